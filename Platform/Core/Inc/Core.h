@@ -3,3 +3,4 @@
 
 #include "CoreTypes.h"
 #include "UnArchive.h"
+#include "UnTemplate.h"

@@ -19,6 +19,7 @@ typedef double DOUBLE;
 typedef uint32_t UBOOL;  // engine booleans are 32-bit words
 typedef intptr_t PTRINT;
 typedef uintptr_t UPTRINT;
+typedef size_t SIZE_T;
 
 typedef uint8_t uint8;
 typedef uint16_t uint16;
