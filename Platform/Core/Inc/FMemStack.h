@@ -22,7 +22,10 @@ class FMemStack {
 public:
   enum { DEFAULT_PAGE_SIZE = 65536 };
 
-  explicit FMemStack(INT InPageSize = DEFAULT_PAGE_SIZE);
+  // constexpr so that GMainThreadMemStack is ready before any static initialiser runs.
+  constexpr explicit FMemStack(INT InPageSize = DEFAULT_PAGE_SIZE) : PageSize(InPageSize) {
+    checkf(InPageSize > HEADER_SIZE, "Memory stack page size %d is too small", InPageSize);
+  }
   ~FMemStack();
   FMemStack(const FMemStack&) = delete;
   FMemStack& operator=(const FMemStack&) = delete;

@@ -31,16 +31,12 @@ const std::thread::id GMainThreadId = std::this_thread::get_id();
 
 }  // namespace
 
-FMemStack GMainThreadMemStack;
+constinit FMemStack GMainThreadMemStack;
 
 FMemStack& GetThreadMemStack() {
   if (std::this_thread::get_id() == GMainThreadId) return GMainThreadMemStack;
   thread_local FMemStack ThreadStack;
   return ThreadStack;
-}
-
-FMemStack::FMemStack(INT InPageSize) : PageSize(InPageSize) {
-  checkf(InPageSize > HEADER_SIZE, "Memory stack page size %d is too small", InPageSize);
 }
 
 FMemStack::~FMemStack() {
