@@ -66,7 +66,8 @@ public:
   FString RightChars(INT Count) const;
 
   // Position of Sub, or INDEX_NONE. Searching forward starts at StartPosition; searching from the
-  // end finds the last match that ends at or before StartPosition. INDEX_NONE means the whole text.
+  // end finds the last match that ends at or before StartPosition. A negative StartPosition
+  // (INDEX_NONE) means the whole text.
   INT InStr(const TCHAR* Sub, UBOOL bSearchFromEnd = FALSE, UBOOL bIgnoreCase = FALSE,
             INT StartPosition = INDEX_NONE) const;
   INT InStr(const FString& Sub, UBOOL bSearchFromEnd = FALSE, UBOOL bIgnoreCase = FALSE,

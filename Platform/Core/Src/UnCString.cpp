@@ -5,7 +5,6 @@
 #include "UnStringConv.h"
 
 #include <climits>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
