@@ -104,9 +104,11 @@ class FFakeClock : public FClockSource {
   DOUBLE GetSleptSeconds() const;
 
  private:
+  SQWORD UtcEpochMilliseconds() const;
+
   // Monotonic time in nanoseconds: advancing in whole nanoseconds keeps repeated steps exact.
   SQWORD Nanoseconds;
-  // UTC nanoseconds since 1970 minus Nanoseconds.
+  // UTC milliseconds since 1970 minus the monotonic time in whole milliseconds.
   SQWORD UtcEpochOffset;
   INT UtcOffsetMinutes;
   SQWORD YieldStepNanoseconds;

@@ -90,7 +90,8 @@ class FScopeWriteLock {
 
 // An event that threads wait on. An auto-reset event releases exactly one waiter per Trigger (or,
 // with nobody waiting, the next thread to wait) and resets itself; a manual-reset event releases
-// every waiter and stays signalled until Reset. Wait times are real time, whatever clock is installed.
+// every waiter and stays signalled until Reset. A default-constructed event is auto-reset. Wait
+// times are real time, whatever clock is installed.
 class FEvent {
  public:
   FEvent() = default;

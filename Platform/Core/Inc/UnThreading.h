@@ -160,8 +160,10 @@ class FRunnableThread {
   // Run's result (1 when Init failed); meaningful once finished.
   DWORD GetExitCode() const { return ExitCode; }
 
-  // Single-threaded mode only (elsewhere they do nothing and report the thread's state). With
-  // bAutoDeleteSelf the call that finishes the thread deletes this object before it returns.
+  // Single-threaded mode drives the runnable with these on the caller's thread; on a real thread
+  // Tick only reports whether the thread still runs and RunToCompletion waits for it. Kill and
+  // WaitForCompletion finish a single-threaded runnable the same way. With bAutoDeleteSelf the
+  // call that finishes it deletes this object before returning.
   // Tick: Init on the first call, then one pass of the runnable; TRUE while it wants more passes.
   UBOOL Tick();
   // Init when not yet called, then Run and Exit; returns the exit code.

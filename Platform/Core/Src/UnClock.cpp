@@ -11,7 +11,6 @@ const DOUBLE GSecondsPerCycle = 1e-6;
 namespace {
 
 constexpr SQWORD NanosPerSecond = 1000000000;
-constexpr SQWORD NanosPerDay = 86400 * NanosPerSecond;
 // Longer sleeps than this are clamped: nobody means them, and the arithmetic stays in range.
 constexpr DOUBLE MaxSleepSeconds = 1e9;
 
@@ -53,16 +52,17 @@ INT DaysInMonth(INT Year, INT Month) {
 
 SQWORD FloorDiv(SQWORD A, SQWORD B) { return A / B - (A % B != 0 && (A < 0) != (B < 0)); }
 
-void BreakDownEpochNanoseconds(SQWORD EpochNanoseconds, FSystemTime& Out) {
-  const SQWORD Days = FloorDiv(EpochNanoseconds, NanosPerDay);
-  const SQWORD InDay = EpochNanoseconds - Days * NanosPerDay;
+void BreakDownEpochMilliseconds(SQWORD EpochMilliseconds, FSystemTime& Out) {
+  constexpr SQWORD MillisPerDay = 86400 * 1000;
+  const SQWORD Days = FloorDiv(EpochMilliseconds, MillisPerDay);
+  const SQWORD InDay = EpochMilliseconds - Days * MillisPerDay;
   CivilFromDays(Days, Out.Year, Out.Month, Out.Day);
   // 1970-01-01 was a Thursday.
   Out.DayOfWeek = (INT)(((Days % 7) + 7 + 4) % 7);
-  Out.Hour = (INT)(InDay / (3600 * NanosPerSecond));
-  Out.Min = (INT)(InDay / (60 * NanosPerSecond) % 60);
-  Out.Sec = (INT)(InDay / NanosPerSecond % 60);
-  Out.MSec = (INT)(InDay / 1000000 % 1000);
+  Out.Hour = (INT)(InDay / 3600000);
+  Out.Min = (INT)(InDay / 60000 % 60);
+  Out.Sec = (INT)(InDay / 1000 % 60);
+  Out.MSec = (INT)(InDay % 1000);
 }
 
 void FromTm(const tm& Tm, long Nanoseconds, FSystemTime& Out) {
@@ -193,14 +193,14 @@ DOUBLE FFakeClock::Seconds() {
 
 QWORD FFakeClock::Cycles64() { return (QWORD)(__atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE) / 1000); }
 
-void FFakeClock::UtcTime(FSystemTime& Out) {
-  BreakDownEpochNanoseconds(__atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE) + UtcEpochOffset, Out);
+SQWORD FFakeClock::UtcEpochMilliseconds() const {
+  return FloorDiv(__atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE), 1000000) + UtcEpochOffset;
 }
 
+void FFakeClock::UtcTime(FSystemTime& Out) { BreakDownEpochMilliseconds(UtcEpochMilliseconds(), Out); }
+
 void FFakeClock::LocalTime(FSystemTime& Out) {
-  BreakDownEpochNanoseconds(__atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE) + UtcEpochOffset +
-                                (SQWORD)UtcOffsetMinutes * 60 * NanosPerSecond,
-                            Out);
+  BreakDownEpochMilliseconds(UtcEpochMilliseconds() + (SQWORD)UtcOffsetMinutes * 60000, Out);
 }
 
 void FFakeClock::Sleep(DOUBLE SleepSeconds) {
@@ -231,10 +231,10 @@ UBOOL FFakeClock::SetLocalTime(INT Year, INT Month, INT Day, INT Hour, INT Min, 
       Hour > 23 || Min < 0 || Min > 59 || Sec < 0 || Sec > 59 || MSec < 0 || MSec > 999) {
     return FALSE;
   }
-  const SQWORD LocalEpoch = DaysFromCivil(Year, Month, Day) * NanosPerDay +
-                            ((SQWORD)Hour * 3600 + (SQWORD)Min * 60 + Sec) * NanosPerSecond + (SQWORD)MSec * 1000000;
-  const SQWORD UtcEpoch = LocalEpoch - (SQWORD)UtcOffsetMinutes * 60 * NanosPerSecond;
-  UtcEpochOffset = UtcEpoch - __atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE);
+  const SQWORD LocalEpoch = DaysFromCivil(Year, Month, Day) * 86400000 +
+                            ((SQWORD)Hour * 3600 + (SQWORD)Min * 60 + Sec) * 1000 + MSec;
+  UtcEpochOffset = LocalEpoch - (SQWORD)UtcOffsetMinutes * 60000 -
+                   FloorDiv(__atomic_load_n(&Nanoseconds, __ATOMIC_ACQUIRE), 1000000);
   return TRUE;
 }
 
