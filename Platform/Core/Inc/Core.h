@@ -11,3 +11,6 @@
 #include "FMemStack.h"
 #include "UnCrc.h"
 #include "UnCompression.h"
+#include "UnClock.h"
+#include "UnSync.h"
+#include "UnThreading.h"
