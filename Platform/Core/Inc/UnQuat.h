@@ -89,8 +89,8 @@ inline constexpr FQuat FQuatIdentity(0.f, 0.f, 0.f, 1.f);
 constexpr FQuat operator*(FLOAT Scale, const FQuat& Q) { return Q * Scale; }
 
 inline FLOAT FQuatDot(const FQuat& Q1, const FQuat& Q2) { return Q1 | Q2; }
-// The angle between two unit quats as a fraction of half a turn: 0 for the same rotation, 1 for
-// opposite ones. Q and -Q count as the same.
+// acos(|Q1 | Q2|) / pi: 0 for the same rotation, 0.5 for two rotations half a turn apart.
+// Q and -Q count as the same.
 FLOAT FQuatError(const FQuat& Q1, const FQuat& Q2);
 
 // Spherical blend from Q1 (Alpha 0) to Q2 (Alpha 1) along the shorter arc. Nearly equal quats
