@@ -1,0 +1,211 @@
+// Vectors, planes, spheres, boxes and rotators; matrices and quats are in UnMathMatrix.cpp.
+#include "UnArchive.h"
+#include "UnMath.h"
+
+#include <cmath>
+
+namespace {
+constexpr DOUBLE RotUnitToRadD = 3.14159265358979323846 / 32768.0;
+}
+
+void appRotUnitsSinCos(INT Angle, FLOAT& OutSin, FLOAT& OutCos) {
+  // Reduce to a quarter turn and rotate the result by the quadrant, so that whole quarter turns
+  // give exact 0 and 1. "0.0 - x" rather than "-x" keeps zeros positive.
+  const INT Unit = Angle & 0xFFFF;
+  const DOUBLE Rest = (DOUBLE)(Unit & 0x3FFF) * RotUnitToRadD;
+  const DOUBLE S = std::sin(Rest);
+  const DOUBLE C = std::cos(Rest);
+  switch (Unit >> 14) {
+    case 0: OutSin = (FLOAT)S; OutCos = (FLOAT)C; break;
+    case 1: OutSin = (FLOAT)C; OutCos = (FLOAT)(0.0 - S); break;
+    case 2: OutSin = (FLOAT)(0.0 - S); OutCos = (FLOAT)(0.0 - C); break;
+    default: OutSin = (FLOAT)(0.0 - C); OutCos = (FLOAT)S; break;
+  }
+}
+
+// FVector.
+
+FVector FVector::RotateAngleAxis(INT Angle, const FVector& Axis) const {
+  FLOAT S, C;
+  appRotUnitsSinCos(Angle, S, C);
+  const FLOAT XX = Axis.X * Axis.X, YY = Axis.Y * Axis.Y, ZZ = Axis.Z * Axis.Z;
+  const FLOAT XY = Axis.X * Axis.Y, YZ = Axis.Y * Axis.Z, ZX = Axis.Z * Axis.X;
+  const FLOAT XS = Axis.X * S, YS = Axis.Y * S, ZS = Axis.Z * S;
+  const FLOAT OMC = 1.f - C;
+  return FVector((OMC * XX + C) * X + (OMC * XY - ZS) * Y + (OMC * ZX + YS) * Z,
+                 (OMC * XY + ZS) * X + (OMC * YY + C) * Y + (OMC * YZ - XS) * Z,
+                 (OMC * ZX - YS) * X + (OMC * YZ + XS) * Y + (OMC * ZZ + C) * Z);
+}
+
+void FVector::FindBestAxisVectors(FVector& Axis1, FVector& Axis2) const {
+  // Start from the world axis least parallel to this one.
+  const FLOAT NX = Abs(X), NY = Abs(Y), NZ = Abs(Z);
+  Axis1 = (NZ > NX && NZ > NY) ? FVector(1.f, 0.f, 0.f) : FVector(0.f, 0.f, 1.f);
+  Axis1 = (Axis1 - *this * (Axis1 | *this)).SafeNormal();
+  Axis2 = Axis1 ^ *this;
+}
+
+FRotator FVector::Rotation() const {
+  return FRotator(appRound(appAtan2(Z, appSqrt(X * X + Y * Y)) * RAD_TO_UNR_ROT_MAXWORD),
+                  appRound(appAtan2(Y, X) * RAD_TO_UNR_ROT_MAXWORD), 0);
+}
+
+FLOAT PointDistToLine(const FVector& Point, const FVector& Direction, const FVector& Origin, FVector& OutClosestPoint) {
+  const FVector Dir = Direction.SafeNormal();
+  OutClosestPoint = Origin + Dir * ((Point - Origin) | Dir);
+  return (Point - OutClosestPoint).Size();
+}
+
+FVector ClosestPointOnSegment(const FVector& Point, const FVector& Start, const FVector& End) {
+  const FVector Segment = End - Start;
+  const FLOAT Dot = (Point - Start) | Segment;
+  if (Dot <= 0.f) return Start;
+  const FLOAT LengthSquared = Segment.SizeSquared();
+  if (Dot >= LengthSquared) return End;
+  return Start + Segment * (Dot / LengthSquared);
+}
+
+FVector VInterpTo(const FVector& Current, const FVector& Target, FLOAT DeltaTime, FLOAT InterpSpeed) {
+  if (InterpSpeed <= 0.f) return Target;
+  const FVector Dist = Target - Current;
+  if (Dist.SizeSquared() < KINDA_SMALL_NUMBER) return Target;
+  return Current + Dist * Clamp(DeltaTime * InterpSpeed, 0.f, 1.f);
+}
+
+FVector VInterpConstantTo(const FVector& Current, const FVector& Target, FLOAT DeltaTime, FLOAT InterpSpeed) {
+  const FVector Delta = Target - Current;
+  const FLOAT DeltaSize = Delta.Size();
+  const FLOAT MaxStep = InterpSpeed * DeltaTime;
+  if (DeltaSize > MaxStep) {
+    return MaxStep > 0.f ? Current + Delta * (MaxStep / DeltaSize) : Current;
+  }
+  return Target;
+}
+
+FArchive& operator<<(FArchive& Ar, FVector& V) { return Ar << V.X << V.Y << V.Z; }
+FArchive& operator<<(FArchive& Ar, FVector2D& V) { return Ar << V.X << V.Y; }
+FArchive& operator<<(FArchive& Ar, FVector4& V) { return Ar << V.X << V.Y << V.Z << V.W; }
+
+// FPlane and FSphere.
+
+FPlane::FPlane(const FVector& A, const FVector& B, const FVector& C) : FVector(((B - A) ^ (C - A)).SafeNormal()) {
+  W = A | GetNormal();
+}
+
+FPlane FPlane::TransformBy(const FMatrix& M) const {
+  // Normals go by the inverse transpose, so a scaling transform keeps them perpendicular.
+  const FMatrix Inv = M.InverseSafe();
+  const FVector NewNormal = FVector(Inv.M[0][0] * X + Inv.M[0][1] * Y + Inv.M[0][2] * Z,
+                                    Inv.M[1][0] * X + Inv.M[1][1] * Y + Inv.M[1][2] * Z,
+                                    Inv.M[2][0] * X + Inv.M[2][1] * Y + Inv.M[2][2] * Z)
+                                .SafeNormal();
+  const FVector NewPoint = M.TransformFVector(GetNormal() * W);
+  return FPlane(NewNormal, NewPoint | NewNormal);
+}
+
+FVector FLinePlaneIntersection(const FVector& Point1, const FVector& Point2, const FPlane& Plane) {
+  const FVector Line = Point2 - Point1;
+  const FLOAT Denominator = Line | Plane.GetNormal();
+  if (Denominator == 0.f) return Point1;
+  return Point1 + Line * ((Plane.W - (Point1 | Plane.GetNormal())) / Denominator);
+}
+
+FArchive& operator<<(FArchive& Ar, FPlane& P) { return Ar << P.X << P.Y << P.Z << P.W; }
+
+FSphere::FSphere(const FVector* Points, INT Count) {
+  if (Count <= 0) return;
+  const FBox Box(Points, Count);
+  Center = Box.GetCenter();
+  FLOAT MaxDistSquared = 0.f;
+  for (INT i = 0; i < Count; ++i) MaxDistSquared = Max(MaxDistSquared, FDistSquared(Points[i], Center));
+  W = appSqrt(MaxDistSquared);
+}
+
+FSphere FSphere::TransformBy(const FMatrix& M) const {
+  return FSphere(M.TransformFVector(Center), W * M.GetMaximumAxisScale());
+}
+
+FArchive& operator<<(FArchive& Ar, FSphere& S) { return Ar << S.Center << S.W; }
+
+// FBox.
+
+FBox::FBox(const FVector* Points, INT Count) {
+  for (INT i = 0; i < Count; ++i) *this += Points[i];
+}
+
+FBox FBox::TransformBy(const FMatrix& M) const {
+  if (!IsValid) return FBox();
+  FBox Result;
+  for (INT Corner = 0; Corner < 8; ++Corner) {
+    const FVector Point((Corner & 1) ? Max.X : Min.X, (Corner & 2) ? Max.Y : Min.Y, (Corner & 4) ? Max.Z : Min.Z);
+    const FVector4 Projected = M.TransformFVector4(FVector4(Point, 1.f));
+    // Projective matrices give W other than 1; a corner at W = 0 has no finite image.
+    if (Projected.W == 1.f) {
+      Result += FVector(Projected);
+    } else if (Projected.W != 0.f) {
+      Result += FVector(Projected) / Projected.W;
+    }
+  }
+  return Result;
+}
+
+FArchive& operator<<(FArchive& Ar, FBox& Box) { return Ar << Box.Min << Box.Max << Box.IsValid; }
+
+// Integer points.
+
+FArchive& operator<<(FArchive& Ar, FIntPoint& P) { return Ar << P.X << P.Y; }
+FArchive& operator<<(FArchive& Ar, FIntRect& R) { return Ar << R.Min << R.Max; }
+
+// FRotator.
+
+FRotator::FRotator(const FQuat& Q) { *this = Q.Rotator(); }
+
+FVector FRotator::Vector() const {
+  FLOAT SP, CP, SY, CY;
+  appRotUnitsSinCos(Pitch, SP, CP);
+  appRotUnitsSinCos(Yaw, SY, CY);
+  return FVector(CP * CY, CP * SY, SP);
+}
+
+FQuat FRotator::Quaternion() const {
+  // Roll about -X, then pitch about -Y, then yaw about Z, so the quat matches FRotationMatrix.
+  const DOUBLE HalfUnitToRad = RotUnitToRadD * 0.5;
+  const DOUBLE P = (DOUBLE)NormalizeAxis(Pitch) * HalfUnitToRad;
+  const DOUBLE Y = (DOUBLE)NormalizeAxis(Yaw) * HalfUnitToRad;
+  const DOUBLE R = (DOUBLE)NormalizeAxis(Roll) * HalfUnitToRad;
+  const DOUBLE SP = std::sin(P), CP = std::cos(P);
+  const DOUBLE SY = std::sin(Y), CY = std::cos(Y);
+  const DOUBLE SR = std::sin(R), CR = std::cos(R);
+  return FQuat((FLOAT)(CR * SP * SY - SR * CP * CY), (FLOAT)(-CR * SP * CY - SR * CP * SY),
+               (FLOAT)(CR * CP * SY - SR * SP * CY), (FLOAT)(CR * CP * CY + SR * SP * SY));
+}
+
+FRotator FRotator::GetInverse() const { return Quaternion().Inverse().Rotator(); }
+
+FVector FRotator::RotateVector(const FVector& V) const { return FRotationMatrix(*this).TransformNormal(V); }
+
+FVector FRotator::UnrotateVector(const FVector& V) const {
+  return FRotationMatrix(*this).InverseTransformNormalNoScale(V);
+}
+
+FVector FRotator::Euler() const {
+  return FVector(appRotUnitsToDegrees(Roll), appRotUnitsToDegrees(Pitch), appRotUnitsToDegrees(Yaw));
+}
+
+FRotator FRotator::MakeFromEuler(const FVector& Euler) {
+  return FRotator(appDegreesToRotUnits(Euler.Y), appDegreesToRotUnits(Euler.Z), appDegreesToRotUnits(Euler.X));
+}
+
+FRotator RLerp(const FRotator& A, const FRotator& B, FLOAT Alpha, UBOOL bShortestPath) {
+  const FRotator Delta = bShortestPath ? (B - A).GetNormalized() : B - A;
+  return A + Delta * Alpha;
+}
+
+FRotator RInterpTo(const FRotator& Current, const FRotator& Target, FLOAT DeltaTime, FLOAT InterpSpeed) {
+  if (InterpSpeed <= 0.f) return Target;
+  const FRotator Delta = (Target - Current).GetNormalized();
+  if (Delta.IsZero()) return Target;
+  return Current + Delta * Clamp(DeltaTime * InterpSpeed, 0.f, 1.f);
+}
+
+FArchive& operator<<(FArchive& Ar, FRotator& R) { return Ar << R.Pitch << R.Yaw << R.Roll; }
