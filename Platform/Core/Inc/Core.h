@@ -14,3 +14,5 @@
 #include "UnClock.h"
 #include "UnSync.h"
 #include "UnThreading.h"
+#include "UnMath.h"
+#include "UnRandom.h"
