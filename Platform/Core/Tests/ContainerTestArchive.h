@@ -27,7 +27,8 @@ public:
     return Ar;
   }
   FContainerTestArchive() = default;
-  FContainerTestArchive(FContainerTestArchive&& Other) : Bytes(std::move(Other.Bytes)), Pos(Other.Pos), bKnowsSize(Other.bKnowsSize) {
+  FContainerTestArchive(FContainerTestArchive&& Other)
+      : Bytes(std::move(Other.Bytes)), Pos(Other.Pos), bKnowsSize(Other.bKnowsSize) {
     ArIsLoading = Other.ArIsLoading;
     ArIsSaving = Other.ArIsSaving;
   }
