@@ -16,3 +16,5 @@
 #include "UnThreading.h"
 #include "UnMath.h"
 #include "UnRandom.h"
+#include "UnArray.h"
+#include "UnMap.h"
