@@ -108,11 +108,15 @@ FGuardedResult GuardedCallRaw(FGuardedBody Body, void* BodyContext, FFrameFilter
 // The same with callables: Body() and Filter(FExceptionPointers*) -> one of the answers above.
 template <typename BodyT, typename FilterT>
 FGuardedResult GuardedCall(BodyT&& Body, FilterT&& Filter) {
-  return GuardedCallRaw([](void* Context) { (*static_cast<decltype(&Body)>(Context))(); }, (void*)&Body,
+  struct FCallables {
+    BodyT& Body;
+    FilterT& Filter;
+  } Callables{Body, Filter};
+  return GuardedCallRaw([](void* Context) { static_cast<FCallables*>(Context)->Body(); }, &Callables,
                         [](FExceptionPointers* Pointers, void* Context) -> int32_t {
-                          return (*static_cast<decltype(&Filter)>(Context))(Pointers);
+                          return static_cast<FCallables*>(Context)->Filter(Pointers);
                         },
-                        (void*)&Filter);
+                        &Callables);
 }
 
 // The handler that the core's argument checks report to. Without one, the report is written to

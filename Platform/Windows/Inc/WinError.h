@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-enum : uint32_t {
+// Signed like the registry's status results; never negative, so they compare cleanly with
+// GetLastError() too.
+enum : int32_t {
   ERROR_SUCCESS = 0,
   ERROR_FILE_NOT_FOUND = 2,
   ERROR_ACCESS_DENIED = 5,

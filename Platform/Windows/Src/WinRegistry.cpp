@@ -215,7 +215,7 @@ enum class EReadResult { Missing, Failed, Read };
 
 EReadResult ReadWholeFile(const std::string& Path, std::string& Out) {
   const int File = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (File < 0) return errno == ENOENT ? EReadResult::Missing : EReadResult::Failed;
+  if (File < 0) return (errno == ENOENT || errno == ENOTDIR) ? EReadResult::Missing : EReadResult::Failed;
   struct stat Info;
   if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode)) {
     close(File);
