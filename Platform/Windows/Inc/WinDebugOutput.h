@@ -1,6 +1,6 @@
 // The debugger output channel. Text sent with OutputDebugString goes nowhere by default; with
-// GLOAM_DEBUG_OUTPUT=1 in the environment it goes to standard error, and while an
-// FDebugOutputCapture exists it goes to the newest capture instead. Any thread may write.
+// GLOAM_DEBUG_OUTPUT=1 in the environment (read at the first write) it goes to standard error;
+// while an FDebugOutputCapture exists it goes to the newest capture instead. Any thread may write.
 #pragma once
 
 #include <string>

@@ -27,8 +27,8 @@ TEST_F(FSystemTest, VersionIsTheKernelRelease) {
   ASSERT_TRUE(GetVersionEx(&Info));
   struct utsname Name;
   ASSERT_EQ(uname(&Name), 0);
-  const std::string Prefix =
-      std::to_string(Info.MajorVersion) + "." + std::to_string(Info.MinorVersion) + "." + std::to_string(Info.BuildNumber);
+  const std::string Prefix = std::to_string(Info.MajorVersion) + "." + std::to_string(Info.MinorVersion) + "." +
+                             std::to_string(Info.BuildNumber);
   EXPECT_EQ(std::string(Name.release).compare(0, Prefix.size(), Prefix), 0) << Name.release;
   EXPECT_GT(Info.MajorVersion, 0u);
   EXPECT_EQ(Info.ProductType, VER_NT_WORKSTATION);
