@@ -1,0 +1,110 @@
+// Answers about the system and the process, in the shapes the port reads: version, memory,
+// system information, names, GUIDs, the command line and the executable's path.
+//
+// Each answer comes from the running system; tests replace one with Set...Override and go back to
+// the real answer with Clear...Override (ClearSystemOverrides clears them all).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum : uint8_t {
+  VER_NT_WORKSTATION = 1,
+  VER_NT_DOMAIN_CONTROLLER = 2,
+  VER_NT_SERVER = 3,
+};
+
+// The kernel's release: "6.8.12-..." gives 6, 8 and build 12; the product type is always
+// workstation.
+struct FWinVersionInfo {
+  uint32_t MajorVersion = 0;
+  uint32_t MinorVersion = 0;
+  uint32_t BuildNumber = 0;
+  uint8_t ProductType = 0;
+};
+
+bool GetVersionEx(FWinVersionInfo* Info);
+void SetVersionInfoOverride(const FWinVersionInfo& Info);
+void ClearVersionInfoOverride();
+
+// Byte counts. Physical: MemTotal and MemAvailable of /proc/meminfo. Page file (Windows' commit
+// limit): physical memory plus swap, total and free. Virtual: the process's address space, that is
+// its address-space limit (RLIMIT_AS) when one is set, else the user half of the address space,
+// and what of it is not yet mapped (VmSize). MemoryLoad is the used share of physical memory, 0-100.
+struct FMemoryStatusEx {
+  uint32_t Length = sizeof(FMemoryStatusEx);  // must hold the record's size
+  uint32_t MemoryLoad = 0;
+  uint64_t TotalPhys = 0;
+  uint64_t AvailPhys = 0;
+  uint64_t TotalPageFile = 0;
+  uint64_t AvailPageFile = 0;
+  uint64_t TotalVirtual = 0;
+  uint64_t AvailVirtual = 0;
+  uint64_t AvailExtendedVirtual = 0;
+};
+
+bool GlobalMemoryStatusEx(FMemoryStatusEx* Status);
+void SetMemoryStatusOverride(const FMemoryStatusEx& Status);
+void ClearMemoryStatusOverride();
+
+enum : uint16_t {
+  PROCESSOR_ARCHITECTURE_INTEL = 0,
+  PROCESSOR_ARCHITECTURE_ARM = 5,
+  PROCESSOR_ARCHITECTURE_AMD64 = 9,
+  PROCESSOR_ARCHITECTURE_ARM64 = 12,
+  PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF,
+};
+
+// NumberOfProcessors: online logical processors; ActiveProcessorMask: the processors this process
+// may run on. Both cover processors 0-63 only, as one Windows processor group does. Linux maps at
+// page granularity, so AllocationGranularity is the page size.
+struct FSystemInfo {
+  uint16_t ProcessorArchitecture = PROCESSOR_ARCHITECTURE_UNKNOWN;
+  uint32_t PageSize = 0;
+  uint64_t MinimumApplicationAddress = 0;
+  uint64_t MaximumApplicationAddress = 0;
+  uint64_t ActiveProcessorMask = 0;
+  uint32_t NumberOfProcessors = 0;
+  uint32_t AllocationGranularity = 0;
+  uint16_t ProcessorLevel = 0;     // the processor family
+  uint16_t ProcessorRevision = 0;  // model << 8 | stepping
+};
+
+void GetSystemInfo(FSystemInfo* Info);
+void SetSystemInfoOverride(const FSystemInfo& Info);
+void ClearSystemInfoOverride();
+
+// The host name as the system gives it. Size in: the buffer's size; out: the length copied
+// (terminator not counted). Too small: false, ERROR_BUFFER_OVERFLOW, Size = the size needed.
+bool GetComputerName(char* Buffer, uint32_t* Size);
+void SetComputerNameOverride(const std::string& Name);
+void ClearComputerNameOverride();
+
+// The login name of the effective user. Size in: the buffer's size; out: the length copied with
+// its terminator. Too small: false, ERROR_INSUFFICIENT_BUFFER, Size = the size needed.
+bool GetUserName(char* Buffer, uint32_t* Size);
+void SetUserNameOverride(const std::string& Name);
+void ClearUserNameOverride();
+
+struct FWinGuid {
+  uint32_t Data1 = 0;
+  uint16_t Data2 = 0;
+  uint16_t Data3 = 0;
+  uint8_t Data4[8] = {};
+};
+
+// A random (version 4) GUID from the kernel's random source; E_FAIL when none can be had.
+int32_t CoCreateGuid(FWinGuid* Guid);
+
+// The process's command line as one text, arguments quoted as Windows' parser reads them back
+// (the program's path first). The text stays valid until the next override.
+const char* GetCommandLine();
+void SetCommandLineOverride(const std::string& CommandLine);
+void ClearCommandLineOverride();
+
+// The running executable's absolute path.
+std::string GetExecutablePath();
+void SetExecutablePathOverride(const std::string& Path);
+void ClearExecutablePathOverride();
+
+void ClearSystemOverrides();

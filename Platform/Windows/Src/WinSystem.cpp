@@ -1,0 +1,351 @@
+#include "WinSystem.h"
+
+#include "WinError.h"
+#include "WinOverride.h"
+#include "WinProcessor.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/random.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace {
+
+TSystemOverride<FWinVersionInfo> GVersionOverride;
+TSystemOverride<FMemoryStatusEx> GMemoryOverride;
+TSystemOverride<FSystemInfo> GSystemInfoOverride;
+TSystemOverride<std::string> GComputerNameOverride;
+TSystemOverride<std::string> GUserNameOverride;
+TSystemOverride<std::string> GCommandLineOverride;
+TSystemOverride<std::string> GExecutablePathOverride;
+
+// Reads "Key:   1234 kB" lines; false when the key is absent.
+bool ReadKilobytes(const char* Path, const char* Key, uint64_t& Out) {
+  std::ifstream File(Path);
+  std::string Line;
+  const size_t KeyLength = strlen(Key);
+  while (std::getline(File, Line)) {
+    if (Line.compare(0, KeyLength, Key) == 0 && Line.size() > KeyLength && Line[KeyLength] == ':') {
+      Out = strtoull(Line.c_str() + KeyLength + 1, nullptr, 10) * 1024;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The part of the address space a process can map when nothing limits it.
+uint64_t UserAddressSpace() {
+#if defined(__x86_64__)
+  return 1ull << 47;
+#elif defined(__aarch64__)
+  return 1ull << 48;
+#elif UINTPTR_MAX == 0xFFFFFFFFu
+  return 3ull << 30;
+#else
+  return 1ull << 47;
+#endif
+}
+
+uint64_t ProcessAddressSpace() {
+  struct rlimit Limit;
+  if (getrlimit(RLIMIT_AS, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY && Limit.rlim_cur < UserAddressSpace()) {
+    return (uint64_t)Limit.rlim_cur;
+  }
+  return UserAddressSpace();
+}
+
+bool CopyName(const std::string& Name, char* Buffer, uint32_t* Size, bool bSizeCountsTerminator, uint32_t TooSmall) {
+  if (!Size || (!Buffer && *Size > 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const uint32_t Needed = (uint32_t)Name.size() + 1;
+  if (*Size < Needed) {
+    *Size = Needed;
+    SetLastError(TooSmall);
+    return false;
+  }
+  memcpy(Buffer, Name.c_str(), Needed);
+  *Size = bSizeCountsTerminator ? Needed : Needed - 1;
+  return true;
+}
+
+std::string RealComputerName() {
+  char Name[256] = {};
+  if (gethostname(Name, sizeof(Name) - 1) != 0) return "localhost";
+  return Name;
+}
+
+std::string RealUserName() {
+  struct passwd Entry;
+  struct passwd* Found = nullptr;
+  std::vector<char> Buffer(16384);
+  if (getpwuid_r(geteuid(), &Entry, Buffer.data(), Buffer.size(), &Found) == 0 && Found && Found->pw_name &&
+      *Found->pw_name) {
+    return Found->pw_name;
+  }
+  for (const char* Variable : {"USER", "LOGNAME"}) {
+    if (const char* Value = getenv(Variable); Value && *Value) return Value;
+  }
+  return std::to_string((unsigned)geteuid());
+}
+
+// Quotes an argument so that Windows' command-line parser gives it back unchanged.
+void AppendQuotedArgument(std::string& Out, const std::string& Argument) {
+  if (!Argument.empty() && Argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+    Out += Argument;
+    return;
+  }
+  Out += '"';
+  size_t Backslashes = 0;
+  for (char C : Argument) {
+    if (C == '\\') {
+      ++Backslashes;
+      continue;
+    }
+    if (C == '"') {
+      Out.append(Backslashes * 2 + 1, '\\');
+    } else {
+      Out.append(Backslashes, '\\');
+    }
+    Backslashes = 0;
+    Out += C;
+  }
+  Out.append(Backslashes * 2, '\\');
+  Out += '"';
+}
+
+std::string RealCommandLine() {
+  std::ifstream File("/proc/self/cmdline", std::ios::binary);
+  std::stringstream Contents;
+  Contents << File.rdbuf();
+  const std::string Raw = Contents.str();
+  std::string Line;
+  size_t Start = 0;
+  while (Start < Raw.size()) {
+    size_t End = Raw.find('\0', Start);
+    if (End == std::string::npos) End = Raw.size();
+    if (!Line.empty()) Line += ' ';
+    AppendQuotedArgument(Line, Raw.substr(Start, End - Start));
+    Start = End + 1;
+  }
+  return Line;
+}
+
+std::string RealExecutablePath() {
+  std::vector<char> Buffer(4096);
+  for (;;) {
+    const ssize_t Length = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
+    if (Length < 0) return std::string();
+    if ((size_t)Length < Buffer.size()) return std::string(Buffer.data(), (size_t)Length);
+    Buffer.resize(Buffer.size() * 2);
+  }
+}
+
+bool FillRandom(uint8_t* Bytes, size_t Count) {
+  size_t Filled = 0;
+  while (Filled < Count) {
+    const ssize_t Got = getrandom(Bytes + Filled, Count - Filled, 0);
+    if (Got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    Filled += (size_t)Got;
+  }
+  if (Filled == Count) return true;
+  // Kernels without getrandom still have the device.
+  const int File = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (File < 0) return false;
+  while (Filled < Count) {
+    const ssize_t Got = read(File, Bytes + Filled, Count - Filled);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got <= 0) break;
+    Filled += (size_t)Got;
+  }
+  close(File);
+  return Filled == Count;
+}
+
+}  // namespace
+
+bool GetVersionEx(FWinVersionInfo* Info) {
+  if (!Info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (GVersionOverride.Get(*Info)) return true;
+  struct utsname Name;
+  if (uname(&Name) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  uint32_t Numbers[3] = {0, 0, 0};
+  const char* P = Name.release;
+  for (int Index = 0; Index < 3; ++Index) {
+    if (*P < '0' || *P > '9') break;
+    while (*P >= '0' && *P <= '9') Numbers[Index] = Numbers[Index] * 10 + (uint32_t)(*P++ - '0');
+    if (*P != '.') break;
+    ++P;
+  }
+  *Info = FWinVersionInfo{Numbers[0], Numbers[1], Numbers[2], VER_NT_WORKSTATION};
+  return true;
+}
+
+void SetVersionInfoOverride(const FWinVersionInfo& Info) { GVersionOverride.Set(Info); }
+void ClearVersionInfoOverride() { GVersionOverride.Clear(); }
+
+bool GlobalMemoryStatusEx(FMemoryStatusEx* Status) {
+  if (!Status || Status->Length != sizeof(FMemoryStatusEx)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  FMemoryStatusEx Result;
+  if (GMemoryOverride.Get(Result)) {
+    Result.Length = sizeof(FMemoryStatusEx);
+    *Status = Result;
+    return true;
+  }
+  uint64_t Total = 0, Available = 0, SwapTotal = 0, SwapFree = 0;
+  if (!ReadKilobytes("/proc/meminfo", "MemTotal", Total) || Total == 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  if (!ReadKilobytes("/proc/meminfo", "MemAvailable", Available)) {
+    // Kernels before 3.14: free memory and what the caches can give back.
+    uint64_t Free = 0, Buffers = 0, Cached = 0;
+    ReadKilobytes("/proc/meminfo", "MemFree", Free);
+    ReadKilobytes("/proc/meminfo", "Buffers", Buffers);
+    ReadKilobytes("/proc/meminfo", "Cached", Cached);
+    Available = Free + Buffers + Cached;
+  }
+  if (Available > Total) Available = Total;
+  ReadKilobytes("/proc/meminfo", "SwapTotal", SwapTotal);
+  ReadKilobytes("/proc/meminfo", "SwapFree", SwapFree);
+  uint64_t Mapped = 0;
+  ReadKilobytes("/proc/self/status", "VmSize", Mapped);
+
+  Result.TotalPhys = Total;
+  Result.AvailPhys = Available;
+  Result.MemoryLoad = (uint32_t)(((Total - Available) * 100 + Total / 2) / Total);
+  Result.TotalPageFile = Total + SwapTotal;
+  Result.AvailPageFile = Available + SwapFree;
+  Result.TotalVirtual = ProcessAddressSpace();
+  Result.AvailVirtual = Mapped < Result.TotalVirtual ? Result.TotalVirtual - Mapped : 0;
+  Result.AvailExtendedVirtual = 0;
+  *Status = Result;
+  return true;
+}
+
+void SetMemoryStatusOverride(const FMemoryStatusEx& Status) { GMemoryOverride.Set(Status); }
+void ClearMemoryStatusOverride() { GMemoryOverride.Clear(); }
+
+void GetSystemInfo(FSystemInfo* Info) {
+  if (!Info) return;
+  if (GSystemInfoOverride.Get(*Info)) return;
+  FSystemInfo Result;
+#if defined(__x86_64__)
+  Result.ProcessorArchitecture = PROCESSOR_ARCHITECTURE_AMD64;
+#elif defined(__aarch64__)
+  Result.ProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM64;
+#elif defined(__i386__)
+  Result.ProcessorArchitecture = PROCESSOR_ARCHITECTURE_INTEL;
+#elif defined(__arm__)
+  Result.ProcessorArchitecture = PROCESSOR_ARCHITECTURE_ARM;
+#endif
+  const long PageSize = sysconf(_SC_PAGESIZE);
+  Result.PageSize = PageSize > 0 ? (uint32_t)PageSize : 4096;
+  Result.AllocationGranularity = Result.PageSize;
+  Result.MinimumApplicationAddress = 0x10000;
+  Result.MaximumApplicationAddress = UserAddressSpace() - Result.PageSize - 1;
+  const long Online = sysconf(_SC_NPROCESSORS_ONLN);
+  Result.NumberOfProcessors = Online > 0 ? (uint32_t)(Online > 64 ? 64 : Online) : 1;
+  uint64_t ProcessMask = 0, SystemMask = 0;
+  Result.ActiveProcessorMask = GetProcessAffinityMask(&ProcessMask, &SystemMask) ? ProcessMask : 1;
+  const FCpuIdInfo CpuId = GetCpuIdInfo();
+  Result.ProcessorLevel = (uint16_t)CpuId.Family;
+  Result.ProcessorRevision = (uint16_t)((CpuId.Model << 8) | (CpuId.Stepping & 0xFF));
+  *Info = Result;
+}
+
+void SetSystemInfoOverride(const FSystemInfo& Info) { GSystemInfoOverride.Set(Info); }
+void ClearSystemInfoOverride() { GSystemInfoOverride.Clear(); }
+
+bool GetComputerName(char* Buffer, uint32_t* Size) {
+  std::string Name;
+  if (!GComputerNameOverride.Get(Name)) Name = RealComputerName();
+  return CopyName(Name, Buffer, Size, false, ERROR_BUFFER_OVERFLOW);
+}
+
+void SetComputerNameOverride(const std::string& Name) { GComputerNameOverride.Set(Name); }
+void ClearComputerNameOverride() { GComputerNameOverride.Clear(); }
+
+bool GetUserName(char* Buffer, uint32_t* Size) {
+  std::string Name;
+  if (!GUserNameOverride.Get(Name)) Name = RealUserName();
+  return CopyName(Name, Buffer, Size, true, ERROR_INSUFFICIENT_BUFFER);
+}
+
+void SetUserNameOverride(const std::string& Name) { GUserNameOverride.Set(Name); }
+void ClearUserNameOverride() { GUserNameOverride.Clear(); }
+
+int32_t CoCreateGuid(FWinGuid* Guid) {
+  if (!Guid) return E_INVALIDARG;
+  uint8_t Bytes[16];
+  if (!FillRandom(Bytes, sizeof(Bytes))) return E_FAIL;
+  Bytes[6] = (uint8_t)((Bytes[6] & 0x0F) | 0x40);  // version 4: random
+  Bytes[8] = (uint8_t)((Bytes[8] & 0x3F) | 0x80);  // the standard variant
+  Guid->Data1 = (uint32_t)Bytes[0] << 24 | (uint32_t)Bytes[1] << 16 | (uint32_t)Bytes[2] << 8 | Bytes[3];
+  Guid->Data2 = (uint16_t)(Bytes[4] << 8 | Bytes[5]);
+  Guid->Data3 = (uint16_t)(Bytes[6] << 8 | Bytes[7]);
+  memcpy(Guid->Data4, Bytes + 8, 8);
+  return S_OK;
+}
+
+namespace {
+std::mutex GCommandLineMutex;
+std::string GCommandLineText;
+}  // namespace
+
+const char* GetCommandLine() {
+  std::string Line;
+  if (!GCommandLineOverride.Get(Line)) {
+    static const std::string Real = RealCommandLine();
+    return Real.c_str();
+  }
+  std::lock_guard<std::mutex> Lock(GCommandLineMutex);
+  if (GCommandLineText != Line) GCommandLineText = Line;
+  return GCommandLineText.c_str();
+}
+
+void SetCommandLineOverride(const std::string& CommandLine) { GCommandLineOverride.Set(CommandLine); }
+void ClearCommandLineOverride() { GCommandLineOverride.Clear(); }
+
+std::string GetExecutablePath() {
+  std::string Path;
+  if (GExecutablePathOverride.Get(Path)) return Path;
+  return RealExecutablePath();
+}
+
+void SetExecutablePathOverride(const std::string& Path) { GExecutablePathOverride.Set(Path); }
+void ClearExecutablePathOverride() { GExecutablePathOverride.Clear(); }
+
+void ClearSystemOverrides() {
+  GVersionOverride.Clear();
+  GMemoryOverride.Clear();
+  GSystemInfoOverride.Clear();
+  GComputerNameOverride.Clear();
+  GUserNameOverride.Clear();
+  GCommandLineOverride.Clear();
+  GExecutablePathOverride.Clear();
+}
