@@ -117,6 +117,7 @@ typedef UBOOL (*FIniUpdateConfirmation)(const TCHAR* GeneratedFile, const TCHAR*
 class FConfigCacheIni {
 public:
   FConfigCacheIni();
+  // Flushes.
   ~FConfigCacheIni();
   FConfigCacheIni(const FConfigCacheIni&) = delete;
   FConfigCacheIni& operator=(const FConfigCacheIni&) = delete;
@@ -129,7 +130,8 @@ public:
   // The cached file, loaded from disk when not cached yet. Missing on disk: an empty file when
   // bCreateIfNotFound, else null.
   FConfigFile* Find(const TCHAR* Filename, UBOOL bCreateIfNotFound);
-  // (Re)loads the file from disk into the cache. False, cache unchanged, when it cannot be read.
+  // (Re)loads the file from disk into the cache, dropping unsaved changes. False, cache unchanged,
+  // when it cannot be read.
   UBOOL LoadFile(const TCHAR* Filename);
   // Puts File into the cache under Filename, replacing what was cached there.
   FConfigFile& SetFile(const TCHAR* Filename, FConfigFile&& File);
@@ -159,7 +161,8 @@ public:
   UBOOL GetSection(const TCHAR* Section, TArray<FString>& Lines, const TCHAR* Filename);
   UBOOL GetSection(const TCHAR* Section, TMultiMap<FString, FString>& Out, const TCHAR* Filename);
   UBOOL GetSectionNames(const TCHAR* Filename, TArray<FString>& Out);
-  // Replaces Out with the names of the per-object sections ("ObjectName ClassName") of ClassName.
+  // Replaces Out with the names of the per-object sections ("ObjectName ClassName") of ClassName,
+  // in file order; false when there are none.
   UBOOL GetPerObjectConfigSections(const TCHAR* Filename, const TCHAR* ClassName, TArray<FString>& Out,
                                    INT MaxResults = 0x7fffffff);
   // The section itself. bForce creates the file and section when missing; unless bConst, the

@@ -449,7 +449,9 @@ UBOOL FConfigFile::BuildFromDefaults(const TCHAR* DefaultFile, FConfigFile& Out,
 // FConfigCacheIni
 
 FConfigCacheIni::FConfigCacheIni() = default;
-FConfigCacheIni::~FConfigCacheIni() = default;
+
+// Changes not flushed yet are written rather than lost.
+FConfigCacheIni::~FConfigCacheIni() { Flush(TRUE); }
 
 FConfigCacheIni* FConfigCacheIni::Factory() { return new FConfigCacheIni(); }
 
@@ -773,8 +775,8 @@ EIniCheckResult FConfigCacheIni::CheckAgainstDefaults(const FString& Generated, 
 
   Built.bRebuilt = TRUE;
   Built.Dirty = !Built.Write(*Generated);
-  SetFile(*Generated, std::move(Built));
-  return Find(*Generated, FALSE)->Dirty ? INICHECK_Failed : INICHECK_Updated;
+  const FConfigFile& Cached = SetFile(*Generated, std::move(Built));
+  return Cached.Dirty ? INICHECK_Failed : INICHECK_Updated;
 }
 
 EIniCheckResult FConfigCacheIni::CheckAgainstOverlay(const FString& Generated, const FString& Overlay) {
