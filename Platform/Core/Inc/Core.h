@@ -18,3 +18,5 @@
 #include "UnRandom.h"
 #include "UnArray.h"
 #include "UnMap.h"
+#include "UnConfig.h"
+#include "UnLocalize.h"
