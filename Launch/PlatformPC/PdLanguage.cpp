@@ -123,7 +123,10 @@ void CreateTextLocaleLocked() {
   const FString TextExt = GetSteamLanguageExt();
   const FTextLocaleName* Entry = &OtherTextLocale;
   for (const FTextLocaleName& Candidate : TextLocaleNames) {
-    if (appStricmp(Candidate.TextExt, *TextExt) == 0) Entry = &Candidate;
+    if (appStricmp(Candidate.TextExt, *TextExt) == 0) {
+      Entry = &Candidate;
+      break;
+    }
   }
   // The language's own locale is seldom installed; the built-in UTF-8 locale has the same case
   // rules for the letters these languages use. "C" maps only ASCII letters.

@@ -87,7 +87,7 @@ INT ToThousandths(FLOAT _Value) {
 //
 // The render thread replaces the record while the game and message threads read it. A writer makes
 // the sequence odd, stores the words and makes it even again; a reader copies the words and retries
-// when the sequence was odd or moved meanwhile. Readers never wait for a lock.
+// when the sequence was odd or moved meanwhile. Readers take no lock.
 
 constexpr INT RecordWordCount = sizeof(PortSettings) / sizeof(DWORD);
 static_assert(sizeof(PortSettings) % sizeof(DWORD) == 0, "the record is copied in whole words");
