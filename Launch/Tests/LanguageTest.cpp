@@ -1,6 +1,6 @@
 #include "PdTestRegistry.h"
 
-#include "../PlatformPC/PdLanguage.h"
+#include "PdLanguage.h"
 #include "SteamApi.h"
 
 #include <gtest/gtest.h>

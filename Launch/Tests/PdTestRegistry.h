@@ -2,7 +2,7 @@
 // registry cache, and raw access to the store behind the cache.
 #pragma once
 
-#include "../PlatformPC/PortSettings.h"
+#include "PortSettings.h"
 #include "WinError.h"
 #include "WinRegistry.h"
 

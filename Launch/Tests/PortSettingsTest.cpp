@@ -1,6 +1,6 @@
 #include "PdTestRegistry.h"
 
-#include "../PlatformPC/PortSettings.h"
+#include "PortSettings.h"
 
 #include <gtest/gtest.h>
 
