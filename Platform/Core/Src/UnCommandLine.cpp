@@ -46,19 +46,18 @@ std::string ReadValue(const TCHAR* P, bool bStopOnComma) {
   return std::string(P, End);
 }
 
-// Decimal digits after an optional sign. The magnitude saturates: callers range-check it.
+// Decimal digits after an optional sign; false when there are none or they pass 64 bits. Callers
+// check the magnitude against their type.
 bool ReadInteger(const TCHAR* P, bool& bNegative, QWORD& Magnitude) {
   bNegative = *P == '-';
   if (*P == '-' || *P == '+') ++P;
   if (!appIsDigit(*P)) return false;
   Magnitude = 0;
-  bool bOverflow = false;
   for (; appIsDigit(*P); ++P) {
     const QWORD Digit = (QWORD)(*P - '0');
-    if (Magnitude > (std::numeric_limits<QWORD>::max() - Digit) / 10) bOverflow = true;
-    else Magnitude = Magnitude * 10 + Digit;
+    if (Magnitude > (std::numeric_limits<QWORD>::max() - Digit) / 10) return false;
+    Magnitude = Magnitude * 10 + Digit;
   }
-  if (bOverflow) Magnitude = std::numeric_limits<QWORD>::max();
   return true;
 }
 
