@@ -214,7 +214,7 @@ void FArchiveFileWriter::Serialize(void* V, SQWORD Length) {
     return;
   }
   const BYTE* Data = static_cast<const BYTE*>(V);
-  if (Buffer && BufferCount + Length <= WriterBufferSize) {
+  if (Buffer && Length <= WriterBufferSize - BufferCount) {
     memcpy(Buffer + BufferCount, Data, (size_t)Length);
     BufferCount += Length;
     Pos += Length;

@@ -144,6 +144,9 @@ bool StatPath(const std::string& Path, struct stat& St) { return !Path.empty() &
 
 DOUBLE ToSeconds(const timespec& T) { return (DOUBLE)T.tv_sec + (DOUBLE)T.tv_nsec * 1e-9; }
 
+// A parent that is a file means the path does not exist either.
+bool IsMissing(int Error) { return Error == ENOENT || Error == ENOTDIR; }
+
 bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
 
 // Renames without replacing an existing Dest, atomically where the file system can.
@@ -411,7 +414,8 @@ bool FAtomicFile::Open(const std::string& InDest, const mode_t* Mode) {
   Dest = InDest;
   const size_t Slash = Dest.rfind('/');
   const std::string Dir = Slash == std::string::npos ? std::string(".") : Dest.substr(0, Slash);
-  const std::string Name = Slash == std::string::npos ? Dest : Dest.substr(Slash + 1);
+  // Part of the name is enough to tell the temporary apart, and keeps it within the name limit.
+  const std::string Name = (Slash == std::string::npos ? Dest : Dest.substr(Slash + 1)).substr(0, 200);
   for (INT Attempt = 0; Attempt < 100; ++Attempt) {
     Temp = Dir + "/." + Name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
     Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -556,7 +560,7 @@ UBOOL FFileManager::Delete(const TCHAR* Filename, UBOOL bRequireExists, UBOOL bE
   const std::string Path = Resolve(Filename);
   struct stat St;
   if (Path.empty()) return FALSE;
-  if (lstat(Path.c_str(), &St) != 0) return errno == ENOENT && !bRequireExists;
+  if (lstat(Path.c_str(), &St) != 0) return IsMissing(errno) && !bRequireExists;
   if (S_ISDIR(St.st_mode)) return FALSE;
   if (!S_ISLNK(St.st_mode) && !bEvenReadOnly && FilePrivate::IsReadOnly(Path, St)) return FALSE;
   return unlink(Path.c_str()) == 0;
@@ -644,7 +648,7 @@ UBOOL FFileManager::DeleteDirectory(const TCHAR* Path, UBOOL bRequireExists, UBO
   const std::string Dir = Resolve(Path);
   struct stat St;
   if (Dir.empty()) return FALSE;
-  if (lstat(Dir.c_str(), &St) != 0) return errno == ENOENT && !bRequireExists;
+  if (lstat(Dir.c_str(), &St) != 0) return IsMissing(errno) && !bRequireExists;
   if (!S_ISDIR(St.st_mode)) return FALSE;
   if (!bTree) return rmdir(Dir.c_str()) == 0;
   std::error_code Error;

@@ -117,6 +117,13 @@ TEST(FileManager, ReaderAndSizeOfMissingFilesAndFolders) {
   EXPECT_FALSE(GFileManager->DirectoryExists((Folder / "Sub/file.txt").c_str()));
 }
 
+TEST(FileManagerDeathTest, NoFailOpensAreFatal) {
+  FTestFolder Folder;
+  Folder.Write("dir/file", "x");
+  EXPECT_DEATH(GFileManager->CreateFileReader((Folder / "missing.ini").c_str(), FILEREAD_NoFail), "Failed to read file");
+  EXPECT_DEATH(GFileManager->CreateFileWriter((Folder / "dir").c_str(), FILEWRITE_NoFail), "Failed to create file");
+}
+
 TEST(FileManager, WriterFlags) {
   FTestFolder Folder;
   const std::string Path = Folder / "log.txt";
@@ -217,6 +224,7 @@ TEST(FileManager, DeleteSemantics) {
   Folder.Write("Dir/inner.txt", "i");
   EXPECT_TRUE(GFileManager->Delete((Folder / "missing.txt").c_str()));
   EXPECT_FALSE(GFileManager->Delete((Folder / "missing.txt").c_str(), TRUE));
+  EXPECT_TRUE(GFileManager->Delete((Folder / "a.txt/child").c_str())) << "below a file nothing exists";
   EXPECT_FALSE(GFileManager->Delete((Folder / "Dir").c_str())) << "never a folder";
   EXPECT_TRUE(GFileManager->Delete((Folder / "A.TXT").c_str(), TRUE)) << "found without regard to case";
   EXPECT_FALSE(Folder.Exists("a.txt"));
@@ -397,6 +405,11 @@ TEST(FileSave, AtomicSaveKeepsTheOldFileWhenAnyStepFails) {
   ASSERT_TRUE(appSaveArrayToFile(BytesOf("second"), Path.c_str()));
   EXPECT_EQ(Folder.Read("Save/slot.sav"), "second");
   EXPECT_EQ(Folder.List("Save"), (std::vector<std::string>{"slot.sav"}));
+
+  // The temporary's name must stay within the name limit even for the longest names.
+  const std::string LongName(250, 'n');
+  ASSERT_TRUE(appSaveArrayToFile(BytesOf("long"), (Folder / ("Save/" + LongName)).c_str()));
+  EXPECT_EQ(Folder.Read("Save/" + LongName), "long");
 }
 
 TEST(FileSave, SaveKeepsPermissionsRefusesReadOnlyAndWritesThroughLinks) {
