@@ -95,7 +95,7 @@ enum EFileTextEncoding : INT {
 
 // Text from a file's bytes: a UTF-8 mark is dropped, UTF-16 (either order) with its mark is
 // converted, text without a mark is UTF-8, or the Western code page when it is not valid UTF-8
-// (files written by Windows tools). The text ends at the first 0 character, as FString does.
+// (files written by Windows tools). 0 characters, which the text cannot hold, are dropped.
 FString appBytesToText(const BYTE* Bytes, SQWORD Count);
 UBOOL appLoadFileToString(FString& Result, const TCHAR* Filename, DWORD ReadFlags = 0);
 UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, EFileTextEncoding Encoding = FILETEXT_UTF8);

@@ -128,15 +128,21 @@ public:
   FString GetExtension() const;
 };
 
-// The program's folder with a trailing '/': the executable's folder, or what appSetBaseDir set.
-// The text stays valid until the next appSetBaseDir.
+// The program's folder with a trailing '/': the folder of the executable (as the system layer
+// reports it, on first use), or what appSetBaseDir set. The text stays valid until the next
+// appSetBaseDir.
 const TCHAR* appBaseDir();
-// For tests and start-up; null or empty goes back to the executable's folder.
+// For tests and start-up; null or empty takes the executable's folder again.
 void appSetBaseDir(const TCHAR* Dir);
 // The game's folder: appBaseDir() + "../../GloamGame/", folded to an absolute path with a trailing
 // '/'. The program runs from build/bin (tests from build/tests), so this is the repository's (or
 // the installed copy's) game folder whatever the current directory is.
 FString appGameDir();
+
+// The machine's name and the user's login name, from the system layer (where tests set them).
+// Empty when the system has no answer. The text stays valid until the next call on the same thread.
+const TCHAR* appComputerName();
+const TCHAR* appUserName();
 
 // The user's folders, absolute with a trailing '/', empty when they cannot be found. Each comes
 // from, in order: the override set here (tests), its environment variable, and its default.

@@ -48,8 +48,7 @@ FString Utf16BytesToText(const BYTE* Bytes, SQWORD Count, bool bBigEndian) {
   Units.reserve((size_t)(Count / 2));
   for (SQWORD i = 0; i + 1 < Count; i += 2) {
     const UNICHAR Unit = bBigEndian ? (UNICHAR)((Bytes[i] << 8) | Bytes[i + 1]) : (UNICHAR)(Bytes[i] | (Bytes[i + 1] << 8));
-    if (Unit == 0) break;
-    Units.push_back(Unit);
+    if (Unit != 0) Units.push_back(Unit);
   }
   return appUtf16ToUtf8(Units.data(), (INT)Units.size());
 }
@@ -294,10 +293,11 @@ FString appBytesToText(const BYTE* Bytes, SQWORD Count) {
     Bytes += 3;
     Count -= 3;
   }
-  const char* Text = reinterpret_cast<const char*>(Bytes);
-  const SQWORD Len = (SQWORD)(std::find(Text, Text + Count, '\0') - Text);
-  if (IsValidUtf8(Text, Len)) return FString(std::string_view(Text, (size_t)Len));
-  return appFromCodePage(Text, (INT)std::min<SQWORD>(Len, INT_MAX), CODEPAGE_Western);
+  // The text cannot hold a 0: drop stray ones rather than lose what follows them.
+  std::string Text(reinterpret_cast<const char*>(Bytes), (size_t)Count);
+  Text.erase(std::remove(Text.begin(), Text.end(), '\0'), Text.end());
+  if (IsValidUtf8(Text.data(), (SQWORD)Text.size())) return FString(std::move(Text));
+  return appFromCodePage(Text.data(), (INT)std::min<size_t>(Text.size(), INT_MAX), CODEPAGE_Western);
 }
 
 UBOOL appLoadFileToString(FString& Result, const TCHAR* Filename, DWORD ReadFlags) {

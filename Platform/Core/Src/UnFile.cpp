@@ -4,6 +4,7 @@
 #include "UnArchiveFile.h"
 #include "UnCString.h"
 #include "UnFilePrivate.h"
+#include "WinSystem.h"
 
 #include <algorithm>
 #include <atomic>
@@ -330,17 +331,21 @@ FFolderSettings& GetFolderSettings() {
 }
 
 std::string ExecutableFolder() {
-  std::vector<char> Buffer(4096);
-  for (;;) {
-    const ssize_t Len = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
-    if (Len < 0) return std::string();
-    if ((size_t)Len < Buffer.size()) {
-      std::string Path(Buffer.data(), (size_t)Len);
-      const size_t Slash = Path.rfind('/');
-      return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
-    }
-    Buffer.resize(Buffer.size() * 2);
+  const std::string Path = GetExecutablePath();
+  const size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+}
+
+// One of the system's name answers, whatever its length.
+template <class FGetName> std::string SystemName(FGetName GetName) {
+  std::vector<char> Buffer(256);
+  for (INT Attempt = 0; Attempt < 4; ++Attempt) {
+    uint32_t Size = (uint32_t)Buffer.size();
+    if (GetName(Buffer.data(), &Size)) return std::string(Buffer.data());
+    if (Size <= Buffer.size()) return std::string();
+    Buffer.resize(Size);
   }
+  return std::string();
 }
 
 // Share records of the files this process has open.
@@ -795,6 +800,18 @@ FString appGameDir() {
   const std::string Base = appBaseDir();
   if (Base.empty()) return FString();
   return FString(WithTrailingSeparator(NormalizeText(Base + "../../GloamGame/")));
+}
+
+const TCHAR* appComputerName() {
+  thread_local std::string Name;
+  Name = SystemName(GetComputerName);
+  return Name.c_str();
+}
+
+const TCHAR* appUserName() {
+  thread_local std::string Name;
+  Name = SystemName(GetUserName);
+  return Name.c_str();
 }
 
 FString appUserFolder(EUserFolder Folder, UBOOL bCreate) {

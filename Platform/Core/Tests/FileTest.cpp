@@ -450,7 +450,8 @@ TEST(FileLoad, TextEncodingsLoad) {
       {"utf16be bom", std::string("\xFE\xFF\0[\0\xE9\0]", 8), "[\xC3\xA9]"},
       {"windows code page", "caf\xE9", "caf\xC3\xA9"},
       {"literal replacement char", "\xEF\xBF\xBD!", "\xEF\xBF\xBD!"},
-      {"stops at a zero", std::string("ab\0cd", 5), "ab"},
+      {"zeros dropped", std::string("ab\0cd", 5), "abcd"},
+      {"utf16 zeros dropped", std::string("\xFF\xFE" "a\0\0\0b\0", 8), "ab"},
       {"empty", "", ""},
   };
   FTestFolder Folder;

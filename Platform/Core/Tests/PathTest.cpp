@@ -2,6 +2,7 @@
 
 #include "UnArchiveFile.h"
 #include "UnFile.h"
+#include "WinSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,26 @@ TEST(Path, BaseAndGameFolders) {
     EXPECT_STREQ(*LoadText("../../GloamGame/Config/DefaultGame.ini"), "[Game]");
   }
   EXPECT_STREQ(appBaseDir(), *Base);
+
+  // The default follows the executable's path as the system layer reports it.
+  SetExecutablePathOverride("/opt/Gloam/Binaries/Gloam");
+  appSetBaseDir(nullptr);
+  EXPECT_STREQ(appBaseDir(), "/opt/Gloam/Binaries/");
+  EXPECT_STREQ(*appGameDir(), "/opt/GloamGame/");
+  ClearExecutablePathOverride();
+  appSetBaseDir(nullptr);
+  EXPECT_STREQ(appBaseDir(), *Base);
+}
+
+TEST(Path, SystemNamesComeFromTheSystemLayer) {
+  SetComputerNameOverride("GLOAM-RIG");
+  SetUserNameOverride(std::string(300, 'u'));  // longer than a first guess at the buffer
+  EXPECT_STREQ(appComputerName(), "GLOAM-RIG");
+  EXPECT_STREQ(appUserName(), std::string(300, 'u').c_str());
+  ClearComputerNameOverride();
+  ClearUserNameOverride();
+  EXPECT_STRNE(appComputerName(), "");
+  EXPECT_STRNE(appUserName(), "");
 }
 
 TEST(UserFolders, ComeFromOverridesThenVariablesThenDefaults) {
