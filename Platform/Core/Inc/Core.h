@@ -20,3 +20,7 @@
 #include "UnMap.h"
 #include "UnConfig.h"
 #include "UnLocalize.h"
+#include "UnFile.h"
+#include "UnArchiveFile.h"
+#include "UnArchiveMemory.h"
+#include "UnCommandLine.h"
