@@ -9,7 +9,7 @@
 //   abort(): SIGABRT, which the crash filter sees as EXCEPTION_GLOAM_ABORT. The fatal checks end
 //   with an access violation instead (a write to a bad address), as the crash record expects of
 //   them. When another thread is already ending the process, a second failing thread waits
-//   for it.
+//   for it (ten seconds at most, then it aborts).
 #pragma once
 
 #include "CoreTypes.h"

@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
+#ifndef LINE_TERMINATOR
 #define LINE_TERMINATOR "\n"
+#endif
 
 class FOutputDevice {
 public:

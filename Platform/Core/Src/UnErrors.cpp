@@ -1,7 +1,6 @@
 #include "UnErrors.h"
 
 #include "UnCString.h"
-#include "UnClock.h"
 #include "UnThreading.h"
 #include "WinCrash.h"
 #include "WinDebugOutput.h"
@@ -11,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include <unistd.h>
 
 TCHAR GErrorHist[ERROR_HIST_CHARS * 4] = "";
 TCHAR GErrorTitle[256] = "";
@@ -55,8 +56,10 @@ FOutputDeviceError* MakeGlobalError() {
   if (!GEndingThread.compare_exchange_strong(Ending, ThisThread)) {
     // Failing again inside the hook or the flush: end now.
     if (Ending == ThisThread) abort();
-    // Another thread is ending the process and needs the time to finish its report.
-    appSleepInfinite();
+    // Another thread is ending the process: give it time to finish its report, then end it
+    // anyway, since that thread may be waiting for a lock this one holds.
+    for (INT Wait = 0; Wait < 200; ++Wait) usleep(50 * 1000);
+    abort();
   }
 
   fprintf(stderr, "%s\n", *Report);

@@ -6,13 +6,11 @@
 
 #include <atomic>
 #include <climits>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 namespace {
 

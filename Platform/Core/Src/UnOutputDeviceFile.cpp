@@ -58,7 +58,8 @@ FString FOutputDeviceFile::GetDefaultFilename(const TCHAR* LogFolder) {
     if (C == '\\') C = '/';
   }
   if (!Path.empty() && Path.back() != '/') Path += '/';
-  return FString(std::move(Path + "Launch.log"));
+  Path += "Launch.log";
+  return FString(std::move(Path));
 }
 
 void FOutputDeviceFile::SetFilename(const TCHAR* InFilename) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -300,8 +301,10 @@ TEST_F(NameTest, LoadingBadDataFailsTheArchiveAndGivesNone) {
 // Runs in a fresh process: the names must not be initialised yet.
 TEST(NameStartUpDeathTest, CreatingANameBeforeStartUpIsACheckFailure) {
   if (FName::IsInitialized()) GTEST_SKIP() << "the names were initialised before this test";
+  const std::string Style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(FName("TooEarly"), "TooEarly created before the name table was initialised");
+  GTEST_FLAG_SET(death_test_style, Style);
   // Looking up creates nothing and is fine.
   EXPECT_EQ(FName("TooEarly", FNAME_Find).GetIndex(), NAME_None);
   EXPECT_STREQ(FName::SafeString(NAME_Warning), "Warning");
