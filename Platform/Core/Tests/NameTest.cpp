@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -298,12 +300,18 @@ TEST_F(NameTest, LoadingBadDataFailsTheArchiveAndGivesNone) {
   }
 }
 
-// Runs in a fresh process: the names must not be initialised yet.
+// The death test re-runs this program without its start-up, so the names are not initialised there.
 TEST(NameStartUpDeathTest, CreatingANameBeforeStartUpIsACheckFailure) {
-  if (FName::IsInitialized()) GTEST_SKIP() << "the names were initialised before this test";
   const std::string Style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(FName("TooEarly"), "TooEarly created before the name table was initialised");
+  setenv("GLOAM_TEST_NO_STARTUP", "1", 1);
+  EXPECT_DEATH(
+      {
+        if (FName::IsInitialized()) abort();
+        FName("TooEarly");
+      },
+      "TooEarly created before the name table was initialised");
+  unsetenv("GLOAM_TEST_NO_STARTUP");
   GTEST_FLAG_SET(death_test_style, Style);
   // Looking up creates nothing and is fine.
   EXPECT_EQ(FName("TooEarly", FNAME_Find).GetIndex(), NAME_None);
