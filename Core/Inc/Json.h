@@ -74,7 +74,7 @@ enum EJsonParseError : INT {
   JSONPARSE_Invalid,     // a character the tokenizer rejects, or an unmatched bracket
   JSONPARSE_Incomplete,  // the text ends inside a string, object or array
   JSONPARSE_Empty,       // no token at all (empty or blank text)
-  JSONPARSE_TooDeep,     // objects and arrays nested more than 512 deep
+  JSONPARSE_TooDeep,     // objects and arrays nested more than 128 deep
   JSONPARSE_TooLarge,    // more than the 32-bit offsets can address
 };
 
@@ -88,7 +88,7 @@ public:
 
   // Copies the NUL-terminated text (a null text is empty) and tokenises it, non-strictly: any
   // unquoted run of characters is a primitive. False when the text is not a document, or nests
-  // objects and arrays more than 512 deep; the tokens are then whatever the tokenizer had filled.
+  // objects and arrays more than 128 deep; the tokens are then whatever the tokenizer had filled.
   UBOOL Parse(const ANSICHAR* _Text);
 
   // Token slots allocated (16, 24, 36, ... as the tokenizer asked for more); the slots past
@@ -105,6 +105,7 @@ private:
   friend class FJsonValue;
 
   void ResetSlots(INT _Count);
+  void FillUnusedSlots(INT _Count);
 
   TArray<FJsonToken> mTokens;
   // For each slot, the index of the token that follows its whole subtree.

@@ -3,6 +3,7 @@
 
 #include "UnCString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -22,44 +23,70 @@ constexpr INT FirstTokenSlots = 16;
 // Closing a container, the tokenizer walks up from the last token through every container
 // closed since, so a run of n closing brackets costs n * n / 2 steps: deep nesting would stall
 // it for minutes. Capping the depth keeps any text at most MaxDepth / 4 steps a byte.
-constexpr INT MaxDepth = 512;
+constexpr INT MaxDepth = 128;
 
-bool EndsPrimitive(ANSICHAR _C) {
-  return _C == '\t' || _C == '\r' || _C == '\n' || _C == ' ' || _C == ':' || _C == ',' || _C == ']' || _C == '}';
-}
+// How the tokenizer reads each byte outside strings.
+enum EByteClass : BYTE { BYTE_Primitive, BYTE_Open, BYTE_Close, BYTE_Quote, BYTE_Separator };
 
-// Where the text first opens a container deeper than MaxDepth (or its length), reading it as the
-// tokenizer does: brackets inside strings and unquoted runs are not structure.
-size_t FindDepthLimit(const ANSICHAR* _Text, size_t _Len) {
+struct FByteClasses {
+  BYTE Class[256];
+  constexpr FByteClasses() : Class() {
+    for (BYTE& C : Class) C = BYTE_Primitive;
+    Class[(BYTE)'{'] = Class[(BYTE)'['] = BYTE_Open;
+    Class[(BYTE)'}'] = Class[(BYTE)']'] = BYTE_Close;
+    Class[(BYTE)'"'] = BYTE_Quote;
+    Class[(BYTE)'\t'] = Class[(BYTE)'\r'] = Class[(BYTE)'\n'] = Class[(BYTE)' '] = BYTE_Separator;
+    Class[(BYTE)':'] = Class[(BYTE)','] = BYTE_Separator;
+  }
+};
+constexpr FByteClasses GByteClasses;
+
+// What the tokenizer will meet: the position of the first container deeper than MaxDepth (or
+// the text's length), and at most how many tokens it makes before that. Brackets inside strings
+// and unquoted runs are not structure.
+struct FTextShape {
+  size_t Limit;
+  size_t Tokens;
+};
+
+FTextShape ScanText(const ANSICHAR* _Text, size_t _Len) {
+  const BYTE* Text = reinterpret_cast<const BYTE*>(_Text);
   INT Depth = 0;
-  for (size_t Pos = 0; Pos < _Len; ++Pos) {
-    switch (_Text[Pos]) {
-      case '{':
-      case '[':
-        if (++Depth > MaxDepth) return Pos;
+  size_t Tokens = 0;
+  size_t Pos = 0;
+  while (Pos < _Len) {
+    switch (GByteClasses.Class[Text[Pos]]) {
+      case BYTE_Open:
+        if (++Depth > MaxDepth) return {Pos, Tokens};
+        ++Tokens;
+        ++Pos;
         break;
-      case '}':
-      case ']':
+      case BYTE_Close:
         if (Depth > 0) --Depth;
+        ++Pos;
         break;
-      case '"':
-        for (++Pos; Pos < _Len && _Text[Pos] != '"'; ++Pos) {
-          if (_Text[Pos] == '\\') ++Pos;
+      case BYTE_Separator:
+        ++Pos;
+        break;
+      case BYTE_Quote:
+        // A backslash takes the byte after it, so an escaped quote does not end the string.
+        ++Tokens;
+        for (++Pos; Pos < _Len && Text[Pos] != '"'; ++Pos) {
+          if (Text[Pos] == '\\') ++Pos;
         }
-        break;
-      case '\t':
-      case '\r':
-      case '\n':
-      case ' ':
-      case ',':
-      case ':':
+        ++Pos;
         break;
       default:
-        while (Pos + 1 < _Len && !EndsPrimitive(_Text[Pos + 1])) ++Pos;
+        // An unquoted run ends at a separator or a closing bracket, not at an opening one or a quote.
+        ++Tokens;
+        for (++Pos; Pos < _Len; ++Pos) {
+          const BYTE Class = GByteClasses.Class[Text[Pos]];
+          if (Class == BYTE_Separator || Class == BYTE_Close) break;
+        }
         break;
     }
   }
-  return _Len;
+  return {_Len, Tokens};
 }
 
 bool IsContainer(const FJsonToken& Token) { return Token.Type == JSONTOKEN_Object || Token.Type == JSONTOKEN_Array; }
@@ -161,16 +188,11 @@ FJsonText Unescape(const ANSICHAR* _Text, INT _Len) {
       i += 2;
       Run = i;
     } else if (_Text[i + 1] == 'u') {
-      FJsonText Char;
-      const INT Used = AppendUnicodeEscape(Char, _Text + i, _Len - i);
-      if (Used) {
-        Out.Append(_Text + Run, i - Run);
-        Out.Append(*Char, Char.Len());
-        i += Used;
-        Run = i;
-      } else {
-        i += 2;
-      }
+      Out.Append(_Text + Run, i - Run);
+      Run = i;
+      const INT Used = AppendUnicodeEscape(Out, _Text + i, _Len - i);
+      i += Used ? Used : 2;
+      if (Used) Run = i;
     } else {
       // Any other pair stays as written.
       i += 2;
@@ -196,16 +218,27 @@ template <class ResultType, class ReaderType> ResultType ReadNumber(const ANSICH
 
 // --- FJsonTokens ---
 
-FJsonTokens::FJsonTokens() { ResetSlots(FirstTokenSlots); }
+FJsonTokens::FJsonTokens() {
+  ResetSlots(FirstTokenSlots);
+  FillUnusedSlots(FirstTokenSlots);
+}
 
 void FJsonTokens::ResetSlots(INT _Count) {
-  // Empty, not Reset: a document after a large one gives the large one's memory back.
-  mTokens.Empty(_Count);
-  mTokens.AddZeroed(_Count);
-  mNext.Empty(_Count);
-  mNext.Add(_Count);
-  for (INT i = 0; i < _Count; ++i) mNext(i) = i + 1;
+  // A document after a much larger one gives the large one's memory back.
+  if (mTokens.Max() > 2 * _Count) {
+    mTokens.Empty(_Count);
+    mNext.Empty(_Count);
+  }
+  mTokens.Reset();
+  mTokens.Reserve(_Count);
+  mNext.Reset();
+  mNext.Reserve(_Count);
   mUsed = 0;
+}
+
+void FJsonTokens::FillUnusedSlots(INT _Count) {
+  mTokens.AddZeroed(_Count - mTokens.Num());
+  while (mNext.Num() < mTokens.Num()) mNext.AddItem(mNext.Num() + 1);
 }
 
 UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
@@ -213,16 +246,21 @@ UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
   const size_t Length = _Text ? std::strlen(_Text) : 0;
   if (Length >= (size_t)std::numeric_limits<INT>::max()) {
     ResetSlots(FirstTokenSlots);
+    FillUnusedSlots(FirstTokenSlots);
     mError = JSONPARSE_TooLarge;
     return FALSE;
   }
   mText.Append(_Text, (INT)Length);
 
   // Too deep a text is tokenised up to the container that breaks the limit, then rejected.
-  const size_t Limit = FindDepthLimit(*mText, Length);
+  const FTextShape Shape = ScanText(*mText, Length);
+  const size_t Limit = Shape.Limit;
 
   // The tokenizer resumes where it stopped when it is handed more slots with the same state.
-  std::vector<jsmntok_t> Slots((size_t)FirstTokenSlots, jsmntok_t{});
+  // Reserving what it will need up front spares copying the slots at every step.
+  std::vector<jsmntok_t> Slots;
+  Slots.reserve(std::max<size_t>(Shape.Tokens, FirstTokenSlots) * 3 / 2);
+  Slots.resize((size_t)FirstTokenSlots, jsmntok_t{});
   jsmn_parser Parser;
   jsmn_init(&Parser);
   int Result = jsmn_parse(&Parser, *mText, Limit, Slots.data(), (unsigned)Slots.size());
@@ -235,13 +273,16 @@ UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
 
   // Our tokens: primitives are kind 0, an object's size counts its keys and its values, and
   // every token's parent is its object or array (the tokenizer hangs a value under its key).
-  const INT Count = (INT)Slots.size();
+  // Tokens come in document order and each hangs under an ancestor of the one before it, so a
+  // subtree is the run of tokens right after its root: it ends where the next token hangs
+  // outside it, which the stack of open containers tells.
   const INT Used = (INT)Parser.toknext;
-  ResetSlots(Count);
+  ResetSlots((INT)Slots.size());
   mUsed = Used;
+  TArray<INT> Open;
   for (INT i = 0; i < Used; ++i) {
     const jsmntok_t& In = Slots[(size_t)i];
-    FJsonToken& Out = mTokens(i);
+    FJsonToken Out;
     switch (In.type) {
       case JSMN_OBJECT: Out.Type = JSONTOKEN_Object; break;
       case JSMN_ARRAY: Out.Type = JSONTOKEN_Array; break;
@@ -255,16 +296,13 @@ UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
     if (Parent >= 0 && !IsContainer(mTokens(Parent))) Parent = mTokens(Parent).Parent;
     Out.Parent = Parent;
     if (Parent >= 0) ++mTokens(Parent).Size;
+    while (Open.Num() > 0 && Open.Top() != Parent) mNext(Open.Pop(FALSE)) = i;
+    mTokens.AddItem(Out);
+    mNext.AddItem(i + 1);
+    if (IsContainer(Out)) Open.AddItem(i);
   }
-  // Tokens come in document order and each hangs under an ancestor of the one before it, so a
-  // subtree is the run of tokens right after its root.
-  // mNext first counts each token's descendants.
-  for (INT i = 0; i < Used; ++i) mNext(i) = 0;
-  for (INT i = Used - 1; i >= 0; --i) {
-    const INT Parent = mTokens(i).Parent;
-    if (Parent >= 0) mNext(Parent) += 1 + mNext(i);
-  }
-  for (INT i = 0; i < Used; ++i) mNext(i) += i + 1;
+  while (Open.Num() > 0) mNext(Open.Pop(FALSE)) = Used;
+  FillUnusedSlots((INT)Slots.size());
 
   if (Limit < Length && (Result >= 0 || Result == JSMN_ERROR_PART)) mError = JSONPARSE_TooDeep;
   else if (Result >= 0) mError = Used > 0 ? JSONPARSE_None : JSONPARSE_Empty;

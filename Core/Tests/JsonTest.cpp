@@ -322,22 +322,22 @@ TEST(JsonValue, IteratorsWalkInDocumentOrderAndSkipSubtrees) {
   EXPECT_EQ(std::string(*First.Next().GetAnsiString()), "second");
 }
 
-TEST(JsonTokens, NestingIsCappedAt512) {
+TEST(JsonTokens, NestingIsCappedAt128) {
   const auto Nested = [](INT Depth) { return Repeat("[", Depth) + "7" + Repeat("]", Depth); };
   FJsonTokens Tokens;
-  ASSERT_TRUE(Tokens.Parse(("[" + Nested(511) + ",8]").c_str()));
+  ASSERT_TRUE(Tokens.Parse(("[" + Nested(127) + ",8]").c_str()));
   FJsonValue V = FJsonArrayIterator(FJsonValue(Tokens, TRUE)).GetValue();
   EXPECT_EQ(V.Next().GetInt(), 8);
-  for (INT i = 0; i < 511; ++i) V = FJsonArrayIterator(V).GetValue();
+  for (INT i = 0; i < 127; ++i) V = FJsonArrayIterator(V).GetValue();
   EXPECT_EQ(V.GetInt(), 7);
-  // Brackets in strings and unquoted runs do not count.
-  EXPECT_TRUE(Tokens.Parse(("[" + Nested(511) + R"(,"[[[[",a[[[[])").c_str()));
+  // Brackets in strings and unquoted runs do not count, even at the deepest level.
+  EXPECT_TRUE(Tokens.Parse((Repeat("[", 128) + R"("[\"[\\",a[,"{")" + Repeat("]", 128)).c_str()));
 
   // Deeper text is rejected, with the tokens up to the container that broke the limit, and
   // quickly: closing brackets cost the tokenizer more the deeper they are.
-  EXPECT_FALSE(Tokens.Parse(Nested(513).c_str()));
+  EXPECT_FALSE(Tokens.Parse(Nested(129).c_str()));
   EXPECT_EQ(Tokens.GetError(), JSONPARSE_TooDeep);
-  EXPECT_EQ(Tokens.NumUsed(), 512);
+  EXPECT_EQ(Tokens.NumUsed(), 128);
   for (const std::string& Deep : {Nested(1000000), Repeat("{\"a\":", 1000000) + "1" + Repeat("}", 1000000)}) {
     const auto Start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Tokens.Parse(Deep.c_str()));
