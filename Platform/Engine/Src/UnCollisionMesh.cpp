@@ -42,7 +42,7 @@ UBOOL SweepTriangle(const FVector& A, const FVector& B, const FVector& C, const 
   FSweep Sweep(Start, Delta);
   const FLOAT Plane = A | N;
   const FLOAT Reach = BoxSupport(Extent, N);
-  Sweep.AddSlab(N, Plane - Reach, Plane + Reach, !bTwoSided);
+  Sweep.AddSlab(N, Plane - Reach, Plane + Reach);
   for (INT k = 0; k < 3; ++k) {
     FVector Axis;
     Axis[k] = 1.f;
@@ -66,7 +66,21 @@ UBOOL SweepTriangle(const FVector& A, const FVector& B, const FVector& C, const 
     }
     if (Sweep.IsMiss()) return FALSE;
   }
-  return Sweep.Finish(Hit);
+  if (!Sweep.Finish(Hit)) return FALSE;
+  if (Hit.bStartPenetrating) {
+    const FLOAT Length = N.Size();
+    const FLOAT Here = Start | N;
+    const FLOAT ToFront = (Plane + Reach - Here) / Length;
+    const FLOAT ToBack = (Here - (Plane - Reach)) / Length;
+    if (bTwoSided && ToBack < ToFront) {
+      Hit.Normal = -N;
+      Hit.Depth = ToBack;
+    } else {
+      Hit.Normal = N;
+      Hit.Depth = ToFront;
+    }
+  }
+  return TRUE;
 }
 
 }  // namespace CollisionPrivate
@@ -287,7 +301,7 @@ public:
     FRawHit Best;
     Best.Item = INT_MAX;
     UBOOL bFound = FALSE;
-    // The deepest overlap leads out best; equal depths go to the lower index.
+    // The shallowest overlap is the shortest way out; equal depths go to the lower index.
     auto Visit = [&](INT TriIndex) -> UBOOL {
       const FCollisionTriangle& Tri = Mesh.Triangles[TriIndex];
       if (Skips(Tri, TraceFlags)) return FALSE;
@@ -297,7 +311,7 @@ public:
       if (!SweepTriangle(A, B, C, (B - A) ^ (C - A), (Tri.Flags & CTF_TwoSided) != 0, Location, FVector(), Extent, Hit)) {
         return FALSE;
       }
-      if (!bFound || Hit.Depth > Best.Depth || (Hit.Depth == Best.Depth && TriIndex < Best.Item)) {
+      if (!bFound || Hit.Depth < Best.Depth || (Hit.Depth == Best.Depth && TriIndex < Best.Item)) {
         Best = Hit;
         Best.Item = TriIndex;
         Best.SurfaceIndex = Tri.SurfaceIndex;

@@ -40,9 +40,7 @@ class FSweep {
 public:
   FSweep(const FVector& InStart, const FVector& InDelta) : S(InStart), D(InDelta) {}
 
-  // With bOutAlongLOnly the way out along this axis is only toward +L (the front of a one-sided
-  // face).
-  void AddSlab(const FVector& L, FLOAT Lo, FLOAT Hi, UBOOL bOutAlongLOnly = FALSE) {
+  void AddSlab(const FVector& L, FLOAT Lo, FLOAT Hi) {
     if (bMiss) return;
     const FLOAT LenSq = L | L;
     if (LenSq <= 0.f) return;
@@ -52,7 +50,7 @@ public:
     const FLOAT Above = Hi - P;
     if (Below < 0.f && Above > 0.f) {
       NoteDepth(L, LenSq, Above, FALSE);
-      if (!bOutAlongLOnly) NoteDepth(L, LenSq, -Below, TRUE);
+      NoteDepth(L, LenSq, -Below, TRUE);
     } else {
       bStartsOutside = TRUE;
     }
@@ -156,7 +154,9 @@ private:
 };
 
 // The swept box against one triangle (world space). N is the front normal (any length, zero for a
-// degenerate triangle, which is never hit).
+// degenerate triangle, which is never hit). A box that starts overlapping the triangle is led out
+// along the face's normal, to its front (either side, whichever is nearer, when two-sided): a
+// triangle has no inside, and its sideways ways out lead into its neighbours.
 UBOOL SweepTriangle(const FVector& A, const FVector& B, const FVector& C, const FVector& N, UBOOL bTwoSided,
                     const FVector& Start, const FVector& Delta, const FVector& Extent, FRawHit& Hit);
 // A point moving along a line against one triangle: crossings from the front (either side when
