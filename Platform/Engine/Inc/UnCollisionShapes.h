@@ -195,6 +195,7 @@ private:
   TArray<FCollisionTriangle> Triangles;
   TArray<FNode> Nodes;
   TArray<INT> TriangleOrder;
+  TArray<FPlane> Planes;  // per triangle: the unnormalised front normal and its distance
   FBox Bounds;
   UBOOL bBuilt = FALSE;
 };

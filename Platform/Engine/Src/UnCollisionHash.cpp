@@ -315,10 +315,11 @@ FCollisionGather FCollisionHash::Gather(FMemStack& Mem, const FVector& End, cons
   INT* Stack = Mem.New<INT>(Nodes[Root].Height + 2);
   INT Top = 0;
   Stack[Top++] = Root;
+  const FSegmentProbe Probe(Start, Delta);
   while (Top > 0) {
     const FNode& Node = Nodes[Stack[--Top]];
     FLOAT Time;
-    if (!SegmentBoxEntry(Node.Min - Extent, Node.Max + Extent, Start, Delta, Time)) continue;
+    if (!Probe.Entry(Node.Min, Node.Max, Extent, Time)) continue;
     if (!Node.IsLeaf()) {
       Stack[Top++] = Node.Child2;
       Stack[Top++] = Node.Child1;
@@ -326,7 +327,7 @@ FCollisionGather FCollisionHash::Gather(FMemStack& Mem, const FVector& End, cons
     }
     const FSlot& Slot = Slots[Node.Slot];
     if (!SelectsElement(Slot.Element, TraceFlags, bZeroExtent)) continue;
-    if (!SegmentBoxEntry(Slot.Bounds.Min - Extent, Slot.Bounds.Max + Extent, Start, Delta, Time)) continue;
+    if (!Probe.Entry(Slot.Bounds.Min, Slot.Bounds.Max, Extent, Time)) continue;
     if (Filter && !Filter->Accept(Slot.Element, TraceFlags)) continue;
     if (Result.Num == Capacity) {
       const FCollisionHashElement** Grown = Mem.New<const FCollisionHashElement*>(Capacity * 2);

@@ -134,6 +134,7 @@ void FCollisionTriangleMesh::Empty() {
   Triangles.Empty();
   Nodes.Empty();
   TriangleOrder.Empty();
+  Planes.Empty();
   Bounds = FBox();
   bBuilt = FALSE;
 }
@@ -141,9 +142,17 @@ void FCollisionTriangleMesh::Empty() {
 void FCollisionTriangleMesh::Build() {
   Nodes.Empty();
   TriangleOrder.Empty();
+  Planes.Empty();
   bBuilt = TRUE;
   const INT NumTriangles = Triangles.Num();
   if (NumTriangles == 0) return;
+
+  Planes.Reserve(NumTriangles);
+  for (const FCollisionTriangle& Tri : Triangles) {
+    const FVector& A = Vertices[Tri.Vertex[0]];
+    const FVector Normal = (Vertices[Tri.Vertex[1]] - A) ^ (Vertices[Tri.Vertex[2]] - A);
+    Planes.AddItem(FPlane(Normal, Normal | A));
+  }
 
   std::vector<FVector> TriMin((size_t)NumTriangles), TriMax((size_t)NumTriangles), Centroid((size_t)NumTriangles);
   for (INT i = 0; i < NumTriangles; ++i) {
@@ -228,10 +237,22 @@ public:
       if (Skips(Tri, TraceFlags)) return FALSE;
       FVector A, B, C;
       GetTriangle(Tri, A, B, C);
+      const FPlane Plane = GetPlane(TriIndex, A, B, C);
+      // Most triangles near the path lie wholly beyond one end of it: two distances settle them.
+      const FLOAT Reach = bZeroExtent ? 0.f : BoxSupport(Extent, Plane);
+      const FLOAT StartDist = Plane.PlaneDot(Start);
+      const FLOAT EndDist = Plane.PlaneDot(End);
+      if ((StartDist > Reach && EndDist > Reach) || (StartDist < -Reach && EndDist < -Reach)) return FALSE;
       const UBOOL bTwoSided = (Tri.Flags & CTF_TwoSided) != 0;
+      if (bZeroExtent) {
+        // A line meets the plane once; past the best hit so far, or from behind a one-sided face,
+        // the corners need no test.
+        if (!bTwoSided && StartDist <= EndDist) return FALSE;
+        if (StartDist != EndDist && StartDist / (StartDist - EndDist) > BestTime + 1e-5f) return FALSE;
+      }
       FRawHit Hit;
       const UBOOL bHit = bZeroExtent ? RayTriangle(A, B, C, bTwoSided, Start, Delta, BestTime, Hit)
-                                     : SweepTriangle(A, B, C, (B - A) ^ (C - A), bTwoSided, Start, Delta, Extent, Hit);
+                                     : SweepTriangle(A, B, C, Plane, bTwoSided, Start, Delta, Extent, Hit);
       if (!bHit) return FALSE;
       if (Hit.Time < BestTime || (Hit.Time == BestTime && TriIndex < Best.Item)) {
         Best = Hit;
@@ -250,40 +271,46 @@ public:
     } else {
       FVector LocalStart, LocalDelta, LocalExtent;
       ToLocal(Start, Delta, Extent, LocalStart, LocalDelta, LocalExtent);
-      struct FEntry {
-        INT Node;
-        FLOAT Time;
-      } Stack[MaxTreeDepth + 2];
+      const FSegmentProbe Probe(LocalStart, LocalDelta);
+      // Nodes and their entry times in two arrays: loading a record just written by two stores
+      // stalls.
+      INT StackNodes[MaxTreeDepth + 2];
+      FLOAT StackTimes[MaxTreeDepth + 2];
       INT Top = 0;
+      auto Push = [&](INT Node, FLOAT Time) {
+        check(Top < (INT)ARRAY_COUNT(StackNodes));
+        StackNodes[Top] = Node;
+        StackTimes[Top] = Time;
+        ++Top;
+      };
       FLOAT Time;
-      if (NodeEntry(0, LocalStart, LocalDelta, LocalExtent, Time)) Stack[Top++] = {0, Time};
+      if (NodeEntry(0, Probe, LocalExtent, Time)) Push(0, Time);
       UBOOL bStop = FALSE;
       while (Top > 0 && !bStop) {
-        const FEntry Entry = Stack[--Top];
+        --Top;
         // Equal times still matter: the lower triangle index wins a tie.
-        if (Entry.Time > BestTime + 1e-5f) continue;
-        const FCollisionTriangleMesh::FNode& Node = Mesh.Nodes[Entry.Node];
+        if (StackTimes[Top] > BestTime + 1e-5f) continue;
+        const FCollisionTriangleMesh::FNode& Node = Mesh.Nodes[StackNodes[Top]];
         if (Node.Count > 0) {
           for (INT i = Node.First; i < Node.First + Node.Count && !bStop; ++i) bStop = Visit(Mesh.TriangleOrder[i]);
           continue;
         }
-        FLOAT T0, T1;
-        const UBOOL bHit0 = NodeEntry(Node.First, LocalStart, LocalDelta, LocalExtent, T0);
-        const UBOOL bHit1 = NodeEntry(Node.First + 1, LocalStart, LocalDelta, LocalExtent, T1);
-        check(Top + 2 <= (INT)ARRAY_COUNT(Stack));
+        FLOAT T0 = 0.f, T1 = 0.f;
+        const UBOOL bHit0 = NodeEntry(Node.First, Probe, LocalExtent, T0);
+        const UBOOL bHit1 = NodeEntry(Node.First + 1, Probe, LocalExtent, T1);
         // The nearer child goes on top.
         if (bHit0 && bHit1) {
           if (T0 <= T1) {
-            Stack[Top++] = {Node.First + 1, T1};
-            Stack[Top++] = {Node.First, T0};
+            Push(Node.First + 1, T1);
+            Push(Node.First, T0);
           } else {
-            Stack[Top++] = {Node.First, T0};
-            Stack[Top++] = {Node.First + 1, T1};
+            Push(Node.First, T0);
+            Push(Node.First + 1, T1);
           }
         } else if (bHit0) {
-          Stack[Top++] = {Node.First, T0};
+          Push(Node.First, T0);
         } else if (bHit1) {
-          Stack[Top++] = {Node.First + 1, T1};
+          Push(Node.First + 1, T1);
         }
       }
     }
@@ -307,8 +334,10 @@ public:
       if (Skips(Tri, TraceFlags)) return FALSE;
       FVector A, B, C;
       GetTriangle(Tri, A, B, C);
+      const FPlane Plane = GetPlane(TriIndex, A, B, C);
+      if (Abs(Plane.PlaneDot(Location)) >= BoxSupport(Extent, Plane)) return FALSE;
       FRawHit Hit;
-      if (!SweepTriangle(A, B, C, (B - A) ^ (C - A), (Tri.Flags & CTF_TwoSided) != 0, Location, FVector(), Extent, Hit)) {
+      if (!SweepTriangle(A, B, C, Plane, (Tri.Flags & CTF_TwoSided) != 0, Location, FVector(), Extent, Hit)) {
         return FALSE;
       }
       if (!bFound || Hit.Depth < Best.Depth || (Hit.Depth == Best.Depth && TriIndex < Best.Item)) {
@@ -368,6 +397,13 @@ private:
     }
   }
 
+  // The triangle's plane, its normal (B - A) ^ (C - A) as it is, not unit length.
+  FPlane GetPlane(INT TriIndex, const FVector& A, const FVector& B, const FVector& C) const {
+    if (!LocalToWorld && Mesh.Planes.Num() == Mesh.Triangles.Num()) return Mesh.Planes[TriIndex];
+    const FVector Normal = (B - A) ^ (C - A);
+    return FPlane(Normal, Normal | A);
+  }
+
   // The path and the box in the mesh's space: the box becomes the local bounds of its image, a
   // little larger so that rounding never culls a triangle the world-space test would hit.
   void ToLocal(const FVector& Start, const FVector& Delta, const FVector& Extent, FVector& OutStart, FVector& OutDelta,
@@ -387,9 +423,9 @@ private:
     OutExtent += FVector(1e-3f, 1e-3f, 1e-3f) + OutExtent * 1e-4f;
   }
 
-  UBOOL NodeEntry(INT NodeIndex, const FVector& S, const FVector& D, const FVector& E, FLOAT& Time) const {
+  UBOOL NodeEntry(INT NodeIndex, const FSegmentProbe& Probe, const FVector& E, FLOAT& Time) const {
     const FCollisionTriangleMesh::FNode& Node = Mesh.Nodes[NodeIndex];
-    return SegmentBoxEntry(Node.Min - E, Node.Max + E, S, D, Time);
+    return Probe.Entry(Node.Min, Node.Max, E, Time);
   }
 
   const FCollisionTriangleMesh& Mesh;

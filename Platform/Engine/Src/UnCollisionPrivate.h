@@ -188,6 +188,37 @@ inline UBOOL SegmentBoxEntry(const FVector& Min, const FVector& Max, const FVect
   return TRUE;
 }
 
+// A segment S + t * D (t in 0..1) made ready for many box tests. The test has no branches that
+// depend on the box (a tree walk mispredicts them all the time): an axis the segment does not
+// move along gets a huge inverse instead, which sends its entry and exit to plus or minus
+// infinity exactly as the start lies inside or outside the box there.
+class FSegmentProbe {
+public:
+  FSegmentProbe(const FVector& InStart, const FVector& InDelta) : Start(InStart) {
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      Inverse[Axis] = InDelta[Axis] != 0.f ? 1.f / InDelta[Axis] : BIG_NUMBER;
+    }
+  }
+
+  // The entry time into the closed box Min..Max grown by E; FALSE when the segment misses it.
+  UBOOL Entry(const FVector& Min, const FVector& Max, const FVector& E, FLOAT& OutTime) const {
+    FLOAT TMin = 0.f;
+    FLOAT TMax = 1.f;
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      const FLOAT T0 = (Min[Axis] - E[Axis] - Start[Axis]) * Inverse[Axis];
+      const FLOAT T1 = (Max[Axis] + E[Axis] - Start[Axis]) * Inverse[Axis];
+      TMin = ::Max(TMin, ::Min(T0, T1));
+      TMax = ::Min(TMax, ::Max(T0, T1));
+    }
+    OutTime = TMin;
+    return TMin <= TMax;
+  }
+
+private:
+  FVector Start;
+  FVector Inverse;
+};
+
 inline UBOOL BoxesOverlap(const FVector& MinA, const FVector& MaxA, const FVector& MinB, const FVector& MaxB) {
   return MinA.X <= MaxB.X && MinB.X <= MaxA.X && MinA.Y <= MaxB.Y && MinB.Y <= MaxA.Y && MinA.Z <= MaxB.Z &&
          MinB.Z <= MaxA.Z;
