@@ -80,8 +80,8 @@ public:
   explicit FCollisionHash(FLOAT InBoundsMargin = 8.f) : BoundsMargin(Max(InBoundsMargin, 0.f)) {}
 
   // Adds the element (its Serial is the hash's). An owner already in the hash is updated in place
-  // instead, keeping its handle and order. An element with an empty shape and no bounds is kept
-  // but never gathered.
+  // instead, keeping its handle and order. An element with neither bounds nor a shape, or with
+  // bounds that are not finite, is kept but never gathered.
   FCollisionHashHandle AddElement(const FCollisionHashElement& Element);
   // Moves the element to a new shape, with bounds from the shape. FALSE for a stale handle.
   UBOOL MoveElement(FCollisionHashHandle Handle, const FCollisionShape& NewShape);

@@ -148,11 +148,8 @@ struct FCollisionTriangle {
 // Checks on a mesh changed since Build test every triangle: right, only slower.
 class FCollisionTriangleMesh {
 public:
-  INT AddVertex(const FVector& Vertex) {
-    Bounds += Vertex;
-    return Vertices.AddItem(Vertex);
-  }
-  // INDEX_NONE, adding nothing, for a vertex index out of range.
+  INT AddVertex(const FVector& Vertex);
+  // INDEX_NONE, adding nothing, for a vertex index out of range or a corner that is not finite.
   INT AddTriangle(INT V0, INT V1, INT V2, WORD SurfaceIndex = 0, WORD Flags = 0);
   // The twelve triangles of a box's faces, fronts out.
   void AddBox(const FBox& Box, WORD SurfaceIndex = 0, WORD Flags = 0);

@@ -16,8 +16,17 @@ FLOAT SurfaceArea(const FVector& Min, const FVector& Max) {
   return 2.f * (Size.X * Size.Y + Size.Y * Size.Z + Size.Z * Size.X);
 }
 
+// The bounds the tree keeps: none when they are not finite, so that a shape made of NaNs is kept
+// but never gathered instead of spoiling the tree.
 FBox ElementBounds(const FCollisionHashElement& Element) {
-  return Element.Bounds.IsValid ? Element.Bounds : Element.Shape.GetBounds();
+  const FBox Bounds = Element.Bounds.IsValid ? Element.Bounds : Element.Shape.GetBounds();
+  if (!Bounds.IsValid) return Bounds;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    if (!appIsFinite(Bounds.Min[Axis]) || !appIsFinite(Bounds.Max[Axis]) || Bounds.Min[Axis] > Bounds.Max[Axis]) {
+      return FBox();
+    }
+  }
+  return Bounds;
 }
 
 }  // namespace

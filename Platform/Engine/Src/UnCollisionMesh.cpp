@@ -13,19 +13,20 @@ UBOOL RayTriangle(const FVector& A, const FVector& B, const FVector& C, UBOOL bT
   const FVector E2 = C - A;
   const FVector P = Delta ^ E2;
   // Det is -(Delta | Normal): positive when the path comes at the front.
+  // Every test is written so that a NaN fails it.
   const FLOAT Det = E1 | P;
-  if (Det == 0.f || (Det < 0.f && !bTwoSided)) return FALSE;
+  if (!(Det > 0.f || (Det < 0.f && bTwoSided))) return FALSE;
   const FLOAT InvDet = 1.f / Det;
   const FVector ToStart = Start - A;
   // A little slack on the edges, so rounding cannot open a crack between neighbours.
   constexpr FLOAT EdgeSlack = 1e-5f;
   const FLOAT U = (ToStart | P) * InvDet;
-  if (U < -EdgeSlack || U > 1.f + EdgeSlack) return FALSE;
+  if (!(U >= -EdgeSlack && U <= 1.f + EdgeSlack)) return FALSE;
   const FVector Q = ToStart ^ E1;
   const FLOAT V = (Delta | Q) * InvDet;
-  if (V < -EdgeSlack || U + V > 1.f + EdgeSlack) return FALSE;
+  if (!(V >= -EdgeSlack && U + V <= 1.f + EdgeSlack)) return FALSE;
   const FLOAT T = (E2 | Q) * InvDet;
-  if (T < 0.f || T > 1.f || T > MaxTime) return FALSE;
+  if (!(T >= 0.f && T <= 1.f && T <= MaxTime)) return FALSE;
   const FVector Normal = E1 ^ E2;
   Hit.Time = T;
   Hit.Normal = Det > 0.f ? Normal : -Normal;
@@ -94,8 +95,17 @@ constexpr INT MaxTreeDepth = 64;
 
 }  // namespace
 
+INT FCollisionTriangleMesh::AddVertex(const FVector& Vertex) {
+  // A vertex that is not a number can be indexed but not used: no triangle takes it.
+  if (IsFiniteVector(Vertex)) Bounds += Vertex;
+  return Vertices.AddItem(Vertex);
+}
+
 INT FCollisionTriangleMesh::AddTriangle(INT V0, INT V1, INT V2, WORD SurfaceIndex, WORD Flags) {
   if (!Vertices.IsValidIndex(V0) || !Vertices.IsValidIndex(V1) || !Vertices.IsValidIndex(V2)) return INDEX_NONE;
+  if (!IsFiniteVector(Vertices[V0]) || !IsFiniteVector(Vertices[V1]) || !IsFiniteVector(Vertices[V2])) {
+    return INDEX_NONE;
+  }
   FCollisionTriangle Triangle;
   Triangle.Vertex[0] = V0;
   Triangle.Vertex[1] = V1;
@@ -223,6 +233,7 @@ public:
 
   UBOOL LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& InExtent,
                   DWORD TraceFlags) const {
+    if (!AreFinite(End, Start, InExtent)) return TRUE;
     const FVector Extent = InExtent.GetAbs();
     const FVector Delta = End - Start;
     const UBOOL bZeroExtent = IsZeroExtent(Extent);
@@ -320,6 +331,7 @@ public:
   }
 
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent, DWORD TraceFlags) const {
+    if (!AreFinite(Location, Location, InExtent)) return TRUE;
     const FVector Extent = InExtent.GetAbs();
     // A point has no volume to overlap a surface with.
     if (IsZeroExtent(Extent)) return TRUE;

@@ -337,8 +337,9 @@ UBOOL SweepHull(const FCollisionConvexHull& Hull, const FMatrix& WorldToLocal, c
 }
 
 template <class FSweepFunction>
-UBOOL LineCheckWith(FCheckResult& Result, const FVector& End, const FVector& Start, DWORD TraceFlags,
-                    const FSweepFunction& Sweep) {
+UBOOL LineCheckWith(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
+                    DWORD TraceFlags, const FSweepFunction& Sweep) {
+  if (!AreFinite(End, Start, Extent)) return TRUE;
   const FVector Delta = End - Start;
   FRawHit Hit;
   if (!Sweep(Start, Delta, Hit)) return TRUE;
@@ -347,7 +348,9 @@ UBOOL LineCheckWith(FCheckResult& Result, const FVector& End, const FVector& Sta
 }
 
 template <class FSweepFunction>
-UBOOL PointCheckWith(FCheckResult& Result, const FVector& Location, DWORD TraceFlags, const FSweepFunction& Sweep) {
+UBOOL PointCheckWith(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                     const FSweepFunction& Sweep) {
+  if (!AreFinite(Location, Location, Extent)) return TRUE;
   FRawHit Hit;
   if (!Sweep(Location, FVector(), Hit)) return TRUE;
   FinishPointHit(Result, Hit, Location, TraceFlags);
@@ -361,7 +364,7 @@ UBOOL PointCheckWith(FCheckResult& Result, const FVector& Location, DWORD TraceF
 UBOOL FCollisionBox::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& InExtent,
                                DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepAxisBox(Center, Extent, S, D, E, Hit);
   });
 }
@@ -369,7 +372,7 @@ UBOOL FCollisionBox::LineCheck(FCheckResult& Result, const FVector& End, const F
 UBOOL FCollisionBox::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent,
                                 DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepAxisBox(Center, Extent, S, D, E, Hit);
   });
 }
@@ -418,7 +421,7 @@ FBox FCollisionOrientedBox::GetBounds() const {
 UBOOL FCollisionOrientedBox::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
                                        const FVector& InExtent, DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepOrientedBox(*this, S, D, E, Hit);
   });
 }
@@ -426,7 +429,7 @@ UBOOL FCollisionOrientedBox::LineCheck(FCheckResult& Result, const FVector& End,
 UBOOL FCollisionOrientedBox::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent,
                                         DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepOrientedBox(*this, S, D, E, Hit);
   });
 }
@@ -441,7 +444,7 @@ FBox FCollisionCylinder::GetBounds() const {
 UBOOL FCollisionCylinder::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
                                     const FVector& InExtent, DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedPrism(Center, E.X, E.Y, Radius, HalfHeight + E.Z, S, D, Hit);
   });
 }
@@ -449,7 +452,7 @@ UBOOL FCollisionCylinder::LineCheck(FCheckResult& Result, const FVector& End, co
 UBOOL FCollisionCylinder::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent,
                                      DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedPrism(Center, E.X, E.Y, Radius, HalfHeight + E.Z, S, D, Hit);
   });
 }
@@ -462,7 +465,7 @@ FBox FCollisionSphere::GetBounds() const {
 UBOOL FCollisionSphere::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
                                   const FVector& InExtent, DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedBox(Center, E, Radius, S, D, Hit);
   });
 }
@@ -470,7 +473,7 @@ UBOOL FCollisionSphere::LineCheck(FCheckResult& Result, const FVector& End, cons
 UBOOL FCollisionSphere::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent,
                                    DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs();
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedBox(Center, E, Radius, S, D, Hit);
   });
 }
@@ -485,7 +488,7 @@ FBox FCollisionCapsule::GetBounds() const {
 UBOOL FCollisionCapsule::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
                                    const FVector& InExtent, DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs() + FVector(0.f, 0.f, GetSegmentHalfLength());
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedBox(Center, E, Radius, S, D, Hit);
   });
 }
@@ -493,7 +496,7 @@ UBOOL FCollisionCapsule::LineCheck(FCheckResult& Result, const FVector& End, con
 UBOOL FCollisionCapsule::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& InExtent,
                                     DWORD TraceFlags) const {
   const FVector E = InExtent.GetAbs() + FVector(0.f, 0.f, GetSegmentHalfLength());
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepRoundedBox(Center, E, Radius, S, D, Hit);
   });
 }
@@ -599,7 +602,7 @@ UBOOL ConvexHullLineCheck(const FCollisionConvexHull& Hull, const FMatrix& World
                           FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
                           DWORD TraceFlags) {
   const FVector E = Extent.GetAbs();
-  return LineCheckWith(Result, End, Start, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return LineCheckWith(Result, End, Start, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepHull(Hull, WorldToLocal, WorldBounds, S, D, E, Hit);
   });
 }
@@ -607,7 +610,7 @@ UBOOL ConvexHullLineCheck(const FCollisionConvexHull& Hull, const FMatrix& World
 UBOOL ConvexHullPointCheck(const FCollisionConvexHull& Hull, const FMatrix& WorldToLocal, const FBox& WorldBounds,
                            FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags) {
   const FVector E = Extent.GetAbs();
-  return PointCheckWith(Result, Location, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
+  return PointCheckWith(Result, Location, E, TraceFlags, [&](const FVector& S, const FVector& D, FRawHit& Hit) {
     return SweepHull(Hull, WorldToLocal, WorldBounds, S, D, E, Hit);
   });
 }

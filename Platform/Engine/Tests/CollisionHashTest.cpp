@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -323,4 +324,25 @@ TEST(CollisionHash, ElementsWithoutBoundsAreKeptButNeverGathered) {
   EXPECT_EQ(Hash.GatherBox(Mem, FVector(), FVector(2, 2, 2), TRACE_Pawns).Num, 1);
   FCheckResult Hit;
   EXPECT_TRUE(Hash.PointCheck(Hit, FVector(), FVector(2, 2, 2), TRACE_Pawns)) << "but an empty shape is never hit";
+}
+
+TEST(CollisionHash, ElementsWithBoundsThatAreNotNumbersAreNeverGathered) {
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
+  FCollisionHash Hash;
+  Hash.AddElement(MakeElement(0, BoxAt(FVector(NaN, 0, 0))));
+  FCollisionHashElement Huge = MakeElement(1, FCollisionShape());
+  Huge.Bounds = FBox(FVector(-std::numeric_limits<FLOAT>::infinity(), 0, 0), FVector(10, 10, 10));
+  Hash.AddElement(Huge);
+  const FCollisionHashHandle Fine = Hash.AddElement(MakeElement(2, BoxAt(FVector(100, 0, 0))));
+  EXPECT_EQ(Hash.Num(), 3);
+  FMemStack Mem;
+  FMemMark Mark(Mem);
+  EXPECT_EQ(Owners(Hash.GatherLine(Mem, FVector(1000, 0, 0), FVector(-1000, 0, 0), TRACE_Pawns)),
+            std::vector<void*>{Owner(2)});
+  FCheckResult Hit;
+  ASSERT_FALSE(Hash.SingleLineCheck(Hit, FVector(1000, 0, 0), FVector(-1000, 0, 0), FVector(), TRACE_Pawns));
+  EXPECT_EQ(Hit.Component, reinterpret_cast<UPrimitiveComponent*>(Owner(2)));
+  EXPECT_TRUE(Hash.SingleLineCheck(Hit, FVector(NaN, 0, 0), FVector(-1000, 0, 0), FVector(), TRACE_Pawns));
+  ASSERT_TRUE(Hash.MoveElement(Fine, BoxAt(FVector(0, NaN, 0))));
+  EXPECT_EQ(Hash.GatherBox(Mem, FVector(), FVector(1e6f, 1e6f, 1e6f), TRACE_Pawns).Num, 0);
 }

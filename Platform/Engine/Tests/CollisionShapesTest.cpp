@@ -1,5 +1,6 @@
 #include "CollisionTestUtil.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,42 @@ TEST(CollisionShapes, DegenerateShapesNeverHit) {
     EXPECT_TRUE(Shape.LineCheck(Hit, FVector(0, 0, -50), FVector(0, 0, 50), FVector(1, 1, 1)));
     EXPECT_TRUE(Shape.PointCheck(Hit, FVector(), FVector(1, 1, 1)));
   }
+}
+
+TEST(CollisionShapes, ChecksWithPointsThatAreNotNumbersFindNothing) {
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
+  const FLOAT Inf = std::numeric_limits<FLOAT>::infinity();
+  FCollisionTriangleMesh Mesh;
+  Mesh.AddBox(FBox(FVector(-10, -10, -10), FVector(10, 10, 10)));
+  Mesh.Build();
+  FCollisionConvexHull Cube;
+  Cube.SetBox(FBox(FVector(-10, -10, -10), FVector(10, 10, 10)));
+  const FCollisionShape Shapes[] = {
+      FCollisionShape::MakeBox(FVector(), FVector(10, 10, 10)),
+      FCollisionShape::MakeOrientedBox(FRotationMatrix(FRotator(100, 200, 300)), FVector(10, 10, 10)),
+      FCollisionShape::MakeCylinder(FVector(), 10, 10),
+      FCollisionShape::MakeSphere(FVector(), 10),
+      FCollisionShape::MakeCapsule(FVector(), 10, 20),
+      FCollisionShape::MakeConvexHull(Cube),
+      FCollisionShape::MakeTriangleMesh(Mesh),
+  };
+  const FVector Bad[] = {FVector(NaN, 0, 0), FVector(0, Inf, 0), FVector(-Inf, NaN, Inf)};
+  for (const FCollisionShape& Shape : Shapes) {
+    SCOPED_TRACE((INT)Shape.GetType());
+    for (const FVector& Point : Bad) {
+      FCheckResult Hit;
+      EXPECT_TRUE(Shape.LineCheck(Hit, Point, FVector(-50, 0, 0), FVector()));
+      EXPECT_TRUE(Shape.LineCheck(Hit, FVector(50, 0, 0), Point, FVector(2, 2, 2)));
+      EXPECT_TRUE(Shape.PointCheck(Hit, Point, FVector(2, 2, 2)));
+      EXPECT_TRUE(Shape.LineCheck(Hit, FVector(50, 0, 0), FVector(-50, 0, 0), Point)) << "an extent that is no size";
+      EXPECT_EQ(Hit.Time, 1.f);
+    }
+  }
+  // A triangle with a corner that is not a number is refused, and the mesh's bounds ignore it.
+  FCollisionTriangleMesh Spoilt;
+  const INT A = Spoilt.AddVertex(FVector(0, 0, 0));
+  const INT B = Spoilt.AddVertex(FVector(NaN, 0, 0));
+  const INT C = Spoilt.AddVertex(FVector(0, 1, 0));
+  EXPECT_EQ(Spoilt.AddTriangle(A, B, C), INDEX_NONE);
+  EXPECT_VECTOR_NEAR(Spoilt.GetBounds().Max, FVector(0, 1, 0), 0.f);
 }
