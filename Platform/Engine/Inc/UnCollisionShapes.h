@@ -14,7 +14,8 @@
 //   PointCheck(Result, Location, Extent, TraceFlags): whether the box overlaps the shape. On a hit,
 //     Time is 0, bStartPenetrating is set, Normal leads out the shortest way, and Location is where
 //     the box rests after moving out that way (plus COLLISION_SKIN unless TRACE_Accurate).
-// Both return TRUE when clear and leave Result as it was; a negative extent counts by its size.
+// Both return TRUE when clear and leave Result as it was; a negative extent counts by its size,
+// and a point or extent that is not finite finds nothing.
 #pragma once
 
 #include "UnCollision.h"
@@ -139,11 +140,10 @@ struct FCollisionTriangle {
   WORD Flags = 0;
 };
 
-// A triangle soup with a bounding-volume tree. The front of a triangle is the side from which its
-// corners run anticlockwise ((V1 - V0) ^ (V2 - V0) points out of it, in the engine's left-handed
-// space that is the side where they appear clockwise); one-sided triangles block only what comes
-// from the front, so that something that got behind a wall can leave. Hits report the triangle's
-// index (in the order added) as Item and its surface index as SurfaceIndex.
+// A triangle soup with a bounding-volume tree. The front of a triangle is the side its normal
+// (V1 - V0) ^ (V2 - V0) points to; one-sided triangles block only what comes from the front, so
+// that something that got behind a wall can leave. Hits report the triangle's index (in the order
+// added) as Item and its surface index as SurfaceIndex.
 //
 // Checks on a mesh changed since Build test every triangle: right, only slower.
 class FCollisionTriangleMesh {
