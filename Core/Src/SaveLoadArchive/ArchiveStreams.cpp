@@ -6,6 +6,7 @@
 #include "UnTemplate.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -24,7 +25,11 @@ ArchiveChunkedStream::ArchiveChunkedStream(ArchiveChunkedData* _ChunkedData) : m
   archiveCheckf(mpChunkedData, "A chunked stream needs a chunk list");
 }
 
-ArchiveChunkedStream::~ArchiveChunkedStream() { archiveCheckf(!mpChunkedData, "Missing call to Close()"); }
+ArchiveChunkedStream::~ArchiveChunkedStream() {
+  // While a failure already unwinds the stack (a captured fatal check in a test), a second report
+  // from a destructor would end the program instead.
+  if (std::uncaught_exceptions() == 0) archiveCheckf(!mpChunkedData, "Missing call to Close()");
+}
 
 UBOOL ArchiveChunkedStream::Close() {
   mpChunkedData = nullptr;
