@@ -1,0 +1,35 @@
+// Localised texts: ini-syntax files "<Package>.<Ext>" in "<Folder>/<Ext>/" of each localisation
+// folder, looked up in the language asked for, then in "INT".
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnArray.h"
+#include "UnString.h"
+
+// The text of Key in Section of Package's file, in LangExt (null: the current language), else in
+// "INT". A miss gives "?" followed by the key, or the empty text when bOptional. The two
+// characters "\n" in a text stand for a line break. The first folder that has the key wins.
+FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt = nullptr,
+                 UBOOL bOptional = FALSE);
+// The engine's usual sections.
+FString LocalizeGeneral(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);
+FString LocalizeError(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);
+FString LocalizeProgress(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);
+FString LocalizeQuery(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);
+
+// The current language extension, "INT" until set.
+const TCHAR* appGetLanguageExt();
+// Only a known extension (any case) is taken; false, language unchanged, for any other.
+UBOOL appSetLanguageExt(const TCHAR* LangExt);
+
+// The localisation folders, searched in order. Default: "../../GloamGame/Localization", relative
+// to the working folder.
+void appSetLocalizationPaths(const TArray<FString>& Folders);
+const TArray<FString>& appGetLocalizationPaths();
+// Forgets every loaded localisation file (after files change, and in tests).
+void appResetLocalizationCache();
+
+// The known language extensions, upper case: INT, FRA, DEU, ITA, ESN, ESM, POL, RUS, JPN, CZE,
+// HUN, PTB, KOR, CHN.
+const TArray<FString>& appGetKnownLanguageExtensions();
+UBOOL appIsKnownLanguageExt(const TCHAR* LangExt);

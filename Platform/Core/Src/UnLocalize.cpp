@@ -1,0 +1,118 @@
+// Localised text look-up over the localisation files.
+#include "UnLocalize.h"
+
+#include "UnConfig.h"
+#include "UnMap.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const TCHAR* const DefaultLanguageExt = TEXT("INT");
+
+struct FLocalizationState {
+  TArray<FString> Folders{FString(TEXT("../../GloamGame/Localization"))};
+  INT LanguageIndex = 0;  // into the known extensions
+  // By file name; null for a file that is not there, so a miss costs one look-up.
+  TMap<FString, std::unique_ptr<FConfigFile>> Files;
+};
+
+FLocalizationState& State() {
+  static FLocalizationState Instance;
+  return Instance;
+}
+
+const TArray<FString>& KnownExtensions() {
+  static const TArray<FString> Extensions = {
+      FString(TEXT("INT")), FString(TEXT("FRA")), FString(TEXT("DEU")), FString(TEXT("ITA")), FString(TEXT("ESN")),
+      FString(TEXT("ESM")), FString(TEXT("POL")), FString(TEXT("RUS")), FString(TEXT("JPN")), FString(TEXT("CZE")),
+      FString(TEXT("HUN")), FString(TEXT("PTB")), FString(TEXT("KOR")), FString(TEXT("CHN")),
+  };
+  return Extensions;
+}
+
+INT KnownExtensionIndex(const TCHAR* LangExt) {
+  return LangExt ? KnownExtensions().FindItemIndex(FString(LangExt)) : INDEX_NONE;
+}
+
+// The package becomes part of a path: it must name a file in the language folder, nothing else.
+bool IsPlainFileName(const TCHAR* Name) {
+  if (!Name || !*Name) return false;
+  const std::string_view S(Name);
+  return S != "." && S != ".." && S.find_first_of("/\\") == std::string_view::npos;
+}
+
+const FConfigFile* LoadedFile(const FString& Filename) {
+  FLocalizationState& Loc = State();
+  if (const std::unique_ptr<FConfigFile>* Cached = Loc.Files.Find(Filename)) return Cached->get();
+  auto File = std::make_unique<FConfigFile>();
+  if (!File->Read(*Filename)) File.reset();
+  return Loc.Files.Set(Filename, std::move(File)).get();
+}
+
+bool LookUp(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const FString& LangExt, FString& Out) {
+  for (const FString& Folder : State().Folders) {
+    FString Filename = Folder;
+    if (!Filename.IsEmpty() && !Filename.EndsWith(TEXT("/")) && !Filename.EndsWith(TEXT("\\"))) Filename += TEXT("/");
+    Filename += LangExt + TEXT("/") + Package + TEXT(".") + LangExt;
+    const FConfigFile* File = LoadedFile(FConfigCacheIni::NormalizeFilename(*Filename));
+    const FConfigSection* Found = File ? File->FindSection(Section) : nullptr;
+    const FString* Value = Found ? Found->Find(Key) : nullptr;
+    if (Value) {
+      Out = Value->Replace(TEXT("\\n"), TEXT("\n"));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt, UBOOL bOptional) {
+  FString Result;
+  if (Section && *Section && Key && *Key && IsPlainFileName(Package)) {
+    const INT Asked = LangExt ? KnownExtensionIndex(LangExt) : State().LanguageIndex;
+    if (Asked != INDEX_NONE && LookUp(Section, Key, Package, KnownExtensions()[Asked], Result)) return Result;
+    if (Asked != 0 && LookUp(Section, Key, Package, FString(DefaultLanguageExt), Result)) return Result;
+  }
+  return bOptional ? FString() : FString(TEXT("?")) + Key;
+}
+
+FString LocalizeGeneral(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {
+  return Localize(TEXT("General"), Key, Package, LangExt);
+}
+
+FString LocalizeError(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {
+  return Localize(TEXT("Errors"), Key, Package, LangExt);
+}
+
+FString LocalizeProgress(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {
+  return Localize(TEXT("Progress"), Key, Package, LangExt);
+}
+
+FString LocalizeQuery(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {
+  return Localize(TEXT("Query"), Key, Package, LangExt);
+}
+
+const TCHAR* appGetLanguageExt() { return *KnownExtensions()[State().LanguageIndex]; }
+
+UBOOL appSetLanguageExt(const TCHAR* LangExt) {
+  const INT Index = KnownExtensionIndex(LangExt);
+  if (Index == INDEX_NONE) return FALSE;
+  State().LanguageIndex = Index;
+  return TRUE;
+}
+
+void appSetLocalizationPaths(const TArray<FString>& Folders) {
+  State().Folders = Folders;
+  appResetLocalizationCache();
+}
+
+const TArray<FString>& appGetLocalizationPaths() { return State().Folders; }
+
+void appResetLocalizationCache() { State().Files.Empty(); }
+
+const TArray<FString>& appGetKnownLanguageExtensions() { return KnownExtensions(); }
+
+UBOOL appIsKnownLanguageExt(const TCHAR* LangExt) { return KnownExtensionIndex(LangExt) != INDEX_NONE; }
