@@ -24,3 +24,7 @@
 #include "UnArchiveFile.h"
 #include "UnArchiveMemory.h"
 #include "UnCommandLine.h"
+#include "UnOutputDevice.h"
+#include "UnErrors.h"
+#include "UnName.h"
+#include "UnGuid.h"

@@ -1,15 +1,16 @@
 // The configuration cache, ini parsing and writing, and the outdatedness check.
 #include "UnConfig.h"
 
+#include "UnArchiveFile.h"
+#include "UnFile.h"
+
 #include "UnCString.h"
 #include "UnStringConv.h"
+#include "UnTemplate.h"
 
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -18,9 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 FConfigCacheIni* GConfig = nullptr;
 UBOOL GForceRegenerateInis = FALSE;
@@ -29,69 +27,33 @@ UBOOL GNoAutoIniUpdate = FALSE;
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// File access. Temporary: replace with the file manager (appLoadFileToString,
-// appSaveStringToFile, GFileManager->FileSize/GetFileTimestamp) once it is in.
+// File access goes through the file manager, so Windows-style paths and case-insensitive look-ups
+// behave as everywhere else.
 
-std::filesystem::path HostPath(const FString& Path) {
-  std::string Host = Path.GetStdString();
-  for (char& C : Host) {
-    if (C == '\\') C = '/';
-  }
-  return std::filesystem::path(Host);
-}
+bool FileExists(const FString& Path) { return GFileManager->FileExists(*Path) != 0; }
 
-bool FileExists(const FString& Path) {
-  std::error_code Error;
-  return std::filesystem::is_regular_file(HostPath(Path), Error);
-}
-
-bool FileTimestamp(const FString& Path, SQWORD& Out) {
-  std::error_code Error;
-  const auto Time = std::filesystem::last_write_time(HostPath(Path), Error);
-  if (Error) return false;
-  Out = (SQWORD)Time.time_since_epoch().count();
-  return true;
+bool FileTimestamp(const FString& Path, DOUBLE& Out) {
+  Out = GFileManager->GetFileTimestamp(*Path);
+  return Out >= 0.0;
 }
 
 bool LoadFileBytes(const FString& Path, std::string& Out) {
-  const std::filesystem::path Host = HostPath(Path);
-  std::error_code Error;
-  if (!std::filesystem::is_regular_file(Host, Error)) return false;
-  std::ifstream In(Host, std::ios::binary);
-  if (!In) return false;
-  Out.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-  return !In.bad();
+  TArray<BYTE> Bytes;
+  if (!appLoadFileToArray(Bytes, *Path, FILEREAD_Silent)) return false;
+  Out.assign((const char*)Bytes.GetData(), (size_t)Bytes.Num());
+  return true;
 }
 
-// Writes a temporary file beside the target and renames it over, so a failed write never leaves
-// a cut file behind.
+// The save is atomic (a temporary file renamed over the target), so a failed write never leaves a
+// cut file behind.
 bool SaveFileBytesAtomically(const FString& Path, std::string_view Bytes) {
-  const std::filesystem::path Host = HostPath(Path);
-  if (Host.empty() || !Host.has_filename()) return false;
-  std::error_code Error;
-  if (Host.has_parent_path()) std::filesystem::create_directories(Host.parent_path(), Error);
-
-  static std::atomic<unsigned> Counter{0};
-  const std::string Temp = Host.string() + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++Counter);
-  const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (Fd < 0) return false;
-  struct stat Existing;
-  if (stat(Host.c_str(), &Existing) == 0) fchmod(Fd, Existing.st_mode & 07777);
-
-  bool bOk = true;
-  for (size_t Done = 0; bOk && Done < Bytes.size();) {
-    const ssize_t Wrote = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (Wrote < 0) {
-      bOk = errno == EINTR;
-    } else {
-      Done += (size_t)Wrote;
-    }
-  }
-  bOk = fsync(Fd) == 0 && bOk;
-  bOk = close(Fd) == 0 && bOk;
-  if (bOk) bOk = rename(Temp.c_str(), Host.c_str()) == 0;
-  if (!bOk) unlink(Temp.c_str());
-  return bOk;
+  const FFilename Name(Path);
+  const FString Folder = Name.GetPath();
+  if (!Folder.IsEmpty()) GFileManager->MakeDirectory(*Folder, TRUE);
+  TArray<BYTE> Array;
+  Array.Add((INT)Bytes.size());
+  if (!Bytes.empty()) appMemcpy(Array.GetData(), Bytes.data(), Bytes.size());
+  return appSaveArrayToFile(Array, *Path) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -744,7 +706,7 @@ EIniCheckResult FConfigCacheIni::CheckIniForOutdatedness(const TCHAR* GeneratedF
 }
 
 EIniCheckResult FConfigCacheIni::CheckAgainstDefaults(const FString& Generated, const FString& Default) {
-  SQWORD GeneratedTime = 0;
+  DOUBLE GeneratedTime = 0;
   const bool bGeneratedExists = FileExists(Generated) && FileTimestamp(Generated, GeneratedTime);
 
   if (Default.IsEmpty() || !FileExists(Default)) {
@@ -761,7 +723,7 @@ EIniCheckResult FConfigCacheIni::CheckAgainstDefaults(const FString& Generated, 
 
   bool bOutdated = !bGeneratedExists || GForceRegenerateInis;
   for (INT i = 0; i < Chain.Num() && !bOutdated; ++i) {
-    SQWORD SourceTime = 0;
+    DOUBLE SourceTime = 0;
     bOutdated = !FileTimestamp(Chain[i], SourceTime) || SourceTime > GeneratedTime;
   }
 
@@ -784,7 +746,7 @@ EIniCheckResult FConfigCacheIni::CheckAgainstOverlay(const FString& Generated, c
   if (!File) return INICHECK_Failed;
   if (Overlay.IsEmpty() || !FileExists(Overlay)) return INICHECK_UpToDate;
 
-  SQWORD GeneratedTime = 0, OverlayTime = 0;
+  DOUBLE GeneratedTime = 0, OverlayTime = 0;
   const bool bGeneratedOnDisk = FileExists(Generated) && FileTimestamp(Generated, GeneratedTime);
   const bool bOutdated = File->bRebuilt || GForceRegenerateInis || !bGeneratedOnDisk ||
                          !FileTimestamp(Overlay, OverlayTime) || OverlayTime > GeneratedTime;

@@ -57,8 +57,13 @@ void IsolateUserFolders() {
 
 }  // namespace
 
+// A test program whose code needs process start-up (the name table, the native classes) defines
+// this in its Tests folder; it runs once, after the folders are isolated and before any test.
+__attribute__((weak)) void GloamTestsStartup();
+
 int main(int argc, char** argv) {
   IsolateUserFolders();
+  if (GloamTestsStartup) GloamTestsStartup();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,171 @@
+// Runs the shared JSON parsing corpus through the tokenizer and every cursor operation. Files
+// named y_* are valid JSON and must parse; nothing may crash, hang or disagree with itself.
+#include "Json.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusFolder() {
+  const char* Source = std::getenv("GLOAM_SOURCE_DIR");
+  if (!Source || !*Source) return {};
+  return fs::path(Source) / ".." / "shared" / "testdata" / "JSONTestSuite";
+}
+
+std::string ReadFile(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Out;
+  Out << In.rdbuf();
+  return Out.str();
+}
+
+// The index after a token's subtree, counted from the sizes alone.
+INT CountedNext(const FJsonTokens& Tokens, INT Index) {
+  INT Remaining = 1;
+  INT At = Index;
+  while (Remaining > 0 && At < Tokens.Num()) Remaining += Tokens.GetData()[At++].Size - 1;
+  return At;
+}
+
+// Every reading operation, for the sanitizers; the results only have to exist.
+void ReadEverything(const FJsonValue& V) {
+  const FJsonText Raw = V.GetRawAnsi();
+  const FJsonText Decoded = V.GetAnsiString();
+  (void)V.GetRawString();
+  (void)V.GetString();
+  (void)V.GetType();
+  (void)V.IsInteger();
+  (void)V.GetInt();
+  (void)V.GetFloat();
+  (void)V.GetBool();
+  EXPECT_TRUE(V.TextEquals(*Raw));
+  EXPECT_TRUE(V.Equals(*Decoded));
+}
+
+struct FWalk {
+  INT Visited = 0;
+  INT Strings = 0;
+};
+
+// Visits every value reachable from the top-level values, iteratively.
+FWalk Walk(const FJsonTokens& Tokens, UBOOL bTyped, bool bValid, const std::string& Name) {
+  FWalk Result;
+  std::vector<FJsonValue> Pending;
+  for (FJsonValue Top(Tokens, bTyped); Top.HasToken() && Top.GetIndex() < Tokens.NumUsed(); Top = Top.Next()) {
+    Pending.push_back(Top);
+  }
+  while (!Pending.empty()) {
+    const FJsonValue V = Pending.back();
+    Pending.pop_back();
+    if (++Result.Visited > 4 * Tokens.Num()) {
+      ADD_FAILURE() << Name << ": the walk does not end";
+      return Result;
+    }
+    ReadEverything(V);
+    const FJsonToken& Token = Tokens.GetData()[V.GetIndex()];
+    if (Token.Type == JSONTOKEN_String) ++Result.Strings;
+    if (Token.Type == JSONTOKEN_Array) {
+      for (FJsonArrayIterator It(V); !It.IsDone(); It.Next()) Pending.push_back(It.GetValue());
+    } else if (Token.Type == JSONTOKEN_Object) {
+      for (FJsonObjectIterator It(V); !It.IsDone(); It.Next()) {
+        Pending.push_back(It.GetKey());
+        Pending.push_back(It.GetValue());
+        const FJsonValue Found = V.GetMember(*It.GetKey().GetAnsiString());
+        if (bValid) {
+          EXPECT_TRUE(Found.HasToken()) << Name << ": key " << *It.GetKey().GetRawAnsi();
+          EXPECT_LE(Found.GetIndex(), It.GetValue().GetIndex()) << Name;
+        }
+      }
+    }
+  }
+  return Result;
+}
+
+void CheckTokens(const FJsonTokens& Tokens, const std::string& Name) {
+  const INT Used = Tokens.NumUsed();
+  std::vector<INT> Children((size_t)Used, 0);
+  for (INT i = 0; i < Used; ++i) {
+    const INT Parent = Tokens.GetData()[i].Parent;
+    ASSERT_LT(Parent, i) << Name;
+    if (Parent >= 0) {
+      ++Children[(size_t)Parent];
+      const INT Kind = Tokens.GetData()[Parent].Type;
+      ASSERT_TRUE(Kind == JSONTOKEN_Object || Kind == JSONTOKEN_Array) << Name << ": token " << i;
+    }
+  }
+  for (INT i = 0; i < Used; ++i) ASSERT_EQ(Tokens.GetData()[i].Size, Children[(size_t)i]) << Name << ": token " << i;
+  // Sizes and the cursors' skips agree; counting is slow on deep documents, so sample those.
+  const INT Step = Tokens.Num() <= 5000 ? 1 : Tokens.Num() / 500;
+  for (INT i = 0; i < Tokens.Num(); i += Step) {
+    ASSERT_EQ(FJsonValue(Tokens, TRUE, i).Next().GetIndex(), CountedNext(Tokens, i)) << Name << ": token " << i;
+  }
+}
+
+// Each string read back must survive the writer and a second parse unchanged.
+void CheckStringsRoundTrip(const FJsonTokens& Tokens, const std::string& Name) {
+  for (INT i = 0; i < Tokens.NumUsed(); ++i) {
+    if (Tokens.GetData()[i].Type != JSONTOKEN_String) continue;
+    const FJsonText Decoded = FJsonValue(Tokens, TRUE, i).GetAnsiString();
+    FJsonWriter Writer;
+    Writer.WriteString(*Decoded);
+    FJsonTokens Again;
+    ASSERT_TRUE(Again.Parse(*Writer.GetText())) << Name << ": " << *Writer.GetText();
+    EXPECT_STREQ(*FJsonValue(Again, TRUE).GetAnsiString(), *Decoded) << Name;
+  }
+}
+
+}  // namespace
+
+TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
+  const fs::path Folder = CorpusFolder();
+  if (Folder.empty() || !fs::is_directory(Folder / "test_parsing")) {
+    GTEST_SKIP() << "no JSON corpus beside the source tree";
+  }
+  std::vector<fs::path> Files;
+  for (const char* Sub : {"test_parsing", "test_transform"}) {
+    if (!fs::is_directory(Folder / Sub)) continue;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Folder / Sub)) {
+      if (Entry.is_regular_file() && Entry.path().extension() == ".json") Files.push_back(Entry.path());
+    }
+  }
+  std::sort(Files.begin(), Files.end());
+  ASSERT_GT(Files.size(), 300u);
+
+  INT Valid = 0;
+  for (const fs::path& Path : Files) {
+    const std::string Name = Path.filename().string();
+    const std::string Text = ReadFile(Path);
+    const bool bMustParse = Name.rfind("y_", 0) == 0;
+    const auto Start = std::chrono::steady_clock::now();
+
+    FJsonTokens Tokens;
+    const UBOOL bParsed = Tokens.Parse(Text.c_str());
+    if (bMustParse) {
+      EXPECT_TRUE(bParsed) << Name << " (error " << Tokens.GetError() << ")";
+      ++Valid;
+    }
+    CheckTokens(Tokens, Name);
+    for (UBOOL bTyped : {TRUE, FALSE}) {
+      const FWalk Result = Walk(Tokens, bTyped, bMustParse && bParsed, Name);
+      if (bMustParse && bParsed) {
+        EXPECT_EQ(Result.Visited, Tokens.NumUsed()) << Name << ": navigation reaches every token once";
+      }
+    }
+    if (bMustParse && bParsed) CheckStringsRoundTrip(Tokens, Name);
+
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_LT(Seconds, 5.0) << Name;
+  }
+  EXPECT_GT(Valid, 90);
+}

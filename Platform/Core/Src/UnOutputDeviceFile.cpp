@@ -1,0 +1,151 @@
+#include "UnClock.h"
+#include "UnOutputDevice.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+FString Timestamp() {
+  INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec;
+  appSystemTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+  return FString::Printf("%04d-%02d-%02d %02d:%02d:%02d", Year, Month, Day, Hour, Min, Sec);
+}
+
+// One write per line where the system allows it, so a line is either in the file or not.
+void WriteAll(int Fd, const std::string& Text) {
+  const char* Data = Text.data();
+  size_t Left = Text.size();
+  while (Left > 0) {
+    const ssize_t Written = write(Fd, Data, Left);
+    if (Written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    Data += Written;
+    Left -= (size_t)Written;
+  }
+}
+
+}  // namespace
+
+// FOutputDeviceFile
+
+struct FOutputDeviceFile::FImpl {
+  mutable std::mutex Mutex;
+  std::string Filename;
+  int Fd = -1;
+  bool bDead = false;
+};
+
+FOutputDeviceFile::FOutputDeviceFile(const TCHAR* InFilename) : Impl(std::make_unique<FImpl>()) {
+  if (InFilename) Impl->Filename = InFilename;
+}
+
+FOutputDeviceFile::~FOutputDeviceFile() { TearDown(); }
+
+FString FOutputDeviceFile::GetDefaultFilename(const TCHAR* LogFolder) {
+  std::string Path = LogFolder ? LogFolder : "";
+  for (char& C : Path) {
+    if (C == '\\') C = '/';
+  }
+  if (!Path.empty() && Path.back() != '/') Path += '/';
+  Path += "Launch.log";
+  return FString(std::move(Path));
+}
+
+void FOutputDeviceFile::SetFilename(const TCHAR* InFilename) {
+  TearDown();
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->Filename = InFilename ? InFilename : "";
+  Impl->bDead = false;
+}
+
+FString FOutputDeviceFile::GetFilename() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return FString(Impl->Filename);
+}
+
+UBOOL FOutputDeviceFile::IsOpened() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->Fd >= 0;
+}
+
+void FOutputDeviceFile::Serialize(const TCHAR* V, EName Event) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  if (Impl->Fd < 0) {
+    if (Impl->bDead) return;
+    if (Impl->Filename.empty()) {
+      Impl->bDead = true;
+      fprintf(stderr, "Log: the log file device has no file name; its lines are dropped\n");
+      return;
+    }
+    const std::filesystem::path Parent = std::filesystem::path(Impl->Filename).parent_path();
+    if (!Parent.empty()) {
+      std::error_code Ignored;
+      std::filesystem::create_directories(Parent, Ignored);
+    }
+    Impl->Fd = open(Impl->Filename.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (Impl->Fd < 0) {
+      Impl->bDead = true;
+      fprintf(stderr, "Log: cannot open the log file %s: %s\n", Impl->Filename.c_str(), strerror(errno));
+      return;
+    }
+    const FString Header = FString::Printf("Log file open, %s", *Timestamp());
+    WriteAll(Impl->Fd, FormatLine(*Header, NAME_Log).GetStdString());
+  }
+  WriteAll(Impl->Fd, FormatLine(V, Event).GetStdString());
+}
+
+void FOutputDeviceFile::Flush() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  // Lines are with the system already; this also puts them on the disk.
+  if (Impl->Fd >= 0) fdatasync(Impl->Fd);
+}
+
+void FOutputDeviceFile::TearDown() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  if (Impl->Fd < 0) return;
+  const FString Footer = FString::Printf("Log file closed, %s", *Timestamp());
+  WriteAll(Impl->Fd, FormatLine(*Footer, NAME_Log).GetStdString());
+  close(Impl->Fd);
+  Impl->Fd = -1;
+}
+
+// FOutputDeviceConsole
+
+struct FOutputDeviceConsole::FImpl {
+  mutable std::mutex Mutex;
+  bool bShown = false;
+};
+
+FOutputDeviceConsole::FOutputDeviceConsole() : Impl(std::make_unique<FImpl>()) {}
+
+FOutputDeviceConsole::~FOutputDeviceConsole() = default;
+
+void FOutputDeviceConsole::Show(UBOOL bShow) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bShown = bShow != 0;
+}
+
+UBOOL FOutputDeviceConsole::IsShown() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bShown;
+}
+
+void FOutputDeviceConsole::Serialize(const TCHAR* V, EName Event) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  if (!Impl->bShown) return;
+  fputs(*FormatLine(V, Event), stdout);
+  fflush(stdout);
+}
+
+void FOutputDeviceConsole::Flush() { fflush(stdout); }
