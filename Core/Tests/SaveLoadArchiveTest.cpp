@@ -1,15 +1,37 @@
 #include "SaveLoadArchive/ArchiveChunk.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 
+#include "UnErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 const ECompressionFlags SaveFlags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
+
+// The report of the fatal check Body fails, in capture mode.
+template <class FBody> std::string FatalReport(FBody&& Body) {
+  FScopedErrorCapture Capture;
+  try {
+    Body();
+  } catch (const FFatalErrorException& Error) {
+    return Error.GetReport().GetStdString();
+  }
+  return "(no fatal check)";
+}
+
+// The fatal checks end with an access fault; a death test's child need not leave a core file.
+void NoCoreDumps() {
+  struct rlimit Limit = {0, 0};
+  setrlimit(RLIMIT_CORE, &Limit);
+}
 
 std::vector<BYTE> Pattern(INT Count, INT Seed = 0) {
   std::vector<BYTE> Bytes(Count);
@@ -301,19 +323,6 @@ TEST_F(SaveLoadArchiveStreams, WriterPatchesInPlaceAfterSeekingBack) {
   Reader.Close();
 }
 
-TEST_F(SaveLoadArchiveStreams, SeekRefusesPositionsOffTheStream) {
-  const SQWORD Bad[] = {0, 31, 65537, 65567, 65536 + 4528 + 1};
-  for (SQWORD Offset : Bad) {
-    EXPECT_DEATH(
-        {
-          ArchiveChunkedReader Reader(&List);
-          Reader.Seek(Offset);
-        },
-        "Invalid offset: " + std::to_string(Offset))
-        << Offset;
-  }
-}
-
 TEST(SaveLoadArchiveRecords, RoundTripKeepsTheChunkList) {
   const std::vector<BYTE> Bytes = Pattern(200000);
   ArchiveChunkedData List;
@@ -493,43 +502,74 @@ TEST(SaveLoadArchiveRecords, ABadRecordKeepsTheChunksBeforeIt) {
   EXPECT_EQ(Loaded.mChunks[0]->Header->usedSize, 65536u);
 }
 
-TEST(SaveLoadArchiveFatalChecks, ProgrammingErrorsEndTheGame) {
+TEST(SaveLoadArchiveFatalChecks, ProgrammingErrorsAreReported) {
   ArchiveChunkedData List;
   WriteAll(List, Pattern(100));
-  EXPECT_DEATH({ ArchiveChunkedReader Reader(&List); }, "Missing call to Close\\(\\)");
-  EXPECT_DEATH({ ArchiveChunkedWriter Writer(&List); }, "Missing call to Close\\(\\)");
+  {
+    ArchiveChunkedReader Reader(&List);
+    std::vector<BYTE> Buffer(101);
+    EXPECT_EQ(FatalReport([&] { Reader.Serialize(Buffer.data(), 101); }), "Read too much data!");
+    UObject* Object = nullptr;
+    EXPECT_EQ(FatalReport([&] { Reader << Object; }), "UObject are not supported for this archive.");
+    Reader.Close();
+  }
+  {
+    ArchiveChunkedData Empty;
+    ArchiveChunkedReader Reader(&Empty);
+    BYTE Byte;
+    EXPECT_EQ(FatalReport([&] { Reader << Byte; }), "Reading from an empty chunk list");
+    EXPECT_EQ(FatalReport([&] { Reader.Seek(32); }), "Invalid offset: 32");
+    Reader.Close();
+  }
+  alignas(8) BYTE Out[256];
+  UINT Size = 0;
+  EXPECT_EQ(FatalReport([&] { List.WriteCompressed(SaveFlags, Out + 4, 200, Size); }),
+            "HeaderCrc must be aligned on 8 bytes");
+
+  ArchiveChunkedData Chain;
+  WriteAll(Chain, Pattern(70000));
+  EXPECT_EQ(FatalReport([&] { Chain.mChunks[0]->Grow(131072); }), "Only the last chunk of a chain can grow");
+  EXPECT_EQ(FatalReport([&] { Chain.mChunks[1]->Grow(8192); }), "Chunk cannot grow from 8192 to 8192 bytes");
+  EXPECT_EQ(FatalReport([&] { Chain.GetChunk(2); }), "Chunk index 2 outside a list of 2");
+}
+
+TEST_F(SaveLoadArchiveStreams, SeekRefusesPositionsOffTheStream) {
+  // Before the first header, inside the second chunk's header, past the end.
+  const SQWORD Bad[] = {0, 31, 65537, 65567, 65536 + 4528 + 1};
+  ArchiveChunkedReader Reader(&List);
+  for (SQWORD Offset : Bad) {
+    EXPECT_EQ(FatalReport([&] { Reader.Seek(Offset); }), "Invalid offset: " + std::to_string(Offset));
+  }
+  Reader.Close();
+  ArchiveChunkedWriter Writer(&List);
+  EXPECT_EQ(FatalReport([&] { Writer.Seek(31); }), "Invalid offset: 31");
+  // The writer may seek into the room its last chunk has left.
+  Writer.Seek(65536 + 8192);
+  EXPECT_EQ(Writer.Tell(), 65536 + 8192);
+  EXPECT_EQ(FatalReport([&] { Writer.Seek(65536 + 8192 + 1); }), "Invalid offset: 73729");
+  Writer.Close();
+}
+
+// Checks that end the process at once: a destructor cannot hand a report back.
+TEST(SaveLoadArchiveFatalChecksDeathTest, DestroyingWhatIsStillInUseEndsTheGame) {
+  ArchiveChunkedData List;
+  WriteAll(List, Pattern(100));
   EXPECT_DEATH(
       {
+        NoCoreDumps();
         ArchiveChunkedReader Reader(&List);
-        std::vector<BYTE> Buffer(101);
-        Reader.Serialize(Buffer.data(), 101);
       },
-      "Read too much data!");
+      "Missing call to Close\\(\\)");
   EXPECT_DEATH(
       {
+        NoCoreDumps();
         ArchiveChunkedWriter Writer(&List);
-        UObject* Object = nullptr;
-        Writer << Object;
       },
-      "UObject are not supported for this archive.");
+      "Missing call to Close\\(\\)");
   EXPECT_DEATH(
       {
-        alignas(8) BYTE Out[256];
-        UINT Size = 0;
-        List.WriteCompressed(SaveFlags, Out + 4, 200, Size);
-      },
-      "HeaderCrc must be aligned on 8 bytes");
-  EXPECT_DEATH(
-      {
-        ArchiveChunkedData Chain;
-        WriteAll(Chain, Pattern(70000));
-        Chain.mChunks[0]->Grow(131072);
-      },
-      "Only the last chunk of a chain can grow");
-  EXPECT_DEATH(
-      {
-        ArchiveChunk* Chunk = List.mChunks[0];
-        delete Chunk;
+        NoCoreDumps();
+        delete List.mChunks[0];
       },
       "Chunk destroyed with 1 references left");
 }

@@ -59,7 +59,7 @@ protected:
 
 private:
   // Makes room at the current position for (part of) _Remaining more bytes.
-  bool NextWritableChunk(SQWORD _Remaining);
+  void NextWritableChunk(SQWORD _Remaining);
 };
 
 // Reads a chunk list's stream, chunk 0 first.

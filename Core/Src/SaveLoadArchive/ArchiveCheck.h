@@ -1,9 +1,11 @@
-// The archive's consistency checks. A failed one ends the game through the core's fatal check;
-// the expression is still false afterwards, so callers that get control back (tests capturing the
-// report) leave the archive as it was instead of carrying on with bad state.
+// The archive's consistency checks: what only a programming error can break. A failed one ends
+// the game through the core's fatal check (tests capture the report instead).
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnErrors.h"
 
-#define archiveCheckf(Expr, ...) \
-  ((Expr) ? true : (appFailAssertFunc(#Expr, __FILE__, __LINE__, __VA_ARGS__), false))
+#define archiveCheckf(Expr, ...)                                                           \
+  do {                                                                                     \
+    if (!(Expr)) [[unlikely]] appFatalCheckFailed(#Expr, __FILE__, __LINE__, __VA_ARGS__); \
+  } while (0)

@@ -11,9 +11,7 @@
 DWORD ArchiveCrc(const void* _Data, INT _Length) { return appMemCrc(_Data, _Length, ARCHIVE_CRC_SEED); }
 
 ArchiveChunk::ArchiveChunk(UINT _Size) {
-  if (!archiveCheckf(_Size >= sizeof(ArchiveChunkHeader), "Chunk of %u bytes cannot hold its header", _Size)) {
-    _Size = sizeof(ArchiveChunkHeader);
-  }
+  archiveCheckf(_Size >= sizeof(ArchiveChunkHeader), "Chunk of %u bytes cannot hold its header", _Size);
   Buffer = (BYTE*)appMalloc(_Size, AR_COMPRESSED_CHUNK_ALIGNMENT);
   BufferSize = _Size;
   appMemset(Buffer, ARCHIVE_CHUNK_FILL_NEW, _Size);
@@ -35,10 +33,8 @@ ArchiveChunk::~ArchiveChunk() {
 DWORD ArchiveChunk::ComputeDataCrc() const { return ArchiveCrc(Data, (INT)GetDataSize()); }
 
 void ArchiveChunk::Grow(UINT _NewChunkSize) {
-  if (!archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow") ||
-      !archiveCheckf(_NewChunkSize > BufferSize, "Chunk cannot grow from %u to %u bytes", BufferSize, _NewChunkSize)) {
-    return;
-  }
+  archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow");
+  archiveCheckf(_NewChunkSize > BufferSize, "Chunk cannot grow from %u to %u bytes", BufferSize, _NewChunkSize);
   BYTE* NewBuffer = (BYTE*)appMalloc(_NewChunkSize, AR_COMPRESSED_CHUNK_ALIGNMENT);
   appMemcpy(NewBuffer, Buffer, BufferSize);
   appMemset(NewBuffer + BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewChunkSize - BufferSize);
@@ -65,15 +61,12 @@ ArchiveChunkedData& ArchiveChunkedData::operator=(ArchiveChunkedData&& _Other) n
 }
 
 ArchiveChunk* ArchiveChunkedData::GetChunk(INT _ChunkIndex) const {
-  if (!archiveCheckf(mChunks.IsValidIndex(_ChunkIndex), "Chunk index %d outside a list of %d", _ChunkIndex,
-                     mChunks.Num())) {
-    return nullptr;
-  }
+  archiveCheckf(mChunks.IsValidIndex(_ChunkIndex), "Chunk index %d outside a list of %d", _ChunkIndex, mChunks.Num());
   return mChunks[_ChunkIndex];
 }
 
 INT ArchiveChunkedData::AddChunk(ArchiveChunk* _Chunk) {
-  if (!archiveCheckf(_Chunk && _Chunk->Header, "Chunk without header")) return INDEX_NONE;
+  archiveCheckf(_Chunk && _Chunk->Header, "Chunk without header");
   _Chunk->RefCount.Increment();
   return mChunks.AddItem(_Chunk);
 }

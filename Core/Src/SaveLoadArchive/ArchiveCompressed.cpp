@@ -23,7 +23,8 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "records are read and w
 
 // 40 + N rounded up to the record alignment.
 UINT RecordSize(UINT _CompressedSize) {
-  return (_CompressedSize + RecordHeaderSize + AR_COMPRESSED_CHUNK_ALIGNMENT - 1) & ~(AR_COMPRESSED_CHUNK_ALIGNMENT - 1);
+  constexpr UINT Mask = AR_COMPRESSED_CHUNK_ALIGNMENT - 1;
+  return (_CompressedSize + RecordHeaderSize + Mask) & ~Mask;
 }
 
 UINT ReadWord(const BYTE* _Record, UINT _Offset) {
@@ -45,16 +46,12 @@ UBOOL ArchiveChunkedData::WriteCompressed(ECompressionFlags _Flags, void* _Out, 
   _OutSize = 0;
   for (INT ChunkIndex = 0; ChunkIndex < mChunks.Num(); ++ChunkIndex) {
     const ArchiveChunk* Chunk = mChunks[ChunkIndex];
-    if (!archiveCheckf(Chunk && Chunk->Header, "Chunk %d has no header", ChunkIndex) ||
-        !archiveCheckf(Chunk->Header->usedSize >= sizeof(ArchiveChunkHeader) && Chunk->Header->usedSize <= Chunk->BufferSize,
-                       "Chunk %d uses %u bytes of %u", ChunkIndex, Chunk->Header->usedSize, Chunk->BufferSize)) {
-      return FALSE;
-    }
+    archiveCheckf(Chunk && Chunk->Header, "Chunk %d has no header", ChunkIndex);
+    archiveCheckf(Chunk->Header->usedSize >= sizeof(ArchiveChunkHeader) && Chunk->Header->usedSize <= Chunk->BufferSize,
+                  "Chunk %d uses %u bytes of %u", ChunkIndex, Chunk->Header->usedSize, Chunk->BufferSize);
     BYTE* Record = (BYTE*)_Out + Total;
-    if (!archiveCheckf(IsAligned(Record, AR_COMPRESSED_CHUNK_ALIGNMENT), "HeaderCrc must be aligned on %u bytes",
-                       (UINT)AR_COMPRESSED_CHUNK_ALIGNMENT)) {
-      return FALSE;
-    }
+    archiveCheckf(IsAligned(Record, AR_COMPRESSED_CHUNK_ALIGNMENT), "HeaderCrc must be aligned on %u bytes",
+                  (UINT)AR_COMPRESSED_CHUNK_ALIGNMENT);
     const UINT Left = _Capacity - Total;
     if (Left < RecordHeaderSize) return FALSE;
     INT CompressedSize = (INT)std::min<UINT>(Left - RecordHeaderSize, INT_MAX);

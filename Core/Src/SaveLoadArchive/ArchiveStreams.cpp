@@ -53,11 +53,8 @@ SQWORD ArchiveChunkedStream::Tell() {
   SQWORD Offset = 0;
   INT Index = 0;
   for (INT Steps = 0; Index != CurrentChunkIndex; ++Steps) {
+    archiveCheckf(Steps < mpChunkedData->Num(), "Chunk %d is not on the stream's chain", CurrentChunkIndex);
     const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
-    if (!Chunk || !archiveCheckf(Steps < mpChunkedData->Num(), "Chunk %d is not on the stream's chain", CurrentChunkIndex)) {
-      SetError();
-      return INDEX_NONE;
-    }
     Offset += Chunk->Header->usedSize;
     Index = Chunk->Header->nextChunkIndex;
   }
@@ -65,36 +62,30 @@ SQWORD ArchiveChunkedStream::Tell() {
 }
 
 void ArchiveChunkedStream::Seek(SQWORD _Offset) {
-  if (!archiveCheckf(mpChunkedData, "Seek on a closed stream") ||
-      !archiveCheckf(_Offset >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset) ||
-      !archiveCheckf(_Offset <= TotalSize(), "Invalid offset: %u", (UINT)_Offset)) {
-    SetError();
-    return;
-  }
+  archiveCheckf(mpChunkedData, "Seek on a closed stream");
+  archiveCheckf(_Offset >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
+  archiveCheckf(_Offset <= TotalSize(), "Invalid offset: %u", (UINT)_Offset);
   SQWORD Base = 0;
   INT Index = 0;
   for (INT Steps = 0;; ++Steps) {
     ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
-    if (!Chunk) break;
     const INT Next = Chunk->Header->nextChunkIndex;
     const SQWORD Rest = _Offset - Base;
     if (Rest <= (SQWORD)(Next == INDEX_NONE ? GetSeekLimit(Chunk) : Chunk->Header->usedSize)) {
       // Between two chunks only the end of the first is a position; the next one's header is not.
-      if (!archiveCheckf(Rest >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset)) break;
+      archiveCheckf(Rest >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
       SetCurrentChunk(Index, Chunk->Buffer + Rest);
-      archiveCheckf(Tell() == _Offset, "Tell() == _Offset");
-      return;
+      break;
     }
     Base += Chunk->Header->usedSize;
-    if (!archiveCheckf(Next != INDEX_NONE && Steps < mpChunkedData->Num(), "Invalid offset: %u", (UINT)_Offset)) break;
+    archiveCheckf(Next != INDEX_NONE && Steps < mpChunkedData->Num(), "Invalid offset: %u", (UINT)_Offset);
     Index = Next;
   }
-  SetError();
+  archiveCheckf(Tell() == _Offset, "Tell() == _Offset");
 }
 
 FArchive& ArchiveChunkedStream::operator<<(UObject*& /*_Object*/) {
   archiveCheckf(FALSE, "UObject are not supported for this archive.");
-  SetError();
   return *this;
 }
 
@@ -107,55 +98,40 @@ BYTE* ArchiveChunkedWriter::GetEndPtr(const ArchiveChunk* _Chunk) const { return
 UINT ArchiveChunkedWriter::GetSeekLimit(const ArchiveChunk* _Chunk) const { return _Chunk->BufferSize; }
 
 SQWORD ArchiveChunkedWriter::TotalSize() {
-  if (!archiveCheckf(mpChunkedData, "mpChunkedData")) return 0;
+  archiveCheckf(mpChunkedData, "mpChunkedData");
   SQWORD Size = 0;
   for (INT i = 0; i < mpChunkedData->Num(); ++i) Size += mpChunkedData->mChunks[i]->BufferSize;
   return Size;
 }
 
-bool ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
+void ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
   if (CurrentChunk && CurrentChunk->BufferSize < ARCHIVE_CHUNK_MAX_SIZE) {
-    const UINT NewSize = ChunkSizeFor(CurrentChunk->Header->usedSize + _Remaining);
-    if (!archiveCheckf(NewSize > CurrentChunk->BufferSize, "NewChunkSize > BASE::CurrentChunk->BufferSize")) return false;
-    CurrentChunk->Grow(NewSize);
-    if (CurrentChunk->BufferSize != NewSize) return false;
+    CurrentChunk->Grow(ChunkSizeFor(CurrentChunk->Header->usedSize + _Remaining));
     CurrentPosPtr = CurrentChunk->Buffer + CurrentChunk->Header->usedSize;
     EndPtr = CurrentChunk->GetEndOfBuffer();
-    return true;
+    return;
   }
   // Before the first byte the head of the list, if there is one, is where the stream starts.
   const INT Next = CurrentChunk ? CurrentChunk->Header->nextChunkIndex : (mpChunkedData->Num() > 0 ? 0 : INDEX_NONE);
   if (Next != INDEX_NONE) {
-    ArchiveChunk* Chunk = mpChunkedData->GetChunk(Next);
-    if (!Chunk) return false;
-    SetCurrentChunk(Next, Chunk->Data);
-    return true;
+    SetCurrentChunk(Next, mpChunkedData->GetChunk(Next)->Data);
+    return;
   }
   ArchiveChunk* Chunk = mpChunkedData->CreateChunk(ChunkSizeFor(HeaderSize + _Remaining));
   const INT Index = mpChunkedData->Num() - 1;
   if (CurrentChunk) CurrentChunk->Header->nextChunkIndex = Index;
   SetCurrentChunk(Index, Chunk->Data);
-  return true;
 }
 
 void ArchiveChunkedWriter::Serialize(void* _Data, SQWORD _Length) {
-  if (!archiveCheckf(mpChunkedData, "Serialize on a closed stream") ||
-      !archiveCheckf(_Length >= 0, "Cannot write %lld bytes", (long long)_Length)) {
-    SetError();
-    return;
-  }
+  archiveCheckf(mpChunkedData, "Serialize on a closed stream");
+  archiveCheckf(_Length >= 0, "Cannot write %lld bytes", (long long)_Length);
   const BYTE* Src = (const BYTE*)_Data;
   SQWORD Remaining = _Length;
   while (Remaining > 0) {
-    if (!archiveCheckf(CurrentPosPtr <= EndPtr,
-                       "Buffer overrun detected during chunk serialization. Grab a system programmer NOW.")) {
-      SetError();
-      return;
-    }
-    if (CurrentPosPtr == EndPtr && !NextWritableChunk(Remaining)) {
-      SetError();
-      return;
-    }
+    archiveCheckf(CurrentPosPtr <= EndPtr,
+                  "Buffer overrun detected during chunk serialization. Grab a system programmer NOW.");
+    if (CurrentPosPtr == EndPtr) NextWritableChunk(Remaining);
     const SQWORD Count = std::min<SQWORD>(Remaining, EndPtr - CurrentPosPtr);
     appMemcpy(CurrentPosPtr, Src, (SIZE_T)Count);
     CurrentPosPtr += Count;
@@ -163,13 +139,10 @@ void ArchiveChunkedWriter::Serialize(void* _Data, SQWORD _Length) {
     Remaining -= Count;
     ArchiveChunkHeader* Header = CurrentChunk->Header;
     Header->usedSize = std::max<UINT>(Header->usedSize, (UINT)(CurrentPosPtr - CurrentChunk->Buffer));
-    if (!archiveCheckf(CurrentPosPtr >= CurrentChunk->Buffer && CurrentPosPtr <= CurrentChunk->GetEndOfBuffer(),
-                       "Position outside the chunk buffer") ||
-        !archiveCheckf(Header->usedSize <= CurrentChunk->BufferSize, "usedSize %u above the buffer size %u",
-                       Header->usedSize, CurrentChunk->BufferSize)) {
-      SetError();
-      return;
-    }
+    archiveCheckf(CurrentPosPtr >= CurrentChunk->Buffer && CurrentPosPtr <= CurrentChunk->GetEndOfBuffer(),
+                  "Position outside the chunk buffer");
+    archiveCheckf(Header->usedSize <= CurrentChunk->BufferSize, "usedSize %u above the buffer size %u",
+                  Header->usedSize, CurrentChunk->BufferSize);
   }
 }
 
@@ -177,17 +150,18 @@ ArchiveChunkedReader::ArchiveChunkedReader(ArchiveChunkedData* _ChunkedData) : A
   ArIsLoading = true;
 }
 
-BYTE* ArchiveChunkedReader::GetEndPtr(const ArchiveChunk* _Chunk) const { return _Chunk->Buffer + _Chunk->Header->usedSize; }
+BYTE* ArchiveChunkedReader::GetEndPtr(const ArchiveChunk* _Chunk) const {
+  return _Chunk->Buffer + _Chunk->Header->usedSize;
+}
 
 UINT ArchiveChunkedReader::GetSeekLimit(const ArchiveChunk* _Chunk) const { return _Chunk->Header->usedSize; }
 
 SQWORD ArchiveChunkedReader::TotalSize() {
-  if (!archiveCheckf(mpChunkedData, "mpChunkedData")) return 0;
+  archiveCheckf(mpChunkedData, "mpChunkedData");
   SQWORD Size = 0;
   INT Index = mpChunkedData->Num() > 0 ? 0 : INDEX_NONE;
   for (INT Steps = 0; Index != INDEX_NONE && Steps < mpChunkedData->Num(); ++Steps) {
     const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
-    if (!Chunk) break;
     Size += Chunk->Header->usedSize;
     Index = Chunk->Header->nextChunkIndex;
   }
@@ -195,30 +169,23 @@ SQWORD ArchiveChunkedReader::TotalSize() {
 }
 
 void ArchiveChunkedReader::Serialize(void* _Data, SQWORD _Length) {
+  archiveCheckf(mpChunkedData, "Serialize on a closed stream");
+  archiveCheckf(_Length >= 0, "Cannot read %lld bytes", (long long)_Length);
   BYTE* Dst = (BYTE*)_Data;
   SQWORD Remaining = _Length;
-  if (!archiveCheckf(mpChunkedData, "Serialize on a closed stream") ||
-      !archiveCheckf(_Length >= 0, "Cannot read %lld bytes", (long long)_Length)) {
-    SetError();
-    return;
-  }
   // Chunk changes since the last byte copied: more than the list holds means the chain loops.
   INT Hops = 0;
   while (Remaining > 0) {
     if (CurrentPosPtr >= EndPtr) {
       INT Next = 0;
       if (CurrentChunkIndex == INDEX_NONE) {
-        if (!archiveCheckf(mpChunkedData->Num() > 0, "Reading from an empty chunk list")) break;
+        archiveCheckf(mpChunkedData->Num() > 0, "Reading from an empty chunk list");
       } else {
         Next = CurrentChunk->Header->nextChunkIndex;
-        if (!archiveCheckf(Next != INDEX_NONE, "Read too much data!") ||
-            !archiveCheckf(++Hops <= mpChunkedData->Num(), "The chunk chain loops")) {
-          break;
-        }
+        archiveCheckf(Next != INDEX_NONE, "Read too much data!");
+        archiveCheckf(++Hops <= mpChunkedData->Num(), "The chunk chain loops");
       }
-      ArchiveChunk* Chunk = mpChunkedData->GetChunk(Next);
-      if (!Chunk) break;
-      SetCurrentChunk(Next, Chunk->Data);
+      SetCurrentChunk(Next, mpChunkedData->GetChunk(Next)->Data);
       continue;
     }
     const SQWORD Count = std::min<SQWORD>(Remaining, EndPtr - CurrentPosPtr);
@@ -227,10 +194,5 @@ void ArchiveChunkedReader::Serialize(void* _Data, SQWORD _Length) {
     Dst += Count;
     Remaining -= Count;
     Hops = 0;
-  }
-  if (Remaining > 0) {
-    // Only reached when the failed check hands control back: the caller gets zeros, not stale bytes.
-    appMemzero(Dst, (SIZE_T)Remaining);
-    SetError();
   }
 }
