@@ -320,7 +320,7 @@ UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, EFileTex
     case FILETEXT_UTF16LE:
     case FILETEXT_UTF16BE: {
       const bool bBig = Encoding == FILETEXT_UTF16BE;
-      Bytes = bBig ? "\xFE\xFF" : "\xFF\xFE";
+      Bytes.assign(bBig ? "\xFE\xFF" : "\xFF\xFE", 2);
       for (const UNICHAR Unit : appToUtf16(String)) {
         const char Low = (char)(Unit & 0xFF), High = (char)(Unit >> 8);
         Bytes += bBig ? High : Low;
