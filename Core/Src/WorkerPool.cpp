@@ -6,6 +6,7 @@
 #include "UnSync.h"
 #include "UnThreading.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -24,13 +25,46 @@ struct FJobSlot {
   FJobList* mOwner;
 };
 
+// A job record on a thread's stack. Only the used records of a description are ever copied into
+// it, so it is not cleared first.
+union FJobRecord {
+  FJobRecord() {}
+  FJobSlot mSlot;
+};
+
 constexpr DWORD GLockSpinCount = 256;
 constexpr FLOAT GRingSpaceSleep = 0.001f;
+// Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
+// awake when the next one arrives costs no system call to wake.
+constexpr int32 GWorkerSpins = 4000;
+constexpr int32 GWaiterSpins = 4000;
+
+FORCEINLINE void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Keeps what different threads write apart, so that each moves between processors on its own.
+struct FCacheLinePad {
+  char mBytes[64];
+};
+
+// A count changed only under a lock, and read without it as a hint.
+class FLockedCount {
+ public:
+  FORCEINLINE int32 operator*() const { return mValue.load(std::memory_order_relaxed); }
+  FORCEINLINE void operator++() { mValue.store(**this + 1, std::memory_order_relaxed); }
+  FORCEINLINE void operator--() { mValue.store(**this - 1, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int32> mValue{0};
+};
 
 FORCEINLINE int32 NextIndex(int32 _Index) { return (_Index + 1) & (JOB_RING_SIZE - 1); }
 static_assert((JOB_RING_SIZE & (JOB_RING_SIZE - 1)) == 0, "ring indices wrap with a mask");
-
-FORCEINLINE int32 LoadRelaxed(const int32& _Value) { return __atomic_load_n(&_Value, __ATOMIC_RELAXED); }
 
 // The fixed head, then only the used inputs and scalars.
 FORCEINLINE void CopyJobDesc(FJobDesc& _Dest, const FJobDesc& _Src) {
@@ -53,6 +87,130 @@ void InitJobRing(FJobSlot* _Ring) {
   }
 }
 
+// The ring all lists feed and all workers take from: first in, first out across every producer,
+// JOB_RING_SIZE entries. Each cell's sequence number says whose turn it is (the next producer's,
+// or the consumer's), so producers and workers claim entries with one compare-and-swap instead of
+// queueing on a lock that every job would pass twice.
+class FSharedJobRing {
+ public:
+  FSharedJobRing() {
+    for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
+      mCells[Index].mSequence.store((uint64)Index, std::memory_order_relaxed);
+      mCells[Index].mSlot.mKind = JOBSLOT_Empty;
+      mCells[Index].mSlot.mOwner = nullptr;
+    }
+  }
+
+  // FALSE when the ring is full.
+  UBOOL TryPush(const FJobSlot& _Entry) {
+    uint64 Position = mWritePosition.load(std::memory_order_relaxed);
+    FCell* Cell;
+    for (;;) {
+      Cell = &mCells[Position & (JOB_RING_SIZE - 1)];
+      const int64 Turn = (int64)(Cell->mSequence.load(std::memory_order_acquire) - Position);
+      if (Turn == 0) {
+        if (mWritePosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
+      } else if (Turn < 0) {
+        return FALSE;
+      } else {
+        Position = mWritePosition.load(std::memory_order_relaxed);
+      }
+    }
+    CopyJobSlot(Cell->mSlot, _Entry);
+    Cell->mSequence.store(Position + 1, std::memory_order_release);
+    return TRUE;
+  }
+
+  // The oldest entry; with _OnlyOwner, only when it belongs to that list.
+  UBOOL TryPop(FJobSlot& _Out, const FJobList* _OnlyOwner = nullptr) {
+    uint64 Position = mReadPosition.load(std::memory_order_relaxed);
+    FCell* Cell;
+    for (;;) {
+      Cell = &mCells[Position & (JOB_RING_SIZE - 1)];
+      const int64 Turn = (int64)(Cell->mSequence.load(std::memory_order_acquire) - (Position + 1));
+      if (Turn == 0) {
+        // A stale owner only makes the claim below fail: the cell is rewritten only after the
+        // read position has moved on.
+        if (_OnlyOwner && __atomic_load_n(&Cell->mSlot.mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
+        if (mReadPosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
+      } else if (Turn < 0) {
+        return FALSE;
+      } else {
+        Position = mReadPosition.load(std::memory_order_relaxed);
+      }
+    }
+    CopyJobSlot(_Out, Cell->mSlot);
+    Cell->mSequence.store(Position + JOB_RING_SIZE, std::memory_order_release);
+    return TRUE;
+  }
+
+  UBOOL HasReadyEntry() const {
+    const uint64 Position = mReadPosition.load(std::memory_order_relaxed);
+    return mCells[Position & (JOB_RING_SIZE - 1)].mSequence.load(std::memory_order_acquire) == Position + 1;
+  }
+
+  UBOOL IsFull() const {
+    const uint64 Position = mWritePosition.load(std::memory_order_relaxed);
+    return mCells[Position & (JOB_RING_SIZE - 1)].mSequence.load(std::memory_order_acquire) != Position;
+  }
+
+  // Entries claimed by producers and not yet by workers.
+  int32 Count() const {
+    const int64 Count = (int64)(mWritePosition.load(std::memory_order_acquire) -
+                                mReadPosition.load(std::memory_order_acquire));
+    return Count < 0 ? 0 : Count > JOB_RING_SIZE ? JOB_RING_SIZE : (int32)Count;
+  }
+
+ private:
+  struct FCell {
+    std::atomic<uint64> mSequence;
+    FJobSlot mSlot;
+  };
+
+  FCell mCells[JOB_RING_SIZE];
+  FCacheLinePad mPad0;
+  std::atomic<uint64> mWritePosition{0};
+  FCacheLinePad mPad1;
+  std::atomic<uint64> mReadPosition{0};
+  FCacheLinePad mPad2;
+};
+
+// Where idle workers sleep. A thread that places work only makes a system call when a worker is
+// actually asleep; a worker re-checks for work after announcing itself, so no wake-up is lost.
+class FWorkerWake {
+ public:
+  // Call after the work is visible.
+  FORCEINLINE void Notify(UBOOL _bAll) {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (mSleepers.load(std::memory_order_relaxed) > 0) WakeSleepers(_bAll);
+  }
+
+  void WakeSleepers(UBOOL _bAll) {
+    mEpoch.fetch_add(1, std::memory_order_seq_cst);
+    if (_bAll) {
+      mEpoch.notify_all();
+    } else {
+      mEpoch.notify_one();
+    }
+  }
+
+  // Sleeps unless _HasWork says there is something to do; may return early.
+  template <class HasWorkT>
+  void Sleep(const HasWorkT& _HasWork) {
+    mSleepers.fetch_add(1, std::memory_order_seq_cst);
+    const uint32 Epoch = mEpoch.load(std::memory_order_seq_cst);
+    // Pairs with the fence in Notify: either the placer sees this sleeper or this sees the work.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!_HasWork()) mEpoch.wait(Epoch, std::memory_order_seq_cst);
+    mSleepers.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<uint32> mEpoch{0};
+  FCacheLinePad mPad;
+  std::atomic<int32> mSleepers{0};
+};
+
 }  // namespace
 
 class FJobList {
@@ -65,20 +223,28 @@ class FJobList {
   static void* operator new(size_t _Size) { return appMalloc(_Size, 8); }
   static void operator delete(void* _Ptr) { appFree(_Ptr); }
 
-  UBOOL IsIdle() const { return mPending == 0 && mOutstanding == 0; }
+  // Exact under the lock; a hint without it.
+  UBOOL IsIdle() const { return *mPending == 0 && mOutstanding.load(std::memory_order_acquire) == 0; }
 
   FJobSlot mRing[JOB_RING_SIZE];
+  FCacheLinePad mPad0;
+  FCriticalSection mLock;
   int32 mReadIndex = 0;
   int32 mWriteIndex = 0;
-  int32 mPending = 0;
-  int32 mOutstanding = 0;
-  FCriticalSection mLock;
-  FEvent mDoneEvent;
-  FJobList* mNext = nullptr;
+  FLockedCount mPending;
+  // Threads blocked (or about to block) on the done event.
+  int32 mWaiters = 0;
   // Set while the list sits in the pool's flush queue, waiting for room in the shared ring. The
   // queue then holds one outstanding count of the list, so the list is not idle meanwhile.
   int32 mFlushQueued = 0;
   FJobList* mNextQueued = nullptr;
+  FJobList* mNext = nullptr;
+  FCacheLinePad mPad1;
+  // Raised under the lock. Lowered without it, except by the completion that takes it to 0, so
+  // that only a completion holding the lock can leave the list idle.
+  std::atomic<int32> mOutstanding{0};
+  FCacheLinePad mPad2;
+  FEvent mDoneEvent;
 };
 
 namespace {
@@ -86,117 +252,127 @@ namespace {
 struct FWorkerPool {
   int32 mWorkerCount = 0;
   FRunnableThread* mThreads[WORKER_POOL_MAX_WORKERS] = {};
-  FSemaphore mSemaphore{0, 0x7FFFFFFF};
-  FCriticalSection mRingLock{GLockSpinCount};
   FCriticalSection mRegistryLock{GLockSpinCount};
-  volatile int32 mStop = 0;
   UBOOL bStarted = FALSE;
   FJobList* mRegistry = nullptr;
+  std::atomic<int32> mStop{0};
+  // Workers that have not ended. With none, whoever places a job runs it.
+  std::atomic<int32> mLiveWorkers{0};
+  FCacheLinePad mPad0;
 
-  // Guarded by mRingLock.
-  FJobSlot mRing[JOB_RING_SIZE];
-  int32 mReadIndex = 0;
-  int32 mWriteIndex = 0;
-  int32 mCount = 0;
-  // Workers that have not decided to end. With none, whoever places a job runs it.
-  int32 mLiveWorkers = 0;
-  // Lists whose flush found the ring full, oldest first.
+  // Lists whose flush found the shared ring full, oldest first.
+  FCriticalSection mFlushQueueLock{GLockSpinCount};
   FJobList* mQueuedHead = nullptr;
   FJobList* mQueuedTail = nullptr;
+  std::atomic<int32> mFlushesQueued{0};
+  FCacheLinePad mPad1;
 
-  FWorkerPool() { InitJobRing(mRing); }
+  FSharedJobRing mRing;
+  FWorkerWake mWake;
 };
 
 // Never destroyed: threads that outlive a stop at exit may still touch it.
 FWorkerPool& GPool = *new FWorkerPool;
 
+// A worker's stack holds one job's scratch, not two: workers never run a job inside another.
+thread_local bool GIsPoolWorker = false;
+
 enum ETakeResult {
   TAKE_Nothing,
   TAKE_Job,
   TAKE_Again,  // moved a queued flush; look again before sleeping
-  TAKE_End,
 };
 
-void JobListFlush(FJobList* _List, UBOOL& _bRunInline);
-void FinishCompletion(FJobList* _List, UBOOL& _bRunInline);
+void JobListFlush(FJobList* _List);
+void FinishCompletion(FJobList* _List);
 
-// With the list's and the ring's locks held.
+UBOOL HasWork() {
+  return GPool.mRing.HasReadyEntry() || GPool.mFlushesQueued.load(std::memory_order_acquire) != 0;
+}
+
+// After placing jobs in the shared ring: wake a worker, or report that none would run them.
+FORCEINLINE UBOOL NotifyPlaced(int32 _Placed) {
+  GPool.mWake.Notify(_Placed > 1);
+  return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
+}
+
+// With the list's lock held.
 void QueueFlush(FJobList* _List) {
   if (_List->mFlushQueued) return;
   _List->mFlushQueued = 1;
-  ++_List->mOutstanding;
+  _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
   _List->mNextQueued = nullptr;
+  FScopeLock QueueLock(&GPool.mFlushQueueLock);
   if (GPool.mQueuedTail) {
     GPool.mQueuedTail->mNextQueued = _List;
   } else {
     GPool.mQueuedHead = _List;
   }
   GPool.mQueuedTail = _List;
+  GPool.mFlushesQueued.fetch_add(1, std::memory_order_seq_cst);
 }
 
-// A flush that was queued gets its room now.
-void RunQueuedFlush(FJobList* _List, UBOOL& _bRunInline) {
+FJobList* PopQueuedFlush() {
+  if (GPool.mFlushesQueued.load(std::memory_order_acquire) == 0) return nullptr;
+  FScopeLock QueueLock(&GPool.mFlushQueueLock);
+  FJobList* List = GPool.mQueuedHead;
+  if (!List) return nullptr;
+  GPool.mQueuedHead = List->mNextQueued;
+  if (!GPool.mQueuedHead) GPool.mQueuedTail = nullptr;
+  List->mNextQueued = nullptr;
+  GPool.mFlushesQueued.fetch_sub(1, std::memory_order_relaxed);
+  return List;
+}
+
+// A flush that was queued gets another go at the ring.
+void RunQueuedFlush(FJobList* _List) {
   FScopeLock ListLock(&_List->mLock);
   _List->mFlushQueued = 0;
-  JobListFlush(_List, _bRunInline);
-  --_List->mOutstanding;
-  FinishCompletion(_List, _bRunInline);
+  JobListFlush(_List);
+  _List->mOutstanding.fetch_sub(1, std::memory_order_acq_rel);
+  FinishCompletion(_List);
 }
 
-// Takes the next job into _Job. bWorker: the caller is a worker, which may end once the pool
-// stops and nothing is left.
-ETakeResult TakeWork(FJobSlot& _Job, UBOOL _bWorker, UBOOL& _bRunInline) {
-  FJobList* Queued = nullptr;
-  UBOOL bTook = FALSE;
-  {
-    FScopeLock RingLock(&GPool.mRingLock);
-    if (GPool.mCount != 0) {
-      FJobSlot& Slot = GPool.mRing[GPool.mReadIndex];
-      CopyJobSlot(_Job, Slot);
-      Slot.mKind = JOBSLOT_Empty;
-      GPool.mReadIndex = NextIndex(GPool.mReadIndex);
-      --GPool.mCount;
-      bTook = TRUE;
-    }
-    if (GPool.mQueuedHead && GPool.mCount < JOB_RING_SIZE) {
-      Queued = GPool.mQueuedHead;
-      GPool.mQueuedHead = Queued->mNextQueued;
-      if (!GPool.mQueuedHead) GPool.mQueuedTail = nullptr;
-      Queued->mNextQueued = nullptr;
-    }
-    if (!bTook && !Queued && _bWorker && __atomic_load_n(&GPool.mStop, __ATOMIC_ACQUIRE)) {
-      --GPool.mLiveWorkers;
-      return TAKE_End;
-    }
-  }
-  if (Queued) RunQueuedFlush(Queued, _bRunInline);
+// The next job into _Job. Whoever takes a job also moves a queued flush along, since taking made
+// room for it.
+ETakeResult TakeWork(FJobSlot& _Job) {
+  const UBOOL bTook = GPool.mRing.TryPop(_Job);
+  FJobList* Queued = PopQueuedFlush();
+  if (Queued) RunQueuedFlush(Queued);
   return bTook ? TAKE_Job : Queued ? TAKE_Again : TAKE_Nothing;
 }
 
-// Counts a finished job even when its entry throws, so its list does not stay busy for ever.
+// Counts a finished job even when its entry throws, so that its list does not stay busy for ever.
 struct FJobCompletion {
   FJobList* mList;
-  UBOOL& mbRunInline;
   ~FJobCompletion() {
+    // While others are outstanding nothing else happens and the list cannot become idle, so the
+    // lock is not needed; only the last one moves barriers and sets the done event.
+    int32 Outstanding = mList->mOutstanding.load(std::memory_order_relaxed);
+    while (Outstanding > 1) {
+      if (mList->mOutstanding.compare_exchange_weak(Outstanding, Outstanding - 1, std::memory_order_release,
+                                                    std::memory_order_relaxed)) {
+        return;
+      }
+    }
     FScopeLock ListLock(&mList->mLock);
-    --mList->mOutstanding;
-    FinishCompletion(mList, mbRunInline);
+    mList->mOutstanding.fetch_sub(1, std::memory_order_acq_rel);
+    FinishCompletion(mList);
   }
 };
 
-void RunJob(FJobSlot& _Job, UBOOL& _bRunInline) {
-  FJobCompletion Completion{_Job.mOwner, _bRunInline};
+FORCEINLINE void RunJob(FJobSlot& _Job) {
+  FJobCompletion Completion{_Job.mOwner};
   _Job.mDesc.mEntry(&_Job.mDesc);
 }
 
 // Runs what is queued on this thread; for when no worker would.
 void DrainInline() {
-  FJobSlot Job;
-  UBOOL bRunInline = FALSE;
+  FJobRecord Job;
   for (;;) {
-    const ETakeResult Result = TakeWork(Job, FALSE, bRunInline);
+    const ETakeResult Result = TakeWork(Job.mSlot);
     if (Result == TAKE_Job) {
-      RunJob(Job, bRunInline);
+      RunJob(Job.mSlot);
     } else if (Result == TAKE_Nothing) {
       return;
     }
@@ -204,81 +380,69 @@ void DrainInline() {
 }
 
 // With the list's lock held, after its outstanding count went down.
-void FinishCompletion(FJobList* _List, UBOOL& _bRunInline) {
-  if (_List->mPending != 0) {
-    if (_List->mOutstanding != 0) return;
+void FinishCompletion(FJobList* _List) {
+  if (*_List->mPending != 0) {
+    if (_List->mOutstanding.load(std::memory_order_acquire) != 0) return;
     // Everything before the barrier has finished: drop it, and any barriers right behind it.
-    while (_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Barrier) {
+    while (*_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Barrier) {
       _List->mRing[_List->mReadIndex].mKind = JOBSLOT_Empty;
       _List->mReadIndex = NextIndex(_List->mReadIndex);
       --_List->mPending;
     }
-    if (_List->mPending != 0) JobListFlush(_List, _bRunInline);
+    if (*_List->mPending != 0) JobListFlush(_List);
   }
-  if (_List->IsIdle()) _List->mDoneEvent.Trigger();
+  if (_List->mWaiters != 0 && _List->IsIdle()) _List->mDoneEvent.Trigger();
 }
 
 // With the list's lock held: moves the jobs up to the next barrier into the shared ring. A full
 // ring must not make the caller wait, since the caller may be the worker that would empty it (and
 // other workers need this list's lock to finish its jobs): the list joins the flush queue instead,
-// and the next thread that takes a job from the ring moves the rest.
-void JobListFlush(FJobList* _List, UBOOL& _bRunInline) {
+// and the next thread that takes a job from the ring moves the rest. Without workers the jobs are
+// left to the thread that runs jobs inline, which goes on until nothing is left.
+void JobListFlush(FJobList* _List) {
   int32 Placed = 0;
-  UBOOL bNoWorkers;
-  {
-    FScopeLock RingLock(&GPool.mRingLock);
-    while (_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Run) {
-      if (GPool.mCount == JOB_RING_SIZE) {
-        QueueFlush(_List);
-        break;
-      }
-      FJobSlot& Entry = _List->mRing[_List->mReadIndex];
-      CopyJobSlot(GPool.mRing[GPool.mWriteIndex], Entry);
-      Entry.mKind = JOBSLOT_Empty;
-      GPool.mWriteIndex = NextIndex(GPool.mWriteIndex);
-      ++GPool.mCount;
-      ++_List->mOutstanding;
-      _List->mReadIndex = NextIndex(_List->mReadIndex);
-      --_List->mPending;
-      ++Placed;
+  while (*_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Run) {
+    FJobSlot& Entry = _List->mRing[_List->mReadIndex];
+    // Counted before it is visible: a worker may finish it at once.
+    _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
+    if (!GPool.mRing.TryPush(Entry)) {
+      QueueFlush(_List);
+      _List->mOutstanding.fetch_sub(1, std::memory_order_relaxed);  // the queue holds its own count
+      break;
     }
-    bNoWorkers = GPool.mLiveWorkers == 0;
+    Entry.mKind = JOBSLOT_Empty;
+    _List->mReadIndex = NextIndex(_List->mReadIndex);
+    --_List->mPending;
+    ++Placed;
   }
-  if (bNoWorkers) {
-    _bRunInline = TRUE;
-  } else if (Placed) {
-    GPool.mSemaphore.Release(Placed);
-  }
+  if (Placed || _List->mFlushQueued) NotifyPlaced(Placed > 0 ? Placed : 1);
 }
 
+// With the list's lock held; returns with it held and room in the list's own ring.
 void WaitForListRingSpace(FJobList* _List) {
-  while (_List->mPending == JOB_RING_SIZE) {
+  while (*_List->mPending == JOB_RING_SIZE) {
     _List->mLock.Unlock();
     do {
       appSleep(GRingSpaceSleep);
-    } while (LoadRelaxed(_List->mPending) == JOB_RING_SIZE);
+    } while (*_List->mPending == JOB_RING_SIZE);
     _List->mLock.Lock();
   }
 }
 
-// With both locks held; returns with both held and room in the shared ring.
-void WaitForSharedRingSpace(FJobList* _List) {
-  while (GPool.mCount == JOB_RING_SIZE) {
-    const UBOOL bNoWorkers = GPool.mLiveWorkers == 0;
-    GPool.mRingLock.Unlock();
+// With the list's lock held, the list's lock let go while waiting; returns once _Entry is in.
+void PushWaitingForRoom(FJobList* _List, const FJobSlot& _Entry) {
+  while (!GPool.mRing.TryPush(_Entry)) {
     _List->mLock.Unlock();
-    if (bNoWorkers) {
+    if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
       // Nobody else would make room.
-      FJobSlot Job;
-      UBOOL bRunInline = FALSE;
-      if (TakeWork(Job, FALSE, bRunInline) == TAKE_Job) RunJob(Job, bRunInline);
+      FJobRecord Job;
+      if (TakeWork(Job.mSlot) == TAKE_Job) RunJob(Job.mSlot);
     } else {
       do {
         appSleep(GRingSpaceSleep);
-      } while (LoadRelaxed(GPool.mCount) == JOB_RING_SIZE);
+      } while (GPool.mRing.IsFull());
     }
     _List->mLock.Lock();
-    GPool.mRingLock.Lock();
   }
 }
 
@@ -297,21 +461,17 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
   UBOOL bRunInline = FALSE;
   _List->mLock.Lock();
   WaitForListRingSpace(_List);
-  if (_List->mPending == 0) {
-    // Counted before the ring's lock is let go to wait for room, so that a barrier placed
-    // meanwhile holds back what follows it.
-    ++_List->mOutstanding;
-    GPool.mRingLock.Lock();
-    WaitForSharedRingSpace(_List);
-    FJobSlot& Slot = GPool.mRing[GPool.mWriteIndex];
-    Slot.mKind = JOBSLOT_Run;
-    CopyJobDesc(Slot.mDesc, *_Desc);
-    Slot.mOwner = _List;
-    GPool.mWriteIndex = NextIndex(GPool.mWriteIndex);
-    ++GPool.mCount;
-    bRunInline = GPool.mLiveWorkers == 0;
-    GPool.mRingLock.Unlock();
-    if (!bRunInline) GPool.mSemaphore.Release(1);
+  if (*_List->mPending == 0) {
+    FJobRecord Entry;
+    Entry.mSlot.mKind = JOBSLOT_Run;
+    CopyJobDesc(Entry.mSlot.mDesc, *_Desc);
+    Entry.mSlot.mOwner = _List;
+    // Counted before the lock is let go to wait for room, so that a barrier placed meanwhile
+    // holds back what follows it.
+    _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
+    PushWaitingForRoom(_List, Entry.mSlot);
+    _List->mLock.Unlock();
+    bRunInline = NotifyPlaced(1);
   } else {
     FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
     Slot.mKind = JOBSLOT_Run;
@@ -319,8 +479,8 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
     Slot.mOwner = _List;
     _List->mWriteIndex = NextIndex(_List->mWriteIndex);
     ++_List->mPending;
+    _List->mLock.Unlock();
   }
-  _List->mLock.Unlock();
   if (bRunInline) DrainInline();
 }
 
@@ -340,22 +500,38 @@ void JobListBarrier(FJobList* _List) {
 
 void JobListWait(FJobList* _List) {
   if (!_List) return;
-  UBOOL bWoken = FALSE;
+  FJobRecord Job;
+  UBOOL bCounted = FALSE;
   for (;;) {
     // Whoever places a job without workers runs it; helping here only shortens the wait.
-    if (LoadRelaxed(GPool.mLiveWorkers) == 0) DrainInline();
-    UBOOL bIdle;
-    {
-      FScopeLock ListLock(&_List->mLock);
-      bIdle = _List->IsIdle();
+    if (GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0) DrainInline();
+    // Run the list's own jobs while they are next in line, then poll a while before sleeping.
+    for (int32 Spin = 0; Spin < GWaiterSpins && !_List->IsIdle(); ++Spin) {
+      if (!GIsPoolWorker && GPool.mRing.TryPop(Job.mSlot, _List)) {
+        RunJob(Job.mSlot);
+        Spin = 0;
+      } else {
+        CpuRelax();
+      }
     }
-    if (bIdle) {
-      // The done event is auto-reset and wakes one waiter: pass the wake on to any other.
-      if (bWoken) _List->mDoneEvent.Trigger();
+    {
+      // Idle is only final under the lock: the completion that emptied the list may still hold it.
+      FScopeLock ListLock(&_List->mLock);
+      if (_List->IsIdle()) {
+        // The done event is auto-reset and wakes one waiter: pass the wake on to the others.
+        if (bCounted && --_List->mWaiters != 0) _List->mDoneEvent.Trigger();
+        return;
+      }
+      if (!bCounted) {
+        ++_List->mWaiters;
+        bCounted = TRUE;
+      }
+    }
+    if (!_List->mDoneEvent.Wait(INFINITE_WAIT)) {
+      FScopeLock ListLock(&_List->mLock);
+      --_List->mWaiters;
       return;
     }
-    if (!_List->mDoneEvent.Wait(INFINITE_WAIT)) return;
-    bWoken = TRUE;
   }
 }
 
@@ -377,24 +553,30 @@ void JobListUnregister(FJobList* _List) {
 }
 
 DWORD WorkerThreadMain() {
-  if (!GPool.mSemaphore.Wait(INFINITE_WAIT)) {
-    FScopeLock RingLock(&GPool.mRingLock);
-    --GPool.mLiveWorkers;
-    return 1;
-  }
-  FJobSlot Job;
-  UBOOL bRunInline = FALSE;
+  GIsPoolWorker = true;
+  FJobRecord Job;
   for (;;) {
-    const ETakeResult Result = TakeWork(Job, TRUE, bRunInline);
+    const ETakeResult Result = TakeWork(Job.mSlot);
     if (Result == TAKE_Job) {
-      RunJob(Job, bRunInline);
-    } else if (Result == TAKE_End) {
-      return 1;
-    } else if (Result == TAKE_Nothing && !GPool.mSemaphore.Wait(INFINITE_WAIT)) {
-      FScopeLock RingLock(&GPool.mRingLock);
-      --GPool.mLiveWorkers;
-      return 1;
+      RunJob(Job.mSlot);
+      continue;
     }
+    if (Result == TAKE_Again) continue;
+    if (GPool.mStop.load(std::memory_order_acquire)) {
+      // Stopping: end once nothing is left on any list. A job placed while this worker counts
+      // itself out is either seen here or run by its placer, which then sees no worker.
+      GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      if (!HasWork()) return 1;
+      GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+      continue;
+    }
+    UBOOL bWork = FALSE;
+    for (int32 Spin = 0; Spin < GWorkerSpins && !bWork; ++Spin) {
+      CpuRelax();
+      bWork = HasWork();
+    }
+    if (!bWork) GPool.mWake.Sleep([] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); });
   }
 }
 
@@ -464,8 +646,8 @@ FJobListState JobListGetState(const FJobListHandle& _Handle) {
   FJobListState State;
   if (!_Handle.mList) return State;
   FScopeLock ListLock(&_Handle.mList->mLock);
-  State.mPending = _Handle.mList->mPending;
-  State.mOutstanding = _Handle.mList->mOutstanding;
+  State.mPending = *_Handle.mList->mPending;
+  State.mOutstanding = _Handle.mList->mOutstanding.load();
   return State;
 }
 
@@ -500,24 +682,17 @@ int32 WorkerPoolStart(int32 _Count) {
     FScopeLock RegistryLock(&GPool.mRegistryLock);
     GPool.mRegistry = nullptr;
   }
-  __atomic_store_n(&GPool.mStop, 0, __ATOMIC_RELEASE);
-  // Wake-ups left from a previous run would only find an empty ring.
-  while (GPool.mSemaphore.TryWait()) {
-  }
+  GPool.mStop.store(0, std::memory_order_seq_cst);
   GPool.bStarted = TRUE;
   GPool.mWorkerCount = 0;
   if (GThreadingSingleThreaded) return 1;
 
   for (int32 Index = 0; Index < _Count; ++Index) {
-    {
-      FScopeLock RingLock(&GPool.mRingLock);
-      ++GPool.mLiveWorkers;
-    }
+    GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
     FRunnableThread* Thread =
         FRunnableThread::Create(new FPoolWorker, nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
     if (!Thread) {
-      FScopeLock RingLock(&GPool.mRingLock);
-      --GPool.mLiveWorkers;
+      GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
       break;
     }
     GPool.mThreads[GPool.mWorkerCount++] = Thread;
@@ -527,7 +702,7 @@ int32 WorkerPoolStart(int32 _Count) {
 
 void WorkerPoolStop() {
   if (!GPool.bStarted) return;
-  __atomic_store_n(&GPool.mStop, 1, __ATOMIC_RELEASE);
+  GPool.mStop.store(1, std::memory_order_seq_cst);
 
   // The registry lock stays held while each list drains, so that a list cannot be released (and
   // deleted) under the wait.
@@ -540,7 +715,8 @@ void WorkerPoolStop() {
     }
   }
 
-  if (GPool.mWorkerCount > 0) GPool.mSemaphore.Release(GPool.mWorkerCount);
+  // Workers end once nothing is left to take, on any list.
+  GPool.mWake.WakeSleepers(TRUE);
   for (int32 Index = 0; Index < GPool.mWorkerCount; ++Index) {
     GPool.mThreads[Index]->WaitForCompletion();
     delete GPool.mThreads[Index];
@@ -552,12 +728,6 @@ void WorkerPoolStop() {
 
 void WorkerPoolExit(void*) { WorkerPoolStop(); }
 
-int32 WorkerPoolGetWorkerCount() {
-  FScopeLock RingLock(&GPool.mRingLock);
-  return GPool.mLiveWorkers;
-}
+int32 WorkerPoolGetWorkerCount() { return GPool.mLiveWorkers.load(); }
 
-int32 WorkerPoolGetQueuedJobs() {
-  FScopeLock RingLock(&GPool.mRingLock);
-  return GPool.mCount;
-}
+int32 WorkerPoolGetQueuedJobs() { return GPool.mRing.Count(); }

@@ -429,10 +429,16 @@ TEST_F(FWorkerPoolTest, EntryProvidesRoundedScratchOnTheWorkersStack) {
   WorkerPoolStart(1);
   FJobListHandle List;
   JobListCreate(&List, 1);
+  FEvent Done;
+  FEvent* DonePtr = &Done;
   for (const int32 Size : {0, 1, 100, 65792, (int32)JOB_MAX_SCRATCH_SIZE}) {
     FEntryReport Report;
     FJobDesc Desc = MakeReportingJob(&Report, Size);
+    Desc.mNotifier = &DonePtr;
+    Desc.mFlags = JOBF_TriggerNotifier;
     List.Submit(&Desc);
+    // Not List.Wait: a waiter may run the job itself, on its own stack.
+    ASSERT_TRUE(Done.Wait(10000));
     List.Wait();
     ASSERT_EQ(Report.mCalls, 1) << Size;
     if (Size == 0) {
