@@ -35,8 +35,11 @@ union FJobRecord {
 constexpr DWORD GLockSpinCount = 256;
 constexpr FLOAT GRingSpaceSleep = 0.001f;
 // Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
-// awake when the next one arrives costs no system call to wake.
-constexpr int32 GWorkerSpins = 4000;
+// awake when the next one arrives costs no system call to wake. An idle worker looks only every
+// few hundred nanoseconds, which keeps it off the lines the submitter writes and leaves a lone job
+// to the thread that waits for it.
+constexpr int32 GWorkerSpins = 64;
+constexpr int32 GWorkerPausesPerSpin = 64;
 constexpr int32 GWaiterSpins = 4000;
 
 FORCEINLINE void CpuRelax() {
@@ -58,6 +61,7 @@ class FLockedCount {
   FORCEINLINE int32 operator*() const { return mValue.load(std::memory_order_relaxed); }
   FORCEINLINE void operator++() { mValue.store(**this + 1, std::memory_order_relaxed); }
   FORCEINLINE void operator--() { mValue.store(**this - 1, std::memory_order_relaxed); }
+  FORCEINLINE int32 LoadSeqCst() const { return mValue.load(std::memory_order_seq_cst); }
 
  private:
   std::atomic<int32> mValue{0};
@@ -133,6 +137,8 @@ class FSharedJobRing {
         // read position has moved on.
         if (_OnlyOwner && __atomic_load_n(&Cell->mSlot.mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
         if (mReadPosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
+        // Another taker won this entry: step back a moment rather than fight over the next.
+        CpuRelax();
       } else if (Turn < 0) {
         return FALSE;
       } else {
@@ -168,47 +174,99 @@ class FSharedJobRing {
   };
 
   FCell mCells[JOB_RING_SIZE];
-  FCacheLinePad mPad0;
+  [[maybe_unused]] FCacheLinePad mPad0;
   std::atomic<uint64> mWritePosition{0};
-  FCacheLinePad mPad1;
+  [[maybe_unused]] FCacheLinePad mPad1;
   std::atomic<uint64> mReadPosition{0};
-  FCacheLinePad mPad2;
+  [[maybe_unused]] FCacheLinePad mPad2;
 };
 
-// Where idle workers sleep. A thread that places work only makes a system call when a worker is
-// actually asleep; a worker re-checks for work after announcing itself, so no wake-up is lost.
+// Where idle workers wait. At most GMaxSpinners poll for work; the others sleep. A thread that
+// places work wakes a sleeper only when nobody polls, by claiming one counted sleeper and posting
+// it a token, so each wake-up costs one system call and none is lost: a sleeper re-checks for work
+// after counting itself, and if it then finds some it takes its count back, or, when a waker has
+// already claimed it, takes the token that is on its way.
 class FWorkerWake {
  public:
+  static constexpr int32 GMaxSpinners = 2;
+
   // Call after the work is visible.
-  FORCEINLINE void Notify(UBOOL _bAll) {
+  FORCEINLINE void Notify() {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (mSleepers.load(std::memory_order_relaxed) > 0) WakeSleepers(_bAll);
+    if (mSpinners.load(std::memory_order_relaxed) == 0 && mSleepers.load(std::memory_order_relaxed) > 0) WakeOne();
   }
 
-  void WakeSleepers(UBOOL _bAll) {
-    mEpoch.fetch_add(1, std::memory_order_seq_cst);
-    if (_bAll) {
-      mEpoch.notify_all();
-    } else {
-      mEpoch.notify_one();
+  // A worker that just took a job wakes another when more is waiting and nobody polls.
+  template <class HasWorkT>
+  FORCEINLINE void PassOn(const HasWorkT& _HasWork) {
+    if (mSleepers.load(std::memory_order_relaxed) > 0 && _HasWork()) Notify();
+  }
+
+  void WakeAll() {
+    const int32 Claimed = mSleepers.exchange(0, std::memory_order_seq_cst);
+    if (Claimed > 0) Post(Claimed);
+  }
+
+  UBOOL BeginSpin() {
+    int32 Spinners = mSpinners.load(std::memory_order_relaxed);
+    while (Spinners < GMaxSpinners) {
+      if (mSpinners.compare_exchange_weak(Spinners, Spinners + 1, std::memory_order_seq_cst)) return TRUE;
     }
+    return FALSE;
   }
+  void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
-  // Sleeps unless _HasWork says there is something to do; may return early.
+  // Sleeps until woken, unless _HasWork finds something first.
   template <class HasWorkT>
   void Sleep(const HasWorkT& _HasWork) {
     mSleepers.fetch_add(1, std::memory_order_seq_cst);
-    const uint32 Epoch = mEpoch.load(std::memory_order_seq_cst);
     // Pairs with the fence in Notify: either the placer sees this sleeper or this sees the work.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!_HasWork()) mEpoch.wait(Epoch, std::memory_order_seq_cst);
-    mSleepers.fetch_sub(1, std::memory_order_relaxed);
+    if (_HasWork()) {
+      int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+      while (Sleepers > 0) {
+        if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return;
+      }
+    }
+    TakeToken();
   }
 
  private:
-  std::atomic<uint32> mEpoch{0};
-  FCacheLinePad mPad;
+  void WakeOne() {
+    int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    while (Sleepers > 0) {
+      if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) {
+        Post(1);
+        return;
+      }
+    }
+  }
+
+  void Post(int32 _Count) {
+    mTokens.fetch_add(_Count, std::memory_order_release);
+    if (_Count == 1) {
+      mTokens.notify_one();
+    } else {
+      mTokens.notify_all();
+    }
+  }
+
+  void TakeToken() {
+    for (;;) {
+      int32 Tokens = mTokens.load(std::memory_order_acquire);
+      if (Tokens > 0) {
+        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
+        continue;
+      }
+      mTokens.wait(Tokens, std::memory_order_acquire);
+    }
+  }
+
+  std::atomic<int32> mSpinners{0};
+  [[maybe_unused]] FCacheLinePad mPad0;
   std::atomic<int32> mSleepers{0};
+  [[maybe_unused]] FCacheLinePad mPad1;
+  std::atomic<int32> mTokens{0};
 };
 
 }  // namespace
@@ -223,27 +281,34 @@ class FJobList {
   static void* operator new(size_t _Size) { return appMalloc(_Size, 8); }
   static void operator delete(void* _Ptr) { appFree(_Ptr); }
 
-  // Exact under the lock; a hint without it.
-  UBOOL IsIdle() const { return *mPending == 0 && mOutstanding.load(std::memory_order_acquire) == 0; }
+  // Nothing queued and nothing outstanding.
+  UBOOL IsEmpty() const { return *mPending == 0 && mOutstanding.load(std::memory_order_acquire) == 0; }
+  // Empty, and no completion is still looking at the list, so it may be released. Exact under the
+  // lock; a hint without it.
+  UBOOL IsIdle() const { return IsEmpty() && mInside.load(std::memory_order_acquire) == 0; }
 
   FJobSlot mRing[JOB_RING_SIZE];
-  FCacheLinePad mPad0;
+  [[maybe_unused]] FCacheLinePad mPad0;
+  // What the submitter touches on every job.
   FCriticalSection mLock;
   int32 mReadIndex = 0;
   int32 mWriteIndex = 0;
-  FLockedCount mPending;
-  // Threads blocked (or about to block) on the done event.
-  int32 mWaiters = 0;
   // Set while the list sits in the pool's flush queue, waiting for room in the shared ring. The
-  // queue then holds one outstanding count of the list, so the list is not idle meanwhile.
+  // queue then holds one outstanding count of the list, so the list is not empty meanwhile.
   int32 mFlushQueued = 0;
   FJobList* mNextQueued = nullptr;
   FJobList* mNext = nullptr;
-  FCacheLinePad mPad1;
-  // Raised under the lock. Lowered without it, except by the completion that takes it to 0, so
-  // that only a completion holding the lock can leave the list idle.
+  [[maybe_unused]] FCacheLinePad mPad1;
+  // Changed under the lock, seldom; completions read them without it.
+  FLockedCount mPending;
+  // Threads blocked (or about to block) on the done event.
+  std::atomic<int32> mWaiters{0};
+  [[maybe_unused]] FCacheLinePad mPad2;
+  // Raised under the lock, lowered by completions without it.
   std::atomic<int32> mOutstanding{0};
-  FCacheLinePad mPad2;
+  // Completions that may have emptied the list and have not yet let go of it.
+  std::atomic<int32> mInside{0};
+  [[maybe_unused]] FCacheLinePad mPad3;
   FEvent mDoneEvent;
 };
 
@@ -258,14 +323,14 @@ struct FWorkerPool {
   std::atomic<int32> mStop{0};
   // Workers that have not ended. With none, whoever places a job runs it.
   std::atomic<int32> mLiveWorkers{0};
-  FCacheLinePad mPad0;
+  [[maybe_unused]] FCacheLinePad mPad0;
 
   // Lists whose flush found the shared ring full, oldest first.
   FCriticalSection mFlushQueueLock{GLockSpinCount};
   FJobList* mQueuedHead = nullptr;
   FJobList* mQueuedTail = nullptr;
   std::atomic<int32> mFlushesQueued{0};
-  FCacheLinePad mPad1;
+  [[maybe_unused]] FCacheLinePad mPad1;
 
   FSharedJobRing mRing;
   FWorkerWake mWake;
@@ -291,8 +356,8 @@ UBOOL HasWork() {
 }
 
 // After placing jobs in the shared ring: wake a worker, or report that none would run them.
-FORCEINLINE UBOOL NotifyPlaced(int32 _Placed) {
-  GPool.mWake.Notify(_Placed > 1);
+FORCEINLINE UBOOL NotifyPlaced() {
+  GPool.mWake.Notify();
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -342,22 +407,33 @@ ETakeResult TakeWork(FJobSlot& _Job) {
   return bTook ? TAKE_Job : Queued ? TAKE_Again : TAKE_Nothing;
 }
 
+// Counts _Count finished jobs of _List out.
+void CountCompletions(FJobList* _List, int32 _Count) {
+  // While others are outstanding nothing else happens and the list cannot empty.
+  int32 Outstanding = _List->mOutstanding.load(std::memory_order_relaxed);
+  while (Outstanding > _Count) {
+    if (_List->mOutstanding.compare_exchange_weak(Outstanding, Outstanding - _Count, std::memory_order_release,
+                                                  std::memory_order_relaxed)) {
+      return;
+    }
+  }
+  // Perhaps the last: hold the list (no wait ends while mInside is raised) until it is known
+  // whether a barrier is to be released or a waiter woken, which needs the lock. Otherwise the
+  // submitter's lock stays out of the workers' way.
+  _List->mInside.fetch_add(1, std::memory_order_seq_cst);
+  const int32 Left = _List->mOutstanding.fetch_sub(_Count, std::memory_order_seq_cst) - _Count;
+  if (Left == 0 && (_List->mPending.LoadSeqCst() != 0 || _List->mWaiters.load(std::memory_order_seq_cst) != 0)) {
+    FScopeLock ListLock(&_List->mLock);
+    FinishCompletion(_List);
+  }
+  _List->mInside.fetch_sub(1, std::memory_order_release);
+}
+
 // Counts a finished job even when its entry throws, so that its list does not stay busy for ever.
 struct FJobCompletion {
   FJobList* mList;
   ~FJobCompletion() {
-    // While others are outstanding nothing else happens and the list cannot become idle, so the
-    // lock is not needed; only the last one moves barriers and sets the done event.
-    int32 Outstanding = mList->mOutstanding.load(std::memory_order_relaxed);
-    while (Outstanding > 1) {
-      if (mList->mOutstanding.compare_exchange_weak(Outstanding, Outstanding - 1, std::memory_order_release,
-                                                    std::memory_order_relaxed)) {
-        return;
-      }
-    }
-    FScopeLock ListLock(&mList->mLock);
-    mList->mOutstanding.fetch_sub(1, std::memory_order_acq_rel);
-    FinishCompletion(mList);
+    if (mList) CountCompletions(mList, 1);
   }
 };
 
@@ -365,6 +441,31 @@ FORCEINLINE void RunJob(FJobSlot& _Job) {
   FJobCompletion Completion{_Job.mOwner};
   _Job.mDesc.mEntry(&_Job.mDesc);
 }
+
+// A worker counts its finished jobs of one list out together: counting each one alone would make
+// the workers and the submitter trade the list's count between processors on every job. The
+// counts go out before the worker runs a job of another list or runs out of jobs, so a barrier is
+// released as soon as the worker has nothing else of that list to run, and no wait outlasts the
+// work.
+struct FDeferredCompletions {
+  FJobList* mList = nullptr;
+  int32 mCount = 0;
+
+  void Flush() {
+    if (mCount) CountCompletions(mList, mCount);
+    mList = nullptr;
+    mCount = 0;
+  }
+
+  void Run(FJobSlot& _Job) {
+    if (_Job.mOwner != mList) Flush();
+    FJobCompletion OnThrow{_Job.mOwner};
+    _Job.mDesc.mEntry(&_Job.mDesc);
+    OnThrow.mList = nullptr;
+    mList = _Job.mOwner;
+    ++mCount;
+  }
+};
 
 // Runs what is queued on this thread; for when no worker would.
 void DrainInline() {
@@ -391,7 +492,7 @@ void FinishCompletion(FJobList* _List) {
     }
     if (*_List->mPending != 0) JobListFlush(_List);
   }
-  if (_List->mWaiters != 0 && _List->IsIdle()) _List->mDoneEvent.Trigger();
+  if (_List->mWaiters.load(std::memory_order_relaxed) != 0 && _List->IsEmpty()) _List->mDoneEvent.Trigger();
 }
 
 // With the list's lock held: moves the jobs up to the next barrier into the shared ring. A full
@@ -415,7 +516,7 @@ void JobListFlush(FJobList* _List) {
     --_List->mPending;
     ++Placed;
   }
-  if (Placed || _List->mFlushQueued) NotifyPlaced(Placed > 0 ? Placed : 1);
+  if (Placed || _List->mFlushQueued) NotifyPlaced();
 }
 
 // With the list's lock held; returns with it held and room in the list's own ring.
@@ -471,7 +572,7 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
     _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
     PushWaitingForRoom(_List, Entry.mSlot);
     _List->mLock.Unlock();
-    bRunInline = NotifyPlaced(1);
+    bRunInline = NotifyPlaced();
   } else {
     FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
     Slot.mKind = JOBSLOT_Run;
@@ -488,14 +589,18 @@ void JobListBarrier(FJobList* _List) {
   if (!_List) return;
   FScopeLock ListLock(&_List->mLock);
   WaitForListRingSpace(_List);
-  // Also after waiting for room: the list may have emptied meanwhile, and a barrier on an idle list
-  // would never be removed.
-  if (_List->IsIdle()) return;
+  // Also after waiting for room: the list may have emptied meanwhile, and a barrier on an empty
+  // list would never be removed.
+  if (_List->IsEmpty()) return;
   FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
   Slot.mKind = JOBSLOT_Barrier;
   Slot.mOwner = _List;
   _List->mWriteIndex = NextIndex(_List->mWriteIndex);
   ++_List->mPending;
+  // The completion that emptied the list may have looked for a barrier just before this one came:
+  // then nobody else removes it.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (_List->mOutstanding.load(std::memory_order_seq_cst) == 0) FinishCompletion(_List);
 }
 
 void JobListWait(FJobList* _List) {
@@ -517,19 +622,22 @@ void JobListWait(FJobList* _List) {
     {
       // Idle is only final under the lock: the completion that emptied the list may still hold it.
       FScopeLock ListLock(&_List->mLock);
-      if (_List->IsIdle()) {
+      if (_List->IsEmpty()) {
+        // A completion is letting go of the list: a moment, not worth a sleep.
+        if (_List->mInside.load(std::memory_order_acquire) != 0) continue;
         // The done event is auto-reset and wakes one waiter: pass the wake on to the others.
-        if (bCounted && --_List->mWaiters != 0) _List->mDoneEvent.Trigger();
+        if (bCounted && _List->mWaiters.fetch_sub(1, std::memory_order_relaxed) != 1) _List->mDoneEvent.Trigger();
         return;
       }
       if (!bCounted) {
-        ++_List->mWaiters;
+        _List->mWaiters.fetch_add(1, std::memory_order_seq_cst);
         bCounted = TRUE;
+        // Either the completion that empties the list sees this waiter, or this sees it empty.
+        if (*_List->mPending == 0 && _List->mOutstanding.load(std::memory_order_seq_cst) == 0) continue;
       }
     }
     if (!_List->mDoneEvent.Wait(INFINITE_WAIT)) {
-      FScopeLock ListLock(&_List->mLock);
-      --_List->mWaiters;
+      _List->mWaiters.fetch_sub(1, std::memory_order_relaxed);
       return;
     }
   }
@@ -555,12 +663,15 @@ void JobListUnregister(FJobList* _List) {
 DWORD WorkerThreadMain() {
   GIsPoolWorker = true;
   FJobRecord Job;
+  FDeferredCompletions Finished;
   for (;;) {
     const ETakeResult Result = TakeWork(Job.mSlot);
     if (Result == TAKE_Job) {
-      RunJob(Job.mSlot);
+      GPool.mWake.PassOn(HasWork);
+      Finished.Run(Job.mSlot);
       continue;
     }
+    Finished.Flush();
     if (Result == TAKE_Again) continue;
     if (GPool.mStop.load(std::memory_order_acquire)) {
       // Stopping: end once nothing is left on any list. A job placed while this worker counts
@@ -571,12 +682,17 @@ DWORD WorkerThreadMain() {
       GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
       continue;
     }
-    UBOOL bWork = FALSE;
-    for (int32 Spin = 0; Spin < GWorkerSpins && !bWork; ++Spin) {
-      CpuRelax();
-      bWork = HasWork();
+    const auto HasWorkOrStop = [] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); };
+    if (GPool.mWake.BeginSpin()) {
+      UBOOL bWork = FALSE;
+      for (int32 Spin = 0; Spin < GWorkerSpins && !bWork; ++Spin) {
+        for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) CpuRelax();
+        bWork = HasWorkOrStop();
+      }
+      GPool.mWake.EndSpin();
+      if (bWork) continue;
     }
-    if (!bWork) GPool.mWake.Sleep([] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); });
+    GPool.mWake.Sleep(HasWorkOrStop);
   }
 }
 
@@ -716,7 +832,7 @@ void WorkerPoolStop() {
   }
 
   // Workers end once nothing is left to take, on any list.
-  GPool.mWake.WakeSleepers(TRUE);
+  GPool.mWake.WakeAll();
   for (int32 Index = 0; Index < GPool.mWorkerCount; ++Index) {
     GPool.mThreads[Index]->WaitForCompletion();
     delete GPool.mThreads[Index];
