@@ -6,8 +6,10 @@
 // before anything submitted after it starts. All lists feed one shared first-in-first-out ring
 // that every worker takes from. Nothing is allocated per job; descriptions are copied by value.
 //
-// When no worker thread runs (before the pool starts, after it stops, or in the threads'
-// single-threaded mode) jobs run on the thread that submits or waits, so a wait always ends.
+// A thread that waits for a list runs that list's jobs itself while they are next in the shared
+// ring, so jobs must not care which thread runs them. When no worker thread runs (before the pool
+// starts, after it stops, or in the threads' single-threaded mode) jobs run on the thread that
+// submits or waits, so a wait always ends.
 #pragma once
 
 #include "CoreTypes.h"
@@ -99,7 +101,7 @@ struct FJobListHandle {
   // Jobs submitted after this start only once every job submitted before it has finished. On an
   // idle list it adds nothing.
   void Barrier();
-  // Returns once nothing of the list is queued or running.
+  // Returns once nothing of the list is queued or running; may run the list's jobs meanwhile.
   void Wait();
   // Waits until idle and unregisters (when registered), then deletes the list; mList becomes
   // null. Does nothing on a handle without a list.
