@@ -40,6 +40,9 @@ constexpr FLOAT GRingSpaceSleep = 0.001f;
 // to the thread that waits for it.
 constexpr int32 GWorkerSpins = 64;
 constexpr int32 GWorkerPausesPerSpin = 64;
+// A worker that has just run a job polls briefly even when the pollers' places are taken: more
+// work is likely, and sleeping at once would cost a wake-up for the next job.
+constexpr int32 GWorkerGraceSpins = 8;
 constexpr int32 GWaiterSpins = 4000;
 
 FORCEINLINE void CpuRelax() {
@@ -207,7 +210,12 @@ class FWorkerWake {
     if (Claimed > 0) Post(Claimed);
   }
 
-  UBOOL BeginSpin() {
+  // A poller slot; with _bAlways (for a short poll) even when all are taken.
+  UBOOL BeginSpin(UBOOL _bAlways) {
+    if (_bAlways) {
+      mSpinners.fetch_add(1, std::memory_order_seq_cst);
+      return TRUE;
+    }
     int32 Spinners = mSpinners.load(std::memory_order_relaxed);
     while (Spinners < GMaxSpinners) {
       if (mSpinners.compare_exchange_weak(Spinners, Spinners + 1, std::memory_order_seq_cst)) return TRUE;
@@ -530,19 +538,24 @@ void WaitForListRingSpace(FJobList* _List) {
   }
 }
 
+// The shared ring was full: returns once it may have room, with no lock held.
+void WaitForSharedRingRoom() {
+  if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
+    // Nobody else would make room.
+    FJobRecord Job;
+    if (TakeWork(Job.mSlot) == TAKE_Job) RunJob(Job.mSlot);
+    return;
+  }
+  do {
+    appSleep(GRingSpaceSleep);
+  } while (GPool.mRing.IsFull());
+}
+
 // With the list's lock held, the list's lock let go while waiting; returns once _Entry is in.
 void PushWaitingForRoom(FJobList* _List, const FJobSlot& _Entry) {
   while (!GPool.mRing.TryPush(_Entry)) {
     _List->mLock.Unlock();
-    if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
-      // Nobody else would make room.
-      FJobRecord Job;
-      if (TakeWork(Job.mSlot) == TAKE_Job) RunJob(Job.mSlot);
-    } else {
-      do {
-        appSleep(GRingSpaceSleep);
-      } while (GPool.mRing.IsFull());
-    }
+    WaitForSharedRingRoom();
     _List->mLock.Lock();
   }
 }
@@ -559,14 +572,30 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
          "Job asks for %d bytes of scratch; a worker's stack holds at most %d", _Desc->mScratchSize,
          (int)JOB_MAX_SCRATCH_SIZE);
 
+  FJobRecord Entry;
+  Entry.mSlot.mKind = JOBSLOT_Run;
+  CopyJobDesc(Entry.mSlot.mDesc, *_Desc);
+  Entry.mSlot.mOwner = _List;
+
+  // Nothing behind a barrier: straight to the shared ring without the list's lock. The job counts
+  // in first, then looks again for a barrier, which looks for outstanding jobs after it is placed:
+  // so either the barrier holds back what follows it until this job is done, or this job sees the
+  // barrier and queues behind it.
+  if (*_List->mPending == 0) {
+    _List->mOutstanding.fetch_add(1, std::memory_order_seq_cst);
+    if (_List->mPending.LoadSeqCst() == 0) {
+      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingRoom();
+      if (NotifyPlaced()) DrainInline();
+      return;
+    }
+    // Counted out again as if it had run, which releases the barrier if this was all it waited for.
+    CountCompletions(_List, 1);
+  }
+
   UBOOL bRunInline = FALSE;
   _List->mLock.Lock();
   WaitForListRingSpace(_List);
   if (*_List->mPending == 0) {
-    FJobRecord Entry;
-    Entry.mSlot.mKind = JOBSLOT_Run;
-    CopyJobDesc(Entry.mSlot.mDesc, *_Desc);
-    Entry.mSlot.mOwner = _List;
     // Counted before the lock is let go to wait for room, so that a barrier placed meanwhile
     // holds back what follows it.
     _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
@@ -664,11 +693,13 @@ DWORD WorkerThreadMain() {
   GIsPoolWorker = true;
   FJobRecord Job;
   FDeferredCompletions Finished;
+  UBOOL bJustWorked = FALSE;
   for (;;) {
     const ETakeResult Result = TakeWork(Job.mSlot);
     if (Result == TAKE_Job) {
       GPool.mWake.PassOn(HasWork);
       Finished.Run(Job.mSlot);
+      bJustWorked = TRUE;
       continue;
     }
     Finished.Flush();
@@ -683,9 +714,12 @@ DWORD WorkerThreadMain() {
       continue;
     }
     const auto HasWorkOrStop = [] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); };
-    if (GPool.mWake.BeginSpin()) {
+    int32 Spins = GWorkerSpins;
+    if (!GPool.mWake.BeginSpin(FALSE)) Spins = bJustWorked && GPool.mWake.BeginSpin(TRUE) ? GWorkerGraceSpins : 0;
+    bJustWorked = FALSE;
+    if (Spins) {
       UBOOL bWork = FALSE;
-      for (int32 Spin = 0; Spin < GWorkerSpins && !bWork; ++Spin) {
+      for (int32 Spin = 0; Spin < Spins && !bWork; ++Spin) {
         for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) CpuRelax();
         bWork = HasWorkOrStop();
       }
