@@ -320,8 +320,18 @@ TEST_F(FWorkerPoolTest, ManyProducersWithTheirOwnAndASharedList) {
       Own.Release();
     });
   }
+  // Barriers on the shared list race the producers' submits to it.
+  std::atomic<bool> bProducing{true};
+  std::thread Barriers([&] {
+    while (bProducing) {
+      Shared.Barrier();
+      std::this_thread::yield();
+    }
+  });
   WithinSeconds(20, "Several producers", [&] {
     for (std::thread& Thread : Threads) Thread.join();
+    bProducing = false;
+    Barriers.join();
     Shared.Wait();
   });
   for (const FProbe& Probe : Probes) {
