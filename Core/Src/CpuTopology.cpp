@@ -1,5 +1,7 @@
 #include "CpuTopology.h"
 
+#include "UnOutputDevice.h"
+
 #include "UnClock.h"
 #include "UnMem.h"
 #include "WinError.h"
@@ -98,6 +100,7 @@ void LogLogicalProcessors(uint32& _Logical, uint32& _Cores, uint32& _Packages) {
     std::lock_guard<std::mutex> Guard(GCensusMutex);
     GLastCensus = Census;
   }
+  for (const FString& Line : FormatCpuCensus(Census)) debugf("%s", *Line);
 
   // A census without a record of some kind leaves that count undetermined.
   if (Usable) _Logical = Usable;

@@ -2,6 +2,8 @@
 
 #include "WinProcessor.h"
 
+#include "UnOutputDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -85,7 +87,9 @@ TEST_F(FCpuTopologyTest, CensusPathCountsCoresPackagesAndThreads) {
   SetProcessorRecordsOverride(SmallMachine());
   SetAffinityOverride(0b111, 0b111);
   uint32 Logical = 0, Cores = 0, Packages = 0;
+  FScopedLogCapture Log;
   GetLogicalCoreCount(Logical, Cores, Packages);
+  EXPECT_TRUE(Log.Contains(" Number of processor cores: 2")) << *Log.GetText();
   EXPECT_EQ(Logical, 3u);  // the two-thread core counts twice
   EXPECT_EQ(Cores, 2u);
   EXPECT_EQ(Packages, 1u);
