@@ -16,6 +16,7 @@
 #include "UnRandom.h"
 #include "UnThreading.h"
 #include "WinSystem.h"
+#include "WorkerPool.h"
 
 #include <ctime>
 #include <mutex>
@@ -325,6 +326,8 @@ void PlatformInit() {
     GConfig->GetBool(TEXT("WinDrv.WindowsClient"), TEXT("ParanoidDeviceLostChecking"), GParanoidDeviceLostChecking,
                      GEngineIni);
   }
+
+  WorkerPoolStartForCpu();
 }
 
 int32 GetPlatformLogicalProcessorCount() { return gLogicalProcessorCount; }
@@ -345,6 +348,7 @@ int32 CoreStartupFromMain(int _ArgC, const char* const* _ArgV) {
 }
 
 void CoreShutdown() {
+  WorkerPoolStop();
   if (GConfig) GConfig->Flush(FALSE);
   ClosePortLog();
   GLog->TearDown();
