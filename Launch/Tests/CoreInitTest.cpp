@@ -4,7 +4,6 @@
 #include "PdTestRegistry.h"
 #include "SteamApi.h"
 #include "UnCString.h"
-#include "UnCommandLine.h"
 #include "UnConfig.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
