@@ -142,9 +142,9 @@ public:
   FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& Code) override;
   FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& Code) override;
   FComputeShaderRHIRef CreateComputeShader(const TArray<BYTE>& Code) override;
-  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration, const DWORD* StreamStrides,
-                                                 FVertexShaderRHIParamRef VertexShader, FPixelShaderRHIParamRef PixelShader,
-                                                 FHullShaderRHIParamRef HullShader,
+  FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration,
+                                                 const DWORD* StreamStrides, FVertexShaderRHIParamRef VertexShader,
+                                                 FPixelShaderRHIParamRef PixelShader, FHullShaderRHIParamRef HullShader,
                                                  FDomainShaderRHIParamRef DomainShader) override;
   FIndexBufferRHIRef CreateIndexBuffer(UINT Stride, UINT Size, const void* InitialData, DWORD Usage) override;
   void* LockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, UINT Offset, UINT Size) override;
@@ -154,14 +154,16 @@ public:
                          UBOOL bReadOnlyInsteadOfWriteOnly) override;
   void UnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) override;
   FTexture2DRHIRef CreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips, DWORD Flags) override;
-  void* LockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo, UINT& DestStride) override;
+  void* LockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
+                      UINT& DestStride) override;
   void UnlockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex) override;
   FTextureCubeRHIRef CreateTextureCube(UINT Size, EPixelFormat Format, UINT NumMips, DWORD Flags) override;
   void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
                             UINT& DestStride) override;
   void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) override;
-  FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format, FTextureRHIParamRef ResolveTargetTexture,
-                                         DWORD Flags, const TCHAR* UsageStr) override;
+  FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
+                                         FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
+                                         const TCHAR* UsageStr) override;
   FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
   void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) override;
   void BeginDrawingViewport(FViewportRHIParamRef Viewport) override;

@@ -364,8 +364,9 @@ public:
 
 class FRHIBoundShaderState : public FRHIResource {
 public:
-  FRHIBoundShaderState(FRHIVertexDeclaration* InDeclaration, const DWORD* InStreamStrides, FRHIVertexShader* InVertexShader,
-                       FRHIPixelShader* InPixelShader, FRHIHullShader* InHullShader, FRHIDomainShader* InDomainShader);
+  FRHIBoundShaderState(FRHIVertexDeclaration* InDeclaration, const DWORD* InStreamStrides,
+                       FRHIVertexShader* InVertexShader, FRHIPixelShader* InPixelShader, FRHIHullShader* InHullShader,
+                       FRHIDomainShader* InDomainShader);
   const TRefCountPtr<FRHIVertexDeclaration> VertexDeclaration;
   const TRefCountPtr<FRHIVertexShader> VertexShader;
   const TRefCountPtr<FRHIPixelShader> PixelShader;
@@ -437,8 +438,8 @@ public:
   UBOOL bIsFullscreen;
 };
 
-#define DEFINE_RHI_REFERENCE_TYPE(Name)                  \
-  typedef TRefCountPtr<FRHI##Name> F##Name##RHIRef;      \
+#define DEFINE_RHI_REFERENCE_TYPE(Name)             \
+  typedef TRefCountPtr<FRHI##Name> F##Name##RHIRef; \
   typedef FRHI##Name* F##Name##RHIParamRef;
 DEFINE_RHI_REFERENCE_TYPE(SamplerState)
 DEFINE_RHI_REFERENCE_TYPE(RasterizerState)
@@ -487,8 +488,9 @@ public:
   virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
 
   virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
-  virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
-                                    UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) = 0;
+  virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                    INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
+                                    UINT NumPrimitives) = 0;
   // Draws from caller memory: Begin hands out room for the vertices (and indices), End draws them.
   virtual void BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
                                     UINT VertexDataStride, void*& OutVertexData) = 0;
@@ -620,25 +622,40 @@ inline FRHICommandContext* RHIGetCommandContext() {
 }
 
 // What engine code calls.
-inline FSamplerStateRHIRef RHICreateSamplerState(const FSamplerStateInitializerRHI& I) { return GDynamicRHI->CreateSamplerState(I); }
+inline FSamplerStateRHIRef RHICreateSamplerState(const FSamplerStateInitializerRHI& I) {
+  return GDynamicRHI->CreateSamplerState(I);
+}
 inline FRasterizerStateRHIRef RHICreateRasterizerState(const FRasterizerStateInitializerRHI& I) {
   return GDynamicRHI->CreateRasterizerState(I);
 }
-inline FDepthStateRHIRef RHICreateDepthState(const FDepthStateInitializerRHI& I) { return GDynamicRHI->CreateDepthState(I); }
+inline FDepthStateRHIRef RHICreateDepthState(const FDepthStateInitializerRHI& I) {
+  return GDynamicRHI->CreateDepthState(I);
+}
 inline FStencilStateRHIRef RHICreateStencilState(const FStencilStateInitializerRHI& I) {
   return GDynamicRHI->CreateStencilState(I);
 }
-inline FBlendStateRHIRef RHICreateBlendState(const FBlendStateInitializerRHI& I) { return GDynamicRHI->CreateBlendState(I); }
+inline FBlendStateRHIRef RHICreateBlendState(const FBlendStateInitializerRHI& I) {
+  return GDynamicRHI->CreateBlendState(I);
+}
 inline FVertexDeclarationRHIRef RHICreateVertexDeclaration(const FVertexDeclarationElementList& Elements) {
   return GDynamicRHI->CreateVertexDeclaration(Elements);
 }
-inline FVertexShaderRHIRef RHICreateVertexShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreateVertexShader(Code); }
-inline FPixelShaderRHIRef RHICreatePixelShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreatePixelShader(Code); }
+inline FVertexShaderRHIRef RHICreateVertexShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateVertexShader(Code);
+}
+inline FPixelShaderRHIRef RHICreatePixelShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreatePixelShader(Code);
+}
 inline FHullShaderRHIRef RHICreateHullShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreateHullShader(Code); }
-inline FDomainShaderRHIRef RHICreateDomainShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreateDomainShader(Code); }
-inline FComputeShaderRHIRef RHICreateComputeShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreateComputeShader(Code); }
+inline FDomainShaderRHIRef RHICreateDomainShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateDomainShader(Code);
+}
+inline FComputeShaderRHIRef RHICreateComputeShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateComputeShader(Code);
+}
 inline FBoundShaderStateRHIRef RHICreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration,
-                                                         const DWORD* StreamStrides, FVertexShaderRHIParamRef VertexShader,
+                                                         const DWORD* StreamStrides,
+                                                         FVertexShaderRHIParamRef VertexShader,
                                                          FPixelShaderRHIParamRef PixelShader,
                                                          FHullShaderRHIParamRef HullShader = nullptr,
                                                          FDomainShaderRHIParamRef DomainShader = nullptr) {
@@ -659,14 +676,19 @@ inline void* RHILockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer, UINT Off
                                  UBOOL bReadOnlyInsteadOfWriteOnly = FALSE) {
   return GDynamicRHI->LockVertexBuffer(VertexBuffer, Offset, Size, bReadOnlyInsteadOfWriteOnly);
 }
-inline void RHIUnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) { GDynamicRHI->UnlockVertexBuffer(VertexBuffer); }
+inline void RHIUnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) {
+  GDynamicRHI->UnlockVertexBuffer(VertexBuffer);
+}
 inline FTexture2DRHIRef RHICreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips, DWORD Flags) {
   return GDynamicRHI->CreateTexture2D(SizeX, SizeY, Format, NumMips, Flags);
 }
-inline void* RHILockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo, UINT& DestStride) {
+inline void* RHILockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
+                              UINT& DestStride) {
   return GDynamicRHI->LockTexture2D(Texture, MipIndex, bIsDataBeingWrittenTo, DestStride);
 }
-inline void RHIUnlockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex) { GDynamicRHI->UnlockTexture2D(Texture, MipIndex); }
+inline void RHIUnlockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex) {
+  GDynamicRHI->UnlockTexture2D(Texture, MipIndex);
+}
 inline FTextureCubeRHIRef RHICreateTextureCube(UINT Size, EPixelFormat Format, UINT NumMips, DWORD Flags) {
   return GDynamicRHI->CreateTextureCube(Size, Format, NumMips, Flags);
 }
@@ -702,14 +724,18 @@ inline DWORD RHIGetFrameDrawCallCount() { return GDynamicRHI ? GDynamicRHI->GetF
 inline void RHISetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset = 0) {
   RHIGetCommandContext()->SetStreamSource(StreamIndex, VertexBuffer, Stride, Offset);
 }
-inline void RHISetRasterizerState(FRasterizerStateRHIParamRef NewState) { RHIGetCommandContext()->SetRasterizerState(NewState); }
+inline void RHISetRasterizerState(FRasterizerStateRHIParamRef NewState) {
+  RHIGetCommandContext()->SetRasterizerState(NewState);
+}
 inline void RHISetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) {
   RHIGetCommandContext()->SetViewport(MinX, MinY, MinZ, MaxX, MaxY, MaxZ);
 }
 inline void RHISetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) {
   RHIGetCommandContext()->SetScissorRect(bEnable, MinX, MinY, MaxX, MaxY);
 }
-inline void RHISetBoundShaderState(FBoundShaderStateRHIParamRef State) { RHIGetCommandContext()->SetBoundShaderState(State); }
+inline void RHISetBoundShaderState(FBoundShaderStateRHIParamRef State) {
+  RHIGetCommandContext()->SetBoundShaderState(State);
+}
 inline void RHISetPixelSamplerState(UINT SamplerIndex, FSamplerStateRHIParamRef NewState) {
   RHIGetCommandContext()->SetPixelSamplerState(SamplerIndex, NewState);
 }
@@ -735,8 +761,9 @@ inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKee
 inline void RHIDrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) {
   RHIGetCommandContext()->DrawPrimitive(PrimitiveType, BaseVertexIndex, NumPrimitives);
 }
-inline void RHIDrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT BaseVertexIndex,
-                                    UINT MinIndex, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) {
+inline void RHIDrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                    INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
+                                    UINT NumPrimitives) {
   RHIGetCommandContext()->DrawIndexedPrimitive(IndexBuffer, PrimitiveType, BaseVertexIndex, MinIndex, NumVertices,
                                                StartIndex, NumPrimitives);
 }

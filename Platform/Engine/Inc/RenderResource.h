@@ -73,7 +73,8 @@ void ReleaseResourceAndFlush(FRenderResource* Resource);
 template <class ResourceType> class TGlobalResource : public ResourceType {
 public:
   TGlobalResource() { InitGlobalResource(); }
-  template <class... ArgTypes> explicit TGlobalResource(ArgTypes&&... Args) : ResourceType(std::forward<ArgTypes>(Args)...) {
+  template <class... ArgTypes> explicit TGlobalResource(ArgTypes&&... Args)
+      : ResourceType(std::forward<ArgTypes>(Args)...) {
     InitGlobalResource();
   }
   ~TGlobalResource() override { ((ResourceType*)this)->ReleaseResource(); }

@@ -60,7 +60,8 @@ void EnqueueRenderCommand(FRenderCommand* Command);
 namespace RenderingThreadPrivate {
 template <class FunctionType> class TLambdaRenderCommand final : public FRenderCommand {
 public:
-  TLambdaRenderCommand(const TCHAR* InName, FunctionType&& InFunction) : Name(InName), Function(std::move(InFunction)) {}
+  TLambdaRenderCommand(const TCHAR* InName, FunctionType&& InFunction)
+      : Name(InName), Function(std::move(InFunction)) {}
   void Execute() override { Function(); }
   const TCHAR* DescribeCommand() const override { return Name; }
 
@@ -79,66 +80,65 @@ template <class FunctionType> void EnqueueRenderCommand(const TCHAR* Name, Funct
 // The engine's command macros. The last argument is the code, which sees the parameters by name
 // (copies taken when the command is enqueued) and may change them:
 //   ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(UpdateThingCmd, FThing*, Thing, this, { Thing->Update(); });
-#define ENQUEUE_UNIQUE_RENDER_COMMAND(TypeName, ...)                                                                  \
-  do {                                                                                                                \
-    class EURCMacro_##TypeName final : public FRenderCommand {                                                        \
-    public:                                                                                                           \
-      void Execute() override { __VA_ARGS__; }                                                                        \
-      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                                       \
-    };                                                                                                                \
-    EnqueueRenderCommand(new EURCMacro_##TypeName());                                                                 \
+#define ENQUEUE_UNIQUE_RENDER_COMMAND(TypeName, ...)                            \
+  do {                                                                          \
+    class EURCMacro_##TypeName final : public FRenderCommand {                  \
+    public:                                                                     \
+      void Execute() override { __VA_ARGS__; }                                  \
+      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); } \
+    };                                                                          \
+    EnqueueRenderCommand(new EURCMacro_##TypeName());                           \
   } while (0)
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ...)                \
-  do {                                                                                                                \
-    class EURCMacro_##TypeName final : public FRenderCommand {                                                        \
-    public:                                                                                                           \
-      explicit EURCMacro_##TypeName(ParamType1 In##ParamName1) : ParamName1(std::move(In##ParamName1)) {}             \
-      void Execute() override { __VA_ARGS__; }                                                                        \
-      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                                       \
-                                                                                                                      \
-    private:                                                                                                          \
-      ParamType1 ParamName1;                                                                                          \
-    };                                                                                                                \
-    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1));                                                      \
+#define ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ...)    \
+  do {                                                                                                    \
+    class EURCMacro_##TypeName final : public FRenderCommand {                                            \
+    public:                                                                                               \
+      explicit EURCMacro_##TypeName(ParamType1 In##ParamName1) : ParamName1(std::move(In##ParamName1)) {} \
+      void Execute() override { __VA_ARGS__; }                                                            \
+      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                           \
+                                                                                                          \
+    private:                                                                                              \
+      ParamType1 ParamName1;                                                                              \
+    };                                                                                                    \
+    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1));                                          \
   } while (0)
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ParamType2,         \
-                                                   ParamName2, ParamValue2, ...)                                      \
-  do {                                                                                                                \
-    class EURCMacro_##TypeName final : public FRenderCommand {                                                        \
-    public:                                                                                                           \
-      EURCMacro_##TypeName(ParamType1 In##ParamName1, ParamType2 In##ParamName2)                                      \
-          : ParamName1(std::move(In##ParamName1)), ParamName2(std::move(In##ParamName2)) {}                           \
-      void Execute() override { __VA_ARGS__; }                                                                        \
-      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                                       \
-                                                                                                                      \
-    private:                                                                                                          \
-      ParamType1 ParamName1;                                                                                          \
-      ParamType2 ParamName2;                                                                                          \
-    };                                                                                                                \
-    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1, ParamValue2));                                         \
+#define ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ParamType2, \
+                                                   ParamName2, ParamValue2, ...)                              \
+  do {                                                                                                        \
+    class EURCMacro_##TypeName final : public FRenderCommand {                                                \
+    public:                                                                                                   \
+      EURCMacro_##TypeName(ParamType1 In##ParamName1, ParamType2 In##ParamName2)                              \
+          : ParamName1(std::move(In##ParamName1)), ParamName2(std::move(In##ParamName2)) {}                   \
+      void Execute() override { __VA_ARGS__; }                                                                \
+      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                               \
+                                                                                                              \
+    private:                                                                                                  \
+      ParamType1 ParamName1;                                                                                  \
+      ParamType2 ParamName2;                                                                                  \
+    };                                                                                                        \
+    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1, ParamValue2));                                 \
   } while (0)
 
-#define ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ParamType2,       \
-                                                     ParamName2, ParamValue2, ParamType3, ParamName3, ParamValue3,    \
-                                                     ...)                                                             \
-  do {                                                                                                                \
-    class EURCMacro_##TypeName final : public FRenderCommand {                                                        \
-    public:                                                                                                           \
-      EURCMacro_##TypeName(ParamType1 In##ParamName1, ParamType2 In##ParamName2,                                      \
-                           ParamType3 In##ParamName3)                                                                 \
-          : ParamName1(std::move(In##ParamName1)), ParamName2(std::move(In##ParamName2)),                             \
-            ParamName3(std::move(In##ParamName3)) {}                                                                  \
-      void Execute() override { __VA_ARGS__; }                                                                        \
-      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                                       \
-                                                                                                                      \
-    private:                                                                                                          \
-      ParamType1 ParamName1;                                                                                          \
-      ParamType2 ParamName2;                                                                                          \
-      ParamType3 ParamName3;                                                                                          \
-    };                                                                                                                \
-    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1, ParamValue2, ParamValue3));                            \
+#define ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(TypeName, ParamType1, ParamName1, ParamValue1, ParamType2,    \
+                                                     ParamName2, ParamValue2, ParamType3, ParamName3, ParamValue3, \
+                                                     ...)                                                          \
+  do {                                                                                                             \
+    class EURCMacro_##TypeName final : public FRenderCommand {                                                     \
+    public:                                                                                                        \
+      EURCMacro_##TypeName(ParamType1 In##ParamName1, ParamType2 In##ParamName2, ParamType3 In##ParamName3)        \
+          : ParamName1(std::move(In##ParamName1)), ParamName2(std::move(In##ParamName2)),                          \
+            ParamName3(std::move(In##ParamName3)) {}                                                               \
+      void Execute() override { __VA_ARGS__; }                                                                     \
+      const TCHAR* DescribeCommand() const override { return TEXT(#TypeName); }                                    \
+                                                                                                                   \
+    private:                                                                                                       \
+      ParamType1 ParamName1;                                                                                       \
+      ParamType2 ParamName2;                                                                                       \
+      ParamType3 ParamName3;                                                                                       \
+    };                                                                                                             \
+    EnqueueRenderCommand(new EURCMacro_##TypeName(ParamValue1, ParamValue2, ParamValue3));                         \
   } while (0)
 
 // Lets the game thread wait until the rendering thread has run every command enqueued before a

@@ -34,8 +34,8 @@ FVector CirclePoint(const FVector& Center, const FVector& XAxis, const FVector& 
 
 }  // namespace
 
-void FDebugDrawRecorder::DrawLine(const FVector& Start, const FVector& End, const FLinearColor& Color, BYTE DepthPriority,
-                                  FLOAT Thickness, FLOAT LifeTime) {
+void FDebugDrawRecorder::DrawLine(const FVector& Start, const FVector& End, const FLinearColor& Color,
+                                  BYTE DepthPriority, FLOAT Thickness, FLOAT LifeTime) {
   FBatchedLine Line;
   Line.Start = Start;
   Line.End = End;
@@ -48,8 +48,8 @@ void FDebugDrawRecorder::DrawLine(const FVector& Start, const FVector& End, cons
 
 void FDebugDrawRecorder::DrawLines(const TArray<FBatchedLine>& InLines) { Lines.Append(InLines); }
 
-void FDebugDrawRecorder::DrawPoint(const FVector& Position, const FLinearColor& Color, FLOAT PointSize, BYTE DepthPriority,
-                                   FLOAT LifeTime) {
+void FDebugDrawRecorder::DrawPoint(const FVector& Position, const FLinearColor& Color, FLOAT PointSize,
+                                   BYTE DepthPriority, FLOAT LifeTime) {
   FBatchedPoint Point;
   Point.Position = Position;
   Point.Color = Color;
@@ -59,8 +59,8 @@ void FDebugDrawRecorder::DrawPoint(const FVector& Position, const FLinearColor& 
   Points.AddItem(Point);
 }
 
-void FDebugDrawRecorder::DrawTriangle(const FVector& V0, const FVector& V1, const FVector& V2, const FLinearColor& Color,
-                                      BYTE DepthPriority, FLOAT LifeTime) {
+void FDebugDrawRecorder::DrawTriangle(const FVector& V0, const FVector& V1, const FVector& V2,
+                                      const FLinearColor& Color, BYTE DepthPriority, FLOAT LifeTime) {
   FBatchedTriangle Triangle;
   Triangle.Vertices[0] = V0;
   Triangle.Vertices[1] = V1;
@@ -96,13 +96,14 @@ void FDebugDrawRecorder::DrawString(const FVector& Location, const FString& Text
   Strings.AddItem(String);
 }
 
-void FDebugDrawRecorder::DrawBox(const FBox& Box, const FMatrix& Transform, const FLinearColor& Color, BYTE DepthPriority,
-                                 FLOAT Thickness, FLOAT LifeTime) {
+void FDebugDrawRecorder::DrawBox(const FBox& Box, const FMatrix& Transform, const FLinearColor& Color,
+                                 BYTE DepthPriority, FLOAT Thickness, FLOAT LifeTime) {
   if (!Box.IsValid) return;
   // Corner i takes Max on the axes whose bit is set: bit 0 X, bit 1 Y, bit 2 Z.
   FVector Corners[8];
   for (INT i = 0; i < 8; ++i) {
-    const FVector Local((i & 1) ? Box.Max.X : Box.Min.X, (i & 2) ? Box.Max.Y : Box.Min.Y, (i & 4) ? Box.Max.Z : Box.Min.Z);
+    const FVector Local((i & 1) ? Box.Max.X : Box.Min.X, (i & 2) ? Box.Max.Y : Box.Min.Y,
+                        (i & 4) ? Box.Max.Z : Box.Min.Z);
     Corners[i] = Transform.TransformFVector(Local);
   }
   // Every pair of corners that differ in one axis is an edge.
@@ -168,13 +169,14 @@ void FDebugDrawRecorder::DrawCone(const FVector& Apex, const FVector& Direction,
   for (INT i = 0; i < Segments; ++i) {
     const FVector Point = CirclePoint(RimCenter, U, V, RimRadius, i, Segments);
     DrawLine(Apex, Point, Color, DepthPriority, Thickness, LifeTime);
-    DrawLine(Point, CirclePoint(RimCenter, U, V, RimRadius, i + 1, Segments), Color, DepthPriority, Thickness, LifeTime);
+    DrawLine(Point, CirclePoint(RimCenter, U, V, RimRadius, i + 1, Segments), Color, DepthPriority, Thickness,
+             LifeTime);
   }
 }
 
 void FDebugDrawRecorder::DrawCoordinateSystem(const FMatrix& Transform, FLOAT Length, const FLinearColor& XColor,
-                                              const FLinearColor& YColor, const FLinearColor& ZColor, BYTE DepthPriority,
-                                              FLOAT Thickness, FLOAT LifeTime) {
+                                              const FLinearColor& YColor, const FLinearColor& ZColor,
+                                              BYTE DepthPriority, FLOAT Thickness, FLOAT LifeTime) {
   const FVector Origin = Transform.GetOrigin();
   const FLinearColor Colors[3] = {XColor, YColor, ZColor};
   for (INT Axis = 0; Axis < 3; ++Axis) {

@@ -93,7 +93,8 @@ public:
     return Levels[(SIZE_T)FaceIndex * this->NumMips + MipIndex].Lock(Size, 0, Size, TEXT("A texture mip"));
   }
   void UnlockLevel(UINT FaceIndex, UINT NumFaces, UINT MipIndex) {
-    checkf(FaceIndex < NumFaces && MipIndex < this->NumMips && !Levels.empty(), "Unlock of a mip that was never locked");
+    checkf(FaceIndex < NumFaces && MipIndex < this->NumMips && !Levels.empty(),
+           "Unlock of a mip that was never locked");
     Levels[(SIZE_T)FaceIndex * this->NumMips + MipIndex].Unlock(TEXT("A texture mip"));
   }
 };
@@ -165,12 +166,9 @@ FDomainShaderRHIRef FNullDynamicRHI::CreateDomainShader(const TArray<BYTE>& Code
 FComputeShaderRHIRef FNullDynamicRHI::CreateComputeShader(const TArray<BYTE>& Code) {
   return new TNullRHIResource<FRHIComputeShader>(Tracker, BufferRecord(Code.Num(), 0, 0), Code);
 }
-FBoundShaderStateRHIRef FNullDynamicRHI::CreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration,
-                                                                const DWORD* StreamStrides,
-                                                                FVertexShaderRHIParamRef VertexShader,
-                                                                FPixelShaderRHIParamRef PixelShader,
-                                                                FHullShaderRHIParamRef HullShader,
-                                                                FDomainShaderRHIParamRef DomainShader) {
+FBoundShaderStateRHIRef FNullDynamicRHI::CreateBoundShaderState(
+    FVertexDeclarationRHIParamRef VertexDeclaration, const DWORD* StreamStrides, FVertexShaderRHIParamRef VertexShader,
+    FPixelShaderRHIParamRef PixelShader, FHullShaderRHIParamRef HullShader, FDomainShaderRHIParamRef DomainShader) {
   return new TNullRHIResource<FRHIBoundShaderState>(Tracker, {}, VertexDeclaration, StreamStrides, VertexShader,
                                                     PixelShader, HullShader, DomainShader);
 }
@@ -184,7 +182,8 @@ FIndexBufferRHIRef FNullDynamicRHI::CreateIndexBuffer(UINT Stride, UINT Size, co
 
 void* FNullDynamicRHI::LockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, UINT Offset, UINT Size) {
   checkf(IndexBuffer, "Lock of a null index buffer");
-  return static_cast<FNullIndexBuffer*>(IndexBuffer)->Data.Lock(IndexBuffer->Size, Offset, Size, TEXT("An index buffer"));
+  return static_cast<FNullIndexBuffer*>(IndexBuffer)
+      ->Data.Lock(IndexBuffer->Size, Offset, Size, TEXT("An index buffer"));
 }
 
 void FNullDynamicRHI::UnlockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer) {
@@ -200,7 +199,8 @@ FVertexBufferRHIRef FNullDynamicRHI::CreateVertexBuffer(UINT Size, const void* I
 
 void* FNullDynamicRHI::LockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer, UINT Offset, UINT Size, UBOOL) {
   checkf(VertexBuffer, "Lock of a null vertex buffer");
-  return static_cast<FNullVertexBuffer*>(VertexBuffer)->Data.Lock(VertexBuffer->Size, Offset, Size, TEXT("A vertex buffer"));
+  return static_cast<FNullVertexBuffer*>(VertexBuffer)
+      ->Data.Lock(VertexBuffer->Size, Offset, Size, TEXT("A vertex buffer"));
 }
 
 void FNullDynamicRHI::UnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) {
@@ -208,9 +208,11 @@ void FNullDynamicRHI::UnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) 
   static_cast<FNullVertexBuffer*>(VertexBuffer)->Data.Unlock(TEXT("A vertex buffer"));
 }
 
-FTexture2DRHIRef FNullDynamicRHI::CreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips, DWORD Flags) {
+FTexture2DRHIRef FNullDynamicRHI::CreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips,
+                                                  DWORD Flags) {
   checkf(NumMips > 0, "A texture needs at least one mip");
-  return new FNullTexture2D(Tracker, SizedRecord(SizeX, SizeY, NumMips, Format, Flags), SizeX, SizeY, NumMips, Format, Flags);
+  return new FNullTexture2D(Tracker, SizedRecord(SizeX, SizeY, NumMips, Format, Flags), SizeX, SizeY, NumMips, Format,
+                            Flags);
 }
 
 void* FNullDynamicRHI::LockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL, UINT& DestStride) {
@@ -258,8 +260,8 @@ FSurfaceRHIRef MakeBackBuffer(const std::shared_ptr<FNullRHITracker>& Tracker, U
 }  // namespace
 
 FViewportRHIRef FNullDynamicRHI::CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) {
-  FNullViewport* Viewport =
-      new FNullViewport(Tracker, SizedRecord(SizeX, SizeY, 0, PF_Unknown, 0), WindowHandle, SizeX, SizeY, bIsFullscreen);
+  FNullViewport* Viewport = new FNullViewport(Tracker, SizedRecord(SizeX, SizeY, 0, PF_Unknown, 0), WindowHandle, SizeX,
+                                              SizeY, bIsFullscreen);
   Viewport->BackBuffer = MakeBackBuffer(Tracker, SizeX, SizeY);
   return Viewport;
 }
@@ -367,7 +369,8 @@ void FNullDynamicRHI::RecordClear(const FNullRHIClear& ClearRecord) {
   if (CurrentClears.Num() < MaxRecordedDrawCallsPerFrame) CurrentClears.AddItem(ClearRecord);
 }
 
-void FNullRHICommandContext::SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT) {
+void FNullRHICommandContext::SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride,
+                                             UINT) {
   checkf(StreamIndex < MaxVertexElementCount, "Stream %u out of range", StreamIndex);
   StreamSources[StreamIndex] = VertexBuffer;
   StreamStrides[StreamIndex] = Stride;
@@ -408,7 +411,8 @@ void FNullRHICommandContext::SetPixelShaderParameter(UINT, UINT, UINT NumBytes, 
   NumShaderParameterBytes += NumBytes;
 }
 
-void FNullRHICommandContext::SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) {
+void FNullRHICommandContext::SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget,
+                                             FSurfaceRHIParamRef NewDepthStencilTarget) {
   RenderTarget = NewRenderTarget;
   DepthStencilTarget = NewDepthStencilTarget;
 }
@@ -432,8 +436,8 @@ void FNullRHICommandContext::DrawPrimitive(EPrimitiveType PrimitiveType, UINT, U
   RecordDraw(NRDK_Draw, PrimitiveType, NumPrimitives, GetVertexCountForPrimitiveCount(NumPrimitives, PrimitiveType));
 }
 
-void FNullRHICommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType, INT,
-                                                  UINT, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) {
+void FNullRHICommandContext::DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                                  INT, UINT, UINT NumVertices, UINT StartIndex, UINT NumPrimitives) {
   checkf(IndexBuffer, "Indexed draw without an index buffer");
   const UINT NumIndices = GetVertexCountForPrimitiveCount(NumPrimitives, PrimitiveType);
   checkf((QWORD)(StartIndex + (QWORD)NumIndices) * IndexBuffer->Stride <= IndexBuffer->Size,

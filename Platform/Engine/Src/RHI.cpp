@@ -96,11 +96,25 @@ UINT GetVertexCountForPrimitiveCount(UINT NumPrimitives, EPrimitiveType Primitiv
 
 const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type) {
   static const TCHAR* const Names[RRT_Num] = {
-      TEXT("None"),         TEXT("SamplerState"), TEXT("RasterizerState"),   TEXT("DepthState"),
-      TEXT("StencilState"), TEXT("BlendState"),   TEXT("VertexDeclaration"), TEXT("VertexShader"),
-      TEXT("HullShader"),   TEXT("DomainShader"), TEXT("PixelShader"),       TEXT("ComputeShader"),
-      TEXT("BoundShaderState"), TEXT("IndexBuffer"), TEXT("VertexBuffer"),   TEXT("Surface"),
-      TEXT("Texture2D"),    TEXT("TextureCube"),  TEXT("Viewport"),
+      TEXT("None"),
+      TEXT("SamplerState"),
+      TEXT("RasterizerState"),
+      TEXT("DepthState"),
+      TEXT("StencilState"),
+      TEXT("BlendState"),
+      TEXT("VertexDeclaration"),
+      TEXT("VertexShader"),
+      TEXT("HullShader"),
+      TEXT("DomainShader"),
+      TEXT("PixelShader"),
+      TEXT("ComputeShader"),
+      TEXT("BoundShaderState"),
+      TEXT("IndexBuffer"),
+      TEXT("VertexBuffer"),
+      TEXT("Surface"),
+      TEXT("Texture2D"),
+      TEXT("TextureCube"),
+      TEXT("Viewport"),
   };
   return (INT)Type >= 0 && (INT)Type < RRT_Num ? Names[Type] : TEXT("Unknown");
 }

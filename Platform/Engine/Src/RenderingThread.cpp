@@ -184,7 +184,8 @@ void StartRenderingThread() {
   }
   GIsThreadedRendering = TRUE;
   GRenderingRunnable = new FRenderingThreadRunnable(!GThreadingSingleThreaded);
-  GRenderingThread = FRunnableThread::Create(GRenderingRunnable, TEXT("RenderThread"), FALSE, FALSE, 0, TPri_AboveNormal);
+  GRenderingThread =
+      FRunnableThread::Create(GRenderingRunnable, TEXT("RenderThread"), FALSE, FALSE, 0, TPri_AboveNormal);
   if (!GRenderingThread) {
     debugf(NAME_Warning, "Could not start the rendering thread; rendering runs on the game thread");
     std::deque<FRenderCommand*> Leftovers;

@@ -21,7 +21,8 @@ FFontMetricsTable& GetFontTable() {
 
 // Calls Visit(LineIndex, Column) for every character that draws, and returns the number of lines
 // and the longest line's characters.
-template <class VisitorType> void LayOutText(const TCHAR* Text, INT& OutNumLines, INT& OutMaxColumns, VisitorType Visit) {
+template <class VisitorType>
+void LayOutText(const TCHAR* Text, INT& OutNumLines, INT& OutMaxColumns, VisitorType Visit) {
   OutNumLines = 0;
   OutMaxColumns = 0;
   if (!Text || !*Text) return;
@@ -129,7 +130,8 @@ void AddItemVertices(FCanvasBatch& Batch, const FCanvasItem& Item) {
       INT MaxColumns = 0;
       LayOutText(*Item.Text, NumLines, MaxColumns, [&](INT Line, INT Column) {
         const FVector2D Min(Item.Position.X + Column * Advance, Item.Position.Y + Line * Height);
-        AddQuad(Batch.Vertices, Min, Min + FVector2D(Advance, Height), FVector2D(0.f, 0.f), FVector2D(1.f, 1.f), Item.Color);
+        AddQuad(Batch.Vertices, Min, Min + FVector2D(Advance, Height), FVector2D(0.f, 0.f), FVector2D(1.f, 1.f),
+                Item.Color);
       });
       break;
     }
@@ -207,7 +209,9 @@ void StringSize(const UFont* Font, INT& XL, INT& YL, const TCHAR* Text, FLOAT XS
   YL = appCeil(NumLines * Metrics.LineHeight * YScale);
 }
 
-FCanvas::FCanvas(FRenderTarget* InRenderTarget) : RenderTarget(InRenderTarget) { TransformStack.AddItem(FMatrix::Identity); }
+FCanvas::FCanvas(FRenderTarget* InRenderTarget) : RenderTarget(InRenderTarget) {
+  TransformStack.AddItem(FMatrix::Identity);
+}
 
 void FCanvas::PushRelativeTransform(const FMatrix& Transform) { TransformStack.AddItem(Transform * GetTransform()); }
 

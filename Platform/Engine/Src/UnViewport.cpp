@@ -27,9 +27,10 @@ void FViewport::Draw(UBOOL bShouldPresent) {
 
   ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(EndDrawingCommand, FViewport*, Viewport, this, UBOOL, bShouldPresent,
                                                bShouldPresent, UBOOL, bLockToVsync, bLockToVsync, {
-    Viewport->RenderTargetSurfaceRHI.SafeRelease();
-    RHIEndDrawingViewport(Viewport->ViewportRHI, bShouldPresent, bLockToVsync);
-  });
+                                                 Viewport->RenderTargetSurfaceRHI.SafeRelease();
+                                                 RHIEndDrawingViewport(Viewport->ViewportRHI, bShouldPresent,
+                                                                       bLockToVsync);
+                                               });
   ++NumFramesDrawn;
 }
 

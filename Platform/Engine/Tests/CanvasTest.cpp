@@ -42,13 +42,13 @@ TEST_F(FCanvasTest, MeasuresTextWithTheFontsMetric) {
   const FCase Cases[] = {
       {SmallFont, "", 1.f, 0, 0},
       {SmallFont, "abc", 1.f, 18, 10},
-      {SmallFont, "ab\ncdef\ng", 1.f, 24, 30},  // the longest line sets the width
-      {SmallFont, "ab\r\ncd", 1.f, 12, 20},     // '\r' takes no room
-      {SmallFont, "a\n", 1.f, 6, 20},           // a trailing line break starts an empty line
+      {SmallFont, "ab\ncdef\ng", 1.f, 24, 30},        // the longest line sets the width
+      {SmallFont, "ab\r\ncd", 1.f, 12, 20},           // '\r' takes no room
+      {SmallFont, "a\n", 1.f, 6, 20},                 // a trailing line break starts an empty line
       {SmallFont, "\xC3\xA9t\xC3\xA9", 1.f, 18, 10},  // three characters, five bytes
       {SmallFont, "a b", 2.f, 36, 20},
-      {LargeFont, "abc", 1.f, 38, 24},        // 37.5 rounds up
-      {nullptr, "abcd", 1.f, 32, 16},         // a font without metrics gets the default
+      {LargeFont, "abc", 1.f, 38, 24},  // 37.5 rounds up
+      {nullptr, "abcd", 1.f, 32, 16},   // a font without metrics gets the default
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Text);
@@ -122,17 +122,17 @@ TEST_F(FCanvasTest, FlushBatchesConsecutiveItemsIntoDrawCalls) {
   FTestTexture TextureB;
   FCanvas Canvas(&Target);
   DrawString(&Canvas, 0, 0, TEXT("ab"), SmallFont, FLinearColor::White);
-  DrawString(&Canvas, 0, 10, TEXT("c d"), SmallFont, FLinearColor::White);                 // same font: same batch
-  DrawString(&Canvas, 0, 20, TEXT("e"), LargeFont, FLinearColor::White);                   // another font
+  DrawString(&Canvas, 0, 10, TEXT("c d"), SmallFont, FLinearColor::White);  // same font: same batch
+  DrawString(&Canvas, 0, 20, TEXT("e"), LargeFont, FLinearColor::White);    // another font
   DrawTile(&Canvas, 0, 0, 4, 4, 0, 0, 1, 1, FLinearColor::White, &TextureA);
-  DrawTile(&Canvas, 4, 0, 4, 4, 0, 0, 1, 1, FLinearColor::White, &TextureA);               // same texture
+  DrawTile(&Canvas, 4, 0, 4, 4, 0, 0, 1, 1, FLinearColor::White, &TextureA);  // same texture
   DrawTile(&Canvas, 8, 0, 4, 4, 0, 0, 1, 1, FLinearColor::White, &TextureB);
   DrawLine2D(&Canvas, FVector2D(0, 0), FVector2D(1, 1), FLinearColor::White);
-  DrawBox2D(&Canvas, FVector2D(0, 0), FVector2D(2, 2), FLinearColor::White);              // lines and boxes share
+  DrawBox2D(&Canvas, FVector2D(0, 0), FVector2D(2, 2), FLinearColor::White);  // lines and boxes share
   Canvas.SetClipRect(FIntRect(0, 0, 16, 16));
-  DrawLine2D(&Canvas, FVector2D(0, 0), FVector2D(1, 1), FLinearColor::White);              // another clip
+  DrawLine2D(&Canvas, FVector2D(0, 0), FVector2D(1, 1), FLinearColor::White);  // another clip
   Canvas.ClearClipRect();
-  DrawString(&Canvas, 0, 0, TEXT("   "), SmallFont, FLinearColor::White);                  // blanks draw nothing
+  DrawString(&Canvas, 0, 0, TEXT("   "), SmallFont, FLinearColor::White);  // blanks draw nothing
 
   FScopedRenderCommandRecorder Recorder;
   Canvas.Flush();
@@ -147,11 +147,8 @@ TEST_F(FCanvasTest, FlushBatchesConsecutiveItemsIntoDrawCalls) {
   };
   const FExpected Expected[] = {
       {PT_TriangleList, 2 * 4, FALSE},  // "ab" and "cd": four glyphs of two triangles
-      {PT_TriangleList, 2, FALSE},
-      {PT_TriangleList, 4, FALSE},
-      {PT_TriangleList, 2, FALSE},
-      {PT_LineList, 5, FALSE},
-      {PT_LineList, 1, TRUE},
+      {PT_TriangleList, 2, FALSE},     {PT_TriangleList, 4, FALSE}, {PT_TriangleList, 2, FALSE},
+      {PT_LineList, 5, FALSE},         {PT_LineList, 1, TRUE},
   };
   const TArray<FNullRHIDrawCall> Draws = RHI->GetCurrentFrameDrawCalls();
   ASSERT_EQ(Draws.Num(), (INT)ARRAY_COUNT(Expected));

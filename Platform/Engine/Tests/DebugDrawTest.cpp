@@ -9,7 +9,8 @@ namespace {
 void DrawOneOfEach(FDebugDrawRecorder& Recorder, FLOAT LifeTime) {
   Recorder.DrawLine(FVector(0, 0, 0), FVector(1, 0, 0), FLinearColor::White, SDPG_World, 0.f, LifeTime);
   Recorder.DrawPoint(FVector(1, 2, 3), FLinearColor::White, 8.f, SDPG_World, LifeTime);
-  Recorder.DrawTriangle(FVector(0, 0, 0), FVector(1, 0, 0), FVector(0, 1, 0), FLinearColor::White, SDPG_World, LifeTime);
+  Recorder.DrawTriangle(FVector(0, 0, 0), FVector(1, 0, 0), FVector(0, 1, 0), FLinearColor::White, SDPG_World,
+                        LifeTime);
   Recorder.DrawSprite(FVector(0, 0, 0), 30.f, 30.f, nullptr, FLinearColor::White, 0, SDPG_World, LifeTime);
   Recorder.DrawString(FVector(0, 0, 100), FString("label"), FLinearColor::White, LifeTime);
 }
@@ -100,14 +101,31 @@ TEST(DebugDraw, ShapesRecordTheirLines) {
     INT ExpectedLines;
   };
   const FCase Cases[] = {
-      {"circle", [](FDebugDrawRecorder& R) { R.DrawCircle(FVector(), FVector(1, 0, 0), FVector(0, 1, 0), FLinearColor::White, 5.f, 12); }, 12},
-      {"cylinder", [](FDebugDrawRecorder& R) { R.DrawCylinder(FVector(), 10.f, 20.f, FMatrix::Identity, FLinearColor::White, 8); }, 4 * 8},
-      {"cone", [](FDebugDrawRecorder& R) { R.DrawCone(FVector(), FVector(0, 0, 2), 10.f, 0.5f, FLinearColor::White, 6); }, 2 * 6},
-      {"box", [](FDebugDrawRecorder& R) { R.DrawBox(FBox(FVector(-1, -1, -1), FVector(1, 1, 1)), FMatrix::Identity, FLinearColor::White); }, 12},
-      {"axes", [](FDebugDrawRecorder& R) { R.DrawCoordinateSystem(FMatrix::Identity, 5.f, FLinearColor::White, FLinearColor::White, FLinearColor::White); }, 3},
+      {"circle",
+       [](FDebugDrawRecorder& R) {
+         R.DrawCircle(FVector(), FVector(1, 0, 0), FVector(0, 1, 0), FLinearColor::White, 5.f, 12);
+       },
+       12},
+      {"cylinder",
+       [](FDebugDrawRecorder& R) { R.DrawCylinder(FVector(), 10.f, 20.f, FMatrix::Identity, FLinearColor::White, 8); },
+       4 * 8},
+      {"cone",
+       [](FDebugDrawRecorder& R) { R.DrawCone(FVector(), FVector(0, 0, 2), 10.f, 0.5f, FLinearColor::White, 6); },
+       2 * 6},
+      {"box",
+       [](FDebugDrawRecorder& R) {
+         R.DrawBox(FBox(FVector(-1, -1, -1), FVector(1, 1, 1)), FMatrix::Identity, FLinearColor::White);
+       },
+       12},
+      {"axes",
+       [](FDebugDrawRecorder& R) {
+         R.DrawCoordinateSystem(FMatrix::Identity, 5.f, FLinearColor::White, FLinearColor::White, FLinearColor::White);
+       },
+       3},
       {"no segments", [](FDebugDrawRecorder& R) { R.DrawSphere(FVector(), 5.f, FLinearColor::White, 0); }, 0},
       {"empty box", [](FDebugDrawRecorder& R) { R.DrawBox(FBox(0), FMatrix::Identity, FLinearColor::White); }, 0},
-      {"no direction", [](FDebugDrawRecorder& R) { R.DrawCone(FVector(), FVector(), 10.f, 0.5f, FLinearColor::White, 6); }, 0},
+      {"no direction",
+       [](FDebugDrawRecorder& R) { R.DrawCone(FVector(), FVector(), 10.f, 0.5f, FLinearColor::White, 6); }, 0},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);

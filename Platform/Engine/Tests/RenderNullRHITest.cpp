@@ -106,9 +106,9 @@ TEST(NullRHI, TextureLocksMatchTheFormatsBlocks) {
   };
   const FCase Cases[] = {
       {PF_A8R8G8B8, 256, 64, 0, 1024, 1024 * 64},
-      {PF_A8R8G8B8, 256, 64, 7, 8, 8},       // 2 x 1
+      {PF_A8R8G8B8, 256, 64, 7, 8, 8},  // 2 x 1
       {PF_DXT1, 256, 256, 0, 64 * 8, 64 * 64 * 8},
-      {PF_DXT1, 256, 256, 8, 8, 8},          // 1 x 1 still takes a whole block
+      {PF_DXT1, 256, 256, 8, 8, 8},  // 1 x 1 still takes a whole block
       {PF_DXT5, 8, 4, 1, 16, 16},
       {PF_G8, 3, 5, 0, 3, 15},
       {PF_A32B32G32R32F, 2, 2, 0, 32, 64},

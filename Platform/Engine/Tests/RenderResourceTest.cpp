@@ -81,13 +81,13 @@ TEST(RenderResource, StagesRunInOrderAndOnlyWithAnRHI) {
     // A second init does nothing; an update re-creates both sets.
     B.InitResource();
     B.UpdateRHI();
-    EXPECT_EQ(TakeStages(), (std::vector<std::string>{"B.ReleaseRHI", "B.ReleaseDynamicRHI", "B.InitDynamicRHI",
-                                                      "B.InitRHI"}));
+    EXPECT_EQ(TakeStages(),
+              (std::vector<std::string>{"B.ReleaseRHI", "B.ReleaseDynamicRHI", "B.InitDynamicRHI", "B.InitRHI"}));
 
     // A device walk: every first stage before any second one, and releases newest first.
     FRenderResource::ReleaseResourcesForRHI();
-    EXPECT_EQ(TakeStages(), (std::vector<std::string>{"B.ReleaseRHI", "A.ReleaseRHI", "B.ReleaseDynamicRHI",
-                                                      "A.ReleaseDynamicRHI"}));
+    EXPECT_EQ(TakeStages(),
+              (std::vector<std::string>{"B.ReleaseRHI", "A.ReleaseRHI", "B.ReleaseDynamicRHI", "A.ReleaseDynamicRHI"}));
     FRenderResource::InitResourcesForRHI();
     EXPECT_EQ(TakeStages(),
               (std::vector<std::string>{"A.InitDynamicRHI", "B.InitDynamicRHI", "A.InitRHI", "B.InitRHI"}));
@@ -117,9 +117,9 @@ TEST(RenderResource, BeginFunctionsRunOnTheRenderingThread) {
     BeginReleaseResource(&Resource);
     FlushRenderingCommands();
   }
-  EXPECT_EQ(TakeStages(), (std::vector<std::string>{"R.InitDynamicRHI", "R.InitRHI", "R.ReleaseRHI",
-                                                    "R.ReleaseDynamicRHI", "R.InitDynamicRHI", "R.InitRHI",
-                                                    "R.ReleaseRHI", "R.ReleaseDynamicRHI"}));
+  EXPECT_EQ(TakeStages(),
+            (std::vector<std::string>{"R.InitDynamicRHI", "R.InitRHI", "R.ReleaseRHI", "R.ReleaseDynamicRHI",
+                                      "R.InitDynamicRHI", "R.InitRHI", "R.ReleaseRHI", "R.ReleaseDynamicRHI"}));
   EXPECT_TRUE(Resource.bOnRenderingThread);
   EXPECT_FALSE(Resource.IsInitialized());
 }

@@ -38,11 +38,12 @@ void EnqueueEveryForm(FOrderLog* Log, INT Value) {
   ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(OneParameterCmd, FOrderLog*, Log, Log, { Log->Add("one"); });
   ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(TwoParameterCmd, FOrderLog*, Log, Log, INT, Value, Value,
                                              { Log->Add("two " + std::to_string(Value)); });
-  ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(ThreeParameterCmd, FOrderLog*, Log, Log, INT, A, Value, INT, B, Value * 2, {
-    INT Sum = A, Unused = 0;  // a comma in the code is fine
-    Sum += B + Unused;
-    Log->Add("three " + std::to_string(Sum));
-  });
+  ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(ThreeParameterCmd, FOrderLog*, Log, Log, INT, A, Value, INT, B,
+                                               Value * 2, {
+                                                 INT Sum = A, Unused = 0;  // a comma in the code is fine
+                                                 Sum += B + Unused;
+                                                 Log->Add("three " + std::to_string(Sum));
+                                               });
   EnqueueRenderCommand(TEXT("LambdaCmd"), [Log] { Log->Add("lambda"); });
 }
 
