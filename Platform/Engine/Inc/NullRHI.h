@@ -137,8 +137,8 @@ public:
   FStencilStateRHIRef CreateStencilState(const FStencilStateInitializerRHI& Initializer) override;
   FBlendStateRHIRef CreateBlendState(const FBlendStateInitializerRHI& Initializer) override;
   FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& Elements) override;
-  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& Code) override;
   FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& Code) override;
+  FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& Code) override;
   FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& Code) override;
   FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& Code) override;
   FComputeShaderRHIRef CreateComputeShader(const TArray<BYTE>& Code) override;

@@ -5,7 +5,7 @@
 // names, else the device's own. The RHI... free functions are what engine code calls; they
 // forward to GDynamicRHI and to the calling thread's context. Resources are reference-counted and
 // handed out as TRefCountPtr handles (F...RHIRef), with plain pointers (F...RHIParamRef) as
-// parameters.
+// parameters. The operations of the device and of the context keep the order of the engine's tables.
 #pragma once
 
 #include "CoreTypes.h"
@@ -468,6 +468,8 @@ class FRHICommandContext {
 public:
   virtual ~FRHICommandContext() = default;
 
+  // Copies a surface into the texture it resolves to.
+  virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
   virtual void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) = 0;
   virtual void SetRasterizerState(FRasterizerStateRHIParamRef NewState) = 0;
   virtual void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) = 0;
@@ -484,8 +486,6 @@ public:
   // Either may be null.
   virtual void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) = 0;
   virtual void SetColorWriteEnable(UBOOL bEnable) = 0;
-  // Copies a surface into the texture it resolves to.
-  virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
 
   virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
   virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
@@ -526,8 +526,8 @@ public:
   virtual FBlendStateRHIRef CreateBlendState(const FBlendStateInitializerRHI& Initializer) = 0;
   virtual FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& Elements) = 0;
 
-  virtual FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& Code) = 0;
   virtual FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& Code) = 0;
+  virtual FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& Code) = 0;
   virtual FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& Code) = 0;
   virtual FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& Code) = 0;
   virtual FComputeShaderRHIRef CreateComputeShader(const TArray<BYTE>& Code) = 0;
@@ -564,12 +564,14 @@ public:
                                                  const TCHAR* UsageStr) = 0;
 
   // Viewports. Drawing a viewport is bracketed by Begin and End; End with bPresent shows the frame.
-  virtual FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
-  virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
   virtual void BeginDrawingViewport(FViewportRHIParamRef Viewport) = 0;
   virtual void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) = 0;
   virtual UBOOL IsDrawingViewport() = 0;
   virtual FSurfaceRHIRef GetViewportBackBuffer(FViewportRHIParamRef Viewport) = 0;
+  virtual FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
+  virtual void RecoverLostDevice() {}
 
   // The context of a thread that has none of its own.
   virtual FRHICommandContext* GetDefaultContext() = 0;
