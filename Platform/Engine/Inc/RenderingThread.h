@@ -3,8 +3,8 @@
 // While threaded rendering runs, commands enqueued from any thread but the rendering thread are run
 // on the rendering thread one by one, in the order they were enqueued. Without it (the default, and
 // the single-threaded mode for tests) a command runs at once on the thread that enqueues it; so does
-// one enqueued on the rendering thread itself. Every command has a name, which the thread records
-// for statistics and tests.
+// one enqueued on the rendering thread itself. Every command has a name (DescribeCommand), which
+// FScopedRenderCommandRecorder collects for tests.
 //
 // Under the core's single-threaded mode (GThreadingSingleThreaded) StartRenderingThread starts no
 // system thread: commands queue up and run when a test ticks the thread (TickRenderingThread) or
