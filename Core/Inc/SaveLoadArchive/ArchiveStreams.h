@@ -1,0 +1,78 @@
+// Byte streams over a chunk list: the writer appends across growing chunks, the reader follows the
+// chain from chunk 0. Positions count each chunk's 32 header bytes, so the first data byte is at 32.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnArchive.h"
+
+class ArchiveChunk;
+class ArchiveChunkedData;
+
+// The state both streams share. The chunk list stays with its owner; a stream must be closed
+// before it is destroyed.
+class ArchiveChunkedStream : public FArchive {
+public:
+  explicit ArchiveChunkedStream(ArchiveChunkedData* _ChunkedData);
+  ~ArchiveChunkedStream() override;
+
+  // Lets go of the chunk list. False when the stream is in error.
+  UBOOL Close() override;
+
+  // 32 before the first byte.
+  SQWORD Tell() override;
+  // Moves to a position between 32 and TotalSize(); Tell() then answers it.
+  void Seek(SQWORD _Offset) override;
+
+  FArchive& operator<<(UObject*& _Object) override;
+  using FArchive::operator<<;
+
+  ArchiveChunkedData* GetChunkedData() const { return mpChunkedData; }
+  INT GetCurrentChunkIndex() const { return CurrentChunkIndex; }
+
+protected:
+  // Where a position inside Chunk may reach: its buffer's end for the writer, usedSize for the reader.
+  virtual BYTE* GetEndPtr(const ArchiveChunk* _Chunk) const = 0;
+  // The last chunk of the chain also takes positions up to this (the writer's room to grow into).
+  virtual UINT GetSeekLimit(const ArchiveChunk* _Chunk) const = 0;
+  void SetCurrentChunk(INT _ChunkIndex, BYTE* _Pos);
+
+  ArchiveChunkedData* mpChunkedData;
+  ArchiveChunk* CurrentChunk = nullptr;
+  INT CurrentChunkIndex = INDEX_NONE;
+  BYTE* CurrentPosPtr = nullptr;
+  BYTE* EndPtr = nullptr;
+};
+
+// Writes into a chunk list, normally an empty one: chunks start at 2 KiB, the last one doubles in
+// place up to 64 KiB, then the next is chained on.
+class ArchiveChunkedWriter : public ArchiveChunkedStream {
+public:
+  explicit ArchiveChunkedWriter(ArchiveChunkedData* _ChunkedData);
+
+  void Serialize(void* _Data, SQWORD _Length) override;
+  // The buffer sizes of every chunk of the list.
+  SQWORD TotalSize() override;
+
+protected:
+  BYTE* GetEndPtr(const ArchiveChunk* _Chunk) const override;
+  UINT GetSeekLimit(const ArchiveChunk* _Chunk) const override;
+
+private:
+  // Makes room at the current position for (part of) _Remaining more bytes.
+  void NextWritableChunk(SQWORD _Remaining);
+};
+
+// Reads a chunk list's stream, chunk 0 first.
+class ArchiveChunkedReader : public ArchiveChunkedStream {
+public:
+  explicit ArchiveChunkedReader(ArchiveChunkedData* _ChunkedData);
+
+  // Reading past the stream's end is a fatal check ("Read too much data!").
+  void Serialize(void* _Data, SQWORD _Length) override;
+  // The used bytes of the chain: the position at the end of the stream.
+  SQWORD TotalSize() override;
+
+protected:
+  BYTE* GetEndPtr(const ArchiveChunk* _Chunk) const override;
+  UINT GetSeekLimit(const ArchiveChunk* _Chunk) const override;
+};

@@ -1,0 +1,100 @@
+// Chunk buffers and chunk lists.
+#include "SaveLoadArchive/ArchiveChunk.h"
+
+#include "ArchiveCheck.h"
+#include "UnCrc.h"
+#include "UnMem.h"
+#include "UnTemplate.h"
+
+#include <utility>
+
+DWORD ArchiveCrc(const void* _Data, INT _Length) { return appMemCrc(_Data, _Length, ARCHIVE_CRC_SEED); }
+
+ArchiveChunk::ArchiveChunk(UINT _Size) {
+  archiveCheckf(_Size >= sizeof(ArchiveChunkHeader), "Chunk of %u bytes cannot hold its header", _Size);
+  Buffer = (BYTE*)appMalloc(_Size, AR_COMPRESSED_CHUNK_ALIGNMENT);
+  BufferSize = _Size;
+  appMemset(Buffer, ARCHIVE_CHUNK_FILL_NEW, _Size);
+  appMemzero(Buffer, sizeof(ArchiveChunkHeader));
+  Header = (ArchiveChunkHeader*)Buffer;
+  Header->nextChunkIndex = INDEX_NONE;
+  Data = Buffer + sizeof(ArchiveChunkHeader);
+}
+
+ArchiveChunk::~ArchiveChunk() {
+  archiveCheckf(RefCount.GetValue() == 0, "Chunk destroyed with %d references left", RefCount.GetValue());
+  if (Buffer) {
+    archiveCheckf(BufferSize != 0, "Chunk buffer without a size");
+    appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
+    appFree(Buffer);
+  }
+}
+
+DWORD ArchiveChunk::ComputeDataCrc() const { return ArchiveCrc(Data, (INT)GetDataSize()); }
+
+void ArchiveChunk::Grow(UINT _NewChunkSize) {
+  archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow");
+  archiveCheckf(_NewChunkSize > BufferSize, "Chunk cannot grow from %u to %u bytes", BufferSize, _NewChunkSize);
+  BYTE* NewBuffer = (BYTE*)appMalloc(_NewChunkSize, AR_COMPRESSED_CHUNK_ALIGNMENT);
+  appMemcpy(NewBuffer, Buffer, BufferSize);
+  appMemset(NewBuffer + BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewChunkSize - BufferSize);
+  appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
+  appFree(Buffer);
+  Buffer = NewBuffer;
+  BufferSize = _NewChunkSize;
+  Header = (ArchiveChunkHeader*)Buffer;
+  Data = Buffer + sizeof(ArchiveChunkHeader);
+  Header->chunkSize = _NewChunkSize;
+}
+
+ArchiveChunkedData::ArchiveChunkedData(ArchiveChunkedData&& _Other) noexcept : mChunks(std::move(_Other.mChunks)) {
+  _Other.mChunks.Empty();
+}
+
+ArchiveChunkedData& ArchiveChunkedData::operator=(ArchiveChunkedData&& _Other) noexcept {
+  if (this != &_Other) {
+    ReleaseChunks();
+    mChunks = std::move(_Other.mChunks);
+    _Other.mChunks.Empty();
+  }
+  return *this;
+}
+
+ArchiveChunk* ArchiveChunkedData::GetChunk(INT _ChunkIndex) const {
+  archiveCheckf(mChunks.IsValidIndex(_ChunkIndex), "Chunk index %d outside a list of %d", _ChunkIndex, mChunks.Num());
+  return mChunks[_ChunkIndex];
+}
+
+INT ArchiveChunkedData::AddChunk(ArchiveChunk* _Chunk) {
+  archiveCheckf(_Chunk && _Chunk->Header, "Chunk without header");
+  _Chunk->RefCount.Increment();
+  return mChunks.AddItem(_Chunk);
+}
+
+ArchiveChunk* ArchiveChunkedData::CreateChunk(UINT _BufferSize) {
+  ArchiveChunk* Chunk = new ArchiveChunk(_BufferSize);
+  Chunk->Header->version = ARCHIVE_CHUNK_VERSION;
+  Chunk->Header->chunkSize = Chunk->BufferSize;
+  Chunk->Header->usedSize = sizeof(ArchiveChunkHeader);
+  AddChunk(Chunk);
+  return Chunk;
+}
+
+void ArchiveChunkedData::ReleaseChunks() {
+  for (INT i = 0; i < mChunks.Num(); ++i) {
+    ArchiveChunk* Chunk = mChunks[i];
+    if (Chunk && Chunk->RefCount.Decrement() == 0) delete Chunk;
+  }
+  mChunks.Empty();
+}
+
+INT ArchiveChunkedData::GetNumOwnedChunks() const {
+  INT Count = 0;
+  // Bounded by the list's size: a looping chain stops one past Num() instead of hanging.
+  for (INT Index = mChunks.Num() > 0 ? 0 : INDEX_NONE; Index != INDEX_NONE && Count <= mChunks.Num();) {
+    if (!mChunks.IsValidIndex(Index) || !mChunks[Index] || !mChunks[Index]->Header) break;
+    ++Count;
+    Index = mChunks[Index]->Header->nextChunkIndex;
+  }
+  return Count;
+}

@@ -1,0 +1,198 @@
+// The writing and reading streams over a chunk list.
+#include "SaveLoadArchive/ArchiveStreams.h"
+
+#include "ArchiveCheck.h"
+#include "SaveLoadArchive/ArchiveChunk.h"
+#include "UnTemplate.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr UINT HeaderSize = sizeof(ArchiveChunkHeader);
+
+// The smallest power of two holding _Bytes, within the chunk size range.
+UINT ChunkSizeFor(SQWORD _Bytes) {
+  UINT Size = ARCHIVE_CHUNK_MIN_SIZE;
+  while (Size < ARCHIVE_CHUNK_MAX_SIZE && (SQWORD)Size < _Bytes) Size <<= 1;
+  return Size;
+}
+
+}  // namespace
+
+ArchiveChunkedStream::ArchiveChunkedStream(ArchiveChunkedData* _ChunkedData) : mpChunkedData(_ChunkedData) {
+  archiveCheckf(mpChunkedData, "A chunked stream needs a chunk list");
+}
+
+ArchiveChunkedStream::~ArchiveChunkedStream() {
+  // While a failure already unwinds the stack (a captured fatal check in a test), a second report
+  // from a destructor would end the program instead.
+  if (std::uncaught_exceptions() == 0) archiveCheckf(!mpChunkedData, "Missing call to Close()");
+}
+
+UBOOL ArchiveChunkedStream::Close() {
+  mpChunkedData = nullptr;
+  CurrentChunk = nullptr;
+  CurrentChunkIndex = INDEX_NONE;
+  CurrentPosPtr = nullptr;
+  EndPtr = nullptr;
+  return !ArIsError;
+}
+
+void ArchiveChunkedStream::SetCurrentChunk(INT _ChunkIndex, BYTE* _Pos) {
+  CurrentChunkIndex = _ChunkIndex;
+  CurrentChunk = mpChunkedData->mChunks[_ChunkIndex];
+  CurrentPosPtr = _Pos;
+  EndPtr = GetEndPtr(CurrentChunk);
+}
+
+SQWORD ArchiveChunkedStream::Tell() {
+  if (!mpChunkedData) return INDEX_NONE;
+  if (CurrentChunkIndex == INDEX_NONE) return HeaderSize;
+  SQWORD Offset = 0;
+  INT Index = 0;
+  for (INT Steps = 0; Index != CurrentChunkIndex; ++Steps) {
+    archiveCheckf(Steps < mpChunkedData->Num(), "Chunk %d is not on the stream's chain", CurrentChunkIndex);
+    const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
+    Offset += Chunk->Header->usedSize;
+    Index = Chunk->Header->nextChunkIndex;
+  }
+  return Offset + (CurrentPosPtr - CurrentChunk->Buffer);
+}
+
+void ArchiveChunkedStream::Seek(SQWORD _Offset) {
+  archiveCheckf(mpChunkedData, "Seek on a closed stream");
+  archiveCheckf(_Offset >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
+  archiveCheckf(_Offset <= TotalSize(), "Invalid offset: %u", (UINT)_Offset);
+  SQWORD Base = 0;
+  INT Index = 0;
+  for (INT Steps = 0;; ++Steps) {
+    ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
+    const INT Next = Chunk->Header->nextChunkIndex;
+    const SQWORD Rest = _Offset - Base;
+    if (Rest <= (SQWORD)(Next == INDEX_NONE ? GetSeekLimit(Chunk) : Chunk->Header->usedSize)) {
+      // Between two chunks only the end of the first is a position; the next one's header is not.
+      archiveCheckf(Rest >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
+      SetCurrentChunk(Index, Chunk->Buffer + Rest);
+      break;
+    }
+    Base += Chunk->Header->usedSize;
+    archiveCheckf(Next != INDEX_NONE && Steps < mpChunkedData->Num(), "Invalid offset: %u", (UINT)_Offset);
+    Index = Next;
+  }
+  archiveCheckf(Tell() == _Offset, "Tell() == _Offset");
+}
+
+FArchive& ArchiveChunkedStream::operator<<(UObject*& /*_Object*/) {
+  archiveCheckf(FALSE, "UObject are not supported for this archive.");
+  return *this;
+}
+
+ArchiveChunkedWriter::ArchiveChunkedWriter(ArchiveChunkedData* _ChunkedData) : ArchiveChunkedStream(_ChunkedData) {
+  ArIsSaving = true;
+}
+
+BYTE* ArchiveChunkedWriter::GetEndPtr(const ArchiveChunk* _Chunk) const { return _Chunk->GetEndOfBuffer(); }
+
+UINT ArchiveChunkedWriter::GetSeekLimit(const ArchiveChunk* _Chunk) const { return _Chunk->BufferSize; }
+
+SQWORD ArchiveChunkedWriter::TotalSize() {
+  archiveCheckf(mpChunkedData, "mpChunkedData");
+  SQWORD Size = 0;
+  for (INT i = 0; i < mpChunkedData->Num(); ++i) Size += mpChunkedData->mChunks[i]->BufferSize;
+  return Size;
+}
+
+void ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
+  if (CurrentChunk && CurrentChunk->BufferSize < ARCHIVE_CHUNK_MAX_SIZE) {
+    CurrentChunk->Grow(ChunkSizeFor(CurrentChunk->Header->usedSize + _Remaining));
+    CurrentPosPtr = CurrentChunk->Buffer + CurrentChunk->Header->usedSize;
+    EndPtr = CurrentChunk->GetEndOfBuffer();
+    return;
+  }
+  // Before the first byte the head of the list, if there is one, is where the stream starts.
+  const INT Next = CurrentChunk ? CurrentChunk->Header->nextChunkIndex : (mpChunkedData->Num() > 0 ? 0 : INDEX_NONE);
+  if (Next != INDEX_NONE) {
+    SetCurrentChunk(Next, mpChunkedData->GetChunk(Next)->Data);
+    return;
+  }
+  ArchiveChunk* Chunk = mpChunkedData->CreateChunk(ChunkSizeFor(HeaderSize + _Remaining));
+  const INT Index = mpChunkedData->Num() - 1;
+  if (CurrentChunk) CurrentChunk->Header->nextChunkIndex = Index;
+  SetCurrentChunk(Index, Chunk->Data);
+}
+
+void ArchiveChunkedWriter::Serialize(void* _Data, SQWORD _Length) {
+  archiveCheckf(mpChunkedData, "Serialize on a closed stream");
+  archiveCheckf(_Length >= 0, "Cannot write %lld bytes", (long long)_Length);
+  const BYTE* Src = (const BYTE*)_Data;
+  SQWORD Remaining = _Length;
+  while (Remaining > 0) {
+    archiveCheckf(CurrentPosPtr <= EndPtr,
+                  "Buffer overrun detected during chunk serialization. Grab a system programmer NOW.");
+    if (CurrentPosPtr == EndPtr) NextWritableChunk(Remaining);
+    const SQWORD Count = std::min<SQWORD>(Remaining, EndPtr - CurrentPosPtr);
+    appMemcpy(CurrentPosPtr, Src, (SIZE_T)Count);
+    CurrentPosPtr += Count;
+    Src += Count;
+    Remaining -= Count;
+    ArchiveChunkHeader* Header = CurrentChunk->Header;
+    Header->usedSize = std::max<UINT>(Header->usedSize, (UINT)(CurrentPosPtr - CurrentChunk->Buffer));
+    archiveCheckf(CurrentPosPtr >= CurrentChunk->Buffer && CurrentPosPtr <= CurrentChunk->GetEndOfBuffer(),
+                  "Position outside the chunk buffer");
+    archiveCheckf(Header->usedSize <= CurrentChunk->BufferSize, "usedSize %u above the buffer size %u",
+                  Header->usedSize, CurrentChunk->BufferSize);
+  }
+}
+
+ArchiveChunkedReader::ArchiveChunkedReader(ArchiveChunkedData* _ChunkedData) : ArchiveChunkedStream(_ChunkedData) {
+  ArIsLoading = true;
+}
+
+BYTE* ArchiveChunkedReader::GetEndPtr(const ArchiveChunk* _Chunk) const {
+  return _Chunk->Buffer + _Chunk->Header->usedSize;
+}
+
+UINT ArchiveChunkedReader::GetSeekLimit(const ArchiveChunk* _Chunk) const { return _Chunk->Header->usedSize; }
+
+SQWORD ArchiveChunkedReader::TotalSize() {
+  archiveCheckf(mpChunkedData, "mpChunkedData");
+  SQWORD Size = 0;
+  INT Index = mpChunkedData->Num() > 0 ? 0 : INDEX_NONE;
+  for (INT Steps = 0; Index != INDEX_NONE && Steps < mpChunkedData->Num(); ++Steps) {
+    const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
+    Size += Chunk->Header->usedSize;
+    Index = Chunk->Header->nextChunkIndex;
+  }
+  return Size;
+}
+
+void ArchiveChunkedReader::Serialize(void* _Data, SQWORD _Length) {
+  archiveCheckf(mpChunkedData, "Serialize on a closed stream");
+  archiveCheckf(_Length >= 0, "Cannot read %lld bytes", (long long)_Length);
+  BYTE* Dst = (BYTE*)_Data;
+  SQWORD Remaining = _Length;
+  // Chunk changes since the last byte copied: more than the list holds means the chain loops.
+  INT Hops = 0;
+  while (Remaining > 0) {
+    if (CurrentPosPtr >= EndPtr) {
+      INT Next = 0;
+      if (CurrentChunkIndex == INDEX_NONE) {
+        archiveCheckf(mpChunkedData->Num() > 0, "Reading from an empty chunk list");
+      } else {
+        Next = CurrentChunk->Header->nextChunkIndex;
+        archiveCheckf(Next != INDEX_NONE, "Read too much data!");
+        archiveCheckf(++Hops <= mpChunkedData->Num(), "The chunk chain loops");
+      }
+      SetCurrentChunk(Next, mpChunkedData->GetChunk(Next)->Data);
+      continue;
+    }
+    const SQWORD Count = std::min<SQWORD>(Remaining, EndPtr - CurrentPosPtr);
+    appMemcpy(Dst, CurrentPosPtr, (SIZE_T)Count);
+    CurrentPosPtr += Count;
+    Dst += Count;
+    Remaining -= Count;
+    Hops = 0;
+  }
+}
