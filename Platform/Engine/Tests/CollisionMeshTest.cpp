@@ -100,12 +100,12 @@ TEST(CollisionMesh, LinesThroughSharedEdgesAndCornersCannotSlip) {
   for (const FVector& Target : Targets) {
     FCheckResult Hit;
     ASSERT_FALSE(Grid.LineCheck(Hit, Target - FVector(0, 0, 10), Target + FVector(0, 0, 10), FVector(), TRACE_Accurate))
-        << Target;
+        << CollisionTest::Describe(Target);
     EXPECT_NEAR(Hit.Time, 0.5f, 1e-6f);
     // A slanted line through the same point.
     ASSERT_FALSE(Grid.LineCheck(Hit, Target + FVector(-3, -7, -10), Target + FVector(3, 7, 10), FVector(),
                                 TRACE_Accurate))
-        << Target;
+        << CollisionTest::Describe(Target);
   }
 }
 
@@ -236,7 +236,7 @@ TEST(CollisionMesh, PointCheckLeadsOutOfTheFront) {
   };
   for (const auto& Case : Cases) {
     FCheckResult Hit;
-    ASSERT_EQ(!Floor.PointCheck(Hit, Case.Location, FVector(5, 5, 5), TRACE_Accurate), Case.bHit) << Case.Location;
+    ASSERT_EQ(!Floor.PointCheck(Hit, Case.Location, FVector(5, 5, 5), TRACE_Accurate), Case.bHit) << CollisionTest::Describe(Case.Location);
     if (!Case.bHit) continue;
     EXPECT_VECTOR_NEAR(Hit.Normal, FVector(0, 0, 1), 1e-6f);
     EXPECT_NEAR(Hit.Location.Z, Case.Rest, 1e-4f);

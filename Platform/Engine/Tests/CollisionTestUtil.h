@@ -5,15 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <sstream>
+#include <string>
 
-inline std::ostream& operator<<(std::ostream& Out, const FVector& V) {
-  return Out << "(" << V.X << ", " << V.Y << ", " << V.Z << ")";
+namespace CollisionTest {
+inline std::string Describe(const FVector& V) {
+  std::ostringstream Out;
+  Out << "(" << V.X << ", " << V.Y << ", " << V.Z << ")";
+  return Out.str();
 }
+}  // namespace CollisionTest
 
-#define EXPECT_VECTOR_NEAR(Actual, Expected, Tolerance)                                              \
-  EXPECT_TRUE((Actual).Equals((Expected), (Tolerance))) << "actual " << (Actual) << ", expected " \
-                                                        << (Expected)
+#define EXPECT_VECTOR_NEAR(Actual, Expected, Tolerance)                                         \
+  EXPECT_TRUE((Actual).Equals((Expected), (Tolerance)))                                        \
+      << "actual " << CollisionTest::Describe(Actual) << ", expected " << CollisionTest::Describe(Expected)
 
 // A small seeded generator, so that randomised cases are the same on every run.
 class FTestRandom {
