@@ -103,7 +103,9 @@ struct FHashScene {
       FCollisionHashElement Element;
       Element.Owner = &Owners[i];
       switch (i % 3) {
-        case 0: Element.Shape = FCollisionShape::MakeBox(Center, Random.Vector(FVector(10, 10, 10), FVector(80, 80, 80))); break;
+        case 0:
+          Element.Shape = FCollisionShape::MakeBox(Center, Random.Vector(FVector(10, 10, 10), FVector(80, 80, 80)));
+          break;
         case 1: Element.Shape = FCollisionShape::MakeCylinder(Center, 34, 88); break;
         default: Element.Shape = FCollisionShape::MakeSphere(Center, Random.Range(10, 60)); break;
       }
@@ -157,7 +159,7 @@ void BM_HashGatherBox(benchmark::State& State) {
   for (auto _ : State) {
     FMemMark Mark(GMainThreadMemStack);
     const FCollisionGather Gather =
-        Hash.Hash.GatherBox(GMainThreadMemStack, Points[i++ & 1023], FVector(200, 200, 200), TRACE_Pawns | TRACE_Others);
+        Hash.Hash.GatherBox(GMainThreadMemStack, Points[i++ & 1023], FVector(200, 200, 200), TRACE_Actors);
     benchmark::DoNotOptimize(Gather.Num);
   }
 }

@@ -28,20 +28,20 @@ inline constexpr DWORD TRACE_Volumes = 0x00000008;           // volumes
 inline constexpr DWORD TRACE_Others = 0x00000010;            // every other actor
 inline constexpr DWORD TRACE_Blocking = 0x00000040;          // only what blocks the tracing actor
 inline constexpr DWORD TRACE_LevelGeometry = 0x00000080;     // static meshes placed in a level
-inline constexpr DWORD TRACE_ShadowCast = 0x00000100;        // a light or shadow ray: shadow casters, by their triangles
+inline constexpr DWORD TRACE_ShadowCast = 0x00000100;        // a light ray: shadow casters, by their triangles
 inline constexpr DWORD TRACE_StopAtAnyHit = 0x00000200;      // stop at the first hit found, not the nearest
 inline constexpr DWORD TRACE_SingleResult = 0x00000400;      // one result only
 inline constexpr DWORD TRACE_Material = 0x00000800;          // report the material of the surface hit
-inline constexpr DWORD TRACE_Visible = 0x00001000;           // a sight line: surfaces that do not block sight let it through
+inline constexpr DWORD TRACE_Visible = 0x00001000;           // a sight line: what does not block sight lets it by
 inline constexpr DWORD TRACE_Terrain = 0x00002000;           // terrain
 inline constexpr DWORD TRACE_PhysicsVolumes = 0x00008000;    // volumes that change movement (water, pain, gravity)
-inline constexpr DWORD TRACE_ComplexCollision = 0x00020000;  // meshes answer by their triangles, not their simple collision
+inline constexpr DWORD TRACE_ComplexCollision = 0x00020000;  // meshes answer by their triangles, not simple shapes
 inline constexpr DWORD TRACE_Accurate = 0x00080000;          // exact times: no back-off from what was hit
 inline constexpr DWORD TRACE_LightAffected = 0x00200000;     // with TRACE_ShadowCast: only what the light affects
-inline constexpr DWORD TRACE_GameCollisionShape = 0x00400000;  // an extent check by an actor with the game's shape sweeps a cylinder
-inline constexpr DWORD TRACE_SkeletalMeshes = 0x00800000;    // skeletal meshes by their triangles, and those without bodies
+inline constexpr DWORD TRACE_GameShape = 0x00400000;         // an extent check by the game's pawns sweeps a cylinder
+inline constexpr DWORD TRACE_SkeletalMeshes = 0x00800000;    // skeletal meshes by triangles, and those without bodies
 inline constexpr DWORD TRACE_SoundObstruction = 0x01000000;  // the sound system's obstruction rays
-inline constexpr DWORD TRACE_GameChannel12 = 0x02000000;     // the game's channel bit 12; what answers it is the game's choice
+inline constexpr DWORD TRACE_GameChannel12 = 0x02000000;     // the game's channel bit 12: what answers it is the game's
 inline constexpr DWORD TRACE_GameChannel13 = 0x04000000;     // the game's channel bit 13; likewise
 
 // The bits that name kinds of primitive: a hash element answers a check when its kind bits and

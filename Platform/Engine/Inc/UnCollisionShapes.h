@@ -220,7 +220,8 @@ public:
   static FCollisionShape MakeCylinder(const FVector& Center, FLOAT Radius, FLOAT HalfHeight);
   static FCollisionShape MakeSphere(const FVector& Center, FLOAT Radius);
   static FCollisionShape MakeCapsule(const FVector& Center, FLOAT Radius, FLOAT HalfHeight);
-  static FCollisionShape MakeConvexHull(const FCollisionConvexHull& Hull, const FMatrix& LocalToWorld = FMatrix::Identity);
+  static FCollisionShape MakeConvexHull(const FCollisionConvexHull& Hull,
+                                        const FMatrix& LocalToWorld = FMatrix::Identity);
   static FCollisionShape MakeTriangleMesh(const FCollisionTriangleMesh& Mesh,
                                           const FMatrix& LocalToWorld = FMatrix::Identity);
 

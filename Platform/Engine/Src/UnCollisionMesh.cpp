@@ -56,7 +56,8 @@ UBOOL SweepTriangle(const FVector& A, const FVector& B, const FVector& C, const 
   for (const FVector& Edge : Edges) {
     const FLOAT EdgeSq = Edge.SizeSquared();
     // Each world axis crossed with the edge.
-    const FVector Axes[3] = {FVector(0.f, -Edge.Z, Edge.Y), FVector(Edge.Z, 0.f, -Edge.X), FVector(-Edge.Y, Edge.X, 0.f)};
+    const FVector Axes[3] = {FVector(0.f, -Edge.Z, Edge.Y), FVector(Edge.Z, 0.f, -Edge.X),
+                             FVector(-Edge.Y, Edge.X, 0.f)};
     for (const FVector& L : Axes) {
       if (L.SizeSquared() <= 1e-10f * EdgeSq) continue;  // the edge runs along this world axis
       const FLOAT PA = A | L;
@@ -226,7 +227,8 @@ void FCollisionTriangleMesh::Build() {
 // Runs the checks of one mesh, in its own space or placed by a transform.
 class FCollisionMeshQuery {
 public:
-  FCollisionMeshQuery(const FCollisionTriangleMesh& InMesh, const FMatrix* InLocalToWorld, const FMatrix* InWorldToLocal)
+  FCollisionMeshQuery(const FCollisionTriangleMesh& InMesh, const FMatrix* InLocalToWorld,
+                      const FMatrix* InWorldToLocal)
       : Mesh(InMesh), LocalToWorld(InLocalToWorld), WorldToLocal(InWorldToLocal) {
     bMirrored = LocalToWorld && LocalToWorld->Determinant() < 0.f;
   }

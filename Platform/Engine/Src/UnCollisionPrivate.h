@@ -172,7 +172,8 @@ UBOOL RayTriangle(const FVector& A, const FVector& B, const FVector& C, UBOOL bT
 
 // Where the segment S + t * D (t in 0..1) meets a box (closed), as the entry time; FALSE when it
 // misses.
-inline UBOOL SegmentBoxEntry(const FVector& Min, const FVector& Max, const FVector& S, const FVector& D, FLOAT& OutTime) {
+inline UBOOL SegmentBoxEntry(const FVector& Min, const FVector& Max, const FVector& S, const FVector& D,
+                             FLOAT& OutTime) {
   FLOAT TMin = 0.f;
   FLOAT TMax = 1.f;
   for (INT Axis = 0; Axis < 3; ++Axis) {

@@ -281,8 +281,8 @@ UBOOL SweepOrientedBox(const FCollisionOrientedBox& Box, const FVector& S, const
   for (INT k = 0; k < 3; ++k) {
     FVector Axis;
     Axis[k] = 1.f;
-    const FLOAT Reach =
-        Box.Extent.X * Abs(Box.Axes[0][k]) + Box.Extent.Y * Abs(Box.Axes[1][k]) + Box.Extent.Z * Abs(Box.Axes[2][k]) + E[k];
+    const FLOAT Reach = Box.Extent.X * Abs(Box.Axes[0][k]) + Box.Extent.Y * Abs(Box.Axes[1][k]) +
+                        Box.Extent.Z * Abs(Box.Axes[2][k]) + E[k];
     Sweep.AddSlab(Axis, Box.Center[k] - Reach, Box.Center[k] + Reach);
   }
   for (INT i = 0; i < 3; ++i) {
@@ -312,8 +312,8 @@ UBOOL SweepAxisBox(const FVector& Center, const FVector& Extent, const FVector& 
   return Sweep.Finish(Hit);
 }
 
-UBOOL SweepHull(const FCollisionConvexHull& Hull, const FMatrix& WorldToLocal, const FBox& WorldBounds, const FVector& S,
-                const FVector& D, const FVector& E, FRawHit& Hit) {
+UBOOL SweepHull(const FCollisionConvexHull& Hull, const FMatrix& WorldToLocal, const FBox& WorldBounds,
+                const FVector& S, const FVector& D, const FVector& E, FRawHit& Hit) {
   if (Hull.IsEmpty() || !WorldBounds.IsValid) return FALSE;
   FSweep Sweep(S, D);
   const FMatrix& M = WorldToLocal;
@@ -730,7 +730,8 @@ UBOOL FCollisionShape::LineCheck(FCheckResult& Result, const FVector& End, const
     case Type_Sphere: return Sphere.LineCheck(Result, End, Start, Extent, TraceFlags);
     case Type_Capsule: return Capsule.LineCheck(Result, End, Start, Extent, TraceFlags);
     case Type_ConvexHull:
-      return ConvexHullLineCheck(*Placed.Hull, Placed.WorldToLocal, Placed.Bounds, Result, End, Start, Extent, TraceFlags);
+      return ConvexHullLineCheck(*Placed.Hull, Placed.WorldToLocal, Placed.Bounds, Result, End, Start, Extent,
+                                 TraceFlags);
     case Type_TriangleMesh:
       return Placed.Mesh->LineCheck(Result, End, Start, Extent, TraceFlags, Placed.LocalToWorld, Placed.WorldToLocal);
     case Type_None: break;
@@ -747,7 +748,8 @@ UBOOL FCollisionShape::PointCheck(FCheckResult& Result, const FVector& Location,
     case Type_Sphere: return Sphere.PointCheck(Result, Location, Extent, TraceFlags);
     case Type_Capsule: return Capsule.PointCheck(Result, Location, Extent, TraceFlags);
     case Type_ConvexHull:
-      return ConvexHullPointCheck(*Placed.Hull, Placed.WorldToLocal, Placed.Bounds, Result, Location, Extent, TraceFlags);
+      return ConvexHullPointCheck(*Placed.Hull, Placed.WorldToLocal, Placed.Bounds, Result, Location, Extent,
+                                  TraceFlags);
     case Type_TriangleMesh:
       return Placed.Mesh->PointCheck(Result, Location, Extent, TraceFlags, Placed.LocalToWorld, Placed.WorldToLocal);
     case Type_None: break;

@@ -141,7 +141,8 @@ TEST(CollisionHash, FlagsAndFiltersChooseWhatIsGathered) {
       {"only extents, by a line", TRACE_Others, CEF_BlockNonZeroExtent, TRACE_Others, false, false},
       {"only extents, by an extent", TRACE_Others, CEF_BlockNonZeroExtent, TRACE_Others, true, true},
       {"only lines, by an extent", TRACE_Others, CEF_BlockZeroExtent, TRACE_Others, true, false},
-      {"not blocking, for a blocking check", TRACE_Pawns, CEF_BlockZeroExtent, TRACE_Pawns | TRACE_Blocking, false, false},
+      {"not blocking, for a blocking check", TRACE_Pawns, CEF_BlockZeroExtent, TRACE_Pawns | TRACE_Blocking, false,
+       false},
       {"not blocking, for any check", TRACE_Pawns, CEF_BlockZeroExtent, TRACE_Pawns, false, true},
       {"flags that name no kind", TRACE_Pawns, CEF_Default, TRACE_Blocking | TRACE_Accurate, false, false},
   };
@@ -236,7 +237,8 @@ TEST(CollisionHash, ResultsAndGathersLiveOnTheMemoryStackUntilTheMark) {
   const SIZE_T Before = Mem.GetByteCount();
   {
     FMemMark Mark(Mem);
-    const FCheckResult* All = Hash.MultiLineCheck(Mem, FVector(5000, 0, 0), FVector(-100, 0, 0), FVector(), TRACE_Pawns);
+    const FCheckResult* All =
+        Hash.MultiLineCheck(Mem, FVector(5000, 0, 0), FVector(-100, 0, 0), FVector(), TRACE_Pawns);
     EXPECT_EQ(CountCheckResults(All), 200);
     EXPECT_GT(Mem.GetByteCount(), Before + 200 * sizeof(FCheckResult));
   }

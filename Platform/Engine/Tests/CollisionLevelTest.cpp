@@ -43,7 +43,8 @@ const FVector PawnExtent(30, 30, 50);
 TEST(CollisionLevel, LineHitsAWallWithItsNormalTimeAndSurface) {
   FSmallLevel Room(Fake<ULevel>(GLevelA));
   FCheckResult Hit;
-  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, FVector(1000, 0, 100), FVector(0, 0, 100), FVector(), TRACE_World | TRACE_Accurate));
+  const FVector Start(0, 0, 100), End(1000, 0, 100);
+  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, End, Start, FVector(), TRACE_World | TRACE_Accurate));
   EXPECT_NEAR(Hit.Time, 0.5f, 1e-6f);
   EXPECT_VECTOR_NEAR(Hit.Normal, FVector(-1, 0, 0), 1e-6f);
   EXPECT_VECTOR_NEAR(Hit.Location, FVector(500, 0, 100), 1e-3f);
@@ -56,7 +57,7 @@ TEST(CollisionLevel, LineHitsAWallWithItsNormalTimeAndSurface) {
   const FCollisionTriangle& Tri = Room.Geometry.GetMesh().GetTriangles()[Hit.Item];
   EXPECT_EQ(Tri.SurfaceIndex, Room.Stone);
 
-  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, FVector(1000, 0, 100), FVector(0, 0, 100), FVector(), TRACE_World | TRACE_Material));
+  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, End, Start, FVector(), TRACE_World | TRACE_Material));
   EXPECT_EQ(Hit.Material, Fake<UMaterialInterface>(GStoneLook));
   EXPECT_NEAR(Hit.Location.X, 499.9f, 1e-3f) << "backed off";
 
@@ -104,22 +105,23 @@ TEST(CollisionLevel, PointCheckFindsABoxSunkIntoTheFloor) {
 TEST(CollisionLevel, SimpleShapesAndSightLines) {
   FSmallLevel Room;
   const INT Pillar = Room.Geometry.AddShape(FCollisionShape::MakeCylinder(FVector(200, 0, 150), 50, 150), Room.Stone);
-  const INT Pane = Room.Geometry.AddShape(FCollisionShape::MakeBox(FVector(100, 0, 150), FVector(1, 400, 150)), Room.Glass);
+  const INT Pane =
+      Room.Geometry.AddShape(FCollisionShape::MakeBox(FVector(100, 0, 150), FVector(1, 400, 150)), Room.Glass);
   ASSERT_NE(Pillar, INDEX_NONE);
   ASSERT_NE(Pane, INDEX_NONE);
 
   FCheckResult Hit;
-  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, FVector(1000, 0, 100), FVector(0, 0, 100), FVector(), TRACE_Accurate));
+  const FVector Start(0, 0, 100), End(1000, 0, 100);
+  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, End, Start, FVector(), TRACE_Accurate));
   EXPECT_NEAR(Hit.Time, 0.099f, 1e-6f);
   EXPECT_EQ(Hit.SurfaceIndex, Room.Glass);
   EXPECT_EQ(Hit.Item, INDEX_NONE);
-  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, FVector(1000, 0, 100), FVector(0, 0, 100), FVector(), TRACE_Accurate | TRACE_Visible));
+  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, End, Start, FVector(), TRACE_Accurate | TRACE_Visible));
   EXPECT_NEAR(Hit.Time, 0.15f, 1e-6f);
   EXPECT_EQ(Hit.SurfaceIndex, Room.Stone);
   EXPECT_EQ(Hit.PhysMaterial, Fake<UPhysicalMaterial>(GStone));
   // A box sweep meets the pillar's side by its own.
-  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, FVector(1000, 0, 100), FVector(0, 0, 100), FVector(20, 20, 20),
-                                       TRACE_Accurate | TRACE_Visible));
+  ASSERT_FALSE(Room.Geometry.LineCheck(Hit, End, Start, FVector(20, 20, 20), TRACE_Accurate | TRACE_Visible));
   EXPECT_NEAR(Hit.Time, 0.13f, 1e-6f);
 }
 

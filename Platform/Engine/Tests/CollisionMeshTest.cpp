@@ -214,7 +214,8 @@ TEST(CollisionMesh, HitsReportTheirTriangleAndSightLinesPassWhatDoesNotBlockSigh
   EXPECT_EQ(Hit.SurfaceIndex, 5);
   EXPECT_EQ(Hit.Item, 3);  // the grate's second triangle holds (-20, 10)
   EXPECT_NEAR(Hit.Time, 40.f / 60.f, 1e-6f);
-  ASSERT_FALSE(Mesh.LineCheck(Hit, FVector(-20, 10, -10), FVector(-20, 10, 50), FVector(), TRACE_Accurate | TRACE_Visible));
+  ASSERT_FALSE(
+      Mesh.LineCheck(Hit, FVector(-20, 10, -10), FVector(-20, 10, 50), FVector(), TRACE_Accurate | TRACE_Visible));
   EXPECT_EQ(Hit.SurfaceIndex, 3);
   EXPECT_EQ(Hit.Item, 1);
   EXPECT_NEAR(Hit.Time, 50.f / 60.f, 1e-6f);
@@ -236,7 +237,8 @@ TEST(CollisionMesh, PointCheckLeadsOutOfTheFront) {
   };
   for (const auto& Case : Cases) {
     FCheckResult Hit;
-    ASSERT_EQ(!Floor.PointCheck(Hit, Case.Location, FVector(5, 5, 5), TRACE_Accurate), Case.bHit) << CollisionTest::Describe(Case.Location);
+    ASSERT_EQ(!Floor.PointCheck(Hit, Case.Location, FVector(5, 5, 5), TRACE_Accurate), Case.bHit)
+        << CollisionTest::Describe(Case.Location);
     if (!Case.bHit) continue;
     EXPECT_VECTOR_NEAR(Hit.Normal, FVector(0, 0, 1), 1e-6f);
     EXPECT_NEAR(Hit.Location.Z, Case.Rest, 1e-4f);

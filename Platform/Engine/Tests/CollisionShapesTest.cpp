@@ -35,7 +35,7 @@ const FCollisionConvexHull& SlicedCube() {
 std::vector<FLineCase> LineCases() {
   const FCollisionShape Box = FCollisionShape::MakeBox(FVector(), FVector(10, 10, 10));
   const FCollisionShape Turned =
-      FCollisionShape::MakeOrientedBox(FRotationTranslationMatrix(FRotator(0, 8192, 0), FVector()), FVector(10, 10, 10));
+      FCollisionShape::MakeOrientedBox(FRotationMatrix(FRotator(0, 8192, 0)), FVector(10, 10, 10));
   const FCollisionShape Cylinder = FCollisionShape::MakeCylinder(FVector(), 10, 20);
   const FCollisionShape Sphere = FCollisionShape::MakeSphere(FVector(), 10);
   const FCollisionShape Capsule = FCollisionShape::MakeCapsule(FVector(), 10, 30);
@@ -57,14 +57,15 @@ std::vector<FLineCase> LineCases() {
       {"box: extent down onto the top", Box, {0, 0, 50}, {0, 0, -50}, Five, true, 0.35f, Up, false},
       {"box: flat extent down onto the top", Box, {0, 0, 50}, {0, 0, -50}, {5, 5, 0}, true, 0.4f, Up, false},
       {"oriented box: line meets a face", Turned, {-50, 5, 0}, {50, 5, 0}, None, true, 0.408579f, {-R2, R2, 0}, false},
-      {"oriented box: extent's face meets its corner", Turned, {-50, 3, 0}, {50, 3, 0}, Five, true, 0.308579f, X, false},
+      {"oriented box: extent's face meets its corner", Turned, {-50, 3, 0}, {50, 3, 0}, Five, true, 0.308579f, X,
+       false},
       {"oriented box: extent's corner meets its face", Turned, {-50, 30, 0}, {50, -30, 0}, Five, true, 0.349112f,
        {-R2, R2, 0}, false},
-      {"oriented box: line through its bounds' corner misses", Turned, {12, 12, -50}, {12, 12, 50}, None, false, 0, None,
-       false},
+      {"oriented box: line through its bounds' corner misses", Turned, {12, 12, -50}, {12, 12, 50}, None, false, 0,
+       None, false},
       {"cylinder: line hits the side", Cylinder, {-50, 0, 0}, {50, 0, 0}, None, true, 0.4f, X, false},
-      {"cylinder: line hits the side off centre", Cylinder, {-50, 6, 0}, {50, 6, 0}, None, true, 0.42f, {-0.8f, 0.6f, 0},
-       false},
+      {"cylinder: line hits the side off centre", Cylinder, {-50, 6, 0}, {50, 6, 0}, None, true, 0.42f,
+       {-0.8f, 0.6f, 0}, false},
       {"cylinder: line down onto the top", Cylinder, {0, 0, 50}, {0, 0, -50}, None, true, 0.3f, Up, false},
       {"cylinder: line tangent to the side", Cylinder, {-50, 10, 0}, {50, 10, 0}, None, false, 0, None, false},
       {"cylinder: extent meets the round side", Cylinder, {-50, 12, 0}, {50, 12, 0}, Five, true, 0.378586f,
@@ -79,7 +80,8 @@ std::vector<FLineCase> LineCases() {
        {-R2, 0.5f, 0.5f}, false},
       {"sphere: zero-length line inside", Sphere, {0, 0, 3}, {0, 0, 3}, None, true, 0.f, Up, true},
       {"capsule: line hits the side", Capsule, {-50, 0, 0}, {50, 0, 0}, None, true, 0.4f, X, false},
-      {"capsule: line down onto the cap", Capsule, {6, 0, 100}, {6, 0, -100}, None, true, 0.36f, {0.6f, 0, 0.8f}, false},
+      {"capsule: line down onto the cap", Capsule, {6, 0, 100}, {6, 0, -100}, None, true, 0.36f, {0.6f, 0, 0.8f},
+       false},
       {"capsule: extent down onto the cap", Capsule, {0, 0, 100}, {0, 0, -100}, Five, true, 0.325f, Up, false},
       {"capsule: line past the cap's shoulder misses", Capsule, {-50, 8, 28}, {50, 8, 28}, None, false, 0, None, false},
       {"hull: line down onto the slope", Hull, {5, 0, 50}, {5, 0, -50}, None, true, 0.45f, {R2, 0, R2}, false},
@@ -250,7 +252,8 @@ TEST(CollisionShapes, HullPlanesThatBoundNoVolumeAreRefused) {
   }
   // A tetrahedron is fine, and its corners are found.
   FCollisionConvexHull Tetrahedron;
-  ASSERT_TRUE(Tetrahedron.SetPlanes({FPlane(-1, 0, 0, 0), FPlane(0, -1, 0, 0), FPlane(0, 0, -1, 0), FPlane(1, 1, 1, 10)}));
+  ASSERT_TRUE(
+      Tetrahedron.SetPlanes({FPlane(-1, 0, 0, 0), FPlane(0, -1, 0, 0), FPlane(0, 0, -1, 0), FPlane(1, 1, 1, 10)}));
   EXPECT_EQ(Tetrahedron.GetVertices().Num(), 4);
   EXPECT_VECTOR_NEAR(Tetrahedron.GetBounds().Max, FVector(10, 10, 10), 1e-3f);
 }
