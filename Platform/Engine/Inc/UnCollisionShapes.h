@@ -169,8 +169,16 @@ public:
                   DWORD TraceFlags = 0) const;
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags = 0) const;
 
-  // The same for a mesh placed by a transform (which may rotate, scale and mirror); Location and
-  // Normal come back in world space.
+  // The triangles whose bounds meet a box of the mesh's space, in index order, on Mem: what a test
+  // of some other shape against the mesh starts from.
+  struct FTriangleGather {
+    const INT* Triangles = nullptr;
+    INT Num = 0;
+  };
+  FTriangleGather GatherTriangles(FMemStack& Mem, const FBox& Box) const;
+
+  // The same checks for a mesh placed by a transform (which may rotate, scale and mirror);
+  // Location and Normal come back in world space.
   UBOOL LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
                   DWORD TraceFlags, const FMatrix& LocalToWorld, const FMatrix& WorldToLocal) const;
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,

@@ -1,6 +1,8 @@
 // Triangle meshes: the per-triangle tests, the bounding-volume tree and the mesh checks.
 #include "UnCollisionPrivate.h"
 
+#include "FMemStack.h"
+
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -222,6 +224,44 @@ void FCollisionTriangleMesh::Build() {
     Tasks.push_back({Children, Task.First, Half});
     Tasks.push_back({Children + 1, Task.First + Half, Task.Count - Half});
   }
+}
+
+FCollisionTriangleMesh::FTriangleGather FCollisionTriangleMesh::GatherTriangles(FMemStack& Mem, const FBox& Box) const {
+  FTriangleGather Result;
+  INT* Found = Mem.New<INT>(Max(Triangles.Num(), 1));
+  Result.Triangles = Found;
+  if (!Box.IsValid) return Result;
+  auto Meets = [&](INT TriIndex) {
+    const FCollisionTriangle& Tri = Triangles[TriIndex];
+    const FVector& A = Vertices[Tri.Vertex[0]];
+    const FVector& B = Vertices[Tri.Vertex[1]];
+    const FVector& C = Vertices[Tri.Vertex[2]];
+    return BoxesOverlap(A.ComponentMin(B).ComponentMin(C), A.ComponentMax(B).ComponentMax(C), Box.Min, Box.Max);
+  };
+  if (!bBuilt || Nodes.Num() == 0) {
+    for (INT i = 0; i < Triangles.Num(); ++i) {
+      if (Meets(i)) Found[Result.Num++] = i;
+    }
+    return Result;
+  }
+  INT Stack[MaxTreeDepth + 2];
+  INT Top = 0;
+  Stack[Top++] = 0;
+  while (Top > 0) {
+    const FNode& Node = Nodes[Stack[--Top]];
+    if (!BoxesOverlap(Node.Min, Node.Max, Box.Min, Box.Max)) continue;
+    if (Node.Count > 0) {
+      for (INT i = Node.First; i < Node.First + Node.Count; ++i) {
+        if (Meets(TriangleOrder[i])) Found[Result.Num++] = TriangleOrder[i];
+      }
+      continue;
+    }
+    check(Top + 2 <= (INT)ARRAY_COUNT(Stack));
+    Stack[Top++] = Node.First + 1;
+    Stack[Top++] = Node.First;
+  }
+  std::sort(Found, Found + Result.Num);
+  return Result;
 }
 
 // Runs the checks of one mesh, in its own space or placed by a transform.

@@ -1,4 +1,7 @@
 #include "CollisionTestUtil.h"
+#include "FMemStack.h"
+
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,26 @@ TEST(CollisionMesh, TreeAnswersAsEveryTriangleTested) {
   }
   EXPECT_GT(NumHits, 100);
   EXPECT_GT(NumOverlaps, 50);
+}
+
+TEST(CollisionMesh, TriangleGatherFindsWhatMeetsTheBox) {
+  FCollisionTriangleMesh Built, Unbuilt;
+  FTestRandom SoupA(4), SoupB(4);
+  AddRandomSoup(Built, SoupA, 200);
+  AddRandomSoup(Unbuilt, SoupB, 200);
+  Built.Build();
+  FMemStack Mem;
+  FMemMark Mark(Mem);
+  FTestRandom Random(6);
+  for (INT i = 0; i < 50; ++i) {
+    const FVector Center = Random.Vector(-250, 250);
+    const FBox Box = FBox::BuildAABB(Center, Random.Vector(1, 80));
+    const FCollisionTriangleMesh::FTriangleGather A = Built.GatherTriangles(Mem, Box);
+    const FCollisionTriangleMesh::FTriangleGather B = Unbuilt.GatherTriangles(Mem, Box);
+    EXPECT_EQ(std::vector<INT>(A.Triangles, A.Triangles + A.Num), std::vector<INT>(B.Triangles, B.Triangles + B.Num));
+  }
+  EXPECT_EQ(Built.GatherTriangles(Mem, FBox::BuildAABB(FVector(), FVector(1000, 1000, 1000))).Num, 200);
+  EXPECT_EQ(Built.GatherTriangles(Mem, FBox()).Num, 0);
 }
 
 TEST(CollisionMesh, PlacedMeshAnswersAsItsTransformedTriangles) {
