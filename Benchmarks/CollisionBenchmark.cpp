@@ -1,0 +1,197 @@
+// Line and extent checks against a level of 10,000 triangles and a collision hash of 500 elements,
+// as the game runs them hundreds of times a frame.
+#include "FMemStack.h"
+#include "UnCollisionHash.h"
+#include "UnLevelGeometry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class FRandom {
+public:
+  explicit FRandom(DWORD Seed) : State(Seed) {}
+  FLOAT Range(FLOAT Lo, FLOAT Hi) {
+    State = State * 1664525u + 1013904223u;
+    return Lo + (Hi - Lo) * ((FLOAT)(State >> 8) / (FLOAT)(1u << 24));
+  }
+  FVector Vector(const FVector& Lo, const FVector& Hi) {
+    return FVector(Range(Lo.X, Hi.X), Range(Lo.Y, Hi.Y), Range(Lo.Z, Hi.Z));
+  }
+
+private:
+  DWORD State;
+};
+
+// Rolling ground, 50 x 100 squares of 80 units (10,000 triangles), over 4000 x 8000 units.
+const FLevelGeometry& Level() {
+  static const FLevelGeometry* Geometry = [] {
+    FLevelGeometry* Result = new FLevelGeometry;
+    const INT Surface = Result->AddSurface(FCollisionSurface());
+    constexpr INT NX = 50, NY = 100;
+    for (INT y = 0; y <= NY; ++y) {
+      for (INT x = 0; x <= NX; ++x) {
+        const FLOAT Height = 120.f * std::sin(x * 0.35f) * std::cos(y * 0.21f);
+        Result->AddVertex(FVector(x * 80.f, y * 80.f, Height));
+      }
+    }
+    for (INT y = 0; y < NY; ++y) {
+      for (INT x = 0; x < NX; ++x) {
+        const INT A = y * (NX + 1) + x, B = A + 1, C = A + NX + 2, D = A + NX + 1;
+        Result->AddTriangle(A, B, C, Surface);
+        Result->AddTriangle(A, C, D, Surface);
+      }
+    }
+    Result->Build();
+    return Result;
+  }();
+  return *Geometry;
+}
+
+struct FLine {
+  FVector Start, End;
+};
+
+enum ELineKind { LINE_Down, LINE_Sight, LINE_Long };
+
+// Floor probes 600 down; sight lines of up to 2000 in any direction; lines across the whole map.
+std::vector<FLine> MakeLines(INT Count, INT Kind) {
+  FRandom Random(1234);
+  std::vector<FLine> Lines;
+  for (INT i = 0; i < Count; ++i) {
+    const FVector Start = Random.Vector(FVector(100, 100, 150), FVector(3900, 7900, 400));
+    FVector End;
+    if (Kind == LINE_Down) {
+      End = Start - FVector(0, 0, 600);
+    } else if (Kind == LINE_Sight) {
+      const FVector Direction = Random.Vector(FVector(-1, -1, -0.3f), FVector(1, 1, 0.1f)).SafeNormal();
+      End = Start + Direction * Random.Range(100, 2000);
+    } else {
+      End = Random.Vector(FVector(100, 100, -50), FVector(3900, 7900, 300));
+    }
+    Lines.push_back({Start, End});
+  }
+  return Lines;
+}
+
+void BM_LevelLine(benchmark::State& State) {
+  const FLevelGeometry& Geometry = Level();
+  const std::vector<FLine> Lines = MakeLines(1024, (INT)State.range(0));
+  const FVector Extent = State.range(1) ? FVector(34, 34, 88) : FVector();
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    const FLine& Line = Lines[i++ & 1023];
+    FCheckResult Hit;
+    Hits += !Geometry.LineCheck(Hit, Line.End, Line.Start, Extent, TRACE_World);
+    benchmark::DoNotOptimize(Hit);
+  }
+  State.counters["hit%"] = 100.0 * Hits / (DOUBLE)State.iterations();
+}
+
+// 500 elements (boxes, pawn cylinders, spheres) over the same area.
+struct FHashScene {
+  FCollisionHash Hash;
+  char Owners[500];
+  FHashScene() {
+    FRandom Random(99);
+    for (INT i = 0; i < 500; ++i) {
+      const FVector Center = Random.Vector(FVector(0, 0, 0), FVector(4000, 8000, 300));
+      FCollisionHashElement Element;
+      Element.Owner = &Owners[i];
+      switch (i % 3) {
+        case 0:
+          Element.Shape = FCollisionShape::MakeBox(Center, Random.Vector(FVector(10, 10, 10), FVector(80, 80, 80)));
+          break;
+        case 1: Element.Shape = FCollisionShape::MakeCylinder(Center, 34, 88); break;
+        default: Element.Shape = FCollisionShape::MakeSphere(Center, Random.Range(10, 60)); break;
+      }
+      Element.TraceFlags = (i % 3 == 1) ? TRACE_Pawns : TRACE_Others;
+      Hash.AddElement(Element);
+    }
+  }
+};
+
+const FHashScene& Scene() {
+  static const FHashScene* Result = new FHashScene;
+  return *Result;
+}
+
+void BM_HashSingleLine(benchmark::State& State) {
+  const FHashScene& Hash = Scene();
+  const std::vector<FLine> Lines = MakeLines(1024, (INT)State.range(0));
+  const FVector Extent = State.range(1) ? FVector(34, 34, 88) : FVector();
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    const FLine& Line = Lines[i++ & 1023];
+    FCheckResult Hit;
+    Hits += !Hash.Hash.SingleLineCheck(Hit, Line.End, Line.Start, Extent, TRACE_Pawns | TRACE_Others);
+    benchmark::DoNotOptimize(Hit);
+  }
+  State.counters["hit%"] = 100.0 * Hits / (DOUBLE)State.iterations();
+}
+
+void BM_HashMultiLine(benchmark::State& State) {
+  const FHashScene& Hash = Scene();
+  const std::vector<FLine> Lines = MakeLines(1024, LINE_Sight);
+  size_t i = 0;
+  INT Results = 0;
+  for (auto _ : State) {
+    const FLine& Line = Lines[i++ & 1023];
+    FMemMark Mark(GMainThreadMemStack);
+    const FCheckResult* Hits =
+        Hash.Hash.MultiLineCheck(GMainThreadMemStack, Line.End, Line.Start, FVector(), TRACE_Pawns | TRACE_Others);
+    Results += CountCheckResults(Hits);
+  }
+  State.counters["hits/check"] = Results / (DOUBLE)State.iterations();
+}
+
+void BM_HashGatherBox(benchmark::State& State) {
+  const FHashScene& Hash = Scene();
+  FRandom Random(5);
+  std::vector<FVector> Points;
+  for (INT i = 0; i < 1024; ++i) Points.push_back(Random.Vector(FVector(0, 0, 0), FVector(4000, 8000, 300)));
+  size_t i = 0;
+  for (auto _ : State) {
+    FMemMark Mark(GMainThreadMemStack);
+    const FCollisionGather Gather =
+        Hash.Hash.GatherBox(GMainThreadMemStack, Points[i++ & 1023], FVector(200, 200, 200), TRACE_Actors);
+    benchmark::DoNotOptimize(Gather.Num);
+  }
+}
+
+void BM_HashMove(benchmark::State& State) {
+  FHashScene* Owned = new FHashScene;
+  FCollisionHash& Hash = Owned->Hash;
+  std::vector<FCollisionHashHandle> Handles;
+  for (INT i = 0; i < 500; ++i) Handles.push_back(Hash.FindElement(&Owned->Owners[i]));
+  FRandom Random(8);
+  size_t i = 0;
+  for (auto _ : State) {
+    const FCollisionHashHandle Handle = Handles[i++ % 500];
+    FCollisionShape Shape = Hash.GetElement(Handle)->Shape;
+    Shape.Translate(Random.Vector(FVector(-5, -5, 0), FVector(5, 5, 0)));
+    Hash.MoveElement(Handle, Shape);
+  }
+  delete Owned;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Down")->Args({LINE_Down, 0});
+BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Sight")->Args({LINE_Sight, 0});
+BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Long")->Args({LINE_Long, 0});
+BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/PawnBox/Down")->Args({LINE_Down, 1});
+BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/PawnBox/Sight")->Args({LINE_Sight, 1});
+BENCHMARK(BM_HashSingleLine)->Name("Hash500/SingleLine/Line/Sight")->Args({LINE_Sight, 0});
+BENCHMARK(BM_HashSingleLine)->Name("Hash500/SingleLine/Line/Long")->Args({LINE_Long, 0});
+BENCHMARK(BM_HashSingleLine)->Name("Hash500/SingleLine/PawnBox/Sight")->Args({LINE_Sight, 1});
+BENCHMARK(BM_HashMultiLine)->Name("Hash500/MultiLine/Line");
+BENCHMARK(BM_HashGatherBox)->Name("Hash500/GatherBox");
+BENCHMARK(BM_HashMove)->Name("Hash500/MoveElement");
+
+BENCHMARK_MAIN();
