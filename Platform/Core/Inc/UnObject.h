@@ -137,8 +137,9 @@ public:
 
   // -- The object system --------------------------------------------------------------------
 
-  // Start-up: registers the Core package's classes and makes the transient package. Needs the
-  // name table (FName::StaticInit). Later calls do nothing.
+  // Start-up: registers the Core package's classes and makes the transient package. It makes
+  // names, so it comes after the name table and the game's hard-coded names (FName::StaticInit,
+  // FName::RegisterHardcodedNames). Later calls do nothing.
   static void StaticInit();
   static UBOOL IsInitialized();
   // Creates the enums, structs and classes that name this package, in a fixed order (by name,

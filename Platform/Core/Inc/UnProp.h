@@ -90,7 +90,7 @@ public:
   // The value's enum name when there is an enum, else the number.
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
   // A number 0..255 or, with an enum, a value name.
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   FName GetTagExtra() const override;
 };
 
@@ -101,7 +101,7 @@ public:
   FName GetID() const override { return NAME_IntProperty; }
   void SerializeItem(FArchive& Ar, void* Value) const override;
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
 };
 
 class UBoolProperty : public UProperty {
@@ -120,7 +120,7 @@ public:
   void SerializeItem(FArchive& Ar, void* Value) const override;
   // "True" / "False"; reads those, Yes/No, On/Off and 1/0 in any case.
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
 };
 
 class UFloatProperty : public UProperty {
@@ -131,7 +131,7 @@ public:
   void SerializeItem(FArchive& Ar, void* Value) const override;
   // The shortest text that reads back as the same float, with a decimal point: "1.0", "0.1".
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   // -0 and +0 are one value; so are the bits of a NaN.
   UBOOL Identical(const void* A, const void* B) const override;
 };
@@ -145,7 +145,7 @@ public:
   // Through the archive's own name operator.
   void SerializeItem(FArchive& Ar, void* Value) const override;
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
 };
 
 class UStrProperty : public UProperty {
@@ -164,7 +164,7 @@ public:
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
   // A quoted text (escapes undone), else the rest of the text, or up to ',' or ')' when
   // delimited.
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
 };
 
 class UObjectProperty : public UProperty {
@@ -179,7 +179,7 @@ public:
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
   // None, a path, or Class'Path'; the object must exist (found, or resolved through
   // GObjectPathResolver) and be a PropertyClass.
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override { return TRUE; }
 
 protected:
@@ -209,7 +209,7 @@ public:
   // The object only; the native part is found again on load.
   void SerializeItem(FArchive& Ar, void* Value) const override;
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override { return TRUE; }
   void CopySingleValue(void* Dest, const void* Src) const override;
   UBOOL Identical(const void* A, const void* B) const override;
@@ -226,7 +226,7 @@ public:
   void SerializeItem(FArchive& Ar, void* Value) const override;
   // "ObjectPath.FunctionName", or None.
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override { return TRUE; }
   void CopySingleValue(void* Dest, const void* Src) const override;
   UBOOL Identical(const void* A, const void* B) const override;
@@ -246,7 +246,7 @@ public:
   void SerializeItem(FArchive& Ar, void* Value) const override;
   // "(Name=Value,...)".
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override;
   FName GetTagExtra() const override;
 };
@@ -282,7 +282,7 @@ public:
   void SerializeItem(FArchive& Ar, void* Value) const override;
   // "(a,b,c)".
   void ExportTextItem(FString& ValueStr, const void* Value, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* Value, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override { return Inner->ContainsObjectReference(); }
   FName GetTagExtra() const override { return Inner->GetID(); }
 };
@@ -320,7 +320,7 @@ public:
   void SerializeItem(FArchive& Ar, void* InValue) const override;
   // "((Key,Value),...)".
   void ExportTextItem(FString& ValueStr, const void* InValue, DWORD PortFlags) const override;
-  const TCHAR* ImportText(const TCHAR* Buffer, void* InValue, DWORD PortFlags, FOutputDevice* ErrorText) const override;
+  const TCHAR* ImportText(const TCHAR* Buffer, void* InValue, DWORD PortFlags, FOutputDevice* ErrorText = nullptr) const override;
   UBOOL ContainsObjectReference() const override {
     return Key->ContainsObjectReference() || Value->ContainsObjectReference();
   }

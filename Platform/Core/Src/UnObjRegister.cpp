@@ -51,7 +51,9 @@ void InitClassFromNode(UClass* Class, const FNativeClassNode* Node) {
   if (Super) Class->ClassConfigName = Super->ClassConfigName;
 }
 
-void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* PackageName) {
+// Makes the class, supers first, and appends what it made to Created.
+void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* PackageName,
+                 std::vector<FNativeClassNode*>& Created) {
   if (Node->Class) return;
   FNativeClassNode* SuperNode = Node->SuperNode;
   if (SuperNode && !SuperNode->Class) {
@@ -59,7 +61,7 @@ void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* Package
       appErrorf("%s derives from %s of package %s, which must be registered before %s", Node->CppName,
                 SuperNode->CppName, SuperNode->PackageName, PackageName);
     }
-    CreateClass(SuperNode, Package, PackageName);
+    CreateClass(SuperNode, Package, PackageName, Created);
   }
   const FName Name(*NativeObjectName(Node->CppName, TRUE));
   CheckNameFree(Package, Name, Node->CppName);
@@ -67,6 +69,7 @@ void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* Package
                                                                  RF_Native | RF_Public | RF_Standalone, nullptr));
   InitClassFromNode(Class, Node);
   Node->Class = Class;
+  Created.push_back(Node);
 }
 
 void RegisterStructMembers(UScriptStruct* Struct, const FNativeStructNode* Node) {
@@ -130,14 +133,25 @@ void RegisterPackageContents(UPackage* Package, const TCHAR* PackageName) {
     Struct->SetNativeOps(Node->Construct, Node->Destruct, Node->Copy);
     Node->Struct = Struct;
   }
-  for (FNativeClassNode* Node : Classes) CreateClass(Node, Package, PackageName);
+  std::vector<FNativeClassNode*> Created;
+  for (FNativeClassNode* Node : Classes) CreateClass(Node, Package, PackageName, Created);
+  // Core's own classes were made before the package; their members come with the rest.
+  for (FNativeClassNode* Node : Classes) {
+    if (std::find(Created.begin(), Created.end(), Node) == Created.end() && !FObjectSystem::MembersRegisteredOf(Node->Class))
+      Created.push_back(Node);
+  }
 
   for (FNativeStructNode* Node : Structs) RegisterStructMembers(Node->Struct, Node);
-  // Members in the same fixed order, so the table's order is the same on every run.
-  for (FNativeClassNode* Node : Classes) {
-    if (FObjectSystem::MembersRegisteredOf(Node->Class)) continue;
-    FObjectSystem::MembersRegisteredOf(Node->Class) = TRUE;
-    FMemberBuilder Builder(Node->Class, FMemberBuilder::Mode_Create);
+  // Members in the order of creation (fixed, supers first), so the table's order is the same
+  // on every run and a class inherits what its super's list declared (its configuration).
+  for (FNativeClassNode* Node : Created) {
+    UClass* Class = Node->Class;
+    FObjectSystem::MembersRegisteredOf(Class) = TRUE;
+    if (UClass* Super = Class->GetSuperClass()) {
+      Class->ClassFlags |= Super->ClassFlags & CLASS_Inherit;
+      Class->ClassConfigName = Super->ClassConfigName;
+    }
+    FMemberBuilder Builder(Class, FMemberBuilder::Mode_Create);
     Node->RegisterMembers(Builder);
   }
 }

@@ -182,11 +182,14 @@ public:
   INT Value = 0;
 };
 
-// Registers the test package once and collects garbage after each test, so that every test
-// starts from what its predecessors left rooted.
+// Starts the object system and registers the test package (once per process), and collects
+// garbage after each test, so that every test starts from what its predecessors left rooted.
+// The object system starts here rather than in the program's start-up: it creates names, and
+// the name tests register the game's hard-coded list as start-up does, before any such name.
 class FObjectTest : public testing::Test {
 protected:
   void SetUp() override {
+    UObject::StaticInit();
     UObject::StaticRegisterNativePackage(TEXT("ObjectTest"));
     TestLog().clear();
   }
