@@ -35,9 +35,6 @@ public:
   // UObject's private parts, for the other sources of the system.
   static void SetClass(UObject* Object, UClass* Class) { Object->Class = Class; }
   static void SetOuterAndName(UObject* Object, UObject* NewOuter, FName NewName);
-  static UObject*& DefaultObjectOf(UClass* Class) { return Class->ClassDefaultObject; }
-  static UBOOL& ConstructingDefaultOf(UClass* Class) { return Class->bConstructingDefaultObject; }
-  static UBOOL& LinkedOf(UClass* Class) { return Class->bLinked; }
   static UBOOL& MembersRegisteredOf(UClass* Class) { return Class->bMembersRegistered; }
 
   // Constructs the C++ object of Class with the given identity; Storage, when given, is the

@@ -8,6 +8,7 @@
 #include "UnErrors.h"
 #include "UnInterface.h"
 #include "UnMem.h"
+#include "UnTemplate.h"
 #include "UnObjPackage.h"
 #include "UnObjPrivate.h"
 #include "UnProp.h"

@@ -194,6 +194,17 @@ TEST_F(ObjectReflectionTest, StructsRoundTripThroughTheObjectArchives) {
   EXPECT_TRUE(Reader.AtEnd());
   ExpectSameRecord(Loaded, Saved);
 
+  // Untagged, for the same layout.
+  TArray<BYTE> Bin;
+  FObjectWriter BinWriter(Bin);
+  Struct->SerializeBin(BinWriter, reinterpret_cast<BYTE*>(&Saved));
+  EXPECT_LT(Bin.Num(), Bytes.Num());
+  FTestRecord FromBin;
+  FObjectReader BinReader(Bin);
+  Struct->SerializeBin(BinReader, reinterpret_cast<BYTE*>(&FromBin));
+  EXPECT_TRUE(BinReader.AtEnd());
+  ExpectSameRecord(FromBin, Saved);
+
   // A reference to an object that is gone reads as null.
   Target->Rename(TEXT("Elsewhere"));
   FTestRecord Dangling;
