@@ -1,9 +1,9 @@
-// Entry point of the game program.
-#include "Core.h"
+// Entry point of the game program: for now the core start-up, which writes the port log, the
+// engine log and the generated configuration files, and a clean exit.
+#include "CoreInit.h"
 
-#include <cstdio>
-
-int main(int /*argc*/, char** /*argv*/) {
-  fprintf(stdout, "Gloam\n");
-  return 0;
+int main(int argc, char** argv) {
+  const int32 Result = CoreStartupFromMain(argc, argv);
+  CoreShutdown();
+  return Result;
 }

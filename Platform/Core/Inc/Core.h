@@ -28,3 +28,5 @@
 #include "UnErrors.h"
 #include "UnName.h"
 #include "UnGuid.h"
+#include "UnCoreGlobals.h"
+#include "UnLinkerRedirects.h"

@@ -320,11 +320,14 @@ UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, EFileTex
     case FILETEXT_UTF16LE:
     case FILETEXT_UTF16BE: {
       const bool bBig = Encoding == FILETEXT_UTF16BE;
-      Bytes = bBig ? "\xFE\xFF" : "\xFF\xFE";
-      for (const UNICHAR Unit : appToUtf16(String)) {
-        const char Low = (char)(Unit & 0xFF), High = (char)(Unit >> 8);
-        Bytes += bBig ? High : Low;
-        Bytes += bBig ? Low : High;
+      const std::u16string Units = appToUtf16(String);
+      Bytes.resize(2 + 2 * Units.size());
+      // A byte-order mark first, then each unit in the chosen order.
+      const UNICHAR Bom = 0xFEFF;
+      for (size_t i = 0; i <= Units.size(); ++i) {
+        const UNICHAR Unit = i == 0 ? Bom : Units[i - 1];
+        Bytes[2 * i + (bBig ? 1 : 0)] = (char)(Unit & 0xFF);
+        Bytes[2 * i + (bBig ? 0 : 1)] = (char)(Unit >> 8);
       }
       break;
     }

@@ -1,0 +1,883 @@
+#include "WorkerPool.h"
+
+#include "CpuTopology.h"
+#include "UnClock.h"
+#include "UnMem.h"
+#include "UnSync.h"
+#include "UnThreading.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace {
+
+enum EJobSlotKind : int32 {
+  JOBSLOT_Empty = 0,
+  JOBSLOT_Run = 1,
+  JOBSLOT_Barrier = 4,
+};
+
+struct FJobSlot {
+  int32 mKind;
+  FJobDesc mDesc;
+  FJobList* mOwner;
+};
+
+// A job record on a thread's stack. Only the used records of a description are ever copied into
+// it, so it is not cleared first.
+union FJobRecord {
+  FJobRecord() {}
+  FJobSlot mSlot;
+};
+
+constexpr DWORD GLockSpinCount = 256;
+constexpr FLOAT GRingSpaceSleep = 0.001f;
+// Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
+// awake when the next one arrives costs no system call to wake. An idle worker looks only every
+// few hundred nanoseconds, which keeps it off the lines the submitter writes and leaves a lone job
+// to the thread that waits for it.
+constexpr int32 GWorkerSpins = 64;
+constexpr int32 GWorkerPausesPerSpin = 64;
+// A worker that has just run a job polls briefly even when the pollers' places are taken: more
+// work is likely, and sleeping at once would cost a wake-up for the next job.
+constexpr int32 GWorkerGraceSpins = 8;
+constexpr int32 GWaiterSpins = 4000;
+
+FORCEINLINE void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Keeps what different threads write apart, so that each moves between processors on its own.
+struct FCacheLinePad {
+  char mBytes[64];
+};
+
+// A count changed only under a lock, and read without it as a hint.
+class FLockedCount {
+ public:
+  FORCEINLINE int32 operator*() const { return mValue.load(std::memory_order_relaxed); }
+  FORCEINLINE void operator++() { mValue.store(**this + 1, std::memory_order_relaxed); }
+  FORCEINLINE void operator--() { mValue.store(**this - 1, std::memory_order_relaxed); }
+  FORCEINLINE int32 LoadSeqCst() const { return mValue.load(std::memory_order_seq_cst); }
+
+ private:
+  std::atomic<int32> mValue{0};
+};
+
+FORCEINLINE int32 NextIndex(int32 _Index) { return (_Index + 1) & (JOB_RING_SIZE - 1); }
+static_assert((JOB_RING_SIZE & (JOB_RING_SIZE - 1)) == 0, "ring indices wrap with a mask");
+
+// The fixed head, then only the used inputs and scalars.
+FORCEINLINE void CopyJobDesc(FJobDesc& _Dest, const FJobDesc& _Src) {
+  memcpy(static_cast<void*>(&_Dest), &_Src, offsetof(FJobDesc, mInputs));
+  memcpy(static_cast<void*>(_Dest.mInputs), _Src.mInputs, (size_t)_Src.mNumInputs * sizeof(FJobBuffer));
+  memcpy(_Dest.mScalars, _Src.mScalars, (size_t)_Src.mNumScalars * sizeof(uint64));
+}
+
+FORCEINLINE void CopyJobSlot(FJobSlot& _Dest, const FJobSlot& _Src) {
+  _Dest.mKind = _Src.mKind;
+  CopyJobDesc(_Dest.mDesc, _Src.mDesc);
+  _Dest.mOwner = _Src.mOwner;
+}
+
+void InitJobRing(FJobSlot* _Ring) {
+  for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
+    _Ring[Index].mKind = JOBSLOT_Empty;
+    _Ring[Index].mDesc = FJobDesc();
+    _Ring[Index].mOwner = nullptr;
+  }
+}
+
+// The ring all lists feed and all workers take from: first in, first out across every producer,
+// JOB_RING_SIZE entries. Each cell's sequence number says whose turn it is (the next producer's,
+// or the consumer's), so producers and workers claim entries with one compare-and-swap instead of
+// queueing on a lock that every job would pass twice.
+class FSharedJobRing {
+ public:
+  FSharedJobRing() {
+    for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
+      mCells[Index].mSequence.store((uint64)Index, std::memory_order_relaxed);
+      mCells[Index].mSlot.mKind = JOBSLOT_Empty;
+      mCells[Index].mSlot.mOwner = nullptr;
+    }
+  }
+
+  // FALSE when the ring is full.
+  UBOOL TryPush(const FJobSlot& _Entry) {
+    uint64 Position = mWritePosition.load(std::memory_order_relaxed);
+    FCell* Cell;
+    for (;;) {
+      Cell = &mCells[Position & (JOB_RING_SIZE - 1)];
+      const int64 Turn = (int64)(Cell->mSequence.load(std::memory_order_acquire) - Position);
+      if (Turn == 0) {
+        if (mWritePosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
+      } else if (Turn < 0) {
+        return FALSE;
+      } else {
+        Position = mWritePosition.load(std::memory_order_relaxed);
+      }
+    }
+    CopyJobSlot(Cell->mSlot, _Entry);
+    Cell->mSequence.store(Position + 1, std::memory_order_release);
+    return TRUE;
+  }
+
+  // The oldest entry; with _OnlyOwner, only when it belongs to that list.
+  UBOOL TryPop(FJobSlot& _Out, const FJobList* _OnlyOwner = nullptr) {
+    uint64 Position = mReadPosition.load(std::memory_order_relaxed);
+    FCell* Cell;
+    for (;;) {
+      Cell = &mCells[Position & (JOB_RING_SIZE - 1)];
+      const int64 Turn = (int64)(Cell->mSequence.load(std::memory_order_acquire) - (Position + 1));
+      if (Turn == 0) {
+        // A stale owner only makes the claim below fail: the cell is rewritten only after the
+        // read position has moved on.
+        if (_OnlyOwner && __atomic_load_n(&Cell->mSlot.mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
+        if (mReadPosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
+        // Another taker won this entry: step back a moment rather than fight over the next.
+        CpuRelax();
+      } else if (Turn < 0) {
+        return FALSE;
+      } else {
+        Position = mReadPosition.load(std::memory_order_relaxed);
+      }
+    }
+    CopyJobSlot(_Out, Cell->mSlot);
+    Cell->mSequence.store(Position + JOB_RING_SIZE, std::memory_order_release);
+    return TRUE;
+  }
+
+  UBOOL HasReadyEntry() const {
+    const uint64 Position = mReadPosition.load(std::memory_order_relaxed);
+    return mCells[Position & (JOB_RING_SIZE - 1)].mSequence.load(std::memory_order_acquire) == Position + 1;
+  }
+
+  UBOOL IsFull() const {
+    const uint64 Position = mWritePosition.load(std::memory_order_relaxed);
+    return mCells[Position & (JOB_RING_SIZE - 1)].mSequence.load(std::memory_order_acquire) != Position;
+  }
+
+  // Entries claimed by producers and not yet by workers.
+  int32 Count() const {
+    const int64 Count = (int64)(mWritePosition.load(std::memory_order_acquire) -
+                                mReadPosition.load(std::memory_order_acquire));
+    return Count < 0 ? 0 : Count > JOB_RING_SIZE ? JOB_RING_SIZE : (int32)Count;
+  }
+
+ private:
+  struct FCell {
+    std::atomic<uint64> mSequence;
+    FJobSlot mSlot;
+  };
+
+  FCell mCells[JOB_RING_SIZE];
+  [[maybe_unused]] FCacheLinePad mPad0;
+  std::atomic<uint64> mWritePosition{0};
+  [[maybe_unused]] FCacheLinePad mPad1;
+  std::atomic<uint64> mReadPosition{0};
+  [[maybe_unused]] FCacheLinePad mPad2;
+};
+
+// Where idle workers wait. At most GMaxSpinners poll for work; the others sleep. A thread that
+// places work wakes a sleeper only when nobody polls, by claiming one counted sleeper and posting
+// it a token, so each wake-up costs one system call and none is lost: a sleeper re-checks for work
+// after counting itself, and if it then finds some it takes its count back, or, when a waker has
+// already claimed it, takes the token that is on its way.
+class FWorkerWake {
+ public:
+  static constexpr int32 GMaxSpinners = 2;
+
+  // Call after the work is visible.
+  FORCEINLINE void Notify() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (mSpinners.load(std::memory_order_relaxed) == 0 && mSleepers.load(std::memory_order_relaxed) > 0) WakeOne();
+  }
+
+  // A worker that just took a job wakes another when more is waiting and nobody polls.
+  template <class HasWorkT>
+  FORCEINLINE void PassOn(const HasWorkT& _HasWork) {
+    if (mSleepers.load(std::memory_order_relaxed) > 0 && _HasWork()) Notify();
+  }
+
+  void WakeAll() {
+    const int32 Claimed = mSleepers.exchange(0, std::memory_order_seq_cst);
+    if (Claimed > 0) Post(Claimed);
+  }
+
+  // A poller slot; with _bAlways (for a short poll) even when all are taken.
+  UBOOL BeginSpin(UBOOL _bAlways) {
+    if (_bAlways) {
+      mSpinners.fetch_add(1, std::memory_order_seq_cst);
+      return TRUE;
+    }
+    int32 Spinners = mSpinners.load(std::memory_order_relaxed);
+    while (Spinners < GMaxSpinners) {
+      if (mSpinners.compare_exchange_weak(Spinners, Spinners + 1, std::memory_order_seq_cst)) return TRUE;
+    }
+    return FALSE;
+  }
+  void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
+
+  // Sleeps until woken, unless _HasWork finds something first.
+  template <class HasWorkT>
+  void Sleep(const HasWorkT& _HasWork) {
+    mSleepers.fetch_add(1, std::memory_order_seq_cst);
+    // Pairs with the fence in Notify: either the placer sees this sleeper or this sees the work.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (_HasWork()) {
+      int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+      while (Sleepers > 0) {
+        if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return;
+      }
+    }
+    TakeToken();
+  }
+
+ private:
+  void WakeOne() {
+    int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    while (Sleepers > 0) {
+      if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) {
+        Post(1);
+        return;
+      }
+    }
+  }
+
+  void Post(int32 _Count) {
+    mTokens.fetch_add(_Count, std::memory_order_release);
+    if (_Count == 1) {
+      mTokens.notify_one();
+    } else {
+      mTokens.notify_all();
+    }
+  }
+
+  void TakeToken() {
+    for (;;) {
+      int32 Tokens = mTokens.load(std::memory_order_acquire);
+      if (Tokens > 0) {
+        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
+        continue;
+      }
+      mTokens.wait(Tokens, std::memory_order_acquire);
+    }
+  }
+
+  std::atomic<int32> mSpinners{0};
+  [[maybe_unused]] FCacheLinePad mPad0;
+  std::atomic<int32> mSleepers{0};
+  [[maybe_unused]] FCacheLinePad mPad1;
+  std::atomic<int32> mTokens{0};
+};
+
+}  // namespace
+
+class FJobList {
+ public:
+  FJobList() : mLock(GLockSpinCount) { InitJobRing(mRing); }
+  virtual ~FJobList() = default;
+  FJobList(const FJobList&) = delete;
+  FJobList& operator=(const FJobList&) = delete;
+
+  static void* operator new(size_t _Size) { return appMalloc(_Size, 8); }
+  static void operator delete(void* _Ptr) { appFree(_Ptr); }
+
+  // Nothing queued and nothing outstanding.
+  UBOOL IsEmpty() const { return *mPending == 0 && mOutstanding.load(std::memory_order_acquire) == 0; }
+  // Empty, and no completion is still looking at the list, so it may be released. Exact under the
+  // lock; a hint without it.
+  UBOOL IsIdle() const { return IsEmpty() && mInside.load(std::memory_order_acquire) == 0; }
+
+  FJobSlot mRing[JOB_RING_SIZE];
+  [[maybe_unused]] FCacheLinePad mPad0;
+  // What the submitter touches on every job.
+  FCriticalSection mLock;
+  int32 mReadIndex = 0;
+  int32 mWriteIndex = 0;
+  // Set while the list sits in the pool's flush queue, waiting for room in the shared ring. The
+  // queue then holds one outstanding count of the list, so the list is not empty meanwhile.
+  int32 mFlushQueued = 0;
+  FJobList* mNextQueued = nullptr;
+  FJobList* mNext = nullptr;
+  [[maybe_unused]] FCacheLinePad mPad1;
+  // Changed under the lock, seldom; completions read them without it.
+  FLockedCount mPending;
+  // Threads blocked (or about to block) on the done event.
+  std::atomic<int32> mWaiters{0};
+  [[maybe_unused]] FCacheLinePad mPad2;
+  // Raised under the lock, lowered by completions without it.
+  std::atomic<int32> mOutstanding{0};
+  // Completions that may have emptied the list and have not yet let go of it.
+  std::atomic<int32> mInside{0};
+  [[maybe_unused]] FCacheLinePad mPad3;
+  FEvent mDoneEvent;
+};
+
+namespace {
+
+struct FWorkerPool {
+  int32 mWorkerCount = 0;
+  FRunnableThread* mThreads[WORKER_POOL_MAX_WORKERS] = {};
+  FCriticalSection mRegistryLock{GLockSpinCount};
+  UBOOL bStarted = FALSE;
+  FJobList* mRegistry = nullptr;
+  std::atomic<int32> mStop{0};
+  // Workers that have not ended. With none, whoever places a job runs it.
+  std::atomic<int32> mLiveWorkers{0};
+  [[maybe_unused]] FCacheLinePad mPad0;
+
+  // Lists whose flush found the shared ring full, oldest first.
+  FCriticalSection mFlushQueueLock{GLockSpinCount};
+  FJobList* mQueuedHead = nullptr;
+  FJobList* mQueuedTail = nullptr;
+  std::atomic<int32> mFlushesQueued{0};
+  [[maybe_unused]] FCacheLinePad mPad1;
+
+  FSharedJobRing mRing;
+  FWorkerWake mWake;
+};
+
+// Never destroyed: threads that outlive a stop at exit may still touch it.
+FWorkerPool& GPool = *new FWorkerPool;
+
+// A worker's stack holds one job's scratch, not two: workers never run a job inside another.
+thread_local bool GIsPoolWorker = false;
+
+enum ETakeResult {
+  TAKE_Nothing,
+  TAKE_Job,
+  TAKE_Again,  // moved a queued flush; look again before sleeping
+};
+
+void JobListFlush(FJobList* _List);
+void FinishCompletion(FJobList* _List);
+
+UBOOL HasWork() {
+  return GPool.mRing.HasReadyEntry() || GPool.mFlushesQueued.load(std::memory_order_acquire) != 0;
+}
+
+// After placing jobs in the shared ring: wake a worker, or report that none would run them.
+FORCEINLINE UBOOL NotifyPlaced() {
+  GPool.mWake.Notify();
+  return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
+}
+
+// With the list's lock held.
+void QueueFlush(FJobList* _List) {
+  if (_List->mFlushQueued) return;
+  _List->mFlushQueued = 1;
+  _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
+  _List->mNextQueued = nullptr;
+  FScopeLock QueueLock(&GPool.mFlushQueueLock);
+  if (GPool.mQueuedTail) {
+    GPool.mQueuedTail->mNextQueued = _List;
+  } else {
+    GPool.mQueuedHead = _List;
+  }
+  GPool.mQueuedTail = _List;
+  GPool.mFlushesQueued.fetch_add(1, std::memory_order_seq_cst);
+}
+
+FJobList* PopQueuedFlush() {
+  if (GPool.mFlushesQueued.load(std::memory_order_acquire) == 0) return nullptr;
+  FScopeLock QueueLock(&GPool.mFlushQueueLock);
+  FJobList* List = GPool.mQueuedHead;
+  if (!List) return nullptr;
+  GPool.mQueuedHead = List->mNextQueued;
+  if (!GPool.mQueuedHead) GPool.mQueuedTail = nullptr;
+  List->mNextQueued = nullptr;
+  GPool.mFlushesQueued.fetch_sub(1, std::memory_order_relaxed);
+  return List;
+}
+
+// A flush that was queued gets another go at the ring.
+void RunQueuedFlush(FJobList* _List) {
+  FScopeLock ListLock(&_List->mLock);
+  _List->mFlushQueued = 0;
+  JobListFlush(_List);
+  _List->mOutstanding.fetch_sub(1, std::memory_order_acq_rel);
+  FinishCompletion(_List);
+}
+
+// The next job into _Job. Whoever takes a job also moves a queued flush along, since taking made
+// room for it.
+ETakeResult TakeWork(FJobSlot& _Job) {
+  const UBOOL bTook = GPool.mRing.TryPop(_Job);
+  FJobList* Queued = PopQueuedFlush();
+  if (Queued) RunQueuedFlush(Queued);
+  return bTook ? TAKE_Job : Queued ? TAKE_Again : TAKE_Nothing;
+}
+
+// Counts _Count finished jobs of _List out.
+void CountCompletions(FJobList* _List, int32 _Count) {
+  // While others are outstanding nothing else happens and the list cannot empty.
+  int32 Outstanding = _List->mOutstanding.load(std::memory_order_relaxed);
+  while (Outstanding > _Count) {
+    if (_List->mOutstanding.compare_exchange_weak(Outstanding, Outstanding - _Count, std::memory_order_release,
+                                                  std::memory_order_relaxed)) {
+      return;
+    }
+  }
+  // Perhaps the last: hold the list (no wait ends while mInside is raised) until it is known
+  // whether a barrier is to be released or a waiter woken, which needs the lock. Otherwise the
+  // submitter's lock stays out of the workers' way.
+  _List->mInside.fetch_add(1, std::memory_order_seq_cst);
+  const int32 Left = _List->mOutstanding.fetch_sub(_Count, std::memory_order_seq_cst) - _Count;
+  if (Left == 0 && (_List->mPending.LoadSeqCst() != 0 || _List->mWaiters.load(std::memory_order_seq_cst) != 0)) {
+    FScopeLock ListLock(&_List->mLock);
+    FinishCompletion(_List);
+  }
+  _List->mInside.fetch_sub(1, std::memory_order_release);
+}
+
+// Counts a finished job even when its entry throws, so that its list does not stay busy for ever.
+struct FJobCompletion {
+  FJobList* mList;
+  ~FJobCompletion() {
+    if (mList) CountCompletions(mList, 1);
+  }
+};
+
+FORCEINLINE void RunJob(FJobSlot& _Job) {
+  FJobCompletion Completion{_Job.mOwner};
+  _Job.mDesc.mEntry(&_Job.mDesc);
+}
+
+// A worker counts its finished jobs of one list out together: counting each one alone would make
+// the workers and the submitter trade the list's count between processors on every job. The
+// counts go out before the worker runs a job of another list or runs out of jobs, so a barrier is
+// released as soon as the worker has nothing else of that list to run, and no wait outlasts the
+// work.
+struct FDeferredCompletions {
+  FJobList* mList = nullptr;
+  int32 mCount = 0;
+
+  void Flush() {
+    if (mCount) CountCompletions(mList, mCount);
+    mList = nullptr;
+    mCount = 0;
+  }
+
+  void Run(FJobSlot& _Job) {
+    if (_Job.mOwner != mList) Flush();
+    FJobCompletion OnThrow{_Job.mOwner};
+    _Job.mDesc.mEntry(&_Job.mDesc);
+    OnThrow.mList = nullptr;
+    mList = _Job.mOwner;
+    ++mCount;
+  }
+};
+
+// Runs what is queued on this thread; for when no worker would.
+void DrainInline() {
+  FJobRecord Job;
+  for (;;) {
+    const ETakeResult Result = TakeWork(Job.mSlot);
+    if (Result == TAKE_Job) {
+      RunJob(Job.mSlot);
+    } else if (Result == TAKE_Nothing) {
+      return;
+    }
+  }
+}
+
+// With the list's lock held, after its outstanding count went down.
+void FinishCompletion(FJobList* _List) {
+  if (*_List->mPending != 0) {
+    if (_List->mOutstanding.load(std::memory_order_acquire) != 0) return;
+    // Everything before the barrier has finished: drop it, and any barriers right behind it.
+    while (*_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Barrier) {
+      _List->mRing[_List->mReadIndex].mKind = JOBSLOT_Empty;
+      _List->mReadIndex = NextIndex(_List->mReadIndex);
+      --_List->mPending;
+    }
+    if (*_List->mPending != 0) JobListFlush(_List);
+  }
+  if (_List->mWaiters.load(std::memory_order_relaxed) != 0 && _List->IsEmpty()) _List->mDoneEvent.Trigger();
+}
+
+// With the list's lock held: moves the jobs up to the next barrier into the shared ring. A full
+// ring must not make the caller wait, since the caller may be the worker that would empty it (and
+// other workers need this list's lock to finish its jobs): the list joins the flush queue instead,
+// and the next thread that takes a job from the ring moves the rest. Without workers the jobs are
+// left to the thread that runs jobs inline, which goes on until nothing is left.
+void JobListFlush(FJobList* _List) {
+  int32 Placed = 0;
+  while (*_List->mPending != 0 && _List->mRing[_List->mReadIndex].mKind == JOBSLOT_Run) {
+    FJobSlot& Entry = _List->mRing[_List->mReadIndex];
+    // Counted before it is visible: a worker may finish it at once.
+    _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
+    if (!GPool.mRing.TryPush(Entry)) {
+      QueueFlush(_List);
+      _List->mOutstanding.fetch_sub(1, std::memory_order_relaxed);  // the queue holds its own count
+      break;
+    }
+    Entry.mKind = JOBSLOT_Empty;
+    _List->mReadIndex = NextIndex(_List->mReadIndex);
+    --_List->mPending;
+    ++Placed;
+  }
+  if (Placed || _List->mFlushQueued) NotifyPlaced();
+}
+
+// With the list's lock held; returns with it held and room in the list's own ring.
+void WaitForListRingSpace(FJobList* _List) {
+  while (*_List->mPending == JOB_RING_SIZE) {
+    _List->mLock.Unlock();
+    do {
+      appSleep(GRingSpaceSleep);
+    } while (*_List->mPending == JOB_RING_SIZE);
+    _List->mLock.Lock();
+  }
+}
+
+// The shared ring was full: returns once it may have room, with no lock held.
+void WaitForSharedRingRoom() {
+  if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
+    // Nobody else would make room.
+    FJobRecord Job;
+    if (TakeWork(Job.mSlot) == TAKE_Job) RunJob(Job.mSlot);
+    return;
+  }
+  do {
+    appSleep(GRingSpaceSleep);
+  } while (GPool.mRing.IsFull());
+}
+
+// With the list's lock held, the list's lock let go while waiting; returns once _Entry is in.
+void PushWaitingForRoom(FJobList* _List, const FJobSlot& _Entry) {
+  while (!GPool.mRing.TryPush(_Entry)) {
+    _List->mLock.Unlock();
+    WaitForSharedRingRoom();
+    _List->mLock.Lock();
+  }
+}
+
+void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
+  checkf(_List, "Job submitted to a job list handle that holds no list");
+  checkf(_Desc && _Desc->mEntry, "Job submitted without an entry function");
+  checkf(_Desc->mNumInputs >= 0 && _Desc->mNumInputs <= JOB_MAX_INPUTS && _Desc->mNumScalars >= 0 &&
+             _Desc->mNumScalars <= JOB_MAX_SCALARS && _Desc->mNumOutputs >= 0 &&
+             _Desc->mNumOutputs <= JOB_MAX_OUTPUTS,
+         "Job with %d inputs, %d scalars and %d outputs is past the description's capacity", _Desc->mNumInputs,
+         _Desc->mNumScalars, _Desc->mNumOutputs);
+  checkf(_Desc->mScratchSize >= 0 && _Desc->mScratchSize <= JOB_MAX_SCRATCH_SIZE,
+         "Job asks for %d bytes of scratch; a worker's stack holds at most %d", _Desc->mScratchSize,
+         (int)JOB_MAX_SCRATCH_SIZE);
+
+  FJobRecord Entry;
+  Entry.mSlot.mKind = JOBSLOT_Run;
+  CopyJobDesc(Entry.mSlot.mDesc, *_Desc);
+  Entry.mSlot.mOwner = _List;
+
+  // Nothing behind a barrier: straight to the shared ring without the list's lock. The job counts
+  // in first, then looks again for a barrier, which looks for outstanding jobs after it is placed:
+  // so either the barrier holds back what follows it until this job is done, or this job sees the
+  // barrier and queues behind it.
+  if (*_List->mPending == 0) {
+    _List->mOutstanding.fetch_add(1, std::memory_order_seq_cst);
+    if (_List->mPending.LoadSeqCst() == 0) {
+      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingRoom();
+      if (NotifyPlaced()) DrainInline();
+      return;
+    }
+    // Counted out again as if it had run, which releases the barrier if this was all it waited for.
+    CountCompletions(_List, 1);
+  }
+
+  UBOOL bRunInline = FALSE;
+  _List->mLock.Lock();
+  WaitForListRingSpace(_List);
+  if (*_List->mPending == 0) {
+    // Counted before the lock is let go to wait for room, so that a barrier placed meanwhile
+    // holds back what follows it.
+    _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
+    PushWaitingForRoom(_List, Entry.mSlot);
+    _List->mLock.Unlock();
+    bRunInline = NotifyPlaced();
+  } else {
+    FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
+    Slot.mKind = JOBSLOT_Run;
+    CopyJobDesc(Slot.mDesc, *_Desc);
+    Slot.mOwner = _List;
+    _List->mWriteIndex = NextIndex(_List->mWriteIndex);
+    ++_List->mPending;
+    _List->mLock.Unlock();
+  }
+  if (bRunInline) DrainInline();
+}
+
+void JobListBarrier(FJobList* _List) {
+  if (!_List) return;
+  FScopeLock ListLock(&_List->mLock);
+  WaitForListRingSpace(_List);
+  // Also after waiting for room: the list may have emptied meanwhile, and a barrier on an empty
+  // list would never be removed.
+  if (_List->IsEmpty()) return;
+  FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
+  Slot.mKind = JOBSLOT_Barrier;
+  Slot.mOwner = _List;
+  _List->mWriteIndex = NextIndex(_List->mWriteIndex);
+  ++_List->mPending;
+  // The completion that emptied the list may have looked for a barrier just before this one came:
+  // then nobody else removes it.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (_List->mOutstanding.load(std::memory_order_seq_cst) == 0) FinishCompletion(_List);
+}
+
+void JobListWait(FJobList* _List) {
+  if (!_List) return;
+  FJobRecord Job;
+  UBOOL bCounted = FALSE;
+  for (;;) {
+    // Whoever places a job without workers runs it; helping here only shortens the wait.
+    if (GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0) DrainInline();
+    // Run the list's own jobs while they are next in line, then poll a while before sleeping.
+    for (int32 Spin = 0; Spin < GWaiterSpins && !_List->IsIdle(); ++Spin) {
+      if (!GIsPoolWorker && GPool.mRing.TryPop(Job.mSlot, _List)) {
+        RunJob(Job.mSlot);
+        Spin = 0;
+      } else {
+        CpuRelax();
+      }
+    }
+    {
+      // Idle is only final under the lock: the completion that emptied the list may still hold it.
+      FScopeLock ListLock(&_List->mLock);
+      if (_List->IsEmpty()) {
+        // A completion is letting go of the list: a moment, not worth a sleep.
+        if (_List->mInside.load(std::memory_order_acquire) != 0) continue;
+        // The done event is auto-reset and wakes one waiter: pass the wake on to the others.
+        if (bCounted && _List->mWaiters.fetch_sub(1, std::memory_order_relaxed) != 1) _List->mDoneEvent.Trigger();
+        return;
+      }
+      if (!bCounted) {
+        _List->mWaiters.fetch_add(1, std::memory_order_seq_cst);
+        bCounted = TRUE;
+        // Either the completion that empties the list sees this waiter, or this sees it empty.
+        if (*_List->mPending == 0 && _List->mOutstanding.load(std::memory_order_seq_cst) == 0) continue;
+      }
+    }
+    if (!_List->mDoneEvent.Wait(INFINITE_WAIT)) {
+      _List->mWaiters.fetch_sub(1, std::memory_order_relaxed);
+      return;
+    }
+  }
+}
+
+// With the registry lock held.
+void UnlinkFromRegistry(FJobList* _List) {
+  for (FJobList** Link = &GPool.mRegistry; *Link; Link = &(*Link)->mNext) {
+    if (*Link == _List) {
+      *Link = _List->mNext;
+      break;
+    }
+  }
+  _List->mNext = nullptr;
+}
+
+void JobListUnregister(FJobList* _List) {
+  JobListWait(_List);
+  FScopeLock RegistryLock(&GPool.mRegistryLock);
+  UnlinkFromRegistry(_List);
+}
+
+DWORD WorkerThreadMain() {
+  GIsPoolWorker = true;
+  FJobRecord Job;
+  FDeferredCompletions Finished;
+  UBOOL bJustWorked = FALSE;
+  for (;;) {
+    const ETakeResult Result = TakeWork(Job.mSlot);
+    if (Result == TAKE_Job) {
+      GPool.mWake.PassOn(HasWork);
+      Finished.Run(Job.mSlot);
+      bJustWorked = TRUE;
+      continue;
+    }
+    Finished.Flush();
+    if (Result == TAKE_Again) continue;
+    if (GPool.mStop.load(std::memory_order_acquire)) {
+      // Stopping: end once nothing is left on any list. A job placed while this worker counts
+      // itself out is either seen here or run by its placer, which then sees no worker.
+      GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      if (!HasWork()) return 1;
+      GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+      continue;
+    }
+    const auto HasWorkOrStop = [] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); };
+    int32 Spins = GWorkerSpins;
+    if (!GPool.mWake.BeginSpin(FALSE)) Spins = bJustWorked && GPool.mWake.BeginSpin(TRUE) ? GWorkerGraceSpins : 0;
+    bJustWorked = FALSE;
+    if (Spins) {
+      UBOOL bWork = FALSE;
+      for (int32 Spin = 0; Spin < Spins && !bWork; ++Spin) {
+        for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) CpuRelax();
+        bWork = HasWorkOrStop();
+      }
+      GPool.mWake.EndSpin();
+      if (bWork) continue;
+    }
+    GPool.mWake.Sleep(HasWorkOrStop);
+  }
+}
+
+class FPoolWorker : public FRunnable {
+ public:
+  DWORD Run() override { return WorkerThreadMain(); }
+};
+
+}  // namespace
+
+// ---- the job entry convention ----
+
+FJob::~FJob() {
+  if ((mDesc.mFlags & JOBF_TriggerNotifier) && mDesc.mNotifier && *mDesc.mNotifier) (*mDesc.mNotifier)->Trigger();
+}
+
+void RunJobBody(FJob& _Job) {
+  const int32 Size = _Job.mDesc.mScratchSize;
+  checkf(Size >= 0 && Size <= JOB_MAX_SCRATCH_SIZE, "Job asks for %d bytes of scratch; at most %d fit", Size,
+         (int)JOB_MAX_SCRATCH_SIZE);
+  if (Size != 0) {
+    const size_t Rounded = ((size_t)Size + 15) & ~(size_t)15;
+    _Job.mScratch = __builtin_alloca_with_align(Rounded, 128);
+  }
+  _Job.Execute();
+  _Job.mScratch = nullptr;
+}
+
+// ---- job lists ----
+
+FJobListHandle GAnimationJobList;
+FJobListHandle GCoreJobList;
+
+void FJobListHandle::Submit(FJobDesc* _Desc) { JobListSubmit(mList, _Desc); }
+
+void FJobListHandle::Barrier() { JobListBarrier(mList); }
+
+void FJobListHandle::Wait() { JobListWait(mList); }
+
+void FJobListHandle::Release() {
+  if (!mList) return;
+  if (mRegistered) {
+    JobListUnregister(mList);
+    mRegistered = 0;
+  } else {
+    JobListWait(mList);
+  }
+  delete mList;
+  mList = nullptr;
+}
+
+FJobListHandle* JobListCreate(FJobListHandle* _Handle, int32 _Register) {
+  checkf(_Handle, "JobListCreate needs a handle to fill");
+  FJobList* List = new FJobList;
+  _Handle->mList = List;
+  _Handle->mRegistered = 0;
+  if (_Register) {
+    FScopeLock RegistryLock(&GPool.mRegistryLock);
+    List->mNext = GPool.mRegistry;
+    GPool.mRegistry = List;
+    _Handle->mRegistered = 1;
+  }
+  return _Handle;
+}
+
+FJobListState JobListGetState(const FJobListHandle& _Handle) {
+  FJobListState State;
+  if (!_Handle.mList) return State;
+  FScopeLock ListLock(&_Handle.mList->mLock);
+  State.mPending = *_Handle.mList->mPending;
+  State.mOutstanding = _Handle.mList->mOutstanding.load();
+  return State;
+}
+
+UBOOL JobListIsIdle(const FJobListHandle& _Handle) {
+  const FJobListState State = JobListGetState(_Handle);
+  return State.mPending == 0 && State.mOutstanding == 0;
+}
+
+// ---- the pool ----
+
+int32 WorkerCountForCpu(uint32 _LogicalProcessors) {
+  const int64 Count = (int64)_LogicalProcessors - 2;
+  if (Count < 1) return 1;
+  return Count > WORKER_POOL_MAX_WORKERS ? WORKER_POOL_MAX_WORKERS : (int32)Count;
+}
+
+int32 WorkerPoolStartForCpu() {
+  uint32 Logical = 1;
+  uint32 Cores = 1;
+  uint32 Packages = 1;
+  GetLogicalCoreCount(Logical, Cores, Packages);
+  return WorkerPoolStart(WorkerCountForCpu(Logical));
+}
+
+int32 WorkerPoolStart(int32 _Count) {
+  checkf(!GPool.bStarted, "WorkerPoolStart: the pool is already running");
+  // No workers would leave every wait hanging.
+  if (_Count < 1) _Count = 1;
+  if (_Count > WORKER_POOL_MAX_WORKERS) _Count = WORKER_POOL_MAX_WORKERS;
+
+  {
+    FScopeLock RegistryLock(&GPool.mRegistryLock);
+    GPool.mRegistry = nullptr;
+  }
+  GPool.mStop.store(0, std::memory_order_seq_cst);
+  GPool.bStarted = TRUE;
+  GPool.mWorkerCount = 0;
+  if (GThreadingSingleThreaded) return 1;
+
+  for (int32 Index = 0; Index < _Count; ++Index) {
+    GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
+    FRunnableThread* Thread =
+        FRunnableThread::Create(new FPoolWorker, nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
+    if (!Thread) {
+      GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
+      break;
+    }
+    GPool.mThreads[GPool.mWorkerCount++] = Thread;
+  }
+  return 1;
+}
+
+void WorkerPoolStop() {
+  if (!GPool.bStarted) return;
+  GPool.mStop.store(1, std::memory_order_seq_cst);
+
+  // The registry lock stays held while each list drains, so that a list cannot be released (and
+  // deleted) under the wait.
+  {
+    FScopeLock RegistryLock(&GPool.mRegistryLock);
+    while (FJobList* List = GPool.mRegistry) {
+      JobListWait(List);
+      GPool.mRegistry = List->mNext;
+      List->mNext = nullptr;
+    }
+  }
+
+  // Workers end once nothing is left to take, on any list.
+  GPool.mWake.WakeAll();
+  for (int32 Index = 0; Index < GPool.mWorkerCount; ++Index) {
+    GPool.mThreads[Index]->WaitForCompletion();
+    delete GPool.mThreads[Index];
+    GPool.mThreads[Index] = nullptr;
+  }
+  GPool.mWorkerCount = 0;
+  GPool.bStarted = FALSE;
+}
+
+void WorkerPoolExit(void*) { WorkerPoolStop(); }
+
+int32 WorkerPoolGetWorkerCount() { return GPool.mLiveWorkers.load(); }
+
+int32 WorkerPoolGetQueuedJobs() { return GPool.mRing.Count(); }

@@ -1,0 +1,355 @@
+#include "CoreInit.h"
+
+#include "CoreSwitches.h"
+#include "PdLanguage.h"
+#include "PdLog.h"
+#include "PortSettings.h"
+#include "UnCString.h"
+#include "UnClock.h"
+#include "UnCommandLine.h"
+#include "UnCoreGlobals.h"
+#include "UnErrors.h"
+#include "UnFile.h"
+#include "UnLocalize.h"
+#include "UnName.h"
+#include "UnOutputDevice.h"
+#include "UnRandom.h"
+#include "UnThreading.h"
+#include "WinSystem.h"
+#include "WorkerPool.h"
+
+#include <ctime>
+#include <mutex>
+
+TCHAR GConfigSubfolder[ConfigSubfolderChars] = {};
+TCHAR GD3D11CompatIni[MAX_INI_FILENAME] = {};
+TCHAR GD3D11LightmassIni[MAX_INI_FILENAME] = {};
+TCHAR GD3D11EngineIni[MAX_INI_FILENAME] = {};
+TCHAR GD3D11GameIni[MAX_INI_FILENAME] = {};
+TCHAR GD3D11InputIni[MAX_INI_FILENAME] = {};
+TCHAR GD3D11UIIni[MAX_INI_FILENAME] = {};
+
+FCoreInitStep GCoreInitObjectSystemStep = nullptr;
+FCoreInitStep GCoreInitRemainingServicesStep = nullptr;
+
+namespace {
+
+const TCHAR* const DefaultConfigRootFolder = TEXT("../../");
+const TCHAR* const GameName = TEXT("Gloam");
+
+std::mutex gConfigRootMutex;
+FString gConfigRootFolder(DefaultConfigRootFolder);
+
+FCoreScreenMetrics gScreenMetrics;
+// The entry point's devices. They live as long as the process: threads may still log while it ends.
+FOutputDeviceFile* gEngineLog = nullptr;
+FOutputDeviceConsole* gConsole = nullptr;
+int32 gLogicalProcessorCount = 0;
+
+// The kinds in the order their names are set and checked.
+struct FConfigKindNames {
+  const TCHAR* Kind;
+  const TCHAR* DefaultSwitch;
+  const TCHAR* GeneratedSwitch;
+  TCHAR* DefaultIni;
+  TCHAR* GeneratedIni;
+  TCHAR* D3D11Ini;
+};
+const FConfigKindNames ConfigKinds[] = {
+    {TEXT("Compat"), TEXT("DEFCOMPATINI="), TEXT("COMPATINI="), GDefaultCompatIni, GCompatIni, GD3D11CompatIni},
+    {TEXT("Lightmass"), TEXT("DEFLIGHTMASSINI="), TEXT("LIGHTMASSINI="), GDefaultLightmassIni, GLightmassIni,
+     GD3D11LightmassIni},
+    {TEXT("Engine"), TEXT("DEFENGINEINI="), TEXT("ENGINEINI="), GDefaultEngineIni, GEngineIni, GD3D11EngineIni},
+    {TEXT("Game"), TEXT("DEFGAMEINI="), TEXT("GAMEINI="), GDefaultGameIni, GGameIni, GD3D11GameIni},
+    {TEXT("Input"), TEXT("DEFINPUTINI="), TEXT("INPUTINI="), GDefaultInputIni, GInputIni, GD3D11InputIni},
+    {TEXT("UI"), TEXT("DEFUIINI="), TEXT("UIINI="), GDefaultUIIni, GUIIni, GD3D11UIIni},
+};
+
+const TCHAR* DescribeIniCheck(EIniCheckResult _Result) {
+  switch (_Result) {
+    case INICHECK_UpToDate:
+      return TEXT("up to date");
+    case INICHECK_Updated:
+      return TEXT("updated");
+    case INICHECK_KeptOutdated:
+      return TEXT("outdated, kept");
+    case INICHECK_NoDefault:
+      return TEXT("no default file");
+    case INICHECK_Failed:
+    default:
+      return TEXT("check failed");
+  }
+}
+
+// With "NOAUTOINIUPDATE" the player decides whether an outdated file is replaced.
+UBOOL AskToReplaceOutdatedIni(const TCHAR* _GeneratedFile, const TCHAR* _OtherFile) {
+  return GWarn->YesNof(TEXT("The configuration file %s is older than %s. Replace it with an updated one?"),
+                       _GeneratedFile, _OtherFile);
+}
+
+FString ReadConfiguredLanguage() {
+  FString Language;
+  if (GConfig) GConfig->GetString(TEXT("Engine.Engine"), TEXT("Language"), Language, GEngineIni);
+  return Language;
+}
+
+bool IsNearClipReduced() { return IsPortSpanningMode() || GetPortSettings().Stereoscopic3D != 0; }
+
+void SetIniName(TCHAR* _Dest, const FString& _Path) { appStrncpy(_Dest, *_Path, MAX_INI_FILENAME); }
+
+}  // namespace
+
+FString FormatVersionText() {
+  TCHAR Text[256];
+  appSnprintf(Text, ARRAY_COUNT(Text), "1.3 build %03i.%i", GameVersionNumber, GameSecondBuildNumber);
+  return FString(Text);
+}
+
+void SetConfigRootFolder(const TCHAR* _Folder) {
+  FString Folder(_Folder && *_Folder ? _Folder : DefaultConfigRootFolder);
+  Folder = Folder.Replace(TEXT("\\"), TEXT("/"));
+  if (!Folder.EndsWith(TEXT("/"))) Folder += TEXT("/");
+  std::lock_guard<std::mutex> Lock(gConfigRootMutex);
+  gConfigRootFolder = Folder;
+}
+
+FString GetConfigRootFolder() {
+  std::lock_guard<std::mutex> Lock(gConfigRootMutex);
+  return gConfigRootFolder;
+}
+
+FString GetConfigFolder(bool _bWithSubfolder) {
+  FString Folder = GetConfigRootFolder() + GameName + TEXT("Game/Config/");
+  if (_bWithSubfolder && GConfigSubfolder[0]) Folder += FString(GConfigSubfolder) + TEXT("/");
+  return Folder;
+}
+
+bool ReadPathSwitch(const TCHAR* _CmdLine, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen) {
+  if (!Parse(_CmdLine, _Switch, _Value, _MaxLen, FALSE)) return false;
+  return _Value[0] != 0;
+}
+
+void InitConfigSubfolder(const TCHAR* _CmdLine) {
+  GConfigSubfolder[0] = 0;
+  TCHAR Value[ConfigSubfolderChars];
+  if (!ReadPathSwitch(_CmdLine, TEXT("CONFIGSUBDIR="), Value, ARRAY_COUNT(Value))) return;
+
+  FString Subfolder = FString(Value).Replace(TEXT("\\"), TEXT("/"));
+  // A subfolder is a folder inside the configuration folder; anything that leads out of it is bad
+  // input, not a place to write configuration files.
+  const bool bAbsolute = Subfolder.StartsWith(TEXT("/")) || (Subfolder.Len() > 1 && Subfolder[1] == ':');
+  const bool bLeavesFolder =
+      Subfolder == TEXT("..") || Subfolder.StartsWith(TEXT("../")) || Subfolder.EndsWith(TEXT("/..")) ||
+      Subfolder.InStr(TEXT("/../")) != INDEX_NONE;
+  if (bAbsolute || bLeavesFolder) {
+    warnf(TEXT("CONFIGSUBDIR=%s ignored: the subfolder must lie inside the configuration folder"), Value);
+    return;
+  }
+  while (Subfolder.EndsWith(TEXT("/"))) Subfolder = Subfolder.LeftChop(1);
+  appStrcpy(GConfigSubfolder, *Subfolder);
+}
+
+void InitConfigFileNames(const TCHAR* _CmdLine) {
+  const FString Folder = GetConfigFolder();
+  for (const FConfigKindNames& Kind : ConfigKinds) {
+    if (!ReadPathSwitch(_CmdLine, Kind.DefaultSwitch, Kind.DefaultIni, MAX_INI_FILENAME)) {
+      SetIniName(Kind.DefaultIni, Folder + TEXT("Default") + Kind.Kind + TEXT(".ini"));
+    }
+    if (!ReadPathSwitch(_CmdLine, Kind.GeneratedSwitch, Kind.GeneratedIni, MAX_INI_FILENAME)) {
+      SetIniName(Kind.GeneratedIni, Folder + GameName + Kind.Kind + TEXT(".ini"));
+    }
+  }
+  for (const FConfigKindNames& Kind : ConfigKinds) {
+    SetIniName(Kind.D3D11Ini, Folder + TEXT("D3D11/D3D11") + Kind.Kind + TEXT(".ini"));
+  }
+}
+
+int32 SeedConfigSubfolder() {
+  if (!GConfigSubfolder[0]) return 0;
+  const FString Subfolder = GetConfigFolder(true);
+  TArray<FString> Present;
+  GFileManager->FindFiles(Present, *(Subfolder + TEXT("*.ini")), TRUE, FALSE);
+  if (Present.Num() > 0) return 0;
+
+  if (!GFileManager->MakeDirectory(*Subfolder, TRUE)) {
+    warnf(TEXT("Cannot create the configuration subfolder %s"), *Subfolder);
+    return 0;
+  }
+  const FString Folder = GetConfigFolder(false);
+  TArray<FString> Sources;
+  GFileManager->FindFiles(Sources, *(Folder + TEXT("*.ini")), TRUE, FALSE);
+  int32 Copied = 0;
+  for (const FString& Name : Sources) {
+    // A file that fails to copy is missing there; the check rebuilds its generated file later.
+    if (GFileManager->Copy(*(Subfolder + Name), *(Folder + Name))) {
+      ++Copied;
+    } else {
+      warnf(TEXT("Cannot copy %s into the configuration subfolder %s"), *Name, *Subfolder);
+    }
+  }
+  return Copied;
+}
+
+void CheckConfigFiles() {
+  for (const FConfigKindNames& Kind : ConfigKinds) {
+    const EIniCheckResult Result = appCheckIniForOutdatedness(Kind.GeneratedIni, Kind.DefaultIni, INICHECK_Default);
+    if (Result == INICHECK_Failed) {
+      warnf(TEXT("Configuration %s: %s against %s"), Kind.GeneratedIni, DescribeIniCheck(Result), Kind.DefaultIni);
+    } else {
+      debugf(NAME_Init, TEXT("Configuration %s: %s"), Kind.GeneratedIni, DescribeIniCheck(Result));
+    }
+  }
+  for (const FConfigKindNames& Kind : ConfigKinds) {
+    const EIniCheckResult Result = appCheckIniForOutdatedness(Kind.GeneratedIni, Kind.D3D11Ini, INICHECK_Overlay);
+    if (Result == INICHECK_Updated) {
+      debugf(NAME_Init, TEXT("Configuration %s: %s applied"), Kind.GeneratedIni, Kind.D3D11Ini);
+    } else if (Result == INICHECK_Failed) {
+      warnf(TEXT("Configuration %s: %s against %s"), Kind.GeneratedIni, DescribeIniCheck(Result), Kind.D3D11Ini);
+    }
+  }
+}
+
+void InitCoreLanguage(const TCHAR* _CmdLine) {
+  FString Language;
+  if (Parse(_CmdLine, TEXT("LANGUAGEFORCOOKING="), Language, FALSE) && !Language.IsEmpty()) {
+    if (!appSetLanguageExt(*Language)) {
+      warnf(TEXT("LANGUAGEFORCOOKING=%s ignored: not a known language"), *Language);
+      return;
+    }
+    if (ParseParam(_CmdLine, TEXT("firstinstall")) && GConfig) {
+      GConfig->SetString(TEXT("Engine.Engine"), TEXT("Language"), appGetLanguageExt(), GEngineIni);
+      GConfig->Flush(FALSE, GEngineIni);
+    }
+    return;
+  }
+  appSetLanguageExt(*GetSteamLanguageExt());
+}
+
+const FCoreScreenMetrics& GetCoreScreenMetrics() { return gScreenMetrics; }
+
+void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _Error, FFeedbackContext* _Warn,
+              FOutputDeviceConsole* _Console, FFileManager* _FileManager, FOutputDevice* _Callback,
+              FConfigCacheFactory _ConfigFactory) {
+  if (_Error) GError = _Error;
+  if (_Warn) GWarn = _Warn;
+  if (_FileManager) GFileManager = _FileManager;
+  appSetCmdLine(_CmdLine);
+  const TCHAR* CmdLine = appCmdLine();
+  appStrcpy(GErrorTitle, TEXT("Fatal error!\r\n\r\n"));
+  INT ScreenWidth = 0, ScreenHeight = 0;
+  GetPortPrimaryScreenSize(ScreenWidth, ScreenHeight);
+  gScreenMetrics = FCoreScreenMetrics{ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight};
+  SetNearClipReducedReader(&IsNearClipReduced);
+
+  InitConfigSubfolder(CmdLine);
+  InitConfigFileNames(CmdLine);
+
+  OpenPortLog();
+
+  if (ParseParam(CmdLine, TEXT("CODERMODE"))) {
+    GIsCoderMode = TRUE;
+    GUseSeekFreeLoading = FALSE;
+  }
+  if (ParseParam(CmdLine, TEXT("BUILDMACHINE"))) GIsBuildMachine = TRUE;
+  GLog->AddOutputDevice(_Log);
+  GLog->AddOutputDevice(_Console);
+  GLog->AddOutputDevice(_Callback);
+
+  SeedConfigSubfolder();
+
+  if (ParseParam(CmdLine, TEXT("WARNINGSASERRORS"))) GWarn->TreatWarningsAsErrors = TRUE;
+  if (ParseParam(CmdLine, TEXT("UNATTENDED"))) GIsUnattended = TRUE;
+  if (ParseParam(CmdLine, TEXT("SILENT"))) GIsSilent = TRUE;
+  if (ParseParam(CmdLine, TEXT("FULLLOC"))) GIsFullLocalization = TRUE;
+  if (ParseParam(CmdLine, TEXT("LOG")) && _Console) _Console->Show(TRUE);
+
+  const FString Version = FormatVersionText();
+  FDebugLog::Printf(TEXT("Main"), TEXT("Version: %s"), *Version);
+  FDebugLog::Printf(TEXT("Main"), TEXT("Command line: %s"), CmdLine);
+  FDebugLog::Printf(TEXT("Main"), TEXT("Base directory: %s"), appBaseDir());
+  debugf(NAME_Init, TEXT("Version: %s"), *Version);
+  debugf(NAME_Init, TEXT("Command line: %s"), CmdLine);
+  debugf(NAME_Init, TEXT("Base directory: %s"), appBaseDir());
+
+  // Linux has no ideal processor, only hard affinity, which would keep the game thread off idle
+  // processors; the wish is kept for the code that places threads.
+  INT PreferredProcessor = INDEX_NONE;
+  if (Parse(CmdLine, TEXT("PREFERPROCESSOR="), PreferredProcessor)) {
+    FSystemInfo SystemInfo;
+    GetSystemInfo(&SystemInfo);
+    if (PreferredProcessor >= 0 && PreferredProcessor < (INT)SystemInfo.NumberOfProcessors) {
+      GPreferredGameThreadProcessor = PreferredProcessor;
+      debugf(NAME_Init, TEXT("Preferred processor of the game thread: %d"), PreferredProcessor);
+    } else {
+      warnf(TEXT("PREFERPROCESSOR=%d ignored: the machine has processors 0 to %u"), PreferredProcessor,
+            SystemInfo.NumberOfProcessors - 1);
+    }
+  }
+
+  GConfig = (_ConfigFactory ? _ConfigFactory : &FConfigCacheIni::Factory)();
+  SetPdConfigLanguageReader(&ReadConfiguredLanguage);
+
+  if (ParseParam(CmdLine, TEXT("REGENERATEINIS"))) GForceRegenerateInis = TRUE;
+  if (ParseParam(CmdLine, TEXT("NOAUTOINIUPDATE"))) GNoAutoIniUpdate = TRUE;
+  appSetIniUpdateConfirmation(&AskToReplaceOutdatedIni);
+  CheckConfigFiles();
+
+  GConfig->GetBool(TEXT("LogFiles"), TEXT("LogTimes"), GPrintLogTimes, GEngineIni);
+  if (ParseParam(CmdLine, TEXT("LOGTIMES"))) {
+    GPrintLogTimes = TRUE;
+  } else if (ParseParam(CmdLine, TEXT("NOLOGTIMES"))) {
+    GPrintLogTimes = FALSE;
+  }
+
+  PlatformInit();
+
+  if (GCoreInitObjectSystemStep) GCoreInitObjectSystemStep();
+
+  InitCoreLanguage(CmdLine);
+
+  if (GCoreInitRemainingServicesStep) GCoreInitRemainingServicesStep();
+}
+
+void PlatformInit() {
+  appSrand((INT)time(nullptr));
+  // The system timer period needs no change: Linux sleeps and timers already resolve far below
+  // the millisecond the game asks for.
+
+  FSystemInfo SystemInfo;
+  GetSystemInfo(&SystemInfo);
+  FDebugLog::Printf(TEXT("Platform"), TEXT("CPU Page size=%i, Processors=%i"), (INT)SystemInfo.PageSize,
+                    (INT)SystemInfo.NumberOfProcessors);
+  gLogicalProcessorCount = (int32)SystemInfo.NumberOfProcessors;
+  FDebugLog::Printf(TEXT("Platform"), TEXT("High frequency timer resolution =%f MHz"), 1e-6 / GSecondsPerCycle);
+
+  if (GConfig) {
+    GConfig->GetBool(TEXT("WinDrv.WindowsClient"), TEXT("ParanoidDeviceLostChecking"), GParanoidDeviceLostChecking,
+                     GEngineIni);
+  }
+
+  WorkerPoolStartForCpu();
+}
+
+int32 GetPlatformLogicalProcessorCount() { return gLogicalProcessorCount; }
+
+int32 CoreStartupFromMain(int _ArgC, const char* const* _ArgV) {
+  FName::StaticInit();
+  appSetGameThread();
+  // The engine's relative paths start from the program's folder, wherever it was started from.
+  GFileManager->SetDefaultDirectory();
+  const FString FullCmdLine = appBuildCmdLine(_ArgC, _ArgV);
+
+  if (!gEngineLog) gEngineLog = new FOutputDeviceFile();
+  gEngineLog->SetFilename(*FOutputDeviceFile::GetDefaultFilename(*(appGameDir() + TEXT("Logs"))));
+  if (!gConsole) gConsole = new FOutputDeviceConsole();
+  CoreInit(appStripExecutableName(*FullCmdLine), gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr,
+           &FConfigCacheIni::Factory);
+  return 0;
+}
+
+void CoreShutdown() {
+  WorkerPoolStop();
+  if (GConfig) GConfig->Flush(FALSE);
+  ClosePortLog();
+  GLog->TearDown();
+}

@@ -1,0 +1,95 @@
+// The core start-up as the port runs it: the configuration file names (with the configuration
+// subfolder and the Direct3D 11 files), the port log, the engine switches, the configuration
+// checks, the platform start and the language.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnConfig.h"
+#include "UnString.h"
+
+class FOutputDevice;
+class FOutputDeviceError;
+class FOutputDeviceConsole;
+class FFeedbackContext;
+class FFileManager;
+
+// The game's version number and its second build number: "1.3 build 4118.5".
+constexpr int32 GameVersionNumber = 4118;
+constexpr int32 GameSecondBuildNumber = 5;
+
+// "1.3 build %03i.%i" with the two numbers.
+FString FormatVersionText();
+
+// ---- Configuration files ----
+
+enum { ConfigSubfolderChars = 1024 };
+// The switch "CONFIGSUBDIR=", without separators at its ends; empty when not given.
+extern TCHAR GConfigSubfolder[ConfigSubfolderChars];
+// The renderer's own settings, applied over the generated files.
+extern TCHAR GD3D11CompatIni[MAX_INI_FILENAME];
+extern TCHAR GD3D11LightmassIni[MAX_INI_FILENAME];
+extern TCHAR GD3D11EngineIni[MAX_INI_FILENAME];
+extern TCHAR GD3D11GameIni[MAX_INI_FILENAME];
+extern TCHAR GD3D11InputIni[MAX_INI_FILENAME];
+extern TCHAR GD3D11UIIni[MAX_INI_FILENAME];
+
+// The folder that holds the game's package folder: "../../" from the program's working folder
+// unless set (tests). Null or empty restores that default.
+void SetConfigRootFolder(const TCHAR* _Folder);
+FString GetConfigRootFolder();
+// Root + "GloamGame/Config/", then the subfolder and a '/' when _bWithSubfolder and one is set.
+FString GetConfigFolder(bool _bWithSubfolder = true);
+
+// A path switch's value ("ENGINEINI=" and the like) into a buffer of _MaxLen TCHARs: between
+// double quotes (the rest of the line when the closing one is missing), else up to a blank, tab,
+// CR or LF. False when the switch is missing or its value is empty.
+bool ReadPathSwitch(const TCHAR* _CmdLine, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen);
+
+// Sets GConfigSubfolder from "CONFIGSUBDIR=". A value that would leave the configuration folder
+// (absolute, or with a ".." part) is refused with a warning and no subfolder is used.
+void InitConfigSubfolder(const TCHAR* _CmdLine);
+// Sets the default, generated and Direct3D 11 file names of the six kinds, the switches first.
+void InitConfigFileNames(const TCHAR* _CmdLine);
+// With a subfolder that holds no "*.ini" yet: creates it and copies the configuration folder's
+// "*.ini" files into it. Returns how many were copied (0 when nothing had to be done).
+int32 SeedConfigSubfolder();
+// Brings each generated file up to date with its default file, then applies its Direct3D 11
+// file, kind by kind in the order Compat, Lightmass, Engine, Game, Input, UI. Needs GConfig.
+void CheckConfigFiles();
+// The engine's language: "LANGUAGEFORCOOKING=" (written into the engine configuration when
+// "firstinstall" is given too), else the Steam language.
+void InitCoreLanguage(const TCHAR* _CmdLine);
+
+// ---- Start-up ----
+
+typedef FConfigCacheIni* (*FConfigCacheFactory)();
+// Steps of the engine's own start-up that run inside CoreInit at their place: the object system
+// with the Core package's classes, and the remaining core services. Null runs nothing.
+typedef void (*FCoreInitStep)();
+extern FCoreInitStep GCoreInitObjectSystemStep;
+extern FCoreInitStep GCoreInitRemainingServicesStep;
+
+// The screen sizes recorded at start-up (the headless display answers one screen).
+struct FCoreScreenMetrics {
+  int32 ScreenWidth = 0, ScreenHeight = 0;
+  int32 VirtualScreenWidth = 0, VirtualScreenHeight = 0;
+  int32 WorkAreaWidth = 0, WorkAreaHeight = 0;
+};
+const FCoreScreenMetrics& GetCoreScreenMetrics();
+
+// Runs once per process, after the engine's output devices exist. A null device keeps the one
+// installed; _Log, _Console and _Callback are registered with GLog.
+void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _Error, FFeedbackContext* _Warn,
+              FOutputDeviceConsole* _Console, FFileManager* _FileManager, FOutputDevice* _Callback,
+              FConfigCacheFactory _ConfigFactory);
+// The platform start: random seed, processor and timer lines, the window driver's flag, the
+// worker pool.
+void PlatformInit();
+// The logical processors PlatformInit found (0 before it ran).
+int32 GetPlatformLogicalProcessorCount();
+
+// What the entry point runs for now: names, the working folder, the engine log in the game's
+// "Logs/" folder, then CoreInit with the program's command line. CoreShutdown stops what it
+// started (the worker pool), writes the configuration back and closes both logs.
+int32 CoreStartupFromMain(int _ArgC, const char* const* _ArgV);
+void CoreShutdown();

@@ -1,0 +1,27 @@
+// The engine's process-wide switches that start-up sets from the command line and the engine
+// configuration, for the code that behaves differently under them.
+#pragma once
+
+#include "CoreTypes.h"
+
+// "CODERMODE": a programmer's run.
+extern UBOOL GIsCoderMode;
+// Packages load from seek-free cooked files; "CODERMODE" turns it off.
+extern UBOOL GUseSeekFreeLoading;
+// "BUILDMACHINE": a run on the build machine.
+extern UBOOL GIsBuildMachine;
+// "UNATTENDED": nobody is there to answer; questions take their default answer.
+extern UBOOL GIsUnattended;
+// "SILENT": no output to the console.
+extern UBOOL GIsSilent;
+// "FULLLOC": the full localisation set is wanted.
+extern UBOOL GIsFullLocalization;
+// "LogTimes" of "[LogFiles]" in the engine configuration, or the switches "LOGTIMES" and
+// "NOLOGTIMES": log lines carry their time.
+extern UBOOL GPrintLogTimes;
+// "ParanoidDeviceLostChecking" of "[WinDrv.WindowsClient]": the window driver tests for a lost
+// device more often.
+extern UBOOL GParanoidDeviceLostChecking;
+// "PREFERPROCESSOR=": the processor the game thread should preferably run on; INDEX_NONE when
+// none was asked for.
+extern INT GPreferredGameThreadProcessor;

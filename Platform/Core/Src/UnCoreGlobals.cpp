@@ -1,0 +1,11 @@
+#include "UnCoreGlobals.h"
+
+UBOOL GIsCoderMode = FALSE;
+UBOOL GUseSeekFreeLoading = TRUE;
+UBOOL GIsBuildMachine = FALSE;
+UBOOL GIsUnattended = FALSE;
+UBOOL GIsSilent = FALSE;
+UBOOL GIsFullLocalization = FALSE;
+UBOOL GPrintLogTimes = FALSE;
+UBOOL GParanoidDeviceLostChecking = FALSE;
+INT GPreferredGameThreadProcessor = INDEX_NONE;

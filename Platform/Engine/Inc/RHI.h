@@ -1,0 +1,785 @@
+// The render-hardware interface: the one seam every rendering back end implements.
+//
+// FDynamicRHI is the device: it creates resources, locks them and drives viewports. Drawing and
+// state go to a command context (FRHICommandContext): the one the calling thread's render state
+// names, else the device's own. The RHI... free functions are what engine code calls; they
+// forward to GDynamicRHI and to the calling thread's context. Resources are reference-counted and
+// handed out as TRefCountPtr handles (F...RHIRef), with plain pointers (F...RHIParamRef) as
+// parameters. The operations of the device and of the context keep the order of the engine's tables.
+#pragma once
+
+#include "CoreTypes.h"
+#include "RefCounting.h"
+#include "UnArray.h"
+#include "UnColor.h"
+#include "UnString.h"
+
+#include <atomic>
+
+// Pixel formats, in the engine's order: stored in packages and the back ends' tables.
+enum EPixelFormat {
+  PF_Unknown = 0,
+  PF_A32B32G32R32F = 1,
+  PF_A8R8G8B8 = 2,
+  PF_G8 = 3,
+  PF_G16 = 4,
+  PF_DXT1 = 5,
+  PF_DXT3 = 6,
+  PF_DXT5 = 7,
+  PF_UYVY = 8,
+  PF_FloatRGB = 9,
+  PF_FloatRGBA = 10,
+  PF_DepthStencil = 11,
+  PF_ShadowDepth = 12,
+  PF_FilteredShadowDepth = 13,
+  PF_R32F = 14,
+  PF_G16R16 = 15,
+  PF_G16R16F = 16,
+  PF_G16R16F_FILTER = 17,
+  PF_G32R32F = 18,
+  PF_A2B10G10R10 = 19,
+  PF_A16B16G16R16 = 20,
+  PF_D24 = 21,
+  PF_R16F = 22,
+  PF_R16F_FILTER = 23,
+  PF_BC5 = 24,
+  PF_V8U8 = 25,
+  PF_A1 = 26,
+  PF_BC6 = 27,
+  PF_BC7 = 28,
+  PF_MAX = 29,
+};
+
+// One row of the pixel-format table. A back end fills PlatformFormat and Supported for its device
+// and may correct BlockBytes where its storage differs.
+struct FPixelFormatInfo {
+  const TCHAR* Name;
+  INT BlockSizeX;
+  INT BlockSizeY;
+  INT BlockSizeZ;
+  INT BlockBytes;
+  INT NumComponents;
+  DWORD PlatformFormat;
+  DWORD Flags;
+  UBOOL Supported;
+  EPixelFormat UnrealFormat;
+};
+
+extern FPixelFormatInfo GPixelFormats[PF_MAX];
+
+// Bytes of one mip level: whole blocks, at least one block per side. 0 for an unknown format.
+SIZE_T CalcTextureMipSize(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT MipIndex);
+// Bytes of one row of blocks of a mip level.
+UINT CalcTextureMipPitch(UINT SizeX, EPixelFormat Format, UINT MipIndex);
+// The sum over NumMips levels from mip 0.
+SIZE_T CalcTextureSize(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips);
+
+enum EPrimitiveType {
+  PT_TriangleList = 0,
+  PT_TriangleStrip = 1,
+  PT_LineList = 2,
+  PT_QuadList = 3,
+  PT_PointList = 4,
+};
+
+// Vertices needed to draw NumPrimitives primitives of a type.
+UINT GetVertexCountForPrimitiveCount(UINT NumPrimitives, EPrimitiveType PrimitiveType);
+
+// Compare functions 0 to 7: the back ends map them by value.
+enum ECompareFunction {
+  CF_Less = 0,
+  CF_LessEqual = 1,
+  CF_Greater = 2,
+  CF_GreaterEqual = 3,
+  CF_Equal = 4,
+  CF_NotEqual = 5,
+  CF_Never = 6,
+  CF_Always = 7,
+};
+
+enum ESamplerFilter { SF_Point, SF_Bilinear, SF_Trilinear, SF_AnisotropicPoint, SF_AnisotropicLinear };
+enum ESamplerAddressMode { AM_Wrap, AM_Clamp, AM_Mirror, AM_Border };
+enum ESamplerCompareFunction { SCF_Never, SCF_Less, SCF_LessEqual, SCF_Greater };
+enum ERasterizerFillMode { FM_Point, FM_Wireframe, FM_Solid };
+enum ERasterizerCullMode { CM_None, CM_CW, CM_CCW };
+enum EStencilOp {
+  SO_Keep,
+  SO_Zero,
+  SO_Replace,
+  SO_SaturatedIncrement,
+  SO_SaturatedDecrement,
+  SO_Invert,
+  SO_Increment,
+  SO_Decrement,
+};
+enum EBlendOperation { BO_Add, BO_Subtract, BO_Min, BO_Max, BO_ReverseSubtract };
+enum EBlendFactor {
+  BF_Zero,
+  BF_One,
+  BF_SourceColor,
+  BF_InverseSourceColor,
+  BF_SourceAlpha,
+  BF_InverseSourceAlpha,
+  BF_DestAlpha,
+  BF_InverseDestAlpha,
+  BF_DestColor,
+  BF_InverseDestColor,
+};
+
+enum EVertexElementType {
+  VET_None,
+  VET_Float1,
+  VET_Float2,
+  VET_Float3,
+  VET_Float4,
+  VET_PackedNormal,
+  VET_UByte4,
+  VET_UByte4N,
+  VET_Color,
+  VET_Short2,
+  VET_Short2N,
+  VET_Half2,
+};
+enum EVertexElementUsage {
+  VEU_Position,
+  VEU_TextureCoordinate,
+  VEU_BlendWeight,
+  VEU_BlendIndices,
+  VEU_Normal,
+  VEU_Tangent,
+  VEU_Binormal,
+  VEU_Color,
+};
+
+// Buffer usage, combinable.
+enum EResourceUsageFlags {
+  RUF_Static = 1,
+  RUF_Dynamic = 2,
+  RUF_Volatile = 4,
+  RUF_WriteOnly = 8,
+};
+
+// Texture creation flags, combinable.
+enum ETextureCreateFlags {
+  TexCreate_None = 0,
+  TexCreate_SRGB = 1 << 0,
+  TexCreate_ResolveTargetable = 1 << 1,
+  TexCreate_DepthStencil = 1 << 2,
+  TexCreate_Dynamic = 1 << 3,
+  TexCreate_NoMipTail = 1 << 4,
+  TexCreate_Uncooked = 1 << 5,
+};
+
+// Surface creation flags, combinable.
+enum ETargetableSurfaceCreateFlags {
+  TargetSurfCreate_None = 0,
+  TargetSurfCreate_Dedicated = 1 << 0,
+  TargetSurfCreate_Readable = 1 << 1,
+  TargetSurfCreate_Multisample = 1 << 2,
+};
+
+enum ECubeFace { CubeFace_PosX, CubeFace_NegX, CubeFace_PosY, CubeFace_NegY, CubeFace_PosZ, CubeFace_NegZ };
+
+enum { MaxVertexElementCount = 16, MaxTextureSlots = 16 };
+
+struct FSamplerStateInitializerRHI {
+  ESamplerFilter Filter = SF_Point;
+  ESamplerAddressMode AddressU = AM_Wrap;
+  ESamplerAddressMode AddressV = AM_Wrap;
+  ESamplerAddressMode AddressW = AM_Wrap;
+  FLOAT MipBias = 0.f;
+  ESamplerCompareFunction SamplerComparisonFunction = SCF_Never;
+};
+
+struct FRasterizerStateInitializerRHI {
+  ERasterizerFillMode FillMode = FM_Solid;
+  ERasterizerCullMode CullMode = CM_None;
+  FLOAT DepthBias = 0.f;
+  FLOAT SlopeScaleDepthBias = 0.f;
+  UBOOL bAllowMSAA = TRUE;
+};
+
+struct FDepthStateInitializerRHI {
+  UBOOL bEnableDepthWrite = TRUE;
+  ECompareFunction DepthTest = CF_LessEqual;
+};
+
+// Fields in the order the back ends read them.
+struct FStencilStateInitializerRHI {
+  UBOOL bEnableFrontFaceStencil = FALSE;
+  ECompareFunction FrontFaceStencilTest = CF_Always;
+  EStencilOp FrontFaceStencilFailStencilOp = SO_Keep;
+  EStencilOp FrontFaceDepthFailStencilOp = SO_Keep;
+  EStencilOp FrontFacePassStencilOp = SO_Keep;
+  UBOOL bEnableBackFaceStencil = FALSE;
+  ECompareFunction BackFaceStencilTest = CF_Always;
+  EStencilOp BackFaceStencilFailStencilOp = SO_Keep;
+  EStencilOp BackFaceDepthFailStencilOp = SO_Keep;
+  EStencilOp BackFacePassStencilOp = SO_Keep;
+  BYTE StencilReadMask = 0xFF;
+  BYTE StencilWriteMask = 0xFF;
+  DWORD StencilRef = 0;
+};
+
+struct FBlendStateInitializerRHI {
+  EBlendOperation ColorBlendOperation = BO_Add;
+  EBlendFactor ColorSourceBlendFactor = BF_One;
+  EBlendFactor ColorDestBlendFactor = BF_Zero;
+  EBlendOperation AlphaBlendOperation = BO_Add;
+  EBlendFactor AlphaSourceBlendFactor = BF_One;
+  EBlendFactor AlphaDestBlendFactor = BF_Zero;
+  ECompareFunction AlphaTest = CF_Always;
+  BYTE AlphaRef = 0;
+};
+
+struct FVertexElement {
+  BYTE StreamIndex = 0;
+  BYTE Offset = 0;
+  EVertexElementType Type = VET_None;
+  EVertexElementUsage Usage = VEU_Position;
+  BYTE UsageIndex = 0;
+
+  FVertexElement() = default;
+  FVertexElement(BYTE InStreamIndex, BYTE InOffset, EVertexElementType InType, EVertexElementUsage InUsage,
+                 BYTE InUsageIndex)
+      : StreamIndex(InStreamIndex), Offset(InOffset), Type(InType), Usage(InUsage), UsageIndex(InUsageIndex) {}
+  bool operator==(const FVertexElement& Other) const {
+    return StreamIndex == Other.StreamIndex && Offset == Other.Offset && Type == Other.Type && Usage == Other.Usage &&
+           UsageIndex == Other.UsageIndex;
+  }
+};
+typedef TArray<FVertexElement> FVertexDeclarationElementList;
+
+// The kinds of RHI resource.
+enum ERHIResourceType {
+  RRT_None,
+  RRT_SamplerState,
+  RRT_RasterizerState,
+  RRT_DepthState,
+  RRT_StencilState,
+  RRT_BlendState,
+  RRT_VertexDeclaration,
+  RRT_VertexShader,
+  RRT_HullShader,
+  RRT_DomainShader,
+  RRT_PixelShader,
+  RRT_ComputeShader,
+  RRT_BoundShaderState,
+  RRT_IndexBuffer,
+  RRT_VertexBuffer,
+  RRT_Surface,
+  RRT_Texture2D,
+  RRT_TextureCube,
+  RRT_Viewport,
+  RRT_Num,
+};
+
+const TCHAR* GetRHIResourceTypeName(ERHIResourceType Type);
+
+// Base of every RHI resource: a thread-safe reference count. Handles start the count; the object
+// is deleted when the last one goes, on whichever thread drops it.
+class FRHIResource {
+public:
+  explicit FRHIResource(ERHIResourceType InResourceType) : ResourceType(InResourceType) {}
+  virtual ~FRHIResource() = default;
+  FRHIResource(const FRHIResource&) = delete;
+  FRHIResource& operator=(const FRHIResource&) = delete;
+
+  // The new count.
+  DWORD AddRef() const { return (DWORD)(NumRefs.fetch_add(1) + 1); }
+  DWORD Release() const {
+    const INT NewCount = NumRefs.fetch_sub(1) - 1;
+    if (NewCount == 0) delete this;
+    return (DWORD)NewCount;
+  }
+  DWORD GetRefCount() const { return (DWORD)NumRefs.load(); }
+  ERHIResourceType GetResourceType() const { return ResourceType; }
+
+private:
+  mutable std::atomic<INT> NumRefs{0};
+  const ERHIResourceType ResourceType;
+};
+
+// The resource kinds keep what they were created with, for every back end and for tests.
+class FRHISamplerState : public FRHIResource {
+public:
+  explicit FRHISamplerState(const FSamplerStateInitializerRHI& In) : FRHIResource(RRT_SamplerState), Initializer(In) {}
+  const FSamplerStateInitializerRHI Initializer;
+};
+class FRHIRasterizerState : public FRHIResource {
+public:
+  explicit FRHIRasterizerState(const FRasterizerStateInitializerRHI& In)
+      : FRHIResource(RRT_RasterizerState), Initializer(In) {}
+  const FRasterizerStateInitializerRHI Initializer;
+};
+class FRHIDepthState : public FRHIResource {
+public:
+  explicit FRHIDepthState(const FDepthStateInitializerRHI& In) : FRHIResource(RRT_DepthState), Initializer(In) {}
+  const FDepthStateInitializerRHI Initializer;
+};
+class FRHIStencilState : public FRHIResource {
+public:
+  explicit FRHIStencilState(const FStencilStateInitializerRHI& In) : FRHIResource(RRT_StencilState), Initializer(In) {}
+  const FStencilStateInitializerRHI Initializer;
+};
+class FRHIBlendState : public FRHIResource {
+public:
+  explicit FRHIBlendState(const FBlendStateInitializerRHI& In) : FRHIResource(RRT_BlendState), Initializer(In) {}
+  const FBlendStateInitializerRHI Initializer;
+};
+class FRHIVertexDeclaration : public FRHIResource {
+public:
+  explicit FRHIVertexDeclaration(const FVertexDeclarationElementList& In)
+      : FRHIResource(RRT_VertexDeclaration), Elements(In) {}
+  const FVertexDeclarationElementList Elements;
+};
+
+// A shader keeps the size and CRC of its bytecode, which identify it.
+class FRHIShader : public FRHIResource {
+public:
+  FRHIShader(ERHIResourceType InType, const TArray<BYTE>& Code);
+  const INT CodeSize;
+  const DWORD CodeCrc;
+};
+class FRHIVertexShader : public FRHIShader {
+public:
+  explicit FRHIVertexShader(const TArray<BYTE>& Code) : FRHIShader(RRT_VertexShader, Code) {}
+};
+class FRHIHullShader : public FRHIShader {
+public:
+  explicit FRHIHullShader(const TArray<BYTE>& Code) : FRHIShader(RRT_HullShader, Code) {}
+};
+class FRHIDomainShader : public FRHIShader {
+public:
+  explicit FRHIDomainShader(const TArray<BYTE>& Code) : FRHIShader(RRT_DomainShader, Code) {}
+};
+class FRHIPixelShader : public FRHIShader {
+public:
+  explicit FRHIPixelShader(const TArray<BYTE>& Code) : FRHIShader(RRT_PixelShader, Code) {}
+};
+class FRHIComputeShader : public FRHIShader {
+public:
+  explicit FRHIComputeShader(const TArray<BYTE>& Code) : FRHIShader(RRT_ComputeShader, Code) {}
+};
+
+class FRHIBoundShaderState : public FRHIResource {
+public:
+  FRHIBoundShaderState(FRHIVertexDeclaration* InDeclaration, const DWORD* InStreamStrides,
+                       FRHIVertexShader* InVertexShader, FRHIPixelShader* InPixelShader, FRHIHullShader* InHullShader,
+                       FRHIDomainShader* InDomainShader);
+  const TRefCountPtr<FRHIVertexDeclaration> VertexDeclaration;
+  const TRefCountPtr<FRHIVertexShader> VertexShader;
+  const TRefCountPtr<FRHIPixelShader> PixelShader;
+  const TRefCountPtr<FRHIHullShader> HullShader;
+  const TRefCountPtr<FRHIDomainShader> DomainShader;
+  DWORD StreamStrides[MaxVertexElementCount] = {};
+};
+
+class FRHIIndexBuffer : public FRHIResource {
+public:
+  FRHIIndexBuffer(UINT InStride, UINT InSize, DWORD InUsage)
+      : FRHIResource(RRT_IndexBuffer), Stride(InStride), Size(InSize), Usage(InUsage) {}
+  const UINT Stride;
+  const UINT Size;
+  const DWORD Usage;
+};
+class FRHIVertexBuffer : public FRHIResource {
+public:
+  FRHIVertexBuffer(UINT InSize, DWORD InUsage) : FRHIResource(RRT_VertexBuffer), Size(InSize), Usage(InUsage) {}
+  const UINT Size;
+  const DWORD Usage;
+};
+
+class FRHITexture : public FRHIResource {
+public:
+  FRHITexture(ERHIResourceType InType, UINT InSizeX, UINT InSizeY, UINT InNumMips, EPixelFormat InFormat, DWORD InFlags)
+      : FRHIResource(InType), SizeX(InSizeX), SizeY(InSizeY), NumMips(InNumMips), Format(InFormat), Flags(InFlags) {}
+  const UINT SizeX;
+  const UINT SizeY;
+  const UINT NumMips;
+  const EPixelFormat Format;
+  const DWORD Flags;
+};
+class FRHITexture2D : public FRHITexture {
+public:
+  FRHITexture2D(UINT InSizeX, UINT InSizeY, UINT InNumMips, EPixelFormat InFormat, DWORD InFlags)
+      : FRHITexture(RRT_Texture2D, InSizeX, InSizeY, InNumMips, InFormat, InFlags) {}
+};
+class FRHITextureCube : public FRHITexture {
+public:
+  FRHITextureCube(UINT InSize, UINT InNumMips, EPixelFormat InFormat, DWORD InFlags)
+      : FRHITexture(RRT_TextureCube, InSize, InSize, InNumMips, InFormat, InFlags) {}
+};
+
+// A render target: a viewport's back buffer or a targetable surface that may resolve into a texture.
+class FRHISurface : public FRHIResource {
+public:
+  FRHISurface(UINT InSizeX, UINT InSizeY, EPixelFormat InFormat, DWORD InFlags, FRHITexture* InResolveTargetTexture,
+              UBOOL bInBackBuffer, const TCHAR* InUsage);
+  const UINT SizeX;
+  const UINT SizeY;
+  const EPixelFormat Format;
+  const DWORD Flags;
+  const TRefCountPtr<FRHITexture> ResolveTargetTexture;
+  const UBOOL bBackBuffer;
+  // What the engine said it is for ("SceneColor"), for statistics and tests.
+  const FString Usage;
+};
+
+// A window's swap chain. Its size and mode change on resize.
+class FRHIViewport : public FRHIResource {
+public:
+  FRHIViewport(void* InWindowHandle, UINT InSizeX, UINT InSizeY, UBOOL bInIsFullscreen)
+      : FRHIResource(RRT_Viewport), WindowHandle(InWindowHandle), SizeX(InSizeX), SizeY(InSizeY),
+        bIsFullscreen(bInIsFullscreen) {}
+  void* const WindowHandle;
+  UINT SizeX;
+  UINT SizeY;
+  UBOOL bIsFullscreen;
+};
+
+#define DEFINE_RHI_REFERENCE_TYPE(Name)             \
+  typedef TRefCountPtr<FRHI##Name> F##Name##RHIRef; \
+  typedef FRHI##Name* F##Name##RHIParamRef;
+DEFINE_RHI_REFERENCE_TYPE(SamplerState)
+DEFINE_RHI_REFERENCE_TYPE(RasterizerState)
+DEFINE_RHI_REFERENCE_TYPE(DepthState)
+DEFINE_RHI_REFERENCE_TYPE(StencilState)
+DEFINE_RHI_REFERENCE_TYPE(BlendState)
+DEFINE_RHI_REFERENCE_TYPE(VertexDeclaration)
+DEFINE_RHI_REFERENCE_TYPE(VertexShader)
+DEFINE_RHI_REFERENCE_TYPE(HullShader)
+DEFINE_RHI_REFERENCE_TYPE(DomainShader)
+DEFINE_RHI_REFERENCE_TYPE(PixelShader)
+DEFINE_RHI_REFERENCE_TYPE(ComputeShader)
+DEFINE_RHI_REFERENCE_TYPE(BoundShaderState)
+DEFINE_RHI_REFERENCE_TYPE(IndexBuffer)
+DEFINE_RHI_REFERENCE_TYPE(VertexBuffer)
+DEFINE_RHI_REFERENCE_TYPE(Texture)
+DEFINE_RHI_REFERENCE_TYPE(Texture2D)
+DEFINE_RHI_REFERENCE_TYPE(TextureCube)
+DEFINE_RHI_REFERENCE_TYPE(Surface)
+DEFINE_RHI_REFERENCE_TYPE(Viewport)
+#undef DEFINE_RHI_REFERENCE_TYPE
+
+// Drawing and state: what a back end answers per thread. Calls go to the context of the calling
+// thread's render state (see RHIGetCommandContext).
+class FRHICommandContext {
+public:
+  virtual ~FRHICommandContext() = default;
+
+  // Copies a surface into the texture it resolves to.
+  virtual void CopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) = 0;
+  virtual void SetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset) = 0;
+  virtual void SetRasterizerState(FRasterizerStateRHIParamRef NewState) = 0;
+  virtual void SetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) = 0;
+  virtual void SetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) = 0;
+  virtual void SetBoundShaderState(FBoundShaderStateRHIParamRef BoundShaderState) = 0;
+  virtual void SetPixelSamplerState(UINT SamplerIndex, FSamplerStateRHIParamRef NewState) = 0;
+  virtual void SetPixelTexture(UINT TextureIndex, FTextureRHIParamRef NewTexture) = 0;
+  // Shader constants as raw bytes at a byte offset of a constant buffer.
+  virtual void SetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) = 0;
+  virtual void SetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) = 0;
+  virtual void SetDepthState(FDepthStateRHIParamRef NewState) = 0;
+  virtual void SetStencilState(FStencilStateRHIParamRef NewState) = 0;
+  virtual void SetBlendState(FBlendStateRHIParamRef NewState) = 0;
+  // Either may be null.
+  virtual void SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) = 0;
+  virtual void SetColorWriteEnable(UBOOL bEnable) = 0;
+
+  virtual void DrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) = 0;
+  virtual void DrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                    INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
+                                    UINT NumPrimitives) = 0;
+  // Draws from caller memory: Begin hands out room for the vertices (and indices), End draws them.
+  virtual void BeginDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+                                    UINT VertexDataStride, void*& OutVertexData) = 0;
+  virtual void EndDrawPrimitiveUP() = 0;
+  virtual void BeginDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, UINT NumVertices,
+                                           UINT VertexDataStride, void*& OutVertexData, UINT MinVertexIndex,
+                                           UINT NumIndices, UINT IndexDataStride, void*& OutIndexData) = 0;
+  virtual void EndDrawIndexedPrimitiveUP() = 0;
+  virtual void Clear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
+                     DWORD Stencil) = 0;
+
+  // One call that copies the caller's vertices: Begin, copy, End.
+  void DrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData, UINT VertexDataStride);
+  void DrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices, UINT NumPrimitives,
+                              const void* IndexData, UINT IndexDataStride, const void* VertexData,
+                              UINT VertexDataStride);
+};
+
+// The device. Every back end derives from it; the null one (NullRHI.h) keeps what it was asked.
+class FDynamicRHI {
+public:
+  FDynamicRHI() = default;
+  virtual ~FDynamicRHI() = default;
+  FDynamicRHI(const FDynamicRHI&) = delete;
+  FDynamicRHI& operator=(const FDynamicRHI&) = delete;
+
+  virtual const TCHAR* GetName() const = 0;
+
+  virtual FSamplerStateRHIRef CreateSamplerState(const FSamplerStateInitializerRHI& Initializer) = 0;
+  virtual FRasterizerStateRHIRef CreateRasterizerState(const FRasterizerStateInitializerRHI& Initializer) = 0;
+  virtual FDepthStateRHIRef CreateDepthState(const FDepthStateInitializerRHI& Initializer) = 0;
+  virtual FStencilStateRHIRef CreateStencilState(const FStencilStateInitializerRHI& Initializer) = 0;
+  virtual FBlendStateRHIRef CreateBlendState(const FBlendStateInitializerRHI& Initializer) = 0;
+  virtual FVertexDeclarationRHIRef CreateVertexDeclaration(const FVertexDeclarationElementList& Elements) = 0;
+
+  virtual FPixelShaderRHIRef CreatePixelShader(const TArray<BYTE>& Code) = 0;
+  virtual FVertexShaderRHIRef CreateVertexShader(const TArray<BYTE>& Code) = 0;
+  virtual FHullShaderRHIRef CreateHullShader(const TArray<BYTE>& Code) = 0;
+  virtual FDomainShaderRHIRef CreateDomainShader(const TArray<BYTE>& Code) = 0;
+  virtual FComputeShaderRHIRef CreateComputeShader(const TArray<BYTE>& Code) = 0;
+  // StreamStrides holds MaxVertexElementCount strides (null: all 0). Hull and domain shaders may be null.
+  virtual FBoundShaderStateRHIRef CreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration,
+                                                         const DWORD* StreamStrides,
+                                                         FVertexShaderRHIParamRef VertexShader,
+                                                         FPixelShaderRHIParamRef PixelShader,
+                                                         FHullShaderRHIParamRef HullShader = nullptr,
+                                                         FDomainShaderRHIParamRef DomainShader = nullptr) = 0;
+
+  // Buffers. InitialData, when given, holds Size bytes. A lock covers Offset..Offset+Size of the
+  // buffer and must be unlocked before the next.
+  virtual FIndexBufferRHIRef CreateIndexBuffer(UINT Stride, UINT Size, const void* InitialData, DWORD Usage) = 0;
+  virtual void* LockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, UINT Offset, UINT Size) = 0;
+  virtual void UnlockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer) = 0;
+  virtual FVertexBufferRHIRef CreateVertexBuffer(UINT Size, const void* InitialData, DWORD Usage) = 0;
+  virtual void* LockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer, UINT Offset, UINT Size,
+                                 UBOOL bReadOnlyInsteadOfWriteOnly) = 0;
+  virtual void UnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) = 0;
+
+  // Textures. A lock hands out one mip level (one face of a cube) and its row pitch.
+  virtual FTexture2DRHIRef CreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips, DWORD Flags) = 0;
+  virtual void* LockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
+                              UINT& DestStride) = 0;
+  virtual void UnlockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex) = 0;
+  virtual FTextureCubeRHIRef CreateTextureCube(UINT Size, EPixelFormat Format, UINT NumMips, DWORD Flags) = 0;
+  virtual void* LockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex,
+                                    UBOOL bIsDataBeingWrittenTo, UINT& DestStride) = 0;
+  virtual void UnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) = 0;
+  // A render target, resolving into ResolveTargetTexture when one is given.
+  virtual FSurfaceRHIRef CreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
+                                                 FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
+                                                 const TCHAR* UsageStr) = 0;
+
+  // Viewports. Drawing a viewport is bracketed by Begin and End; End with bPresent shows the frame.
+  virtual void BeginDrawingViewport(FViewportRHIParamRef Viewport) = 0;
+  virtual void EndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) = 0;
+  virtual UBOOL IsDrawingViewport() = 0;
+  virtual FSurfaceRHIRef GetViewportBackBuffer(FViewportRHIParamRef Viewport) = 0;
+  virtual FViewportRHIRef CreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
+  // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
+  virtual void RecoverLostDevice() {}
+
+  // The context of a thread that has none of its own.
+  virtual FRHICommandContext* GetDefaultContext() = 0;
+
+  // Draw calls of the last frame: every back end counts each draw call of a frame and closes the
+  // count when a frame is presented. 0 before the first frame.
+  DWORD GetFrameDrawCallCount() const { return LastFrameDrawCallCount.load(); }
+
+protected:
+  void CountDrawCall() { CurrentFrameDrawCallCount.fetch_add(1); }
+  void EndFrameDrawCallCount() { LastFrameDrawCallCount.store(CurrentFrameDrawCallCount.exchange(0)); }
+
+private:
+  std::atomic<DWORD> CurrentFrameDrawCallCount{0};
+  std::atomic<DWORD> LastFrameDrawCallCount{0};
+};
+
+extern FDynamicRHI* GDynamicRHI;
+// Set while an RHI exists and the render resources have been created for it.
+extern UBOOL GIsRHIInitialized;
+// Set while the RHI is the null one.
+extern UBOOL GUsingNullRHI;
+
+// Makes a back end other than the null one; registered by start-up once a back end is linked.
+typedef FDynamicRHI* (*FDynamicRHIFactory)();
+extern FDynamicRHIFactory GDynamicRHIFactory;
+
+// Creates GDynamicRHI: the null RHI when bNullRHI is set or no back end is registered (or it fails),
+// else the registered back end; then creates every render resource for it. Call on the game thread
+// with no RHI yet.
+void RHIInit(UBOOL bNullRHI);
+// Releases every render resource's RHI objects and destroys the RHI. Does nothing without one.
+void RHIExit();
+
+// What the scene code keeps per rendering thread. CurrentContext names where this thread's
+// drawing goes (null: the device's default context). PassKind and bSupersampled are read by the
+// scene passes; ThreadIndex is 0 for the rendering thread and 1 on for its workers.
+struct FPerThreadRenderState {
+  FRHICommandContext* CurrentContext = nullptr;
+  INT PassKind = 0;
+  INT bSupersampled = 0;
+  INT ThreadIndex = 0;
+};
+FPerThreadRenderState& GetPerThreadRenderState();
+
+// The calling thread's context: its render state's, else the RHI's default one.
+inline FRHICommandContext* RHIGetCommandContext() {
+  FRHICommandContext* Context = GetPerThreadRenderState().CurrentContext;
+  return Context ? Context : GDynamicRHI->GetDefaultContext();
+}
+
+// What engine code calls.
+inline FSamplerStateRHIRef RHICreateSamplerState(const FSamplerStateInitializerRHI& I) {
+  return GDynamicRHI->CreateSamplerState(I);
+}
+inline FRasterizerStateRHIRef RHICreateRasterizerState(const FRasterizerStateInitializerRHI& I) {
+  return GDynamicRHI->CreateRasterizerState(I);
+}
+inline FDepthStateRHIRef RHICreateDepthState(const FDepthStateInitializerRHI& I) {
+  return GDynamicRHI->CreateDepthState(I);
+}
+inline FStencilStateRHIRef RHICreateStencilState(const FStencilStateInitializerRHI& I) {
+  return GDynamicRHI->CreateStencilState(I);
+}
+inline FBlendStateRHIRef RHICreateBlendState(const FBlendStateInitializerRHI& I) {
+  return GDynamicRHI->CreateBlendState(I);
+}
+inline FVertexDeclarationRHIRef RHICreateVertexDeclaration(const FVertexDeclarationElementList& Elements) {
+  return GDynamicRHI->CreateVertexDeclaration(Elements);
+}
+inline FVertexShaderRHIRef RHICreateVertexShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateVertexShader(Code);
+}
+inline FPixelShaderRHIRef RHICreatePixelShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreatePixelShader(Code);
+}
+inline FHullShaderRHIRef RHICreateHullShader(const TArray<BYTE>& Code) { return GDynamicRHI->CreateHullShader(Code); }
+inline FDomainShaderRHIRef RHICreateDomainShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateDomainShader(Code);
+}
+inline FComputeShaderRHIRef RHICreateComputeShader(const TArray<BYTE>& Code) {
+  return GDynamicRHI->CreateComputeShader(Code);
+}
+inline FBoundShaderStateRHIRef RHICreateBoundShaderState(FVertexDeclarationRHIParamRef VertexDeclaration,
+                                                         const DWORD* StreamStrides,
+                                                         FVertexShaderRHIParamRef VertexShader,
+                                                         FPixelShaderRHIParamRef PixelShader,
+                                                         FHullShaderRHIParamRef HullShader = nullptr,
+                                                         FDomainShaderRHIParamRef DomainShader = nullptr) {
+  return GDynamicRHI->CreateBoundShaderState(VertexDeclaration, StreamStrides, VertexShader, PixelShader, HullShader,
+                                             DomainShader);
+}
+inline FIndexBufferRHIRef RHICreateIndexBuffer(UINT Stride, UINT Size, const void* InitialData, DWORD Usage) {
+  return GDynamicRHI->CreateIndexBuffer(Stride, Size, InitialData, Usage);
+}
+inline void* RHILockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer, UINT Offset, UINT Size) {
+  return GDynamicRHI->LockIndexBuffer(IndexBuffer, Offset, Size);
+}
+inline void RHIUnlockIndexBuffer(FIndexBufferRHIParamRef IndexBuffer) { GDynamicRHI->UnlockIndexBuffer(IndexBuffer); }
+inline FVertexBufferRHIRef RHICreateVertexBuffer(UINT Size, const void* InitialData, DWORD Usage) {
+  return GDynamicRHI->CreateVertexBuffer(Size, InitialData, Usage);
+}
+inline void* RHILockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer, UINT Offset, UINT Size,
+                                 UBOOL bReadOnlyInsteadOfWriteOnly = FALSE) {
+  return GDynamicRHI->LockVertexBuffer(VertexBuffer, Offset, Size, bReadOnlyInsteadOfWriteOnly);
+}
+inline void RHIUnlockVertexBuffer(FVertexBufferRHIParamRef VertexBuffer) {
+  GDynamicRHI->UnlockVertexBuffer(VertexBuffer);
+}
+inline FTexture2DRHIRef RHICreateTexture2D(UINT SizeX, UINT SizeY, EPixelFormat Format, UINT NumMips, DWORD Flags) {
+  return GDynamicRHI->CreateTexture2D(SizeX, SizeY, Format, NumMips, Flags);
+}
+inline void* RHILockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex, UBOOL bIsDataBeingWrittenTo,
+                              UINT& DestStride) {
+  return GDynamicRHI->LockTexture2D(Texture, MipIndex, bIsDataBeingWrittenTo, DestStride);
+}
+inline void RHIUnlockTexture2D(FTexture2DRHIParamRef Texture, UINT MipIndex) {
+  GDynamicRHI->UnlockTexture2D(Texture, MipIndex);
+}
+inline FTextureCubeRHIRef RHICreateTextureCube(UINT Size, EPixelFormat Format, UINT NumMips, DWORD Flags) {
+  return GDynamicRHI->CreateTextureCube(Size, Format, NumMips, Flags);
+}
+inline void* RHILockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex,
+                                    UBOOL bIsDataBeingWrittenTo, UINT& DestStride) {
+  return GDynamicRHI->LockTextureCubeFace(Texture, FaceIndex, MipIndex, bIsDataBeingWrittenTo, DestStride);
+}
+inline void RHIUnlockTextureCubeFace(FTextureCubeRHIParamRef Texture, UINT FaceIndex, UINT MipIndex) {
+  GDynamicRHI->UnlockTextureCubeFace(Texture, FaceIndex, MipIndex);
+}
+inline FSurfaceRHIRef RHICreateTargetableSurface(UINT SizeX, UINT SizeY, EPixelFormat Format,
+                                                 FTextureRHIParamRef ResolveTargetTexture, DWORD Flags,
+                                                 const TCHAR* UsageStr) {
+  return GDynamicRHI->CreateTargetableSurface(SizeX, SizeY, Format, ResolveTargetTexture, Flags, UsageStr);
+}
+inline FViewportRHIRef RHICreateViewport(void* WindowHandle, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) {
+  return GDynamicRHI->CreateViewport(WindowHandle, SizeX, SizeY, bIsFullscreen);
+}
+inline void RHIResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) {
+  GDynamicRHI->ResizeViewport(Viewport, SizeX, SizeY, bIsFullscreen);
+}
+inline void RHIBeginDrawingViewport(FViewportRHIParamRef Viewport) { GDynamicRHI->BeginDrawingViewport(Viewport); }
+inline void RHIEndDrawingViewport(FViewportRHIParamRef Viewport, UBOOL bPresent, UBOOL bLockToVsync) {
+  GDynamicRHI->EndDrawingViewport(Viewport, bPresent, bLockToVsync);
+}
+inline UBOOL RHIIsDrawingViewport() { return GDynamicRHI->IsDrawingViewport(); }
+inline FSurfaceRHIRef RHIGetViewportBackBuffer(FViewportRHIParamRef Viewport) {
+  return GDynamicRHI->GetViewportBackBuffer(Viewport);
+}
+// 0 without an RHI.
+inline DWORD RHIGetFrameDrawCallCount() { return GDynamicRHI ? GDynamicRHI->GetFrameDrawCallCount() : 0; }
+
+inline void RHISetStreamSource(UINT StreamIndex, FVertexBufferRHIParamRef VertexBuffer, UINT Stride, UINT Offset = 0) {
+  RHIGetCommandContext()->SetStreamSource(StreamIndex, VertexBuffer, Stride, Offset);
+}
+inline void RHISetRasterizerState(FRasterizerStateRHIParamRef NewState) {
+  RHIGetCommandContext()->SetRasterizerState(NewState);
+}
+inline void RHISetViewport(UINT MinX, UINT MinY, FLOAT MinZ, UINT MaxX, UINT MaxY, FLOAT MaxZ) {
+  RHIGetCommandContext()->SetViewport(MinX, MinY, MinZ, MaxX, MaxY, MaxZ);
+}
+inline void RHISetScissorRect(UBOOL bEnable, UINT MinX, UINT MinY, UINT MaxX, UINT MaxY) {
+  RHIGetCommandContext()->SetScissorRect(bEnable, MinX, MinY, MaxX, MaxY);
+}
+inline void RHISetBoundShaderState(FBoundShaderStateRHIParamRef State) {
+  RHIGetCommandContext()->SetBoundShaderState(State);
+}
+inline void RHISetPixelSamplerState(UINT SamplerIndex, FSamplerStateRHIParamRef NewState) {
+  RHIGetCommandContext()->SetPixelSamplerState(SamplerIndex, NewState);
+}
+inline void RHISetPixelTexture(UINT TextureIndex, FTextureRHIParamRef NewTexture) {
+  RHIGetCommandContext()->SetPixelTexture(TextureIndex, NewTexture);
+}
+inline void RHISetVertexShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) {
+  RHIGetCommandContext()->SetVertexShaderParameter(BufferIndex, BaseIndex, NumBytes, NewValue);
+}
+inline void RHISetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes, const void* NewValue) {
+  RHIGetCommandContext()->SetPixelShaderParameter(BufferIndex, BaseIndex, NumBytes, NewValue);
+}
+inline void RHISetDepthState(FDepthStateRHIParamRef NewState) { RHIGetCommandContext()->SetDepthState(NewState); }
+inline void RHISetStencilState(FStencilStateRHIParamRef NewState) { RHIGetCommandContext()->SetStencilState(NewState); }
+inline void RHISetBlendState(FBlendStateRHIParamRef NewState) { RHIGetCommandContext()->SetBlendState(NewState); }
+inline void RHISetRenderTarget(FSurfaceRHIParamRef NewRenderTarget, FSurfaceRHIParamRef NewDepthStencilTarget) {
+  RHIGetCommandContext()->SetRenderTarget(NewRenderTarget, NewDepthStencilTarget);
+}
+inline void RHISetColorWriteEnable(UBOOL bEnable) { RHIGetCommandContext()->SetColorWriteEnable(bEnable); }
+inline void RHICopyToResolveTarget(FSurfaceRHIParamRef SourceSurface, UBOOL bKeepOriginalSurface) {
+  RHIGetCommandContext()->CopyToResolveTarget(SourceSurface, bKeepOriginalSurface);
+}
+inline void RHIDrawPrimitive(EPrimitiveType PrimitiveType, UINT BaseVertexIndex, UINT NumPrimitives) {
+  RHIGetCommandContext()->DrawPrimitive(PrimitiveType, BaseVertexIndex, NumPrimitives);
+}
+inline void RHIDrawIndexedPrimitive(FIndexBufferRHIParamRef IndexBuffer, EPrimitiveType PrimitiveType,
+                                    INT BaseVertexIndex, UINT MinIndex, UINT NumVertices, UINT StartIndex,
+                                    UINT NumPrimitives) {
+  RHIGetCommandContext()->DrawIndexedPrimitive(IndexBuffer, PrimitiveType, BaseVertexIndex, MinIndex, NumVertices,
+                                               StartIndex, NumPrimitives);
+}
+inline void RHIDrawPrimitiveUP(EPrimitiveType PrimitiveType, UINT NumPrimitives, const void* VertexData,
+                               UINT VertexDataStride) {
+  RHIGetCommandContext()->DrawPrimitiveUP(PrimitiveType, NumPrimitives, VertexData, VertexDataStride);
+}
+inline void RHIDrawIndexedPrimitiveUP(EPrimitiveType PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                      UINT NumPrimitives, const void* IndexData, UINT IndexDataStride,
+                                      const void* VertexData, UINT VertexDataStride) {
+  RHIGetCommandContext()->DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, NumPrimitives, IndexData,
+                                                 IndexDataStride, VertexData, VertexDataStride);
+}
+inline void RHIClear(UBOOL bClearColor, const FLinearColor& Color, UBOOL bClearDepth, FLOAT Depth, UBOOL bClearStencil,
+                     DWORD Stencil) {
+  RHIGetCommandContext()->Clear(bClearColor, Color, bClearDepth, Depth, bClearStencil, Stencil);
+}

@@ -1,0 +1,111 @@
+// Viewports and their clients. A viewport is something the engine draws frames into (the game
+// window, an editor pane); its client draws the frames and takes the input. Headless: the viewport
+// has no window of its own; whatever owns it (the window driver, a test) gives it its size.
+#pragma once
+
+#include "CoreTypes.h"
+#include "RenderResource.h"
+#include "UnCanvas.h"
+#include "UnName.h"
+
+enum EInputEvent {
+  IE_Pressed = 0,
+  IE_Released = 1,
+  IE_Repeat = 2,
+  IE_DoubleClick = 3,
+  IE_Axis = 4,
+};
+
+class FViewport;
+
+class FViewportClient {
+public:
+  virtual ~FViewportClient() = default;
+
+  // Draws a frame of the viewport on the canvas.
+  virtual void Draw(FViewport* /*Viewport*/, FCanvas* /*Canvas*/) {}
+  // The viewport's display was invalidated; the default draws it again at once.
+  virtual void RedrawRequested(FViewport* Viewport);
+
+  // Input. TRUE when the client used the input.
+  virtual UBOOL InputKey(FViewport* /*Viewport*/, INT /*ControllerId*/, FName /*Key*/, EInputEvent /*Event*/,
+                         FLOAT /*AmountDepressed*/ = 1.f, UBOOL /*bGamepad*/ = FALSE) {
+    return FALSE;
+  }
+  virtual UBOOL InputAxis(FViewport* /*Viewport*/, INT /*ControllerId*/, FName /*Key*/, FLOAT /*Delta*/,
+                          FLOAT /*DeltaTime*/, UBOOL /*bGamepad*/ = FALSE) {
+    return FALSE;
+  }
+  // A typed character, as a Unicode code point.
+  virtual UBOOL InputChar(FViewport* /*Viewport*/, INT /*ControllerId*/, DWORD /*Character*/) { return FALSE; }
+  virtual void MouseMove(FViewport* /*Viewport*/, INT /*X*/, INT /*Y*/) {}
+  virtual void ReceivedFocus(FViewport* /*Viewport*/) {}
+  virtual void LostFocus(FViewport* /*Viewport*/) {}
+  virtual void CloseRequested(FViewport* /*Viewport*/) {}
+  virtual UBOOL RequiresHitProxyStorage() { return FALSE; }
+};
+
+// A render target with a swap chain in the RHI. It is a render resource: its RHI viewport exists
+// while it is initialised, which its first UpdateViewportRHI (or Resize) does. A subclass that
+// overrides the RHI stages must release the resource in its own destructor.
+class FViewport : public FRenderTarget, public FRenderResource {
+public:
+  explicit FViewport(FViewportClient* InViewportClient);
+  // Releases the RHI viewport and waits for the rendering thread to let go of this one.
+  ~FViewport() override;
+
+  FViewportClient* GetClient() const { return ViewportClient; }
+  void SetClient(FViewportClient* InViewportClient) { ViewportClient = InViewportClient; }
+  void* GetWindow() const { return WindowHandle; }
+  UINT GetSizeX() const override { return SizeX; }
+  UINT GetSizeY() const override { return SizeY; }
+  UBOOL IsFullscreen() const { return bIsFullscreen; }
+  // Width over height; 1 for an empty viewport.
+  FLOAT GetDesiredAspectRatio() const { return SizeX > 0 && SizeY > 0 ? (FLOAT)SizeX / (FLOAT)SizeY : 1.f; }
+  const FViewportRHIRef& GetViewportRHI() const { return ViewportRHI; }
+  UBOOL bLockToVsync = FALSE;
+
+  // Draws one frame: begins drawing the RHI viewport, lets the client draw on a canvas, flushes it
+  // and ends the frame (presenting it when bShouldPresent). Does nothing without a client, an RHI
+  // viewport or a size.
+  virtual void Draw(UBOOL bShouldPresent = TRUE);
+  // Asks the client to redraw.
+  void InvalidateDisplay();
+
+  // Changes the size and mode (and creates the RHI viewport the first time); bDestroyed releases
+  // it instead. Waits for the rendering thread first, which must not be using the old one.
+  void UpdateViewportRHI(UBOOL bDestroyed, UINT NewSizeX, UINT NewSizeY, UBOOL bNewIsFullscreen);
+  virtual void Resize(UINT NewSizeX, UINT NewSizeY, UBOOL bNewIsFullscreen) {
+    UpdateViewportRHI(FALSE, NewSizeX, NewSizeY, bNewIsFullscreen);
+  }
+
+  void InitDynamicRHI() override;
+  void ReleaseDynamicRHI() override;
+  FString GetFriendlyName() const override { return FString(TEXT("FViewport")); }
+
+  // Frames drawn, and what the canvas of the last one recorded.
+  INT GetNumFramesDrawn() const { return NumFramesDrawn; }
+  const TArray<FCanvasItem>& GetLastFrameCanvasItems() const { return LastFrameCanvasItems; }
+
+protected:
+  // Set by the window that shows the viewport; null when headless.
+  void* WindowHandle = nullptr;
+  UINT SizeX = 0;
+  UINT SizeY = 0;
+  UBOOL bIsFullscreen = FALSE;
+  FViewportClient* ViewportClient;
+  FViewportRHIRef ViewportRHI;
+
+private:
+  INT NumFramesDrawn = 0;
+  TArray<FCanvasItem> LastFrameCanvasItems;
+};
+
+// What holds a viewport (a window): moves and resizes it.
+class FViewportFrame {
+public:
+  virtual ~FViewportFrame() = default;
+  virtual FViewport* GetViewport() = 0;
+  // A negative position keeps the current one.
+  virtual void Resize(UINT NewSizeX, UINT NewSizeY, UBOOL bNewIsFullscreen, INT InPosX = -1, INT InPosY = -1) = 0;
+};

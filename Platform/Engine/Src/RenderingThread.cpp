@@ -1,0 +1,325 @@
+#include "RenderingThread.h"
+
+#include "UnClock.h"
+#include "UnNames.h"
+#include "UnOutputDevice.h"
+#include "UnThreading.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+
+UBOOL GUseThreadedRendering = TRUE;
+UBOOL GIsThreadedRendering = FALSE;
+DWORD GRenderingThreadId = 0;
+FMemStack GRenderingThreadMemStack;
+FRenderingThreadTickHook GRenderingThreadTickHook = nullptr;
+
+namespace {
+
+// The queue and the fence signal live as long as the process: threads may still use them while
+// statics are destroyed at exit.
+struct FRenderQueue {
+  std::mutex Mutex;
+  std::condition_variable Condition;
+  std::deque<FRenderCommand*> Commands;
+  // Set while commands queue for a rendering thread rather than running inline.
+  bool bActive = false;
+  bool bStopRequested = false;
+  // Single-threaded mode runs the queue on whichever thread waits; one at a time keeps the order.
+  std::mutex DrainMutex;
+};
+FRenderQueue& GetQueue() {
+  static FRenderQueue* Queue = new FRenderQueue;
+  return *Queue;
+}
+
+struct FFenceSignal {
+  std::mutex Mutex;
+  std::condition_variable Condition;
+};
+FFenceSignal& GetFenceSignal() {
+  static FFenceSignal* Signal = new FFenceSignal;
+  return *Signal;
+}
+
+struct FRecorderList {
+  std::mutex Mutex;
+  std::vector<FScopedRenderCommandRecorder*> Recorders;
+  std::atomic<INT> Num{0};
+};
+FRecorderList& GetRecorders() {
+  static FRecorderList* List = new FRecorderList;
+  return *List;
+}
+
+// Above zero while this thread runs commands as the rendering thread.
+thread_local INT GRenderingThreadDepth = 0;
+thread_local bool GIsRenderingWorker = false;
+
+struct FRenderingThreadScope {
+  FRenderingThreadScope() { ++GRenderingThreadDepth; }
+  ~FRenderingThreadScope() { --GRenderingThreadDepth; }
+};
+
+void ExecuteCommand(FRenderCommand* RawCommand) {
+  std::unique_ptr<FRenderCommand> Command(RawCommand);
+  FRecorderList& List = GetRecorders();
+  if (List.Num.load() > 0) {
+    std::lock_guard<std::mutex> Lock(List.Mutex);
+    for (FScopedRenderCommandRecorder* Recorder : List.Recorders) Recorder->Record(Command->DescribeCommand());
+  }
+  Command->Execute();
+}
+
+// Runs what is queued, on the calling thread, until the queue is empty.
+void DrainQueueHere() {
+  FRenderQueue& Queue = GetQueue();
+  std::lock_guard<std::mutex> DrainLock(Queue.DrainMutex);
+  FRenderingThreadScope Scope;
+  for (;;) {
+    std::deque<FRenderCommand*> Batch;
+    {
+      std::lock_guard<std::mutex> Lock(Queue.Mutex);
+      if (Queue.Commands.empty()) return;
+      Batch.swap(Queue.Commands);
+    }
+    for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
+  }
+}
+
+class FRenderingThreadRunnable : public FRunnable {
+public:
+  explicit FRenderingThreadRunnable(UBOOL bInBlocking) : bBlocking(bInBlocking) {}
+
+  DWORD Run() override {
+    if (!bBlocking) {
+      DrainQueueHere();
+      return 0;
+    }
+    FRenderingThreadScope Scope;
+    FRenderQueue& Queue = GetQueue();
+    for (;;) {
+      std::deque<FRenderCommand*> Batch;
+      {
+        std::unique_lock<std::mutex> Lock(Queue.Mutex);
+        Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
+                                 [&] { return !Queue.Commands.empty() || Queue.bStopRequested; });
+        if (Queue.Commands.empty()) {
+          // Stopping only once nothing is left: commands enqueued before the stop all run.
+          if (Queue.bStopRequested) break;
+          Lock.unlock();
+          TickRenderingTickables();
+          continue;
+        }
+        Batch.swap(Queue.Commands);
+      }
+      for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
+      TickRenderingTickables();
+    }
+    return 0;
+  }
+
+  UBOOL Tick() override {
+    DrainQueueHere();
+    TickRenderingTickables();
+    std::lock_guard<std::mutex> Lock(GetQueue().Mutex);
+    return !GetQueue().bStopRequested;
+  }
+
+private:
+  const UBOOL bBlocking;
+};
+
+FRunnableThread* GRenderingThread = nullptr;
+FRenderingThreadRunnable* GRenderingRunnable = nullptr;
+
+class FRenderFenceCommandBase : public FRenderCommand {
+public:
+  const TCHAR* DescribeCommand() const override { return TEXT("FenceCommand"); }
+};
+
+}  // namespace
+
+// Outside the anonymous namespace: FRenderCommandFence names it as a friend.
+class FRenderFenceCommand final : public FRenderFenceCommandBase {
+public:
+  explicit FRenderFenceCommand(FRenderCommandFence* InFence) : Fence(InFence) {}
+  void Execute() override { Fence->Pass(); }
+
+private:
+  FRenderCommandFence* Fence;
+};
+
+UBOOL IsInActualRenderingThread() { return GRenderingThreadDepth > 0; }
+
+UBOOL IsInRenderingThread() { return !GIsThreadedRendering || GRenderingThreadDepth > 0 || GIsRenderingWorker; }
+
+void SetRenderingWorkerThread(UBOOL bIsWorker) { GIsRenderingWorker = bIsWorker != FALSE; }
+
+void EnqueueRenderCommand(FRenderCommand* Command) {
+  if (!Command) return;
+  if (GRenderingThreadDepth == 0) {
+    FRenderQueue& Queue = GetQueue();
+    std::unique_lock<std::mutex> Lock(Queue.Mutex);
+    if (Queue.bActive) {
+      Queue.Commands.push_back(Command);
+      Lock.unlock();
+      Queue.Condition.notify_one();
+      return;
+    }
+  }
+  // No rendering thread, or this is it: the command runs now.
+  ExecuteCommand(Command);
+}
+
+void StartRenderingThread() {
+  if (GIsThreadedRendering) return;
+  FRenderQueue& Queue = GetQueue();
+  {
+    std::lock_guard<std::mutex> Lock(Queue.Mutex);
+    Queue.bActive = true;
+    Queue.bStopRequested = false;
+  }
+  GIsThreadedRendering = TRUE;
+  GRenderingRunnable = new FRenderingThreadRunnable(!GThreadingSingleThreaded);
+  GRenderingThread =
+      FRunnableThread::Create(GRenderingRunnable, TEXT("RenderThread"), FALSE, FALSE, 0, TPri_AboveNormal);
+  if (!GRenderingThread) {
+    debugf(NAME_Warning, "Could not start the rendering thread; rendering runs on the game thread");
+    std::deque<FRenderCommand*> Leftovers;
+    {
+      std::lock_guard<std::mutex> Lock(Queue.Mutex);
+      Queue.bActive = false;
+      Leftovers.swap(Queue.Commands);
+    }
+    GIsThreadedRendering = FALSE;
+    delete GRenderingRunnable;
+    GRenderingRunnable = nullptr;
+    for (FRenderCommand* Command : Leftovers) ExecuteCommand(Command);
+    return;
+  }
+  GRenderingThreadId = GRenderingThread->GetThreadID();
+}
+
+void StopRenderingThread() {
+  if (!GIsThreadedRendering || !GRenderingThread) return;
+  checkf(GRenderingThreadDepth == 0, "The rendering thread cannot stop itself");
+  FRenderQueue& Queue = GetQueue();
+  {
+    std::lock_guard<std::mutex> Lock(Queue.Mutex);
+    Queue.bStopRequested = true;
+  }
+  Queue.Condition.notify_all();
+  if (GRenderingThread->IsSingleThreaded()) {
+    GRenderingThread->Kill(TRUE);
+  } else {
+    GRenderingThread->WaitForCompletion();
+  }
+  delete GRenderingThread;
+  GRenderingThread = nullptr;
+
+  // Commands that slipped in while the thread was ending run here, still in order.
+  std::deque<FRenderCommand*> Leftovers;
+  {
+    std::lock_guard<std::mutex> Lock(Queue.Mutex);
+    Queue.bActive = false;
+    Queue.bStopRequested = false;
+    Leftovers.swap(Queue.Commands);
+  }
+  GIsThreadedRendering = FALSE;
+  GRenderingThreadId = 0;
+  delete GRenderingRunnable;
+  GRenderingRunnable = nullptr;
+  for (FRenderCommand* Command : Leftovers) ExecuteCommand(Command);
+}
+
+UBOOL TickRenderingThread() {
+  if (!GRenderingThread) return FALSE;
+  if (GRenderingThread->IsSingleThreaded()) return GRenderingThread->Tick();
+  return !GRenderingThread->IsFinished();
+}
+
+FRenderCommandFence::~FRenderCommandFence() { Wait(); }
+
+void FRenderCommandFence::BeginFence() {
+  NumPendingFences.fetch_add(1);
+  EnqueueRenderCommand(new FRenderFenceCommand(this));
+}
+
+UINT FRenderCommandFence::GetNumPendingFences() const { return (UINT)NumPendingFences.load(); }
+
+void FRenderCommandFence::Pass() {
+  FFenceSignal& Signal = GetFenceSignal();
+  {
+    std::lock_guard<std::mutex> Lock(Signal.Mutex);
+    NumPendingFences.fetch_sub(1);
+  }
+  // Nothing of the fence is touched after the lock: the waiter may destroy it at once.
+  Signal.Condition.notify_all();
+}
+
+void FRenderCommandFence::Wait() const {
+  if (NumPendingFences.load() == 0) return;
+  checkf(GRenderingThreadDepth == 0, "A render command fence was waited for on the rendering thread");
+  FFenceSignal& Signal = GetFenceSignal();
+  for (;;) {
+    if (GRenderingThread && GRenderingThread->IsSingleThreaded()) DrainQueueHere();
+    std::unique_lock<std::mutex> Lock(Signal.Mutex);
+    if (NumPendingFences.load() == 0) return;
+    // The timeout lets a single-threaded queue that gained commands meanwhile be drained again.
+    Signal.Condition.wait_for(Lock, std::chrono::milliseconds(10), [&] { return NumPendingFences.load() == 0; });
+    if (NumPendingFences.load() == 0) return;
+  }
+}
+
+void FlushRenderingCommands() {
+  FRenderCommandFence Fence;
+  Fence.BeginFence();
+  Fence.Wait();
+}
+
+void TickRenderingTickables() {
+  static DOUBLE LastTime = 0.0;
+  const DOUBLE Now = appSeconds();
+  const FLOAT DeltaSeconds = LastTime > 0.0 && Now > LastTime ? (FLOAT)(Now - LastTime) : 0.f;
+  LastTime = Now;
+  if (GRenderingThreadTickHook) GRenderingThreadTickHook(DeltaSeconds);
+}
+
+FScopedRenderCommandRecorder::FScopedRenderCommandRecorder() {
+  FRecorderList& List = GetRecorders();
+  std::lock_guard<std::mutex> Lock(List.Mutex);
+  List.Recorders.push_back(this);
+  List.Num.fetch_add(1);
+}
+
+FScopedRenderCommandRecorder::~FScopedRenderCommandRecorder() {
+  FRecorderList& List = GetRecorders();
+  std::lock_guard<std::mutex> Lock(List.Mutex);
+  std::erase(List.Recorders, this);
+  List.Num.fetch_sub(1);
+}
+
+void FScopedRenderCommandRecorder::Record(const TCHAR* Name) {
+  std::lock_guard<std::mutex> Lock(Mutex);
+  Names.emplace_back(Name);
+}
+
+std::vector<FString> FScopedRenderCommandRecorder::GetNames() const {
+  std::lock_guard<std::mutex> Lock(Mutex);
+  return Names;
+}
+
+INT FScopedRenderCommandRecorder::Count(const TCHAR* Name) const {
+  std::lock_guard<std::mutex> Lock(Mutex);
+  INT Result = 0;
+  for (const FString& Entry : Names) Result += Entry.Equals(FString(Name), TRUE) ? 1 : 0;
+  return Result;
+}
+
+void FScopedRenderCommandRecorder::Clear() {
+  std::lock_guard<std::mutex> Lock(Mutex);
+  Names.clear();
+}
