@@ -53,7 +53,6 @@ TEST_F(ObjectGCTest, ReferencesAreFollowedThroughEveryKindOfHolder) {
   Root->RefsByName.Set(FName(TEXT("Key")), Make(TEXT("InMap")));
   Root->Hidden = Make(TEXT("Native"));
   UTestSerializer* Serializer = ConstructObject<UTestSerializer>(INVALID_OBJECT, FName(TEXT("Serializer")));
-  Root->Slots[0] = 0;
   Root->Ref = Serializer;
   Serializer->Private = Make(TEXT("Serialized"));
   // An object keeps its outer and its archetype.

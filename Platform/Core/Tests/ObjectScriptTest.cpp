@@ -114,6 +114,7 @@ TEST_F(ObjectScriptTest, DelegatesCallTheBoundFunctionElseTheDefaultBody) {
   FScopedScriptHandler Default(UTestThing::StaticClass(), FName(TEXT("OnDone")), [&](FScriptCallContext& Call) {
     Calls.push_back("default " + Str(Call.GetSelf()->GetName()) + " " + std::to_string(Call.Parm<INT>(TEXT("Result"))));
   });
+  // Would show a delegate calling a function with other parameters.
   FScopedScriptHandler Listener(UTestDerived::StaticClass(), FName(TEXT("Scored")), [&](FScriptCallContext& Call) {
     Calls.push_back("listener " + Str(Call.GetSelf()->GetName()));
   });
