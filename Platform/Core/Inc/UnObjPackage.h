@@ -1,0 +1,51 @@
+// UPackage: the outermost object of a group of objects, and the transient package that holds
+// objects made at run time. The package loader adds files and linkers on top of this.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnObjBase.h"
+#include "UnObject.h"
+
+// Package flags.
+enum EPackageFlags : DWORD {
+  PKG_AllowDownload = 0x0001,
+  PKG_ClientOptional = 0x0002,
+  PKG_ServerSideOnly = 0x0004,
+  PKG_Cooked = 0x0008,
+  PKG_Unsecure = 0x0010,
+  PKG_SavedWithNewerVersion = 0x0020,
+  PKG_Need = 0x8000,
+  PKG_Compiling = 0x00010000,
+  PKG_ContainsMap = 0x00020000,
+  PKG_Trash = 0x00040000,
+  PKG_DisallowLazyLoading = 0x00080000,
+  PKG_PlayInEditor = 0x00100000,
+  PKG_ContainsScript = 0x00200000,
+  PKG_ContainsDebugInfo = 0x00400000,
+  PKG_RequireImportsAlreadyLoaded = 0x00800000,
+  PKG_StoreCompressed = 0x02000000,
+  PKG_StoreFullyCompressed = 0x04000000,
+  PKG_ContainsInlinedShaders = 0x08000000,
+  PKG_ContainsFaceFXData = 0x10000000,
+  PKG_NoExportAllowed = 0x20000000,
+  PKG_StrippedSource = 0x40000000,
+};
+
+class UPackage : public UObject {
+  DECLARE_CLASS(UPackage, UObject, 0, Core)
+
+public:
+  DWORD PackageFlags = 0;
+
+  UBOOL HasAnyPackageFlags(DWORD Flags) const { return (PackageFlags & Flags) != 0; }
+  // Changed since loaded or saved.
+  UBOOL IsDirty() const { return bDirty; }
+  void SetDirtyFlag(UBOOL bIsDirty) { bDirty = bIsDirty; }
+
+  // The top-level package of that name, made (public, standalone) when there is none. Null,
+  // with the error reported, for an invalid name or a name taken by something else.
+  static UPackage* CreatePackage(const TCHAR* PackageName);
+
+private:
+  UBOOL bDirty = FALSE;
+};
