@@ -1,8 +1,8 @@
 #include "LoadingProgressTracker.h"
 
-#include <algorithm>
-
 #include "UnCString.h"
+
+#include <algorithm>
 
 namespace {
 

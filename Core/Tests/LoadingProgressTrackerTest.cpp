@@ -184,10 +184,18 @@ TEST(LoadingProgressTracker, TheTableHoldsOurPersistentMapsWithTheirCounts) {
     INT Expected;
   };
   const FCase Cases[] = {
-      {"101_Chapter01_Persistent", 35}, {"107_Chapter07_Persistent", 14}, {"114_Chapter14_Persistent", 26},
-      {"200_City_Persistent", 84},      {"201_Outskirts_Persistent", 52}, {"GloamTestMap", 12},
-      {"001_MainMenu_Persistent", 5},   {"002_Intro_Cinematic_Persistent", 7}, {"304_SideQuest04_Persistent", 25},
-      {"307_SideQuest07_Persistent", 17}, {"402_Challenge02_Persistent", 15}, {"000_Entry", INDEX_NONE},
+      {"101_Chapter01_Persistent", 35},
+      {"107_Chapter07_Persistent", 14},
+      {"114_Chapter14_Persistent", 26},
+      {"200_City_Persistent", 84},
+      {"201_Outskirts_Persistent", 52},
+      {"GloamTestMap", 12},
+      {"001_MainMenu_Persistent", 5},
+      {"002_Intro_Cinematic_Persistent", 7},
+      {"304_SideQuest04_Persistent", 25},
+      {"307_SideQuest07_Persistent", 17},
+      {"402_Challenge02_Persistent", 15},
+      {"000_Entry", INDEX_NONE},
       {"000_Transition_Persistent", INDEX_NONE},
   };
   for (const FCase& Case : Cases) EXPECT_EQ(Tracker.FindExpectedCount(Case.Name), Case.Expected) << Case.Name;

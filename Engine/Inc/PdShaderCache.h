@@ -7,13 +7,13 @@
 // GetOrCreateCachedShader (installed as its GShaderRHICreationHook).
 #pragma once
 
-#include <unordered_map>
-
 #include "CoreTypes.h"
 #include "RHI.h"
 #include "UnArray.h"
 #include "UnShaderPlatform.h"
 #include "UnSync.h"
+
+#include <unordered_map>
 
 struct FRHIShaderCacheEntry {
   DWORD mCrc = 0;
@@ -32,6 +32,10 @@ public:
   TArray<FRHIShaderCacheEntry> GetEntries();
   // Drops every entry, for tests and for a device that is gone for good.
   void Empty();
+  // Called between a lookup that found nothing and the exclusive one, so tests can make threads
+  // meet there.
+  typedef void (*FSharedMissObserver)();
+  void SetSharedMissObserver(FSharedMissObserver _Observer) { mSharedMissObserver = _Observer; }
 
 private:
   friend TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache&, DWORD&, TArray<BYTE>&, UBOOL);
@@ -39,6 +43,7 @@ private:
   FRHIShader* FindLocked(DWORD _Crc, INT _CodeSize) const;
 
   const EShaderFrequency mKind;
+  FSharedMissObserver mSharedMissObserver = nullptr;
   FRWLock mLock;
   TArray<FRHIShaderCacheEntry> mEntries;
   // CRC to the indices of its entries, so lookups need not walk them all.

@@ -1,8 +1,8 @@
 #include "PdScreenSpaceReflection.h"
 
-#include <atomic>
-
 #include "UnShaderScreenSpaceReflection.h"
+
+#include <atomic>
 
 namespace {
 

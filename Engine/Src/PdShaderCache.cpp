@@ -69,6 +69,7 @@ TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD&
     Result = _Cache.FindLocked(_Crc, CodeSize);
   }
   if (!Result) {
+    if (_Cache.mSharedMissObserver) _Cache.mSharedMissObserver();
     FScopeWriteLock ExclusiveLock(&_Cache.mLock);
     // Another thread may have made it between the two looks.
     Result = _Cache.FindLocked(_Crc, CodeSize);

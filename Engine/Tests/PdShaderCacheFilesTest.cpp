@@ -24,7 +24,8 @@ TEST(PdShaderCacheFiles, EveryCacheFileCarriesThePortsTagAfterItsBaseName) {
   for (const FCase& Case : Cases) EXPECT_EQ(Case.Name(Case.Platform), FString(Case.Expected));
 
   SetShaderCacheLocation({FALSE, FString(TEXT("/game/Content")), FString()});
-  EXPECT_EQ(GetLocalShaderCacheFilename(SP_PCD3D_SM5), FString(TEXT("/game/Content/LocalShaderCachePARDELL-PC-D3D-SM5.upk")));
+  EXPECT_EQ(GetLocalShaderCacheFilename(SP_PCD3D_SM5),
+            FString(TEXT("/game/Content/LocalShaderCachePARDELL-PC-D3D-SM5.upk")));
   ResetShaderCacheLocation();
 
   EXPECT_EQ(PdMakeShaderCacheStem(TEXT("")), FString(TEXT("PARDELL")));

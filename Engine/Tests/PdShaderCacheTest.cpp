@@ -115,24 +115,34 @@ TEST_F(PdShaderCacheTest, CodeOfAnotherSizeIsNeverTakenForCodeWithTheSameCrc) {
   EXPECT_EQ(Cache.Num(), 2);
 }
 
+// Threads that missed in the shared lookup wait here until all have, so every one of them then
+// races for the exclusive lock.
+std::atomic<INT> gMissedThreads{0};
+INT gThreadsToMeet = 0;
+void WaitForEveryThreadToMiss() {
+  gMissedThreads.fetch_add(1);
+  while (gMissedThreads.load() < gThreadsToMeet) std::this_thread::yield();
+}
+
 TEST_F(PdShaderCacheTest, ThreadsAskingForOneNewShaderAtOnceCreateItOnce) {
   TScopedRHI<FSlowShaderRHI> Scoped;
   FRHIShaderCache Cache(SF_Pixel);
   constexpr INT NumThreads = 8;
+  gMissedThreads = 0;
+  gThreadsToMeet = NumThreads;
+  Cache.SetSharedMissObserver(WaitForEveryThreadToMiss);
   std::vector<TRefCountPtr<FRHIShader>> Results(NumThreads);
   std::vector<DWORD> Crcs(NumThreads, 0);
-  std::atomic<INT> Ready{0};
   std::vector<std::thread> Threads;
   for (INT Index = 0; Index < NumThreads; ++Index) {
     Threads.emplace_back([&, Index] {
       TArray<BYTE> Code = {4, 8, 15, 16, 23, 42};
-      Ready.fetch_add(1);
-      while (Ready.load() < NumThreads) std::this_thread::yield();
       Results[Index] = GetOrCreateCachedShader(Cache, Crcs[Index], Code, FALSE);
     });
   }
   for (std::thread& Thread : Threads) Thread.join();
 
+  EXPECT_EQ(gMissedThreads.load(), NumThreads);
   EXPECT_EQ(Scoped.RHI.NumPixelShaderCreations.load(), 1);
   EXPECT_EQ(Cache.Num(), 1);
   for (INT Index = 0; Index < NumThreads; ++Index) {
@@ -141,6 +151,13 @@ TEST_F(PdShaderCacheTest, ThreadsAskingForOneNewShaderAtOnceCreateItOnce) {
     EXPECT_EQ(Crcs[Index], Crcs[0]);
   }
   EXPECT_EQ(Results[0].GetRefCount(), (DWORD)NumThreads + 1);
+
+  // Once made, a shared lookup finds it: no thread reaches the exclusive step.
+  gMissedThreads = 0;
+  TArray<BYTE> Again = {4, 8, 15, 16, 23, 42};
+  DWORD Crc = 0;
+  EXPECT_EQ(GetOrCreateCachedShader(Cache, Crc, Again, FALSE).GetReference(), Results[0].GetReference());
+  EXPECT_EQ(gMissedThreads.load(), 0);
 }
 
 TEST_F(PdShaderCacheTest, WithoutAnRHINothingIsCreatedOrKept) {

@@ -15,12 +15,9 @@ TEST(PdShaderPlatform, EveryCodeHasItsLongAndShortNameAndOthersAreUnknown) {
     const char* ShortName;
   };
   const FCase Cases[] = {
-      {0, "PC-D3D-SM3", "DX9"},       {1, "PS3", "PS3"},
-      {2, "Xbox360", "Xbox360"},      {3, "Unknown", "Unknown"},
-      {4, "PC-D3D-SM4", "DX10"},      {5, "PC-D3D-SM5", "DX11"},
-      {6, "Davadodez", "Davadodez"},  {7, "Duriro", "Duriro"},
-      {8, "PC-MANTLE", "MANTLE"},     {9, "Unknown", "Unknown"},
-      {15, "Unknown", "Unknown"},     {16, "Unknown", "Unknown"},
+      {0, "PC-D3D-SM3", "DX9"},   {1, "PS3", "PS3"},         {2, "Xbox360", "Xbox360"},     {3, "Unknown", "Unknown"},
+      {4, "PC-D3D-SM4", "DX10"},  {5, "PC-D3D-SM5", "DX11"}, {6, "Davadodez", "Davadodez"}, {7, "Duriro", "Duriro"},
+      {8, "PC-MANTLE", "MANTLE"}, {9, "Unknown", "Unknown"}, {15, "Unknown", "Unknown"},    {16, "Unknown", "Unknown"},
       {-1, "Unknown", "Unknown"},
   };
   for (const FCase& Case : Cases) {
@@ -35,10 +32,21 @@ TEST(PdShaderPlatform, ParsingTakesExactLongNamesAndGivesOpenGLForAnythingElse) 
     INT Code;
   };
   const FCase Cases[] = {
-      {"PC-D3D-SM3", 0}, {"PC-D3D-SM4", 4}, {"PC-D3D-SM5", 5}, {"PC-OpenGL", 9}, {"Xbox360", 2},
-      {"PS3", 1},        {"Davadodez", 6},  {"Duriro", 7},     {"PC-MANTLE", 8},
+      {"PC-D3D-SM3", 0},
+      {"PC-D3D-SM4", 4},
+      {"PC-D3D-SM5", 5},
+      {"PC-OpenGL", 9},
+      {"Xbox360", 2},
+      {"PS3", 1},
+      {"Davadodez", 6},
+      {"Duriro", 7},
+      {"PC-MANTLE", 8},
       // Case matters, short names and near misses are not names.
-      {"pc-mantle", 9},  {"MANTLE", 9},     {"DX11", 9},       {"PC-D3D-SM5 ", 9}, {"Unknown", 9},
+      {"pc-mantle", 9},
+      {"MANTLE", 9},
+      {"DX11", 9},
+      {"PC-D3D-SM5 ", 9},
+      {"Unknown", 9},
       {"", 9},
   };
   for (const FCase& Case : Cases) EXPECT_EQ(ParseShaderPlatformName(Case.Name), Case.Code) << Case.Name;
@@ -57,8 +65,8 @@ TEST(PdShaderPlatform, NamedCodesCannotBeRenamed) {
 
 TEST(PdShaderPlatform, ShaderCompilingReadsADumpSwitchForEachCodeUpToMantle) {
   const char* const Keys[SP_NumPlatforms] = {
-      "bDumpShaderPDBs_DX9",  "bDumpShaderPDBs_PS3",       "bDumpShaderPDBs_Xbox360",
-      "bDumpShaderPDBs_Unknown", "bDumpShaderPDBs_DX10",   "bDumpShaderPDBs_DX11",
+      "bDumpShaderPDBs_DX9",       "bDumpShaderPDBs_PS3",    "bDumpShaderPDBs_Xbox360",
+      "bDumpShaderPDBs_Unknown",   "bDumpShaderPDBs_DX10",   "bDumpShaderPDBs_DX11",
       "bDumpShaderPDBs_Davadodez", "bDumpShaderPDBs_Duriro", "bDumpShaderPDBs_MANTLE",
   };
   for (INT Code = 0; Code < SP_NumPlatforms; ++Code) {

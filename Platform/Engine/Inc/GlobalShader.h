@@ -2,13 +2,13 @@
 // shader map.
 #pragma once
 
-#include <map>
-#include <utility>
-
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnShader.h"
 #include "UnShaderPlatform.h"
+
+#include <map>
+#include <utility>
 
 class FGlobalShaderType : public FShaderType {
 public:
@@ -58,8 +58,7 @@ public:
 
   // Null when the map holds no such shader.
   FShader* GetShader(const FShaderType* Type, DWORD PermutationIndex = 0) const;
-  template <class ShaderClass>
-  ShaderClass* GetShader(DWORD PermutationIndex = 0) const {
+  template <class ShaderClass> ShaderClass* GetShader(DWORD PermutationIndex = 0) const {
     return static_cast<ShaderClass*>(GetShader(&ShaderClass::StaticType, PermutationIndex));
   }
   UBOOL HasShader(const FShaderType* Type, DWORD PermutationIndex = 0) const {

@@ -12,15 +12,15 @@
 // render resource: its RHI object is made when it is initialised on the rendering thread.
 #pragma once
 
-#include <map>
-#include <string>
-
 #include "CoreTypes.h"
 #include "RHI.h"
 #include "RenderResource.h"
 #include "UnArray.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
+
+#include <map>
+#include <string>
 
 class FArchive;
 class FShaderType;

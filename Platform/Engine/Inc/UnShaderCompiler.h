@@ -12,13 +12,13 @@
 // definition in name order), so equal compiles give equal code and tests can read what a compile saw.
 #pragma once
 
-#include <atomic>
-
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnShader.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
+
+#include <atomic>
 
 // What the back end's compiler is asked.
 struct FShaderCompileInput {

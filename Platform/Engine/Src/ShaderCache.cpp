@@ -1,10 +1,5 @@
 #include "ShaderCache.h"
 
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <vector>
-
 #include "GlobalShader.h"
 #include "UnArchive.h"
 #include "UnArchiveFile.h"
@@ -12,6 +7,11 @@
 #include "UnCoreGlobals.h"
 #include "UnFile.h"
 #include "UnOutputDevice.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 FShaderCacheStemHook GShaderCacheStemHook = nullptr;
 

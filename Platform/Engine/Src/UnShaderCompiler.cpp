@@ -1,10 +1,10 @@
 #include "UnShaderCompiler.h"
 
-#include <atomic>
-#include <cstring>
-
 #include "UnConfig.h"
 #include "UnOutputDevice.h"
+
+#include <atomic>
+#include <cstring>
 
 FShaderCompileEnvironmentHook GShaderCompileEnvironmentHook = nullptr;
 FShaderCompilingManager* GShaderCompilingManager = nullptr;

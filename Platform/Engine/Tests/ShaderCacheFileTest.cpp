@@ -29,8 +29,8 @@ public:
 };
 // One a cache of this build may hold, one that needs a newer package version than any file has.
 IMPLEMENT_SHADER_TYPE(template <>, TCacheTestPS<1>, TEXT("CacheTest"), TEXT("OldEnoughPS"), SF_Pixel, 1, 0);
-IMPLEMENT_SHADER_TYPE(template <>, TCacheTestPS<GPackageFileVersion + 1>, TEXT("CacheTest"), TEXT("TooNewPS"),
-                      SF_Pixel, GPackageFileVersion + 1, 0);
+IMPLEMENT_SHADER_TYPE(template <>, TCacheTestPS<GPackageFileVersion + 1>, TEXT("CacheTest"), TEXT("TooNewPS"), SF_Pixel,
+                      GPackageFileVersion + 1, 0);
 
 FShader* ConstructGlobalShader() { return new FGlobalShader(); }
 FShader* ConstructCompiledGlobalShader(const FShader::CompiledShaderInitializerType& Initializer) {
@@ -67,8 +67,10 @@ protected:
 
 TEST_F(ShaderCacheFileTest, NamesFollowTheLayoutTheStemAndThePlatform) {
   SetShaderCacheLocation({TRUE, FString(TEXT("/game/CookedPC")), FString(TEXT("Console"))});
-  EXPECT_EQ(GetLocalShaderCacheFilename(SP_PCD3D_SM5), FString(TEXT("/game/CookedPCConsole/LocalShaderCache-PC-D3D-SM5.upk")));
-  EXPECT_EQ(GetGlobalShaderCacheFilename(SP_PCD3D_SM3), FString(TEXT("/game/CookedPCConsole/GlobalShaderCache-PC-D3D-SM3.bin")));
+  EXPECT_EQ(GetLocalShaderCacheFilename(SP_PCD3D_SM5),
+            FString(TEXT("/game/CookedPCConsole/LocalShaderCache-PC-D3D-SM5.upk")));
+  EXPECT_EQ(GetGlobalShaderCacheFilename(SP_PCD3D_SM3),
+            FString(TEXT("/game/CookedPCConsole/GlobalShaderCache-PC-D3D-SM3.bin")));
   SetShaderCacheLocation({FALSE, FString(TEXT("/game/Content")), FString(TEXT("Ignored"))});
   EXPECT_EQ(GetGlobalReferenceShaderCacheFilename(SP_PCD3D_SM4),
             FString(TEXT("/game/Content/GlobalRefShaderCache-PC-D3D-SM4.bin")));
@@ -76,7 +78,8 @@ TEST_F(ShaderCacheFileTest, NamesFollowTheLayoutTheStemAndThePlatform) {
             FString(TEXT("/game/Content/RefShaderCache-Unknown.upk")));
 
   GShaderCacheStemHook = [](const TCHAR* BaseName) { return FString(TEXT("My")) + BaseName; };
-  EXPECT_EQ(GetContentShaderCacheFilename(SP_PCD3D_SM5), FString(TEXT("/game/Content/MyContentShaderCache-PC-D3D-SM5.upk")));
+  EXPECT_EQ(GetContentShaderCacheFilename(SP_PCD3D_SM5),
+            FString(TEXT("/game/Content/MyContentShaderCache-PC-D3D-SM5.upk")));
 
   // The engine's own place: the cooked folder while packages load seek-free.
   ResetShaderCacheLocation();

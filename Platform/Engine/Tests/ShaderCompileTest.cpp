@@ -150,8 +150,9 @@ TEST_F(ShaderCompileTest, TheRegisteredBackEndCompilesAndItsFailuresAreReported)
     EXPECT_FALSE(CompileShaderType(TCompileTestShader<SF_Hull>::StaticType, SP_PCD3D_SM4, 0,
                                    FShaderCompilerEnvironment(), Output));
     EXPECT_FALSE(Output.bSucceeded);
-    EXPECT_TRUE(Log.Contains(TEXT("Failed to compile shader TCompileTestShader<SF_Hull> (MainHS, permutation 0) for "
-                                  "PC-D3D-SM4")));
+    EXPECT_TRUE(
+        Log.Contains(TEXT("Failed to compile shader TCompileTestShader<SF_Hull> (MainHS, permutation 0) for "
+                          "PC-D3D-SM4")));
     EXPECT_TRUE(Log.Contains(TEXT("CompileTest.usf(3): syntax error")));
     // A failed compile makes no shader.
     EXPECT_EQ(TCompileTestShader<SF_Hull>::StaticType.CompileShader(SP_PCD3D_SM4, 0), nullptr);
@@ -171,9 +172,9 @@ TEST_F(ShaderCompileTest, TheManagerReadsEachPlatformsDumpSwitchAndCountsCompile
   FShaderCompilingManager Manager(Ini);
   EXPECT_TRUE(Manager.ShouldDumpShaderPDBs(SP_PCD3D_SM4));
   EXPECT_FALSE(Manager.ShouldDumpShaderPDBs(SP_PCD3D_SM5));
-  EXPECT_FALSE(Manager.ShouldDumpShaderPDBs(SP_PCD3D_SM3));  // not a truth value: off
+  EXPECT_FALSE(Manager.ShouldDumpShaderPDBs(SP_PCD3D_SM3));       // not a truth value: off
   EXPECT_TRUE(Manager.ShouldDumpShaderPDBs((EShaderPlatform)3));  // code 3 reads "Unknown"
-  EXPECT_FALSE(Manager.ShouldDumpShaderPDBs(SP_PCOGL));            // not walked
+  EXPECT_FALSE(Manager.ShouldDumpShaderPDBs(SP_PCOGL));           // not walked
 
   FRecordingBackEnd BackEnd;
   FScopedBackEnd ScopedBackEnd(&BackEnd);

@@ -48,8 +48,8 @@ public:
   FMapTestLightsPS() = default;
   explicit FMapTestLightsPS(const CompiledShaderInitializerType& Initializer) : FGlobalShader(Initializer) {}
 };
-IMPLEMENT_PERMUTED_SHADER_TYPE(, FMapTestLightsPS, TEXT("MapTestLights"), TEXT("Main"), SF_Pixel, 699, 148,
-                               RefuseThree, 5);
+IMPLEMENT_PERMUTED_SHADER_TYPE(, FMapTestLightsPS, TEXT("MapTestLights"), TEXT("Main"), SF_Pixel, 699, 148, RefuseThree,
+                               5);
 
 class ShaderGlobalMapTest : public testing::Test {
 protected:
@@ -89,7 +89,8 @@ TEST_F(ShaderGlobalMapTest, EachPlatformGetsTheTypesThatCacheForItAndEveryKeptPe
   EXPECT_EQ(List.Num(), SM5->GetNumShaders());
   for (INT Index = 1; Index < List.Num(); ++Index) {
     const INT Order = strcmp(List[Index - 1]->GetType()->GetName(), List[Index]->GetType()->GetName());
-    EXPECT_TRUE(Order < 0 || (Order == 0 && List[Index - 1]->GetPermutationIndex() < List[Index]->GetPermutationIndex()));
+    EXPECT_TRUE(Order < 0 ||
+                (Order == 0 && List[Index - 1]->GetPermutationIndex() < List[Index]->GetPermutationIndex()));
   }
 }
 

@@ -30,8 +30,7 @@ public:
     Environment.SetDefine(TEXT("NUM_LIGHTS"), Lights == TTL_One ? 1 : 2);
   }
   TTypeTestLightsVS() = default;
-  explicit TTypeTestLightsVS(const CompiledShaderInitializerType& Initializer)
-      : FGlobalShader(Initializer) {}
+  explicit TTypeTestLightsVS(const CompiledShaderInitializerType& Initializer) : FGlobalShader(Initializer) {}
 };
 IMPLEMENT_SHADER_TYPE(template <>, TTypeTestLightsVS<TTL_One>, TEXT("TypeTestLights"), TEXT("Main"), SF_Vertex, 699,
                       148);
@@ -116,9 +115,9 @@ TEST(ShaderType, PermutationsFollowTheCountTheFilterAndTheCacheTest) {
     UBOOL bExpected;
   };
   const FCase Cases[] = {
-      {SP_PCD3D_SM5, 2, TRUE},          {SP_PCD3D_SM5, 3, FALSE},  // refused by the filter
-      {SP_PCD3D_SM5, 8, FALSE},                                    // past the count
-      {(EShaderPlatform)3, 2, FALSE},                              // refused by the type's test
+      {SP_PCD3D_SM5, 2, TRUE},        {SP_PCD3D_SM5, 3, FALSE},  // refused by the filter
+      {SP_PCD3D_SM5, 8, FALSE},                                  // past the count
+      {(EShaderPlatform)3, 2, FALSE},                            // refused by the type's test
       {SP_PCD3D_SM3, 0, TRUE},
   };
   for (const FCase& Case : Cases) {
@@ -145,8 +144,8 @@ TEST(ShaderType, ATypeLeavesTheListWhenDestroyedAndASecondOfOneNameIsReported) {
     EXPECT_EQ(FShaderType::GetTypeList().Last(), &Local);
 
     FScopedLogCapture Log;
-    FGlobalShaderType Twin(TEXT("FTypeTestLocalPS"), TEXT("TypeTest"), TEXT("TwinPS"), SF_Pixel, 0, 0,
-                           ConstructNothing, ConstructNothingCompiled, nullptr, nullptr);
+    FGlobalShaderType Twin(TEXT("FTypeTestLocalPS"), TEXT("TypeTest"), TEXT("TwinPS"), SF_Pixel, 0, 0, ConstructNothing,
+                           ConstructNothingCompiled, nullptr, nullptr);
     EXPECT_TRUE(Log.Contains(TEXT("Shader type FTypeTestLocalPS is registered twice")));
   }
   EXPECT_EQ(FShaderType::FindShaderTypeByName(TEXT("FTypeTestLocalPS")), nullptr);
