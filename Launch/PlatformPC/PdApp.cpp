@@ -10,6 +10,12 @@ FCriticalSection& PdApp_GetMessageLock() {
   return Lock;
 }
 
+FEvent& PdApp_GetRenderThreadStartEvent() {
+  // An in-process event: no other process can signal or hold it.
+  static FEvent Event(TRUE, TEXT("PdApp_RenderThreadStart"));
+  return Event;
+}
+
 void PdApp_ClearAltEnterPending() {
   FScopeLock Lock(&PdApp_GetMessageLock());
   GPdApp.mAltEnterPending = false;
@@ -36,4 +42,6 @@ void PdApp_ResetState() {
   GPdApp.mMainTargetView = nullptr;
   GPdApp.mEyeTarget = nullptr;
   GPdApp.mEyeTargetView = nullptr;
+  GPdApp.mRenderThreadId = 0;
+  PdApp_GetRenderThreadStartEvent().Reset();
 }

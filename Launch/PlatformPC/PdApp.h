@@ -13,6 +13,7 @@
 #include "WinWindow.h"
 
 class FCriticalSection;
+class FEvent;
 
 // Records of the graphics code that owns them; only pointers pass through here.
 struct ID3D11Device;
@@ -59,6 +60,10 @@ struct PdAppState {
   PdTargetView* mMainTargetView = nullptr;
   PdTargetTexture* mEyeTarget = nullptr;  // the second eye's, while stereo 3D is on
   PdTargetView* mEyeTargetView = nullptr;
+
+  // The port's render thread: its id once it runs, and the event it waits on before it enters the
+  // engine's rendering loop.
+  std::atomic<DWORD> mRenderThreadId{0};
 };
 
 extern PdAppState GPdApp;
@@ -66,6 +71,9 @@ extern PdAppState GPdApp;
 // The lock of the window-event queue, shared by the message thread and the game thread. Within
 // the process only.
 FCriticalSection& PdApp_GetMessageLock();
+
+// Manual-reset: once signalled the render thread may start, and later waits pass at once.
+FEvent& PdApp_GetRenderThreadStartEvent();
 
 // Clears the Alt+Enter latch under the message lock, as each drain of the window events does.
 void PdApp_ClearAltEnterPending();

@@ -484,6 +484,10 @@ MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
 bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
 HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
 
+DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }
+
+void SignalPortRenderThreadStart() { PdApp_GetRenderThreadStartEvent().Trigger(); }
+
 bool IsPortWindowFocused() {
   return GPdApp.mActive.load() && GPdApp.mNonClientActive.load() && !GPdApp.mMinimized.load() &&
          !GPdApp.mInSizeMove.load();

@@ -153,6 +153,8 @@ ID3D11DeviceContext* GetPortD3DContext();
 MantleDevice* GetPortRenderContext();
 bool IsMantleSupported();
 HWND GetPortWindowHandle();
+DWORD GetPortRenderThreadId();
+void SignalPortRenderThreadStart();
 // Active, frame active, not minimised, and no move or size loop running.
 bool IsPortWindowFocused();
 // Returns the Alt+Enter latch and sets it, under the port's message lock.

@@ -8,6 +8,8 @@
 #include "PdApp.h"
 #include "PdMonitor.h"
 #include "PortSettings.h"
+#include "UnSync.h"
+#include "UnThreading.h"
 #include "WinMonitor.h"
 #include "WinWindow.h"
 
@@ -494,3 +496,17 @@ TEST_F(PortAccessorsTest, CursorRequestSetsTheClipFlagAndPostsTheCursorMessage) 
 }
 
 }  // namespace
+
+TEST_F(PortAccessorsTest, RenderThreadWaitsForTheStartSignalOnce) {
+  EXPECT_EQ(GetPortRenderThreadId(), 0u);
+  FEvent& Start = PdApp_GetRenderThreadStartEvent();
+  EXPECT_FALSE(Start.Wait(0)) << "nobody signalled yet";
+  std::thread RenderThread([&] {
+    GPdApp.mRenderThreadId = appGetCurrentThreadId();
+    Start.Wait();
+  });
+  SignalPortRenderThreadStart();
+  RenderThread.join();
+  EXPECT_NE(GetPortRenderThreadId(), 0u);
+  EXPECT_TRUE(Start.Wait(0)) << "the signal stays set for later waits";
+}
