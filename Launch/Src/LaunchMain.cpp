@@ -84,13 +84,13 @@ INT GetCrashExitCode(const FExceptionRecord& _Record) {
 
 void EndGuardedMain(INT _ExitCode, bool _bAfterCrash) {
   if (GReleaseExclusiveOutput) GReleaseExclusiveOutput();
+  // Both logs write every line through as it comes, so after a crash they hold everything
+  // already; touching their locks or the heap then could fault again and overwrite the dump.
   if (!_bAfterCrash) {
     if (GLog) GLog->Flush();
     fflush(nullptr);
+    ClosePortLog();
   }
-  // The port log writes every line through; closing it adds its closing line. Its lock is
-  // re-entrant, so a fault inside the port log on this thread does not stop it.
-  ClosePortLog();
   _exit(_ExitCode);
 }
 

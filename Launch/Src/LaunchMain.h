@@ -4,7 +4,7 @@
 //
 // The process always ends in the exit guard, never by returning from main and never through the
 // engine's own exit: static destructors and the engine's shut-down do not run. The guard flushes
-// the logs first, so nothing written is lost. Exit codes: 0 after a normal end, ExitCodeStartFailed
+// the logs first, so nothing written is lost (after a crash they already hold every line). Exit codes: 0 after a normal end, ExitCodeStartFailed
 // when pre-initialisation or initialisation failed, and 128 plus the signal's number after a crash
 // that the guarded main handled (what a shell reports for a process killed by that signal).
 #pragma once
@@ -87,8 +87,9 @@ INT ReadInnerExceptionSwitches(const TCHAR* _CmdLine, INT _Current);
 void RunMainLoop();
 
 // The exit guard's end of the process: releases an exclusive full-screen output, flushes the
-// logs and ends the process at once with _ExitCode. After a crash the engine log, which writes
-// every line through as it comes, is not flushed: the fault may have left its lock held.
+// engine log and closes the port log, and ends the process at once with _ExitCode. After a crash
+// the logs are left as they are: they write every line through, and the fault may have left
+// their locks held or the heap broken.
 [[noreturn]] void EndGuardedMain(INT _ExitCode, bool _bAfterCrash = false);
 // 128 plus the record's signal; ExitCodeCrashed when it has none.
 INT GetCrashExitCode(const FExceptionRecord& _Record);

@@ -205,6 +205,10 @@ void RunCrashingGame(const char* _CmdLine, void (*_Tick)()) {
   Clock->SetLocalTime(2014, 2, 25, 13, 5, 9, 0);
   SetCommandLineOverride(_CmdLine);
   GGuardedMainSteps = {&OpenLogOnly, &InitNothing, _Tick};
+  GReleaseExclusiveOutput = [] {
+    const ssize_t Ignored = write(2, "released", 8);
+    (void)Ignored;
+  };
   WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
 }
 
@@ -224,16 +228,18 @@ TEST_F(CrashRunTest, ACrashIsRecordedOnceWithAndWithoutTheInnerFrame) {
     const char* CmdLine;
     void (*Tick)();
     std::function<bool(int)> Ends;
-    bool bExitGuardRan;
+    const char* Output;
   } const Cases[] = {
-      {"inner frame", "Gloam.exe", &CrashHere, testing::ExitedWithCode(128 + SIGSEGV), true},
-      {"no inner frame", "Gloam.exe -noinnerexception", &CrashHere, testing::KilledBySignal(SIGSEGV), false},
-      {"another thread", "Gloam.exe", &CrashOnAnotherThread, testing::KilledBySignal(SIGSEGV), false},
+      // The guarded main handles it; the exit guard leaves full screen and ends the process with
+      // the signal's code.
+      {"inner frame", "Gloam.exe", &CrashHere, testing::ExitedWithCode(128 + SIGSEGV), "^released$"},
+      {"no inner frame", "Gloam.exe -noinnerexception", &CrashHere, testing::KilledBySignal(SIGSEGV), "^$"},
+      {"another thread", "Gloam.exe", &CrashOnAnotherThread, testing::KilledBySignal(SIGSEGV), "^$"},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     ForgetRun();
-    EXPECT_EXIT(RunCrashingGame(Case.CmdLine, Case.Tick), Case.Ends, "");
+    EXPECT_EXIT(RunCrashingGame(Case.CmdLine, Case.Tick), Case.Ends, Case.Output);
 
     EXPECT_EQ(CountMessages(CrashLine), 1);
     EXPECT_EQ(SteamMiniDumpLines(), std::vector<std::string>{SteamLine});
@@ -241,10 +247,10 @@ TEST_F(CrashRunTest, ACrashIsRecordedOnceWithAndWithoutTheInnerFrame) {
     std::string Error;
     ASSERT_TRUE(ReadMiniDump(DumpPath(), Dump, &Error)) << Error;
     EXPECT_EQ(Dump.Record.ExceptionCode, 0xC0000005u);
-    // Only an exception the guarded main handled reaches the exit guard, which closes the log.
+    // The crash line is the log's last: nothing touches the log after a crash.
     const std::vector<std::string> Messages = PortLogMessages();
     ASSERT_FALSE(Messages.empty());
-    EXPECT_EQ(Messages.back() == "--- PARDELL log closed ---", Case.bExitGuardRan) << Messages.back();
+    EXPECT_EQ(Messages.back(), CrashLine);
   }
 }
 
