@@ -1,5 +1,7 @@
 #include "LaunchEngineLoop.h"
 
+#include "PortSettings.h"
+
 #include "CoreInit.h"
 #include "LaunchMain.h"
 #include "UnConfig.h"

@@ -1,5 +1,7 @@
 #include "LaunchMain.h"
 
+#include "PortSettings.h"
+
 #include "LaunchCrash.h"
 #include "LaunchEngineLoop.h"
 #include "PdLog.h"
@@ -23,7 +25,6 @@ HINSTANCE hInstance = nullptr;
 DWORD GFocusLossFrameCount = 0;
 INT GFocusWaitPending = 0;
 
-FPortFocusQuery GPortWindowFocusQuery = nullptr;
 FPortHook GPdAppTick = nullptr;
 FPortHook GReleaseExclusiveOutput = nullptr;
 
@@ -68,8 +69,6 @@ int32_t OuterFrameFilter(FExceptionPointers* _Pointers) {
 }
 
 }  // namespace
-
-bool IsPortWindowFocused() { return !GPortWindowFocusQuery || GPortWindowFocusQuery(); }
 
 INT ReadInnerExceptionSwitches(const TCHAR* _CmdLine, INT _Current) {
   if (ParseParam(_CmdLine, TEXT("noinnerexception"))) _Current = 0;

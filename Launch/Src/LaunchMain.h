@@ -10,13 +10,13 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "WinWindow.h"
 #include "WinCrash.h"
 #include "WinModules.h"
 
 typedef HMODULE HINSTANCE;
 
 // The show command of a program started normally.
-enum : INT { SW_SHOWNORMAL = 1 };
 
 enum : INT {
   ExitCodeNormal = 0,
@@ -46,10 +46,7 @@ extern INT GFocusWaitPending;
 // The port's window and application object are built elsewhere and register these; null gives the
 // headless answer. Game thread only.
 
-// Whether the game window has the focus. Null: focused (a headless run has nothing to lose it to).
-typedef bool (*FPortFocusQuery)();
-extern FPortFocusQuery GPortWindowFocusQuery;
-bool IsPortWindowFocused();
+// Whether the game window has the focus is the port's IsPortWindowFocused (PortSettings.h).
 // The port's per-frame work (window events, a pending switch to exclusive full screen), run while
 // ticking is suspended. Null: nothing to do.
 typedef void (*FPortHook)();

@@ -2,6 +2,7 @@
 
 #include "LaunchEngineLoop.h"
 #include "LaunchTestFolder.h"
+#include "PdApp.h"
 #include "PdLog.h"
 #include "UnClock.h"
 #include "WinSystem.h"
@@ -71,12 +72,20 @@ struct FLoopScript {
 };
 FLoopScript GScript;
 
+// The loop reads the port window's focus state; the script drives it.
+void ApplyScriptFocus() {
+  GPdApp.mActive = GScript.bFocused;
+  GPdApp.mNonClientActive = GScript.bFocused;
+  GPdApp.mMinimized = false;
+  GPdApp.mInSizeMove = false;
+}
+
 void ScriptTick() {
   ++GScript.Ticks;
   if (GScript.Ticks <= (int)GScript.Frames.size()) GScript.bFocused = GScript.Frames[GScript.Ticks - 1] == 'F';
+  ApplyScriptFocus();
   if (GScript.Ticks >= (int)GScript.Frames.size()) GIsRequestingExit = TRUE;
 }
-bool ScriptFocus() { return GScript.bFocused; }
 bool ScriptEngineRunning() { return GScript.bEngineRunning; }
 void ScriptPortTick() {
   if (GScript.WaitsAfterTick.empty() || GScript.WaitsAfterTick.back() != GScript.Ticks) {
@@ -85,6 +94,7 @@ void ScriptPortTick() {
   ++GScript.PortTicks;
   if (GScript.bExitFromPortTick) GIsRequestingExit = TRUE;
   if (GScript.PortTicks >= GScript.PortTicksUntilFocus || GScript.PortTicks > 1000) GScript.bFocused = true;
+  ApplyScriptFocus();
 }
 
 class MainLoopTest : public testing::Test {
@@ -92,15 +102,15 @@ protected:
   void SetUp() override {
     mSteps = GGuardedMainSteps;
     GGuardedMainSteps.Tick = &ScriptTick;
-    GPortWindowFocusQuery = &ScriptFocus;
     GPdAppTick = &ScriptPortTick;
     GGameEngineRunningNormally = &ScriptEngineRunning;
     GScript = FLoopScript();
+    ApplyScriptFocus();
     ResetLoop();
   }
   void TearDown() override {
     GGuardedMainSteps = mSteps;
-    GPortWindowFocusQuery = nullptr;
+    PdApp_ResetState();
     GPdAppTick = nullptr;
     GGameEngineRunningNormally = nullptr;
     ResetLoop();
