@@ -1,0 +1,17 @@
+// The PC port's shader platforms: the Mantle back end's platform, and the platform chosen when the
+// rendering device has been created.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnShaderPlatform.h"
+
+// Mantle's names in the platform table ("PC-MANTLE", short "MANTLE"). They are registered while the
+// program starts, before any shader is compiled.
+extern const TCHAR* const PdMantleShaderPlatformName;
+extern const TCHAR* const PdMantleShaderPlatformShortName;
+
+// The window driver's device-created step (its listener's OnDeviceCreated) calls this with the
+// device it was given and the device's feature-level-11 flag: Shader Model 5 with the flag, else
+// Shader Model 4. Without a Direct3D device (Mantle renders) the flag is set and Shader Model 5
+// chosen. The choice becomes the renderer's platform (SetRHIShaderPlatform); returns it.
+EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFeatureLevel11);

@@ -1,0 +1,20 @@
+#include "PdScreenSpaceReflection.h"
+
+#include "UnShaderScreenSpaceReflection.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<FPdScreenSpaceReflectionReader> gReader{nullptr};
+
+[[maybe_unused]] const bool gGateInstalled = (GScreenSpaceReflectionGate = &PdIsScreenSpaceReflectionEnabled, true);
+
+}  // namespace
+
+void SetScreenSpaceReflectionReader(FPdScreenSpaceReflectionReader _Reader) { gReader.store(_Reader); }
+
+UBOOL PdIsScreenSpaceReflectionEnabled() {
+  const FPdScreenSpaceReflectionReader Reader = gReader.load();
+  return !Reader || Reader() ? TRUE : FALSE;
+}

@@ -1,0 +1,92 @@
+#include "PdShaderCache.h"
+
+#include "UnCrc.h"
+#include "UnShader.h"
+
+namespace {
+
+TRefCountPtr<FRHIShader> PdCreateSharedShader(EShaderFrequency _Frequency, DWORD& _Crc, TArray<BYTE>& _Code,
+                                              UBOOL _bCreationFlag) {
+  return GetOrCreateCachedShader(GetRHIShaderCache(_Frequency), _Crc, _Code, _bCreationFlag);
+}
+
+[[maybe_unused]] const bool gSharedCreationInstalled = (GShaderRHICreationHook = &PdCreateSharedShader, true);
+
+}  // namespace
+
+INT FRHIShaderCache::Num() {
+  FScopeReadLock Lock(&mLock);
+  return mEntries.Num();
+}
+
+TArray<FRHIShaderCacheEntry> FRHIShaderCache::GetEntries() {
+  FScopeReadLock Lock(&mLock);
+  return mEntries;
+}
+
+void FRHIShaderCache::Empty() {
+  FScopeWriteLock Lock(&mLock);
+  mEntries.Empty();
+  mIndex.clear();
+}
+
+FRHIShader* FRHIShaderCache::FindLocked(DWORD _Crc, INT _CodeSize) const {
+  // The first entry of the CRC, as a walk from the front would find it. Code of another size is
+  // other code that happens to share the CRC: it gets a shader of its own.
+  FRHIShader* Found = nullptr;
+  INT FoundIndex = INDEX_NONE;
+  const auto Range = mIndex.equal_range(_Crc);
+  for (auto It = Range.first; It != Range.second; ++It) {
+    const FRHIShaderCacheEntry& Entry = mEntries[It->second];
+    if (Entry.mShader && Entry.mShader->CodeSize == _CodeSize &&
+        (FoundIndex == INDEX_NONE || It->second < FoundIndex)) {
+      Found = Entry.mShader.GetReference();
+      FoundIndex = It->second;
+    }
+  }
+  return Found;
+}
+
+FRHIShaderCache& GetRHIShaderCache(EShaderFrequency _Kind) {
+  static FRHIShaderCache* Caches[SF_NumFrequencies] = {new FRHIShaderCache(SF_Vertex), new FRHIShaderCache(SF_Pixel),
+                                                       new FRHIShaderCache(SF_Hull), new FRHIShaderCache(SF_Domain)};
+  checkf((INT)_Kind >= 0 && (INT)_Kind < SF_NumFrequencies, "No shader cache for stage %d", (INT)_Kind);
+  return *Caches[(INT)_Kind];
+}
+
+TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD& _Crc, TArray<BYTE>& _Code,
+                                                 UBOOL _bCreationFlag) {
+  if (_Crc == 0) {
+    _Crc = appMemCrc(_Code.GetData(), _Code.Num(), 0);
+    // 0 means "not computed yet" to every caller.
+    if (_Crc == 0) _Crc = 1;
+  }
+  const INT CodeSize = _Code.Num();
+
+  TRefCountPtr<FRHIShader> Result;
+  {
+    FScopeReadLock SharedLock(&_Cache.mLock);
+    Result = _Cache.FindLocked(_Crc, CodeSize);
+  }
+  if (!Result) {
+    if (_Cache.mSharedMissObserver) _Cache.mSharedMissObserver();
+    FScopeWriteLock ExclusiveLock(&_Cache.mLock);
+    // Another thread may have made it between the two looks.
+    Result = _Cache.FindLocked(_Crc, CodeSize);
+    if (!Result) {
+      Result = CreateShaderForCache(_Cache, _Crc, _Code, _bCreationFlag);
+      if (Result) {
+        _Cache.mIndex.emplace(_Crc, _Cache.mEntries.Num());
+        _Cache.mEntries.AddItem(FRHIShaderCacheEntry{_Crc, Result});
+      }
+    }
+  }
+  _Code.Empty();
+  return Result;
+}
+
+TRefCountPtr<FRHIShader> CreateShaderForCache(FRHIShaderCache& _Cache, DWORD /*_Crc*/, const TArray<BYTE>& _Code,
+                                              UBOOL /*_bCreationFlag*/) {
+  if (!GDynamicRHI) return nullptr;
+  return CreateShaderThroughRHI(_Cache.GetKind(), _Code);
+}
