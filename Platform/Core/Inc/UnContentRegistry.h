@@ -22,17 +22,21 @@
 // package. A package loads once; an object of it that was collected since is made again (with
 // what is inside it) when it is asked for by path.
 //
-// Defaults blocks set values of a class's default object, and of the default objects of its
-// subclasses, which inherit them unless a block of their own sets the same property; config
-// values still win over them. Objects made before keep their values.
+// Defaults blocks, applied before the package's objects are made, set values of a class's
+// default object and of the default objects of its subclasses (made then if they were not yet),
+// which inherit them unless a block of their own sets the same property; config values still
+// win over them. Objects made before keep their values.
 //
 // Class names go through the class redirects (UnLinkerRedirects.h): the object's own redirect,
 // else the class's, else (for objects, not defaults) the instance-only one. Classes exist only
 // natively: a class that content names but C++ does not define is an error.
 //
-// Bad content never crashes and never stops the rest of the package: each fault is a warning
-// naming the file and line ("Foo.content(12): ..."; code-defined packages say "package Foo")
-// and skips the value or the object (with what is inside it). Game thread only.
+// Bad content never crashes. A file that does not parse loads nothing (its package fails to
+// load), reported once with its line. Any other fault is a warning naming the file and line
+// ("Foo.content(12): ..."; code-defined packages say "package Foo") that skips the value (which
+// keeps what it had) or the object (with what is inside it), and the rest of the package loads.
+// Chains of outers, archetypes and packages loading each other are cut off past a fixed depth.
+// Game thread only.
 #pragma once
 
 #include "CoreTypes.h"
@@ -92,8 +96,9 @@ public:
   const FString& GetSourceFile() const { return SourceFile; }
   void SetSourceFile(const FString& InFile) { SourceFile = InFile; }
 
-  // A new object at Path (see FContentObject::Path). Descriptions stay where they are for the
-  // package's life, so the references returned stay valid.
+  // A new object at Path (see FContentObject::Path); a path described already gives that
+  // description, with the class replaced. Descriptions stay where they are for the package's
+  // life, so the references returned stay valid.
   FContentObject& AddObject(const TCHAR* ClassName, const TCHAR* Path, INT Line = 0);
   FContentObject& AddObject(const UClass* Class, const TCHAR* Path);
   // Values for the default object of the class (and its subclasses).

@@ -18,7 +18,7 @@
 //       }
 //   }
 //
-//   object GloamPawn_Hero Dresk_Pawn archetype=GloamGame.Default__GloamPawn_Hero flags=ArchetypeObject {}
+//   object GloamCornerProbe WideProbe archetype=Prog_GP_CornerLock.Settings_CornerLock.Probe {}
 //
 //   defaults GloamHeroSettings
 //   {

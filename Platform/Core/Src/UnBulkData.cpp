@@ -48,7 +48,8 @@ void* FUntypedBulkData::Realloc(INT InElementCount) {
          "Bulk data cannot hold %d elements of %d bytes", InElementCount, GetElementSize());
   const INT NewSize = InElementCount * GetElementSize();
   if (NewSize > Data.Num()) Data.AddZeroed(NewSize - Data.Num());
-  else if (NewSize < Data.Num()) Data.Remove(NewSize, Data.Num() - NewSize);
+  else if (NewSize < Data.Num())
+    Data.Remove(NewSize, Data.Num() - NewSize);
   ElementCount = InElementCount;
   return Data.Num() > 0 ? Data.GetData() : nullptr;
 }
@@ -75,7 +76,8 @@ void FUntypedBulkData::RemoveBulkData() {
 void FUntypedBulkData::SerializeElement(FArchive& Ar, void* Element, INT /*ElementIndex*/) {
   const INT Size = GetElementSize();
   if (Size <= 8) Ar.ByteOrderSerialize(Element, Size);
-  else Ar.Serialize(Element, Size);
+  else
+    Ar.Serialize(Element, Size);
 }
 
 void FUntypedBulkData::SerializeElements(FArchive& Ar, BYTE* Elements) {
@@ -158,7 +160,8 @@ void FUntypedBulkData::LoadPayload(FArchive& Ar, INT Count, INT SizeOnDisk) {
   ElementCount = Count;
   if (Compression == COMPRESS_None) {
     if (NeedsSingleElements(Ar)) SerializeElements(Ar, Data.GetData());
-    else if (Bytes > 0) Ar.Serialize(Data.GetData(), Bytes);
+    else if (Bytes > 0)
+      Ar.Serialize(Data.GetData(), Bytes);
   } else if (Bytes > 0) {
     TArray<BYTE> Compressed;
     Compressed.AddZeroed(SizeOnDisk);

@@ -268,7 +268,8 @@ struct FContentRegistry::FImpl {
   // The description at Path in a session's package, or INDEX_NONE.
   static INT FindInSession(const FLoadSession& Session, const FString& Path) {
     const INT Index = Session.Source->FindIndex(*Path);
-    if (Index == INDEX_NONE || Index >= (INT)Session.Objects.size() || Session.Source->Get(Index).bDefaults) return INDEX_NONE;
+    if (Index == INDEX_NONE || Index >= (INT)Session.Objects.size() || Session.Source->Get(Index).bDefaults)
+      return INDEX_NONE;
     return Index;
   }
 
@@ -375,7 +376,8 @@ struct FContentRegistry::FImpl {
     if (!UObject::IsValidObjectName(*GroupName)) return nullptr;
     if (UObject* Existing = UObject::StaticFindObjectFast(nullptr, Parent, FName(*GroupName))) return Existing;
     FContentErrors Errors(Where);
-    return UObject::StaticConstructObject(UPackage::StaticClass(), Parent, FName(*GroupName), RF_Public, nullptr, &Errors);
+    return UObject::StaticConstructObject(UPackage::StaticClass(), Parent, FName(*GroupName), RF_Public, nullptr,
+                                          &Errors);
   }
 
   // The object described at Index, made (its outer and archetype first) but maybe not loaded yet.
@@ -419,13 +421,17 @@ struct FContentRegistry::FImpl {
     UClass* Class = ResolveClass(Def.ClassName, Name, FALSE, Why);
     if (!Class) return Fail(Why);
     if (!Class->CanConstruct()) return Fail(FString::Printf("the class %s cannot be made", *Class->GetName()));
+    // Classes, structs and properties exist only natively.
+    if (Class->IsChildOf(UField::StaticClass())) {
+      return Fail(FString::Printf("content cannot make a %s", *Class->GetName()));
+    }
     UObject* Archetype = nullptr;
     if (!Def.Archetype.IsEmpty()) {
       Archetype = LoadComplete(Def.Archetype, Why);
       if (!Archetype) return Fail(FString::Printf("its archetype %s %s", *Def.Archetype, *Why));
       if (!Archetype->IsA(Class)) {
-        return Fail(FString::Printf("its archetype %s is a %s, not a %s", *Def.Archetype, *Archetype->GetClass()->GetName(),
-                                    *Class->GetName()));
+        return Fail(FString::Printf("its archetype %s is a %s, not a %s", *Def.Archetype,
+                                    *Archetype->GetClass()->GetName(), *Class->GetName()));
       }
     }
     EObjectFlags Flags = Def.Flags | RF_NeedLoad | RF_NeedPostLoad;
@@ -491,12 +497,15 @@ struct FContentRegistry::FImpl {
     }
     FStoredDefaults Block;
     Block.Key = Lower(Session.Source->GetName()) + "#" + std::to_string(Index);
-    for (const FContentValue& Value : Def.Values) Block.Values.push_back({Value, Session.Source->DescribeLocation(Value.Line)});
+    for (const FContentValue& Value : Def.Values)
+      Block.Values.push_back({Value, Session.Source->DescribeLocation(Value.Line)});
     std::vector<FStoredDefaults>& Blocks = Defaults[Class];
-    auto Same = std::find_if(Blocks.begin(), Blocks.end(), [&](const FStoredDefaults& B) { return B.Key == Block.Key; });
+    auto Same =
+        std::find_if(Blocks.begin(), Blocks.end(), [&](const FStoredDefaults& B) { return B.Key == Block.Key; });
     const std::string Key = Block.Key;
     if (Same != Blocks.end()) *Same = std::move(Block);
-    else Blocks.push_back(std::move(Block));
+    else
+      Blocks.push_back(std::move(Block));
 
     // The class and its subclasses take every block along their chain, the root's first, so a
     // subclass's own block wins over what it inherits. Only the first class reports the new
@@ -529,6 +538,11 @@ struct FContentRegistry::FImpl {
   void Run(FLoadSession& Session, const std::vector<INT>& Requested, UBOOL bApplyDefaults) {
     Session.Objects.assign((size_t)Session.Source->Num(), FObjectLoad());
     Sessions.push_back(&Session);
+    // Popped however the load ends (a fatal error in capture mode unwinds through here).
+    struct FActive {
+      std::vector<FLoadSession*>& Sessions;
+      ~FActive() { Sessions.pop_back(); }
+    } Active{Sessions};
     if (bApplyDefaults) {
       for (INT i = 0; i < Session.Source->Num(); ++i) {
         if (Session.Source->Get(i).bDefaults) ApplyDefaults(Session, i);
@@ -549,7 +563,6 @@ struct FContentRegistry::FImpl {
       if (Posted == Session.Made.size()) break;
       Session.Made[Posted++]->ConditionalPostLoad();
     }
-    Sessions.pop_back();
   }
 
   UPackage* LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags, FString* OutWhy) {
@@ -557,7 +570,8 @@ struct FContentRegistry::FImpl {
     FString Why;
     auto Missing = [&](const FString& Reason) -> UPackage* {
       if (OutWhy) *OutWhy = Reason;
-      else WarnOnce(LoadFlags, FString::Printf("Failed to load the package '%s': %s", Filename ? Filename : "", *Reason));
+      else
+        WarnOnce(LoadFlags, FString::Printf("Failed to load the package '%s': %s", Filename ? Filename : "", *Reason));
       return nullptr;
     };
     if (!Filename || !*Filename) return Missing("no package was named");
@@ -570,7 +584,8 @@ struct FContentRegistry::FImpl {
       if (GFileManager->FileExists(Filename)) ExplicitFile = File;
     }
     FString Reason;
-    if (!UObject::IsValidObjectName(*Name, &Reason)) return Missing(FString::Printf("'%s' is not a package name: %s", *Name, *Reason));
+    if (!UObject::IsValidObjectName(*Name, &Reason))
+      return Missing(FString::Printf("'%s' is not a package name: %s", *Name, *Reason));
 
     UPackage* Package = InOuter;
     if (!Package) {
@@ -656,7 +671,8 @@ struct FContentRegistry::FImpl {
     Path.TrimTrailing();
     // Class'Path' as text imports write it.
     const INT Quote = Path.InStr("'");
-    if (Quote != INDEX_NONE && Path.EndsWith("'") && Path.Len() > Quote + 1) Path = Path.Mid(Quote + 1, Path.Len() - Quote - 2);
+    if (Quote != INDEX_NONE && Path.EndsWith("'") && Path.Len() > Quote + 1)
+      Path = Path.Mid(Quote + 1, Path.Len() - Quote - 2);
     if (Path.IsEmpty() || Path == "None") return nullptr;
     if (InOuter && InOuter != ANY_PACKAGE) Path = InOuter->GetPathName() + "." + Path;
 
@@ -673,12 +689,13 @@ struct FContentRegistry::FImpl {
     const TArray<FString> Parts = SplitPath(Path);
     if (Parts.Num() == 0) return Missing("it is not an object path");
     if (Parts.Num() == 1) {
-      UObject* Found = UObject::StaticFindObjectFast(nullptr, nullptr, FName(*Path, FNAME_Find));
-      if (!Found) Found = UObject::StaticFindObject(Class, ANY_PACKAGE, *Path);
-      if (Found) return Checked(Found);
+      // A single name is a package, or any object of the class by that name.
       if (Class != UObject::StaticClass() && !Class->IsChildOf(UPackage::StaticClass())) {
+        if (UObject* Found = UObject::StaticFindObject(Class, ANY_PACKAGE, *Path)) return Found;
         return Missing("a path names its package first (Package.Object)");
       }
+      if (UObject* Found = UObject::StaticFindObjectFast(nullptr, nullptr, FName(*Path, FNAME_Find)))
+        return Checked(Found);
       FString Why;
       UPackage* Package = LoadPackage(nullptr, Filename ? Filename : *Path, LoadFlags, &Why);
       return Package ? Checked(Package) : Missing(Why);
@@ -815,11 +832,13 @@ UClass* FContentRegistry::LoadClass(UClass* BaseClass, UObject* InOuter, const T
   // A class renamed since: its redirect first, as content gets it.
   const FName Short(*LastPart(Text), FNAME_Find);
   const FName Redirect = Short.IsNone() ? FName() : FindClassRedirect(Short);
-  if (!Redirect.IsNone()) Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, *Redirect.ToString()));
+  if (!Redirect.IsNone())
+    Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, *Redirect.ToString()));
   FString Why;
   if (!Class) Class = Cast<UClass>(Impl->LoadObject(UClass::StaticClass(), InOuter, Text, Filename, LOAD_NoWarn, &Why));
   if (!Class) {
-    Impl->WarnOnce(LoadFlags, FString::Printf("Failed to load the class '%s': %s", *Text, Why.IsEmpty() ? "there is none" : *Why));
+    Impl->WarnOnce(LoadFlags,
+                   FString::Printf("Failed to load the class '%s': %s", *Text, Why.IsEmpty() ? "there is none" : *Why));
     return nullptr;
   }
   if (!Class->IsChildOf(BaseClass)) {

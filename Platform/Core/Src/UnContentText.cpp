@@ -59,7 +59,8 @@ INT OpenBrackets(std::string_view Text, INT Depth) {
     const TCHAR C = Text[i];
     if (bQuoted) {
       if (C == '\\') ++i;
-      else if (C == '"') bQuoted = FALSE;
+      else if (C == '"')
+        bQuoted = FALSE;
     } else if (C == '"') {
       bQuoted = TRUE;
     } else if (C == '(') {
@@ -122,7 +123,8 @@ public:
     }
     if (Error.empty()) {
       if (PendingHeader) Fail(PendingHeaderLine, "the object has no body: '{' expected after its header");
-      else if (!Open.empty()) Fail(Open.back().Line, "the object opened here is never closed with '}'");
+      else if (!Open.empty())
+        Fail(Open.back().Line, "the object opened here is never closed with '}'");
     }
     if (Error.empty()) return TRUE;
     OutError = FString(Error);
@@ -171,8 +173,8 @@ private:
     const std::vector<std::string_view> Words = SplitBlanks(Line);
     const UBOOL bObject = EqualsNoCase(Words[0], "object");
     const UBOOL bDefaults = EqualsNoCase(Words[0], "defaults");
-    const UBOOL bAssignment = Line.find('=') != std::string_view::npos &&
-                              Trim(Line.substr(Words[0].size())).starts_with("=");
+    const UBOOL bAssignment =
+        Line.find('=') != std::string_view::npos && Trim(Line.substr(Words[0].size())).starts_with("=");
     if ((bObject || bDefaults) && !bAssignment) return ParseHeader(Line, bDefaults);
     return ParseValue(Index, Line);
   }
@@ -244,7 +246,8 @@ private:
 
   UBOOL ParseOption(std::string_view Word, EObjectFlags& Flags, FString& Archetype) {
     const size_t Equals = Word.find('=');
-    if (Equals == std::string_view::npos) return Fail("'" + std::string(Word) + "' is not an option (archetype=, flags=)");
+    if (Equals == std::string_view::npos)
+      return Fail("'" + std::string(Word) + "' is not an option (archetype=, flags=)");
     const std::string_view Key = Word.substr(0, Equals);
     const std::string_view Value = Word.substr(Equals + 1);
     if (Value.empty()) return Fail("the option " + std::string(Key) + " has no value");
@@ -282,7 +285,8 @@ private:
     std::string Value(Trim(Line.substr(Equals + 1)));
     INT Depth = OpenBrackets(Value, 0);
     while (Depth > 0) {
-      if (++Index >= Lines.size()) return Fail(ValueLine, "the '(' of the value of " + std::string(Name) + " never closes");
+      if (++Index >= Lines.size())
+        return Fail(ValueLine, "the '(' of the value of " + std::string(Name) + " never closes");
       LineNumber = (INT)Index + 1;
       const std::string_view More = Trim(Lines[Index]);
       Value += More;

@@ -17,7 +17,8 @@ namespace {
 
 std::vector<BYTE> ToVector(const TArray<BYTE>& Bytes) { return std::vector<BYTE>(Bytes.begin(), Bytes.end()); }
 
-template <class T> void Fill(FUntypedBulkData& Data, const std::vector<T>& Values) {
+template <class T>
+void Fill(FUntypedBulkData& Data, const std::vector<T>& Values) {
   T* Elements = static_cast<T*>(Data.Lock(LOCK_READ_WRITE));
   EXPECT_EQ(Elements, nullptr);
   Elements = static_cast<T*>(Data.Realloc((INT)Values.size()));
@@ -25,7 +26,8 @@ template <class T> void Fill(FUntypedBulkData& Data, const std::vector<T>& Value
   Data.Unlock();
 }
 
-template <class T> std::vector<T> Contents(FUntypedBulkData& Data) {
+template <class T>
+std::vector<T> Contents(FUntypedBulkData& Data) {
   const T* Elements = static_cast<const T*>(Data.Lock(LOCK_READ_ONLY));
   std::vector<T> Result(Elements, Elements + Data.GetElementCount());
   Data.Unlock();
@@ -33,7 +35,8 @@ template <class T> std::vector<T> Contents(FUntypedBulkData& Data) {
 }
 
 // The report of the fatal error Body raises; empty when it raises none.
-template <class FBody> std::string FatalReport(FBody&& Body) {
+template <class FBody>
+std::string FatalReport(FBody&& Body) {
   FScopedErrorCapture Capture;
   try {
     Body();
@@ -100,7 +103,8 @@ TEST(BulkData, RoundTripsKeepTheElementsWhateverTheFlags) {
     EXPECT_TRUE(Reader.AtEnd()) << Case.Flags;
     EXPECT_EQ(Loaded.GetSavedBulkDataFlags(), Case.Flags);
     EXPECT_EQ(Loaded.GetElementCount(), (INT)Case.Count);
-    EXPECT_EQ(Contents<BYTE>(Loaded), std::vector<BYTE>(Pattern.begin(), Pattern.begin() + (PTRINT)Case.Count)) << Case.Flags;
+    EXPECT_EQ(Contents<BYTE>(Loaded), std::vector<BYTE>(Pattern.begin(), Pattern.begin() + (PTRINT)Case.Count))
+        << Case.Flags;
   }
 }
 
@@ -135,20 +139,26 @@ TEST(BulkData, LockRulesAreEnforced) {
     const char* Report;
   };
   const FCase Cases[] = {
-      {"lock twice", [](FByteBulkData& D) {
+      {"lock twice",
+       [](FByteBulkData& D) {
          D.Lock(LOCK_READ_ONLY);
          D.Lock(LOCK_READ_ONLY);
-       }, "locked again"},
+       },
+       "locked again"},
       {"unlock unlocked", [](FByteBulkData& D) { D.Unlock(); }, "was not locked"},
-      {"resize under a read lock", [](FByteBulkData& D) {
+      {"resize under a read lock",
+       [](FByteBulkData& D) {
          D.Lock(LOCK_READ_ONLY);
          D.Realloc(4);
-       }, "locked for writing"},
+       },
+       "locked for writing"},
       {"resize unlocked", [](FByteBulkData& D) { D.Realloc(4); }, "locked for writing"},
-      {"negative size", [](FByteBulkData& D) {
+      {"negative size",
+       [](FByteBulkData& D) {
          D.Lock(LOCK_READ_WRITE);
          D.Realloc(-1);
-       }, "cannot hold -1"},
+       },
+       "cannot hold -1"},
       {"unknown lock", [](FByteBulkData& D) { D.Lock(3); }, "cannot be locked with flags 3"},
       {"serialise locked",
        [](FByteBulkData& D) {
@@ -164,10 +174,12 @@ TEST(BulkData, LockRulesAreEnforced) {
          FByteBulkData Copy(D);
        },
        "copied while it is locked"},
-      {"remove locked", [](FByteBulkData& D) {
+      {"remove locked",
+       [](FByteBulkData& D) {
          D.Lock(LOCK_READ_WRITE);
          D.RemoveBulkData();
-       }, "removed while it is locked"},
+       },
+       "removed while it is locked"},
   };
   for (const FCase& Case : Cases) {
     FByteBulkData Data;
@@ -196,9 +208,9 @@ TEST(BulkData, DamagedStreamsLoadAsEmptyWithTheError) {
     return Bytes;
   };
   std::vector<TArray<BYTE>> Damaged;
-  Damaged.push_back(Header(0, -1, 0));                 // negative count
-  Damaged.push_back(Header(0, 4, 3));                  // size not the count's
-  Damaged.push_back(Header(0, 1000, 1000));            // more than the archive holds
+  Damaged.push_back(Header(0, -1, 0));       // negative count
+  Damaged.push_back(Header(0, 4, 3));        // size not the count's
+  Damaged.push_back(Header(0, 1000, 1000));  // more than the archive holds
   Damaged.push_back(Header(0, 0x7FFFFFFF, 0x7FFFFFFF));
   Damaged.push_back(Header(BULKDATA_SerializeCompressedZLIB, 0, 4));
   TArray<BYTE> Cut = Good;
@@ -236,7 +248,8 @@ TEST_F(BulkDataObjectTest, AnObjectsBulkDataTravelsWithItAndCollectionIgnoresIt)
   EXPECT_EQ(Target->Value, 6);
   EXPECT_EQ(Contents<BYTE>(Target->Payload), (std::vector<BYTE>{9, 8, 7}));
 
-  UPackageTestAsset* Copy = Cast<UPackageTestAsset>(UObject::StaticDuplicateObject(Source, INVALID_OBJECT, TEXT("BulkCopy")));
+  UPackageTestAsset* Copy =
+      Cast<UPackageTestAsset>(UObject::StaticDuplicateObject(Source, INVALID_OBJECT, TEXT("BulkCopy")));
   ASSERT_TRUE(Copy);
   EXPECT_EQ(Contents<BYTE>(Copy->Payload), (std::vector<BYTE>{9, 8, 7}));
   Source->AddToRoot();

@@ -5,9 +5,9 @@
 #include "UnContentText.h"
 #include "UnOutputDevice.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,9 +75,31 @@ TEST_F(ContentTest, AnObjectFromAFileHasItsArchetypeValuesSubObjectAndAReference
   EXPECT_EQ(Target->GetOutermost()->GetFileName().GetStdString(), FilePath("prog_gp_other.content"));
   EXPECT_EQ(Settings->GetOutermost()->GetFileName().GetStdString(), FilePath("Settings/Prog_GP_Test.content"));
   // The other package finished inside this one's load; each object's PostLoad came after its values.
-  EXPECT_EQ(PostLoadLog(), (std::vector<std::string>{"Prog_GP_Other.Target 9", "Prog_GP_Test.Base 2",
-                                                     "Prog_GP_Test.Settings 5", "Prog_GP_Test.Settings:Rule 1",
-                                                     "Prog_GP_Test.Settings:Rule.Leaf 1"}));
+  EXPECT_EQ(PostLoadLog(),
+            (std::vector<std::string>{"Prog_GP_Other.Target 9", "Prog_GP_Test.Base 2", "Prog_GP_Test.Settings 5",
+                                      "Prog_GP_Test.Settings:Rule 1", "Prog_GP_Test.Settings:Rule.Leaf 1"}));
+}
+
+TEST_F(ContentTest, AFileOutsideTheContentFoldersLoadsByItsPath) {
+  FTestFolder Outside;
+  Outside.Write("Loose.content", "object PackageTestAsset A {\n  Value = 4\n}\n");
+  EXPECT_FALSE(Registry().PackageFileExists(TEXT("Loose")));
+  const std::string Path = Outside / "Loose.content";
+  UPackage* Package = UObject::LoadPackage(nullptr, Path.c_str(), LOAD_None);
+  ASSERT_TRUE(Package);
+  EXPECT_EQ(Package->GetName(), "Loose");
+  EXPECT_EQ(Package->GetFileName().GetStdString(), Path);
+  UPackageTestAsset* A = LoadAsset(TEXT("Loose.A"));
+  ASSERT_TRUE(A);
+  EXPECT_EQ(A->Value, 4);
+  // Collected and asked for again, it comes back from the same file.
+  Package->AddToRoot();
+  UObject::CollectGarbage();
+  EXPECT_FALSE(FindObject<UPackageTestAsset>(ANY_PACKAGE, TEXT("Loose.A")));
+  A = LoadAsset(TEXT("Loose.A"));
+  ASSERT_TRUE(A);
+  EXPECT_EQ(A->Value, 4);
+  Package->RemoveFromRoot();
 }
 
 TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
@@ -101,7 +123,8 @@ TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
       {"object PackageTestAsset A {\n  Bad Name = 1\n}\n", "(2): 'Bad Name' is not a property name"},
       {"object PackageTestAsset A {\n  Numbers = (1,\n  2\n}\n", "(2): the '(' of the value of Numbers never closes"},
       {"object PackageTestAsset A {\n  Numbers = 1)\n}\n", "(2): the value of Numbers has a ')' without its '('"},
-      {"object PackageTestAsset A {\n  object PackageTestAsset B.C {}\n}\n", "(2): a sub-object's name is a plain name"},
+      {"object PackageTestAsset A {\n  object PackageTestAsset B.C {}\n}\n",
+       "(2): a sub-object's name is a plain name"},
       {"object PackageTestAsset A {}\n\nobject PackageTestChild a {}\n", "(3): a is already defined at line 1"},
       {"object PackageTestAsset A {\n  defaults PackageTestAsset {}\n}\n", "(2): defaults cannot be inside an object"},
       {"defaults PackageTestAsset archetype=X {}\n", "(1): defaults take no options"},
@@ -112,7 +135,8 @@ TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
     WriteContent(Name + ".content", Case.Text);
     FScopedLogCapture Log;
     EXPECT_FALSE(UObject::LoadPackage(nullptr, Name.c_str(), LOAD_None)) << Case.Text;
-    EXPECT_TRUE(Log.Contains((FilePath(Name + ".content") + Case.Error).c_str())) << Case.Text << "\n" << *Log.GetText();
+    EXPECT_TRUE(Log.Contains((FilePath(Name + ".content") + Case.Error).c_str())) << Case.Text << "\n"
+                                                                                  << *Log.GetText();
     EXPECT_FALSE(FindObject<UPackage>(nullptr, Name.c_str())) << Case.Text;
     // Objects asked for in it fail as well, and the file is reported once.
     EXPECT_FALSE(LoadAsset(*(FString(Name.c_str()) + ".A"), LOAD_NoWarn));
@@ -122,23 +146,24 @@ TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
 
 TEST_F(ContentTest, BadValuesAndObjectsAreSkippedWithTheirLineAndTheRestLoads) {
   WriteContent("Faults.content",
-               "object PackageTestAsset Good {\n"             // 1
-               "  Value = 3\n"                                  // 2
-               "  Nope = 1\n"                                   // 3
-               "  Value = twelve\n"                             // 4
-               "  Slots[3] = 1\n"                               // 5
-               "  Offset = (X=1.0) junk\n"                      // 6
-               "  Numbers = (7,8,x)\n"                          // 7
-               "  Ref = Faults.Nowhere\n"                       // 8
-               "  Label = Kept\n"                               // 9
-               "}\n"                                            // 10
-               "object NoSuchClass Orphan {\n"                  // 11
-               "  object PackageTestAsset Inside {}\n"          // 12
-               "}\n"                                            // 13
-               "object PackageTestAsset Copy archetype=Faults.Missing {}\n"  // 14
+               "object PackageTestAsset Good {\n"                                           // 1
+               "  Value = 3\n"                                                              // 2
+               "  Nope = 1\n"                                                               // 3
+               "  Value = twelve\n"                                                         // 4
+               "  Slots[3] = 1\n"                                                           // 5
+               "  Offset = (X=1.0) junk\n"                                                  // 6
+               "  Numbers = (7,8,x)\n"                                                      // 7
+               "  Ref = Faults.Nowhere\n"                                                   // 8
+               "  Label = Kept\n"                                                           // 9
+               "}\n"                                                                        // 10
+               "object NoSuchClass Orphan {\n"                                              // 11
+               "  object PackageTestAsset Inside {}\n"                                      // 12
+               "}\n"                                                                        // 13
+               "object PackageTestAsset Copy archetype=Faults.Missing {}\n"                 // 14
                "object PackageTestAsset Wrong archetype=PackageTest.PackageTestAsset {}\n"  // 15
-               "object Package Plain {}\n"                      // 16
-               "object PackageTestAsset Plain.Grouped {}\n");  // 17
+               "object Package Plain {}\n"                                                  // 16
+               "object PackageTestAsset Plain.Grouped {}\n"                                 // 17
+               "object Class Fake {}\n");                                                   // 18
   FScopedLogCapture Log;
   UPackageTestAsset* Good = LoadAsset(TEXT("Faults.Good"));
   ASSERT_TRUE(Good) << *Log.GetText();
@@ -167,6 +192,7 @@ TEST_F(ContentTest, BadValuesAndObjectsAreSkippedWithTheirLineAndTheRestLoads) {
       "(12): Orphan.Inside is not loaded: its outer Orphan is not loaded",
       "(14): Copy is not loaded: its archetype Faults.Missing cannot be loaded: Faults has no object Missing",
       "(15): Wrong is not loaded: its archetype PackageTest.PackageTestAsset is a Class, not a PackageTestAsset",
+      "(18): Fake is not loaded: content cannot make a Class",
   };
   for (const std::string& Line : Expected) {
     EXPECT_TRUE(Log.Contains((File + Line).c_str())) << Line << "\n" << *Log.GetText();
@@ -210,15 +236,16 @@ TEST_F(ContentTest, ArchetypeCyclesAndDeepChainsAreRefusedAndReferenceCyclesReso
 TEST_F(ContentTest, ParsingKeepsWhatWasWrittenAndBadTextNeverReadsOutOfBounds) {
   FContentPackage Package(TEXT("Parsed"));
   FString Error;
-  ASSERT_TRUE(appParseContentText("; comment\r\n"
-                                  "OBJECT PackageTestAsset Group.A archetype=Other.B flags=public\r\n"
-                                  "{\r\n"
-                                  "  object = None\r\n"
-                                  "  Offset = (X=1,\r\n"
-                                  "            Y=\"(\")\r\n"
-                                  "}\r\n"
-                                  "Defaults PackageTest.PackageTestAsset {}",
-                                  "Parsed.content", Package, Error))
+  ASSERT_TRUE(
+      appParseContentText("; comment\r\n"
+                          "OBJECT PackageTestAsset Group.A archetype=Other.B flags=public\r\n"
+                          "{\r\n"
+                          "  object = None\r\n"
+                          "  Offset = (X=1,\r\n"
+                          "            Y=\"(\")\r\n"
+                          "}\r\n"
+                          "Defaults PackageTest.PackageTestAsset {}",
+                          "Parsed.content", Package, Error))
       << *Error;
   ASSERT_EQ(Package.Num(), 2);
   const FContentObject& A = Package.Get(0);
@@ -236,7 +263,8 @@ TEST_F(ContentTest, ParsingKeepsWhatWasWrittenAndBadTextNeverReadsOutOfBounds) {
   EXPECT_EQ(Package.Get(1).ClassName, "PackageTest.PackageTestAsset");
 
   // Random bytes and cut-off texts fail or parse; they never crash.
-  const std::string Sample = "object PackageTestAsset A flags=Public {\n  Numbers = ((1,2),\"x(\\\")\")\n  object B C {}\n}\n";
+  const std::string Sample =
+      "object PackageTestAsset A flags=Public {\n  Numbers = ((1,2),\"x(\\\")\")\n  object B C {}\n}\n";
   for (size_t Cut = 0; Cut <= Sample.size(); ++Cut) {
     FContentPackage Part(TEXT("Part"));
     appParseContentText(Sample.substr(0, Cut).c_str(), "Part", Part, Error);

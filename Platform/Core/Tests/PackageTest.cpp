@@ -77,10 +77,17 @@ TEST_F(PackageTest, ThePackageFileQuestionIgnoresCaseAndKnowsNoLocalisedPackages
     bool bExists;
   };
   const FCase Cases[] = {
-      {TEXT("Startup"), true},         {TEXT("STARTUP"), true},         {TEXT("prog_gp_settings"), true},
-      {TEXT("InCode"), true},          {TEXT("incode"), true},          {TEXT("Startup_LOC"), false},
-      {TEXT("GloamGame_LOC"), false},  {TEXT("PlatformManagerPC"), false}, {TEXT("NotContent"), false},
-      {TEXT("Core"), false},           {TEXT(""), false},
+      {TEXT("Startup"), true},
+      {TEXT("STARTUP"), true},
+      {TEXT("prog_gp_settings"), true},
+      {TEXT("InCode"), true},
+      {TEXT("incode"), true},
+      {TEXT("Startup_LOC"), false},
+      {TEXT("GloamGame_LOC"), false},
+      {TEXT("PlatformManagerPC"), false},
+      {TEXT("NotContent"), false},
+      {TEXT("Core"), false},
+      {TEXT(""), false},
       // A path or an extension is not part of the name.
       {TEXT("../x/Startup.content"), true},
   };
@@ -125,8 +132,10 @@ TEST_F(PackageTest, MissingObjectsGiveNullAndOneWarning) {
     const TCHAR* Warning;
   };
   const FCase Cases[] = {
-      {TEXT("Absent.Asset"), TEXT("Failed to load 'PackageTestAsset Absent.Asset': there is no package file for Absent")},
-      {TEXT("Present.Missing"), TEXT("Failed to load 'PackageTestAsset Present.Missing': Present has no object Missing")},
+      {TEXT("Absent.Asset"),
+       TEXT("Failed to load 'PackageTestAsset Absent.Asset': there is no package file for Absent")},
+      {TEXT("Present.Missing"),
+       TEXT("Failed to load 'PackageTestAsset Present.Missing': Present has no object Missing")},
       {TEXT("Present.Thing"), TEXT("Failed to load 'PackageTestAsset Present.Thing': it is a TestThing")},
       {TEXT("Present..Asset"), TEXT("it is not an object path")},
       {TEXT("Loose"), TEXT("a path names its package first")},
@@ -155,13 +164,15 @@ TEST_F(PackageTest, MissingObjectsGiveNullAndOneWarning) {
 
 TEST_F(PackageTest, APackageWithoutContentIsStillLoadable) {
   // A native package and one made in code load as they are.
-  EXPECT_EQ(UObject::LoadPackage(nullptr, TEXT("PackageTest"), LOAD_None), FindObject<UPackage>(nullptr, TEXT("PackageTest")));
+  EXPECT_EQ(UObject::LoadPackage(nullptr, TEXT("PackageTest"), LOAD_None),
+            FindObject<UPackage>(nullptr, TEXT("PackageTest")));
   UPackage* Made = UPackage::CreatePackage(TEXT("MadeInCode"));
   UPackageTestAsset* Asset = ConstructObject<UPackageTestAsset>(Made, FName(TEXT("Asset")));
   EXPECT_EQ(UObject::LoadPackage(nullptr, TEXT("MadeInCode"), LOAD_None), Made);
   EXPECT_EQ(LoadAsset(TEXT("MadeInCode.Asset")), Asset);
   // Classes are found by path too; a name of another kind is refused.
-  EXPECT_EQ(LoadClass<UPackageTestAsset>(nullptr, TEXT("PackageTest.PackageTestChild")), UPackageTestChild::StaticClass());
+  EXPECT_EQ(LoadClass<UPackageTestAsset>(nullptr, TEXT("PackageTest.PackageTestChild")),
+            UPackageTestChild::StaticClass());
   FScopedLogCapture Log;
   EXPECT_FALSE(LoadClass<UPackageTestChild>(nullptr, TEXT("PackageTest.PackageTestAsset")));
   EXPECT_TRUE(Log.Contains(TEXT("PackageTestAsset is not a PackageTestChild")));
@@ -191,7 +202,8 @@ TEST_F(PackageTest, ClassRedirectsApplyToLoadedObjects) {
   FScopedLogCapture Log;
   Define(TEXT("RenamedDefaults")).AddDefaults(TEXT("OldInstanceAsset")).Set(TEXT("Value"), TEXT("4"));
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("RenamedDefaults"), LOAD_None));
-  EXPECT_TRUE(Log.Contains(TEXT("package RenamedDefaults: defaults of OldInstanceAsset are not loaded: there is no class")));
+  EXPECT_TRUE(
+      Log.Contains(TEXT("package RenamedDefaults: defaults of OldInstanceAsset are not loaded: there is no class")));
   EXPECT_EQ(GetDefault<UPackageTestChild>()->Value, 1);
 }
 
@@ -221,7 +233,10 @@ TEST_F(PackageTest, DefaultsReachSubclassesThatDoNotSetTheirOwn) {
 
   // A later block for the base reaches the subclasses, except where their own block speaks.
   FScopedLogCapture Log;
-  Define(TEXT("MoreDefaults")).AddDefaults(UPackageTestDefaults::StaticClass()).Set(TEXT("Other"), TEXT("12")).Set(TEXT("Nope"), TEXT("1"));
+  Define(TEXT("MoreDefaults"))
+      .AddDefaults(UPackageTestDefaults::StaticClass())
+      .Set(TEXT("Other"), TEXT("12"))
+      .Set(TEXT("Nope"), TEXT("1"));
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("MoreDefaults"), LOAD_None));
   EXPECT_EQ(Base->Other, 12);
   EXPECT_EQ(GrandChild->Other, 20);
@@ -255,7 +270,8 @@ TEST_F(PackageTest, LoadedObjectsLiveWhileRootedAndAreMadeAgainWhenAskedForAfter
 
   Loaded->RemoveFromRoot();
   UObject::CollectGarbage();
-  for (const TCHAR* Path : {TEXT("GCMain"), TEXT("GCMain.Holder"), TEXT("GCMain.Holder.Part"), TEXT("GCOther.Target")}) {
+  for (const TCHAR* Path :
+       {TEXT("GCMain"), TEXT("GCMain.Holder"), TEXT("GCMain.Holder.Part"), TEXT("GCOther.Target")}) {
     EXPECT_FALSE(UObject::StaticFindObject(nullptr, ANY_PACKAGE, Path)) << Path;
   }
   PostLoadLog().clear();
