@@ -176,7 +176,8 @@ public:
 
   // Loading from content (UnPackage.h, UnContentRegistry.h). LoadPackage loads the package named
   // by Filename (a package name or a content file's path) into InOuter (null: the top-level
-  // package of that name); null when it has no content. StaticLoadObject finds the object at
+  // package of that name); a package in memory without content is returned as it is; null when
+  // there is neither, or its content file is malformed. StaticLoadObject finds the object at
   // the path (relative to InOuter when given), loading its package on demand; a missing object,
   // or one that is not a Class, gives null and a warning (once per path, none with LOAD_NoWarn).
   // Sandbox and reconciliation are accepted for the engine's callers: objects are always found
