@@ -203,6 +203,7 @@ private:
       if (Words.size() > 2) return Fail("defaults take no options ('" + std::string(Words[2]) + "')");
       Object = &Package.AddDefaults(*FString(std::string(Words[1])), LineNumber);
     } else {
+      if (!Open.empty() && Open.back().Object->bDefaults) return Fail("defaults have no sub-objects");
       const std::string Name(Words[2]);
       if (!CheckPath(Name)) return FALSE;
       const std::string Path = Open.empty() ? Name : std::string(*Open.back().Object->Path) + "." + Name;

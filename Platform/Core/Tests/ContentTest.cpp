@@ -128,6 +128,7 @@ TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
       {"object PackageTestAsset A {}\n\nobject PackageTestChild a {}\n", "(3): a is already defined at line 1"},
       {"object PackageTestAsset A {\n  defaults PackageTestAsset {}\n}\n", "(2): defaults cannot be inside an object"},
       {"defaults PackageTestAsset archetype=X {}\n", "(1): defaults take no options"},
+      {"defaults PackageTestAsset\n{\n  object PackageTestAsset B {}\n}\n", "(3): defaults have no sub-objects"},
   };
   INT Index = 0;
   for (const FCase& Case : Cases) {
