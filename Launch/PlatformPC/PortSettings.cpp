@@ -1,10 +1,16 @@
 #include "PortSettings.h"
 
+#include "PdApp.h"
+#include "PdMonitor.h"
+#include "UnSync.h"
 #include "WinError.h"
+#include "WinMonitor.h"
 #include "WinRegistry.h"
+#include "WinWindow.h"
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -396,7 +402,193 @@ void GetFovCorrectionRange(FLOAT& _Min, FLOAT& _Max) {
   _Max = 20.0f;
 }
 
+const PdMonitor& GetPortMonitor(DWORD _Index) {
+  const TArray<PdMonitor>& Monitors = GetPortMonitors();
+  if (Monitors.Num() == 0) {
+    // Asked before the display search ran: answer as the search would on a machine without outputs.
+    static const PdMonitor Fallback = MakeFallbackPortMonitor();
+    return Fallback;
+  }
+  const DWORD Last = (DWORD)Monitors.Num() - 1;
+  return Monitors((INT)(_Index < Last ? _Index : Last));
+}
+
+INT FindPortMonitorOfWindow() {
+  const HMONITOR Monitor = MonitorFromWindow(GetPortWindowHandle(), MONITOR_DEFAULTTONULL);
+  // The fallback monitor has no handle: a window on no screen must not find it.
+  if (!Monitor) return -1;
+  const TArray<PdMonitor>& Monitors = GetPortMonitors();
+  for (INT Index = 0; Index < Monitors.Num(); ++Index) {
+    if (Monitors(Index).mMonitor == Monitor) return Index;
+  }
+  return -1;
+}
+
+namespace {
+
+// A computed pixel coordinate as a whole pixel, rounded up; false when it is no number of pixels
+// (an aspect so extreme that the arithmetic ran out of range).
+bool CeilToPixels(FLOAT _Value, INT& _Pixels) {
+  const FLOAT Rounded = std::ceil(_Value);
+  if (!(Rounded >= -2147483648.0f && Rounded < 2147483648.0f)) return false;
+  _Pixels = (INT)Rounded;
+  return true;
+}
+
+}  // namespace
+
+PdRenderRect ComputeWideHudRect(const PdRenderRect& _Region) {
+  const FLOAT Aspect = _Region.Aspect;
+  // A region not found reads as all zeros: nothing to fit, and the divisions below would be 0 / 0.
+  if (_Region.Width <= 0 || _Region.Height <= 0 || !(Aspect > 0.0f) || !std::isfinite(Aspect)) return _Region;
+
+  const FLOAT Wide = 1.7777778f;
+  const FLOAT Width = (FLOAT)_Region.Width;
+  const FLOAT Height = (FLOAT)_Region.Height;
+  // The pixel aspect correction: heights scaled by it are in the same units as widths.
+  const FLOAT K = Width / Height / Aspect;
+  FLOAT ScaledHeight = Height * K;
+  FLOAT ScaledY = (FLOAT)_Region.Y * K;
+  FLOAT X = (FLOAT)_Region.X;
+  FLOAT NewWidth = Width;
+  if (Aspect < Wide) {
+    const FLOAT Excess = ScaledHeight - Width * 0.5625f;
+    ScaledHeight -= Excess;
+    ScaledY += Excess * 0.5f;
+  } else if (Aspect > Wide) {
+    const FLOAT Excess = Width - ScaledHeight * Wide;
+    X = X + Excess * 0.5f;
+    NewWidth = Width - Excess;
+  }
+
+  PdRenderRect Result = _Region;
+  if (!CeilToPixels(X, Result.X) || !CeilToPixels(NewWidth, Result.Width) || !CeilToPixels(ScaledY / K, Result.Y) ||
+      !CeilToPixels(ScaledHeight / K, Result.Height)) {
+    return _Region;
+  }
+  Result.Aspect = Aspect;
+  return Result;
+}
+
 // ---- running state ----
+
+void GetPortResolution(INT& _Width, INT& _Height) {
+  const PdRenderRect BackBuffer = GetStoredLayout().BackBuffer;
+  _Width = BackBuffer.Width;
+  _Height = BackBuffer.Height;
+}
+
+ID3D11Device* GetPortD3DDevice() { return GPdApp.mDevice; }
+ID3D11DeviceContext* GetPortD3DContext() { return GPdApp.mContext; }
+MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
+bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
+HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
+
+DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }
+
+void SignalPortRenderThreadStart() { PdApp_GetRenderThreadStartEvent().Trigger(); }
+
+bool IsPortWindowFocused() {
+  return GPdApp.mActive.load() && GPdApp.mNonClientActive.load() && !GPdApp.mMinimized.load() &&
+         !GPdApp.mInSizeMove.load();
+}
+
+bool TestAndSetAltEnterPending() {
+  FScopeLock Lock(&PdApp_GetMessageLock());
+  const bool bWasPending = GPdApp.mAltEnterPending;
+  GPdApp.mAltEnterPending = true;
+  return bWasPending;
+}
+
+void UpdatePortCursor() {
+  const bool bFocused = IsPortWindowFocused();
+  const bool bShow = bFocused ? GPdApp.mCursorVisible.load() : true;
+  const bool bClip = bFocused && GPdApp.mClipCursor.load();
+
+  if (bShow) {
+    while (ShowCursor(true) < 0) {
+    }
+  } else {
+    while (ShowCursor(false) >= 0) {
+    }
+  }
+
+  const HWND Window = GetPortWindowHandle();
+  RECT Client;
+  POINT TopLeft;
+  POINT BottomRight;
+  if (bClip && GetClientRect(Window, &Client)) {
+    TopLeft.x = Client.left;
+    TopLeft.y = Client.top;
+    BottomRight.x = Client.right;
+    BottomRight.y = Client.bottom;
+    ClientToScreen(Window, &TopLeft);
+    ClientToScreen(Window, &BottomRight);
+    RECT Screen;
+    Screen.left = TopLeft.x;
+    Screen.top = TopLeft.y;
+    Screen.right = BottomRight.x;
+    Screen.bottom = BottomRight.y;
+    ClipCursor(&Screen);
+  } else {
+    ClipCursor(nullptr);
+  }
+}
+
+void RequestPortCursorUpdate() {
+  const PortSettings Settings = GetPortSettings();
+  const bool bExclusive = Settings.Fullscreen && Settings.ExclusiveFullscreen;
+  GPdApp.mClipCursor = !GPdApp.mCursorVisible.load() || bExclusive;
+  PostMessage(GetPortWindowHandle(), PdApp_CursorMessage, 0, 0);
+}
+
+INT GetPortBackBufferCount() { return GPdApp.mPresentImageCount; }
+
+PdPresentImage* GetPortBackBuffer(INT _Index) {
+  const INT Index = _Index < 0 ? GPdApp.mCurrentPresentImage : _Index;
+  // An index past the chain (or a chain not yet made) has no image.
+  if (Index < 0 || Index >= GPdApp.mPresentImageCount || Index >= PdApp_MaxPresentImages) return nullptr;
+  return GPdApp.mPresentImages[Index];
+}
+
+bool HasPortFullscreenOwnership() { return GPdApp.mFullscreenOwnership.load(); }
+
+PdTargetTexture* GetPortTarget(bool _bMain) { return _bMain ? GPdApp.mMainTarget : GPdApp.mEyeTarget; }
+PdTargetView* GetPortTargetView(bool _bMain) { return _bMain ? GPdApp.mMainTargetView : GPdApp.mEyeTargetView; }
+
+namespace {
+
+// A spanning group's count of displays along one side: its size over one display's, rounded.
+INT SpanCount(const PdDisplayMode& _Group, DWORD _Total, DWORD _One) {
+  if (_Group.MultiDisplayKind == PdMultiDisplay_None) return 1;
+  // A group without a primary size is malformed; count it as one display rather than divide by 0.
+  if (_One == 0) return 1;
+  return (INT)((FLOAT)_Total / (FLOAT)_One + 0.5f);
+}
+
+}  // namespace
+
+INT GetSpanColumns(const PdDisplayMode& _Group) {
+  return SpanCount(_Group, _Group.SurfaceWidth, _Group.PrimaryWidth);
+}
+
+INT GetSpanRows(const PdDisplayMode& _Group) {
+  return SpanCount(_Group, _Group.SurfaceHeight, _Group.PrimaryHeight);
+}
+
+bool RefreshPortSpanningMode() {
+  const PortSettings Settings = GetPortSettings();
+  const DWORD Width = Settings.Fullscreen ? Settings.FullscreenWidth : Settings.WindowWidth;
+  const DWORD Height = Settings.Fullscreen ? Settings.FullscreenHeight : Settings.WindowHeight;
+  const TArray<PdDisplayMode> Resolutions = GetResolutions(GetPortMonitor(Settings.Monitor), false, false);
+  bool bSpanning = false;
+  for (INT Index = 0; Index < Resolutions.Num() && !bSpanning; ++Index) {
+    const PdDisplayMode& Mode = Resolutions(Index);
+    bSpanning = Mode.MultiDisplayKind != PdMultiDisplay_None && Mode.Width == Width && Mode.Height == Height;
+  }
+  SetPortSpanningMode(bSpanning);
+  return bSpanning;
+}
 
 bool IsPortSpanningMode() { return GSpanningMode.load(); }
 void SetPortSpanningMode(bool _Spanning) { GSpanningMode.store(_Spanning); }

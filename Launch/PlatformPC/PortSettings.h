@@ -17,6 +17,16 @@
 #include <cstdint>
 
 enum HKEY : uintptr_t;
+enum HWND : uintptr_t;
+struct PdMonitor;
+struct PdDisplayMode;
+struct PdRenderRect;
+struct ID3D11Device;
+struct ID3D11DeviceContext;
+struct MantleDevice;
+struct PdPresentImage;
+struct PdTargetTexture;
+struct PdTargetView;
 
 // ---- The settings record ----
 
@@ -122,12 +132,59 @@ bool GetPortTessellation();
 bool GetPortCHS();
 void GetFovCorrectionRange(FLOAT& _Min, FLOAT& _Max);
 
+// The monitor of a settings index; an index past the list (-1 included) reads the last monitor.
+// Before any monitor is listed, the fallback monitor of the primary screen.
+const PdMonitor& GetPortMonitor(DWORD _Index);
+// The index of the monitor the game window is on, or -1 when it is on none (or there is no window).
+INT FindPortMonitorOfWindow();
+// The largest centred 16:9 rectangle inside a display region, in the region's pixels (rounded up),
+// with the region's aspect; the last three fields are the region's. A region without area or
+// without a positive aspect comes back unchanged.
+PdRenderRect ComputeWideHudRect(const PdRenderRect& _Region);
+
 // ---- The port's running state ----
 // Plain process-wide values; the code that decides them sets them.
+
+// The size of the back-buffer rect the swap-chain code stored last.
+void GetPortResolution(INT& _Width, INT& _Height);
+ID3D11Device* GetPortD3DDevice();
+ID3D11DeviceContext* GetPortD3DContext();
+// The Mantle device while Mantle renders, else null.
+MantleDevice* GetPortRenderContext();
+bool IsMantleSupported();
+HWND GetPortWindowHandle();
+DWORD GetPortRenderThreadId();
+void SignalPortRenderThreadStart();
+// Active, frame active, not minimised, and no move or size loop running.
+bool IsPortWindowFocused();
+// Returns the Alt+Enter latch and sets it, under the port's message lock.
+bool TestAndSetAltEnterPending();
+// The cursor rule, run by the message thread: while the window is focused the cursor shows or
+// hides as the game wishes and is confined to the client area when the clip flag is on;
+// otherwise it shows and is free.
+void UpdatePortCursor();
+// Sets the clip flag (the game hides the cursor, or the display is exclusive) and posts
+// PdApp_CursorMessage to the game window.
+void RequestPortCursorUpdate();
+// The Mantle presentation chain: its image count and the image of an index (negative: the
+// current one; null past the chain).
+INT GetPortBackBufferCount();
+PdPresentImage* GetPortBackBuffer(INT _Index);
+bool HasPortFullscreenOwnership();
+// The main render target's texture and view (_bMain), or the second eye's.
+PdTargetTexture* GetPortTarget(bool _bMain);
+PdTargetView* GetPortTargetView(bool _bMain);
+// How many displays a spanning mode has across and down: its surface over its primary screen,
+// rounded; 1 for a single-monitor mode.
+INT GetSpanColumns(const PdDisplayMode& _Group);
+INT GetSpanRows(const PdDisplayMode& _Group);
 
 // The back-buffer size is a multi-display mode of the monitor.
 bool IsPortSpanningMode();
 void SetPortSpanningMode(bool _Spanning);
+// Recomputes it for the global record and the monitor it names: set when one of the monitor's
+// resolutions of a spanning mode has the window's size (the full-screen size in full screen).
+bool RefreshPortSpanningMode();
 // The desktop's own display mode spans several displays (found by validation).
 bool IsDesktopSpanning();
 void SetDesktopSpanning(bool _Spanning);

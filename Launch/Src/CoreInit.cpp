@@ -41,9 +41,6 @@ std::mutex gConfigRootMutex;
 FString gConfigRootFolder(DefaultConfigRootFolder);
 
 FCoreScreenMetrics gScreenMetrics;
-// The entry point's devices. They live as long as the process: threads may still log while it ends.
-FOutputDeviceFile* gEngineLog = nullptr;
-FOutputDeviceConsole* gConsole = nullptr;
 int32 gLogicalProcessorCount = 0;
 
 // The kinds in the order their names are set and checked.
@@ -331,25 +328,3 @@ void PlatformInit() {
 }
 
 int32 GetPlatformLogicalProcessorCount() { return gLogicalProcessorCount; }
-
-int32 CoreStartupFromMain(int _ArgC, const char* const* _ArgV) {
-  FName::StaticInit();
-  appSetGameThread();
-  // The engine's relative paths start from the program's folder, wherever it was started from.
-  GFileManager->SetDefaultDirectory();
-  const FString FullCmdLine = appBuildCmdLine(_ArgC, _ArgV);
-
-  if (!gEngineLog) gEngineLog = new FOutputDeviceFile();
-  gEngineLog->SetFilename(*FOutputDeviceFile::GetDefaultFilename(*(appGameDir() + TEXT("Logs"))));
-  if (!gConsole) gConsole = new FOutputDeviceConsole();
-  CoreInit(appStripExecutableName(*FullCmdLine), gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr,
-           &FConfigCacheIni::Factory);
-  return 0;
-}
-
-void CoreShutdown() {
-  WorkerPoolStop();
-  if (GConfig) GConfig->Flush(FALSE);
-  ClosePortLog();
-  GLog->TearDown();
-}

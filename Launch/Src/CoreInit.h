@@ -87,9 +87,3 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
 void PlatformInit();
 // The logical processors PlatformInit found (0 before it ran).
 int32 GetPlatformLogicalProcessorCount();
-
-// What the entry point runs for now: names, the working folder, the engine log in the game's
-// "Logs/" folder, then CoreInit with the program's command line. CoreShutdown stops what it
-// started (the worker pool), writes the configuration back and closes both logs.
-int32 CoreStartupFromMain(int _ArgC, const char* const* _ArgV);
-void CoreShutdown();

@@ -6,8 +6,10 @@
 // every interface accessor returns null, as on a machine without Steam.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The application interface: facts about the running game's installation.
 class ISteamApps {
@@ -44,7 +46,33 @@ class FSteamClient {
   // Null unless initialised.
   ISteamApps* GetApps();
 
-  // Back to the defaults: not running, not initialised, "english".
+  // ---- Crash reports ----
+  // A crashing game hands the client a comment and a minidump, which the client keeps for upload;
+  // it takes them whether or not the API was initialised. Both are called from crash filters, on
+  // the faulting thread: they take no lock and allocate nothing.
+
+  // Kept for the minidumps that follow; cut to MaxMiniDumpCommentBytes - 1 bytes.
+  void SetMiniDumpComment(const char* Comment);
+  void WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId);
+
+  enum { MaxMiniDumpCommentBytes = 128, MaxMiniDumpsKept = 8 };
+  struct FMiniDumpRecord {
+    uint32_t ExceptionCode = 0;
+    uint32_t BuildId = 0;
+    const void* ExceptionInfo = nullptr;
+    std::string Comment;  // the comment set when it was written
+  };
+  // Every minidump written, counted; the first MaxMiniDumpsKept are kept, oldest first.
+  int32_t GetMiniDumpCount() const;
+  std::vector<FMiniDumpRecord> GetMiniDumps() const;
+  std::string GetMiniDumpComment() const;
+  // With a folder, each minidump also becomes a line of "<Folder>/minidumps.txt":
+  // "code=0x%08x build=%u comment=%s". A crashed process cannot be asked; its file can. Empty:
+  // none. Set before a crash can happen, not while one is written.
+  void SetMiniDumpFolder(const std::string& Folder);
+
+  // Back to the defaults: not running, not initialised, "english", no crash reports and no
+  // minidump folder.
   void Reset();
 
  private:
@@ -57,3 +85,5 @@ bool SteamAPI_Init();
 bool SteamAPI_IsSteamRunning();
 void SteamAPI_Shutdown();
 ISteamApps* SteamApps();
+void SteamAPI_SetMiniDumpComment(const char* Comment);
+void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +53,48 @@ TEST_F(SteamApiTest, GameLanguageFollowsTheClientAndEarlierTextsStayValid) {
   EXPECT_FALSE(FSteamClient::Get().IsRunning());
   EXPECT_FALSE(FSteamClient::Get().IsInitialized());
   EXPECT_EQ(FSteamClient::Get().GetGameLanguage(), "english");
+}
+
+TEST_F(SteamApiTest, MinidumpsKeepTheCommentOfTheirTimeWithoutAnInitialisedApi) {
+  FSteamClient& Client = FSteamClient::Get();
+  const char* Root = getenv("GLOAM_TEST_ROOT");
+  std::string Folder = std::string(Root && *Root ? Root : "/tmp") + "/steam-XXXXXX";
+  ASSERT_NE(mkdtemp(Folder.data()), nullptr);
+  Client.SetMiniDumpFolder(Folder);
+
+  int Info = 0;
+  SteamAPI_SetMiniDumpComment("v4118064");
+  SteamAPI_WriteMiniDump(0xC0000005u, &Info, 4118064u);
+  SteamAPI_SetMiniDumpComment(std::string(300, 'c').c_str());
+  SteamAPI_WriteMiniDump(0xE0474C01u, nullptr, 7u);
+
+  EXPECT_EQ(Client.GetMiniDumpCount(), 2);
+  const std::vector<FSteamClient::FMiniDumpRecord> Dumps = Client.GetMiniDumps();
+  ASSERT_EQ(Dumps.size(), 2u);
+  EXPECT_EQ(Dumps[0].ExceptionCode, 0xC0000005u);
+  EXPECT_EQ(Dumps[0].BuildId, 4118064u);
+  EXPECT_EQ(Dumps[0].ExceptionInfo, &Info);
+  EXPECT_EQ(Dumps[0].Comment, "v4118064");
+  const std::string Cut(FSteamClient::MaxMiniDumpCommentBytes - 1, 'c');
+  EXPECT_EQ(Dumps[1].Comment, Cut);
+  EXPECT_EQ(Client.GetMiniDumpComment(), Cut);
+
+  std::ifstream File(Folder + "/minidumps.txt");
+  std::stringstream Text;
+  Text << File.rdbuf();
+  EXPECT_EQ(Text.str(), "code=0xc0000005 build=4118064 comment=v4118064\ncode=0xe0474c01 build=7 comment=" + Cut + "\n");
+
+  // Past the kept ones the dumps are still counted.
+  for (int Index = 0; Index < FSteamClient::MaxMiniDumpsKept; ++Index) SteamAPI_WriteMiniDump(1u, nullptr, 1u);
+  EXPECT_EQ(Client.GetMiniDumpCount(), FSteamClient::MaxMiniDumpsKept + 2);
+  EXPECT_EQ(Client.GetMiniDumps().size(), (size_t)FSteamClient::MaxMiniDumpsKept);
+
+  Client.Reset();
+  EXPECT_EQ(Client.GetMiniDumpCount(), 0);
+  EXPECT_TRUE(Client.GetMiniDumps().empty());
+  EXPECT_EQ(Client.GetMiniDumpComment(), "");
+  std::error_code Ignored;
+  std::filesystem::remove_all(Folder, Ignored);
 }
 
 }  // namespace

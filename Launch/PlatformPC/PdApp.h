@@ -1,0 +1,82 @@
+// The port application's process-wide state: the game window and its focus, the window-event
+// lock and the Alt+Enter latch, the cursor wish, the graphics device, the Mantle device and its
+// presentation chain, and the render targets the engine draws into.
+//
+// The port's code sets these as the window, the device and the swap chain come and go; other code
+// reads them through the accessors of PortSettings.h. No graphics device exists on this machine and
+// Mantle is never present, so the device, Mantle and target records stay null.
+#pragma once
+
+#include <atomic>
+
+#include "CoreTypes.h"
+#include "WinWindow.h"
+
+class FCriticalSection;
+class FEvent;
+
+// Records of the graphics code that owns them; only pointers pass through here.
+struct ID3D11Device;
+struct ID3D11DeviceContext;
+struct MantleDevice;     // the Mantle back end's device object
+struct PdPresentImage;   // one image of the Mantle presentation chain
+struct PdTargetTexture;  // a render target the engine draws the frame into
+struct PdTargetView;
+
+// Posted to the game window to have the message thread apply the cursor rule (UpdatePortCursor).
+enum { PdApp_CursorMessage = 0x500 };
+
+enum { PdApp_MaxPresentImages = 3 };
+
+struct PdAppState {
+  std::atomic<HWND> mWindow{};
+
+  // Focus as the window's messages last reported it. The game thread writes these, the message
+  // thread reads them for the cursor rule.
+  std::atomic<bool> mActive{false};
+  std::atomic<bool> mNonClientActive{false};
+  std::atomic<bool> mMinimized{false};
+  std::atomic<bool> mInSizeMove{false};
+
+  // Only under PdApp_GetMessageLock(): the window procedure queues one Alt+Enter per drain.
+  bool mAltEnterPending = false;
+
+  // The game's cursor wish, applied by the message thread.
+  std::atomic<bool> mCursorVisible{true};
+  std::atomic<bool> mClipCursor{false};
+
+  ID3D11Device* mDevice = nullptr;
+  ID3D11DeviceContext* mContext = nullptr;
+
+  std::atomic<bool> mMantleAvailable{false};  // the Mantle probe's answer
+  MantleDevice* mMantleDevice = nullptr;      // while Mantle renders
+
+  PdPresentImage* mPresentImages[PdApp_MaxPresentImages] = {};
+  INT mPresentImageCount = 0;
+  INT mCurrentPresentImage = 0;
+  std::atomic<bool> mFullscreenOwnership{false};  // the Mantle presentation owns a display
+
+  PdTargetTexture* mMainTarget = nullptr;
+  PdTargetView* mMainTargetView = nullptr;
+  PdTargetTexture* mEyeTarget = nullptr;  // the second eye's, while stereo 3D is on
+  PdTargetView* mEyeTargetView = nullptr;
+
+  // The port's render thread: its id once it runs, and the event it waits on before it enters the
+  // engine's rendering loop.
+  std::atomic<DWORD> mRenderThreadId{0};
+};
+
+extern PdAppState GPdApp;
+
+// The lock of the window-event queue, shared by the message thread and the game thread. Within
+// the process only.
+FCriticalSection& PdApp_GetMessageLock();
+
+// Manual-reset: once signalled the render thread may start, and later waits pass at once.
+FEvent& PdApp_GetRenderThreadStartEvent();
+
+// Clears the Alt+Enter latch under the message lock, as each drain of the window events does.
+void PdApp_ClearAltEnterPending();
+
+// Back to the state before any window or device existed. For tests.
+void PdApp_ResetState();
