@@ -6,7 +6,10 @@
 #include "CoreTypes.h"
 #include "UnArchiveMemory.h"
 #include "UnArray.h"
+#include "UnObject.h"
 #include "UnString.h"
+
+#include <type_traits>
 
 class FObjectWriter : public FMemoryWriter {
 public:
@@ -35,3 +38,21 @@ public:
   // gone, which is not an error.
   FArchive& operator<<(UObject*& Object) override;
 };
+
+// A reference typed as a subclass travels as a UObject*, through any archive (so TArray<T*> and
+// TMap<K, T*> serialise too). What comes back must be a T: anything else is dropped with a
+// warning, as reflected references do.
+void appWarnDroppedReference(const UObject* Object, const UClass* ExpectedClass);
+
+template <class T>
+  requires(std::is_base_of_v<UObject, T> && !std::is_same_v<T, UObject>)
+FArchive& operator<<(FArchive& Ar, T*& Object) {
+  UObject* Base = Object;
+  Ar << Base;
+  if (Base != Object) {
+    T* Typed = Cast<T>(Base);
+    if (Base && !Typed) appWarnDroppedReference(Base, T::StaticClass());
+    Object = Typed;
+  }
+  return Ar;
+}

@@ -1,10 +1,12 @@
 // UPackage: the outermost object of a group of objects, and the transient package that holds
-// objects made at run time. The package loader adds files and linkers on top of this.
+// objects made at run time. Groups inside a package are packages too. The content registry
+// (UnContentRegistry.h) loads packages from content; UnPackage.h has the loading calls.
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 // Package flags.
 enum EPackageFlags : DWORD {
@@ -42,10 +44,19 @@ public:
   UBOOL IsDirty() const { return bDirty; }
   void SetDirtyFlag(UBOOL bIsDirty) { bDirty = bIsDirty; }
 
+  // The content file the package was loaded from; empty when it was not read from a file.
+  const FString& GetFileName() const { return FileName; }
+  void SetFileName(const FString& InFileName) { FileName = InFileName; }
+  // Whether its content has been loaded (or it has none to load): loading it again does nothing.
+  UBOOL IsFullyLoaded() const { return bHasBeenFullyLoaded; }
+  void MarkAsFullyLoaded(UBOOL bLoaded = TRUE) { bHasBeenFullyLoaded = bLoaded; }
+
   // The top-level package of that name, made (public, standalone) when there is none. Null,
   // with the error reported, for an invalid name or a name taken by something else.
   static UPackage* CreatePackage(const TCHAR* PackageName);
 
 private:
   UBOOL bDirty = FALSE;
+  UBOOL bHasBeenFullyLoaded = FALSE;
+  FString FileName;
 };

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 class FOutputDevice;
+class UPackageMap;
 struct FScriptDelegate;
 
 // What PostEditChangeProperty is told.
@@ -172,6 +173,22 @@ public:
   // given, must be the source's class or one of its supers. Null on failure.
   static UObject* StaticDuplicateObject(UObject* Source, UObject* DestOuter, const TCHAR* DestName = nullptr,
                                         EObjectFlags FlagMask = RF_AllFlags, UClass* DestClass = nullptr);
+
+  // Loading from content (UnPackage.h, UnContentRegistry.h). LoadPackage loads the package named
+  // by Filename (a package name or a content file's path) into InOuter (null: the top-level
+  // package of that name); a package in memory without content is returned as it is; null when
+  // there is neither, or its content file is malformed. StaticLoadObject finds the object at
+  // the path (relative to InOuter when given), loading its package on demand; a missing object,
+  // or one that is not a Class, gives null and a warning (once per path, none with LOAD_NoWarn).
+  // Sandbox and reconciliation are accepted for the engine's callers: objects are always found
+  // first.
+  static UPackage* LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags);
+  static UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+                                   DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr,
+                                   UBOOL bAllowObjectReconciliation = TRUE);
+  // The same for a class that is BaseClass or a child of it; class redirects apply to its name.
+  static UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+                                 DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
 
   // Garbage collection (UnGC.h): frees every object not reachable from the root set, objects
   // with KeepFlags or native objects. A collection requested from inside one is ignored.

@@ -43,6 +43,10 @@ FArchive& FObjectReader::operator<<(UObject*& Object) {
   return *this;
 }
 
+void appWarnDroppedReference(const UObject* Object, const UClass* ExpectedClass) {
+  debugf(NAME_Warning, "%s is not a %s and is dropped", *GetFullNameSafe(Object), *GetNameSafe(ExpectedClass));
+}
+
 void UObject::Serialize(FArchive& Ar) {
   // Reflected state, by property; a collector sees the references.
   Class->SerializeTaggedProperties(Ar, reinterpret_cast<BYTE*>(this));
