@@ -39,3 +39,8 @@
 #include "UnGC.h"
 #include "UnObjArchive.h"
 #include "UnObjPackage.h"
+#include "UnPackage.h"
+#include "UnContentRegistry.h"
+#include "UnContentText.h"
+#include "UnBulkData.h"
+#include "UnArchiveFixed.h"
