@@ -1,22 +1,14 @@
 // The online library's metric service for one address. Metrics are copied into a pending batch
-// and posted together with the service's "AddMetrics" operation. This client posts in memory: each
-// post is kept, in order, for whoever wants to see what was sent.
+// and posted together with the service's "AddMetrics" operation, through the running library.
 #pragma once
 
 #include "NimbrelMetric.h"
 #include "ZURL.h"
 
-#include <string>
 #include <vector>
 
 class ZMetricAppender {
 public:
-  struct Post {
-    std::string mUrl;
-    std::string mOperation;
-    std::vector<NimbrelMetric> mMetrics;
-  };
-
   explicit ZMetricAppender(const ZURL& _Url) : mUrl(_Url) {}
 
   const ZURL& GetURL() const { return mUrl; }
@@ -29,10 +21,8 @@ public:
   bool Flush();
 
   const std::vector<NimbrelMetric>& GetPending() const { return mPending; }
-  const std::vector<Post>& GetPosts() const { return mPosts; }
 
 private:
   ZURL mUrl;
   std::vector<NimbrelMetric> mPending;
-  std::vector<Post> mPosts;
 };

@@ -1,5 +1,7 @@
 #include "Nimbrel.h"
 
+#include <utility>
+
 namespace {
 
 std::unique_ptr<Nimbrel>& Instance() {
@@ -27,4 +29,8 @@ void Nimbrel::Stop() { Instance().reset(); }
 std::unique_ptr<ZMetricAppender> Nimbrel::CreateMetricAppender(const ZURL& _Url) const {
   if (_Url.mHost.empty() || (_Url.mScheme != "https" && _Url.mScheme != "http")) return nullptr;
   return std::make_unique<ZMetricAppender>(_Url);
+}
+
+void Nimbrel::Post(const ZURL& _Url, const char* _Operation, std::vector<NimbrelMetric> _Metrics) {
+  mPosts.push_back({_Url.ToString(), _Operation ? _Operation : "", std::move(_Metrics)});
 }

@@ -12,12 +12,10 @@ NimbrelMetric* ZMetricAppender::CreateMetric(const char* _Name) const {
 void ZMetricAppender::AddMetric(const NimbrelMetric& _Metric) { mPending.push_back(_Metric); }
 
 bool ZMetricAppender::Flush() {
-  if (mPending.empty() || !Nimbrel::GetInstance()) return false;
-  Post Sent;
-  Sent.mUrl = mUrl.ToString();
-  Sent.mOperation = "AddMetrics";
-  Sent.mMetrics = std::move(mPending);
+  Nimbrel* Library = Nimbrel::GetInstance();
+  if (mPending.empty() || !Library) return false;
+  std::vector<NimbrelMetric> Batch = std::move(mPending);
   mPending.clear();
-  mPosts.push_back(std::move(Sent));
+  Library->Post(mUrl, "AddMetrics", std::move(Batch));
   return true;
 }
