@@ -34,7 +34,9 @@ public:
   using FMetric::SetString;
   INT GetType() const override { return 0; }
   const ANSICHAR* GetName() const override { return "Recording"; }
-  void SetString(const ANSICHAR* _Key, const ANSICHAR* _Value) override { Strings.push_back(std::string(_Key) + "=" + _Value); }
+  void SetString(const ANSICHAR* _Key, const ANSICHAR* _Value) override {
+    Strings.push_back(std::string(_Key) + "=" + _Value);
+  }
   void SetBool(const ANSICHAR*, UBOOL) override {}
   void SetInt(const ANSICHAR*, INT) override {}
   void SetFloat(const ANSICHAR*, FLOAT) override {}
@@ -56,7 +58,9 @@ public:
     FConfigFile File;
     File.NoSave = TRUE;
     GConfig->SetFile(GEngineIni, std::move(File));
-    if (_DefaultAppender) GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
+    if (_DefaultAppender) {
+      GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
+    }
   }
   ~FScopedMetricsConfig() {
     GConfig = mSavedConfig;
@@ -89,16 +93,18 @@ TEST(Metric, EngineAndWideStringsReachTheTextSetterAsUtf8) {
   const UNICHAR Unpaired[] = {u'a', 0xD800, u'b', 0};
   Metric.SetString("Unpaired", Unpaired);
   Metric.SetString("Null", (const UNICHAR*)nullptr);
-  EXPECT_EQ(Metric.Strings, (std::vector<std::string>{"Plain=abc", "Engine=gr\xC3\xBC\xC3\x9F",
-                                                      "Wide=gr\xC3\xBC\xC3\x9F \xE4\xB8\x96", "Unpaired=a\xEF\xBF\xBD" "b",
-                                                      "Null="}));
+  EXPECT_EQ(Metric.Strings,
+            (std::vector<std::string>{"Plain=abc", "Engine=gr\xC3\xBC\xC3\x9F", "Wide=gr\xC3\xBC\xC3\x9F \xE4\xB8\x96",
+                                      "Unpaired=a\xEF\xBF\xBD" "b", "Null="}));
 }
 
 TEST_F(MetricAppenderTest, TheBaseOperationsArePureVirtuals) {
   UMetricAppenderBase* Base = GetDefault<UMetricAppenderBase>();
   ASSERT_TRUE(Base);
-  EXPECT_EQ(FatalReport([&] { Base->NewMetric("Jump"); }), "Pure virtual not implemented (MetricAppenderBase::NewMetric)");
-  EXPECT_EQ(FatalReport([&] { Base->SaveMetric(nullptr); }), "Pure virtual not implemented (MetricAppenderBase::SaveMetric)");
+  EXPECT_EQ(FatalReport([&] { Base->NewMetric("Jump"); }),
+            "Pure virtual not implemented (MetricAppenderBase::NewMetric)");
+  EXPECT_EQ(FatalReport([&] { Base->SaveMetric(nullptr); }),
+            "Pure virtual not implemented (MetricAppenderBase::SaveMetric)");
   EXPECT_EQ(FatalReport([&] { Base->DiscardMetric(nullptr); }),
             "Pure virtual not implemented (MetricAppenderBase::DiscardMetric)");
   EXPECT_EQ(FatalReport([&] { Base->Flush(); }), "Pure virtual not implemented (MetricAppenderBase::Flush)");

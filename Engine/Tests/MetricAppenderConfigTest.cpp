@@ -46,8 +46,8 @@ TEST_F(MetricAppenderConfigTest, EachTypeMakesItsClassWithItsSettings) {
       {"{\"Type\":\"Buffered\",\"Size\":2,\"Base\":\"Debug\"}", "BufferedMetricAppender(2,DebugMetricAppender)"},
       {"{\"Type\":\"Buffered\"}", "BufferedMetricAppender(0,none)"},
       {"{\"Type\":\"Buffered\",\"Size\":3,\"Base\":{\"Type\":\"Nope\"}}", "BufferedMetricAppender(3,none)"},
-      {"{\"Type\":\"Buffered\",\"Size\":-1,\"Base\":{\"Type\":\"Buffered\",\"Size\":5,\"Base\":{\"Type\":\"JSONDevice\","
-       "\"Path\":\"m.json\"}}}",
+      {"{\"Type\":\"Buffered\",\"Size\":-1,\"Base\":{\"Type\":\"Buffered\",\"Size\":5,"
+       "\"Base\":{\"Type\":\"JSONDevice\",\"Path\":\"m.json\"}}}",
        "BufferedMetricAppender(-1,BufferedMetricAppender(5,JSONDeviceMetricAppender(m.json)))"},
       {"\"debug\"", "none"},
       {"{\"type\":\"Debug\"}", "none"},

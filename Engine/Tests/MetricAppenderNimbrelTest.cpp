@@ -48,7 +48,8 @@ TEST_F(NimbrelMetricAppenderTest, KeysAreTypedAndValuesBounded) {
   ASSERT_EQ(Online.State.Added.size(), 1u);
   EXPECT_EQ(Online.State.Added[0],
             "Jump(s:s_Who=say \\\"hi\\\"\\n,s:s_Wide=\xC3\xA9,i:b_Seen=1,i:b_Hidden=0,i:i32_Height=-2,d:f_Half=0.5,"
-            "d:f_Speed=1e+30,d:f_Depth=-1e+30,d:f_Odd=-1e+30,d:f_Up=1e+30,i64:i64_Big=-5000000000,i64:i64_Huge=-1,s:s_=empty key)");
+            "d:f_Speed=1e+30,d:f_Depth=-1e+30,d:f_Odd=-1e+30,d:f_Up=1e+30,i64:i64_Big=-5000000000,i64:i64_Huge=-1,"
+            "s:s_=empty key)");
   EXPECT_EQ(Online.State.MetricsAlive, 0) << "the library metric is destroyed once handed over";
 }
 

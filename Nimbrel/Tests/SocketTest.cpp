@@ -59,7 +59,9 @@ public:
     }
     return Text;
   }
-  void Send(const std::string& _Text) { ASSERT_EQ(send(mAccepted, _Text.data(), _Text.size(), 0), (ssize_t)_Text.size()); }
+  void Send(const std::string& _Text) {
+    ASSERT_EQ(send(mAccepted, _Text.data(), _Text.size(), 0), (ssize_t)_Text.size());
+  }
   void CloseAccepted() {
     if (mAccepted >= 0) close(mAccepted);
     mAccepted = -1;

@@ -94,8 +94,9 @@ private:
   TCHAR mSavedEngineIni[MAX_INI_FILENAME];
 };
 
-const char* const Header = "{\"GloamVersion\":4118,\"GloamChangelist\":5,\"GloamBranchId\":\"PC\",\"GloamPlatform\":\"Win64\","
-                           "\"GloamConfiguration\":\"Release\",\"SessionID\":\"";
+const char* const Header =
+    "{\"GloamVersion\":4118,\"GloamChangelist\":5,\"GloamBranchId\":\"PC\",\"GloamPlatform\":\"Win64\","
+    "\"GloamConfiguration\":\"Release\",\"SessionID\":\"";
 
 class NimbrelSubsystemTest : public testing::Test {
 protected:
@@ -161,7 +162,8 @@ TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
 
 TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
   FScopedEngineConfig Config(TEXT("metrics.example.test"));
-  UMetricAppenderBase* Appender = CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
+  UMetricAppenderBase* Appender =
+      CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
   ASSERT_TRUE(Appender);
   FMetric* Early = Appender->NewMetric("Early");
   Early->SetString("Who", "say \"hi\"");
