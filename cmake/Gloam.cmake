@@ -8,7 +8,9 @@ function(_gloam_collect out_sources out_includes out_tests)
   set(tests)
   foreach(dir IN LISTS ARGN)
     set(abs ${CMAKE_SOURCE_DIR}/${dir})
-    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${abs}/Src/*.cpp ${abs}/Src/*.c ${abs}/PlatformPC/*.cpp)
+    # The online library keeps its sources in src/, lower case, as it keeps its headers in inc/.
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${abs}/Src/*.cpp ${abs}/Src/*.c ${abs}/src/*.cpp ${abs}/src/*.c
+      ${abs}/PlatformPC/*.cpp)
     list(APPEND sources ${dir_sources})
     if(EXISTS ${abs}/Inc)
       list(APPEND includes ${abs}/Inc)

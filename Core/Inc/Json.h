@@ -79,6 +79,8 @@ enum EJsonParseError : INT {
 };
 
 class FJsonValue;
+class UObject;
+class UMetricAppenderBase;
 
 // One parsed document: the tokens and a private copy of the text they point into.
 class FJsonTokens {
@@ -178,6 +180,10 @@ public:
 
   // The value that follows this value's whole subtree: its next sibling inside its parent.
   FJsonValue Next() const;
+
+  // The metric appender this value describes, made inside _Outer; null when it describes none
+  // (MetricAppender.h).
+  UMetricAppenderBase* CreateMetricAppender(UObject* _Outer) const;
 
 protected:
   const FJsonToken* GetToken() const { return mTokens ? mTokens->GetToken(mIndex) : nullptr; }

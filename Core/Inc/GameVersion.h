@@ -1,0 +1,8 @@
+// The game's build numbers, for everything that reports which build it is.
+#pragma once
+
+#include "CoreTypes.h"
+
+// The game's version number and its second build number: "1.3 build 4118.5".
+constexpr int32 GameVersionNumber = 4118;
+constexpr int32 GameSecondBuildNumber = 5;

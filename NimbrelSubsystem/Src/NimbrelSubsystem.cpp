@@ -1,0 +1,128 @@
+#include "NimbrelSubsystem.h"
+
+#include "Nimbrel.h"
+#include "NimbrelMetric.h"
+#include "UnConfig.h"
+#include "UnOutputDevice.h"
+#include "ZMetricAppender.h"
+#include "ZSocket.h"
+
+#include <memory>
+
+namespace {
+
+class FNimbrelSocket : public IMetricSocket {
+public:
+  UBOOL IsConnected() override { return mSocket.IsConnected(); }
+  UBOOL Connect(const ANSICHAR* _Host, INT _Port, UBOOL _bSecure, UBOOL _bNoDelay, INT _ConnectTimeoutMs,
+                INT _SendTimeoutMs) override {
+    return mSocket.Connect(_Host, _Port, _bSecure ? 1 : 0, _bNoDelay ? 1 : 0, _ConnectTimeoutMs, _SendTimeoutMs);
+  }
+  UBOOL SendBuffer(const ANSICHAR* _Text) override { return mSocket.SendBuffer(_Text); }
+  void Close() override { mSocket.Close(); }
+
+private:
+  ZSocket mSocket;
+};
+
+class FNimbrelOnlineMetric : public IOnlineMetric {
+public:
+  explicit FNimbrelOnlineMetric(NimbrelMetric* _Metric) : mMetric(_Metric) {}
+  const ANSICHAR* GetName() const override { return mMetric->GetName(); }
+  void SetString(const ANSICHAR* _Key, const ANSICHAR* _Value) override { mMetric->SetString(_Key, _Value); }
+  void SetInt(const ANSICHAR* _Key, INT _Value) override { mMetric->SetInt(_Key, _Value); }
+  void SetInt64(const ANSICHAR* _Key, SQWORD _Value) override { mMetric->SetInt64(_Key, _Value); }
+  void SetDouble(const ANSICHAR* _Key, DOUBLE _Value) override { mMetric->SetDouble(_Key, _Value); }
+  const NimbrelMetric& GetMetric() const { return *mMetric; }
+
+private:
+  std::unique_ptr<NimbrelMetric> mMetric;
+};
+
+class FNimbrelMetricService : public IOnlineMetricService {
+public:
+  explicit FNimbrelMetricService(std::unique_ptr<ZMetricAppender> _Service) : mService(std::move(_Service)) {}
+  IOnlineMetric* CreateMetric(const ANSICHAR* _Name) override {
+    NimbrelMetric* Metric = mService->CreateMetric(_Name);
+    return Metric ? new FNimbrelOnlineMetric(Metric) : nullptr;
+  }
+  void AddMetric(const IOnlineMetric& _Metric) override {
+    // Only this subsystem's metrics carry a library metric.
+    if (const auto* Ours = dynamic_cast<const FNimbrelOnlineMetric*>(&_Metric)) mService->AddMetric(Ours->GetMetric());
+  }
+  void Flush() override { mService->Flush(); }
+
+private:
+  std::unique_ptr<ZMetricAppender> mService;
+};
+
+std::unique_ptr<FNimbrelSubsystem> GSubsystem;
+
+}  // namespace
+
+void FNimbrelSubsystem::StaticInit() {
+  if (!GSubsystem) GSubsystem = std::make_unique<FNimbrelSubsystem>();
+  GMetricOnlineHook = GSubsystem.get();
+}
+
+void FNimbrelSubsystem::StaticExit() {
+  if (!GSubsystem) return;
+  GSubsystem->StopLibrary();
+  if (GMetricOnlineHook == GSubsystem.get()) GMetricOnlineHook = nullptr;
+  GSubsystem.reset();
+}
+
+FNimbrelSubsystem* FNimbrelSubsystem::Get() { return GSubsystem.get(); }
+
+FString FNimbrelSubsystem::GetConfiguredServicesHost() const {
+  FString Host;
+  if (GConfig) GConfig->GetString(NIMBREL_CONFIG_SECTION, NIMBREL_SERVICES_HOST_KEY, Host, GEngineIni);
+  Host.Trim();
+  Host.TrimTrailing();
+  return Host.IsEmpty() ? FString(NIMBREL_DEFAULT_SERVICES_HOST) : Host;
+}
+
+UBOOL FNimbrelSubsystem::StartLibrary() {
+  NimbrelConfig Config;
+  Config.mServicesHost = GetConfiguredServicesHost().GetStdString();
+  if (Nimbrel::Start(Config)) return TRUE;
+  warnf(TEXT("The online library does not start: the services host \"%s\" is not a host name"),
+        Config.mServicesHost.c_str());
+  return FALSE;
+}
+
+void FNimbrelSubsystem::StopLibrary() { Nimbrel::Stop(); }
+
+IMetricSocket* FNimbrelSubsystem::CreateSocket() {
+  ++mSocketsOut;
+  return new FNimbrelSocket();
+}
+
+void FNimbrelSubsystem::ReleaseSocket(IMetricSocket* _Socket) {
+  if (!_Socket) return;
+  --mSocketsOut;
+  delete _Socket;
+}
+
+UBOOL FNimbrelSubsystem::IsLibraryRunning() { return Nimbrel::GetInstance() != nullptr; }
+
+FString FNimbrelSubsystem::GetServicesHost() {
+  Nimbrel* Library = Nimbrel::GetInstance();
+  return Library ? FString(Library->GetServicesHost().c_str()) : FString();
+}
+
+FString FNimbrelSubsystem::ParseURL(const FString& _Url) {
+  Nimbrel* Library = Nimbrel::GetInstance();
+  ZURL Url;
+  if (!Library || !Library->ParseURL(*_Url, Url)) return FString();
+  return FString(Library->URLToString(Url).c_str());
+}
+
+std::shared_ptr<IOnlineMetricService> FNimbrelSubsystem::CreateMetricService(const FString& _Url) {
+  Nimbrel* Library = Nimbrel::GetInstance();
+  ZURL Url;
+  if (!Library || !Library->ParseURL(*_Url, Url)) return nullptr;
+  std::unique_ptr<ZMetricAppender> Service = Library->CreateMetricAppender(Url);
+  if (!Service) return nullptr;
+  return std::make_shared<FNimbrelMetricService>(std::move(Service));
+}

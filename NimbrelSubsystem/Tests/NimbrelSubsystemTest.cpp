@@ -1,0 +1,221 @@
+// The online subsystem under the engine's appenders: a JSON socket appender talking to a loopback
+// listener, and the online appender posting through the library.
+#include "MetricAppender.h"
+#include "MetricAppenders.h"
+#include "Nimbrel.h"
+#include "NimbrelSubsystem.h"
+#include "UnCString.h"
+#include "UnConfig.h"
+#include "UnGC.h"
+#include "UnObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A loopback port; listening unless told otherwise.
+class FLoopbackListener {
+public:
+  explicit FLoopbackListener(bool _bListen = true) {
+    mFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in Address = {};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(mFd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
+    socklen_t Length = sizeof(Address);
+    getsockname(mFd, reinterpret_cast<sockaddr*>(&Address), &Length);
+    mPort = ntohs(Address.sin_port);
+    if (_bListen) {
+      EXPECT_EQ(listen(mFd, 4), 0);
+    }
+  }
+  ~FLoopbackListener() {
+    if (mAccepted >= 0) close(mAccepted);
+    close(mFd);
+  }
+  int GetPort() const { return mPort; }
+  // Accepts the connection and reads until _Lines line feeds are in or a second passes.
+  std::string ReadLines(size_t _Lines) {
+    pollfd Poll = {mFd, POLLIN, 0};
+    if (mAccepted < 0 && poll(&Poll, 1, 1000) == 1) mAccepted = accept4(mFd, nullptr, nullptr, SOCK_CLOEXEC);
+    std::string Text;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (mAccepted >= 0 && (size_t)std::count(Text.begin(), Text.end(), '\n') < _Lines &&
+           std::chrono::steady_clock::now() < Deadline) {
+      pollfd Data = {mAccepted, POLLIN, 0};
+      if (poll(&Data, 1, 100) != 1) continue;
+      char Buffer[4096];
+      const ssize_t Got = recv(mAccepted, Buffer, sizeof(Buffer), 0);
+      if (Got <= 0) break;
+      Text.append(Buffer, (size_t)Got);
+    }
+    return Text;
+  }
+
+private:
+  int mFd = -1;
+  int mAccepted = -1;
+  int mPort = 0;
+};
+
+// An engine ini of its own, with the services host when given.
+class FScopedEngineConfig {
+public:
+  explicit FScopedEngineConfig(const TCHAR* _ServicesHost) : mSavedConfig(GConfig) {
+    appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
+    appStrncpy(GEngineIni, TEXT("NimbrelTestEngine.ini"), MAX_INI_FILENAME);
+    mCache = std::make_unique<FConfigCacheIni>();
+    GConfig = mCache.get();
+    FConfigFile File;
+    File.NoSave = TRUE;
+    GConfig->SetFile(GEngineIni, std::move(File));
+    if (_ServicesHost) GConfig->SetString(NIMBREL_CONFIG_SECTION, NIMBREL_SERVICES_HOST_KEY, _ServicesHost, GEngineIni);
+  }
+  ~FScopedEngineConfig() {
+    GConfig = mSavedConfig;
+    mCache.reset();
+    appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
+  }
+
+private:
+  FConfigCacheIni* mSavedConfig;
+  std::unique_ptr<FConfigCacheIni> mCache;
+  TCHAR mSavedEngineIni[MAX_INI_FILENAME];
+};
+
+const char* const Header =
+    "{\"GloamVersion\":4118,\"GloamChangelist\":5,\"GloamBranchId\":\"PC\",\"GloamPlatform\":\"Win64\","
+    "\"GloamConfiguration\":\"Release\",\"SessionID\":\"";
+
+class NimbrelSubsystemTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UObject::StaticInit();
+    UObject::StaticRegisterNativePackage(TEXT("Core"));
+    UObject::StaticRegisterNativePackage(TEXT("Engine"));
+    FNimbrelSubsystem::StaticInit();
+  }
+  void TearDown() override {
+    UObject::CollectGarbage();
+    FNimbrelSubsystem::StaticExit();
+  }
+};
+
+}  // namespace
+
+TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
+  ASSERT_TRUE(FNimbrelSubsystem::Get());
+  EXPECT_EQ(GMetricOnlineHook, FNimbrelSubsystem::Get());
+  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
+  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  EXPECT_TRUE(Nimbrel::GetInstance());
+  FNimbrelSubsystem::StaticExit();
+  EXPECT_EQ(GMetricOnlineHook, nullptr);
+  EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
+  EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
+  FNimbrelSubsystem::StaticInit();
+}
+
+TEST_F(NimbrelSubsystemTest, TheSocketAppenderSendsItsLinesToThePeer) {
+  FLoopbackListener Listener;
+  const std::string Description =
+      "{\"Type\":\"JSONSocket\",\"Host\":\"127.0.0.1\",\"Port\":" + std::to_string(Listener.GetPort()) + "}";
+  UMetricAppenderBase* Appender = CreateMetricAppenderFromText(Description.c_str(), nullptr);
+  ASSERT_TRUE(Cast<UJSONSocketMetricAppender>(Appender));
+  FMetric* Metric = Appender->NewMetric("Jump");
+  Metric->SetInt("Height", 2);
+  Appender->SaveMetric(Metric);
+  Appender->SaveMetric(Appender->NewMetric("Idle"));
+  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 1);
+
+  const std::string Prefix = std::string("Jump=") + Header;
+  const std::string Text = Listener.ReadLines(2);
+  ASSERT_EQ(Text.compare(0, Prefix.size(), Prefix), 0) << Text;
+  const std::string Id = Text.substr(Prefix.size(), 32);
+  EXPECT_EQ(Text, Prefix + Id + "\",\"Height\":2}\n" + "Idle=" + Header + Id + "\"}\n");
+
+  UObject::CollectGarbage();
+  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 0);
+}
+
+TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
+  FLoopbackListener Closed(false);
+  UJSONSocketMetricAppender* Appender = ConstructObject<UJSONSocketMetricAppender>();
+  Appender->Host = TEXT("127.0.0.1");
+  Appender->Port = Closed.GetPort();
+  Appender->SaveMetric(Appender->NewMetric("Lost"));
+  EXPECT_FALSE(Appender->Connect());
+  UObject::CollectGarbage();
+  EXPECT_EQ(FNimbrelSubsystem::Get()->NumSocketsOut(), 0);
+}
+
+TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
+  FScopedEngineConfig Config(TEXT("metrics.example.test"));
+  UMetricAppenderBase* Appender =
+      CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
+  ASSERT_TRUE(Appender);
+  FMetric* Early = Appender->NewMetric("Early");
+  Early->SetString("Who", "say \"hi\"");
+  Appender->SaveMetric(Early);
+  Appender->Flush();
+
+  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  FMetric* Late = Appender->NewMetric("Late");
+  ASSERT_TRUE(Late);
+  EXPECT_EQ(Late->GetType(), METRICTYPE_Online);
+  Late->SetInt("Height", 2);
+  Late->SetDouble("Speed", 1e40);
+  Late->SetString("_local", "x");
+  Appender->SaveMetric(Late);
+  Appender->Flush();
+
+  ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
+  const Nimbrel::PostRecord& Post = Nimbrel::GetInstance()->GetPosts()[0];
+  EXPECT_EQ(Post.mUrl, "https://metrics.example.test/game/");
+  EXPECT_EQ(Post.mOperation, "AddMetrics");
+  ASSERT_EQ(Post.mMetrics.size(), 2u);
+  EXPECT_STREQ(Post.mMetrics[0].GetName(), "Early");
+  ASSERT_EQ(Post.mMetrics[0].GetValues().size(), 1u);
+  // Escaped as JSON strings are, then the service's quotes become apostrophes.
+  EXPECT_EQ(Post.mMetrics[0].GetValues()[0].mKey, "s_Who");
+  EXPECT_EQ(Post.mMetrics[0].GetValues()[0].mString, "say \\'hi\\'");
+  ASSERT_EQ(Post.mMetrics[1].GetValues().size(), 2u);
+  EXPECT_EQ(Post.mMetrics[1].GetValues()[0].mKey, "i32_Height");
+  EXPECT_EQ(Post.mMetrics[1].GetValues()[0].mInt, 2);
+  EXPECT_EQ(Post.mMetrics[1].GetValues()[1].mKey, "f_Speed");
+  EXPECT_EQ(Post.mMetrics[1].GetValues()[1].mDouble, 1e30);
+
+  // Stopped, the online appender hands out nothing; started again, it posts through the new library.
+  FNimbrelSubsystem::Get()->StopLibrary();
+  UNimbrelMetricAppender* Online = ConstructObject<UNimbrelMetricAppender>();
+  EXPECT_EQ(Online->NewMetric("Down"), nullptr);
+  ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+  Online->SaveMetric(Online->NewMetric("Up"));
+  Online->Flush();
+  ASSERT_EQ(Nimbrel::GetInstance()->GetPosts().size(), 1u);
+  EXPECT_STREQ(Nimbrel::GetInstance()->GetPosts()[0].mMetrics[0].GetName(), "Up");
+}
+
+TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
+  {
+    FScopedEngineConfig Config(nullptr);
+    EXPECT_EQ(FNimbrelSubsystem::Get()->GetConfiguredServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
+    ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
+    EXPECT_EQ(FNimbrelSubsystem::Get()->GetServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
+  }
+  FScopedEngineConfig Config(TEXT("evil.example.test/path?"));
+  EXPECT_FALSE(FNimbrelSubsystem::Get()->StartLibrary());
+  EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
+  EXPECT_EQ(FNimbrelSubsystem::Get()->ParseURL(TEXT("https://h/")), "");
+}
