@@ -3,6 +3,8 @@
 // checks, the platform start and the language.
 #pragma once
 
+#include "GameVersion.h"
+
 #include "CoreTypes.h"
 #include "UnConfig.h"
 #include "UnString.h"
@@ -13,9 +15,6 @@ class FOutputDeviceConsole;
 class FFeedbackContext;
 class FFileManager;
 
-// The game's version number and its second build number: "1.3 build 4118.5".
-constexpr int32 GameVersionNumber = 4118;
-constexpr int32 GameSecondBuildNumber = 5;
 
 // "1.3 build %03i.%i" with the two numbers.
 FString FormatVersionText();
