@@ -45,14 +45,6 @@ constexpr int32 GWorkerPausesPerSpin = 64;
 constexpr int32 GWorkerGraceSpins = 8;
 constexpr int32 GWaiterSpins = 4000;
 
-FORCEINLINE void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
 // Keeps what different threads write apart, so that each moves between processors on its own.
 struct FCacheLinePad {
   char mBytes[64];
@@ -141,7 +133,7 @@ class FSharedJobRing {
         if (_OnlyOwner && __atomic_load_n(&Cell->mSlot.mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
         if (mReadPosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
         // Another taker won this entry: step back a moment rather than fight over the next.
-        CpuRelax();
+        appCpuRelax();
       } else if (Turn < 0) {
         return FALSE;
       } else {
@@ -645,7 +637,7 @@ void JobListWait(FJobList* _List) {
         RunJob(Job.mSlot);
         Spin = 0;
       } else {
-        CpuRelax();
+        appCpuRelax();
       }
     }
     {
@@ -720,7 +712,7 @@ DWORD WorkerThreadMain() {
     if (Spins) {
       UBOOL bWork = FALSE;
       for (int32 Spin = 0; Spin < Spins && !bWork; ++Spin) {
-        for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) CpuRelax();
+        for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) appCpuRelax();
         bWork = HasWorkOrStop();
       }
       GPool.mWake.EndSpin();

@@ -18,15 +18,6 @@
 
 namespace {
 
-template <class F> std::string FatalReport(F&& Body) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return *Error.GetReport();
-  }
-  return "no fatal error";
-}
 
 // Keeps what reaches the 8-bit string setter.
 class FRecordingMetric : public FMetric {
@@ -101,13 +92,13 @@ TEST(Metric, EngineAndWideStringsReachTheTextSetterAsUtf8) {
 TEST_F(MetricAppenderTest, TheBaseOperationsArePureVirtuals) {
   UMetricAppenderBase* Base = GetDefault<UMetricAppenderBase>();
   ASSERT_TRUE(Base);
-  EXPECT_EQ(FatalReport([&] { Base->NewMetric("Jump"); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->NewMetric("Jump"); }),
             "Pure virtual not implemented (MetricAppenderBase::NewMetric)");
-  EXPECT_EQ(FatalReport([&] { Base->SaveMetric(nullptr); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->SaveMetric(nullptr); }),
             "Pure virtual not implemented (MetricAppenderBase::SaveMetric)");
-  EXPECT_EQ(FatalReport([&] { Base->DiscardMetric(nullptr); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->DiscardMetric(nullptr); }),
             "Pure virtual not implemented (MetricAppenderBase::DiscardMetric)");
-  EXPECT_EQ(FatalReport([&] { Base->Flush(); }), "Pure virtual not implemented (MetricAppenderBase::Flush)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->Flush(); }), "Pure virtual not implemented (MetricAppenderBase::Flush)");
   // Appenders are made only as subclasses.
   EXPECT_EQ(ConstructObject<UMetricAppenderBase>(UMetricAppenderBase::StaticClass()), nullptr);
 }

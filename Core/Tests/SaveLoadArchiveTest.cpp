@@ -16,16 +16,6 @@ namespace {
 
 const ECompressionFlags SaveFlags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
 
-// The report of the fatal check Body fails, in capture mode.
-template <class FBody> std::string FatalReport(FBody&& Body) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return Error.GetReport().GetStdString();
-  }
-  return "(no fatal check)";
-}
 
 // The fatal checks end with an access fault; a death test's child need not leave a core file.
 void NoCoreDumps() {
@@ -508,29 +498,29 @@ TEST(SaveLoadArchiveFatalChecks, ProgrammingErrorsAreReported) {
   {
     ArchiveChunkedReader Reader(&List);
     std::vector<BYTE> Buffer(101);
-    EXPECT_EQ(FatalReport([&] { Reader.Serialize(Buffer.data(), 101); }), "Read too much data!");
+    EXPECT_EQ(appCaptureFatalReport([&] { Reader.Serialize(Buffer.data(), 101); }), "Read too much data!");
     UObject* Object = nullptr;
-    EXPECT_EQ(FatalReport([&] { Reader << Object; }), "UObject are not supported for this archive.");
+    EXPECT_EQ(appCaptureFatalReport([&] { Reader << Object; }), "UObject are not supported for this archive.");
     Reader.Close();
   }
   {
     ArchiveChunkedData Empty;
     ArchiveChunkedReader Reader(&Empty);
     BYTE Byte;
-    EXPECT_EQ(FatalReport([&] { Reader << Byte; }), "Reading from an empty chunk list");
-    EXPECT_EQ(FatalReport([&] { Reader.Seek(32); }), "Invalid offset: 32");
+    EXPECT_EQ(appCaptureFatalReport([&] { Reader << Byte; }), "Reading from an empty chunk list");
+    EXPECT_EQ(appCaptureFatalReport([&] { Reader.Seek(32); }), "Invalid offset: 32");
     Reader.Close();
   }
   alignas(8) BYTE Out[256];
   UINT Size = 0;
-  EXPECT_EQ(FatalReport([&] { List.WriteCompressed(SaveFlags, Out + 4, 200, Size); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { List.WriteCompressed(SaveFlags, Out + 4, 200, Size); }),
             "HeaderCrc must be aligned on 8 bytes");
 
   ArchiveChunkedData Chain;
   WriteAll(Chain, Pattern(70000));
-  EXPECT_EQ(FatalReport([&] { Chain.mChunks[0]->Grow(131072); }), "Only the last chunk of a chain can grow");
-  EXPECT_EQ(FatalReport([&] { Chain.mChunks[1]->Grow(8192); }), "Chunk cannot grow from 8192 to 8192 bytes");
-  EXPECT_EQ(FatalReport([&] { Chain.GetChunk(2); }), "Chunk index 2 outside a list of 2");
+  EXPECT_EQ(appCaptureFatalReport([&] { Chain.mChunks[0]->Grow(131072); }), "Only the last chunk of a chain can grow");
+  EXPECT_EQ(appCaptureFatalReport([&] { Chain.mChunks[1]->Grow(8192); }), "Chunk cannot grow from 8192 to 8192 bytes");
+  EXPECT_EQ(appCaptureFatalReport([&] { Chain.GetChunk(2); }), "Chunk index 2 outside a list of 2");
 }
 
 TEST_F(SaveLoadArchiveStreams, SeekRefusesPositionsOffTheStream) {
@@ -538,15 +528,15 @@ TEST_F(SaveLoadArchiveStreams, SeekRefusesPositionsOffTheStream) {
   const SQWORD Bad[] = {0, 31, 65537, 65567, 65536 + 4528 + 1};
   ArchiveChunkedReader Reader(&List);
   for (SQWORD Offset : Bad) {
-    EXPECT_EQ(FatalReport([&] { Reader.Seek(Offset); }), "Invalid offset: " + std::to_string(Offset));
+    EXPECT_EQ(appCaptureFatalReport([&] { Reader.Seek(Offset); }), "Invalid offset: " + std::to_string(Offset));
   }
   Reader.Close();
   ArchiveChunkedWriter Writer(&List);
-  EXPECT_EQ(FatalReport([&] { Writer.Seek(31); }), "Invalid offset: 31");
+  EXPECT_EQ(appCaptureFatalReport([&] { Writer.Seek(31); }), "Invalid offset: 31");
   // The writer may seek into the room its last chunk has left.
   Writer.Seek(65536 + 8192);
   EXPECT_EQ(Writer.Tell(), 65536 + 8192);
-  EXPECT_EQ(FatalReport([&] { Writer.Seek(65536 + 8192 + 1); }), "Invalid offset: 73729");
+  EXPECT_EQ(appCaptureFatalReport([&] { Writer.Seek(65536 + 8192 + 1); }), "Invalid offset: 73729");
   Writer.Close();
 }
 

@@ -155,9 +155,9 @@ TEST_F(JsonMetricAppenderTest, TheSpareStartsAfreshEachTime) {
 TEST_F(JsonMetricAppenderTest, TheBaseLeavesSendingAndFlushingPure) {
   UJSONMetricAppenderBase* Base = GetDefault<UJSONMetricAppenderBase>();
   ASSERT_TRUE(Base);
-  EXPECT_EQ(FatalReport([&] { Base->SendString(FJsonText("x")); }),
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->SendString(FJsonText("x")); }),
             "Pure virtual not implemented (JSONMetricAppenderBase::SendString)");
-  EXPECT_EQ(FatalReport([&] { Base->Flush(); }), "Pure virtual not implemented (MetricAppenderBase::Flush)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Base->Flush(); }), "Pure virtual not implemented (MetricAppenderBase::Flush)");
 }
 
 TEST_F(DeviceMetricAppenderTest, LinesGoToTheFileInTheLogFolder) {

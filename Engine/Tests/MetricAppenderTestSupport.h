@@ -149,13 +149,3 @@ protected:
   template <class T> static T* Make(UObject* _Outer = nullptr) { return ConstructObject<T>(_Outer); }
 };
 
-// The report of the fatal error Body raises in capture mode.
-template <class F> std::string FatalReport(F&& Body) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return *Error.GetReport();
-  }
-  return "no fatal error";
-}

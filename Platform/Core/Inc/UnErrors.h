@@ -17,6 +17,7 @@
 #include "UnString.h"
 
 #include <exception>
+#include <string>
 
 // The error history holds at most ERROR_HIST_CHARS - 1 characters (of up to 4 bytes each).
 enum { ERROR_HIST_CHARS = 4096 };
@@ -60,6 +61,18 @@ public:
 
   static UBOOL IsCapturing();
 };
+
+// For tests: runs Body in capture mode and gives the fatal report it raised, or "" when it ended
+// normally.
+template <class FBody> std::string appCaptureFatalReport(FBody&& Body) {
+  FScopedErrorCapture Capture;
+  try {
+    Body();
+  } catch (const FFatalErrorException& Error) {
+    return Error.GetReport().GetStdString();
+  }
+  return std::string();
+}
 
 // Called with the report on the real path, just before the process ends: the entry point
 // installs one to write its crash record. It must not return into the failed code's state

@@ -12,6 +12,15 @@
 #include <shared_mutex>
 #include <string>
 
+// Tells the processor that this thread is spinning on a lock or a flag.
+FORCEINLINE void appCpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
 // A wait time in milliseconds that never runs out.
 constexpr DWORD INFINITE_WAIT = 0xFFFFFFFFu;
 

@@ -4,14 +4,6 @@
 
 namespace {
 
-FORCEINLINE void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
 std::chrono::steady_clock::time_point DeadlineAfter(DWORD WaitTime) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitTime);
 }
@@ -23,7 +15,7 @@ std::chrono::steady_clock::time_point DeadlineAfter(DWORD WaitTime) {
 void FCriticalSection::Lock() {
   for (DWORD Spin = 0; Spin < SpinCount; ++Spin) {
     if (Mutex.try_lock()) return;
-    CpuRelax();
+    appCpuRelax();
   }
   Mutex.lock();
 }

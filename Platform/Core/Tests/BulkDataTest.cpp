@@ -34,18 +34,6 @@ std::vector<T> Contents(FUntypedBulkData& Data) {
   return Result;
 }
 
-// The report of the fatal error Body raises; empty when it raises none.
-template <class FBody>
-std::string FatalReport(FBody&& Body) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return Error.GetReport().GetStdString();
-  }
-  return "";
-}
-
 TEST(BulkData, TheStreamFormIsFlagsCountSizeAndTheElementsInTheArchivesByteOrder) {
   FIntBulkData Data;
   Fill<INT>(Data, {0x01020304, -1});
@@ -183,14 +171,14 @@ TEST(BulkData, LockRulesAreEnforced) {
   };
   for (const FCase& Case : Cases) {
     FByteBulkData Data;
-    const std::string Report = FatalReport([&] { Case.Body(Data); });
+    const std::string Report = appCaptureFatalReport([&] { Case.Body(Data); });
     EXPECT_NE(Report.find(Case.Report), std::string::npos) << Case.Name << ": " << Report;
   }
   // Destroyed while locked: allowed (a bank's data stays locked until it is unloaded).
   auto* Locked = new FByteBulkData;
   Fill<BYTE>(*Locked, {1});
   Locked->Lock(LOCK_READ_ONLY);
-  EXPECT_EQ(FatalReport([&] { delete Locked; }), "");
+  EXPECT_EQ(appCaptureFatalReport([&] { delete Locked; }), "");
 }
 
 TEST(BulkData, DamagedStreamsLoadAsEmptyWithTheError) {

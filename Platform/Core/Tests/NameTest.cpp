@@ -32,15 +32,6 @@ const FNameEntryInit GGameSample[] = {
     {1312, "Z"},                    {1500, "BTWaitTime"},    {2779, "GameSampleLastEntry"},
 };
 
-std::string FatalReport(void (*Body)()) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return Error.GetReport().GetStdString();
-  }
-  return "";
-}
 
 class NameTest : public testing::Test {
 protected:
@@ -148,7 +139,7 @@ TEST_F(NameTest, TooLongATextIsACheckFailure) {
   std::string Wide;
   for (INT i = 0; i < FName::MaxNameLength; ++i) Wide += "\xC3\xA9";
   EXPECT_EQ(FName(Wide.c_str()).ToString(), Wide.c_str());
-  EXPECT_NE(FatalReport([] { FName(std::string(FName::MaxNameLength + 1, 'L').c_str()); }).find("longer than 1023"),
+  EXPECT_NE(appCaptureFatalReport([] { FName(std::string(FName::MaxNameLength + 1, 'L').c_str()); }).find("longer than 1023"),
             std::string::npos);
 }
 

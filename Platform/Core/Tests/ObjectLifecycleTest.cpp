@@ -16,16 +16,6 @@ class ObjectLifecycleTest : public FObjectTest {};
 
 std::string Str(const FString& S) { return *S; }
 
-// The fatal report of Body, or "" when it ends normally.
-template <class F> std::string FatalReport(F&& Body) {
-  FScopedErrorCapture Capture;
-  try {
-    Body();
-  } catch (const FFatalErrorException& Error) {
-    return *Error.GetReport();
-  }
-  return "";
-}
 
 TEST_F(ObjectLifecycleTest, NamesPathsAndLookUp) {
   UPackage* Package = MakePackage(TEXT("LifePkg"));
@@ -90,9 +80,9 @@ TEST_F(ObjectLifecycleTest, CastsAndClassTests) {
   EXPECT_EQ(CastChecked<UTestThing>(Derived), Derived);
   EXPECT_TRUE(UTestDerived::StaticClass()->IsChildOf(UObject::StaticClass()));
 
-  EXPECT_NE(FatalReport([&] { CastChecked<UTestDerived>(Base); }).find("Cast of TestThing CastPkg.Base to TestDerived failed"),
+  EXPECT_NE(appCaptureFatalReport([&] { CastChecked<UTestDerived>(Base); }).find("Cast of TestThing CastPkg.Base to TestDerived failed"),
             std::string::npos);
-  EXPECT_NE(FatalReport([] { CastChecked<UTestDerived>((UObject*)nullptr); }).find("Cast of NULL to TestDerived failed"),
+  EXPECT_NE(appCaptureFatalReport([] { CastChecked<UTestDerived>((UObject*)nullptr); }).find("Cast of NULL to TestDerived failed"),
             std::string::npos);
 }
 
@@ -156,7 +146,7 @@ TEST_F(ObjectLifecycleTest, BadConstructionsFailWithAReport) {
   }
   EXPECT_EQ(FindObject<UTestThing>(Package, TEXT("Taken")), Thing);
 
-  EXPECT_NE(FatalReport([] { delete new UTestThing(); }).find("never with new"), std::string::npos);
+  EXPECT_NE(appCaptureFatalReport([] { delete new UTestThing(); }).find("never with new"), std::string::npos);
 }
 
 TEST_F(ObjectLifecycleTest, ANameTakenByTheSameClassIsReplacedInPlace) {
@@ -272,9 +262,9 @@ TEST_F(ObjectLifecycleTest, DuplicatesCopyValuesAndSubObjectsAndRemapInnerRefere
 }
 
 TEST_F(ObjectLifecycleTest, PackagesMustBeRegisteredBeforeUseAndInDependencyOrder) {
-  EXPECT_NE(FatalReport([] { UTestOrphan::StaticClass(); }).find("UTestOrphan is used before its package NeverRegistered"),
+  EXPECT_NE(appCaptureFatalReport([] { UTestOrphan::StaticClass(); }).find("UTestOrphan is used before its package NeverRegistered"),
             std::string::npos);
-  EXPECT_NE(FatalReport([] { UObject::StaticRegisterNativePackage(TEXT("ObjectTestLate")); })
+  EXPECT_NE(appCaptureFatalReport([] { UObject::StaticRegisterNativePackage(TEXT("ObjectTestLate")); })
                 .find("UTestOrphanChild derives from UTestOrphan of package NeverRegistered, which must be registered "
                       "before ObjectTestLate"),
             std::string::npos);
