@@ -59,11 +59,17 @@ void IsolateUserFolders() {
 
 // A test program whose code needs process start-up (the name table, the native classes) defines
 // this in its Tests folder; it runs once, after the folders are isolated and before any test.
+// GLOAM_TEST_NO_STARTUP=1 leaves it out, for death tests of what happens before start-up.
 __attribute__((weak)) void GloamTestsStartup();
+
+bool SkipStartup() {
+  const char* Skip = getenv("GLOAM_TEST_NO_STARTUP");
+  return Skip && std::string(Skip) == "1";
+}
 
 int main(int argc, char** argv) {
   IsolateUserFolders();
-  if (GloamTestsStartup) GloamTestsStartup();
+  if (GloamTestsStartup && !SkipStartup()) GloamTestsStartup();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
