@@ -43,6 +43,8 @@ public:
   INT GetNumActors() const;
 
   void BeginDestroy() override;
+  // The physical materials its geometry's surfaces name.
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
 private:
   friend class UWorld;

@@ -3,6 +3,7 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnPhysMaterial.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(ULevel) {
@@ -45,4 +46,11 @@ void ULevel::BeginDestroy() {
   Geometry.Empty();
   OwningWorld = nullptr;
   Super::BeginDestroy();
+}
+
+void ULevel::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const FCollisionSurface& Surface : Geometry.GetSurfaces()) {
+    if (Surface.PhysMaterial) ObjectArray.AddItem(Surface.PhysMaterial);
+  }
 }

@@ -36,8 +36,11 @@ IMPLEMENT_CLASS(AWorldInfo) {
 }
 
 AWorldInfo::AWorldInfo() {
-  // The world's state lives here for as long as its level.
+  // The world's state lives here for as long as its level, and it stands for the levels' geometry
+  // in collision results.
   bNoDelete = 1;
+  bWorldGeometry = 1;
+  bBlockActors = 1;
 }
 
 FLOAT AWorldInfo::GetGravityZ() {
