@@ -32,8 +32,11 @@ public:
   // A surface for the geometry added after it; the builder starts with one (index 0) without a
   // material.
   INT AddSurface(UPhysicalMaterial* PhysMaterial = nullptr, DWORD SurfaceFlags = 0);
-  // A solid box (its twelve triangles, fronts out) on Surface, INDEX_NONE meaning the default one.
+  // A box of twelve triangles, fronts out (a shell, as meshes are: what is wholly inside touches no
+  // triangle), on Surface, INDEX_NONE meaning the default one.
   FTestLevelBuilder& AddBox(const FBox& Box, INT Surface = INDEX_NONE);
+  // A solid box (a simple shape, as blocking volumes are): also what is wholly inside overlaps it.
+  FTestLevelBuilder& AddSolidBox(const FBox& Box, INT Surface = INDEX_NONE);
   // A slab whose top face is at Center.Z, HalfX by HalfY around Center.
   FTestLevelBuilder& AddFloor(const FVector& Center, FLOAT HalfX, FLOAT HalfY, FLOAT Thickness = 16.f,
                               INT Surface = INDEX_NONE);

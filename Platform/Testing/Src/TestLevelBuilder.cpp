@@ -34,6 +34,12 @@ FTestLevelBuilder& FTestLevelBuilder::AddBox(const FBox& Box, INT Surface) {
   return *this;
 }
 
+FTestLevelBuilder& FTestLevelBuilder::AddSolidBox(const FBox& Box, INT Surface) {
+  const INT Added = GetLevel()->Geometry.AddShape(FCollisionShape::MakeBox(Box), Surface == INDEX_NONE ? DefaultSurface : Surface);
+  checkf(Added != INDEX_NONE, "The test level's solid box is empty or names an unknown surface");
+  return *this;
+}
+
 FTestLevelBuilder& FTestLevelBuilder::AddFloor(const FVector& Center, FLOAT HalfX, FLOAT HalfY, FLOAT Thickness,
                                                INT Surface) {
   return AddBox(FBox(FVector(Center.X - HalfX, Center.Y - HalfY, Center.Z - Thickness),
