@@ -5,6 +5,7 @@
 #include "UnLevel.h"
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
+#include "UnProp.h"
 #include "UnPrimitiveComponent.h"
 #include "UnScriptHandlers.h"
 #include "UnSkeletalMeshComponent.h"
@@ -121,12 +122,49 @@ UActorComponent* AActor::CreateComponentObject(UClass* ComponentClass, FName Nam
   return Cast<UActorComponent>(StaticConstructObject(ComponentClass, this, Name, RF_NoFlags, Template));
 }
 
+namespace {
+
+// The archetype component's values over a component the constructor made and set up: what the
+// constructor sets is the default of its class's own components, an archetype's settings win.
+// References to the archetype or its sub-objects are not taken over.
+void TakeArchetypeValues(UActorComponent* Component, UActorComponent* Source, UObject* ArchetypeActor) {
+  for (UProperty* Property : Component->GetClass()->GetProperties()) {
+    BYTE* Dest = static_cast<BYTE*>(Property->ContainerPtrToValuePtr(Component));
+    const BYTE* Src = static_cast<const BYTE*>(Property->ContainerPtrToValuePtr(Source));
+    if (!Property->IsA(UObjectProperty::StaticClass())) {
+      Property->CopyCompleteValue(Dest, Src);
+      continue;
+    }
+    for (INT i = 0; i < Property->ArrayDim; ++i) {
+      UObject* Value = *reinterpret_cast<UObject* const*>(Src + (SIZE_T)i * Property->ElementSize);
+      if (Value && (Value == ArchetypeActor || Value->IsIn(ArchetypeActor))) continue;
+      Property->CopySingleValue(Dest + (SIZE_T)i * Property->ElementSize, Src + (SIZE_T)i * Property->ElementSize);
+    }
+  }
+}
+
+}  // namespace
+
 void AActor::PostInitProperties() {
   Super::PostInitProperties();
-  // The component list came from the archetype: each of its components becomes this actor's own
-  // of the same name (the constructor's, else a copy of the archetype's).
   UObject* Archetype = GetArchetype();
   if (!Archetype || Archetype == this) return;
+  // The constructor's components (those its reflected members hold) take the values of the
+  // archetype's of the same name.
+  TArray<UActorComponent*> Made;
+  for (UProperty* Property : GetClass()->GetProperties()) {
+    if (!Property->IsA(UObjectProperty::StaticClass())) continue;
+    for (INT i = 0; i < Property->ArrayDim; ++i) {
+      UActorComponent* Own = Cast<UActorComponent>(*static_cast<UObject**>(Property->ContainerPtrToValuePtr(this, i)));
+      if (Own && Own->GetOuter() == this) Made.AddUniqueItem(Own);
+    }
+  }
+  for (UActorComponent* Own : Made) {
+    UActorComponent* Source = Cast<UActorComponent>(StaticFindObjectFast(Own->GetClass(), Archetype, Own->GetFName(), TRUE));
+    if (Source) TakeArchetypeValues(Own, Source, Archetype);
+  }
+  // The component list came from the archetype: each of its components becomes this actor's own
+  // of the same name (the constructor's, else a copy of the archetype's).
   for (INT i = 0; i < Components.Num(); ++i) {
     UActorComponent* Component = Components[i];
     if (!Component || !Component->IsIn(Archetype)) continue;
