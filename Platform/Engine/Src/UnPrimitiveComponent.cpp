@@ -128,14 +128,17 @@ void UPrimitiveComponent::Detach() {
 
 void UPrimitiveComponent::UpdateTransform() {
   Super::UpdateTransform();
-  FMatrix Parent = GetParentToWorld();
+  const FMatrix& Parent = GetParentToWorld();
   if (AbsoluteTranslation || AbsoluteRotation || AbsoluteScale) {
+    // An absolute part is in world space: the parent's part of that kind is left out.
     const FVector ParentScale = AbsoluteScale ? FVector(1.f, 1.f, 1.f) : Parent.GetScaleVector();
     const FRotator ParentRotation = AbsoluteRotation ? FRotator() : Parent.Rotator();
-    const FVector ParentOrigin = AbsoluteTranslation ? FVector() : Parent.GetOrigin();
-    Parent = FScaleMatrix(ParentScale) * FRotationTranslationMatrix(ParentRotation, ParentOrigin);
+    LocalToWorld = FScaleMatrix(Scale3D * Scale) * FRotationMatrix(Rotation) * FScaleMatrix(ParentScale) *
+                   FRotationMatrix(ParentRotation);
+    LocalToWorld.SetOrigin(AbsoluteTranslation ? Translation : Parent.TransformFVector(Translation));
+  } else {
+    LocalToWorld = GetRelativeTransform() * Parent;
   }
-  LocalToWorld = GetRelativeTransform() * Parent;
   UpdateBounds();
   UpdateCollision();
 }

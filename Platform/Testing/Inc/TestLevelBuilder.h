@@ -13,6 +13,7 @@
 #pragma once
 
 #include "EngineClasses.h"
+#include "UnObjPackage.h"
 
 class FTestLevelBuilder {
 public:
