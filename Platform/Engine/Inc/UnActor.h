@@ -310,8 +310,9 @@ public:
   SCRIPT_EVENT(void, HitWall, (FVector HitNormal, AActor* Wall, UPrimitiveComponent* WallComp))
   SCRIPT_EVENT(void, Landed, (FVector HitNormal, AActor* FloorActor))
   SCRIPT_EVENT(void, Falling, ())
-  SCRIPT_EVENT(void, RigidBodyCollision, (UPrimitiveComponent * HitComponent, UPrimitiveComponent* OtherComponent,
-                                          const FCollisionImpactData& RigidCollisionData, INT ContactIndex))
+  SCRIPT_EVENT(void, RigidBodyCollision,
+               (UPrimitiveComponent * HitComponent, UPrimitiveComponent* OtherComponent,
+                const FCollisionImpactData& RigidCollisionData, INT ContactIndex))
   SCRIPT_EVENT(void, PreBeginPlay, ())
   SCRIPT_EVENT(void, PostBeginPlay, ())
   SCRIPT_EVENT(void, Destroyed, ())

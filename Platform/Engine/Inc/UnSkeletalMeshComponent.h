@@ -6,8 +6,8 @@
 // composed with its parent's; world transforms add the component's LocalToWorld.
 #pragma once
 
-#include "UnPrimitiveComponent.h"
 #include "UnMap.h"
+#include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
 
 // A bone's transform relative to its parent.
@@ -53,7 +53,8 @@ public:
 
   // Adds a bone under ParentName (NAME_None: a root, allowed only as the first bone). INDEX_NONE,
   // adding nothing, for a name already used or an unknown parent.
-  INT AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation = FQuat(0.f, 0.f, 0.f, 1.f));
+  INT AddBone(FName BoneName, FName ParentName, const FVector& Position,
+              const FQuat& Orientation = FQuat(0.f, 0.f, 0.f, 1.f));
   INT MatchRefBone(FName BoneName) const;
   // A socket on a bone of this mesh; null, adding nothing, for an unknown bone or a name in use.
   USkeletalMeshSocket* AddSocket(FName SocketName, FName BoneName, const FVector& RelativeLocation = FVector(),
@@ -105,20 +106,24 @@ public:
   FQuat GetBoneQuaternion(FName BoneName) const;
   USkeletalMeshSocket* GetSocketByName(FName SocketName) const;
   // A socket's world transform; FALSE, leaving the outputs, when the socket or its bone is unknown.
-  UBOOL GetSocketWorldLocationAndRotation(FName SocketName, FVector& OutLocation, FRotator* OutRotation = nullptr) const;
+  UBOOL GetSocketWorldLocationAndRotation(FName SocketName, FVector& OutLocation,
+                                          FRotator* OutRotation = nullptr) const;
   UBOOL GetSocketMatrix(FName SocketName, FMatrix& OutMatrix) const;
 
   // Hangs Component on a bone (detaching it from where it was). FALSE for an unknown bone, the
   // component itself or null.
   UBOOL AttachComponent(UActorComponent* Component, FName BoneName, const FVector& RelativeLocation = FVector(),
-                        const FRotator& RelativeRotation = FRotator(), const FVector& RelativeScale = FVector(1.f, 1.f, 1.f));
+                        const FRotator& RelativeRotation = FRotator(),
+                        const FVector& RelativeScale = FVector(1.f, 1.f, 1.f));
   UBOOL AttachComponentToSocket(UActorComponent* Component, FName SocketName);
   void DetachComponent(UActorComponent* Component);
   UBOOL IsComponentAttached(const UActorComponent* Component, FName BoneName = NAME_None) const;
 
   // Animation variables. Writing one creates it; reading a missing one is FALSE.
   UBOOL SetAnimVariable(FName VariableName, FLOAT Value);
-  UBOOL SetAnimVariableBool(FName VariableName, UBOOL bValue) { return SetAnimVariable(VariableName, bValue ? 1.f : 0.f); }
+  UBOOL SetAnimVariableBool(FName VariableName, UBOOL bValue) {
+    return SetAnimVariable(VariableName, bValue ? 1.f : 0.f);
+  }
   UBOOL SetAnimVariableInt(FName VariableName, INT Value) { return SetAnimVariable(VariableName, (FLOAT)Value); }
   UBOOL GetAnimVariable(FName VariableName, FLOAT& OutValue) const;
   UBOOL HasAnimVariable(FName VariableName) const { return AnimVariables.Find(VariableName) != nullptr; }

@@ -21,7 +21,9 @@ public:
   FCollisionTriangleMesh CollisionMesh;
 
   // The twelve triangles of a box, fronts out.
-  void AddBox(const FBox& Box, WORD SurfaceIndex = 0, WORD Flags = 0) { CollisionMesh.AddBox(Box, SurfaceIndex, Flags); }
+  void AddBox(const FBox& Box, WORD SurfaceIndex = 0, WORD Flags = 0) {
+    CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
+  }
   void Build() { CollisionMesh.Build(); }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // Null for a surface index without a material.

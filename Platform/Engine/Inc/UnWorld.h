@@ -88,9 +88,8 @@ public:
                      const FRotator& Rotation = FRotator(), AActor* Template = nullptr, UBOOL bNoCollisionFail = FALSE,
                      UBOOL bRemoteOwned = FALSE, AActor* Owner = nullptr, APawn* Instigator = nullptr,
                      UBOOL bNoFail = FALSE, ULevel* OverrideLevel = nullptr);
-  template <class T>
-  T* SpawnActor(const FVector& Location = FVector(), const FRotator& Rotation = FRotator(), FName InName = NAME_None,
-                AActor* Owner = nullptr, UBOOL bNoCollisionFail = FALSE) {
+  template <class T> T* SpawnActor(const FVector& Location = FVector(), const FRotator& Rotation = FRotator(),
+                                   FName InName = NAME_None, AActor* Owner = nullptr, UBOOL bNoCollisionFail = FALSE) {
     return Cast<T>(SpawnActor(T::StaticClass(), InName, Location, Rotation, nullptr, bNoCollisionFail, FALSE, Owner));
   }
   // Takes an actor out of play: the Destroyed event, its riders and touches released, its
@@ -170,7 +169,8 @@ private:
   void RouteBeginPlay(AActor* Actor);
   void InitActorInWorld(AActor* Actor);
   void TickGroup(ETickingGroup Group, ELevelTick TickType, FLOAT DeltaSeconds, UBOOL bTickActors, UBOOL bPaused);
-  void TickActorsOfGroup(ETickingGroup Group, UBOOL bPriorityPass, ELevelTick TickType, FLOAT DeltaSeconds, UBOOL bPaused);
+  void TickActorsOfGroup(ETickingGroup Group, UBOOL bPriorityPass, ELevelTick TickType, FLOAT DeltaSeconds,
+                         UBOOL bPaused);
   void UpdateDeferredComponents();
   void CleanupDestroyedActors();
   UBOOL CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, UBOOL bTouchNotify);

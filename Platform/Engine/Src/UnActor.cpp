@@ -5,8 +5,8 @@
 #include "UnLevel.h"
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
-#include "UnProp.h"
 #include "UnPrimitiveComponent.h"
+#include "UnProp.h"
 #include "UnScriptHandlers.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnVolume.h"
@@ -160,7 +160,8 @@ void AActor::PostInitProperties() {
     }
   }
   for (UActorComponent* Own : Made) {
-    UActorComponent* Source = Cast<UActorComponent>(StaticFindObjectFast(Own->GetClass(), Archetype, Own->GetFName(), TRUE));
+    UActorComponent* Source =
+        Cast<UActorComponent>(StaticFindObjectFast(Own->GetClass(), Archetype, Own->GetFName(), TRUE));
     if (Source) TakeArchetypeValues(Own, Source, Archetype);
   }
   // The component list came from the archetype: each of its components becomes this actor's own
@@ -168,9 +169,11 @@ void AActor::PostInitProperties() {
   for (INT i = 0; i < Components.Num(); ++i) {
     UActorComponent* Component = Components[i];
     if (!Component || !Component->IsIn(Archetype)) continue;
-    UActorComponent* Own = Cast<UActorComponent>(StaticFindObjectFast(Component->GetClass(), this, Component->GetFName()));
+    UActorComponent* Own =
+        Cast<UActorComponent>(StaticFindObjectFast(Component->GetClass(), this, Component->GetFName()));
     if (!Own) {
-      Own = Cast<UActorComponent>(StaticConstructObject(Component->GetClass(), this, Component->GetFName(), RF_NoFlags, Component));
+      Own = Cast<UActorComponent>(
+          StaticConstructObject(Component->GetClass(), this, Component->GetFName(), RF_NoFlags, Component));
     }
     Components[i] = Own;
   }
@@ -178,8 +181,8 @@ void AActor::PostInitProperties() {
   if (AActor* Template = Cast<AActor>(Archetype)) {
     UPrimitiveComponent* TemplateCollision = Template->CollisionComponent;
     if (!CollisionComponent && TemplateCollision && TemplateCollision->IsIn(Archetype)) {
-      CollisionComponent =
-          Cast<UPrimitiveComponent>(StaticFindObjectFast(TemplateCollision->GetClass(), this, TemplateCollision->GetFName()));
+      CollisionComponent = Cast<UPrimitiveComponent>(
+          StaticFindObjectFast(TemplateCollision->GetClass(), this, TemplateCollision->GetFName()));
     }
   }
 }
@@ -254,13 +257,16 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
     PerformPhysics(Delta);
     if (IsPendingKillActor()) return TRUE;
   }
-  // A component's tick may take components away (a sound that ends itself).
-  const TArray<UActorComponent*> Ticked = Components;
-  for (UActorComponent* Component : Ticked) {
-    if (Component && Component->IsAttached() && Component->bTickComponent && Components.ContainsItem(Component)) {
-      Component->Tick(Delta);
-    }
+  for (INT i = 0; i < Components.Num(); ++i) {
+    UActorComponent* Component = Components[i];
+    if (!Component || !Component->IsAttached() || !Component->bTickComponent) continue;
+    Component->Tick(Delta);
     if (IsPendingKillActor()) return TRUE;
+    // A component's tick may take components away (a sound that ends itself): go on after it.
+    if (i >= Components.Num() || Components[i] != Component) {
+      const INT Now = Components.FindItemIndex(Component);
+      i = Now == INDEX_NONE ? i - 1 : Now;
+    }
   }
   if (LifeSpan > 0.f && TickType != LEVELTICK_PauseTick) {
     LifeSpan -= Delta;
@@ -322,12 +328,21 @@ void AActor::DetachComponent(UActorComponent* Component) {
 void AActor::UpdateComponents() {
   UWorld* World = GetWorld();
   if (!World || IsPendingKillActor() || IsTemplate()) return;
-  const FMatrix ActorToWorld = LocalToWorld();
-  const TArray<UActorComponent*> List = Components;
-  for (UActorComponent* Component : List) {
+  // Attaching may run a component's own code; the list is walked by place, without a copy (this
+  // runs for every actor every frame), and a change to it is caught up with next frame.
+  UBOOL bHasMatrix = FALSE;
+  FMatrix ActorToWorld;
+  for (INT i = 0; i < Components.Num(); ++i) {
+    UActorComponent* Component = Components[i];
     // What hangs on a bone follows its mesh.
     if (!Component || Component->GetAttachParent()) continue;
-    if (!Component->IsAttached() || Component->GetWorld() != World) {
+    const UBOOL bAttachedHere = Component->IsAttached() && Component->GetWorld() == World;
+    if (bAttachedHere && !Component->NeedsUpdate()) continue;
+    if (!bHasMatrix) {
+      ActorToWorld = LocalToWorld();
+      bHasMatrix = TRUE;
+    }
+    if (!bAttachedHere) {
       Component->ConditionalAttach(World, this, ActorToWorld);
     } else if (Component->NeedsReattach()) {
       Component->ConditionalDetach();
@@ -342,8 +357,8 @@ void AActor::ForceUpdateComponents(UBOOL bTransformOnly) {
   UWorld* World = GetWorld();
   if (!World || IsPendingKillActor() || IsTemplate()) return;
   const FMatrix ActorToWorld = LocalToWorld();
-  const TArray<UActorComponent*> List = Components;
-  for (UActorComponent* Component : List) {
+  for (INT i = 0; i < Components.Num(); ++i) {
+    UActorComponent* Component = Components[i];
     if (!Component || Component->GetAttachParent()) continue;
     if (!Component->IsAttached() || !bTransformOnly || Component->NeedsReattach() || Component->GetWorld() != World) {
       Component->ConditionalDetach();

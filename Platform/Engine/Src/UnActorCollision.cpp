@@ -153,7 +153,8 @@ void AActor::FindTouchingActors() {
     GetOverlapBox(CollisionComponent, Center, Extent);
     FMemStack& Mem = GetThreadMemStack();
     FMemMark Mark(Mem);
-    for (FCheckResult* Test = World->MultiPointCheck(Mem, Center, Extent, TRACE_Pawns | TRACE_Others | TRACE_Volumes, this);
+    for (FCheckResult* Test =
+             World->MultiPointCheck(Mem, Center, Extent, TRACE_Pawns | TRACE_Others | TRACE_Volumes, this);
          Test; Test = Test->GetNext()) {
       AActor* Other = Test->Actor;
       if (!Other || Other == this || Other->bWorldGeometry || Other == World->GetWorldInfo()) continue;

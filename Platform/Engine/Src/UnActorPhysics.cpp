@@ -155,7 +155,8 @@ void AActor::SetPhysics(EPhysics NewPhysics, AActor* NewFloor, const FVector& Ne
         // The floor just below.
         FCheckResult Hit(1.f);
         const FVector Extent = GetCylinderExtent();
-        if (!World->SingleLineCheck(Hit, this, Location - FVector(0.f, 0.f, 8.f), Location, TRACE_AllBlocking, Extent)) {
+        if (!World->SingleLineCheck(Hit, this, Location - FVector(0.f, 0.f, 8.f), Location, TRACE_AllBlocking,
+                                    Extent)) {
           FloorActor = Hit.Actor;
           FloorNormal = Hit.Normal;
         }
@@ -212,7 +213,8 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations) {
   if (!World || DeltaSeconds <= 0.f) return;
   Velocity += Acceleration * DeltaSeconds;
   Velocity.Z += GetGravityZ() * DeltaSeconds;
-  if (PhysicsVolume && PhysicsVolume->TerminalVelocity > 0.f && Velocity.SizeSquared() > Square(PhysicsVolume->TerminalVelocity)) {
+  if (PhysicsVolume && PhysicsVolume->TerminalVelocity > 0.f &&
+      Velocity.SizeSquared() > Square(PhysicsVolume->TerminalVelocity)) {
     Velocity = Velocity.SafeNormal() * PhysicsVolume->TerminalVelocity;
   }
   const FVector Move = Velocity * DeltaSeconds;

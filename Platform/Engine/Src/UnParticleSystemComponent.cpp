@@ -95,7 +95,8 @@ FParticleSysParam& UParticleSystemComponent::FindOrAddParameter(FName ParameterN
   return Param;
 }
 
-const FParticleSysParam* UParticleSystemComponent::FindParameter(FName ParameterName, EParticleSysParamType Type) const {
+const FParticleSysParam* UParticleSystemComponent::FindParameter(FName ParameterName,
+                                                                 EParticleSysParamType Type) const {
   for (const FParticleSysParam& Param : InstanceParameters) {
     if (Param.Name == ParameterName && Param.ParamType == Type) return &Param;
   }

@@ -51,7 +51,9 @@ void UPrimitiveComponent::UpdateBounds() {
   }
 }
 
-UPhysicalMaterial* UPrimitiveComponent::GetHitPhysMaterial(const FCheckResult& /*Hit*/) const { return PhysMaterialOverride; }
+UPhysicalMaterial* UPrimitiveComponent::GetHitPhysMaterial(const FCheckResult& /*Hit*/) const {
+  return PhysMaterialOverride;
+}
 
 UBOOL UPrimitiveComponent::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
                                      const FVector& Extent, DWORD TraceFlags) {
@@ -82,8 +84,8 @@ UBOOL UPrimitiveComponent::PointCheck(FCheckResult& Result, const FVector& Locat
 }
 
 UBOOL UPrimitiveComponent::ShouldCollide() const {
-  return IsAttached() && GetWorld() && CollideActors && Owner && Owner->bCollideActors && !Owner->IsPendingKillActor() &&
-         !IsPendingKill();
+  return IsAttached() && GetWorld() && CollideActors && Owner && Owner->bCollideActors &&
+         !Owner->IsPendingKillActor() && !IsPendingKill();
 }
 
 void UPrimitiveComponent::UpdateCollision() {

@@ -143,8 +143,8 @@ UBOOL USkeletalMeshComponent::GetSocketMatrix(FName SocketName, FMatrix& OutMatr
   if (!Socket) return FALSE;
   const INT Bone = MatchRefBone(Socket->BoneName);
   if (Bone == INDEX_NONE || !SpaceBases.IsValidIndex(Bone)) return FALSE;
-  OutMatrix = FScaleMatrix(Socket->RelativeScale) * FRotationTranslationMatrix(Socket->RelativeRotation, Socket->RelativeLocation) *
-              GetBoneMatrix(Bone);
+  OutMatrix = FScaleMatrix(Socket->RelativeScale) *
+              FRotationTranslationMatrix(Socket->RelativeRotation, Socket->RelativeLocation) * GetBoneMatrix(Bone);
   return TRUE;
 }
 
@@ -157,8 +157,9 @@ UBOOL USkeletalMeshComponent::GetSocketWorldLocationAndRotation(FName SocketName
   return TRUE;
 }
 
-UBOOL USkeletalMeshComponent::AttachComponent(UActorComponent* Component, FName BoneName, const FVector& RelativeLocation,
-                                              const FRotator& RelativeRotation, const FVector& RelativeScale) {
+UBOOL USkeletalMeshComponent::AttachComponent(UActorComponent* Component, FName BoneName,
+                                              const FVector& RelativeLocation, const FRotator& RelativeRotation,
+                                              const FVector& RelativeScale) {
   if (!Component || Component == this) return FALSE;
   if (MatchRefBone(BoneName) == INDEX_NONE) {
     debugf(NAME_Warning, "%s: cannot attach %s to the unknown bone %s", *GetPathName(), *Component->GetName(),

@@ -61,8 +61,8 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   World->PersistentLevel = Level;
   World->CurrentLevel = Level;
   World->AddLevel(Level);
-  Level->WorldInfo = Cast<AWorldInfo>(World->SpawnActor(AWorldInfo::StaticClass(), NAME_None, FVector(), FRotator(), nullptr,
-                                                        TRUE, FALSE, nullptr, nullptr, TRUE, Level));
+  Level->WorldInfo = Cast<AWorldInfo>(World->SpawnActor(AWorldInfo::StaticClass(), NAME_None, FVector(), FRotator(),
+                                                        nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level));
   checkf(Level->WorldInfo, "The world info of %s could not be made", MapPackageName);
   if (bMakeCurrent) GWorld = World;
   return World;
@@ -232,7 +232,8 @@ AActor* UWorld::SpawnActor(UClass* Class, FName InName, const FVector& Location,
   if (!Default) return Fail("the class has no default object");
   if (Template && !Template->IsA(Class)) return Fail("the template is not of the class");
   if (!Template) Template = Default;
-  if ((Template->bStatic || Template->bNoDelete) && !bNoFail) return Fail("static and no-delete actors are placed, not spawned");
+  if ((Template->bStatic || Template->bNoDelete) && !bNoFail)
+    return Fail("static and no-delete actors are placed, not spawned");
   ULevel* Level = OverrideLevel ? OverrideLevel : CurrentLevel;
   if (!Level || Level->OwningWorld != this) return Fail("the level is not in this world");
   // An object of that name would be replaced in place: refused rather than lost.
@@ -245,11 +246,13 @@ AActor* UWorld::SpawnActor(UClass* Class, FName InName, const FVector& Location,
       if (!FindSpot(Extent, NewLocation)) return Fail("no room at the location");
     } else {
       FCheckResult Hit(1.f);
-      if (EncroachingWorldGeometry(Hit, NewLocation, Extent)) return Fail("the location is inside the world's geometry");
+      if (EncroachingWorldGeometry(Hit, NewLocation, Extent))
+        return Fail("the location is inside the world's geometry");
     }
   }
 
-  AActor* Actor = Cast<AActor>(StaticConstructObject(Class, Level, InName, RF_NoFlags, Template == Default ? nullptr : Template));
+  AActor* Actor =
+      Cast<AActor>(StaticConstructObject(Class, Level, InName, RF_NoFlags, Template == Default ? nullptr : Template));
   if (!Actor) return Fail("the object could not be made");
   // A live actor used as a template hands over its values, not its place in the world.
   Actor->bDeleteMe = 0;

@@ -225,7 +225,8 @@ void UWorld::UpdateTouchingAfterMove(AActor* Actor, FCheckResult* Hits, const FC
   for (FCheckResult* Test = Hits; Test; Test = Test->GetNext()) {
     if (Test->Time > BlockingHit.Time) break;
     AActor* Other = Test->Actor;
-    if (!Other || Other == Actor || Other->bWorldGeometry || Other == GetWorldInfo() || !Other->bCollideActors) continue;
+    if (!Other || Other == Actor || Other->bWorldGeometry || Other == GetWorldInfo() || !Other->bCollideActors)
+      continue;
     if (Other->IsBasedOn(Actor) || Actor->IsBlockedBy(Other, Test->Component)) continue;
     FCheckResult Copy = *Test;
     Copy.Next = nullptr;
@@ -284,8 +285,8 @@ UBOOL UWorld::CheckEncroachment(AActor* Actor, const FVector& /*TestLocation*/, 
     FMemMark Mark(Mem);
     for (UPrimitiveComponent* Primitive : Primitives) {
       const FBox Bounds = Primitive->Bounds.GetBox();
-      const FCollisionGather Gather = CollisionHash.GatherBox(Mem, Bounds.GetCenter(), Bounds.GetExtent(),
-                                                              TRACE_Pawns | TRACE_Others | TRACE_Movers | TRACE_Volumes);
+      const FCollisionGather Gather = CollisionHash.GatherBox(
+          Mem, Bounds.GetCenter(), Bounds.GetExtent(), TRACE_Pawns | TRACE_Others | TRACE_Movers | TRACE_Volumes);
       for (INT i = 0; i < Gather.Num; ++i) {
         AActor* Other = Gather.Elements[i]->Actor;
         if (!Other || Other == Actor || Other->IsPendingKillActor() || Other->bWorldGeometry) continue;

@@ -54,8 +54,8 @@ APhysicsVolume* AWorldInfo::GetDefaultPhysicsVolume() {
   DefaultPhysicsVolume = nullptr;
   UWorld* World = GetWorld();
   if (!World || World->GetWorldInfo() != this) return nullptr;
-  DefaultPhysicsVolume = Cast<APhysicsVolume>(World->SpawnActor(ADefaultPhysicsVolume::StaticClass(), NAME_None, FVector(),
-                                                                FRotator(), nullptr, TRUE, FALSE, nullptr, nullptr, TRUE,
-                                                                GetLevel()));
+  DefaultPhysicsVolume =
+      Cast<APhysicsVolume>(World->SpawnActor(ADefaultPhysicsVolume::StaticClass(), NAME_None, FVector(), FRotator(),
+                                             nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, GetLevel()));
   return DefaultPhysicsVolume;
 }

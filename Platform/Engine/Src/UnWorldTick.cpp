@@ -27,7 +27,8 @@ UBOOL IsHookRegistered(FWorldTickHook* Hook) {
 
 UBOOL UWorld::IsPaused() const {
   const AWorldInfo* Info = GetWorldInfo();
-  UBOOL bPaused = Info && (Info->IsPausedByPauser() || (Info->bRequestedBlockOnAsyncLoading && Info->NetMode == NM_Client));
+  UBOOL bPaused =
+      Info && (Info->IsPausedByPauser() || (Info->bRequestedBlockOnAsyncLoading && Info->NetMode == NM_Client));
   for (INT i = 0; i < GetNumWorldTickHooks(); ++i) bPaused = GetWorldTickHook(i)->IsPaused(this, bPaused);
   return bPaused;
 }
@@ -89,7 +90,8 @@ void UWorld::Tick(ELevelTick TickType, FLOAT DeltaSeconds) {
 
   // The safe point: nothing of the tick is on the stack any more.
   TimeSinceLastPendingKillPurge += DeltaSeconds;
-  if (TimeBetweenPurgingPendingKillObjects > 0.f && TimeSinceLastPendingKillPurge > TimeBetweenPurgingPendingKillObjects) {
+  if (TimeBetweenPurgingPendingKillObjects > 0.f &&
+      TimeSinceLastPendingKillPurge > TimeBetweenPurgingPendingKillObjects) {
     UObject::RequestCollectGarbage();
   }
   if (UObject::IsGarbageCollectRequested()) TimeSinceLastPendingKillPurge = 0.f;
@@ -115,7 +117,8 @@ void UWorld::TickGroup(ETickingGroup Group, ELevelTick TickType, FLOAT DeltaSeco
       const TArray<AActor*> Spawned = NewlySpawned;
       NewlySpawned.Empty();
       for (AActor* Actor : Spawned) {
-        if (!Actor || Actor->IsPendingKillActor() || Actor->TickGroup != Group || Actor->TickFrame == FrameCounter) continue;
+        if (!Actor || Actor->IsPendingKillActor() || Actor->TickGroup != Group || Actor->TickFrame == FrameCounter)
+          continue;
         if (Actor->bStatic || Actor->bTickIsDisabled) continue;
         const ULevel* Level = Actor->GetLevel();
         if (!Level || !Level->bIsTickable) continue;

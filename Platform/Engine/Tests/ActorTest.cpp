@@ -46,8 +46,8 @@ TEST_F(ActorTest, SpawningRefusesWhatCannotBeSpawned) {
   };
   const INT Before = L.Level.GetLevel()->GetNumActors();
   for (const FCase& Case : Cases) {
-    EXPECT_EQ(L.World->SpawnActor(Case.Class, Case.Name, Case.Location, FRotator(), Case.Template, FALSE, FALSE, nullptr,
-                                  nullptr, FALSE, Case.InLevel),
+    EXPECT_EQ(L.World->SpawnActor(Case.Class, Case.Name, Case.Location, FRotator(), Case.Template, FALSE, FALSE,
+                                  nullptr, nullptr, FALSE, Case.InLevel),
               nullptr)
         << Case.What;
   }
@@ -70,8 +70,8 @@ TEST_F(ActorTest, SpawnedActorsBeginPlayWithTheirOwnerAndTime) {
   FActorEventRecorder Events({TEXT("PreBeginPlay"), TEXT("PostBeginPlay")});
   ATestActor* Boss = L.Level.Spawn<ATestActor>(FVector(), FRotator(), FName(TEXT("Boss")));
   APawn* Pawn = L.Level.SpawnPawn(FVector(0, 0, 51), 30.f, 50.f, FName(TEXT("Minion")));
-  AActor* Gift = L.World->SpawnActor(ATestActor::StaticClass(), FName(TEXT("Gift")), FVector(), FRotator(), nullptr, FALSE,
-                                     FALSE, Boss, Pawn);
+  AActor* Gift = L.World->SpawnActor(ATestActor::StaticClass(), FName(TEXT("Gift")), FVector(), FRotator(), nullptr,
+                                     FALSE, FALSE, Boss, Pawn);
   ASSERT_TRUE(Gift);
   EXPECT_EQ(Gift->Owner, Boss);
   EXPECT_EQ(Gift->Instigator, Pawn);
@@ -92,11 +92,13 @@ TEST_F(ActorTest, SpawnedActorsBeginPlayWithTheirOwnerAndTime) {
 
 TEST_F(ActorTest, ATemplateHandsOverItsValuesAndItsComponentsSettings) {
   FActorLevel L;
-  ATestBlocker* Archetype = ConstructObject<ATestBlocker>(L.Level.GetPackage(), FName(TEXT("BigCrate")), RF_ArchetypeObject);
+  ATestBlocker* Archetype =
+      ConstructObject<ATestBlocker>(L.Level.GetPackage(), FName(TEXT("BigCrate")), RF_ArchetypeObject);
   Archetype->Cylinder->CollisionRadius = 77.f;
   Archetype->Tag = FName(TEXT("Crates"));
   Archetype->bCollideWorld = 0;
-  AActor* Spawned = L.World->SpawnActor(ATestBlocker::StaticClass(), NAME_None, FVector(0, 0, 100), FRotator(), Archetype);
+  AActor* Spawned =
+      L.World->SpawnActor(ATestBlocker::StaticClass(), NAME_None, FVector(0, 0, 100), FRotator(), Archetype);
   ATestBlocker* Crate = Cast<ATestBlocker>(Spawned);
   ASSERT_TRUE(Crate);
   EXPECT_EQ(Crate->GetArchetype(), Archetype);

@@ -160,8 +160,9 @@ TEST_F(MoveActorTest, FarMovesFitTheActorInOrRefuse) {
   EXPECT_TRUE(Hero->bJustTeleported);
   EXPECT_EQ(Hero->Location, FVector(-500, 0, 51));
   EXPECT_VECTOR_NEAR(Backpack->Location, FVector(-500, 0, 120), 1e-3f);
-  EXPECT_EQ(Events.GetLog(), (std::vector<std::string>{"Touch Hero Water", "Touch Water Hero", "PhysicsVolumeChange Backpack Water",
-                                                       "PhysicsVolumeChange Hero Water"}));
+  EXPECT_EQ(Events.GetLog(),
+            (std::vector<std::string>{"Touch Hero Water", "Touch Water Hero", "PhysicsVolumeChange Backpack Water",
+                                      "PhysicsVolumeChange Hero Water"}));
   EXPECT_EQ(Hero->PhysicsVolume, Water);
   // Half into the wall: pushed out of it.
   EXPECT_TRUE(Hero->SetLocation(FVector(480, 0, 51)));

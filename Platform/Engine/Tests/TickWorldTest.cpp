@@ -65,10 +65,10 @@ TEST_F(TickWorldTest, HooksRunInTheStagesOfTheTick) {
   FTestLevelBuilder Level;
   TScopedWorldTickHook<FRecordingHook> Hook;
   Level.Tick();
-  EXPECT_EQ(Hook.Calls, (std::vector<std::string>{"PreDilate", "Begin", "Pass 0 priority", "Pass 0 normal", "Pass 1 priority",
-                                                 "Pass 1 normal", "Pass 2 priority", "Pass 2 normal", "Components",
-                                                 "Pass 3 priority", "Pass 3 normal", "Pass 4 priority", "Pass 4 normal",
-                                                 "End"}));
+  EXPECT_EQ(Hook.Calls,
+            (std::vector<std::string>{"PreDilate", "Begin", "Pass 0 priority", "Pass 0 normal", "Pass 1 priority",
+                                      "Pass 1 normal", "Pass 2 priority", "Pass 2 normal", "Components",
+                                      "Pass 3 priority", "Pass 3 normal", "Pass 4 priority", "Pass 4 normal", "End"}));
   // Paused: time and components go on, the groups do not.
   Hook.Calls.clear();
   Hook.bPause = TRUE;
@@ -87,11 +87,11 @@ TEST_F(TickWorldTest, GameTimeIsDilatedClampedAndFrozenWhilePaused) {
     FLOAT Expected;
   };
   const FCase Cases[] = {
-      {1.f, 0.1f, 0.1f},            // as it is
-      {0.5f, 0.1f, 0.05f},          // dilated by the game's hook before the tick
-      {1.f, 2.f, 0.4f},             // a long frame is clamped
-      {1.f, 0.f, 0.0005f},          // and so is an empty one
-      {0.25f, 0.001f, 0.0005f},     // after dilation
+      {1.f, 0.1f, 0.1f},         // as it is
+      {0.5f, 0.1f, 0.05f},       // dilated by the game's hook before the tick
+      {1.f, 2.f, 0.4f},          // a long frame is clamped
+      {1.f, 0.f, 0.0005f},       // and so is an empty one
+      {0.25f, 0.001f, 0.0005f},  // after dilation
   };
   for (const FCase& Case : Cases) {
     Hook.SetDilation = Case.Dilation;

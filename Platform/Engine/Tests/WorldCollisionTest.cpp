@@ -31,7 +31,8 @@ struct FCheckLevel {
     FMemStack& Mem = GetThreadMemStack();
     FMemMark Mark(Mem);
     std::vector<std::string> Names;
-    for (FCheckResult* Hit = World->MultiLineCheck(Mem, FVector(2000, 0, 60), FVector(0, 0, 60), Extent, TraceFlags, Source);
+    for (FCheckResult* Hit =
+             World->MultiLineCheck(Mem, FVector(2000, 0, 60), FVector(0, 0, 60), Extent, TraceFlags, Source);
          Hit; Hit = Hit->GetNext()) {
       Names.push_back(Hit->Actor == Level.GetWorldInfo() ? "Level" : NameOf(Hit->Actor));
     }
@@ -51,14 +52,19 @@ TEST_F(WorldCollisionTest, ChecksSeeWhatTheirFlagsAndSourceLetThem) {
     std::vector<std::string> Expected;
   };
   const FCase Cases[] = {
-      {"everything on the line", TRACE_AllBlocking & ~TRACE_Blocking, nullptr, FVector(), {"Near", "Crate", "Far", "Level"}},
+      {"everything on the line",
+       TRACE_AllBlocking & ~TRACE_Blocking,
+       nullptr,
+       FVector(),
+       {"Near", "Crate", "Far", "Level"}},
       {"only the world", TRACE_World, nullptr, FVector(), {"Level"}},
       {"only pawns", TRACE_Pawns, nullptr, FVector(), {"Near", "Far"}},
       {"what blocks the source", TRACE_AllBlocking, L.Near, FVector(), {"Far", "Level"}},
       {"extent checks also see volumes", TRACE_Actors, nullptr, FVector(5, 5, 5), {"Fog", "Near", "Crate", "Far"}},
       {"lines pass through volumes", TRACE_Volumes, nullptr, FVector(), {}},
   };
-  for (const FCase& Case : Cases) EXPECT_EQ(L.MultiLine(Case.Flags, Case.Source, Case.Extent), Case.Expected) << Case.What;
+  for (const FCase& Case : Cases)
+    EXPECT_EQ(L.MultiLine(Case.Flags, Case.Source, Case.Extent), Case.Expected) << Case.What;
 
   FCheckResult Hit;
   ASSERT_FALSE(L.World->SingleLineCheck(Hit, L.Near, FVector(2000, 0, 60), FVector(0, 0, 60), TRACE_AllBlocking));
@@ -73,11 +79,13 @@ TEST_F(WorldCollisionTest, ChecksSeeWhatTheirFlagsAndSourceLetThem) {
   ASSERT_TRUE(One);
   EXPECT_EQ(One->Actor, L.Near);
   EXPECT_EQ(One->Next, nullptr);
-  ASSERT_FALSE(L.World->SingleLineCheck(Hit, nullptr, FVector(2000, 0, 60), FVector(0, 0, 60), TRACE_AllBlocking | TRACE_StopAtAnyHit));
+  ASSERT_FALSE(L.World->SingleLineCheck(Hit, nullptr, FVector(2000, 0, 60), FVector(0, 0, 60),
+                                        TRACE_AllBlocking | TRACE_StopAtAnyHit));
   EXPECT_EQ(Hit.Actor, L.Level.GetWorldInfo()) << "the levels are checked first";
   // A clear check leaves its result alone.
   FCheckResult Untouched(0.25f);
-  EXPECT_TRUE(L.World->SingleLineCheck(Untouched, nullptr, FVector(0, 500, 60), FVector(0, 400, 60), TRACE_AllBlocking));
+  EXPECT_TRUE(
+      L.World->SingleLineCheck(Untouched, nullptr, FVector(0, 500, 60), FVector(0, 400, 60), TRACE_AllBlocking));
   EXPECT_EQ(Untouched.Time, 0.25f);
 }
 
@@ -94,13 +102,14 @@ TEST_F(WorldCollisionTest, PointChecksFindOverlapsLevelsFirst) {
   FMemStack& Mem = GetThreadMemStack();
   FMemMark Mark(Mem);
   std::vector<std::string> Names;
-  for (FCheckResult* Test = L.World->MultiPointCheck(Mem, FVector(320, 0, 5), FVector(10, 10, 10), TRACE_AllBlocking); Test;
-       Test = Test->GetNext()) {
+  for (FCheckResult* Test = L.World->MultiPointCheck(Mem, FVector(320, 0, 5), FVector(10, 10, 10), TRACE_AllBlocking);
+       Test; Test = Test->GetNext()) {
     Names.push_back(Test->Actor == L.Level.GetWorldInfo() ? "Level" : NameOf(Test->Actor));
   }
   EXPECT_EQ(Names, (std::vector<std::string>{"Level", "Near"}));
   EXPECT_TRUE(L.World->EncroachingWorldGeometry(Hit, FVector(320, 0, 5), FVector(10, 10, 10)));
-  EXPECT_FALSE(L.World->EncroachingWorldGeometry(Hit, FVector(320, 0, 60), FVector(10, 10, 10))) << "pawns are not geometry";
+  EXPECT_FALSE(L.World->EncroachingWorldGeometry(Hit, FVector(320, 0, 60), FVector(10, 10, 10)))
+      << "pawns are not geometry";
 }
 
 TEST_F(WorldCollisionTest, TheHashFollowsActorsAndTheirCollisionSettings) {

@@ -25,7 +25,8 @@ struct FSmallLevel {
     Level.AddWall(FVector(500, -1000, 0), FVector(500, 1000, 0), 300.f, 16.f, StoneSurface);
     Level.AddWall(FVector(-1000, 500, 0), FVector(1000, 500, 0), 300.f, 16.f, StoneSurface);
     Level.Build();
-    Water = Cast<APhysicsVolume>(Level.SpawnVolume(FBox(FVector(200, -100, 0), FVector(300, 100, 200)), FName(TEXT("Water"))));
+    Water = Cast<APhysicsVolume>(
+        Level.SpawnVolume(FBox(FVector(200, -100, 0), FVector(300, 100, 200)), FName(TEXT("Water"))));
   }
 };
 
@@ -39,9 +40,9 @@ TEST_F(WorldScenarioTest, TicksGroupsInOrderWithThePriorityPassFirst) {
     UBOOL bPriority;
   };
   const FEntry Entries[] = {
-      {TEXT("LateNormal"), TG_PostAsyncWork, FALSE}, {TEXT("EarlyNormal"), TG_PreAsyncWork, FALSE},
+      {TEXT("LateNormal"), TG_PostAsyncWork, FALSE},     {TEXT("EarlyNormal"), TG_PreAsyncWork, FALSE},
       {TEXT("MiddleNormal"), TG_DuringAsyncWork, FALSE}, {TEXT("LatePriority"), TG_PostAsyncWork, TRUE},
-      {TEXT("EarlyPriority"), TG_PreAsyncWork, TRUE}, {TEXT("Effects"), TG_EffectsUpdateWork, FALSE},
+      {TEXT("EarlyPriority"), TG_PreAsyncWork, TRUE},    {TEXT("Effects"), TG_EffectsUpdateWork, FALSE},
   };
   std::vector<std::string> Names;
   for (const FEntry& Entry : Entries) {
@@ -61,8 +62,8 @@ TEST_F(WorldScenarioTest, TicksGroupsInOrderWithThePriorityPassFirst) {
     const std::string Name = Line.substr(5);
     if (std::find(Names.begin(), Names.end(), Name) != Names.end()) Order.push_back(Name);
   }
-  const std::vector<std::string> Frame = {"EarlyPriority", "Hero", "EarlyNormal", "MiddleNormal", "LatePriority", "LateNormal",
-                                          "Effects"};
+  const std::vector<std::string> Frame = {"EarlyPriority", "Hero",       "EarlyNormal", "MiddleNormal",
+                                          "LatePriority",  "LateNormal", "Effects"};
   std::vector<std::string> TwoFrames = Frame;
   TwoFrames.insert(TwoFrames.end(), Frame.begin(), Frame.end());
   EXPECT_EQ(Order, TwoFrames);

@@ -61,7 +61,8 @@ public:
   // A volume filling Box (axis-aligned), of VolumeClass (a physics volume when null).
   AVolume* SpawnVolume(const FBox& Box, FName Name = NAME_None, UClass* VolumeClass = nullptr);
   // A static mesh actor whose mesh is the box; the mesh lives in the map's package.
-  AStaticMeshActor* SpawnStaticMeshBox(const FBox& Box, UPhysicalMaterial* PhysMaterial = nullptr, FName Name = NAME_None);
+  AStaticMeshActor* SpawnStaticMeshBox(const FBox& Box, UPhysicalMaterial* PhysMaterial = nullptr,
+                                       FName Name = NAME_None);
 
   // -- Running ----------------------------------------------------------------------------------
   void BeginPlay() { World->BeginPlay(); }

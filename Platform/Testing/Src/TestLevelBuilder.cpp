@@ -35,7 +35,8 @@ FTestLevelBuilder& FTestLevelBuilder::AddBox(const FBox& Box, INT Surface) {
 }
 
 FTestLevelBuilder& FTestLevelBuilder::AddSolidBox(const FBox& Box, INT Surface) {
-  const INT Added = GetLevel()->Geometry.AddShape(FCollisionShape::MakeBox(Box), Surface == INDEX_NONE ? DefaultSurface : Surface);
+  const INT Added =
+      GetLevel()->Geometry.AddShape(FCollisionShape::MakeBox(Box), Surface == INDEX_NONE ? DefaultSurface : Surface);
   checkf(Added != INDEX_NONE, "The test level's solid box is empty or names an unknown surface");
   return *this;
 }
@@ -70,7 +71,8 @@ APawn* FTestLevelBuilder::SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT
   if (!Pawn) return nullptr;
   if (Pawn->CylinderComponent) Pawn->CylinderComponent->SetCylinderSize(Radius, HalfHeight);
   if (ControllerClass || !PawnClass) {
-    AController* Controller = Cast<AController>(Spawn(ControllerClass ? ControllerClass : AController::StaticClass(), Location));
+    AController* Controller =
+        Cast<AController>(Spawn(ControllerClass ? ControllerClass : AController::StaticClass(), Location));
     if (Controller) Controller->Possess(Pawn);
   }
   // The touches it has at its real size.
@@ -79,7 +81,8 @@ APawn* FTestLevelBuilder::SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT
 }
 
 AVolume* FTestLevelBuilder::SpawnVolume(const FBox& Box, FName Name, UClass* VolumeClass) {
-  AVolume* Volume = Cast<AVolume>(Spawn(VolumeClass ? VolumeClass : APhysicsVolume::StaticClass(), Box.GetCenter(), FRotator(), Name));
+  AVolume* Volume = Cast<AVolume>(
+      Spawn(VolumeClass ? VolumeClass : APhysicsVolume::StaticClass(), Box.GetCenter(), FRotator(), Name));
   if (!Volume) return nullptr;
   const FVector Extent = Box.GetExtent();
   Volume->BrushComponent->SetBox(FBox(-Extent, Extent));
@@ -93,7 +96,8 @@ AStaticMeshActor* FTestLevelBuilder::SpawnStaticMeshBox(const FBox& Box, UPhysic
   Mesh->AddBox(FBox(-Extent, Extent));
   Mesh->SurfacePhysMaterials.AddItem(PhysMaterial);
   Mesh->Build();
-  AStaticMeshActor* Actor = Cast<AStaticMeshActor>(Spawn(AStaticMeshActor::StaticClass(), Box.GetCenter(), FRotator(), Name));
+  AStaticMeshActor* Actor =
+      Cast<AStaticMeshActor>(Spawn(AStaticMeshActor::StaticClass(), Box.GetCenter(), FRotator(), Name));
   if (Actor) Actor->StaticMeshComponent->SetStaticMesh(Mesh);
   return Actor;
 }
