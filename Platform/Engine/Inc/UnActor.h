@@ -9,8 +9,9 @@
 
 #include "UnCollision.h"
 #include "UnComponent.h"
+#include "UnArray.h"
 #include "UnGuid.h"
-#include "UnObjStructs.h"
+#include "UnRotator.h"
 #include "UnScript.h"
 #include "UnTick.h"
 

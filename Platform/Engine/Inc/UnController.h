@@ -11,6 +11,8 @@ class AController : public AActor {
 public:
   APawn* Pawn = nullptr;
 
+  // Game additions.
+
   AController();
 
   // Takes the pawn, letting go of the pawn held before and taking the pawn from its controller.

@@ -13,6 +13,8 @@ public:
   UCylinderComponent* CylinderComponent = nullptr;
   AController* Controller = nullptr;
 
+  // Game additions.
+
   APawn();
 
   // Called by the controller that takes this pawn (Possess), and when it lets go (UnPossess).

@@ -366,6 +366,15 @@ void UWorld::RemovePriorityTick(AActor* Actor) {
 // Before a collection.
 
 void UWorld::PurgePendingKill() {
+  // A level going away takes its actors and geometry out of play first; without its persistent
+  // level the world is out of play.
+  if (PersistentLevel && PersistentLevel->IsPendingKill()) {
+    CleanupWorld();
+    return;
+  }
+  for (INT i = Levels.Num() - 1; i >= 0; --i) {
+    if (Levels[i] && Levels[i]->IsPendingKill()) RemoveLevel(Levels[i]);
+  }
   for (INT i = RegisteredPrimitives.Num() - 1; i >= 0; --i) {
     UPrimitiveComponent* Primitive = RegisteredPrimitives[i];
     const UBOOL bGoing = Primitive->IsPendingKill() || (Primitive->Owner && Primitive->Owner->IsPendingKill()) ||
