@@ -247,7 +247,8 @@ public:
   virtual FLOAT GetGravityZ();
   // A blocking hit during movement: HitWall on world geometry, Bump both ways on another actor.
   virtual void ProcessHitWall(const FCheckResult& Hit, FLOAT TimeSlice = 0.f);
-  // Landing on a walkable floor while falling: the Landed event, then walking physics on that floor.
+  // Landing on a walkable floor while falling: the Landed event, then (still falling) no physics,
+  // standing on that floor. Pawns walk on instead.
   virtual void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
   // Other ran into this actor, or this into Other: the Bump event.
   virtual void NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitNormal);

@@ -55,7 +55,8 @@ public:
   template <class T> T* Spawn(const FVector& Location, const FRotator& Rotation = FRotator(), FName Name = NAME_None) {
     return Cast<T>(Spawn(T::StaticClass(), Location, Rotation, Name));
   }
-  // A pawn with a cylinder of that size, possessed by a controller of ControllerClass (none when null).
+  // A pawn (of PawnClass, else APawn) with a cylinder of that size, possessed by a controller of
+  // ControllerClass; with neither class given, by an AController; with only PawnClass, by none.
   APawn* SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT HalfHeight, FName Name = NAME_None,
                    UClass* PawnClass = nullptr, UClass* ControllerClass = nullptr);
   // A volume filling Box (axis-aligned), of VolumeClass (a physics volume when null).
