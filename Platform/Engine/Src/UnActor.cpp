@@ -147,8 +147,9 @@ void TakeArchetypeValues(UActorComponent* Component, UActorComponent* Source, UO
 
 void AActor::PostInitProperties() {
   Super::PostInitProperties();
+  // A class's default object keeps what its constructor made: its super's defaults are not its own.
   UObject* Archetype = GetArchetype();
-  if (!Archetype || Archetype == this) return;
+  if (!Archetype || Archetype == this || HasAnyFlags(RF_ClassDefaultObject)) return;
   // The constructor's components (those its reflected members hold) take the values of the
   // archetype's of the same name.
   TArray<UActorComponent*> Made;

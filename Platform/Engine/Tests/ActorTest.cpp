@@ -114,6 +114,12 @@ TEST_F(ActorTest, ATemplateHandsOverItsValuesAndItsComponentsSettings) {
   ASSERT_FALSE(L.World->SingleLineCheck(Hit, nullptr, FVector(0, 0, 100), FVector(-200, 0, 100), TRACE_Others));
   EXPECT_EQ(Hit.Component, Crate->Cylinder);
   EXPECT_NEAR(Hit.Location.X, -77.f, 0.2f);
+  // A subclass's constructor sets the defaults of its class; its super's do not come back.
+  EXPECT_EQ(GetDefault<ATestBigBlocker>()->Cylinder->CollisionRadius, 50.f);
+  ATestBigBlocker* Big = L.Level.Spawn<ATestBigBlocker>(FVector(0, 300, 100));
+  ASSERT_TRUE(Big);
+  EXPECT_EQ(Big->Cylinder->CollisionRadius, 50.f);
+  EXPECT_EQ(L.Level.Spawn<ATestBlocker>(FVector(0, 600, 100))->Cylinder->CollisionRadius, 20.f);
 }
 
 TEST_F(ActorTest, DestroyingReleasesRidersTouchesAndOwnershipOnce) {

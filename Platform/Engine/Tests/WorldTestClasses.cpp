@@ -18,6 +18,10 @@ ATestBlocker::ATestBlocker() {
   bCollideWorld = 1;
 }
 
+IMPLEMENT_CLASS(ATestBigBlocker) {}
+
+ATestBigBlocker::ATestBigBlocker() { Cylinder->CollisionRadius = 50.f; }
+
 IMPLEMENT_CLASS(ATestSkeletalActor) { PROPERTY(Mesh); }
 
 ATestSkeletalActor::ATestSkeletalActor() {

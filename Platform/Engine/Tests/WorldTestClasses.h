@@ -28,6 +28,14 @@ public:
   ATestBlocker();
 };
 
+// A subclass whose constructor sets its inherited component up its own way.
+class ATestBigBlocker : public ATestBlocker {
+  DECLARE_CLASS(ATestBigBlocker, ATestBlocker, 0, EngineTest)
+
+public:
+  ATestBigBlocker();
+};
+
 // An actor that carries a skeletal mesh, for bones, sockets and riders on bones.
 class ATestSkeletalActor : public AActor {
   DECLARE_CLASS(ATestSkeletalActor, AActor, 0, EngineTest)
