@@ -63,9 +63,11 @@ function(_gloam_tests name tests libs)
     PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>])
+# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>])
+# TEST_DEPS: further libraries of the module's test program (builders for tests), linked before the
+# module so that the module's one whole copy serves them too.
 function(gloam_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
   if(NOT sources)
     # A module with headers only so far still gets a library target for its dependants.
@@ -76,7 +78,8 @@ function(gloam_library name)
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
   gloam_link_deps(linked ${ARG_DEPS})
   target_link_libraries(${name} PUBLIC ${linked})
-  _gloam_tests(${name} "${tests}" ${name})
+  set(test_libs ${ARG_TEST_DEPS} ${name})
+  _gloam_tests(${name} "${tests}" "${test_libs}")
 endfunction()
 
 # gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>]): the folders' sources form a library

@@ -1,0 +1,355 @@
+// Actors: the objects that live in a level of a world: a place, components, collision flags, a
+// physics mode, a base it rides on, an owner, and the script events the engine raises on them.
+//
+// Events (Touch, Bump, HitWall, Landed, ...) are script functions of the class: game code and
+// tests implement them with script handlers (UnScriptHandlers.h) or native bodies, and calling
+// one that nobody implements does nothing. The engine asks IsProbing first for the events in the
+// probe range, so an unimplemented event costs no call.
+#pragma once
+
+#include "UnCollision.h"
+#include "UnComponent.h"
+#include "UnArray.h"
+#include "UnGuid.h"
+#include "UnRotator.h"
+#include "UnScript.h"
+#include "UnTick.h"
+
+class ULevel;
+class UWorld;
+class AWorldInfo;
+class APawn;
+class APhysicsVolume;
+class UPrimitiveComponent;
+class USkeletalMeshComponent;
+class UPhysicalMaterial;
+
+// Physics modes. Values are the engine's (the game's code and data use them by number).
+enum EPhysics : BYTE {
+  PHYS_None = 0,
+  PHYS_Walking = 1,
+  PHYS_Falling = 2,
+  PHYS_Swimming = 3,
+  PHYS_Flying = 4,
+  PHYS_Rotating = 5,
+  PHYS_Projectile = 6,
+  PHYS_Interpolating = 7,
+  PHYS_Spider = 8,
+  PHYS_Ladder = 9,
+  PHYS_RigidBody = 10,
+  PHYS_SoftBody = 11,
+  PHYS_NavMeshWalking = 12,
+  PHYS_Unused = 13,
+  PHYS_Custom = 14,
+  // Game additions.
+  PHYS_PushThrough = 15,  // moves without being blocked, pushing other pawns aside
+  PHYS_MAX = 16,
+};
+DECLARE_ENUM(EPhysics)
+
+// Network roles. A single-player game runs everything with authority.
+enum ENetRole : BYTE {
+  ROLE_None = 0,
+  ROLE_SimulatedProxy = 1,
+  ROLE_AutonomousProxy = 2,
+  ROLE_Authority = 3,
+  ROLE_MAX = 4,
+};
+DECLARE_ENUM(ENetRole)
+
+// The range of hard-coded names whose events are probed: IsProbing answers TRUE for any other name.
+inline constexpr INT NAME_PROBEMIN = 100;
+inline constexpr INT NAME_PROBEMAX = 164;
+
+// One contact of a rigid-body collision.
+struct FRigidBodyContactInfo {
+  FVector ContactPosition;
+  FVector ContactNormal;
+  FLOAT ContactPenetration = 0.f;
+  FVector ContactVelocity[2];
+  UPhysicalMaterial* PhysMaterial[2] = {nullptr, nullptr};
+};
+DECLARE_STRUCT(FRigidBodyContactInfo)
+
+// What a rigid-body collision hands RigidBodyCollision.
+struct FCollisionImpactData {
+  TArray<FRigidBodyContactInfo> ContactInfos;
+  FVector TotalNormalForceVector;
+  FVector TotalFrictionForceVector;
+};
+DECLARE_STRUCT(FCollisionImpactData)
+
+class AActor : public UObject {
+  DECLARE_CLASS(AActor, UObject, CLASS_Abstract, Engine)
+
+public:
+  // -- Placement and movement -------------------------------------------------------------------
+  FVector Location;
+  FRotator Rotation;
+  FLOAT DrawScale = 1.f;
+  FVector DrawScale3D = FVector(1.f, 1.f, 1.f);
+  EPhysics Physics = PHYS_None;
+  FVector Velocity;
+  FVector Acceleration;
+  FVector AngularVelocity;
+  // PHYS_Rotating turns by this much per second; bRotateToDesired turns toward DesiredRotation at it.
+  FRotator RotationRate;
+  FRotator DesiredRotation;
+  // The normal of the floor it stands on (walking), as SetBase and SetPhysics were told.
+  FVector Floor = FVector(0.f, 0.f, 1.f);
+
+  // -- Relations --------------------------------------------------------------------------------
+  AActor* Owner = nullptr;
+  APawn* Instigator = nullptr;
+  // What it rides on, and the actors riding on it.
+  AActor* Base = nullptr;
+  TArray<AActor*> Attached;
+  // The bone of the base's skeletal mesh it hangs on, if any.
+  USkeletalMeshComponent* BaseSkelComponent = nullptr;
+  FName BaseBoneName;
+  // Its place in the base's frame (the bone's when it hangs on one).
+  FVector RelativeLocation;
+  FRotator RelativeRotation;
+  APhysicsVolume* PhysicsVolume = nullptr;
+  // The actors it overlaps and was told of (Touch); each lists the other.
+  TArray<AActor*> Touching;
+
+  // -- Components -------------------------------------------------------------------------------
+  TArray<UActorComponent*> Components;
+  UPrimitiveComponent* CollisionComponent = nullptr;
+
+  // -- Ticking and life -------------------------------------------------------------------------
+  ETickingGroup TickGroup = TG_PreAsyncWork;
+  // Scales the frame time this actor sees.
+  FLOAT CustomTimeDilation = 1.f;
+  // Seconds until it destroys itself; 0 for ever.
+  FLOAT LifeSpan = 0.f;
+  // Game time of its spawn, and of when one of its primitives was last drawn.
+  FLOAT CreationTime = 0.f;
+  FLOAT LastRenderTime = 0.f;
+
+  // -- Identity ---------------------------------------------------------------------------------
+  FName Tag;
+  FGuid ActorGuid;
+  ENetRole Role = ROLE_Authority;
+  ENetRole RemoteRole = ROLE_None;
+  // The level-script events this actor raises; level scripting fills it.
+  TArray<UObject*> GeneratedEvents;
+
+  // -- Flags ------------------------------------------------------------------------------------
+  // Placed with the level and never moved or destroyed.
+  BITFIELD bStatic : 1 = 0;
+  // Never destroyed while its level is loaded.
+  BITFIELD bNoDelete : 1 = 0;
+  // Set once destroyed; the actor is pending kill and waits for collection.
+  BITFIELD bDeleteMe : 1 = 0;
+  BITFIELD bTickIsDisabled : 1 = 0;
+  // Ticks in its group's priority pass, before the other actors of the group.
+  BITFIELD bTickPriority : 1 = 0;
+  // Ticks (LEVELTICK_PauseTick) while the game is paused.
+  BITFIELD bTickWhenPaused : 1 = 0;
+  BITFIELD bHidden : 1 = 0;
+  BITFIELD bOnlyOwnerSee : 1 = 0;
+  // Collision: with other actors, and with the world's geometry; blocking other actors.
+  BITFIELD bCollideActors : 1 = 0;
+  BITFIELD bCollideWorld : 1 = 0;
+  BITFIELD bBlockActors : 1 = 0;
+  // Encroachers (movers) pass through it.
+  BITFIELD bIgnoreEncroachers : 1 = 0;
+  // Collides as an encroacher whatever its physics.
+  BITFIELD bCollideAsEncroacher : 1 = 0;
+  BITFIELD bProjTarget : 1 = 0;
+  // Counts as the level's geometry (static meshes, movers): what HitWall reports.
+  BITFIELD bWorldGeometry : 1 = 0;
+  BITFIELD bMovable : 1 = 1;
+  BITFIELD bCollideComplex : 1 = 0;
+  // Spawning moves it out of the world's geometry instead of failing.
+  BITFIELD bCollideWhenPlacing : 1 = 0;
+  BITFIELD bPushedByEncroachers : 1 = 1;
+  // Riding: placed exactly at its relative place on the base; or not turned with the base.
+  BITFIELD bHardAttach : 1 = 0;
+  BITFIELD bIgnoreBaseRotation : 1 = 0;
+  BITFIELD bRotateToDesired : 1 = 0;
+  BITFIELD bCanTeleport : 1 = 1;
+  // Set by a teleport, cleared by its next physics step.
+  BITFIELD bJustTeleported : 1 = 0;
+  // Set once PostBeginPlay ran.
+  BITFIELD bHasBegunPlay : 1 = 0;
+
+  // Game additions.
+
+  // -- Where it is ------------------------------------------------------------------------------
+  ULevel* GetLevel() const;
+  // The world of its level; null while the level is in no world.
+  UWorld* GetWorld() const;
+  AWorldInfo* GetWorldInfo() const;
+  // Destroyed or pending kill.
+  UBOOL IsPendingKillActor() const { return bDeleteMe || IsPendingKill(); }
+  // Location, rotation and draw scale.
+  FMatrix LocalToWorld() const;
+  FMatrix WorldToLocal() const;
+  // The collision cylinder's (radius, radius, half height); zero without one.
+  FVector GetCylinderExtent() const;
+
+  // -- Life -------------------------------------------------------------------------------------
+  // Right after SpawnActor placed it, before its components attach.
+  virtual void Spawned() {}
+  // When it enters play (spawned, or its level added to a world that plays): the script events
+  // of the same names. Overrides call the base.
+  virtual void PreBeginPlay();
+  virtual void PostBeginPlay();
+  // After the Destroyed event, while it is being taken out of the world.
+  virtual void PostScriptDestroyed() {}
+  // Through its world (UWorld::DestroyActor). FALSE when it may not be destroyed.
+  UBOOL Destroy();
+
+  // -- Ticking ----------------------------------------------------------------------------------
+  // One frame: the Tick event, TickSpecial, the physics step, the components' ticks and the life
+  // span. DeltaSeconds is the world's, before CustomTimeDilation. FALSE when it did not tick.
+  virtual UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType);
+  virtual void TickSpecial(FLOAT /*DeltaSeconds*/) {}
+  void SetTickGroup(ETickingGroup NewGroup);
+  // Enters or leaves its world's priority pass.
+  void SetTickPriority(UBOOL bNewPriority);
+  void SetTickIsDisabled(UBOOL bNewDisabled) { bTickIsDisabled = bNewDisabled ? 1 : 0; }
+
+  // -- Placement --------------------------------------------------------------------------------
+  // A move straight to the place (UWorld::FarMoveActor): FALSE, not moving, when it would not fit.
+  UBOOL SetLocation(const FVector& NewLocation);
+  // A turn in place (UWorld::MoveActor without a move).
+  UBOOL SetRotation(const FRotator& NewRotation);
+  // Puts it at the place with the rotation; bNoCheck skips the test for room. FALSE, changing
+  // nothing, when it cannot be put there.
+  virtual UBOOL TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, UBOOL bNoCheck = FALSE);
+  // Moves by Delta and, when blocked by a wall, slides along it once. TRUE when it hit something.
+  virtual UBOOL MoveSmooth(const FVector& Delta);
+
+  // -- Bases ------------------------------------------------------------------------------------
+  // Rides on NewBase from now on (none when null), standing on NewFloor; with a skeletal mesh of
+  // the base and a bone or socket name, hangs on that bone. A base that rides on this actor is
+  // refused. The old base hears Detach, the new one Attach, this actor BaseChange (bNotifyActor).
+  void SetBase(AActor* NewBase, const FVector& NewFloor = FVector(0.f, 0.f, 1.f), UBOOL bNotifyActor = TRUE,
+               USkeletalMeshComponent* SkelComp = nullptr, FName AttachName = NAME_None);
+  // Whether Other is this actor's base, or its base's, and so on (never for null).
+  UBOOL IsBasedOn(const AActor* Other) const;
+  // The frame its relative place is measured in: its bone's or its base's; identity without base.
+  FMatrix GetBaseFrame() const;
+  // Stores its place in its base's frame (after it was moved by hand).
+  void UpdateRelativePlacement();
+
+  // -- Physics ----------------------------------------------------------------------------------
+  // Changes the physics mode. Walking (and the modes that stand on something) takes NewFloor as
+  // base, or looks for the floor below when none is given; falling, flying, projectiles and rigid
+  // bodies leave their base unless hard-attached.
+  void SetPhysics(EPhysics NewPhysics, AActor* NewFloor = nullptr, const FVector& NewFloorV = FVector(0.f, 0.f, 1.f));
+  // The frame's physics step for the current mode.
+  virtual void PerformPhysics(FLOAT DeltaSeconds);
+  virtual FLOAT GetGravityZ();
+  // A blocking hit during movement: HitWall on world geometry, Bump both ways on another actor.
+  virtual void ProcessHitWall(const FCheckResult& Hit, FLOAT TimeSlice = 0.f);
+  // Landing on a walkable floor while falling: the Landed event, then (still falling) no physics,
+  // standing on that floor. Pawns walk on instead.
+  virtual void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
+  // Other ran into this actor, or this into Other: the Bump event.
+  virtual void NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitNormal);
+  // Finds the physics volume it is in (the highest priority one containing its location, else the
+  // world's default) and, when it changed, tells both volumes and this actor.
+  void UpdatePhysicsVolume();
+
+  // -- Collision --------------------------------------------------------------------------------
+  // Changes the collision flags; turning collision off ends every touch, turning it on finds them.
+  void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers);
+  // Whether Other (hit through Primitive, when given) stops this actor's movement.
+  virtual UBOOL IsBlockedBy(const AActor* Other, const UPrimitiveComponent* Primitive = nullptr) const;
+  // Whether this actor lets Other through although both block.
+  virtual UBOOL IgnoreBlockingBy(const AActor* Other) const;
+  // Whether a check by SourceActor with these flags sees this actor's primitive (the primitive's
+  // kind already matched the flags).
+  virtual UBOOL ShouldTrace(UPrimitiveComponent* Primitive, AActor* SourceActor, DWORD TraceFlags);
+  // The primitive-kind trace flags its primitives carry in the collision hash (TRACE_Others, ...).
+  virtual DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const;
+  // Colliding with actors and moved as a mover: by interpolation or as a rigid body.
+  UBOOL IsEncroacher() const;
+  // Whether this actor's collision (MyPrimitive, else its collision component) overlaps Other's
+  // (OtherPrimitive, else each of Other's colliding primitives); fills Hit when given.
+  virtual UBOOL IsOverlapping(AActor* Other, FCheckResult* Hit = nullptr, UPrimitiveComponent* OtherPrimitive = nullptr,
+                              UPrimitiveComponent* MyPrimitive = nullptr);
+  // Starts touching Other (both are told, Touch); nothing when they already touch.
+  void BeginTouch(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitLocation, const FVector& HitNormal,
+                  UPrimitiveComponent* MyComp = nullptr);
+  // Stops touching Other (UnTouch to both, to this one unless bNoNotifySelf).
+  void EndTouch(AActor* Other, UBOOL bNoNotifySelf = FALSE);
+  // Touches every actor it overlaps where it stands, and ends the touches it no longer overlaps.
+  void FindTouchingActors();
+  void UnTouchActors();
+  // Its collision component and every other attached primitive that collides.
+  void GetCollidingPrimitives(TArray<UPrimitiveComponent*>& Out) const;
+
+  // -- State ------------------------------------------------------------------------------------
+  void SetHidden(UBOOL bNewHidden);
+  // FALSE when NewOwner is this actor or owned by it.
+  UBOOL SetOwner(AActor* NewOwner);
+  // The actor's identity for records that outlive the run; null for actors without one.
+  virtual FGuid* GetGuid() { return &ActorGuid; }
+
+  // -- Components -------------------------------------------------------------------------------
+  // Adds to Components and, in a world, attaches it.
+  void AttachComponent(UActorComponent* Component);
+  void DetachComponent(UActorComponent* Component);
+  // Attaches the components that are not attached yet (in a world) and runs the pending updates.
+  void UpdateComponents();
+  // Every attached component follows the actor's transform now (re-attached with bTransformOnly FALSE).
+  void ForceUpdateComponents(UBOOL bTransformOnly = TRUE);
+  void ClearComponents();
+
+  // -- Events -----------------------------------------------------------------------------------
+  UBOOL IsProbing(FName ProbeName) override;
+
+  SCRIPT_EVENT(void, Tick, (FLOAT DeltaTime))
+  SCRIPT_EVENT(void, Touch, (AActor * Other, UPrimitiveComponent* OtherComp, FVector HitLocation, FVector HitNormal))
+  SCRIPT_EVENT(void, UnTouch, (AActor * Other))
+  SCRIPT_EVENT(void, Bump, (AActor * Other, UPrimitiveComponent* OtherComp, FVector HitNormal))
+  SCRIPT_EVENT(void, HitWall, (FVector HitNormal, AActor* Wall, UPrimitiveComponent* WallComp))
+  SCRIPT_EVENT(void, Landed, (FVector HitNormal, AActor* FloorActor))
+  SCRIPT_EVENT(void, Falling, ())
+  SCRIPT_EVENT(void, RigidBodyCollision,
+               (UPrimitiveComponent * HitComponent, UPrimitiveComponent* OtherComponent,
+                const FCollisionImpactData& RigidCollisionData, INT ContactIndex))
+  SCRIPT_EVENT(void, PreBeginPlay, ())
+  SCRIPT_EVENT(void, PostBeginPlay, ())
+  SCRIPT_EVENT(void, Destroyed, ())
+  SCRIPT_EVENT(void, BaseChange, ())
+  SCRIPT_EVENT(void, Attach, (AActor * Other))
+  SCRIPT_EVENT(void, Detach, (AActor * Other))
+  SCRIPT_EVENT(UBOOL, EncroachingOn, (AActor * Other))
+  SCRIPT_EVENT(void, EncroachedBy, (AActor * Other))
+  SCRIPT_EVENT(void, PhysicsVolumeChange, (APhysicsVolume * NewVolume))
+
+  void PostInitProperties() override;
+  void BeginDestroy() override;
+
+protected:
+  // A component made by a constructor: a sub-object of this actor named Name, with the values of
+  // the archetype's sub-object of that name when it has one. Not attached or listed.
+  template <class T> T* CreateComponent(const TCHAR* Name) {
+    return static_cast<T*>(CreateComponentObject(T::StaticClass(), FName(Name)));
+  }
+  UActorComponent* CreateComponentObject(UClass* ComponentClass, FName Name);
+
+  // The physics steps of the engine's modes.
+  virtual void PhysFalling(FLOAT DeltaSeconds, INT Iterations);
+  virtual void PhysFlying(FLOAT DeltaSeconds);
+  virtual void PhysProjectile(FLOAT DeltaSeconds);
+  virtual void PhysRotating(FLOAT DeltaSeconds);
+  // Turns toward DesiredRotation at RotationRate (bRotateToDesired).
+  virtual void PhysicsRotation(FLOAT DeltaSeconds);
+
+private:
+  friend class UWorld;
+  // Set while its world destroys it; the frame it last ticked in.
+  UBOOL bDestroying = FALSE;
+  INT TickFrame = -1;
+};
+
+// Whether a floor with this normal can be walked on.
+inline constexpr FLOAT WALKABLE_FLOOR_Z = 0.7f;

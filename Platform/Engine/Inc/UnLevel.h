@@ -1,0 +1,52 @@
+// Levels: the actors of one map package and its static collision geometry. A world holds a
+// persistent level and the levels streamed into it; a level's actors take part in the world (tick,
+// collide) while the level is in the world's list.
+#pragma once
+
+#include "UnLevelGeometry.h"
+#include "UnObjBase.h"
+#include "UnObject.h"
+
+class AActor;
+class AWorldInfo;
+class UWorld;
+
+class ULevel : public UObject {
+  DECLARE_CLASS(ULevel, UObject, 0, Engine)
+
+public:
+  // Its actors in the order they joined it; destroyed actors leave a null until the world's
+  // end-of-tick clean-up closes the gap.
+  TArray<AActor*> Actors;
+  // The level's own world information; the world's is its persistent level's.
+  AWorldInfo* WorldInfo = nullptr;
+
+  // Game additions.
+  // Whether its actors take part in actor iteration and ticking.
+  UBOOL bIsTickable = TRUE;
+
+  // Static collision; the world checks it while the level is in the world.
+  FLevelGeometry Geometry;
+
+  ULevel();
+
+  // The world whose list holds this level; null outside any.
+  UWorld* GetOwningWorld() const { return OwningWorld; }
+  AWorldInfo* GetWorldInfo() const { return WorldInfo; }
+  // Adds an actor made in this level (its outer) to Actors; FALSE when it is already listed or
+  // lives elsewhere.
+  UBOOL AddActor(AActor* Actor);
+  // Leaves a null in its place; FALSE when it is not listed.
+  UBOOL RemoveActor(AActor* Actor);
+  // Closes the gaps destroyed actors left.
+  void CompactActors();
+  INT GetNumActors() const;
+
+  void BeginDestroy() override;
+  // The physical materials its geometry's surfaces name.
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+private:
+  friend class UWorld;
+  UWorld* OwningWorld = nullptr;
+};

@@ -1,0 +1,58 @@
+// Light components: the state a renderer would draw with (brightness, colour, shadows, radius and
+// cones), kept and changed here for the game's code to read; nothing is lit on this platform.
+#pragma once
+
+#include "UnColor.h"
+#include "UnComponent.h"
+#include "UnGuid.h"
+
+class ULightComponent : public UActorComponent {
+  DECLARE_CLASS(ULightComponent, UActorComponent, CLASS_Abstract, Engine)
+
+public:
+  FLOAT Brightness = 1.f;
+  FColor LightColor = FColor(255, 255, 255, 255);
+  // The light's identity and that of its baked lighting.
+  FGuid LightGuid;
+  FGuid LightmapGuid;
+  BITFIELD bEnabled : 1 = 1;
+  BITFIELD CastShadows : 1 = 1;
+  BITFIELD CastStaticShadows : 1 = 1;
+  BITFIELD CastDynamicShadows : 1 = 1;
+
+  // The light's world place and direction (its parent's, while attached).
+  FVector GetOrigin() const { return GetParentToWorld().GetOrigin(); }
+  FVector GetDirection() const { return GetParentToWorld().GetUnitAxis(AXIS_X); }
+
+  void SetEnabled(UBOOL bNewEnabled) { bEnabled = bNewEnabled ? 1 : 0; }
+  void SetLightProperties(FLOAT NewBrightness, const FColor& NewLightColor);
+  // Whether a point can receive light from it: enabled, and (for lights with a reach) in reach.
+  virtual UBOOL AffectsPoint(const FVector& /*Point*/) const { return bEnabled; }
+
+  void PostInitProperties() override;
+};
+
+class UPointLightComponent : public ULightComponent {
+  DECLARE_CLASS(UPointLightComponent, ULightComponent, 0, Engine)
+
+public:
+  FLOAT Radius = 1024.f;
+  FLOAT FalloffExponent = 2.f;
+
+  UBOOL AffectsPoint(const FVector& Point) const override;
+};
+
+class USpotLightComponent : public UPointLightComponent {
+  DECLARE_CLASS(USpotLightComponent, UPointLightComponent, 0, Engine)
+
+public:
+  // Degrees from the axis: full light inside the inner cone, none outside the outer.
+  FLOAT InnerConeAngle = 0.f;
+  FLOAT OuterConeAngle = 44.f;
+
+  UBOOL AffectsPoint(const FVector& Point) const override;
+};
+
+class UDirectionalLightComponent : public ULightComponent {
+  DECLARE_CLASS(UDirectionalLightComponent, ULightComponent, 0, Engine)
+};

@@ -1,0 +1,134 @@
+// Primitive components: components with a place, bounds and (for some) a collision shape, and the
+// cylinder that pawns collide with.
+//
+// A primitive that collides (CollideActors, its owner's bCollideActors, a shape) is an element of
+// its world's collision hash while attached: its hits report it as Component and its owner as
+// Actor, and the element follows it whenever its transform or its collision settings change.
+#pragma once
+
+#include "UnCollision.h"
+#include "UnCollisionHash.h"
+#include "UnComponent.h"
+#include "UnRotator.h"
+
+class UPhysicalMaterial;
+
+// Bounds as a box and a sphere around one origin.
+struct FBoxSphereBounds {
+  FVector Origin;
+  FVector BoxExtent;
+  FLOAT SphereRadius = 0.f;
+
+  FBoxSphereBounds() = default;
+  FBoxSphereBounds(const FVector& InOrigin, const FVector& InBoxExtent, FLOAT InSphereRadius)
+      : Origin(InOrigin), BoxExtent(InBoxExtent), SphereRadius(InSphereRadius) {}
+  // Around a box; an empty box gives zero bounds at the origin.
+  explicit FBoxSphereBounds(const FBox& Box);
+  FBox GetBox() const { return FBox(Origin - BoxExtent, Origin + BoxExtent); }
+};
+
+class UPrimitiveComponent : public UActorComponent {
+  DECLARE_CLASS(UPrimitiveComponent, UActorComponent, CLASS_Abstract, Engine)
+
+public:
+  // Placement relative to the parent; an absolute part ignores the parent's.
+  FVector Translation;
+  FRotator Rotation;
+  FLOAT Scale = 1.f;
+  FVector Scale3D = FVector(1.f, 1.f, 1.f);
+  BITFIELD AbsoluteTranslation : 1 = 0;
+  BITFIELD AbsoluteRotation : 1 = 0;
+  BITFIELD AbsoluteScale : 1 = 0;
+
+  // Collision: whether it takes part at all, whether it blocks actors, and which checks see it.
+  BITFIELD CollideActors : 1 = 1;
+  BITFIELD BlockActors : 1 = 1;
+  BITFIELD BlockZeroExtent : 1 = 1;
+  BITFIELD BlockNonZeroExtent : 1 = 1;
+  BITFIELD BlockRigidBody : 1 = 0;
+  // Rendering state the game reads.
+  BITFIELD HiddenGame : 1 = 0;
+  BITFIELD HiddenEditor : 1 = 0;
+  BITFIELD CastShadow : 1 = 1;
+  BITFIELD bOnlyOwnerSee : 1 = 0;
+  BITFIELD bOwnerNoSee : 1 = 0;
+  UPhysicalMaterial* PhysMaterialOverride = nullptr;
+  // Game time it was last drawn and last handed to the renderer.
+  FLOAT LastRenderTime = 0.f;
+  FLOAT LastSubmitTime = 0.f;
+
+  // Game additions.
+
+  // Native state, kept current while attached.
+  FCollisionChannelResponse ChannelResponse;
+  FMatrix LocalToWorld = FMatrix::Identity;
+  FBoxSphereBounds Bounds;
+
+  FVector GetOrigin() const { return LocalToWorld.GetOrigin(); }
+
+  // The shape the collision hash and the checks use, in world space. FALSE for none.
+  virtual UBOOL GetCollisionShape(FCollisionShape& OutShape) const;
+  // Bounds from the shape (zero bounds at the origin without one).
+  virtual void UpdateBounds();
+  // The checks of this primitive alone (end point first, TRUE when clear), against its shape.
+  // A hit reports the primitive, its owner and its physical material.
+  virtual UBOOL LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
+                          DWORD TraceFlags);
+  virtual UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags);
+  // The physical material a hit on this primitive reports.
+  virtual UPhysicalMaterial* GetHitPhysMaterial(const FCheckResult& Hit) const;
+  // Whether its collision depends on something that is about to be collected (a mesh pending
+  // kill): the collision hash lets go of it before the collection.
+  virtual UBOOL IsCollisionDataPendingKill() const { return FALSE; }
+
+  // Whether it takes part in collision now: attached in a world, CollideActors, and an owner that
+  // collides with actors.
+  UBOOL ShouldCollide() const;
+  UBOOL IsInCollisionHash() const { return CollisionHandle.IsValid(); }
+  // Brings the collision hash's element in line with the component's settings and shape (puts it
+  // in, updates it, or takes it out). Settings changed by hand take effect through this.
+  void UpdateCollision();
+
+  // Setters that keep the component's world in step.
+  void SetTranslation(const FVector& NewTranslation);
+  void SetRotation(const FRotator& NewRotation);
+  void SetScale(FLOAT NewScale);
+  void SetHiddenGame(UBOOL bNewHidden);
+  void SetActorCollision(UBOOL bNewCollideActors, UBOOL bNewBlockActors);
+  void SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent);
+  void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
+  // Also the owner's LastRenderTime, when later.
+  void SetLastRenderTime(FLOAT Time);
+
+  // The matrix of the component's own placement within its parent.
+  FMatrix GetRelativeTransform() const;
+
+protected:
+  void Attach() override;
+  void Detach() override;
+  void UpdateTransform() override;
+
+private:
+  void RemoveFromCollisionHash();
+  FCollisionHashHandle CollisionHandle;
+
+  friend class UWorld;
+};
+
+// An upright cylinder around the component's origin: the collision of pawns. It does not turn or
+// scale with its parent.
+class UCylinderComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UCylinderComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  FLOAT CollisionRadius = 22.f;
+  // Half the height.
+  FLOAT CollisionHeight = 22.f;
+  BITFIELD bDrawBoundingBox : 1 = 1;
+
+  // Sizes below zero count by their size.
+  void SetCylinderSize(FLOAT NewRadius, FLOAT NewHeight);
+  FVector GetExtent() const { return FVector(CollisionRadius, CollisionRadius, CollisionHeight); }
+
+  UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+};

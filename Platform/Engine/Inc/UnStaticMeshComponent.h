@@ -1,0 +1,59 @@
+// Static meshes: a mesh asset whose collision is a triangle mesh with surfaces (the same triangles
+// and checks as level geometry), the component that places one, and the actor that stands one in a
+// level as part of its geometry.
+#pragma once
+
+#include "UnActor.h"
+#include "UnCollisionShapes.h"
+#include "UnPrimitiveComponent.h"
+
+class UStaticMesh : public UObject {
+  DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
+
+public:
+  // The physical material of each surface index the triangles use.
+  TArray<UPhysicalMaterial*> SurfacePhysMaterials;
+  // Sight lines (TRACE_Visible) pass through it.
+  BITFIELD bNoVisibilityBlock : 1 = 0;
+
+  // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
+  // is placed takes effect when its components update their collision.
+  FCollisionTriangleMesh CollisionMesh;
+
+  // The twelve triangles of a box, fronts out.
+  void AddBox(const FBox& Box, WORD SurfaceIndex = 0, WORD Flags = 0) {
+    CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
+  }
+  void Build() { CollisionMesh.Build(); }
+  FBox GetBounds() const { return CollisionMesh.GetBounds(); }
+  // Null for a surface index without a material.
+  UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
+};
+
+class UStaticMeshComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  UStaticMesh* StaticMesh = nullptr;
+
+  // Game additions.
+
+  // Changes the mesh and the collision with it. FALSE when it is the same mesh.
+  UBOOL SetStaticMesh(UStaticMesh* NewMesh);
+
+  UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+  void UpdateBounds() override;
+  // The override, else the material of the surface hit.
+  UPhysicalMaterial* GetHitPhysMaterial(const FCheckResult& Hit) const override;
+  UBOOL IsCollisionDataPendingKill() const override;
+};
+
+// A static mesh placed in a level: part of its geometry (bWorldGeometry), static, blocking.
+class AStaticMeshActor : public AActor {
+  DECLARE_CLASS(AStaticMeshActor, AActor, CLASS_Placeable, Engine)
+
+public:
+  UStaticMeshComponent* StaticMeshComponent = nullptr;
+
+  AStaticMeshActor();
+};

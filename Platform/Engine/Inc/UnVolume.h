@@ -1,0 +1,69 @@
+// Volumes: actors that stand for a region (a box or a convex hull) rather than a solid thing.
+// Actors moving through one touch it; a physics volume also sets the physics of the actors whose
+// location it contains (gravity, friction, water), the one with the highest priority winning.
+#pragma once
+
+#include "UnActor.h"
+#include "UnCollisionShapes.h"
+#include "UnPrimitiveComponent.h"
+
+// A volume's shape: a convex hull in the component's own space (a box by default).
+class UBrushComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UBrushComponent, UPrimitiveComponent, 0, Engine)
+
+public:
+  UBrushComponent();
+
+  // The region, in the component's space. FALSE, keeping the old one, for planes that bound no volume.
+  void SetBox(const FBox& LocalBox);
+  UBOOL SetPlanes(const TArray<FPlane>& LocalPlanes);
+  const FCollisionConvexHull& GetHull() const { return Hull; }
+
+  UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+
+private:
+  FCollisionConvexHull Hull;
+};
+
+class AVolume : public AActor {
+  DECLARE_CLASS(AVolume, AActor, 0, Engine)
+
+public:
+  UBrushComponent* BrushComponent = nullptr;
+
+  AVolume();
+
+  // Whether the point lies inside the volume (strictly or on its faces).
+  UBOOL Encompasses(const FVector& Point) const;
+  DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
+};
+
+class APhysicsVolume : public AVolume {
+  DECLARE_CLASS(APhysicsVolume, AVolume, 0, Engine)
+
+public:
+  // Added to the velocity of actors inside.
+  FVector ZoneVelocity;
+  FLOAT GroundFriction = 8.f;
+  FLOAT TerminalVelocity = 4000.f;
+  FLOAT FluidFriction = 0.3f;
+  FLOAT DamagePerSec = 0.f;
+  // Among overlapping volumes the highest wins.
+  INT Priority = 0;
+  BITFIELD bWaterVolume : 1 = 0;
+  BITFIELD bPainCausing : 1 = 0;
+
+  FLOAT GetGravityZ() override;
+  DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
+
+  SCRIPT_EVENT(void, ActorEnteredVolume, (AActor * Other))
+  SCRIPT_EVENT(void, ActorLeavingVolume, (AActor * Other))
+};
+
+// The physics volume of places no other volume covers; the world info keeps one.
+class ADefaultPhysicsVolume : public APhysicsVolume {
+  DECLARE_CLASS(ADefaultPhysicsVolume, APhysicsVolume, 0, Engine)
+
+public:
+  ADefaultPhysicsVolume();
+};

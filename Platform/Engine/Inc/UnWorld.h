@@ -1,0 +1,236 @@
+// The world: the levels in play (the persistent level and the levels streamed into it), their
+// actors, the collision hash of their colliding primitives, the world tick, and the checks and
+// moves over all of it.
+//
+// Every check takes the end point before the start point and returns TRUE when nothing was hit
+// ("clear"), FALSE after filling its result. Checks see the levels' static geometry (TRACE_Level;
+// hits report the world info as Actor) and the primitives of the hash (by their owners' kinds);
+// SourceActor, when given, is never hit, and with TRACE_Blocking only what blocks it is.
+#pragma once
+
+#include "DebugDraw.h"
+#include "UnActor.h"
+#include "UnCollisionHash.h"
+#include "UnLevel.h"
+#include "UnTick.h"
+
+class AWorldInfo;
+class APawn;
+class FMemStack;
+
+// How MoveActor moves.
+inline constexpr DWORD MOVE_IgnoreBases = 0x1;       // pass through the actor's bases
+inline constexpr DWORD MOVE_NoFail = 0x2;            // not stopped by encroachment
+inline constexpr DWORD MOVE_TraceHitMaterial = 0x4;  // the hit reports its material
+
+// The frame time the world tick clamps to (2000 to 2.5 frames a second).
+inline constexpr FLOAT WORLD_MIN_DELTA_SECONDS = 0.0005f;
+inline constexpr FLOAT WORLD_MAX_DELTA_SECONDS = 0.4f;
+
+class UWorld : public UObject {
+  DECLARE_CLASS(UWorld, UObject, CLASS_Transient, Engine)
+
+public:
+  ULevel* PersistentLevel = nullptr;
+  // Where SpawnActor puts actors by default.
+  ULevel* CurrentLevel = nullptr;
+  // The levels in play, the persistent one first.
+  TArray<ULevel*> Levels;
+  // Seconds between the collections the world asks for by itself (0: never).
+  FLOAT TimeBetweenPurgingPendingKillObjects = 60.f;
+  FLOAT TimeSinceLastPendingKillPurge = 0.f;
+  // Frames ticked so far.
+  INT FrameCounter = 0;
+
+  // Game additions.
+
+  // The debug-draw recorders (aged by the world tick).
+  FDebugDrawRecorders DebugDraw;
+
+  // -- Life -------------------------------------------------------------------------------------
+  // A new world in a new map package of that name ("Map.TheWorld"), with its persistent level and
+  // world info, kept from collection (rooted) and, with bMakeCurrent, made GWorld. Null, with the
+  // error reported, for an invalid name or one taken by a package that holds a world.
+  static UWorld* CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent = TRUE);
+  // Takes everything out of play (components detached, actors destroyed, levels removed) and lets
+  // the world be collected: unrooted, and no longer GWorld.
+  void CleanupWorld();
+  // The world info of the persistent level.
+  AWorldInfo* GetWorldInfo() const;
+  // Every world that exists (made and not being collected).
+  static const TArray<UWorld*>& GetWorlds();
+
+  // -- Levels -----------------------------------------------------------------------------------
+  // Puts a level into play: its geometry into the checks, its actors' components attached, and,
+  // when the world has begun play, its actors begin play. FALSE when it is in a world already.
+  UBOOL AddLevel(ULevel* Level);
+  // Takes a level out of play (not the persistent one): its actors' components detached, its
+  // geometry out of the checks. FALSE when it is not in this world.
+  UBOOL RemoveLevel(ULevel* Level);
+  UBOOL ContainsLevel(const ULevel* Level) const { return Level && Levels.ContainsItem(const_cast<ULevel*>(Level)); }
+  // The geometry of the levels in play, in level order.
+  const TArray<const FLevelGeometry*>& GetLevelGeometry() const { return LevelGeometry; }
+  // Call after changing a level's geometry in play (it is read again).
+  void RefreshLevelGeometry();
+
+  // Begins play: every actor of every level begins play (PreBeginPlay, PostBeginPlay). Once.
+  void BeginPlay();
+  UBOOL HasBegunPlay() const { return bBegunPlay; }
+
+  // -- Actors -----------------------------------------------------------------------------------
+  // Spawns an actor of Class (or of Template's class, which must be a Class) named InName (unique
+  // when NAME_None) into OverrideLevel or CurrentLevel, at Location with Rotation, from Template's
+  // values when given. Unless bNoCollisionFail, an actor that collides with the world and would
+  // stand in the world's geometry fails (one that collides when placing is first moved out of it).
+  // Static and no-delete classes spawn only with bNoFail. Null, with the reason logged, on failure;
+  // also when the actor destroyed itself while entering play.
+  AActor* SpawnActor(UClass* Class, FName InName = NAME_None, const FVector& Location = FVector(),
+                     const FRotator& Rotation = FRotator(), AActor* Template = nullptr, UBOOL bNoCollisionFail = FALSE,
+                     UBOOL bRemoteOwned = FALSE, AActor* Owner = nullptr, APawn* Instigator = nullptr,
+                     UBOOL bNoFail = FALSE, ULevel* OverrideLevel = nullptr);
+  template <class T> T* SpawnActor(const FVector& Location = FVector(), const FRotator& Rotation = FRotator(),
+                                   FName InName = NAME_None, AActor* Owner = nullptr, UBOOL bNoCollisionFail = FALSE) {
+    return Cast<T>(SpawnActor(T::StaticClass(), InName, Location, Rotation, nullptr, bNoCollisionFail, FALSE, Owner));
+  }
+  // Takes an actor out of play: the Destroyed event, its riders and touches released, its
+  // components detached, out of every list of the world, marked pending kill for the next
+  // collection. FALSE for static and no-delete actors (unless bNetForce); TRUE for one already
+  // destroyed.
+  UBOOL DestroyActor(AActor* Actor, UBOOL bNetForce = FALSE, UBOOL bShouldModifyLevel = TRUE);
+
+  // -- Ticking ----------------------------------------------------------------------------------
+  // One frame (UnTick.h has the order). A negative frame time is a fatal error.
+  void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
+  // The world's pause test: a pauser whose delay is reached, or a client blocking on loading;
+  // then the hooks' rules.
+  UBOOL IsPaused() const;
+  // The group being ticked; TG_MAX outside the tick groups.
+  ETickingGroup GetTickGroup() const { return CurrentTickGroup; }
+  UBOOL IsInTick() const { return bInTick; }
+  // The actors of the priority pass, in the order they entered it (SetTickPriority).
+  const TArray<AActor*>& GetPriorityTickActors() const { return PriorityTickActors; }
+
+  // -- Checks -----------------------------------------------------------------------------------
+  // The earliest hit of a line (a box when Extent is not zero); an equal time goes to the levels.
+  UBOOL SingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                        DWORD TraceFlags, const FVector& Extent = FVector(), INT Channel = COLLISIONCHANNEL_None);
+  // Every hit, earliest first, on Mem (the levels' earliest hit counts as one); null when clear.
+  FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+                               DWORD TraceFlags, AActor* SourceActor, INT Channel = COLLISIONCHANNEL_None);
+  // Whether the box overlaps anything; the first overlap (levels first) fills Result.
+  UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                   AActor* SourceActor = nullptr, INT Channel = COLLISIONCHANNEL_None);
+  // Every overlap, on Mem; null when clear.
+  FCheckResult* MultiPointCheck(FMemStack& Mem, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                                AActor* SourceActor = nullptr, INT Channel = COLLISIONCHANNEL_None);
+  // TRUE when a box at Location would stand in the world's geometry (levels, static meshes,
+  // movers); Hit then holds the overlap. Not a check: TRUE means "something is there".
+  UBOOL EncroachingWorldGeometry(FCheckResult& Hit, const FVector& Location, const FVector& Extent,
+                                 UBOOL bUseComplexCollision = FALSE);
+  // Moves Location out of the world's geometry for a box of Extent. FALSE, leaving it, when it
+  // finds no free place nearby.
+  UBOOL FindSpot(const FVector& Extent, FVector& Location, UBOOL bUseComplexCollision = FALSE);
+
+  // -- Moves ------------------------------------------------------------------------------------
+  // Moves Actor by Delta and turns it to NewRotation, stopping at the first thing that blocks it
+  // (backed off from it as the checks do); Hit holds that (Time 1 when nothing blocked). Touch
+  // and UnTouch go to what it entered and left, Bump or HitWall to what stopped it, and its
+  // riders move with it. An encroacher (mover) moves whole and fails when what it runs into
+  // refuses (EncroachingOn). FALSE when it could not move at all.
+  UBOOL MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, DWORD MoveFlags, FCheckResult& Hit);
+  // Puts Actor at DestLocation without sweeping. Unless bNoCheck, an actor that collides with the
+  // world must fit there (it is moved out of the geometry when it can); bTest only asks. Touches
+  // are brought up to date and riders move along. FALSE, moving nothing, when it does not fit.
+  UBOOL FarMoveActor(AActor* Actor, const FVector& DestLocation, UBOOL bTest = FALSE, UBOOL bNoCheck = FALSE,
+                     UBOOL bAttachedMove = FALSE);
+
+  // The collision hash of the primitives in play (read it; components keep it current).
+  const FCollisionHash& GetCollisionHash() const { return CollisionHash; }
+  INT GetNumCollidingPrimitives() const { return RegisteredPrimitives.Num(); }
+
+  // Lets go of whatever is pending kill (actors in the lists, primitives and their collision);
+  // the collector runs it for every world before it marks.
+  void PurgePendingKill();
+
+  void PostInitProperties() override;
+  void BeginDestroy() override;
+
+private:
+  friend class UPrimitiveComponent;
+  friend class AActor;
+
+  // Components' entry into and exit from the collision hash.
+  FCollisionHashHandle RegisterPrimitive(UPrimitiveComponent* Primitive, const FCollisionHashElement& Element);
+  void UpdatePrimitive(UPrimitiveComponent* Primitive, const FCollisionHashElement& Element);
+  void UnregisterPrimitive(UPrimitiveComponent* Primitive);
+
+  void AddPriorityTick(AActor* Actor);
+  void RemovePriorityTick(AActor* Actor);
+  void RouteBeginPlay(AActor* Actor);
+  void InitActorInWorld(AActor* Actor);
+  void TickGroup(ETickingGroup Group, ELevelTick TickType, FLOAT DeltaSeconds, UBOOL bTickActors, UBOOL bPaused);
+  void TickActorsOfGroup(ETickingGroup Group, UBOOL bPriorityPass, ELevelTick TickType, FLOAT DeltaSeconds,
+                         UBOOL bPaused);
+  void UpdateDeferredComponents();
+  void CleanupDestroyedActors();
+  UBOOL CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, UBOOL bTouchNotify);
+  void MoveAttachedActors(AActor* Actor, const FVector& OldLocation, const FRotator& OldRotation);
+  void UpdateTouchingAfterMove(AActor* Actor, FCheckResult* Hits, const FCheckResult& BlockingHit);
+
+  FCollisionHash CollisionHash;
+  TArray<UPrimitiveComponent*> RegisteredPrimitives;
+  TArray<const FLevelGeometry*> LevelGeometry;
+  TArray<AActor*> PriorityTickActors;
+  // Actors spawned during the tick group being ticked: they tick in that group before it ends.
+  TArray<AActor*> NewlySpawned;
+  ETickingGroup CurrentTickGroup = TG_MAX;
+  UBOOL bBegunPlay = FALSE;
+  UBOOL bInTick = FALSE;
+  UBOOL bCleanedUp = FALSE;
+};
+
+// The world being played.
+extern UWorld* GWorld;
+
+// The actors of a world's levels, level by level in list order, skipping destroyed actors and, by
+// default, the levels that are not tickable. Actors spawned while iterating are visited when they
+// land after the current place.
+class FActorIterator {
+public:
+  explicit FActorIterator(UWorld* InWorld = GWorld, UBOOL bInIncludeUntickableLevels = FALSE);
+  explicit operator bool() const { return Actor != nullptr; }
+  AActor* operator*() const { return Actor; }
+  AActor* operator->() const { return Actor; }
+  FActorIterator& operator++() {
+    Advance();
+    return *this;
+  }
+
+protected:
+  void Advance();
+  UWorld* World;
+  UBOOL bIncludeUntickableLevels;
+  INT LevelIndex = 0;
+  INT ActorIndex = -1;
+  AActor* Actor = nullptr;
+};
+
+template <class T> class TActorIterator : public FActorIterator {
+public:
+  explicit TActorIterator(UWorld* InWorld = GWorld, UBOOL bInIncludeUntickableLevels = FALSE)
+      : FActorIterator(InWorld, bInIncludeUntickableLevels) {
+    SkipOthers();
+  }
+  T* operator*() const { return static_cast<T*>(Actor); }
+  T* operator->() const { return static_cast<T*>(Actor); }
+  TActorIterator& operator++() {
+    Advance();
+    SkipOthers();
+    return *this;
+  }
+
+private:
+  void SkipOthers() {
+    while (Actor && !Actor->IsA(T::StaticClass())) Advance();
+  }
+};

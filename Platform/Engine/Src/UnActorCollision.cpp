@@ -1,0 +1,184 @@
+// Actors: collision flags, blocking rules, overlaps and touches.
+#include "UnActor.h"
+
+#include "FMemStack.h"
+#include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+void AActor::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) {
+  const UBOOL bOldCollideActors = bCollideActors;
+  bCollideActors = bNewColActors ? 1 : 0;
+  bBlockActors = bNewBlockActors ? 1 : 0;
+  bIgnoreEncroachers = bNewIgnoreEncroachers ? 1 : 0;
+  if (bOldCollideActors && !bCollideActors) {
+    while (Touching.Num() > 0) {
+      AActor* Other = Touching.Last();
+      if (Other) EndTouch(Other, FALSE);
+      else Touching.Pop();
+    }
+  }
+  for (UActorComponent* Component : Components) {
+    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component)) Primitive->UpdateCollision();
+  }
+  if (!bOldCollideActors && bCollideActors) FindTouchingActors();
+}
+
+UBOOL AActor::IgnoreBlockingBy(const AActor* Other) const {
+  return bIgnoreEncroachers && Other && Other->IsEncroacher();
+}
+
+UBOOL AActor::IsBlockedBy(const AActor* Other, const UPrimitiveComponent* Primitive) const {
+  if (!Other || Other == this) return FALSE;
+  if (IgnoreBlockingBy(Other) || Other->IgnoreBlockingBy(this)) return FALSE;
+  if (Primitive && !Primitive->BlockActors) return FALSE;
+  // The levels' geometry and the actors that are part of it block what collides with the world.
+  if (Other->bWorldGeometry) return bCollideWorld && Other->bBlockActors;
+  if (Other->IsEncroacher()) return bCollideWorld && Other->bBlockActors;
+  if (IsEncroacher()) return Other->bCollideWorld && bBlockActors;
+  return Other->bBlockActors && bBlockActors;
+}
+
+UBOOL AActor::ShouldTrace(UPrimitiveComponent* Primitive, AActor* SourceActor, DWORD TraceFlags) {
+  if (TraceFlags & TRACE_Blocking) return !SourceActor || SourceActor->IsBlockedBy(this, Primitive);
+  return TRUE;
+}
+
+DWORD AActor::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const {
+  if (Physics == PHYS_Interpolating || (bWorldGeometry && IsEncroacher())) return TRACE_Movers;
+  return bWorldGeometry ? TRACE_LevelGeometry : TRACE_Others;
+}
+
+UBOOL AActor::IsEncroacher() const {
+  return bCollideActors && (bCollideAsEncroacher || Physics == PHYS_RigidBody || Physics == PHYS_Interpolating);
+}
+
+void AActor::GetCollidingPrimitives(TArray<UPrimitiveComponent*>& Out) const {
+  if (CollisionComponent && CollisionComponent->ShouldCollide()) Out.AddItem(CollisionComponent);
+  for (UActorComponent* Component : Components) {
+    UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+    if (Primitive && Primitive != CollisionComponent && Primitive->ShouldCollide()) Out.AddItem(Primitive);
+  }
+}
+
+namespace {
+
+// A primitive as the box that stands for it in overlap tests: a cylinder by its extent, anything
+// else by its bounds.
+void GetOverlapBox(const UPrimitiveComponent* Primitive, FVector& OutCenter, FVector& OutExtent) {
+  if (const UCylinderComponent* Cylinder = Cast<UCylinderComponent>(Primitive)) {
+    OutCenter = Cylinder->GetOrigin();
+    OutExtent = Cylinder->GetExtent();
+  } else {
+    OutCenter = Primitive->Bounds.Origin;
+    OutExtent = Primitive->Bounds.BoxExtent;
+  }
+}
+
+// Whether the primitives overlap; the cylinder side is tested as a box against the other's shape.
+UBOOL PrimitivesOverlap(UPrimitiveComponent* Mine, UPrimitiveComponent* Theirs, FCheckResult& Hit) {
+  UPrimitiveComponent* Shape = Theirs;
+  UPrimitiveComponent* Box = Mine;
+  if (!Mine->IsA(UCylinderComponent::StaticClass()) && Theirs->IsA(UCylinderComponent::StaticClass())) {
+    Shape = Mine;
+    Box = Theirs;
+  }
+  FVector Center, Extent;
+  GetOverlapBox(Box, Center, Extent);
+  const UBOOL bZeroExtent = Extent.IsZero();
+  if (!(bZeroExtent ? Shape->BlockZeroExtent : Shape->BlockNonZeroExtent)) return FALSE;
+  return !Shape->PointCheck(Hit, Center, Extent, 0);
+}
+
+}  // namespace
+
+UBOOL AActor::IsOverlapping(AActor* Other, FCheckResult* Hit, UPrimitiveComponent* OtherPrimitive,
+                            UPrimitiveComponent* MyPrimitive) {
+  if (!Other || Other == this || IsPendingKillActor() || Other->IsPendingKillActor()) return FALSE;
+  if (!bCollideActors || !Other->bCollideActors) return FALSE;
+  UPrimitiveComponent* Mine = MyPrimitive ? MyPrimitive : CollisionComponent;
+  if (!Mine || !Mine->ShouldCollide()) return FALSE;
+  TArray<UPrimitiveComponent*> Theirs;
+  if (OtherPrimitive) {
+    if (OtherPrimitive->ShouldCollide()) Theirs.AddItem(OtherPrimitive);
+  } else {
+    Other->GetCollidingPrimitives(Theirs);
+  }
+  for (UPrimitiveComponent* Primitive : Theirs) {
+    FCheckResult Test(1.f);
+    if (!PrimitivesOverlap(Mine, Primitive, Test)) continue;
+    if (Hit) {
+      *Hit = Test;
+      Hit->Next = nullptr;
+      Hit->Actor = Other;
+      Hit->Component = Primitive;
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void AActor::BeginTouch(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitLocation,
+                        const FVector& HitNormal, UPrimitiveComponent* MyComp) {
+  if (!Other || Other == this || IsPendingKillActor() || Other->IsPendingKillActor()) return;
+  if (Touching.ContainsItem(Other)) return;
+  Touching.AddItem(Other);
+  Other->Touching.AddUniqueItem(this);
+  if (IsProbing(NAME_Touch)) eventTouch(Other, OtherComp, HitLocation, HitNormal);
+  if (!IsPendingKillActor() && !Other->IsPendingKillActor() && Other->IsProbing(NAME_Touch)) {
+    Other->eventTouch(this, MyComp ? MyComp : CollisionComponent, HitLocation, -HitNormal);
+  }
+}
+
+void AActor::EndTouch(AActor* Other, UBOOL bNoNotifySelf) {
+  if (!Other) return;
+  const UBOOL bWasTouching = Touching.RemoveItem(Other) > 0;
+  const UBOOL bWasTouched = Other->Touching.RemoveItem(this) > 0;
+  if (!bWasTouching && !bWasTouched) return;
+  if (!bNoNotifySelf && IsProbing(NAME_UnTouch)) eventUnTouch(Other);
+  if (Other->IsProbing(NAME_UnTouch)) Other->eventUnTouch(this);
+}
+
+void AActor::FindTouchingActors() {
+  UWorld* World = GetWorld();
+  if (!World || !bCollideActors || IsPendingKillActor()) return;
+  UnTouchActors();
+  if (!CollisionComponent || !CollisionComponent->ShouldCollide()) return;
+
+  // The candidates are found while the stack is marked; touching them may run anything.
+  TArray<AActor*> Candidates;
+  TArray<UPrimitiveComponent*> CandidateComponents;
+  {
+    FVector Center, Extent;
+    GetOverlapBox(CollisionComponent, Center, Extent);
+    FMemStack& Mem = GetThreadMemStack();
+    FMemMark Mark(Mem);
+    for (FCheckResult* Test =
+             World->MultiPointCheck(Mem, Center, Extent, TRACE_Pawns | TRACE_Others | TRACE_Volumes, this);
+         Test; Test = Test->GetNext()) {
+      AActor* Other = Test->Actor;
+      if (!Other || Other == this || Other->bWorldGeometry || Other == World->GetWorldInfo()) continue;
+      if (Candidates.ContainsItem(Other)) continue;
+      Candidates.AddItem(Other);
+      CandidateComponents.AddItem(Test->Component);
+    }
+  }
+  for (INT i = 0; i < Candidates.Num() && !IsPendingKillActor(); ++i) {
+    AActor* Other = Candidates[i];
+    if (Touching.ContainsItem(Other) || IsBlockedBy(Other, CandidateComponents[i])) continue;
+    FCheckResult Hit(1.f);
+    if (IsOverlapping(Other, &Hit)) BeginTouch(Other, Hit.Component, Location, Hit.Normal);
+  }
+}
+
+void AActor::UnTouchActors() {
+  const TArray<AActor*> List = Touching;
+  for (AActor* Other : List) {
+    if (IsPendingKillActor()) return;
+    if (!Other) {
+      Touching.RemoveItem(nullptr);
+      continue;
+    }
+    if (!IsOverlapping(Other)) EndTouch(Other, FALSE);
+  }
+}

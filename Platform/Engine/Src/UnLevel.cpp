@@ -1,0 +1,56 @@
+// Levels.
+#include "UnLevel.h"
+
+#include "UnActor.h"
+#include "UnClassBuilder.h"
+#include "UnPhysMaterial.h"
+#include "UnWorldInfo.h"
+
+IMPLEMENT_CLASS(ULevel) {
+  PROPERTY(Actors);
+  PROPERTY(WorldInfo);
+}
+
+ULevel::ULevel() { Geometry.Level = this; }
+
+UBOOL ULevel::AddActor(AActor* Actor) {
+  if (!Actor || Actor->GetOuter() != this || Actors.ContainsItem(Actor)) return FALSE;
+  Actors.AddItem(Actor);
+  return TRUE;
+}
+
+UBOOL ULevel::RemoveActor(AActor* Actor) {
+  if (!Actor) return FALSE;
+  const INT Index = Actors.FindItemIndex(Actor);
+  if (Index == INDEX_NONE) return FALSE;
+  Actors[Index] = nullptr;
+  return TRUE;
+}
+
+void ULevel::CompactActors() {
+  INT Kept = 0;
+  for (INT i = 0; i < Actors.Num(); ++i) {
+    AActor* Actor = Actors[i];
+    if (Actor && !Actor->IsPendingKill()) Actors[Kept++] = Actor;
+  }
+  if (Kept < Actors.Num()) Actors.Remove(Kept, Actors.Num() - Kept);
+}
+
+INT ULevel::GetNumActors() const {
+  INT Count = 0;
+  for (const AActor* Actor : Actors) Count += Actor && !Actor->IsPendingKillActor() ? 1 : 0;
+  return Count;
+}
+
+void ULevel::BeginDestroy() {
+  Geometry.Empty();
+  OwningWorld = nullptr;
+  Super::BeginDestroy();
+}
+
+void ULevel::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const FCollisionSurface& Surface : Geometry.GetSurfaces()) {
+    if (Surface.PhysMaterial) ObjectArray.AddItem(Surface.PhysMaterial);
+  }
+}

@@ -1,0 +1,54 @@
+// Light components.
+#include "UnLightComponent.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(ULightComponent) {
+  PROPERTY(Brightness, CPF_Edit);
+  PROPERTY(LightColor, CPF_Edit);
+  PROPERTY(LightGuid, CPF_DuplicateTransient);
+  PROPERTY(LightmapGuid, CPF_DuplicateTransient);
+  PROPERTY_BOOL(bEnabled, CPF_Edit);
+  PROPERTY_BOOL(CastShadows, CPF_Edit);
+  PROPERTY_BOOL(CastStaticShadows, CPF_Edit);
+  PROPERTY_BOOL(CastDynamicShadows, CPF_Edit);
+}
+
+void ULightComponent::PostInitProperties() {
+  Super::PostInitProperties();
+  // Every light placed in a world has an identity of its own; templates keep none.
+  if (!IsTemplate()) {
+    if (!LightGuid.IsValid()) LightGuid = appCreateGuid();
+    if (!LightmapGuid.IsValid()) LightmapGuid = appCreateGuid();
+  }
+}
+
+void ULightComponent::SetLightProperties(FLOAT NewBrightness, const FColor& NewLightColor) {
+  Brightness = NewBrightness;
+  LightColor = NewLightColor;
+}
+
+IMPLEMENT_CLASS(UPointLightComponent) {
+  PROPERTY(Radius, CPF_Edit);
+  PROPERTY(FalloffExponent, CPF_Edit);
+}
+
+UBOOL UPointLightComponent::AffectsPoint(const FVector& Point) const {
+  return Super::AffectsPoint(Point) && FDistSquared(GetOrigin(), Point) <= Radius * Radius;
+}
+
+IMPLEMENT_CLASS(USpotLightComponent) {
+  PROPERTY(InnerConeAngle, CPF_Edit);
+  PROPERTY(OuterConeAngle, CPF_Edit);
+}
+
+UBOOL USpotLightComponent::AffectsPoint(const FVector& Point) const {
+  if (!Super::AffectsPoint(Point)) return FALSE;
+  const FVector ToPoint = Point - GetOrigin();
+  const FLOAT Distance = ToPoint.Size();
+  if (Distance < KINDA_SMALL_NUMBER) return TRUE;
+  const FLOAT CosOuter = appCos(Clamp(OuterConeAngle, 0.f, 89.f) * DEG_TO_RAD);
+  return (ToPoint / Distance | GetDirection()) >= CosOuter;
+}
+
+IMPLEMENT_CLASS(UDirectionalLightComponent) {}

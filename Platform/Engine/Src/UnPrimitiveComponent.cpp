@@ -1,0 +1,207 @@
+// Primitive components: transforms, bounds, and their entry in the world's collision hash.
+#include "UnPrimitiveComponent.h"
+
+#include "UnActor.h"
+#include "UnClassBuilder.h"
+#include "UnPhysMaterial.h"
+#include "UnWorld.h"
+
+FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
+  if (!Box.IsValid) return;
+  Origin = Box.GetCenter();
+  BoxExtent = Box.GetExtent();
+  SphereRadius = BoxExtent.Size();
+}
+
+IMPLEMENT_CLASS(UPrimitiveComponent) {
+  PROPERTY(Translation, CPF_Edit);
+  PROPERTY(Rotation, CPF_Edit);
+  PROPERTY(Scale, CPF_Edit);
+  PROPERTY(Scale3D, CPF_Edit);
+  PROPERTY_BOOL(AbsoluteTranslation, CPF_Edit);
+  PROPERTY_BOOL(AbsoluteRotation, CPF_Edit);
+  PROPERTY_BOOL(AbsoluteScale, CPF_Edit);
+  PROPERTY_BOOL(CollideActors, CPF_Edit);
+  PROPERTY_BOOL(BlockActors, CPF_Edit);
+  PROPERTY_BOOL(BlockZeroExtent, CPF_Edit);
+  PROPERTY_BOOL(BlockNonZeroExtent, CPF_Edit);
+  PROPERTY_BOOL(BlockRigidBody, CPF_Edit);
+  PROPERTY_BOOL(HiddenGame, CPF_Edit);
+  PROPERTY_BOOL(HiddenEditor, CPF_Edit);
+  PROPERTY_BOOL(CastShadow, CPF_Edit);
+  PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
+  PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
+  PROPERTY(PhysMaterialOverride, CPF_Edit);
+  PROPERTY(LastRenderTime, CPF_Transient);
+  PROPERTY(LastSubmitTime, CPF_Transient);
+}
+
+FMatrix UPrimitiveComponent::GetRelativeTransform() const {
+  return FScaleMatrix(Scale3D * Scale) * FRotationTranslationMatrix(Rotation, Translation);
+}
+
+UBOOL UPrimitiveComponent::GetCollisionShape(FCollisionShape& /*OutShape*/) const { return FALSE; }
+
+void UPrimitiveComponent::UpdateBounds() {
+  FCollisionShape Shape;
+  if (GetCollisionShape(Shape) && Shape.GetType() != FCollisionShape::Type_None) {
+    Bounds = FBoxSphereBounds(Shape.GetBounds());
+  } else {
+    Bounds = FBoxSphereBounds(GetOrigin(), FVector(), 0.f);
+  }
+}
+
+UPhysicalMaterial* UPrimitiveComponent::GetHitPhysMaterial(const FCheckResult& /*Hit*/) const {
+  return PhysMaterialOverride;
+}
+
+UBOOL UPrimitiveComponent::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start,
+                                     const FVector& Extent, DWORD TraceFlags) {
+  FCollisionShape Shape;
+  if (!GetCollisionShape(Shape)) return TRUE;
+  FCheckResult Hit;
+  if (Shape.LineCheck(Hit, End, Start, Extent, TraceFlags)) return TRUE;
+  Hit.Component = this;
+  Hit.Actor = Owner;
+  Hit.PhysMaterial = GetHitPhysMaterial(Hit);
+  Hit.Next = Result.Next;
+  Result = Hit;
+  return FALSE;
+}
+
+UBOOL UPrimitiveComponent::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent,
+                                      DWORD TraceFlags) {
+  FCollisionShape Shape;
+  if (!GetCollisionShape(Shape)) return TRUE;
+  FCheckResult Hit;
+  if (Shape.PointCheck(Hit, Location, Extent, TraceFlags)) return TRUE;
+  Hit.Component = this;
+  Hit.Actor = Owner;
+  Hit.PhysMaterial = GetHitPhysMaterial(Hit);
+  Hit.Next = Result.Next;
+  Result = Hit;
+  return FALSE;
+}
+
+UBOOL UPrimitiveComponent::ShouldCollide() const {
+  return IsAttached() && GetWorld() && CollideActors && Owner && Owner->bCollideActors &&
+         !Owner->IsPendingKillActor() && !IsPendingKill();
+}
+
+void UPrimitiveComponent::UpdateCollision() {
+  UWorld* const World = GetWorld();
+  FCollisionShape Shape;
+  if (!World || !ShouldCollide() || !GetCollisionShape(Shape) || Shape.GetType() == FCollisionShape::Type_None) {
+    RemoveFromCollisionHash();
+    return;
+  }
+  FCollisionHashElement Element;
+  Element.Owner = this;
+  Element.Component = this;
+  Element.Actor = Owner;
+  Element.PhysMaterial = PhysMaterialOverride;
+  Element.Shape = Shape;
+  Element.TraceFlags = Owner->GetTraceKind(this);
+  Element.Flags = (BlockZeroExtent ? CEF_BlockZeroExtent : 0u) | (BlockNonZeroExtent ? CEF_BlockNonZeroExtent : 0u) |
+                  (BlockActors && Owner->bBlockActors ? CEF_BlockActors : 0u);
+  Element.ChannelResponse = ChannelResponse;
+  if (CollisionHandle.IsValid()) {
+    World->UpdatePrimitive(this, Element);
+  } else {
+    CollisionHandle = World->RegisterPrimitive(this, Element);
+  }
+}
+
+void UPrimitiveComponent::RemoveFromCollisionHash() {
+  if (!CollisionHandle.IsValid()) return;
+  if (UWorld* World = GetWorld()) World->UnregisterPrimitive(this);
+  CollisionHandle = FCollisionHashHandle();
+}
+
+void UPrimitiveComponent::Attach() {
+  Super::Attach();
+  UpdateTransform();
+}
+
+void UPrimitiveComponent::Detach() {
+  RemoveFromCollisionHash();
+  Super::Detach();
+}
+
+void UPrimitiveComponent::UpdateTransform() {
+  Super::UpdateTransform();
+  const FMatrix& Parent = GetParentToWorld();
+  if (AbsoluteTranslation || AbsoluteRotation || AbsoluteScale) {
+    // An absolute part is in world space: the parent's part of that kind is left out.
+    const FVector ParentScale = AbsoluteScale ? FVector(1.f, 1.f, 1.f) : Parent.GetScaleVector();
+    const FRotator ParentRotation = AbsoluteRotation ? FRotator() : Parent.Rotator();
+    LocalToWorld = FScaleMatrix(Scale3D * Scale) * FRotationMatrix(Rotation) * FScaleMatrix(ParentScale) *
+                   FRotationMatrix(ParentRotation);
+    LocalToWorld.SetOrigin(AbsoluteTranslation ? Translation : Parent.TransformFVector(Translation));
+  } else {
+    LocalToWorld = GetRelativeTransform() * Parent;
+  }
+  UpdateBounds();
+  UpdateCollision();
+}
+
+void UPrimitiveComponent::SetTranslation(const FVector& NewTranslation) {
+  Translation = NewTranslation;
+  ConditionalUpdateTransform();
+}
+
+void UPrimitiveComponent::SetRotation(const FRotator& NewRotation) {
+  Rotation = NewRotation;
+  ConditionalUpdateTransform();
+}
+
+void UPrimitiveComponent::SetScale(FLOAT NewScale) {
+  Scale = NewScale;
+  ConditionalUpdateTransform();
+}
+
+void UPrimitiveComponent::SetHiddenGame(UBOOL bNewHidden) { HiddenGame = bNewHidden ? 1 : 0; }
+
+void UPrimitiveComponent::SetActorCollision(UBOOL bNewCollideActors, UBOOL bNewBlockActors) {
+  CollideActors = bNewCollideActors ? 1 : 0;
+  BlockActors = bNewBlockActors ? 1 : 0;
+  UpdateCollision();
+}
+
+void UPrimitiveComponent::SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent) {
+  BlockZeroExtent = bNewBlockZeroExtent ? 1 : 0;
+  BlockNonZeroExtent = bNewBlockNonZeroExtent ? 1 : 0;
+  UpdateCollision();
+}
+
+void UPrimitiveComponent::SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial) {
+  PhysMaterialOverride = NewPhysMaterial;
+  UpdateCollision();
+}
+
+void UPrimitiveComponent::SetLastRenderTime(FLOAT Time) {
+  LastRenderTime = Time;
+  if (Owner && Time > Owner->LastRenderTime) Owner->LastRenderTime = Time;
+}
+
+// ----------------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UCylinderComponent) {
+  PROPERTY(CollisionRadius, CPF_Edit);
+  PROPERTY(CollisionHeight, CPF_Edit);
+  PROPERTY_BOOL(bDrawBoundingBox, CPF_Edit);
+}
+
+void UCylinderComponent::SetCylinderSize(FLOAT NewRadius, FLOAT NewHeight) {
+  CollisionRadius = Abs(NewRadius);
+  CollisionHeight = Abs(NewHeight);
+  if (IsAttached()) {
+    UpdateBounds();
+    UpdateCollision();
+  }
+}
+
+UBOOL UCylinderComponent::GetCollisionShape(FCollisionShape& OutShape) const {
+  OutShape = FCollisionShape::MakeCylinder(GetOrigin(), CollisionRadius, CollisionHeight);
+  return TRUE;
+}

@@ -1,0 +1,60 @@
+// Static meshes, their components and the actors that place them in levels.
+#include "UnStaticMeshComponent.h"
+
+#include "UnClassBuilder.h"
+#include "UnPhysMaterial.h"
+
+IMPLEMENT_CLASS(UStaticMesh) {
+  PROPERTY(SurfacePhysMaterials, CPF_Edit);
+  PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
+}
+
+UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
+  return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
+}
+
+IMPLEMENT_CLASS(UStaticMeshComponent) { PROPERTY(StaticMesh, CPF_Edit); }
+
+UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
+  if (NewMesh == StaticMesh) return FALSE;
+  StaticMesh = NewMesh;
+  if (IsAttached()) {
+    UpdateBounds();
+    UpdateCollision();
+  }
+  return TRUE;
+}
+
+UBOOL UStaticMeshComponent::GetCollisionShape(FCollisionShape& OutShape) const {
+  if (!StaticMesh || StaticMesh->IsPendingKill() || StaticMesh->CollisionMesh.GetNumTriangles() == 0) return FALSE;
+  OutShape = FCollisionShape::MakeTriangleMesh(StaticMesh->CollisionMesh, LocalToWorld);
+  return OutShape.GetType() != FCollisionShape::Type_None;
+}
+
+void UStaticMeshComponent::UpdateBounds() {
+  if (StaticMesh && StaticMesh->GetBounds().IsValid) {
+    Bounds = FBoxSphereBounds(StaticMesh->GetBounds().TransformBy(LocalToWorld));
+  } else {
+    Super::UpdateBounds();
+  }
+}
+
+UPhysicalMaterial* UStaticMeshComponent::GetHitPhysMaterial(const FCheckResult& Hit) const {
+  if (PhysMaterialOverride) return PhysMaterialOverride;
+  return StaticMesh ? StaticMesh->GetSurfacePhysMaterial(Hit.SurfaceIndex) : nullptr;
+}
+
+UBOOL UStaticMeshComponent::IsCollisionDataPendingKill() const { return StaticMesh && StaticMesh->IsPendingKill(); }
+
+IMPLEMENT_CLASS(AStaticMeshActor) { PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst); }
+
+AStaticMeshActor::AStaticMeshActor() {
+  StaticMeshComponent = CreateComponent<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
+  Components.AddItem(StaticMeshComponent);
+  CollisionComponent = StaticMeshComponent;
+  bStatic = 1;
+  bWorldGeometry = 1;
+  bMovable = 0;
+  bCollideActors = 1;
+  bBlockActors = 1;
+}

@@ -1,0 +1,94 @@
+// Volumes and physics volumes.
+#include "UnVolume.h"
+
+#include "UnClass.h"
+#include "UnClassBuilder.h"
+#include "UnWorldInfo.h"
+
+IMPLEMENT_CLASS(UBrushComponent) {}
+
+UBrushComponent::UBrushComponent() {
+  // Volumes answer extent checks and overlaps (what pawns do), not lines.
+  BlockZeroExtent = 0;
+  BlockNonZeroExtent = 1;
+  BlockActors = 0;
+  Hull.SetBox(FBox(FVector(-64.f, -64.f, -64.f), FVector(64.f, 64.f, 64.f)));
+}
+
+void UBrushComponent::SetBox(const FBox& LocalBox) {
+  if (!LocalBox.IsValid) return;
+  Hull.SetBox(LocalBox);
+  if (IsAttached()) UpdateTransform();
+}
+
+UBOOL UBrushComponent::SetPlanes(const TArray<FPlane>& LocalPlanes) {
+  FCollisionConvexHull NewHull;
+  if (!NewHull.SetPlanes(LocalPlanes)) return FALSE;
+  Hull = NewHull;
+  if (IsAttached()) UpdateTransform();
+  return TRUE;
+}
+
+UBOOL UBrushComponent::GetCollisionShape(FCollisionShape& OutShape) const {
+  if (Hull.IsEmpty()) return FALSE;
+  OutShape = FCollisionShape::MakeConvexHull(Hull, LocalToWorld);
+  return OutShape.GetType() != FCollisionShape::Type_None;
+}
+
+// ----------------------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(AVolume) { PROPERTY(BrushComponent, CPF_Edit | CPF_EditConst); }
+
+AVolume::AVolume() {
+  BrushComponent = CreateComponent<UBrushComponent>(TEXT("BrushComponent0"));
+  Components.AddItem(BrushComponent);
+  CollisionComponent = BrushComponent;
+  bCollideActors = 1;
+  bBlockActors = 0;
+  bHidden = 1;
+}
+
+UBOOL AVolume::Encompasses(const FVector& Point) const {
+  FCollisionShape Shape;
+  if (!BrushComponent || !BrushComponent->GetCollisionShape(Shape)) return FALSE;
+  const FCollisionConvexHull* Hull = Shape.GetConvexHull();
+  if (!Hull) return FALSE;
+  // Inside every plane, in the hull's own space (on a face counts as inside).
+  const FVector Local = BrushComponent->LocalToWorld.InverseSafe().TransformFVector(Point);
+  for (const FPlane& Plane : Hull->GetPlanes()) {
+    if (Plane.PlaneDot(Local) > KINDA_SMALL_NUMBER * FVector(Plane.X, Plane.Y, Plane.Z).Size()) return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD AVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const { return TRACE_Volumes; }
+
+IMPLEMENT_CLASS(APhysicsVolume) {
+  PROPERTY(ZoneVelocity, CPF_Edit);
+  PROPERTY(GroundFriction, CPF_Edit);
+  PROPERTY(TerminalVelocity, CPF_Edit);
+  PROPERTY(FluidFriction, CPF_Edit);
+  PROPERTY(DamagePerSec, CPF_Edit);
+  PROPERTY(Priority, CPF_Edit);
+  PROPERTY_BOOL(bWaterVolume, CPF_Edit);
+  PROPERTY_BOOL(bPainCausing, CPF_Edit);
+  EVENT(ActorEnteredVolume);
+  EVENT(ActorLeavingVolume);
+}
+
+FLOAT APhysicsVolume::GetGravityZ() {
+  AWorldInfo* Info = GetWorldInfo();
+  return Info ? Info->GetGravityZ() : GetDefault<AWorldInfo>()->DefaultGravityZ;
+}
+
+DWORD APhysicsVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const {
+  return TRACE_Volumes | TRACE_PhysicsVolumes;
+}
+
+IMPLEMENT_CLASS(ADefaultPhysicsVolume) {}
+
+ADefaultPhysicsVolume::ADefaultPhysicsVolume() {
+  // Everywhere and nowhere: it takes part in no collision.
+  bCollideActors = 0;
+  bNoDelete = 1;
+}

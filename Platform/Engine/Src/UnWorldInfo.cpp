@@ -1,0 +1,61 @@
+// World information.
+#include "UnWorldInfo.h"
+
+#include "UnClassBuilder.h"
+#include "UnVolume.h"
+#include "UnWorld.h"
+
+IMPLEMENT_ENUM(ENetMode, Engine, "NM_Standalone", "NM_DedicatedServer", "NM_ListenServer", "NM_Client", "NM_MAX")
+
+IMPLEMENT_CLASS(AInfo) {}
+
+AInfo::AInfo() { bHidden = 1; }
+
+IMPLEMENT_CLASS(UMapInfo) {}
+
+IMPLEMENT_CLASS(AWorldInfo) {
+  PROPERTY(TimeDilation);
+  PROPERTY(DemoPlayTimeDilation);
+  PROPERTY(TimeSeconds, CPF_Transient);
+  PROPERTY(RealTimeSeconds, CPF_Transient);
+  PROPERTY(AudioTimeSeconds, CPF_Transient);
+  PROPERTY(DeltaSeconds, CPF_Transient);
+  PROPERTY(Pauser, CPF_Transient);
+  PROPERTY(PauseDelay, CPF_Transient);
+  PROPERTY(NetMode, CPF_Transient);
+  PROPERTY_BOOL(bRequestedBlockOnAsyncLoading, CPF_Transient);
+  PROPERTY_BOOL(bBegunPlay, CPF_Transient);
+  PROPERTY_BOOL(bStartup, CPF_Transient);
+  PROPERTY(DefaultGravityZ, CPF_Edit);
+  PROPERTY(GlobalGravityZ, CPF_Transient);
+  PROPERTY(WorldGravityZ, CPF_Edit);
+  PROPERTY(KillZ, CPF_Edit);
+  PROPERTY(Title, CPF_Edit);
+  PROPERTY(MyMapInfo, CPF_Edit | CPF_EditInline);
+  PROPERTY(DefaultPhysicsVolume, CPF_Transient);
+}
+
+AWorldInfo::AWorldInfo() {
+  // The world's state lives here for as long as its level, and it stands for the levels' geometry
+  // in collision results.
+  bNoDelete = 1;
+  bWorldGeometry = 1;
+  bBlockActors = 1;
+}
+
+FLOAT AWorldInfo::GetGravityZ() {
+  if (WorldGravityZ != 0.f) return WorldGravityZ;
+  if (GlobalGravityZ != 0.f) return GlobalGravityZ;
+  return DefaultGravityZ;
+}
+
+APhysicsVolume* AWorldInfo::GetDefaultPhysicsVolume() {
+  if (DefaultPhysicsVolume && !DefaultPhysicsVolume->IsPendingKillActor()) return DefaultPhysicsVolume;
+  DefaultPhysicsVolume = nullptr;
+  UWorld* World = GetWorld();
+  if (!World || World->GetWorldInfo() != this) return nullptr;
+  DefaultPhysicsVolume =
+      Cast<APhysicsVolume>(World->SpawnActor(ADefaultPhysicsVolume::StaticClass(), NAME_None, FVector(), FRotator(),
+                                             nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, GetLevel()));
+  return DefaultPhysicsVolume;
+}

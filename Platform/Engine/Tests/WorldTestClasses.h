@@ -1,0 +1,55 @@
+// Classes of the world and actor tests, in their own package "EngineTest", and the fixture that
+// registers it.
+#pragma once
+
+#include "CollisionTestUtil.h"
+#include "EngineClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The plainest actor that can be spawned.
+class ATestActor : public AActor {
+  DECLARE_CLASS(ATestActor, AActor, 0, EngineTest)
+
+public:
+  INT Counter = 0;
+};
+
+// An actor with a collision cylinder that blocks, like a crate or a pillar.
+class ATestBlocker : public AActor {
+  DECLARE_CLASS(ATestBlocker, AActor, 0, EngineTest)
+
+public:
+  UCylinderComponent* Cylinder = nullptr;
+
+  ATestBlocker();
+};
+
+// A subclass whose constructor sets its inherited component up its own way.
+class ATestBigBlocker : public ATestBlocker {
+  DECLARE_CLASS(ATestBigBlocker, ATestBlocker, 0, EngineTest)
+
+public:
+  ATestBigBlocker();
+};
+
+// An actor that carries a skeletal mesh, for bones, sockets and riders on bones.
+class ATestSkeletalActor : public AActor {
+  DECLARE_CLASS(ATestSkeletalActor, AActor, 0, EngineTest)
+
+public:
+  USkeletalMeshComponent* Mesh = nullptr;
+
+  ATestSkeletalActor();
+};
+
+// Registers the test package once per process.
+class FWorldTest : public testing::Test {
+protected:
+  void SetUp() override { UObject::StaticRegisterNativePackage(TEXT("EngineTest")); }
+};
+
+inline std::string NameOf(const UObject* Object) { return *GetNameSafe(Object); }
