@@ -25,3 +25,17 @@ extern UBOOL GParanoidDeviceLostChecking;
 // "PREFERPROCESSOR=": the processor the game thread should preferably run on; INDEX_NONE when
 // none was asked for.
 extern INT GPreferredGameThreadProcessor;
+
+// ---- The engine loop's state ----
+
+// A normal exit was requested (the engine's quit, a window close, a timed run's end, a failed
+// start-up step): the main loop ends before its next tick.
+extern UBOOL GIsRequestingExit;
+// Frames ticked since initialisation.
+extern QWORD GFrameCounter;
+// Set once the entry point has started the engine's timing.
+extern UBOOL GIsStarted;
+// Set while the guarded main runs inside the outer exception frame.
+extern UBOOL GIsGuarded;
+// When the engine's timing started (appSeconds).
+extern DOUBLE GStartTime;

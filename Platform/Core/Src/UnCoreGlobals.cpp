@@ -9,3 +9,9 @@ UBOOL GIsFullLocalization = FALSE;
 UBOOL GPrintLogTimes = FALSE;
 UBOOL GParanoidDeviceLostChecking = FALSE;
 INT GPreferredGameThreadProcessor = INDEX_NONE;
+
+UBOOL GIsRequestingExit = FALSE;
+QWORD GFrameCounter = 0;
+UBOOL GIsStarted = FALSE;
+UBOOL GIsGuarded = FALSE;
+DOUBLE GStartTime = 0.0;

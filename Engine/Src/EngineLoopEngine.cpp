@@ -1,0 +1,3 @@
+#include "EngineLoopEngine.h"
+
+IEngineLoopEngine* GLoopEngine = nullptr;
