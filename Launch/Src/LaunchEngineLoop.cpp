@@ -19,7 +19,6 @@
 #include "LaunchMain.h"
 #include "NimbrelSubsystem.h"
 #include "PdRenderSwitches.h"
-#include "PdScreenSpaceReflection.h"
 #include "PdShaderCompile.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -90,7 +89,7 @@ void LogMessage(const TCHAR* _Caption, const TCHAR* _Text) {
   warnf(TEXT("%s: %s"), _Caption, _Text);
 }
 
-[[noreturn]] void EndProcessNow() {
+void EndProcessNow() {
   WorkerPoolExit(nullptr);
   EndGuardedMain(ExitCodeNormal);
 }
@@ -110,8 +109,6 @@ void InitRemainingServices() {
   FContentRegistry::StaticInit();
   FNimbrelSubsystem::StaticInit();
 }
-
-bool IsScreenScreenSpaceReflectionOn() { return GetPortSettings().ScreenSpaceReflection != 0; }
 
 bool IsCommandletToken(const FString& _Token) {
   return _Token == TEXT("RUN") || _Token == TEXT("SERVERCOMMANDLET") || _Token == TEXT("MAKE") ||
@@ -210,6 +207,8 @@ void CreateGameWindow() {
   if (!PdApp_Create(Settings)) {
     GPreInitSeams.ShowMessage(GameName, *LocalizedMessage(TEXT("Error_InitializingDirect3D")));
     GPreInitSeams.ForcedExit();
+    RequestNormalExit();
+    return;
   }
   GPdAppTick = &PdApp_Tick;
 }
@@ -238,13 +237,13 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   if (!gConsole) gConsole = new FOutputDeviceConsole();
   GCoreInitObjectSystemStep = &InitObjectSystem;
   GCoreInitRemainingServicesStep = &InitRemainingServices;
-  SetScreenSpaceReflectionReader(&IsScreenScreenSpaceReflectionOn);
   CoreInit(_CmdLine, gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr, &FConfigCacheIni::Factory);
   const TCHAR* CmdLine = appCmdLine();
 
   if (ParseParam(CmdLine, TEXT("firstinstall"))) {
     Step(TEXT("FirstInstallExit"));
     GPreInitSeams.ForcedExit();
+    return 1;
   }
 
   Step(TEXT("ClassRedirects"));
@@ -266,6 +265,7 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   if (!GPreInitSeams.PdAppPreInit()) {
     GPreInitSeams.ShowMessage(GameName, *LocalizedMessage(TEXT("Error_InitializingDirect3D")));
     GPreInitSeams.ForcedExit();
+    return 1;
   }
 
   Step(TEXT("Presets"));
@@ -277,7 +277,10 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   if (ParseParam(CmdLine, TEXT("LAUNCHER")) && !ParseParam(CmdLine, TEXT("NOLAUNCHER")) && !bBigPictureMode &&
       !bBenchmark) {
     Step(TEXT("Launcher"));
-    if (!GPreInitSeams.RunLauncher()) GPreInitSeams.ForcedExit();
+    if (!GPreInitSeams.RunLauncher()) {
+      GPreInitSeams.ForcedExit();
+      return 1;
+    }
   }
 
   VrModeEnabled = ParseParam(CmdLine, TEXT("VR")) ? 1 : 0;

@@ -39,8 +39,9 @@ struct FPreInitSeams {
   bool (*IsMantleSupported)();
   // A message the player must see before start-up stops (no dialogs here: it goes to the logs).
   void (*ShowMessage)(const TCHAR* _Caption, const TCHAR* _Text);
-  // Ends the process at once: the worker pool stops, the logs are flushed, exit code 0.
-  [[noreturn]] void (*ForcedExit)();
+  // Ends the process at once: the worker pool stops, the logs are flushed, exit code 0. Should a
+  // replacement return, start-up stops as after a failed step.
+  void (*ForcedExit)();
 };
 // The defaults described above; tests replace members and put the defaults back.
 extern FPreInitSeams GPreInitSeams;

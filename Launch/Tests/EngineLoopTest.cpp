@@ -309,6 +309,22 @@ TEST_F(EngineLoopRunTest, ABadBenchmarkSettingsFileEndsStartUpWithItsMessage) {
   EXPECT_TRUE(PortLogHas("[Gloam - Benchmark] Error while reading \"RefreshRate=abc\"."));
 }
 
+bool DeviceTestFails() { return false; }
+
+TEST_F(EngineLoopRunTest, AFailedDeviceTestShowsItsMessageAndEndsTheProcessAtOnce) {
+  EXPECT_EXIT(
+      {
+        GPreInitSeams.PdAppPreInit = &DeviceTestFails;
+        Run("Gloam");
+      },
+      testing::ExitedWithCode(0), "PdAppPreInit $");
+  bool bShown = false;
+  for (const std::string& Message : PortLogMessages()) bShown |= Message.rfind("[Gloam] ", 0) == 0;
+  EXPECT_TRUE(bShown);
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
+  EXPECT_EQ(PortLogMessages().back(), "--- PARDELL log closed ---");
+}
+
 TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwitches) {
   struct FCase {
     const char* CmdLine;
