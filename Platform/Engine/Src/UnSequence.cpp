@@ -657,7 +657,11 @@ void USequence::RemoveObject(USequenceObject* Object) {
         if (Output.Links[i].LinkedOp == Object) Output.Links.Remove(i);
       }
     }
-    for (FSeqVarLink& Link : Op->VariableLinks) Link.LinkedVariables.RemoveItem(static_cast<USequenceVariable*>(Object));
+    for (FSeqVarLink& Link : Op->VariableLinks) {
+      for (INT i = Link.LinkedVariables.Num() - 1; i >= 0; --i) {
+        if (static_cast<UObject*>(Link.LinkedVariables[i]) == Object) Link.LinkedVariables.Remove(i);
+      }
+    }
   }
   for (INT i = DelayedActivatedOps.Num() - 1; i >= 0; --i) {
     if (DelayedActivatedOps[i].Op == Object) DelayedActivatedOps.Remove(i);

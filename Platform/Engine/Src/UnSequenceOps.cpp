@@ -136,7 +136,8 @@ USequenceEvent::USequenceEvent() {
   // Its outputs are chosen when it fires.
   bAutoActivateOutputLinks = 0;
   AddOutputLink(TEXT("Out"));
-  AddVariableLink(TEXT("Instigator"), USeqVar_Object::StaticClass(), FName(TEXT("Instigator")), TRUE);
+  // Written when it fires rather than through a property, so that activation does not read it back.
+  AddVariableLink(TEXT("Instigator"), USeqVar_Object::StaticClass(), NAME_None, TRUE);
 }
 
 static FLOAT CurrentGameTime(const USequenceObject* Object) {
@@ -174,6 +175,15 @@ void USequenceEvent::ActivateEvent(AActor* InOriginator, AActor* InInstigator, c
     for (INT Index : *ActivateIndices) ActivateOutputLink(Index);
   } else {
     for (INT i = 0; i < OutputLinks.Num(); ++i) ActivateOutputLink(i);
+  }
+  for (const FSeqVarLink& Link : VariableLinks) {
+    if (Link.LinkDesc != TEXT("Instigator")) continue;
+    for (USequenceVariable* Variable : Link.LinkedVariables) {
+      UObject** Ref = Variable ? Variable->GetObjectRef(0) : nullptr;
+      if (!Ref) continue;
+      *Ref = InInstigator;
+      Variable->NotifyValueChanged();
+    }
   }
   bPendingActivation = TRUE;
 }
