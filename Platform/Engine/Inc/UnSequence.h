@@ -24,6 +24,7 @@
 class AActor;
 class AWorldInfo;
 class ULevel;
+class UProperty;
 class UWorld;
 class USequence;
 class USequenceOp;
@@ -134,6 +135,15 @@ public:
   virtual void Initialize() {}
   // Whether the editor may delete it.
   virtual UBOOL IsDeletable() const { return bDeletable; }
+  // Editor steps: the title it shows, an object saved with an older class version brought up to
+  // date (ObjInstanceVersion below GetObjClassVersion), its own checks, and the values a property
+  // may take (appended to OutChoices: "None" for a name property).
+  virtual FString GetDisplayTitle() const { return ObjName; }
+  virtual void UpdateObject() {}
+  virtual void CheckForErrors() {}
+  virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);
+
+  SCRIPT_EVENT(INT, GetObjClassVersion, ())
   // The outermost sequence above it (through parent sequences, else through its outers); itself
   // when it is a sequence with none above; null when it is in no sequence.
   USequence* GetRootSequence() const;
@@ -346,6 +356,8 @@ private:
   void DeliverDelayedActivations(FLOAT DeltaTime);
   void DeActivateOp(USequenceOp* Op);
   UBOOL bBegunPlay = FALSE;
+  // Counts clean-ups, so that a loop that saw one queues nothing again.
+  INT CleanUpCount = 0;
 };
 
 // ----------------------------------------------------------------------------------------------

@@ -128,6 +128,8 @@ public:
 
   // The variables it stands for, found from the root of its sequence.
   void FindMatches(TArray<USequenceVariable*>& OutVariables) const;
+  // Links what it stands for to Link (each once, those of the link's kind).
+  void BindInto(FSeqVarLink& Link) const;
 };
 
 // Stands for what is linked to the connector of its sequence that it makes (the variable link whose

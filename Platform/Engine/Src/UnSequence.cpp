@@ -5,6 +5,7 @@
 #include "UnCString.h"
 #include "UnLevel.h"
 #include "UnOutputDevice.h"
+#include "UnProp.h"
 #include "UnSequenceVariables.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -78,6 +79,7 @@ IMPLEMENT_CLASS(USequenceObject) {
   PROPERTY(ObjPosY);
   PROPERTY(ObjInstanceVersion);
   PROPERTY_BOOL(bDeletable);
+  EVENT(GetObjClassVersion);
 }
 
 USequence* USequenceObject::GetRootSequence() const {
@@ -103,6 +105,10 @@ ULevel* USequenceObject::GetLevel() const {
 UWorld* USequenceObject::GetWorld() const {
   ULevel* Level = GetLevel();
   return Level ? Level->GetOwningWorld() : nullptr;
+}
+
+void USequenceObject::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  if (Property && Property->IsA(UNameProperty::StaticClass())) OutChoices.AddItem(TEXT("None"));
 }
 
 AWorldInfo* USequenceObject::GetWorldInfo() const {
@@ -462,11 +468,14 @@ void USequence::LinkSequenceVariables(const TArray<USequenceVariable*>& Variable
         const INT Index = Link.LinkedVariables.FindItemIndex(Variable);
         if (Index == INDEX_NONE) continue;
         Link.LinkedVariables.Remove(Index);
-        TArray<USequenceVariable*> Found;
-        if (USeqVar_External* External = Cast<USeqVar_External>(Variable)) ResolveExternal(External, Found);
-        else if (USeqVar_Named* Named = Cast<USeqVar_Named>(Variable)) Named->FindMatches(Found);
-        for (USequenceVariable* Resolved : Found) {
-          if (Link.SupportsVariable(Resolved) || Link.ExpectedType == nullptr) Link.LinkedVariables.AddUniqueItem(Resolved);
+        if (USeqVar_External* External = Cast<USeqVar_External>(Variable)) {
+          TArray<USequenceVariable*> Found;
+          ResolveExternal(External, Found);
+          for (USequenceVariable* Resolved : Found) {
+            if (Link.SupportsVariable(Resolved)) Link.LinkedVariables.AddUniqueItem(Resolved);
+          }
+        } else if (USeqVar_Named* Named = Cast<USeqVar_Named>(Variable)) {
+          Named->BindInto(Link);
         }
       }
     }
@@ -483,8 +492,10 @@ void USequence::CleanUp() {
   }
   ActiveSequenceOps.Empty();
   DelayedActivatedOps.Empty();
+  // Nested sequences left play above, as ops of this one.
   NestedSequences.Empty();
   bBegunPlay = FALSE;
+  ++CleanUpCount;
 }
 
 UBOOL USequence::UpdateOp(FLOAT DeltaTime) {
@@ -573,6 +584,7 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
   DeliverDelayedActivations(DeltaTime);
 
   const INT StepLimit = MaxSteps > 0 ? MaxSteps : MAX_SEQUENCE_STEPS;
+  const INT CleanUpsBefore = CleanUpCount;
   // Ops to queue again at the end of the step: still active, or held by the hook.
   TArray<USequenceOp*> StillActive;
   INT Steps = 0;
@@ -615,6 +627,8 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
     else if (bMoreImpulses) QueueSequenceOp(Op);
   }
 
+  // An op took the sequence out of play: nothing of this step stays queued.
+  if (CleanUpCount != CleanUpsBefore) return ActiveSequenceOps.Num() == 0;
   for (INT i = StillActive.Num() - 1; i >= 0; --i) {
     USequenceOp* Op = StillActive[i];
     if (Op && !Op->IsPendingKill() && Op->ParentSequence == this) QueueSequenceOp(Op, TRUE);

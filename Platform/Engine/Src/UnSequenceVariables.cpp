@@ -157,6 +157,14 @@ void USeqVar_Named::FindMatches(TArray<USequenceVariable*>& OutVariables) const 
   }
 }
 
+void USeqVar_Named::BindInto(FSeqVarLink& Link) const {
+  TArray<USequenceVariable*> Found;
+  FindMatches(Found);
+  for (USequenceVariable* Variable : Found) {
+    if (Link.SupportsVariable(Variable)) Link.LinkedVariables.AddUniqueItem(Variable);
+  }
+}
+
 IMPLEMENT_CLASS(USeqVar_External) {
   PROPERTY_CLASS(ExpectedType, USequenceVariable);
   PROPERTY(VariableLabel, CPF_Edit);

@@ -246,6 +246,40 @@ TEST_F(KismetSequenceTest, ALatentActionFinishesWhenItsActorsAreDoneOrAbortsEarl
   EXPECT_EQ(Aborted->ActivateCount, 1);
 }
 
+TEST_F(KismetSequenceTest, TargetsThatHandleALatentActionKeepItRunning) {
+  std::vector<std::pair<UObject*, UObject*>> Calls;
+  FScopedScriptHandler Handler(ATestKismetActor::StaticClass(), FName(TEXT("OnTestHandled")),
+                               [&](FScriptCallContext& Call) {
+                                 Calls.emplace_back(Call.GetSelf(), Call.Parm<USeqAct_Latent*>(TEXT("Action")));
+                               });
+  ASSERT_TRUE(Handler.IsRegistered());
+  ATestKismetActor* Guard = Level.Spawn<ATestKismetActor>(FVector(0, 0, 100));
+  ATestKismetActor* Dog = Level.Spawn<ATestKismetActor>(FVector(100, 0, 100));
+  USeqAct_TestHandled* Action = Add<USeqAct_TestHandled>(TEXT("Action"));
+  USeqAct_TestAdd* Finished = Add<USeqAct_TestAdd>(TEXT("Finished"));
+  Action->LinkOutput(0, Finished, 0);
+  for (UObject* Target : std::initializer_list<UObject*>{Guard, Dog, Level.GetWorldInfo()}) {
+    USeqVar_Object* Var = Add<USeqVar_Object>(nullptr);
+    Var->ObjValue = Target;
+    ASSERT_TRUE(Action->LinkVariable(TEXT("Target"), Var));
+  }
+  EXPECT_EQ(Action->GetHandlerName(), FName(TEXT("OnTestHandled")));
+  Level.BeginPlay();
+
+  Action->ForceActivateInput(0);
+  Tick();
+  EXPECT_EQ(Calls, (std::vector<std::pair<UObject*, UObject*>>{{Guard, Action}, {Dog, Action}}))
+      << "the world information has no handler";
+  EXPECT_EQ(Action->LatentActors, (TArray<AActor*>{Guard, Dog}));
+  Action->LatentActorFinished(Dog);
+  Tick();
+  EXPECT_TRUE(Action->bActive);
+  Action->LatentActorFinished(Guard);
+  Tick();
+  EXPECT_FALSE(Action->bActive);
+  EXPECT_EQ(Finished->ActivateCount, 1);
+}
+
 TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
   FScopedScriptHandler OnActivated(USeqAct_TestAdd::StaticClass(), FName(TEXT("Activated")),
                                    [](FScriptCallContext&) { KismetLog().push_back("script:Activated"); });

@@ -122,7 +122,9 @@ USeqAct_TestValues::USeqAct_TestValues() {
   AddVariableLink(TEXT("Counts"), USeqVar_Int::StaticClass(), FName(TEXT("Counts")), TRUE);
 }
 
-IMPLEMENT_CLASS(ATestKismetActor) {}
+IMPLEMENT_CLASS(ATestKismetActor) { EVENT(OnTestHandled); }
+
+IMPLEMENT_CLASS(USeqAct_TestHandled) {}
 
 FKismetTest::FKismetTest() {
   UObject::StaticRegisterNativePackage(TEXT("KismetTest"));

@@ -80,6 +80,15 @@ public:
 // An actor that raises events.
 class ATestKismetActor : public AActor {
   DECLARE_CLASS(ATestKismetActor, AActor, 0, KismetTest)
+
+public:
+  // The handler of USeqAct_TestHandled.
+  SCRIPT_EVENT(void, OnTestHandled, (USeqAct_Latent * Action))
+};
+
+// A latent action whose targets handle it (OnTestHandled).
+class USeqAct_TestHandled : public USeqAct_Latent {
+  DECLARE_CLASS(USeqAct_TestHandled, USeqAct_Latent, 0, KismetTest)
 };
 
 // Properties of every kind a variable link can fill; every link writable.
@@ -104,10 +113,11 @@ protected:
   FKismetTest();
   ~FKismetTest() override;
 
-  // An object of class T made in Seq (the main sequence when null) and listed there.
+  // An object of class T named Name (unique when null) made in Seq (the main sequence when null)
+  // and listed there.
   template <class T> T* Add(const TCHAR* Name, USequence* Seq = nullptr) {
     Seq = Seq ? Seq : Main;
-    T* Object = ConstructObject<T>(Seq, FName(Name));
+    T* Object = ConstructObject<T>(Seq, Name ? FName(Name) : FName(NAME_None));
     EXPECT_TRUE(Seq->AddSequenceObject(Object));
     return Object;
   }
