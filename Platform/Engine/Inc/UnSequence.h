@@ -302,6 +302,9 @@ public:
   virtual void LinkSequenceVariables(const TArray<USequenceVariable*>& Variables);
   // Leaves play: every op cleaned up, the queue emptied, nested sequences too.
   void CleanUp() override;
+  // Its connectors' variables were bound to what is inside when it began play: nothing to copy.
+  void PopulateLinkedVariableValues() override {}
+  void PublishLinkedVariableValues() override {}
   // Whether it and every sequence above it are enabled.
   UBOOL IsEnabled() const;
   void SetEnabled(UBOOL bInEnabled) { bEnabled = bInEnabled ? 1 : 0; }

@@ -2,6 +2,8 @@
 // removing and renaming the objects of a sequence.
 #include "KismetTestClasses.h"
 
+#include "UnOutputDevice.h"
+
 namespace {
 
 // A sequence inside Main: "In" starts Inner (A from the "A" connector, B = 100, Sum to the "Sum"
@@ -71,7 +73,11 @@ TEST_F(KismetNestedSequenceTest, ASubSequencePassesImpulsesAndVariablesInAndOut)
   EXPECT_EQ(Main->NestedSequences, (TArray<USequence*>{Adder.Seq}));
 
   Start->CheckActivate(nullptr, nullptr);
-  Level.Tick();
+  {
+    FScopedLogCapture Log;
+    Level.Tick();
+    EXPECT_FALSE(Log.Contains(TEXT("names no property"))) << "a sequence's connectors name no properties of it";
+  }
   EXPECT_EQ(Adder.Inner->ActivateCount, 1) << "in the frame it was started";
   EXPECT_EQ(Result->IntValue, 107);
   Level.Tick();

@@ -104,6 +104,21 @@ TEST_F(KismetSequenceTest, DisabledLinksStopTheImpulse) {
   }
 }
 
+TEST_F(KismetSequenceTest, ADelayedOutputReachesItsInputLater) {
+  USeqEvent_Test* Event = Add<USeqEvent_Test>(TEXT("Event"));
+  USeqAct_TestAdd* Op = Add<USeqAct_TestAdd>(TEXT("Op"));
+  Event->LinkOutput(0, Op, 0);
+  Event->OutputLinks[0].ActivateDelay = 0.05f;
+  Level.BeginPlay();
+  Event->CheckActivate(nullptr, nullptr);
+  Tick(2);
+  EXPECT_EQ(Op->ActivateCount, 0);
+  EXPECT_EQ(Main->DelayedActivatedOps.Num(), 1);
+  Tick();
+  EXPECT_EQ(Op->ActivateCount, 1);
+  EXPECT_EQ(Main->DelayedActivatedOps.Num(), 0);
+}
+
 TEST_F(KismetSequenceTest, CheckActivateTestsIndicesAndLimits) {
   USeqEvent_Test* Event = Add<USeqEvent_Test>(TEXT("Event"));
   USeqAct_TestAdd* OnOut = Add<USeqAct_TestAdd>(TEXT("OnOut"));
