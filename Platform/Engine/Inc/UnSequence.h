@@ -89,7 +89,6 @@ struct FSeqVarLink {
   UClass* ExpectedType = nullptr;
   TArray<USequenceVariable*> LinkedVariables;
   FString LinkDesc;
-  FName LinkVar;
   FName PropertyName;
   BITFIELD bWritable : 1 = 0;
   BITFIELD bHidden : 1 = 0;

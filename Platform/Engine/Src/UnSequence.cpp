@@ -49,7 +49,6 @@ IMPLEMENT_STRUCT(FSeqVarLink, Engine) {
   PROPERTY_CLASS(ExpectedType, USequenceVariable);
   PROPERTY(LinkedVariables);
   PROPERTY(LinkDesc);
-  PROPERTY(LinkVar);
   PROPERTY(PropertyName);
   PROPERTY_BOOL(bWritable);
   PROPERTY_BOOL(bHidden);
@@ -598,6 +597,9 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
     }
     USequenceOp* Op = ActiveSequenceOps.Pop();
     if (!Op || Op->IsPendingKill() || Op->ParentSequence != this) continue;
+    // An active op that already ran this step sees what reached it since on the next frame: a
+    // second update would count the frame twice.
+    if (Op->bActive && StillActive.ContainsItem(Op)) continue;
 
     if (!Op->bActive && (Op->bPendingActivation || Op->HasInputImpulse())) {
       if (GSequenceExecutionHook && GSequenceExecutionHook->HoldOp(Op)) {

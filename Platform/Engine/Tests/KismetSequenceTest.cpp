@@ -104,6 +104,28 @@ TEST_F(KismetSequenceTest, DisabledLinksStopTheImpulse) {
   }
 }
 
+TEST_F(KismetSequenceTest, AnActiveOpIsUpdatedOnceAFrameWhateverReachesIt) {
+  USeqEvent_Test* Start = Add<USeqEvent_Test>(TEXT("Start"));
+  USeqEvent_Test* Poke = Add<USeqEvent_Test>(TEXT("Poke"));
+  USeqAct_TestWait* Wait = Add<USeqAct_TestWait>(TEXT("Wait"));
+  Wait->Duration = 10.f;
+  Start->LinkOutput(0, Wait, 0);
+  Poke->LinkOutput(0, Wait, 0);
+  Level.BeginPlay();
+  Start->CheckActivate(nullptr, nullptr);
+  Tick();
+  ASSERT_EQ(Wait->Updates, 1);
+  // Queued below the waiting op: it reaches the op after its update.
+  Poke->CheckActivate(nullptr, nullptr);
+  Tick();
+  EXPECT_EQ(Wait->Updates, 2);
+  EXPECT_TRUE(Wait->InputLinks[0].bHasImpulse) << "kept for the next update";
+  Tick();
+  EXPECT_EQ(Wait->Updates, 3);
+  EXPECT_FALSE(Wait->InputLinks[0].bHasImpulse);
+  EXPECT_EQ(Wait->ActivateCount, 1) << "an active op is not activated again";
+}
+
 TEST_F(KismetSequenceTest, ADelayedOutputReachesItsInputLater) {
   USeqEvent_Test* Event = Add<USeqEvent_Test>(TEXT("Event"));
   USeqAct_TestAdd* Op = Add<USeqAct_TestAdd>(TEXT("Op"));
