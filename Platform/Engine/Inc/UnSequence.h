@@ -141,8 +141,8 @@ public:
   virtual void UpdateObject() {}
   virtual void CheckForErrors() {}
   virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);
-
   SCRIPT_EVENT(INT, GetObjClassVersion, ())
+
   // The outermost sequence above it (through parent sequences, else through its outers); itself
   // when it is a sequence with none above; null when it is in no sequence.
   USequence* GetRootSequence() const;
@@ -178,7 +178,8 @@ public:
   virtual void Activated() {}
   // After Activated and the script Activated event.
   virtual void PostActivated() {}
-  // Each step while active; TRUE when done. Ops are done at once unless they say otherwise.
+  // Once a frame while active (first in the step that activated it); TRUE when done. Ops are done
+  // at once unless they say otherwise.
   virtual UBOOL UpdateOp(FLOAT DeltaTime);
   // When done, before its properties are written back to its linked variables. Fires every output
   // when bAutoActivateOutputLinks.

@@ -224,7 +224,8 @@ INT USequenceOp::AddVariableLink(const FString& LinkDesc, UClass* ExpectedType, 
   return VariableLinks.AddItem(Link);
 }
 
-template <class TLink> static INT FindLinkByDesc(const TArray<TLink>& Links, const FString& LinkDesc) {
+template <class TLink>
+static INT FindLinkByDesc(const TArray<TLink>& Links, const FString& LinkDesc) {
   for (INT i = 0; i < Links.Num(); ++i) {
     if (Links[i].LinkDesc == LinkDesc) return i;
   }
@@ -233,7 +234,9 @@ template <class TLink> static INT FindLinkByDesc(const TArray<TLink>& Links, con
 
 INT USequenceOp::FindInputLinkIndex(const FString& LinkDesc) const { return FindLinkByDesc(InputLinks, LinkDesc); }
 INT USequenceOp::FindOutputLinkIndex(const FString& LinkDesc) const { return FindLinkByDesc(OutputLinks, LinkDesc); }
-INT USequenceOp::FindVariableLinkIndex(const FString& LinkDesc) const { return FindLinkByDesc(VariableLinks, LinkDesc); }
+INT USequenceOp::FindVariableLinkIndex(const FString& LinkDesc) const {
+  return FindLinkByDesc(VariableLinks, LinkDesc);
+}
 
 UBOOL USequenceOp::LinkOutput(INT OutputIdx, USequenceOp* Target, INT InputIdx) {
   if (!OutputLinks.IsValidIndex(OutputIdx) || !Target || !Target->InputLinks.IsValidIndex(InputIdx)) return FALSE;
@@ -260,7 +263,8 @@ UBOOL USequenceOp::LinkVariable(INT VarLinkIdx, USequenceVariable* Variable) {
 // ----------------------------------------------------------------------------------------------
 // Variables of the links.
 
-template <class F> static void ForEachLinkedVariable(const USequenceOp* Op, const TCHAR* Desc, F&& Visit) {
+template <class F>
+static void ForEachLinkedVariable(const USequenceOp* Op, const TCHAR* Desc, F&& Visit) {
   for (const FSeqVarLink& Link : Op->VariableLinks) {
     if (Desc && Link.LinkDesc != Desc) continue;
     for (USequenceVariable* Variable : Link.LinkedVariables) {
@@ -448,7 +452,8 @@ static void ResolveExternal(USeqVar_External* External, TArray<USequenceVariable
   if (!Seq || Depth > 64) return;
   const FName Name = External->GetFName();
   for (const FSeqVarLink& Link : Seq->VariableLinks) {
-    const UBOOL bMatch = Link.PropertyName.IsNone() ? Link.LinkDesc == External->VariableLabel : Link.PropertyName == Name;
+    const UBOOL bMatch =
+        Link.PropertyName.IsNone() ? Link.LinkDesc == External->VariableLabel : Link.PropertyName == Name;
     if (!bMatch) continue;
     for (USequenceVariable* Variable : Link.LinkedVariables) {
       if (!Variable) continue;
@@ -514,7 +519,8 @@ void USequence::Activated() {
     for (USequenceObject* Object : SequenceObjects) {
       USeqEvent_SequenceActivated* Event = Cast<USeqEvent_SequenceActivated>(Object);
       if (!Event) continue;
-      const UBOOL bMatch = InputLinks[i].LinkedOp ? InputLinks[i].LinkedOp == Event : Event->InputLabel == InputLinks[i].LinkDesc;
+      const UBOOL bMatch =
+          InputLinks[i].LinkedOp ? InputLinks[i].LinkedOp == Event : Event->InputLabel == InputLinks[i].LinkDesc;
       if (bMatch) Event->CheckActivate(Event->Originator, nullptr);
     }
   }
@@ -784,7 +790,8 @@ void USequence::ClearNameUsage(FName InName, DWORD RenameFlags) {
   Holder->Rename(*Unique.ToString(), nullptr, RenameFlags);
 }
 
-void USequence::FindSeqObjectsByClass(UClass* DesiredClass, TArray<USequenceObject*>& OutObjects, UBOOL bRecursive) const {
+void USequence::FindSeqObjectsByClass(UClass* DesiredClass, TArray<USequenceObject*>& OutObjects,
+                                      UBOOL bRecursive) const {
   for (USequenceObject* Object : SequenceObjects) {
     if (!Object) continue;
     if (!DesiredClass || Object->IsA(DesiredClass)) OutObjects.AddUniqueItem(Object);
@@ -794,7 +801,8 @@ void USequence::FindSeqObjectsByClass(UClass* DesiredClass, TArray<USequenceObje
   }
 }
 
-void USequence::FindSeqObjectsByName(const FString& Name, TArray<USequenceObject*>& OutObjects, UBOOL bRecursive) const {
+void USequence::FindSeqObjectsByName(const FString& Name, TArray<USequenceObject*>& OutObjects,
+                                     UBOOL bRecursive) const {
   for (USequenceObject* Object : SequenceObjects) {
     if (!Object) continue;
     if (Object->GetName() == Name) OutObjects.AddUniqueItem(Object);

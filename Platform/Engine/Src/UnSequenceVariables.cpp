@@ -18,7 +18,8 @@ void USeqVar_Bool::ReadValue(INT /*Index*/, const UProperty* Property, void* Des
 }
 
 void USeqVar_Bool::WriteValue(INT /*Index*/, const UProperty* Property, const void* Src) {
-  if (UBOOL* Ref = GetBoolRef()) *Ref = static_cast<const UBoolProperty*>(Property)->GetPropertyValue(Src) ? TRUE : FALSE;
+  if (UBOOL* Ref = GetBoolRef())
+    *Ref = static_cast<const UBoolProperty*>(Property)->GetPropertyValue(Src) ? TRUE : FALSE;
 }
 
 FString USeqVar_Bool::GetValueStr() {
@@ -150,7 +151,8 @@ void USeqVar_Named::FindMatches(TArray<USequenceVariable*>& OutVariables) const 
   Root->FindNamedVariables(FindVarName, Found, TRUE);
   for (USequenceVariable* Variable : Found) {
     // Named variables never stand for each other.
-    if (Variable == this || Variable->IsA(USeqVar_Named::StaticClass()) || Variable->IsA(USeqVar_External::StaticClass())) {
+    if (Variable == this || Variable->IsA(USeqVar_Named::StaticClass()) ||
+        Variable->IsA(USeqVar_External::StaticClass())) {
       continue;
     }
     if (!ExpectedType || Variable->IsA(ExpectedType)) OutVariables.AddUniqueItem(Variable);

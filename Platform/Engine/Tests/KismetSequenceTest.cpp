@@ -336,7 +336,9 @@ TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
       Seen.push_back("hold? " + std::string(*Op->GetName()));
       return Held++ == 0;
     }
-    void OpActivated(USequenceOp* Op) override { KismetLog().push_back("hook:activated " + std::string(*Op->GetName())); }
+    void OpActivated(USequenceOp* Op) override {
+      KismetLog().push_back("hook:activated " + std::string(*Op->GetName()));
+    }
     void OpDeactivated(USequenceOp* Op) override {
       KismetLog().push_back("hook:deactivated " + std::string(*Op->GetName()));
     }
@@ -355,9 +357,9 @@ TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
   ASSERT_EQ(Main->ActiveSequenceOps.Num(), 1) << "queued again";
 
   Main->ExecuteActiveOps(0.f);
-  EXPECT_EQ(KismetLog(), (std::vector<std::string>{"hook:activated Op", "Op:Activated", "script:Activated",
-                                                   "Op:PostActivated", "Op:DeActivated", "hook:deactivated Op",
-                                                   "script:Deactivated"}));
+  EXPECT_EQ(KismetLog(),
+            (std::vector<std::string>{"hook:activated Op", "Op:Activated", "script:Activated", "Op:PostActivated",
+                                      "Op:DeActivated", "hook:deactivated Op", "script:Deactivated"}));
   EXPECT_EQ(Op->LastInput, 1);
   EXPECT_EQ(Result->IntValue, 42);
   EXPECT_EQ(Hook.Seen.size(), 2u);
@@ -397,9 +399,15 @@ TEST_F(KismetSequenceTest, VariablesOfEveryKindAreReadAndWritten) {
   Label->StrValue = TEXT("Gate");
   Place->VectValue = FVector(1, 2, 3);
   Hero->ObjValue = Actor;
-  for (auto [Desc, Var] : std::initializer_list<std::pair<const TCHAR*, USequenceVariable*>>{
-           {TEXT("Flag"), Flag}, {TEXT("Count"), Count}, {TEXT("Ratio"), Ratio}, {TEXT("Label"), Label},
-           {TEXT("Place"), Place}, {TEXT("Hero"), Hero}, {TEXT("Counts"), First}, {TEXT("Counts"), Second}}) {
+  for (auto [Desc, Var] :
+       std::initializer_list<std::pair<const TCHAR*, USequenceVariable*>>{{TEXT("Flag"), Flag},
+                                                                          {TEXT("Count"), Count},
+                                                                          {TEXT("Ratio"), Ratio},
+                                                                          {TEXT("Label"), Label},
+                                                                          {TEXT("Place"), Place},
+                                                                          {TEXT("Hero"), Hero},
+                                                                          {TEXT("Counts"), First},
+                                                                          {TEXT("Counts"), Second}}) {
     ASSERT_TRUE(Op->LinkVariable(Desc, Var)) << Desc;
   }
 

@@ -8,7 +8,9 @@ std::vector<std::string>& KismetLog() {
   return Log;
 }
 
-static void LogStep(const UObject* Op, const char* Step) { KismetLog().push_back(*Op->GetName() + std::string(":") + Step); }
+static void LogStep(const UObject* Op, const char* Step) {
+  KismetLog().push_back(*Op->GetName() + std::string(":") + Step);
+}
 
 IMPLEMENT_CLASS(USeqAct_TestAdd) {
   PROPERTY(A);

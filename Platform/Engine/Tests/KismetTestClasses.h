@@ -115,7 +115,8 @@ protected:
 
   // An object of class T named Name (unique when null) made in Seq (the main sequence when null)
   // and listed there.
-  template <class T> T* Add(const TCHAR* Name, USequence* Seq = nullptr) {
+  template <class T>
+  T* Add(const TCHAR* Name, USequence* Seq = nullptr) {
     Seq = Seq ? Seq : Main;
     T* Object = ConstructObject<T>(Seq, Name ? FName(Name) : FName(NAME_None));
     EXPECT_TRUE(Seq->AddSequenceObject(Object));
