@@ -322,9 +322,10 @@ public:
   UBOOL QueueSequenceOp(USequenceOp* Op, UBOOL bPushTop = FALSE);
 
   // -- Objects --------------------------------------------------------------------------------
-  // Lists an object made inside this sequence (its outer); with bRecurse, a sequence's own
-  // objects are set up too. Added while playing, it is initialised (a sequence begins play).
-  // FALSE when it is null, listed already, or belongs to another outer.
+  // Lists an object made inside this sequence (its outer); with bRecurse, a sequence's own objects
+  // are pointed at it too. Only listed: one added while playing is set up by its adder (a sequence
+  // joins NestedSequences and begins play). FALSE when it is null, listed already, or belongs to
+  // another outer.
   UBOOL AddSequenceObject(USequenceObject* Object, UBOOL bRecurse = FALSE);
   // Unlists it: links of other ops to it are cut, it leaves the queue and, when a sequence, the
   // nested list; it is cleaned up, and becomes garbage unless referenced elsewhere.

@@ -505,10 +505,11 @@ void USequence::CleanUp() {
 UBOOL USequence::UpdateOp(FLOAT DeltaTime) {
   if (!IsEnabled()) return TRUE;
   ExecuteActiveOps(DeltaTime);
-  // Nested sequences may be removed while they run.
+  // Nested sequences may be removed while they run; one listed twice is still ticked once.
   const TArray<USequence*> Nested = NestedSequences;
-  for (USequence* Seq : Nested) {
-    if (Seq && NestedSequences.ContainsItem(Seq)) Seq->UpdateOp(DeltaTime);
+  for (INT i = 0; i < Nested.Num(); ++i) {
+    USequence* Seq = Nested[i];
+    if (Seq && Nested.FindItemIndex(Seq) == i && NestedSequences.ContainsItem(Seq)) Seq->UpdateOp(DeltaTime);
   }
   return TRUE;
 }
@@ -653,15 +654,6 @@ UBOOL USequence::AddSequenceObject(USequenceObject* Object, UBOOL bRecurse) {
       for (USequenceObject* Inner : Nested->SequenceObjects) {
         if (Inner) Inner->ParentSequence = Nested;
       }
-    }
-  }
-  if (bBegunPlay) {
-    if (USequenceEvent* Event = Cast<USequenceEvent>(Object)) Event->RegisterEvent();
-    if (USequence* Nested = Cast<USequence>(Object)) {
-      NestedSequences.AddUniqueItem(Nested);
-      Nested->BeginPlay();
-    } else {
-      Object->Initialize();
     }
   }
   return TRUE;

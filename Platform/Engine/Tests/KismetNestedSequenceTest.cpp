@@ -175,6 +175,40 @@ TEST_F(KismetNestedSequenceTest, OpsAreCopiedRemovedAndRenamed) {
   Main->ClearNameUsage(NAME_None);
 }
 
+TEST_F(KismetNestedSequenceTest, ASequenceCopiedInDuringPlayRunsOnceItBeginsPlay) {
+  Level.BeginPlay();
+  // A template outside any level's script.
+  USequence* Template = ConstructObject<USequence>(Level.GetPackage(), FName(TEXT("Timer")));
+  USeqEvent_SequenceActivated* In = ConstructObject<USeqEvent_SequenceActivated>(Template, FName(TEXT("In")));
+  USeqAct_TestWait* Wait = ConstructObject<USeqAct_TestWait>(Template, FName(TEXT("Wait")));
+  Template->AddSequenceObject(In);
+  Template->AddSequenceObject(Wait);
+  Wait->Duration = 10.f;
+  In->LinkOutput(0, Wait, 0);
+  Template->UpdateConnectors();
+
+  USequence* Copy = Cast<USequence>(Main->DuplicateSequenceObject(Template));
+  ASSERT_TRUE(Copy);
+  EXPECT_FALSE(Copy->HasBegunPlay()) << "adding only lists it";
+  EXPECT_EQ(Main->NestedSequences.Num(), 0);
+  USeqAct_TestWait* CopyWait = FindObject<USeqAct_TestWait>(Copy, TEXT("Wait"));
+  ASSERT_TRUE(CopyWait);
+  // Listed twice by mistake, it is still ticked once a frame.
+  Main->NestedSequences.AddItem(Copy);
+  Main->NestedSequences.AddItem(Copy);
+  Copy->BeginPlay();
+  Copy->ForceActivateInput(0);
+  Tick(2);
+  EXPECT_EQ(CopyWait->Updates, 2);
+  EXPECT_EQ(Wait->Updates, 0) << "the template is untouched";
+
+  Main->RemoveObject(Copy);
+  EXPECT_EQ(Main->NestedSequences.Num(), 0);
+  EXPECT_FALSE(CopyWait->bActive) << "cleaned up with its sequence";
+  Tick();
+  EXPECT_EQ(CopyWait->Updates, 2);
+}
+
 TEST_F(KismetNestedSequenceTest, ObjectsAreFoundByClassAndName) {
   FAdder Adder = MakeAdder(TEXT("Adder"));
   USeqAct_TestAdd* Top = Add<USeqAct_TestAdd>(TEXT("Inner"));
