@@ -227,6 +227,15 @@ TEST_F(KismetSequenceTest, ForceActivateInputActivatesThroughThatInput) {
   EXPECT_EQ(Op->ActivateCount, 1);
   EXPECT_EQ(Op->LastInput, 1);
   EXPECT_FALSE(Op->InputLinks[1].bHasImpulse) << "handled";
+
+  // Forcing an output passes its impulse on without activating the op.
+  USeqAct_TestAdd* Next = Add<USeqAct_TestAdd>(TEXT("Next"));
+  Op->LinkOutput(0, Next, 0);
+  EXPECT_FALSE(Op->ForceActivateOutput(3));
+  EXPECT_TRUE(Op->ForceActivateOutput(0));
+  Tick();
+  EXPECT_EQ(Op->ActivateCount, 1);
+  EXPECT_EQ(Next->ActivateCount, 1);
 }
 
 TEST_F(KismetSequenceTest, ImpulsesArrivingTogetherAreEachHandled) {
