@@ -430,7 +430,7 @@ void USequence::BeginPlay() {
   if (Bindable.Num() > 0) LinkSequenceVariables(Bindable);
 
   NestedSequences.Empty();
-  // Objects may add objects while they initialise; those are set up by AddSequenceObject.
+  // Objects may add objects while they initialise; setting those up is their adder's.
   const TArray<USequenceObject*> Objects = SequenceObjects;
   for (USequenceObject* Object : Objects) {
     if (!Object) continue;
