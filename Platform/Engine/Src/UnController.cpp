@@ -219,12 +219,18 @@ void AAIController::UpdateAI(FLOAT DeltaSeconds) {
   if (MoveTarget) Destination = MoveTarget->Location;
   MoveTimer += DeltaSeconds;
   if (HasReachedDestination()) {
+    // Arrived: keep the facing it came with rather than look at its own feet.
+    FocalPoint = FVector();
     StopMovement();
     return;
   }
   FVector Direction = Destination - Pawn->Location;
   if (Pawn->Physics == PHYS_Walking) Direction.Z = 0.f;
-  Pawn->Acceleration = Direction.SafeNormal() * Pawn->AccelRate;
+  // Brake in time to stop at the destination rather than run past it.
+  const FLOAT Distance = Direction.Size() - AcceptRadius * 0.5f;
+  const FLOAT Speed = Pawn->Velocity.Size();
+  const UBOOL bBrake = Speed > 0.f && Square(Speed) >= 2.f * Pawn->AccelRate * Max(0.f, Distance);
+  Pawn->Acceleration = bBrake ? FVector() : Direction.SafeNormal() * Pawn->AccelRate;
   FocalPoint = Destination;
 }
 

@@ -38,6 +38,9 @@ IMPLEMENT_CLASS(APawn) {
 
 APawn::APawn() {
   CylinderComponent = CreateComponent<UCylinderComponent>(TEXT("CollisionCylinder"));
+  // A person's size; crouching halves it.
+  CylinderComponent->CollisionRadius = 34.f;
+  CylinderComponent->CollisionHeight = 78.f;
   Components.AddItem(CylinderComponent);
   CollisionComponent = CylinderComponent;
   bCollideActors = 1;
@@ -212,6 +215,8 @@ UBOOL APawn::Crouch() {
   if (bIsCrouched || !bCanCrouch || !CylinderComponent) return FALSE;
   const FLOAT OldHeight = CylinderComponent->CollisionHeight;
   const FLOAT HeightAdjust = OldHeight - CrouchHeight;
+  // Crouching never makes the pawn taller.
+  if (HeightAdjust <= 0.f) return FALSE;
   StandingRadius = CylinderComponent->CollisionRadius;
   StandingHeight = OldHeight;
   CylinderComponent->SetCylinderSize(CrouchRadius, CrouchHeight);
@@ -229,8 +234,11 @@ UBOOL APawn::UnCrouch() {
   const FVector Standing = Location + FVector(0.f, 0.f, HeightAdjust);
   if (UWorld* World = GetWorld()) {
     FCheckResult Hit(1.f);
-    if (World->PointCheck(Hit, Standing, FVector(StandingRadius, StandingRadius, StandingHeight),
-                          TRACE_AllBlocking, this)) {
+    // The room above the crouched cylinder (TRUE means clear); the floor it stands on does not count.
+    const FLOAT FloorGap = Min(1.f, StandingHeight * 0.5f);
+    if (!World->PointCheck(Hit, Standing + FVector(0.f, 0.f, FloorGap),
+                          FVector(StandingRadius, StandingRadius, StandingHeight - FloorGap), TRACE_AllBlocking,
+                          this)) {
       return FALSE;
     }
   }
