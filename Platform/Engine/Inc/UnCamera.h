@@ -310,7 +310,9 @@ public:
   // -- Set-up -----------------------------------------------------------------------------------
   // Becomes PC's camera: owner, the shake modifier, the controller's view target.
   virtual void InitializeFor(APlayerController* PC);
-  virtual void PostBeginPlay() override;
+  void PostBeginPlay() override;
+  // The camera updates in its own tick, after the pawns moved.
+  void TickSpecial(FLOAT DeltaSeconds) override;
 
   // -- Each frame -------------------------------------------------------------------------------
   // Works out this frame's point of view and fills the camera cache; the camera actor moves there.

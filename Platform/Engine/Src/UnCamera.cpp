@@ -463,6 +463,11 @@ void ACamera::PostBeginPlay() {
   }
 }
 
+void ACamera::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  UpdateCamera(DeltaSeconds);
+}
+
 void ACamera::InitializeFor(APlayerController* PC) {
   PCOwner = PC;
   if (!CameraShakeCamMod && CameraShakeCamModClass) {
