@@ -41,3 +41,11 @@ UBOOL UGameTestOffsetModifier::ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FT
   OutPOV.Location += Offset;
   return bStopChain;
 }
+
+IMPLEMENT_CLASS(UGameTestInteraction) {}
+
+UBOOL UGameTestInteraction::InputKey(INT /*ControllerId*/, FName Key, EInputEvent Event, FLOAT /*AmountDepressed*/,
+                                     UBOOL /*bGamepad*/) {
+  if (Event == IE_Pressed) Keys.push_back(*Key.ToString());
+  return Key == Swallow;
+}

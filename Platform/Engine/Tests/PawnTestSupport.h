@@ -66,6 +66,17 @@ public:
   UBOOL ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) override;
 };
 
+// Sees every key first and keeps the one named Swallow to itself.
+class UGameTestInteraction : public UInteraction {
+  DECLARE_CLASS(UGameTestInteraction, UInteraction, 0, EngineTest)
+
+public:
+  FName Swallow;
+  std::vector<std::string> Keys;
+  UBOOL InputKey(INT ControllerId, FName Key, EInputEvent Event, FLOAT AmountDepressed = 1.f,
+                 UBOOL bGamepad = FALSE) override;
+};
+
 // A room: floor top at z = 0 from -2000 to 2000; starts are added by the tests.
 struct FGameTestRoom {
   FTestLevelBuilder Level;
