@@ -256,8 +256,8 @@ public:
 
   // Game additions.
 
-  void Play(UCameraAnim* Anim, FLOAT InRate, FLOAT InScale, FLOAT InBlendInTime, FLOAT InBlendOutTime,
-            UBOOL bInLoop, UBOOL bRandomStartTime, FLOAT Duration = 0.f);
+  void Play(UCameraAnim* Anim, FLOAT InRate, FLOAT InScale, FLOAT InBlendInTime, FLOAT InBlendOutTime, UBOOL bInLoop,
+            UBOOL bRandomStartTime, FLOAT Duration = 0.f);
   // Blends out first unless bImmediate.
   void Stop(UBOOL bImmediate = FALSE);
   void AdvanceAnim(FLOAT DeltaTime);
@@ -345,7 +345,9 @@ public:
   // the modifier of its priority. FALSE when it is listed already.
   UBOOL AddCameraModifier(UCameraModifier* Modifier);
   UBOOL RemoveCameraModifier(UCameraModifier* Modifier);
-  UBOOL FindCameraModifier(const UCameraModifier* Modifier) const { return ModifierList.ContainsItem(const_cast<UCameraModifier*>(Modifier)); }
+  UBOOL FindCameraModifier(const UCameraModifier* Modifier) const {
+    return ModifierList.ContainsItem(const_cast<UCameraModifier*>(Modifier));
+  }
   void ClearCameraModifiers();
 
   // -- Shakes and animations --------------------------------------------------------------------

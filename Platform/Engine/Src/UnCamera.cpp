@@ -26,8 +26,8 @@ IMPLEMENT_STRUCT(FTViewTarget, Engine) {
   PROPERTY(AspectRatio);
 }
 
-IMPLEMENT_ENUM(EViewTargetBlendFunction, Engine, "VTBlend_Linear", "VTBlend_Cubic", "VTBlend_EaseIn",
-               "VTBlend_EaseOut", "VTBlend_EaseInOut", "VTBlend_MAX")
+IMPLEMENT_ENUM(EViewTargetBlendFunction, Engine, "VTBlend_Linear", "VTBlend_Cubic", "VTBlend_EaseIn", "VTBlend_EaseOut",
+               "VTBlend_EaseInOut", "VTBlend_MAX")
 
 IMPLEMENT_STRUCT(FViewTargetTransitionParams, Engine) {
   PROPERTY(BlendTime);
@@ -258,9 +258,9 @@ FCameraShakeInstance UCameraModifier_CameraShake::InitializeShake(UCameraShake* 
     Shake.bBlendingIn = NewShake->OscillationBlendInTime > 0.f;
     Shake.LocSinOffset = FVector(InitialOffset(NewShake->LocOscillation.X), InitialOffset(NewShake->LocOscillation.Y),
                                  InitialOffset(NewShake->LocOscillation.Z));
-    Shake.RotSinOffset = FVector(InitialOffset(NewShake->RotOscillation.Pitch),
-                                 InitialOffset(NewShake->RotOscillation.Yaw),
-                                 InitialOffset(NewShake->RotOscillation.Roll));
+    Shake.RotSinOffset =
+        FVector(InitialOffset(NewShake->RotOscillation.Pitch), InitialOffset(NewShake->RotOscillation.Yaw),
+                InitialOffset(NewShake->RotOscillation.Roll));
     Shake.FOVSinOffset = InitialOffset(NewShake->FOVOscillation);
   }
   if (NewShake->Anim && CameraOwner) {
@@ -338,8 +338,9 @@ UBOOL UCameraModifier_CameraShake::ModifyCamera(ACamera* Camera, FLOAT DeltaTime
   // Done: the oscillation ran out (timed shakes) and the animation finished.
   for (INT Index = ActiveShakes.Num() - 1; Index >= 0; --Index) {
     const FCameraShakeInstance& Shake = ActiveShakes(Index);
-    const UBOOL bOscillationDone = !Shake.SourceShake || !Shake.SourceShake->HasOscillation() ||
-                                   (Shake.SourceShake->OscillationDuration > 0.f && Shake.OscillatorTimeRemaining <= 0.f);
+    const UBOOL bOscillationDone =
+        !Shake.SourceShake || !Shake.SourceShake->HasOscillation() ||
+        (Shake.SourceShake->OscillationDuration > 0.f && Shake.OscillatorTimeRemaining <= 0.f);
     const UBOOL bAnimDone = !Shake.AnimInst || Shake.AnimInst->bFinished;
     if (bOscillationDone && bAnimDone) ActiveShakes.Remove(Index);
   }
@@ -553,7 +554,8 @@ void ACamera::UpdateCamera(FLOAT DeltaTime) {
     UpdateViewTarget(PendingViewTarget, DeltaTime);
     const FLOAT A = GetBlendAlpha();
     NewPOV.Location = Lerp(ViewTarget.POV.Location, PendingViewTarget.POV.Location, A);
-    NewPOV.Rotation = ViewTarget.POV.Rotation + (PendingViewTarget.POV.Rotation - ViewTarget.POV.Rotation).GetNormalized() * A;
+    NewPOV.Rotation =
+        ViewTarget.POV.Rotation + (PendingViewTarget.POV.Rotation - ViewTarget.POV.Rotation).GetNormalized() * A;
     NewPOV.FOV = Lerp(ViewTarget.POV.FOV, PendingViewTarget.POV.FOV, A);
     if (BlendTimeToGo <= 0.f) {
       ViewTarget = PendingViewTarget;

@@ -71,8 +71,8 @@ UBOOL APlayerController::IsLocalPlayerController() const { return GetLocalPlayer
 
 void APlayerController::InitInputSystem() {
   if (PlayerInput) return;
-  UClass* Class = InputClass && InputClass->IsChildOf(UPlayerInput::StaticClass()) ? InputClass
-                                                                                    : UPlayerInput::StaticClass();
+  UClass* Class =
+      InputClass && InputClass->IsChildOf(UPlayerInput::StaticClass()) ? InputClass : UPlayerInput::StaticClass();
   PlayerInput = ConstructObject<UPlayerInput>(Class, this);
 }
 
@@ -80,7 +80,8 @@ void APlayerController::SpawnPlayerCamera() {
   if (PlayerCamera || !CameraClass || !CameraClass->IsChildOf(ACamera::StaticClass())) return;
   UWorld* World = GetWorld();
   if (!World) return;
-  PlayerCamera = Cast<ACamera>(World->SpawnActor(CameraClass, NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
+  PlayerCamera =
+      Cast<ACamera>(World->SpawnActor(CameraClass, NAME_None, Location, Rotation, nullptr, TRUE, FALSE, this));
   if (PlayerCamera) PlayerCamera->InitializeFor(this);
 }
 
@@ -200,7 +201,8 @@ FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteTo
   for (UObject* Handler : Handlers) {
     if (!Handler || Handler->IsPendingKill()) continue;
     UFunction* Function = Handler->FindFunction(FunctionName);
-    if (!Function || !Function->HasAnyFunctionFlags(FUNC_Exec) || Function->NumParms != 0 || Function->ParmsSize != 0) continue;
+    if (!Function || !Function->HasAnyFunctionFlags(FUNC_Exec) || Function->NumParms != 0 || Function->ParmsSize != 0)
+      continue;
     BYTE NoParms[1] = {0};
     Handler->ProcessEvent(Function, NoParms);
     return FString();

@@ -207,11 +207,11 @@ void AGameInfo::RestartPlayer(AController* NewPlayer) {
 APawn* AGameInfo::SpawnDefaultPawnFor(AController* NewPlayer, AActor* StartSpot) {
   UWorld* World = GetWorld();
   if (!World || !StartSpot) return nullptr;
-  UClass* Class = DefaultPawnClass && DefaultPawnClass->IsChildOf(APawn::StaticClass()) ? DefaultPawnClass
-                                                                                          : APawn::StaticClass();
+  UClass* Class =
+      DefaultPawnClass && DefaultPawnClass->IsChildOf(APawn::StaticClass()) ? DefaultPawnClass : APawn::StaticClass();
   const FRotator StartRotation(0, StartSpot->Rotation.Yaw, 0);
-  APawn* Pawn = Cast<APawn>(World->SpawnActor(Class, NAME_None, StartSpot->Location, StartRotation, nullptr, FALSE, FALSE,
-                                              nullptr, nullptr));
+  APawn* Pawn = Cast<APawn>(
+      World->SpawnActor(Class, NAME_None, StartSpot->Location, StartRotation, nullptr, FALSE, FALSE, nullptr, nullptr));
   if (Pawn) Pawn->Owner = NewPlayer;
   return Pawn;
 }

@@ -126,8 +126,8 @@ UGameViewportClient::UGameViewportClient() {
 UBOOL UGameViewportClient::Init(FString& OutError) {
   if (!CanvasObject) CanvasObject = ConstructObject<UCanvas>(this);
   if (!ViewportConsole) {
-    UClass* Class = ConsoleClass && ConsoleClass->IsChildOf(UConsole::StaticClass()) ? ConsoleClass
-                                                                                       : UConsole::StaticClass();
+    UClass* Class =
+        ConsoleClass && ConsoleClass->IsChildOf(UConsole::StaticClass()) ? ConsoleClass : UConsole::StaticClass();
     ViewportConsole = ConstructObject<UConsole>(Class, this);
     if (!ViewportConsole) {
       OutError = TEXT("Could not make the console");

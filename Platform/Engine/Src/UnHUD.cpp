@@ -55,7 +55,8 @@ void UCanvas::DrawText(const FString& Text, UBOOL bCR, FLOAT XScale, FLOAT YScal
   FLOAT XL = 0.f, YL = 0.f;
   TextSize(Text, XL, YL, XScale, YScale);
   if (Canvas) {
-    const INT Drawn = DrawString(Canvas, OrgX + CurX, OrgY + CurY, *Text, Font, FLinearColor(DrawColor), XScale, YScale);
+    const INT Drawn =
+        DrawString(Canvas, OrgX + CurX, OrgY + CurY, *Text, Font, FLinearColor(DrawColor), XScale, YScale);
     YL = (FLOAT)Drawn;
   }
   CurYL = YL;

@@ -237,8 +237,8 @@ UBOOL APawn::UnCrouch() {
     // The room above the crouched cylinder (TRUE means clear); the floor it stands on does not count.
     const FLOAT FloorGap = Min(1.f, StandingHeight * 0.5f);
     if (!World->PointCheck(Hit, Standing + FVector(0.f, 0.f, FloorGap),
-                          FVector(StandingRadius, StandingRadius, StandingHeight - FloorGap), TRACE_AllBlocking,
-                          this)) {
+                           FVector(StandingRadius, StandingRadius, StandingHeight - FloorGap), TRACE_AllBlocking,
+                           this)) {
       return FALSE;
     }
   }

@@ -64,8 +64,7 @@ TEST_F(ControllerTest, IsInitialisedOnceItsReadinessTestPasses) {
 
 TEST_F(ControllerTest, AnAIControllerWalksItsPawnToTheDestination) {
   FGameTestRoom Room;
-  APawn* Pawn =
-      Room.Level.SpawnPawn(FVector(0, 0, 51), 30.f, 50.f, NAME_None, nullptr, AAIController::StaticClass());
+  APawn* Pawn = Room.Level.SpawnPawn(FVector(0, 0, 51), 30.f, 50.f, NAME_None, nullptr, AAIController::StaticClass());
   auto* AI = Cast<AAIController>(Pawn->Controller);
   ASSERT_TRUE(AI);
   Room.Level.BeginPlay();

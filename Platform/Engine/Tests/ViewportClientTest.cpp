@@ -16,8 +16,8 @@ std::vector<FBar> BlackTilesOf(const TArray<FCanvasItem>& Items) {
   std::vector<FBar> Out;
   for (const FCanvasItem& Item : Items) {
     if (Item.Type == CIT_Tile && Item.Color == FLinearColor::Black) {
-      Out.push_back({Item.Position.X, Item.Position.Y, Item.Position2.X - Item.Position.X,
-                     Item.Position2.Y - Item.Position.Y});
+      Out.push_back(
+          {Item.Position.X, Item.Position.Y, Item.Position2.X - Item.Position.X, Item.Position2.Y - Item.Position.Y});
     }
   }
   return Out;
