@@ -53,7 +53,8 @@ public:
   // else AGameInfo. A name that is not a game info class is reported and not used.
   static UClass* GetGameClass(const FString& Options);
   // Spawns the game info of World from the URL options, makes it the world's game and runs
-  // InitGame. Null, with the reason in OutError, when it could not be spawned or refused to start.
+  // InitGame. Null, with the reason in OutError, when the world has a game already, or the game
+  // could not be spawned or refused to start.
   static AGameInfo* SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError);
   // The value of "?Key=Value" in Options (case-insensitive key); empty when missing.
   static FString ParseOption(const FString& Options, const TCHAR* Key);

@@ -285,5 +285,9 @@ void APlayerController::PostScriptDestroyed() {
     PlayerCamera = nullptr;
   }
   if (Player && Player->Actor == this) Player->Actor = nullptr;
+  // A player who leaves frees its place in the game.
+  if (AWorldInfo* Info = GetWorldInfo()) {
+    if (Info->Game && !Info->Game->IsPendingKillActor()) Info->Game->Logout(this);
+  }
   Super::PostScriptDestroyed();
 }

@@ -109,6 +109,10 @@ AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FStri
     OutError = TEXT("No world for the game");
     return nullptr;
   }
+  if (Info->Game && !Info->Game->IsPendingKillActor()) {
+    OutError = TEXT("The world has a game already");
+    return nullptr;
+  }
   UClass* Class = GetGameClass(Options);
   AGameInfo* Game = Cast<AGameInfo>(World->SpawnActor(Class, NAME_None, FVector(), FRotator(), nullptr, TRUE));
   if (!Game) {

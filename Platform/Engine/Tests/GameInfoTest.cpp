@@ -125,6 +125,29 @@ TEST_F(GameInfoTest, ControllerIdsAreOnePlayerEach) {
   EXPECT_EQ(Session.Client->FindPlayerByControllerId(1), Next);
 }
 
+TEST_F(GameInfoTest, AFullGameTakesAPlayerAgainOnceOneLeft) {
+  FGameTestRoom Room;
+  Room.AddStart(FVector(0, 0, 100));
+  AGameInfo* Game = Room.StartGame(TEXT("?Game=EngineTest.GameTestGameInfo?MaxPlayers=1"));
+  ASSERT_TRUE(Game);
+  EXPECT_EQ(Game->MaxPlayers, 1);
+  // One game per world.
+  FString Error;
+  EXPECT_FALSE(AGameInfo::SpawnGameInfo(Room.Level.GetWorld(), FString(), Error));
+  EXPECT_STREQ(*Error, "The world has a game already");
+  EXPECT_EQ(Room.Level.GetWorldInfo()->Game, Game);
+
+  FGameTestSession Session(Room);
+  ASSERT_TRUE(Session.Player);
+  EXPECT_FALSE(Session.Client->CreatePlayer(1, Error, TRUE));
+  EXPECT_STREQ(*Error, "The game is full");
+  ASSERT_TRUE(Session.Client->RemovePlayer(Session.Player));
+  EXPECT_EQ(Game->NumPlayers, 0);
+  ULocalPlayer* Next = Session.Client->CreatePlayer(1, Error, TRUE);
+  ASSERT_TRUE(Next);
+  EXPECT_TRUE(Next->Actor && Next->Actor->Pawn);
+}
+
 TEST_F(GameInfoTest, PausesOnlyWhenTheGameAllowsIt) {
   FGameTestRoom Room;
   Room.AddStart(FVector(0, 0, 100));
