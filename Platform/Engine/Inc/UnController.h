@@ -1,7 +1,7 @@
 // Controllers: the actors that decide for a pawn (the player's input, an AI) and possess it.
 //
-// A new controller waits to be initialised: once a frame, until its readiness test
-// (IsReadyForInitialization) answers TRUE, after which it is marked initialised and hears
+// A new controller (and a new pawn) waits to be initialised: once a frame, until its readiness
+// test (IsReadyForInitialization) answers TRUE, after which it is marked initialised and hears
 // InitializationComplete. Controllers that begin play through the engine's default are listed
 // in their world's controller list (GetControllerList).
 #pragma once
@@ -51,6 +51,10 @@ public:
   UBOOL ConditionalInitialize();
   // The controllers of a world that began play through AController::PostBeginPlay, in that order.
   static const TArray<AController*>& GetControllerList(const UWorld* World);
+  // The actors (controllers and pawns) whose readiness test the world asks once a frame.
+  static void AddPendingInitialization(AActor* Actor);
+  static void RemovePendingInitialization(AActor* Actor);
+  static UBOOL IsPendingInitialization(const AActor* Actor);
 
   void PreBeginPlay() override;
   void PostBeginPlay() override;

@@ -45,6 +45,8 @@ public:
   BITFIELD bDesiredRotationSet : 1 = 0;
   BITFIELD bLockDesiredRotation : 1 = 0;
   BITFIELD bUnlockWhenReached : 1 = 0;
+  // Set once its readiness test passed (as controllers are).
+  BITFIELD bInitialized : 1 = 0;
 
   // -- Health -----------------------------------------------------------------------------------
   INT Health = 100;
@@ -101,7 +103,15 @@ public:
   // The pawn died: the Died event, and its controller lets go of it.
   virtual void Died(AController* Killer, const FVector& HitLocation);
 
+  // -- Initialisation ---------------------------------------------------------------------------
+  // Asked once a frame until it answers TRUE; the default: every component is attached.
+  virtual UBOOL IsReadyForInitialization();
+  // Runs the readiness test now; TRUE when the pawn is (now) initialised.
+  UBOOL ConditionalInitialize();
+
   // -- Engine hooks -----------------------------------------------------------------------------
+  void PreBeginPlay() override;
+  void BeginDestroy() override;
   void TickSpecial(FLOAT DeltaSeconds) override;
   void PerformPhysics(FLOAT DeltaSeconds) override;
   void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
@@ -112,6 +122,7 @@ public:
   SCRIPT_EVENT(void, EndCrouch, (FLOAT HeightAdjust))
   SCRIPT_EVENT(void, PawnDied, (AController * Killer, FVector HitLocation))
   SCRIPT_EVENT(void, TakenDamage, (INT Damage, AController* InstigatedBy))
+  SCRIPT_EVENT(void, InitializationComplete, ())
 
 protected:
   // Walking: acceleration drives the velocity on the floor, capped at the mode's speed; no floor

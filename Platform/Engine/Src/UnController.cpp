@@ -30,10 +30,10 @@ IMPLEMENT_CLASS(AAIController) {
 
 namespace {
 
-// Per world: the controllers that joined its list, and those still waiting to be initialised.
+// Per world: the controllers that joined its list, and the actors still waiting to be initialised.
 struct FWorldControllers {
   TArray<AController*> List;
-  std::vector<AController*> Pending;
+  std::vector<AActor*> Pending;
 };
 
 std::unordered_map<const UWorld*, FWorldControllers>& WorldControllers() {
@@ -41,10 +41,10 @@ std::unordered_map<const UWorld*, FWorldControllers>& WorldControllers() {
   return Map;
 }
 
-void ForgetController(AController* Controller) {
+void ForgetActor(AActor* Actor) {
   for (auto It = WorldControllers().begin(); It != WorldControllers().end();) {
-    It->second.List.RemoveItem(Controller);
-    std::erase(It->second.Pending, Controller);
+    if (AController* Controller = Cast<AController>(Actor)) It->second.List.RemoveItem(Controller);
+    std::erase(It->second.Pending, Actor);
     if (It->second.List.Num() == 0 && It->second.Pending.empty()) It = WorldControllers().erase(It);
     else ++It;
   }
@@ -57,15 +57,13 @@ public:
     if (!bTickActors) return;
     auto Found = WorldControllers().find(World);
     if (Found == WorldControllers().end()) return;
-    // A copy: initialisation events may spawn or destroy controllers.
-    const std::vector<AController*> Waiting = Found->second.Pending;
-    for (AController* Controller : Waiting) {
-      auto Now = WorldControllers().find(World);
-      if (Now == WorldControllers().end()) return;
-      if (std::find(Now->second.Pending.begin(), Now->second.Pending.end(), Controller) == Now->second.Pending.end()) {
-        continue;
-      }
-      Controller->ConditionalInitialize();
+    // A copy: initialisation events may spawn or destroy actors.
+    const std::vector<AActor*> Waiting = Found->second.Pending;
+    for (AActor* Actor : Waiting) {
+      if (!AController::IsPendingInitialization(Actor)) continue;
+      if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
+      else if (APawn* Pawn = Cast<APawn>(Actor)) Pawn->ConditionalInitialize();
+      else AController::RemovePendingInitialization(Actor);
     }
   }
 };
@@ -144,7 +142,7 @@ UBOOL AController::ConditionalInitialize() {
   if (bInitialized) return TRUE;
   if (IsPendingKillActor() || !IsReadyForInitialization()) return FALSE;
   bInitialized = 1;
-  for (auto& Entry : WorldControllers()) std::erase(Entry.second.Pending, this);
+  RemovePendingInitialization(this);
   eventInitializationComplete();
   return TRUE;
 }
@@ -154,14 +152,30 @@ const TArray<AController*>& AController::GetControllerList(const UWorld* World) 
   return Found == WorldControllers().end() ? GNoControllers : Found->second.List;
 }
 
+void AController::AddPendingInitialization(AActor* Actor) {
+  UWorld* World = Actor ? Actor->GetWorld() : nullptr;
+  if (!World) return;
+  std::vector<AActor*>& Pending = WorldControllers()[World].Pending;
+  if (std::find(Pending.begin(), Pending.end(), Actor) == Pending.end()) Pending.push_back(Actor);
+  EnsureInitHook();
+}
+
+void AController::RemovePendingInitialization(AActor* Actor) {
+  for (auto& Entry : WorldControllers()) std::erase(Entry.second.Pending, Actor);
+}
+
+UBOOL AController::IsPendingInitialization(const AActor* Actor) {
+  for (const auto& Entry : WorldControllers()) {
+    if (std::find(Entry.second.Pending.begin(), Entry.second.Pending.end(), Actor) != Entry.second.Pending.end()) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 void AController::PreBeginPlay() {
   Super::PreBeginPlay();
-  if (bInitialized) return;
-  if (UWorld* World = GetWorld()) {
-    std::vector<AController*>& Pending = WorldControllers()[World].Pending;
-    if (std::find(Pending.begin(), Pending.end(), this) == Pending.end()) Pending.push_back(this);
-    EnsureInitHook();
-  }
+  if (!bInitialized) AddPendingInitialization(this);
 }
 
 void AController::PostBeginPlay() {
@@ -177,11 +191,11 @@ void AController::TickSpecial(FLOAT DeltaSeconds) {
 void AController::PostScriptDestroyed() {
   Super::PostScriptDestroyed();
   UnPossess();
-  ForgetController(this);
+  ForgetActor(this);
 }
 
 void AController::BeginDestroy() {
-  ForgetController(this);
+  ForgetActor(this);
   Super::BeginDestroy();
 }
 

@@ -160,7 +160,8 @@ ULocalPlayer* UGameViewportClient::CreatePlayer(INT ControllerId, FString& OutEr
   UClass* Class = LocalPlayerClass && LocalPlayerClass->IsChildOf(ULocalPlayer::StaticClass())
                       ? LocalPlayerClass
                       : ULocalPlayer::StaticClass();
-  ULocalPlayer* Player = ConstructObject<ULocalPlayer>(Class, this);
+  // Players belong to what owns the viewport client (the engine).
+  ULocalPlayer* Player = ConstructObject<ULocalPlayer>(Class, GetOuter());
   if (!Player) {
     OutError = TEXT("Could not make the local player");
     return nullptr;

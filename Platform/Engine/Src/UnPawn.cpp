@@ -28,12 +28,14 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bDesiredRotationSet);
   PROPERTY_BOOL(bLockDesiredRotation);
   PROPERTY_BOOL(bUnlockWhenReached);
+  PROPERTY_BOOL(bInitialized);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
   EVENT(StartCrouch);
   EVENT(EndCrouch);
   EVENT(PawnDied);
   EVENT(TakenDamage);
+  EVENT(InitializationComplete);
 }
 
 APawn::APawn() {
@@ -274,7 +276,36 @@ void APawn::Died(AController* Killer, const FVector& HitLocation) {
   if (Controller) Controller->PawnDied(this);
 }
 
+// -- Initialisation -----------------------------------------------------------------------------
+
+UBOOL APawn::IsReadyForInitialization() {
+  if (!GetWorld()) return TRUE;
+  for (UActorComponent* Component : Components) {
+    if (Component && !Component->IsAttached()) return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL APawn::ConditionalInitialize() {
+  if (bInitialized) return TRUE;
+  if (IsPendingKillActor() || !IsReadyForInitialization()) return FALSE;
+  bInitialized = 1;
+  AController::RemovePendingInitialization(this);
+  eventInitializationComplete();
+  return TRUE;
+}
+
 // -- Engine hooks -------------------------------------------------------------------------------
+
+void APawn::PreBeginPlay() {
+  Super::PreBeginPlay();
+  if (!bInitialized) AController::AddPendingInitialization(this);
+}
+
+void APawn::BeginDestroy() {
+  AController::RemovePendingInitialization(this);
+  Super::BeginDestroy();
+}
 
 void APawn::TickSpecial(FLOAT DeltaSeconds) {
   Super::TickSpecial(DeltaSeconds);
@@ -285,6 +316,7 @@ DWORD APawn::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const { retu
 
 void APawn::PostScriptDestroyed() {
   Super::PostScriptDestroyed();
+  AController::RemovePendingInitialization(this);
   if (Controller && Controller->Pawn == this) Controller->PawnDestroyed(this);
   Controller = nullptr;
 }

@@ -58,6 +58,14 @@ TEST_F(ControllerTest, IsInitialisedOnceItsReadinessTestPasses) {
   EXPECT_EQ(Events.GetLog().size(), 1u);
   // The engine's default joined the world's list.
   EXPECT_TRUE(AController::GetControllerList(Room.Level.GetWorld()).ContainsItem(Waiting));
+  // Pawns are asked too; a ready one passes on its first frame.
+  FActorEventRecorder PawnEvents({TEXT("InitializationComplete")}, APawn::StaticClass());
+  APawn* Pawn = Room.Level.SpawnPawn(FVector(0, 0, 60), 30.f, 50.f, NAME_None, APawn::StaticClass());
+  EXPECT_TRUE(AController::IsPendingInitialization(Pawn));
+  Room.Level.Tick(1.f / 30.f);
+  EXPECT_TRUE(Pawn->bInitialized);
+  EXPECT_FALSE(AController::IsPendingInitialization(Pawn));
+  EXPECT_EQ(PawnEvents.GetLog().size(), 1u);
   Waiting->Destroy();
   EXPECT_FALSE(AController::GetControllerList(Room.Level.GetWorld()).ContainsItem(Waiting));
 }
