@@ -53,7 +53,7 @@ public:
   // else AGameInfo. A name that is not a game info class is reported and not used.
   static UClass* GetGameClass(const FString& Options);
   // Spawns the game info of World from the URL options, makes it the world's game and runs
-  // InitGame. Null, with the reason in OutError, when the world has a game already, or the game
+  // InitGame, then Init. Null, with the reason in OutError, when the world has a game already, or the game
   // could not be spawned or refused to start.
   static AGameInfo* SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError);
   // The value of "?Key=Value" in Options (case-insensitive key); empty when missing.
@@ -61,7 +61,8 @@ public:
   static UBOOL HasOption(const FString& Options, const TCHAR* Key);
 
   virtual void InitGame(const FString& Options, FString& ErrorMessage);
-  // Called from script when the game starts; the game's rules register here.
+  // When the game starts (SpawnGameInfo, once it is the world's game); the game's rules register
+  // here.
   virtual void Init() {}
   virtual void StartMatch();
 

@@ -128,6 +128,8 @@ AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FStri
     Game->Destroy();
     return nullptr;
   }
+  // What the game's script does first once its game starts.
+  Game->Init();
   return Game;
 }
 

@@ -50,6 +50,9 @@ TEST_F(GameInfoTest, APlayerJoinsWithAControllerAndAPawnAtThePlayerStart) {
   ASSERT_TRUE(Game);
   EXPECT_EQ(Game->GetClass(), AGameTestGameInfo::StaticClass());
   EXPECT_EQ(Room.Level.GetWorldInfo()->Game, Game);
+  // Its rules started once, as the world's game.
+  EXPECT_EQ(static_cast<AGameTestGameInfo*>(Game)->Inits, 1);
+  EXPECT_TRUE(static_cast<AGameTestGameInfo*>(Game)->bWasWorldsGameAtInit);
 
   FGameTestSession Session(Room);
   ASSERT_TRUE(Session.PC) << *Session.Error;

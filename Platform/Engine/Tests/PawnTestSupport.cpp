@@ -2,6 +2,7 @@
 #include "PawnTestSupport.h"
 
 #include "UnClassBuilder.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(AGameTestHUD) {}
 
@@ -20,6 +21,11 @@ IMPLEMENT_CLASS(AGameTestGameInfo) {}
 AGameTestGameInfo::AGameTestGameInfo() {
   PlayerControllerClass = AGameTestPlayerController::StaticClass();
   HUDType = AGameTestHUD::StaticClass();
+}
+
+void AGameTestGameInfo::Init() {
+  ++Inits;
+  bWasWorldsGameAtInit = GetWorldInfo() && GetWorldInfo()->Game == this;
 }
 
 IMPLEMENT_CLASS(AGameTestPlayerController) {

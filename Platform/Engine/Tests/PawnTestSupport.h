@@ -32,6 +32,10 @@ class AGameTestGameInfo : public AGameInfo {
 
 public:
   AGameTestGameInfo();
+  // Whether the world knew this game when Init ran.
+  INT Inits = 0;
+  UBOOL bWasWorldsGameAtInit = FALSE;
+  void Init() override;
 };
 
 // A player controller with a console command and a native that is not one.
