@@ -82,8 +82,9 @@ public:
   // Replaces the key's binding (an empty command removes it).
   void SetBind(FName Key, const FString& Command);
 
-  // Runs one binding command (the parts of "Axis"/"Button"/"Toggle"/console commands).
-  void ExecInputCommands(const TCHAR* Command, FName Key, EInputEvent Event);
+  // Runs a binding's command for a press or release: its buttons, toggles and console commands
+  // (axes are read by PlayerInput).
+  void ExecInputCommands(const TCHAR* Command, EInputEvent Event);
 
 protected:
   const FKeyBind* FindBinding(FName Key) const;

@@ -96,7 +96,7 @@ BYTE* UPlayerInput::FindButton(FName Name) {
   return Property ? Property->ContainerPtrToValuePtr<BYTE>(this) : nullptr;
 }
 
-void UPlayerInput::ExecInputCommands(const TCHAR* Command, FName Key, EInputEvent Event) {
+void UPlayerInput::ExecInputCommands(const TCHAR* Command, EInputEvent Event) {
   FString Line;
   const TCHAR* Stream = Command;
   while (ParseLine(&Stream, Line)) {
@@ -128,7 +128,6 @@ void UPlayerInput::ExecInputCommands(const TCHAR* Command, FName Key, EInputEven
     if (!bRuns) continue;
     if (APlayerController* PC = GetPlayerController()) PC->ConsoleCommand(FString(Str), FALSE);
   }
-  (void)Key;
 }
 
 UBOOL UPlayerInput::InputKey(INT /*ControllerId*/, FName Key, EInputEvent Event, FLOAT /*AmountDepressed*/,
@@ -145,7 +144,7 @@ UBOOL UPlayerInput::InputKey(INT /*ControllerId*/, FName Key, EInputEvent Event,
   const FString Command = Bind ? Bind->Command : FString();
   if (Event == IE_Released) PressedKeys.RemoveItem(Key);
   if (!Bind) return FALSE;
-  if (Event == IE_Pressed || Event == IE_Released) ExecInputCommands(*Command, Key, Event);
+  if (Event == IE_Pressed || Event == IE_Released) ExecInputCommands(*Command, Event);
   return TRUE;
 }
 
