@@ -11,6 +11,8 @@
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSequence.h"
+#include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTick.h"

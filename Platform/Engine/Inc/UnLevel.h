@@ -9,6 +9,7 @@
 
 class AActor;
 class AWorldInfo;
+class USequence;
 class UWorld;
 
 class ULevel : public UObject {
@@ -20,6 +21,8 @@ public:
   TArray<AActor*> Actors;
   // The level's own world information; the world's is its persistent level's.
   AWorldInfo* WorldInfo = nullptr;
+  // Its level scripts: they begin play with the level and the world ticks them while actors tick.
+  TArray<USequence*> GameSequences;
 
   // Game additions.
   // Whether its actors take part in actor iteration and ticking.
@@ -41,6 +44,11 @@ public:
   // Closes the gaps destroyed actors left.
   void CompactActors();
   INT GetNumActors() const;
+  // Level scripting (UnSequenceLevel.cpp): its sequences begin play (once while in play), are
+  // ticked, and leave play.
+  void BeginPlaySequences();
+  void TickSequences(FLOAT DeltaSeconds);
+  void CleanUpSequences();
 
   void BeginDestroy() override;
   // The physical materials its geometry's surfaces name.

@@ -1,9 +1,12 @@
-// Pawns: the actors a controller possesses, colliding as an upright cylinder.
+// Pawns: the actors a controller possesses, colliding as an upright cylinder. A pawn walks, falls,
+// flies and swims by its acceleration (which its controller sets), sees from its eye height,
+// crouches by shrinking its cylinder, and has health.
 #pragma once
 
 #include "UnActor.h"
 
 class AController;
+class APlayerController;
 class UCylinderComponent;
 
 class APawn : public AActor {
@@ -13,14 +16,125 @@ public:
   UCylinderComponent* CylinderComponent = nullptr;
   AController* Controller = nullptr;
 
+  // -- Movement ---------------------------------------------------------------------------------
+  // Top speeds by mode, and how fast acceleration may change the velocity.
+  FLOAT GroundSpeed = 600.f;
+  FLOAT WaterSpeed = 300.f;
+  FLOAT AirSpeed = 600.f;
+  FLOAT AccelRate = 2048.f;
+  FLOAT JumpZ = 420.f;
+  // Walking slows to this fraction of GroundSpeed while crouched.
+  FLOAT CrouchedPct = 0.5f;
+  // Floors steeper than this (the normal's Z) cannot be walked on.
+  FLOAT WalkableFloorZ = WALKABLE_FLOOR_Z;
+  // How high a step walking climbs.
+  FLOAT MaxStepHeight = 35.f;
+
+  // -- View -------------------------------------------------------------------------------------
+  // The eyes above the location: standing, and now (crouching lowers it).
+  FLOAT BaseEyeHeight = 64.f;
+  FLOAT EyeHeight = 64.f;
+
+  // -- Crouching --------------------------------------------------------------------------------
+  FLOAT CrouchHeight = 40.f;
+  FLOAT CrouchRadius = 34.f;
+  BITFIELD bCanCrouch : 1 = 1;
+  BITFIELD bWantsToCrouch : 1 = 0;
+  BITFIELD bIsCrouched : 1 = 0;
+  // DesiredRotation is held (SetDesiredRotation with bLock) until released or reached.
+  BITFIELD bDesiredRotationSet : 1 = 0;
+  BITFIELD bLockDesiredRotation : 1 = 0;
+  BITFIELD bUnlockWhenReached : 1 = 0;
+  // Set once its readiness test passed (as controllers are).
+  BITFIELD bInitialized : 1 = 0;
+
+  // -- Health -----------------------------------------------------------------------------------
+  INT Health = 100;
+  INT HealthMax = 100;
+
   // Game additions.
 
   APawn();
 
+  // -- Controller -------------------------------------------------------------------------------
   // Called by the controller that takes this pawn (Possess), and when it lets go (UnPossess).
   virtual void PossessedBy(AController* C);
   virtual void UnPossessed();
+  // The controller when it is a player's; null otherwise.
+  APlayerController* GetPlayerController() const;
+  UBOOL IsPlayerPawn() const;
+  UBOOL IsHumanControlled() const { return GetPlayerController() != nullptr; }
 
+  // -- View -------------------------------------------------------------------------------------
+  // Where the pawn's eyes are and where they look.
+  virtual FVector GetPawnViewLocation() const { return Location + FVector(0.f, 0.f, EyeHeight); }
+  virtual FRotator GetViewRotation() const;
+  // The controller's view becomes the pawn's facing (yaw only for walking pawns).
+  virtual void FaceRotation(const FRotator& NewRotation, FLOAT DeltaTime);
+
+  // -- Movement ---------------------------------------------------------------------------------
+  // The speed the current mode allows.
+  virtual FLOAT GetMaxSpeed() const;
+  // Turns toward NewRotation at RotationRate. With bLock the pawn keeps turning there until
+  // ResetDesiredRotation (or, with bUnlockWhenReached, until it gets there) whatever its
+  // controller asks. InterpolationTime above zero sets the rate so that the turn takes that long.
+  virtual void SetDesiredRotation(const FRotator& NewRotation, UBOOL bLock = FALSE, UBOOL bUnlockWhenReached = FALSE,
+                                  FLOAT InterpolationTime = -1.f);
+  void ResetDesiredRotation();
+  UBOOL IsDesiredRotationLocked() const { return bDesiredRotationSet && bLockDesiredRotation; }
+  UBOOL IsDesiredRotationInUse() const { return bDesiredRotationSet; }
+  // Leaves the ground with JumpZ upwards; FALSE when not walking.
+  virtual UBOOL DoJump();
+
+  // -- Crouching --------------------------------------------------------------------------------
+  // Shrinks the cylinder to the crouch size, keeping the feet where they are: StartCrouch(the
+  // height lost). FALSE when it cannot crouch.
+  virtual UBOOL Crouch();
+  // Grows back when there is room: EndCrouch(the height gained). FALSE, staying crouched, when
+  // something is in the way.
+  virtual UBOOL UnCrouch();
+  // Crouches or stands up as bWantsToCrouch asks (walking pawns only), once a frame.
+  virtual void CheckCrouch();
+
+  // -- Health -----------------------------------------------------------------------------------
+  UBOOL IsAliveAndWell() const { return Health > 0 && !IsPendingKillActor(); }
+  // Takes the damage from Health; reaching zero calls Died once.
+  virtual void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum);
+  // The pawn died: the Died event, and its controller lets go of it.
+  virtual void Died(AController* Killer, const FVector& HitLocation);
+
+  // -- Initialisation ---------------------------------------------------------------------------
+  // Asked once a frame until it answers TRUE; the default: every component is attached.
+  virtual UBOOL IsReadyForInitialization();
+  // Runs the readiness test now; TRUE when the pawn is (now) initialised.
+  UBOOL ConditionalInitialize();
+
+  // -- Engine hooks -----------------------------------------------------------------------------
+  void PreBeginPlay() override;
+  void BeginDestroy() override;
+  void TickSpecial(FLOAT DeltaSeconds) override;
+  void PerformPhysics(FLOAT DeltaSeconds) override;
+  void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
   DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
   void PostScriptDestroyed() override;
+
+  SCRIPT_EVENT(void, StartCrouch, (FLOAT HeightAdjust))
+  SCRIPT_EVENT(void, EndCrouch, (FLOAT HeightAdjust))
+  SCRIPT_EVENT(void, PawnDied, (AController * Killer, FVector HitLocation))
+  SCRIPT_EVENT(void, TakenDamage, (INT Damage, AController* InstigatedBy))
+  SCRIPT_EVENT(void, InitializationComplete, ())
+
+protected:
+  // Walking: acceleration drives the velocity on the floor, capped at the mode's speed; no floor
+  // below starts a fall.
+  virtual void PhysWalking(FLOAT DeltaSeconds);
+  void PhysicsRotation(FLOAT DeltaSeconds) override;
+  // Velocity toward Acceleration at AccelRate, braking when there is none.
+  void CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction);
+
+private:
+  UBOOL bDying = FALSE;
+  // The cylinder before the crouch.
+  FLOAT StandingRadius = 0.f;
+  FLOAT StandingHeight = 0.f;
 };

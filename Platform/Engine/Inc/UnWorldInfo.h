@@ -4,6 +4,8 @@
 
 #include "UnActor.h"
 
+class AGameInfo;
+
 // The engine's network modes.
 enum ENetMode : BYTE {
   NM_Standalone = 0,
@@ -61,6 +63,8 @@ public:
   UMapInfo* MyMapInfo = nullptr;
   // The physics volume where no other is (made on first use).
   APhysicsVolume* DefaultPhysicsVolume = nullptr;
+  // The game rules of the world being played (AGameInfo::SpawnGameInfo sets it); null in none.
+  AGameInfo* Game = nullptr;
 
   // Game additions.
 

@@ -4,11 +4,13 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
+#include "UnSequence.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(ULevel) {
   PROPERTY(Actors);
   PROPERTY(WorldInfo);
+  PROPERTY(GameSequences);
 }
 
 ULevel::ULevel() { Geometry.Level = this; }

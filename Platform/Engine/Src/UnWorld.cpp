@@ -74,6 +74,7 @@ void UWorld::CleanupWorld() {
   // Out of play without events: the world is going away, not its actors one by one.
   for (ULevel* Level : Levels) {
     if (!Level) continue;
+    Level->CleanUpSequences();
     for (AActor* Actor : Level->Actors) {
       if (!Actor) continue;
       Actor->ClearComponents();
@@ -159,12 +160,14 @@ UBOOL UWorld::AddLevel(ULevel* Level) {
       AActor* Actor = Level->Actors[i];
       if (Actor) RouteBeginPlay(Actor);
     }
+    Level->BeginPlaySequences();
   }
   return TRUE;
 }
 
 UBOOL UWorld::RemoveLevel(ULevel* Level) {
   if (!Level || Level->OwningWorld != this || Level == PersistentLevel) return FALSE;
+  Level->CleanUpSequences();
   for (AActor* Actor : Level->Actors) {
     if (!Actor) continue;
     // Riders from other levels step off; touches across levels end.
@@ -196,6 +199,10 @@ void UWorld::BeginPlay() {
     for (INT i = 0; Level && i < Level->Actors.Num(); ++i) {
       if (AActor* Actor = Level->Actors[i]) RouteBeginPlay(Actor);
     }
+  }
+  // Level scripts once every actor plays.
+  for (INT LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex) {
+    if (ULevel* Level = Levels[LevelIndex]) Level->BeginPlaySequences();
   }
 }
 

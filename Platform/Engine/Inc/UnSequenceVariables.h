@@ -1,0 +1,143 @@
+// Level-script variables: the values ops read and write through their variable links. Each kind
+// holds one value and hands out its address (GetRef and friends), which subclasses may point
+// elsewhere; ops copy between these values and their own properties through ReadValue and
+// WriteValue, and tell the variable after they wrote it (NotifyValueChanged).
+//
+// Two kinds hold no value: a named variable stands for the variables of that name anywhere in the
+// level's script, an external variable for what is linked to its sequence's connector; both are
+// replaced by those when their sequence begins play.
+#pragma once
+
+#include "UnSequence.h"
+#include "UnVector.h"
+
+class UProperty;
+
+class USequenceVariable : public USequenceObject {
+  DECLARE_ABSTRACT_CLASS(USequenceVariable, USequenceObject, 0, Engine)
+
+public:
+  // The name named variables find it by.
+  FName VarName;
+
+  // Game additions.
+
+  // The object of value Index, for kinds that hold objects (null past the end and for others).
+  virtual UObject** GetObjectRef(INT /*Index*/) { return nullptr; }
+  // Whether a value of this kind goes into a property of that kind (an element's for arrays).
+  virtual UBOOL SupportsProperty(const UProperty* /*Property*/) const { return FALSE; }
+  // Values it holds (objects: as many as GetObjectRef gives).
+  virtual INT GetNumValues() { return 1; }
+  // Copies value Index into Dest, one element of a supported property kind; and the other way.
+  virtual void ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* /*Dest*/) {}
+  virtual void WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* /*Src*/) {}
+  // After an op wrote the value.
+  virtual void NotifyValueChanged(const UProperty* /*Property*/ = nullptr) {}
+  // The value as text, for logs and editors.
+  virtual FString GetValueStr() { return FString(); }
+};
+
+class USeqVar_Bool : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Bool, USequenceVariable, 0, Engine)
+
+public:
+  UBOOL bValue = FALSE;
+
+  virtual UBOOL* GetBoolRef() { return &bValue; }
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+class USeqVar_Int : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Int, USequenceVariable, 0, Engine)
+
+public:
+  INT IntValue = 0;
+
+  virtual INT* GetRef() { return &IntValue; }
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+class USeqVar_Float : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Float, USequenceVariable, 0, Engine)
+
+public:
+  FLOAT FloatValue = 0.f;
+
+  virtual FLOAT* GetFloatRef() { return &FloatValue; }
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+class USeqVar_String : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_String, USequenceVariable, 0, Engine)
+
+public:
+  FString StrValue;
+
+  virtual FString* GetStringRef() { return &StrValue; }
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+class USeqVar_Vector : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Vector, USequenceVariable, 0, Engine)
+
+public:
+  FVector VectValue;
+
+  virtual FVector* GetVectorRef() { return &VectValue; }
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+// One object; an object goes only into a property of a class it is.
+class USeqVar_Object : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Object, USequenceVariable, 0, Engine)
+
+public:
+  UObject* ObjValue = nullptr;
+
+  UObject** GetObjectRef(INT Index) override { return Index == 0 ? &ObjValue : nullptr; }
+  INT GetNumValues() override;
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+};
+
+// Stands for the variables of kind ExpectedType whose VarName is FindVarName, anywhere in the
+// level's script.
+class USeqVar_Named : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_Named, USequenceVariable, 0, Engine)
+
+public:
+  UClass* ExpectedType = nullptr;
+  FName FindVarName;
+
+  // The variables it stands for, found from the root of its sequence.
+  void FindMatches(TArray<USequenceVariable*>& OutVariables) const;
+  // Links what it stands for to Link (each once, those of the link's kind).
+  void BindInto(FSeqVarLink& Link) const;
+};
+
+// Stands for what is linked to the connector of its sequence that it makes (the variable link whose
+// PropertyName is this object's name).
+class USeqVar_External : public USequenceVariable {
+  DECLARE_CLASS(USeqVar_External, USequenceVariable, 0, Engine)
+
+public:
+  UClass* ExpectedType = nullptr;
+  FString VariableLabel = TEXT("Default Var");
+};
