@@ -15,6 +15,7 @@
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
+#include "GloamGameInfo.h"
 #include "GlobalShader.h"
 #include "LaunchMain.h"
 #include "NimbrelSubsystem.h"
@@ -384,6 +385,7 @@ INT EngineLoopInit() {
   gEngineObject->AddToRoot();
   GLoopEngine = Engine;
   if (Cast<UGloamEngine>(gEngineObject)) GGameEngineRunningNormally = &IsGloamEngineRunningNormally;
+  GFrameRateCapViewpoint = &GetGloamHeroViewpoint;
 
   FEngineLoopValues& Values = Engine->GetLoopValues();
   if (ParseParam(CmdLine, TEXT("USEALLAVAILABLECORES"))) Values.bUseAllAvailableCores = TRUE;
