@@ -11,8 +11,7 @@
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 
-UBOOL GIsRequestingExit = FALSE;
-QWORD GFrameCounter = 0;
+// GIsRequestingExit and GFrameCounter live with the core's globals (UnCoreGlobals).
 QWORD GMaxFrameCount = 0;
 INT GFrameTimeCatchUp = 0;
 FGameEngineRunningQuery GGameEngineRunningNormally = nullptr;

@@ -25,3 +25,28 @@ extern UBOOL GParanoidDeviceLostChecking;
 // "PREFERPROCESSOR=": the processor the game thread should preferably run on; INDEX_NONE when
 // none was asked for.
 extern INT GPreferredGameThreadProcessor;
+
+// -- What kind of run this is, and the engine loop's clock ------------------------------------
+// The editor is running (never in this program; tools and tests may set it).
+extern UBOOL GIsEditor;
+// The game is running (set by the engine's start-up when the engine is a game engine).
+extern UBOOL GIsGame;
+// A command-line tool run (no game, no editor).
+extern UBOOL GIsUCC;
+// The world being ticked is a play-in-editor world.
+extern UBOOL GIsPlayInEditorWorld;
+// "BENCHMARK": frames advance by GFixedDeltaTime and the run ends after its frame limit.
+extern UBOOL GIsBenchmarking;
+// Every frame advances the clock by GFixedDeltaTime, however long it took.
+extern UBOOL GUseFixedTimeStep;
+// The fixed step, 1/30 s unless start-up sets another.
+extern FLOAT GFixedDeltaTime;
+// The engine loop's clock: the current frame's time, the previous frame's, and the frame time.
+extern DOUBLE GCurrentTime;
+extern DOUBLE GLastTime;
+extern DOUBLE GDeltaTime;
+// Set by a normal exit request (the engine's quit, a window close, a failed start-up step); the
+// main loop ends before its next tick.
+extern UBOOL GIsRequestingExit;
+// Frames ticked since start-up.
+extern QWORD GFrameCounter;

@@ -4,6 +4,8 @@
 
 #include "UnActor.h"
 
+class ULevelStreaming;
+
 // The engine's network modes.
 enum ENetMode : BYTE {
   NM_Standalone = 0,
@@ -61,6 +63,8 @@ public:
   UMapInfo* MyMapInfo = nullptr;
   // The physics volume where no other is (made on first use).
   APhysicsVolume* DefaultPhysicsVolume = nullptr;
+  // The levels streamed into the world beside its persistent level (UnStreaming.h).
+  TArray<ULevelStreaming*> StreamingLevels;
 
   // Game additions.
 

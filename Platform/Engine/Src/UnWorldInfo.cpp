@@ -2,6 +2,7 @@
 #include "UnWorldInfo.h"
 
 #include "UnClassBuilder.h"
+#include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
 
@@ -33,6 +34,7 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(Title, CPF_Edit);
   PROPERTY(MyMapInfo, CPF_Edit | CPF_EditInline);
   PROPERTY(DefaultPhysicsVolume, CPF_Transient);
+  PROPERTY(StreamingLevels, CPF_Edit | CPF_EditInline);
 }
 
 AWorldInfo::AWorldInfo() {
