@@ -51,6 +51,8 @@ public:
   // Returns once nothing is queued or running; runs queued items itself meanwhile.
   void WaitForIdle();
 
+  // Whether the work is in the queue or being run.
+  UBOOL IsQueuedOrRunning(const FQueuedWork* Work) const;
   INT GetNumQueuedJobs() const;
   INT GetNumRunningJobs() const;
   INT GetNumThreads() const;
@@ -71,6 +73,8 @@ public:
   explicit FAsyncWork(std::function<void()> InFunction) : Function(std::move(InFunction)) {}
   // Waits for it (a queued one is retracted first: it does not wait).
   ~FAsyncWork() override;
+  FAsyncWork(const FAsyncWork&) = delete;
+  FAsyncWork& operator=(const FAsyncWork&) = delete;
 
   // Queues it on Pool (GThreadPool when null). FALSE when it is queued or running already.
   UBOOL StartBackgroundTask(FQueuedThreadPool* Pool = nullptr);
@@ -79,7 +83,8 @@ public:
   UBOOL IsDone() const { return State.GetValue() == State_Done; }
   UBOOL IsAbandoned() const { return bAbandoned; }
   UBOOL IsIdle() const { return State.GetValue() == State_Idle || IsDone(); }
-  // Once it returns the work has run: a queued item runs here, a running one is waited for.
+  // Once it returns the work has run: a queued item runs here (also one taken back out of the
+  // queue), a running one is waited for.
   void EnsureCompletion();
 
   void DoThreadedWork() override;
@@ -87,6 +92,8 @@ public:
 
 private:
   enum { State_Idle = 0, State_Queued = 1, State_Running = 2, State_Done = 3 };
+  // Waits while a pool holds it; TRUE when it was found taken out of the queue (now idle).
+  UBOOL WaitWhileBusy();
   std::function<void()> Function;
   FQueuedThreadPool* QueuedPool = nullptr;
   FThreadSafeCounter State;

@@ -23,6 +23,8 @@ struct FQueuedThreadPool::FImpl {
   std::condition_variable WorkAvailable;
   std::condition_variable WorkFinished;
   std::deque<FQueuedWork*> Queue;
+  // The items taken from the queue and not finished; compared, never used.
+  std::vector<FQueuedWork*> RunningWork;
   INT Running = 0;
   bool bRunning = false;
   bool bSingleThreaded = false;
@@ -37,13 +39,21 @@ struct FQueuedThreadPool::FImpl {
     FQueuedWork* Work = Queue.front();
     Queue.pop_front();
     ++Running;
+    RunningWork.push_back(Work);
     return Work;
   }
 
   void Run(FQueuedWork* Work) {
     Work->DoThreadedWork();
+    // The owner may free the work from here on: only its address is used.
     std::lock_guard<std::mutex> Lock(Mutex);
     --Running;
+    for (auto It = RunningWork.begin(); It != RunningWork.end(); ++It) {
+      if (*It == Work) {
+        RunningWork.erase(It);
+        break;
+      }
+    }
     WorkFinished.notify_all();
   }
 };
@@ -154,6 +164,7 @@ INT FQueuedThreadPool::ProcessQueuedWork(INT MaxItems) {
       Work = Impl->Queue.front();
       Impl->Queue.pop_front();
       ++Impl->Running;
+      Impl->RunningWork.push_back(Work);
     }
     Impl->Run(Work);
     ++Ran;
@@ -165,6 +176,17 @@ void FQueuedThreadPool::WaitForIdle() {
   ProcessQueuedWork();
   std::unique_lock<std::mutex> Lock(Impl->Mutex);
   Impl->WorkFinished.wait(Lock, [this] { return Impl->Queue.empty() && Impl->Running == 0; });
+}
+
+UBOOL FQueuedThreadPool::IsQueuedOrRunning(const FQueuedWork* Work) const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  for (const FQueuedWork* Queued : Impl->Queue) {
+    if (Queued == Work) return TRUE;
+  }
+  for (const FQueuedWork* Taken : Impl->RunningWork) {
+    if (Taken == Work) return TRUE;
+  }
+  return FALSE;
 }
 
 INT FQueuedThreadPool::GetNumQueuedJobs() const {
@@ -184,7 +206,22 @@ INT FQueuedThreadPool::GetNumThreads() const { return (INT)Impl->Threads.size();
 
 FAsyncWork::~FAsyncWork() {
   if (State.GetValue() == State_Queued && QueuedPool && QueuedPool->RetractQueuedWork(this)) return;
-  while (State.GetValue() == State_Queued || State.GetValue() == State_Running) appSleep(0.f);
+  WaitWhileBusy();
+}
+
+UBOOL FAsyncWork::WaitWhileBusy() {
+  for (;;) {
+    const INT Now = State.GetValue();
+    if (Now != State_Queued && Now != State_Running) return FALSE;
+    // Queued but in no pool's hands: someone took it back out of the queue. (A pool lists an item
+    // as running before the item says so, and the item says it is done before it leaves the list.)
+    if (Now == State_Queued && (!QueuedPool || !QueuedPool->IsQueuedOrRunning(this)) &&
+        State.GetValue() == State_Queued) {
+      State.Set(State_Idle);
+      return TRUE;
+    }
+    appSleep(0.f);
+  }
 }
 
 UBOOL FAsyncWork::StartBackgroundTask(FQueuedThreadPool* Pool) {
@@ -214,11 +251,10 @@ void FAsyncWork::EnsureCompletion() {
     return;
   }
   if (bAbandoned && State.GetValue() == State_Idle) {
-    State.Set(State_Queued);
     DoThreadedWork();
     return;
   }
-  while (State.GetValue() == State_Queued || State.GetValue() == State_Running) appSleep(0.f);
+  if (WaitWhileBusy()) DoThreadedWork();
 }
 
 void FAsyncWork::DoThreadedWork() {
