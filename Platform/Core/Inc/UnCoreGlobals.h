@@ -45,6 +45,8 @@ extern FLOAT GFixedDeltaTime;
 extern DOUBLE GCurrentTime;
 extern DOUBLE GLastTime;
 extern DOUBLE GDeltaTime;
+// Start-up is over and the engine loop runs.
+extern UBOOL GIsRunning;
 // Set by a normal exit request (the engine's quit, a window close, a failed start-up step); the
 // main loop ends before its next tick.
 extern UBOOL GIsRequestingExit;

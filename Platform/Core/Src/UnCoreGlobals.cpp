@@ -20,5 +20,6 @@ FLOAT GFixedDeltaTime = 1.f / 30.f;
 DOUBLE GCurrentTime = 0.0;
 DOUBLE GLastTime = 0.0;
 DOUBLE GDeltaTime = 0.0;
+UBOOL GIsRunning = FALSE;
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;

@@ -26,8 +26,9 @@
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
 //   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
 //                                  the game registers its own hooks there too
-//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), ULevelStreaming's virtuals
-//                                  (UnStreaming.h), level builders (UnEngineMaps.h)
+//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
+//                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
+//                                  (UnEngineMaps.h)
 #pragma once
 
 #include "CoreTypes.h"
@@ -70,6 +71,10 @@ public:
   FLOAT MaxDeltaTime = 0.f;
   // The movies a map load may show (one at random); empty: none.
   TArray<FString> LoadMapMovies;
+  // Start-up switches turn these off ("nosound", "NoTextureStreaming") or on ("SkipTextureStreaming").
+  UBOOL bUseSound = TRUE;
+  UBOOL bUseTextureStreaming = TRUE;
+  UBOOL bSkipTextureStreaming = FALSE;
 
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;

@@ -91,6 +91,12 @@ private:
   void RequestLoad();
 };
 
+// The game's rules over what the kinds answer (the visibility overrides): called by the streaming
+// update for every entry with what the kind and the views want; may change both. Null: none.
+typedef void (*FLevelStreamingStateHook)(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded,
+                                         UBOOL& bInOutShouldBeVisible);
+extern FLevelStreamingStateHook GLevelStreamingStateHook;
+
 class ULevelStreamingPersistent : public ULevelStreaming {
   DECLARE_CLASS(ULevelStreamingPersistent, ULevelStreaming, 0, Engine)
 

@@ -27,6 +27,9 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY(MaxSmoothedFrameRate, CPF_Config);
   PROPERTY(MaxDeltaTime, CPF_Config);
   PROPERTY(LoadMapMovies, CPF_Config);
+  PROPERTY_BOOL(bUseSound, CPF_Config);
+  PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
+  PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
 }
 
@@ -545,6 +548,15 @@ void UGameEngine::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
 }
 
 void UGameEngine::BeginDestroy() {
+  // The loads of a prepared change call back into this object.
+  if (IsPreparingMapChange()) {
+    CancelPendingMapChange();
+    FAsyncPackageLoader::Get().CancelAsyncLoading();
+  }
+  if (GWorld && !GWorld->IsPendingKill() && GEngine == this) {
+    GWorld->CleanupWorld();
+    GWorld = nullptr;
+  }
   if (bPauseHookRegistered) {
     UnregisterWorldTickHook(&PauseHook);
     bPauseHookRegistered = FALSE;

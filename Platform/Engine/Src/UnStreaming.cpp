@@ -9,6 +9,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+FLevelStreamingStateHook GLevelStreamingStateHook = nullptr;
+
 IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY(PackageName, CPF_Edit);
   PROPERTY(LoadedLevel, CPF_Transient);
@@ -150,6 +152,7 @@ void ULevelStreaming::UpdateLevelStreaming(UWorld* World, const TArray<FVector>*
         bWantVisible = bWantVisible || Streaming->ShouldBeVisible(View);
       }
     }
+    if (GLevelStreamingStateHook) GLevelStreamingStateHook(Streaming, bWantLoaded, bWantVisible);
     bWantVisible = bWantVisible && bWantLoaded;
     Streaming->UpdateState(World, bWantLoaded, bWantVisible, bWantLoaded && Streaming->ShouldBlockOnLoad());
   }

@@ -132,6 +132,30 @@ TEST_F(StreamingLevelTest, ABlockingLoadIsInBeforeTheFrameAndTheFlagsKeepTheirBi
   EXPECT_FALSE(IsAsyncLoading());
 }
 
+// The game's override rule, as its streaming hook would apply it.
+void ApplyVisibilityOverride(ULevelStreaming* Streaming, UBOOL& bLoaded, UBOOL& bVisible) {
+  if (Streaming->VisibilityOverride == 1) bLoaded = bVisible = TRUE;
+  if (Streaming->VisibilityOverride == 2) bVisible = FALSE;
+}
+
+TEST_F(StreamingLevelTest, TheStateHookHasTheLastWordOverTheKindsRules) {
+  ASSERT_TRUE(Engine->Init());
+  FAsyncPackageLoader::Get().StepsPerPass = 100;
+  ULevelStreamingKismet* Streaming = AddStreamingLevel<ULevelStreamingKismet>(TEXT("EngineTestStreamed"));
+  GLevelStreamingStateHook = &ApplyVisibilityOverride;
+  Streaming->VisibilityOverride = 1;
+  TickFrames(3);
+  ASSERT_NE(Streaming->LoadedLevel, nullptr) << "shown although nothing asked for it";
+  EXPECT_TRUE(GWorld->ContainsLevel(Streaming->LoadedLevel));
+  Streaming->VisibilityOverride = 2;
+  Streaming->SetShouldBeLoaded(TRUE);
+  Streaming->bShouldBeVisible = 1;
+  TickFrames(1);
+  ASSERT_NE(Streaming->LoadedLevel, nullptr);
+  EXPECT_FALSE(GWorld->ContainsLevel(Streaming->LoadedLevel)) << "kept loaded, never shown";
+  GLevelStreamingStateHook = nullptr;
+}
+
 TEST_F(StreamingLevelTest, AStreamingLevelOfAMissingPackageLoadsNothing) {
   ASSERT_TRUE(Engine->Init());
   ULevelStreamingKismet* Streaming = AddStreamingLevel<ULevelStreamingKismet>(TEXT("NoSuchLevel"));
