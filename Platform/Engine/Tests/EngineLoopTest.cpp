@@ -4,6 +4,7 @@
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
+#include "UnViewport.h"
 
 // A game's engine class, as the configuration names one.
 class UTestGameEngine : public UGameEngine {
@@ -39,6 +40,25 @@ TEST_F(EngineLoopTest, InitBringsUpTheBuiltInMapAndTicksIt) {
   TickFrames(3, 0.1f);
   EXPECT_EQ(GWorld->FrameCounter, FramesBefore + 3);
   EXPECT_NEAR(GWorld->GetWorldInfo()->TimeSeconds, 0.3f, 1e-4f);
+}
+
+TEST_F(EngineLoopTest, TheTickDrawsTheGameViewportOnlyWhenItHasAClient) {
+  ASSERT_TRUE(Engine->Init());
+  TickFrames(1);  // no viewport: nothing to draw, nothing to crash on
+  struct FCountingClient : FViewportClient {
+    INT Draws = 0;
+    void Draw(FViewport*, FCanvas*) override { ++Draws; }
+  } Client;
+  FViewport Viewport(nullptr);
+  Viewport.Resize(640, 480, FALSE);
+  Engine->GameViewportFrame = &Viewport;
+  TickFrames(2);
+  EXPECT_EQ(Viewport.GetNumFramesDrawn(), 0);
+  Viewport.SetClient(&Client);
+  TickFrames(2);
+  EXPECT_EQ(Client.Draws, 2);
+  EXPECT_EQ(Viewport.GetNumFramesDrawn(), 2);
+  Engine->GameViewportFrame = nullptr;
 }
 
 TEST_F(EngineLoopTest, TheCommandLineNamesTheStartMapAndABadOneFallsBackToTheDefault) {
