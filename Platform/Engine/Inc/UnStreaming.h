@@ -18,6 +18,23 @@
 class ULevel;
 class UWorld;
 
+// Where a streaming level stands, for the status pages. Values are the engine's.
+enum ELevelStreamingStatus : BYTE {
+  LEVEL_Unloaded = 0,
+  LEVEL_UnloadedButStillAround = 1,
+  LEVEL_Loading = 2,
+  LEVEL_Loaded = 3,
+  LEVEL_MakingVisible = 4,
+  LEVEL_Visible = 5,
+  LEVEL_VisibleNotRendered = 6,
+  LEVEL_Preloading = 7,
+};
+
+struct FLevelStreamingStatus {
+  FName PackageName;
+  ELevelStreamingStatus Status = LEVEL_Unloaded;
+};
+
 class ULevelStreaming : public UObject {
   DECLARE_CLASS(ULevelStreaming, UObject, CLASS_Abstract, Engine)
 
@@ -81,6 +98,10 @@ public:
   // background (a blocking one is finished at once); loaded levels come into play or leave it; a
   // level that should not be loaded is let go once out of play.
   static void UpdateLevelStreaming(UWorld* World, const TArray<FVector>* ViewLocations = nullptr);
+  // The world information's entries in list order with their status (a level made visible comes
+  // into play at once, so LEVEL_MakingVisible and the later values are not reported here).
+  static void GetLevelStreamingStatus(UWorld* World, TArray<FLevelStreamingStatus>& OutStatus);
+  ELevelStreamingStatus GetStatus() const;
   // The entry of the world's list for a package (without regard to case); null when none.
   static ULevelStreaming* FindStreamingLevel(UWorld* World, FName PackageName);
 

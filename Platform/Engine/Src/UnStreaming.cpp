@@ -81,6 +81,33 @@ ULevelStreaming* ULevelStreaming::FindStreamingLevel(UWorld* World, FName InPack
   return nullptr;
 }
 
+ELevelStreamingStatus ULevelStreaming::GetStatus() const {
+  if (LoadedLevel) return bIsVisible ? LEVEL_Visible : LEVEL_Loaded;
+  if (bHasLoadRequestPending) return LEVEL_Loading;
+  // Let go, but not collected yet.
+  if (!PackageName.IsNone()) {
+    if (UPackage* Package = FindObject<UPackage>(nullptr, *PackageName.ToString())) {
+      for (TObjectIterator<ULevel> It; It; ++It) {
+        if (It->GetOutermost() == Package) return LEVEL_UnloadedButStillAround;
+      }
+    }
+  }
+  return LEVEL_Unloaded;
+}
+
+void ULevelStreaming::GetLevelStreamingStatus(UWorld* World, TArray<FLevelStreamingStatus>& OutStatus) {
+  OutStatus.Empty();
+  AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
+  if (!Info) return;
+  for (ULevelStreaming* Streaming : Info->StreamingLevels) {
+    if (!Streaming) continue;
+    FLevelStreamingStatus Status;
+    Status.PackageName = Streaming->PackageName;
+    Status.Status = Streaming->GetStatus();
+    OutStatus.AddItem(Status);
+  }
+}
+
 void ULevelStreaming::RequestLoad() {
   if (bHasLoadRequestPending || LoadedLevel || PackageName.IsNone()) return;
   // A level already in memory comes at once.

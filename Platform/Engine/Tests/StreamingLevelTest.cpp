@@ -23,6 +23,7 @@ TEST_F(StreamingLevelTest, AScriptedLevelLoadsOverSeveralTicksWithRisingProgress
   EXPECT_EQ(Streaming->LoadedLevel, nullptr) << "nothing asked for yet";
   EXPECT_EQ(FAsyncPackageLoader::Get().GetAsyncLoadPercentage(Package), -1.f);
 
+  EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Unloaded);
   Streaming->SetShouldBeLoaded(TRUE);
   Streaming->bShouldBeVisible = 1;
   FLOAT LastPercent = -1.f;
@@ -32,7 +33,7 @@ TEST_F(StreamingLevelTest, AScriptedLevelLoadsOverSeveralTicksWithRisingProgress
     ++Frames;
     const FLOAT Percent = FAsyncPackageLoader::Get().GetAsyncLoadPercentage(Package);
     if (Streaming->LoadedLevel) break;
-    EXPECT_TRUE(Streaming->bHasLoadRequestPending);
+    EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Loading);
     EXPECT_GT(Percent, LastPercent) << "frame " << Frames;
     EXPECT_LT(Percent, 100.f);
     LastPercent = Percent;
@@ -41,9 +42,15 @@ TEST_F(StreamingLevelTest, AScriptedLevelLoadsOverSeveralTicksWithRisingProgress
   EXPECT_GE(Frames, 3) << "the load took several ticks";
   EXPECT_GT(LastPercent, 0.f);
   EXPECT_FALSE(Streaming->bHasLoadRequestPending);
-
-  // Loaded this tick, in play the next.
+  // The tick's streaming update comes after its loading pass: the level is in play at once.
+  EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Visible);
   TickFrames(1);
+  TArray<FLevelStreamingStatus> Status;
+  ULevelStreaming::GetLevelStreamingStatus(GWorld, Status);
+  ASSERT_EQ(Status.Num(), 1);
+  EXPECT_EQ(Status[0].PackageName, Package);
+  EXPECT_EQ((INT)Status[0].Status, (INT)LEVEL_Visible);
+  EXPECT_GE(FAsyncPackageLoader::Get().GetPackageLoadTime(Package), 0.f);
   ASSERT_TRUE(GWorld->ContainsLevel(Streaming->LoadedLevel));
   EXPECT_TRUE(Streaming->bIsVisible);
   AActor* Streamed = FindActorNamed(GWorld, TEXT("Streamed"));
@@ -72,7 +79,9 @@ TEST_F(StreamingLevelTest, AScriptedLevelLoadsOverSeveralTicksWithRisingProgress
   TickFrames(1);
   EXPECT_EQ(Streaming->LoadedLevel, nullptr);
   EXPECT_FALSE(Streaming->bIsVisible);
+  EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_UnloadedButStillAround);
   UObject::CollectGarbage();
+  EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Unloaded);
   EXPECT_EQ(FindActorNamed(GWorld, TEXT("Streamed")), nullptr);
   EXPECT_EQ(GWorld->Levels.Num(), 1);
 }
@@ -153,6 +162,7 @@ TEST_F(StreamingLevelTest, TheStateHookHasTheLastWordOverTheKindsRules) {
   TickFrames(1);
   ASSERT_NE(Streaming->LoadedLevel, nullptr);
   EXPECT_FALSE(GWorld->ContainsLevel(Streaming->LoadedLevel)) << "kept loaded, never shown";
+  EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Loaded);
   GLevelStreamingStateHook = nullptr;
 }
 
