@@ -1,6 +1,8 @@
 // The engine object: start-up, the per-frame tick, map loading and seamless map changes, console
 // commands, and the slots of the game viewport. One engine object exists per process (GEngine); its
-// class is the "GameEngine" of the section "Engine.Engine" of the engine configuration.
+// class is the "GameEngine" of the section "Engine.Engine" of the engine configuration. The run-kind
+// flags and the loop's clock (GIsEditor, GIsGame, GIsBenchmarking, GUseFixedTimeStep, GFixedDeltaTime,
+// GCurrentTime, GIsRequestingExit, GFrameCounter, ...) are the core's (UnCoreGlobals.h).
 //
 // Stages and hooks. The game changes the engine from the inside; every step it changes is one of
 // these virtuals (override, call the base where the step should still run) or a registered hook.
@@ -15,8 +17,9 @@
 //   UEngine::PlayLoadMapMovie .... starts a load-map movie (by name when given); TRUE when one plays
 //   UEngine::StopMovie ........... ends the full-screen movie of a map load
 //   UEngine::PreExit ............. shut-down before the process ends
-//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport, InitializeOnlineSubsystem,
-//                                  CreateViewportFrame, ChooseStartURL, and the start map's LoadMap
+//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport, CreateViewportFrame (only
+//                                  with a viewport), InitializeOnlineSubsystem, ChooseStartURL, and
+//                                  Browse of the start URL (the default map when that fails)
 //   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, TickWorld, RedrawViewports
 //   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
@@ -24,6 +27,7 @@
 //                                  LoadMapFinish (see LoadMap)
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
+//                                  (TickAfterTravel: once travel and map change were handled)
 //   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
 //                                  the game registers its own hooks there too
 //   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
@@ -52,11 +56,11 @@ class UPendingLevel;
 // The names of the Exec chain's links, in the order the engine and the game place them:
 // [Game] [GameInfo] [PlatformManager] [Navigation] ... [Engine]. The engine makes EXECLINK_Engine
 // and the game engine EXECLINK_Game before it; the others are the game's to insert.
-#define EXECLINK_Engine TEXT("Engine")
-#define EXECLINK_Game TEXT("Game")
-#define EXECLINK_GameInfo TEXT("GameInfo")
-#define EXECLINK_PlatformManager TEXT("PlatformManager")
-#define EXECLINK_Navigation TEXT("Navigation")
+inline constexpr const TCHAR* EXECLINK_Engine = TEXT("Engine");
+inline constexpr const TCHAR* EXECLINK_Game = TEXT("Game");
+inline constexpr const TCHAR* EXECLINK_GameInfo = TEXT("GameInfo");
+inline constexpr const TCHAR* EXECLINK_PlatformManager = TEXT("PlatformManager");
+inline constexpr const TCHAR* EXECLINK_Navigation = TEXT("Navigation");
 
 class UEngine : public UObject, public FExec {
   DECLARE_CLASS(UEngine, UObject, CLASS_Abstract | CLASS_Config | CLASS_Transient, Engine)
