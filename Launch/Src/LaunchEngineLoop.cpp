@@ -11,7 +11,6 @@
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 
-// GIsRequestingExit and GFrameCounter live with the core's globals (UnCoreGlobals).
 QWORD GMaxFrameCount = 0;
 INT GFrameTimeCatchUp = 0;
 FGameEngineRunningQuery GGameEngineRunningNormally = nullptr;

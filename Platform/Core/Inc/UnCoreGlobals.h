@@ -12,6 +12,16 @@ extern UBOOL GUseSeekFreeLoading;
 extern UBOOL GIsBuildMachine;
 // "UNATTENDED": nobody is there to answer; questions take their default answer.
 extern UBOOL GIsUnattended;
+// The editor is running (never in this program; tools and tests may set it).
+extern UBOOL GIsEditor;
+// The game is running (the engine's start-up sets it when the engine is a game engine).
+extern UBOOL GIsGame;
+// A command-line tool run (no game, no editor).
+extern UBOOL GIsUCC;
+// The world being ticked is a play-in-editor world.
+extern UBOOL GIsPlayInEditorWorld;
+// Start-up is over and the engine loop runs.
+extern UBOOL GIsRunning;
 // "SILENT": no output to the console.
 extern UBOOL GIsSilent;
 // "FULLLOC": the full localisation set is wanted.
@@ -26,29 +36,10 @@ extern UBOOL GParanoidDeviceLostChecking;
 // none was asked for.
 extern INT GPreferredGameThreadProcessor;
 
-// -- What kind of run this is, and the engine loop's clock ------------------------------------
-// The editor is running (never in this program; tools and tests may set it).
-extern UBOOL GIsEditor;
-// The game is running (set by the engine's start-up when the engine is a game engine).
-extern UBOOL GIsGame;
-// A command-line tool run (no game, no editor).
-extern UBOOL GIsUCC;
-// The world being ticked is a play-in-editor world.
-extern UBOOL GIsPlayInEditorWorld;
-// "BENCHMARK": frames advance by GFixedDeltaTime and the run ends after its frame limit.
-extern UBOOL GIsBenchmarking;
-// Every frame advances the clock by GFixedDeltaTime, however long it took.
-extern UBOOL GUseFixedTimeStep;
-// The fixed step, 1/30 s unless start-up sets another.
-extern FLOAT GFixedDeltaTime;
-// The engine loop's clock: the current frame's time, the previous frame's, and the frame time.
-extern DOUBLE GCurrentTime;
-extern DOUBLE GLastTime;
-extern DOUBLE GDeltaTime;
-// Start-up is over and the engine loop runs.
-extern UBOOL GIsRunning;
-// Set by a normal exit request (the engine's quit, a window close, a failed start-up step); the
-// main loop ends before its next tick.
+// ---- The engine loop's state ----
+
+// A normal exit was requested (the engine's quit, a window close, a timed run's end, a failed
+// start-up step): the main loop ends before its next tick.
 extern UBOOL GIsRequestingExit;
-// Frames ticked since start-up.
+// Frames ticked since initialisation.
 extern QWORD GFrameCounter;

@@ -1,8 +1,8 @@
 // The engine object: start-up, the per-frame tick, map loading and seamless map changes, console
 // commands, and the slots of the game viewport. One engine object exists per process (GEngine); its
 // class is the "GameEngine" of the section "Engine.Engine" of the engine configuration. The run-kind
-// flags and the loop's clock (GIsEditor, GIsGame, GIsBenchmarking, GUseFixedTimeStep, GFixedDeltaTime,
-// GCurrentTime, GIsRequestingExit, GFrameCounter, ...) are the core's (UnCoreGlobals.h).
+// flags and the loop's state (GIsEditor, GIsGame, GIsRunning, GIsRequestingExit, GFrameCounter, ...)
+// are the core's (UnCoreGlobals.h).
 //
 // Stages and hooks. The game changes the engine from the inside; every step it changes is one of
 // these virtuals (override, call the base where the step should still run) or a registered hook.
