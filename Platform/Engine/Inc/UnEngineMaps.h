@@ -1,7 +1,8 @@
 // Where a map's or streamed level's contents come from. A map is a package of the content registry;
 // when its level comes into the world, the level builder registered for the package (if any) makes
 // its geometry and actors in code, then every actor the package's content describes is spawned into
-// the level from that description (its class, values, location and rotation).
+// the level from that description (its class, values, location and rotation); a world information
+// in the content gives the level's its settings (title, time dilation, gravity, kill height).
 //
 // The built-in map "GloamTestMap" (a floor, four walls, a pillar, a physics volume, a pawn) is
 // registered by RegisterBuiltInMaps, which the engine's start-up calls.

@@ -112,6 +112,17 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
       Templates.AddItem(*It);
   }
   for (AActor* Template : Templates) {
+    // The level has its world information: the content's gives it its settings.
+    if (AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template)) {
+      if (AWorldInfo* Info = Level->WorldInfo) {
+        Info->Title = InfoTemplate->Title;
+        Info->TimeDilation = InfoTemplate->TimeDilation;
+        Info->DefaultGravityZ = InfoTemplate->DefaultGravityZ;
+        Info->WorldGravityZ = InfoTemplate->WorldGravityZ;
+        Info->KillZ = InfoTemplate->KillZ;
+      }
+      continue;
+    }
     AActor* Actor = World->SpawnActor(Template->GetClass(), NAME_None, Template->Location, Template->Rotation, Template,
                                       TRUE, FALSE, nullptr, nullptr, TRUE, Level);
     if (!Actor) debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());

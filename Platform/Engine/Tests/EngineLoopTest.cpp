@@ -133,6 +133,9 @@ TEST_F(EngineLoopTest, AMapThatCannotBeLoadedLeavesTheWorldInPlay) {
 TEST_F(EngineLoopTest, AMapDescribedAsContentSpawnsItsActors) {
   FContentPackage& Map = FContentRegistry::Get().DefinePackage(TEXT("EngineTestContentMap"));
   Map.AddObject(ATestActor::StaticClass(), TEXT("Crate")).Set(TEXT("Location"), TEXT("(X=120,Y=-40,Z=30)"));
+  Map.AddObject(AWorldInfo::StaticClass(), TEXT("MapSettings"))
+      .Set(TEXT("Title"), TEXT("Test Room"))
+      .Set(TEXT("KillZ"), TEXT("-5000"));
   ASSERT_TRUE(Engine->Init());
 
   for (INT Visit = 0; Visit < 2; ++Visit) {
@@ -146,6 +149,11 @@ TEST_F(EngineLoopTest, AMapDescribedAsContentSpawnsItsActors) {
       EXPECT_NEAR(It->Location.Y, -40.f, 1e-3f);
     }
     EXPECT_EQ(Crates, 1) << "visit " << Visit;
+    INT Infos = 0;
+    for (TActorIterator<AWorldInfo> It(GWorld); It; ++It) ++Infos;
+    EXPECT_EQ(Infos, 1) << "the content's world information is settings, not a second one";
+    EXPECT_EQ(GWorld->GetWorldInfo()->Title, "Test Room");
+    EXPECT_EQ(GWorld->GetWorldInfo()->KillZ, -5000.f);
     // Away and back: the second visit must find the content again.
     ASSERT_TRUE(Engine->LoadMap(FURL(TEXT("EngineTestMapB")), nullptr, Error)) << *Error;
   }
