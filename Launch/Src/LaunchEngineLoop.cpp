@@ -11,8 +11,6 @@
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 
-UBOOL GIsRequestingExit = FALSE;
-QWORD GFrameCounter = 0;
 QWORD GMaxFrameCount = 0;
 INT GFrameTimeCatchUp = 0;
 FGameEngineRunningQuery GGameEngineRunningNormally = nullptr;

@@ -4,8 +4,16 @@ UBOOL GIsCoderMode = FALSE;
 UBOOL GUseSeekFreeLoading = TRUE;
 UBOOL GIsBuildMachine = FALSE;
 UBOOL GIsUnattended = FALSE;
+UBOOL GIsEditor = FALSE;
+UBOOL GIsGame = FALSE;
+UBOOL GIsUCC = FALSE;
+UBOOL GIsPlayInEditorWorld = FALSE;
+UBOOL GIsRunning = FALSE;
 UBOOL GIsSilent = FALSE;
 UBOOL GIsFullLocalization = FALSE;
 UBOOL GPrintLogTimes = FALSE;
 UBOOL GParanoidDeviceLostChecking = FALSE;
 INT GPreferredGameThreadProcessor = INDEX_NONE;
+
+UBOOL GIsRequestingExit = FALSE;
+QWORD GFrameCounter = 0;
