@@ -12,6 +12,16 @@ extern UBOOL GUseSeekFreeLoading;
 extern UBOOL GIsBuildMachine;
 // "UNATTENDED": nobody is there to answer; questions take their default answer.
 extern UBOOL GIsUnattended;
+// The editor is running (never in this program; tools and tests may set it).
+extern UBOOL GIsEditor;
+// The game is running (the engine's start-up sets it when the engine is a game engine).
+extern UBOOL GIsGame;
+// A command-line tool run (no game, no editor).
+extern UBOOL GIsUCC;
+// The world being ticked is a play-in-editor world.
+extern UBOOL GIsPlayInEditorWorld;
+// Start-up is over and the engine loop runs.
+extern UBOOL GIsRunning;
 // "SILENT": no output to the console.
 extern UBOOL GIsSilent;
 // "FULLLOC": the full localisation set is wanted.

@@ -4,6 +4,11 @@ UBOOL GIsCoderMode = FALSE;
 UBOOL GUseSeekFreeLoading = TRUE;
 UBOOL GIsBuildMachine = FALSE;
 UBOOL GIsUnattended = FALSE;
+UBOOL GIsEditor = FALSE;
+UBOOL GIsGame = FALSE;
+UBOOL GIsUCC = FALSE;
+// GIsPlayInEditorWorld is defined once, with the level scripting that reads it (UnSequence.cpp).
+UBOOL GIsRunning = FALSE;
 UBOOL GIsSilent = FALSE;
 UBOOL GIsFullLocalization = FALSE;
 UBOOL GPrintLogTimes = FALSE;

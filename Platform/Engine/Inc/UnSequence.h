@@ -440,7 +440,7 @@ public:
   FLOAT ReTriggerDelay = 0.f;
   BYTE Priority = 0;
   BITFIELD bEnabled : 1 = 1;
-  // Fires only for players: the engine has none of its own, so IsPlayerInstigator decides.
+  // Fires only for players (IsPlayerInstigator decides).
   BITFIELD bPlayerOnly : 1 = 0;
   BITFIELD bClientSideOnly : 1 = 0;
   BITFIELD bRegistered : 1 = 0;

@@ -5,6 +5,7 @@
 #include "UnActor.h"
 
 class AGameInfo;
+class ULevelStreaming;
 
 // The engine's network modes.
 enum ENetMode : BYTE {
@@ -65,6 +66,8 @@ public:
   APhysicsVolume* DefaultPhysicsVolume = nullptr;
   // The game rules of the world being played (AGameInfo::SpawnGameInfo sets it); null in none.
   AGameInfo* Game = nullptr;
+  // The levels streamed into the world beside its persistent level (UnStreaming.h).
+  TArray<ULevelStreaming*> StreamingLevels;
 
   // Game additions.
 

@@ -4,7 +4,9 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnControllerPlayer.h"
 #include "UnOutputDevice.h"
+#include "UnPawn.h"
 #include "UnScriptHandlers.h"
 #include "UnSequenceVariables.h"
 #include "UnWorldInfo.h"
@@ -193,7 +195,13 @@ void USequenceEvent::RegisterEvent() {
   bRegistered = 1;
 }
 
-UBOOL USequenceEvent::IsPlayerInstigator(AActor* /*InInstigator*/) const { return FALSE; }
+// A player's pawn or a player's controller.
+UBOOL USequenceEvent::IsPlayerInstigator(AActor* InInstigator) const {
+  if (!InInstigator) return FALSE;
+  if (InInstigator->IsA(APlayerController::StaticClass())) return TRUE;
+  APawn* Pawn = Cast<APawn>(InInstigator);
+  return Pawn && Pawn->IsHumanControlled();
+}
 
 void USequenceEvent::Reset() {
   TriggerCount = 0;

@@ -3,6 +3,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
+#include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
 
@@ -35,6 +36,7 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(MyMapInfo, CPF_Edit | CPF_EditInline);
   PROPERTY(DefaultPhysicsVolume, CPF_Transient);
   PROPERTY(Game, CPF_Transient);
+  PROPERTY(StreamingLevels, CPF_Edit | CPF_EditInline);
 }
 
 AWorldInfo::AWorldInfo() {

@@ -2,7 +2,9 @@
 // several frames, conditions, events and their checks, variables read and written through links.
 #include "KismetTestClasses.h"
 
+#include "UnControllerPlayer.h"
 #include "UnOutputDevice.h"
+#include "UnPawn.h"
 #include "UnScriptHandlers.h"
 
 #include <algorithm>
@@ -191,6 +193,26 @@ TEST_F(KismetSequenceTest, CheckActivateTestsIndicesAndLimits) {
   Event->bEnabled = 1;
   Main->SetEnabled(FALSE);
   EXPECT_FALSE(Event->CheckActivate(nullptr, nullptr, TRUE));
+}
+
+TEST_F(KismetSequenceTest, APlayerOnlyEventFiresForAPlayersPawnOrController) {
+  USeqEvent_Test* Event = Add<USeqEvent_Test>(TEXT("Event"));
+  Event->bPlayerOnly = 1;
+  APawn* Npc = Level.Spawn<APawn>(FVector(0, 0, 100));
+  APawn* Hero = Level.Spawn<APawn>(FVector(200, 0, 100));
+  AController* Brain = Level.Spawn<AController>(FVector(0, 0, 100));
+  APlayerController* Player = Level.Spawn<APlayerController>(FVector(200, 0, 100));
+  ASSERT_TRUE(Npc && Hero && Brain && Player);
+  Brain->Possess(Npc);
+  Player->Possess(Hero);
+  Level.BeginPlay();
+
+  EXPECT_FALSE(Event->CheckActivate(Npc, nullptr, TRUE));
+  EXPECT_FALSE(Event->CheckActivate(Npc, Npc, TRUE)) << "a pawn no player controls";
+  EXPECT_TRUE(Event->CheckActivate(Npc, Hero, TRUE));
+  EXPECT_TRUE(Event->CheckActivate(Npc, Player, TRUE));
+  Event->bPlayerOnly = 0;
+  EXPECT_TRUE(Event->CheckActivate(Npc, Npc, TRUE));
 }
 
 TEST_F(KismetSequenceTest, PushTopRunsAnEventBeforeThoseQueuedEarlier) {

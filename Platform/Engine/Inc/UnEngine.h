@@ -1,0 +1,257 @@
+// The engine object: start-up, the per-frame tick, map loading and seamless map changes, console
+// commands, and the slots of the game viewport. One engine object exists per process (GEngine); its
+// class is the "GameEngine" of the section "Engine.Engine" of the engine configuration. The run-kind
+// flags and the loop's state (GIsEditor, GIsGame, GIsRunning, GIsRequestingExit, GFrameCounter, ...)
+// are the core's (UnCoreGlobals.h).
+//
+// Stages and hooks. The game changes the engine from the inside; every step it changes is one of
+// these virtuals (override, call the base where the step should still run) or a registered hook.
+//
+//   UEngine::Init ................ start-up of the engine object (built-in maps, URL defaults, the
+//                                  Exec chain: InitExecChain)
+//   UEngine::InitExecChain ....... builds ExecChain; links are named (EXECLINK_*), the game inserts
+//                                  its handlers before or after a named link
+//   UEngine::Exec ................ offers a command to ExecChain; the link EXECLINK_Engine is the
+//                                  engine's own keyword list (ExecEngineCommand), asked last
+//   UEngine::GetMaxTickRate ...... the frame-rate limit the engine loop waits for
+//   UEngine::PlayLoadMapMovie .... starts a load-map movie (by name when given); TRUE when one plays
+//   UEngine::StopMovie ........... ends the full-screen movie of a map load
+//   UEngine::PreExit ............. shut-down before the process ends
+//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport, CreateViewportFrame (only
+//                                  with a viewport), InitializeOnlineSubsystem, ChooseStartURL, and
+//                                  Browse of the start URL (the default map when that fails)
+//   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
+//                                  TickAsyncLoading, TickLevelStreaming, TickWorld, RedrawViewports
+//   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
+//                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
+//                                  LoadMapFinish (see LoadMap)
+//   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
+//   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
+//                                  (TickAfterTravel: once travel and map change were handled)
+//   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
+//                                  the game registers its own hooks there too
+//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
+//                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
+//                                  (UnEngineMaps.h)
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnArray.h"
+#include "UnExec.h"
+#include "UnObject.h"
+#include "UnString.h"
+#include "UnTick.h"
+#include "UnURL.h"
+#include "UnVector.h"
+
+class AWorldInfo;
+class FOutputDevice;
+class FViewport;
+class ULevel;
+class UPackage;
+class UWorld;
+class UGameViewportClient;
+class UPendingLevel;
+
+// The names of the Exec chain's links, in the order the engine and the game place them:
+// [Game] [GameInfo] [PlatformManager] [Navigation] ... [Engine]. The engine makes EXECLINK_Engine
+// and the game engine EXECLINK_Game before it; the others are the game's to insert.
+inline constexpr const TCHAR* EXECLINK_Engine = TEXT("Engine");
+inline constexpr const TCHAR* EXECLINK_Game = TEXT("Game");
+inline constexpr const TCHAR* EXECLINK_GameInfo = TEXT("GameInfo");
+inline constexpr const TCHAR* EXECLINK_PlatformManager = TEXT("PlatformManager");
+inline constexpr const TCHAR* EXECLINK_Navigation = TEXT("Navigation");
+
+class UEngine : public UObject, public FExec {
+  DECLARE_CLASS(UEngine, UObject, CLASS_Abstract | CLASS_Config | CLASS_Transient, Engine)
+
+public:
+  // Configured (section "Engine.Engine" of the engine configuration).
+  // Frame-rate smoothing: the loop waits so frames come no faster than MaxSmoothedFrameRate.
+  UBOOL bSmoothFrameRate = FALSE;
+  FLOAT MinSmoothedFrameRate = 22.f;
+  FLOAT MaxSmoothedFrameRate = 62.f;
+  // The largest frame time the loop hands on (0: no limit).
+  FLOAT MaxDeltaTime = 0.f;
+  // The movies a map load may show (one at random); empty: none.
+  TArray<FString> LoadMapMovies;
+  // Start-up switches turn these off ("nosound", "NoTextureStreaming") or on ("SkipTextureStreaming").
+  UBOOL bUseSound = TRUE;
+  UBOOL bUseTextureStreaming = TRUE;
+  UBOOL bSkipTextureStreaming = FALSE;
+
+  // The engine's "STAT LEVELS" switch: the level-streaming status page.
+  UBOOL bShowLevelStats = FALSE;
+
+  // The game viewport's client (made by the game's viewport code; null when headless) and the
+  // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
+  UGameViewportClient* GameViewport = nullptr;
+  FViewport* GameViewportFrame = nullptr;
+
+  // The command chain (see InitExecChain).
+  FExecChain ExecChain;
+
+  UEngine();
+
+  // -- Start-up and shut-down -------------------------------------------------------------------
+  // Makes the process's engine object of the configured class (a UGameEngine unless the
+  // configuration names a subclass), rooted, as GEngine. Null, reported, when one exists already.
+  static UEngine* CreateEngine();
+  // The class "GameEngine" of "Engine.Engine" names, when it is a UGameEngine or a subclass; else
+  // UGameEngine, with a warning for a name that is not one.
+  static UClass* FindEngineClass();
+  // Start-up. TRUE when the engine is ready to tick.
+  virtual UBOOL Init();
+  UBOOL IsInitialized() const { return bInitialized; }
+  // Before the process ends: the world leaves play, the engine lets go of GEngine.
+  virtual void PreExit();
+  // The engine's own commands and the chain's first links; the game engine adds its own.
+  virtual void InitExecChain();
+
+  // -- Per frame --------------------------------------------------------------------------------
+  virtual void Tick(FLOAT DeltaSeconds) = 0;
+  // The rate (frames a second) the loop should not exceed; 0: no limit.
+  virtual FLOAT GetMaxTickRate(FLOAT DeltaTime, UBOOL bAllowFrameRateSmoothing = TRUE);
+
+  // -- Commands ---------------------------------------------------------------------------------
+  UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
+  // The engine's keyword list: EXIT/QUIT, OBJ GC, STAT LEVELS, FLUSHASYNCLOADING,
+  // STREAMLEVELIN/STREAMLEVELOUT/ONLYLOADLEVEL <package>.
+  virtual UBOOL ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar);
+
+  // -- Movies -----------------------------------------------------------------------------------
+  virtual UBOOL PlayLoadMapMovie(const TCHAR* MovieName = TEXT(""));
+  virtual void StopMovie();
+
+  void BeginDestroy() override;
+
+protected:
+  UBOOL bInitialized = FALSE;
+  // The link EXECLINK_Engine: ExecEngineCommand.
+  FExecFunction EngineCommandLink;
+};
+
+// The game's engine: one world, maps loaded from the content registry, no network.
+class UGameEngine : public UEngine {
+  DECLARE_CLASS(UGameEngine, UEngine, CLASS_Config | CLASS_Transient, Engine)
+
+public:
+  // The URL of the map loaded last.
+  FURL LastURL;
+  // A travel asked for (OPEN, START): done by the next tick.
+  FString TravelURL;
+  BYTE TravelType = TRAVEL_Partial;
+  // The map change being prepared: the levels asked for, and those loaded so far (by name order).
+  TArray<FName> LevelsToLoadForPendingMapChange;
+  TArray<ULevel*> LoadedLevelsForPendingMapChange;
+  FString PendingMapChangeFailureDescription;
+  // Commit the prepared change at the next tick (the world is paused until then).
+  UBOOL bShouldCommitPendingMapChange = FALSE;
+  // Why the last LoadMap, Browse or Init failed; empty after a success.
+  FString LastLoadMapError;
+  // The viewpoints the streaming update looks from this frame (the game's camera code fills it;
+  // empty: the world's origin).
+  TArray<FVector> StreamingViewLocations;
+
+  UGameEngine();
+
+  UBOOL Init() override;
+  void PreExit() override;
+  void InitExecChain() override;
+  void Tick(FLOAT DeltaSeconds) override;
+
+  // -- Map loading ------------------------------------------------------------------------------
+  // Travels to a URL: an invalid one fails ("Invalid URL"), a local one loads its map.
+  virtual UBOOL Browse(const FURL& URL, FString& Error);
+  // Asks for a travel at the next tick (OPEN's way).
+  void SetClientTravel(const TCHAR* NextURL, ETravelType InTravelType);
+  // Loads the URL's map as the world, in these stages:
+  //   LoadMapPrepare     before anything changes
+  //   LoadMapStartMovie  the load-map movie (TRUE when one plays; it stops at the end)
+  //   LoadMapCleanupWorld the old world leaves play and is collected
+  //   LoadMapLoadPackage the map's package from the content registry
+  //   LoadMapCreateWorld the world of the package, its persistent level filled (UnEngineMaps.h)
+  //   LoadMapBeginPlay   GWorld, the URL, begin play
+  //   LoadMapFinish      the last step of a successful load
+  // FALSE with Error set when the map is not found ("Map not found"), its package does not load
+  // ("Failed to load package '%s'") or no world can be made; the old world is gone by then.
+  virtual UBOOL LoadMap(const FURL& URL, UPendingLevel* Pending, FString& Error);
+  virtual void LoadMapPrepare(const FURL& URL);
+  virtual UBOOL LoadMapStartMovie(const FURL& URL);
+  virtual void LoadMapCleanupWorld(const FURL& URL);
+  virtual UPackage* LoadMapLoadPackage(const FURL& URL, FString& Error);
+  virtual UWorld* LoadMapCreateWorld(UPackage* MapPackage, const FURL& URL, FString& Error);
+  virtual void LoadMapBeginPlay(UWorld* World, const FURL& URL);
+  virtual void LoadMapFinish(UWorld* World, const FURL& URL);
+
+  // -- Seamless map changes ---------------------------------------------------------------------
+  // Starts loading the levels of the next map in the background; the first becomes its persistent
+  // level. FALSE (PendingMapChangeFailureDescription says why) while a change is being prepared
+  // ("Current map change still in progress") or when a level's package does not exist ("Couldn't
+  // find package for level '%s'"); nothing is kept then.
+  virtual UBOOL PrepareMapChange(const TArray<FName>& LevelNames);
+  // The game's step before the level list is taken (the loading tracker's target).
+  virtual void PrepareMapChangeNotify(const TArray<FName>& LevelNames);
+  UBOOL IsPreparingMapChange() const { return LevelsToLoadForPendingMapChange.Num() > 0; }
+  // Preparing, and every level loaded.
+  UBOOL IsReadyForMapChange() const;
+  // Swaps the loaded levels in: the levels in play, but for the persistent one, leave; the new
+  // ones come in visible (the first as the map's persistent entry); the new persistent level's
+  // world information settings go to the world's. FALSE ("No map change is being prepared", "Map
+  // change is not ready yet") otherwise.
+  virtual UBOOL CommitMapChange(UBOOL bShouldSkipLevelStartupEvent = FALSE, UBOOL bShouldSkipLevelBeginningEvent = FALSE);
+  // Copies the settings the world keeps across a map change; the game adds its map information.
+  virtual void CommitMapChangeCopyWorldInfo(AWorldInfo* CurrentInfo, AWorldInfo* NewInfo);
+  // Commits at the next tick once ready.
+  void ConditionalCommitMapChange() { bShouldCommitPendingMapChange = IsPreparingMapChange(); }
+  // Forgets the prepared change and lets its loaded levels go.
+  void CancelPendingMapChange();
+
+  // -- Start-up stages --------------------------------------------------------------------------
+  // Makes GameViewport (the game's viewport code); FALSE, the default, when headless.
+  virtual UBOOL CreateGameViewport() { return FALSE; }
+  virtual void InitializeOnlineSubsystem() {}
+  // The viewport frame of the game viewport; only called when GameViewport exists.
+  virtual void CreateViewportFrame() {}
+  // The start URL: the command line's first token unless it is a switch ("-..."), else the
+  // configured local map.
+  virtual FString ChooseStartURL();
+
+  // -- Tick stages ------------------------------------------------------------------------------
+  virtual void TickPendingTravel();
+  virtual void TickPendingMapChange();
+  // Once travel and map change were handled.
+  virtual void TickAfterTravel(FLOAT /*DeltaSeconds*/) {}
+  virtual void TickAsyncLoading(FLOAT DeltaSeconds);
+  virtual void TickLevelStreaming(FLOAT DeltaSeconds);
+  virtual void TickWorld(FLOAT DeltaSeconds);
+  // Draws the game viewport when there is one with a client; nothing otherwise.
+  virtual void RedrawViewports();
+
+  // The link EXECLINK_Game: OPEN <url>, START <url>, PREPAREMAPCHANGE <level> [<level> ...],
+  // COMMITMAPCHANGE.
+  virtual UBOOL ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar);
+
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void BeginDestroy() override;
+
+private:
+  // The engine's pause rule: a map change about to be committed.
+  class FPauseHook : public FWorldTickHook {
+  public:
+    explicit FPauseHook(UGameEngine* InEngine) : Engine(InEngine) {}
+    UBOOL IsPaused(const UWorld* World, UBOOL bPausedSoFar) override;
+
+  private:
+    UGameEngine* Engine;
+  };
+  FPauseHook PauseHook{this};
+  UBOOL bPauseHookRegistered = FALSE;
+  FExecFunction GameCommandLink;
+  // Which prepared change the loads belong to (a cancelled change's loads are ignored).
+  INT MapChangeGeneration = 0;
+  UBOOL bPendingMapChangeFailed = FALSE;
+};
+
+// The process's engine object; null before start-up made it and after PreExit.
+extern UEngine* GEngine;

@@ -1,0 +1,565 @@
+// The engine object and the game engine: start-up, tick, map loading and map changes, commands.
+#include "UnEngine.h"
+
+#include "EngineClasses.h"
+#include "UnAsyncLoading.h"
+#include "UnClassBuilder.h"
+#include "UnCommandLine.h"
+#include "UnConfig.h"
+#include "UnContentRegistry.h"
+#include "UnCoreGlobals.h"
+#include "UnEngineMaps.h"
+#include "UnErrors.h"
+#include "UnMoviePlayer.h"
+#include "UnObjPackage.h"
+#include "UnOutputDevice.h"
+#include "UnPackage.h"
+#include "UnRandom.h"
+#include "UnStreaming.h"
+#include "UnViewport.h"
+
+UEngine* GEngine = nullptr;
+
+IMPLEMENT_CLASS(UEngine) {
+  CONFIG(Engine);
+  PROPERTY_BOOL(bSmoothFrameRate, CPF_Config);
+  PROPERTY(MinSmoothedFrameRate, CPF_Config);
+  PROPERTY(MaxSmoothedFrameRate, CPF_Config);
+  PROPERTY(MaxDeltaTime, CPF_Config);
+  PROPERTY(LoadMapMovies, CPF_Config);
+  PROPERTY_BOOL(bUseSound, CPF_Config);
+  PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
+  PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
+  PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGameEngine) {}
+
+// ------------------------------------------------------------------------------------------------
+// UEngine.
+
+UEngine::UEngine()
+    : EngineCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecEngineCommand(Cmd, Ar); }) {}
+
+UClass* UEngine::FindEngineClass() {
+  FString ClassName;
+  if (GConfig && GConfig->GetString(TEXT("Engine.Engine"), TEXT("GameEngine"), ClassName, GEngineIni) &&
+      !ClassName.IsEmpty()) {
+    if (UClass* Class = UObject::StaticLoadClass(UGameEngine::StaticClass(), nullptr, *ClassName, nullptr,
+                                                 LOAD_NoWarn)) {
+      return Class;
+    }
+    debugf(NAME_Warning, "The engine class '%s' is not a game engine class; using %s", *ClassName,
+           *UGameEngine::StaticClass()->GetPathName());
+  }
+  return UGameEngine::StaticClass();
+}
+
+UEngine* UEngine::CreateEngine() {
+  if (GEngine) {
+    debugf(NAME_Warning, "An engine object exists already: %s", *GEngine->GetFullName());
+    return nullptr;
+  }
+  UClass* Class = FindEngineClass();
+  UEngine* Engine = ConstructObject<UEngine>(Class, GetTransientPackage());
+  if (!Engine) return nullptr;
+  Engine->AddToRoot();
+  GEngine = Engine;
+  GIsGame = !GIsEditor && Engine->IsA(UGameEngine::StaticClass());
+  return Engine;
+}
+
+UBOOL UEngine::Init() {
+  RegisterBuiltInMaps();
+  FURL::StaticInit();
+  GFullScreenMovie->Init();
+  InitExecChain();
+  bInitialized = TRUE;
+  return TRUE;
+}
+
+void UEngine::InitExecChain() {
+  ExecChain.Empty();
+  ExecChain.Add(FName(EXECLINK_Engine), &EngineCommandLink);
+}
+
+void UEngine::PreExit() {
+  FAsyncPackageLoader::Get().CancelAsyncLoading();
+  bInitialized = FALSE;
+  if (GEngine == this) GEngine = nullptr;
+  RemoveFromRoot();
+}
+
+FLOAT UEngine::GetMaxTickRate(FLOAT /*DeltaTime*/, UBOOL bAllowFrameRateSmoothing) {
+  return bSmoothFrameRate && bAllowFrameRateSmoothing ? MaxSmoothedFrameRate : 0.f;
+}
+
+UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar) { return ExecChain.Exec(Cmd, Ar); }
+
+namespace {
+
+// The streaming entry a console command names; reports a missing one.
+ULevelStreaming* FindNamedStreamingLevel(const TCHAR*& Str, FOutputDevice& Ar) {
+  const FString Name = ParseToken(Str, FALSE);
+  ULevelStreaming* Streaming =
+      Name.IsEmpty() ? nullptr : ULevelStreaming::FindStreamingLevel(GWorld, FName(*Name, FNAME_Find));
+  if (!Streaming) Ar.Logf("Can't find level '%s'", *Name);
+  return Streaming;
+}
+
+}  // namespace
+
+UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
+  const TCHAR* Str = Cmd;
+  if (ParseCommand(&Str, TEXT("EXIT")) || ParseCommand(&Str, TEXT("QUIT"))) {
+    Ar.Log(TEXT("Closing by request"));
+    GIsRequestingExit = TRUE;
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("OBJ"))) {
+    if (ParseCommand(&Str, TEXT("GC"))) {
+      CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+      Ar.Log(TEXT("Collected garbage"));
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (ParseCommand(&Str, TEXT("STAT"))) {
+    if (ParseCommand(&Str, TEXT("LEVELS"))) {
+      bShowLevelStats = !bShowLevelStats;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (ParseCommand(&Str, TEXT("FLUSHASYNCLOADING"))) {
+    FlushAsyncLoading();
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("STREAMLEVELIN"))) {
+    if (ULevelStreaming* Streaming = FindNamedStreamingLevel(Str, Ar)) {
+      Streaming->SetShouldBeLoaded(TRUE);
+      Streaming->bShouldBeVisible = 1;
+    }
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("ONLYLOADLEVEL"))) {
+    if (ULevelStreaming* Streaming = FindNamedStreamingLevel(Str, Ar)) {
+      Streaming->SetShouldBeLoaded(TRUE);
+      Streaming->bShouldBeVisible = 0;
+    }
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("STREAMLEVELOUT"))) {
+    if (ULevelStreaming* Streaming = FindNamedStreamingLevel(Str, Ar)) {
+      Streaming->SetShouldBeLoaded(FALSE);
+      Streaming->bShouldBeVisible = 0;
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UEngine::PlayLoadMapMovie(const TCHAR* /*MovieName*/) {
+  if (LoadMapMovies.Num() == 0) return FALSE;
+  const FString& Movie = LoadMapMovies[appRand() % LoadMapMovies.Num()];
+  return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie);
+}
+
+void UEngine::StopMovie() {
+  if (GFullScreenMovie->IsMoviePlaying(MM_LoadMap)) GFullScreenMovie->StopMovie();
+}
+
+void UEngine::BeginDestroy() {
+  if (GEngine == this) GEngine = nullptr;
+  Super::BeginDestroy();
+}
+
+// ------------------------------------------------------------------------------------------------
+// UGameEngine: start-up and tick.
+
+UGameEngine::UGameEngine()
+    : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
+
+UBOOL UGameEngine::FPauseHook::IsPaused(const UWorld* /*World*/, UBOOL bPausedSoFar) {
+  return bPausedSoFar || Engine->bShouldCommitPendingMapChange;
+}
+
+UBOOL UGameEngine::Init() {
+  if (!Super::Init()) return FALSE;
+  if (!bPauseHookRegistered) {
+    RegisterWorldTickHook(&PauseHook);
+    bPauseHookRegistered = TRUE;
+  }
+  CreateGameViewport();
+  if (GameViewport) CreateViewportFrame();
+  InitializeOnlineSubsystem();
+
+  FURL DefaultURL;
+  DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
+  const FString StartURL = ChooseStartURL();
+  const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
+  FString Error;
+  if (!Browse(URL, Error)) {
+    debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
+    // The default map is the way back from a bad start map.
+    const FURL Fallback(&DefaultURL, *FURL::UrlConfig.DefaultLocalMap, TRAVEL_Partial);
+    FString FallbackError;
+    if (URL.Map.Equals(Fallback.Map) || !Browse(Fallback, FallbackError)) {
+      LastLoadMapError = Error;
+      debugf(NAME_Warning, "Failed to enter the default map %s: %s", *Fallback.String(), *FallbackError);
+      bInitialized = FALSE;
+      return FALSE;
+    }
+  }
+  LastLoadMapError.Empty();
+  return TRUE;
+}
+
+void UGameEngine::InitExecChain() {
+  Super::InitExecChain();
+  ExecChain.InsertBefore(FName(EXECLINK_Engine), FName(EXECLINK_Game), &GameCommandLink);
+}
+
+FString UGameEngine::ChooseStartURL() {
+  const TCHAR* CmdLine = appCmdLine();
+  const FString Token = CmdLine ? ParseToken(CmdLine, FALSE) : FString();
+  if (!Token.IsEmpty() && Token[0] != '-') return Token;
+  return FURL::UrlConfig.DefaultLocalMap;
+}
+
+void UGameEngine::PreExit() {
+  CancelPendingMapChange();
+  FAsyncPackageLoader::Get().CancelAsyncLoading();
+  if (GWorld) GWorld->CleanupWorld();
+  GWorld = nullptr;
+  if (bPauseHookRegistered) {
+    UnregisterWorldTickHook(&PauseHook);
+    bPauseHookRegistered = FALSE;
+  }
+  Super::PreExit();
+}
+
+void UGameEngine::Tick(FLOAT DeltaSeconds) {
+  if (DeltaSeconds < 0.f) appErrorf(TEXT("Negative delta time!"));
+  TickPendingTravel();
+  TickPendingMapChange();
+  TickAfterTravel(DeltaSeconds);
+  TickAsyncLoading(DeltaSeconds);
+  TickLevelStreaming(DeltaSeconds);
+  TickWorld(DeltaSeconds);
+  GFullScreenMovie->Tick(DeltaSeconds);
+  RedrawViewports();
+}
+
+void UGameEngine::TickPendingTravel() {
+  if (TravelURL.IsEmpty()) return;
+  const FURL URL(&LastURL, *TravelURL, (ETravelType)TravelType);
+  TravelURL.Empty();
+  FString Error;
+  if (!Browse(URL, Error)) {
+    LastLoadMapError = Error;
+    debugf(NAME_Warning, "Travel to %s failed: %s", *URL.String(), *Error);
+  }
+}
+
+void UGameEngine::TickPendingMapChange() {
+  if (!bShouldCommitPendingMapChange) return;
+  if (!IsPreparingMapChange()) {
+    bShouldCommitPendingMapChange = FALSE;
+    return;
+  }
+  if (IsReadyForMapChange() || bPendingMapChangeFailed) {
+    bShouldCommitPendingMapChange = FALSE;
+    if (!CommitMapChange())
+      debugf(NAME_Warning, "Map change failed: %s", *PendingMapChangeFailureDescription);
+  }
+}
+
+void UGameEngine::TickAsyncLoading(FLOAT /*DeltaSeconds*/) { FAsyncPackageLoader::Get().ProcessAsyncLoading(); }
+
+void UGameEngine::TickLevelStreaming(FLOAT /*DeltaSeconds*/) {
+  if (GWorld) ULevelStreaming::UpdateLevelStreaming(GWorld, &StreamingViewLocations);
+}
+
+void UGameEngine::TickWorld(FLOAT DeltaSeconds) {
+  if (GWorld) GWorld->Tick(LEVELTICK_All, DeltaSeconds);
+}
+
+void UGameEngine::RedrawViewports() {
+  if (GameViewportFrame && GameViewportFrame->GetClient()) GameViewportFrame->Draw();
+}
+
+UBOOL UGameEngine::ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
+  const TCHAR* Str = Cmd;
+  const UBOOL bOpen = ParseCommand(&Str, TEXT("OPEN"));
+  if (bOpen || ParseCommand(&Str, TEXT("START"))) {
+    while (*Str == ' ' || *Str == '\t') ++Str;
+    if (!*Str) {
+      Ar.Log(TEXT("Travel needs a URL"));
+      return TRUE;
+    }
+    SetClientTravel(Str, bOpen ? TRAVEL_Partial : TRAVEL_Absolute);
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("PREPAREMAPCHANGE"))) {
+    TArray<FName> Levels;
+    for (FString Token = ParseToken(Str, FALSE); !Token.IsEmpty(); Token = ParseToken(Str, FALSE))
+      Levels.AddItem(FName(*Token));
+    if (!PrepareMapChange(Levels)) Ar.Logf("Map change not prepared: %s", *PendingMapChangeFailureDescription);
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("COMMITMAPCHANGE"))) {
+    if (!IsPreparingMapChange()) Ar.Log(TEXT("No map change is being prepared"));
+    else ConditionalCommitMapChange();
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Map loading.
+
+void UGameEngine::SetClientTravel(const TCHAR* NextURL, ETravelType InTravelType) {
+  TravelURL = NextURL ? NextURL : TEXT("");
+  TravelType = (BYTE)InTravelType;
+}
+
+UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
+  Error.Empty();
+  if (!URL.Valid) {
+    Error = FString::Printf("Invalid URL: %s", *URL.String());
+    return FALSE;
+  }
+  if (!URL.IsLocalInternal()) {
+    Error = FString::Printf("Network play is not available: %s", *URL.String());
+    return FALSE;
+  }
+  return LoadMap(URL, nullptr, Error);
+}
+
+UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString& Error) {
+  Error.Empty();
+  LoadMapPrepare(URL);
+  if (!URL.Valid || URL.Map.IsEmpty()) {
+    Error = FString::Printf("Invalid URL: %s", *URL.String());
+    return FALSE;
+  }
+  // A map that does not exist leaves the world that is in play.
+  if (!FContentRegistry::Get().PackageFileExists(*URL.Map)) {
+    Error = FString::Printf("Map not found: %s", *URL.Map);
+    return FALSE;
+  }
+  const UBOOL bMoviePlaying = LoadMapStartMovie(URL);
+  LoadMapCleanupWorld(URL);
+  UPackage* MapPackage = LoadMapLoadPackage(URL, Error);
+  UWorld* World = MapPackage ? LoadMapCreateWorld(MapPackage, URL, Error) : nullptr;
+  if (!World) {
+    if (bMoviePlaying) StopMovie();
+    LastLoadMapError = Error;
+    return FALSE;
+  }
+  LoadMapBeginPlay(World, URL);
+  LoadMapFinish(World, URL);
+  if (bMoviePlaying) StopMovie();
+  LastLoadMapError.Empty();
+  return TRUE;
+}
+
+void UGameEngine::LoadMapPrepare(const FURL& URL) { debugf("LoadMap: %s", *URL.String()); }
+
+UBOOL UGameEngine::LoadMapStartMovie(const FURL& /*URL*/) { return PlayLoadMapMovie(TEXT("")); }
+
+void UGameEngine::LoadMapCleanupWorld(const FURL& /*URL*/) {
+  CancelPendingMapChange();
+  FAsyncPackageLoader::Get().CancelAsyncLoading();
+  if (UWorld* OldWorld = GWorld) {
+    OldWorld->CleanupWorld();
+    GWorld = nullptr;
+  }
+  CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+}
+
+UPackage* UGameEngine::LoadMapLoadPackage(const FURL& URL, FString& Error) {
+  UPackage* Package = UObject::LoadPackage(nullptr, *URL.Map, LOAD_None);
+  if (!Package) Error = FString::Printf("Failed to load package '%s'", *URL.Map);
+  return Package;
+}
+
+UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& /*URL*/, FString& Error) {
+  UWorld* World = UWorld::CreateNew(*MapPackage->GetName(), FALSE);
+  if (!World) {
+    Error = FString::Printf("Failed to create the world of '%s'", *MapPackage->GetName());
+    return nullptr;
+  }
+  PopulateLevel(World, World->PersistentLevel);
+  return World;
+}
+
+void UGameEngine::LoadMapBeginPlay(UWorld* World, const FURL& URL) {
+  GWorld = World;
+  LastURL = URL;
+  World->BeginPlay();
+  // The levels the map streams in from the start (blocking ones are in before the first frame).
+  ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
+}
+
+void UGameEngine::LoadMapFinish(UWorld* /*World*/, const FURL& /*URL*/) {}
+
+// ------------------------------------------------------------------------------------------------
+// Seamless map changes.
+
+void UGameEngine::PrepareMapChangeNotify(const TArray<FName>& /*LevelNames*/) {}
+
+UBOOL UGameEngine::PrepareMapChange(const TArray<FName>& LevelNames) {
+  if (IsPreparingMapChange()) {
+    PendingMapChangeFailureDescription = TEXT("Current map change still in progress");
+    return FALSE;
+  }
+  PrepareMapChangeNotify(LevelNames);
+  PendingMapChangeFailureDescription.Empty();
+  if (LevelNames.Num() == 0) {
+    PendingMapChangeFailureDescription = TEXT("No levels were named for the map change");
+    return FALSE;
+  }
+  for (const FName& Name : LevelNames) {
+    if (Name.IsNone() || !UObject::IsValidObjectName(*Name.ToString()) ||
+        !FContentRegistry::Get().PackageFileExists(*Name.ToString())) {
+      PendingMapChangeFailureDescription = FString::Printf("Couldn't find package for level '%s'", *Name.ToString());
+      return FALSE;
+    }
+  }
+  LevelsToLoadForPendingMapChange = LevelNames;
+  LoadedLevelsForPendingMapChange.Empty();
+  for (INT i = 0; i < LevelNames.Num(); ++i) LoadedLevelsForPendingMapChange.AddItem(nullptr);
+  bPendingMapChangeFailed = FALSE;
+  const INT Generation = ++MapChangeGeneration;
+  for (INT i = 0; i < LevelNames.Num(); ++i) {
+    // A level's localised package comes first when there is one.
+    const FString LocName = LevelNames[i].ToString() + TEXT("_LOC");
+    if (FContentRegistry::Get().PackageFileExists(*LocName)) LoadPackageAsync(FName(*LocName));
+    LoadPackageAsync(LevelNames[i], [this, i, Generation](FName PackageName, UPackage* Package) {
+      if (Generation != MapChangeGeneration || i >= LoadedLevelsForPendingMapChange.Num()) return;
+      if (!Package) {
+        bPendingMapChangeFailed = TRUE;
+        PendingMapChangeFailureDescription =
+            FString::Printf("Failed to load package '%s'", *PackageName.ToString());
+        return;
+      }
+      LoadedLevelsForPendingMapChange[i] = FindOrCreatePackageLevel(Package);
+    });
+  }
+  return TRUE;
+}
+
+UBOOL UGameEngine::IsReadyForMapChange() const {
+  if (!IsPreparingMapChange() || bPendingMapChangeFailed) return FALSE;
+  for (ULevel* Level : LoadedLevelsForPendingMapChange) {
+    if (!Level) return FALSE;
+  }
+  return TRUE;
+}
+
+void UGameEngine::CancelPendingMapChange() {
+  ++MapChangeGeneration;
+  LevelsToLoadForPendingMapChange.Empty();
+  LoadedLevelsForPendingMapChange.Empty();
+  bShouldCommitPendingMapChange = FALSE;
+  bPendingMapChangeFailed = FALSE;
+}
+
+void UGameEngine::CommitMapChangeCopyWorldInfo(AWorldInfo* CurrentInfo, AWorldInfo* NewInfo) {
+  if (!CurrentInfo || !NewInfo || CurrentInfo == NewInfo) return;
+  CurrentInfo->Title = NewInfo->Title;
+  CurrentInfo->DefaultGravityZ = NewInfo->DefaultGravityZ;
+  CurrentInfo->WorldGravityZ = NewInfo->WorldGravityZ;
+  CurrentInfo->KillZ = NewInfo->KillZ;
+  // The new map's own streaming levels stream from the world's list.
+  for (ULevelStreaming* Streaming : NewInfo->StreamingLevels) {
+    if (Streaming && !CurrentInfo->StreamingLevels.ContainsItem(Streaming)) CurrentInfo->StreamingLevels.AddItem(Streaming);
+  }
+}
+
+UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL /*bShouldSkipLevelBeginningEvent*/) {
+  if (!IsPreparingMapChange()) {
+    PendingMapChangeFailureDescription = TEXT("No map change is being prepared");
+    return FALSE;
+  }
+  if (bPendingMapChangeFailed) {
+    const FString Why = PendingMapChangeFailureDescription;
+    CancelPendingMapChange();
+    PendingMapChangeFailureDescription = Why;
+    return FALSE;
+  }
+  if (!IsReadyForMapChange()) {
+    PendingMapChangeFailureDescription = TEXT("Map change is not ready yet");
+    return FALSE;
+  }
+  UWorld* World = GWorld;
+  AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
+  if (!Info) {
+    CancelPendingMapChange();
+    PendingMapChangeFailureDescription = TEXT("No world to change the map of");
+    return FALSE;
+  }
+  bShouldCommitPendingMapChange = FALSE;
+
+  // The old map's levels leave; only the persistent level stays.
+  for (ULevelStreaming* Streaming : Info->StreamingLevels) {
+    if (!Streaming) continue;
+    if (Streaming->LoadedLevel && World->ContainsLevel(Streaming->LoadedLevel)) World->RemoveLevel(Streaming->LoadedLevel);
+    Streaming->LoadedLevel = nullptr;
+    Streaming->bIsVisible = 0;
+  }
+  Info->StreamingLevels.Empty();
+  for (INT i = World->Levels.Num() - 1; i >= 0; --i) {
+    if (World->Levels[i] != World->PersistentLevel) World->RemoveLevel(World->Levels[i]);
+  }
+
+  // The new ones come in as the map's own levels.
+  const TArray<FName> Names = LevelsToLoadForPendingMapChange;
+  const TArray<ULevel*> Levels = LoadedLevelsForPendingMapChange;
+  LevelsToLoadForPendingMapChange.Empty();
+  LoadedLevelsForPendingMapChange.Empty();
+  ++MapChangeGeneration;
+  AWorldInfo* NewInfo = nullptr;
+  for (INT i = 0; i < Levels.Num(); ++i) {
+    ULevelStreamingPersistent* Streaming = ConstructObject<ULevelStreamingPersistent>(Info);
+    Streaming->PackageName = Names[i];
+    Streaming->LoadedLevel = Levels[i];
+    Info->StreamingLevels.AddItem(Streaming);
+    if (!Levels[i]->GetOwningWorld()) {
+      World->AddLevel(Levels[i]);
+      if (!Levels[i]->WorldInfo) PopulateLevel(World, Levels[i]);
+    }
+    Streaming->bIsVisible = World->ContainsLevel(Levels[i]) ? 1 : 0;
+    if (i == 0) NewInfo = Levels[i]->WorldInfo;
+  }
+  CommitMapChangeCopyWorldInfo(Info, NewInfo);
+  ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
+  CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+  return TRUE;
+}
+
+void UGameEngine::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (ULevel* Level : LoadedLevelsForPendingMapChange) {
+    if (Level) ObjectArray.AddItem(Level);
+  }
+}
+
+void UGameEngine::BeginDestroy() {
+  // The loads of a prepared change call back into this object.
+  if (IsPreparingMapChange()) {
+    CancelPendingMapChange();
+    FAsyncPackageLoader::Get().CancelAsyncLoading();
+  }
+  if (GWorld && !GWorld->IsPendingKill() && GEngine == this) {
+    GWorld->CleanupWorld();
+    GWorld = nullptr;
+  }
+  if (bPauseHookRegistered) {
+    UnregisterWorldTickHook(&PauseHook);
+    bPauseHookRegistered = FALSE;
+  }
+  Super::BeginDestroy();
+}
