@@ -1,39 +1,36 @@
-// The game's engine object: the class "GameEngine" of [Engine.Engine] names, constructed once by
-// engine initialisation and driven by the engine loop.
+// The game's engine object: the class "GameEngine" of [Engine.Engine] names, made once by engine
+// initialisation and ticked by the engine loop.
 #pragma once
 
-#include "EngineLoopEngine.h"
-#include "UnObject.h"
+#include "UnEngine.h"
 
-class UGloamEngine : public UObject, public IEngineLoopEngine {
-  DECLARE_CLASS(UGloamEngine, UObject, CLASS_Transient, GloamGame)
+class UGloamEngine : public UGameEngine {
+  DECLARE_CLASS(UGloamEngine, UGameEngine, CLASS_Config | CLASS_Transient, GloamGame)
 
 public:
-  // Frames per second the loop runs at when nothing asks for less time per frame; 0: as fast as
-  // it can. "MaxTickRate" of [Engine.Engine], read by Init.
-  FLOAT mMaxTickRate = 0.f;
+  // "noailogging".
+  UBOOL mbDisableAILogging = FALSE;
+  // Frames per second of a fixed-step run: 30, or the "FPS=" value.
+  INT mFrameRate = 30;
 
-  FEngineLoopValues& GetLoopValues() override { return mLoopValues; }
-  void Init() override;
   void Tick(FLOAT _DeltaSeconds) override;
-  FLOAT GetMaxTickRate(FLOAT _DeltaTime, UBOOL _bAllowFrameRateSmoothing) override;
-  void OnTimedRunEnded() override;
-  // No local player exists yet.
-  UBOOL ExecPlayerCommand(const TCHAR* _Command) override;
+  // The start map a benchmark run asks for (GGloamStartMapOverride), else the engine's choice.
+  FString ChooseStartURL() override;
+  // A timed run ("SECONDS=", a benchmark's frame count) has reached its end.
+  virtual void OnTimedRunEnded() {}
+  // Runs a console command as the local player would; FALSE when there is no player to run it.
+  virtual UBOOL ExecPlayerCommand(const TCHAR* _Command);
 
   // Whether saves can be read and written now.
   UBOOL IsSaveSystemAvailable() const { return TRUE; }
-
-  // Frames ticked and seconds passed through Tick.
-  QWORD GetTickCount() const { return mTickCount; }
-  DOUBLE GetTickedSeconds() const { return mTickedSeconds; }
-
-private:
-  FEngineLoopValues mLoopValues;
-  QWORD mTickCount = 0;
-  DOUBLE mTickedSeconds = 0.0;
 };
 
+// The map a run must start in whatever the command line says (the benchmark level in a benchmark
+// run); null, or an empty answer, leaves the choice to the engine.
+typedef FString (*FGloamStartMapOverride)();
+extern FGloamStartMapOverride GGloamStartMapOverride;
+
 // The engine loop's question whether the running game may be suspended when the window loses the
-// focus: the engine is the game's, no full-screen movie plays and the save system is available.
+// focus: the full-screen movie player exists and plays nothing, the engine is the game's and its
+// save system is available.
 bool IsGloamEngineRunningNormally();

@@ -11,7 +11,6 @@
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
-#include "EngineLoopEngine.h"
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
@@ -37,6 +36,7 @@
 #include "UnOutputDevice.h"
 #include "UnShaderCompiler.h"
 #include "UnShaderPlatform.h"
+#include "UnEngine.h"
 #include "UnThreading.h"
 #include "WinDrv.h"
 #include "WorkerPool.h"
@@ -70,7 +70,6 @@ FOutputDeviceFile* gEngineLog = nullptr;
 FOutputDeviceConsole* gConsole = nullptr;
 
 UBOOL gRenderBackEndCreated = FALSE;
-UObject* gEngineObject = nullptr;
 // Mip fading speeds read from the engine configuration: [0] in, [1] out, per fade kind.
 FLOAT gMipFadeInSpeed[2] = {0.3f, 2.0f};
 FLOAT gMipFadeOutSpeed[2] = {0.1f, 1.0f};
@@ -80,6 +79,8 @@ void Step(const TCHAR* _Name) {
 }
 
 void RequestNormalExit() { GIsRequestingExit = TRUE; }
+
+FString GetBenchmarkStartMap() { return IsBenchmarkMode() ? FString(BenchmarkMapName) : FString(); }
 
 bool AlwaysTrue() { return true; }
 bool AlwaysFalse() { return false; }
@@ -369,34 +370,29 @@ INT EngineLoopInit() {
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Loading startup packages"));
   LoadStartupPackages();
 
-  FString EngineClassName;
-  if (!GConfig || !GConfig->GetString(TEXT("Engine.Engine"), TEXT("GameEngine"), EngineClassName, GEngineIni) ||
-      EngineClassName.IsEmpty()) {
-    EngineClassName = TEXT("GloamGame.GloamEngine");
-  }
-  UClass* EngineClass = UObject::StaticLoadClass(UObject::StaticClass(), nullptr, *EngineClassName);
-  gEngineObject = EngineClass ? UObject::StaticConstructObject(EngineClass) : nullptr;
-  IEngineLoopEngine* Engine = dynamic_cast<IEngineLoopEngine*>(gEngineObject);
+  UEngine* Engine = UEngine::CreateEngine();
   if (!Engine) {
-    FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine class %s cannot be made"), *EngineClassName);
-    warnf(TEXT("The engine class %s cannot be made"), *EngineClassName);
+    FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine object cannot be made"));
     return 1;
   }
-  gEngineObject->AddToRoot();
-  GLoopEngine = Engine;
-  if (Cast<UGloamEngine>(gEngineObject)) GGameEngineRunningNormally = &IsGloamEngineRunningNormally;
+  UGloamEngine* GloamEngine = Cast<UGloamEngine>(Engine);
+  if (GloamEngine) GGameEngineRunningNormally = &IsGloamEngineRunningNormally;
   GFrameRateCapViewpoint = &GetGloamHeroViewpoint;
+  GGloamStartMapOverride = &GetBenchmarkStartMap;
 
-  FEngineLoopValues& Values = Engine->GetLoopValues();
-  if (ParseParam(CmdLine, TEXT("USEALLAVAILABLECORES"))) Values.bUseAllAvailableCores = TRUE;
+  // "USEALLAVAILABLECORES" changes how the engine places its threads; the worker pool sizes itself
+  // by the processors already.
   GIsBenchmarking = ParseParam(CmdLine, TEXT("BENCHMARK"));
-  if (ParseParam(CmdLine, TEXT("nosound")) || GIsBenchmarking) Values.bUseSound = FALSE;
-  if (ParseParam(CmdLine, TEXT("NoTextureStreaming"))) Values.bUseTextureStreaming = FALSE;
-  if (ParseParam(CmdLine, TEXT("SkipTextureStreaming"))) Values.bSkipTextureStreaming = TRUE;
-  if (ParseParam(CmdLine, TEXT("noailogging"))) Values.bDisableAILogging = TRUE;
+  if (ParseParam(CmdLine, TEXT("nosound")) || GIsBenchmarking) Engine->bUseSound = FALSE;
+  if (ParseParam(CmdLine, TEXT("NoTextureStreaming"))) Engine->bUseTextureStreaming = FALSE;
+  if (ParseParam(CmdLine, TEXT("SkipTextureStreaming"))) Engine->bSkipTextureStreaming = TRUE;
+  if (GloamEngine && ParseParam(CmdLine, TEXT("noailogging"))) GloamEngine->mbDisableAILogging = TRUE;
   if (ParseParam(CmdLine, TEXT("GSOUSETEMPLATEVALUE"))) SmartObjectTemplateValueFlag = 1;
 
-  Engine->Init();
+  if (!Engine->Init()) {
+    FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine object failed to start"));
+    return 1;
+  }
 
   CreateSteamOverlayWatcher();
   RegisterEngineTestStats();
@@ -412,18 +408,16 @@ INT EngineLoopInit() {
     GMaxFrameCount = (QWORD)(Seconds * TimedRunFramesPerSecond);
   }
   FLOAT FramesPerSecond = 0.f;
-  if (Parse(CmdLine, TEXT("FPS="), FramesPerSecond) && FramesPerSecond > 0.f) {
-    Values.FrameRate = (INT)FramesPerSecond;
-    GFixedDeltaTime = 1.0 / FramesPerSecond;
-  } else {
-    Values.FrameRate = 30;
-  }
+  const bool bFrameRateGiven = Parse(CmdLine, TEXT("FPS="), FramesPerSecond) && FramesPerSecond > 0.f;
+  if (bFrameRateGiven) GFixedDeltaTime = 1.0 / FramesPerSecond;
+  if (GloamEngine) GloamEngine->mFrameRate = bFrameRateGiven ? (INT)FramesPerSecond : 30;
   FString ExecFile;
-  if (Parse(CmdLine, TEXT("EXEC="), ExecFile) && !Engine->ExecPlayerCommand(*(FString(TEXT("exec ")) + ExecFile))) {
+  if (Parse(CmdLine, TEXT("EXEC="), ExecFile) &&
+      !(GloamEngine && GloamEngine->ExecPlayerCommand(*(FString(TEXT("exec ")) + ExecFile)))) {
     warnf(TEXT("EXEC=%s not run: there is no player to run it"), *ExecFile);
   }
 
-  GIsStarted = TRUE;
+  GIsRunning = TRUE;
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT(">>>>>>>>>>>>>> Initial startup: %.2fs <<<<<<<<<<<<<<<"),
                     appSeconds() - GStartTime);
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Initialized"));
@@ -440,7 +434,7 @@ void EngineLoopTick() {
                       (unsigned long long)GFrameCounter, GTotalTickTime);
     debugf(NAME_Log, TEXT("Timed run ended after %llu frames, %.2fs"), (unsigned long long)GFrameCounter,
            GTotalTickTime);
-    if (GLoopEngine) GLoopEngine->OnTimedRunEnded();
+    if (UGloamEngine* GloamEngine = Cast<UGloamEngine>(GEngine)) GloamEngine->OnTimedRunEnded();
     RequestNormalExit();
     return;
   }
@@ -451,7 +445,7 @@ void EngineLoopTick() {
   WindowDriverInputFlag = 0;
   if (GPdAppTick) GPdAppTick();
 
-  if (GLoopEngine) GLoopEngine->Tick((FLOAT)GDeltaTime);
+  if (GEngine) GEngine->Tick((FLOAT)GDeltaTime);
   if (GRenderBackEndTick) GRenderBackEndTick((FLOAT)GDeltaTime);
   // Without a rendering thread the loop runs the rendering side's per-frame work itself.
   if (!GIsThreadedRendering) TickRenderingTickables();

@@ -2,7 +2,7 @@
 
 #include "LaunchEngineLoop.h"
 
-#include "EngineLoopEngine.h"
+#include "UnEngine.h"
 #include "UnClock.h"
 #include "UnErrors.h"
 #include "UnLevel.h"
@@ -124,7 +124,7 @@ void UpdateFrameTimeWithLevelFixes() {
                 RawDelta);
     }
 
-    const FLOAT MaxTickRate = GLoopEngine ? GLoopEngine->GetMaxTickRate(RawDelta, TRUE) : 0.f;
+    const FLOAT MaxTickRate = GEngine ? GEngine->GetMaxTickRate(RawDelta, TRUE) : 0.f;
     const DOUBLE WaitTime = MaxTickRate > 0.f ? std::max(1.0 / MaxTickRate - RawDelta, 0.0) : 0.0;
     if (WaitTime > 0.0) {
       const DOUBLE WaitStart = appSeconds();
@@ -150,7 +150,7 @@ void UpdateFrameTimeWithLevelFixes() {
     GUnclampedDeltaTime = GDeltaTime;
     gLastFrameTime = GCurrentTime;
 
-    const FLOAT MaxDeltaTime = GLoopEngine ? GLoopEngine->GetLoopValues().MaxDeltaTime : 0.f;
+    const FLOAT MaxDeltaTime = GEngine ? GEngine->MaxDeltaTime : 0.f;
     if (MaxDeltaTime > 0.f) {
       if (!GWorld) return;
       GDeltaTime = std::min(GDeltaTime, (DOUBLE)MaxDeltaTime);

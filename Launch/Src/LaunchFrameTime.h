@@ -2,7 +2,7 @@
 // sleep-then-spin wait, the catch-up mode, the maximum delta and the frame-rate caps near two spots
 // of two story levels.
 //
-// It reads the engine object (GLoopEngine: its maximum tick rate and delta), the current world
+// It reads the engine object (GEngine: its maximum tick rate and delta), the current world
 // (GWorld: its levels) and the hero's viewpoint (GFrameRateCapViewpoint). All time comes from
 // appSeconds and appSleep, so a fake clock drives it in tests.
 #pragma once

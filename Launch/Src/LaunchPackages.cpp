@@ -9,9 +9,9 @@
 #include "UnObject.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
+#include "UnURL.h"
 
 const TCHAR* const BenchmarkMapName = TEXT("Gloam_Benchmark");
-const TCHAR* const DefaultStartMapName = TEXT("GloamTestMap");
 UBOOL GIsLoadingStartupPackages = FALSE;
 UBOOL GIsRegisteringNativeClasses = FALSE;
 
@@ -92,17 +92,13 @@ void LoadStartupPackages() {
 }
 
 FString GetStartupMapName(const TCHAR* _CmdLine) {
+  FURL DefaultURL;
+  DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
   if (IsBenchmarkMode()) return FString(BenchmarkMapName);
-  FString Map;
+  FString Text;
   const TCHAR* Cursor = _CmdLine ? _CmdLine : TEXT("");
-  if (!ParseToken(Cursor, Map, FALSE) || Map.StartsWith(TEXT("-"))) {
-    Map = FString();
-    if (GConfig) GConfig->GetString(TEXT("URL"), TEXT("LocalMap"), Map, GEngineIni);
-    if (Map.IsEmpty()) Map = DefaultStartMapName;
-  }
-  const INT Options = Map.InStr(TEXT("?"));
-  if (Options != INDEX_NONE) Map = Map.Left(Options);
-  return Map;
+  if (!ParseToken(Cursor, Text, FALSE) || Text.StartsWith(TEXT("-"))) Text = FURL::UrlConfig.DefaultLocalMap;
+  return FURL(&DefaultURL, *Text, TRAVEL_Partial).Map;
 }
 
 void RegisterNativeClasses() {

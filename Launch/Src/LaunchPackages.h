@@ -26,11 +26,9 @@ void LoadStartupPackages();
 // Set while LoadStartupPackages runs.
 extern UBOOL GIsLoadingStartupPackages;
 
-// The map to start with: the benchmark level in benchmark mode; else the command line's first
-// token unless there is none or it is a switch; else [URL] LocalMap of the engine configuration
-// (DefaultStartMapName when unset). URL options after '?' are not part of the name.
+// The map to start with: the benchmark level in benchmark mode; else the map of the command line's
+// first token unless there is none or it is a switch; else the configured default local map.
 FString GetStartupMapName(const TCHAR* _CmdLine);
-extern const TCHAR* const DefaultStartMapName;
 
 // Registers the native classes of every native package, in dependency order.
 void RegisterNativeClasses();

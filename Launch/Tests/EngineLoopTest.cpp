@@ -3,7 +3,10 @@
 #include "LaunchPackages.h"
 
 #include "CoreInit.h"
-#include "EngineLoopEngine.h"
+#include "GloamEngine.h"
+#include "UnEngine.h"
+#include "UnObjPackage.h"
+#include "UnWorld.h"
 #include "GSOConfig.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
@@ -226,13 +229,13 @@ void EmitStep(const TCHAR* _Step) { Emit(std::string(_Step) + " "); }
 INT InitAndReport() {
   const INT Result = EngineLoopInit();
   if (Result != 0) return Result;
-  const FEngineLoopValues& Values = GLoopEngine->GetLoopValues();
-  UObject* Object = dynamic_cast<UObject*>(GLoopEngine);
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
   char Text[256];
-  snprintf(Text, sizeof(Text), "class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d",
-           Object ? *Object->GetClass()->GetName() : "none", (int)Values.bDisableAILogging, Values.FrameRate,
-           GFixedDeltaTime, (unsigned long long)GMaxFrameCount, GMaxTickTime, SmartObjectTemplateValueFlag,
-           (int)Values.bUseSound);
+  snprintf(Text, sizeof(Text), "class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d map=%s",
+           GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
+           Engine ? Engine->mFrameRate : -1, GFixedDeltaTime, (unsigned long long)GMaxFrameCount, GMaxTickTime,
+           SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,
+           GWorld ? *GWorld->GetOutermost()->GetName() : "none");
   Emit(Text);
   GIsRequestingExit = TRUE;
   return 0;
@@ -330,9 +333,12 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
     const char* CmdLine;
     const char* Report;
   } const Cases[] = {
-      {"Gloam -ONETHREAD", "class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 sound=1$"},
+      {"Gloam -ONETHREAD", "class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 sound=1 "
+                           "map=GloamTestMap$"},
       {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
-       "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0$"},
+       "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
+      // A benchmark run asks for its level; without one here the engine falls back to its default map.
+      {"Gloam -ONETHREAD -PDBENCHMARK", "class=GloamEngine .* map=GloamTestMap$"},
       // A rate of 0 keeps the fixed step's length.
       {"Gloam -ONETHREAD -FPS=0", "fps=30 fixed=0.0333 "},
   };
@@ -345,14 +351,13 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
   EXPECT_TRUE(PortLogHas("[EngineLoop] Initialized"));
 }
 
-TEST_F(EngineLoopRunTest, AnEngineClassThatCannotBeMadeFailsInitialisation) {
+TEST_F(EngineLoopRunTest, AnEngineClassThatIsNoGameEngineGivesTheEnginesOwn) {
   const std::string Engine = mConfigRoot + "GloamGame/Config/DefaultEngine.ini";
   FILE* File = fopen(Engine.c_str(), "ab");
   ASSERT_NE(File, nullptr);
   fputs("\n[Engine.Engine]\nGameEngine=GloamGame.GloamNoSuchEngine\n", File);
   fclose(File);
-  EXPECT_EXIT(Run("Gloam -ONETHREAD"), testing::ExitedWithCode(ExitCodeStartFailed), "RenderingThread $");
-  EXPECT_TRUE(PortLogHas("[EngineLoop] The engine class GloamGame.GloamNoSuchEngine cannot be made"));
+  EXPECT_EXIT(Run("Gloam -ONETHREAD", &InitAndReport), testing::ExitedWithCode(0), "class=GameEngine ai=-1 ");
 }
 
 TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {

@@ -1,7 +1,7 @@
 #include "LaunchEngineLoop.h"
 #include "LaunchFrameTime.h"
 
-#include "EngineLoopEngine.h"
+#include "UnEngine.h"
 #include "UnClock.h"
 #include "UnErrors.h"
 #include "UnWorld.h"
@@ -27,19 +27,6 @@ private:
   FClockSource* Previous = nullptr;
 };
 
-class FTestEngine : public IEngineLoopEngine {
-public:
-  FEngineLoopValues& GetLoopValues() override { return Values; }
-  void Init() override {}
-  void Tick(FLOAT) override {}
-  FLOAT GetMaxTickRate(FLOAT, UBOOL) override { return MaxTickRate; }
-  void OnTimedRunEnded() override {}
-  UBOOL ExecPlayerCommand(const TCHAR*) override { return FALSE; }
-
-  FEngineLoopValues Values;
-  FLOAT MaxTickRate = 0.f;
-};
-
 FVector GHeroViewpoint;
 bool GHasHero = false;
 bool ReadHeroViewpoint(FVector& _Out) {
@@ -50,7 +37,10 @@ bool ReadHeroViewpoint(FVector& _Out) {
 class FrameTimeTest : public testing::Test {
 protected:
   void SetUp() override {
-    GLoopEngine = &mEngine;
+    mEngine = ConstructObject<UGameEngine>();
+    ASSERT_TRUE(mEngine);
+    mEngine->bSmoothFrameRate = FALSE;
+    GEngine = mEngine;
     GUseFixedTimeStep = 0;
     GFixedDeltaTime = 1.0 / 30.0;
     GIsBenchmarking = FALSE;
@@ -60,7 +50,7 @@ protected:
     ResetFrameTime(appSeconds());
   }
   void TearDown() override {
-    GLoopEngine = nullptr;
+    GEngine = nullptr;
     GUseFixedTimeStep = 0;
     GFixedDeltaTime = 1.0 / 30.0;
     GFrameTimeCatchUp = 0;
@@ -78,7 +68,7 @@ protected:
   void MakeWorld(const TCHAR* _Map) { mWorld = UWorld::CreateNew(_Map); }
 
   FRecordingClock mClock;
-  FTestEngine mEngine;
+  UGameEngine* mEngine = nullptr;
   UWorld* mWorld = nullptr;
 };
 
@@ -105,7 +95,8 @@ TEST_F(FrameTimeTest, FixedStepsLastTheirLengthAndTheFirstRealFrameContinuesFrom
 }
 
 TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButThreeMillisecondsThenSpins) {
-  mEngine.MaxTickRate = 60.f;
+  mEngine->bSmoothFrameRate = TRUE;
+  mEngine->MaxSmoothedFrameRate = 60.f;
   Frame(1.0 / 60.0);
   struct FCase {
     DOUBLE Work;
@@ -131,7 +122,7 @@ TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButThreeMillisecondsThenSpins) 
 
 TEST_F(FrameTimeTest, CatchUpPaysBackAHitchInMaximumDeltasThenFollowsRealTime) {
   MakeWorld(TEXT("FrameTimeCatchUpMap"));
-  mEngine.Values.MaxDeltaTime = 0.1f;
+  mEngine->MaxDeltaTime = 0.1f;
   const DOUBLE Step = 1.0 / 60.0;
   struct FCase {
     const char* Name;

@@ -1,28 +1,40 @@
 #include "GloamEngine.h"
 
 #include "UnClassBuilder.h"
-#include "UnConfig.h"
+#include "UnControllerPlayer.h"
+#include "UnGameViewportClient.h"
+#include "UnLocalPlayer.h"
+#include "UnMoviePlayer.h"
+
+FGloamStartMapOverride GGloamStartMapOverride = nullptr;
 
 IMPLEMENT_CLASS(UGloamEngine) {}
 
-void UGloamEngine::Init() {
-  if (GConfig) GConfig->GetFloat(TEXT("Engine.Engine"), TEXT("MaxTickRate"), mMaxTickRate, GEngineIni);
-  if (mMaxTickRate < 0.f) mMaxTickRate = 0.f;
+void UGloamEngine::Tick(FLOAT _DeltaSeconds) { Super::Tick(_DeltaSeconds); }
+
+FString UGloamEngine::ChooseStartURL() {
+  if (GGloamStartMapOverride) {
+    const FString Map = GGloamStartMapOverride();
+    if (!Map.IsEmpty()) return Map;
+  }
+  return Super::ChooseStartURL();
 }
 
-void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
-  ++mTickCount;
-  mTickedSeconds += _DeltaSeconds;
+UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
+  if (!GameViewport) return FALSE;
+  for (ULocalPlayer* Player : GameViewport->GamePlayers) {
+    if (Player && Player->Actor) {
+      Player->Actor->ConsoleCommand(FString(_Command));
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
-
-FLOAT UGloamEngine::GetMaxTickRate(FLOAT /*_DeltaTime*/, UBOOL /*_bAllowFrameRateSmoothing*/) { return mMaxTickRate; }
-
-void UGloamEngine::OnTimedRunEnded() {}
-
-UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* /*_Command*/) { return FALSE; }
 
 bool IsGloamEngineRunningNormally() {
-  // The full-screen movie player is part of the engine that is not here yet; without one the game
-  // is never counted as running normally, so it is never suspended.
-  return false;
+  if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying() || GFullScreenMovie->IsPlayingStartupSequence()) {
+    return false;
+  }
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  return Engine && Engine->IsSaveSystemAvailable();
 }

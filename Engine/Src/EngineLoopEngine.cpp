@@ -1,3 +1,0 @@
-#include "EngineLoopEngine.h"
-
-IEngineLoopEngine* GLoopEngine = nullptr;
