@@ -328,6 +328,7 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   if (IsCommandletToken(CommandletToken)) {
     // No commandlet is built into the game.
     Step(TEXT("Commandlet"));
+    GIsUCC = TRUE;
     if (CommandletToken == TEXT("MAKE") || CommandletToken == TEXT("MAKECOMMANDLET")) {
       warnf(TEXT("Make is not supported in this mode."));
     } else {
@@ -348,6 +349,11 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
     Step(TEXT("StartupPackages"));
     LoadStartupPackages();
   }
+
+  // The game's path: a client, neither editor nor tool.
+  GIsEditor = FALSE;
+  GIsUCC = FALSE;
+  GIsBenchmarking = ParseParam(CmdLine, TEXT("BENCHMARK"));
 
   Step(TEXT("GameWindow"));
   if (!GIsRequestingExit) CreateGameWindow();
@@ -382,7 +388,6 @@ INT EngineLoopInit() {
 
   // "USEALLAVAILABLECORES" changes how the engine places its threads; the worker pool sizes itself
   // by the processors already.
-  GIsBenchmarking = ParseParam(CmdLine, TEXT("BENCHMARK"));
   if (ParseParam(CmdLine, TEXT("nosound")) || GIsBenchmarking) Engine->bUseSound = FALSE;
   if (ParseParam(CmdLine, TEXT("NoTextureStreaming"))) Engine->bUseTextureStreaming = FALSE;
   if (ParseParam(CmdLine, TEXT("SkipTextureStreaming"))) Engine->bSkipTextureStreaming = TRUE;
@@ -455,8 +460,7 @@ void EngineLoopTick() {
 }
 
 void BeginFrameTimeCatchUp() {
-  // The editor never runs here, so only a mode already on is kept.
-  if (GFrameTimeCatchUp) return;
+  if (GFrameTimeCatchUp || GIsEditor) return;
   GFrameTimeCatchUp = 1;
   GFrameTimeCatchUpAnchor = 0.0;
   GFrameTimeCatchUpLastTime = 0.0;

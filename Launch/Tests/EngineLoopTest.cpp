@@ -361,18 +361,30 @@ TEST_F(EngineLoopRunTest, AnEngineClassThatIsNoGameEngineGivesTheEnginesOwn) {
 }
 
 TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
-  // The shipped configuration runs at 60 frames a second; the first five frames do not count.
-  EXPECT_EXIT(Run("Gloam -SECONDS=2 -ONETHREAD"), testing::ExitedWithCode(0), "RenderingThread $");
-  const std::string Prefix = "[EngineLoop] Timed run ended after ";
-  unsigned Frames = 0;
-  double Seconds = 0.0;
-  for (const std::string& Message : PortLogMessages()) {
-    if (Message.rfind(Prefix, 0) == 0) sscanf(Message.c_str() + Prefix.size(), "%u frames, %lfs", &Frames, &Seconds);
+  struct FCase {
+    const char* CmdLine;
+    unsigned MinFrames, MaxFrames;
+    double MinSeconds, MaxSeconds;
+  } const Cases[] = {
+      // The shipped configuration runs at 60 frames a second; the first five frames do not count.
+      {"Gloam -SECONDS=2 -ONETHREAD", 125, 127, 2.0, 2.05},
+      // A benchmark steps 1/30 s a frame and ends after its 30 frames a second, whatever the time.
+      {"Gloam -BENCHMARK -SECONDS=1 -ONETHREAD", 31, 31, 0.86, 0.87},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.CmdLine);
+    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), "RenderingThread $");
+    const std::string Prefix = "[EngineLoop] Timed run ended after ";
+    unsigned Frames = 0;
+    double Seconds = 0.0;
+    for (const std::string& Message : PortLogMessages()) {
+      if (Message.rfind(Prefix, 0) == 0) sscanf(Message.c_str() + Prefix.size(), "%u frames, %lfs", &Frames, &Seconds);
+    }
+    EXPECT_GE(Frames, Case.MinFrames);
+    EXPECT_LE(Frames, Case.MaxFrames);
+    EXPECT_GE(Seconds, Case.MinSeconds);
+    EXPECT_LE(Seconds, Case.MaxSeconds);
   }
-  EXPECT_GE(Frames, 125u);
-  EXPECT_LE(Frames, 127u);
-  EXPECT_GE(Seconds, 2.0);
-  EXPECT_LT(Seconds, 2.05);
 }
 
 }  // namespace
