@@ -17,11 +17,13 @@
 //   UEngine::PlayLoadMapMovie .... starts a load-map movie (by name when given); TRUE when one plays
 //   UEngine::StopMovie ........... ends the full-screen movie of a map load
 //   UEngine::PreExit ............. shut-down before the process ends
-//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport, CreateViewportFrame (only
-//                                  with a viewport), InitializeOnlineSubsystem, ChooseStartURL, and
-//                                  Browse of the start URL (the default map when that fails)
+//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport (the client and its
+//                                  first player), CreateViewportFrame (only with a client),
+//                                  InitializeOnlineSubsystem, ChooseStartURL, and Browse of the
+//                                  start URL (the default map when that fails)
 //   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
-//                                  TickAsyncLoading, TickLevelStreaming, TickWorld, RedrawViewports
+//                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
+//                                  TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
 //                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
 //                                  LoadMapFinish (see LoadMap)
@@ -171,7 +173,8 @@ public:
   //   LoadMapCleanupWorld the old world leaves play and is collected
   //   LoadMapLoadPackage the map's package from the content registry
   //   LoadMapCreateWorld the world of the package, its persistent level filled (UnEngineMaps.h)
-  //   LoadMapBeginPlay   GWorld, the URL, begin play
+  //   LoadMapBeginPlay   GWorld, the URL, the game info from the URL's options, begin play, the
+  //                      local players join the game (LoadMapSpawnPlayActors)
   //   LoadMapFinish      the last step of a successful load
   // FALSE with Error set when the map is not found ("Map not found"), its package does not load
   // ("Failed to load package '%s'") or no world can be made; the old world is gone by then.
@@ -182,6 +185,8 @@ public:
   virtual UPackage* LoadMapLoadPackage(const FURL& URL, FString& Error);
   virtual UWorld* LoadMapCreateWorld(UPackage* MapPackage, const FURL& URL, FString& Error);
   virtual void LoadMapBeginPlay(UWorld* World, const FURL& URL);
+  // Each local player of GameViewport joins the world's game; one that cannot is warned about.
+  virtual void LoadMapSpawnPlayActors(const FURL& URL);
   virtual void LoadMapFinish(UWorld* World, const FURL& URL);
 
   // -- Seamless map changes ---------------------------------------------------------------------
@@ -208,11 +213,15 @@ public:
   void CancelPendingMapChange();
 
   // -- Start-up stages --------------------------------------------------------------------------
-  // Makes GameViewport (the game's viewport code); FALSE, the default, when headless.
-  virtual UBOOL CreateGameViewport() { return FALSE; }
+  // Makes GameViewport: a client of the class named by "GameViewportClientClassName" in
+  // "Engine.Engine" (UGameViewportClient when none or not a client class), with the first local
+  // player. FALSE, with a warning, when the client cannot start (the game then runs without one).
+  virtual UBOOL CreateGameViewport();
   virtual void InitializeOnlineSubsystem() {}
-  // The viewport frame of the game viewport; only called when GameViewport exists.
-  virtual void CreateViewportFrame() {}
+  // The viewport frame of the game viewport; only called when GameViewport exists. The base makes
+  // a headless viewport of "ResX" x "ResY" of "SystemSettings" (1280 x 720 when unset); a window
+  // driver makes a window's instead.
+  virtual void CreateViewportFrame();
   // The start URL: the command line's first token unless it is a switch ("-..."), else the
   // configured local map.
   virtual FString ChooseStartURL();
@@ -225,6 +234,8 @@ public:
   virtual void TickAsyncLoading(FLOAT DeltaSeconds);
   virtual void TickLevelStreaming(FLOAT DeltaSeconds);
   virtual void TickWorld(FLOAT DeltaSeconds);
+  // The game viewport client's tick (its players' input and interactions).
+  virtual void TickGameViewport(FLOAT DeltaSeconds);
   // Draws the game viewport when there is one with a client; nothing otherwise.
   virtual void RedrawViewports();
 
@@ -247,6 +258,10 @@ private:
   };
   FPauseHook PauseHook{this};
   UBOOL bPauseHookRegistered = FALSE;
+  // The headless viewport CreateViewportFrame made (GameViewportFrame unless replaced); owned.
+  FViewport* OwnedViewportFrame = nullptr;
+  // Lets go of the game viewport and the viewport frame the engine made.
+  void ReleaseGameViewport();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
   INT MapChangeGeneration = 0;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnCoreGlobals.h"
 #include "UnName.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
@@ -32,9 +33,6 @@ class USequenceVariable;
 class USequenceEvent;
 class FVector;
 
-// Set while the editor plays the level in its own viewport: links disabled for that are then
-// disabled too.
-extern UBOOL GIsPlayInEditorWorld;
 
 // What editors are told when a sequence's objects changed under them (objects added or removed at
 // run time); null when no editor listens.

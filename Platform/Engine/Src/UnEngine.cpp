@@ -227,11 +227,66 @@ FString UGameEngine::ChooseStartURL() {
   return FURL::UrlConfig.DefaultLocalMap;
 }
 
+UBOOL UGameEngine::CreateGameViewport() {
+  UClass* ClientClass = UGameViewportClient::StaticClass();
+  FString ClassName;
+  if (GConfig && GConfig->GetString(TEXT("Engine.Engine"), TEXT("GameViewportClientClassName"), ClassName, GEngineIni) &&
+      !ClassName.IsEmpty()) {
+    UClass* Named = UObject::StaticLoadClass(UGameViewportClient::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn);
+    if (Named && !(Named->ClassFlags & CLASS_Abstract))
+      ClientClass = Named;
+    else
+      debugf(NAME_Warning, "GameViewportClientClassName '%s' is not a game viewport client; using %s", *ClassName,
+             *ClientClass->GetName());
+  }
+  UGameViewportClient* Client = Cast<UGameViewportClient>(StaticConstructObject(ClientClass, GetTransientPackage()));
+  if (!Client) return FALSE;
+  Client->AddToRoot();
+  FString Error;
+  if (!Client->Init(Error)) {
+    debugf(NAME_Warning, "The game viewport could not start: %s", *Error);
+    Client->RemoveFromRoot();
+    return FALSE;
+  }
+  GameViewport = Client;
+  // The first player joins the game with each map's begin play.
+  if (!Client->CreatePlayer(0, Error, FALSE)) debugf(NAME_Warning, "No local player: %s", *Error);
+  return TRUE;
+}
+
+void UGameEngine::CreateViewportFrame() {
+  INT SizeX = 1280, SizeY = 720;
+  if (GConfig) {
+    GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResX"), SizeX, GEngineIni);
+    GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResY"), SizeY, GEngineIni);
+  }
+  if (SizeX <= 0 || SizeY <= 0) {
+    SizeX = 1280;
+    SizeY = 720;
+  }
+  OwnedViewportFrame = new FViewport(GameViewport);
+  OwnedViewportFrame->Resize((UINT)SizeX, (UINT)SizeY, FALSE);
+  GameViewportFrame = OwnedViewportFrame;
+  GameViewport->SetViewport(OwnedViewportFrame);
+}
+
+void UGameEngine::ReleaseGameViewport() {
+  if (GameViewport) {
+    GameViewport->SetViewport(nullptr);
+    GameViewport->RemoveFromRoot();
+    GameViewport = nullptr;
+  }
+  if (GameViewportFrame == OwnedViewportFrame) GameViewportFrame = nullptr;
+  delete OwnedViewportFrame;
+  OwnedViewportFrame = nullptr;
+}
+
 void UGameEngine::PreExit() {
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
+  ReleaseGameViewport();
   if (bPauseHookRegistered) {
     UnregisterWorldTickHook(&PauseHook);
     bPauseHookRegistered = FALSE;
@@ -247,6 +302,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickAsyncLoading(DeltaSeconds);
   TickLevelStreaming(DeltaSeconds);
   TickWorld(DeltaSeconds);
+  TickGameViewport(DeltaSeconds);
   GFullScreenMovie->Tick(DeltaSeconds);
   RedrawViewports();
 }
@@ -283,6 +339,10 @@ void UGameEngine::TickLevelStreaming(FLOAT /*DeltaSeconds*/) {
 
 void UGameEngine::TickWorld(FLOAT DeltaSeconds) {
   if (GWorld) GWorld->Tick(LEVELTICK_All, DeltaSeconds);
+}
+
+void UGameEngine::TickGameViewport(FLOAT DeltaSeconds) {
+  if (GameViewport) GameViewport->Tick(DeltaSeconds);
 }
 
 void UGameEngine::RedrawViewports() {
@@ -376,6 +436,12 @@ void UGameEngine::LoadMapCleanupWorld(const FURL& /*URL*/) {
     OldWorld->CleanupWorld();
     GWorld = nullptr;
   }
+  // The players' controllers belonged to the old world.
+  if (GameViewport) {
+    for (ULocalPlayer* Player : GameViewport->GamePlayers) {
+      if (Player) Player->Actor = nullptr;
+    }
+  }
   CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
 }
 
@@ -398,9 +464,25 @@ UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& /*URL*
 void UGameEngine::LoadMapBeginPlay(UWorld* World, const FURL& URL) {
   GWorld = World;
   LastURL = URL;
+  FString Options;
+  for (const FString& Option : URL.Op) Options += FString(TEXT("?")) + Option;
+  FString GameError;
+  if (!AGameInfo::SpawnGameInfo(World, Options, GameError))
+    debugf(NAME_Warning, "No game for %s: %s", *URL.Map, *GameError);
   World->BeginPlay();
   // The levels the map streams in from the start (blocking ones are in before the first frame).
   ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
+  LoadMapSpawnPlayActors(URL);
+}
+
+void UGameEngine::LoadMapSpawnPlayActors(const FURL& URL) {
+  if (!GameViewport) return;
+  const FString Text = URL.String();
+  for (ULocalPlayer* Player : GameViewport->GamePlayers) {
+    if (!Player) continue;
+    FString Error;
+    if (!Player->SpawnPlayActor(Text, Error)) debugf(NAME_Warning, "A local player could not join %s: %s", *URL.Map, *Error);
+  }
 }
 
 void UGameEngine::LoadMapFinish(UWorld* /*World*/, const FURL& /*URL*/) {}
@@ -542,6 +624,7 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
 
 void UGameEngine::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+  if (GameViewport) ObjectArray.AddItem(GameViewport);
   for (ULevel* Level : LoadedLevelsForPendingMapChange) {
     if (Level) ObjectArray.AddItem(Level);
   }
@@ -561,5 +644,6 @@ void UGameEngine::BeginDestroy() {
     UnregisterWorldTickHook(&PauseHook);
     bPauseHookRegistered = FALSE;
   }
+  ReleaseGameViewport();
   Super::BeginDestroy();
 }

@@ -25,8 +25,8 @@ std::map<std::string, FLevelBuilder>& Builders() {
   return Map;
 }
 
-// The built-in test map: a 2000 x 2000 room with a pillar, a physics volume in one corner and a
-// pawn standing in the middle.
+// The built-in test map: a 2000 x 2000 room with a pillar, a physics volume in one corner, a
+// pawn standing in the middle and the players' start near the west wall, facing east.
 void BuildGloamTestMap(UWorld* World, ULevel* Level) {
   FLevelGeometry& Geometry = Level->Geometry;
   FCollisionSurface Surface;
@@ -65,6 +65,8 @@ void BuildGloamTestMap(UWorld* World, ULevel* Level) {
 
   World->SpawnActor(APawn::StaticClass(), FName(TEXT("TestPawn")), FVector(0.f, 0.f, 100.f), FRotator(), nullptr, TRUE,
                     FALSE, nullptr, nullptr, TRUE, Level);
+  World->SpawnActor(APlayerStart::StaticClass(), FName(TEXT("PlayerStart")), FVector(-700.f, 0.f, 100.f), FRotator(),
+                    nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level);
 }
 
 }  // namespace

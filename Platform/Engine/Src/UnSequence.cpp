@@ -10,7 +10,6 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-UBOOL GIsPlayInEditorWorld = FALSE;
 FRefreshKismetHook GRefreshKismetHook = nullptr;
 
 void appRefreshKismetEditors() {

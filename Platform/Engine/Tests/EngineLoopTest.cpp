@@ -61,6 +61,38 @@ TEST_F(EngineLoopTest, TheTickDrawsTheGameViewportOnlyWhenItHasAClient) {
   Engine->GameViewportFrame = nullptr;
 }
 
+TEST_F(EngineLoopTest, TheLocalPlayerJoinsEachMapsGameAndTheViewportIsDrawn) {
+  ASSERT_TRUE(Engine->Init());
+  UGameViewportClient* Client = Engine->GameViewport;
+  ASSERT_NE(Client, nullptr);
+  ASSERT_EQ(Client->GamePlayers.Num(), 1);
+  ULocalPlayer* Player = Client->GamePlayers[0];
+  ASSERT_NE(Player->Actor, nullptr);
+  ASSERT_NE(Player->Actor->Pawn, nullptr) << "the test map has a player start";
+  EXPECT_NEAR(Player->Actor->Pawn->Location.X, -700.f, 1.f);
+  ASSERT_NE(GWorld->GetWorldInfo()->Game, nullptr);
+
+  ASSERT_NE(Engine->GameViewportFrame, nullptr);
+  EXPECT_EQ(Engine->GameViewportFrame->GetClient(), Client);
+  EXPECT_EQ(Engine->GameViewportFrame->GetSizeX(), 1280u);
+  TickFrames(2);
+  EXPECT_EQ(Engine->GameViewportFrame->GetNumFramesDrawn(), 2);
+
+  // A map without a player start: the player waits without a controller, nothing dangles.
+  FString Error;
+  {
+    FScopedLogCapture Log;
+    ASSERT_TRUE(Engine->LoadMap(FURL(TEXT("EngineTestMapB")), nullptr, Error)) << *Error;
+    EXPECT_TRUE(Log.Contains(TEXT("could not join")));
+  }
+  EXPECT_EQ(Player->Actor, nullptr);
+  TickFrames(1);
+  ASSERT_TRUE(Engine->LoadMap(FURL(TEXT("GloamTestMap")), nullptr, Error)) << *Error;
+  ASSERT_NE(Player->Actor, nullptr);
+  EXPECT_EQ(Player->Actor->GetWorld(), GWorld);
+  EXPECT_NE(Player->Actor->Pawn, nullptr);
+}
+
 TEST_F(EngineLoopTest, TheCommandLineNamesTheStartMapAndABadOneFallsBackToTheDefault) {
   appSetCmdLine(TEXT("EngineTestMapB?Name=Tester -unattended"));
   ASSERT_TRUE(Engine->Init());
