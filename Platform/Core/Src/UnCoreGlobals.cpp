@@ -7,7 +7,7 @@ UBOOL GIsUnattended = FALSE;
 UBOOL GIsEditor = FALSE;
 UBOOL GIsGame = FALSE;
 UBOOL GIsUCC = FALSE;
-// GIsPlayInEditorWorld is defined once, with the level scripting that reads it (UnSequence.cpp).
+UBOOL GIsPlayInEditorWorld = FALSE;
 UBOOL GIsRunning = FALSE;
 UBOOL GIsSilent = FALSE;
 UBOOL GIsFullLocalization = FALSE;
