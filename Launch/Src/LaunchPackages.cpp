@@ -69,7 +69,8 @@ void GetStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile, U
   }
   if (!GConfig) return;
   TArray<FString> Configured;
-  GConfig->GetArray(TEXT("Engine.StartupPackages"), TEXT("Package"), Configured, _ConfigFile ? _ConfigFile : GEngineIni);
+  const TCHAR* ConfigFile = _ConfigFile ? _ConfigFile : GEngineIni;
+  GConfig->GetArray(TEXT("Engine.StartupPackages"), TEXT("Package"), Configured, ConfigFile);
   for (const FString& Name : Configured) _Names.AddItem(Name);
 }
 

@@ -148,7 +148,8 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
   PortSettings Settings;
   MakeDefaultPortSettings(Settings);
   FString Error;
-  ASSERT_TRUE(ParseBenchmarkSettings(Settings, "VSync=true\r\nWindow=5\nAspectRatio=1.5\r\nFullscreenWidth=2560", Error));
+  ASSERT_TRUE(
+      ParseBenchmarkSettings(Settings, "VSync=true\r\nWindow=5\nAspectRatio=1.5\r\nFullscreenWidth=2560", Error));
   EXPECT_EQ(Settings.VSync, 1);
   EXPECT_EQ(Settings.WindowLeft, 5);  // the first key that begins with the name
   EXPECT_FLOAT_EQ(Settings.AspectRatio, 1.5f);
@@ -275,19 +276,20 @@ protected:
 };
 
 TEST_F(EngineLoopRunTest, PreInitialisationRunsItsStepsInOrder) {
-  const char* const Common = "EngineSetUp CommandletToken Steam CoreInit ClassRedirects ScreenSize PdAppPreInit Presets ";
-  const char* const Tail = "RenderBackEnd ShaderCompilingManager NativeClasses JobLists GameWindow RenderingThread $";
+  const std::string Common =
+      "^EngineSetUp CommandletToken Steam CoreInit ClassRedirects ScreenSize PdAppPreInit Presets ";
+  const std::string Tail = "RenderBackEnd ShaderCompilingManager NativeClasses JobLists GameWindow RenderingThread $";
   struct FCase {
     const char* CmdLine;
     std::string Steps;
   } const Cases[] = {
-      {"Gloam -SECONDS=0.2 -ONETHREAD", std::string("^") + Common + "SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER", std::string("^") + Common + "Launcher SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER -NOLAUNCHER", std::string("^") + Common + "SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -PDBENCHMARK", std::string("^") + Common + "SystemSettings Threading Benchmark " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD", Common + "SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER", Common + "Launcher SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER -NOLAUNCHER", Common + "SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -PDBENCHMARK", Common + "SystemSettings Threading Benchmark " + Tail},
       // No commandlet is built in: start-up ends normally after the native classes.
-      {"Gloam RUN SomeCommandlet", std::string("^") + Common + "SystemSettings Threading RenderBackEnd "
-                                                               "ShaderCompilingManager NativeClasses Commandlet $"},
+      {"Gloam RUN SomeCommandlet",
+       Common + "SystemSettings Threading RenderBackEnd ShaderCompilingManager NativeClasses Commandlet $"},
       {"Gloam -firstinstall", "^EngineSetUp CommandletToken Steam CoreInit FirstInstallExit $"},
   };
   for (const FCase& Case : Cases) {

@@ -144,7 +144,9 @@ TEST_F(FrameTimeTest, CatchUpPaysBackAHitchInMaximumDeltasThenFollowsRealTime) {
     std::vector<DOUBLE> Deltas = {Frame(0.3)};
     for (int Index = 0; Index < 4; ++Index) Deltas.push_back(Frame(Step));
     ASSERT_EQ(Deltas.size(), Case.Deltas.size());
-    for (size_t Index = 0; Index < Deltas.size(); ++Index) EXPECT_NEAR(Deltas[Index], Case.Deltas[Index], 1e-5) << Index;
+    for (size_t Index = 0; Index < Deltas.size(); ++Index) {
+      EXPECT_NEAR(Deltas[Index], Case.Deltas[Index], 1e-5) << Index;
+    }
     EXPECT_NEAR(GUnclampedDeltaTime, Step, 1e-5);
   }
   // Starting it again while it runs keeps its anchor.
