@@ -28,6 +28,7 @@
 #include "UnCommandLine.h"
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
+#include "UnEngine.h"
 #include "UnErrors.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
@@ -36,7 +37,6 @@
 #include "UnOutputDevice.h"
 #include "UnShaderCompiler.h"
 #include "UnShaderPlatform.h"
-#include "UnEngine.h"
 #include "UnThreading.h"
 #include "WinDrv.h"
 #include "WorkerPool.h"
@@ -134,8 +134,13 @@ void ReadBenchmarkSwitches(const TCHAR* _CmdLine, bool& _bSettingsFailed, FStrin
   if (Parse(_CmdLine, TEXT("PDBENCHMARKREPEAT="), Repeat) && Repeat != 0) SetBenchmarkRepeat(true, Repeat);
   FLOAT FixedDelta = 0.f;
   if (Parse(_CmdLine, TEXT("PDBENCHMARKFIXEDDELTA="), FixedDelta)) {
-    GUseFixedTimeStep = 1;
-    GFixedDeltaTime = FixedDelta;
+    // Frames of no time (or less) would stop the game's clock: the run would never end.
+    if (FixedDelta > 0.f) {
+      GUseFixedTimeStep = 1;
+      GFixedDeltaTime = FixedDelta;
+    } else {
+      warnf(TEXT("PDBENCHMARKFIXEDDELTA=%f ignored: a frame must last longer than 0 s"), FixedDelta);
+    }
   }
 }
 

@@ -372,6 +372,10 @@ TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
       {"Gloam -SECONDS=2 -ONETHREAD", 125, 127, 2.0, 2.05},
       // A benchmark steps 1/30 s a frame and ends after its 30 frames a second, whatever the time.
       {"Gloam -BENCHMARK -SECONDS=1 -ONETHREAD", 31, 31, 0.86, 0.87},
+      // Fixed benchmark steps of 0.05 s, whatever the clock says.
+      {"Gloam -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0.05 -SECONDS=1 -ONETHREAD", 25, 26, 1.0, 1.06},
+      // Steps of no time would never end the run: the switch is ignored.
+      {"Gloam -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0 -SECONDS=1 -ONETHREAD", 64, 67, 1.0, 1.05},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.CmdLine);
