@@ -1,12 +1,16 @@
-// The engine's world and actor classes in one include, for code that uses many of them.
+// The engine's classes in one include, for code that uses many of them.
 #pragma once
 
 #include "UnActor.h"
+#include "UnAsyncLoading.h"
 #include "UnAudioComponent.h"
 #include "UnCamera.h"
 #include "UnComponent.h"
 #include "UnController.h"
 #include "UnControllerPlayer.h"
+#include "UnEngine.h"
+#include "UnEngineMaps.h"
+#include "UnExec.h"
 #include "UnGameInfo.h"
 #include "UnGameViewportClient.h"
 #include "UnHUD.h"
@@ -14,6 +18,7 @@
 #include "UnLevel.h"
 #include "UnLightComponent.h"
 #include "UnLocalPlayer.h"
+#include "UnMoviePlayer.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
@@ -23,7 +28,10 @@
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "UnStreaming.h"
+#include "UnTaskPool.h"
 #include "UnTick.h"
+#include "UnURL.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"

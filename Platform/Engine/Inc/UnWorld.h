@@ -14,6 +14,7 @@
 #include "UnLevel.h"
 #include "UnTick.h"
 
+class AGameInfo;
 class AWorldInfo;
 class APawn;
 class FMemStack;
@@ -57,6 +58,8 @@ public:
   void CleanupWorld();
   // The world info of the persistent level.
   AWorldInfo* GetWorldInfo() const;
+  // The game of the world in play (AWorldInfo::Game); null when none or going away.
+  AGameInfo* GetGameInfo() const;
   // Every world that exists (made and not being collected).
   static const TArray<UWorld*>& GetWorlds();
 

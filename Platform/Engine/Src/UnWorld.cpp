@@ -4,6 +4,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnGC.h"
+#include "UnGameInfo.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPawn.h"
@@ -68,9 +69,16 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   return World;
 }
 
+AGameInfo* UWorld::GetGameInfo() const {
+  AWorldInfo* Info = GetWorldInfo();
+  AGameInfo* Game = Info ? Info->Game : nullptr;
+  return Game && !Game->IsPendingKillActor() ? Game : nullptr;
+}
+
 void UWorld::CleanupWorld() {
   if (bCleanedUp) return;
   bCleanedUp = TRUE;
+  if (AGameInfo* Game = GetGameInfo()) Game->OnWorldCleanup();
   // Out of play without events: the world is going away, not its actors one by one.
   for (ULevel* Level : Levels) {
     if (!Level) continue;
@@ -162,6 +170,7 @@ UBOOL UWorld::AddLevel(ULevel* Level) {
     }
     Level->BeginPlaySequences();
   }
+  if (AGameInfo* Game = GetGameInfo()) Game->NotifyLevelChange(TRUE, Level);
   return TRUE;
 }
 
@@ -187,6 +196,7 @@ UBOOL UWorld::RemoveLevel(ULevel* Level) {
   Level->OwningWorld = nullptr;
   if (CurrentLevel == Level) CurrentLevel = PersistentLevel;
   RefreshLevelGeometry();
+  if (AGameInfo* Game = GetGameInfo()) Game->NotifyLevelChange(FALSE, Level);
   return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // gets, and pausing.
 #include "PawnTestSupport.h"
 
+#include "UnObjPackage.h"
+
 namespace {
 
 class GameInfoTest : public FWorldTest {};
@@ -79,6 +81,21 @@ TEST_F(GameInfoTest, APlayerJoinsWithAControllerAndAPawnAtThePlayerStart) {
   Room.Level.Tick(1.f / 30.f, 30);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_NEAR(Pawn->Location.Z, Pawn->GetCylinderExtent().Z, 1.f);
+}
+
+TEST_F(GameInfoTest, TheWorldTellsItsGameOfLevelsAndOfItsCleanUp) {
+  FGameTestRoom Room;
+  auto* Game = static_cast<AGameTestGameInfo*>(Room.StartGame());
+  ASSERT_TRUE(Game);
+  UWorld* World = Room.Level.GetWorld();
+  ULevel* Part = ConstructObject<ULevel>(UPackage::CreatePackage(TEXT("GameTestPart")), FName(TEXT("PersistentLevel")));
+  ASSERT_TRUE(World->AddLevel(Part));
+  ASSERT_TRUE(World->RemoveLevel(Part));
+  EXPECT_FALSE(World->RemoveLevel(Part)) << "told once";
+  World->CleanupWorld();
+  World->CleanupWorld();
+  EXPECT_EQ(Game->WorldNotices,
+            (TArray<FString>{FString(TEXT("Added GameTestPart")), FString(TEXT("Removed GameTestPart")), FString(TEXT("Cleanup"))}));
 }
 
 TEST_F(GameInfoTest, FindsTheStartOfThePortalThenAPrimaryOneAndSkipsDisabledOnes) {

@@ -2,6 +2,8 @@
 #include "PawnTestSupport.h"
 
 #include "UnClassBuilder.h"
+#include "UnLevel.h"
+#include "UnObjPackage.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(AGameTestHUD) {}
@@ -26,6 +28,10 @@ AGameTestGameInfo::AGameTestGameInfo() {
 void AGameTestGameInfo::Init() {
   ++Inits;
   bWasWorldsGameAtInit = GetWorldInfo() && GetWorldInfo()->Game == this;
+}
+
+void AGameTestGameInfo::NotifyLevelChange(UBOOL bAdded, ULevel* Level) {
+  WorldNotices.AddItem(FString(bAdded ? TEXT("Added ") : TEXT("Removed ")) + Level->GetOutermost()->GetName());
 }
 
 IMPLEMENT_CLASS(AGameTestPlayerController) {

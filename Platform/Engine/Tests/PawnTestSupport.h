@@ -35,7 +35,11 @@ public:
   // Whether the world knew this game when Init ran.
   INT Inits = 0;
   UBOOL bWasWorldsGameAtInit = FALSE;
+  // What the world told it: "Cleanup", "Added <level's package>", "Removed <level's package>".
+  TArray<FString> WorldNotices;
   void Init() override;
+  void OnWorldCleanup() override { WorldNotices.AddItem(FString(TEXT("Cleanup"))); }
+  void NotifyLevelChange(UBOOL bAdded, ULevel* Level) override;
 };
 
 // A player controller with a console command and a native that is not one.
