@@ -6,6 +6,7 @@
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
+#include "UnLocalize.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
@@ -72,6 +73,18 @@ void GetStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile, U
   const TCHAR* ConfigFile = _ConfigFile ? _ConfigFile : GEngineIni;
   GConfig->GetArray(TEXT("Engine.StartupPackages"), TEXT("Package"), Configured, ConfigFile);
   for (const FString& Name : Configured) _Names.AddItem(Name);
+}
+
+void GetAllStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile, UBOOL _bForce) {
+  TArray<FString> Names;
+  GetNativePackageNames(Names, FALSE, TRUE);
+  GetStartupPackageNames(Names, _ConfigFile, _bForce);
+  Names.AddItem(GetStartupMapName(nullptr));
+  const INT BaseCount = Names.Num();
+  for (const FString& Extension : appGetKnownLanguageExtensions()) {
+    for (INT Index = 0; Index < BaseCount; ++Index) Names.AddItem(Names(Index) + TEXT("_") + Extension);
+  }
+  for (const FString& Name : Names) _Names.AddItem(Name);
 }
 
 void LoadStartupPackages() {

@@ -20,6 +20,9 @@ void GetNativePackageNames(TArray<FString>& _Names, UBOOL _bExcludeGamePackages 
 // Under seek-free loading, or with _bForce, only "Startup"; otherwise every "Package" of
 // [Engine.StartupPackages] of _ConfigFile (the engine configuration when null), in file order.
 void GetStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile = nullptr, UBOOL _bForce = FALSE);
+// For cooking: the native names with their "_LOC" names, the start-up names and the start-up map's
+// name, then every one of these again with "_" and each known language extension.
+void GetAllStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile = nullptr, UBOOL _bForce = FALSE);
 // Loads the native packages in list order, then (unless "NoLoadStartupPackages") the start-up
 // packages. A package that cannot be loaded is reported and the rest load.
 void LoadStartupPackages();

@@ -17,6 +17,7 @@
 #include "UnCommandLine.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
+#include "UnLocalize.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "WinSystem.h"
@@ -100,6 +101,24 @@ TEST_F(NativePackagesTest, SeekFreeLoadingStartsWithTheStartupPackageOnly) {
   Names.Empty();
   GetStartupPackageNames(Names, nullptr, TRUE);
   EXPECT_EQ(ToStrings(Names), std::vector<std::string>{"Startup"});
+}
+
+TEST_F(NativePackagesTest, CookingTakesEveryStartupNameInEveryLanguage) {
+  Define({"Engine_LOC"});
+  TArray<FString> Names;
+  GetAllStartupPackageNames(Names);
+  const std::vector<std::string> Base = {"Core",          "Engine",        "Engine_LOC", "Broadcast", "GFxUI",
+                                         "AkAudio",       "GameFramework", "KynapseEngine", "GloamGame", "Startup",
+                                         "GloamTestMap"};
+  const TArray<FString>& Languages = appGetKnownLanguageExtensions();
+  ASSERT_GT(Languages.Num(), 0);
+  ASSERT_EQ(Names.Num(), (INT)Base.size() * (1 + Languages.Num()));
+  for (size_t Index = 0; Index < Base.size(); ++Index) EXPECT_STREQ(*Names((INT)Index), Base[Index].c_str());
+  // Then the whole list per language, in the order of the known extensions.
+  const INT Count = (INT)Base.size();
+  EXPECT_EQ(Names(Count), FString(TEXT("Core_")) + Languages(0));
+  EXPECT_EQ(Names(2 * Count - 1), FString(TEXT("GloamTestMap_")) + Languages(0));
+  EXPECT_EQ(Names(Names.Num() - 1), FString(TEXT("GloamTestMap_")) + Languages(Languages.Num() - 1));
 }
 
 TEST(StartupMapTest, TheCommandLinesMapUnlessItIsASwitchAndAlwaysTheBenchmarkLevelInABenchmark) {
