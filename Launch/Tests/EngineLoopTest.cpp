@@ -250,8 +250,10 @@ INT InitAndReport() {
   const INT Result = EngineLoopInit();
   if (Result != 0) return Result;
   const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  char Text[256];
-  snprintf(Text, sizeof(Text), "class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d map=%s",
+  char Text[320];
+  snprintf(Text, sizeof(Text),
+           "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d map=%s",
+           (int)(GGameEngineRunningNormally && GGameEngineRunningNormally()), (int)IsPortWindowFocused(),
            GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
            Engine ? Engine->mFrameRate : -1, GFixedDeltaTime, (unsigned long long)GMaxFrameCount, GMaxTickTime,
            SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,
@@ -354,8 +356,10 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
     const char* CmdLine;
     const char* Report;
   } const Cases[] = {
-      {"Gloam -ONETHREAD", "class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 sound=1 "
-                           "map=GloamTestMap$"},
+      // The game runs normally (it could be suspended) but its window has the focus.
+      {"Gloam -ONETHREAD",
+       "RenderingThread running=1 focused=1 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
+       "sound=1 map=GloamTestMap$"},
       {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
        "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
       // A benchmark run asks for its level; without one here the engine falls back to its default map.
