@@ -44,6 +44,10 @@ constexpr int32 GWorkerPausesPerSpin = 64;
 // work is likely, and sleeping at once would cost a wake-up for the next job.
 constexpr int32 GWorkerGraceSpins = 8;
 constexpr int32 GWaiterSpins = 4000;
+// Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
+// one compare-and-swap keeps workers from queueing on the read position for every job; each takes
+// only its share of what is ready, so a burst still spreads over every worker.
+constexpr int32 GClaimBatch = 16;
 
 // Keeps what different threads write apart, so that each moves between processors on its own.
 struct FCacheLinePad {
@@ -72,12 +76,6 @@ FORCEINLINE void CopyJobDesc(FJobDesc& _Dest, const FJobDesc& _Src) {
   memcpy(_Dest.mScalars, _Src.mScalars, (size_t)_Src.mNumScalars * sizeof(uint64));
 }
 
-FORCEINLINE void CopyJobSlot(FJobSlot& _Dest, const FJobSlot& _Src) {
-  _Dest.mKind = _Src.mKind;
-  CopyJobDesc(_Dest.mDesc, _Src.mDesc);
-  _Dest.mOwner = _Src.mOwner;
-}
-
 void InitJobRing(FJobSlot* _Ring) {
   for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
     _Ring[Index].mKind = JOBSLOT_Empty;
@@ -95,8 +93,8 @@ class FSharedJobRing {
   FSharedJobRing() {
     for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
       mCells[Index].mSequence.store((uint64)Index, std::memory_order_relaxed);
-      mCells[Index].mSlot.mKind = JOBSLOT_Empty;
-      mCells[Index].mSlot.mOwner = nullptr;
+      mCells[Index].mKind = JOBSLOT_Empty;
+      mCells[Index].mOwner = nullptr;
     }
   }
 
@@ -115,7 +113,9 @@ class FSharedJobRing {
         Position = mWritePosition.load(std::memory_order_relaxed);
       }
     }
-    CopyJobSlot(Cell->mSlot, _Entry);
+    Cell->mKind = _Entry.mKind;
+    Cell->mOwner = _Entry.mOwner;
+    CopyJobDesc(Cell->mDesc, _Entry.mDesc);
     Cell->mSequence.store(Position + 1, std::memory_order_release);
     return TRUE;
   }
@@ -130,7 +130,7 @@ class FSharedJobRing {
       if (Turn == 0) {
         // A stale owner only makes the claim below fail: the cell is rewritten only after the
         // read position has moved on.
-        if (_OnlyOwner && __atomic_load_n(&Cell->mSlot.mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
+        if (_OnlyOwner && __atomic_load_n(&Cell->mOwner, __ATOMIC_RELAXED) != _OnlyOwner) return FALSE;
         if (mReadPosition.compare_exchange_weak(Position, Position + 1, std::memory_order_relaxed)) break;
         // Another taker won this entry: step back a moment rather than fight over the next.
         appCpuRelax();
@@ -140,9 +140,41 @@ class FSharedJobRing {
         Position = mReadPosition.load(std::memory_order_relaxed);
       }
     }
-    CopyJobSlot(_Out, Cell->mSlot);
-    Cell->mSequence.store(Position + JOB_RING_SIZE, std::memory_order_release);
+    CopyOut(_Out, *Cell, Position);
     return TRUE;
+  }
+
+  // Claims up to _Max of the oldest entries in one go, but no more than a _Takers-th of those
+  // ready (at least one), so that threads looking for work at the same time each get some.
+  // Returns how many were copied into _Out, in ring order.
+  int32 TryPopSeveral(FJobRecord* _Out, int32 _Max, int32 _Takers) {
+    uint64 Position = mReadPosition.load(std::memory_order_relaxed);
+    int32 Count;
+    for (;;) {
+      const int64 Turn =
+          (int64)(mCells[Position & (JOB_RING_SIZE - 1)].mSequence.load(std::memory_order_acquire) - (Position + 1));
+      if (Turn == 0) {
+        // Entries published behind the first are claimed with it; a producer that has claimed a
+        // cell and not yet filled it ends the run.
+        Count = 1;
+        while (Count < _Max && mCells[(Position + Count) & (JOB_RING_SIZE - 1)].mSequence.load(
+                                   std::memory_order_acquire) == Position + Count + 1) {
+          ++Count;
+        }
+        if (_Takers > 1) Count = Count / _Takers > 0 ? Count / _Takers : 1;
+        // The read position has not moved, so every counted entry is still unclaimed.
+        if (mReadPosition.compare_exchange_weak(Position, Position + Count, std::memory_order_relaxed)) break;
+        appCpuRelax();
+      } else if (Turn < 0) {
+        return 0;
+      } else {
+        Position = mReadPosition.load(std::memory_order_relaxed);
+      }
+    }
+    for (int32 Index = 0; Index < Count; ++Index) {
+      CopyOut(_Out[Index].mSlot, mCells[(Position + Index) & (JOB_RING_SIZE - 1)], Position + Index);
+    }
+    return Count;
   }
 
   UBOOL HasReadyEntry() const {
@@ -163,10 +195,24 @@ class FSharedJobRing {
   }
 
  private:
-  struct FCell {
+  // Cells start on a cache line of their own, so that a producer filling one does not take the
+  // line a worker is copying the previous one from. What an empty job touches (sequence, owner,
+  // kind and the description's fixed head) fills exactly two lines.
+  struct alignas(64) FCell {
     std::atomic<uint64> mSequence;
-    FJobSlot mSlot;
+    FJobList* mOwner;
+    int32 mKind;
+    FJobDesc mDesc;
   };
+  static_assert(offsetof(FCell, mDesc) + offsetof(FJobDesc, mInputs) == 128, "an empty job's cell spans two lines");
+
+  // Copies the claimed cell at _Position out and hands it back to the producers.
+  static FORCEINLINE void CopyOut(FJobSlot& _Out, FCell& _Cell, uint64 _Position) {
+    _Out.mKind = _Cell.mKind;
+    _Out.mOwner = _Cell.mOwner;
+    CopyJobDesc(_Out.mDesc, _Cell.mDesc);
+    _Cell.mSequence.store(_Position + JOB_RING_SIZE, std::memory_order_release);
+  }
 
   FCell mCells[JOB_RING_SIZE];
   [[maybe_unused]] FCacheLinePad mPad0;
@@ -681,21 +727,25 @@ void JobListUnregister(FJobList* _List) {
   UnlinkFromRegistry(_List);
 }
 
-DWORD WorkerThreadMain() {
+// _Claimed: GClaimBatch records, kept off the worker's stack, which is the jobs' scratch.
+DWORD WorkerThreadMain(FJobRecord* _Claimed) {
   GIsPoolWorker = true;
-  FJobRecord Job;
   FDeferredCompletions Finished;
   UBOOL bJustWorked = FALSE;
   for (;;) {
-    const ETakeResult Result = TakeWork(Job.mSlot);
-    if (Result == TAKE_Job) {
+    const int32 Workers = GPool.mLiveWorkers.load(std::memory_order_relaxed);
+    const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, Workers);
+    // Taking made room: move a flush that was waiting for it along.
+    FJobList* Queued = PopQueuedFlush();
+    if (Queued) RunQueuedFlush(Queued);
+    if (Claimed) {
       GPool.mWake.PassOn(HasWork);
-      Finished.Run(Job.mSlot);
+      for (int32 Index = 0; Index < Claimed; ++Index) Finished.Run(_Claimed[Index].mSlot);
       bJustWorked = TRUE;
       continue;
     }
     Finished.Flush();
-    if (Result == TAKE_Again) continue;
+    if (Queued) continue;
     if (GPool.mStop.load(std::memory_order_acquire)) {
       // Stopping: end once nothing is left on any list. A job placed while this worker counts
       // itself out is either seen here or run by its placer, which then sees no worker.
@@ -724,7 +774,10 @@ DWORD WorkerThreadMain() {
 
 class FPoolWorker : public FRunnable {
  public:
-  DWORD Run() override { return WorkerThreadMain(); }
+  DWORD Run() override { return WorkerThreadMain(mClaimed); }
+
+ private:
+  FJobRecord mClaimed[GClaimBatch];
 };
 
 }  // namespace

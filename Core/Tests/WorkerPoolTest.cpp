@@ -358,6 +358,85 @@ TEST_F(FWorkerPoolTest, EveryWaiterOfAListWakes) {
   List.Release();
 }
 
+// Scalar 0: the job's place in the submission order; it must be the next to run.
+void SequencedJob(FJobDesc* _Desc) {
+  FProbe* Probe = ProbeOf(_Desc);
+  if (Probe->mRan.load() != (int32)_Desc->mScalars[0]) ++Probe->mOutOfOrder;
+  ++Probe->mRan;
+}
+
+// Counts itself in and blocks until the gate opens, so that the test knows it holds a worker.
+void HoldingJob(FJobDesc* _Desc) {
+  FProbe* Probe = ProbeOf(_Desc);
+  ++Probe->mRan;
+  Probe->mGate.Wait();
+  ++Probe->mFinished;
+}
+
+// Scalar 0: how many threads must be inside at once before any may leave. A thread that ran two
+// of them alone would never see them all: after a while it gives up and counts a failure.
+void RendezvousJob(FJobDesc* _Desc) {
+  FProbe* Probe = ProbeOf(_Desc);
+  ++Probe->mRan;
+  const auto Deadline = std::chrono::steady_clock::now() + 2s;
+  while (Probe->mRan.load() < (int32)_Desc->mScalars[0]) {
+    if (std::chrono::steady_clock::now() > Deadline) {
+      ++Probe->mOutOfOrder;
+      break;
+    }
+    std::this_thread::sleep_for(100us);
+  }
+  ++Probe->mFinished;
+}
+
+// A worker takes several queued jobs at once; they must still run oldest first, across lists,
+// each exactly once.
+TEST_F(FWorkerPoolTest, JobsTakenTogetherRunInRingOrder) {
+  WorkerPoolStart(1);
+  FJobListHandle Lists[3];
+  for (FJobListHandle& List : Lists) JobListCreate(&List, 1);
+  FProbe Gate, Order;
+  Submit(Lists[0], GatedJob, &Gate);
+  ASSERT_TRUE(WaitUntil([] { return WorkerPoolGetQueuedJobs() == 0; })) << "the worker should hold the gated job";
+  constexpr int32 Jobs = 150;
+  for (int32 Index = 0; Index < Jobs; ++Index) Submit(Lists[Index % 3], SequencedJob, &Order, Index);
+  EXPECT_EQ(WorkerPoolGetQueuedJobs(), Jobs);
+  // Not a wait on the lists: a waiter would run jobs beside the worker.
+  Gate.mGate.Trigger();
+  EXPECT_TRUE(WaitUntil([&] { return Order.mRan.load() >= Jobs; }));
+  WithinSeconds(10, "The ordered lists", [&] {
+    for (FJobListHandle& List : Lists) List.Wait();
+  });
+  EXPECT_EQ(Order.mRan, Jobs);
+  EXPECT_EQ(Order.mOutOfOrder, 0);
+  for (FJobListHandle& List : Lists) List.Release();
+}
+
+// Jobs that pile up while every worker is busy are shared out when the workers come free, not
+// claimed by the first of them.
+TEST_F(FWorkerPoolTest, QueuedJobsSpreadOverTheWorkersThatComeFree) {
+  for (const int32 Workers : {2, 4}) {
+    WorkerPoolStart(Workers);
+    FJobListHandle Hold, Meet;
+    JobListCreate(&Hold, 1);
+    JobListCreate(&Meet, 1);
+    FProbe Held, Met;
+    for (int32 Index = 0; Index < Workers; ++Index) Submit(Hold, HoldingJob, &Held);
+    EXPECT_TRUE(WaitUntil([&] { return Held.mRan.load() == Workers; })) << Workers << ": one job per worker";
+    for (int32 Index = 0; Index < Workers; ++Index) Submit(Meet, RendezvousJob, &Met, Workers);
+    Held.mGate.Trigger();
+    WithinSeconds(20, "The spread jobs", [&] {
+      Hold.Wait();
+      Meet.Wait();
+    });
+    EXPECT_EQ(Met.mFinished, Workers);
+    EXPECT_EQ(Met.mOutOfOrder, 0) << Workers << ": some thread ran two of the jobs alone";
+    Hold.Release();
+    Meet.Release();
+    WorkerPoolStop();
+  }
+}
+
 // ---- descriptions, notifiers and the entry convention ----
 
 struct FEntryReport {

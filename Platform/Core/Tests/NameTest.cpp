@@ -29,7 +29,7 @@ const FNameEntryInit GEngineList[] = {
 // A few of the game's entries, at their places.
 const FNameEntryInit GGameSample[] = {
     {216, "DevUIContextualAction"}, {408, "GloamHIKLookAt"}, {1205, "OnAudioFinished"}, {1300, "Msg"},
-    {1312, "Z"},                    {1500, "BTWaitTime"},    {2779, "GameSampleLastEntry"},
+    {1312, "GameSampleZ"},          {1500, "BTWaitTime"},    {2779, "GameSampleLastEntry"},
 };
 
 
