@@ -1,5 +1,8 @@
 #include "PdApp.h"
 
+#include "PdAppListener.h"
+#include "PdMonitor.h"
+#include "PortSettings.h"
 #include "UnSync.h"
 
 constinit PdAppState GPdApp;
@@ -44,4 +47,48 @@ void PdApp_ResetState() {
   GPdApp.mEyeTargetView = nullptr;
   GPdApp.mRenderThreadId = 0;
   PdApp_GetRenderThreadStartEvent().Reset();
+}
+
+bool PdApp_PreInit() { return true; }
+
+bool PdApp_Create(const PortSettings& _Settings) {
+  const PdMonitor& Monitor = GetPortMonitor(_Settings.Monitor);
+  INT Left = Monitor.mMonitorRect.left + _Settings.WindowLeft;
+  INT Top = Monitor.mMonitorRect.top + _Settings.WindowTop;
+  INT Width = (INT)_Settings.WindowWidth;
+  INT Height = (INT)_Settings.WindowHeight;
+  if (_Settings.Fullscreen) {
+    Left = Monitor.mMonitorRect.left;
+    Top = Monitor.mMonitorRect.top;
+    Width = Monitor.mMonitorRect.right - Monitor.mMonitorRect.left;
+    Height = Monitor.mMonitorRect.bottom - Monitor.mMonitorRect.top;
+  }
+  const HWND Window =
+      CreateWindowEx(0, "GloamWindowClass", "Gloam", 0, Left, Top, Width, Height, HWND{}, nullptr, nullptr, nullptr);
+  if (!Window) return false;
+  SetActiveWindow(Window);
+
+  GPdApp.mWindow = Window;
+  GPdApp.mMinimized = false;
+  GPdApp.mInSizeMove = false;
+  GPdApp.mActive = true;
+  GPdApp.mNonClientActive = true;
+  SetPortSettings(_Settings);
+
+  if (GPdAppListener) GPdAppListener->OnDeviceCreated(PdDeviceCreatedInfo{});
+  return true;
+}
+
+void PdApp_Tick() {
+  const HWND Window = GPdApp.mWindow.load();
+  if (!Window) return;
+  MSG Message;
+  while (PeekMessage(&Message, Window, 0, 0, PM_REMOVE)) {
+    if (Message.message == PdApp_CursorMessage) {
+      UpdatePortCursor();
+    } else if (GPdAppListener) {
+      GPdAppListener->OnWindowMessage(Message.message, Message.wParam, Message.lParam);
+    }
+  }
+  PdApp_ClearAltEnterPending();
 }

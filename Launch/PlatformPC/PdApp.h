@@ -80,3 +80,20 @@ void PdApp_ClearAltEnterPending();
 
 // Back to the state before any window or device existed. For tests.
 void PdApp_ResetState();
+
+struct PortSettings;
+
+// ---- The port application object's life ----
+// No graphics device exists on this machine; the renderer is the engine's null one.
+
+// Pre-initialisation's test that the game can make its window and device: false when it cannot.
+// The headless system always can.
+bool PdApp_PreInit();
+// Makes the game window for the settings (at the window's place and size, or covering the chosen
+// monitor in full screen), shown, active and focused as a window is once created, makes the
+// settings the global record and tells the window driver of the device. False when the window
+// cannot be made.
+bool PdApp_Create(const PortSettings& _Settings);
+// The per-frame work: applies the cursor rule when asked to and hands the game window's other
+// posted messages to the window driver, oldest first.
+void PdApp_Tick();

@@ -3,6 +3,7 @@
 #include "CoreSwitches.h"
 #include "PdLanguage.h"
 #include "PdLog.h"
+#include "PdScreenSpaceReflection.h"
 #include "PortSettings.h"
 #include "UnCString.h"
 #include "UnClock.h"
@@ -91,6 +92,8 @@ FString ReadConfiguredLanguage() {
 }
 
 bool IsNearClipReduced() { return IsPortSpanningMode() || GetPortSettings().Stereoscopic3D != 0; }
+
+bool IsScreenSpaceReflectionOn() { return GetPortSettings().ScreenSpaceReflection != 0; }
 
 void SetIniName(TCHAR* _Dest, const FString& _Path) { appStrncpy(_Dest, *_Path, MAX_INI_FILENAME); }
 
@@ -237,6 +240,7 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   GetPortPrimaryScreenSize(ScreenWidth, ScreenHeight);
   gScreenMetrics = FCoreScreenMetrics{ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight};
   SetNearClipReducedReader(&IsNearClipReduced);
+  SetScreenSpaceReflectionReader(&IsScreenSpaceReflectionOn);
 
   InitConfigSubfolder(CmdLine);
   InitConfigFileNames(CmdLine);

@@ -17,9 +17,6 @@
 #include <unistd.h>
 
 INT GInnerExceptionEnabled = 1;
-UBOOL GIsStarted = FALSE;
-UBOOL GIsGuarded = FALSE;
-DOUBLE GStartTime = 0.0;
 HINSTANCE hInstance = nullptr;
 
 DWORD GFocusLossFrameCount = 0;

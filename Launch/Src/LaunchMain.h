@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnCoreGlobals.h"
 #include "WinWindow.h"
 #include "WinCrash.h"
 #include "WinModules.h"
@@ -29,12 +30,8 @@ enum : INT {
 
 // The engine loop runs inside the inner exception frame. Starts 1.
 extern INT GInnerExceptionEnabled;
-// Set when the entry point has started the engine's timing, and when the guarded main runs
-// inside the outer frame.
-extern UBOOL GIsStarted;
-extern UBOOL GIsGuarded;
-// The engine's start time (appSeconds) and the program's instance handle.
-extern DOUBLE GStartTime;
+// GIsStarted, GIsGuarded and GStartTime are the core's (UnCoreGlobals.h). The program's
+// instance handle:
 extern HINSTANCE hInstance;
 
 // The main loop's focus-loss suspension: frames on which the game could have been suspended

@@ -14,7 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -297,6 +300,8 @@ protected:
       setenv("XDG_DATA_HOME", (Home + "/.local/share").c_str(), 1);
       setenv("XDG_DOCUMENTS_DIR", (Home + "/Documents").c_str(), 1);
       if (chdir("/") != 0) _exit(126);
+      // A run that does not end by itself is a failure, not a hang.
+      alarm(120);
       std::vector<char*> Argv;
       const std::string Program = mRoot + "/Binaries/Linux/Gloam";
       Argv.push_back(const_cast<char*>(Program.c_str()));
@@ -326,7 +331,8 @@ protected:
 };
 
 TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
-  ASSERT_EQ(Run({"-unattended", "CM=Timer"}), 0);
+  // The game runs until it is told to stop; SECONDS= ends a headless run.
+  ASSERT_EQ(Run({"-unattended", "CM=Timer", "-SECONDS=0.5"}), 0);
 
   const std::vector<std::string> Messages = PortLogMessages();
   ASSERT_GE(Messages.size(), 16u);
@@ -336,7 +342,7 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
   EXPECT_EQ(Messages[5].rfind("  Total RAM = ", 0), 0u);
   EXPECT_EQ(Messages[9].rfind("OS = ", 0), 0u);
   EXPECT_EQ(Messages[10], "[Main] Version: 1.3 build 4118.5");
-  EXPECT_EQ(Messages[11], "[Main] Command line: -unattended CM=Timer");
+  EXPECT_EQ(Messages[11], "[Main] Command line: -unattended CM=Timer -SECONDS=0.5");
   EXPECT_EQ(Messages[12], "[Main] Base directory: " + mRoot + "/Binaries/Linux/");
   EXPECT_EQ(Messages[13].rfind("[Platform] CPU Page size=", 0), 0u);
   EXPECT_EQ(Messages[14], "[Platform] High frequency timer resolution =1.000000 MHz");
@@ -351,11 +357,37 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
   }
 
   // A second run replaces the port log and finds its configuration up to date.
-  ASSERT_EQ(Run({"CONFIGSUBDIR=Second"}), 0);
-  EXPECT_EQ(PortLogMessages()[11], "[Main] Command line: CONFIGSUBDIR=Second");
+  ASSERT_EQ(Run({"CONFIGSUBDIR=Second", "-SECONDS=0.5"}), 0);
+  EXPECT_EQ(PortLogMessages()[11], "[Main] Command line: CONFIGSUBDIR=Second -SECONDS=0.5");
   for (const char* Kind : Kinds) {
     EXPECT_TRUE(fs::exists(mRoot + "/GloamGame/Config/Second/Gloam" + Kind + ".ini")) << Kind;
   }
+}
+
+TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
+  const auto Start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run({"-SECONDS=2"}), 0);
+  const double Elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+  EXPECT_GE(Elapsed, 2.0);
+  EXPECT_LT(Elapsed, 60.0);
+
+  const std::vector<std::string> Messages = PortLogMessages();
+  auto Has = [&](const std::string& _Message) {
+    return std::find(Messages.begin(), Messages.end(), _Message) != Messages.end();
+  };
+  EXPECT_TRUE(Has("[Platform] Creating window"));
+  EXPECT_TRUE(Has("[EngineLoop] Initialized"));
+  EXPECT_EQ(Messages.back(), "--- PARDELL log closed ---");
+
+  // It kept ticking the whole time: at the configured 60 frames a second, well over a hundred
+  // frames; a run suspended for want of a focused window would have stopped after a dozen.
+  const std::string Prefix = "[EngineLoop] Timed run ended after ";
+  auto Ended = std::find_if(Messages.begin(), Messages.end(),
+                            [&](const std::string& _Message) { return _Message.rfind(Prefix, 0) == 0; });
+  ASSERT_NE(Ended, Messages.end());
+  const long Frames = strtol(Ended->c_str() + Prefix.size(), nullptr, 10);
+  EXPECT_GT(Frames, 60) << *Ended;
+  EXPECT_LT(Frames, 200) << *Ended;
 }
 
 }  // namespace

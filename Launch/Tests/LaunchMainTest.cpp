@@ -40,22 +40,6 @@ TEST(InnerExceptionSwitchTest, NoInnerExceptionClearsAndInnerExceptionWins) {
   }
 }
 
-TEST(EngineLoopTest, WithoutAnEngineObjectOneFrameIsTheWholeRun) {
-  GIsRequestingExit = FALSE;
-  ASSERT_EQ(EngineLoopInit(), 0);
-  EngineLoopTick();
-  EXPECT_EQ(GFrameCounter, 1u);
-  EXPECT_TRUE(GIsRequestingExit);
-  // An exit requested, a tick does nothing.
-  EngineLoopTick();
-  EXPECT_EQ(GFrameCounter, 1u);
-  // Nor can the game be suspended: there is no game.
-  EXPECT_FALSE(IsGameRunningNormally());
-  GIsRequestingExit = FALSE;
-  GMaxFrameCount = 0;
-  GFrameCounter = 0;
-}
-
 // ---- The main loop ----
 
 // A run scripted frame by frame: 'F' the window has the focus after that tick, 'U' it has not.

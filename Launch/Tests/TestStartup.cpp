@@ -1,4 +1,11 @@
-// Process start-up of the program's test program: what the program's entry point does first.
+// Process start-up of the program's test program: what the program's entry point does first, then
+// the object system with the packages whose classes the tests make.
 #include "UnName.h"
+#include "UnObject.h"
 
-void GloamTestsStartup() { FName::StaticInit(); }
+void GloamTestsStartup() {
+  FName::StaticInit();
+  UObject::StaticInit();
+  UObject::StaticRegisterNativePackage(TEXT("Engine"));
+  UObject::StaticRegisterNativePackage(TEXT("GloamGame"));
+}

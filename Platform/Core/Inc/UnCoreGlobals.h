@@ -43,3 +43,9 @@ extern INT GPreferredGameThreadProcessor;
 extern UBOOL GIsRequestingExit;
 // Frames ticked since initialisation.
 extern QWORD GFrameCounter;
+// Set once the entry point has started the engine's timing.
+extern UBOOL GIsStarted;
+// Set while the guarded main runs inside the outer exception frame.
+extern UBOOL GIsGuarded;
+// When the engine's timing started (appSeconds).
+extern DOUBLE GStartTime;

@@ -17,3 +17,6 @@ INT GPreferredGameThreadProcessor = INDEX_NONE;
 
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;
+UBOOL GIsStarted = FALSE;
+UBOOL GIsGuarded = FALSE;
+DOUBLE GStartTime = 0.0;

@@ -1,0 +1,3 @@
+#include "PdAppListener.h"
+
+PdAppListener* GPdAppListener = nullptr;

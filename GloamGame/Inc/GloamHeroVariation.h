@@ -1,0 +1,20 @@
+// A look of the hero: the settings, the mesh and the attachments that make it.
+#pragma once
+
+#include "UnObject.h"
+
+class USkeletalMesh;
+
+class UGloamHeroVariation : public UObject {
+  DECLARE_CLASS(UGloamHeroVariation, UObject, 0, GloamGame)
+
+public:
+  TArray<UObject*> mSettings;
+  USkeletalMesh* mMesh = nullptr;
+  TArray<UObject*> mAttachments;
+
+  // Nothing to apply.
+  UBOOL IsEmpty() const { return mSettings.Num() == 0 && !mMesh && mAttachments.Num() == 0; }
+  // Makes it ready to be applied (loads what it refers to).
+  virtual void Prepare() {}
+};

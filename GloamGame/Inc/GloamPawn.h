@@ -1,0 +1,32 @@
+// The game's pawns and its hero: what the rest of the game asks of them so far.
+#pragma once
+
+#include "UnPawn.h"
+
+class USkeletalMesh;
+class UGloamHeroVariation;
+
+class AGloamPawn : public APawn {
+  DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
+};
+
+class AGloamPawn_Hero : public AGloamPawn {
+  DECLARE_CLASS(AGloamPawn_Hero, AGloamPawn, 0, GloamGame)
+
+public:
+  // The hero's settings objects, its mesh and what is attached to it, as its variation set them.
+  TArray<UObject*> mSettings;
+  USkeletalMesh* mMesh = nullptr;
+  TArray<UObject*> mAttachments;
+  // Whether a variation may be applied now; the hero's state update decides.
+  BITFIELD mbVariationAllowed : 1 = 1;
+
+  // Brings the hero's state up to date before a variation is applied.
+  virtual void UpdateVariationState() {}
+  // Applies the variation: its settings replace the hero's, its mesh and attachments become the
+  // hero's. An empty variation, or one being destroyed, changes nothing.
+  virtual void ApplyVariation(UGloamHeroVariation* _Variation);
+};
+
+// The object as the hero, or null.
+inline AGloamPawn_Hero* CastToHero(UObject* _Object) { return Cast<AGloamPawn_Hero>(_Object); }

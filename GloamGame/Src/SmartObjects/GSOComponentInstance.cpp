@@ -1,0 +1,6 @@
+#include "GSOComponentInstance.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOComponentInstance) { PROPERTY(mId); }
+IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) {}

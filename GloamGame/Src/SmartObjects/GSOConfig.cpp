@@ -1,0 +1,3 @@
+#include "GSOConfig.h"
+
+INT SmartObjectTemplateValueFlag = 0;

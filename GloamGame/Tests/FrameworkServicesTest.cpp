@@ -1,0 +1,137 @@
+#include "GSOComponentInstance.h"
+#include "GameStateMachine.h"
+#include "GloamFramework.h"
+#include "GloamMissionData.h"
+#include "SteamOverlayWatcher.h"
+#include "UnPackage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AchievementNameTest, PositionsMapToGroupsOfThirtyTwo) {
+  struct FCase {
+    INT Position;
+    const char* Expected;  // null: no name
+  } const Cases[] = {
+      {0, "NEW_ACHIEVEMENT_1_0"},  {31, "NEW_ACHIEVEMENT_1_31"}, {32, "NEW_ACHIEVEMENT_2_0"},
+      {36, "NEW_ACHIEVEMENT_2_4"}, {-1, nullptr},                {-2, nullptr},
+  };
+  for (const FCase& Case : Cases) {
+    FString Name(TEXT("untouched"));
+    const UBOOL bNamed = GetAchievementApiName(Case.Position, Name);
+    EXPECT_EQ(bNamed, Case.Expected != nullptr) << Case.Position;
+    EXPECT_STREQ(*Name, Case.Expected ? Case.Expected : "untouched") << Case.Position;
+  }
+}
+
+TEST(SteamOverlayWatcherTest, TheFlagFollowsTheClientsNotifications) {
+  FSteamCallbackQueue::Clear();
+  CreateSteamOverlayWatcher();
+  FSteamOverlayWatcher& Watcher = GetSteamOverlayWatcher();
+  // One watcher, however it is reached.
+  CreateSteamOverlayWatcher();
+  EXPECT_EQ(&GetSteamOverlayWatcher(), &Watcher);
+  EXPECT_EQ(Watcher.IsOverlayActive(), 0);
+
+  FSteamCallbackQueue::Post(SteamCallback_OverlayActivated, FSteamOverlayActivated{1});
+  EXPECT_EQ(Watcher.IsOverlayActive(), 0);  // not before the client's callbacks run
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(Watcher.IsOverlayActive(), 1);
+
+  FSteamCallbackQueue::Post(SteamCallback_OverlayActivated, FSteamOverlayActivated{0});
+  SteamAPI_RunCallbacks();
+  EXPECT_EQ(Watcher.IsOverlayActive(), 0);
+
+  // Any non-zero first byte means open.
+  const FSteamOverlayActivated Open{7};
+  EXPECT_EQ(Watcher.OnOverlayActivated(&Open), 1);
+  EXPECT_EQ(Watcher.IsOverlayActive(), 1);
+  const FSteamOverlayActivated Closed{0};
+  EXPECT_EQ(Watcher.OnOverlayActivated(&Closed), 0);
+}
+
+TEST(FrameworkServicesTest, GameplayModeIsAlwaysOne) { EXPECT_EQ(GetGlobalGameplayMode(), 1); }
+
+TEST(FrameworkServicesTest, OwningMissionIsTheNearestMissionOuterNeverTheObjectItself) {
+  UPackage* Package = UPackage::CreatePackage(TEXT("MissionTestPackage"));
+  UGloamMissionData* Outer = ConstructObject<UGloamMissionData>(Package, FName(TEXT("OuterMission")));
+  // Any object that is not mission data stands for the groups and goals in between.
+  UObject* Group = ConstructObject<UGSOComponentInstance>(Outer, FName(TEXT("Objectives")));
+  UGloamMissionData* Inner = ConstructObject<UGloamMissionData>(Group, FName(TEXT("InnerMission")));
+  UObject* Goal = ConstructObject<UGSOComponentInstance>(Inner, FName(TEXT("Goal")));
+  ASSERT_TRUE(Group && Inner && Goal);
+
+  EXPECT_EQ(GetOwningMissionData(Goal), Inner);
+  EXPECT_EQ(GetOwningMissionData(Inner), Outer);  // through a plain group
+  EXPECT_EQ(GetOwningMissionData(Outer), nullptr);
+  EXPECT_EQ(GetOwningMissionData(nullptr), nullptr);
+}
+
+TEST(FrameworkServicesTest, AudioDescriptorLookUpSkipsOtherClassesWithTheSameId) {
+  auto Make = [](UClass* Class, const TCHAR* Id) {
+    UGSOComponentInstance* Instance = Cast<UGSOComponentInstance>(UObject::StaticConstructObject(Class));
+    Instance->mId = FName(Id);
+    return Instance;
+  };
+  UGSOComponentInstance* PlainDoor = Make(UGSOComponentInstance::StaticClass(), TEXT("Door"));
+  UGSOComponentInstance* AudioDoor = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
+  UGSOComponentInstance* AudioDoorLater = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
+  UGSOComponentInstance* AudioLamp = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Lamp"));
+  const TArray<UGSOComponentInstance*> Instances = {nullptr, PlainDoor, AudioLamp, AudioDoor, AudioDoorLater};
+
+  EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Door"))), AudioDoor);
+  EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Lamp"))), AudioLamp);
+  EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Window"))), nullptr);
+  EXPECT_EQ(FindAudioDescriptorById({PlainDoor}, FName(TEXT("Door"))), nullptr);
+}
+
+// A state whose finished answer the test sets, counting how often it is asked.
+class FProbeState : public FGameState {
+public:
+  FProbeState(UBOOL InFinished, INT& InAsked) : bFinished(InFinished), Asked(InAsked) {}
+  UBOOL IsFinished() const override {
+    ++Asked;
+    return bFinished;
+  }
+  UBOOL bFinished;
+  INT& Asked;
+};
+
+TEST(GameStateMachineTest, ANewMachineIsEmptyWithItsKindsTable) {
+  FGameStateMachine Machine;
+  EXPECT_EQ(Machine.ActiveStates.Num(), 0);
+  EXPECT_EQ(Machine.Owner, nullptr);
+  EXPECT_EQ(Machine.Factory, nullptr);
+  EXPECT_EQ(Machine.TransitionCount, 0);
+  EXPECT_EQ(Machine.UpdateCount, 0);
+  EXPECT_EQ(Machine.Ops, &FGameStateMachine::GetGameOps());
+  EXPECT_FALSE(Machine.IsCurrentStateFinished());
+}
+
+TEST(GameStateMachineTest, DualStateFinishesWhenBothMachinesDoAndAsksTheSecondOnlyAfterTheFirst) {
+  struct FCase {
+    UBOOL bFirst, bSecond, bExpected;
+    INT SecondAsked;
+  } const Cases[] = {
+      {FALSE, FALSE, FALSE, 0},
+      {FALSE, TRUE, FALSE, 0},
+      {TRUE, FALSE, FALSE, 1},
+      {TRUE, TRUE, TRUE, 1},
+  };
+  for (const FCase& Case : Cases) {
+    INT FirstAsked = 0, SecondAsked = 0;
+    FDualMachineState Dual;
+    Dual.mFirst.ActiveStates.AddItem(new FProbeState(Case.bFirst, FirstAsked));
+    Dual.mSecond.ActiveStates.AddItem(new FProbeState(Case.bSecond, SecondAsked));
+    // Only the first active state of a machine counts.
+    INT InnerAsked = 0;
+    Dual.mSecond.ActiveStates.AddItem(new FProbeState(!Case.bSecond, InnerAsked));
+    EXPECT_EQ(Dual.IsFinished(), Case.bExpected) << Case.bFirst << Case.bSecond;
+    EXPECT_EQ(FirstAsked, 1);
+    EXPECT_EQ(SecondAsked, Case.SecondAsked);
+    EXPECT_EQ(InnerAsked, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+#include "LaunchEngineLoop.h"
+#include "LaunchFrameTime.h"
+#include "LaunchPackages.h"
+
+#include "CoreInit.h"
+#include "GloamEngine.h"
+#include "UnEngine.h"
+#include "UnObjPackage.h"
+#include "UnWorld.h"
+#include "GSOConfig.h"
+#include "LaunchMain.h"
+#include "LaunchTestFolder.h"
+#include "PdApp.h"
+#include "PdBenchmark.h"
+#include "PortSettings.h"
+#include "UnClock.h"
+#include "UnCommandLine.h"
+#include "UnContentRegistry.h"
+#include "UnCoreGlobals.h"
+#include "UnLocalize.h"
+#include "UnClass.h"
+#include "UnObject.h"
+#include "WinSystem.h"
+#include "WinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> ToStrings(const TArray<FString>& _Names) {
+  std::vector<std::string> Out;
+  for (const FString& Name : _Names) Out.push_back(*Name);
+  return Out;
+}
+
+TEST(ParallelRenderContextTest, OneLessThanTheProcessorsAtMostFive) {
+  const struct {
+    INT Processors, Expected;
+  } Cases[] = {{0, 1}, {1, 1}, {2, 1}, {4, 3}, {6, 5}, {8, 5}, {64, 5}};
+  for (const auto& Case : Cases) EXPECT_EQ(ComputeParallelRenderContextCount(Case.Processors), Case.Expected);
+}
+
+class NativePackagesTest : public testing::Test {
+protected:
+  void TearDown() override {
+    for (const FString& Name : mDefined) FContentRegistry::Get().RemovePackageDefinition(*Name);
+    GUseSeekFreeLoading = TRUE;
+  }
+  void Define(const std::vector<const char*>& _Names) {
+    for (const char* Name : _Names) {
+      FContentRegistry::Get().DefinePackage(Name);
+      mDefined.AddItem(FString(Name));
+    }
+  }
+  TArray<FString> mDefined;
+};
+
+TEST_F(NativePackagesTest, TheFixedOrderWithEachLocalisedPackageThatExists) {
+  const std::vector<std::string> Plain = {"Core",          "Engine",        "Broadcast", "GFxUI", "AkAudio",
+                                          "GameFramework", "KynapseEngine", "GloamGame"};
+  TArray<FString> Names;
+  GetNativePackageNames(Names);
+  EXPECT_EQ(ToStrings(Names), Plain);
+
+  Define({"Core_LOC", "Engine_LOC", "Broadcast_LOC", "GFxUI_LOC", "AkAudio_LOC", "GameFramework_LOC",
+          "KynapseEngine_LOC", "GloamGame_LOC", "PlatformManagerPC", "PlatformManagerPC_LOC"});
+  Names.Empty();
+  GetNativePackageNames(Names);
+  EXPECT_EQ(ToStrings(Names), (std::vector<std::string>{
+                                  "Core", "Core_LOC", "Engine", "Engine_LOC", "Broadcast", "Broadcast_LOC", "GFxUI",
+                                  "GFxUI_LOC", "AkAudio", "AkAudio_LOC", "GameFramework", "GameFramework_LOC",
+                                  "KynapseEngine", "KynapseEngine_LOC", "GloamGame", "GloamGame_LOC",
+                                  "PlatformManagerPC", "PlatformManagerPC_LOC"}));
+
+  // Without seek-free loading the localised names come only when asked for.
+  GUseSeekFreeLoading = FALSE;
+  Names.Empty();
+  GetNativePackageNames(Names, TRUE);
+  EXPECT_EQ(ToStrings(Names), std::vector<std::string>(Plain.begin(), Plain.end() - 1));
+  Names.Empty();
+  GetNativePackageNames(Names, TRUE, TRUE);
+  EXPECT_EQ(Names.Num(), 14);
+  EXPECT_STREQ(*Names(13), "KynapseEngine_LOC");
+}
+
+TEST_F(NativePackagesTest, SeekFreeLoadingStartsWithTheStartupPackageOnly) {
+  TArray<FString> Names;
+  GetStartupPackageNames(Names);
+  EXPECT_EQ(ToStrings(Names), std::vector<std::string>{"Startup"});
+  GUseSeekFreeLoading = FALSE;
+  Names.Empty();
+  GetStartupPackageNames(Names, nullptr, TRUE);
+  EXPECT_EQ(ToStrings(Names), std::vector<std::string>{"Startup"});
+}
+
+TEST_F(NativePackagesTest, CookingTakesEveryStartupNameInEveryLanguage) {
+  Define({"Engine_LOC"});
+  TArray<FString> Names;
+  GetAllStartupPackageNames(Names);
+  const std::vector<std::string> Base = {"Core",          "Engine",        "Engine_LOC", "Broadcast", "GFxUI",
+                                         "AkAudio",       "GameFramework", "KynapseEngine", "GloamGame", "Startup",
+                                         "GloamTestMap"};
+  const TArray<FString>& Languages = appGetKnownLanguageExtensions();
+  ASSERT_GT(Languages.Num(), 0);
+  ASSERT_EQ(Names.Num(), (INT)Base.size() * (1 + Languages.Num()));
+  for (size_t Index = 0; Index < Base.size(); ++Index) EXPECT_STREQ(*Names((INT)Index), Base[Index].c_str());
+  // Then the whole list per language, in the order of the known extensions.
+  const INT Count = (INT)Base.size();
+  EXPECT_EQ(Names(Count), FString(TEXT("Core_")) + Languages(0));
+  EXPECT_EQ(Names(2 * Count - 1), FString(TEXT("GloamTestMap_")) + Languages(0));
+  EXPECT_EQ(Names(Names.Num() - 1), FString(TEXT("GloamTestMap_")) + Languages(Languages.Num() - 1));
+}
+
+TEST(StartupMapTest, TheCommandLinesMapUnlessItIsASwitchAndAlwaysTheBenchmarkLevelInABenchmark) {
+  struct FCase {
+    const char* CmdLine;
+    bool bBenchmark;
+    const char* Map;
+  } const Cases[] = {
+      {"", false, "GloamTestMap"},
+      {"-SECONDS=3 Gloam_Story_Foundry", false, "GloamTestMap"},
+      {"Gloam_Story_Foundry?Game=GloamGame.GloamGameInfo -log", false, "Gloam_Story_Foundry"},
+      {"Gloam_Story_Foundry", true, "Gloam_Benchmark"},
+  };
+  for (const FCase& Case : Cases) {
+    SetBenchmarkMode(Case.bBenchmark);
+    EXPECT_STREQ(*GetStartupMapName(Case.CmdLine), Case.Map) << Case.CmdLine;
+  }
+  SetBenchmarkMode(false);
+}
+
+TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText) {
+  struct FCase {
+    const char* Text;
+    const char* Error;  // null: parses
+  } const Cases[] = {
+      {"", nullptr},
+      {"VSync=true\r\n\r\nWindow=5\nAspectRatio=1.5\r\nFullscreenWidth=2560\r\n", nullptr},
+      {"VSync=true\nRefreshRate=abc", "Error while reading \"RefreshRate=abc\"."},
+      {"VSync = true", "Unknown parameter found: \"VSync = true\"."},
+      {"VSync=maybe", "Error while reading \"VSync=maybe\"."},
+      {"VSync=true\nNoEquals\nFXAA=true", "Missing equality sign in: \"NoEquals\"."},
+  };
+  for (const FCase& Case : Cases) {
+    PortSettings Settings;
+    MakeDefaultPortSettings(Settings);
+    const PortSettings Before = Settings;
+    FString Error;
+    const bool bParsed = ParseBenchmarkSettings(Settings, Case.Text, Error);
+    EXPECT_EQ(bParsed, Case.Error == nullptr) << Case.Text;
+    if (Case.Error) {
+      EXPECT_STREQ(*Error, Case.Error);
+      EXPECT_EQ(memcmp(&Settings, &Before, sizeof(Settings)), 0) << "changed by " << Case.Text;
+    }
+  }
+
+  PortSettings Settings;
+  MakeDefaultPortSettings(Settings);
+  FString Error;
+  ASSERT_TRUE(
+      ParseBenchmarkSettings(Settings, "VSync=true\r\nWindow=5\nAspectRatio=1.5\r\nFullscreenWidth=2560", Error));
+  EXPECT_EQ(Settings.VSync, 1);
+  EXPECT_EQ(Settings.WindowLeft, 5);  // the first key that begins with the name
+  EXPECT_FLOAT_EQ(Settings.AspectRatio, 1.5f);
+  EXPECT_EQ(Settings.FullscreenWidth, 2560u);
+
+  EXPECT_FALSE(LoadBenchmarkSettingsFile(Settings, "/nonexistent/benchmark.txt", Error));
+  EXPECT_STREQ(*Error, "Error opening benchmark settings file.");
+}
+
+// ---- The game window ----
+
+class GameWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    PdApp_ResetState();
+    ResetWindows();
+  }
+  void TearDown() override {
+    PdApp_ResetState();
+    ResetWindows();
+    GGameEngineRunningNormally = nullptr;
+  }
+};
+
+bool EngineRunsNormally() { return true; }
+
+TEST_F(GameWindowTest, TheWindowIsActiveAndFocusedOnceMadeSoTheGameIsNotSuspended) {
+  PortSettings Settings;
+  MakeDefaultPortSettings(Settings);
+  Settings.Fullscreen = 0;
+  ASSERT_TRUE(PdApp_Create(Settings));
+  const HWND Window = GetPortWindowHandle();
+  ASSERT_TRUE(IsWindow(Window));
+  EXPECT_TRUE(IsWindowVisible(Window));
+  EXPECT_EQ(GetActiveWindow(), Window);
+  EXPECT_TRUE(IsPortWindowFocused());
+  RECT Rect;
+  ASSERT_TRUE(GetWindowRect(Window, &Rect));
+  EXPECT_EQ(Rect.right - Rect.left, (int32_t)Settings.WindowWidth);
+  EXPECT_EQ(Rect.bottom - Rect.top, (int32_t)Settings.WindowHeight);
+  EXPECT_EQ(GetPortSettings().WindowWidth, Settings.WindowWidth);
+
+  GGameEngineRunningNormally = &EngineRunsNormally;
+  EXPECT_FALSE(IsGameRunningNormally());
+  GPdApp.mActive = false;
+  EXPECT_TRUE(IsGameRunningNormally());
+
+  // The port's frame work takes the window's posted messages.
+  ASSERT_TRUE(PostMessage(Window, PdApp_CursorMessage, 0, 0));
+  PdApp_Tick();
+  MSG Message;
+  EXPECT_FALSE(PeekMessage(&Message, Window, 0, 0, PM_NOREMOVE));
+}
+
+TEST_F(GameWindowTest, AFullScreenWindowCoversItsMonitor) {
+  PortSettings Settings;
+  MakeDefaultPortSettings(Settings);
+  Settings.Fullscreen = 1;
+  ASSERT_TRUE(PdApp_Create(Settings));
+  RECT Rect;
+  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
+  INT Width = 0, Height = 0;
+  GetPortPrimaryScreenSize(Width, Height);
+  EXPECT_EQ(Rect.right - Rect.left, Width);
+  EXPECT_EQ(Rect.bottom - Rect.top, Height);
+}
+
+// ---- Whole start-ups, in a child process ----
+
+void Emit(const std::string& _Text) {
+  const ssize_t Ignored = write(2, _Text.data(), _Text.size());
+  (void)Ignored;
+}
+
+void EmitStep(const TCHAR* _Step) { Emit(std::string(_Step) + " "); }
+
+// Initialisation, then the engine object's state, then the end.
+INT InitAndReport() {
+  const INT Result = EngineLoopInit();
+  if (Result != 0) return Result;
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  char Text[320];
+  snprintf(Text, sizeof(Text),
+           "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d map=%s",
+           (int)(GGameEngineRunningNormally && GGameEngineRunningNormally()), (int)IsPortWindowFocused(),
+           GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
+           Engine ? Engine->mFrameRate : -1, GFixedDeltaTime, (unsigned long long)GMaxFrameCount, GMaxTickTime,
+           SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,
+           GWorld ? *GWorld->GetOutermost()->GetName() : "none");
+  Emit(Text);
+  GIsRequestingExit = TRUE;
+  return 0;
+}
+
+class EngineLoopRunTest : public FLaunchFolderTest {
+protected:
+  void SetUp() override {
+    FLaunchFolderTest::SetUp();
+    const char* Source = getenv("GLOAM_SOURCE_DIR");
+    ASSERT_TRUE(Source && *Source) << "GLOAM_SOURCE_DIR is not set";
+    mConfigRoot = mFolder + "/Root/";
+    fs::create_directories(mConfigRoot + "GloamGame/Config");
+    for (const char* Kind : {"Compat", "Lightmass", "Engine", "Game", "Input", "UI"}) {
+      const std::string Name = std::string("Default") + Kind + ".ini";
+      fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mConfigRoot + "GloamGame/Config/" + Name);
+    }
+    SetConfigRootFolder(mConfigRoot.c_str());
+  }
+  void TearDown() override {
+    SetConfigRootFolder(nullptr);
+    FLaunchFolderTest::TearDown();
+  }
+
+  // The whole program in this (child) process, on a fake clock, with the steps reported.
+  static void Run(const char* _CmdLine, INT (*_Init)() = &EngineLoopInit) {
+    GSetClock(new FFakeClock());
+    GPreInitStepObserver = &EmitStep;
+    SetCommandLineOverride(_CmdLine);
+    GGuardedMainSteps = {&EngineLoopPreInit, _Init, &EngineLoopTick};
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+  }
+
+  bool PortLogHas(const std::string& _Message) const { return CountMessages(_Message) > 0; }
+
+  std::string mConfigRoot;
+};
+
+TEST_F(EngineLoopRunTest, PreInitialisationRunsItsStepsInOrder) {
+  const std::string Common =
+      "^EngineSetUp CommandletToken Steam CoreInit ClassRedirects ScreenSize PdAppPreInit Presets ";
+  const std::string Tail = "RenderBackEnd ShaderCompilingManager NativeClasses JobLists GameWindow RenderingThread $";
+  struct FCase {
+    const char* CmdLine;
+    std::string Steps;
+  } const Cases[] = {
+      {"Gloam -SECONDS=0.2 -ONETHREAD", Common + "SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER", Common + "Launcher SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER -NOLAUNCHER", Common + "SystemSettings Threading " + Tail},
+      {"Gloam -SECONDS=0.2 -ONETHREAD -PDBENCHMARK", Common + "SystemSettings Threading Benchmark " + Tail},
+      // No commandlet is built in: start-up ends normally after the native classes.
+      {"Gloam RUN SomeCommandlet",
+       Common + "SystemSettings Threading RenderBackEnd ShaderCompilingManager NativeClasses Commandlet $"},
+      {"Gloam -firstinstall", "^EngineSetUp CommandletToken Steam CoreInit FirstInstallExit $"},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.CmdLine);
+    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), Case.Steps);
+  }
+}
+
+TEST_F(EngineLoopRunTest, ABadBenchmarkSettingsFileEndsStartUpWithItsMessage) {
+  EXPECT_EXIT(Run("Gloam -PDBENCHMARK -PDSETTINGS=/nonexistent/settings.txt -PDBENCHMARKRESULTSNAME=Mine"),
+              testing::ExitedWithCode(ExitCodeStartFailed), "Threading Benchmark $");
+  EXPECT_TRUE(PortLogHas("[Gloam - Benchmark] Error opening benchmark settings file."));
+  EXPECT_FALSE(PortLogHas("[EngineLoop] Initializing"));
+
+  const std::string Settings = mFolder + "/bench.txt";
+  FILE* File = fopen(Settings.c_str(), "wb");
+  ASSERT_NE(File, nullptr);
+  fputs("VSync=true\r\nRefreshRate=abc\r\n", File);
+  fclose(File);
+  EXPECT_EXIT(Run(("Gloam -PDBENCHMARK -PDSETTINGS=" + Settings).c_str()),
+              testing::ExitedWithCode(ExitCodeStartFailed), "Benchmark $");
+  EXPECT_TRUE(PortLogHas("[Gloam - Benchmark] Error while reading \"RefreshRate=abc\"."));
+}
+
+bool DeviceTestFails() { return false; }
+
+TEST_F(EngineLoopRunTest, AFailedDeviceTestShowsItsMessageAndEndsTheProcessAtOnce) {
+  EXPECT_EXIT(
+      {
+        GPreInitSeams.PdAppPreInit = &DeviceTestFails;
+        Run("Gloam");
+      },
+      testing::ExitedWithCode(0), "PdAppPreInit $");
+  bool bShown = false;
+  for (const std::string& Message : PortLogMessages()) bShown |= Message.rfind("[Gloam] ", 0) == 0;
+  EXPECT_TRUE(bShown);
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
+  EXPECT_EQ(PortLogMessages().back(), "--- PARDELL log closed ---");
+}
+
+TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwitches) {
+  struct FCase {
+    const char* CmdLine;
+    const char* Report;
+  } const Cases[] = {
+      // The game runs normally (it could be suspended) but its window has the focus.
+      {"Gloam -ONETHREAD",
+       "RenderingThread running=1 focused=1 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
+       "sound=1 map=GloamTestMap$"},
+      {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
+       "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
+      // A benchmark run asks for its level; without one here the engine falls back to its default map.
+      {"Gloam -ONETHREAD -PDBENCHMARK", "class=GloamEngine .* map=GloamTestMap$"},
+      // A rate of 0 keeps the fixed step's length.
+      {"Gloam -ONETHREAD -FPS=0", "fps=30 fixed=0.0333 "},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.CmdLine);
+    EXPECT_EXIT(Run(Case.CmdLine, &InitAndReport), testing::ExitedWithCode(0), Case.Report);
+  }
+  EXPECT_TRUE(PortLogHas("[EngineLoop] Initializing"));
+  EXPECT_TRUE(PortLogHas("[EngineLoop] Loading startup packages"));
+  EXPECT_TRUE(PortLogHas("[EngineLoop] Initialized"));
+}
+
+TEST_F(EngineLoopRunTest, AnEngineClassThatIsNoGameEngineGivesTheEnginesOwn) {
+  const std::string Engine = mConfigRoot + "GloamGame/Config/DefaultEngine.ini";
+  FILE* File = fopen(Engine.c_str(), "ab");
+  ASSERT_NE(File, nullptr);
+  fputs("\n[Engine.Engine]\nGameEngine=GloamGame.GloamNoSuchEngine\n", File);
+  fclose(File);
+  EXPECT_EXIT(Run("Gloam -ONETHREAD", &InitAndReport), testing::ExitedWithCode(0), "class=GameEngine ai=-1 ");
+}
+
+TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
+  struct FCase {
+    const char* CmdLine;
+    unsigned MinFrames, MaxFrames;
+    double MinSeconds, MaxSeconds;
+  } const Cases[] = {
+      // The shipped configuration runs at 60 frames a second; the first five frames do not count.
+      {"Gloam -SECONDS=2 -ONETHREAD", 125, 127, 2.0, 2.05},
+      // A benchmark steps 1/30 s a frame and ends after its 30 frames a second, whatever the time.
+      {"Gloam -BENCHMARK -SECONDS=1 -ONETHREAD", 31, 31, 0.86, 0.87},
+      // Fixed benchmark steps of 0.05 s, whatever the clock says.
+      {"Gloam -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0.05 -SECONDS=1 -ONETHREAD", 25, 26, 1.0, 1.06},
+      // Steps of no time would never end the run: the switch is ignored.
+      {"Gloam -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0 -SECONDS=1 -ONETHREAD", 64, 67, 1.0, 1.05},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.CmdLine);
+    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), "RenderingThread $");
+    const std::string Prefix = "[EngineLoop] Timed run ended after ";
+    unsigned Frames = 0;
+    double Seconds = 0.0;
+    for (const std::string& Message : PortLogMessages()) {
+      if (Message.rfind(Prefix, 0) == 0) sscanf(Message.c_str() + Prefix.size(), "%u frames, %lfs", &Frames, &Seconds);
+    }
+    EXPECT_GE(Frames, Case.MinFrames);
+    EXPECT_LE(Frames, Case.MaxFrames);
+    EXPECT_GE(Seconds, Case.MinSeconds);
+    EXPECT_LE(Seconds, Case.MaxSeconds);
+  }
+}
+
+}  // namespace
