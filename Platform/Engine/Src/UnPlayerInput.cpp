@@ -43,6 +43,19 @@ UBOOL IsFrameAxis(FName Key) {
   return Name.StartsWith(TEXT("Mouse"));
 }
 
+// Calls Visit(axis name, the rest of the line) for each "Axis <name> ..." command of a binding.
+template <typename FVisit>
+void ForEachAxisCommand(const FKeyBind& Bind, FVisit&& Visit) {
+  FString Line;
+  const TCHAR* Stream = *Bind.Command;
+  while (ParseLine(&Stream, Line)) {
+    const TCHAR* Str = *Line;
+    if (!ParseCommand(&Str, TEXT("Axis"))) continue;
+    FString Name;
+    if (ParseToken(Str, Name, FALSE)) Visit(Name, Str);
+  }
+}
+
 }  // namespace
 
 APlayerController* UPlayerInput::GetPlayerController() const { return Cast<APlayerController>(GetOuter()); }
@@ -163,16 +176,9 @@ UBOOL UPlayerInput::InputAxis(INT /*ControllerId*/, FName Key, FLOAT Delta, FLOA
 
 void UPlayerInput::ResetInput() {
   for (const FKeyBind& Bind : Bindings) {
-    FString Line;
-    const TCHAR* Stream = *Bind.Command;
-    while (ParseLine(&Stream, Line)) {
-      const TCHAR* Str = *Line;
-      if (!ParseCommand(&Str, TEXT("Axis"))) continue;
-      FString Name;
-      if (ParseToken(Str, Name, FALSE)) {
-        if (FLOAT* Axis = FindAxis(FName(*Name))) *Axis = 0.f;
-      }
-    }
+    ForEachAxisCommand(Bind, [this](const FString& Name, const TCHAR*) {
+      if (FLOAT* Axis = FindAxis(FName(*Name))) *Axis = 0.f;
+    });
   }
   aBaseX = aBaseY = aBaseZ = aMouseX = aMouseY = 0.f;
   aForward = aTurn = aStrafe = aUp = aLookUp = 0.f;
@@ -193,19 +199,13 @@ void UPlayerInput::PlayerInput(FLOAT DeltaTime) {
       continue;
     }
     if (FindBinding(Bind.Name) != &Bind) continue;
-    FString Line;
-    const TCHAR* Stream = *Bind.Command;
-    while (ParseLine(&Stream, Line)) {
-      const TCHAR* Str = *Line;
-      if (!ParseCommand(&Str, TEXT("Axis"))) continue;
-      FString Name;
-      if (!ParseToken(Str, Name, FALSE)) continue;
+    ForEachAxisCommand(Bind, [&](const FString& Name, const TCHAR* Str) {
       FLOAT Speed = 1.f, DeadZone = 0.f;
       Parse(Str, TEXT("Speed="), Speed);
       Parse(Str, TEXT("DeadZone="), DeadZone);
-      if (bAnalog && Abs(Amount) < DeadZone) continue;
+      if (bAnalog && Abs(Amount) < DeadZone) return;
       if (FLOAT* Axis = FindAxis(FName(*Name))) *Axis += Amount * Speed;
-    }
+    });
   }
   PostProcessInput(DeltaTime);
   for (FName Key : FrameAxes) AxisValues.Remove(Key);
