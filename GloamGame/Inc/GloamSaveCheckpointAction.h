@@ -20,8 +20,8 @@ public:
 
   // Done once the latent part is done and no save is awaited.
   UBOOL UpdateOp(FLOAT DeltaTime) override;
-};
 
-// Every active checkpoint action of the level scripts of the world in play stops waiting for its
-// save (the save will not come).
-void ReleaseCheckpointActions();
+  // Every active checkpoint action of the level scripts of the world in play stops waiting for its
+  // save (the save will not come).
+  static void ReleaseWaitingActions();
+};

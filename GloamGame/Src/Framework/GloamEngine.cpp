@@ -264,7 +264,7 @@ void UGloamEngine::CarryOutCheckpointRequest() {
       if (Service) Service->SaveCheckpoint(GetCheckpointRequestLocation(), Kind, mCheckpointRequestMap);
     } else if (Kind != SaveKind_Instant) {
       // The actions waiting for this save would wait for ever.
-      ReleaseCheckpointActions();
+      USeqAct_Checkpoint::ReleaseWaitingActions();
     }
   } else if (mCheckpointRequest == CheckpointRequest_Load) {
     mGameStateWords[GAMESTATE_ControlWord] |= GAMESTATE_LoadingCheckpoint;

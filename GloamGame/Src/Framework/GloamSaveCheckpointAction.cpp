@@ -16,7 +16,7 @@ UBOOL USeqAct_Checkpoint::UpdateOp(FLOAT DeltaTime) {
   return bLatentDone && !(mCheckpointFlags & CHECKPOINTACT_WaitingForSave);
 }
 
-void ReleaseCheckpointActions() {
+void USeqAct_Checkpoint::ReleaseWaitingActions() {
   if (!GWorld) return;
   for (ULevel* Level : GWorld->Levels) {
     if (!Level) continue;
