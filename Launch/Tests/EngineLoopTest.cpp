@@ -276,8 +276,12 @@ protected:
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mConfigRoot + "GloamGame/Config/" + Name);
     }
     SetConfigRootFolder(mConfigRoot.c_str());
+    // The engine log goes to the game folder beside the program's: the run's own, not the checkout's.
+    fs::create_directories(mConfigRoot + "Binaries/Linux");
+    appSetBaseDir((mConfigRoot + "Binaries/Linux/").c_str());
   }
   void TearDown() override {
+    appSetBaseDir(nullptr);
     SetConfigRootFolder(nullptr);
     FLaunchFolderTest::TearDown();
   }
