@@ -57,6 +57,22 @@ RECT MakeRect(int32_t X, int32_t Y, int32_t Width, int32_t Height) {
   return Rect;
 }
 
+// A query of one window into Out under the mutex: false with the last error set for an unknown
+// window or a null Out.
+template <typename T, typename FRead>
+bool ReadWindow(HWND Window, T* Out, FRead&& Read) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  if (!Out) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  Read(*Found, *Out);
+  return true;
+}
+
 }  // namespace
 
 HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowName, uint32_t Style, int32_t X,
@@ -93,43 +109,20 @@ bool IsWindow(HWND Window) {
 }
 
 bool GetWindowRect(HWND Window, RECT* Rect) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  const FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  if (!Rect) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  *Rect = Found->Rect;
-  return true;
+  return ReadWindow(Window, Rect, [](const FWindow& Found, RECT& Out) { Out = Found.Rect; });
 }
 
 bool GetClientRect(HWND Window, RECT* Rect) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  const FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  if (!Rect) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  *Rect = MakeRect(0, 0, Found->Rect.right - Found->Rect.left, Found->Rect.bottom - Found->Rect.top);
-  return true;
+  return ReadWindow(Window, Rect, [](const FWindow& Found, RECT& Out) {
+    Out = MakeRect(0, 0, Found.Rect.right - Found.Rect.left, Found.Rect.bottom - Found.Rect.top);
+  });
 }
 
 bool ClientToScreen(HWND Window, POINT* Point) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  const FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  if (!Point) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  Point->x += Found->Rect.left;
-  Point->y += Found->Rect.top;
-  return true;
+  return ReadWindow(Window, Point, [](const FWindow& Found, POINT& Out) {
+    Out.x += Found.Rect.left;
+    Out.y += Found.Rect.top;
+  });
 }
 
 bool MoveWindow(HWND Window, int32_t X, int32_t Y, int32_t Width, int32_t Height, bool /*bRepaint*/) {
