@@ -162,6 +162,51 @@ private:
   ANSICHAR mKey[1024] = {};
 };
 
+// The one record an appender keeps for reuse: NewMetric hands it out while it is free and a new
+// record while it is taken (a caller may hold several); given back, the spare is cleared and free
+// again, any other record is deleted. In use is kept apart from the name: a metric may be named "".
+template <typename TRecord>
+class TSpareMetricRecord {
+public:
+  TSpareMetricRecord() = default;
+  TSpareMetricRecord(const TSpareMetricRecord&) = delete;
+  TSpareMetricRecord& operator=(const TSpareMetricRecord&) = delete;
+  ~TSpareMetricRecord() { Release(); }
+
+  // Make() builds a new record; Reuse(record) readies the free spare for the new metric.
+  template <typename FMake, typename FReuse>
+  TRecord* Take(FMake&& Make, FReuse&& Reuse) {
+    if (!mSpare) {
+      mSpare = Make();
+    } else if (!mbInUse) {
+      Reuse(*mSpare);
+    } else {
+      return Make();
+    }
+    mbInUse = TRUE;
+    return mSpare;
+  }
+  // Clear(record) empties the spare when it is the one given back.
+  template <typename FClear>
+  void GiveBack(FMetric* Record, FClear&& Clear) {
+    if (Record == mSpare) {
+      Clear(*mSpare);
+      mbInUse = FALSE;
+    } else {
+      delete Record;
+    }
+  }
+  void Release() {
+    delete mSpare;
+    mSpare = nullptr;
+    mbInUse = FALSE;
+  }
+
+private:
+  TRecord* mSpare = nullptr;
+  UBOOL mbInUse = FALSE;
+};
+
 // ----------------------------------------------------------------------------------------------
 // Appenders.
 
@@ -199,9 +244,7 @@ private:
   TArray<FBufferedMetric*> mRing;
   INT mHead = 0;
   INT mTail = 0;
-  FBufferedMetric* mSpare = nullptr;
-  // Kept apart from the name: a metric may be named "".
-  UBOOL mbSpareInUse = FALSE;
+  TSpareMetricRecord<FBufferedMetric> mSpare;
 };
 
 class UDebugMetricAppender : public UMetricAppenderBase {
@@ -218,8 +261,7 @@ public:
   void BeginDestroy() override;
 
 private:
-  FDebugMetric* mSpare = nullptr;
-  UBOOL mbSpareInUse = FALSE;
+  TSpareMetricRecord<FDebugMetric> mSpare;
 };
 
 // One line per metric: its name, "=", and a JSON object whose first members are the build-version
@@ -240,8 +282,7 @@ public:
   const FJsonMetric* GetVersionRecord() const { return mVersionRecord; }
 
 private:
-  FJsonMetric* mSpare = nullptr;
-  UBOOL mbSpareInUse = FALSE;
+  TSpareMetricRecord<FJsonMetric> mSpare;
   FJsonMetric* mVersionRecord = nullptr;
 };
 

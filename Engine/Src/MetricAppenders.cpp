@@ -149,15 +149,7 @@ FMetric* UBufferedMetricAppender::NewMetric(const ANSICHAR* _Name) {
   if (NumWaiting() == 0 && Target) {
     if (FMetric* PassThrough = Target->NewMetric(_Name)) return PassThrough;
   }
-  if (!mSpare) {
-    mSpare = new FBufferedMetric(this, _Name);
-  } else if (!mbSpareInUse) {
-    mSpare->Reset(_Name);
-  } else {
-    return new FBufferedMetric(this, _Name);
-  }
-  mbSpareInUse = TRUE;
-  return mSpare;
+  return mSpare.Take([&] { return new FBufferedMetric(this, _Name); }, [&](FBufferedMetric& Spare) { Spare.Reset(_Name); });
 }
 
 void UBufferedMetricAppender::SaveMetric(FMetric* _Metric) {
@@ -178,12 +170,7 @@ void UBufferedMetricAppender::DiscardMetric(FMetric* _Metric) {
     if (Target) Target->DiscardMetric(_Metric);
     return;
   }
-  if (_Metric == mSpare) {
-    mSpare->Reset("");
-    mbSpareInUse = FALSE;
-  } else {
-    delete _Metric;
-  }
+  mSpare.GiveBack(_Metric, [](FBufferedMetric& Spare) { Spare.Reset(""); });
 }
 
 void UBufferedMetricAppender::Flush() {
@@ -195,9 +182,7 @@ void UBufferedMetricAppender::Flush() {
 void UBufferedMetricAppender::BeginDestroy() {
   // A target collected with us may have released its state already.
   if (Target && !Target->HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed)) Flush();
-  delete mSpare;
-  mSpare = nullptr;
-  mbSpareInUse = FALSE;
+  mSpare.Release();
   DestroyRecords();
   Super::BeginDestroy();
 }
@@ -218,32 +203,17 @@ void FDebugMetric::SetString(const ANSICHAR* _Key, const FString& _Value) {
 IMPLEMENT_CLASS(UDebugMetricAppender) { PROPERTY_BOOL(bVerbose); }
 
 FMetric* UDebugMetricAppender::NewMetric(const ANSICHAR* _Name) {
-  if (!mSpare) {
-    mSpare = new FDebugMetric(_Name);
-  } else if (!mbSpareInUse) {
-    mSpare->SetName(_Name);
-  } else {
-    return new FDebugMetric(_Name);
-  }
-  mbSpareInUse = TRUE;
-  return mSpare;
+  return mSpare.Take([&] { return new FDebugMetric(_Name); }, [&](FDebugMetric& Spare) { Spare.SetName(_Name); });
 }
 
 void UDebugMetricAppender::SaveMetric(FMetric* _Metric) { DiscardMetric(_Metric); }
 
 void UDebugMetricAppender::DiscardMetric(FMetric* _Metric) {
   if (!_Metric || _Metric->GetType() != METRICTYPE_Debug) return;
-  if (_Metric == mSpare) {
-    mSpare->SetName("");
-    mbSpareInUse = FALSE;
-  } else {
-    delete _Metric;
-  }
+  mSpare.GiveBack(_Metric, [](FDebugMetric& Spare) { Spare.SetName(""); });
 }
 
 void UDebugMetricAppender::BeginDestroy() {
-  delete mSpare;
-  mSpare = nullptr;
-  mbSpareInUse = FALSE;
+  mSpare.Release();
   Super::BeginDestroy();
 }

@@ -66,15 +66,8 @@ FJsonMetric* MakeVersionRecord() {
 FMetric* UJSONMetricAppenderBase::NewMetric(const ANSICHAR* _Name) {
   if (!mVersionRecord) mVersionRecord = MakeVersionRecord();
   const FJsonWriter& Header = mVersionRecord->GetWriter();
-  if (!mSpare) {
-    mSpare = new FJsonMetric(_Name, Header);
-  } else if (!mbSpareInUse) {
-    mSpare->Reset(_Name, Header);
-  } else {
-    return new FJsonMetric(_Name, Header);
-  }
-  mbSpareInUse = TRUE;
-  return mSpare;
+  return mSpare.Take([&] { return new FJsonMetric(_Name, Header); },
+                     [&](FJsonMetric& Spare) { Spare.Reset(_Name, Header); });
 }
 
 void UJSONMetricAppenderBase::SaveMetric(FMetric* _Metric) {
@@ -85,20 +78,13 @@ void UJSONMetricAppenderBase::SaveMetric(FMetric* _Metric) {
 
 void UJSONMetricAppenderBase::DiscardMetric(FMetric* _Metric) {
   if (!_Metric || _Metric->GetType() != METRICTYPE_Json) return;
-  if (_Metric == mSpare) {
-    mSpare->Reset("", FJsonWriter());
-    mbSpareInUse = FALSE;
-  } else {
-    delete _Metric;
-  }
+  mSpare.GiveBack(_Metric, [](FJsonMetric& Spare) { Spare.Reset("", FJsonWriter()); });
 }
 
 void UJSONMetricAppenderBase::BeginDestroy() {
   delete mVersionRecord;
   mVersionRecord = nullptr;
-  delete mSpare;
-  mSpare = nullptr;
-  mbSpareInUse = FALSE;
+  mSpare.Release();
   Super::BeginDestroy();
 }
 
