@@ -159,7 +159,7 @@ public:
   static UObject* StaticConstructObject(UClass* Class, UObject* Outer = INVALID_OBJECT, FName Name = NAME_None,
                                         EObjectFlags SetFlags = RF_NoFlags, UObject* Template = nullptr,
                                         FOutputDevice* Error = nullptr);
-  // By path ("Package.Group.Object", ':' or '.' between the parts) inside InOuter, or anywhere
+  // By path ("Package.Group.Object", ':' or '.' between the names) inside InOuter, or anywhere
   // with ANY_PACKAGE (where a name without a package matches any object of that name). Class
   // filters by IsA, or exactly with ExactClass. Objects being collected are never found.
   static UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, UBOOL ExactClass = FALSE);

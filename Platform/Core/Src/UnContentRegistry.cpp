@@ -39,7 +39,7 @@ std::string PathKey(const TCHAR* Path) {
   return Key;
 }
 
-// The parts of an object path; empty when a part is empty.
+// The names of an object path; empty when one of them is empty.
 TArray<FString> SplitPath(const FString& Path) {
   TArray<FString> Parts;
   FString Part;

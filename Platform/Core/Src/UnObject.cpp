@@ -407,7 +407,7 @@ UObject* UObject::StaticFindObject(UClass* InClass, UObject* InOuter, const TCHA
   Path.TrimTrailing();
   if (Path.IsEmpty() || Path == "None") return nullptr;
 
-  // The parts of the path, outermost first.
+  // The names along the path, outermost first.
   TArray<FString> Parts;
   FString Part;
   for (INT i = 0; i < Path.Len(); ++i) {

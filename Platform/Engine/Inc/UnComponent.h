@@ -1,4 +1,4 @@
-// Actor components: the parts an actor is made of (collision shapes, meshes, lights, sounds,
+// Actor components: the pieces an actor is made of (collision shapes, meshes, lights, sounds,
 // effects). A component is attached while its owner is in a world: attaching hands it the world,
 // the owner and the transform of what it hangs on (its parent: the owner, or a bone), and its
 // transform follows the parent from then on, at once (ForceUpdate, the owner's

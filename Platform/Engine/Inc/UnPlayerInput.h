@@ -2,12 +2,12 @@
 // the game's input layer saw them), the keys held, and the bindings that turn them into axes,
 // buttons and commands of the player's controller.
 //
-// A binding's command is one or more parts joined by '|':
+// A binding's command is one or more commands joined by '|':
 //   "Axis aBaseY Speed=1.0 DeadZone=0.2"  while held (digital) or moved (analog), adds to the float
 //                                         property aBaseY of this input object
 //   "Button bDuck"                        the byte property is 1 while the key is held
 //   "Toggle bRun"                         flips the byte property on each press
-//   "OnRelease <part>"                    runs the part when the key is released
+//   "OnRelease <command>"                 runs the command when the key is released
 //   anything else                         a console command of the controller (on press)
 // Axes are rebuilt every frame by PlayerInput; analog values hold until the next event, mouse
 // movement lasts one frame.

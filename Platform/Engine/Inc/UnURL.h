@@ -10,7 +10,7 @@
 #include "UnArray.h"
 #include "UnString.h"
 
-// How a URL read from text takes the parts it leaves out from the URL it is read against.
+// How a URL read from text takes the fields it leaves out from the URL it is read against.
 enum ETravelType {
   // Nothing: only the defaults.
   TRAVEL_Absolute = 0,
@@ -57,7 +57,7 @@ struct FURL {
 
   // The default URL, on Filename when given (a map name, no options).
   explicit FURL(const TCHAR* Filename = nullptr);
-  // Reads TextURL; the parts it leaves out come from Base by Type (Base may be null).
+  // Reads TextURL; the fields it leaves out come from Base by Type (Base may be null).
   FURL(const FURL* Base, const TCHAR* TextURL, ETravelType Type);
 
   // A URL of this machine (no host).
