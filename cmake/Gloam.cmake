@@ -58,6 +58,8 @@ function(_gloam_tests name tests libs)
   add_executable(${name}Tests ${tests})
   gloam_link_deps(linked ${libs})
   target_link_libraries(${name}Tests PRIVATE ${linked} GloamTestMain GTest::gtest GTest::gmock)
+  # Header-only test helpers serve every test program, also those below the test library.
+  target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc)
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

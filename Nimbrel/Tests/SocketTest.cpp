@@ -1,4 +1,5 @@
 // The TCP client socket against a listening socket on the loopback address.
+#include "LoopbackListener.h"
 #include "ZSocket.h"
 
 #include <gtest/gtest.h>
@@ -7,73 +8,6 @@
 #include <chrono>
 #include <string>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-// A socket bound to a free loopback port; listening unless told otherwise.
-class FLoopbackListener {
-public:
-  explicit FLoopbackListener(bool _bListen = true) {
-    mFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in Address = {};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(mFd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
-    socklen_t Length = sizeof(Address);
-    getsockname(mFd, reinterpret_cast<sockaddr*>(&Address), &Length);
-    mPort = ntohs(Address.sin_port);
-    if (_bListen) {
-      EXPECT_EQ(listen(mFd, 4), 0);
-    }
-  }
-  ~FLoopbackListener() {
-    CloseAccepted();
-    close(mFd);
-  }
-
-  int GetPort() const { return mPort; }
-  // Takes the pending connection; false when none comes within a second.
-  bool Accept() {
-    pollfd Poll = {mFd, POLLIN, 0};
-    if (poll(&Poll, 1, 1000) != 1) return false;
-    mAccepted = accept4(mFd, nullptr, nullptr, SOCK_CLOEXEC);
-    return mAccepted >= 0;
-  }
-  // What arrives on the accepted connection until _Count bytes are in or a second passes.
-  std::string Read(size_t _Count) {
-    std::string Text;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (Text.size() < _Count && std::chrono::steady_clock::now() < Deadline) {
-      pollfd Poll = {mAccepted, POLLIN, 0};
-      if (poll(&Poll, 1, 100) != 1) continue;
-      char Buffer[4096];
-      const ssize_t Got = recv(mAccepted, Buffer, sizeof(Buffer), 0);
-      if (Got <= 0) break;
-      Text.append(Buffer, (size_t)Got);
-    }
-    return Text;
-  }
-  void Send(const std::string& _Text) {
-    ASSERT_EQ(send(mAccepted, _Text.data(), _Text.size(), 0), (ssize_t)_Text.size());
-  }
-  void CloseAccepted() {
-    if (mAccepted >= 0) close(mAccepted);
-    mAccepted = -1;
-  }
-
-private:
-  int mFd = -1;
-  int mAccepted = -1;
-  int mPort = 0;
-};
-
-}  // namespace
 
 TEST(ZSocket, SendsTheTextsBytesToThePeer) {
   FLoopbackListener Listener;

@@ -9,65 +9,14 @@
 #include "UnGC.h"
 #include "UnObject.h"
 
+#include "LoopbackListener.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
-
-// A loopback port; listening unless told otherwise.
-class FLoopbackListener {
-public:
-  explicit FLoopbackListener(bool _bListen = true) {
-    mFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in Address = {};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(bind(mFd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)), 0);
-    socklen_t Length = sizeof(Address);
-    getsockname(mFd, reinterpret_cast<sockaddr*>(&Address), &Length);
-    mPort = ntohs(Address.sin_port);
-    if (_bListen) {
-      EXPECT_EQ(listen(mFd, 4), 0);
-    }
-  }
-  ~FLoopbackListener() {
-    if (mAccepted >= 0) close(mAccepted);
-    close(mFd);
-  }
-  int GetPort() const { return mPort; }
-  // Accepts the connection and reads until _Lines line feeds are in or a second passes.
-  std::string ReadLines(size_t _Lines) {
-    pollfd Poll = {mFd, POLLIN, 0};
-    if (mAccepted < 0 && poll(&Poll, 1, 1000) == 1) mAccepted = accept4(mFd, nullptr, nullptr, SOCK_CLOEXEC);
-    std::string Text;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (mAccepted >= 0 && (size_t)std::count(Text.begin(), Text.end(), '\n') < _Lines &&
-           std::chrono::steady_clock::now() < Deadline) {
-      pollfd Data = {mAccepted, POLLIN, 0};
-      if (poll(&Data, 1, 100) != 1) continue;
-      char Buffer[4096];
-      const ssize_t Got = recv(mAccepted, Buffer, sizeof(Buffer), 0);
-      if (Got <= 0) break;
-      Text.append(Buffer, (size_t)Got);
-    }
-    return Text;
-  }
-
-private:
-  int mFd = -1;
-  int mAccepted = -1;
-  int mPort = 0;
-};
 
 // An engine ini of its own, with the services host when given.
 class FScopedEngineConfig {
