@@ -15,6 +15,7 @@
 #include "GSOConfig.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamNames.h"
 #include "GlobalShader.h"
 #include "LaunchMain.h"
 #include "NimbrelSubsystem.h"
@@ -101,11 +102,7 @@ FString LocalizedMessage(const TCHAR* _Key) {
   return LocalizeError(_Key, TEXT("Launch")).Replace(TEXT("%s"), GameName);
 }
 
-void InitObjectSystem() {
-  // The game's hard-coded names come between the name table and the object system; they are
-  // registered by their own start-up step once they exist.
-  UObject::StaticInit();
-}
+void InitObjectSystem() { UObject::StaticInit(); }
 
 void InitRemainingServices() {
   FContentRegistry::StaticInit();
@@ -223,6 +220,8 @@ void CreateGameWindow() {
 INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   Step(TEXT("EngineSetUp"));
   FName::StaticInit();
+  // The game's names take their fixed indices before any other name can be made.
+  FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
