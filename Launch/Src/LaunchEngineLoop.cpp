@@ -8,6 +8,7 @@
 #include "PdLog.h"
 #include "PortSettings.h"
 
+#include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
@@ -404,6 +405,7 @@ INT EngineLoopInit() {
   }
 
   CreateSteamOverlayWatcher();
+  LoadConfiguredSubscribers();
   RegisterEngineTestStats();
 
   ResetFrameTime(appSeconds());

@@ -1,0 +1,144 @@
+#include "Broadcast/BroadcastBroker.h"
+
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UBroadcastBroker) { PROPERTY(ConfiguredSubscribers); }
+
+template <class T> UBOOL TBroadcastSlotSet<T>::Add(T* _Member) {
+  if (!_Member || mSlotOf.HasKey(_Member)) return FALSE;
+  INT Slot;
+  if (mFreeSlots.Num() > 0) {
+    Slot = mFreeSlots.Pop();
+    mSlots(Slot) = _Member;
+  } else {
+    Slot = mSlots.AddItem(_Member);
+  }
+  mSlotOf.Set(_Member, Slot);
+  return TRUE;
+}
+
+template <class T> UBOOL TBroadcastSlotSet<T>::Remove(T* _Member) {
+  const INT* Slot = mSlotOf.Find(_Member);
+  if (!Slot) return FALSE;
+  mSlots(*Slot) = nullptr;
+  mFreeSlots.AddItem(*Slot);
+  mSlotOf.Remove(_Member);
+  return TRUE;
+}
+
+template class TBroadcastSlotSet<UBroadcastSubscriber>;
+template class TBroadcastSlotSet<UBroadcastPublisher>;
+
+namespace {
+
+UBroadcastBroker* GBroadcastBroker = nullptr;
+
+}  // namespace
+
+UBroadcastBroker* UBroadcastBroker::Get() {
+  if (!GBroadcastBroker) {
+    GBroadcastBroker = ConstructObject<UBroadcastBroker>((UObject*)UObject::GetTransientPackage());
+    GBroadcastBroker->AddToRoot();
+  }
+  return GBroadcastBroker;
+}
+
+UBroadcastBroker* UBroadcastBroker::GetIfMade() { return GBroadcastBroker; }
+
+UBroadcastBroker::~UBroadcastBroker() {
+  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) delete It.Value();
+  if (GBroadcastBroker == this) GBroadcastBroker = nullptr;
+}
+
+void UBroadcastBroker::Subscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
+  if (!_Subscriber) return;
+  FSubscriberSet** Found = mSubscriptions.Find(_Key);
+  FSubscriberSet* Set = Found ? *Found : mSubscriptions.Set(_Key, new FSubscriberSet());
+  if (Set->IsEmpty()) {
+    for (INT Slot = 0; Slot < mPublishers.NumSlots(); ++Slot) {
+      if (UBroadcastPublisher* Publisher = mPublishers.GetSlot(Slot)) Publisher->UpdateSubscribed(_Key);
+    }
+  }
+  Set->Add(_Subscriber);
+}
+
+void UBroadcastBroker::Unsubscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
+  FSubscriberSet** Found = mSubscriptions.Find(_Key);
+  if (!Found) return;
+  (*Found)->Remove(_Subscriber);
+  if ((*Found)->IsEmpty()) RecomputeAllPublishers();
+}
+
+void UBroadcastBroker::UnsubscribeAll(UBroadcastSubscriber* _Subscriber) {
+  UBOOL bEmptied = FALSE;
+  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) {
+    if (It.Value()->Remove(_Subscriber) && It.Value()->IsEmpty()) bEmptied = TRUE;
+  }
+  if (bEmptied) RecomputeAllPublishers();
+}
+
+void UBroadcastBroker::RecomputeAllPublishers() {
+  for (INT Slot = 0; Slot < mPublishers.NumSlots(); ++Slot) {
+    if (UBroadcastPublisher* Publisher = mPublishers.GetSlot(Slot)) RecomputeSubscribed(Publisher);
+  }
+}
+
+UBOOL UBroadcastBroker::HasSubscriber(INT _Channel) const {
+  const DWORD Channel = (DWORD)_Channel;
+  auto IsListened = [this](DWORD _Key) {
+    FSubscriberSet* const* Found = mSubscriptions.Find((INT)_Key);
+    return Found && !(*Found)->IsEmpty();
+  };
+  if (IsListened(0)) return TRUE;
+  if (Channel & BroadcastMessageMask) {
+    for (INT Level = 1; Level < (INT)ARRAY_COUNT(ChannelLookupMasks); ++Level) {
+      if (IsListened(Channel & ChannelLookupMasks[Level])) return TRUE;
+    }
+    return FALSE;
+  }
+  const DWORD Group = Channel == 0 ? 0 : (Channel & BroadcastComponentMask) ? 0xFFFF0000u : 0xFF000000u;
+  for (TMap<INT, FSubscriberSet*>::TConstIterator It(mSubscriptions); It; ++It) {
+    if (It.Value()->IsEmpty()) continue;
+    const DWORD Key = (DWORD)It.Key();
+    if ((Key & Group) == (Channel & ChannelLevelMask((INT)Key))) return TRUE;
+  }
+  return FALSE;
+}
+
+void UBroadcastBroker::AddPublisher(UBroadcastPublisher* _Publisher) {
+  if (!_Publisher) return;
+  mPublishers.Add(_Publisher);
+  RecomputeSubscribed(_Publisher);
+}
+
+void UBroadcastBroker::RemovePublisher(UBroadcastPublisher* _Publisher) { mPublishers.Remove(_Publisher); }
+
+void UBroadcastBroker::RecomputeSubscribed(UBroadcastPublisher* _Publisher) {
+  _Publisher->ClearSubscribed();
+  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) {
+    if (!It.Value()->IsEmpty()) _Publisher->UpdateSubscribed(It.Key());
+  }
+}
+
+void UBroadcastBroker::Dispatch(const FBroadcastMessage& _Message) {
+  const DWORD Channel = (DWORD)_Message.Channel;
+  for (INT Level = 0; Level < (INT)ARRAY_COUNT(ChannelLookupMasks); ++Level) {
+    const DWORD Key = Channel & ChannelLookupMasks[Level];
+    // A group channel gives the same key at several levels: its subscribers hear it once.
+    if (Level > 0 && Key == (Channel & ChannelLookupMasks[Level - 1])) continue;
+    FSubscriberSet** Found = mSubscriptions.Find((INT)Key);
+    if (!Found) continue;
+    const FSubscriberSet* Set = *Found;
+    // By slot, reading the count each time: see the set's comment.
+    for (INT Slot = 0; Slot < Set->NumSlots(); ++Slot) {
+      if (UBroadcastSubscriber* Subscriber = Set->GetSlot(Slot)) Subscriber->DeliverMessage(_Message);
+    }
+  }
+}
+
+INT UBroadcastBroker::NumSubscribers(INT _Key) const {
+  FSubscriberSet* const* Found = mSubscriptions.Find(_Key);
+  return Found ? (*Found)->Num() : 0;
+}
