@@ -87,9 +87,15 @@ private:
   typedef TBroadcastSlotSet<UBroadcastSubscriber> FSubscriberSet;
 
   void RecomputeAllPublishers();
+  // Keeps the count of listened keys per level as a key's set fills or empties.
+  void NoteSetFilled(INT _Key);
+  void NoteSetEmptied(INT _Key);
 
   // Each key's set lives in its own allocation, so that a delivery walking it stays valid while a
   // receiver adds keys.
   TMap<INT, FSubscriberSet*> mSubscriptions;
   TBroadcastSlotSet<UBroadcastPublisher> mPublishers;
+  // Keys with subscribers, per level of ChannelLookupMasks: a dispatch skips the levels where
+  // nobody listens.
+  INT mListenedKeys[4] = {};
 };

@@ -35,6 +35,14 @@ namespace {
 
 UBroadcastBroker* GBroadcastBroker = nullptr;
 
+// The level of ChannelLookupMasks under which a key is filed.
+INT KeyLevel(INT _Key) {
+  const DWORD Key = (DWORD)_Key;
+  if (Key == 0) return 0;
+  if (Key & BroadcastMessageMask) return 3;
+  return (Key & BroadcastComponentMask) ? 2 : 1;
+}
+
 }  // namespace
 
 UBroadcastBroker* UBroadcastBroker::Get() {
@@ -56,25 +64,33 @@ void UBroadcastBroker::Subscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
   if (!_Subscriber) return;
   FSubscriberSet** Found = mSubscriptions.Find(_Key);
   FSubscriberSet* Set = Found ? *Found : mSubscriptions.Set(_Key, new FSubscriberSet());
-  if (Set->IsEmpty()) {
+  const UBOOL bWasEmpty = Set->IsEmpty();
+  if (bWasEmpty) {
     for (INT Slot = 0; Slot < mPublishers.NumSlots(); ++Slot) {
       if (UBroadcastPublisher* Publisher = mPublishers.GetSlot(Slot)) Publisher->UpdateSubscribed(_Key);
     }
   }
-  Set->Add(_Subscriber);
+  if (Set->Add(_Subscriber) && bWasEmpty) NoteSetFilled(_Key);
 }
+
+void UBroadcastBroker::NoteSetFilled(INT _Key) { ++mListenedKeys[KeyLevel(_Key)]; }
+
+void UBroadcastBroker::NoteSetEmptied(INT _Key) { --mListenedKeys[KeyLevel(_Key)]; }
 
 void UBroadcastBroker::Unsubscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
   FSubscriberSet** Found = mSubscriptions.Find(_Key);
   if (!Found) return;
-  (*Found)->Remove(_Subscriber);
+  if ((*Found)->Remove(_Subscriber) && (*Found)->IsEmpty()) NoteSetEmptied(_Key);
   if ((*Found)->IsEmpty()) RecomputeAllPublishers();
 }
 
 void UBroadcastBroker::UnsubscribeAll(UBroadcastSubscriber* _Subscriber) {
   UBOOL bEmptied = FALSE;
   for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) {
-    if (It.Value()->Remove(_Subscriber) && It.Value()->IsEmpty()) bEmptied = TRUE;
+    if (It.Value()->Remove(_Subscriber) && It.Value()->IsEmpty()) {
+      NoteSetEmptied(It.Key());
+      bEmptied = TRUE;
+    }
   }
   if (bEmptied) RecomputeAllPublishers();
 }
@@ -125,6 +141,7 @@ void UBroadcastBroker::RecomputeSubscribed(UBroadcastPublisher* _Publisher) {
 void UBroadcastBroker::Dispatch(const FBroadcastMessage& _Message) {
   const DWORD Channel = (DWORD)_Message.Channel;
   for (INT Level = 0; Level < (INT)ARRAY_COUNT(ChannelLookupMasks); ++Level) {
+    if (mListenedKeys[Level] == 0) continue;
     const DWORD Key = Channel & ChannelLookupMasks[Level];
     // A group channel gives the same key at several levels: its subscribers hear it once.
     if (Level > 0 && Key == (Channel & ChannelLookupMasks[Level - 1])) continue;

@@ -117,11 +117,13 @@ void UBroadcastSubscriber::DeliverMessage(const FBroadcastMessage& _Message) {
   ++Depth;
   if (Depth <= MaxDepth) {
     // By index with the length read at every step: receivers added meanwhile are reached.
-    for (TArray<FReceiverRef>* Array : {&PersistentReceivers, &Receivers}) {
-      for (INT Index = 0; Index < Array->Num(); ++Index) {
-        const FReceiverRef Receiver = (*Array)(Index);
-        if (IsLiveReceiver(Receiver)) Receiver->OnMessage(_Message);
-      }
+    for (INT Index = 0; Index < PersistentReceivers.Num(); ++Index) {
+      const FReceiverRef& Receiver = PersistentReceivers(Index);
+      if (IsLiveReceiver(Receiver)) Receiver->OnMessage(_Message);
+    }
+    for (INT Index = 0; Index < Receivers.Num(); ++Index) {
+      const FReceiverRef& Receiver = Receivers(Index);
+      if (IsLiveReceiver(Receiver)) Receiver->OnMessage(_Message);
     }
   }
   --Depth;
