@@ -1,3 +1,4 @@
+#include "GloamNameConstants.h"
 #include "GloamNames.h"
 #include "UnCString.h"
 #include "UnName.h"
@@ -85,4 +86,27 @@ TEST(GameNames, ContentTitlesFillTheirBlocksOneNamePerIndex) {
   EXPECT_EQ(NAME_Achievement37 - NAME_Achievement01, 36);
   // Dynamic names never take an index of the game's block.
   EXPECT_GE(FName(TEXT("GameNamesDynamicProbe")).GetIndex(), 2780);
+}
+
+TEST(GameNameConstants, EqualTheNamesMadeFromTheSameTextAndHoldTheirTexts) {
+  const FGloamNameConstants& C = GetGloamNameConstants();
+  const struct {
+    FName Constant;
+    const char* Text;
+  } Names[] = {{C.Dresk_VN, "Dresk_VN"},
+               {C.LightSource_fBlendRatio, "LightSource_fBlendRatio"},
+               {C.LightSource_ePosition, "lightsource_eposition"},
+               {C.Base_bEnableLightSource, "Base_bEnableLightSource"},
+               {C.Crossbow_LightSource, "Crossbow_LightSource"},
+               {C.LightSourceHoldBlendNode, "//LightSourceHoldBlendNode"}};
+  for (const auto& Name : Names) {
+    EXPECT_FALSE(Name.Constant.IsNone()) << Name.Text;
+    EXPECT_EQ(Name.Constant, FName(Name.Text)) << Name.Text;
+  }
+  EXPECT_STREQ(*C.HLMMenu_ConfirmAction_Submit, "HLMMenu_ConfirmAction_Submit");
+  EXPECT_STREQ(*C.HollowdameIcon, "HollowdameIcon");
+  // A second start-up changes nothing.
+  const FName Before = C.Dresk_VN;
+  InitGloamNameConstants();
+  EXPECT_EQ(GetGloamNameConstants().Dresk_VN, Before);
 }

@@ -1,5 +1,6 @@
-// Process start-up of the game's test program: the name table with the game's names, the object system and the native
-// packages the game's classes stand on.
+// Process start-up of the game's test program: the name table with the game's names, the object
+// system, the native packages the game's classes stand on, and the game's name constants.
+#include "GloamNameConstants.h"
 #include "GloamNames.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -10,4 +11,5 @@ void GloamTestsStartup() {
   UObject::StaticInit();
   UObject::StaticRegisterNativePackage(TEXT("Engine"));
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"));
+  InitGloamNameConstants();
 }

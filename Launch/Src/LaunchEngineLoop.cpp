@@ -16,6 +16,7 @@
 #include "GSOConfig.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamNameConstants.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"
 #include "LaunchMain.h"
@@ -329,6 +330,7 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
 
   Step(TEXT("NativeClasses"));
   RegisterNativeClasses();
+  InitGloamNameConstants();
 
   if (IsCommandletToken(CommandletToken)) {
     // No commandlet is built into the game.

@@ -1,5 +1,6 @@
 // Process start-up of the program's test program: what the program's entry point does first, then
 // the object system with the packages whose classes the tests make.
+#include "GloamNameConstants.h"
 #include "GloamNames.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -10,4 +11,5 @@ void GloamTestsStartup() {
   UObject::StaticInit();
   UObject::StaticRegisterNativePackage(TEXT("Engine"));
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"));
+  InitGloamNameConstants();
 }
