@@ -289,16 +289,13 @@ public:
   // Releases the regions without OnExit when they are still running.
   ~FGameParallelState() override;
 
-  // EnterRegions: starts both regions and links them at the head of the outer machine's child
-  // list, region 1 first.
-  void OnEnter() override;
-  // ExitRegions: unlinks and stops both regions, calling their states' OnExit.
-  void OnExit() override;
+  void OnEnter() override { EnterRegions(); }
+  void OnExit() override { ExitRegions(TRUE); }
   INT HandleEvent(const FGameStateEvent& _Event) override;
   void Update(FLOAT _DeltaTime) override;
-  // CheckRegionTransitions: the regions settle before the outer walk goes on; each region change
-  // counts as one transition of the outer machine.
-  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+  // The regions settle before the outer walk goes on; each region change counts as one
+  // transition of the outer machine.
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override { CheckRegionTransitions(_Out, _DeltaTime); }
   void PostUpdate(FLOAT _DeltaTime) override;
   void AppendDebugLines(TArray<FString>& _Lines) const override;
 
@@ -306,7 +303,12 @@ public:
   const FGameStateMachine& GetRegion(INT _Index) const { return mRegions[_Index]; }
 
 protected:
-  void ReleaseRegions(UBOOL _bCallExit);
+  // Starts both regions and links them at the head of the outer machine's child list, region 1
+  // first.
+  void EnterRegions();
+  // Unless released already: unlinks each region and stops it (with its states' OnExit when asked).
+  void ExitRegions(UBOOL _bCallExit);
+  void CheckRegionTransitions(FGameStateTransition& _Out, FLOAT _DeltaTime);
 
   INT mRegionsUpdatedThisFrame = 0;
   INT mRegionsReleased = 0;

@@ -171,9 +171,9 @@ FGameParallelState::FGameParallelState(FGameStateMachine& _Machine, QWORD _Conte
   checkf(mDesc, "A parallel state needs its descriptor");
 }
 
-FGameParallelState::~FGameParallelState() { ReleaseRegions(FALSE); }
+FGameParallelState::~FGameParallelState() { ExitRegions(FALSE); }
 
-void FGameParallelState::ReleaseRegions(UBOOL _bCallExit) {
+void FGameParallelState::ExitRegions(UBOOL _bCallExit) {
   if (mRegionsReleased) return;
   for (FGameStateMachine& Region : mRegions) {
     mMachine->UnlinkChildMachine(Region);
@@ -182,7 +182,7 @@ void FGameParallelState::ReleaseRegions(UBOOL _bCallExit) {
   mRegionsReleased = 1;
 }
 
-void FGameParallelState::OnEnter() {
+void FGameParallelState::EnterRegions() {
   mRegionsUpdatedThisFrame = 0;
   mRegionsReleased = 0;
   for (INT Index = 0; Index < NumRegions; ++Index) {
@@ -192,8 +192,6 @@ void FGameParallelState::OnEnter() {
   // Each link goes to the head: region 2 first leaves region 1 in front.
   for (INT Index = NumRegions - 1; Index >= 0; --Index) mMachine->LinkChildMachine(mRegions[Index]);
 }
-
-void FGameParallelState::OnExit() { ReleaseRegions(TRUE); }
 
 INT FGameParallelState::HandleEvent(const FGameStateEvent& _Event) {
   if (mDesc->EventHandler.Function) {
@@ -208,7 +206,7 @@ INT FGameParallelState::HandleEvent(const FGameStateEvent& _Event) {
 
 void FGameParallelState::Update(FLOAT) { mRegionsUpdatedThisFrame = 0; }
 
-void FGameParallelState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
+void FGameParallelState::CheckRegionTransitions(FGameStateTransition& _Out, FLOAT _DeltaTime) {
   _Out = FGameStateTransition();
   // First evaluation after entry: put the marker above, so that later region changes have a
   // state of the outer machine to replace.

@@ -1,4 +1,6 @@
 #include "ConditionExpression.h"
+#include "GloamActionMapManager.h"
+#include "UnOutputDevice.h"
 
 #include "GloamNames.h"
 #include "UnClass.h"
@@ -172,6 +174,25 @@ TEST(ConditionExpression, TextsWithoutAnExpressionGiveNothingAndNeverCrash) {
   FVariables Variables;
   Root->PassDown(&Variables);
   EXPECT_EQ(Variables.PassedDown, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActionMapConditions, EvaluateOverTheActionsAndReportNamesThatAreNone) {
+  auto* Manager = ConstructObject<UGloamActionMapManager>();
+  Manager->SetActionValue(FName(TEXT("ActionTestSprint")), 0.8f);
+  Manager->SetActionValue(FName(TEXT("ActionTestCrouch")), 0.f);
+  EXPECT_FLOAT_EQ(Manager->EvaluateActionCondition(FString("ActionTestSprint > 0.5 & !ActionTestCrouch")), 1.f);
+  Manager->SetActionValue(FName(TEXT("ActionTestCrouch")), 1.f);
+  EXPECT_FLOAT_EQ(Manager->EvaluateActionCondition(FString("ActionTestSprint > 0.5 & !ActionTestCrouch")), 0.f);
+
+  FScopedLogCapture Warnings;
+  EXPECT_EQ(Manager->ParseActionCondition(FString("ActionTestSprint | ActionTestFly")), nullptr);
+  EXPECT_TRUE(Warnings.Contains(TEXT("Input actions \"ActionTestFly\" doesn't exist!")));
+  EXPECT_FLOAT_EQ(Manager->EvaluateActionCondition(FString("ActionTestFly")), 0.f);
+  Manager->MarkPendingKill();
 }
 
 }  // namespace

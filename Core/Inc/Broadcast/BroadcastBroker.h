@@ -66,7 +66,7 @@ public:
   void AddPublisher(UBroadcastPublisher* _Publisher);
   // Takes it out; its flag stays as it is.
   void RemovePublisher(UBroadcastPublisher* _Publisher);
-  UBOOL IsPublisherRegistered(UBroadcastPublisher* _Publisher) const { return mPublishers.Contains(_Publisher); }
+  UBOOL IsPublisherRegistered(UBroadcastPublisher* _Publisher) const { return Publishers.Contains(_Publisher); }
   // The publisher's flag from the keys that have subscribers.
   void RecomputeSubscribed(UBroadcastPublisher* _Publisher);
 
@@ -77,7 +77,7 @@ public:
 
   // The keys with an entry (entries are never removed; their sets may be empty), and one key's
   // subscribers: for tests and debug displays.
-  INT NumSubscriptionKeys() const { return mSubscriptions.Num(); }
+  INT NumSubscriptionKeys() const { return Subscriptions.Num(); }
   INT NumSubscribers(INT _Key) const;
 
   // The subscribers made from configuration, each once, in the order made.
@@ -93,8 +93,8 @@ private:
 
   // Each key's set lives in its own allocation, so that a delivery walking it stays valid while a
   // receiver adds keys.
-  TMap<INT, FSubscriberSet*> mSubscriptions;
-  TBroadcastSlotSet<UBroadcastPublisher> mPublishers;
+  TMap<INT, FSubscriberSet*> Subscriptions;
+  TBroadcastSlotSet<UBroadcastPublisher> Publishers;
   // Keys with subscribers, per level of ChannelLookupMasks: a dispatch skips the levels where
   // nobody listens.
   INT mListenedKeys[4] = {};

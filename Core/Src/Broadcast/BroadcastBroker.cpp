@@ -56,18 +56,18 @@ UBroadcastBroker* UBroadcastBroker::Get() {
 UBroadcastBroker* UBroadcastBroker::GetIfMade() { return GBroadcastBroker; }
 
 UBroadcastBroker::~UBroadcastBroker() {
-  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) delete It.Value();
+  for (TMap<INT, FSubscriberSet*>::TIterator It(Subscriptions); It; ++It) delete It.Value();
   if (GBroadcastBroker == this) GBroadcastBroker = nullptr;
 }
 
 void UBroadcastBroker::Subscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
   if (!_Subscriber) return;
-  FSubscriberSet** Found = mSubscriptions.Find(_Key);
-  FSubscriberSet* Set = Found ? *Found : mSubscriptions.Set(_Key, new FSubscriberSet());
+  FSubscriberSet** Found = Subscriptions.Find(_Key);
+  FSubscriberSet* Set = Found ? *Found : Subscriptions.Set(_Key, new FSubscriberSet());
   const UBOOL bWasEmpty = Set->IsEmpty();
   if (bWasEmpty) {
-    for (INT Slot = 0; Slot < mPublishers.NumSlots(); ++Slot) {
-      if (UBroadcastPublisher* Publisher = mPublishers.GetSlot(Slot)) Publisher->UpdateSubscribed(_Key);
+    for (INT Slot = 0; Slot < Publishers.NumSlots(); ++Slot) {
+      if (UBroadcastPublisher* Publisher = Publishers.GetSlot(Slot)) Publisher->UpdateSubscribed(_Key);
     }
   }
   if (Set->Add(_Subscriber) && bWasEmpty) NoteSetFilled(_Key);
@@ -78,7 +78,7 @@ void UBroadcastBroker::NoteSetFilled(INT _Key) { ++mListenedKeys[KeyLevel(_Key)]
 void UBroadcastBroker::NoteSetEmptied(INT _Key) { --mListenedKeys[KeyLevel(_Key)]; }
 
 void UBroadcastBroker::Unsubscribe(INT _Key, UBroadcastSubscriber* _Subscriber) {
-  FSubscriberSet** Found = mSubscriptions.Find(_Key);
+  FSubscriberSet** Found = Subscriptions.Find(_Key);
   if (!Found) return;
   if ((*Found)->Remove(_Subscriber) && (*Found)->IsEmpty()) NoteSetEmptied(_Key);
   if ((*Found)->IsEmpty()) RecomputeAllPublishers();
@@ -86,7 +86,7 @@ void UBroadcastBroker::Unsubscribe(INT _Key, UBroadcastSubscriber* _Subscriber) 
 
 void UBroadcastBroker::UnsubscribeAll(UBroadcastSubscriber* _Subscriber) {
   UBOOL bEmptied = FALSE;
-  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) {
+  for (TMap<INT, FSubscriberSet*>::TIterator It(Subscriptions); It; ++It) {
     if (It.Value()->Remove(_Subscriber) && It.Value()->IsEmpty()) {
       NoteSetEmptied(It.Key());
       bEmptied = TRUE;
@@ -96,15 +96,15 @@ void UBroadcastBroker::UnsubscribeAll(UBroadcastSubscriber* _Subscriber) {
 }
 
 void UBroadcastBroker::RecomputeAllPublishers() {
-  for (INT Slot = 0; Slot < mPublishers.NumSlots(); ++Slot) {
-    if (UBroadcastPublisher* Publisher = mPublishers.GetSlot(Slot)) RecomputeSubscribed(Publisher);
+  for (INT Slot = 0; Slot < Publishers.NumSlots(); ++Slot) {
+    if (UBroadcastPublisher* Publisher = Publishers.GetSlot(Slot)) RecomputeSubscribed(Publisher);
   }
 }
 
 UBOOL UBroadcastBroker::HasSubscriber(INT _Channel) const {
   const DWORD Channel = (DWORD)_Channel;
   auto IsListened = [this](DWORD _Key) {
-    FSubscriberSet* const* Found = mSubscriptions.Find((INT)_Key);
+    FSubscriberSet* const* Found = Subscriptions.Find((INT)_Key);
     return Found && !(*Found)->IsEmpty();
   };
   if (IsListened(0)) return TRUE;
@@ -115,7 +115,7 @@ UBOOL UBroadcastBroker::HasSubscriber(INT _Channel) const {
     return FALSE;
   }
   const DWORD Group = Channel == 0 ? 0 : (Channel & BroadcastComponentMask) ? 0xFFFF0000u : 0xFF000000u;
-  for (TMap<INT, FSubscriberSet*>::TConstIterator It(mSubscriptions); It; ++It) {
+  for (TMap<INT, FSubscriberSet*>::TConstIterator It(Subscriptions); It; ++It) {
     if (It.Value()->IsEmpty()) continue;
     const DWORD Key = (DWORD)It.Key();
     if ((Key & Group) == (Channel & ChannelLevelMask((INT)Key))) return TRUE;
@@ -125,15 +125,15 @@ UBOOL UBroadcastBroker::HasSubscriber(INT _Channel) const {
 
 void UBroadcastBroker::AddPublisher(UBroadcastPublisher* _Publisher) {
   if (!_Publisher) return;
-  mPublishers.Add(_Publisher);
+  Publishers.Add(_Publisher);
   RecomputeSubscribed(_Publisher);
 }
 
-void UBroadcastBroker::RemovePublisher(UBroadcastPublisher* _Publisher) { mPublishers.Remove(_Publisher); }
+void UBroadcastBroker::RemovePublisher(UBroadcastPublisher* _Publisher) { Publishers.Remove(_Publisher); }
 
 void UBroadcastBroker::RecomputeSubscribed(UBroadcastPublisher* _Publisher) {
   _Publisher->ClearSubscribed();
-  for (TMap<INT, FSubscriberSet*>::TIterator It(mSubscriptions); It; ++It) {
+  for (TMap<INT, FSubscriberSet*>::TIterator It(Subscriptions); It; ++It) {
     if (!It.Value()->IsEmpty()) _Publisher->UpdateSubscribed(It.Key());
   }
 }
@@ -145,7 +145,7 @@ void UBroadcastBroker::Dispatch(const FBroadcastMessage& _Message) {
     const DWORD Key = Channel & ChannelLookupMasks[Level];
     // A group channel gives the same key at several levels: its subscribers hear it once.
     if (Level > 0 && Key == (Channel & ChannelLookupMasks[Level - 1])) continue;
-    FSubscriberSet** Found = mSubscriptions.Find((INT)Key);
+    FSubscriberSet** Found = Subscriptions.Find((INT)Key);
     if (!Found) continue;
     const FSubscriberSet* Set = *Found;
     // By slot, reading the count each time: see the set's comment.
@@ -156,6 +156,6 @@ void UBroadcastBroker::Dispatch(const FBroadcastMessage& _Message) {
 }
 
 INT UBroadcastBroker::NumSubscribers(INT _Key) const {
-  FSubscriberSet* const* Found = mSubscriptions.Find(_Key);
+  FSubscriberSet* const* Found = Subscriptions.Find(_Key);
   return Found ? (*Found)->Num() : 0;
 }

@@ -123,6 +123,9 @@ private:
   UBOOL mbDone = FALSE;
 };
 
-// The context a giver state's context word carries.
+// The context a giver state's context word carries: always the base's address, which the state
+// turns back into its kind.
 inline QWORD GiverContextWord(const FGiverContextBase* _Context) { return (QWORD)(UPTRINT)_Context; }
-template <class T> T* GiverContextFromWord(QWORD _Context) { return reinterpret_cast<T*>((UPTRINT)_Context); }
+template <class T> T* GiverContextFromWord(QWORD _Context) {
+  return static_cast<T*>(reinterpret_cast<FGiverContextBase*>((UPTRINT)_Context));
+}

@@ -99,7 +99,9 @@ protected:
   UBOOL mbLinePlayed = FALSE;
 };
 
-template <class TContext> class TGreetingState;
+class FJobGiverGreetingState;
+class FSideQuestGreetingState;
+class FStationGreetingState;
 class FMenuClosedState;
 class FObjectiveMenuState;
 class FWaitForMenuState;
@@ -124,30 +126,62 @@ class FFenceGoodbyeState;
 class FFenceAcceptLineState;
 
 // ----------------------------------------------------------------------------------------------
-// Greetings of the job and side-quest givers and the station: what follows the greeting line, and
-// the goodbye when there is nothing to offer, are the kind's.
+// Greetings: the entry and the update every giver kind shares; what follows the greeting line,
+// and the goodbye when there is nothing to offer, are the kind's.
 
-template <class TContext> struct TGreetingFlow;
-template <> struct TGreetingFlow<FJobGiverContext> {
-  typedef FJobGiverIdleState FNext;
-  typedef FJobGiverGoodbyeState FGoodbye;
-};
-template <> struct TGreetingFlow<FSideQuestGiverContext> {
-  typedef FSideQuestCheckState FNext;
-  typedef FSideQuestGoodbyeState FGoodbye;
-};
-template <> struct TGreetingFlow<FStationGiverContext> {
-  typedef FStationMenuState FNext;
-  typedef FStationGoodbyeState FGoodbye;
+class FGiverGreetingState : public TGiverState<FGiverContextBase> {
+public:
+  using TGiverState::TGiverState;
+  void OnEnter() override { mContext->EnterGreeting(); }
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    if (HasChild()) {
+      if (ChildFinished()) _Out = AfterGreeting();
+      return;
+    }
+    const UGSOConfigDataGiverBaseInstance* Config = mContext->mConfig;
+    if (mContext->mbFirstVisit) {
+      PlayLineOnce(_Out, &Config->mGreetFirstVisit);
+    } else if (!mContext->HasSomethingToOffer()) {
+      _Out = WithNothingToOffer();
+    } else {
+      PlayLineOnce(_Out, mContext->mbInCooldown ? &Config->mGreetCooldown : &Config->mGreet);
+    }
+  }
+
+protected:
+  virtual FGameStateTransition AfterGreeting() const = 0;
+  virtual FGameStateTransition WithNothingToOffer() const = 0;
 };
 
-template <class TContext> class TGreetingState : public TGiverState<TContext> {
+template <class TNext, class TGoodbye> class TKindGreetingState : public FGiverGreetingState {
+public:
+  using FGiverGreetingState::FGiverGreetingState;
+
+protected:
+  FGameStateTransition AfterGreeting() const override { return ReplaceWith<TNext>(mContext); }
+  FGameStateTransition WithNothingToOffer() const override { return ReplaceWith<TGoodbye>(mContext); }
+};
+
+class FJobGiverGreetingState : public TKindGreetingState<FJobGiverIdleState, FJobGiverGoodbyeState> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState<TContext>::TGiverState;
-  void OnEnter() override { this->mContext->EnterGreeting(); }
-  void CheckTransition(FGameStateTransition& _Out, FLOAT) override;
+  using TKindGreetingState::TKindGreetingState;
+};
+
+class FSideQuestGreetingState : public TKindGreetingState<FSideQuestCheckState, FSideQuestGoodbyeState> {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using TKindGreetingState::TKindGreetingState;
+};
+
+class FStationGreetingState : public TKindGreetingState<FStationMenuState, FStationGoodbyeState> {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using TKindGreetingState::TKindGreetingState;
 };
 
 // ----------------------------------------------------------------------------------------------
@@ -627,24 +661,29 @@ public:
 // ----------------------------------------------------------------------------------------------
 // The fence.
 
-class FFenceGreetingState : public TGiverState<FHollowdamesGiverContext> {
+// The fence greets only when it has a focus point for sale.
+class FFenceGreetingState : public FGiverGreetingState {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
-  void OnEnter() override { UGloamAudioDevice::PostUISoundEvent(GLOAMSOUND_GiverGreeting); }
+  using FGiverGreetingState::FGiverGreetingState;
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (ChildFinished()) {
-      _Out = ReplaceWith<FFenceMenuState>(mContext);
+      _Out = AfterGreeting();
     } else if (!HasChild()) {
-      if (mContext->mbOfferAvailable) {
+      if (Fence()->mbOfferAvailable) {
         PlayLineOnce(_Out, &mContext->mConfig->mGreet);
       } else {
-        _Out = ReplaceWith<FFenceGoodbyeState>(mContext);
+        _Out = WithNothingToOffer();
       }
     }
   }
+
+protected:
+  FHollowdamesGiverContext* Fence() const { return static_cast<FHollowdamesGiverContext*>(mContext); }
+  FGameStateTransition AfterGreeting() const override { return ReplaceWith<FFenceMenuState>(mContext); }
+  FGameStateTransition WithNothingToOffer() const override { return ReplaceWith<FFenceGoodbyeState>(mContext); }
 };
 
 class FFenceMenuState : public TGiverState<FHollowdamesGiverContext> {
@@ -810,30 +849,6 @@ public:
     }
   }
 };
-
-template <class TContext> void TGreetingState<TContext>::CheckTransition(FGameStateTransition& _Out, FLOAT) {
-  _Out = FGameStateTransition();
-  TContext* Context = this->mContext;
-  if (this->HasChild()) {
-    if (this->ChildFinished()) _Out = ReplaceWith<typename TGreetingFlow<TContext>::FNext>(Context);
-    return;
-  }
-  const UGSOConfigDataGiverBaseInstance* Config = Context->mConfig;
-  const FGiverLine* Line;
-  if (Context->mbFirstVisit) {
-    Line = &Config->mGreetFirstVisit;
-  } else if (!Context->HasSomethingToOffer()) {
-    _Out = ReplaceWith<typename TGreetingFlow<TContext>::FGoodbye>(Context);
-    return;
-  } else {
-    Line = Context->mbInCooldown ? &Config->mGreetCooldown : &Config->mGreet;
-  }
-  this->PlayLineOnce(_Out, Line);
-}
-
-typedef TGreetingState<FJobGiverContext> FJobGiverGreetingState;
-typedef TGreetingState<FSideQuestGiverContext> FSideQuestGreetingState;
-typedef TGreetingState<FStationGiverContext> FStationGreetingState;
 
 UBOOL IsUnlocked(const FGloamGiverObjective& _Entry, INT _ProgressIndex) {
   return _Entry.mUnlockIndex < 0 || _Entry.mUnlockIndex <= _ProgressIndex;
