@@ -89,38 +89,39 @@ public:
   FGameParallelStateDesc mParallelDesc;
 };
 
-// Plays the context's current line: the line's animation on the giver, with its audio; finished
-// when the animation's notification arrives, or at once for a line without an animation.
-class FGiverLineState : public FGameState {
+// Plays an animation on the giver and finishes when that animation's notification arrives (at
+// once without an animation).
+class FGiverAnimationState : public FGameState {
+public:
+  FGiverAnimationState(FGameStateMachine& _Machine, QWORD _Context, FName _Animation);
+  UBOOL IsDone() const override { return mbDone; }
+  void OnEnter() override;
+  INT HandleEvent(const FGameStateEvent& _Event) override;
+
+protected:
+  FGiverContextBase* mContext;
+  FName mAnimation;
+  UBOOL mbDone = FALSE;
+};
+
+// Plays the context's current line: the line's animation on the giver, with its audio.
+class FGiverLineState : public FGiverAnimationState {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
   FGiverLineState(FGameStateMachine& _Machine, QWORD _Context);
-  UBOOL IsDone() const override { return mbDone; }
   void OnEnter() override;
-  INT HandleEvent(const FGameStateEvent& _Event) override;
 
 private:
-  FGiverContextBase* mContext;
   FGiverLine mLine;
-  UBOOL mbDone = FALSE;
 };
 
-// Plays its animation ("Idle") on the giver and finishes when that animation's notification
-// arrives.
-class FGiverAnimWaitState : public FGameState {
+// Plays its animation ("Idle") and waits for its end.
+class FGiverAnimWaitState : public FGiverAnimationState {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
   FGiverAnimWaitState(FGameStateMachine& _Machine, QWORD _Context);
-  UBOOL IsDone() const override { return mbDone; }
-  void OnEnter() override;
-  INT HandleEvent(const FGameStateEvent& _Event) override;
-
-private:
-  FGiverContextBase* mContext;
-  FName mAnimation;
-  UBOOL mbDone = FALSE;
 };
 
 // The context a giver state's context word carries: always the base's address, which the state

@@ -99,6 +99,37 @@ protected:
   UBOOL mbLinePlayed = FALSE;
 };
 
+// A giver menu: open while the state is, closed once the UI says its menu closed.
+template <class TContext, INT Kind> class TGiverMenuState : public TGiverState<TContext> {
+public:
+  using TGiverState<TContext>::TGiverState;
+  INT HandleEvent(const FGameStateEvent& _Event) override {
+    const FUIMenuEvent* Menu = GameStateEventCast<FUIMenuEvent>(_Event);
+    if (!Menu || Menu->mbOpened || Menu->mUIKind != Kind) return 0;
+    mbClosed = TRUE;
+    return 1;
+  }
+
+protected:
+  // The menu registration and the HUD's layer; the menu component, null when there is none (the
+  // menu then counts as closed at once, so that the conversation goes on).
+  template <class TMenu> TMenu* BeginMenu() {
+    mbClosed = FALSE;
+    if (this->mContext->mInteraction) this->mContext->mInteraction->SetMenuOpen(TRUE);
+    if (AGloamHUD* HUD = HUDOf(this->mContext)) HUD->EnterMenu(GiverMenuLayer);
+    UGloamUIComponentManager* Manager = UIManagerOf(this->mContext);
+    TMenu* Menu = Manager ? Manager->GetComponent<TMenu>(Kind) : nullptr;
+    if (!Menu) mbClosed = TRUE;
+    return Menu;
+  }
+  void EndMenu() {
+    if (this->mContext->mInteraction) this->mContext->mInteraction->SetMenuOpen(FALSE);
+    if (AGloamHUD* HUD = HUDOf(this->mContext)) HUD->ExitMenu(GiverMenuLayer);
+  }
+
+  UBOOL mbClosed = FALSE;
+};
+
 class FJobGiverGreetingState;
 class FSideQuestGreetingState;
 class FStationGreetingState;
@@ -201,39 +232,23 @@ public:
   }
 };
 
-class FObjectiveMenuState : public TGiverState<FObjectiveGiverContext> {
+class FObjectiveMenuState : public TGiverMenuState<FObjectiveGiverContext, GLOAMUI_ObjectiveMenu> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
+  using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    mbClosed = FALSE;
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(TRUE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->EnterMenu(GiverMenuLayer);
+    UGloamUIObjectiveMenu* Menu = BeginMenu<UGloamUIObjectiveMenu>();
     if (AGloamPawn_Hero* Hero = HeroOf(mContext)) Hero->SetNamedParameter(ScreenPosCenterName(), mContext->CentersOnScreen() ? 1 : 0);
-    UGloamUIComponentManager* Manager = UIManagerOf(mContext);
-    UGloamUIObjectiveMenu* Menu = Manager ? Manager->GetComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu) : nullptr;
-    if (!Menu) {
-      // No menu to wait for: it counts as closed at once, so that the conversation goes on.
-      mbClosed = TRUE;
-      return;
-    }
+    if (!Menu) return;
     TArray<UGloamObjective*> Objectives;
     mContext->GetAvailableObjectives(Objectives);
     Menu->OpenWithObjectives(Objectives, mContext);
   }
 
-  INT HandleEvent(const FGameStateEvent& _Event) override {
-    const FUIMenuEvent* Menu = GameStateEventCast<FUIMenuEvent>(_Event);
-    if (!Menu || Menu->mbOpened || Menu->mUIKind != GLOAMUI_ObjectiveMenu) return 0;
-    mbClosed = TRUE;
-    return 1;
-  }
-
   void OnExit() override {
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(FALSE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->ExitMenu(GiverMenuLayer);
+    EndMenu();
     if (AGloamPawn_Hero* Hero = HeroOf(mContext)) Hero->SetNamedParameter(ScreenPosCenterName(), 1);
     if (mContext->ExitsOnMenuClose()) {
       mContext->WriteBool(NAME_mIsExiting, TRUE);
@@ -246,9 +261,6 @@ public:
     _Out = FGameStateTransition();
     if (mbClosed) _Out = ReplaceWith<FMenuClosedState>(mContext);
   }
-
-private:
-  UBOOL mbClosed = FALSE;
 };
 
 template <class TContext> UBOOL TGiverState<TContext>::IsObjectiveMenuActive() const {
@@ -282,25 +294,35 @@ private:
 };
 
 // The giver idles while its menu is open; finished once the menu is closed.
-class FIdleLoopState : public TGiverState<FObjectiveGiverContext> {
-  DECLARE_GAME_STATE_TYPE_ID()
-
+class FGiverIdleState : public TGiverState<FObjectiveGiverContext> {
 public:
   using TGiverState::TGiverState;
   UBOOL IsDone() const override { return !IsObjectiveMenuActive(); }
+  void OnEnter() override { mContext->PlayGiverAnimation(NAME_Idle); }
+  INT HandleEvent(const FGameStateEvent& _Event) override {
+    const FGiverAnimNotifyEvent* Notify = GameStateEventCast<FGiverAnimNotifyEvent>(_Event);
+    return Notify && Notify->mName == FName(NAME_Idle) ? 1 : 0;
+  }
+
+protected:
+  FLOAT mTimer = 0.f;
+};
+
+class FIdleLoopState : public FGiverIdleState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FGiverIdleState::FGiverIdleState;
   void OnEnter() override {
-    mContext->PlayGiverAnimation(NAME_Idle);
+    FGiverIdleState::OnEnter();
     const UGSOConfigDataGiverBaseInstance* Config = mContext->mConfig;
     mTimer = appFrand() * (Config->mIdleTimeMax - Config->mIdleTimeMin) + Config->mIdleTimeMin;
     mbObjectiveGiven = FALSE;
   }
   INT HandleEvent(const FGameStateEvent& _Event) override {
-    if (GameStateEventCast<FGiverObjectiveGivenEvent>(_Event)) {
-      mbObjectiveGiven = TRUE;
-      return 1;
-    }
-    const FGiverAnimNotifyEvent* Notify = GameStateEventCast<FGiverAnimNotifyEvent>(_Event);
-    return Notify && Notify->mName == FName(NAME_Idle) ? 1 : 0;
+    if (!GameStateEventCast<FGiverObjectiveGivenEvent>(_Event)) return FGiverIdleState::HandleEvent(_Event);
+    mbObjectiveGiven = TRUE;
+    return 1;
   }
   void PostUpdate(FLOAT _DeltaTime) override {
     if (mContext->mConfig->mIdleTimeMax > 0.f) mTimer -= _DeltaTime;
@@ -315,32 +337,23 @@ public:
   }
 
 private:
-  FLOAT mTimer = 0.f;
   UBOOL mbObjectiveGiven = FALSE;
 };
 
-class FIdleHoldState : public TGiverState<FObjectiveGiverContext> {
+class FIdleHoldState : public FGiverIdleState {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
-  UBOOL IsDone() const override { return !IsObjectiveMenuActive(); }
+  using FGiverIdleState::FGiverIdleState;
   void OnEnter() override {
-    mContext->PlayGiverAnimation(NAME_Idle);
+    FGiverIdleState::OnEnter();
     mTimer = mContext->GetObjectiveConfig()->mHoldTime;
-  }
-  INT HandleEvent(const FGameStateEvent& _Event) override {
-    const FGiverAnimNotifyEvent* Notify = GameStateEventCast<FGiverAnimNotifyEvent>(_Event);
-    return Notify && Notify->mName == FName(NAME_Idle) ? 1 : 0;
   }
   void PostUpdate(FLOAT _DeltaTime) override { mTimer -= _DeltaTime; }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (mTimer <= 0.f) _Out = ReplaceWith<FIdleLoopState>(mContext);
   }
-
-private:
-  FLOAT mTimer = 0.f;
 };
 
 // A line in the middle of the idle: the input lock is the line's while it plays.
@@ -592,35 +605,20 @@ public:
 // ----------------------------------------------------------------------------------------------
 // The station.
 
-class FStationMenuState : public TGiverState<FStationGiverContext> {
+class FStationMenuState : public TGiverMenuState<FStationGiverContext, GLOAMUI_StationMenu> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
+  using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    mbClosed = FALSE;
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(TRUE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->EnterMenu(GiverMenuLayer);
-    UGloamUIComponentManager* Manager = UIManagerOf(mContext);
-    UGloamUIStationMenu* Menu = Manager ? Manager->GetComponent<UGloamUIStationMenu>(GLOAMUI_StationMenu) : nullptr;
-    if (!Menu) {
-      mbClosed = TRUE;
-      return;
+    if (UGloamUIStationMenu* Menu = BeginMenu<UGloamUIStationMenu>()) {
+      Menu->OpenShop(mContext->GetShop(), mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetExtraInventory() : nullptr);
     }
-    Menu->OpenShop(mContext->GetShop(), mContext->GetStationConfig()->mbUseExtraInventory ? mContext->GetExtraInventory() : nullptr);
-  }
-
-  INT HandleEvent(const FGameStateEvent& _Event) override {
-    const FUIMenuEvent* Menu = GameStateEventCast<FUIMenuEvent>(_Event);
-    if (!Menu || Menu->mbOpened || Menu->mUIKind != GLOAMUI_StationMenu) return 0;
-    mbClosed = TRUE;
-    return 1;
   }
 
   void OnExit() override {
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(FALSE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->ExitMenu(GiverMenuLayer);
+    EndMenu();
     mContext->WriteBool(NAME_mIsExiting, TRUE);
   }
 
@@ -628,9 +626,6 @@ public:
     _Out = FGameStateTransition();
     if (mbClosed) _Out = ReplaceWith<FStationGoodbyeState>(mContext);
   }
-
-private:
-  UBOOL mbClosed = FALSE;
 };
 
 class FStationGoodbyeState : public TGiverState<FStationGiverContext> {
@@ -686,37 +681,18 @@ protected:
   FGameStateTransition WithNothingToOffer() const override { return ReplaceWith<FFenceGoodbyeState>(mContext); }
 };
 
-class FFenceMenuState : public TGiverState<FHollowdamesGiverContext> {
+class FFenceMenuState : public TGiverMenuState<FHollowdamesGiverContext, GLOAMUI_ObjectiveMenu> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
+  using TGiverMenuState::TGiverMenuState;
 
   void OnEnter() override {
-    mbClosed = FALSE;
     mContext->mbBought = FALSE;
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(TRUE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->EnterMenu(GiverMenuLayer);
-    UGloamUIComponentManager* Manager = UIManagerOf(mContext);
-    UGloamUIObjectiveMenu* Menu = Manager ? Manager->GetComponent<UGloamUIObjectiveMenu>(GLOAMUI_ObjectiveMenu) : nullptr;
-    if (Menu) {
-      Menu->OpenWithOffer(mContext);
-    } else {
-      mbClosed = TRUE;
-    }
+    if (UGloamUIObjectiveMenu* Menu = BeginMenu<UGloamUIObjectiveMenu>()) Menu->OpenWithOffer(mContext);
   }
 
-  INT HandleEvent(const FGameStateEvent& _Event) override {
-    const FUIMenuEvent* Menu = GameStateEventCast<FUIMenuEvent>(_Event);
-    if (!Menu || Menu->mbOpened || Menu->mUIKind != GLOAMUI_ObjectiveMenu) return 0;
-    mbClosed = TRUE;
-    return 1;
-  }
-
-  void OnExit() override {
-    if (mContext->mInteraction) mContext->mInteraction->SetMenuOpen(FALSE);
-    if (AGloamHUD* HUD = HUDOf(mContext)) HUD->ExitMenu(GiverMenuLayer);
-  }
+  void OnExit() override { EndMenu(); }
 
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
@@ -727,9 +703,6 @@ public:
       _Out = mContext->mbBought ? ReplaceWith<FFenceAcceptLineState>(mContext) : ReplaceWith<FFenceGoodbyeState>(mContext);
     }
   }
-
-private:
-  UBOOL mbClosed = FALSE;
 };
 
 class FFenceAcceptLineState : public TGiverState<FHollowdamesGiverContext> {

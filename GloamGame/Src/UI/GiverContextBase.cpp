@@ -91,37 +91,42 @@ void FGiverContextBase::WriteObject(FName _Name, UObject* _Value) {
   }
 }
 
-FGiverLineState::FGiverLineState(FGameStateMachine& _Machine, QWORD _Context)
-    : FGameState(_Machine), mContext(GiverContextFromWord<FGiverContextBase>(_Context)) {
-  if (mContext->mCurrentLine) mLine = *mContext->mCurrentLine;
-}
+FGiverAnimationState::FGiverAnimationState(FGameStateMachine& _Machine, QWORD _Context, FName _Animation)
+    : FGameState(_Machine), mContext(GiverContextFromWord<FGiverContextBase>(_Context)), mAnimation(_Animation) {}
 
-void FGiverLineState::OnEnter() {
-  if (mLine.mAnimation.IsNone()) {
+void FGiverAnimationState::OnEnter() {
+  if (mAnimation.IsNone()) {
     mbDone = TRUE;
-    return;
-  }
-  mContext->PlayGiverAnimation(mLine.mAnimation);
-  if (!mLine.mAudioDescriptorId.IsNone() && mContext->mInteraction) {
-    mContext->mInteraction->StartAudioDescriptor(mLine.mAudioDescriptorId);
+  } else {
+    mContext->PlayGiverAnimation(mAnimation);
   }
 }
 
-INT FGiverLineState::HandleEvent(const FGameStateEvent& _Event) {
-  const FGiverAnimNotifyEvent* Notify = GameStateEventCast<FGiverAnimNotifyEvent>(_Event);
-  if (!Notify || mbDone || Notify->mName != mLine.mAnimation) return 0;
-  mbDone = TRUE;
-  return 1;
-}
-
-FGiverAnimWaitState::FGiverAnimWaitState(FGameStateMachine& _Machine, QWORD _Context)
-    : FGameState(_Machine), mContext(GiverContextFromWord<FGiverContextBase>(_Context)), mAnimation(NAME_Idle) {}
-
-void FGiverAnimWaitState::OnEnter() { mContext->PlayGiverAnimation(mAnimation); }
-
-INT FGiverAnimWaitState::HandleEvent(const FGameStateEvent& _Event) {
+INT FGiverAnimationState::HandleEvent(const FGameStateEvent& _Event) {
   const FGiverAnimNotifyEvent* Notify = GameStateEventCast<FGiverAnimNotifyEvent>(_Event);
   if (!Notify || mbDone || Notify->mName != mAnimation) return 0;
   mbDone = TRUE;
   return 1;
 }
+
+namespace {
+
+FGiverLine CurrentLineOf(QWORD _Context) {
+  const FGiverContextBase* Context = GiverContextFromWord<FGiverContextBase>(_Context);
+  return Context->mCurrentLine ? *Context->mCurrentLine : FGiverLine();
+}
+
+}  // namespace
+
+FGiverLineState::FGiverLineState(FGameStateMachine& _Machine, QWORD _Context)
+    : FGiverAnimationState(_Machine, _Context, CurrentLineOf(_Context).mAnimation), mLine(CurrentLineOf(_Context)) {}
+
+void FGiverLineState::OnEnter() {
+  FGiverAnimationState::OnEnter();
+  if (!mbDone && !mLine.mAudioDescriptorId.IsNone() && mContext->mInteraction) {
+    mContext->mInteraction->StartAudioDescriptor(mLine.mAudioDescriptorId);
+  }
+}
+
+FGiverAnimWaitState::FGiverAnimWaitState(FGameStateMachine& _Machine, QWORD _Context)
+    : FGiverAnimationState(_Machine, _Context, NAME_Idle) {}
