@@ -15,13 +15,12 @@ class UGloamObjectiveManager;
 
 // The objective givers (job and side-quest givers).
 class FObjectiveGiverContext : public FGiverContextBase {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+
 public:
   FObjectiveGiverContext(UGSOConfigDataObjectiveGiverBaseInstance* _Config, UGSOBActionQuestGiverNode* _Node,
                          FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction, FName _PropertyKey);
 
-  static INT StaticContextTypeId();
-  INT GetContextTypeId() const override { return StaticContextTypeId(); }
-  UBOOL IsA(INT _ContextTypeId) const override;
   void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
   // The objectives available when the conversation began.
   INT GetOfferCount() const override { return mAvailableCount; }
@@ -53,11 +52,10 @@ public:
 };
 
 class FJobGiverContext : public FObjectiveGiverContext {
+  DECLARE_GIVER_CONTEXT_TYPE(FObjectiveGiverContext)
+
 public:
   using FObjectiveGiverContext::FObjectiveGiverContext;
-  static INT StaticContextTypeId();
-  INT GetContextTypeId() const override { return StaticContextTypeId(); }
-  UBOOL IsA(INT _ContextTypeId) const override;
   UBOOL ExitsOnMenuClose() const override { return TRUE; }
   UBOOL LocksDuringAccept() const override { return FALSE; }
   UBOOL SaysGoodbyeWhenBusy() const override { return TRUE; }
@@ -65,11 +63,10 @@ public:
 };
 
 class FSideQuestGiverContext : public FObjectiveGiverContext {
+  DECLARE_GIVER_CONTEXT_TYPE(FObjectiveGiverContext)
+
 public:
   using FObjectiveGiverContext::FObjectiveGiverContext;
-  static INT StaticContextTypeId();
-  INT GetContextTypeId() const override { return StaticContextTypeId(); }
-  UBOOL IsA(INT _ContextTypeId) const override;
   UBOOL CentersOnScreen() const override { return FALSE; }
   // Also while a side quest is out.
   UBOOL HasSomethingToOffer() const override;
@@ -84,14 +81,13 @@ public:
 };
 
 class FStationGiverContext : public FGiverContextBase {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+
 public:
   // Restocks the shop when the story moved on since its last restock.
   FStationGiverContext(UGSOConfigDataStationInstance* _Config, UGSOBActionQuestGiverNode* _Node,
                        FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction, FName _PropertyKey);
 
-  static INT StaticContextTypeId();
-  INT GetContextTypeId() const override { return StaticContextTypeId(); }
-  UBOOL IsA(INT _ContextTypeId) const override;
   void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
   UBOOL HasSomethingToOffer() const override { return TRUE; }
   INT GetOfferCount() const override { return mItemCountAtStart; }
@@ -106,13 +102,12 @@ public:
 };
 
 class FHollowdamesGiverContext : public FGiverContextBase {
+  DECLARE_GIVER_CONTEXT_TYPE(FGiverContextBase)
+
 public:
   FHollowdamesGiverContext(UGSOConfigDataHollowdamesInstance* _Config, UGSOBActionQuestGiverNode* _Node,
                            FGSOPropertyList* _PropertyStore, FGiverInteraction* _Interaction, FName _PropertyKey);
 
-  static INT StaticContextTypeId();
-  INT GetContextTypeId() const override { return StaticContextTypeId(); }
-  UBOOL IsA(INT _ContextTypeId) const override;
   UBOOL IsSitting() const override { return TRUE; }
   // The focus points still for sale: from those sold up to those the story has unlocked.
   INT GetOfferCount() const override;

@@ -29,6 +29,19 @@ public:
   UGloamObjective* mObjective;
 };
 
+// In a context class's body: its type id (taken from the state machines' counter at the first
+// query) and the is-a test along its bases.
+#define DECLARE_GIVER_CONTEXT_TYPE(TSuper)                                                     \
+public:                                                                                        \
+  static INT StaticContextTypeId() {                                                           \
+    static const INT Id = AllocateStateTypeId();                                               \
+    return Id;                                                                                 \
+  }                                                                                            \
+  INT GetContextTypeId() const override { return StaticContextTypeId(); }                     \
+  UBOOL IsA(INT _ContextTypeId) const override {                                               \
+    return _ContextTypeId == StaticContextTypeId() || TSuper::IsA(_ContextTypeId);            \
+  }
+
 // One conversation with a giver, for the length of the quest-giver node. The states reach it
 // through their context word, so it must stay where it was made.
 class FGiverContextBase {

@@ -845,15 +845,6 @@ FObjectiveGiverContext::FObjectiveGiverContext(UGSOConfigDataObjectiveGiverBaseI
   }
 }
 
-INT FObjectiveGiverContext::StaticContextTypeId() {
-  static const INT Id = AllocateStateTypeId();
-  return Id;
-}
-
-UBOOL FObjectiveGiverContext::IsA(INT _ContextTypeId) const {
-  return _ContextTypeId == StaticContextTypeId() || FGiverContextBase::IsA(_ContextTypeId);
-}
-
 void FObjectiveGiverContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   FGiverContextBase::AddReferencedObjects(_Objects);
   for (UGloamObjective* Objective : mGivenObjectives) _Objects.AddItem(Objective);
@@ -885,24 +876,6 @@ void FObjectiveGiverContext::GiveObjective(UGloamObjective* _Objective, UBOOL _b
   DispatchToMachine(FGiverObjectiveGivenEvent(_Objective));
 }
 
-INT FJobGiverContext::StaticContextTypeId() {
-  static const INT Id = AllocateStateTypeId();
-  return Id;
-}
-
-UBOOL FJobGiverContext::IsA(INT _ContextTypeId) const {
-  return _ContextTypeId == StaticContextTypeId() || FObjectiveGiverContext::IsA(_ContextTypeId);
-}
-
-INT FSideQuestGiverContext::StaticContextTypeId() {
-  static const INT Id = AllocateStateTypeId();
-  return Id;
-}
-
-UBOOL FSideQuestGiverContext::IsA(INT _ContextTypeId) const {
-  return _ContextTypeId == StaticContextTypeId() || FObjectiveGiverContext::IsA(_ContextTypeId);
-}
-
 UGloamObjective* FSideQuestGiverContext::GetCurrentSideQuest() const {
   return Cast<UGloamObjective>(ReadObject(NAME_mCurrentSideQuest));
 }
@@ -926,15 +899,6 @@ FStationGiverContext::FStationGiverContext(UGSOConfigDataStationInstance* _Confi
     WriteInt(NAME_mLastRevisitIndex, Progress);
   }
   mItemCountAtStart = CountItems();
-}
-
-INT FStationGiverContext::StaticContextTypeId() {
-  static const INT Id = AllocateStateTypeId();
-  return Id;
-}
-
-UBOOL FStationGiverContext::IsA(INT _ContextTypeId) const {
-  return _ContextTypeId == StaticContextTypeId() || FGiverContextBase::IsA(_ContextTypeId);
 }
 
 void FStationGiverContext::AddReferencedObjects(TArray<UObject*>& _Objects) const {
@@ -969,15 +933,6 @@ FHollowdamesGiverContext::FHollowdamesGiverContext(UGSOConfigDataHollowdamesInst
   const INT Unlocked = _Config->GetUnlockedOfferCount(mInteraction ? mInteraction->GetProgressIndex() : 0);
   mbOfferAvailable = Sold >= 0 && Sold < Unlocked;
   mPrice = mbOfferAvailable ? _Config->mFocusPointPrices(Sold).mPrice : 0;
-}
-
-INT FHollowdamesGiverContext::StaticContextTypeId() {
-  static const INT Id = AllocateStateTypeId();
-  return Id;
-}
-
-UBOOL FHollowdamesGiverContext::IsA(INT _ContextTypeId) const {
-  return _ContextTypeId == StaticContextTypeId() || FGiverContextBase::IsA(_ContextTypeId);
 }
 
 INT FHollowdamesGiverContext::GetOfferCount() const {
