@@ -254,10 +254,19 @@ TEST_F(BroadcastDispatchTest, TypedPublishesCarryOneValueOfTheirKind) {
   UBroadcastSubscriber* Subscriber = MakeSubscriber("Typed", {0x0F000000});
   std::vector<FBroadcastValue> Seen;
   INT Counts = 0;
+  // A string lives only as long as its delivery: read it then.
+  bool bStringNotNull = false;
+  std::string Text = "unread";
   UBroadcastTestReceiver* Receiver = MakeReceiver("TypedR", Subscriber);
   Receiver->OnReceive = [&](const FBroadcastMessage& Message) {
     Counts += Message.ValueCount;
-    if (const FBroadcastValue* Value = Message.GetValue(0)) Seen.push_back(*Value);
+    const FBroadcastValue* Value = Message.GetValue(0);
+    if (!Value) return;
+    Seen.push_back(*Value);
+    if (Value->Kind == BVK_String) {
+      bStringNotNull = Value->GetString() != nullptr;
+      Text = Value->GetString() ? Value->GetString() : "";
+    }
   };
   UBroadcastPublisher* Publisher = MakePublisher(0x0F000000);
   FName Name("TypedProbeName");
@@ -277,9 +286,9 @@ TEST_F(BroadcastDispatchTest, TypedPublishesCarryOneValueOfTheirKind) {
   EXPECT_EQ(Seen[1].GetInteger(), -3);
   EXPECT_EQ(Seen[2].GetFloat(), 2.5f);
   EXPECT_EQ(Seen[3].GetName(), Name);
-  ASSERT_EQ(Seen[4].Kind, (DWORD)BVK_String);
-  ASSERT_NE(Seen[4].GetString(), nullptr);
-  EXPECT_STREQ(Seen[4].GetString(), "");
+  EXPECT_EQ(Seen[4].Kind, (DWORD)BVK_String);
+  EXPECT_TRUE(bStringNotNull);
+  EXPECT_EQ(Text, "");
   EXPECT_EQ(Seen[5].GetObject(), Receiver);
   EXPECT_EQ(Seen[6].GetPointer(), &Native);
   EXPECT_EQ(Seen[6].GetInteger(), 0);  // another kind reads as nothing

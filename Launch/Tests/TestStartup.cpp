@@ -9,6 +9,7 @@ void GloamTestsStartup() {
   FName::StaticInit();
   FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
   UObject::StaticInit();
+  UObject::StaticRegisterNativePackage(TEXT("Broadcast"));
   UObject::StaticRegisterNativePackage(TEXT("Engine"));
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"));
   InitGloamNameConstants();
