@@ -1,6 +1,6 @@
 #include "PdLanguage.h"
 
-#include "PortSettings.h"
+#include "PortRegistry.h"
 #include "SteamApi.h"
 #include "UnCString.h"
 #include "UnStringConv.h"

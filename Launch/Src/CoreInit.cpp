@@ -4,7 +4,7 @@
 #include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdScreenSpaceReflection.h"
-#include "PortSettings.h"
+#include "PdMonitor.h"
 #include "UnCString.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"

@@ -6,6 +6,7 @@
 #include "PdApp.h"
 #include "PdBenchmark.h"
 #include "PdLog.h"
+#include "PortRegistry.h"
 #include "PortSettings.h"
 
 #include "CoreInit.h"

@@ -1,6 +1,6 @@
 #include "LaunchMain.h"
 
-#include "PortSettings.h"
+#include "PdApp.h"
 
 #include "LaunchCrash.h"
 #include "LaunchEngineLoop.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdApp.h"
+#include "PdApplySettings.h"
 #include "PdMonitor.h"
 #include "PortSettings.h"
 #include "UnSync.h"
