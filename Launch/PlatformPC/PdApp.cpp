@@ -186,3 +186,11 @@ INT FindPortMonitorOfWindow() {
   return -1;
 }
 
+
+void ReleaseSwapChain() {
+  if (GPdApp.mFullscreenOwnership.exchange(false)) ChangeDisplaySettings(nullptr, 0);
+  GPdApp.mMainTarget = nullptr;
+  GPdApp.mMainTargetView = nullptr;
+  GPdApp.mEyeTarget = nullptr;
+  GPdApp.mEyeTargetView = nullptr;
+}

@@ -115,6 +115,10 @@ bool HasPortFullscreenOwnership();
 PdTargetTexture* GetPortTarget(bool _bMain);
 PdTargetView* GetPortTargetView(bool _bMain);
 
+// Releases the presentation: a display the Mantle presentation owns is given back, with the
+// desktop's display mode, and the render targets go. Also the exit guard's last step.
+void ReleaseSwapChain();
+
 // ---- The port application object's life ----
 // No graphics device exists on this machine; the renderer is the engine's null one.
 
