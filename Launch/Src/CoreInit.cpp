@@ -87,12 +87,6 @@ UBOOL AskToReplaceOutdatedIni(const TCHAR* _GeneratedFile, const TCHAR* _OtherFi
                        _GeneratedFile, _OtherFile);
 }
 
-FString ReadConfiguredLanguage() {
-  FString Language;
-  if (GConfig) GConfig->GetString(TEXT("Engine.Engine"), TEXT("Language"), Language, GEngineIni);
-  return Language;
-}
-
 bool IsNearClipReduced() { return IsPortSpanningMode() || GetPortSettings().Stereoscopic3D != 0; }
 
 bool IsScreenSpaceReflectionOn() { return GetPortSettings().ScreenSpaceReflection != 0; }
@@ -289,7 +283,6 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   }
 
   GConfig = (_ConfigFactory ? _ConfigFactory : &FConfigCacheIni::Factory)();
-  SetPdConfigLanguageReader(&ReadConfiguredLanguage);
 
   if (Words.HasSwitch(TEXT("REGENERATEINIS"))) GForceRegenerateInis = TRUE;
   if (Words.HasSwitch(TEXT("NOAUTOINIUPDATE"))) GNoAutoIniUpdate = TRUE;

@@ -25,6 +25,8 @@
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnLocalize.h"
+#include "UnMoviePlayer.h"
+#include "NullRHI.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "WinSystem.h"
@@ -183,6 +185,99 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
 
   EXPECT_FALSE(LoadBenchmarkSettingsFile(Settings, "/nonexistent/benchmark.txt", Error));
   EXPECT_STREQ(*Error, "Error opening benchmark settings file.");
+}
+
+TEST(BenchmarkStateTest, TheSwitchesSettersLeaveOneStateReadAtOnce) {
+  ResetBenchmarkState();
+  SetBenchmarkMode(true);
+  SetBenchmarkRepeat(true, 3);
+  SetBenchmarkResultsWanted(true, false);
+  SetBenchmarkResultsName(TEXT("Mine"));
+  PortSettings Override;
+  MakeDefaultPortSettings(Override);
+  Override.VSync = 0;
+  SetPortSettingsOverride(true, Override);
+  FBenchmarkState State = GetBenchmarkState();
+  EXPECT_TRUE(State.bMode && State.bRepeat && State.bResultsWanted);
+  EXPECT_FALSE(State.bReportWanted || State.bStartPending || State.bExitWhenDone);
+  EXPECT_EQ(State.RepeatCount, 3);
+  EXPECT_STREQ(*State.ResultsName, "Mine");
+  PortSettings Taken;
+  ASSERT_TRUE(GetPortSettingsOverride(Taken));
+  EXPECT_EQ(memcmp(&Taken, &Override, sizeof(Taken)), 0);
+  // A name longer than 259 characters is no name.
+  SetBenchmarkResultsName(std::string(260, 'n').c_str());
+  EXPECT_TRUE(GetBenchmarkState().ResultsName.IsEmpty());
+  ResetBenchmarkState();
+  EXPECT_FALSE(IsBenchmarkMode());
+  EXPECT_FALSE(GetPortSettingsOverride(Taken));
+}
+
+TEST(PortPresetsTest, TheNormalPresetIsTheDefaultsAndTheOthersOnlyTheirQuality) {
+  InitPortPresets();
+  PortSettings Defaults;
+  MakeDefaultPortSettings(Defaults);
+  EXPECT_EQ(memcmp(&PortPresets[PortPresetNormal], &Defaults, sizeof(Defaults)), 0);
+  const struct {
+    INT Drop;
+    DWORD Shadow, Filtering, Ssaa;
+    BYTE Rest;  // reflections, depth of field, POM, FXAA, CHS, tessellation
+  } Quality[PortPresetCount] = {{2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 2, 1, 0, 1}, {-1, 2, 2, 1, 1}, {-2, 3, 3, 2, 1}};
+  for (INT Index = 0; Index < PortPresetCount; ++Index) {
+    SCOPED_TRACE(Index);
+    const PortSettings& Preset = PortPresets[Index];
+    EXPECT_EQ(Preset.TextureDropMipLevels, Quality[Index].Drop);
+    EXPECT_EQ(Preset.ShadowResolution, Quality[Index].Shadow);
+    EXPECT_EQ(Preset.TextureFiltering, Quality[Index].Filtering);
+    EXPECT_EQ(Preset.SSAAQuality, Quality[Index].Ssaa);
+    for (const BYTE Flag : {Preset.ScreenSpaceReflection, (BYTE)Preset.DOFQuality, Preset.POM, Preset.FXAA, Preset.CHS,
+                            Preset.Tessellation}) {
+      EXPECT_EQ(Flag, Quality[Index].Rest);
+    }
+    if (Index != PortPresetNormal) {
+      EXPECT_EQ(Preset.FullscreenWidth, 0u);
+      EXPECT_EQ(Preset.VSync, 0);
+    }
+  }
+}
+
+// ---- The tick ----
+
+// The null back end, counting its ticks.
+class FTickedRHI : public FNullDynamicRHI {
+public:
+  void Tick(FLOAT _DeltaSeconds) override { Deltas.push_back(_DeltaSeconds); }
+  std::vector<FLOAT> Deltas;
+};
+
+TEST(EngineLoopTickTest, AFrameTicksTheBackEndCountsItselfAndTakesTheQueuedCommands) {
+  FScopedFakeClock Clock;
+  FTickedRHI RHI;
+  FDynamicRHI* const Saved = GDynamicRHI;
+  GDynamicRHI = &RHI;
+  GIsRequestingExit = FALSE;
+  GFrameTime.Reset(appSeconds());
+  GFrameTime.bUseFixedTimeStep = 1;
+  GFrameTime.FixedDeltaTime = 0.05;
+  const QWORD FramesBefore = GFrameCounter;
+  GFrameCounter = 0;
+  EnqueueConsoleCommand(TEXT("QUIT"));  // dropped: there is no engine object
+
+  FEngineLoop Loop;
+  for (int Frame = 0; Frame < 7; ++Frame) EngineLoopTick(Loop);
+
+  EXPECT_EQ(RHI.Deltas, std::vector<FLOAT>(7, 0.05f));
+  EXPECT_EQ(GFrameCounter, 7u);
+  // Counted from the sixth frame on.
+  EXPECT_NEAR(Loop.TotalTickTime, 0.1, 1e-9);
+  EXPECT_EQ(GetNumQueuedConsoleCommands(), 0);
+  EXPECT_FALSE(GIsRequestingExit);
+
+  GFrameCounter = FramesBefore;
+  GFrameTime.bUseFixedTimeStep = 0;
+  GFrameTime.Reset(appSeconds());
+  GFullScreenMovie->Reset();
+  GDynamicRHI = Saved;
 }
 
 // ---- The game window ----
