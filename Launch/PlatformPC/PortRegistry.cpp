@@ -23,7 +23,7 @@ struct FRegistryCacheEntry {
 };
 
 std::mutex GRegistryCacheMutex;
-std::map<std::string, FRegistryCacheEntry> GRegistryCache;  // keys compare as bytes
+std::map<std::string, FRegistryCacheEntry> RegistryCache;  // keys compare as bytes
 
 const ANSICHAR* const SubKeyNames[PortRegistrySubKeyCount] = {"", "Graphics", "Input"};
 
@@ -44,28 +44,28 @@ std::string CacheKeyOf(const ANSICHAR* _ValueName, INT _SubKey) {
 
 bool FindCachedNumber(const std::string& _CacheKey, DWORD& _Value) {
   std::lock_guard<std::mutex> Lock(GRegistryCacheMutex);
-  auto Found = GRegistryCache.find(_CacheKey);
-  if (Found == GRegistryCache.end()) return false;
+  auto Found = RegistryCache.find(_CacheKey);
+  if (Found == RegistryCache.end()) return false;
   _Value = Found->second.Number;
   return true;
 }
 
 bool FindCachedText(const std::string& _CacheKey, FString& _Value) {
   std::lock_guard<std::mutex> Lock(GRegistryCacheMutex);
-  auto Found = GRegistryCache.find(_CacheKey);
-  if (Found == GRegistryCache.end()) return false;
+  auto Found = RegistryCache.find(_CacheKey);
+  if (Found == RegistryCache.end()) return false;
   _Value = FString(Found->second.Text);
   return true;
 }
 
 void CacheNumber(const std::string& _CacheKey, DWORD _Value) {
   std::lock_guard<std::mutex> Lock(GRegistryCacheMutex);
-  GRegistryCache[_CacheKey].Number = _Value;
+  RegistryCache[_CacheKey].Number = _Value;
 }
 
 void CacheText(const std::string& _CacheKey, const std::string& _Value) {
   std::lock_guard<std::mutex> Lock(GRegistryCacheMutex);
-  GRegistryCache[_CacheKey].Text = _Value;
+  RegistryCache[_CacheKey].Text = _Value;
 }
 
 // Creates or opens the sub-key and sets one value. A value that the store took but could not yet
@@ -124,7 +124,7 @@ FString MakeRegistryCacheKey(const ANSICHAR* _ValueName, INT _SubKey) {
 
 void ClearRegistryCache() {
   std::lock_guard<std::mutex> Lock(GRegistryCacheMutex);
-  GRegistryCache.clear();
+  RegistryCache.clear();
 }
 
 bool RegReadDword(const ANSICHAR* _ValueName, INT _SubKey, DWORD& _Value) {

@@ -201,7 +201,7 @@ void ReadGameSwitches(const FCommandLineWords& _Words) {
   }
   FString Matinee;
   GEngineSwitches.bMatineeScreenshotCapture =
-      _Words.GetValue(TEXT("MATINEESSCAPTURE="), Matinee) && !Matinee.IsEmpty();
+      _Words.GetValue(TEXT("-MATINEESSCAPTURE="), Matinee) && !Matinee.IsEmpty();
   if (_Words.HasSwitch(TEXT("NOFORCEFEEDBACK"))) GEngineSwitches.bForceFeedback = FALSE;
   GIsBenchmarking = _Words.HasSwitch(TEXT("BENCHMARK"));
   if (_Words.HasSwitch(TEXT("FATALSCRIPTWARNINGS"))) GEngineSwitches.bFatalScriptWarnings = TRUE;
@@ -336,8 +336,8 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   }
 
   const char* Tenfoot = getenv("SteamTenfoot");
-  const bool bBigPictureMode = Tenfoot && strcmp(Tenfoot, "1") == 0;
-  if (bBigPictureMode) PortLog("Steam Big Picture mode active.");
+  const bool BigPictureMode = Tenfoot && strcmp(Tenfoot, "1") == 0;
+  if (BigPictureMode) PortLog("Steam Big Picture mode active.");
 
   if (!_Loop.PreInitPortApplication()) {
     ShowEngineMessage(LauncherMessage(TEXT("Error_InitializingDirect3D")));
@@ -347,7 +347,7 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   InitPortPresets();
 
   const bool bBenchmark = Words.HasSwitch(TEXT("PDBENCHMARK"));
-  if (!Words.HasSwitch(TEXT("NOLAUNCHER")) && !bBigPictureMode && !bBenchmark) {
+  if (!Words.HasSwitch(TEXT("NOLAUNCHER")) && !BigPictureMode && !bBenchmark) {
     if (!_Loop.RunLauncher()) RequestForcedExit();
     bool bRun32Bit = false;
     RegReadBoolOrDefault("Run32Bit", PortRegistryRoot, bRun32Bit, false);

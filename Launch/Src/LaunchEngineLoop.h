@@ -70,8 +70,8 @@ void EngineLoopTick(FEngineLoop& _Loop);
 // The process job lists: the animation jobs (GAnimationJobList, waited for every frame), the
 // bound-distance jobs, and the core's one-object jobs (GCoreJobList).
 struct FJobListHandle;
+// The bound-distance jobs' 50 slots come with those jobs.
 extern FJobListHandle GBoundDistanceJobList;
-enum { BoundDistanceJobSlots = 50 };
 
 // Creates the render back end once (the null one under "nullrhi", for a commandlet or with the
 // commandlet token "SERVER", else the Direct3D 11 back end, which is the null one on this machine);

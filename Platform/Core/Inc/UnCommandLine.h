@@ -30,8 +30,9 @@ public:
 
   // The switch test on the words: a word that is '-' or '/' followed by Name, any case.
   UBOOL HasSwitch(const TCHAR* Name) const;
-  // The first word that is Key (such as "ENGINEINI="), after an optional '-' or '/', and its value
-  // as Parse reads it from that word. FALSE when no word is one.
+  // The first word that is Key (such as "ENGINEINI="), after an optional '-' or '/' (a Key that
+  // begins with one matches only so written), and its value as Parse reads it from that word.
+  // FALSE when no word is one.
   UBOOL GetValue(const TCHAR* Key, FString& Value, UBOOL bShouldStopOnComma = TRUE) const;
   UBOOL GetValue(const TCHAR* Key, INT& Value) const;
   UBOOL GetValue(const TCHAR* Key, FLOAT& Value) const;

@@ -382,9 +382,11 @@ UBOOL FCommandLineWords::HasSwitch(const TCHAR* Name) const {
 const FString* FCommandLineWords::FindKeyWord(const TCHAR* Key) const {
   if (!Key || !*Key) return nullptr;
   const INT Len = appStrlen(Key);
+  // A key that starts with its own '-' matches the word as written.
+  const bool bKeyHasPrefix = *Key == '-' || *Key == '/';
   for (const FString& Word : Words) {
     const TCHAR* Text = *Word;
-    if (*Text == '-' || *Text == '/') ++Text;
+    if (!bKeyHasPrefix && (*Text == '-' || *Text == '/')) ++Text;
     if (appStrnicmp(Text, Key, Len) == 0) return &Word;
   }
   return nullptr;

@@ -311,6 +311,9 @@ TEST(CommandLine, WordsAreSplitOnceAndOnlyWholeWordsCount) {
   ASSERT_TRUE(Words.GetValue("PATH=", Value));
   EXPECT_STREQ(*Value, "open");  // an open quote runs to the end
   EXPECT_FALSE(Words.GetValue("Game=", Value));  // inside another word
+  ASSERT_TRUE(Words.GetValue("-SECONDS=", Value));
+  EXPECT_STREQ(*Value, "2.5");
+  EXPECT_FALSE(Words.GetValue("-ENGINEINI=", Value));  // written without its dash
   FLOAT Seconds = 0.f;
   ASSERT_TRUE(Words.GetValue("SECONDS=", Seconds));
   EXPECT_FLOAT_EQ(Seconds, 2.5f);
