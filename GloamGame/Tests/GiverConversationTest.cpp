@@ -352,7 +352,7 @@ TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFo
   // The audio, and its wait, start once the screen shows.
   Play(10);
   EXPECT_TRUE(IsIn(GIVERSTATE_Purchase));
-  Screen->mbShowing = TRUE;
+  Screen->mbShowing = 1;
   ASSERT_TRUE(Play());
   EXPECT_EQ(Played, (Lines{"Greet", "Accept"}));  // a bought offer ends without a goodbye line
   EXPECT_EQ(FocusPoints(), 1);

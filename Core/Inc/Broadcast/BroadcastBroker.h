@@ -82,6 +82,9 @@ public:
 
   // The subscribers made from configuration, each once, in the order made.
   TArray<UBroadcastSubscriber*> ConfiguredSubscribers;
+  // Keys with subscribers, per level of ChannelLookupMasks: a dispatch skips the levels where
+  // nobody listens.
+  INT mListenedKeys[4] = {};
 
 private:
   typedef TBroadcastSlotSet<UBroadcastSubscriber> FSubscriberSet;
@@ -95,7 +98,4 @@ private:
   // receiver adds keys.
   TMap<INT, FSubscriberSet*> Subscriptions;
   TBroadcastSlotSet<UBroadcastPublisher> Publishers;
-  // Keys with subscribers, per level of ChannelLookupMasks: a dispatch skips the levels where
-  // nobody listens.
-  INT mListenedKeys[4] = {};
 };

@@ -80,6 +80,9 @@ public:
   // the nesting allows; receivers whose objects are gone or pending kill are skipped.
   void DeliverMessage(const FBroadcastMessage& _Message);
 
+  // Entries emptied during a delivery wait for it to end.
+  BITFIELD mbReceiversToCompact : 1 = 0;
+
   void PostLoad() override;
   void PostInitProperties() override;
   void BeginDestroy() override;
@@ -87,9 +90,6 @@ public:
 private:
   void SetUp();
   void CompactReceivers();
-
-  // Entries emptied during a delivery wait for it to end.
-  UBOOL mbReceiversToCompact = FALSE;
 };
 
 // Forwards every message to a native callback with the context it was bound with.

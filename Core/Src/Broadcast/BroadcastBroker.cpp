@@ -4,7 +4,10 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UBroadcastBroker) { PROPERTY(ConfiguredSubscribers); }
+IMPLEMENT_CLASS(UBroadcastBroker) {
+  PROPERTY(ConfiguredSubscribers);
+  PROPERTY(mListenedKeys, CPF_Transient);
+}
 
 template <class T> UBOOL TBroadcastSlotSet<T>::Add(T* _Member) {
   if (!_Member || mSlotOf.HasKey(_Member)) return FALSE;

@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UBroadcastSubscriber) {
   PROPERTY(ReceiverDescriptions, CPF_Config);
   PROPERTY(Receivers, CPF_Transient);
   PROPERTY(PersistentReceivers, CPF_Transient);
+  PROPERTY_BOOL(mbReceiversToCompact, CPF_Transient);
   NATIVE(AddReceiver);
   NATIVE(RemoveReceiver);
   NATIVE(Subscribe);
@@ -30,7 +31,10 @@ IMPLEMENT_CLASS(UBroadcastSubscriber) {
   NATIVE(UnsubscribeAll);
 }
 
-IMPLEMENT_CLASS(UBroadcastFunctorReceiver) { IMPLEMENTS(BroadcastReceiver); }
+IMPLEMENT_CLASS(UBroadcastFunctorReceiver) {
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(Subscriber);
+}
 
 namespace {
 
@@ -74,7 +78,7 @@ void UBroadcastSubscriber::RemoveReceiver(TScriptInterface<BroadcastReceiver> Re
     if (Index == INDEX_NONE) continue;
     if (Depth > 0) {
       (*Array)(Index) = FReceiverRef();
-      mbReceiversToCompact = TRUE;
+      mbReceiversToCompact = 1;
     } else {
       Array->Remove(Index);
     }
@@ -82,7 +86,7 @@ void UBroadcastSubscriber::RemoveReceiver(TScriptInterface<BroadcastReceiver> Re
 }
 
 void UBroadcastSubscriber::CompactReceivers() {
-  mbReceiversToCompact = FALSE;
+  mbReceiversToCompact = 0;
   for (TArray<FReceiverRef>* Array : {&Receivers, &PersistentReceivers}) {
     for (INT Index = Array->Num() - 1; Index >= 0; --Index) {
       if (!(*Array)(Index).GetObject() && !(*Array)(Index).GetInterface()) Array->Remove(Index);

@@ -28,7 +28,7 @@ class UGloamUIComponent : public UObject {
 
 public:
   INT mKind = 0;
-  UBOOL mbOpen = FALSE;
+  BITFIELD mbOpen : 1 = 0;
   UGloamUIComponentManager* mManager = nullptr;
 
   // Opening and closing publish the menu messages with the component's kind.
@@ -71,11 +71,11 @@ class UGloamUITransitionScreen : public UGloamUIComponent {
 
 public:
   FName mTransition;
-  UBOOL mbShowing = FALSE;
+  BITFIELD mbShowing : 1 = 0;
 
   void StartTransition(FName _Transition);
   void EndTransition(FName _Transition);
-  UBOOL IsShowing() const { return mbShowing; }
+  UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
 };
 
 // The HUD's menu layers: a menu entry and exit per layer.

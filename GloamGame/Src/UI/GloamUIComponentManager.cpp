@@ -8,6 +8,7 @@
 
 IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY(mKind);
+  PROPERTY_BOOL(mbOpen);
   PROPERTY(mManager);
 }
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
@@ -15,23 +16,30 @@ IMPLEMENT_CLASS(UGloamUIStationMenu) {
   PROPERTY(mShop);
   PROPERTY(mExtraInventory);
 }
-IMPLEMENT_CLASS(UGloamUITransitionScreen) { PROPERTY(mTransition); }
-IMPLEMENT_CLASS(AGloamHUD) {}
+IMPLEMENT_CLASS(UGloamUITransitionScreen) {
+  PROPERTY(mTransition);
+  PROPERTY_BOOL(mbShowing);
+}
+IMPLEMENT_CLASS(AGloamHUD) {
+  PROPERTY(mOpenMenus);
+  PROPERTY(mNotificationFlushes);
+}
 IMPLEMENT_CLASS(UGloamUIComponentManager) {
   PROPERTY(mComponents);
   PROPERTY(mHUD);
   PROPERTY(mUIState);
+  PROPERTY(mMenuLayers);
   PROPERTY(mPublisher);
 }
 
 void UGloamUIComponent::Open() {
-  mbOpen = TRUE;
+  mbOpen = 1;
   if (mManager) mManager->PublishMenuChange(mKind, TRUE);
 }
 
 void UGloamUIComponent::Close() {
   if (!mbOpen) return;
-  mbOpen = FALSE;
+  mbOpen = 0;
   if (mManager) mManager->PublishMenuChange(mKind, FALSE);
 }
 
@@ -64,13 +72,13 @@ void UGloamUIStationMenu::OpenShop(UGloamInventorySystem* _Shop, UGloamInventory
 
 void UGloamUITransitionScreen::StartTransition(FName _Transition) {
   mTransition = _Transition;
-  mbShowing = FALSE;
+  mbShowing = 0;
   Open();
 }
 
 void UGloamUITransitionScreen::EndTransition(FName _Transition) {
   mTransition = _Transition;
-  mbShowing = FALSE;
+  mbShowing = 0;
   Close();
 }
 
