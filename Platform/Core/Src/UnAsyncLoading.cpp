@@ -1,0 +1,162 @@
+// The asynchronous package loader.
+#include "UnAsyncLoading.h"
+
+#include "UnClock.h"
+#include "UnContentRegistry.h"
+#include "UnCoreGlobals.h"
+#include "UnObjPackage.h"
+#include "UnObject.h"
+#include "UnPackage.h"
+#include "UnTemplate.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A package takes this many steps: a small map comes in over a few frames.
+constexpr INT StepsPerPackage = 4;
+
+// What the seek-free form of a package is called.
+constexpr const TCHAR* SeekFreeSuffix = TEXT("_SF");
+
+}  // namespace
+
+struct FAsyncPackageLoader::FImpl {
+  struct FAsyncPackage {
+    FName Name;
+    INT CreatedSteps = 0;
+    INT NumSteps = StepsPerPackage;
+    DOUBLE StartTime = 0.0;
+    std::vector<FCompletionCallback> Callbacks;
+  };
+  std::deque<std::unique_ptr<FAsyncPackage>> Queue;
+  std::map<INT, FLOAT> LoadTimes;  // by the name's index (names compare without case)
+
+  FAsyncPackage* Find(FName Name) const {
+    for (const auto& Package : Queue) {
+      if (Package->Name == Name) return Package.get();
+    }
+    return nullptr;
+  }
+
+  // Runs a step; TRUE when the package completed (it is then out of the queue).
+  UBOOL Step(FAsyncPackageLoader& Loader) {
+    FAsyncPackage& Package = *Queue.front();
+    ++Package.CreatedSteps;
+    Loader.OnPackageProgress.Broadcast(Package.Name, Package.CreatedSteps, Package.NumSteps);
+    const FLOAT Percent = 100.f * (FLOAT)Package.CreatedSteps / (FLOAT)Package.NumSteps;
+    Loader.OnPackageTicked.Broadcast(Package.Name, Percent);
+    if (Package.CreatedSteps < Package.NumSteps) return FALSE;
+    Finish(Loader);
+    return TRUE;
+  }
+
+  void Finish(FAsyncPackageLoader& Loader) {
+    std::unique_ptr<FAsyncPackage> Package = std::move(Queue.front());
+    Queue.pop_front();
+    // The objects are made in one go: the content registry makes a package whole.
+    UPackage* Loaded = UObject::LoadPackage(nullptr, *Package->Name.ToString(), LOAD_None);
+    LoadTimes[Package->Name.GetIndex()] = (FLOAT)(appSeconds() - Package->StartTime);
+    Loader.OnPackageFinished.Broadcast(Package->Name, Loaded);
+    for (FCompletionCallback& Callback : Package->Callbacks) {
+      if (Callback) Callback(Package->Name, Loaded);
+    }
+  }
+
+  // Queues a package that is not queued yet.
+  void Enqueue(FAsyncPackageLoader& Loader, FName PackageName, FCompletionCallback Callback) {
+    auto Package = std::make_unique<FAsyncPackage>();
+    Package->Name = PackageName;
+    Package->StartTime = appSeconds();
+    Package->Callbacks.push_back(std::move(Callback));
+    Queue.push_back(std::move(Package));
+    Loader.OnPackageQueued.Broadcast(PackageName);
+  }
+};
+
+FAsyncPackageLoader& FAsyncPackageLoader::Get() {
+  static FAsyncPackageLoader Loader;
+  return Loader;
+}
+
+FAsyncPackageLoader::FAsyncPackageLoader() : Impl(new FImpl) {}
+
+FAsyncPackageLoader::~FAsyncPackageLoader() { delete Impl; }
+
+UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallback Callback) {
+  if (PackageName.IsNone()) return FALSE;
+  const FString Name = PackageName.ToString();
+  // Only package names: a path would let a caller read any file as content.
+  if (!UObject::IsValidObjectName(*Name) || !FContentRegistry::Get().PackageFileExists(*Name)) return FALSE;
+  if (FImpl::FAsyncPackage* Queued = Impl->Find(PackageName)) {
+    Queued->Callbacks.push_back(std::move(Callback));
+    return TRUE;
+  }
+  Impl->Enqueue(*this, PackageName, std::move(Callback));
+
+  TArray<FName> Extras;
+  OnGatherExtraPackages.Broadcast(PackageName, Extras);
+  for (const FName& Extra : Extras) {
+    if (Extra.IsNone() || !UObject::IsValidObjectName(*Extra.ToString())) continue;
+    FName Queued = Extra;
+    if (!FContentRegistry::Get().PackageFileExists(*Extra.ToString()))
+      Queued = FName(*(Extra.ToString() + SeekFreeSuffix));
+    if (!Impl->Find(Queued)) Impl->Enqueue(*this, Queued, nullptr);
+  }
+  return TRUE;
+}
+
+INT FAsyncPackageLoader::ProcessAsyncLoading(UBOOL bUseTimeLimit, FLOAT TimeLimit) {
+  const DOUBLE Start = appSeconds();
+  INT Steps = 0;
+  while (!Impl->Queue.empty()) {
+    if (bUseTimeLimit) {
+      if (Steps > 0 && appSeconds() - Start >= TimeLimit) break;
+    } else if (Steps >= Max(StepsPerPass, 1)) {
+      break;
+    }
+    ++Steps;
+    // A package that completes ends the pass, so its level comes in before the next one loads.
+    if (Impl->Step(*this)) break;
+  }
+  OnPassEnd.Broadcast();
+  return (INT)Impl->Queue.size();
+}
+
+void FAsyncPackageLoader::FlushAsyncLoading(FName PackageName) {
+  if (PackageName.IsNone()) {
+    while (!Impl->Queue.empty()) Impl->Step(*this);
+  } else {
+    // Everything queued before it comes first: it may need what they hold.
+    while (Impl->Find(PackageName)) Impl->Step(*this);
+  }
+  OnPassEnd.Broadcast();
+}
+
+void FAsyncPackageLoader::CancelAsyncLoading() {
+  std::deque<std::unique_ptr<FImpl::FAsyncPackage>> Cancelled;
+  Cancelled.swap(Impl->Queue);
+  for (auto& Package : Cancelled) {
+    OnPackageFinished.Broadcast(Package->Name, nullptr);
+    for (FCompletionCallback& Callback : Package->Callbacks) {
+      if (Callback) Callback(Package->Name, nullptr);
+    }
+  }
+}
+
+UBOOL FAsyncPackageLoader::IsAsyncLoading() const { return !Impl->Queue.empty(); }
+
+INT FAsyncPackageLoader::GetNumAsyncPackages() const { return (INT)Impl->Queue.size(); }
+
+FLOAT FAsyncPackageLoader::GetAsyncLoadPercentage(FName PackageName) const {
+  const FImpl::FAsyncPackage* Package = Impl->Find(PackageName);
+  return Package ? 100.f * (FLOAT)Package->CreatedSteps / (FLOAT)Package->NumSteps : -1.f;
+}
+
+FLOAT FAsyncPackageLoader::GetPackageLoadTime(FName PackageName) const {
+  auto It = Impl->LoadTimes.find(PackageName.GetIndex());
+  return It == Impl->LoadTimes.end() ? 0.f : It->second;
+}
