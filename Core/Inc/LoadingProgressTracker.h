@@ -9,7 +9,7 @@
 // Who calls what:
 //   engine start-up, for the first map ........ BeginInitialMapLoadTracking
 //   map loading and seamless map changes ....... BeginMapLoadTracking (null for a change without names)
-//   the asynchronous loader:
+//   the asynchronous loader, through its hooks (InitCoreExtensions registers the feed):
 //     a package enters its queue ............... NotePackageQueued (once per package: not for one that
 //                                                is queued already; also for each extra package
 //                                                queued along with it)

@@ -11,6 +11,7 @@
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
+#include "EngineExtensions.h"
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
@@ -223,6 +224,7 @@ void CreateGameWindow() {
 INT EngineLoopPreInit(const TCHAR* _CmdLine) {
   Step(TEXT("EngineSetUp"));
   FName::StaticInit();
+  InitEngineExtensions();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
@@ -389,7 +391,13 @@ INT EngineLoopInit() {
   UGloamEngine* GloamEngine = Cast<UGloamEngine>(Engine);
   if (GloamEngine) GGameEngineRunningNormally = &IsGloamEngineRunningNormally;
   GFrameRateCapViewpoint = &GetGloamHeroViewpoint;
-  GGloamStartMapOverride = &GetBenchmarkStartMap;
+  static FHookRegistration StartMapOverride;
+  if (!StartMapOverride.IsActive()) {
+    StartMapOverride = GGloamStartMapOverride.Add([](FString& _OutMap) {
+      _OutMap = GetBenchmarkStartMap();
+      return !_OutMap.IsEmpty();
+    });
+  }
 
   // "USEALLAVAILABLECORES" changes how the engine places its threads; the worker pool sizes itself
   // by the processors already.

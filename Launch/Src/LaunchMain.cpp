@@ -147,7 +147,8 @@ void RunGuardedMainInner(const TCHAR* _CmdLine, HINSTANCE /*_Instance*/, HINSTAN
 INT WinMain(HINSTANCE _Instance, HINSTANCE _PrevInstance, const ANSICHAR* /*_CmdLine*/, INT _ShowCmd) {
   SetUnhandledExceptionFilter(&UnhandledCrashFilter);
   SetInvalidParameterHandler(&EngineInvalidParameterHandler);
-  GFatalErrorHook = &LogFatalErrorReport;
+  static FHookRegistration FatalReportListening;
+  if (!FatalReportListening.IsActive()) FatalReportListening = GFatalErrorHook.Add(&LogFatalErrorReport);
 
   GStartTime = appSeconds();
   GIsStarted = TRUE;

@@ -10,33 +10,38 @@
 
 namespace {
 
-class FRecordingHook : public FAsyncLoadingHook {
+// Records the loader's stages while it lives.
+class FRecordingHook {
 public:
   std::vector<std::string> Events;
-  void PackageQueued(FName Name) override { Events.push_back("queued " + std::string(*Name.ToString())); }
-  void PackageProgress(FName Name, INT Created, INT Num) override {
-    Events.push_back("progress " + std::string(*Name.ToString()) + " " + std::to_string(Created) + "/" +
-                     std::to_string(Num));
+  FRecordingHook() {
+    FAsyncPackageLoader& Loader = FAsyncPackageLoader::Get();
+    Queued = Loader.OnPackageQueued.Add([this](FName Name) { Events.push_back("queued " + std::string(*Name.ToString())); });
+    Progress = Loader.OnPackageProgress.Add([this](FName Name, INT Created, INT Num) {
+      Events.push_back("progress " + std::string(*Name.ToString()) + " " + std::to_string(Created) + "/" +
+                       std::to_string(Num));
+    });
+    Finished = Loader.OnPackageFinished.Add([this](FName Name, UPackage* Package) {
+      Events.push_back("finished " + std::string(*Name.ToString()) + (Package ? "" : " (none)"));
+    });
+    PassEnd = Loader.OnPassEnd.Add([this] { Events.push_back("pass"); });
   }
-  void PackageFinished(FName Name, UPackage* Package) override {
-    Events.push_back("finished " + std::string(*Name.ToString()) + (Package ? "" : " (none)"));
-  }
-  void LoaderPassEnd() override { Events.push_back("pass"); }
+
+private:
+  FHookRegistration Queued, Progress, Finished, PassEnd;
 };
 
 class AsyncLoadTest : public FEngineTest {
 protected:
-  FRecordingHook Hook;
   void SetUp() override {
     FEngineTest::SetUp();
     RegisterBuiltInMaps();
-    FAsyncPackageLoader::Get().RegisterHook(&Hook);
   }
   void TearDown() override {
-    FAsyncPackageLoader::Get().UnregisterHook(&Hook);
     FAsyncPackageLoader::Get().CancelAsyncLoading();
     FEngineTest::TearDown();
   }
+  FRecordingHook Hook;
 };
 
 TEST_F(AsyncLoadTest, APackageGoesThroughItsStagesOneStepAPassAndCallsBackOnce) {

@@ -137,5 +137,4 @@ FKismetTest::FKismetTest() {
 
 FKismetTest::~FKismetTest() {
   GIsPlayInEditorWorld = FALSE;
-  SetSequenceExecutionHook(nullptr);
 }

@@ -30,19 +30,21 @@
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
 //                                  (TickAfterTravel: once travel and map change were handled)
-//   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
-//                                  the game registers its own hooks there too
-//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
-//                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
+//   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);
+//                                  UGameEngine adds its pause rule on UWorld::OnIsPaused, the game
+//                                  its own steps and rules there too
+//   streaming and loading ........ the loader's hooks (FAsyncPackageLoader::OnPackageQueued and the
+//                                  others, UnAsyncLoading.h), GLevelStreamingStateHook and
+//                                  ULevelStreaming's virtuals (UnStreaming.h), level builders
 //                                  (UnLevelContent.h)
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnExec.h"
+#include "UnHook.h"
 #include "UnObject.h"
 #include "UnString.h"
-#include "UnTick.h"
 #include "UnURL.h"
 #include "UnVector.h"
 
@@ -247,17 +249,8 @@ public:
   void BeginDestroy() override;
 
 private:
-  // The engine's pause rule: a map change about to be committed.
-  class FPauseHook : public FWorldTickHook {
-  public:
-    explicit FPauseHook(UGameEngine* InEngine) : Engine(InEngine) {}
-    UBOOL IsPaused(const UWorld* World, UBOOL bPausedSoFar) override;
-
-  private:
-    UGameEngine* Engine;
-  };
-  FPauseHook PauseHook{this};
-  UBOOL bPauseHookRegistered = FALSE;
+  // The engine's pause rule on UWorld::OnIsPaused: a map change about to be committed.
+  FHookRegistration PauseRule;
   // The headless viewport CreateViewportFrame made (GameViewportFrame unless replaced); owned.
   FViewport* OwnedViewportFrame = nullptr;
   // Lets go of the game viewport and the viewport frame the engine made.

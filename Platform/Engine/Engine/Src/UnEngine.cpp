@@ -181,15 +181,12 @@ void UEngine::BeginDestroy() {
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
 
-UBOOL UGameEngine::FPauseHook::IsPaused(const UWorld* /*World*/, UBOOL bPausedSoFar) {
-  return bPausedSoFar || Engine->bShouldCommitPendingMapChange;
-}
-
 UBOOL UGameEngine::Init() {
   if (!Super::Init()) return FALSE;
-  if (!bPauseHookRegistered) {
-    RegisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = TRUE;
+  if (!PauseRule.IsActive()) {
+    PauseRule = UWorld::OnIsPaused.Add([this](const UWorld*, UBOOL& bPaused) {
+      bPaused = bPaused || bShouldCommitPendingMapChange;
+    });
   }
   CreateGameViewport();
   if (GameViewport) CreateViewportFrame();
@@ -288,10 +285,7 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   Super::PreExit();
 }
 
@@ -641,10 +635,7 @@ void UGameEngine::BeginDestroy() {
     GWorld->CleanupWorld();
     GWorld = nullptr;
   }
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   ReleaseGameViewport();
   Super::BeginDestroy();
 }

@@ -16,6 +16,7 @@
 
 #include "UnArray.h"
 #include "UnCoreGlobals.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
@@ -35,9 +36,8 @@ class FVector;
 
 
 // What editors are told when a sequence's objects changed under them (objects added or removed at
-// run time); null when no editor listens.
-typedef void (*FRefreshKismetHook)();
-extern FRefreshKismetHook GRefreshKismetHook;
+// run time): appRefreshKismetEditors broadcasts it.
+extern TMulticastHook<void()> GRefreshKismetHook;
 void appRefreshKismetEditors();
 
 // ----------------------------------------------------------------------------------------------
@@ -249,21 +249,18 @@ private:
   UBOOL bPendingActivation = FALSE;
 };
 
-// Debugger-style hooks into the op loop; the defaults change nothing.
-class FSequenceExecutionHook {
-public:
-  virtual ~FSequenceExecutionHook() = default;
-  // Before an op that is not active is activated: TRUE holds it (not activated this step, its
-  // impulses kept, queued again at the top of its sequence's queue at the end of the step).
-  virtual UBOOL HoldOp(USequenceOp* /*Op*/) { return FALSE; }
+// Debugger-style hooks into the op loop (USequence::ExecuteActiveOps); without listeners they change
+// nothing.
+struct FSequenceExecutionHooks {
+  // Before an op that is not active is activated: a listener that returns true holds it (not
+  // activated this step, its impulses kept, queued again at the top of its sequence's queue at the
+  // end of the step).
+  static TMulticastHook<bool(USequenceOp* Op)> OnHoldOp;
   // Once the op is active and counted, before its Activated steps.
-  virtual void OpActivated(USequenceOp* /*Op*/) {}
+  static TMulticastHook<void(USequenceOp* Op)> OnOpActivated;
   // After its DeActivated step, before the script Deactivated event.
-  virtual void OpDeactivated(USequenceOp* /*Op*/) {}
+  static TMulticastHook<void(USequenceOp* Op)> OnOpDeactivated;
 };
-// One hook at a time (null: none).
-void SetSequenceExecutionHook(FSequenceExecutionHook* Hook);
-FSequenceExecutionHook* GetSequenceExecutionHook();
 
 // ----------------------------------------------------------------------------------------------
 // Sequences.

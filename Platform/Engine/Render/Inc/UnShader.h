@@ -16,6 +16,7 @@
 #include "RHI.h"
 #include "RenderResource.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
 
@@ -88,8 +89,8 @@ public:
   // Set for a shader made by ConstructSerialized, before Serialize.
   void SetType(FShaderType* InType) { Type = InType; }
 
-  // Makes the stage's RHI shader from the code: through the registered creator when one is
-  // installed (GShaderRHICreationHook), else through the RHI.
+  // Makes the stage's RHI shader from the code: through a registered creator
+  // (GShaderRHICreationHook), else through the RHI.
   void InitRHI() override;
   void ReleaseRHI() override;
   FString GetFriendlyName() const override;
@@ -117,12 +118,13 @@ private:
   TRefCountPtr<FRHIShader> Resource;
 };
 
-// Makes the RHI shader of a stage from code. CodeCrc is the code's CRC or 0 (the creator may compute
-// and store it); the creator may empty Code. bCreationFlag is handed on to the vertex and pixel
-// creators that take one. Null makes each shader through the RHI.
-typedef TRefCountPtr<FRHIShader> (*FShaderRHICreationHook)(EShaderFrequency Frequency, DWORD& CodeCrc,
-                                                           TArray<BYTE>& Code, UBOOL bCreationFlag);
-extern FShaderRHICreationHook GShaderRHICreationHook;
+// Makes the RHI shader of a stage from code: the first listener that makes it sets OutShader and
+// returns true; without one the RHI makes it. CodeCrc is the code's CRC or 0 (the creator may
+// compute and store it); the creator may empty Code. bCreationFlag is handed on to the vertex and
+// pixel creators that take one. Broadcast on the rendering thread.
+extern TThreadSafeMulticastHook<bool(EShaderFrequency Frequency, DWORD& CodeCrc, TArray<BYTE>& Code,
+                                     UBOOL bCreationFlag, TRefCountPtr<FRHIShader>& OutShader)>
+    GShaderRHICreationHook;
 // The engine's own creation through the RHI, for creators that add to it.
 TRefCountPtr<FRHIShader> CreateShaderThroughRHI(EShaderFrequency Frequency, const TArray<BYTE>& Code);
 

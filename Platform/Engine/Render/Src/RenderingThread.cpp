@@ -14,7 +14,7 @@ UBOOL GUseThreadedRendering = TRUE;
 UBOOL GIsThreadedRendering = FALSE;
 DWORD GRenderingThreadId = 0;
 FMemStack GRenderingThreadMemStack;
-FRenderingThreadTickHook GRenderingThreadTickHook = nullptr;
+TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 
 namespace {
 
@@ -285,7 +285,7 @@ void TickRenderingTickables() {
   const DOUBLE Now = appSeconds();
   const FLOAT DeltaSeconds = LastTime > 0.0 && Now > LastTime ? (FLOAT)(Now - LastTime) : 0.f;
   LastTime = Now;
-  if (GRenderingThreadTickHook) GRenderingThreadTickHook(DeltaSeconds);
+  GRenderingThreadTickHook.Broadcast(DeltaSeconds);
 }
 
 FScopedRenderCommandRecorder::FScopedRenderCommandRecorder() {

@@ -11,6 +11,7 @@
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnVector.h"
@@ -112,11 +113,10 @@ private:
   void RequestLoad();
 };
 
-// The game's rules over what the kinds answer (the visibility overrides): called by the streaming
-// update for every entry with what the kind and the views want; may change both. Null: none.
-typedef void (*FLevelStreamingStateHook)(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded,
-                                         UBOOL& bInOutShouldBeVisible);
-extern FLevelStreamingStateHook GLevelStreamingStateHook;
+// The game's rules over what the kinds answer (the visibility overrides): broadcast by the streaming
+// update for every entry with what the kind and the views want; listeners may change both.
+extern TMulticastHook<void(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded, UBOOL& bInOutShouldBeVisible)>
+    GLevelStreamingStateHook;
 
 class ULevelStreamingPersistent : public ULevelStreaming {
   DECLARE_CLASS(ULevelStreamingPersistent, ULevelStreaming, 0, Engine)

@@ -67,10 +67,10 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   return World;
 }
 
-TMulticastHook<void(UWorld*)> UWorld::OnCleanup;
-TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelBeginPlay;
-TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelEndPlay;
-TMulticastHook<void(UWorld*, ULevel*, UBOOL)> UWorld::OnLevelsChanged;
+constinit TMulticastHook<void(UWorld*)> UWorld::OnCleanup;
+constinit TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelBeginPlay;
+constinit TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelEndPlay;
+constinit TMulticastHook<void(UWorld*, ULevel*, UBOOL)> UWorld::OnLevelsChanged;
 
 void UWorld::CleanupWorld() {
   if (bCleanedUp) return;
@@ -111,7 +111,9 @@ void UWorld::PostInitProperties() {
   if (IsTemplate()) return;
   LiveWorlds().AddUniqueItem(this);
   // Every collection from now on first lets go of what pends kill in the worlds.
-  GPreGarbageCollectHooks[PREGC_HOOK_TickManagerPurge] = &PurgeWorldsBeforeCollection;
+  static const bool bPurging =
+      (GPreGarbageCollectHook.AddPermanent(&PurgeWorldsBeforeCollection, PREGC_HOOK_TickManagerPurge), true);
+  (void)bPurging;
 }
 
 AWorldInfo* UWorld::GetWorldInfo() const { return PersistentLevel ? PersistentLevel->WorldInfo : nullptr; }

@@ -1,0 +1,40 @@
+#include "EngineExtensions.h"
+
+#include "CoreExtensions.h"
+#include "PdScreenSpaceReflection.h"
+#include "PdShaderCache.h"
+#include "PdShaderCacheFiles.h"
+#include "PdShaderCompile.h"
+#include "ShaderCache.h"
+#include "UnShader.h"
+#include "UnShaderCompiler.h"
+#include "UnShaderScreenSpaceReflection.h"
+
+namespace {
+
+void ListenToTheRenderer() {
+  GShaderRHICreationHook.AddPermanent([](EShaderFrequency _Frequency, DWORD& _Crc, TArray<BYTE>& _Code,
+                                         UBOOL _bCreationFlag, TRefCountPtr<FRHIShader>& _OutShader) {
+    _OutShader = GetOrCreateCachedShader(GetRHIShaderCache(_Frequency), _Crc, _Code, _bCreationFlag);
+    return true;
+  });
+  GShaderCacheStemHook.AddPermanent([](const TCHAR* _BaseName, FString& _OutStem) {
+    _OutStem = PdMakeShaderCacheStem(_BaseName);
+    return true;
+  });
+  GShaderCompileEnvironmentHook.AddPermanent(&PdModifyShaderCompileEnvironment);
+  GScreenSpaceReflectionGate.AddPermanent([](UBOOL& _bEnabled) {
+    if (!PdIsScreenSpaceReflectionEnabled()) _bEnabled = FALSE;
+  });
+}
+
+}  // namespace
+
+void InitEngineExtensions() {
+  static const bool bInitialized = [] {
+    InitCoreExtensions();
+    ListenToTheRenderer();
+    return true;
+  }();
+  (void)bInitialized;
+}
