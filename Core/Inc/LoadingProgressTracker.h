@@ -7,8 +7,10 @@
 // use it at once.
 //
 // Who calls what:
-//   engine start-up, for the first map ........ BeginInitialMapLoadTracking
-//   map loading and seamless map changes ....... BeginMapLoadTracking (null for a change without names)
+//   engine start-up, for the first map, and
+//   every map load ............................. BeginInitialMapLoadTracking
+//   seamless map changes ....................... BeginMapLoadTracking (null for a change without names)
+//   (both from the engine's map-loading hooks, which InitEngineExtensions listens on)
 //   the asynchronous loader, through its hooks (InitCoreExtensions registers the feed):
 //     a package enters its queue ............... NotePackageQueued (once per package: not for one that
 //                                                is queued already; also for each extra package

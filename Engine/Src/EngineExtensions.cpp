@@ -1,11 +1,13 @@
 #include "EngineExtensions.h"
 
 #include "CoreExtensions.h"
+#include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "ShaderCache.h"
+#include "UnEngine.h"
 #include "UnShader.h"
 #include "UnShaderCompiler.h"
 #include "UnShaderScreenSpaceReflection.h"
@@ -28,12 +30,26 @@ void ListenToTheRenderer() {
   });
 }
 
+// A map load names its map the way start-up names the first (the entry map shows no percentage);
+// a seamless change names its first level, or nothing.
+void ListenToMapLoading() {
+  UGameEngine::OnStartMapChosen.AddPermanent([](UGameEngine*, const FURL& _StartURL) {
+    GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_StartURL.Map);
+  });
+  UGameEngine::OnLoadMap.AddPermanent(
+      [](UGameEngine*, const FURL& _URL) { GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_URL.Map); });
+  UGameEngine::OnPrepareMapChange.AddPermanent([](UGameEngine*, const TArray<FName>& _LevelNames) {
+    GetLoadingProgressTracker().BeginMapLoadTracking(_LevelNames.Num() > 0 ? *_LevelNames[0].ToString() : nullptr);
+  });
+}
+
 }  // namespace
 
 void InitEngineExtensions() {
   static const bool bInitialized = [] {
     InitCoreExtensions();
     ListenToTheRenderer();
+    ListenToMapLoading();
     return true;
   }();
   (void)bInitialized;

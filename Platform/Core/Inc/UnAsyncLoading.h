@@ -3,6 +3,10 @@
 // hitch. The objects are made when the last step completes (the content registry makes a package
 // whole), and each package reports its progress in percent as its steps complete.
 //
+// A package queued brings the extra packages that load along with it (OnGatherExtraPackages: the
+// world lists them); a name whose package file cannot be found is queued with "_SF" appended (the
+// seek-free form of the package).
+//
 // Its stages are hooks (the loading-progress tracker's feed listens, Core/): a package queued, its
 // progress after each step, its tick pass, it finished (loaded or failed), and the end of each
 // processing pass. Game thread only.
@@ -47,7 +51,7 @@ public:
   // Steps a pass works through (default 1: a small package takes a few frames).
   INT StepsPerPass = 1;
 
-  // Once per package entering the queue (not for one queued already).
+  // Once per package entering the queue (not for one queued already), extra packages included.
   TMulticastHook<void(FName PackageName)> OnPackageQueued;
   // After step CreatedSteps of NumSteps.
   TMulticastHook<void(FName PackageName, INT CreatedSteps, INT NumSteps)> OnPackageProgress;
@@ -56,6 +60,8 @@ public:
   // Its objects are made (Package) or it failed to load (null).
   TMulticastHook<void(FName PackageName, UPackage* Package)> OnPackageFinished;
   TMulticastHook<void()> OnPassEnd;
+  // The names of the packages that load along with a requested one: listeners add them.
+  TMulticastHook<void(FName PackageName, TArray<FName>& OutExtraPackages)> OnGatherExtraPackages;
 
   struct FImpl;
 

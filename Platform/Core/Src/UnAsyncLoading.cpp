@@ -19,6 +19,9 @@ namespace {
 // A package takes this many steps: a small map comes in over a few frames.
 constexpr INT StepsPerPackage = 4;
 
+// What the seek-free form of a package is called.
+constexpr const TCHAR* SeekFreeSuffix = TEXT("_SF");
+
 }  // namespace
 
 struct FAsyncPackageLoader::FImpl {
@@ -93,6 +96,16 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
     return TRUE;
   }
   Impl->Enqueue(*this, PackageName, std::move(Callback));
+
+  TArray<FName> Extras;
+  OnGatherExtraPackages.Broadcast(PackageName, Extras);
+  for (const FName& Extra : Extras) {
+    if (Extra.IsNone() || !UObject::IsValidObjectName(*Extra.ToString())) continue;
+    FName Queued = Extra;
+    if (!FContentRegistry::Get().PackageFileExists(*Extra.ToString()))
+      Queued = FName(*(Extra.ToString() + SeekFreeSuffix));
+    if (!Impl->Find(Queued)) Impl->Enqueue(*this, Queued, nullptr);
+  }
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "LoadingProgressTracker.h"
 #include "UnObjPackage.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,31 @@ TEST_F(AsyncLoadTest, TheTrackerCountsQueuedAndFinishedPackages) {
   EXPECT_NEAR(Tracker.GetCurrentPackageProgress(), 0.5f, 1e-4f);
   FlushAsyncLoading();
   EXPECT_EQ(Tracker.GetFinishedPackages(), Finished + 1);
+  Tracker.ResetForGameFlow();
+}
+
+TEST_F(AsyncLoadTest, ThePackagesTheWorldListsComeAlongCountedAndMissingOnesSeekFree) {
+  UWorld* World = UWorld::CreateNew(TEXT("ExtraPackagesWorld"));
+  ASSERT_TRUE(World);
+  World->ExtraPackagesToLoad.Set(FName(TEXT("EngineTestMapB")),
+                                 {FName(TEXT("EngineTestStreamed")), FName(TEXT("NoSuchExtra")), NAME_None});
+  FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
+  Tracker.ResetForGameFlow();
+  const INT Queued = Tracker.GetQueuedPackages();
+
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("GloamTestMap"))));
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestStreamed"))));
+  Hook.Events.clear();
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
+  // One queued already is not queued again; a name without a package file is queued seek-free.
+  EXPECT_EQ(Hook.Events, (std::vector<std::string>{"queued EngineTestMapB", "queued NoSuchExtra_SF"}));
+  EXPECT_EQ(Tracker.GetQueuedPackages(), Queued + 4);
+  EXPECT_EQ(FAsyncPackageLoader::Get().GetNumAsyncPackages(), 4);
+
+  FlushAsyncLoading();
+  EXPECT_EQ(Tracker.GetFinishedPackages(), Tracker.GetQueuedPackages());
+  EXPECT_NE(std::find(Hook.Events.begin(), Hook.Events.end(), "finished NoSuchExtra_SF (none)"), Hook.Events.end());
+  World->CleanupWorld();
   Tracker.ResetForGameFlow();
 }
 

@@ -28,6 +28,8 @@
 //                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
 //                                  LoadMapFinish (see LoadMap)
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
+//   map loading, for the makers' engine changes (Engine/): UGameEngine::OnStartMapChosen,
+//                                  OnLoadMap, OnPrepareMapChange
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
 //                                  (TickAfterTravel: once travel and map change were handled)
 //   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);
@@ -158,6 +160,16 @@ public:
   TArray<FVector> StreamingViewLocations;
 
   UGameEngine();
+
+  // What every game engine tells the makers' engine changes about its map loading (the
+  // loading-progress tracker's start listens).
+  // Start-up chose the URL of the first map, before it is entered.
+  static TMulticastHook<void(UGameEngine*, const FURL& StartURL)> OnStartMapChosen;
+  // LoadMap begins, before anything changes.
+  static TMulticastHook<void(UGameEngine*, const FURL& URL)> OnLoadMap;
+  // A map change is being prepared: after the refusal of one still in progress, before the level
+  // list is taken.
+  static TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> OnPrepareMapChange;
 
   UBOOL Init() override;
   void PreExit() override;

@@ -178,6 +178,10 @@ void UEngine::BeginDestroy() {
 // ------------------------------------------------------------------------------------------------
 // UGameEngine: start-up and tick.
 
+constinit TMulticastHook<void(UGameEngine*, const FURL& StartURL)> UGameEngine::OnStartMapChosen;
+constinit TMulticastHook<void(UGameEngine*, const FURL& URL)> UGameEngine::OnLoadMap;
+constinit TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> UGameEngine::OnPrepareMapChange;
+
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
 
@@ -196,6 +200,7 @@ UBOOL UGameEngine::Init() {
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
   const FString StartURL = ChooseStartURL();
   const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
+  OnStartMapChosen.Broadcast(this, URL);
   FString Error;
   if (!Browse(URL, Error)) {
     debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
@@ -394,6 +399,7 @@ UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
 
 UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString& Error) {
   Error.Empty();
+  OnLoadMap.Broadcast(this, URL);
   LoadMapPrepare(URL);
   if (!URL.Valid || URL.Map.IsEmpty()) {
     Error = FString::Printf("Invalid URL: %s", *URL.String());
@@ -492,6 +498,7 @@ UBOOL UGameEngine::PrepareMapChange(const TArray<FName>& LevelNames) {
     PendingMapChangeFailureDescription = TEXT("Current map change still in progress");
     return FALSE;
   }
+  OnPrepareMapChange.Broadcast(this, LevelNames);
   PrepareMapChangeNotify(LevelNames);
   PendingMapChangeFailureDescription.Empty();
   if (LevelNames.Num() == 0) {

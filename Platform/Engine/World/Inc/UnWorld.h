@@ -13,6 +13,7 @@
 #include "UnCollisionHash.h"
 #include "UnHook.h"
 #include "UnLevel.h"
+#include "UnMap.h"
 #include "UnTick.h"
 
 class AGameInfo;
@@ -43,6 +44,9 @@ public:
   FLOAT TimeSinceLastPendingKillPurge = 0.f;
   // Frames ticked so far.
   INT FrameCounter = 0;
+  // The packages that load along with a package, by its name: the asynchronous loader queues them
+  // with it while this is the world being played (GWorld).
+  TMap<FName, TArray<FName>> ExtraPackagesToLoad;
 
   // Game additions.
 
