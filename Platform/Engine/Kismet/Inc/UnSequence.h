@@ -34,7 +34,6 @@ class USequenceVariable;
 class USequenceEvent;
 class FVector;
 
-
 // What editors are told when a sequence's objects changed under them (objects added or removed at
 // run time): appRefreshKismetEditors broadcasts it.
 extern TMulticastHook<void()> GRefreshKismetHook;
@@ -124,8 +123,6 @@ public:
   INT ObjInstanceVersion = 0;
   BITFIELD bDeletable : 1 = 1;
 
-  // Game additions.
-
   // Once, when it is first made in a sequence (the editor's new object).
   virtual void OnCreated() {}
   // When its sequence begins play, after the sequence linked its variables.
@@ -168,8 +165,6 @@ public:
   BITFIELD bLatentExecution : 1 = 0;
   // Deactivation fires every output link.
   BITFIELD bAutoActivateOutputLinks : 1 = 1;
-
-  // Game additions.
 
   // -- Steps of the op loop -------------------------------------------------------------------
   // Activation, after its linked variables were read into its properties.
@@ -282,8 +277,6 @@ public:
   TArray<FActivateOp> DelayedActivatedOps;
   BITFIELD bEnabled : 1 = 1;
 
-  // Game additions.
-
   USequence();
 
   // -- Play -----------------------------------------------------------------------------------
@@ -376,8 +369,6 @@ public:
   TArray<UObject*> Targets;
   BITFIELD bCallHandler : 1 = 1;
 
-  // Game additions.
-
   USequenceAction();
 
   // Calls the handler on every target that has it, with this action as its one parameter.
@@ -394,8 +385,6 @@ class USeqAct_Latent : public USequenceAction {
 public:
   TArray<AActor*> LatentActors;
   BITFIELD bAborted : 1 = 0;
-
-  // Game additions.
 
   USeqAct_Latent();
 
@@ -414,8 +403,6 @@ class USequenceCondition : public USequenceOp {
   DECLARE_CLASS(USequenceCondition, USequenceOp, 0, Engine)
 
 public:
-  // Game additions.
-
   USequenceCondition();
 };
 
@@ -442,8 +429,6 @@ public:
   BITFIELD bPlayerOnly : 1 = 0;
   BITFIELD bClientSideOnly : 1 = 0;
   BITFIELD bRegistered : 1 = 0;
-
-  // Game additions.
 
   USequenceEvent();
 

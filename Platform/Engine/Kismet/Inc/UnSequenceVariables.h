@@ -20,8 +20,6 @@ public:
   // The name named variables find it by.
   FName VarName;
 
-  // Game additions.
-
   // The object of value Index, for kinds that hold objects (null past the end and for others).
   virtual UObject** GetObjectRef(INT /*Index*/) { return nullptr; }
   // Whether a value of this kind goes into a property of that kind (an element's for arrays).

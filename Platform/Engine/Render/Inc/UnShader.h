@@ -47,12 +47,14 @@ public:
   void AddCompilerFlag(DWORD Flag) { CompilerFlags.AddUniqueItem(Flag); }
   const TArray<DWORD>& GetCompilerFlags() const { return CompilerFlags; }
 
-  // Game additions: the permutation being compiled, set before the type's callback runs.
-  DWORD PermutationIndex = 0;
-
 private:
   std::map<std::string, std::string> Definitions;
   TArray<DWORD> CompilerFlags;
+
+public:
+  // Game additions.
+  // The permutation being compiled, set before the type's callback runs.
+  DWORD PermutationIndex = 0;
 };
 
 // A compiled shader.

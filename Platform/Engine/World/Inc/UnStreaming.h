@@ -75,10 +75,6 @@ public:
   // SetShouldBeLoaded(FALSE) (bit 18).
   BITFIELD bUnloadRequested : 1 = 0;
 
-  // Game additions.
-  // 0: the usual rules; 1: always loaded and shown; 2: never shown.
-  BYTE VisibilityOverride = 0;
-
   // What the kind answers for one viewpoint.
   virtual UBOOL ShouldBeLoaded(const FVector& ViewLocation);
   virtual UBOOL ShouldBeVisible(const FVector& ViewLocation);
@@ -107,6 +103,10 @@ public:
   static ULevelStreaming* FindStreamingLevel(UWorld* World, FName PackageName);
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // Game additions.
+  // 0: the usual rules; 1: always loaded and shown; 2: never shown.
+  BYTE VisibilityOverride = 0;
 
 private:
   void UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantVisible, UBOOL bBlock);

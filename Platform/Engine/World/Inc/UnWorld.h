@@ -48,8 +48,6 @@ public:
   // with it while this is the world being played (GWorld).
   TMap<FName, TArray<FName>> ExtraPackagesToLoad;
 
-  // Game additions.
-
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
 
