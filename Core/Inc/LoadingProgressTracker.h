@@ -87,13 +87,16 @@ public:
   // The map's expected count, INDEX_NONE when the table has no such map.
   INT FindExpectedCount(const TCHAR* _MapName);
 
-  // The state, for tests and statistics.
-  INT GetPhase();
-  INT GetExpectedCount();
-  INT GetQueuedPackages();
-  INT GetFinishedPackages();
-  FLOAT GetCurrentPackageProgress();
-  QWORD GetLastActivityFrame();
+  // The state at one moment (read under the lock), for tests and statistics.
+  struct FState {
+    QWORD mLastActivityFrame;
+    INT mPhase;
+    FLOAT mCurrentPackageProgress;
+    INT mQueuedPackages;
+    INT mFinishedPackages;
+    INT mExpectedCount;
+  };
+  FState GetState();
 
 private:
   void ClearCountersLocked() {

@@ -43,14 +43,14 @@ TEST_F(MapLoadTrackingTest, AMapChangeNamesItsFirstLevelOrNothing) {
   for (const FCase& Case : Cases) {
     Tracker().ResetForGameFlow();
     PrepareMapChange(Case.Levels);
-    EXPECT_EQ(Tracker().GetPhase(), Case.Phase) << Case.Expected;
-    EXPECT_EQ(Tracker().GetExpectedCount(), Case.Expected);
+    EXPECT_EQ(Tracker().GetState().mPhase, Case.Phase) << Case.Expected;
+    EXPECT_EQ(Tracker().GetState().mExpectedCount, Case.Expected);
   }
   // A load without a count ignores names until it is idle again.
   PrepareMapChange({TEXT("NotOneOfOurMaps")});
   PrepareMapChange({TEXT("101_Chapter01_Persistent")});
-  EXPECT_EQ(Tracker().GetPhase(), FLoadingProgressTracker::Phase_Untracked);
-  EXPECT_EQ(Tracker().GetExpectedCount(), 0);
+  EXPECT_EQ(Tracker().GetState().mPhase, FLoadingProgressTracker::Phase_Untracked);
+  EXPECT_EQ(Tracker().GetState().mExpectedCount, 0);
 }
 
 TEST_F(MapLoadTrackingTest, AMapLoadNamesItsMapAsStartUpNamesTheFirst) {
@@ -69,8 +69,8 @@ TEST_F(MapLoadTrackingTest, AMapLoadNamesItsMapAsStartUpNamesTheFirst) {
     PrepareMapChange({TEXT("NotOneOfOurMaps")});
     FString Error;
     EXPECT_FALSE(mEngine->LoadMap(FURL(nullptr, Case.Map, TRAVEL_Absolute), nullptr, Error));
-    EXPECT_EQ(Tracker().GetPhase(), Case.Phase) << Case.Map;
-    EXPECT_EQ(Tracker().GetExpectedCount(), Case.Expected) << Case.Map;
+    EXPECT_EQ(Tracker().GetState().mPhase, Case.Phase) << Case.Map;
+    EXPECT_EQ(Tracker().GetState().mExpectedCount, Case.Expected) << Case.Map;
   }
 }
 

@@ -100,16 +100,16 @@ TEST_F(AsyncLoadTest, TheTrackerCountsQueuedAndFinishedPackages) {
   FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
   Tracker.ResetForGameFlow();
   Tracker.BeginMapLoadTracking(TEXT("GloamTestMap"));
-  ASSERT_EQ(Tracker.GetPhase(), FLoadingProgressTracker::Phase_Tracked);
-  const INT Queued = Tracker.GetQueuedPackages();
-  const INT Finished = Tracker.GetFinishedPackages();
+  ASSERT_EQ(Tracker.GetState().mPhase, FLoadingProgressTracker::Phase_Tracked);
+  const INT Queued = Tracker.GetState().mQueuedPackages;
+  const INT Finished = Tracker.GetState().mFinishedPackages;
   ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestStreamed"))));
-  EXPECT_EQ(Tracker.GetQueuedPackages(), Queued + 1);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, Queued + 1);
   FAsyncPackageLoader::Get().ProcessAsyncLoading();
   FAsyncPackageLoader::Get().ProcessAsyncLoading();
-  EXPECT_NEAR(Tracker.GetCurrentPackageProgress(), 0.5f, 1e-4f);
+  EXPECT_NEAR(Tracker.GetState().mCurrentPackageProgress, 0.5f, 1e-4f);
   FlushAsyncLoading();
-  EXPECT_EQ(Tracker.GetFinishedPackages(), Finished + 1);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, Finished + 1);
   Tracker.ResetForGameFlow();
 }
 
@@ -120,7 +120,7 @@ TEST_F(AsyncLoadTest, ThePackagesTheWorldListsComeAlongCountedAndMissingOnesSeek
                                  {FName(TEXT("EngineTestStreamed")), FName(TEXT("NoSuchExtra")), NAME_None});
   FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
   Tracker.ResetForGameFlow();
-  const INT Queued = Tracker.GetQueuedPackages();
+  const INT Queued = Tracker.GetState().mQueuedPackages;
 
   ASSERT_TRUE(LoadPackageAsync(FName(TEXT("GloamTestMap"))));
   ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestStreamed"))));
@@ -128,11 +128,11 @@ TEST_F(AsyncLoadTest, ThePackagesTheWorldListsComeAlongCountedAndMissingOnesSeek
   ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
   // One queued already is not queued again; a name without a package file is queued seek-free.
   EXPECT_EQ(Hook.Events, (std::vector<std::string>{"queued EngineTestMapB", "queued NoSuchExtra_SF"}));
-  EXPECT_EQ(Tracker.GetQueuedPackages(), Queued + 4);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, Queued + 4);
   EXPECT_EQ(FAsyncPackageLoader::Get().GetNumAsyncPackages(), 4);
 
   FlushAsyncLoading();
-  EXPECT_EQ(Tracker.GetFinishedPackages(), Tracker.GetQueuedPackages());
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, Tracker.GetState().mQueuedPackages);
   EXPECT_NE(std::find(Hook.Events.begin(), Hook.Events.end(), "finished NoSuchExtra_SF (none)"), Hook.Events.end());
   World->CleanupWorld();
   Tracker.ResetForGameFlow();

@@ -202,23 +202,33 @@ private:
   DWORD HashIndex;
 };
 
-// A shader type compiled per material and vertex-factory type into the material's shader map.
-class FMeshMaterialShaderType : public FShaderType {
+// A meta type whose shaders' classes say whether to cache them (TShouldCache: the test's function
+// type, its arguments the meta type's); its constructor is the base's with the test added.
+template <class TShouldCache> class TShaderTypeWithCacheTest : public FShaderType {
 public:
-  typedef UBOOL (*ShouldCacheType)(EShaderPlatform Platform, const FMaterial* Material,
-                                   const FVertexFactoryType* VertexFactoryType);
+  typedef TShouldCache ShouldCacheType;
 
-  FMeshMaterialShaderType(const TCHAR* InName, const TCHAR* InSourceFilename, const TCHAR* InFunctionName,
-                          EShaderFrequency InFrequency, INT InMinPackageVersion, INT InMinLicenseePackageVersion,
-                          ConstructSerializedType InConstructSerializedRef,
-                          ConstructCompiledType InConstructCompiledRef,
-                          ModifyCompilationEnvironmentType InModifyCompilationEnvironmentRef,
-                          ShouldCacheType InShouldCacheRef, FShaderPermutationFilter InPermutationFilter = nullptr,
-                          INT InPermutationCount = -1)
+  TShaderTypeWithCacheTest(const TCHAR* InName, const TCHAR* InSourceFilename, const TCHAR* InFunctionName,
+                           EShaderFrequency InFrequency, INT InMinPackageVersion, INT InMinLicenseePackageVersion,
+                           ConstructSerializedType InConstructSerializedRef, ConstructCompiledType InConstructCompiledRef,
+                           ModifyCompilationEnvironmentType InModifyCompilationEnvironmentRef,
+                           ShouldCacheType InShouldCacheRef, FShaderPermutationFilter InPermutationFilter = nullptr,
+                           INT InPermutationCount = -1)
       : FShaderType(InName, InSourceFilename, InFunctionName, InFrequency, InMinPackageVersion,
                     InMinLicenseePackageVersion, InConstructSerializedRef, InConstructCompiledRef,
                     InModifyCompilationEnvironmentRef, InPermutationFilter, InPermutationCount),
         ShouldCacheRef(InShouldCacheRef) {}
+
+protected:
+  ShouldCacheType ShouldCacheRef;
+};
+
+// A shader type compiled per material and vertex-factory type into the material's shader map.
+class FMeshMaterialShaderType
+    : public TShaderTypeWithCacheTest<UBOOL (*)(EShaderPlatform Platform, const FMaterial* Material,
+                                                const FVertexFactoryType* VertexFactoryType)> {
+public:
+  using TShaderTypeWithCacheTest::TShaderTypeWithCacheTest;
 
   FMeshMaterialShaderType* GetMeshMaterialShaderType() override { return this; }
 
@@ -229,9 +239,6 @@ public:
   // The type's test and its filter for that index, as a material's shader map asks them.
   UBOOL ShouldCachePermutation(EShaderPlatform Platform, const FMaterial* Material,
                                const FVertexFactoryType* VertexFactoryType, DWORD PermutationIndex) const;
-
-private:
-  ShouldCacheType ShouldCacheRef;
 };
 
 // In a shader class's declaration: its meta type (Global or MeshMaterial), its static type and the
