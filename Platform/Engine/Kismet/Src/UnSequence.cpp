@@ -75,7 +75,6 @@ IMPLEMENT_CLASS(USequenceObject) {
   PROPERTY(ObjPosY);
   PROPERTY(ObjInstanceVersion);
   PROPERTY_BOOL(bDeletable);
-  EVENT(GetObjClassVersion);
 }
 
 USequence* USequenceObject::GetRootSequence() const {
@@ -124,8 +123,6 @@ IMPLEMENT_CLASS(USequenceOp) {
   PROPERTY_BOOL(bActive);
   PROPERTY_BOOL(bLatentExecution);
   PROPERTY_BOOL(bAutoActivateOutputLinks);
-  EVENT(Activated);
-  EVENT(Deactivated);
 }
 
 UBOOL USequenceOp::UpdateOp(FLOAT /*DeltaTime*/) { return TRUE; }

@@ -17,9 +17,6 @@ IMPLEMENT_CLASS(AController) {
   PROPERTY_BOOL(bIsPlayer);
   PROPERTY_BOOL(bInitialized);
   PROPERTY_BOOL(bGodMode);
-  EVENT(InitializationComplete);
-  EVENT(NotifyPossessed);
-  EVENT(NotifyUnPossessed);
 }
 
 IMPLEMENT_CLASS(AAIController) {
