@@ -30,6 +30,7 @@
 #include "CoreTypes.h"
 
 #include <type_traits>
+#include <utility>
 
 class FArchive;
 class FName;
@@ -337,23 +338,22 @@ inline UClass* GetNativeClass(const FNativeClassNode& Node) {
 // The script events a class body declares (SCRIPT_EVENT) register themselves with the class's
 // members: each event's step is an overload ranked by its line in the body, which runs the step
 // ranked just below it (the event above, down to the list's start) and then adds its own event.
-// Registration starts from the highest rank, so the events are added in declaration order.
-template <int N> struct TGloamEventRank : TGloamEventRank<N - 1> {
-  typedef TGloamEventRank<N - 1> Below;
-};
+// Registration starts from the highest rank, so the events are added in declaration order. Ranks
+// are passed as (null) pointers: a pointer converts to its nearest base best, and nothing is made.
+template <int N> struct TGloamEventRank : TGloamEventRank<N - 1> {};
 template <> struct TGloamEventRank<0> {};
 // Events lie within this many lines of the start of their class body.
 inline constexpr int GLOAM_MAX_EVENT_RANK = 1024;
-// The deepest rank is made in steps, so that no compiler's template depth is reached.
-static_assert(sizeof(TGloamEventRank<256>) > 0);
-static_assert(sizeof(TGloamEventRank<512>) > 0);
-static_assert(sizeof(TGloamEventRank<768>) > 0);
-static_assert(sizeof(TGloamEventRank<GLOAM_MAX_EVENT_RANK>) > 0);
+// The deepest rank is made in short steps, so that no compiler nests its instantiations deeply.
+template <int... Steps> constexpr bool GloamMakeEventRanks(std::integer_sequence<int, Steps...>) {
+  return ((sizeof(TGloamEventRank<(Steps + 1) * 16>) > 0) && ...);
+}
+static_assert(GloamMakeEventRanks(std::make_integer_sequence<int, GLOAM_MAX_EVENT_RANK / 16>()));
 
 // The start of a body's event list: the line it is on, and the step below every event.
 #define GLOAM_DECLARE_EVENT_LIST()                                               \
   static constexpr int GloamEventListLine = __LINE__;                            \
-  template <class TBuilder> static void GloamRegisterEvents(TBuilder&, TGloamEventRank<0>) {}
+  template <class TBuilder> static void GloamRegisterEvents(TBuilder&, const TGloamEventRank<0>*) {}
 
 // How a native class is made and taken apart; friend of every declared class.
 template <class T> struct TNativeClassOps {
@@ -364,10 +364,9 @@ template <class T> struct TNativeClassOps {
     TMemberBuilder<T> Typed(Builder);
     T::StaticRegisterMembers(Typed);
     // The events the class body declares; an interface class's are those of its native interface.
-    T::GloamRegisterEvents(Typed, TGloamEventRank<GLOAM_MAX_EVENT_RANK>());
-    if constexpr (requires { typename T::NativeInterfaceType; }) {
-      T::NativeInterfaceType::GloamRegisterEvents(Typed, TGloamEventRank<GLOAM_MAX_EVENT_RANK>());
-    }
+    constexpr const TGloamEventRank<GLOAM_MAX_EVENT_RANK>* Top = nullptr;
+    T::GloamRegisterEvents(Typed, Top);
+    if constexpr (requires { typename T::NativeInterfaceType; }) T::NativeInterfaceType::GloamRegisterEvents(Typed, Top);
   }
   static constexpr UObject* (*GetConstructor())() {
     if constexpr (std::is_abstract_v<T>) return nullptr;

@@ -320,9 +320,9 @@ template <class R, class... A> struct TScriptParmsLayout<R(A...)> : ScriptPrivat
   typedef TReturn event##TName##_Signature TParams;                                                      \
   static const TCHAR* event##TName##_ParmNames() { return TEXT(#TParams); }                              \
   template <class TBuilder>                                                                              \
-  static void GloamRegisterEvents(TBuilder& R, TGloamEventRank<__LINE__ - GloamEventListLine> Rank) {    \
+  static void GloamRegisterEvents(TBuilder& R, const TGloamEventRank<__LINE__ - GloamEventListLine>*) {  \
     static_assert(__LINE__ - GloamEventListLine < GLOAM_MAX_EVENT_RANK, "the event is too far down its class body"); \
-    GloamRegisterEvents(R, typename decltype(Rank)::Below());                                            \
+    GloamRegisterEvents(R, static_cast<const TGloamEventRank<__LINE__ - GloamEventListLine - 1>*>(nullptr)); \
     R.template Event<event##TName##_Signature>(TEXT(#TName), event##TName##_ParmNames(), FUNC_Event);    \
   }                                                                                                      \
   template <class... ArgTypes> TReturn event##TName(ArgTypes&&... Args) {                                \
