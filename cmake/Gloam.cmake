@@ -39,34 +39,22 @@ function(_gloam_collect out_sources out_includes out_tests)
   set(${out_tests} ${tests} PARENT_SCOPE)
 endfunction()
 
-# Our own libraries are linked whole: native classes register themselves from static nodes in
-# their sources, and a plain static link would drop every source that nothing else references.
-set_property(GLOBAL PROPERTY GLOAM_OWN_LIBRARIES "")
-
-function(gloam_link_deps out)
-  get_property(own GLOBAL PROPERTY GLOAM_OWN_LIBRARIES)
-  set(result)
-  foreach(dep IN LISTS ARGN)
-    if(dep IN_LIST own)
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND result ${dep})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
-function(_gloam_own name)
-  set_property(GLOBAL APPEND PROPERTY GLOAM_OWN_LIBRARIES ${name})
-endfunction()
-
+# _gloam_tests(<Name> <tests> <libs> [<startup>]): the test program <Name>Tests. <startup> is the
+# process start-up its tests need (Platform/Testing/Main/TestStartup.cpp): "Names" for the name
+# table alone, or a module whose natives the object system registers (Register<Module>Natives).
 function(_gloam_tests name tests libs)
   if(NOT GLOAM_TESTS OR NOT tests)
     return()
   endif()
+  set(startup "${ARGV3}")
+  if(startup)
+    list(APPEND tests ${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp)
+  endif()
   add_executable(${name}Tests ${tests})
-  gloam_link_deps(linked ${libs})
-  target_link_libraries(${name}Tests PRIVATE ${linked} GloamTestMain GTest::gtest GTest::gmock)
+  if(startup AND NOT startup STREQUAL "Names")
+    target_compile_definitions(${name}Tests PRIVATE GLOAM_TEST_NATIVES=Register${startup}Natives)
+  endif()
+  target_link_libraries(${name}Tests PRIVATE ${libs} GloamTestMain GTest::gtest GTest::gmock)
   # Header-only test helpers serve every test program, also those below the test library.
   target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc)
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -74,29 +62,31 @@ function(_gloam_tests name tests libs)
     PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>])
-# TEST_DEPS: further libraries of the module's test program (builders for tests), linked before the
-# module so that the module's one whole copy serves them too.
+# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>]
+#               [TEST_STARTUP Names|<Module>])
+# TEST_DEPS: further libraries of the module's test program (builders for tests).
+# TEST_STARTUP: the process start-up of the test program (see _gloam_tests).
+# Libraries link as plain static libraries: every native class is named by its library's
+# registration function (UnObjBase.h), which the program's start-up calls.
 function(gloam_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
   if(NOT sources)
     # A module with headers only so far still gets a library target for its dependants.
     set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
-  _gloam_own(${name})
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
-  gloam_link_deps(linked ${ARG_DEPS})
-  target_link_libraries(${name} PUBLIC ${linked})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set(test_libs ${ARG_TEST_DEPS} ${name})
-  _gloam_tests(${name} "${tests}" "${test_libs}")
+  _gloam_tests(${name} "${tests}" "${test_libs}" "${ARG_TEST_STARTUP}")
 endfunction()
 
-# gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>]): the folders' sources form a library
-# <Name>Lib (so that tests link them), and the file Src/Main.cpp of the first folder is the entry point.
+# gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>] [TEST_STARTUP ...]): the folders'
+# sources form a library <Name>Lib (so that tests link them), and the file Src/Main.cpp of the
+# first folder is the entry point.
 function(gloam_executable name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
   list(GET ARG_DIRS 0 first)
   set(main ${CMAKE_SOURCE_DIR}/${first}/Src/Main.cpp)
@@ -105,12 +95,9 @@ function(gloam_executable name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
   add_library(${name}Lib STATIC ${sources})
-  _gloam_own(${name}Lib)
   target_include_directories(${name}Lib PUBLIC ${includes} ${ARG_INCLUDES})
-  gloam_link_deps(linked ${ARG_DEPS})
-  target_link_libraries(${name}Lib PUBLIC ${linked})
+  target_link_libraries(${name}Lib PUBLIC ${ARG_DEPS})
   add_executable(${name} ${main})
-  gloam_link_deps(linked ${name}Lib)
-  target_link_libraries(${name} PRIVATE ${linked})
-  _gloam_tests(${name} "${tests}" ${name}Lib)
+  target_link_libraries(${name} PRIVATE ${name}Lib)
+  _gloam_tests(${name} "${tests}" ${name}Lib "${ARG_TEST_STARTUP}")
 endfunction()

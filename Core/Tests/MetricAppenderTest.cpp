@@ -69,7 +69,6 @@ class MetricAppenderTest : public testing::Test {
 protected:
   void SetUp() override {
     UObject::StaticInit();
-    UObject::StaticRegisterNativePackage(TEXT("Core"));
   }
   void TearDown() override { UObject::CollectGarbage(); }
 };

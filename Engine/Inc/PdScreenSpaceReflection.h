@@ -11,5 +11,7 @@
 typedef bool (*FPdScreenSpaceReflectionReader)();
 void SetScreenSpaceReflectionReader(FPdScreenSpaceReflectionReader _Reader);
 
-// The setting as the pass sees it; installed as the engine's GScreenSpaceReflectionGate.
+// The setting as the pass sees it; installed as the engine's GScreenSpaceReflectionGate by
+// PdInstallScreenSpaceReflectionGate, which the Engine library's registration calls.
 UBOOL PdIsScreenSpaceReflectionEnabled();
+void PdInstallScreenSpaceReflectionGate();

@@ -4,7 +4,8 @@
 // creation takes it alone, so a shader is created at most once per CRC and stage.
 //
 // The engine's shader initialisation creates every shader's RHI object through
-// GetOrCreateCachedShader (installed as its GShaderRHICreationHook).
+// GetOrCreateCachedShader (installed as its GShaderRHICreationHook by PdInstallSharedShaderCreation,
+// which the Engine library's registration calls).
 #pragma once
 
 #include "CoreTypes.h"
@@ -62,3 +63,5 @@ TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD&
 // creators; our RHI's take none, and the hull and domain creators never do.
 TRefCountPtr<FRHIShader> CreateShaderForCache(FRHIShaderCache& _Cache, DWORD _Crc, const TArray<BYTE>& _Code,
                                               UBOOL _bCreationFlag);
+
+void PdInstallSharedShaderCreation();

@@ -7,3 +7,5 @@
 #include "UnString.h"
 
 FString PdMakeShaderCacheStem(const TCHAR* _BaseName);
+// Makes it the engine's GShaderCacheStemHook; the Engine library's registration calls this.
+void PdInstallShaderCacheStem();

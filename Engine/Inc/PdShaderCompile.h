@@ -14,6 +14,8 @@ extern UBOOL GAllowNvidiaStereo3d;
 // unreadable value leaves it off.
 void PdReadShaderCompileSwitches(const TCHAR* _ConfigFile = nullptr);
 
-// The port's step of the compile set-up; installed as the engine's GShaderCompileEnvironmentHook.
+// The port's step of the compile set-up; installed as the engine's GShaderCompileEnvironmentHook by
+// PdInstallShaderCompileStep, which the Engine library's registration calls.
 void PdModifyShaderCompileEnvironment(EShaderPlatform _Platform, EShaderFrequency _Frequency,
                                       FShaderCompilerEnvironment& _Environment);
+void PdInstallShaderCompileStep();

@@ -8,9 +8,9 @@ namespace {
 
 std::atomic<FPdScreenSpaceReflectionReader> gReader{nullptr};
 
-[[maybe_unused]] const bool gGateInstalled = (GScreenSpaceReflectionGate = &PdIsScreenSpaceReflectionEnabled, true);
-
 }  // namespace
+
+void PdInstallScreenSpaceReflectionGate() { GScreenSpaceReflectionGate = &PdIsScreenSpaceReflectionEnabled; }
 
 void SetScreenSpaceReflectionReader(FPdScreenSpaceReflectionReader _Reader) { gReader.store(_Reader); }
 

@@ -10,9 +10,9 @@ TRefCountPtr<FRHIShader> PdCreateSharedShader(EShaderFrequency _Frequency, DWORD
   return GetOrCreateCachedShader(GetRHIShaderCache(_Frequency), _Crc, _Code, _bCreationFlag);
 }
 
-[[maybe_unused]] const bool gSharedCreationInstalled = (GShaderRHICreationHook = &PdCreateSharedShader, true);
-
 }  // namespace
+
+void PdInstallSharedShaderCreation() { GShaderRHICreationHook = &PdCreateSharedShader; }
 
 INT FRHIShaderCache::Num() {
   FScopeReadLock Lock(&mLock);

@@ -6,8 +6,4 @@ FString PdMakeShaderCacheStem(const TCHAR* _BaseName) {
   return FString::Printf(TEXT("%sPARDELL%s"), _BaseName ? _BaseName : TEXT(""), TEXT(""));
 }
 
-namespace {
-
-[[maybe_unused]] const bool gStemInstalled = (GShaderCacheStemHook = &PdMakeShaderCacheStem, true);
-
-}  // namespace
+void PdInstallShaderCacheStem() { GShaderCacheStemHook = &PdMakeShaderCacheStem; }

@@ -5,12 +5,7 @@
 
 UBOOL GAllowNvidiaStereo3d = FALSE;
 
-namespace {
-
-[[maybe_unused]] const bool gCompileStepInstalled =
-    (GShaderCompileEnvironmentHook = &PdModifyShaderCompileEnvironment, true);
-
-}  // namespace
+void PdInstallShaderCompileStep() { GShaderCompileEnvironmentHook = &PdModifyShaderCompileEnvironment; }
 
 void PdReadShaderCompileSwitches(const TCHAR* _ConfigFile) {
   UBOOL bAllow = FALSE;

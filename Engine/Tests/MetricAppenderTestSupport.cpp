@@ -161,10 +161,10 @@ FScopedMetricsConfig::~FScopedMetricsConfig() {
 }
 
 void MetricAppenderTest::SetUp() {
-  UObject::StaticInit();
-  UObject::StaticRegisterNativePackage(TEXT("Core"));
-  UObject::StaticRegisterNativePackage(TEXT("Engine"));
-  UObject::StaticRegisterNativePackage(TEXT("MetricTest"));
+  UObject::StaticRegisterNativePackage(TEXT("MetricTest"), [](FNativePackageContents& P) {
+    P.Class<UTestTargetAppender>();
+    P.Class<UTestJsonAppender>();
+  });
   GMetricOnlineHook = &Online;
 }
 

@@ -1,4 +1,4 @@
-// What the appender tests share: a fixture with the Core, Engine and test packages registered, a
+// What the appender tests share: a fixture with the test package registered, a
 // target appender that records what reaches it, a JSON appender that keeps its lines, a scoped
 // engine configuration, and an online hook with a socket and metric service that record.
 #pragma once

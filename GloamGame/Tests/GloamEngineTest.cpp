@@ -18,7 +18,7 @@
 // An engine that records its tick's stages and the reads it files, and whose save test answers as
 // the test says.
 class UGloamEngineProbe : public UGloamEngine {
-  DECLARE_CLASS(UGloamEngineProbe, UGloamEngine, CLASS_Config | CLASS_Transient, GloamGame)
+  DECLARE_CLASS(UGloamEngineProbe, UGloamEngine, CLASS_Config | CLASS_Transient, GloamEngineTest)
 
 public:
   std::vector<std::string> Stages;
@@ -110,6 +110,8 @@ public:
 class GloamEngineTest : public testing::Test {
 protected:
   void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("GloamEngineTest"),
+                                         [](FNativePackageContents& P) { P.Class<UGloamEngineProbe>(); });
     // Reads wait in the pool until the test runs them.
     ASSERT_TRUE(Pool.Create(0));
     PreviousPool = GThreadPool;

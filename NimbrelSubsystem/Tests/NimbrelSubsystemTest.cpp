@@ -50,9 +50,6 @@ const char* const Header =
 class NimbrelSubsystemTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticInit();
-    UObject::StaticRegisterNativePackage(TEXT("Core"));
-    UObject::StaticRegisterNativePackage(TEXT("Engine"));
     FNimbrelSubsystem::StaticInit();
   }
   void TearDown() override {
