@@ -4,6 +4,7 @@
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
 

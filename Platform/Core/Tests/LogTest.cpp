@@ -1,4 +1,5 @@
 #include "UnOutputDevice.h"
+#include "UnOutputDeviceCallback.h"
 
 #include <gtest/gtest.h>
 
