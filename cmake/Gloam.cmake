@@ -39,6 +39,34 @@ function(_gloam_collect out_sources out_includes out_tests)
   set(${out_tests} ${tests} PARENT_SCOPE)
 endfunction()
 
+# Precompiled headers: one per library and per test program (gloam_pch). A library's holds the
+# standard headers most sources include and, above the platform libraries, Core's base headers;
+# a test program's adds GoogleTest. Public headers stay honest without them: the target
+# GloamHeaders compiles each public header alone.
+option(GLOAM_PCH "Precompiled headers for each library and test program" ON)
+set(GLOAM_PCH_STD <algorithm> <atomic> <cstring> <functional> <memory> <mutex> <string> <type_traits>
+  <unordered_map> <utility> <vector>)
+set(GLOAM_PCH_CORE CoreTypes.h UnString.h UnArray.h UnName.h UnMap.h UnMath.h UnOutputDevice.h UnErrors.h
+  UnObject.h)
+list(TRANSFORM GLOAM_PCH_CORE PREPEND ${CMAKE_SOURCE_DIR}/Platform/Core/Inc/)
+set(GLOAM_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+
+# gloam_pch(<target> [STD_ONLY] [TESTS]): STD_ONLY for what sits below Core.
+function(gloam_pch target)
+  cmake_parse_arguments(ARG "STD_ONLY;TESTS" "" "" ${ARGN})
+  if(NOT GLOAM_PCH)
+    return()
+  endif()
+  set(headers ${GLOAM_PCH_STD})
+  if(NOT ARG_STD_ONLY)
+    list(APPEND headers ${GLOAM_PCH_CORE})
+  endif()
+  if(ARG_TESTS)
+    list(APPEND headers ${GLOAM_PCH_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # _gloam_tests(<Name> <tests> <libs> [<startup>]): the test program <Name>Tests. <startup> is the
 # process start-up its tests need (Platform/Testing/Main/TestStartup.cpp): "Names" for the name
 # table alone, or a module whose natives the object system registers (Register<Module>Natives).
@@ -47,6 +75,7 @@ function(_gloam_tests name tests libs)
     return()
   endif()
   set(startup "${ARGV3}")
+  set(pch_base "${ARGV4}")
   if(startup)
     list(APPEND tests ${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp)
   endif()
@@ -57,29 +86,37 @@ function(_gloam_tests name tests libs)
   target_link_libraries(${name}Tests PRIVATE ${libs} GloamTestMain GTest::gtest GTest::gmock)
   # Header-only test helpers serve every test program, also those below the test library.
   target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc)
+  gloam_pch(${name}Tests TESTS ${pch_base})
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>]
-#               [TEST_STARTUP Names|<Module>])
+#               [TEST_STARTUP Names|<Module>] [PCH_STD_ONLY])
 # TEST_DEPS: further libraries of the module's test program (builders for tests).
 # TEST_STARTUP: the process start-up of the test program (see _gloam_tests).
+# PCH_STD_ONLY: a library below Core, whose precompiled header holds standard headers only.
 # Libraries link as plain static libraries: every native class is named by its library's
 # registration function (UnObjBase.h), which the program's start-up calls.
 function(gloam_library name)
-  cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PCH_STD_ONLY" "TEST_STARTUP" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
-  if(NOT sources)
-    # A module with headers only so far still gets a library target for its dependants.
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
+  set(pch_base)
+  if(ARG_PCH_STD_ONLY)
+    set(pch_base STD_ONLY)
   endif()
-  add_library(${name} STATIC ${sources})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    gloam_pch(${name} ${pch_base})
+  else()
+    # A module with headers only so far still gets a library target for its dependants.
+    add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
+  endif()
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set(test_libs ${ARG_TEST_DEPS} ${name})
-  _gloam_tests(${name} "${tests}" "${test_libs}" "${ARG_TEST_STARTUP}")
+  _gloam_tests(${name} "${tests}" "${test_libs}" "${ARG_TEST_STARTUP}" "${pch_base}")
 endfunction()
 
 # gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>] [TEST_STARTUP ...]): the folders'
@@ -95,6 +132,7 @@ function(gloam_executable name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
   add_library(${name}Lib STATIC ${sources})
+  gloam_pch(${name}Lib)
   target_include_directories(${name}Lib PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name}Lib PUBLIC ${ARG_DEPS})
   add_executable(${name} ${main})
