@@ -1,6 +1,7 @@
 // The game's engine object: its tick, the save-slot table and its reads, checkpoint requests, the
 // game-state words, the start-up load switches and its command link.
 #include "GloamEngine.h"
+#include "GloamMissionData.h"
 #include "GloamSaveCheckpointAction.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -496,6 +497,25 @@ TEST_F(GloamEngineTest, TheFreeSpaceCheckWaitsForTheSlotsReadsAndSumsItsSaves) {
   Engine->ApplySaveSlotReads();
   Engine->UpdateFreeSpaceCheck();
   EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+}
+
+TEST_F(GloamEngineTest, AWaitingFreeSpaceCheckKeepsItsCallbacksObject) {
+  UObject* Listener = ConstructObject<UGloamMissionData>();
+  const INT Index = Listener->GetIndex();
+  Engine->QueueSaveSlotRead(4, SaveKind_Instant);
+  Engine->RequestFreeSpaceCheck(4, FScriptDelegate(Listener, FName(TEXT("OnFreeSpaceCheckDone"))));
+  Engine->UpdateFreeSpaceCheck();
+  ASSERT_TRUE(Engine->IsFreeSpaceCheckPending());
+  UObject::CollectGarbage();
+  EXPECT_EQ(UObject::GetIndexedObject(Index), Listener);
+
+  Engine->ApplySaveSlotReads();
+  Pool.ProcessQueuedWork();
+  Engine->ApplySaveSlotReads();
+  Engine->UpdateFreeSpaceCheck();
+  EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+  UObject::CollectGarbage();
+  EXPECT_EQ(UObject::GetIndexedObject(Index), nullptr) << "answered, the check lets it go";
 }
 
 }  // namespace

@@ -385,6 +385,11 @@ template <class T> struct TNativeClassOps {
 };
 
 
+// Marks a member of a native class or struct that is deliberately no property (state of the
+// running object only): NOT_REFLECTED INT CachedCount = 0;. Every other member a property could
+// hold must be in the class's list; a test over the registered classes holds the sources to it.
+#define NOT_REFLECTED
+
 // ----------------------------------------------------------------------------------------------
 // Class declaration macros.
 

@@ -213,12 +213,12 @@ public:
 private:
   friend class FObjectSystem;
 
-  INT Index = INDEX_NONE;
+  NOT_REFLECTED INT Index = INDEX_NONE;
   EObjectFlags ObjectFlags = RF_NoFlags;
-  UObject* Outer = nullptr;
-  FName Name;
-  UClass* Class = nullptr;
-  UObject* ObjectArchetype = nullptr;
+  NOT_REFLECTED UObject* Outer = nullptr;
+  NOT_REFLECTED FName Name;
+  NOT_REFLECTED UClass* Class = nullptr;
+  NOT_REFLECTED UObject* ObjectArchetype = nullptr;
 };
 
 // "None" for a null object.

@@ -246,7 +246,7 @@ private:
   friend class USequence;
   friend class USequenceEvent;
   // An event that fired and waits in the queue to be activated.
-  UBOOL bPendingActivation = FALSE;
+  NOT_REFLECTED UBOOL bPendingActivation = FALSE;
 };
 
 // Debugger-style hooks into the op loop; the defaults change nothing.
@@ -357,9 +357,9 @@ private:
   void ProcessOutputLinks(USequenceOp* Op);
   void DeliverDelayedActivations(FLOAT DeltaTime);
   void DeActivateOp(USequenceOp* Op);
-  UBOOL bBegunPlay = FALSE;
+  NOT_REFLECTED UBOOL bBegunPlay = FALSE;
   // Counts clean-ups, so that a loop that saw one queues nothing again.
-  INT CleanUpCount = 0;
+  NOT_REFLECTED INT CleanUpCount = 0;
 };
 
 // ----------------------------------------------------------------------------------------------

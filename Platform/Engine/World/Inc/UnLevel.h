@@ -26,7 +26,7 @@ public:
 
   // Game additions.
   // Whether its actors take part in actor iteration and ticking.
-  UBOOL bIsTickable = TRUE;
+  NOT_REFLECTED UBOOL bIsTickable = TRUE;
 
   // Static collision; the world checks it while the level is in the world.
   FLevelGeometry Geometry;
@@ -56,5 +56,5 @@ public:
 
 private:
   friend class UWorld;
-  UWorld* OwningWorld = nullptr;
+  NOT_REFLECTED UWorld* OwningWorld = nullptr;
 };
