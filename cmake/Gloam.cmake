@@ -129,6 +129,32 @@ function(_gloam_pch_level out_own name)
   set(${out_own} ${level} PARENT_SCOPE)
 endfunction()
 
+# The target GloamHeaders compiles each public header (Inc/, inc/) of every library alone, twice
+# (so that a missing include guard shows), with its library's include paths and without any
+# precompiled header: a header that does not include what it uses fails there, whatever the
+# precompiled headers hold. CI builds it.
+add_custom_target(GloamHeaders)
+function(_gloam_header_check name)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/Inc/*.h ${CMAKE_SOURCE_DIR}/${dir}/inc/*.h)
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+      set(source ${CMAKE_BINARY_DIR}/HeaderCheck/${relative}.cpp)
+      file(GENERATE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name}Headers OBJECT EXCLUDE_FROM_ALL ${sources})
+  target_link_libraries(${name}Headers PRIVATE ${name})
+  # Only the compile matters: no debug information, no instrumentation.
+  target_compile_options(${name}Headers PRIVATE -g0 -fno-sanitize=all)
+  add_dependencies(GloamHeaders ${name}Headers)
+endfunction()
+
 # _gloam_tests(<Name> <tests> <libs> <startup>): the test program <Name>Tests. <startup> is the
 # process start-up its tests need (Platform/Testing/Main/TestStartup.cpp): "Names" for the name
 # table alone, or a module whose natives the object system registers (Register<Module>Natives).
@@ -176,6 +202,7 @@ function(gloam_library name)
   endif()
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  _gloam_header_check(${name} ${ARG_DIRS})
   _gloam_tests(${name} "${tests}" "${ARG_TEST_DEPS};${name}" "${ARG_TEST_STARTUP}")
 endfunction()
 

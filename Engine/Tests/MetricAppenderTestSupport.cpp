@@ -141,25 +141,6 @@ std::shared_ptr<IOnlineMetricService> FFakeOnlineHook::CreateMetricService(const
 
 // ----------------------------------------------------------------------------------------------
 
-FScopedMetricsConfig::FScopedMetricsConfig(const TCHAR* _DefaultAppender) : mSavedConfig(GConfig) {
-  appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
-  appStrncpy(GEngineIni, TEXT("MetricTestEngine.ini"), MAX_INI_FILENAME);
-  mCache = std::make_unique<FConfigCacheIni>();
-  GConfig = mCache.get();
-  FConfigFile File;
-  File.NoSave = TRUE;
-  GConfig->SetFile(GEngineIni, std::move(File));
-  if (_DefaultAppender) {
-    GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
-  }
-}
-
-FScopedMetricsConfig::~FScopedMetricsConfig() {
-  GConfig = mSavedConfig;
-  mCache.reset();
-  appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
-}
-
 void MetricAppenderTest::SetUp() {
   UObject::StaticRegisterNativePackage(TEXT("MetricTest"), [](FNativePackageContents& P) {
     P.Class<UTestTargetAppender>();
