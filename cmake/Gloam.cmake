@@ -133,8 +133,9 @@ endfunction()
 # (so that a missing include guard shows), with its library's include paths and without any
 # precompiled header: a header that does not include what it uses fails there, whatever the
 # precompiled headers hold. CI builds it.
+# gloam_header_check(<target> <folders...>): the folders' public headers, with the target's paths.
 add_custom_target(GloamHeaders)
-function(_gloam_header_check name)
+function(gloam_header_check name)
   set(sources)
   foreach(dir IN LISTS ARGN)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/Inc/*.h ${CMAKE_SOURCE_DIR}/${dir}/inc/*.h)
@@ -202,7 +203,7 @@ function(gloam_library name)
   endif()
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  _gloam_header_check(${name} ${ARG_DIRS})
+  gloam_header_check(${name} ${ARG_DIRS})
   _gloam_tests(${name} "${tests}" "${ARG_TEST_DEPS};${name}" "${ARG_TEST_STARTUP}")
 endfunction()
 
