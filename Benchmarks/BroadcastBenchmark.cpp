@@ -4,6 +4,7 @@
 #include "Broadcast/BroadcastBroker.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
+#include "CoreNatives.h"
 #include "UnName.h"
 #include "UnObject.h"
 
@@ -44,7 +45,7 @@ void StartObjectSystem() {
   bStarted = true;
   FName::StaticInit();
   UObject::StaticInit();
-  UObject::StaticRegisterNativePackage(TEXT("Broadcast"));
+  RegisterCoreNatives();
 }
 
 // Subscribers, each with a functor receiver, on the given channels; freed with the fixture.

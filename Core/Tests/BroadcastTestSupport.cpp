@@ -1,5 +1,6 @@
 #include "BroadcastTestSupport.h"
 
+#include "CoreNatives.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UBroadcastTestReceiver) { IMPLEMENTS(BroadcastReceiver); }
@@ -21,8 +22,11 @@ void UBroadcastTestReceiver::Configure(const FString& _Configuration) {
 
 void FBroadcastTest::SetUp() {
   UObject::StaticInit();
-  UObject::StaticRegisterNativePackage(TEXT("Broadcast"));
-  UObject::StaticRegisterNativePackage(TEXT("BroadcastTest"));
+  RegisterCoreNatives();
+  UObject::StaticRegisterNativePackage(TEXT("BroadcastTest"), [](FNativePackageContents& P) {
+    P.Class<UBroadcastTestReceiver>();
+    P.Class<UBroadcastOtherTestReceiver>();
+  });
   Log.clear();
   ConfiguredBefore = UBroadcastBroker::Get()->ConfiguredSubscribers.Num();
 }

@@ -21,7 +21,8 @@ namespace {
 class ObjectiveListTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("ObjectiveListTest"));
+    UObject::StaticRegisterNativePackage(TEXT("ObjectiveListTest"),
+                                         [](FNativePackageContents& P) { P.Class<UObjectiveListTestSubObjective>(); });
     Manager = ConstructObject<UGloamObjectiveManager>();
     Manager->AddToRoot();
     Mission = ConstructObject<UGloamMissionData>(UPackage::CreatePackage(TEXT("ObjectiveListMission")), FName(TEXT("Mission")));

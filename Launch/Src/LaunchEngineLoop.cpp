@@ -21,7 +21,6 @@
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
-#include "GloamNameConstants.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"
 #include "PdLanguage.h"
@@ -400,7 +399,6 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   CreateRenderBackEnd();
   InitShaderCompilingManager();
   RegisterNativeClasses();
-  InitGloamNameConstants();
 
   // No commandlet is built into the game: a commandlet run ends after the engine's services.
   const bool bCommandlet = !CommandletName.IsEmpty();

@@ -33,7 +33,7 @@ public:
   TArray<FBroadcastEnumEntry> EnumEntries;
   // Every registered enum by key. Only the default object's map is used: every registry object
   // adds its entries there, and the first registration of a key wins. Never emptied.
-  TMap<FName, UEnum*> EnumsByKey;
+  NOT_REFLECTED TMap<FName, UEnum*> EnumsByKey;
 
   // Merges EnumEntries into the default object's EnumsByKey. An entry whose enum cannot be found
   // is a fatal error ("Cast of %s to UEnum failed").
