@@ -6,13 +6,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// A class of its own package, registered by the fixture.
 class UObjectiveListTestSubObjective : public UGloamObjective {
   DECLARE_CLASS(UObjectiveListTestSubObjective, UGloamObjective, 0, ObjectiveListTest)
 };
-
-}  // namespace
 
 IMPLEMENT_CLASS(UObjectiveListTestSubObjective) {}
 
