@@ -399,19 +399,31 @@ public:
   void OnEnter() override { Begin(FALSE, &mContext->mConfig->mTalk[appRand() % 2]); }
 };
 
-class FJobGiverIdleState : public TGiverState<FObjectiveGiverContext> {
+// Waits for the giver's menu, then moves on once the menu's idle is over.
+template <class TContext> class TMenuIdleState : public TGiverState<TContext> {
+public:
+  using TGiverState<TContext>::TGiverState;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    if (!this->HasChild()) {
+      _Out = OpenChildWith<FWaitForMenuState>(this->mContext);
+    } else if (this->ChildFinished()) {
+      _Out = AfterMenu();
+    }
+  }
+
+protected:
+  virtual FGameStateTransition AfterMenu() const = 0;
+};
+
+class FJobGiverIdleState : public TMenuIdleState<FObjectiveGiverContext> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
-  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
-    _Out = FGameStateTransition();
-    if (!HasChild()) {
-      _Out = OpenChildWith<FWaitForMenuState>(mContext);
-    } else if (ChildFinished()) {
-      _Out = ReplaceWith<FJobGiverGoodbyeState>(mContext);
-    }
-  }
+  using TMenuIdleState::TMenuIdleState;
+
+protected:
+  FGameStateTransition AfterMenu() const override { return ReplaceWith<FJobGiverGoodbyeState>(mContext); }
 };
 
 class FSideQuestCheckState : public TGiverState<FSideQuestGiverContext> {
@@ -484,19 +496,16 @@ protected:
   FGameStateTransition Next() const override { return ReplaceWith<FSideQuestIdleState>(mContext); }
 };
 
-class FSideQuestIdleState : public TGiverState<FSideQuestGiverContext> {
+class FSideQuestIdleState : public TMenuIdleState<FSideQuestGiverContext> {
   DECLARE_GAME_STATE_TYPE_ID()
 
 public:
-  using TGiverState::TGiverState;
-  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
-    _Out = FGameStateTransition();
-    if (!HasChild()) {
-      _Out = OpenChildWith<FWaitForMenuState>(mContext);
-    } else if (ChildFinished()) {
-      _Out = mContext->mGivenObjectives.Num() > 0 ? ReplaceWith<FReminderState>(mContext)
-                                                  : ReplaceWith<FSideQuestGoodbyeState>(mContext);
-    }
+  using TMenuIdleState::TMenuIdleState;
+
+protected:
+  FGameStateTransition AfterMenu() const override {
+    return mContext->mGivenObjectives.Num() > 0 ? ReplaceWith<FReminderState>(mContext)
+                                                : ReplaceWith<FSideQuestGoodbyeState>(mContext);
   }
 };
 
