@@ -2,12 +2,13 @@
 #include "Json.h"
 
 #include "UnCString.h"
+#include "UnMem.h"
+#include "UnTemplate.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 #define JSMN_STATIC
 #include <jsmn.h>
@@ -22,74 +23,18 @@ constexpr INT FirstTokenSlots = 16;
 
 // Closing a container, the tokenizer walks up from the last token through every container
 // closed since, so a run of n closing brackets costs n * n / 2 steps: deep nesting would stall
-// it for minutes. Capping the depth keeps any text at most MaxDepth / 4 steps a byte.
+// it for minutes. Capping the depth keeps each walk short.
 constexpr INT MaxDepth = 128;
 
-// How the tokenizer reads each byte outside strings.
-enum EByteClass : BYTE { BYTE_Primitive, BYTE_Open, BYTE_Close, BYTE_Quote, BYTE_Separator };
+// The tokenizer is handed at most this many slots more at a time, and its new tokens are
+// converted (and their depth checked) while they are still in the cache. Within one batch the
+// depth can outgrow the cap by at most this much, which bounds what a too-deep text costs.
+constexpr INT TokenBatch = 1024;
 
-struct FByteClasses {
-  BYTE Class[256];
-  constexpr FByteClasses() : Class() {
-    for (BYTE& C : Class) C = BYTE_Primitive;
-    Class[(BYTE)'{'] = Class[(BYTE)'['] = BYTE_Open;
-    Class[(BYTE)'}'] = Class[(BYTE)']'] = BYTE_Close;
-    Class[(BYTE)'"'] = BYTE_Quote;
-    Class[(BYTE)'\t'] = Class[(BYTE)'\r'] = Class[(BYTE)'\n'] = Class[(BYTE)' '] = BYTE_Separator;
-    Class[(BYTE)':'] = Class[(BYTE)','] = BYTE_Separator;
-  }
-};
-constexpr FByteClasses GByteClasses;
-
-// What the tokenizer will meet: the position of the first container deeper than MaxDepth (or
-// the text's length), and at most how many tokens it makes before that. Brackets inside strings
-// and unquoted runs are not structure.
-struct FTextShape {
-  size_t Limit;
-  size_t Tokens;
-};
-
-FTextShape ScanText(const ANSICHAR* _Text, size_t _Len) {
-  const BYTE* Text = reinterpret_cast<const BYTE*>(_Text);
-  INT Depth = 0;
-  size_t Tokens = 0;
-  size_t Pos = 0;
-  while (Pos < _Len) {
-    switch (GByteClasses.Class[Text[Pos]]) {
-      case BYTE_Open:
-        if (++Depth > MaxDepth) return {Pos, Tokens};
-        ++Tokens;
-        ++Pos;
-        break;
-      case BYTE_Close:
-        if (Depth > 0) --Depth;
-        ++Pos;
-        break;
-      case BYTE_Separator:
-        ++Pos;
-        break;
-      case BYTE_Quote:
-        // A backslash takes the byte after it, so an escaped quote does not end the string.
-        ++Tokens;
-        for (++Pos; Pos < _Len && Text[Pos] != '"'; ++Pos) {
-          if (Text[Pos] == '\\') ++Pos;
-        }
-        ++Pos;
-        break;
-      default:
-        // An unquoted run ends at a separator or a closing bracket, not at an opening one or a quote.
-        ++Tokens;
-        for (++Pos; Pos < _Len; ++Pos) {
-          const BYTE Class = GByteClasses.Class[Text[Pos]];
-          if (Class == BYTE_Separator || Class == BYTE_Close) break;
-        }
-        break;
-    }
-  }
-  return {_Len, Tokens};
-}
-
-bool IsContainer(const FJsonToken& Token) { return Token.Type == JSONTOKEN_Object || Token.Type == JSONTOKEN_Array; }
+// Our token kinds by the tokenizer's.
+constexpr INT GTokenTypes[] = {JSONTOKEN_Primitive, JSONTOKEN_Object, JSONTOKEN_Array, JSONTOKEN_String,
+                               JSONTOKEN_Primitive};
+static_assert(JSMN_OBJECT == 1 && JSMN_ARRAY == 2 && JSMN_STRING == 3 && JSMN_PRIMITIVE == 4);
 
 // _Prefix matches the start of _Literal, ignoring case.
 bool IsPrefixOf(const ANSICHAR* _Prefix, INT _Len, const ANSICHAR* _Literal) {
@@ -218,97 +163,165 @@ template <class ResultType, class ReaderType> ResultType ReadNumber(const ANSICH
 
 // --- FJsonTokens ---
 
-FJsonTokens::FJsonTokens() {
-  ResetSlots(FirstTokenSlots);
-  FillUnusedSlots(FirstTokenSlots);
-}
+const FJsonToken FJsonTokens::UnusedSlot = {};
 
-void FJsonTokens::ResetSlots(INT _Count) {
-  // A document after a much larger one gives the large one's memory back.
-  if (mTokens.Max() > 2 * _Count) {
-    mTokens.Empty(_Count);
-    mNext.Empty(_Count);
+namespace {
+
+// Grows a block of the engine's allocator to hold at least _Count elements, keeping the first
+// _Keep. Its contents are never cleared: every element is written before it is read.
+template <class T> void GrowBlock(T*& _Block, INT& _Max, SQWORD _Count, INT _Keep) {
+  if (_Count <= _Max) return;
+  const SQWORD Grown = std::max<SQWORD>(_Count, (SQWORD)_Max + _Max / 2);
+  _Max = (INT)std::min<SQWORD>(Grown, std::numeric_limits<INT>::max());
+  if (_Keep > 0) {
+    _Block = (T*)appRealloc(_Block, (SIZE_T)_Max * sizeof(T));
+  } else {
+    appFree(_Block);
+    _Block = (T*)appMalloc((SIZE_T)_Max * sizeof(T));
   }
-  mTokens.Reset();
-  mTokens.Reserve(_Count);
-  mNext.Reset();
-  mNext.Reserve(_Count);
-  mUsed = 0;
 }
 
-void FJsonTokens::FillUnusedSlots(INT _Count) {
-  mTokens.AddZeroed(_Count - mTokens.Num());
-  while (mNext.Num() < mTokens.Num()) mNext.AddItem(mNext.Num() + 1);
+// Keeps the first _Keep elements.
+template <class T> void ShrinkBlock(T*& _Block, INT& _Max, INT _Keep) {
+  if (_Max <= 2 * std::max(_Keep, FirstTokenSlots)) return;
+  if (_Keep > 0) {
+    _Block = (T*)appRealloc(_Block, (SIZE_T)_Keep * sizeof(T));
+    _Max = _Keep;
+  } else {
+    appFree(_Block);
+    _Block = nullptr;
+    _Max = 0;
+  }
+}
+
+}  // namespace
+
+FJsonTokens::FJsonTokens(const FJsonTokens& _Other) { CopyFrom(_Other); }
+
+FJsonTokens& FJsonTokens::operator=(const FJsonTokens& _Other) {
+  if (this != &_Other) CopyFrom(_Other);
+  return *this;
+}
+
+FJsonTokens::~FJsonTokens() {
+  appFree(mTokens);
+  appFree(mSlots);
+  appFree(mText);
+}
+
+void FJsonTokens::CopyFrom(const FJsonTokens& _Other) {
+  GrowBlock(mTokens, mTokenMax, _Other.mUsed, 0);
+  if (_Other.mUsed) appMemcpy(mTokens, _Other.mTokens, (SIZE_T)_Other.mUsed * sizeof(FJsonToken));
+  GrowBlock(mText, mTextMax, (SQWORD)_Other.mTextLen + 1, 0);
+  appMemcpy(mText, _Other.GetText(), (SIZE_T)_Other.mTextLen + 1);
+  mTextLen = _Other.mTextLen;
+  mNum = _Other.mNum;
+  mUsed = _Other.mUsed;
+  mError = _Other.mError;
+  Trim();
+}
+
+void FJsonTokens::Trim() {
+  ShrinkBlock(mTokens, mTokenMax, mUsed);
+  // The tokenizer's records are only scratch: a document of this size may come again.
+  if (mSlotMax > 2 * std::max(mUsed, FirstTokenSlots)) {
+    appFree(mSlots);
+    mSlots = nullptr;
+    mSlotMax = 0;
+  }
+  ShrinkBlock(mText, mTextMax, mTextLen + 1);
 }
 
 UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
-  mText.Empty();
+  mNum = FirstTokenSlots;
+  mUsed = 0;
+  mTextLen = 0;
   const size_t Length = _Text ? std::strlen(_Text) : 0;
   if (Length >= (size_t)std::numeric_limits<INT>::max()) {
-    ResetSlots(FirstTokenSlots);
-    FillUnusedSlots(FirstTokenSlots);
+    if (mText) mText[0] = 0;
+    Trim();
     mError = JSONPARSE_TooLarge;
     return FALSE;
   }
-  mText.Append(_Text, (INT)Length);
+  GrowBlock(mText, mTextMax, (SQWORD)Length + 1, 0);
+  appMemcpy(mText, _Text ? _Text : "", Length + 1);
+  mTextLen = (INT)Length;
 
-  // Too deep a text is tokenised up to the container that breaks the limit, then rejected.
-  const FTextShape Shape = ScanText(*mText, Length);
-  const size_t Limit = Shape.Limit;
-
-  // The tokenizer resumes where it stopped when it is handed more slots with the same state.
-  // Reserving what it will need up front spares copying the slots at every step.
-  std::vector<jsmntok_t> Slots;
-  Slots.reserve(std::max<size_t>(Shape.Tokens, FirstTokenSlots) * 3 / 2);
-  Slots.resize((size_t)FirstTokenSlots, jsmntok_t{});
+  // The tokenizer resumes where it stopped when it is handed more slots with the same state. It
+  // is given the slots the document would have (16, then half as many again each time they run
+  // out), a batch at a time.
   jsmn_parser Parser;
   jsmn_init(&Parser);
-  int Result = jsmn_parse(&Parser, *mText, Limit, Slots.data(), (unsigned)Slots.size());
-  while (Result == JSMN_ERROR_NOMEM) {
-    const SQWORD Grown = (SQWORD)Slots.size() + (SQWORD)Slots.size() / 2;
-    if (Grown > std::numeric_limits<INT>::max()) break;
-    Slots.resize((size_t)Grown, jsmntok_t{});
-    Result = jsmn_parse(&Parser, *mText, Limit, Slots.data(), (unsigned)Slots.size());
-  }
-
+  jsmntok_t* Slots = (jsmntok_t*)mSlots;
   // Our tokens: primitives are kind 0, an object's size counts its keys and its values, and
-  // every token's parent is its object or array (the tokenizer hangs a value under its key).
-  // Tokens come in document order and each hangs under an ancestor of the one before it, so a
-  // subtree is the run of tokens right after its root: it ends where the next token hangs
-  // outside it, which the stack of open containers tells.
-  const INT Used = (INT)Parser.toknext;
-  ResetSlots((INT)Slots.size());
-  mUsed = Used;
-  TArray<INT> Open;
-  for (INT i = 0; i < Used; ++i) {
-    const jsmntok_t& In = Slots[(size_t)i];
-    FJsonToken Out;
-    switch (In.type) {
-      case JSMN_OBJECT: Out.Type = JSONTOKEN_Object; break;
-      case JSMN_ARRAY: Out.Type = JSONTOKEN_Array; break;
-      case JSMN_STRING: Out.Type = JSONTOKEN_String; break;
-      default: Out.Type = JSONTOKEN_Primitive; break;
-    }
-    Out.Start = In.start;
-    Out.End = In.end;
-    Out.Size = 0;
-    INT Parent = (In.parent >= 0 && In.parent < i) ? In.parent : -1;
-    if (Parent >= 0 && !IsContainer(mTokens(Parent))) Parent = mTokens(Parent).Parent;
-    Out.Parent = Parent;
-    if (Parent >= 0) ++mTokens(Parent).Size;
-    while (Open.Num() > 0 && Open.Top() != Parent) mNext(Open.Pop(FALSE)) = i;
-    mTokens.AddItem(Out);
-    mNext.AddItem(i + 1);
-    if (IsContainer(Out)) Open.AddItem(i);
-  }
-  while (Open.Num() > 0) mNext(Open.Pop(FALSE)) = Used;
-  FillUnusedSlots((INT)Slots.size());
+  // every token hangs under its object or array (the tokenizer hangs a value under its key).
+  // Tokens come in document order, each under an ancestor of the one before it, so the open
+  // containers form a stack: a container's subtree ends at the first token that does not hang
+  // under it, and its end offset is known by then.
+  // Open[0] stands for the top level and is never closed.
+  INT Open[MaxDepth + 1];
+  Open[0] = -1;
+  INT Depth = 0;
+  INT Converted = 0;
+  UBOOL bTooDeep = FALSE;
+  int Result;
+  for (;;) {
+    const INT Limit = (INT)std::min<SQWORD>(mNum, (SQWORD)Parser.toknext + TokenBatch);
+    GrowBlock(Slots, mSlotMax, Limit, (INT)Parser.toknext);
+    GrowBlock(mTokens, mTokenMax, Limit, Converted);
+    Result = jsmn_parse(&Parser, mText, Length, Slots, (unsigned)Limit);
 
-  if (Limit < Length && (Result >= 0 || Result == JSMN_ERROR_PART)) mError = JSONPARSE_TooDeep;
-  else if (Result >= 0) mError = Used > 0 ? JSONPARSE_None : JSONPARSE_Empty;
+    const INT Made = (INT)Parser.toknext;
+    for (INT i = Converted; i < Made; ++i) {
+      const jsmntok_t& In = Slots[i];
+      // The token hangs under its tokenizer parent, or under that key's container: either way
+      // under the innermost container left open once those after the parent are closed.
+      while (Open[Depth] > In.parent) {
+        const INT Closed = Open[Depth--];
+        mTokens[Closed].End = Slots[Closed].end;
+        mTokens[Closed].Next = i;
+      }
+      const INT Parent = Open[Depth];
+      if (Parent >= 0) ++mTokens[Parent].Size;
+      FJsonToken& Out = mTokens[i];
+      Out.Type = GTokenTypes[(unsigned)In.type % ARRAY_COUNT(GTokenTypes)];
+      Out.Start = In.start;
+      Out.End = In.end;
+      Out.Size = 0;
+      Out.Next = i + 1;
+      if (In.type == JSMN_OBJECT || In.type == JSMN_ARRAY) {
+        if (Depth == MaxDepth) {
+          // Too deep a text keeps the tokens up to the container that broke the limit.
+          if (Parent >= 0) --mTokens[Parent].Size;
+          bTooDeep = TRUE;
+          break;
+        }
+        Open[++Depth] = i;
+      }
+      Converted = i + 1;
+    }
+    if (bTooDeep || Result != JSMN_ERROR_NOMEM) break;
+    if ((INT)Parser.toknext == mNum) {
+      const SQWORD Grown = (SQWORD)mNum + mNum / 2;
+      if (Grown > std::numeric_limits<INT>::max()) break;
+      mNum = (INT)Grown;
+    }
+  }
+  mSlots = Slots;
+  mUsed = Converted;
+  // Containers still open at the end never closed (or the text stopped early).
+  while (Depth > 0) {
+    const INT Closed = Open[Depth--];
+    mTokens[Closed].End = Slots[Closed].end;
+    mTokens[Closed].Next = mUsed;
+  }
+
+  if (bTooDeep) mError = JSONPARSE_TooDeep;
+  else if (Result >= 0) mError = mUsed > 0 ? JSONPARSE_None : JSONPARSE_Empty;
   else if (Result == JSMN_ERROR_PART) mError = JSONPARSE_Incomplete;
   else if (Result == JSMN_ERROR_NOMEM) mError = JSONPARSE_TooLarge;
   else mError = JSONPARSE_Invalid;
+  Trim();
   return mError == JSONPARSE_None;
 }
 
@@ -318,10 +331,9 @@ const ANSICHAR* FJsonValue::GetRaw(INT& _OutLen) const {
   _OutLen = 0;
   const FJsonToken* Token = GetToken();
   if (!Token) return "";
-  const FJsonText& Text = mTokens->GetText();
-  if (Token->Start < 0 || Token->End < Token->Start || Token->End > Text.Len()) return "";
+  if (Token->Start < 0 || Token->End < Token->Start || Token->End > mTokens->GetTextLen()) return "";
   _OutLen = Token->End - Token->Start;
-  return *Text + Token->Start;
+  return mTokens->GetText() + Token->Start;
 }
 
 EJsonType FJsonValue::GetType() const {
@@ -439,8 +451,10 @@ FJsonValue FJsonValue::GetMember(const ANSICHAR* _Name) const {
 }
 
 FJsonValue FJsonValue::Next() const {
-  if (!HasToken()) return FJsonValue();
-  return FJsonValue(mTokens, mTyped, mTokens->mNext(mIndex));
+  const FJsonToken* Token = GetToken();
+  if (!Token) return FJsonValue();
+  // Unused slots follow each other.
+  return FJsonValue(mTokens, mTyped, mIndex < mTokens->NumUsed() ? Token->Next : mIndex + 1);
 }
 
 // --- Iterators ---

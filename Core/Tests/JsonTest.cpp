@@ -12,16 +12,15 @@
 
 namespace {
 
-// One line per used token: kind, raw text, size and parent relative to Base (the token at Base
-// shows its parent as "^").
+// One line per used token: kind, raw text, size and the token after its subtree, relative to Base.
 std::vector<std::string> DescribeTokens(const FJsonTokens& Tokens, INT Base = 0) {
   static const char* const Kinds[] = {"prim", "obj", "arr", "str"};
   std::vector<std::string> Lines;
   for (INT i = Base; i < Tokens.NumUsed(); ++i) {
     const FJsonToken& T = Tokens.GetData()[i];
-    const std::string Text(*Tokens.GetText() + T.Start, (size_t)(T.End - T.Start));
-    const std::string Parent = i == Base ? "^" : std::to_string(T.Parent - Base);
-    Lines.push_back(std::string(Kinds[T.Type]) + " " + Text + " size " + std::to_string(T.Size) + " in " + Parent);
+    const std::string Text(Tokens.GetText() + T.Start, (size_t)(T.End - T.Start));
+    Lines.push_back(std::string(Kinds[T.Type]) + " " + Text + " size " + std::to_string(T.Size) + " next " +
+                    std::to_string(T.Next - Base));
   }
   return Lines;
 }
@@ -54,9 +53,10 @@ TEST(JsonTokens, SlotsGrowByHalfFromSixteen) {
     EXPECT_EQ(Tokens.NumUsed(), Case.Elements + 1);
     EXPECT_EQ(FJsonValue(Tokens, TRUE).GetCount(), Case.Elements);
     for (INT i = Tokens.NumUsed(); i < Tokens.Num(); ++i) {
-      const FJsonToken& T = Tokens.GetData()[i];
-      EXPECT_TRUE(T.Type == 0 && T.Start == 0 && T.End == 0 && T.Size == 0 && T.Parent == 0) << "slot " << i;
+      const FJsonToken& T = *Tokens.GetToken(i);
+      EXPECT_TRUE(T.Type == 0 && T.Start == 0 && T.End == 0 && T.Size == 0 && T.Next == 0) << "slot " << i;
     }
+    EXPECT_EQ(Tokens.GetToken(Tokens.Num()), nullptr);
   }
   // A small document after a large one is back to 16 slots.
   FJsonTokens Tokens;
@@ -71,26 +71,26 @@ TEST(JsonTokens, GrowingResumesWhereverTheSlotsRunOut) {
   // tokens of Doc must come out the same each time, and as without any growth.
   const std::string Doc = R"({"k":[1,"s",{"a":null},[]],"e":{},"t":true})";
   const std::vector<std::string> Expected = {
-      "obj " + Doc + " size 6 in ^",
-      "str k size 0 in 0",
-      R"(arr [1,"s",{"a":null},[]] size 4 in 0)",
-      "prim 1 size 0 in 2",
-      "str s size 0 in 2",
-      R"(obj {"a":null} size 2 in 2)",
-      "str a size 0 in 5",
-      "prim null size 0 in 5",
-      "arr [] size 0 in 2",
-      "str e size 0 in 0",
-      "obj {} size 0 in 0",
-      "str t size 0 in 0",
-      "prim true size 0 in 0",
+      "obj " + Doc + " size 6 next 13",
+      "str k size 0 next 2",
+      R"(arr [1,"s",{"a":null},[]] size 4 next 9)",
+      "prim 1 size 0 next 4",
+      "str s size 0 next 5",
+      R"(obj {"a":null} size 2 next 8)",
+      "str a size 0 next 7",
+      "prim null size 0 next 8",
+      "arr [] size 0 next 9",
+      "str e size 0 next 10",
+      "obj {} size 0 next 11",
+      "str t size 0 next 12",
+      "prim true size 0 next 13",
   };
   for (INT Padding = 0; Padding <= 30; ++Padding) {
     FJsonTokens Tokens;
     ASSERT_TRUE(Tokens.Parse(("[" + Repeat("0,", Padding) + Doc + "]").c_str()));
     EXPECT_EQ(DescribeTokens(Tokens, Padding + 1), Expected) << "padding " << Padding;
-    EXPECT_EQ(Tokens.GetData()[Padding + 1].Parent, 0);
     EXPECT_EQ(Tokens.GetData()[0].Size, Padding + 1);
+    EXPECT_EQ(Tokens.GetData()[0].Next, Tokens.NumUsed());
   }
 }
 
