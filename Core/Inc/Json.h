@@ -122,9 +122,6 @@ private:
   // From the engine's allocator; none of it is cleared, only written.
   FJsonToken* mTokens = nullptr;
   INT mTokenMax = 0;
-  // The tokenizer's own records, which it reads back while it works.
-  void* mSlots = nullptr;
-  INT mSlotMax = 0;
   ANSICHAR* mText = nullptr;
   INT mTextLen = 0;
   INT mTextMax = 0;

@@ -6,6 +6,7 @@
 #include "UnTemplate.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -31,10 +32,6 @@ constexpr INT MaxDepth = 128;
 // depth can outgrow the cap by at most this much, which bounds what a too-deep text costs.
 constexpr INT TokenBatch = 1024;
 
-// Our token kinds by the tokenizer's.
-constexpr INT GTokenTypes[] = {JSONTOKEN_Primitive, JSONTOKEN_Object, JSONTOKEN_Array, JSONTOKEN_String,
-                               JSONTOKEN_Primitive};
-static_assert(JSMN_OBJECT == 1 && JSMN_ARRAY == 2 && JSMN_STRING == 3 && JSMN_PRIMITIVE == 4);
 
 // _Prefix matches the start of _Literal, ignoring case.
 bool IsPrefixOf(const ANSICHAR* _Prefix, INT _Len, const ANSICHAR* _Literal) {
@@ -205,7 +202,6 @@ FJsonTokens& FJsonTokens::operator=(const FJsonTokens& _Other) {
 
 FJsonTokens::~FJsonTokens() {
   appFree(mTokens);
-  appFree(mSlots);
   appFree(mText);
 }
 
@@ -223,82 +219,145 @@ void FJsonTokens::CopyFrom(const FJsonTokens& _Other) {
 
 void FJsonTokens::Trim() {
   ShrinkBlock(mTokens, mTokenMax, mUsed);
-  // The tokenizer's records are only scratch: a document of this size may come again.
-  if (mSlotMax > 2 * std::max(mUsed, FirstTokenSlots)) {
-    appFree(mSlots);
-    mSlots = nullptr;
-    mSlotMax = 0;
-  }
   ShrinkBlock(mText, mTextMax, mTextLen + 1);
 }
 
+namespace {
+
+// The tokenizer writes its records straight into our token array, and each record becomes one of
+// our tokens in place once the tokenizer is done with it (it still reads the start and end of
+// every token when it finishes). Both views of a slot alias each other and the tokenizer's.
+struct __attribute__((__may_alias__)) FTokenizerSlot {
+  int Type;
+  int Start;
+  int End;
+  int Size;
+  int Parent;
+};
+struct __attribute__((__may_alias__)) FTokenSlot {
+  INT Type;
+  INT Start;
+  INT End;
+  INT Size;
+  INT Next;
+};
+static_assert(sizeof(jsmntok_t) == sizeof(FJsonToken) && sizeof(FTokenizerSlot) == sizeof(FJsonToken) &&
+              offsetof(jsmntok_t, start) == offsetof(FJsonToken, Start) &&
+              offsetof(jsmntok_t, end) == offsetof(FJsonToken, End) &&
+              offsetof(jsmntok_t, parent) == offsetof(FTokenizerSlot, Parent));
+
+// The tokens the tokenizer may still read or change: the chain from the newest token through its
+// parents (keys and containers) to the top level. A token leaves the chain when a token arrives
+// that hangs under something before it; from then on it is ours. The chain's containers count
+// the tokens that hang under them (a key's value included).
+class FTokenChain {
+public:
+  FTokenChain() {
+    mContainers[0] = {-1, 0};
+    mChain = (INT*)appMalloc((SIZE_T)mMax * sizeof(INT));
+    // The top level, below every token; never left.
+    mChain[0] = -1;
+  }
+  ~FTokenChain() { appFree(mChain); }
+  FTokenChain(const FTokenChain&) = delete;
+  FTokenChain& operator=(const FTokenChain&) = delete;
+
+  // Token _Index has arrived, hanging under _Parent: converts every token after _Parent, which
+  // the tokenizer will not look at again. The token itself joins the chain; false when it is a
+  // container deeper than the cap (it is then left out).
+  FORCEINLINE UBOOL Add(FTokenSlot* _Slots, INT _Index, INT _Parent) {
+    while (mChain[mTop] > _Parent) Finish(_Slots, mChain[mTop--], _Index);
+    const UBOOL bContainer = IsContainer(reinterpret_cast<FTokenizerSlot*>(_Slots)[_Index].Type);
+    ++mContainers[mDepth].Children;
+    if (bContainer) {
+      if (mDepth == MaxDepth) {
+        --mContainers[mDepth].Children;
+        return FALSE;
+      }
+      mContainers[++mDepth] = {_Index, 0};
+    }
+    if (++mTop == mMax) {
+      mMax *= 2;
+      mChain = (INT*)appRealloc(mChain, (SIZE_T)mMax * sizeof(INT));
+    }
+    mChain[mTop] = _Index;
+    return TRUE;
+  }
+
+  // The document ends before _End: what is left is converted.
+  void FinishAll(FTokenSlot* _Slots, INT _End) {
+    while (mTop > 0) Finish(_Slots, mChain[mTop--], _End);
+  }
+
+private:
+  struct FOpen {
+    INT Index;
+    INT Children;
+  };
+
+  static FORCEINLINE UBOOL IsContainer(int _Type) { return (unsigned)(_Type - JSMN_OBJECT) <= JSMN_ARRAY - JSMN_OBJECT; }
+
+  FORCEINLINE void Finish(FTokenSlot* _Slots, INT _Index, INT _Next) {
+    // Our kinds by the tokenizer's.
+    static constexpr INT Types[8] = {JSONTOKEN_Primitive, JSONTOKEN_Object, JSONTOKEN_Array, JSONTOKEN_String,
+                                     JSONTOKEN_Primitive, JSONTOKEN_Primitive, JSONTOKEN_Primitive, JSONTOKEN_Primitive};
+    FTokenSlot& Slot = _Slots[_Index];
+    const int Type = reinterpret_cast<FTokenizerSlot&>(Slot).Type;
+    Slot.Type = Types[(unsigned)Type & 7];
+    if (IsContainer(Type)) {
+      // Containers leave the chain innermost first, and only once closed (or at the end).
+      Slot.Size = mContainers[mDepth--].Children;
+      Slot.Next = _Next;
+    } else {
+      Slot.Size = 0;
+      Slot.Next = _Index + 1;
+    }
+  }
+
+  INT* mChain;
+  INT mTop = 0;
+  INT mMax = 256;
+  // [0] is the top level.
+  FOpen mContainers[MaxDepth + 1];
+  INT mDepth = 0;
+};
+
+}  // namespace
+
 UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
+  // A text of our own would move under the copy.
+  if (_Text && mText && _Text >= mText && _Text < mText + mTextMax) {
+    const std::string Own(_Text);
+    return Parse(Own.c_str());
+  }
   mNum = FirstTokenSlots;
   mUsed = 0;
-  mTextLen = 0;
-  const size_t Length = _Text ? std::strlen(_Text) : 0;
-  if (Length >= (size_t)std::numeric_limits<INT>::max()) {
-    if (mText) mText[0] = 0;
-    Trim();
-    mError = JSONPARSE_TooLarge;
-    return FALSE;
-  }
-  GrowBlock(mText, mTextMax, (SQWORD)Length + 1, 0);
-  appMemcpy(mText, _Text ? _Text : "", Length + 1);
-  mTextLen = (INT)Length;
+  const ANSICHAR* Text = _Text ? _Text : "";
+  // The tokenizer stops at the terminator, so the text is measured while it is read.
+  constexpr size_t MaxLength = (size_t)std::numeric_limits<INT>::max() - 1;
 
   // The tokenizer resumes where it stopped when it is handed more slots with the same state. It
   // is given the slots the document would have (16, then half as many again each time they run
-  // out), a batch at a time.
+  // out), a batch at a time, so that its new tokens are converted while still in the cache.
   jsmn_parser Parser;
   jsmn_init(&Parser);
-  jsmntok_t* Slots = (jsmntok_t*)mSlots;
-  // Our tokens: primitives are kind 0, an object's size counts its keys and its values, and
-  // every token hangs under its object or array (the tokenizer hangs a value under its key).
-  // Tokens come in document order, each under an ancestor of the one before it, so the open
-  // containers form a stack: a container's subtree ends at the first token that does not hang
-  // under it, and its end offset is known by then.
-  // Open[0] stands for the top level and is never closed.
-  INT Open[MaxDepth + 1];
-  Open[0] = -1;
-  INT Depth = 0;
+  FTokenChain Chain;
   INT Converted = 0;
   UBOOL bTooDeep = FALSE;
   int Result;
   for (;;) {
     const INT Limit = (INT)std::min<SQWORD>(mNum, (SQWORD)Parser.toknext + TokenBatch);
-    GrowBlock(Slots, mSlotMax, Limit, (INT)Parser.toknext);
     GrowBlock(mTokens, mTokenMax, Limit, Converted);
-    Result = jsmn_parse(&Parser, mText, Length, Slots, (unsigned)Limit);
-
+    Result = jsmn_parse(&Parser, Text, MaxLength, reinterpret_cast<jsmntok_t*>(mTokens), (unsigned)Limit);
+    FTokenSlot* Slots = reinterpret_cast<FTokenSlot*>(mTokens);
     const INT Made = (INT)Parser.toknext;
-    for (INT i = Converted; i < Made; ++i) {
-      const jsmntok_t& In = Slots[i];
-      // The token hangs under its tokenizer parent, or under that key's container: either way
-      // under the innermost container left open once those after the parent are closed.
-      while (Open[Depth] > In.parent) {
-        const INT Closed = Open[Depth--];
-        mTokens[Closed].End = Slots[Closed].end;
-        mTokens[Closed].Next = i;
+    for (; Converted < Made; ++Converted) {
+      const INT Parent = reinterpret_cast<FTokenizerSlot*>(Slots)[Converted].Parent;
+      // Too deep a text keeps the tokens up to the container that broke the limit.
+      if (!Chain.Add(Slots, Converted, Parent < Converted ? Parent : -1)) {
+        bTooDeep = TRUE;
+        break;
       }
-      const INT Parent = Open[Depth];
-      if (Parent >= 0) ++mTokens[Parent].Size;
-      FJsonToken& Out = mTokens[i];
-      Out.Type = GTokenTypes[(unsigned)In.type % ARRAY_COUNT(GTokenTypes)];
-      Out.Start = In.start;
-      Out.End = In.end;
-      Out.Size = 0;
-      Out.Next = i + 1;
-      if (In.type == JSMN_OBJECT || In.type == JSMN_ARRAY) {
-        if (Depth == MaxDepth) {
-          // Too deep a text keeps the tokens up to the container that broke the limit.
-          if (Parent >= 0) --mTokens[Parent].Size;
-          bTooDeep = TRUE;
-          break;
-        }
-        Open[++Depth] = i;
-      }
-      Converted = i + 1;
     }
     if (bTooDeep || Result != JSMN_ERROR_NOMEM) break;
     if ((INT)Parser.toknext == mNum) {
@@ -307,20 +366,32 @@ UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
       mNum = (INT)Grown;
     }
   }
-  mSlots = Slots;
   mUsed = Converted;
-  // Containers still open at the end never closed (or the text stopped early).
-  while (Depth > 0) {
-    const INT Closed = Open[Depth--];
-    mTokens[Closed].End = Slots[Closed].end;
-    mTokens[Closed].Next = mUsed;
-  }
+  Chain.FinishAll(reinterpret_cast<FTokenSlot*>(mTokens), mUsed);
 
-  if (bTooDeep) mError = JSONPARSE_TooDeep;
-  else if (Result >= 0) mError = mUsed > 0 ? JSONPARSE_None : JSONPARSE_Empty;
-  else if (Result == JSMN_ERROR_PART) mError = JSONPARSE_Incomplete;
-  else if (Result == JSMN_ERROR_NOMEM) mError = JSONPARSE_TooLarge;
-  else mError = JSONPARSE_Invalid;
+  size_t Length = Parser.pos;
+  if (Result < 0 || bTooDeep) Length += std::strlen(Text + Length);
+  const UBOOL bTooLong = Length > MaxLength || Text[Length] != 0;
+  if (bTooLong) Length = 0;
+  GrowBlock(mText, mTextMax, (SQWORD)Length + 1, 0);
+  appMemcpy(mText, Text, Length);
+  mText[Length] = 0;
+  mTextLen = (INT)Length;
+
+  if (bTooLong) {
+    mUsed = 0;
+    mError = JSONPARSE_TooLarge;
+  } else if (bTooDeep) {
+    mError = JSONPARSE_TooDeep;
+  } else if (Result >= 0) {
+    mError = mUsed > 0 ? JSONPARSE_None : JSONPARSE_Empty;
+  } else if (Result == JSMN_ERROR_PART) {
+    mError = JSONPARSE_Incomplete;
+  } else if (Result == JSMN_ERROR_NOMEM) {
+    mError = JSONPARSE_TooLarge;
+  } else {
+    mError = JSONPARSE_Invalid;
+  }
   Trim();
   return mError == JSONPARSE_None;
 }

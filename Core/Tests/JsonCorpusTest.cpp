@@ -163,3 +163,19 @@ TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
   }
   EXPECT_GT(Valid, 90);
 }
+
+TEST(JsonCorpus, OddNonStrictTextsStillFormATree) {
+  // What the tokenizer accepts outside JSON hangs values under keys in odd places; the tokens must
+  // still nest, and every walk end.
+  const char* const Texts[] = {
+      R"({"a"}:[1],2)", R"({"a":"b":"c"})", R"({"a":1 2})", "[1:2]", "{:}", R"({"a" {"b":1}})",
+      R"({"a":[{"b"}:3]:4})", R"([{"a":}],{"b"::1})", "[{]", R"({"a":{"b":{"c"}}}:1:[2]})",
+  };
+  for (const char* Text : Texts) {
+    FJsonTokens Tokens;
+    const UBOOL bParsed = Tokens.Parse(Text);
+    CheckTokens(Tokens, Text);
+    for (UBOOL bTyped : {TRUE, FALSE}) Walk(Tokens, bTyped, false, Text);
+    (void)bParsed;
+  }
+}

@@ -18,7 +18,8 @@ std::vector<std::string> DescribeTokens(const FJsonTokens& Tokens, INT Base = 0)
   std::vector<std::string> Lines;
   for (INT i = Base; i < Tokens.NumUsed(); ++i) {
     const FJsonToken& T = Tokens.GetData()[i];
-    const std::string Text(Tokens.GetText() + T.Start, (size_t)(T.End - T.Start));
+    // A container left open has no end.
+    const std::string Text = T.End >= T.Start ? std::string(Tokens.GetText() + T.Start, (size_t)(T.End - T.Start)) : "(open)";
     Lines.push_back(std::string(Kinds[T.Type]) + " " + Text + " size " + std::to_string(T.Size) + " next " +
                     std::to_string(T.Next - Base));
   }
@@ -64,6 +65,34 @@ TEST(JsonTokens, SlotsGrowByHalfFromSixteen) {
   ASSERT_TRUE(Tokens.Parse("[1]"));
   EXPECT_EQ(Tokens.Num(), 16);
   EXPECT_EQ(Tokens.NumUsed(), 2);
+}
+
+TEST(JsonTokens, ReusedTokensMatchFreshOnes) {
+  // Documents of shrinking and growing sizes, failed ones among them, through one set of tokens
+  // (whose memory is kept or given back) read as they do when parsed alone.
+  const std::string Record = R"({"id":1,"tags":["a",{"b":[]}],"s":"x\"y"},)";
+  const std::string Texts[] = {"[" + Repeat(Record, 600) + "0]", R"({"a":[1,2]})", "[" + Repeat(Record, 40) + "0",
+                               "[" + Repeat(Record, 1000) + "0]", "7", "[" + Repeat(Record, 10) + "0]"};
+  FJsonTokens Reused;
+  for (const std::string& Text : Texts) {
+    FJsonTokens Fresh;
+    EXPECT_EQ(Reused.Parse(Text.c_str()), Fresh.Parse(Text.c_str()));
+    EXPECT_EQ(Reused.Num(), Fresh.Num());
+    EXPECT_EQ(DescribeTokens(Reused), DescribeTokens(Fresh)) << Text.size();
+    EXPECT_STREQ(Reused.GetText(), Text.c_str());
+
+    // A copy stands on its own.
+    const FJsonTokens Copy = Reused;
+    Reused.Parse("[]");
+    EXPECT_EQ(DescribeTokens(Copy), DescribeTokens(Fresh));
+    EXPECT_EQ(Copy.Num(), Fresh.Num());
+    Reused.Parse(Text.c_str());
+  }
+  // A document's own text, or part of it, can be parsed again into the same tokens.
+  ASSERT_TRUE(Reused.Parse(R"(  {"k":[1,2,3]})"));
+  ASSERT_TRUE(Reused.Parse(Reused.GetText() + 2));
+  EXPECT_EQ(FJsonValue(Reused, TRUE).GetMember("k").GetCount(), 3);
+  EXPECT_STREQ(Reused.GetText(), R"({"k":[1,2,3]})");
 }
 
 TEST(JsonTokens, GrowingResumesWhereverTheSlotsRunOut) {
@@ -230,6 +259,15 @@ TEST(JsonValue, NotFoundAndPastTheEndReadAsNothing) {
   EXPECT_EQ(FJsonValue(Tokens, FALSE, 4).GetType(), JSONTYPE_Null);
   EXPECT_STREQ(*Zeroed.GetRawAnsi(), "");
   EXPECT_FALSE(Zeroed.GetBool());
+  // An empty slot holds no byte to classify: it is not taken for the document's first byte.
+  for (const char* Text : {"true", "nope", "7"}) {
+    for (UBOOL bTyped : {TRUE, FALSE}) {
+      const FJsonValue Empty = Root(Tokens, Text, bTyped).Next();
+      EXPECT_EQ(Empty.GetType(), JSONTYPE_Null) << Text << " typed " << bTyped;
+      EXPECT_FALSE(Empty.GetBool()) << Text << " typed " << bTyped;
+      EXPECT_FALSE(Empty.IsInteger()) << Text << " typed " << bTyped;
+    }
+  }
 }
 
 TEST(JsonValue, StringsDecodeTheirEscapes) {
