@@ -26,6 +26,7 @@
 #include "SteamOverlayWatcher.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
+#include "UnCompression.h"
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
 #include "UnEngine.h"
@@ -234,6 +235,7 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
     const TCHAR* Cursor = _CmdLine;
     ParseToken(Cursor, CommandletToken, FALSE);
   }
+  if (ParseParam(_CmdLine, TEXT("BIASCOMPRESSIONFORSIZE"))) GBiasCompressionForSize = TRUE;
 
   Step(TEXT("Steam"));
   SteamAPI_Init();
