@@ -326,7 +326,7 @@ private:
 
 UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
   // A text of our own would move under the copy.
-  if (_Text && mText && _Text >= mText && _Text < mText + mTextMax) {
+  if (_Text && mText && (UPTRINT)_Text - (UPTRINT)mText < (UPTRINT)mTextMax) {
     const std::string Own(_Text);
     return Parse(Own.c_str());
   }
