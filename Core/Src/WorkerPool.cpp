@@ -78,7 +78,7 @@ FORCEINLINE void CopyJobDesc(FJobDesc& _Dest, const FJobDesc& _Src) {
   memcpy(_Dest.mScalars, _Src.mScalars, (size_t)_Src.mNumScalars * sizeof(uint64));
 }
 
-void InitJobRing(FJobSlot* _Ring) {
+void JobRingInit(FJobSlot* _Ring) {
   for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
     _Ring[Index].mKind = JOBSLOT_Empty;
     _Ring[Index].mDesc = FJobDesc();
@@ -321,7 +321,7 @@ class FWorkerWake {
 
 class FJobList {
  public:
-  FJobList() : mLock(GLockSpinCount) { InitJobRing(mRing); }
+  FJobList() : mLock(GLockSpinCount) { JobRingInit(mRing); }
   virtual ~FJobList() = default;
   FJobList(const FJobList&) = delete;
   FJobList& operator=(const FJobList&) = delete;
@@ -579,7 +579,7 @@ void WaitForListRingSpace(FJobList* _List) {
 }
 
 // The shared ring was full: returns once it may have room, with no lock held.
-void WaitForSharedRingRoom() {
+void WaitForSharedRingSpace() {
   if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
     // Nobody else would make room.
     FJobRecord Job;
@@ -595,7 +595,7 @@ void WaitForSharedRingRoom() {
 void PushWaitingForRoom(FJobList* _List, const FJobSlot& _Entry) {
   while (!GPool.mRing.TryPush(_Entry)) {
     _List->mLock.Unlock();
-    WaitForSharedRingRoom();
+    WaitForSharedRingSpace();
     _List->mLock.Lock();
   }
 }
@@ -624,7 +624,7 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
   if (*_List->mPending == 0) {
     _List->mOutstanding.fetch_add(1, std::memory_order_seq_cst);
     if (_List->mPending.LoadSeqCst() == 0) {
-      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingRoom();
+      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingSpace();
       if (NotifyPlaced()) DrainInline();
       return;
     }
