@@ -248,8 +248,10 @@ static_assert(sizeof(jsmntok_t) == sizeof(FJsonToken) && sizeof(FTokenizerSlot) 
 
 // The tokens the tokenizer may still read or change: the chain from the newest token through its
 // parents (keys and containers) to the top level. A token leaves the chain when a token arrives
-// that hangs under something before it; from then on it is ours. The chain's containers count
-// the tokens that hang under them (a key's value included).
+// that hangs under something before it; from then on it is ours. Most tokens are leaves that the
+// very next token already leaves behind, so the newest leaf is held apart and joins the chain
+// only when the next token hangs under it (it is a key). The chain's containers count the tokens
+// that hang under them (a key's value included).
 class FTokenChain {
 public:
   FTokenChain() {
@@ -266,26 +268,37 @@ public:
   // the tokenizer will not look at again. The token itself joins the chain; false when it is a
   // container deeper than the cap (it is then left out).
   FORCEINLINE UBOOL Add(FTokenSlot* _Slots, INT _Index, INT _Parent) {
+    if (mLeaf >= 0) {
+      if (mLeaf == _Parent) {
+        Push(mLeaf);
+      } else {
+        FinishLeaf(_Slots[mLeaf], mLeaf);
+      }
+      mLeaf = -1;
+    }
     while (mChain[mTop] > _Parent) Finish(_Slots, mChain[mTop--], _Index);
-    const UBOOL bContainer = IsContainer(reinterpret_cast<FTokenizerSlot*>(_Slots)[_Index].Type);
+    FTokenSlot& Slot = _Slots[_Index];
+    const int Type = reinterpret_cast<FTokenizerSlot&>(Slot).Type;
     ++mContainers[mDepth].Children;
-    if (bContainer) {
+    if (IsContainer(Type)) {
       if (mDepth == MaxDepth) {
         --mContainers[mDepth].Children;
         return FALSE;
       }
       mContainers[++mDepth] = {_Index, 0};
+      Push(_Index);
+    } else {
+      // The tokenizer only ever asks whether a leaf is a container, which our kinds answer alike.
+      if (Type != JSMN_STRING) Slot.Type = JSONTOKEN_Primitive;
+      mLeaf = _Index;
     }
-    if (++mTop == mMax) {
-      mMax *= 2;
-      mChain = (INT*)appRealloc(mChain, (SIZE_T)mMax * sizeof(INT));
-    }
-    mChain[mTop] = _Index;
     return TRUE;
   }
 
   // The document ends before _End: what is left is converted.
   void FinishAll(FTokenSlot* _Slots, INT _End) {
+    if (mLeaf >= 0) FinishLeaf(_Slots[mLeaf], mLeaf);
+    mLeaf = -1;
     while (mTop > 0) Finish(_Slots, mChain[mTop--], _End);
   }
 
@@ -297,26 +310,39 @@ private:
 
   static FORCEINLINE UBOOL IsContainer(int _Type) { return (unsigned)(_Type - JSMN_OBJECT) <= JSMN_ARRAY - JSMN_OBJECT; }
 
+  FORCEINLINE void Push(INT _Index) {
+    if (++mTop == mMax) {
+      mMax *= 2;
+      mChain = (INT*)appRealloc(mChain, (SIZE_T)mMax * sizeof(INT));
+    }
+    mChain[mTop] = _Index;
+  }
+
+  // The kind was converted when the leaf came.
+  static FORCEINLINE void FinishLeaf(FTokenSlot& _Slot, INT _Index) {
+    _Slot.Size = 0;
+    _Slot.Next = _Index + 1;
+  }
+
+  // A key or a container of the chain. Our container kinds are the tokenizer's.
+  static_assert((int)JSMN_OBJECT == (int)JSONTOKEN_Object && (int)JSMN_ARRAY == (int)JSONTOKEN_Array &&
+                (int)JSMN_STRING == (int)JSONTOKEN_String);
   FORCEINLINE void Finish(FTokenSlot* _Slots, INT _Index, INT _Next) {
-    // Our kinds by the tokenizer's.
-    static constexpr INT Types[8] = {JSONTOKEN_Primitive, JSONTOKEN_Object, JSONTOKEN_Array, JSONTOKEN_String,
-                                     JSONTOKEN_Primitive, JSONTOKEN_Primitive, JSONTOKEN_Primitive, JSONTOKEN_Primitive};
     FTokenSlot& Slot = _Slots[_Index];
-    const int Type = reinterpret_cast<FTokenizerSlot&>(Slot).Type;
-    Slot.Type = Types[(unsigned)Type & 7];
-    if (IsContainer(Type)) {
+    if (IsContainer(Slot.Type)) {
       // Containers leave the chain innermost first, and only once closed (or at the end).
       Slot.Size = mContainers[mDepth--].Children;
       Slot.Next = _Next;
     } else {
-      Slot.Size = 0;
-      Slot.Next = _Index + 1;
+      FinishLeaf(Slot, _Index);
     }
   }
 
   INT* mChain;
   INT mTop = 0;
   INT mMax = 256;
+  // The newest token when it is a leaf.
+  INT mLeaf = -1;
   // [0] is the top level.
   FOpen mContainers[MaxDepth + 1];
   INT mDepth = 0;
