@@ -2,6 +2,8 @@
 // objects.
 #include "UnContentRegistry.h"
 
+#include "UnArchiveFile.h"
+
 #include "UnCString.h"
 #include "UnClass.h"
 #include "UnConfig.h"
@@ -87,8 +89,9 @@ private:
   UBOOL bQuiet;
 };
 
-UObject* ResolveContentPath(UClass* Class, const TCHAR* Path) {
-  return FContentRegistry::Get().LoadObject(Class, nullptr, Path, nullptr, LOAD_NoWarn);
+bool ResolveContentPath(UClass* Class, const TCHAR* Path, UObject*& OutObject) {
+  OutObject = FContentRegistry::Get().LoadObject(Class, nullptr, Path, nullptr, LOAD_NoWarn);
+  return OutObject != nullptr;
 }
 
 // Deeper chains of outers, archetypes and packages than this are refused rather than risking the
@@ -232,6 +235,8 @@ struct FStoredDefaults {
 struct FContentRegistry::FImpl {
   TArray<FString> Folders;
   std::map<std::string, FString> Files;
+  // Texts of content files read ahead (PreloadPackage), by file, until their package loads.
+  mutable std::map<std::string, FString> Preloaded;
   std::map<std::string, std::unique_ptr<FContentPackage>> Defined;
   std::set<std::string> Warned;
   std::vector<FLoadSession*> Sessions;
@@ -290,7 +295,15 @@ struct FContentRegistry::FImpl {
       File = Found->second;
     }
     OutOwned = std::make_unique<FContentPackage>(*Name);
-    if (!appLoadContentTextFile(*File, *OutOwned, OutError)) return FALSE;
+    auto Ahead = Preloaded.find(File.GetStdString());
+    if (Ahead != Preloaded.end()) {
+      const FString Text = std::move(Ahead->second);
+      Preloaded.erase(Ahead);
+      OutOwned->SetSourceFile(*File);
+      if (!appParseContentText(*Text, *File, *OutOwned, OutError)) return FALSE;
+    } else if (!appLoadContentTextFile(*File, *OutOwned, OutError)) {
+      return FALSE;
+    }
     OutSource = OutOwned.get();
     OutFile = File;
     return TRUE;
@@ -721,6 +734,7 @@ struct FContentRegistry::FImpl {
 
   void Rescan() {
     Files.clear();
+    Preloaded.clear();
     Warned.clear();
     const FString Wildcard = FString("*.") + FContentRegistry::ContentFileExtension;
     for (const FString& Folder : Folders) {
@@ -746,7 +760,8 @@ struct FContentRegistry::FImpl {
 
 FContentRegistry::FContentRegistry() : Impl(std::make_unique<FImpl>()) {
   Impl->Folders.AddItem(FString(DefaultContentFolder));
-  GObjectPathResolver = &ResolveContentPath;
+  // The registry lives for the process.
+  GObjectPathResolver.AddPermanent(&ResolveContentPath);
 }
 
 FContentRegistry::~FContentRegistry() = default;
@@ -762,7 +777,6 @@ void FContentRegistry::StaticInit() {
   TArray<FString> Folders;
   if (GConfig) GConfig->GetArray("Core.System", "ContentPaths", Folders, GEngineIni);
   if (Folders.Num() == 0) Folders.AddItem(FString(DefaultContentFolder));
-  GObjectPathResolver = &ResolveContentPath;
   Registry.SetContentFolders(Folders);
 }
 
@@ -813,6 +827,15 @@ FContentPackage& FContentRegistry::DefinePackage(const TCHAR* PackageName) {
 UBOOL FContentRegistry::RemovePackageDefinition(const TCHAR* PackageName) {
   Impl->Warned.clear();
   return Impl->Defined.erase(Lower(PackageName)) > 0;
+}
+
+UBOOL FContentRegistry::PreloadPackage(const TCHAR* PackageName) {
+  auto Found = Impl->Files.find(Lower(FString(PackageName ? PackageName : "")));
+  if (Found == Impl->Files.end()) return TRUE;
+  FString Text;
+  if (!appLoadFileToString(Text, *Found->second)) return FALSE;
+  Impl->Preloaded[Found->second.GetStdString()] = std::move(Text);
+  return TRUE;
 }
 
 UPackage* FContentRegistry::LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags) {

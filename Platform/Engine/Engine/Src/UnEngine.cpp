@@ -17,7 +17,10 @@
 #include "UnPackage.h"
 #include "UnRandom.h"
 #include "UnStreaming.h"
+#include "UnTemplate.h"
 #include "UnViewport.h"
+
+#include <mutex>
 
 UEngine* GEngine = nullptr;
 
@@ -96,6 +99,35 @@ FLOAT UEngine::GetMaxTickRate(FLOAT /*DeltaTime*/, UBOOL bAllowFrameRateSmoothin
 }
 
 UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar) { return ExecChain.Exec(Cmd, Ar); }
+
+namespace {
+
+// Recursive: a command run under it may queue another.
+std::recursive_mutex GConsoleQueueMutex;
+TArray<FString> GConsoleQueue;
+
+}  // namespace
+
+void EnqueueConsoleCommand(const TCHAR* Command) {
+  if (!Command || !*Command) return;
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  GConsoleQueue.AddItem(FString(Command));
+}
+
+void RunQueuedConsoleCommands() {
+  // Other threads wait while the commands run; one queued by a command waits for the next frame.
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  if (GConsoleQueue.Num() == 0) return;
+  TArray<FString> Commands;
+  Exchange(Commands, GConsoleQueue);
+  if (!GEngine) return;
+  for (const FString& Command : Commands) GEngine->Exec(*Command, *GLog);
+}
+
+INT GetNumQueuedConsoleCommands() {
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  return GConsoleQueue.Num();
+}
 
 namespace {
 
@@ -178,18 +210,19 @@ void UEngine::BeginDestroy() {
 // ------------------------------------------------------------------------------------------------
 // UGameEngine: start-up and tick.
 
+constinit TMulticastHook<void(UGameEngine*, const FURL& StartURL)> UGameEngine::OnStartMapChosen;
+constinit TMulticastHook<void(UGameEngine*, const FURL& URL)> UGameEngine::OnLoadMap;
+constinit TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> UGameEngine::OnPrepareMapChange;
+
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
 
-UBOOL UGameEngine::FPauseHook::IsPaused(const UWorld* /*World*/, UBOOL bPausedSoFar) {
-  return bPausedSoFar || Engine->bShouldCommitPendingMapChange;
-}
-
 UBOOL UGameEngine::Init() {
   if (!Super::Init()) return FALSE;
-  if (!bPauseHookRegistered) {
-    RegisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = TRUE;
+  if (!PauseRule.IsActive()) {
+    PauseRule = UWorld::OnIsPaused.Add([this](const UWorld*, UBOOL& bPaused) {
+      bPaused = bPaused || bShouldCommitPendingMapChange;
+    });
   }
   CreateGameViewport();
   if (GameViewport) CreateViewportFrame();
@@ -199,6 +232,7 @@ UBOOL UGameEngine::Init() {
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
   const FString StartURL = ChooseStartURL();
   const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
+  OnStartMapChosen.Broadcast(this, URL);
   FString Error;
   if (!Browse(URL, Error)) {
     debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
@@ -288,10 +322,7 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   Super::PreExit();
 }
 
@@ -400,6 +431,7 @@ UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
 
 UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString& Error) {
   Error.Empty();
+  OnLoadMap.Broadcast(this, URL);
   LoadMapPrepare(URL);
   if (!URL.Valid || URL.Map.IsEmpty()) {
     Error = FString::Printf("Invalid URL: %s", *URL.String());
@@ -498,6 +530,7 @@ UBOOL UGameEngine::PrepareMapChange(const TArray<FName>& LevelNames) {
     PendingMapChangeFailureDescription = TEXT("Current map change still in progress");
     return FALSE;
   }
+  OnPrepareMapChange.Broadcast(this, LevelNames);
   PrepareMapChangeNotify(LevelNames);
   PendingMapChangeFailureDescription.Empty();
   if (LevelNames.Num() == 0) {
@@ -641,10 +674,7 @@ void UGameEngine::BeginDestroy() {
     GWorld->CleanupWorld();
     GWorld = nullptr;
   }
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   ReleaseGameViewport();
   Super::BeginDestroy();
 }

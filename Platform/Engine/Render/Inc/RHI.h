@@ -12,6 +12,7 @@
 #include "RefCounting.h"
 #include "UnArray.h"
 #include "UnColor.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 #include <atomic>
@@ -572,6 +573,9 @@ public:
   virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
   // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
   virtual void RecoverLostDevice() {}
+  // Called once a frame on the game thread, after the engine object's tick: the back end's own
+  // per-frame work.
+  virtual void Tick(FLOAT /*DeltaSeconds*/) {}
 
   // The context of a thread that has none of its own.
   virtual FRHICommandContext* GetDefaultContext() = 0;
@@ -595,9 +599,9 @@ extern UBOOL GIsRHIInitialized;
 // Set while the RHI is the null one.
 extern UBOOL GUsingNullRHI;
 
-// Makes a back end other than the null one; registered by start-up once a back end is linked.
-typedef FDynamicRHI* (*FDynamicRHIFactory)();
-extern FDynamicRHIFactory GDynamicRHIFactory;
+// Makes a back end other than the null one: start-up registers one once a back end is linked. The
+// first listener that makes its back end sets OutRHI and returns true.
+extern TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 
 // Creates GDynamicRHI: the null RHI when bNullRHI is set or no back end is registered (or it fails),
 // else the registered back end; then creates every render resource for it. Call on the game thread

@@ -176,8 +176,6 @@ public:
   // Set once PostBeginPlay ran.
   BITFIELD bHasBegunPlay : 1 = 0;
 
-  // Game additions.
-
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;
   // The world of its level; null while the level is in no world.
