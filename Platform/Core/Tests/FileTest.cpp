@@ -417,9 +417,9 @@ TEST(FileSave, TemporariesLeftByAKilledSaveGoAtTheNextSave) {
   const pid_t Child = fork();
   ASSERT_GE(Child, 0);
   if (Child == 0) {
-    appSetAtomicSaveFaultHook([](EAtomicSaveStep Step, const TCHAR*) -> UBOOL {
+    const FHookRegistration Killed = GAtomicSaveFaultHook.Add([](EAtomicSaveStep Step, const TCHAR*) {
       if (Step == ATOMICSAVE_Sync) kill(getpid(), SIGKILL);
-      return FALSE;
+      return false;
     });
     appSaveArrayToFile(TArray<BYTE>(std::vector<BYTE>(1 << 20, 7).data(), 1 << 20), Path.c_str());
     _exit(1);
