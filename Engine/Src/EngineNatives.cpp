@@ -4,6 +4,7 @@
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
+#include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -141,5 +142,7 @@ void RegisterEngineNatives() {
     P.Class<UJSONMetricAppenderBase>();
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
+    // The game's audio device.
+    P.Class<UGloamAudioDevice>();
   });
 }
