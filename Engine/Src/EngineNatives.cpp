@@ -40,6 +40,7 @@ void RegisterEngineNatives() {
     P.Struct<FRigidBodyContactInfo>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
+    P.Class<ALevelStreamingVolume>();
     P.Class<AInfo>();
     P.Class<APhysicsVolume>();
     P.Class<AStaticMeshActor>();

@@ -540,6 +540,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
 
   const DOUBLE IdleBefore = GFrameTime.IdleSeconds;
   GFrameTime.Update();
+  GDeltaTime = GFrameTime.DeltaTime;
 
   // The rendering thread's fence: the game thread waits for the last frame's commands before it
   // sends this frame's. The frame's length for the statistics.

@@ -58,6 +58,7 @@ class UPackage;
 class UWorld;
 class UGameViewportClient;
 class UPendingLevel;
+class UPhysicalMaterial;
 
 // The names of the Exec chain's links, in the order the engine and the game place them:
 // [Game] [GameInfo] [PlatformManager] [Navigation] ... [Engine]. The engine makes EXECLINK_Engine
@@ -88,6 +89,9 @@ public:
 
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
+
+  // What surfaces without a physical material of their own are made of (made by Init).
+  UPhysicalMaterial* DefaultPhysMaterial = nullptr;
 
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.

@@ -35,6 +35,7 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  PROPERTY(DefaultPhysMaterial, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGameEngine) {}
@@ -74,6 +75,9 @@ UEngine* UEngine::CreateEngine() {
 }
 
 UBOOL UEngine::Init() {
+  if (!DefaultPhysMaterial) {
+    DefaultPhysMaterial = ConstructObject<UPhysicalMaterial>(this, FName(TEXT("DefaultPhysicalMaterial")));
+  }
   RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();
