@@ -6,21 +6,10 @@
 // composed with its parent's; world transforms add the component's LocalToWorld.
 #pragma once
 
+#include "UnBoneAtom.h"
 #include "UnMap.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
-
-// A bone's transform relative to its parent.
-struct FBoneAtom {
-  FQuat Rotation = FQuat(0.f, 0.f, 0.f, 1.f);
-  FVector Translation;
-  FLOAT Scale = 1.f;
-
-  FBoneAtom() = default;
-  FBoneAtom(const FQuat& InRotation, const FVector& InTranslation, FLOAT InScale = 1.f)
-      : Rotation(InRotation), Translation(InTranslation), Scale(InScale) {}
-  FMatrix ToMatrix() const;
-};
 
 struct FMeshBone {
   FName Name;

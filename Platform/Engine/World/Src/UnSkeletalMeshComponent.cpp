@@ -5,10 +5,6 @@
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
 
-FMatrix FBoneAtom::ToMatrix() const {
-  return FScaleMatrix(Scale) * FQuatRotationTranslationMatrix(Rotation, Translation);
-}
-
 IMPLEMENT_CLASS(USkeletalMeshSocket) {
   PROPERTY(SocketName, CPF_Edit);
   PROPERTY(BoneName, CPF_Edit);
