@@ -9,6 +9,8 @@
 //     PROPERTY_INT(Flags);                 // a DWORD (or other 32-bit integer) as an int
 //     PROPERTY_ENUM(Mode, EGloamMode);     // a BYTE member holding an enum
 //     PROPERTY_CLASS(PawnClass, APawn);    // a UClass* member limited to a class
+//     PROPERTY_FORWARD(Game, AGameInfo);   // a pointer (or array of them) to a class this file
+//                                          // cannot see: it is declared in a module above
 //     NATIVE(GetScore);                    // SCRIPT_NATIVE / SCRIPT_STATIC_NATIVE functions
 //     EVENT(Landed);                       // SCRIPT_EVENT functions
 //     DELEGATE(OnDone);                    // SCRIPT_DELEGATE: the delegate and its signature
@@ -73,6 +75,9 @@ public:
   TArray<FString> ParseParmNames(const TCHAR* FunctionName, const TCHAR* Decl, INT NumArgs) const;
   void FinishFunction(UFunction* Function, INT ParmsSize, INT Alignment, INT ReturnValueOffset, FNativeFunction Native);
   void SetNativeSerializer(void (*Serialize)(FArchive&, void*));
+  // The native class of that C++ name, for a member that points at a class its file cannot see;
+  // a class not made by now (of a package registered later) is a fatal error.
+  UClass* FindForwardClass(const TCHAR* PropertyName, const TCHAR* ClassCppName) const;
 
   // Link mode: the next own property (by name) is at Offset, or is a bool of a word.
   void LinkProperty(const TCHAR* Name, PTRINT Offset);
@@ -273,6 +278,31 @@ public:
     if (IsLinking()) Base.LinkBool(Name, static_cast<void*>(LinkTarget()), Get, Set);
   }
 
+  // O is only declared here: the member's type is spelled out, and the class found by name.
+  template <class O, class C, class M>
+  void ForwardProperty(const TCHAR* Name, const TCHAR* ClassCppName, M C::*Member, QWORD Flags = 0) {
+    static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
+    constexpr bool bArray = std::is_same_v<M, TArray<O*>>;
+    static_assert(std::is_same_v<M, O*> || bArray, "PROPERTY_FORWARD is for a pointer to the class or an array of them");
+    if (IsCreating()) {
+      UObjectProperty* Object;
+      if constexpr (bArray) {
+        auto* Array = static_cast<UArrayProperty*>(Base.NewProperty(UArrayProperty::StaticClass(), Base.Owner, Name, Flags,
+                                                                    1, (INT)sizeof(M), GloamTypeId<M>(), Base.Owner));
+        Object = static_cast<UObjectProperty*>(Base.NewProperty(UObjectProperty::StaticClass(), Array, Name,
+                                                                Flags & ~CPF_ParmFlags, 1, (INT)sizeof(O*),
+                                                                GloamTypeId<O*>(), nullptr, 0));
+        Array->Inner = Object;
+        Array->Ops = &PropPrivate::TArrayOps<O*>::Ops;
+      } else {
+        Object = static_cast<UObjectProperty*>(Base.NewProperty(UObjectProperty::StaticClass(), Base.Owner, Name, Flags,
+                                                                1, (INT)sizeof(M), GloamTypeId<M>(), Base.Owner));
+      }
+      Object->PropertyClass = Base.FindForwardClass(Name, ClassCppName);
+    }
+    if (IsLinking()) Base.LinkProperty(Name, reinterpret_cast<BYTE*>(&(LinkTarget()->*Member)) - Base.LinkContainer);
+  }
+
   template <class TEnum, class C> void EnumProperty(const TCHAR* Name, BYTE C::*Member, QWORD Flags = 0) {
     static_assert(PropPrivate::CScriptEnum<TEnum>, "the enum lacks DECLARE_ENUM");
     Property(Name, Member, Flags);
@@ -368,6 +398,9 @@ private:
 #define PROPERTY_ENUM(Name, TEnum, ...) R.EnumProperty<TEnum>(TEXT(#Name), &ThisClass::Name __VA_OPT__(, ) __VA_ARGS__)
 #define PROPERTY_CLASS(Name, TMetaClass, ...) \
   R.ClassProperty<TMetaClass>(TEXT(#Name), &ThisClass::Name __VA_OPT__(, ) __VA_ARGS__)
+
+#define PROPERTY_FORWARD(Name, TClass, ...) \
+  R.ForwardProperty<class TClass>(TEXT(#Name), TEXT(#TClass), &ThisClass::Name __VA_OPT__(, ) __VA_ARGS__)
 
 #define NATIVE(Name, ...) \
   R.Native<&ThisClass::Name>(TEXT(#Name), ThisClass::Name##_ParmNames(), &ThisClass::exec##Name __VA_OPT__(, ) __VA_ARGS__)

@@ -3,6 +3,7 @@
 
 #include "UnCString.h"
 #include "UnErrors.h"
+#include "UnObjPackage.h"
 #include "UnObjPrivate.h"
 
 #include <bit>
@@ -32,6 +33,22 @@ UProperty* FMemberBuilder::NewProperty(UClass* PropertyClass, UObject* Outer, co
   Property->Offset = Offset;
   if (AddTo) AddTo->AddField(Property);
   return Property;
+}
+
+UClass* FMemberBuilder::FindForwardClass(const TCHAR* PropertyName, const TCHAR* ClassCppName) const {
+  const FName ClassName(*NativeObjectName(ClassCppName, TRUE));
+  auto IsIt = [ClassCppName](UObject* Found) {
+    UClass* Class = static_cast<UClass*>(Found);
+    return Found && Class->NativeNode && appStrcmp(Class->NativeNode->CppName, ClassCppName) == 0;
+  };
+  // Usually a class of the same package, which is made before any of the package's members.
+  UObject* Found = UObject::StaticFindObjectFast(UClass::StaticClass(), Owner->GetOutermost(), ClassName, TRUE);
+  if (!IsIt(Found)) Found = UObject::StaticFindObjectFast(UClass::StaticClass(), nullptr, ClassName, TRUE, TRUE);
+  if (!IsIt(Found)) {
+    appErrorf("%s.%s points at %s, which is not a native class registered before %s", *Owner->GetName(), PropertyName,
+              ClassCppName, *Owner->GetOutermost()->GetName());
+  }
+  return static_cast<UClass*>(Found);
 }
 
 void FMemberBuilder::SetConfigName(const TCHAR* ConfigName) {

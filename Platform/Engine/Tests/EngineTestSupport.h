@@ -11,6 +11,7 @@
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnEngineMaps.h"
+#include "UnLevelContent.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"

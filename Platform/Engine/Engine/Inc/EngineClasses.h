@@ -16,6 +16,7 @@
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
 #include "UnLevel.h"
+#include "UnLevelContent.h"
 #include "UnLightComponent.h"
 #include "UnLocalPlayer.h"
 #include "UnMoviePlayer.h"

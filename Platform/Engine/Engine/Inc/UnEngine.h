@@ -34,7 +34,7 @@
 //                                  the game registers its own hooks there too
 //   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
 //                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
-//                                  (UnEngineMaps.h)
+//                                  (UnLevelContent.h)
 #pragma once
 
 #include "CoreTypes.h"
@@ -172,7 +172,7 @@ public:
   //   LoadMapStartMovie  the load-map movie (TRUE when one plays; it stops at the end)
   //   LoadMapCleanupWorld the old world leaves play and is collected
   //   LoadMapLoadPackage the map's package from the content registry
-  //   LoadMapCreateWorld the world of the package, its persistent level filled (UnEngineMaps.h)
+  //   LoadMapCreateWorld the world of the package, its persistent level filled (UnLevelContent.h)
   //   LoadMapBeginPlay   GWorld, the URL, the game info from the URL's options, begin play, the
   //                      local players join the game (LoadMapSpawnPlayActors)
   //   LoadMapFinish      the last step of a successful load

@@ -10,6 +10,7 @@
 #include "UnCoreGlobals.h"
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
+#include "UnLevelContent.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"

@@ -357,6 +357,9 @@ private:
   void ProcessOutputLinks(USequenceOp* Op);
   void DeliverDelayedActivations(FLOAT DeltaTime);
   void DeActivateOp(USequenceOp* Op);
+  // The levels' scripts follow their levels into and out of play, and tick with the world
+  // (UnSequenceLevel.cpp); once for the process.
+  static void ListenToWorlds();
   UBOOL bBegunPlay = FALSE;
   // Counts clean-ups, so that a loop that saw one queues nothing again.
   INT CleanUpCount = 0;

@@ -407,6 +407,8 @@ IMPLEMENT_CLASS(USequence) {
 USequence::USequence() {
   // Its outputs are fired by the finish actions inside it.
   bAutoActivateOutputLinks = 0;
+  // Levels hold no scripts before a sequence exists (the class's default object is the first).
+  ListenToWorlds();
 }
 
 UBOOL USequence::IsEnabled() const {

@@ -7,36 +7,10 @@
 
 namespace {
 
-class FSequenceTickHook : public FWorldTickHook {
-public:
-  void BeginTick(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSeconds, UBOOL bTickActors) override {
-    if (!bTickActors || !World->HasBegunPlay()) return;
-    // Scripts may stream levels in or out.
-    const TArray<ULevel*> Levels = World->Levels;
-    for (ULevel* Level : Levels) {
-      if (Level && World->ContainsLevel(Level)) Level->TickSequences(DeltaSeconds);
-    }
-  }
-};
-
-FSequenceTickHook GSequenceTickHook;
-
-// Registered the first time a level's scripts begin play, and kept for the process.
-void EnsureSequenceTickHook() {
-  static const bool bRegistered = [] {
-    RegisterWorldTickHook(&GSequenceTickHook);
-    return true;
-  }();
-  (void)bRegistered;
-}
-
-}  // namespace
-
-void ULevel::BeginPlaySequences() {
-  EnsureSequenceTickHook();
+void BeginPlaySequences(ULevel* Level) {
   // A script's begin play may add sequences to the level.
-  for (INT i = 0; i < GameSequences.Num(); ++i) {
-    USequence* Seq = GameSequences[i];
+  for (INT i = 0; i < Level->GameSequences.Num(); ++i) {
+    USequence* Seq = Level->GameSequences[i];
     if (!Seq || Seq->IsPendingKill() || Seq->HasBegunPlay()) continue;
     Seq->ParentSequence = nullptr;
     Seq->bActive = 1;
@@ -44,18 +18,44 @@ void ULevel::BeginPlaySequences() {
   }
 }
 
-void ULevel::TickSequences(FLOAT DeltaSeconds) {
-  for (INT i = 0; i < GameSequences.Num(); ++i) {
-    USequence* Seq = GameSequences[i];
+void TickSequences(ULevel* Level, FLOAT DeltaSeconds) {
+  for (INT i = 0; i < Level->GameSequences.Num(); ++i) {
+    USequence* Seq = Level->GameSequences[i];
     if (Seq && !Seq->IsPendingKill() && Seq->HasBegunPlay()) Seq->UpdateOp(DeltaSeconds);
   }
 }
 
-void ULevel::CleanUpSequences() {
-  for (USequence* Seq : GameSequences) {
+void CleanUpSequences(ULevel* Level) {
+  for (USequence* Seq : Level->GameSequences) {
     if (Seq && Seq->HasBegunPlay()) {
       Seq->CleanUp();
       Seq->bActive = 0;
     }
   }
+}
+
+class FSequenceTickHook : public FWorldTickHook {
+public:
+  void BeginTick(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSeconds, UBOOL bTickActors) override {
+    if (!bTickActors || !World->HasBegunPlay()) return;
+    // Scripts may stream levels in or out.
+    const TArray<ULevel*> Levels = World->Levels;
+    for (ULevel* Level : Levels) {
+      if (Level && World->ContainsLevel(Level)) TickSequences(Level, DeltaSeconds);
+    }
+  }
+};
+
+FSequenceTickHook GSequenceTickHook;
+
+}  // namespace
+
+void USequence::ListenToWorlds() {
+  static const bool bListening = [] {
+    UWorld::OnLevelBeginPlay.AddPermanent([](UWorld*, ULevel* Level) { BeginPlaySequences(Level); });
+    UWorld::OnLevelEndPlay.AddPermanent([](UWorld*, ULevel* Level) { CleanUpSequences(Level); });
+    RegisterWorldTickHook(&GSequenceTickHook);
+    return true;
+  }();
+  (void)bListening;
 }

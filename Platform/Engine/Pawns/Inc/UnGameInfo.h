@@ -88,7 +88,7 @@ public:
   virtual UBOOL AllowPausing(AActor* /*PauseRequester*/) const { return bPauseable; }
 
   // -- Hooks the game fills in ------------------------------------------------------------------
-  // The world is being cleaned up.
+  // The world is being cleaned up (the world's game hears of it while it is not going away).
   virtual void OnWorldCleanup() {}
   // A level entered (bAdded) or left the world.
   virtual void NotifyLevelChange(UBOOL /*bAdded*/, ULevel* /*Level*/) {}
@@ -103,4 +103,9 @@ public:
   virtual void CheckpointRead(FArchive& /*Ar*/) {}
 
   void PostScriptDestroyed() override;
+
+private:
+  // The world's game hears of the world's life (UWorld::OnCleanup, OnLevelsChanged) from the
+  // first game spawned on; once for the process.
+  static void ListenToWorlds();
 };

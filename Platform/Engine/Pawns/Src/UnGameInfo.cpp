@@ -41,6 +41,13 @@ UClass* LoadGameClass(const FString& Name) {
   return Class;
 }
 
+// The game of the world in play; null when none or going away.
+AGameInfo* GetWorldGame(UWorld* World) {
+  AWorldInfo* Info = World->GetWorldInfo();
+  AGameInfo* Game = Info ? Info->Game : nullptr;
+  return Game && !Game->IsPendingKillActor() ? Game : nullptr;
+}
+
 }  // namespace
 
 APlayerStart::APlayerStart() { bHidden = 1; }
@@ -103,6 +110,19 @@ UClass* AGameInfo::GetGameClass(const FString& Options) {
   return AGameInfo::StaticClass();
 }
 
+void AGameInfo::ListenToWorlds() {
+  static const bool bListening = [] {
+    UWorld::OnCleanup.AddPermanent([](UWorld* World) {
+      if (AGameInfo* Game = GetWorldGame(World)) Game->OnWorldCleanup();
+    });
+    UWorld::OnLevelsChanged.AddPermanent([](UWorld* World, ULevel* Level, UBOOL bAdded) {
+      if (AGameInfo* Game = GetWorldGame(World)) Game->NotifyLevelChange(bAdded, Level);
+    });
+    return true;
+  }();
+  (void)bListening;
+}
+
 AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError) {
   AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   if (!Info) {
@@ -119,6 +139,7 @@ AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FStri
     OutError = FString::Printf(TEXT("Could not spawn the game of class %s"), *Class->GetName());
     return nullptr;
   }
+  ListenToWorlds();
   Info->Game = Game;
   FString Error;
   Game->InitGame(Options, Error);

@@ -4,7 +4,6 @@
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
 #include "UnGameInfo.h"
-#include "UnGameViewportClient.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -12,7 +11,7 @@ IMPLEMENT_CLASS(UPlayer) { PROPERTY(Actor); }
 
 IMPLEMENT_CLASS(ULocalPlayer) {
   CONFIG(Engine);
-  PROPERTY(ViewportClient);
+  PROPERTY_FORWARD(ViewportClient, UGameViewportClient);
   PROPERTY(ControllerId);
   PROPERTY(Origin);
   PROPERTY(Size);

@@ -44,12 +44,6 @@ public:
   // Closes the gaps destroyed actors left.
   void CompactActors();
   INT GetNumActors() const;
-  // Level scripting (UnSequenceLevel.cpp): its sequences begin play (once while in play), are
-  // ticked, and leave play.
-  void BeginPlaySequences();
-  void TickSequences(FLOAT DeltaSeconds);
-  void CleanUpSequences();
-
   void BeginDestroy() override;
   // The physical materials its geometry's surfaces name.
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;

@@ -11,6 +11,7 @@
 #include "DebugDraw.h"
 #include "UnActor.h"
 #include "UnCollisionHash.h"
+#include "UnHook.h"
 #include "UnLevel.h"
 #include "UnTick.h"
 
@@ -58,10 +59,19 @@ public:
   void CleanupWorld();
   // The world info of the persistent level.
   AWorldInfo* GetWorldInfo() const;
-  // The game of the world in play (AWorldInfo::Game); null when none or going away.
-  AGameInfo* GetGameInfo() const;
   // Every world that exists (made and not being collected).
   static const TArray<UWorld*>& GetWorlds();
+
+  // The world's life, for the systems above it (level scripting, the game's rules); every world
+  // broadcasts them.
+  // First thing CleanupWorld does, before anything leaves play.
+  static TMulticastHook<void(UWorld*)> OnCleanup;
+  // A level's actors began play: it came into a world in play, or its world began play.
+  static TMulticastHook<void(UWorld*, ULevel*)> OnLevelBeginPlay;
+  // A level is about to leave play: it is being removed, or its world cleaned up.
+  static TMulticastHook<void(UWorld*, ULevel*)> OnLevelEndPlay;
+  // After AddLevel or RemoveLevel changed the levels in play (bAdded says which).
+  static TMulticastHook<void(UWorld*, ULevel*, UBOOL)> OnLevelsChanged;
 
   // -- Levels -----------------------------------------------------------------------------------
   // Puts a level into play: its geometry into the checks, its actors' components attached, and,

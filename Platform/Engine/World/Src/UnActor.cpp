@@ -3,7 +3,6 @@
 
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
-#include "UnPawn.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 #include "UnProp.h"
@@ -47,7 +46,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY(DesiredRotation);
   PROPERTY(Floor);
   PROPERTY(Owner);
-  PROPERTY(Instigator);
+  PROPERTY_FORWARD(Instigator, APawn);
   PROPERTY(Base);
   PROPERTY(Attached, CPF_Transient);
   PROPERTY(BaseSkelComponent);

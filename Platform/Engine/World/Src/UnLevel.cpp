@@ -4,13 +4,12 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
-#include "UnSequence.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(ULevel) {
   PROPERTY(Actors);
   PROPERTY(WorldInfo);
-  PROPERTY(GameSequences);
+  PROPERTY_FORWARD(GameSequences, USequence);
 }
 
 ULevel::ULevel() { Geometry.Level = this; }

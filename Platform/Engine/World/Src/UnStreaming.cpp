@@ -3,8 +3,8 @@
 
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
-#include "UnEngineMaps.h"
 #include "UnLevel.h"
+#include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"

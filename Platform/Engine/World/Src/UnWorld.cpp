@@ -4,10 +4,8 @@
 
 #include "UnClassBuilder.h"
 #include "UnGC.h"
-#include "UnGameInfo.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
-#include "UnPawn.h"
 #include "UnPrimitiveComponent.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
@@ -69,20 +67,19 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   return World;
 }
 
-AGameInfo* UWorld::GetGameInfo() const {
-  AWorldInfo* Info = GetWorldInfo();
-  AGameInfo* Game = Info ? Info->Game : nullptr;
-  return Game && !Game->IsPendingKillActor() ? Game : nullptr;
-}
+TMulticastHook<void(UWorld*)> UWorld::OnCleanup;
+TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelBeginPlay;
+TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelEndPlay;
+TMulticastHook<void(UWorld*, ULevel*, UBOOL)> UWorld::OnLevelsChanged;
 
 void UWorld::CleanupWorld() {
   if (bCleanedUp) return;
   bCleanedUp = TRUE;
-  if (AGameInfo* Game = GetGameInfo()) Game->OnWorldCleanup();
+  OnCleanup.Broadcast(this);
   // Out of play without events: the world is going away, not its actors one by one.
   for (ULevel* Level : Levels) {
     if (!Level) continue;
-    Level->CleanUpSequences();
+    OnLevelEndPlay.Broadcast(this, Level);
     for (AActor* Actor : Level->Actors) {
       if (!Actor) continue;
       Actor->ClearComponents();
@@ -168,15 +165,15 @@ UBOOL UWorld::AddLevel(ULevel* Level) {
       AActor* Actor = Level->Actors[i];
       if (Actor) RouteBeginPlay(Actor);
     }
-    Level->BeginPlaySequences();
+    OnLevelBeginPlay.Broadcast(this, Level);
   }
-  if (AGameInfo* Game = GetGameInfo()) Game->NotifyLevelChange(TRUE, Level);
+  OnLevelsChanged.Broadcast(this, Level, TRUE);
   return TRUE;
 }
 
 UBOOL UWorld::RemoveLevel(ULevel* Level) {
   if (!Level || Level->OwningWorld != this || Level == PersistentLevel) return FALSE;
-  Level->CleanUpSequences();
+  OnLevelEndPlay.Broadcast(this, Level);
   for (AActor* Actor : Level->Actors) {
     if (!Actor) continue;
     // Riders from other levels step off; touches across levels end.
@@ -196,7 +193,7 @@ UBOOL UWorld::RemoveLevel(ULevel* Level) {
   Level->OwningWorld = nullptr;
   if (CurrentLevel == Level) CurrentLevel = PersistentLevel;
   RefreshLevelGeometry();
-  if (AGameInfo* Game = GetGameInfo()) Game->NotifyLevelChange(FALSE, Level);
+  OnLevelsChanged.Broadcast(this, Level, FALSE);
   return TRUE;
 }
 
@@ -212,7 +209,7 @@ void UWorld::BeginPlay() {
   }
   // Level scripts once every actor plays.
   for (INT LevelIndex = 0; LevelIndex < Levels.Num(); ++LevelIndex) {
-    if (ULevel* Level = Levels[LevelIndex]) Level->BeginPlaySequences();
+    if (ULevel* Level = Levels[LevelIndex]) OnLevelBeginPlay.Broadcast(this, Level);
   }
 }
 

@@ -2,7 +2,6 @@
 #include "UnWorldInfo.h"
 
 #include "UnClassBuilder.h"
-#include "UnGameInfo.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
@@ -35,7 +34,7 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(Title, CPF_Edit);
   PROPERTY(MyMapInfo, CPF_Edit | CPF_EditInline);
   PROPERTY(DefaultPhysicsVolume, CPF_Transient);
-  PROPERTY(Game, CPF_Transient);
+  PROPERTY_FORWARD(Game, AGameInfo, CPF_Transient);
   PROPERTY(StreamingLevels, CPF_Edit | CPF_EditInline);
 }
 
