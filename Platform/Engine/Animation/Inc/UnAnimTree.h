@@ -298,6 +298,8 @@ public:
   UBOOL FinishJobs();
   UBOOL HasJobsInFlight() const { return JobList != nullptr; }
   const TArray<FBoneTransform>& GetOutputPose() const { return OutputPose; }
+  // The program recorded last.
+  const PoseProgram& GetProgram() const { return Program; }
   // The blended root motion of the last result; FALSE when the tree had none.
   UBOOL GetOutputRootMotion(FBoneTransform& Out) const;
 

@@ -430,9 +430,11 @@ void FAnimTreeInstance::Tick(FLOAT DeltaSeconds, DWORD InAnimUpdateFlags) {
   AppendToTickList(0);
   GetHandler(0).AppendChildrenToTickList(*this, GetConst(0));
 
+  // A frozen mesh passes no weights: every node keeps the weight it had.
+  const UBOOL bFrozen = (AnimUpdateFlags & ANIMUPDATE_Frozen) != 0;
   for (INT Node : TickList) {
     FAnimNodeInstance& Instance = GetInstance(Node);
-    Instance.TotalWeightAccumulator = 0.f;
+    if (!bFrozen) Instance.TotalWeightAccumulator = 0.f;
     Instance.PlayRateFactor = 1.f;
     Instance.Flags &= ~(ANIMNODEF_MarkedByParent | ANIMNODEF_HeaviestChild);
   }
@@ -440,7 +442,7 @@ void FAnimTreeInstance::Tick(FLOAT DeltaSeconds, DWORD InAnimUpdateFlags) {
     const FAnimNodeHandler& Handler = GetHandler(Node);
     const FAnimNodeConst& Const = GetConst(Node);
     FAnimNodeInstance& Instance = GetInstance(Node);
-    const FLOAT Weight = Node == 0 ? 1.f : Instance.TotalWeightAccumulator;
+    const FLOAT Weight = Node == 0 ? 1.f : bFrozen ? Instance.NodeTotalWeight : Instance.TotalWeightAccumulator;
     Instance.NodeTotalWeight = Weight;
     const UBOOL bRelevant = Weight > ANIM_RELEVANCE_THRESHOLD;
     if (bRelevant && !(Instance.Flags & ANIMNODEF_Relevant)) {
