@@ -1,5 +1,7 @@
 #include "LaunchPackages.h"
 
+#include "AnimationAdditions.h"
+
 #include "PdBenchmark.h"
 
 #include "UnCommandLine.h"
@@ -126,4 +128,5 @@ void RegisterNativeClasses() {
   UObject::StaticRegisterNativePackage(*GetPlatformManagerPackageName());
   UObject::StaticRegisterNativePackage(GamePackageName);
   GIsRegisteringNativeClasses = FALSE;
+  RegisterEngineAnimationAdditions();
 }

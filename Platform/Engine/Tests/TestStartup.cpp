@@ -1,5 +1,6 @@
 // Process start-up of the engine's test program: what the program's entry point does first, then
-// the object system with the engine's classes.
+// the object system with the engine's classes and the game's animation additions.
+#include "AnimationAdditions.h"
 #include "UnName.h"
 #include "UnObject.h"
 
@@ -7,4 +8,5 @@ void GloamTestsStartup() {
   FName::StaticInit();
   UObject::StaticInit();
   UObject::StaticRegisterNativePackage(TEXT("Engine"));
+  RegisterEngineAnimationAdditions();
 }

@@ -22,6 +22,8 @@ class APawn;
 class APhysicsVolume;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
+class UAnimNotify_AnimationEvent;
+struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
@@ -177,6 +179,10 @@ public:
   BITFIELD bHasBegunPlay : 1 = 0;
 
   // Game additions.
+
+  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
+  // base does nothing, the game's pawns act on it.
+  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
 
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;
