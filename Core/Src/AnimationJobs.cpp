@@ -16,6 +16,8 @@ template <class T> const T* InputOf(const FJobDesc& _Desc, INT _Index) {
 // Key numbers wrap at the sequence's key count.
 INT WrapKey(uint64 _Key, uint64 _NumKeys) { return _NumKeys ? (INT)(_Key % _NumKeys) : 0; }
 
+// What a track is sampled between: the decoders of keys A and B, the keys, and the alpha; equal
+// key numbers take key A without blending.
 struct FTrackSampler {
   const FWaveletBlockView* mViewA;
   const FWaveletBlockView* mViewB;
@@ -23,26 +25,31 @@ struct FTrackSampler {
   INT mKeyB;
   UBOOL mBlend;
   FLOAT mAlpha;
-
-  FQuat Rotation(INT _Track, const FBoneTransform& _Reference) const {
-    FQuat A;
-    DecodeTrackRotation(*mViewA, mKeyA, _Track, _Reference, A);
-    if (!mBlend) return A;
-    FQuat B;
-    DecodeTrackRotation(*mViewB, mKeyB, _Track, _Reference, B);
-    const FLOAT Sign = (A | B) >= 0.f ? 1.f : -1.f;
-    return PoseNormalize(A * (1.f - mAlpha) + B * (mAlpha * Sign));
-  }
-
-  FVector Translation(INT _Track, const FBoneTransform& _Reference) const {
-    FVector A;
-    DecodeTrackTranslation(*mViewA, mKeyA, _Track, _Reference, A);
-    if (!mBlend) return A;
-    FVector B;
-    DecodeTrackTranslation(*mViewB, mKeyB, _Track, _Reference, B);
-    return A + (B - A) * mAlpha;
-  }
 };
+
+FQuat SampleTrackRotation(const FTrackSampler& _Sampler, INT _Track, const FBoneTransform& _Reference) {
+  FQuat A;
+  DecodeTrackRotation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
+  if (!_Sampler.mBlend) return A;
+  FQuat B;
+  DecodeTrackRotation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
+  const FLOAT Sign = (A | B) >= 0.f ? 1.f : -1.f;
+  return PoseNormalize(A * (1.f - _Sampler.mAlpha) + B * (_Sampler.mAlpha * Sign));
+}
+
+// The rotation and the translation; the scale is the caller's.
+void SampleTrackTransform(const FTrackSampler& _Sampler, INT _Track, const FBoneTransform& _Reference,
+                          FBoneTransform& _Out) {
+  _Out.Rotation = SampleTrackRotation(_Sampler, _Track, _Reference);
+  FVector A;
+  DecodeTrackTranslation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
+  if (_Sampler.mBlend) {
+    FVector B;
+    DecodeTrackTranslation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
+    A = A + (B - A) * _Sampler.mAlpha;
+  }
+  _Out.Translation = A;
+}
 
 class FSequenceSampleJob : public FJob {
  public:
@@ -108,8 +115,12 @@ void SampleSequencePose(const FJobDesc& _Desc) {
     } else {
       bFull = !(FlagsB && FlagsB[Bone]);
     }
-    Out[Bone].Rotation = Sampler.Rotation(Track, Reference[Bone]);
-    Out[Bone].Translation = bFull ? Sampler.Translation(Track, Reference[Bone]) : Reference[Bone].Translation;
+    if (bFull) {
+      SampleTrackTransform(Sampler, Track, Reference[Bone], Out[Bone]);
+    } else {
+      Out[Bone].Rotation = SampleTrackRotation(Sampler, Track, Reference[Bone]);
+      Out[Bone].Translation = Reference[Bone].Translation;
+    }
     Out[Bone].Rotation.W = -Out[Bone].Rotation.W;
   }
   // Bone 0 keeps its decoded sign.

@@ -69,7 +69,7 @@ class FPoseMachine {
       const INT OperandLength = _Program[Pos + 1];
       const INT OperandPos = Pos + 2 + Padding;
       if (Op >= POSEOP_End) break;
-      Execute(Op, OperandLength ? _Program + OperandPos : nullptr);
+      (this->*Operations[Op])(OperandLength ? _Program + OperandPos : nullptr);
       Pos = OperandPos + OperandLength;
     }
     const FPoseProgramContext::FStackEntry Result = PopPose();
@@ -147,7 +147,7 @@ class FPoseMachine {
 
   // Takes a key from a cache: the pose and whether this was its last use (a missing key reports
   // no pose and a last use).
-  static FBoneTransform* CacheTake(FPoseProgramContext::FCacheEntry* _Cache, INT& _Count, uint64 _Key,
+  static FBoneTransform* PoseCacheTake(FPoseProgramContext::FCacheEntry* _Cache, INT& _Count, uint64 _Key,
                                    UBOOL& _bLastUse) {
     for (INT i = 0; i < _Count; ++i) {
       if (_Cache[i].mKey != _Key) continue;
@@ -170,191 +170,190 @@ class FPoseMachine {
     return Flip == MIRRORAXIS_Default ? C.mDefaultFlipAxis : Flip;
   }
 
-  // ---- operations ----
-  void Execute(BYTE _Op, const BYTE* _Operand) {
+  // ---- operations (one per opcode, called with the operand's address) ----
+  void PoseOpPushRefPose(const BYTE*) {
+    PushPose(const_cast<FBoneTransform*>(C.mRefPose), 1);
+  }
+
+  void PoseOpPushPose(const BYTE* _Operand) {
+    PushPose(ReadOperand<FBoneTransform*>(_Operand, 0), 1);
+  }
+
+  void PoseOpScale(const BYTE* _Operand) {
     const INT NumRequired = C.mNumRequiredBones;
     const BYTE* Required = C.mRequiredBones;
-    switch (_Op) {
-      case POSEOP_PushRefPose:
-        PushPose(const_cast<FBoneTransform*>(C.mRefPose), 1);
-        break;
-      case POSEOP_PushPose:
-        PushPose(ReadOperand<FBoneTransform*>(_Operand, 0), 1);
-        break;
-      case POSEOP_Scale: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        const FPoseProgramContext::FStackEntry A = PopPose();
-        FBoneTransform* S = AcquireBuffer();
-        for (INT i = 0; i < NumRequired; ++i) {
-          const BYTE B = Required[i];
-          S[B].Rotation = A.mPose[B].Rotation * W;
-          S[B].Translation = A.mPose[B].Translation * W;
-          S[B].Scale = A.mPose[B].Scale * W;
-        }
-        PushPose(S, 0);
-        Release(A);
-        break;
-      }
-      case POSEOP_Accumulate: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        const FPoseProgramContext::FStackEntry A = PopPose();
-        FBoneTransform* Dest = TopPose().mPose;
-        for (INT i = 0; i < NumRequired; ++i) {
-          const BYTE B = Required[i];
-          const FQuat D = A.mPose[B].Rotation * W;
-          Dest[B].Translation += A.mPose[B].Translation * W;
-          Dest[B].Scale += A.mPose[B].Scale * W;
-          Dest[B].Rotation = (Dest[B].Rotation | D) >= 0.f ? Dest[B].Rotation + D : Dest[B].Rotation - D;
-        }
-        Release(A);
-        break;
-      }
-      case POSEOP_AddScaled: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        const FPoseProgramContext::FStackEntry A = PopPose();
-        FBoneTransform* Dest = MakeTopOwned();
-        for (INT i = 0; i < NumRequired; ++i) {
-          const BYTE B = Required[i];
-          const FBoneTransform& Additive = A.mPose[B];
-          Dest[B].Translation += Additive.Translation * W;
-          Dest[B].Scale *= (Additive.Scale - 1.f) * W + 1.f;
-          const FQuat Identity(0.f, 0.f, 0.f, Additive.Rotation.W >= 0.f ? 1.f : -1.f);
-          const FQuat R = PoseNormalize(Identity * (1.f - W) + Additive.Rotation * W);
-          Dest[B].Rotation = R * Dest[B].Rotation;
-        }
-        Release(A);
-        break;
-      }
-      case POSEOP_BlendPerBone:
-        BlendPerBone(_Operand);
-        break;
-      case POSEOP_Add: {
-        const FPoseProgramContext::FStackEntry A = PopPose();
-        FBoneTransform* Dest = MakeTopOwned();
-        for (INT i = 0; i < NumRequired; ++i) {
-          const BYTE B = Required[i];
-          const FBoneTransform& Additive = A.mPose[B];
-          if (Additive.Rotation.W * Additive.Rotation.W < 1.f) Dest[B].Rotation = Additive.Rotation * Dest[B].Rotation;
-          Dest[B].Translation += Additive.Translation;
-          Dest[B].Scale *= Additive.Scale;
-        }
-        Release(A);
-        break;
-      }
-      case POSEOP_Normalize: {
-        FBoneTransform* Pose = TopPose().mPose;
-        for (INT i = 0; i < NumRequired; ++i) Pose[Required[i]].Rotation = PoseNormalize(Pose[Required[i]].Rotation);
-        break;
-      }
-      case POSEOP_Mirror:
-        MirrorPose();
-        break;
-      case POSEOP_CacheStore: {
-        const uint64 Key = ReadOperand<uint64>(_Operand, 0);
-        const BYTE Uses = _Operand[8];
-        const FPoseProgramContext::FStackEntry P = PopPose();
-        FBoneTransform* Buffer = P.mBorrowed ? CopyRequired(P.mPose) : P.mPose;
-        C.mPoseCache[C.mPoseCacheCount++] = {Key, Buffer, Uses};
-        PushPose(Buffer, 1);
-        break;
-      }
-      case POSEOP_CacheFetch: {
-        UBOOL bLastUse;
-        FBoneTransform* Pose =
-            CacheTake(C.mPoseCache, C.mPoseCacheCount, ReadOperand<uint64>(_Operand, 0), bLastUse);
-        PushPose(Pose, bLastUse ? 0 : 1);
-        break;
-      }
-      case POSEOP_Export: {
-        FBoneTransform* Dest = ReadOperand<FBoneTransform*>(_Operand, 0);
-        const int32 Count = ReadOperand<int32>(_Operand, 8);
-        memcpy(Dest, TopPose().mPose, sizeof(FBoneTransform) * Count);
-        break;
-      }
-      case ROOTOP_Push: {
-        FBoneTransform* Slot = AcquireSlot();
-        *Slot = *ReadOperand<const FBoneTransform*>(_Operand, 0);
-        PushRoot(Slot);
-        break;
-      }
-      case ROOTOP_Blend: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        FBoneTransform* T = PopRoot();
-        FBoneTransform* U = PopRoot();
-        FBoneTransform* R = AcquireSlot();
-        LerpTranslationScale(*R, *U, *T, W);
-        R->Rotation = BlendRotation(U->Rotation, T->Rotation, W);
-        ReleaseSlot(T);
-        ReleaseSlot(U);
-        PushRoot(R);
-        break;
-      }
-      case ROOTOP_Scale: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        FBoneTransform* Top = TopRoot();
-        Top->Rotation = Top->Rotation * W;
-        Top->Translation *= W;
-        Top->Scale *= W;
-        break;
-      }
-      case ROOTOP_Accumulate: {
-        const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
-        FBoneTransform* T = PopRoot();
-        FBoneTransform* U = PopRoot();
-        T->Translation += U->Translation * W;
-        T->Scale += U->Scale * W;
-        const FQuat D = U->Rotation * W;
-        T->Rotation = (T->Rotation | D) >= 0.f ? T->Rotation + D : T->Rotation - D;
-        ReleaseSlot(U);
-        PushRoot(T);
-        break;
-      }
-      case ROOTOP_ScaleRotation: {
-        FBoneTransform* Top = TopRoot();
-        Top->Rotation = PoseNormalize(SlerpQuat(IdentityRotation, Top->Rotation, ReadOperand<FLOAT>(_Operand, 0)));
-        break;
-      }
-      case ROOTOP_Normalize:
-        TopRoot()->Rotation = PoseNormalize(TopRoot()->Rotation);
-        break;
-      case ROOTOP_Mirror: {
-        FBoneTransform* Top = TopRoot();
-        const FMirrorTableEntry& Entry = C.mMirrorTable[0];
-        FMatrix M = FQuatRotationTranslationMatrix(Top->Rotation, Top->Translation);
-        if (!Entry.mNoMirror) MirrorMatrix(M, C.mMirrorAxis, FlipAxisOf(0));
-        Top->Translation = M.GetOrigin();
-        Top->Rotation = M.Rotator().Quaternion();
-        break;
-      }
-      case ROOTOP_Pop:
-        ReleaseSlot(PopRoot());
-        break;
-      case ROOTOP_CacheStore: {
-        FBoneTransform* Slot = AcquireSlot();
-        *Slot = *TopRoot();
-        C.mRootCache[C.mRootCacheCount++] = {ReadOperand<uint64>(_Operand, 0), Slot, _Operand[8]};
-        break;
-      }
-      case ROOTOP_CacheFetch: {
-        UBOOL bLastUse;
-        FBoneTransform* Slot =
-            CacheTake(C.mRootCache, C.mRootCacheCount, ReadOperand<uint64>(_Operand, 0), bLastUse);
-        if (!bLastUse) {
-          FBoneTransform* Copy = AcquireSlot();
-          *Copy = *Slot;
-          Slot = Copy;
-        }
-        PushRoot(Slot);
-        break;
-      }
-      default:
-        break;
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    const FPoseProgramContext::FStackEntry A = PopPose();
+    FBoneTransform* S = AcquireBuffer();
+    for (INT i = 0; i < NumRequired; ++i) {
+      const BYTE B = Required[i];
+      S[B].Rotation = A.mPose[B].Rotation * W;
+      S[B].Translation = A.mPose[B].Translation * W;
+      S[B].Scale = A.mPose[B].Scale * W;
     }
+    PushPose(S, 0);
+    Release(A);
+  }
+
+  void PoseOpAccumulate(const BYTE* _Operand) {
+    const INT NumRequired = C.mNumRequiredBones;
+    const BYTE* Required = C.mRequiredBones;
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    const FPoseProgramContext::FStackEntry A = PopPose();
+    FBoneTransform* Dest = TopPose().mPose;
+    for (INT i = 0; i < NumRequired; ++i) {
+      const BYTE B = Required[i];
+      const FQuat D = A.mPose[B].Rotation * W;
+      Dest[B].Translation += A.mPose[B].Translation * W;
+      Dest[B].Scale += A.mPose[B].Scale * W;
+      Dest[B].Rotation = (Dest[B].Rotation | D) >= 0.f ? Dest[B].Rotation + D : Dest[B].Rotation - D;
+    }
+    Release(A);
+  }
+
+  void PoseOpAddScaled(const BYTE* _Operand) {
+    const INT NumRequired = C.mNumRequiredBones;
+    const BYTE* Required = C.mRequiredBones;
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    const FPoseProgramContext::FStackEntry A = PopPose();
+    FBoneTransform* Dest = MakeTopOwned();
+    for (INT i = 0; i < NumRequired; ++i) {
+      const BYTE B = Required[i];
+      const FBoneTransform& Additive = A.mPose[B];
+      Dest[B].Translation += Additive.Translation * W;
+      Dest[B].Scale *= (Additive.Scale - 1.f) * W + 1.f;
+      const FQuat Identity(0.f, 0.f, 0.f, Additive.Rotation.W >= 0.f ? 1.f : -1.f);
+      const FQuat R = PoseNormalize(Identity * (1.f - W) + Additive.Rotation * W);
+      Dest[B].Rotation = R * Dest[B].Rotation;
+    }
+    Release(A);
+  }
+
+  void PoseOpAdd(const BYTE*) {
+    const INT NumRequired = C.mNumRequiredBones;
+    const BYTE* Required = C.mRequiredBones;
+    const FPoseProgramContext::FStackEntry A = PopPose();
+    FBoneTransform* Dest = MakeTopOwned();
+    for (INT i = 0; i < NumRequired; ++i) {
+      const BYTE B = Required[i];
+      const FBoneTransform& Additive = A.mPose[B];
+      if (Additive.Rotation.W * Additive.Rotation.W < 1.f) Dest[B].Rotation = Additive.Rotation * Dest[B].Rotation;
+      Dest[B].Translation += Additive.Translation;
+      Dest[B].Scale *= Additive.Scale;
+    }
+    Release(A);
+  }
+
+  void PoseOpNormalize(const BYTE*) {
+    const INT NumRequired = C.mNumRequiredBones;
+    const BYTE* Required = C.mRequiredBones;
+    FBoneTransform* Pose = TopPose().mPose;
+    for (INT i = 0; i < NumRequired; ++i) Pose[Required[i]].Rotation = PoseNormalize(Pose[Required[i]].Rotation);
+  }
+
+  void PoseOpCacheStore(const BYTE* _Operand) {
+    const uint64 Key = ReadOperand<uint64>(_Operand, 0);
+    const BYTE Uses = _Operand[8];
+    const FPoseProgramContext::FStackEntry P = PopPose();
+    FBoneTransform* Buffer = P.mBorrowed ? CopyRequired(P.mPose) : P.mPose;
+    C.mPoseCache[C.mPoseCacheCount++] = {Key, Buffer, Uses};
+    PushPose(Buffer, 1);
+  }
+
+  void PoseOpCacheFetch(const BYTE* _Operand) {
+    UBOOL bLastUse;
+    FBoneTransform* Pose =
+        PoseCacheTake(C.mPoseCache, C.mPoseCacheCount, ReadOperand<uint64>(_Operand, 0), bLastUse);
+    PushPose(Pose, bLastUse ? 0 : 1);
+  }
+
+  void PoseOpExport(const BYTE* _Operand) {
+    FBoneTransform* Dest = ReadOperand<FBoneTransform*>(_Operand, 0);
+    const int32 Count = ReadOperand<int32>(_Operand, 8);
+    memcpy(Dest, TopPose().mPose, sizeof(FBoneTransform) * Count);
+  }
+
+  void RootOpPush(const BYTE* _Operand) {
+    FBoneTransform* Slot = AcquireSlot();
+    *Slot = *ReadOperand<const FBoneTransform*>(_Operand, 0);
+    PushRoot(Slot);
+  }
+
+  void RootOpBlend(const BYTE* _Operand) {
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    FBoneTransform* T = PopRoot();
+    FBoneTransform* U = PopRoot();
+    FBoneTransform* R = AcquireSlot();
+    LerpTranslationScale(*R, *U, *T, W);
+    R->Rotation = BlendRotation(U->Rotation, T->Rotation, W);
+    ReleaseSlot(T);
+    ReleaseSlot(U);
+    PushRoot(R);
+  }
+
+  void RootOpScale(const BYTE* _Operand) {
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    FBoneTransform* Top = TopRoot();
+    Top->Rotation = Top->Rotation * W;
+    Top->Translation *= W;
+    Top->Scale *= W;
+  }
+
+  void RootOpAccumulate(const BYTE* _Operand) {
+    const FLOAT W = ReadOperand<FLOAT>(_Operand, 0);
+    FBoneTransform* T = PopRoot();
+    FBoneTransform* U = PopRoot();
+    T->Translation += U->Translation * W;
+    T->Scale += U->Scale * W;
+    const FQuat D = U->Rotation * W;
+    T->Rotation = (T->Rotation | D) >= 0.f ? T->Rotation + D : T->Rotation - D;
+    ReleaseSlot(U);
+    PushRoot(T);
+  }
+
+  void RootOpScaleRotation(const BYTE* _Operand) {
+    FBoneTransform* Top = TopRoot();
+    Top->Rotation = PoseNormalize(SlerpQuat(IdentityRotation, Top->Rotation, ReadOperand<FLOAT>(_Operand, 0)));
+  }
+
+  void RootOpNormalize(const BYTE*) {
+    TopRoot()->Rotation = PoseNormalize(TopRoot()->Rotation);
+  }
+
+  void RootOpMirror(const BYTE*) {
+    FBoneTransform* Top = TopRoot();
+    const FMirrorTableEntry& Entry = C.mMirrorTable[0];
+    FMatrix M = FQuatRotationTranslationMatrix(Top->Rotation, Top->Translation);
+    if (!Entry.mNoMirror) MirrorMatrix(M, C.mMirrorAxis, FlipAxisOf(0));
+    Top->Translation = M.GetOrigin();
+    Top->Rotation = M.Rotator().Quaternion();
+  }
+
+  void RootOpPop(const BYTE*) {
+    ReleaseSlot(PopRoot());
+  }
+
+  void RootOpCacheStore(const BYTE* _Operand) {
+    FBoneTransform* Slot = AcquireSlot();
+    *Slot = *TopRoot();
+    C.mRootCache[C.mRootCacheCount++] = {ReadOperand<uint64>(_Operand, 0), Slot, _Operand[8]};
+  }
+
+  void RootOpCacheFetch(const BYTE* _Operand) {
+    UBOOL bLastUse;
+    FBoneTransform* Slot =
+        PoseCacheTake(C.mRootCache, C.mRootCacheCount, ReadOperand<uint64>(_Operand, 0), bLastUse);
+    if (!bLastUse) {
+      FBoneTransform* Copy = AcquireSlot();
+      *Copy = *Slot;
+      Slot = Copy;
+    }
+    PushRoot(Slot);
   }
 
   // From pose A (below) to pose B (top) by per-bone weights; mesh-space bones blend their
   // rotations in component space.
-  void BlendPerBone(const BYTE* _Operand) {
+  void PoseOpBlendPerBone(const BYTE* _Operand) {
     const FLOAT* BoneWeights = ReadOperand<const FLOAT*>(_Operand, 0);
     const BYTE* MeshSpace = ReadOperand<const BYTE*>(_Operand, 8);
     const FLOAT W = ReadOperand<FLOAT>(_Operand, 16);
@@ -408,11 +407,14 @@ class FPoseMachine {
     Release(EntryA);
   }
 
+  typedef void (FPoseMachine::*FOperation)(const BYTE*);
+  static const FOperation Operations[POSEOP_End];
+
   void ComposeUp(FBoneTransform* _C, const FBoneTransform* _Q, BYTE _Bone) {
     _C[_Bone] = _Bone == 0 ? _Q[0] : PoseCompose(_C[C.mParents[_Bone]], _Q[_Bone]);
   }
 
-  void MirrorPose() {
+  void PoseOpMirror(const BYTE*) {
     const FPoseProgramContext::FStackEntry EntryQ = PopPose();
     const FBoneTransform* Q = EntryQ.mPose;
     FBoneTransform* Comp = AcquireBuffer();
@@ -459,6 +461,18 @@ class FPoseMachine {
     PushPose(D, 0);
     Release(EntryQ);
   }
+};
+
+// By opcode.
+const FPoseMachine::FOperation FPoseMachine::Operations[POSEOP_End] = {
+    &FPoseMachine::PoseOpPushRefPose,   &FPoseMachine::PoseOpPushPose,      &FPoseMachine::PoseOpScale,
+    &FPoseMachine::PoseOpAccumulate,    &FPoseMachine::PoseOpAddScaled,     &FPoseMachine::PoseOpBlendPerBone,
+    &FPoseMachine::PoseOpAdd,           &FPoseMachine::PoseOpNormalize,     &FPoseMachine::PoseOpMirror,
+    &FPoseMachine::PoseOpCacheStore,    &FPoseMachine::PoseOpCacheFetch,    &FPoseMachine::PoseOpExport,
+    &FPoseMachine::RootOpPush,          &FPoseMachine::RootOpBlend,         &FPoseMachine::RootOpScale,
+    &FPoseMachine::RootOpAccumulate,    &FPoseMachine::RootOpScaleRotation, &FPoseMachine::RootOpNormalize,
+    &FPoseMachine::RootOpMirror,        &FPoseMachine::RootOpPop,           &FPoseMachine::RootOpCacheStore,
+    &FPoseMachine::RootOpCacheFetch,
 };
 
 }  // namespace

@@ -158,6 +158,22 @@ TEST_F(FAnimTest, ABlendWithoutABaseChildRecordsTheReferencePose) {
   EXPECT_TRUE(Instance.GetProgram().IsComplete(FALSE));
 }
 
+TEST_F(FAnimTest, TheMirrorNodeMirrorsItsChildAndItsRootMotion) {
+  UAnimTree* Tree = NewTree();
+  UAnimNodeMirror* Mirror = ConstructObject<UAnimNodeMirror>(Tree);
+  Mirror->Children[0].Anim = NewPose(Tree, 0, TRUE);
+  Tree->Children[0].Anim = Mirror;
+  Evaluate(Tree);
+  EXPECT_EQ(OpcodesOf(Instance.GetProgram()),
+            (std::vector<BYTE>{POSEOP_PushPose, ROOTOP_Push, POSEOP_Mirror, ROOTOP_Mirror}));
+  EXPECT_TRUE(Instance.GetProgram().IsComplete(TRUE));
+  Instance.Release();
+  Mirror->bEnableMirroring = 0;
+  Tree->InvalidateCompiledTree();
+  Evaluate(Tree);
+  EXPECT_EQ(OpcodesOf(Instance.GetProgram()), (std::vector<BYTE>{POSEOP_PushPose, ROOTOP_Push}));
+}
+
 TEST_F(FAnimTest, WeightsFlowDownAndRelevanceIsTracked) {
   UAnimTree* Tree = NewTree();
   UTestAnimBlend* Top = NewBlend(Tree);
