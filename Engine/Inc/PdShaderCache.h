@@ -39,23 +39,24 @@ public:
 
 private:
   friend TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache&, DWORD&, TArray<BYTE>&, UBOOL);
-  // The entry's shader when one of that CRC and code size exists; the caller holds the lock.
-  FRHIShader* FindLocked(DWORD _Crc, INT _CodeSize) const;
+  // The shader of the first entry of that CRC; the caller holds the lock.
+  FRHIShader* FindLocked(DWORD _Crc) const;
 
   const EShaderFrequency mKind;
   FSharedMissObserver mSharedMissObserver = nullptr;
   FRWLock mLock;
   TArray<FRHIShaderCacheEntry> mEntries;
-  // CRC to the indices of its entries, so lookups need not walk them all.
-  std::unordered_multimap<DWORD, INT> mIndex;
+  // CRC to the index of its entry, so lookups need not walk them all.
+  std::unordered_map<DWORD, INT> mIndex;
 };
 
 // The process-wide cache of a stage.
 FRHIShaderCache& GetRHIShaderCache(EShaderFrequency _Kind);
 
-// The shader for the code: the cached one, else one created now and kept. A _Crc of 0 is replaced
-// by the code's memory CRC (1 when that is 0). _Code is emptied, its memory released, in every case.
-// Null when the stage's creator failed; nothing is kept then.
+// The shader for the code: the one cached under its CRC, else one created now and kept, so a
+// shader is created at most once per CRC and stage. A _Crc of 0 is replaced by the code's memory
+// CRC (1 when that is 0). _Code is emptied, its memory released, in every case. Null when the
+// stage's creator failed; nothing is kept then, so the next request tries again.
 TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD& _Crc, TArray<BYTE>& _Code,
                                                  UBOOL _bCreationFlag);
 // Creates the shader of the cache's stage through the RHI. The flag is for the vertex and pixel

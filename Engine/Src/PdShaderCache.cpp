@@ -30,21 +30,9 @@ void FRHIShaderCache::Empty() {
   mIndex.clear();
 }
 
-FRHIShader* FRHIShaderCache::FindLocked(DWORD _Crc, INT _CodeSize) const {
-  // The first entry of the CRC, as a walk from the front would find it. Code of another size is
-  // other code that happens to share the CRC: it gets a shader of its own.
-  FRHIShader* Found = nullptr;
-  INT FoundIndex = INDEX_NONE;
-  const auto Range = mIndex.equal_range(_Crc);
-  for (auto It = Range.first; It != Range.second; ++It) {
-    const FRHIShaderCacheEntry& Entry = mEntries[It->second];
-    if (Entry.mShader && Entry.mShader->CodeSize == _CodeSize &&
-        (FoundIndex == INDEX_NONE || It->second < FoundIndex)) {
-      Found = Entry.mShader.GetReference();
-      FoundIndex = It->second;
-    }
-  }
-  return Found;
+FRHIShader* FRHIShaderCache::FindLocked(DWORD _Crc) const {
+  const auto Found = mIndex.find(_Crc);
+  return Found == mIndex.end() ? nullptr : mEntries[Found->second].mShader.GetReference();
 }
 
 FRHIShaderCache& GetRHIShaderCache(EShaderFrequency _Kind) {
@@ -61,18 +49,16 @@ TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD&
     // 0 means "not computed yet" to every caller.
     if (_Crc == 0) _Crc = 1;
   }
-  const INT CodeSize = _Code.Num();
-
   TRefCountPtr<FRHIShader> Result;
   {
     FScopeReadLock SharedLock(&_Cache.mLock);
-    Result = _Cache.FindLocked(_Crc, CodeSize);
+    Result = _Cache.FindLocked(_Crc);
   }
   if (!Result) {
     if (_Cache.mSharedMissObserver) _Cache.mSharedMissObserver();
     FScopeWriteLock ExclusiveLock(&_Cache.mLock);
     // Another thread may have made it between the two looks.
-    Result = _Cache.FindLocked(_Crc, CodeSize);
+    Result = _Cache.FindLocked(_Crc);
     if (!Result) {
       Result = CreateShaderForCache(_Cache, _Crc, _Code, _bCreationFlag);
       if (Result) {

@@ -102,7 +102,7 @@ TEST_F(PdShaderCacheTest, TheSameCodeGetsTheSameShaderAndTheCacheKeepsAReference
   EXPECT_EQ(Scoped.RHI.GetNumLive(RRT_VertexShader), 2);
 }
 
-TEST_F(PdShaderCacheTest, CodeOfAnotherSizeIsNeverTakenForCodeWithTheSameCrc) {
+TEST_F(PdShaderCacheTest, TheCrcAloneNamesTheShader) {
   TScopedRHI<FNullDynamicRHI> Scoped;
   FRHIShaderCache Cache(SF_Pixel);
   TArray<BYTE> Short = {1, 2};
@@ -110,9 +110,10 @@ TEST_F(PdShaderCacheTest, CodeOfAnotherSizeIsNeverTakenForCodeWithTheSameCrc) {
   DWORD ShortCrc = 0xABCD, LongCrc = 0xABCD;
   TRefCountPtr<FRHIShader> A = GetOrCreateCachedShader(Cache, ShortCrc, Short, FALSE);
   TRefCountPtr<FRHIShader> B = GetOrCreateCachedShader(Cache, LongCrc, Long, FALSE);
-  EXPECT_NE(A.GetReference(), B.GetReference());
-  EXPECT_EQ(B->CodeSize, 4);
-  EXPECT_EQ(Cache.Num(), 2);
+  EXPECT_EQ(A.GetReference(), B.GetReference());
+  EXPECT_EQ(Scoped.RHI.GetNumCreated(RRT_PixelShader), 1);
+  EXPECT_EQ(Cache.Num(), 1);
+  EXPECT_EQ(Long.Num(), 0);
 }
 
 // Threads that missed in the shared lookup wait here until all have, so every one of them then
@@ -194,6 +195,8 @@ TEST_F(PdShaderCacheTest, EachStageHasItsCacheAndShadersOfEqualCodeShareOneObjec
   ASSERT_NE(First.GetPixelShader(), nullptr);
   EXPECT_EQ(First.GetPixelShader(), Second.GetPixelShader());
   EXPECT_EQ(First.GetCodeCrc(), appMemCrc(Code.GetData(), Code.Num(), 0));
+  // The cache empties the code it is handed, but the shader keeps its own: a shader cache saved
+  // after the shaders were made must still hold their code.
   EXPECT_EQ(First.GetCode(), Code);
   First.ReleaseRHI();
   Second.ReleaseRHI();

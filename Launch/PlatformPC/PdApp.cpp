@@ -4,6 +4,8 @@
 #include "PdMonitor.h"
 #include "PortSettings.h"
 #include "UnSync.h"
+#include "WinMonitor.h"
+#include "WinWindow.h"
 
 constinit PdAppState GPdApp;
 
@@ -91,4 +93,104 @@ void PdApp_Tick() {
     }
   }
   PdApp_ClearAltEnterPending();
+}
+
+// ---- running state ----
+
+ID3D11Device* GetPortD3DDevice() { return GPdApp.mDevice; }
+ID3D11DeviceContext* GetPortD3DContext() { return GPdApp.mContext; }
+MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
+bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
+HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
+
+DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }
+
+void SignalPortRenderThreadStart() { PdApp_GetRenderThreadStartEvent().Trigger(); }
+
+bool IsPortWindowFocused() {
+  return GPdApp.mActive.load() && GPdApp.mNonClientActive.load() && !GPdApp.mMinimized.load() &&
+         !GPdApp.mInSizeMove.load();
+}
+
+bool TestAndSetAltEnterPending() {
+  FScopeLock Lock(&PdApp_GetMessageLock());
+  const bool bWasPending = GPdApp.mAltEnterPending;
+  GPdApp.mAltEnterPending = true;
+  return bWasPending;
+}
+
+void UpdatePortCursor() {
+  const bool bFocused = IsPortWindowFocused();
+  const bool bShow = bFocused ? GPdApp.mCursorVisible.load() : true;
+  const bool bClip = bFocused && GPdApp.mClipCursor.load();
+
+  if (bShow) {
+    while (ShowCursor(true) < 0) {
+    }
+  } else {
+    while (ShowCursor(false) >= 0) {
+    }
+  }
+
+  const HWND Window = GetPortWindowHandle();
+  RECT Client;
+  POINT TopLeft;
+  POINT BottomRight;
+  if (bClip && GetClientRect(Window, &Client)) {
+    TopLeft.x = Client.left;
+    TopLeft.y = Client.top;
+    BottomRight.x = Client.right;
+    BottomRight.y = Client.bottom;
+    ClientToScreen(Window, &TopLeft);
+    ClientToScreen(Window, &BottomRight);
+    RECT Screen;
+    Screen.left = TopLeft.x;
+    Screen.top = TopLeft.y;
+    Screen.right = BottomRight.x;
+    Screen.bottom = BottomRight.y;
+    ClipCursor(&Screen);
+  } else {
+    ClipCursor(nullptr);
+  }
+}
+
+void RequestPortCursorUpdate() {
+  const PortSettings Settings = GetPortSettings();
+  const bool bExclusive = Settings.Fullscreen && Settings.ExclusiveFullscreen;
+  GPdApp.mClipCursor = !GPdApp.mCursorVisible.load() || bExclusive;
+  PostMessage(GetPortWindowHandle(), PdApp_CursorMessage, 0, 0);
+}
+
+INT GetPortBackBufferCount() { return GPdApp.mPresentImageCount; }
+
+PdPresentImage* GetPortBackBuffer(INT _Index) {
+  const INT Index = _Index < 0 ? GPdApp.mCurrentPresentImage : _Index;
+  // An index past the chain (or a chain not yet made) has no image.
+  if (Index < 0 || Index >= GPdApp.mPresentImageCount || Index >= PdApp_MaxPresentImages) return nullptr;
+  return GPdApp.mPresentImages[Index];
+}
+
+bool HasPortFullscreenOwnership() { return GPdApp.mFullscreenOwnership.load(); }
+
+PdTargetTexture* GetPortTarget(bool _bMain) { return _bMain ? GPdApp.mMainTarget : GPdApp.mEyeTarget; }
+PdTargetView* GetPortTargetView(bool _bMain) { return _bMain ? GPdApp.mMainTargetView : GPdApp.mEyeTargetView; }
+
+INT FindPortMonitorOfWindow() {
+  const HMONITOR Monitor = MonitorFromWindow(GetPortWindowHandle(), MONITOR_DEFAULTTONULL);
+  // The fallback monitor has no handle: a window on no screen must not find it.
+  if (!Monitor) return -1;
+  const TArray<PdMonitor>& Monitors = GetPortMonitors();
+  for (INT Index = 0; Index < Monitors.Num(); ++Index) {
+    if (Monitors(Index).mMonitor == Monitor) return Index;
+  }
+  return -1;
+}
+
+
+void ReleaseSwapChain() {
+  if (GPdApp.mFullscreenOwnership.exchange(false)) ChangeDisplaySettings(nullptr, 0);
+  GPdApp.mMainTarget = nullptr;
+  GPdApp.mMainTargetView = nullptr;
+  GPdApp.mEyeTarget = nullptr;
+  GPdApp.mEyeTargetView = nullptr;
 }

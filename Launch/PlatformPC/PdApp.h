@@ -3,7 +3,7 @@
 // presentation chain, and the render targets the engine draws into.
 //
 // The port's code sets these as the window, the device and the swap chain come and go; other code
-// reads them through the accessors of PortSettings.h. No graphics device exists on this machine and
+// reads them through the accessors below. No graphics device exists on this machine and
 // Mantle is never present, so the device, Mantle and target records stay null.
 #pragma once
 
@@ -82,6 +82,42 @@ void PdApp_ClearAltEnterPending();
 void PdApp_ResetState();
 
 struct PortSettings;
+
+// ---- The port's running state ----
+
+ID3D11Device* GetPortD3DDevice();
+ID3D11DeviceContext* GetPortD3DContext();
+// The Mantle device while Mantle renders, else null.
+MantleDevice* GetPortRenderContext();
+bool IsMantleSupported();
+HWND GetPortWindowHandle();
+DWORD GetPortRenderThreadId();
+void SignalPortRenderThreadStart();
+// Active, frame active, not minimised, and no move or size loop running.
+bool IsPortWindowFocused();
+// The index of the monitor the game window is on, or -1 when it is on none (or there is no window).
+INT FindPortMonitorOfWindow();
+// Returns the Alt+Enter latch and sets it, under the port's message lock.
+bool TestAndSetAltEnterPending();
+// The cursor rule, run by the message thread: while the window is focused the cursor shows or
+// hides as the game wishes and is confined to the client area when the clip flag is on;
+// otherwise it shows and is free.
+void UpdatePortCursor();
+// Sets the clip flag (the game hides the cursor, or the display is exclusive) and posts
+// PdApp_CursorMessage to the game window.
+void RequestPortCursorUpdate();
+// The Mantle presentation chain: its image count and the image of an index (negative: the
+// current one; null past the chain).
+INT GetPortBackBufferCount();
+PdPresentImage* GetPortBackBuffer(INT _Index);
+bool HasPortFullscreenOwnership();
+// The main render target's texture and view (_bMain), or the second eye's.
+PdTargetTexture* GetPortTarget(bool _bMain);
+PdTargetView* GetPortTargetView(bool _bMain);
+
+// Releases the presentation: a display the Mantle presentation owns is given back, with the
+// desktop's display mode, and the render targets go. Also the exit guard's last step.
+void ReleaseSwapChain();
 
 // ---- The port application object's life ----
 // No graphics device exists on this machine; the renderer is the engine's null one.

@@ -13,21 +13,13 @@ namespace {
 
 constexpr INT MaxResultsNameChars = 259;
 
-struct FBenchmarkState {
-  bool bMode = false;
-  bool bStartPending = false;
-  bool bExitWhenDone = false;
-  bool bRepeat = false;
-  INT RepeatCount = 0;
-  bool bResultsWanted = false;
-  bool bReportWanted = false;
-  std::string ResultsName;
-  bool bOverride = false;
-  PortSettings Override{};
-};
-
 std::mutex gMutex;
 FBenchmarkState gState;
+
+template <class FChange> void ChangeState(FChange&& _Change) {
+  std::lock_guard<std::mutex> Lock(gMutex);
+  _Change(gState);
+}
 
 bool IsLineBreak(char _C) { return _C == '\r' || _C == '\n'; }
 
@@ -97,75 +89,47 @@ bool ParseLine(PortSettings& _Settings, const std::string& _Line, FString& _Erro
 
 }  // namespace
 
-void SetBenchmarkMode(bool _bOn) {
+FBenchmarkState GetBenchmarkState() {
   std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bMode = _bOn;
+  return gState;
 }
-bool IsBenchmarkMode() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bMode;
+
+void SetBenchmarkMode(bool _bOn) {
+  ChangeState([&](FBenchmarkState& _State) { _State.bMode = _bOn; });
 }
 void SetBenchmarkStartPending(bool _bOn) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bStartPending = _bOn;
-}
-bool IsBenchmarkStartPending() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bStartPending;
+  ChangeState([&](FBenchmarkState& _State) { _State.bStartPending = _bOn; });
 }
 void SetBenchmarkExitWhenDone(bool _bOn) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bExitWhenDone = _bOn;
-}
-bool IsBenchmarkExitWhenDone() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bExitWhenDone;
+  ChangeState([&](FBenchmarkState& _State) { _State.bExitWhenDone = _bOn; });
 }
 void SetBenchmarkRepeat(bool _bOn, INT _Count) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bRepeat = _bOn;
-  gState.RepeatCount = _Count;
-}
-bool IsBenchmarkRepeating() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bRepeat;
-}
-INT GetBenchmarkRepeatCount() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.RepeatCount;
+  ChangeState([&](FBenchmarkState& _State) {
+    _State.bRepeat = _bOn;
+    _State.RepeatCount = _Count;
+  });
 }
 void SetBenchmarkResultsWanted(bool _bResults, bool _bReport) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bResultsWanted = _bResults;
-  gState.bReportWanted = _bReport;
-}
-bool AreBenchmarkResultsWanted() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bResultsWanted;
-}
-bool IsBenchmarkReportWanted() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return gState.bReportWanted;
+  ChangeState([&](FBenchmarkState& _State) {
+    _State.bResultsWanted = _bResults;
+    _State.bReportWanted = _bReport;
+  });
 }
 void SetBenchmarkResultsName(const TCHAR* _Name) {
   const FString Name(_Name ? _Name : TEXT(""));
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.ResultsName = Name.Len() <= MaxResultsNameChars ? std::string(*Name) : std::string();
+  ChangeState([&](FBenchmarkState& _State) { _State.ResultsName = Name.Len() <= MaxResultsNameChars ? Name : FString(); });
 }
-FString GetBenchmarkResultsName() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  return FString(gState.ResultsName.c_str());
+void SetPortSettingsOverride(bool _bOn, const PortSettings& _Settings) {
+  ChangeState([&](FBenchmarkState& _State) {
+    _State.bSettingsOverride = _bOn;
+    _State.SettingsOverride = _Settings;
+  });
 }
 
-void SetPortSettingsOverride(bool _bOn, const PortSettings& _Settings) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState.bOverride = _bOn;
-  gState.Override = _Settings;
-}
 bool GetPortSettingsOverride(PortSettings& _Out) {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  if (gState.bOverride) _Out = gState.Override;
-  return gState.bOverride;
+  const FBenchmarkState State = GetBenchmarkState();
+  if (State.bSettingsOverride) _Out = State.SettingsOverride;
+  return State.bSettingsOverride;
 }
 
 bool ParseBenchmarkSettings(PortSettings& _Settings, const ANSICHAR* _Text, FString& _Error) {
@@ -199,6 +163,5 @@ bool LoadBenchmarkSettingsFile(PortSettings& _Settings, const TCHAR* _Path, FStr
 }
 
 void ResetBenchmarkState() {
-  std::lock_guard<std::mutex> Lock(gMutex);
-  gState = FBenchmarkState();
+  ChangeState([](FBenchmarkState& _State) { _State = FBenchmarkState(); });
 }

@@ -4,29 +4,38 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "PortSettings.h"
 #include "UnString.h"
 
-struct PortSettings;
+// The state, as the setters below leave it. Any thread may set and read it.
+struct FBenchmarkState {
+  bool bMode = false;
+  bool bStartPending = false;
+  bool bExitWhenDone = false;
+  bool bRepeat = false;
+  INT RepeatCount = 0;
+  bool bResultsWanted = false;
+  bool bReportWanted = false;
+  FString ResultsName;
+  // A record that replaces the registry settings when the game window is made.
+  bool bSettingsOverride = false;
+  PortSettings SettingsOverride{};
+};
+
+// A copy of the whole state, taken at once.
+FBenchmarkState GetBenchmarkState();
 
 void SetBenchmarkMode(bool _bOn);
-bool IsBenchmarkMode();
 void SetBenchmarkStartPending(bool _bOn);
-bool IsBenchmarkStartPending();
 void SetBenchmarkExitWhenDone(bool _bOn);
-bool IsBenchmarkExitWhenDone();
 void SetBenchmarkRepeat(bool _bOn, INT _Count);
-bool IsBenchmarkRepeating();
-INT GetBenchmarkRepeatCount();
 void SetBenchmarkResultsWanted(bool _bResults, bool _bReport);
-bool AreBenchmarkResultsWanted();
-bool IsBenchmarkReportWanted();
 // Up to 259 characters; a longer name leaves it empty.
 void SetBenchmarkResultsName(const TCHAR* _Name);
-FString GetBenchmarkResultsName();
-
-// A record that replaces the registry settings when the game window is made.
 void SetPortSettingsOverride(bool _bOn, const PortSettings& _Settings);
-// The flag; _Out gets the record when it is set.
+
+inline bool IsBenchmarkMode() { return GetBenchmarkState().bMode; }
+// The override's flag; _Out gets the record when it is set.
 bool GetPortSettingsOverride(PortSettings& _Out);
 
 // One "Name=value" a line, lines separated by any run of CR and LF. A name selects the first key of

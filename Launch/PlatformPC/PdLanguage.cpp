@@ -1,6 +1,7 @@
 #include "PdLanguage.h"
 
-#include "PortSettings.h"
+#include "PortRegistry.h"
+#include "UnConfig.h"
 #include "SteamApi.h"
 #include "UnCString.h"
 #include "UnStringConv.h"
@@ -46,11 +47,11 @@ const TCHAR* FindKnownLanguageExt(const FString& _Ext) {
   return nullptr;
 }
 
-std::atomic<PdConfigLanguageReader> GConfigLanguageReader{nullptr};
-
+// Empty (that is "INT") until the configuration is read.
 FString ReadConfigLanguage() {
-  const PdConfigLanguageReader Reader = GConfigLanguageReader.load();
-  return Reader ? Reader() : FString();
+  FString Language;
+  if (GConfig) GConfig->GetString(TEXT("Engine.Engine"), TEXT("Language"), Language, GEngineIni);
+  return Language;
 }
 
 std::mutex GLanguageMutex;
@@ -174,7 +175,6 @@ FString GetSpokenLanguageExt() {
   return GSpokenLanguage;
 }
 
-void SetPdConfigLanguageReader(PdConfigLanguageReader _Reader) { GConfigLanguageReader.store(_Reader); }
 
 void CreateTextLocale() {
   std::lock_guard<std::mutex> Lock(GLocaleMutex);

@@ -7,7 +7,8 @@
 #include "UnString.h"
 
 // The three-letter extension of the text language, one of the engine's known extensions. Decided
-// on the first call and kept for the process. With Steam, a player may choose another known
+// on the first call and kept for the process; without Steam, the "Language" key of
+// "[Engine.Engine]" of the engine configuration decides ("INT" before the configuration is read). With Steam, a player may choose another known
 // extension for the next start by changing "LanguageExt" in the registry while the Steam language
 // stays the same.
 FString GetSteamLanguageExt();
@@ -26,12 +27,6 @@ FString GetTextLocaleName();
 // separate words. The texts "FXAA" and "SSAA" stay as they are.
 void ToTitleCaseInLocale(FString& _Text);
 void ToUpperCaseInLocale(FString& _Text);
-
-// Where the engine configuration's language comes from without Steam: the "Language" key of
-// "[Engine.Engine]". Until the configuration reads it, the reader answers an empty text (that is
-// "INT") unless one is set. Null restores that default.
-typedef FString (*PdConfigLanguageReader)();
-void SetPdConfigLanguageReader(PdConfigLanguageReader _Reader);
 
 // Forgets the decided languages and the locale, so that tests can decide again.
 void ResetPdLanguages();

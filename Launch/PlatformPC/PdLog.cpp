@@ -4,6 +4,7 @@
 #include "UnCString.h"
 #include "UnClock.h"
 #include "UnFile.h"
+#include "UnOutputDevice.h"
 #include "UnSync.h"
 #include "UnThreading.h"
 #include "WinDebugOutput.h"
@@ -107,8 +108,13 @@ void OpenPortLog() {
   const FString Path = GetPortUserFolder() + TEXT("Gloam.log");
   // Readers may look at the log while the game runs; it replaces the last run's.
   FArchive* File = GFileManager->CreateFileWriter(*Path, FILEWRITE_AllowRead | FILEWRITE_Unbuffered);
-  if (!File) return;
+  // The engine log says where this one is, for whoever reads that first.
+  if (!File) {
+    debugf(NAME_Init, TEXT("Port log: none (%s cannot be created)"), *GFileManager->ConvertToAbsolutePath(*Path));
+    return;
+  }
   GPortLogPath = GFileManager->ConvertToAbsolutePath(*Path);
+  debugf(NAME_Init, TEXT("Port log: %s"), *GPortLogPath);
   GPortLogFile.store(File, std::memory_order_release);
 
   PortLogText("GLOAM (64-bit)");

@@ -5,6 +5,8 @@
 // read-only afterwards; tests fill them through the same calls.
 #pragma once
 
+#include "PortSettings.h"
+
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnString.h"
@@ -84,6 +86,10 @@ void ClearPortMonitors();
 // covering the primary screen.
 PdMonitor MakeFallbackPortMonitor();
 
+// The monitor of a settings index; an index past the list (-1 included) reads the last monitor.
+// Before any monitor is listed, the fallback monitor of the primary screen.
+const PdMonitor& GetPortMonitor(DWORD _Index);
+
 // The monitor's distinct resolutions: the first listed mode of each width and height, only
 // stereo (or only mono) modes when filtered, in mode order.
 TArray<PdDisplayMode> GetResolutions(const PdMonitor& _Monitor, bool _bFilterStereo, bool _bStereo);
@@ -102,3 +108,26 @@ struct PdStoredLayout {
 void StoreLayout(const PdRenderRect& _BackBuffer, const PdRenderRect& _GameView, const PdRenderRect& _RenderTarget,
                  const PdRenderRect& _Primary);
 PdStoredLayout GetStoredLayout();
+
+// The size of the back-buffer rect the swap-chain code stored last.
+void GetPortResolution(INT& _Width, INT& _Height);
+
+// The largest centred 16:9 rectangle inside a display region, in the region's pixels (rounded up),
+// with the region's aspect; the last three fields are the region's. A region without area or
+// without a positive aspect comes back unchanged.
+PdRenderRect ComputeWideHudRect(const PdRenderRect& _Region);
+
+// ---- spanning modes ----
+
+// How many displays a spanning mode has across and down: its surface over its primary screen,
+// rounded; 1 for a single-monitor mode.
+INT GetSpanColumns(const PdDisplayMode& _Group);
+INT GetSpanRows(const PdDisplayMode& _Group);
+
+// The back-buffer size is a multi-display mode of the monitor.
+bool IsPortSpanningMode();
+void SetPortSpanningMode(bool _Spanning);
+// RefreshPortSpanningMode (PdApplySettings.h) decides it.
+// The desktop's own display mode spans several displays (found by validation).
+bool IsDesktopSpanning();
+void SetDesktopSpanning(bool _Spanning);

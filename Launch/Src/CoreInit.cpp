@@ -4,25 +4,29 @@
 #include "PdLanguage.h"
 #include "PdLog.h"
 #include "PdScreenSpaceReflection.h"
-#include "PortSettings.h"
+#include "PdMonitor.h"
+#include "NimbrelSubsystem.h"
 #include "UnCString.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
+#include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnErrors.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
 #include "UnName.h"
+#include "UnObject.h"
 #include "UnOutputDevice.h"
 #include "UnRandom.h"
 #include "UnThreading.h"
+#include "WinProcessor.h"
 #include "WinSystem.h"
 #include "WorkerPool.h"
 
 #include <ctime>
 #include <mutex>
 
-TCHAR GConfigSubfolder[ConfigSubfolderChars] = {};
+TCHAR ConfigSubfolder[ConfigSubfolderChars] = {};
 TCHAR GD3D11CompatIni[MAX_INI_FILENAME] = {};
 TCHAR GD3D11LightmassIni[MAX_INI_FILENAME] = {};
 TCHAR GD3D11EngineIni[MAX_INI_FILENAME] = {};
@@ -30,8 +34,6 @@ TCHAR GD3D11GameIni[MAX_INI_FILENAME] = {};
 TCHAR GD3D11InputIni[MAX_INI_FILENAME] = {};
 TCHAR GD3D11UIIni[MAX_INI_FILENAME] = {};
 
-FCoreInitStep GCoreInitObjectSystemStep = nullptr;
-FCoreInitStep GCoreInitRemainingServicesStep = nullptr;
 
 namespace {
 
@@ -85,12 +87,6 @@ UBOOL AskToReplaceOutdatedIni(const TCHAR* _GeneratedFile, const TCHAR* _OtherFi
                        _GeneratedFile, _OtherFile);
 }
 
-FString ReadConfiguredLanguage() {
-  FString Language;
-  if (GConfig) GConfig->GetString(TEXT("Engine.Engine"), TEXT("Language"), Language, GEngineIni);
-  return Language;
-}
-
 bool IsNearClipReduced() { return IsPortSpanningMode() || GetPortSettings().Stereoscopic3D != 0; }
 
 bool IsScreenSpaceReflectionOn() { return GetPortSettings().ScreenSpaceReflection != 0; }
@@ -120,19 +116,21 @@ FString GetConfigRootFolder() {
 
 FString GetConfigFolder(bool _bWithSubfolder) {
   FString Folder = GetConfigRootFolder() + GameName + TEXT("Game/Config/");
-  if (_bWithSubfolder && GConfigSubfolder[0]) Folder += FString(GConfigSubfolder) + TEXT("/");
+  if (_bWithSubfolder && ConfigSubfolder[0]) Folder += FString(ConfigSubfolder) + TEXT("/");
   return Folder;
 }
 
-bool ReadPathSwitch(const TCHAR* _CmdLine, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen) {
-  if (!Parse(_CmdLine, _Switch, _Value, _MaxLen, FALSE)) return false;
-  return _Value[0] != 0;
+bool ReadPathSwitch(const FCommandLineWords& _Words, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen) {
+  FString Value;
+  if (!_Words.GetValue(_Switch, Value, FALSE) || Value.IsEmpty()) return false;
+  appStrncpy(_Value, *Value, _MaxLen);
+  return true;
 }
 
-void InitConfigSubfolder(const TCHAR* _CmdLine) {
-  GConfigSubfolder[0] = 0;
+void InitConfigSubfolder(const FCommandLineWords& _Words) {
+  ConfigSubfolder[0] = 0;
   TCHAR Value[ConfigSubfolderChars];
-  if (!ReadPathSwitch(_CmdLine, TEXT("CONFIGSUBDIR="), Value, ARRAY_COUNT(Value))) return;
+  if (!ReadPathSwitch(_Words, TEXT("CONFIGSUBDIR="), Value, ARRAY_COUNT(Value))) return;
 
   FString Subfolder = FString(Value).Replace(TEXT("\\"), TEXT("/"));
   // A subfolder is a folder inside the configuration folder; anything that leads out of it is bad
@@ -146,16 +144,16 @@ void InitConfigSubfolder(const TCHAR* _CmdLine) {
     return;
   }
   while (Subfolder.EndsWith(TEXT("/"))) Subfolder = Subfolder.LeftChop(1);
-  appStrcpy(GConfigSubfolder, *Subfolder);
+  appStrcpy(ConfigSubfolder, *Subfolder);
 }
 
-void InitConfigFileNames(const TCHAR* _CmdLine) {
+void InitConfigFileNames(const FCommandLineWords& _Words) {
   const FString Folder = GetConfigFolder();
   for (const FConfigKindNames& Kind : ConfigKinds) {
-    if (!ReadPathSwitch(_CmdLine, Kind.DefaultSwitch, Kind.DefaultIni, MAX_INI_FILENAME)) {
+    if (!ReadPathSwitch(_Words, Kind.DefaultSwitch, Kind.DefaultIni, MAX_INI_FILENAME)) {
       SetIniName(Kind.DefaultIni, Folder + TEXT("Default") + Kind.Kind + TEXT(".ini"));
     }
-    if (!ReadPathSwitch(_CmdLine, Kind.GeneratedSwitch, Kind.GeneratedIni, MAX_INI_FILENAME)) {
+    if (!ReadPathSwitch(_Words, Kind.GeneratedSwitch, Kind.GeneratedIni, MAX_INI_FILENAME)) {
       SetIniName(Kind.GeneratedIni, Folder + GameName + Kind.Kind + TEXT(".ini"));
     }
   }
@@ -165,7 +163,7 @@ void InitConfigFileNames(const TCHAR* _CmdLine) {
 }
 
 int32 SeedConfigSubfolder() {
-  if (!GConfigSubfolder[0]) return 0;
+  if (!ConfigSubfolder[0]) return 0;
   const FString Subfolder = GetConfigFolder(true);
   TArray<FString> Present;
   GFileManager->FindFiles(Present, *(Subfolder + TEXT("*.ini")), TRUE, FALSE);
@@ -209,14 +207,15 @@ void CheckConfigFiles() {
   }
 }
 
-void InitCoreLanguage(const TCHAR* _CmdLine) {
+void InitCoreLanguage(const FCommandLineWords& _Words) {
   FString Language;
-  if (Parse(_CmdLine, TEXT("LANGUAGEFORCOOKING="), Language, FALSE) && !Language.IsEmpty()) {
+  if (_Words.GetValue(TEXT("LANGUAGEFORCOOKING="), Language, FALSE) && !Language.IsEmpty()) {
     if (!appSetLanguageExt(*Language)) {
       warnf(TEXT("LANGUAGEFORCOOKING=%s ignored: not a known language"), *Language);
+      appSetLanguageExt(*GetSteamLanguageExt());
       return;
     }
-    if (ParseParam(_CmdLine, TEXT("firstinstall")) && GConfig) {
+    if (_Words.HasSwitch(TEXT("firstinstall")) && GConfig) {
       GConfig->SetString(TEXT("Engine.Engine"), TEXT("Language"), appGetLanguageExt(), GEngineIni);
       GConfig->Flush(FALSE, GEngineIni);
     }
@@ -235,6 +234,7 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   if (_FileManager) GFileManager = _FileManager;
   appSetCmdLine(_CmdLine);
   const TCHAR* CmdLine = appCmdLine();
+  const FCommandLineWords& Words = appCmdLineWords();
   appStrcpy(GErrorTitle, TEXT("Fatal error!\r\n\r\n"));
   INT ScreenWidth = 0, ScreenHeight = 0;
   GetPortPrimaryScreenSize(ScreenWidth, ScreenHeight);
@@ -242,27 +242,27 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   SetNearClipReducedReader(&IsNearClipReduced);
   SetScreenSpaceReflectionReader(&IsScreenSpaceReflectionOn);
 
-  InitConfigSubfolder(CmdLine);
-  InitConfigFileNames(CmdLine);
+  InitConfigSubfolder(Words);
+  InitConfigFileNames(Words);
 
   OpenPortLog();
 
-  if (ParseParam(CmdLine, TEXT("CODERMODE"))) {
+  if (Words.HasSwitch(TEXT("CODERMODE"))) {
     GIsCoderMode = TRUE;
     GUseSeekFreeLoading = FALSE;
   }
-  if (ParseParam(CmdLine, TEXT("BUILDMACHINE"))) GIsBuildMachine = TRUE;
+  if (Words.HasSwitch(TEXT("BUILDMACHINE"))) GIsBuildMachine = TRUE;
   GLog->AddOutputDevice(_Log);
   GLog->AddOutputDevice(_Console);
   GLog->AddOutputDevice(_Callback);
 
   SeedConfigSubfolder();
 
-  if (ParseParam(CmdLine, TEXT("WARNINGSASERRORS"))) GWarn->TreatWarningsAsErrors = TRUE;
-  if (ParseParam(CmdLine, TEXT("UNATTENDED"))) GIsUnattended = TRUE;
-  if (ParseParam(CmdLine, TEXT("SILENT"))) GIsSilent = TRUE;
-  if (ParseParam(CmdLine, TEXT("FULLLOC"))) GIsFullLocalization = TRUE;
-  if (ParseParam(CmdLine, TEXT("LOG")) && _Console) _Console->Show(TRUE);
+  if (Words.HasSwitch(TEXT("WARNINGSASERRORS"))) GWarn->TreatWarningsAsErrors = TRUE;
+  if (Words.HasSwitch(TEXT("UNATTENDED"))) GIsUnattended = TRUE;
+  if (Words.HasSwitch(TEXT("SILENT"))) GIsSilent = TRUE;
+  if (Words.HasSwitch(TEXT("FULLLOC"))) GIsFullLocalization = TRUE;
+  if (Words.HasSwitch(TEXT("LOG")) && _Console) _Console->Show(TRUE);
 
   const FString Version = FormatVersionText();
   FDebugLog::Printf(TEXT("Main"), TEXT("Version: %s"), *Version);
@@ -272,43 +272,40 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   debugf(NAME_Init, TEXT("Command line: %s"), CmdLine);
   debugf(NAME_Init, TEXT("Base directory: %s"), appBaseDir());
 
-  // Linux has no ideal processor, only hard affinity, which would keep the game thread off idle
-  // processors; the wish is kept for the code that places threads.
   INT PreferredProcessor = INDEX_NONE;
-  if (Parse(CmdLine, TEXT("PREFERPROCESSOR="), PreferredProcessor)) {
-    FSystemInfo SystemInfo;
-    GetSystemInfo(&SystemInfo);
-    if (PreferredProcessor >= 0 && PreferredProcessor < (INT)SystemInfo.NumberOfProcessors) {
+  if (Words.GetValue(TEXT("PREFERPROCESSOR="), PreferredProcessor)) {
+    if (PreferredProcessor >= 0 && SetThreadIdealProcessor((uint32_t)PreferredProcessor) != (uint32_t)-1) {
       GPreferredGameThreadProcessor = PreferredProcessor;
-      debugf(NAME_Init, TEXT("Preferred processor of the game thread: %d"), PreferredProcessor);
+      debugf(NAME_Init, TEXT("Ideal processor of the game thread: %d"), PreferredProcessor);
     } else {
-      warnf(TEXT("PREFERPROCESSOR=%d ignored: the machine has processors 0 to %u"), PreferredProcessor,
-            SystemInfo.NumberOfProcessors - 1);
+      warnf(TEXT("PREFERPROCESSOR=%d ignored: the process cannot run on that processor"), PreferredProcessor);
     }
   }
 
   GConfig = (_ConfigFactory ? _ConfigFactory : &FConfigCacheIni::Factory)();
-  SetPdConfigLanguageReader(&ReadConfiguredLanguage);
 
-  if (ParseParam(CmdLine, TEXT("REGENERATEINIS"))) GForceRegenerateInis = TRUE;
-  if (ParseParam(CmdLine, TEXT("NOAUTOINIUPDATE"))) GNoAutoIniUpdate = TRUE;
+  if (Words.HasSwitch(TEXT("REGENERATEINIS"))) GForceRegenerateInis = TRUE;
+  if (Words.HasSwitch(TEXT("NOAUTOINIUPDATE"))) GNoAutoIniUpdate = TRUE;
   appSetIniUpdateConfirmation(&AskToReplaceOutdatedIni);
   CheckConfigFiles();
 
   GConfig->GetBool(TEXT("LogFiles"), TEXT("LogTimes"), GPrintLogTimes, GEngineIni);
-  if (ParseParam(CmdLine, TEXT("LOGTIMES"))) {
+  if (Words.HasSwitch(TEXT("LOGTIMES"))) {
     GPrintLogTimes = TRUE;
-  } else if (ParseParam(CmdLine, TEXT("NOLOGTIMES"))) {
+  } else if (Words.HasSwitch(TEXT("NOLOGTIMES"))) {
     GPrintLogTimes = FALSE;
   }
 
   PlatformInit();
 
-  if (GCoreInitObjectSystemStep) GCoreInitObjectSystemStep();
+  // The game's hard-coded names come between the name table and the object system; they are
+  // registered by their own start-up step once they exist.
+  UObject::StaticInit();
 
-  InitCoreLanguage(CmdLine);
+  InitCoreLanguage(Words);
 
-  if (GCoreInitRemainingServicesStep) GCoreInitRemainingServicesStep();
+  FContentRegistry::StaticInit();
+  FNimbrelSubsystem::StaticInit();
 }
 
 void PlatformInit() {

@@ -9,6 +9,7 @@
 #include "UnConfig.h"
 #include "UnString.h"
 
+class FCommandLineWords;
 class FOutputDevice;
 class FOutputDeviceError;
 class FOutputDeviceConsole;
@@ -23,7 +24,7 @@ FString FormatVersionText();
 
 enum { ConfigSubfolderChars = 1024 };
 // The switch "CONFIGSUBDIR=", without separators at its ends; empty when not given.
-extern TCHAR GConfigSubfolder[ConfigSubfolderChars];
+extern TCHAR ConfigSubfolder[ConfigSubfolderChars];
 // The renderer's own settings, applied over the generated files.
 extern TCHAR GD3D11CompatIni[MAX_INI_FILENAME];
 extern TCHAR GD3D11LightmassIni[MAX_INI_FILENAME];
@@ -42,13 +43,13 @@ FString GetConfigFolder(bool _bWithSubfolder = true);
 // A path switch's value ("ENGINEINI=" and the like) into a buffer of _MaxLen TCHARs: between
 // double quotes (the rest of the line when the closing one is missing), else up to a blank, tab,
 // CR or LF. False when the switch is missing or its value is empty.
-bool ReadPathSwitch(const TCHAR* _CmdLine, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen);
+bool ReadPathSwitch(const FCommandLineWords& _Words, const TCHAR* _Switch, TCHAR* _Value, int32 _MaxLen);
 
-// Sets GConfigSubfolder from "CONFIGSUBDIR=". A value that would leave the configuration folder
+// Sets ConfigSubfolder from "CONFIGSUBDIR=". A value that would leave the configuration folder
 // (absolute, or with a ".." part) is refused with a warning and no subfolder is used.
-void InitConfigSubfolder(const TCHAR* _CmdLine);
+void InitConfigSubfolder(const FCommandLineWords& _Words);
 // Sets the default, generated and Direct3D 11 file names of the six kinds, the switches first.
-void InitConfigFileNames(const TCHAR* _CmdLine);
+void InitConfigFileNames(const FCommandLineWords& _Words);
 // With a subfolder that holds no "*.ini" yet: creates it and copies the configuration folder's
 // "*.ini" files into it. Returns how many were copied (0 when nothing had to be done).
 int32 SeedConfigSubfolder();
@@ -56,17 +57,13 @@ int32 SeedConfigSubfolder();
 // file, kind by kind in the order Compat, Lightmass, Engine, Game, Input, UI. Needs GConfig.
 void CheckConfigFiles();
 // The engine's language: "LANGUAGEFORCOOKING=" (written into the engine configuration when
-// "firstinstall" is given too), else the Steam language.
-void InitCoreLanguage(const TCHAR* _CmdLine);
+// "firstinstall" is given too), else the Steam language. A cooking language the engine does not
+// know is no language: the Steam language decides, with a warning.
+void InitCoreLanguage(const FCommandLineWords& _Words);
 
 // ---- Start-up ----
 
 typedef FConfigCacheIni* (*FConfigCacheFactory)();
-// Steps of the engine's own start-up that run inside CoreInit at their place: the object system
-// with the Core package's classes, and the remaining core services. Null runs nothing.
-typedef void (*FCoreInitStep)();
-extern FCoreInitStep GCoreInitObjectSystemStep;
-extern FCoreInitStep GCoreInitRemainingServicesStep;
 
 // The screen sizes recorded at start-up (the headless display answers one screen).
 struct FCoreScreenMetrics {
@@ -77,7 +74,9 @@ struct FCoreScreenMetrics {
 const FCoreScreenMetrics& GetCoreScreenMetrics();
 
 // Runs once per process, after the engine's output devices exist. A null device keeps the one
-// installed; _Log, _Console and _Callback are registered with GLog.
+// installed; _Log, _Console and _Callback are registered with GLog. Starts the object system (with
+// the Core package's classes) and, after the language, the engine's remaining core services: the
+// content registry and the online subsystem.
 void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _Error, FFeedbackContext* _Warn,
               FOutputDeviceConsole* _Console, FFileManager* _FileManager, FOutputDevice* _Callback,
               FConfigCacheFactory _ConfigFactory);

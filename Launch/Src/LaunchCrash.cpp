@@ -1,9 +1,13 @@
 #include "LaunchCrash.h"
 
+#include "LaunchEngineLoop.h"
+#include "PdApp.h"
 #include "PdLog.h"
 #include "SteamApi.h"
 #include "UnCString.h"
 #include "UnClock.h"
+#include "UnOutputDevice.h"
+#include "WinMonitor.h"
 #include "WinMiniDump.h"
 #include "WinModules.h"
 
@@ -11,7 +15,6 @@
 #include <cstring>
 
 TCHAR CrashDumpPath[CrashDumpPathChars * 4] = {};
-FCrashDisplayRestore GCrashRestoreDesktopDisplayMode = nullptr;
 
 namespace {
 
@@ -47,7 +50,9 @@ void NameCrashDump() {
 void FormatMinidumpComment(ANSICHAR (&_Comment)[32]) { snprintf(_Comment, sizeof(_Comment), "v%d", MinidumpVersionTag); }
 
 INT GameCrashExceptionFilter(FExceptionPointers* _Pointers) {
-  if (GCrashRestoreDesktopDisplayMode) GCrashRestoreDesktopDisplayMode();
+  // The Mantle back end may have changed the display's mode: the desktop's comes back from the
+  // registry before anything can block.
+  if (GetPortRenderContext()) ChangeDisplaySettings(nullptr, 0);
   const uint32_t Code = _Pointers && _Pointers->ExceptionRecord ? _Pointers->ExceptionRecord->ExceptionCode : 0;
   PortLog("[Crash] Game crashed with exception: 0x%x", Code);
 
@@ -56,7 +61,9 @@ INT GameCrashExceptionFilter(FExceptionPointers* _Pointers) {
   SteamAPI_SetMiniDumpComment(Comment);
   SteamAPI_WriteMiniDump(Code, _Pointers, (uint32_t)MinidumpVersionTag);
 
-  return WriteCrashMinidump(_Pointers);
+  const INT Result = WriteCrashMinidump(_Pointers);
+  if (FOutputDeviceFile* EngineLog = GetEngineLogFile()) EngineLog->SyncToDisk();
+  return Result;
 }
 
 INT WriteCrashMinidump(FExceptionPointers* _Pointers) {
@@ -81,18 +88,6 @@ INT UnhandledCrashFilter(FExceptionPointers* _Pointers) {
 }
 
 void ForgetFrameCrashRecord() { GRecordedByFrame = nullptr; }
-
-void LogFatalErrorReport(const TCHAR* _Report) {
-  if (!_Report) return;
-  const TCHAR* Line = _Report;
-  while (*Line) {
-    const TCHAR* End = Line;
-    while (*End && *End != '\r' && *End != '\n') ++End;
-    if (End > Line) PortLog("[Crash] %.*s", (int)(End - Line), Line);
-    Line = End;
-    while (*Line == '\r' || *Line == '\n') ++Line;
-  }
-}
 
 void LogLoadedModules() {
   HSNAPSHOT Snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);

@@ -26,8 +26,9 @@ void NameCrashDump();
 // The Steam minidump comment: "v4118064".
 void FormatMinidumpComment(ANSICHAR (&_Comment)[32]);
 
-// Records a crash and answers EXCEPTION_CONTINUE_SEARCH. Runs on the faulting thread, inside the
-// signal handler.
+// Records a crash and answers EXCEPTION_CONTINUE_SEARCH: while Mantle renders the desktop's display
+// mode comes back first, then the port log's line, the Steam minidump and the own dump; the engine
+// log is put on the disk. Runs on the faulting thread, inside the signal handler.
 INT GameCrashExceptionFilter(FExceptionPointers* _Pointers);
 // Writes the own dump at CrashDumpPath; nothing when the file cannot be created. Always
 // EXCEPTION_CONTINUE_SEARCH.
@@ -39,16 +40,6 @@ INT RecordCrashInFrame(FExceptionPointers* _Pointers);
 INT UnhandledCrashFilter(FExceptionPointers* _Pointers);
 // After a frame handled an exception: the next one on this thread is recorded again.
 void ForgetFrameCrashRecord();
-
-// The fatal error path's last word before the process ends: the report into the port log, one
-// "[Crash] " line per line of it. The crash record itself follows from the fault that ends the
-// process.
-void LogFatalErrorReport(const TCHAR* _Report);
-
-// Set while the Mantle back end renders: puts the desktop's display mode back. The crash filter
-// calls it first, before anything can block.
-typedef void (*FCrashDisplayRestore)();
-extern FCrashDisplayRestore GCrashRestoreDesktopDisplayMode;
 
 // "[DLL] Modules loaded:", a "\t\t <name>" line per module of the process in load order, and an
 // empty line. Nothing when the module list cannot be taken.

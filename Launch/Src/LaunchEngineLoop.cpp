@@ -1,11 +1,16 @@
 #include "LaunchEngineLoop.h"
 
+#include "LaunchCrash.h"
 #include "LaunchFrameTime.h"
+#include "LaunchMain.h"
 #include "LaunchPackages.h"
 
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdLauncher.h"
 #include "PdLog.h"
+#include "PdPresets.h"
+#include "PortRegistry.h"
 #include "PortSettings.h"
 
 #include "CoreInit.h"
@@ -14,10 +19,8 @@
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
-#include "GloamGameInfo.h"
 #include "GlobalShader.h"
-#include "LaunchMain.h"
-#include "NimbrelSubsystem.h"
+#include "PdLanguage.h"
 #include "PdRenderSwitches.h"
 #include "PdShaderCompile.h"
 #include "RHI.h"
@@ -26,12 +29,13 @@
 #include "SteamOverlayWatcher.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
+#include "UnCompression.h"
 #include "UnConfig.h"
-#include "UnContentRegistry.h"
 #include "UnEngine.h"
 #include "UnErrors.h"
 #include "UnFile.h"
 #include "UnLocalize.h"
+#include "UnMoviePlayer.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnOutputDevice.h"
@@ -39,19 +43,17 @@
 #include "UnShaderPlatform.h"
 #include "UnThreading.h"
 #include "WinDrv.h"
+#include "WinSystem.h"
+#include "WinWindow.h"
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-QWORD GMaxFrameCount = 0;
-DOUBLE GMaxTickTime = 0.0;
-DOUBLE GTotalTickTime = 0.0;
-INT GFrameTimeCatchUp = 0;
-FGameEngineRunningQuery GGameEngineRunningNormally = nullptr;
-FRenderBackEndTick GRenderBackEndTick = nullptr;
-FPreInitStepObserver GPreInitStepObserver = nullptr;
+#include <unistd.h>
+
 FJobListHandle GBoundDistanceJobList;
 
 namespace {
@@ -60,9 +62,11 @@ const TCHAR* const GameName = TEXT("Gloam");
 constexpr INT MinScreenWidth = 640;
 constexpr INT MinScreenHeight = 480;
 constexpr INT MaxParallelRenderContexts = 5;
-// The frame-time update counts the first frames as start-up, not play.
+// The first frames are start-up, not play: the timed run counts from the sixth on.
 constexpr QWORD FramesBeforeTickTimeCounts = 5;
 constexpr DOUBLE TimedRunFramesPerSecond = 30.0;
+// The compatibility levels run from 1 to 5.
+constexpr INT MaxCompatLevel = 5;
 
 // The engine's own devices. They live as long as the process: the exit guard ends it without
 // tearing anything down, and other threads may log until then.
@@ -73,53 +77,71 @@ UBOOL gRenderBackEndCreated = FALSE;
 // Mip fading speeds read from the engine configuration: [0] in, [1] out, per fade kind.
 FLOAT gMipFadeInSpeed[2] = {0.3f, 2.0f};
 FLOAT gMipFadeOutSpeed[2] = {0.1f, 1.0f};
+// Keeps the game thread at most one frame ahead of the rendering thread.
+FRenderCommandFence* gFrameFence = nullptr;
 
-void Step(const TCHAR* _Name) {
-  if (GPreInitStepObserver) GPreInitStepObserver(_Name);
-}
-
+// A normal exit: the guarded main skips initialisation and ends after pre-initialisation.
 void RequestNormalExit() { GIsRequestingExit = TRUE; }
 
 FString GetBenchmarkStartMap() { return IsBenchmarkMode() ? FString(BenchmarkMapName) : FString(); }
 
-bool AlwaysTrue() { return true; }
-bool AlwaysFalse() { return false; }
-void NoPresets() {}
-
-void LogMessage(const TCHAR* _Caption, const TCHAR* _Text) {
-  PortLog("[%s] %s", _Caption, _Text);
-  warnf(TEXT("%s: %s"), _Caption, _Text);
+// The engine's message box, with the game's name as its caption; its text also goes to the log.
+void ShowEngineMessage(const FString& _Text) {
+  warnf(TEXT("%s"), *_Text);
+  MessageBox(GetPortWindowHandle(), *_Text, GameName, MB_OK);
 }
 
-void EndProcessNow() {
-  WorkerPoolExit(nullptr);
-  EndGuardedMain(ExitCodeNormal);
+// A launcher text with "%s" standing for the game's name.
+FString LauncherMessage(const TCHAR* _Key) { return LauncherText(_Key).Replace(TEXT("%s"), GameName); }
+
+// The commandlet a command line's first tokens ask for (the engine's rule: "SERVER",
+// "SERVERCOMMANDLET", or "RUN" followed by the commandlet's class); empty when they ask for none.
+FString FindCommandletName(const TCHAR* _CmdLine) {
+  const TCHAR* Cursor = _CmdLine ? _CmdLine : TEXT("");
+  FString Token;
+  if (!ParseToken(Cursor, Token, FALSE)) return FString();
+  if (Token == TEXT("SERVER") || Token == TEXT("SERVERCOMMANDLET")) return FString(TEXT("ServerCommandlet"));
+  if (Token != TEXT("RUN")) return FString();
+  FString Name;
+  ParseToken(Cursor, Name, FALSE);
+  return Name.IsEmpty() ? FString(TEXT("RUN")) : Name;
 }
 
-// The localised text with "%s" standing for the game's name.
-FString LocalizedMessage(const TCHAR* _Key) {
-  return LocalizeError(_Key, TEXT("Launch")).Replace(TEXT("%s"), GameName);
+// The 32-bit build: "../Win32/" and this program's file name, with "-nolauncher". It ends this
+// process whether it starts or not.
+[[noreturn]] void Launch32BitExecutable() {
+  PortLog("[Launcher] Launching 32-bit executable!");
+  ClosePortLog();
+  const std::string Executable = GetExecutablePath();
+  const size_t Slash = Executable.rfind('/');
+  const std::string Path = "../Win32/" + (Slash == std::string::npos ? Executable : Executable.substr(Slash + 1));
+  if (!CreateProcess(Path.c_str(), "-nolauncher", true, DETACHED_PROCESS | NORMAL_PRIORITY_CLASS)) {
+    MessageBox(HWND{}, *LauncherText(TEXT("Error_Launch32BitExecutable")), GameName, MB_OK);
+  }
+  RequestForcedExit();
 }
 
-void InitObjectSystem() {
-  // The game's hard-coded names come between the name table and the object system; they are
-  // registered by their own start-up step once they exist.
-  UObject::StaticInit();
+// The engine's compatibility-level step. No benchmark of the machine exists here: the measured
+// levels are those the configuration holds, the highest where it holds none. "CompatScale="
+// overrides all three for this run; without it the levels are written back.
+void ApplyCompatibilityLevels(const FCommandLineWords& _Words) {
+  if (!GConfig) return;
+  const TCHAR* const Keys[] = {TEXT("CompatLevelComposite"), TEXT("CompatLevelCPU"), TEXT("CompatLevelGPU")};
+  INT Levels[3] = {MaxCompatLevel, MaxCompatLevel, MaxCompatLevel};
+  for (INT Index = 0; Index < 3; ++Index) GConfig->GetInt(TEXT("AppCompat"), Keys[Index], Levels[Index], GEngineIni);
+  INT Scale = 0;
+  if (_Words.GetValue(TEXT("CompatScale="), Scale)) {
+    const INT Level = std::clamp(Scale, 1, MaxCompatLevel);
+    debugf(NAME_Init, TEXT("Compatibility level %d for this run (CompatScale=%d)"), Level, Scale);
+    return;
+  }
+  for (INT Index = 0; Index < 3; ++Index) GConfig->SetInt(TEXT("AppCompat"), Keys[Index], Levels[Index], GEngineIni);
+  GConfig->Flush(FALSE, GEngineIni);
 }
 
-void InitRemainingServices() {
-  FContentRegistry::StaticInit();
-  FNimbrelSubsystem::StaticInit();
-}
-
-bool IsCommandletToken(const FString& _Token) {
-  return _Token == TEXT("RUN") || _Token == TEXT("SERVERCOMMANDLET") || _Token == TEXT("MAKE") ||
-         _Token == TEXT("MAKECOMMANDLET");
-}
-
-void ReadBenchmarkSwitches(const TCHAR* _CmdLine, bool& _bSettingsFailed, FString& _SettingsError) {
+void ReadBenchmarkSwitches(const FCommandLineWords& _Words, bool& _bSettingsFailed, FString& _SettingsError) {
   FString SettingsPath;
-  if (Parse(_CmdLine, TEXT("PDSETTINGS="), SettingsPath)) {
+  if (_Words.GetValue(TEXT("PDSETTINGS="), SettingsPath)) {
     PortSettings Settings;
     MakeDefaultPortSettings(Settings);
     if (LoadBenchmarkSettingsFile(Settings, *SettingsPath, _SettingsError)) {
@@ -129,27 +151,32 @@ void ReadBenchmarkSwitches(const TCHAR* _CmdLine, bool& _bSettingsFailed, FStrin
     }
   }
   FString ResultsName;
-  if (Parse(_CmdLine, TEXT("PDBENCHMARKRESULTSNAME="), ResultsName)) SetBenchmarkResultsName(*ResultsName);
+  if (_Words.GetValue(TEXT("PDBENCHMARKRESULTSNAME="), ResultsName)) SetBenchmarkResultsName(*ResultsName);
   INT Repeat = 0;
-  if (Parse(_CmdLine, TEXT("PDBENCHMARKREPEAT="), Repeat) && Repeat != 0) SetBenchmarkRepeat(true, Repeat);
+  if (_Words.GetValue(TEXT("PDBENCHMARKREPEAT="), Repeat) && Repeat != 0) SetBenchmarkRepeat(true, Repeat);
   FLOAT FixedDelta = 0.f;
-  if (Parse(_CmdLine, TEXT("PDBENCHMARKFIXEDDELTA="), FixedDelta)) {
+  if (_Words.GetValue(TEXT("PDBENCHMARKFIXEDDELTA="), FixedDelta)) {
     // Frames of no time (or less) would stop the game's clock: the run would never end.
     if (FixedDelta > 0.f) {
-      GUseFixedTimeStep = 1;
-      GFixedDeltaTime = FixedDelta;
+      GFrameTime.bUseFixedTimeStep = 1;
+      GFrameTime.FixedDeltaTime = FixedDelta;
     } else {
       warnf(TEXT("PDBENCHMARKFIXEDDELTA=%f ignored: a frame must last longer than 0 s"), FixedDelta);
     }
   }
 }
 
-void ReadRenderSwitches(const TCHAR* _CmdLine) {
+void ReadThreadingSwitches(const FCommandLineWords& _Words) {
   ParallelRenderContextCount = ComputeParallelRenderContextCount(GetPlatformLogicalProcessorCount());
-  GUseThreadedRendering = VrModeEnabled ? FALSE : TRUE;
-  if (ParseParam(_CmdLine, TEXT("NOVISJOB"))) {
+  GUseThreadedRendering = TRUE;
+  if (VrModeEnabled) {
+    GUseThreadedRendering = FALSE;
+    GEngineSwitches.bScreenMessagesEnabled = FALSE;
+    GEngineSwitches.bViewportDebugOverlays = FALSE;
+  }
+  if (_Words.HasSwitch(TEXT("NOVISJOB"))) {
     VisibilityJobEnabled = 0;
-  } else if (ParseParam(_CmdLine, TEXT("VISJOB"))) {
+  } else if (_Words.HasSwitch(TEXT("VISJOB"))) {
     VisibilityJobEnabled = 1;
   }
 }
@@ -164,40 +191,88 @@ void ReadMipFadeSpeeds() {
   }
 }
 
+// The game path's engine switches, unless an exit was requested.
+void ReadGameSwitches(const FCommandLineWords& _Words) {
+  GEngineSwitches.bDumpMovie = _Words.HasSwitch(TEXT("DUMPMOVIE"));
+  INT TiledShot = 0;
+  if (_Words.GetValue(TEXT("DUMPMOVIE_TILEDSHOT="), TiledShot) && TiledShot > 0) {
+    GEngineSwitches.bDumpMovie = TRUE;
+    GEngineSwitches.TiledShotResolution = TiledShot;
+  }
+  FString Matinee;
+  GEngineSwitches.bMatineeScreenshotCapture =
+      _Words.GetValue(TEXT("-MATINEESSCAPTURE="), Matinee) && !Matinee.IsEmpty();
+  if (_Words.HasSwitch(TEXT("NOFORCEFEEDBACK"))) GEngineSwitches.bForceFeedback = FALSE;
+  GIsBenchmarking = _Words.HasSwitch(TEXT("BENCHMARK"));
+  if (_Words.HasSwitch(TEXT("FATALSCRIPTWARNINGS"))) GEngineSwitches.bFatalScriptWarnings = TRUE;
+  if (_Words.HasSwitch(TEXT("SCRIPTSTACKONWARNINGS"))) GEngineSwitches.bScriptStackOnWarnings = TRUE;
+  if (_Words.HasSwitch(TEXT("NOSTARTUPMOVIES"))) GEngineSwitches.bStartupMovies = FALSE;
+  if (_Words.HasSwitch(TEXT("LOG")) && gConsole) gConsole->Show(TRUE);
+  // Settings the run changes stay in memory: nothing is written back.
+  if (_Words.HasSwitch(TEXT("NOINI")) && GConfig) {
+    for (const TCHAR* Ini : {GEngineIni, GGameIni, GInputIni, GUIIni, GCompatIni, GLightmassIni}) GConfig->Detach(Ini);
+  }
+}
+
 void CreateProcessJobLists() {
+  // The animation list, which the main tick waits for.
   JobListCreate(&GAnimationJobList, 1);
   JobListCreate(&GBoundDistanceJobList, 0);
   JobListCreate(&GCoreJobList, 1);
 }
 
-}  // namespace
-
-FPreInitSeams GetDefaultPreInitSeams() {
-  return FPreInitSeams{&PdApp_PreInit, &NoPresets, &AlwaysTrue, &AlwaysFalse, &LogMessage, &EndProcessNow};
+// The Steam overlay watcher and the engine's test statistics, once the engine object runs.
+void CreateEngineServices() {
+  CreateSteamOverlayWatcher();
+  RegisterEngineTestStats();
 }
 
-FPreInitSeams GPreInitSeams = GetDefaultPreInitSeams();
+}  // namespace
+
+// ---- The engine loop object ----
+
+INT FEngineLoop::PreInit(const TCHAR* _CmdLine) { return EngineLoopPreInit(*this, _CmdLine); }
+INT FEngineLoop::Init() { return EngineLoopInit(*this); }
+void FEngineLoop::Tick() { EngineLoopTick(*this); }
+
+bool FEngineLoop::IsGameRunningNormally() const {
+  return !IsPortWindowFocused() && IsGloamEngineRunningNormally();
+}
+
+void FEngineLoop::TickPort() { PdApp_Tick(); }
+bool FEngineLoop::PreInitPortApplication() { return PdApp_PreInit(); }
+bool FEngineLoop::RunLauncher() { return ::RunLauncher(); }
+
+FEngineLoop& GetEngineLoop() {
+  static FEngineLoop* Loop = new FEngineLoop();
+  return *Loop;
+}
+
+FOutputDeviceFile* GetEngineLogFile() { return gEngineLog; }
 
 INT ComputeParallelRenderContextCount(INT _LogicalProcessors) {
   if (_LogicalProcessors <= 1) return 1;
   return std::min(_LogicalProcessors - 1, MaxParallelRenderContexts);
 }
 
+void RequestForcedExit() {
+  WorkerPoolExit(nullptr);
+  fflush(nullptr);
+  _exit(ExitCodeNormal);
+}
+
 void CreateRenderBackEnd() {
   if (gRenderBackEndCreated) return;
   gRenderBackEndCreated = TRUE;
-  // The texture pool and the Mantle back end are choices of machines with a graphics device; this
-  // one renders with the null back end either way.
-  FString Token;
-  const TCHAR* Cursor = appCmdLine();
-  ParseToken(Cursor, Token, FALSE);
-  if (!ParseParam(appCmdLine(), TEXT("nullrhi")) && Token != TEXT("SERVER")) {
+  const FCommandLineWords& Words = appCmdLineWords();
+  if (Words.HasSwitch(TEXT("UseTexturePool"))) GEngineSwitches.bUseTexturePool = TRUE;
+  if (!Words.HasSwitch(TEXT("nullrhi")) && FindCommandletName(appCmdLine()).IsEmpty()) {
     PortSettings Settings;
     MakeDefaultPortSettings(Settings);
     if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
-    if (GPreInitSeams.IsMantleSupported() && Settings.EnableMantle) {
+    if (IsMantleSupported() && Settings.EnableMantle) {
       // No Mantle back end exists; the probe never reports one here.
-      LogMessage(TEXT("Render"), TEXT("Mantle is not available; using Direct3D 11"));
+      warnf(TEXT("Mantle is not available; rendering through Direct3D 11"));
     }
     CreateD3D11RenderBackEnd();
   } else {
@@ -205,107 +280,99 @@ void CreateRenderBackEnd() {
   }
 }
 
-void CreateGameWindow() {
+bool CreateGameWindow() {
   PortSettings Settings;
   MakeDefaultPortSettings(Settings);
   if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
   FDebugLog::Printf(TEXT("Platform"), TEXT("Creating window"));
   RegisterWindowDriver();
-  if (!PdApp_Create(Settings)) {
-    GPreInitSeams.ShowMessage(GameName, *LocalizedMessage(TEXT("Error_InitializingDirect3D")));
-    GPreInitSeams.ForcedExit();
-    RequestNormalExit();
-    return;
-  }
-  GPdAppTick = &PdApp_Tick;
+  return PdApp_Create(Settings);
 }
 
-INT EngineLoopPreInit(const TCHAR* _CmdLine) {
-  Step(TEXT("EngineSetUp"));
+INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
+  // Engine set-up. The engine's buffer holds the command line from here on, split once into words.
+  appSetCmdLine(_CmdLine);
+  const FCommandLineWords& Words = appCmdLineWords();
   FName::StaticInit();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
   GUseSeekFreeLoading = TRUE;
+  GEngineSwitches.bSeekFreePackageMap = Words.HasSwitch(TEXT("SEEKFREEPACKAGEMAP"));
+  GEngineSwitches.bSeekFreeLoadingServer = Words.HasSwitch(TEXT("SEEKFREELOADINGSERVER"));
+  GEngineSwitches.bSeekFreeLoadingPCConsole = Words.HasSwitch(TEXT("SEEKFREELOADINGPCCONSOLE"));
 
-  Step(TEXT("CommandletToken"));
-  FString CommandletToken;
-  {
-    const TCHAR* Cursor = _CmdLine;
-    ParseToken(Cursor, CommandletToken, FALSE);
-  }
+  const FString CommandletName = FindCommandletName(appCmdLine());
+  if (Words.HasSwitch(TEXT("FORCELOGFLUSH"))) GEngineSwitches.bForceLogFlush = TRUE;
+  if (Words.HasSwitch(TEXT("BIASCOMPRESSIONFORSIZE"))) GBiasCompressionForSize = TRUE;
+  if (Words.HasSwitch(TEXT("VERIFYGC"))) GEngineSwitches.bVerifyGCAssumptions = TRUE;
+  if (Words.HasSwitch(TEXT("NOVERIFYGC"))) GEngineSwitches.bVerifyGCAssumptions = FALSE;
+  if (Words.HasSwitch(TEXT("DEBUGFACEFX"))) GEngineSwitches.bDebugFaceFX = TRUE;
+  if (Words.HasSwitch(TEXT("TRACEANIMUSAGE"))) GEngineSwitches.bTraceAnimUsage = TRUE;
 
-  Step(TEXT("Steam"));
   SteamAPI_Init();
 
-  Step(TEXT("CoreInit"));
   if (!gEngineLog) gEngineLog = new FOutputDeviceFile();
   gEngineLog->SetFilename(*FOutputDeviceFile::GetDefaultFilename(*(appGameDir() + TEXT("Logs"))));
   if (!gConsole) gConsole = new FOutputDeviceConsole();
-  GCoreInitObjectSystemStep = &InitObjectSystem;
-  GCoreInitRemainingServicesStep = &InitRemainingServices;
-  CoreInit(_CmdLine, gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr, &FConfigCacheIni::Factory);
-  const TCHAR* CmdLine = appCmdLine();
+  CoreInit(appCmdLine(), gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr, &FConfigCacheIni::Factory);
 
-  if (ParseParam(CmdLine, TEXT("firstinstall"))) {
-    Step(TEXT("FirstInstallExit"));
-    GPreInitSeams.ForcedExit();
-    return 1;
-  }
+  if (Words.HasSwitch(TEXT("firstinstall"))) RequestForcedExit();
 
-  Step(TEXT("ClassRedirects"));
   BuildClassRedirects(GEngineIni);
 
-  Step(TEXT("ScreenSize"));
   INT ScreenWidth = 0, ScreenHeight = 0;
   GetPortPrimaryScreenSize(ScreenWidth, ScreenHeight);
   if (ScreenWidth < MinScreenWidth || ScreenHeight < MinScreenHeight) {
-    GPreInitSeams.ShowMessage(GameName, *LocalizedMessage(TEXT("Error_ResolutionTooLow")));
+    ShowEngineMessage(LocalizeError(TEXT("Error_ResolutionTooLow"), TEXT("Launch")).Replace(TEXT("%s"), GameName));
+    RequestNormalExit();
+  }
+
+  // Windows' Game Explorer has no counterpart here: there is nothing to add the game to or take it
+  // from, and no parental control refuses it. Asking for either ends the run, as there.
+  if (Words.HasSwitch(TEXT("installge")) || Words.HasSwitch(TEXT("uninstallge"))) {
+    warnf(TEXT("There is no Game Explorer on this system: nothing to install or uninstall"));
     RequestNormalExit();
   }
 
   const char* Tenfoot = getenv("SteamTenfoot");
-  const bool bBigPictureMode = Tenfoot && strcmp(Tenfoot, "1") == 0;
-  if (bBigPictureMode) PortLog("Steam Big Picture mode active.");
+  const bool BigPictureMode = Tenfoot && strcmp(Tenfoot, "1") == 0;
+  if (BigPictureMode) PortLog("Steam Big Picture mode active.");
 
-  Step(TEXT("PdAppPreInit"));
-  if (!GPreInitSeams.PdAppPreInit()) {
-    GPreInitSeams.ShowMessage(GameName, *LocalizedMessage(TEXT("Error_InitializingDirect3D")));
-    GPreInitSeams.ForcedExit();
-    return 1;
+  if (!_Loop.PreInitPortApplication()) {
+    ShowEngineMessage(LauncherMessage(TEXT("Error_InitializingDirect3D")));
+    RequestForcedExit();
   }
 
-  Step(TEXT("Presets"));
-  GPreInitSeams.InitPortPresets();
+  InitPortPresets();
 
-  // No launcher window exists on this machine: it runs only when asked for. The 32-bit relaunch
-  // that follows it on Windows has no 32-bit build to start here.
-  const bool bBenchmark = ParseParam(CmdLine, TEXT("PDBENCHMARK")) != FALSE;
-  if (ParseParam(CmdLine, TEXT("LAUNCHER")) && !ParseParam(CmdLine, TEXT("NOLAUNCHER")) && !bBigPictureMode &&
-      !bBenchmark) {
-    Step(TEXT("Launcher"));
-    if (!GPreInitSeams.RunLauncher()) {
-      GPreInitSeams.ForcedExit();
-      return 1;
-    }
+  const bool bBenchmark = Words.HasSwitch(TEXT("PDBENCHMARK"));
+  if (!Words.HasSwitch(TEXT("NOLAUNCHER")) && !BigPictureMode && !bBenchmark) {
+    if (!_Loop.RunLauncher()) RequestForcedExit();
+    bool bRun32Bit = false;
+    RegReadBoolOrDefault("Run32Bit", PortRegistryRoot, bRun32Bit, false);
+    if (bRun32Bit) Launch32BitExecutable();
   }
 
-  VrModeEnabled = ParseParam(CmdLine, TEXT("VR")) ? 1 : 0;
-  HrssModeEnabled = ParseParam(CmdLine, TEXT("HRSS")) ? 1 : 0;
+  VrModeEnabled = Words.HasSwitch(TEXT("VR")) ? 1 : 0;
+  HrssModeEnabled = Words.HasSwitch(TEXT("HRSS")) ? 1 : 0;
 
-  Step(TEXT("SystemSettings"));
+  if (GConfig) {
+    GConfig->GetBool(TEXT("Engine.Engine"), TEXT("AllowTargetingSM2"), GEngineSwitches.bAllowTargetingSM2, GEngineIni);
+  }
   PdReadShaderCompileSwitches();
 
-  Step(TEXT("Threading"));
-  ReadRenderSwitches(CmdLine);
+  // A remote-desktop session has no counterpart here: only a commandlet skips the step.
+  if (CommandletName.IsEmpty()) ApplyCompatibilityLevels(Words);
+
+  ReadThreadingSwitches(Words);
 
   if (bBenchmark) {
-    Step(TEXT("Benchmark"));
     bool bSettingsFailed = false;
     FString SettingsError;
-    ReadBenchmarkSwitches(CmdLine, bSettingsFailed, SettingsError);
+    ReadBenchmarkSwitches(Words, bSettingsFailed, SettingsError);
     if (bSettingsFailed) {
-      GPreInitSeams.ShowMessage(TEXT("Gloam - Benchmark"), *SettingsError);
+      MessageBox(HWND{}, *SettingsError, TEXT("Gloam - Benchmark"), MB_OK);
       return 1;
     }
     SetBenchmarkMode(true);
@@ -321,59 +388,49 @@ INT EngineLoopPreInit(const TCHAR* _CmdLine) {
     HighQualityDepthOfField = Settings.DOFQuality != 0 ? 1 : 0;
   }
 
-  Step(TEXT("RenderBackEnd"));
   CreateRenderBackEnd();
-
-  Step(TEXT("ShaderCompilingManager"));
   InitShaderCompilingManager();
-
-  Step(TEXT("NativeClasses"));
   RegisterNativeClasses();
 
-  if (IsCommandletToken(CommandletToken)) {
-    // No commandlet is built into the game.
-    Step(TEXT("Commandlet"));
-    GIsUCC = TRUE;
-    if (CommandletToken == TEXT("MAKE") || CommandletToken == TEXT("MAKECOMMANDLET")) {
+  // No commandlet is built into the game: a commandlet run ends after the engine's services.
+  const bool bCommandlet = !CommandletName.IsEmpty();
+  CreateProcessJobLists();
+
+  GIsClient = GIsServer = GIsEditor = GIsUCC = TRUE;
+  if (bCommandlet || Words.HasSwitch(TEXT("CookPackages"))) LoadStartupPackages();
+
+  if (bCommandlet) {
+    GIsClient = GIsServer = GIsEditor = FALSE;
+    if (CommandletName == TEXT("MAKE") || CommandletName == TEXT("MAKECOMMANDLET")) {
       warnf(TEXT("Make is not supported in this mode."));
     } else {
-      FString Name;
-      const TCHAR* Cursor = CmdLine;
-      ParseToken(Cursor, Name, FALSE);
-      if (CommandletToken == TEXT("RUN")) ParseToken(Cursor, Name, FALSE);
-      warnf(TEXT("Failed to find a commandlet named '%s'"), *Name);
+      warnf(TEXT("Failed to find a commandlet named '%s'"), *CommandletName);
     }
     RequestNormalExit();
     return 0;
   }
 
-  Step(TEXT("JobLists"));
-  CreateProcessJobLists();
+  // The game's path: a client, neither server, editor nor tool.
+  GIsClient = TRUE;
+  GIsServer = GIsEditor = GIsUCC = FALSE;
+  if (!GIsRequestingExit) ReadGameSwitches(Words);
 
-  if (ParseParam(CmdLine, TEXT("CookPackages"))) {
-    Step(TEXT("StartupPackages"));
-    LoadStartupPackages();
+  if (!CreateGameWindow()) {
+    ShowEngineMessage(LauncherMessage(TEXT("Error_InitializingDirect3D")));
+    RequestForcedExit();
   }
 
-  // The game's path: a client, neither editor nor tool.
-  GIsEditor = FALSE;
-  GIsUCC = FALSE;
-  GIsBenchmarking = ParseParam(CmdLine, TEXT("BENCHMARK"));
-
-  Step(TEXT("GameWindow"));
-  if (!GIsRequestingExit) CreateGameWindow();
-
-  if (ParseParam(CmdLine, TEXT("ONETHREAD"))) GUseThreadedRendering = FALSE;
+  if (Words.HasSwitch(TEXT("ONETHREAD"))) GUseThreadedRendering = FALSE;
   ReadMipFadeSpeeds();
 
-  Step(TEXT("RenderingThread"));
-  if (GUseThreadedRendering && !GIsRequestingExit) StartRenderingThread();
+  if (GUseThreadedRendering) StartRenderingThread();
   return 0;
 }
 
-INT EngineLoopInit() {
+INT EngineLoopInit(FEngineLoop& _Loop) {
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Initializing"));
-  const TCHAR* CmdLine = appCmdLine();
+  const FCommandLineWords& Words = appCmdLineWords();
+  if (Words.HasSwitch(TEXT("logasync"))) GEngineSwitches.bLogAsyncLoading = TRUE;
 
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Loading global shader map"));
   GetGlobalShaderMap(GetRHIShaderPlatform());
@@ -387,42 +444,40 @@ INT EngineLoopInit() {
     return 1;
   }
   UGloamEngine* GloamEngine = Cast<UGloamEngine>(Engine);
-  if (GloamEngine) GGameEngineRunningNormally = &IsGloamEngineRunningNormally;
-  GFrameRateCapViewpoint = &GetGloamHeroViewpoint;
   GGloamStartMapOverride = &GetBenchmarkStartMap;
 
-  // "USEALLAVAILABLECORES" changes how the engine places its threads; the worker pool sizes itself
-  // by the processors already.
-  if (ParseParam(CmdLine, TEXT("nosound")) || GIsBenchmarking) Engine->bUseSound = FALSE;
-  if (ParseParam(CmdLine, TEXT("NoTextureStreaming"))) Engine->bUseTextureStreaming = FALSE;
-  if (ParseParam(CmdLine, TEXT("SkipTextureStreaming"))) Engine->bSkipTextureStreaming = TRUE;
-  if (GloamEngine && ParseParam(CmdLine, TEXT("noailogging"))) GloamEngine->mbDisableAILogging = TRUE;
-  if (ParseParam(CmdLine, TEXT("GSOUSETEMPLATEVALUE"))) SmartObjectTemplateValueFlag = 1;
+  // The engine's thread rule; the worker pool sizes itself by the processors already.
+  if (Words.HasSwitch(TEXT("USEALLAVAILABLECORES"))) GEngineSwitches.bUseAllAvailableCores = TRUE;
+  if (Words.HasSwitch(TEXT("nosound")) || GIsBenchmarking) Engine->bUseSound = FALSE;
+  if (Words.HasSwitch(TEXT("NoTextureStreaming"))) Engine->bUseTextureStreaming = FALSE;
+  if (Words.HasSwitch(TEXT("SkipTextureStreaming"))) Engine->bSkipTextureStreaming = TRUE;
+  if (GloamEngine && Words.HasSwitch(TEXT("noailogging"))) GloamEngine->mbDisableAILogging = TRUE;
+  if (Words.HasSwitch(TEXT("GSOUSETEMPLATEVALUE"))) SmartObjectTemplateValueFlag = 1;
 
   if (!Engine->Init()) {
     FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine object failed to start"));
     return 1;
   }
 
-  CreateSteamOverlayWatcher();
-  RegisterEngineTestStats();
+  CreateEngineServices();
 
-  ResetFrameTime(appSeconds());
-  GMaxFrameCount = 0;
-  GMaxTickTime = 0.0;
-  GTotalTickTime = 0.0;
+  GFrameTime.Reset(appSeconds());
+  _Loop.MaxFrameCount = 0;
+  _Loop.MaxTickTime = 0.0;
+  _Loop.TotalTickTime = 0.0;
+  _Loop.LastFrameCycles = appCycles64();
 
   FLOAT Seconds = 0.f;
-  if (Parse(CmdLine, TEXT("SECONDS="), Seconds) && Seconds > 0.f) {
-    GMaxTickTime = Seconds;
-    GMaxFrameCount = (QWORD)(Seconds * TimedRunFramesPerSecond);
+  if (Words.GetValue(TEXT("SECONDS="), Seconds) && Seconds > 0.f) {
+    _Loop.MaxTickTime = Seconds;
+    _Loop.MaxFrameCount = (QWORD)(Seconds * TimedRunFramesPerSecond);
   }
   FLOAT FramesPerSecond = 0.f;
-  const bool bFrameRateGiven = Parse(CmdLine, TEXT("FPS="), FramesPerSecond) && FramesPerSecond > 0.f;
-  if (bFrameRateGiven) GFixedDeltaTime = 1.0 / FramesPerSecond;
+  const bool bFrameRateGiven = Words.GetValue(TEXT("FPS="), FramesPerSecond) && FramesPerSecond > 0.f;
+  if (bFrameRateGiven) GFrameTime.FixedDeltaTime = 1.0 / FramesPerSecond;
   if (GloamEngine) GloamEngine->mFrameRate = bFrameRateGiven ? (INT)FramesPerSecond : 30;
   FString ExecFile;
-  if (Parse(CmdLine, TEXT("EXEC="), ExecFile) &&
+  if (Words.GetValue(TEXT("EXEC="), ExecFile) &&
       !(GloamEngine && GloamEngine->ExecPlayerCommand(*(FString(TEXT("exec ")) + ExecFile)))) {
     warnf(TEXT("EXEC=%s not run: there is no player to run it"), *ExecFile);
   }
@@ -430,50 +485,74 @@ INT EngineLoopInit() {
   GIsRunning = TRUE;
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT(">>>>>>>>>>>>>> Initial startup: %.2fs <<<<<<<<<<<<<<<"),
                     appSeconds() - GStartTime);
+
+  FString TestMovie;
+  const bool bTestMovie = Words.GetValue(TEXT("movietest="), TestMovie);
+  if (bTestMovie || Words.HasSwitch(TEXT("movietest"))) {
+    appSetLanguageExt(*GetSteamLanguageExt());
+    if (!TestMovie.IsEmpty() && GFullScreenMovie && GFullScreenMovie->PlayMovie(MM_LoadMap, *TestMovie)) {
+      GFullScreenMovie->WaitForMovie();
+    }
+  }
+
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Initialized"));
   return 0;
 }
 
-void EngineLoopTick() {
+void EngineLoopTick(FEngineLoop& _Loop) {
   if (GIsRequestingExit) return;
   if (GLog) GLog->Flush();
+  // The start-up movies begin with the first frame; the module list goes to the port log then, for
+  // whoever reads it after a crash.
+  if (!_Loop.bStartupMoviesStarted) {
+    _Loop.bStartupMoviesStarted = true;
+    if (GFullScreenMovie && GEngineSwitches.bStartupMovies && !GIsEditor) {
+      LogLoadedModules();
+      FDebugLog::Printf(TEXT("FullScreenMovie"), TEXT("Initiating startup movie sequence"));
+      GFullScreenMovie->PlayStartupSequence();
+    }
+  }
 
-  if ((GIsBenchmarking && GMaxFrameCount > 0 && GFrameCounter > GMaxFrameCount) ||
-      (GMaxTickTime > 0.0 && GTotalTickTime > GMaxTickTime)) {
+  if ((GIsBenchmarking && _Loop.MaxFrameCount > 0 && GFrameCounter > _Loop.MaxFrameCount) ||
+      (_Loop.MaxTickTime > 0.0 && _Loop.TotalTickTime > _Loop.MaxTickTime)) {
     FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Timed run ended after %llu frames, %.2fs"),
-                      (unsigned long long)GFrameCounter, GTotalTickTime);
+                      (unsigned long long)GFrameCounter, _Loop.TotalTickTime);
     debugf(NAME_Log, TEXT("Timed run ended after %llu frames, %.2fs"), (unsigned long long)GFrameCounter,
-           GTotalTickTime);
+           _Loop.TotalTickTime);
     if (UGloamEngine* GloamEngine = Cast<UGloamEngine>(GEngine)) GloamEngine->OnTimedRunEnded();
     RequestNormalExit();
     return;
   }
 
-  UpdateFrameTimeWithLevelFixes();
+  const DOUBLE IdleBefore = GFrameTime.IdleSeconds;
+  GFrameTime.Update();
+
+  // The rendering thread's fence: the game thread waits for the last frame's commands before it
+  // sends this frame's. The frame's length for the statistics.
+  if (!gFrameFence) gFrameFence = new FRenderCommandFence();
+  gFrameFence->Wait();
+  gFrameFence->BeginFence();
+  const QWORD Cycles = appCycles64();
+  _Loop.LastFrameSeconds = (DOUBLE)(Cycles - _Loop.LastFrameCycles) * GSecondsPerCycle;
+  _Loop.LastFrameCycles = Cycles;
 
   GAnimationJobList.Wait();
   WindowDriverInputFlag = 0;
-  if (GPdAppTick) GPdAppTick();
+  PdApp_Tick();
 
-  if (GEngine) GEngine->Tick((FLOAT)GDeltaTime);
-  if (GRenderBackEndTick) GRenderBackEndTick((FLOAT)GDeltaTime);
+  const FLOAT DeltaSeconds = (FLOAT)GFrameTime.DeltaTime;
+  if (GEngine) GEngine->Tick(DeltaSeconds);
+  if (GDynamicRHI) GDynamicRHI->Tick(DeltaSeconds);
   // Without a rendering thread the loop runs the rendering side's per-frame work itself.
   if (!GIsThreadedRendering) TickRenderingTickables();
 
   ++GFrameCounter;
-  if (GFrameCounter > FramesBeforeTickTimeCounts) GTotalTickTime += GDeltaTime;
-}
+  if (GFrameCounter > FramesBeforeTickTimeCounts) _Loop.TotalTickTime += GFrameTime.DeltaTime;
 
-void BeginFrameTimeCatchUp() {
-  if (GFrameTimeCatchUp || GIsEditor) return;
-  GFrameTimeCatchUp = 1;
-  GFrameTimeCatchUpAnchor = 0.0;
-  GFrameTimeCatchUpLastTime = 0.0;
-}
-
-void EndFrameTimeCatchUp() { GFrameTimeCatchUp = 0; }
-
-bool IsGameRunningNormally() {
-  if (IsPortWindowFocused()) return false;
-  return GGameEngineRunningNormally && GGameEngineRunningNormally();
+  // The engine's bookkeeping: the frame's idle time, the foreground test, and the console commands
+  // other threads queued.
+  _Loop.LastFrameIdleSeconds = GFrameTime.IdleSeconds - IdleBefore;
+  _Loop.bForeground = GetForegroundWindow() != HWND{};
+  if (GIsEditor && !_Loop.bForeground) appSleep(0.005f);
+  RunQueuedConsoleCommands();
 }

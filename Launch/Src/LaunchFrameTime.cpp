@@ -1,9 +1,10 @@
 #include "LaunchFrameTime.h"
 
-#include "LaunchEngineLoop.h"
+#include "GloamGameInfo.h"
 
-#include "UnEngine.h"
 #include "UnClock.h"
+#include "UnCoreGlobals.h"
+#include "UnEngine.h"
 #include "UnErrors.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
@@ -11,17 +12,7 @@
 
 #include <algorithm>
 
-DOUBLE GCurrentTime = 0.0;
-DOUBLE GLastTime = 0.0;
-DOUBLE GDeltaTime = 1.0 / 30.0;
-DOUBLE GUnclampedDeltaTime = 1.0 / 30.0;
-INT GUseFixedTimeStep = 0;
-DOUBLE GFixedDeltaTime = 1.0 / 30.0;
-UBOOL GIsBenchmarking = FALSE;
-DOUBLE GFrameIdleSeconds = 0.0;
-DOUBLE GFrameTimeCatchUpAnchor = 0.0;
-DOUBLE GFrameTimeCatchUpLastTime = 0.0;
-FFrameRateCapViewpoint GFrameRateCapViewpoint = nullptr;
+FFrameTime GFrameTime;
 
 const TCHAR* const FrameRateCapLevelNames[LevelFrameRateCapCount] = {
     TEXT("Gloam_Story_Belltower"),
@@ -30,33 +21,16 @@ const TCHAR* const FrameRateCapLevelNames[LevelFrameRateCapCount] = {
 
 namespace {
 
-// Waits longer than this sleep for all but the spin margin, so the frame starts on time.
-constexpr DOUBLE SleepThreshold = 0.005;
-constexpr DOUBLE SpinMargin = 0.003;
+// A wait sleeps for all but this much and spins for the rest: enough to absorb the lateness of a
+// sleep's wake-up, short enough that the spin costs little of the processor.
+constexpr DOUBLE SpinMargin = 0.00025;
 constexpr DOUBLE FirstFrameSeconds = 0.0001;
-
-bool bFrameTimeStarted = false;
-DOUBLE gLastFrameTime = 0.0;
-INT gTimeWasManipulated = 0;
-bool bCapFrameMarkTaken = false;
-DOUBLE gCapFrameMark = 0.0;
 
 LevelFrameRateCap gCaps[LevelFrameRateCapCount];
 bool bCapsFilled = false;
 
 // The level's package name as the cap table names it: the map package of the level.
 FName GetLevelPackageName(const ULevel* _Level) { return _Level->GetOutermost()->GetFName(); }
-
-INT FindCapInWorld(const FVector& _Viewpoint) {
-  INT Cap = 0;
-  for (ULevel* Level : GWorld->Levels) {
-    if (!Level) continue;
-    const FName Package = GetLevelPackageName(Level);
-    const INT Found = FindLevelFrameRateCap(_Viewpoint, &Package, 1);
-    if (Found > 0 && (Cap == 0 || Found < Cap)) Cap = Found;
-  }
-  return Cap;
-}
 
 }  // namespace
 
@@ -85,39 +59,76 @@ INT FindLevelFrameRateCap(const FVector& _Viewpoint, const FName* _Levels, INT _
   return Cap;
 }
 
-void ResetFrameTime(DOUBLE _Now) {
-  GCurrentTime = _Now;
-  GLastTime = _Now;
-  GDeltaTime = 1.0 / 30.0;
-  GUnclampedDeltaTime = GDeltaTime;
-  GFrameIdleSeconds = 0.0;
-  bFrameTimeStarted = false;
-  gLastFrameTime = 0.0;
-  gTimeWasManipulated = 0;
+void FFrameTime::Reset(DOUBLE _Now) {
+  CurrentTime = _Now;
+  LastTime = _Now;
+  DeltaTime = 1.0 / 30.0;
+  UnclampedDeltaTime = DeltaTime;
+  IdleSeconds = 0.0;
+  bStarted = false;
+  LastFrameTime = 0.0;
+  bTimeWasManipulated = 0;
+  NextTickDeadline = 0.0;
   bCapFrameMarkTaken = false;
-  gCapFrameMark = 0.0;
+  CapFrameMark = 0.0;
 }
 
-void UpdateFrameTimeWithLevelFixes() {
-  const bool bFixedStep = GIsBenchmarking || GUseFixedTimeStep;
-  if (!bFrameTimeStarted) {
-    gLastFrameTime = GCurrentTime - FirstFrameSeconds;
-    bFrameTimeStarted = true;
+void FFrameTime::BeginCatchUp() {
+  if (FrameTimeCatchUp || GIsEditor) return;
+  FrameTimeCatchUp = 1;
+  CatchUpAnchor = 0.0;
+  CatchUpLastTime = 0.0;
+}
+
+bool FFrameTime::GetCapViewpoint(FVector& _OutViewpoint) const { return GetGloamHeroViewpoint(_OutViewpoint); }
+
+DOUBLE FFrameTime::WaitUntil(DOUBLE _Until) {
+  const DOUBLE Start = appSeconds();
+  DOUBLE Now = Start;
+  if (_Until - Now > SpinMargin) {
+    appSleep((FLOAT)(_Until - Now - SpinMargin));
+    Now = appSeconds();
   }
-  GLastTime = GCurrentTime;
+  while (Now < _Until) {
+    appSleep(0.f);
+    Now = appSeconds();
+  }
+  IdleSeconds += Now - Start;
+  return Now;
+}
+
+INT FFrameTime::FindCapInWorld(const FVector& _Viewpoint) const {
+  INT Cap = 0;
+  for (ULevel* Level : GWorld->Levels) {
+    if (!Level) continue;
+    const FName Package = GetLevelPackageName(Level);
+    const INT Found = FindLevelFrameRateCap(_Viewpoint, &Package, 1);
+    if (Found > 0 && (Cap == 0 || Found < Cap)) Cap = Found;
+  }
+  return Cap;
+}
+
+void FFrameTime::Update() {
+  const bool bFixedStep = GIsBenchmarking || bUseFixedTimeStep;
+  if (!bStarted) {
+    LastFrameTime = CurrentTime - FirstFrameSeconds;
+    bStarted = true;
+  }
+  LastTime = CurrentTime;
 
   if (bFixedStep) {
-    gTimeWasManipulated = 1;
-    GDeltaTime = GFixedDeltaTime;
-    gLastFrameTime = GCurrentTime;
-    GCurrentTime += GDeltaTime;
+    bTimeWasManipulated = 1;
+    DeltaTime = FixedDeltaTime;
+    LastFrameTime = CurrentTime;
+    CurrentTime += DeltaTime;
+    NextTickDeadline = 0.0;
   } else {
-    GCurrentTime = appSeconds();
-    if (gTimeWasManipulated) {
-      gLastFrameTime = GCurrentTime - GDeltaTime;
-      gTimeWasManipulated = 0;
+    CurrentTime = appSeconds();
+    if (bTimeWasManipulated) {
+      LastFrameTime = CurrentTime - DeltaTime;
+      bTimeWasManipulated = 0;
     }
-    const FLOAT RawDelta = (FLOAT)(GCurrentTime - gLastFrameTime);
+    const FLOAT RawDelta = (FLOAT)(CurrentTime - LastFrameTime);
     if (RawDelta < 0.f) {
       // The clock is monotonic; time running backwards means a broken timer.
       appErrorf("Detected negative delta time (%f) - on AMD systems please install the AMD processor driver.",
@@ -125,49 +136,64 @@ void UpdateFrameTimeWithLevelFixes() {
     }
 
     const FLOAT MaxTickRate = GEngine ? GEngine->GetMaxTickRate(RawDelta, TRUE) : 0.f;
-    const DOUBLE WaitTime = MaxTickRate > 0.f ? std::max(1.0 / MaxTickRate - RawDelta, 0.0) : 0.0;
-    if (WaitTime > 0.0) {
-      const DOUBLE WaitStart = appSeconds();
-      const DOUBLE WaitEnd = GCurrentTime + WaitTime;
-      if (WaitTime > SleepThreshold) appSleep((FLOAT)(WaitTime - SpinMargin));
-      while (GCurrentTime < WaitEnd) {
-        GCurrentTime = appSeconds();
-        appSleep(0.f);
+    if (MaxTickRate > 0.f) {
+      // The frame is due one period after the previous frame was due, not after it happened to
+      // end, so the lateness of each wake-up does not add up and the rate holds. A frame that is
+      // late already starts the next period from its own start.
+      const DOUBLE Period = 1.0 / MaxTickRate;
+      const bool bOnSchedule = NextTickDeadline > LastFrameTime - Period && NextTickDeadline <= LastFrameTime + Period;
+      const DOUBLE Deadline = (bOnSchedule ? NextTickDeadline : LastFrameTime) + Period;
+      if (Deadline > CurrentTime) {
+        CurrentTime = WaitUntil(Deadline);
+        NextTickDeadline = Deadline;
+      } else {
+        NextTickDeadline = CurrentTime;
       }
-      GFrameIdleSeconds += appSeconds() - WaitStart;
+    } else {
+      NextTickDeadline = 0.0;
     }
 
-    if (GFrameTimeCatchUp && GFrameTimeCatchUpAnchor == 0.0) {
-      GFrameTimeCatchUpAnchor = GCurrentTime;
-      GDeltaTime = GCurrentTime - gLastFrameTime;
-    } else if (GFrameTimeCatchUp) {
-      GFrameTimeCatchUpAnchor += GDeltaTime;
-      GFrameTimeCatchUpLastTime = GCurrentTime;
-      GDeltaTime = std::max(GCurrentTime - GFrameTimeCatchUpAnchor, GCurrentTime - gLastFrameTime);
+    if (FrameTimeCatchUp && CatchUpAnchor == 0.0) {
+      CatchUpAnchor = CurrentTime;
+      DeltaTime = CurrentTime - LastFrameTime;
+    } else if (FrameTimeCatchUp) {
+      CatchUpAnchor += DeltaTime;
+      CatchUpLastTime = CurrentTime;
+      DeltaTime = std::max(CurrentTime - CatchUpAnchor, CurrentTime - LastFrameTime);
     } else {
-      GDeltaTime = GCurrentTime - gLastFrameTime;
+      DeltaTime = CurrentTime - LastFrameTime;
     }
-    GUnclampedDeltaTime = GDeltaTime;
-    gLastFrameTime = GCurrentTime;
+    UnclampedDeltaTime = DeltaTime;
+    LastFrameTime = CurrentTime;
 
     const FLOAT MaxDeltaTime = GEngine ? GEngine->MaxDeltaTime : 0.f;
     if (MaxDeltaTime > 0.f) {
       if (!GWorld) return;
-      GDeltaTime = std::min(GDeltaTime, (DOUBLE)MaxDeltaTime);
+      DeltaTime = std::min(DeltaTime, (DOUBLE)MaxDeltaTime);
     }
   }
 
   FVector Viewpoint;
-  if (!GWorld || !GFrameRateCapViewpoint || !GFrameRateCapViewpoint(Viewpoint)) return;
+  if (!GWorld || !GetCapViewpoint(Viewpoint)) return;
   const INT Cap = FindCapInWorld(Viewpoint);
 
   if (!bCapFrameMarkTaken) {
-    gCapFrameMark = appSeconds();
+    CapFrameMark = appSeconds();
     bCapFrameMarkTaken = true;
   }
+  DOUBLE Mark = appSeconds();
   if (Cap > 0) {
-    const DOUBLE CapEnd = gCapFrameMark + 1.0 / Cap;
-    while (appSeconds() < CapEnd) appSleep(0.f);
+    // As for the tick rate: the next capped frame is due one share of the second after the last
+    // one was due, unless this one is late already.
+    const DOUBLE CapEnd = CapFrameMark + 1.0 / Cap;
+    if (CapEnd > Mark) {
+      WaitUntil(CapEnd);
+      Mark = CapEnd;
+    }
   }
-  if (!bFixedStep) gCapFrameMark = appSeconds();
+  if (!bFixedStep) CapFrameMark = Mark;
 }
+
+void UpdateFrameTimeWithLevelFixes() { GFrameTime.Update(); }
+void BeginFrameTimeCatchUp() { GFrameTime.BeginCatchUp(); }
+void EndFrameTimeCatchUp() { GFrameTime.EndCatchUp(); }

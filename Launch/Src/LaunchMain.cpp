@@ -1,14 +1,13 @@
 #include "LaunchMain.h"
 
-#include "PortSettings.h"
+#include "PdApp.h"
 
 #include "LaunchCrash.h"
 #include "LaunchEngineLoop.h"
-#include "PdLog.h"
+#include "LaunchFrameTime.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnErrors.h"
-#include "UnOutputDevice.h"
 #include "UnString.h"
 #include "WinSystem.h"
 
@@ -16,16 +15,11 @@
 
 #include <unistd.h>
 
-INT GInnerExceptionEnabled = 1;
+INT InnerExceptionEnabled = 1;
 HINSTANCE hInstance = nullptr;
 
-DWORD GFocusLossFrameCount = 0;
-INT GFocusWaitPending = 0;
-
-FPortHook GPdAppTick = nullptr;
-FPortHook GReleaseExclusiveOutput = nullptr;
-
-FGuardedMainSteps GGuardedMainSteps = {&EngineLoopPreInit, &EngineLoopInit, &EngineLoopTick};
+DWORD FocusLossFrameCount = 0;
+INT FocusWaitPending = 0;
 
 namespace {
 
@@ -61,15 +55,16 @@ int32_t InnerFrameFilter(FExceptionPointers* _Pointers) {
 }
 
 int32_t OuterFrameFilter(FExceptionPointers* _Pointers) {
-  if (GInnerExceptionEnabled) return EXCEPTION_EXECUTE_HANDLER;
+  if (InnerExceptionEnabled) return EXCEPTION_EXECUTE_HANDLER;
   return RecordCrashInFrame(_Pointers);
 }
 
 }  // namespace
 
 INT ReadInnerExceptionSwitches(const TCHAR* _CmdLine, INT _Current) {
-  if (ParseParam(_CmdLine, TEXT("noinnerexception"))) _Current = 0;
-  if (ParseParam(_CmdLine, TEXT("innerexception"))) _Current = 1;
+  const FCommandLineWords Words(_CmdLine);
+  if (Words.HasSwitch(TEXT("noinnerexception"))) _Current = 0;
+  if (Words.HasSwitch(TEXT("innerexception"))) _Current = 1;
   return _Current;
 }
 
@@ -79,86 +74,84 @@ INT GetCrashExitCode(const FExceptionRecord& _Record) {
 }
 
 void EndGuardedMain(INT _ExitCode, bool _bAfterCrash) {
-  if (GReleaseExclusiveOutput) GReleaseExclusiveOutput();
-  // Both logs write every line through as it comes, so after a crash they hold everything
-  // already; touching their locks or the heap then could fault again and overwrite the dump.
-  if (!_bAfterCrash) {
-    if (GLog) GLog->Flush();
-    fflush(nullptr);
-    ClosePortLog();
-  }
+  if (HasPortFullscreenOwnership()) ReleaseSwapChain();
+  // The console's lines; the logs write theirs through as they come. After a crash stdio's locks
+  // may be held by the thread that faulted.
+  if (!_bAfterCrash) fflush(nullptr);
   _exit(_ExitCode);
 }
 
-void RunMainLoop() {
+void RunMainLoop(FEngineLoop& _EngineLoop) {
   while (!GIsRequestingExit) {
-    GGuardedMainSteps.Tick();
+    _EngineLoop.Tick();
 
-    if (GFocusWaitPending) {
+    if (FocusWaitPending) {
       // An exit requested meanwhile (the window closed from outside) ends the wait too: the
       // window may never get the focus back.
       while (!IsPortWindowFocused() && !GIsRequestingExit) {
-        if (GPdAppTick) GPdAppTick();
+        _EngineLoop.TickPort();
         appSleep(FocusWaitSleepSeconds);
       }
       EndFrameTimeCatchUp();
-      GFocusWaitPending = 0;
+      FocusWaitPending = 0;
       continue;
     }
 
-    if (IsGameRunningNormally()) {
-      if (GFocusLossFrameCount < FocusLossFramesBeforeWait) {
-        ++GFocusLossFrameCount;
+    if (_EngineLoop.IsGameRunningNormally()) {
+      if (FocusLossFrameCount < FocusLossFramesBeforeWait) {
+        ++FocusLossFrameCount;
       } else {
-        GFocusWaitPending = 1;
-        GFocusLossFrameCount = 0;
+        FocusWaitPending = 1;
+        FocusLossFrameCount = 0;
       }
     } else {
-      GFocusLossFrameCount = 0;
+      FocusLossFrameCount = 0;
     }
   }
 }
 
-void RunGuardedMain(const TCHAR* _CmdLine) {
+void RunGuardedMain(const TCHAR* _CmdLine, FEngineLoop& _EngineLoop) {
   FExitGuard ExitGuard;
   NameCrashDump();
 
   INT ExitCode = ExitCodeNormal;
-  if (GGuardedMainSteps.PreInit(appStripExecutableName(_CmdLine)) != 0) {
+  if (_EngineLoop.PreInit(appStripExecutableName(_CmdLine)) != 0) {
     ExitCode = ExitCodeStartFailed;
   } else if (!GIsRequestingExit) {
-    if (GGuardedMainSteps.Init() != 0) {
+    if (_EngineLoop.Init() != 0) {
       ExitCode = ExitCodeStartFailed;
     } else {
-      RunMainLoop();
+      RunMainLoop(_EngineLoop);
     }
   }
   ExitGuard.End(ExitCode);
 }
 
 void RunGuardedMainInner(const TCHAR* _CmdLine, HINSTANCE /*_Instance*/, HINSTANCE /*_PrevInstance*/,
-                         INT /*_ShowCmd*/) {
-  if (!GInnerExceptionEnabled) RunGuardedMain(_CmdLine);
-  GuardedCall([_CmdLine] { RunGuardedMain(_CmdLine); }, InnerFrameFilter);
+                         INT /*_ShowCmd*/, FEngineLoop& _EngineLoop) {
+  if (!InnerExceptionEnabled) RunGuardedMain(_CmdLine, _EngineLoop);
+  GuardedCall([&] { RunGuardedMain(_CmdLine, _EngineLoop); }, InnerFrameFilter);
   // Not reached: the guarded main ends the process and the inner frame handles nothing.
   EndGuardedMain(ExitCodeCrashed, true);
 }
 
-INT WinMain(HINSTANCE _Instance, HINSTANCE _PrevInstance, const ANSICHAR* /*_CmdLine*/, INT _ShowCmd) {
+INT WinMain(HINSTANCE _Instance, HINSTANCE _PrevInstance, const ANSICHAR* /*_CmdLine*/, INT _ShowCmd,
+            FEngineLoop* _EngineLoop) {
+  FEngineLoop& EngineLoop = _EngineLoop ? *_EngineLoop : GetEngineLoop();
   SetUnhandledExceptionFilter(&UnhandledCrashFilter);
   SetInvalidParameterHandler(&EngineInvalidParameterHandler);
-  GFatalErrorHook = &LogFatalErrorReport;
 
   GStartTime = appSeconds();
   GIsStarted = TRUE;
   hInstance = _Instance;
 
   const FString CmdLine(GetCommandLine());
-  GInnerExceptionEnabled = ReadInnerExceptionSwitches(*CmdLine, GInnerExceptionEnabled);
+  InnerExceptionEnabled = ReadInnerExceptionSwitches(*CmdLine, InnerExceptionEnabled);
 
   GIsGuarded = TRUE;
   const FGuardedResult Result =
-      GuardedCall([&] { RunGuardedMainInner(*CmdLine, _Instance, _PrevInstance, _ShowCmd); }, OuterFrameFilter);
+      GuardedCall([&] { RunGuardedMainInner(*CmdLine, _Instance, _PrevInstance, _ShowCmd, EngineLoop); },
+                  OuterFrameFilter);
   GIsGuarded = FALSE;
   ForgetFrameCrashRecord();
   // The unwinding to this frame skipped the exit guard and every destructor in between, so the

@@ -91,15 +91,26 @@ void GetAllStartupPackageNames(TArray<FString>& _Names, const TCHAR* _ConfigFile
 
 void LoadStartupPackages() {
   GIsLoadingStartupPackages = TRUE;
-  // Content is described in memory already; reading packages into memory first gains nothing, so
-  // "bSerializeStartupPackagesFromMemory" changes nothing here.
+  UBOOL bSerializeFromMemory = FALSE;
+  if (GConfig) {
+    GConfig->GetBool(TEXT("Engine.StartupPackages"), TEXT("bSerializeStartupPackagesFromMemory"), bSerializeFromMemory,
+                     GEngineIni);
+  }
   TArray<FString> NativeNames;
   GetEngineNativePackageNames(NativeNames);
   GetGameNativePackageNames(NativeNames);
   if (GUseSeekFreeLoading) InsertLocalizedNames(NativeNames);
 
   TArray<FString> StartupNames;
-  if (!ParseParam(appCmdLine(), TEXT("NoLoadStartupPackages"))) GetStartupPackageNames(StartupNames);
+  if (!appCmdLineWords().HasSwitch(TEXT("NoLoadStartupPackages"))) GetStartupPackageNames(StartupNames);
+
+  // Every file read in one go before any package is made.
+  if (bSerializeFromMemory) {
+    for (const FString& Name : NativeNames) FContentRegistry::Get().PreloadPackage(*Name);
+    if (GUseSeekFreeLoading) {
+      for (const FString& Name : StartupNames) FContentRegistry::Get().PreloadPackage(*Name);
+    }
+  }
 
   // A loaded package's objects are finished (post-loaded) by the load itself.
   LoadPackages(NativeNames);

@@ -1,5 +1,7 @@
 #include "CoreInit.h"
 
+#include "UnCommandLine.h"
+
 #include "PdLanguage.h"
 #include "PdTestRegistry.h"
 #include "SteamApi.h"
@@ -61,7 +63,7 @@ protected:
       WriteFile(mConfig + "Default" + Kind + ".ini", std::string("[Test]\nKind=") + Kind + "\nValue=1\n");
     }
     SetConfigRootFolder((mRoot + "/").c_str());
-    GConfigSubfolder[0] = 0;
+    ConfigSubfolder[0] = 0;
     mPreviousConfig = GConfig;
     GConfig = new FConfigCacheIni();
   }
@@ -69,15 +71,16 @@ protected:
   void TearDown() override {
     delete GConfig;
     GConfig = mPreviousConfig;
-    GConfigSubfolder[0] = 0;
+    ConfigSubfolder[0] = 0;
     SetConfigRootFolder(nullptr);
     std::error_code Ignored;
     fs::remove_all(mRoot, Ignored);
   }
 
   static void InitNames(const char* _CmdLine) {
-    InitConfigSubfolder(_CmdLine);
-    InitConfigFileNames(_CmdLine);
+    const FCommandLineWords Words(_CmdLine);
+    InitConfigSubfolder(Words);
+    InitConfigFileNames(Words);
   }
 
   FString Value(const char* _Key, const TCHAR* _File) {
@@ -123,7 +126,7 @@ TEST_F(CoreInitConfigTest, PathSwitchesTakeQuotedOrUnquotedValues) {
   EXPECT_EQ(std::string(GInputIni), mConfig + "Profile One/GloamInput.ini");
   // Without its closing quote the value runs to the end of the line.
   EXPECT_STREQ(GUIIni, "/cfg/open quote -x");
-  EXPECT_STREQ(GConfigSubfolder, "Profile One");
+  EXPECT_STREQ(ConfigSubfolder, "Profile One");
   EXPECT_EQ(std::string(GD3D11EngineIni), mConfig + "Profile One/D3D11/D3D11Engine.ini");
 
   // A quoted value without its closing quote keeps at most the buffer's 1,023 characters.
@@ -150,8 +153,8 @@ TEST_F(CoreInitConfigTest, ASubfolderThatLeavesTheConfigurationFolderIsRefused) 
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.CmdLine);
     FScopedLogCapture Log;
-    InitConfigSubfolder(Case.CmdLine);
-    EXPECT_STREQ(GConfigSubfolder, Case.Subfolder);
+    InitConfigSubfolder(FCommandLineWords(Case.CmdLine));
+    EXPECT_STREQ(ConfigSubfolder, Case.Subfolder);
     EXPECT_EQ(Log.Contains("ignored"), Case.Subfolder[0] == 0);
   }
 }
@@ -245,7 +248,7 @@ protected:
 };
 
 TEST_F(CoreInitLanguageTest, ACookingLanguageWinsWithoutAskingSteam) {
-  InitCoreLanguage("LANGUAGEFORCOOKING=fra -firstinstall");
+  InitCoreLanguage(FCommandLineWords("LANGUAGEFORCOOKING=fra -firstinstall"));
   EXPECT_STREQ(appGetLanguageExt(), "FRA");
   // The Steam language was not consulted, so the registry's language values were not written.
   EXPECT_EQ(GetRawText("", "SteamLanguage"), "<missing>");
@@ -254,15 +257,15 @@ TEST_F(CoreInitLanguageTest, ACookingLanguageWinsWithoutAskingSteam) {
 }
 
 TEST_F(CoreInitLanguageTest, WithoutACookingLanguageSteamDecides) {
-  InitCoreLanguage("-firstinstall");
+  InitCoreLanguage(FCommandLineWords("-firstinstall"));
   EXPECT_STREQ(appGetLanguageExt(), "DEU");
   EXPECT_FALSE(fs::exists(mEngineIni));
 
-  // An unknown cooking language changes nothing and writes nothing.
+  // An unknown cooking language is no language: Steam decides, and nothing is written.
   appSetLanguageExt("INT");
   FScopedLogCapture Log;
-  InitCoreLanguage("LANGUAGEFORCOOKING=Klingon -firstinstall");
-  EXPECT_STREQ(appGetLanguageExt(), "INT");
+  InitCoreLanguage(FCommandLineWords("LANGUAGEFORCOOKING=Klingon -firstinstall"));
+  EXPECT_STREQ(appGetLanguageExt(), "DEU");
   EXPECT_TRUE(Log.Contains("LANGUAGEFORCOOKING=Klingon ignored"));
   EXPECT_FALSE(fs::exists(mEngineIni));
 }
@@ -346,7 +349,8 @@ TEST_F(GloamProgramTest, StartsUpWritesItsLogsAndConfigurationAndExitsCleanly) {
   EXPECT_EQ(Messages[12], "[Main] Base directory: " + mRoot + "/Binaries/Linux/");
   EXPECT_EQ(Messages[13].rfind("[Platform] CPU Page size=", 0), 0u);
   EXPECT_EQ(Messages[14], "[Platform] High frequency timer resolution =1.000000 MHz");
-  EXPECT_EQ(Messages.back(), "--- PARDELL log closed ---");
+  // The process ends at once after the run's last line.
+  EXPECT_EQ(Messages.back().rfind("[EngineLoop] Timed run ended after ", 0), 0u) << Messages.back();
 
   const std::string EngineLog = ReadFile(mRoot + "/GloamGame/Logs/Launch.log");
   EXPECT_NE(EngineLog.find("Version: 1.3 build 4118.5"), std::string::npos) << EngineLog;
@@ -377,7 +381,6 @@ TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
   };
   EXPECT_TRUE(Has("[Platform] Creating window"));
   EXPECT_TRUE(Has("[EngineLoop] Initialized"));
-  EXPECT_EQ(Messages.back(), "--- PARDELL log closed ---");
 
   // It kept ticking the whole time: at the configured 60 frames a second, well over a hundred
   // frames; a run suspended for want of a focused window would have stopped after a dozen.

@@ -3,12 +3,14 @@
 #include "LaunchEngineLoop.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
+#include "PdApp.h"
 #include "PdLog.h"
 #include "SteamApi.h"
 #include "UnCString.h"
 #include "UnClock.h"
 #include "WinMiniDump.h"
 #include "WinModules.h"
+#include "WinMonitor.h"
 #include "WinSystem.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +65,7 @@ protected:
   }
   void TearDown() override {
     CrashDumpPath[0] = 0;
-    GCrashRestoreDesktopDisplayMode = nullptr;
+    PdApp_ResetState();
     ForgetFrameCrashRecord();
     FLaunchFolderTest::TearDown();
   }
@@ -102,18 +104,12 @@ TEST_F(CrashRecordTest, TheFilterLogsHandsSteamItsMinidumpAndWritesTheOwnDump) {
   OpenPortLog();
   const std::string DumpPath = UserFolder() + "crash.dmp";
   appStrcpy(CrashDumpPath, DumpPath.c_str());
-  // With Mantle rendering, the desktop mode comes back before anything else is done.
-  static bool bRestoredFirst;
-  static const FLaunchFolderTest* Test;
-  bRestoredFirst = false;
-  Test = this;
-  GCrashRestoreDesktopDisplayMode = [] {
-    bRestoredFirst = FSteamClient::Get().GetMiniDumpCount() == 0 && Test->CountMessages(CrashLine) == 0;
-  };
+  // With Direct3D 11 the display's mode is left alone.
+  const uint32_t RestoresBefore = GetDisplaySettingsRestoreCount();
 
   EXPECT_EQ(GameCrashExceptionFilter(&mPointers), EXCEPTION_CONTINUE_SEARCH);
 
-  EXPECT_TRUE(bRestoredFirst);
+  EXPECT_EQ(GetDisplaySettingsRestoreCount(), RestoresBefore);
   EXPECT_EQ(CountMessages(CrashLine), 1);
   const std::vector<FSteamClient::FMiniDumpRecord> Dumps = FSteamClient::Get().GetMiniDumps();
   ASSERT_EQ(Dumps.size(), 1u);
@@ -133,6 +129,13 @@ TEST_F(CrashRecordTest, TheFilterLogsHandsSteamItsMinidumpAndWritesTheOwnDump) {
   EXPECT_EQ(CountMessages(CrashLine), 2);
   EXPECT_EQ(FSteamClient::Get().GetMiniDumpCount(), 2);
   EXPECT_FALSE(fs::exists(mFolder + "/missing"));
+
+  // While Mantle renders the desktop's mode comes back from the registry.
+  static int SomeDevice;
+  GPdApp.mMantleDevice = reinterpret_cast<MantleDevice*>(&SomeDevice);
+  GameCrashExceptionFilter(&mPointers);
+  EXPECT_EQ(GetDisplaySettingsRestoreCount(), RestoresBefore + 1);
+  EXPECT_EQ(CountMessages(CrashLine), 3);
 }
 
 TEST_F(CrashRecordTest, ACrashAFrameRecordedIsNotRecordedAgainByTheUnhandledFilter) {
@@ -151,18 +154,6 @@ TEST_F(CrashRecordTest, ACrashAFrameRecordedIsNotRecordedAgainByTheUnhandledFilt
   UnhandledCrashFilter(&mPointers);
   EXPECT_EQ(FSteamClient::Get().GetMiniDumpCount(), 4);
   EXPECT_EQ(CountMessages(CrashLine), 4);
-}
-
-TEST_F(CrashRecordTest, AFatalReportReachesThePortLogLineByLine) {
-  OpenPortLog();
-  LogFatalErrorReport("Fatal error!\r\n\r\nAssertion failed: Count > 0 [File:Pool.cpp] [Line: 12]\nEmpty pool\n");
-  LogFatalErrorReport(nullptr);
-  const std::vector<std::string> Messages = PortLogMessages();
-  ASSERT_GE(Messages.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(Messages.end() - 3, Messages.end()),
-            (std::vector<std::string>{"[Crash] Fatal error!",
-                                      "[Crash] Assertion failed: Count > 0 [File:Pool.cpp] [Line: 12]",
-                                      "[Crash] Empty pool"}));
 }
 
 TEST_F(CrashRecordTest, TheModuleListIsWrittenOnceInLoadOrder) {
@@ -186,11 +177,6 @@ void NoCoreDumps() {
   setrlimit(RLIMIT_CORE, &Limit);
 }
 
-INT OpenLogOnly(const TCHAR*) {
-  OpenPortLog();
-  return 0;
-}
-INT InitNothing() { return 0; }
 void CrashHere() { RaiseException(EXCEPTION_ACCESS_VIOLATION); }
 void CrashOnAnotherThread() {
   std::thread Worker([] { RaiseException(EXCEPTION_ACCESS_VIOLATION); });
@@ -198,18 +184,26 @@ void CrashOnAnotherThread() {
 }
 void FailFatally() { appErrorf("Out of %s", "memory"); }
 
-// What the child runs: the program's entry with the engine loop replaced, at a known local time.
+// An engine loop that only opens the port log and then runs one tick.
+class FCrashingLoop : public FEngineLoop {
+public:
+  explicit FCrashingLoop(void (*_Tick)()) : TickFunction(_Tick) {}
+  INT PreInit(const TCHAR*) override {
+    OpenPortLog();
+    return 0;
+  }
+  INT Init() override { return 0; }
+  void Tick() override { TickFunction(); }
+  void (*TickFunction)();
+};
+
+// What the child runs: the program's entry with that loop, at a known local time.
 void RunCrashingGame(const char* _CmdLine, void (*_Tick)()) {
   NoCoreDumps();
   static FScopedFakeClock* Clock = new FScopedFakeClock();
   Clock->SetLocalTime(2014, 2, 25, 13, 5, 9, 0);
   SetCommandLineOverride(_CmdLine);
-  GGuardedMainSteps = {&OpenLogOnly, &InitNothing, _Tick};
-  GReleaseExclusiveOutput = [] {
-    const ssize_t Ignored = write(2, "released", 8);
-    (void)Ignored;
-  };
-  WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+  WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, new FCrashingLoop(_Tick));
 }
 
 class CrashRunTest : public FLaunchFolderTest {
@@ -230,9 +224,8 @@ TEST_F(CrashRunTest, ACrashIsRecordedOnceWithAndWithoutTheInnerFrame) {
     std::function<bool(int)> Ends;
     const char* Output;
   } const Cases[] = {
-      // The guarded main handles it; the exit guard leaves full screen and ends the process with
-      // the signal's code.
-      {"inner frame", "Gloam.exe", &CrashHere, testing::ExitedWithCode(128 + SIGSEGV), "^released$"},
+      // The guarded main handles it; the exit guard ends the process with the signal's code.
+      {"inner frame", "Gloam.exe", &CrashHere, testing::ExitedWithCode(128 + SIGSEGV), "^$"},
       {"no inner frame", "Gloam.exe -noinnerexception", &CrashHere, testing::KilledBySignal(SIGSEGV), "^$"},
       {"another thread", "Gloam.exe", &CrashOnAnotherThread, testing::KilledBySignal(SIGSEGV), "^$"},
   };
@@ -254,9 +247,10 @@ TEST_F(CrashRunTest, ACrashIsRecordedOnceWithAndWithoutTheInnerFrame) {
   }
 }
 
-TEST_F(CrashRunTest, AFatalErrorLogsItsReportAndEndsInOneCrashRecord) {
+TEST_F(CrashRunTest, AFatalErrorReportsAndEndsInOneCrashRecord) {
   EXPECT_EXIT(RunCrashingGame("Gloam.exe", &FailFatally), testing::ExitedWithCode(128 + SIGABRT), "Out of memory");
-  EXPECT_EQ(CountMessages("[Crash] Out of memory"), 1);
+  // The port log carries the crash's line; the report is the engine log's and the terminal's.
+  EXPECT_EQ(PortLogMessages().back(), "[Crash] Game crashed with exception: 0xe0474c01");
   EXPECT_EQ(CountMessages("[Crash] Game crashed with exception: 0xe0474c01"), 1);
   EXPECT_EQ(SteamMiniDumpLines(), std::vector<std::string>{"code=0xe0474c01 build=4118064 comment=v4118064"});
   FMiniDump Dump;

@@ -12,12 +12,21 @@
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdPresets.h"
+#include "PdRenderSwitches.h"
+#include "PortRegistry.h"
 #include "PortSettings.h"
+#include "RHI.h"
+#include "RenderingThread.h"
+#include "WorkerPool.h"
+#include "WinRegistry.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnLocalize.h"
+#include "UnMoviePlayer.h"
+#include "NullRHI.h"
 #include "UnClass.h"
 #include "UnObject.h"
 #include "WinSystem.h"
@@ -178,6 +187,99 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
   EXPECT_STREQ(*Error, "Error opening benchmark settings file.");
 }
 
+TEST(BenchmarkStateTest, TheSwitchesSettersLeaveOneStateReadAtOnce) {
+  ResetBenchmarkState();
+  SetBenchmarkMode(true);
+  SetBenchmarkRepeat(true, 3);
+  SetBenchmarkResultsWanted(true, false);
+  SetBenchmarkResultsName(TEXT("Mine"));
+  PortSettings Override;
+  MakeDefaultPortSettings(Override);
+  Override.VSync = 0;
+  SetPortSettingsOverride(true, Override);
+  FBenchmarkState State = GetBenchmarkState();
+  EXPECT_TRUE(State.bMode && State.bRepeat && State.bResultsWanted);
+  EXPECT_FALSE(State.bReportWanted || State.bStartPending || State.bExitWhenDone);
+  EXPECT_EQ(State.RepeatCount, 3);
+  EXPECT_STREQ(*State.ResultsName, "Mine");
+  PortSettings Taken;
+  ASSERT_TRUE(GetPortSettingsOverride(Taken));
+  EXPECT_EQ(memcmp(&Taken, &Override, sizeof(Taken)), 0);
+  // A name longer than 259 characters is no name.
+  SetBenchmarkResultsName(std::string(260, 'n').c_str());
+  EXPECT_TRUE(GetBenchmarkState().ResultsName.IsEmpty());
+  ResetBenchmarkState();
+  EXPECT_FALSE(IsBenchmarkMode());
+  EXPECT_FALSE(GetPortSettingsOverride(Taken));
+}
+
+TEST(PortPresetsTest, TheNormalPresetIsTheDefaultsAndTheOthersOnlyTheirQuality) {
+  InitPortPresets();
+  PortSettings Defaults;
+  MakeDefaultPortSettings(Defaults);
+  EXPECT_EQ(memcmp(&PortPresets[PortPresetNormal], &Defaults, sizeof(Defaults)), 0);
+  const struct {
+    INT Drop;
+    DWORD Shadow, Filtering, Ssaa;
+    BYTE Rest;  // reflections, depth of field, POM, FXAA, CHS, tessellation
+  } Quality[PortPresetCount] = {{2, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 2, 1, 0, 1}, {-1, 2, 2, 1, 1}, {-2, 3, 3, 2, 1}};
+  for (INT Index = 0; Index < PortPresetCount; ++Index) {
+    SCOPED_TRACE(Index);
+    const PortSettings& Preset = PortPresets[Index];
+    EXPECT_EQ(Preset.TextureDropMipLevels, Quality[Index].Drop);
+    EXPECT_EQ(Preset.ShadowResolution, Quality[Index].Shadow);
+    EXPECT_EQ(Preset.TextureFiltering, Quality[Index].Filtering);
+    EXPECT_EQ(Preset.SSAAQuality, Quality[Index].Ssaa);
+    for (const BYTE Flag : {Preset.ScreenSpaceReflection, (BYTE)Preset.DOFQuality, Preset.POM, Preset.FXAA, Preset.CHS,
+                            Preset.Tessellation}) {
+      EXPECT_EQ(Flag, Quality[Index].Rest);
+    }
+    if (Index != PortPresetNormal) {
+      EXPECT_EQ(Preset.FullscreenWidth, 0u);
+      EXPECT_EQ(Preset.VSync, 0);
+    }
+  }
+}
+
+// ---- The tick ----
+
+// The null back end, counting its ticks.
+class FTickedRHI : public FNullDynamicRHI {
+public:
+  void Tick(FLOAT _DeltaSeconds) override { Deltas.push_back(_DeltaSeconds); }
+  std::vector<FLOAT> Deltas;
+};
+
+TEST(EngineLoopTickTest, AFrameTicksTheBackEndCountsItselfAndTakesTheQueuedCommands) {
+  FScopedFakeClock Clock;
+  FTickedRHI RHI;
+  FDynamicRHI* const Saved = GDynamicRHI;
+  GDynamicRHI = &RHI;
+  GIsRequestingExit = FALSE;
+  GFrameTime.Reset(appSeconds());
+  GFrameTime.bUseFixedTimeStep = 1;
+  GFrameTime.FixedDeltaTime = 0.05;
+  const QWORD FramesBefore = GFrameCounter;
+  GFrameCounter = 0;
+  EnqueueConsoleCommand(TEXT("QUIT"));  // dropped: there is no engine object
+
+  FEngineLoop Loop;
+  for (int Frame = 0; Frame < 7; ++Frame) EngineLoopTick(Loop);
+
+  EXPECT_EQ(RHI.Deltas, std::vector<FLOAT>(7, 0.05f));
+  EXPECT_EQ(GFrameCounter, 7u);
+  // Counted from the sixth frame on.
+  EXPECT_NEAR(Loop.TotalTickTime, 0.1, 1e-9);
+  EXPECT_EQ(GetNumQueuedConsoleCommands(), 0);
+  EXPECT_FALSE(GIsRequestingExit);
+
+  GFrameCounter = FramesBefore;
+  GFrameTime.bUseFixedTimeStep = 0;
+  GFrameTime.Reset(appSeconds());
+  GFullScreenMovie->Reset();
+  GDynamicRHI = Saved;
+}
+
 // ---- The game window ----
 
 class GameWindowTest : public testing::Test {
@@ -189,11 +291,8 @@ protected:
   void TearDown() override {
     PdApp_ResetState();
     ResetWindows();
-    GGameEngineRunningNormally = nullptr;
   }
 };
-
-bool EngineRunsNormally() { return true; }
 
 TEST_F(GameWindowTest, TheWindowIsActiveAndFocusedOnceMadeSoTheGameIsNotSuspended) {
   PortSettings Settings;
@@ -211,14 +310,15 @@ TEST_F(GameWindowTest, TheWindowIsActiveAndFocusedOnceMadeSoTheGameIsNotSuspende
   EXPECT_EQ(Rect.bottom - Rect.top, (int32_t)Settings.WindowHeight);
   EXPECT_EQ(GetPortSettings().WindowWidth, Settings.WindowWidth);
 
-  GGameEngineRunningNormally = &EngineRunsNormally;
-  EXPECT_FALSE(IsGameRunningNormally());
+  // Focused, the game is not suspended; without the game's engine object neither.
+  FEngineLoop Loop;
+  EXPECT_FALSE(Loop.IsGameRunningNormally());
   GPdApp.mActive = false;
-  EXPECT_TRUE(IsGameRunningNormally());
+  EXPECT_FALSE(Loop.IsGameRunningNormally());
 
   // The port's frame work takes the window's posted messages.
   ASSERT_TRUE(PostMessage(Window, PdApp_CursorMessage, 0, 0));
-  PdApp_Tick();
+  Loop.TickPort();
   MSG Message;
   EXPECT_FALSE(PeekMessage(&Message, Window, 0, 0, PM_NOREMOVE));
 }
@@ -243,25 +343,64 @@ void Emit(const std::string& _Text) {
   (void)Ignored;
 }
 
-void EmitStep(const TCHAR* _Step) { Emit(std::string(_Step) + " "); }
-
-// Initialisation, then the engine object's state, then the end.
-INT InitAndReport() {
-  const INT Result = EngineLoopInit();
-  if (Result != 0) return Result;
-  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  char Text[320];
+// What pre-initialisation left behind, as one line.
+std::string DescribePreInit(int _LauncherRuns) {
+  DWORD Run32Bit = 7;
+  const bool bRun32Bit = RegReadDword("Run32Bit", PortRegistryRoot, Run32Bit);
+  char Text[400];
   snprintf(Text, sizeof(Text),
-           "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d map=%s",
-           (int)(GGameEngineRunningNormally && GGameEngineRunningNormally()), (int)IsPortWindowFocused(),
-           GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
-           Engine ? Engine->mFrameRate : -1, GFixedDeltaTime, (unsigned long long)GMaxFrameCount, GMaxTickTime,
-           SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,
-           GWorld ? *GWorld->GetOutermost()->GetName() : "none");
-  Emit(Text);
-  GIsRequestingExit = TRUE;
-  return 0;
+           "launcher=%d run32=%s presets=%d window=%d rendering=%d joblists=%d natives=%d bench=%d vr=%d "
+           "threaded=%d messages=%d rhi=%s exit=%d",
+           _LauncherRuns, bRun32Bit ? (Run32Bit ? "1" : "0") : "none",
+           PortPresets[4].SSAAQuality == 2 && PortPresets[2].FullscreenWidth == 1280,
+           (int)(GetPortWindowHandle() != HWND{}), (int)GIsThreadedRendering, (int)(GAnimationJobList.mList && GCoreJobList.mList && GBoundDistanceJobList.mList),
+           (int)UObject::IsNativePackageRegistered(TEXT("GloamGame")), (int)IsBenchmarkMode(), VrModeEnabled,
+           (int)GUseThreadedRendering, (int)GEngineSwitches.bScreenMessagesEnabled,
+           GDynamicRHI ? GDynamicRHI->GetName() : "none", (int)GIsRequestingExit);
+  return Text;
 }
+
+// The engine loop with the launcher counted and, on request, the device test failing or the
+// launcher closed; its initialisation reports pre-initialisation's effects, or the engine object's
+// state after the real initialisation.
+class FReportingLoop : public FEngineLoop {
+public:
+  bool bDeviceFails = false;
+  bool bLauncherCloses = false;
+  bool bReportInit = false;
+  int LauncherRuns = 0;
+
+  bool PreInitPortApplication() override { return !bDeviceFails && FEngineLoop::PreInitPortApplication(); }
+  bool RunLauncher() override {
+    ++LauncherRuns;
+    return !bLauncherCloses;
+  }
+  INT PreInit(const TCHAR* _CmdLine) override {
+    const INT Result = FEngineLoop::PreInit(_CmdLine);
+    if (!bReportInit) {
+      Emit(DescribePreInit(LauncherRuns));
+      GIsRequestingExit = TRUE;
+    }
+    return Result;
+  }
+  INT Init() override {
+    const INT Result = FEngineLoop::Init();
+    if (Result != 0) return Result;
+    const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+    char Text[320];
+    snprintf(Text, sizeof(Text),
+             "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d "
+             "map=%s",
+             (int)IsGloamEngineRunningNormally(), (int)IsPortWindowFocused(),
+             GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
+             Engine ? Engine->mFrameRate : -1, GFrameTime.FixedDeltaTime, (unsigned long long)MaxFrameCount,
+             MaxTickTime, SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,
+             GWorld ? *GWorld->GetOutermost()->GetName() : "none");
+    Emit(Text);
+    GIsRequestingExit = TRUE;
+    return 0;
+  }
+};
 
 class EngineLoopRunTest : public FLaunchFolderTest {
 protected:
@@ -279,6 +418,8 @@ protected:
     // The engine log goes to the game folder beside the program's: the run's own, not the checkout's.
     fs::create_directories(mConfigRoot + "Binaries/Linux");
     appSetBaseDir((mConfigRoot + "Binaries/Linux/").c_str());
+    // Every run starts from an empty registry.
+    mRegistry = mFolder + "/registry.txt";
   }
   void TearDown() override {
     appSetBaseDir(nullptr);
@@ -286,48 +427,156 @@ protected:
     FLaunchFolderTest::TearDown();
   }
 
-  // The whole program in this (child) process, on a fake clock, with the steps reported.
-  static void Run(const char* _CmdLine, INT (*_Init)() = &EngineLoopInit) {
+  // The whole program in this (child) process, on a fake clock.
+  void Run(const char* _CmdLine, FEngineLoop* _Loop = new FReportingLoop()) {
+    fs::remove(mRegistry);
+    SetRegistryStorePath(mRegistry);
+    if (mbRun32Bit) {
+      ASSERT_TRUE(RegWriteDword("Run32Bit", PortRegistryRoot, 1));
+    }
     GSetClock(new FFakeClock());
-    GPreInitStepObserver = &EmitStep;
     SetCommandLineOverride(_CmdLine);
-    GGuardedMainSteps = {&EngineLoopPreInit, _Init, &EngineLoopTick};
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, _Loop);
+  }
+  void RunInit(const char* _CmdLine) {
+    FReportingLoop* Loop = new FReportingLoop();
+    Loop->bReportInit = true;
+    Run(_CmdLine, Loop);
   }
 
   bool PortLogHas(const std::string& _Message) const { return CountMessages(_Message) > 0; }
 
   std::string mConfigRoot;
+  std::string mRegistry;
+  bool mbRun32Bit = false;
 };
 
-TEST_F(EngineLoopRunTest, PreInitialisationRunsItsStepsInOrder) {
-  const std::string Common =
-      "^EngineSetUp CommandletToken Steam CoreInit ClassRedirects ScreenSize PdAppPreInit Presets ";
-  const std::string Tail = "RenderBackEnd ShaderCompilingManager NativeClasses JobLists GameWindow RenderingThread $";
+TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
   struct FCase {
     const char* CmdLine;
-    std::string Steps;
+    const char* Effects;
   } const Cases[] = {
-      {"Gloam -SECONDS=0.2 -ONETHREAD", Common + "SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER", Common + "Launcher SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -LAUNCHER -NOLAUNCHER", Common + "SystemSettings Threading " + Tail},
-      {"Gloam -SECONDS=0.2 -ONETHREAD -PDBENCHMARK", Common + "SystemSettings Threading Benchmark " + Tail},
-      // No commandlet is built in: start-up ends normally after the native classes.
-      {"Gloam RUN SomeCommandlet",
-       Common + "SystemSettings Threading RenderBackEnd ShaderCompilingManager NativeClasses Commandlet $"},
-      {"Gloam -firstinstall", "^EngineSetUp CommandletToken Steam CoreInit FirstInstallExit $"},
+      // The launcher runs and the 32-bit switch is read, its default written back.
+      {"Gloam -ONETHREAD", "^launcher=1 run32=0 presets=1 window=1 rendering=0 joblists=1 natives=1 bench=0 vr=0 "
+                           "threaded=0 messages=1 rhi=NullDrv exit=0$"},
+      {"Gloam", "^launcher=1 run32=0 .* window=1 rendering=1 .* threaded=1 messages=1 .* exit=0$"},
+      // No launcher: the switch is neither read nor written.
+      {"Gloam -NOLAUNCHER", "^launcher=0 run32=none .* window=1 rendering=1 .* exit=0$"},
+      {"Gloam -PDBENCHMARK", "^launcher=0 run32=none .* window=1 .* bench=1 .* exit=0$"},
+      // VR renders on the game thread, without the engine's on-screen messages.
+      {"Gloam -NOLAUNCHER -VR", "^launcher=0 .* window=1 rendering=0 .* vr=1 threaded=0 messages=0 .* exit=0$"},
+      // An exit asked for on the way still lets pre-initialisation go to its end.
+      {"Gloam -NOLAUNCHER -installge", "^launcher=0 .* window=1 rendering=1 .* exit=1$"},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.CmdLine);
-    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), Case.Steps);
+    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), Case.Effects);
+    EXPECT_TRUE(PortLogHas("[Platform] Creating window"));
+    EXPECT_FALSE(PortLogHas("[EngineLoop] Initializing"));
   }
+
+  // Big Picture mode shows no launcher either.
+  EXPECT_EXIT(
+      {
+        setenv("SteamTenfoot", "1", 1);
+        Run("Gloam");
+      },
+      testing::ExitedWithCode(0), "^launcher=0 run32=none ");
+  EXPECT_TRUE(PortLogHas("Steam Big Picture mode active."));
+}
+
+TEST_F(EngineLoopRunTest, AScreenTooSmallShowsItsMessageAndStartsNoGame) {
+  EXPECT_EXIT(
+      {
+        SetPortPrimaryScreenSize(600, 480);
+        Run("Gloam -NOLAUNCHER");
+      },
+      testing::ExitedWithCode(0), "^Gloam: \\?Error_ResolutionTooLow\n.* window=1 .* exit=1$");
+}
+
+TEST_F(EngineLoopRunTest, ACommandletRunEndsAfterTheEnginesServices) {
+  struct FCase {
+    const char* CmdLine;
+    const char* Warning;
+  } const Cases[] = {
+      {"Gloam RUN SomeCommandlet", "Failed to find a commandlet named 'SomeCommandlet'"},
+      {"Gloam SERVER Gloam_Story_Foundry", "Failed to find a commandlet named 'ServerCommandlet'"},
+      {"Gloam RUN MAKE", "Make is not supported in this mode."},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.CmdLine);
+    // The null renderer, the native classes and the job lists, and neither window nor game.
+    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0),
+                "launcher=1 .* window=0 rendering=0 joblists=1 natives=1 .* rhi=NullDrv exit=1$");
+    const std::string EngineLog = ReadFile(mConfigRoot + "GloamGame/Logs/Launch.log");
+    EXPECT_NE(EngineLog.find(Case.Warning), std::string::npos) << EngineLog;
+  }
+  // A map name is no commandlet.
+  EXPECT_EXIT(Run("Gloam MAKE"), testing::ExitedWithCode(0), "window=1 .* exit=0$");
+}
+
+TEST_F(EngineLoopRunTest, ForcedExitsEndTheProcessAtOnce) {
+  // "firstinstall": after the core start-up, without a message.
+  EXPECT_EXIT(Run("Gloam -firstinstall"), testing::ExitedWithCode(0), "^$");
+  EXPECT_TRUE(PortLogHas("[Main] Command line: -firstinstall"));
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
+
+  // The launcher closed without play.
+  EXPECT_EXIT(
+      {
+        FReportingLoop* Loop = new FReportingLoop();
+        Loop->bLauncherCloses = true;
+        Run("Gloam", Loop);
+      },
+      testing::ExitedWithCode(0), "^$");
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
+
+  // A failed device test, after its message.
+  EXPECT_EXIT(
+      {
+        FReportingLoop* Loop = new FReportingLoop();
+        Loop->bDeviceFails = true;
+        Run("Gloam", Loop);
+      },
+      testing::ExitedWithCode(0), "^Gloam: \\?Error_InitializingDirect3D\n$");
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
+}
+
+TEST_F(EngineLoopRunTest, TheThirtyTwoBitSwitchStartsTheOtherBuildAndEndsThisOne) {
+  // The other build, one folder up from the program's, under this program's file name: here a
+  // script that says it ran.
+  const std::string Marker = mFolder + "/started.txt";
+  const std::string Other = mConfigRoot + "Binaries/Win32/Gloam";
+  auto RunWithTheSwitch = [this] {
+    SetExecutablePathOverride("/opt/Gloam/Binaries/Linux/Gloam");
+    FReportingLoop* Loop = new FReportingLoop();
+    mbRun32Bit = true;
+    Run("Gloam", Loop);
+  };
+  // Not there: its message, and the end.
+  EXPECT_EXIT(RunWithTheSwitch(), testing::ExitedWithCode(0), "^Gloam: \\?Error_Launch32BitExecutable\n$");
+  const std::vector<std::string> Messages = PortLogMessages();
+  ASSERT_GE(Messages.size(), 2u);
+  EXPECT_EQ(Messages[Messages.size() - 2], "[Launcher] Launching 32-bit executable!");
+  EXPECT_EQ(Messages.back(), "--- PARDELL log closed ---");
+
+  fs::create_directories(mConfigRoot + "Binaries/Win32");
+  {
+    std::ofstream Script(Other);
+    Script << "#!/bin/sh\necho \"$@\" > '" << Marker << "'\n";
+  }
+  fs::permissions(Other, fs::perms::owner_all);
+  EXPECT_EXIT(RunWithTheSwitch(), testing::ExitedWithCode(0), "^$");
+  for (int Wait = 0; Wait < 500 && ReadFile(Marker).empty(); ++Wait) usleep(10000);
+  EXPECT_EQ(ReadFile(Marker), "-nolauncher\n");
 }
 
 TEST_F(EngineLoopRunTest, ABadBenchmarkSettingsFileEndsStartUpWithItsMessage) {
   EXPECT_EXIT(Run("Gloam -PDBENCHMARK -PDSETTINGS=/nonexistent/settings.txt -PDBENCHMARKRESULTSNAME=Mine"),
-              testing::ExitedWithCode(ExitCodeStartFailed), "Threading Benchmark $");
-  EXPECT_TRUE(PortLogHas("[Gloam - Benchmark] Error opening benchmark settings file."));
+              testing::ExitedWithCode(ExitCodeStartFailed),
+              "^Gloam - Benchmark: Error opening benchmark settings file.\n.*exit=0$");
   EXPECT_FALSE(PortLogHas("[EngineLoop] Initializing"));
+  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
 
   const std::string Settings = mFolder + "/bench.txt";
   FILE* File = fopen(Settings.c_str(), "wb");
@@ -335,24 +584,8 @@ TEST_F(EngineLoopRunTest, ABadBenchmarkSettingsFileEndsStartUpWithItsMessage) {
   fputs("VSync=true\r\nRefreshRate=abc\r\n", File);
   fclose(File);
   EXPECT_EXIT(Run(("Gloam -PDBENCHMARK -PDSETTINGS=" + Settings).c_str()),
-              testing::ExitedWithCode(ExitCodeStartFailed), "Benchmark $");
-  EXPECT_TRUE(PortLogHas("[Gloam - Benchmark] Error while reading \"RefreshRate=abc\"."));
-}
-
-bool DeviceTestFails() { return false; }
-
-TEST_F(EngineLoopRunTest, AFailedDeviceTestShowsItsMessageAndEndsTheProcessAtOnce) {
-  EXPECT_EXIT(
-      {
-        GPreInitSeams.PdAppPreInit = &DeviceTestFails;
-        Run("Gloam");
-      },
-      testing::ExitedWithCode(0), "PdAppPreInit $");
-  bool bShown = false;
-  for (const std::string& Message : PortLogMessages()) bShown |= Message.rfind("[Gloam] ", 0) == 0;
-  EXPECT_TRUE(bShown);
-  EXPECT_FALSE(PortLogHas("[Platform] Creating window"));
-  EXPECT_EQ(PortLogMessages().back(), "--- PARDELL log closed ---");
+              testing::ExitedWithCode(ExitCodeStartFailed),
+              "^Gloam - Benchmark: Error while reading \"RefreshRate=abc\".\n");
 }
 
 TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwitches) {
@@ -362,7 +595,7 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
   } const Cases[] = {
       // The game runs normally (it could be suspended) but its window has the focus.
       {"Gloam -ONETHREAD",
-       "RenderingThread running=1 focused=1 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
+       "running=1 focused=1 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
        "sound=1 map=GloamTestMap$"},
       {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
        "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
@@ -373,7 +606,7 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.CmdLine);
-    EXPECT_EXIT(Run(Case.CmdLine, &InitAndReport), testing::ExitedWithCode(0), Case.Report);
+    EXPECT_EXIT(RunInit(Case.CmdLine), testing::ExitedWithCode(0), Case.Report);
   }
   EXPECT_TRUE(PortLogHas("[EngineLoop] Initializing"));
   EXPECT_TRUE(PortLogHas("[EngineLoop] Loading startup packages"));
@@ -386,7 +619,25 @@ TEST_F(EngineLoopRunTest, AnEngineClassThatIsNoGameEngineGivesTheEnginesOwn) {
   ASSERT_NE(File, nullptr);
   fputs("\n[Engine.Engine]\nGameEngine=GloamGame.GloamNoSuchEngine\n", File);
   fclose(File);
-  EXPECT_EXIT(Run("Gloam -ONETHREAD", &InitAndReport), testing::ExitedWithCode(0), "class=GameEngine ai=-1 ");
+  EXPECT_EXIT(RunInit("Gloam -ONETHREAD"), testing::ExitedWithCode(0), "class=GameEngine ai=-1 ");
+}
+
+TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList) {
+  EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD", new FEngineLoop()), testing::ExitedWithCode(0), "");
+  const std::vector<std::string> Messages = PortLogMessages();
+  const auto Modules = std::find(Messages.begin(), Messages.end(), "[DLL] Modules loaded:");
+  const auto Movies = std::find(Messages.begin(), Messages.end(), "[FullScreenMovie] Initiating startup movie sequence");
+  const auto Initialized = std::find(Messages.begin(), Messages.end(), "[EngineLoop] Initialized");
+  ASSERT_NE(Modules, Messages.end());
+  ASSERT_NE(Movies, Messages.end());
+  EXPECT_LT(Initialized, Modules);
+  EXPECT_LT(Modules, Movies);
+  EXPECT_EQ(std::count(Messages.begin(), Messages.end(), "[DLL] Modules loaded:"), 1);
+
+  // Without start-up movies neither is written.
+  EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD -NOSTARTUPMOVIES", new FEngineLoop()), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(PortLogHas("[DLL] Modules loaded:"));
+  EXPECT_FALSE(PortLogHas("[FullScreenMovie] Initiating startup movie sequence"));
 }
 
 TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
@@ -406,7 +657,7 @@ TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.CmdLine);
-    EXPECT_EXIT(Run(Case.CmdLine), testing::ExitedWithCode(0), "RenderingThread $");
+    EXPECT_EXIT(Run(Case.CmdLine, new FEngineLoop()), testing::ExitedWithCode(0), "");
     const std::string Prefix = "[EngineLoop] Timed run ended after ";
     unsigned Frames = 0;
     double Seconds = 0.0;

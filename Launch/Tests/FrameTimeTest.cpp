@@ -1,8 +1,8 @@
-#include "LaunchEngineLoop.h"
 #include "LaunchFrameTime.h"
 
-#include "UnEngine.h"
 #include "UnClock.h"
+#include "UnCoreGlobals.h"
+#include "UnEngine.h"
 #include "UnErrors.h"
 #include "UnWorld.h"
 
@@ -27,12 +27,18 @@ private:
   FClockSource* Previous = nullptr;
 };
 
-FVector GHeroViewpoint;
-bool GHasHero = false;
-bool ReadHeroViewpoint(FVector& _Out) {
-  _Out = GHeroViewpoint;
-  return GHasHero;
-}
+// A frame time whose hero stands where the test puts it.
+class FTestFrameTime : public FFrameTime {
+public:
+  FVector HeroViewpoint;
+  bool bHasHero = false;
+
+protected:
+  bool GetCapViewpoint(FVector& _Out) const override {
+    _Out = HeroViewpoint;
+    return bHasHero;
+  }
+};
 
 class FrameTimeTest : public testing::Test {
 protected:
@@ -41,20 +47,12 @@ protected:
     ASSERT_TRUE(mEngine);
     mEngine->bSmoothFrameRate = FALSE;
     GEngine = mEngine;
-    GUseFixedTimeStep = 0;
-    GFixedDeltaTime = 1.0 / 30.0;
     GIsBenchmarking = FALSE;
-    GFrameTimeCatchUp = 0;
-    GFrameRateCapViewpoint = &ReadHeroViewpoint;
-    GHasHero = false;
-    ResetFrameTime(appSeconds());
+    mTime.Reset(appSeconds());
   }
   void TearDown() override {
     GEngine = nullptr;
-    GUseFixedTimeStep = 0;
-    GFixedDeltaTime = 1.0 / 30.0;
-    GFrameTimeCatchUp = 0;
-    GFrameRateCapViewpoint = nullptr;
+    GIsBenchmarking = FALSE;
     if (mWorld) mWorld->CleanupWorld();
     UObject::CollectGarbage();
   }
@@ -62,39 +60,39 @@ protected:
   DOUBLE Frame(DOUBLE _WorkSeconds) {
     mClock.Advance(_WorkSeconds);
     mClock.Sleeps.clear();
-    UpdateFrameTimeWithLevelFixes();
-    return GDeltaTime;
+    mTime.Update();
+    return mTime.DeltaTime;
   }
   void MakeWorld(const TCHAR* _Map) { mWorld = UWorld::CreateNew(_Map); }
 
   FRecordingClock mClock;
+  FTestFrameTime mTime;
   UGameEngine* mEngine = nullptr;
   UWorld* mWorld = nullptr;
 };
 
 TEST_F(FrameTimeTest, FixedStepsLastTheirLengthAndTheFirstRealFrameContinuesFromThem) {
-  GUseFixedTimeStep = 1;
-  GFixedDeltaTime = 0.05;
-  DOUBLE Expected = GCurrentTime;
+  mTime.bUseFixedTimeStep = 1;
+  mTime.FixedDeltaTime = 0.05;
+  DOUBLE Expected = mTime.CurrentTime;
   for (const DOUBLE Work : {0.01, 0.2, 0.0, 1.5}) {
     EXPECT_DOUBLE_EQ(Frame(Work), 0.05);
     Expected += 0.05;
-    EXPECT_DOUBLE_EQ(GCurrentTime, Expected);
-    EXPECT_DOUBLE_EQ(GLastTime, Expected - 0.05);
+    EXPECT_DOUBLE_EQ(mTime.CurrentTime, Expected);
+    EXPECT_DOUBLE_EQ(mTime.LastTime, Expected - 0.05);
   }
-  GUseFixedTimeStep = 0;
+  mTime.bUseFixedTimeStep = 0;
   EXPECT_NEAR(Frame(0.3), 0.05, 1e-9);
-  EXPECT_DOUBLE_EQ(GCurrentTime, appSeconds());
+  EXPECT_DOUBLE_EQ(mTime.CurrentTime, appSeconds());
   EXPECT_NEAR(Frame(0.02), 0.02, 1e-9);
 
   // A benchmark runs with fixed steps too.
   GIsBenchmarking = TRUE;
-  GFixedDeltaTime = 0.025;
+  mTime.FixedDeltaTime = 0.025;
   EXPECT_DOUBLE_EQ(Frame(0.2), 0.025);
-  GIsBenchmarking = FALSE;
 }
 
-TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButThreeMillisecondsThenSpins) {
+TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButAQuarterMillisecondThenSpins) {
   mEngine->bSmoothFrameRate = TRUE;
   mEngine->MaxSmoothedFrameRate = 60.f;
   Frame(1.0 / 60.0);
@@ -102,9 +100,9 @@ TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButThreeMillisecondsThenSpins) 
     DOUBLE Work;
     DOUBLE FirstSleep;  // 0: spin only
   } const Cases[] = {
-      {0.010, 1.0 / 60.0 - 0.010 - 0.003},  // waits 6.7 ms
-      {0.013, 0.0},                         // waits 3.7 ms: too short to sleep
-      {0.020, -1.0},                        // late already: no wait at all
+      {0.010, 1.0 / 60.0 - 0.010 - 0.00025},    // waits 6.7 ms
+      {0.0165, 0.0},                            // waits 0.17 ms: too short to sleep
+      {0.020, -1.0},                            // late already: no wait at all
   };
   for (const FCase& Case : Cases) {
     const DOUBLE Delta = Frame(Case.Work);
@@ -116,8 +114,24 @@ TEST_F(FrameTimeTest, TheMaximumTickRateSleepsAllButThreeMillisecondsThenSpins) 
     ASSERT_FALSE(mClock.Sleeps.empty()) << Case.Work;
     EXPECT_NEAR(mClock.Sleeps[0], Case.FirstSleep, 1e-6) << Case.Work;
     for (size_t Index = 1; Index < mClock.Sleeps.size(); ++Index) EXPECT_EQ(mClock.Sleeps[Index], 0.0);
-    EXPECT_NEAR(Delta, 1.0 / 60.0, 1e-5) << Case.Work;
+    // The spin is short: a yield of the fake clock lasts a microsecond.
+    EXPECT_LE(mClock.Sleeps.size(), Case.FirstSleep > 0.0 ? 260u : 180u) << Case.Work;
+    EXPECT_NEAR(Delta, 1.0 / 60.0, 2e-6) << Case.Work;
   }
+}
+
+TEST_F(FrameTimeTest, TheRateHoldsWhenEveryWakeUpIsLate) {
+  mEngine->bSmoothFrameRate = TRUE;
+  mEngine->MaxSmoothedFrameRate = 60.f;
+  // Each yield gives the processor away for 0.4 ms, as on a busy machine: the wait ends up to that
+  // much after its deadline, every frame.
+  mClock.SetYieldStep(0.0004);
+  Frame(0.005);
+  const DOUBLE Start = mTime.CurrentTime;
+  constexpr int Frames = 600;
+  for (int Index = 0; Index < Frames; ++Index) Frame(0.010);
+  // Ten seconds of frames at 60 a second, within one frame's lateness.
+  EXPECT_NEAR(mTime.CurrentTime - Start, Frames / 60.0, 0.0005);
 }
 
 TEST_F(FrameTimeTest, CatchUpPaysBackAHitchInMaximumDeltasThenFollowsRealTime) {
@@ -136,10 +150,10 @@ TEST_F(FrameTimeTest, CatchUpPaysBackAHitchInMaximumDeltasThenFollowsRealTime) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    ResetFrameTime(appSeconds());
-    EndFrameTimeCatchUp();
+    mTime.Reset(appSeconds());
+    mTime.EndCatchUp();
     Frame(Step);
-    if (Case.bCatchUp) BeginFrameTimeCatchUp();
+    if (Case.bCatchUp) mTime.BeginCatchUp();
     for (int Index = 0; Index < 3; ++Index) Frame(Step);
     std::vector<DOUBLE> Deltas = {Frame(0.3)};
     for (int Index = 0; Index < 4; ++Index) Deltas.push_back(Frame(Step));
@@ -147,20 +161,20 @@ TEST_F(FrameTimeTest, CatchUpPaysBackAHitchInMaximumDeltasThenFollowsRealTime) {
     for (size_t Index = 0; Index < Deltas.size(); ++Index) {
       EXPECT_NEAR(Deltas[Index], Case.Deltas[Index], 1e-5) << Index;
     }
-    EXPECT_NEAR(GUnclampedDeltaTime, Step, 1e-5);
+    EXPECT_NEAR(mTime.UnclampedDeltaTime, Step, 1e-5);
   }
   // Starting it again while it runs keeps its anchor.
-  BeginFrameTimeCatchUp();
+  mTime.BeginCatchUp();
   Frame(Step);
-  const DOUBLE Anchor = GFrameTimeCatchUpAnchor;
+  const DOUBLE Anchor = mTime.CatchUpAnchor;
   EXPECT_NE(Anchor, 0.0);
-  BeginFrameTimeCatchUp();
-  EXPECT_EQ(GFrameTimeCatchUpAnchor, Anchor);
+  mTime.BeginCatchUp();
+  EXPECT_EQ(mTime.CatchUpAnchor, Anchor);
 
   // Without a world the maximum delta is not applied, and nothing after it runs.
   mWorld->CleanupWorld();
   mWorld = nullptr;
-  EndFrameTimeCatchUp();
+  mTime.EndCatchUp();
   EXPECT_NEAR(Frame(0.3), 0.3, 1e-9);
 }
 
@@ -191,27 +205,31 @@ TEST_F(FrameTimeTest, LevelCapsApplyWithinTheirRadiusInTheirLevelAndTheSmallestW
   }
 }
 
-TEST_F(FrameTimeTest, ACappedFrameSpinsUntilItsShareOfTheSecondHasPassed) {
+TEST_F(FrameTimeTest, ACappedFrameWaitsUntilItsShareOfTheSecondHasPassed) {
   MakeWorld(FrameRateCapLevelNames[0]);
-  GHeroViewpoint = FVector(-11360.73f, -543.92f, 440.52f);
-  GHasHero = true;
+  mTime.HeroViewpoint = FVector(-11360.73f, -543.92f, 440.52f);
+  mTime.bHasHero = true;
   Frame(0.001);
   const DOUBLE Mark = appSeconds();
   Frame(0.001);
-  EXPECT_GE(appSeconds() - Mark, 1.0 / 70.0);
+  EXPECT_GE(appSeconds() - Mark, 1.0 / 70.0 - 1e-9);
   EXPECT_LT(appSeconds() - Mark, 1.0 / 70.0 + 1e-4);
-  for (const DOUBLE Sleep : mClock.Sleeps) EXPECT_EQ(Sleep, 0.0);  // spins only
+  // Seventy capped frames take a second, however late each wait ends.
+  mClock.SetYieldStep(0.0004);
+  const DOUBLE Start = appSeconds();
+  for (int Index = 0; Index < 70; ++Index) Frame(0.001);
+  EXPECT_NEAR(appSeconds() - Start, 1.0, 1.0 / 70.0);
 
   // Without a hero (the main menu) nothing waits.
-  GHasHero = false;
+  mTime.bHasHero = false;
   Frame(0.001);
   EXPECT_TRUE(mClock.Sleeps.empty());
 }
 
 TEST_F(FrameTimeTest, TimeGoingBackwardsIsFatal) {
   Frame(0.01);
-  mClock.SetSeconds(GCurrentTime - 1.0);
-  const std::string Report = appCaptureFatalReport([] { UpdateFrameTimeWithLevelFixes(); });
+  mClock.SetSeconds(mTime.CurrentTime - 1.0);
+  const std::string Report = appCaptureFatalReport([this] { mTime.Update(); });
   EXPECT_NE(Report.find("negative delta time"), std::string::npos) << Report;
 }
 

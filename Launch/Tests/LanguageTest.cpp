@@ -2,6 +2,8 @@
 
 #include "PdLanguage.h"
 #include "SteamApi.h"
+#include "UnCString.h"
+#include "UnConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +11,22 @@
 
 namespace {
 
-const char* GConfigLanguage = "";
-FString ReadTestConfigLanguage() { return FString(GConfigLanguage); }
-
 class LanguageTest : public FPdRegistryTest {
  protected:
   void SetUp() override {
     FPdRegistryTest::SetUp();
     FSteamClient::Get().Reset();
     ResetPdLanguages();
-    GConfigLanguage = "";
-    SetPdConfigLanguageReader(&ReadTestConfigLanguage);
+    mPreviousConfig = GConfig;
+    GConfig = new FConfigCacheIni();
+    appStrcpy(mPreviousEngineIni, GEngineIni);
+    appStrcpy(GEngineIni, (Folder + "/GloamEngine.ini").c_str());
+    SetConfigLanguage("");
   }
   void TearDown() override {
-    SetPdConfigLanguageReader(nullptr);
+    delete GConfig;
+    GConfig = mPreviousConfig;
+    appStrcpy(GEngineIni, mPreviousEngineIni);
     ResetPdLanguages();
     FSteamClient::Get().Reset();
     FPdRegistryTest::TearDown();
@@ -34,8 +38,16 @@ class LanguageTest : public FPdRegistryTest {
     ASSERT_TRUE(SteamAPI_Init());
   }
 
+  // The engine configuration's language, in memory.
+  static void SetConfigLanguage(const char* _Language) {
+    GConfig->SetString(TEXT("Engine.Engine"), TEXT("Language"), _Language, GEngineIni);
+  }
+
   static std::string Text() { return GetSteamLanguageExt().GetStdString(); }
   static std::string Spoken() { return GetSpokenLanguageExt().GetStdString(); }
+  FConfigCacheIni* mPreviousConfig = nullptr;
+  TCHAR mPreviousEngineIni[MAX_INI_FILENAME] = {};
+
   static std::string LocaleName() {
     CreateTextLocale();
     return GetTextLocaleName().GetStdString();
@@ -111,14 +123,14 @@ TEST_F(LanguageTest, WithoutSteamTheConfigurationDecides) {
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Config);
     ResetPdLanguages();
-    GConfigLanguage = Case.Config;
+    SetConfigLanguage(Case.Config);
     EXPECT_EQ(Text(), Case.Text);
     EXPECT_EQ(Spoken(), Case.Text);
   }
   // A client that runs but was never initialised is no interface either; nothing is written.
   FSteamClient::Get().SetRunning(true);
   ResetPdLanguages();
-  GConfigLanguage = "ITA";
+  SetConfigLanguage("ITA");
   EXPECT_EQ(Text(), "ITA");
   EXPECT_EQ(GetRawText("", "SteamLanguage"), "<missing>");
   EXPECT_EQ(GetRawText("", "LanguageExt"), "<missing>");

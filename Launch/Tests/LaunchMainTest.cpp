@@ -1,6 +1,7 @@
 #include "LaunchMain.h"
 
 #include "LaunchEngineLoop.h"
+#include "LaunchFrameTime.h"
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdLog.h"
@@ -64,50 +65,48 @@ void ApplyScriptFocus() {
   GPdApp.mInSizeMove = false;
 }
 
-void ScriptTick() {
-  ++GScript.Ticks;
-  if (GScript.Ticks <= (int)GScript.Frames.size()) GScript.bFocused = GScript.Frames[GScript.Ticks - 1] == 'F';
-  ApplyScriptFocus();
-  if (GScript.Ticks >= (int)GScript.Frames.size()) GIsRequestingExit = TRUE;
-}
-bool ScriptEngineRunning() { return GScript.bEngineRunning; }
-void ScriptPortTick() {
-  if (GScript.WaitsAfterTick.empty() || GScript.WaitsAfterTick.back() != GScript.Ticks) {
-    GScript.WaitsAfterTick.push_back(GScript.Ticks);
+// The engine loop of the script: its ticks, the game's state and the port's frame work.
+class FScriptLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    ++GScript.Ticks;
+    if (GScript.Ticks <= (int)GScript.Frames.size()) GScript.bFocused = GScript.Frames[GScript.Ticks - 1] == 'F';
+    ApplyScriptFocus();
+    if (GScript.Ticks >= (int)GScript.Frames.size()) GIsRequestingExit = TRUE;
   }
-  ++GScript.PortTicks;
-  if (GScript.bExitFromPortTick) GIsRequestingExit = TRUE;
-  if (GScript.PortTicks >= GScript.PortTicksUntilFocus || GScript.PortTicks > 1000) GScript.bFocused = true;
-  ApplyScriptFocus();
-}
+  // The game could be suspended while the window has lost the focus and the engine runs normally.
+  bool IsGameRunningNormally() const override { return !IsPortWindowFocused() && GScript.bEngineRunning; }
+  void TickPort() override {
+    if (GScript.WaitsAfterTick.empty() || GScript.WaitsAfterTick.back() != GScript.Ticks) {
+      GScript.WaitsAfterTick.push_back(GScript.Ticks);
+    }
+    ++GScript.PortTicks;
+    if (GScript.bExitFromPortTick) GIsRequestingExit = TRUE;
+    if (GScript.PortTicks >= GScript.PortTicksUntilFocus || GScript.PortTicks > 1000) GScript.bFocused = true;
+    ApplyScriptFocus();
+  }
+};
 
 class MainLoopTest : public testing::Test {
 protected:
   void SetUp() override {
-    mSteps = GGuardedMainSteps;
-    GGuardedMainSteps.Tick = &ScriptTick;
-    GPdAppTick = &ScriptPortTick;
-    GGameEngineRunningNormally = &ScriptEngineRunning;
     GScript = FLoopScript();
     ApplyScriptFocus();
     ResetLoop();
   }
   void TearDown() override {
-    GGuardedMainSteps = mSteps;
     PdApp_ResetState();
-    GPdAppTick = nullptr;
-    GGameEngineRunningNormally = nullptr;
     ResetLoop();
   }
   static void ResetLoop() {
     GIsRequestingExit = FALSE;
-    GFocusLossFrameCount = 0;
-    GFocusWaitPending = 0;
-    GFrameTimeCatchUp = 0;
+    FocusLossFrameCount = 0;
+    FocusWaitPending = 0;
+    EndFrameTimeCatchUp();
   }
 
   FScopedFakeClock mClock;
-  FGuardedMainSteps mSteps;
+  FScriptLoop mLoop;
 };
 
 TEST_F(MainLoopTest, TickingStopsOneTickAfterElevenFramesThatCouldBeSuspended) {
@@ -129,30 +128,27 @@ TEST_F(MainLoopTest, TickingStopsOneTickAfterElevenFramesThatCouldBeSuspended) {
     GScript.Frames = Case.Frames;
     GScript.bEngineRunning = Case.bEngineRunning;
     ResetLoop();
-    RunMainLoop();
+    RunMainLoop(mLoop);
     EXPECT_EQ(GScript.Ticks, (int)Case.Frames.size());
     EXPECT_EQ(GScript.WaitsAfterTick, Case.WaitsAfterTick);
   }
+}
 
-  // Without an engine object the game is never suspended.
-  GGameEngineRunningNormally = nullptr;
-  GScript = FLoopScript();
-  GScript.Frames = std::string(30, 'U');
-  ResetLoop();
-  RunMainLoop();
-  EXPECT_TRUE(GScript.WaitsAfterTick.empty());
+TEST_F(MainLoopTest, WithoutTheGamesEngineObjectTheGameIsNeverSuspended) {
+  PdApp_ResetState();  // no window, no focus
+  EXPECT_FALSE(FEngineLoop().IsGameRunningNormally());
 }
 
 TEST_F(MainLoopTest, TheWaitRunsThePortEveryTenthOfASecondAndEndsTheCatchUp) {
   GScript.Frames = std::string(12, 'U') + "FF";
   GScript.PortTicksUntilFocus = 3;
-  GFrameTimeCatchUp = 1;
-  RunMainLoop();
+  BeginFrameTimeCatchUp();
+  RunMainLoop(mLoop);
   EXPECT_EQ(GScript.WaitsAfterTick, std::vector<int>{12});
   EXPECT_EQ(GScript.PortTicks, 3);
   EXPECT_NEAR(mClock.GetSleptSeconds(), 0.3, 1e-6);
-  EXPECT_EQ(GFrameTimeCatchUp, 0);
-  EXPECT_EQ(GFocusWaitPending, 0);
+  EXPECT_EQ(GFrameTime.FrameTimeCatchUp, 0);
+  EXPECT_EQ(FocusWaitPending, 0);
   EXPECT_EQ(GScript.Ticks, 14);
 }
 
@@ -160,90 +156,84 @@ TEST_F(MainLoopTest, AnExitRequestedWhileWaitingEndsTheLoop) {
   GScript.Frames = std::string(40, 'U');
   GScript.PortTicksUntilFocus = 1000000;  // the focus never comes back
   GScript.bExitFromPortTick = true;
-  RunMainLoop();
+  RunMainLoop(mLoop);
   EXPECT_EQ(GScript.PortTicks, 1);
   EXPECT_EQ(GScript.Ticks, 12);
 }
 
 // ---- Whole runs and their exit codes, in a child process ----
 
+// A run's steps: each leaves a mark on standard error and in the port log, which the first opens.
+struct FRunSteps {
+  INT PreInitResult = 0;
+  bool bExitInPreInit = false;
+  INT InitResult = 0;
+};
+
 void Mark(const char* _Text) {
   const ssize_t Ignored = write(2, _Text, strlen(_Text));
   (void)Ignored;
+  PortLog("%s", _Text);
 }
-INT PreInitOk(const TCHAR*) {
-  OpenPortLog();
-  Mark("preinit ");
-  return 0;
-}
-INT PreInitFails(const TCHAR*) {
-  OpenPortLog();
-  Mark("preinit ");
-  return 1;
-}
-INT PreInitRequestsExit(const TCHAR*) {
-  OpenPortLog();
-  Mark("preinit ");
-  GIsRequestingExit = TRUE;
-  return 0;
-}
-INT InitOk() {
-  Mark("init ");
-  return 0;
-}
-INT InitFails() {
-  Mark("init ");
-  return 1;
-}
-void TickThreeFrames() {
-  Mark("tick ");
-  if (++GFrameCounter >= 3) GIsRequestingExit = TRUE;
-}
-void ReleaseOutput() { Mark("release "); }
 
-INT PreInitRecordsCmdLine(const TCHAR* _CmdLine) {
-  OpenPortLog();
-  PortLog("pre-initialised with [%s]", _CmdLine);
-  return 0;
-}
+class FMarkingLoop : public FEngineLoop {
+public:
+  explicit FMarkingLoop(FRunSteps _Steps) : Steps(_Steps) {}
+  INT PreInit(const TCHAR* _CmdLine) override {
+    OpenPortLog();
+    PortLog("pre-initialised with [%s]", _CmdLine);
+    Mark("preinit ");
+    if (Steps.bExitInPreInit) GIsRequestingExit = TRUE;
+    return Steps.PreInitResult;
+  }
+  INT Init() override {
+    Mark("init ");
+    return Steps.InitResult;
+  }
+  void Tick() override {
+    Mark("tick ");
+    if (++GFrameCounter >= 3) GIsRequestingExit = TRUE;
+  }
+  FRunSteps Steps;
+};
 
 class GuardedMainRunTest : public FLaunchFolderTest {
 protected:
-  static void Run(FGuardedMainSteps _Steps, const char* _CmdLine = "Gloam.exe") {
+  static void Run(FRunSteps _Steps, const char* _CmdLine = "Gloam.exe") {
     SetCommandLineOverride(_CmdLine);
-    GGuardedMainSteps = _Steps;
-    GReleaseExclusiveOutput = &ReleaseOutput;
     GFrameCounter = 0;
-    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL);
+    static FMarkingLoop* Loop = nullptr;
+    Loop = new FMarkingLoop(_Steps);
+    WinMain(nullptr, nullptr, "", SW_SHOWNORMAL, Loop);
   }
 };
 
 TEST_F(GuardedMainRunTest, ExitCodesTellANormalEndFromAFailedStart) {
   struct FCase {
     const char* Name;
-    FGuardedMainSteps Steps;
+    FRunSteps Steps;
     int ExitCode;
     const char* Marks;
+    const char* LastMark;
   } const Cases[] = {
-      {"normal end", {&PreInitOk, &InitOk, &TickThreeFrames}, 0, "^preinit init tick tick tick release $"},
-      {"failed pre-initialisation", {&PreInitFails, &InitOk, &TickThreeFrames}, 1, "^preinit release $"},
-      {"exit requested in pre-initialisation", {&PreInitRequestsExit, &InitOk, &TickThreeFrames}, 0,
-       "^preinit release $"},
-      {"failed initialisation", {&PreInitOk, &InitFails, &TickThreeFrames}, 1, "^preinit init release $"},
+      {"normal end", {0, false, 0}, 0, "^preinit init tick tick tick $", "tick "},
+      {"failed pre-initialisation", {1, false, 0}, 1, "^preinit $", "preinit "},
+      {"exit requested in pre-initialisation", {0, true, 0}, 0, "^preinit $", "preinit "},
+      {"failed initialisation", {0, false, 1}, 1, "^preinit init $", "init "},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EXIT(Run(Case.Steps), testing::ExitedWithCode(Case.ExitCode), Case.Marks);
-    // The exit guard closed the port log: nothing written is lost.
+    // The process ends at once: the port log holds every line, and its last is the run's own.
     const std::vector<std::string> Messages = PortLogMessages();
     ASSERT_FALSE(Messages.empty());
-    EXPECT_EQ(Messages.back(), "--- PARDELL log closed ---");
+    EXPECT_EQ(Messages.back(), Case.LastMark);
+    EXPECT_EQ(CountMessages("--- PARDELL log closed ---"), 0);
   }
 }
 
 TEST_F(GuardedMainRunTest, PreInitialisationGetsTheCommandLineWithoutTheProgram) {
-  EXPECT_EXIT(Run({&PreInitRecordsCmdLine, &InitOk, &TickThreeFrames},
-                  "\"/opt/My Games/Gloam.exe\"  -noinnerexception CONFIGSUBDIR=\"a b\""),
+  EXPECT_EXIT(Run(FRunSteps(), "\"/opt/My Games/Gloam.exe\"  -noinnerexception CONFIGSUBDIR=\"a b\""),
               testing::ExitedWithCode(0), "");
   EXPECT_EQ(CountMessages("pre-initialised with [-noinnerexception CONFIGSUBDIR=\"a b\"]"), 1);
 }

@@ -2,6 +2,7 @@
 // registry cache, and raw access to the store behind the cache.
 #pragma once
 
+#include "PortRegistry.h"
 #include "PortSettings.h"
 #include "WinError.h"
 #include "WinRegistry.h"

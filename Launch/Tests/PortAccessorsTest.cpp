@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdApp.h"
+#include "PdApplySettings.h"
 #include "PdMonitor.h"
 #include "PortSettings.h"
 #include "UnSync.h"
@@ -372,6 +373,48 @@ TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
   EXPECT_EQ((void*)GetPortRenderContext(), As(7));
   EXPECT_TRUE(IsMantleSupported());
   EXPECT_TRUE(HasPortFullscreenOwnership());
+
+  // Releasing the swap chain gives the display back with the desktop's mode, once, and lets go of
+  // the render targets.
+  const uint32_t Restores = GetDisplaySettingsRestoreCount();
+  ReleaseSwapChain();
+  EXPECT_FALSE(HasPortFullscreenOwnership());
+  EXPECT_EQ(GetDisplaySettingsRestoreCount(), Restores + 1);
+  EXPECT_EQ(GetPortTarget(true), nullptr);
+  EXPECT_EQ(GetPortTargetView(false), nullptr);
+  ReleaseSwapChain();
+  EXPECT_EQ(GetDisplaySettingsRestoreCount(), Restores + 1);
+}
+
+TEST_F(PortAccessorsTest, TheViewportIsTheWindowTheModeOrTheMonitor) {
+  PdMonitor Screen = Monitor("Display 1", HMONITOR{}, Rect(0, 0, 2560, 1080));
+  Screen.mPixelAspect = 1.25f;
+  const struct {
+    const char* What;
+    BYTE Fullscreen, Exclusive;
+    INT Width, Height;
+    FLOAT Aspect;
+  } Cases[] = {
+      {"windowed", 0, 0, 1600, 900, 1600.f / 900.f * 1.25f},
+      {"exclusive", 1, 1, 1920, 1080, 2560.f / 1080.f * 1.25f},
+      {"borderless", 1, 0, 2560, 1080, 2560.f / 1080.f * 1.25f},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Settings.Fullscreen = Case.Fullscreen;
+    Settings.ExclusiveFullscreen = Case.Exclusive;
+    Settings.WindowWidth = 1600;
+    Settings.WindowHeight = 900;
+    Settings.FullscreenWidth = 1920;
+    Settings.FullscreenHeight = 1080;
+    PdRenderRect Viewport = Region(7, 7, 7, 7, 7.f);
+    Viewport.ParentID = 7;
+    DescribePortViewport(Settings, Screen, Viewport);
+    EXPECT_EQ(Describe(Viewport), Describe(Region(0, 0, Case.Width, Case.Height, Case.Aspect)));
+    EXPECT_FLOAT_EQ(Viewport.MinAspect, Case.Aspect);
+    EXPECT_FLOAT_EQ(Viewport.MaxAspect, Case.Aspect);
+    EXPECT_EQ(Viewport.ParentID, 0u);
+  }
 }
 
 // ---- window, focus and cursor ----

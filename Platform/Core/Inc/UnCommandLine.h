@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArray.h"
 #include "UnString.h"
 
 // The buffer holds this many characters, its terminator included.
@@ -17,6 +18,36 @@ enum { CMDLINE_MAX_CHARS = 16384 };
 const TCHAR* appCmdLine();
 // Keeps at most CMDLINE_MAX_CHARS - 1 characters (whole UTF-8 sequences). Null sets it empty.
 void appSetCmdLine(const TCHAR* NewCmdLine);
+
+// The command line split once into its words, for code that asks it many questions (start-up).
+// A word runs to a blank, tab, CR or LF outside double quotes; a quote that is never closed runs to
+// the end. Unlike ParseParam and Parse, which search the whole text, only whole words count: a
+// quoted value that holds " -LOG" holds no switch.
+class FCommandLineWords {
+public:
+  FCommandLineWords() = default;
+  explicit FCommandLineWords(const TCHAR* CmdLine);
+
+  // The switch test on the words: a word that is '-' or '/' followed by Name, any case.
+  UBOOL HasSwitch(const TCHAR* Name) const;
+  // The first word that is Key (such as "ENGINEINI="), after an optional '-' or '/' (a Key that
+  // begins with one matches only so written), and its value as Parse reads it from that word.
+  // FALSE when no word is one.
+  UBOOL GetValue(const TCHAR* Key, FString& Value, UBOOL bShouldStopOnComma = TRUE) const;
+  UBOOL GetValue(const TCHAR* Key, INT& Value) const;
+  UBOOL GetValue(const TCHAR* Key, FLOAT& Value) const;
+  // The words in order, quotes kept as written.
+  const TArray<FString>& GetWords() const { return Words; }
+
+private:
+  // The word whose key part is Key; null when none is.
+  const FString* FindKeyWord(const TCHAR* Key) const;
+
+  TArray<FString> Words;
+};
+
+// The words of appCmdLine(), split whenever it is set.
+const FCommandLineWords& appCmdLineWords();
 
 // The process's command line as Windows hands it over: the arguments, the executable's first,
 // joined by blanks. An argument with a blank or a tab (or an empty one) is quoted so that it reads

@@ -154,6 +154,11 @@ public:
   FContentPackage& DefinePackage(const TCHAR* PackageName);
   UBOOL RemovePackageDefinition(const TCHAR* PackageName);
 
+  // Reads a package's content file into memory now, so that its load later reads no file; the
+  // text is kept until then. A package defined in code or unknown has nothing to read. FALSE when
+  // the file cannot be read.
+  UBOOL PreloadPackage(const TCHAR* PackageName);
+
   // What UObject::LoadPackage, StaticLoadObject and StaticLoadClass do.
   UPackage* LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags);
   UObject* LoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, DWORD LoadFlags);

@@ -18,6 +18,10 @@ extern UBOOL GIsEditor;
 extern UBOOL GIsGame;
 // A command-line tool run (no game, no editor).
 extern UBOOL GIsUCC;
+// The engine runs as a client (it has players and a viewport) and as a server (it runs the game's
+// rules); the game is both, a commandlet's set-up marks it as either.
+extern UBOOL GIsClient;
+extern UBOOL GIsServer;
 // The world being ticked is a play-in-editor world.
 extern UBOOL GIsPlayInEditorWorld;
 // Start-up is over and the engine loop runs.
@@ -35,6 +39,37 @@ extern UBOOL GParanoidDeviceLostChecking;
 // "PREFERPROCESSOR=": the processor the game thread should preferably run on; INDEX_NONE when
 // none was asked for.
 extern INT GPreferredGameThreadProcessor;
+
+// "BENCHMARK": the engine benchmarks: frames advance in fixed steps and the sound is off.
+extern UBOOL GIsBenchmarking;
+
+// Further switches of the engine's start-up, read from the command line and the engine
+// configuration by pre-initialisation and initialisation. Several serve engine services this
+// program does not have yet (facial animation, force feedback, movie capture, script warnings,
+// the texture pool): they are kept here for those services to read.
+struct FEngineStartupSwitches {
+  UBOOL bForceLogFlush = FALSE;             // "FORCELOGFLUSH": the log is flushed after every line
+  UBOOL bSeekFreePackageMap = FALSE;        // "SEEKFREEPACKAGEMAP"
+  UBOOL bSeekFreeLoadingServer = FALSE;     // "SEEKFREELOADINGSERVER"
+  UBOOL bSeekFreeLoadingPCConsole = FALSE;  // "SEEKFREELOADINGPCCONSOLE"
+  UBOOL bVerifyGCAssumptions = FALSE;       // "VERIFYGC" turns it on, "NOVERIFYGC" off
+  UBOOL bDebugFaceFX = FALSE;               // "DEBUGFACEFX"
+  UBOOL bTraceAnimUsage = FALSE;            // "TRACEANIMUSAGE"
+  UBOOL bAllowTargetingSM2 = FALSE;         // "AllowTargetingSM2" of [Engine.Engine]
+  UBOOL bUseTexturePool = FALSE;            // "UseTexturePool"
+  UBOOL bScreenMessagesEnabled = TRUE;      // the engine's on-screen messages; off in VR
+  UBOOL bViewportDebugOverlays = TRUE;      // the game viewport draws its debug overlays; off in VR
+  UBOOL bLogAsyncLoading = FALSE;           // "logasync": the asynchronous loader logs its packages
+  UBOOL bUseAllAvailableCores = FALSE;      // "USEALLAVAILABLECORES"
+  UBOOL bForceFeedback = TRUE;              // "NOFORCEFEEDBACK" turns it off
+  UBOOL bFatalScriptWarnings = FALSE;       // "FATALSCRIPTWARNINGS"
+  UBOOL bScriptStackOnWarnings = FALSE;     // "SCRIPTSTACKONWARNINGS"
+  UBOOL bDumpMovie = FALSE;                 // "DUMPMOVIE"
+  INT TiledShotResolution = 0;              // "DUMPMOVIE_TILEDSHOT="
+  UBOOL bMatineeScreenshotCapture = FALSE;  // "-MATINEESSCAPTURE=" names a matinee
+  UBOOL bStartupMovies = TRUE;              // "NOSTARTUPMOVIES" turns the start-up movies off
+};
+extern FEngineStartupSwitches GEngineSwitches;
 
 // ---- The engine loop's state ----
 

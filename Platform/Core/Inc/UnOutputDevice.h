@@ -82,8 +82,8 @@ public:
 };
 
 // Appends lines to a file, each written through to the system as it comes, so a crash loses
-// none. The file is opened (and its folder made) at the first line, with a header line; TearDown
-// writes a closing line. When it cannot be opened the device reports it once on standard error
+// none; Flush has nothing left to do. The file is opened (and its folder made) at the first line,
+// with a header line; TearDown writes a closing line and puts the file on the disk. When it cannot be opened the device reports it once on standard error
 // and drops lines until it is given another file name.
 class FOutputDeviceFile : public FOutputDevice {
 public:
@@ -100,6 +100,9 @@ public:
   void Serialize(const TCHAR* V, EName Event) override;
   void Flush() override;
   void TearDown() override;
+  // Puts what was written on the disk. Takes no lock, so the crash path may call it from a signal
+  // handler.
+  void SyncToDisk();
 
 private:
   struct FImpl;

@@ -15,6 +15,12 @@ namespace {
 // read from anywhere, static initialisers included.
 TCHAR GCmdLine[CMDLINE_MAX_CHARS * 4] = {};
 
+// Made on first use: static initialisers may read appCmdLine before the words exist.
+FCommandLineWords& CmdLineWords() {
+  static FCommandLineWords* Words = new FCommandLineWords();
+  return *Words;
+}
+
 bool IsBlank(TCHAR C) { return C == ' ' || C == '\t'; }
 bool IsWordChar(TCHAR C) { return appIsAlnum(C) || C == '_'; }
 
@@ -104,6 +110,8 @@ const TCHAR* appCmdLine() { return GCmdLine; }
 
 void appSetCmdLine(const TCHAR* NewCmdLine) {
   const TCHAR* Src = NewCmdLine ? NewCmdLine : "";
+  // Set again as it stands (start-up hands the buffer on): the words are split already.
+  if (strcmp(Src, GCmdLine) == 0) return;
   // Count characters, not bytes: a UTF-8 character starts at every byte that is not 10xxxxxx.
   INT Chars = 0;
   SIZE_T Bytes = 0;
@@ -115,6 +123,7 @@ void appSetCmdLine(const TCHAR* NewCmdLine) {
   for (INT Back = 0; Back < 3 && Bytes > 0 && ((BYTE)Src[Bytes] & 0xC0) == 0x80; ++Back) --Bytes;
   memmove(GCmdLine, Src, Bytes);
   GCmdLine[Bytes] = 0;
+  CmdLineWords() = FCommandLineWords(GCmdLine);
 }
 
 FString appBuildCmdLine(INT ArgC, const ANSICHAR* const* ArgV) {
@@ -343,3 +352,59 @@ UBOOL appParseMapName(const TCHAR* CmdLine, FString& MapName) {
   }
   return FALSE;
 }
+
+FCommandLineWords::FCommandLineWords(const TCHAR* CmdLine) {
+  const TCHAR* P = CmdLine ? CmdLine : "";
+  for (;;) {
+    while (IsBlank(*P) || *P == '\r' || *P == '\n') ++P;
+    if (!*P) break;
+    const TCHAR* Start = P;
+    bool bQuoted = false;
+    for (; *P; ++P) {
+      if (*P == '"') {
+        bQuoted = !bQuoted;
+      } else if (!bQuoted && (IsBlank(*P) || *P == '\r' || *P == '\n')) {
+        break;
+      }
+    }
+    Words.AddItem(FString(std::string(Start, P)));
+  }
+}
+
+UBOOL FCommandLineWords::HasSwitch(const TCHAR* Name) const {
+  if (!Name || !*Name) return FALSE;
+  for (const FString& Word : Words) {
+    if ((Word[0] == '-' || Word[0] == '/') && appStricmp(*Word + 1, Name) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+const FString* FCommandLineWords::FindKeyWord(const TCHAR* Key) const {
+  if (!Key || !*Key) return nullptr;
+  const INT Len = appStrlen(Key);
+  // A key that starts with its own '-' matches the word as written.
+  const bool bKeyHasPrefix = *Key == '-' || *Key == '/';
+  for (const FString& Word : Words) {
+    const TCHAR* Text = *Word;
+    if (!bKeyHasPrefix && (*Text == '-' || *Text == '/')) ++Text;
+    if (appStrnicmp(Text, Key, Len) == 0) return &Word;
+  }
+  return nullptr;
+}
+
+UBOOL FCommandLineWords::GetValue(const TCHAR* Key, FString& Value, UBOOL bShouldStopOnComma) const {
+  const FString* Word = FindKeyWord(Key);
+  return Word && Parse(**Word, Key, Value, bShouldStopOnComma);
+}
+
+UBOOL FCommandLineWords::GetValue(const TCHAR* Key, INT& Value) const {
+  const FString* Word = FindKeyWord(Key);
+  return Word && Parse(**Word, Key, Value);
+}
+
+UBOOL FCommandLineWords::GetValue(const TCHAR* Key, FLOAT& Value) const {
+  const FString* Word = FindKeyWord(Key);
+  return Word && Parse(**Word, Key, Value);
+}
+
+const FCommandLineWords& appCmdLineWords() { return CmdLineWords(); }

@@ -2,6 +2,8 @@
 // objects.
 #include "UnContentRegistry.h"
 
+#include "UnArchiveFile.h"
+
 #include "UnCString.h"
 #include "UnClass.h"
 #include "UnConfig.h"
@@ -232,6 +234,8 @@ struct FStoredDefaults {
 struct FContentRegistry::FImpl {
   TArray<FString> Folders;
   std::map<std::string, FString> Files;
+  // Texts of content files read ahead (PreloadPackage), by file, until their package loads.
+  mutable std::map<std::string, FString> Preloaded;
   std::map<std::string, std::unique_ptr<FContentPackage>> Defined;
   std::set<std::string> Warned;
   std::vector<FLoadSession*> Sessions;
@@ -290,7 +294,15 @@ struct FContentRegistry::FImpl {
       File = Found->second;
     }
     OutOwned = std::make_unique<FContentPackage>(*Name);
-    if (!appLoadContentTextFile(*File, *OutOwned, OutError)) return FALSE;
+    auto Ahead = Preloaded.find(File.GetStdString());
+    if (Ahead != Preloaded.end()) {
+      const FString Text = std::move(Ahead->second);
+      Preloaded.erase(Ahead);
+      OutOwned->SetSourceFile(*File);
+      if (!appParseContentText(*Text, *File, *OutOwned, OutError)) return FALSE;
+    } else if (!appLoadContentTextFile(*File, *OutOwned, OutError)) {
+      return FALSE;
+    }
     OutSource = OutOwned.get();
     OutFile = File;
     return TRUE;
@@ -721,6 +733,7 @@ struct FContentRegistry::FImpl {
 
   void Rescan() {
     Files.clear();
+    Preloaded.clear();
     Warned.clear();
     const FString Wildcard = FString("*.") + FContentRegistry::ContentFileExtension;
     for (const FString& Folder : Folders) {
@@ -813,6 +826,15 @@ FContentPackage& FContentRegistry::DefinePackage(const TCHAR* PackageName) {
 UBOOL FContentRegistry::RemovePackageDefinition(const TCHAR* PackageName) {
   Impl->Warned.clear();
   return Impl->Defined.erase(Lower(PackageName)) > 0;
+}
+
+UBOOL FContentRegistry::PreloadPackage(const TCHAR* PackageName) {
+  auto Found = Impl->Files.find(Lower(FString(PackageName ? PackageName : "")));
+  if (Found == Impl->Files.end()) return TRUE;
+  FString Text;
+  if (!appLoadFileToString(Text, *Found->second)) return FALSE;
+  Impl->Preloaded[Found->second.GetStdString()] = std::move(Text);
+  return TRUE;
 }
 
 UPackage* FContentRegistry::LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags) {

@@ -7,6 +7,8 @@ UBOOL GIsUnattended = FALSE;
 UBOOL GIsEditor = FALSE;
 UBOOL GIsGame = FALSE;
 UBOOL GIsUCC = FALSE;
+UBOOL GIsClient = FALSE;
+UBOOL GIsServer = FALSE;
 UBOOL GIsPlayInEditorWorld = FALSE;
 UBOOL GIsRunning = FALSE;
 UBOOL GIsSilent = FALSE;
@@ -14,6 +16,8 @@ UBOOL GIsFullLocalization = FALSE;
 UBOOL GPrintLogTimes = FALSE;
 UBOOL GParanoidDeviceLostChecking = FALSE;
 INT GPreferredGameThreadProcessor = INDEX_NONE;
+UBOOL GIsBenchmarking = FALSE;
+FEngineStartupSwitches GEngineSwitches;
 
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;

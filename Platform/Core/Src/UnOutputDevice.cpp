@@ -1,5 +1,7 @@
 #include "UnOutputDevice.h"
 
+#include "UnCoreGlobals.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <mutex>
@@ -119,6 +121,11 @@ void FOutputDeviceRedirector::Serialize(const TCHAR* V, EName Event) {
   const std::vector<FOutputDevice*> Devices = Impl->Devices;
   for (FOutputDevice* Device : Devices) {
     if (Impl->Has(Device)) Device->Serialize(V, Event);
+  }
+  if (GEngineSwitches.bForceLogFlush) {
+    for (FOutputDevice* Device : Devices) {
+      if (Impl->Has(Device)) Device->Flush();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "UnClock.h"
 #include "UnOutputDevice.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,8 @@ struct FOutputDeviceFile::FImpl {
   mutable std::mutex Mutex;
   std::string Filename;
   int Fd = -1;
+  // Fd again, for SyncToDisk, which takes no lock.
+  std::atomic<int> SyncFd{-1};
   bool bDead = false;
 };
 
@@ -99,16 +102,20 @@ void FOutputDeviceFile::Serialize(const TCHAR* V, EName Event) {
       fprintf(stderr, "Log: cannot open the log file %s: %s\n", Impl->Filename.c_str(), strerror(errno));
       return;
     }
+    Impl->SyncFd.store(Impl->Fd);
     const FString Header = FString::Printf("Log file open, %s", *Timestamp());
     WriteAll(Impl->Fd, FormatLine(*Header, NAME_Log).GetStdString());
   }
   WriteAll(Impl->Fd, FormatLine(V, Event).GetStdString());
 }
 
-void FOutputDeviceFile::Flush() {
-  std::lock_guard<std::mutex> Lock(Impl->Mutex);
-  // Lines are with the system already; this also puts them on the disk.
-  if (Impl->Fd >= 0) fdatasync(Impl->Fd);
+// Every line is with the system as soon as it is written, so there is nothing to flush; putting
+// it on the disk is for the close and the crash path, not for every frame that flushes the log.
+void FOutputDeviceFile::Flush() {}
+
+void FOutputDeviceFile::SyncToDisk() {
+  const int Fd = Impl->SyncFd.load();
+  if (Fd >= 0) fdatasync(Fd);
 }
 
 void FOutputDeviceFile::TearDown() {
@@ -116,6 +123,8 @@ void FOutputDeviceFile::TearDown() {
   if (Impl->Fd < 0) return;
   const FString Footer = FString::Printf("Log file closed, %s", *Timestamp());
   WriteAll(Impl->Fd, FormatLine(*Footer, NAME_Log).GetStdString());
+  Impl->SyncFd.store(-1);
+  fdatasync(Impl->Fd);
   close(Impl->Fd);
   Impl->Fd = -1;
 }

@@ -291,3 +291,40 @@ TEST(CommandLine, MapNameIsTheFirstTokenThatIsNoSwitchNorKeyValuePair) {
     EXPECT_STREQ(*Map, Case.Map ? Case.Map : "none") << Case.Line;
   }
 }
+
+TEST(CommandLine, WordsAreSplitOnceAndOnlyWholeWordsCount) {
+  const FCommandLineWords Words("Map?Game=X  -LOG\t/nosound -X=\"a -SILENT\" ENGINEINI=\"My Files/E.ini\" -SECONDS=2.5 "
+                                "-PDBENCHMARKREPEAT=3 DEFENGINEINI=D.ini -PATH=\"open");
+  EXPECT_EQ(Words.GetWords().Num(), 9);
+  EXPECT_STREQ(*Words.GetWords()[0], "Map?Game=X");
+  struct FSwitchCase {
+    const char* Name;
+    bool bHas;
+  } const Switches[] = {{"log", true}, {"NOSOUND", true}, {"SILENT", false}, {"LO", false}, {"Map?Game=X", false}};
+  for (const FSwitchCase& Case : Switches) EXPECT_EQ(Words.HasSwitch(Case.Name) != 0, Case.bHas) << Case.Name;
+
+  FString Value;
+  ASSERT_TRUE(Words.GetValue("ENGINEINI=", Value, FALSE));
+  EXPECT_STREQ(*Value, "My Files/E.ini");  // the key must start its word: not DEFENGINEINI=
+  ASSERT_TRUE(Words.GetValue("defengineini=", Value));
+  EXPECT_STREQ(*Value, "D.ini");
+  ASSERT_TRUE(Words.GetValue("PATH=", Value));
+  EXPECT_STREQ(*Value, "open");  // an open quote runs to the end
+  EXPECT_FALSE(Words.GetValue("Game=", Value));  // inside another word
+  ASSERT_TRUE(Words.GetValue("-SECONDS=", Value));
+  EXPECT_STREQ(*Value, "2.5");
+  EXPECT_FALSE(Words.GetValue("-ENGINEINI=", Value));  // written without its dash
+  FLOAT Seconds = 0.f;
+  ASSERT_TRUE(Words.GetValue("SECONDS=", Seconds));
+  EXPECT_FLOAT_EQ(Seconds, 2.5f);
+  INT Repeat = 0;
+  ASSERT_TRUE(Words.GetValue("PDBENCHMARKREPEAT=", Repeat));
+  EXPECT_EQ(Repeat, 3);
+  EXPECT_FALSE(Words.GetValue("LOG=", Repeat));
+
+  // The engine's buffer keeps its words.
+  appSetCmdLine("-A B=1");
+  EXPECT_TRUE(appCmdLineWords().HasSwitch("a"));
+  appSetCmdLine(nullptr);
+  EXPECT_EQ(appCmdLineWords().GetWords().Num(), 0);
+}

@@ -1,5 +1,7 @@
 #include "UnOutputDevice.h"
 
+#include "UnCoreGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -183,6 +185,28 @@ TEST(LogRedirector, SuppressedCategoriesReachNoDeviceButCriticalAlwaysDoes) {
   Log.SetCategorySuppressed(NAME_DevLoad, FALSE);
   Log.Log(NAME_DevLoad, "back");
   EXPECT_EQ(Texts(Device), (std::vector<std::string>{"shown", "fatal", "back"}));
+}
+
+// Counts the flushes it is asked for.
+class FFlushCountingDevice : public FOutputDevice {
+public:
+  void Serialize(const TCHAR*, EName) override {}
+  void Flush() override { ++Flushes; }
+  int Flushes = 0;
+};
+
+TEST(LogRedirector, ForcedLogFlushFlushesTheDevicesAfterEveryLine) {
+  FOutputDeviceRedirector Redirector;
+  FFlushCountingDevice Device;
+  Redirector.AddOutputDevice(&Device);
+  Redirector.Log(TEXT("one"));
+  EXPECT_EQ(Device.Flushes, 0);
+  GEngineSwitches.bForceLogFlush = TRUE;
+  Redirector.Log(TEXT("two"));
+  Redirector.Log(TEXT("three"));
+  GEngineSwitches.bForceLogFlush = FALSE;
+  EXPECT_EQ(Device.Flushes, 2);
+  Redirector.RemoveOutputDevice(&Device);
 }
 
 TEST(LogDevice, FormatsTheLineWithItsCategoryAndTerminator) {

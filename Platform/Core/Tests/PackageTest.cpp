@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,16 @@ TEST_F(PackageTest, TwoFilesOfOnePackageAreReportedAndTheFirstFolderWins) {
   EXPECT_TRUE(Log.Contains(TEXT("both hold the package twice")));
   EXPECT_TRUE(LoadAsset(TEXT("Twice.A")));
   EXPECT_FALSE(LoadAsset(TEXT("Twice.B"), LOAD_NoWarn));
+}
+
+TEST_F(PackageTest, APreloadedPackageLoadsFromMemoryWithoutItsFile) {
+  WriteContent("Ahead.content", "object PackageTestAsset A {}\n");
+  EXPECT_TRUE(Registry().PreloadPackage(TEXT("ahead")));
+  // Read once: the file may go, the load reads what was read ahead.
+  ASSERT_TRUE(std::filesystem::remove(Folder.Root() + "/Ahead.content"));
+  EXPECT_TRUE(LoadAsset(TEXT("Ahead.A")));
+  // Unknown packages and those defined in code have nothing to read.
+  EXPECT_TRUE(Registry().PreloadPackage(TEXT("NoSuchPackage")));
 }
 
 TEST_F(PackageTest, MissingObjectsGiveNullAndOneWarning) {

@@ -39,6 +39,20 @@ protected:
   }
 };
 
+TEST_F(AsyncLoadTest, WithTheLoggingSwitchEachPackageLogsItsQueueingAndItsEnd) {
+  FScopedLogCapture Log;
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
+  FAsyncPackageLoader::Get().FlushAsyncLoading();
+  EXPECT_FALSE(Log.Contains(TEXT("Async loading:")));
+
+  GEngineSwitches.bLogAsyncLoading = TRUE;
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
+  FAsyncPackageLoader::Get().FlushAsyncLoading();
+  GEngineSwitches.bLogAsyncLoading = FALSE;
+  EXPECT_TRUE(Log.Contains(TEXT("Async loading: EngineTestMapB queued")));
+  EXPECT_TRUE(Log.Contains(TEXT("Async loading: EngineTestMapB loaded in ")));
+}
+
 TEST_F(AsyncLoadTest, APackageGoesThroughItsStagesOneStepAPassAndCallsBackOnce) {
   FAsyncPackageLoader& Loader = FAsyncPackageLoader::Get();
   std::vector<std::string> Done;

@@ -5,6 +5,7 @@
 #include "UnExec.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,6 +155,28 @@ TEST_F(ExecEngineTest, StreamingCommandsSetTheNamedLevelsRequests) {
   }
   EXPECT_TRUE(Engine->Exec(TEXT("STREAMLEVELIN NoSuchLevel"), Ar));
   EXPECT_TRUE(Ar.Contains(TEXT("Can't find level 'NoSuchLevel'")));
+}
+
+TEST_F(ExecEngineTest, CommandsQueuedByOtherThreadsRunOnTheGameThreadWhenAsked) {
+  ASSERT_TRUE(Engine->Init());
+  std::vector<std::string> Log;
+  FRecordingExec Navigation(&Log, "Navigation", TEXT("PING"));
+  ASSERT_TRUE(Engine->ExecChain.InsertBefore(FName(EXECLINK_Engine), FName(EXECLINK_Navigation), &Navigation));
+  std::thread([] {
+    EnqueueConsoleCommand(TEXT("PING"));
+    EnqueueConsoleCommand(TEXT(""));  // nothing to run
+    EnqueueConsoleCommand(TEXT("QUIT"));
+  }).join();
+  EXPECT_EQ(GetNumQueuedConsoleCommands(), 2);
+  EXPECT_TRUE(Log.empty());
+  EXPECT_FALSE(GIsRequestingExit);
+
+  RunQueuedConsoleCommands();
+  // Both went down the chain in order: PING was the navigation's, QUIT the engine's.
+  EXPECT_EQ(Log, (std::vector<std::string>{"Navigation", "Navigation"}));
+  EXPECT_TRUE(GIsRequestingExit);
+  EXPECT_EQ(GetNumQueuedConsoleCommands(), 0);
+  ASSERT_TRUE(Engine->ExecChain.Remove(FName(EXECLINK_Navigation)));
 }
 
 }  // namespace

@@ -30,3 +30,25 @@ HMONITOR ResetSystemMonitors();
 // nearest one, as the flag asks. Null without screens and for a handle that is not a window.
 HMONITOR MonitorFromWindow(HWND Window, uint32_t Flags);
 HMONITOR MonitorFromRect(const RECT* Rect, uint32_t Flags);
+
+// ---- display modes ----
+
+enum : int32_t {
+  DISP_CHANGE_SUCCESSFUL = 0,
+};
+
+// A display mode: its size in pixels, colour depth and refresh rate.
+struct FDevMode {
+  uint32_t PelsWidth = 0;
+  uint32_t PelsHeight = 0;
+  uint32_t BitsPerPel = 0;
+  uint32_t DisplayFrequency = 0;
+};
+
+// Changes the primary display's mode; with no mode, back to the one stored in the registry (the
+// desktop's). The screens here have no modes to change, so every change succeeds and is only
+// counted. Takes no lock: the crash path calls it from a signal handler.
+int32_t ChangeDisplaySettings(const FDevMode* Mode, uint32_t Flags);
+// The changes asked for so far, and how many of them asked for the registry's mode.
+uint32_t GetDisplaySettingsChangeCount();
+uint32_t GetDisplaySettingsRestoreCount();

@@ -2,7 +2,7 @@
 // processor's identity (CPUID and its name) and affinity masks.
 //
 // Topology comes from /sys/devices/system/cpu (cpu*/topology, cpu*/cache/index*) and
-// /sys/devices/system/node. Masks cover processors 0-63, as one Windows processor group does;
+// /sys/devices/system/node, read once per process, as are the online processors and the name. Masks cover processors 0-63, as one Windows processor group does;
 // higher processors are left out. Every answer can be replaced by tests (Set...Override) and
 // restored (Clear...Override, or ClearProcessorOverrides for all).
 #pragma once
@@ -98,6 +98,12 @@ bool GetProcessAffinityMask(uint64_t* ProcessMask, uint64_t* SystemMask);
 // mask is empty or names a processor the process may not use. With an override the pinning is
 // only pretended, against the overriding process mask.
 uint64_t SetThreadAffinityMask(uint64_t Mask);
+// Makes the processor the calling thread's preferred one: the thread moves there and stays while
+// it is free, without being pinned. Returns the previous ideal processor (0 when none was set), or
+// -1 (ERROR_INVALID_PARAMETER) for a processor the process may not use.
+uint32_t SetThreadIdealProcessor(uint32_t Processor);
+// The calling thread's ideal processor; -1 when none was set.
+int GetThreadIdealProcessor();
 void SetAffinityOverride(uint64_t ProcessMask, uint64_t SystemMask);
 void ClearAffinityOverride();
 

@@ -107,4 +107,18 @@ std::string GetExecutablePath();
 void SetExecutablePathOverride(const std::string& Path);
 void ClearExecutablePathOverride();
 
+// ---- processes ----
+
+enum : uint32_t {
+  DETACHED_PROCESS = 0x00000008,       // the new process has a session of its own
+  NORMAL_PRIORITY_CLASS = 0x00000020,
+};
+
+// Starts the program at ApplicationName (a path, relative to the current folder or absolute) with
+// the arguments of CommandLine (split at blanks and tabs; a double-quoted part stays one argument,
+// without its quotes). The new process inherits the handles that are not closed on exec whatever
+// bInheritHandles says. False, with the reason in GetLastError(), when it cannot be started:
+// ERROR_FILE_NOT_FOUND for a missing program, ERROR_ACCESS_DENIED for one that may not run.
+bool CreateProcess(const char* ApplicationName, const char* CommandLine, bool bInheritHandles, uint32_t CreationFlags);
+
 void ClearSystemOverrides();

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A window handle; null is no window. Handles are never reused within a process.
 enum HWND : uintptr_t {};
@@ -81,6 +83,8 @@ bool IsIconic(HWND Window);  // minimised
 // window returns the one active before; null deactivates them all.
 HWND SetActiveWindow(HWND Window);
 HWND GetActiveWindow();
+// The window the user works with. Every window here is this process's, so it is the active one.
+HWND GetForegroundWindow();
 HWND GetFocus();
 
 // ---- posted messages ----
@@ -112,6 +116,20 @@ bool ClipCursor(const RECT* Rect);
 int32_t GetCursorDisplayCount();
 bool GetCursorClipRect(RECT* Rect);
 
-// Destroys every window and empties the queue; the cursor's counter goes back to 0, unclipped.
-// For tests.
+// ---- message boxes ----
+
+enum : uint32_t {
+  MB_OK = 0x0,
+  MB_ICONERROR = 0x10,
+  IDOK = 1,
+};
+
+// Nobody can answer a box here: the caption and the text go to standard error as one line
+// ("Caption: Text"), the box is kept for tests, and the answer is IDOK.
+int32_t MessageBox(HWND Owner, const char* Text, const char* Caption, uint32_t Type);
+// The boxes shown so far, oldest first, as "Caption: Text".
+std::vector<std::string> GetShownMessageBoxes();
+
+// Destroys every window and empties the queue; the cursor's counter goes back to 0, unclipped; the
+// shown message boxes are forgotten. For tests.
 void ResetWindows();

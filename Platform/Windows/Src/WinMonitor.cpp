@@ -1,6 +1,7 @@
 #include "WinMonitor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "WinError.h"
@@ -127,3 +128,17 @@ HMONITOR MonitorFromWindow(HWND Window, uint32_t Flags) {
   if (!GetWindowRect(Window, &Rect)) return HMONITOR{};
   return MonitorFromRect(&Rect, Flags);
 }
+
+namespace {
+std::atomic<uint32_t> GDisplayChanges{0};
+std::atomic<uint32_t> GDisplayRestores{0};
+}  // namespace
+
+int32_t ChangeDisplaySettings(const FDevMode* Mode, uint32_t /*Flags*/) {
+  GDisplayChanges.fetch_add(1);
+  if (!Mode) GDisplayRestores.fetch_add(1);
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
+uint32_t GetDisplaySettingsChangeCount() { return GDisplayChanges.load(); }
+uint32_t GetDisplaySettingsRestoreCount() { return GDisplayRestores.load(); }

@@ -36,6 +36,8 @@ TSystemOverride<FAffinityMasks> GAffinityOverride;
 std::atomic<uint32_t> GAffinityGeneration{0};
 thread_local uint32_t GPretendedGeneration = 0;
 thread_local uint64_t GPretendedThreadMask = 0;
+// The ideal processor of each thread; -1 until one is set.
+thread_local int GIdealProcessor = -1;
 
 bool ReadLine(const std::string& Path, std::string& Out) {
   std::ifstream File(Path);
@@ -299,7 +301,10 @@ std::vector<FLogicalProcessorInformation> ReadProcessorRecords(const std::string
 std::vector<FLogicalProcessorInformation> GetProcessorRecords() {
   std::vector<FLogicalProcessorInformation> Records;
   if (GRecordsOverride.Get(Records)) return Records;
-  return ReadProcessorRecords("/sys/devices/system/cpu", "/sys/devices/system/node");
+  // Hundreds of small files: read once, as the machine's processors do not change while it runs.
+  static const std::vector<FLogicalProcessorInformation> Real =
+      ReadProcessorRecords("/sys/devices/system/cpu", "/sys/devices/system/node");
+  return Real;
 }
 
 bool GetLogicalProcessorInformation(FLogicalProcessorInformation* Buffer, uint32_t* ReturnedLength) {
@@ -337,11 +342,14 @@ void ClearCpuIdInfoOverride() { GCpuIdOverride.Clear(); }
 std::string GetProcessorName() {
   std::string Name;
   if (GProcessorNameOverride.Get(Name)) return Name;
-  Name = CpuInfoField(NameKeys);
+  static const std::string Real = [] {
+    std::string Found = CpuInfoField(NameKeys);
 #if defined(__x86_64__) || defined(__i386__)
-  if (Name.empty()) Name = GetCpuIdInfo().Brand;
+    if (Found.empty()) Found = GetCpuIdInfo().Brand;
 #endif
-  return Name.empty() ? std::string("Unknown processor") : Name;
+    return Found.empty() ? std::string("Unknown processor") : Found;
+  }();
+  return Real;
 }
 
 void SetProcessorNameOverride(const std::string& Name) { GProcessorNameOverride.Set(Name); }
@@ -354,8 +362,11 @@ bool GetProcessAffinityMask(uint64_t* ProcessMask, uint64_t* SystemMask) {
   }
   FAffinityMasks Masks;
   if (!GAffinityOverride.Get(Masks)) {
-    Masks.System = OnlineMask("/sys/devices/system/cpu");
-    if (!Masks.System) Masks.System = LowMask(sysconf(_SC_NPROCESSORS_ONLN));
+    static const uint64_t RealSystemMask = [] {
+      const uint64_t Online = OnlineMask("/sys/devices/system/cpu");
+      return Online ? Online : LowMask(sysconf(_SC_NPROCESSORS_ONLN));
+    }();
+    Masks.System = RealSystemMask;
     // Linux keeps a mask per thread; the main thread's stands for the process.
     Masks.Process = RealProcessMask();
     if (!Masks.Process) Masks.Process = Masks.System;
@@ -402,6 +413,25 @@ uint64_t SetThreadAffinityMask(uint64_t Mask) {
   }
   return Previous;
 }
+
+uint32_t SetThreadIdealProcessor(uint32_t Processor) {
+  uint64_t ProcessMask = 0;
+  uint64_t SystemMask = 0;
+  if (Processor >= (uint32_t)MaxProcessors || !GetProcessAffinityMask(&ProcessMask, &SystemMask) ||
+      !(ProcessMask & (1ull << Processor))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return (uint32_t)-1;
+  }
+  const uint32_t Previous = GIdealProcessor < 0 ? 0 : (uint32_t)GIdealProcessor;
+  // A short pin moves the thread there; with its own mask back the scheduler keeps it there while
+  // that processor is free, which is what an ideal processor asks for.
+  const uint64_t Mask = SetThreadAffinityMask(1ull << Processor);
+  if (Mask) SetThreadAffinityMask(Mask);
+  GIdealProcessor = (int)Processor;
+  return Previous;
+}
+
+int GetThreadIdealProcessor() { return GIdealProcessor; }
 
 void SetAffinityOverride(uint64_t ProcessMask, uint64_t SystemMask) {
   GAffinityOverride.Set(FAffinityMasks{ProcessMask, SystemMask});

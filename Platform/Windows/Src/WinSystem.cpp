@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -339,6 +340,46 @@ std::string GetExecutablePath() {
 
 void SetExecutablePathOverride(const std::string& Path) { GExecutablePathOverride.Set(Path); }
 void ClearExecutablePathOverride() { GExecutablePathOverride.Clear(); }
+
+bool CreateProcess(const char* ApplicationName, const char* CommandLine, bool /*bInheritHandles*/,
+                   uint32_t CreationFlags) {
+  if (!ApplicationName || !*ApplicationName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  std::vector<std::string> Arguments{ApplicationName};
+  for (const char* P = CommandLine ? CommandLine : ""; *P;) {
+    while (*P == ' ' || *P == '\t') ++P;
+    if (!*P) break;
+    std::string Argument;
+    bool bQuoted = false;
+    for (; *P && (bQuoted || (*P != ' ' && *P != '\t')); ++P) {
+      if (*P == '"') {
+        bQuoted = !bQuoted;
+      } else {
+        Argument += *P;
+      }
+    }
+    Arguments.push_back(Argument);
+  }
+  std::vector<char*> Argv;
+  for (std::string& Argument : Arguments) Argv.push_back(Argument.data());
+  Argv.push_back(nullptr);
+
+  posix_spawnattr_t Attributes;
+  posix_spawnattr_init(&Attributes);
+  if (CreationFlags & DETACHED_PROCESS) posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSID);
+  pid_t Child = 0;
+  const int Error = posix_spawn(&Child, ApplicationName, nullptr, &Attributes, Argv.data(), environ);
+  posix_spawnattr_destroy(&Attributes);
+  if (Error != 0) {
+    SetLastError(Error == ENOENT || Error == ENOTDIR ? ERROR_FILE_NOT_FOUND
+                 : Error == EACCES                   ? ERROR_ACCESS_DENIED
+                                                     : ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return true;
+}
 
 void ClearSystemOverrides() {
   GVersionOverride.Clear();

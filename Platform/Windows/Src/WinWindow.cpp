@@ -1,11 +1,13 @@
 #include "WinWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "WinError.h"
 
@@ -30,6 +32,7 @@ struct FWindowSystem {
   int32_t CursorCount = 0;
   bool bCursorClipped = false;
   RECT CursorClip;
+  std::vector<std::string> MessageBoxes;
 };
 
 FWindowSystem& System() {
@@ -189,6 +192,8 @@ HWND GetActiveWindow() {
   return S.Active;
 }
 
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
 HWND GetFocus() { return GetActiveWindow(); }
 
 bool PostMessage(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
@@ -246,9 +251,26 @@ bool GetCursorClipRect(RECT* Rect) {
   return S.bCursorClipped;
 }
 
+int32_t MessageBox(HWND /*Owner*/, const char* Text, const char* Caption, uint32_t /*Type*/) {
+  const std::string Line = std::string(Caption ? Caption : "") + ": " + (Text ? Text : "");
+  fprintf(stderr, "%s\n", Line.c_str());
+  fflush(stderr);
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.MessageBoxes.push_back(Line);
+  return IDOK;
+}
+
+std::vector<std::string> GetShownMessageBoxes() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.MessageBoxes;
+}
+
 void ResetWindows() {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.MessageBoxes.clear();
   S.Windows.clear();
   S.Active = HWND{};
   S.Queue.clear();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 
@@ -166,6 +168,24 @@ TEST_F(FProcessorTest, PretendedAffinityFollowsTheOverride) {
   ASSERT_TRUE(GetProcessAffinityMask(&Process, &System));
   EXPECT_NE(Process, 0u);
   EXPECT_EQ(Process & ~System, 0u);
+}
+
+TEST_F(FProcessorTest, AnIdealProcessorIsAWishNotAPin) {
+  // Runs on a thread of its own: the ideal processor is the thread's.
+  std::thread([] {
+    SetAffinityOverride(0b0111, 0b1111);
+    EXPECT_EQ(GetThreadIdealProcessor(), -1);
+    EXPECT_EQ(SetThreadIdealProcessor(2), 0u);
+    EXPECT_EQ(GetThreadIdealProcessor(), 2);
+    EXPECT_EQ(SetThreadIdealProcessor(3), (uint32_t)-1);  // not the process's
+    EXPECT_EQ(GetLastError(), (uint32_t)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(SetThreadIdealProcessor(64), (uint32_t)-1);
+    EXPECT_EQ(GetThreadIdealProcessor(), 2);
+    EXPECT_EQ(SetThreadIdealProcessor(1), 2u);
+    // The thread may still run on all of them.
+    EXPECT_EQ(SetThreadAffinityMask(0b0001), 0b0111u);
+    ClearAffinityOverride();
+  }).join();
 }
 
 TEST_F(FProcessorTest, RealPinningMovesTheThreadAndRestores) {

@@ -205,3 +205,35 @@ TEST_F(FSystemTest, CommandLineQuotesArgumentsAsWindowsReadsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FSystemTest, AStartedProcessGetsItsArgumentsAndAMissingOneIsReported) {
+  const char* Root = getenv("GLOAM_TEST_ROOT");
+  const std::string Output = std::string(Root && *Root ? Root : "/tmp") + "/spawned-" + std::to_string(getpid());
+  unlink(Output.c_str());
+  const std::string CommandLine = "-c \"echo $0 $1 > " + Output + "\" one \"two words\"";
+  ASSERT_TRUE(CreateProcess("/bin/sh", CommandLine.c_str(), true, DETACHED_PROCESS | NORMAL_PRIORITY_CLASS));
+  std::string Text;
+  for (int Wait = 0; Wait < 500; ++Wait) {
+    FILE* File = fopen(Output.c_str(), "r");
+    char Line[64] = {};
+    if (File) {
+      const bool bRead = fgets(Line, sizeof(Line), File) != nullptr;
+      fclose(File);
+      if (bRead) {
+        Text = Line;
+        break;
+      }
+    }
+    usleep(10000);
+  }
+  EXPECT_EQ(Text, "one two words\n");
+  unlink(Output.c_str());
+
+  EXPECT_FALSE(CreateProcess("../Win32/NoSuchProgram", "-nolauncher", true, DETACHED_PROCESS));
+  EXPECT_EQ(GetLastError(), (uint32_t)ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateProcess("", "", true, 0));
+}
+
+}  // namespace

@@ -234,3 +234,28 @@ TEST_F(FWindowTest, NewScreensGetNewHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FWindowTest, MessageBoxesAreKeptAndAnsweredWithOk) {
+  EXPECT_EQ(MessageBox(HWND{}, "Your screen is too small.", "Gloam", MB_OK), IDOK);
+  EXPECT_EQ(MessageBox(HWND{}, nullptr, "Gloam - Benchmark", MB_OK | MB_ICONERROR), IDOK);
+  EXPECT_EQ(GetShownMessageBoxes(),
+            (std::vector<std::string>{"Gloam: Your screen is too small.", "Gloam - Benchmark: "}));
+  ResetWindows();
+  EXPECT_TRUE(GetShownMessageBoxes().empty());
+}
+
+TEST_F(FWindowTest, DisplayModeChangesAreCountedAndTheRestoreApart) {
+  const uint32_t Changes = GetDisplaySettingsChangeCount();
+  const uint32_t Restores = GetDisplaySettingsRestoreCount();
+  FDevMode Mode;
+  Mode.PelsWidth = 1280;
+  Mode.PelsHeight = 720;
+  EXPECT_EQ(ChangeDisplaySettings(&Mode, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(ChangeDisplaySettings(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(GetDisplaySettingsChangeCount(), Changes + 2);
+  EXPECT_EQ(GetDisplaySettingsRestoreCount(), Restores + 1);
+}
+
+}  // namespace

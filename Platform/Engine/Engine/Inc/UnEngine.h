@@ -272,3 +272,10 @@ private:
 
 // The process's engine object; null before start-up made it and after PreExit.
 extern UEngine* GEngine;
+
+// Console commands other threads hand to the game thread: queued from any thread, run by the
+// engine loop once a frame through the engine object's Exec, under the queue's lock (commands
+// queued meanwhile wait for the next frame). Without an engine object they are dropped.
+void EnqueueConsoleCommand(const TCHAR* Command);
+void RunQueuedConsoleCommands();
+INT GetNumQueuedConsoleCommands();

@@ -17,7 +17,10 @@
 #include "UnPackage.h"
 #include "UnRandom.h"
 #include "UnStreaming.h"
+#include "UnTemplate.h"
 #include "UnViewport.h"
+
+#include <mutex>
 
 UEngine* GEngine = nullptr;
 
@@ -96,6 +99,35 @@ FLOAT UEngine::GetMaxTickRate(FLOAT /*DeltaTime*/, UBOOL bAllowFrameRateSmoothin
 }
 
 UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar) { return ExecChain.Exec(Cmd, Ar); }
+
+namespace {
+
+// Recursive: a command run under it may queue another.
+std::recursive_mutex GConsoleQueueMutex;
+TArray<FString> GConsoleQueue;
+
+}  // namespace
+
+void EnqueueConsoleCommand(const TCHAR* Command) {
+  if (!Command || !*Command) return;
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  GConsoleQueue.AddItem(FString(Command));
+}
+
+void RunQueuedConsoleCommands() {
+  // Other threads wait while the commands run; one queued by a command waits for the next frame.
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  if (GConsoleQueue.Num() == 0) return;
+  TArray<FString> Commands;
+  Exchange(Commands, GConsoleQueue);
+  if (!GEngine) return;
+  for (const FString& Command : Commands) GEngine->Exec(*Command, *GLog);
+}
+
+INT GetNumQueuedConsoleCommands() {
+  std::lock_guard<std::recursive_mutex> Lock(GConsoleQueueMutex);
+  return GConsoleQueue.Num();
+}
 
 namespace {
 

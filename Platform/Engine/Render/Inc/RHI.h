@@ -572,6 +572,9 @@ public:
   virtual void ResizeViewport(FViewportRHIParamRef Viewport, UINT SizeX, UINT SizeY, UBOOL bIsFullscreen) = 0;
   // Called once a frame on the rendering thread: a back end whose device was lost acts on it here.
   virtual void RecoverLostDevice() {}
+  // Called once a frame on the game thread, after the engine object's tick: the back end's own
+  // per-frame work.
+  virtual void Tick(FLOAT /*DeltaSeconds*/) {}
 
   // The context of a thread that has none of its own.
   virtual FRHICommandContext* GetDefaultContext() = 0;

@@ -5,6 +5,7 @@
 #include "UnOutputDevice.h"
 #include "UnThreading.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,12 +19,32 @@ FRenderingThreadTickHook GRenderingThreadTickHook = nullptr;
 
 namespace {
 
+// How long the rendering thread looks for the next commands, and a fence's waiter for its pass,
+// before they sleep: a frame's commands usually follow within it, and a sleep and the wake-up
+// after it cost far more than the frame's own work.
+constexpr std::chrono::microseconds SpinBeforeSleep{100};
+
+// Spins (without giving the processor away: a yield on a busy machine can last milliseconds)
+// until _Done holds or the spin's time is up; returns whether it holds.
+template <class FDone> bool SpinUntil(FDone&& _Done) {
+  const auto End = std::chrono::steady_clock::now() + SpinBeforeSleep;
+  for (;;) {
+    if (_Done()) return true;
+    if (std::chrono::steady_clock::now() >= End) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
 // The queue and the fence signal live as long as the process: threads may still use them while
 // statics are destroyed at exit.
 struct FRenderQueue {
   std::mutex Mutex;
   std::condition_variable Condition;
   std::deque<FRenderCommand*> Commands;
+  // Commands.size(), for a look without the lock.
+  std::atomic<size_t> NumQueued{0};
   // Set while commands queue for a rendering thread rather than running inline.
   bool bActive = false;
   bool bStopRequested = false;
@@ -84,6 +105,7 @@ void DrainQueueHere() {
       std::lock_guard<std::mutex> Lock(Queue.Mutex);
       if (Queue.Commands.empty()) return;
       Batch.swap(Queue.Commands);
+      Queue.NumQueued.store(0, std::memory_order_relaxed);
     }
     for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
   }
@@ -102,6 +124,7 @@ public:
     FRenderQueue& Queue = GetQueue();
     for (;;) {
       std::deque<FRenderCommand*> Batch;
+      SpinUntil([&] { return Queue.NumQueued.load(std::memory_order_relaxed) != 0; });
       {
         std::unique_lock<std::mutex> Lock(Queue.Mutex);
         Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
@@ -114,6 +137,7 @@ public:
           continue;
         }
         Batch.swap(Queue.Commands);
+        Queue.NumQueued.store(0, std::memory_order_relaxed);
       }
       for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
       TickRenderingTickables();
@@ -165,6 +189,7 @@ void EnqueueRenderCommand(FRenderCommand* Command) {
     std::unique_lock<std::mutex> Lock(Queue.Mutex);
     if (Queue.bActive) {
       Queue.Commands.push_back(Command);
+      Queue.NumQueued.store(Queue.Commands.size(), std::memory_order_relaxed);
       Lock.unlock();
       Queue.Condition.notify_one();
       return;
@@ -193,6 +218,7 @@ void StartRenderingThread() {
       std::lock_guard<std::mutex> Lock(Queue.Mutex);
       Queue.bActive = false;
       Leftovers.swap(Queue.Commands);
+      Queue.NumQueued.store(0, std::memory_order_relaxed);
     }
     GIsThreadedRendering = FALSE;
     delete GRenderingRunnable;
@@ -227,6 +253,7 @@ void StopRenderingThread() {
     Queue.bActive = false;
     Queue.bStopRequested = false;
     Leftovers.swap(Queue.Commands);
+    Queue.NumQueued.store(0, std::memory_order_relaxed);
   }
   GIsThreadedRendering = FALSE;
   GRenderingThreadId = 0;
@@ -263,6 +290,9 @@ void FRenderCommandFence::Pass() {
 void FRenderCommandFence::Wait() const {
   if (NumPendingFences.load() == 0) return;
   checkf(GRenderingThreadDepth == 0, "A render command fence was waited for on the rendering thread");
+  if (GRenderingThread && !GRenderingThread->IsSingleThreaded() && SpinUntil([&] { return NumPendingFences.load() == 0; })) {
+    return;
+  }
   FFenceSignal& Signal = GetFenceSignal();
   for (;;) {
     if (GRenderingThread && GRenderingThread->IsSingleThreaded()) DrainQueueHere();

@@ -7,6 +7,7 @@
 #include "UnCoreGlobals.h"
 #include "UnObjPackage.h"
 #include "UnObject.h"
+#include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnTemplate.h"
 
@@ -74,6 +75,10 @@ struct FAsyncPackageLoader::FImpl {
     // The objects are made in one go: the content registry makes a package whole.
     UPackage* Loaded = UObject::LoadPackage(nullptr, *Package->Name.ToString(), LOAD_None);
     LoadTimes[Package->Name.GetIndex()] = (FLOAT)(appSeconds() - Package->StartTime);
+    if (GEngineSwitches.bLogAsyncLoading) {
+      debugf(NAME_Log, "Async loading: %s %s in %.3fs", *Package->Name.ToString(), Loaded ? "loaded" : "failed",
+             LoadTimes[Package->Name.GetIndex()]);
+    }
     for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Hooks)) Hook->PackageFinished(Package->Name, Loaded);
     for (FCompletionCallback& Callback : Package->Callbacks) {
       if (Callback) Callback(Package->Name, Loaded);
@@ -108,6 +113,7 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
   Package->StartTime = appSeconds();
   Package->Callbacks.push_back(std::move(Callback));
   Impl->Queue.push_back(std::move(Package));
+  if (GEngineSwitches.bLogAsyncLoading) debugf(NAME_Log, "Async loading: %s queued", *Name);
   for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Impl->Hooks)) Hook->PackageQueued(PackageName);
   return TRUE;
 }
