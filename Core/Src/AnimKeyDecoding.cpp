@@ -16,7 +16,9 @@ template <class T> T ReadAt(const BYTE* _Data, INT _Offset) {
   return Value;
 }
 
-template <class T> void WriteAt(BYTE* _Data, INT _Offset, const T& _Value) { memcpy(_Data + _Offset, &_Value, sizeof(T)); }
+template <class T> void WriteAt(BYTE* _Data, INT _Offset, const T& _Value) {
+  memcpy(_Data + _Offset, &_Value, sizeof(T));
+}
 
 inline UBOOL TestBit(const uint32* _Words, INT _Index) { return (_Words[_Index >> 5] >> (_Index & 31)) & 1u; }
 inline void SetBit(uint32* _Words, INT _Index) { _Words[_Index >> 5] |= 1u << (_Index & 31); }
@@ -218,7 +220,8 @@ INT WriteDecodedAnimBlock(BYTE* _Out, INT _Capacity, const FAnimTrackKeys* _Trac
     const FAnimTrackKeys& Track = _Tracks[t];
     if (Track.mNumRotations == 0) {
       SetBit(Masks.data(), t);
-    } else if (IsConstant(Track.mRotations, Track.mNumRotations, [](const FQuat& A, const FQuat& B) { return A == B; })) {
+    } else if (IsConstant(Track.mRotations, Track.mNumRotations,
+                          [](const FQuat& A, const FQuat& B) { return A == B; })) {
       SetBit(Masks.data() + 2 * MaskWords, t);
     }
     if (Track.mNumTranslations == 0) {
@@ -232,7 +235,8 @@ INT WriteDecodedAnimBlock(BYTE* _Out, INT _Capacity, const FAnimTrackKeys* _Trac
       return 0;
     }
   }
-  const uint32 Flags = (_bRotationXYZ ? ANIMBLOCK_RotationXYZ : 0u) | (_bTranslationRanges ? ANIMBLOCK_TrackRanges : 0u);
+  const uint32 Flags =
+      (_bRotationXYZ ? ANIMBLOCK_RotationXYZ : 0u) | (_bTranslationRanges ? ANIMBLOCK_TrackRanges : 0u);
   const INT Components = _bRotationXYZ ? 3 : 4;
 
   std::vector<int16> Rotations;
@@ -283,7 +287,8 @@ INT WriteDecodedAnimBlock(BYTE* _Out, INT _Capacity, const FAnimTrackKeys* _Trac
   }
   const INT RotationBytes = (INT)Rotations.size() * 2;
   const INT TranslationOffset = _bTranslationRanges ? RotationBytes : (RotationBytes + 3) & ~3;
-  const INT TranslationBytes = _bTranslationRanges ? (INT)ShortTranslations.size() * 2 : (INT)FloatTranslations.size() * 4;
+  const INT TranslationBytes =
+      _bTranslationRanges ? (INT)ShortTranslations.size() * 2 : (INT)FloatTranslations.size() * 4;
   const INT KeyDataSize = TranslationOffset + TranslationBytes;
   const INT RangeSize = (INT)Ranges.size() * 4;
   const INT Total = DECODED_BLOCK_HEADER_BYTES + 16 * MaskWords + RangeSize + KeyDataSize;

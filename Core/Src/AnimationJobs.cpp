@@ -92,9 +92,10 @@ void SampleSequencePose(const FJobDesc& _Desc) {
   const FJobBuffer& BlockA = _Desc.mInputs[5];
   const FJobBuffer& BlockB = bTwoDecoders ? _Desc.mInputs[6] : _Desc.mInputs[5];
   const FWaveletBlockView ViewA = PrepareTrackDecoder(static_cast<const BYTE*>(BlockA.mData), BlockA.mSize, bAdditive);
-  const FWaveletBlockView ViewB = BlockB.mData != BlockA.mData
-                                      ? PrepareTrackDecoder(static_cast<const BYTE*>(BlockB.mData), BlockB.mSize, bAdditive)
-                                      : ViewA;
+  const FWaveletBlockView ViewB =
+      BlockB.mData != BlockA.mData
+          ? PrepareTrackDecoder(static_cast<const BYTE*>(BlockB.mData), BlockB.mSize, bAdditive)
+          : ViewA;
   const FTrackSampler Sampler{&ViewA, &ViewB, WrapKey(_Desc.mScalars[3], _Desc.mScalars[8]),
                               WrapKey(_Desc.mScalars[4], _Desc.mScalars[8]), _Desc.mScalars[3] != _Desc.mScalars[4],
                               Alpha};

@@ -42,7 +42,8 @@ void UpdateGroupDistances(FBoundsItemGroup& _Group, const FBoundsDistanceParams&
     FBoundsDistanceItem& Item = _Group.mItems[i];
     FVector Min = Item.mCenter - Item.mExtent;
     FVector Max = Item.mCenter + Item.mExtent;
-    const FLOAT DistanceSquared = AxisDistanceSquared(View.X, Min.X, Max.X) + AxisDistanceSquared(View.Y, Min.Y, Max.Y) +
+    const FLOAT DistanceSquared = AxisDistanceSquared(View.X, Min.X, Max.X) +
+                                  AxisDistanceSquared(View.Y, Min.Y, Max.Y) +
                                   AxisDistanceSquared(View.Z, Min.Z, Max.Z);
     FVector Center = Item.mCenter;
     FVector Extent = Item.mExtent;

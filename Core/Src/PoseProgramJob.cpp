@@ -496,7 +496,9 @@ FBoneTransform PoseInverse(const FBoneTransform& _P) {
 }
 
 void MirrorMatrix(FMatrix& _M, BYTE _MirrorAxis, BYTE _FlipAxis) {
-  auto Index = [](BYTE Axis) { return Axis == MIRRORAXIS_X ? 0 : Axis == MIRRORAXIS_Y ? 1 : Axis == MIRRORAXIS_Z ? 2 : -1; };
+  auto Index = [](BYTE Axis) {
+    return Axis == MIRRORAXIS_X ? 0 : Axis == MIRRORAXIS_Y ? 1 : Axis == MIRRORAXIS_Z ? 2 : -1;
+  };
   const INT Column = Index(_MirrorAxis);
   if (Column >= 0) {
     for (INT Row = 0; Row < 4; ++Row) _M.M[Row][Column] = -_M.M[Row][Column];

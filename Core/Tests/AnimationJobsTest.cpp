@@ -64,8 +64,8 @@ struct FBlockBytes {
   }
 };
 
-FQuat DecodeRotation(const std::vector<BYTE>& _Block, INT _Key, INT _Track, const FBoneTransform& _Ref = FBoneTransform(),
-                     UBOOL _bAdditive = FALSE) {
+FQuat DecodeRotation(const std::vector<BYTE>& _Block, INT _Key, INT _Track,
+                     const FBoneTransform& _Ref = FBoneTransform(), UBOOL _bAdditive = FALSE) {
   const FWaveletBlockView View = PrepareTrackDecoder(_Block.data(), (INT)_Block.size(), _bAdditive);
   FQuat Q;
   DecodeTrackRotation(View, _Key, _Track, _Ref, Q);
@@ -248,7 +248,9 @@ struct FSampling {
     const FAnimTrackKeys Tracks[2] = {{mRotations, mTranslations, 4, 4}, {mRotations, mTranslations, 4, 4}};
     mBlock.resize(DECODED_BLOCK_MAX_BYTES);
     mBlock.resize(WriteDecodedAnimBlock(mBlock.data(), (INT)mBlock.size(), Tracks, 2, 4, 0, FALSE, FALSE));
-    for (INT i = 0; i < 3; ++i) mRef[i] = FBoneTransform(FQuat(FVector(1.f, 0.f, 0.f), 0.1f), FVector(0.f, 7.f, 0.f), 1.f);
+    for (INT i = 0; i < 3; ++i) {
+      mRef[i] = FBoneTransform(FQuat(FVector(1.f, 0.f, 0.f), 0.1f), FVector(0.f, 7.f, 0.f), 1.f);
+    }
   }
 
   FBoneTransform* Sample(INT _KeyA, INT _KeyB, FLOAT _Alpha, UBOOL _bAdditive = FALSE, UBOOL _bRotationOnly = FALSE) {

@@ -160,7 +160,8 @@ void FAnimNodePermanentBlendHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInsta
 // ---- kind 12: the threshold blend ----
 
 void FAnimNodeRangePermanentBlendHandler::CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree,
-                                                      FAnimNodeConst& Const, FAnimNodeInstance& InstanceTemplate) const {
+                                                      FAnimNodeConst& Const,
+                                                      FAnimNodeInstance& InstanceTemplate) const {
   FAnimNodeBlendBaseHandler::CompileNode(Editor, Tree, Const, InstanceTemplate);
   const UAnimNodeRangePermanentBlend& Node =
       *CastChecked<UAnimNodeRangePermanentBlend>(const_cast<UAnimNode*>(&Editor));
@@ -178,7 +179,8 @@ void FAnimNodeRangePermanentBlendHandler::ApplyValue(const FAnimNodeConst& Const
 // ---- kind 8: the per-bone blend of a bone chosen by an input ----
 
 void FAnimNodeBlendPerDynamicBoneHandler::CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree,
-                                                      FAnimNodeConst& Const, FAnimNodeInstance& InstanceTemplate) const {
+                                                      FAnimNodeConst& Const,
+                                                      FAnimNodeInstance& InstanceTemplate) const {
   FAnimNodeBlendPerBoneHandler::CompileNode(Editor, Tree, Const, InstanceTemplate);
   const UAnimNodeBlendPerDynamicBone& Node =
       *CastChecked<UAnimNodeBlendPerDynamicBone>(const_cast<UAnimNode*>(&Editor));

@@ -32,7 +32,8 @@ protected:
       MidTranslations[k] = FVector(10.f, 0.f, 0.f);
     }
     const FQuat Still = FQuat(0.f, 0.f, 0.f, 1.f);
-    const FAnimTrackKeys Tracks[3] = {{&Still, nullptr, 1, 0}, {MidKeys, MidTranslations, 5, 5}, {nullptr, nullptr, 0, 0}};
+    const FAnimTrackKeys Tracks[3] = {
+        {&Still, nullptr, 1, 0}, {MidKeys, MidTranslations, 5, 5}, {nullptr, nullptr, 0, 0}};
     ASSERT_TRUE(Wave->SetKeys(Tracks, 3, 5, 1.f, 2, ACS_Deflate));
     Component = ConstructObject<USkeletalMeshComponent>(Outer);
     Component->SetSkeletalMesh(Mesh);
@@ -44,10 +45,15 @@ protected:
     Node->bPlaying = 1;
     Tree->Children[0].Anim = Node;
     Component->SetAnimTreeTemplate(Tree);
+    // Tests that build levels collect garbage on the way.
+    for (UObject* Object : {(UObject*)Mesh, (UObject*)Set, (UObject*)Tree, (UObject*)Component}) Object->AddToRoot();
   }
 
   void TearDown() override {
     Component->AnimTree.Release();
+    for (UObject* Object : {(UObject*)Mesh, (UObject*)Set, (UObject*)Tree, (UObject*)Component}) {
+      Object->RemoveFromRoot();
+    }
     FAnimTest::TearDown();
   }
 

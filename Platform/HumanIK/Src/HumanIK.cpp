@@ -207,8 +207,8 @@ void HIKSolve(const HIKCharacter* Character, HIKCharacterState* Out, const HIKEf
     }
     Bend = Bend * (1.f / Bend.Length());
 
-    const float CosRoot = std::clamp((Upper * Upper + Reachable * Reachable - Lower * Lower) / (2.f * Upper * Reachable),
-                                     -1.f, 1.f);
+    const float CosRoot =
+        std::clamp((Upper * Upper + Reachable * Reachable - Lower * Lower) / (2.f * Upper * Reachable), -1.f, 1.f);
     const float SinRoot = std::sqrt(std::max(0.f, 1.f - CosRoot * CosRoot));
     const FVec NewMid = A + ToGoal * (Upper * CosRoot) + Bend * (Upper * SinRoot);
     const FVec NewEnd = A + ToGoal * Reachable;

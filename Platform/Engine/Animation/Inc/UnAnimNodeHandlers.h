@@ -40,11 +40,13 @@ public:
   void FlagStep(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const override;
   void TickWithInputs(FLOAT DeltaSeconds, FLOAT NodeWeight, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                       FAnimNodeInstance& Instance) const override;
-  void OnCeaseRelevant(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const override;
+  void OnCeaseRelevant(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                       FAnimNodeInstance& Instance) const override;
   void EmitPoseCommands(PoseProgram& Program, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                         FAnimNodeInstance& Instance, UBOOL& bOutHasRootMotion,
                         TArray<FAnimCurveKey>& OutCurveKeys) const override;
-  void MarkHeaviestChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const override;
+  void MarkHeaviestChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                         FAnimNodeInstance& Instance) const override;
   void RelevantChildrenStep(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                             FAnimNodeInstance& Instance) const override;
   void AccumulateChildWeight(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance,
@@ -213,7 +215,8 @@ protected:
 
 // ---- kind 18: the tree ----
 
-class FAnimTreeHandler : public TAnimNodeHandler<FAnimBlendBaseConst, FAnimBlendBaseInstance, FAnimNodeBlendBaseHandler> {
+class FAnimTreeHandler
+    : public TAnimNodeHandler<FAnimBlendBaseConst, FAnimBlendBaseInstance, FAnimNodeBlendBaseHandler> {
 public:
   INT GetNodeTypeId() const override { return ANIMNODE_Tree; }
   INT GetParentTypeId() const override { return ANIMNODE_BlendBase; }

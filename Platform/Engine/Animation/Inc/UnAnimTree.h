@@ -222,7 +222,9 @@ public:
   void CopyInstance(void* Dest, const void* InstanceTemplate) const override {
     new (Dest) InstT(*static_cast<const InstT*>(InstanceTemplate));
   }
-  void DestroyInstance(const FAnimNodeConst&, void* Instance) const override { static_cast<InstT*>(Instance)->~InstT(); }
+  void DestroyInstance(const FAnimNodeConst&, void* Instance) const override {
+    static_cast<InstT*>(Instance)->~InstT();
+  }
 
 protected:
   static const ConstT& C(const FAnimNodeConst& Const) { return static_cast<const ConstT&>(Const); }
@@ -307,7 +309,9 @@ public:
   INT NumNodes() const { return Template ? Template->Num() : 0; }
   const FAnimNodeHandler& GetHandler(INT Node) const { return *Template->Nodes[Node].Handler; }
   const FAnimNodeConst& GetConst(INT Node) const { return *Template->Nodes[Node].Const; }
-  FAnimNodeInstance& GetInstance(INT Node) { return *reinterpret_cast<FAnimNodeInstance*>(InstanceData + Template->Nodes[Node].InstanceOffset); }
+  FAnimNodeInstance& GetInstance(INT Node) {
+    return *reinterpret_cast<FAnimNodeInstance*>(InstanceData + Template->Nodes[Node].InstanceOffset);
+  }
   const FAnimNodeInstance& GetInstance(INT Node) const {
     return *reinterpret_cast<const FAnimNodeInstance*>(InstanceData + Template->Nodes[Node].InstanceOffset);
   }

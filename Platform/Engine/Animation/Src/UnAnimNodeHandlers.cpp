@@ -173,7 +173,8 @@ UBOOL FAnimNodeBlendBaseHandler::ReuseCachedPose(PoseProgram& Program, FAnimTree
 
 void FAnimNodeBlendBaseHandler::CachePoseForParents(PoseProgram& Program, FAnimTreeInstance& Tree,
                                                     const FAnimNodeConst& Const, FAnimNodeInstance& Instance,
-                                                    UBOOL bHasRootMotion, const TArray<FAnimCurveKey>& CurveKeys) const {
+                                                    UBOOL bHasRootMotion,
+                                                    const TArray<FAnimCurveKey>& CurveKeys) const {
   const INT Links = Tree.CountRelevantParentLinks(Const.NodeIndex);
   if (Links <= 1) return;
   Program.CacheStore(CacheKey(Instance), Links - 1);
@@ -390,12 +391,14 @@ void FAnimNodeBlendPerBoneHandler::InitInstance(FAnimTreeInstance& Tree, const F
     const INT Bone = Skeleton->FindBone(Name);
     if (Bone != INDEX_NONE) Branches.AddItem(Bone);
   }
-  BuildBoneMask(*Skeleton, Branches, C(Const).bForceLocalSpaceBlend, I(Instance).BoneWeights, I(Instance).MeshSpaceBones);
+  BuildBoneMask(*Skeleton, Branches, C(Const).bForceLocalSpaceBlend, I(Instance).BoneWeights,
+                I(Instance).MeshSpaceBones);
 }
 
 void FAnimNodeBlendPerBoneHandler::EmitPoseCommands(PoseProgram& Program, FAnimTreeInstance& Tree,
                                                     const FAnimNodeConst& Const, FAnimNodeInstance& Instance,
-                                                    UBOOL& bOutHasRootMotion, TArray<FAnimCurveKey>& OutCurveKeys) const {
+                                                    UBOOL& bOutHasRootMotion,
+                                                    TArray<FAnimCurveKey>& OutCurveKeys) const {
   const FAnimBlendPerBoneInstance& Blend = I(Instance);
   if (Const.NumChildren < 2 || Blend.BoneWeights.Num() == 0) {
     FAnimNodeBlendHandler::EmitPoseCommands(Program, Tree, Const, Instance, bOutHasRootMotion, OutCurveKeys);

@@ -127,7 +127,8 @@ INT FAnimNodeHandler::GetHeaviestChild(const FAnimNodeConst& Const, const FAnimN
 
 void FAnimNodeHandler::MarkHeaviestChild(FAnimTreeInstance&, const FAnimNodeConst&, FAnimNodeInstance&) const {}
 void FAnimNodeHandler::RelevantChildrenStep(FAnimTreeInstance&, const FAnimNodeConst&, FAnimNodeInstance&) const {}
-void FAnimNodeHandler::AccumulateChildWeight(FAnimTreeInstance&, const FAnimNodeConst&, FAnimNodeInstance&, INT) const {}
+void FAnimNodeHandler::AccumulateChildWeight(FAnimTreeInstance&, const FAnimNodeConst&, FAnimNodeInstance&,
+                                             INT) const {}
 void FAnimNodeHandler::ExportList(const FAnimNodeConst&, TArray<FAnimNodeExportEntry>&) const {}
 
 void FAnimNodeHandler::PlayAnim(FAnimTreeInstance&, const FAnimNodeConst&, FAnimNodeInstance&, UBOOL, FLOAT,
