@@ -1,12 +1,13 @@
-// Skeletal meshes: skeletons, sockets, poses, and components hung on bones.
+// Skeletal meshes: skeletons, sockets, poses, animation on the worker pool, components hung on
+// bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "BoundsDistanceJob.h"
 #include "UnActor.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
 #include "UnWorld.h"
-#include "BoundsDistanceJob.h"
 
 #include <cmath>
 
