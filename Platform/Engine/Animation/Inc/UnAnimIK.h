@@ -35,7 +35,8 @@ public:
   void Release();
   INT NumLimbs() const { return LimbBones.Num() / 3; }
 
-  // Where a limb's end should be, in the mesh's component space, and how far toward it (0..1).
+  // Where a limb's end should be, in the mesh's component space, and how far toward it (0..1);
+  // taken by the next solve placed.
   void SetEffector(INT Limb, const FVector& Target, FLOAT Reach);
   UBOOL IsReaching() const;
   // Places the solve of the pose (local atoms) on List.
@@ -54,6 +55,7 @@ private:
   TArray<INT> LimbBones;
   TArray<int32> QueryIds;
   TArray<FLOAT> Reach;
+  TArray<FVector> Targets;
   // The component rotation of each limb root's parent when the solve was placed.
   TArray<FQuat> RootParentRotations;
   TArray<FLOAT> Records;

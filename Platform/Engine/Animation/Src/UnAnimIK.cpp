@@ -37,6 +37,7 @@ UBOOL FAnimIKRig::Init(const FAnimSkeleton& Skeleton, const TArray<FAnimIKLimb>&
   for (INT Bone : Bones) QueryIds.AddItem(Bone);
   QueryIds.AddItem(ANIM_IK_LIST_END);
   Reach.Init(0.f, NumLimbs());
+  Targets.Init(FVector(), NumLimbs());
   RootParentRotations.Init(FQuat(0.f, 0.f, 0.f, 1.f), NumLimbs());
   Records.Init(0.f, Bones.Num() * (ANIM_IK_RECORD_BYTES / sizeof(FLOAT)));
   return TRUE;
@@ -55,16 +56,15 @@ void FAnimIKRig::Release() {
   LimbBones.Empty();
   QueryIds.Empty();
   Reach.Empty();
+  Targets.Empty();
   bResultReady = FALSE;
 }
 
 void FAnimIKRig::SetEffector(INT Limb, const FVector& Target, FLOAT InReach) {
   if (!Character || !Reach.IsValidIndex(Limb)) return;
-  // The effectors are read by a solve in flight: it is finished first.
-  Finish();
-  const float T[4] = {Target.X, Target.Y, Target.Z, 1.f};
+  // A solve in flight reads the kit's effectors: the target reaches them with the next solve.
+  Targets[Limb] = Target;
   Reach[Limb] = Clamp(InReach, 0.f, 1.f);
-  HIKSetEffectorTarget(Character, Effectors, Limb, T, Reach[Limb]);
 }
 
 UBOOL FAnimIKRig::IsReaching() const {
@@ -89,7 +89,11 @@ void FAnimIKRig::Submit(const TArray<FBoneAtom>& LocalAtoms, const FAnimSkeleton
     const float S[4] = {C.Scale, C.Scale, C.Scale, 1.f};
     HIKSetNodeTransform(Character, InState, Bone, T, Q, S);
   }
-  for (INT l = 0; l < NumLimbs(); ++l) RootParentRotations[l] = Component[Skeleton.Parents[LimbBones[3 * l]]].Rotation;
+  for (INT l = 0; l < NumLimbs(); ++l) {
+    RootParentRotations[l] = Component[Skeleton.Parents[LimbBones[3 * l]]].Rotation;
+    const float T[4] = {Targets[l].X, Targets[l].Y, Targets[l].Z, 1.f};
+    HIKSetEffectorTarget(Character, Effectors, l, T, Reach[l]);
+  }
   FJobDesc Desc;
   SetupIkSolveJob(Desc, Character, OutState, Effectors, InState, QueryIds.GetData(), QueryIds.Num(), Records.GetData(),
                   Records.Num() * (INT)sizeof(FLOAT));

@@ -7,6 +7,7 @@
 #include "UnAnimNodeHandlers.h"
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
+#include "UnSync.h"
 #include "UnWorld.h"
 
 #include <cmath>
@@ -445,12 +446,26 @@ public:
 
 struct FMeshDistanceUpdate {
   enum { MaxJobs = 50, ItemsPerGroup = 32 };
+  FMeshDistanceUpdate() {
+    for (INT i = 0; i < MaxJobs; ++i) {
+      Done[i].Create(TRUE);
+      DonePtr[i] = &Done[i];
+    }
+  }
+  // The last batch's items are read until its jobs are done; each job signals its own event, so
+  // waiting for them does not wait for the rest of the animation list.
+  void WaitForBatch() {
+    for (INT i = 0; i < JobsInFlight; ++i) Done[i].Wait();
+    JobsInFlight = 0;
+  }
   FMeshDistanceSink Sink;
   TArray<FBoundsDistanceItem> Items;
   TArray<FBoundsItemGroup> Groups;
   FBoundsPlaneGroup Planes;
   FBoundsDistanceParams Params;
-  UBOOL bInFlight = FALSE;
+  FEvent Done[MaxJobs];
+  FEvent* DonePtr[MaxJobs];
+  INT JobsInFlight = 0;
 };
 
 FMeshDistanceUpdate& MeshDistanceUpdate() {
@@ -487,9 +502,7 @@ void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, con
   if (!World) return;
   FMeshDistanceUpdate& Update = MeshDistanceUpdate();
   FJobListHandle& List = GetAnimationJobList();
-  // The last batch's items are still read until its jobs are done.
-  if (Update.bInFlight) List.Wait();
-  Update.bInFlight = FALSE;
+  Update.WaitForBatch();
   Update.Items.Reset();
   for (TObjectIterator<USkeletalMeshComponent> It; It; ++It) {
     USkeletalMeshComponent* Mesh = *It;
@@ -519,7 +532,11 @@ void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, con
     FJobDesc Desc;
     SetupBoundsDistanceJob(Desc, Update.Groups.GetData() + First, Min(GroupsPerJob, Update.Groups.Num() - First),
                            &Update.Params);
+    FEvent& Done = Update.Done[Update.JobsInFlight];
+    Done.Reset();
+    Desc.mNotifier = &Update.DonePtr[Update.JobsInFlight];
+    Desc.mFlags |= JOBF_TriggerNotifier;
+    ++Update.JobsInFlight;
     List.Submit(&Desc);
   }
-  Update.bInFlight = TRUE;
 }
