@@ -4,7 +4,7 @@
 // creation takes it alone, so a shader is created at most once per CRC and stage.
 //
 // The engine's shader initialisation creates every shader's RHI object through
-// GetOrCreateCachedShader (installed as its GShaderRHICreationHook).
+// GetOrCreateCachedShader (InitEngineExtensions listens on its GShaderRHICreationHook).
 #pragma once
 
 #include "CoreTypes.h"

@@ -15,3 +15,6 @@ extern const TCHAR* const PdMantleShaderPlatformShortName;
 // Shader Model 4. Without a Direct3D device (Mantle renders) the flag is set and Shader Model 5
 // chosen. The choice becomes the renderer's platform (SetRHIShaderPlatform); returns it.
 EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFeatureLevel11);
+
+// The shader generation (CoreSwitches.h) of the renderer's platform (GetRHIShaderPlatform).
+float GetShaderGenerationNumber();

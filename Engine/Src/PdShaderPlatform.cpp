@@ -1,5 +1,7 @@
 #include "PdShaderPlatform.h"
 
+#include "CoreSwitches.h"
+
 const TCHAR* const PdMantleShaderPlatformName = TEXT("PC-MANTLE");
 const TCHAR* const PdMantleShaderPlatformShortName = TEXT("MANTLE");
 
@@ -17,3 +19,5 @@ EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFe
   SetRHIShaderPlatform(Platform);
   return Platform;
 }
+
+float GetShaderGenerationNumber() { return GetShaderGenerationNumber((int32)GetRHIShaderPlatform()); }

@@ -165,10 +165,19 @@ void MetricAppenderTest::SetUp() {
   UObject::StaticRegisterNativePackage(TEXT("Core"));
   UObject::StaticRegisterNativePackage(TEXT("Engine"));
   UObject::StaticRegisterNativePackage(TEXT("MetricTest"));
-  GMetricOnlineHook = &Online;
+  ProvideOnlineHook(&Online);
 }
 
 void MetricAppenderTest::TearDown() {
   UObject::CollectGarbage();
-  GMetricOnlineHook = nullptr;
+  ProvideOnlineHook(nullptr);
+}
+
+void MetricAppenderTest::ProvideOnlineHook(IMetricOnlineHook* _Hook) {
+  mOnlineProvider.Reset();
+  if (!_Hook) return;
+  mOnlineProvider = GMetricOnlineHookProviders.Add([_Hook](IMetricOnlineHook*& _OutHook) {
+    _OutHook = _Hook;
+    return true;
+  });
 }

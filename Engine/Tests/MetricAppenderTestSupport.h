@@ -142,10 +142,15 @@ protected:
   void TearDown() override;
 
   FFakeOnlineHook Online;
+  // The online services the appenders find: Online from SetUp on; null takes them away.
+  void ProvideOnlineHook(IMetricOnlineHook* _Hook);
 
   // Collects every unrooted object now (the appenders' destruction steps run).
   static void Collect() { UObject::CollectGarbage(); }
 
   template <class T> static T* Make(UObject* _Outer = nullptr) { return ConstructObject<T>(_Outer); }
+
+private:
+  FHookRegistration mOnlineProvider;
 };
 

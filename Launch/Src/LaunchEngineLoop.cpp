@@ -16,6 +16,7 @@
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
+#include "EngineExtensions.h"
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
@@ -294,6 +295,7 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   appSetCmdLine(_CmdLine);
   const FCommandLineWords& Words = appCmdLineWords();
   FName::StaticInit();
+  InitEngineExtensions();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
@@ -444,7 +446,13 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
     return 1;
   }
   UGloamEngine* GloamEngine = Cast<UGloamEngine>(Engine);
-  GGloamStartMapOverride = &GetBenchmarkStartMap;
+  static FHookRegistration StartMapOverride;
+  if (!StartMapOverride.IsActive()) {
+    StartMapOverride = GGloamStartMapOverride.Add([](FString& _OutMap) {
+      _OutMap = GetBenchmarkStartMap();
+      return !_OutMap.IsEmpty();
+    });
+  }
 
   // The engine's thread rule; the worker pool sizes itself by the processors already.
   if (Words.HasSwitch(TEXT("USEALLAVAILABLECORES"))) GEngineSwitches.bUseAllAvailableCores = TRUE;

@@ -65,12 +65,12 @@ protected:
 
 TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
   ASSERT_TRUE(FNimbrelSubsystem::Get());
-  EXPECT_EQ(GMetricOnlineHook, FNimbrelSubsystem::Get());
+  EXPECT_EQ(GetMetricOnlineHook(), FNimbrelSubsystem::Get());
   EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
   ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
   EXPECT_TRUE(Nimbrel::GetInstance());
   FNimbrelSubsystem::StaticExit();
-  EXPECT_EQ(GMetricOnlineHook, nullptr);
+  EXPECT_EQ(GetMetricOnlineHook(), nullptr);
   EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();

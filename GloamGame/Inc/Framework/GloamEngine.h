@@ -6,6 +6,7 @@
 
 #include "GloamSaveSlots.h"
 #include "UnEngine.h"
+#include "UnHook.h"
 #include "UnScript.h"
 #include "UnThreading.h"
 
@@ -156,9 +157,9 @@ private:
 };
 
 // The map a run must start in whatever the command line says (the benchmark level in a benchmark
-// run); null, or an empty answer, leaves the choice to the engine.
-typedef FString (*FGloamStartMapOverride)();
-extern FGloamStartMapOverride GGloamStartMapOverride;
+// run): the first listener that names one sets _OutMap and returns true; without an answer the
+// engine chooses.
+extern TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 
 // The engine loop's question whether the running game may be suspended when the window loses the
 // focus: the full-screen movie player exists and plays nothing, the engine is the game's and its

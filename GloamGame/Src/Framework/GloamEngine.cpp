@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-FGloamStartMapOverride GGloamStartMapOverride = nullptr;
+constinit TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 
 // One save-file read on the engine's task pool; it ends the running-read count when it has run.
 class FAsyncInitSaveSlotInfos : public FAsyncWork {
@@ -93,10 +93,8 @@ void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
 }
 
 FString UGloamEngine::ChooseStartURL() {
-  if (GGloamStartMapOverride) {
-    const FString Map = GGloamStartMapOverride();
-    if (!Map.IsEmpty()) return Map;
-  }
+  FString Map;
+  if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
   return Super::ChooseStartURL();
 }
 

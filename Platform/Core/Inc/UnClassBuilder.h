@@ -12,8 +12,9 @@
 //     PROPERTY_FORWARD(Game, AGameInfo);   // a pointer (or array of them) to a class this file
 //                                          // cannot see: it is declared in a module above
 //     NATIVE(GetScore);                    // SCRIPT_NATIVE / SCRIPT_STATIC_NATIVE functions
-//     EVENT(Landed);                       // SCRIPT_EVENT functions
 //     DELEGATE(OnDone);                    // SCRIPT_DELEGATE: the delegate and its signature
+//
+// SCRIPT_EVENT functions register themselves after the list (UnObjBase.h).
 //   }
 //
 // Properties are listed in declaration order: linking checks that their offsets increase (bools
@@ -404,14 +405,6 @@ private:
 
 #define NATIVE(Name, ...) \
   R.Native<&ThisClass::Name>(TEXT(#Name), ThisClass::Name##_ParmNames(), &ThisClass::exec##Name __VA_OPT__(, ) __VA_ARGS__)
-
-#define EVENT(Name, ...)                                                                                 \
-  R.Event<ThisClass::event##Name##_Signature>(TEXT(#Name), ThisClass::event##Name##_ParmNames(),         \
-                                              FUNC_Event __VA_OPT__(|) __VA_ARGS__)
-
-#define INTERFACE_EVENT(Name, ...)                                                                  \
-  R.Event<ThisClass::NativeInterfaceType::event##Name##_Signature>(                                 \
-      TEXT(#Name), ThisClass::NativeInterfaceType::event##Name##_ParmNames(), FUNC_Event __VA_OPT__(|) __VA_ARGS__)
 
 #define DELEGATE(Name, ...)                                                                              \
   PROPERTY(__##Name##__Delegate __VA_OPT__(, ) __VA_ARGS__);                                             \

@@ -10,8 +10,8 @@
 //     INT Count = 3;
 //     BITFIELD bEnabled : 1;
 //     SCRIPT_NATIVE(INT, GetScore, (FLOAT Scale))         // script-callable native (UnScript.h)
-//     SCRIPT_EVENT(void, Landed, (FVector HitNormal))      // script event native code calls
-//   };
+//     SCRIPT_EVENT(void, Landed, (FVector HitNormal))      // script event native code calls; it
+//   };                                                     // registers itself with the members
 //
 // and beside its code (source): IMPLEMENT_CLASS opens the list of reflected members, in
 // declaration order (UnClassBuilder.h has the member macros):
@@ -21,7 +21,6 @@
 //     PROPERTY(Count, CPF_Config);
 //     PROPERTY_BOOL(bEnabled, CPF_Edit);
 //     NATIVE(GetScore);
-//     EVENT(Landed);
 //   }
 //
 // Static initialisers only link plain nodes (texts and function pointers): no name and no object
@@ -31,6 +30,7 @@
 #include "CoreTypes.h"
 
 #include <type_traits>
+#include <utility>
 
 class FArchive;
 class FName;
@@ -335,6 +335,26 @@ inline UClass* GetNativeClass(const FNativeClassNode& Node) {
   return Node.Class;
 }
 
+// The script events a class body declares (SCRIPT_EVENT) register themselves with the class's
+// members: each event's step is an overload ranked by its line in the body, which runs the step
+// ranked just below it (the event above, down to the list's start) and then adds its own event.
+// Registration starts from the highest rank, so the events are added in declaration order. Ranks
+// are passed as (null) pointers: a pointer converts to its nearest base best, and nothing is made.
+template <int N> struct TGloamEventRank : TGloamEventRank<N - 1> {};
+template <> struct TGloamEventRank<0> {};
+// Events lie within this many lines of the start of their class body.
+inline constexpr int GLOAM_MAX_EVENT_RANK = 1024;
+// The deepest rank is made in short steps, so that no compiler nests its instantiations deeply.
+template <int... Steps> constexpr bool GloamMakeEventRanks(std::integer_sequence<int, Steps...>) {
+  return ((sizeof(TGloamEventRank<(Steps + 1) * 16>) > 0) && ...);
+}
+static_assert(GloamMakeEventRanks(std::make_integer_sequence<int, GLOAM_MAX_EVENT_RANK / 16>()));
+
+// The start of a body's event list: the line it is on, and the step below every event.
+#define GLOAM_DECLARE_EVENT_LIST()                                               \
+  static constexpr int GloamEventListLine = __LINE__;                            \
+  template <class TBuilder> static void GloamRegisterEvents(TBuilder&, const TGloamEventRank<0>*) {}
+
 // How a native class is made and taken apart; friend of every declared class.
 template <class T> struct TNativeClassOps {
   static UObject* Construct() { return new T(); }
@@ -343,6 +363,10 @@ template <class T> struct TNativeClassOps {
   static void RegisterMembers(FMemberBuilder& Builder) {
     TMemberBuilder<T> Typed(Builder);
     T::StaticRegisterMembers(Typed);
+    // The events the class body declares; an interface class's are those of its native interface.
+    constexpr const TGloamEventRank<GLOAM_MAX_EVENT_RANK>* Top = nullptr;
+    T::GloamRegisterEvents(Typed, Top);
+    if constexpr (requires { typename T::NativeInterfaceType; }) T::NativeInterfaceType::GloamRegisterEvents(Typed, Top);
   }
   static constexpr UObject* (*GetConstructor())() {
     if constexpr (std::is_abstract_v<T>) return nullptr;
@@ -365,6 +389,7 @@ template <class T> struct TEnumTraits;
 
 #define GLOAM_DECLARE_CLASS_BODY(TClass, TStaticFlags, TPackage)                           \
 public:                                                                                   \
+  GLOAM_DECLARE_EVENT_LIST()                                                              \
   typedef TClass ThisClass;                                                               \
   static constexpr DWORD StaticClassFlags = (DWORD)(TStaticFlags) | CLASS_Native;         \
   static constexpr const TCHAR* StaticPackageName() { return TEXT(#TPackage); }           \

@@ -12,6 +12,7 @@
 
 #include "CoreTypes.h"
 #include "UnClass.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObjBase.h"
 #include "UnString.h"
@@ -326,9 +327,8 @@ public:
   }
 };
 
-// Text import resolves object paths it cannot find through this hook when set (the package
-// loader sets it); it returns the object or null.
-typedef UObject* (*FObjectPathResolver)(UClass* Class, const TCHAR* Path);
-extern FObjectPathResolver GObjectPathResolver;
+// Text import resolves object paths it cannot find through this hook (the content registry
+// listens): the first listener that finds the object sets OutObject and returns true.
+extern TMulticastHook<bool(UClass* Class, const TCHAR* Path, UObject*& OutObject)> GObjectPathResolver;
 // StaticFindObject, then the resolver.
 UObject* appResolveObjectPath(UClass* Class, const TCHAR* Path);

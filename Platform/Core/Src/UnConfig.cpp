@@ -200,13 +200,13 @@ void StripBasedOn(FConfigFile& File) {
   }
 }
 
-FIniUpdateConfirmation GIniUpdateConfirmation = nullptr;
-
 bool ConfirmUpdate(const FString& GeneratedFile, const FString& OtherFile) {
-  return GIniUpdateConfirmation && GIniUpdateConfirmation(*GeneratedFile, *OtherFile);
+  return GIniUpdateConfirmation.BroadcastUntilHandled(*GeneratedFile, *OtherFile);
 }
 
 }  // namespace
+
+constinit TMulticastHook<bool(const TCHAR* GeneratedFile, const TCHAR* OtherFile)> GIniUpdateConfirmation;
 
 // ---------------------------------------------------------------------------------------------
 // FConfigSection
@@ -761,10 +761,6 @@ EIniCheckResult FConfigCacheIni::CheckAgainstOverlay(const FString& Generated, c
   StripBasedOn(*File);
   File->Dirty = !File->Write(*Generated);
   return File->Dirty ? INICHECK_Failed : INICHECK_Updated;
-}
-
-FIniUpdateConfirmation appSetIniUpdateConfirmation(FIniUpdateConfirmation Confirmation) {
-  return std::exchange(GIniUpdateConfirmation, Confirmation);
 }
 
 EIniCheckResult appCheckIniForOutdatedness(const TCHAR* GeneratedFile, const TCHAR* OtherFile, INT Mode) {

@@ -43,7 +43,6 @@ public:
   ~FIniCheckGlobals() {
     GForceRegenerateInis = bForce;
     GNoAutoIniUpdate = bNoAuto;
-    appSetIniUpdateConfirmation(nullptr);
   }
 
 private:
@@ -354,7 +353,7 @@ TEST_F(IniCheckTest, WithoutAutoUpdateTheConfirmationDecides) {
   EXPECT_EQ(Check(), INICHECK_KeptOutdated);  // no confirmation set: keep
   EXPECT_EQ(CachedLanguage(), "FRA");
 
-  appSetIniUpdateConfirmation([](const TCHAR* GeneratedFile, const TCHAR*) -> UBOOL {
+  FHookRegistration Confirmation = GIniUpdateConfirmation.Add([](const TCHAR* GeneratedFile, const TCHAR*) {
     ++Asked;
     EXPECT_NE(std::strstr(GeneratedFile, "GloamEngine.ini"), nullptr);
     return bAnswer;

@@ -371,19 +371,13 @@ TEST(FileManager, Timestamps) {
 
 namespace {
 
-EAtomicSaveStep GFailingStep;
-UBOOL FailAtStep(EAtomicSaveStep Step, const TCHAR*) { return Step == GFailingStep; }
-
 class FScopedSaveFault {
 public:
-  explicit FScopedSaveFault(EAtomicSaveStep Step) {
-    GFailingStep = Step;
-    Previous = appSetAtomicSaveFaultHook(FailAtStep);
-  }
-  ~FScopedSaveFault() { appSetAtomicSaveFaultHook(Previous); }
+  explicit FScopedSaveFault(EAtomicSaveStep Step)
+      : Registration(GAtomicSaveFaultHook.Add([Step](EAtomicSaveStep At, const TCHAR*) { return At == Step; })) {}
 
 private:
-  FAtomicSaveFaultHook Previous;
+  FHookRegistration Registration;
 };
 
 TArray<BYTE> BytesOf(const std::string& Text) { return TArray<BYTE>((const BYTE*)Text.data(), (INT)Text.size()); }

@@ -50,9 +50,6 @@ IMPLEMENT_CLASS(UTestThing) {
   PROPERTY(RefsByName);
   PROPERTY_CLASS(ThingClass, UTestThing);
   NATIVE(AddCount);
-  EVENT(Scored);
-  EVENT(Poked);
-  EVENT(Counted);
   DELEGATE(OnDone);
 }
 
@@ -99,7 +96,7 @@ IMPLEMENT_CLASS(UTestMisordered) {
   PROPERTY(First);
 }
 
-IMPLEMENT_CLASS(UTestUsableInterface) { INTERFACE_EVENT(Used); }
+IMPLEMENT_CLASS(UTestUsableInterface) {}
 IMPLEMENT_CLASS(UTestUsable) {
   IMPLEMENTS(ITestUsable);
   PROPERTY(Uses);

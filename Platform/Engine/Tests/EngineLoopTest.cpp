@@ -155,9 +155,8 @@ TEST_F(EngineLoopTest, LoadMapReplacesTheWorldAndTheOldOneIsCollected) {
   EXPECT_EQ(FindActorNamed(GWorld, TEXT("TestPawn")), nullptr);
   ASSERT_EQ(UWorld::GetWorlds().Num(), 1);
   EXPECT_EQ(UWorld::GetWorlds()[0], GWorld);
-  // The new world may take the old one's slot and memory: the old one is gone when its path is.
-  EXPECT_EQ(UObject::StaticFindObject(UWorld::StaticClass(), nullptr, *OldWorldPath), nullptr)
-      << "the old world was freed";
+  // By path: the new world may take the old one's slot and memory.
+  EXPECT_EQ(UObject::StaticFindObject(UWorld::StaticClass(), nullptr, *OldWorldPath), nullptr) << "the old world was freed";
   TickFrames(2);
   EXPECT_EQ(GWorld->FrameCounter, 2);
 

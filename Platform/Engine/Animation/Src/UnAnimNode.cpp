@@ -9,8 +9,6 @@ IMPLEMENT_ENUM(EAnimBlendType, Engine, "ABT_Linear", "ABT_Cubic", "ABT_Sinusoida
 
 IMPLEMENT_CLASS(UAnimNode) {
   PROPERTY(NodeName, CPF_Edit);
-  EVENT(OnBecomeRelevant);
-  EVENT(OnCeaseRelevant);
   PROPERTY(mInputKeyName, CPF_Edit);
   PROPERTY_BOOL(bListenToInput, CPF_Edit);
   PROPERTY_BOOL(bPublishState, CPF_Edit);

@@ -28,21 +28,25 @@
 //                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
 //                                  LoadMapFinish (see LoadMap)
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
+//   map loading, for the makers' engine changes (Engine/): UGameEngine::OnStartMapChosen,
+//                                  OnLoadMap, OnPrepareMapChange
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
 //                                  (TickAfterTravel: once travel and map change were handled)
-//   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
-//                                  the game registers its own hooks there too
-//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
-//                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
+//   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);
+//                                  UGameEngine adds its pause rule on UWorld::OnIsPaused, the game
+//                                  its own steps and rules there too
+//   streaming and loading ........ the loader's hooks (FAsyncPackageLoader::OnPackageQueued and the
+//                                  others, UnAsyncLoading.h), GLevelStreamingStateHook and
+//                                  ULevelStreaming's virtuals (UnStreaming.h), level builders
 //                                  (UnLevelContent.h)
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnExec.h"
+#include "UnHook.h"
 #include "UnObject.h"
 #include "UnString.h"
-#include "UnTick.h"
 #include "UnURL.h"
 #include "UnVector.h"
 
@@ -157,6 +161,16 @@ public:
 
   UGameEngine();
 
+  // What every game engine tells the makers' engine changes about its map loading (the
+  // loading-progress tracker's start listens).
+  // Start-up chose the URL of the first map, before it is entered.
+  static TMulticastHook<void(UGameEngine*, const FURL& StartURL)> OnStartMapChosen;
+  // LoadMap begins, before anything changes.
+  static TMulticastHook<void(UGameEngine*, const FURL& URL)> OnLoadMap;
+  // A map change is being prepared: after the refusal of one still in progress, before the level
+  // list is taken.
+  static TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> OnPrepareMapChange;
+
   UBOOL Init() override;
   void PreExit() override;
   void InitExecChain() override;
@@ -249,17 +263,8 @@ public:
   void BeginDestroy() override;
 
 private:
-  // The engine's pause rule: a map change about to be committed.
-  class FPauseHook : public FWorldTickHook {
-  public:
-    explicit FPauseHook(UGameEngine* InEngine) : Engine(InEngine) {}
-    UBOOL IsPaused(const UWorld* World, UBOOL bPausedSoFar) override;
-
-  private:
-    UGameEngine* Engine;
-  };
-  FPauseHook PauseHook{this};
-  UBOOL bPauseHookRegistered = FALSE;
+  // The engine's pause rule on UWorld::OnIsPaused: a map change about to be committed.
+  FHookRegistration PauseRule;
   // The headless viewport CreateViewportFrame made (GameViewportFrame unless replaced); owned.
   FViewport* OwnedViewportFrame = nullptr;
   // Lets go of the game viewport and the viewport frame the engine made.

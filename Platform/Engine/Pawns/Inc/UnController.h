@@ -24,8 +24,6 @@ public:
   BITFIELD bInitialized : 1 = 0;
   BITFIELD bGodMode : 1 = 0;
 
-  // Game additions.
-
   AController();
 
   // -- Possession -------------------------------------------------------------------------------
@@ -78,8 +76,6 @@ public:
   FVector Destination;
   // Seconds it has been trying to reach the destination.
   FLOAT MoveTimer = -1.f;
-
-  // Game additions.
 
   // Heads for the actor (or the point when Target is null) at the pawn's speed: sets the pawn's
   // acceleration each frame until it is within AcceptRadius. FALSE without a pawn.

@@ -52,8 +52,6 @@ public:
   INT Health = 100;
   INT HealthMax = 100;
 
-  // Game additions.
-
   APawn();
 
   // -- Controller -------------------------------------------------------------------------------

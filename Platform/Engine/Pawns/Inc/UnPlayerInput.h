@@ -55,8 +55,6 @@ public:
   BYTE bRun = 0;
   BYTE bDuck = 0;
 
-  // Game additions.
-
   // The controller this input belongs to (its outer).
   APlayerController* GetPlayerController() const;
 

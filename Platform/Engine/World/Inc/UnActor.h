@@ -178,12 +178,6 @@ public:
   // Set once PostBeginPlay ran.
   BITFIELD bHasBegunPlay : 1 = 0;
 
-  // Game additions.
-
-  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
-  // base does nothing, the game's pawns act on it.
-  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
-
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;
   // The world of its level; null while the level is in no world.
@@ -349,6 +343,12 @@ protected:
   virtual void PhysRotating(FLOAT DeltaSeconds);
   // Turns toward DesiredRotation at RotationRate (bRotateToDesired).
   virtual void PhysicsRotation(FLOAT DeltaSeconds);
+
+public:
+  // Game additions.
+  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
+  // base does nothing, the game's pawns act on it.
+  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
 
 private:
   friend class UWorld;

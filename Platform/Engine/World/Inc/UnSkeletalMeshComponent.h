@@ -97,8 +97,6 @@ public:
   // Without it, the pose is not evaluated while the mesh is out of the view.
   BITFIELD bUpdateSkelWhenNotRendered : 1 = 1;
 
-  // Game additions.
-
   // Native pose state: each bone's local transform, and its transform in component space.
   TArray<FBoneAtom> LocalAtoms;
   TArray<FMatrix> SpaceBases;
