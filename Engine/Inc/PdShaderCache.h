@@ -63,3 +63,4 @@ TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD&
 // creators; our RHI's take none, and the hull and domain creators never do.
 TRefCountPtr<FRHIShader> CreateShaderForCache(FRHIShaderCache& _Cache, DWORD _Crc, const TArray<BYTE>& _Code,
                                               UBOOL _bCreationFlag);
+

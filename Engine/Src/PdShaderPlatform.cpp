@@ -5,13 +5,9 @@
 const TCHAR* const PdMantleShaderPlatformName = TEXT("PC-MANTLE");
 const TCHAR* const PdMantleShaderPlatformShortName = TEXT("MANTLE");
 
-namespace {
-
-// Part of the engine as the port ships it: registered before main, so every table lookup sees it.
-[[maybe_unused]] const bool gMantleNamesRegistered =
-    RegisterShaderPlatformName(SP_PCMANTLE, PdMantleShaderPlatformName, PdMantleShaderPlatformShortName);
-
-}  // namespace
+void PdRegisterMantleShaderPlatformNames() {
+  RegisterShaderPlatformName(SP_PCMANTLE, PdMantleShaderPlatformName, PdMantleShaderPlatformShortName);
+}
 
 EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFeatureLevel11) {
   if (!_D3DDevice) _bFeatureLevel11 = TRUE;

@@ -1,7 +1,6 @@
 #include "AnimNodeInputDriven.h"
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
-#include "AnimationAdditions.h"
 
 #include "EngineClasses.h"
 #include "UnClassBuilder.h"
@@ -138,8 +137,10 @@ TEST(InputDrivenNodes, PlayRateScaleFromTheInput) {
 class FAnimAdditionsTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("EngineAnimTest"));
-    RegisterEngineAnimationAdditions();
+    if (!UObject::IsNativePackageRegistered(TEXT("EngineAnimTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("EngineAnimTest"),
+                                           [](FNativePackageContents& P) { P.Class<ATestAnimEventActor>(); });
+    }
     Outer = UObject::GetTransientPackage();
     Mesh = ConstructObject<USkeletalMesh>(Outer);
     Mesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());

@@ -141,30 +141,11 @@ std::shared_ptr<IOnlineMetricService> FFakeOnlineHook::CreateMetricService(const
 
 // ----------------------------------------------------------------------------------------------
 
-FScopedMetricsConfig::FScopedMetricsConfig(const TCHAR* _DefaultAppender) : mSavedConfig(GConfig) {
-  appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
-  appStrncpy(GEngineIni, TEXT("MetricTestEngine.ini"), MAX_INI_FILENAME);
-  mCache = std::make_unique<FConfigCacheIni>();
-  GConfig = mCache.get();
-  FConfigFile File;
-  File.NoSave = TRUE;
-  GConfig->SetFile(GEngineIni, std::move(File));
-  if (_DefaultAppender) {
-    GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
-  }
-}
-
-FScopedMetricsConfig::~FScopedMetricsConfig() {
-  GConfig = mSavedConfig;
-  mCache.reset();
-  appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
-}
-
 void MetricAppenderTest::SetUp() {
-  UObject::StaticInit();
-  UObject::StaticRegisterNativePackage(TEXT("Core"));
-  UObject::StaticRegisterNativePackage(TEXT("Engine"));
-  UObject::StaticRegisterNativePackage(TEXT("MetricTest"));
+  UObject::StaticRegisterNativePackage(TEXT("MetricTest"), [](FNativePackageContents& P) {
+    P.Class<UTestTargetAppender>();
+    P.Class<UTestJsonAppender>();
+  });
   ProvideOnlineHook(&Online);
 }
 

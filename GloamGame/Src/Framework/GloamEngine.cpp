@@ -44,6 +44,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mCheckpointRequest);
   PROPERTY(mCheckpointRequestKind);
   PROPERTY(mCheckpointRequestMap);
+  // Reflected so that the collector keeps the callback's object while the check waits.
+  PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
 }
 
 UGloamEngine::UGloamEngine()

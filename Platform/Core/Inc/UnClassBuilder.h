@@ -1,5 +1,6 @@
 // The member lists of IMPLEMENT_CLASS and IMPLEMENT_STRUCT, and how a C++ type becomes a
-// property. Include this in the source that implements a class or struct.
+// property. Include this in the source that implements a class or struct, and name the class or
+// struct in its library's registration (UnObjBase.h).
 //
 //   IMPLEMENT_CLASS(UGloamThing) {
 //     CONFIG(Game);                        // configuration file kind (inherited by subclasses)

@@ -6,10 +6,6 @@
 #include "UnConfig.h"
 #include "UnViewport.h"
 
-// A game's engine class, as the configuration names one.
-class UTestGameEngine : public UGameEngine {
-  DECLARE_CLASS(UTestGameEngine, UGameEngine, CLASS_Config | CLASS_Transient, EngineTest)
-};
 IMPLEMENT_CLASS(UTestGameEngine) {}
 
 namespace {

@@ -1,6 +1,7 @@
 // The op loop of a level's sequence: impulses along links, activation steps, latent actions over
 // several frames, conditions, events and their checks, variables read and written through links.
 #include "KismetTestClasses.h"
+#include "UnWorldInfo.h"
 
 #include "UnControllerPlayer.h"
 #include "UnOutputDevice.h"

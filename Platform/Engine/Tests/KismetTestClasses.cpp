@@ -129,7 +129,7 @@ IMPLEMENT_CLASS(ATestKismetActor) {}
 IMPLEMENT_CLASS(USeqAct_TestHandled) {}
 
 FKismetTest::FKismetTest() {
-  UObject::StaticRegisterNativePackage(TEXT("KismetTest"));
+  RegisterKismetTestNatives();
   KismetLog().clear();
   Main = ConstructObject<USequence>(Level.GetLevel(), FName(TEXT("Main_Sequence")));
   Level.GetLevel()->GameSequences.AddItem(Main);

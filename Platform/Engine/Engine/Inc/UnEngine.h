@@ -91,7 +91,7 @@ public:
 
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
-  UGameViewportClient* GameViewport = nullptr;
+  NOT_REFLECTED UGameViewportClient* GameViewport = nullptr;
   FViewport* GameViewportFrame = nullptr;
 
   // The command chain (see InitExecChain).
@@ -132,7 +132,7 @@ public:
   void BeginDestroy() override;
 
 protected:
-  UBOOL bInitialized = FALSE;
+  NOT_REFLECTED UBOOL bInitialized = FALSE;
   // The link EXECLINK_Engine: ExecEngineCommand.
   FExecFunction EngineCommandLink;
 };
@@ -145,19 +145,19 @@ public:
   // The URL of the map loaded last.
   FURL LastURL;
   // A travel asked for (OPEN, START): done by the next tick.
-  FString TravelURL;
-  BYTE TravelType = TRAVEL_Partial;
+  NOT_REFLECTED FString TravelURL;
+  NOT_REFLECTED BYTE TravelType = TRAVEL_Partial;
   // The map change being prepared: the levels asked for, and those loaded so far (by name order).
-  TArray<FName> LevelsToLoadForPendingMapChange;
-  TArray<ULevel*> LoadedLevelsForPendingMapChange;
-  FString PendingMapChangeFailureDescription;
+  NOT_REFLECTED TArray<FName> LevelsToLoadForPendingMapChange;
+  NOT_REFLECTED TArray<ULevel*> LoadedLevelsForPendingMapChange;
+  NOT_REFLECTED FString PendingMapChangeFailureDescription;
   // Commit the prepared change at the next tick (the world is paused until then).
-  UBOOL bShouldCommitPendingMapChange = FALSE;
+  NOT_REFLECTED UBOOL bShouldCommitPendingMapChange = FALSE;
   // Why the last LoadMap, Browse or Init failed; empty after a success.
-  FString LastLoadMapError;
+  NOT_REFLECTED FString LastLoadMapError;
   // The viewpoints the streaming update looks from this frame (the game's camera code fills it;
   // empty: the world's origin).
-  TArray<FVector> StreamingViewLocations;
+  NOT_REFLECTED TArray<FVector> StreamingViewLocations;
 
   UGameEngine();
 
@@ -271,8 +271,8 @@ private:
   void ReleaseGameViewport();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
-  INT MapChangeGeneration = 0;
-  UBOOL bPendingMapChangeFailed = FALSE;
+  NOT_REFLECTED INT MapChangeGeneration = 0;
+  NOT_REFLECTED UBOOL bPendingMapChangeFailed = FALSE;
 };
 
 // The process's engine object; null before start-up made it and after PreExit.

@@ -241,7 +241,7 @@ private:
   friend class USequence;
   friend class USequenceEvent;
   // An event that fired and waits in the queue to be activated.
-  UBOOL bPendingActivation = FALSE;
+  NOT_REFLECTED UBOOL bPendingActivation = FALSE;
 };
 
 // Debugger-style hooks into the op loop (USequence::ExecuteActiveOps); without listeners they change
@@ -350,9 +350,9 @@ private:
   // The levels' scripts follow their levels into and out of play, and tick with the world
   // (UnSequenceLevel.cpp); once for the process.
   static void ListenToWorlds();
-  UBOOL bBegunPlay = FALSE;
+  NOT_REFLECTED UBOOL bBegunPlay = FALSE;
   // Counts clean-ups, so that a loop that saw one queues nothing again.
-  INT CleanUpCount = 0;
+  NOT_REFLECTED INT CleanUpCount = 0;
 };
 
 // ----------------------------------------------------------------------------------------------

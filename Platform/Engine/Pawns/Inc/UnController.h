@@ -90,6 +90,6 @@ public:
   void TickSpecial(FLOAT DeltaSeconds) override;
 
 private:
-  FLOAT AcceptRadius = 16.f;
-  UBOOL bMoving = FALSE;
+  NOT_REFLECTED FLOAT AcceptRadius = 16.f;
+  NOT_REFLECTED UBOOL bMoving = FALSE;
 };

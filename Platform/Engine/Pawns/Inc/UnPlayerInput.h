@@ -91,6 +91,6 @@ protected:
   void ResetInput();
 
   // Analog values by key, and which of them last one frame only (mouse movement).
-  TMap<FName, FLOAT> AxisValues;
-  TArray<FName> FrameAxes;
+  NOT_REFLECTED TMap<FName, FLOAT> AxisValues;
+  NOT_REFLECTED TArray<FName> FrameAxes;
 };

@@ -353,8 +353,8 @@ public:
 private:
   friend class UWorld;
   // Set while its world destroys it; the frame it last ticked in.
-  UBOOL bDestroying = FALSE;
-  INT TickFrame = -1;
+  NOT_REFLECTED UBOOL bDestroying = FALSE;
+  NOT_REFLECTED INT TickFrame = -1;
 };
 
 // Whether a floor with this normal can be walked on.

@@ -46,9 +46,9 @@ public:
 
   // Game additions.
   // Whether its actors take part in actor iteration and ticking.
-  UBOOL bIsTickable = TRUE;
+  NOT_REFLECTED UBOOL bIsTickable = TRUE;
 
 private:
   friend class UWorld;
-  UWorld* OwningWorld = nullptr;
+  NOT_REFLECTED UWorld* OwningWorld = nullptr;
 };

@@ -71,8 +71,8 @@ public:
 
 private:
   FAnimSkeleton AnimSkeleton;
-  UBOOL bSkeletonDirty = TRUE;
-  INT SkeletonVersion = 0;
+  NOT_REFLECTED UBOOL bSkeletonDirty = TRUE;
+  NOT_REFLECTED INT SkeletonVersion = 0;
 };
 
 // A component hanging on a bone.
@@ -105,10 +105,10 @@ public:
   FAnimTreeInstance AnimTree;
   // The root motion of the last pose, and its translations summed until someone takes them.
   FBoneAtom RootMotionDelta;
-  FVector RootMotionTranslation;
+  NOT_REFLECTED FVector RootMotionTranslation;
   // What the view-distance update found last (squared distance, -1 before the first update).
-  FLOAT LastViewDistanceSquared = -1.f;
-  UBOOL bLastInView = TRUE;
+  NOT_REFLECTED FLOAT LastViewDistanceSquared = -1.f;
+  NOT_REFLECTED UBOOL bLastInView = TRUE;
 
   USkeletalMeshComponent();
 
@@ -192,7 +192,7 @@ private:
   UBOOL EnsureAnimTree();
 
   std::unique_ptr<FAnimIKRig> IKRig;
-  INT AnimSkeletonVersion = -1;
+  NOT_REFLECTED INT AnimSkeletonVersion = -1;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

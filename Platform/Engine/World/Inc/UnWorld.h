@@ -209,15 +209,15 @@ private:
   void UpdateTouchingAfterMove(AActor* Actor, FCheckResult* Hits, const FCheckResult& BlockingHit);
 
   FCollisionHash CollisionHash;
-  TArray<UPrimitiveComponent*> RegisteredPrimitives;
+  NOT_REFLECTED TArray<UPrimitiveComponent*> RegisteredPrimitives;
   TArray<const FLevelGeometry*> LevelGeometry;
-  TArray<AActor*> PriorityTickActors;
+  NOT_REFLECTED TArray<AActor*> PriorityTickActors;
   // Actors spawned during the tick group being ticked: they tick in that group before it ends.
-  TArray<AActor*> NewlySpawned;
-  ETickingGroup CurrentTickGroup = TG_MAX;
-  UBOOL bBegunPlay = FALSE;
-  UBOOL bInTick = FALSE;
-  UBOOL bCleanedUp = FALSE;
+  NOT_REFLECTED TArray<AActor*> NewlySpawned;
+  NOT_REFLECTED ETickingGroup CurrentTickGroup = TG_MAX;
+  NOT_REFLECTED UBOOL bBegunPlay = FALSE;
+  NOT_REFLECTED UBOOL bInTick = FALSE;
+  NOT_REFLECTED UBOOL bCleanedUp = FALSE;
 };
 
 // The world being played.

@@ -20,7 +20,11 @@ IMPLEMENT_CLASS(USkeletalMeshSocket) {
   PROPERTY(RelativeScale, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(USkeletalMesh) { PROPERTY(Sockets, CPF_Edit); }
+IMPLEMENT_CLASS(USkeletalMesh) {
+  PROPERTY(Sockets, CPF_Edit);
+  PROPERTY(SkelMirrorAxis, CPF_Edit);
+  PROPERTY(SkelMirrorFlipAxis, CPF_Edit);
+}
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
   if (BoneName.IsNone() || MatchRefBone(BoneName) != INDEX_NONE) return INDEX_NONE;

@@ -1,0 +1,34 @@
+// Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
+#include "GloamGameNatives.h"
+
+#include "EngineNatives.h"
+#include "GSOComponentInstance.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamHeroVariation.h"
+#include "GloamMissionData.h"
+#include "GloamPawn.h"
+#include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_SetHeroVariation.h"
+
+void RegisterGloamGameNatives() {
+  RegisterEngineNatives();
+  UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
+    // Framework.
+    P.Class<UGloamEngine>();
+    P.Class<AGloamGameInfo>();
+    P.Class<UGloamHeroRecord>();
+    P.Class<UGloamMissionData>();
+    // Pawn.
+    P.Class<AGloamPawn>();
+    P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroVariation>();
+    // Kismet.
+    P.Class<UGloamSeqAct_SetHeroVariation>();
+    // Checkpoint.
+    P.Class<USeqAct_Checkpoint>();
+    // Smart objects.
+    P.Class<UGSOComponentInstance>();
+    P.Class<UGSOComponentInstanceAudioDescriptor>();
+  });
+}
