@@ -8,6 +8,7 @@
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
+#include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -177,6 +178,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimNotify_OnAnimPlayEvent>();
     P.Class<UAnimNotify_OnEarlyAnimEndEvent>();
     P.Class<UAnimationInputBlackboardDesc>();
+    // The game's audio device.
+    P.Class<UGloamAudioDevice>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();
