@@ -53,6 +53,8 @@ void RegisterEngineNatives() {
     P.Enum<ENetRole>();
     P.Enum<EParticleSysParamType>();
     P.Enum<EPhysics>();
+    P.Enum<ERootMotionMode>();
+    P.Enum<ERootMotionRotationMode>();
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
@@ -127,6 +129,16 @@ void RegisterEngineNatives() {
     P.Class<UPlayer>();
     P.Class<UPlayerInput>();
     // Kismet: level scripting.
+    P.Enum<EInterpTrackMoveFrame>();
+    P.Struct<FInterpMoveKey>();
+    P.Class<UInterpData>();
+    P.Class<UInterpGroup>();
+    P.Class<UInterpGroupInst>();
+    P.Class<UInterpTrack>();
+    P.Class<UInterpTrackInst>();
+    P.Class<UInterpTrackInstMove>();
+    P.Class<UInterpTrackMove>();
+    P.Class<USeqAct_Interp>();
     P.Struct<FActivateOp>();
     P.Struct<FSeqOpInputLink>();
     P.Struct<FSeqOpOutputInputLink>();

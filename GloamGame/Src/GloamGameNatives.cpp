@@ -15,6 +15,7 @@
 #include "GloamNameConstants.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
@@ -29,8 +30,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     // Pawn.
+    P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroMoveSettings>();
+    // NPC.
+    P.Class<AGloamPawn_NPC>();
     P.Class<UGloamHeroVariation>();
     P.Class<AGloamPlayerController>();
     // Input.

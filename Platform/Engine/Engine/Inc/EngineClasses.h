@@ -15,6 +15,7 @@
 #include "UnGameViewportClient.h"
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
+#include "UnInterp.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
 #include "UnLightComponent.h"

@@ -65,6 +65,9 @@ public:
   SCRIPT_EVENT(void, InitializationComplete, ())
   SCRIPT_EVENT(void, NotifyPossessed, (APawn * NewPawn))
   SCRIPT_EVENT(void, NotifyUnPossessed, (APawn * OldPawn))
+  // It rides on a pawn that turned: NewRotation is where the turn takes it; the handler sets the
+  // controller's rotation.
+  SCRIPT_EVENT(void, UpdatePawnRotation, (FRotator NewRotation))
   // Its pawn landed on FloorActor (through FloorComponent, a surface of PhysMaterial), its feet at
   // FootLocation. TRUE when the controller dealt with it; else the pawn hears Landed.
   SCRIPT_EVENT(UBOOL, NotifyLanded,

@@ -33,11 +33,15 @@ public:
   FLOAT WalkableFloorZ = WALKABLE_FLOOR_Z;
   // How high a step walking climbs.
   FLOAT MaxStepHeight = 35.f;
+  // The mode it walks in (and lands in).
+  EPhysics WalkingPhysics = PHYS_Walking;
 
   // -- View -------------------------------------------------------------------------------------
   // The eyes above the location: standing, and now (crouching lowers it).
   FLOAT BaseEyeHeight = 64.f;
   FLOAT EyeHeight = 64.f;
+  // The location's height before the last physics step, which eye-height smoothing follows.
+  FLOAT OldZ = 0.f;
 
   // -- Crouching --------------------------------------------------------------------------------
   FLOAT CrouchHeight = 40.f;

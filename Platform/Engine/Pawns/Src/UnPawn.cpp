@@ -20,8 +20,10 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY(CrouchedPct, CPF_Edit);
   PROPERTY(WalkableFloorZ, CPF_Edit);
   PROPERTY(MaxStepHeight, CPF_Edit);
+  PROPERTY(WalkingPhysics, CPF_Edit);
   PROPERTY(BaseEyeHeight, CPF_Edit);
   PROPERTY(EyeHeight);
+  PROPERTY(OldZ, CPF_Transient);
   PROPERTY(CrouchHeight, CPF_Edit);
   PROPERTY(CrouchRadius, CPF_Edit);
   PROPERTY_BOOL(bCanCrouch, CPF_Edit);

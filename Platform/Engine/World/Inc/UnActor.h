@@ -252,6 +252,9 @@ public:
   void SetPhysics(EPhysics NewPhysics, AActor* NewFloor = nullptr, const FVector& NewFloorV = FVector(0.f, 0.f, 1.f));
   // The frame's physics step for the current mode.
   virtual void PerformPhysics(FLOAT DeltaSeconds);
+  // A Matinee move track has just put it at a new place (its mover's driven step); the base does
+  // nothing.
+  virtual void InterpolationMoved() {}
   virtual FLOAT GetGravityZ();
   // A blocking hit during movement: HitWall on world geometry, Bump both ways on another actor.
   virtual void ProcessHitWall(const FCheckResult& Hit, FLOAT TimeSlice = 0.f);

@@ -98,12 +98,18 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const {
 
 // ----------------------------------------------------------------------------------------------
 
+IMPLEMENT_ENUM(ERootMotionMode, Engine, "RMM_Translate", "RMM_Velocity", "RMM_Ignore", "RMM_Accel", "RMM_Relative", "RMM_MAX")
+IMPLEMENT_ENUM(ERootMotionRotationMode, Engine, "RMRM_Ignore", "RMRM_RotateActor", "RMRM_MAX")
+
 IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(SkeletalMesh, CPF_Edit);
   PROPERTY(AnimTreeTemplate, CPF_Edit);
   PROPERTY(AnimSets, CPF_Edit);
   PROPERTY_INT(AnimUpdateFlags, CPF_Transient);
   PROPERTY_BOOL(bUpdateSkelWhenNotRendered, CPF_Edit);
+  PROPERTY(RootMotionMode, CPF_Edit);
+  PROPERTY(PreviousRootMotionMode, CPF_Transient);
+  PROPERTY(RootMotionRotationMode, CPF_Edit);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
@@ -318,6 +324,8 @@ void USkeletalMeshComponent::FinishAnimation() {
     } else {
       RootMotionDelta = FBoneAtom();
     }
+    // The pose after a change of mode is the first made under the new one.
+    PreviousRootMotionMode = RootMotionMode;
   }
   if (IKRig) IKRig->Apply(LocalAtoms);
   RefreshBoneTransforms();
