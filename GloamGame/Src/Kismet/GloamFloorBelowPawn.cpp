@@ -12,7 +12,8 @@ UBOOL FindFloorBelowPawn(APawn* _Pawn, UBOOL _bMove, FVector& _OutLocation, FChe
   const FVector End = _Pawn->Location - FVector(0.f, 0.f, Extent.Z + 10.f);
   FCheckResult Hit(1.f);
   const DWORD TraceFlags = GetPawnMoveTraceFlags(_Pawn) | TRACE_Blocking | TRACE_Accurate;
-  if (World->SingleLineCheck(Hit, _Pawn, End, Start, TraceFlags, FVector(Extent.X, Extent.X, 0.f))) return FALSE;
+  // A disk one unit thick: its centre at contact is 1 above the floor.
+  if (World->SingleLineCheck(Hit, _Pawn, End, Start, TraceFlags, FVector(Extent.X, Extent.X, 1.f))) return FALSE;
   if (Hit.Time <= 0.f || Hit.bStartPenetrating || Abs(Hit.Normal.Z) < 0.0001f) return FALSE;
   FLOAT Raise = Extent.Z - 1.f + 0.1f;
   if (!(GetHitMoveFlags(Hit) & PHYSOBJ_CanBeFloor)) Raise += 1.f;
