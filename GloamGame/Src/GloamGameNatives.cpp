@@ -6,6 +6,7 @@
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
+#include "GloamCustomAction.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
@@ -18,6 +19,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamUIComponentManager.h"
 
@@ -25,11 +27,15 @@ void RegisterGloamGameNatives() {
   RegisterEngineNatives();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
+    P.Enum<ECustomAnimNode>();
+    P.Struct<FCustomActionAnim>();
+    P.Class<UGloamCustomAction>();
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     // Pawn.
+    P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
@@ -61,6 +67,7 @@ void RegisterGloamGameNatives() {
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();

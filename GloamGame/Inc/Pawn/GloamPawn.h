@@ -8,6 +8,20 @@ class UGloamHeroVariation;
 class UGloamInventorySystem;
 
 struct FPawnMoveHit;
+struct FCustomActionAnim;
+class UAnimSequence;
+class UGloamCustomAction;
+class UGloamSeqAct_PlayCustomAction;
+
+// What one custom animation node of the pawn plays.
+struct FGloamCustomAnimSlot {
+  FName AnimName;
+  FLOAT Position = 0.f;
+  FLOAT PlayLength = 0.f;
+  DWORD AnimFlags = 0;
+  UBOOL bPlaying = FALSE;
+};
+DECLARE_STRUCT(FGloamCustomAnimSlot)
 
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
@@ -69,6 +83,45 @@ public:
   virtual UBOOL FindFreeSpot();
   // The smaller of the two minimum-move scales.
   FLOAT GetMinMoveScale() const;
+
+  // -- Custom actions and custom animations ---------------------------------------------------
+  // The action that runs, and the objects told when one ends (their "OnCustomActionEnded").
+  UGloamCustomAction* mCurrentCustomAction = nullptr;
+  TArray<UObject*> mCustomActionListeners;
+  // One per custom animation node (ECustomAnimNode).
+  TArray<FGloamCustomAnimSlot> mCustomAnimSlots;
+  // Blend times of the custom animations, and the defaults an action without its own goes back to.
+  FLOAT mCustomAnimBlendInTime = 0.2f;
+  FLOAT mCustomAnimBlendOutTime = 0.2f;
+  FLOAT mDefaultCustomAnimBlendInTime = 0.2f;
+  FLOAT mDefaultCustomAnimBlendOutTime = 0.2f;
+  // What custom actions switch while they run: an option of the pawn's animation (off while an
+  // action asks for it) and a value of the action's.
+  BITFIELD mbCustomActionOption : 1 = 1;
+  INT mCustomActionValue = 0;
+
+  AGloamPawn();
+
+  // Plays the entry's animation on its node: non-zero when it started (the pawn's mesh has the
+  // animation and the node exists).
+  virtual INT PlayCustomAnim(const FCustomActionAnim& _Anim);
+  virtual void StopCustomAnim(const FCustomActionAnim& _Anim);
+  // The node's slot while it plays that animation; null otherwise.
+  const FGloamCustomAnimSlot* GetPlayingCustomAnim(BYTE _Node, FName _AnimName) const;
+  virtual void SetCustomAnimBlendTimes(FLOAT _BlendIn, FLOAT _BlendOut);
+  // The sequence of that name in the mesh's animation sets; null without one.
+  UAnimSequence* FindCustomAnimSequence(FName _AnimName) const;
+  // The animation variable "FootIKActivation" (made when missing).
+  void SetFootIKActivation(FLOAT _Value);
+  // Starts the action (stopping the one that runs); TRUE when it runs.
+  virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action);
+  // The action ended: no longer the current one (TRUE when it was), and every listener is told.
+  virtual UBOOL OnCustomActionEnded(UGloamCustomAction* _Action);
+
+  // Custom animations advance, and the running action with them.
+  void TickSpecial(FLOAT DeltaSeconds) override;
+  // A level script's custom action: played, and the action waits for its end.
+  SCRIPT_NATIVE(void, OnPlayCustomAction, (UGloamSeqAct_PlayCustomAction * _Action))
 };
 
 // One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
