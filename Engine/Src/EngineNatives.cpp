@@ -9,6 +9,7 @@
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
 #include "GloamAudioDevice.h"
+#include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -65,6 +66,7 @@ void RegisterEngineNatives() {
     P.Class<ALevelStreamingVolume>();
     P.Class<AInfo>();
     P.Class<APhysicsVolume>();
+    P.Class<ASkeletalMeshActor>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<AWorldInfo>();
@@ -163,6 +165,8 @@ void RegisterEngineNatives() {
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console.
+    P.Class<UActorFactory>();
+    P.Class<UActorFactorySkeletalMesh>();
     P.Class<UConsole>();
     P.Class<UEngine>();
     P.Class<UGameEngine>();
@@ -193,6 +197,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The skeletal meshes' force-control stack.
+    P.Struct<FZudidStackEntry>();
+    P.Class<UZudidStack>();
+    P.Class<UZudidState>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

@@ -20,6 +20,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_PlayCustomAction.h"
+#include "GloamSkeletalMeshActor.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamUIComponentManager.h"
 
@@ -30,6 +31,15 @@ void RegisterGloamGameNatives() {
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();
     P.Class<UGloamCustomAction>();
+    P.Class<AGloamSkeletalMeshActor>();
+    P.Class<AGloamCorpse>();
+    P.Class<AGloamCorpseSpawnable>();
+    P.Class<UGloamActorFactorySkeletalMesh>();
+    P.Class<UGloamActorFactoryCorpse>();
+    // Hit reactions.
+    P.Struct<FGloamHitRecord>();
+    P.Class<UGloamHitReactionSystemInterface>();
+    P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();

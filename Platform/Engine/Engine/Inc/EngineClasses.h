@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnActorFactory.h"
 #include "UnAsyncLoading.h"
 #include "UnAudioComponent.h"
 #include "UnCamera.h"
@@ -28,6 +29,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSequence.h"
 #include "UnSequenceVariables.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnStreaming.h"

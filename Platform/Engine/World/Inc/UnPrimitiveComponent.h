@@ -101,6 +101,16 @@ public:
   // The matrix of the component's own placement within its parent.
   FMatrix GetRelativeTransform() const;
 
+  // Physics: an impulse on its body (a bone's body for a mesh) at Position. No scene simulates
+  // bodies on this platform, so the impulses are summed until the physics takes them
+  // (TakePendingImpulse), with the place and bone of the last one.
+  virtual void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
+                          UBOOL bVelChange = FALSE);
+  FVector TakePendingImpulse();
+  NOT_REFLECTED FVector PendingImpulse;
+  NOT_REFLECTED FVector LastImpulsePosition;
+  NOT_REFLECTED FName LastImpulseBone;
+
 protected:
   void Attach() override;
   void Detach() override;

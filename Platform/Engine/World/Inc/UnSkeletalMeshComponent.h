@@ -102,6 +102,8 @@ enum ERootMotionRotationMode : BYTE {
 };
 DECLARE_ENUM(ERootMotionRotationMode)
 
+class UZudidStack;
+
 class USkeletalMeshComponent : public UPrimitiveComponent {
   DECLARE_CLASS(USkeletalMeshComponent, UPrimitiveComponent, 0, Engine)
 
@@ -216,6 +218,11 @@ private:
 
   std::unique_ptr<FAnimIKRig> IKRig;
   NOT_REFLECTED INT AnimSkeletonVersion = -1;
+
+public:
+  // Game additions.
+  // The force-control stack of its physics states (the makers' UZudidStack); null without one.
+  UZudidStack* ZudidStack = nullptr;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

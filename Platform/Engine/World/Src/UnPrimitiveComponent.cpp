@@ -51,6 +51,19 @@ void UPrimitiveComponent::UpdateBounds() {
   }
 }
 
+void UPrimitiveComponent::AddImpulse(const FVector& Impulse, const FVector& Position, FName BoneName,
+                                     UBOOL /*bVelChange*/) {
+  PendingImpulse += Impulse;
+  LastImpulsePosition = Position;
+  LastImpulseBone = BoneName;
+}
+
+FVector UPrimitiveComponent::TakePendingImpulse() {
+  const FVector Impulse = PendingImpulse;
+  PendingImpulse = FVector();
+  return Impulse;
+}
+
 UPhysicalMaterial* UPrimitiveComponent::GetHitPhysMaterial(const FCheckResult& /*Hit*/) const {
   return PhysMaterialOverride;
 }

@@ -110,6 +110,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(RootMotionMode, CPF_Edit);
   PROPERTY(PreviousRootMotionMode, CPF_Transient);
   PROPERTY(RootMotionRotationMode, CPF_Edit);
+  PROPERTY_FORWARD(ZudidStack, UZudidStack, CPF_Edit);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
