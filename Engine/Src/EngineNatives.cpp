@@ -10,6 +10,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -141,5 +142,7 @@ void RegisterEngineNatives() {
     P.Class<UJSONMetricAppenderBase>();
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
+    // World systems added for the game.
+    P.Class<UTimeDilationManager>();
   });
 }

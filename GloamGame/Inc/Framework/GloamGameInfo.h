@@ -20,7 +20,7 @@ class AGloamGameInfo : public AGameInfo {
 public:
   UGloamHeroRecord* mHeroRecord = nullptr;
 
-  // A starting game becomes the current one.
+  // A starting game becomes the current one, with its time-dilation manager.
   void Init() override;
   void BeginDestroy() override;
 

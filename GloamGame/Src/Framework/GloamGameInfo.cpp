@@ -1,6 +1,7 @@
 #include "GloamGameInfo.h"
 
 #include "GloamPawn.h"
+#include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
@@ -14,6 +15,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) { PROPERTY(mHeroRecord); }
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
+  if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
 }
 
 void AGloamGameInfo::BeginDestroy() {

@@ -347,6 +347,12 @@ private:
   // Set while its world destroys it; the frame it last ticked in.
   NOT_REFLECTED UBOOL bDestroying = FALSE;
   NOT_REFLECTED INT TickFrame = -1;
+
+public:
+  // Game additions.
+  // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
+  SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
+  SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
 };
 
 // Whether a floor with this normal can be walked on.
