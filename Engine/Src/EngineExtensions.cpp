@@ -1,5 +1,6 @@
 #include "EngineExtensions.h"
 
+#include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
@@ -65,6 +66,7 @@ void ListenToTheWorldTick() {
 void InitEngineExtensions() {
   static const bool bInitialized = [] {
     InitCoreExtensions();
+    FAsyncPackageRegistry::Get();
     ListenToTheRenderer();
     ListenToMapLoading();
     ListenToTheWorldTick();

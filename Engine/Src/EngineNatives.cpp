@@ -1,6 +1,7 @@
 // Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
 #include "EngineNatives.h"
 
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -143,6 +144,8 @@ void RegisterEngineNatives() {
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
     // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
   });
 }
