@@ -3,6 +3,10 @@
 
 #include "CoreExtensions.h"
 
+#include "Broadcast/BroadcastBroker.h"
+#include "Broadcast/BroadcastChannelRegistry.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "MetricAppender.h"
 #include "UnClass.h"
 #include "UnInterface.h"
@@ -54,7 +58,16 @@ void RegisterCoreNatives() {
     // Metrics.
     P.Class<UMetricAppenderBase>();
   });
-  // The message bus; its classes land here.
-  UObject::StaticRegisterNativePackage(TEXT("Broadcast"));
+  UObject::StaticRegisterNativePackage(TEXT("Broadcast"), [](FNativePackageContents& P) {
+    // The message bus.
+    P.Struct<FBroadcastEnumEntry>();
+    P.Struct<FBroadcastReceiverDescription>();
+    P.Class<UBroadcastChannelRegistry>();
+    P.Class<UBroadcastBroker>();
+    P.Class<UBroadcastPublisher>();
+    P.Class<UBroadcastSubscriber>();
+    P.Class<UBroadcastReceiver>();
+    P.Class<UBroadcastFunctorReceiver>();
+  });
   InitCoreExtensions();
 }

@@ -5,6 +5,7 @@
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
+#include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -143,6 +144,8 @@ void RegisterEngineNatives() {
     P.Class<UJSONMetricAppenderBase>();
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
+    // The game's audio device.
+    P.Class<UGloamAudioDevice>();
     // World systems added for the game.
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();

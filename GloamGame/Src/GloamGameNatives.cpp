@@ -2,17 +2,26 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
+#include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
+#include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
+#include "GloamInputManager.h"
+#include "GloamInventorySystem.h"
 #include "GloamMissionData.h"
 #include "GloamNPCDefinitionPackages.h"
+#include "GloamNameConstants.h"
+#include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamStatsRecord.h"
+#include "GloamUIComponentManager.h"
 #include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
@@ -32,6 +41,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
+    P.Class<AGloamPlayerController>();
     // Player.
     P.Struct<FGloamStatsRecord>();
     // NPC.
@@ -39,6 +49,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
+    // Input.
+    P.Struct<FGloamInputLock>();
+    P.Class<UGloamInputManager>();
+    P.Class<UGloamActionMapManager>();
+    // Objectives.
+    P.Struct<FGloamTrackedObjective>();
+    P.Class<UGloamObjective>();
+    P.Class<UGloamObjectiveManager>();
+    // Tools.
+    P.Struct<FGloamInventoryItem>();
+    P.Struct<FGloamShopStock>();
+    P.Class<UGloamInventorySystem>();
+    P.Class<UGloamInventorySystem_Shop>();
+    // UI.
+    P.Class<UGloamUIComponent>();
+    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIStationMenu>();
+    P.Class<UGloamUITransitionScreen>();
+    P.Class<AGloamHUD>();
+    P.Class<UGloamUIComponentManager>();
+    // Interactions.
+    P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
     // Checkpoint.
@@ -46,5 +78,16 @@ void RegisterGloamGameNatives() {
     // Smart objects.
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
+    P.Struct<FGiverLine>();
+    P.Struct<FGloamGiverObjective>();
+    P.Struct<FGloamFocusPointOffer>();
+    P.Class<UGSOConfigDataGiverBaseInstance>();
+    P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
+    P.Class<UGSOConfigDataJobGiverInstance>();
+    P.Class<UGSOConfigDataSideQuestGiverInstance>();
+    P.Class<UGSOConfigDataStationInstance>();
+    P.Class<UGSOConfigDataHollowdamesInstance>();
   });
+  // The game's fixed names and texts, before any game code runs.
+  InitGloamNameConstants();
 }

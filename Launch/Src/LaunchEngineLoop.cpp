@@ -13,6 +13,7 @@
 #include "PortRegistry.h"
 #include "PortSettings.h"
 
+#include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
@@ -20,6 +21,7 @@
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
+#include "GloamNames.h"
 #include "GlobalShader.h"
 #include "PdLanguage.h"
 #include "PdRenderSwitches.h"
@@ -222,9 +224,11 @@ void CreateProcessJobLists() {
   JobListCreate(&GCoreJobList, 1);
 }
 
-// The Steam overlay watcher and the engine's test statistics, once the engine object runs.
+// The Steam overlay watcher, the bus's configured subscribers and the engine's test statistics,
+// once the engine object runs.
 void CreateEngineServices() {
   CreateSteamOverlayWatcher();
+  LoadConfiguredSubscribers();
   RegisterEngineTestStats();
 }
 
@@ -295,6 +299,8 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   appSetCmdLine(_CmdLine);
   const FCommandLineWords& Words = appCmdLineWords();
   FName::StaticInit();
+  // The game's names take their fixed indices before any other name can be made.
+  FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
   InitEngineExtensions();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
