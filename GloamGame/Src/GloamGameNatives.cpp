@@ -15,6 +15,7 @@
 #include "GloamMissionData.h"
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
+#include "GloamObjectReference.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -37,6 +38,11 @@ void RegisterGloamGameNatives() {
     P.Class<UStateGraph_Connection>();
     P.Class<UStateGraph_State>();
     P.Class<UStateGraph_Manager>();
+    P.Class<UGloamObjectReferenceBase>();
+    P.Class<UGloamObjectReference>();
+    P.Class<UGloamTextureReference>();
+    P.Class<UGloamSwfReference>();
+    P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
