@@ -27,9 +27,9 @@ public:
   // The object that carries the interface.
   virtual UObject* GetAsyncLoadingOwner() PURE_VIRTUAL(IAsyncLoadingInterface::GetAsyncLoadingOwner, return nullptr;)
   // The package arrived (null: its load failed).
-  virtual void OnPackageLoaded(UPackage* _Package) PURE_VIRTUAL(IAsyncLoadingInterface::OnPackageLoaded, )
+  virtual void OnPackageLoaded(UPackage* /*_Package*/) PURE_VIRTUAL(IAsyncLoadingInterface::OnPackageLoaded, )
   // The last holder let go of the package (null when it never arrived).
-  virtual void OnPackageUnloaded(UPackage* _Package) PURE_VIRTUAL(IAsyncLoadingInterface::OnPackageUnloaded, )
+  virtual void OnPackageUnloaded(UPackage* /*_Package*/) PURE_VIRTUAL(IAsyncLoadingInterface::OnPackageUnloaded, )
   virtual UBOOL IsPackageLoaded() PURE_VIRTUAL(IAsyncLoadingInterface::IsPackageLoaded, return FALSE;)
   // The name of the package the listener asks for.
   virtual FString GetAsyncPackageName() PURE_VIRTUAL(IAsyncLoadingInterface::GetAsyncPackageName, return FString();)

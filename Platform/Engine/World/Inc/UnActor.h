@@ -22,6 +22,8 @@ class APawn;
 class APhysicsVolume;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
+class UAnimNotify_AnimationEvent;
+struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
@@ -342,17 +344,20 @@ protected:
   // Turns toward DesiredRotation at RotationRate (bRotateToDesired).
   virtual void PhysicsRotation(FLOAT DeltaSeconds);
 
+public:
+  // Game additions.
+  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
+  // base does nothing, the game's pawns act on it.
+  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
+  // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
+  SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
+  SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
+
 private:
   friend class UWorld;
   // Set while its world destroys it; the frame it last ticked in.
   NOT_REFLECTED UBOOL bDestroying = FALSE;
   NOT_REFLECTED INT TickFrame = -1;
-
-public:
-  // Game additions.
-  // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
-  SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
-  SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
 };
 
 // Whether a floor with this normal can be walked on.
