@@ -5,65 +5,44 @@
 //
 // The compressed block (little-endian) is an FWaveletBlock, then four track masks of W =
 // ceil(T / 32) words each (A: no rotation data, B: no translation data, C: constant rotation, D:
-// constant translation), the rotation level scales (Nr floats, with WAVELET_RotationQuantized),
-// the translation level scales (Nt floats, with WAVELET_TranslationQuantized), the translation
-// range data (WAVELET_TrackRanges or WAVELET_SpecialTrackRange) and the zlib stream. The decoded
-// slot is an FDecodedWaveletBlock, the four masks, the range data and the key data: rotation keys
-// (16-bit, nearest(32767 v)), then the translation keys at their offset (16-bit, or floats).
+// constant translation), the rotation level scales (Nr floats, with ANIMBLOCK_RotationQuantized),
+// the translation level scales (Nt floats, with ANIMBLOCK_TranslationQuantized), the translation
+// range data (ANIMBLOCK_TrackRanges or ANIMBLOCK_SpecialTrackRange) and the zlib stream. It
+// decodes to a decoded block (AnimKeyDecoding.h: an FDecodedWaveletBlock, the four masks, the
+// range data and the key data), which the engine's decoders sample. Sequences of the wavelet
+// scheme (ACS_Wavelet) decode their blocks through the decoder that RegisterWaveletBlockDecoder
+// registers, as the engine's decompression jobs on the worker pool.
 //
 // Blocks come from content, so every size in one is checked against the block, the work area and
 // the slot: a block that does not fit decodes to nothing and leaves the slot as it was.
 #pragma once
 
+#include "AnimKeyDecoding.h"
 #include "CoreTypes.h"
 #include "UnArray.h"
 
-class FEvent;
-class FQuat;
-class FVector;
-struct FJobDesc;
+class UAnimSequence;
 
 enum {
-  // The work area a block decodes in: the coefficient data, then the transform's scratch.
-  WAVELET_WORK_AREA_BYTES = 99328,
+  // The work area a block decodes in (ANIM_DECOMPRESS_WORK_BYTES): the coefficient data, then
+  // the transform's scratch from here.
   WAVELET_SCRATCH_OFFSET = 66560,
-  // A decoded block is one slot of the engine's block cache.
-  WAVELET_SLOT_BYTES = 4096,
   WAVELET_HEADER_BYTES = 48,
-  WAVELET_SLOT_HEADER_BYTES = 32,
-  // Ends a run in run-length coded data (WAVELET_RunLengthCoded).
+  // Ends a run in run-length coded data (ANIMBLOCK_RunLengthCoded).
   WAVELET_RUN_MARKER = 0x8000,
-};
-
-// The block's flags (kept in the decoded slot).
-enum : DWORD {
-  WAVELET_RotationQuantized = 1u << 0,
-  WAVELET_TranslationQuantized = 1u << 1,
-  // Per translated track: a vector (constant tracks) or a minimum and an extent.
-  WAVELET_TrackRanges = 1u << 2,
-  // An offset and a scale vector for the special track only (the offset alone when it is constant).
-  WAVELET_SpecialTrackRange = 1u << 3,
-  WAVELET_RunLengthCoded = 1u << 4,
-  WAVELET_RotationRelative = 1u << 8,
-  WAVELET_TranslationRelative = 1u << 9,
-  // Rotations as three values: axis azimuth, axis elevation and angle; or x, y, z with w made up.
-  WAVELET_RotationAxisAngle = 1u << 10,
-  WAVELET_RotationXYZ = 1u << 13,
-  // Translations quantised against the block's minimum and scale.
-  WAVELET_TranslationMinScale = 1u << 31,
 };
 
 // The head of a compressed block.
 struct FWaveletBlock {
   UINT NumKeys;
   BYTE NumTracks;
-  // The track with its own translation range (WAVELET_SpecialTrackRange).
+  // The track with its own translation range (ANIMBLOCK_SpecialTrackRange).
   BYTE SpecialTrack;
   WORD Unused0;
   DWORD Flags;
   UINT Unused1;
   UINT KeyDataSize;
-  // What the zlib stream inflates to, before run expansion (WAVELET_RunLengthCoded).
+  // What the zlib stream inflates to, before run expansion (ANIMBLOCK_RunLengthCoded).
   UINT RunCodedSize;
   // 0 or less: no stream.
   INT ZlibSize;
@@ -76,20 +55,22 @@ struct FWaveletBlock {
 };
 static_assert(sizeof(FWaveletBlock) == WAVELET_HEADER_BYTES, "the compressed block's head is part of the content format");
 
-// The head of a decoded slot.
+// The head of a decoded block.
 struct FDecodedWaveletBlock {
   UINT KeyDataSize;
   UINT NumKeys;
   BYTE NumTracks;
   BYTE SpecialTrack;
   BYTE MaskWords;
-  BYTE Unused0[5];
+  BYTE Unused0;
+  // The sequence frame of key 0 (the sequence's decoder sets it).
+  INT FirstFrame;
   DWORD Flags;
   UINT TranslationKeyOffset;
   FLOAT TranslationMinimum;
   FLOAT TranslationScale;
 };
-static_assert(sizeof(FDecodedWaveletBlock) == WAVELET_SLOT_HEADER_BYTES, "the decoded slot's head is read in place");
+static_assert(sizeof(FDecodedWaveletBlock) == DECODED_BLOCK_HEADER_BYTES, "the decoded block's head is read in place");
 
 // What a block's head and masks make of its parts.
 struct FWaveletBlockSizes {
@@ -114,18 +95,10 @@ struct FWaveletBlockSizes {
 // FALSE for a block too short for its head and masks, or whose masks contradict each other.
 UBOOL ComputeWaveletBlockSizes(const BYTE* _Block, INT _BlockSize, FWaveletBlockSizes& _Out);
 
-// Decodes the compressed block of _BlockSize bytes into _Slot (WAVELET_SLOT_BYTES) using _WorkArea
-// (WAVELET_WORK_AREA_BYTES, 16-byte aligned). FALSE, leaving the slot as it was, for a block whose
-// sizes, stream or runs do not fit.
-UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* _WorkArea);
-
-// The worker pool's job that decodes one block: input 0 the compressed block (its size the
-// block's), output 0 the slot (WAVELET_SLOT_BYTES), output 1 when given a UBOOL told whether it
-// decoded. The work area is taken from the heap for the job's length. _Notifier, when given, is
-// triggered when the job ends.
-void SetupWaveletDecodeJob(FJobDesc& _Desc, const BYTE* _Block, INT _BlockSize, BYTE* _Slot, UBOOL* _OutDecoded,
-                           FEvent** _Notifier = nullptr);
-void RunWaveletDecodeJob(FJobDesc* _Desc);
+// Decodes the compressed block of _BlockSize bytes into _Slot (_SlotSize bytes, at most
+// DECODED_BLOCK_MAX_BYTES used) using _WorkArea (ANIM_DECOMPRESS_WORK_BYTES, 16-byte aligned).
+// FALSE, leaving the slot as it was, for a block whose sizes, stream or runs do not fit.
+UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, INT _SlotSize, BYTE* _WorkArea);
 
 // Expands run-length coded 16-bit values in place, from the last to the first: a marker ends a
 // run (value, count, marker) standing for count + 4 copies of value; anything else is itself.
@@ -141,20 +114,33 @@ void DequantizeSubbands(const BYTE* _Input, INT _N, BYTE* _Output, const FLOAT* 
 void InverseD4(FLOAT* _X, INT _N, FLOAT* _Scratch);
 void ForwardD4(FLOAT* _X, INT _N, FLOAT* _Scratch);
 
+// ---- sequences ----
+
+// Makes the engine decode ACS_Wavelet blocks with DecodeWaveletBlock (RegisterEngineAnimationAdditions
+// calls it).
+void RegisterWaveletBlockDecoder();
+
+// One track's rotation and translation at _Time (the frames' keys blended; the atom's scale stays
+// the caller's), from the decoded blocks of a sequence of the wavelet scheme: blocks not decoded
+// yet are decoded on the pool first and waited for. _Reference is the bone's reference atom. FALSE,
+// leaving the atom, for a sequence without blocks there.
+UBOOL GetWaveletBoneAtom(UAnimSequence* _Sequence, INT _Track, FLOAT _Time, const FBoneAtom& _Reference,
+                         FBoneAtom& _InOutAtom);
+
 // ---- blocks for content made in code ----
 
-// One track's keys: none, one (constant) or K of each.
-struct FWaveletTrackKeys {
-  const FQuat* Rotations = nullptr;
-  INT NumRotations = 0;
-  const FVector* Translations = nullptr;
-  INT NumTranslations = 0;
-};
+// A compressed block of _NumKeys keys for _NumTracks tracks, each with none, one or _NumKeys keys
+// of a kind (a track whose keys are all the same is constant), with _Flags among
+// ANIMBLOCK_RotationQuantized, ANIMBLOCK_TranslationQuantized, ANIMBLOCK_TrackRanges,
+// ANIMBLOCK_RunLengthCoded, ANIMBLOCK_RotationXYZ and ANIMBLOCK_TranslationMinScale (the minimum
+// and scale are the block's). Rotations are the bones' (stored as the decoders expect them, w
+// negated on tracks other than track 0, as WriteDecodedAnimBlock does). Run-length coding is left
+// out of a block whose data would need it for a lone marker value. FALSE when the tracks do not
+// fit a block or its decoded block.
+UBOOL EncodeWaveletBlock(const FAnimTrackKeys* _Tracks, INT _NumTracks, INT _NumKeys, DWORD _Flags, TArray<BYTE>& _Out);
 
-// A compressed block of _NumKeys keys for _NumTracks tracks, with _Flags among
-// WAVELET_RotationQuantized, WAVELET_TranslationQuantized, WAVELET_TrackRanges,
-// WAVELET_RunLengthCoded, WAVELET_RotationXYZ and WAVELET_TranslationMinScale (the minimum and
-// scale are the block's). Run-length coding is left out of a block whose data would need it for a
-// lone marker value. FALSE when the tracks do not fit a block or its decoded slot.
-UBOOL EncodeWaveletBlock(const FWaveletTrackKeys* _Tracks, INT _NumTracks, INT _NumKeys, DWORD _Flags,
-                         TArray<BYTE>& _Out);
+// Replaces a sequence's keys by wavelet blocks of _FramesPerBlock frames (tracks of none, one or
+// _NumFrames keys), kept compressed until sampled. FALSE, keeping the old keys, when a block does
+// not fit.
+UBOOL SetWaveletKeys(UAnimSequence* _Sequence, const FAnimTrackKeys* _Tracks, INT _NumTracks, INT _NumFrames,
+                     FLOAT _Length, INT _FramesPerBlock, DWORD _Flags);

@@ -1,8 +1,9 @@
 #include "WaveletAnimationDecoding.h"
 
+#include "AnimationJobs.h"
+#include "UnAnimSequence.h"
 #include "UnCompression.h"
 #include "UnMem.h"
-#include "WorkerPool.h"
 #include "UnQuat.h"
 #include "UnVector.h"
 
@@ -21,20 +22,6 @@ template <class T> T ReadAt(const BYTE* _Data, SQWORD _Offset) {
 
 template <class T> void WriteAt(BYTE* _Data, SQWORD _Offset, const T& _Value) {
   memcpy(_Data + _Offset, &_Value, sizeof(T));
-}
-
-// Parallel bit counting of one word.
-INT PopCount(DWORD _V) {
-  _V = _V - ((_V >> 1) & 0x55555555u);
-  _V = (_V & 0x33333333u) + ((_V >> 2) & 0x33333333u);
-  return (INT)((((_V + (_V >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-}
-
-INT CountBits(const DWORD* _Words, INT _Bits) {
-  INT Count = 0;
-  for (INT i = 0; i < _Bits / 32; ++i) Count += PopCount(_Words[i]);
-  if (_Bits & 31) Count += PopCount(_Words[_Bits / 32] & ((1u << (_Bits & 31)) - 1u));
-  return Count;
 }
 
 UBOOL TestBit(const DWORD* _Words, INT _Index) { return (_Words[_Index >> 5] >> (_Index & 31)) & 1u; }
@@ -56,7 +43,8 @@ int16 ToKey(FLOAT _V) {
 }
 
 constexpr FLOAT KeyScale = 32767.f;
-constexpr SQWORD MaxCoefficients = (WAVELET_WORK_AREA_BYTES - WAVELET_SCRATCH_OFFSET) / (SQWORD)sizeof(FLOAT);
+constexpr SQWORD MaxCoefficients =
+    ((SQWORD)ANIM_DECOMPRESS_WORK_BYTES - (SQWORD)WAVELET_SCRATCH_OFFSET) / (SQWORD)sizeof(FLOAT);
 // Levels past these cannot fit the work area; they also keep the sizes' shifts in range.
 constexpr INT MaxLevels = 24;
 
@@ -68,9 +56,9 @@ constexpr FLOAT D4PredictS = 0.4330127f;
 constexpr FLOAT D4PredictPrev = -0.0669873f;
 constexpr FLOAT D4Update = 1.7320508f;
 
-UBOOL IsThreeValueRotation(DWORD _Flags) { return (_Flags & (WAVELET_RotationAxisAngle | WAVELET_RotationXYZ)) != 0; }
+UBOOL IsThreeValueRotation(DWORD _Flags) { return (_Flags & (ANIMBLOCK_RotationAxisAngle | ANIMBLOCK_RotationXYZ)) != 0; }
 UBOOL IsShortTranslation(DWORD _Flags) {
-  return (_Flags & (WAVELET_TranslationMinScale | WAVELET_TrackRanges)) != 0;
+  return (_Flags & (ANIMBLOCK_TranslationMinScale | ANIMBLOCK_TrackRanges)) != 0;
 }
 
 // Where the decoded translation keys start: right behind the 16-bit rotation keys, or at the next
@@ -101,10 +89,10 @@ UBOOL ComputeWaveletBlockSizes(const BYTE* _Block, INT _BlockSize, FWaveletBlock
   for (INT i = 0; i < T; ++i) {
     if ((TestBit(Masks[0], i) && TestBit(Masks[2], i)) || (TestBit(Masks[1], i) && TestBit(Masks[3], i))) return FALSE;
   }
-  S.NoRotation = CountBits(Masks[0], T);
-  S.NoTranslation = CountBits(Masks[1], T);
-  S.ConstantRotation = CountBits(Masks[2], T);
-  S.ConstantTranslation = CountBits(Masks[3], T);
+  S.NoRotation = CountSetBits(Masks[0], T);
+  S.NoTranslation = CountSetBits(Masks[1], T);
+  S.ConstantRotation = CountSetBits(Masks[2], T);
+  S.ConstantTranslation = CountSetBits(Masks[3], T);
   const SQWORD RotationSize = IsThreeValueRotation(Head.Flags) ? 12 : 16;
   const SQWORD Rotated = (T - S.NoRotation) * RotationSize;
   S.RotationBytes = Rotated + (Rotated - S.ConstantRotation * RotationSize) * (K - 1);
@@ -115,14 +103,14 @@ UBOOL ComputeWaveletBlockSizes(const BYTE* _Block, INT _BlockSize, FWaveletBlock
   if (S.RotationLevels > MaxLevels || S.TranslationLevels > MaxLevels) return FALSE;
   S.RotationCoefficients = CoefficientsFor(S.RotationLevels);
   S.TranslationCoefficients = CoefficientsFor(S.TranslationLevels);
-  if (Head.Flags & WAVELET_TrackRanges) {
+  if (Head.Flags & ANIMBLOCK_TrackRanges) {
     S.RangeBytes = (2 * (T - S.NoTranslation) - S.ConstantTranslation) * 12;
-  } else if (Head.Flags & WAVELET_SpecialTrackRange) {
+  } else if (Head.Flags & ANIMBLOCK_SpecialTrackRange) {
     S.RangeBytes = Head.SpecialTrack < T && TestBit(Masks[3], Head.SpecialTrack) ? 12 : 24;
   }
   S.StreamOffset = WAVELET_HEADER_BYTES + 16 * S.MaskWords +
-                   ((Head.Flags & WAVELET_RotationQuantized) ? 4 * S.RotationLevels : 0) +
-                   ((Head.Flags & WAVELET_TranslationQuantized) ? 4 * S.TranslationLevels : 0) + S.RangeBytes;
+                   ((Head.Flags & ANIMBLOCK_RotationQuantized) ? 4 * S.RotationLevels : 0) +
+                   ((Head.Flags & ANIMBLOCK_TranslationQuantized) ? 4 * S.TranslationLevels : 0) + S.RangeBytes;
   _Out = S;
   return TRUE;
 }
@@ -210,7 +198,7 @@ void ForwardD4(FLOAT* _X, INT _N, FLOAT* _Scratch) {
 // ----------------------------------------------------------------------------------------------
 // Decoding.
 
-UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* _WorkArea) {
+UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, INT _SlotSize, BYTE* _WorkArea) {
   FWaveletBlockSizes S;
   if (!_Slot || !_WorkArea || ((UPTRINT)_WorkArea & 15) || !ComputeWaveletBlockSizes(_Block, _BlockSize, S)) {
     return FALSE;
@@ -219,8 +207,8 @@ UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* 
   memcpy(&Head, _Block, sizeof(Head));
   const DWORD Flags = Head.Flags;
   const SQWORD Cr = S.RotationCoefficients, Ct = S.TranslationCoefficients;
-  const UBOOL bRotationQuantized = (Flags & WAVELET_RotationQuantized) != 0;
-  const UBOOL bTranslationQuantized = (Flags & WAVELET_TranslationQuantized) != 0;
+  const UBOOL bRotationQuantized = (Flags & ANIMBLOCK_RotationQuantized) != 0;
+  const UBOOL bTranslationQuantized = (Flags & ANIMBLOCK_TranslationQuantized) != 0;
 
   // Everything the block claims must fit the block, the work area and the slot.
   const SQWORD DataArea = WAVELET_SCRATCH_OFFSET;
@@ -230,17 +218,17 @@ UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* 
   const SQWORD RotationCoefficientBytes = Cr == 0 ? 0 : bRotationQuantized ? 2 + 2 * Cr : 4 * Cr;
   const SQWORD TranslationCoefficientBytes = Ct == 0 ? 0 : bTranslationQuantized ? 2 + 2 * Ct : 4 * Ct;
   const SQWORD Coefficients = Head.CoefficientSize;
-  const SQWORD Inflated = (Flags & WAVELET_RunLengthCoded) ? Head.RunCodedSize : Coefficients;
+  const SQWORD Inflated = (Flags & ANIMBLOCK_RunLengthCoded) ? Head.RunCodedSize : Coefficients;
   const SQWORD StreamBytes = std::max(Head.ZlibSize, 0);
-  const SQWORD SlotBytes = WAVELET_SLOT_HEADER_BYTES + 16ll * S.MaskWords + S.RangeBytes + Head.KeyDataSize;
+  const SQWORD SlotBytes = DECODED_BLOCK_HEADER_BYTES + 16ll * S.MaskWords + S.RangeBytes + Head.KeyDataSize;
   if (Cr > MaxCoefficients || Ct > MaxCoefficients || TranslationFloats + 4 * Ct > DataArea ||
       Coefficients > DataArea || Inflated > Coefficients || S.StreamOffset + StreamBytes > _BlockSize ||
       RotationCoefficientBytes > Coefficients ||
       (Ct > 0 && (SQWORD)Head.TranslationCoefficientOffset + TranslationCoefficientBytes > Coefficients) ||
-      SlotBytes > WAVELET_SLOT_BYTES) {
+      SlotBytes > std::min<SQWORD>(_SlotSize, DECODED_BLOCK_MAX_BYTES)) {
     return FALSE;
   }
-  if ((Flags & WAVELET_TranslationMinScale) &&
+  if ((Flags & ANIMBLOCK_TranslationMinScale) &&
       !(std::isfinite(Head.TranslationMinimum) && std::isfinite(Head.TranslationScale) && Head.TranslationScale != 0.f)) {
     return FALSE;
   }
@@ -250,7 +238,7 @@ UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* 
   FLOAT* Scratch = reinterpret_cast<FLOAT*>(_WorkArea + WAVELET_SCRATCH_OFFSET);
   if (StreamBytes > 0) {
     if (!appUncompressMemory(COMPRESS_ZLIB, Work, (INT)Inflated, _Block + S.StreamOffset, (INT)StreamBytes)) return FALSE;
-    if ((Flags & WAVELET_RunLengthCoded) && !ExpandRuns(Work, (INT)Inflated, (INT)Coefficients)) return FALSE;
+    if ((Flags & ANIMBLOCK_RunLengthCoded) && !ExpandRuns(Work, (INT)Inflated, (INT)Coefficients)) return FALSE;
   } else {
     memset(Work, 0, (size_t)Coefficients);
   }
@@ -289,9 +277,9 @@ UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* 
   const SQWORD TranslationKeys = TranslationKeyOffsetFor(Flags, S.RotationLevels);
   for (SQWORD i = 0; i < Ct; ++i) {
     const FLOAT V = ReadAt<FLOAT>(Work, TranslationFloats + 4 * i);
-    if (Flags & WAVELET_TranslationMinScale) {
+    if (Flags & ANIMBLOCK_TranslationMinScale) {
       WriteAt<int16>(Work, TranslationKeys + 2 * i, ToKey((V - Head.TranslationMinimum) / Head.TranslationScale));
-    } else if (Flags & WAVELET_TrackRanges) {
+    } else if (Flags & ANIMBLOCK_TrackRanges) {
       WriteAt<int16>(Work, TranslationKeys + 2 * i, ToKey(KeyScale * V));
     } else {
       WriteAt<FLOAT>(Work, TranslationKeys + 4 * i, V);
@@ -322,40 +310,6 @@ UBOOL DecodeWaveletBlock(const BYTE* _Block, INT _BlockSize, BYTE* _Slot, BYTE* 
   memcpy(Out, Work, Head.KeyDataSize);
   return TRUE;
 }
-
-void SetupWaveletDecodeJob(FJobDesc& _Desc, const BYTE* _Block, INT _BlockSize, BYTE* _Slot, UBOOL* _OutDecoded,
-                           FEvent** _Notifier) {
-  _Desc = FJobDesc();
-  _Desc.mEntry = &RunWaveletDecodeJob;
-  _Desc.mNumInputs = 1;
-  _Desc.mInputs[0] = {const_cast<BYTE*>(_Block), _BlockSize};
-  _Desc.mNumOutputs = 2;
-  _Desc.mOutputs[0] = {_Slot, WAVELET_SLOT_BYTES};
-  _Desc.mOutputs[1] = {_OutDecoded, _OutDecoded ? (int32)sizeof(UBOOL) : 0};
-  _Desc.mNotifier = _Notifier;
-  _Desc.mFlags = _Notifier ? JOBF_TriggerNotifier : 0;
-}
-
-namespace {
-
-class FWaveletDecodeJob : public FJob {
-public:
-  using FJob::FJob;
-  void Execute() override {
-    // Too large for a worker's stack scratch.
-    BYTE* Work = static_cast<BYTE*>(appMalloc(WAVELET_WORK_AREA_BYTES, 16));
-    const FJobBuffer& Slot = mDesc.mOutputs[0];
-    const UBOOL bDecoded = Work && Slot.mSize >= WAVELET_SLOT_BYTES &&
-                           DecodeWaveletBlock(static_cast<const BYTE*>(mDesc.mInputs[0].mData), mDesc.mInputs[0].mSize,
-                                              static_cast<BYTE*>(Slot.mData), Work);
-    appFree(Work);
-    if (mDesc.mOutputs[1].mData) *static_cast<UBOOL*>(mDesc.mOutputs[1].mData) = bDecoded;
-  }
-};
-
-}  // namespace
-
-void RunWaveletDecodeJob(FJobDesc* _Desc) { RunJobEntry<FWaveletDecodeJob>(_Desc); }
 
 // ----------------------------------------------------------------------------------------------
 // Blocks for content made in code.
@@ -427,109 +381,103 @@ UBOOL CodeRuns(const std::vector<BYTE>& _In, std::vector<BYTE>& _Out) {
 
 }  // namespace
 
-UBOOL EncodeWaveletBlock(const FWaveletTrackKeys* _Tracks, INT _NumTracks, INT _NumKeys, DWORD _Flags,
-                         TArray<BYTE>& _Out) {
-  const DWORD Supported = WAVELET_RotationQuantized | WAVELET_TranslationQuantized | WAVELET_TrackRanges |
-                          WAVELET_RunLengthCoded | WAVELET_RotationXYZ | WAVELET_TranslationMinScale;
+UBOOL EncodeWaveletBlock(const FAnimTrackKeys* _Tracks, INT _NumTracks, INT _NumKeys, DWORD _Flags, TArray<BYTE>& _Out) {
+  const DWORD Supported = ANIMBLOCK_RotationQuantized | ANIMBLOCK_TranslationQuantized | ANIMBLOCK_TrackRanges |
+                          ANIMBLOCK_RunLengthCoded | ANIMBLOCK_RotationXYZ | ANIMBLOCK_TranslationMinScale;
   if (!_Tracks || _NumTracks <= 0 || _NumTracks > 255 || _NumKeys <= 0 || (_Flags & ~Supported)) return FALSE;
   const INT T = _NumTracks, K = _NumKeys, W = (T + 31) / 32;
-  const INT Components = (_Flags & WAVELET_RotationXYZ) ? 3 : 4;
+  const INT Components = (_Flags & ANIMBLOCK_RotationXYZ) ? 3 : 4;
+  // Against the block's range, per-track ranges are not needed.
+  const DWORD Flags = _Flags & ~((_Flags & ANIMBLOCK_TranslationMinScale) ? ANIMBLOCK_TrackRanges : 0u);
+  const UBOOL bTrackRanges = (Flags & ANIMBLOCK_TrackRanges) != 0;
+
+  // One key, or keys all the same, make a constant track.
+  auto KeysOf = [K](INT _Num, auto _Keys) -> INT {
+    if (_Num == 0) return 0;
+    if (_Num != 1 && _Num != K) return -1;
+    for (INT k = 1; k < _Num; ++k) {
+      if (!(_Keys[k] == _Keys[0])) return K;
+    }
+    return 1;
+  };
   DWORD Masks[4][8] = {};
   std::vector<FLOAT> RotationValues, TranslationValues;
   std::vector<FVector> Ranges;
   FLOAT Minimum = 0.f, Maximum = 0.f;
   UBOOL bAnyTranslation = FALSE;
   for (INT t = 0; t < T; ++t) {
-    for (INT k = 0; k < _Tracks[t].NumTranslations; ++k) {
-      const FVector& V = _Tracks[t].Translations[k];
-      for (FLOAT C : {V.X, V.Y, V.Z}) {
-        Minimum = bAnyTranslation ? std::min(Minimum, C) : C;
-        Maximum = bAnyTranslation ? std::max(Maximum, C) : C;
-        bAnyTranslation = TRUE;
-      }
-    }
-  }
-  const FLOAT Scale = Maximum > Minimum ? (Maximum - Minimum) / 32767.f : 1.f;
-
-  for (INT t = 0; t < T; ++t) {
-    const FWaveletTrackKeys& Track = _Tracks[t];
-    if ((Track.NumRotations != 0 && Track.NumRotations != 1 && Track.NumRotations != K) ||
-        (Track.NumTranslations != 0 && Track.NumTranslations != 1 && Track.NumTranslations != K)) {
-      return FALSE;
-    }
-    if (Track.NumRotations == 0) SetBit(Masks[0], t);
-    if (Track.NumRotations == 1) SetBit(Masks[2], t);
+    const FAnimTrackKeys& Track = _Tracks[t];
+    const INT RotationKeys = KeysOf(Track.mNumRotations, Track.mRotations);
+    const INT TranslationKeys = KeysOf(Track.mNumTranslations, Track.mTranslations);
+    if (RotationKeys < 0 || TranslationKeys < 0) return FALSE;
+    if (RotationKeys == 0) SetBit(Masks[0], t);
+    if (RotationKeys == 1) SetBit(Masks[2], t);
+    if (TranslationKeys == 0) SetBit(Masks[1], t);
+    if (TranslationKeys == 1) SetBit(Masks[3], t);
     for (INT j = 0; j < Components; ++j) {
-      for (INT k = 0; k < Track.NumRotations; ++k) {
-        FQuat Q = Track.Rotations[k];
+      for (INT k = 0; k < RotationKeys; ++k) {
+        FQuat Q = Track.mRotations[k].GetNormalized();
+        if (t != 0) Q.W = -Q.W;
         // Three values leave w to be made up, positive.
-        if (Components == 3 && Q.W < 0.f) Q = FQuat(-Q.X, -Q.Y, -Q.Z, -Q.W);
+        if (Components == 3 && Q.W < 0.f) Q = -Q;
         const FLOAT Values[4] = {Q.X, Q.Y, Q.Z, Q.W};
         RotationValues.push_back(Values[j]);
       }
     }
-    if (Track.NumTranslations == 0) SetBit(Masks[1], t);
-    if (Track.NumTranslations == 1) SetBit(Masks[3], t);
-    FVector Low, Extent;
-    if (Track.NumTranslations > 0) {
-      Low = Track.Translations[0];
-      FVector High = Low;
-      for (INT k = 1; k < Track.NumTranslations; ++k) {
-        const FVector& V = Track.Translations[k];
-        Low = FVector(std::min(Low.X, V.X), std::min(Low.Y, V.Y), std::min(Low.Z, V.Z));
-        High = FVector(std::max(High.X, V.X), std::max(High.Y, V.Y), std::max(High.Z, V.Z));
-      }
-      Extent = High - Low;
-      Ranges.push_back(Low);
-      if (Track.NumTranslations > 1) Ranges.push_back(Extent);
+    if (TranslationKeys == 0) continue;
+    FVector Low = Track.mTranslations[0], High = Low;
+    for (INT k = 1; k < TranslationKeys; ++k) {
+      Low = Low.ComponentMin(Track.mTranslations[k]);
+      High = High.ComponentMax(Track.mTranslations[k]);
     }
+    const FVector Extent = High - Low;
+    Ranges.push_back(Low);
+    if (TranslationKeys > 1) Ranges.push_back(Extent);
     for (INT j = 0; j < 3; ++j) {
-      for (INT k = 0; k < Track.NumTranslations; ++k) {
-        const FVector& V = Track.Translations[k];
-        const FLOAT C = j == 0 ? V.X : j == 1 ? V.Y : V.Z;
-        if ((_Flags & WAVELET_TrackRanges) && !(_Flags & WAVELET_TranslationMinScale)) {
-          // Against the track's own range; a constant track keeps its value in the range data.
-          const FLOAT Low1 = j == 0 ? Low.X : j == 1 ? Low.Y : Low.Z;
-          const FLOAT Extent1 = j == 0 ? Extent.X : j == 1 ? Extent.Y : Extent.Z;
-          TranslationValues.push_back(Track.NumTranslations > 1 && Extent1 > 0.f ? (C - Low1) / Extent1 : 0.f);
-        } else {
-          TranslationValues.push_back(C);
-        }
+      for (INT k = 0; k < TranslationKeys; ++k) {
+        const FLOAT C = Track.mTranslations[k][j];
+        Minimum = bAnyTranslation ? std::min(Minimum, C) : C;
+        Maximum = bAnyTranslation ? std::max(Maximum, C) : C;
+        bAnyTranslation = TRUE;
+        // Against the track's own range; a constant track keeps its value in the range data.
+        if (bTrackRanges) TranslationValues.push_back(TranslationKeys > 1 && Extent[j] > 0.f ? (C - Low[j]) / Extent[j] : 0.f);
+        else TranslationValues.push_back(C);
       }
     }
   }
 
-  TArray<BYTE> HeadAndMasks;
-  HeadAndMasks.AddZeroed(WAVELET_HEADER_BYTES + 16 * W);
   FWaveletBlock Head = {};
   Head.NumKeys = (UINT)K;
   Head.NumTracks = (BYTE)T;
-  Head.Flags = _Flags & ~((_Flags & WAVELET_TranslationMinScale) ? WAVELET_TrackRanges : 0u);
-  Head.TranslationMinimum = (_Flags & WAVELET_TranslationMinScale) ? Minimum : 0.f;
-  Head.TranslationScale = (_Flags & WAVELET_TranslationMinScale) ? Scale : 0.f;
-  memcpy(HeadAndMasks.GetData(), &Head, sizeof(Head));
-  for (INT m = 0; m < 4; ++m) memcpy(HeadAndMasks.GetData() + WAVELET_HEADER_BYTES + 4 * W * m, Masks[m], 4ll * W);
+  Head.Flags = Flags;
+  if (Flags & ANIMBLOCK_TranslationMinScale) {
+    Head.TranslationMinimum = Minimum;
+    Head.TranslationScale = Maximum > Minimum ? (Maximum - Minimum) / 32767.f : 1.f;
+  }
+  std::vector<BYTE> HeadAndMasks(WAVELET_HEADER_BYTES + 16 * (size_t)W);
+  memcpy(HeadAndMasks.data(), &Head, sizeof(Head));
+  for (INT m = 0; m < 4; ++m) memcpy(HeadAndMasks.data() + WAVELET_HEADER_BYTES + 4 * W * m, Masks[m], 4ll * W);
   FWaveletBlockSizes S;
-  if (!ComputeWaveletBlockSizes(HeadAndMasks.GetData(), HeadAndMasks.Num(), S)) return FALSE;
+  if (!ComputeWaveletBlockSizes(HeadAndMasks.data(), (INT)HeadAndMasks.size(), S)) return FALSE;
 
   std::vector<BYTE> Data;
-  std::vector<FLOAT> LevelScales[2];
-  EncodeCoefficients(RotationValues, S.RotationCoefficients, S.RotationLevels, (_Flags & WAVELET_RotationQuantized) != 0,
-                     Data, LevelScales[0]);
+  std::vector<FLOAT> LevelScales;
+  EncodeCoefficients(RotationValues, S.RotationCoefficients, S.RotationLevels, (Flags & ANIMBLOCK_RotationQuantized) != 0,
+                     Data, LevelScales);
   while (Data.size() % 4) Data.push_back(0);
   Head.TranslationCoefficientOffset = (UINT)Data.size();
   EncodeCoefficients(TranslationValues, S.TranslationCoefficients, S.TranslationLevels,
-                     (_Flags & WAVELET_TranslationQuantized) != 0, Data, LevelScales[1]);
+                     (Flags & ANIMBLOCK_TranslationQuantized) != 0, Data, LevelScales);
   Head.CoefficientSize = (UINT)Data.size();
-  const SQWORD TranslationKeys = TranslationKeyOffsetFor(Head.Flags, S.RotationLevels);
+  const SQWORD TranslationKeys = TranslationKeyOffsetFor(Flags, S.RotationLevels);
   Head.KeyDataSize = (UINT)(S.TranslationBytes > 0
-                                ? TranslationKeys + S.TranslationBytes / 4 * (IsShortTranslation(Head.Flags) ? 2 : 4)
+                                ? TranslationKeys + S.TranslationBytes / 4 * (IsShortTranslation(Flags) ? 2 : 4)
                                 : S.RotationBytes / 2);
 
   std::vector<BYTE> Coded;
-  if ((Head.Flags & WAVELET_RunLengthCoded) && !CodeRuns(Data, Coded)) Head.Flags &= ~WAVELET_RunLengthCoded;
-  const std::vector<BYTE>& Stream = (Head.Flags & WAVELET_RunLengthCoded) ? Coded : Data;
-  Head.RunCodedSize = (Head.Flags & WAVELET_RunLengthCoded) ? (UINT)Stream.size() : 0;
+  if ((Head.Flags & ANIMBLOCK_RunLengthCoded) && !CodeRuns(Data, Coded)) Head.Flags &= ~ANIMBLOCK_RunLengthCoded;
+  const std::vector<BYTE>& Stream = (Head.Flags & ANIMBLOCK_RunLengthCoded) ? Coded : Data;
+  Head.RunCodedSize = (Head.Flags & ANIMBLOCK_RunLengthCoded) ? (UINT)Stream.size() : 0;
   std::vector<BYTE> Deflated(Stream.empty() ? 0 : (size_t)appCompressMemoryBound(COMPRESS_ZLIB, (INT)Stream.size()));
   INT DeflatedSize = (INT)Deflated.size();
   if (!Stream.empty() &&
@@ -538,28 +486,121 @@ UBOOL EncodeWaveletBlock(const FWaveletTrackKeys* _Tracks, INT _NumTracks, INT _
   }
   Head.ZlibSize = Stream.empty() ? 0 : DeflatedSize;
 
-  _Out.Empty();
-  _Out.Append(HeadAndMasks);
-  memcpy(_Out.GetData(), &Head, sizeof(Head));
-  std::vector<BYTE> Tail;
-  for (const std::vector<FLOAT>& Levels : LevelScales) {
-    for (FLOAT V : Levels) Append(Tail, V);
-  }
-  if (Head.Flags & WAVELET_TrackRanges) {
+  std::vector<BYTE> Block = HeadAndMasks;
+  memcpy(Block.data(), &Head, sizeof(Head));
+  for (FLOAT V : LevelScales) Append(Block, V);
+  if (bTrackRanges) {
     for (const FVector& V : Ranges) {
-      Append(Tail, V.X);
-      Append(Tail, V.Y);
-      Append(Tail, V.Z);
+      for (INT j = 0; j < 3; ++j) Append(Block, V[j]);
     }
   }
-  Tail.insert(Tail.end(), Deflated.begin(), Deflated.begin() + Head.ZlibSize);
-  for (BYTE B : Tail) _Out.AddItem(B);
+  Block.insert(Block.end(), Deflated.begin(), Deflated.begin() + Head.ZlibSize);
 
-  // What the decoder will refuse is no block.
-  std::vector<BYTE> Slot(WAVELET_SLOT_BYTES);
-  BYTE* Work = static_cast<BYTE*>(appMalloc(WAVELET_WORK_AREA_BYTES, 16));
-  const UBOOL bDecodes = DecodeWaveletBlock(_Out.GetData(), _Out.Num(), Slot.data(), Work);
+  // What the decoder would refuse is no block.
+  std::vector<BYTE> Slot(DECODED_BLOCK_MAX_BYTES);
+  BYTE* Work = static_cast<BYTE*>(appMalloc(ANIM_DECOMPRESS_WORK_BYTES, 16));
+  const UBOOL bDecodes = DecodeWaveletBlock(Block.data(), (INT)Block.size(), Slot.data(), (INT)Slot.size(), Work);
   appFree(Work);
-  if (!bDecodes) _Out.Empty();
+  _Out.Empty();
+  if (bDecodes) _Out = TArray<BYTE>(Block.data(), (INT)Block.size());
   return bDecodes;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Sequences.
+
+namespace {
+
+// The decoded block's size: its head, masks, range data and key data.
+INT DecodedSizeOf(const TArray<BYTE>& _Block) {
+  FWaveletBlockSizes S;
+  if (!ComputeWaveletBlockSizes(_Block.GetData(), _Block.Num(), S)) return 0;
+  FWaveletBlock Head;
+  memcpy(&Head, _Block.GetData(), sizeof(Head));
+  return DECODED_BLOCK_HEADER_BYTES + 16 * S.MaskWords + S.RangeBytes + (INT)Head.KeyDataSize;
+}
+
+class FWaveletBlockDecoder : public FAnimBlockDecoder {
+public:
+  UBOOL DecodeBlock(const FAnimSequenceBlock& _Block, BYTE* _Dest, INT _DestSize, BYTE* _Work,
+                    INT _WorkSize) const override {
+    if (_WorkSize < ANIM_DECOMPRESS_WORK_BYTES) return FALSE;
+    if (!DecodeWaveletBlock(_Block.Compressed.GetData(), _Block.Compressed.Num(), _Dest, _DestSize, _Work)) return FALSE;
+    // The engine's decoders take keys by sequence frame.
+    WriteAt<INT>(_Dest, offsetof(FDecodedWaveletBlock, FirstFrame), _Block.FirstFrame);
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+void RegisterWaveletBlockDecoder() {
+  static const FWaveletBlockDecoder Decoder;
+  RegisterAnimBlockDecoder(ACS_Wavelet, &Decoder);
+}
+
+UBOOL SetWaveletKeys(UAnimSequence* _Sequence, const FAnimTrackKeys* _Tracks, INT _NumTracks, INT _NumFrames,
+                     FLOAT _Length, INT _FramesPerBlock, DWORD _Flags) {
+  if (!_Sequence || !_Tracks || _NumTracks <= 0 || _NumFrames <= 0) return FALSE;
+  const INT PerBlock = Max(1, _FramesPerBlock);
+  TArray<FAnimSequenceBlock> Blocks;
+  std::vector<FAnimTrackKeys> Slice((size_t)_NumTracks);
+  for (INT First = 0; First < _NumFrames; First += PerBlock) {
+    const INT Count = Min(PerBlock, _NumFrames - First);
+    for (INT t = 0; t < _NumTracks; ++t) {
+      const FAnimTrackKeys& Track = _Tracks[t];
+      if ((Track.mNumRotations > 1 && Track.mNumRotations != _NumFrames) ||
+          (Track.mNumTranslations > 1 && Track.mNumTranslations != _NumFrames)) {
+        return FALSE;
+      }
+      FAnimTrackKeys& Part = Slice[(size_t)t];
+      Part.mRotations = Track.mNumRotations > 1 ? Track.mRotations + First : Track.mRotations;
+      Part.mNumRotations = Min(Track.mNumRotations, Count);
+      Part.mTranslations = Track.mNumTranslations > 1 ? Track.mTranslations + First : Track.mTranslations;
+      Part.mNumTranslations = Min(Track.mNumTranslations, Count);
+    }
+    FAnimSequenceBlock Block;
+    Block.FirstFrame = First;
+    Block.NumFrames = Count;
+    Block.Scheme = ACS_Wavelet;
+    if (!EncodeWaveletBlock(Slice.data(), _NumTracks, Count, _Flags, Block.Compressed)) return FALSE;
+    Block.DecodedSize = DecodedSizeOf(Block.Compressed);
+    Block.State = FAnimSequenceBlock::Undecoded;
+    Blocks.AddItem(std::move(Block));
+  }
+  _Sequence->ReplaceBlocks(std::move(Blocks), _NumFrames, _Length, PerBlock, ACS_Wavelet);
+  return TRUE;
+}
+
+UBOOL GetWaveletBoneAtom(UAnimSequence* _Sequence, INT _Track, FLOAT _Time, const FBoneAtom& _Reference,
+                         FBoneAtom& _InOutAtom) {
+  if (!_Sequence || _Sequence->NumFrames <= 0) return FALSE;
+  const INT LastFrame = _Sequence->NumFrames - 1;
+  const FLOAT Length = _Sequence->SequenceLength;
+  const FLOAT Position = Length > 0.f ? (FLOAT)LastFrame * Clamp(_Time, 0.f, Length) / Length : 0.f;
+  const INT Frames[2] = {Min((INT)Position, LastFrame), Min((INT)Position + 1, LastFrame)};
+  const FLOAT Alpha = Clamp(Position - (FLOAT)Frames[0], 0.f, 1.f);
+  const INT NumSamples = Frames[1] != Frames[0] ? 2 : 1;
+  FQuat Rotations[2];
+  FVector Translations[2];
+  for (INT i = 0; i < NumSamples; ++i) {
+    const FAnimSequenceBlock* Block = _Sequence->GetDecodedBlock(Frames[i]);
+    if (!Block) return FALSE;
+    const FWaveletBlockView View = PrepareTrackDecoder(Block->Decoded.GetData(), Block->Decoded.Num(), _Sequence->bIsAdditive);
+    DecodeTrackRotation(View, Frames[i], _Track, _Reference, Rotations[i]);
+    DecodeTrackTranslation(View, Frames[i], _Track, _Reference, Translations[i]);
+  }
+  if (NumSamples == 1) {
+    _InOutAtom.Rotation = Rotations[0];
+    _InOutAtom.Translation = Translations[0];
+    return TRUE;
+  }
+  // The shorter way between the two rotations.
+  const FLOAT Dot = Rotations[0].X * Rotations[1].X + Rotations[0].Y * Rotations[1].Y +
+                    Rotations[0].Z * Rotations[1].Z + Rotations[0].W * Rotations[1].W;
+  const FQuat Blend = Rotations[0] * (1.f - Alpha) + Rotations[1] * (Dot >= 0.f ? Alpha : -Alpha);
+  const FLOAT SizeSquared = Blend.SizeSquared();
+  _InOutAtom.Rotation = SizeSquared <= 1.0e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : Blend * (1.f / std::sqrt(SizeSquared));
+  _InOutAtom.Translation = Translations[0] + (Translations[1] - Translations[0]) * Alpha;
+  return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "WaveletAnimationDecoding.h"
 
+#include "AnimationJobs.h"
+#include "UnAnimSequence.h"
 #include "UnMath.h"
 #include "UnMem.h"
 #include "UnRandom.h"
@@ -19,7 +21,7 @@ constexpr WORD Marker = WAVELET_RUN_MARKER;
 struct FTestTracks {
   std::vector<std::vector<FQuat>> Rotations;
   std::vector<std::vector<FVector>> Translations;
-  std::vector<FWaveletTrackKeys> Keys;
+  std::vector<FAnimTrackKeys> Keys;
 
   FTestTracks(INT NumTracks, INT NumKeys, INT Seed) : Rotations((size_t)NumTracks), Translations((size_t)NumTracks) {
     FRandomStream Random(Seed);
@@ -32,11 +34,11 @@ struct FTestTracks {
       const FVector Origin(Random.FRandRange(-80, 80), Random.FRandRange(-80, 80), Random.FRandRange(0, 150));
       const FVector Step = Random.GetUnitVector() * 2.f;
       for (INT k = 0; k < TranslationKeys; ++k) Translations[(size_t)t].push_back(Origin + Step * (FLOAT)k);
-      FWaveletTrackKeys Track;
-      Track.Rotations = Rotations[(size_t)t].data();
-      Track.NumRotations = RotationKeys;
-      Track.Translations = Translations[(size_t)t].data();
-      Track.NumTranslations = TranslationKeys;
+      FAnimTrackKeys Track;
+      Track.mRotations = Rotations[(size_t)t].data();
+      Track.mNumRotations = RotationKeys;
+      Track.mTranslations = Translations[(size_t)t].data();
+      Track.mNumTranslations = TranslationKeys;
       Keys.push_back(Track);
     }
   }
@@ -47,7 +49,7 @@ class FSlotReader {
 public:
   explicit FSlotReader(const BYTE* Slot) : Slot(Slot) {
     memcpy(&Head, Slot, sizeof(Head));
-    memcpy(Masks, Slot + WAVELET_SLOT_HEADER_BYTES, 16 * Head.MaskWords);
+    memcpy(Masks, Slot + DECODED_BLOCK_HEADER_BYTES, 16 * Head.MaskWords);
   }
   UBOOL Bit(INT Mask, INT Track) const { return (Masks[Mask * Head.MaskWords + Track / 32] >> (Track % 32)) & 1; }
   INT Below(INT Mask, INT Track) const {
@@ -55,7 +57,7 @@ public:
     for (INT i = 0; i < Track; ++i) Count += Bit(Mask, i);
     return Count;
   }
-  const BYTE* Ranges() const { return Slot + WAVELET_SLOT_HEADER_BYTES + 16 * Head.MaskWords; }
+  const BYTE* Ranges() const { return Slot + DECODED_BLOCK_HEADER_BYTES + 16 * Head.MaskWords; }
   INT Index(INT NoData, INT Constant, INT Track, INT Component, INT Key, INT Components) const {
     const UBOOL bConstant = Bit(Constant, Track);
     const INT Base = ((Track - Below(NoData, Track) - Below(Constant, Track)) * (INT)Head.NumKeys + Below(Constant, Track)) *
@@ -89,7 +91,7 @@ FLOAT Component(const FVector& V, INT j) { return j == 0 ? V.X : j == 1 ? V.Y : 
 
 class FWorkArea {
 public:
-  FWorkArea() : Data(static_cast<BYTE*>(appMalloc(WAVELET_WORK_AREA_BYTES, 16))) {}
+  FWorkArea() : Data(static_cast<BYTE*>(appMalloc(ANIM_DECOMPRESS_WORK_BYTES, 16))) {}
   ~FWorkArea() { appFree(Data); }
   BYTE* Data;
 };
@@ -120,10 +122,10 @@ TEST(WaveletAnimationDecodingTest, SizesComeFromTheTrackCountsAndMasks) {
       // One constant four-value rotation: 16 bytes, three levels, a 16-byte area of four floats.
       {"one constant rotation", 1, 10, 0, {}, {0}, {0}, {}, 1, 16, 0, 3, 4, 0, 0},
       {"33 tracks", 33, 4, 0, {}, {}, {}, {}, 2, 33 * 16 * 4, 33 * 12 * 4, 11, 1024, 512, 0},
-      {"three-value rotations", 2, 4, WAVELET_RotationXYZ, {}, {0, 1}, {}, {}, 1, 96, 0, 6, 32, 0, 0},
-      {"track ranges", 4, 8, WAVELET_TrackRanges, {0, 1, 2, 3}, {3}, {}, {1}, 1, 0, 12 * 2 + 24 * 7 + 12, 0, 0, 64,
+      {"three-value rotations", 2, 4, ANIMBLOCK_RotationXYZ, {}, {0, 1}, {}, {}, 1, 96, 0, 6, 32, 0, 0},
+      {"track ranges", 4, 8, ANIMBLOCK_TrackRanges, {0, 1, 2, 3}, {3}, {}, {1}, 1, 0, 12 * 2 + 24 * 7 + 12, 0, 0, 64,
        (2 * 3 - 1) * 12},
-      {"a constant special track", 2, 8, WAVELET_SpecialTrackRange, {}, {}, {}, {0}, 1, 2 * 16 * 8, 12 + 12 * 8, 7, 64,
+      {"a constant special track", 2, 8, ANIMBLOCK_SpecialTrackRange, {}, {}, {}, {0}, 1, 2 * 16 * 8, 12 + 12 * 8, 7, 64,
        32, 12},
   };
   for (const FCase& Case : Cases) {
@@ -248,12 +250,12 @@ TEST(WaveletAnimationDecodingTest, BlocksDecodeToTheKeysTheirTransformEncodes) {
     INT RotationTolerance;
   } Cases[] = {
       {"float coefficients", 5, 8, 0, 1},
-      {"quantised subbands", 7, 8, WAVELET_RotationQuantized | WAVELET_TranslationQuantized, 3},
-      {"quantised and run-length coded", 6, 16, WAVELET_RotationQuantized | WAVELET_RunLengthCoded, 3},
+      {"quantised subbands", 7, 8, ANIMBLOCK_RotationQuantized | ANIMBLOCK_TranslationQuantized, 3},
+      {"quantised and run-length coded", 6, 16, ANIMBLOCK_RotationQuantized | ANIMBLOCK_RunLengthCoded, 3},
       {"three-value rotations, translations against the block's range", 5, 8,
-       WAVELET_RotationXYZ | WAVELET_TranslationMinScale, 1},
-      {"translations against each track's range", 10, 4, WAVELET_TrackRanges | WAVELET_TranslationQuantized, 1},
-      {"33 tracks in two mask words", 33, 2, WAVELET_RotationXYZ | WAVELET_RotationQuantized, 3},
+       ANIMBLOCK_RotationXYZ | ANIMBLOCK_TranslationMinScale, 1},
+      {"translations against each track's range", 10, 4, ANIMBLOCK_TrackRanges | ANIMBLOCK_TranslationQuantized, 1},
+      {"33 tracks in two mask words", 33, 2, ANIMBLOCK_RotationXYZ | ANIMBLOCK_RotationQuantized, 3},
       {"one key", 4, 1, 0, 1},
   };
   FWorkArea Work;
@@ -265,13 +267,13 @@ TEST(WaveletAnimationDecodingTest, BlocksDecodeToTheKeysTheirTransformEncodes) {
     FWaveletBlock Head;
     memcpy(&Head, Block.GetData(), sizeof(Head));
     EXPECT_GT(Head.ZlibSize, 0);
-    if (Case.Flags & WAVELET_RunLengthCoded) {
-      EXPECT_TRUE(Head.Flags & WAVELET_RunLengthCoded);
+    if (Case.Flags & ANIMBLOCK_RunLengthCoded) {
+      EXPECT_TRUE(Head.Flags & ANIMBLOCK_RunLengthCoded);
       EXPECT_LT(Head.RunCodedSize, Head.CoefficientSize) << "the runs were coded";
     }
 
-    std::vector<BYTE> Slot(WAVELET_SLOT_BYTES, 0xEE);
-    ASSERT_TRUE(DecodeWaveletBlock(Block.GetData(), Block.Num(), Slot.data(), Work.Data));
+    std::vector<BYTE> Slot(DECODED_BLOCK_MAX_BYTES, 0xEE);
+    ASSERT_TRUE(DecodeWaveletBlock(Block.GetData(), Block.Num(), Slot.data(), (INT)Slot.size(), Work.Data));
     FSlotReader Reader(Slot.data());
     FWaveletBlockSizes Sizes;
     ASSERT_TRUE(ComputeWaveletBlockSizes(Block.GetData(), Block.Num(), Sizes));
@@ -283,18 +285,20 @@ TEST(WaveletAnimationDecodingTest, BlocksDecodeToTheKeysTheirTransformEncodes) {
     EXPECT_EQ(Reader.Head.KeyDataSize, Head.KeyDataSize);
     EXPECT_EQ(Reader.Head.TranslationMinimum, Head.TranslationMinimum);
     EXPECT_EQ(Reader.Head.TranslationScale, Head.TranslationScale);
-    EXPECT_EQ(memcmp(Slot.data() + WAVELET_SLOT_HEADER_BYTES, Block.GetData() + WAVELET_HEADER_BYTES,
+    EXPECT_EQ(memcmp(Slot.data() + DECODED_BLOCK_HEADER_BYTES, Block.GetData() + WAVELET_HEADER_BYTES,
                      16 * Reader.Head.MaskWords),
               0)
         << "the masks are the block's";
 
-    const INT Components = (Case.Flags & WAVELET_RotationXYZ) ? 3 : 4;
+    const INT Components = (Case.Flags & ANIMBLOCK_RotationXYZ) ? 3 : 4;
     for (INT t = 0; t < Case.Tracks; ++t) {
       const std::vector<FQuat>& Rotations = Tracks.Rotations[(size_t)t];
       EXPECT_EQ(Reader.Bit(0, t), Rotations.empty());
       EXPECT_EQ(Reader.Bit(2, t), Rotations.size() == 1);
       for (INT k = 0; k < (INT)Rotations.size(); ++k) {
-        FQuat Q = Rotations[(size_t)k];
+        // As the decoders expect them: w negated past track 0, and positive when it is made up.
+        FQuat Q = Rotations[(size_t)k].GetNormalized();
+        if (t != 0) Q.W = -Q.W;
         if (Components == 3 && Q.W < 0.f) Q = -Q;
         const FLOAT Values[4] = {Q.X, Q.Y, Q.Z, Q.W};
         for (INT j = 0; j < Components; ++j) {
@@ -308,10 +312,10 @@ TEST(WaveletAnimationDecodingTest, BlocksDecodeToTheKeysTheirTransformEncodes) {
       for (INT k = 0; k < (INT)Translations.size(); ++k) {
         for (INT j = 0; j < 3; ++j) {
           const FLOAT V = Component(Translations[(size_t)k], j);
-          if (Head.Flags & WAVELET_TranslationMinScale) {
+          if (Head.Flags & ANIMBLOCK_TranslationMinScale) {
             ASSERT_NEAR(Reader.ShortTranslation(t, j, k),
                         std::round((V - Head.TranslationMinimum) / Head.TranslationScale), 1);
-          } else if (Head.Flags & WAVELET_TrackRanges) {
+          } else if (Head.Flags & ANIMBLOCK_TrackRanges) {
             FLOAT Low, Extent;
             memcpy(&Low, Ranges + 12 * Range + 4 * j, 4);
             if (Translations.size() == 1) {
@@ -333,7 +337,7 @@ TEST(WaveletAnimationDecodingTest, BlocksWhoseSizesDoNotFitAreRefusedAndTheSlotK
   FTestTracks Tracks(6, 8, 3);
   TArray<BYTE> Good;
   ASSERT_TRUE(EncodeWaveletBlock(Tracks.Keys.data(), 6, 8,
-                                 WAVELET_RotationQuantized | WAVELET_TranslationQuantized | WAVELET_RunLengthCoded, Good));
+                                 ANIMBLOCK_RotationQuantized | ANIMBLOCK_TranslationQuantized | ANIMBLOCK_RunLengthCoded, Good));
   FWaveletBlock GoodHead;
   memcpy(&GoodHead, Good.GetData(), sizeof(GoodHead));
   const struct {
@@ -345,7 +349,7 @@ TEST(WaveletAnimationDecodingTest, BlocksWhoseSizesDoNotFitAreRefusedAndTheSlotK
       {"a stream longer than the block", [](FWaveletBlock& H, std::vector<BYTE>&) { H.ZlibSize += 1; }, 0},
       {"no keys", [](FWaveletBlock& H, std::vector<BYTE>&) { H.NumKeys = 0; }, 0},
       {"keys past the work area", [](FWaveletBlock& H, std::vector<BYTE>&) { H.NumKeys = 4000; }, 0},
-      {"key data past the slot", [](FWaveletBlock& H, std::vector<BYTE>&) { H.KeyDataSize = WAVELET_SLOT_BYTES; }, 0},
+      {"key data past the slot", [](FWaveletBlock& H, std::vector<BYTE>&) { H.KeyDataSize = DECODED_BLOCK_MAX_BYTES; }, 0},
       {"coefficient data past the work area",
        [](FWaveletBlock& H, std::vector<BYTE>&) { H.CoefficientSize = WAVELET_SCRATCH_OFFSET + 2; }, 0},
       {"translations past the coefficient data",
@@ -357,7 +361,7 @@ TEST(WaveletAnimationDecodingTest, BlocksWhoseSizesDoNotFitAreRefusedAndTheSlotK
       {"a damaged stream", [](FWaveletBlock&, std::vector<BYTE>& B) { B[B.size() - 3] ^= 0x5A; }, 0},
       {"a zero scale",
        [](FWaveletBlock& H, std::vector<BYTE>&) {
-         H.Flags |= WAVELET_TranslationMinScale;
+         H.Flags |= ANIMBLOCK_TranslationMinScale;
          H.TranslationScale = 0.f;
        },
        0},
@@ -369,9 +373,9 @@ TEST(WaveletAnimationDecodingTest, BlocksWhoseSizesDoNotFitAreRefusedAndTheSlotK
     FWaveletBlock Head = GoodHead;
     Case.Damage(Head, Bytes);
     memcpy(Bytes.data(), &Head, sizeof(Head));
-    std::vector<BYTE> Slot(WAVELET_SLOT_BYTES, 0xEE);
-    EXPECT_FALSE(DecodeWaveletBlock(Bytes.data(), (INT)Bytes.size() - Case.Cut, Slot.data(), Work.Data));
-    EXPECT_EQ(Slot, std::vector<BYTE>(WAVELET_SLOT_BYTES, 0xEE));
+    std::vector<BYTE> Slot(DECODED_BLOCK_MAX_BYTES, 0xEE);
+    EXPECT_FALSE(DecodeWaveletBlock(Bytes.data(), (INT)Bytes.size() - Case.Cut, Slot.data(), (INT)Slot.size(), Work.Data));
+    EXPECT_EQ(Slot, std::vector<BYTE>(DECODED_BLOCK_MAX_BYTES, 0xEE));
   }
   // A set too large for one block's slot is no block.
   FTestTracks Large(60, 300, 4);
@@ -380,46 +384,132 @@ TEST(WaveletAnimationDecodingTest, BlocksWhoseSizesDoNotFitAreRefusedAndTheSlotK
   EXPECT_EQ(Refused.Num(), 0);
 }
 
-TEST(WaveletAnimationDecodingTest, BlocksDecodeAsJobsOnTheWorkerPool) {
+TEST(WaveletAnimationDecodingTest, BlocksDecodeAsTheEnginesDecompressionJobsOnTheWorkerPool) {
   constexpr INT NumBlocks = 24;
-  std::vector<TArray<BYTE>> Blocks(NumBlocks);
+  std::vector<FAnimSequenceBlock> Blocks(NumBlocks + 1);
+  FWorkArea Work;
+  std::vector<std::vector<BYTE>> Expected(NumBlocks, std::vector<BYTE>(DECODED_BLOCK_MAX_BYTES, 0));
   for (INT b = 0; b < NumBlocks; ++b) {
     FTestTracks Tracks(12, 8, 100 + b);
-    ASSERT_TRUE(EncodeWaveletBlock(Tracks.Keys.data(), 12, 8, WAVELET_RotationQuantized | WAVELET_RotationXYZ,
-                                   Blocks[(size_t)b]));
+    FAnimSequenceBlock& Block = Blocks[(size_t)b];
+    ASSERT_TRUE(EncodeWaveletBlock(Tracks.Keys.data(), 12, 8, ANIMBLOCK_RotationQuantized | ANIMBLOCK_RotationXYZ,
+                                   Block.Compressed));
+    Block.Scheme = ACS_Wavelet;
+    Block.FirstFrame = 8 * b;
+    Block.DecodedSize = DECODED_BLOCK_MAX_BYTES;
+    ASSERT_TRUE(DecodeWaveletBlock(Block.Compressed.GetData(), Block.Compressed.Num(), Expected[(size_t)b].data(),
+                                   DECODED_BLOCK_MAX_BYTES, Work.Data));
+    memcpy(Expected[(size_t)b].data() + 12, &Block.FirstFrame, 4);
   }
-  FWorkArea Work;
-  std::vector<std::vector<BYTE>> Expected(NumBlocks, std::vector<BYTE>(WAVELET_SLOT_BYTES, 0));
-  for (INT b = 0; b < NumBlocks; ++b) {
-    ASSERT_TRUE(DecodeWaveletBlock(Blocks[(size_t)b].GetData(), Blocks[(size_t)b].Num(), Expected[(size_t)b].data(),
-                                   Work.Data));
-  }
+  // The last one is damaged: its destination stays as it was.
+  Blocks[NumBlocks] = Blocks[0];
+  Blocks[NumBlocks].Compressed.Remove(WAVELET_HEADER_BYTES, Blocks[NumBlocks].Compressed.Num() - WAVELET_HEADER_BYTES);
 
   const UBOOL bStarted = WorkerPoolGetWorkerCount() == 0;
   if (bStarted) WorkerPoolStart(3);
   FJobListHandle List;
   JobListCreate(&List, 0);
-  std::vector<std::vector<BYTE>> Slots(NumBlocks, std::vector<BYTE>(WAVELET_SLOT_BYTES, 0));
-  std::vector<UBOOL> Decoded(NumBlocks + 1, FALSE);
+  std::vector<std::vector<BYTE>> Slots(NumBlocks + 1, std::vector<BYTE>(DECODED_BLOCK_MAX_BYTES, 0xEE));
   for (INT b = 0; b <= NumBlocks; ++b) {
     FJobDesc Job;
-    // The last job is handed a damaged block: it tells so and leaves its slot.
-    if (b < NumBlocks) {
-      SetupWaveletDecodeJob(Job, Blocks[(size_t)b].GetData(), Blocks[(size_t)b].Num(), Slots[(size_t)b].data(),
-                            &Decoded[(size_t)b]);
-    } else {
-      SetupWaveletDecodeJob(Job, Blocks[0].GetData(), WAVELET_HEADER_BYTES, Slots[0].data(), &Decoded[(size_t)b]);
-    }
+    SetupDecompressJob(Job, &Blocks[(size_t)b], Blocks[(size_t)b].Compressed.Num(), Slots[(size_t)b].data(),
+                       DECODED_BLOCK_MAX_BYTES, nullptr);
     List.Submit(&Job);
   }
   List.Wait();
   List.Release();
   if (bStarted) WorkerPoolStop();
   for (INT b = 0; b < NumBlocks; ++b) {
-    EXPECT_TRUE(Decoded[(size_t)b]) << b;
-    EXPECT_EQ(Slots[(size_t)b], Expected[(size_t)b]) << b;
+    const FDecodedWaveletBlock* Head = reinterpret_cast<const FDecodedWaveletBlock*>(Slots[(size_t)b].data());
+    const INT Used = DECODED_BLOCK_HEADER_BYTES + 16 * Head->MaskWords + (INT)Head->KeyDataSize;
+    EXPECT_EQ(Head->FirstFrame, 8 * b);
+    EXPECT_EQ(memcmp(Slots[(size_t)b].data(), Expected[(size_t)b].data(), Used), 0) << b;
   }
-  EXPECT_FALSE(Decoded[NumBlocks]);
+  EXPECT_EQ(Slots[NumBlocks], std::vector<BYTE>(DECODED_BLOCK_MAX_BYTES, 0xEE));
+}
+
+TEST(WaveletAnimationDecodingTest, SequencesSampleTheirBonesFromBlocksDecodedOnDemand) {
+  constexpr INT NumTracks = 7, NumFrames = 30, PerBlock = 8;
+  constexpr FLOAT Length = 2.9f;
+  FTestTracks Tracks(NumTracks, NumFrames, 77);
+  UAnimSequence* Wavelet = ConstructObject<UAnimSequence>();
+  UAnimSequence* Plain = ConstructObject<UAnimSequence>();
+  ASSERT_TRUE(SetWaveletKeys(Wavelet, Tracks.Keys.data(), NumTracks, NumFrames, Length, PerBlock, 0));
+  ASSERT_TRUE(Plain->SetKeys(Tracks.Keys.data(), NumTracks, NumFrames, Length, PerBlock, ACS_Decoded));
+  EXPECT_EQ(Wavelet->CompressionScheme, ACS_Wavelet);
+  ASSERT_EQ(Wavelet->Blocks.Num(), 4);
+  EXPECT_EQ(Wavelet->Blocks[3].NumFrames, 6);
+  for (const FAnimSequenceBlock& Block : Wavelet->Blocks) EXPECT_EQ(Block.State, FAnimSequenceBlock::Undecoded);
+
+  const FBoneAtom Reference(FQuat(0.f, 0.f, 0.f, 1.f), FVector(1.f, 2.f, 3.f));
+  auto PlainAtom = [&](INT Track, INT Frame) {
+    const FAnimSequenceBlock* Block = Plain->GetDecodedBlock(Frame);
+    const FWaveletBlockView View = PrepareTrackDecoder(Block->Decoded.GetData(), Block->Decoded.Num(), FALSE);
+    FBoneAtom Atom;
+    DecodeTrackRotation(View, Frame, Track, Reference, Atom.Rotation);
+    DecodeTrackTranslation(View, Frame, Track, Reference, Atom.Translation);
+    return Atom;
+  };
+  for (INT Track = 0; Track < NumTracks; ++Track) {
+    for (INT Frame = 0; Frame < NumFrames; ++Frame) {
+      SCOPED_TRACE(testing::Message() << "track " << Track << " frame " << Frame);
+      FBoneAtom Atom;
+      Atom.Scale = 3.f;
+      ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, Track, Length * Frame / (NumFrames - 1), Reference, Atom));
+      const FBoneAtom Expected = PlainAtom(Track, Frame);
+      EXPECT_TRUE(Atom.Rotation.Equals(Expected.Rotation, 2e-4f));
+      EXPECT_TRUE(Atom.Translation.Equals(Expected.Translation, 2e-3f));
+      EXPECT_EQ(Atom.Scale, 3.f) << "the scale stays the caller's";
+    }
+  }
+  for (const FAnimSequenceBlock& Block : Wavelet->Blocks) EXPECT_EQ(Block.State, FAnimSequenceBlock::Ready);
+
+  // Past the end is the last frame, before the start the first; between frames a blend.
+  FBoneAtom Last, Past, First, Before, Between;
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, Length, Reference, Last));
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, Length + 5.f, Reference, Past));
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, 0.f, Reference, First));
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, -1.f, Reference, Before));
+  EXPECT_TRUE(Past.Rotation.Equals(Last.Rotation, 0.f) && Past.Translation.Equals(Last.Translation, 0.f));
+  EXPECT_TRUE(Before.Rotation.Equals(First.Rotation, 0.f) && Before.Translation.Equals(First.Translation, 0.f));
+  const FLOAT Step = Length / (NumFrames - 1);
+  FBoneAtom A, B;
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, Step * 9.f, Reference, A));
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, Step * 10.f, Reference, B));
+  ASSERT_TRUE(GetWaveletBoneAtom(Wavelet, 0, Step * 9.25f, Reference, Between));
+  EXPECT_TRUE(Between.Translation.Equals(A.Translation + (B.Translation - A.Translation) * 0.25f, 1e-3f));
+  EXPECT_NEAR(Between.Rotation.SizeSquared(), 1.f, 1e-5f);
+  EXPECT_FALSE(GetWaveletBoneAtom(nullptr, 0, 0.f, Reference, Between));
+}
+
+TEST(WaveletAnimationDecodingTest, TracksWithoutDataTakeTheReferenceAndMadeUpRotationsTheIdentity) {
+  // Track 0 has data; track 1 has none; track 2 holds the identity as three values.
+  const FQuat Turn(FVector(0.f, 0.f, 1.f), 0.5f);
+  const FQuat Identity(0.f, 0.f, 0.f, 1.f);
+  const FVector Step[2] = {FVector(0, 0, 0), FVector(1, 0, 0)};
+  FQuat Turns[2] = {Turn, Turn};
+  FAnimTrackKeys Keys[3];
+  Keys[0].mRotations = Turns;
+  Keys[0].mNumRotations = 2;
+  Keys[0].mTranslations = Step;
+  Keys[0].mNumTranslations = 2;
+  Keys[2].mRotations = &Identity;
+  Keys[2].mNumRotations = 1;
+  const FBoneAtom Reference(FQuat(FVector(1.f, 0.f, 0.f), 0.3f), FVector(5.f, 6.f, 7.f));
+  for (const UBOOL bAdditive : {FALSE, TRUE}) {
+    SCOPED_TRACE(bAdditive ? "additive" : "plain");
+    UAnimSequence* Sequence = ConstructObject<UAnimSequence>();
+    Sequence->bIsAdditive = bAdditive;
+    ASSERT_TRUE(SetWaveletKeys(Sequence, Keys, 3, 2, 1.f, 2, ANIMBLOCK_RotationXYZ));
+    FBoneAtom Missing, Made;
+    ASSERT_TRUE(GetWaveletBoneAtom(Sequence, 1, 0.5f, Reference, Missing));
+    ASSERT_TRUE(GetWaveletBoneAtom(Sequence, 2, 0.5f, Reference, Made));
+    const FQuat ExpectedMissing = bAdditive ? FQuat(0.f, 0.f, 0.f, -1.f) : FQuat(Reference.Rotation.X, Reference.Rotation.Y,
+                                                                               Reference.Rotation.Z, -Reference.Rotation.W);
+    EXPECT_TRUE(Missing.Rotation.Equals(ExpectedMissing, 1e-6f));
+    EXPECT_TRUE(Missing.Translation.Equals(bAdditive ? FVector(0, 0, 0) : Reference.Translation, 0.f));
+    EXPECT_TRUE(Made.Rotation.Equals(Identity, 0.f));
+  }
 }
 
 }  // namespace
