@@ -460,9 +460,10 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
       {"Gloam -ONETHREAD", "^launcher=1 run32=0 presets=1 window=1 rendering=0 joblists=1 natives=1 bench=0 vr=0 "
                            "threaded=0 messages=1 rhi=NullDrv exit=0$"},
       {"Gloam", "^launcher=1 run32=0 .* window=1 rendering=1 .* threaded=1 messages=1 .* exit=0$"},
-      // No launcher: the switch is neither read nor written.
-      {"Gloam -NOLAUNCHER", "^launcher=0 run32=none .* window=1 rendering=1 .* exit=0$"},
-      {"Gloam -PDBENCHMARK", "^launcher=0 run32=none .* window=1 .* bench=1 .* exit=0$"},
+      // No launcher and no relaunch; the switch exists all the same, as the validation of the
+      // window's settings writes its default.
+      {"Gloam -NOLAUNCHER", "^launcher=0 run32=0 .* window=1 rendering=1 .* exit=0$"},
+      {"Gloam -PDBENCHMARK", "^launcher=0 run32=0 .* window=1 .* bench=1 .* exit=0$"},
       // VR renders on the game thread, without the engine's on-screen messages.
       {"Gloam -NOLAUNCHER -VR", "^launcher=0 .* window=1 rendering=0 .* vr=1 threaded=0 messages=0 .* exit=0$"},
       // An exit asked for on the way still lets pre-initialisation go to its end.
@@ -481,7 +482,7 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
         setenv("SteamTenfoot", "1", 1);
         Run("Gloam");
       },
-      testing::ExitedWithCode(0), "^launcher=0 run32=none ");
+      testing::ExitedWithCode(0), "^launcher=0 run32=0 ");
   EXPECT_TRUE(PortLogHas("Steam Big Picture mode active."));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WinError.h"
+#include "WinGdiInternal.h"
 
 namespace {
 
@@ -95,13 +96,16 @@ HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowN
 }
 
 bool DestroyWindow(HWND Window) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  if (!Find(S, Window)) return false;
-  S.Windows.erase((uintptr_t)Window);
-  S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(), [Window](const MSG& M) { return M.hwnd == Window; }),
-                S.Queue.end());
-  if (S.Active == Window) S.Active = HWND{};
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    if (!Find(S, Window)) return false;
+    S.Windows.erase((uintptr_t)Window);
+    S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(), [Window](const MSG& M) { return M.hwnd == Window; }),
+                  S.Queue.end());
+    if (S.Active == Window) S.Active = HWND{};
+  }
+  ForgetWindowSurface(Window);
   return true;
 }
 
