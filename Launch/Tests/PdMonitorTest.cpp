@@ -7,6 +7,7 @@
 
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
+#include "PdApplySettings.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdVendorDisplay.h"
@@ -348,6 +349,29 @@ TEST_F(PdMonitorTest, RectIdsCountOnFromThreeAndAMissingParentIsRefused) {
   const PdRenderRect Empty = FindDisplayRegion(PdRenderRect_Primary, bFound);
   EXPECT_FALSE(bFound);
   EXPECT_EQ(Describe(Empty), "0,0 0x0 @0.0000");
+}
+
+TEST_F(PdMonitorTest, ThePublishedLayoutGivesTheBuiltInRectsAndRefitsTheOthers) {
+  StoreLayout(Parent(0, 0, 2560, 1080, 2.370370f), Parent(320, 0, 1920, 1080, 1.7777778f),
+              Parent(0, 0, 2560, 1080, 2.370370f), Parent(0, 0, 2560, 1080, 2.370370f));
+  const PdStoredLayout Layout = GetStoredLayout();
+  EXPECT_EQ(Layout.BackBufferViewport.X, 0.0f);
+  EXPECT_EQ(Layout.BackBufferViewport.Width, 2560.0f);
+  EXPECT_EQ(Layout.GameViewport.X, 320.0f);
+  EXPECT_EQ(Layout.GameViewport.MaxDepth, 1.0f);
+
+  PublishPortDisplayRegions();
+  DWORD Hud = 0;
+  ASSERT_TRUE(AddRenderRect(1.0f, 1.25f, PdRenderRect_GameView, Hud));
+  bool bFound = false;
+  EXPECT_EQ(Describe(FindDisplayRegion(PdRenderRect_GameView, bFound)), "320,0 1920x1080 @1.7778");
+  EXPECT_EQ(Describe(FindDisplayRegion(Hud, bFound)), "605,0 1350x1080 @1.2500");
+
+  // A new layout moves the game view; the rect fitted into it follows.
+  StoreLayout(Parent(0, 0, 1920, 1080, 1.7777778f), Parent(0, 0, 1920, 1080, 1.7777778f),
+              Parent(0, 0, 1920, 1080, 1.7777778f), Parent(0, 0, 1920, 1080, 1.7777778f));
+  PublishPortDisplayRegions();
+  EXPECT_EQ(Describe(FindDisplayRegion(Hud, bFound)), "285,0 1350x1080 @1.2500");
 }
 
 }  // namespace
