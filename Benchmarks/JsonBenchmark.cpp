@@ -121,8 +121,8 @@ void BM_Write(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_Parse)->Arg(256 << 10)->Arg(1 << 20)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawJsmn)->Arg(256 << 10)->Arg(1 << 20)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawJsmn)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndRead)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseDeep)->Arg(2 << 20)->Unit(benchmark::kMillisecond);

@@ -39,64 +39,179 @@ function(_gloam_collect out_sources out_includes out_tests)
   set(${out_tests} ${tests} PARENT_SCOPE)
 endfunction()
 
-# Our own libraries are linked whole: native classes register themselves from static nodes in
-# their sources, and a plain static link would drop every source that nothing else references.
-set_property(GLOBAL PROPERTY GLOAM_OWN_LIBRARIES "")
+# Precompiled headers. Each library and test program compiles with one, shared by all targets of
+# its level (REUSE_FROM), so each is built once: "Std" below Core (the standard headers most
+# sources include), "Core" for Core and the engine's own areas (adds Core's base), "Engine" for
+# what sits above the engine (adds the world's headers). A test program's adds GoogleTest. A
+# precompiled header never holds a header of a level above its user, so includes against the
+# arrows still fail; public headers stay honest without them: the target GloamHeaders compiles
+# each public header alone.
+option(GLOAM_PCH "Precompiled headers for each library and test program" ON)
+if(GLOAM_PCH)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+endif()
+set(GLOAM_PCH_HEADERS_Std <algorithm> <atomic> <cstring> <functional> <memory> <mutex> <string>
+  <type_traits> <unordered_map> <utility> <vector>)
+set(GLOAM_PCH_HEADERS_Core CoreTypes.h UnString.h UnArray.h UnName.h UnMap.h UnMath.h UnOutputDevice.h
+  UnErrors.h UnObject.h UnClass.h UnScript.h UnClassBuilder.h)
+list(TRANSFORM GLOAM_PCH_HEADERS_Core PREPEND ${CMAKE_SOURCE_DIR}/Platform/Core/Inc/)
+set(GLOAM_PCH_HEADERS_Engine ${CMAKE_SOURCE_DIR}/Platform/Engine/World/Inc/UnActor.h
+  ${CMAKE_SOURCE_DIR}/Platform/Engine/World/Inc/UnWorld.h)
+set(GLOAM_PCH_HEADERS_Tests <gtest/gtest.h> <gmock/gmock.h>)
+# The libraries whose include paths and definitions each level's header is compiled with.
+set(GLOAM_PCH_LIBS_Std)
+set(GLOAM_PCH_LIBS_Core PlatformWindows Core)
+set(GLOAM_PCH_LIBS_Engine PlatformWindows Core Engine)
 
-function(gloam_link_deps out)
-  get_property(own GLOBAL PROPERTY GLOAM_OWN_LIBRARIES)
-  set(result)
+# The target holding the precompiled header of <level> (Std, Core, Engine), of tests with TESTS.
+function(_gloam_pch_holder out level tests)
+  set(holder GloamPch${level}${tests})
+  if(NOT TARGET ${holder})
+    add_library(${holder} OBJECT ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
+    set(headers ${GLOAM_PCH_HEADERS_Std})
+    if(level STREQUAL "Core" OR level STREQUAL "Engine")
+      list(APPEND headers ${GLOAM_PCH_HEADERS_Core})
+    endif()
+    if(level STREQUAL "Engine")
+      list(APPEND headers ${GLOAM_PCH_HEADERS_Engine})
+    endif()
+    if(tests)
+      list(APPEND headers ${GLOAM_PCH_HEADERS_Tests})
+      target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+    endif()
+    # The users' paths and definitions, without depending on (and so waiting for) their builds.
+    foreach(lib IN LISTS GLOAM_PCH_LIBS_${level})
+      target_include_directories(${holder} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${holder} PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_COMPILE_DEFINITIONS>)
+    endforeach()
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  set(${out} ${holder} PARENT_SCOPE)
+endfunction()
+
+# gloam_pch(<target> <level> [TESTS]): the target compiles with its level's precompiled header.
+function(gloam_pch target level)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(NOT GLOAM_PCH)
+    return()
+  endif()
+  set(tests)
+  if(ARG_TESTS)
+    set(tests Tests)
+  endif()
+  _gloam_pch_holder(holder ${level} "${tests}")
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
+# The level of a library's precompiled header: the highest that its dependencies offer. Core
+# offers Core; the Engine library compiles at Core (its areas must not see each other through
+# the header) and offers Engine to what depends on it.
+set(_GLOAM_LEVEL_RANK_Std 0)
+set(_GLOAM_LEVEL_RANK_Core 1)
+set(_GLOAM_LEVEL_RANK_Engine 2)
+function(_gloam_pch_level out_own name)
+  set(level Std)
   foreach(dep IN LISTS ARGN)
-    if(dep IN_LIST own)
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND result ${dep})
+    get_property(offered GLOBAL PROPERTY GLOAM_PCH_OFFERS_${dep})
+    if(offered AND _GLOAM_LEVEL_RANK_${offered} GREATER _GLOAM_LEVEL_RANK_${level})
+      set(level ${offered})
     endif()
   endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(offers ${level})
+  if(name STREQUAL "Core")
+    set(level Core)
+    set(offers Core)
+  elseif(name STREQUAL "Engine")
+    set(level Core)
+    set(offers Engine)
+  endif()
+  set_property(GLOBAL PROPERTY GLOAM_PCH_OFFERS_${name} ${offers})
+  set(${out_own} ${level} PARENT_SCOPE)
 endfunction()
 
-function(_gloam_own name)
-  set_property(GLOBAL APPEND PROPERTY GLOAM_OWN_LIBRARIES ${name})
+# The target GloamHeaders compiles each public header (Inc/, inc/) of every library alone, twice
+# (so that a missing include guard shows), with its library's include paths and without any
+# precompiled header: a header that does not include what it uses fails there, whatever the
+# precompiled headers hold. CI builds it.
+# gloam_header_check(<target> <folders...>): the folders' public headers, with the target's paths.
+add_custom_target(GloamHeaders)
+function(gloam_header_check name)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/Inc/*.h ${CMAKE_SOURCE_DIR}/${dir}/inc/*.h)
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
+      set(source ${CMAKE_BINARY_DIR}/HeaderCheck/${relative}.cpp)
+      file(GENERATE OUTPUT ${source} CONTENT "#include \"${header}\"\n#include \"${header}\"\n")
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name}Headers OBJECT EXCLUDE_FROM_ALL ${sources})
+  target_link_libraries(${name}Headers PRIVATE ${name})
+  # Only the compile matters: no debug information, no instrumentation.
+  target_compile_options(${name}Headers PRIVATE -g0 -fno-sanitize=all)
+  add_dependencies(GloamHeaders ${name}Headers)
 endfunction()
 
-function(_gloam_tests name tests libs)
+# _gloam_tests(<Name> <tests> <libs> <startup>): the test program <Name>Tests. <startup> is the
+# process start-up its tests need (Platform/Testing/Main/TestStartup.cpp): "Names" for the name
+# table alone, or a module whose natives the object system registers (Register<Module>Natives).
+function(_gloam_tests name tests libs startup)
   if(NOT GLOAM_TESTS OR NOT tests)
     return()
   endif()
+  if(startup STREQUAL "Names")
+    list(APPEND tests ${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp)
+  elseif(startup)
+    # The start-up of this program, naming the registration it calls.
+    set(startup_source ${CMAKE_BINARY_DIR}/TestStartup/${name}TestStartup.cpp)
+    file(GENERATE OUTPUT ${startup_source} CONTENT "#define GLOAM_TEST_NATIVES Register${startup}Natives
+#include \"${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp\"
+")
+    list(APPEND tests ${startup_source})
+  endif()
   add_executable(${name}Tests ${tests})
-  gloam_link_deps(linked ${libs})
-  target_link_libraries(${name}Tests PRIVATE ${linked} GloamTestMain GTest::gtest GTest::gmock)
+  target_link_libraries(${name}Tests PRIVATE ${libs} GloamTestMain GTest::gtest GTest::gmock)
   # Header-only test helpers serve every test program, also those below the test library.
   target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc)
+  _gloam_pch_level(level ${name}Tests ${libs})
+  gloam_pch(${name}Tests ${level} TESTS)
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>])
-# TEST_DEPS: further libraries of the module's test program (builders for tests), linked before the
-# module so that the module's one whole copy serves them too.
+# gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>]
+#               [TEST_STARTUP Names|<Module>])
+# TEST_DEPS: further libraries of the module's test program (builders for tests).
+# TEST_STARTUP: the process start-up of the test program (see _gloam_tests).
+# Libraries link as plain static libraries: every native class is named by its library's
+# registration function (UnObjBase.h), which the program's start-up calls.
 function(gloam_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
-  if(NOT sources)
+  _gloam_pch_level(level ${name} ${ARG_DEPS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    gloam_pch(${name} ${level})
+  else()
     # A module with headers only so far still gets a library target for its dependants.
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
+    add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
-  add_library(${name} STATIC ${sources})
-  _gloam_own(${name})
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
-  gloam_link_deps(linked ${ARG_DEPS})
-  target_link_libraries(${name} PUBLIC ${linked})
-  set(test_libs ${ARG_TEST_DEPS} ${name})
-  _gloam_tests(${name} "${tests}" "${test_libs}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  gloam_header_check(${name} ${ARG_DIRS})
+  _gloam_tests(${name} "${tests}" "${ARG_TEST_DEPS};${name}" "${ARG_TEST_STARTUP}")
 endfunction()
 
-# gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>]): the folders' sources form a library
-# <Name>Lib (so that tests link them), and the file Src/Main.cpp of the first folder is the entry point.
+# gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>] [TEST_STARTUP ...]): the folders'
+# sources form a library <Name>Lib (so that tests link them), and the file Src/Main.cpp of the
+# first folder is the entry point.
 function(gloam_executable name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES" ${ARGN})
   _gloam_collect(sources includes tests ${ARG_DIRS})
   list(GET ARG_DIRS 0 first)
   set(main ${CMAKE_SOURCE_DIR}/${first}/Src/Main.cpp)
@@ -104,13 +219,12 @@ function(gloam_executable name)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
   endif()
+  _gloam_pch_level(level ${name}Lib ${ARG_DEPS})
   add_library(${name}Lib STATIC ${sources})
-  _gloam_own(${name}Lib)
+  gloam_pch(${name}Lib ${level})
   target_include_directories(${name}Lib PUBLIC ${includes} ${ARG_INCLUDES})
-  gloam_link_deps(linked ${ARG_DEPS})
-  target_link_libraries(${name}Lib PUBLIC ${linked})
+  target_link_libraries(${name}Lib PUBLIC ${ARG_DEPS})
   add_executable(${name} ${main})
-  gloam_link_deps(linked ${name}Lib)
-  target_link_libraries(${name} PRIVATE ${linked})
-  _gloam_tests(${name} "${tests}" ${name}Lib)
+  target_link_libraries(${name} PRIVATE ${name}Lib)
+  _gloam_tests(${name} "${tests}" ${name}Lib "${ARG_TEST_STARTUP}")
 endfunction()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnHook.h"
 
 // The switch "DEMO", read on the first call and kept.
 bool IsDemoMode();
@@ -17,18 +18,13 @@ bool IsNoHLMMode();
 int32 GetTitleId();
 
 // 5 for the shader platforms of the Direct3D 11 generation (codes 4 to 8, Mantle included), else 1.
+// The active platform's is PdShaderPlatform.h's GetShaderGenerationNumber(): the renderer keeps it.
 float GetShaderGenerationNumber(int32 _ShaderPlatform);
-// The same for the active shader platform, which the render back end sets when it starts (the
-// engine's default platform, code 0, until then).
-float GetShaderGenerationNumber();
-void SetActiveShaderPlatform(int32 _ShaderPlatform);
-int32 GetActiveShaderPlatform();
 
 // 4 while the full-screen mode spans several monitors or stereoscopic 3D is on, else 5. The port
-// layer, which owns those settings, answers through the reader it registers; without one the
-// distance is 5.
-typedef bool (*FNearClipReducedReader)();
-void SetNearClipReducedReader(FNearClipReducedReader _Reader);
+// layer, which owns those settings, listens on gNearClipReducedHook: the clip is reduced when a
+// listener answers true. Asked from any thread.
+extern TThreadSafeMulticastHook<bool()> gNearClipReducedHook;
 float GetNearClipDistance();
 
 // Fills the package loader's class-redirect maps from the "mActiveClassRedirects" keys of the

@@ -54,10 +54,9 @@ struct FJsonToken {
   INT Type;   // EJsonTokenType
   INT Start;  // byte offsets into the document's text; a string's exclude its quotes
   INT End;
-  INT Size;    // tokens directly inside: keys and values of an object (twice its members), elements of an array
-  INT Parent;  // the enclosing object or array, -1 at the top level
+  INT Size;  // tokens directly inside: keys and values of an object (twice its members), elements of an array
+  INT Next;  // the token that follows this one's whole subtree (its next sibling, or its parent's next)
 };
-
 // Value kinds of FJsonValue::GetType.
 enum EJsonType : INT {
   JSONTYPE_Null = 0,  // also any value without a token
@@ -82,37 +81,51 @@ class FJsonValue;
 class UObject;
 class UMetricAppenderBase;
 
-// One parsed document: the tokens and a private copy of the text they point into.
+// One parsed document: the tokens and a private copy of the text they point into. Parsing again
+// reuses the memory of the document before, unless that was much larger.
 class FJsonTokens {
 public:
   // 16 zeroed token slots, empty text.
-  FJsonTokens();
+  FJsonTokens() = default;
+  FJsonTokens(const FJsonTokens& _Other);
+  FJsonTokens& operator=(const FJsonTokens& _Other);
+  ~FJsonTokens();
 
   // Copies the NUL-terminated text (a null text is empty) and tokenises it, non-strictly: any
   // unquoted run of characters is a primitive. False when the text is not a document, or nests
   // objects and arrays more than 128 deep; the tokens are then whatever the tokenizer had filled.
   UBOOL Parse(const ANSICHAR* _Text);
 
-  // Token slots allocated (16, 24, 36, ... as the tokenizer asked for more); the slots past
+  // Token slots allocated (16, 24, 36, ... as the tokenizer asked for more). The slots past
   // NumUsed() are zeroed, so they read as primitives with empty text.
-  INT Num() const { return mTokens.Num(); }
+  INT Num() const { return mNum; }
   INT NumUsed() const { return mUsed; }
-  const FJsonToken* GetData() const { return mTokens.GetData(); }
+  // The NumUsed() tokens in use.
+  const FJsonToken* GetData() const { return mTokens; }
   // Null when the index is outside the slots.
-  const FJsonToken* GetToken(INT _Index) const { return mTokens.IsValidIndex(_Index) ? &mTokens(_Index) : nullptr; }
-  const FJsonText& GetText() const { return mText; }
+  const FJsonToken* GetToken(INT _Index) const {
+    if ((unsigned)_Index < (unsigned)mUsed) return mTokens + _Index;
+    return (unsigned)_Index < (unsigned)mNum ? &UnusedSlot : nullptr;
+  }
+  // The document's text, NUL-terminated, and its length.
+  const ANSICHAR* GetText() const { return mText ? mText : ""; }
+  INT GetTextLen() const { return mTextLen; }
   EJsonParseError GetError() const { return mError; }
 
 private:
-  friend class FJsonValue;
+  static const FJsonToken UnusedSlot;
 
-  void ResetSlots(INT _Count);
-  void FillUnusedSlots(INT _Count);
+  void CopyFrom(const FJsonTokens& _Other);
+  // Gives back memory far beyond what the document just parsed needs.
+  void Trim();
 
-  TArray<FJsonToken> mTokens;
-  // For each slot, the index of the token that follows its whole subtree.
-  TArray<INT> mNext;
-  FJsonText mText;
+  // From the engine's allocator; none of it is cleared, only written.
+  FJsonToken* mTokens = nullptr;
+  INT mTokenMax = 0;
+  ANSICHAR* mText = nullptr;
+  INT mTextLen = 0;
+  INT mTextMax = 0;
+  INT mNum = 16;
   INT mUsed = 0;
   EJsonParseError mError = JSONPARSE_None;
 };

@@ -7,9 +7,11 @@
 // use it at once.
 //
 // Who calls what:
-//   engine start-up, for the first map ........ BeginInitialMapLoadTracking
-//   map loading and seamless map changes ....... BeginMapLoadTracking (null for a change without names)
-//   the asynchronous loader:
+//   engine start-up, for the first map, and
+//   every map load ............................. BeginInitialMapLoadTracking
+//   seamless map changes ....................... BeginMapLoadTracking (null for a change without names)
+//   (both from the engine's map-loading hooks, which InitEngineExtensions listens on)
+//   the asynchronous loader, through its hooks (InitCoreExtensions registers the feed):
 //     a package enters its queue ............... NotePackageQueued (once per package: not for one that
 //                                                is queued already; also for each extra package
 //                                                queued along with it)
@@ -85,13 +87,16 @@ public:
   // The map's expected count, INDEX_NONE when the table has no such map.
   INT FindExpectedCount(const TCHAR* _MapName);
 
-  // The state, for tests and statistics.
-  INT GetPhase();
-  INT GetExpectedCount();
-  INT GetQueuedPackages();
-  INT GetFinishedPackages();
-  FLOAT GetCurrentPackageProgress();
-  QWORD GetLastActivityFrame();
+  // The state at one moment (read under the lock), for tests and statistics.
+  struct FState {
+    QWORD mLastActivityFrame;
+    INT mPhase;
+    FLOAT mCurrentPackageProgress;
+    INT mQueuedPackages;
+    INT mFinishedPackages;
+    INT mExpectedCount;
+  };
+  FState GetState();
 
 private:
   void ClearCountersLocked() {

@@ -15,8 +15,6 @@ enum { SwitchAnswer = 1, SwitchComputed = 2 };
 std::atomic<int32> gDemoMode{0};
 std::atomic<int32> gNoHLMMode{0};
 std::atomic<int32> gChallengeModeKind{-1};
-std::atomic<int32> gActiveShaderPlatform{0};
-std::atomic<FNearClipReducedReader> gNearClipReducedReader{nullptr};
 
 // The store's number for the product.
 constexpr int32 GloamStoreAppId = 402750;
@@ -54,18 +52,9 @@ float GetShaderGenerationNumber(int32 _ShaderPlatform) {
   return _ShaderPlatform >= 4 && _ShaderPlatform <= 8 ? 5.0f : 1.0f;
 }
 
-float GetShaderGenerationNumber() { return GetShaderGenerationNumber(gActiveShaderPlatform.load()); }
+TThreadSafeMulticastHook<bool()> gNearClipReducedHook;
 
-void SetActiveShaderPlatform(int32 _ShaderPlatform) { gActiveShaderPlatform.store(_ShaderPlatform); }
-
-int32 GetActiveShaderPlatform() { return gActiveShaderPlatform.load(); }
-
-void SetNearClipReducedReader(FNearClipReducedReader _Reader) { gNearClipReducedReader.store(_Reader); }
-
-float GetNearClipDistance() {
-  const FNearClipReducedReader Reader = gNearClipReducedReader.load();
-  return Reader && Reader() ? 4.0f : 5.0f;
-}
+float GetNearClipDistance() { return gNearClipReducedHook.BroadcastUntilHandled() ? 4.0f : 5.0f; }
 
 int32 BuildClassRedirects(const TCHAR* _ConfigFile) {
   if (!GConfig || !_ConfigFile) return 0;
@@ -106,5 +95,4 @@ void ResetCoreSwitches() {
   gDemoMode.store(0);
   gNoHLMMode.store(0);
   gChallengeModeKind.store(-1);
-  gActiveShaderPlatform.store(0);
 }

@@ -2,12 +2,14 @@
 #include "Json.h"
 
 #include "UnCString.h"
+#include "UnMem.h"
+#include "UnTemplate.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 #define JSMN_STATIC
 #include <jsmn.h>
@@ -22,74 +24,14 @@ constexpr INT FirstTokenSlots = 16;
 
 // Closing a container, the tokenizer walks up from the last token through every container
 // closed since, so a run of n closing brackets costs n * n / 2 steps: deep nesting would stall
-// it for minutes. Capping the depth keeps any text at most MaxDepth / 4 steps a byte.
+// it for minutes. Capping the depth keeps each walk short.
 constexpr INT MaxDepth = 128;
 
-// How the tokenizer reads each byte outside strings.
-enum EByteClass : BYTE { BYTE_Primitive, BYTE_Open, BYTE_Close, BYTE_Quote, BYTE_Separator };
+// The tokenizer is handed at most this many slots more at a time, and its new tokens are
+// converted (and their depth checked) while they are still in the cache. Within one batch the
+// depth can outgrow the cap by at most this much, which bounds what a too-deep text costs.
+constexpr INT TokenBatch = 1024;
 
-struct FByteClasses {
-  BYTE Class[256];
-  constexpr FByteClasses() : Class() {
-    for (BYTE& C : Class) C = BYTE_Primitive;
-    Class[(BYTE)'{'] = Class[(BYTE)'['] = BYTE_Open;
-    Class[(BYTE)'}'] = Class[(BYTE)']'] = BYTE_Close;
-    Class[(BYTE)'"'] = BYTE_Quote;
-    Class[(BYTE)'\t'] = Class[(BYTE)'\r'] = Class[(BYTE)'\n'] = Class[(BYTE)' '] = BYTE_Separator;
-    Class[(BYTE)':'] = Class[(BYTE)','] = BYTE_Separator;
-  }
-};
-constexpr FByteClasses GByteClasses;
-
-// What the tokenizer will meet: the position of the first container deeper than MaxDepth (or
-// the text's length), and at most how many tokens it makes before that. Brackets inside strings
-// and unquoted runs are not structure.
-struct FTextShape {
-  size_t Limit;
-  size_t Tokens;
-};
-
-FTextShape ScanText(const ANSICHAR* _Text, size_t _Len) {
-  const BYTE* Text = reinterpret_cast<const BYTE*>(_Text);
-  INT Depth = 0;
-  size_t Tokens = 0;
-  size_t Pos = 0;
-  while (Pos < _Len) {
-    switch (GByteClasses.Class[Text[Pos]]) {
-      case BYTE_Open:
-        if (++Depth > MaxDepth) return {Pos, Tokens};
-        ++Tokens;
-        ++Pos;
-        break;
-      case BYTE_Close:
-        if (Depth > 0) --Depth;
-        ++Pos;
-        break;
-      case BYTE_Separator:
-        ++Pos;
-        break;
-      case BYTE_Quote:
-        // A backslash takes the byte after it, so an escaped quote does not end the string.
-        ++Tokens;
-        for (++Pos; Pos < _Len && Text[Pos] != '"'; ++Pos) {
-          if (Text[Pos] == '\\') ++Pos;
-        }
-        ++Pos;
-        break;
-      default:
-        // An unquoted run ends at a separator or a closing bracket, not at an opening one or a quote.
-        ++Tokens;
-        for (++Pos; Pos < _Len; ++Pos) {
-          const BYTE Class = GByteClasses.Class[Text[Pos]];
-          if (Class == BYTE_Separator || Class == BYTE_Close) break;
-        }
-        break;
-    }
-  }
-  return {_Len, Tokens};
-}
-
-bool IsContainer(const FJsonToken& Token) { return Token.Type == JSONTOKEN_Object || Token.Type == JSONTOKEN_Array; }
 
 // _Prefix matches the start of _Literal, ignoring case.
 bool IsPrefixOf(const ANSICHAR* _Prefix, INT _Len, const ANSICHAR* _Literal) {
@@ -218,97 +160,265 @@ template <class ResultType, class ReaderType> ResultType ReadNumber(const ANSICH
 
 // --- FJsonTokens ---
 
-FJsonTokens::FJsonTokens() {
-  ResetSlots(FirstTokenSlots);
-  FillUnusedSlots(FirstTokenSlots);
-}
+const FJsonToken FJsonTokens::UnusedSlot = {};
 
-void FJsonTokens::ResetSlots(INT _Count) {
-  // A document after a much larger one gives the large one's memory back.
-  if (mTokens.Max() > 2 * _Count) {
-    mTokens.Empty(_Count);
-    mNext.Empty(_Count);
+namespace {
+
+// Grows a block of the engine's allocator to hold at least _Count elements, keeping the first
+// _Keep. Its contents are never cleared: every element is written before it is read.
+template <class T> void GrowBlock(T*& _Block, INT& _Max, SQWORD _Count, INT _Keep) {
+  if (_Count <= _Max) return;
+  const SQWORD Grown = std::max<SQWORD>(_Count, (SQWORD)_Max + _Max / 2);
+  _Max = (INT)std::min<SQWORD>(Grown, std::numeric_limits<INT>::max());
+  if (_Keep > 0) {
+    _Block = (T*)appRealloc(_Block, (SIZE_T)_Max * sizeof(T));
+  } else {
+    appFree(_Block);
+    _Block = (T*)appMalloc((SIZE_T)_Max * sizeof(T));
   }
-  mTokens.Reset();
-  mTokens.Reserve(_Count);
-  mNext.Reset();
-  mNext.Reserve(_Count);
-  mUsed = 0;
 }
 
-void FJsonTokens::FillUnusedSlots(INT _Count) {
-  mTokens.AddZeroed(_Count - mTokens.Num());
-  while (mNext.Num() < mTokens.Num()) mNext.AddItem(mNext.Num() + 1);
+// Keeps the first _Keep elements.
+template <class T> void ShrinkBlock(T*& _Block, INT& _Max, INT _Keep) {
+  if (_Max <= 2 * std::max(_Keep, FirstTokenSlots)) return;
+  if (_Keep > 0) {
+    _Block = (T*)appRealloc(_Block, (SIZE_T)_Keep * sizeof(T));
+    _Max = _Keep;
+  } else {
+    appFree(_Block);
+    _Block = nullptr;
+    _Max = 0;
+  }
 }
+
+}  // namespace
+
+FJsonTokens::FJsonTokens(const FJsonTokens& _Other) { CopyFrom(_Other); }
+
+FJsonTokens& FJsonTokens::operator=(const FJsonTokens& _Other) {
+  if (this != &_Other) CopyFrom(_Other);
+  return *this;
+}
+
+FJsonTokens::~FJsonTokens() {
+  appFree(mTokens);
+  appFree(mText);
+}
+
+void FJsonTokens::CopyFrom(const FJsonTokens& _Other) {
+  GrowBlock(mTokens, mTokenMax, _Other.mUsed, 0);
+  if (_Other.mUsed) appMemcpy(mTokens, _Other.mTokens, (SIZE_T)_Other.mUsed * sizeof(FJsonToken));
+  GrowBlock(mText, mTextMax, (SQWORD)_Other.mTextLen + 1, 0);
+  appMemcpy(mText, _Other.GetText(), (SIZE_T)_Other.mTextLen + 1);
+  mTextLen = _Other.mTextLen;
+  mNum = _Other.mNum;
+  mUsed = _Other.mUsed;
+  mError = _Other.mError;
+  Trim();
+}
+
+void FJsonTokens::Trim() {
+  ShrinkBlock(mTokens, mTokenMax, mUsed);
+  ShrinkBlock(mText, mTextMax, mTextLen + 1);
+}
+
+namespace {
+
+// The tokenizer writes its records straight into our token array, and each record becomes one of
+// our tokens in place once the tokenizer is done with it (it still reads the start and end of
+// every token when it finishes). Both views of a slot alias each other and the tokenizer's.
+struct __attribute__((__may_alias__)) FTokenizerSlot {
+  int Type;
+  int Start;
+  int End;
+  int Size;
+  int Parent;
+};
+struct __attribute__((__may_alias__)) FTokenSlot {
+  INT Type;
+  INT Start;
+  INT End;
+  INT Size;
+  INT Next;
+};
+static_assert(sizeof(jsmntok_t) == sizeof(FJsonToken) && sizeof(FTokenizerSlot) == sizeof(FJsonToken) &&
+              offsetof(jsmntok_t, start) == offsetof(FJsonToken, Start) &&
+              offsetof(jsmntok_t, end) == offsetof(FJsonToken, End) &&
+              offsetof(jsmntok_t, parent) == offsetof(FTokenizerSlot, Parent));
+
+// The tokens the tokenizer may still read or change: the chain from the newest token through its
+// parents (keys and containers) to the top level. A token leaves the chain when a token arrives
+// that hangs under something before it; from then on it is ours. Most tokens are leaves that the
+// very next token already leaves behind, so the newest leaf is held apart and joins the chain
+// only when the next token hangs under it (it is a key). The chain's containers count the tokens
+// that hang under them (a key's value included).
+class FTokenChain {
+public:
+  FTokenChain() {
+    mContainers[0] = {-1, 0};
+    mChain = (INT*)appMalloc((SIZE_T)mMax * sizeof(INT));
+    // The top level, below every token; never left.
+    mChain[0] = -1;
+  }
+  ~FTokenChain() { appFree(mChain); }
+  FTokenChain(const FTokenChain&) = delete;
+  FTokenChain& operator=(const FTokenChain&) = delete;
+
+  // Token _Index has arrived, hanging under _Parent: converts every token after _Parent, which
+  // the tokenizer will not look at again. The token itself joins the chain; false when it is a
+  // container deeper than the cap (it is then left out).
+  FORCEINLINE UBOOL Add(FTokenSlot* _Slots, INT _Index, INT _Parent) {
+    if (mLeaf >= 0) {
+      if (mLeaf == _Parent) {
+        Push(mLeaf);
+      } else {
+        FinishLeaf(_Slots[mLeaf], mLeaf);
+      }
+      mLeaf = -1;
+    }
+    while (mChain[mTop] > _Parent) Finish(_Slots, mChain[mTop--], _Index);
+    FTokenSlot& Slot = _Slots[_Index];
+    const int Type = reinterpret_cast<FTokenizerSlot&>(Slot).Type;
+    ++mContainers[mDepth].Children;
+    if (IsContainer(Type)) {
+      if (mDepth == MaxDepth) {
+        --mContainers[mDepth].Children;
+        return FALSE;
+      }
+      mContainers[++mDepth] = {_Index, 0};
+      Push(_Index);
+    } else {
+      // The tokenizer only ever asks whether a leaf is a container, which our kinds answer alike.
+      if (Type != JSMN_STRING) Slot.Type = JSONTOKEN_Primitive;
+      mLeaf = _Index;
+    }
+    return TRUE;
+  }
+
+  // The document ends before _End: what is left is converted.
+  void FinishAll(FTokenSlot* _Slots, INT _End) {
+    if (mLeaf >= 0) FinishLeaf(_Slots[mLeaf], mLeaf);
+    mLeaf = -1;
+    while (mTop > 0) Finish(_Slots, mChain[mTop--], _End);
+  }
+
+private:
+  struct FOpen {
+    INT Index;
+    INT Children;
+  };
+
+  static FORCEINLINE UBOOL IsContainer(int _Type) { return (unsigned)(_Type - JSMN_OBJECT) <= JSMN_ARRAY - JSMN_OBJECT; }
+
+  FORCEINLINE void Push(INT _Index) {
+    if (++mTop == mMax) {
+      mMax *= 2;
+      mChain = (INT*)appRealloc(mChain, (SIZE_T)mMax * sizeof(INT));
+    }
+    mChain[mTop] = _Index;
+  }
+
+  // The kind was converted when the leaf came.
+  static FORCEINLINE void FinishLeaf(FTokenSlot& _Slot, INT _Index) {
+    _Slot.Size = 0;
+    _Slot.Next = _Index + 1;
+  }
+
+  // A key or a container of the chain. Our container kinds are the tokenizer's.
+  static_assert((int)JSMN_OBJECT == (int)JSONTOKEN_Object && (int)JSMN_ARRAY == (int)JSONTOKEN_Array &&
+                (int)JSMN_STRING == (int)JSONTOKEN_String);
+  FORCEINLINE void Finish(FTokenSlot* _Slots, INT _Index, INT _Next) {
+    FTokenSlot& Slot = _Slots[_Index];
+    if (IsContainer(Slot.Type)) {
+      // Containers leave the chain innermost first, and only once closed (or at the end).
+      Slot.Size = mContainers[mDepth--].Children;
+      Slot.Next = _Next;
+    } else {
+      FinishLeaf(Slot, _Index);
+    }
+  }
+
+  INT* mChain;
+  INT mTop = 0;
+  INT mMax = 256;
+  // The newest token when it is a leaf.
+  INT mLeaf = -1;
+  // [0] is the top level.
+  FOpen mContainers[MaxDepth + 1];
+  INT mDepth = 0;
+};
+
+}  // namespace
 
 UBOOL FJsonTokens::Parse(const ANSICHAR* _Text) {
-  mText.Empty();
-  const size_t Length = _Text ? std::strlen(_Text) : 0;
-  if (Length >= (size_t)std::numeric_limits<INT>::max()) {
-    ResetSlots(FirstTokenSlots);
-    FillUnusedSlots(FirstTokenSlots);
-    mError = JSONPARSE_TooLarge;
-    return FALSE;
+  // A text of our own would move under the copy.
+  if (_Text && mText && (UPTRINT)_Text - (UPTRINT)mText < (UPTRINT)mTextMax) {
+    const std::string Own(_Text);
+    return Parse(Own.c_str());
   }
-  mText.Append(_Text, (INT)Length);
+  mNum = FirstTokenSlots;
+  mUsed = 0;
+  const ANSICHAR* Text = _Text ? _Text : "";
+  // The tokenizer stops at the terminator, so the text is measured while it is read.
+  constexpr size_t MaxLength = (size_t)std::numeric_limits<INT>::max() - 1;
 
-  // Too deep a text is tokenised up to the container that breaks the limit, then rejected.
-  const FTextShape Shape = ScanText(*mText, Length);
-  const size_t Limit = Shape.Limit;
-
-  // The tokenizer resumes where it stopped when it is handed more slots with the same state.
-  // Reserving what it will need up front spares copying the slots at every step.
-  std::vector<jsmntok_t> Slots;
-  Slots.reserve(std::max<size_t>(Shape.Tokens, FirstTokenSlots) * 3 / 2);
-  Slots.resize((size_t)FirstTokenSlots, jsmntok_t{});
+  // The tokenizer resumes where it stopped when it is handed more slots with the same state. It
+  // is given the slots the document would have (16, then half as many again each time they run
+  // out), a batch at a time, so that its new tokens are converted while still in the cache.
   jsmn_parser Parser;
   jsmn_init(&Parser);
-  int Result = jsmn_parse(&Parser, *mText, Limit, Slots.data(), (unsigned)Slots.size());
-  while (Result == JSMN_ERROR_NOMEM) {
-    const SQWORD Grown = (SQWORD)Slots.size() + (SQWORD)Slots.size() / 2;
-    if (Grown > std::numeric_limits<INT>::max()) break;
-    Slots.resize((size_t)Grown, jsmntok_t{});
-    Result = jsmn_parse(&Parser, *mText, Limit, Slots.data(), (unsigned)Slots.size());
-  }
-
-  // Our tokens: primitives are kind 0, an object's size counts its keys and its values, and
-  // every token's parent is its object or array (the tokenizer hangs a value under its key).
-  // Tokens come in document order and each hangs under an ancestor of the one before it, so a
-  // subtree is the run of tokens right after its root: it ends where the next token hangs
-  // outside it, which the stack of open containers tells.
-  const INT Used = (INT)Parser.toknext;
-  ResetSlots((INT)Slots.size());
-  mUsed = Used;
-  TArray<INT> Open;
-  for (INT i = 0; i < Used; ++i) {
-    const jsmntok_t& In = Slots[(size_t)i];
-    FJsonToken Out;
-    switch (In.type) {
-      case JSMN_OBJECT: Out.Type = JSONTOKEN_Object; break;
-      case JSMN_ARRAY: Out.Type = JSONTOKEN_Array; break;
-      case JSMN_STRING: Out.Type = JSONTOKEN_String; break;
-      default: Out.Type = JSONTOKEN_Primitive; break;
+  FTokenChain Chain;
+  INT Converted = 0;
+  UBOOL bTooDeep = FALSE;
+  int Result;
+  for (;;) {
+    const INT Limit = (INT)std::min<SQWORD>(mNum, (SQWORD)Parser.toknext + TokenBatch);
+    GrowBlock(mTokens, mTokenMax, Limit, Converted);
+    Result = jsmn_parse(&Parser, Text, MaxLength, reinterpret_cast<jsmntok_t*>(mTokens), (unsigned)Limit);
+    FTokenSlot* Slots = reinterpret_cast<FTokenSlot*>(mTokens);
+    const INT Made = (INT)Parser.toknext;
+    for (; Converted < Made; ++Converted) {
+      const INT Parent = reinterpret_cast<FTokenizerSlot*>(Slots)[Converted].Parent;
+      // Too deep a text keeps the tokens up to the container that broke the limit.
+      if (!Chain.Add(Slots, Converted, Parent < Converted ? Parent : -1)) {
+        bTooDeep = TRUE;
+        break;
+      }
     }
-    Out.Start = In.start;
-    Out.End = In.end;
-    Out.Size = 0;
-    INT Parent = (In.parent >= 0 && In.parent < i) ? In.parent : -1;
-    if (Parent >= 0 && !IsContainer(mTokens(Parent))) Parent = mTokens(Parent).Parent;
-    Out.Parent = Parent;
-    if (Parent >= 0) ++mTokens(Parent).Size;
-    while (Open.Num() > 0 && Open.Top() != Parent) mNext(Open.Pop(FALSE)) = i;
-    mTokens.AddItem(Out);
-    mNext.AddItem(i + 1);
-    if (IsContainer(Out)) Open.AddItem(i);
+    if (bTooDeep || Result != JSMN_ERROR_NOMEM) break;
+    if ((INT)Parser.toknext == mNum) {
+      const SQWORD Grown = (SQWORD)mNum + mNum / 2;
+      if (Grown > std::numeric_limits<INT>::max()) break;
+      mNum = (INT)Grown;
+    }
   }
-  while (Open.Num() > 0) mNext(Open.Pop(FALSE)) = Used;
-  FillUnusedSlots((INT)Slots.size());
+  mUsed = Converted;
+  Chain.FinishAll(reinterpret_cast<FTokenSlot*>(mTokens), mUsed);
 
-  if (Limit < Length && (Result >= 0 || Result == JSMN_ERROR_PART)) mError = JSONPARSE_TooDeep;
-  else if (Result >= 0) mError = Used > 0 ? JSONPARSE_None : JSONPARSE_Empty;
-  else if (Result == JSMN_ERROR_PART) mError = JSONPARSE_Incomplete;
-  else if (Result == JSMN_ERROR_NOMEM) mError = JSONPARSE_TooLarge;
-  else mError = JSONPARSE_Invalid;
+  size_t Length = Parser.pos;
+  if (Result < 0 || bTooDeep) Length += std::strlen(Text + Length);
+  const UBOOL bTooLong = Length > MaxLength || Text[Length] != 0;
+  if (bTooLong) Length = 0;
+  GrowBlock(mText, mTextMax, (SQWORD)Length + 1, 0);
+  appMemcpy(mText, Text, Length);
+  mText[Length] = 0;
+  mTextLen = (INT)Length;
+
+  if (bTooLong) {
+    mUsed = 0;
+    mError = JSONPARSE_TooLarge;
+  } else if (bTooDeep) {
+    mError = JSONPARSE_TooDeep;
+  } else if (Result >= 0) {
+    mError = mUsed > 0 ? JSONPARSE_None : JSONPARSE_Empty;
+  } else if (Result == JSMN_ERROR_PART) {
+    mError = JSONPARSE_Incomplete;
+  } else if (Result == JSMN_ERROR_NOMEM) {
+    mError = JSONPARSE_TooLarge;
+  } else {
+    mError = JSONPARSE_Invalid;
+  }
+  Trim();
   return mError == JSONPARSE_None;
 }
 
@@ -318,10 +428,9 @@ const ANSICHAR* FJsonValue::GetRaw(INT& _OutLen) const {
   _OutLen = 0;
   const FJsonToken* Token = GetToken();
   if (!Token) return "";
-  const FJsonText& Text = mTokens->GetText();
-  if (Token->Start < 0 || Token->End < Token->Start || Token->End > Text.Len()) return "";
+  if (Token->Start < 0 || Token->End < Token->Start || Token->End > mTokens->GetTextLen()) return "";
   _OutLen = Token->End - Token->Start;
-  return *Text + Token->Start;
+  return mTokens->GetText() + Token->Start;
 }
 
 EJsonType FJsonValue::GetType() const {
@@ -439,8 +548,10 @@ FJsonValue FJsonValue::GetMember(const ANSICHAR* _Name) const {
 }
 
 FJsonValue FJsonValue::Next() const {
-  if (!HasToken()) return FJsonValue();
-  return FJsonValue(mTokens, mTyped, mTokens->mNext(mIndex));
+  const FJsonToken* Token = GetToken();
+  if (!Token) return FJsonValue();
+  // Unused slots follow each other.
+  return FJsonValue(mTokens, mTyped, mIndex < mTokens->NumUsed() ? Token->Next : mIndex + 1);
 }
 
 // --- Iterators ---

@@ -155,29 +155,9 @@ FLOAT FLoadingProgressTracker::GetProgress() {
   return std::clamp(Fraction, 0.f, 1.f);
 }
 
-INT FLoadingProgressTracker::GetPhase() {
+FLoadingProgressTracker::FState FLoadingProgressTracker::GetState() {
   FScopeLock Lock(&mLock);
-  return mPhase;
-}
-INT FLoadingProgressTracker::GetExpectedCount() {
-  FScopeLock Lock(&mLock);
-  return mExpectedCount;
-}
-INT FLoadingProgressTracker::GetQueuedPackages() {
-  FScopeLock Lock(&mLock);
-  return mQueuedPackages;
-}
-INT FLoadingProgressTracker::GetFinishedPackages() {
-  FScopeLock Lock(&mLock);
-  return mFinishedPackages;
-}
-FLOAT FLoadingProgressTracker::GetCurrentPackageProgress() {
-  FScopeLock Lock(&mLock);
-  return mCurrentPackageProgress;
-}
-QWORD FLoadingProgressTracker::GetLastActivityFrame() {
-  FScopeLock Lock(&mLock);
-  return mLastActivityFrame;
+  return {mLastActivityFrame, mPhase, mCurrentPackageProgress, mQueuedPackages, mFinishedPackages, mExpectedCount};
 }
 
 FLoadingProgressTracker& GetLoadingProgressTracker() {

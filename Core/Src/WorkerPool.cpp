@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -35,15 +36,16 @@ union FJobRecord {
 constexpr DWORD GLockSpinCount = 256;
 constexpr FLOAT GRingSpaceSleep = 0.001f;
 // Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
-// awake when the next one arrives costs no system call to wake. An idle worker looks only every
-// few hundred nanoseconds, which keeps it off the lines the submitter writes and leaves a lone job
-// to the thread that waits for it.
-constexpr int32 GWorkerSpins = 64;
-constexpr int32 GWorkerPausesPerSpin = 64;
+// awake when the next one arrives costs no system call to wake. But a thread that polls for long
+// takes the processor from those with work when the machine is busy, so a poll lasts some 15 us,
+// gives the processor up twice, and then the thread blocks. A poller looks only every few tens of
+// pauses, which keeps it off the lines the submitter writes.
+constexpr int32 GPollSpins = 16;
+constexpr int32 GPollPausesPerSpin = 32;
+constexpr int32 GPollYields = 2;
 // A worker that has just run a job polls briefly even when the pollers' places are taken: more
 // work is likely, and sleeping at once would cost a wake-up for the next job.
-constexpr int32 GWorkerGraceSpins = 8;
-constexpr int32 GWaiterSpins = 4000;
+constexpr int32 GGraceSpins = 4;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -76,7 +78,7 @@ FORCEINLINE void CopyJobDesc(FJobDesc& _Dest, const FJobDesc& _Src) {
   memcpy(_Dest.mScalars, _Src.mScalars, (size_t)_Src.mNumScalars * sizeof(uint64));
 }
 
-void InitJobRing(FJobSlot* _Ring) {
+void JobRingInit(FJobSlot* _Ring) {
   for (int32 Index = 0; Index < JOB_RING_SIZE; ++Index) {
     _Ring[Index].mKind = JOBSLOT_Empty;
     _Ring[Index].mDesc = FJobDesc();
@@ -319,7 +321,7 @@ class FWorkerWake {
 
 class FJobList {
  public:
-  FJobList() : mLock(GLockSpinCount) { InitJobRing(mRing); }
+  FJobList() : mLock(GLockSpinCount) { JobRingInit(mRing); }
   virtual ~FJobList() = default;
   FJobList(const FJobList&) = delete;
   FJobList& operator=(const FJobList&) = delete;
@@ -577,7 +579,7 @@ void WaitForListRingSpace(FJobList* _List) {
 }
 
 // The shared ring was full: returns once it may have room, with no lock held.
-void WaitForSharedRingRoom() {
+void WaitForSharedRingSpace() {
   if (GPool.mLiveWorkers.load(std::memory_order_acquire) == 0) {
     // Nobody else would make room.
     FJobRecord Job;
@@ -593,7 +595,7 @@ void WaitForSharedRingRoom() {
 void PushWaitingForRoom(FJobList* _List, const FJobSlot& _Entry) {
   while (!GPool.mRing.TryPush(_Entry)) {
     _List->mLock.Unlock();
-    WaitForSharedRingRoom();
+    WaitForSharedRingSpace();
     _List->mLock.Lock();
   }
 }
@@ -622,7 +624,7 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
   if (*_List->mPending == 0) {
     _List->mOutstanding.fetch_add(1, std::memory_order_seq_cst);
     if (_List->mPending.LoadSeqCst() == 0) {
-      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingRoom();
+      while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingSpace();
       if (NotifyPlaced()) DrainInline();
       return;
     }
@@ -670,22 +672,51 @@ void JobListBarrier(FJobList* _List) {
   if (_List->mOutstanding.load(std::memory_order_seq_cst) == 0) FinishCompletion(_List);
 }
 
+// Polls _Done a short while, giving the processor up at the end; true once it holds. _Work may
+// do something useful instead of a pause (true when it did), which starts the poll afresh.
+template <class DoneT, class WorkT>
+UBOOL PollBriefly(int32 _Spins, int32 _Yields, const DoneT& _Done, const WorkT& _Work) {
+  for (int32 Spin = 0; Spin < _Spins; ++Spin) {
+    if (_Done()) return TRUE;
+    if (_Work()) {
+      Spin = -1;
+      continue;
+    }
+    for (int32 Pause = 0; Pause < GPollPausesPerSpin; ++Pause) appCpuRelax();
+  }
+  for (int32 Yield = 0; Yield < _Yields; ++Yield) {
+    if (_Done()) return TRUE;
+    std::this_thread::yield();
+  }
+  return _Done();
+}
+
+template <class DoneT> UBOOL PollBriefly(int32 _Spins, int32 _Yields, const DoneT& _Done) {
+  return PollBriefly(_Spins, _Yields, _Done, [] { return FALSE; });
+}
+
+// The game thread's per-frame wait for the animation jobs runs those jobs itself while they are
+// next in the shared ring: it has nothing else to do meanwhile, and the frame then does not wait
+// for a worker to be woken or scheduled. Every other wait leaves the jobs to the workers.
+UBOOL RunsJobsWhileWaiting(const FJobList* _List) {
+  return _List == GAnimationJobList.mList && !GIsPoolWorker && IsInGameThread();
+}
+
 void JobListWait(FJobList* _List) {
   if (!_List) return;
+  const UBOOL bRunsJobs = RunsJobsWhileWaiting(_List);
   FJobRecord Job;
   UBOOL bCounted = FALSE;
   for (;;) {
     // Whoever places a job without workers runs it; helping here only shortens the wait.
     if (GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0) DrainInline();
-    // Run the list's own jobs while they are next in line, then poll a while before sleeping.
-    for (int32 Spin = 0; Spin < GWaiterSpins && !_List->IsIdle(); ++Spin) {
-      if (!GIsPoolWorker && GPool.mRing.TryPop(Job.mSlot, _List)) {
-        RunJob(Job.mSlot);
-        Spin = 0;
-      } else {
-        appCpuRelax();
-      }
-    }
+    PollBriefly(
+        GPollSpins, GPollYields, [_List] { return _List->IsIdle(); },
+        [&] {
+          if (!bRunsJobs || !GPool.mRing.TryPop(Job.mSlot, _List)) return FALSE;
+          RunJob(Job.mSlot);
+          return TRUE;
+        });
     {
       // Idle is only final under the lock: the completion that emptied the list may still hold it.
       FScopeLock ListLock(&_List->mLock);
@@ -756,15 +787,12 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
       continue;
     }
     const auto HasWorkOrStop = [] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); };
-    int32 Spins = GWorkerSpins;
-    if (!GPool.mWake.BeginSpin(FALSE)) Spins = bJustWorked && GPool.mWake.BeginSpin(TRUE) ? GWorkerGraceSpins : 0;
+    const UBOOL bPoller = GPool.mWake.BeginSpin(FALSE);
+    const UBOOL bGrace = !bPoller && bJustWorked && GPool.mWake.BeginSpin(TRUE);
     bJustWorked = FALSE;
-    if (Spins) {
-      UBOOL bWork = FALSE;
-      for (int32 Spin = 0; Spin < Spins && !bWork; ++Spin) {
-        for (int32 Pause = 0; Pause < GWorkerPausesPerSpin; ++Pause) appCpuRelax();
-        bWork = HasWorkOrStop();
-      }
+    if (bPoller || bGrace) {
+      const UBOOL bWork = bPoller ? PollBriefly(GPollSpins, GPollYields, HasWorkOrStop)
+                                  : PollBriefly(GGraceSpins, 0, HasWorkOrStop);
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }

@@ -23,7 +23,6 @@ protected:
   void TearDown() override {
     appSetCmdLine("");
     ResetCoreSwitches();
-    SetNearClipReducedReader(nullptr);
   }
 };
 
@@ -73,17 +72,13 @@ TEST_F(CoreSwitchesTest, ShaderGenerationFollowsThePlatformCode) {
   for (const auto& Case : Cases) {
     EXPECT_EQ(GetShaderGenerationNumber(Case.Platform), Case.Generation) << Case.Platform;
   }
-  EXPECT_EQ(GetActiveShaderPlatform(), 0);
-  EXPECT_EQ(GetShaderGenerationNumber(), 1.0f);
-  SetActiveShaderPlatform(8);
-  EXPECT_EQ(GetShaderGenerationNumber(), 5.0f);
 }
 
 bool GNearClipReduced = false;
 
 TEST_F(CoreSwitchesTest, NearClipDistanceAsksThePortLayer) {
   EXPECT_EQ(GetNearClipDistance(), 5.0f);
-  SetNearClipReducedReader([] { return GNearClipReduced; });
+  FHookRegistration Reader = gNearClipReducedHook.Add([] { return GNearClipReduced; });
   GNearClipReduced = true;
   EXPECT_EQ(GetNearClipDistance(), 4.0f);
   GNearClipReduced = false;

@@ -30,14 +30,6 @@ std::string ReadFile(const fs::path& Path) {
   return Out.str();
 }
 
-// The index after a token's subtree, counted from the sizes alone.
-INT CountedNext(const FJsonTokens& Tokens, INT Index) {
-  INT Remaining = 1;
-  INT At = Index;
-  while (Remaining > 0 && At < Tokens.Num()) Remaining += Tokens.GetData()[At++].Size - 1;
-  return At;
-}
-
 // Every reading operation, for the sanitizers; the results only have to exist.
 void ReadEverything(const FJsonValue& V) {
   const FJsonText Raw = V.GetRawAnsi();
@@ -92,23 +84,25 @@ FWalk Walk(const FJsonTokens& Tokens, UBOOL bTyped, bool bValid, const std::stri
   return Result;
 }
 
+// The tokens form a tree: each container's children follow it one subtree after another, as many
+// as its size says, and the last one's subtree ends where the container's does.
 void CheckTokens(const FJsonTokens& Tokens, const std::string& Name) {
   const INT Used = Tokens.NumUsed();
-  std::vector<INT> Children((size_t)Used, 0);
   for (INT i = 0; i < Used; ++i) {
-    const INT Parent = Tokens.GetData()[i].Parent;
-    ASSERT_LT(Parent, i) << Name;
-    if (Parent >= 0) {
-      ++Children[(size_t)Parent];
-      const INT Kind = Tokens.GetData()[Parent].Type;
-      ASSERT_TRUE(Kind == JSONTOKEN_Object || Kind == JSONTOKEN_Array) << Name << ": token " << i;
+    const FJsonToken& Token = Tokens.GetData()[i];
+    ASSERT_GT(Token.Next, i) << Name << ": token " << i;
+    ASSERT_LE(Token.Next, Used) << Name << ": token " << i;
+    ASSERT_EQ(FJsonValue(Tokens, TRUE, i).Next().GetIndex(), Token.Next) << Name << ": token " << i;
+    if (Token.Type != JSONTOKEN_Object && Token.Type != JSONTOKEN_Array) {
+      ASSERT_EQ(Token.Next, i + 1) << Name << ": token " << i;
+      ASSERT_EQ(Token.Size, 0) << Name << ": token " << i;
+      continue;
     }
-  }
-  for (INT i = 0; i < Used; ++i) ASSERT_EQ(Tokens.GetData()[i].Size, Children[(size_t)i]) << Name << ": token " << i;
-  // Sizes and the cursors' skips agree; counting is slow on deep documents, so sample those.
-  const INT Step = Tokens.Num() <= 5000 ? 1 : Tokens.Num() / 500;
-  for (INT i = 0; i < Tokens.Num(); i += Step) {
-    ASSERT_EQ(FJsonValue(Tokens, TRUE, i).Next().GetIndex(), CountedNext(Tokens, i)) << Name << ": token " << i;
+    INT Children = 0;
+    INT Child = i + 1;
+    for (; Child < Token.Next; Child = Tokens.GetData()[Child].Next) ++Children;
+    ASSERT_EQ(Child, Token.Next) << Name << ": token " << i;
+    ASSERT_EQ(Children, Token.Size) << Name << ": token " << i;
   }
 }
 
@@ -168,4 +162,20 @@ TEST(JsonCorpus, EveryFileParsesOrFailsCleanly) {
     EXPECT_LT(Seconds, 5.0) << Name;
   }
   EXPECT_GT(Valid, 90);
+}
+
+TEST(JsonCorpus, OddNonStrictTextsStillFormATree) {
+  // What the tokenizer accepts outside JSON hangs values under keys in odd places; the tokens must
+  // still nest, and every walk end.
+  const char* const Texts[] = {
+      R"({"a"}:[1],2)", R"({"a":"b":"c"})", R"({"a":1 2})", "[1:2]", "{:}", R"({"a" {"b":1}})",
+      R"({"a":[{"b"}:3]:4})", R"([{"a":}],{"b"::1})", "[{]", R"({"a":{"b":{"c"}}}:1:[2]})",
+  };
+  for (const char* Text : Texts) {
+    FJsonTokens Tokens;
+    const UBOOL bParsed = Tokens.Parse(Text);
+    CheckTokens(Tokens, Text);
+    for (UBOOL bTyped : {TRUE, FALSE}) Walk(Tokens, bTyped, false, Text);
+    (void)bParsed;
+  }
 }

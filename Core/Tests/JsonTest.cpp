@@ -12,16 +12,16 @@
 
 namespace {
 
-// One line per used token: kind, raw text, size and parent relative to Base (the token at Base
-// shows its parent as "^").
+// One line per used token: kind, raw text, size and the token after its subtree, relative to Base.
 std::vector<std::string> DescribeTokens(const FJsonTokens& Tokens, INT Base = 0) {
   static const char* const Kinds[] = {"prim", "obj", "arr", "str"};
   std::vector<std::string> Lines;
   for (INT i = Base; i < Tokens.NumUsed(); ++i) {
     const FJsonToken& T = Tokens.GetData()[i];
-    const std::string Text(*Tokens.GetText() + T.Start, (size_t)(T.End - T.Start));
-    const std::string Parent = i == Base ? "^" : std::to_string(T.Parent - Base);
-    Lines.push_back(std::string(Kinds[T.Type]) + " " + Text + " size " + std::to_string(T.Size) + " in " + Parent);
+    // A container left open has no end.
+    const std::string Text = T.End >= T.Start ? std::string(Tokens.GetText() + T.Start, (size_t)(T.End - T.Start)) : "(open)";
+    Lines.push_back(std::string(Kinds[T.Type]) + " " + Text + " size " + std::to_string(T.Size) + " next " +
+                    std::to_string(T.Next - Base));
   }
   return Lines;
 }
@@ -54,9 +54,10 @@ TEST(JsonTokens, SlotsGrowByHalfFromSixteen) {
     EXPECT_EQ(Tokens.NumUsed(), Case.Elements + 1);
     EXPECT_EQ(FJsonValue(Tokens, TRUE).GetCount(), Case.Elements);
     for (INT i = Tokens.NumUsed(); i < Tokens.Num(); ++i) {
-      const FJsonToken& T = Tokens.GetData()[i];
-      EXPECT_TRUE(T.Type == 0 && T.Start == 0 && T.End == 0 && T.Size == 0 && T.Parent == 0) << "slot " << i;
+      const FJsonToken& T = *Tokens.GetToken(i);
+      EXPECT_TRUE(T.Type == 0 && T.Start == 0 && T.End == 0 && T.Size == 0 && T.Next == 0) << "slot " << i;
     }
+    EXPECT_EQ(Tokens.GetToken(Tokens.Num()), nullptr);
   }
   // A small document after a large one is back to 16 slots.
   FJsonTokens Tokens;
@@ -66,31 +67,59 @@ TEST(JsonTokens, SlotsGrowByHalfFromSixteen) {
   EXPECT_EQ(Tokens.NumUsed(), 2);
 }
 
+TEST(JsonTokens, ReusedTokensMatchFreshOnes) {
+  // Documents of shrinking and growing sizes, failed ones among them, through one set of tokens
+  // (whose memory is kept or given back) read as they do when parsed alone.
+  const std::string Record = R"({"id":1,"tags":["a",{"b":[]}],"s":"x\"y"},)";
+  const std::string Texts[] = {"[" + Repeat(Record, 600) + "0]", R"({"a":[1,2]})", "[" + Repeat(Record, 40) + "0",
+                               "[" + Repeat(Record, 1000) + "0]", "7", "[" + Repeat(Record, 10) + "0]"};
+  FJsonTokens Reused;
+  for (const std::string& Text : Texts) {
+    FJsonTokens Fresh;
+    EXPECT_EQ(Reused.Parse(Text.c_str()), Fresh.Parse(Text.c_str()));
+    EXPECT_EQ(Reused.Num(), Fresh.Num());
+    EXPECT_EQ(DescribeTokens(Reused), DescribeTokens(Fresh)) << Text.size();
+    EXPECT_STREQ(Reused.GetText(), Text.c_str());
+
+    // A copy stands on its own.
+    const FJsonTokens Copy = Reused;
+    Reused.Parse("[]");
+    EXPECT_EQ(DescribeTokens(Copy), DescribeTokens(Fresh));
+    EXPECT_EQ(Copy.Num(), Fresh.Num());
+    Reused.Parse(Text.c_str());
+  }
+  // A document's own text, or part of it, can be parsed again into the same tokens.
+  ASSERT_TRUE(Reused.Parse(R"(  {"k":[1,2,3]})"));
+  ASSERT_TRUE(Reused.Parse(Reused.GetText() + 2));
+  EXPECT_EQ(FJsonValue(Reused, TRUE).GetMember("k").GetCount(), 3);
+  EXPECT_STREQ(Reused.GetText(), R"({"k":[1,2,3]})");
+}
+
 TEST(JsonTokens, GrowingResumesWhereverTheSlotsRunOut) {
   // Padding moves the points where the slots run out across every kind of token of Doc; the
   // tokens of Doc must come out the same each time, and as without any growth.
   const std::string Doc = R"({"k":[1,"s",{"a":null},[]],"e":{},"t":true})";
   const std::vector<std::string> Expected = {
-      "obj " + Doc + " size 6 in ^",
-      "str k size 0 in 0",
-      R"(arr [1,"s",{"a":null},[]] size 4 in 0)",
-      "prim 1 size 0 in 2",
-      "str s size 0 in 2",
-      R"(obj {"a":null} size 2 in 2)",
-      "str a size 0 in 5",
-      "prim null size 0 in 5",
-      "arr [] size 0 in 2",
-      "str e size 0 in 0",
-      "obj {} size 0 in 0",
-      "str t size 0 in 0",
-      "prim true size 0 in 0",
+      "obj " + Doc + " size 6 next 13",
+      "str k size 0 next 2",
+      R"(arr [1,"s",{"a":null},[]] size 4 next 9)",
+      "prim 1 size 0 next 4",
+      "str s size 0 next 5",
+      R"(obj {"a":null} size 2 next 8)",
+      "str a size 0 next 7",
+      "prim null size 0 next 8",
+      "arr [] size 0 next 9",
+      "str e size 0 next 10",
+      "obj {} size 0 next 11",
+      "str t size 0 next 12",
+      "prim true size 0 next 13",
   };
   for (INT Padding = 0; Padding <= 30; ++Padding) {
     FJsonTokens Tokens;
     ASSERT_TRUE(Tokens.Parse(("[" + Repeat("0,", Padding) + Doc + "]").c_str()));
     EXPECT_EQ(DescribeTokens(Tokens, Padding + 1), Expected) << "padding " << Padding;
-    EXPECT_EQ(Tokens.GetData()[Padding + 1].Parent, 0);
     EXPECT_EQ(Tokens.GetData()[0].Size, Padding + 1);
+    EXPECT_EQ(Tokens.GetData()[0].Next, Tokens.NumUsed());
   }
 }
 
@@ -230,6 +259,15 @@ TEST(JsonValue, NotFoundAndPastTheEndReadAsNothing) {
   EXPECT_EQ(FJsonValue(Tokens, FALSE, 4).GetType(), JSONTYPE_Null);
   EXPECT_STREQ(*Zeroed.GetRawAnsi(), "");
   EXPECT_FALSE(Zeroed.GetBool());
+  // An empty slot holds no byte to classify: it is not taken for the document's first byte.
+  for (const char* Text : {"true", "nope", "7"}) {
+    for (UBOOL bTyped : {TRUE, FALSE}) {
+      const FJsonValue Empty = Root(Tokens, Text, bTyped).Next();
+      EXPECT_EQ(Empty.GetType(), JSONTYPE_Null) << Text << " typed " << bTyped;
+      EXPECT_FALSE(Empty.GetBool()) << Text << " typed " << bTyped;
+      EXPECT_FALSE(Empty.IsInteger()) << Text << " typed " << bTyped;
+    }
+  }
 }
 
 TEST(JsonValue, StringsDecodeTheirEscapes) {

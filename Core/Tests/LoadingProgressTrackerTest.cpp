@@ -19,8 +19,8 @@ void LoadPackages(FTracker& _Tracker, INT _Count, QWORD _Frame) {
 TEST(LoadingProgressTracker, TheFractionCountsFinishedPackagesPlusTheCurrentOnesProgress) {
   FTracker Tracker;
   Tracker.BeginMapLoadTracking(TEXT("101_Chapter01_Persistent"));
-  ASSERT_EQ(Tracker.GetPhase(), FTracker::Phase_Tracked);
-  ASSERT_EQ(Tracker.GetExpectedCount(), 35);
+  ASSERT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Tracked);
+  ASSERT_EQ(Tracker.GetState().mExpectedCount, 35);
   EXPECT_FLOAT_EQ(Tracker.GetProgress(), 0.f);
 
   for (INT Index = 0; Index < 18; ++Index) Tracker.NotePackageQueued(5);
@@ -42,13 +42,13 @@ TEST(LoadingProgressTracker, WhatTheFractionIsDividedByDependsOnThePhase) {
 
   // A load without an expected count shows no percentage.
   Tracker.BeginMapLoadTracking(TEXT("SomeMapNotInTheTable"));
-  EXPECT_EQ(Tracker.GetPhase(), FTracker::Phase_Untracked);
+  EXPECT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Untracked);
   EXPECT_FLOAT_EQ(Tracker.GetProgress(), -1.f);
 
   // The transition map's -1 divides nothing.
   FTracker Transition;
   Transition.BeginMapLoadTracking(TEXT("000_TRANSITION_PERSISTENT"));
-  EXPECT_EQ(Transition.GetExpectedCount(), -1);
+  EXPECT_EQ(Transition.GetState().mExpectedCount, -1);
   LoadPackages(Transition, 3, 1);
   EXPECT_FLOAT_EQ(Transition.GetProgress(), 0.f);
 
@@ -60,13 +60,13 @@ TEST(LoadingProgressTracker, CreatingExportsFillsTheCurrentPackagesStep) {
   FTracker Tracker;
   for (INT Created = 1; Created <= 40; ++Created) {
     EXPECT_FLOAT_EQ(Tracker.NoteExportCreated(Created, 40), Created * 2.5f);
-    EXPECT_NEAR(Tracker.GetCurrentPackageProgress(), Created * 0.025f, 1e-6f);
+    EXPECT_NEAR(Tracker.GetState().mCurrentPackageProgress, Created * 0.025f, 1e-6f);
   }
   EXPECT_FLOAT_EQ(Tracker.NoteExportCreated(0, 0), 100.f);  // no exports: nothing left to make
   Tracker.NotePackageTicked(30.f);
-  EXPECT_FLOAT_EQ(Tracker.GetCurrentPackageProgress(), 0.3f);
+  EXPECT_FLOAT_EQ(Tracker.GetState().mCurrentPackageProgress, 0.3f);
   Tracker.NotePackageFinished(2);
-  EXPECT_FLOAT_EQ(Tracker.GetCurrentPackageProgress(), 0.f);
+  EXPECT_FLOAT_EQ(Tracker.GetState().mCurrentPackageProgress, 0.f);
 }
 
 TEST(LoadingProgressTracker, ALoadEndsOnTheTenthQuietFrameAfterEverythingQueuedFinished) {
@@ -77,35 +77,35 @@ TEST(LoadingProgressTracker, ALoadEndsOnTheTenthQuietFrameAfterEverythingQueuedF
   Tracker.NotePackageFinished(101);
   // Not everything finished: no end, however long it is quiet.
   Tracker.NoteLoaderPassEnd(500);
-  EXPECT_EQ(Tracker.GetPhase(), FTracker::Phase_Tracked);
+  EXPECT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Tracked);
 
   Tracker.NotePackageFinished(600);
-  EXPECT_EQ(Tracker.GetLastActivityFrame(), 600u);
+  EXPECT_EQ(Tracker.GetState().mLastActivityFrame, 600u);
   for (QWORD Frame = 600; Frame < 610; ++Frame) {
     Tracker.NoteLoaderPassEnd(Frame);
-    EXPECT_EQ(Tracker.GetPhase(), FTracker::Phase_Tracked) << Frame;
+    EXPECT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Tracked) << Frame;
   }
   Tracker.NoteLoaderPassEnd(610);
-  EXPECT_EQ(Tracker.GetPhase(), FTracker::Phase_Idle);
-  EXPECT_EQ(Tracker.GetQueuedPackages(), 0);
-  EXPECT_EQ(Tracker.GetFinishedPackages(), 0);
+  EXPECT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Idle);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, 0);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, 0);
   // A frame counter behind the last activity is not a later frame.
   FTracker Behind;
   Behind.BeginMapLoadTracking(nullptr);
   LoadPackages(Behind, 1, 50);
   Behind.NoteLoaderPassEnd(3);
-  EXPECT_EQ(Behind.GetPhase(), FTracker::Phase_Untracked);
+  EXPECT_EQ(Behind.GetState().mPhase, FTracker::Phase_Untracked);
 
   // The transition map shows no percentage and stays until the next load.
   FTracker Transition;
   Transition.BeginMapLoadTracking(TEXT("000_Transition_Persistent"));
   LoadPackages(Transition, 2, 10);
   Transition.NoteLoaderPassEnd(1000);
-  EXPECT_EQ(Transition.GetPhase(), FTracker::Phase_Tracked);
+  EXPECT_EQ(Transition.GetState().mPhase, FTracker::Phase_Tracked);
   Transition.BeginMapLoadTracking(TEXT("001_MainMenu_Persistent"));
-  EXPECT_EQ(Transition.GetExpectedCount(), 5);
+  EXPECT_EQ(Transition.GetState().mExpectedCount, 5);
   Transition.NoteLoaderPassEnd(1000);
-  EXPECT_EQ(Transition.GetPhase(), FTracker::Phase_Idle);
+  EXPECT_EQ(Transition.GetState().mPhase, FTracker::Phase_Idle);
 }
 
 TEST(LoadingProgressTracker, WhileIdleTheCountersClearOnceEverythingQueuedFinished) {
@@ -113,11 +113,11 @@ TEST(LoadingProgressTracker, WhileIdleTheCountersClearOnceEverythingQueuedFinish
   Tracker.NotePackageQueued(1);
   Tracker.NotePackageQueued(1);
   Tracker.NotePackageFinished(2);
-  EXPECT_EQ(Tracker.GetQueuedPackages(), 2);
-  EXPECT_EQ(Tracker.GetFinishedPackages(), 1);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, 2);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, 1);
   Tracker.NotePackageFinished(3);
-  EXPECT_EQ(Tracker.GetQueuedPackages(), 0);
-  EXPECT_EQ(Tracker.GetFinishedPackages(), 0);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, 0);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, 0);
 }
 
 TEST(LoadingProgressTracker, MapLoadsSetTheCountByPhaseAndName) {
@@ -147,10 +147,10 @@ TEST(LoadingProgressTracker, MapLoadsSetTheCountByPhaseAndName) {
     FTracker Tracker;
     if (Case.PhaseBefore == 1) Tracker.BeginMapLoadTracking(nullptr);
     if (Case.PhaseBefore == 2) Tracker.BeginMapLoadTracking(TEXT("GloamTestMap"));
-    ASSERT_EQ(Tracker.GetPhase(), Case.PhaseBefore);
+    ASSERT_EQ(Tracker.GetState().mPhase, Case.PhaseBefore);
     Tracker.BeginMapLoadTracking(Case.Name);
-    EXPECT_EQ(Tracker.GetPhase(), Case.Phase) << (Case.Name ? Case.Name : "(none)") << " from " << Case.PhaseBefore;
-    EXPECT_EQ(Tracker.GetExpectedCount(), Case.Expected)
+    EXPECT_EQ(Tracker.GetState().mPhase, Case.Phase) << (Case.Name ? Case.Name : "(none)") << " from " << Case.PhaseBefore;
+    EXPECT_EQ(Tracker.GetState().mExpectedCount, Case.Expected)
         << (Case.Name ? Case.Name : "(none)") << " from " << Case.PhaseBefore;
   }
 }
@@ -172,8 +172,8 @@ TEST(LoadingProgressTracker, TheFirstMapIsTrackedWhateverThePhase) {
     FTracker Tracker;
     Tracker.BeginMapLoadTracking(nullptr);  // a load without a count would ignore later names
     Tracker.BeginInitialMapLoadTracking(Case.Name);
-    EXPECT_EQ(Tracker.GetPhase(), Case.Phase) << (Case.Name ? Case.Name : "(none)");
-    EXPECT_EQ(Tracker.GetExpectedCount(), Case.Expected) << (Case.Name ? Case.Name : "(none)");
+    EXPECT_EQ(Tracker.GetState().mPhase, Case.Phase) << (Case.Name ? Case.Name : "(none)");
+    EXPECT_EQ(Tracker.GetState().mExpectedCount, Case.Expected) << (Case.Name ? Case.Name : "(none)");
   }
 }
 
@@ -208,19 +208,19 @@ TEST(LoadingProgressTracker, AGameFlowResetKeepsOnlyThePackagesStillLoading) {
   Tracker.NotePackageFinished(2);
   Tracker.NotePackageFinished(2);
   Tracker.ResetForGameFlow();
-  EXPECT_EQ(Tracker.GetPhase(), FTracker::Phase_Idle);
-  EXPECT_EQ(Tracker.GetQueuedPackages(), 3);
-  EXPECT_EQ(Tracker.GetFinishedPackages(), 0);
+  EXPECT_EQ(Tracker.GetState().mPhase, FTracker::Phase_Idle);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, 3);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, 0);
 
   // All finished: both counters clear.
   FTracker AllDone;
   AllDone.BeginMapLoadTracking(nullptr);
   LoadPackages(AllDone, 4, 1);
-  ASSERT_EQ(AllDone.GetQueuedPackages(), 4);
+  ASSERT_EQ(AllDone.GetState().mQueuedPackages, 4);
   AllDone.ResetForGameFlow();
-  EXPECT_EQ(AllDone.GetPhase(), FTracker::Phase_Idle);
-  EXPECT_EQ(AllDone.GetQueuedPackages(), 0);
-  EXPECT_EQ(AllDone.GetFinishedPackages(), 0);
+  EXPECT_EQ(AllDone.GetState().mPhase, FTracker::Phase_Idle);
+  EXPECT_EQ(AllDone.GetState().mQueuedPackages, 0);
+  EXPECT_EQ(AllDone.GetState().mFinishedPackages, 0);
 }
 
 TEST(LoadingProgressTracker, FeedingFromSeveralThreadsLosesNoCountAndReadersSeeAFraction) {
@@ -252,8 +252,8 @@ TEST(LoadingProgressTracker, FeedingFromSeveralThreadsLosesNoCountAndReadersSeeA
   bDone.store(true);
   Reader.join();
   EXPECT_EQ(BadReads.load(), 0);
-  EXPECT_EQ(Tracker.GetQueuedPackages(), NumFeeders * PackagesEach);
-  EXPECT_EQ(Tracker.GetFinishedPackages(), NumFeeders * PackagesEach);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, NumFeeders * PackagesEach);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, NumFeeders * PackagesEach);
   EXPECT_FLOAT_EQ(Tracker.GetProgress(), 1.f);
 }
 

@@ -10,6 +10,8 @@
 #include "UnGC.h"
 #include "UnObject.h"
 
+#include "ScopedEngineConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,38 +40,10 @@ public:
   std::vector<std::string> Strings;
 };
 
-// A configuration cache of its own with the engine ini named, and "[Metrics] DefaultAppender".
-class FScopedMetricsConfig {
-public:
-  explicit FScopedMetricsConfig(const TCHAR* _DefaultAppender) : mSavedConfig(GConfig) {
-    appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
-    appStrncpy(GEngineIni, TEXT("MetricTestEngine.ini"), MAX_INI_FILENAME);
-    mCache = std::make_unique<FConfigCacheIni>();
-    GConfig = mCache.get();
-    FConfigFile File;
-    File.NoSave = TRUE;
-    GConfig->SetFile(GEngineIni, std::move(File));
-    if (_DefaultAppender) {
-      GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
-    }
-  }
-  ~FScopedMetricsConfig() {
-    GConfig = mSavedConfig;
-    mCache.reset();
-    appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
-  }
-
-private:
-  FConfigCacheIni* mSavedConfig;
-  std::unique_ptr<FConfigCacheIni> mCache;
-  TCHAR mSavedEngineIni[MAX_INI_FILENAME];
-};
-
 class MetricAppenderTest : public testing::Test {
 protected:
   void SetUp() override {
     UObject::StaticInit();
-    UObject::StaticRegisterNativePackage(TEXT("Core"));
   }
   void TearDown() override { UObject::CollectGarbage(); }
 };
@@ -104,7 +78,7 @@ TEST_F(MetricAppenderTest, TheBaseOperationsArePureVirtuals) {
 }
 
 TEST_F(MetricAppenderTest, DescriptionsThatNameNoAppenderMakeNone) {
-  FScopedMetricsConfig Config(nullptr);
+  FScopedEngineConfig Config;
   const char* const Descriptions[] = {
       "12",
       "true",
@@ -134,7 +108,8 @@ TEST_F(MetricAppenderTest, DefaultReadsTheEngineSettingOnce) {
     const TCHAR* Setting;
   } const Cases[] = {{TEXT("")}, {TEXT("not json {")}, {TEXT("\"Default\"")}, {TEXT("{\"Type\":\"Default\"}")}};
   for (const FCase& Case : Cases) {
-    FScopedMetricsConfig Config(Case.Setting);
+    FScopedEngineConfig Config;
+    Config.Set(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, Case.Setting);
     // A default that is "Default" again ends at once instead of recursing.
     EXPECT_EQ(CreateMetricAppenderFromText("\"Default\"", nullptr), nullptr) << Case.Setting;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST(SaveLoadArchiveWriter, GrowingKeepsTheDataAndFillsTheNewTail) {
   Writer.Serialize((void*)First.data(), 1000);
   const ArchiveChunk* Chunk = List.mChunks[0];
   EXPECT_EQ(Chunk->BufferSize, 2048u);
-  for (UINT i = 1032; i < 2048; ++i) ASSERT_EQ(Chunk->Buffer[i], 0xCA) << i;
+  for (UINT i = 1032; GArchiveChunkFills && i < 2048; ++i) ASSERT_EQ(Chunk->Buffer[i], 0xCA) << i;
   Writer.Serialize((void*)Second.data(), 3000);
   Writer.Close();
   ASSERT_EQ(List.Num(), 1);
@@ -179,7 +180,7 @@ TEST(SaveLoadArchiveWriter, GrowingKeepsTheDataAndFillsTheNewTail) {
   EXPECT_EQ(Chunk->Header->usedSize, 4032u);
   EXPECT_EQ(memcmp(Chunk->Data, First.data(), 1000), 0);
   EXPECT_EQ(memcmp(Chunk->Data + 1000, Second.data(), 3000), 0);
-  for (UINT i = 4032; i < 4096; ++i) ASSERT_EQ(Chunk->Buffer[i], 0xCA) << i;
+  for (UINT i = 4032; GArchiveChunkFills && i < 4096; ++i) ASSERT_EQ(Chunk->Buffer[i], 0xCA) << i;
 }
 
 TEST(SaveLoadArchiveChunk, StartsFilledWithAZeroedHeader) {
@@ -192,7 +193,7 @@ TEST(SaveLoadArchiveChunk, StartsFilledWithAZeroedHeader) {
                 Chunk.Header->compressedCrc | Chunk.Header->compressedSize | Chunk.Header->reserved,
             0u);
   EXPECT_EQ(Chunk.RefCount.GetValue(), 0);
-  for (UINT i = 32; i < 2048; ++i) ASSERT_EQ(Chunk.Buffer[i], 0xCA) << i;
+  for (UINT i = 32; GArchiveChunkFills && i < 2048; ++i) ASSERT_EQ(Chunk.Buffer[i], 0xCA) << i;
 }
 
 TEST(SaveLoadArchiveChunkedData, SharedChunksLiveUntilTheLastListLetsGo) {
@@ -349,6 +350,38 @@ TEST(SaveLoadArchiveRecords, RoundTripKeepsTheChunkList) {
   EXPECT_EQ(ReadAll(Loaded, (INT)Bytes.size()), Bytes);
 }
 
+TEST(SaveLoadArchiveRecords, SavesOfZlibsOwnEncoderLoadAndOursReadWithZlib) {
+  // Saves made when the records were written by zlib itself, and zlib reading today's records.
+  const std::vector<BYTE> Bytes = Pattern(150000);
+  ArchiveChunkedData List;
+  WriteAll(List, Bytes);
+  const std::vector<BYTE> Ours = Save(List);
+  std::vector<BYTE> Theirs;
+  for (size_t Record = 0; Record < Ours.size(); Record += RecordLength(Ours, Record)) {
+    const UINT UsedSize = Word(Ours, Record + 8 + 16);
+    std::vector<BYTE> Data(UsedSize - 32);
+    uLongf DataSize = Data.size();
+    ASSERT_EQ(uncompress(Data.data(), &DataSize, Ours.data() + Record + 40, Word(Ours, Record + 32)), Z_OK);
+    ASSERT_EQ(DataSize, Data.size());
+    std::vector<BYTE> Stream(compressBound(Data.size()));
+    uLongf StreamSize = Stream.size();
+    ASSERT_EQ(compress2(Stream.data(), &StreamSize, Data.data(), Data.size(), 1), Z_OK);
+    const size_t At = Theirs.size();
+    Theirs.insert(Theirs.end(), Ours.begin() + Record, Ours.begin() + Record + 40);
+    Theirs.insert(Theirs.end(), Stream.begin(), Stream.begin() + StreamSize);
+    Theirs.resize((Theirs.size() + 7) & ~(size_t)7, 0);
+    SetWord(Theirs, At + 32, (UINT)StreamSize);
+    SetWord(Theirs, At + 28, ArchiveCrc(Stream.data(), (INT)StreamSize));
+    SetWord(Theirs, At, ArchiveCrc(Theirs.data() + At + 8, 32));
+  }
+  ASSERT_NE(Theirs, Ours);
+  ArchiveChunkedData Loaded;
+  ASSERT_TRUE(Load(Loaded, Theirs));
+  ASSERT_EQ(Loaded.Num(), List.Num());
+  for (INT i = 0; i < Loaded.Num(); ++i) EXPECT_EQ(Loaded.mChunks[i]->ComputeDataCrc(), List.mChunks[i]->Header->dataCrc);
+  EXPECT_EQ(ReadAll(Loaded, (INT)Bytes.size()), Bytes);
+}
+
 TEST(SaveLoadArchiveRecords, SmallAndEmptyChunks) {
   ArchiveChunkedData List;
   WriteAll(List, Pattern(10));
@@ -492,6 +525,56 @@ TEST(SaveLoadArchiveRecords, ABadRecordKeepsTheChunksBeforeIt) {
   EXPECT_EQ(Loaded.mChunks[0]->Header->usedSize, 65536u);
 }
 
+TEST(SaveLoadArchiveRecords, AShortSaveFailsToReadInsteadOfEndingTheGame) {
+  // The CRCs hold, but the stream is shorter than what its reader goes on to read.
+  ArchiveChunkedData List;
+  WriteAll(List, Pattern(70000));
+  ArchiveChunkedData Loaded;
+  ASSERT_TRUE(Load(Loaded, Save(List)));
+  ArchiveChunkedReader Reader(&Loaded);
+  std::vector<BYTE> Buffer(70100, 0xEE);
+  Reader.Serialize(Buffer.data(), 70100);
+  EXPECT_TRUE(Reader.IsError());
+  EXPECT_EQ(std::vector<BYTE>(Buffer.begin(), Buffer.begin() + 70000), Pattern(70000));
+  EXPECT_EQ(std::vector<BYTE>(Buffer.begin() + 70000, Buffer.end()), std::vector<BYTE>(100, 0));
+  INT After = -1;
+  Reader << After;
+  EXPECT_EQ(After, 0);
+  EXPECT_FALSE(Reader.Close());
+}
+
+TEST(SaveLoadArchiveRecords, ALoadAllocatesByWhatTheFileHolds) {
+  // A 2 MB file of minimal records (zlib's 8-byte stream of nothing), each claiming a 64 KiB
+  // chunk for no data, all CRCs right.
+  std::vector<BYTE> Record(48, 0);
+  uLongf StreamSize = 8;
+  ASSERT_EQ(compress2(Record.data() + 40, &StreamSize, Record.data(), 0, 1), Z_OK);
+  ASSERT_EQ(StreamSize, 8u);
+  const ArchiveChunkHeader Header = {6, ArchiveCrc("", 0), INDEX_NONE, 65536, 32, ArchiveCrc(Record.data() + 40, 8), 8, 0};
+  memcpy(Record.data() + 8, &Header, sizeof(Header));
+  SetWord(Record, 0, ArchiveCrc(Record.data() + 8, 32));
+  std::vector<BYTE> File;
+  for (INT i = 0; i < 43690; ++i) File.insert(File.end(), Record.begin(), Record.end());
+  ArchiveChunkedData Loaded;
+  ASSERT_TRUE(Load(Loaded, File));
+  ASSERT_EQ(Loaded.Num(), 43690);
+  SQWORD Allocated = 0;
+  for (const ArchiveChunk* Chunk : Loaded.mChunks) Allocated += Chunk->BufferSize;
+  EXPECT_EQ(Allocated, 43690 * 2048);
+  EXPECT_EQ(Loaded.mChunks[0]->Header->chunkSize, 2048u);
+
+  // A record claiming more room than its data needs gets what the writer would have made.
+  ArchiveChunkedData List;
+  WriteAll(List, Pattern(3000));
+  std::vector<BYTE> Roomy = Save(List);
+  ForgeHeaderWord(Roomy, 0, 12, 65536);
+  ArchiveChunkedData Again;
+  ASSERT_TRUE(Load(Again, Roomy));
+  EXPECT_EQ(Again.mChunks[0]->BufferSize, 4096u);
+  EXPECT_EQ(Again.mChunks[0]->Header->chunkSize, 4096u);
+  EXPECT_EQ(ReadAll(Again, 3000), Pattern(3000));
+}
+
 TEST(SaveLoadArchiveFatalChecks, ProgrammingErrorsAreReported) {
   ArchiveChunkedData List;
   WriteAll(List, Pattern(100));
@@ -531,13 +614,44 @@ TEST_F(SaveLoadArchiveStreams, SeekRefusesPositionsOffTheStream) {
     EXPECT_EQ(appCaptureFatalReport([&] { Reader.Seek(Offset); }), "Invalid offset: " + std::to_string(Offset));
   }
   Reader.Close();
-  ArchiveChunkedWriter Writer(&List);
+  ArchiveChunkedData Written;
+  ArchiveChunkedWriter Writer(&Written);
+  // Nothing written yet: no position to go to.
+  EXPECT_EQ(appCaptureFatalReport([&] { Writer.Seek(32); }), "Invalid offset: 32");
+  Writer.Serialize((void*)Bytes.data(), (SQWORD)Bytes.size());
   EXPECT_EQ(appCaptureFatalReport([&] { Writer.Seek(31); }), "Invalid offset: 31");
   // The writer may seek into the room its last chunk has left.
   Writer.Seek(65536 + 8192);
   EXPECT_EQ(Writer.Tell(), 65536 + 8192);
   EXPECT_EQ(appCaptureFatalReport([&] { Writer.Seek(65536 + 8192 + 1); }), "Invalid offset: 73729");
   Writer.Close();
+}
+
+TEST_F(SaveLoadArchiveStreams, AWriterOnAFilledListStartsAChainOfItsOwn) {
+  const std::vector<BYTE> More = Pattern(70000, 5);
+  const std::vector<BYTE> FirstChunk(List.mChunks[0]->Buffer, List.mChunks[0]->Buffer + 65536);
+  ArchiveChunkedWriter Writer(&List);
+  EXPECT_EQ(Writer.GetFirstChunkIndex(), INDEX_NONE);
+  EXPECT_EQ(Writer.Tell(), 32);
+  Writer.Serialize((void*)More.data(), (SQWORD)More.size());
+  EXPECT_EQ(Writer.GetFirstChunkIndex(), 2);
+  // Positions count along its own chain.
+  EXPECT_EQ(Writer.Tell(), PositionOf(69999) + 1);
+  EXPECT_EQ(Writer.TotalSize(), 65536 + 8192);
+  Writer.Seek(32);
+  INT Patch = 0x01020304;
+  Writer << Patch;
+  EXPECT_TRUE(Writer.Close());
+
+  ASSERT_EQ(List.Num(), 4);
+  EXPECT_EQ(List.mChunks[1]->Header->nextChunkIndex, INDEX_NONE) << "the first chain does not run on into the new one";
+  EXPECT_EQ(List.mChunks[2]->Header->nextChunkIndex, 3);
+  EXPECT_EQ(List.mChunks[3]->Header->nextChunkIndex, INDEX_NONE);
+  EXPECT_EQ(std::vector<BYTE>(List.mChunks[0]->Buffer, List.mChunks[0]->Buffer + 65536), FirstChunk);
+  EXPECT_EQ(ReadAll(List, 70000), Bytes);
+  EXPECT_EQ(memcmp(List.mChunks[2]->Data, &Patch, 4), 0);
+  EXPECT_EQ(memcmp(List.mChunks[2]->Data + 4, More.data() + 4, 65500), 0);
+  EXPECT_EQ(memcmp(List.mChunks[3]->Data, More.data() + 65504, 70000 - 65504), 0);
 }
 
 // Checks that end the process at once: a destructor cannot hand a report back.

@@ -29,6 +29,7 @@ struct FProbe {
   std::atomic<int32> mFinished{0};
   std::atomic<int32> mOutOfOrder{0};
   std::atomic<DWORD> mLastThread{0};
+  std::atomic<int32> mOnThread{0};  // jobs that ran on the thread in scalar 0
   FEvent mGate{TRUE};  // gated jobs wait for it
 };
 
@@ -37,6 +38,12 @@ FProbe* ProbeOf(const FJobDesc* _Desc) { return static_cast<FProbe*>(_Desc->mInp
 void CountJob(FJobDesc* _Desc) {
   FProbe* Probe = ProbeOf(_Desc);
   Probe->mLastThread = appGetCurrentThreadId();
+  ++Probe->mRan;
+}
+
+void ThreadJob(FJobDesc* _Desc) {
+  FProbe* Probe = ProbeOf(_Desc);
+  if (appGetCurrentThreadId() == (DWORD)_Desc->mScalars[0]) ++Probe->mOnThread;
   ++Probe->mRan;
 }
 
@@ -86,6 +93,22 @@ void WithinSeconds(double _Seconds, const char* _What, const std::function<void(
     std::abort();
   }
   Runner.join();
+}
+
+// As WithinSeconds, but _Step runs on the calling thread (where it matters which thread waits).
+void OnThisThreadWithinSeconds(double _Seconds, const char* _What, const std::function<void()>& _Step) {
+  std::atomic<bool> bDone{false};
+  std::thread Watchdog([&] {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(_Seconds);
+    while (!bDone && std::chrono::steady_clock::now() < Deadline) std::this_thread::sleep_for(1ms);
+    if (!bDone) {
+      fprintf(stderr, "%s did not finish within %g s: the pool hangs\n", _What, _Seconds);
+      std::abort();
+    }
+  });
+  _Step();
+  bDone = true;
+  Watchdog.join();
 }
 
 // Runs _Step on its own thread so the test can see whether it is still blocked.
@@ -614,6 +637,50 @@ TEST_F(FWorkerPoolTest, StopWaitsForBusyListsAndLosesNoQueuedJob) {
   Registered.Wait();
   Registered.Release();
   Unregistered.Release();
+}
+
+TEST_F(FWorkerPoolTest, OnlyTheGameThreadsAnimationWaitRunsJobsItself) {
+  // The one worker is held by a gated job while the waiter finds the list's other jobs next in
+  // the ring: only the game thread waiting for the animation list takes them.
+  appSetGameThread();
+  const struct {
+    bool bAnimationList;
+    bool bGameThread;
+    bool bWaiterRuns;
+  } Cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "animation list " << Case.bAnimationList << ", game thread " << Case.bGameThread);
+    WorkerPoolStart(1);
+    FJobListHandle OtherList;
+    FJobListHandle& List = Case.bAnimationList ? GAnimationJobList : OtherList;
+    JobListCreate(&List, 1);
+    FProbe Gated, Probe;
+    Submit(List, GatedJob, &Gated);
+    ASSERT_TRUE(WaitUntil([] { return WorkerPoolGetQueuedJobs() == 0; })) << "the worker takes the gated job";
+    const auto Wait = [&] {
+      const DWORD Waiter = appGetCurrentThreadId();
+      for (int32 Index = 0; Index < 20; ++Index) Submit(List, ThreadJob, &Probe, Waiter);
+      std::thread Opener([&] {
+        std::this_thread::sleep_for(50ms);
+        Gated.mGate.Trigger();
+      });
+      OnThisThreadWithinSeconds(10, "The wait", [&] { List.Wait(); });
+      Opener.join();
+    };
+    if (Case.bGameThread) {
+      Wait();
+    } else {
+      std::thread(Wait).join();
+    }
+    EXPECT_EQ(Probe.mRan, 20);
+    if (Case.bWaiterRuns) {
+      EXPECT_EQ(Probe.mOnThread, 20) << "the worker was held the whole time";
+    } else {
+      EXPECT_EQ(Probe.mOnThread, 0);
+    }
+    List.Release();
+    WorkerPoolStop();
+  }
 }
 
 TEST_F(FWorkerPoolTest, ReleasedListsLeaveTheRegistry) {

@@ -307,7 +307,7 @@ public:
 
 private:
   FOutputDeviceFile* mDevice = nullptr;
-  UBOOL mbPathRefused = FALSE;
+  NOT_REFLECTED UBOOL mbPathRefused = FALSE;
 };
 
 // Lines go to Host:Port over plain TCP, each followed by a line feed. The socket comes from the

@@ -1,9 +1,10 @@
 // What the metric appenders need of the online services, as the online subsystem provides it.
 // The engine cannot see the online library; the subsystem implements IMetricOnlineHook over it
-// and sets GMetricOnlineHook at start-up (and clears it when it shuts down).
+// and provides itself through GMetricOnlineHookProviders while it is up.
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 #include <memory>
@@ -63,5 +64,7 @@ public:
   virtual std::shared_ptr<IOnlineMetricService> CreateMetricService(const FString& _Url) = 0;
 };
 
-// Null while no online subsystem is up.
-extern IMetricOnlineHook* GMetricOnlineHook;
+// The first listener that provides the online services sets OutHook and returns true.
+extern TMulticastHook<bool(IMetricOnlineHook*& OutHook)> GMetricOnlineHookProviders;
+// The services provided; null while no online subsystem is up.
+IMetricOnlineHook* GetMetricOnlineHook();

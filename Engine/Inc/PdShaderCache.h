@@ -4,7 +4,7 @@
 // creation takes it alone, so a shader is created at most once per CRC and stage.
 //
 // The engine's shader initialisation creates every shader's RHI object through
-// GetOrCreateCachedShader (installed as its GShaderRHICreationHook).
+// GetOrCreateCachedShader (InitEngineExtensions listens on its GShaderRHICreationHook).
 #pragma once
 
 #include "CoreTypes.h"
@@ -63,3 +63,4 @@ TRefCountPtr<FRHIShader> GetOrCreateCachedShader(FRHIShaderCache& _Cache, DWORD&
 // creators; our RHI's take none, and the hull and domain creators never do.
 TRefCountPtr<FRHIShader> CreateShaderForCache(FRHIShaderCache& _Cache, DWORD _Crc, const TArray<BYTE>& _Code,
                                               UBOOL _bCreationFlag);
+

@@ -14,6 +14,7 @@ extern UBOOL GAllowNvidiaStereo3d;
 // unreadable value leaves it off.
 void PdReadShaderCompileSwitches(const TCHAR* _ConfigFile = nullptr);
 
-// The port's step of the compile set-up; installed as the engine's GShaderCompileEnvironmentHook.
+// The port's step of the compile set-up; InitEngineExtensions registers it on the engine's
+// GShaderCompileEnvironmentHook.
 void PdModifyShaderCompileEnvironment(EShaderPlatform _Platform, EShaderFrequency _Frequency,
                                       FShaderCompilerEnvironment& _Environment);

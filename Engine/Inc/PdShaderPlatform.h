@@ -5,13 +5,18 @@
 #include "CoreTypes.h"
 #include "UnShaderPlatform.h"
 
-// Mantle's names in the platform table ("PC-MANTLE", short "MANTLE"). They are registered while the
-// program starts, before any shader is compiled.
+// Mantle's names in the platform table ("PC-MANTLE", short "MANTLE"). They are part of the engine as
+// the port ships it: the Engine library's registration registers them while the program starts,
+// before any shader is compiled or cached.
 extern const TCHAR* const PdMantleShaderPlatformName;
 extern const TCHAR* const PdMantleShaderPlatformShortName;
+void PdRegisterMantleShaderPlatformNames();
 
 // The window driver's device-created step (its listener's OnDeviceCreated) calls this with the
 // device it was given and the device's feature-level-11 flag: Shader Model 5 with the flag, else
 // Shader Model 4. Without a Direct3D device (Mantle renders) the flag is set and Shader Model 5
 // chosen. The choice becomes the renderer's platform (SetRHIShaderPlatform); returns it.
 EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFeatureLevel11);
+
+// The shader generation (CoreSwitches.h) of the renderer's platform (GetRHIShaderPlatform).
+float GetShaderGenerationNumber();

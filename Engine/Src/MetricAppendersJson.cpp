@@ -150,8 +150,9 @@ IMPLEMENT_CLASS(UJSONSocketMetricAppender) {
 
 UBOOL UJSONSocketMetricAppender::Connect() {
   if (!mSocket) {
-    if (!GMetricOnlineHook) return FALSE;
-    mSocket = GMetricOnlineHook->CreateSocket();
+    IMetricOnlineHook* Online = GetMetricOnlineHook();
+    if (!Online) return FALSE;
+    mSocket = Online->CreateSocket();
     if (!mSocket) return FALSE;
   }
   if (mSocket->IsConnected()) return TRUE;
@@ -172,7 +173,7 @@ void UJSONSocketMetricAppender::SendString(const FJsonText& _Line) {
 void UJSONSocketMetricAppender::BeginDestroy() {
   if (mSocket) {
     mSocket->Close();
-    if (GMetricOnlineHook) GMetricOnlineHook->ReleaseSocket(mSocket);
+    if (IMetricOnlineHook* Online = GetMetricOnlineHook()) Online->ReleaseSocket(mSocket);
     else delete mSocket;
     mSocket = nullptr;
   }

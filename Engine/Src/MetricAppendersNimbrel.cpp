@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstdio>
 
-IMetricOnlineHook* GMetricOnlineHook = nullptr;
+constinit TMulticastHook<bool(IMetricOnlineHook*& OutHook)> GMetricOnlineHookProviders;
+
+IMetricOnlineHook* GetMetricOnlineHook() {
+  IMetricOnlineHook* Hook = nullptr;
+  return GMetricOnlineHookProviders.BroadcastUntilHandled(Hook) ? Hook : nullptr;
+}
 
 // ----------------------------------------------------------------------------------------------
 // FNimbrelMetric
@@ -74,7 +79,7 @@ void FNimbrelMetric::SetUInt64(const ANSICHAR* _Key, QWORD _Value) {
 IMPLEMENT_CLASS(UNimbrelMetricAppender) { PROPERTY(ServiceURL, CPF_Config); }
 
 IOnlineMetricService* UNimbrelMetricAppender::GetService() {
-  IMetricOnlineHook* Hook = GMetricOnlineHook;
+  IMetricOnlineHook* Hook = GetMetricOnlineHook();
   if (!Hook || !Hook->IsLibraryRunning()) return nullptr;
   if (!mService) {
     if (ServiceURL.IsEmpty()) {

@@ -1,20 +1,8 @@
 #include "PdScreenSpaceReflection.h"
 
-#include "UnShaderScreenSpaceReflection.h"
-
-#include <atomic>
-
-namespace {
-
-std::atomic<FPdScreenSpaceReflectionReader> gReader{nullptr};
-
-[[maybe_unused]] const bool gGateInstalled = (GScreenSpaceReflectionGate = &PdIsScreenSpaceReflectionEnabled, true);
-
-}  // namespace
-
-void SetScreenSpaceReflectionReader(FPdScreenSpaceReflectionReader _Reader) { gReader.store(_Reader); }
+TThreadSafeMulticastHook<bool(UBOOL& _bOutOn)> gScreenSpaceReflectionSettingReader;
 
 UBOOL PdIsScreenSpaceReflectionEnabled() {
-  const FPdScreenSpaceReflectionReader Reader = gReader.load();
-  return !Reader || Reader() ? TRUE : FALSE;
+  UBOOL bOn = TRUE;
+  return !gScreenSpaceReflectionSettingReader.BroadcastUntilHandled(bOn) || bOn ? TRUE : FALSE;
 }

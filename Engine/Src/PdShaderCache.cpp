@@ -3,17 +3,6 @@
 #include "UnCrc.h"
 #include "UnShader.h"
 
-namespace {
-
-TRefCountPtr<FRHIShader> PdCreateSharedShader(EShaderFrequency _Frequency, DWORD& _Crc, TArray<BYTE>& _Code,
-                                              UBOOL _bCreationFlag) {
-  return GetOrCreateCachedShader(GetRHIShaderCache(_Frequency), _Crc, _Code, _bCreationFlag);
-}
-
-[[maybe_unused]] const bool gSharedCreationInstalled = (GShaderRHICreationHook = &PdCreateSharedShader, true);
-
-}  // namespace
-
 INT FRHIShaderCache::Num() {
   FScopeReadLock Lock(&mLock);
   return mEntries.Num();

@@ -5,9 +5,3 @@
 FString PdMakeShaderCacheStem(const TCHAR* _BaseName) {
   return FString::Printf(TEXT("%sPARDELL%s"), _BaseName ? _BaseName : TEXT(""), TEXT(""));
 }
-
-namespace {
-
-[[maybe_unused]] const bool gStemInstalled = (GShaderCacheStemHook = &PdMakeShaderCacheStem, true);
-
-}  // namespace

@@ -5,13 +5,6 @@
 
 UBOOL GAllowNvidiaStereo3d = FALSE;
 
-namespace {
-
-[[maybe_unused]] const bool gCompileStepInstalled =
-    (GShaderCompileEnvironmentHook = &PdModifyShaderCompileEnvironment, true);
-
-}  // namespace
-
 void PdReadShaderCompileSwitches(const TCHAR* _ConfigFile) {
   UBOOL bAllow = FALSE;
   if (GConfig)

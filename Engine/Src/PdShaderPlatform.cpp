@@ -1,15 +1,13 @@
 #include "PdShaderPlatform.h"
 
+#include "CoreSwitches.h"
+
 const TCHAR* const PdMantleShaderPlatformName = TEXT("PC-MANTLE");
 const TCHAR* const PdMantleShaderPlatformShortName = TEXT("MANTLE");
 
-namespace {
-
-// Part of the engine as the port ships it: registered before main, so every table lookup sees it.
-[[maybe_unused]] const bool gMantleNamesRegistered =
-    RegisterShaderPlatformName(SP_PCMANTLE, PdMantleShaderPlatformName, PdMantleShaderPlatformShortName);
-
-}  // namespace
+void PdRegisterMantleShaderPlatformNames() {
+  RegisterShaderPlatformName(SP_PCMANTLE, PdMantleShaderPlatformName, PdMantleShaderPlatformShortName);
+}
 
 EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFeatureLevel11) {
   if (!_D3DDevice) _bFeatureLevel11 = TRUE;
@@ -17,3 +15,5 @@ EShaderPlatform PdSelectDeviceShaderPlatform(const void* _D3DDevice, UBOOL& _bFe
   SetRHIShaderPlatform(Platform);
   return Platform;
 }
+
+float GetShaderGenerationNumber() { return GetShaderGenerationNumber((int32)GetRHIShaderPlatform()); }

@@ -76,7 +76,8 @@ TEST_F(MetricAppenderConfigTest, DefaultIsWhatTheEngineSettingDescribes) {
       {TEXT("{\"Type\":\"Buffered\",\"Size\":1,\"Base\":\"Default\"}"), "BufferedMetricAppender(1,none)"},
   };
   for (const FCase& Case : Cases) {
-    FScopedMetricsConfig Config(Case.Setting);
+    FScopedEngineConfig Config;
+    Config.Set(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, Case.Setting);
     EXPECT_EQ(Describe(CreateMetricAppenderFromText("\"Default\"", nullptr)), Case.Expected) << Case.Setting;
     EXPECT_EQ(Describe(CreateMetricAppenderFromText("{\"Type\":\"Default\",\"Size\":9}", nullptr)), Case.Expected);
   }

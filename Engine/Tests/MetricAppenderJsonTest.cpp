@@ -273,11 +273,11 @@ TEST_F(SocketMetricAppenderTest, WithoutASocketLinesAreDroppedUntilOneIsGiven) {
   Socket->Host = TEXT("127.0.0.1");
   Socket->Port = 4242;
   // No online subsystem, then one that has no socket to give.
-  GMetricOnlineHook = nullptr;
+  ProvideOnlineHook(nullptr);
   FMetric* Metric = Socket->NewMetric("NoHook");
   ASSERT_TRUE(Metric);
   Socket->SaveMetric(Metric);
-  GMetricOnlineHook = &Online;
+  ProvideOnlineHook(&Online);
   Online.State.bGivesSockets = FALSE;
   Socket->SaveMetric(Socket->NewMetric("NoSocket"));
   EXPECT_TRUE(Online.State.SocketLog.empty());

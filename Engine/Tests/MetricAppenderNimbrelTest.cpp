@@ -63,7 +63,7 @@ TEST_F(NimbrelMetricAppenderTest, NothingIsHandedOutWithoutTheLibraryOrItsServic
                      {"no library metric", TRUE, TRUE, TRUE, FALSE}};
   for (const FCase& Case : Cases) {
     UNimbrelMetricAppender* Appender = Make<UNimbrelMetricAppender>();
-    GMetricOnlineHook = Case.bHook ? &Online : nullptr;
+    ProvideOnlineHook(Case.bHook ? &Online : nullptr);
     Online.State.bRunning = Case.bRunning;
     Online.State.bGivesServices = Case.bServices;
     Online.State.bGivesMetrics = Case.bMetrics;

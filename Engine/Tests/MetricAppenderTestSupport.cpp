@@ -141,34 +141,24 @@ std::shared_ptr<IOnlineMetricService> FFakeOnlineHook::CreateMetricService(const
 
 // ----------------------------------------------------------------------------------------------
 
-FScopedMetricsConfig::FScopedMetricsConfig(const TCHAR* _DefaultAppender) : mSavedConfig(GConfig) {
-  appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
-  appStrncpy(GEngineIni, TEXT("MetricTestEngine.ini"), MAX_INI_FILENAME);
-  mCache = std::make_unique<FConfigCacheIni>();
-  GConfig = mCache.get();
-  FConfigFile File;
-  File.NoSave = TRUE;
-  GConfig->SetFile(GEngineIni, std::move(File));
-  if (_DefaultAppender) {
-    GConfig->SetString(METRICS_CONFIG_SECTION, METRICS_DEFAULT_APPENDER_KEY, _DefaultAppender, GEngineIni);
-  }
-}
-
-FScopedMetricsConfig::~FScopedMetricsConfig() {
-  GConfig = mSavedConfig;
-  mCache.reset();
-  appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
-}
-
 void MetricAppenderTest::SetUp() {
-  UObject::StaticInit();
-  UObject::StaticRegisterNativePackage(TEXT("Core"));
-  UObject::StaticRegisterNativePackage(TEXT("Engine"));
-  UObject::StaticRegisterNativePackage(TEXT("MetricTest"));
-  GMetricOnlineHook = &Online;
+  UObject::StaticRegisterNativePackage(TEXT("MetricTest"), [](FNativePackageContents& P) {
+    P.Class<UTestTargetAppender>();
+    P.Class<UTestJsonAppender>();
+  });
+  ProvideOnlineHook(&Online);
 }
 
 void MetricAppenderTest::TearDown() {
   UObject::CollectGarbage();
-  GMetricOnlineHook = nullptr;
+  ProvideOnlineHook(nullptr);
+}
+
+void MetricAppenderTest::ProvideOnlineHook(IMetricOnlineHook* _Hook) {
+  mOnlineProvider.Reset();
+  if (!_Hook) return;
+  mOnlineProvider = GMetricOnlineHookProviders.Add([_Hook](IMetricOnlineHook*& _OutHook) {
+    _OutHook = _Hook;
+    return true;
+  });
 }

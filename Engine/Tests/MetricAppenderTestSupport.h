@@ -1,6 +1,6 @@
-// What the appender tests share: a fixture with the Core, Engine and test packages registered, a
-// target appender that records what reaches it, a JSON appender that keeps its lines, a scoped
-// engine configuration, and an online hook with a socket and metric service that record.
+// What the appender tests share: a fixture with the test package registered, a
+// target appender that records what reaches it, a JSON appender that keeps its lines, and an
+// online hook with a socket and metric service that record.
 #pragma once
 
 #include "MetricAppender.h"
@@ -10,6 +10,8 @@
 #include "UnErrors.h"
 #include "UnGC.h"
 #include "UnObject.h"
+
+#include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -121,19 +123,6 @@ public:
   FFakeOnlineState State;
 };
 
-// A configuration cache of its own with the engine ini named, and "[Metrics] DefaultAppender"
-// when given.
-class FScopedMetricsConfig {
-public:
-  explicit FScopedMetricsConfig(const TCHAR* _DefaultAppender);
-  ~FScopedMetricsConfig();
-
-private:
-  FConfigCacheIni* mSavedConfig;
-  std::unique_ptr<FConfigCacheIni> mCache;
-  TCHAR mSavedEngineIni[MAX_INI_FILENAME];
-};
-
 // Registers the packages and hooks the online fake in (a test may unhook it); collects what each
 // test leaves unrooted.
 class MetricAppenderTest : public testing::Test {
@@ -142,10 +131,15 @@ protected:
   void TearDown() override;
 
   FFakeOnlineHook Online;
+  // The online services the appenders find: Online from SetUp on; null takes them away.
+  void ProvideOnlineHook(IMetricOnlineHook* _Hook);
 
   // Collects every unrooted object now (the appenders' destruction steps run).
   static void Collect() { UObject::CollectGarbage(); }
 
   template <class T> static T* Make(UObject* _Outer = nullptr) { return ConstructObject<T>(_Outer); }
+
+private:
+  FHookRegistration mOnlineProvider;
 };
 

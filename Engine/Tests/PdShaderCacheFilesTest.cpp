@@ -6,7 +6,7 @@
 namespace {
 
 TEST(PdShaderCacheFiles, EveryCacheFileCarriesThePortsTagAfterItsBaseName) {
-  EXPECT_EQ(GShaderCacheStemHook, &PdMakeShaderCacheStem);
+  EXPECT_TRUE(GShaderCacheStemHook.IsBound()) << "the port names the stems";
   SetShaderCacheLocation({TRUE, FString(TEXT("/game/CookedPC")), FString(TEXT("Console"))});
   struct FCase {
     FString (*Name)(EShaderPlatform);

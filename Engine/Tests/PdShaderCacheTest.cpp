@@ -186,7 +186,7 @@ TEST_F(PdShaderCacheTest, EachStageHasItsCacheAndShadersOfEqualCodeShareOneObjec
   }
 
   // The engine's shader initialisation goes through the shared cache.
-  ASSERT_NE(GShaderRHICreationHook, nullptr);
+  ASSERT_TRUE(GShaderRHICreationHook.IsBound());
   const TArray<BYTE> Code = {3, 1, 4, 1, 5, 9, 2, 6};
   FShader First(FShader::CompiledShaderInitializerType(nullptr, FShaderTarget(SF_Pixel, SP_PCD3D_SM5), Code, 0));
   FShader Second(FShader::CompiledShaderInitializerType(nullptr, FShaderTarget(SF_Pixel, SP_PCD3D_SM5), Code, 1));

@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(PdShaderCompileTest, StereoIsAllowedOnlyWhenConfiguredAndOnDirect3DPlatforms) {
-  EXPECT_EQ(GShaderCompileEnvironmentHook, &PdModifyShaderCompileEnvironment);
+  EXPECT_TRUE(GShaderCompileEnvironmentHook.IsBound()) << "the port's step is registered";
   const INT Platforms[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   for (UBOOL bAllow : {FALSE, TRUE}) {
     GAllowNvidiaStereo3d = bAllow;

@@ -103,9 +103,17 @@ TEST(PdShaderPlatform, TheCreatedDeviceSelectsTheRenderersPlatform) {
     EXPECT_EQ(PdSelectDeviceShaderPlatform(Case.Device, bFlag), Case.Expected);
     EXPECT_EQ(bFlag, Case.bFlagAfter);
     EXPECT_EQ(GetRHIShaderPlatform(), Case.Expected);
-    EXPECT_EQ(GetActiveShaderPlatform(), (int32)Case.Expected);
     EXPECT_EQ(GetShaderGenerationNumber(), 5.0f);
   }
+  SetRHIShaderPlatform(Saved);
+}
+
+TEST(PdShaderPlatform, TheShaderGenerationIsTheRenderersPlatforms) {
+  const EShaderPlatform Saved = GetRHIShaderPlatform();
+  SetRHIShaderPlatform(SP_PCD3D_SM3);
+  EXPECT_EQ(GetShaderGenerationNumber(), 1.0f);
+  SetRHIShaderPlatform((EShaderPlatform)8);
+  EXPECT_EQ(GetShaderGenerationNumber(), 5.0f);
   SetRHIShaderPlatform(Saved);
 }
 

@@ -18,7 +18,6 @@ protected:
     SetRHIShaderPlatform(SP_PCD3D_SM5);
   }
   void TearDown() override {
-    SetScreenSpaceReflectionReader(nullptr);
     mPass.ReleaseResource();
     ResetGlobalShaderMaps();
     SetRHIShaderPlatform(mSavedPlatform);
@@ -30,12 +29,15 @@ protected:
 };
 
 TEST_F(PdShaderScreenSpaceReflectionTest, ThePlayersSettingSwitchesThePassOffAndOn) {
-  EXPECT_EQ(GScreenSpaceReflectionGate, &PdIsScreenSpaceReflectionEnabled);
+  EXPECT_TRUE(GScreenSpaceReflectionGate.IsBound()) << "the port's gate listens";
   FNullDynamicRHI& RHI = *GetNullRHI();
   FNullRHICommandContext& Context = RHI.GetContext();
   const TArray<FScreenSpaceReflectionView> Views = {{0, 0, 1280, 720}};
 
-  SetScreenSpaceReflectionReader([] { return gSettingOn; });
+  FHookRegistration Reader = gScreenSpaceReflectionSettingReader.Add([](UBOOL& _bOn) {
+    _bOn = gSettingOn;
+    return true;
+  });
   gSettingOn = false;
   EXPECT_FALSE(mPass.Render(Views, 1280, 720));
   EXPECT_EQ(Context.RenderTarget, nullptr);
@@ -48,7 +50,7 @@ TEST_F(PdShaderScreenSpaceReflectionTest, ThePlayersSettingSwitchesThePassOffAnd
   EXPECT_EQ(RHI.GetCurrentFrameDrawCalls().Num(), 1);
 
   // Before the port registers its reader the setting's default holds: on.
-  SetScreenSpaceReflectionReader(nullptr);
+  Reader.Reset();
   EXPECT_TRUE(PdIsScreenSpaceReflectionEnabled());
   EXPECT_TRUE(mPass.Render(Views, 1280, 720));
   EXPECT_EQ(RHI.GetCurrentFrameDrawCalls().Num(), 2);

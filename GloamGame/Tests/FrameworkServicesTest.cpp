@@ -1,5 +1,4 @@
 #include "GSOComponentInstance.h"
-#include "GameStateMachine.h"
 #include "GloamFramework.h"
 #include "GloamMissionData.h"
 #include "SteamOverlayWatcher.h"
@@ -84,54 +83,6 @@ TEST(FrameworkServicesTest, AudioDescriptorLookUpSkipsOtherClassesWithTheSameId)
   EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Lamp"))), AudioLamp);
   EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Window"))), nullptr);
   EXPECT_EQ(FindAudioDescriptorById({PlainDoor}, FName(TEXT("Door"))), nullptr);
-}
-
-// A state whose finished answer the test sets, counting how often it is asked.
-class FProbeState : public FGameState {
-public:
-  FProbeState(UBOOL InFinished, INT& InAsked) : bFinished(InFinished), Asked(InAsked) {}
-  UBOOL IsFinished() const override {
-    ++Asked;
-    return bFinished;
-  }
-  UBOOL bFinished;
-  INT& Asked;
-};
-
-TEST(GameStateMachineTest, ANewMachineIsEmptyWithItsKindsTable) {
-  FGameStateMachine Machine;
-  EXPECT_EQ(Machine.ActiveStates.Num(), 0);
-  EXPECT_EQ(Machine.Owner, nullptr);
-  EXPECT_EQ(Machine.Factory, nullptr);
-  EXPECT_EQ(Machine.TransitionCount, 0);
-  EXPECT_EQ(Machine.UpdateCount, 0);
-  EXPECT_EQ(Machine.Ops, &FGameStateMachine::GetGameOps());
-  EXPECT_FALSE(Machine.IsCurrentStateFinished());
-}
-
-TEST(GameStateMachineTest, DualStateFinishesWhenBothMachinesDoAndAsksTheSecondOnlyAfterTheFirst) {
-  struct FCase {
-    UBOOL bFirst, bSecond, bExpected;
-    INT SecondAsked;
-  } const Cases[] = {
-      {FALSE, FALSE, FALSE, 0},
-      {FALSE, TRUE, FALSE, 0},
-      {TRUE, FALSE, FALSE, 1},
-      {TRUE, TRUE, TRUE, 1},
-  };
-  for (const FCase& Case : Cases) {
-    INT FirstAsked = 0, SecondAsked = 0;
-    FDualMachineState Dual;
-    Dual.mFirst.ActiveStates.AddItem(new FProbeState(Case.bFirst, FirstAsked));
-    Dual.mSecond.ActiveStates.AddItem(new FProbeState(Case.bSecond, SecondAsked));
-    // Only the first active state of a machine counts.
-    INT InnerAsked = 0;
-    Dual.mSecond.ActiveStates.AddItem(new FProbeState(!Case.bSecond, InnerAsked));
-    EXPECT_EQ(Dual.IsFinished(), Case.bExpected) << Case.bFirst << Case.bSecond;
-    EXPECT_EQ(FirstAsked, 1);
-    EXPECT_EQ(SecondAsked, Case.SecondAsked);
-    EXPECT_EQ(InnerAsked, 0);
-  }
 }
 
 }  // namespace

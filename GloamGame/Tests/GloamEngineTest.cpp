@@ -1,6 +1,7 @@
 // The game's engine object: its tick, the save-slot table and its reads, checkpoint requests, the
 // game-state words, the start-up load switches and its command link.
 #include "GloamEngine.h"
+#include "GloamMissionData.h"
 #include "GloamSaveCheckpointAction.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -18,7 +19,7 @@
 // An engine that records its tick's stages and the reads it files, and whose save test answers as
 // the test says.
 class UGloamEngineProbe : public UGloamEngine {
-  DECLARE_CLASS(UGloamEngineProbe, UGloamEngine, CLASS_Config | CLASS_Transient, GloamGame)
+  DECLARE_CLASS(UGloamEngineProbe, UGloamEngine, CLASS_Config | CLASS_Transient, GloamEngineTest)
 
 public:
   std::vector<std::string> Stages;
@@ -110,6 +111,8 @@ public:
 class GloamEngineTest : public testing::Test {
 protected:
   void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("GloamEngineTest"),
+                                         [](FNativePackageContents& P) { P.Class<UGloamEngineProbe>(); });
     // Reads wait in the pool until the test runs them.
     ASSERT_TRUE(Pool.Create(0));
     PreviousPool = GThreadPool;
@@ -494,6 +497,25 @@ TEST_F(GloamEngineTest, TheFreeSpaceCheckWaitsForTheSlotsReadsAndSumsItsSaves) {
   Engine->ApplySaveSlotReads();
   Engine->UpdateFreeSpaceCheck();
   EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+}
+
+TEST_F(GloamEngineTest, AWaitingFreeSpaceCheckKeepsItsCallbacksObject) {
+  UObject* Listener = ConstructObject<UGloamMissionData>();
+  const INT Index = Listener->GetIndex();
+  Engine->QueueSaveSlotRead(4, SaveKind_Instant);
+  Engine->RequestFreeSpaceCheck(4, FScriptDelegate(Listener, FName(TEXT("OnFreeSpaceCheckDone"))));
+  Engine->UpdateFreeSpaceCheck();
+  ASSERT_TRUE(Engine->IsFreeSpaceCheckPending());
+  UObject::CollectGarbage();
+  EXPECT_EQ(UObject::GetIndexedObject(Index), Listener);
+
+  Engine->ApplySaveSlotReads();
+  Pool.ProcessQueuedWork();
+  Engine->ApplySaveSlotReads();
+  Engine->UpdateFreeSpaceCheck();
+  EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+  UObject::CollectGarbage();
+  EXPECT_EQ(UObject::GetIndexedObject(Index), nullptr) << "answered, the check lets it go";
 }
 
 }  // namespace

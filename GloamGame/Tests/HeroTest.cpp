@@ -4,12 +4,13 @@
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
 #include <gtest/gtest.h>
 
 // A hero whose readiness the test decides and that counts its state updates.
 class ATestVariationHero : public AGloamPawn_Hero {
-  DECLARE_CLASS(ATestVariationHero, AGloamPawn_Hero, 0, GloamGame)
+  DECLARE_CLASS(ATestVariationHero, AGloamPawn_Hero, 0, HeroTest)
 
 public:
   UBOOL bReady = TRUE;
@@ -21,7 +22,14 @@ IMPLEMENT_CLASS(ATestVariationHero) {}
 
 namespace {
 
-TEST(SetHeroVariationTest, TheFirstTargetHeroTakesTheVariationWhenItAllowsItAndIsReady) {
+class SetHeroVariationTest : public testing::Test {
+protected:
+  void SetUp() override {
+    UObject::StaticRegisterNativePackage(TEXT("HeroTest"), [](FNativePackageContents& P) { P.Class<ATestVariationHero>(); });
+  }
+};
+
+TEST_F(SetHeroVariationTest, TheFirstTargetHeroTakesTheVariationWhenItAllowsItAndIsReady) {
   FTestLevelBuilder Level(TEXT("HeroVariationMap"));
   UObject* Setting = ConstructObject<UGloamHeroRecord>();
   UGloamHeroVariation* Variation = ConstructObject<UGloamHeroVariation>();

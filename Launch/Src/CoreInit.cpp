@@ -239,8 +239,15 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
   INT ScreenWidth = 0, ScreenHeight = 0;
   GetPortPrimaryScreenSize(ScreenWidth, ScreenHeight);
   gScreenMetrics = FCoreScreenMetrics{ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight, ScreenWidth, ScreenHeight};
-  SetNearClipReducedReader(&IsNearClipReduced);
-  SetScreenSpaceReflectionReader(&IsScreenSpaceReflectionOn);
+  static FHookRegistration NearClipReading;
+  if (!NearClipReading.IsActive()) NearClipReading = gNearClipReducedHook.Add(&IsNearClipReduced);
+  static FHookRegistration ReflectionSettingReading;
+  if (!ReflectionSettingReading.IsActive()) {
+    ReflectionSettingReading = gScreenSpaceReflectionSettingReader.Add([](UBOOL& _bOn) {
+      _bOn = IsScreenSpaceReflectionOn();
+      return true;
+    });
+  }
 
   InitConfigSubfolder(Words);
   InitConfigFileNames(Words);
@@ -286,7 +293,8 @@ void CoreInit(const TCHAR* _CmdLine, FOutputDevice* _Log, FOutputDeviceError* _E
 
   if (Words.HasSwitch(TEXT("REGENERATEINIS"))) GForceRegenerateInis = TRUE;
   if (Words.HasSwitch(TEXT("NOAUTOINIUPDATE"))) GNoAutoIniUpdate = TRUE;
-  appSetIniUpdateConfirmation(&AskToReplaceOutdatedIni);
+  static FHookRegistration IniConfirmation;
+  if (!IniConfirmation.IsActive()) IniConfirmation = GIniUpdateConfirmation.Add(&AskToReplaceOutdatedIni);
   CheckConfigFiles();
 
   GConfig->GetBool(TEXT("LogFiles"), TEXT("LogTimes"), GPrintLogTimes, GEngineIni);

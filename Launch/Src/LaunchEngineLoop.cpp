@@ -13,12 +13,15 @@
 #include "PortRegistry.h"
 #include "PortSettings.h"
 
+#include "Broadcast/BroadcastConfiguredSubscribers.h"
 #include "CoreInit.h"
 #include "CoreSwitches.h"
 #include "D3D11Drv.h"
+#include "EngineExtensions.h"
 #include "EngineTestStats.h"
 #include "GSOConfig.h"
 #include "GloamEngine.h"
+#include "GloamNames.h"
 #include "GlobalShader.h"
 #include "PdLanguage.h"
 #include "PdRenderSwitches.h"
@@ -232,9 +235,11 @@ void CreateProcessJobLists() {
   JobListCreate(&GCoreJobList, 1);
 }
 
-// The Steam overlay watcher and the engine's test statistics, once the engine object runs.
+// The Steam overlay watcher, the bus's configured subscribers and the engine's test statistics,
+// once the engine object runs.
 void CreateEngineServices() {
   CreateSteamOverlayWatcher();
+  LoadConfiguredSubscribers();
   RegisterEngineTestStats();
 }
 
@@ -305,6 +310,9 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   appSetCmdLine(_CmdLine);
   const FCommandLineWords& Words = appCmdLineWords();
   FName::StaticInit();
+  // The game's names take their fixed indices before any other name can be made.
+  FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+  InitEngineExtensions();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
@@ -456,7 +464,13 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
     return 1;
   }
   UGloamEngine* GloamEngine = Cast<UGloamEngine>(Engine);
-  GGloamStartMapOverride = &GetBenchmarkStartMap;
+  static FHookRegistration StartMapOverride;
+  if (!StartMapOverride.IsActive()) {
+    StartMapOverride = GGloamStartMapOverride.Add([](FString& _OutMap) {
+      _OutMap = GetBenchmarkStartMap();
+      return !_OutMap.IsEmpty();
+    });
+  }
 
   // The engine's thread rule; the worker pool sizes itself by the processors already.
   if (Words.HasSwitch(TEXT("USEALLAVAILABLECORES"))) GEngineSwitches.bUseAllAvailableCores = TRUE;

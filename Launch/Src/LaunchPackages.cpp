@@ -2,6 +2,8 @@
 
 #include "PdBenchmark.h"
 
+#include "EngineNatives.h"
+#include "GloamGameNatives.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
@@ -128,13 +130,15 @@ FString GetStartupMapName(const TCHAR* _CmdLine) {
 
 void RegisterNativeClasses() {
   GIsRegisteringNativeClasses = TRUE;
-  // Dependency order; the platform-service classes and the script-event names belong to the
-  // Engine package, and each class's natives register with it.
-  const TCHAR* const Packages[] = {TEXT("Core"),          TEXT("Broadcast"), TEXT("Engine"),
-                                   TEXT("GameFramework"), TEXT("KynapseEngine"), TEXT("GFxUI"),
-                                   TEXT("AkAudio"),       TEXT("WinDrv")};
-  for (const TCHAR* Package : Packages) UObject::StaticRegisterNativePackage(Package);
+  // Dependency order: each library's registration registers those below it first (Core,
+  // Broadcast, Engine). The packages that have no native classes here yet are made empty in
+  // their place, so that loading them by name finds them. The platform-service classes and the
+  // script-event names belong to the Engine package, and each class's natives register with it.
+  RegisterEngineNatives();
+  const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("KynapseEngine"), TEXT("GFxUI"), TEXT("AkAudio"),
+                                        TEXT("WinDrv")};
+  for (const TCHAR* Package : EmptyPackages) UObject::StaticRegisterNativePackage(Package);
   UObject::StaticRegisterNativePackage(*GetPlatformManagerPackageName());
-  UObject::StaticRegisterNativePackage(GamePackageName);
+  RegisterGloamGameNatives();
   GIsRegisteringNativeClasses = FALSE;
 }

@@ -57,18 +57,25 @@ private:
 };
 
 std::unique_ptr<FNimbrelSubsystem> GSubsystem;
+// It provides the engine's online hook while it is up.
+FHookRegistration GProviding;
 
 }  // namespace
 
 void FNimbrelSubsystem::StaticInit() {
   if (!GSubsystem) GSubsystem = std::make_unique<FNimbrelSubsystem>();
-  GMetricOnlineHook = GSubsystem.get();
+  if (!GProviding.IsActive()) {
+    GProviding = GMetricOnlineHookProviders.Add([](IMetricOnlineHook*& _OutHook) {
+      _OutHook = GSubsystem.get();
+      return _OutHook != nullptr;
+    });
+  }
 }
 
 void FNimbrelSubsystem::StaticExit() {
   if (!GSubsystem) return;
   GSubsystem->StopLibrary();
-  if (GMetricOnlineHook == GSubsystem.get()) GMetricOnlineHook = nullptr;
+  GProviding.Reset();
   GSubsystem.reset();
 }
 

@@ -10,6 +10,7 @@
 #include "UnObject.h"
 
 #include "LoopbackListener.h"
+#include "ScopedEngineConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,10 @@
 namespace {
 
 // An engine ini of its own, with the services host when given.
-class FScopedEngineConfig {
-public:
-  explicit FScopedEngineConfig(const TCHAR* _ServicesHost) : mSavedConfig(GConfig) {
-    appStrncpy(mSavedEngineIni, GEngineIni, MAX_INI_FILENAME);
-    appStrncpy(GEngineIni, TEXT("NimbrelTestEngine.ini"), MAX_INI_FILENAME);
-    mCache = std::make_unique<FConfigCacheIni>();
-    GConfig = mCache.get();
-    FConfigFile File;
-    File.NoSave = TRUE;
-    GConfig->SetFile(GEngineIni, std::move(File));
-    if (_ServicesHost) GConfig->SetString(NIMBREL_CONFIG_SECTION, NIMBREL_SERVICES_HOST_KEY, _ServicesHost, GEngineIni);
+struct FScopedServicesConfig : FScopedEngineConfig {
+  explicit FScopedServicesConfig(const TCHAR* _ServicesHost) {
+    if (_ServicesHost) Set(NIMBREL_CONFIG_SECTION, NIMBREL_SERVICES_HOST_KEY, _ServicesHost);
   }
-  ~FScopedEngineConfig() {
-    GConfig = mSavedConfig;
-    mCache.reset();
-    appStrncpy(GEngineIni, mSavedEngineIni, MAX_INI_FILENAME);
-  }
-
-private:
-  FConfigCacheIni* mSavedConfig;
-  std::unique_ptr<FConfigCacheIni> mCache;
-  TCHAR mSavedEngineIni[MAX_INI_FILENAME];
 };
 
 const char* const Header =
@@ -50,9 +33,6 @@ const char* const Header =
 class NimbrelSubsystemTest : public testing::Test {
 protected:
   void SetUp() override {
-    UObject::StaticInit();
-    UObject::StaticRegisterNativePackage(TEXT("Core"));
-    UObject::StaticRegisterNativePackage(TEXT("Engine"));
     FNimbrelSubsystem::StaticInit();
   }
   void TearDown() override {
@@ -65,12 +45,12 @@ protected:
 
 TEST_F(NimbrelSubsystemTest, ItIsTheEnginesOnlineHookWhileItIsUp) {
   ASSERT_TRUE(FNimbrelSubsystem::Get());
-  EXPECT_EQ(GMetricOnlineHook, FNimbrelSubsystem::Get());
+  EXPECT_EQ(GetMetricOnlineHook(), FNimbrelSubsystem::Get());
   EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
   ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
   EXPECT_TRUE(Nimbrel::GetInstance());
   FNimbrelSubsystem::StaticExit();
-  EXPECT_EQ(GMetricOnlineHook, nullptr);
+  EXPECT_EQ(GetMetricOnlineHook(), nullptr);
   EXPECT_EQ(FNimbrelSubsystem::Get(), nullptr);
   EXPECT_EQ(Nimbrel::GetInstance(), nullptr) << "the library stops with the subsystem";
   FNimbrelSubsystem::StaticInit();
@@ -110,7 +90,7 @@ TEST_F(NimbrelSubsystemTest, ASocketAppenderWithNoPeerDropsItsLines) {
 }
 
 TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
-  FScopedEngineConfig Config(TEXT("metrics.example.test"));
+  FScopedServicesConfig Config(TEXT("metrics.example.test"));
   UMetricAppenderBase* Appender =
       CreateMetricAppenderFromText("{\"Type\":\"Buffered\",\"Size\":4,\"Base\":\"Nimbrel\"}", nullptr);
   ASSERT_TRUE(Appender);
@@ -158,12 +138,12 @@ TEST_F(NimbrelSubsystemTest, TheOnlineAppenderPostsThroughTheLibrary) {
 
 TEST_F(NimbrelSubsystemTest, TheServicesHostComesFromTheEngineSettings) {
   {
-    FScopedEngineConfig Config(nullptr);
+    FScopedServicesConfig Config(nullptr);
     EXPECT_EQ(FNimbrelSubsystem::Get()->GetConfiguredServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
     ASSERT_TRUE(FNimbrelSubsystem::Get()->StartLibrary());
     EXPECT_EQ(FNimbrelSubsystem::Get()->GetServicesHost(), NIMBREL_DEFAULT_SERVICES_HOST);
   }
-  FScopedEngineConfig Config(TEXT("evil.example.test/path?"));
+  FScopedServicesConfig Config(TEXT("evil.example.test/path?"));
   EXPECT_FALSE(FNimbrelSubsystem::Get()->StartLibrary());
   EXPECT_FALSE(FNimbrelSubsystem::Get()->IsLibraryRunning());
   EXPECT_EQ(FNimbrelSubsystem::Get()->ParseURL(TEXT("https://h/")), "");

@@ -24,11 +24,17 @@ enum : UINT {
   AR_COMPRESSED_CHUNK_RECORD_HEADER_SIZE = 40,
 };
 
-// Fill bytes: fresh buffer space, and a buffer about to be freed.
+// Fill bytes: fresh buffer space, and a buffer about to be freed. They make a read of bytes never
+// written (or of a freed chunk) stand out, so only debug builds spend the time on them.
 enum : BYTE {
   ARCHIVE_CHUNK_FILL_NEW = 0xCA,
   ARCHIVE_CHUNK_FILL_FREED = 0xFA,
 };
+#ifndef NDEBUG
+constexpr bool GArchiveChunkFills = true;
+#else
+constexpr bool GArchiveChunkFills = false;
+#endif
 
 // The first 32 bytes of every chunk buffer, and of every record in a save file (at offset 8).
 struct ArchiveChunkHeader {
@@ -52,8 +58,8 @@ static_assert(sizeof(ArchiveChunkHeader) == 32, "the chunk header is part of the
 // let go deletes it.
 class ArchiveChunk {
 public:
-  // Allocates _Size bytes (8-byte aligned) filled with the fresh fill, with a zeroed header whose
-  // nextChunkIndex is INDEX_NONE. The creator sets version, chunkSize and usedSize.
+  // Allocates _Size bytes (8-byte aligned; filled with the fresh fill in debug builds) with a zeroed
+  // header whose nextChunkIndex is INDEX_NONE. The creator sets version, chunkSize and usedSize.
   explicit ArchiveChunk(UINT _Size);
   // Requires RefCount 0.
   ~ArchiveChunk();
@@ -70,6 +76,10 @@ public:
   // Only the last chunk of a chain may grow.
   void Grow(UINT _NewChunkSize);
 
+  // The buffer size the writer gives a chunk for _Bytes bytes, header included: the smallest
+  // power of two that holds them, within the chunk size range.
+  static UINT SizeFor(SQWORD _Bytes);
+
   ArchiveChunkHeader* Header = nullptr;
   BYTE* Data = nullptr;
   BYTE* Buffer = nullptr;
@@ -77,6 +87,8 @@ public:
   // Kept by the chunk list's owner (the persistency records their own CRC per chunk here).
   UINT CRC = 0;
   FThreadSafeCounter RefCount;
+  // Read from a save file: a stream that runs out in it is a damaged save, not a programming error.
+  UBOOL bFromFile = FALSE;
 };
 
 // The chunk list of one archive. Lists may share chunks; each holds one reference to each of its
@@ -110,7 +122,9 @@ public:
   UBOOL WriteCompressed(ECompressionFlags _Flags, void* _Out, UINT _Capacity, UINT& _OutSize) const;
   // Appends one chunk per record read from _Data. False at the first bad record, and for input
   // that no writer produces (a misaligned buffer, chunk sizes out of range, a broken chain); the
-  // chunks appended before it stay in the list. Callers pass an empty list.
+  // chunks appended before it stay in the list. Callers pass an empty list. A chunk gets no more
+  // room than the writer would have given its data, whatever size its record claims, so what a
+  // load allocates follows what the file holds.
   UBOOL ReadCompressed(ECompressionFlags _Flags, const void* _Data, UINT _Size);
 
   TArray<ArchiveChunk*> mChunks;

@@ -1,5 +1,6 @@
-// Byte streams over a chunk list: the writer appends across growing chunks, the reader follows the
-// chain from chunk 0. Positions count each chunk's 32 header bytes, so the first data byte is at 32.
+// Byte streams over a chunk list: the writer appends a chain of growing chunks to the list, the
+// reader follows the chain from chunk 0. Positions count each chunk's 32 header bytes, so the first
+// data byte is at 32.
 #pragma once
 
 #include "CoreTypes.h"
@@ -18,7 +19,7 @@ public:
   // Lets go of the chunk list. False when the stream is in error.
   UBOOL Close() override;
 
-  // 32 before the first byte.
+  // 32 before the first byte. Positions count along the stream's own chain.
   SQWORD Tell() override;
   // Moves to a position between 32 and TotalSize(); Tell() then answers it.
   void Seek(SQWORD _Offset) override;
@@ -28,6 +29,8 @@ public:
 
   ArchiveChunkedData* GetChunkedData() const { return mpChunkedData; }
   INT GetCurrentChunkIndex() const { return CurrentChunkIndex; }
+  // The first chunk of the stream's chain; INDEX_NONE while the writer has written nothing.
+  INT GetFirstChunkIndex() const { return FirstChunkIndex; }
 
 protected:
   // Where a position inside Chunk may reach: its buffer's end for the writer, usedSize for the reader.
@@ -37,20 +40,22 @@ protected:
   void SetCurrentChunk(INT _ChunkIndex, BYTE* _Pos);
 
   ArchiveChunkedData* mpChunkedData;
+  INT FirstChunkIndex = INDEX_NONE;
   ArchiveChunk* CurrentChunk = nullptr;
   INT CurrentChunkIndex = INDEX_NONE;
   BYTE* CurrentPosPtr = nullptr;
   BYTE* EndPtr = nullptr;
 };
 
-// Writes into a chunk list, normally an empty one: chunks start at 2 KiB, the last one doubles in
-// place up to 64 KiB, then the next is chained on.
+// Writes a new chain at the end of a chunk list (on an empty list, the chain from chunk 0): chunks
+// start at 2 KiB, the last one doubles in place up to 64 KiB, then the next is chained on. The
+// chunks already in the list are left as they are.
 class ArchiveChunkedWriter : public ArchiveChunkedStream {
 public:
   explicit ArchiveChunkedWriter(ArchiveChunkedData* _ChunkedData);
 
   void Serialize(void* _Data, SQWORD _Length) override;
-  // The buffer sizes of every chunk of the list.
+  // The buffer sizes of the chunks of its chain.
   SQWORD TotalSize() override;
 
 protected:
@@ -67,7 +72,9 @@ class ArchiveChunkedReader : public ArchiveChunkedStream {
 public:
   explicit ArchiveChunkedReader(ArchiveChunkedData* _ChunkedData);
 
-  // Reading past the stream's end is a fatal check ("Read too much data!").
+  // Reading past the stream's end is a fatal check ("Read too much data!") for data the game
+  // wrote; in chunks read from a save file it is a damaged save: the stream is then in error (see
+  // IsError and Close) and the bytes it could not give read as zero.
   void Serialize(void* _Data, SQWORD _Length) override;
   // The used bytes of the chain: the position at the end of the stream.
   SQWORD TotalSize() override;

@@ -14,7 +14,7 @@ ArchiveChunk::ArchiveChunk(UINT _Size) {
   archiveCheckf(_Size >= sizeof(ArchiveChunkHeader), "Chunk of %u bytes cannot hold its header", _Size);
   Buffer = (BYTE*)appMalloc(_Size, AR_COMPRESSED_CHUNK_ALIGNMENT);
   BufferSize = _Size;
-  appMemset(Buffer, ARCHIVE_CHUNK_FILL_NEW, _Size);
+  if (GArchiveChunkFills) appMemset(Buffer, ARCHIVE_CHUNK_FILL_NEW, _Size);
   appMemzero(Buffer, sizeof(ArchiveChunkHeader));
   Header = (ArchiveChunkHeader*)Buffer;
   Header->nextChunkIndex = INDEX_NONE;
@@ -25,9 +25,15 @@ ArchiveChunk::~ArchiveChunk() {
   archiveCheckf(RefCount.GetValue() == 0, "Chunk destroyed with %d references left", RefCount.GetValue());
   if (Buffer) {
     archiveCheckf(BufferSize != 0, "Chunk buffer without a size");
-    appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
+    if (GArchiveChunkFills) appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
     appFree(Buffer);
   }
+}
+
+UINT ArchiveChunk::SizeFor(SQWORD _Bytes) {
+  UINT Size = ARCHIVE_CHUNK_MIN_SIZE;
+  while (Size < ARCHIVE_CHUNK_MAX_SIZE && (SQWORD)Size < _Bytes) Size <<= 1;
+  return Size;
 }
 
 DWORD ArchiveChunk::ComputeDataCrc() const { return ArchiveCrc(Data, (INT)GetDataSize()); }
@@ -37,8 +43,10 @@ void ArchiveChunk::Grow(UINT _NewChunkSize) {
   archiveCheckf(_NewChunkSize > BufferSize, "Chunk cannot grow from %u to %u bytes", BufferSize, _NewChunkSize);
   BYTE* NewBuffer = (BYTE*)appMalloc(_NewChunkSize, AR_COMPRESSED_CHUNK_ALIGNMENT);
   appMemcpy(NewBuffer, Buffer, BufferSize);
-  appMemset(NewBuffer + BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewChunkSize - BufferSize);
-  appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
+  if (GArchiveChunkFills) {
+    appMemset(NewBuffer + BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewChunkSize - BufferSize);
+    appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
+  }
   appFree(Buffer);
   Buffer = NewBuffer;
   BufferSize = _NewChunkSize;

@@ -98,13 +98,18 @@ UBOOL ArchiveChunkedData::ReadCompressed(ECompressionFlags _Flags, const void* _
       return FALSE;
     }
 
-    ArchiveChunk* Chunk = new ArchiveChunk(Header.chunkSize);
+    // A record may claim any chunk size for a few bytes of data: the buffer is what the writer
+    // would have made for them, which is the record's own size for every record a writer made.
+    const UINT BufferSize = std::min(Header.chunkSize, ArchiveChunk::SizeFor(Header.usedSize));
+    ArchiveChunk* Chunk = new ArchiveChunk(BufferSize);
+    Chunk->bFromFile = TRUE;
     AddChunk(Chunk);
     if (!appUncompressMemory(_Flags, Chunk->Data, (INT)(Header.usedSize - sizeof(ArchiveChunkHeader)), Compressed,
                              (INT)Header.compressedSize)) {
       return FALSE;
     }
     *Chunk->Header = Header;
+    Chunk->Header->chunkSize = BufferSize;
     Chunk->Header->compressedCrc = 0;
     Chunk->Header->compressedSize = 0;
 

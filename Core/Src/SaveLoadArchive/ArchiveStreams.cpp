@@ -12,13 +12,6 @@ namespace {
 
 constexpr UINT HeaderSize = sizeof(ArchiveChunkHeader);
 
-// The smallest power of two holding _Bytes, within the chunk size range.
-UINT ChunkSizeFor(SQWORD _Bytes) {
-  UINT Size = ARCHIVE_CHUNK_MIN_SIZE;
-  while (Size < ARCHIVE_CHUNK_MAX_SIZE && (SQWORD)Size < _Bytes) Size <<= 1;
-  return Size;
-}
-
 }  // namespace
 
 ArchiveChunkedStream::ArchiveChunkedStream(ArchiveChunkedData* _ChunkedData) : mpChunkedData(_ChunkedData) {
@@ -33,6 +26,7 @@ ArchiveChunkedStream::~ArchiveChunkedStream() {
 
 UBOOL ArchiveChunkedStream::Close() {
   mpChunkedData = nullptr;
+  FirstChunkIndex = INDEX_NONE;
   CurrentChunk = nullptr;
   CurrentChunkIndex = INDEX_NONE;
   CurrentPosPtr = nullptr;
@@ -51,7 +45,7 @@ SQWORD ArchiveChunkedStream::Tell() {
   if (!mpChunkedData) return INDEX_NONE;
   if (CurrentChunkIndex == INDEX_NONE) return HeaderSize;
   SQWORD Offset = 0;
-  INT Index = 0;
+  INT Index = FirstChunkIndex;
   for (INT Steps = 0; Index != CurrentChunkIndex; ++Steps) {
     archiveCheckf(Steps < mpChunkedData->Num(), "Chunk %d is not on the stream's chain", CurrentChunkIndex);
     const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
@@ -66,7 +60,7 @@ void ArchiveChunkedStream::Seek(SQWORD _Offset) {
   archiveCheckf(_Offset >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
   archiveCheckf(_Offset <= TotalSize(), "Invalid offset: %u", (UINT)_Offset);
   SQWORD Base = 0;
-  INT Index = 0;
+  INT Index = FirstChunkIndex;
   for (INT Steps = 0;; ++Steps) {
     ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
     const INT Next = Chunk->Header->nextChunkIndex;
@@ -100,26 +94,36 @@ UINT ArchiveChunkedWriter::GetSeekLimit(const ArchiveChunk* _Chunk) const { retu
 SQWORD ArchiveChunkedWriter::TotalSize() {
   archiveCheckf(mpChunkedData, "mpChunkedData");
   SQWORD Size = 0;
-  for (INT i = 0; i < mpChunkedData->Num(); ++i) Size += mpChunkedData->mChunks[i]->BufferSize;
+  INT Index = FirstChunkIndex;
+  for (INT Steps = 0; Index != INDEX_NONE && Steps < mpChunkedData->Num(); ++Steps) {
+    const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
+    Size += Chunk->BufferSize;
+    Index = Chunk->Header->nextChunkIndex;
+  }
   return Size;
 }
 
 void ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
   if (CurrentChunk && CurrentChunk->BufferSize < ARCHIVE_CHUNK_MAX_SIZE) {
-    CurrentChunk->Grow(ChunkSizeFor(CurrentChunk->Header->usedSize + _Remaining));
+    CurrentChunk->Grow(ArchiveChunk::SizeFor(CurrentChunk->Header->usedSize + _Remaining));
     CurrentPosPtr = CurrentChunk->Buffer + CurrentChunk->Header->usedSize;
     EndPtr = CurrentChunk->GetEndOfBuffer();
     return;
   }
-  // Before the first byte the head of the list, if there is one, is where the stream starts.
-  const INT Next = CurrentChunk ? CurrentChunk->Header->nextChunkIndex : (mpChunkedData->Num() > 0 ? 0 : INDEX_NONE);
+  // After a seek back, the chain already goes on.
+  const INT Next = CurrentChunk ? CurrentChunk->Header->nextChunkIndex : INDEX_NONE;
   if (Next != INDEX_NONE) {
     SetCurrentChunk(Next, mpChunkedData->GetChunk(Next)->Data);
     return;
   }
-  ArchiveChunk* Chunk = mpChunkedData->CreateChunk(ChunkSizeFor(HeaderSize + _Remaining));
+  // The first byte starts the stream's chain at the end of the list.
+  ArchiveChunk* Chunk = mpChunkedData->CreateChunk(ArchiveChunk::SizeFor(HeaderSize + _Remaining));
   const INT Index = mpChunkedData->Num() - 1;
-  if (CurrentChunk) CurrentChunk->Header->nextChunkIndex = Index;
+  if (CurrentChunk) {
+    CurrentChunk->Header->nextChunkIndex = Index;
+  } else {
+    FirstChunkIndex = Index;
+  }
   SetCurrentChunk(Index, Chunk->Data);
 }
 
@@ -148,6 +152,7 @@ void ArchiveChunkedWriter::Serialize(void* _Data, SQWORD _Length) {
 
 ArchiveChunkedReader::ArchiveChunkedReader(ArchiveChunkedData* _ChunkedData) : ArchiveChunkedStream(_ChunkedData) {
   ArIsLoading = true;
+  FirstChunkIndex = 0;
 }
 
 BYTE* ArchiveChunkedReader::GetEndPtr(const ArchiveChunk* _Chunk) const {
@@ -159,7 +164,7 @@ UINT ArchiveChunkedReader::GetSeekLimit(const ArchiveChunk* _Chunk) const { retu
 SQWORD ArchiveChunkedReader::TotalSize() {
   archiveCheckf(mpChunkedData, "mpChunkedData");
   SQWORD Size = 0;
-  INT Index = mpChunkedData->Num() > 0 ? 0 : INDEX_NONE;
+  INT Index = mpChunkedData->Num() > 0 ? FirstChunkIndex : INDEX_NONE;
   for (INT Steps = 0; Index != INDEX_NONE && Steps < mpChunkedData->Num(); ++Steps) {
     const ArchiveChunk* Chunk = mpChunkedData->GetChunk(Index);
     Size += Chunk->Header->usedSize;
@@ -177,11 +182,17 @@ void ArchiveChunkedReader::Serialize(void* _Data, SQWORD _Length) {
   INT Hops = 0;
   while (Remaining > 0) {
     if (CurrentPosPtr >= EndPtr) {
-      INT Next = 0;
+      INT Next = FirstChunkIndex;
       if (CurrentChunkIndex == INDEX_NONE) {
         archiveCheckf(mpChunkedData->Num() > 0, "Reading from an empty chunk list");
       } else {
         Next = CurrentChunk->Header->nextChunkIndex;
+        if (Next == INDEX_NONE && CurrentChunk->bFromFile) {
+          // A save whose CRCs hold may still be shorter than what its reader expects.
+          SetError();
+          appMemzero(Dst, (SIZE_T)Remaining);
+          return;
+        }
         archiveCheckf(Next != INDEX_NONE, "Read too much data!");
         archiveCheckf(++Hops <= mpChunkedData->Num(), "The chunk chain loops");
       }

@@ -6,6 +6,7 @@
 
 #include "GloamSaveSlots.h"
 #include "UnEngine.h"
+#include "UnHook.h"
 #include "UnScript.h"
 #include "UnThreading.h"
 
@@ -37,9 +38,9 @@ class UGloamEngine : public UGameEngine {
 
 public:
   // "noailogging".
-  UBOOL mbDisableAILogging = FALSE;
+  NOT_REFLECTED UBOOL mbDisableAILogging = FALSE;
   // Frames per second of a fixed-step run: 30, or the "FPS=" value.
-  INT mFrameRate = 30;
+  NOT_REFLECTED INT mFrameRate = 30;
 
   // -- Save slots -------------------------------------------------------------------------------
   // SAVESLOT_Count slots of SAVEKIND_Count entries each, slot major (made by SetupSaveSlots).
@@ -47,7 +48,7 @@ public:
   INT mCurrentSaveSlot = -1;
   BYTE mCurrentSaveKind = SaveKind_None;
   // The kind a start-up switch asked to load ("loadcheckpoint", ...); SaveKind_None without one.
-  BYTE mStartupSaveKind = SaveKind_None;
+  NOT_REFLECTED BYTE mStartupSaveKind = SaveKind_None;
   // Background reads started and not yet ended.
   FThreadSafeCounter mRunningSaveSlotReads;
 
@@ -57,12 +58,12 @@ public:
   FString mCheckpointRequestMap;
 
   // -- Free-space check -------------------------------------------------------------------------
-  UBOOL mbFreeSpaceCheckPending = FALSE;
+  NOT_REFLECTED UBOOL mbFreeSpaceCheckPending = FALSE;
   // The slot whose saves are counted (-1: the check waits for every queued read).
-  INT mFreeSpaceCheckSlot = -1;
+  NOT_REFLECTED INT mFreeSpaceCheckSlot = -1;
   // Called under the name "OnFreeSpaceCheckDone" once the check is answered.
   FScriptDelegate mFreeSpaceCheckDelegate;
-  UBOOL mbNotEnoughSpace = FALSE;
+  NOT_REFLECTED UBOOL mbNotEnoughSpace = FALSE;
   QWORD mFreeSpace = 0;
 
   DWORD mGameStateWords[GAMESTATE_NumWords] = {};
@@ -159,9 +160,9 @@ private:
 };
 
 // The map a run must start in whatever the command line says (the benchmark level in a benchmark
-// run); null, or an empty answer, leaves the choice to the engine.
-typedef FString (*FGloamStartMapOverride)();
-extern FGloamStartMapOverride GGloamStartMapOverride;
+// run): the first listener that names one sets _OutMap and returns true; without an answer the
+// engine chooses.
+extern TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 
 // The engine loop's question whether the running game may be suspended when the window loses the
 // focus: the full-screen movie player exists and plays nothing, the engine is the game's and its

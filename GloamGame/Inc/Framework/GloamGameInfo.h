@@ -5,6 +5,8 @@
 
 class AGloamPawn_Hero;
 class FVector;
+class UGloamObjectiveManager;
+class UGloamUIComponentManager;
 
 // What the game knows of its hero.
 class UGloamHeroRecord : public UObject {
@@ -19,6 +21,12 @@ class AGloamGameInfo : public AGameInfo {
 
 public:
   UGloamHeroRecord* mHeroRecord = nullptr;
+  // The objectives the game tracks, and the running game's UI components.
+  UGloamObjectiveManager* mObjectiveManager = nullptr;
+  UGloamUIComponentManager* mUIComponentManager = nullptr;
+  // How far the story has gone: what givers and shops have unlocked. It stands in for the
+  // world's revisit state until that exists.
+  INT mProgressIndex = 0;
 
   // A starting game becomes the current one.
   void Init() override;
@@ -27,6 +35,9 @@ public:
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();
 };
+
+// The current game's progress index; 0 without a game.
+INT GetWorldProgressIndex();
 
 // The hero's location while the current game info's record has a hero; FALSE otherwise.
 bool GetGloamHeroViewpoint(FVector& _OutViewpoint);

@@ -5,6 +5,7 @@
 
 class USkeletalMesh;
 class UGloamHeroVariation;
+class UGloamInventorySystem;
 
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
@@ -20,6 +21,15 @@ public:
   TArray<UObject*> mAttachments;
   // Whether a variation may be applied now; the hero's state update decides.
   BITFIELD mbVariationAllowed : 1 = 1;
+  UGloamInventorySystem* mInventory = nullptr;
+  // Named integer parameters of the hero's animation and UI ("Giver_bScreenPosCenter"), sorted
+  // by name.
+  TArray<FName> mNamedParameterNames;
+  TArray<INT> mNamedParameterValues;
+
+  void SetNamedParameter(FName _Name, INT _Value);
+  // _Default when the hero has no parameter of that name.
+  INT GetNamedParameter(FName _Name, INT _Default = 0) const;
 
   // Brings the hero's state up to date before a variation is applied.
   virtual void UpdateVariationState() {}

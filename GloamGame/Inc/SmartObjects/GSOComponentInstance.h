@@ -14,4 +14,8 @@ public:
 
 class UGSOComponentInstanceAudioDescriptor : public UGSOComponentInstance {
   DECLARE_CLASS(UGSOComponentInstanceAudioDescriptor, UGSOComponentInstance, 0, GloamGame)
+
+public:
+  // Seconds the sounds last.
+  FLOAT mLength = 0.f;
 };

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <memory>
 
-FGloamStartMapOverride GGloamStartMapOverride = nullptr;
+constinit TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 
 // One save-file read on the engine's task pool; it ends the running-read count when it has run.
 class FAsyncInitSaveSlotInfos : public FAsyncWork {
@@ -47,6 +47,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mCheckpointRequest);
   PROPERTY(mCheckpointRequestKind);
   PROPERTY(mCheckpointRequestMap);
+  // Reflected so that the collector keeps the callback's object while the check waits.
+  PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
 }
 
 UGloamEngine::UGloamEngine()
@@ -103,10 +105,8 @@ void UGloamEngine::LoadMapFinish(UWorld* _World, const FURL& _URL) {
 }
 
 FString UGloamEngine::ChooseStartURL() {
-  if (GGloamStartMapOverride) {
-    const FString Map = GGloamStartMapOverride();
-    if (!Map.IsEmpty()) return Map;
-  }
+  FString Map;
+  if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
   return Super::ChooseStartURL();
 }
 

@@ -1,6 +1,8 @@
 #include "GloamGameInfo.h"
 
+#include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamUIComponentManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
@@ -9,7 +11,12 @@ AGloamGameInfo* GCurrentGameInfo = nullptr;
 
 IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
 
-IMPLEMENT_CLASS(AGloamGameInfo) { PROPERTY(mHeroRecord); }
+IMPLEMENT_CLASS(AGloamGameInfo) {
+  PROPERTY(mHeroRecord);
+  PROPERTY(mObjectiveManager);
+  PROPERTY(mUIComponentManager);
+  PROPERTY(mProgressIndex);
+}
 
 void AGloamGameInfo::Init() {
   Super::Init();
@@ -24,6 +31,11 @@ void AGloamGameInfo::BeginDestroy() {
 AGloamGameInfo* AGloamGameInfo::GetCurrent() {
   if (GCurrentGameInfo && GCurrentGameInfo->IsPendingKillActor()) return nullptr;
   return GCurrentGameInfo;
+}
+
+INT GetWorldProgressIndex() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->mProgressIndex : 0;
 }
 
 bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {

@@ -3,4 +3,4 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOComponentInstance) { PROPERTY(mId); }
-IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) { PROPERTY(mLength); }

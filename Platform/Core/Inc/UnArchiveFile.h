@@ -7,6 +7,7 @@
 #include "CoreTypes.h"
 #include "UnArchive.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 // Reads a file through a buffer. The size is taken when the file is opened.
@@ -100,12 +101,11 @@ FString appBytesToText(const BYTE* Bytes, SQWORD Count);
 UBOOL appLoadFileToString(FString& Result, const TCHAR* Filename, DWORD ReadFlags = 0);
 UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, EFileTextEncoding Encoding = FILETEXT_UTF8);
 
-// Test hook for the atomic savers: called before each step, and the step fails as a real one would
-// when it returns TRUE. Returns the hook installed before; null removes it.
+// Test hook for the atomic savers: broadcast before each step, which fails as a real one would
+// when a listener returns true. Saves may run on any thread.
 enum EAtomicSaveStep : INT {
   ATOMICSAVE_Write,   // writing the temporary file
   ATOMICSAVE_Sync,    // flushing it to disk
   ATOMICSAVE_Rename,  // renaming it over the destination
 };
-typedef UBOOL (*FAtomicSaveFaultHook)(EAtomicSaveStep Step, const TCHAR* Filename);
-FAtomicSaveFaultHook appSetAtomicSaveFaultHook(FAtomicSaveFaultHook Hook);
+extern TThreadSafeMulticastHook<bool(EAtomicSaveStep Step, const TCHAR* Filename)> GAtomicSaveFaultHook;

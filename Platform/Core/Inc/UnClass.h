@@ -76,17 +76,17 @@ public:
   void AddField(UField* Field);
 
 protected:
-  UStruct* SuperStruct = nullptr;
-  TArray<UField*> Children;
-  INT PropertiesSize = 0;
-  INT MinAlignment = 1;
+  NOT_REFLECTED UStruct* SuperStruct = nullptr;
+  NOT_REFLECTED TArray<UField*> Children;
+  NOT_REFLECTED INT PropertiesSize = 0;
+  NOT_REFLECTED INT MinAlignment = 1;
 
 private:
   void BuildCaches() const;
-  mutable TArray<UProperty*> PropertyLink;
-  mutable TArray<UProperty*> RefLink;
-  mutable TMap<FName, UField*> FieldCache;
-  mutable UBOOL bCachesBuilt = FALSE;
+  NOT_REFLECTED mutable TArray<UProperty*> PropertyLink;
+  NOT_REFLECTED mutable TArray<UProperty*> RefLink;
+  NOT_REFLECTED mutable TMap<FName, UField*> FieldCache;
+  NOT_REFLECTED mutable UBOOL bCachesBuilt = FALSE;
 };
 
 class UScriptStruct : public UStruct {
@@ -129,9 +129,9 @@ class UFunction : public UStruct {
 public:
   DWORD FunctionFlags = 0;
   // Parameters (the properties with CPF_Parm, return value included) and the block's size.
-  INT NumParms = 0;
-  INT ParmsSize = 0;
-  INT ReturnValueOffset = INDEX_NONE;
+  NOT_REFLECTED INT NumParms = 0;
+  NOT_REFLECTED INT ParmsSize = 0;
+  NOT_REFLECTED INT ReturnValueOffset = INDEX_NONE;
   FNativeFunction Func = nullptr;
 
   UBOOL HasAnyFunctionFlags(DWORD Flags) const { return (FunctionFlags & Flags) != 0; }
@@ -161,16 +161,16 @@ public:
   void SetEnums(const TArray<FName>& InNames, const TArray<FString>& InDisplayNames);
 
 private:
-  TArray<FName> Names;
-  TArray<FString> DisplayNames;
-  FString Prefix;
+  NOT_REFLECTED TArray<FName> Names;
+  NOT_REFLECTED TArray<FString> DisplayNames;
+  NOT_REFLECTED FString Prefix;
 };
 
 class UConst : public UField {
   DECLARE_CLASS(UConst, UField, 0, Core)
 
 public:
-  FString Value;
+  NOT_REFLECTED FString Value;
 };
 
 // An interface a class implements, and how to reach its native part from an object.
@@ -185,9 +185,9 @@ class UClass : public UStruct {
 public:
   DWORD ClassFlags = 0;
   // The configuration file kind given at registration ("Game", "Engine"); inherited.
-  FName ClassConfigName;
+  NOT_REFLECTED FName ClassConfigName;
   // Counter behind the unique names "Class_N".
-  INT ClassUnique = 0;
+  NOT_REFLECTED INT ClassUnique = 0;
   TArray<FImplementedInterface> Interfaces;
   const FNativeClassNode* NativeNode = nullptr;
 
@@ -215,11 +215,11 @@ public:
 
 private:
   friend class FObjectSystem;
-  UObject* ClassDefaultObject = nullptr;
-  UBOOL bLinked = FALSE;
-  UBOOL bConstructingDefaultObject = FALSE;
-  UBOOL bMembersRegistered = FALSE;
-  mutable TMap<FName, UFunction*> FunctionCache;
+  NOT_REFLECTED UObject* ClassDefaultObject = nullptr;
+  NOT_REFLECTED UBOOL bLinked = FALSE;
+  NOT_REFLECTED UBOOL bConstructingDefaultObject = FALSE;
+  NOT_REFLECTED UBOOL bMembersRegistered = FALSE;
+  NOT_REFLECTED mutable TMap<FName, UFunction*> FunctionCache;
 };
 
 template <class T> T* GetDefault() { return T::StaticClass()->template GetDefaultObject<T>(); }

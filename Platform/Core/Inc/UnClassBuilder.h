@@ -1,5 +1,6 @@
 // The member lists of IMPLEMENT_CLASS and IMPLEMENT_STRUCT, and how a C++ type becomes a
-// property. Include this in the source that implements a class or struct.
+// property. Include this in the source that implements a class or struct, and name the class or
+// struct in its library's registration (UnObjBase.h).
 //
 //   IMPLEMENT_CLASS(UGloamThing) {
 //     CONFIG(Game);                        // configuration file kind (inherited by subclasses)
@@ -12,8 +13,9 @@
 //     PROPERTY_FORWARD(Game, AGameInfo);   // a pointer (or array of them) to a class this file
 //                                          // cannot see: it is declared in a module above
 //     NATIVE(GetScore);                    // SCRIPT_NATIVE / SCRIPT_STATIC_NATIVE functions
-//     EVENT(Landed);                       // SCRIPT_EVENT functions
 //     DELEGATE(OnDone);                    // SCRIPT_DELEGATE: the delegate and its signature
+//
+// SCRIPT_EVENT functions register themselves after the list (UnObjBase.h).
 //   }
 //
 // Properties are listed in declaration order: linking checks that their offsets increase (bools
@@ -404,14 +406,6 @@ private:
 
 #define NATIVE(Name, ...) \
   R.Native<&ThisClass::Name>(TEXT(#Name), ThisClass::Name##_ParmNames(), &ThisClass::exec##Name __VA_OPT__(, ) __VA_ARGS__)
-
-#define EVENT(Name, ...)                                                                                 \
-  R.Event<ThisClass::event##Name##_Signature>(TEXT(#Name), ThisClass::event##Name##_ParmNames(),         \
-                                              FUNC_Event __VA_OPT__(|) __VA_ARGS__)
-
-#define INTERFACE_EVENT(Name, ...)                                                                  \
-  R.Event<ThisClass::NativeInterfaceType::event##Name##_Signature>(                                 \
-      TEXT(#Name), ThisClass::NativeInterfaceType::event##Name##_ParmNames(), FUNC_Event __VA_OPT__(|) __VA_ARGS__)
 
 #define DELEGATE(Name, ...)                                                                              \
   PROPERTY(__##Name##__Delegate __VA_OPT__(, ) __VA_ARGS__);                                             \

@@ -15,6 +15,7 @@
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnMap.h"
 #include "UnString.h"
 
@@ -111,8 +112,6 @@ enum EIniCheckMode : INT {
   INICHECK_Overlay = 3,
 };
 
-// Asked, when automatic updates are off, whether an outdated generated file may be replaced.
-typedef UBOOL (*FIniUpdateConfirmation)(const TCHAR* GeneratedFile, const TCHAR* OtherFile);
 
 class FConfigCacheIni {
 public:
@@ -193,8 +192,8 @@ public:
 
   // Brings GeneratedFile up to date with OtherFile (its default file, or an overlay: see
   // EIniCheckMode) and leaves it loaded in this cache. GForceRegenerateInis forces the update;
-  // with GNoAutoIniUpdate an existing outdated file is replaced only when the confirmation set
-  // with appSetIniUpdateConfirmation says yes (without one it is kept). Failed: the default chain
+  // with GNoAutoIniUpdate an existing outdated file is replaced only when a listener of
+  // GIniUpdateConfirmation says yes (without one it is kept). Failed: the default chain
   // could not be read (a parent is missing or the chain loops), the updated file could not be
   // written (it is cached and dirty, so a later flush retries), the mode is unknown, or an overlay
   // has no generated file to apply to. After a failure the cache holds the best there is: the
@@ -220,9 +219,9 @@ extern FConfigCacheIni* GConfig;
 extern UBOOL GForceRegenerateInis;
 extern UBOOL GNoAutoIniUpdate;
 
-// Sets the confirmation the outdatedness check asks; returns the previous one. Null keeps every
-// outdated file.
-FIniUpdateConfirmation appSetIniUpdateConfirmation(FIniUpdateConfirmation Confirmation);
+// Asked, when automatic updates are off, whether an outdated generated file may be replaced: a
+// listener that answers true replaces it. Without listeners every outdated file is kept.
+extern TMulticastHook<bool(const TCHAR* GeneratedFile, const TCHAR* OtherFile)> GIniUpdateConfirmation;
 
 // GConfig->CheckIniForOutdatedness; Failed without a GConfig.
 EIniCheckResult appCheckIniForOutdatedness(const TCHAR* GeneratedFile, const TCHAR* OtherFile, INT Mode);

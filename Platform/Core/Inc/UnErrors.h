@@ -5,7 +5,7 @@
 // - while an FScopedErrorCapture lives on the failing thread, it throws FFatalErrorException
 //   carrying the report, and nothing else happens (the process goes on);
 // - otherwise it writes the report to standard error, lets GError handle the error (flushing the
-//   log), calls GFatalErrorHook when the program installed one, and ends the process with
+//   log), broadcasts GFatalErrorHook to what the program registered there, and ends the process with
 //   abort(): SIGABRT, which the crash filter sees as EXCEPTION_GLOAM_ABORT. The fatal checks end
 //   with an access violation instead (a write to a bad address), as the crash record expects of
 //   them. When another thread is already ending the process, a second failing thread waits
@@ -13,6 +13,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnHook.h"
 #include "UnOutputDevice.h"
 #include "UnString.h"
 
@@ -74,11 +75,10 @@ template <class FBody> std::string appCaptureFatalReport(FBody&& Body) {
   return std::string();
 }
 
-// Called with the report on the real path, just before the process ends: the entry point
-// installs one to write its crash record. It must not return into the failed code's state
-// expecting to go on; when it returns, the process ends.
-typedef void (*FFatalErrorHook)(const TCHAR* Report);
-extern FFatalErrorHook GFatalErrorHook;
+// Broadcast with the report on the real path, just before the process ends: the entry point
+// listens to write its crash record. A listener must not return into the failed code's state
+// expecting to go on; when they return, the process ends.
+extern TMulticastHook<void(const TCHAR* Report)> GFatalErrorHook;
 
 // The archive's consistency checks: the formatted message (at most 4,095 characters, without
 // the expression, file and line) goes to the debugger output and the program ends through the

@@ -11,16 +11,15 @@
 #include "CoreTypes.h"
 #include "UnArchive.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnObjBase.h"
 
-// Called in slot order before marking, each at most once per collection. The engine's tick
-// manager purges its lists in slot 16; the game uses others.
+// Before marking, once per collection, by priority (lower first). The engine's tick manager
+// purges its lists at PREGC_HOOK_TickManagerPurge; the game uses other priorities.
 enum {
-  MAX_PRE_GARBAGE_COLLECT_HOOKS = 20,
   PREGC_HOOK_TickManagerPurge = 16,
 };
-typedef void (*FPreGarbageCollectHook)();
-extern FPreGarbageCollectHook GPreGarbageCollectHooks[MAX_PRE_GARBAGE_COLLECT_HOOKS];
+extern TMulticastHook<void()> GPreGarbageCollectHook;
 
 // The base of archives that gather references: every "Ar << Object" goes to
 // HandleObjectReference, which may change the reference (clear it).

@@ -15,8 +15,14 @@
 // takes effect at once, an addition from the next broadcast. A hook that dies first leaves its
 // registrations inert.
 //
-// Hooks are not locked: register and broadcast from one thread at a time (the owner guards a hook
-// it broadcasts from several threads). Where one owner overrides behaviour, use a virtual instead.
+// A test of the owner alone mutes a hook (MuteListeners): until the returned scope ends, the
+// listeners registered so far are not called; those added meanwhile are.
+//
+// A TMulticastHook is not locked: register and broadcast from one thread at a time. A hook that is
+// broadcast on one thread (the rendering thread, a worker) while others register is a
+// TThreadSafeMulticastHook: a broadcast holds its lock, so a registration or removal from another
+// thread waits for it (one from a listener goes ahead), and a listener must not wait for a thread
+// that registers. Where one owner overrides behaviour, use a virtual instead.
 #pragma once
 
 #include "CoreTypes.h"
@@ -55,9 +61,23 @@ private:
   QWORD Id = 0;
 };
 
+// Keeps the listeners registered before it from being called while it lives. Not movable: it
+// lives in the scope that made it.
+class FScopedHookMute {
+public:
+  explicit FScopedHookMute(FMulticastHookBase& InHook);
+  FScopedHookMute(const FScopedHookMute&) = delete;
+  FScopedHookMute& operator=(const FScopedHookMute&) = delete;
+  ~FScopedHookMute();
+
+private:
+  FMulticastHookBase& Hook;
+  QWORD PreviousMutedBelow;
+};
+
 class FMulticastHookBase {
 public:
-  FMulticastHookBase() = default;
+  constexpr FMulticastHookBase() = default;
   FMulticastHookBase(const FMulticastHookBase&) = delete;
   FMulticastHookBase& operator=(const FMulticastHookBase&) = delete;
   ~FMulticastHookBase();
@@ -67,6 +87,8 @@ public:
   INT NumListeners() const;
   // Removes every listener; their registrations become inert.
   void Clear();
+  // See FScopedHookMute.
+  [[nodiscard]] FScopedHookMute MuteListeners() { return FScopedHookMute(*this); }
 
 protected:
   typedef void (*FErasedInvoke)();
@@ -86,29 +108,43 @@ protected:
   // Brackets a broadcast: the listeners live until the outermost broadcast ends, and those added
   // meanwhile wait for the next one. Broadcasts walk [0, Count) and skip removed entries.
   struct FBroadcastScope {
-    explicit FBroadcastScope(FMulticastHookBase& InHook) : Hook(InHook), Count(InHook.Listeners.size()) {
+    explicit FBroadcastScope(FMulticastHookBase& InHook) : Hook(InHook) {
+      if (Hook.Lock) Hook.LockShared();
+      Count = Hook.Listeners.size();
       ++Hook.BroadcastDepth;
     }
     ~FBroadcastScope() {
       if (--Hook.BroadcastDepth == 0 && Hook.bNeedsCompact) Hook.Compact();
+      if (Hook.Lock) Hook.UnlockShared();
     }
     FMulticastHookBase& Hook;
-    SIZE_T Count;
+    SIZE_T Count = 0;
   };
   const FListener* ListenerAt(SIZE_T Index) const {
     const FListener& L = Listeners[Index];
-    return L.bRemoved ? nullptr : &L;
+    return L.bRemoved || L.Id < MutedBelow ? nullptr : &L;
   }
+
+  // A thread-safe hook's lock (recursive: a listener may register on the broadcasting thread).
+  void MakeThreadSafe();
 
 private:
   friend class FHookRegistration;
+  friend class FScopedHookMute;
+  struct FLock;
+  struct FScopedLock;
   FListener& Insert(void* Callable, void (*Destroy)(void*), FErasedInvoke Invoke, INT Priority);
   void Remove(QWORD Id);
   void Rebind(QWORD Id, FHookRegistration* NewOwner);
   void Compact();
+  void LockShared();
+  void UnlockShared();
 
+  FLock* Lock = nullptr;
   std::vector<FListener> Listeners;
   QWORD NextId = 1;
+  // Listeners with a lower id are muted.
+  QWORD MutedBelow = 0;
   INT BroadcastDepth = 0;
   bool bNeedsCompact = false;
 };
@@ -161,4 +197,9 @@ private:
     return (*static_cast<FStored*>(Callable))(Args...);
   }
   template <class FStored> static void DestroyStored(void* Callable) { delete static_cast<FStored*>(Callable); }
+};
+
+template <class Signature> class TThreadSafeMulticastHook : public TMulticastHook<Signature> {
+public:
+  TThreadSafeMulticastHook() { this->MakeThreadSafe(); }
 };

@@ -7,7 +7,7 @@
 //   class IGloamUsable {
 //     DECLARE_NATIVE_INTERFACE(IGloamUsable, UGloamUsableInterface)
 //     virtual UBOOL CanUse(AActor* User) PURE_VIRTUAL(IGloamUsable::CanUse, return FALSE;)
-//     SCRIPT_EVENT(void, OnUsed, (AActor* User))  // registered with INTERFACE_EVENT(OnUsed)
+//     SCRIPT_EVENT(void, OnUsed, (AActor* User))  // registered with the interface class
 //   };
 //   class AGloamDoor : public AActor, public IGloamUsable { DECLARE_CLASS(...) ... };
 //   IMPLEMENT_CLASS(AGloamDoor) { IMPLEMENTS(IGloamUsable); ... }
@@ -32,6 +32,7 @@ class UInterface : public UObject {
 // The first thing in a native interface's body.
 #define DECLARE_NATIVE_INTERFACE(TNativeInterface, TClass) \
 public:                                                    \
+  GLOAM_DECLARE_EVENT_LIST()                               \
   typedef TClass UClassType;                               \
   typedef TNativeInterface ThisClass;                      \
   virtual ~TNativeInterface() = default;

@@ -1,6 +1,5 @@
 // The object system's vocabulary: object, class, property, function and struct flags, the
-// registration nodes that native classes, structs and enums link at static-initialisation time,
-// and the class declaration macros.
+// registration nodes of native classes, structs and enums, and the class declaration macros.
 //
 // Declaring a class (header, first thing in the class body):
 //
@@ -10,8 +9,8 @@
 //     INT Count = 3;
 //     BITFIELD bEnabled : 1;
 //     SCRIPT_NATIVE(INT, GetScore, (FLOAT Scale))         // script-callable native (UnScript.h)
-//     SCRIPT_EVENT(void, Landed, (FVector HitNormal))      // script event native code calls
-//   };
+//     SCRIPT_EVENT(void, Landed, (FVector HitNormal))      // script event native code calls; it
+//   };                                                     // registers itself with the members
 //
 // and beside its code (source): IMPLEMENT_CLASS opens the list of reflected members, in
 // declaration order (UnClassBuilder.h has the member macros):
@@ -21,16 +20,32 @@
 //     PROPERTY(Count, CPF_Config);
 //     PROPERTY_BOOL(bEnabled, CPF_Edit);
 //     NATIVE(GetScore);
-//     EVENT(Landed);
 //   }
 //
-// Static initialisers only link plain nodes (texts and function pointers): no name and no object
-// exists before start-up registers each package (UObject::StaticRegisterNativePackage).
+// Registration. Nothing registers itself: each library has one registration function
+// (RegisterCoreNatives, RegisterEngineNatives, RegisterGloamGameNatives, ...), in its file
+// <Library>/Src/<Library>Natives.cpp, that registers the libraries below it first and then each
+// of its packages, naming every enum, struct and class one a line:
+//
+//   void RegisterGloamGameNatives() {
+//     RegisterEngineNatives();
+//     UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
+//       P.Enum<EGloamMode>();
+//       P.Struct<FGloamRecord>();
+//       P.Class<UGloamThing>();           // its properties, natives and events come with it
+//     });
+//   }
+//
+// The program's start-up and the test start-up call these, so a plain static link keeps every
+// class a program can make. A class, struct or enum declared in a package but not named by its
+// registration is a fatal error when that package registers, naming what is missing; using one
+// whose package never registered is a fatal error naming it and its package.
 #pragma once
 
 #include "CoreTypes.h"
 
 #include <type_traits>
+#include <utility>
 
 class FArchive;
 class FName;
@@ -277,8 +292,8 @@ enum ERenameFlags : DWORD {
 #define INVALID_OBJECT ((UObject*)-1)
 
 // ----------------------------------------------------------------------------------------------
-// Registration nodes. Each native class, struct and enum has one, constant-initialised, linked
-// into a list by a static registrar and turned into objects by its package's registration.
+// Registration nodes. Each native class, struct and enum has one, constant-initialised, which its
+// package's registration names and turns into objects.
 
 struct FNativeClassNode {
   const TCHAR* CppName;  // "UGloamThing"; the object is named without the prefix
@@ -292,7 +307,6 @@ struct FNativeClassNode {
   void* (*MostDerived)(UObject*);    // the start of the object's storage
   void (*RegisterMembers)(FMemberBuilder&);
   UClass* Class;
-  FNativeClassNode* Next;
 };
 
 struct FNativeStructNode {
@@ -305,7 +319,6 @@ struct FNativeStructNode {
   void (*Copy)(void*, const void*);
   void (*RegisterMembers)(FMemberBuilder&);
   UScriptStruct* Struct;
-  FNativeStructNode* Next;
 };
 
 struct FNativeEnumNode {
@@ -314,26 +327,63 @@ struct FNativeEnumNode {
   const TCHAR* const* Names;  // "GM_Idle", or "GM_Idle|Idle" with a display name
   INT NumNames;
   UEnum* Enum;
-  FNativeEnumNode* Next;
 };
 
-struct FNativeClassRegistrar {
-  explicit FNativeClassRegistrar(FNativeClassNode& Node);
-};
-struct FNativeStructRegistrar {
-  explicit FNativeStructRegistrar(FNativeStructNode& Node);
-};
-struct FNativeEnumRegistrar {
-  explicit FNativeEnumRegistrar(FNativeEnumNode& Node);
-};
+// Script structs and enums are described by traits specialised beside them (DECLARE_STRUCT,
+// DECLARE_ENUM). The primary templates stay undefined: a member of a type nobody declared is a
+// compile error that names the type.
+template <class T> struct TStructTraits;
+template <class T> struct TEnumTraits;
 
-// A class used before its package was registered is a fatal error that names both.
+// What a package's registration names (UObject::StaticRegisterNativePackage): its enums, structs
+// and classes (interface classes too), in any order.
+class FNativePackageContents {
+public:
+  template <class T> void Class() { AddClass(T::StaticClassNode); }
+  template <class T> void Struct() { AddStruct(TStructTraits<T>::Node); }
+  template <class T> void Enum() { AddEnum(TEnumTraits<T>::Node); }
+
+protected:
+  ~FNativePackageContents() = default;
+  virtual void AddClass(FNativeClassNode& Node) = 0;
+  virtual void AddStruct(FNativeStructNode& Node) = 0;
+  virtual void AddEnum(FNativeEnumNode& Node) = 0;
+};
+typedef void (*FNativePackageRegistration)(FNativePackageContents& Package);
+
+// Every implemented node is also listed in a section of the program, linked with the object file
+// that implements it, so a package's registration can tell what it declares but does not name.
+#define GLOAM_DECLARED_NATIVE(Section, TNode, Node)                                                      \
+  [[gnu::used, gnu::section(#Section)]] static TNode* GLOAM_CONCAT(GDeclaredNative_, __COUNTER__) = &(Node);
+
+// Using a class, struct or enum whose package never registered, or that its registration did not
+// name, is a fatal error that names it and its package.
 [[noreturn]] void appFailUnregisteredNative(const TCHAR* Kind, const TCHAR* CppName, const TCHAR* PackageName);
 
 inline UClass* GetNativeClass(const FNativeClassNode& Node) {
   if (!Node.Class) [[unlikely]] appFailUnregisteredNative("class", Node.CppName, Node.PackageName);
   return Node.Class;
 }
+
+// The script events a class body declares (SCRIPT_EVENT) register themselves with the class's
+// members: each event's step is an overload ranked by its line in the body, which runs the step
+// ranked just below it (the event above, down to the list's start) and then adds its own event.
+// Registration starts from the highest rank, so the events are added in declaration order. Ranks
+// are passed as (null) pointers: a pointer converts to its nearest base best, and nothing is made.
+template <int N> struct TGloamEventRank : TGloamEventRank<N - 1> {};
+template <> struct TGloamEventRank<0> {};
+// Events lie within this many lines of the start of their class body.
+inline constexpr int GLOAM_MAX_EVENT_RANK = 1024;
+// The deepest rank is made in short steps, so that no compiler nests its instantiations deeply.
+template <int... Steps> constexpr bool GloamMakeEventRanks(std::integer_sequence<int, Steps...>) {
+  return ((sizeof(TGloamEventRank<(Steps + 1) * 16>) > 0) && ...);
+}
+static_assert(GloamMakeEventRanks(std::make_integer_sequence<int, GLOAM_MAX_EVENT_RANK / 16>()));
+
+// The start of a body's event list: the line it is on, and the step below every event.
+#define GLOAM_DECLARE_EVENT_LIST()                                               \
+  static constexpr int GloamEventListLine = __LINE__;                            \
+  template <class TBuilder> static void GloamRegisterEvents(TBuilder&, const TGloamEventRank<0>*) {}
 
 // How a native class is made and taken apart; friend of every declared class.
 template <class T> struct TNativeClassOps {
@@ -343,6 +393,10 @@ template <class T> struct TNativeClassOps {
   static void RegisterMembers(FMemberBuilder& Builder) {
     TMemberBuilder<T> Typed(Builder);
     T::StaticRegisterMembers(Typed);
+    // The events the class body declares; an interface class's are those of its native interface.
+    constexpr const TGloamEventRank<GLOAM_MAX_EVENT_RANK>* Top = nullptr;
+    T::GloamRegisterEvents(Typed, Top);
+    if constexpr (requires { typename T::NativeInterfaceType; }) T::NativeInterfaceType::GloamRegisterEvents(Typed, Top);
   }
   static constexpr UObject* (*GetConstructor())() {
     if constexpr (std::is_abstract_v<T>) return nullptr;
@@ -354,17 +408,18 @@ template <class T> struct TNativeClassOps {
   }
 };
 
-// Script structs and enums are described by traits specialised beside them (DECLARE_STRUCT,
-// DECLARE_ENUM). The primary templates stay undefined: a member of a type nobody declared is a
-// compile error that names the type.
-template <class T> struct TStructTraits;
-template <class T> struct TEnumTraits;
+
+// Marks a member of a native class or struct that is deliberately no property (state of the
+// running object only): NOT_REFLECTED INT CachedCount = 0;. Every other member a property could
+// hold must be in the class's list; a test over the registered classes holds the sources to it.
+#define NOT_REFLECTED
 
 // ----------------------------------------------------------------------------------------------
 // Class declaration macros.
 
 #define GLOAM_DECLARE_CLASS_BODY(TClass, TStaticFlags, TPackage)                           \
 public:                                                                                   \
+  GLOAM_DECLARE_EVENT_LIST()                                                              \
   typedef TClass ThisClass;                                                               \
   static constexpr DWORD StaticClassFlags = (DWORD)(TStaticFlags) | CLASS_Native;         \
   static constexpr const TCHAR* StaticPackageName() { return TEXT(#TPackage); }           \
@@ -405,9 +460,8 @@ public:
       TNativeClassOps<TClass>::GetConstructorAt(),                                                       \
       &TNativeClassOps<TClass>::MostDerived,                                                             \
       &TNativeClassOps<TClass>::RegisterMembers,                                                         \
-      nullptr,                                                                                           \
       nullptr};                                                                                          \
-  static FNativeClassRegistrar GLOAM_CONCAT(GClassRegistrar_, __LINE__)(TClass::StaticClassNode);       \
+  GLOAM_DECLARED_NATIVE(gloam_native_classes, FNativeClassNode, TClass::StaticClassNode)                 \
   void TClass::StaticRegisterMembers([[maybe_unused]] TMemberBuilder<TClass>& R)
 
 // The super's node, with the checks that keep a declaration honest: the class declares itself
@@ -453,8 +507,8 @@ template <class T> struct TNativeStructOps {
   constinit FNativeStructNode TStructTraits<TStruct>::Node = {                                           \
       TEXT(#TStruct),          TEXT(#TPackage),                  sizeof(TStruct),                        \
       alignof(TStruct),        &TNativeStructOps<TStruct>::Construct, &TNativeStructOps<TStruct>::Destruct, \
-      &TNativeStructOps<TStruct>::Copy, &TNativeStructOps<TStruct>::RegisterMembers, nullptr, nullptr};  \
-  static FNativeStructRegistrar GLOAM_CONCAT(GStructRegistrar_, __LINE__)(TStructTraits<TStruct>::Node); \
+      &TNativeStructOps<TStruct>::Copy, &TNativeStructOps<TStruct>::RegisterMembers, nullptr};           \
+  GLOAM_DECLARED_NATIVE(gloam_native_structs, FNativeStructNode, TStructTraits<TStruct>::Node)           \
   void TStructTraits<TStruct>::RegisterMembers([[maybe_unused]] TMemberBuilder<TStruct>& R)
 
 // DECLARE_ENUM(EGloamMode) in the header (the enum's underlying type must be BYTE), then:
@@ -474,5 +528,5 @@ template <class T> struct TNativeStructOps {
   static const TCHAR* const GLOAM_CONCAT(GEnumNames_, __LINE__)[] = {__VA_ARGS__};                    \
   constinit FNativeEnumNode TEnumTraits<TEnum>::Node = {                                              \
       TEXT(#TEnum), TEXT(#TPackage), GLOAM_CONCAT(GEnumNames_, __LINE__),                             \
-      (INT)ARRAY_COUNT(GLOAM_CONCAT(GEnumNames_, __LINE__)), nullptr, nullptr};                      \
-  static FNativeEnumRegistrar GLOAM_CONCAT(GEnumRegistrar_, __LINE__)(TEnumTraits<TEnum>::Node);
+      (INT)ARRAY_COUNT(GLOAM_CONCAT(GEnumNames_, __LINE__)), nullptr};                               \
+  GLOAM_DECLARED_NATIVE(gloam_native_enums, FNativeEnumNode, TEnumTraits<TEnum>::Node)

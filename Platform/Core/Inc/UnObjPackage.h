@@ -56,7 +56,7 @@ public:
   static UPackage* CreatePackage(const TCHAR* PackageName);
 
 private:
-  UBOOL bDirty = FALSE;
-  UBOOL bHasBeenFullyLoaded = FALSE;
-  FString FileName;
+  NOT_REFLECTED UBOOL bDirty = FALSE;
+  NOT_REFLECTED UBOOL bHasBeenFullyLoaded = FALSE;
+  NOT_REFLECTED FString FileName;
 };

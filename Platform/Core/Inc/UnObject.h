@@ -138,15 +138,17 @@ public:
 
   // -- The object system --------------------------------------------------------------------
 
-  // Start-up: registers the Core package's classes and makes the transient package. It makes
-  // names, so it comes after the name table and the game's hard-coded names (FName::StaticInit,
-  // FName::RegisterHardcodedNames). Later calls do nothing.
+  // Start-up: registers the Core library's packages (RegisterCoreNatives) and makes the transient
+  // package. It makes names, so it comes after the name table and the game's hard-coded names
+  // (FName::StaticInit, FName::RegisterHardcodedNames). Later calls do nothing.
   static void StaticInit();
   static UBOOL IsInitialized();
-  // Creates the enums, structs and classes that name this package, in a fixed order (by name,
-  // supers first), then their members. Packages must come in dependency order (Core, Engine,
-  // ..., the game's); registering one twice does nothing.
-  static void StaticRegisterNativePackage(const TCHAR* PackageName);
+  // Creates the enums, structs and classes that Register names (none without it), in a fixed
+  // order (by name, supers first), then their members. Naming one of another package, or leaving
+  // out one the package declares, is a fatal error. Packages must come in dependency order
+  // (Core, Broadcast, Engine, ..., the game's); registering one twice does nothing. Each library's
+  // registration function calls this for its packages (UnObjBase.h).
+  static void StaticRegisterNativePackage(const TCHAR* PackageName, FNativePackageRegistration Register = nullptr);
   static UBOOL IsNativePackageRegistered(const TCHAR* PackageName);
   static UPackage* GetTransientPackage();
 
@@ -211,12 +213,12 @@ public:
 private:
   friend class FObjectSystem;
 
-  INT Index = INDEX_NONE;
+  NOT_REFLECTED INT Index = INDEX_NONE;
   EObjectFlags ObjectFlags = RF_NoFlags;
-  UObject* Outer = nullptr;
-  FName Name;
-  UClass* Class = nullptr;
-  UObject* ObjectArchetype = nullptr;
+  NOT_REFLECTED UObject* Outer = nullptr;
+  NOT_REFLECTED FName Name;
+  NOT_REFLECTED UClass* Class = nullptr;
+  NOT_REFLECTED UObject* ObjectArchetype = nullptr;
 };
 
 // "None" for a null object.

@@ -2,16 +2,17 @@
 //
 // Text is logged as lines with a category, a name such as NAME_Log or NAME_Warning. GLog, the
 // redirector, hands every line to the devices registered with it: the log file, the console,
-// callbacks, and in tests a memory device. Devices write a line as "Category: text" unless they
-// suppress the tag.
+// callbacks (UnOutputDeviceCallback.h), and in tests a memory device. Devices write a line as
+// "Category: text" unless they suppress the tag.
+//
+// Nearly every source includes this, so it includes little: the devices keep their state behind
+// a pointer to a private part.
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnName.h"
 #include "UnString.h"
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 #ifndef LINE_TERMINATOR
@@ -72,7 +73,7 @@ public:
 
 private:
   struct FImpl;
-  std::unique_ptr<FImpl> Impl;
+  FImpl* Impl;
 };
 
 // Discards everything.
@@ -106,7 +107,7 @@ public:
 
 private:
   struct FImpl;
-  std::unique_ptr<FImpl> Impl;
+  FImpl* Impl;
 };
 
 // Standard output; hidden (writing nothing) until Show(TRUE).
@@ -122,23 +123,7 @@ public:
 
 private:
   struct FImpl;
-  std::unique_ptr<FImpl> Impl;
-};
-
-// Calls a function with each line's text and category.
-class FOutputDeviceCallback : public FOutputDevice {
-public:
-  typedef std::function<void(const TCHAR* Text, EName Event)> FCallback;
-
-  explicit FOutputDeviceCallback(FCallback InCallback = nullptr) : Callback(std::move(InCallback)) {}
-  // Not to be changed while lines are being logged to this device.
-  void SetCallback(FCallback InCallback) { Callback = std::move(InCallback); }
-  void Serialize(const TCHAR* V, EName Event) override {
-    if (Callback) Callback(V, Event);
-  }
-
-private:
-  FCallback Callback;
+  FImpl* Impl;
 };
 
 // Keeps every line, for tests. Thread-safe.
@@ -163,7 +148,7 @@ public:
 
 private:
   struct FImpl;
-  std::unique_ptr<FImpl> Impl;
+  FImpl* Impl;
 };
 
 // A memory device registered with a redirector (GLog by default) while it lives; it keeps the
@@ -208,7 +193,7 @@ public:
 
 private:
   struct FImpl;
-  std::unique_ptr<FImpl> Impl;
+  FImpl* Impl;
 };
 
 // The process's devices. They exist from before main and are never destroyed, so threads may

@@ -12,6 +12,7 @@
 
 #include "CoreTypes.h"
 #include "UnClass.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObjBase.h"
 #include "UnString.h"
@@ -22,11 +23,11 @@ class UProperty : public UField {
   DECLARE_ABSTRACT_CLASS(UProperty, UField, 0, Core)
 
 public:
-  INT ArrayDim = 1;
-  INT ElementSize = 0;
+  NOT_REFLECTED INT ArrayDim = 1;
+  NOT_REFLECTED INT ElementSize = 0;
   QWORD PropertyFlags = 0;
   // From the container's start; INDEX_NONE until the owner is linked.
-  INT Offset = INDEX_NONE;
+  NOT_REFLECTED INT Offset = INDEX_NONE;
   // Identity of the C++ type the property was declared with (null when unknown), so typed
   // access can be checked.
   const void* CppType = nullptr;
@@ -83,7 +84,7 @@ class UByteProperty : public UProperty {
   DECLARE_CLASS(UByteProperty, UProperty, 0, Core)
 
 public:
-  UEnum* Enum = nullptr;
+  NOT_REFLECTED UEnum* Enum = nullptr;
   FName GetID() const override { return NAME_ByteProperty; }
   INT GetMinAlignment() const override { return 1; }
   void SerializeItem(FArchive& Ar, void* Value) const override;
@@ -171,7 +172,7 @@ class UObjectProperty : public UProperty {
   DECLARE_CLASS(UObjectProperty, UProperty, 0, Core)
 
 public:
-  UClass* PropertyClass = nullptr;
+  NOT_REFLECTED UClass* PropertyClass = nullptr;
   FName GetID() const override { return NAME_ObjectProperty; }
   INT GetMinAlignment() const override { return (INT)alignof(UObject*); }
   void SerializeItem(FArchive& Ar, void* Value) const override;
@@ -192,7 +193,7 @@ class UClassProperty : public UObjectProperty {
 
 public:
   // Values are this class or its subclasses.
-  UClass* MetaClass = nullptr;
+  NOT_REFLECTED UClass* MetaClass = nullptr;
   FName GetID() const override { return NAME_ClassProperty; }
 
 protected:
@@ -203,7 +204,7 @@ class UInterfaceProperty : public UProperty {
   DECLARE_CLASS(UInterfaceProperty, UProperty, 0, Core)
 
 public:
-  UClass* InterfaceClass = nullptr;
+  NOT_REFLECTED UClass* InterfaceClass = nullptr;
   FName GetID() const override { return NAME_InterfaceProperty; }
   INT GetMinAlignment() const override { return (INT)alignof(void*); }
   // The object only; the native part is found again on load.
@@ -220,7 +221,7 @@ class UDelegateProperty : public UProperty {
 
 public:
   // The delegate's signature function.
-  UFunction* Function = nullptr;
+  NOT_REFLECTED UFunction* Function = nullptr;
   FName GetID() const override { return NAME_DelegateProperty; }
   INT GetMinAlignment() const override { return (INT)alignof(void*); }
   void SerializeItem(FArchive& Ar, void* Value) const override;
@@ -236,7 +237,7 @@ class UStructProperty : public UProperty {
   DECLARE_CLASS(UStructProperty, UProperty, 0, Core)
 
 public:
-  UScriptStruct* Struct = nullptr;
+  NOT_REFLECTED UScriptStruct* Struct = nullptr;
   FName GetID() const override { return NAME_StructProperty; }
   INT GetMinAlignment() const override;
   void InitializeValue(void* Dest) const override;
@@ -267,7 +268,7 @@ class UArrayProperty : public UProperty {
 
 public:
   // The element's property (offset 0 inside an element).
-  UProperty* Inner = nullptr;
+  NOT_REFLECTED UProperty* Inner = nullptr;
   const FScriptArrayOps* Ops = nullptr;
 
   FName GetID() const override { return NAME_ArrayProperty; }
@@ -305,8 +306,8 @@ class UMapProperty : public UProperty {
   DECLARE_CLASS(UMapProperty, UProperty, 0, Core)
 
 public:
-  UProperty* Key = nullptr;
-  UProperty* Value = nullptr;
+  NOT_REFLECTED UProperty* Key = nullptr;
+  NOT_REFLECTED UProperty* Value = nullptr;
   const FScriptMapOps* Ops = nullptr;
 
   FName GetID() const override { return NAME_MapProperty; }
@@ -326,9 +327,8 @@ public:
   }
 };
 
-// Text import resolves object paths it cannot find through this hook when set (the package
-// loader sets it); it returns the object or null.
-typedef UObject* (*FObjectPathResolver)(UClass* Class, const TCHAR* Path);
-extern FObjectPathResolver GObjectPathResolver;
+// Text import resolves object paths it cannot find through this hook (the content registry
+// listens): the first listener that finds the object sets OutObject and returns true.
+extern TMulticastHook<bool(UClass* Class, const TCHAR* Path, UObject*& OutObject)> GObjectPathResolver;
 // StaticFindObject, then the resolver.
 UObject* appResolveObjectPath(UClass* Class, const TCHAR* Path);

@@ -39,53 +39,46 @@ FString appFromCodePage(const ANSICHAR* Src, INT Len = INDEX_NONE, INT CodePage 
 
 // Converters behind the macros below. Each keeps its result for its own lifetime, which for the
 // macros is the full expression they appear in. A null text converts to null.
-class FTCHARToANSI {
+template <class ToChar, class TStorage> class TStringConversion {
+public:
+  operator const ToChar*() const { return bNull ? nullptr : DataOf(Converted); }
+  const ToChar* Get() const { return *this; }
+  // In code units of the result, terminator excluded.
+  INT Length() const { return LengthOf(Converted); }
+
+protected:
+  template <class FromChar, class FConvert> TStringConversion(const FromChar* Src, FConvert&& Convert) : bNull(!Src) {
+    if (Src) Converted = Convert(Src);
+  }
+
+private:
+  static const ToChar* DataOf(const FString& S) { return *S; }
+  static const ToChar* DataOf(const std::basic_string<ToChar>& S) { return S.c_str(); }
+  static INT LengthOf(const FString& S) { return S.Len(); }
+  static INT LengthOf(const std::basic_string<ToChar>& S) { return (INT)S.size(); }
+
+  TStorage Converted;
+  bool bNull;
+};
+
+class FTCHARToANSI : public TStringConversion<ANSICHAR, std::string> {
 public:
   explicit FTCHARToANSI(const TCHAR* Src, INT CodePage = CODEPAGE_Western);
-  operator const ANSICHAR*() const { return bNull ? nullptr : Converted.c_str(); }
-  const ANSICHAR* Get() const { return *this; }
-  INT Length() const { return (INT)Converted.size(); }
-
-private:
-  std::string Converted;
-  bool bNull;
 };
 
-class FANSIToTCHAR {
+class FANSIToTCHAR : public TStringConversion<TCHAR, FString> {
 public:
   explicit FANSIToTCHAR(const ANSICHAR* Src, INT CodePage = CODEPAGE_Western);
-  operator const TCHAR*() const { return bNull ? nullptr : *Converted; }
-  const TCHAR* Get() const { return *this; }
-  INT Length() const { return Converted.Len(); }
-
-private:
-  FString Converted;
-  bool bNull;
 };
 
-class FTCHARToUTF16 {
+class FTCHARToUTF16 : public TStringConversion<UNICHAR, std::u16string> {
 public:
   explicit FTCHARToUTF16(const TCHAR* Src);
-  operator const UNICHAR*() const { return bNull ? nullptr : Converted.c_str(); }
-  const UNICHAR* Get() const { return *this; }
-  // In UTF-16 units, terminator excluded.
-  INT Length() const { return (INT)Converted.size(); }
-
-private:
-  std::u16string Converted;
-  bool bNull;
 };
 
-class FUTF16ToTCHAR {
+class FUTF16ToTCHAR : public TStringConversion<TCHAR, FString> {
 public:
   explicit FUTF16ToTCHAR(const UNICHAR* Src, INT Len = INDEX_NONE);
-  operator const TCHAR*() const { return bNull ? nullptr : *Converted; }
-  const TCHAR* Get() const { return *this; }
-  INT Length() const { return Converted.Len(); }
-
-private:
-  FString Converted;
-  bool bNull;
 };
 
 #define TCHAR_TO_ANSI(str) ((const ANSICHAR*)FTCHARToANSI(str))

@@ -6,7 +6,6 @@
 #include "UnStringConv.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,12 +21,7 @@ namespace {
 constexpr SQWORD ReaderBufferSize = 64 * 1024;
 constexpr SQWORD WriterBufferSize = 64 * 1024;
 
-std::atomic<FAtomicSaveFaultHook> GAtomicSaveFaultHook{nullptr};
-
-bool Fault(EAtomicSaveStep Step, const TCHAR* Filename) {
-  const FAtomicSaveFaultHook Hook = GAtomicSaveFaultHook.load();
-  return Hook && Hook(Step, Filename);
-}
+bool Fault(EAtomicSaveStep Step, const TCHAR* Filename) { return GAtomicSaveFaultHook.BroadcastUntilHandled(Step, Filename); }
 
 // A literal U+FFFD is fine; a U+FFFD the decoder made up marks bytes that are not UTF-8.
 bool IsValidUtf8(const char* Text, SQWORD Len) {
@@ -340,4 +334,4 @@ UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, EFileTex
   return SaveBytesAtomically(Bytes.data(), (SQWORD)Bytes.size(), Filename);
 }
 
-FAtomicSaveFaultHook appSetAtomicSaveFaultHook(FAtomicSaveFaultHook Hook) { return GAtomicSaveFaultHook.exchange(Hook); }
+TThreadSafeMulticastHook<bool(EAtomicSaveStep Step, const TCHAR* Filename)> GAtomicSaveFaultHook;

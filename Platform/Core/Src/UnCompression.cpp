@@ -1,13 +1,15 @@
-// One-shot memory compression over zlib and LZO 2.
+// One-shot memory compression: the zlib format over libdeflate (which does whole buffers at once,
+// faster than zlib and into the same format), and LZO 2.
 #include "UnCompression.h"
 
 #include "UnMem.h"
 #include "UnTemplate.h"
 
 #include <climits>
+#include <memory>
 
+#include <libdeflate.h>
 #include <lzo/lzo1x.h>
-#include <zlib.h>
 
 UBOOL GBiasCompressionForSize = FALSE;
 
@@ -39,10 +41,46 @@ bool LzoReady() {
 BYTE GEmpty[1];
 template <class T> T* NonNull(T* Ptr) { return Ptr ? Ptr : (T*)GEmpty; }
 
+// Each thread keeps its own compressor per level and one decompressor: they are not safe to share,
+// and making one costs more than compressing a small buffer.
+struct FDeflateState {
+  struct FFreeCompressor {
+    void operator()(libdeflate_compressor* _Compressor) const { libdeflate_free_compressor(_Compressor); }
+  };
+  struct FFreeDecompressor {
+    void operator()(libdeflate_decompressor* _Decompressor) const { libdeflate_free_decompressor(_Decompressor); }
+  };
+  std::unique_ptr<libdeflate_compressor, FFreeCompressor> Compressors[10];
+  std::unique_ptr<libdeflate_decompressor, FFreeDecompressor> Decompressor;
+};
+thread_local FDeflateState GDeflate;
+
+libdeflate_compressor* GetCompressor(int _Level) {
+  std::unique_ptr<libdeflate_compressor, FDeflateState::FFreeCompressor>& Compressor = GDeflate.Compressors[_Level];
+  if (!Compressor) Compressor.reset(libdeflate_alloc_compressor(_Level));
+  return Compressor.get();
+}
+
+libdeflate_decompressor* GetDecompressor() {
+  if (!GDeflate.Decompressor) GDeflate.Decompressor.reset(libdeflate_alloc_decompressor());
+  return GDeflate.Decompressor.get();
+}
+
 UBOOL CompressZlib(INT Flags, void* Out, INT& OutSize, const void* In, INT InSize) {
-  uLongf Written = (uLongf)OutSize;
-  if (compress2((Bytef*)NonNull(Out), &Written, (const Bytef*)NonNull(In), (uLong)InSize, ZlibLevel(Flags)) != Z_OK) {
-    return FALSE;
+  libdeflate_compressor* Compressor = GetCompressor(ZlibLevel(Flags));
+  if (!Compressor) return FALSE;
+  size_t Written = libdeflate_zlib_compress(Compressor, NonNull(In), (size_t)InSize, NonNull(Out), (size_t)OutSize);
+  if (Written == 0) {
+    // The compressor gives up when its worst case does not fit, which can be the case in a
+    // buffer that holds the actual output: that goes through a buffer with room for the worst.
+    const size_t Bound = libdeflate_zlib_compress_bound(Compressor, (size_t)InSize);
+    if ((size_t)OutSize >= Bound) return FALSE;
+    BYTE* Scratch = (BYTE*)appMalloc(Bound);
+    Written = libdeflate_zlib_compress(Compressor, NonNull(In), (size_t)InSize, Scratch, Bound);
+    const UBOOL bFits = Written != 0 && Written <= (size_t)OutSize;
+    if (bFits) appMemcpy(Out, Scratch, Written);
+    appFree(Scratch);
+    if (!bFits) return FALSE;
   }
   OutSize = (INT)Written;
   return TRUE;
@@ -70,10 +108,14 @@ UBOOL CompressLzo(INT Flags, void* Out, INT& OutSize, const void* In, INT InSize
   return bOk;
 }
 
+// Exactly OutSize bytes from one stream that fills the input to its last byte.
 UBOOL UncompressZlib(void* Out, INT OutSize, const void* In, INT InSize) {
-  uLongf Written = (uLongf)OutSize;
-  return uncompress((Bytef*)NonNull(Out), &Written, (const Bytef*)NonNull(In), (uLong)InSize) == Z_OK &&
-         Written == (uLongf)OutSize;
+  libdeflate_decompressor* Decompressor = GetDecompressor();
+  if (!Decompressor) return FALSE;
+  size_t Consumed = 0;
+  return libdeflate_zlib_decompress_ex(Decompressor, NonNull(In), (size_t)InSize, NonNull(Out), (size_t)OutSize,
+                                       &Consumed, nullptr) == LIBDEFLATE_SUCCESS &&
+         Consumed == (size_t)InSize;
 }
 
 UBOOL UncompressLzo(void* Out, INT OutSize, const void* In, INT InSize) {
@@ -125,7 +167,7 @@ INT appCompressMemoryBound(ECompressionFlags Flags, INT UncompressedSize) {
   SQWORD Bound = 0;
   switch (Flags & COMPRESS_MethodMask) {
     case COMPRESS_ZLIB:
-      Bound = (SQWORD)compressBound((uLong)UncompressedSize);
+      Bound = (SQWORD)libdeflate_zlib_compress_bound(nullptr, (size_t)UncompressedSize);
       break;
     case COMPRESS_LZO:
       Bound = LzoBound(UncompressedSize);

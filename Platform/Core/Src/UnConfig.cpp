@@ -5,6 +5,7 @@
 #include "UnFile.h"
 
 #include "UnCString.h"
+#include "UnOutputDevice.h"
 #include "UnStringConv.h"
 #include "UnTemplate.h"
 
@@ -151,6 +152,41 @@ struct FClaimedKeys {
   }
 };
 
+// The values of the keys that "+Key=" lines have looked at, counted, so that a long run of such
+// lines does not search every value each time. A key's count is made at its first '+' line and
+// kept up to date by every later line of the same text that changes the key.
+class FKnownValues {
+public:
+  typedef TMap<FString, INT> FCounts;
+
+  // Null when no '+' line has looked at the key yet.
+  FCounts* Find(const FConfigSection* Section, const FString& Key) {
+    auto Found = BySection.find(Section);
+    return Found == BySection.end() ? nullptr : Found->second.Find(Key);
+  }
+  FCounts& Track(const FConfigSection& Section, const FString& Key) {
+    TMap<FString, FCounts>& Keys = BySection[&Section];
+    if (FCounts* Counts = Keys.Find(Key)) return *Counts;
+    FCounts& Counts = Keys.Set(Key, FCounts());
+    TArray<FString> Values;
+    Section.GetValues(Key, Values);
+    for (const FString& Value : Values) Count(Counts, Value, 1);
+    return Counts;
+  }
+  static void Count(FCounts& Counts, const FString& Value, INT Delta) {
+    INT* Number = Counts.Find(Value);
+    const INT Now = (Number ? *Number : 0) + Delta;
+    if (Now > 0) {
+      Counts.Set(Value, Now);
+    } else if (Number) {
+      Counts.Remove(Value);
+    }
+  }
+
+private:
+  std::unordered_map<const FConfigSection*, TMap<FString, FCounts>> BySection;
+};
+
 // Resolves a BasedOn path: relative to the naming file's folder, else as given.
 FString ResolveParentPath(const FString& NamingFile, const FString& Parent) {
   const FString Given = FConfigCacheIni::NormalizeFilename(*Parent);
@@ -200,13 +236,13 @@ void StripBasedOn(FConfigFile& File) {
   }
 }
 
-FIniUpdateConfirmation GIniUpdateConfirmation = nullptr;
-
 bool ConfirmUpdate(const FString& GeneratedFile, const FString& OtherFile) {
-  return GIniUpdateConfirmation && GIniUpdateConfirmation(*GeneratedFile, *OtherFile);
+  return GIniUpdateConfirmation.BroadcastUntilHandled(*GeneratedFile, *OtherFile);
 }
 
 }  // namespace
+
+constinit TMulticastHook<bool(const TCHAR* GeneratedFile, const TCHAR* OtherFile)> GIniUpdateConfirmation;
 
 // ---------------------------------------------------------------------------------------------
 // FConfigSection
@@ -294,14 +330,17 @@ void FConfigFile::ProcessText(const FString& Text) {
   const std::string& All = Text.GetStdString();
   FConfigSection* Current = nullptr;
   FClaimedKeys Claimed;
+  FKnownValues Known;
 
   size_t LineStart = 0;
+  INT LineNumber = 0;
   while (LineStart < All.size()) {
     size_t LineEnd = All.find_first_of("\r\n", LineStart);
     if (LineEnd == std::string::npos) LineEnd = All.size();
     std::string_view Line = TrimBlanks(std::string_view(All).substr(LineStart, LineEnd - LineStart));
     LineStart = LineEnd + 1;
     if (LineEnd < All.size() && All[LineEnd] == '\r' && LineStart < All.size() && All[LineStart] == '\n') ++LineStart;
+    ++LineNumber;
 
     if (Line.empty() || Line.front() == ';' || Line.front() == '#') continue;
     if (Line.front() == '[') {
@@ -314,6 +353,7 @@ void FConfigFile::ProcessText(const FString& Text) {
     }
     if (!Current) continue;
 
+    const std::string_view WholeLine = Line;
     char Command = 0;
     if (std::string_view("+-.!").find(Line.front()) != std::string_view::npos) {
       Command = Line.front();
@@ -322,33 +362,49 @@ void FConfigFile::ProcessText(const FString& Text) {
     const size_t Equals = Line.find('=');
     if (Equals == std::string_view::npos && Command != '!') continue;
     const FString Key(TrimBlanks(Line.substr(0, Equals)));
-    if (Key.IsEmpty()) continue;
+    if (!IsValidKeyName(*Key)) {
+      // Written back, such a key would read as a comment, a section or another command.
+      debugf(NAME_Warning, "Ini line %d ignored: the key of \"%s\" would not read back as written", LineNumber,
+             *FString(WholeLine));
+      continue;
+    }
     std::string_view RawValue = Equals == std::string_view::npos ? std::string_view() : TrimBlanks(Line.substr(Equals + 1));
     if (RawValue.size() >= 2 && RawValue.front() == '"' && RawValue.back() == '"') {
       RawValue = RawValue.substr(1, RawValue.size() - 2);
     }
     const FString Value(RawValue);
 
+    FKnownValues::FCounts* Counts = Command == '+' ? &Known.Track(*Current, Key) : Known.Find(Current, Key);
     switch (Command) {
       case '+':
-        if (!Current->FindPair(Key, Value)) Current->Add(Key, Value);
+        if (!Counts->Find(Value)) {
+          Current->Add(Key, Value);
+          FKnownValues::Count(*Counts, Value, 1);
+        }
         break;
       case '.':
         Current->Add(Key, Value);
+        if (Counts) FKnownValues::Count(*Counts, Value, 1);
         break;
       case '-':
-        Current->RemovePair(Key, Value);
+        if (!Counts || Counts->Find(Value)) {
+          const INT Removed = Current->RemovePair(Key, Value);
+          if (Counts) FKnownValues::Count(*Counts, Value, -Removed);
+        }
         break;
       case '!':
         Current->Remove(Key);
+        if (Counts) Counts->Empty();
         break;
       default:
         // The first plain line of a key in this file replaces what earlier files gave it.
         if (Claimed.Claim(Current, Key) && Current->HasKey(Key)) {
           Current->SetValues(Key, TArray<FString>{Value});
+          if (Counts) Counts->Empty();
         } else {
           Current->Add(Key, Value);
         }
+        if (Counts) FKnownValues::Count(*Counts, Value, 1);
         break;
     }
   }
@@ -761,10 +817,6 @@ EIniCheckResult FConfigCacheIni::CheckAgainstOverlay(const FString& Generated, c
   StripBasedOn(*File);
   File->Dirty = !File->Write(*Generated);
   return File->Dirty ? INICHECK_Failed : INICHECK_Updated;
-}
-
-FIniUpdateConfirmation appSetIniUpdateConfirmation(FIniUpdateConfirmation Confirmation) {
-  return std::exchange(GIniUpdateConfirmation, Confirmation);
 }
 
 EIniCheckResult appCheckIniForOutdatedness(const TCHAR* GeneratedFile, const TCHAR* OtherFile, INT Mode) {

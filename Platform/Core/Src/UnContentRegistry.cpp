@@ -89,8 +89,9 @@ private:
   UBOOL bQuiet;
 };
 
-UObject* ResolveContentPath(UClass* Class, const TCHAR* Path) {
-  return FContentRegistry::Get().LoadObject(Class, nullptr, Path, nullptr, LOAD_NoWarn);
+bool ResolveContentPath(UClass* Class, const TCHAR* Path, UObject*& OutObject) {
+  OutObject = FContentRegistry::Get().LoadObject(Class, nullptr, Path, nullptr, LOAD_NoWarn);
+  return OutObject != nullptr;
 }
 
 // Deeper chains of outers, archetypes and packages than this are refused rather than risking the
@@ -759,7 +760,8 @@ struct FContentRegistry::FImpl {
 
 FContentRegistry::FContentRegistry() : Impl(std::make_unique<FImpl>()) {
   Impl->Folders.AddItem(FString(DefaultContentFolder));
-  GObjectPathResolver = &ResolveContentPath;
+  // The registry lives for the process.
+  GObjectPathResolver.AddPermanent(&ResolveContentPath);
 }
 
 FContentRegistry::~FContentRegistry() = default;
@@ -775,7 +777,6 @@ void FContentRegistry::StaticInit() {
   TArray<FString> Folders;
   if (GConfig) GConfig->GetArray("Core.System", "ContentPaths", Folders, GEngineIni);
   if (Folders.Num() == 0) Folders.AddItem(FString(DefaultContentFolder));
-  GObjectPathResolver = &ResolveContentPath;
   Registry.SetContentFolders(Folders);
 }
 

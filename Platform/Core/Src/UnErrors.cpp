@@ -16,7 +16,7 @@
 TCHAR GErrorHist[ERROR_HIST_CHARS * 4] = "";
 TCHAR GErrorTitle[256] = "";
 UBOOL GIsCriticalError = FALSE;
-FFatalErrorHook GFatalErrorHook = nullptr;
+constinit TMulticastHook<void(const TCHAR* Report)> GFatalErrorHook;
 
 namespace {
 
@@ -65,7 +65,7 @@ FOutputDeviceError* MakeGlobalError() {
   fprintf(stderr, "%s\n", *Report);
   fflush(stderr);
   if (GError) GError->HandleError();
-  if (GFatalErrorHook) GFatalErrorHook(*Report);
+  GFatalErrorHook.Broadcast(*Report);
   if (bAccessFault) RaiseException(EXCEPTION_ACCESS_VIOLATION);
   // Also when a crash filter let the access fault go on.
   abort();

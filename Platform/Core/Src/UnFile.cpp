@@ -25,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
@@ -413,6 +414,37 @@ bool MakeParentDirectories(const std::string& Path) {
   return mkdir(Parent.c_str(), 0777) == 0 || (errno == EEXIST && stat(Parent.c_str(), &St) == 0 && S_ISDIR(St.st_mode));
 }
 
+namespace {
+
+// The process a temporary of the form "<Prefix><pid>-<n>" belongs to; 0 when the name is not one.
+pid_t TemporaryOwner(const char* Entry, const std::string& Prefix) {
+  if (std::strncmp(Entry, Prefix.c_str(), Prefix.size()) != 0) return 0;
+  const char* Digits = Entry + Prefix.size();
+  char* End = nullptr;
+  errno = 0;
+  const long Pid = std::strtol(Digits, &End, 10);
+  if (End == Digits || *End != '-' || errno != 0 || Pid <= 0 || Pid != (pid_t)Pid) return 0;
+  const char* Count = End + 1;
+  if (!*Count || std::strspn(Count, "0123456789") != std::strlen(Count)) return 0;
+  return (pid_t)Pid;
+}
+
+// Temporaries of this target left by processes that ended mid-save (killed, or crashed) would
+// stay beside it for ever. Those of running processes, this one included, may be saves under way.
+void RemoveStaleTemporaries(const std::string& Dir, const std::string& Prefix) {
+  DIR* Folder = opendir(Dir.c_str());
+  if (!Folder) return;
+  while (const dirent* Entry = readdir(Folder)) {
+    const pid_t Owner = TemporaryOwner(Entry->d_name, Prefix);
+    if (Owner == 0 || Owner == getpid()) continue;
+    if (kill(Owner, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(Folder), Entry->d_name, 0);
+  }
+  closedir(Folder);
+}
+
+}  // namespace
+
 bool FAtomicFile::Open(const std::string& InDest, const mode_t* Mode) {
   static std::atomic<unsigned> Counter{0};
   Abort();
@@ -421,8 +453,10 @@ bool FAtomicFile::Open(const std::string& InDest, const mode_t* Mode) {
   const std::string Dir = Slash == std::string::npos ? std::string(".") : Dest.substr(0, Slash);
   // Part of the name is enough to tell the temporary apart, and keeps it within the name limit.
   const std::string Name = (Slash == std::string::npos ? Dest : Dest.substr(Slash + 1)).substr(0, 200);
+  const std::string Prefix = "." + Name + ".tmp";
+  RemoveStaleTemporaries(Dir, Prefix);
   for (INT Attempt = 0; Attempt < 100; ++Attempt) {
-    Temp = Dir + "/." + Name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
+    Temp = Dir + "/" + Prefix + std::to_string(getpid()) + "-" + std::to_string(Counter++);
     Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Fd >= 0) break;
     if (errno != EEXIST) break;

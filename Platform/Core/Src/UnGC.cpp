@@ -7,7 +7,7 @@
 
 #include <vector>
 
-FPreGarbageCollectHook GPreGarbageCollectHooks[MAX_PRE_GARBAGE_COLLECT_HOOKS] = {};
+constinit TMulticastHook<void()> GPreGarbageCollectHook;
 
 void FArchiveObjectReferenceCollector::HandleObjectReference(UObject*& Object) {
   if (!Object || !ObjectArray) return;
@@ -76,9 +76,7 @@ void UObject::CollectGarbage(EObjectFlags KeepFlags, UBOOL /*bPerformFullPurge*/
   // This collection serves any request made so far; one made while it runs stays pending.
   System.bCollectRequested = false;
 
-  for (FPreGarbageCollectHook Hook : GPreGarbageCollectHooks) {
-    if (Hook) Hook();
-  }
+  GPreGarbageCollectHook.Broadcast();
 
   // Mark.
   std::vector<UObject*> Work;

@@ -1,6 +1,41 @@
 #include "UnHook.h"
 
 #include <algorithm>
+#include <mutex>
+
+struct FMulticastHookBase::FLock {
+  std::recursive_mutex Mutex;
+};
+
+// Holds a thread-safe hook's lock for a change to its list; a plain hook takes none.
+struct FMulticastHookBase::FScopedLock {
+  explicit FScopedLock(FMulticastHookBase& InHook) : Hook(InHook) {
+    if (Hook.Lock) Hook.LockShared();
+  }
+  ~FScopedLock() {
+    if (Hook.Lock) Hook.UnlockShared();
+  }
+  FMulticastHookBase& Hook;
+};
+
+FScopedHookMute::FScopedHookMute(FMulticastHookBase& InHook) : Hook(InHook) {
+  FMulticastHookBase::FScopedLock Scope(Hook);
+  PreviousMutedBelow = Hook.MutedBelow;
+  Hook.MutedBelow = Hook.NextId;
+}
+
+FScopedHookMute::~FScopedHookMute() {
+  FMulticastHookBase::FScopedLock Scope(Hook);
+  Hook.MutedBelow = PreviousMutedBelow;
+}
+
+void FMulticastHookBase::MakeThreadSafe() {
+  if (!Lock) Lock = new FLock;
+}
+
+void FMulticastHookBase::LockShared() { Lock->Mutex.lock(); }
+
+void FMulticastHookBase::UnlockShared() { Lock->Mutex.unlock(); }
 
 void FHookRegistration::Reset() {
   if (Hook) {
@@ -17,15 +52,20 @@ void FHookRegistration::MoveFrom(FHookRegistration& Other) noexcept {
   if (Hook) Hook->Rebind(Id, this);
 }
 
-FMulticastHookBase::~FMulticastHookBase() { Clear(); }
+FMulticastHookBase::~FMulticastHookBase() {
+  Clear();
+  delete Lock;
+}
 
 INT FMulticastHookBase::NumListeners() const {
+  FScopedLock Scope(const_cast<FMulticastHookBase&>(*this));
   INT Count = 0;
   for (const FListener& L : Listeners) Count += L.bRemoved ? 0 : 1;
   return Count;
 }
 
 void FMulticastHookBase::Clear() {
+  FScopedLock Scope(*this);
   for (FListener& L : Listeners) {
     if (L.bRemoved) continue;
     L.bRemoved = true;
@@ -53,6 +93,7 @@ FMulticastHookBase::FListener& FMulticastHookBase::Insert(void* Callable, void (
 
 FHookRegistration FMulticastHookBase::AddListener(void* Callable, void (*Destroy)(void*), FErasedInvoke Invoke,
                                                   INT Priority) {
+  FScopedLock Scope(*this);
   FHookRegistration Registration;
   FListener& L = Insert(Callable, Destroy, Invoke, Priority);
   L.Owner = &Registration;
@@ -64,10 +105,12 @@ FHookRegistration FMulticastHookBase::AddListener(void* Callable, void (*Destroy
 
 void FMulticastHookBase::AddPermanentListener(void* Callable, void (*Destroy)(void*), FErasedInvoke Invoke,
                                               INT Priority) {
+  FScopedLock Scope(*this);
   Insert(Callable, Destroy, Invoke, Priority);
 }
 
 void FMulticastHookBase::Remove(QWORD Id) {
+  FScopedLock Scope(*this);
   for (FListener& L : Listeners) {
     if (L.Id != Id || L.bRemoved) continue;
     L.bRemoved = true;
@@ -79,6 +122,7 @@ void FMulticastHookBase::Remove(QWORD Id) {
 }
 
 void FMulticastHookBase::Rebind(QWORD Id, FHookRegistration* NewOwner) {
+  FScopedLock Scope(*this);
   for (FListener& L : Listeners) {
     if (L.Id == Id && !L.bRemoved) {
       L.Owner = NewOwner;

@@ -1,5 +1,5 @@
-// What the object system's sources share: the object table and name hash, the construction in
-// progress, and the registration lists.
+// What the object system's sources share: the object table and name hash, and the construction in
+// progress.
 #pragma once
 
 #include "UnClass.h"
@@ -61,11 +61,6 @@ public:
 private:
   FObjectSystem() = default;
 };
-
-// The registration lists, linked by static registrars (constant-initialised heads).
-extern FNativeClassNode* GNativeClassNodes;
-extern FNativeStructNode* GNativeStructNodes;
-extern FNativeEnumNode* GNativeEnumNodes;
 
 // The object system runs on the game thread (once start-up has named one).
 inline void CheckObjectThread() { checkSlow(GGameThreadId == 0 || IsInGameThread()); }

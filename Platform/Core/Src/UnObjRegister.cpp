@@ -2,6 +2,7 @@
 // native package's enums, structs and classes, in a fixed order.
 #include "UnObject.h"
 
+#include "CoreNatives.h"
 #include "UnCString.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
@@ -52,8 +53,76 @@ void InitClassFromNode(UClass* Class, const FNativeClassNode* Node) {
   if (Super) Class->ClassConfigName = Super->ClassConfigName;
 }
 
+// What a registration named, checked as it names it.
+class FPackageContents final : public FNativePackageContents {
+public:
+  explicit FPackageContents(const TCHAR* InPackageName) : PackageName(InPackageName) {}
+
+  std::vector<FNativeEnumNode*> Enums;
+  std::vector<FNativeStructNode*> Structs;
+  std::vector<FNativeClassNode*> Classes;
+
+  template <class NodeType> static UBOOL Contains(const std::vector<NodeType*>& Nodes, const NodeType* Node) {
+    return std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end();
+  }
+
+protected:
+  void AddClass(FNativeClassNode& Node) override { Add(Classes, Node); }
+  void AddStruct(FNativeStructNode& Node) override { Add(Structs, Node); }
+  void AddEnum(FNativeEnumNode& Node) override { Add(Enums, Node); }
+
+private:
+  template <class NodeType> void Add(std::vector<NodeType*>& Nodes, NodeType& Node) {
+    if (!SamePackage(Node.PackageName, PackageName)) {
+      appErrorf("%s belongs to the package %s: the registration of %s cannot name it", Node.CppName, Node.PackageName,
+                PackageName);
+    }
+    if (Contains(Nodes, &Node)) appErrorf("The registration of %s names %s twice", PackageName, Node.CppName);
+    Nodes.push_back(&Node);
+  }
+
+  const TCHAR* PackageName;
+};
+
+}  // namespace
+
+// The nodes the program links, one list per kind (UnObjBase.h); empty when it links none.
+extern "C" {
+extern FNativeClassNode* __start_gloam_native_classes[] __attribute__((weak, visibility("hidden")));
+extern FNativeClassNode* __stop_gloam_native_classes[] __attribute__((weak, visibility("hidden")));
+extern FNativeStructNode* __start_gloam_native_structs[] __attribute__((weak, visibility("hidden")));
+extern FNativeStructNode* __stop_gloam_native_structs[] __attribute__((weak, visibility("hidden")));
+extern FNativeEnumNode* __start_gloam_native_enums[] __attribute__((weak, visibility("hidden")));
+extern FNativeEnumNode* __stop_gloam_native_enums[] __attribute__((weak, visibility("hidden")));
+}
+
+namespace {
+
+// What the program declares in the package but its registration does not name, as "A, B".
+template <class NodeType>
+void FindUnnamed(NodeType* const* Begin, NodeType* const* End, const std::vector<NodeType*>& Named,
+                 const TCHAR* PackageName, FString& Missing) {
+  if (!Begin) return;
+  for (NodeType* const* It = Begin; It != End; ++It) {
+    if (SamePackage((*It)->PackageName, PackageName) && !FPackageContents::Contains(Named, *It)) {
+      if (!Missing.IsEmpty()) Missing += ", ";
+      Missing += (*It)->CppName;
+    }
+  }
+}
+
+void CheckEverythingNamed(const FPackageContents& Contents, const TCHAR* PackageName) {
+  FString Missing;
+  FindUnnamed(__start_gloam_native_enums, __stop_gloam_native_enums, Contents.Enums, PackageName, Missing);
+  FindUnnamed(__start_gloam_native_structs, __stop_gloam_native_structs, Contents.Structs, PackageName, Missing);
+  FindUnnamed(__start_gloam_native_classes, __stop_gloam_native_classes, Contents.Classes, PackageName, Missing);
+  if (!Missing.IsEmpty()) {
+    appErrorf("The registration of %s does not name what the package declares: %s", PackageName, *Missing);
+  }
+}
+
 // Makes the class, supers first, and appends what it made to Created.
-void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* PackageName,
+void CreateClass(FNativeClassNode* Node, UPackage* Package, const FPackageContents& Contents, const TCHAR* PackageName,
                  std::vector<FNativeClassNode*>& Created) {
   if (Node->Class) return;
   FNativeClassNode* SuperNode = Node->SuperNode;
@@ -62,7 +131,11 @@ void CreateClass(FNativeClassNode* Node, UPackage* Package, const TCHAR* Package
       appErrorf("%s derives from %s of package %s, which must be registered before %s", Node->CppName,
                 SuperNode->CppName, SuperNode->PackageName, PackageName);
     }
-    CreateClass(SuperNode, Package, PackageName, Created);
+    if (!FPackageContents::Contains(Contents.Classes, SuperNode)) {
+      appErrorf("%s derives from %s, which the registration of %s does not name", Node->CppName, SuperNode->CppName,
+                PackageName);
+    }
+    CreateClass(SuperNode, Package, Contents, PackageName, Created);
   }
   const FName Name(*NativeObjectName(Node->CppName, TRUE));
   CheckNameFree(Package, Name, Node->CppName);
@@ -86,20 +159,22 @@ void RegisterStructMembers(UScriptStruct* Struct, const FNativeStructNode* Node)
   appFree(Scratch);
 }
 
-// Everything of the package not made yet: enums, structs, classes, then the members.
-void RegisterPackageContents(UPackage* Package, const TCHAR* PackageName) {
+// Everything the registration names that is not made yet: enums, structs, classes, then the
+// members.
+void RegisterPackageContents(UPackage* Package, const TCHAR* PackageName, FNativePackageRegistration Register) {
+  FPackageContents Contents(PackageName);
+  if (Register) Register(Contents);
+  CheckEverythingNamed(Contents, PackageName);
+
   std::vector<FNativeEnumNode*> Enums;
-  for (FNativeEnumNode* Node = GNativeEnumNodes; Node; Node = Node->Next) {
-    if (!Node->Enum && SamePackage(Node->PackageName, PackageName)) Enums.push_back(Node);
+  for (FNativeEnumNode* Node : Contents.Enums) {
+    if (!Node->Enum) Enums.push_back(Node);
   }
   std::vector<FNativeStructNode*> Structs;
-  for (FNativeStructNode* Node = GNativeStructNodes; Node; Node = Node->Next) {
-    if (!Node->Struct && SamePackage(Node->PackageName, PackageName)) Structs.push_back(Node);
+  for (FNativeStructNode* Node : Contents.Structs) {
+    if (!Node->Struct) Structs.push_back(Node);
   }
-  std::vector<FNativeClassNode*> Classes;
-  for (FNativeClassNode* Node = GNativeClassNodes; Node; Node = Node->Next) {
-    if (SamePackage(Node->PackageName, PackageName)) Classes.push_back(Node);
-  }
+  std::vector<FNativeClassNode*> Classes = Contents.Classes;
   SortNodes(Enums, FALSE);
   SortNodes(Structs, TRUE);
   SortNodes(Classes, TRUE);
@@ -135,7 +210,7 @@ void RegisterPackageContents(UPackage* Package, const TCHAR* PackageName) {
     Node->Struct = Struct;
   }
   std::vector<FNativeClassNode*> Created;
-  for (FNativeClassNode* Node : Classes) CreateClass(Node, Package, PackageName, Created);
+  for (FNativeClassNode* Node : Classes) CreateClass(Node, Package, Contents, PackageName, Created);
   // Core's own classes were made before the package; their members come with the rest.
   for (FNativeClassNode* Node : Classes) {
     if (std::find(Created.begin(), Created.end(), Node) == Created.end() && !FObjectSystem::MembersRegisteredOf(Node->Class))
@@ -196,15 +271,15 @@ void UObject::StaticInit() {
   for (UClass* Class : CoreClasses) FObjectSystem::SetOuterAndName(Class, Core, Class->GetFName());
 
   System.bInitialized = true;
-  RegisterPackageContents(Core, TEXT("Core"));
-  System.RegisteredPackages.push_back(Lower("Core"));
+  // The Core library's packages, Core first: the rest of Core's classes and the bootstrap's members.
+  RegisterCoreNatives();
 
   UObject* Transient = StaticConstructObject(UPackage::StaticClass(), nullptr, FName(TEXT("Transient")),
                                              RF_Transient | RF_Public | RF_RootSet);
   System.TransientPackage = static_cast<UPackage*>(Transient);
 }
 
-void UObject::StaticRegisterNativePackage(const TCHAR* PackageName) {
+void UObject::StaticRegisterNativePackage(const TCHAR* PackageName, FNativePackageRegistration Register) {
   FObjectSystem& System = FObjectSystem::Get();
   checkf(System.bInitialized, "StaticRegisterNativePackage(%s) before UObject::StaticInit", PackageName);
   CheckObjectThread();
@@ -212,7 +287,7 @@ void UObject::StaticRegisterNativePackage(const TCHAR* PackageName) {
   UPackage* Package = UPackage::CreatePackage(PackageName);
   checkf(Package, "The native package %s could not be made", PackageName);
   Package->SetFlags(RF_Native);
-  RegisterPackageContents(Package, PackageName);
+  RegisterPackageContents(Package, PackageName, Register);
   System.RegisteredPackages.push_back(Lower(PackageName));
 }
 

@@ -13,24 +13,11 @@
 
 #include <cstdarg>
 
-FNativeClassNode* GNativeClassNodes = nullptr;
-FNativeStructNode* GNativeStructNodes = nullptr;
-FNativeEnumNode* GNativeEnumNodes = nullptr;
-
-FNativeClassRegistrar::FNativeClassRegistrar(FNativeClassNode& Node) {
-  Node.Next = GNativeClassNodes;
-  GNativeClassNodes = &Node;
-}
-FNativeStructRegistrar::FNativeStructRegistrar(FNativeStructNode& Node) {
-  Node.Next = GNativeStructNodes;
-  GNativeStructNodes = &Node;
-}
-FNativeEnumRegistrar::FNativeEnumRegistrar(FNativeEnumNode& Node) {
-  Node.Next = GNativeEnumNodes;
-  GNativeEnumNodes = &Node;
-}
-
 void appFailUnregisteredNative(const TCHAR* Kind, const TCHAR* CppName, const TCHAR* PackageName) {
+  if (UObject::IsInitialized() && UObject::IsNativePackageRegistered(PackageName)) {
+    appErrorf("The %s %s of package %s was never registered: name it in the registration of %s", Kind, CppName,
+              PackageName, PackageName);
+  }
   appErrorf("The %s %s is used before its package %s was registered (UObject::StaticRegisterNativePackage)", Kind,
             CppName, PackageName);
 }

@@ -53,9 +53,9 @@ struct FOutputDeviceRedirector::FImpl {
   }
 };
 
-FOutputDeviceRedirector::FOutputDeviceRedirector() : Impl(std::make_unique<FImpl>()) {}
+FOutputDeviceRedirector::FOutputDeviceRedirector() : Impl(new FImpl) {}
 
-FOutputDeviceRedirector::~FOutputDeviceRedirector() = default;
+FOutputDeviceRedirector::~FOutputDeviceRedirector() { delete Impl; }
 
 void FOutputDeviceRedirector::AddOutputDevice(FOutputDevice* Device) {
   if (!Device || Device == this) return;

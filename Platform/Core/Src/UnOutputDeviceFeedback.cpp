@@ -14,9 +14,9 @@ struct FFeedbackContext::FImpl {
   INT ErrorCount = 0;
 };
 
-FFeedbackContext::FFeedbackContext() : Impl(std::make_unique<FImpl>()) {}
+FFeedbackContext::FFeedbackContext() : Impl(new FImpl) {}
 
-FFeedbackContext::~FFeedbackContext() = default;
+FFeedbackContext::~FFeedbackContext() { delete Impl; }
 
 void FFeedbackContext::Serialize(const TCHAR* V, EName Event) {
   if (Event == NAME_Warning && TreatWarningsAsErrors) Event = NAME_Error;

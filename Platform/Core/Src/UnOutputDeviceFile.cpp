@@ -49,11 +49,14 @@ struct FOutputDeviceFile::FImpl {
   bool bDead = false;
 };
 
-FOutputDeviceFile::FOutputDeviceFile(const TCHAR* InFilename) : Impl(std::make_unique<FImpl>()) {
+FOutputDeviceFile::FOutputDeviceFile(const TCHAR* InFilename) : Impl(new FImpl) {
   if (InFilename) Impl->Filename = InFilename;
 }
 
-FOutputDeviceFile::~FOutputDeviceFile() { TearDown(); }
+FOutputDeviceFile::~FOutputDeviceFile() {
+  TearDown();
+  delete Impl;
+}
 
 FString FOutputDeviceFile::GetDefaultFilename(const TCHAR* LogFolder) {
   std::string Path = LogFolder ? LogFolder : "";
@@ -136,9 +139,9 @@ struct FOutputDeviceConsole::FImpl {
   bool bShown = false;
 };
 
-FOutputDeviceConsole::FOutputDeviceConsole() : Impl(std::make_unique<FImpl>()) {}
+FOutputDeviceConsole::FOutputDeviceConsole() : Impl(new FImpl) {}
 
-FOutputDeviceConsole::~FOutputDeviceConsole() = default;
+FOutputDeviceConsole::~FOutputDeviceConsole() { delete Impl; }
 
 void FOutputDeviceConsole::Show(UBOOL bShow) {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);

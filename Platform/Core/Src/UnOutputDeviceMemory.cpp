@@ -11,9 +11,9 @@ struct FOutputDeviceMemory::FImpl {
   std::vector<FLine> Lines;
 };
 
-FOutputDeviceMemory::FOutputDeviceMemory() : Impl(std::make_unique<FImpl>()) {}
+FOutputDeviceMemory::FOutputDeviceMemory() : Impl(new FImpl) {}
 
-FOutputDeviceMemory::~FOutputDeviceMemory() = default;
+FOutputDeviceMemory::~FOutputDeviceMemory() { delete Impl; }
 
 void FOutputDeviceMemory::Serialize(const TCHAR* V, EName Event) {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);

@@ -33,12 +33,11 @@ IMPLEMENT_CLASS(UStructProperty) {}
 IMPLEMENT_CLASS(UArrayProperty) {}
 IMPLEMENT_CLASS(UMapProperty) {}
 
-FObjectPathResolver GObjectPathResolver = nullptr;
+constinit TMulticastHook<bool(UClass* Class, const TCHAR* Path, UObject*& OutObject)> GObjectPathResolver;
 
 UObject* appResolveObjectPath(UClass* Class, const TCHAR* Path) {
   UObject* Found = UObject::StaticFindObject(Class, ANY_PACKAGE, Path);
-  if (!Found && GObjectPathResolver) {
-    Found = GObjectPathResolver(Class, Path);
+  if (!Found && GObjectPathResolver.BroadcastUntilHandled(Class, Path, Found)) {
     if (Found && Class && !Found->IsA(Class)) Found = nullptr;
   }
   return Found;

@@ -224,18 +224,14 @@ FString appFromCodePage(const ANSICHAR* Src, INT Len, INT CodePage) {
   return FString(std::move(Out));
 }
 
-FTCHARToANSI::FTCHARToANSI(const TCHAR* Src, INT CodePage) : bNull(Src == nullptr) {
-  if (Src) Converted = appToCodePage(Src, CodePage);
-}
+FTCHARToANSI::FTCHARToANSI(const TCHAR* Src, INT CodePage)
+    : TStringConversion(Src, [CodePage](const TCHAR* Text) { return appToCodePage(Text, CodePage); }) {}
 
-FANSIToTCHAR::FANSIToTCHAR(const ANSICHAR* Src, INT CodePage) : bNull(Src == nullptr) {
-  if (Src) Converted = appFromCodePage(Src, INDEX_NONE, CodePage);
-}
+FANSIToTCHAR::FANSIToTCHAR(const ANSICHAR* Src, INT CodePage)
+    : TStringConversion(Src, [CodePage](const ANSICHAR* Text) { return appFromCodePage(Text, INDEX_NONE, CodePage); }) {}
 
-FTCHARToUTF16::FTCHARToUTF16(const TCHAR* Src) : bNull(Src == nullptr) {
-  if (Src) Converted = appUtf8ToUtf16(Src);
-}
+FTCHARToUTF16::FTCHARToUTF16(const TCHAR* Src)
+    : TStringConversion(Src, [](const TCHAR* Text) { return appUtf8ToUtf16(Text); }) {}
 
-FUTF16ToTCHAR::FUTF16ToTCHAR(const UNICHAR* Src, INT Len) : bNull(Src == nullptr) {
-  if (Src) Converted = appUtf16ToUtf8(Src, Len);
-}
+FUTF16ToTCHAR::FUTF16ToTCHAR(const UNICHAR* Src, INT Len)
+    : TStringConversion(Src, [Len](const UNICHAR* Text) { return appUtf16ToUtf8(Text, Len); }) {}

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -76,7 +77,7 @@ TEST(Compression, RoundTripsEveryMethod) {
 }
 
 TEST(Compression, ZlibLevelFollowsTheFlags) {
-  // The output is zlib's one-shot stream at the level the flags pick, byte for byte.
+  // The output is the one-shot encoder's stream at the level the flags pick, byte for byte.
   const std::vector<BYTE> Input = RepetitiveBytes(20000);
   struct FCase {
     ECompressionFlags Flags;
@@ -88,11 +89,61 @@ TEST(Compression, ZlibLevelFollowsTheFlags) {
       {COMPRESS_ZLIB | COMPRESS_BiasSpeed | COMPRESS_BiasSize, 1},
   };
   for (const FCase& Case : Cases) {
-    std::vector<BYTE> Expected(compressBound(Input.size()));
-    uLongf ExpectedSize = Expected.size();
-    ASSERT_EQ(compress2(Expected.data(), &ExpectedSize, Input.data(), Input.size(), Case.Level), Z_OK);
-    Expected.resize(ExpectedSize);
+    libdeflate_compressor* Compressor = libdeflate_alloc_compressor(Case.Level);
+    std::vector<BYTE> Expected(libdeflate_zlib_compress_bound(Compressor, Input.size()));
+    Expected.resize(libdeflate_zlib_compress(Compressor, Input.data(), Input.size(), Expected.data(), Expected.size()));
+    libdeflate_free_compressor(Compressor);
+    ASSERT_FALSE(Expected.empty());
     EXPECT_EQ(Compress(Case.Flags, Input), Expected) << Case.Level;
+  }
+}
+
+TEST(Compression, ZlibStreamsReadWithZlibItselfAndBack) {
+  // Saves and caches written by zlib's own one-shot calls stay readable, and what is written now
+  // reads with zlib.
+  const std::vector<BYTE> Inputs[] = {{}, {42}, RandomBytes(70000, 9), RepetitiveBytes(65536), RepetitiveBytes(3000)};
+  for (const FMethod& Method : GMethods) {
+    if (!(Method.Flags & COMPRESS_ZLIB)) continue;
+    for (const std::vector<BYTE>& Input : Inputs) {
+      const std::vector<BYTE> Ours = Compress(Method.Flags, Input);
+      std::vector<BYTE> Decoded(Input.size() + 1);
+      uLongf DecodedSize = Decoded.size();
+      ASSERT_EQ(uncompress(Decoded.data(), &DecodedSize, Ours.data(), Ours.size()), Z_OK) << Method.Name;
+      Decoded.resize(DecodedSize);
+      EXPECT_EQ(Decoded, Input) << Method.Name << " " << Input.size();
+    }
+  }
+  for (int Level : {1, 6, 9}) {
+    for (const std::vector<BYTE>& Input : Inputs) {
+      std::vector<BYTE> Theirs(compressBound(Input.size()));
+      uLongf Size = Theirs.size();
+      ASSERT_EQ(compress2(Theirs.data(), &Size, Input.data(), Input.size(), Level), Z_OK);
+      Theirs.resize(Size);
+      std::vector<BYTE> Output;
+      EXPECT_TRUE(UncompressGuarded(COMPRESS_ZLIB, (INT)Input.size(), Theirs, &Output)) << Level;
+      EXPECT_EQ(Output, Input) << Level << " " << Input.size();
+    }
+  }
+}
+
+TEST(Compression, DecodingTakesExactlyOneWholeStream) {
+  for (const FMethod& Method : GMethods) {
+    for (INT Size : {0, 1, 5000}) {
+      const std::vector<BYTE> Input = RepetitiveBytes(Size);
+      const std::vector<BYTE> Compressed = Compress(Method.Flags, Input);
+      // A stream of one byte is not one of none, nor one of none a stream of one.
+      const std::vector<BYTE> OneByte = Compress(Method.Flags, {7});
+      EXPECT_FALSE(UncompressGuarded(Method.Flags, 0, OneByte)) << Method.Name;
+      EXPECT_FALSE(UncompressGuarded(Method.Flags, 1, Compress(Method.Flags, {}))) << Method.Name;
+      // Bytes after the stream: one stray byte, or a second stream.
+      std::vector<BYTE> Trailing = Compressed;
+      Trailing.push_back(0);
+      EXPECT_FALSE(UncompressGuarded(Method.Flags, Size, Trailing)) << Method.Name << " " << Size;
+      std::vector<BYTE> Twice = Compressed;
+      Twice.insert(Twice.end(), Compressed.begin(), Compressed.end());
+      EXPECT_FALSE(UncompressGuarded(Method.Flags, Size, Twice)) << Method.Name << " " << Size;
+      EXPECT_TRUE(UncompressGuarded(Method.Flags, Size, Compressed)) << Method.Name << " " << Size;
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #include "UnConfig.h"
+#include "UnOutputDevice.h"
 
 #include "ConfigTestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +46,6 @@ public:
   ~FIniCheckGlobals() {
     GForceRegenerateInis = bForce;
     GNoAutoIniUpdate = bNoAuto;
-    appSetIniUpdateConfirmation(nullptr);
   }
 
 private:
@@ -107,6 +109,10 @@ TEST_F(ConfigTest, ParsesTheIniSyntax) {
       {"'!' clears, later lines add", "[S]\nK=a\nK=b\n!K=\n+K=c\n", "S", "K", {"c"}},
       {"'!' without '='", "[S]\nK=a\n!K\n", "S", "K", {}},
       {"'-' of a missing value", "[S]\nK=a\n-K=z\n", "S", "K", {"a"}},
+      {"'+' matches without regard to case", "[S]\n+K=B\n+K=b\n", "S", "K", {"B"}},
+      {"'-' takes every copy, '+' adds again", "[S]\n+K=a\n.K=a\n-K=A\n+K=a\n", "S", "K", {"a"}},
+      {"'+' after plain lines", "[S]\nK=x\n+K=y\nK=z\n+K=x\n+K=z\n", "S", "K", {"x", "y", "z"}},
+      {"'+' after '!'", "[S]\n+K=a\n!K\n+K=a\n", "S", "K", {"a"}},
   };
   for (const FParseCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -116,6 +122,51 @@ TEST_F(ConfigTest, ParsesTheIniSyntax) {
     if (const FConfigSection* Section = File.FindSection(Case.Section)) Section->GetValues(Case.Key, Got);
     EXPECT_EQ(ToStd(Got), Case.Expected);
   }
+}
+
+TEST_F(ConfigTest, KeysThatWouldNotReadBackAreRefusedWithAWarning) {
+  // Each line's key, written back as it stands, would read as a comment, a section, a command or
+  // no key at all.
+  const struct {
+    const char* Text;
+    INT Line;
+    INT Kept;  // pairs left in the section
+  } Cases[] = {
+      {"[e\n.;=", 2, 0},     {"[S]\n+#k=1", 2, 0}, {"[S]\nA=1\n-[x=1", 3, 1}, {"[S]\n++K=1", 2, 0},
+      {"[S]\n.!K=1", 2, 0}, {"[S]\n!;K", 2, 0},   {"[S]\n\n=1", 3, 0},       {"[S]\r\n. -K = 1", 2, 0},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    FScopedLogCapture Log;
+    FConfigFile File;
+    File.ProcessText(Case.Text);
+    ASSERT_EQ(Log.GetLines().size(), 1u) << *Log.GetText();
+    EXPECT_EQ(Log.GetLines()[0].Event, NAME_Warning);
+    EXPECT_TRUE(Log.Contains(*FString::Printf("Ini line %d ignored", Case.Line))) << *Log.GetText();
+    // What is kept reads back the same.
+    const FString Written = File.ToText();
+    FConfigFile Again;
+    Again.ProcessText(Written);
+    EXPECT_STREQ(*Again.ToText(), *Written);
+    ASSERT_EQ(File.NumSections(), 1);
+    for (const auto& Pair : File.GetSections()) EXPECT_EQ(Pair.Value->Num(), Case.Kept);
+  }
+}
+
+TEST_F(ConfigTest, ManyAddedValuesParseInLinearTime) {
+  // Unique values of one key, as a long list of "+Key=" lines gives them.
+  std::string Text = "[S]\n";
+  for (INT i = 0; i < 40000; ++i) Text += "+Key=Value" + std::to_string(i) + "\n";
+  Text += "+Key=value7\n-Key=Value9\n";
+  const auto Start = std::chrono::steady_clock::now();
+  FConfigFile File;
+  File.ProcessText(Text.c_str());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(), 5.0);
+  TArray<FString> Values;
+  File.FindSection("S")->GetValues("Key", Values);
+  ASSERT_EQ(Values.Num(), 39999);
+  EXPECT_STREQ(*Values[9], "Value10");
+  EXPECT_STREQ(*Values.Last(), "Value39999");
 }
 
 TEST_F(ConfigTest, KeepsSectionAndKeyOrderAsRead) {
@@ -354,7 +405,7 @@ TEST_F(IniCheckTest, WithoutAutoUpdateTheConfirmationDecides) {
   EXPECT_EQ(Check(), INICHECK_KeptOutdated);  // no confirmation set: keep
   EXPECT_EQ(CachedLanguage(), "FRA");
 
-  appSetIniUpdateConfirmation([](const TCHAR* GeneratedFile, const TCHAR*) -> UBOOL {
+  FHookRegistration Confirmation = GIniUpdateConfirmation.Add([](const TCHAR* GeneratedFile, const TCHAR*) {
     ++Asked;
     EXPECT_NE(std::strstr(GeneratedFile, "GloamEngine.ini"), nullptr);
     return bAnswer;

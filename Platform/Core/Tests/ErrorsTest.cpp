@@ -135,7 +135,7 @@ TEST(ErrorCrashPathDeathTest, AssertionEndsTheProcessAfterCallingTheHook) {
   EXPECT_EXIT(
       {
         NoCoreDumps();
-        GFatalErrorHook = WriteHookLine;
+        GFatalErrorHook.AddPermanent(WriteHookLine);
         check(1 + 1 == 3);
       },
       testing::KilledBySignal(SIGABRT), "hook saw <Assertion failed: 1 \\+ 1 == 3 \\[File:.*ErrorsTest.cpp\\]");
@@ -146,7 +146,7 @@ TEST(ErrorCrashPathDeathTest, AppErrorfEndsTheProcessWithTheTitledReport) {
       {
         NoCoreDumps();
         snprintf(GErrorTitle, sizeof(GErrorTitle), "Fatal error!\n");
-        GFatalErrorHook = WriteHookLine;
+        GFatalErrorHook.AddPermanent(WriteHookLine);
         appErrorf("Out of %s", "memory");
       },
       testing::KilledBySignal(SIGABRT), "hook saw <Fatal error!\nOut of memory>");
@@ -157,7 +157,7 @@ TEST(ErrorCrashPathDeathTest, FatalCheckEndsTheProcessWithAnAccessFault) {
   EXPECT_DEATH(
       {
         NoCoreDumps();
-        GFatalErrorHook = WriteHookLine;
+        GFatalErrorHook.AddPermanent(WriteHookLine);
         appFatalCheckFailed("Header", "Chunk.cpp", 3, "Read too much data!");
       },
       "hook saw <Read too much data!>");
@@ -167,10 +167,10 @@ TEST(ErrorCrashPathDeathTest, FailingAgainInsideTheHookEndsAtOnce) {
   EXPECT_EXIT(
       {
         NoCoreDumps();
-        GFatalErrorHook = [](const TCHAR*) {
+        GFatalErrorHook.AddPermanent([](const TCHAR*) {
           fprintf(stderr, "in hook\n");
           checkf(false, "hook failed");
-        };
+        });
         appErrorf("first");
       },
       testing::KilledBySignal(SIGABRT), "in hook");

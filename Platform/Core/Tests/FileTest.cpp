@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -371,19 +374,13 @@ TEST(FileManager, Timestamps) {
 
 namespace {
 
-EAtomicSaveStep GFailingStep;
-UBOOL FailAtStep(EAtomicSaveStep Step, const TCHAR*) { return Step == GFailingStep; }
-
 class FScopedSaveFault {
 public:
-  explicit FScopedSaveFault(EAtomicSaveStep Step) {
-    GFailingStep = Step;
-    Previous = appSetAtomicSaveFaultHook(FailAtStep);
-  }
-  ~FScopedSaveFault() { appSetAtomicSaveFaultHook(Previous); }
+  explicit FScopedSaveFault(EAtomicSaveStep Step)
+      : Registration(GAtomicSaveFaultHook.Add([Step](EAtomicSaveStep At, const TCHAR*) { return At == Step; })) {}
 
 private:
-  FAtomicSaveFaultHook Previous;
+  FHookRegistration Registration;
 };
 
 TArray<BYTE> BytesOf(const std::string& Text) { return TArray<BYTE>((const BYTE*)Text.data(), (INT)Text.size()); }
@@ -410,6 +407,42 @@ TEST(FileSave, AtomicSaveKeepsTheOldFileWhenAnyStepFails) {
   const std::string LongName(250, 'n');
   ASSERT_TRUE(appSaveArrayToFile(BytesOf("long"), (Folder / ("Save/" + LongName)).c_str()));
   EXPECT_EQ(Folder.Read("Save/" + LongName), "long");
+}
+
+TEST(FileSave, TemporariesLeftByAKilledSaveGoAtTheNextSave) {
+  FTestFolder Folder;
+  const std::string Path = Folder / "Save/slot.sav";
+  ASSERT_TRUE(appSaveArrayToFile(BytesOf("first"), Path.c_str()));
+  // A process killed after writing its temporary, before the rename.
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    const FHookRegistration Killed = GAtomicSaveFaultHook.Add([](EAtomicSaveStep Step, const TCHAR*) {
+      if (Step == ATOMICSAVE_Sync) kill(getpid(), SIGKILL);
+      return false;
+    });
+    appSaveArrayToFile(TArray<BYTE>(std::vector<BYTE>(1 << 20, 7).data(), 1 << 20), Path.c_str());
+    _exit(1);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFSIGNALED(Status));
+  const std::vector<std::string> Left = Folder.List("Save");
+  ASSERT_EQ(Left.size(), 2u);
+  const std::string Stale = Left[0];
+  ASSERT_EQ(Stale.rfind(".slot.sav.tmp" + std::to_string(Child) + "-", 0), 0u) << Stale;
+  EXPECT_EQ(Folder.Read("Save/" + Stale).size(), 1u << 20);
+  // A save under way in a running process (this one), and another target's leftovers, stay.
+  const std::string Running = ".slot.sav.tmp" + std::to_string(getpid()) + "-999";
+  const std::string Other = ".other.sav.tmp" + std::to_string(Child) + "-0";
+  Folder.Write("Save/" + Running, "x");
+  Folder.Write("Save/" + Other, "x");
+
+  ASSERT_TRUE(appSaveArrayToFile(BytesOf("second"), Path.c_str()));
+  EXPECT_EQ(Folder.Read("Save/slot.sav"), "second");
+  std::vector<std::string> Expected = {Running, Other, "slot.sav"};
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Folder.List("Save"), Expected);
 }
 
 TEST(FileSave, SaveKeepsPermissionsRefusesReadOnlyAndWritesThroughLinks) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 TEST(Hook, ListenersRunByPriorityThenInOrderAdded) {
@@ -119,4 +123,57 @@ TEST(Hook, ClearingDuringABroadcastStopsTheRest) {
   EXPECT_FALSE(A.IsActive());
   EXPECT_FALSE(B.IsActive());
   EXPECT_FALSE(Hook.IsBound());
+}
+
+TEST(Hook, AThreadSafeHookMakesOtherThreadsWaitForItsBroadcast) {
+  TThreadSafeMulticastHook<void()> Hook;
+  std::atomic<bool> bInside{false};
+  std::vector<std::string> Order;
+  std::mutex OrderMutex;
+  auto Note = [&](const char* What) {
+    std::lock_guard<std::mutex> Lock(OrderMutex);
+    Order.push_back(What);
+  };
+  FHookRegistration Slow = Hook.Add([&] {
+    bInside = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Note("broadcast done");
+  });
+  FHookRegistration FromListener;
+  FHookRegistration Same = Hook.Add([&] {
+    // A listener may still register on the broadcasting thread.
+    if (!FromListener.IsActive()) FromListener = Hook.Add([] {});
+  });
+  std::thread Broadcaster([&] { Hook.Broadcast(); });
+  while (!bInside) std::this_thread::yield();
+  FHookRegistration Other = Hook.Add([] {});
+  Note("added elsewhere");
+  Broadcaster.join();
+  EXPECT_EQ(Order, (std::vector<std::string>{"broadcast done", "added elsewhere"}));
+  EXPECT_TRUE(FromListener.IsActive());
+  EXPECT_EQ(Hook.NumListeners(), 4);
+}
+
+TEST(Hook, MutingSilencesTheListenersSoFarUntilItsScopeEnds) {
+  TMulticastHook<void(std::vector<std::string>&)> Hook;
+  FHookRegistration Before = Hook.Add([](std::vector<std::string>& Out) { Out.push_back("before"); });
+  std::vector<std::string> Calls;
+  {
+    FScopedHookMute Mute = Hook.MuteListeners();
+    FHookRegistration During = Hook.Add([](std::vector<std::string>& Out) { Out.push_back("during"); });
+    Hook.Broadcast(Calls);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"during"}));
+    {
+      FScopedHookMute Inner = Hook.MuteListeners();
+      Calls.clear();
+      Hook.Broadcast(Calls);
+      EXPECT_TRUE(Calls.empty());
+    }
+    Calls.clear();
+    Hook.Broadcast(Calls);
+    EXPECT_EQ(Calls, (std::vector<std::string>{"during"}));
+  }
+  Calls.clear();
+  Hook.Broadcast(Calls);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"before"}));
 }

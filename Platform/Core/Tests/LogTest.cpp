@@ -1,4 +1,5 @@
 #include "UnOutputDevice.h"
+#include "UnOutputDeviceCallback.h"
 
 #include "UnCoreGlobals.h"
 

@@ -14,7 +14,7 @@ class UForwardTarget;
 class UForwardNowhere;
 
 class UForwardHolder : public UObject {
-  DECLARE_CLASS(UForwardHolder, UObject, 0, ObjectTest)
+  DECLARE_CLASS(UForwardHolder, UObject, 0, ForwardTest)
 
 public:
   UForwardTarget* Target = nullptr;
@@ -39,14 +39,23 @@ IMPLEMENT_CLASS(UForwardStray) { PROPERTY_FORWARD(Nowhere, UForwardNowhere); }
 
 // Complete only after the list that names it, as a class of a module above would be.
 class UForwardTarget : public UObject {
-  DECLARE_CLASS(UForwardTarget, UObject, 0, ObjectTest)
+  DECLARE_CLASS(UForwardTarget, UObject, 0, ForwardTest)
 };
 
 IMPLEMENT_CLASS(UForwardTarget) {}
 
 namespace {
 
-class ObjectForwardPropertyTest : public FObjectTest {};
+class ObjectForwardPropertyTest : public FObjectTest {
+protected:
+  void SetUp() override {
+    FObjectTest::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("ForwardTest"), [](FNativePackageContents& P) {
+      P.Class<UForwardHolder>();
+      P.Class<UForwardTarget>();
+    });
+  }
+};
 
 UObjectProperty* ObjectPropertyOf(UProperty* Property) {
   if (auto* Array = Cast<UArrayProperty>(Property)) return Cast<UObjectProperty>(Array->Inner);
@@ -95,7 +104,10 @@ TEST_F(ObjectForwardPropertyTest, ReferencesAreCopiedAndKeepTheirObjectsAlive) {
 
 TEST_F(ObjectForwardPropertyTest, AClassNoPackageRegisteredIsFatalAndNamesTheMember) {
   const std::string Report =
-      appCaptureFatalReport([] { UObject::StaticRegisterNativePackage(TEXT("ForwardTestStray")); });
+      appCaptureFatalReport([] {
+        UObject::StaticRegisterNativePackage(TEXT("ForwardTestStray"),
+                                             [](FNativePackageContents& P) { P.Class<UForwardStray>(); });
+      });
   EXPECT_NE(Report.find("ForwardStray.Nowhere points at UForwardNowhere, which is not a native class registered "
                         "before ForwardTestStray"),
             std::string::npos)

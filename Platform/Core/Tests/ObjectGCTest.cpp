@@ -10,13 +10,7 @@
 
 namespace {
 
-class ObjectGCTest : public FObjectTest {
-protected:
-  void TearDown() override {
-    for (FPreGarbageCollectHook& Hook : GPreGarbageCollectHooks) Hook = nullptr;
-    FObjectTest::TearDown();
-  }
-};
+class ObjectGCTest : public FObjectTest {};
 
 // Whether an object of that name still exists in the transient package.
 bool Alive(const TCHAR* Name) { return UObject::StaticFindObjectFast(nullptr, UObject::GetTransientPackage(), FName(Name)) != nullptr; }
@@ -121,9 +115,9 @@ TEST_F(ObjectGCTest, PreCollectionHooksRunInSlotOrderBeforeMarking) {
   GHookRoot = Make(TEXT("HookRoot"));
   GHookRoot->AddToRoot();
   GHookRoot->Ref = Make(TEXT("Released"));
-  GPreGarbageCollectHooks[3] = &HookA;
-  GPreGarbageCollectHooks[PREGC_HOOK_TickManagerPurge] = &HookB;
-  GPreGarbageCollectHooks[0] = &HookC;
+  FHookRegistration A = GPreGarbageCollectHook.Add(&HookA, 3);
+  FHookRegistration B = GPreGarbageCollectHook.Add(&HookB, PREGC_HOOK_TickManagerPurge);
+  FHookRegistration C = GPreGarbageCollectHook.Add(&HookC, 0);
 
   UObject::CollectGarbage();
   EXPECT_EQ(GHookOrder, (std::vector<int>{0, 3, 16}));

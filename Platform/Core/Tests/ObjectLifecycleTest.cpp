@@ -264,12 +264,47 @@ TEST_F(ObjectLifecycleTest, DuplicatesCopyValuesAndSubObjectsAndRemapInnerRefere
 TEST_F(ObjectLifecycleTest, PackagesMustBeRegisteredBeforeUseAndInDependencyOrder) {
   EXPECT_NE(appCaptureFatalReport([] { UTestOrphan::StaticClass(); }).find("UTestOrphan is used before its package NeverRegistered"),
             std::string::npos);
-  EXPECT_NE(appCaptureFatalReport([] { UObject::StaticRegisterNativePackage(TEXT("ObjectTestLate")); })
+  EXPECT_NE(appCaptureFatalReport([] {
+              UObject::StaticRegisterNativePackage(TEXT("ObjectTestLate"),
+                                                   [](FNativePackageContents& P) { P.Class<UTestOrphanChild>(); });
+            })
                 .find("UTestOrphanChild derives from UTestOrphan of package NeverRegistered, which must be registered "
                       "before ObjectTestLate"),
             std::string::npos);
   EXPECT_FALSE(UObject::IsNativePackageRegistered(TEXT("ObjectTestLate")));
   EXPECT_TRUE(UObject::IsNativePackageRegistered(TEXT("objecttest")));
+}
+
+TEST_F(ObjectLifecycleTest, ARegistrationNamesWhatItsPackageDeclaresAndNothingElse) {
+  const auto Register = [](FNativePackageRegistration Contents) {
+    return appCaptureFatalReport([&] { UObject::StaticRegisterNativePackage(TEXT("ObjectTestPartial"), Contents); });
+  };
+  EXPECT_EQ(Register([](FNativePackageContents& P) { P.Class<UTestNamed>(); }),
+            "The registration of ObjectTestPartial does not name what the package declares: FTestPartialRecord, "
+            "UTestForgotten");
+  EXPECT_EQ(Register([](FNativePackageContents& P) {
+              P.Class<UTestNamed>();
+              P.Class<UTestThing>();
+            }),
+            "UTestThing belongs to the package ObjectTest: the registration of ObjectTestPartial cannot name it");
+  EXPECT_EQ(Register([](FNativePackageContents& P) {
+              P.Class<UTestNamed>();
+              P.Class<UTestNamed>();
+            }),
+            "The registration of ObjectTestPartial names UTestNamed twice");
+  EXPECT_FALSE(UObject::IsNativePackageRegistered(TEXT("ObjectTestPartial")));
+  EXPECT_NE(appCaptureFatalReport([] { UTestForgotten::StaticClass(); })
+                .find("UTestForgotten is used before its package ObjectTestPartial was registered"),
+            std::string::npos);
+
+  EXPECT_EQ(Register([](FNativePackageContents& P) {
+              P.Struct<FTestPartialRecord>();
+              P.Class<UTestForgotten>();
+              P.Class<UTestNamed>();
+            }),
+            "");
+  EXPECT_EQ(UTestForgotten::StaticClass()->GetPathName(), "ObjectTestPartial.TestForgotten");
+  EXPECT_EQ(TStructTraits<FTestPartialRecord>::StaticStruct()->GetPathName(), "ObjectTestPartial.TestPartialRecord");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The object system's test classes.
 #include "ObjectTestClasses.h"
 
+#include "CoreNatives.h"
+
 #include "UnClassBuilder.h"
 
 std::vector<std::string>& TestLog() {
@@ -50,9 +52,6 @@ IMPLEMENT_CLASS(UTestThing) {
   PROPERTY(RefsByName);
   PROPERTY_CLASS(ThingClass, UTestThing);
   NATIVE(AddCount);
-  EVENT(Scored);
-  EVENT(Poked);
-  EVENT(Counted);
   DELEGATE(OnDone);
 }
 
@@ -99,7 +98,7 @@ IMPLEMENT_CLASS(UTestMisordered) {
   PROPERTY(First);
 }
 
-IMPLEMENT_CLASS(UTestUsableInterface) { INTERFACE_EVENT(Used); }
+IMPLEMENT_CLASS(UTestUsableInterface) {}
 IMPLEMENT_CLASS(UTestUsable) {
   IMPLEMENTS(ITestUsable);
   PROPERTY(Uses);
@@ -108,6 +107,10 @@ IMPLEMENT_CLASS(UTestLazyUsable) { IMPLEMENTS(ITestUsable); }
 
 IMPLEMENT_CLASS(UTestOrphan) {}
 IMPLEMENT_CLASS(UTestOrphanChild) {}
+
+IMPLEMENT_STRUCT(FTestPartialRecord, ObjectTestPartial) { PROPERTY(Value); }
+IMPLEMENT_CLASS(UTestNamed) {}
+IMPLEMENT_CLASS(UTestForgotten) {}
 
 IMPLEMENT_CLASS(UTestConfigThing) {
   CONFIG(ObjectTest);
@@ -127,4 +130,26 @@ IMPLEMENT_CLASS(UTestConfigChild) { PROPERTY(ChildValue, CPF_Config); }
 IMPLEMENT_CLASS(UTestPerObject) {
   CONFIG(ObjectTest);
   PROPERTY(Value, CPF_Config);
+}
+
+void RegisterObjectTestNatives() {
+  RegisterCoreNatives();
+  UObject::StaticRegisterNativePackage(TEXT("ObjectTest"), [](FNativePackageContents& P) {
+    P.Enum<ETestMood>();
+    P.Struct<FTestRecord>();
+    P.Struct<FTestRecordOld>();
+    P.Struct<FTestRecordNew>();
+    P.Class<UTestThing>();
+    P.Class<UTestDerived>();
+    P.Class<UTestSerializer>();
+    P.Class<UTestAbstract>();
+    P.Class<UTestBadDestroy>();
+    P.Class<UTestMisordered>();
+    P.Class<UTestUsableInterface>();
+    P.Class<UTestUsable>();
+    P.Class<UTestLazyUsable>();
+    P.Class<UTestConfigThing>();
+    P.Class<UTestConfigChild>();
+    P.Class<UTestPerObject>();
+  });
 }

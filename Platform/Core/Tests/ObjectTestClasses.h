@@ -152,6 +152,18 @@ class UTestOrphanChild : public UTestOrphan {
   DECLARE_CLASS(UTestOrphanChild, UTestOrphan, 0, ObjectTestLate)
 };
 
+// A package whose registration the tests get wrong before they get it right.
+struct FTestPartialRecord {
+  INT Value = 0;
+};
+DECLARE_STRUCT(FTestPartialRecord)
+class UTestNamed : public UObject {
+  DECLARE_CLASS(UTestNamed, UObject, 0, ObjectTestPartial)
+};
+class UTestForgotten : public UObject {
+  DECLARE_CLASS(UTestForgotten, UObject, 0, ObjectTestPartial)
+};
+
 // Config classes, used only by the configuration test (their default objects read config).
 class UTestConfigThing : public UObject {
   DECLARE_CLASS(UTestConfigThing, UObject, 0, ObjectTest)
@@ -186,11 +198,14 @@ public:
 // garbage after each test, so that every test starts from what its predecessors left rooted.
 // The object system starts here rather than in the program's start-up: it creates names, and
 // the name tests register the game's hard-coded list as start-up does, before any such name.
+// The ObjectTest package's registration (after the Core library's).
+void RegisterObjectTestNatives();
+
 class FObjectTest : public testing::Test {
 protected:
   void SetUp() override {
     UObject::StaticInit();
-    UObject::StaticRegisterNativePackage(TEXT("ObjectTest"));
+    RegisterObjectTestNatives();
     TestLog().clear();
   }
   void TearDown() override { UObject::CollectGarbage(); }

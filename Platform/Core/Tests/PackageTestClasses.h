@@ -65,7 +65,13 @@ class FContentTest : public FObjectTest {
 protected:
   void SetUp() override {
     FObjectTest::SetUp();
-    UObject::StaticRegisterNativePackage(TEXT("PackageTest"));
+    UObject::StaticRegisterNativePackage(TEXT("PackageTest"), [](FNativePackageContents& P) {
+      P.Class<UPackageTestAsset>();
+      P.Class<UPackageTestChild>();
+      P.Class<UPackageTestDefaults>();
+      P.Class<UPackageTestDefaultsChild>();
+      P.Class<UPackageTestDefaultsGrandChild>();
+    });
     PostLoadLog().clear();
     TArray<FString> Folders;
     Folders.AddItem(FString(Folder.Root().c_str()));

@@ -5,38 +5,44 @@
 #include "LoadingProgressTracker.h"
 #include "UnObjPackage.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-class FRecordingHook : public FAsyncLoadingHook {
+// Records the loader's stages while it lives.
+class FRecordingHook {
 public:
   std::vector<std::string> Events;
-  void PackageQueued(FName Name) override { Events.push_back("queued " + std::string(*Name.ToString())); }
-  void PackageProgress(FName Name, INT Created, INT Num) override {
-    Events.push_back("progress " + std::string(*Name.ToString()) + " " + std::to_string(Created) + "/" +
-                     std::to_string(Num));
+  FRecordingHook() {
+    FAsyncPackageLoader& Loader = FAsyncPackageLoader::Get();
+    Queued = Loader.OnPackageQueued.Add([this](FName Name) { Events.push_back("queued " + std::string(*Name.ToString())); });
+    Progress = Loader.OnPackageProgress.Add([this](FName Name, INT Created, INT Num) {
+      Events.push_back("progress " + std::string(*Name.ToString()) + " " + std::to_string(Created) + "/" +
+                       std::to_string(Num));
+    });
+    Finished = Loader.OnPackageFinished.Add([this](FName Name, UPackage* Package) {
+      Events.push_back("finished " + std::string(*Name.ToString()) + (Package ? "" : " (none)"));
+    });
+    PassEnd = Loader.OnPassEnd.Add([this] { Events.push_back("pass"); });
   }
-  void PackageFinished(FName Name, UPackage* Package) override {
-    Events.push_back("finished " + std::string(*Name.ToString()) + (Package ? "" : " (none)"));
-  }
-  void LoaderPassEnd() override { Events.push_back("pass"); }
+
+private:
+  FHookRegistration Queued, Progress, Finished, PassEnd;
 };
 
 class AsyncLoadTest : public FEngineTest {
 protected:
-  FRecordingHook Hook;
   void SetUp() override {
     FEngineTest::SetUp();
     RegisterBuiltInMaps();
-    FAsyncPackageLoader::Get().RegisterHook(&Hook);
   }
   void TearDown() override {
-    FAsyncPackageLoader::Get().UnregisterHook(&Hook);
     FAsyncPackageLoader::Get().CancelAsyncLoading();
     FEngineTest::TearDown();
   }
+  FRecordingHook Hook;
 };
 
 TEST_F(AsyncLoadTest, WithTheLoggingSwitchEachPackageLogsItsQueueingAndItsEnd) {
@@ -108,16 +114,41 @@ TEST_F(AsyncLoadTest, TheTrackerCountsQueuedAndFinishedPackages) {
   FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
   Tracker.ResetForGameFlow();
   Tracker.BeginMapLoadTracking(TEXT("GloamTestMap"));
-  ASSERT_EQ(Tracker.GetPhase(), FLoadingProgressTracker::Phase_Tracked);
-  const INT Queued = Tracker.GetQueuedPackages();
-  const INT Finished = Tracker.GetFinishedPackages();
+  ASSERT_EQ(Tracker.GetState().mPhase, FLoadingProgressTracker::Phase_Tracked);
+  const INT Queued = Tracker.GetState().mQueuedPackages;
+  const INT Finished = Tracker.GetState().mFinishedPackages;
   ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestStreamed"))));
-  EXPECT_EQ(Tracker.GetQueuedPackages(), Queued + 1);
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, Queued + 1);
   FAsyncPackageLoader::Get().ProcessAsyncLoading();
   FAsyncPackageLoader::Get().ProcessAsyncLoading();
-  EXPECT_NEAR(Tracker.GetCurrentPackageProgress(), 0.5f, 1e-4f);
+  EXPECT_NEAR(Tracker.GetState().mCurrentPackageProgress, 0.5f, 1e-4f);
   FlushAsyncLoading();
-  EXPECT_EQ(Tracker.GetFinishedPackages(), Finished + 1);
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, Finished + 1);
+  Tracker.ResetForGameFlow();
+}
+
+TEST_F(AsyncLoadTest, ThePackagesTheWorldListsComeAlongCountedAndMissingOnesSeekFree) {
+  UWorld* World = UWorld::CreateNew(TEXT("ExtraPackagesWorld"));
+  ASSERT_TRUE(World);
+  World->ExtraPackagesToLoad.Set(FName(TEXT("EngineTestMapB")),
+                                 {FName(TEXT("EngineTestStreamed")), FName(TEXT("NoSuchExtra")), NAME_None});
+  FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
+  Tracker.ResetForGameFlow();
+  const INT Queued = Tracker.GetState().mQueuedPackages;
+
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("GloamTestMap"))));
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestStreamed"))));
+  Hook.Events.clear();
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("EngineTestMapB"))));
+  // One queued already is not queued again; a name without a package file is queued seek-free.
+  EXPECT_EQ(Hook.Events, (std::vector<std::string>{"queued EngineTestMapB", "queued NoSuchExtra_SF"}));
+  EXPECT_EQ(Tracker.GetState().mQueuedPackages, Queued + 4);
+  EXPECT_EQ(FAsyncPackageLoader::Get().GetNumAsyncPackages(), 4);
+
+  FlushAsyncLoading();
+  EXPECT_EQ(Tracker.GetState().mFinishedPackages, Tracker.GetState().mQueuedPackages);
+  EXPECT_NE(std::find(Hook.Events.begin(), Hook.Events.end(), "finished NoSuchExtra_SF (none)"), Hook.Events.end());
+  World->CleanupWorld();
   Tracker.ResetForGameFlow();
 }
 

@@ -6,10 +6,6 @@
 #include "UnConfig.h"
 #include "UnViewport.h"
 
-// A game's engine class, as the configuration names one.
-class UTestGameEngine : public UGameEngine {
-  DECLARE_CLASS(UTestGameEngine, UGameEngine, CLASS_Config | CLASS_Transient, EngineTest)
-};
 IMPLEMENT_CLASS(UTestGameEngine) {}
 
 namespace {
@@ -118,8 +114,7 @@ TEST_F(EngineLoopTest, TheCommandLineNamesTheStartMapAndABadOneFallsBackToTheDef
 
 TEST_F(EngineLoopTest, LoadMapReplacesTheWorldAndTheOldOneIsCollected) {
   ASSERT_TRUE(Engine->Init());
-  UWorld* OldWorld = GWorld;
-  const INT OldIndex = OldWorld->GetIndex();
+  const FString OldWorldPath = GWorld->GetPathName();
 
   FString Error;
   ASSERT_TRUE(Engine->LoadMap(FURL(TEXT("EngineTestMapB")), nullptr, Error)) << *Error;
@@ -129,7 +124,8 @@ TEST_F(EngineLoopTest, LoadMapReplacesTheWorldAndTheOldOneIsCollected) {
   EXPECT_EQ(FindActorNamed(GWorld, TEXT("TestPawn")), nullptr);
   ASSERT_EQ(UWorld::GetWorlds().Num(), 1);
   EXPECT_EQ(UWorld::GetWorlds()[0], GWorld);
-  EXPECT_NE(UObject::GetIndexedObject(OldIndex), OldWorld) << "the old world was freed";
+  // By path: the new world may take the old one's slot and memory.
+  EXPECT_EQ(UObject::StaticFindObject(UWorld::StaticClass(), nullptr, *OldWorldPath), nullptr) << "the old world was freed";
   TickFrames(2);
   EXPECT_EQ(GWorld->FrameCounter, 2);
 

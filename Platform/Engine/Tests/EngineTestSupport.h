@@ -49,6 +49,11 @@ inline AActor* FindActorNamed(UWorld* World, const TCHAR* Name) {
   return nullptr;
 }
 
+// A game's engine class, as the configuration names one.
+class UTestGameEngine : public UGameEngine {
+  DECLARE_CLASS(UTestGameEngine, UGameEngine, CLASS_Config | CLASS_Transient, EngineTest)
+};
+
 class FEngineTest : public FWorldTest {
 protected:
   UGameEngine* Engine = nullptr;

@@ -1,6 +1,7 @@
 // The op loop of a level's sequence: impulses along links, activation steps, latent actions over
 // several frames, conditions, events and their checks, variables read and written through links.
 #include "KismetTestClasses.h"
+#include "UnWorldInfo.h"
 
 #include "UnControllerPlayer.h"
 #include "UnOutputDevice.h"
@@ -360,18 +361,20 @@ TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
   ASSERT_TRUE(OnActivated.IsRegistered());
   ASSERT_TRUE(OnDeactivated.IsRegistered());
 
-  struct FHoldOnce : FSequenceExecutionHook {
+  // Holds the first op it is asked about, once.
+  struct FHoldOnce {
     INT Held = 0;
     std::vector<std::string> Seen;
-    UBOOL HoldOp(USequenceOp* Op) override {
-      Seen.push_back("hold? " + std::string(*Op->GetName()));
-      return Held++ == 0;
-    }
-    void OpActivated(USequenceOp* Op) override {
-      KismetLog().push_back("hook:activated " + std::string(*Op->GetName()));
-    }
-    void OpDeactivated(USequenceOp* Op) override {
-      KismetLog().push_back("hook:deactivated " + std::string(*Op->GetName()));
+    FHookRegistration Hold, Activated, Deactivated;
+    void Listen() {
+      Hold = FSequenceExecutionHooks::OnHoldOp.Add([this](USequenceOp* Op) {
+        Seen.push_back("hold? " + std::string(*Op->GetName()));
+        return Held++ == 0;
+      });
+      Activated = FSequenceExecutionHooks::OnOpActivated.Add(
+          [](USequenceOp* Op) { KismetLog().push_back("hook:activated " + std::string(*Op->GetName())); });
+      Deactivated = FSequenceExecutionHooks::OnOpDeactivated.Add(
+          [](USequenceOp* Op) { KismetLog().push_back("hook:deactivated " + std::string(*Op->GetName())); });
     }
   } Hook;
 
@@ -379,7 +382,7 @@ TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
   USeqVar_Int* Result = AddInt(TEXT("Result"), 0);
   Op->LinkVariable(TEXT("Sum"), Result);
   Level.BeginPlay();
-  SetSequenceExecutionHook(&Hook);
+  Hook.Listen();
   KismetLog().clear();
   Op->ForceActivateInput(1);
   Main->ExecuteActiveOps(0.f);

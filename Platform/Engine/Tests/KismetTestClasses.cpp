@@ -21,9 +21,9 @@ IMPLEMENT_CLASS(USeqAct_TestAdd) {
 USeqAct_TestAdd::USeqAct_TestAdd() {
   bCallHandler = 0;
   AddInputLink(TEXT("Second"));
-  AddVariableLink(TEXT("A"), USeqVar_Int::StaticClass(), FName(TEXT("A")));
-  AddVariableLink(TEXT("B"), USeqVar_Int::StaticClass(), FName(TEXT("B")));
-  AddVariableLink(TEXT("Sum"), USeqVar_Int::StaticClass(), FName(TEXT("Sum")), TRUE);
+  VARIABLE_LINK(A);
+  VARIABLE_LINK(B);
+  VARIABLE_LINK(Sum, TRUE);
 }
 
 void USeqAct_TestAdd::Activated() {
@@ -49,8 +49,8 @@ IMPLEMENT_CLASS(USeqAct_TestWait) {
 USeqAct_TestWait::USeqAct_TestWait() {
   bCallHandler = 0;
   VariableLinks.Empty();
-  AddVariableLink(TEXT("Duration"), USeqVar_Float::StaticClass(), FName(TEXT("Duration")));
-  AddVariableLink(TEXT("Elapsed"), USeqVar_Float::StaticClass(), FName(TEXT("Elapsed")), TRUE);
+  VARIABLE_LINK(Duration);
+  VARIABLE_LINK(Elapsed, TRUE);
 }
 
 void USeqAct_TestWait::Activated() {
@@ -84,7 +84,7 @@ IMPLEMENT_CLASS(USeqCond_TestCompare) {
 USeqCond_TestCompare::USeqCond_TestCompare() {
   AddOutputLink(TEXT("Above"));
   AddOutputLink(TEXT("NotAbove"));
-  AddVariableLink(TEXT("Value"), USeqVar_Int::StaticClass(), FName(TEXT("Value")));
+  VARIABLE_LINK(Value);
 }
 
 void USeqCond_TestCompare::Activated() {
@@ -115,21 +115,21 @@ IMPLEMENT_CLASS(USeqAct_TestValues) {
 USeqAct_TestValues::USeqAct_TestValues() {
   bCallHandler = 0;
   VariableLinks.Empty();
-  AddVariableLink(TEXT("Flag"), USeqVar_Bool::StaticClass(), FName(TEXT("bFlag")), TRUE);
-  AddVariableLink(TEXT("Count"), USeqVar_Int::StaticClass(), FName(TEXT("Count")), TRUE);
-  AddVariableLink(TEXT("Ratio"), USeqVar_Float::StaticClass(), FName(TEXT("Ratio")), TRUE);
-  AddVariableLink(TEXT("Label"), USeqVar_String::StaticClass(), FName(TEXT("Label")), TRUE);
-  AddVariableLink(TEXT("Place"), USeqVar_Vector::StaticClass(), FName(TEXT("Place")), TRUE);
-  AddVariableLink(TEXT("Hero"), USeqVar_Object::StaticClass(), FName(TEXT("Hero")), TRUE);
-  AddVariableLink(TEXT("Counts"), USeqVar_Int::StaticClass(), FName(TEXT("Counts")), TRUE);
+  VARIABLE_LINK_AS("Flag", bFlag, TRUE);
+  VARIABLE_LINK(Count, TRUE);
+  VARIABLE_LINK(Ratio, TRUE);
+  VARIABLE_LINK(Label, TRUE);
+  VARIABLE_LINK(Place, TRUE);
+  VARIABLE_LINK(Hero, TRUE);
+  VARIABLE_LINK(Counts, TRUE);
 }
 
-IMPLEMENT_CLASS(ATestKismetActor) { EVENT(OnTestHandled); }
+IMPLEMENT_CLASS(ATestKismetActor) {}
 
 IMPLEMENT_CLASS(USeqAct_TestHandled) {}
 
 FKismetTest::FKismetTest() {
-  UObject::StaticRegisterNativePackage(TEXT("KismetTest"));
+  RegisterKismetTestNatives();
   KismetLog().clear();
   Main = ConstructObject<USequence>(Level.GetLevel(), FName(TEXT("Main_Sequence")));
   Level.GetLevel()->GameSequences.AddItem(Main);
@@ -137,5 +137,4 @@ FKismetTest::FKismetTest() {
 
 FKismetTest::~FKismetTest() {
   GIsPlayInEditorWorld = FALSE;
-  SetSequenceExecutionHook(nullptr);
 }

@@ -108,6 +108,9 @@ public:
   USeqAct_TestValues();
 };
 
+// The KismetTest package's registration (after the Engine library's).
+void RegisterKismetTestNatives();
+
 class FKismetTest : public testing::Test {
 protected:
   FKismetTest();

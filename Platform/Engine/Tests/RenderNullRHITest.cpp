@@ -213,7 +213,11 @@ public:
   INT NumDraws = 0;
 };
 
-FDynamicRHI* MakeFailingBackEnd() { return nullptr; }
+// A back end that is linked but cannot start.
+bool MakeFailingBackEnd(FDynamicRHI*& OutRHI) {
+  OutRHI = nullptr;
+  return true;
+}
 
 }  // namespace
 
@@ -231,7 +235,7 @@ TEST(NullRHI, DrawingGoesToTheThreadsCurrentContext) {
 TEST(NullRHI, InitFallsBackToTheNullRHI) {
   struct FCase {
     UBOOL bNullRHI;
-    FDynamicRHIFactory Factory;
+    bool (*Factory)(FDynamicRHI*&);
     UBOOL bExpectWarning;
   };
   const FCase Cases[] = {
@@ -241,7 +245,8 @@ TEST(NullRHI, InitFallsBackToTheNullRHI) {
   };
   for (const FCase& Case : Cases) {
     FScopedLogCapture Log;
-    GDynamicRHIFactory = Case.Factory;
+    FHookRegistration Factory;
+    if (Case.Factory) Factory = GDynamicRHIFactory.Add(Case.Factory);
     RHIInit(Case.bNullRHI);
     EXPECT_NE(GetNullRHI(), nullptr);
     EXPECT_TRUE(GUsingNullRHI);
@@ -254,7 +259,6 @@ TEST(NullRHI, InitFallsBackToTheNullRHI) {
     EXPECT_EQ(GDynamicRHI, nullptr);
     EXPECT_FALSE(GIsRHIInitialized);
   }
-  GDynamicRHIFactory = nullptr;
   RHIExit();  // without an RHI: nothing
 }
 

@@ -193,7 +193,7 @@ TEST(RenderingThread, SingleThreadedModeQueuesUntilTickedOrWaitedFor) {
 
   static INT NumTicks;
   NumTicks = 0;
-  GRenderingThreadTickHook = [](FLOAT) { ++NumTicks; };
+  FHookRegistration Ticking = GRenderingThreadTickHook.Add([](FLOAT) { ++NumTicks; });
 
   FOrderLog Log;
   std::atomic<INT> InRenderingThread{0};
@@ -218,7 +218,7 @@ TEST(RenderingThread, SingleThreadedModeQueuesUntilTickedOrWaitedFor) {
   EXPECT_EQ(Log.Get(), (std::vector<std::string>{"first", "second"}));
 
   EnqueueRenderCommand(TEXT("ThirdCmd"), [&] { Log.Add("third"); });
-  GRenderingThreadTickHook = nullptr;
+  Ticking.Reset();
   StopRenderingThread();
   EXPECT_EQ(Log.Get(), (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_FALSE(TickRenderingThread());

@@ -44,11 +44,8 @@ protected:
     std::string Pattern = std::string(Root && *Root ? Root : "/tmp") + "/shadercache-XXXXXX";
     ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
     Folder = Pattern;
-    SavedStemHook = GShaderCacheStemHook;
-    GShaderCacheStemHook = nullptr;  // the engine's naming alone
   }
   void TearDown() override {
-    GShaderCacheStemHook = SavedStemHook;
     ResetShaderCacheLocation();
     std::error_code Ignored;
     std::filesystem::remove_all(Folder, Ignored);
@@ -62,7 +59,8 @@ protected:
   }
 
   std::string Folder;
-  FShaderCacheStemHook SavedStemHook = nullptr;
+  // The engine's naming alone.
+  FScopedHookMute NoStemListeners = GShaderCacheStemHook.MuteListeners();
 };
 
 TEST_F(ShaderCacheFileTest, NamesFollowTheLayoutTheStemAndThePlatform) {
@@ -77,7 +75,10 @@ TEST_F(ShaderCacheFileTest, NamesFollowTheLayoutTheStemAndThePlatform) {
   EXPECT_EQ(GetShaderCacheFileName(TEXT("RefShaderCache"), TEXT("upk"), (EShaderPlatform)3),
             FString(TEXT("/game/Content/RefShaderCache-Unknown.upk")));
 
-  GShaderCacheStemHook = [](const TCHAR* BaseName) { return FString(TEXT("My")) + BaseName; };
+  FHookRegistration Stem = GShaderCacheStemHook.Add([](const TCHAR* BaseName, FString& OutStem) {
+    OutStem = FString(TEXT("My")) + BaseName;
+    return true;
+  });
   EXPECT_EQ(GetContentShaderCacheFilename(SP_PCD3D_SM5),
             FString(TEXT("/game/Content/MyContentShaderCache-PC-D3D-SM5.upk")));
 

@@ -65,7 +65,7 @@ public:
 class ShaderCompileTest : public testing::Test {
 protected:
   // The engine's set-up alone: no registered step.
-  TScopedValue<FShaderCompileEnvironmentHook> NoHook{GShaderCompileEnvironmentHook, nullptr};
+  FScopedHookMute NoSteps = GShaderCompileEnvironmentHook.MuteListeners();
 };
 
 TEST_F(ShaderCompileTest, EachStageDefinesItselfOneAndTheOthersZero) {
@@ -93,8 +93,7 @@ TEST_F(ShaderCompileTest, EachStageDefinesItselfOneAndTheOthersZero) {
 TEST_F(ShaderCompileTest, TheTypeSeesItsPermutationAndTheRegisteredStepRunsLast) {
   static EShaderFrequency GStageSeen;
   static FString GVertexShaderSeen;
-  TScopedValue<FShaderCompileEnvironmentHook> Hook(
-      GShaderCompileEnvironmentHook,
+  FHookRegistration Step = GShaderCompileEnvironmentHook.Add(
       [](EShaderPlatform, EShaderFrequency Frequency, FShaderCompilerEnvironment& Environment) {
         GStageSeen = Frequency;
         GVertexShaderSeen = Environment.FindDefine(TEXT("VERTEXSHADER"));

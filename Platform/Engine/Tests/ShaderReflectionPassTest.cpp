@@ -11,21 +11,19 @@ namespace {
 class ShaderReflectionPassTest : public testing::Test {
 protected:
   void SetUp() override {
-    SavedGate = GScreenSpaceReflectionGate;
-    GScreenSpaceReflectionGate = nullptr;
     SavedPlatform = GetRHIShaderPlatform();
     SetRHIShaderPlatform(SP_PCD3D_SM5);
   }
   void TearDown() override {
     Pass.ReleaseResource();
     ResetGlobalShaderMaps();
-    GScreenSpaceReflectionGate = SavedGate;
     SetRHIShaderPlatform(SavedPlatform);
   }
 
   FScopedNullRHI RHI;
   FScreenSpaceReflectionPass Pass;
-  FScreenSpaceReflectionGate SavedGate = nullptr;
+  // The engine's pass alone.
+  FScopedHookMute NoGates = GScreenSpaceReflectionGate.MuteListeners();
   EShaderPlatform SavedPlatform = SP_PCD3D_SM3;
 };
 
@@ -73,10 +71,10 @@ TEST_F(ShaderReflectionPassTest, EachViewDrawsAtHalfSizeAtItsOriginThenBothTarge
 TEST_F(ShaderReflectionPassTest, AClosedGateLeavesEveryTargetAsItWas) {
   static INT GAsked;
   GAsked = 0;
-  GScreenSpaceReflectionGate = [] {
+  FHookRegistration Gate = GScreenSpaceReflectionGate.Add([](UBOOL& bEnabled) {
     ++GAsked;
-    return (UBOOL)FALSE;
-  };
+    bEnabled = FALSE;
+  });
   FSurfaceRHIRef Scene = RHICreateTargetableSurface(1280, 720, PF_A8R8G8B8, nullptr, 0, TEXT("SceneColor"));
   RHISetRenderTarget(Scene, nullptr);
   FNullRHICommandContext& Context = RHI->GetContext();

@@ -151,7 +151,7 @@ TEST_F(StreamingLevelTest, TheStateHookHasTheLastWordOverTheKindsRules) {
   ASSERT_TRUE(Engine->Init());
   FAsyncPackageLoader::Get().StepsPerPass = 100;
   ULevelStreamingKismet* Streaming = AddStreamingLevel<ULevelStreamingKismet>(TEXT("EngineTestStreamed"));
-  GLevelStreamingStateHook = &ApplyVisibilityOverride;
+  FHookRegistration Overrides = GLevelStreamingStateHook.Add(&ApplyVisibilityOverride);
   Streaming->VisibilityOverride = 1;
   TickFrames(3);
   ASSERT_NE(Streaming->LoadedLevel, nullptr) << "shown although nothing asked for it";
@@ -163,7 +163,6 @@ TEST_F(StreamingLevelTest, TheStateHookHasTheLastWordOverTheKindsRules) {
   ASSERT_NE(Streaming->LoadedLevel, nullptr);
   EXPECT_FALSE(GWorld->ContainsLevel(Streaming->LoadedLevel)) << "kept loaded, never shown";
   EXPECT_EQ((INT)Streaming->GetStatus(), (INT)LEVEL_Loaded);
-  GLevelStreamingStateHook = nullptr;
 }
 
 TEST_F(StreamingLevelTest, AStreamingLevelOfAMissingPackageLoadsNothing) {

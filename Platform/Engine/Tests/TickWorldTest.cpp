@@ -12,26 +12,31 @@ namespace {
 
 class TickWorldTest : public FWorldTest {};
 
-// Records every hook call, and pauses the world while bPause.
-class FRecordingHook : public FWorldTickHook {
+// Records every stage of the world tick while it lives, and pauses the world while bPause.
+class FRecordingHook {
 public:
   std::vector<std::string> Calls;
   UBOOL bPause = FALSE;
   FLOAT SetDilation = 0.f;
 
-  void PreDilateTime(UWorld* World, FLOAT) override {
-    Calls.push_back("PreDilate");
-    if (SetDilation > 0.f) World->GetWorldInfo()->TimeDilation = SetDilation;
+  FRecordingHook() {
+    Listening[0] = UWorld::OnPreDilateTime.Add([this](UWorld* World, FLOAT) {
+      Calls.push_back("PreDilate");
+      if (SetDilation > 0.f) World->GetWorldInfo()->TimeDilation = SetDilation;
+    });
+    Listening[1] = UWorld::OnBeginTick.Add(
+        [this](UWorld*, ELevelTick, FLOAT, UBOOL bTickActors) { Calls.push_back(bTickActors ? "Begin" : "Begin paused"); });
+    Listening[2] = UWorld::OnTickGroupPass.Add([this](UWorld*, ETickingGroup Group, UBOOL bPriorityPass, ELevelTick, FLOAT) {
+      Calls.push_back("Pass " + std::to_string((INT)Group) + (bPriorityPass ? " priority" : " normal"));
+    });
+    Listening[3] = UWorld::OnComponentsUpdated.Add([this](UWorld*, FLOAT) { Calls.push_back("Components"); });
+    Listening[4] = UWorld::OnEndTick.Add(
+        [this](UWorld*, ELevelTick, FLOAT, UBOOL bPaused) { Calls.push_back(bPaused ? "End paused" : "End"); });
+    Listening[5] = UWorld::OnIsPaused.Add([this](const UWorld*, UBOOL& bPaused) { bPaused = bPaused || bPause; });
   }
-  void BeginTick(UWorld*, ELevelTick, FLOAT, UBOOL bTickActors) override {
-    Calls.push_back(bTickActors ? "Begin" : "Begin paused");
-  }
-  void TickGroupPass(UWorld*, ETickingGroup Group, UBOOL bPriorityPass, ELevelTick, FLOAT) override {
-    Calls.push_back("Pass " + std::to_string((INT)Group) + (bPriorityPass ? " priority" : " normal"));
-  }
-  void ComponentsUpdated(UWorld*, FLOAT) override { Calls.push_back("Components"); }
-  void EndTick(UWorld*, ELevelTick, FLOAT, UBOOL bPaused) override { Calls.push_back(bPaused ? "End paused" : "End"); }
-  UBOOL IsPaused(const UWorld*, UBOOL bPausedSoFar) override { return bPausedSoFar || bPause; }
+
+private:
+  FHookRegistration Listening[6];
 };
 
 class FTestTickable : public FTickableObject {
@@ -63,7 +68,7 @@ std::vector<std::string> TickedTestActors(const FActorEventRecorder& Events) {
 
 TEST_F(TickWorldTest, HooksRunInTheStagesOfTheTick) {
   FTestLevelBuilder Level;
-  TScopedWorldTickHook<FRecordingHook> Hook;
+  FRecordingHook Hook;
   Level.Tick();
   EXPECT_EQ(Hook.Calls,
             (std::vector<std::string>{"PreDilate", "Begin", "Pass 0 priority", "Pass 0 normal", "Pass 1 priority",
@@ -80,7 +85,7 @@ TEST_F(TickWorldTest, HooksRunInTheStagesOfTheTick) {
 TEST_F(TickWorldTest, GameTimeIsDilatedClampedAndFrozenWhilePaused) {
   FTestLevelBuilder Level;
   AWorldInfo* Info = Level.GetWorldInfo();
-  TScopedWorldTickHook<FRecordingHook> Hook;
+  FRecordingHook Hook;
   struct FCase {
     FLOAT Dilation;
     FLOAT Delta;

@@ -46,10 +46,14 @@ public:
   ATestSkeletalActor();
 };
 
+// The EngineTest package's registration (after the Engine library's): these classes and those of
+// PawnTestSupport.h and EngineTestSupport.h.
+void RegisterEngineTestNatives();
+
 // Registers the test package once per process.
 class FWorldTest : public testing::Test {
 protected:
-  void SetUp() override { UObject::StaticRegisterNativePackage(TEXT("EngineTest")); }
+  void SetUp() override { RegisterEngineTestNatives(); }
 };
 
 inline std::string NameOf(const UObject* Object) { return *GetNameSafe(Object); }

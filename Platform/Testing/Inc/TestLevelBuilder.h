@@ -12,8 +12,22 @@
 // from an empty object table.
 #pragma once
 
-#include "EngineClasses.h"
+#include "CoreTypes.h"
+#include "UnBox.h"
+#include "UnName.h"
 #include "UnObjPackage.h"
+#include "UnRotator.h"
+#include "UnTick.h"
+#include "UnVector.h"
+#include "UnWorld.h"
+
+class AActor;
+class APawn;
+class AStaticMeshActor;
+class AVolume;
+class AWorldInfo;
+class UClass;
+class UPhysicalMaterial;
 
 class FTestLevelBuilder {
 public:

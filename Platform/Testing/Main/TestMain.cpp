@@ -57,8 +57,9 @@ void IsolateUserFolders() {
 
 }  // namespace
 
-// A test program whose code needs process start-up (the name table, the native classes) defines
-// this in its Tests folder; it runs once, after the folders are isolated and before any test.
+// The process start-up of a program whose code needs it (the name table, the native classes):
+// TestStartup.cpp, built into the test programs that ask for it (cmake/Gloam.cmake). It runs
+// once, after the folders are isolated and before any test.
 // GLOAM_TEST_NO_STARTUP=1 leaves it out, for death tests of what happens before start-up.
 __attribute__((weak)) void GloamTestsStartup();
 

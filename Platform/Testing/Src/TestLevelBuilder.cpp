@@ -1,8 +1,15 @@
 // The test level builder.
 #include "TestLevelBuilder.h"
 
+#include "UnController.h"
 #include "UnGC.h"
 #include "UnObjPackage.h"
+#include "UnPawn.h"
+#include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
+#include "UnStaticMeshComponent.h"
+#include "UnVolume.h"
+#include "UnWorldInfo.h"
 
 FTestLevelBuilder::FTestLevelBuilder(const TCHAR* MapName) {
   PreviousGWorld = GWorld;

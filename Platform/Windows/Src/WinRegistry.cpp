@@ -469,7 +469,8 @@ struct FRegistryStore::FImpl {
   bool WriteFile() {
     if (FilePath.empty()) return true;
     if (bWriteBlocked) return false;
-    std::string Text = std::string(FileMagic) + "\n";
+    std::string Text(FileMagic);
+    Text += '\n';
     for (int Index = 0; Index < RootCount; ++Index) {
       const FNode& Root = *Roots[Index];
       if (!Root.Values.empty() || !Root.SubKeys.empty()) WriteNode(Text, Root, RootNames[Index].Name);

@@ -117,15 +117,15 @@ struct FCheckResult {
   UBOOL bStartPenetrating = FALSE;
   INT SurfaceIndex = INDEX_NONE;  // the surface of the triangle or shape hit, in its owner's table
 
-  // Game additions.
-  FPhysicsObject* PhysicsObject = nullptr;  // the game's collision record that was hit
-
   FCheckResult() = default;
   explicit FCheckResult(FLOAT InTime) : Time(InTime) {}
 
   FCheckResult* GetNext() const { return Next; }
   // Back to a fresh result with the given time.
   void Reset(FLOAT InTime = 1.f) { *this = FCheckResult(InTime); }
+
+  // Game additions.
+  FPhysicsObject* PhysicsObject = nullptr;  // the game's collision record that was hit
 };
 
 static_assert(std::is_trivially_destructible_v<FCheckResult>, "results are released with their memory mark");

@@ -28,21 +28,25 @@
 //                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
 //                                  LoadMapFinish (see LoadMap)
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
+//   map loading, for the makers' engine changes (Engine/): UGameEngine::OnStartMapChosen,
+//                                  OnLoadMap, OnPrepareMapChange
 //   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
 //                                  (TickAfterTravel: once travel and map change were handled)
-//   the world's pause test ....... UGameEngine adds its rule through an FWorldTickHook (UnTick.h);
-//                                  the game registers its own hooks there too
-//   streaming and loading ........ FAsyncLoadingHook (UnAsyncLoading.h), GLevelStreamingStateHook
-//                                  and ULevelStreaming's virtuals (UnStreaming.h), level builders
+//   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);
+//                                  UGameEngine adds its pause rule on UWorld::OnIsPaused, the game
+//                                  its own steps and rules there too
+//   streaming and loading ........ the loader's hooks (FAsyncPackageLoader::OnPackageQueued and the
+//                                  others, UnAsyncLoading.h), GLevelStreamingStateHook and
+//                                  ULevelStreaming's virtuals (UnStreaming.h), level builders
 //                                  (UnLevelContent.h)
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnExec.h"
+#include "UnHook.h"
 #include "UnObject.h"
 #include "UnString.h"
-#include "UnTick.h"
 #include "UnURL.h"
 #include "UnVector.h"
 
@@ -87,7 +91,7 @@ public:
 
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
-  UGameViewportClient* GameViewport = nullptr;
+  NOT_REFLECTED UGameViewportClient* GameViewport = nullptr;
   FViewport* GameViewportFrame = nullptr;
 
   // The command chain (see InitExecChain).
@@ -128,7 +132,7 @@ public:
   void BeginDestroy() override;
 
 protected:
-  UBOOL bInitialized = FALSE;
+  NOT_REFLECTED UBOOL bInitialized = FALSE;
   // The link EXECLINK_Engine: ExecEngineCommand.
   FExecFunction EngineCommandLink;
 };
@@ -141,21 +145,31 @@ public:
   // The URL of the map loaded last.
   FURL LastURL;
   // A travel asked for (OPEN, START): done by the next tick.
-  FString TravelURL;
-  BYTE TravelType = TRAVEL_Partial;
+  NOT_REFLECTED FString TravelURL;
+  NOT_REFLECTED BYTE TravelType = TRAVEL_Partial;
   // The map change being prepared: the levels asked for, and those loaded so far (by name order).
-  TArray<FName> LevelsToLoadForPendingMapChange;
-  TArray<ULevel*> LoadedLevelsForPendingMapChange;
-  FString PendingMapChangeFailureDescription;
+  NOT_REFLECTED TArray<FName> LevelsToLoadForPendingMapChange;
+  NOT_REFLECTED TArray<ULevel*> LoadedLevelsForPendingMapChange;
+  NOT_REFLECTED FString PendingMapChangeFailureDescription;
   // Commit the prepared change at the next tick (the world is paused until then).
-  UBOOL bShouldCommitPendingMapChange = FALSE;
+  NOT_REFLECTED UBOOL bShouldCommitPendingMapChange = FALSE;
   // Why the last LoadMap, Browse or Init failed; empty after a success.
-  FString LastLoadMapError;
+  NOT_REFLECTED FString LastLoadMapError;
   // The viewpoints the streaming update looks from this frame (the game's camera code fills it;
   // empty: the world's origin).
-  TArray<FVector> StreamingViewLocations;
+  NOT_REFLECTED TArray<FVector> StreamingViewLocations;
 
   UGameEngine();
+
+  // What every game engine tells the makers' engine changes about its map loading (the
+  // loading-progress tracker's start listens).
+  // Start-up chose the URL of the first map, before it is entered.
+  static TMulticastHook<void(UGameEngine*, const FURL& StartURL)> OnStartMapChosen;
+  // LoadMap begins, before anything changes.
+  static TMulticastHook<void(UGameEngine*, const FURL& URL)> OnLoadMap;
+  // A map change is being prepared: after the refusal of one still in progress, before the level
+  // list is taken.
+  static TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> OnPrepareMapChange;
 
   UBOOL Init() override;
   void PreExit() override;
@@ -247,25 +261,16 @@ public:
   void BeginDestroy() override;
 
 private:
-  // The engine's pause rule: a map change about to be committed.
-  class FPauseHook : public FWorldTickHook {
-  public:
-    explicit FPauseHook(UGameEngine* InEngine) : Engine(InEngine) {}
-    UBOOL IsPaused(const UWorld* World, UBOOL bPausedSoFar) override;
-
-  private:
-    UGameEngine* Engine;
-  };
-  FPauseHook PauseHook{this};
-  UBOOL bPauseHookRegistered = FALSE;
+  // The engine's pause rule on UWorld::OnIsPaused: a map change about to be committed.
+  FHookRegistration PauseRule;
   // The headless viewport CreateViewportFrame made (GameViewportFrame unless replaced); owned.
   FViewport* OwnedViewportFrame = nullptr;
   // Lets go of the game viewport and the viewport frame the engine made.
   void ReleaseGameViewport();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
-  INT MapChangeGeneration = 0;
-  UBOOL bPendingMapChangeFailed = FALSE;
+  NOT_REFLECTED INT MapChangeGeneration = 0;
+  NOT_REFLECTED UBOOL bPendingMapChangeFailed = FALSE;
 };
 
 // The process's engine object; null before start-up made it and after PreExit.

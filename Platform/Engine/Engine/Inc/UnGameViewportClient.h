@@ -17,8 +17,6 @@ class UInteraction : public UObject {
   DECLARE_CLASS(UInteraction, UObject, CLASS_Transient, Engine)
 
 public:
-  // Game additions.
-
   virtual void Init() {}
   virtual void Tick(FLOAT /*DeltaTime*/) {}
   // TRUE when it used the input (nobody after it sees it).
@@ -48,8 +46,6 @@ public:
   // Lines shown in the console, newest last, at most MaxScrollbackSize.
   TArray<FString> Scrollback;
   INT MaxScrollbackSize = 256;
-
-  // Game additions.
 
   UGameViewportClient* GetViewportClient() const;
   void Open();
@@ -84,8 +80,6 @@ public:
   BITFIELD bShowTouchingVolumes : 1 = 0;
   // The viewport drawn in; not owned.
   FViewport* Viewport = nullptr;
-
-  // Game additions.
 
   UGameViewportClient();
 

@@ -210,18 +210,19 @@ void UEngine::BeginDestroy() {
 // ------------------------------------------------------------------------------------------------
 // UGameEngine: start-up and tick.
 
+constinit TMulticastHook<void(UGameEngine*, const FURL& StartURL)> UGameEngine::OnStartMapChosen;
+constinit TMulticastHook<void(UGameEngine*, const FURL& URL)> UGameEngine::OnLoadMap;
+constinit TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> UGameEngine::OnPrepareMapChange;
+
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
 
-UBOOL UGameEngine::FPauseHook::IsPaused(const UWorld* /*World*/, UBOOL bPausedSoFar) {
-  return bPausedSoFar || Engine->bShouldCommitPendingMapChange;
-}
-
 UBOOL UGameEngine::Init() {
   if (!Super::Init()) return FALSE;
-  if (!bPauseHookRegistered) {
-    RegisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = TRUE;
+  if (!PauseRule.IsActive()) {
+    PauseRule = UWorld::OnIsPaused.Add([this](const UWorld*, UBOOL& bPaused) {
+      bPaused = bPaused || bShouldCommitPendingMapChange;
+    });
   }
   CreateGameViewport();
   if (GameViewport) CreateViewportFrame();
@@ -231,6 +232,7 @@ UBOOL UGameEngine::Init() {
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
   const FString StartURL = ChooseStartURL();
   const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
+  OnStartMapChosen.Broadcast(this, URL);
   FString Error;
   if (!Browse(URL, Error)) {
     debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
@@ -320,10 +322,7 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   Super::PreExit();
 }
 
@@ -432,6 +431,7 @@ UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
 
 UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString& Error) {
   Error.Empty();
+  OnLoadMap.Broadcast(this, URL);
   LoadMapPrepare(URL);
   if (!URL.Valid || URL.Map.IsEmpty()) {
     Error = FString::Printf("Invalid URL: %s", *URL.String());
@@ -530,6 +530,7 @@ UBOOL UGameEngine::PrepareMapChange(const TArray<FName>& LevelNames) {
     PendingMapChangeFailureDescription = TEXT("Current map change still in progress");
     return FALSE;
   }
+  OnPrepareMapChange.Broadcast(this, LevelNames);
   PrepareMapChangeNotify(LevelNames);
   PendingMapChangeFailureDescription.Empty();
   if (LevelNames.Num() == 0) {
@@ -673,10 +674,7 @@ void UGameEngine::BeginDestroy() {
     GWorld->CleanupWorld();
     GWorld = nullptr;
   }
-  if (bPauseHookRegistered) {
-    UnregisterWorldTickHook(&PauseHook);
-    bPauseHookRegistered = FALSE;
-  }
+  PauseRule.Reset();
   ReleaseGameViewport();
   Super::BeginDestroy();
 }

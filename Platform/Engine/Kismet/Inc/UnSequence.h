@@ -16,6 +16,7 @@
 
 #include "UnArray.h"
 #include "UnCoreGlobals.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
@@ -33,11 +34,9 @@ class USequenceVariable;
 class USequenceEvent;
 class FVector;
 
-
 // What editors are told when a sequence's objects changed under them (objects added or removed at
-// run time); null when no editor listens.
-typedef void (*FRefreshKismetHook)();
-extern FRefreshKismetHook GRefreshKismetHook;
+// run time): appRefreshKismetEditors broadcasts it.
+extern TMulticastHook<void()> GRefreshKismetHook;
 void appRefreshKismetEditors();
 
 // ----------------------------------------------------------------------------------------------
@@ -124,8 +123,6 @@ public:
   INT ObjInstanceVersion = 0;
   BITFIELD bDeletable : 1 = 1;
 
-  // Game additions.
-
   // Once, when it is first made in a sequence (the editor's new object).
   virtual void OnCreated() {}
   // When its sequence begins play, after the sequence linked its variables.
@@ -168,8 +165,6 @@ public:
   BITFIELD bLatentExecution : 1 = 0;
   // Deactivation fires every output link.
   BITFIELD bAutoActivateOutputLinks : 1 = 1;
-
-  // Game additions.
 
   // -- Steps of the op loop -------------------------------------------------------------------
   // Activation, after its linked variables were read into its properties.
@@ -246,24 +241,21 @@ private:
   friend class USequence;
   friend class USequenceEvent;
   // An event that fired and waits in the queue to be activated.
-  UBOOL bPendingActivation = FALSE;
+  NOT_REFLECTED UBOOL bPendingActivation = FALSE;
 };
 
-// Debugger-style hooks into the op loop; the defaults change nothing.
-class FSequenceExecutionHook {
-public:
-  virtual ~FSequenceExecutionHook() = default;
-  // Before an op that is not active is activated: TRUE holds it (not activated this step, its
-  // impulses kept, queued again at the top of its sequence's queue at the end of the step).
-  virtual UBOOL HoldOp(USequenceOp* /*Op*/) { return FALSE; }
+// Debugger-style hooks into the op loop (USequence::ExecuteActiveOps); without listeners they change
+// nothing.
+struct FSequenceExecutionHooks {
+  // Before an op that is not active is activated: a listener that returns true holds it (not
+  // activated this step, its impulses kept, queued again at the top of its sequence's queue at the
+  // end of the step).
+  static TMulticastHook<bool(USequenceOp* Op)> OnHoldOp;
   // Once the op is active and counted, before its Activated steps.
-  virtual void OpActivated(USequenceOp* /*Op*/) {}
+  static TMulticastHook<void(USequenceOp* Op)> OnOpActivated;
   // After its DeActivated step, before the script Deactivated event.
-  virtual void OpDeactivated(USequenceOp* /*Op*/) {}
+  static TMulticastHook<void(USequenceOp* Op)> OnOpDeactivated;
 };
-// One hook at a time (null: none).
-void SetSequenceExecutionHook(FSequenceExecutionHook* Hook);
-FSequenceExecutionHook* GetSequenceExecutionHook();
 
 // ----------------------------------------------------------------------------------------------
 // Sequences.
@@ -284,8 +276,6 @@ public:
   TArray<USequence*> NestedSequences;
   TArray<FActivateOp> DelayedActivatedOps;
   BITFIELD bEnabled : 1 = 1;
-
-  // Game additions.
 
   USequence();
 
@@ -360,9 +350,9 @@ private:
   // The levels' scripts follow their levels into and out of play, and tick with the world
   // (UnSequenceLevel.cpp); once for the process.
   static void ListenToWorlds();
-  UBOOL bBegunPlay = FALSE;
+  NOT_REFLECTED UBOOL bBegunPlay = FALSE;
   // Counts clean-ups, so that a loop that saw one queues nothing again.
-  INT CleanUpCount = 0;
+  NOT_REFLECTED INT CleanUpCount = 0;
 };
 
 // ----------------------------------------------------------------------------------------------
@@ -378,8 +368,6 @@ public:
   // The objects of its "Target" link.
   TArray<UObject*> Targets;
   BITFIELD bCallHandler : 1 = 1;
-
-  // Game additions.
 
   USequenceAction();
 
@@ -398,8 +386,6 @@ public:
   TArray<AActor*> LatentActors;
   BITFIELD bAborted : 1 = 0;
 
-  // Game additions.
-
   USeqAct_Latent();
 
   // Handlers that accept the action keep it running for their target actors.
@@ -417,8 +403,6 @@ class USequenceCondition : public USequenceOp {
   DECLARE_CLASS(USequenceCondition, USequenceOp, 0, Engine)
 
 public:
-  // Game additions.
-
   USequenceCondition();
 };
 
@@ -445,8 +429,6 @@ public:
   BITFIELD bPlayerOnly : 1 = 0;
   BITFIELD bClientSideOnly : 1 = 0;
   BITFIELD bRegistered : 1 = 0;
-
-  // Game additions.
 
   USequenceEvent();
 

@@ -11,6 +11,8 @@
 #include "UnSequence.h"
 #include "UnVector.h"
 
+#include <type_traits>
+
 class UProperty;
 
 class USequenceVariable : public USequenceObject {
@@ -19,8 +21,6 @@ class USequenceVariable : public USequenceObject {
 public:
   // The name named variables find it by.
   FName VarName;
-
-  // Game additions.
 
   // The object of value Index, for kinds that hold objects (null past the end and for others).
   virtual UObject** GetObjectRef(INT /*Index*/) { return nullptr; }
@@ -50,56 +50,66 @@ public:
   FString GetValueStr() override;
 };
 
-class USeqVar_Int : public USequenceVariable {
+// The kinds that hold one plain value of type T (an int, a float, a string, a vector): the value
+// goes into properties of T's kind. Each kind names the getter of its value's address, which
+// subclasses may point elsewhere; GetValueRef hands it to the shared steps.
+template <class T> class TSeqVarValue : public USequenceVariable {
+public:
+  UBOOL SupportsProperty(const UProperty* Property) const override;
+  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
+  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
+  FString GetValueStr() override;
+
+protected:
+  virtual T* GetValueRef() = 0;
+};
+
+class USeqVar_Int : public TSeqVarValue<INT> {
   DECLARE_CLASS(USeqVar_Int, USequenceVariable, 0, Engine)
 
 public:
   INT IntValue = 0;
 
   virtual INT* GetRef() { return &IntValue; }
-  UBOOL SupportsProperty(const UProperty* Property) const override;
-  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
-  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
-  FString GetValueStr() override;
+
+protected:
+  INT* GetValueRef() override { return GetRef(); }
 };
 
-class USeqVar_Float : public USequenceVariable {
+class USeqVar_Float : public TSeqVarValue<FLOAT> {
   DECLARE_CLASS(USeqVar_Float, USequenceVariable, 0, Engine)
 
 public:
   FLOAT FloatValue = 0.f;
 
   virtual FLOAT* GetFloatRef() { return &FloatValue; }
-  UBOOL SupportsProperty(const UProperty* Property) const override;
-  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
-  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
-  FString GetValueStr() override;
+
+protected:
+  FLOAT* GetValueRef() override { return GetFloatRef(); }
 };
 
-class USeqVar_String : public USequenceVariable {
+class USeqVar_String : public TSeqVarValue<FString> {
   DECLARE_CLASS(USeqVar_String, USequenceVariable, 0, Engine)
 
 public:
   FString StrValue;
 
   virtual FString* GetStringRef() { return &StrValue; }
-  UBOOL SupportsProperty(const UProperty* Property) const override;
-  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
-  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
-  FString GetValueStr() override;
+
+protected:
+  FString* GetValueRef() override { return GetStringRef(); }
 };
 
-class USeqVar_Vector : public USequenceVariable {
+class USeqVar_Vector : public TSeqVarValue<FVector> {
   DECLARE_CLASS(USeqVar_Vector, USequenceVariable, 0, Engine)
 
 public:
   FVector VectValue;
 
   virtual FVector* GetVectorRef() { return &VectValue; }
-  UBOOL SupportsProperty(const UProperty* Property) const override;
-  void ReadValue(INT Index, const UProperty* Property, void* Dest) override;
-  void WriteValue(INT Index, const UProperty* Property, const void* Src) override;
-  FString GetValueStr() override;
+
+protected:
+  FVector* GetValueRef() override { return GetVectorRef(); }
 };
 
 // One object; an object goes only into a property of a class it is.
@@ -141,3 +151,41 @@ public:
   UClass* ExpectedType = nullptr;
   FString VariableLabel = TEXT("Default Var");
 };
+
+// The variable kind that carries the values of a member of type M (its elements' for an array):
+// ints, floats, strings, vectors, objects, and 32-bit words (UBOOL, BITFIELD) as booleans.
+template <class M> struct TSeqVarElement {
+  typedef M Type;
+};
+template <class E> struct TSeqVarElement<TArray<E>> {
+  typedef E Type;
+};
+template <class M> UClass* GetSeqVarClassFor() {
+  typedef typename TSeqVarElement<M>::Type E;
+  if constexpr (!std::is_same_v<E, M>) {
+    return GetSeqVarClassFor<E>();
+  } else if constexpr (std::is_same_v<M, INT>) {
+    return USeqVar_Int::StaticClass();
+  } else if constexpr (std::is_same_v<M, UBOOL>) {
+    return USeqVar_Bool::StaticClass();
+  } else if constexpr (std::is_same_v<M, FLOAT>) {
+    return USeqVar_Float::StaticClass();
+  } else if constexpr (std::is_same_v<M, FString>) {
+    return USeqVar_String::StaticClass();
+  } else if constexpr (std::is_same_v<M, FVector>) {
+    return USeqVar_Vector::StaticClass();
+  } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<UObject, std::remove_pointer_t<M>>) {
+    return USeqVar_Object::StaticClass();
+  } else {
+    static_assert(sizeof(M) == 0, "no variable kind carries values of this type");
+    return nullptr;
+  }
+}
+
+// In an op's constructor: the variable link of a reflected member, its variable kind and property
+// taken from the member. The link is named after the member, or LinkDesc (VARIABLE_LINK_AS); the
+// further arguments are AddVariableLink's (bWritable, MinVars, MaxVars).
+#define VARIABLE_LINK(Member, ...) VARIABLE_LINK_AS(#Member, Member __VA_OPT__(, ) __VA_ARGS__)
+#define VARIABLE_LINK_AS(LinkDesc, Member, ...)                                                       \
+  AddVariableLink(TEXT(LinkDesc), GetSeqVarClassFor<decltype(ThisClass::Member)>(), FName(TEXT(#Member)) \
+                      __VA_OPT__(, ) __VA_ARGS__)

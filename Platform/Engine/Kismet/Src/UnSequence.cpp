@@ -10,15 +10,13 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-FRefreshKismetHook GRefreshKismetHook = nullptr;
+constinit TMulticastHook<void()> GRefreshKismetHook;
 
-void appRefreshKismetEditors() {
-  if (GRefreshKismetHook) GRefreshKismetHook();
-}
+void appRefreshKismetEditors() { GRefreshKismetHook.Broadcast(); }
 
-static FSequenceExecutionHook* GSequenceExecutionHook = nullptr;
-void SetSequenceExecutionHook(FSequenceExecutionHook* Hook) { GSequenceExecutionHook = Hook; }
-FSequenceExecutionHook* GetSequenceExecutionHook() { return GSequenceExecutionHook; }
+constinit TMulticastHook<bool(USequenceOp* Op)> FSequenceExecutionHooks::OnHoldOp;
+constinit TMulticastHook<void(USequenceOp* Op)> FSequenceExecutionHooks::OnOpActivated;
+constinit TMulticastHook<void(USequenceOp* Op)> FSequenceExecutionHooks::OnOpDeactivated;
 
 IMPLEMENT_STRUCT(FSeqOpOutputInputLink, Engine) {
   PROPERTY(LinkedOp);
@@ -77,7 +75,6 @@ IMPLEMENT_CLASS(USequenceObject) {
   PROPERTY(ObjPosY);
   PROPERTY(ObjInstanceVersion);
   PROPERTY_BOOL(bDeletable);
-  EVENT(GetObjClassVersion);
 }
 
 USequence* USequenceObject::GetRootSequence() const {
@@ -126,8 +123,6 @@ IMPLEMENT_CLASS(USequenceOp) {
   PROPERTY_BOOL(bActive);
   PROPERTY_BOOL(bLatentExecution);
   PROPERTY_BOOL(bAutoActivateOutputLinks);
-  EVENT(Activated);
-  EVENT(Deactivated);
 }
 
 UBOOL USequenceOp::UpdateOp(FLOAT /*DeltaTime*/) { return TRUE; }
@@ -581,7 +576,7 @@ void USequence::ProcessOutputLinks(USequenceOp* Op) {
 void USequence::DeActivateOp(USequenceOp* Op) {
   Op->bActive = 0;
   Op->DeActivated();
-  if (GSequenceExecutionHook) GSequenceExecutionHook->OpDeactivated(Op);
+  FSequenceExecutionHooks::OnOpDeactivated.Broadcast(Op);
   Op->eventDeactivated();
   Op->PublishLinkedVariableValues();
 }
@@ -610,14 +605,14 @@ UBOOL USequence::ExecuteActiveOps(FLOAT DeltaTime, INT MaxSteps) {
     if (Op->bActive && StillActive.ContainsItem(Op)) continue;
 
     if (!Op->bActive && (Op->bPendingActivation || Op->HasInputImpulse())) {
-      if (GSequenceExecutionHook && GSequenceExecutionHook->HoldOp(Op)) {
+      if (FSequenceExecutionHooks::OnHoldOp.BroadcastUntilHandled(Op)) {
         StillActive.AddUniqueItem(Op);
         continue;
       }
       Op->bPendingActivation = FALSE;
       Op->bActive = 1;
       ++Op->ActivateCount;
-      if (GSequenceExecutionHook) GSequenceExecutionHook->OpActivated(Op);
+      FSequenceExecutionHooks::OnOpActivated.Broadcast(Op);
       Op->PopulateLinkedVariableValues();
       Op->Activated();
       Op->eventActivated();

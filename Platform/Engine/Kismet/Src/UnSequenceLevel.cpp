@@ -1,8 +1,7 @@
-// Level scripts in play: a level's sequences begin play with it, the world ticks them (through a
-// world tick hook, before the actors of the first group) and they leave play with the level.
+// Level scripts in play: a level's sequences begin play with it, the world ticks them (at the
+// start of its tick, before the actors of the first group) and they leave play with the level.
 #include "UnLevel.h"
 #include "UnSequence.h"
-#include "UnTick.h"
 #include "UnWorld.h"
 
 namespace {
@@ -34,19 +33,14 @@ void CleanUpSequences(ULevel* Level) {
   }
 }
 
-class FSequenceTickHook : public FWorldTickHook {
-public:
-  void BeginTick(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSeconds, UBOOL bTickActors) override {
-    if (!bTickActors || !World->HasBegunPlay()) return;
-    // Scripts may stream levels in or out.
-    const TArray<ULevel*> Levels = World->Levels;
-    for (ULevel* Level : Levels) {
-      if (Level && World->ContainsLevel(Level)) TickSequences(Level, DeltaSeconds);
-    }
+void TickWorldSequences(UWorld* World, ELevelTick /*TickType*/, FLOAT DeltaSeconds, UBOOL bTickActors) {
+  if (!bTickActors || !World->HasBegunPlay()) return;
+  // Scripts may stream levels in or out.
+  const TArray<ULevel*> Levels = World->Levels;
+  for (ULevel* Level : Levels) {
+    if (Level && World->ContainsLevel(Level)) TickSequences(Level, DeltaSeconds);
   }
-};
-
-FSequenceTickHook GSequenceTickHook;
+}
 
 }  // namespace
 
@@ -54,7 +48,7 @@ void USequence::ListenToWorlds() {
   static const bool bListening = [] {
     UWorld::OnLevelBeginPlay.AddPermanent([](UWorld*, ULevel* Level) { BeginPlaySequences(Level); });
     UWorld::OnLevelEndPlay.AddPermanent([](UWorld*, ULevel* Level) { CleanUpSequences(Level); });
-    RegisterWorldTickHook(&GSequenceTickHook);
+    UWorld::OnBeginTick.AddPermanent(&TickWorldSequences);
     return true;
   }();
   (void)bListening;

@@ -23,7 +23,7 @@ IMPLEMENT_CLASS(USequenceAction) {
 USequenceAction::USequenceAction() {
   AddInputLink(TEXT("In"));
   AddOutputLink(TEXT("Out"));
-  AddVariableLink(TEXT("Target"), USeqVar_Object::StaticClass(), FName(TEXT("Targets")));
+  VARIABLE_LINK_AS("Target", Targets);
 }
 
 FName USequenceAction::GetHandlerName() const {

@@ -27,87 +27,55 @@ FString USeqVar_Bool::GetValueStr() {
   return Ref && *Ref ? TEXT("True") : TEXT("False");
 }
 
+// What differs between the plain value kinds: the property kind a value goes into, and its text.
+template <class T> struct TSeqVarValueTraits;
+template <> struct TSeqVarValueTraits<INT> {
+  static UBOOL Supports(const UProperty* Property) { return Property && Property->IsA(UIntProperty::StaticClass()); }
+  static FString Text(INT Value) { return FString::Printf(TEXT("%d"), Value); }
+};
+template <> struct TSeqVarValueTraits<FLOAT> {
+  static UBOOL Supports(const UProperty* Property) { return Property && Property->IsA(UFloatProperty::StaticClass()); }
+  static FString Text(FLOAT Value) { return FString::Printf(TEXT("%.2f"), Value); }
+};
+template <> struct TSeqVarValueTraits<FString> {
+  static UBOOL Supports(const UProperty* Property) { return Property && Property->IsA(UStrProperty::StaticClass()); }
+  static FString Text(const FString& Value) { return Value; }
+};
+template <> struct TSeqVarValueTraits<FVector> {
+  static UBOOL Supports(const UProperty* Property) {
+    const UStructProperty* Struct = Cast<UStructProperty>(Property);
+    return Struct && Struct->Struct == TStructTraits<FVector>::StaticStruct();
+  }
+  static FString Text(const FVector& V) { return FString::Printf(TEXT("%.2f,%.2f,%.2f"), V.X, V.Y, V.Z); }
+};
+
+template <class T> UBOOL TSeqVarValue<T>::SupportsProperty(const UProperty* Property) const {
+  return TSeqVarValueTraits<T>::Supports(Property);
+}
+
+template <class T> void TSeqVarValue<T>::ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* Dest) {
+  const T* Ref = GetValueRef();
+  *static_cast<T*>(Dest) = Ref ? *Ref : T();
+}
+
+template <class T> void TSeqVarValue<T>::WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* Src) {
+  if (T* Ref = GetValueRef()) *Ref = *static_cast<const T*>(Src);
+}
+
+template <class T> FString TSeqVarValue<T>::GetValueStr() {
+  const T* Ref = GetValueRef();
+  return TSeqVarValueTraits<T>::Text(Ref ? *Ref : T());
+}
+
+template class TSeqVarValue<INT>;
+template class TSeqVarValue<FLOAT>;
+template class TSeqVarValue<FString>;
+template class TSeqVarValue<FVector>;
+
 IMPLEMENT_CLASS(USeqVar_Int) { PROPERTY(IntValue, CPF_Edit); }
-
-UBOOL USeqVar_Int::SupportsProperty(const UProperty* Property) const {
-  return Property && Property->IsA(UIntProperty::StaticClass());
-}
-
-void USeqVar_Int::ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* Dest) {
-  const INT* Ref = GetRef();
-  *static_cast<INT*>(Dest) = Ref ? *Ref : 0;
-}
-
-void USeqVar_Int::WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* Src) {
-  if (INT* Ref = GetRef()) *Ref = *static_cast<const INT*>(Src);
-}
-
-FString USeqVar_Int::GetValueStr() {
-  const INT* Ref = GetRef();
-  return FString::Printf(TEXT("%d"), Ref ? *Ref : 0);
-}
-
 IMPLEMENT_CLASS(USeqVar_Float) { PROPERTY(FloatValue, CPF_Edit); }
-
-UBOOL USeqVar_Float::SupportsProperty(const UProperty* Property) const {
-  return Property && Property->IsA(UFloatProperty::StaticClass());
-}
-
-void USeqVar_Float::ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* Dest) {
-  const FLOAT* Ref = GetFloatRef();
-  *static_cast<FLOAT*>(Dest) = Ref ? *Ref : 0.f;
-}
-
-void USeqVar_Float::WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* Src) {
-  if (FLOAT* Ref = GetFloatRef()) *Ref = *static_cast<const FLOAT*>(Src);
-}
-
-FString USeqVar_Float::GetValueStr() {
-  const FLOAT* Ref = GetFloatRef();
-  return FString::Printf(TEXT("%.2f"), Ref ? *Ref : 0.f);
-}
-
 IMPLEMENT_CLASS(USeqVar_String) { PROPERTY(StrValue, CPF_Edit); }
-
-UBOOL USeqVar_String::SupportsProperty(const UProperty* Property) const {
-  return Property && Property->IsA(UStrProperty::StaticClass());
-}
-
-void USeqVar_String::ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* Dest) {
-  const FString* Ref = GetStringRef();
-  *static_cast<FString*>(Dest) = Ref ? *Ref : FString();
-}
-
-void USeqVar_String::WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* Src) {
-  if (FString* Ref = GetStringRef()) *Ref = *static_cast<const FString*>(Src);
-}
-
-FString USeqVar_String::GetValueStr() {
-  const FString* Ref = GetStringRef();
-  return Ref ? *Ref : FString();
-}
-
 IMPLEMENT_CLASS(USeqVar_Vector) { PROPERTY(VectValue, CPF_Edit); }
-
-UBOOL USeqVar_Vector::SupportsProperty(const UProperty* Property) const {
-  const UStructProperty* Struct = Cast<UStructProperty>(Property);
-  return Struct && Struct->Struct == TStructTraits<FVector>::StaticStruct();
-}
-
-void USeqVar_Vector::ReadValue(INT /*Index*/, const UProperty* /*Property*/, void* Dest) {
-  const FVector* Ref = GetVectorRef();
-  *static_cast<FVector*>(Dest) = Ref ? *Ref : FVector();
-}
-
-void USeqVar_Vector::WriteValue(INT /*Index*/, const UProperty* /*Property*/, const void* Src) {
-  if (FVector* Ref = GetVectorRef()) *Ref = *static_cast<const FVector*>(Src);
-}
-
-FString USeqVar_Vector::GetValueStr() {
-  const FVector* Ref = GetVectorRef();
-  const FVector V = Ref ? *Ref : FVector();
-  return FString::Printf(TEXT("%.2f,%.2f,%.2f"), V.X, V.Y, V.Z);
-}
 
 IMPLEMENT_CLASS(USeqVar_Object) { PROPERTY(ObjValue, CPF_Edit); }
 

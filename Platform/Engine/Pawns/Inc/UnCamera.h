@@ -70,8 +70,6 @@ public:
   FLOAT AspectRatio = 1.7777778f;
   BITFIELD bConstrainAspectRatio : 1 = 1;
 
-  // Game additions.
-
   ACameraActor();
 };
 
@@ -93,8 +91,6 @@ public:
   FLOAT TargetAlpha = 0.f;
   FLOAT AlphaInTime = 0.f;
   FLOAT AlphaOutTime = 0.f;
-
-  // Game additions.
 
   // Enters the camera's list (AddCameraModifier); FALSE when it is there already or refused.
   virtual UBOOL Init() { return TRUE; }
@@ -163,8 +159,6 @@ public:
   FLOAT AnimBlendInTime = 0.2f;
   FLOAT AnimBlendOutTime = 0.2f;
 
-  // Game additions.
-
   UBOOL HasOscillation() const;
 };
 
@@ -191,8 +185,6 @@ class UCameraModifier_CameraShake : public UCameraModifier {
 
 public:
   TArray<FCameraShakeInstance> ActiveShakes;
-
-  // Game additions.
 
   UCameraModifier_CameraShake();
 
@@ -228,8 +220,6 @@ public:
   FLOAT AnimLength = 0.f;
   TArray<FCameraAnimKey> Keys;
 
-  // Game additions.
-
   // The offsets at Time (clamped into the animation); zero without keys.
   FCameraAnimKey Evaluate(FLOAT Time) const;
 };
@@ -253,8 +243,6 @@ public:
   BITFIELD bFinished : 1 = 1;
   BITFIELD bBlendingIn : 1 = 0;
   BITFIELD bBlendingOut : 1 = 0;
-
-  // Game additions.
 
   void Play(UCameraAnim* Anim, FLOAT InRate, FLOAT InScale, FLOAT InBlendInTime, FLOAT InBlendOutTime, UBOOL bInLoop,
             UBOOL bRandomStartTime, FLOAT Duration = 0.f);
@@ -302,8 +290,6 @@ public:
   // Camera animations playing, and finished instances kept for reuse.
   TArray<UCameraAnimInst*> ActiveAnims;
   TArray<UCameraAnimInst*> FreeAnims;
-
-  // Game additions.
 
   ACamera();
 

@@ -24,8 +24,6 @@ public:
   BITFIELD bInitialized : 1 = 0;
   BITFIELD bGodMode : 1 = 0;
 
-  // Game additions.
-
   AController();
 
   // -- Possession -------------------------------------------------------------------------------
@@ -79,8 +77,6 @@ public:
   // Seconds it has been trying to reach the destination.
   FLOAT MoveTimer = -1.f;
 
-  // Game additions.
-
   // Heads for the actor (or the point when Target is null) at the pawn's speed: sets the pawn's
   // acceleration each frame until it is within AcceptRadius. FALSE without a pawn.
   virtual UBOOL MoveToward(AActor* Target, const FVector& Point = FVector(), FLOAT AcceptRadius = 16.f);
@@ -94,6 +90,6 @@ public:
   void TickSpecial(FLOAT DeltaSeconds) override;
 
 private:
-  FLOAT AcceptRadius = 16.f;
-  UBOOL bMoving = FALSE;
+  NOT_REFLECTED FLOAT AcceptRadius = 16.f;
+  NOT_REFLECTED UBOOL bMoving = FALSE;
 };

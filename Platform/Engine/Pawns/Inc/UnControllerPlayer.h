@@ -20,8 +20,6 @@ class UCheatManager : public UObject {
   DECLARE_CLASS(UCheatManager, UObject, CLASS_Transient, Engine)
 
 public:
-  // Game additions.
-
   APlayerController* GetOuterAPlayerController() const;
 };
 
@@ -55,8 +53,6 @@ public:
   TArray<FName> VisibleLevels;
   // Console commands that found no handler, newest last (kept short).
   TArray<FString> UnhandledCommands;
-
-  // Game additions.
 
   APlayerController();
 
@@ -128,5 +124,4 @@ class AGamePlayerController : public APlayerController {
   DECLARE_CLASS(AGamePlayerController, APlayerController, CLASS_Config, Engine)
 
 public:
-  // Game additions.
 };

@@ -21,8 +21,6 @@ public:
   BITFIELD bPrimaryStart : 1 = 1;
   BYTE TeamIndex = 0;
 
-  // Game additions.
-
   APlayerStart();
 };
 
@@ -42,8 +40,6 @@ public:
   INT MaxPlayers = 16;
   // The options it was started with ("?Key=Value..."), without the map.
   FString ServerOptions;
-
-  // Game additions.
 
   AGameInfo();
 

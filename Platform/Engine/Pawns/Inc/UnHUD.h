@@ -22,8 +22,6 @@ public:
   // Frames drawn so far.
   INT FramesDrawn = 0;
 
-  // Game additions.
-
   AHUD();
 
   // One frame: the clocks, then DrawHUD while the HUD is shown. The canvas is set by the caller.

@@ -25,8 +25,6 @@ public:
   // The frame's canvas; null outside a frame.
   FCanvas* Canvas = nullptr;
 
-  // Game additions.
-
   // Starts a frame on InCanvas of the given size: origin 0, clip the whole size, pen at the origin.
   void Init(FCanvas* InCanvas, INT InSizeX, INT InSizeY);
   // Ends the frame: the canvas is no longer drawn on.

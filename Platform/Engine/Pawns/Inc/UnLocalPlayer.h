@@ -15,8 +15,6 @@ class UPlayer : public UObject {
 public:
   // The controller playing for this player.
   APlayerController* Actor = nullptr;
-
-  // Game additions.
 };
 
 class ULocalPlayer : public UPlayer {
@@ -29,8 +27,6 @@ public:
   // Its share of the viewport, as fractions.
   FVector2D Origin = FVector2D(0.f, 0.f);
   FVector2D Size = FVector2D(1.f, 1.f);
-
-  // Game additions.
 
   // Joins the game of the current world: its game info's Login and PostLogin make the controller.
   // FALSE with the reason in OutError when there is no world, no game or the login failed.

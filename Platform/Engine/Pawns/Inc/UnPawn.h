@@ -52,8 +52,6 @@ public:
   INT Health = 100;
   INT HealthMax = 100;
 
-  // Game additions.
-
   APawn();
 
   // -- Controller -------------------------------------------------------------------------------
@@ -133,8 +131,8 @@ protected:
   void CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction);
 
 private:
-  UBOOL bDying = FALSE;
+  NOT_REFLECTED UBOOL bDying = FALSE;
   // The cylinder before the crouch.
-  FLOAT StandingRadius = 0.f;
-  FLOAT StandingHeight = 0.f;
+  NOT_REFLECTED FLOAT StandingRadius = 0.f;
+  NOT_REFLECTED FLOAT StandingHeight = 0.f;
 };

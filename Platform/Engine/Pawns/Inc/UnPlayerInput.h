@@ -55,8 +55,6 @@ public:
   BYTE bRun = 0;
   BYTE bDuck = 0;
 
-  // Game additions.
-
   // The controller this input belongs to (its outer).
   APlayerController* GetPlayerController() const;
 
@@ -93,6 +91,6 @@ protected:
   void ResetInput();
 
   // Analog values by key, and which of them last one frame only (mouse movement).
-  TMap<FName, FLOAT> AxisValues;
-  TArray<FName> FrameAxes;
+  NOT_REFLECTED TMap<FName, FLOAT> AxisValues;
+  NOT_REFLECTED TArray<FName> FrameAxes;
 };

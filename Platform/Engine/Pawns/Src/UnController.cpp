@@ -17,9 +17,6 @@ IMPLEMENT_CLASS(AController) {
   PROPERTY_BOOL(bIsPlayer);
   PROPERTY_BOOL(bInitialized);
   PROPERTY_BOOL(bGodMode);
-  EVENT(InitializationComplete);
-  EVENT(NotifyPossessed);
-  EVENT(NotifyUnPossessed);
 }
 
 IMPLEMENT_CLASS(AAIController) {
@@ -51,26 +48,23 @@ void ForgetActor(AActor* Actor) {
 }
 
 // Polls the waiting controllers of each world once a frame.
-class FControllerInitHook : public FWorldTickHook {
-public:
-  void BeginTick(UWorld* World, ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/, UBOOL bTickActors) override {
-    if (!bTickActors) return;
-    auto Found = WorldControllers().find(World);
-    if (Found == WorldControllers().end()) return;
-    // A copy: initialisation events may spawn or destroy actors.
-    const std::vector<AActor*> Waiting = Found->second.Pending;
-    for (AActor* Actor : Waiting) {
-      if (!AController::IsPendingInitialization(Actor)) continue;
-      if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
-      else if (APawn* Pawn = Cast<APawn>(Actor)) Pawn->ConditionalInitialize();
-      else AController::RemovePendingInitialization(Actor);
-    }
+void InitializeWaitingControllers(UWorld* World, ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/, UBOOL bTickActors) {
+  if (!bTickActors) return;
+  auto Found = WorldControllers().find(World);
+  if (Found == WorldControllers().end()) return;
+  // A copy: initialisation events may spawn or destroy actors.
+  const std::vector<AActor*> Waiting = Found->second.Pending;
+  for (AActor* Actor : Waiting) {
+    if (!AController::IsPendingInitialization(Actor)) continue;
+    if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
+    else if (APawn* Pawn = Cast<APawn>(Actor)) Pawn->ConditionalInitialize();
+    else AController::RemovePendingInitialization(Actor);
   }
-};
+}
 
 void EnsureInitHook() {
-  static FControllerInitHook Hook;
-  RegisterWorldTickHook(&Hook);  // registering again does nothing
+  static const bool bListening = (UWorld::OnBeginTick.AddPermanent(&InitializeWaitingControllers), true);
+  (void)bListening;
 }
 
 const TArray<AController*> GNoControllers;

@@ -28,7 +28,6 @@ IMPLEMENT_CLASS(AHUD) {
   PROPERTY(LastHUDRenderTime);
   PROPERTY(RenderDelta);
   PROPERTY(FramesDrawn);
-  EVENT(DrawHUD);
 }
 
 // -- Canvas -------------------------------------------------------------------------------------

@@ -31,11 +31,6 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bInitialized);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
-  EVENT(StartCrouch);
-  EVENT(EndCrouch);
-  EVENT(PawnDied);
-  EVENT(TakenDamage);
-  EVENT(InitializationComplete);
 }
 
 APawn::APawn() {

@@ -10,20 +10,9 @@
 #include <map>
 #include <utility>
 
-class FGlobalShaderType : public FShaderType {
+class FGlobalShaderType : public TShaderTypeWithCacheTest<UBOOL (*)(EShaderPlatform Platform)> {
 public:
-  typedef UBOOL (*ShouldCacheType)(EShaderPlatform Platform);
-
-  FGlobalShaderType(const TCHAR* InName, const TCHAR* InSourceFilename, const TCHAR* InFunctionName,
-                    EShaderFrequency InFrequency, INT InMinPackageVersion, INT InMinLicenseePackageVersion,
-                    ConstructSerializedType InConstructSerializedRef, ConstructCompiledType InConstructCompiledRef,
-                    ModifyCompilationEnvironmentType InModifyCompilationEnvironmentRef,
-                    ShouldCacheType InShouldCacheRef, FShaderPermutationFilter InPermutationFilter = nullptr,
-                    INT InPermutationCount = -1)
-      : FShaderType(InName, InSourceFilename, InFunctionName, InFrequency, InMinPackageVersion,
-                    InMinLicenseePackageVersion, InConstructSerializedRef, InConstructCompiledRef,
-                    InModifyCompilationEnvironmentRef, InPermutationFilter, InPermutationCount),
-        ShouldCacheRef(InShouldCacheRef) {}
+  using TShaderTypeWithCacheTest::TShaderTypeWithCacheTest;
 
   FGlobalShaderType* GetGlobalShaderType() override { return this; }
 
@@ -33,9 +22,6 @@ public:
 
   // Compiles one permutation; null when the compile failed.
   FShader* CompileShader(EShaderPlatform Platform, DWORD PermutationIndex);
-
-private:
-  ShouldCacheType ShouldCacheRef;
 };
 
 class FGlobalShader : public FShader {

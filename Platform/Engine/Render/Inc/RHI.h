@@ -12,6 +12,7 @@
 #include "RefCounting.h"
 #include "UnArray.h"
 #include "UnColor.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 #include <atomic>
@@ -598,9 +599,9 @@ extern UBOOL GIsRHIInitialized;
 // Set while the RHI is the null one.
 extern UBOOL GUsingNullRHI;
 
-// Makes a back end other than the null one; registered by start-up once a back end is linked.
-typedef FDynamicRHI* (*FDynamicRHIFactory)();
-extern FDynamicRHIFactory GDynamicRHIFactory;
+// Makes a back end other than the null one: start-up registers one once a back end is linked. The
+// first listener that makes its back end sets OutRHI and returns true.
+extern TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 
 // Creates GDynamicRHI: the null RHI when bNullRHI is set or no back end is registered (or it fails),
 // else the registered back end; then creates every render resource for it. Call on the game thread

@@ -14,6 +14,7 @@
 
 #include "CoreTypes.h"
 #include "FMemStack.h"
+#include "UnHook.h"
 #include "UnString.h"
 
 #include <atomic>
@@ -166,11 +167,10 @@ private:
 // Waits until every command enqueued so far has run.
 void FlushRenderingCommands();
 
-// Called on the rendering thread about once a frame (after each run of commands and, while idle,
+// Broadcast on the rendering thread about once a frame (after each run of commands and, while idle,
 // every 16 milliseconds), with the seconds since the last call. Without a rendering thread the
 // engine loop calls TickRenderingTickables itself.
-typedef void (*FRenderingThreadTickHook)(FLOAT DeltaSeconds);
-extern FRenderingThreadTickHook GRenderingThreadTickHook;
+extern TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 void TickRenderingTickables();
 
 // Records, while it lives, the names of the commands that run, in the order they run.

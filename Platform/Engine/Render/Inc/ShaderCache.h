@@ -1,13 +1,14 @@
 // Shader cache files: where they are and what they are called, and the global shader cache file
 // that keeps a platform's compiled global shaders between runs.
 //
-// A cache file's name is its folder, the stem (the base name, or what the registered step
+// A cache file's name is its folder, the stem (the base name, or what a listener of
 // GShaderCacheStemHook makes of it), "-", the platform's long name, "." and the extension. In the
 // cooked layout the folder is the cooked-content folder followed by the prefix the run chooses
 // ("Console", "Server", "_Coder" or none); otherwise it is a folder on the search path.
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnHook.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
 
@@ -29,9 +30,9 @@ void SetShaderCacheLocation(const FShaderCacheLocation& Location);
 // Back to the engine's.
 void ResetShaderCacheLocation();
 
-// The registered step that makes a file's stem from its base name. Null keeps the base name.
-typedef FString (*FShaderCacheStemHook)(const TCHAR* BaseName);
-extern FShaderCacheStemHook GShaderCacheStemHook;
+// Makes a file's stem from its base name: the first listener that names it sets OutStem and returns
+// true; without one the stem is the base name.
+extern TMulticastHook<bool(const TCHAR* BaseName, FString& OutStem)> GShaderCacheStemHook;
 
 // The full name of a cache file of the platform.
 FString GetShaderCacheFileName(const TCHAR* BaseName, const TCHAR* Extension, EShaderPlatform Platform);

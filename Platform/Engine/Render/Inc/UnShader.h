@@ -16,6 +16,7 @@
 #include "RHI.h"
 #include "RenderResource.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
 
@@ -46,12 +47,14 @@ public:
   void AddCompilerFlag(DWORD Flag) { CompilerFlags.AddUniqueItem(Flag); }
   const TArray<DWORD>& GetCompilerFlags() const { return CompilerFlags; }
 
-  // Game additions: the permutation being compiled, set before the type's callback runs.
-  DWORD PermutationIndex = 0;
-
 private:
   std::map<std::string, std::string> Definitions;
   TArray<DWORD> CompilerFlags;
+
+public:
+  // Game additions.
+  // The permutation being compiled, set before the type's callback runs.
+  DWORD PermutationIndex = 0;
 };
 
 // A compiled shader.
@@ -88,8 +91,8 @@ public:
   // Set for a shader made by ConstructSerialized, before Serialize.
   void SetType(FShaderType* InType) { Type = InType; }
 
-  // Makes the stage's RHI shader from the code: through the registered creator when one is
-  // installed (GShaderRHICreationHook), else through the RHI.
+  // Makes the stage's RHI shader from the code: through a registered creator
+  // (GShaderRHICreationHook), else through the RHI.
   void InitRHI() override;
   void ReleaseRHI() override;
   FString GetFriendlyName() const override;
@@ -117,12 +120,13 @@ private:
   TRefCountPtr<FRHIShader> Resource;
 };
 
-// Makes the RHI shader of a stage from code. CodeCrc is the code's CRC or 0 (the creator may compute
-// and store it); the creator may empty Code. bCreationFlag is handed on to the vertex and pixel
-// creators that take one. Null makes each shader through the RHI.
-typedef TRefCountPtr<FRHIShader> (*FShaderRHICreationHook)(EShaderFrequency Frequency, DWORD& CodeCrc,
-                                                           TArray<BYTE>& Code, UBOOL bCreationFlag);
-extern FShaderRHICreationHook GShaderRHICreationHook;
+// Makes the RHI shader of a stage from code: the first listener that makes it sets OutShader and
+// returns true; without one the RHI makes it. CodeCrc is the code's CRC or 0 (the creator may
+// compute and store it); the creator may empty Code. bCreationFlag is handed on to the vertex and
+// pixel creators that take one. Broadcast on the rendering thread.
+extern TThreadSafeMulticastHook<bool(EShaderFrequency Frequency, DWORD& CodeCrc, TArray<BYTE>& Code,
+                                     UBOOL bCreationFlag, TRefCountPtr<FRHIShader>& OutShader)>
+    GShaderRHICreationHook;
 // The engine's own creation through the RHI, for creators that add to it.
 TRefCountPtr<FRHIShader> CreateShaderThroughRHI(EShaderFrequency Frequency, const TArray<BYTE>& Code);
 
@@ -198,23 +202,33 @@ private:
   DWORD HashIndex;
 };
 
-// A shader type compiled per material and vertex-factory type into the material's shader map.
-class FMeshMaterialShaderType : public FShaderType {
+// A meta type whose shaders' classes say whether to cache them (TShouldCache: the test's function
+// type, its arguments the meta type's); its constructor is the base's with the test added.
+template <class TShouldCache> class TShaderTypeWithCacheTest : public FShaderType {
 public:
-  typedef UBOOL (*ShouldCacheType)(EShaderPlatform Platform, const FMaterial* Material,
-                                   const FVertexFactoryType* VertexFactoryType);
+  typedef TShouldCache ShouldCacheType;
 
-  FMeshMaterialShaderType(const TCHAR* InName, const TCHAR* InSourceFilename, const TCHAR* InFunctionName,
-                          EShaderFrequency InFrequency, INT InMinPackageVersion, INT InMinLicenseePackageVersion,
-                          ConstructSerializedType InConstructSerializedRef,
-                          ConstructCompiledType InConstructCompiledRef,
-                          ModifyCompilationEnvironmentType InModifyCompilationEnvironmentRef,
-                          ShouldCacheType InShouldCacheRef, FShaderPermutationFilter InPermutationFilter = nullptr,
-                          INT InPermutationCount = -1)
+  TShaderTypeWithCacheTest(const TCHAR* InName, const TCHAR* InSourceFilename, const TCHAR* InFunctionName,
+                           EShaderFrequency InFrequency, INT InMinPackageVersion, INT InMinLicenseePackageVersion,
+                           ConstructSerializedType InConstructSerializedRef, ConstructCompiledType InConstructCompiledRef,
+                           ModifyCompilationEnvironmentType InModifyCompilationEnvironmentRef,
+                           ShouldCacheType InShouldCacheRef, FShaderPermutationFilter InPermutationFilter = nullptr,
+                           INT InPermutationCount = -1)
       : FShaderType(InName, InSourceFilename, InFunctionName, InFrequency, InMinPackageVersion,
                     InMinLicenseePackageVersion, InConstructSerializedRef, InConstructCompiledRef,
                     InModifyCompilationEnvironmentRef, InPermutationFilter, InPermutationCount),
         ShouldCacheRef(InShouldCacheRef) {}
+
+protected:
+  ShouldCacheType ShouldCacheRef;
+};
+
+// A shader type compiled per material and vertex-factory type into the material's shader map.
+class FMeshMaterialShaderType
+    : public TShaderTypeWithCacheTest<UBOOL (*)(EShaderPlatform Platform, const FMaterial* Material,
+                                                const FVertexFactoryType* VertexFactoryType)> {
+public:
+  using TShaderTypeWithCacheTest::TShaderTypeWithCacheTest;
 
   FMeshMaterialShaderType* GetMeshMaterialShaderType() override { return this; }
 
@@ -225,9 +239,6 @@ public:
   // The type's test and its filter for that index, as a material's shader map asks them.
   UBOOL ShouldCachePermutation(EShaderPlatform Platform, const FMaterial* Material,
                                const FVertexFactoryType* VertexFactoryType, DWORD PermutationIndex) const;
-
-private:
-  ShouldCacheType ShouldCacheRef;
 };
 
 // In a shader class's declaration: its meta type (Global or MeshMaterial), its static type and the

@@ -4,7 +4,7 @@
 // A compile of a shader type for a platform (and permutation) goes: the permutation index into the
 // environment; the type's callback adds its definitions; the engine adds the stage definitions
 // ("VERTEXSHADER", "PIXELSHADER", "HULLSHADER", "DOMAINSHADER": "1" for the stage compiled, "0" for the
-// others); the registered set-up step (GShaderCompileEnvironmentHook) adds its own; then the back
+// others); the listeners of GShaderCompileEnvironmentHook add their own; then the back
 // end's compiler makes the code.
 //
 // The back end that renders registers its compiler. Without one the engine's headless compiler
@@ -14,6 +14,7 @@
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnShader.h"
 #include "UnShaderPlatform.h"
 #include "UnString.h"
@@ -48,10 +49,10 @@ public:
 void SetShaderCompilerBackEnd(FShaderCompilerBackEnd* BackEnd);
 FShaderCompilerBackEnd* GetShaderCompilerBackEnd();
 
-// The registered step of the compile set-up, after the stage definitions. Null adds nothing.
-typedef void (*FShaderCompileEnvironmentHook)(EShaderPlatform Platform, EShaderFrequency Frequency,
-                                              FShaderCompilerEnvironment& Environment);
-extern FShaderCompileEnvironmentHook GShaderCompileEnvironmentHook;
+// The registered steps of the compile set-up, after the stage definitions.
+extern TThreadSafeMulticastHook<void(EShaderPlatform Platform, EShaderFrequency Frequency,
+                                     FShaderCompilerEnvironment& Environment)>
+    GShaderCompileEnvironmentHook;
 
 // The environment a compile of the type gets, Environment holding what the caller adds first (a
 // material's or vertex factory's definitions). For the compiler and for tests.

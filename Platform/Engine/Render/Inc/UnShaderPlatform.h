@@ -70,7 +70,6 @@ UBOOL RegisterShaderPlatformName(INT Code, const TCHAR* LongName, const TCHAR* S
 UBOOL IsDirect3DShaderPlatform(EShaderPlatform Platform);
 
 // The platform the renderer draws with: the engine's default, SP_PCD3D_SM3, until the window
-// driver selects its device's once the device exists. Kept with the core's start-up switches
-// (GetActiveShaderPlatform), which the game also reads.
+// driver selects its device's once the device exists. The game reads it too.
 EShaderPlatform GetRHIShaderPlatform();
 void SetRHIShaderPlatform(EShaderPlatform Platform);

@@ -2,7 +2,7 @@
 //
 // The pass renders the reflections of every view of the frame at half resolution into its two
 // targets (the reflection colour and its depth), then resolves both into their textures for the
-// passes that read them. A registered gate (GScreenSpaceReflectionGate) may switch it off: it then
+// passes that read them. A listener of GScreenSpaceReflectionGate may switch it off: it then
 // returns at once and draws nothing.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "RHI.h"
 #include "RenderResource.h"
 #include "UnArray.h"
+#include "UnHook.h"
 
 // "ScreenSpaceReflection", "MainVertexShader" / "MainPixelShader"; compiled for every platform.
 class FScreenSpaceReflectionVertexShader : public FGlobalShader {
@@ -43,9 +44,9 @@ struct FScreenSpaceReflectionView {
   UINT SizeY = 0;
 };
 
-// Asked at the start of each pass: FALSE skips it. Null runs it always.
-typedef UBOOL (*FScreenSpaceReflectionGate)();
-extern FScreenSpaceReflectionGate GScreenSpaceReflectionGate;
+// Asked at the start of each pass, on the rendering thread: a listener that clears bInOutEnabled
+// skips it. Without listeners it always runs.
+extern TThreadSafeMulticastHook<void(UBOOL& bInOutEnabled)> GScreenSpaceReflectionGate;
 
 // The pass with its targets and states. A render resource: its RHI objects are made on first use
 // and dropped with the device.

@@ -12,7 +12,7 @@
 FDynamicRHI* GDynamicRHI = nullptr;
 UBOOL GIsRHIInitialized = FALSE;
 UBOOL GUsingNullRHI = FALSE;
-FDynamicRHIFactory GDynamicRHIFactory = nullptr;
+constinit TMulticastHook<bool(FDynamicRHI*& OutRHI)> GDynamicRHIFactory;
 
 // Name, block size X, Y, Z, bytes per block, components; the back end fills its own format.
 FPixelFormatInfo GPixelFormats[PF_MAX] = {
@@ -168,7 +168,7 @@ void RHIInit(UBOOL bNullRHI) {
     return;
   }
   FDynamicRHI* RHI = nullptr;
-  if (!bNullRHI && GDynamicRHIFactory) RHI = GDynamicRHIFactory();
+  if (!bNullRHI && !GDynamicRHIFactory.BroadcastUntilHandled(RHI)) RHI = nullptr;
   if (!RHI) {
     if (!bNullRHI) debugf(NAME_Warning, "No rendering back end could be created; using the null RHI");
     RHI = new FNullDynamicRHI();

@@ -15,7 +15,7 @@ UBOOL GUseThreadedRendering = TRUE;
 UBOOL GIsThreadedRendering = FALSE;
 DWORD GRenderingThreadId = 0;
 FMemStack GRenderingThreadMemStack;
-FRenderingThreadTickHook GRenderingThreadTickHook = nullptr;
+TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 
 namespace {
 
@@ -315,7 +315,7 @@ void TickRenderingTickables() {
   const DOUBLE Now = appSeconds();
   const FLOAT DeltaSeconds = LastTime > 0.0 && Now > LastTime ? (FLOAT)(Now - LastTime) : 0.f;
   LastTime = Now;
-  if (GRenderingThreadTickHook) GRenderingThreadTickHook(DeltaSeconds);
+  GRenderingThreadTickHook.Broadcast(DeltaSeconds);
 }
 
 FScopedRenderCommandRecorder::FScopedRenderCommandRecorder() {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-FShaderCacheStemHook GShaderCacheStemHook = nullptr;
+constinit TMulticastHook<bool(const TCHAR* BaseName, FString& OutStem)> GShaderCacheStemHook;
 
 namespace {
 
@@ -47,7 +47,8 @@ void ResetShaderCacheLocation() {
 }
 
 FString GetShaderCacheFileName(const TCHAR* BaseName, const TCHAR* Extension, EShaderPlatform Platform) {
-  const FString Stem = GShaderCacheStemHook ? GShaderCacheStemHook(BaseName) : FString(BaseName);
+  FString Stem;
+  if (!GShaderCacheStemHook.BroadcastUntilHandled(BaseName, Stem)) Stem = BaseName;
   const FShaderCacheLocation Location = GetShaderCacheLocation();
   const TCHAR* PlatformName = GetShaderPlatformName(Platform);
   if (Location.bCookedLayout) {

@@ -4,7 +4,9 @@
 #include "UnCString.h"
 #include "UnOutputDevice.h"
 
-FShaderRHICreationHook GShaderRHICreationHook = nullptr;
+TThreadSafeMulticastHook<bool(EShaderFrequency Frequency, DWORD& CodeCrc, TArray<BYTE>& Code, UBOOL bCreationFlag,
+                              TRefCountPtr<FRHIShader>& OutShader)>
+    GShaderRHICreationHook;
 
 namespace {
 
@@ -63,13 +65,12 @@ TRefCountPtr<FRHIShader> CreateShaderThroughRHI(EShaderFrequency Frequency, cons
 }
 
 void FShader::InitRHI() {
-  if (GShaderRHICreationHook) {
+  if (GShaderRHICreationHook.IsBound()) {
     // The creator may take the code's memory; ours stays for caches that store this shader.
     TArray<BYTE> CreationCode = Code;
-    Resource = GShaderRHICreationHook(Target.Frequency, CodeCrc, CreationCode, FALSE);
-  } else {
-    Resource = CreateShaderThroughRHI(Target.Frequency, Code);
+    if (GShaderRHICreationHook.BroadcastUntilHandled(Target.Frequency, CodeCrc, CreationCode, FALSE, Resource)) return;
   }
+  Resource = CreateShaderThroughRHI(Target.Frequency, Code);
 }
 
 void FShader::ReleaseRHI() { Resource.SafeRelease(); }

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstring>
 
-FShaderCompileEnvironmentHook GShaderCompileEnvironmentHook = nullptr;
+TThreadSafeMulticastHook<void(EShaderPlatform Platform, EShaderFrequency Frequency,
+                              FShaderCompilerEnvironment& Environment)>
+    GShaderCompileEnvironmentHook;
 FShaderCompilingManager* GShaderCompilingManager = nullptr;
 
 namespace {
@@ -51,7 +53,7 @@ void SetUpShaderCompileEnvironment(const FShaderType& Type, EShaderPlatform Plat
     Environment.SetDefine(GetShaderFrequencyDefinition((EShaderFrequency)Stage),
                           Stage == Type.GetFrequency() ? TEXT("1") : TEXT("0"));
   }
-  if (GShaderCompileEnvironmentHook) GShaderCompileEnvironmentHook(Platform, Type.GetFrequency(), Environment);
+  GShaderCompileEnvironmentHook.Broadcast(Platform, Type.GetFrequency(), Environment);
 }
 
 UBOOL CompileShaderType(const FShaderType& Type, EShaderPlatform Platform, DWORD PermutationIndex,

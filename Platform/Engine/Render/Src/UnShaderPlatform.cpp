@@ -1,7 +1,8 @@
 #include "UnShaderPlatform.h"
 
-#include "CoreSwitches.h"
 #include "UnCString.h"
+
+#include <atomic>
 
 namespace {
 
@@ -74,6 +75,13 @@ UBOOL IsDirect3DShaderPlatform(EShaderPlatform Platform) {
   return Platform == SP_PCD3D_SM3 || Platform == SP_PCD3D_SM4 || Platform == SP_PCD3D_SM5;
 }
 
-EShaderPlatform GetRHIShaderPlatform() { return (EShaderPlatform)GetActiveShaderPlatform(); }
+namespace {
 
-void SetRHIShaderPlatform(EShaderPlatform Platform) { SetActiveShaderPlatform((int32)Platform); }
+// Set on the game thread, read by the rendering thread and the game's UI.
+std::atomic<INT> GRHIShaderPlatform{SP_PCD3D_SM3};
+
+}  // namespace
+
+EShaderPlatform GetRHIShaderPlatform() { return (EShaderPlatform)GRHIShaderPlatform.load(); }
+
+void SetRHIShaderPlatform(EShaderPlatform Platform) { GRHIShaderPlatform.store((INT)Platform); }

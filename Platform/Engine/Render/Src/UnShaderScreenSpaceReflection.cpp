@@ -2,7 +2,7 @@
 
 #include "UnShaderPlatform.h"
 
-FScreenSpaceReflectionGate GScreenSpaceReflectionGate = nullptr;
+TThreadSafeMulticastHook<void(UBOOL& bInOutEnabled)> GScreenSpaceReflectionGate;
 
 IMPLEMENT_SHADER_TYPE(, FScreenSpaceReflectionVertexShader, TEXT("ScreenSpaceReflection"), TEXT("MainVertexShader"),
                       SF_Vertex, 0, 0);
@@ -32,7 +32,9 @@ void FScreenSpaceReflectionPass::UpdateTargets(UINT SizeX, UINT SizeY) {
 
 UBOOL FScreenSpaceReflectionPass::Render(const TArray<FScreenSpaceReflectionView>& Views, UINT BufferSizeX,
                                          UINT BufferSizeY) {
-  if (GScreenSpaceReflectionGate && !GScreenSpaceReflectionGate()) return FALSE;
+  UBOOL bEnabled = TRUE;
+  GScreenSpaceReflectionGate.Broadcast(bEnabled);
+  if (!bEnabled) return FALSE;
   if (!GDynamicRHI || BufferSizeX < 2 || BufferSizeY < 2) return FALSE;
 
   FGlobalShaderMap* ShaderMap = GetGlobalShaderMap(GetRHIShaderPlatform());

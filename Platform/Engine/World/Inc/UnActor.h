@@ -176,8 +176,6 @@ public:
   // Set once PostBeginPlay ran.
   BITFIELD bHasBegunPlay : 1 = 0;
 
-  // Game additions.
-
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;
   // The world of its level; null while the level is in no world.
@@ -347,8 +345,8 @@ protected:
 private:
   friend class UWorld;
   // Set while its world destroys it; the frame it last ticked in.
-  UBOOL bDestroying = FALSE;
-  INT TickFrame = -1;
+  NOT_REFLECTED UBOOL bDestroying = FALSE;
+  NOT_REFLECTED INT TickFrame = -1;
 };
 
 // Whether a floor with this normal can be walked on.

@@ -66,10 +66,10 @@ protected:
 private:
   void Finish();
   void StartFade(FLOAT Duration, FLOAT Level, UBOOL bStopAtEnd);
-  FLOAT CurrentFadeVolume = 1.f;
-  FLOAT FadeStartVolume = 1.f;
-  FLOAT FadeTargetVolume = 1.f;
-  FLOAT FadeDuration = 0.f;
-  FLOAT FadeTime = 0.f;
-  UBOOL bStopWhenFadeEnds = FALSE;
+  NOT_REFLECTED FLOAT CurrentFadeVolume = 1.f;
+  NOT_REFLECTED FLOAT FadeStartVolume = 1.f;
+  NOT_REFLECTED FLOAT FadeTargetVolume = 1.f;
+  NOT_REFLECTED FLOAT FadeDuration = 0.f;
+  NOT_REFLECTED FLOAT FadeTime = 0.f;
+  NOT_REFLECTED UBOOL bStopWhenFadeEnds = FALSE;
 };

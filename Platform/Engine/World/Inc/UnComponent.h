@@ -67,12 +67,12 @@ protected:
   virtual void UpdateTransform() {}
 
 private:
-  UWorld* World = nullptr;
+  NOT_REFLECTED UWorld* World = nullptr;
   FMatrix ParentToWorld = FMatrix::Identity;
-  UBOOL bAttached = FALSE;
-  UBOOL bNeedsUpdateTransform = FALSE;
-  UBOOL bNeedsReattach = FALSE;
-  UActorComponent* AttachParent = nullptr;
+  NOT_REFLECTED UBOOL bAttached = FALSE;
+  NOT_REFLECTED UBOOL bNeedsUpdateTransform = FALSE;
+  NOT_REFLECTED UBOOL bNeedsReattach = FALSE;
+  NOT_REFLECTED UActorComponent* AttachParent = nullptr;
 
   friend class UWorld;
   friend class USkeletalMeshComponent;

@@ -24,10 +24,6 @@ public:
   // Its level scripts: they begin play with the level and the world ticks them while actors tick.
   TArray<USequence*> GameSequences;
 
-  // Game additions.
-  // Whether its actors take part in actor iteration and ticking.
-  UBOOL bIsTickable = TRUE;
-
   // Static collision; the world checks it while the level is in the world.
   FLevelGeometry Geometry;
 
@@ -48,7 +44,11 @@ public:
   // The physical materials its geometry's surfaces name.
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
+  // Game additions.
+  // Whether its actors take part in actor iteration and ticking.
+  NOT_REFLECTED UBOOL bIsTickable = TRUE;
+
 private:
   friend class UWorld;
-  UWorld* OwningWorld = nullptr;
+  NOT_REFLECTED UWorld* OwningWorld = nullptr;
 };

@@ -57,8 +57,6 @@ public:
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
 
-  // Game additions.
-
   // Native state, kept current while attached.
   FCollisionChannelResponse ChannelResponse;
   FMatrix LocalToWorld = FMatrix::Identity;

@@ -79,8 +79,6 @@ public:
   // The animation variables by name (booleans and integers as their numbers).
   TMap<FName, FLOAT> AnimVariables;
 
-  // Game additions.
-
   // Native pose state: each bone's local transform, and its transform in component space.
   TArray<FBoneAtom> LocalAtoms;
   TArray<FMatrix> SpaceBases;

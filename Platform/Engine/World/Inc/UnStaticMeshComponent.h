@@ -36,8 +36,6 @@ class UStaticMeshComponent : public UPrimitiveComponent {
 public:
   UStaticMesh* StaticMesh = nullptr;
 
-  // Game additions.
-
   // Changes the mesh and the collision with it. FALSE when it is the same mesh.
   UBOOL SetStaticMesh(UStaticMesh* NewMesh);
 

@@ -11,6 +11,7 @@
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnVector.h"
@@ -74,10 +75,6 @@ public:
   // SetShouldBeLoaded(FALSE) (bit 18).
   BITFIELD bUnloadRequested : 1 = 0;
 
-  // Game additions.
-  // 0: the usual rules; 1: always loaded and shown; 2: never shown.
-  BYTE VisibilityOverride = 0;
-
   // What the kind answers for one viewpoint.
   virtual UBOOL ShouldBeLoaded(const FVector& ViewLocation);
   virtual UBOOL ShouldBeVisible(const FVector& ViewLocation);
@@ -107,16 +104,19 @@ public:
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
+  // Game additions.
+  // 0: the usual rules; 1: always loaded and shown; 2: never shown.
+  BYTE VisibilityOverride = 0;
+
 private:
   void UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantVisible, UBOOL bBlock);
   void RequestLoad();
 };
 
-// The game's rules over what the kinds answer (the visibility overrides): called by the streaming
-// update for every entry with what the kind and the views want; may change both. Null: none.
-typedef void (*FLevelStreamingStateHook)(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded,
-                                         UBOOL& bInOutShouldBeVisible);
-extern FLevelStreamingStateHook GLevelStreamingStateHook;
+// The game's rules over what the kinds answer (the visibility overrides): broadcast by the streaming
+// update for every entry with what the kind and the views want; listeners may change both.
+extern TMulticastHook<void(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded, UBOOL& bInOutShouldBeVisible)>
+    GLevelStreamingStateHook;
 
 class ULevelStreamingPersistent : public ULevelStreaming {
   DECLARE_CLASS(ULevelStreamingPersistent, ULevelStreaming, 0, Engine)

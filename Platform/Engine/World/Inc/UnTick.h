@@ -1,17 +1,17 @@
-// Ticking: the tick groups actors and components run in, the kinds of world tick, objects that
-// the world ticks without being actors (FTickableObject), and the hooks through which the game
-// adds its own steps to the world tick (FWorldTickHook).
+// Ticking: the tick groups actors and components run in, the kinds of world tick, and objects that
+// the world ticks without being actors (FTickableObject). The game adds its own steps to the world
+// tick through the world's hooks (UWorld::OnPreDilateTime and the others).
 //
 // The world tick, in order (UWorld::Tick):
-//   1. time: the hooks' PreDilateTime, then the frame time is dilated and clamped, and the world
-//      info's clocks advance (game time only while not paused);
-//   2. the hooks' BeginTick, every frame, paused or not;
-//   3. each tick group in order: the priority pass (actors with bTickPriority), the hooks'
-//      TickGroupPass(bPriorityPass TRUE), the normal pass, TickGroupPass(FALSE); only while
-//      actors tick (not paused, not a time-only tick). Tickable objects follow the async groups;
-//   4. the deferred component updates, then the hooks' ComponentsUpdated, every frame;
-//   5. the end-of-tick clean-up of destroyed actors, the hooks' EndTick, the debug-draw
-//      recorders, and the safe point where a requested garbage collection runs.
+//   1. time: OnPreDilateTime, then the frame time is dilated and clamped, and the world info's
+//      clocks advance (game time only while not paused: UWorld::IsPaused, with OnIsPaused);
+//   2. OnBeginTick, every frame, paused or not;
+//   3. each tick group in order: the priority pass (actors with bTickPriority), OnTickGroupPass
+//      (bPriorityPass TRUE), the normal pass, OnTickGroupPass (FALSE); only while actors tick (not
+//      paused, not a time-only tick). Tickable objects follow the async groups;
+//   4. the deferred component updates, then OnComponentsUpdated, every frame;
+//   5. the end-of-tick clean-up of destroyed actors, OnEndTick, the debug-draw recorders, and the
+//      safe point where a requested garbage collection runs.
 #pragma once
 
 #include "CoreTypes.h"
@@ -58,38 +58,3 @@ public:
   static INT GetNumTickableObjects();
 };
 
-// The game's steps inside the world tick. Every hook runs for every world, in the order the hooks
-// were registered; the defaults do nothing.
-class FWorldTickHook {
-public:
-  virtual ~FWorldTickHook() = default;
-  // Before the frame time is dilated: the place to set the world info's TimeDilation.
-  virtual void PreDilateTime(UWorld* /*World*/, FLOAT /*UndilatedDeltaSeconds*/) {}
-  // Every frame once the world knows whether actors tick (bTickActors).
-  virtual void BeginTick(UWorld* /*World*/, ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/, UBOOL /*bTickActors*/) {}
-  // After each pass of a group, only while actors tick.
-  virtual void TickGroupPass(UWorld* /*World*/, ETickingGroup /*Group*/, UBOOL /*bPriorityPass*/,
-                             ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/) {}
-  // Every frame after the deferred component updates.
-  virtual void ComponentsUpdated(UWorld* /*World*/, FLOAT /*DeltaSeconds*/) {}
-  // Every frame after the end-of-tick clean-up, before the debug-draw recorders age.
-  virtual void EndTick(UWorld* /*World*/, ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/, UBOOL /*bPaused*/) {}
-  // The world's pause test: given what the rules so far answered, the answer with this hook's rules.
-  virtual UBOOL IsPaused(const UWorld* /*World*/, UBOOL bPausedSoFar) { return bPausedSoFar; }
-};
-
-// A hook is registered once (registering it again does nothing) and must be unregistered before it
-// is destroyed.
-void RegisterWorldTickHook(FWorldTickHook* Hook);
-void UnregisterWorldTickHook(FWorldTickHook* Hook);
-INT GetNumWorldTickHooks();
-FWorldTickHook* GetWorldTickHook(INT Index);
-
-// A hook registered while it lives.
-template <class T> class TScopedWorldTickHook : public T {
-public:
-  template <class... A> explicit TScopedWorldTickHook(A&&... Args) : T(static_cast<A&&>(Args)...) {
-    RegisterWorldTickHook(this);
-  }
-  ~TScopedWorldTickHook() override { UnregisterWorldTickHook(this); }
-};

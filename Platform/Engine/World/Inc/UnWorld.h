@@ -13,6 +13,7 @@
 #include "UnCollisionHash.h"
 #include "UnHook.h"
 #include "UnLevel.h"
+#include "UnMap.h"
 #include "UnTick.h"
 
 class AGameInfo;
@@ -43,8 +44,9 @@ public:
   FLOAT TimeSinceLastPendingKillPurge = 0.f;
   // Frames ticked so far.
   INT FrameCounter = 0;
-
-  // Game additions.
+  // The packages that load along with a package, by its name: the asynchronous loader queues them
+  // with it while this is the world being played (GWorld).
+  TMap<FName, TArray<FName>> ExtraPackagesToLoad;
 
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
@@ -72,6 +74,22 @@ public:
   static TMulticastHook<void(UWorld*, ULevel*)> OnLevelEndPlay;
   // After AddLevel or RemoveLevel changed the levels in play (bAdded says which).
   static TMulticastHook<void(UWorld*, ULevel*, UBOOL)> OnLevelsChanged;
+
+  // The game's steps inside the world tick (UnTick.h has the order); every world broadcasts them.
+  // Before the frame time is dilated: the place to set the world info's TimeDilation.
+  static TMulticastHook<void(UWorld*, FLOAT UndilatedDeltaSeconds)> OnPreDilateTime;
+  // Every frame once the world knows whether actors tick (bTickActors).
+  static TMulticastHook<void(UWorld*, ELevelTick, FLOAT DeltaSeconds, UBOOL bTickActors)> OnBeginTick;
+  // After each pass of a group, only while actors tick.
+  static TMulticastHook<void(UWorld*, ETickingGroup, UBOOL bPriorityPass, ELevelTick, FLOAT DeltaSeconds)>
+      OnTickGroupPass;
+  // Every frame after the deferred component updates.
+  static TMulticastHook<void(UWorld*, FLOAT DeltaSeconds)> OnComponentsUpdated;
+  // Every frame after the end-of-tick clean-up, before the debug-draw recorders age.
+  static TMulticastHook<void(UWorld*, ELevelTick, FLOAT DeltaSeconds, UBOOL bPaused)> OnEndTick;
+  // The world's pause test: each listener's rules take what the rules so far answered and may
+  // change it.
+  static TMulticastHook<void(const UWorld*, UBOOL& bInOutPaused)> OnIsPaused;
 
   // -- Levels -----------------------------------------------------------------------------------
   // Puts a level into play: its geometry into the checks, its actors' components attached, and,
@@ -115,7 +133,7 @@ public:
   // One frame (UnTick.h has the order). A negative frame time is a fatal error.
   void Tick(ELevelTick TickType, FLOAT DeltaSeconds);
   // The world's pause test: a pauser whose delay is reached, or a client blocking on loading;
-  // then the hooks' rules.
+  // then the rules of OnIsPaused.
   UBOOL IsPaused() const;
   // The group being ticked; TG_MAX outside the tick groups.
   ETickingGroup GetTickGroup() const { return CurrentTickGroup; }
@@ -191,15 +209,15 @@ private:
   void UpdateTouchingAfterMove(AActor* Actor, FCheckResult* Hits, const FCheckResult& BlockingHit);
 
   FCollisionHash CollisionHash;
-  TArray<UPrimitiveComponent*> RegisteredPrimitives;
+  NOT_REFLECTED TArray<UPrimitiveComponent*> RegisteredPrimitives;
   TArray<const FLevelGeometry*> LevelGeometry;
-  TArray<AActor*> PriorityTickActors;
+  NOT_REFLECTED TArray<AActor*> PriorityTickActors;
   // Actors spawned during the tick group being ticked: they tick in that group before it ends.
-  TArray<AActor*> NewlySpawned;
-  ETickingGroup CurrentTickGroup = TG_MAX;
-  UBOOL bBegunPlay = FALSE;
-  UBOOL bInTick = FALSE;
-  UBOOL bCleanedUp = FALSE;
+  NOT_REFLECTED TArray<AActor*> NewlySpawned;
+  NOT_REFLECTED ETickingGroup CurrentTickGroup = TG_MAX;
+  NOT_REFLECTED UBOOL bBegunPlay = FALSE;
+  NOT_REFLECTED UBOOL bInTick = FALSE;
+  NOT_REFLECTED UBOOL bCleanedUp = FALSE;
 };
 
 // The world being played.

@@ -69,8 +69,6 @@ public:
   // The levels streamed into the world beside its persistent level (UnStreaming.h).
   TArray<ULevelStreaming*> StreamingLevels;
 
-  // Game additions.
-
   AWorldInfo();
 
   FLOAT GetGravityZ() override;

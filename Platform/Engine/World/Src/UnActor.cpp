@@ -92,23 +92,6 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bCanTeleport);
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
-  EVENT(Tick);
-  EVENT(Touch);
-  EVENT(UnTouch);
-  EVENT(Bump);
-  EVENT(HitWall);
-  EVENT(Landed);
-  EVENT(Falling);
-  EVENT(RigidBodyCollision);
-  EVENT(PreBeginPlay);
-  EVENT(PostBeginPlay);
-  EVENT(Destroyed);
-  EVENT(BaseChange);
-  EVENT(Attach);
-  EVENT(Detach);
-  EVENT(EncroachingOn);
-  EVENT(EncroachedBy);
-  EVENT(PhysicsVolumeChange);
 }
 
 // ----------------------------------------------------------------------------------------------

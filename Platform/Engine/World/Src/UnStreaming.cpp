@@ -9,7 +9,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-FLevelStreamingStateHook GLevelStreamingStateHook = nullptr;
+constinit TMulticastHook<void(ULevelStreaming* Streaming, UBOOL& bInOutShouldBeLoaded, UBOOL& bInOutShouldBeVisible)>
+    GLevelStreamingStateHook;
 
 IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY(PackageName, CPF_Edit);
@@ -179,7 +180,7 @@ void ULevelStreaming::UpdateLevelStreaming(UWorld* World, const TArray<FVector>*
         bWantVisible = bWantVisible || Streaming->ShouldBeVisible(View);
       }
     }
-    if (GLevelStreamingStateHook) GLevelStreamingStateHook(Streaming, bWantLoaded, bWantVisible);
+    GLevelStreamingStateHook.Broadcast(Streaming, bWantLoaded, bWantVisible);
     bWantVisible = bWantVisible && bWantLoaded;
     Streaming->UpdateState(World, bWantLoaded, bWantVisible, bWantLoaded && Streaming->ShouldBlockOnLoad());
   }

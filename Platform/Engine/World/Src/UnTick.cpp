@@ -29,11 +29,6 @@ FTickableList& Tickables() {
   return List;
 }
 
-std::vector<FWorldTickHook*>& Hooks() {
-  static std::vector<FWorldTickHook*> List;
-  return List;
-}
-
 }  // namespace
 
 FTickableObject::FTickableObject() { Tickables().Objects.push_back(this); }
@@ -69,22 +64,4 @@ void FTickableObject::TickObjects(FLOAT DeltaSeconds, UBOOL bIsPaused) {
 INT FTickableObject::GetNumTickableObjects() {
   const FTickableList& List = Tickables();
   return (INT)std::count_if(List.Objects.begin(), List.Objects.end(), [](FTickableObject* O) { return O != nullptr; });
-}
-
-void RegisterWorldTickHook(FWorldTickHook* Hook) {
-  if (!Hook) return;
-  std::vector<FWorldTickHook*>& List = Hooks();
-  if (std::find(List.begin(), List.end(), Hook) == List.end()) List.push_back(Hook);
-}
-
-void UnregisterWorldTickHook(FWorldTickHook* Hook) {
-  std::vector<FWorldTickHook*>& List = Hooks();
-  List.erase(std::remove(List.begin(), List.end(), Hook), List.end());
-}
-
-INT GetNumWorldTickHooks() { return (INT)Hooks().size(); }
-
-FWorldTickHook* GetWorldTickHook(INT Index) {
-  const std::vector<FWorldTickHook*>& List = Hooks();
-  return Index >= 0 && Index < (INT)List.size() ? List[(size_t)Index] : nullptr;
 }

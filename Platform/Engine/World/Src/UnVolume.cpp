@@ -72,8 +72,6 @@ IMPLEMENT_CLASS(APhysicsVolume) {
   PROPERTY(Priority, CPF_Edit);
   PROPERTY_BOOL(bWaterVolume, CPF_Edit);
   PROPERTY_BOOL(bPainCausing, CPF_Edit);
-  EVENT(ActorEnteredVolume);
-  EVENT(ActorLeavingVolume);
 }
 
 FLOAT APhysicsVolume::GetGravityZ() {

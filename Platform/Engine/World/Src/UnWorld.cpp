@@ -2,6 +2,7 @@
 // registry, and the purge that runs before every garbage collection.
 #include "UnWorld.h"
 
+#include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnGC.h"
 #include "UnObjPackage.h"
@@ -31,6 +32,11 @@ TArray<UWorld*>& LiveWorlds() {
 void PurgeWorldsBeforeCollection() {
   const TArray<UWorld*> Worlds = LiveWorlds();
   for (UWorld* World : Worlds) World->PurgePendingKill();
+}
+
+void ListExtraPackages(FName PackageName, TArray<FName>& OutExtraPackages) {
+  if (!GWorld) return;
+  if (const TArray<FName>* Extras = GWorld->ExtraPackagesToLoad.Find(PackageName)) OutExtraPackages.Append(*Extras);
 }
 
 }  // namespace
@@ -67,10 +73,10 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   return World;
 }
 
-TMulticastHook<void(UWorld*)> UWorld::OnCleanup;
-TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelBeginPlay;
-TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelEndPlay;
-TMulticastHook<void(UWorld*, ULevel*, UBOOL)> UWorld::OnLevelsChanged;
+constinit TMulticastHook<void(UWorld*)> UWorld::OnCleanup;
+constinit TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelBeginPlay;
+constinit TMulticastHook<void(UWorld*, ULevel*)> UWorld::OnLevelEndPlay;
+constinit TMulticastHook<void(UWorld*, ULevel*, UBOOL)> UWorld::OnLevelsChanged;
 
 void UWorld::CleanupWorld() {
   if (bCleanedUp) return;
@@ -110,8 +116,14 @@ void UWorld::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate()) return;
   LiveWorlds().AddUniqueItem(this);
-  // Every collection from now on first lets go of what pends kill in the worlds.
-  GPreGarbageCollectHooks[PREGC_HOOK_TickManagerPurge] = &PurgeWorldsBeforeCollection;
+  // From the first world on, every collection first lets go of what pends kill in the worlds, and
+  // the loader asks the world being played for the packages that come along with one.
+  static const bool bListening = [] {
+    GPreGarbageCollectHook.AddPermanent(&PurgeWorldsBeforeCollection, PREGC_HOOK_TickManagerPurge);
+    FAsyncPackageLoader::Get().OnGatherExtraPackages.AddPermanent(&ListExtraPackages);
+    return true;
+  }();
+  (void)bListening;
 }
 
 AWorldInfo* UWorld::GetWorldInfo() const { return PersistentLevel ? PersistentLevel->WorldInfo : nullptr; }

@@ -6,30 +6,19 @@
 #include "UnOutputDevice.h"
 #include "UnWorldInfo.h"
 
-namespace {
-
-// The hooks as they stand when the tick starts: one that leaves during the tick still runs this
-// frame, one that joins waits for the next.
-TArray<FWorldTickHook*> SnapshotHooks() {
-  TArray<FWorldTickHook*> Hooks;
-  for (INT i = 0; i < GetNumWorldTickHooks(); ++i) Hooks.AddItem(GetWorldTickHook(i));
-  return Hooks;
-}
-
-UBOOL IsHookRegistered(FWorldTickHook* Hook) {
-  for (INT i = 0; i < GetNumWorldTickHooks(); ++i) {
-    if (GetWorldTickHook(i) == Hook) return TRUE;
-  }
-  return FALSE;
-}
-
-}  // namespace
+constinit TMulticastHook<void(UWorld*, FLOAT UndilatedDeltaSeconds)> UWorld::OnPreDilateTime;
+constinit TMulticastHook<void(UWorld*, ELevelTick, FLOAT DeltaSeconds, UBOOL bTickActors)> UWorld::OnBeginTick;
+constinit TMulticastHook<void(UWorld*, ETickingGroup, UBOOL bPriorityPass, ELevelTick, FLOAT DeltaSeconds)>
+    UWorld::OnTickGroupPass;
+constinit TMulticastHook<void(UWorld*, FLOAT DeltaSeconds)> UWorld::OnComponentsUpdated;
+constinit TMulticastHook<void(UWorld*, ELevelTick, FLOAT DeltaSeconds, UBOOL bPaused)> UWorld::OnEndTick;
+constinit TMulticastHook<void(const UWorld*, UBOOL& bInOutPaused)> UWorld::OnIsPaused;
 
 UBOOL UWorld::IsPaused() const {
   const AWorldInfo* Info = GetWorldInfo();
   UBOOL bPaused =
       Info && (Info->IsPausedByPauser() || (Info->bRequestedBlockOnAsyncLoading && Info->NetMode == NM_Client));
-  for (INT i = 0; i < GetNumWorldTickHooks(); ++i) bPaused = GetWorldTickHook(i)->IsPaused(this, bPaused);
+  OnIsPaused.Broadcast(this, bPaused);
   return bPaused;
 }
 
@@ -44,16 +33,9 @@ void UWorld::Tick(ELevelTick TickType, FLOAT DeltaSeconds) {
 
   bInTick = TRUE;
   ++FrameCounter;
-  const TArray<FWorldTickHook*> Hooks = SnapshotHooks();
-  auto ForEachHook = [&Hooks](auto&& Call) {
-    for (FWorldTickHook* Hook : Hooks) {
-      if (IsHookRegistered(Hook)) Call(Hook);
-    }
-  };
-
   // Time.
   const FLOAT RealDeltaSeconds = DeltaSeconds;
-  ForEachHook([&](FWorldTickHook* Hook) { Hook->PreDilateTime(this, RealDeltaSeconds); });
+  OnPreDilateTime.Broadcast(this, RealDeltaSeconds);
   DeltaSeconds = Clamp(DeltaSeconds * Info->TimeDilation, WORLD_MIN_DELTA_SECONDS, WORLD_MAX_DELTA_SECONDS);
   Info->DeltaSeconds = DeltaSeconds;
   const UBOOL bPaused = IsPaused();
@@ -64,7 +46,7 @@ void UWorld::Tick(ELevelTick TickType, FLOAT DeltaSeconds) {
   Info->RealTimeSeconds += RealDeltaSeconds;
 
   const UBOOL bTickActors = TickType == LEVELTICK_All && !bPaused;
-  ForEachHook([&](FWorldTickHook* Hook) { Hook->BeginTick(this, TickType, DeltaSeconds, bTickActors); });
+  OnBeginTick.Broadcast(this, TickType, DeltaSeconds, bTickActors);
 
   // The groups, with the tickable objects after the asynchronous work.
   for (INT Group = TG_PreAsyncWork; Group <= TG_PostAsyncWork; ++Group) {
@@ -74,7 +56,7 @@ void UWorld::Tick(ELevelTick TickType, FLOAT DeltaSeconds) {
   if (TickType != LEVELTICK_TimeOnly) FTickableObject::TickObjects(DeltaSeconds, bPaused);
 
   UpdateDeferredComponents();
-  ForEachHook([&](FWorldTickHook* Hook) { Hook->ComponentsUpdated(this, DeltaSeconds); });
+  OnComponentsUpdated.Broadcast(this, DeltaSeconds);
 
   for (INT Group = TG_PostUpdateWork; Group < TG_MAX; ++Group) {
     TickGroup((ETickingGroup)Group, TickType, DeltaSeconds, bTickActors, bPaused);
@@ -83,7 +65,7 @@ void UWorld::Tick(ELevelTick TickType, FLOAT DeltaSeconds) {
   NewlySpawned.Empty();
 
   CleanupDestroyedActors();
-  ForEachHook([&](FWorldTickHook* Hook) { Hook->EndTick(this, TickType, DeltaSeconds, bPaused); });
+  OnEndTick.Broadcast(this, TickType, DeltaSeconds, bPaused);
   DebugDraw.Tick(DeltaSeconds);
   if (bTickActors) Info->bStartup = 0;
   bInTick = FALSE;
@@ -103,15 +85,10 @@ void UWorld::TickGroup(ETickingGroup Group, ELevelTick TickType, FLOAT DeltaSeco
   CurrentTickGroup = Group;
   NewlySpawned.Empty();
   if (bTickActors) {
-    const TArray<FWorldTickHook*> Hooks = SnapshotHooks();
     TickActorsOfGroup(Group, TRUE, TickType, DeltaSeconds, FALSE);
-    for (FWorldTickHook* Hook : Hooks) {
-      if (IsHookRegistered(Hook)) Hook->TickGroupPass(this, Group, TRUE, TickType, DeltaSeconds);
-    }
+    OnTickGroupPass.Broadcast(this, Group, TRUE, TickType, DeltaSeconds);
     TickActorsOfGroup(Group, FALSE, TickType, DeltaSeconds, FALSE);
-    for (FWorldTickHook* Hook : Hooks) {
-      if (IsHookRegistered(Hook)) Hook->TickGroupPass(this, Group, FALSE, TickType, DeltaSeconds);
-    }
+    OnTickGroupPass.Broadcast(this, Group, FALSE, TickType, DeltaSeconds);
     // Actors spawned into this group during it tick before it ends; what they spawn too.
     for (INT Round = 0; Round < 16 && NewlySpawned.Num() > 0; ++Round) {
       const TArray<AActor*> Spawned = NewlySpawned;

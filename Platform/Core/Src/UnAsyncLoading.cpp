@@ -1,7 +1,6 @@
-// The asynchronous package loader and its feed of the loading-progress tracker.
+// The asynchronous package loader.
 #include "UnAsyncLoading.h"
 
-#include "LoadingProgressTracker.h"
 #include "UnClock.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
@@ -11,7 +10,6 @@
 #include "UnPackage.h"
 #include "UnTemplate.h"
 
-#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -22,18 +20,8 @@ namespace {
 // A package takes this many steps: a small map comes in over a few frames.
 constexpr INT StepsPerPackage = 4;
 
-class FLoadingTrackerFeed : public FAsyncLoadingHook {
-public:
-  void PackageQueued(FName) override { GetLoadingProgressTracker().NotePackageQueued(GFrameCounter); }
-  void PackageProgress(FName, INT CreatedSteps, INT NumSteps) override {
-    GetLoadingProgressTracker().NoteExportCreated(CreatedSteps, NumSteps);
-  }
-  void PackageTicked(FName, FLOAT Percent) override { GetLoadingProgressTracker().NotePackageTicked(Percent); }
-  void PackageFinished(FName, UPackage*) override { GetLoadingProgressTracker().NotePackageFinished(GFrameCounter); }
-  void LoaderPassEnd() override { GetLoadingProgressTracker().NoteLoaderPassEnd(GFrameCounter); }
-};
-
-FLoadingTrackerFeed GTrackerFeed;
+// What the seek-free form of a package is called.
+constexpr const TCHAR* SeekFreeSuffix = TEXT("_SF");
 
 }  // namespace
 
@@ -46,7 +34,6 @@ struct FAsyncPackageLoader::FImpl {
     std::vector<FCompletionCallback> Callbacks;
   };
   std::deque<std::unique_ptr<FAsyncPackage>> Queue;
-  std::vector<FAsyncLoadingHook*> Hooks;
   std::map<INT, FLOAT> LoadTimes;  // by the name's index (names compare without case)
 
   FAsyncPackage* Find(FName Name) const {
@@ -60,16 +47,15 @@ struct FAsyncPackageLoader::FImpl {
   UBOOL Step(FAsyncPackageLoader& Loader) {
     FAsyncPackage& Package = *Queue.front();
     ++Package.CreatedSteps;
-    for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Hooks))
-      Hook->PackageProgress(Package.Name, Package.CreatedSteps, Package.NumSteps);
+    Loader.OnPackageProgress.Broadcast(Package.Name, Package.CreatedSteps, Package.NumSteps);
     const FLOAT Percent = 100.f * (FLOAT)Package.CreatedSteps / (FLOAT)Package.NumSteps;
-    for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Hooks)) Hook->PackageTicked(Package.Name, Percent);
+    Loader.OnPackageTicked.Broadcast(Package.Name, Percent);
     if (Package.CreatedSteps < Package.NumSteps) return FALSE;
     Finish(Loader);
     return TRUE;
   }
 
-  void Finish(FAsyncPackageLoader&) {
+  void Finish(FAsyncPackageLoader& Loader) {
     std::unique_ptr<FAsyncPackage> Package = std::move(Queue.front());
     Queue.pop_front();
     // The objects are made in one go: the content registry makes a package whole.
@@ -79,14 +65,21 @@ struct FAsyncPackageLoader::FImpl {
       debugf(NAME_Log, "Async loading: %s %s in %.3fs", *Package->Name.ToString(), Loaded ? "loaded" : "failed",
              LoadTimes[Package->Name.GetIndex()]);
     }
-    for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Hooks)) Hook->PackageFinished(Package->Name, Loaded);
+    Loader.OnPackageFinished.Broadcast(Package->Name, Loaded);
     for (FCompletionCallback& Callback : Package->Callbacks) {
       if (Callback) Callback(Package->Name, Loaded);
     }
   }
 
-  void PassEnd() {
-    for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Hooks)) Hook->LoaderPassEnd();
+  // Queues a package that is not queued yet.
+  void Enqueue(FAsyncPackageLoader& Loader, FName PackageName, FCompletionCallback Callback) {
+    auto Package = std::make_unique<FAsyncPackage>();
+    Package->Name = PackageName;
+    Package->StartTime = appSeconds();
+    Package->Callbacks.push_back(std::move(Callback));
+    Queue.push_back(std::move(Package));
+    if (GEngineSwitches.bLogAsyncLoading) debugf(NAME_Log, "Async loading: %s queued", *PackageName.ToString());
+    Loader.OnPackageQueued.Broadcast(PackageName);
   }
 };
 
@@ -95,7 +88,7 @@ FAsyncPackageLoader& FAsyncPackageLoader::Get() {
   return Loader;
 }
 
-FAsyncPackageLoader::FAsyncPackageLoader() : Impl(new FImpl) { Impl->Hooks.push_back(&GTrackerFeed); }
+FAsyncPackageLoader::FAsyncPackageLoader() : Impl(new FImpl) {}
 
 FAsyncPackageLoader::~FAsyncPackageLoader() { delete Impl; }
 
@@ -108,13 +101,17 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
     Queued->Callbacks.push_back(std::move(Callback));
     return TRUE;
   }
-  auto Package = std::make_unique<FImpl::FAsyncPackage>();
-  Package->Name = PackageName;
-  Package->StartTime = appSeconds();
-  Package->Callbacks.push_back(std::move(Callback));
-  Impl->Queue.push_back(std::move(Package));
-  if (GEngineSwitches.bLogAsyncLoading) debugf(NAME_Log, "Async loading: %s queued", *Name);
-  for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Impl->Hooks)) Hook->PackageQueued(PackageName);
+  Impl->Enqueue(*this, PackageName, std::move(Callback));
+
+  TArray<FName> Extras;
+  OnGatherExtraPackages.Broadcast(PackageName, Extras);
+  for (const FName& Extra : Extras) {
+    if (Extra.IsNone() || !UObject::IsValidObjectName(*Extra.ToString())) continue;
+    FName Queued = Extra;
+    if (!FContentRegistry::Get().PackageFileExists(*Extra.ToString()))
+      Queued = FName(*(Extra.ToString() + SeekFreeSuffix));
+    if (!Impl->Find(Queued)) Impl->Enqueue(*this, Queued, nullptr);
+  }
   return TRUE;
 }
 
@@ -131,7 +128,7 @@ INT FAsyncPackageLoader::ProcessAsyncLoading(UBOOL bUseTimeLimit, FLOAT TimeLimi
     // A package that completes ends the pass, so its level comes in before the next one loads.
     if (Impl->Step(*this)) break;
   }
-  Impl->PassEnd();
+  OnPassEnd.Broadcast();
   return (INT)Impl->Queue.size();
 }
 
@@ -142,15 +139,14 @@ void FAsyncPackageLoader::FlushAsyncLoading(FName PackageName) {
     // Everything queued before it comes first: it may need what they hold.
     while (Impl->Find(PackageName)) Impl->Step(*this);
   }
-  Impl->PassEnd();
+  OnPassEnd.Broadcast();
 }
 
 void FAsyncPackageLoader::CancelAsyncLoading() {
   std::deque<std::unique_ptr<FImpl::FAsyncPackage>> Cancelled;
   Cancelled.swap(Impl->Queue);
   for (auto& Package : Cancelled) {
-    for (FAsyncLoadingHook* Hook : std::vector<FAsyncLoadingHook*>(Impl->Hooks))
-      Hook->PackageFinished(Package->Name, nullptr);
+    OnPackageFinished.Broadcast(Package->Name, nullptr);
     for (FCompletionCallback& Callback : Package->Callbacks) {
       if (Callback) Callback(Package->Name, nullptr);
     }
@@ -169,12 +165,4 @@ FLOAT FAsyncPackageLoader::GetAsyncLoadPercentage(FName PackageName) const {
 FLOAT FAsyncPackageLoader::GetPackageLoadTime(FName PackageName) const {
   auto It = Impl->LoadTimes.find(PackageName.GetIndex());
   return It == Impl->LoadTimes.end() ? 0.f : It->second;
-}
-
-void FAsyncPackageLoader::RegisterHook(FAsyncLoadingHook* Hook) {
-  if (Hook && std::find(Impl->Hooks.begin(), Impl->Hooks.end(), Hook) == Impl->Hooks.end()) Impl->Hooks.push_back(Hook);
-}
-
-void FAsyncPackageLoader::UnregisterHook(FAsyncLoadingHook* Hook) {
-  Impl->Hooks.erase(std::remove(Impl->Hooks.begin(), Impl->Hooks.end(), Hook), Impl->Hooks.end());
 }

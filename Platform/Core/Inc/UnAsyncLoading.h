@@ -3,33 +3,24 @@
 // hitch. The objects are made when the last step completes (the content registry makes a package
 // whole), and each package reports its progress in percent as its steps complete.
 //
-// Stages, each offered to the registered FAsyncLoadingHooks (the loading-progress tracker's feed is
-// one, registered by default): a package queued, its progress after each step, its tick pass, it
-// finished (loaded or failed), and the end of each processing pass. Game thread only.
+// A package queued brings the extra packages that load along with it (OnGatherExtraPackages: the
+// world lists them); a name whose package file cannot be found is queued with "_SF" appended (the
+// seek-free form of the package).
+//
+// Its stages are hooks (the loading-progress tracker's feed listens, Core/): a package queued, its
+// progress after each step, its tick pass, it finished (loaded or failed), and the end of each
+// processing pass. Game thread only.
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnName.h"
 #include "UnString.h"
 
 #include <functional>
 
 class UPackage;
-
-class FAsyncLoadingHook {
-public:
-  virtual ~FAsyncLoadingHook() = default;
-  // Once per package entering the queue (not for one queued already).
-  virtual void PackageQueued(FName /*PackageName*/) {}
-  // After step CreatedSteps of NumSteps.
-  virtual void PackageProgress(FName /*PackageName*/, INT /*CreatedSteps*/, INT /*NumSteps*/) {}
-  // After each pass over a package, with its progress in percent.
-  virtual void PackageTicked(FName /*PackageName*/, FLOAT /*Percent*/) {}
-  // Its objects are made (Package) or it failed to load (null).
-  virtual void PackageFinished(FName /*PackageName*/, UPackage* /*Package*/) {}
-  virtual void LoaderPassEnd() {}
-};
 
 class FAsyncPackageLoader {
 public:
@@ -60,8 +51,17 @@ public:
   // Steps a pass works through (default 1: a small package takes a few frames).
   INT StepsPerPass = 1;
 
-  void RegisterHook(FAsyncLoadingHook* Hook);
-  void UnregisterHook(FAsyncLoadingHook* Hook);
+  // Once per package entering the queue (not for one queued already), extra packages included.
+  TMulticastHook<void(FName PackageName)> OnPackageQueued;
+  // After step CreatedSteps of NumSteps.
+  TMulticastHook<void(FName PackageName, INT CreatedSteps, INT NumSteps)> OnPackageProgress;
+  // After each pass over a package, with its progress in percent.
+  TMulticastHook<void(FName PackageName, FLOAT Percent)> OnPackageTicked;
+  // Its objects are made (Package) or it failed to load (null).
+  TMulticastHook<void(FName PackageName, UPackage* Package)> OnPackageFinished;
+  TMulticastHook<void()> OnPassEnd;
+  // The names of the packages that load along with a requested one: listeners add them.
+  TMulticastHook<void(FName PackageName, TArray<FName>& OutExtraPackages)> OnGatherExtraPackages;
 
   struct FImpl;
 

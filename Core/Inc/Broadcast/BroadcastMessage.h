@@ -1,0 +1,121 @@
+// The message bus's shared vocabulary: 32-bit channel ids with their levels and masks, the rule
+// by which a subscription covers a channel, and the message and value records.
+//
+// A channel id is system (bits 24-31), component (bits 16-23) and message (bits 0-15); a part
+// that is 0 means any value at that level. Native code names channels by id (the constants
+// below), script and configuration by text ("BROADCAST_CHANNEL_ID(...)", parsed by
+// UBroadcastChannelRegistry::ParseChannel).
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnName.h"
+
+#include <cstring>
+
+class UObject;
+
+// The channels the native code sends and listens on, defined once.
+enum EBroadcastChannel : INT {
+  // Online services: the publisher's group, the player going online (String), the remote
+  // configurations having arrived (Boolean) and each configuration (two Strings: name, value).
+  BROADCAST_OnlineServices = 0x03040000,
+  BROADCAST_OnlinePlayerOnline = 0x03040001,
+  BROADCAST_OnlineConfigurationsReceived = 0x03040003,
+  BROADCAST_OnlineConfiguration = 0x03040004,
+  // The UI: a menu opened or closed, with the menu's UI kind (Integer).
+  BROADCAST_UIMenuOpened = 0x06010001,
+  BROADCAST_UIMenuClosed = 0x06010002,
+};
+
+inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;
+inline constexpr DWORD BroadcastComponentMask = 0x00FF0000u;
+inline constexpr DWORD BroadcastMessageMask = 0x0000FFFFu;
+
+// The keys a message is looked up under, from the whole bus down to its exact channel. They keep
+// bit 31, so that systems 128 to 255 are reached like the others.
+inline constexpr DWORD ChannelLookupMasks[4] = {0x00000000u, 0xFF000000u, 0xFFFF0000u, 0xFFFFFFFFu};
+
+// 0 for the whole bus; all bits for an exact channel; else the component's or the system's bits.
+inline constexpr DWORD ChannelLevelMask(INT _Channel) {
+  const DWORD Channel = (DWORD)_Channel;
+  if (Channel == 0) return 0;
+  if (Channel & BroadcastMessageMask) return 0xFFFFFFFFu;
+  if (Channel & BroadcastComponentMask) return 0xFFFF0000u;
+  return 0xFF000000u;
+}
+
+// Whether a subscription under _Key covers a publisher of _PublisherChannel: key 0 covers every
+// publisher, a publisher of channel 0 is covered by every key, and otherwise the key's level of
+// the publisher's channel must be the key.
+inline constexpr UBOOL ChannelMatches(INT _PublisherChannel, INT _Key) {
+  if (_Key == 0) return TRUE;
+  const DWORD Key = (DWORD)_Key;
+  const DWORD KeyMask = (Key & BroadcastMessageMask) ? 0xFFFFFFFFu : (Key & BroadcastComponentMask) ? 0xFFFF0000u : 0xFF000000u;
+  return (Key & ChannelLevelMask(_PublisherChannel)) == ((DWORD)_PublisherChannel & KeyMask);
+}
+
+enum EBroadcastValueKind : DWORD {
+  BVK_Boolean = 1,  // 32-bit truth value, 0 or 1
+  BVK_Integer = 2,  // signed 32-bit
+  BVK_Float = 3,    // 32-bit float
+  BVK_Name = 4,     // engine name
+  BVK_String = 5,   // the sender's terminated text (never null: an empty string is "")
+  BVK_Object = 6,   // an engine object, may be null
+  BVK_Pointer = 7,  // native data owned by the sender
+};
+
+// One value: its kind, then 8 bytes of payload right after it (12 bytes, no padding, so arrays
+// of values are consecutive records). Four-byte kinds use the payload's first 4 bytes. The
+// payload is not aligned: it is read and written only through these accessors.
+struct FBroadcastValue {
+  DWORD Kind = 0;
+  BYTE Payload[8] = {};
+
+  static FBroadcastValue MakeBoolean(UBOOL _Value) { return Make(BVK_Boolean, (UBOOL)(_Value ? 1 : 0)); }
+  static FBroadcastValue MakeInteger(INT _Value) { return Make(BVK_Integer, _Value); }
+  static FBroadcastValue MakeFloat(FLOAT _Value) { return Make(BVK_Float, _Value); }
+  static FBroadcastValue MakeName(FName _Value) { return Make(BVK_Name, _Value); }
+  static FBroadcastValue MakeString(const TCHAR* _Value) { return Make(BVK_String, _Value ? _Value : TEXT("")); }
+  static FBroadcastValue MakeObject(UObject* _Value) { return Make(BVK_Object, _Value); }
+  static FBroadcastValue MakePointer(void* _Value) { return Make(BVK_Pointer, _Value); }
+
+  // The payload read as the kind's type; a value of another kind reads as 0, false, None, "",
+  // or null.
+  UBOOL GetBoolean() const { return Read<UBOOL>(BVK_Boolean, FALSE) != 0; }
+  INT GetInteger() const { return Read<INT>(BVK_Integer, 0); }
+  FLOAT GetFloat() const { return Read<FLOAT>(BVK_Float, 0.f); }
+  FName GetName() const { return Read<FName>(BVK_Name, FName()); }
+  const TCHAR* GetString() const { return Read<const TCHAR*>(BVK_String, TEXT("")); }
+  UObject* GetObject() const { return Read<UObject*>(BVK_Object, nullptr); }
+  void* GetPointer() const { return Read<void*>(BVK_Pointer, nullptr); }
+
+private:
+  template <class T> static FBroadcastValue Make(DWORD _Kind, T _Value) {
+    static_assert(sizeof(T) <= sizeof(Payload), "a payload holds 8 bytes");
+    FBroadcastValue Value;
+    Value.Kind = _Kind;
+    std::memcpy(Value.Payload, &_Value, sizeof(T));
+    return Value;
+  }
+  template <class T> T Read(DWORD _Kind, T _Default) const {
+    if (Kind != _Kind) return _Default;
+    T Result;
+    std::memcpy(&Result, Payload, sizeof(T));
+    return Result;
+  }
+};
+static_assert(sizeof(FBroadcastValue) == 12, "values are packed records of 4 + 8 bytes");
+
+// A message, built by its sender (usually on the stack) and passed by reference; nothing in it is
+// copied or kept after delivery. Receivers read values by position and kind.
+struct FBroadcastMessage {
+  INT Channel = 0;
+  INT ValueCount = 0;
+  // ValueCount consecutive values; null when there are none.
+  const FBroadcastValue* Values = nullptr;
+
+  // The value at _Index, or null past the end.
+  const FBroadcastValue* GetValue(INT _Index) const {
+    return Values && _Index >= 0 && _Index < ValueCount ? &Values[_Index] : nullptr;
+  }
+};

@@ -1,0 +1,56 @@
+#include "EngineExtensions.h"
+
+#include "CoreExtensions.h"
+#include "LoadingProgressTracker.h"
+#include "PdScreenSpaceReflection.h"
+#include "PdShaderCache.h"
+#include "PdShaderCacheFiles.h"
+#include "PdShaderCompile.h"
+#include "ShaderCache.h"
+#include "UnEngine.h"
+#include "UnShader.h"
+#include "UnShaderCompiler.h"
+#include "UnShaderScreenSpaceReflection.h"
+
+namespace {
+
+void ListenToTheRenderer() {
+  GShaderRHICreationHook.AddPermanent([](EShaderFrequency _Frequency, DWORD& _Crc, TArray<BYTE>& _Code,
+                                         UBOOL _bCreationFlag, TRefCountPtr<FRHIShader>& _OutShader) {
+    _OutShader = GetOrCreateCachedShader(GetRHIShaderCache(_Frequency), _Crc, _Code, _bCreationFlag);
+    return true;
+  });
+  GShaderCacheStemHook.AddPermanent([](const TCHAR* _BaseName, FString& _OutStem) {
+    _OutStem = PdMakeShaderCacheStem(_BaseName);
+    return true;
+  });
+  GShaderCompileEnvironmentHook.AddPermanent(&PdModifyShaderCompileEnvironment);
+  GScreenSpaceReflectionGate.AddPermanent([](UBOOL& _bEnabled) {
+    if (!PdIsScreenSpaceReflectionEnabled()) _bEnabled = FALSE;
+  });
+}
+
+// A map load names its map the way start-up names the first (the entry map shows no percentage);
+// a seamless change names its first level, or nothing.
+void ListenToMapLoading() {
+  UGameEngine::OnStartMapChosen.AddPermanent([](UGameEngine*, const FURL& _StartURL) {
+    GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_StartURL.Map);
+  });
+  UGameEngine::OnLoadMap.AddPermanent(
+      [](UGameEngine*, const FURL& _URL) { GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_URL.Map); });
+  UGameEngine::OnPrepareMapChange.AddPermanent([](UGameEngine*, const TArray<FName>& _LevelNames) {
+    GetLoadingProgressTracker().BeginMapLoadTracking(_LevelNames.Num() > 0 ? *_LevelNames[0].ToString() : nullptr);
+  });
+}
+
+}  // namespace
+
+void InitEngineExtensions() {
+  static const bool bInitialized = [] {
+    InitCoreExtensions();
+    ListenToTheRenderer();
+    ListenToMapLoading();
+    return true;
+  }();
+  (void)bInitialized;
+}

@@ -1,0 +1,148 @@
+// Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
+#include "EngineNatives.h"
+
+#include "CoreNatives.h"
+#include "EngineClasses.h"
+#include "EngineExtensions.h"
+#include "GloamAudioDevice.h"
+#include "MetricAppenders.h"
+#include "PdScreenSpaceReflection.h"
+#include "PdShaderCache.h"
+#include "PdShaderCacheFiles.h"
+#include "PdShaderCompile.h"
+#include "PdShaderPlatform.h"
+
+namespace {
+
+// The port's changes to engine functions, which the engine calls through its hooks: in place
+// before any shader is compiled, cached or drawn.
+void InstallPortChanges() {
+  PdRegisterMantleShaderPlatformNames();
+  InitEngineExtensions();
+}
+
+}  // namespace
+
+void RegisterEngineNatives() {
+  RegisterCoreNatives();
+  if (UObject::IsNativePackageRegistered(TEXT("Engine"))) return;
+  InstallPortChanges();
+  UObject::StaticRegisterNativePackage(TEXT("Engine"), [](FNativePackageContents& P) {
+    // World: actors, components, levels, streaming, ticking.
+    P.Enum<ENetMode>();
+    P.Enum<ENetRole>();
+    P.Enum<EParticleSysParamType>();
+    P.Enum<EPhysics>();
+    P.Enum<ETickingGroup>();
+    P.Struct<FAudioComponentParam>();
+    P.Struct<FCollisionImpactData>();
+    P.Struct<FParticleSysParam>();
+    P.Struct<FRigidBodyContactInfo>();
+    P.Class<AActor>();
+    P.Class<ADefaultPhysicsVolume>();
+    P.Class<AInfo>();
+    P.Class<APhysicsVolume>();
+    P.Class<AStaticMeshActor>();
+    P.Class<AVolume>();
+    P.Class<AWorldInfo>();
+    P.Class<UActorComponent>();
+    P.Class<UAudioComponent>();
+    P.Class<UBrushComponent>();
+    P.Class<UCylinderComponent>();
+    P.Class<UDirectionalLightComponent>();
+    P.Class<ULevel>();
+    P.Class<ULevelStreaming>();
+    P.Class<ULevelStreamingAlwaysLoaded>();
+    P.Class<ULevelStreamingDistance>();
+    P.Class<ULevelStreamingKismet>();
+    P.Class<ULevelStreamingPersistent>();
+    P.Class<ULightComponent>();
+    P.Class<UMapInfo>();
+    P.Class<UParticleSystem>();
+    P.Class<UParticleSystemComponent>();
+    P.Class<UPhysicalMaterial>();
+    P.Class<UPhysicalMaterialPropertyBase>();
+    P.Class<UPointLightComponent>();
+    P.Class<UPrimitiveComponent>();
+    P.Class<USkeletalMesh>();
+    P.Class<USkeletalMeshComponent>();
+    P.Class<USkeletalMeshSocket>();
+    P.Class<USoundCue>();
+    P.Class<USpotLightComponent>();
+    P.Class<UStaticMesh>();
+    P.Class<UStaticMeshComponent>();
+    P.Class<UWorld>();
+    // Pawns: pawns, controllers, game info, HUD, camera, input.
+    P.Enum<EInitialOscillatorOffset>();
+    P.Enum<EViewTargetBlendFunction>();
+    P.Struct<FCameraAnimKey>();
+    P.Struct<FCameraCacheEntry>();
+    P.Struct<FCameraShakeInstance>();
+    P.Struct<FFOscillator>();
+    P.Struct<FKeyBind>();
+    P.Struct<FROscillator>();
+    P.Struct<FTPOV>();
+    P.Struct<FTViewTarget>();
+    P.Struct<FVOscillator>();
+    P.Struct<FViewTargetTransitionParams>();
+    P.Class<AAIController>();
+    P.Class<ACamera>();
+    P.Class<ACameraActor>();
+    P.Class<AController>();
+    P.Class<AGameInfo>();
+    P.Class<AGamePlayerController>();
+    P.Class<AHUD>();
+    P.Class<APawn>();
+    P.Class<APlayerController>();
+    P.Class<APlayerStart>();
+    P.Class<UCameraAnim>();
+    P.Class<UCameraAnimInst>();
+    P.Class<UCameraModifier>();
+    P.Class<UCameraModifier_CameraShake>();
+    P.Class<UCameraShake>();
+    P.Class<UCanvas>();
+    P.Class<UCheatManager>();
+    P.Class<ULocalPlayer>();
+    P.Class<UPlayer>();
+    P.Class<UPlayerInput>();
+    // Kismet: level scripting.
+    P.Struct<FActivateOp>();
+    P.Struct<FSeqOpInputLink>();
+    P.Struct<FSeqOpOutputInputLink>();
+    P.Struct<FSeqOpOutputLink>();
+    P.Struct<FSeqVarLink>();
+    P.Class<USeqAct_FinishSequence>();
+    P.Class<USeqAct_Latent>();
+    P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqVar_Bool>();
+    P.Class<USeqVar_External>();
+    P.Class<USeqVar_Float>();
+    P.Class<USeqVar_Int>();
+    P.Class<USeqVar_Named>();
+    P.Class<USeqVar_Object>();
+    P.Class<USeqVar_String>();
+    P.Class<USeqVar_Vector>();
+    P.Class<USequence>();
+    P.Class<USequenceAction>();
+    P.Class<USequenceCondition>();
+    P.Class<USequenceEvent>();
+    P.Class<USequenceObject>();
+    P.Class<USequenceOp>();
+    P.Class<USequenceVariable>();
+    // Engine: the engine object, viewport client, console.
+    P.Class<UConsole>();
+    P.Class<UEngine>();
+    P.Class<UGameEngine>();
+    P.Class<UGameViewportClient>();
+    P.Class<UInteraction>();
+    // Metric appenders.
+    P.Class<UBufferedMetricAppender>();
+    P.Class<UDebugMetricAppender>();
+    P.Class<UJSONDeviceMetricAppender>();
+    P.Class<UJSONMetricAppenderBase>();
+    P.Class<UJSONSocketMetricAppender>();
+    P.Class<UNimbrelMetricAppender>();
+    // The game's audio device.
+    P.Class<UGloamAudioDevice>();
+  });
+}

@@ -1,0 +1,90 @@
+// Conditions written as text ("Sprint > 0.5 & !Crouch"): the tokenizer, the precedence parser
+// and the node tree they give. What an identifier means is the caller's: it hands the parser a
+// resolver that turns identifier tokens into nodes of its own.
+//
+// Binding, loosest first: "|", "&", the comparisons (">", ">=", "<", "<="), then "==" and "!=";
+// all bind left to right. "!" takes a single operand, "(" ")" group. "&&", "||" and "=" are not
+// operators: they end the expression. A minus sign is no operator either ("3 - 1" is one
+// identifier). Operands are numbers, enum literals ("EEnum::Entry", the entry's position, -1 when
+// either is missing), name literals ("NAME_Text", the name's index) and identifiers. Values are
+// floats; true is 1 and false 0.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnArray.h"
+#include "UnString.h"
+
+#include <memory>
+
+enum EConditionToken : INT {
+  CONDTOKEN_Invalid = -1,
+  CONDTOKEN_Identifier = 0,
+  CONDTOKEN_EnumLiteral = 1,
+  CONDTOKEN_Number = 2,
+  CONDTOKEN_NameLiteral = 3,
+  CONDTOKEN_And = 4,
+  CONDTOKEN_Or = 5,
+  CONDTOKEN_Greater = 6,
+  CONDTOKEN_GreaterEqual = 7,
+  CONDTOKEN_Less = 8,
+  CONDTOKEN_LessEqual = 9,
+  CONDTOKEN_Equal = 10,
+  CONDTOKEN_NotEqual = 11,
+  CONDTOKEN_Not = 12,
+  CONDTOKEN_Open = 13,
+  CONDTOKEN_Close = 14,
+};
+
+struct FConditionToken {
+  INT Type = CONDTOKEN_Invalid;
+  FString Text;
+  // How strongly an operator binds.
+  BYTE Priority = 0;
+};
+
+struct FConditionTokenList {
+  TArray<FConditionToken> Tokens;
+  // The last token read; -1 before the first.
+  INT Cursor = -1;
+  FString Source;
+};
+
+// What callers pass down to their identifier nodes through Evaluate and PassDown.
+class FConditionArgs {
+public:
+  virtual ~FConditionArgs() = default;
+};
+
+// A node of the tree. Nodes own their children.
+class FConditionNode {
+public:
+  virtual ~FConditionNode() = default;
+  virtual FLOAT Evaluate(FConditionArgs* _Args) = 0;
+  // Appends the identifiers of the subtree ("and" and "or" nodes put " && " and " || " between
+  // their sides).
+  virtual void AppendText(FString& /*_Text*/) const {}
+  // Handed on to every child; identifier nodes act on it.
+  virtual void PassDown(FConditionArgs* /*_Args*/) {}
+};
+
+typedef std::unique_ptr<FConditionNode> FConditionNodePtr;
+
+class FConditionIdentifierResolver {
+public:
+  virtual ~FConditionIdentifierResolver() = default;
+  // The node for an identifier token (the list's cursor stands on it), or null.
+  virtual FConditionNodePtr ResolveIdentifier(const FString& _Text, INT _CursorPosition,
+                                              FConditionTokenList& _List) = 0;
+};
+
+// Empties the list, keeps the text, puts the cursor before the first token and fills the tokens.
+void TokenizeCondition(FConditionTokenList& _List, const FString& _Text);
+// Parses from the cursor. Null when no expression starts there (an operator without its left
+// side, a "!" without an operand, nothing at all). Parsing stops at the first token that cannot
+// go on; an operator without a right side is dropped.
+FConditionNodePtr ParseCondition(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List);
+// The earliest operator text in _Text: its position and length, or -1 and -1. At one position the
+// longer of two operators wins ("&&" over "&", ">=" over ">").
+void FindFirstConditionOperator(const FString& _Text, INT& _OutPosition, INT& _OutLength);
+// The token after the cursor, or null.
+const FConditionToken* PeekConditionToken(const FConditionTokenList& _List);

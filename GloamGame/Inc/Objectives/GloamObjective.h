@@ -1,0 +1,72 @@
+// Objectives and the manager that tracks them with their states. An objective may have goals
+// (objectives of their own) and, for a side quest, the journal entry that shows it.
+#pragma once
+
+#include "UnArray.h"
+#include "UnHook.h"
+#include "UnObject.h"
+
+class UGloamObjective;
+
+// The tracked states of an objective.
+enum EGloamObjectiveState : INT {
+  GLOAMOBJ_InProgress = 0,
+  GLOAMOBJ_Completed = 3,
+  // Not registered with the manager; in the queries, every state.
+  GLOAMOBJ_NotRegistered = 4,
+};
+
+class UGloamObjective : public UObject {
+  DECLARE_CLASS(UGloamObjective, UObject, 0, GloamGame)
+
+public:
+  TArray<UGloamObjective*> mGoals;
+  // The side-quest journal entry this objective belongs to, if any.
+  UGloamObjective* mJournalEntry = nullptr;
+  // Bit 0: highlighted while an update notification about it runs.
+  INT mFlags = 0;
+
+  enum : INT { FLAG_Highlight = 1 };
+
+  // Redraws or changes the objective (or goal) in the journal: the objective manager's hook
+  // tells the journal, which reads the highlight bit during the call.
+  void NotifyObjectiveUpdate(INT _State, UBOOL _bFlag);
+};
+
+// One tracked objective.
+struct FGloamTrackedObjective {
+  UGloamObjective* mObjective = nullptr;
+  INT mState = GLOAMOBJ_InProgress;
+};
+DECLARE_STRUCT(FGloamTrackedObjective)
+
+class UGloamObjectiveManager : public UObject {
+  DECLARE_CLASS(UGloamObjectiveManager, UObject, 0, GloamGame)
+
+public:
+  // In storage order.
+  TArray<FGloamTrackedObjective> mObjectives;
+
+  // Tracks the objective (again: its state changes) with the state.
+  void SetObjectiveState(UGloamObjective* _Objective, INT _State);
+  // The tracked state, or GLOAMOBJ_NotRegistered.
+  INT GetObjectiveState(const UGloamObjective* _Objective) const;
+  // A turned-in side quest counts as completed.
+  void OnSideQuestTurnedIn(UGloamObjective* _SideQuest);
+
+  // Appends every tracked objective in the state (GLOAMOBJ_NotRegistered: any state) whose class
+  // is UGloamObjective itself (_bExactClass) or any objective class; the list is not emptied.
+  void CollectObjectives(TArray<UGloamObjective*>& _Out, INT _State, UBOOL _bExactClass) const;
+  // CollectObjectives, then drops, from the list's end to its start, every objective that has no
+  // mission data among its outers, earlier elements of the list included.
+  void CollectMissionObjectives(TArray<UGloamObjective*>& _Out, INT _State, UBOOL _bExactClass) const;
+
+  // Heard by the journal whenever an objective or goal is notified: the objective, its state,
+  // the flag, and whether its highlight bit was set.
+  static TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)>& OnObjectiveUpdate();
+};
+
+// The state of an objective in the current game: 0 in progress, 3 completed, 4 not registered
+// (also without a game).
+INT GetObjectiveState(const UGloamObjective* _Objective);
+UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective);

@@ -1,0 +1,107 @@
+// The configuration-data instances of the giver smart objects: job givers, side-quest givers,
+// stations (shops) and the fence, with the lines their conversations play.
+#pragma once
+
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class UGloamObjective;
+
+// One line a giver says: its name ("Greet", "Talk", ...), then what the line-playing state plays:
+// the giver's animation (its notification ends the line) and the audio descriptor started with
+// it. A line without an animation ends at once.
+struct FGiverLine {
+  FName mName;
+  FName mAnimation;
+  FName mAudioDescriptorId;
+};
+DECLARE_STRUCT(FGiverLine)
+
+// An objective a giver hands out; with an unlock index, only once the story reaches it.
+struct FGloamGiverObjective {
+  UGloamObjective* mObjective = nullptr;
+  INT mUnlockIndex = -1;
+};
+DECLARE_STRUCT(FGloamGiverObjective)
+
+class UGSOConfigDataGiverBaseInstance : public UObject {
+  DECLARE_CLASS(UGSOConfigDataGiverBaseInstance, UObject, 0, GloamGame)
+
+public:
+  enum : INT { FLAG_ConfigFlag = 1 };
+
+  INT mFlags = 0;
+  // Seconds after a conversation during which the short greeting plays.
+  FLOAT mInteractionCooldown = 0.f;
+  // The idle loop's wait before a "Talk" line: between the two (no "Talk" when the maximum is 0).
+  FLOAT mIdleTimeMin = 0.f;
+  FLOAT mIdleTimeMax = 0.f;
+  // "Greet": first visit, normal, within the cooldown.
+  FGiverLine mGreetFirstVisit;
+  FGiverLine mGreet;
+  FGiverLine mGreetCooldown;
+  FGiverLine mTalk[2];
+  FGiverLine mAccept;
+  // "Goodbye": something given, nothing given. "NoJob": nothing left, everything done.
+  FGiverLine mGoodbyeGiven;
+  FGiverLine mGoodbyeNothingGiven;
+  FGiverLine mNoJobNothingLeft;
+  FGiverLine mNoJobAllDone;
+};
+
+class UGSOConfigDataObjectiveGiverBaseInstance : public UGSOConfigDataGiverBaseInstance {
+  DECLARE_CLASS(UGSOConfigDataObjectiveGiverBaseInstance, UGSOConfigDataGiverBaseInstance, 0, GloamGame)
+
+public:
+  static constexpr INT OfferTalkCount = 30;
+  static constexpr INT ReminderTalkCount = 30;
+  static constexpr INT TurnInTalkCount = 33;
+
+  TArray<FGloamGiverObjective> mObjectives;
+  // The idle hold after an "Accept".
+  FLOAT mHoldTime = 0.f;
+  // "Talk" lines by an objective's position in mObjectives.
+  FGiverLine mOfferTalk[OfferTalkCount];
+  FGiverLine mReminderTalk[ReminderTalkCount];
+  FGiverLine mTurnInTalk[TurnInTalkCount];
+
+  // The objective's position in mObjectives, or -1.
+  INT FindObjective(const UGloamObjective* _Objective) const;
+};
+
+class UGSOConfigDataJobGiverInstance : public UGSOConfigDataObjectiveGiverBaseInstance {
+  DECLARE_CLASS(UGSOConfigDataJobGiverInstance, UGSOConfigDataObjectiveGiverBaseInstance, 0, GloamGame)
+};
+
+class UGSOConfigDataSideQuestGiverInstance : public UGSOConfigDataObjectiveGiverBaseInstance {
+  DECLARE_CLASS(UGSOConfigDataSideQuestGiverInstance, UGSOConfigDataObjectiveGiverBaseInstance, 0, GloamGame)
+};
+
+class UGSOConfigDataStationInstance : public UGSOConfigDataGiverBaseInstance {
+  DECLARE_CLASS(UGSOConfigDataStationInstance, UGSOConfigDataGiverBaseInstance, 0, GloamGame)
+
+public:
+  // The shop also offers the game's extra inventory.
+  BITFIELD mbUseExtraInventory : 1 = 0;
+};
+
+// A focus point the fence sells, once the story reaches its unlock index.
+struct FGloamFocusPointOffer {
+  INT mPrice = 0;
+  INT mUnlockIndex = 0;
+};
+DECLARE_STRUCT(FGloamFocusPointOffer)
+
+class UGSOConfigDataHollowdamesInstance : public UGSOConfigDataGiverBaseInstance {
+  DECLARE_CLASS(UGSOConfigDataHollowdamesInstance, UGSOConfigDataGiverBaseInstance, 0, GloamGame)
+
+public:
+  TArray<FGloamFocusPointOffer> mFocusPointPrices;
+  // The transition screen's transition around a purchase, and the audio played behind it.
+  FName mTransition;
+  FName mAudioDescriptorId;
+
+  // How many offers the progress index has unlocked (from the first, in order).
+  INT GetUnlockedOfferCount(INT _ProgressIndex) const;
+};

@@ -1,0 +1,42 @@
+// Item counts by item name: the hero's inventory, and a station's shop with its restocks.
+#pragma once
+
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+struct FGloamInventoryItem {
+  FName mItem;
+  INT mCount = 0;
+};
+DECLARE_STRUCT(FGloamInventoryItem)
+
+class UGloamInventorySystem : public UObject {
+  DECLARE_CLASS(UGloamInventorySystem, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamInventoryItem> mItems;
+
+  // Adds _Count of the item (a count of 0 or less adds nothing).
+  virtual void AddItemByName(FName _Item, INT _Count);
+  INT GetItemCount(FName _Item) const;
+  // Every item's count, summed.
+  INT GetTotalItemCount() const;
+};
+
+// What a shop gets when it is restocked for a progress index.
+struct FGloamShopStock {
+  INT mProgressIndex = 0;
+  TArray<FGloamInventoryItem> mItems;
+};
+DECLARE_STRUCT(FGloamShopStock)
+
+class UGloamInventorySystem_Shop : public UGloamInventorySystem {
+  DECLARE_CLASS(UGloamInventorySystem_Shop, UGloamInventorySystem, 0, GloamGame)
+
+public:
+  TArray<FGloamShopStock> mStock;
+
+  // Adds the stock entry of the progress index; FALSE, nothing changed, when there is none.
+  UBOOL Restock(INT _ProgressIndex);
+};

@@ -1,0 +1,125 @@
+// The running game's UI components by kind, the UI state and menu layers, and the HUD's menu
+// layers. What the screens draw is the UI kit's; these keep the state the game reads and tell
+// the bus when a menu opens or closes (BROADCAST_UIMenuOpened and BROADCAST_UIMenuClosed, with the
+// menu's UI kind).
+#pragma once
+
+#include "UnArray.h"
+#include "UnHUD.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class UBroadcastPublisher;
+class UGloamInventorySystem;
+class UGloamObjective;
+class UGloamUIComponentManager;
+class FHollowdamesGiverContext;
+class FObjectiveGiverContext;
+
+// The UI kinds the game names.
+enum EGloamUIKind : INT {
+  GLOAMUI_TransitionScreen = 29,
+  GLOAMUI_StationMenu = 31,
+  GLOAMUI_ObjectiveMenu = 37,
+};
+
+class UGloamUIComponent : public UObject {
+  DECLARE_CLASS(UGloamUIComponent, UObject, 0, GloamGame)
+
+public:
+  INT mKind = 0;
+  BITFIELD mbOpen : 1 = 0;
+  UGloamUIComponentManager* mManager = nullptr;
+
+  // Opening and closing publish the menu messages with the component's kind.
+  virtual void Open();
+  virtual void Close();
+  // The manager's UI state changed.
+  virtual void OnUIStateChanged(INT /*_State*/) {}
+};
+
+// The objective menu (kind 37): a giver's objectives to take, or the fence's offer.
+class UGloamUIObjectiveMenu : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIObjectiveMenu, UGloamUIComponent, 0, GloamGame)
+
+public:
+  TArray<UGloamObjective*> mObjectives;
+  // The giver whose objectives are shown (it is told what the player takes), or the fence whose
+  // offer is shown (it is told of a purchase).
+  FObjectiveGiverContext* mGiver = nullptr;
+  FHollowdamesGiverContext* mFence = nullptr;
+
+  void OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver);
+  void OpenWithOffer(FHollowdamesGiverContext* _Fence);
+  void Close() override;
+};
+
+// The station's shop menu (kind 31).
+class UGloamUIStationMenu : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIStationMenu, UGloamUIComponent, 0, GloamGame)
+
+public:
+  UGloamInventorySystem* mShop = nullptr;
+  UGloamInventorySystem* mExtraInventory = nullptr;
+
+  void OpenShop(UGloamInventorySystem* _Shop, UGloamInventorySystem* _ExtraInventory);
+};
+
+// The transition screen (kind 29): started with a transition, showing once it has faded in.
+class UGloamUITransitionScreen : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUITransitionScreen, UGloamUIComponent, 0, GloamGame)
+
+public:
+  FName mTransition;
+  BITFIELD mbShowing : 1 = 0;
+
+  void StartTransition(FName _Transition);
+  void EndTransition(FName _Transition);
+  UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
+};
+
+// The HUD's menu layers: a menu entry and exit per layer.
+class AGloamHUD : public AHUD {
+  DECLARE_CLASS(AGloamHUD, AHUD, CLASS_Config, GloamGame)
+
+public:
+  // Open menus per layer (0 to 7).
+  INT mOpenMenus[8] = {};
+  INT mNotificationFlushes = 0;
+
+  virtual void EnterMenu(INT _Layer);
+  virtual void ExitMenu(INT _Layer);
+  // Drops the notifications still queued for the hero.
+  virtual void FlushNotificationQueue();
+};
+
+class UGloamUIComponentManager : public UObject {
+  DECLARE_CLASS(UGloamUIComponentManager, UObject, 0, GloamGame)
+
+public:
+  TArray<UGloamUIComponent*> mComponents;
+  AGloamHUD* mHUD = nullptr;
+  INT mUIState = 0;
+  // Menu layers entered and not left yet, as (layer, sub-layer) pairs.
+  TArray<INT> mMenuLayers;
+  UBroadcastPublisher* mPublisher = nullptr;
+
+  // Sets the state and tells every component (and through them the HUD).
+  void SetUIState(INT _State);
+  void EnterMenuLayer(INT _Layer, INT _SubLayer);
+  void ExitMenuLayer(INT _Layer, INT _SubLayer);
+  AGloamHUD* GetHUD() const { return mHUD; }
+  // The component of the kind, or null.
+  UGloamUIComponent* GetComponent(INT _Kind) const;
+  template <class T> T* GetComponent(INT _Kind) const { return Cast<T>(GetComponent(_Kind)); }
+  // Makes the component of the class and kind (replacing one of that kind).
+  UGloamUIComponent* AddComponent(UClass* _Class, INT _Kind);
+
+  // The menu messages go out on the UI's channels.
+  void PublishMenuChange(INT _Kind, UBOOL _bOpened);
+
+  void PostInitProperties() override;
+};
+
+// The running game's manager, or null.
+UGloamUIComponentManager* GetUIComponentManager();

@@ -1,0 +1,77 @@
+// Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
+#include "GloamGameNatives.h"
+
+#include "EngineNatives.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
+#include "GloamActionMapManager.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamHeroVariation.h"
+#include "GloamInputManager.h"
+#include "GloamInventorySystem.h"
+#include "GloamMissionData.h"
+#include "GloamNameConstants.h"
+#include "GloamObjective.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamUIComponentManager.h"
+
+void RegisterGloamGameNatives() {
+  RegisterEngineNatives();
+  UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
+    // Framework.
+    P.Class<UGloamEngine>();
+    P.Class<AGloamGameInfo>();
+    P.Class<UGloamHeroRecord>();
+    P.Class<UGloamMissionData>();
+    // Pawn.
+    P.Class<AGloamPawn>();
+    P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroVariation>();
+    P.Class<AGloamPlayerController>();
+    // Input.
+    P.Struct<FGloamInputLock>();
+    P.Class<UGloamInputManager>();
+    P.Class<UGloamActionMapManager>();
+    // Objectives.
+    P.Struct<FGloamTrackedObjective>();
+    P.Class<UGloamObjective>();
+    P.Class<UGloamObjectiveManager>();
+    // Tools.
+    P.Struct<FGloamInventoryItem>();
+    P.Struct<FGloamShopStock>();
+    P.Class<UGloamInventorySystem>();
+    P.Class<UGloamInventorySystem_Shop>();
+    // UI.
+    P.Class<UGloamUIComponent>();
+    P.Class<UGloamUIObjectiveMenu>();
+    P.Class<UGloamUIStationMenu>();
+    P.Class<UGloamUITransitionScreen>();
+    P.Class<AGloamHUD>();
+    P.Class<UGloamUIComponentManager>();
+    // Interactions.
+    P.Class<UGSOBActionQuestGiverNode>();
+    // Kismet.
+    P.Class<UGloamSeqAct_SetHeroVariation>();
+    // Checkpoint.
+    P.Class<USeqAct_Checkpoint>();
+    // Smart objects.
+    P.Class<UGSOComponentInstance>();
+    P.Class<UGSOComponentInstanceAudioDescriptor>();
+    P.Struct<FGiverLine>();
+    P.Struct<FGloamGiverObjective>();
+    P.Struct<FGloamFocusPointOffer>();
+    P.Class<UGSOConfigDataGiverBaseInstance>();
+    P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
+    P.Class<UGSOConfigDataJobGiverInstance>();
+    P.Class<UGSOConfigDataSideQuestGiverInstance>();
+    P.Class<UGSOConfigDataStationInstance>();
+    P.Class<UGSOConfigDataHollowdamesInstance>();
+  });
+  // The game's fixed names and texts, before any game code runs.
+  InitGloamNameConstants();
+}

@@ -1,0 +1,29 @@
+#include "GiverInteraction.h"
+
+#include "GSOComponentInstance.h"
+#include "GloamFramework.h"
+#include "GloamGameInfo.h"
+#include "GloamUIComponentManager.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+FLOAT FGiverInteraction::StartAudioDescriptor(FName _Id) {
+  UGSOComponentInstanceAudioDescriptor* Descriptor = FindAudioDescriptorById(mComponentInstances, _Id);
+  if (!Descriptor) return -1.f;
+  PlayAudioDescriptor(Descriptor);
+  return Descriptor->mLength;
+}
+
+FLOAT FGiverInteraction::GetWorldTimeSeconds() const {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Info->TimeSeconds : 0.f;
+}
+
+INT FGiverInteraction::GetProgressIndex() const { return GetWorldProgressIndex(); }
+
+UGloamObjectiveManager* FGiverInteraction::GetObjectiveManager() const {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->mObjectiveManager : nullptr;
+}
+
+UGloamUIComponentManager* FGiverInteraction::GetUIComponentManager() const { return ::GetUIComponentManager(); }

@@ -1,0 +1,75 @@
+#include "GloamObjective.h"
+
+#include "GloamFramework.h"
+#include "GloamGameInfo.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamObjective) {
+  PROPERTY(mGoals);
+  PROPERTY(mJournalEntry);
+  PROPERTY(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
+  PROPERTY(mObjective);
+  PROPERTY(mState);
+}
+
+IMPLEMENT_CLASS(UGloamObjectiveManager) { PROPERTY(mObjectives); }
+
+TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)>& UGloamObjectiveManager::OnObjectiveUpdate() {
+  static TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)> Hook;
+  return Hook;
+}
+
+void UGloamObjective::NotifyObjectiveUpdate(INT _State, UBOOL _bFlag) {
+  UGloamObjectiveManager::OnObjectiveUpdate().Broadcast(this, _State, _bFlag, (mFlags & FLAG_Highlight) != 0);
+}
+
+void UGloamObjectiveManager::SetObjectiveState(UGloamObjective* _Objective, INT _State) {
+  if (!_Objective) return;
+  for (FGloamTrackedObjective& Entry : mObjectives) {
+    if (Entry.mObjective == _Objective) {
+      Entry.mState = _State;
+      return;
+    }
+  }
+  mObjectives.AddItem(FGloamTrackedObjective{_Objective, _State});
+}
+
+INT UGloamObjectiveManager::GetObjectiveState(const UGloamObjective* _Objective) const {
+  for (const FGloamTrackedObjective& Entry : mObjectives) {
+    if (_Objective && Entry.mObjective == _Objective) return Entry.mState;
+  }
+  return GLOAMOBJ_NotRegistered;
+}
+
+void UGloamObjectiveManager::OnSideQuestTurnedIn(UGloamObjective* _SideQuest) {
+  SetObjectiveState(_SideQuest, GLOAMOBJ_Completed);
+}
+
+void UGloamObjectiveManager::CollectObjectives(TArray<UGloamObjective*>& _Out, INT _State, UBOOL _bExactClass) const {
+  for (const FGloamTrackedObjective& Entry : mObjectives) {
+    if (!Entry.mObjective) continue;
+    if (_State != GLOAMOBJ_NotRegistered && Entry.mState != _State) continue;
+    const UBOOL bClassMatches = _bExactClass ? Entry.mObjective->GetClass() == UGloamObjective::StaticClass()
+                                             : Entry.mObjective->IsA(UGloamObjective::StaticClass());
+    if (bClassMatches) _Out.AddItem(Entry.mObjective);
+  }
+}
+
+void UGloamObjectiveManager::CollectMissionObjectives(TArray<UGloamObjective*>& _Out, INT _State,
+                                                      UBOOL _bExactClass) const {
+  CollectObjectives(_Out, _State, _bExactClass);
+  for (INT Index = _Out.Num() - 1; Index >= 0; --Index) {
+    if (!_Out(Index) || !GetOwningMissionData(_Out(Index))) _Out.Remove(Index);
+  }
+}
+
+INT GetObjectiveState(const UGloamObjective* _Objective) {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || !Game->mObjectiveManager) return GLOAMOBJ_NotRegistered;
+  return Game->mObjectiveManager->GetObjectiveState(_Objective);
+}
+
+UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective) { return GetObjectiveState(_Objective) == GLOAMOBJ_Completed; }

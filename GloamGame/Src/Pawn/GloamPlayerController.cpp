@@ -1,0 +1,17 @@
+#include "GloamPlayerController.h"
+
+#include "GloamInputManager.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamPlayerController) {
+  PROPERTY(mInputManager);
+  PROPERTY(mLastObjectiveNotificationKind);
+  PROPERTY(mLastObjectiveNotificationValue);
+  PROPERTY(mLastObjectiveNotificationList);
+}
+
+void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List) {
+  mLastObjectiveNotificationKind = _Kind;
+  mLastObjectiveNotificationValue = _Value;
+  mLastObjectiveNotificationList = _List;
+}

@@ -1,0 +1,151 @@
+#include "GloamUIComponentManager.h"
+
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamGameInfo.h"
+#include "GloamInventorySystem.h"
+#include "GloamObjective.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamUIComponent) {
+  PROPERTY(mKind);
+  PROPERTY_BOOL(mbOpen);
+  PROPERTY(mManager);
+}
+IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
+IMPLEMENT_CLASS(UGloamUIStationMenu) {
+  PROPERTY(mShop);
+  PROPERTY(mExtraInventory);
+}
+IMPLEMENT_CLASS(UGloamUITransitionScreen) {
+  PROPERTY(mTransition);
+  PROPERTY_BOOL(mbShowing);
+}
+IMPLEMENT_CLASS(AGloamHUD) {
+  PROPERTY(mOpenMenus);
+  PROPERTY(mNotificationFlushes);
+}
+IMPLEMENT_CLASS(UGloamUIComponentManager) {
+  PROPERTY(mComponents);
+  PROPERTY(mHUD);
+  PROPERTY(mUIState);
+  PROPERTY(mMenuLayers);
+  PROPERTY(mPublisher);
+}
+
+void UGloamUIComponent::Open() {
+  mbOpen = 1;
+  if (mManager) mManager->PublishMenuChange(mKind, TRUE);
+}
+
+void UGloamUIComponent::Close() {
+  if (!mbOpen) return;
+  mbOpen = 0;
+  if (mManager) mManager->PublishMenuChange(mKind, FALSE);
+}
+
+void UGloamUIObjectiveMenu::OpenWithObjectives(const TArray<UGloamObjective*>& _Objectives, FObjectiveGiverContext* _Giver) {
+  mObjectives = _Objectives;
+  mGiver = _Giver;
+  mFence = nullptr;
+  Open();
+}
+
+void UGloamUIObjectiveMenu::OpenWithOffer(FHollowdamesGiverContext* _Fence) {
+  mObjectives.Empty();
+  mGiver = nullptr;
+  mFence = _Fence;
+  Open();
+}
+
+void UGloamUIObjectiveMenu::Close() {
+  // The conversation that opened the menu may end with it.
+  mGiver = nullptr;
+  mFence = nullptr;
+  Super::Close();
+}
+
+void UGloamUIStationMenu::OpenShop(UGloamInventorySystem* _Shop, UGloamInventorySystem* _ExtraInventory) {
+  mShop = _Shop;
+  mExtraInventory = _ExtraInventory;
+  Open();
+}
+
+void UGloamUITransitionScreen::StartTransition(FName _Transition) {
+  mTransition = _Transition;
+  mbShowing = 0;
+  Open();
+}
+
+void UGloamUITransitionScreen::EndTransition(FName _Transition) {
+  mTransition = _Transition;
+  mbShowing = 0;
+  Close();
+}
+
+void AGloamHUD::EnterMenu(INT _Layer) {
+  if (_Layer >= 0 && _Layer < (INT)ARRAY_COUNT(mOpenMenus)) ++mOpenMenus[_Layer];
+}
+
+void AGloamHUD::ExitMenu(INT _Layer) {
+  if (_Layer >= 0 && _Layer < (INT)ARRAY_COUNT(mOpenMenus) && mOpenMenus[_Layer] > 0) --mOpenMenus[_Layer];
+}
+
+void AGloamHUD::FlushNotificationQueue() { ++mNotificationFlushes; }
+
+void UGloamUIComponentManager::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  mPublisher = ConstructObject<UBroadcastPublisher>(this);
+  mPublisher->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
+}
+
+void UGloamUIComponentManager::SetUIState(INT _State) {
+  mUIState = _State;
+  for (UGloamUIComponent* Component : mComponents) {
+    if (Component) Component->OnUIStateChanged(_State);
+  }
+}
+
+void UGloamUIComponentManager::EnterMenuLayer(INT _Layer, INT _SubLayer) {
+  mMenuLayers.AddItem(_Layer);
+  mMenuLayers.AddItem(_SubLayer);
+}
+
+void UGloamUIComponentManager::ExitMenuLayer(INT _Layer, INT _SubLayer) {
+  for (INT Index = mMenuLayers.Num() - 2; Index >= 0; Index -= 2) {
+    if (mMenuLayers(Index) == _Layer && mMenuLayers(Index + 1) == _SubLayer) {
+      mMenuLayers.Remove(Index, 2);
+      return;
+    }
+  }
+}
+
+UGloamUIComponent* UGloamUIComponentManager::GetComponent(INT _Kind) const {
+  for (UGloamUIComponent* Component : mComponents) {
+    if (Component && Component->mKind == _Kind) return Component;
+  }
+  return nullptr;
+}
+
+UGloamUIComponent* UGloamUIComponentManager::AddComponent(UClass* _Class, INT _Kind) {
+  for (INT Index = mComponents.Num() - 1; Index >= 0; --Index) {
+    if (mComponents(Index) && mComponents(Index)->mKind == _Kind) mComponents.Remove(Index);
+  }
+  auto* Component = Cast<UGloamUIComponent>(StaticConstructObject(_Class, this));
+  if (!Component) return nullptr;
+  Component->mKind = _Kind;
+  Component->mManager = this;
+  mComponents.AddItem(Component);
+  return Component;
+}
+
+void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
+  if (mPublisher && mPublisher->IsSubscribed()) {
+    mPublisher->PublishInteger(_bOpened ? BROADCAST_UIMenuOpened : BROADCAST_UIMenuClosed, _Kind);
+  }
+}
+
+UGloamUIComponentManager* GetUIComponentManager() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->mUIComponentManager : nullptr;
+}

@@ -1,5 +1,0 @@
-// Process start-up of the online subsystem's test program: what the program's entry point does
-// first.
-#include "UnName.h"
-
-void GloamTestsStartup() { FName::StaticInit(); }

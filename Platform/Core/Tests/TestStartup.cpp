@@ -1,4 +1,0 @@
-// Process start-up of the core's test program: what the program's entry point does first.
-#include "UnName.h"
-
-void GloamTestsStartup() { FName::StaticInit(); }
