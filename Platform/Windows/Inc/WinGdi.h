@@ -62,6 +62,18 @@ uint32_t GetSystemDpi();
 // Number * Numerator / Denominator, rounded to the nearest; -1 when Denominator is 0.
 int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator);
 
+// ---- painting a window ----
+
+struct PAINTSTRUCT {
+  HDC hdc{};
+  bool fErase = false;
+  RECT rcPaint;  // the invalid part, client coordinates
+};
+
+// A context of the window's client area for repainting its invalid part, which becomes valid.
+HDC BeginPaint(HWND Window, PAINTSTRUCT* Paint);
+bool EndPaint(HWND Window, const PAINTSTRUCT* Paint);
+
 // ---- objects ----
 
 enum : int32_t {
@@ -130,15 +142,13 @@ int32_t SetBkMode(HDC DC, int32_t Mode);
 int32_t SetStretchBltMode(HDC DC, int32_t Mode);
 int32_t GetStretchBltMode(HDC DC);
 
-enum : uint32_t {
-  DT_LEFT = 0x0,
-  DT_TOP = 0x0,
-  DT_CENTER = 0x1,
-  DT_RIGHT = 0x2,
-  DT_SINGLELINE = 0x20,
-  DT_NOCLIP = 0x100,
-  DT_CALCRECT = 0x400,
-};
+inline constexpr uint32_t DT_LEFT = 0x0;
+inline constexpr uint32_t DT_TOP = 0x0;
+inline constexpr uint32_t DT_CENTER = 0x1;
+inline constexpr uint32_t DT_RIGHT = 0x2;
+inline constexpr uint32_t DT_SINGLELINE = 0x20;
+inline constexpr uint32_t DT_NOCLIP = 0x100;
+inline constexpr uint32_t DT_CALCRECT = 0x400;
 
 // Draws the text (Count -1: up to its terminator) on one line inside the rectangle, aligned as the
 // format says, in the context's font and text colour. DT_CALCRECT draws nothing and sets the

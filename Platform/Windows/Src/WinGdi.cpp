@@ -219,6 +219,20 @@ HDC GetDC(HWND Window) {
 
 int32_t ReleaseDC(HWND /*Window*/, HDC DC) { return DeleteDC(DC) ? 1 : 0; }
 
+HDC BeginPaint(HWND Window, PAINTSTRUCT* Paint) {
+  if (!Paint) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return HDC{};
+  }
+  *Paint = PAINTSTRUCT();
+  GetUpdateRect(Window, &Paint->rcPaint, false);
+  ValidateRect(Window, nullptr);
+  Paint->hdc = GetDC(Window);
+  return Paint->hdc;
+}
+
+bool EndPaint(HWND Window, const PAINTSTRUCT* Paint) { return Paint && ReleaseDC(Window, Paint->hdc) == 1; }
+
 HDC CreateCompatibleDC(HDC /*DC*/) {
   FDeviceContext Context;
   Context.Kind = FDeviceContext::MemoryDC;
