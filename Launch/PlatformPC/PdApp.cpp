@@ -1,5 +1,6 @@
 #include "PdApp.h"
 
+#include "D3D11Drv.h"
 #include "PdAppListener.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
@@ -76,6 +77,7 @@ bool PdApp_PreInit() {
     return false;
   }
   FindMonitors();
+  RegisterD3D11Runtime();
   // The device probe: no Direct3D device exists here, so no stereo extension answers; the modes
   // are listed as the probe lists them.
   ListDisplayModes();

@@ -257,7 +257,7 @@ bool FEngineLoop::IsGameRunningNormally() const {
 
 void FEngineLoop::TickPort() { PdApp_Tick(); }
 bool FEngineLoop::PreInitPortApplication() { return PdApp_PreInit(); }
-bool FEngineLoop::RunLauncher() { return ::RunLauncher(); }
+bool FEngineLoop::RunLauncher() { return RunPortLauncher(); }
 
 FEngineLoop& GetEngineLoop() {
   static FEngineLoop* Loop = new FEngineLoop();

@@ -11,7 +11,8 @@
 //   "BUTTON": push buttons (BS_PUSHBUTTON, BS_DEFPUSHBUTTON), check boxes (BS_AUTOCHECKBOX checks
 //             itself when clicked), group boxes; a click tells the parent BN_CLICKED.
 //   "STATIC": labels, and pictures (SS_BITMAP) of a bitmap resource or of STM_SETIMAGE.
-//   "COMBOBOX": drop-down lists of texts (CBS_DROPDOWNLIST); a pick tells the parent CBN_SELCHANGE.
+//   "COMBOBOX": drop-down lists of texts (CBS_DROPDOWNLIST), one line tall while closed whatever
+//             height the template gives their list; a pick tells the parent CBN_SELCHANGE.
 //   "SysTabControl32": tabs with a text and a value; a pick tells the parent TCN_SELCHANGING, then
 //             TCN_SELCHANGE.
 // Painting a dialog asks it the brush of each static control and check box (WM_CTLCOLORSTATIC);

@@ -15,6 +15,13 @@ namespace {
 // The dialog font's character cell at 96 pixels per inch.
 constexpr int32_t BaseUnitX = 6;
 constexpr int32_t BaseUnitY = 13;
+// A closed drop-down list's frame around its line of text, in pixels.
+constexpr int32_t ComboFrame = 8;
+
+bool IsLowerCase(std::string Text, const char* LowerCaseName) {
+  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return (char)tolower(C); });
+  return Text == LowerCaseName;
+}
 
 struct FDialogResources {
   std::mutex Mutex;
@@ -191,11 +198,7 @@ LRESULT TabProc(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
   }
 }
 
-bool IsClass(HWND Control, const char* LowerCaseName) {
-  std::string Class = GetWindowClassName(Control);
-  std::transform(Class.begin(), Class.end(), Class.begin(), [](unsigned char C) { return (char)tolower(C); });
-  return Class == LowerCaseName;
-}
+bool IsClass(HWND Control, const char* LowerCaseName) { return IsLowerCase(GetWindowClassName(Control), LowerCaseName); }
 
 bool IsStaticLike(HWND Control) {
   if (IsClass(Control, "static")) return true;
@@ -214,6 +217,15 @@ LRESULT DialogProc(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) 
 HWND FindDefaultButton(HWND Dialog) {
   for (HWND Child : GetChildWindows(Dialog)) {
     if (IsClass(Child, "button") && ButtonKind(Child) == BS_DEFPUSHBUTTON) return Child;
+  }
+  return HWND{};
+}
+
+// The first control that takes the focus: a tab stop, shown and enabled.
+HWND FirstTabStopOf(HWND Dialog) {
+  for (HWND Child : GetChildWindows(Dialog)) {
+    const uint32_t Style = (uint32_t)GetWindowLongPtr(Child, GWL_STYLE);
+    if ((Style & WS_TABSTOP) && IsWindowVisible(Child) && IsWindowEnabled(Child)) return Child;
   }
   return HWND{};
 }
@@ -293,10 +305,13 @@ intptr_t DialogBoxParam(void* /*Instance*/, uint32_t TemplateId, HWND Owner, DLG
     if (Owner) ClientToScreen(Owner, &Place);
   }
   MoveWindow(Dialog, Place.x, Place.y, Size.right, Size.bottom, false);
-  HWND FirstTabStop{};
   for (const FDialogItemTemplate& Item : Template.Items) {
     RECT Area = {Item.X, Item.Y, Item.X + Item.Width, Item.Y + Item.Height};
     MapDialogRect(Dialog, &Area);
+    // A drop-down list's height in the template is its list's; closed it is one line tall.
+    if (IsLowerCase(Item.ClassName, "combobox")) {
+      Area.bottom = std::min(Area.bottom, Area.top + MulDiv(BaseUnitY, (int32_t)GetSystemDpi(), 96) + ComboFrame);
+    }
     const HWND Control = CreateWindowEx(0, Item.ClassName.c_str(), Item.Caption.c_str(), Item.Style | WS_CHILD,
                                         Area.left, Area.top, Area.right - Area.left, Area.bottom - Area.top, Dialog,
                                         (void*)(intptr_t)Item.Id, nullptr, nullptr);
@@ -304,12 +319,14 @@ intptr_t DialogBoxParam(void* /*Instance*/, uint32_t TemplateId, HWND Owner, DLG
     if ((Item.Style & 0xF) == SS_BITMAP && Item.ImageId) {
       SendMessage(Control, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)LoadBitmap(nullptr, Item.ImageId));
     }
-    if (!FirstTabStop && (Item.Style & WS_TABSTOP)) FirstTabStop = Control;
   }
 
   const bool bOwnerWasEnabled = Owner && !EnableWindow(Owner, false);
   const HWND Previous = SetActiveWindow(Dialog);
-  if (SendMessage(Dialog, WM_INITDIALOG, (WPARAM)FirstTabStop, InitParam) && FirstTabStop) SetFocus(FirstTabStop);
+  // The focus goes to the first control that can take it once the dialog has set itself up.
+  if (SendMessage(Dialog, WM_INITDIALOG, (WPARAM)FirstTabStopOf(Dialog), InitParam)) {
+    if (const HWND First = FirstTabStopOf(Dialog)) SetFocus(First);
+  }
   ShowWindow(Dialog, SW_SHOW);
   InvalidateRect(Dialog, nullptr, true);
 

@@ -127,6 +127,35 @@ RECT MakeRect(int32_t X, int32_t Y, int32_t Width, int32_t Height) {
   return Rect;
 }
 
+// What of a rectangle lies on a surface of that size.
+RECT ClipToSurface(const RECT& Rect, int32_t Width, int32_t Height) {
+  RECT Clipped;
+  Clipped.left = std::clamp(Rect.left, 0, Width);
+  Clipped.top = std::clamp(Rect.top, 0, Height);
+  Clipped.right = std::clamp(Rect.right, Clipped.left, Width);
+  Clipped.bottom = std::clamp(Rect.bottom, Clipped.top, Height);
+  return Clipped;
+}
+
+// The size of the surface a context draws on; false for one without bounds (the screen).
+bool SurfaceSize(FGdi& _Gdi, const FDeviceContext& Context, int32_t& Width, int32_t& Height) {
+  if (Context.Kind == FDeviceContext::MemoryDC && Context.Bitmap) {
+    const FGdiObject* Bitmap = FindObject(_Gdi, Context.Bitmap);
+    if (!Bitmap) return false;
+    Width = Bitmap->Width;
+    Height = Bitmap->Height;
+    return true;
+  }
+  if (Context.Kind == FDeviceContext::WindowDC) {
+    RECT Client;
+    if (!GetClientRect(Context.Window, &Client)) return false;
+    Width = Client.right;
+    Height = Client.bottom;
+    return true;
+  }
+  return false;
+}
+
 // Characters of a UTF-8 text: its bytes that do not continue a sequence.
 int32_t CountCharacters(const char* Text, int32_t Count) {
   int32_t Characters = 0;
@@ -500,6 +529,12 @@ int32_t DrawText(HDC DC, const char* Text, int32_t Count, RECT* Rect, uint32_t F
     FDrawnItem Item;
     Item.Kind = FDrawnItem::TextItem;
     Item.Rect = MakeRect(Left, Rect->top, Width, Height);
+    // What falls off the surface is not there.
+    int32_t SurfaceWidth = 0;
+    int32_t SurfaceHeight = 0;
+    if (SurfaceSize(G, *Context, SurfaceWidth, SurfaceHeight)) {
+      Item.Rect = ClipToSurface(Item.Rect, SurfaceWidth, SurfaceHeight);
+    }
     Item.Text.assign(Text, (size_t)Length);
     Item.Color = Context->TextColor;
     Item.Font = Context->Font;

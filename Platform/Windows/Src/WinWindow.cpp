@@ -161,10 +161,11 @@ void BringToTop(FWindowSystem& _System, HWND Window) {
   _System.ZOrder.insert(_System.ZOrder.begin(), Window);
 }
 
-// The caller holds the mutex.
+// The caller holds the mutex. A control that cannot take input (disabled, hidden) has no focus:
+// its window has it.
 HWND FocusWindow(FWindowSystem& _System) {
   if (_System.Focus && _System.Windows.count((uintptr_t)_System.Focus) &&
-      TopLevelOf(_System, _System.Focus) == _System.Active) {
+      TopLevelOf(_System, _System.Focus) == _System.Active && ReachesInput(_System, _System.Focus, true)) {
     return _System.Focus;
   }
   return _System.Active;
