@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScriptedUser.h"
+#include "WinConsoleUser.h"
 #include "WinDialog.h"
 #include "WinError.h"
 #include "WinGdi.h"
@@ -180,6 +181,43 @@ TEST_F(DialogTest, ClosingTheDialogIsCancel) {
   EXPECT_EQ(DialogBoxParam(nullptr, DialogId, Owner, &TestDialogProc, 0), 0);
   EXPECT_EQ(GNotes, (std::vector<std::string>{"command 2 0"}));
   EXPECT_FALSE(User.RanDry());
+}
+
+TEST_F(DialogTest, TheConsoleShowsTheDialogAndTakesTheUsersCommands) {
+  const std::string Commands = "click 10\npick 11 1\nbogus\nenter\n";
+  FILE* In = fmemopen((void*)Commands.data(), Commands.size(), "r");
+  char* Shown = nullptr;
+  size_t ShownSize = 0;
+  FILE* Out = open_memstream(&Shown, &ShownSize);
+  ASSERT_TRUE(In && Out);
+  {
+    FConsoleUser Console(In, Out);
+    FHeadlessUser* const Previous = SetHeadlessUser(&Console);
+    EXPECT_EQ(DialogBoxParam(nullptr, DialogId, Owner, &TestDialogProc, 0), 77);
+    SetHeadlessUser(Previous);
+  }
+  fclose(Out);
+  fclose(In);
+  const std::string Text(Shown, ShownSize);
+  free(Shown);
+  EXPECT_NE(Text.find("== Options ==\n  [1] $OK\n  [2] $CANCEL\n  [10] [ ] $CHECK\n  [11] list: >0 Low | 1 High\n"),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find("  [10] [x] $CHECK\n"), std::string::npos);
+  EXPECT_NE(Text.find("  [11] list: 0 Low | >1 High\n"), std::string::npos);
+  EXPECT_NE(Text.find("  [13] [ ] $OFF  (disabled)\n"), std::string::npos);
+  EXPECT_NE(Text.find("Commands: up, down"), std::string::npos);  // for the line that is no command
+  EXPECT_EQ(GNotes, (std::vector<std::string>{"command 10 0", "command 11 1", "command 1 0"}));
+
+  // The end of the input closes the dialog.
+  FILE* Empty = fmemopen((void*)"", 0, "r");
+  FILE* Sink = fopen("/dev/null", "w");
+  FConsoleUser Closing(Empty, Sink);
+  FHeadlessUser* const Previous = SetHeadlessUser(&Closing);
+  EXPECT_EQ(DialogBoxParam(nullptr, DialogId, Owner, &TestDialogProc, 0), 0);
+  SetHeadlessUser(Previous);
+  fclose(Sink);
+  fclose(Empty);
 }
 
 }  // namespace
