@@ -12,8 +12,8 @@
 #include "UnString.h"
 #include "WinMonitor.h"
 
-struct IDXGIAdapter;
-struct IDXGIOutput;
+class IDXGIAdapter;
+class IDXGIOutput;
 
 // One full-screen mode of a monitor. The vendor display code fills these in place, so the layout
 // is fixed: thirteen 32-bit values.
