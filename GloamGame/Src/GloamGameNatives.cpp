@@ -20,6 +20,7 @@
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
@@ -79,6 +80,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.
