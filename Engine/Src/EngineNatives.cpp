@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -15,6 +16,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -181,6 +183,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();
