@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -16,6 +17,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -149,6 +151,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();
@@ -201,6 +204,10 @@ void RegisterEngineNatives() {
     P.Struct<FZudidStackEntry>();
     P.Class<UZudidStack>();
     P.Class<UZudidState>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

@@ -28,7 +28,7 @@ public:
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
 
-  // A starting game becomes the current one.
+  // A starting game becomes the current one, with its time-dilation manager.
   void Init() override;
   void BeginDestroy() override;
 
