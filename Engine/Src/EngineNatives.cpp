@@ -51,6 +51,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimSequence>();
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();
+    // Render: materials.
+    P.Enum<EBlendMode>();
+    P.Class<UMaterial>();
+    P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();

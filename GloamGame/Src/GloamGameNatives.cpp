@@ -7,6 +7,7 @@
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
 #include "GloamCustomAction.h"
+#include "GloamDynamicMeshComponent.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
@@ -37,6 +38,7 @@ void RegisterGloamGameNatives() {
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();
     P.Class<UGloamCustomAction>();
+    P.Class<UGloamDynamicMeshComponent>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();

@@ -21,6 +21,7 @@
 #include "UnLevelContent.h"
 #include "UnLightComponent.h"
 #include "UnLocalPlayer.h"
+#include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPawn.h"

@@ -58,6 +58,7 @@ class UPackage;
 class UWorld;
 class UGameViewportClient;
 class UPendingLevel;
+class UMaterialInterface;
 class UPhysicalMaterial;
 
 // The names of the Exec chain's links, in the order the engine and the game place them:
@@ -90,8 +91,10 @@ public:
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
 
-  // What surfaces without a physical material of their own are made of (made by Init).
+  // What surfaces without a physical material of their own are made of, and what primitives
+  // without a material of their own are drawn with (made by Init).
   UPhysicalMaterial* DefaultPhysMaterial = nullptr;
+  UMaterialInterface* DefaultMaterial = nullptr;
 
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.

@@ -11,6 +11,7 @@
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
 #include "UnLevelContent.h"
+#include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
@@ -36,6 +37,7 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
   PROPERTY(DefaultPhysMaterial, CPF_Transient);
+  PROPERTY(DefaultMaterial, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGameEngine) {}
@@ -78,6 +80,7 @@ UBOOL UEngine::Init() {
   if (!DefaultPhysMaterial) {
     DefaultPhysMaterial = ConstructObject<UPhysicalMaterial>(this, FName(TEXT("DefaultPhysicalMaterial")));
   }
+  if (!DefaultMaterial) DefaultMaterial = ConstructObject<UMaterial>(this, FName(TEXT("DefaultMaterial")));
   RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();

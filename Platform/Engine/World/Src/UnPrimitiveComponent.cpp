@@ -3,7 +3,9 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "RenderingThread.h"
 #include "UnPhysMaterial.h"
+#include "UnSceneProxy.h"
 #include "UnWorld.h"
 
 FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
@@ -34,6 +36,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(PhysMaterialOverride, CPF_Edit);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
+  PROPERTY(DepthPriorityGroup);
 }
 
 FMatrix UPrimitiveComponent::GetRelativeTransform() const {
@@ -134,11 +137,25 @@ void UPrimitiveComponent::RemoveFromCollisionHash() {
 void UPrimitiveComponent::Attach() {
   Super::Attach();
   UpdateTransform();
+  CreateRenderState();
 }
 
 void UPrimitiveComponent::Detach() {
+  DestroyRenderState();
   RemoveFromCollisionHash();
   Super::Detach();
+}
+
+void UPrimitiveComponent::CreateRenderState() {
+  if (!SceneProxy) SceneProxy = CreateSceneProxy();
+}
+
+void UPrimitiveComponent::DestroyRenderState() {
+  if (!SceneProxy) return;
+  // The rendering thread may still draw with it: it goes after what was sent before.
+  ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(DestroySceneProxyCommand, FPrimitiveSceneProxy*, Proxy, SceneProxy,
+                                             { delete Proxy; });
+  SceneProxy = nullptr;
 }
 
 void UPrimitiveComponent::UpdateTransform() {
@@ -156,6 +173,11 @@ void UPrimitiveComponent::UpdateTransform() {
   }
   UpdateBounds();
   UpdateCollision();
+  if (SceneProxy) {
+    ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(UpdatePrimitiveTransformCommand, FPrimitiveSceneProxy*, Proxy,
+                                               SceneProxy, FMatrix, NewLocalToWorld, LocalToWorld,
+                                               { Proxy->SetTransform(NewLocalToWorld); });
+  }
 }
 
 void UPrimitiveComponent::SetTranslation(const FVector& NewTranslation) {
