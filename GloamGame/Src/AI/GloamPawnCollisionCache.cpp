@@ -1,6 +1,8 @@
 #include "GloamPawnCollisionCache.h"
 
 #include "FMemStack.h"
+#include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "UnEngine.h"
 #include "UnLevel.h"
 #include "UnLevelGeometry.h"
@@ -17,16 +19,11 @@ static_assert(std::is_trivially_destructible_v<FPhysicsObject>, "records are rel
 
 namespace {
 
-UClass* FindGameClass(const TCHAR* Name) { return FindObject<UClass>(ANY_PACKAGE, Name); }
-
-// The game's extra channels: the hero's and the NPCs' pawns see what answers them. A class that is
-// not there (yet) adds its flag: better to see too much than to walk through what is meant for it.
+// The game's extra channels: the hero's and the NPCs' pawns see what answers them.
 DWORD GetGameChannelFlags(const APawn* Pawn) {
   DWORD Flags = 0;
-  UClass* HeroClass = FindGameClass(TEXT("GloamPawn_Hero"));
-  if (!HeroClass || Pawn->IsA(HeroClass)) Flags |= TRACE_GameChannel12;
-  UClass* NpcClass = FindGameClass(TEXT("GloamPawn_NPC"));
-  if (!NpcClass || Pawn->IsA(NpcClass)) Flags |= TRACE_GameChannel13;
+  if (Pawn->IsA(AGloamPawn_Hero::StaticClass())) Flags |= TRACE_GameChannel12;
+  if (Pawn->IsA(AGloamPawn_NPC::StaticClass())) Flags |= TRACE_GameChannel13;
   return Flags;
 }
 
