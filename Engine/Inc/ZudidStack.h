@@ -42,7 +42,8 @@ public:
   FLOAT ActiveBlendElapsed = 0.f;
 
   UBOOL IsActive() const {
-    return (StateFlags & (ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled)) == (ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled);
+    constexpr DWORD Both = ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled;
+    return (StateFlags & Both) == Both;
   }
   UBOOL IsEmpty() const { return Entries.Num() == 0; }
   // The top entry's state name; none when empty.

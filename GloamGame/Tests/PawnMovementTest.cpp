@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 // A pawn that counts how often it was found stuck.
 class ATestStuckPawn : public AGloamPawn {
@@ -72,6 +73,9 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
   EXPECT_NEAR(Pawn->Location.Z, HalfHeight, 0.5f);
   EXPECT_NEAR(Pawn->Velocity.X, 300.f, 1.f);
   EXPECT_EQ(Pawn->Base, (AActor*)Level.GetWorldInfo());
+  Pawn->SetLocation(FVector(300.f, -2.5f, HalfHeight));
+  EXPECT_EQ(std::string(*DescribePawnMovement(Pawn)),
+            std::string(*Pawn->GetName()) + ": PHYS_Walking at (300.0, -2.5, 50.0)");
 
   // Standing: nothing creeps.
   Pawn->mRequestedVelocity = FVector();

@@ -10,6 +10,7 @@
 
 #include "GloamPawnCollisionCache.h"
 #include "UnRotator.h"
+#include "UnString.h"
 
 class AGloamPawn;
 class AGloamPawn_Hero;
@@ -44,8 +45,6 @@ inline constexpr FLOAT PAWNMOVE_FlatFloorZ = 0.9999f;
 inline constexpr FLOAT PAWNMOVE_MaxStepDown = 20.f;
 inline constexpr INT PAWNMOVE_MaxBlockingHits = 4;
 inline constexpr INT PAWNMOVE_MaxTouches = 24;
-// The trace mask's extra bits for depenetration when the pawn collides with actors.
-inline constexpr DWORD PAWNMOVE_DepenetrationActorFlags = TRACE_Pawns | TRACE_Others | TRACE_Blocking;
 
 // One hit, as the steps keep them.
 struct FPawnMoveHit {
@@ -174,9 +173,5 @@ void DrivenStep(FPawnMoveContext& Context);
 void PushThroughStep(FPawnMoveContext& Context);
 void WaitStep(FPawnMoveContext& Context);
 
-// -- Floor ---------------------------------------------------------------------------------------
-
-// The floor below a pawn: a flat cylinder of its radius swept from half its height above it to its
-// half height + 10 below. Found: OutLocation is where it stands on it (OutHit the floor); with
-// bMove the pawn is put there on that floor.
-UBOOL FindFloorBelowPawn(APawn* Pawn, UBOOL bMove, FVector& OutLocation, FPawnMoveHit& OutHit);
+// "<pawn>: <physics mode> at (x, y, z)", for the log and the debug command.
+FString DescribePawnMovement(const APawn* Pawn);

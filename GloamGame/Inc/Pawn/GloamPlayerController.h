@@ -18,4 +18,7 @@ public:
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);
+
+  // Console: logs the player's pawn's place and physics mode.
+  SCRIPT_NATIVE(void, PawnPhysics, ())
 };

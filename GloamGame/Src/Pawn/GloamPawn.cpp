@@ -68,8 +68,12 @@ UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(
 }  // namespace
 
 void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
+  const UBOOL bMover = IsPawnMoverMode(Physics);
   PerformPawnPhysics(this, DeltaSeconds);
-  if (IsPendingKillActor() || DeltaSeconds <= 0.f) return;
+  if (IsPendingKillActor()) return;
+  // The engine's physics clears it for its own modes.
+  if (bMover) bJustTeleported = 0;
+  if (DeltaSeconds <= 0.f) return;
   const FLOAT Blend = Min(1.f, DeltaSeconds * SpeedSmoothingRate);
   mSmoothedSpeed += (Velocity.Size() - mSmoothedSpeed) * Blend;
 }
@@ -195,7 +199,8 @@ void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
   if (!_Action) return;
   UGloamCustomAction* Template = _Action->mCustomActionTemplate;
   UGloamCustomAction* Action =
-      Template ? ConstructObject<UGloamCustomAction>(Template->GetClass(), this, NAME_None, RF_NoFlags, Template) : nullptr;
+      Template ? ConstructObject<UGloamCustomAction>(Template->GetClass(), this, NAME_None, RF_NoFlags, Template)
+               : nullptr;
   if (Action) {
     Action->SetOwner(this);
     mCustomActionListeners.AddUniqueItem(_Action);

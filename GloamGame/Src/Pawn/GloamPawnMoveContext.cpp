@@ -177,7 +177,7 @@ FBox GetFallingSweptBox(const FPawnMoveContext& Context, const FVector& Delta) {
   Box += S + TurnAboutZ(-1).RotateVector(Delta);
   Box += S + TurnAboutY(1).RotateVector(Delta);
   Box += S - TurnAboutY(-1).RotateVector(Delta);
-  const FVector Grow = Context.Extent + FVector(PAWNMOVE_SweptBoxMargin, PAWNMOVE_SweptBoxMargin, PAWNMOVE_SweptBoxMargin);
+  const FVector Grow = Context.Extent + FVector(1.f, 1.f, 1.f) * PAWNMOVE_SweptBoxMargin;
   Box.Min -= Grow;
   Box.Max += Grow;
   return Box;
@@ -187,7 +187,7 @@ FBox GetFlyingSweptBox(const FPawnMoveContext& Context, const FVector& Delta, UB
   const FVector& S = Context.Location;
   FBox Box(S, S);
   Box += S + Delta;
-  const FVector Grow = Context.Extent + FVector(PAWNMOVE_SweptBoxMargin, PAWNMOVE_SweptBoxMargin, PAWNMOVE_SweptBoxMargin);
+  const FVector Grow = Context.Extent + FVector(1.f, 1.f, 1.f) * PAWNMOVE_SweptBoxMargin;
   Box.Min -= Grow;
   Box.Max += Grow;
   if (bFlying) Box.Max.Z += Context.StepUpHeight;

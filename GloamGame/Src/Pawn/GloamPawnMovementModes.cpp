@@ -11,6 +11,7 @@
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnInterp.h"
+#include "UnOutputDevice.h"
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -110,6 +111,14 @@ UBOOL GetShapeBox(const FPhysicsObject& Object, FVector& OutCenter, FVector OutA
 }
 
 }  // namespace
+
+FString DescribePawnMovement(const APawn* Pawn) {
+  if (!Pawn) return FString(TEXT("no pawn"));
+  const UEnum* Modes = TEnumTraits<EPhysics>::StaticEnum();
+  const FString Mode = Modes ? Modes->GetEnum(Pawn->Physics).ToString() : FString::Printf(TEXT("%d"), Pawn->Physics);
+  return FString::Printf(TEXT("%s: %s at (%.1f, %.1f, %.1f)"), *Pawn->GetName(), *Mode, Pawn->Location.X,
+                         Pawn->Location.Y, Pawn->Location.Z);
+}
 
 UBOOL IsPawnMoverMode(INT Mode) {
   return Mode == PHYS_None || Mode == PHYS_Walking || Mode == PHYS_Falling || Mode == PHYS_Flying ||
@@ -628,6 +637,8 @@ void PerformPawnPhysics(AGloamPawn* Pawn, FLOAT DeltaSeconds) {
       Pawn->eventLanded(LandingHit.Normal, LandingHit.Actor);
     }
     if (Pawn->IsPendingKillActor()) return;
+    // The player's landings are worth a line: where the hero stands shows in every run.
+    if (Context.HasFlag(PMF_Hero)) debugf(NAME_Log, TEXT("Hero landed: %s"), *DescribePawnMovement(Pawn));
   }
   if (Context.Mode == PHYS_Walking) Pawn->WalkingHook(0.1f);
   if (AActor* Pending = Pawn->PendingTouch) {

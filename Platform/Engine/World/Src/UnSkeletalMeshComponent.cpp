@@ -98,7 +98,8 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const {
 
 // ----------------------------------------------------------------------------------------------
 
-IMPLEMENT_ENUM(ERootMotionMode, Engine, "RMM_Translate", "RMM_Velocity", "RMM_Ignore", "RMM_Accel", "RMM_Relative", "RMM_MAX")
+IMPLEMENT_ENUM(ERootMotionMode, Engine, "RMM_Translate", "RMM_Velocity", "RMM_Ignore", "RMM_Accel", "RMM_Relative",
+               "RMM_MAX")
 IMPLEMENT_ENUM(ERootMotionRotationMode, Engine, "RMRM_Ignore", "RMRM_RotateActor", "RMRM_MAX")
 
 IMPLEMENT_CLASS(USkeletalMeshComponent) {
