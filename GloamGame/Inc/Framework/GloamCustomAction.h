@@ -7,6 +7,7 @@
 
 #include "UnObject.h"
 #include "UnRotator.h"
+#include "UnScript.h"
 
 class AGloamPawn;
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "UnInterface.h"
+#include "UnName.h"
+#include "UnVector.h"
 
 class AActor;
 
