@@ -11,6 +11,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "PlatformManager.h"
 
 namespace {
 
@@ -144,5 +145,7 @@ void RegisterEngineNatives() {
     P.Class<UNimbrelMetricAppender>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The platform's services.
+    P.Class<UPlatformManager>();
   });
 }

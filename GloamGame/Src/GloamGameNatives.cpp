@@ -6,19 +6,25 @@
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
+#include "GloamControllerInput.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapViewer.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamWeaponSelectorComponent.h"
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
@@ -34,7 +40,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroVariation>();
     P.Class<AGloamPlayerController>();
     // Input.
+    P.Enum<EControllerState>();
+    P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
+    P.Class<UGloamControllerInput>();
+    P.Class<UGloamDirectionalInput>();
+    P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     // Objectives.
@@ -46,6 +57,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -53,13 +65,20 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();

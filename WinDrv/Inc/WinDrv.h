@@ -5,12 +5,7 @@
 
 #include "CoreTypes.h"
 #include "PdAppListener.h"
-
-// Set to 1 while the window driver handles input; the main tick clears it each frame before the
-// engine tick, and the UI reads it.
-extern INT WindowDriverInputFlag;
-// Starts set: the keyboard and mouse are in use (not the game pad).
-extern INT GKeyboardMouseActive;
+#include "WindowDriverFlags.h"
 
 class FWindowsClientListener : public PdAppListener {
 public:

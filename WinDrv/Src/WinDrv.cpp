@@ -3,9 +3,6 @@
 #include "PdShaderPlatform.h"
 #include "UnCoreGlobals.h"
 
-INT WindowDriverInputFlag = 0;
-INT GKeyboardMouseActive = 1;
-
 void FWindowsClientListener::OnWindowMessage(DWORD /*_Message*/, UPTRINT /*_WParam*/, PTRINT /*_LParam*/) {}
 
 void FWindowsClientListener::OnFocusChanged(UBOOL /*_bFocused*/) {}

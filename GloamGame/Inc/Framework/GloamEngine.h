@@ -83,6 +83,8 @@ public:
   void Tick(FLOAT _DeltaSeconds) override;
   // The start map a benchmark run asks for (GGloamStartMapOverride), else the engine's choice.
   FString ChooseStartURL() override;
+  // The engine's viewport client, with the game's input manager as its first interaction.
+  UBOOL CreateGameViewport() override;
   // A timed run ("SECONDS=", a benchmark's frame count) has reached its end.
   virtual void OnTimedRunEnded() {}
   // Runs a console command as the local player would; FALSE when there is no player to run it.

@@ -1,5 +1,6 @@
 #include "GloamEngine.h"
 
+#include "GloamInputManager.h"
 #include "GloamSaveCheckpointAction.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -98,6 +99,15 @@ FString UGloamEngine::ChooseStartURL() {
   FString Map;
   if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
   return Super::ChooseStartURL();
+}
+
+UBOOL UGloamEngine::CreateGameViewport() {
+  if (!Super::CreateGameViewport()) return FALSE;
+  // The input manager sees every key and axis event before the players (it never consumes one).
+  UGloamInputManager* Input = ConstructObject<UGloamInputManager>(GameViewport);
+  GameViewport->InsertInteraction(Input, 0);
+  Input->Init();
+  return TRUE;
 }
 
 UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
