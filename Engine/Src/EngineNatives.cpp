@@ -135,6 +135,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();

@@ -19,6 +19,7 @@
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSmartObject.h"
@@ -74,6 +75,7 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.

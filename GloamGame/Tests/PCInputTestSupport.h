@@ -9,7 +9,7 @@
 #include "PortRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnGC.h"
-#include "WinCursor.h"
+#include "WinWindow.h"
 #include "WinKeyboard.h"
 #include "WinRegistry.h"
 #include "WindowDriverFlags.h"
@@ -22,7 +22,7 @@ protected:
     SetRegistryStoreInMemory();
     ClearRegistryCache();
     ResetKeyboard();
-    ResetCursor();
+    ResetWindows();
     GKeyboardMouseActive = 1;
     GUnclampedDeltaTime = 1.0 / 60.0;
     SetPCSingleButtonRunningJump(FALSE);
@@ -31,7 +31,7 @@ protected:
     DestroyManager();
     SetPCSingleButtonRunningJump(FALSE);
     ResetKeyboard();
-    ResetCursor();
+    ResetWindows();
     ResetRegistryStore();
     ClearRegistryCache();
   }

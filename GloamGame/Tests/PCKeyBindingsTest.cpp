@@ -136,6 +136,9 @@ TEST_F(PCKeyBindingsTest, KeysShowTheLayoutsNamesInUpperCaseAndTheMouseItsOwn) {
       {"00000409", 98, "NUM LOCK"},  {"00000409", 21, "PAUSE"}, {"00000409", 90, "F5"},
       {"00000409", 108, ","},        {"00000409", 112, "`"},
       {"00000409", PCKEY_MiddleMouseButton, "MIDDLE_MOUSE_BUTTON"},
+      // The wheel and the side buttons have the UI's texts (none here: the key shows).
+      {"00000409", PCKEY_MouseWheelUp, "?Global_MKB_MouseScrollUp"},
+      {"00000409", PCKEY_MouseButton5, "?Global_MKB_Mouse5"},
       {"00000407", 70, "Z"},         {"00000407", 69, "Y"},   {"00000407", 24, "LEER"},
       {"00000407", 103, "STRG-RECHTS"},
   };

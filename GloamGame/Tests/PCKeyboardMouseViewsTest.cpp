@@ -43,7 +43,6 @@ class PCCursorTest : public FPCInputTest {
 protected:
   void SetUp() override {
     FPCInputTest::SetUp();
-    ResetWindows();
     GameWindow.Window = CreateWindowEx(0, "Gloam", "Gloam", 0, 100, 50, 1920, 1080, HWND{}, nullptr, nullptr, nullptr);
     GameWindow.Hud.Width = 1920;
     GameWindow.Hud.Height = 1080;

@@ -2,13 +2,13 @@
 // keys, and the weapon keys.
 #include "PCKeyBindings.h"
 
+#include "GloamUIText.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "PCKeyboardMouseInput.h"
 #include "PortRegistry.h"
-#include "UnLocalize.h"
 #include "UnOutputDevice.h"
-#include "WinCursor.h"
 #include "WinKeyboard.h"
+#include "WinMonitor.h"
 
 #include <cstdio>
 
@@ -135,9 +135,6 @@ bool IsExtendedNameKey(DWORD _VirtualKey) {
   }
 }
 
-// The UI's text of a key ("Global_MKB_Mouse4").
-FString UIText(const TCHAR* _Key) { return Localize(TEXT("UI"), _Key, TEXT("GloamGame")); }
-
 }  // namespace
 
 FString GetInputActionName(INT _Action) {
@@ -164,13 +161,13 @@ FString GetKeyDisplayName(INT _Key) {
     case PCKEY_MiddleMouseButton:
       return FString(TEXT("MIDDLE_MOUSE_BUTTON"));
     case PCKEY_MouseWheelUp:
-      return UIText(TEXT("Global_MKB_MouseScrollUp"));
+      return GloamUIText(TEXT("Global_MKB_MouseScrollUp"));
     case PCKEY_MouseWheelDown:
-      return UIText(TEXT("Global_MKB_MouseScrollDown"));
+      return GloamUIText(TEXT("Global_MKB_MouseScrollDown"));
     case PCKEY_MouseButton4:
-      return UIText(TEXT("Global_MKB_Mouse4"));
+      return GloamUIText(TEXT("Global_MKB_Mouse4"));
     case PCKEY_MouseButton5:
-      return UIText(TEXT("Global_MKB_Mouse5"));
+      return GloamUIText(TEXT("Global_MKB_Mouse5"));
     default:
       return FString();
   }

@@ -18,7 +18,7 @@
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnWorld.h"
-#include "WinCursor.h"
+#include "WinWindow.h"
 
 #include <cmath>
 
