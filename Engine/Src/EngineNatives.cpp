@@ -152,6 +152,7 @@ void RegisterEngineNatives() {
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console.
+    P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
     P.Class<UGameEngine>();
