@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -16,6 +17,7 @@
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
 #include "PlatformManager.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -185,6 +187,10 @@ void RegisterEngineNatives() {
     P.Class<UGloamAudioDevice>();
     // The platform's services.
     P.Class<UPlatformManager>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

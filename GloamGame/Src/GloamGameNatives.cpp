@@ -8,13 +8,16 @@
 #include "GloamActionMapManager.h"
 #include "GloamControllerInput.h"
 #include "GloamEngine.h"
+#include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapViewer.h"
 #include "GloamMissionData.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
+#include "GloamObjectReference.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -23,9 +26,11 @@
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSmartObject.h"
+#include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMenuScreen.h"
 #include "GloamWeaponSelectorComponent.h"
+#include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
@@ -35,11 +40,28 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamFSMInterface>();
+    P.Class<UGloamFSM>();
+    P.Class<UStateGraph_Connection>();
+    P.Class<UStateGraph_State>();
+    P.Class<UStateGraph_Manager>();
+    P.Class<UGloamObjectReferenceBase>();
+    P.Class<UGloamObjectReference>();
+    P.Class<UGloamTextureReference>();
+    P.Class<UGloamSwfReference>();
+    P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Class<AGloamPlayerController>();
+    // Player.
+    P.Struct<FGloamStatsRecord>();
+    // NPC.
+    P.Struct<FGloamNPCDefinitionPackage>();
+    P.Class<UGloamNPCDefinitionPackagesBase>();
+    P.Class<UGloamNPCDefinitionPackages>();
+    P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Enum<EControllerState>();
     P.Struct<FGloamControllerInputs>();

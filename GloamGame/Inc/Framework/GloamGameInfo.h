@@ -32,7 +32,7 @@ public:
   // BROADCAST_GameMenuEvents: active while somebody listens.
   UBroadcastPublisher* mEventRecorder = nullptr;
 
-  // A starting game becomes the current one, with its event recorder.
+  // A starting game becomes the current one, with its time-dilation manager and its event recorder.
   void Init() override;
   UBOOL IsEventRecorderActive() const;
   // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.

@@ -4,6 +4,7 @@
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
+#include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
@@ -23,6 +24,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
+  if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
