@@ -121,6 +121,15 @@ TEST_F(PCCursorTest, TheStickKeepsItsValueOutsideItsModeAndWithoutTheFocus) {
   EXPECT_EQ(ClientCursor().y, 900);
 }
 
+TEST_F(PCCursorTest, AWindowWithoutAreaHasNoStick) {
+  MoveWindow(GameWindow.Window, 100, 50, 0, 0, false);
+  Input->SetCursorMode(PCCURSOR_VirtualStick);
+  PutCursor(30, 40);
+  Input->UpdateFrame(1.f / 60.f);
+  EXPECT_EQ(Input->GetStickOutput().X, 0.f);
+  EXPECT_EQ(Input->GetStickOutput().Y, 0.f);
+}
+
 // The journal map under the mouse: a map view in the journal's mode whose conversion is the
 // viewport point itself (scale 1, 720 lines of HUD), the mouse at the viewport position the test
 // sets.

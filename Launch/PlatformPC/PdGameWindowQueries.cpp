@@ -11,7 +11,8 @@ public:
   HWND GetWindowHandle() override { return GetPortWindowHandle(); }
   bool IsWindowFocused() override { return IsPortWindowFocused(); }
   PdHudRect GetWideHudRect() override {
-    const PdRenderRect Wide = ComputeWideHudRect(GetStoredLayout().Primary);
+    bool bFound = false;
+    const PdRenderRect Wide = ComputeWideHudRect(FindDisplayRegion(PdRenderRect_Primary, bFound));
     PdHudRect Rect;
     Rect.X = Wide.X;
     Rect.Y = Wide.Y;

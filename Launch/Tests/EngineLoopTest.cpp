@@ -13,6 +13,7 @@
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdGameWindow.h"
 #include "PdPresets.h"
 #include "PdRenderSwitches.h"
 #include "PortRegistry.h"
@@ -734,10 +735,11 @@ public:
         Report = "no input manager";
         return;
       }
-      char Text[160];
-      snprintf(Text, sizeof(Text), "forward=%.1f back=%.1f yaw=%.1f prompt=%s", Input->GetInputValue(FName(TEXT("Move_KB_Forward"))),
-               Input->GetInputValue(FName(TEXT("Move_KB_Backward"))), Input->GetInputValue(FName(TEXT("Camera_Yaw"))),
-               *Input->GetInputPromptText(FName(TEXT("DPadUpDown")), FALSE));
+      char Text[200];
+      snprintf(Text, sizeof(Text), "forward=%.1f back=%.1f yaw=%.1f prompt=%s focused=%d",
+               Input->GetInputValue(FName(TEXT("Move_KB_Forward"))), Input->GetInputValue(FName(TEXT("Move_KB_Backward"))),
+               Input->GetInputValue(FName(TEXT("Camera_Yaw"))),
+               *Input->GetInputPromptText(FName(TEXT("DPadUpDown")), FALSE), (int)IsGameWindowFocused());
       Report = Text;
     });
     FEngineLoop::Tick();
@@ -749,7 +751,7 @@ public:
 
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),
-              "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S$");
+              "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S focused=1$");
 }
 
 }  // namespace
