@@ -16,6 +16,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "PlatformManager.h"
 #include "TimeDilationManager.h"
 
 namespace {
@@ -153,6 +154,7 @@ void RegisterEngineNatives() {
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console.
+    P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
     P.Class<UGameEngine>();
@@ -183,6 +185,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The platform's services.
+    P.Class<UPlatformManager>();
     // World systems added for the game.
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();

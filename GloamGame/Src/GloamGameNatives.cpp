@@ -6,12 +6,14 @@
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
+#include "GloamControllerInput.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapViewer.h"
 #include "GloamMissionData.h"
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
@@ -21,9 +23,13 @@
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSmartObject.h"
 #include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamWeaponSelectorComponent.h"
 #include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
@@ -57,7 +63,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
+    P.Enum<EControllerState>();
+    P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
+    P.Class<UGloamControllerInput>();
+    P.Class<UGloamDirectionalInput>();
+    P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     // Objectives.
@@ -69,6 +80,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -76,14 +88,21 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();

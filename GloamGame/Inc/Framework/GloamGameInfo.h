@@ -5,6 +5,7 @@
 
 class AGloamPawn_Hero;
 class FVector;
+class UBroadcastPublisher;
 class UGloamObjectiveManager;
 class UGloamUIComponentManager;
 
@@ -27,9 +28,15 @@ public:
   // How far the story has gone: what givers and shops have unlocked. It stands in for the
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
+  // Records the game's events (quick saves and loads) for the game menu, on the bus's group
+  // BROADCAST_GameMenuEvents: active while somebody listens.
+  UBroadcastPublisher* mEventRecorder = nullptr;
 
-  // A starting game becomes the current one, with its time-dilation manager.
+  // A starting game becomes the current one, with its time-dilation manager and its event recorder.
   void Init() override;
+  UBOOL IsEventRecorderActive() const;
+  // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
+  void RecordEvent(INT _EventId);
   void BeginDestroy() override;
 
   // The game info that started last and still exists; null before any or once it went.

@@ -1,5 +1,6 @@
 #include "GloamGameInfo.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
@@ -17,12 +18,23 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(mEventRecorder);
 }
 
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
+  if (!mEventRecorder) {
+    mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
+    mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
+  }
+}
+
+UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
+
+void AGloamGameInfo::RecordEvent(INT _EventId) {
+  if (IsEventRecorderActive()) mEventRecorder->PublishEmpty(_EventId);
 }
 
 void AGloamGameInfo::BeginDestroy() {
