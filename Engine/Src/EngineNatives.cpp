@@ -41,6 +41,7 @@ void RegisterEngineNatives() {
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
+    P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();

@@ -2,11 +2,14 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
+#include "GloamAudioManager.h"
+#include "GloamCheckpoint.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
+#include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -18,7 +21,14 @@
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "UnGC.h"
+
+namespace {
+// The engine's table of pre-collection hooks: the engine object's loaded checkpoint goes at 12.
+constexpr INT PREGC_HOOK_DropCheckpoint = 12;
+}  // namespace
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
@@ -28,10 +38,23 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    // Stats.
+    P.Struct<FGloamMapStat>();
+    P.Struct<FGloamHighScore>();
+    P.Class<UGloamStatsTracker>();
+    P.Class<UGloamPlayerHighScores>();
+    P.Class<UGloamStatsTrackerOnlineReceiver>();
+    // Audio.
+    P.Class<UGloamAudioManager>();
+    // Game modes.
+    P.Struct<FGloamGameFlowChapter>();
+    P.Struct<FGloamGameFlowTexts>();
+    P.Class<UGloamGameFlow>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
+    P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Input.
     P.Struct<FGloamInputLock>();
@@ -59,6 +82,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetHeroVariation>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
+    P.Class<UCheckpoint>();
     // Smart objects.
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
@@ -74,4 +98,9 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  static bool bHooksInstalled = false;
+  if (!bHooksInstalled) {
+    bHooksInstalled = true;
+    GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+  }
 }

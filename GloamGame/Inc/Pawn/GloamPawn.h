@@ -9,6 +9,14 @@ class UGloamInventorySystem;
 
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
+
+public:
+  // The (radius, radius, half height) of its collision cylinder standing and crouched, as its
+  // settings give them: standing as its class starts, crouched at its crouch size.
+  virtual FVector GetStandingCollisionExtent() const;
+  virtual FVector GetCrouchedCollisionExtent() const;
+  // Whether its state may go into a record now: alive and in play.
+  virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
 };
 
 class AGloamPawn_Hero : public AGloamPawn {

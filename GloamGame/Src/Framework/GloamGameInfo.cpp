@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamGameFlow.h"
+#include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
@@ -16,6 +18,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(mGameFlow);
+  PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }
 
 void AGloamGameInfo::Init() {
@@ -46,3 +50,7 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
   _OutViewpoint = Hero->Location;
   return true;
 }
+
+INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
+
+INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }
