@@ -18,6 +18,7 @@ class FNameTableArchive : public FArchive {
 public:
   static constexpr DWORD NAMETABLE_BackReference = 0xEFF00000u;
   static constexpr DWORD NAMETABLE_IndexMask = 0x100FFFFFu;
+  static constexpr DWORD NAMETABLE_TagBits = 0xFFF00000u;
   static constexpr INT NAMETABLE_Reserve = 1024;
 
   FNameTableArchive();

@@ -12,7 +12,7 @@ class AGloamPawn : public APawn {
 
 public:
   // The (radius, radius, half height) of its collision cylinder standing and crouched, as its
-  // settings give them: standing as its class starts, crouched at its crouch size.
+  // settings give them: its own standing size, and its crouch size.
   virtual FVector GetStandingCollisionExtent() const;
   virtual FVector GetCrouchedCollisionExtent() const;
   // Whether its state may go into a record now: alive and in play.

@@ -49,7 +49,9 @@ void FNameTableArchive::ReadName(FName& N) {
   INT Head = 0;
   *this << Head;
   if (IsError()) return;
-  if (((DWORD)Head & NAMETABLE_BackReference) == NAMETABLE_BackReference) {
+  // The tag's bits leave bit 28 clear, which a 16-bit name's complemented number has set: only so
+  // do the two read apart (the index of a table of fewer than 2^20 names fits below the tag).
+  if (((DWORD)Head & NAMETABLE_TagBits) == NAMETABLE_BackReference) {
     const INT TableIndex = (INT)((DWORD)Head & NAMETABLE_IndexMask);
     INT Number = 0;
     *this << Number;

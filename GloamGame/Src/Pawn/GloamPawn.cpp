@@ -3,17 +3,11 @@
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
 #include "UnClassBuilder.h"
-#include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_CLASS(AGloamPawn) {}
 
-FVector AGloamPawn::GetStandingCollisionExtent() const {
-  const AGloamPawn* Defaults = Cast<AGloamPawn>(GetClass()->GetDefaultObject());
-  const UCylinderComponent* Cylinder = Defaults && Defaults->CylinderComponent ? Defaults->CylinderComponent
-                                                                              : CylinderComponent;
-  return Cylinder ? Cylinder->GetExtent() : FVector();
-}
+FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylinderExtent(); }
 
 FVector AGloamPawn::GetCrouchedCollisionExtent() const { return FVector(CrouchRadius, CrouchRadius, CrouchHeight); }
 
