@@ -226,6 +226,20 @@ TEST_F(FSaveSlotsTest, ARefreshListsSlotZeroAndTheSlotsOfTheCloudsSaves) {
   EXPECT_FALSE(Engine->GetSaveSlotEntry(3, SaveKind_Regular)->bCorrupt);
 }
 
+TEST_F(FSaveSlotsTest, ARefreshOnDiskListsTheSlotsOfTheSaveFolder) {
+  WriteSave(11, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("Map_A"), 2014, 2, 25));
+  WriteSave(4, SaveKind_BBQ, MakeSaveInfo(SaveKind_BBQ, TEXT("Map_A"), 2014, 2, 25));
+  WriteRawFile(4, SaveKind_Regular, "x");
+  Engine->RefreshSaveSlots();
+  RunReads();
+  TArray<INT> Slots;
+  for (const INT Slot : Engine->SlotsRead) Slots.AddUniqueItem(Slot);
+  EXPECT_EQ(Slots, TArray<INT>({0, 11, 4})) << "the folders in name order";
+  EXPECT_TRUE(Engine->GetSaveSlotEntry(11, SaveKind_Checkpoint)->bPresent);
+  EXPECT_TRUE(Engine->GetSaveSlotEntry(4, SaveKind_BBQ)->bPresent);
+  EXPECT_TRUE(Engine->GetSaveSlotEntry(4, SaveKind_Regular)->bCorrupt);
+}
+
 TEST_F(FSaveSlotsTest, ARefreshWithoutCloudFilesQueuesTheReadsOfSlotZero) {
   Engine->mCurrentSaveSlot = 4;
   Engine->GetSaveSlotEntry(0, SaveKind_Regular)->bPresent = 1;

@@ -22,7 +22,7 @@ public:
 
   INT ReadSaveFile(const FString& _FileName, FChunkedData& _OutChunks, FSaveFileInfo* _OutInfo) override;
   UBOOL WriteSaveFile(const FString& _FileName, FChunkedData& _Chunks) override;
-  UBOOL ListCloudFiles(TArray<FString>& _OutNames) override;
+  UBOOL ListSaveFiles(TArray<FString>& _OutNames) override;
 
   BYTE GetProfileSaveSlot() override { return mProfileSaveSlot; }
   void SetProfileSaveSlot(BYTE _Slot) override { mProfileSaveSlot = _Slot; }

@@ -151,8 +151,9 @@ public:
   FSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind);
   const FSaveSlotEntry* GetSaveSlotEntry(INT _SaveSlot, INT _Kind) const;
   void ClearSaveSlotEntries(INT _SaveSlot);
-  // Rebuilds the catalogue of slot 0 and of every slot found in the cloud storage, and queues their
-  // reads. A read still running finishes on its worker but is not filed.
+  // Rebuilds the catalogue of slot 0 and of every slot the storage holds saves of (the cloud's
+  // files, or the save folder's), and queues their reads. A read still running finishes on its
+  // worker but is not filed.
   virtual void RefreshSaveSlots();
   // Queues a background read of (slot, kind); FALSE outside the catalogue.
   UBOOL QueueSaveSlotRead(INT _SaveSlot, INT _Kind);

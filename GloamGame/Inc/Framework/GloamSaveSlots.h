@@ -185,8 +185,9 @@ public:
   // through the transfer buffer, and the file replaces the old one only once it is whole. FALSE
   // when nothing was stored (the old file stays).
   virtual UBOOL WriteSaveFile(const FString& _FileName, FChunkedData& _Chunks) = 0;
-  // The names of the files in the cloud storage; FALSE when there is no cloud storage.
-  virtual UBOOL ListCloudFiles(TArray<FString>& _OutNames) = 0;
+  // The save files the storage holds, named as the cloud names them ("Gloam%i%s.sav"): the cloud's
+  // file list, or the save folder's files. FALSE when the storage cannot be listed.
+  virtual UBOOL ListSaveFiles(TArray<FString>& _OutNames) = 0;
 
   // -- The profile ------------------------------------------------------------------------------
   // The last-used save slot kept in the profile (one byte).

@@ -158,14 +158,27 @@ UBOOL FGloamPlatformSaveService::WriteSaveFile(const FString& _FileName, FChunke
   return StoreFileBytes(_FileName, reinterpret_cast<const BYTE*>(Buffer.GetData()), (INT)Written);
 }
 
-UBOOL FGloamPlatformSaveService::ListCloudFiles(TArray<FString>& _OutNames) {
+UBOOL FGloamPlatformSaveService::ListSaveFiles(TArray<FString>& _OutNames) {
   _OutNames.Empty();
-  if (!UsesCloudStorage()) return FALSE;
-  ISteamRemoteStorage* Cloud = SteamRemoteStorage();
-  const int32_t Count = Cloud->GetFileCount();
-  for (int32_t Index = 0; Index < Count; ++Index) {
-    int32_t Size = 0;
-    _OutNames.AddItem(FString(Cloud->GetFileNameAndSize(Index, &Size)));
+  if (UsesCloudStorage()) {
+    ISteamRemoteStorage* Cloud = SteamRemoteStorage();
+    const int32_t Count = Cloud->GetFileCount();
+    for (int32_t Index = 0; Index < Count; ++Index) {
+      int32_t Size = 0;
+      _OutNames.AddItem(FString(Cloud->GetFileNameAndSize(Index, &Size)));
+    }
+    return TRUE;
+  }
+  // On disk a slot's saves are the files of its folder: "SaveData/Gloam3/C.sav" is "Gloam3C.sav".
+  const FString Folder = GetGloamSaveFolder();
+  if (Folder.IsEmpty()) return FALSE;
+  const FString SaveData = Folder + TEXT("SaveData/");
+  TArray<FString> Slots;
+  GFileManager->FindFiles(Slots, *(SaveData + TEXT("Gloam*")), FALSE, TRUE);
+  for (const FString& Slot : Slots) {
+    TArray<FString> Files;
+    GFileManager->FindFiles(Files, *(SaveData + Slot + TEXT("/*.sav")), TRUE, FALSE);
+    for (const FString& File : Files) _OutNames.AddItem(Slot + File);
   }
   return TRUE;
 }

@@ -43,8 +43,8 @@ namespace {
 
 UBOOL IsCatalogueKind(INT _Kind) { return _Kind >= 0 && _Kind < SAVEKIND_Count; }
 
-// The slot of a cloud file's name ("Gloam3C.sav", "Gloam3BBQ.sav"); INDEX_NONE for a name that is
-// not a save's. The number reads as the C library reads one: blanks, a sign, digits.
+// The slot of a save file's cloud name ("Gloam3C.sav", "Gloam3BBQ.sav"); INDEX_NONE for a name that
+// is not a save's. The number reads as the C library reads one: blanks, a sign, digits.
 INT ParseCloudSaveSlot(const FString& _Name) {
   static const TCHAR* const Prefix = TEXT("Gloam");
   const INT PrefixLength = 5;
@@ -120,9 +120,9 @@ void UGloamEngine::RefreshSaveSlots() {
 
   TArray<INT> Slots;
   Slots.AddItem(0);
-  TArray<FString> CloudFiles;
-  if (IGloamSaveService* Service = GetGloamSaveService(); Service && Service->ListCloudFiles(CloudFiles)) {
-    for (const FString& Name : CloudFiles) {
+  TArray<FString> SaveFiles;
+  if (IGloamSaveService* Service = GetGloamSaveService(); Service && Service->ListSaveFiles(SaveFiles)) {
+    for (const FString& Name : SaveFiles) {
       const INT Slot = ParseCloudSaveSlot(Name);
       if (Slot >= 0 && Slot < SAVESLOT_Count) Slots.AddUniqueItem(Slot);
     }
