@@ -107,6 +107,8 @@ public:
   NOT_REFLECTED UBOOL mbFreeSpaceCheckPending = FALSE;
   // The kind a start-up switch asked to load ("loadcheckpoint", ...); SaveKind_None without one.
   NOT_REFLECTED BYTE mStartupSaveKind = SaveKind_None;
+  // "savecheckpoint": the player's checkpoint is saved once the start map is entered.
+  NOT_REFLECTED UBOOL mbStartupSaveRequested = FALSE;
 
   UGloamEngine();
   ~UGloamEngine() override;
@@ -130,7 +132,8 @@ public:
   // Runs a console command as the local player would; FALSE when there is no player to run it.
   virtual UBOOL ExecPlayerCommand(const TCHAR* _Command);
 
-  // The engine object's own initialisation: the catalogue and the start-up load switches.
+  // The engine object's own initialisation: the catalogue and the start-up switches that load a
+  // save of a kind ("loadcheckpoint", ...) or save the player's checkpoint ("savecheckpoint").
   virtual void InitGame();
   // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first.
   virtual UBOOL ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);

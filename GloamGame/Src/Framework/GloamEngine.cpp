@@ -10,6 +10,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPlatformSaveService.h"
+#include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
@@ -87,6 +88,13 @@ UBOOL UGloamEngine::Init() {
     mAudioManager->Initialize(Info && Info->bBegunPlay);
   }
   if (mStatsTracker) mStatsTracker->Initialize();
+  if (mbStartupSaveRequested) {
+    if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) {
+      Player->RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString());
+    } else {
+      warnf(TEXT("savecheckpoint: no player to save"));
+    }
+  }
   // The platform signs the player in and reads the profile, which fills the catalogue.
   if (IGloamSaveService* Service = GetGloamSaveService()) Service->OnEngineReady(this);
   return TRUE;
@@ -134,6 +142,7 @@ void UGloamEngine::InitGame() {
       break;
     }
   }
+  mbStartupSaveRequested = ParseParam(appCmdLine(), TEXT("savecheckpoint"));
 }
 
 void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
