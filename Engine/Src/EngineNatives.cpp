@@ -1,6 +1,11 @@
 // Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
 #include "EngineNatives.h"
 
+#include "AnimNodeInputDriven.h"
+#include "AnimNodeParametricBlend.h"
+#include "AnimNotifyEvents.h"
+#include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -11,6 +16,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -28,6 +34,22 @@ void RegisterEngineNatives() {
   if (UObject::IsNativePackageRegistered(TEXT("Engine"))) return;
   InstallPortChanges();
   UObject::StaticRegisterNativePackage(TEXT("Engine"), [](FNativePackageContents& P) {
+    // Animation: trees and their nodes, sequences, sets, notifies.
+    P.Enum<EAnimBlendType>();
+    P.Enum<EAnimCompressionScheme>();
+    P.Struct<FAnimBlendChild>();
+    P.Struct<FAnimNodeExportEntry>();
+    P.Struct<FAnimNotifyEvent>();
+    P.Class<UAnimNode>();
+    P.Class<UAnimNodeBlend>();
+    P.Class<UAnimNodeBlendBase>();
+    P.Class<UAnimNodeBlendPerBone>();
+    P.Class<UAnimNodeMirror>();
+    P.Class<UAnimNodeSequence>();
+    P.Class<UAnimNotify>();
+    P.Class<UAnimSequence>();
+    P.Class<UAnimSet>();
+    P.Class<UAnimTree>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
@@ -115,6 +137,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();
@@ -143,7 +166,29 @@ void RegisterEngineNatives() {
     P.Class<UJSONMetricAppenderBase>();
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
+    // The game's animation nodes and notifies.
+    P.Struct<FAnimBlendTriangle>();
+    P.Class<UAnimNode2DParametricBlend>();
+    P.Class<UAnimNodeBlendPerDynamicBone>();
+    P.Class<UAnimNodePermanentBlend>();
+    P.Class<UAnimNodeRangePermanentBlend>();
+    P.Class<UAnimNodeScalePlayRate>();
+    P.Class<UAnimNodeSlotSequence>();
+    P.Class<UAnimNodeSubTree>();
+    P.Class<UAnimNotify_AnimationEvent>();
+    P.Class<UAnimNotify_OnAnimEndEvent>();
+    P.Class<UAnimNotify_OnAnimInterruptedEvent>();
+    P.Class<UAnimNotify_OnAnimLoopEndEvent>();
+    P.Class<UAnimNotify_OnAnimPlayEvent>();
+    P.Class<UAnimNotify_OnEarlyAnimEndEvent>();
+    P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
   });
+  // Its node kinds and the sequence events' shared notifies, which are objects of the package.
+  RegisterEngineAnimationAdditions();
 }

@@ -2,13 +2,11 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
+#include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCheckpoint.h"
-#include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
-#include "GloamActionMapManager.h"
 #include "GloamEngine.h"
+#include "GloamFSM.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
@@ -16,13 +14,22 @@
 #include "GloamInventorySystem.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
+#include "StateGraph.h"
 #include "UnGC.h"
 
 namespace {
@@ -38,24 +45,37 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
-    // Stats.
-    P.Struct<FGloamMapStat>();
-    P.Struct<FGloamHighScore>();
-    P.Class<UGloamStatsTracker>();
-    P.Class<UGloamPlayerHighScores>();
-    P.Class<UGloamStatsTrackerOnlineReceiver>();
     // Audio.
     P.Class<UGloamAudioManager>();
     // Game modes.
     P.Struct<FGloamGameFlowChapter>();
     P.Struct<FGloamGameFlowTexts>();
     P.Class<UGloamGameFlow>();
+    P.Class<UGloamFSMInterface>();
+    P.Class<UGloamFSM>();
+    P.Class<UStateGraph_Connection>();
+    P.Class<UStateGraph_State>();
+    P.Class<UStateGraph_Manager>();
+    P.Class<UGloamObjectReferenceBase>();
+    P.Class<UGloamObjectReference>();
+    P.Class<UGloamTextureReference>();
+    P.Class<UGloamSwfReference>();
+    P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
+    // Player.
+    P.Struct<FGloamStatsRecord>();
+    P.Class<UGloamStatsTracker>();
+    P.Class<UGloamStatsTrackerOnlineReceiver>();
+    // NPC.
+    P.Struct<FGloamNPCDefinitionPackage>();
+    P.Class<UGloamNPCDefinitionPackagesBase>();
+    P.Class<UGloamNPCDefinitionPackages>();
+    P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Struct<FGloamInputLock>();
     P.Class<UGloamInputManager>();
@@ -80,6 +100,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
+    P.Struct<FGloamHighScore>();
+    P.Class<UGloamPlayerHighScores>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     P.Class<UCheckpoint>();

@@ -74,7 +74,7 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   ASSERT_TRUE(Player && Player->Pawn);
   APawn* Hero = Player->Pawn;
   Hero->Health = 61;
-  GetStatsTracker()->FindOrAddMapEntry(40).Count = 3;
+  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 3;
   Engine->SetCurrentSaveSlot(2);
   // A slot is resumed from only with its checkpoint save.
   Engine->SaveCheckpoint(Hero->Location, SaveKind_Checkpoint, TEXT(""));
@@ -109,7 +109,7 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   Engine->ServiceCheckpointRequest();
   EXPECT_EQ(Hero->Location, Saved);
   EXPECT_EQ(Hero->Health, 61);
-  EXPECT_EQ(GetStatsTracker()->FindOrAddMapEntry(40).Count, 3);
+  EXPECT_EQ(GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2], 3);
   EXPECT_TRUE(NextPlatform.IsPersistencyActive());
   EXPECT_EQ(NextPlatform.GetPersistencyResets(), 1);
   EXPECT_EQ(NextPlatform.GetMessages().Num(), 0);

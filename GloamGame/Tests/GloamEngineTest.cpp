@@ -7,6 +7,7 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamStatsTracker.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -401,27 +402,28 @@ TEST_F(FGloamEngineTest, PickGameFlowTextPicksFromTheKeysList) {
 TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   UGloamStatsTracker* Tracker = GetStatsTracker();
   ASSERT_EQ(Tracker, Engine->mStatsTracker);
-  Tracker->mRecord.BestTime = 12.f;
-  Tracker->mRecord.Format = 7;
-  Tracker->mRecord.Totals[3] = 99;
+  Tracker->mRecord.mFirstCounters[0] = 12;
+  Tracker->mRecord.mCounters[0] = 7;
+  Tracker->mRecord.mCounters[30] = 99;
+  Tracker->mRecord.mStrings.AddItem(TEXT("kept"));
   GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
   Engine->mProfileStrings.AddItem(TEXT("Chapter1"));
   Engine->ResetGameProgress();
   TArray<BYTE> Bytes;
   FMemoryWriter Writer(Bytes);
   EXPECT_TRUE(Engine->SerializeGameProgress(Writer));
-  Tracker->mRecord.BestTime = 1.f;
-  Tracker->mRecord.Format = 1;
+  Tracker->mRecord.mFirstCounters[0] = 1;
+  Tracker->mRecord.mCounters[0] = 1;
+  Tracker->mRecord.mStrings.AddItem(TEXT("stale"));
   GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
   Engine->mProfileStrings.AddItem(TEXT("Chapter2"));
   FMemoryReader Reader(Bytes);
   EXPECT_TRUE(Engine->SerializeGameProgress(Reader));
-  EXPECT_EQ(Tracker->mRecord.BestTime, 3.4e38f);
-  DWORD Bits;
-  std::memcpy(&Bits, &Tracker->mRecord.BestTime, sizeof(Bits));
-  EXPECT_EQ(Bits, 0x7F7FC99Eu);
-  EXPECT_EQ(Tracker->mRecord.Format, 2010);
-  EXPECT_EQ(Tracker->mRecord.Totals[3], 0);
+  EXPECT_EQ(Tracker->GetBestTime(), 3.4e38f);
+  EXPECT_EQ((DWORD)Tracker->mRecord.mFirstCounters[0], 0x7F7FC99Eu);
+  EXPECT_EQ(Tracker->mRecord.mCounters[0], 2010);
+  EXPECT_EQ(Tracker->mRecord.mCounters[30], 0);
+  EXPECT_EQ(Tracker->mRecord.mStrings.Num(), 0);
   EXPECT_EQ(GetPlayerHighScores()->mScores.Num(), 0);
   EXPECT_EQ(GetPlayerHighScores()->mHighestScore, 0) << "derived again on load";
   EXPECT_EQ(Engine->mProfileStrings.Num(), 0);

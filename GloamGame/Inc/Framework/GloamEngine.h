@@ -127,15 +127,19 @@ public:
   void Tick(FLOAT _DeltaSeconds) override;
   // The start map a benchmark run asks for (GGloamStartMapOverride), else the engine's choice.
   FString ChooseStartURL() override;
+  // The base's finish; with the main menu's map, the results of a benchmark that returned to it.
+  void LoadMapFinish(UWorld* _World, const FURL& _URL) override;
   // A timed run ("SECONDS=", a benchmark's frame count) has reached its end.
   virtual void OnTimedRunEnded() {}
   // Runs a console command as the local player would; FALSE when there is no player to run it.
   virtual UBOOL ExecPlayerCommand(const TCHAR* _Command);
 
-  // The engine object's own initialisation: the catalogue and the start-up switches that load a
-  // save of a kind ("loadcheckpoint", ...) or save the player's checkpoint ("savecheckpoint").
+  // The engine object's own initialisation: the game's built-in maps, the catalogue and the
+  // start-up switches that load a save of a kind ("loadcheckpoint", ...) or save the player's
+  // checkpoint ("savecheckpoint").
   virtual void InitGame();
-  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first.
+  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first, then takes
+  // "CANCELMATINEE" (the cinematic that plays is skipped) when a cinematic plays.
   virtual UBOOL ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
   // A slot whose saves the next command through ExecCommand reads again (-1: none).
   static void SetCommandSaveSlot(INT _SaveSlot);

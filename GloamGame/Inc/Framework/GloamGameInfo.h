@@ -47,7 +47,7 @@ public:
   INT IsPlayerOnTutorial() const;
   INT IsPlayerInBossFight() const;
 
-  // A starting game becomes the current one.
+  // A starting game becomes the current one, with its time-dilation manager.
   void Init() override;
   void BeginDestroy() override;
 

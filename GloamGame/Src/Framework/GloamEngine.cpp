@@ -5,12 +5,16 @@
 
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAudioManager.h"
+#include "GloamBenchmarkMap.h"
 #include "GloamCheckpoint.h"
+#include "GloamFrontEndBenchmark.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPlatformSaveService.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamStatsTracker.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
@@ -133,6 +137,7 @@ void UGloamEngine::StopPlatformSaveService() {
 }
 
 void UGloamEngine::InitGame() {
+  RegisterGloamBenchmarkMap();
   SetupSaveSlots();
   // The lowest kind named wins.
   mStartupSaveKind = SaveKind_None;
@@ -160,6 +165,12 @@ void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
 }
 
+void UGloamEngine::LoadMapFinish(UWorld* _World, const FURL& _URL) {
+  Super::LoadMapFinish(_World, _URL);
+  // The main menu is up: a benchmark run that returned to it shows its results.
+  if (_URL.Map == GetGloamMainMenuMapName()) ShowBenchmarkResultsPopup();
+}
+
 FString UGloamEngine::ChooseStartURL() {
   FString Map;
   if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
@@ -177,12 +188,19 @@ UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
   return FALSE;
 }
 
-UBOOL UGloamEngine::ExecCommand(const TCHAR* /*_Cmd*/, FOutputDevice& /*_Ar*/) {
+UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const INT SaveSlot = GCommandSaveSlot;
   if (SaveSlot != -1) {
     // Cleared first: the reads may run commands of their own.
     GCommandSaveSlot = -1;
     ReloadSaveSlot(SaveSlot);
+  }
+  const TCHAR* Str = _Cmd;
+  if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
+    // The player cancels the cinematic that plays.
+    if (UGloamSeqAct_BenchmarkFlyThrough::SkipPlaying() == 0) return FALSE;
+    _Ar.Log(TEXT("Cinematic skipped"));
+    return TRUE;
   }
   return FALSE;
 }

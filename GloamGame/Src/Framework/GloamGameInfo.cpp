@@ -5,6 +5,7 @@
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
+#include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
@@ -25,6 +26,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
+  if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
 }
 
 void AGloamGameInfo::BeginDestroy() {

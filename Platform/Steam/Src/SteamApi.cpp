@@ -16,6 +16,7 @@ namespace {
 
 const char DefaultGameLanguage[] = "english";
 const uint64_t DefaultRemoteStorageQuota = 100ull * 1024 * 1024;
+const char DefaultIPCountry[] = "US";
 const char MiniDumpFileName[] = "/minidumps.txt";
 
 // Copies at most Size - 1 bytes and terminates; no allocation.
@@ -37,6 +38,18 @@ struct FSteamClient::FImpl {
     const char* GetCurrentGameLanguage() override {
       std::lock_guard<std::mutex> Lock(Owner.Mutex);
       return Owner.Intern(Owner.GameLanguage);
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  class FUtils final : public ISteamUtils {
+   public:
+    explicit FUtils(FImpl& InOwner) : Owner(InOwner) {}
+    const char* GetIPCountry() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Owner.Intern(Owner.IPCountry);
     }
 
    private:
@@ -134,16 +147,18 @@ struct FSteamClient::FImpl {
     return Total;
   }
 
-  // Callers keep the language texts they were given for the life of the process, so every text
-  // handed out is kept here and never freed.
+  // Callers keep the texts they were given for the life of the process, so every text handed out
+  // is kept here and never freed.
   const char* Intern(const std::string& Text) { return Texts.insert(Text).first->c_str(); }
 
   mutable std::mutex Mutex;
   bool bRunning = false;
   bool bInitialized = false;
   std::string GameLanguage = DefaultGameLanguage;
+  std::string IPCountry = DefaultIPCountry;
   std::set<std::string> Texts;
   FApps Apps{*this};
+  FUtils Utils{*this};
   std::vector<FRemoteFile> RemoteFiles;
   uint64_t RemoteQuota = DefaultRemoteStorageQuota;
   bool bCloudEnabled = true;
@@ -190,6 +205,11 @@ std::string FSteamClient::GetGameLanguage() const {
   return Impl->GameLanguage;
 }
 
+void FSteamClient::SetIPCountry(const std::string& Country) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->IPCountry = Country;
+}
+
 bool FSteamClient::Init() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
   if (Impl->bRunning) Impl->bInitialized = true;
@@ -209,6 +229,11 @@ bool FSteamClient::IsInitialized() const {
 ISteamApps* FSteamClient::GetApps() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
   return Impl->bInitialized ? &Impl->Apps : nullptr;
+}
+
+ISteamUtils* FSteamClient::GetUtils() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->Utils : nullptr;
 }
 
 ISteamRemoteStorage* FSteamClient::GetRemoteStorage() {
@@ -286,6 +311,7 @@ void FSteamClient::Reset() {
   Impl->bRunning = false;
   Impl->bInitialized = false;
   Impl->GameLanguage = DefaultGameLanguage;
+  Impl->IPCountry = DefaultIPCountry;
   Impl->RemoteFiles.clear();
   Impl->RemoteQuota = DefaultRemoteStorageQuota;
   Impl->bCloudEnabled = true;
@@ -300,6 +326,7 @@ bool SteamAPI_IsSteamRunning() { return FSteamClient::Get().IsRunning(); }
 void SteamAPI_Shutdown() { FSteamClient::Get().Shutdown(); }
 ISteamApps* SteamApps() { return FSteamClient::Get().GetApps(); }
 ISteamRemoteStorage* SteamRemoteStorage() { return FSteamClient::Get().GetRemoteStorage(); }
+ISteamUtils* SteamUtils() { return FSteamClient::Get().GetUtils(); }
 void SteamAPI_SetMiniDumpComment(const char* Comment) { FSteamClient::Get().SetMiniDumpComment(Comment); }
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId) {
   FSteamClient::Get().WriteMiniDump(ExceptionCode, ExceptionInfo, BuildId);

@@ -23,7 +23,7 @@
 //                                  start URL (the default map when that fails)
 //   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
-//                                  TickGameViewport, RedrawViewports
+//                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
 //                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
 //                                  LoadMapFinish (see LoadMap)
@@ -248,6 +248,8 @@ public:
   virtual void TickAsyncLoading(FLOAT DeltaSeconds);
   virtual void TickLevelStreaming(FLOAT DeltaSeconds);
   virtual void TickWorld(FLOAT DeltaSeconds);
+  // The skeletal meshes' view distances from the first local player's view (nothing without one).
+  virtual void TickMeshViewDistances();
   // The game viewport client's tick (its players' input and interactions).
   virtual void TickGameViewport(FLOAT DeltaSeconds);
   // Draws the game viewport when there is one with a client; nothing otherwise.

@@ -2,6 +2,7 @@
 #include "UnEngineMaps.h"
 
 #include "EngineClasses.h"
+#include "UnBuiltInAnimation.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnStaticMeshComponent.h"
@@ -10,7 +11,8 @@
 namespace {
 
 // The built-in test map: a 2000 x 2000 room with a pillar, a physics volume in one corner, a
-// pawn standing in the middle and the players' start near the west wall, facing east.
+// pawn standing in the middle (an animated figure) and the players' start near the west wall,
+// facing east.
 void BuildGloamTestMap(UWorld* World, ULevel* Level) {
   FLevelGeometry& Geometry = Level->Geometry;
   FCollisionSurface Surface;
@@ -47,8 +49,9 @@ void BuildGloamTestMap(UWorld* World, ULevel* Level) {
     Volume->FindTouchingActors();
   }
 
-  World->SpawnActor(APawn::StaticClass(), FName(TEXT("TestPawn")), FVector(0.f, 0.f, 100.f), FRotator(), nullptr, TRUE,
-                    FALSE, nullptr, nullptr, TRUE, Level);
+  AActor* Pawn = World->SpawnActor(APawn::StaticClass(), FName(TEXT("TestPawn")), FVector(0.f, 0.f, 100.f), FRotator(),
+                                   nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level);
+  AttachBuiltInAnimatedMesh(Pawn);
   World->SpawnActor(APlayerStart::StaticClass(), FName(TEXT("PlayerStart")), FVector(-700.f, 0.f, 100.f), FRotator(),
                     nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level);
 }

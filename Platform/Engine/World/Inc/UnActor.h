@@ -22,6 +22,8 @@ class APawn;
 class APhysicsVolume;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
+class UAnimNotify_AnimationEvent;
+struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
@@ -352,6 +354,15 @@ protected:
   virtual void PhysRotating(FLOAT DeltaSeconds);
   // Turns toward DesiredRotation at RotationRate (bRotateToDesired).
   virtual void PhysicsRotation(FLOAT DeltaSeconds);
+
+public:
+  // Game additions.
+  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
+  // base does nothing, the game's pawns act on it.
+  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
+  // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
+  SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
+  SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
 
 private:
   friend class UWorld;
