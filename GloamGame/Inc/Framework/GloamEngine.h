@@ -141,6 +141,8 @@ public:
   // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first, then takes
   // "CANCELMATINEE" (the cinematic that plays is skipped) when a cinematic plays.
   virtual UBOOL ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  // The checkpoint save "savecheckpoint" asks for: the local player's, where it stands.
+  void RequestStartupCheckpoint();
   // A slot whose saves the next command through ExecCommand reads again (-1: none).
   static void SetCommandSaveSlot(INT _SaveSlot);
   static INT GetCommandSaveSlot();

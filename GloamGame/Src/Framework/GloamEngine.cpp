@@ -23,6 +23,7 @@
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnMoviePlayer.h"
+#include "UnPawn.h"
 #include "UnPackage.h"
 #include "UnRandom.h"
 #include "UnStreaming.h"
@@ -92,13 +93,7 @@ UBOOL UGloamEngine::Init() {
     mAudioManager->Initialize(Info && Info->bBegunPlay);
   }
   if (mStatsTracker) mStatsTracker->Initialize();
-  if (mbStartupSaveRequested) {
-    if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) {
-      Player->RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString());
-    } else {
-      warnf(TEXT("savecheckpoint: no player to save"));
-    }
-  }
+  if (mbStartupSaveRequested) RequestStartupCheckpoint();
   // The platform signs the player in and reads the profile, which fills the catalogue.
   if (IGloamSaveService* Service = GetGloamSaveService()) Service->OnEngineReady(this);
   return TRUE;
@@ -186,6 +181,22 @@ UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
     }
   }
   return FALSE;
+}
+
+void UGloamEngine::RequestStartupCheckpoint() {
+  if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) {
+    Player->RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString());
+    return;
+  }
+  // A game whose player controller is the engine's saves where its local player stands.
+  for (ULocalPlayer* Player : GameViewport ? GameViewport->GamePlayers : TArray<ULocalPlayer*>()) {
+    if (APlayerController* Controller = Player ? Player->Actor : nullptr) {
+      const AActor* At = Controller->Pawn ? static_cast<AActor*>(Controller->Pawn) : Controller;
+      SaveCheckpoint(At->Location, SaveKind_Checkpoint, FString());
+      return;
+    }
+  }
+  warnf(TEXT("savecheckpoint: there is no player to save"));
 }
 
 UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {

@@ -166,6 +166,8 @@ void UGloamEngine::SaveCheckpointNow(const DWORD* _RequestData) {
   const BYTE Kind = mRequestedSaveKind;
   const UBOOL bStored = Checkpoint && Checkpoint->Save(_RequestData, Kind, mCheckpointContextName);
   if (bStored) {
+    debugf(TEXT("Saved the %s save of slot %d in %s"), GetSaveKindSuffix(Kind), mCurrentSaveSlot,
+           *Checkpoint->mInfo.MapName);
     PublishCheckpointMessage(BROADCAST_EngineCheckpointSaved, Kind, Checkpoint);
     mResumeSaveKind = Kind;
     if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind)) {
@@ -201,6 +203,8 @@ void UGloamEngine::LoadCheckpointNow() {
     const UBOOL bApplied = Checkpoint->Apply();
     if (Service) Service->SetPersistencyActive(TRUE);
     if (bApplied) {
+      debugf(TEXT("Loaded the %s save of slot %d in %s"), GetSaveKindSuffix(mRequestedSaveKind), mCurrentSaveSlot,
+             *Checkpoint->mInfo.MapName);
       PublishCheckpointMessage(BROADCAST_EngineCheckpointLoaded, mRequestedSaveKind, Checkpoint);
       RefreshStatsTrackerReceiver();
     } else {
