@@ -156,6 +156,7 @@ void RegisterEngineNatives() {
     // Engine: the engine object, viewport client, console.
     P.Class<UConsole>();
     P.Class<UEngine>();
+    P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();

@@ -4,6 +4,7 @@
 #include "EngineNatives.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
+#include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
@@ -42,9 +43,11 @@ void RegisterGloamGameNatives() {
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
     P.Class<UGloamEngine>();
+    P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
     // Game modes.

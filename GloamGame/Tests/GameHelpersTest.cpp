@@ -1,13 +1,16 @@
 // The game-wide helpers: the local player controller, the hero, the player's world context and
 // the level-script globals it reads, and the small text, geometry and level helpers.
+#include "GloamCheatManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamTraversalEdge.h"
 #include "LevelScriptGlobals.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnMatrix.h"
 #include "UnStreaming.h"
 #include "UnWorldInfo.h"
 
@@ -158,6 +161,66 @@ TEST_F(GameHelpersTest, ActorsAreNamedByTheirLevelAndPlaceAndStreamingLevelsFoun
   EXPECT_EQ(Found, TArray<ULevelStreaming*>({B}));
   EXPECT_EQ(FindStreamingLevelByName(FName(TEXT("Streamed_A"))), A);
   EXPECT_EQ(FindStreamingLevelByName(FName(TEXT("Missing"))), nullptr);
+}
+
+TEST_F(GameHelpersTest, TheBestAlignedEdgeIsTheLastOfTheBestUpVectorsWithinTheBounds) {
+  const FVector Up(0, 0, 1);
+  const FGloamTraversalEdge Reference = FGloamTraversalEdge::Make(FVector(0, 0, 0), FVector(100, 0, 0), Up, 0x1);
+  const FVector Tilted = FVector(0, 0.6f, 0.8f);
+  TArray<FGloamTraversalEdge> Candidates;
+  Candidates.AddItem(Reference);
+  FVector Direction(9, 9, 9);
+  DWORD NoFilter = 0;
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 1.f, 0.5f, FVector(1, 0, 0), Direction, FALSE),
+            nullptr)
+      << "only the reference itself";
+  EXPECT_EQ(Direction, FVector(9, 9, 9));
+
+  Candidates.AddItem(FGloamTraversalEdge::Make(FVector(0, 50, 0), FVector(0, 150, 0), Up, 0x2));       // across
+  Candidates.AddItem(FGloamTraversalEdge::Make(FVector(0, 0, 50), FVector(100, 0, 50), Tilted, 0x2));  // tilted
+  Candidates.AddItem(FGloamTraversalEdge::Make(FVector(0, 0, 90), FVector(100, 0, 90), Up, 0x4));      // level
+  Candidates.AddItem(FGloamTraversalEdge::Make(FVector(0, 9, 90), FVector(100, 9, 90), Up, 0x2));      // level too
+  const FGloamTraversalEdge* Best =
+      FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 1.f, 0.5f, FVector(1, 0, 0), Direction, FALSE);
+  EXPECT_EQ(Best, &Candidates[4]) << "an equal score goes to the later edge";
+  EXPECT_EQ(Direction, FVector(1, 0, 0));
+  DWORD Filter = 0x4;
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, Filter, 1.f, 0.5f, FVector(1, 0, 0), Direction, FALSE),
+            &Candidates[3]);
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 0.9f, 0.5f, FVector(1, 0, 0), Direction, TRUE),
+            &Candidates[2])
+      << "a level up vector scores 1, above the bound";
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 0.9f, 0.5f, FVector(1, 0, 0), Direction, FALSE),
+            nullptr)
+      << "the bounds hold for the direction too";
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 1.f, 0.5f, FVector(0, 1, 0), Direction, FALSE),
+            &Candidates[1])
+      << "only the edge across runs along the direction";
+  EXPECT_EQ(FindBestAlignedTraversalEdge(Candidates, Reference, NoFilter, 1.f, 0.5f, FVector(0, 1, 0), Direction, TRUE),
+            &Candidates[4]);
+
+  FMatrix Frame;
+  MakeTraversalEdgeFrame(Frame, Candidates[1], FVector(5, 6, 7));
+  const FMatrix Expected(FPlane(Up, 0.f), FPlane(FVector(0, 1, 0), 0.f), FPlane(Candidates[1].SideAxis, 0.f),
+                         FPlane(FVector(5, 6, 7), 1.f));
+  EXPECT_EQ(Frame, Expected);
+  EXPECT_EQ(Candidates[1].SideAxis, FVector(1, 0, 0));
+}
+
+TEST_F(GameHelpersTest, PawnIdsGoToTheLevelsTheirTokensName) {
+  FTestLevelBuilder Level(TEXT("HelpersMap"));
+  ULevel* Streamed = ConstructObject<ULevel>(Level.GetWorld());
+  ULevelStreaming* Loaded = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
+  Loaded->LoadedLevel = Streamed;
+  ULevelStreaming* Unloaded = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
+  Level.GetWorldInfo()->StreamingLevels.AddItem(Loaded);
+  Level.GetWorldInfo()->StreamingLevels.AddItem(Unloaded);
+  UGloamCheatManager* Cheats = ConstructObject<UGloamCheatManager>();
+  TMap<ULevel*, TArray<INT>> Ids;
+  Cheats->ParsePawnIDsStringInputPawnsOut(TEXT("12  7-0 7-0 3-9 5-1 6-2 1-2-3 x 8.5 9a"), Ids);
+  ASSERT_EQ(Ids.Num(), 2);
+  EXPECT_EQ(*Ids.Find(Level.GetLevel()), TArray<INT>({12, 7, 8}));
+  EXPECT_EQ(*Ids.Find(Streamed), TArray<INT>({12, 5, 8}));
 }
 
 }  // namespace

@@ -211,6 +211,8 @@ public:
   UBOOL DropStaleSaves();
   UBOOL HideOlderSaves() { return DropStaleSaves(); }
   INT GetSaveSlotStatus(INT _SaveSlot) const;
+  // The text key the menus show for a status: "TRC_SaveCorrupted", "TRC_SlotCorrupted", else empty.
+  static const TCHAR* GetSaveSlotStatusText(INT _Status);
   INT GetHighestUsedSaveSlot() const;
   // Stores the slot, in the profile too, and chooses its resume kind.
   virtual void SetCurrentSaveSlot(INT _SaveSlot);
@@ -319,6 +321,11 @@ private:
   IGloamSaveService* mOwnedSaveService = nullptr;
   NOT_REFLECTED UBOOL mbStartupLoadDone = FALSE;
   FExecFunction mCommandLink;
+};
+
+// The game's cooked user data: the engine's, as it is.
+class UGloamCookedUserData : public UCookedUserData {
+  DECLARE_CLASS(UGloamCookedUserData, UCookedUserData, 0, GloamGame)
 };
 
 // The map a run must start in whatever the command line says (the benchmark level in a benchmark

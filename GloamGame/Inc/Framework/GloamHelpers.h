@@ -11,10 +11,12 @@
 #include "UnString.h"
 
 class AActor;
+class FMatrix;
 class AGloamGameInfo;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 class ULevelStreaming;
+struct FGloamTraversalEdge;
 
 // The level-script globals the game reads, by their full names.
 inline constexpr const TCHAR* GLOBALVAR_PlayerOnMission = TEXT("LD_000_Core_GlobalVar.b_Player_OnMission");
@@ -66,6 +68,17 @@ FString& GetActorIdentityText(FString& _Out, const AActor* _Actor);
 // Whether the hero holds every item of the list (an item without a name counts as
 // "<uninitialized>"); FALSE without a hero or with an empty list.
 UBOOL HeroHasAllItems(const TArray<FName>& _Items);
+
+// Of the candidates (but the reference itself, and those sharing no bit with a non-zero flag
+// filter), the edge whose up vector lies best along the reference's, the dot product within
+// [_Lower, _Upper] (and so the direction's with _Direction unless ignored); a later candidate wins a
+// tie. Its direction goes to _OutDirection; null, leaving it, when none qualifies.
+const FGloamTraversalEdge* FindBestAlignedTraversalEdge(const TArray<FGloamTraversalEdge>& _Candidates,
+                                                        const FGloamTraversalEdge& _Reference, const DWORD& _FlagFilter,
+                                                        FLOAT _Upper, FLOAT _Lower, const FVector& _Direction,
+                                                        FVector& _OutDirection, UBOOL _bIgnoreDirection);
+// Rows: the edge's up vector, its direction, its side axis, the origin (w 1).
+FMatrix& MakeTraversalEdgeFrame(FMatrix& _Out, const FGloamTraversalEdge& _Edge, const FVector& _Origin);
 
 // The world's streaming levels whose package names are listed, without repeats, in their order;
 // the walk stops once as many were found as names were given.

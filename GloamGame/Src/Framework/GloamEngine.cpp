@@ -65,6 +65,8 @@ IMPLEMENT_CLASS(UGloamEngine) {
   NATIVE(OnStorageDeviceNeededForContentCancelled);
 }
 
+IMPLEMENT_CLASS(UGloamCookedUserData) {}
+
 UGloamEngine::UGloamEngine()
     : mCommandLink([this](const TCHAR* _Cmd, FOutputDevice& _Ar) { return ExecCommand(_Cmd, _Ar); }) {}
 

@@ -21,13 +21,28 @@ TMulticastHook<bool()> UGloamEngine::OnIsPortBusy;
 // One save-file read on the engine's task pool; it ends the running-read count when it has run.
 class FAsyncInitSaveSlotInfos : public FAsyncWork {
 public:
-  FAsyncInitSaveSlotInfos(FThreadSafeCounter& Counter, FSaveInfoReadRequest& Read, IGloamSaveService* Service,
-                          const FString& FileName)
-      : FAsyncWork([&Counter, &Read, Service, FileName] {
-          Read.Result = Service ? Service->ReadSaveFile(FileName, Read.Chunks, &Read.FileInfo) : SaveRead_NotLoaded;
+  FAsyncInitSaveSlotInfos(FThreadSafeCounter& _Counter, FSaveInfoReadRequest& _Read, IGloamSaveService* _Service,
+                          const FString& _FileName)
+      : FAsyncWork([this] {
+          DoWork();
           Counter.Decrement();
-        }) {}
+        }),
+        Counter(_Counter),
+        Read(_Read),
+        Service(_Service),
+        FileName(_FileName) {}
   static const TCHAR* GetTaskName() { return TEXT("FAsyncInitSaveSlotInfos"); }
+
+  // On a worker: the file into the request's chunk list and figures, and the read's code.
+  void DoWork() {
+    Read.Result = Service ? Service->ReadSaveFile(FileName, Read.Chunks, &Read.FileInfo) : SaveRead_NotLoaded;
+  }
+
+private:
+  FThreadSafeCounter& Counter;
+  FSaveInfoReadRequest& Read;
+  IGloamSaveService* Service;
+  FString FileName;
 };
 
 struct FGloamPendingSaveInfoRead {
@@ -400,6 +415,14 @@ INT UGloamEngine::GetSaveSlotStatus(INT _SaveSlot) const {
   if (!bHasCheckpoint) return SaveSlotStatus_SlotCorrupted;
   if (IsGameFlowLaterMap(Newest->MapName) && !bHasBbq) return SaveSlotStatus_SlotCorrupted;
   return Damaged;
+}
+
+const TCHAR* UGloamEngine::GetSaveSlotStatusText(INT _Status) {
+  switch (_Status) {
+    case SaveSlotStatus_SaveCorrupted: return TEXT("TRC_SaveCorrupted");
+    case SaveSlotStatus_SlotCorrupted: return TEXT("TRC_SlotCorrupted");
+    default: return TEXT("");
+  }
 }
 
 INT UGloamEngine::GetHighestUsedSaveSlot() const {

@@ -5,6 +5,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamTraversalEdge.h"
 #include "UnCString.h"
 #include "UnClass.h"
 #include "UnConfig.h"
@@ -170,4 +171,36 @@ void ReloadAllObjectConfigs() {
     UObject* Object = *It;
     if (Object->GetClass()->HasAnyClassFlags(CLASS_Config) && !Object->IsPendingKill()) Object->LoadConfig();
   }
+}
+
+const FGloamTraversalEdge* FindBestAlignedTraversalEdge(const TArray<FGloamTraversalEdge>& _Candidates,
+                                                        const FGloamTraversalEdge& _Reference, const DWORD& _FlagFilter,
+                                                        FLOAT _Upper, FLOAT _Lower, const FVector& _Direction,
+                                                        FVector& _OutDirection, UBOOL _bIgnoreDirection) {
+  constexpr FLOAT SameEdgeTolerance = 0.0001f;
+  FLOAT BestScore = _Lower - 0.0001f;
+  const FGloamTraversalEdge* Best = nullptr;
+  FVector BestDirection;
+  for (const FGloamTraversalEdge& Candidate : _Candidates) {
+    if (FGloamGuidancePoint::IsNear(Candidate, _Reference, SameEdgeTolerance)) continue;
+    if (_FlagFilter && !(_FlagFilter & Candidate.Flags)) continue;
+    const FVector Direction = Candidate.GetDirection();
+    if (!_bIgnoreDirection) {
+      const FLOAT Along = Direction | _Direction;
+      if (Along < _Lower || Along > _Upper) continue;
+    }
+    const FLOAT Score = Candidate.Up | _Reference.Up;
+    if (Score < _Lower || Score > _Upper || Score < BestScore) continue;
+    BestScore = Score;
+    Best = &Candidate;
+    BestDirection = Direction;
+  }
+  if (Best) _OutDirection = BestDirection;
+  return Best;
+}
+
+FMatrix& MakeTraversalEdgeFrame(FMatrix& _Out, const FGloamTraversalEdge& _Edge, const FVector& _Origin) {
+  _Out = FMatrix(FPlane(_Edge.Up, 0.f), FPlane(_Edge.GetDirection(), 0.f), FPlane(_Edge.SideAxis, 0.f),
+                 FPlane(_Origin, 1.f));
+  return _Out;
 }
