@@ -8,6 +8,7 @@
 #include "CoreTypes.h"
 #include "SaveLoadArchive/ArchiveChunk.h"
 #include "UnArray.h"
+#include "UnObjBase.h"
 #include "UnString.h"
 
 class FArchive;
