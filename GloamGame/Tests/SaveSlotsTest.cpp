@@ -148,7 +148,7 @@ TEST_F(FSaveSlotsTest, ReadsRunOneAtATimeAndFileWhatTheFilesHold) {
     EXPECT_TRUE(Entry->bRead);
     EXPECT_EQ((bool)Entry->bPresent, Case.bPresent);
     EXPECT_EQ((bool)Entry->bCorrupt, Case.bCorrupt);
-    if (Case.bPresent) EXPECT_EQ(Entry->FileInfo.StorageSize, Case.Size);
+    EXPECT_EQ(Entry->FileInfo.StorageSize, Case.Size);
   }
   EXPECT_STREQ(*Engine->GetSaveSlotEntry(5, 0)->Info.MapName, "Map_A");
   EXPECT_EQ(Engine->mPendingReadCounter.GetValue(), 0);

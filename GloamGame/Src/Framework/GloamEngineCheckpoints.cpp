@@ -147,7 +147,13 @@ void UGloamEngine::ServiceCheckpointRequest() {
     }
   } else if (mPendingCheckpointRequest == CheckpointRequest_Load) {
     mGameStateFlags[GAMESTATE_ControlWord] |= GAMESTATE_LoadingCheckpoint;
-    LoadCheckpointNow();
+    const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    if (Info && Info->NetMode == NM_Client) {
+      // A client reloads its levels as the server's checkpoint has them: nothing of its own loads.
+      UObject::CollectGarbage();
+    } else {
+      LoadCheckpointNow();
+    }
     mGameStateFlags[GAMESTATE_ControlWord] &= ~GAMESTATE_LoadingCheckpoint;
   }
   mPendingCheckpointRequest = CheckpointRequest_None;
