@@ -64,6 +64,7 @@ void RegisterEngineNatives() {
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
+    P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
@@ -157,6 +158,7 @@ void RegisterEngineNatives() {
     P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
+    P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();

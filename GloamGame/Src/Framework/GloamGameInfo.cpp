@@ -1,6 +1,8 @@
 #include "GloamGameInfo.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamGameFlow.h"
+#include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
@@ -19,6 +21,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
   PROPERTY(mEventRecorder);
+  PROPERTY(mGameFlow);
+  PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }
 
 void AGloamGameInfo::Init() {
@@ -60,3 +64,7 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
   _OutViewpoint = Hero->Location;
   return true;
 }
+
+INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
+
+INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }

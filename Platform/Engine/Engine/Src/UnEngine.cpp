@@ -37,6 +37,8 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UCookedUserData) {}
+
 IMPLEMENT_CLASS(UGameEngine) {}
 
 // ------------------------------------------------------------------------------------------------
