@@ -17,6 +17,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "PlatformManager.h"
 #include "TimeDilationManager.h"
 
 namespace {
@@ -71,6 +72,7 @@ void RegisterEngineNatives() {
     P.Class<ADefaultPhysicsVolume>();
     P.Class<ALevelStreamingVolume>();
     P.Class<AInfo>();
+    P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<ASkeletalMeshActor>();
     P.Class<AStaticMeshActor>();
@@ -174,8 +176,10 @@ void RegisterEngineNatives() {
     // Engine: the engine object, viewport client, console.
     P.Class<UActorFactory>();
     P.Class<UActorFactorySkeletalMesh>();
+    P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
+    P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();
@@ -208,6 +212,8 @@ void RegisterEngineNatives() {
     P.Struct<FZudidStackEntry>();
     P.Class<UZudidStack>();
     P.Class<UZudidState>();
+    // The platform's services.
+    P.Class<UPlatformManager>();
     // World systems added for the game.
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();

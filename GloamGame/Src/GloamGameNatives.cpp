@@ -2,34 +2,52 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
-#include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
 #include "GloamCustomAction.h"
 #include "GloamDynamicMeshComponent.h"
+#include "GloamControllerInput.h"
+#include "GloamAudioManager.h"
+#include "GloamCheatManager.h"
+#include "GloamCheckpoint.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
+#include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapViewer.h"
 #include "GloamMissionData.h"
-#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
-#include "GloamObjectReference.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSkeletalMeshActor.h"
+#include "GloamSmartObject.h"
 #include "GloamStatsRecord.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
 #include "StateGraph.h"
+#include "UnGC.h"
+
+namespace {
+// The engine's table of pre-collection hooks: the engine object's loaded checkpoint goes at 12.
+constexpr INT PREGC_HOOK_DropCheckpoint = 12;
+}  // namespace
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
@@ -49,9 +67,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamEngine>();
+    P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamCheatManager>();
+    // Audio.
+    P.Class<UGloamAudioManager>();
+    // Game modes.
+    P.Struct<FGloamGameFlowChapter>();
+    P.Struct<FGloamGameFlowTexts>();
+    P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     P.Class<UStateGraph_Connection>();
@@ -69,9 +95,12 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloamHeroVariation>();
+    P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Player.
     P.Struct<FGloamStatsRecord>();
+    P.Class<UGloamStatsTracker>();
+    P.Class<UGloamStatsTrackerOnlineReceiver>();
     // NPC.
     P.Class<AGloamPawn_NPC>();
     P.Struct<FGloamNPCDefinitionPackage>();
@@ -79,7 +108,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
+    P.Enum<EControllerState>();
+    P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
+    P.Class<UGloamControllerInput>();
+    P.Class<UGloamDirectionalInput>();
+    P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     // Objectives.
@@ -91,6 +125,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -98,15 +133,25 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
+    P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
+    P.Struct<FGloamHighScore>();
+    P.Class<UGloamPlayerHighScores>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
+    P.Class<UCheckpoint>();
     // Smart objects.
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();
@@ -121,4 +166,9 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  static bool bHooksInstalled = false;
+  if (!bHooksInstalled) {
+    bHooksInstalled = true;
+    GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+  }
 }

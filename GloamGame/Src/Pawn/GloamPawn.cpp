@@ -5,6 +5,7 @@
 #include "GloamInventorySystem.h"
 #include "GloamPawnPhysics.h"
 #include "GloamSeqAct_PlayCustomAction.h"
+#include "GloamSmartObject.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnScriptHandlers.h"
@@ -26,6 +27,8 @@ IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
 }
 
 IMPLEMENT_CLASS(AGloamPawn) {
+  PROPERTY(mInteractingSmartObject);
+  PROPERTY(mSmartObjectUse);
   PROPERTY(mMinMoveScale, CPF_Edit);
   PROPERTY(mMinMoveScaleAlt, CPF_Edit);
   PROPERTY(mGravityScale, CPF_Edit);
@@ -230,6 +233,10 @@ FLOAT AGloamPawn::GetMinMoveScale() const {
   const FLOAT B = mMinMoveScaleAlt < 0.f ? 0.5f : mMinMoveScaleAlt;
   return Min(A, B);
 }
+
+FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylinderExtent(); }
+
+FVector AGloamPawn::GetCrouchedCollisionExtent() const { return FVector(CrouchRadius, CrouchRadius, CrouchHeight); }
 
 IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSettings);
