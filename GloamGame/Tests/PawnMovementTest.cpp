@@ -1,13 +1,16 @@
 // The game's mover on small test levels: each builds the few walls, steps, slopes and beams it
 // needs, puts game pawns on them and ticks the world.
 #include "ActorEventRecorder.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn.h"
 #include "GloamPawnPhysics.h"
+#include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "FMemStack.h"
 #include "UnCoreGlobals.h"
+#include "UnGameInfo.h"
 #include "UnInterp.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
@@ -84,6 +87,26 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
   Level.Tick(Frame, 30);
   EXPECT_EQ(Pawn->Location, Stopped);
   EXPECT_EQ(Pawn->Velocity, FVector());
+}
+
+TEST_F(PawnMovementTest, APlayerJoiningTheGamePlaysAHeroThatFallsFromItsStartAndStandsOnTheFloor) {
+  FTestLevelBuilder Level;
+  AddRoom(Level);
+  Level.Build();
+  Level.Spawn<APlayerStart>(FVector(-300.f, 0.f, 150.f));
+  FString Error;
+  AGameInfo* Game = AGameInfo::SpawnGameInfo(Level.GetWorld(), TEXT("?Game=GloamGame.GloamGameInfo"), Error);
+  ASSERT_TRUE(Game) << *Error;
+  APlayerController* Player = Game->Login(FString(), FString(), Error);
+  ASSERT_TRUE(Player) << *Error;
+  Game->PostLogin(Player);
+  EXPECT_TRUE(Player->IsA(AGloamPlayerController::StaticClass()));
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Player->Pawn);
+  ASSERT_TRUE(Hero);
+  Level.Tick(Frame, 60);
+  EXPECT_EQ(Hero->Physics, PHYS_Walking);
+  EXPECT_NEAR(Hero->Location.X, -300.f, 0.5f);
+  EXPECT_NEAR(Hero->Location.Z, Hero->GetStandingCollisionExtent().Z, 2.5f) << "on the floor's top at z = 0";
 }
 
 TEST_F(PawnMovementTest, AStepUpToTheMaximumHeightPlusTwoIsClimbedAndAHigherOneStopsTheWalker) {

@@ -5,6 +5,7 @@
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
@@ -23,6 +24,11 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mEventRecorder);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+}
+
+AGloamGameInfo::AGloamGameInfo() {
+  PlayerControllerClass = AGloamPlayerController::StaticClass();
+  DefaultPawnClass = AGloamPawn_Hero::StaticClass();
 }
 
 void AGloamGameInfo::Init() {
