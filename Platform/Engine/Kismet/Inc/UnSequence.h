@@ -130,12 +130,10 @@ public:
   // Whether the editor may delete it.
   virtual UBOOL IsDeletable() const { return bDeletable; }
   // Editor steps: the title it shows, an object saved with an older class version brought up to
-  // date (ObjInstanceVersion below GetObjClassVersion), its own checks, and the values a property
-  // may take (appended to OutChoices: "None" for a name property).
+  // date (ObjInstanceVersion below GetObjClassVersion), and its own checks.
   virtual FString GetDisplayTitle() const { return ObjName; }
   virtual void UpdateObject() {}
   virtual void CheckForErrors() {}
-  virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);
   SCRIPT_EVENT(INT, GetObjClassVersion, ())
 
   // The outermost sequence above it (through parent sequences, else through its outers); itself

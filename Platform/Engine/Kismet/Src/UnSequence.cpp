@@ -102,10 +102,6 @@ UWorld* USequenceObject::GetWorld() const {
   return Level ? Level->GetOwningWorld() : nullptr;
 }
 
-void USequenceObject::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
-  if (Property && Property->IsA(UNameProperty::StaticClass())) OutChoices.AddItem(TEXT("None"));
-}
-
 AWorldInfo* USequenceObject::GetWorldInfo() const {
   if (UWorld* World = GetWorld()) return World->GetWorldInfo();
   ULevel* Level = GetLevel();
