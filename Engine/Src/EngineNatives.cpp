@@ -8,6 +8,7 @@
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
+#include "FunctionSequence.h"
 #include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
@@ -180,6 +181,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The game's level scripting: functions.
+    P.Class<UFunctionInstance>();
+    P.Class<UFunctionSequence>();
+    P.Class<USeqAct_ExitFunction>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();
