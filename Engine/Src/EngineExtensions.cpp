@@ -1,6 +1,7 @@
 #include "EngineExtensions.h"
 
 #include "CoreExtensions.h"
+#include "KismetDebugger.h"
 #include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -50,6 +51,7 @@ void InitEngineExtensions() {
     InitCoreExtensions();
     ListenToTheRenderer();
     ListenToMapLoading();
+    ListenToKismetExecution();
     return true;
   }();
   (void)bInitialized;

@@ -130,6 +130,8 @@ void RegisterEngineNatives() {
     P.Struct<FActivateOp>();
     P.Struct<FSeqOpInputLink>();
     P.Struct<FSeqOpOutputInputLink>();
+    P.Struct<FSeqOpActivationLink>();
+    P.Struct<FSeqOpActivationRecord>();
     P.Struct<FSeqOpOutputLink>();
     P.Struct<FSeqVarLink>();
     P.Class<USeqAct_FinishSequence>();

@@ -26,6 +26,10 @@ USeqAct_TestIncrement::USeqAct_TestIncrement() {
 void USeqAct_TestIncrement::Activated() {
   Super::Activated();
   ++Value;
+  ActivatedInput = INDEX_NONE;
+  for (INT i = 0; i < InputLinks.Num() && ActivatedInput == INDEX_NONE; ++i) {
+    if (InputLinks[i].bHasImpulse) ActivatedInput = i;
+  }
   LogStep(this, "Activated");
 }
 

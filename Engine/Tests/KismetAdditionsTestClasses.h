@@ -15,12 +15,14 @@
 // What the test ops did, in order ("Name:Step").
 std::vector<std::string>& KismetAdditionsLog();
 
-// Adds one to its "Value" variables (read and written) when activated; logs.
+// Adds one to its "Value" variables (read and written) when activated, and notes the first input
+// that carried an impulse; logs.
 class USeqAct_TestIncrement : public USequenceAction {
   DECLARE_CLASS(USeqAct_TestIncrement, USequenceAction, 0, KismetAdditionsTest)
 
 public:
   INT Value = 0;
+  INT ActivatedInput = INDEX_NONE;
 
   USeqAct_TestIncrement();
   void Activated() override;

@@ -36,6 +36,7 @@ IMPLEMENT_CLASS(APlayerController) {
   PROPERTY_BOOL(bIgnoreButtonInput);
   PROPERTY(VisibleLevels);
   PROPERTY(UnhandledCommands, CPF_Transient);
+  NATIVE(Pause, FUNC_Exec);
 }
 
 IMPLEMENT_CLASS(AGamePlayerController) {}
@@ -228,6 +229,8 @@ UBOOL APlayerController::SetPause(UBOOL bPause) {
   else Info->Pauser = nullptr;
   return TRUE;
 }
+
+void APlayerController::Pause() { SetPause(!IsPaused()); }
 
 UBOOL APlayerController::IsPaused() const {
   const AWorldInfo* Info = GetWorldInfo();
