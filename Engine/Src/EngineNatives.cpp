@@ -9,6 +9,7 @@
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
 #include "FunctionSequence.h"
+#include "RevisitSwitches.h"
 #include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
@@ -57,6 +58,7 @@ void RegisterEngineNatives() {
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
+    P.Struct<FCopyMapSettings>();
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
     P.Class<AActor>();
@@ -183,10 +185,12 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
-    // The game's level scripting: functions.
+    // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();
     P.Class<UFunctionSequence>();
     P.Class<USeqAct_ExitFunction>();
+    P.Class<USeqCond_SwitchSoftRevisit>();
+    P.Class<USeqCond_SwitchZazeRevisit>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

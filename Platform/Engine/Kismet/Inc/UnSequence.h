@@ -197,6 +197,8 @@ public:
   virtual void OnReceivedImpulse(USequenceOp* /*ActivatorOp*/, INT /*InputIdx*/) {}
   // When its sequence leaves play.
   virtual void CleanUp() {}
+  // Rebuilds the links that follow data elsewhere (their number and descriptions); editors call it.
+  virtual void UpdateDynamicLinks() {}
 
   SCRIPT_EVENT(void, Activated, ())
   SCRIPT_EVENT(void, Deactivated, ())
