@@ -4,6 +4,7 @@
 #include "KismetDebugger.h"
 #include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
+#include "PrefabFunctions.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
@@ -52,6 +53,7 @@ void InitEngineExtensions() {
     ListenToTheRenderer();
     ListenToMapLoading();
     ListenToKismetExecution();
+    ListenToPrefabInstances();
     return true;
   }();
   (void)bInitialized;

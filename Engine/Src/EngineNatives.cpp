@@ -12,6 +12,7 @@
 #include "RevisitSwitches.h"
 #include "GloamAudioDevice.h"
 #include "MetricAppenders.h"
+#include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
@@ -136,6 +137,9 @@ void RegisterEngineNatives() {
     P.Struct<FSeqOpActivationRecord>();
     P.Struct<FSeqOpOutputLink>();
     P.Struct<FSeqVarLink>();
+    P.Class<APrefabInstance>();
+    P.Class<UPrefab>();
+    P.Class<UPrefabSequence>();
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
@@ -191,6 +195,10 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_ExitFunction>();
     P.Class<USeqCond_SwitchSoftRevisit>();
     P.Class<USeqCond_SwitchZazeRevisit>();
+    // Prefab functions.
+    P.Class<APrefabFunctionDummyActor>();
+    P.Class<UPrefabFunction>();
+    P.Class<UPrefabFunctionSequence>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

@@ -44,6 +44,11 @@ public:
   // The override, else the material of the surface hit.
   UPhysicalMaterial* GetHitPhysMaterial(const FCheckResult& Hit) const override;
   UBOOL IsCollisionDataPendingKill() const override;
+
+  // Game additions.
+  // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or
+  // the report itself, for a placeholder).
+  FString mStaticMeshFullName;
 };
 
 // A static mesh placed in a level: part of its geometry (bWorldGeometry), static, blocking.

@@ -13,7 +13,10 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
 }
 
-IMPLEMENT_CLASS(UStaticMeshComponent) { PROPERTY(StaticMesh, CPF_Edit); }
+IMPLEMENT_CLASS(UStaticMeshComponent) {
+  PROPERTY(StaticMesh, CPF_Edit);
+  PROPERTY(mStaticMeshFullName);
+}
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
   if (NewMesh == StaticMesh) return FALSE;
