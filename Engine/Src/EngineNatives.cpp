@@ -52,6 +52,7 @@ void RegisterEngineNatives() {
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();
     // World: actors, components, levels, streaming, ticking.
+    P.Enum<ECollisionType>();
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
     P.Enum<EParticleSysParamType>();
@@ -62,6 +63,8 @@ void RegisterEngineNatives() {
     P.Struct<FCopyMapSettings>();
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
+    P.Struct<FSkeletalMeshComponentStateRecord>();
+    P.Struct<FStaticMeshComponentStateRecord>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
@@ -95,6 +98,7 @@ void RegisterEngineNatives() {
     P.Class<USpotLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
+    P.Class<UTexture>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
     P.Enum<EInitialOscillatorOffset>();

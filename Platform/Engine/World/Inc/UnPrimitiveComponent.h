@@ -12,6 +12,7 @@
 #include "UnRotator.h"
 
 class UPhysicalMaterial;
+class UTexture;
 
 // Bounds as a box and a sphere around one origin.
 struct FBoxSphereBounds {
@@ -100,6 +101,12 @@ public:
 
   // The matrix of the component's own placement within its parent.
   FMatrix GetRelativeTransform() const;
+
+  // Game additions.
+  // Reflections from its own textures instead of the scene's.
+  BITFIELD mOverrideReflectionTexture : 1 = 0;
+  UTexture* mReflectionTexture = nullptr;
+  UTexture* mReflectionTextureNextGen = nullptr;
 
 protected:
   void Attach() override;

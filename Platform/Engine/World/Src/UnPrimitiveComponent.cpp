@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
+#include "UnTexture.h"
 #include "UnWorld.h"
 
 FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
@@ -34,6 +35,9 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(PhysMaterialOverride, CPF_Edit);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
+  PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTextureNextGen, CPF_Edit);
 }
 
 FMatrix UPrimitiveComponent::GetRelativeTransform() const {
