@@ -2,6 +2,11 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
+#include "GloamAIManager.h"
+#include "GloamElements.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
@@ -46,6 +51,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamElementInteractionManager>();
+    P.Class<UGloamElementProbeComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -71,6 +78,31 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataSideQuestGiverInstance>();
     P.Class<UGSOConfigDataStationInstance>();
     P.Class<UGSOConfigDataHollowdamesInstance>();
+    P.Struct<FGSODefinitionInstanceUse>();
+    P.Struct<FGSOElementEmitter>();
+    P.Struct<FGloamSOComponentEntry>();
+    P.Struct<FGloamSOElementEntry>();
+    P.Struct<FSmartObjectStateRecord>();
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamCookedUserData>();
+    P.Class<UGloamSODefinitionInstancePool>();
+    P.Class<UGloamSmartObjectDefinition>();
+    P.Class<UGloamSmartObjectEditionDefinition>();
+    P.Class<UGloamSmartObjectInitializationListenerInterface>();
+    P.Class<UGloamSmartObjectInstanceDefinition>();
+    P.Class<UGloamSmartObjectInterface>();
+    P.Class<UGloamSmartObjectPoolsManager>();
+    P.Class<UGloamSmartObjectSharedData>();
+    P.Class<UGloamSmartObjectSystemComponent>();
+    P.Class<UGloamSmartObjectTemplateDefinition>();
+    P.Class<UGloamSmartObjectVariationDefinition>();
+    P.Class<UGSOBuiltDataInstance>();
+    P.Class<UGSOBuiltDataInstanceLight>();
+    P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
+    P.Class<UGSOBuiltDataInstanceStaticMesh>();
+    P.Class<UGSOComponentDescriptor>();
+    // AI.
+    P.Class<UGloamAIManager>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -5,7 +5,10 @@
 
 class AGloamPawn_Hero;
 class FVector;
+class UGloamAIManager;
+class UGloamElementInteractionManager;
 class UGloamObjectiveManager;
+class UGloamSmartObjectPoolsManager;
 class UGloamUIComponentManager;
 
 // What the game knows of its hero.
@@ -27,6 +30,11 @@ public:
   // How far the story has gone: what givers and shops have unlocked. It stands in for the
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
+  // The managers smart objects reach through the running game; null until their systems make
+  // them.
+  UGloamAIManager* AIManager = nullptr;
+  UGloamElementInteractionManager* ElementInteractionManager = nullptr;
+  UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
 
   // A starting game becomes the current one.
   void Init() override;

@@ -1,7 +1,10 @@
 #include "GloamGameInfo.h"
 
+#include "GloamAIManager.h"
+#include "GloamElements.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamSmartObjectDefinition.h"
 #include "GloamUIComponentManager.h"
 #include "UnClassBuilder.h"
 
@@ -16,6 +19,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(AIManager);
+  PROPERTY(ElementInteractionManager);
+  PROPERTY(SmartObjectPoolsManager);
 }
 
 void AGloamGameInfo::Init() {
