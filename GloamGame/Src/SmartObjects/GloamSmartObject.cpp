@@ -304,14 +304,22 @@ void AGloamSmartObject::BeginDestroy() {
   }
   Super::BeginDestroy();
   if (!bLive || !IsConstructionValid() || !mSystemComponent) return;
+  // The collection has already cleared its partners' references to it when it was destroyed
+  // first: those go too.
   if (IsASlave()) {
     for (AActor* Master : mMasters) {
-      if (auto* MasterObject = Cast<AGloamSmartObject>(Master)) MasterObject->mSlaves.RemoveItem(this);
+      if (auto* MasterObject = Cast<AGloamSmartObject>(Master)) {
+        MasterObject->mSlaves.RemoveItem(this);
+        MasterObject->mSlaves.RemoveItem(nullptr);
+      }
     }
   }
   if (IsAMaster()) {
     for (AActor* Slave : mSlaves) {
-      if (auto* SlaveObject = Cast<AGloamSmartObject>(Slave)) SlaveObject->mMasters.RemoveItem(this);
+      if (auto* SlaveObject = Cast<AGloamSmartObject>(Slave)) {
+        SlaveObject->mMasters.RemoveItem(this);
+        SlaveObject->mMasters.RemoveItem(nullptr);
+      }
     }
   }
   if (Game && Game->SmartObjectPoolsManager) {

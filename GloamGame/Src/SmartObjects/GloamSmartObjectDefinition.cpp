@@ -96,6 +96,8 @@ void UGloamSODefinitionInstancePool::UnregisterSmartObject(UGloamSmartObjectInst
   for (INT i = 0; i < mUses.Num(); ++i) {
     if (mUses[i].mInstance != _Instance) continue;
     mUses[i].mUsers.RemoveItem(_SmartObject);
+    // Users the collection already took (their references cleared) are gone too.
+    mUses[i].mUsers.RemoveItem(nullptr);
     if (_bRemoveUnused && mUses[i].mUsers.Num() == 0) {
       mUses.Remove(i);
       mInstances.RemoveItem(_Instance);
