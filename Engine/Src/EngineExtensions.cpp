@@ -1,18 +1,23 @@
 #include "EngineExtensions.h"
 
+#include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "KismetDebugger.h"
 #include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
-#include "PrefabFunctions.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
+#include "PrefabFunctions.h"
 #include "ShaderCache.h"
+#include "TimeDilationManager.h"
 #include "UnEngine.h"
+#include "UnGameInfo.h"
 #include "UnShader.h"
 #include "UnShaderCompiler.h"
 #include "UnShaderScreenSpaceReflection.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -45,13 +50,28 @@ void ListenToMapLoading() {
   });
 }
 
+// The game's time dilation: the game info's manager applies its requests, and the game's time
+// runs at its debug factor times the world info's own custom dilation (a request for the world
+// info slows the whole game).
+void ListenToTheWorldTick() {
+  UWorld::OnPreDilateTime.AddPermanent([](UWorld* _World, FLOAT _DeltaSeconds) {
+    AWorldInfo* Info = _World->GetWorldInfo();
+    UTimeDilationManager* Manager = Info && Info->Game ? Info->Game->TimeDilationManager : nullptr;
+    if (!Manager) return;
+    Manager->ApplyCustomTimeDilations(_DeltaSeconds);
+    Info->TimeDilation = Manager->GetDebugTimeDilation() * Info->GetCustomTimeDilation();
+  });
+}
+
 }  // namespace
 
 void InitEngineExtensions() {
   static const bool bInitialized = [] {
     InitCoreExtensions();
+    FAsyncPackageRegistry::Get();
     ListenToTheRenderer();
     ListenToMapLoading();
+    ListenToTheWorldTick();
     ListenToKismetExecution();
     ListenToPrefabInstances();
     return true;

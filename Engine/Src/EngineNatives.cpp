@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -18,6 +19,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -147,6 +149,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();
@@ -193,6 +196,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();
     P.Class<UFunctionSequence>();

@@ -12,18 +12,24 @@
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
+#include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
 #include "GloamMissionData.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
+#include "GloamObjectReference.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
+#include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
@@ -33,11 +39,28 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamFSMInterface>();
+    P.Class<UGloamFSM>();
+    P.Class<UStateGraph_Connection>();
+    P.Class<UStateGraph_State>();
+    P.Class<UStateGraph_Manager>();
+    P.Class<UGloamObjectReferenceBase>();
+    P.Class<UGloamObjectReference>();
+    P.Class<UGloamTextureReference>();
+    P.Class<UGloamSwfReference>();
+    P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Class<AGloamPlayerController>();
+    // Player.
+    P.Struct<FGloamStatsRecord>();
+    // NPC.
+    P.Struct<FGloamNPCDefinitionPackage>();
+    P.Class<UGloamNPCDefinitionPackagesBase>();
+    P.Class<UGloamNPCDefinitionPackages>();
+    P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Struct<FGloamInputLock>();
     P.Class<UGloamInputManager>();
@@ -64,6 +87,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.

@@ -36,7 +36,7 @@ public:
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
 
-  // A starting game becomes the current one.
+  // A starting game becomes the current one, with its time-dilation manager.
   void Init() override;
   void BeginDestroy() override;
 

@@ -6,6 +6,7 @@
 #include "GloamPawn.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamUIComponentManager.h"
+#include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 
 namespace {
@@ -27,6 +28,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
+  if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
 }
 
 void AGloamGameInfo::BeginDestroy() {

@@ -10,6 +10,7 @@ class APlayerController;
 class FArchive;
 class FCanvas;
 class FViewport;
+class UTimeDilationManager;
 
 // Where players enter the level.
 class APlayerStart : public AActor {
@@ -104,4 +105,10 @@ private:
   // The world's game hears of the world's life (UWorld::OnCleanup, OnLevelsChanged) from the
   // first game spawned on; once for the process.
   static void ListenToWorlds();
+
+public:
+  // Game additions.
+  // The named requests that slow down or speed up actors, which the world tick applies every
+  // frame (made by the game's game info).
+  UTimeDilationManager* TimeDilationManager = nullptr;
 };

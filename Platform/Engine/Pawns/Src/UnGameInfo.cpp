@@ -29,6 +29,7 @@ IMPLEMENT_CLASS(AGameInfo) {
   PROPERTY(NumPlayers);
   PROPERTY(MaxPlayers, CPF_Config);
   PROPERTY(ServerOptions);
+  PROPERTY_FORWARD(TimeDilationManager, UTimeDilationManager);
 }
 
 namespace {

@@ -89,8 +89,6 @@ public:
   void SetMapInfo(UMapInfo* NewMapInfo) { MyMapInfo = NewMapInfo; }
   // Whether a pause asked for by Pauser counts yet: a pauser, and its delay reached.
   UBOOL IsPausedByPauser() const { return Pauser && (PauseDelay == 0.f || PauseDelay <= TimeSeconds); }
-  // The undilated multiplier the game applies on top of the dilation manager.
-  virtual FLOAT GetCustomTimeDilation() const { return 1.f; }
 
   // Game additions: revisits. The map's epic revisits (each with its map-copy settings) and soft
   // revisits, and the current one of each kind: the epic index comes with the map, the soft

@@ -97,6 +97,9 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
   PROPERTY(CollisionType, CPF_Edit);
+  // Game additions (defined in Engine/).
+  NATIVE(SetCustomTimeDilation);
+  NATIVE(GetCustomTimeDilation);
 }
 
 // ----------------------------------------------------------------------------------------------
