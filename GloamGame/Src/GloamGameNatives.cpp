@@ -10,6 +10,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
+#include "GSOConfigDataObjectLinks.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
@@ -125,6 +126,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
     P.Class<UGSOBuiltDataInstanceStaticMesh>();
     P.Class<UGSOComponentDescriptor>();
+    P.Class<UGSOConfigDataObjectMaster>();
+    P.Class<UGSOConfigDataObjectSlave>();
     // AI.
     P.Class<UGloamAIManager>();
   });

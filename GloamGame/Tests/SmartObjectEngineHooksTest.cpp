@@ -1,5 +1,6 @@
 // The smart object in the engine's life: its staged start of play, state records, edits, cooking,
 // destruction and merged descriptors.
+#include "GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
 #include "GloamGameInfo.h"
@@ -325,8 +326,14 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   AGloamSmartObject* Master = SpawnDoor(FVector(300, 0, 50));
   ASSERT_TRUE(Door->IsReadyForInitialization());
   ASSERT_TRUE(Master->IsReadyForInitialization());
-  Door->mMasters.AddItem(Master);
-  Master->mSlaves.AddItem(Door);
+  auto* SlaveData = ConstructObject<UGSOConfigDataObjectSlave>(Door);
+  SlaveData->mMasters.AddItem(Master);
+  Door->mSystemComponent->mConfigData.AddItem(SlaveData);
+  auto* MasterData = ConstructObject<UGSOConfigDataObjectMaster>(Master);
+  MasterData->mSlaves.AddItem(Door);
+  Master->mSystemComponent->mConfigData.AddItem(MasterData);
+  EXPECT_TRUE(Door->IsASlave());
+  EXPECT_TRUE(Master->IsAMaster());
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
   UGloamSODefinitionInstancePool* Pool = Game->SmartObjectPoolsManager->mPool;
   ASSERT_TRUE(Instance && Pool->mInstances.ContainsItem(Instance));
@@ -337,7 +344,8 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   ASSERT_EQ(Records.Num(), 1);
   EXPECT_EQ(Records[0].mPosition, FVector(100, 0, 60));
   for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[0].mAmounts[i], i == 5 ? -1 : 0) << i;
-  EXPECT_EQ(Master->mSlaves.Num(), 0);
+  EXPECT_EQ(MasterData->mSlaves.Num(), 0);
+  EXPECT_FALSE(Master->IsAMaster());
   EXPECT_FALSE(Pool->mInstances.ContainsItem(Instance)) << "unused once its object went";
 }
 

@@ -146,10 +146,11 @@ public:
   void SetSOTickingPolicy(UBOOL _bTick) override;
   void SetSOSkeletalMeshTickingPolicy(INT _Policy) override;
   UBOOL IsObjectTypeSupported(BYTE _Type) override { return mSupportedObjectTypes.ContainsItem(_Type); }
-  UBOOL IsASlave() override { return mMasters.Num() > 0; }
-  UBOOL IsAMaster() override { return mSlaves.Num() > 0; }
-  void GetMasterList(TArray<AActor*>& _OutMasters) override { _OutMasters = mMasters; }
-  void GetSlaveList(TArray<AActor*>& _OutSlaves) override { _OutSlaves = mSlaves; }
+  // From its configuration data (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
+  UBOOL IsASlave() override;
+  UBOOL IsAMaster() override;
+  void GetMasterList(TArray<AActor*>& _OutMasters) override;
+  void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   void UnregisterInitListener(const FScriptInterface& _Listener) override;
   void CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) override;
@@ -168,11 +169,9 @@ public:
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
 
-  // -- The AI and configuration data's view of it ------------------------------------------------
-  // The object types it stands for (SOTYPE_...), and its masters and slaves.
+  // -- The AI's view of it -----------------------------------------------------------------------
+  // The object types it stands for (SOTYPE_...).
   TArray<BYTE> mSupportedObjectTypes;
-  TArray<AActor*> mMasters;
-  TArray<AActor*> mSlaves;
   // The definition version it was built from.
   INT mBuiltVersion = 0;
   // Allows capturing its state (it stands for the engine actor's flag).

@@ -22,6 +22,8 @@ public:
   TArray<UObject*> mObjects;
   // One per element of the instance data: set when the data holds that element.
   TArray<BYTE> mElementFlags;
+  // The smart object's configuration data.
+  TArray<UObject*> mConfigData;
   BITFIELD mbInitialized : 1 = 0;
 
   // A property of an entry changed (its listeners run), and an entry got the persistency event.
@@ -38,6 +40,9 @@ public:
   // The persistency event, to each entry with flag bit 1.
   void SendPersistencyEvent(INT _First, INT _Second, const TArray<FGloamSOComponentEntry>& _Entries);
 
+  // The configuration data of that class (the first); null when there is none.
+  UObject* FindConfigData(UClass* _Class) const;
+  template <class T> T* FindConfigData() const { return static_cast<T*>(FindConfigData(T::StaticClass())); }
   // An entry's property of that key; null when it has none.
   FGSOPropertyValue* FindProperty(FName _Entry, FName _Key) const;
   // Tells the property's listeners that it changed.

@@ -2,6 +2,7 @@
 // of play, destruction, and its state records.
 #include "GloamSmartObject.h"
 
+#include "GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
 #include "GloamGameInfo.h"
@@ -66,8 +67,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mInitListeners, CPF_Transient);
   PROPERTY(mInitStage, CPF_Transient);
   PROPERTY(mSupportedObjectTypes);
-  PROPERTY(mMasters);
-  PROPERTY(mSlaves);
   PROPERTY(mBuiltVersion);
   PROPERTY_BOOL(mbSaveState);
 }
@@ -307,19 +306,29 @@ void AGloamSmartObject::BeginDestroy() {
   // The collection has already cleared its partners' references to it when it was destroyed
   // first: those go too.
   if (IsASlave()) {
-    for (AActor* Master : mMasters) {
-      if (auto* MasterObject = Cast<AGloamSmartObject>(Master)) {
-        MasterObject->mSlaves.RemoveItem(this);
-        MasterObject->mSlaves.RemoveItem(nullptr);
-      }
+    TArray<AActor*> Masters;
+    GetMasterList(Masters);
+    for (AActor* Master : Masters) {
+      auto* MasterObject = Cast<AGloamSmartObject>(Master);
+      auto* Data = MasterObject && MasterObject->mSystemComponent
+                       ? MasterObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>()
+                       : nullptr;
+      if (!Data) continue;
+      Data->mSlaves.RemoveItem(this);
+      Data->mSlaves.RemoveItem(nullptr);
     }
   }
   if (IsAMaster()) {
-    for (AActor* Slave : mSlaves) {
-      if (auto* SlaveObject = Cast<AGloamSmartObject>(Slave)) {
-        SlaveObject->mMasters.RemoveItem(this);
-        SlaveObject->mMasters.RemoveItem(nullptr);
-      }
+    TArray<AActor*> Slaves;
+    GetSlaveList(Slaves);
+    for (AActor* Slave : Slaves) {
+      auto* SlaveObject = Cast<AGloamSmartObject>(Slave);
+      auto* Data = SlaveObject && SlaveObject->mSystemComponent
+                       ? SlaveObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>()
+                       : nullptr;
+      if (!Data) continue;
+      Data->mMasters.RemoveItem(this);
+      Data->mMasters.RemoveItem(nullptr);
     }
   }
   if (Game && Game->SmartObjectPoolsManager) {
@@ -424,6 +433,26 @@ void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bI
     }
     if (!_Group.IsNone()) return;
   }
+}
+
+UBOOL AGloamSmartObject::IsASlave() {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
+  return Data && Data->mMasters.Num() > 0;
+}
+
+UBOOL AGloamSmartObject::IsAMaster() {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
+  return Data && Data->mSlaves.Num() > 0;
+}
+
+void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
+  _OutMasters = Data ? Data->mMasters : TArray<AActor*>();
+}
+
+void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
+  _OutSlaves = Data ? Data->mSlaves : TArray<AActor*>();
 }
 
 UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {

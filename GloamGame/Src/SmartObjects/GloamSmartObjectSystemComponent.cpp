@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(UGloamSmartObjectSystemComponent) {
   PROPERTY(mInstanceData, CPF_Transient);
   PROPERTY(mObjects, CPF_Transient);
   PROPERTY(mElementFlags, CPF_Transient);
+  PROPERTY(mConfigData);
   PROPERTY_BOOL(mbInitialized, CPF_Transient);
 }
 
@@ -159,6 +160,13 @@ void UGloamSmartObjectSystemComponent::SendPersistencyEvent(INT _First, INT _Sec
   for (const FGloamSOComponentEntry& Entry : _Entries) {
     if (Entry.mFlags & SOENTRY_Interactive) OnPersistencyEvent.Broadcast(Entry.mName, _First, _Second);
   }
+}
+
+UObject* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class) const {
+  for (UObject* Data : mConfigData) {
+    if (Data && Data->IsA(_Class)) return Data;
+  }
+  return nullptr;
 }
 
 FGSOPropertyValue* UGloamSmartObjectSystemComponent::FindProperty(FName _Entry, FName _Key) const {
