@@ -153,10 +153,14 @@ public:
   void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   void UnregisterInitListener(const FScriptInterface& _Listener) override;
-  void CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) override;
-  void ApplyPersistentRecord(const FSmartObjectStateRecord& _Record) override;
-  void CreateCheckpointRecord(FSmartObjectStateRecord& _OutRecord) override;
-  void ApplyCheckpointRecord(const FSmartObjectStateRecord& _Record) override;
+
+  // -- State records ----------------------------------------------------------------------------
+  // Capture the object's state for a level record or a checkpoint (a record still pending comes
+  // back as it is); the apply steps keep a copy until the start of play restores it.
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FSmartObjectStateRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FSmartObjectStateRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FSmartObjectStateRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FSmartObjectStateRecord& _Record))
 
   // -- Its own start of play ----------------------------------------------------------------------
   // The restore hook: the pending state record, or the reset without one. Kinds extend it and

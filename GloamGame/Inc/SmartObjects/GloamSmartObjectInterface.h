@@ -12,7 +12,6 @@ class AActor;
 class AGloamSmartObject;
 class FGSOPropertyValue;
 class UPrimitiveComponent;
-struct FSmartObjectStateRecord;
 
 class UGloamSmartObjectInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UGloamSmartObjectInterface, UInterface, GloamGame, IGloamSmartObjectInterface)
@@ -63,18 +62,6 @@ class IGloamSmartObjectInterface {
       PURE_VIRTUAL(IGloamSmartObjectInterface::RegisterInitListener, )
   virtual void UnregisterInitListener(const FScriptInterface& /*_Listener*/)
       PURE_VIRTUAL(IGloamSmartObjectInterface::UnregisterInitListener, )
-
-  // -- State records ----------------------------------------------------------------------------
-  // Captures the object's state for a level record or a checkpoint; the apply steps keep a copy
-  // until its start of play restores it.
-  virtual void CreatePersistentRecord(FSmartObjectStateRecord& /*_OutRecord*/)
-      PURE_VIRTUAL(IGloamSmartObjectInterface::CreatePersistentRecord, )
-  virtual void ApplyPersistentRecord(const FSmartObjectStateRecord& /*_Record*/)
-      PURE_VIRTUAL(IGloamSmartObjectInterface::ApplyPersistentRecord, )
-  virtual void CreateCheckpointRecord(FSmartObjectStateRecord& /*_OutRecord*/)
-      PURE_VIRTUAL(IGloamSmartObjectInterface::CreateCheckpointRecord, )
-  virtual void ApplyCheckpointRecord(const FSmartObjectStateRecord& /*_Record*/)
-      PURE_VIRTUAL(IGloamSmartObjectInterface::ApplyCheckpointRecord, )
 };
 
 class UGloamSmartObjectInitializationListenerInterface : public UInterface {

@@ -69,6 +69,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mSupportedObjectTypes);
   PROPERTY(mBuiltVersion);
   PROPERTY_BOOL(mbSaveState);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
 }
 
 namespace {
