@@ -3,6 +3,7 @@
 #include "GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"

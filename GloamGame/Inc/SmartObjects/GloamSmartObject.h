@@ -97,6 +97,8 @@ class AGloamSmartObject : public AActor,
   DECLARE_CLASS(AGloamSmartObject, AActor, CLASS_Config, GloamGame)
 
 public:
+  // The name of the smart object's type ("GSOMine", "GSOSimpleBreakable"); None without one.
+  FName mTypeName;
   // The definition: in the editor an edition definition, once built its instance definition.
   UGloamSmartObjectDefinition* mDefinition = nullptr;
   // The descriptors exposed for editing on this object.
@@ -187,4 +189,12 @@ private:
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
+};
+
+// A pawn's use of a smart object, by the state code its interaction gives it.
+class UGloamSmartObjectUse : public UObject {
+  DECLARE_CLASS(UGloamSmartObjectUse, UObject, 0, GloamGame)
+
+public:
+  INT mState = 0;
 };

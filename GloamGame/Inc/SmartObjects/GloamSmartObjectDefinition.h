@@ -158,14 +158,6 @@ public:
                              UBOOL _bRemoveUnused);
 };
 
-// What the cook keeps with a level: the pool of its smart objects' instance definitions.
-class UGloamCookedUserData : public UObject {
-  DECLARE_CLASS(UGloamCookedUserData, UObject, 0, GloamGame)
-
-public:
-  UGloamSODefinitionInstancePool* mDefinitionInstancePool = nullptr;
-};
-
 // The running game's pool of instance definitions, into which each level's cooked pool goes.
 class UGloamSmartObjectPoolsManager : public UObject {
   DECLARE_CLASS(UGloamSmartObjectPoolsManager, UObject, 0, GloamGame)

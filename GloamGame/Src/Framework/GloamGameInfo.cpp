@@ -1,7 +1,10 @@
 #include "GloamGameInfo.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
+#include "GloamGameFlow.h"
+#include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamSmartObjectDefinition.h"
@@ -20,15 +23,28 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(mEventRecorder);
   PROPERTY(AIManager);
   PROPERTY(ElementInteractionManager);
   PROPERTY(SmartObjectPoolsManager);
+  PROPERTY(mGameFlow);
+  PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }
 
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
+  if (!mEventRecorder) {
+    mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
+    mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
+  }
+}
+
+UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
+
+void AGloamGameInfo::RecordEvent(INT _EventId) {
+  if (IsEventRecorderActive()) mEventRecorder->PublishEmpty(_EventId);
 }
 
 void AGloamGameInfo::BeginDestroy() {
@@ -54,3 +70,7 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
   _OutViewpoint = Hero->Location;
   return true;
 }
+
+INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
+
+INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }

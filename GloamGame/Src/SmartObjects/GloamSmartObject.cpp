@@ -5,6 +5,7 @@
 #include "GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
+#include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamSmartObjectDefinition.h"
@@ -51,6 +52,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   CONFIG(Engine);
   IMPLEMENTS(IGloamSmartObjectInterface);
   IMPLEMENTS(IGloamSmartObjectInitializationListener);
+  PROPERTY(mTypeName);
   PROPERTY(mDefinition, CPF_Edit);
   PROPERTY(mExposedDescriptorList, CPF_Edit);
   PROPERTY_INT(mSmartObjectFlags);
@@ -74,6 +76,8 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
 }
+
+IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
 
 namespace {
 

@@ -106,8 +106,6 @@ void UGloamSODefinitionInstancePool::UnregisterSmartObject(UGloamSmartObjectInst
   }
 }
 
-IMPLEMENT_CLASS(UGloamCookedUserData) { PROPERTY(mDefinitionInstancePool); }
-
 IMPLEMENT_CLASS(UGloamSmartObjectPoolsManager) { PROPERTY(mPool); }
 
 UGloamSODefinitionInstancePool* UGloamSmartObjectPoolsManager::GetPool() {
