@@ -88,6 +88,7 @@ void RegisterEngineNatives() {
     P.Class<ULevelStreamingKismet>();
     P.Class<ULevelStreamingPersistent>();
     P.Class<ULightComponent>();
+    P.Class<ULightEnvironmentComponent>();
     P.Class<UMapInfo>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();

@@ -1,10 +1,10 @@
 // The world information's revisit state, as script and the revisit switches read it.
 #include "UnWorldInfo.h"
 
-INT AWorldInfo::GetCurrentZazeRevisit() { return mCurrentZazeRevisit; }
+INT AWorldInfo::GetCurrentZazeRevisit() { return CurrentZazeRevisit; }
 
 INT AWorldInfo::GetCurrentSoftRevisitID() {
-  const DWORD Mask = (DWORD)mCurrentSoftRevisitValue;
+  const DWORD Mask = (DWORD)SoftRevisitBits;
   // No soft revisit set: the first, so that a switch can use the answer as an index.
   if (Mask == 0) return 0;
   INT Highest = 31;

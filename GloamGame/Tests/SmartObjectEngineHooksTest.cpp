@@ -338,9 +338,19 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
   UGloamSODefinitionInstancePool* Pool = Game->SmartObjectPoolsManager->mPool;
   ASSERT_TRUE(Instance && Pool->mInstances.ContainsItem(Instance));
+  // A main mesh that outlives the object (kept elsewhere) lets go of its light environment.
+  auto* MainMesh = ConstructObject<UStaticMeshComponent>(UObject::GetTransientPackage());
+  MainMesh->SetLightEnvironment(ConstructObject<ULightEnvironmentComponent>(UObject::GetTransientPackage()));
+  MainMesh->AddToRoot();
+  FGloamSOComponentEntry MeshEntry;
+  MeshEntry.mComponent = MainMesh;
+  Door->mComponentList.InsertItem(MeshEntry, 0);
+  ASSERT_EQ(Door->GetMainMesh(), MainMesh);
 
   ASSERT_TRUE(Door->Destroy());
   UObject::CollectGarbage();
+  EXPECT_FALSE(MainMesh->LightEnvironment);
+  MainMesh->RemoveFromRoot();
   const TArray<FGloamElementRecord>& Records = Game->ElementInteractionManager->mElementRecords;
   ASSERT_EQ(Records.Num(), 1);
   EXPECT_EQ(Records[0].mPosition, FVector(100, 0, 60));

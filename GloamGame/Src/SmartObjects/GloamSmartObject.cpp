@@ -344,6 +344,8 @@ void AGloamSmartObject::BeginDestroy() {
       Game->SmartObjectPoolsManager->GetPool()->UnregisterSmartObject(Instance, this, TRUE);
     }
   }
+  // The environment goes with the object; a mesh that outlives it must not keep it.
+  if (UPrimitiveComponent* MainMesh = GetMainMesh()) MainMesh->SetLightEnvironment(nullptr);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "UnComponent.h"
 #include "UnRotator.h"
 
+class ULightEnvironmentComponent;
 class UPhysicalMaterial;
 class UTexture;
 
@@ -54,6 +55,8 @@ public:
   BITFIELD bOnlyOwnerSee : 1 = 0;
   BITFIELD bOwnerNoSee : 1 = 0;
   UPhysicalMaterial* PhysMaterialOverride = nullptr;
+  // The light environment it is lit by; none: the scene's lights directly.
+  ULightEnvironmentComponent* LightEnvironment = nullptr;
   // Game time it was last drawn and last handed to the renderer.
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
@@ -96,6 +99,7 @@ public:
   void SetActorCollision(UBOOL bNewCollideActors, UBOOL bNewBlockActors);
   void SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent);
   void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
+  void SetLightEnvironment(ULightEnvironmentComponent* NewLightEnvironment) { LightEnvironment = NewLightEnvironment; }
   // Also the owner's LastRenderTime, when later.
   void SetLastRenderTime(FLOAT Time);
 

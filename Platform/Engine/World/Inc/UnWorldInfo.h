@@ -95,8 +95,8 @@ public:
   // revisits are a bit set (bit n: soft revisit n).
   TArray<FCopyMapSettings> mCopyMapSettings;
   TArray<FName> mSoftRevisitList;
-  INT mCurrentZazeRevisit = 0;
-  INT mCurrentSoftRevisitValue = 0;
+  INT CurrentZazeRevisit = 0;
+  INT SoftRevisitBits = 0;
 
   SCRIPT_NATIVE(INT, GetCurrentZazeRevisit, ())
   // The highest soft revisit set; 0 when none is.

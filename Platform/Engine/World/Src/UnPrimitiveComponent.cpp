@@ -3,6 +3,7 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnLightComponent.h"
 #include "UnPhysMaterial.h"
 #include "UnTexture.h"
 #include "UnWorld.h"
@@ -33,6 +34,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
   PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
   PROPERTY(PhysMaterialOverride, CPF_Edit);
+  PROPERTY(LightEnvironment);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
   PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);

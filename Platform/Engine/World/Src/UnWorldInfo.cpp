@@ -39,8 +39,8 @@ IMPLEMENT_CLASS(AWorldInfo) {
   // Game additions: revisits.
   PROPERTY(mCopyMapSettings, CPF_Edit);
   PROPERTY(mSoftRevisitList, CPF_Edit);
-  PROPERTY(mCurrentZazeRevisit);
-  PROPERTY(mCurrentSoftRevisitValue);
+  PROPERTY(CurrentZazeRevisit);
+  PROPERTY(SoftRevisitBits);
   NATIVE(GetCurrentZazeRevisit);
   NATIVE(GetCurrentSoftRevisitID);
 }
