@@ -2,13 +2,15 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
+#include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
-#include "GloamCustomAction.h"
-#include "GloamDynamicMeshComponent.h"
-#include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
+#include "GloamControllerInput.h"
+#include "GloamCustomAction.h"
+#include "GloamDynamicMeshComponent.h"
+#include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
 #include "GloamGameFlow.h"
@@ -28,11 +30,13 @@
 #include "GloamPlayerHighScores.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
-#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSkeletalMeshActor.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
@@ -41,6 +45,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
+#include "GSOConfigDataObjectLinks.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -125,6 +130,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamElementInteractionManager>();
+    P.Class<UGloamElementProbeComponent>();
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
@@ -163,6 +170,31 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataSideQuestGiverInstance>();
     P.Class<UGSOConfigDataStationInstance>();
     P.Class<UGSOConfigDataHollowdamesInstance>();
+    P.Struct<FGSODefinitionInstanceUse>();
+    P.Struct<FGSOElementEmitter>();
+    P.Struct<FGloamSOComponentEntry>();
+    P.Struct<FGloamSOElementEntry>();
+    P.Struct<FSmartObjectStateRecord>();
+    P.Class<UGloamSODefinitionInstancePool>();
+    P.Class<UGloamSmartObjectDefinition>();
+    P.Class<UGloamSmartObjectEditionDefinition>();
+    P.Class<UGloamSmartObjectInitializationListenerInterface>();
+    P.Class<UGloamSmartObjectInstanceDefinition>();
+    P.Class<UGloamSmartObjectInterface>();
+    P.Class<UGloamSmartObjectPoolsManager>();
+    P.Class<UGloamSmartObjectSharedData>();
+    P.Class<UGloamSmartObjectSystemComponent>();
+    P.Class<UGloamSmartObjectTemplateDefinition>();
+    P.Class<UGloamSmartObjectVariationDefinition>();
+    P.Class<UGSOBuiltDataInstance>();
+    P.Class<UGSOBuiltDataInstanceLight>();
+    P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
+    P.Class<UGSOBuiltDataInstanceStaticMesh>();
+    P.Class<UGSOComponentDescriptor>();
+    P.Class<UGSOConfigDataObjectMaster>();
+    P.Class<UGSOConfigDataObjectSlave>();
+    // AI.
+    P.Class<UGloamAIManager>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -1,11 +1,14 @@
 #include "GloamGameInfo.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIManager.h"
+#include "GloamElements.h"
 #include "GloamGameFlow.h"
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamSmartObjectDefinition.h"
 #include "GloamUIComponentManager.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
@@ -22,6 +25,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
   PROPERTY(mEventRecorder);
+  PROPERTY(AIManager);
+  PROPERTY(ElementInteractionManager);
+  PROPERTY(SmartObjectPoolsManager);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }

@@ -13,7 +13,9 @@
 
 class FPrimitiveSceneProxy;
 class UMaterialInterface;
+class ULightEnvironmentComponent;
 class UPhysicalMaterial;
+class UTexture;
 
 // Bounds as a box and a sphere around one origin.
 struct FBoxSphereBounds {
@@ -55,6 +57,8 @@ public:
   BITFIELD bOnlyOwnerSee : 1 = 0;
   BITFIELD bOwnerNoSee : 1 = 0;
   UPhysicalMaterial* PhysMaterialOverride = nullptr;
+  // The light environment it is lit by; none: the scene's lights directly.
+  ULightEnvironmentComponent* LightEnvironment = nullptr;
   // Game time it was last drawn and last handed to the renderer.
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
@@ -99,6 +103,7 @@ public:
   void SetActorCollision(UBOOL bNewCollideActors, UBOOL bNewBlockActors);
   void SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent);
   void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
+  void SetLightEnvironment(ULightEnvironmentComponent* NewLightEnvironment) { LightEnvironment = NewLightEnvironment; }
   // Also the owner's LastRenderTime, when later.
   void SetLastRenderTime(FLOAT Time);
 
@@ -122,6 +127,12 @@ public:
   NOT_REFLECTED FVector PendingImpulse;
   NOT_REFLECTED FVector LastImpulsePosition;
   NOT_REFLECTED FName LastImpulseBone;
+
+  // Game additions.
+  // Reflections from its own textures instead of the scene's.
+  BITFIELD mOverrideReflectionTexture : 1 = 0;
+  UTexture* mReflectionTexture = nullptr;
+  UTexture* mReflectionTextureNextGen = nullptr;
 
 protected:
   void Attach() override;

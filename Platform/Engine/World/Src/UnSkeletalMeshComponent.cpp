@@ -102,6 +102,27 @@ IMPLEMENT_ENUM(ERootMotionMode, Engine, "RMM_Translate", "RMM_Velocity", "RMM_Ig
                "RMM_MAX")
 IMPLEMENT_ENUM(ERootMotionRotationMode, Engine, "RMRM_Ignore", "RMRM_RotateActor", "RMRM_MAX")
 
+IMPLEMENT_STRUCT(FSkeletalMeshComponentStateRecord, Engine) {
+  PROPERTY(Translation);
+  PROPERTY(Rotation);
+  PROPERTY_BOOL(bHiddenGame);
+  PROPERTY_INT(AnimUpdateFlags);
+}
+
+void USkeletalMeshComponent::SaveState(FSkeletalMeshComponentStateRecord& OutRecord) const {
+  OutRecord.Translation = Translation;
+  OutRecord.Rotation = Rotation;
+  OutRecord.bHiddenGame = HiddenGame;
+  OutRecord.AnimUpdateFlags = AnimUpdateFlags;
+}
+
+void USkeletalMeshComponent::LoadState(const FSkeletalMeshComponentStateRecord& Record) {
+  SetTranslation(Record.Translation);
+  SetRotation(Record.Rotation);
+  SetHiddenGame(Record.bHiddenGame);
+  AnimUpdateFlags = Record.AnimUpdateFlags;
+}
+
 IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(SkeletalMesh, CPF_Edit);
   PROPERTY(AnimTreeTemplate, CPF_Edit);
