@@ -16,6 +16,7 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "PlatformManager.h"
 #include "TimeDilationManager.h"
 
 namespace {
@@ -63,6 +64,7 @@ void RegisterEngineNatives() {
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
+    P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
@@ -153,8 +155,10 @@ void RegisterEngineNatives() {
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console.
+    P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
+    P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();
@@ -183,6 +187,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The platform's services.
+    P.Class<UPlatformManager>();
     // World systems added for the game.
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();

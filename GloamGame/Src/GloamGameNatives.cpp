@@ -2,38 +2,64 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
-#include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
+#include "GloamControllerInput.h"
+#include "GloamAudioManager.h"
+#include "GloamCheatManager.h"
+#include "GloamCheckpoint.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
+#include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapViewer.h"
 #include "GloamMissionData.h"
-#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
-#include "GloamObjectReference.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSmartObject.h"
 #include "GloamStatsRecord.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamWeaponSelectorComponent.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
 #include "StateGraph.h"
+#include "UnGC.h"
+
+namespace {
+// The engine's table of pre-collection hooks: the engine object's loaded checkpoint goes at 12.
+constexpr INT PREGC_HOOK_DropCheckpoint = 12;
+}  // namespace
 
 void RegisterGloamGameNatives() {
   RegisterEngineNatives();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
     P.Class<UGloamEngine>();
+    P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamCheatManager>();
+    // Audio.
+    P.Class<UGloamAudioManager>();
+    // Game modes.
+    P.Struct<FGloamGameFlowChapter>();
+    P.Struct<FGloamGameFlowTexts>();
+    P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     P.Class<UStateGraph_Connection>();
@@ -48,16 +74,24 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
+    P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Player.
     P.Struct<FGloamStatsRecord>();
+    P.Class<UGloamStatsTracker>();
+    P.Class<UGloamStatsTrackerOnlineReceiver>();
     // NPC.
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
+    P.Enum<EControllerState>();
+    P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
+    P.Class<UGloamControllerInput>();
+    P.Class<UGloamDirectionalInput>();
+    P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     // Objectives.
@@ -69,6 +103,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -76,14 +111,24 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
+    P.Struct<FGloamHighScore>();
+    P.Class<UGloamPlayerHighScores>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
+    P.Class<UCheckpoint>();
     // Smart objects.
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();
@@ -98,4 +143,9 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  static bool bHooksInstalled = false;
+  if (!bHooksInstalled) {
+    bHooksInstalled = true;
+    GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdGameWindowQueries.h"
 #include "PdLauncher.h"
 #include "PdLog.h"
 #include "PdPresets.h"
@@ -302,6 +303,7 @@ bool CreateGameWindow() {
   if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
   FDebugLog::Printf(TEXT("Platform"), TEXT("Creating window"));
   RegisterWindowDriver();
+  RegisterPdGameWindowQueries();
   return PdApp_Create(Settings);
 }
 
@@ -471,6 +473,9 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
       return !_OutMap.IsEmpty();
     });
   }
+  // A benchmark keeps the saves closed while it is pending, runs or reports.
+  static FHookRegistration PortBusy;
+  if (!PortBusy.IsActive()) PortBusy = UGloamEngine::OnIsPortBusy.Add([] { return AnyPortStateFlagSet(); });
 
   // The engine's thread rule; the worker pool sizes itself by the processors already.
   if (Words.HasSwitch(TEXT("USEALLAVAILABLECORES"))) GEngineSwitches.bUseAllAvailableCores = TRUE;
@@ -552,6 +557,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
 
   const DOUBLE IdleBefore = GFrameTime.IdleSeconds;
   GFrameTime.Update();
+  GUnclampedDeltaTime = GFrameTime.UnclampedDeltaTime;
 
   // The rendering thread's fence: the game thread waits for the last frame's commands before it
   // sends this frame's. The frame's length for the statistics.

@@ -1,10 +1,13 @@
 // The game's rules of a running game, and the record of its hero.
 #pragma once
 
+#include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
 
 class AGloamPawn_Hero;
+class UGloamGameFlow;
 class FVector;
+class UBroadcastPublisher;
 class UGloamObjectiveManager;
 class UGloamUIComponentManager;
 
@@ -27,9 +30,32 @@ public:
   // How far the story has gone: what givers and shops have unlocked. It stands in for the
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
+  // Records the game's events (quick saves and loads) for the game menu, on the bus's group
+  // BROADCAST_GameMenuEvents: active while somebody listens.
+  UBroadcastPublisher* mEventRecorder = nullptr;
 
-  // A starting game becomes the current one, with its time-dilation manager.
+  // -- What the engine object's saves ask of the game ------------------------------------------
+  // The story's maps (read from the default game info).
+  UGloamGameFlow* mGameFlow = nullptr;
+  // The checkpoint the engine object has loaded stays over garbage collections.
+  BITFIELD mbRetainCheckpointOverGC : 1 = 0;
+  // The level scripts' global variables.
+  NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
+
+  // Whether this is a challenge-mode game.
+  virtual UBOOL IsChallengeModeGame() const { return FALSE; }
+  // The difficulty's say whether a save of the kind may be made now.
+  virtual UBOOL AllowsSaveKind(BYTE /*_Kind*/) const { return TRUE; }
+  // The level-script globals "LD_000_Core_GlobalVar.b_Player_OnTutorial" and
+  // "LD_000_Core_GlobalVar.b_Player_InBossFight" (0 when absent).
+  INT IsPlayerOnTutorial() const;
+  INT IsPlayerInBossFight() const;
+
+  // A starting game becomes the current one, with its time-dilation manager and its event recorder.
   void Init() override;
+  UBOOL IsEventRecorderActive() const;
+  // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
+  void RecordEvent(INT _EventId);
   void BeginDestroy() override;
 
   // The game info that started last and still exists; null before any or once it went.

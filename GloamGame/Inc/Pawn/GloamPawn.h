@@ -4,11 +4,28 @@
 #include "UnPawn.h"
 
 class USkeletalMesh;
+class AGloamSmartObject;
 class UGloamHeroVariation;
 class UGloamInventorySystem;
+class UGloamSmartObjectUse;
 
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
+
+public:
+  // The smart object whose interaction the pawn is in (null: none), and its current use of a smart
+  // object (null: none).
+  AGloamSmartObject* mInteractingSmartObject = nullptr;
+  UGloamSmartObjectUse* mSmartObjectUse = nullptr;
+
+  AGloamSmartObject* GetInteractingSmartObject() const { return mInteractingSmartObject; }
+  UGloamSmartObjectUse* GetCurrentSmartObjectUse() const { return mSmartObjectUse; }
+  // The (radius, radius, half height) of its collision cylinder standing and crouched, as its
+  // settings give them: its own standing size, and its crouch size.
+  virtual FVector GetStandingCollisionExtent() const;
+  virtual FVector GetCrouchedCollisionExtent() const;
+  // Whether its state may go into a record now: alive and in play.
+  virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
 };
 
 class AGloamPawn_Hero : public AGloamPawn {

@@ -1,5 +1,8 @@
 #include "GloamGameInfo.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamGameFlow.h"
+#include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamUIComponentManager.h"
@@ -17,12 +20,25 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(mEventRecorder);
+  PROPERTY(mGameFlow);
+  PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }
 
 void AGloamGameInfo::Init() {
   Super::Init();
   GCurrentGameInfo = this;
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
+  if (!mEventRecorder) {
+    mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
+    mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
+  }
+}
+
+UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
+
+void AGloamGameInfo::RecordEvent(INT _EventId) {
+  if (IsEventRecorderActive()) mEventRecorder->PublishEmpty(_EventId);
 }
 
 void AGloamGameInfo::BeginDestroy() {
@@ -48,3 +64,7 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
   _OutViewpoint = Hero->Location;
   return true;
 }
+
+INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
+
+INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }

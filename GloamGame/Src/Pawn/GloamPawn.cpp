@@ -2,10 +2,18 @@
 
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
+#include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(AGloamPawn) {}
+IMPLEMENT_CLASS(AGloamPawn) {
+  PROPERTY(mInteractingSmartObject);
+  PROPERTY(mSmartObjectUse);
+}
+
+FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylinderExtent(); }
+
+FVector AGloamPawn::GetCrouchedCollisionExtent() const { return FVector(CrouchRadius, CrouchRadius, CrouchHeight); }
 
 IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSettings);

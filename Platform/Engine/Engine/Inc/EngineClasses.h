@@ -5,6 +5,7 @@
 #include "UnAsyncLoading.h"
 #include "UnAudioComponent.h"
 #include "UnCamera.h"
+#include "UnClient.h"
 #include "UnComponent.h"
 #include "UnController.h"
 #include "UnControllerPlayer.h"

@@ -17,11 +17,12 @@
 //   UEngine::PlayLoadMapMovie .... starts a load-map movie (by name when given); TRUE when one plays
 //   UEngine::StopMovie ........... ends the full-screen movie of a map load
 //   UEngine::PreExit ............. shut-down before the process ends
-//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport (the client and its
+//   UGameEngine::Init ............ UEngine::Init, then CreateClient (the window driver's
+//                                  client), CreateGameViewport (the viewport client and its
 //                                  first player), CreateViewportFrame (only with a client),
 //                                  InitializeOnlineSubsystem, ChooseStartURL, and Browse of the
 //                                  start URL (the default map when that fails)
-//   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
+//   UGameEngine::Tick ............ TickClient, TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
 //                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
@@ -52,6 +53,7 @@
 
 class AWorldInfo;
 class FOutputDevice;
+class UClient;
 class FViewport;
 class ULevel;
 class UPackage;
@@ -89,6 +91,9 @@ public:
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
 
+  // The platform's client (the window driver's; null when none is configured): its devices' input
+  // goes to the game viewport each frame. Kept alive by the engine that made it.
+  NOT_REFLECTED UClient* Client = nullptr;
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
   NOT_REFLECTED UGameViewportClient* GameViewport = nullptr;
@@ -227,6 +232,9 @@ public:
   void CancelPendingMapChange();
 
   // -- Start-up stages --------------------------------------------------------------------------
+  // Makes Client, of the class "Client" of "Engine.Engine" names, and initialises it; none when the
+  // key is missing or names no concrete client class (with a warning).
+  virtual void CreateClient();
   // Makes GameViewport: a client of the class named by "GameViewportClientClassName" in
   // "Engine.Engine" (UGameViewportClient when none or not a client class), with the first local
   // player. FALSE, with a warning, when the client cannot start (the game then runs without one).
@@ -241,6 +249,8 @@ public:
   virtual FString ChooseStartURL();
 
   // -- Tick stages ------------------------------------------------------------------------------
+  // The client's tick, first: the frame's input.
+  virtual void TickClient(FLOAT DeltaSeconds);
   virtual void TickPendingTravel();
   virtual void TickPendingMapChange();
   // Once travel and map change were handled.
@@ -269,10 +279,16 @@ private:
   FViewport* OwnedViewportFrame = nullptr;
   // Lets go of the game viewport and the viewport frame the engine made.
   void ReleaseGameViewport();
+  void ReleaseClient();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
   NOT_REFLECTED INT MapChangeGeneration = 0;
   NOT_REFLECTED UBOOL bPendingMapChangeFailed = FALSE;
+};
+
+// Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.
+class UCookedUserData : public UObject {
+  DECLARE_CLASS(UCookedUserData, UObject, 0, Engine)
 };
 
 // The process's engine object; null before start-up made it and after PreExit.

@@ -37,6 +37,8 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UCookedUserData) {}
+
 IMPLEMENT_CLASS(UGameEngine) {}
 
 // ------------------------------------------------------------------------------------------------
@@ -224,6 +226,7 @@ UBOOL UGameEngine::Init() {
       bPaused = bPaused || bShouldCommitPendingMapChange;
     });
   }
+  CreateClient();
   CreateGameViewport();
   if (GameViewport) CreateViewportFrame();
   InitializeOnlineSubsystem();
@@ -260,6 +263,29 @@ FString UGameEngine::ChooseStartURL() {
   const FString Token = CmdLine ? ParseToken(CmdLine, FALSE) : FString();
   if (!Token.IsEmpty() && Token[0] != '-') return Token;
   return FURL::UrlConfig.DefaultLocalMap;
+}
+
+void UGameEngine::CreateClient() {
+  FString ClassName;
+  if (!GConfig || !GConfig->GetString(TEXT("Engine.Engine"), TEXT("Client"), ClassName, GEngineIni) ||
+      ClassName.IsEmpty()) {
+    return;
+  }
+  UClass* ClientClass = UObject::StaticLoadClass(UClient::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn);
+  if (!ClientClass || (ClientClass->ClassFlags & CLASS_Abstract)) {
+    debugf(NAME_Warning, "Client '%s' is no client class; the engine runs without one", *ClassName);
+    return;
+  }
+  Client = Cast<UClient>(StaticConstructObject(ClientClass, GetTransientPackage()));
+  if (!Client) return;
+  Client->AddToRoot();
+  Client->Init();
+}
+
+void UGameEngine::ReleaseClient() {
+  if (!Client) return;
+  Client->RemoveFromRoot();
+  Client = nullptr;
 }
 
 UBOOL UGameEngine::CreateGameViewport() {
@@ -322,12 +348,14 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
+  ReleaseClient();
   PauseRule.Reset();
   Super::PreExit();
 }
 
 void UGameEngine::Tick(FLOAT DeltaSeconds) {
   if (DeltaSeconds < 0.f) appErrorf(TEXT("Negative delta time!"));
+  TickClient(DeltaSeconds);
   TickPendingTravel();
   TickPendingMapChange();
   TickAfterTravel(DeltaSeconds);
@@ -338,6 +366,10 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickGameViewport(DeltaSeconds);
   GFullScreenMovie->Tick(DeltaSeconds);
   RedrawViewports();
+}
+
+void UGameEngine::TickClient(FLOAT DeltaSeconds) {
+  if (Client) Client->Tick(DeltaSeconds);
 }
 
 void UGameEngine::TickPendingTravel() {
@@ -689,5 +721,6 @@ void UGameEngine::BeginDestroy() {
   }
   PauseRule.Reset();
   ReleaseGameViewport();
+  ReleaseClient();
   Super::BeginDestroy();
 }
