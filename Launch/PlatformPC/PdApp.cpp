@@ -178,6 +178,9 @@ public:
     return bReady || GetPortRenderContext();
   }
 
+  // Single-threaded mode: the presentation stays until the thread is stopped.
+  UBOOL Tick() override { return TRUE; }
+
   DWORD Run() override {
     if (mbSingleThreaded) return 0;
     PdApp_GetRenderThreadStartEvent().Wait();
