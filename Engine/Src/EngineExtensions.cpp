@@ -2,11 +2,13 @@
 
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
+#include "KismetDebugger.h"
 #include "LoadingProgressTracker.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
+#include "PrefabFunctions.h"
 #include "ShaderCache.h"
 #include "TimeDilationManager.h"
 #include "UnEngine.h"
@@ -70,6 +72,8 @@ void InitEngineExtensions() {
     ListenToTheRenderer();
     ListenToMapLoading();
     ListenToTheWorldTick();
+    ListenToKismetExecution();
+    ListenToPrefabInstances();
     return true;
   }();
   (void)bInitialized;

@@ -3,10 +3,12 @@
 
 #include "EngineNatives.h"
 #include "GloamActionMapManager.h"
-#include "GloamControllerInput.h"
+#include "GloamAIManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
+#include "GloamControllerInput.h"
+#include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
 #include "GloamGameFlow.h"
@@ -28,6 +30,8 @@
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
@@ -36,6 +40,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
+#include "GSOConfigDataObjectLinks.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -103,6 +108,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamElementInteractionManager>();
+    P.Class<UGloamElementProbeComponent>();
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
@@ -140,6 +147,31 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataSideQuestGiverInstance>();
     P.Class<UGSOConfigDataStationInstance>();
     P.Class<UGSOConfigDataHollowdamesInstance>();
+    P.Struct<FGSODefinitionInstanceUse>();
+    P.Struct<FGSOElementEmitter>();
+    P.Struct<FGloamSOComponentEntry>();
+    P.Struct<FGloamSOElementEntry>();
+    P.Struct<FSmartObjectStateRecord>();
+    P.Class<UGloamSODefinitionInstancePool>();
+    P.Class<UGloamSmartObjectDefinition>();
+    P.Class<UGloamSmartObjectEditionDefinition>();
+    P.Class<UGloamSmartObjectInitializationListenerInterface>();
+    P.Class<UGloamSmartObjectInstanceDefinition>();
+    P.Class<UGloamSmartObjectInterface>();
+    P.Class<UGloamSmartObjectPoolsManager>();
+    P.Class<UGloamSmartObjectSharedData>();
+    P.Class<UGloamSmartObjectSystemComponent>();
+    P.Class<UGloamSmartObjectTemplateDefinition>();
+    P.Class<UGloamSmartObjectVariationDefinition>();
+    P.Class<UGSOBuiltDataInstance>();
+    P.Class<UGSOBuiltDataInstanceLight>();
+    P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
+    P.Class<UGSOBuiltDataInstanceStaticMesh>();
+    P.Class<UGSOComponentDescriptor>();
+    P.Class<UGSOConfigDataObjectMaster>();
+    P.Class<UGSOConfigDataObjectSlave>();
+    // AI.
+    P.Class<UGloamAIManager>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

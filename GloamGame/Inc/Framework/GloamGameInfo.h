@@ -7,8 +7,11 @@
 class AGloamPawn_Hero;
 class UGloamGameFlow;
 class FVector;
+class UGloamAIManager;
+class UGloamElementInteractionManager;
 class UBroadcastPublisher;
 class UGloamObjectiveManager;
+class UGloamSmartObjectPoolsManager;
 class UGloamUIComponentManager;
 
 // What the game knows of its hero.
@@ -33,6 +36,11 @@ public:
   // Records the game's events (quick saves and loads) for the game menu, on the bus's group
   // BROADCAST_GameMenuEvents: active while somebody listens.
   UBroadcastPublisher* mEventRecorder = nullptr;
+  // The managers smart objects reach through the running game; null until their systems make
+  // them.
+  UGloamAIManager* AIManager = nullptr;
+  UGloamElementInteractionManager* ElementInteractionManager = nullptr;
+  UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
 
   // -- What the engine object's saves ask of the game ------------------------------------------
   // The story's maps (read from the default game info).

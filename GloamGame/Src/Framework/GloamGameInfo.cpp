@@ -1,10 +1,13 @@
 #include "GloamGameInfo.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamAIManager.h"
+#include "GloamElements.h"
 #include "GloamGameFlow.h"
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamSmartObjectDefinition.h"
 #include "GloamUIComponentManager.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
@@ -21,6 +24,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
   PROPERTY(mEventRecorder);
+  PROPERTY(AIManager);
+  PROPERTY(ElementInteractionManager);
+  PROPERTY(SmartObjectPoolsManager);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
 }

@@ -47,6 +47,8 @@ public:
   // Game additions.
   // Whether its actors take part in actor iteration and ticking.
   NOT_REFLECTED UBOOL bIsTickable = TRUE;
+  // What the game's cooking keeps with the level (the smart objects' definition pool).
+  UObject* mCookedUserData = nullptr;
 
 private:
   friend class UWorld;

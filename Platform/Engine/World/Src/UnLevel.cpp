@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(ULevel) {
   PROPERTY(Actors);
   PROPERTY(WorldInfo);
   PROPERTY_FORWARD(GameSequences, USequence);
+  PROPERTY(mCookedUserData);
 }
 
 ULevel::ULevel() { Geometry.Level = this; }

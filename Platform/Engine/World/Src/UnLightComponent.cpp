@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_BOOL(CastDynamicShadows, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(ULightEnvironmentComponent) { PROPERTY_BOOL(bEnabled, CPF_Edit); }
+
 void ULightComponent::PostInitProperties() {
   Super::PostInitProperties();
   // Every light placed in a world has an identity of its own; templates keep none.

@@ -13,7 +13,31 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
 }
 
-IMPLEMENT_CLASS(UStaticMeshComponent) { PROPERTY(StaticMesh, CPF_Edit); }
+IMPLEMENT_STRUCT(FStaticMeshComponentStateRecord, Engine) {
+  PROPERTY(Translation);
+  PROPERTY(Rotation);
+  PROPERTY(Scale3D);
+  PROPERTY_BOOL(bHiddenGame);
+}
+
+void UStaticMeshComponent::SaveState(FStaticMeshComponentStateRecord& OutRecord) const {
+  OutRecord.Translation = Translation;
+  OutRecord.Rotation = Rotation;
+  OutRecord.Scale3D = Scale3D;
+  OutRecord.bHiddenGame = HiddenGame;
+}
+
+void UStaticMeshComponent::LoadState(const FStaticMeshComponentStateRecord& Record) {
+  SetTranslation(Record.Translation);
+  SetRotation(Record.Rotation);
+  Scale3D = Record.Scale3D;
+  SetHiddenGame(Record.bHiddenGame);
+}
+
+IMPLEMENT_CLASS(UStaticMeshComponent) {
+  PROPERTY(StaticMesh, CPF_Edit);
+  PROPERTY(mStaticMeshFullName);
+}
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
   if (NewMesh == StaticMesh) return FALSE;
