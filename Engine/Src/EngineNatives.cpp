@@ -12,6 +12,7 @@
 #include "FunctionSequence.h"
 #include "RevisitSwitches.h"
 #include "GloamAudioDevice.h"
+#include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
@@ -54,12 +55,18 @@ void RegisterEngineNatives() {
     P.Class<UAnimSequence>();
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();
+    // Render: materials.
+    P.Enum<EBlendMode>();
+    P.Class<UMaterial>();
+    P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ECollisionType>();
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
     P.Enum<EParticleSysParamType>();
     P.Enum<EPhysics>();
+    P.Enum<ERootMotionMode>();
+    P.Enum<ERootMotionRotationMode>();
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
@@ -70,9 +77,11 @@ void RegisterEngineNatives() {
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
+    P.Class<ALevelStreamingVolume>();
     P.Class<AInfo>();
     P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
+    P.Class<ASkeletalMeshActor>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<AWorldInfo>();
@@ -139,6 +148,16 @@ void RegisterEngineNatives() {
     P.Class<UPlayer>();
     P.Class<UPlayerInput>();
     // Kismet: level scripting.
+    P.Enum<EInterpTrackMoveFrame>();
+    P.Struct<FInterpMoveKey>();
+    P.Class<UInterpData>();
+    P.Class<UInterpGroup>();
+    P.Class<UInterpGroupInst>();
+    P.Class<UInterpTrack>();
+    P.Class<UInterpTrackInst>();
+    P.Class<UInterpTrackInstMove>();
+    P.Class<UInterpTrackMove>();
+    P.Class<USeqAct_Interp>();
     P.Struct<FActivateOp>();
     P.Struct<FSeqOpInputLink>();
     P.Struct<FSeqOpOutputInputLink>();
@@ -169,6 +188,8 @@ void RegisterEngineNatives() {
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console.
+    P.Class<UActorFactory>();
+    P.Class<UActorFactorySkeletalMesh>();
     P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UEngine>();
@@ -201,6 +222,10 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // The skeletal meshes' force-control stack.
+    P.Struct<FZudidStackEntry>();
+    P.Class<UZudidStack>();
+    P.Class<UZudidState>();
     // The platform's services.
     P.Class<UPlatformManager>();
     // World systems added for the game.

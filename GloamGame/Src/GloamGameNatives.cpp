@@ -2,12 +2,14 @@
 #include "GloamGameNatives.h"
 
 #include "EngineNatives.h"
-#include "GloamActionMapManager.h"
 #include "GloamAIManager.h"
+#include "GloamActionMapManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamControllerInput.h"
+#include "GloamCustomAction.h"
+#include "GloamDynamicMeshComponent.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamFSM.h"
@@ -23,12 +25,15 @@
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSkeletalMeshActor.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -53,6 +58,19 @@ void RegisterGloamGameNatives() {
   RegisterEngineNatives();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
+    P.Enum<ECustomAnimNode>();
+    P.Struct<FCustomActionAnim>();
+    P.Class<UGloamCustomAction>();
+    P.Class<UGloamDynamicMeshComponent>();
+    P.Class<AGloamSkeletalMeshActor>();
+    P.Class<AGloamCorpse>();
+    P.Class<AGloamCorpseSpawnable>();
+    P.Class<UGloamActorFactorySkeletalMesh>();
+    P.Class<UGloamActorFactoryCorpse>();
+    // Hit reactions.
+    P.Struct<FGloamHitRecord>();
+    P.Class<UGloamHitReactionSystemInterface>();
+    P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
@@ -76,8 +94,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSwfReference>();
     P.Class<UGloamStaticMeshReference>();
     // Pawn.
+    P.Struct<FGloamCustomAnimSlot>();
+    P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
@@ -86,6 +107,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamStatsTracker>();
     P.Class<UGloamStatsTrackerOnlineReceiver>();
     // NPC.
+    P.Class<AGloamPawn_NPC>();
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();
@@ -125,6 +147,7 @@ void RegisterGloamGameNatives() {
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();

@@ -50,6 +50,9 @@ public:
   // The level scripts' global variables.
   NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
 
+  // The player plays the hero, through the game's player controller.
+  AGloamGameInfo();
+
   // Whether this is a challenge-mode game.
   virtual UBOOL IsChallengeModeGame() const { return FALSE; }
   // The difficulty's say whether a save of the kind may be made now.

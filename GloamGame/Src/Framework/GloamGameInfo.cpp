@@ -7,6 +7,7 @@
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPlayerController.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamUIComponentManager.h"
 #include "TimeDilationManager.h"
@@ -29,6 +30,11 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectPoolsManager);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+}
+
+AGloamGameInfo::AGloamGameInfo() {
+  PlayerControllerClass = AGloamPlayerController::StaticClass();
+  DefaultPawnClass = AGloamPawn_Hero::StaticClass();
 }
 
 void AGloamGameInfo::Init() {

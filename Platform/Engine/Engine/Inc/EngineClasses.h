@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnActorFactory.h"
 #include "UnAsyncLoading.h"
 #include "UnAudioComponent.h"
 #include "UnCamera.h"
@@ -16,10 +17,12 @@
 #include "UnGameViewportClient.h"
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
+#include "UnInterp.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
 #include "UnLightComponent.h"
 #include "UnLocalPlayer.h"
+#include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnParticleSystemComponent.h"
 #include "UnPawn.h"
@@ -29,6 +32,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSequence.h"
 #include "UnSequenceVariables.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnStreaming.h"

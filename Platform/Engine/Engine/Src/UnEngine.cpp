@@ -11,6 +11,7 @@
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
 #include "UnLevelContent.h"
+#include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
@@ -35,6 +36,8 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  PROPERTY(DefaultPhysMaterial, CPF_Transient);
+  PROPERTY(DefaultMaterial, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}
@@ -76,6 +79,10 @@ UEngine* UEngine::CreateEngine() {
 }
 
 UBOOL UEngine::Init() {
+  if (!DefaultPhysMaterial) {
+    DefaultPhysMaterial = ConstructObject<UPhysicalMaterial>(this, FName(TEXT("DefaultPhysicalMaterial")));
+  }
+  if (!DefaultMaterial) DefaultMaterial = ConstructObject<UMaterial>(this, FName(TEXT("DefaultMaterial")));
   RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();
