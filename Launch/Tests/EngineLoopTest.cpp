@@ -21,6 +21,7 @@
 #include "RHI.h"
 #include "RenderingThread.h"
 #include "WorkerPool.h"
+#include "WinDrv.h"
 #include "WinRegistry.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
@@ -673,9 +674,15 @@ public:
     }
     UserKeyDown('W');
     UserMoveMouseBy(4, 0);
-    // The window's own thread takes the input; the frame begins once it has.
-    for (INT Wait = 0; Wait < 2000 && GetPendingUserInputCount() > 0; ++Wait) appSleep(0.001f);
-    appSleep(0.01f);
+    // The window's own thread takes the input; the frame begins once the window driver holds it.
+    for (INT Wait = 0; Wait < 5000 && (GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0 ||
+                                       GetWindowDriver().CountPendingInputMessages(WM_INPUT) == 0);
+         ++Wait) {
+      appSleep(0.001f);
+    }
+    // The wait is not the player's frame: a long frame would make the game ignore the mouse.
+    GFrameTime.bUseFixedTimeStep = 1;
+    GFrameTime.FixedDeltaTime = 1.f / 60.f;
     std::string Report = "no world tick";
     FHookRegistration Sampler = UWorld::OnEndTick.Add([&Report](UWorld*, ELevelTick, FLOAT, UBOOL) {
       const UGloamInputManager* Input = GetGloamInputManager();

@@ -41,6 +41,8 @@ public:
   UBOOL HasHandledCloseRequest() const { return mbCloseRequestHandled; }
   // The input messages since the last call, oldest first.
   void TakeInputMessages(TArray<FWindowInputMessage>& _Out);
+  // How many input messages of this kind wait for the game thread (tests wait on it).
+  INT CountPendingInputMessages(DWORD _Message);
 
 private:
   UBOOL mbCloseRequestHandled = FALSE;

@@ -66,6 +66,13 @@ void FWindowsClientListener::TakeInputMessages(TArray<FWindowInputMessage>& _Out
   mInputMessages.Empty();
 }
 
+INT FWindowsClientListener::CountPendingInputMessages(DWORD _Message) {
+  FScopeLock Lock(&mInputLock);
+  INT Count = 0;
+  for (const FWindowInputMessage& Input : mInputMessages) Count += Input.Message == _Message;
+  return Count;
+}
+
 void FWindowsClientListener::OnFocusChanged(UBOOL /*_bFocused*/) {}
 
 void FWindowsClientListener::OnCloseRequested() {
