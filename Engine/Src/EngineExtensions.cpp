@@ -1,7 +1,7 @@
 #include "EngineExtensions.h"
 
 #include "CoreExtensions.h"
-#include "LoadingProgressTracker.h"
+#include "EngineExtensionsPrivate.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
@@ -30,26 +30,15 @@ void ListenToTheRenderer() {
   });
 }
 
-// A map load names its map the way start-up names the first (the entry map shows no percentage);
-// a seamless change names its first level, or nothing.
-void ListenToMapLoading() {
-  UGameEngine::OnStartMapChosen.AddPermanent([](UGameEngine*, const FURL& _StartURL) {
-    GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_StartURL.Map);
-  });
-  UGameEngine::OnLoadMap.AddPermanent(
-      [](UGameEngine*, const FURL& _URL) { GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_URL.Map); });
-  UGameEngine::OnPrepareMapChange.AddPermanent([](UGameEngine*, const TArray<FName>& _LevelNames) {
-    GetLoadingProgressTracker().BeginMapLoadTracking(_LevelNames.Num() > 0 ? *_LevelNames[0].ToString() : nullptr);
-  });
-}
-
 }  // namespace
 
 void InitEngineExtensions() {
   static const bool bInitialized = [] {
     InitCoreExtensions();
     ListenToTheRenderer();
+    ListenToEngineStartup();
     ListenToMapLoading();
+    ListenToTheTick();
     return true;
   }();
   (void)bInitialized;

@@ -5,12 +5,16 @@
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
 #include "GloamAudioDevice.h"
+#include "LevelStreamingPriority.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "Persistency.h"
+#include "PlatformManager.h"
+#include "SmartObjectTickManagerInterface.h"
 
 namespace {
 
@@ -144,5 +148,13 @@ void RegisterEngineNatives() {
     P.Class<UNimbrelMetricAppender>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // Persistency and the platform.
+    P.Class<ULevelStreamingPriority>();
+    P.Class<UPersistency>();
+    P.Class<UPlatformManager>();
+    P.Class<UPlatformManagerPC>();
+    P.Class<UPlatformSave>();
+    // The game's tick.
+    P.Class<USmartObjectTickManagerInterface>();
   });
 }

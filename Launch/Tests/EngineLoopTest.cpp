@@ -626,7 +626,7 @@ TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList)
   EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD", new FEngineLoop()), testing::ExitedWithCode(0), "");
   const std::vector<std::string> Messages = PortLogMessages();
   const auto Modules = std::find(Messages.begin(), Messages.end(), "[DLL] Modules loaded:");
-  const auto Movies = std::find(Messages.begin(), Messages.end(), "[FullScreenMovie] Initiating startup movie sequence");
+  const auto Movies = std::find(Messages.begin(), Messages.end(), "[GameEngine] Initiating startup movie sequence");
   const auto Initialized = std::find(Messages.begin(), Messages.end(), "[EngineLoop] Initialized");
   ASSERT_NE(Modules, Messages.end());
   ASSERT_NE(Movies, Messages.end());
@@ -637,7 +637,7 @@ TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList)
   // Without start-up movies neither is written.
   EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD -NOSTARTUPMOVIES", new FEngineLoop()), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(PortLogHas("[DLL] Modules loaded:"));
-  EXPECT_FALSE(PortLogHas("[FullScreenMovie] Initiating startup movie sequence"));
+  EXPECT_FALSE(PortLogHas("[GameEngine] Initiating startup movie sequence"));
 }
 
 TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {

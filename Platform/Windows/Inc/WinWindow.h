@@ -57,6 +57,11 @@ HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowN
 // Drops the window's waiting messages; it stops being the active window.
 bool DestroyWindow(HWND Window);
 bool IsWindow(HWND Window);
+// The title bar's text; null sets an empty one.
+bool SetWindowText(HWND Window, const char* Text);
+// The title into Text (at most MaxCount - 1 bytes, cut at a character boundary, terminated); the
+// length written, 0 for an unknown window or no room.
+int32_t GetWindowText(HWND Window, char* Text, int32_t MaxCount);
 
 bool GetWindowRect(HWND Window, RECT* Rect);  // screen coordinates
 bool GetClientRect(HWND Window, RECT* Rect);  // (0, 0, width, height)

@@ -111,6 +111,32 @@ bool IsWindow(HWND Window) {
   return S.Windows.count((uintptr_t)Window) != 0;
 }
 
+bool SetWindowText(HWND Window, const char* Text) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  Found->Title = Text ? Text : "";
+  return true;
+}
+
+int32_t GetWindowText(HWND Window, char* Text, int32_t MaxCount) {
+  if (!Text || MaxCount <= 0) return 0;
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  if (!Found) {
+    Text[0] = 0;
+    return 0;
+  }
+  size_t Length = std::min<size_t>(Found->Title.size(), (size_t)MaxCount - 1);
+  // Never half a UTF-8 sequence: back off over continuation bytes.
+  while (Length > 0 && Length < Found->Title.size() && ((unsigned char)Found->Title[Length] & 0xC0) == 0x80) --Length;
+  Found->Title.copy(Text, Length);
+  Text[Length] = 0;
+  return (int32_t)Length;
+}
+
 bool GetWindowRect(HWND Window, RECT* Rect) {
   return ReadWindow(Window, Rect, [](const FWindow& Found, RECT& Out) { Out = Found.Rect; });
 }

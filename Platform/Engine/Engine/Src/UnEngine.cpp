@@ -35,12 +35,22 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  // Game additions.
+  PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
+  PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGameEngine) {}
+IMPLEMENT_CLASS(UGameEngine) {
+  // Game additions.
+  PROPERTY(PlatformManagerClass, CPF_Config);
+  PROPERTY_FORWARD(PlatformManager, UPlatformManager, CPF_Transient);
+}
 
 // ------------------------------------------------------------------------------------------------
 // UEngine.
+
+constinit TMulticastHook<void(UEngine*)> UEngine::OnInitStarting;
+constinit TMulticastHook<void(UEngine*)> UEngine::OnInitFinished;
 
 UEngine::UEngine()
     : EngineCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecEngineCommand(Cmd, Ar); }) {}
@@ -74,11 +84,16 @@ UEngine* UEngine::CreateEngine() {
 }
 
 UBOOL UEngine::Init() {
+  OnInitStarting.Broadcast(this);
   RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();
+  // The movie player's section lists the load-map movies beside the start-up ones.
+  TArray<FString> Movies;
+  if (GConfig && GConfig->GetArray(TEXT("FullScreenMovie"), TEXT("LoadMapMovies"), Movies, GEngineIni)) LoadMapMovies = Movies;
   InitExecChain();
   bInitialized = TRUE;
+  OnInitFinished.Broadcast(this);
   return TRUE;
 }
 
@@ -192,10 +207,12 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
   return FALSE;
 }
 
-UBOOL UEngine::PlayLoadMapMovie(const TCHAR* /*MovieName*/) {
-  if (LoadMapMovies.Num() == 0) return FALSE;
+UBOOL UEngine::PlayLoadMapMovie(const TCHAR* MovieName) {
+  if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying() || LoadMapMovies.Num() == 0) return FALSE;
+  const DWORD Flags = MF_Skippable | MF_LoadMapMovie;
+  if (MovieName && *MovieName && GFullScreenMovie->PlayMovie(MM_LoadMap, MovieName, Flags)) return TRUE;
   const FString& Movie = LoadMapMovies[appRand() % LoadMapMovies.Num()];
-  return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie);
+  return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie, Flags);
 }
 
 void UEngine::StopMovie() {
@@ -213,6 +230,15 @@ void UEngine::BeginDestroy() {
 constinit TMulticastHook<void(UGameEngine*, const FURL& StartURL)> UGameEngine::OnStartMapChosen;
 constinit TMulticastHook<void(UGameEngine*, const FURL& URL)> UGameEngine::OnLoadMap;
 constinit TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> UGameEngine::OnPrepareMapChange;
+constinit TMulticastHook<void(UGameEngine*, EGameEngineInitStep)> UGameEngine::OnInitStep;
+constinit TMulticastHook<bool(UGameEngine*, INT& OutSizeX, INT& OutSizeY)> UGameEngine::OnChooseViewportFrameSize;
+constinit TMulticastHook<void(UGameEngine*, const FString& MapToken)> UGameEngine::OnDirectMapStart;
+constinit TMulticastHook<void(UGameEngine*, const FURL& URL, FString& InOutMovieName)> UGameEngine::OnChooseLoadMapMovie;
+constinit TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> UGameEngine::OnLoadMapWorldCreated;
+constinit TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> UGameEngine::OnLoadMapFinished;
+constinit TMulticastHook<void(UGameEngine*, AWorldInfo* CurrentInfo, AWorldInfo* NewInfo)>
+    UGameEngine::OnCommitMapChangeCopyWorldInfo;
+constinit TMulticastHook<void(UGameEngine*, FLOAT DeltaSeconds)> UGameEngine::OnTickAfterTravel;
 
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
@@ -225,8 +251,17 @@ UBOOL UGameEngine::Init() {
     });
   }
   CreateGameViewport();
-  if (GameViewport) CreateViewportFrame();
-  InitializeOnlineSubsystem();
+  OnInitStep.Broadcast(this, GEINIT_ViewportClientCreated);
+  if (GameViewport) {
+    InitializePlatformManager();
+    OnInitStep.Broadcast(this, GEINIT_CreatingViewportFrame);
+    CreateViewportFrame();
+    OnInitStep.Broadcast(this, GEINIT_ViewportFrameCreated);
+    InitializeOnlineSubsystem();
+  } else {
+    InitializeOnlineSubsystem();
+    InitializePlatformManager();
+  }
 
   FURL DefaultURL;
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
@@ -234,20 +269,29 @@ UBOOL UGameEngine::Init() {
   const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
   OnStartMapChosen.Broadcast(this, URL);
   FString Error;
-  if (!Browse(URL, Error)) {
+  if (!BrowseStartMap(URL, Error)) {
     debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
     // The default map is the way back from a bad start map.
     const FURL Fallback(&DefaultURL, *FURL::UrlConfig.DefaultLocalMap, TRAVEL_Partial);
     FString FallbackError;
-    if (URL.Map.Equals(Fallback.Map) || !Browse(Fallback, FallbackError)) {
+    if (URL.Map.Equals(Fallback.Map) || !BrowseStartMap(Fallback, FallbackError)) {
       LastLoadMapError = Error;
       debugf(NAME_Warning, "Failed to enter the default map %s: %s", *Fallback.String(), *FallbackError);
       bInitialized = FALSE;
+      OnInitStep.Broadcast(this, GEINIT_Initialized);
       return FALSE;
     }
   }
   LastLoadMapError.Empty();
+  OnInitStep.Broadcast(this, GEINIT_Initialized);
   return TRUE;
+}
+
+UBOOL UGameEngine::BrowseStartMap(const FURL& URL, FString& Error) {
+  OnInitStep.Broadcast(this, GEINIT_LoadingStartMap);
+  const UBOOL bEntered = Browse(URL, Error);
+  OnInitStep.Broadcast(this, GEINIT_StartMapLoaded);
+  return bEntered;
 }
 
 void UGameEngine::InitExecChain() {
@@ -258,7 +302,10 @@ void UGameEngine::InitExecChain() {
 FString UGameEngine::ChooseStartURL() {
   const TCHAR* CmdLine = appCmdLine();
   const FString Token = CmdLine ? ParseToken(CmdLine, FALSE) : FString();
-  if (!Token.IsEmpty() && Token[0] != '-') return Token;
+  if (!Token.IsEmpty() && Token[0] != '-') {
+    OnDirectMapStart.Broadcast(this, Token);
+    return Token;
+  }
   return FURL::UrlConfig.DefaultLocalMap;
 }
 
@@ -291,7 +338,7 @@ UBOOL UGameEngine::CreateGameViewport() {
 
 void UGameEngine::CreateViewportFrame() {
   INT SizeX = 1280, SizeY = 720;
-  if (GConfig) {
+  if (!OnChooseViewportFrameSize.BroadcastUntilHandled(this, SizeX, SizeY) && GConfig) {
     GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResX"), SizeX, GEngineIni);
     GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResY"), SizeY, GEngineIni);
   }
@@ -362,6 +409,8 @@ void UGameEngine::TickPendingMapChange() {
       debugf(NAME_Warning, "Map change failed: %s", *PendingMapChangeFailureDescription);
   }
 }
+
+void UGameEngine::TickAfterTravel(FLOAT DeltaSeconds) { OnTickAfterTravel.Broadcast(this, DeltaSeconds); }
 
 void UGameEngine::TickAsyncLoading(FLOAT /*DeltaSeconds*/) { FAsyncPackageLoader::Get().ProcessAsyncLoading(); }
 
@@ -460,7 +509,11 @@ UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString&
 
 void UGameEngine::LoadMapPrepare(const FURL& URL) { debugf("LoadMap: %s", *URL.String()); }
 
-UBOOL UGameEngine::LoadMapStartMovie(const FURL& /*URL*/) { return PlayLoadMapMovie(TEXT("")); }
+UBOOL UGameEngine::LoadMapStartMovie(const FURL& URL) {
+  FString MovieName;
+  OnChooseLoadMapMovie.Broadcast(this, URL, MovieName);
+  return PlayLoadMapMovie(*MovieName);
+}
 
 void UGameEngine::LoadMapCleanupWorld(const FURL& /*URL*/) {
   CancelPendingMapChange();
@@ -484,13 +537,14 @@ UPackage* UGameEngine::LoadMapLoadPackage(const FURL& URL, FString& Error) {
   return Package;
 }
 
-UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& /*URL*/, FString& Error) {
+UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& URL, FString& Error) {
   UWorld* World = UWorld::CreateNew(*MapPackage->GetName(), FALSE);
   if (!World) {
     Error = FString::Printf("Failed to create the world of '%s'", *MapPackage->GetName());
     return nullptr;
   }
   PopulateLevel(World, World->PersistentLevel);
+  OnLoadMapWorldCreated.Broadcast(this, World, URL);
   return World;
 }
 
@@ -518,7 +572,7 @@ void UGameEngine::LoadMapSpawnPlayActors(const FURL& URL) {
   }
 }
 
-void UGameEngine::LoadMapFinish(UWorld* /*World*/, const FURL& /*URL*/) {}
+void UGameEngine::LoadMapFinish(UWorld* World, const FURL& URL) { OnLoadMapFinished.Broadcast(this, World, URL); }
 
 // ------------------------------------------------------------------------------------------------
 // Seamless map changes.
@@ -593,6 +647,7 @@ void UGameEngine::CommitMapChangeCopyWorldInfo(AWorldInfo* CurrentInfo, AWorldIn
   for (ULevelStreaming* Streaming : NewInfo->StreamingLevels) {
     if (Streaming && !CurrentInfo->StreamingLevels.ContainsItem(Streaming)) CurrentInfo->StreamingLevels.AddItem(Streaming);
   }
+  OnCommitMapChangeCopyWorldInfo.Broadcast(this, CurrentInfo, NewInfo);
 }
 
 UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL /*bShouldSkipLevelBeginningEvent*/) {

@@ -104,4 +104,12 @@ private:
   // The world's game hears of the world's life (UWorld::OnCleanup, OnLevelsChanged) from the
   // first game spawned on; once for the process.
   static void ListenToWorlds();
+
+public:
+  // Game additions.
+  // The game's smart-object tick manager (an ISmartObjectTickManagerInterface), made on first use
+  // by CreateSmartObjectTickManager (GetSmartObjectTickManager, Engine/).
+  UObject* SmartObjectTickManager = nullptr;
+  // A new manager; the engine's game makes none.
+  virtual UObject* CreateSmartObjectTickManager() { return nullptr; }
 };

@@ -29,6 +29,8 @@ IMPLEMENT_CLASS(AGameInfo) {
   PROPERTY(NumPlayers);
   PROPERTY(MaxPlayers, CPF_Config);
   PROPERTY(ServerOptions);
+  // Game additions.
+  PROPERTY(SmartObjectTickManager, CPF_Transient);
 }
 
 namespace {
