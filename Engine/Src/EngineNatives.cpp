@@ -62,6 +62,7 @@ void RegisterEngineNatives() {
     P.Class<ULevelStreamingPersistent>();
     P.Class<ULightComponent>();
     P.Class<UMapInfo>();
+    P.Class<UModel>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();

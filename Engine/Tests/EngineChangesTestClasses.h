@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EngineClasses.h"
+#include "GameContent.h"
 #include "PlatformManager.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TestPortServices.h"
@@ -84,6 +85,8 @@ class FEngineChangesTest : public testing::Test {
 protected:
   void SetUp() override {
     RegisterEngineChangesTestNatives();
+    // The default map is the game's test map.
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     UTestPlatformManager::bNextInitializes = TRUE;
     UTestPlatformManager::bNextSignsIn = FALSE;
     UTestPlatformManager::bNextAllowsUser = TRUE;

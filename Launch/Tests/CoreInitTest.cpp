@@ -287,6 +287,8 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "/GloamGame/Config/" + Name);
     }
+    // The shipped content (the default map among it).
+    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "/GloamGame/Content");
   }
   void TearDown() override {
     std::error_code Ignored;

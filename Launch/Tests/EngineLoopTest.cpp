@@ -414,6 +414,8 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mConfigRoot + "GloamGame/Config/" + Name);
     }
+    // The game's content as the checkout has it (the default map among it).
+    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mConfigRoot + "GloamGame/Content");
     SetConfigRootFolder(mConfigRoot.c_str());
     // The engine log goes to the game folder beside the program's: the run's own, not the checkout's.
     fs::create_directories(mConfigRoot + "Binaries/Linux");

@@ -7,8 +7,8 @@
 // Stages and hooks. The game changes the engine from the inside; every step it changes is one of
 // these virtuals (override, call the base where the step should still run) or a registered hook.
 //
-//   UEngine::Init ................ start-up of the engine object (built-in maps, URL defaults, the
-//                                  Exec chain: InitExecChain)
+//   UEngine::Init ................ start-up of the engine object (URL defaults, the movie player,
+//                                  the Exec chain: InitExecChain)
 //   UEngine::InitExecChain ....... builds ExecChain; links are named (EXECLINK_*), the game inserts
 //                                  its handlers before or after a named link
 //   UEngine::Exec ................ offers a command to ExecChain; the link EXECLINK_Engine is the

@@ -85,7 +85,6 @@ UEngine* UEngine::CreateEngine() {
 
 UBOOL UEngine::Init() {
   OnInitStarting.Broadcast(this);
-  RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();
   // The movie player's section lists the load-map movies beside the start-up ones.

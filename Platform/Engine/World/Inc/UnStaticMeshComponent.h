@@ -15,6 +15,9 @@ public:
   TArray<UPhysicalMaterial*> SurfacePhysMaterials;
   // Sight lines (TRACE_Visible) pass through it.
   BITFIELD bNoVisibilityBlock : 1 = 0;
+  // Collision boxes as content describes the mesh: PostLoad adds them to CollisionMesh (surface
+  // 0) and builds it.
+  TArray<FBox> CollisionBoxes;
 
   // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
   // is placed takes effect when its components update their collision.
@@ -28,6 +31,7 @@ public:
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
+  void PostLoad() override;
 };
 
 class UStaticMeshComponent : public UPrimitiveComponent {

@@ -2,12 +2,22 @@
 #include "UnLevelContent.h"
 
 #include "UnCString.h"
+#include "UnClassBuilder.h"
 #include "UnContentRegistry.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnPhysMaterial.h"
+#include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+
+IMPLEMENT_CLASS(UModel) {
+  PROPERTY(Boxes, CPF_Edit);
+  PROPERTY(PhysMaterial, CPF_Edit);
+}
+
+constinit TMulticastHook<void(UWorld* World, ULevel* Level)> GLevelLoadedHook;
 
 #include <map>
 #include <string>
@@ -63,6 +73,24 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
   UPackage* Package = Level->GetOutermost();
   if (FLevelBuilder Builder = FindLevelBuilder(*Package->GetName())) Builder(World, Level);
 
+  // The content's models are the level's static geometry.
+  UBOOL bGeometryAdded = FALSE;
+  for (TObjectIterator<UModel> It; It; ++It) {
+    if (It->GetOutermost() != Package || It->IsPendingKill() || It->Boxes.Num() == 0) continue;
+    FCollisionSurface Surface;
+    Surface.PhysMaterial = It->PhysMaterial;
+    const INT SurfaceIndex = Level->Geometry.AddSurface(Surface);
+    for (const FBox& Box : It->Boxes) {
+      if (!Level->Geometry.AddBox(Box, SurfaceIndex))
+        debugf(NAME_Warning, "%s: a box of %s could not be added", *Package->GetName(), *It->GetName());
+    }
+    bGeometryAdded = TRUE;
+  }
+  if (bGeometryAdded) {
+    Level->Geometry.Build();
+    World->RefreshLevelGeometry();
+  }
+
   // Actors the content describes in the package serve as the templates of the level's actors.
   TArray<AActor*> Templates;
   for (TObjectIterator<AActor> It; It; ++It) {
@@ -78,12 +106,21 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         Info->DefaultGravityZ = InfoTemplate->DefaultGravityZ;
         Info->WorldGravityZ = InfoTemplate->WorldGravityZ;
         Info->KillZ = InfoTemplate->KillZ;
+        // The level's own copies: they keep the streaming state of this level's life.
+        for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
+          if (!Streaming) continue;
+          if (ULevelStreaming* Copy = Cast<ULevelStreaming>(UObject::StaticDuplicateObject(Streaming, Info)))
+            Info->StreamingLevels.AddItem(Copy);
+        }
       }
       continue;
     }
-    AActor* Actor = World->SpawnActor(Template->GetClass(), NAME_None, Template->Location, Template->Rotation, Template,
-                                      TRUE, FALSE, nullptr, nullptr, TRUE, Level);
+    // Under the content's name, unless the level holds one of that name already.
+    const FName Name = UObject::StaticFindObjectFast(nullptr, Level, Template->GetFName()) ? NAME_None : Template->GetFName();
+    AActor* Actor = World->SpawnActor(Template->GetClass(), Name, Template->Location, Template->Rotation, Template, TRUE,
+                                      FALSE, nullptr, nullptr, TRUE, Level);
     if (!Actor) debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());
   }
+  GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;
 }

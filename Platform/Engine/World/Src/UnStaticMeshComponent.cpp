@@ -7,6 +7,7 @@
 IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY(SurfacePhysMaterials, CPF_Edit);
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
+  PROPERTY(CollisionBoxes, CPF_Edit);
 }
 
 UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
@@ -14,6 +15,13 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
 }
 
 IMPLEMENT_CLASS(UStaticMeshComponent) { PROPERTY(StaticMesh, CPF_Edit); }
+
+void UStaticMesh::PostLoad() {
+  Super::PostLoad();
+  if (CollisionBoxes.Num() == 0) return;
+  for (const FBox& Box : CollisionBoxes) AddBox(Box);
+  Build();
+}
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
   if (NewMesh == StaticMesh) return FALSE;
