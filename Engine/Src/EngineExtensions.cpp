@@ -37,6 +37,7 @@ void InitEngineExtensions() {
     InitCoreExtensions();
     ListenToTheRenderer();
     ListenToEngineStartup();
+    ListenToLevels();
     ListenToMapLoading();
     ListenToTheTick();
     return true;

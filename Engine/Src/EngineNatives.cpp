@@ -5,6 +5,7 @@
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
 #include "GloamAudioDevice.h"
+#include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
 #include "MetricAppenders.h"
 #include "PdScreenSpaceReflection.h"
@@ -149,6 +150,9 @@ void RegisterEngineNatives() {
     P.Class<UNimbrelMetricAppender>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // Levels.
+    P.Struct<FLevelInfoEntry>();
+    P.Class<ULevelInfo>();
     // Persistency and the platform.
     P.Class<ULevelStreamingPriority>();
     P.Class<UPersistency>();

@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(UTestPlatformSave) {}
 IMPLEMENT_CLASS(UTestPlatformManager) {}
 IMPLEMENT_CLASS(UTestSmartObjectTickManager) { IMPLEMENTS(ISmartObjectTickManagerInterface); }
 IMPLEMENT_CLASS(AChangesTestGameInfo) {}
+IMPLEMENT_CLASS(UTestLevelInfo) {}
 
 UBOOL UTestPlatformManager::Initialize() {
   UTestPlatformSave* Save = ConstructObject<UTestPlatformSave>(this);
@@ -37,6 +38,7 @@ void RegisterEngineChangesTestNatives() {
   if (UObject::IsNativePackageRegistered(TEXT("EngineChangesTest"))) return;
   UObject::StaticRegisterNativePackage(TEXT("EngineChangesTest"), [](FNativePackageContents& P) {
     P.Class<AChangesTestGameInfo>();
+    P.Class<UTestLevelInfo>();
     P.Class<UTestPlatformManager>();
     P.Class<UTestPlatformSave>();
     P.Class<UTestSmartObjectTickManager>();

@@ -4,6 +4,7 @@
 
 #include "EngineClasses.h"
 #include "GameContent.h"
+#include "LevelInfo.h"
 #include "PlatformManager.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TestPortServices.h"
@@ -71,6 +72,11 @@ public:
   INT CheatMenuInits = 0;
   void InitLevelVisibilityCheatMenu() override { ++CheatMenuInits; }
   UObject* CreateSmartObjectTickManager() override { return ConstructObject<UTestSmartObjectTickManager>(GetTransientPackage()); }
+};
+
+// A level information class of the configuration's.
+class UTestLevelInfo : public ULevelInfo {
+  DECLARE_CLASS(UTestLevelInfo, ULevelInfo, 0, EngineChangesTest)
 };
 
 void RegisterEngineChangesTestNatives();

@@ -8,6 +8,7 @@
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamGameLevelInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
@@ -26,6 +27,7 @@ void RegisterGloamGameNatives() {
     // Framework.
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
+    P.Class<UGloamGameLevelInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     // Pawn.

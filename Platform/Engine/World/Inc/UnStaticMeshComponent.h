@@ -48,6 +48,10 @@ public:
   // The override, else the material of the surface hit.
   UPhysicalMaterial* GetHitPhysMaterial(const FCheckResult& Hit) const override;
   UBOOL IsCollisionDataPendingKill() const override;
+
+  // Game additions.
+  // The mesh belongs to the city hub (its level's information says so).
+  BITFIELD bCityHubMesh : 1 = 0;
 };
 
 // A static mesh placed in a level: part of its geometry (bWorldGeometry), static, blocking.

@@ -61,7 +61,9 @@ ULevel* FindOrCreatePackageLevel(UPackage* Package) {
   for (TObjectIterator<ULevel> It; It; ++It) {
     if (It->GetOuter() == Package) return *It;
   }
-  return ConstructObject<ULevel>(Package, FName(TEXT("PersistentLevel")));
+  ULevel* Level = ConstructObject<ULevel>(Package, FName(TEXT("PersistentLevel")));
+  if (Level) ULevel::OnLevelCreated.Broadcast(Level);
+  return Level;
 }
 
 UBOOL PopulateLevel(UWorld* World, ULevel* Level) {

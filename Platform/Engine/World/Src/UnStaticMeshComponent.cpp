@@ -14,7 +14,11 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
 }
 
-IMPLEMENT_CLASS(UStaticMeshComponent) { PROPERTY(StaticMesh, CPF_Edit); }
+IMPLEMENT_CLASS(UStaticMeshComponent) {
+  PROPERTY(StaticMesh, CPF_Edit);
+  // Game additions.
+  PROPERTY_BOOL(bCityHubMesh);
+}
 
 void UStaticMesh::PostLoad() {
   Super::PostLoad();
