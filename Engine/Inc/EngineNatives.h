@@ -1,5 +1,5 @@
 // The Engine library's registration: the Core library's packages, then the port's changes to engine
-// functions (their hooks) and the Engine package.
+// functions (their hooks), the Engine package and the game's animation additions.
 #pragma once
 
 void RegisterEngineNatives();

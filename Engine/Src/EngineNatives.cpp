@@ -1,6 +1,10 @@
 // Every native enum, struct and class of the Engine library, one a line, by area (UnObjBase.h).
 #include "EngineNatives.h"
 
+#include "AnimNodeInputDriven.h"
+#include "AnimNodeParametricBlend.h"
+#include "AnimNotifyEvents.h"
+#include "AnimationAdditions.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -33,6 +37,22 @@ void RegisterEngineNatives() {
   if (UObject::IsNativePackageRegistered(TEXT("Engine"))) return;
   InstallPortChanges();
   UObject::StaticRegisterNativePackage(TEXT("Engine"), [](FNativePackageContents& P) {
+    // Animation: trees and their nodes, sequences, sets, notifies.
+    P.Enum<EAnimBlendType>();
+    P.Enum<EAnimCompressionScheme>();
+    P.Struct<FAnimBlendChild>();
+    P.Struct<FAnimNodeExportEntry>();
+    P.Struct<FAnimNotifyEvent>();
+    P.Class<UAnimNode>();
+    P.Class<UAnimNodeBlend>();
+    P.Class<UAnimNodeBlendBase>();
+    P.Class<UAnimNodeBlendPerBone>();
+    P.Class<UAnimNodeMirror>();
+    P.Class<UAnimNodeSequence>();
+    P.Class<UAnimNotify>();
+    P.Class<UAnimSequence>();
+    P.Class<UAnimSet>();
+    P.Class<UAnimTree>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
@@ -135,7 +155,8 @@ void RegisterEngineNatives() {
     P.Class<USequenceObject>();
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
-    // Engine: the engine object, viewport client, console.
+    // Engine: the engine object, viewport client, console, the test map's figure.
+    P.Class<ABuiltInFigurePawn>();
     P.Class<UConsole>();
     P.Class<UEngine>();
     P.Class<UGameEngine>();
@@ -148,6 +169,22 @@ void RegisterEngineNatives() {
     P.Class<UJSONMetricAppenderBase>();
     P.Class<UJSONSocketMetricAppender>();
     P.Class<UNimbrelMetricAppender>();
+    // The game's animation nodes and notifies.
+    P.Struct<FAnimBlendTriangle>();
+    P.Class<UAnimNode2DParametricBlend>();
+    P.Class<UAnimNodeBlendPerDynamicBone>();
+    P.Class<UAnimNodePermanentBlend>();
+    P.Class<UAnimNodeRangePermanentBlend>();
+    P.Class<UAnimNodeScalePlayRate>();
+    P.Class<UAnimNodeSlotSequence>();
+    P.Class<UAnimNodeSubTree>();
+    P.Class<UAnimNotify_AnimationEvent>();
+    P.Class<UAnimNotify_OnAnimEndEvent>();
+    P.Class<UAnimNotify_OnAnimInterruptedEvent>();
+    P.Class<UAnimNotify_OnAnimLoopEndEvent>();
+    P.Class<UAnimNotify_OnAnimPlayEvent>();
+    P.Class<UAnimNotify_OnEarlyAnimEndEvent>();
+    P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
     // Levels.
@@ -162,4 +199,6 @@ void RegisterEngineNatives() {
     // The game's tick.
     P.Class<USmartObjectTickManagerInterface>();
   });
+  // Its node kinds and the sequence events' shared notifies, which are objects of the package.
+  RegisterEngineAnimationAdditions();
 }

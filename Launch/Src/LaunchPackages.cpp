@@ -1,5 +1,6 @@
 #include "LaunchPackages.h"
 
+
 #include "PdBenchmark.h"
 
 #include "EngineNatives.h"

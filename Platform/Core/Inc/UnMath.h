@@ -1,6 +1,6 @@
 // The engine's math in one include: scalars and angle units, vectors, rotators, quats, matrices,
-// planes, spheres, boxes, integer points and rects, colours. Core's own files may include the
-// single headers they need instead.
+// planes, spheres, boxes, integer points and rects, colours, bone atoms. Core's own files may
+// include the single headers they need instead.
 #pragma once
 
 #include "UnMathBase.h"
@@ -12,3 +12,4 @@
 #include "UnBox.h"
 #include "UnIntPoint.h"
 #include "UnColor.h"
+#include "UnBoneAtom.h"

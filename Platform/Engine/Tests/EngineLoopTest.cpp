@@ -45,6 +45,33 @@ TEST_F(EngineLoopTest, InitBringsUpTheBuiltInMapAndTicksIt) {
   EXPECT_NEAR(GWorld->GetWorldInfo()->TimeSeconds, 0.3f, 1e-4f);
 }
 
+TEST_F(EngineLoopTest, TheBuiltInMapsPawnIsAnAnimatedFigure) {
+  ASSERT_TRUE(Engine->Init());
+  APawn* Pawn = Cast<APawn>(FindActorNamed(GWorld, TEXT("TestPawn")));
+  ASSERT_NE(Pawn, nullptr);
+  USkeletalMeshComponent* Mesh = nullptr;
+  for (UActorComponent* Component : Pawn->Components) {
+    if (USkeletalMeshComponent* Found = Cast<USkeletalMeshComponent>(Component)) Mesh = Found;
+  }
+  ASSERT_NE(Mesh, nullptr);
+  EXPECT_TRUE(Mesh->IsAttached());
+  ASSERT_NE(Mesh->GetIKRig(), nullptr);
+  EXPECT_EQ(Mesh->GetIKRig()->NumLimbs(), 2);
+  // Each frame places the figure's jobs; the next frame takes the pose.
+  TickFrames(1, 0.5f);
+  EXPECT_TRUE(Mesh->AnimTree.IsInitialized());
+  EXPECT_TRUE(Mesh->AnimTree.HasJobsInFlight());
+  TickFrames(3, 0.5f);
+  Mesh->FinishAnimation();
+  const INT Head = Mesh->MatchRefBone(FName(TEXT("Head")));
+  ASSERT_NE(Head, INDEX_NONE);
+  EXPECT_FALSE(Mesh->LocalAtoms[Head].Rotation.Equals(Mesh->SkeletalMesh->RefSkeleton[Head].BonePos.Rotation, 1e-3f))
+      << "the idle turns the head";
+  // The feet stay on the ground under the body's sway.
+  const INT Foot = Mesh->MatchRefBone(FName(TEXT("L_Foot")));
+  EXPECT_NEAR(Mesh->SpaceBases[Foot].GetOrigin().Z, 0.f, 0.5f);
+}
+
 TEST_F(EngineLoopTest, TheTickDrawsTheGameViewportOnlyWhenItHasAClient) {
   ASSERT_TRUE(Engine->Init());
   TickFrames(1);  // no viewport: nothing to draw, nothing to crash on

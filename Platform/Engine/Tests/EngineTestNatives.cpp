@@ -1,4 +1,5 @@
 // The engine tests' packages, each class one a line.
+#include "AnimTestClasses.h"
 #include "EngineTestSupport.h"
 #include "KismetTestClasses.h"
 #include "PawnTestSupport.h"
@@ -23,6 +24,10 @@ void RegisterEngineTestNatives() {
     P.Class<UGameTestOffsetModifier>();
     // The engine loop.
     P.Class<UTestGameEngine>();
+    // Animation.
+    P.Class<UTestAnimBlend>();
+    P.Class<UTestAnimNotify>();
+    P.Class<UTestAnimPose>();
   });
 }
 

@@ -9,6 +9,7 @@
 #include "UnController.h"
 #include "UnControllerPlayer.h"
 #include "UnEngine.h"
+#include "UnBuiltInAnimation.h"
 #include "UnEngineMaps.h"
 #include "UnExec.h"
 #include "UnGameInfo.h"

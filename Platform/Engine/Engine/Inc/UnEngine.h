@@ -27,7 +27,7 @@
 //                                  of each step
 //   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
-//                                  TickGameViewport, RedrawViewports
+//                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... OnLoadMap, LoadMapPrepare, LoadMapStartMovie
 //                                  (OnChooseLoadMapMovie), LoadMapCleanupWorld, LoadMapLoadPackage,
 //                                  LoadMapCreateWorld (OnLoadMapWorldCreated), LoadMapBeginPlay,
@@ -303,6 +303,8 @@ public:
   virtual void TickAsyncLoading(FLOAT DeltaSeconds);
   virtual void TickLevelStreaming(FLOAT DeltaSeconds);
   virtual void TickWorld(FLOAT DeltaSeconds);
+  // The skeletal meshes' view distances from the first local player's view (nothing without one).
+  virtual void TickMeshViewDistances();
   // The game viewport client's tick (its players' input and interactions).
   virtual void TickGameViewport(FLOAT DeltaSeconds);
   // Draws the game viewport when there is one with a client; nothing otherwise.

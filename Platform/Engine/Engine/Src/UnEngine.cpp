@@ -380,6 +380,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickAsyncLoading(DeltaSeconds);
   TickLevelStreaming(DeltaSeconds);
   TickWorld(DeltaSeconds);
+  TickMeshViewDistances();
   TickGameViewport(DeltaSeconds);
   GFullScreenMovie->Tick(DeltaSeconds);
   RedrawViewports();
@@ -419,6 +420,18 @@ void UGameEngine::TickLevelStreaming(FLOAT /*DeltaSeconds*/) {
 
 void UGameEngine::TickWorld(FLOAT DeltaSeconds) {
   if (GWorld) GWorld->Tick(LEVELTICK_All, DeltaSeconds);
+}
+
+void UGameEngine::TickMeshViewDistances() {
+  if (!GWorld || !GameViewport || GameViewport->GamePlayers.Num() == 0 || !GameViewport->GamePlayers[0]) return;
+  const ULocalPlayer* Player = GameViewport->GamePlayers[0];
+  FTPOV View;
+  if (!Player->GetViewPoint(View)) return;
+  // The shape of the player's view as last drawn; a wide screen before the first frame.
+  const FIntRect& Rect = Player->LastViewRect;
+  const INT Width = Rect.Max.X - Rect.Min.X, Height = Rect.Max.Y - Rect.Min.Y;
+  const FLOAT Aspect = Width > 0 && Height > 0 ? (FLOAT)Width / (FLOAT)Height : 16.f / 9.f;
+  UpdateSkeletalMeshViewDistances(GWorld, View.Location, View.Rotation, View.FOV, Aspect);
 }
 
 void UGameEngine::TickGameViewport(FLOAT DeltaSeconds) {

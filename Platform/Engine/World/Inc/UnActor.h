@@ -22,6 +22,8 @@ class APawn;
 class APhysicsVolume;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
+class UAnimNotify_AnimationEvent;
+struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
@@ -341,6 +343,12 @@ protected:
   virtual void PhysRotating(FLOAT DeltaSeconds);
   // Turns toward DesiredRotation at RotationRate (bRotateToDesired).
   virtual void PhysicsRotation(FLOAT DeltaSeconds);
+
+public:
+  // Game additions.
+  // A named animation event of one of its skeletal meshes, from an animation-event notify; the
+  // base does nothing, the game's pawns act on it.
+  virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
 
 private:
   friend class UWorld;

@@ -1,26 +1,22 @@
 // Skeletal meshes: a skeleton of named bones with a reference pose and named sockets, and the
-// component that poses one, hangs other components on its bones and sockets, and keeps the
-// animation variables the animation tree reads by name.
+// component that poses one: it runs an animation tree over the mesh's animation sets, hangs
+// other components on its bones and sockets, and keeps the animation variables the tree reads by
+// name.
 //
 // Bone transforms ("space bases") are in the component's space, each bone's local transform
 // composed with its parent's; world transforms add the component's LocalToWorld.
+//
+// Animation runs on the worker pool: each update the component takes the pose its last update
+// asked for (once the animation job list has been waited for, as the main loop does before every
+// frame), then ticks its tree and places the next pose's jobs. The pose therefore trails the tree
+// by one update.
 #pragma once
 
-#include "UnMap.h"
+#include "UnAnimIK.h"
+#include "UnAnimTree.h"
+#include "UnBoneAtom.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
-
-// A bone's transform relative to its parent.
-struct FBoneAtom {
-  FQuat Rotation = FQuat(0.f, 0.f, 0.f, 1.f);
-  FVector Translation;
-  FLOAT Scale = 1.f;
-
-  FBoneAtom() = default;
-  FBoneAtom(const FQuat& InRotation, const FVector& InTranslation, FLOAT InScale = 1.f)
-      : Rotation(InRotation), Translation(InTranslation), Scale(InScale) {}
-  FMatrix ToMatrix() const;
-};
 
 struct FMeshBone {
   FName Name;
@@ -60,6 +56,23 @@ public:
   USkeletalMeshSocket* AddSocket(FName SocketName, FName BoneName, const FVector& RelativeLocation = FVector(),
                                  const FRotator& RelativeRotation = FRotator());
   USkeletalMeshSocket* FindSocket(FName SocketName) const;
+
+  // How bones mirror (per bone: the bone it takes its transform from, and its flip axis), and the
+  // mirror axis; bones without an entry mirror in place.
+  TArray<FMirrorTableEntry> SkelMirrorTable;
+  BYTE SkelMirrorAxis = MIRRORAXIS_X;
+  BYTE SkelMirrorFlipAxis = MIRRORAXIS_X;
+
+  // The skeleton as animation reads it, made again after the bones or the mirror table changed.
+  const FAnimSkeleton& GetAnimSkeleton();
+  // Changes whenever the skeleton is made again.
+  INT GetSkeletonVersion() const { return SkeletonVersion; }
+  void MarkSkeletonChanged() { bSkeletonDirty = TRUE; }
+
+private:
+  FAnimSkeleton AnimSkeleton;
+  NOT_REFLECTED UBOOL bSkeletonDirty = TRUE;
+  NOT_REFLECTED INT SkeletonVersion = 0;
 };
 
 // A component hanging on a bone.
@@ -76,13 +89,26 @@ class USkeletalMeshComponent : public UPrimitiveComponent {
 
 public:
   USkeletalMesh* SkeletalMesh = nullptr;
-  // The animation variables by name (booleans and integers as their numbers).
-  TMap<FName, FLOAT> AnimVariables;
+  // The animation tree the component runs, and the sets its sequences come from.
+  UAnimTree* AnimTreeTemplate = nullptr;
+  TArray<UAnimSet*> AnimSets;
+  // ANIMUPDATE_Frozen: the tree's weights stay as they are.
+  DWORD AnimUpdateFlags = 0;
+  // Without it, the pose is not evaluated while the mesh is out of the view.
+  BITFIELD bUpdateSkelWhenNotRendered : 1 = 1;
 
   // Native pose state: each bone's local transform, and its transform in component space.
   TArray<FBoneAtom> LocalAtoms;
   TArray<FMatrix> SpaceBases;
   TArray<FSkelMeshAttachment> Attachments;
+  // The tree at run time, with its input and output variables.
+  FAnimTreeInstance AnimTree;
+  // The root motion of the last pose, and its translations summed until someone takes them.
+  FBoneAtom RootMotionDelta;
+  NOT_REFLECTED FVector RootMotionTranslation;
+  // What the view-distance update found last (squared distance, -1 before the first update).
+  NOT_REFLECTED FLOAT LastViewDistanceSquared = -1.f;
+  NOT_REFLECTED UBOOL bLastInView = TRUE;
 
   USkeletalMeshComponent();
 
@@ -119,14 +145,37 @@ public:
   void DetachComponent(UActorComponent* Component);
   UBOOL IsComponentAttached(const UActorComponent* Component, FName BoneName = NAME_None) const;
 
-  // Animation variables. Writing one creates it; reading a missing one is FALSE.
+  // Animation variables (the tree's inputs). Writing one creates it with the value's size (floats
+  // and integers 4 bytes, 2D values 8); a variable keeps its size, so a write of another size
+  // fails. Reading a missing one, or one of another size, is FALSE. Booleans are the floats 0 and 1.
   UBOOL SetAnimVariable(FName VariableName, FLOAT Value);
   UBOOL SetAnimVariableBool(FName VariableName, UBOOL bValue) {
     return SetAnimVariable(VariableName, bValue ? 1.f : 0.f);
   }
-  UBOOL SetAnimVariableInt(FName VariableName, INT Value) { return SetAnimVariable(VariableName, (FLOAT)Value); }
+  UBOOL SetAnimVariableInt(FName VariableName, INT Value);
+  UBOOL SetAnimVariable2D(FName VariableName, const FVector2D& Value);
   UBOOL GetAnimVariable(FName VariableName, FLOAT& OutValue) const;
-  UBOOL HasAnimVariable(FName VariableName) const { return AnimVariables.Find(VariableName) != nullptr; }
+  UBOOL GetAnimVariableInt(FName VariableName, INT& OutValue) const;
+  UBOOL HasAnimVariable(FName VariableName) const;
+
+  // -- Animation --------------------------------------------------------------------------------
+  // A new tree or new sets take effect at the next update.
+  void SetAnimTreeTemplate(UAnimTree* NewTemplate);
+  void SetAnimSets(const TArray<UAnimSet*>& NewSets);
+  // Takes the pose of the jobs in flight, if any.
+  void FinishAnimation();
+  // One animation update: the last pose taken, the tree ticked, the next pose's jobs placed.
+  void UpdateAnimation(FLOAT DeltaSeconds);
+  // Plays the sequence node of that name; FALSE when there is none.
+  UBOOL PlayAnim(FName NodeName, UBOOL bLoop = FALSE, FLOAT Rate = 1.f, FLOAT StartTime = 0.f);
+  UBOOL StopAnim(FName NodeName);
+  // Inverse kinematics: limbs that can reach, and their targets in component space.
+  UBOOL SetIKLimbs(const TArray<FAnimIKLimb>& Limbs);
+  void SetIKTarget(INT Limb, const FVector& Target, FLOAT Reach);
+  FAnimIKRig* GetIKRig() const { return IKRig.get(); }
+
+  void Tick(FLOAT DeltaSeconds) override;
+  void BeginDestroy() override;
 
   void UpdateBounds() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
@@ -139,4 +188,15 @@ protected:
 private:
   FMatrix AttachmentParentToWorld(const FSkelMeshAttachment& Attachment) const;
   void UpdateAttachments();
+  // Instances the tree when it is not running yet; FALSE when there is nothing to run.
+  UBOOL EnsureAnimTree();
+
+  std::unique_ptr<FAnimIKRig> IKRig;
+  NOT_REFLECTED INT AnimSkeletonVersion = -1;
 };
+
+// The view-distance update of the skeletal meshes of a world, for a view at Location looking along
+// Rotation with a horizontal field of view of FOV degrees: each mesh's squared distance and whether
+// it is in the view, found by bound-distance jobs on the animation job list (at most 50 a frame).
+void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, const FRotator& Rotation, FLOAT FOV,
+                                     FLOAT AspectRatio);

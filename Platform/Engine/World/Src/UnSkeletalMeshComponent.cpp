@@ -1,13 +1,16 @@
-// Skeletal meshes: skeletons, sockets, poses, and components hung on bones.
+// Skeletal meshes: skeletons, sockets, poses, animation on the worker pool, components hung on
+// bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "BoundsDistanceJob.h"
 #include "UnActor.h"
+#include "UnAnimNodeHandlers.h"
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
+#include "UnSync.h"
+#include "UnWorld.h"
 
-FMatrix FBoneAtom::ToMatrix() const {
-  return FScaleMatrix(Scale) * FQuatRotationTranslationMatrix(Rotation, Translation);
-}
+#include <cmath>
 
 IMPLEMENT_CLASS(USkeletalMeshSocket) {
   PROPERTY(SocketName, CPF_Edit);
@@ -17,7 +20,11 @@ IMPLEMENT_CLASS(USkeletalMeshSocket) {
   PROPERTY(RelativeScale, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(USkeletalMesh) { PROPERTY(Sockets, CPF_Edit); }
+IMPLEMENT_CLASS(USkeletalMesh) {
+  PROPERTY(Sockets, CPF_Edit);
+  PROPERTY(SkelMirrorAxis, CPF_Edit);
+  PROPERTY(SkelMirrorFlipAxis, CPF_Edit);
+}
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
   if (BoneName.IsNone() || MatchRefBone(BoneName) != INDEX_NONE) return INDEX_NONE;
@@ -32,7 +39,33 @@ INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Posi
   Bone.Name = BoneName;
   Bone.ParentIndex = ParentIndex;
   Bone.BonePos = FBoneAtom(Orientation.GetNormalized(), Position);
+  bSkeletonDirty = TRUE;
   return RefSkeleton.AddItem(Bone);
+}
+
+const FAnimSkeleton& USkeletalMesh::GetAnimSkeleton() {
+  if (!bSkeletonDirty) return AnimSkeleton;
+  bSkeletonDirty = FALSE;
+  ++SkeletonVersion;
+  FAnimSkeleton& S = AnimSkeleton;
+  S = FAnimSkeleton();
+  for (INT i = 0; i < RefSkeleton.Num(); ++i) {
+    const FMeshBone& Bone = RefSkeleton[i];
+    S.BoneNames.AddItem(Bone.Name);
+    S.RefPose.AddItem(Bone.BonePos);
+    S.Parents.AddItem((BYTE)(Bone.ParentIndex > 0 ? Bone.ParentIndex : 0));
+    FMirrorTableEntry Mirror;
+    Mirror.mSourceIndex = i;
+    if (SkelMirrorTable.IsValidIndex(i)) {
+      Mirror = SkelMirrorTable[i];
+      // A source outside the skeleton mirrors in place.
+      if (Mirror.mSourceIndex < 0 || Mirror.mSourceIndex >= RefSkeleton.Num()) Mirror.mSourceIndex = i;
+    }
+    S.MirrorTable.AddItem(Mirror);
+  }
+  S.MirrorAxis = SkelMirrorAxis;
+  S.DefaultFlipAxis = SkelMirrorFlipAxis;
+  return S;
 }
 
 INT USkeletalMesh::MatchRefBone(FName BoneName) const {
@@ -67,7 +100,10 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const {
 
 IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(SkeletalMesh, CPF_Edit);
-  PROPERTY(AnimVariables, CPF_Transient);
+  PROPERTY(AnimTreeTemplate, CPF_Edit);
+  PROPERTY(AnimSets, CPF_Edit);
+  PROPERTY_INT(AnimUpdateFlags, CPF_Transient);
+  PROPERTY_BOOL(bUpdateSkelWhenNotRendered, CPF_Edit);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
@@ -77,6 +113,8 @@ USkeletalMeshComponent::USkeletalMeshComponent() {
 }
 
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh) {
+  AnimTree.Release();
+  IKRig.reset();
   SkeletalMesh = NewMesh;
   ResetToRefPose();
   // What hangs on bones the new mesh lacks falls off.
@@ -214,16 +252,128 @@ UBOOL USkeletalMeshComponent::IsComponentAttached(const UActorComponent* Compone
 }
 
 UBOOL USkeletalMeshComponent::SetAnimVariable(FName VariableName, FLOAT Value) {
-  if (VariableName.IsNone()) return FALSE;
-  AnimVariables.Set(VariableName, Value);
-  return TRUE;
+  return AnimTree.GetInputs().Write(GetAnimInputKey(VariableName), &Value, sizeof(Value));
+}
+
+UBOOL USkeletalMeshComponent::SetAnimVariableInt(FName VariableName, INT Value) {
+  return AnimTree.GetInputs().Write(GetAnimInputKey(VariableName), &Value, sizeof(Value));
+}
+
+UBOOL USkeletalMeshComponent::SetAnimVariable2D(FName VariableName, const FVector2D& Value) {
+  const FLOAT Parts[2] = {Value.X, Value.Y};
+  return AnimTree.GetInputs().Write(GetAnimInputKey(VariableName), Parts, sizeof(Parts));
 }
 
 UBOOL USkeletalMeshComponent::GetAnimVariable(FName VariableName, FLOAT& OutValue) const {
-  const FLOAT* Found = AnimVariables.Find(VariableName);
-  if (!Found) return FALSE;
-  OutValue = *Found;
+  return const_cast<FAnimTreeInstance&>(AnimTree).GetInputs().Read(GetAnimInputKey(VariableName), &OutValue,
+                                                                    sizeof(OutValue));
+}
+
+UBOOL USkeletalMeshComponent::GetAnimVariableInt(FName VariableName, INT& OutValue) const {
+  return const_cast<FAnimTreeInstance&>(AnimTree).GetInputs().Read(GetAnimInputKey(VariableName), &OutValue,
+                                                                    sizeof(OutValue));
+}
+
+UBOOL USkeletalMeshComponent::HasAnimVariable(FName VariableName) const {
+  return !VariableName.IsNone() &&
+         const_cast<FAnimTreeInstance&>(AnimTree).GetInputs().FindEntry(GetAnimInputKey(VariableName)) != INDEX_NONE;
+}
+
+// ---- animation ----
+
+void USkeletalMeshComponent::SetAnimTreeTemplate(UAnimTree* NewTemplate) {
+  if (NewTemplate == AnimTreeTemplate && AnimTree.IsInitialized()) return;
+  AnimTree.Release();
+  AnimTreeTemplate = NewTemplate;
+}
+
+void USkeletalMeshComponent::SetAnimSets(const TArray<UAnimSet*>& NewSets) {
+  AnimTree.Release();
+  AnimSets = NewSets;
+}
+
+UBOOL USkeletalMeshComponent::EnsureAnimTree() {
+  if (!AnimTreeTemplate || !SkeletalMesh) return FALSE;
+  const FAnimSkeleton& Skeleton = SkeletalMesh->GetAnimSkeleton();
+  if (AnimTree.IsInitialized() && AnimSkeletonVersion == SkeletalMesh->GetSkeletonVersion()) return TRUE;
+  AnimTree.Init(AnimTreeTemplate->GetCompiledTree(), &Skeleton, this, AnimSets);
+  AnimSkeletonVersion = SkeletalMesh->GetSkeletonVersion();
+  return AnimTree.IsInitialized();
+}
+
+void USkeletalMeshComponent::FinishAnimation() {
+  const UBOOL bPose = AnimTree.FinishJobs();
+  const UBOOL bLimbs = IKRig && IKRig->Finish();
+  if (!bPose && !bLimbs) return;
+  if (!SkeletalMesh || LocalAtoms.Num() != SkeletalMesh->RefSkeleton.Num()) ResetToRefPose();
+  if (bPose) {
+    const TArray<FBoneTransform>& Pose = AnimTree.GetOutputPose();
+    for (BYTE Bone : AnimTree.GetRequiredBones()) {
+      if (LocalAtoms.IsValidIndex(Bone) && Pose.IsValidIndex(Bone)) LocalAtoms[Bone] = Pose[Bone];
+    }
+    FBoneTransform Root;
+    if (AnimTree.GetOutputRootMotion(Root)) {
+      RootMotionDelta = Root;
+      RootMotionTranslation += Root.Translation;
+    } else {
+      RootMotionDelta = FBoneAtom();
+    }
+  }
+  if (IKRig) IKRig->Apply(LocalAtoms);
+  RefreshBoneTransforms();
+}
+
+void USkeletalMeshComponent::UpdateAnimation(FLOAT DeltaSeconds) {
+  FinishAnimation();
+  if (!EnsureAnimTree()) return;
+  AnimTree.Tick(DeltaSeconds, AnimUpdateFlags);
+  if (!bUpdateSkelWhenNotRendered && !bLastInView) return;
+  FJobListHandle& List = GetAnimationJobList();
+  if (AnimTree.RecordPose(List)) AnimTree.SubmitJobs();
+  if (IKRig && IKRig->IsReaching() && LocalAtoms.Num() == SkeletalMesh->RefSkeleton.Num()) {
+    IKRig->Submit(LocalAtoms, SkeletalMesh->GetAnimSkeleton(), List);
+  }
+}
+
+UBOOL USkeletalMeshComponent::PlayAnim(FName NodeName, UBOOL bLoop, FLOAT Rate, FLOAT StartTime) {
+  if (!EnsureAnimTree()) return FALSE;
+  const INT Node = AnimTree.FindNodeByName(NodeName);
+  if (Node == INDEX_NONE || !AnimTree.GetHandler(Node).IsNodeOfType(ANIMNODE_Sequence)) return FALSE;
+  AnimTree.GetHandler(Node).PlayAnim(AnimTree, AnimTree.GetConst(Node), AnimTree.GetInstance(Node), bLoop, Rate,
+                                     StartTime);
   return TRUE;
+}
+
+UBOOL USkeletalMeshComponent::StopAnim(FName NodeName) {
+  if (!EnsureAnimTree()) return FALSE;
+  const INT Node = AnimTree.FindNodeByName(NodeName);
+  if (Node == INDEX_NONE || !AnimTree.GetHandler(Node).IsNodeOfType(ANIMNODE_Sequence)) return FALSE;
+  AnimTree.GetHandler(Node).StopAnim(AnimTree, AnimTree.GetConst(Node), AnimTree.GetInstance(Node));
+  return TRUE;
+}
+
+UBOOL USkeletalMeshComponent::SetIKLimbs(const TArray<FAnimIKLimb>& Limbs) {
+  IKRig.reset();
+  if (!SkeletalMesh || Limbs.Num() == 0) return Limbs.Num() == 0;
+  auto Rig = std::make_unique<FAnimIKRig>();
+  if (!Rig->Init(SkeletalMesh->GetAnimSkeleton(), Limbs)) return FALSE;
+  IKRig = std::move(Rig);
+  return TRUE;
+}
+
+void USkeletalMeshComponent::SetIKTarget(INT Limb, const FVector& Target, FLOAT Reach) {
+  if (IKRig) IKRig->SetEffector(Limb, Target, Reach);
+}
+
+void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
+  Super::Tick(DeltaSeconds);
+  UpdateAnimation(DeltaSeconds);
+}
+
+void USkeletalMeshComponent::BeginDestroy() {
+  AnimTree.Release();
+  IKRig.reset();
+  Super::BeginDestroy();
 }
 
 void USkeletalMeshComponent::UpdateBounds() {
@@ -238,6 +388,7 @@ void USkeletalMeshComponent::UpdateBounds() {
 
 void USkeletalMeshComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+  AnimTree.AddReferencedObjects(ObjectArray);
   for (const FSkelMeshAttachment& Attachment : Attachments) {
     if (Attachment.Component) ObjectArray.AddItem(Attachment.Component);
   }
@@ -280,4 +431,116 @@ void USkeletalMeshComponent::Detach() {
 void USkeletalMeshComponent::UpdateTransform() {
   Super::UpdateTransform();
   UpdateAttachments();
+}
+
+// ---- view distances ----
+
+namespace {
+
+// Writes each mesh's distance and view test where the mesh reads it in its next update (after the
+// animation job list was waited for).
+class FMeshDistanceSink : public FBoundsDistanceSink {
+public:
+  void UpdateItemDistance(FBoundsDistanceItem& Item, FLOAT ScaledDistanceSquared, UBOOL bInside) const override {
+    USkeletalMeshComponent* Mesh = static_cast<USkeletalMeshComponent*>(Item.mOwner);
+    Mesh->LastViewDistanceSquared = ScaledDistanceSquared;
+    Mesh->bLastInView = bInside;
+  }
+};
+
+struct FMeshDistanceUpdate {
+  enum { MaxJobs = 50, ItemsPerGroup = 32 };
+  FMeshDistanceUpdate() {
+    for (INT i = 0; i < MaxJobs; ++i) {
+      Done[i].Create(TRUE);
+      DonePtr[i] = &Done[i];
+    }
+  }
+  // The last batch's items are read until its jobs are done; each job signals its own event, so
+  // waiting for them does not wait for the rest of the animation list.
+  void WaitForBatch() {
+    for (INT i = 0; i < JobsInFlight; ++i) Done[i].Wait();
+    JobsInFlight = 0;
+  }
+  FMeshDistanceSink Sink;
+  TArray<FBoundsDistanceItem> Items;
+  TArray<FBoundsItemGroup> Groups;
+  FBoundsPlaneGroup Planes;
+  FBoundsDistanceParams Params;
+  FEvent Done[MaxJobs];
+  FEvent* DonePtr[MaxJobs];
+  INT JobsInFlight = 0;
+};
+
+FMeshDistanceUpdate& MeshDistanceUpdate() {
+  static FMeshDistanceUpdate Update;
+  return Update;
+}
+
+// The four side planes of a view, facing out.
+FBoundsPlaneGroup ViewSidePlanes(const FVector& Location, const FRotator& Rotation, FLOAT FOV, FLOAT AspectRatio) {
+  const FMatrix View = FRotationMatrix(Rotation);
+  const FVector Forward = View.GetAxis(0), Right = View.GetAxis(1), Up = View.GetAxis(2);
+  const FLOAT Half = Clamp(FOV, 1.f, 179.f) * 0.5f * PI / 180.f;
+  const FLOAT HalfVertical = std::atan(std::tan(Half) / (AspectRatio > 0.f ? AspectRatio : 1.f));
+  const FVector Normals[4] = {
+      Right * std::cos(Half) - Forward * std::sin(Half),
+      -Right * std::cos(Half) - Forward * std::sin(Half),
+      Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
+      -Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
+  };
+  FBoundsPlaneGroup Planes;
+  for (INT i = 0; i < 4; ++i) {
+    Planes.mNormalX[i] = Normals[i].X;
+    Planes.mNormalY[i] = Normals[i].Y;
+    Planes.mNormalZ[i] = Normals[i].Z;
+    Planes.mDistance[i] = Normals[i] | Location;
+  }
+  return Planes;
+}
+
+}  // namespace
+
+void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, const FRotator& Rotation, FLOAT FOV,
+                                     FLOAT AspectRatio) {
+  if (!World) return;
+  FMeshDistanceUpdate& Update = MeshDistanceUpdate();
+  FJobListHandle& List = GetAnimationJobList();
+  Update.WaitForBatch();
+  Update.Items.Reset();
+  for (TObjectIterator<USkeletalMeshComponent> It; It; ++It) {
+    USkeletalMeshComponent* Mesh = *It;
+    if (Mesh->IsTemplate() || !Mesh->IsAttached() || Mesh->GetWorld() != World || Mesh->IsPendingKill()) continue;
+    FBoundsDistanceItem Item;
+    Item.mId = (uint64)(UPTRINT)Mesh;
+    Item.mCenter = Mesh->Bounds.Origin;
+    Item.mExtent = Mesh->Bounds.BoxExtent;
+    Item.mOwner = Mesh;
+    Update.Items.AddItem(Item);
+  }
+  if (Update.Items.Num() == 0) return;
+  Update.Planes = ViewSidePlanes(Location, Rotation, FOV, AspectRatio);
+  Update.Params = FBoundsDistanceParams();
+  Update.Params.mViewPoint = Location;
+  Update.Params.mNumPlanes = 4;
+  Update.Params.mSink = &Update.Sink;
+  Update.Params.mPlanes = &Update.Planes;
+  Update.Groups.Reset();
+  for (INT First = 0; First < Update.Items.Num(); First += FMeshDistanceUpdate::ItemsPerGroup) {
+    Update.Groups.AddItem({Update.Items.GetData() + First,
+                           Min((INT)FMeshDistanceUpdate::ItemsPerGroup, Update.Items.Num() - First)});
+  }
+  // As many groups to a job as keeps the batch within its 50 jobs.
+  const INT GroupsPerJob = (Update.Groups.Num() + FMeshDistanceUpdate::MaxJobs - 1) / FMeshDistanceUpdate::MaxJobs;
+  for (INT First = 0; First < Update.Groups.Num(); First += GroupsPerJob) {
+    FJobDesc Desc;
+    SetupBoundsDistanceJob(Desc, Update.Groups.GetData() + First, Min(GroupsPerJob, Update.Groups.Num() - First),
+                           &Update.Params);
+    FEvent& Done = Update.Done[Update.JobsInFlight];
+    Done.Reset();
+    Desc.mNotifier = &Update.DonePtr[Update.JobsInFlight];
+    Desc.mFlags |= JOBF_TriggerNotifier;
+    ++Update.JobsInFlight;
+    List.Submit(&Desc);
+  }
 }

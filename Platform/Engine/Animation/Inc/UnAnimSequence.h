@@ -1,0 +1,152 @@
+// Animation sequences, the sets that hold them, and the notifies they fire.
+//
+// A sequence keeps its keys in blocks of a fixed number of frames. A block is either stored
+// decoded (AnimKeyDecoding.h) or compressed; a compressed block is decoded once, on the worker
+// pool, the first time a mesh samples it (the loader keeps 16 decompression jobs in flight at
+// most), and stays decoded. A set maps its sequences' tracks to bone names; each skeleton that
+// plays from it gets a linkup: the track of each of its bones and the bones' translation flags.
+#pragma once
+
+#include "AnimationJobs.h"
+#include "UnAnimSkeleton.h"
+#include "UnArray.h"
+#include "UnObject.h"
+
+class UAnimNotify;
+class UAnimSet;
+struct FJobListHandle;
+
+// What an animation event is (the sequence events of a playing node, or a notify placed on a
+// sequence).
+enum EAnimEventKind : BYTE {
+  ANIMEVENT_Play = 0,
+  ANIMEVENT_Interrupted = 1,
+  ANIMEVENT_LoopEnd = 2,
+  ANIMEVENT_End = 3,
+  ANIMEVENT_EarlyEnd = 4,
+  ANIMEVENT_Notify = 5,
+  ANIMEVENT_MAX = 6,
+};
+
+// One animation event as it is notified: the skeletal mesh component it happens on, the notify, the
+// event's name and two values (the playing node's index in its tree, and the loops it completed).
+struct FAnimNotifyEventRecord {
+  BYTE Kind = ANIMEVENT_Notify;
+  UObject* MeshComponent = nullptr;
+  UAnimNotify* Notify = nullptr;
+  FName EventName;
+  INT Values[2] = {0, 0};
+  const class UAnimSequence* Sequence = nullptr;
+};
+
+class UAnimNotify : public UObject {
+  DECLARE_ABSTRACT_CLASS(UAnimNotify, UObject, 0, Engine)
+
+public:
+  // The notify step: the event reaches whoever the notify is for.
+  virtual void Notify(const FAnimNotifyEventRecord& Record) { (void)Record; }
+  // A sequence event handed to the shared notify of its kind; the notify takes what it needs of
+  // the record, then runs its notify step.
+  virtual void DispatchEvent(const FAnimNotifyEventRecord& Record) { Notify(Record); }
+};
+
+// The shared notify of each sequence event kind (never collected); null: the kind is not notified.
+void SetSequenceEventNotify(EAnimEventKind Kind, UAnimNotify* Notify);
+UAnimNotify* GetSequenceEventNotify(EAnimEventKind Kind);
+// Fills in the shared notify of the record's kind and dispatches it; nothing without one.
+void DispatchSequenceEvent(FAnimNotifyEventRecord& Record);
+
+// A notify placed at a time of a sequence.
+struct FAnimNotifyEvent {
+  FLOAT Time = 0.f;
+  UAnimNotify* Notify = nullptr;
+  FName Comment;
+};
+DECLARE_STRUCT(FAnimNotifyEvent)
+
+enum EAnimCompressionScheme : BYTE {
+  // Blocks are kept decoded.
+  ACS_Decoded = 0,
+  // Each decoded block is kept deflated (zlib).
+  ACS_Deflate = 1,
+  ACS_MAX = 2,
+};
+DECLARE_ENUM(EAnimCompressionScheme)
+
+// One block of a sequence: the frames it holds, its compressed bytes and, once decoded, its keys.
+class FAnimSequenceBlock : public FAnimCompressedBlock {
+public:
+  enum EState : BYTE { Undecoded, Decoding, Ready };
+
+  INT FirstFrame = 0;
+  INT NumFrames = 0;
+  INT DecodedSize = 0;
+  TArray<BYTE> Compressed;
+  TArray<BYTE> Decoded;
+  EState State = Undecoded;
+
+  // Inflates into the work area, then copies to _Dest; a block whose sizes do not fit the work
+  // area or the destination, or that does not inflate, leaves _Dest as it was.
+  void DecodeCompressedSequence(BYTE* _Dest, INT _DestSize, BYTE* _Work, INT _WorkSize) const override;
+};
+
+class UAnimSequence : public UObject {
+  DECLARE_CLASS(UAnimSequence, UObject, 0, Engine)
+
+public:
+  FName SequenceName;
+  TArray<FAnimNotifyEvent> Notifies;
+  FLOAT SequenceLength = 0.f;
+  // Keys of the sequence, one per frame, spread over its length (the first at 0, the last at the end).
+  INT NumFrames = 0;
+  FLOAT RateScale = 1.f;
+  BITFIELD bIsAdditive : 1 = 0;
+  BYTE CompressionScheme = ACS_Decoded;
+  INT FramesPerBlock = 0;
+
+  // Native: the blocks.
+  TArray<FAnimSequenceBlock> Blocks;
+
+  // Replaces the keys: one FAnimTrackKeys per track of the set, NumFrames keys each, written into
+  // blocks of FramesPerBlock frames (at least 1) and kept as Scheme says. FALSE, keeping nothing,
+  // when a block would not fit in a decoded block.
+  UBOOL SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length, INT InFramesPerBlock,
+                BYTE Scheme, UBOOL bRotationXYZ = FALSE, UBOOL bTranslationRanges = FALSE);
+  // The block that holds a frame; INDEX_NONE when there is none.
+  INT GetBlockIndex(INT Frame) const;
+  // The block of a frame, ready for jobs placed on List behind a barrier: decoded, or its
+  // decompression placed on List now (which then returns TRUE in bOutDecodeQueued). Null when the
+  // sequence has no block there.
+  const FAnimSequenceBlock* RequestBlock(INT Frame, FJobListHandle& List, UBOOL& bOutDecodeQueued);
+
+  UAnimSet* GetAnimSet() const;
+  void BeginDestroy() override;
+};
+
+// A sequence's linkup to one skeleton: per bone, its track (-1 for none), and the translation
+// flags the sampling job reads (A: take the track's translation although the set samples
+// rotations only; B: keep the mesh's own translation).
+struct FAnimSetLinkup {
+  TArray<int32> BoneToTrack;
+  TArray<BYTE> UseTranslation;
+  TArray<BYTE> ForceMeshTranslation;
+};
+
+class UAnimSet : public UObject {
+  DECLARE_CLASS(UAnimSet, UObject, 0, Engine)
+
+public:
+  // The bone of each track of every sequence of the set.
+  TArray<FName> TrackBoneNames;
+  TArray<UAnimSequence*> Sequences;
+  // Sequences sample only rotations but for UseTranslationBoneNames.
+  BITFIELD bAnimRotationOnly : 1 = 0;
+  TArray<FName> UseTranslationBoneNames;
+  TArray<FName> ForceMeshTranslationBoneNames;
+
+  UAnimSequence* FindAnimSequence(FName Name) const;
+  // Adds a sequence made in this set (its outer).
+  UAnimSequence* AddSequence(FName Name);
+  FAnimSetLinkup MakeLinkup(const FAnimSkeleton& Skeleton) const;
+  INT FindTrackIndex(FName BoneName) const;
+};

@@ -1,0 +1,105 @@
+// Animation blackboards and the keys of input names.
+#include "UnAnimBlackboard.h"
+
+#include "UnMap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct FAnimInputKeyTable {
+  TMap<FName, DWORD> Keys;
+  TArray<FName> Names;  // key - 1
+};
+
+FAnimInputKeyTable& KeyTable() {
+  static FAnimInputKeyTable Table;
+  return Table;
+}
+
+constexpr INT MaxVariableSize = 64;
+
+}  // namespace
+
+FString ResolveAnimInputName(const TCHAR* InputName, const TCHAR* SubTreePath) {
+  const FString Name(InputName ? InputName : TEXT(""));
+  if (!Name.StartsWith(TEXT("./"))) return Name;
+  const FString Rest = Name.Mid(2);
+  FString Path(SubTreePath ? SubTreePath : TEXT(""));
+  if (Path == TEXT("//")) Path.Empty();
+  while (Path.EndsWith(TEXT("/"))) Path = Path.Left(Path.Len() - 1);
+  return Path.Len() ? Path + TEXT("/") + Rest : Rest;
+}
+
+DWORD GetAnimInputKey(FName ResolvedName) {
+  if (ResolvedName.IsNone()) return 0;
+  FAnimInputKeyTable& Table = KeyTable();
+  if (const DWORD* Found = Table.Keys.Find(ResolvedName)) return *Found;
+  const DWORD Key = (DWORD)Table.Names.AddItem(ResolvedName) + 1;
+  Table.Keys.Set(ResolvedName, Key);
+  return Key;
+}
+
+DWORD ResolveAnimInputKey(FName InputName, const TCHAR* SubTreePath) {
+  if (InputName.IsNone()) return 0;
+  const FString Text = InputName.ToString();
+  if (!Text.StartsWith(TEXT("./"))) return GetAnimInputKey(InputName);
+  const FString Resolved = ResolveAnimInputName(*Text, SubTreePath);
+  return Resolved.Len() ? GetAnimInputKey(FName(*Resolved)) : 0;
+}
+
+FName GetAnimInputName(DWORD Key) {
+  const FAnimInputKeyTable& Table = KeyTable();
+  return Key >= 1 && Key <= (DWORD)Table.Names.Num() ? Table.Names[(INT)Key - 1] : FName();
+}
+
+INT FAnimBlackboard::FindEntry(DWORD Key) const {
+  const FAnimBlackboardEntry* It = std::lower_bound(
+      Entries.begin(), Entries.end(), Key, [](const FAnimBlackboardEntry& E, DWORD K) { return E.Key < K; });
+  return It != Entries.end() && It->Key == Key ? (INT)(It - Entries.begin()) : INDEX_NONE;
+}
+
+INT FAnimBlackboard::FindOrAdd(DWORD Key, INT Size, const void* Initial) {
+  if (Key == 0 || Size <= 0 || Size > MaxVariableSize) return INDEX_NONE;
+  const INT Existing = FindEntry(Key);
+  if (Existing != INDEX_NONE) return Entries[Existing].Size == Size ? Entries[Existing].Offset : INDEX_NONE;
+  FAnimBlackboardEntry Entry;
+  Entry.Key = Key;
+  Entry.Size = Size;
+  Entry.Offset = (Data.Num() + 7) & ~7;
+  Data.AddZeroed(Entry.Offset + Size - Data.Num());
+  if (Initial) memcpy(Data.GetData() + Entry.Offset, Initial, Size);
+  const FAnimBlackboardEntry* It = std::lower_bound(
+      Entries.begin(), Entries.end(), Key, [](const FAnimBlackboardEntry& E, DWORD K) { return E.Key < K; });
+  Entries.InsertItem(Entry, (INT)(It - Entries.begin()));
+  return Entry.Offset;
+}
+
+UBOOL FAnimBlackboard::Write(DWORD Key, const void* Value, INT Size) {
+  INT Index = FindEntry(Key);
+  if (Index == INDEX_NONE) {
+    if (FindOrAdd(Key, Size, Value) == INDEX_NONE) return FALSE;
+    Entries[FindEntry(Key)].Flags |= ANIMVAR_Changed;
+    return TRUE;
+  }
+  FAnimBlackboardEntry& Entry = Entries[Index];
+  if (Entry.Size != Size) return FALSE;
+  if (memcmp(Data.GetData() + Entry.Offset, Value, Size) != 0) {
+    memcpy(Data.GetData() + Entry.Offset, Value, Size);
+    Entry.Flags |= ANIMVAR_Changed;
+  }
+  return TRUE;
+}
+
+UBOOL FAnimBlackboard::Read(DWORD Key, void* Out, INT Size) const {
+  const INT Index = FindEntry(Key);
+  if (Index == INDEX_NONE || Entries[Index].Size != Size) return FALSE;
+  memcpy(Out, Data.GetData() + Entries[Index].Offset, Size);
+  return TRUE;
+}
+
+void FAnimBlackboard::Empty() {
+  Entries.Empty();
+  Data.Empty();
+}

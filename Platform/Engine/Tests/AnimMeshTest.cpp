@@ -1,0 +1,209 @@
+#include "AnimTestClasses.h"
+
+#include "TestLevelBuilder.h"
+#include "UnObjPackage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FQuat TurnZ(FLOAT Degrees) { return FQuat(FVector(0.f, 0.f, 1.f), Degrees * PI / 180.f); }
+
+bool SameRotation(const FQuat& A, const FQuat& B, FLOAT Tolerance = 2e-3f) {
+  return A.Equals(B, Tolerance) || A.Equals(-B, Tolerance);
+}
+
+// A mesh of three bones in a chain along X; its set's sequence "Wave" turns the middle bone
+// about Z by 10 degrees a frame over five frames (one second), in blocks of two frames.
+class FAnimMeshTest : public FAnimTest {
+protected:
+  void SetUp() override {
+    FAnimTest::SetUp();
+    Outer = UObject::GetTransientPackage();
+    Mesh = ConstructObject<USkeletalMesh>(Outer);
+    Mesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    Mesh->AddBone(FName(TEXT("Mid")), FName(TEXT("Root")), FVector(10.f, 0.f, 0.f));
+    Mesh->AddBone(FName(TEXT("Tip")), FName(TEXT("Mid")), FVector(10.f, 0.f, 0.f));
+    Set = ConstructObject<UAnimSet>(Outer);
+    Set->TrackBoneNames = {FName(TEXT("Root")), FName(TEXT("Mid")), FName(TEXT("Tip"))};
+    Wave = Set->AddSequence(FName(TEXT("Wave")));
+    for (INT k = 0; k < 5; ++k) {
+      MidKeys[k] = TurnZ(10.f * (FLOAT)k);
+      MidTranslations[k] = FVector(10.f, 0.f, 0.f);
+    }
+    const FQuat Still = FQuat(0.f, 0.f, 0.f, 1.f);
+    const FAnimTrackKeys Tracks[3] = {
+        {&Still, nullptr, 1, 0}, {MidKeys, MidTranslations, 5, 5}, {nullptr, nullptr, 0, 0}};
+    ASSERT_TRUE(Wave->SetKeys(Tracks, 3, 5, 1.f, 2, ACS_Deflate));
+    Component = ConstructObject<USkeletalMeshComponent>(Outer);
+    Component->SetSkeletalMesh(Mesh);
+    Component->AnimSets.AddItem(Set);
+    Tree = NewTree();
+    Node = ConstructObject<UAnimNodeSequence>(Tree);
+    Node->NodeName = FName(TEXT("WaveNode"));
+    Node->AnimSeqName = FName(TEXT("Wave"));
+    Node->bPlaying = 1;
+    Tree->Children[0].Anim = Node;
+    Component->SetAnimTreeTemplate(Tree);
+    // Tests that build levels collect garbage on the way.
+    for (UObject* Object : {(UObject*)Mesh, (UObject*)Set, (UObject*)Tree, (UObject*)Component}) Object->AddToRoot();
+  }
+
+  void TearDown() override {
+    Component->AnimTree.Release();
+    for (UObject* Object : {(UObject*)Mesh, (UObject*)Set, (UObject*)Tree, (UObject*)Component}) {
+      Object->RemoveFromRoot();
+    }
+    FAnimTest::TearDown();
+  }
+
+  UObject* Outer = nullptr;
+  USkeletalMesh* Mesh = nullptr;
+  UAnimSet* Set = nullptr;
+  UAnimSequence* Wave = nullptr;
+  UAnimTree* Tree = nullptr;
+  UAnimNodeSequence* Node = nullptr;
+  USkeletalMeshComponent* Component = nullptr;
+  FQuat MidKeys[5];
+  FVector MidTranslations[5];
+};
+
+TEST_F(FAnimMeshTest, ASequencePlaysThroughDecompressionSamplingAndThePoseProgram) {
+  EXPECT_EQ(Wave->Blocks.Num(), 3);
+  EXPECT_EQ((INT)Wave->Blocks[0].State, (INT)FAnimSequenceBlock::Undecoded);
+  Component->UpdateAnimation(0.f);
+  EXPECT_TRUE(Component->AnimTree.HasJobsInFlight());
+  Component->FinishAnimation();
+  EXPECT_TRUE(SameRotation(Component->LocalAtoms[1].Rotation, MidKeys[0]));
+  // The tip has no track: it keeps its reference transform.
+  EXPECT_TRUE(Component->LocalAtoms[2].Translation.Equals(FVector(10.f, 0.f, 0.f)));
+
+  // 0.375 s is frame 1.5: between keys 1 and 2, which lie in two blocks.
+  Component->UpdateAnimation(0.375f);
+  Component->FinishAnimation();
+  EXPECT_TRUE(SameRotation(Component->LocalAtoms[1].Rotation, TurnZ(15.f)));
+  EXPECT_EQ((INT)Wave->Blocks[0].State, (INT)FAnimSequenceBlock::Ready);
+  // The space bases follow the pose.
+  EXPECT_NEAR(Component->SpaceBases[2].GetOrigin().Y, 10.f * std::sin(15.f * PI / 180.f), 1e-2f);
+}
+
+TEST_F(FAnimMeshTest, PosesAreEvaluatedOnTheWorkerPool) {
+  WorkerPoolStart(2);
+  for (INT i = 0; i < 6; ++i) Component->UpdateAnimation(0.1f);
+  Component->FinishAnimation();
+  // Each update ticks before it records: the last pose is of 0.6 s, frame 2.4.
+  EXPECT_TRUE(SameRotation(Component->LocalAtoms[1].Rotation, TurnZ(24.f)));
+  Component->AnimTree.Release();
+  WorkerPoolStop();
+}
+
+TEST_F(FAnimMeshTest, NotifiesAndSequenceEventsReachTheirNotifies) {
+  UTestAnimNotify* Placed = ConstructObject<UTestAnimNotify>(Outer);
+  FAnimNotifyEvent Event;
+  Event.Time = 0.5f;
+  Event.Notify = Placed;
+  Wave->Notifies.AddItem(Event);
+  UTestAnimNotify* LoopEnd = ConstructObject<UTestAnimNotify>(Outer);
+  SetSequenceEventNotify(ANIMEVENT_LoopEnd, LoopEnd);
+  Node->bLooping = 1;
+  Node->bCauseActorAnimEnd = 1;
+  Tree->InvalidateCompiledTree();
+  Component->SetAnimTreeTemplate(nullptr);
+  Component->SetAnimTreeTemplate(Tree);
+
+  Component->UpdateAnimation(0.f);
+  Component->UpdateAnimation(0.4f);
+  EXPECT_TRUE(Placed->Seen.empty());
+  Component->UpdateAnimation(0.2f);
+  ASSERT_EQ(Placed->Seen.size(), 1u);
+  EXPECT_EQ(Placed->Seen[0].MeshComponent, Component);
+  EXPECT_EQ(Placed->Seen[0].Sequence, Wave);
+  EXPECT_EQ(LoopEnd->Dispatched, 0);
+  // Past the end: the loop wraps and the loop-end event goes to the shared notify.
+  Component->UpdateAnimation(0.5f);
+  EXPECT_EQ(LoopEnd->Dispatched, 1);
+  ASSERT_EQ(LoopEnd->Seen.size(), 1u);
+  EXPECT_EQ(LoopEnd->Seen[0].Kind, ANIMEVENT_LoopEnd);
+  EXPECT_EQ(LoopEnd->Seen[0].EventName, FName(TEXT("Wave")));
+  EXPECT_EQ(LoopEnd->Seen[0].Values[1], 1);
+  SetSequenceEventNotify(ANIMEVENT_LoopEnd, nullptr);
+}
+
+TEST_F(FAnimMeshTest, AnimationVariablesKeepTheirSizes) {
+  EXPECT_FALSE(Component->HasAnimVariable(FName(TEXT("Crouch_bActive"))));
+  EXPECT_TRUE(Component->SetAnimVariableBool(FName(TEXT("Crouch_bActive")), TRUE));
+  FLOAT Value = 0.f;
+  EXPECT_TRUE(Component->GetAnimVariable(FName(TEXT("Crouch_bActive")), Value));
+  EXPECT_EQ(Value, 1.f);
+  EXPECT_TRUE(Component->SetAnimVariableInt(FName(TEXT("BoneIndex")), 7));
+  INT Index = 0;
+  EXPECT_TRUE(Component->GetAnimVariableInt(FName(TEXT("BoneIndex")), Index));
+  EXPECT_EQ(Index, 7);
+  EXPECT_FALSE(Component->SetAnimVariable2D(FName(TEXT("BoneIndex")), FVector2D(1.f, 2.f)));
+  EXPECT_FALSE(Component->SetAnimVariable(NAME_None, 1.f));
+  // The tree reads what the mesh holds, before and after it runs.
+  Component->UpdateAnimation(0.f);
+  EXPECT_TRUE(Component->HasAnimVariable(FName(TEXT("Crouch_bActive"))));
+}
+
+TEST_F(FAnimMeshTest, PlayAndStopReachTheSequenceNode) {
+  Node->bPlaying = 0;
+  Tree->InvalidateCompiledTree();
+  Component->SetAnimTreeTemplate(nullptr);
+  Component->SetAnimTreeTemplate(Tree);
+  EXPECT_FALSE(Component->PlayAnim(FName(TEXT("NoSuchNode"))));
+  ASSERT_TRUE(Component->PlayAnim(FName(TEXT("WaveNode")), FALSE, 2.f, 0.25f));
+  Component->UpdateAnimation(0.125f);
+  Component->UpdateAnimation(0.f);
+  Component->FinishAnimation();
+  // 0.25 s plus 0.125 s at twice the rate: frame 2.
+  EXPECT_TRUE(SameRotation(Component->LocalAtoms[1].Rotation, TurnZ(20.f)));
+  EXPECT_TRUE(Component->StopAnim(FName(TEXT("WaveNode"))));
+}
+
+TEST_F(FAnimMeshTest, LimbsReachTheirTargetsThroughTheIKKit) {
+  const TArray<FAnimIKLimb> Limbs = {{FName(TEXT("Mid")), FName(TEXT("Tip")), FName(TEXT("Root"))}};
+  EXPECT_FALSE(Component->SetIKLimbs(Limbs)) << "the bones do not hang from each other that way";
+  // A chain of four so that the limb's root has a parent.
+  USkeletalMesh* Arm = ConstructObject<USkeletalMesh>(Outer);
+  Arm->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Arm->AddBone(FName(TEXT("Shoulder")), FName(TEXT("Root")), FVector(0.f, 0.f, 10.f));
+  Arm->AddBone(FName(TEXT("Elbow")), FName(TEXT("Shoulder")), FVector(10.f, 0.f, 0.f),
+               FQuat(FVector(0.f, 0.f, 1.f), 0.3f));
+  Arm->AddBone(FName(TEXT("Hand")), FName(TEXT("Elbow")), FVector(10.f, 0.f, 0.f));
+  Component->SetSkeletalMesh(Arm);
+  ASSERT_TRUE(Component->SetIKLimbs({{FName(TEXT("Shoulder")), FName(TEXT("Elbow")), FName(TEXT("Hand"))}}));
+  const FVector Target(12.f, 6.f, 10.f);
+  Component->SetIKTarget(0, Target, 1.f);
+  for (INT i = 0; i < 3; ++i) Component->UpdateAnimation(0.f);
+  Component->FinishAnimation();
+  const FVector Hand = Component->SpaceBases[3].GetOrigin();
+  EXPECT_TRUE(Hand.Equals(Target, 0.05f)) << Hand.X << " " << Hand.Y << " " << Hand.Z;
+}
+
+TEST_F(FAnimMeshTest, TheViewDistanceUpdateFindsMeshesInAndOutOfTheView) {
+  FTestLevelBuilder Level;
+  ATestSkeletalActor* Ahead = Level.Spawn<ATestSkeletalActor>(FVector(500.f, 0.f, 0.f));
+  ATestSkeletalActor* Behind = Level.Spawn<ATestSkeletalActor>(FVector(-500.f, 0.f, 0.f));
+  ASSERT_TRUE(Ahead && Behind);
+  Ahead->Mesh->SetSkeletalMesh(Mesh);
+  Behind->Mesh->SetSkeletalMesh(Mesh);
+  Ahead->Mesh->UpdateBounds();
+  Behind->Mesh->UpdateBounds();
+  UpdateSkeletalMeshViewDistances(Level.GetWorld(), FVector(0.f, 0.f, 0.f), FRotator(), 90.f, 16.f / 9.f);
+  GetAnimationJobList().Wait();
+  EXPECT_TRUE(Ahead->Mesh->bLastInView);
+  EXPECT_FALSE(Behind->Mesh->bLastInView);
+  // The bones reach from 500 to 520 along X.
+  EXPECT_NEAR(Ahead->Mesh->LastViewDistanceSquared, 500.f * 500.f, 1.f);
+
+  // A mesh out of the view that need not update there records no pose.
+  Behind->Mesh->bUpdateSkelWhenNotRendered = 0;
+  Behind->Mesh->AnimSets.AddItem(Set);
+  Behind->Mesh->SetAnimTreeTemplate(Tree);
+  Behind->Mesh->UpdateAnimation(0.f);
+  EXPECT_FALSE(Behind->Mesh->AnimTree.HasJobsInFlight());
+  Behind->Mesh->AnimTree.Release();
+}
+
+}  // namespace
