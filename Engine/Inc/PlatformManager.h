@@ -31,6 +31,8 @@ public:
 
   // The signed-in user the game plays as; -1 while none.
   INT mActiveUserIndex = -1;
+  // Platform work under way (saves being written); the user is not ready while it is above 0.
+  INT mPendingWorkCount = 0;
   // The controller a direct start plays with; -1 until one is chosen.
   INT mPendingControllerIndex = -1;
   DWORD mStateFlags = 0;
@@ -70,3 +72,5 @@ public:
 // The platform manager of GEngine when it is a game engine; null otherwise, or before start-up
 // made it.
 UPlatformManager* GetPlatformManager();
+// The platform's pending work (its manager's mPendingWorkCount); 0 without a manager.
+INT GetPlatformStateFlag();

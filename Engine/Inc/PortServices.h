@@ -2,7 +2,8 @@
 // above them: the port's tagged log, its benchmark mode and display settings, the game window and
 // the Mantle device. The program's start-up provides the port through GPortServicesProviders;
 // without it (tests, tools) the answers are those of a port that runs no benchmark, has an active
-// window of 1280 x 720 and no Mantle device, and the tagged lines go to the engine's log.
+// window of 1280 x 720, no Mantle device and no display change under way, and the tagged lines go
+// to the engine's log.
 #pragma once
 
 #include "CoreTypes.h"
@@ -23,6 +24,8 @@ public:
   // The game window is activated, its frame is active, it is not minimised and no move or size
   // loop runs.
   virtual UBOOL IsGameWindowActive() = 0;
+  // Any of the port's display-state flags is set (a display change is under way).
+  virtual UBOOL AnyPortStateFlagSet() = 0;
   // The process's loaded modules under "[DLL] Modules loaded:".
   virtual void LogLoadedModules() = 0;
   virtual void SetGameWindowTitle(const TCHAR* _Title) = 0;

@@ -97,6 +97,7 @@ void RegisterEngineNatives() {
     P.Class<USpotLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
+    P.Class<UStringAsset>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
     P.Enum<EInitialOscillatorOffset>();

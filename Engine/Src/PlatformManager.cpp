@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(UPlatformSave) {}
 
 IMPLEMENT_CLASS(UPlatformManager) {
   PROPERTY(mActiveUserIndex, CPF_Transient);
+  PROPERTY(mPendingWorkCount, CPF_Transient);
   PROPERTY(mPendingControllerIndex, CPF_Transient);
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mSave, CPF_Transient);
@@ -55,6 +56,11 @@ UBOOL UPlatformManagerPC::Initialize() {
 UPlatformManager* GetPlatformManager() {
   const UGameEngine* Engine = Cast<UGameEngine>(GEngine);
   return Engine ? Engine->GetPlatformManager() : nullptr;
+}
+
+INT GetPlatformStateFlag() {
+  const UPlatformManager* Manager = GetPlatformManager();
+  return Manager ? Manager->mPendingWorkCount : 0;
 }
 
 // The game cannot run without its platform: say why, then end at once, without the orderly

@@ -21,6 +21,7 @@ public:
   }
   UBOOL HasPortRenderContext() override { return FALSE; }
   UBOOL IsGameWindowActive() override { return TRUE; }
+  UBOOL AnyPortStateFlagSet() override { return FALSE; }
   void LogLoadedModules() override {}
   void SetGameWindowTitle(const TCHAR*) override {}
   void EndFrameTimeCatchUp() override {}

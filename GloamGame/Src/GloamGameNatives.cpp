@@ -1,17 +1,19 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
 #include "GloamGameNatives.h"
 
-#include "EngineNatives.h"
+#include "KynapseEngineNatives.h"
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
+#include "GloamGameExtensions.h"
 #include "GloamGameInfo.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapInfo.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
 #include "GloamObjective.h"
@@ -22,12 +24,15 @@
 #include "GloamUIComponentManager.h"
 
 void RegisterGloamGameNatives() {
-  RegisterEngineNatives();
+  RegisterKynapseEngineNatives();
+  InitGloamGameExtensions();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamGameLevelInfo>();
+    P.Struct<FGloamOutdoorEffectParams>();
+    P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     // Pawn.

@@ -18,6 +18,8 @@ public:
   void GetPortResolution(INT& _OutWidth, INT& _OutHeight) override { ::GetPortResolution(_OutWidth, _OutHeight); }
   UBOOL HasPortRenderContext() override { return GetPortRenderContext() != nullptr; }
   UBOOL IsGameWindowActive() override { return IsPortWindowFocused(); }
+  // The port keeps no display-state flags yet: no display change is ever under way.
+  UBOOL AnyPortStateFlagSet() override { return FALSE; }
   void LogLoadedModules() override { ::LogLoadedModules(); }
   void SetGameWindowTitle(const TCHAR* _Title) override {
     if (const HWND Window = GetPortWindowHandle()) SetWindowText(Window, _Title);

@@ -154,6 +154,12 @@ private:
 
   TArray<FGloamPendingSaveSlotRead*> mSaveSlotReads;
   FExecFunction mCommandLink;
+
+public:
+  // -- The world's life (GloamEngineMaps.cpp, GloamGamePause.cpp) -------------------------------
+  // The game's reasons to pause, once the platform's user is ready: the Steam overlay is shown, or
+  // the window is in the background while the game may be suspended; never under a load-map movie.
+  UBOOL IsGameOwnPause() override;
 };
 
 // The map a run must start in whatever the command line says (the benchmark level in a benchmark

@@ -31,6 +31,7 @@ public:
   INT ResolutionY = 900;
   UBOOL bRenderContext = FALSE;
   UBOOL bWindowActive = TRUE;
+  UBOOL bPortStateFlag = FALSE;
 
   // What it was asked: "[Tag] Text" lines, titles, module lists, catch-up ends.
   TArray<FString> Lines;
@@ -48,6 +49,7 @@ public:
   }
   UBOOL HasPortRenderContext() override { return bRenderContext; }
   UBOOL IsGameWindowActive() override { return bWindowActive; }
+  UBOOL AnyPortStateFlagSet() override { return bPortStateFlag; }
   void LogLoadedModules() override { ++ModuleLists; }
   void SetGameWindowTitle(const TCHAR* _Title) override { Titles.AddItem(FString(_Title)); }
   void EndFrameTimeCatchUp() override { ++CatchUpEnds; }

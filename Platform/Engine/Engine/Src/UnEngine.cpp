@@ -717,6 +717,7 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
     Streaming->bIsVisible = World->ContainsLevel(Levels[i]) ? 1 : 0;
     if (i == 0) NewInfo = Levels[i]->WorldInfo;
   }
+  if (Names.Num() > 0) Info->CommittedPersistentLevelName = Names[0];
   CommitMapChangeCopyWorldInfo(Info, NewInfo);
   ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
   CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);

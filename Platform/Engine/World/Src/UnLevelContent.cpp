@@ -108,6 +108,10 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         Info->DefaultGravityZ = InfoTemplate->DefaultGravityZ;
         Info->WorldGravityZ = InfoTemplate->WorldGravityZ;
         Info->KillZ = InfoTemplate->KillZ;
+        if (InfoTemplate->MyMapInfo) Info->MyMapInfo = InfoTemplate->MyMapInfo;
+        // The game's.
+        if (!InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
+        if (InfoTemplate->MapStringAsset) Info->MapStringAsset = InfoTemplate->MapStringAsset;
         // The level's own copies: they keep the streaming state of this level's life.
         for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
           if (!Streaming) continue;
