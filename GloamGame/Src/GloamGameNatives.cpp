@@ -5,13 +5,21 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
+#include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamActionMapStatus.h"
+#include "GloamActionPathManager.h"
+#include "GloamBarkManager.h"
+#include "GloamChallengeModeManager.h"
+#include "GloamCheatMenuBase.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamGameInfo.h"
 #include "GloamGameLevelInfo.h"
+#include "GloamGameplayManagers.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapInfo.h"
 #include "GloamMissionData.h"
@@ -19,8 +27,11 @@
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
 
 void RegisterGloamGameNatives() {
@@ -30,11 +41,33 @@ void RegisterGloamGameNatives() {
     // Framework.
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
+    P.Class<AGloamChallengeModeGameInfo>();
+    P.Class<AGloamMenuGameInfo>();
+    P.Class<UGloamCheckpointedManagerInterface>();
+    P.Class<UGloamChaseManager>();
+    P.Class<UGloamShortcutManager>();
+    P.Class<UGloamGameplayEventsWriter>();
+    P.Class<UGloamSoundListenerInterface>();
+    P.Class<UGloamSoundManager>();
+    P.Class<UGloamSoundProperties>();
     P.Class<UGloamGameLevelInfo>();
     P.Struct<FGloamOutdoorEffectParams>();
     P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    // AI.
+    P.Class<UGloamAIManager>();
+    P.Class<UGloamAISituation>();
+    P.Class<UGloamAISituationManager>();
+    P.Struct<FGloamBarkRequest>();
+    P.Class<UGloamBarkManager>();
+    // NPC.
+    P.Struct<FGloamActionPathEntry>();
+    P.Class<UGloamActionPathManager>();
+    // Camera.
+    P.Class<UGloamPostProcessManagerWrapper>();
+    // Game modes.
+    P.Class<UGloamChallengeModeManager>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
@@ -44,6 +77,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamInputLock>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
+    P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjective>();
@@ -53,6 +87,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamItemSettings>();
+    P.Class<UGloamInventoryItemDatabase>();
+    P.Class<UGloamElementInteractionManager>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -60,10 +97,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamCheatMenuBase>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSmartObjectTickManager>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.

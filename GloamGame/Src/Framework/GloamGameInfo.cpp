@@ -1,37 +1,313 @@
 #include "GloamGameInfo.h"
 
+#include "ActorRecordSnapshot.h"
+#include "CoreSwitches.h"
+#include "GloamActionMapStatus.h"
+#include "GloamActionPathManager.h"
+#include "GloamAIManager.h"
+#include "GloamBarkManager.h"
+#include "GloamChallengeModeManager.h"
+#include "GloamCheatMenuBase.h"
+#include "GloamGameplayManagers.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPostProcessManagerWrapper.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
+#include "KynapseEngine.h"
+#include "PortServices.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
+#include "UnController.h"
+#include "UnObjArchive.h"
+#include "UnObjPackage.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
-namespace {
 AGloamGameInfo* GCurrentGameInfo = nullptr;
-}
 
 IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
+
+IMPLEMENT_CLASS(UGloamCheckpointedManagerInterface) {}
 
 IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
-  PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(Managers);
+  PROPERTY(SoundManager);
+  PROPERTY(AIManager);
+  PROPERTY(ElementInteractionManager);
+  PROPERTY(PostProcessManagerWrapper);
+  PROPERTY(ChaseManager);
+  PROPERTY(ItemDatabase);
+  PROPERTY(FocusUpgradeInventory);
+  PROPERTY(GearUpgradeInventory);
+  PROPERTY(UIComponentManager);
+  PROPERTY(CheatMenu);
+  PROPERTY(ChallengeModeManager);
+  PROPERTY(ActionPathManager);
+  PROPERTY(BarkManager);
+  PROPERTY(ShortcutManager);
+  PROPERTY(GameplayEventsWriter);
+  PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
+  PROPERTY_BOOL(bCheckpointStateFlag);
+  PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
+  PROPERTY(PendingSwitchController, CPF_Transient);
+  PROPERTY(IAVSharedMesh);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+  NATIVE(IsUnittestRequested);
+  NATIVE(StartUnitTests);
+  NATIVE(TryActivateDemoMode);
+  NATIVE(SetDemoModeActivated);
+  NATIVE(InitializeChallengeMode);
+  NATIVE(EndChallengeMode);
+  NATIVE(SetPendingSwitchController);
+  NATIVE(HasPendingSwitchController);
+  NATIVE(InitUpgradeInventories);
+  NATIVE(LogScreen);
+  NATIVE(WarnScreen);
 }
+
+IMPLEMENT_CLASS(AGloamChallengeModeGameInfo) {}
+
+IMPLEMENT_CLASS(AGloamMenuGameInfo) {
+  PROPERTY(UIComponentManager);
+  PROPERTY(ActionMapStatus);
+}
+
+namespace {
+
+void DestroySnapshot(FCheckpointSnapshotSlot& _Slot) {
+  DestroyActorRecordSnapshot(_Slot.Snapshot);
+  _Slot.Snapshot = nullptr;
+}
+
+}  // namespace
+
+// -- Life ---------------------------------------------------------------------------------------
 
 void AGloamGameInfo::Init() {
   Super::Init();
-  GCurrentGameInfo = this;
+  AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  GCurrentGameInfo = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
 }
 
 void AGloamGameInfo::BeginDestroy() {
   if (GCurrentGameInfo == this) GCurrentGameInfo = nullptr;
+  if (GameplayEventsWriter) GameplayEventsWriter->EndLogging();
+  for (FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) DestroySnapshot(Slot);
   Super::BeginDestroy();
+}
+
+UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
+  if (HasPendingSwitchController()) {
+    eventSwitchToNewPawn(PendingSwitchController);
+    PendingSwitchController = nullptr;
+  }
+  return Super::Tick(_DeltaSeconds, _TickType);
+}
+
+void AGloamGameInfo::OnWorldCleanup() {
+  if (UIComponentManager) UIComponentManager->CleanUp();
+  if (CheatMenu) CheatMenu->ClearEntries();
+  if (BarkManager) BarkManager->ClearRequests();
+  if (AIManager) AIManager->ResetActiveSituation();
+  GetPortServices().EndFrameTimeCatchUp();
+}
+
+void AGloamGameInfo::NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) {
+  AKynapsePathdata* PathData = nullptr;
+  for (INT i = 0; _Level && !PathData && i < _Level->Actors.Num(); ++i) {
+    AKynapsePathdata* Candidate = Cast<AKynapsePathdata>(_Level->Actors[i]);
+    if (Candidate && !Candidate->IsPendingKillActor()) PathData = Candidate;
+  }
+  AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
+  if (PathData) {
+    if (_bAdded) {
+      FKynapseManager::Get().AddPathData(Navigation, PathData);
+    } else {
+      FKynapseManager::Get().RemovePathData(Navigation, PathData);
+    }
+  }
+  if (ActionPathManager) ActionPathManager->Reset();
+}
+
+INT AGloamGameInfo::DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) {
+  if (AIManager) AIManager->DrawNPCTypesDebug(_Viewport, _Canvas, _X, _Y);
+  return _Y;
+}
+
+UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
+  return ConstructObject<UGloamSmartObjectTickManager>(GetTransientPackage());
+}
+
+UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
+  return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
 
 AGloamGameInfo* AGloamGameInfo::GetCurrent() {
   if (GCurrentGameInfo && GCurrentGameInfo->IsPendingKillActor()) return nullptr;
   return GCurrentGameInfo;
 }
+
+// -- Checkpoints --------------------------------------------------------------------------------
+
+void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
+  Super::CheckpointWrite(Ar);
+  BYTE StateFlag = bCheckpointStateFlag ? 1 : 0;
+  Ar << StateFlag;
+  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
+    if (Inventory) Inventory->CheckpointWrite(Ar);
+  }
+  for (UObject* Manager : Managers) {
+    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->WriteCheckpointPart(Ar);
+  }
+}
+
+void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
+  Super::CheckpointRead(Ar);
+  BYTE StateFlag = 0;
+  Ar << StateFlag;
+  bCheckpointStateFlag = StateFlag & 1;
+  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
+    if (Inventory) Inventory->CheckpointRead(Ar);
+  }
+  for (UObject* Manager : Managers) {
+    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->ReadCheckpointPart(Ar);
+  }
+}
+
+void AGloamGameInfo::CreateCheckpointRecord(TArray<BYTE>& Record) {
+  Record.Empty();
+  FObjectWriter Writer(Record);
+  CheckpointWrite(Writer);
+}
+
+void AGloamGameInfo::ApplyCheckpointRecord(TArray<BYTE>& Record) {
+  FObjectReader Reader(Record);
+  CheckpointRead(Reader);
+}
+
+void AGloamGameInfo::SetCheckpointSnapshot(FLOAT _Time, INT _Slot, FActorRecordSnapshot* _Snapshot) {
+  if (_Slot < 0 || _Slot >= CheckpointSnapshotSlots) {
+    debugf(NAME_Warning, "A checkpoint snapshot for slot %d, outside 0 to %d, is dropped", _Slot,
+           (INT)CheckpointSnapshotSlots - 1);
+    DestroyActorRecordSnapshot(_Snapshot);
+    return;
+  }
+  if (_Snapshot) {
+    // A new snapshot makes every one taken after it stale; a time that does not compare counts as
+    // later.
+    for (FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) {
+      if (Slot.Snapshot && !(_Time >= Slot.Time)) DestroySnapshot(Slot);
+    }
+  }
+  FCheckpointSnapshotSlot& Slot = CheckpointSnapshots[_Slot];
+  Slot.Time = _Time;
+  if (Slot.Snapshot != _Snapshot) DestroySnapshot(Slot);
+  Slot.Snapshot = _Snapshot;
+}
+
+FActorRecordSnapshot* AGloamGameInfo::FindCheckpointSnapshot(FLOAT _Time) const {
+  const FCheckpointSnapshotSlot* Best = nullptr;
+  for (const FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) {
+    if (!Slot.Snapshot || !(Slot.Time <= _Time)) continue;
+    if (!Best || Slot.Time > Best->Time) Best = &Slot;
+  }
+  return Best ? Best->Snapshot : nullptr;
+}
+
+// -- Script natives -----------------------------------------------------------------------------
+
+UBOOL AGloamGameInfo::IsUnittestRequested(const FString& /*_Test*/) { return ParseParam(appCmdLine(), TEXT("unittest")); }
+
+void AGloamGameInfo::StartUnitTests() {}
+
+void AGloamGameInfo::TryActivateDemoMode() {
+  if (IsDemoMode()) SetDemoModeActivated(TRUE);
+}
+
+void AGloamGameInfo::SetDemoModeActivated(UBOOL _bActivated) { bDemoModeActivated = _bActivated ? 1 : 0; }
+
+void AGloamGameInfo::InitializeChallengeMode() {
+  if (ChallengeModeManager) return;
+  ChallengeModeManager = ConstructObject<UGloamChallengeModeManager>(GetTransientPackage());
+  const INT Type = GetChallengeModeKindSwitch();
+  if (Type != -1) ChallengeModeManager->mChallengeType = Type;
+}
+
+void AGloamGameInfo::EndChallengeMode(BYTE _Reason) {
+  if (ChallengeModeManager) ChallengeModeManager->EndChallenge(_Reason, TRUE);
+}
+
+void AGloamGameInfo::SetPendingSwitchController(AController* _Controller) {
+  if (!PendingSwitchController && _Controller) PendingSwitchController = _Controller;
+}
+
+UBOOL AGloamGameInfo::HasPendingSwitchController() { return PendingSwitchController != nullptr; }
+
+void AGloamGameInfo::InitUpgradeInventories() {
+  if (bSkipUpgradeInventories || !ItemDatabase) return;
+  TArray<UGloamItemSettings*> Items;
+  ItemDatabase->GetItems(Items);
+  for (UGloamItemSettings* Item : Items) {
+    const FString Name = Item->GetName();
+    UGloamInventorySystem* Inventory = nullptr;
+    if (Name.StartsWith(TEXT("Upgrades_Focus"))) {
+      Inventory = FocusUpgradeInventory;
+    } else if (Name.StartsWith(TEXT("Upgrades_Gear")) || Name.StartsWith(TEXT("Item"))) {
+      Inventory = GearUpgradeInventory;
+    }
+    if (Inventory) Inventory->AddItem(Item, 1, TRUE);
+  }
+}
+
+void FGloamScreenMessageDevice::Write(const FString& /*_Message*/, FLOAT _Duration) {
+  mDisplayDuration = _Duration;
+  ++mMessagesTaken;
+}
+
+FGloamScreenMessageDevice& GetScreenLogDevice() {
+  static FGloamScreenMessageDevice Device;
+  return Device;
+}
+
+FGloamScreenMessageDevice& GetScreenWarningDevice() {
+  static FGloamScreenMessageDevice Device;
+  return Device;
+}
+
+void AGloamGameInfo::LogScreen(const FString& _Message, FLOAT _Duration) { GetScreenLogDevice().Write(_Message, _Duration); }
+
+void AGloamGameInfo::WarnScreen(const FString& _Message, FLOAT _Duration) {
+  GetScreenWarningDevice().Write(_Message, _Duration);
+}
+
+// -- The challenge maps' and the front end's --------------------------------------------------
+
+void AGloamChallengeModeGameInfo::Init() {
+  Super::Init();
+  InitializeChallengeMode();
+}
+
+UBOOL AGloamMenuGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
+  const UBOOL bTicked = Super::Tick(_DeltaSeconds, _TickType);
+  if (ActionMapStatus) ActionMapStatus->Tick(_DeltaSeconds);
+  return bTicked;
+}
+
+void AGloamMenuGameInfo::OnWorldCleanup() {
+  if (UIComponentManager) UIComponentManager->CleanUp();
+}
+
+// -----------------------------------------------------------------------------------------------
 
 INT GetWorldProgressIndex() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();

@@ -145,7 +145,12 @@ void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
   }
 }
 
+void UGloamUIComponentManager::CleanUp() {
+  mMenuLayers.Empty();
+  mHUD = nullptr;
+}
+
 UGloamUIComponentManager* GetUIComponentManager() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->mUIComponentManager : nullptr;
+  return Game ? Game->UIComponentManager : nullptr;
 }
