@@ -6,6 +6,7 @@
 #include "Persistency.h"
 #include "PortServices.h"
 #include "UnEngine.h"
+#include "UnOutputDevice.h"
 #include "UnGameInfo.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -28,8 +29,13 @@ void ListenToMapLoading() {
   UGameEngine::OnStartMapChosen.AddPermanent([](UGameEngine*, const FURL& _StartURL) {
     GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_StartURL.Map);
   });
-  UGameEngine::OnLoadMap.AddPermanent(
-      [](UGameEngine*, const FURL& _URL) { GetLoadingProgressTracker().BeginInitialMapLoadTracking(*_URL.Map); });
+  UGameEngine::OnLoadMap.AddPermanent([](UGameEngine*, const FURL& _URL) {
+    FLoadingProgressTracker& Tracker = GetLoadingProgressTracker();
+    Tracker.BeginInitialMapLoadTracking(*_URL.Map);
+    const FLoadingProgressTracker::FState State = Tracker.GetState();
+    debugf(NAME_Log, "Loading %s: loading-progress tracker phase %d, %d packages expected", *_URL.Map, State.mPhase,
+           State.mExpectedCount);
+  });
   UGameEngine::OnPrepareMapChange.AddPermanent([](UGameEngine*, const TArray<FName>& _LevelNames) {
     GetLoadingProgressTracker().BeginMapLoadTracking(_LevelNames.Num() > 0 ? *_LevelNames[0].ToString() : nullptr);
   });

@@ -106,8 +106,12 @@ public:
   UStaticMesh* IAVSharedMesh = nullptr;
 
   // -- Life -------------------------------------------------------------------------------------
-  // The starting game becomes the running one (GCurrentGameInfo).
+  // The starting game becomes the running one (GCurrentGameInfo), makes the managers it has not
+  // got yet and fills the upgrade inventories.
   void Init() override;
+  // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
+  // writer and the challenge-mode manager come from elsewhere).
+  virtual void CreateManagers();
   // No longer the running game; the gameplay events stop recording, the snapshots go.
   void BeginDestroy() override;
   // A controller waiting for a new pawn gets it (SwitchToNewPawn), then the engine's tick.

@@ -96,6 +96,26 @@ void AGloamGameInfo::Init() {
   Super::Init();
   AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
   GCurrentGameInfo = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+  CreateManagers();
+  InitUpgradeInventories();
+}
+
+void AGloamGameInfo::CreateManagers() {
+  if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
+  if (!AIManager) {
+    AIManager = ConstructObject<UGloamAIManager>(this);
+    AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);
+  }
+  if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
+  if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
+  if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!ItemDatabase) ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
+  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
+  if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
+  if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
 }
 
 void AGloamGameInfo::BeginDestroy() {
