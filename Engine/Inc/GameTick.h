@@ -2,6 +2,9 @@
 //
 //   engine tick, once per process ... the first tick after travel writes the module list and starts
 //                                     the start-up movies ("Initiating startup movie sequence")
+//   before the frame time dilates ... the game info's time-dilation manager applies its requests,
+//                                     and the world's dilation becomes its debug factor times the
+//                                     world information's own custom dilation
 //   world tick, every frame ......... each streamed level's tickability follows its streaming level
 //                                     (bShouldBeTickable into bIsTickable), paused or not
 //   while actors tick ............... the smart-object tick manager's Update before the groups,

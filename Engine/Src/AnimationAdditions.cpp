@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "UnObjPackage.h"
+#include "WaveletAnimationDecoding.h"
 
 #include <initializer_list>
 
@@ -21,6 +22,8 @@ void RegisterEngineAnimationAdditions() {
            &SlotSequence}) {
     RegisterAnimNodeHandler(Handler->GetNodeTypeId(), Handler);
   }
+
+  RegisterWaveletBlockDecoder();
 
   // One shared notify per sequence event, never collected.
   const struct {

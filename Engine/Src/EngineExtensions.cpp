@@ -1,5 +1,6 @@
 #include "EngineExtensions.h"
 
+#include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
 #include "PdScreenSpaceReflection.h"
@@ -35,6 +36,7 @@ void ListenToTheRenderer() {
 void InitEngineExtensions() {
   static const bool bInitialized = [] {
     InitCoreExtensions();
+    FAsyncPackageRegistry::Get();
     ListenToTheRenderer();
     ListenToEngineStartup();
     ListenToLevels();

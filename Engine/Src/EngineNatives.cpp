@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
@@ -20,6 +21,7 @@
 #include "Persistency.h"
 #include "PlatformManager.h"
 #include "SmartObjectTickManagerInterface.h"
+#include "TimeDilationManager.h"
 
 namespace {
 
@@ -141,6 +143,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqEvent_SequenceActivated>();
+    P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();
@@ -199,6 +202,10 @@ void RegisterEngineNatives() {
     P.Class<UPlatformSave>();
     // The game's tick.
     P.Class<USmartObjectTickManagerInterface>();
+    // World systems added for the game.
+    P.Class<UAsyncLoadingInterface>();
+    P.Class<UAsyncLoadingObject>();
+    P.Class<UTimeDilationManager>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

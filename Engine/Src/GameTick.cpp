@@ -4,6 +4,7 @@
 #include "EngineExtensionsPrivate.h"
 #include "PortServices.h"
 #include "SmartObjectTickManagerInterface.h"
+#include "TimeDilationManager.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnGameInfo.h"
@@ -65,6 +66,17 @@ void TickDebugRenderGroups(FDebugDrawRecorder& _LineBatcher, FLOAT /*_DeltaSecon
 }
 
 void ListenToTheTick() {
+  // The game's time dilation: the game info's manager applies its requests, and the game's time
+  // runs at its debug factor times the world info's own custom dilation (a request for the world
+  // info slows the whole game). Without a game info the world's dilation keeps its value.
+  UWorld::OnPreDilateTime.AddPermanent([](UWorld* _World, FLOAT _DeltaSeconds) {
+    AWorldInfo* Info = _World->GetWorldInfo();
+    UTimeDilationManager* Manager = Info && Info->Game ? Info->Game->TimeDilationManager : nullptr;
+    if (!Manager) return;
+    Manager->ApplyCustomTimeDilations(_DeltaSeconds);
+    Info->TimeDilation = Manager->GetDebugTimeDilation() * Info->GetCustomTimeDilation();
+  });
+
   UGameEngine::OnTickAfterTravel.AddPermanent([](UGameEngine*, FLOAT) {
     if (GOneTimeStartupPending) RunOneTimeStartupStep();
   });

@@ -14,6 +14,7 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
+#include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamGameplayManagers.h"
@@ -23,16 +24,21 @@
 #include "GloamInventorySystem.h"
 #include "GloamMapInfo.h"
 #include "GloamMissionData.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
+#include "GloamObjectReference.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
+#include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
+#include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
@@ -68,11 +74,28 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessManagerWrapper>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
+    P.Class<UGloamFSMInterface>();
+    P.Class<UGloamFSM>();
+    P.Class<UStateGraph_Connection>();
+    P.Class<UStateGraph_State>();
+    P.Class<UStateGraph_Manager>();
+    P.Class<UGloamObjectReferenceBase>();
+    P.Class<UGloamObjectReference>();
+    P.Class<UGloamTextureReference>();
+    P.Class<UGloamSwfReference>();
+    P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Class<AGloamPlayerController>();
+    // Player.
+    P.Struct<FGloamStatsRecord>();
+    // NPC.
+    P.Struct<FGloamNPCDefinitionPackage>();
+    P.Class<UGloamNPCDefinitionPackagesBase>();
+    P.Class<UGloamNPCDefinitionPackages>();
+    P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Struct<FGloamInputLock>();
     P.Class<UGloamInputManager>();
@@ -103,6 +126,7 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
+    P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.

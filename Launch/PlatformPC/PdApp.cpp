@@ -1,9 +1,14 @@
 #include "PdApp.h"
 
+#include "D3D11Drv.h"
 #include "PdAppListener.h"
+#include "PdLog.h"
 #include "PdMonitor.h"
+#include "PdValidateSettings.h"
 #include "PortSettings.h"
 #include "UnSync.h"
+#include "WinDxgi.h"
+#include "WinError.h"
 #include "WinMonitor.h"
 #include "WinWindow.h"
 
@@ -35,8 +40,11 @@ void PdApp_ResetState() {
   PdApp_ClearAltEnterPending();
   GPdApp.mCursorVisible = true;
   GPdApp.mClipCursor = false;
+  if (GPdApp.mDXGIFactory) GPdApp.mDXGIFactory->Release();
+  GPdApp.mDXGIFactory = nullptr;
   GPdApp.mDevice = nullptr;
   GPdApp.mContext = nullptr;
+  GPdApp.mFeatureLevel11 = true;
   GPdApp.mMantleAvailable = false;
   GPdApp.mMantleDevice = nullptr;
   for (PdPresentImage*& Image : GPdApp.mPresentImages) Image = nullptr;
@@ -51,15 +59,40 @@ void PdApp_ResetState() {
   PdApp_GetRenderThreadStartEvent().Reset();
 }
 
-bool PdApp_PreInit() { return true; }
+bool PdApp_LoadDXGI() {
+  if (GPdApp.mDXGIFactory) return true;
+  if (CreateDXGIFactory(&GPdApp.mDXGIFactory) != S_OK || !GPdApp.mDXGIFactory) {
+    GPdApp.mDXGIFactory = nullptr;
+    PortLog("[Render] Failed to create DXGIFactory");
+    return false;
+  }
+  return true;
+}
 
-bool PdApp_Create(const PortSettings& _Settings) {
-  const PdMonitor& Monitor = GetPortMonitor(_Settings.Monitor);
-  INT Left = Monitor.mMonitorRect.left + _Settings.WindowLeft;
-  INT Top = Monitor.mMonitorRect.top + _Settings.WindowTop;
-  INT Width = (INT)_Settings.WindowWidth;
-  INT Height = (INT)_Settings.WindowHeight;
-  if (_Settings.Fullscreen) {
+bool PdApp_PreInit() {
+  PortLog("[Render] PdApp PreInit");
+  EmptyRenderRects();
+  if (!PdApp_LoadDXGI()) {
+    PortLog("[Render] Failed to initialize DXGI.");
+    return false;
+  }
+  FindMonitors();
+  RegisterD3D11Runtime();
+  // The device probe: no Direct3D device exists here, so no stereo extension answers; the modes
+  // are listed as the probe lists them.
+  ListDisplayModes();
+  return true;
+}
+
+bool PdApp_Create(const PortSettings& _Requested) {
+  PortSettings Settings;
+  ValidatePortSettings(Settings, _Requested);
+  const PdMonitor& Monitor = GetPortMonitor(Settings.Monitor);
+  INT Left = Monitor.mMonitorRect.left + Settings.WindowLeft;
+  INT Top = Monitor.mMonitorRect.top + Settings.WindowTop;
+  INT Width = (INT)Settings.WindowWidth;
+  INT Height = (INT)Settings.WindowHeight;
+  if (Settings.Fullscreen) {
     Left = Monitor.mMonitorRect.left;
     Top = Monitor.mMonitorRect.top;
     Width = Monitor.mMonitorRect.right - Monitor.mMonitorRect.left;
@@ -75,7 +108,7 @@ bool PdApp_Create(const PortSettings& _Settings) {
   GPdApp.mInSizeMove = false;
   GPdApp.mActive = true;
   GPdApp.mNonClientActive = true;
-  SetPortSettings(_Settings);
+  SetPortSettings(Settings);
 
   if (GPdAppListener) GPdAppListener->OnDeviceCreated(PdDeviceCreatedInfo{});
   return true;
@@ -101,6 +134,8 @@ ID3D11Device* GetPortD3DDevice() { return GPdApp.mDevice; }
 ID3D11DeviceContext* GetPortD3DContext() { return GPdApp.mContext; }
 MantleDevice* GetPortRenderContext() { return GPdApp.mMantleDevice; }
 bool IsMantleSupported() { return GPdApp.mMantleAvailable.load(); }
+bool IsPortFeatureLevel11() { return GPdApp.mFeatureLevel11.load(); }
+void SetPortFeatureLevel11(bool _bSupported) { GPdApp.mFeatureLevel11 = _bSupported; }
 HWND GetPortWindowHandle() { return GPdApp.mWindow.load(); }
 
 DWORD GetPortRenderThreadId() { return GPdApp.mRenderThreadId.load(); }

@@ -18,6 +18,7 @@ class FEvent;
 // Records of the graphics code that owns them; only pointers pass through here.
 struct ID3D11Device;
 struct ID3D11DeviceContext;
+class IDXGIFactory;
 struct MantleDevice;     // the Mantle back end's device object
 struct PdPresentImage;   // one image of the Mantle presentation chain
 struct PdTargetTexture;  // a render target the engine draws the frame into
@@ -45,8 +46,11 @@ struct PdAppState {
   std::atomic<bool> mCursorVisible{true};
   std::atomic<bool> mClipCursor{false};
 
+  IDXGIFactory* mDXGIFactory = nullptr;  // from PdApp_LoadDXGI, kept for the process
   ID3D11Device* mDevice = nullptr;
   ID3D11DeviceContext* mContext = nullptr;
+  // The device offers feature level 11; cleared when device creation finds a lower one.
+  std::atomic<bool> mFeatureLevel11{true};
 
   std::atomic<bool> mMantleAvailable{false};  // the Mantle probe's answer
   MantleDevice* mMantleDevice = nullptr;      // while Mantle renders
@@ -90,6 +94,9 @@ ID3D11DeviceContext* GetPortD3DContext();
 // The Mantle device while Mantle renders, else null.
 MantleDevice* GetPortRenderContext();
 bool IsMantleSupported();
+// The device offers feature level 11 (the renderer's process flag).
+bool IsPortFeatureLevel11();
+void SetPortFeatureLevel11(bool _bSupported);
 HWND GetPortWindowHandle();
 DWORD GetPortRenderThreadId();
 void SignalPortRenderThreadStart();
@@ -122,13 +129,16 @@ void ReleaseSwapChain();
 // ---- The port application object's life ----
 // No graphics device exists on this machine; the renderer is the engine's null one.
 
-// Pre-initialisation's test that the game can make its window and device: false when it cannot.
-// The headless system always can.
+// Pre-initialisation's test that the game can make its window and device: empties the render
+// rects, loads the graphics infrastructure, finds the adapters and monitors and lists their display
+// modes (the device probe's step). False when it cannot. The headless system always can.
 bool PdApp_PreInit();
-// Makes the game window for the settings (at the window's place and size, or covering the chosen
-// monitor in full screen), shown, active and focused as a window is once created, makes the
-// settings the global record and tells the window driver of the device. False when the window
-// cannot be made.
+// The graphics infrastructure's factory (GPdApp.mDXGIFactory), made once; false when there is none.
+bool PdApp_LoadDXGI();
+// Validates the settings against the machine and makes the result the global record, then makes
+// the game window for it (at the window's place and size, or covering the chosen monitor in full
+// screen), shown, active and focused as a window is once created, and tells the window driver of
+// the device. False when the window cannot be made.
 bool PdApp_Create(const PortSettings& _Settings);
 // The per-frame work: applies the cursor rule when asked to and hands the game window's other
 // posted messages to the window driver, oldest first.

@@ -47,3 +47,11 @@ bool RefreshPortSpanningMode() {
   SetPortSpanningMode(bSpanning);
   return bSpanning;
 }
+
+void PublishPortDisplayRegions() {
+  const PdStoredLayout Layout = GetStoredLayout();
+  SetRenderRect(PdRenderRect_RenderTarget, Layout.RenderTarget);
+  SetRenderRect(PdRenderRect_Primary, Layout.Primary);
+  SetRenderRect(PdRenderRect_GameView, Layout.GameView);
+  UpdateFittedRenderRects();
+}

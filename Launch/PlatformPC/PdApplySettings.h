@@ -21,3 +21,8 @@ bool IsSpanningModeFor(const PortSettings& _Settings, const PdMonitor& _Monitor)
 // Recomputes the spanning flag (IsPortSpanningMode) for the global record and the monitor it names;
 // returns it.
 bool RefreshPortSpanningMode();
+
+// The render rects of the layout the swap-chain code stored last: the render target, the primary
+// screen and the game view take their built-in ids, and every rect fitted into them is fitted
+// again. At the end of every settings application and of the rendering thread's start-up.
+void PublishPortDisplayRegions();

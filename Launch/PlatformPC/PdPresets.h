@@ -1,5 +1,5 @@
 // The five graphics presets, very low to very high, that the launcher's options and the settings
-// screens offer. Matching a record to a preset needs the settings validation, which comes with it.
+// screens offer, and which of them a record matches.
 #pragma once
 
 #include "PortSettings.h"
@@ -12,3 +12,12 @@ extern PortSettings PortPresets[PortPresetCount];
 
 // Fills the presets; start-up calls it once, before the launcher.
 void InitPortPresets();
+
+// The quality fields a preset sets, and that a record must share with it to match.
+void CopyPresetQuality(PortSettings& _To, const PortSettings& _From);
+bool HasPresetQuality(const PortSettings& _Settings, const PortSettings& _Preset);
+
+// The first preset (0 to 4) whose validated quality fields equal the record's, else
+// PortPresetCustom. Each preset is validated, with its log lines: on a device without feature
+// level 11 the high presets match only in their reduced form.
+INT FindPortPreset(const PortSettings& _Settings);

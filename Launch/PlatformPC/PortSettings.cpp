@@ -1,5 +1,7 @@
 #include "PortSettings.h"
 
+#include "WinMonitor.h"
+
 #include <atomic>
 #include <climits>
 #include <cstddef>
@@ -91,8 +93,9 @@ std::mutex GRecordWriteMutex;
 
 // ---- running state ----
 
-std::atomic<INT> GPrimaryScreenWidth{1920};
-std::atomic<INT> GPrimaryScreenHeight{1080};
+// A size set by tests; 0 x 0 asks the display layer.
+std::atomic<INT> GPrimaryScreenWidth{0};
+std::atomic<INT> GPrimaryScreenHeight{0};
 std::atomic<bool> GQualityChanged{false};
 std::atomic<bool> GFilteringChanged{false};
 std::atomic<INT> GStereoEyeOverride{0};
@@ -233,6 +236,10 @@ void SetPortSettings(const PortSettings& _Settings) {
 void GetPortPrimaryScreenSize(INT& _Width, INT& _Height) {
   _Width = GPrimaryScreenWidth.load();
   _Height = GPrimaryScreenHeight.load();
+  if (_Width == 0 && _Height == 0) {
+    _Width = GetSystemMetrics(SM_CXSCREEN);
+    _Height = GetSystemMetrics(SM_CYSCREEN);
+  }
 }
 
 void SetPortPrimaryScreenSize(INT _Width, INT _Height) {
@@ -240,7 +247,7 @@ void SetPortPrimaryScreenSize(INT _Width, INT _Height) {
   GPrimaryScreenHeight.store(_Height);
 }
 
-void ResetPortPrimaryScreenSize() { SetPortPrimaryScreenSize(1920, 1080); }
+void ResetPortPrimaryScreenSize() { SetPortPrimaryScreenSize(0, 0); }
 
 // ---- accessors ----
 

@@ -86,8 +86,8 @@ void MakeDefaultPortSettings(PortSettings& _Out);
 PortSettings GetPortSettings();
 void SetPortSettings(const PortSettings& _Settings);
 
-// The primary screen's size in pixels, which the default window comes from. Until the display
-// layer answers it, 1920 x 1080 unless set (by tests).
+// The primary screen's size in pixels, which the default window comes from: the display layer's
+// answer, unless a size was set (by tests; 0 x 0 goes back to the display layer's).
 void GetPortPrimaryScreenSize(INT& _Width, INT& _Height);
 void SetPortPrimaryScreenSize(INT _Width, INT _Height);
 void ResetPortPrimaryScreenSize();

@@ -155,9 +155,20 @@ void ReadBenchmarkSwitches(const FCommandLineWords& _Words, bool& _bSettingsFail
     }
   }
   FString ResultsName;
-  if (_Words.GetValue(TEXT("PDBENCHMARKRESULTSNAME="), ResultsName)) SetBenchmarkResultsName(*ResultsName);
+  if (_Words.GetValue(TEXT("PDBENCHMARKRESULTSNAME="), ResultsName) && !SetBenchmarkResultsName(*ResultsName)) {
+    warnf(TEXT("PDBENCHMARKRESULTSNAME=%s ignored: the results stay in the user folder, so the name may not hold a "
+               "path"),
+          *ResultsName);
+  }
   INT Repeat = 0;
-  if (_Words.GetValue(TEXT("PDBENCHMARKREPEAT="), Repeat) && Repeat != 0) SetBenchmarkRepeat(true, Repeat);
+  if (_Words.GetValue(TEXT("PDBENCHMARKREPEAT="), Repeat) && Repeat != 0) {
+    // A negative count would repeat the level for ever.
+    if (Repeat > 0) {
+      SetBenchmarkRepeat(true, Repeat);
+    } else {
+      warnf(TEXT("PDBENCHMARKREPEAT=%d ignored: a benchmark runs at least once"), Repeat);
+    }
+  }
   FLOAT FixedDelta = 0.f;
   if (_Words.GetValue(TEXT("PDBENCHMARKFIXEDDELTA="), FixedDelta)) {
     // Frames of no time (or less) would stop the game's clock: the run would never end.
@@ -247,7 +258,7 @@ bool FEngineLoop::IsGameRunningNormally() const {
 
 void FEngineLoop::TickPort() { PdApp_Tick(); }
 bool FEngineLoop::PreInitPortApplication() { return PdApp_PreInit(); }
-bool FEngineLoop::RunLauncher() { return ::RunLauncher(); }
+bool FEngineLoop::RunLauncher() { return RunPortLauncher(); }
 
 FEngineLoop& GetEngineLoop() {
   static FEngineLoop* Loop = new FEngineLoop();
@@ -448,6 +459,7 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
   FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Loading startup packages"));
   LoadStartupPackages();
 
+  RegisterPortBenchmark();
   UEngine* Engine = UEngine::CreateEngine();
   if (!Engine) {
     FDebugLog::Printf(TEXT("EngineLoop"), TEXT("The engine object cannot be made"));

@@ -3,8 +3,9 @@
 //
 // Pre-initialisation calls the port and parts of the program that are built elsewhere (or not yet)
 // through the loop object's virtuals; their defaults do what the start-up needs on this machine:
-// the port application object's device test, and the launcher, which has no window here and
-// answers "play". A test's loop object overrides them.
+// the port application object's device test, and the launcher, which this headless build shows
+// only with "-LAUNCHER" (RunPortLauncher) and which otherwise answers "play". A test's loop object
+// overrides them.
 #pragma once
 
 #include "CoreTypes.h"
@@ -30,7 +31,7 @@ public:
   virtual void TickPort();
 
   // Pre-initialisation's calls into the port: the application object's device test (PdApp_PreInit)
-  // and the launcher (RunLauncher).
+  // and the launcher (RunPortLauncher).
   virtual bool PreInitPortApplication();
   virtual bool RunLauncher();
 

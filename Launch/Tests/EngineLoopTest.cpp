@@ -159,6 +159,8 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
       {"VSync = true", "Unknown parameter found: \"VSync = true\"."},
       {"VSync=maybe", "Error while reading \"VSync=maybe\"."},
       {"VSync=true\nNoEquals\nFXAA=true", "Missing equality sign in: \"NoEquals\"."},
+      // A name of nothing names no key, though every key begins with it.
+      {"=1", "Unknown parameter found: \"=1\"."},
   };
   for (const FCase& Case : Cases) {
     PortSettings Settings;
@@ -462,9 +464,10 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
       {"Gloam -ONETHREAD", "^launcher=1 run32=0 presets=1 window=1 rendering=0 joblists=1 natives=1 bench=0 vr=0 "
                            "threaded=0 messages=1 rhi=NullDrv exit=0$"},
       {"Gloam", "^launcher=1 run32=0 .* window=1 rendering=1 .* threaded=1 messages=1 .* exit=0$"},
-      // No launcher: the switch is neither read nor written.
-      {"Gloam -NOLAUNCHER", "^launcher=0 run32=none .* window=1 rendering=1 .* exit=0$"},
-      {"Gloam -PDBENCHMARK", "^launcher=0 run32=none .* window=1 .* bench=1 .* exit=0$"},
+      // No launcher and no relaunch; the switch exists all the same, as the validation of the
+      // window's settings writes its default.
+      {"Gloam -NOLAUNCHER", "^launcher=0 run32=0 .* window=1 rendering=1 .* exit=0$"},
+      {"Gloam -PDBENCHMARK", "^launcher=0 run32=0 .* window=1 .* bench=1 .* exit=0$"},
       // VR renders on the game thread, without the engine's on-screen messages.
       {"Gloam -NOLAUNCHER -VR", "^launcher=0 .* window=1 rendering=0 .* vr=1 threaded=0 messages=0 .* exit=0$"},
       // An exit asked for on the way still lets pre-initialisation go to its end.
@@ -483,7 +486,7 @@ TEST_F(EngineLoopRunTest, PreInitialisationLeavesTheGameReadyToStart) {
         setenv("SteamTenfoot", "1", 1);
         Run("Gloam");
       },
-      testing::ExitedWithCode(0), "^launcher=0 run32=none ");
+      testing::ExitedWithCode(0), "^launcher=0 run32=0 ");
   EXPECT_TRUE(PortLogHas("Steam Big Picture mode active."));
 }
 
@@ -601,8 +604,8 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
        "sound=1 map=GloamTestMap$"},
       {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
        "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
-      // A benchmark run asks for its level; without one here the engine falls back to its default map.
-      {"Gloam -ONETHREAD -PDBENCHMARK", "class=GloamEngine .* map=GloamTestMap$"},
+      // A benchmark run starts in its level.
+      {"Gloam -ONETHREAD -PDBENCHMARK", "class=GloamEngine .* map=Gloam_Benchmark$"},
       // A rate of 0 keeps the fixed step's length.
       {"Gloam -ONETHREAD -FPS=0", "fps=30 fixed=0.0333 "},
   };
@@ -640,6 +643,46 @@ TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList)
   EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD -NOSTARTUPMOVIES", new FEngineLoop()), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(PortLogHas("[DLL] Modules loaded:"));
   EXPECT_FALSE(PortLogHas("[GameEngine] Initiating startup movie sequence"));
+}
+
+TEST_F(EngineLoopRunTest, ABenchmarkRunPlaysTheFlyThroughRepeatsAndWritesItsResults) {
+  // Fixed steps on the fake clock: the fly-through's 20 s are 400 frames that take no time, so the
+  // start delay never passes and nothing is sampled.
+  EXPECT_EXIT(
+      {
+        SetComputerNameOverride("BENCHBOX");
+        Run("Gloam -ONETHREAD -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0.05 -PDBENCHMARKREPEAT=2 "
+            "-PDBENCHMARKRESULTSNAME=Nightly",
+            new FEngineLoop());
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(CountMessages("[Benchmark]: Benchmark started."), 2);
+  EXPECT_EQ(CountMessages("[Benchmark]: Benchmark stopped."), 2);
+  std::vector<std::string> Results;
+  for (const auto& Entry : fs::directory_iterator(UserFolder())) {
+    if (Entry.path().filename().string().rfind("Nightly_BENCHBOX_", 0) == 0) Results.push_back(Entry.path());
+  }
+  ASSERT_EQ(Results.size(), 1u);
+  const std::string Text = ReadFile(Results[0]);
+  const std::string OneRun = "\t\tMin FPS: 0.0\r\n\t\tMax FPS: 0.0\r\n\t\tAverage FPS: 0.0\r\n\t\tNum Frames: 400\r\n";
+  EXPECT_EQ(Text.substr(0, Text.find("Settings:")),
+            "\r\nRaw Benchmark Statistics for 2 runs:\r\n\r\n\tBenchmark Statistics (Run No. 1):\r\n" + OneRun +
+                "\r\n\tBenchmark Statistics (Run No. 2):\r\n" + OneRun +
+                "\r\nAverage Benchmark Statistics for 2 runs with 0 extremes excluded:\r\n\tMin FPS: 0.0\r\n\tMax FPS: "
+                "0.0\r\n\tAverage FPS: 0.0\r\n\r\n\r\n");
+  EXPECT_NE(Text.find("Settings:\r\n\r\nFullscreen=true\r\n"), std::string::npos);
+  EXPECT_NE(Text.find("\r\nStereoPlaneDepth=0.100000\r\n\r\nDxDiag FAILED (1)\r\n"), std::string::npos);
+
+  // A name that would leave the user folder is not taken: the results keep the default name.
+  EXPECT_EXIT(Run("Gloam -ONETHREAD -PDBENCHMARK -PDBENCHMARKFIXEDDELTA=0.05 -PDBENCHMARKRESULTSNAME=../../escape",
+                  new FEngineLoop()),
+              testing::ExitedWithCode(0), "");
+  bool bDefaultName = false;
+  for (const auto& Entry : fs::directory_iterator(UserFolder())) {
+    bDefaultName |= Entry.path().filename().string().rfind("Gloam_benchmarkresults_", 0) == 0;
+  }
+  EXPECT_TRUE(bDefaultName);
+  EXPECT_FALSE(fs::exists(mFolder + "/escape"));
 }
 
 TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {

@@ -83,15 +83,18 @@ public:
   void Tick(FLOAT _DeltaSeconds) override;
   // The start map a benchmark run asks for (GGloamStartMapOverride), else the engine's choice.
   FString ChooseStartURL() override;
+  // The base's finish; with the main menu's map, the results of a benchmark that returned to it.
+  void LoadMapFinish(UWorld* _World, const FURL& _URL) override;
   // A timed run ("SECONDS=", a benchmark's frame count) has reached its end.
   virtual void OnTimedRunEnded() {}
   // Runs a console command as the local player would; FALSE when there is no player to run it.
   virtual UBOOL ExecPlayerCommand(const TCHAR* _Command);
 
-  // The engine object's own initialisation: the save-slot table and the start-up load switches.
+  // The engine object's own initialisation: the game's built-in maps, the save-slot table and the
+  // start-up load switches.
   virtual void InitGame();
-  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first. Takes no
-  // command yet.
+  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first, then takes
+  // "CANCELMATINEE" (the cinematic that plays is skipped) when a cinematic plays.
   virtual UBOOL ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
   // A slot whose saves the next command through ExecCommand reads again (-1: none).
   static void SetCommandSaveSlot(INT _SaveSlot);

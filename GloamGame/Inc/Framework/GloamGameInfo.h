@@ -106,8 +106,8 @@ public:
   UStaticMesh* IAVSharedMesh = nullptr;
 
   // -- Life -------------------------------------------------------------------------------------
-  // The starting game becomes the running one (GCurrentGameInfo), makes the managers it has not
-  // got yet and fills the upgrade inventories.
+  // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager
+  // and the managers it has not got yet, and fills the upgrade inventories.
   void Init() override;
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).

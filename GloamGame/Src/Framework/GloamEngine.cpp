@@ -1,6 +1,9 @@
 #include "GloamEngine.h"
 
+#include "GloamBenchmarkMap.h"
+#include "GloamFrontEndBenchmark.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnControllerPlayer.h"
@@ -74,6 +77,7 @@ void UGloamEngine::BeginDestroy() {
 }
 
 void UGloamEngine::InitGame() {
+  RegisterGloamBenchmarkMap();
   SetupSaveSlots();
   // The lowest kind named wins.
   static const TCHAR* const LoadSwitches[SAVEKIND_Count] = {TEXT("loadcheckpoint"), TEXT("loadbbq"),
@@ -94,6 +98,12 @@ void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
 }
 
+void UGloamEngine::LoadMapFinish(UWorld* _World, const FURL& _URL) {
+  Super::LoadMapFinish(_World, _URL);
+  // The main menu is up: a benchmark run that returned to it shows its results.
+  if (_URL.Map == GetGloamMainMenuMapName()) ShowBenchmarkResultsPopup();
+}
+
 FString UGloamEngine::ChooseStartURL() {
   FString Map;
   if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
@@ -111,12 +121,19 @@ UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
   return FALSE;
 }
 
-UBOOL UGloamEngine::ExecCommand(const TCHAR* /*_Cmd*/, FOutputDevice& /*_Ar*/) {
+UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const INT SaveSlot = GCommandSaveSlot;
   if (SaveSlot != -1) {
     // Cleared first: the reads may run commands of their own.
     GCommandSaveSlot = -1;
     ReloadSaveSlotInfo(SaveSlot);
+  }
+  const TCHAR* Str = _Cmd;
+  if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
+    // The player cancels the cinematic that plays.
+    if (UGloamSeqAct_BenchmarkFlyThrough::SkipPlaying() == 0) return FALSE;
+    _Ar.Log(TEXT("Cinematic skipped"));
+    return TRUE;
   }
   return FALSE;
 }

@@ -19,6 +19,7 @@
 #include "GloamUIComponentManager.h"
 #include "KynapseEngine.h"
 #include "PortServices.h"
+#include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnController.h"
@@ -96,6 +97,7 @@ void AGloamGameInfo::Init() {
   Super::Init();
   AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
   GCurrentGameInfo = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+  if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
   InitUpgradeInventories();
 }

@@ -5,7 +5,7 @@
 //
 // A package queued brings the extra packages that load along with it (OnGatherExtraPackages: the
 // world lists them); a name whose package file cannot be found is queued with "_SF" appended (the
-// seek-free form of the package).
+// seek-free form of the package, whose objects load into the plain package: UnPackage.h).
 //
 // Its stages are hooks (the loading-progress tracker's feed listens, Core/): a package queued, its
 // progress after each step, its tick pass, it finished (loaded or failed), and the end of each
@@ -29,10 +29,12 @@ public:
 
   static FAsyncPackageLoader& Get();
 
-  // Queues a package (a package name of the content registry). A package already queued gets the
-  // callback added; one in memory already still completes through the queue. FALSE, queuing
-  // nothing, for a name that is no package the registry knows (the callback is not called).
-  UBOOL LoadPackageAsync(FName PackageName, FCompletionCallback Callback = nullptr);
+  // Queues a package (a package name of the content registry): at the end of the queue, or with
+  // bHighPriority right behind the package in progress. A package already queued gets the
+  // callback added and keeps its place; one in memory already still completes through the queue.
+  // FALSE, queuing nothing, for a name that is no package the registry knows (the callback is
+  // not called).
+  UBOOL LoadPackageAsync(FName PackageName, FCompletionCallback Callback = nullptr, UBOOL bHighPriority = FALSE);
   // Works on the queue, first in first out, StepsPerPass steps in all (a package that completes
   // ends its pass), or until TimeLimit seconds passed when bUseTimeLimit. Returns the number of
   // packages still queued.
@@ -72,8 +74,9 @@ private:
 };
 
 // The engine's usual calls.
-inline UBOOL LoadPackageAsync(FName PackageName, FAsyncPackageLoader::FCompletionCallback Callback = nullptr) {
-  return FAsyncPackageLoader::Get().LoadPackageAsync(PackageName, Callback);
+inline UBOOL LoadPackageAsync(FName PackageName, FAsyncPackageLoader::FCompletionCallback Callback = nullptr,
+                              UBOOL bHighPriority = FALSE) {
+  return FAsyncPackageLoader::Get().LoadPackageAsync(PackageName, Callback, bHighPriority);
 }
 inline void FlushAsyncLoading(FName PackageName = NAME_None) { FAsyncPackageLoader::Get().FlushAsyncLoading(PackageName); }
 inline UBOOL IsAsyncLoading() { return FAsyncPackageLoader::Get().IsAsyncLoading(); }

@@ -12,6 +12,7 @@
 #include "UnObjBase.h"
 #include "UnObjPackage.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 // Load flags. Only the warning flags change what loading does here; the others are kept so that
 // the engine's callers can pass them.
@@ -24,6 +25,13 @@ enum ELoadFlags : DWORD {
   // Quiet loading: also says nothing when missing.
   LOAD_Quiet = 0x2000,
 };
+
+// The seek-free form of a package, "<Name>_SF", holds the objects of the package "<Name>" (a
+// loader asks for it when there is no file of the plain package): they load into that one.
+inline constexpr const TCHAR* SEEKFREE_PACKAGE_SUFFIX = TEXT("_SF");
+// "<Name>" for a package name "<Name>_SF" (the suffix matched without regard to case); empty for
+// any other name.
+FString GetSeekFreeBaseName(const FString& PackageName);
 
 template <class T>
 T* LoadObject(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nullptr, DWORD LoadFlags = LOAD_None,

@@ -20,9 +20,6 @@ namespace {
 // A package takes this many steps: a small map comes in over a few frames.
 constexpr INT StepsPerPackage = 4;
 
-// What the seek-free form of a package is called.
-constexpr const TCHAR* SeekFreeSuffix = TEXT("_SF");
-
 }  // namespace
 
 struct FAsyncPackageLoader::FImpl {
@@ -71,13 +68,15 @@ struct FAsyncPackageLoader::FImpl {
     }
   }
 
-  // Queues a package that is not queued yet.
-  void Enqueue(FAsyncPackageLoader& Loader, FName PackageName, FCompletionCallback Callback) {
+  // Queues a package that is not queued yet: at the end, or right behind the one in progress.
+  void Enqueue(FAsyncPackageLoader& Loader, FName PackageName, FCompletionCallback Callback,
+               UBOOL bHighPriority = FALSE) {
     auto Package = std::make_unique<FAsyncPackage>();
     Package->Name = PackageName;
     Package->StartTime = appSeconds();
     Package->Callbacks.push_back(std::move(Callback));
-    Queue.push_back(std::move(Package));
+    if (bHighPriority && !Queue.empty()) Queue.insert(Queue.begin() + 1, std::move(Package));
+    else Queue.push_back(std::move(Package));
     if (GEngineSwitches.bLogAsyncLoading) debugf(NAME_Log, "Async loading: %s queued", *PackageName.ToString());
     Loader.OnPackageQueued.Broadcast(PackageName);
   }
@@ -92,7 +91,7 @@ FAsyncPackageLoader::FAsyncPackageLoader() : Impl(new FImpl) {}
 
 FAsyncPackageLoader::~FAsyncPackageLoader() { delete Impl; }
 
-UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallback Callback) {
+UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallback Callback, UBOOL bHighPriority) {
   if (PackageName.IsNone()) return FALSE;
   const FString Name = PackageName.ToString();
   // Only package names: a path would let a caller read any file as content.
@@ -101,7 +100,7 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
     Queued->Callbacks.push_back(std::move(Callback));
     return TRUE;
   }
-  Impl->Enqueue(*this, PackageName, std::move(Callback));
+  Impl->Enqueue(*this, PackageName, std::move(Callback), bHighPriority);
 
   TArray<FName> Extras;
   OnGatherExtraPackages.Broadcast(PackageName, Extras);
@@ -109,7 +108,7 @@ UBOOL FAsyncPackageLoader::LoadPackageAsync(FName PackageName, FCompletionCallba
     if (Extra.IsNone() || !UObject::IsValidObjectName(*Extra.ToString())) continue;
     FName Queued = Extra;
     if (!FContentRegistry::Get().PackageFileExists(*Extra.ToString()))
-      Queued = FName(*(Extra.ToString() + SeekFreeSuffix));
+      Queued = FName(*(Extra.ToString() + SEEKFREE_PACKAGE_SUFFIX));
     if (!Impl->Find(Queued)) Impl->Enqueue(*this, Queued, nullptr);
   }
   return TRUE;

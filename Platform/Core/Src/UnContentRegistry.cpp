@@ -632,8 +632,24 @@ struct FContentRegistry::FImpl {
       if (!Package) return Missing("the package cannot be made");
     }
     Package->SetFileName(SourceFile);
+    UPackage* Into = Package;
+    const FString PlainName = GetSeekFreeBaseName(Name);
+    if (!PlainName.IsEmpty() && !InOuter) {
+      UObject* Existing = UObject::StaticFindObjectFast(nullptr, nullptr, FName(*PlainName, FNAME_Find));
+      if (Existing && !Existing->IsA(UPackage::StaticClass())) {
+        return Missing(FString::Printf("%s has the name of its objects' package", *Existing->GetFullName()));
+      }
+      Into = Existing ? static_cast<UPackage*>(Existing) : UPackage::CreatePackage(*PlainName);
+      if (!Into) return Missing("its objects' package cannot be made");
+      if (!FindSession(Into) && !Into->IsFullyLoaded()) Into->SetFileName(SourceFile);
+      else Into = nullptr;  // the plain package is in already
+    }
+    if (!Into) {
+      Package->MarkAsFullyLoaded();
+      return Package;
+    }
     FLoadSession Session;
-    Session.Package = Package;
+    Session.Package = Into;
     Session.Source = Source;
     Session.OwnedSource = std::move(Owned);
     std::vector<INT> Requested;
@@ -643,8 +659,10 @@ struct FContentRegistry::FImpl {
     FDepth Guard(Depth);
     if (Guard.TooDeep()) return Missing("packages load each other too deeply");
     Run(Session, Requested, TRUE);
-    Package->MarkAsFullyLoaded();
-    Package->SetDirtyFlag(FALSE);
+    for (UPackage* Loaded : {Into, Package}) {
+      Loaded->MarkAsFullyLoaded();
+      Loaded->SetDirtyFlag(FALSE);
+    }
     return Package;
   }
 
@@ -654,7 +672,12 @@ struct FContentRegistry::FImpl {
     const FContentPackage* Source = nullptr;
     std::unique_ptr<FContentPackage> Owned;
     FString SourceFile, Error;
-    if (!GetSource(Package->GetName(), Package->GetFileName(), Source, Owned, SourceFile, Error)) {
+    UBOOL bFound = GetSource(Package->GetName(), Package->GetFileName(), Source, Owned, SourceFile, Error);
+    // The objects of a plain package may have come from its seek-free form defined in code.
+    if (!bFound && Error.IsEmpty() && Package->GetFileName().IsEmpty()) {
+      bFound = GetSource(Package->GetName() + SEEKFREE_PACKAGE_SUFFIX, FString(), Source, Owned, SourceFile, Error);
+    }
+    if (!bFound) {
       if (!Error.IsEmpty()) WarnOnce(LOAD_None, Error);
       return nullptr;
     }
@@ -876,6 +899,12 @@ void FContentRegistry::ResetMissingWarnings() { Impl->Warned.clear(); }
 
 // ----------------------------------------------------------------------------------------------
 // The object system's loading calls.
+
+FString GetSeekFreeBaseName(const FString& PackageName) {
+  const INT SuffixLen = appStrlen(SEEKFREE_PACKAGE_SUFFIX);
+  if (PackageName.Len() <= SuffixLen || !PackageName.EndsWith(SEEKFREE_PACKAGE_SUFFIX)) return FString();
+  return PackageName.LeftChop(SuffixLen);
+}
 
 UPackage* UObject::LoadPackage(UPackage* InOuter, const TCHAR* Filename, DWORD LoadFlags) {
   return FContentRegistry::Get().LoadPackage(InOuter, Filename, LoadFlags);

@@ -102,6 +102,35 @@ TEST_F(ContentTest, AFileOutsideTheContentFoldersLoadsByItsPath) {
   Package->RemoveFromRoot();
 }
 
+TEST_F(ContentTest, ASeekFreePackageLoadsItsObjectsIntoItsPlainPackage) {
+  WriteContent("Streamed_SF.content", "object PackageTestAsset Guard {\n  Value = 7\n}\n");
+  Registry().DefinePackage(TEXT("Defined_SF")).AddObject(UPackageTestAsset::StaticClass(), TEXT("Guard"));
+  EXPECT_EQ(GetSeekFreeBaseName(TEXT("Streamed_sf")), "Streamed");
+  EXPECT_EQ(GetSeekFreeBaseName(TEXT("_SF")), "");
+  EXPECT_EQ(GetSeekFreeBaseName(TEXT("Streamed")), "");
+  for (const TCHAR* Name : {TEXT("Streamed"), TEXT("Defined")}) {
+    SCOPED_TRACE(Name);
+    const FString SeekFree = FString(Name) + SEEKFREE_PACKAGE_SUFFIX;
+    UPackage* Loaded = UObject::LoadPackage(nullptr, *SeekFree, LOAD_None);
+    ASSERT_TRUE(Loaded);
+    EXPECT_EQ(Loaded->GetName(), SeekFree);
+    EXPECT_TRUE(Loaded->IsFullyLoaded());
+    UPackage* Plain = FindObject<UPackage>(nullptr, Name);
+    ASSERT_TRUE(Plain);
+    EXPECT_TRUE(Plain->IsFullyLoaded());
+    EXPECT_FALSE(FindObject<UPackageTestAsset>(Loaded, TEXT("Guard")));
+    const FString Path = FString(Name) + ".Guard";
+    ASSERT_TRUE(LoadAsset(*Path));
+    // Collected and asked for again, an object comes back from the seek-free form.
+    Plain->AddToRoot();
+    UObject::CollectGarbage();
+    EXPECT_FALSE(FindObject<UPackageTestAsset>(ANY_PACKAGE, *Path));
+    EXPECT_TRUE(LoadAsset(*Path));
+    Plain->RemoveFromRoot();
+  }
+  Registry().RemovePackageDefinition(TEXT("Defined_SF"));
+}
+
 TEST_F(ContentTest, MalformedFilesLoadNothingAndNameTheFileAndLine) {
   struct FCase {
     const char* Text;

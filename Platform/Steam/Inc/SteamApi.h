@@ -20,6 +20,15 @@ class ISteamApps {
   virtual const char* GetCurrentGameLanguage() = 0;
 };
 
+// The utilities interface: facts the client knows of the user's machine and connection.
+class ISteamUtils {
+ public:
+  virtual ~ISteamUtils() = default;
+  // The two-letter country code (ISO 3166-1) of the user's IP address, as the client found it. The
+  // text stays valid until the process ends.
+  virtual const char* GetIPCountry() = 0;
+};
+
 class FSteamClient {
  public:
   // The process's client.
@@ -36,6 +45,8 @@ class FSteamClient {
   // "english" by default.
   void SetGameLanguage(const std::string& Language);
   std::string GetGameLanguage() const;
+  // "US" by default.
+  void SetIPCountry(const std::string& Country);
 
   // Init succeeds only while the client runs; the interfaces exist from a good Init until
   // Shutdown. Init on an initialised API succeeds again.
@@ -45,6 +56,7 @@ class FSteamClient {
 
   // Null unless initialised.
   ISteamApps* GetApps();
+  ISteamUtils* GetUtils();
 
   // ---- Crash reports ----
   // A crashing game hands the client a comment and a minidump, which the client keeps for upload;
@@ -71,7 +83,7 @@ class FSteamClient {
   // none. Set before a crash can happen, not while one is written.
   void SetMiniDumpFolder(const std::string& Folder);
 
-  // Back to the defaults: not running, not initialised, "english", no crash reports and no
+  // Back to the defaults: not running, not initialised, "english", "US", no crash reports and no
   // minidump folder.
   void Reset();
 
@@ -85,5 +97,6 @@ bool SteamAPI_Init();
 bool SteamAPI_IsSteamRunning();
 void SteamAPI_Shutdown();
 ISteamApps* SteamApps();
+ISteamUtils* SteamUtils();
 void SteamAPI_SetMiniDumpComment(const char* Comment);
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId);

@@ -13,6 +13,7 @@
 namespace {
 
 const char DefaultGameLanguage[] = "english";
+const char DefaultIPCountry[] = "US";
 const char MiniDumpFileName[] = "/minidumps.txt";
 
 // Copies at most Size - 1 bytes and terminates; no allocation.
@@ -40,16 +41,30 @@ struct FSteamClient::FImpl {
     FImpl& Owner;
   };
 
-  // Callers keep the language texts they were given for the life of the process, so every text
-  // handed out is kept here and never freed.
+  class FUtils final : public ISteamUtils {
+   public:
+    explicit FUtils(FImpl& InOwner) : Owner(InOwner) {}
+    const char* GetIPCountry() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Owner.Intern(Owner.IPCountry);
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  // Callers keep the texts they were given for the life of the process, so every text handed out
+  // is kept here and never freed.
   const char* Intern(const std::string& Text) { return Texts.insert(Text).first->c_str(); }
 
   mutable std::mutex Mutex;
   bool bRunning = false;
   bool bInitialized = false;
   std::string GameLanguage = DefaultGameLanguage;
+  std::string IPCountry = DefaultIPCountry;
   std::set<std::string> Texts;
   FApps Apps{*this};
+  FUtils Utils{*this};
 
   // Crash reports: fixed storage outside the mutex, since a crash may strike while it is held.
   struct FMiniDumpSlot {
@@ -92,6 +107,11 @@ std::string FSteamClient::GetGameLanguage() const {
   return Impl->GameLanguage;
 }
 
+void FSteamClient::SetIPCountry(const std::string& Country) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->IPCountry = Country;
+}
+
 bool FSteamClient::Init() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
   if (Impl->bRunning) Impl->bInitialized = true;
@@ -111,6 +131,11 @@ bool FSteamClient::IsInitialized() const {
 ISteamApps* FSteamClient::GetApps() {
   std::lock_guard<std::mutex> Lock(Impl->Mutex);
   return Impl->bInitialized ? &Impl->Apps : nullptr;
+}
+
+ISteamUtils* FSteamClient::GetUtils() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->Utils : nullptr;
 }
 
 void FSteamClient::SetMiniDumpComment(const char* Comment) {
@@ -173,6 +198,7 @@ void FSteamClient::Reset() {
   Impl->bRunning = false;
   Impl->bInitialized = false;
   Impl->GameLanguage = DefaultGameLanguage;
+  Impl->IPCountry = DefaultIPCountry;
   Impl->MiniDumpCount.store(0);
   memset(Impl->MiniDumps, 0, sizeof(Impl->MiniDumps));
   Impl->MiniDumpComment[0] = 0;
@@ -183,6 +209,7 @@ bool SteamAPI_Init() { return FSteamClient::Get().Init(); }
 bool SteamAPI_IsSteamRunning() { return FSteamClient::Get().IsRunning(); }
 void SteamAPI_Shutdown() { FSteamClient::Get().Shutdown(); }
 ISteamApps* SteamApps() { return FSteamClient::Get().GetApps(); }
+ISteamUtils* SteamUtils() { return FSteamClient::Get().GetUtils(); }
 void SteamAPI_SetMiniDumpComment(const char* Comment) { FSteamClient::Get().SetMiniDumpComment(Comment); }
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId) {
   FSteamClient::Get().WriteMiniDump(ExceptionCode, ExceptionInfo, BuildId);

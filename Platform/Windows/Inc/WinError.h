@@ -25,6 +25,7 @@ enum : int32_t {
   ERROR_MORE_DATA = 234,
   ERROR_NO_MORE_ITEMS = 259,
   ERROR_KEY_DELETED = 1018,
+  ERROR_RESOURCE_NAME_NOT_FOUND = 1814,
 };
 
 // COM-style results (CoCreateGuid).

@@ -121,4 +121,25 @@ enum : uint32_t {
 // ERROR_FILE_NOT_FOUND for a missing program, ERROR_ACCESS_DENIED for one that may not run.
 bool CreateProcess(const char* ApplicationName, const char* CommandLine, bool bInheritHandles, uint32_t CreationFlags);
 
+// ---- the multimedia timer ----
+
+struct TIMECAPS {
+  uint32_t wPeriodMin = 0;  // milliseconds
+  uint32_t wPeriodMax = 0;
+};
+
+enum : uint32_t {
+  TIMERR_NOERROR = 0,
+  TIMERR_NOCANDO = 97,
+};
+
+// The range of timer periods: 1 ms to 1,000,000 ms. The system's clock here is finer than a
+// millisecond whatever is asked, so a period only counts as requested.
+uint32_t timeGetDevCaps(TIMECAPS* Caps, uint32_t Size);
+// A period outside the range, or one given back that was never asked for: TIMERR_NOCANDO.
+uint32_t timeBeginPeriod(uint32_t Period);
+uint32_t timeEndPeriod(uint32_t Period);
+// The periods asked for and not yet given back.
+uint32_t GetTimerPeriodRequestCount();
+
 void ClearSystemOverrides();

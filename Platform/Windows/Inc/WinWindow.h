@@ -1,10 +1,22 @@
-// Windows, their posted messages and the cursor, headless.
+// Windows, their messages, the user's input and the cursor, headless.
 //
 // There is no window system: a window is a handle this layer hands out, with the rectangle it
-// covers on the screen and the state the system keeps for it (shown, minimised, which window is
-// active). Headless windows draw no frame, so the client area is the whole window. Posted messages
-// wait in one process-wide queue, oldest first, until PeekMessage takes them; tests read them
-// there. The cursor keeps Windows' display counter and clip rectangle.
+// covers on the screen and the state the system keeps for it (shown, enabled, minimised, which
+// window is active and has the focus, its text, its properties). Headless windows draw no frame,
+// so the client area is the whole window. A window of a registered class has that class's
+// procedure, which SendMessage and DispatchMessage call; a window of a class nobody registered has
+// none, and its messages go nowhere. The system's own control classes ("BUTTON", "STATIC",
+// "COMBOBOX", "SysTabControl32") and dialogs are WinDialog.h's.
+//
+// Messages wait in one process-wide queue. A thread that takes messages gets, in this order: the
+// posted ones (oldest first), the user's input, and a WM_PAINT for each visible window with an
+// invalid part. The user is whoever drives the machine: a test, or the console (WinConsoleUser.h).
+// Their actions (User... below) wait as input, in order, and reach the window that is under the
+// mouse or has the focus when they are taken, as a real user's would; input to a disabled window
+// is lost. When a thread waits for a message (GetMessage, WaitMessage) and none is there, the
+// headless user is asked to act; when they do not, the thread sleeps until a message is posted.
+//
+// The cursor keeps Windows' display counter and clip rectangle.
 //
 // Every function may be called from any thread. Functions that fail return false (or a null
 // handle) and leave the reason in GetLastError().
@@ -19,6 +31,10 @@ enum HWND : uintptr_t {};
 
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+
+// A window procedure: the window's answer to a message.
+typedef LRESULT (*WNDPROC)(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam);
 
 struct RECT {
   int32_t left = 0;
@@ -40,33 +56,192 @@ struct MSG {
 };
 
 enum : uint32_t {
+  WM_NULL = 0x0000,
+  WM_DESTROY = 0x0002,
+  WM_SETTEXT = 0x000C,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_NOTIFY = 0x004E,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
+  WM_INITDIALOG = 0x0110,
+  WM_COMMAND = 0x0111,
+  WM_SYSCOMMAND = 0x0112,
+  WM_CTLCOLORSTATIC = 0x0138,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_PRINTCLIENT = 0x0318,
   WM_USER = 0x0400,
 };
 
 enum : uint32_t {
-  ERROR_INVALID_WINDOW_HANDLE = 1400,
+  SC_CLOSE = 0xF060,
 };
+
+// Virtual keys.
+enum : uint32_t {
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_MENU = 0x12,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_F4 = 0x73,
+};
+
+// The key messages' lParam bit for a key pressed with Alt held.
+constexpr LPARAM KF_ALTDOWN_LPARAM = (LPARAM)1 << 29;
+
+constexpr WPARAM MAKEWPARAM(uint32_t Low, uint32_t High) { return (WPARAM)((Low & 0xFFFF) | ((High & 0xFFFF) << 16)); }
+constexpr LPARAM MAKELPARAM(int32_t Low, int32_t High) {
+  return (LPARAM)(uint32_t)(((uint32_t)Low & 0xFFFF) | (((uint32_t)High & 0xFFFF) << 16));
+}
+constexpr uint32_t LOWORD(uintptr_t Value) { return (uint32_t)(Value & 0xFFFF); }
+constexpr uint32_t HIWORD(uintptr_t Value) { return (uint32_t)((Value >> 16) & 0xFFFF); }
+// The signed coordinates of a mouse message's lParam.
+constexpr int32_t GET_X_LPARAM(LPARAM Value) { return (int16_t)(Value & 0xFFFF); }
+constexpr int32_t GET_Y_LPARAM(LPARAM Value) { return (int16_t)((Value >> 16) & 0xFFFF); }
+
+enum : uint32_t {
+  ERROR_INVALID_WINDOW_HANDLE = 1400,
+  ERROR_CLASS_ALREADY_EXISTS = 1410,
+  ERROR_CLASS_DOES_NOT_EXIST = 1411,
+};
+
+// ---- window classes ----
+
+inline constexpr uint32_t CS_VREDRAW = 0x0001;
+inline constexpr uint32_t CS_HREDRAW = 0x0002;
+
+// The system's arrow cursor.
+enum : uint32_t { IDC_ARROW = 32512 };
+
+struct WNDCLASSEX {
+  uint32_t cbSize = sizeof(WNDCLASSEX);
+  uint32_t style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  void* hInstance = nullptr;
+  uintptr_t hIcon = 0;
+  uintptr_t hCursor = 0;
+  uintptr_t hbrBackground = 0;  // none: the window paints its background itself
+  const char* lpszClassName = nullptr;
+};
+
+// False (ERROR_CLASS_ALREADY_EXISTS) when a class of that name exists; names match without regard
+// to case.
+bool RegisterClassEx(const WNDCLASSEX* Class);
+// False (ERROR_CLASS_DOES_NOT_EXIST) for a class nobody registered, or one of the system's.
+bool UnregisterClass(const char* ClassName, void* Instance);
+
+// The program's icon resource of that number (the program registers its resources at start-up),
+// and the system's cursors; null (ERROR_RESOURCE_NAME_NOT_FOUND) for one that does not exist.
+void RegisterIconResource(uint32_t Id);
+uintptr_t LoadIcon(void* Instance, uint32_t Id);
+uintptr_t LoadCursor(void* Instance, uint32_t Id);
 
 // ---- windows ----
 
-// A shown, not minimised window at (X, Y) of Width x Height screen pixels (negative sizes count as
-// 0). The class and title are kept for the record only: no window procedure runs here, and Parent,
-// Menu, Instance and Param are not used.
+inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t WS_SYSMENU = 0x00080000;
+inline constexpr uint32_t WS_BORDER = 0x00800000;
+inline constexpr uint32_t WS_CAPTION = 0x00C00000;
+inline constexpr uint32_t WS_DISABLED = 0x08000000;
+inline constexpr uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr uint32_t WS_CHILD = 0x40000000;
+inline constexpr uint32_t WS_POPUP = 0x80000000;
+
+// A window of the class (its procedure, when the class is registered) at (X, Y) of Width x Height
+// pixels (negative sizes count as 0). A top-level window is shown, not minimised, and on top of the
+// others; its coordinates are the screen's. With WS_CHILD it is a control of Parent, at (X, Y) of
+// the parent's client area, shown only with WS_VISIBLE, and Menu is its control id. WS_DISABLED
+// makes it disabled. No message is sent while it is made; Instance and Param are not used.
 HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowName, uint32_t Style, int32_t X,
                     int32_t Y, int32_t Width, int32_t Height, HWND Parent, void* Menu, void* Instance, void* Param);
-// Drops the window's waiting messages; it stops being the active window.
+// Sends WM_DESTROY to the window after its controls went; drops the windows' waiting messages and
+// input; it stops being the active window.
 bool DestroyWindow(HWND Window);
 bool IsWindow(HWND Window);
-// The title bar's text; null sets an empty one.
-bool SetWindowText(HWND Window, const char* Text);
-// The title into Text (at most MaxCount - 1 bytes, cut at a character boundary, terminated); the
-// length written, 0 for an unknown window or no room.
-int32_t GetWindowText(HWND Window, char* Text, int32_t MaxCount);
+// The parent of a control; null for a top-level window.
+HWND GetParent(HWND Window);
+// The class name the window was made with; empty for no window.
+std::string GetWindowClassName(HWND Window);
 
 bool GetWindowRect(HWND Window, RECT* Rect);  // screen coordinates
 bool GetClientRect(HWND Window, RECT* Rect);  // (0, 0, width, height)
 bool ClientToScreen(HWND Window, POINT* Point);
+bool ScreenToClient(HWND Window, POINT* Point);
+// From one window's client coordinates to another's (null: the screen); returns the last one's
+// horizontal shift in the low 16 bits and vertical in the high, 0 on failure.
+int32_t MapWindowPoints(HWND From, HWND To, POINT* Points, uint32_t Count);
+// A control's X and Y are its parent's client coordinates; a window's controls move with it.
 bool MoveWindow(HWND Window, int32_t X, int32_t Y, int32_t Width, int32_t Height, bool bRepaint);
+
+inline constexpr uint32_t SWP_NOSIZE = 0x0001;
+inline constexpr uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr uint32_t SWP_NOZORDER = 0x0004;
+// Moves and sizes as MoveWindow, keeping what the flags say; InsertAfter is not used.
+bool SetWindowPos(HWND Window, HWND InsertAfter, int32_t X, int32_t Y, int32_t Width, int32_t Height, uint32_t Flags);
+
+// The window's text: its title, or a control's caption.
+bool SetWindowText(HWND Window, const char* Text);
+std::string GetWindowText(HWND Window);
+
+// Input reaches only enabled windows whose parents are enabled too. Returns whether the window was
+// disabled before.
+bool EnableWindow(HWND Window, bool bEnable);
+bool IsWindowEnabled(HWND Window);
+
+enum : int32_t {
+  GWL_STYLE = -16,
+  GWLP_ID = -12,
+  GWLP_USERDATA = -21,
+};
+// The user data, the control id or the style; returns the previous value (0 on failure).
+intptr_t SetWindowLongPtr(HWND Window, int32_t Index, intptr_t Value);
+intptr_t GetWindowLongPtr(HWND Window, int32_t Index);
+
+// Named values attached to a window. SetProp is false without a name; RemoveProp returns the
+// value it removed.
+bool SetProp(HWND Window, const char* Name, void* Value);
+void* GetProp(HWND Window, const char* Name);
+void* RemoveProp(HWND Window, const char* Name);
+
+// ---- messages ----
+
+// The window's procedure with the message, at once, on this thread; 0 for a window without one.
+LRESULT SendMessage(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam);
+// What a window does with a message its procedure does not handle: WM_CLOSE destroys it, Alt+F4
+// (WM_SYSKEYDOWN) is the system command SC_CLOSE, which sends WM_CLOSE, WM_PAINT validates it.
+// Everything else: 0.
+LRESULT DefWindowProc(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam);
+// Sends a message taken from the queue to its window.
+LRESULT DispatchMessage(const MSG* Message);
+// Key messages make no character messages here: false.
+bool TranslateMessage(const MSG* Message);
+// Queues WM_QUIT with the exit code: GetMessage then answers false.
+void PostQuitMessage(int32_t ExitCode);
+// Waits for a message (asking the headless user when none is there) and takes it; false for WM_QUIT.
+bool GetMessage(MSG* Message, HWND Window, uint32_t MinMessage, uint32_t MaxMessage);
+// Returns once a message is there to take.
+bool WaitMessage();
+
+// ---- painting ----
+
+// Adds the rectangle (client coordinates; null: the whole client area) to the window's invalid
+// part, which WM_PAINT then repaints; nothing for a window without area.
+bool InvalidateRect(HWND Window, const RECT* Rect, bool bErase);
+bool ValidateRect(HWND Window, const RECT* Rect);
+// The bounding rectangle of the invalid part; false when all of it is valid.
+bool GetUpdateRect(HWND Window, RECT* Rect, bool bErase);
+// Sends WM_PAINT at once when part of the window is invalid.
+bool UpdateWindow(HWND Window);
 
 enum : int32_t {
   SW_HIDE = 0,
@@ -84,13 +259,22 @@ bool ShowWindow(HWND Window, int32_t Command);
 bool IsWindowVisible(HWND Window);
 bool IsIconic(HWND Window);  // minimised
 
-// The active window, which also has the keyboard focus (there are no child windows). Activating a
-// window returns the one active before; null deactivates them all.
+// The active top-level window, which is on top of the others. Activating a window returns the one
+// active before; null deactivates them all.
 HWND SetActiveWindow(HWND Window);
 HWND GetActiveWindow();
-// The window the user works with. Every window here is this process's, so it is the active one.
+// The window the user works with. Every window here is this process's, so it is the active one;
+// bringing one to the foreground activates it.
 HWND GetForegroundWindow();
+bool SetForegroundWindow(HWND Window);
+// The keyboard focus: a control of the active window that was given it, else the active window.
+// Setting it on a control activates the control's window; returns the window that had it.
+HWND SetFocus(HWND Window);
 HWND GetFocus();
+
+// The visible window under a screen point: the top-most top-level window there, or the control of
+// it there (the first made, as dialogs order theirs; group boxes let the point through).
+HWND WindowFromPoint(POINT Point);
 
 // ---- posted messages ----
 
@@ -103,9 +287,9 @@ enum : uint32_t {
   PM_REMOVE = 1,
 };
 
-// The oldest waiting message of the window (null: of any window) whose number lies in
-// [MinMessage, MaxMessage] (both 0: any number); false when there is none. PM_REMOVE takes it out
-// of the queue.
+// The next message for the window or its controls (null: for any window) whose number lies in
+// [MinMessage, MaxMessage] (both 0: any number): posted, then input, then WM_PAINT; false when
+// there is none. PM_REMOVE takes it out of the queue (a WM_PAINT stays until the window is valid).
 bool PeekMessage(MSG* Message, HWND Window, uint32_t MinMessage, uint32_t MaxMessage, uint32_t RemoveFlags);
 
 // ---- the cursor ----
@@ -135,6 +319,36 @@ int32_t MessageBox(HWND Owner, const char* Text, const char* Caption, uint32_t T
 // The boxes shown so far, oldest first, as "Caption: Text".
 std::vector<std::string> GetShownMessageBoxes();
 
-// Destroys every window and empties the queue; the cursor's counter goes back to 0, unclipped; the
-// shown message boxes are forgotten. For tests.
+// ---- the headless user ----
+
+// Whoever works the machine. When a thread waits for a message and none is there, Act is asked,
+// on that thread, to do what the user does next (the User... calls below); false when they do
+// nothing now (the thread then waits for a message posted by another thread).
+class FHeadlessUser {
+public:
+  virtual ~FHeadlessUser() = default;
+  virtual bool Act() = 0;
+};
+// Installs a user (null: none) and returns the one before.
+FHeadlessUser* SetHeadlessUser(FHeadlessUser* User);
+
+// The user's actions, taken in order by the thread that takes messages:
+// A key pressed and released, on the window with the focus (with Alt held: WM_SYSKEYDOWN).
+void UserPressKey(uint32_t VirtualKey, bool bAlt = false);
+// The mouse moved to a screen point, over whatever window is there.
+void UserMoveMouse(int32_t X, int32_t Y);
+// The left button pressed and released at a screen point.
+void UserClick(int32_t X, int32_t Y);
+// A click at the middle of the window (a control), wherever it is when the click is taken.
+void UserClickWindow(HWND Window);
+// An entry of a list or a tab of a tab control picked, as by a click on it.
+void UserChooseItem(HWND Control, int32_t Index);
+// Alt+F4 on the window with the focus.
+void UserCloseWindow();
+// Actions not yet taken.
+uint32_t GetPendingUserInputCount();
+
+// Destroys every window and empties the queue and the input, forgets the classes the program
+// registered and its icons; the cursor's counter goes back to 0, unclipped; the shown message boxes
+// are forgotten. For tests.
 void ResetWindows();

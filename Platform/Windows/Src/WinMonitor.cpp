@@ -2,54 +2,89 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "WinError.h"
+#include "WinGdiInternal.h"
 
 namespace {
 
-struct FMonitor {
-  HMONITOR Handle{};
-  RECT Rect;
-};
-
 struct FMonitorSystem {
   std::mutex Mutex;
-  std::vector<FMonitor> Monitors;
+  std::vector<FSystemAdapter> Adapters;
   uintptr_t NextHandle = 0x20000;
   bool bInitialised = false;
 };
 
-std::vector<HMONITOR> Replace(FMonitorSystem& _System, const std::vector<RECT>& _Rects) {
+FMonitorSystem& System() {
+  static FMonitorSystem Instance;
+  return Instance;
+}
+
+RECT MakeRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
+  RECT Rect;
+  Rect.left = Left;
+  Rect.top = Top;
+  Rect.right = Right;
+  Rect.bottom = Bottom;
+  return Rect;
+}
+
+bool IsEmpty(const RECT& Rect) { return Rect.right <= Rect.left || Rect.bottom <= Rect.top; }
+
+// Hands out handles and device names. The caller holds the mutex.
+std::vector<HMONITOR> Replace(FMonitorSystem& _System, const std::vector<FSystemAdapter>& _Adapters) {
   std::vector<HMONITOR> Handles;
-  _System.Monitors.clear();
-  for (const RECT& Rect : _Rects) {
-    FMonitor Monitor;
-    Monitor.Handle = (HMONITOR)_System.NextHandle++;
-    Monitor.Rect = Rect;
-    _System.Monitors.push_back(Monitor);
-    Handles.push_back(Monitor.Handle);
+  _System.Adapters = _Adapters;
+  int32_t Number = 1;
+  for (FSystemAdapter& Adapter : _System.Adapters) {
+    for (FSystemMonitor& Monitor : Adapter.Outputs) {
+      Monitor.Handle = (HMONITOR)_System.NextHandle++;
+      char Name[32];
+      snprintf(Name, sizeof(Name), "\\\\.\\DISPLAY%d", Number++);
+      Monitor.DeviceName = Name;
+      if (IsEmpty(Monitor.WorkRect)) Monitor.WorkRect = Monitor.Rect;
+      Handles.push_back(Monitor.Handle);
+    }
   }
   _System.bInitialised = true;
   return Handles;
 }
 
-RECT DefaultScreen() {
-  RECT Rect;
-  Rect.right = 1920;
-  Rect.bottom = 1080;
-  return Rect;
+// The adapters, the default one until some are set. The caller holds the mutex.
+const std::vector<FSystemAdapter>& Adapters(FMonitorSystem& _System) {
+  if (!_System.bInitialised) Replace(_System, {MakeDefaultSystemAdapter()});
+  return _System.Adapters;
 }
 
-// The screens, the default one until some are set. The caller holds the mutex.
-const std::vector<FMonitor>& Screens(FMonitorSystem& _System) {
-  if (!_System.bInitialised) Replace(_System, {DefaultScreen()});
-  return _System.Monitors;
+// Every monitor in inventory order, with its adapter. The caller holds the mutex.
+template <class FVisit> void ForEachMonitor(FMonitorSystem& _System, FVisit&& _Visit) {
+  for (const FSystemAdapter& Adapter : Adapters(_System)) {
+    for (const FSystemMonitor& Monitor : Adapter.Outputs) {
+      if (!_Visit(Adapter, Monitor)) return;
+    }
+  }
 }
 
-FMonitorSystem& System() {
-  static FMonitorSystem Instance;
-  return Instance;
+const FSystemMonitor* FindMonitor(FMonitorSystem& _System, HMONITOR Handle) {
+  const FSystemMonitor* Found = nullptr;
+  ForEachMonitor(_System, [&](const FSystemAdapter&, const FSystemMonitor& Monitor) {
+    if (Monitor.Handle == Handle) Found = &Monitor;
+    return Found == nullptr;
+  });
+  return Found;
+}
+
+// The first monitor, or null.
+const FSystemMonitor* PrimaryMonitor(FMonitorSystem& _System) {
+  const FSystemMonitor* Found = nullptr;
+  ForEachMonitor(_System, [&](const FSystemAdapter&, const FSystemMonitor& Monitor) {
+    Found = &Monitor;
+    return false;
+  });
+  return Found;
 }
 
 int64_t Overlap(const RECT& A, const RECT& B) {
@@ -69,19 +104,80 @@ int64_t Gap(const RECT& A, const RECT& B) {
   return Dx * Dx + Dy * Dy;
 }
 
+void CopyText(char* Out, size_t Size, const std::string& Text) {
+  const size_t Length = std::min(Text.size(), Size - 1);
+  memcpy(Out, Text.data(), Length);
+  Out[Length] = 0;
+}
+
 }  // namespace
 
-std::vector<HMONITOR> SetSystemMonitors(const std::vector<RECT>& MonitorRects) {
-  FMonitorSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  return Replace(S, MonitorRects);
+// ---- the inventory ----
+
+FSystemMonitor MakeSystemMonitor(const RECT& Rect) {
+  FSystemMonitor Monitor;
+  Monitor.Rect = Rect;
+  Monitor.WorkRect = Rect;
+  const uint32_t Width = (uint32_t)std::max(Rect.right - Rect.left, 0);
+  const uint32_t Height = (uint32_t)std::max(Rect.bottom - Rect.top, 0);
+  // 96 pixels to the inch.
+  Monitor.WidthMm = (uint32_t)(Width * 25.4 / 96.0 + 0.5);
+  Monitor.HeightMm = (uint32_t)(Height * 25.4 / 96.0 + 0.5);
+  FSystemDisplayMode Mode;
+  Mode.Width = Width;
+  Mode.Height = Height;
+  Monitor.Modes.push_back(Mode);
+  return Monitor;
 }
 
-HMONITOR ResetSystemMonitors() {
+FSystemAdapter MakeDefaultSystemAdapter() {
+  FSystemAdapter Adapter;
+  Adapter.Description = "Headless Display Adapter";
+  Adapter.SharedSystemMemory = 512ull << 20;
+  FSystemMonitor Monitor;
+  Monitor.Rect = MakeRect(0, 0, 1920, 1080);
+  Monitor.WorkRect = Monitor.Rect;
+  Monitor.WidthMm = 528;
+  Monitor.HeightMm = 297;
+  const uint32_t Sizes[][2] = {{640, 480},   {800, 600},  {1024, 768}, {1280, 720},
+                               {1280, 1024}, {1366, 768}, {1600, 900}, {1920, 1080}};
+  for (const auto& Size : Sizes) {
+    FSystemDisplayMode Mode;
+    Mode.Width = Size[0];
+    Mode.Height = Size[1];
+    Monitor.Modes.push_back(Mode);
+  }
+  FSystemDisplayMode Fifty;
+  Fifty.Width = 1920;
+  Fifty.Height = 1080;
+  Fifty.RefreshNumerator = 50;
+  Monitor.Modes.push_back(Fifty);
+  Adapter.Outputs.push_back(Monitor);
+  return Adapter;
+}
+
+std::vector<HMONITOR> SetSystemDisplays(const std::vector<FSystemAdapter>& InAdapters) {
   FMonitorSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  return Replace(S, {DefaultScreen()})[0];
+  return Replace(S, InAdapters);
 }
+
+std::vector<FSystemAdapter> GetSystemDisplays() {
+  FMonitorSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return Adapters(S);
+}
+
+std::vector<HMONITOR> SetSystemMonitors(const std::vector<RECT>& MonitorRects) {
+  FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+  Adapter.Outputs.clear();
+  for (const RECT& Rect : MonitorRects) Adapter.Outputs.push_back(MakeSystemMonitor(Rect));
+  return SetSystemDisplays({Adapter});
+}
+
+HMONITOR ResetSystemMonitors() { return SetSystemDisplays({MakeDefaultSystemAdapter()})[0]; }
+
+// ---- monitors ----
 
 HMONITOR MonitorFromRect(const RECT* Rect, uint32_t Flags) {
   if (!Rect) {
@@ -90,31 +186,35 @@ HMONITOR MonitorFromRect(const RECT* Rect, uint32_t Flags) {
   }
   FMonitorSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  const std::vector<FMonitor>& Monitors = Screens(S);
+  std::vector<const FSystemMonitor*> Monitors;
+  ForEachMonitor(S, [&](const FSystemAdapter&, const FSystemMonitor& Monitor) {
+    Monitors.push_back(&Monitor);
+    return true;
+  });
 
-  const bool bEmpty = Rect->right <= Rect->left || Rect->bottom <= Rect->top;
+  const bool bEmpty = IsEmpty(*Rect);
   HMONITOR Best{};
   int64_t BestOverlap = 0;
-  for (const FMonitor& Monitor : Monitors) {
+  for (const FSystemMonitor* Monitor : Monitors) {
     if (bEmpty) {
-      if (Contains(Monitor.Rect, Rect->left, Rect->top)) return Monitor.Handle;
+      if (Contains(Monitor->Rect, Rect->left, Rect->top)) return Monitor->Handle;
       continue;
     }
-    const int64_t Area = Overlap(*Rect, Monitor.Rect);
+    const int64_t Area = Overlap(*Rect, Monitor->Rect);
     if (Area > BestOverlap) {
       BestOverlap = Area;
-      Best = Monitor.Handle;
+      Best = Monitor->Handle;
     }
   }
   if (Best || Monitors.empty()) return Best;
 
   switch (Flags) {
     case MONITOR_DEFAULTTOPRIMARY:
-      return Monitors[0].Handle;
+      return Monitors[0]->Handle;
     case MONITOR_DEFAULTTONEAREST: {
-      const FMonitor* Nearest = &Monitors[0];
-      for (const FMonitor& Monitor : Monitors) {
-        if (Gap(*Rect, Monitor.Rect) < Gap(*Rect, Nearest->Rect)) Nearest = &Monitor;
+      const FSystemMonitor* Nearest = Monitors[0];
+      for (const FSystemMonitor* Monitor : Monitors) {
+        if (Gap(*Rect, Monitor->Rect) < Gap(*Rect, Nearest->Rect)) Nearest = Monitor;
       }
       return Nearest->Handle;
     }
@@ -128,6 +228,77 @@ HMONITOR MonitorFromWindow(HWND Window, uint32_t Flags) {
   if (!GetWindowRect(Window, &Rect)) return HMONITOR{};
   return MonitorFromRect(&Rect, Flags);
 }
+
+bool GetMonitorInfo(HMONITOR Monitor, MONITORINFOEX* Info) {
+  if (!Info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  FMonitorSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FSystemMonitor* Found = FindMonitor(S, Monitor);
+  if (!Found) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  Info->rcMonitor = Found->Rect;
+  Info->rcWork = Found->WorkRect;
+  Info->dwFlags = Found == PrimaryMonitor(S) ? (uint32_t)MONITORINFOF_PRIMARY : 0u;
+  CopyText(Info->szDevice, sizeof(Info->szDevice), Found->DeviceName);
+  return true;
+}
+
+bool EnumDisplayMonitors(HDC /*DC*/, const RECT* /*Clip*/, MONITORENUMPROC Callback, intptr_t Data) {
+  if (!Callback) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  // The callback may ask about monitors itself: it runs on a copy, outside the lock.
+  for (const FSystemAdapter& Adapter : GetSystemDisplays()) {
+    for (const FSystemMonitor& Monitor : Adapter.Outputs) {
+      const HDC MonitorDC = CreateMonitorDC(Monitor.Rect.right - Monitor.Rect.left,
+                                            Monitor.Rect.bottom - Monitor.Rect.top, Monitor.WidthMm, Monitor.HeightMm);
+      RECT Rect = Monitor.Rect;
+      const bool bGoOn = Callback(Monitor.Handle, MonitorDC, &Rect, Data);
+      DeleteDC(MonitorDC);
+      if (!bGoOn) return false;
+    }
+  }
+  return true;
+}
+
+bool EnumDisplayDevices(const char* Device, uint32_t DeviceIndex, DISPLAY_DEVICE* DisplayDevice, uint32_t /*Flags*/) {
+  if (Device || !DisplayDevice) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  FMonitorSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  uint32_t Index = 0;
+  bool bFound = false;
+  ForEachMonitor(S, [&](const FSystemAdapter& Adapter, const FSystemMonitor& Monitor) {
+    if (Index++ != DeviceIndex) return true;
+    CopyText(DisplayDevice->DeviceName, sizeof(DisplayDevice->DeviceName), Monitor.DeviceName);
+    CopyText(DisplayDevice->DeviceString, sizeof(DisplayDevice->DeviceString), Adapter.Description);
+    DisplayDevice->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (DeviceIndex == 0 ? (uint32_t)DISPLAY_DEVICE_PRIMARY_DEVICE : 0u);
+    bFound = true;
+    return false;
+  });
+  if (!bFound) SetLastError(ERROR_NO_MORE_ITEMS);
+  return bFound;
+}
+
+int32_t GetSystemMetrics(int32_t Index) {
+  FMonitorSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FSystemMonitor* Primary = PrimaryMonitor(S);
+  if (!Primary) return 0;
+  if (Index == SM_CXSCREEN) return Primary->Rect.right - Primary->Rect.left;
+  if (Index == SM_CYSCREEN) return Primary->Rect.bottom - Primary->Rect.top;
+  return 0;
+}
+
+// ---- display modes ----
 
 namespace {
 std::atomic<uint32_t> GDisplayChanges{0};

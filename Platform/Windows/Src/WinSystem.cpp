@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -389,4 +390,42 @@ void ClearSystemOverrides() {
   GUserNameOverride.Clear();
   GCommandLineOverride.Clear();
   GExecutablePathOverride.Clear();
+}
+
+// ---- the multimedia timer ----
+
+namespace {
+constexpr uint32_t MinTimerPeriod = 1;
+constexpr uint32_t MaxTimerPeriod = 1000000;
+std::mutex GTimerMutex;
+std::map<uint32_t, uint32_t> GTimerPeriods;  // period -> requests
+}  // namespace
+
+uint32_t timeGetDevCaps(TIMECAPS* Caps, uint32_t Size) {
+  if (!Caps || Size < sizeof(TIMECAPS)) return TIMERR_NOCANDO;
+  Caps->wPeriodMin = MinTimerPeriod;
+  Caps->wPeriodMax = MaxTimerPeriod;
+  return TIMERR_NOERROR;
+}
+
+uint32_t timeBeginPeriod(uint32_t Period) {
+  if (Period < MinTimerPeriod || Period > MaxTimerPeriod) return TIMERR_NOCANDO;
+  std::lock_guard<std::mutex> Lock(GTimerMutex);
+  ++GTimerPeriods[Period];
+  return TIMERR_NOERROR;
+}
+
+uint32_t timeEndPeriod(uint32_t Period) {
+  std::lock_guard<std::mutex> Lock(GTimerMutex);
+  auto Found = GTimerPeriods.find(Period);
+  if (Found == GTimerPeriods.end()) return TIMERR_NOCANDO;
+  if (--Found->second == 0) GTimerPeriods.erase(Found);
+  return TIMERR_NOERROR;
+}
+
+uint32_t GetTimerPeriodRequestCount() {
+  std::lock_guard<std::mutex> Lock(GTimerMutex);
+  uint32_t Count = 0;
+  for (const auto& Entry : GTimerPeriods) Count += Entry.second;
+  return Count;
 }

@@ -1,15 +1,21 @@
 #include "WinWindow.h"
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "WinError.h"
+#include "WinGdi.h"
+#include "WinGdiInternal.h"
+#include "WinWindowInternal.h"
 
 namespace {
 
@@ -18,17 +24,50 @@ struct FWindow {
   std::string Title;
   uint32_t Style = 0;
   uint32_t ExStyle = 0;
-  RECT Rect;
+  RECT Rect;  // screen coordinates
+  WNDPROC Proc = nullptr;
+  HWND Parent{};
+  std::vector<HWND> Children;  // in the order they were made
+  intptr_t Id = 0;
+  intptr_t UserData = 0;
+  std::map<std::string, void*> Props;
   bool bVisible = true;
+  bool bEnabled = true;
   bool bMinimized = false;
+  bool bInvalid = false;
+  RECT Invalid;  // client coordinates, while bInvalid
+  FControlState Control;
+};
+
+struct FClass {
+  std::string Name;
+  WNDPROC Proc = nullptr;
+};
+
+// One action of the user, waiting to be taken.
+struct FInput {
+  enum EKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, ChooseItem };
+  EKind Kind = KeyDown;
+  uint32_t Key = 0;
+  bool bAlt = false;
+  POINT Point;      // screen coordinates
+  HWND Target{};    // a click on a window's middle, or the control whose item is picked
+  int32_t Item = 0;
 };
 
 struct FWindowSystem {
   std::mutex Mutex;
+  std::condition_variable Posted;
   std::map<uintptr_t, FWindow> Windows;
+  std::map<std::string, FClass> Classes;  // by lower-case name
+  std::set<uint32_t> Icons;
   uintptr_t NextHandle = 0x10000;
+  std::vector<HWND> ZOrder;  // top-level windows, top first
   HWND Active{};
+  HWND Focus{};
   std::deque<MSG> Queue;
+  std::deque<FInput> Input;
+  FHeadlessUser* User = nullptr;
   int32_t CursorCount = 0;
   bool bCursorClipped = false;
   RECT CursorClip;
@@ -38,6 +77,12 @@ struct FWindowSystem {
 FWindowSystem& System() {
   static FWindowSystem Instance;
   return Instance;
+}
+
+std::string Lower(const char* Text) {
+  std::string Result = Text ? Text : "";
+  for (char& C : Result) C = (char)tolower((unsigned char)C);
+  return Result;
 }
 
 // The window of a handle, or null with the last error set. The caller holds the mutex.
@@ -60,6 +105,94 @@ RECT MakeRect(int32_t X, int32_t Y, int32_t Width, int32_t Height) {
   return Rect;
 }
 
+bool Contains(const RECT& Rect, const POINT& Point) {
+  return Point.x >= Rect.left && Point.x < Rect.right && Point.y >= Rect.top && Point.y < Rect.bottom;
+}
+
+// The top-level window a window belongs to. The caller holds the mutex.
+HWND TopLevelOf(FWindowSystem& _System, HWND Window) {
+  for (int Depth = 0; Depth < 64; ++Depth) {
+    const FWindow* Found = Find(_System, Window);
+    if (!Found || !Found->Parent) return Found ? Window : HWND{};
+    Window = Found->Parent;
+  }
+  return HWND{};
+}
+
+// The window and every parent of it are enabled (and visible, with bVisible). The caller holds the
+// mutex.
+bool ReachesInput(FWindowSystem& _System, HWND Window, bool _bVisible) {
+  for (int Depth = 0; Window && Depth < 64; ++Depth) {
+    const FWindow* Found = Find(_System, Window);
+    if (!Found || !Found->bEnabled || (_bVisible && !Found->bVisible)) return false;
+    Window = Found->Parent;
+  }
+  return true;
+}
+
+bool IsGroupBox(const FWindow& _Window) { return Lower(_Window.ClassName.c_str()) == "button" && (_Window.Style & 0xF) == 7; }
+
+// The caller holds the mutex.
+HWND HitTest(FWindowSystem& _System, HWND Window, const POINT& Point) {
+  const FWindow* Found = Find(_System, Window);
+  if (!Found) return HWND{};
+  for (HWND Child : Found->Children) {
+    const FWindow* Control = Find(_System, Child);
+    if (!Control || !Control->bVisible || IsGroupBox(*Control) || !Contains(Control->Rect, Point)) continue;
+    return HitTest(_System, Child, Point);
+  }
+  return Window;
+}
+
+// The caller holds the mutex.
+HWND FindWindowAt(FWindowSystem& _System, const POINT& Point) {
+  for (HWND Window : _System.ZOrder) {
+    const FWindow* Found = Find(_System, Window);
+    if (Found && Found->bVisible && Contains(Found->Rect, Point)) return HitTest(_System, Window, Point);
+  }
+  return HWND{};
+}
+
+// The caller holds the mutex.
+void BringToTop(FWindowSystem& _System, HWND Window) {
+  auto It = std::find(_System.ZOrder.begin(), _System.ZOrder.end(), Window);
+  if (It == _System.ZOrder.end()) return;
+  _System.ZOrder.erase(It);
+  _System.ZOrder.insert(_System.ZOrder.begin(), Window);
+}
+
+// The caller holds the mutex. A control that cannot take input (disabled, hidden) has no focus:
+// its window has it.
+HWND FocusWindow(FWindowSystem& _System) {
+  if (_System.Focus && _System.Windows.count((uintptr_t)_System.Focus) &&
+      TopLevelOf(_System, _System.Focus) == _System.Active && ReachesInput(_System, _System.Focus, true)) {
+    return _System.Focus;
+  }
+  return _System.Active;
+}
+
+// Moves a window and its controls by an offset. The caller holds the mutex.
+void Shift(FWindowSystem& _System, HWND Window, int32_t Dx, int32_t Dy) {
+  FWindow* Found = Find(_System, Window);
+  if (!Found) return;
+  Found->Rect.left += Dx;
+  Found->Rect.right += Dx;
+  Found->Rect.top += Dy;
+  Found->Rect.bottom += Dy;
+  for (HWND Child : Found->Children) Shift(_System, Child, Dx, Dy);
+}
+
+// The window's origin in screen coordinates, for a control's parent-relative place. The caller
+// holds the mutex.
+POINT ParentOrigin(FWindowSystem& _System, HWND Parent) {
+  POINT Origin;
+  if (const FWindow* Found = Parent ? Find(_System, Parent) : nullptr) {
+    Origin.x = Found->Rect.left;
+    Origin.y = Found->Rect.top;
+  }
+  return Origin;
+}
+
 // A query of one window into Out under the mutex: false with the last error set for an unknown
 // window or a null Out.
 template <typename T, typename FRead>
@@ -76,32 +209,253 @@ bool ReadWindow(HWND Window, T* Out, FRead&& Read) {
   return true;
 }
 
-}  // namespace
+bool MatchesFilter(FWindowSystem& _System, HWND Target, HWND Filter, uint32_t Message, uint32_t Min, uint32_t Max) {
+  if (Filter && Target != Filter && TopLevelOf(_System, Target) != Filter) return false;
+  return (Min == 0 && Max == 0) || (Message >= Min && Message <= Max);
+}
 
-HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowName, uint32_t Style, int32_t X,
-                    int32_t Y, int32_t Width, int32_t Height, HWND /*Parent*/, void* /*Menu*/, void* /*Instance*/,
-                    void* /*Param*/) {
+// The message an input becomes, or false when it reaches no window (it is used up all the same).
+// The caller holds the mutex.
+bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out) {
+  _Out = MSG();
+  switch (_Input.Kind) {
+    case FInput::KeyDown:
+    case FInput::KeyUp: {
+      _Out.hwnd = FocusWindow(_System);
+      if (_Input.bAlt) {
+        _Out.message = _Input.Kind == FInput::KeyDown ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        _Out.lParam = KF_ALTDOWN_LPARAM;
+      } else {
+        _Out.message = _Input.Kind == FInput::KeyDown ? WM_KEYDOWN : WM_KEYUP;
+      }
+      _Out.wParam = _Input.Key;
+      break;
+    }
+    case FInput::MouseMove:
+    case FInput::ButtonDown:
+    case FInput::ButtonUp: {
+      POINT Point = _Input.Point;
+      if (_Input.Target) {
+        const FWindow* Target = Find(_System, _Input.Target);
+        if (!Target) return false;
+        Point.x = (Target->Rect.left + Target->Rect.right) / 2;
+        Point.y = (Target->Rect.top + Target->Rect.bottom) / 2;
+      }
+      _Out.hwnd = FindWindowAt(_System, Point);
+      const FWindow* Found = _Out.hwnd ? Find(_System, _Out.hwnd) : nullptr;
+      if (!Found) return false;
+      _Out.message = _Input.Kind == FInput::MouseMove ? WM_MOUSEMOVE
+                     : _Input.Kind == FInput::ButtonDown ? WM_LBUTTONDOWN
+                                                         : WM_LBUTTONUP;
+      _Out.lParam = MAKELPARAM(Point.x - Found->Rect.left, Point.y - Found->Rect.top);
+      break;
+    }
+    case FInput::ChooseItem: {
+      const FWindow* Found = Find(_System, _Input.Target);
+      if (!Found || !ReachesInput(_System, _Input.Target, true)) return false;
+      _Out.hwnd = _Input.Target;
+      _Out.message = WM_SYSTEM_CHOOSEITEM;
+      _Out.wParam = (WPARAM)_Input.Item;
+      return true;
+    }
+  }
+  return _Out.hwnd && ReachesInput(_System, _Out.hwnd, false);
+}
+
+// The next message by the taking order. The caller holds the mutex.
+bool TakeMessage(FWindowSystem& _System, MSG* _Out, HWND _Filter, uint32_t _Min, uint32_t _Max, bool _bRemove) {
+  for (auto It = _System.Queue.begin(); It != _System.Queue.end(); ++It) {
+    const bool bQuit = It->message == WM_QUIT;
+    if (!bQuit && !MatchesFilter(_System, It->hwnd, _Filter, It->message, _Min, _Max)) continue;
+    if (bQuit && _Filter) continue;
+    if (_Out) *_Out = *It;
+    if (_bRemove) _System.Queue.erase(It);
+    return true;
+  }
+  while (!_System.Input.empty()) {
+    MSG Message;
+    const bool bReaches = InputMessage(_System, _System.Input.front(), Message);
+    if (bReaches && !MatchesFilter(_System, Message.hwnd, _Filter, Message.message, _Min, _Max)) break;
+    if (_bRemove || !bReaches) _System.Input.pop_front();
+    if (!bReaches) continue;
+    if (_Out) *_Out = Message;
+    return true;
+  }
+  for (HWND Top : _System.ZOrder) {
+    std::vector<HWND> Pending = {Top};
+    while (!Pending.empty()) {
+      const HWND Window = Pending.back();
+      Pending.pop_back();
+      const FWindow* Found = Find(_System, Window);
+      if (!Found) continue;
+      if (Found->bInvalid && Found->bVisible &&
+          MatchesFilter(_System, Window, _Filter, WM_PAINT, _Min, _Max)) {
+        if (_Out) {
+          *_Out = MSG();
+          _Out->hwnd = Window;
+          _Out->message = WM_PAINT;
+        }
+        return true;
+      }
+      Pending.insert(Pending.end(), Found->Children.begin(), Found->Children.end());
+    }
+  }
+  return false;
+}
+
+WNDPROC ProcOf(HWND Window) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  return Found ? Found->Proc : nullptr;
+}
+
+void QueueInput(const FInput& _Input) {
+  FWindowSystem& S = System();
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    S.Input.push_back(_Input);
+  }
+  S.Posted.notify_all();
+}
+
+// Asks the headless user to act; true when something is there to take afterwards.
+bool AskUser() {
+  FWindowSystem& S = System();
+  FHeadlessUser* User = nullptr;
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    User = S.User;
+  }
+  return User && User->Act();
+}
+
+}  // namespace
+
+// ---- window classes ----
+
+bool RegisterClassEx(const WNDCLASSEX* Class) {
+  if (!Class || !Class->lpszClassName || !*Class->lpszClassName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const std::string Name = Lower(Class->lpszClassName);
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  if (S.Classes.count(Name) || FindSystemClassProc(Name)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return false;
+  }
+  FClass Registered;
+  Registered.Name = Class->lpszClassName;
+  Registered.Proc = Class->lpfnWndProc;
+  S.Classes[Name] = Registered;
+  return true;
+}
+
+bool UnregisterClass(const char* ClassName, void* /*Instance*/) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  if (S.Classes.erase(Lower(ClassName)) == 0) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return false;
+  }
+  return true;
+}
+
+void RegisterIconResource(uint32_t Id) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.Icons.insert(Id);
+}
+
+uintptr_t LoadIcon(void* /*Instance*/, uint32_t Id) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  if (!S.Icons.count(Id)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  return 0x30000 + Id;
+}
+
+uintptr_t LoadCursor(void* /*Instance*/, uint32_t Id) {
+  if (Id != IDC_ARROW) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  return 0x38000 + Id;
+}
+
+// ---- windows ----
+
+HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowName, uint32_t Style, int32_t X,
+                    int32_t Y, int32_t Width, int32_t Height, HWND Parent, void* Menu, void* /*Instance*/,
+                    void* /*Param*/) {
+  const std::string Name = Lower(ClassName);
+  WNDPROC SystemProc = FindSystemClassProc(Name);
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const bool bChild = (Style & WS_CHILD) != 0;
+  if (bChild && !Find(S, Parent)) return HWND{};
   FWindow Window;
   Window.ClassName = ClassName ? ClassName : "";
   Window.Title = WindowName ? WindowName : "";
   Window.Style = Style;
   Window.ExStyle = ExStyle;
-  Window.Rect = MakeRect(X, Y, Width, Height);
+  Window.Proc = SystemProc;
+  auto Class = S.Classes.find(Name);
+  if (Class != S.Classes.end()) Window.Proc = Class->second.Proc;
+  Window.bEnabled = (Style & WS_DISABLED) == 0;
   const uintptr_t Handle = S.NextHandle++;
+  if (bChild) {
+    const POINT Origin = ParentOrigin(S, Parent);
+    Window.Rect = MakeRect(Origin.x + X, Origin.y + Y, Width, Height);
+    Window.Parent = Parent;
+    Window.Id = (intptr_t)(uintptr_t)Menu;
+    Window.bVisible = (Style & WS_VISIBLE) != 0;
+    Find(S, Parent)->Children.push_back((HWND)Handle);
+  } else {
+    Window.Rect = MakeRect(X, Y, Width, Height);
+    S.ZOrder.insert(S.ZOrder.begin(), (HWND)Handle);
+  }
   S.Windows.emplace(Handle, std::move(Window));
   return (HWND)Handle;
 }
 
 bool DestroyWindow(HWND Window) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  if (!Find(S, Window)) return false;
-  S.Windows.erase((uintptr_t)Window);
-  S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(), [Window](const MSG& M) { return M.hwnd == Window; }),
-                S.Queue.end());
-  if (S.Active == Window) S.Active = HWND{};
+  std::vector<HWND> Children;
+  WNDPROC Proc = nullptr;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    const FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    Children = Found->Children;
+    Proc = Found->Proc;
+  }
+  for (HWND Child : Children) DestroyWindow(Child);
+  if (Proc) Proc(Window, WM_DESTROY, 0, 0);
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    FWindow* Found = Find(S, Window);
+    if (!Found) return true;
+    if (FWindow* Parent = Found->Parent ? Find(S, Found->Parent) : nullptr) {
+      Parent->Children.erase(std::remove(Parent->Children.begin(), Parent->Children.end(), Window),
+                             Parent->Children.end());
+    }
+    S.Windows.erase((uintptr_t)Window);
+    S.ZOrder.erase(std::remove(S.ZOrder.begin(), S.ZOrder.end(), Window), S.ZOrder.end());
+    S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(), [Window](const MSG& M) { return M.hwnd == Window; }),
+                  S.Queue.end());
+    S.Input.erase(
+        std::remove_if(S.Input.begin(), S.Input.end(), [Window](const FInput& I) { return I.Target == Window; }),
+        S.Input.end());
+    if (S.Active == Window) S.Active = HWND{};
+    if (S.Focus == Window) S.Focus = HWND{};
+  }
+  ForgetWindowSurface(Window);
   return true;
 }
 
@@ -111,30 +465,18 @@ bool IsWindow(HWND Window) {
   return S.Windows.count((uintptr_t)Window) != 0;
 }
 
-bool SetWindowText(HWND Window, const char* Text) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  Found->Title = Text ? Text : "";
-  return true;
-}
-
-int32_t GetWindowText(HWND Window, char* Text, int32_t MaxCount) {
-  if (!Text || MaxCount <= 0) return 0;
+HWND GetParent(HWND Window) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   const FWindow* Found = Find(S, Window);
-  if (!Found) {
-    Text[0] = 0;
-    return 0;
-  }
-  size_t Length = std::min<size_t>(Found->Title.size(), (size_t)MaxCount - 1);
-  // Never half a UTF-8 sequence: back off over continuation bytes.
-  while (Length > 0 && Length < Found->Title.size() && ((unsigned char)Found->Title[Length] & 0xC0) == 0x80) --Length;
-  Found->Title.copy(Text, Length);
-  Text[Length] = 0;
-  return (int32_t)Length;
+  return Found ? Found->Parent : HWND{};
+}
+
+std::string GetWindowClassName(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  return Found ? Found->ClassName : std::string();
 }
 
 bool GetWindowRect(HWND Window, RECT* Rect) {
@@ -154,13 +496,154 @@ bool ClientToScreen(HWND Window, POINT* Point) {
   });
 }
 
+bool ScreenToClient(HWND Window, POINT* Point) {
+  return ReadWindow(Window, Point, [](const FWindow& Found, POINT& Out) {
+    Out.x -= Found.Rect.left;
+    Out.y -= Found.Rect.top;
+  });
+}
+
+int32_t MapWindowPoints(HWND From, HWND To, POINT* Points, uint32_t Count) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  if ((From && !Find(S, From)) || (To && !Find(S, To))) return 0;
+  const POINT FromOrigin = ParentOrigin(S, From);
+  const POINT ToOrigin = ParentOrigin(S, To);
+  const int32_t Dx = FromOrigin.x - ToOrigin.x;
+  const int32_t Dy = FromOrigin.y - ToOrigin.y;
+  for (uint32_t Index = 0; Points && Index < Count; ++Index) {
+    Points[Index].x += Dx;
+    Points[Index].y += Dy;
+  }
+  return (int32_t)MAKELPARAM(Dx, Dy);
+}
+
 bool MoveWindow(HWND Window, int32_t X, int32_t Y, int32_t Width, int32_t Height, bool /*bRepaint*/) {
+  return SetWindowPos(Window, HWND{}, X, Y, Width, Height, SWP_NOZORDER);
+}
+
+bool SetWindowPos(HWND Window, HWND /*InsertAfter*/, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+                  uint32_t Flags) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   FWindow* Found = Find(S, Window);
   if (!Found) return false;
-  Found->Rect = MakeRect(X, Y, Width, Height);
+  const POINT Origin = ParentOrigin(S, Found->Parent);
+  const RECT Old = Found->Rect;
+  const int32_t Left = (Flags & SWP_NOMOVE) ? Old.left : Origin.x + X;
+  const int32_t Top = (Flags & SWP_NOMOVE) ? Old.top : Origin.y + Y;
+  const int32_t NewWidth = (Flags & SWP_NOSIZE) ? Old.right - Old.left : Width;
+  const int32_t NewHeight = (Flags & SWP_NOSIZE) ? Old.bottom - Old.top : Height;
+  // The controls keep their place in the window.
+  for (HWND Child : Found->Children) Shift(S, Child, Left - Old.left, Top - Old.top);
+  Found = Find(S, Window);
+  Found->Rect = MakeRect(Left, Top, NewWidth, NewHeight);
   return true;
+}
+
+bool SetWindowText(HWND Window, const char* Text) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  Found->Title = Text ? Text : "";
+  return true;
+}
+
+std::string GetWindowText(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  return Found ? Found->Title : std::string();
+}
+
+bool EnableWindow(HWND Window, bool bEnable) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  const bool bWasDisabled = !Found->bEnabled;
+  Found->bEnabled = bEnable;
+  return bWasDisabled;
+}
+
+bool IsWindowEnabled(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  return Found && Found->bEnabled;
+}
+
+intptr_t SetWindowLongPtr(HWND Window, int32_t Index, intptr_t Value) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return 0;
+  intptr_t* Slot = Index == GWLP_USERDATA ? &Found->UserData : Index == GWLP_ID ? &Found->Id : nullptr;
+  if (Index == GWL_STYLE) {
+    const intptr_t Previous = Found->Style;
+    Found->Style = (uint32_t)Value;
+    return Previous;
+  }
+  if (!Slot) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const intptr_t Previous = *Slot;
+  *Slot = Value;
+  return Previous;
+}
+
+intptr_t GetWindowLongPtr(HWND Window, int32_t Index) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  if (!Found) return 0;
+  switch (Index) {
+    case GWLP_USERDATA:
+      return Found->UserData;
+    case GWLP_ID:
+      return Found->Id;
+    case GWL_STYLE:
+      return Found->Style;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+  }
+}
+
+bool SetProp(HWND Window, const char* Name, void* Value) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  if (!Name || !*Name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  Found->Props[Name] = Value;
+  return true;
+}
+
+void* GetProp(HWND Window, const char* Name) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  if (!Found || !Name) return nullptr;
+  auto Prop = Found->Props.find(Name);
+  return Prop == Found->Props.end() ? nullptr : Prop->second;
+}
+
+void* RemoveProp(HWND Window, const char* Name) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found || !Name) return nullptr;
+  auto Prop = Found->Props.find(Name);
+  if (Prop == Found->Props.end()) return nullptr;
+  void* Value = Prop->second;
+  Found->Props.erase(Prop);
+  return Value;
 }
 
 bool ShowWindow(HWND Window, int32_t Command) {
@@ -207,8 +690,10 @@ HWND SetActiveWindow(HWND Window) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   if (Window && !Find(S, Window)) return HWND{};
+  const HWND Top = Window ? TopLevelOf(S, Window) : HWND{};
   const HWND Previous = S.Active;
-  S.Active = Window;
+  S.Active = Top;
+  if (Top) BringToTop(S, Top);
   return Previous;
 }
 
@@ -220,34 +705,268 @@ HWND GetActiveWindow() {
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
-HWND GetFocus() { return GetActiveWindow(); }
+bool SetForegroundWindow(HWND Window) {
+  if (!IsWindow(Window)) return false;
+  SetActiveWindow(Window);
+  return true;
+}
+
+HWND SetFocus(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const HWND Previous = FocusWindow(S);
+  if (Window && !Find(S, Window)) return HWND{};
+  S.Focus = Window;
+  if (Window) {
+    S.Active = TopLevelOf(S, Window);
+    BringToTop(S, S.Active);
+  }
+  return Previous;
+}
+
+HWND GetFocus() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return FocusWindow(S);
+}
+
+HWND WindowFromPoint(POINT Point) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return FindWindowAt(S, Point);
+}
+
+// ---- messages ----
+
+LRESULT SendMessage(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
+  const WNDPROC Proc = ProcOf(Window);
+  return Proc ? Proc(Window, Message, WParam, LParam) : 0;
+}
+
+LRESULT DefWindowProc(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
+  switch (Message) {
+    case WM_CLOSE:
+      DestroyWindow(Window);
+      return 0;
+    case WM_SYSKEYDOWN: {
+      // The system command belongs to the top-level window, whichever control had the key.
+      HWND Top = Window;
+      for (HWND Parent = GetParent(Top); Parent; Parent = GetParent(Top)) Top = Parent;
+      if (WParam == VK_F4 && (LParam & KF_ALTDOWN_LPARAM)) SendMessage(Top, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((WParam & 0xFFF0) == SC_CLOSE) SendMessage(Window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_PAINT:
+      ValidateRect(Window, nullptr);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT DispatchMessage(const MSG* Message) {
+  if (!Message || !Message->hwnd) return 0;
+  return SendMessage(Message->hwnd, Message->message, Message->wParam, Message->lParam);
+}
+
+bool TranslateMessage(const MSG* /*Message*/) { return false; }
+
+void PostQuitMessage(int32_t ExitCode) {
+  FWindowSystem& S = System();
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    MSG Quit;
+    Quit.message = WM_QUIT;
+    Quit.wParam = (WPARAM)ExitCode;
+    S.Queue.push_back(Quit);
+  }
+  S.Posted.notify_all();
+}
 
 bool PostMessage(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
   FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  if (!Find(S, Window)) return false;
-  MSG Posted;
-  Posted.hwnd = Window;
-  Posted.message = Message;
-  Posted.wParam = WParam;
-  Posted.lParam = LParam;
-  S.Queue.push_back(Posted);
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    if (!Find(S, Window)) return false;
+    MSG Posted;
+    Posted.hwnd = Window;
+    Posted.message = Message;
+    Posted.wParam = WParam;
+    Posted.lParam = LParam;
+    S.Queue.push_back(Posted);
+  }
+  S.Posted.notify_all();
   return true;
 }
 
 bool PeekMessage(MSG* Message, HWND Window, uint32_t MinMessage, uint32_t MaxMessage, uint32_t RemoveFlags) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  const bool bAnyNumber = MinMessage == 0 && MaxMessage == 0;
-  for (auto It = S.Queue.begin(); It != S.Queue.end(); ++It) {
-    if (Window && It->hwnd != Window) continue;
-    if (!bAnyNumber && (It->message < MinMessage || It->message > MaxMessage)) continue;
-    if (Message) *Message = *It;
-    if (RemoveFlags & PM_REMOVE) S.Queue.erase(It);
+  return TakeMessage(S, Message, Window, MinMessage, MaxMessage, (RemoveFlags & PM_REMOVE) != 0);
+}
+
+bool GetMessage(MSG* Message, HWND Window, uint32_t MinMessage, uint32_t MaxMessage) {
+  MSG Taken;
+  for (;;) {
+    if (PeekMessage(&Taken, Window, MinMessage, MaxMessage, PM_REMOVE)) break;
+    if (AskUser()) continue;
+    FWindowSystem& S = System();
+    std::unique_lock<std::mutex> Lock(S.Mutex);
+    S.Posted.wait(Lock, [&] { return TakeMessage(S, nullptr, Window, MinMessage, MaxMessage, false); });
+  }
+  if (Message) *Message = Taken;
+  return Taken.message != WM_QUIT;
+}
+
+bool WaitMessage() {
+  for (;;) {
+    if (PeekMessage(nullptr, HWND{}, 0, 0, PM_NOREMOVE)) return true;
+    if (AskUser()) continue;
+    FWindowSystem& S = System();
+    std::unique_lock<std::mutex> Lock(S.Mutex);
+    S.Posted.wait(Lock, [&] { return TakeMessage(S, nullptr, HWND{}, 0, 0, false); });
     return true;
   }
-  return false;
 }
+
+// ---- painting ----
+
+bool InvalidateRect(HWND Window, const RECT* Rect, bool /*bErase*/) {
+  FWindowSystem& S = System();
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    const RECT Client = MakeRect(0, 0, Found->Rect.right - Found->Rect.left, Found->Rect.bottom - Found->Rect.top);
+    RECT Area = Rect ? *Rect : Client;
+    Area.left = std::max(Area.left, Client.left);
+    Area.top = std::max(Area.top, Client.top);
+    Area.right = std::min(Area.right, Client.right);
+    Area.bottom = std::min(Area.bottom, Client.bottom);
+    if (Area.right <= Area.left || Area.bottom <= Area.top) return true;
+    if (!Found->bInvalid) {
+      Found->Invalid = Area;
+      Found->bInvalid = true;
+    } else {
+      Found->Invalid.left = std::min(Found->Invalid.left, Area.left);
+      Found->Invalid.top = std::min(Found->Invalid.top, Area.top);
+      Found->Invalid.right = std::max(Found->Invalid.right, Area.right);
+      Found->Invalid.bottom = std::max(Found->Invalid.bottom, Area.bottom);
+    }
+  }
+  S.Posted.notify_all();
+  return true;
+}
+
+bool ValidateRect(HWND Window, const RECT* /*Rect*/) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  // Validating a part validates the bounding rectangle as a whole.
+  Found->bInvalid = false;
+  return true;
+}
+
+bool GetUpdateRect(HWND Window, RECT* Rect, bool /*bErase*/) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  if (Rect) *Rect = Found->bInvalid ? Found->Invalid : RECT();
+  return Found->bInvalid;
+}
+
+bool UpdateWindow(HWND Window) {
+  if (!IsWindow(Window)) return false;
+  if (GetUpdateRect(Window, nullptr, false)) SendMessage(Window, WM_PAINT, 0, 0);
+  return true;
+}
+
+// ---- the state controls keep ----
+
+bool VisitControlState(HWND Window, const std::function<void(FControlState&)>& Visit) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FWindow* Found = Find(S, Window);
+  if (!Found) return false;
+  Visit(Found->Control);
+  return true;
+}
+
+std::vector<HWND> GetChildWindows(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const FWindow* Found = Find(S, Window);
+  return Found ? Found->Children : std::vector<HWND>();
+}
+
+// ---- the headless user ----
+
+FHeadlessUser* SetHeadlessUser(FHeadlessUser* User) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  FHeadlessUser* Previous = S.User;
+  S.User = User;
+  return Previous;
+}
+
+void UserPressKey(uint32_t VirtualKey, bool bAlt) {
+  FInput Input;
+  Input.Kind = FInput::KeyDown;
+  Input.Key = VirtualKey;
+  Input.bAlt = bAlt;
+  QueueInput(Input);
+  Input.Kind = FInput::KeyUp;
+  QueueInput(Input);
+}
+
+void UserMoveMouse(int32_t X, int32_t Y) {
+  FInput Input;
+  Input.Kind = FInput::MouseMove;
+  Input.Point.x = X;
+  Input.Point.y = Y;
+  QueueInput(Input);
+}
+
+void UserClick(int32_t X, int32_t Y) {
+  FInput Input;
+  Input.Point.x = X;
+  Input.Point.y = Y;
+  for (FInput::EKind Kind : {FInput::MouseMove, FInput::ButtonDown, FInput::ButtonUp}) {
+    Input.Kind = Kind;
+    QueueInput(Input);
+  }
+}
+
+void UserClickWindow(HWND Window) {
+  FInput Input;
+  Input.Target = Window;
+  for (FInput::EKind Kind : {FInput::MouseMove, FInput::ButtonDown, FInput::ButtonUp}) {
+    Input.Kind = Kind;
+    QueueInput(Input);
+  }
+}
+
+void UserChooseItem(HWND Control, int32_t Index) {
+  FInput Input;
+  Input.Kind = FInput::ChooseItem;
+  Input.Target = Control;
+  Input.Item = Index;
+  QueueInput(Input);
+}
+
+void UserCloseWindow() { UserPressKey(VK_F4, true); }
+
+uint32_t GetPendingUserInputCount() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return (uint32_t)S.Input.size();
+}
+
+// ---- the cursor ----
 
 int32_t ShowCursor(bool bShow) {
   FWindowSystem& S = System();
@@ -294,13 +1013,23 @@ std::vector<std::string> GetShownMessageBoxes() {
 }
 
 void ResetWindows() {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  S.MessageBoxes.clear();
-  S.Windows.clear();
-  S.Active = HWND{};
-  S.Queue.clear();
-  S.CursorCount = 0;
-  S.bCursorClipped = false;
-  S.CursorClip = RECT{};
+  std::vector<uintptr_t> Handles;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    for (const auto& Entry : S.Windows) Handles.push_back(Entry.first);
+    S.MessageBoxes.clear();
+    S.Windows.clear();
+    S.Classes.clear();
+    S.Icons.clear();
+    S.ZOrder.clear();
+    S.Active = HWND{};
+    S.Focus = HWND{};
+    S.Queue.clear();
+    S.Input.clear();
+    S.CursorCount = 0;
+    S.bCursorClipped = false;
+    S.CursorClip = RECT{};
+  }
+  for (uintptr_t Handle : Handles) ForgetWindowSurface((HWND)Handle);
 }

@@ -69,9 +69,27 @@ enum EAnimCompressionScheme : BYTE {
   ACS_Decoded = 0,
   // Each decoded block is kept deflated (zlib).
   ACS_Deflate = 1,
-  ACS_MAX = 2,
+  // Game additions.
+  // Wavelet-transformed keys; the game registers the decoder (FAnimBlockDecoder).
+  ACS_Wavelet = 2,
+  ACS_MAX = 3,
 };
 DECLARE_ENUM(EAnimCompressionScheme)
+
+class FAnimSequenceBlock;
+
+// The decoder of a compression scheme the engine does not decode itself. Runs on the worker pool.
+class FAnimBlockDecoder {
+public:
+  virtual ~FAnimBlockDecoder() = default;
+  // Decodes the block's compressed bytes into _Dest (_DestSize bytes) as a decoded block, using
+  // the work area; FALSE, leaving _Dest as it was, when the block does not decode.
+  virtual UBOOL DecodeBlock(const FAnimSequenceBlock& _Block, BYTE* _Dest, INT _DestSize, BYTE* _Work,
+                            INT _WorkSize) const = 0;
+};
+// The decoder of a scheme (null: none). Registered at start-up, before any block is decoded.
+void RegisterAnimBlockDecoder(BYTE Scheme, const FAnimBlockDecoder* Decoder);
+const FAnimBlockDecoder* FindAnimBlockDecoder(BYTE Scheme);
 
 // One block of a sequence: the frames it holds, its compressed bytes and, once decoded, its keys.
 class FAnimSequenceBlock : public FAnimCompressedBlock {
@@ -81,12 +99,15 @@ public:
   INT FirstFrame = 0;
   INT NumFrames = 0;
   INT DecodedSize = 0;
+  // How Compressed holds the keys (EAnimCompressionScheme).
+  BYTE Scheme = ACS_Deflate;
   TArray<BYTE> Compressed;
   TArray<BYTE> Decoded;
   EState State = Undecoded;
 
-  // Inflates into the work area, then copies to _Dest; a block whose sizes do not fit the work
-  // area or the destination, or that does not inflate, leaves _Dest as it was.
+  // Inflates into the work area, then copies to _Dest (or hands a scheme of the game's to its
+  // decoder); a block whose sizes do not fit the work area or the destination, or that does not
+  // inflate, leaves _Dest as it was.
   void DecodeCompressedSequence(BYTE* _Dest, INT _DestSize, BYTE* _Work, INT _WorkSize) const override;
 };
 
@@ -108,16 +129,24 @@ public:
   TArray<FAnimSequenceBlock> Blocks;
 
   // Replaces the keys: one FAnimTrackKeys per track of the set, NumFrames keys each, written into
-  // blocks of FramesPerBlock frames (at least 1) and kept as Scheme says. FALSE, keeping nothing,
-  // when a block would not fit in a decoded block.
+  // blocks of FramesPerBlock frames (at least 1) and kept as Scheme says (decoded or deflated).
+  // FALSE, keeping nothing, when a block would not fit in a decoded block.
   UBOOL SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length, INT InFramesPerBlock,
                 BYTE Scheme, UBOOL bRotationXYZ = FALSE, UBOOL bTranslationRanges = FALSE);
+  // Replaces the blocks by ones a scheme's own writer made (the jobs still decoding old ones are
+  // waited for).
+  void ReplaceBlocks(TArray<FAnimSequenceBlock>&& NewBlocks, INT InNumFrames, FLOAT Length, INT InFramesPerBlock,
+                     BYTE Scheme);
   // The block that holds a frame; INDEX_NONE when there is none.
   INT GetBlockIndex(INT Frame) const;
   // The block of a frame, ready for jobs placed on List behind a barrier: decoded, or its
   // decompression placed on List now (which then returns TRUE in bOutDecodeQueued). Null when the
   // sequence has no block there.
   const FAnimSequenceBlock* RequestBlock(INT Frame, FJobListHandle& List, UBOOL& bOutDecodeQueued);
+  // The block of a frame once it is decoded: its decompression is run on the pool and waited for
+  // when it is not (a block that does not decode stays zero). Null when the sequence has no block
+  // there.
+  const FAnimSequenceBlock* GetDecodedBlock(INT Frame);
 
   UAnimSet* GetAnimSet() const;
   void BeginDestroy() override;

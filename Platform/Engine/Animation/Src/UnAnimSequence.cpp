@@ -16,11 +16,12 @@ IMPLEMENT_STRUCT(FAnimNotifyEvent, Engine) {
   PROPERTY(Comment);
 }
 
-IMPLEMENT_ENUM(EAnimCompressionScheme, Engine, "ACS_Decoded", "ACS_Deflate", "ACS_MAX")
+IMPLEMENT_ENUM(EAnimCompressionScheme, Engine, "ACS_Decoded", "ACS_Deflate", "ACS_Wavelet", "ACS_MAX")
 
 namespace {
 
 UAnimNotify* GSequenceEventNotifies[ANIMEVENT_MAX] = {};
+const FAnimBlockDecoder* GBlockDecoders[ACS_MAX] = {};
 
 // The compressed-animation loader: at most 16 decompression jobs in flight, each with its own
 // completion event; a slot is reused only once its job has signalled.
@@ -131,8 +132,18 @@ void DispatchSequenceEvent(FAnimNotifyEventRecord& Record) {
 
 // ---- blocks ----
 
+void RegisterAnimBlockDecoder(BYTE Scheme, const FAnimBlockDecoder* Decoder) {
+  if (Scheme < ACS_MAX) GBlockDecoders[Scheme] = Decoder;
+}
+
+const FAnimBlockDecoder* FindAnimBlockDecoder(BYTE Scheme) { return Scheme < ACS_MAX ? GBlockDecoders[Scheme] : nullptr; }
+
 void FAnimSequenceBlock::DecodeCompressedSequence(BYTE* _Dest, INT _DestSize, BYTE* _Work, INT _WorkSize) const {
   if (!_Dest || !_Work || DecodedSize <= 0 || DecodedSize > _WorkSize || DecodedSize > _DestSize) return;
+  if (Scheme != ACS_Deflate) {
+    if (const FAnimBlockDecoder* Decoder = FindAnimBlockDecoder(Scheme)) Decoder->DecodeBlock(*this, _Dest, _DestSize, _Work, _WorkSize);
+    return;
+  }
   if (!appUncompressMemory(COMPRESS_ZLIB, _Work, DecodedSize, Compressed.GetData(), Compressed.Num())) return;
   memcpy(_Dest, _Work, DecodedSize);
 }
@@ -152,7 +163,8 @@ IMPLEMENT_CLASS(UAnimSequence) {
 
 UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length,
                              INT InFramesPerBlock, BYTE Scheme, UBOOL bRotationXYZ, UBOOL bTranslationRanges) {
-  if (!Tracks || NumTracks <= 0 || InNumFrames <= 0 || Scheme >= ACS_MAX) return FALSE;
+  // The game's schemes come with their own writers.
+  if (!Tracks || NumTracks <= 0 || InNumFrames <= 0 || Scheme > ACS_Deflate) return FALSE;
   DecompressionQueue().Forget(*this);
   const INT PerBlock = Max(1, InFramesPerBlock);
   TArray<FAnimSequenceBlock> NewBlocks;
@@ -207,12 +219,18 @@ UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT In
     }
     NewBlocks.AddItem(std::move(Block));
   }
+  ReplaceBlocks(std::move(NewBlocks), InNumFrames, Length, PerBlock, Scheme);
+  return TRUE;
+}
+
+void UAnimSequence::ReplaceBlocks(TArray<FAnimSequenceBlock>&& NewBlocks, INT InNumFrames, FLOAT Length,
+                                  INT InFramesPerBlock, BYTE Scheme) {
+  DecompressionQueue().Forget(*this);
   Blocks = std::move(NewBlocks);
   NumFrames = InNumFrames;
   SequenceLength = Length;
-  FramesPerBlock = PerBlock;
+  FramesPerBlock = Max(1, InFramesPerBlock);
   CompressionScheme = Scheme;
-  return TRUE;
 }
 
 INT UAnimSequence::GetBlockIndex(INT Frame) const {
@@ -231,6 +249,23 @@ const FAnimSequenceBlock* UAnimSequence::RequestBlock(INT Frame, FJobListHandle&
     bOutDecodeQueued = TRUE;
   }
   return &Block;
+}
+
+const FAnimSequenceBlock* UAnimSequence::GetDecodedBlock(INT Frame) {
+  const INT Index = GetBlockIndex(Frame);
+  if (Index == INDEX_NONE) return nullptr;
+  FAnimSequenceBlock& Block = Blocks[Index];
+  if (Block.State == FAnimSequenceBlock::Undecoded) {
+    FJobListHandle List;
+    JobListCreate(&List, 0);
+    DecompressionQueue().Queue(Block, List);
+    List.Wait();
+    List.Release();
+  }
+  // Waited for whatever list it was queued on.
+  FJobListHandle None;
+  if (Block.State == FAnimSequenceBlock::Decoding) DecompressionQueue().Settle(Block, None);
+  return Block.State == FAnimSequenceBlock::Ready ? &Block : nullptr;
 }
 
 UAnimSet* UAnimSequence::GetAnimSet() const { return Cast<UAnimSet>(GetOuter()); }

@@ -478,3 +478,15 @@ public:
   USeqAct_FinishSequence();
   void Activated() override;
 };
+
+// ----------------------------------------------------------------------------------------------
+// Level events.
+
+// Fires once its level is loaded and in play: when its sequence begins play with the level.
+class USeqEvent_LevelLoaded : public USequenceEvent {
+  DECLARE_CLASS(USeqEvent_LevelLoaded, USequenceEvent, 0, Engine)
+
+public:
+  USeqEvent_LevelLoaded();
+  void Initialize() override;
+};

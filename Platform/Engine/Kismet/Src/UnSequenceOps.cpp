@@ -237,6 +237,12 @@ USeqEvent_SequenceActivated::USeqEvent_SequenceActivated() {
 
 IMPLEMENT_CLASS(USeqAct_FinishSequence) { PROPERTY(OutputLabel, CPF_Edit); }
 
+IMPLEMENT_CLASS(USeqEvent_LevelLoaded) {}
+
+USeqEvent_LevelLoaded::USeqEvent_LevelLoaded() { OutputLinks[0].LinkDesc = TEXT("Loaded and Visible"); }
+
+void USeqEvent_LevelLoaded::Initialize() { CheckActivate(nullptr, nullptr); }
+
 USeqAct_FinishSequence::USeqAct_FinishSequence() {
   bCallHandler = 0;
   OutputLinks.Empty();

@@ -10,6 +10,7 @@ class APlayerController;
 class FArchive;
 class FCanvas;
 class FViewport;
+class UTimeDilationManager;
 
 // Where players enter the level.
 class APlayerStart : public AActor {
@@ -107,6 +108,9 @@ private:
 
 public:
   // Game additions.
+  // The named requests that slow down or speed up actors, which the world tick applies every
+  // frame (made by the game's game info).
+  UTimeDilationManager* TimeDilationManager = nullptr;
   // The game's smart-object tick manager (an ISmartObjectTickManagerInterface), made on first use
   // by CreateSmartObjectTickManager (GetSmartObjectTickManager, Engine/).
   UObject* SmartObjectTickManager = nullptr;

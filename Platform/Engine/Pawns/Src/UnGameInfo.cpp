@@ -30,6 +30,7 @@ IMPLEMENT_CLASS(AGameInfo) {
   PROPERTY(MaxPlayers, CPF_Config);
   PROPERTY(ServerOptions);
   // Game additions.
+  PROPERTY_FORWARD(TimeDilationManager, UTimeDilationManager);
   PROPERTY(SmartObjectTickManager, CPF_Transient);
 }
 

@@ -6,6 +6,7 @@
 #include "CoreTypes.h"
 #include "RenderResource.h"
 #include "UnCanvas.h"
+#include "UnHook.h"
 #include "UnName.h"
 
 enum EInputEvent {
@@ -82,6 +83,9 @@ public:
   void InitDynamicRHI() override;
   void ReleaseDynamicRHI() override;
   FString GetFriendlyName() const override { return FString(TEXT("FViewport")); }
+
+  // Every viewport's frame is about to end and be presented: the client has drawn it.
+  static TMulticastHook<void(FViewport*)> OnEndFrame;
 
   // Frames drawn, and what the canvas of the last one recorded.
   INT GetNumFramesDrawn() const { return NumFramesDrawn; }

@@ -4,6 +4,8 @@ void FViewportClient::RedrawRequested(FViewport* Viewport) {
   if (Viewport) Viewport->Draw();
 }
 
+TMulticastHook<void(FViewport*)> FViewport::OnEndFrame;
+
 FViewport::FViewport(FViewportClient* InViewportClient) : ViewportClient(InViewportClient) {}
 
 FViewport::~FViewport() {
@@ -25,6 +27,7 @@ void FViewport::Draw(UBOOL bShouldPresent) {
   Canvas.Flush();
   LastFrameCanvasItems = Canvas.GetItems();
 
+  OnEndFrame.Broadcast(this);
   ENQUEUE_UNIQUE_RENDER_COMMAND_THREEPARAMETER(EndDrawingCommand, FViewport*, Viewport, this, UBOOL, bShouldPresent,
                                                bShouldPresent, UBOOL, bLockToVsync, bLockToVsync, {
                                                  Viewport->RenderTargetSurfaceRHI.SafeRelease();

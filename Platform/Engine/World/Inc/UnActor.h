@@ -351,6 +351,9 @@ public:
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
+  // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
+  SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
+  SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
 
 private:
   friend class UWorld;

@@ -90,8 +90,6 @@ public:
   void CheckEngineWorldInfoErrors();
   // Whether a pause asked for by Pauser counts yet: a pauser, and its delay reached.
   UBOOL IsPausedByPauser() const { return Pauser && (PauseDelay == 0.f || PauseDelay <= TimeSeconds); }
-  // The undilated multiplier the game applies on top of the dilation manager.
-  virtual FLOAT GetCustomTimeDilation() const { return 1.f; }
 
   // Game additions (Engine/Src/WorldInfo.cpp).
   // The object path of the level's navigation world, and that world (a UKynapseWorld of the

@@ -92,6 +92,9 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bCanTeleport);
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
+  // Game additions (defined in Engine/).
+  NATIVE(SetCustomTimeDilation);
+  NATIVE(GetCustomTimeDilation);
 }
 
 // ----------------------------------------------------------------------------------------------
