@@ -162,6 +162,8 @@ void RegisterEngineNatives() {
     // Engine: the engine object, viewport client, console, the test map's figure.
     P.Class<ABuiltInFigurePawn>();
     P.Class<UConsole>();
+    P.Class<UDemoRecConnection>();
+    P.Class<UDemoRecDriver>();
     P.Class<UEngine>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();

@@ -17,6 +17,7 @@
 #include "GloamFSM.h"
 #include "GloamGameInfo.h"
 #include "GloamGameLevelInfo.h"
+#include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -57,6 +58,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSoundManager>();
     P.Class<UGloamSoundProperties>();
     P.Class<UGloamGameLevelInfo>();
+    P.Class<UGloamGhostRecConnection>();
+    P.Class<UGloamGhostRecDriver>();
     P.Struct<FGloamOutdoorEffectParams>();
     P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();

@@ -10,6 +10,7 @@
 #include "UnControllerPlayer.h"
 #include "UnEngine.h"
 #include "UnBuiltInAnimation.h"
+#include "UnDemoRec.h"
 #include "UnEngineMaps.h"
 #include "UnExec.h"
 #include "UnGameInfo.h"

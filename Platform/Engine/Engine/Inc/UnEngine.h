@@ -26,7 +26,7 @@
 //                                  start URL (the default map when that fails); OnInitStep tells
 //                                  of each step
 //   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
-//                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
+//                                  TickAsyncLoading, TickLevelStreaming, the demo, TickWorld,
 //                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... OnLoadMap, LoadMapPrepare, LoadMapStartMovie
 //                                  (OnChooseLoadMapMovie), LoadMapCleanupWorld, LoadMapLoadPackage,
@@ -65,6 +65,7 @@ class UPackage;
 class UWorld;
 class UGameViewportClient;
 class UPendingLevel;
+class UDemoRecDriver;
 class ULevelStreamingPriority;
 class UPersistency;
 class UPlatformManager;
@@ -193,6 +194,8 @@ public:
   // The viewpoints the streaming update looks from this frame (the game's camera code fills it;
   // empty: the world's origin).
   NOT_REFLECTED TArray<FVector> StreamingViewLocations;
+  // The demo being recorded or played back (UnDemoRec.h); null when none.
+  UDemoRecDriver* DemoRecDriver = nullptr;
 
   UGameEngine();
 
@@ -311,8 +314,13 @@ public:
   virtual void RedrawViewports();
 
   // The link EXECLINK_Game: OPEN <url>, START <url>, PREPAREMAPCHANGE <level> [<level> ...],
-  // COMMITMAPCHANGE.
+  // COMMITMAPCHANGE, DEMOREC <name>, DEMOPLAY <name>[?options], DEMOSTOP.
   virtual UBOOL ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar);
+  // Starts recording (bRecord) or playing the demo the URL names, with a driver of the class
+  // "DemoRecordingDevice" of "Engine.Engine" names (UDemoRecDriver when none or not a demo
+  // driver); a demo under way stops first. FALSE, with Error, when it cannot start.
+  UBOOL StartDemo(const FURL& URL, UBOOL bRecord, FString& Error);
+  void StopDemo();
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   void BeginDestroy() override;

@@ -8,6 +8,7 @@
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
+#include "UnDemoRec.h"
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
 #include "UnLevelContent.h"
@@ -41,6 +42,7 @@ IMPLEMENT_CLASS(UEngine) {
 }
 
 IMPLEMENT_CLASS(UGameEngine) {
+  PROPERTY(DemoRecDriver, CPF_Transient);
   // Game additions.
   PROPERTY(PlatformManagerClass, CPF_Config);
   PROPERTY_FORWARD(PlatformManager, UPlatformManager, CPF_Transient);
@@ -363,6 +365,7 @@ void UGameEngine::ReleaseGameViewport() {
 }
 
 void UGameEngine::PreExit() {
+  StopDemo();
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   if (GWorld) GWorld->CleanupWorld();
@@ -379,6 +382,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickAfterTravel(DeltaSeconds);
   TickAsyncLoading(DeltaSeconds);
   TickLevelStreaming(DeltaSeconds);
+  if (DemoRecDriver) DemoRecDriver->TickDemo(DeltaSeconds);
   TickWorld(DeltaSeconds);
   TickMeshViewDistances();
   TickGameViewport(DeltaSeconds);
@@ -461,12 +465,58 @@ UBOOL UGameEngine::ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     if (!PrepareMapChange(Levels)) Ar.Logf("Map change not prepared: %s", *PendingMapChangeFailureDescription);
     return TRUE;
   }
+  const UBOOL bRecord = ParseCommand(&Str, TEXT("DEMOREC"));
+  if (bRecord || ParseCommand(&Str, TEXT("DEMOPLAY"))) {
+    const FString Name = ParseToken(Str, FALSE);
+    if (Name.IsEmpty()) {
+      Ar.Log(bRecord ? TEXT("DEMOREC needs a demo name") : TEXT("DEMOPLAY needs a demo name"));
+      return TRUE;
+    }
+    FString Error;
+    if (!StartDemo(FURL(nullptr, *Name, TRAVEL_Absolute), bRecord, Error)) Ar.Logf("Demo not started: %s", *Error);
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("DEMOSTOP"))) {
+    StopDemo();
+    return TRUE;
+  }
   if (ParseCommand(&Str, TEXT("COMMITMAPCHANGE"))) {
     if (!IsPreparingMapChange()) Ar.Log(TEXT("No map change is being prepared"));
     else ConditionalCommitMapChange();
     return TRUE;
   }
   return FALSE;
+}
+
+UBOOL UGameEngine::StartDemo(const FURL& URL, UBOOL bRecord, FString& Error) {
+  StopDemo();
+  UClass* DriverClass = UDemoRecDriver::StaticClass();
+  FString ClassName;
+  if (GConfig && GConfig->GetString(TEXT("Engine.Engine"), TEXT("DemoRecordingDevice"), ClassName, GEngineIni) &&
+      !ClassName.IsEmpty()) {
+    if (UClass* Named = UObject::StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn))
+      DriverClass = Named;
+    else
+      debugf(NAME_Warning, "DemoRecordingDevice '%s' is not a demo driver; using %s", *ClassName, *DriverClass->GetName());
+  }
+  UDemoRecDriver* Driver = Cast<UDemoRecDriver>(StaticConstructObject(DriverClass, GetTransientPackage()));
+  if (!Driver) {
+    Error = TEXT("The demo driver could not be made");
+    return FALSE;
+  }
+  const UBOOL bStarted = bRecord ? Driver->InitListen(URL, Error) : Driver->InitConnect(URL, Error);
+  if (!bStarted) {
+    Driver->StopDemo();
+    return FALSE;
+  }
+  DemoRecDriver = Driver;
+  return TRUE;
+}
+
+void UGameEngine::StopDemo() {
+  if (!DemoRecDriver) return;
+  DemoRecDriver->StopDemo();
+  DemoRecDriver = nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -528,6 +578,7 @@ UBOOL UGameEngine::LoadMapStartMovie(const FURL& URL) {
 }
 
 void UGameEngine::LoadMapCleanupWorld(const FURL& /*URL*/) {
+  StopDemo();
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   if (UWorld* OldWorld = GWorld) {
