@@ -52,21 +52,21 @@ public:
   // clients'.
   UDemoRecConnection* ServerConnection = nullptr;
   TArray<UDemoRecConnection*> ClientConnections;
-  FString DemoFilename;
-  FURL DemoURL;
+  NOT_REFLECTED FString DemoFilename;
+  NOT_REFLECTED FURL DemoURL;
   // Frames written or read so far; the recorded count of a playback.
-  INT FrameNum = 0;
-  INT PlaybackTotalFrames = 0;
+  NOT_REFLECTED INT FrameNum = 0;
+  NOT_REFLECTED INT PlaybackTotalFrames = 0;
   DOUBLE PlaybackStartTime = 0.0;
   DOUBLE LastFrameTime = 0.0;
   // Playback's time not yet spent on frames (interpolating playback).
-  FLOAT AccumulatedTime = 0.f;
-  INT PlayCount = 1;
-  UBOOL bExitAfterPlayback = FALSE;
-  UBOOL bSkipChecks = FALSE;
-  UBOOL bTimeDemo = FALSE;
-  UBOOL bAllowInterpolation = TRUE;
-  INT MaxRewindPoints = 30;
+  NOT_REFLECTED FLOAT AccumulatedTime = 0.f;
+  NOT_REFLECTED INT PlayCount = 1;
+  NOT_REFLECTED UBOOL bExitAfterPlayback = FALSE;
+  NOT_REFLECTED UBOOL bSkipChecks = FALSE;
+  NOT_REFLECTED UBOOL bTimeDemo = FALSE;
+  NOT_REFLECTED UBOOL bAllowInterpolation = TRUE;
+  NOT_REFLECTED INT MaxRewindPoints = 30;
   // The spectator a recording spawned.
   AActor* DemoSpectator = nullptr;
 
@@ -111,10 +111,10 @@ protected:
   // Back to the first frame, or the end of playback when its count is spent.
   void EndOfPlayback();
   // The time the next frame recorded (read ahead); negative when none is left.
-  FLOAT NextFrameTime = -1.f;
+  NOT_REFLECTED FLOAT NextFrameTime = -1.f;
 
   FArchive* FileAr = nullptr;
-  UBOOL bWriting = FALSE;
+  NOT_REFLECTED UBOOL bWriting = FALSE;
   SQWORD FirstFrameOffset = 0;
 
 private:
