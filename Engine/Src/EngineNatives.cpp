@@ -115,6 +115,7 @@ void RegisterEngineNatives() {
     P.Struct<FVOscillator>();
     P.Struct<FViewTargetTransitionParams>();
     P.Class<AAIController>();
+    P.Class<AAutoTestManager>();
     P.Class<ACamera>();
     P.Class<ACameraActor>();
     P.Class<AController>();
@@ -142,6 +143,7 @@ void RegisterEngineNatives() {
     P.Struct<FSeqVarLink>();
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
+    P.Class<USeqAct_LevelTickability>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();

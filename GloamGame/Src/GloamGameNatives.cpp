@@ -9,6 +9,7 @@
 #include "GloamActionMapManager.h"
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
+#include "GloamAutoTestManager.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
@@ -48,6 +49,7 @@ void RegisterGloamGameNatives() {
     // Framework.
     P.Class<UGloamEngine>();
     P.Class<AGloamGameInfo>();
+    P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamCheckpointedManagerInterface>();

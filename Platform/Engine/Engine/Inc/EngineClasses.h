@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnAsyncLoading.h"
 #include "UnAudioComponent.h"
+#include "UnAutoTestManager.h"
 #include "UnCamera.h"
 #include "UnComponent.h"
 #include "UnController.h"
