@@ -3,12 +3,24 @@
 // configured PlatformManagerClass (UGameEngine::InitializePlatformManager) and ends the program when
 // it cannot: the game does not run without its platform.
 //
-// What is here is what start-up, map loading and the pause rules ask of it: the active user, the
-// preparation of a map started from the command line, the sign-in of a user, and the save object's
-// check of a user. The profile, save storage and the rest come with the save system.
+// What is here is what start-up, map loading, the pause rules and the input ask of it: the active
+// user, the preparation of a map started from the command line, the sign-in of a user, the save
+// object's check of a user, and the profile's settings. The profile's storage, the saves and the
+// rest come with the save system.
 #pragma once
 
 #include "UnObject.h"
+
+// Bits of the profile's invert flags: the mouse's horizontal (yaw) and vertical (pitch) input.
+enum EPlatformProfileInvertFlags : BYTE {
+  PROFILE_InvertYaw = 0x01,
+  PROFILE_InvertPitch = 0x02,
+};
+
+// The player's profile settings, as the profile is stored.
+struct FPlatformProfileSettingsData {
+  BYTE InvertFlags = 0;
+};
 
 // The platform's save storage.
 class UPlatformSave : public UObject {
@@ -21,7 +33,7 @@ public:
 };
 
 class UPlatformManager : public UObject {
-  DECLARE_CLASS(UPlatformManager, UObject, 0, Engine)
+  DECLARE_CLASS(UPlatformManager, UObject, CLASS_Transient, Engine)
 
 public:
   // Bits of mStateFlags.
@@ -38,6 +50,12 @@ public:
   DWORD mStateFlags = 0;
   // Made by Initialize.
   UPlatformSave* mSave = nullptr;
+  NOT_REFLECTED FPlatformProfileSettingsData mProfileSettings;
+
+  FPlatformProfileSettingsData& GetProfileSettingsData() { return mProfileSettings; }
+  // The game engine's manager when it has one; else the process's stand-in, made (and kept from
+  // collection) on first use, so that the profile's settings are there before the platform is.
+  static UPlatformManager* Get();
 
   // Whether the platform's services are ready (the save object is made). FALSE ends the program.
   virtual UBOOL Initialize();
@@ -63,7 +81,7 @@ protected:
 // The PC's platform manager. The PC has one user, who signed in by starting the game: user 0 is
 // active from Initialize on, and signing in asks nothing.
 class UPlatformManagerPC : public UPlatformManager {
-  DECLARE_CLASS(UPlatformManagerPC, UPlatformManager, 0, Engine)
+  DECLARE_CLASS(UPlatformManagerPC, UPlatformManager, CLASS_Transient, Engine)
 
 public:
   UBOOL Initialize() override;

@@ -163,6 +163,7 @@ void RegisterEngineNatives() {
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console, the test map's figure.
     P.Class<ABuiltInFigurePawn>();
+    P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UDemoRecConnection>();
     P.Class<UDemoRecDriver>();

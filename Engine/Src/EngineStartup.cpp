@@ -15,7 +15,7 @@ const TCHAR* const GameEngineTag = TEXT("GameEngine");
 
 const TCHAR* DescribeInitStep(EGameEngineInitStep _Step) {
   switch (_Step) {
-    case GEINIT_ViewportClientCreated: return TEXT("Initializing viewport");
+    case GEINIT_ClientCreated: return TEXT("Initializing viewport");
     case GEINIT_CreatingViewportFrame: return TEXT("Creating Viewport Frame");
     case GEINIT_ViewportFrameCreated: return TEXT("Viewport Frame Created");
     case GEINIT_LoadingStartMap: return TEXT("Loading Map");

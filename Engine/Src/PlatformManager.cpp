@@ -7,6 +7,7 @@
 #include "UnEngine.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnPackage.h"
 #include "WorkerPool.h"
 
 #include <cstdio>
@@ -51,6 +52,18 @@ UBOOL UPlatformManagerPC::Initialize() {
   if (!Super::Initialize()) return FALSE;
   mActiveUserIndex = 0;
   return TRUE;
+}
+
+UPlatformManager* UPlatformManager::Get() {
+  if (UPlatformManager* Engines = GetPlatformManager()) return Engines;
+  // Found by name, so that a stand-in a collection took is made again rather than used.
+  static const TCHAR* const Name = TEXT("PlatformManager");
+  UPlatformManager* Manager = FindObject<UPlatformManager>(GetTransientPackage(), Name, TRUE);
+  if (!Manager) {
+    Manager = ConstructObject<UPlatformManager>(GetTransientPackage(), FName(Name));
+    Manager->AddToRoot();
+  }
+  return Manager;
 }
 
 UPlatformManager* GetPlatformManager() {

@@ -13,6 +13,7 @@
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamControllerInput.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
@@ -25,6 +26,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapInfo.h"
+#include "GloamMapViewer.h"
 #include "GloamMissionData.h"
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
@@ -35,11 +37,15 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
+#include "GloamSmartObject.h"
 #include "GloamStatsRecord.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamWeaponSelectorComponent.h"
 #include "StateGraph.h"
 
 void RegisterGloamGameNatives() {
@@ -102,7 +108,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackages>();
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
+    P.Enum<EControllerState>();
+    P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
+    P.Class<UGloamControllerInput>();
+    P.Class<UGloamDirectionalInput>();
+    P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     P.Class<UGloamActionMapStatus>();
@@ -118,6 +129,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamItemSettings>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
+    P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
     P.Class<UGloamUIObjectiveMenu>();
@@ -126,15 +138,22 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
+    P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIMenuScreen>();
+    P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     // Smart objects.
+    P.Class<AGloamSmartObject>();
+    P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();

@@ -15,6 +15,7 @@
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "PCKeyboardMouseInput.h"
 #include "UnGC.h"
 #include "UnRandom.h"
 
@@ -61,6 +62,7 @@ protected:
     Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
     Controller = Keep(ConstructObject<AGloamPlayerController>());
     Controller->mInputManager = ConstructObject<UGloamInputManager>(Controller);
+    Controller->mInputManager->Init();
     Hero->Controller = Controller;
     Interaction.mObjectives = Objectives;
     Interaction.mUI = UI;
@@ -204,6 +206,8 @@ TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeF
   Config->mObjectives(1).mUnlockIndex = 3;  // not yet
   SetLastVisit(10.f);
   ASSERT_TRUE(Start(Config));
+  ASSERT_TRUE(GetPCKeyboardMouseInput());
+  EXPECT_EQ(GetPCKeyboardMouseInput()->GetCursorMode(), PCCURSOR_Menu) << "the conversation's menus take the mouse";
   ASSERT_TRUE(PlayUntilMenu(Menu));
   EXPECT_TRUE(IsIn(GIVERSTATE_ObjectiveMenu));
   EXPECT_TRUE(Interaction.IsMenuOpen());
@@ -229,6 +233,8 @@ TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeF
   EXPECT_EQ(ObjectiveOf(Config, 0)->mGoals(0)->mFlags, 0);  // highlighted only while notified
   EXPECT_EQ(Controller->mLastObjectiveNotificationKind, 2);
   EXPECT_EQ(SoundIds, (std::vector<DWORD>{GLOAMSOUND_GiverGreeting, GLOAMSOUND_GiverGoodbye}));
+  Node->EndConversation();
+  EXPECT_EQ(GetPCKeyboardMouseInput()->GetCursorMode(), PCCURSOR_Ordinary);
 }
 
 TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {

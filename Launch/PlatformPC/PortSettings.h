@@ -1,7 +1,8 @@
 // The PC port's display, window and graphics-quality settings as data: one record, PortSettings,
 // holds every choice. The process keeps one global instance that the renderer, the back ends, the
 // window driver and the settings screens read, most of them through the small accessors at the end
-// of this file. Where the record is stored is PortRegistry.h's; the monitors it names are
+// of this file. It is stored under the registry's "Graphics" sub-key (the store is PortRegistry.h's,
+// in the engine library, where the game reaches it too); the monitors it names are
 // PdMonitor.h's, the window and device it describes PdApp.h's.
 #pragma once
 
@@ -80,6 +81,11 @@ void DecodePortSetting(PortSettings& _Settings, const PortSettingKey& _Key, DWOR
 
 // The defaults, with a window of three quarters of the primary screen, 16:9 and centred.
 void MakeDefaultPortSettings(PortSettings& _Out);
+
+// The defaults, overwritten by every value present in the registry. True only when all were.
+bool LoadPortSettings(PortSettings& _Out);
+// Writes every field; a failed write does not stop the others. True only when all succeeded.
+bool SavePortSettings(const PortSettings& _Settings);
 
 // The global record: zero until start-up sets it. Readers on any thread get a consistent copy,
 // never one half replaced; the record changes only through SetPortSettings.

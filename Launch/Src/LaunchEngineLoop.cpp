@@ -8,6 +8,7 @@
 
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdGameWindowQueries.h"
 #include "PdLauncher.h"
 #include "PdLog.h"
 #include "PdPresets.h"
@@ -303,6 +304,7 @@ bool CreateGameWindow() {
   if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
   FDebugLog::Printf(TEXT("Platform"), TEXT("Creating window"));
   RegisterWindowDriver();
+  RegisterPdGameWindowQueries();
   return PdApp_Create(Settings);
 }
 
@@ -543,6 +545,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
 
   const DOUBLE IdleBefore = GFrameTime.IdleSeconds;
   GFrameTime.Update();
+  GUnclampedDeltaTime = GFrameTime.UnclampedDeltaTime;
 
   // The rendering thread's fence: the game thread waits for the last frame's commands before it
   // sends this frame's. The frame's length for the statistics.

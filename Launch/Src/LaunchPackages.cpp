@@ -14,6 +14,7 @@
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnURL.h"
+#include "WinDrvNatives.h"
 
 const TCHAR* const BenchmarkMapName = TEXT("Gloam_Benchmark");
 UBOOL GIsLoadingStartupPackages = FALSE;
@@ -136,8 +137,9 @@ void RegisterNativeClasses() {
   // their place, so that loading them by name finds them. The platform-service classes and the
   // script-event names belong to the Engine package, and each class's natives register with it.
   RegisterEngineNatives();
-  const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("GFxUI"), TEXT("AkAudio"), TEXT("WinDrv")};
+  const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("GFxUI"), TEXT("AkAudio")};
   for (const TCHAR* Package : EmptyPackages) UObject::StaticRegisterNativePackage(Package);
+  RegisterWinDrvNatives();
   UObject::StaticRegisterNativePackage(*GetPlatformManagerPackageName());
   RegisterGloamGameNatives();
   GIsRegisteringNativeClasses = FALSE;

@@ -4,6 +4,7 @@
 
 #include "CoreInit.h"
 #include "GloamEngine.h"
+#include "GloamInputManager.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
@@ -12,6 +13,7 @@
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
+#include "PdGameWindow.h"
 #include "PdPresets.h"
 #include "PdRenderSwitches.h"
 #include "PortRegistry.h"
@@ -714,6 +716,44 @@ TEST_F(EngineLoopRunTest, SecondsEndATimedRunOnTheClock) {
     EXPECT_GE(Seconds, Case.MinSeconds);
     EXPECT_LE(Seconds, Case.MaxSeconds);
   }
+}
+
+// A run in which the player presses W and moves the mouse to the right on the game window in the
+// third frame: the game's input, asked during that frame's world tick as the game's own consumers
+// ask it, reports what it sees.
+class FPlayerInputLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (++Frames != 3) {
+      FEngineLoop::Tick();
+      return;
+    }
+    UserKeyDown('W');
+    UserMoveMouseBy(4, 0);
+    std::string Report = "no world tick";
+    FHookRegistration Sampler = UWorld::OnEndTick.Add([&Report](UWorld*, ELevelTick, FLOAT, UBOOL) {
+      const UGloamInputManager* Input = GetGloamInputManager();
+      if (!Input) {
+        Report = "no input manager";
+        return;
+      }
+      char Text[200];
+      snprintf(Text, sizeof(Text), "forward=%.1f back=%.1f yaw=%.1f prompt=%s focused=%d",
+               Input->GetInputValue(FName(TEXT("Move_KB_Forward"))), Input->GetInputValue(FName(TEXT("Move_KB_Backward"))),
+               Input->GetInputValue(FName(TEXT("Camera_Yaw"))),
+               *Input->GetInputPromptText(FName(TEXT("DPadUpDown")), FALSE), (int)IsGameWindowFocused());
+      Report = Text;
+    });
+    FEngineLoop::Tick();
+    Emit(Report);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),
+              "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S focused=1$");
 }
 
 }  // namespace

@@ -1,20 +1,29 @@
 // The engine's window driver: the port's listener (window messages, focus, close requests,
 // applied display settings, the created device, the rendering loop) and the input flags the UI
-// reads.
+// reads. The window's keyboard and mouse messages wait here for the window driver's client
+// (WindowsClient.h), which hands them to the game once a frame.
 #pragma once
 
 #include "CoreTypes.h"
 #include "PdAppListener.h"
+#include "UnArray.h"
+#include "UnSync.h"
+#include "WindowDriverFlags.h"
 
-// Set to 1 while the window driver handles input; the main tick clears it each frame before the
-// engine tick, and the UI reads it.
-extern INT WindowDriverInputFlag;
-// Starts set: the keyboard and mouse are in use (not the game pad).
-extern INT GKeyboardMouseActive;
+// One input message of the game window; for WM_INPUT the mouse's raw movement, read when it came.
+struct FWindowInputMessage {
+  DWORD Message = 0;
+  UPTRINT WParam = 0;
+  PTRINT LParam = 0;
+  INT RawX = 0;
+  INT RawY = 0;
+};
 
 class FWindowsClientListener : public PdAppListener {
 public:
-  // No game viewport with a UI exists yet, so messages have nowhere to go.
+  // Keeps the keyboard and mouse messages for the client (at most a few seconds' worth: beyond
+  // that, with nobody taking them, the oldest go). No game viewport with a UI exists yet, so
+  // character messages have nowhere to go.
   void OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) override;
   void OnFocusChanged(UBOOL _bFocused) override;
   // Without a UI to ask the player, the first close request ends the game normally; later ones
@@ -27,9 +36,13 @@ public:
   void RunRenderingThread() override;
 
   UBOOL HasHandledCloseRequest() const { return mbCloseRequestHandled; }
+  // The input messages since the last call, oldest first.
+  void TakeInputMessages(TArray<FWindowInputMessage>& _Out);
 
 private:
   UBOOL mbCloseRequestHandled = FALSE;
+  FCriticalSection mInputLock;
+  TArray<FWindowInputMessage> mInputMessages;
 };
 
 // The process's listener; RegisterWindowDriver makes it GPdAppListener.

@@ -2,11 +2,65 @@
 
 #include "PdShaderPlatform.h"
 #include "UnCoreGlobals.h"
+#include "WinWindow.h"
 
-INT WindowDriverInputFlag = 0;
-INT GKeyboardMouseActive = 1;
+namespace {
 
-void FWindowsClientListener::OnWindowMessage(DWORD /*_Message*/, UPTRINT /*_WParam*/, PTRINT /*_LParam*/) {}
+// A player's worth of input for several seconds; more means nobody takes it.
+constexpr INT MaxQueuedInputMessages = 4096;
+
+bool IsInputMessage(DWORD _Message) {
+  switch (_Message) {
+    case WM_INPUT:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void FWindowsClientListener::OnWindowMessage(DWORD _Message, UPTRINT _WParam, PTRINT _LParam) {
+  if (!IsInputMessage(_Message)) return;
+  FWindowInputMessage Input;
+  Input.Message = _Message;
+  Input.WParam = _WParam;
+  Input.LParam = _LParam;
+  if (_Message == WM_INPUT) {
+    // The record is kept only a while: read it now.
+    RAWINPUT Raw;
+    uint32_t Size = sizeof(Raw);
+    if (GetRawInputData((HRAWINPUT)_LParam, RID_INPUT, &Raw, &Size, sizeof(RAWINPUTHEADER)) != sizeof(Raw) ||
+        Raw.header.dwType != RIM_TYPEMOUSE) {
+      return;
+    }
+    Input.RawX = Raw.data.mouse.lLastX;
+    Input.RawY = Raw.data.mouse.lLastY;
+  }
+  FScopeLock Lock(&mInputLock);
+  if (mInputMessages.Num() >= MaxQueuedInputMessages) mInputMessages.Remove(0);
+  mInputMessages.AddItem(Input);
+}
+
+void FWindowsClientListener::TakeInputMessages(TArray<FWindowInputMessage>& _Out) {
+  FScopeLock Lock(&mInputLock);
+  _Out = mInputMessages;
+  mInputMessages.Empty();
+}
 
 void FWindowsClientListener::OnFocusChanged(UBOOL /*_bFocused*/) {}
 

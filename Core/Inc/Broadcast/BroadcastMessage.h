@@ -25,6 +25,11 @@ enum EBroadcastChannel : INT {
   // The UI: a menu opened or closed, with the menu's UI kind (Integer).
   BROADCAST_UIMenuOpened = 0x06010001,
   BROADCAST_UIMenuClosed = 0x06010002,
+  // The game's events the game menu follows (no value): the group, a save made, an instant save
+  // loaded by its key.
+  BROADCAST_GameMenuEvents = 0x06040000,
+  BROADCAST_GameSaved = 0x06040001,
+  BROADCAST_QuickLoaded = 0x06040003,
 };
 
 inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;

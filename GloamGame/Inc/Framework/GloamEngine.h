@@ -83,6 +83,8 @@ public:
   void Tick(FLOAT _DeltaSeconds) override;
   // The start map a benchmark run asks for (GGloamStartMapOverride), else the engine's choice.
   FString ChooseStartURL() override;
+  // The engine's viewport client, with the game's input manager as its first interaction.
+  UBOOL CreateGameViewport() override;
   // The base's finish; with the main menu's map, the results of a benchmark that returned to it.
   void LoadMapFinish(UWorld* _World, const FURL& _URL) override;
   // A timed run ("SECONDS=", a benchmark's frame count) has reached its end.

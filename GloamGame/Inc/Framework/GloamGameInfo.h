@@ -14,6 +14,7 @@ class AGloamPawn_Hero;
 class FArchive;
 class FCanvas;
 class FVector;
+class UBroadcastPublisher;
 class FViewport;
 class UGloamActionMapStatus;
 class UGloamActionPathManager;
@@ -74,6 +75,9 @@ public:
   // How far the story has gone: what givers and shops have unlocked. It stands in for the
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
+  // Records the game's events (quick saves and loads) for the game menu, on the bus's group
+  // BROADCAST_GameMenuEvents: active while somebody listens.
+  UBroadcastPublisher* mEventRecorder = nullptr;
 
   // The snapshots the checkpoint code keeps, one per checkpoint kind.
   NOT_REFLECTED FCheckpointSnapshotSlot CheckpointSnapshots[CheckpointSnapshotSlots];
@@ -106,12 +110,15 @@ public:
   UStaticMesh* IAVSharedMesh = nullptr;
 
   // -- Life -------------------------------------------------------------------------------------
-  // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager
-  // and the managers it has not got yet, and fills the upgrade inventories.
+  // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager,
+  // its event recorder and the managers it has not got yet, and fills the upgrade inventories.
   void Init() override;
   // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
   // writer and the challenge-mode manager come from elsewhere).
   virtual void CreateManagers();
+  UBOOL IsEventRecorderActive() const;
+  // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
+  void RecordEvent(INT _EventId);
   // No longer the running game; the gameplay events stop recording, the snapshots go.
   void BeginDestroy() override;
   // A controller waiting for a new pawn gets it (SwitchToNewPawn), then the engine's tick.

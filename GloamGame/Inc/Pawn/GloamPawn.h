@@ -4,11 +4,22 @@
 #include "UnPawn.h"
 
 class USkeletalMesh;
+class AGloamSmartObject;
 class UGloamHeroVariation;
 class UGloamInventorySystem;
+class UGloamSmartObjectUse;
 
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
+
+public:
+  // The smart object whose interaction the pawn is in (null: none), and its current use of a smart
+  // object (null: none).
+  AGloamSmartObject* mInteractingSmartObject = nullptr;
+  UGloamSmartObjectUse* mSmartObjectUse = nullptr;
+
+  AGloamSmartObject* GetInteractingSmartObject() const { return mInteractingSmartObject; }
+  UGloamSmartObjectUse* GetCurrentSmartObjectUse() const { return mSmartObjectUse; }
 };
 
 class AGloamPawn_Hero : public AGloamPawn {

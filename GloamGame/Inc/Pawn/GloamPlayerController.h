@@ -18,4 +18,7 @@ public:
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);
+  // Forgets every key held: the engine's player input, then the state of every key the player
+  // bound on the keyboard and mouse.
+  virtual void FlushPlayerInput();
 };

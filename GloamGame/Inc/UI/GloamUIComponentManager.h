@@ -9,8 +9,10 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class FVector2D;
 class UBroadcastPublisher;
 class UGloamInventorySystem;
+class UGloamMapViewer;
 class UGloamObjective;
 class UGloamUIComponentManager;
 class FHollowdamesGiverContext;
@@ -20,7 +22,16 @@ class FObjectiveGiverContext;
 enum EGloamUIKind : INT {
   GLOAMUI_TransitionScreen = 29,
   GLOAMUI_StationMenu = 31,
+  GLOAMUI_GameMenu = 34,
   GLOAMUI_ObjectiveMenu = 37,
+  GLOAMUI_VideoManager = 39,
+};
+
+// The manager's UI state.
+enum EGloamUIState : INT {
+  GLOAMUISTATE_None = 0,  // neither a menu nor free play (a level-script camera, the weapon overlay)
+  GLOAMUISTATE_Menu = 1,
+  GLOAMUISTATE_Game = 2,  // free play
 };
 
 class UGloamUIComponent : public UObject {
@@ -78,6 +89,37 @@ public:
   UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
 };
 
+// A component that opens a menu (the game menu, kind 34): the menu is open while its record exists,
+// is attached to its parent movie and has its content loaded.
+class UGloamUIMenuLevelComponent : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIMenuLevelComponent, UGloamUIComponent, 0, GloamGame)
+
+public:
+  UObject* mMenu = nullptr;
+  BITFIELD mbMenuAttached : 1 = 0;
+  BITFIELD mbMenuContentLoaded : 1 = 0;
+
+  UBOOL IsMenuOpen() const { return mMenu && mbMenuAttached && mbMenuContentLoaded ? TRUE : FALSE; }
+};
+
+// The video player (kind 39).
+enum EGloamVideoState : INT {
+  GLOAMVIDEO_None = -1,
+  GLOAMVIDEO_Stopped = 1,
+  GLOAMVIDEO_Finished = 6,
+};
+
+class UGloamUIVideoManager : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIVideoManager, UGloamUIComponent, 0, GloamGame)
+
+public:
+  INT mVideoState = GLOAMVIDEO_None;
+
+  UBOOL IsPlayingVideo() const {
+    return mVideoState != GLOAMVIDEO_None && mVideoState != GLOAMVIDEO_Stopped && mVideoState != GLOAMVIDEO_Finished;
+  }
+};
+
 // The HUD's menu layers: a menu entry and exit per layer.
 class AGloamHUD : public AHUD {
   DECLARE_CLASS(AGloamHUD, AHUD, CLASS_Config, GloamGame)
@@ -103,12 +145,15 @@ public:
   // Menu layers entered and not left yet, as (layer, sub-layer) pairs.
   TArray<INT> mMenuLayers;
   UBroadcastPublisher* mPublisher = nullptr;
+  // The one map view, which the HUD's minimap and the journal's map screens show.
+  UGloamMapViewer* mMapViewer = nullptr;
 
   // Sets the state and tells every component (and through them the HUD).
   void SetUIState(INT _State);
   void EnterMenuLayer(INT _Layer, INT _SubLayer);
   void ExitMenuLayer(INT _Layer, INT _SubLayer);
   AGloamHUD* GetHUD() const { return mHUD; }
+  UGloamMapViewer* GetMapViewer() const { return mMapViewer; }
   // The component of the kind, or null.
   UGloamUIComponent* GetComponent(INT _Kind) const;
   template <class T> T* GetComponent(INT _Kind) const { return Cast<T>(GetComponent(_Kind)); }
@@ -125,3 +170,6 @@ public:
 
 // The running game's manager, or null.
 UGloamUIComponentManager* GetUIComponentManager();
+
+// The mouse's position in the game viewport, in pixels; (0, 0) without a viewport.
+FVector2D GetGameViewportMousePosition();

@@ -2,6 +2,7 @@
 
 #include "GloamBenchmarkMap.h"
 #include "GloamFrontEndBenchmark.h"
+#include "GloamInputManager.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "UnClassBuilder.h"
@@ -108,6 +109,15 @@ FString UGloamEngine::ChooseStartURL() {
   FString Map;
   if (GGloamStartMapOverride.BroadcastUntilHandled(Map) && !Map.IsEmpty()) return Map;
   return Super::ChooseStartURL();
+}
+
+UBOOL UGloamEngine::CreateGameViewport() {
+  if (!Super::CreateGameViewport()) return FALSE;
+  // The input manager sees every key and axis event before the players (it never consumes one).
+  UGloamInputManager* Input = ConstructObject<UGloamInputManager>(GameViewport);
+  GameViewport->InsertInteraction(Input, 0);
+  Input->Init();
+  return TRUE;
 }
 
 UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {

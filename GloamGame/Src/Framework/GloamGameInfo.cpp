@@ -1,5 +1,6 @@
 #include "GloamGameInfo.h"
 
+#include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
 #include "CoreSwitches.h"
 #include "GloamActionMapStatus.h"
@@ -39,6 +40,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
   PROPERTY(mProgressIndex);
+  PROPERTY(mEventRecorder);
   PROPERTY(Managers);
   PROPERTY(SoundManager);
   PROPERTY(AIManager);
@@ -118,6 +120,16 @@ void AGloamGameInfo::CreateManagers() {
   if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
+  if (!mEventRecorder) {
+    mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
+    mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
+  }
+}
+
+UBOOL AGloamGameInfo::IsEventRecorderActive() const { return mEventRecorder && mEventRecorder->IsSubscribed(); }
+
+void AGloamGameInfo::RecordEvent(INT _EventId) {
+  if (IsEventRecorderActive()) mEventRecorder->PublishEmpty(_EventId);
 }
 
 void AGloamGameInfo::BeginDestroy() {

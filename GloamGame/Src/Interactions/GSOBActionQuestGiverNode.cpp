@@ -4,6 +4,7 @@
 #include "GiverConversation.h"
 #include "GiverInteraction.h"
 #include "GloamNames.h"
+#include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOBActionQuestGiverNode) { PROPERTY(mSubscriber); }
@@ -25,6 +26,8 @@ UBOOL UGSOBActionQuestGiverNode::StartConversation(UGSOConfigDataGiverBaseInstan
   mSubscriber->Subscribe(BROADCAST_UIMenuClosed & (INT)0xFFFF0000);
 
   StartGiverConversation(*mContext, mInteraction->mMachine);
+  // The conversation's menus take the mouse and the movement keys.
+  if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SetCursorMode(PCCURSOR_Menu);
   const UBOOL bOffers = mContext->HasSomethingToOffer();
   mContext->WriteBool(NAME_mIsExiting, !bOffers);
   mContext->WriteBool(NAME_mShowMenu, bOffers);
@@ -50,6 +53,7 @@ void UGSOBActionQuestGiverNode::EndConversation() {
     mSubscriber->UnsubscribeAll();
   }
   mInteraction->mMachine.Stop(TRUE);
+  if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->SetCursorMode(PCCURSOR_Ordinary);
   mMenuReceiver.Bind(this, nullptr);
   mContext.reset();
   mInteraction = nullptr;

@@ -2,10 +2,14 @@
 
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
+#include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(AGloamPawn) {}
+IMPLEMENT_CLASS(AGloamPawn) {
+  PROPERTY(mInteractingSmartObject);
+  PROPERTY(mSmartObjectUse);
+}
 
 IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSettings);

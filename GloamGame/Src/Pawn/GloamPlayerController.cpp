@@ -1,7 +1,9 @@
 #include "GloamPlayerController.h"
 
 #include "GloamInputManager.h"
+#include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
+#include "UnPlayerInput.h"
 
 IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mInputManager);
@@ -14,4 +16,9 @@ void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArra
   mLastObjectiveNotificationKind = _Kind;
   mLastObjectiveNotificationValue = _Value;
   mLastObjectiveNotificationList = _List;
+}
+
+void AGloamPlayerController::FlushPlayerInput() {
+  if (PlayerInput) PlayerInput->FlushPressedKeys();
+  if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->FlushBoundKeys();
 }

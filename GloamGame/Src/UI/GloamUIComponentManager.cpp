@@ -3,8 +3,12 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamGameInfo.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapViewer.h"
 #include "GloamObjective.h"
 #include "UnClassBuilder.h"
+#include "UnEngine.h"
+#include "UnPackage.h"
+#include "UnViewport.h"
 
 IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY(mKind);
@@ -20,6 +24,12 @@ IMPLEMENT_CLASS(UGloamUITransitionScreen) {
   PROPERTY(mTransition);
   PROPERTY_BOOL(mbShowing);
 }
+IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
+  PROPERTY(mMenu);
+  PROPERTY_BOOL(mbMenuAttached);
+  PROPERTY_BOOL(mbMenuContentLoaded);
+}
+IMPLEMENT_CLASS(UGloamUIVideoManager) { PROPERTY(mVideoState); }
 IMPLEMENT_CLASS(AGloamHUD) {
   PROPERTY(mOpenMenus);
   PROPERTY(mNotificationFlushes);
@@ -30,6 +40,7 @@ IMPLEMENT_CLASS(UGloamUIComponentManager) {
   PROPERTY(mUIState);
   PROPERTY(mMenuLayers);
   PROPERTY(mPublisher);
+  PROPERTY(mMapViewer);
 }
 
 void UGloamUIComponent::Open() {
@@ -97,6 +108,7 @@ void UGloamUIComponentManager::PostInitProperties() {
   if (IsTemplate()) return;
   mPublisher = ConstructObject<UBroadcastPublisher>(this);
   mPublisher->SetChannel(BROADCAST_UIMenuOpened & (INT)0xFFFF0000);
+  mMapViewer = ConstructObject<UGloamMapViewer>(GetTransientPackage());
 }
 
 void UGloamUIComponentManager::SetUIState(INT _State) {
@@ -153,4 +165,9 @@ void UGloamUIComponentManager::CleanUp() {
 UGloamUIComponentManager* GetUIComponentManager() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   return Game ? Game->UIComponentManager : nullptr;
+}
+
+FVector2D GetGameViewportMousePosition() {
+  const FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
+  return Viewport ? FVector2D((FLOAT)Viewport->GetMouseX(), (FLOAT)Viewport->GetMouseY()) : FVector2D(0.f, 0.f);
 }

@@ -78,6 +78,8 @@ extern FEngineStartupSwitches GEngineSwitches;
 extern UBOOL GIsRequestingExit;
 // Frames ticked since initialisation.
 extern QWORD GFrameCounter;
+// The length of the frame being ticked before the engine's maximum-delta clamp, in seconds.
+extern DOUBLE GUnclampedDeltaTime;
 // Set once the entry point has started the engine's timing.
 extern UBOOL GIsStarted;
 // Set while the guarded main runs inside the outer exception frame.

@@ -21,6 +21,7 @@ FEngineStartupSwitches GEngineSwitches;
 
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;
+DOUBLE GUnclampedDeltaTime = 0.0;
 UBOOL GIsStarted = FALSE;
 UBOOL GIsGuarded = FALSE;
 DOUBLE GStartTime = 0.0;

@@ -122,9 +122,11 @@ bool EnumDisplayDevices(const char* Device, uint32_t DeviceIndex, DISPLAY_DEVICE
 enum : int32_t {
   SM_CXSCREEN = 0,
   SM_CYSCREEN = 1,
+  SM_SWAPBUTTON = 23,
 };
 
-// The primary monitor's width and height in pixels; 0 without monitors.
+// The primary monitor's width and height in pixels (0 without monitors); 1 while the mouse's
+// buttons are swapped (SwapMouseButton, WinWindow.h). 0 for anything else.
 int32_t GetSystemMetrics(int32_t Index);
 
 // ---- display modes ----

@@ -16,7 +16,10 @@
 // is lost. When a thread waits for a message (GetMessage, WaitMessage) and none is there, the
 // headless user is asked to act; when they do not, the thread sleeps until a message is posted.
 //
-// The cursor keeps Windows' display counter and clip rectangle.
+// The cursor keeps Windows' display counter, its clip rectangle and its position, and the user's
+// buttons may be swapped (a left-handed user's setting). A program may ask for the mouse's raw,
+// relative movement (RegisterRawInputDevices): it then gets WM_INPUT for each movement the user
+// makes, however far the cursor can follow.
 //
 // Every function may be called from any thread. Functions that fail return false (or a null
 // handle) and leave the reason in GetLastError().
@@ -25,6 +28,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "WinKeyboard.h"
 
 // A window handle; null is no window. Handles are never reused within a process.
 enum HWND : uintptr_t {};
@@ -63,10 +68,13 @@ enum : uint32_t {
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_NOTIFY = 0x004E,
+  WM_INPUT = 0x00FF,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
   WM_SYSKEYDOWN = 0x0104,
   WM_SYSKEYUP = 0x0105,
+  WM_SYSCHAR = 0x0106,
   WM_INITDIALOG = 0x0110,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,
@@ -74,6 +82,13 @@ enum : uint32_t {
   WM_MOUSEMOVE = 0x0200,
   WM_LBUTTONDOWN = 0x0201,
   WM_LBUTTONUP = 0x0202,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208,
+  WM_MOUSEWHEEL = 0x020A,
+  WM_XBUTTONDOWN = 0x020B,
+  WM_XBUTTONUP = 0x020C,
   WM_PRINTCLIENT = 0x0318,
   WM_USER = 0x0400,
 };
@@ -82,22 +97,27 @@ enum : uint32_t {
   SC_CLOSE = 0xF060,
 };
 
-// Virtual keys.
-enum : uint32_t {
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_MENU = 0x12,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_F4 = 0x73,
-};
+// The key messages' lParam (the virtual keys are WinKeyboard.h's): the repeat count in bits 0-15,
+// the scan code in bits 16-23, then these bits.
+constexpr LPARAM KF_EXTENDED_LPARAM = (LPARAM)1 << 24;
+constexpr LPARAM KF_ALTDOWN_LPARAM = (LPARAM)1 << 29;  // pressed with Alt held
+constexpr LPARAM KF_REPEAT_LPARAM = (LPARAM)1 << 30;   // the key was down before
+constexpr LPARAM KF_UP_LPARAM = (LPARAM)1 << 31;       // released
 
-// The key messages' lParam bit for a key pressed with Alt held.
-constexpr LPARAM KF_ALTDOWN_LPARAM = (LPARAM)1 << 29;
+// The mouse messages' wParam: the buttons and keys down; WM_MOUSEWHEEL's high word is the wheel's
+// turn in WHEEL_DELTA steps (positive: away from the user), the X buttons' high word which button.
+enum : uint32_t {
+  MK_LBUTTON = 0x0001,
+  MK_RBUTTON = 0x0002,
+  MK_SHIFT = 0x0004,
+  MK_CONTROL = 0x0008,
+  MK_MBUTTON = 0x0010,
+  MK_XBUTTON1 = 0x0020,
+  MK_XBUTTON2 = 0x0040,
+  XBUTTON1 = 0x0001,
+  XBUTTON2 = 0x0002,
+  WHEEL_DELTA = 120,
+};
 
 constexpr WPARAM MAKEWPARAM(uint32_t Low, uint32_t High) { return (WPARAM)((Low & 0xFFFF) | ((High & 0xFFFF) << 16)); }
 constexpr LPARAM MAKELPARAM(int32_t Low, int32_t High) {
@@ -305,6 +325,71 @@ bool ClipCursor(const RECT* Rect);
 int32_t GetCursorDisplayCount();
 bool GetCursorClipRect(RECT* Rect);
 
+// Screen coordinates, inside the clip rectangle when the cursor is confined (its right and bottom
+// edges lie outside it). The cursor starts at the screen's origin.
+bool GetCursorPos(POINT* Point);
+// Moves the cursor there, or to the nearest point inside the clip rectangle; the window under it
+// gets WM_MOUSEMOVE when the input is taken, as after the user's moves.
+bool SetCursorPos(int32_t X, int32_t Y);
+// Swaps (or restores) the meaning of the left and right buttons; returns whether they were swapped.
+// GetSystemMetrics(SM_SWAPBUTTON) answers it.
+bool SwapMouseButton(bool bSwap);
+
+// ---- raw input ----
+
+enum HRAWINPUT : uintptr_t {};
+
+enum : uint16_t {
+  HID_USAGE_PAGE_GENERIC = 0x01,
+  HID_USAGE_GENERIC_MOUSE = 0x02,
+};
+
+enum : uint32_t {
+  RIDEV_REMOVE = 0x00000001,
+  RID_INPUT = 0x10000003,
+  RIM_TYPEMOUSE = 0,
+  MOUSE_MOVE_RELATIVE = 0,
+};
+
+struct RAWINPUTDEVICE {
+  uint16_t usUsagePage = 0;
+  uint16_t usUsage = 0;
+  uint32_t dwFlags = 0;
+  HWND hwndTarget{};  // null: the window with the focus
+};
+
+struct RAWINPUTHEADER {
+  uint32_t dwType = RIM_TYPEMOUSE;
+  uint32_t dwSize = 0;
+  uintptr_t hDevice = 0;
+  WPARAM wParam = 0;
+};
+
+struct RAWMOUSE {
+  uint16_t usFlags = MOUSE_MOVE_RELATIVE;
+  uint16_t usButtonFlags = 0;
+  uint16_t usButtonData = 0;
+  uint32_t ulRawButtons = 0;
+  int32_t lLastX = 0;  // the movement, in the mouse's own units
+  int32_t lLastY = 0;  // positive: toward the user
+  uint32_t ulExtraInformation = 0;
+};
+
+struct RAWINPUT {
+  RAWINPUTHEADER header;
+  union {
+    RAWMOUSE mouse;
+  } data = {};
+};
+
+// Only the mouse (HID_USAGE_PAGE_GENERIC, HID_USAGE_GENERIC_MOUSE) is a raw device here; RIDEV_REMOVE
+// stops its WM_INPUT. False (ERROR_INVALID_PARAMETER) for any other device.
+bool RegisterRawInputDevices(const RAWINPUTDEVICE* Devices, uint32_t Count, uint32_t Size);
+// The record of a WM_INPUT's lParam (RID_INPUT): with null Data, its size in *Size and 0; else the
+// bytes copied, or (uint32_t)-1 when *Size is too small or the record is no longer kept (the last
+// 256 are).
+uint32_t GetRawInputData(HRAWINPUT RawInput, uint32_t Command, void* Data, uint32_t* Size, uint32_t HeaderSize);
+
 // ---- message boxes ----
 
 enum : uint32_t {
@@ -335,10 +420,32 @@ FHeadlessUser* SetHeadlessUser(FHeadlessUser* User);
 // The user's actions, taken in order by the thread that takes messages:
 // A key pressed and released, on the window with the focus (with Alt held: WM_SYSKEYDOWN).
 void UserPressKey(uint32_t VirtualKey, bool bAlt = false);
-// The mouse moved to a screen point, over whatever window is there.
+// A key pressed, or released, on the window with the focus. The message's wParam is the key's
+// virtual key (one code for either Shift, Ctrl or Alt key) and its lParam the layout's scan code
+// of it; a key pressed while it is down is a repeat. With Alt held (bAlt, or an Alt key down) the
+// messages are WM_SYSKEYDOWN and WM_SYSKEYUP, as they are for the Alt keys and F10 themselves.
+void UserKeyDown(uint32_t VirtualKey, bool bAlt = false);
+void UserKeyUp(uint32_t VirtualKey, bool bAlt = false);
+// The mouse moved to a screen point (or as far toward it as the clip rectangle lets the cursor),
+// over whatever window is there.
 void UserMoveMouse(int32_t X, int32_t Y);
+// The mouse moved by an offset (positive Y: toward the user): raw input, when asked for, gets the
+// whole movement; the cursor follows as far as it may.
+void UserMoveMouseBy(int32_t Dx, int32_t Dy);
 // The left button pressed and released at a screen point.
 void UserClick(int32_t X, int32_t Y);
+// The user's buttons: their physical place; with the buttons swapped, the left one is the right.
+enum EUserMouseButton : uint32_t {
+  UserButton_Left = 0,
+  UserButton_Right = 1,
+  UserButton_Middle = 2,
+  UserButton_X1 = 3,
+  UserButton_X2 = 4,
+};
+// A button pressed, or released, wherever the cursor is when the input is taken.
+void UserMouseButton(EUserMouseButton Button, bool bDown);
+// The wheel turned by notches (positive: away from the user), on the window with the focus.
+void UserTurnWheel(int32_t Notches);
 // A click at the middle of the window (a control), wherever it is when the click is taken.
 void UserClickWindow(HWND Window);
 // An entry of a list or a tab of a tab control picked, as by a click on it.
@@ -349,6 +456,7 @@ void UserCloseWindow();
 uint32_t GetPendingUserInputCount();
 
 // Destroys every window and empties the queue and the input, forgets the classes the program
-// registered and its icons; the cursor's counter goes back to 0, unclipped; the shown message boxes
-// are forgotten. For tests.
+// registered and its icons; the cursor's counter goes back to 0, unclipped, at the origin, the
+// buttons unswapped, no raw input asked for, no key down; the shown message boxes are forgotten.
+// For tests.
 void ResetWindows();

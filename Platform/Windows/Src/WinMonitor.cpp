@@ -8,6 +8,7 @@
 
 #include "WinError.h"
 #include "WinGdiInternal.h"
+#include "WinWindowInternal.h"
 
 namespace {
 
@@ -289,6 +290,7 @@ bool EnumDisplayDevices(const char* Device, uint32_t DeviceIndex, DISPLAY_DEVICE
 }
 
 int32_t GetSystemMetrics(int32_t Index) {
+  if (Index == SM_SWAPBUTTON) return AreMouseButtonsSwapped() ? 1 : 0;
   FMonitorSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   const FSystemMonitor* Primary = PrimaryMonitor(S);

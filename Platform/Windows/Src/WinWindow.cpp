@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -46,14 +47,19 @@ struct FClass {
 
 // One action of the user, waiting to be taken.
 struct FInput {
-  enum EKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, ChooseItem };
+  enum EKind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, ChooseItem, MouseMoveBy, RawMouse, Wheel };
   EKind Kind = KeyDown;
   uint32_t Key = 0;
   bool bAlt = false;
-  POINT Point;      // screen coordinates
+  POINT Point;      // screen coordinates; the offset of a relative move
   HWND Target{};    // a click on a window's middle, or the control whose item is picked
   int32_t Item = 0;
+  // At the cursor, not at Point (the user's own button presses, the program's cursor moves).
+  bool bAtCursor = false;
+  EUserMouseButton Button = UserButton_Left;
 };
+
+constexpr size_t RawInputKept = 256;
 
 struct FWindowSystem {
   std::mutex Mutex;
@@ -71,6 +77,15 @@ struct FWindowSystem {
   int32_t CursorCount = 0;
   bool bCursorClipped = false;
   RECT CursorClip;
+  POINT Cursor;
+  bool bButtonsSwapped = false;
+  uint32_t ButtonsDown = 0;  // MK_ flags of the logical buttons
+  bool KeysDown[256] = {};
+  // Raw mouse input: asked for, its target, and the last records by handle.
+  bool bRawMouse = false;
+  HWND RawTarget{};
+  uintptr_t NextRawHandle = 1;
+  std::deque<std::pair<uintptr_t, RAWINPUT>> RawRecords;
   std::vector<std::string> MessageBoxes;
 };
 
@@ -214,41 +229,211 @@ bool MatchesFilter(FWindowSystem& _System, HWND Target, HWND Filter, uint32_t Me
   return (Min == 0 && Max == 0) || (Message >= Min && Message <= Max);
 }
 
-// The message an input becomes, or false when it reaches no window (it is used up all the same).
-// The caller holds the mutex.
-bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out) {
+// The point inside the clip rectangle nearest to it. The caller holds the mutex.
+POINT Confine(const FWindowSystem& _System, POINT _Point) {
+  const RECT& Clip = _System.CursorClip;
+  if (_System.bCursorClipped && Clip.right > Clip.left && Clip.bottom > Clip.top) {
+    _Point.x = std::clamp(_Point.x, Clip.left, Clip.right - 1);
+    _Point.y = std::clamp(_Point.y, Clip.top, Clip.bottom - 1);
+  }
+  return _Point;
+}
+
+// The generic code of a left or right Shift, Ctrl or Alt key, as key messages carry it.
+uint32_t MessageVirtualKey(uint32_t _Key) {
+  switch (_Key) {
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+      return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+      return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU:
+      return VK_MENU;
+    default:
+      return _Key & 0xFF;
+  }
+}
+
+bool IsAltKey(uint32_t _Key) { return _Key == VK_MENU || _Key == VK_LMENU || _Key == VK_RMENU; }
+
+// What taking an input changes besides the message: the keys down, the cursor, the buttons down,
+// a raw input record. Applied only when the input is used up, so that a look at the queue changes
+// nothing.
+struct FInputEffect {
+  bool bKey = false;
+  uint32_t Key = 0;
+  bool bKeyDown = false;
+  bool bCursor = false;
+  POINT Cursor;
+  bool bButtons = false;
+  uint32_t ButtonsDown = 0;
+  bool bRaw = false;
+  RAWINPUT Record;
+};
+
+// The keys down with the effect's key changed. The caller holds the mutex.
+void SetKeyDown(bool (&_Keys)[256], uint32_t _Key, bool _bDown) {
+  _Keys[_Key] = _bDown;
+  const uint32_t Generic = MessageVirtualKey(_Key);
+  if (Generic != _Key) {
+    const bool bLeft = _Key == VK_LSHIFT || _Key == VK_LCONTROL || _Key == VK_LMENU;
+    _Keys[Generic] = _Keys[_Key] || _Keys[bLeft ? _Key + 1 : _Key - 1];
+  }
+}
+
+void ApplyInputEffect(FWindowSystem& _System, const FInputEffect& _Effect) {
+  if (_Effect.bKey) SetKeyDown(_System.KeysDown, _Effect.Key, _Effect.bKeyDown);
+  if (_Effect.bCursor) _System.Cursor = _Effect.Cursor;
+  if (_Effect.bButtons) _System.ButtonsDown = _Effect.ButtonsDown;
+  if (_Effect.bRaw) {
+    _System.RawRecords.emplace_back(_System.NextRawHandle++, _Effect.Record);
+    if (_System.RawRecords.size() > RawInputKept) _System.RawRecords.pop_front();
+  }
+}
+
+// A key's message and its effect on the keys down. The caller holds the mutex.
+void MakeKeyMessage(const FWindowSystem& _System, const FInput& _Input, MSG& _Out, FInputEffect& _Effect) {
+  const bool bDown = _Input.Kind == FInput::KeyDown;
+  const uint32_t Key = _Input.Key & 0xFF;
+  const bool bWasDown = _System.KeysDown[Key];
+  bool Keys[256];
+  std::copy(std::begin(_System.KeysDown), std::end(_System.KeysDown), Keys);
+  SetKeyDown(Keys, Key, bDown);
+  _Effect.bKey = true;
+  _Effect.Key = Key;
+  _Effect.bKeyDown = bDown;
+  const bool bAlt = _Input.bAlt || Keys[VK_MENU] || IsAltKey(Key);
+  const bool bSystem = bAlt || Key == VK_F10;
+  _Out.message = bSystem ? (bDown ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (bDown ? WM_KEYDOWN : WM_KEYUP);
+  _Out.wParam = MessageVirtualKey(Key);
+  const uint32_t Scan = MapVirtualKey(Key, MAPVK_VK_TO_VSC_EX);
+  LPARAM LParam = 1 | (LPARAM)((Scan & 0xFF) << 16);
+  if ((Scan & 0xFF00) == 0xE000) LParam |= KF_EXTENDED_LPARAM;
+  if (bAlt) LParam |= KF_ALTDOWN_LPARAM;
+  if (!bDown || bWasDown) LParam |= KF_REPEAT_LPARAM;
+  if (!bDown) LParam |= KF_UP_LPARAM;
+  _Out.lParam = LParam;
+}
+
+// The logical button of a physical one, with the message of its press or release and its MK_ flag.
+struct FButtonMessage {
+  uint32_t Down;
+  uint32_t Up;
+  uint32_t Flag;
+  uint32_t XButton;
+};
+
+FButtonMessage ButtonMessageOf(EUserMouseButton _Button, bool _bSwapped) {
+  switch (_Button) {
+    case UserButton_Left:
+    case UserButton_Right:
+      if ((_Button == UserButton_Left) != _bSwapped) return {WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, 0};
+      return {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, 0};
+    case UserButton_Middle:
+      return {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON, 0};
+    case UserButton_X1:
+      return {WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON1, XBUTTON1};
+    case UserButton_X2:
+    default:
+      return {WM_XBUTTONDOWN, WM_XBUTTONUP, MK_XBUTTON2, XBUTTON2};
+  }
+}
+
+// The mouse's buttons and keys as mouse messages carry them. The caller holds the mutex.
+uint32_t MouseKeyFlags(const FWindowSystem& _System, uint32_t _ButtonsDown) {
+  uint32_t Flags = _ButtonsDown;
+  if (_System.KeysDown[VK_SHIFT]) Flags |= MK_SHIFT;
+  if (_System.KeysDown[VK_CONTROL]) Flags |= MK_CONTROL;
+  return Flags;
+}
+
+// The window under a screen point and the point in its client coordinates, as a mouse message's
+// target; false over no window. The caller holds the mutex.
+bool MouseTarget(FWindowSystem& _System, const POINT& _Point, MSG& _Out) {
+  _Out.hwnd = FindWindowAt(_System, _Point);
+  const FWindow* Found = _Out.hwnd ? Find(_System, _Out.hwnd) : nullptr;
+  if (!Found) return false;
+  _Out.lParam = MAKELPARAM(_Point.x - Found->Rect.left, _Point.y - Found->Rect.top);
+  return true;
+}
+
+// The middle of a window, where clicks on it land; false for no window. The caller holds the mutex.
+bool WindowMiddle(FWindowSystem& _System, HWND _Window, POINT& _Point) {
+  const FWindow* Target = Find(_System, _Window);
+  if (!Target) return false;
+  _Point.x = (Target->Rect.left + Target->Rect.right) / 2;
+  _Point.y = (Target->Rect.top + Target->Rect.bottom) / 2;
+  return true;
+}
+
+// The message an input becomes, or false when it reaches no window (it is used up all the same),
+// with what taking it changes. The caller holds the mutex.
+bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out, FInputEffect& _Effect) {
   _Out = MSG();
+  _Effect = FInputEffect();
   switch (_Input.Kind) {
     case FInput::KeyDown:
     case FInput::KeyUp: {
       _Out.hwnd = FocusWindow(_System);
-      if (_Input.bAlt) {
-        _Out.message = _Input.Kind == FInput::KeyDown ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-        _Out.lParam = KF_ALTDOWN_LPARAM;
-      } else {
-        _Out.message = _Input.Kind == FInput::KeyDown ? WM_KEYDOWN : WM_KEYUP;
-      }
-      _Out.wParam = _Input.Key;
+      MakeKeyMessage(_System, _Input, _Out, _Effect);
       break;
     }
     case FInput::MouseMove:
+    case FInput::MouseMoveBy: {
+      POINT Point = _Input.bAtCursor ? _System.Cursor : _Input.Point;
+      if (_Input.Target) {
+        if (!WindowMiddle(_System, _Input.Target, Point)) return false;
+      } else if (_Input.Kind == FInput::MouseMoveBy) {
+        Point.x = _System.Cursor.x + _Input.Point.x;
+        Point.y = _System.Cursor.y + _Input.Point.y;
+      }
+      Point = Confine(_System, Point);
+      // A move the cursor cannot follow moves nothing.
+      if (_Input.Kind == FInput::MouseMoveBy && Point.x == _System.Cursor.x && Point.y == _System.Cursor.y) {
+        return false;
+      }
+      _Effect.bCursor = true;
+      _Effect.Cursor = Point;
+      if (!MouseTarget(_System, Point, _Out)) return false;
+      _Out.message = WM_MOUSEMOVE;
+      _Out.wParam = MouseKeyFlags(_System, _System.ButtonsDown);
+      break;
+    }
     case FInput::ButtonDown:
     case FInput::ButtonUp: {
-      POINT Point = _Input.Point;
-      if (_Input.Target) {
-        const FWindow* Target = Find(_System, _Input.Target);
-        if (!Target) return false;
-        Point.x = (Target->Rect.left + Target->Rect.right) / 2;
-        Point.y = (Target->Rect.top + Target->Rect.bottom) / 2;
-      }
-      _Out.hwnd = FindWindowAt(_System, Point);
-      const FWindow* Found = _Out.hwnd ? Find(_System, _Out.hwnd) : nullptr;
-      if (!Found) return false;
-      _Out.message = _Input.Kind == FInput::MouseMove ? WM_MOUSEMOVE
-                     : _Input.Kind == FInput::ButtonDown ? WM_LBUTTONDOWN
-                                                         : WM_LBUTTONUP;
-      _Out.lParam = MAKELPARAM(Point.x - Found->Rect.left, Point.y - Found->Rect.top);
+      POINT Point = _Input.bAtCursor ? _System.Cursor : _Input.Point;
+      if (_Input.Target && !WindowMiddle(_System, _Input.Target, Point)) return false;
+      const bool bDown = _Input.Kind == FInput::ButtonDown;
+      const FButtonMessage Button = ButtonMessageOf(_Input.Button, _System.bButtonsSwapped);
+      _Effect.bButtons = true;
+      _Effect.ButtonsDown = bDown ? (_System.ButtonsDown | Button.Flag) : (_System.ButtonsDown & ~Button.Flag);
+      if (!MouseTarget(_System, Point, _Out)) return false;
+      _Out.message = bDown ? Button.Down : Button.Up;
+      _Out.wParam = MAKEWPARAM(MouseKeyFlags(_System, _Effect.ButtonsDown), Button.XButton);
       break;
+    }
+    case FInput::Wheel: {
+      _Out.hwnd = FocusWindow(_System);
+      _Out.message = WM_MOUSEWHEEL;
+      _Out.wParam = MAKEWPARAM(MouseKeyFlags(_System, _System.ButtonsDown), (uint32_t)(_Input.Item * (int32_t)WHEEL_DELTA));
+      _Out.lParam = MAKELPARAM(_System.Cursor.x, _System.Cursor.y);
+      break;
+    }
+    case FInput::RawMouse: {
+      if (!_System.bRawMouse) return false;
+      _Out.hwnd = _System.RawTarget ? _System.RawTarget : FocusWindow(_System);
+      if (!_Out.hwnd || !Find(_System, _Out.hwnd)) return false;
+      _Effect.bRaw = true;
+      _Effect.Record.header.dwType = RIM_TYPEMOUSE;
+      _Effect.Record.header.dwSize = sizeof(RAWINPUT);
+      _Effect.Record.data.mouse.lLastX = _Input.Point.x;
+      _Effect.Record.data.mouse.lLastY = _Input.Point.y;
+      _Out.message = WM_INPUT;
+      // The handle the record gets when the input is taken.
+      _Out.lParam = (LPARAM)_System.NextRawHandle;
+      return true;
     }
     case FInput::ChooseItem: {
       const FWindow* Found = Find(_System, _Input.Target);
@@ -274,9 +459,13 @@ bool TakeMessage(FWindowSystem& _System, MSG* _Out, HWND _Filter, uint32_t _Min,
   }
   while (!_System.Input.empty()) {
     MSG Message;
-    const bool bReaches = InputMessage(_System, _System.Input.front(), Message);
+    FInputEffect Effect;
+    const bool bReaches = InputMessage(_System, _System.Input.front(), Message, Effect);
     if (bReaches && !MatchesFilter(_System, Message.hwnd, _Filter, Message.message, _Min, _Max)) break;
-    if (_bRemove || !bReaches) _System.Input.pop_front();
+    if (_bRemove || !bReaches) {
+      ApplyInputEffect(_System, Effect);
+      _System.Input.pop_front();
+    }
     if (!bReaches) continue;
     if (_Out) *_Out = Message;
     return true;
@@ -923,11 +1112,52 @@ void UserPressKey(uint32_t VirtualKey, bool bAlt) {
   QueueInput(Input);
 }
 
+void UserKeyDown(uint32_t VirtualKey, bool bAlt) {
+  FInput Input;
+  Input.Kind = FInput::KeyDown;
+  Input.Key = VirtualKey;
+  Input.bAlt = bAlt;
+  QueueInput(Input);
+}
+
+void UserKeyUp(uint32_t VirtualKey, bool bAlt) {
+  FInput Input;
+  Input.Kind = FInput::KeyUp;
+  Input.Key = VirtualKey;
+  Input.bAlt = bAlt;
+  QueueInput(Input);
+}
+
 void UserMoveMouse(int32_t X, int32_t Y) {
   FInput Input;
   Input.Kind = FInput::MouseMove;
   Input.Point.x = X;
   Input.Point.y = Y;
+  QueueInput(Input);
+}
+
+void UserMoveMouseBy(int32_t Dx, int32_t Dy) {
+  FInput Input;
+  Input.Kind = FInput::RawMouse;
+  Input.Point.x = Dx;
+  Input.Point.y = Dy;
+  QueueInput(Input);
+  Input.Kind = FInput::MouseMoveBy;
+  QueueInput(Input);
+}
+
+void UserMouseButton(EUserMouseButton Button, bool bDown) {
+  FInput Input;
+  Input.Kind = bDown ? FInput::ButtonDown : FInput::ButtonUp;
+  Input.Button = Button;
+  Input.bAtCursor = true;
+  QueueInput(Input);
+}
+
+void UserTurnWheel(int32_t Notches) {
+  FInput Input;
+  Input.Kind = FInput::Wheel;
+  Input.Item = Notches;
   QueueInput(Input);
 }
 
@@ -996,6 +1226,92 @@ bool GetCursorClipRect(RECT* Rect) {
   return S.bCursorClipped;
 }
 
+bool GetCursorPos(POINT* Point) {
+  if (!Point) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  // A clip set after the cursor was placed pulls it in.
+  S.Cursor = Confine(S, S.Cursor);
+  *Point = S.Cursor;
+  return true;
+}
+
+bool SetCursorPos(int32_t X, int32_t Y) {
+  FWindowSystem& S = System();
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    POINT Point;
+    Point.x = X;
+    Point.y = Y;
+    S.Cursor = Confine(S, Point);
+    // The window under the cursor hears of it, wherever the cursor is by then.
+    FInput Input;
+    Input.Kind = FInput::MouseMove;
+    Input.bAtCursor = true;
+    S.Input.push_back(Input);
+  }
+  S.Posted.notify_all();
+  return true;
+}
+
+bool SwapMouseButton(bool bSwap) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  const bool bWas = S.bButtonsSwapped;
+  S.bButtonsSwapped = bSwap;
+  return bWas;
+}
+
+bool AreMouseButtonsSwapped() {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.bButtonsSwapped;
+}
+
+// ---- raw input ----
+
+bool RegisterRawInputDevices(const RAWINPUTDEVICE* Devices, uint32_t Count, uint32_t Size) {
+  if (!Devices || Size != sizeof(RAWINPUTDEVICE)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  for (uint32_t Index = 0; Index < Count; ++Index) {
+    if (Devices[Index].usUsagePage != HID_USAGE_PAGE_GENERIC || Devices[Index].usUsage != HID_USAGE_GENERIC_MOUSE) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+  }
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  for (uint32_t Index = 0; Index < Count; ++Index) {
+    const bool bRemove = (Devices[Index].dwFlags & RIDEV_REMOVE) != 0;
+    S.bRawMouse = !bRemove;
+    S.RawTarget = bRemove ? HWND{} : Devices[Index].hwndTarget;
+  }
+  return true;
+}
+
+uint32_t GetRawInputData(HRAWINPUT RawInput, uint32_t Command, void* Data, uint32_t* Size, uint32_t HeaderSize) {
+  constexpr uint32_t Failed = (uint32_t)-1;
+  if (Command != RID_INPUT || !Size || HeaderSize != sizeof(RAWINPUTHEADER)) return Failed;
+  if (!Data) {
+    *Size = sizeof(RAWINPUT);
+    return 0;
+  }
+  if (*Size < sizeof(RAWINPUT)) return Failed;
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  for (const auto& Record : S.RawRecords) {
+    if (Record.first != (uintptr_t)RawInput) continue;
+    memcpy(Data, &Record.second, sizeof(RAWINPUT));
+    return sizeof(RAWINPUT);
+  }
+  return Failed;
+}
+
 int32_t MessageBox(HWND /*Owner*/, const char* Text, const char* Caption, uint32_t /*Type*/) {
   const std::string Line = std::string(Caption ? Caption : "") + ": " + (Text ? Text : "");
   fprintf(stderr, "%s\n", Line.c_str());
@@ -1030,6 +1346,13 @@ void ResetWindows() {
     S.CursorCount = 0;
     S.bCursorClipped = false;
     S.CursorClip = RECT{};
+    S.Cursor = POINT();
+    S.bButtonsSwapped = false;
+    S.ButtonsDown = 0;
+    std::fill(std::begin(S.KeysDown), std::end(S.KeysDown), false);
+    S.bRawMouse = false;
+    S.RawTarget = HWND{};
+    S.RawRecords.clear();
   }
   for (uintptr_t Handle : Handles) ForgetWindowSurface((HWND)Handle);
 }

@@ -36,3 +36,6 @@ std::vector<HWND> GetChildWindows(HWND Window);
 
 // The message a control gets when the user picks one of its items (wParam: the item).
 enum : uint32_t { WM_SYSTEM_CHOOSEITEM = 0x03F0 };
+
+// The user's buttons are swapped (SwapMouseButton). Takes the window lock.
+bool AreMouseButtonsSwapped();

@@ -6,6 +6,7 @@
 #include "UnAudioComponent.h"
 #include "UnAutoTestManager.h"
 #include "UnCamera.h"
+#include "UnClient.h"
 #include "UnComponent.h"
 #include "UnController.h"
 #include "UnControllerPlayer.h"

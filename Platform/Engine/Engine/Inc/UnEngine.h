@@ -18,14 +18,15 @@
 //   UEngine::StopMovie ........... ends the full-screen movie of a map load
 //   UEngine::PreExit ............. shut-down before the process ends
 //   UEngine::OnInitStarting/OnInitFinished  the first and last steps of UEngine::Init
-//   UGameEngine::Init ............ UEngine::Init, then CreateGameViewport (the client and its
-//                                  first player); with a client InitializePlatformManager,
+//   UGameEngine::Init ............ UEngine::Init, then CreateClient (the window driver's
+//                                  client), CreateGameViewport (the viewport client and its
+//                                  first player); with a viewport client InitializePlatformManager,
 //                                  CreateViewportFrame (OnChooseViewportFrameSize) and
 //                                  InitializeOnlineSubsystem, without one the online subsystem
 //                                  first; ChooseStartURL (OnDirectMapStart), and Browse of the
 //                                  start URL (the default map when that fails); OnInitStep tells
 //                                  of each step
-//   UGameEngine::Tick ............ TickPendingTravel, TickPendingMapChange, TickAfterTravel,
+//   UGameEngine::Tick ............ TickClient, TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, the demo, TickWorld,
 //                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
 //   UGameEngine::LoadMap ......... OnLoadMap, LoadMapPrepare, LoadMapStartMovie
@@ -59,6 +60,7 @@
 
 class AWorldInfo;
 class FOutputDevice;
+class UClient;
 class FViewport;
 class ULevel;
 class UPackage;
@@ -101,6 +103,9 @@ public:
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
 
+  // The platform's client (the window driver's; null when none is configured): its devices' input
+  // goes to the game viewport each frame. Kept alive by the engine that made it.
+  NOT_REFLECTED UClient* Client = nullptr;
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
   NOT_REFLECTED UGameViewportClient* GameViewport = nullptr;
@@ -165,7 +170,7 @@ public:
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.
 enum EGameEngineInitStep {
-  GEINIT_ViewportClientCreated,  // CreateGameViewport ran
+  GEINIT_ClientCreated,          // CreateClient ran
   GEINIT_CreatingViewportFrame,  // before CreateViewportFrame (only with a client)
   GEINIT_ViewportFrameCreated,   // after it
   GEINIT_LoadingStartMap,        // before each Browse of a start map (the start URL, the default map)
@@ -285,6 +290,9 @@ public:
   void CancelPendingMapChange();
 
   // -- Start-up stages --------------------------------------------------------------------------
+  // Makes Client, of the class "Client" of "Engine.Engine" names, and initialises it; none when the
+  // key is missing or names no concrete client class (with a warning).
+  virtual void CreateClient();
   // Makes GameViewport: a client of the class named by "GameViewportClientClassName" in
   // "Engine.Engine" (UGameViewportClient when none or not a client class), with the first local
   // player. FALSE, with a warning, when the client cannot start (the game then runs without one).
@@ -299,6 +307,8 @@ public:
   virtual FString ChooseStartURL();
 
   // -- Tick stages ------------------------------------------------------------------------------
+  // The client's tick, first: the frame's input.
+  virtual void TickClient(FLOAT DeltaSeconds);
   virtual void TickPendingTravel();
   virtual void TickPendingMapChange();
   // Once travel and map change were handled: OnTickAfterTravel.
@@ -332,6 +342,7 @@ private:
   FViewport* OwnedViewportFrame = nullptr;
   // Lets go of the game viewport and the viewport frame the engine made.
   void ReleaseGameViewport();
+  void ReleaseClient();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
   NOT_REFLECTED INT MapChangeGeneration = 0;

@@ -251,8 +251,9 @@ UBOOL UGameEngine::Init() {
       bPaused = bPaused || bShouldCommitPendingMapChange;
     });
   }
+  CreateClient();
+  OnInitStep.Broadcast(this, GEINIT_ClientCreated);
   CreateGameViewport();
-  OnInitStep.Broadcast(this, GEINIT_ViewportClientCreated);
   if (GameViewport) {
     InitializePlatformManager();
     OnInitStep.Broadcast(this, GEINIT_CreatingViewportFrame);
@@ -308,6 +309,29 @@ FString UGameEngine::ChooseStartURL() {
     return Token;
   }
   return FURL::UrlConfig.DefaultLocalMap;
+}
+
+void UGameEngine::CreateClient() {
+  FString ClassName;
+  if (!GConfig || !GConfig->GetString(TEXT("Engine.Engine"), TEXT("Client"), ClassName, GEngineIni) ||
+      ClassName.IsEmpty()) {
+    return;
+  }
+  UClass* ClientClass = UObject::StaticLoadClass(UClient::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn);
+  if (!ClientClass || (ClientClass->ClassFlags & CLASS_Abstract)) {
+    debugf(NAME_Warning, "Client '%s' is no client class; the engine runs without one", *ClassName);
+    return;
+  }
+  Client = Cast<UClient>(StaticConstructObject(ClientClass, GetTransientPackage()));
+  if (!Client) return;
+  Client->AddToRoot();
+  Client->Init();
+}
+
+void UGameEngine::ReleaseClient() {
+  if (!Client) return;
+  Client->RemoveFromRoot();
+  Client = nullptr;
 }
 
 UBOOL UGameEngine::CreateGameViewport() {
@@ -371,12 +395,14 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
+  ReleaseClient();
   PauseRule.Reset();
   Super::PreExit();
 }
 
 void UGameEngine::Tick(FLOAT DeltaSeconds) {
   if (DeltaSeconds < 0.f) appErrorf(TEXT("Negative delta time!"));
+  TickClient(DeltaSeconds);
   TickPendingTravel();
   TickPendingMapChange();
   TickAfterTravel(DeltaSeconds);
@@ -388,6 +414,10 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickGameViewport(DeltaSeconds);
   GFullScreenMovie->Tick(DeltaSeconds);
   RedrawViewports();
+}
+
+void UGameEngine::TickClient(FLOAT DeltaSeconds) {
+  if (Client) Client->Tick(DeltaSeconds);
 }
 
 void UGameEngine::TickPendingTravel() {
@@ -795,5 +825,6 @@ void UGameEngine::BeginDestroy() {
   }
   PauseRule.Reset();
   ReleaseGameViewport();
+  ReleaseClient();
   Super::BeginDestroy();
 }

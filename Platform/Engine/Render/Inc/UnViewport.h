@@ -61,6 +61,14 @@ public:
   UINT GetSizeX() const override { return SizeX; }
   UINT GetSizeY() const override { return SizeY; }
   UBOOL IsFullscreen() const { return bIsFullscreen; }
+  // The mouse's position in the viewport's pixels, as the window that shows the viewport last
+  // reported it (SetMousePosition); (0, 0) until then.
+  virtual INT GetMouseX() const { return MouseX; }
+  virtual INT GetMouseY() const { return MouseY; }
+  void SetMousePosition(INT X, INT Y) {
+    MouseX = X;
+    MouseY = Y;
+  }
   // Width over height; 1 for an empty viewport.
   FLOAT GetDesiredAspectRatio() const { return SizeX > 0 && SizeY > 0 ? (FLOAT)SizeX / (FLOAT)SizeY : 1.f; }
   const FViewportRHIRef& GetViewportRHI() const { return ViewportRHI; }
@@ -97,6 +105,8 @@ protected:
   UINT SizeX = 0;
   UINT SizeY = 0;
   UBOOL bIsFullscreen = FALSE;
+  INT MouseX = 0;
+  INT MouseY = 0;
   FViewportClient* ViewportClient;
   FViewportRHIRef ViewportRHI;
 

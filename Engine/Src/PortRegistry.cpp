@@ -1,6 +1,5 @@
 #include "PortRegistry.h"
 
-#include "PortSettings.h"
 #include "UnErrors.h"
 #include "WinError.h"
 #include "WinRegistry.h"
@@ -91,30 +90,6 @@ bool WriteValue(const ANSICHAR* _ValueName, INT _SubKey, DWORD _Type, const BYTE
 }
 
 }  // namespace
-
-// ---- the settings record ----
-
-bool LoadPortSettings(PortSettings& _Out) {
-  MakeDefaultPortSettings(_Out);
-  bool bAllPresent = true;
-  for (const PortSettingKey& Key : PortSettingKeys) {
-    DWORD Stored = 0;
-    if (RegReadDword(Key.Name, PortRegistryGraphics, Stored)) {
-      DecodePortSetting(_Out, Key, Stored);
-    } else {
-      bAllPresent = false;
-    }
-  }
-  return bAllPresent;
-}
-
-bool SavePortSettings(const PortSettings& _Settings) {
-  bool bAllWritten = true;
-  for (const PortSettingKey& Key : PortSettingKeys) {
-    if (!RegWriteDword(Key.Name, PortRegistryGraphics, EncodePortSetting(_Settings, Key))) bAllWritten = false;
-  }
-  return bAllWritten;
-}
 
 // ---- registry store ----
 

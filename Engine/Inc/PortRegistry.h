@@ -1,10 +1,12 @@
-// The registry store: every value the port keeps under the game's key in the current user's
-// registry, "Software\Brannock Tervon\Gloam", with a process-wide cache in front of it. A value
-// read or written once is answered from the cache until the process ends, so changes made by
+// The registry store: every value the port and the game keep under the game's key in the current
+// user's registry, "Software\Brannock Tervon\Gloam", with a process-wide cache in front of it. A
+// value read or written once is answered from the cache until the process ends, so changes made by
 // another process are not seen.
 //
-// The settings record is stored under the sub-key "Graphics", one DWORD per field, named as the
-// field: flags as 0 or 1, integers as they are, floats as thousandths truncated to an integer.
+// The port's settings record lives under the sub-key "Graphics" (PortSettings.h, in the program),
+// one DWORD per field, named as the field: flags as 0 or 1, integers as they are, floats as
+// thousandths truncated to an integer. The game's key bindings and mouse sensitivity live under
+// "Input".
 #pragma once
 
 #include "CoreTypes.h"
@@ -13,12 +15,6 @@
 #include <cstdint>
 
 enum HKEY : uintptr_t;
-struct PortSettings;
-
-// The defaults, overwritten by every value present in the registry. True only when all were.
-bool LoadPortSettings(PortSettings& _Out);
-// Writes every field; a failed write does not stop the others. True only when all succeeded.
-bool SavePortSettings(const PortSettings& _Settings);
 
 // Sub-keys of the game's key, by index.
 enum {

@@ -1,0 +1,4 @@
+#include "WindowDriverFlags.h"
+
+INT WindowDriverInputFlag = 0;
+INT GKeyboardMouseActive = 1;

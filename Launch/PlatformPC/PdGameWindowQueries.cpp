@@ -1,0 +1,30 @@
+#include "PdGameWindowQueries.h"
+
+#include "PdApp.h"
+#include "PdGameWindow.h"
+#include "PdMonitor.h"
+
+namespace {
+
+class FPortGameWindowQueries : public PdGameWindowQueries {
+public:
+  HWND GetWindowHandle() override { return GetPortWindowHandle(); }
+  bool IsWindowFocused() override { return IsPortWindowFocused(); }
+  PdHudRect GetWideHudRect() override {
+    bool bFound = false;
+    const PdRenderRect Wide = ComputeWideHudRect(FindDisplayRegion(PdRenderRect_Primary, bFound));
+    PdHudRect Rect;
+    Rect.X = Wide.X;
+    Rect.Y = Wide.Y;
+    Rect.Width = Wide.Width;
+    Rect.Height = Wide.Height;
+    return Rect;
+  }
+};
+
+}  // namespace
+
+void RegisterPdGameWindowQueries() {
+  static FPortGameWindowQueries Queries;
+  SetPdGameWindowQueries(&Queries);
+}

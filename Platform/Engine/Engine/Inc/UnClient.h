@@ -1,0 +1,17 @@
+// The engine's client: the platform's side of the game's window and devices (the window driver's
+// class), which the game engine makes at start-up from the "Client" key of "Engine.Engine" and
+// ticks first in each frame, so that the devices' input reaches the game viewport's client before
+// the world ticks.
+#pragma once
+
+#include "UnObject.h"
+
+class UClient : public UObject {
+  DECLARE_CLASS(UClient, UObject, CLASS_Abstract | CLASS_Transient | CLASS_Config, Engine)
+
+public:
+  // After the engine made it, before the game viewport exists.
+  virtual void Init() {}
+  // The frame's device work: the input that came since the last frame goes to the game viewport.
+  virtual void Tick(FLOAT /*DeltaSeconds*/) {}
+};

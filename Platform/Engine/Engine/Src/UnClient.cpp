@@ -1,0 +1,5 @@
+#include "UnClient.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UClient) {}

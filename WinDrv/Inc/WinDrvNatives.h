@@ -1,0 +1,4 @@
+// The window driver's native classes (package "WinDrv"), after the Engine library's.
+#pragma once
+
+void RegisterWinDrvNatives();
