@@ -68,6 +68,7 @@ void RegisterEngineNatives() {
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
+    P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
@@ -168,6 +169,7 @@ void RegisterEngineNatives() {
     P.Class<UDemoRecConnection>();
     P.Class<UDemoRecDriver>();
     P.Class<UEngine>();
+    P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();

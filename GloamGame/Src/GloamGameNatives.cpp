@@ -2,9 +2,6 @@
 #include "GloamGameNatives.h"
 
 #include "KynapseEngineNatives.h"
-#include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
 #include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapStatus.h"
@@ -14,9 +11,13 @@
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
+#include "GloamAudioManager.h"
+#include "GloamCheatManager.h"
+#include "GloamCheckpoint.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
+#include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
@@ -28,12 +29,13 @@
 #include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
 #include "GloamMissionData.h"
-#include "GloamNPCDefinitionPackages.h"
 #include "GloamNameConstants.h"
-#include "GloamObjectReference.h"
+#include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
+#include "GloamObjectReference.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
@@ -43,10 +45,20 @@
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
 #include "GloamStatsRecord.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIMenuScreen.h"
 #include "GloamWeaponSelectorComponent.h"
+#include "GSOBActionQuestGiverNode.h"
+#include "GSOComponentInstance.h"
+#include "GSOConfigDataGivers.h"
 #include "StateGraph.h"
+#include "UnGC.h"
+
+namespace {
+// The engine's table of pre-collection hooks: the engine object's loaded checkpoint goes at 12.
+constexpr INT PREGC_HOOK_DropCheckpoint = 12;
+}  // namespace
 
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
@@ -54,6 +66,7 @@ void RegisterGloamGameNatives() {
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
     P.Class<UGloamEngine>();
+    P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
@@ -72,6 +85,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
+    P.Class<UGloamCheatManager>();
+    // Audio.
+    P.Class<UGloamAudioManager>();
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAISituation>();
@@ -85,6 +101,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessManagerWrapper>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
+    P.Struct<FGloamGameFlowChapter>();
+    P.Struct<FGloamGameFlowTexts>();
+    P.Class<UGloamGameFlow>();
     P.Class<UGloamFSMInterface>();
     P.Class<UGloamFSM>();
     P.Class<UStateGraph_Connection>();
@@ -99,9 +118,12 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
+    P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Player.
     P.Struct<FGloamStatsRecord>();
+    P.Class<UGloamStatsTracker>();
+    P.Class<UGloamStatsTrackerOnlineReceiver>();
     // NPC.
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
@@ -149,8 +171,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
+    P.Struct<FGloamHighScore>();
+    P.Class<UGloamPlayerHighScores>();
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
+    P.Class<UCheckpoint>();
     // Smart objects.
     P.Class<AGloamSmartObject>();
     P.Class<UGloamSmartObjectUse>();
@@ -168,4 +193,9 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  static bool bHooksInstalled = false;
+  if (!bHooksInstalled) {
+    bHooksInstalled = true;
+    GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+  }
 }

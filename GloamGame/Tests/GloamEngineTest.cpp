@@ -1,395 +1,305 @@
-// The game's engine object: its tick, the save-slot table and its reads, checkpoint requests, the
-// game-state words, the start-up load switches and its command link.
-#include "GloamEngine.h"
-#include "GloamMissionData.h"
+// The game's engine object: its tick, the checkpoint requests and their ranking, the choice of the
+// kind a load loads, the game-state words, the start-up load switches, its command link, its
+// messages and its services.
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamGameFlow.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamPlayerHighScores.h"
+#include "GloamStatsTracker.h"
+#include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
-#include "UnClassBuilder.h"
+#include "UnArchiveMemory.h"
+#include "UnClock.h"
 #include "UnCommandLine.h"
+#include "UnCoreGlobals.h"
 #include "UnOutputDevice.h"
-#include "UnTaskPool.h"
+#include "UnRandom.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <utility>
+#include <cstring>
 #include <vector>
-
-// An engine that records its tick's stages and the reads it files, and whose save test answers as
-// the test says.
-class UGloamEngineProbe : public UGloamEngine {
-  DECLARE_CLASS(UGloamEngineProbe, UGloamEngine, CLASS_Config | CLASS_Transient, GloamEngineTest)
-
-public:
-  std::vector<std::string> Stages;
-  TArray<INT> SlotsRead;
-  UBOOL bCanSave = TRUE;
-  TArray<BYTE> KindsAsked;
-
-  void ApplySaveSlotReads() override {
-    Stages.push_back("ApplySaveSlotReads");
-    Super::ApplySaveSlotReads();
-  }
-  void UpdateFreeSpaceCheck() override {
-    Stages.push_back("UpdateFreeSpaceCheck");
-    Super::UpdateFreeSpaceCheck();
-  }
-  void CarryOutCheckpointRequest() override {
-    Stages.push_back("CarryOutCheckpointRequest");
-    Super::CarryOutCheckpointRequest();
-  }
-  void TickPendingTravel() override {
-    Stages.push_back("TickPendingTravel");
-    Super::TickPendingTravel();
-  }
-  void RedrawViewports() override {
-    Stages.push_back("RedrawViewports");
-    Super::RedrawViewports();
-  }
-  void OnSaveSlotRead(INT _SaveSlot) override { SlotsRead.AddItem(_SaveSlot); }
-  UBOOL CanSave(BYTE _Kind) override {
-    KindsAsked.AddItem(_Kind);
-    return bCanSave;
-  }
-};
-IMPLEMENT_CLASS(UGloamEngineProbe) {}
 
 namespace {
 
-// A save service over files the test describes.
-class FFakeSaveService : public IGloamSaveService {
+using FGloamEngineTest = FSaveTest;
+
+// Every message on the engine object's channels, with its values.
+class FEngineMessages {
 public:
-  struct FFile {
-    INT Result = SaveRead_Success;
-    UBOOL bRestores = TRUE;
-    QWORD Size = 0;
-    QWORD Extra = 0;
+  struct FMessage {
+    INT Channel;
+    std::vector<FBroadcastValue> Values;
   };
-  std::map<std::pair<INT, INT>, FFile> Files;
-  std::vector<std::pair<INT, INT>> Reads;
-  UBOOL bCanQueryStorage = TRUE;
-  QWORD InUse = 0;
+  FEngineMessages() {
+    Subscriber = ConstructObject<UBroadcastSubscriber>();
+    Subscriber->AddToRoot();
+    Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+    Receiver->AddToRoot();
+    Receiver->Bind(Subscriber, &Record, this, TRUE);
+    Subscriber->Subscribe(BROADCAST_EngineObject);
+  }
+  ~FEngineMessages() {
+    Subscriber->Unsubscribe(BROADCAST_EngineObject);
+    Receiver->Unbind();
+    Receiver->RemoveFromRoot();
+    Subscriber->RemoveFromRoot();
+  }
+  std::vector<INT> Channels() const {
+    std::vector<INT> Out;
+    for (const FMessage& Message : Messages) Out.push_back(Message.Channel);
+    return Out;
+  }
+  std::vector<FMessage> Messages;
 
-  struct FSave {
-    FVector Location;
-    BYTE Kind;
-    FString Text;
-  };
-  std::vector<FSave> Saves;
-  std::vector<BYTE> Loads;
-  // The loading bit of the control word while the load ran.
-  std::vector<bool> LoadingBitDuringLoad;
-  UGloamEngine* Engine = nullptr;
-
-  INT ReadSaveFile(FSaveSlotRead& Read) override {
-    Reads.emplace_back(Read.SaveSlot, Read.Kind);
-    const auto Found = Files.find({Read.SaveSlot, Read.Kind});
-    if (Found == Files.end()) return SaveRead_NotFound;
-    Read.StorageSize = Found->second.Size;
-    Read.StorageExtra = Found->second.Extra;
-    if (Found->second.Result == SaveRead_Success) Read.Chunks.CreateChunk(64);
-    return Found->second.Result;
+private:
+  static void Record(const FBroadcastMessage* _Message, void* _Context) {
+    static_cast<FEngineMessages*>(_Context)->Messages.push_back(
+        {_Message->Channel, std::vector<FBroadcastValue>(_Message->Values, _Message->Values + _Message->ValueCount)});
   }
-  UBOOL RestoreSaveSlotInfo(FSaveSlotRead& Read, FSaveSlotEntry&) override {
-    EXPECT_EQ(Read.Chunks.Num(), 1) << "restored from the data the read returned";
-    return Files[{Read.SaveSlot, Read.Kind}].bRestores;
-  }
-  UBOOL GetStorageInUse(QWORD& OutBytes) override {
-    OutBytes = InUse;
-    return bCanQueryStorage;
-  }
-  void SaveCheckpoint(const FVector& Location, BYTE Kind, const FString& Text) override {
-    Saves.push_back({Location, Kind, Text});
-  }
-  void LoadCheckpoint(BYTE Kind, const FVector&) override {
-    Loads.push_back(Kind);
-    LoadingBitDuringLoad.push_back(Engine && (Engine->mGameStateWords[GAMESTATE_ControlWord] & GAMESTATE_LoadingCheckpoint));
-  }
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UBroadcastFunctorReceiver* Receiver = nullptr;
 };
 
-class GloamEngineTest : public testing::Test {
-protected:
-  void SetUp() override {
-    UObject::StaticRegisterNativePackage(TEXT("GloamEngineTest"),
-                                         [](FNativePackageContents& P) { P.Class<UGloamEngineProbe>(); });
-    // Reads wait in the pool until the test runs them.
-    ASSERT_TRUE(Pool.Create(0));
-    PreviousPool = GThreadPool;
-    GThreadPool = &Pool;
-    Engine = ConstructObject<UGloamEngineProbe>();
-    ASSERT_TRUE(Engine);
-    Engine->AddToRoot();
-    Engine->SetupSaveSlots();
-    Service.Engine = Engine;
-    SetGloamSaveService(&Service);
-    GEngine = Engine;
-  }
-  void TearDown() override {
-    GEngine = nullptr;
-    SetGloamSaveService(nullptr);
-    UGloamEngine::SetCommandSaveSlot(-1);
-    appSetCmdLine(TEXT(""));
-    Engine->RemoveFromRoot();
-    UObject::CollectGarbage();
-    GThreadPool = PreviousPool;
-    Pool.Destroy();
-  }
-
-  FQueuedThreadPool Pool;
-  FQueuedThreadPool* PreviousPool = nullptr;
-  FFakeSaveService Service;
-  UGloamEngineProbe* Engine = nullptr;
-};
-
-TEST_F(GloamEngineTest, TheTickRunsTheGameStagesBeforeTheEnginesOwn) {
+TEST_F(FGloamEngineTest, TheTickRunsTheGameStagesBeforeTheEnginesOwn) {
   Engine->Tick(0.1f);
-  const std::vector<std::string> Plain = {"ApplySaveSlotReads", "CarryOutCheckpointRequest", "TickPendingTravel",
+  const std::vector<std::string> Plain = {"ServiceSaveInfoReads", "ServiceCheckpointRequest", "TickPendingTravel",
                                           "RedrawViewports"};
   EXPECT_EQ(Engine->Stages, Plain);
 
   Engine->Stages.clear();
   Engine->RequestFreeSpaceCheck(3, FScriptDelegate());
   Engine->Tick(0.1f);
-  const std::vector<std::string> WithCheck = {"ApplySaveSlotReads", "UpdateFreeSpaceCheck",
-                                              "CarryOutCheckpointRequest", "TickPendingTravel", "RedrawViewports"};
+  const std::vector<std::string> WithCheck = {"ServiceSaveInfoReads", "UpdateFreeSpaceCheck",
+                                              "ServiceCheckpointRequest", "TickPendingTravel", "RedrawViewports"};
   EXPECT_EQ(Engine->Stages, WithCheck);
   EXPECT_FALSE(Engine->IsFreeSpaceCheckPending()) << "answered: nothing of slot 3 was queued";
 }
 
-TEST_F(GloamEngineTest, SetupMakesOneHundredSlotsOfFourClearedEntries) {
-  Engine->mSaveSlots[7].bPresent = 1;
-  Engine->mSaveSlots[7].StorageSize = 9;
-  Engine->SetupSaveSlots();
-  ASSERT_EQ(Engine->mSaveSlots.Num(), 400);
-  for (const FSaveSlotEntry& Entry : Engine->mSaveSlots) {
-    EXPECT_FALSE(Entry.bChecked || Entry.bPresent || Entry.bDamaged || Entry.StorageSize || Entry.StorageExtra);
-  }
-  EXPECT_EQ(Engine->GetSaveSlotEntry(1, 3), &Engine->mSaveSlots[7]);
-  EXPECT_EQ(Engine->GetSaveSlotEntry(99, 3), &Engine->mSaveSlots[399]);
-  EXPECT_EQ(Engine->GetSaveSlotEntry(100, 0), nullptr);
-  EXPECT_EQ(Engine->GetSaveSlotEntry(0, 4), nullptr);
-  EXPECT_EQ(Engine->GetSaveSlotEntry(-1, 0), nullptr);
-  EXPECT_FALSE(Engine->QueueSaveSlotRead(100, 0));
-  EXPECT_FALSE(Engine->QueueSaveSlotRead(0, SaveKind_None));
-  EXPECT_EQ(Engine->GetNumQueuedSaveSlotReads(), 0);
-}
-
-TEST_F(GloamEngineTest, ReadsRunOneAtATimeAndFileTheirResultsInOrder) {
-  struct FCase {
-    const char* Name;
-    INT Slot, Kind;
-    bool bFile;
-    FFakeSaveService::FFile File;
-    bool bPresent, bDamaged;
-  } const Cases[] = {
-      {"read and restored", 5, 0, true, {SaveRead_Success, TRUE, 1000, 24}, true, false},
-      {"no data", 5, 1, true, {SaveRead_NoData, TRUE, 10, 0}, false, true},
-      {"failed verification", 5, 2, true, {SaveRead_Corrupt, TRUE, 20, 0}, false, true},
-      {"platform failure", 5, 3, true, {SaveRead_PlatformError, TRUE, 30, 0}, false, true},
-      {"header not restored", 6, 2, true, {SaveRead_Success, FALSE, 40, 4}, false, true},
-      {"no file", 6, 3, false, {}, false, false},
-  };
-  for (const FCase& Case : Cases) {
-    if (Case.bFile) Service.Files[{Case.Slot, Case.Kind}] = Case.File;
-    ASSERT_TRUE(Engine->QueueSaveSlotRead(Case.Slot, Case.Kind));
-  }
-  EXPECT_FALSE(Engine->IsSaveSlotSettled(5));
-  EXPECT_TRUE(Engine->IsSaveSlotSettled(7));
-  EXPECT_FALSE(Engine->IsSaveSlotSettled(-1));
-
-  // The first read, step by step.
-  Engine->ApplySaveSlotReads();
-  EXPECT_EQ(Engine->mRunningSaveSlotReads.GetValue(), 1);
-  EXPECT_EQ(Pool.GetNumQueuedJobs(), 1);
-  Engine->ApplySaveSlotReads();
-  EXPECT_EQ(Pool.GetNumQueuedJobs(), 1) << "one read at a time";
-  EXPECT_EQ(Engine->SlotsRead.Num(), 0) << "nothing filed before the read ended";
-  EXPECT_EQ(Pool.ProcessQueuedWork(), 1);
-  EXPECT_EQ(Engine->mRunningSaveSlotReads.GetValue(), 0);
-  EXPECT_FALSE(Engine->GetSaveSlotEntry(5, 0)->bChecked);
-  Engine->ApplySaveSlotReads();
-  EXPECT_EQ(Engine->SlotsRead, TArray<INT>({5}));
-  EXPECT_TRUE(Engine->GetSaveSlotEntry(5, 0)->bChecked);
-  EXPECT_EQ(Engine->mRunningSaveSlotReads.GetValue(), 1) << "the next read starts in the same frame";
-
-  for (INT Frame = 0; Frame < 20 && Engine->GetNumQueuedSaveSlotReads() > 0; ++Frame) {
-    Pool.ProcessQueuedWork();
-    Engine->ApplySaveSlotReads();
-  }
-  EXPECT_TRUE(Engine->IsSaveSlotSettled(-1));
-  EXPECT_EQ(Engine->mRunningSaveSlotReads.GetValue(), 0);
-  EXPECT_EQ(Engine->SlotsRead, TArray<INT>({5, 5, 5, 5, 6, 6}));
-  ASSERT_EQ(Service.Reads.size(), std::size(Cases));
-  for (INT Index = 0; Index < (INT)std::size(Cases); ++Index) {
-    const FCase& Case = Cases[Index];
-    SCOPED_TRACE(Case.Name);
-    EXPECT_EQ(Service.Reads[Index], std::make_pair(Case.Slot, Case.Kind)) << "in queue order";
-    const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(Case.Slot, Case.Kind);
-    EXPECT_TRUE(Entry->bChecked);
-    EXPECT_EQ((bool)Entry->bPresent, Case.bPresent);
-    EXPECT_EQ((bool)Entry->bDamaged, Case.bDamaged);
-    EXPECT_EQ(Entry->StorageSize, Case.File.Size);
-    EXPECT_EQ(Entry->StorageExtra, Case.File.Extra);
-  }
-}
-
-TEST_F(GloamEngineTest, AReReadReplacesWhatTheEntrySaidAndWithoutAServiceFindsNoFile) {
-  Service.Files[{2, 0}] = {SaveRead_Corrupt, TRUE, 5, 0};
-  ASSERT_TRUE(Engine->ReloadSaveSlotInfo(2));
-  EXPECT_TRUE(Engine->GetSaveSlotEntry(2, 0)->bDamaged);
-  Service.Files[{2, 0}] = {SaveRead_Success, TRUE, 7, 0};
-  ASSERT_TRUE(Engine->ReloadSaveSlotInfo(2));
-  EXPECT_TRUE(Engine->GetSaveSlotEntry(2, 0)->bPresent);
-  EXPECT_FALSE(Engine->GetSaveSlotEntry(2, 0)->bDamaged) << "a good read heals the entry";
-
-  SetGloamSaveService(nullptr);
-  ASSERT_TRUE(Engine->QueueSaveSlotRead(2, 0));
-  Engine->ApplySaveSlotReads();
-  Pool.ProcessQueuedWork();
-  Engine->ApplySaveSlotReads();
-  const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(2, 0);
-  EXPECT_TRUE(Entry->bChecked);
-  EXPECT_FALSE(Entry->bPresent);
-  EXPECT_FALSE(Entry->bDamaged);
-  EXPECT_TRUE(Engine->IsSaveSlotSettled(-1));
-}
-
-TEST_F(GloamEngineTest, ReadsStillRunningWhenTheEngineGoesAreWaitedFor) {
-  Service.Files[{1, 0}] = {SaveRead_Success, TRUE, 1, 0};
-  Engine->QueueSaveSlotRead(1, 0);
-  Engine->QueueSaveSlotRead(1, 1);
-  Engine->ApplySaveSlotReads();
-  ASSERT_EQ(Pool.GetNumQueuedJobs(), 1);
-  Engine->PreExit();
-  EXPECT_EQ(Pool.GetNumQueuedJobs(), 0);
-  EXPECT_EQ(Engine->mRunningSaveSlotReads.GetValue(), 0);
-  EXPECT_EQ(Engine->GetNumQueuedSaveSlotReads(), 0);
-}
-
-// A level script with checkpoint actions in the states the clean-up tells apart.
-struct FCheckpointScript {
-  explicit FCheckpointScript(FTestLevelBuilder& Level) {
-    USequence* Root = ConstructObject<USequence>(Level.GetLevel());
-    USequence* Nested = ConstructObject<USequence>(Root);
-    Root->AddSequenceObject(Nested);
-    Level.GetLevel()->GameSequences.AddItem(Root);
-    Waiting = Make(Root, TRUE, CHECKPOINTACT_WaitingForSave | CHECKPOINTACT_SkipWhenCheckpointHeld);
-    Idle = Make(Root, FALSE, CHECKPOINTACT_WaitingForSave);
-    NestedWaiting = Make(Nested, TRUE, CHECKPOINTACT_WaitingForSave);
-  }
-  static USeqAct_Checkpoint* Make(USequence* Sequence, UBOOL bActive, DWORD Flags) {
-    USeqAct_Checkpoint* Action = ConstructObject<USeqAct_Checkpoint>(Sequence);
-    Sequence->AddSequenceObject(Action);
-    Action->bActive = bActive ? 1 : 0;
-    Action->mCheckpointFlags = Flags;
-    return Action;
-  }
-  USeqAct_Checkpoint* Waiting;
-  USeqAct_Checkpoint* Idle;
-  USeqAct_Checkpoint* NestedWaiting;
-};
-
-TEST_F(GloamEngineTest, AnAllowedSaveIsWrittenAtTheRequestLocation) {
-  Engine->SaveCheckpoint(FVector(1.5f, -2.f, 300.25f), SaveKind_Regular, TEXT("Docks"));
-  Engine->Tick(0.f);
-  ASSERT_EQ(Service.Saves.size(), 1u);
-  EXPECT_EQ(Service.Saves[0].Location, FVector(1.5f, -2.f, 300.25f));
-  EXPECT_EQ(Service.Saves[0].Kind, SaveKind_Regular);
-  EXPECT_STREQ(*Service.Saves[0].Text, "Docks");
-  EXPECT_EQ(Engine->KindsAsked, TArray<BYTE>({SaveKind_Regular}));
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_None);
-  Engine->Tick(0.f);
-  EXPECT_EQ(Service.Saves.size(), 1u) << "carried out once";
-}
-
-TEST_F(GloamEngineTest, ARefusedSaveReleasesTheWaitingCheckpointActionsUnlessItIsInstant) {
-  FTestLevelBuilder Level(TEXT("CheckpointMap"));
-  FCheckpointScript Script(Level);
-  Engine->bCanSave = FALSE;
-
-  Engine->SaveCheckpoint(FVector(0, 0, 0), SaveKind_Instant, TEXT(""));
-  Engine->CarryOutCheckpointRequest();
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_None);
-  EXPECT_EQ(Script.Waiting->mCheckpointFlags, CHECKPOINTACT_WaitingForSave | CHECKPOINTACT_SkipWhenCheckpointHeld);
-  EXPECT_EQ(Script.NestedWaiting->mCheckpointFlags, CHECKPOINTACT_WaitingForSave);
-
-  Engine->SaveCheckpoint(FVector(0, 0, 0), SaveKind_Checkpoint, TEXT(""));
-  Engine->CarryOutCheckpointRequest();
-  EXPECT_TRUE(Service.Saves.empty());
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_None);
-  EXPECT_EQ(Script.Waiting->mCheckpointFlags, CHECKPOINTACT_SkipWhenCheckpointHeld) << "only the waiting bit goes";
-  EXPECT_EQ(Script.NestedWaiting->mCheckpointFlags, 0u);
-  EXPECT_EQ(Script.Idle->mCheckpointFlags, CHECKPOINTACT_WaitingForSave) << "an action that is not active keeps it";
-}
-
-TEST_F(GloamEngineTest, ACheckpointActionWaitsForItsSave) {
-  FTestLevelBuilder Level(TEXT("CheckpointWaitMap"));
-  FCheckpointScript Script(Level);
-  EXPECT_FALSE(Script.Waiting->UpdateOp(0.f));
-  Script.Waiting->mCheckpointFlags &= ~CHECKPOINTACT_WaitingForSave;
-  EXPECT_TRUE(Script.Waiting->UpdateOp(0.f));
-}
-
-TEST_F(GloamEngineTest, ALoadRunsWithTheLoadingBitSetAndClearsTheRequest) {
-  Engine->mGameStateWords[GAMESTATE_ControlWord] = GAMESTATE_SaveSelected;
-  Engine->LoadCheckpoint(TRUE, FVector(4, 5, 6), SaveKind_BBQ);
-  Engine->CarryOutCheckpointRequest();
-  EXPECT_EQ(Service.Loads, std::vector<BYTE>({SaveKind_BBQ}));
-  EXPECT_EQ(Service.LoadingBitDuringLoad, std::vector<bool>({true}));
-  EXPECT_EQ(Engine->mGameStateWords[GAMESTATE_ControlWord], GAMESTATE_SaveSelected);
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_None);
-  EXPECT_EQ(Engine->GetCheckpointRequestLocation(), FVector(4, 5, 6));
-
-  // Without a save service the request still goes.
-  SetGloamSaveService(nullptr);
-  Engine->LoadCheckpoint(FALSE, FVector(0, 0, 0), SaveKind_Checkpoint);
-  Engine->CarryOutCheckpointRequest();
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_None);
-  EXPECT_EQ(Engine->mGameStateWords[GAMESTATE_ControlWord], GAMESTATE_SaveSelected);
-  EXPECT_EQ(Engine->GetCheckpointRequestLocation(), FVector(4, 5, 6)) << "kept without a location";
-}
-
-TEST_F(GloamEngineTest, ASaveRequestGivesWayOnlyToALowerKindAndNeverToALoad) {
+TEST_F(FGloamEngineTest, ASaveRequestGivesWayOnlyToALowerKindAndNeverToALoad) {
   Engine->SaveCheckpoint(FVector(1, 0, 0), SaveKind_Instant, TEXT("a"));
   Engine->SaveCheckpoint(FVector(2, 0, 0), SaveKind_Checkpoint, TEXT("b"));
   Engine->SaveCheckpoint(FVector(3, 0, 0), SaveKind_Regular, TEXT("c"));
   Engine->SaveCheckpoint(FVector(4, 0, 0), SaveKind_Checkpoint, TEXT("d"));
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_Save);
-  EXPECT_EQ(Engine->mCheckpointRequestKind, SaveKind_Checkpoint);
-  EXPECT_STREQ(*Engine->mCheckpointRequestMap, "b");
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save);
+  EXPECT_EQ(Engine->mRequestedSaveKind, SaveKind_Checkpoint);
+  EXPECT_STREQ(*Engine->mCheckpointContextName, "b");
   EXPECT_EQ(Engine->GetCheckpointRequestLocation(), FVector(2, 0, 0));
 
-  Engine->LoadCheckpoint(FALSE, FVector(0, 0, 0), SaveKind_Regular);
+  FTestLevelBuilder Level(TEXT("SaveMap"));
+  WriteSave(0, SaveKind_Checkpoint, MakeSaveInfo(SaveKind_Checkpoint, TEXT("SaveMap"), 2014, 2, 24));
+  WriteSave(0, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, TEXT("SaveMap"), 2014, 2, 25));
+  ReadSlot(0);
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Regular);
   Engine->SaveCheckpoint(FVector(5, 0, 0), SaveKind_Checkpoint, TEXT("e"));
-  EXPECT_EQ(Engine->mCheckpointRequest, CheckpointRequest_Load);
-  EXPECT_EQ(Engine->mCheckpointRequestKind, SaveKind_Regular);
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Load);
+  EXPECT_EQ(Engine->mRequestedSaveKind, SaveKind_Regular);
 }
 
-TEST_F(GloamEngineTest, GameStateFlagsReachOnlyTheGamesEngine) {
+TEST_F(FGloamEngineTest, ALoadChoosesAKindTheSlotCanLoadOrReportsThatNothingCan) {
+  UGloamGameFlow* Flow = ConstructObject<UGloamGameFlow>();
+  Flow->mChapters.AddZeroed(3);
+  Flow->mChapters[2].Maps.AddItem(TEXT("GloamTestMap"));
+  GetDefault<AGloamGameInfo>()->mGameFlow = Flow;
   struct FCase {
-    INT Word, Bit;
+    const char* Name;
+    std::vector<INT> Kinds;  // present, all in the built-in map
+    BYTE ResumeKind;
+    BYTE Asked;
+    const TCHAR* Map;  // of every save
+    UBOOL bUseCheckpointInfo;
+    INT Loaded;  // -1: nothing is requested and a failure is reported
+  } const Cases[] = {
+      {"the kind asked for", {0, 2}, SaveKind_Checkpoint, SaveKind_Regular, TEXT("GloamTestMap"), FALSE, 2},
+      {"only the checkpoint, the current kind", {0}, SaveKind_Checkpoint, SaveKind_Regular, TEXT("GloamTestMap"), FALSE, 0},
+      {"nothing to load", {}, SaveKind_None, SaveKind_Regular, TEXT("GloamTestMap"), FALSE, -1},
+      {"the current kind is not present", {1}, SaveKind_Instant, SaveKind_Regular, TEXT("GloamTestMap"), FALSE, -1},
+      {"a removed map loads the BBQ save", {0, 1}, SaveKind_Checkpoint, SaveKind_Checkpoint, TEXT("NoSuchMap"), FALSE, 1},
+      {"a removed map without a BBQ save", {0}, SaveKind_Checkpoint, SaveKind_Checkpoint, TEXT("NoSuchMap"), FALSE, -1},
+      {"a regular save on its checkpoint in a later map", {0, 2}, SaveKind_Regular, SaveKind_Regular, TEXT("GloamTestMap"), TRUE, 0},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FTestLevelBuilder Level(TEXT("GloamTestMap"));
+    Engine->SetupSaveSlots();
+    for (const INT Kind : Case.Kinds) {
+      FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, Kind);
+      Entry->bRead = Entry->bPresent = 1;
+      Entry->Info = MakeSaveInfo(Kind, Case.Map, 2014, 2, 25);
+      if (Case.bUseCheckpointInfo) Entry->Info.Flags = FCheckpointInfo::Flag_UseCheckpointInfo;
+    }
+    Engine->mResumeSaveKind = Case.ResumeKind;
+    Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+    Engine->LastURL.AddOption(TEXT("FromMainMenu"));
+    const INT MessagesBefore = Service.GetMessages().Num();
+    Engine->LoadCheckpoint(TRUE, FVector(7, 8, 9), Case.Asked);
+    if (Case.Loaded < 0) {
+      EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+      EXPECT_TRUE(Service.HasLoadFailed());
+      EXPECT_EQ(Service.GetMessages().Num(), MessagesBefore + 1);
+      EXPECT_TRUE(Engine->LastURL.HasOption(TEXT("FromMainMenu"))) << "kept when nothing is loaded";
+    } else {
+      EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Load);
+      EXPECT_EQ(Engine->mRequestedSaveKind, Case.Loaded);
+      EXPECT_EQ(Engine->GetCheckpointRequestLocation(), FVector(7, 8, 9));
+      EXPECT_FALSE(Engine->LastURL.HasOption(TEXT("FromMainMenu")));
+    }
+  }
+  GetDefault<AGloamGameInfo>()->mGameFlow = nullptr;
+}
+
+TEST_F(FGloamEngineTest, LoadsAreRefusedWithoutAPlayerAndInUnattendedRuns) {
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint);
+  Entry->bRead = Entry->bPresent = 1;
+  Entry->Info = MakeSaveInfo(SaveKind_Checkpoint, TEXT("GloamTestMap"), 2014, 2, 25);
+
+  Service.SetActiveUser(-1);
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+  EXPECT_FALSE(Service.HasLoadFailed()) << "ignored, not failed";
+
+  Service.SetActiveUser(0);
+  AGloamPlayerController* Player = Level.Spawn<AGloamPlayerController>(FVector());
+  ASSERT_TRUE(Player);
+  Player->bIsPlayer = 1;
+  Player->PostBeginPlay();
+  GIsUnattended = TRUE;
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  GIsUnattended = FALSE;
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+  ASSERT_EQ(Player->ClientMessages.Num(), 1);
+  EXPECT_STREQ(*Player->ClientMessages[0], "No checkpoint support in unattended mode!");
+}
+
+TEST_F(FGloamEngineTest, ARefusedSaveReleasesTheWaitingCheckpointActionsUnlessItIsInstant) {
+  FTestLevelBuilder Level(TEXT("CheckpointMap"));
+  USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+  Level.GetLevel()->GameSequences.AddItem(Sequence);
+  USeqAct_Checkpoint* Waiting = ConstructObject<USeqAct_Checkpoint>(Sequence);
+  Sequence->SequenceObjects.AddItem(Waiting);
+  Waiting->bActive = TRUE;
+  Engine->CanSaveAnswers = {FALSE};
+  struct FCase {
+    BYTE Kind;
+    bool bReleased;
+  } const Cases[] = {{SaveKind_Instant, false}, {SaveKind_Regular, true}, {SaveKind_Checkpoint, true}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Kind);
+    Waiting->mCheckpointFlags = CHECKPOINTACT_WaitingForSave | CHECKPOINTACT_SkipWhenCheckpointHeld;
+    Engine->SaveCheckpoint(FVector(), Case.Kind, TEXT(""));
+    Engine->ServiceCheckpointRequest();
+    EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+    EXPECT_EQ((Waiting->mCheckpointFlags & CHECKPOINTACT_WaitingForSave) == 0, Case.bReleased);
+    EXPECT_TRUE(Waiting->mCheckpointFlags & CHECKPOINTACT_SkipWhenCheckpointHeld);
+  }
+  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) EXPECT_FALSE(Engine->GetSaveSlotEntry(0, Kind)->bRead);
+}
+
+TEST_F(FGloamEngineTest, ACheckpointSaveWaitsForThePlatformsSavingButNotForEver) {
+  // Another save of the platform runs, and never ends.
+  class FBusyService : public FGloamPlatformSaveService {
+  public:
+    INT GetSaveActivityCount() override { return 1; }
+  } Busy;
+  Busy.SetActiveUser(0);
+  SetGloamSaveService(&Busy);
+  Engine->CanSaveAnswers = {TRUE};
+  FScopedFakeClock Clock;
+  const DOUBLE Start = appSeconds();
+  Engine->SaveCheckpoint(FVector(), SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  EXPECT_NEAR(appSeconds() - Start, 5.0, 0.01);
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save) << "kept for the next frame";
+  EXPECT_EQ(Engine->KindsAsked.Num(), 0);
+
+  // A regular save does not wait at all.
+  Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+  Engine->SaveCheckpoint(FVector(), SaveKind_Regular, TEXT(""));
+  const DOUBLE Before = appSeconds();
+  Engine->ServiceCheckpointRequest();
+  EXPECT_EQ(appSeconds(), Before);
+  EXPECT_EQ(Engine->KindsAsked, TArray<BYTE>({SaveKind_Regular}));
+  SetGloamSaveService(&Service);
+}
+
+TEST_F(FGloamEngineTest, ASavedCheckpointIsResumedFromAndAnnounced) {
+  FEngineMessages Messages;
+  Engine->mGameStateFlags[GAMESTATE_ControlWord] = GAMESTATE_AlwaysAllowSave | GAMESTATE_SaveSelected;
+  Engine->SaveCheckpoint(FVector(1, 2, 3), SaveKind_Regular, TEXT("Gate"));
+  Engine->ServiceCheckpointRequest();
+  const FSaveSlotEntry* Entry = Engine->GetSaveSlotEntry(0, SaveKind_Regular);
+  EXPECT_TRUE(Entry->bPresent);
+  EXPECT_FALSE(Entry->bCorrupt);
+  EXPECT_STREQ(*Entry->Info.ContextName, "Gate");
+  EXPECT_EQ(Engine->mResumeSaveKind, SaveKind_Regular);
+  EXPECT_EQ(Engine->mCurrentCheckpoint, nullptr);
+  EXPECT_EQ(Engine->mGameStateFlags[0], 0u);
+  EXPECT_EQ(Engine->mGameStateFlags[GAMESTATE_ControlWord], GAMESTATE_SaveSelected) << "0x400 lasts one save";
+  ASSERT_EQ(Messages.Channels(), std::vector<INT>({BROADCAST_EngineCheckpointSaved, BROADCAST_EngineSavesChanged}));
+  const std::vector<FBroadcastValue>& Values = Messages.Messages[0].Values;
+  ASSERT_EQ(Values.size(), 3u);
+  EXPECT_EQ(Values[0].GetInteger(), SaveKind_Regular);
+  EXPECT_STREQ(Values[1].GetString(), "Gate");
+  EXPECT_TRUE(Cast<UCheckpoint>(Values[2].GetObject()));
+  EXPECT_FALSE(ReadRawFile(0, SaveKind_Regular).empty());
+}
+
+TEST_F(FGloamEngineTest, ACheckpointLoadOfAMissingFileIsAnnouncedAndReportedAsAFailedLoad) {
+  FEngineMessages Messages;
+  for (INT Word = 0; Word < GAMESTATE_NumFlagWords; ++Word) Engine->mGameStateFlags[Word] = 0x10;
+  Engine->mPendingCheckpointRequest = CheckpointRequest_Load;
+  Engine->mRequestedSaveKind = SaveKind_Instant;
+  Engine->ServiceCheckpointRequest();
+  EXPECT_EQ(Messages.Channels(),
+            std::vector<INT>({BROADCAST_EngineCheckpointLoadBegins, BROADCAST_EngineCheckpointLoadEnded}));
+  EXPECT_EQ(Service.GetMessages(), TArray<INT>({PLATFORMMSG_LoadFailed}));
+  for (INT Word = 0; Word < GAMESTATE_NumPerMapWords; ++Word) EXPECT_EQ(Engine->mGameStateFlags[Word], 0u) << Word;
+  EXPECT_EQ(Engine->mGameStateFlags[GAMESTATE_ControlWord], 0x10u) << "the control word lasts, the loading bit gone";
+  EXPECT_EQ(Engine->mCurrentCheckpoint, nullptr);
+
+  // A damaged file is reported as damaged.
+  WriteRawFile(0, SaveKind_Instant, std::string(100, 'x'));
+  ReadSlot(0);
+  Engine->mResumeSaveKind = SaveKind_Instant;
+  Engine->mPendingCheckpointRequest = CheckpointRequest_Load;
+  Engine->ServiceCheckpointRequest();
+  EXPECT_EQ(Service.GetMessages(), TArray<INT>({PLATFORMMSG_LoadFailed, PLATFORMMSG_SaveCorrupt}));
+}
+
+TEST_F(FGloamEngineTest, GameStateFlagsReachOnlyTheGamesEngine) {
+  struct FCase {
+    INT Word;
+    DWORD Bit;
     INT ExpectedWord;  // -1: outside the words, nothing changes
     DWORD ExpectedMask;
   } const Cases[] = {
       {3, 1, 3, 0x2}, {12, 3, 12, 0x8}, {0, 31, 0, 0x80000000u}, {0, 33, 1, 0x2},
-      {16, 31, 16, 0x80000000u}, {16, 32, -1, 0}, {17, 0, -1, 0}, {-1, 0, -1, 0}, {0, -1, -1, 0},
+      {16, 31, 16, 0x80000000u}, {16, 32, -1, 0}, {17, 0, -1, 0}, {-1, 0, -1, 0}, {0, 0xFFFFFFFFu, -1, 0},
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(testing::Message() << Case.Word << "," << Case.Bit);
     SetGloamEngineFlag(Case.Word, Case.Bit);
     for (INT Word = 0; Word < GAMESTATE_NumWords; ++Word) {
-      EXPECT_EQ(Engine->mGameStateWords[Word], Word == Case.ExpectedWord ? Case.ExpectedMask : 0u) << Word;
+      EXPECT_EQ(Engine->mGameStateFlags[Word], Word == Case.ExpectedWord ? Case.ExpectedMask : 0u) << Word;
     }
     EXPECT_EQ(Engine->TestGameStateFlag(Case.Word, Case.Bit), Case.ExpectedWord >= 0);
     ClearGloamEngineFlag(Case.Word, Case.Bit);
-    for (INT Word = 0; Word < GAMESTATE_NumWords; ++Word) EXPECT_EQ(Engine->mGameStateWords[Word], 0u) << Word;
+    for (INT Word = 0; Word < GAMESTATE_NumWords; ++Word) EXPECT_EQ(Engine->mGameStateFlags[Word], 0u) << Word;
   }
 
   // Clearing leaves the other bits of the word.
-  Engine->mGameStateWords[4] = 0x3;
+  Engine->mGameStateFlags[4] = 0x3;
   ClearGloamEngineFlag(4, 0);
-  EXPECT_EQ(Engine->mGameStateWords[4], 0x2u);
+  EXPECT_EQ(Engine->mGameStateFlags[4], 0x2u);
+  Engine->SetHeroStateBit(TRUE);
+  EXPECT_EQ(Engine->mGameStateFlags[GAMESTATE_ControlWord], GAMESTATE_HeroState);
+  Engine->SetHeroStateBit(FALSE);
+  EXPECT_EQ(Engine->mGameStateFlags[GAMESTATE_ControlWord], 0u);
 
   // Another engine class, or none: nothing happens.
   UGameEngine* Other = ConstructObject<UGameEngine>();
@@ -399,10 +309,10 @@ TEST_F(GloamEngineTest, GameStateFlagsReachOnlyTheGamesEngine) {
   GEngine = nullptr;
   SetGloamEngineFlag(4, 0);
   ClearGloamEngineFlag(4, 1);
-  EXPECT_EQ(Engine->mGameStateWords[4], 0x2u);
+  EXPECT_EQ(Engine->mGameStateFlags[4], 0x2u);
 }
 
-TEST_F(GloamEngineTest, InitGameMakesTheTableAndReadsTheLoadSwitches) {
+TEST_F(FGloamEngineTest, InitGameMakesTheCatalogueAndReadsTheLoadSwitches) {
   struct FCase {
     const TCHAR* CmdLine;
     BYTE Kind;
@@ -425,7 +335,7 @@ TEST_F(GloamEngineTest, InitGameMakesTheTableAndReadsTheLoadSwitches) {
   }
 }
 
-TEST_F(GloamEngineTest, TheCommandLinkReadsTheStoredSlotOnceAndPassesTheCommandOn) {
+TEST_F(FGloamEngineTest, TheCommandLinkReadsTheStoredSlotOnceAndPassesTheCommandOn) {
   Engine->InitExecChain();
   const TArray<FName> Links = Engine->ExecChain.GetLinkNames();
   const INT Ours = Engine->ExecChain.FindIndex(FName(EXECLINK_GloamEngine));
@@ -433,89 +343,130 @@ TEST_F(GloamEngineTest, TheCommandLinkReadsTheStoredSlotOnceAndPassesTheCommandO
   EXPECT_EQ(Ours + 1, Engine->ExecChain.FindIndex(FName(EXECLINK_Game)));
   EXPECT_EQ(Links.Num(), 3) << "inserted, nothing replaced";
 
-  Service.Files[{7, 2}] = {SaveRead_Success, TRUE, 11, 0};
+  WriteSave(7, SaveKind_Regular, MakeSaveInfo(SaveKind_Regular, TEXT("Map_A"), 2014, 2, 25));
   UGloamEngine::SetCommandSaveSlot(7);
   FName TakenBy;
   Engine->ExecChain.Exec(TEXT("NOSUCHCOMMAND"), *GNull, TakenBy);
   EXPECT_NE(TakenBy, FName(EXECLINK_GloamEngine));
-  const std::vector<std::pair<INT, INT>> Expected = {{7, 0}, {7, 1}, {7, 2}, {7, 3}};
-  EXPECT_EQ(Service.Reads, Expected);
-  EXPECT_TRUE(Engine->GetSaveSlotEntry(7, 2)->bPresent);
-  EXPECT_TRUE(Engine->GetSaveSlotEntry(7, 0)->bChecked);
+  EXPECT_TRUE(Engine->GetSaveSlotEntry(7, SaveKind_Regular)->bPresent);
+  EXPECT_TRUE(Engine->GetSaveSlotEntry(7, SaveKind_Checkpoint)->bRead);
   EXPECT_EQ(Engine->SlotsRead, TArray<INT>({7}));
   EXPECT_EQ(UGloamEngine::GetCommandSaveSlot(), -1);
 
   Engine->ExecChain.Exec(TEXT("NOSUCHCOMMAND"), *GNull);
-  EXPECT_EQ(Service.Reads.size(), 4u) << "read once";
+  EXPECT_EQ(Engine->SlotsRead.Num(), 1) << "read once";
 
-  // A slot outside the table is forgotten without a read.
+  // A slot outside the catalogue is forgotten without a read.
   UGloamEngine::SetCommandSaveSlot(SAVESLOT_Count);
   Engine->ExecChain.Exec(TEXT("NOSUCHCOMMAND"), *GNull);
-  EXPECT_EQ(Service.Reads.size(), 4u);
+  EXPECT_EQ(Engine->SlotsRead.Num(), 1);
   EXPECT_EQ(UGloamEngine::GetCommandSaveSlot(), -1);
 }
 
-TEST_F(GloamEngineTest, TheFreeSpaceCheckWaitsForTheSlotsReadsAndSumsItsSaves) {
-  struct FCase {
-    const char* Name;
-    UBOOL bCanQuery;
-    QWORD InUse, CheckpointSize, CheckpointExtra, RegularSize;
-    bool bNotEnough;
-    QWORD FreeSpace;
-  } const Cases[] = {
-      {"room left", TRUE, 0x100000, 0x100000, 0x10000, 0x80000, false, 0x600000 - 0x290000},
-      {"exactly full", TRUE, 0x300000, 0x200000, 0, 0x100000, true, 0},
-      {"storage full already", TRUE, 0x600000, 0, 0, 0, true, 0},
-      {"storage cannot be asked", FALSE, 0, 0, 0, 0, true, 0},
-  };
-  for (const FCase& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    Service.bCanQueryStorage = Case.bCanQuery;
-    Service.InUse = Case.InUse;
-    Engine->GetSaveSlotEntry(4, SaveKind_Checkpoint)->StorageSize = Case.CheckpointSize;
-    Engine->GetSaveSlotEntry(4, SaveKind_Checkpoint)->StorageExtra = Case.CheckpointExtra;
-    Engine->GetSaveSlotEntry(4, SaveKind_Regular)->StorageSize = Case.RegularSize;
-    Engine->GetSaveSlotEntry(4, SaveKind_Regular)->StorageExtra = 0x123;  // only the checkpoint's counts
-    Engine->mFreeSpace = 0;
-    Engine->mbNotEnoughSpace = !Case.bNotEnough;
-    Engine->RequestFreeSpaceCheck(4, FScriptDelegate());
-    EXPECT_TRUE(Engine->IsFreeSpaceCheckPending());
-    Engine->UpdateFreeSpaceCheck();
-    EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
-    EXPECT_EQ((bool)Engine->mbNotEnoughSpace, Case.bNotEnough);
-    EXPECT_EQ(Engine->mFreeSpace, Case.FreeSpace);
-    EXPECT_EQ(Engine->mFreeSpaceCheckSlot, -1);
-  }
+TEST_F(FGloamEngineTest, TheProfileNamesTheSlotWhoseSavesAreReadAndTheReadsCloseTheMenusActivity) {
+  Service.SetProfileSaveSlot(6);
+  Engine->OnProfileLoaded();
+  EXPECT_EQ(Engine->mCurrentSaveSlot, 6);
+  EXPECT_EQ(Engine->mResumeSaveKind, SaveKind_None);
+  EXPECT_EQ(Engine->GetNumQueuedSaveSlotReads(), 4) << "slot 0; the cloud lists no other";
+  Engine->BeginPlatformActivity(nullptr, 3);
+  EXPECT_EQ(Service.GetNumOpenActivities(), 1);
+  RunReads();
+  EXPECT_EQ(Service.GetNumOpenActivities(), 0);
+  EXPECT_EQ(Engine->mSaveTimerHandle, nullptr);
 
-  // A queued read of the slot holds the answer back.
-  Engine->QueueSaveSlotRead(4, SaveKind_Instant);
-  Engine->RequestFreeSpaceCheck(4, FScriptDelegate());
-  Engine->UpdateFreeSpaceCheck();
-  EXPECT_TRUE(Engine->IsFreeSpaceCheckPending());
-  Engine->ApplySaveSlotReads();
-  Pool.ProcessQueuedWork();
-  Engine->ApplySaveSlotReads();
-  Engine->UpdateFreeSpaceCheck();
-  EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+  // A profile that names no slot of the catalogue falls back to the first.
+  Service.SetProfileSaveSlot(200);
+  Engine->OnProfileLoaded();
+  EXPECT_EQ(Engine->mCurrentSaveSlot, 0);
 }
 
-TEST_F(GloamEngineTest, AWaitingFreeSpaceCheckKeepsItsCallbacksObject) {
-  UObject* Listener = ConstructObject<UGloamMissionData>();
-  const INT Index = Listener->GetIndex();
-  Engine->QueueSaveSlotRead(4, SaveKind_Instant);
-  Engine->RequestFreeSpaceCheck(4, FScriptDelegate(Listener, FName(TEXT("OnFreeSpaceCheckDone"))));
-  Engine->UpdateFreeSpaceCheck();
-  ASSERT_TRUE(Engine->IsFreeSpaceCheckPending());
-  UObject::CollectGarbage();
-  EXPECT_EQ(UObject::GetIndexedObject(Index), Listener);
+TEST_F(FGloamEngineTest, PickGameFlowTextPicksFromTheKeysList) {
+  EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Loading"))), "") << "no game flow";
+  UGloamGameFlow* Flow = ConstructObject<UGloamGameFlow>();
+  Flow->mTexts.AddZeroed(2);
+  Flow->mTexts[0].Key = FName(TEXT("Empty"));
+  Flow->mTexts[1].Key = FName(TEXT("Loading"));
+  Flow->mTexts[1].Texts.AddItem(TEXT("A"));
+  Flow->mTexts[1].Texts.AddItem(TEXT("B"));
+  GetDefault<AGloamGameInfo>()->mGameFlow = Flow;
+  EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Empty"))), "");
+  EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Missing"))), "");
+  appSrand(1);
+  const INT First = appRand() % 2;
+  appSrand(1);
+  EXPECT_STREQ(*Engine->PickGameFlowText(FName(TEXT("Loading"))), First ? "B" : "A");
+  GetDefault<AGloamGameInfo>()->mGameFlow = nullptr;
+}
 
-  Engine->ApplySaveSlotReads();
-  Pool.ProcessQueuedWork();
-  Engine->ApplySaveSlotReads();
-  Engine->UpdateFreeSpaceCheck();
-  EXPECT_FALSE(Engine->IsFreeSpaceCheckPending());
+TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
+  UGloamStatsTracker* Tracker = GetStatsTracker();
+  ASSERT_EQ(Tracker, Engine->mStatsTracker);
+  Tracker->mRecord.mFirstCounters[0] = 12;
+  Tracker->mRecord.mCounters[0] = 7;
+  Tracker->mRecord.mCounters[30] = 99;
+  Tracker->mRecord.mStrings.AddItem(TEXT("kept"));
+  GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
+  Engine->mProfileStrings.AddItem(TEXT("Chapter1"));
+  Engine->ResetGameProgress();
+  TArray<BYTE> Bytes;
+  FMemoryWriter Writer(Bytes);
+  EXPECT_TRUE(Engine->SerializeGameProgress(Writer));
+  Tracker->mRecord.mFirstCounters[0] = 1;
+  Tracker->mRecord.mCounters[0] = 1;
+  Tracker->mRecord.mStrings.AddItem(TEXT("stale"));
+  GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
+  Engine->mProfileStrings.AddItem(TEXT("Chapter2"));
+  FMemoryReader Reader(Bytes);
+  EXPECT_TRUE(Engine->SerializeGameProgress(Reader));
+  EXPECT_EQ(Tracker->GetBestTime(), 3.4e38f);
+  EXPECT_EQ((DWORD)Tracker->mRecord.mFirstCounters[0], 0x7F7FC99Eu);
+  EXPECT_EQ(Tracker->mRecord.mCounters[0], 2010);
+  EXPECT_EQ(Tracker->mRecord.mCounters[30], 0);
+  EXPECT_EQ(Tracker->mRecord.mStrings.Num(), 0);
+  EXPECT_EQ(GetPlayerHighScores()->mScores.Num(), 0);
+  EXPECT_EQ(GetPlayerHighScores()->mHighestScore, 0) << "derived again on load";
+  EXPECT_EQ(Engine->mProfileStrings.Num(), 0);
+
+  // A profile cut short is refused, not half read.
+  Bytes.Remove(Bytes.Num() - 2, 2);
+  FMemoryReader Short(Bytes);
+  EXPECT_FALSE(Engine->SerializeGameProgress(Short));
+}
+
+TEST_F(FGloamEngineTest, TheLoadedCheckpointGoesAtTheNextCollectionUnlessTheGameKeepsIt) {
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());
+  ASSERT_TRUE(Game);
+  Level.GetWorldInfo()->Game = Game;
+  Engine->mCurrentCheckpoint = ConstructObject<UCheckpoint>(Engine);
+  Game->mbRetainCheckpointOverGC = 1;
   UObject::CollectGarbage();
-  EXPECT_EQ(UObject::GetIndexedObject(Index), nullptr) << "answered, the check lets it go";
+  EXPECT_NE(Engine->mCurrentCheckpoint, nullptr);
+  Game->mbRetainCheckpointOverGC = 0;
+  UObject::CollectGarbage();
+  EXPECT_EQ(Engine->mCurrentCheckpoint, nullptr);
+}
+
+TEST_F(FGloamEngineTest, WithAnotherEngineTheStatisticsAndHighScoresAreTheRunsOwn) {
+  UGameEngine* Other = ConstructObject<UGameEngine>();
+  GEngine = Other;
+  UGloamStatsTracker* Tracker = GetStatsTracker();
+  UGloamPlayerHighScores* Scores = GetPlayerHighScores();
+  ASSERT_TRUE(Tracker && Scores);
+  EXPECT_TRUE(Tracker->mbInitialized);
+  UObject::CollectGarbage();
+  EXPECT_EQ(GetStatsTracker(), Tracker);
+  EXPECT_EQ(GetPlayerHighScores(), Scores);
+  EXPECT_NE(Tracker, Engine->mStatsTracker);
+  GEngine = Engine;
+}
+
+TEST_F(FGloamEngineTest, TheStorageDialogNativesKeepTheirValue) {
+  EXPECT_FALSE(Engine->NeedMemoryHack());
+  Engine->OnStorageDeviceNeededForContentDialogCreated(42);
+  Engine->OnStorageDeviceNeededForContentCancelled(1);
+  EXPECT_EQ(Engine->mStorageDialogId, 42);
 }
 
 }  // namespace

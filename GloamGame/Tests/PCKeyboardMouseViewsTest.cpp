@@ -7,6 +7,7 @@
 #include "GloamGameInfo.h"
 #include "GloamMapViewer.h"
 #include "GloamPawn.h"
+#include "GloamPlatformSaveService.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
@@ -15,6 +16,7 @@
 #include "PCInputTestSupport.h"
 #include "PdGameWindow.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnViewport.h"
@@ -243,12 +245,31 @@ TEST_F(PCMapViewTest, AScreenThatAllowsDraggingGetsThreeTimesTheCursorsMovementU
   EXPECT_EQ(Value(TEXT("MeshRotateHold")), 1.f);
 }
 
+}  // namespace
+
+// A game controller that keeps every console command it is given, handled or not.
+class ATestCommandRecordingController : public AGloamPlayerController {
+  DECLARE_CLASS(ATestCommandRecordingController, AGloamPlayerController, 0, PCQuickSaveTest)
+
+public:
+  NOT_REFLECTED std::vector<std::string> Commands;
+  FString ConsoleCommand(const FString& _Command, UBOOL _bWriteToLog = TRUE) override {
+    Commands.push_back(*_Command);
+    return Super::ConsoleCommand(_Command, _bWriteToLog);
+  }
+};
+IMPLEMENT_CLASS(ATestCommandRecordingController) {}
+
+namespace {
+
 // A running game: the game's engine object with a local player whose controller has a game pawn, a
 // running game info with its UI in free play.
 class PCQuickSaveTest : public FPCInputTest {
 protected:
   void SetUp() override {
     FPCInputTest::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("PCQuickSaveTest"),
+                                         [](FNativePackageContents& P) { P.Class<ATestCommandRecordingController>(); });
     Level = std::make_unique<FTestLevelBuilder>(TEXT("PCQuickSaveMap"));
     Game = Level->Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
@@ -259,10 +280,13 @@ protected:
     UI = Game->UIComponentManager;
     UI->SetUIState(GLOAMUISTATE_Game);
     Pawn = Cast<AGloamPawn>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 50.f, NAME_None, AGloamPawn::StaticClass(),
-                                             AGloamPlayerController::StaticClass()));
+                                             ATestCommandRecordingController::StaticClass()));
     ASSERT_TRUE(Pawn);
-    Controller = Cast<AGloamPlayerController>(Pawn->Controller);
+    Controller = Cast<ATestCommandRecordingController>(Pawn->Controller);
     ASSERT_TRUE(Controller);
+    // A signed-in player whose storage takes saves.
+    SaveService.SetActiveUser(0);
+    SetGloamSaveService(&SaveService);
     Engine = ConstructObject<UGloamEngine>();
     Engine->AddToRoot();
     Engine->SetupSaveSlots();
@@ -289,20 +313,19 @@ protected:
     Subscriber->RemoveFromRoot();
     DestroyManager();
     GEngine = nullptr;
+    SetGloamSaveService(nullptr);
     Engine->RemoveFromRoot();
     Level.reset();
     FPCInputTest::TearDown();
   }
   // The keys pressed, then the frame's work.
   std::vector<std::string> Frame(std::initializer_list<const TCHAR*> _Keys) {
-    Controller->UnhandledCommands.Empty();
+    Controller->Commands.clear();
     for (const TCHAR* Key : _Keys) Press(Key);
     EndFrame();
     for (const TCHAR* Key : _Keys) Release(Key);
     EndFrame();
-    std::vector<std::string> Commands;
-    for (const FString& Command : Controller->UnhandledCommands) Commands.push_back(*Command);
-    return Commands;
+    return Controller->Commands;
   }
   void HaveInstantSave() { Engine->GetSaveSlotEntry(0, SaveKind_Instant)->bPresent = 1; }
 
@@ -310,8 +333,9 @@ protected:
   AGloamGameInfo* Game = nullptr;
   UGloamUIComponentManager* UI = nullptr;
   AGloamPawn* Pawn = nullptr;
-  AGloamPlayerController* Controller = nullptr;
+  ATestCommandRecordingController* Controller = nullptr;
   UGloamEngine* Engine = nullptr;
+  FGloamPlatformSaveService SaveService;
   UBroadcastSubscriber* Subscriber = nullptr;
   UBroadcastFunctorReceiver* Receiver = nullptr;
   std::vector<INT> Recorded;
@@ -330,9 +354,9 @@ TEST_F(PCQuickSaveTest, F5SavesAndF9LoadsTheInstantSaveAndTheGameMenuHearsOfIt) 
   // Held, the key saves once.
   Press(TEXT("F5"));
   EndFrame();
-  Controller->UnhandledCommands.Empty();
+  Controller->Commands.clear();
   EndFrame();
-  EXPECT_EQ(Controller->UnhandledCommands.Num(), 0);
+  EXPECT_TRUE(Controller->Commands.empty());
 }
 
 TEST_F(PCQuickSaveTest, MenusVideosAndInteractionsBlockTheKeys) {

@@ -256,7 +256,8 @@ TEST(PropertyListsTest, EveryMemberAPropertyCouldHoldIsListedOrMarkedNotReflecte
     Checked.emplace_back(It->NativeNode->CppName, *It);
   }
   for (TObjectIterator<UScriptStruct> It; It; ++It) {
-    if (!It->HasNativeOps()) continue;
+    // A struct a class declares under a name of its own is checked as the struct it names.
+    if (!It->HasNativeOps() || Cast<UClass>(It->GetOuter())) continue;
     const std::string CppName = std::string("F") + *It->GetName();
     Known.Structs.insert(CppName);
     Checked.emplace_back(CppName, *It);

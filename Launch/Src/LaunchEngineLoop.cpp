@@ -475,6 +475,9 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
       return !_OutMap.IsEmpty();
     });
   }
+  // A benchmark keeps the saves closed while it is pending, runs or reports.
+  static FHookRegistration PortBusy;
+  if (!PortBusy.IsActive()) PortBusy = UGloamEngine::OnIsPortBusy.Add([] { return AnyPortStateFlagSet(); });
 
   // The engine's thread rule; the worker pool sizes itself by the processors already.
   if (Words.HasSwitch(TEXT("USEALLAVAILABLECORES"))) GEngineSwitches.bUseAllAvailableCores = TRUE;

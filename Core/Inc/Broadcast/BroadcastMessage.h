@@ -22,6 +22,20 @@ enum EBroadcastChannel : INT {
   BROADCAST_OnlinePlayerOnline = 0x03040001,
   BROADCAST_OnlineConfigurationsReceived = 0x03040003,
   BROADCAST_OnlineConfiguration = 0x03040004,
+  // The game's engine object: a map loaded (String: the URL), a console command (String: the
+  // whole line), a checkpoint loaded and applied or saved (Integer: the save kind, String: the
+  // context name, Object: the checkpoint), the saves changed, a deletion finished (Integer: the
+  // delete code), a checkpoint load begins and ends (applied or not), the game paused or unpaused
+  // by command (Boolean: paused).
+  BROADCAST_EngineMapLoaded = 0x03010001,
+  BROADCAST_EngineConsoleCommand = 0x03010002,
+  BROADCAST_EngineCheckpointLoaded = 0x03010004,
+  BROADCAST_EngineCheckpointSaved = 0x03010005,
+  BROADCAST_EngineSavesChanged = 0x03010009,
+  BROADCAST_EngineSaveDeleted = 0x0301000A,
+  BROADCAST_EngineCheckpointLoadBegins = 0x0301000B,
+  BROADCAST_EngineCheckpointLoadEnded = 0x0301000C,
+  BROADCAST_EngineGamePaused = 0x0301000D,
   // The UI: a menu opened or closed, with the menu's UI kind (Integer).
   BROADCAST_UIMenuOpened = 0x06010001,
   BROADCAST_UIMenuClosed = 0x06010002,

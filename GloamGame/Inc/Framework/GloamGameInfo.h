@@ -5,6 +5,7 @@
 // maps' game info and the front end's are beside it.
 #pragma once
 
+#include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
 #include "UnInterface.h"
 #include "UnScript.h"
@@ -24,6 +25,7 @@ class UGloamChallengeModeManager;
 class UGloamChaseManager;
 class UGloamCheatMenuBase;
 class UGloamElementInteractionManager;
+class UGloamGameFlow;
 class UGloamGameplayEventsWriter;
 class UGloamInventoryItemDatabase;
 class UGloamInventorySystem;
@@ -109,6 +111,23 @@ public:
   // The mesh drawn for crowd instances that cannot be merged.
   UStaticMesh* IAVSharedMesh = nullptr;
 
+  // -- What the engine object's saves ask of the game ------------------------------------------
+  // The story's maps (read from the default game info).
+  UGloamGameFlow* mGameFlow = nullptr;
+  // The checkpoint the engine object has loaded stays over garbage collections.
+  BITFIELD mbRetainCheckpointOverGC : 1 = 0;
+  // The level scripts' global variables.
+  NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
+
+  // Whether this is a challenge-mode game.
+  virtual UBOOL IsChallengeModeGame() const { return FALSE; }
+  // The difficulty's say whether a save of the kind may be made now.
+  virtual UBOOL AllowsSaveKind(BYTE /*_Kind*/) const { return TRUE; }
+  // The level-script globals "LD_000_Core_GlobalVar.b_Player_OnTutorial" and
+  // "LD_000_Core_GlobalVar.b_Player_InBossFight" (0 when absent).
+  INT IsPlayerOnTutorial() const;
+  INT IsPlayerInBossFight() const;
+
   // -- Life -------------------------------------------------------------------------------------
   // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager,
   // its event recorder and the managers it has not got yet, and fills the upgrade inventories.
@@ -131,7 +150,6 @@ public:
   void NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) override;
   INT DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) override;
   UObject* CreateSmartObjectTickManager() override;
-  virtual UBOOL IsChallengeModeGame() const { return FALSE; }
 
   // -- Checkpoints ------------------------------------------------------------------------------
   // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus

@@ -1,83 +1,221 @@
-// The save-slot table's entries and kinds, and the seam through which the engine object reaches the
-// save files: the save system registers an IGloamSaveService; until one is registered every read
-// finds no file and saves and loads do nothing.
+// The save kinds, the save files' names, the records of the save-slot catalogue, and the seam
+// through which the engine object reaches the platform's save storage: the save service
+// (IGloamSaveService), which reads and writes save files as checked chunk lists and answers for
+// the signed-in user, the profile and the persistency service. The engine object starts the
+// platform's own service (GloamPlatformSaveService.h) unless one is registered.
 #pragma once
 
 #include "CoreTypes.h"
 #include "SaveLoadArchive/ArchiveChunk.h"
+#include "UnArray.h"
 #include "UnObjBase.h"
 #include "UnString.h"
 
-class FVector;
+class FArchive;
+class UGloamEngine;
+class UObject;
 
-// The kinds of save a slot holds, one file each.
+// The kinds of save a slot holds, one file each. The engine object's declaration names them SK_*.
 enum ESaveKind : BYTE {
   SaveKind_Checkpoint = 0,
   SaveKind_BBQ = 1,
   SaveKind_Regular = 2,
+  // The quick save ("quicksave").
   SaveKind_Instant = 3,
   // Where a current kind is held: none.
   SaveKind_None = 4,
+
+  SK_Checkpoint = SaveKind_Checkpoint,
+  SK_BBQ = SaveKind_BBQ,
+  SK_Regular = SaveKind_Regular,
+  SK_Instant = SaveKind_Instant,
+  SK_None = SaveKind_None,
 };
 inline constexpr INT SAVEKIND_Count = 4;
 inline constexpr INT SAVESLOT_Count = 100;
-// The storage the saves may take, in bytes.
+// The storage the saves of a slot may take with the rest of the storage in use, in bytes.
 inline constexpr QWORD SAVE_StorageBudget = 0x600000;
+// The largest save file: the platform's transfer buffer.
+inline constexpr INT SAVE_TransferBufferSize = 0x200000;
 
-// What a save-file read returns. Other non-zero codes come from the platform and mean the file was
-// not usable without saying it is damaged.
+// The saves go to Steam's remote storage: the Steam client runs and the game reaches its storage.
+UBOOL IsSteamCloudSaving();
+// "C", "BBQ", "R", "I"; "INV" for any other kind.
+const TCHAR* GetSaveKindSuffix(INT _Kind);
+// "loadcheckpoint", "loadbbq", "loadregular", "loadinstant": the start-up switch that loads the
+// kind; null for any other kind.
+const TCHAR* GetSaveKindLoadSwitch(INT _Kind);
+// The save folder ("%sSaveData\Gloam%i\%s.sav" names the files under it): the user's data folder's
+// "Gloam/", with a trailing '/'.
+FString GetGloamSaveFolder();
+// The profile's file, beside the saves.
+FString GetGloamProfileFileName();
+
+// What a save-file read returns.
 enum ESaveReadResult : INT {
   SaveRead_Success = 0,
+  // The platform cannot use the file name.
+  SaveRead_BadName = 1,
   SaveRead_NotFound = 2,
+  // The file is empty or holds no chunk.
   SaveRead_NoData = 3,
+  // A short read, an unreadable archive, or a chunk that failed its type, size or CRC check.
   SaveRead_Corrupt = 4,
-  SaveRead_PlatformError = 6,
+  // The file is larger than the transfer buffer.
+  SaveRead_TooLarge = 6,
+  SaveRead_PlatformError = SaveRead_TooLarge,
+  // Nothing was read (no service).
+  SaveRead_NotLoaded = 9,
 };
-// The codes that mark a file that exists but cannot be used.
-inline constexpr UBOOL IsDamagingSaveReadResult(INT Result) {
-  return Result == SaveRead_NoData || Result == SaveRead_Corrupt || Result == SaveRead_PlatformError;
+// The codes of a file that exists but cannot be used: its entry is marked corrupt.
+inline constexpr UBOOL IsDamagingSaveReadResult(INT _Result) {
+  return _Result == SaveRead_NoData || _Result == SaveRead_Corrupt || _Result == SaveRead_TooLarge;
 }
 
-// What the table knows of one save file.
-struct FSaveSlotEntry {
-  // The file was looked for.
-  BITFIELD bChecked : 1 = 0;
-  // A usable save of this kind exists.
-  BITFIELD bPresent : 1 = 0;
-  // The file exists but cannot be used.
-  BYTE bDamaged = 0;
-  // The file's storage figures, as the platform read reported them.
+// When a save was made, from the local clock.
+struct FSaveTime {
+  INT Year = 0;
+  // 1 to 12.
+  INT Month = 0;
+  INT Day = 0;
+  INT Hour = 0;
+  INT Minute = 0;
+  INT Second = 0;
+  INT Millisecond = 0;
+
+  // Now, from the local clock.
+  static FSaveTime Now();
+  friend FArchive& operator<<(FArchive& Ar, FSaveTime& Time);
+};
+// Whether A is later than B, to the second: by the calendar day (its Julian day number), then by
+// the time of day. Equal times are not newer.
+UBOOL IsNewerThan(const FSaveTime& _A, const FSaveTime& _B);
+
+// The header record of a save (the checkpoint's information), read without the rest of the save
+// so that the menus can list the saves.
+struct FCheckpointInfo {
+  // Bit of Flags: the regular save stands on the checkpoint's information.
+  static constexpr DWORD Flag_UseCheckpointInfo = 0x1;
+
+  // The kind the save was made as.
+  INT Kind = SaveKind_None;
+  // The map of the world in play when the save was made.
+  FString WorldName;
+  // The map the save resumes in.
+  FString MapName;
+  // The context name handed with the save request.
+  FString ContextName;
+  // The hero's place as the menus show it.
+  FString LocationName;
+  // Seconds played in the slot.
+  INT PlayTime = 0;
+  FSaveTime SaveTime;
+  INT Difficulty = 0;
+  // How far the story had gone (the game info's progress index).
+  INT Progress = 0;
+  DWORD Flags = 0;
+  // The streaming levels in play when the save was made.
+  TArray<FString> LoadedLevels;
+  // The one-life run of this save has ended.
+  UBOOL bIronManGameOver = FALSE;
+
+  UBOOL UsesCheckpointInfo() const { return (Flags & Flag_UseCheckpointInfo) != 0; }
+  friend FArchive& operator<<(FArchive& Ar, FCheckpointInfo& Info);
+};
+typedef FCheckpointInfo FSaveSlotInfo;
+
+// The platform's figures of a save file: its size in the storage, and the room a rewrite of it
+// needs beside it (the new file is written next to the old one before it replaces it).
+struct FSaveFileInfo {
   QWORD StorageSize = 0;
   QWORD StorageExtra = 0;
 };
 
-// One read of one save file: filled by the service on a worker thread.
-struct FSaveSlotRead {
-  INT SaveSlot = 0;
+// What the catalogue knows of one save file: one per slot and kind.
+struct FSaveSlotEntry {
+  // A read of the file finished, with or without success (the file was looked for).
+  BITFIELD bRead : 1 = 0;
+  // The file holds a valid save, whose header is in Info.
+  BITFIELD bPresent : 1 = 0;
+  // The last read found the file damaged or unreadable.
+  BYTE bCorrupt = 0;
+  FCheckpointInfo Info;
+  FSaveFileInfo FileInfo;
+};
+
+// One queued read of a save file into the catalogue. A worker fills Chunks, FileInfo and Result;
+// the game thread reads them only once its read has ended.
+struct FSaveInfoReadRequest {
+  INT Slot = 0;
   BYTE Kind = SaveKind_Checkpoint;
   FChunkedData Chunks;
-  QWORD StorageSize = 0;
-  QWORD StorageExtra = 0;
-  INT Result = SaveRead_NotFound;
+  FSaveFileInfo FileInfo;
+  INT Result = SaveRead_NotLoaded;
 };
+
+// The messages the platform shows the player about saves.
+enum EPlatformSaveMessage : INT {
+  PLATFORMMSG_SaveCorrupt = 2,
+  PLATFORMMSG_LoadFailed = 5,
+};
+// The platform activity the menus open before they ask for save reads.
+inline constexpr INT PLATFORMACTIVITY_ReadingSaves = 33;
 
 class IGloamSaveService {
 public:
   virtual ~IGloamSaveService() = default;
-  // Worker thread: reads the file of (Read.SaveSlot, Read.Kind) into Read.Chunks and the storage
-  // figures; returns the read's code.
-  virtual INT ReadSaveFile(FSaveSlotRead& Read) = 0;
-  // Game thread, after a read that returned SaveRead_Success: restores the save's header into the
-  // entry; FALSE when the data does not hold one.
-  virtual UBOOL RestoreSaveSlotInfo(FSaveSlotRead& Read, FSaveSlotEntry& Entry) = 0;
-  // Game thread: the bytes the saves' storage holds now; FALSE when it cannot be asked.
-  virtual UBOOL GetStorageInUse(QWORD& OutBytes) = 0;
-  // Game thread: writes a save of the kind with the player at Location.
-  virtual void SaveCheckpoint(const FVector& Location, BYTE Kind, const FString& Text) = 0;
-  // Game thread: loads the save of the kind of the current slot.
-  virtual void LoadCheckpoint(BYTE Kind, const FVector& Location) = 0;
+
+  // -- The user and the storage (game thread) ---------------------------------------------------
+  // A player is signed in.
+  virtual UBOOL HasActiveUser() = 0;
+  // The save storage can be used by the user (0 here).
+  virtual UBOOL IsStorageUsable(INT _User) = 0;
+  // Storage operations in flight; above 0 the storage is busy.
+  virtual INT GetPlatformStateFlag() = 0;
+  // The bytes the saves take in the storage now; FALSE when the storage cannot be asked.
+  virtual UBOOL GetStorageInUse(QWORD& _OutBytes) = 0;
+  // Save-file reads and writes running now, on any thread.
+  virtual INT GetSaveActivityCount() = 0;
+
+  // -- Save files (any thread; one storage operation at a time) --------------------------------
+  // Reads the file into _OutChunks (which the caller passes empty) and, when given, its figures;
+  // returns an ESaveReadResult. On anything but success _OutChunks is empty. Every chunk has been
+  // checked: version, sizes and data CRC.
+  virtual INT ReadSaveFile(const FString& _FileName, FChunkedData& _OutChunks, FSaveFileInfo* _OutInfo) = 0;
+  // Stores the chunk list as the file: each chunk's data CRC is set, the records are written
+  // through the transfer buffer, and the file replaces the old one only once it is whole. FALSE
+  // when nothing was stored (the old file stays).
+  virtual UBOOL WriteSaveFile(const FString& _FileName, FChunkedData& _Chunks) = 0;
+  // The save files the storage holds, named as the cloud names them ("Gloam%i%s.sav"): the cloud's
+  // file list, or the save folder's files. FALSE when the storage cannot be listed.
+  virtual UBOOL ListSaveFiles(TArray<FString>& _OutNames) = 0;
+
+  // -- The profile ------------------------------------------------------------------------------
+  // The last-used save slot kept in the profile (one byte).
+  virtual BYTE GetProfileSaveSlot() = 0;
+  virtual void SetProfileSaveSlot(BYTE _Slot) = 0;
+  // Stores the profile; FALSE when it could not be stored.
+  virtual UBOOL SaveProfile() = 0;
+
+  // -- Activities, messages and events ----------------------------------------------------------
+  // Opens a platform activity for the menus and returns its handle; EndActivity closes it.
+  virtual void* BeginActivity(INT _Activity, UObject* _Object, INT _Value) = 0;
+  virtual void EndActivity(void* _Handle) = 0;
+  // A message for the player (EPlatformSaveMessage).
+  virtual void AddMessage(INT _Kind) = 0;
+  // A load found nothing to load: the platform is marked and, when the storage is usable, the
+  // player told (PLATFORMMSG_LoadFailed).
+  virtual void ReportLoadFailure() = 0;
+  // The engine object has started: the platform signs the player in and reads the profile, then
+  // tells the engine object (UGloamEngine::OnProfileLoaded) by a direct call.
+  virtual void OnEngineReady(UGloamEngine* _Engine) = 0;
+
+  // -- The persistency service ------------------------------------------------------------------
+  // What the engine object tells the level records around a checkpoint load and a front-end load.
+  virtual void ResetPersistency(INT _Mode) = 0;
+  virtual void SetPersistencyActive(UBOOL _bActive) = 0;
 };
 
 // The registered service (null: none). Replace it only while no save-file read runs.
-void SetGloamSaveService(IGloamSaveService* Service);
+void SetGloamSaveService(IGloamSaveService* _Service);
 IGloamSaveService* GetGloamSaveService();

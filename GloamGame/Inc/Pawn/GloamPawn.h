@@ -20,6 +20,12 @@ public:
 
   AGloamSmartObject* GetInteractingSmartObject() const { return mInteractingSmartObject; }
   UGloamSmartObjectUse* GetCurrentSmartObjectUse() const { return mSmartObjectUse; }
+  // The (radius, radius, half height) of its collision cylinder standing and crouched, as its
+  // settings give them: its own standing size, and its crouch size.
+  virtual FVector GetStandingCollisionExtent() const;
+  virtual FVector GetCrouchedCollisionExtent() const;
+  // Whether its state may go into a record now: alive and in play.
+  virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
 };
 
 class AGloamPawn_Hero : public AGloamPawn {

@@ -6,6 +6,24 @@
 
 class UGloamInputManager;
 
+// What a checkpoint keeps of the player: the controller's view and its pawn's state. The saved
+// location's height is the float at byte 76, always for a standing pawn.
+struct FGloamPlayerCheckpointRecord {
+  FRotator Rotation;
+  FRotator PawnRotation;
+  FVector Velocity;
+  FVector Acceleration;
+  INT Health = 0;
+  INT HealthMax = 0;
+  FLOAT EyeHeight = 0.f;
+  INT Physics = 0;
+  UBOOL bCrouched = FALSE;
+  FVector Location;
+  // Whether the record was filled from a pawn (it holds nothing of a pawn otherwise).
+  UBOOL bHasPawn = FALSE;
+};
+DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
+
 class AGloamPlayerController : public APlayerController {
   DECLARE_CLASS(AGloamPlayerController, APlayerController, CLASS_Config, GloamGame)
 
@@ -15,10 +33,27 @@ public:
   INT mLastObjectiveNotificationKind = -1;
   INT mLastObjectiveNotificationValue = 0;
   TArray<UObject*> mLastObjectiveNotificationList;
+  // When the engine object last wrote a checkpoint for this player (the engine's clock).
+  NOT_REFLECTED DOUBLE mLastCheckpointSaveTime = 0.0;
+
+  AGloamPlayerController();
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);
   // Forgets every key held: the engine's player input, then the state of every key the player
   // bound on the keyboard and mouse.
   virtual void FlushPlayerInput();
+
+  // -- Checkpoints ------------------------------------------------------------------------------
+  // The player's own say whether a save of the kind may be made now: not while its pawn is dead.
+  virtual UBOOL CanSaveKind(BYTE _Kind);
+  // Asks the engine object for a save of the kind at the actor's location (at the pawn's, else the
+  // controller's, when null); in an unattended run the player is told there is no checkpoint.
+  virtual void RequestCheckpoint(AActor* _At, BYTE _Kind, const FString& _Text);
+  // The console's quick save and quick load ("quicksave", "LoadInstant").
+  SCRIPT_NATIVE(void, QuickSave, ())
+  SCRIPT_NATIVE(void, LoadInstant, ())
+  // The checkpoint record's two functions.
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
 };

@@ -1,41 +1,40 @@
+// The engine object: its members, start-up, tick and shut-down, its command link, the game-state
+// words, its messages and its services (progress, statistics, activities). The save-slot catalogue
+// is in GloamEngineSaveSlots.cpp, the checkpoint requests in GloamEngineCheckpoints.cpp.
 #include "GloamEngine.h"
 
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamAudioManager.h"
 #include "GloamBenchmarkMap.h"
+#include "GloamCheckpoint.h"
 #include "GloamFrontEndBenchmark.h"
 #include "GloamInputManager.h"
 #include "GloamSaveCheckpointAction.h"
+#include "GloamGameFlow.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamPlatformSaveService.h"
+#include "GloamPlayerController.h"
+#include "GloamPlayerHighScores.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamStatsTracker.h"
+#include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnControllerPlayer.h"
 #include "UnGameViewportClient.h"
 #include "UnLocalPlayer.h"
 #include "UnMoviePlayer.h"
-#include "UnTaskPool.h"
-#include "UnVector.h"
+#include "UnPawn.h"
+#include "UnPackage.h"
+#include "UnRandom.h"
+#include "UnStreaming.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <cstring>
-#include <memory>
 
 constinit TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
-
-// One save-file read on the engine's task pool; it ends the running-read count when it has run.
-class FAsyncInitSaveSlotInfos : public FAsyncWork {
-public:
-  FAsyncInitSaveSlotInfos(FThreadSafeCounter& Counter, FSaveSlotRead& Read, IGloamSaveService* Service)
-      : FAsyncWork([&Counter, &Read, Service] {
-          Read.Result = Service ? Service->ReadSaveFile(Read) : SaveRead_NotFound;
-          Counter.Decrement();
-        }) {}
-  static const TCHAR* GetTaskName() { return TEXT("FAsyncInitSaveSlotInfos"); }
-};
-
-struct FGloamPendingSaveSlotRead {
-  FSaveSlotRead Read;
-  IGloamSaveService* Service = nullptr;
-  // Declared last so that it is waited for before the read it fills goes away.
-  std::unique_ptr<FAsyncInitSaveSlotInfos> Task;
-};
 
 namespace {
 // The slot SetCommandSaveSlot stored for the next command.
@@ -43,23 +42,65 @@ INT GCommandSaveSlot = -1;
 }  // namespace
 
 IMPLEMENT_CLASS(UGloamEngine) {
+  PROPERTY(mEnginePublisher);
+  PROPERTY_INT(mGameStateFlags);
+  PROPERTY(mPendingCheckpointRequest);
+  PROPERTY(mRequestedSaveKind);
+  PROPERTY(mResumeSaveKind);
+  PROPERTY(mCheckpointContextName);
+  PROPERTY(mCurrentCheckpoint);
   PROPERTY(mCurrentSaveSlot);
-  PROPERTY(mCurrentSaveKind);
-  PROPERTY(mCheckpointRequest);
-  PROPERTY(mCheckpointRequestKind);
-  PROPERTY(mCheckpointRequestMap);
+  PROPERTY(mStorageDialogId);
+  PROPERTY(mAudioManager);
+  PROPERTY(mStatsTracker);
+  PROPERTY(mPlayerHighScores);
+  PROPERTY(mPendingSaveWriteSlot);
+  PROPERTY_INT(mSaveWriteFlags);
+  PROPERTY(mProfileStrings);
   // Reflected so that the collector keeps the callback's object while the check waits.
   PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
+  NATIVE(SaveCheckpoint);
+  NATIVE(LoadCheckpoint);
+  NATIVE(IsCheckpointValid);
+  NATIVE(NeedMemoryHack);
+  NATIVE(OnStorageDeviceNeededForContentDialogCreated);
+  NATIVE(OnStorageDeviceNeededForContentCancelled);
 }
+
+IMPLEMENT_CLASS(UGloamCookedUserData) {}
 
 UGloamEngine::UGloamEngine()
     : mCommandLink([this](const TCHAR* _Cmd, FOutputDevice& _Ar) { return ExecCommand(_Cmd, _Ar); }) {}
 
-UGloamEngine::~UGloamEngine() { FlushSaveSlotReads(); }
+UGloamEngine::~UGloamEngine() {
+  FlushSaveSlotReads();
+  StopPlatformSaveService();
+}
+
+void UGloamEngine::PostInitProperties() {
+  Super::PostInitProperties();
+  if (IsTemplate()) return;
+  // What script declares with the engine object, present from its construction on.
+  mAudioManager = ConstructObject<UGloamAudioManager>(this);
+  mStatsTracker = ConstructObject<UGloamStatsTracker>(this);
+  mPlayerHighScores = ConstructObject<UGloamPlayerHighScores>(this);
+  mEnginePublisher = ConstructObject<UBroadcastPublisher>(this);
+  if (mEnginePublisher) mEnginePublisher->SetChannel(BROADCAST_EngineObject);
+}
 
 UBOOL UGloamEngine::Init() {
   InitGame();
-  return Super::Init();
+  StartPlatformSaveService();
+  if (!Super::Init()) return FALSE;
+  if (mAudioManager && GWorld) {
+    const AWorldInfo* Info = GWorld->GetWorldInfo();
+    mAudioManager->Initialize(Info && Info->bBegunPlay);
+  }
+  if (mStatsTracker) mStatsTracker->Initialize();
+  if (mbStartupSaveRequested) RequestStartupCheckpoint();
+  // The platform signs the player in and reads the profile, which fills the catalogue.
+  if (IGloamSaveService* Service = GetGloamSaveService()) Service->OnEngineReady(this);
+  return TRUE;
 }
 
 void UGloamEngine::InitExecChain() {
@@ -69,33 +110,57 @@ void UGloamEngine::InitExecChain() {
 
 void UGloamEngine::PreExit() {
   Super::PreExit();
+  if (mAudioManager) mAudioManager->Terminate();
+  // A read still running writes into the engine object's requests.
   FlushSaveSlotReads();
+  StopPlatformSaveService();
 }
 
 void UGloamEngine::BeginDestroy() {
   FlushSaveSlotReads();
+  StopPlatformSaveService();
   Super::BeginDestroy();
+}
+
+void UGloamEngine::StartPlatformSaveService() {
+  if (GetGloamSaveService()) return;
+  mOwnedSaveService = new FGloamPlatformSaveService;
+  SetGloamSaveService(mOwnedSaveService);
+}
+
+void UGloamEngine::StopPlatformSaveService() {
+  if (!mOwnedSaveService) return;
+  if (GetGloamSaveService() == mOwnedSaveService) SetGloamSaveService(nullptr);
+  delete mOwnedSaveService;
+  mOwnedSaveService = nullptr;
 }
 
 void UGloamEngine::InitGame() {
   RegisterGloamBenchmarkMap();
   SetupSaveSlots();
   // The lowest kind named wins.
-  static const TCHAR* const LoadSwitches[SAVEKIND_Count] = {TEXT("loadcheckpoint"), TEXT("loadbbq"),
-                                                            TEXT("loadregular"), TEXT("loadinstant")};
   mStartupSaveKind = SaveKind_None;
   for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    if (ParseParam(appCmdLine(), LoadSwitches[Kind])) {
+    if (ParseParam(appCmdLine(), GetSaveKindLoadSwitch(Kind))) {
       mStartupSaveKind = (BYTE)Kind;
       break;
     }
   }
+  mbStartupSaveRequested = ParseParam(appCmdLine(), TEXT("savecheckpoint"));
 }
 
 void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
-  ApplySaveSlotReads();
+  ServiceSaveInfoReads();
   if (IsFreeSpaceCheckPending()) UpdateFreeSpaceCheck();
-  CarryOutCheckpointRequest();
+  ServiceCheckpointRequest();
+  // While a movie covers a map change or a level streaming in, the loads finish now.
+  if (AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr) {
+    UBOOL bLoading = IsPreparingMapChange();
+    for (const ULevelStreaming* Streaming : Info->StreamingLevels) {
+      if (Streaming && Streaming->bHasLoadRequestPending) bLoading = TRUE;
+    }
+    if (bLoading && GFullScreenMovie && GFullScreenMovie->IsMoviePlaying()) FlushAsyncLoading();
+  }
   Super::Tick(_DeltaSeconds);
 }
 
@@ -131,12 +196,28 @@ UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
   return FALSE;
 }
 
+void UGloamEngine::RequestStartupCheckpoint() {
+  if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) {
+    Player->RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString());
+    return;
+  }
+  // A game whose player controller is the engine's saves where its local player stands.
+  for (ULocalPlayer* Player : GameViewport ? GameViewport->GamePlayers : TArray<ULocalPlayer*>()) {
+    if (APlayerController* Controller = Player ? Player->Actor : nullptr) {
+      const AActor* At = Controller->Pawn ? static_cast<AActor*>(Controller->Pawn) : Controller;
+      SaveCheckpoint(At->Location, SaveKind_Checkpoint, FString());
+      return;
+    }
+  }
+  warnf(TEXT("savecheckpoint: there is no player to save"));
+}
+
 UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const INT SaveSlot = GCommandSaveSlot;
   if (SaveSlot != -1) {
     // Cleared first: the reads may run commands of their own.
     GCommandSaveSlot = -1;
-    ReloadSaveSlotInfo(SaveSlot);
+    ReloadSaveSlot(SaveSlot);
   }
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
@@ -151,239 +232,151 @@ UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
 void UGloamEngine::SetCommandSaveSlot(INT _SaveSlot) { GCommandSaveSlot = _SaveSlot; }
 INT UGloamEngine::GetCommandSaveSlot() { return GCommandSaveSlot; }
 
-// -- Save slots ---------------------------------------------------------------------------------
-
-void UGloamEngine::SetupSaveSlots() {
-  mSaveSlots.Empty();
-  mSaveSlots.Init(FSaveSlotEntry(), SAVESLOT_Count * SAVEKIND_Count);
-}
-
-FSaveSlotEntry* UGloamEngine::GetSaveSlotEntry(INT _SaveSlot, INT _Kind) {
-  if (_SaveSlot < 0 || _SaveSlot >= SAVESLOT_Count || _Kind < 0 || _Kind >= SAVEKIND_Count) return nullptr;
-  const INT Index = _SaveSlot * SAVEKIND_Count + _Kind;
-  return Index < mSaveSlots.Num() ? &mSaveSlots[Index] : nullptr;
-}
-
-UBOOL UGloamEngine::QueueSaveSlotRead(INT _SaveSlot, INT _Kind) {
-  if (!GetSaveSlotEntry(_SaveSlot, _Kind)) return FALSE;
-  FGloamPendingSaveSlotRead* Pending = new FGloamPendingSaveSlotRead;
-  Pending->Read.SaveSlot = _SaveSlot;
-  Pending->Read.Kind = (BYTE)_Kind;
-  mSaveSlotReads.AddItem(Pending);
-  return TRUE;
-}
-
-UBOOL UGloamEngine::ReloadSaveSlotInfo(INT _SaveSlot) {
-  if (!GetSaveSlotEntry(_SaveSlot, 0)) return FALSE;
-  IGloamSaveService* Service = GetGloamSaveService();
-  for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-    FSaveSlotRead Read;
-    Read.SaveSlot = _SaveSlot;
-    Read.Kind = (BYTE)Kind;
-    Read.Result = Service ? Service->ReadSaveFile(Read) : SaveRead_NotFound;
-    ApplySaveSlotRead(Read);
-  }
-  OnSaveSlotRead(_SaveSlot);
-  return TRUE;
-}
-
-UBOOL UGloamEngine::IsSaveSlotSettled(INT _SaveSlot) const {
-  if (_SaveSlot == -1) return mSaveSlotReads.Num() == 0;
-  for (const FGloamPendingSaveSlotRead* Pending : mSaveSlotReads) {
-    if (Pending->Read.SaveSlot == _SaveSlot) return FALSE;
-  }
-  return TRUE;
-}
-
-void UGloamEngine::ApplySaveSlotReads() {
-  if (mSaveSlotReads.Num() > 0) {
-    FGloamPendingSaveSlotRead* First = mSaveSlotReads[0];
-    // A pool that went away before the read started left it to us.
-    if (First->Task && First->Task->IsAbandoned()) First->Task->EnsureCompletion();
-    if (First->Task && First->Task->IsDone()) {
-      mSaveSlotReads.Remove(0);
-      const INT SaveSlot = First->Read.SaveSlot;
-      ApplySaveSlotRead(First->Read);
-      delete First;
-      OnSaveSlotRead(SaveSlot);
-    }
-  }
-  if (mRunningSaveSlotReads.GetValue() > 0) return;
-  for (FGloamPendingSaveSlotRead* Pending : mSaveSlotReads) {
-    if (!Pending->Task) {
-      StartSaveSlotRead(*Pending);
-      break;
-    }
-  }
-}
-
-void UGloamEngine::StartSaveSlotRead(FGloamPendingSaveSlotRead& _Pending) {
-  mRunningSaveSlotReads.Increment();
-  _Pending.Service = GetGloamSaveService();
-  _Pending.Task = std::make_unique<FAsyncInitSaveSlotInfos>(mRunningSaveSlotReads, _Pending.Read, _Pending.Service);
-  _Pending.Task->StartBackgroundTask(GThreadPool);
-}
-
-void UGloamEngine::ApplySaveSlotRead(FSaveSlotRead& _Read) {
-  FSaveSlotEntry* Entry = GetSaveSlotEntry(_Read.SaveSlot, _Read.Kind);
-  if (!Entry) return;
-  IGloamSaveService* Service = GetGloamSaveService();
-  UBOOL bRestored = FALSE;
-  if (_Read.Result == SaveRead_Success) bRestored = Service && Service->RestoreSaveSlotInfo(_Read, *Entry);
-  Entry->bChecked = 1;
-  Entry->bPresent = bRestored ? 1 : 0;
-  // A file that reads but whose save cannot be restored is as unusable as a corrupt one.
-  Entry->bDamaged = IsDamagingSaveReadResult(_Read.Result) || (_Read.Result == SaveRead_Success && !bRestored);
-  Entry->StorageSize = _Read.StorageSize;
-  Entry->StorageExtra = _Read.StorageExtra;
-  _Read.Chunks.ReleaseChunks();
-}
-
-void UGloamEngine::FlushSaveSlotReads() {
-  for (FGloamPendingSaveSlotRead* Pending : mSaveSlotReads) {
-    if (Pending->Task && !Pending->Task->IsDone()) Pending->Task->EnsureCompletion();
-    delete Pending;
-  }
-  mSaveSlotReads.Empty();
-}
-
-UBOOL UGloamEngine::CanSave(BYTE /*_Kind*/) {
-  // The rules of each kind come with the save system.
-  return TRUE;
-}
-
-// -- Checkpoint requests ------------------------------------------------------------------------
-
-void UGloamEngine::SaveCheckpoint(const FVector& _Location, BYTE _Kind, const FString& _Text) {
-  if (mCheckpointRequest == CheckpointRequest_Load) return;
-  if (mCheckpointRequest == CheckpointRequest_Save && mCheckpointRequestKind <= _Kind) return;
-  mCheckpointRequest = CheckpointRequest_Save;
-  SetCheckpointRequestLocation(_Location);
-  mCheckpointRequestKind = _Kind;
-  mCheckpointRequestMap = _Text;
-}
-
-void UGloamEngine::LoadCheckpoint(UBOOL _bSetLocation, const FVector& _Location, BYTE _Kind) {
-  mCheckpointRequestKind = _Kind;
-  mCheckpointRequest = CheckpointRequest_Load;
-  if (_bSetLocation) SetCheckpointRequestLocation(_Location);
-}
-
-FVector UGloamEngine::GetCheckpointRequestLocation() const {
-  FVector Location;
-  std::memcpy(&Location.X, &mGameStateWords[GAMESTATE_RequestLocationWord], sizeof(DWORD));
-  std::memcpy(&Location.Y, &mGameStateWords[GAMESTATE_RequestLocationWord + 1], sizeof(DWORD));
-  std::memcpy(&Location.Z, &mGameStateWords[GAMESTATE_RequestLocationWord + 2], sizeof(DWORD));
-  return Location;
-}
-
-void UGloamEngine::SetCheckpointRequestLocation(const FVector& _Location) {
-  std::memcpy(&mGameStateWords[GAMESTATE_RequestLocationWord], &_Location.X, sizeof(DWORD));
-  std::memcpy(&mGameStateWords[GAMESTATE_RequestLocationWord + 1], &_Location.Y, sizeof(DWORD));
-  std::memcpy(&mGameStateWords[GAMESTATE_RequestLocationWord + 2], &_Location.Z, sizeof(DWORD));
-}
-
-void UGloamEngine::CarryOutCheckpointRequest() {
-  IGloamSaveService* Service = GetGloamSaveService();
-  const BYTE Kind = mCheckpointRequestKind;
-  if (mCheckpointRequest == CheckpointRequest_Save) {
-    if (CanSave(Kind)) {
-      if (Service) Service->SaveCheckpoint(GetCheckpointRequestLocation(), Kind, mCheckpointRequestMap);
-    } else if (Kind != SaveKind_Instant) {
-      // The actions waiting for this save would wait for ever.
-      USeqAct_Checkpoint::ReleaseWaitingActions();
-    }
-  } else if (mCheckpointRequest == CheckpointRequest_Load) {
-    mGameStateWords[GAMESTATE_ControlWord] |= GAMESTATE_LoadingCheckpoint;
-    if (Service) Service->LoadCheckpoint(Kind, GetCheckpointRequestLocation());
-    mGameStateWords[GAMESTATE_ControlWord] &= ~GAMESTATE_LoadingCheckpoint;
-  }
-  mCheckpointRequest = CheckpointRequest_None;
-}
-
-// -- Free-space check ---------------------------------------------------------------------------
-
-void UGloamEngine::RequestFreeSpaceCheck(INT _SaveSlot, const FScriptDelegate& _Delegate) {
-  mFreeSpaceCheckSlot = _SaveSlot;
-  mFreeSpaceCheckDelegate = _Delegate;
-  mbFreeSpaceCheckPending = TRUE;
-}
-
-void UGloamEngine::UpdateFreeSpaceCheck() {
-  if (!mbFreeSpaceCheckPending || !IsSaveSlotSettled(mFreeSpaceCheckSlot)) return;
-  IGloamSaveService* Service = GetGloamSaveService();
-  QWORD InUse = 0;
-  QWORD Needed = 0;
-  const UBOOL bCanQuery = Service && Service->GetStorageInUse(InUse);
-  if (bCanQuery && InUse < SAVE_StorageBudget) {
-    Needed = InUse;
-    for (INT Kind = 0; Kind < SAVEKIND_Count; ++Kind) {
-      if (const FSaveSlotEntry* Entry = GetSaveSlotEntry(mFreeSpaceCheckSlot, Kind)) Needed += Entry->StorageSize;
-    }
-    if (const FSaveSlotEntry* Checkpoint = GetSaveSlotEntry(mFreeSpaceCheckSlot, SaveKind_Checkpoint)) {
-      Needed += Checkpoint->StorageExtra;
-    }
-  }
-  if (bCanQuery && InUse < SAVE_StorageBudget && Needed < SAVE_StorageBudget) {
-    mbNotEnoughSpace = FALSE;
-    mFreeSpace = SAVE_StorageBudget - Needed;
-  } else {
-    mbNotEnoughSpace = TRUE;
-  }
-  // Ended before the call: the callback may ask for the next check.
-  const FScriptDelegate Delegate = mFreeSpaceCheckDelegate;
-  mFreeSpaceCheckDelegate.Unbind();
-  mFreeSpaceCheckSlot = -1;
-  mbFreeSpaceCheckPending = FALSE;
-  if (Delegate.IsBound()) {
-    if (UFunction* Function = Delegate.Object->FindFunction(FName(TEXT("OnFreeSpaceCheckDone")))) {
-      Delegate.Object->ProcessEvent(Function, nullptr);
-    }
-  }
-}
-
 // -- Game-state words ---------------------------------------------------------------------------
 
 namespace {
 // The word and mask of a bit place; FALSE outside the words.
-UBOOL LocateGameStateBit(INT _Word, INT _Bit, INT& OutWord, DWORD& OutMask) {
-  if (_Word < 0 || _Bit < 0) return FALSE;
-  OutWord = _Word + _Bit / 32;
+UBOOL LocateGameStateBit(INT _Word, DWORD _Bit, INT& OutWord, DWORD& OutMask) {
+  if (_Word < 0) return FALSE;
+  const QWORD Word = (QWORD)_Word + _Bit / 32;
+  if (Word >= (QWORD)GAMESTATE_NumWords) return FALSE;
+  OutWord = (INT)Word;
   OutMask = 1u << (_Bit % 32);
-  return OutWord < GAMESTATE_NumWords;
+  return TRUE;
 }
 }  // namespace
 
-UBOOL UGloamEngine::TestGameStateFlag(INT _Word, INT _Bit) const {
+UBOOL UGloamEngine::TestGameStateFlag(INT _Word, DWORD _Bit) const {
   INT Word;
   DWORD Mask;
-  return LocateGameStateBit(_Word, _Bit, Word, Mask) && (mGameStateWords[Word] & Mask) != 0;
+  return LocateGameStateBit(_Word, _Bit, Word, Mask) && (mGameStateFlags[Word] & Mask) != 0;
 }
 
-void UGloamEngine::SetGameStateFlag(INT _Word, INT _Bit) {
+void UGloamEngine::SetGameStateFlag(INT _Word, DWORD _Bit) {
   INT Word;
   DWORD Mask;
-  if (LocateGameStateBit(_Word, _Bit, Word, Mask)) mGameStateWords[Word] |= Mask;
+  if (LocateGameStateBit(_Word, _Bit, Word, Mask)) mGameStateFlags[Word] |= Mask;
 }
 
-void UGloamEngine::ClearGameStateFlag(INT _Word, INT _Bit) {
+void UGloamEngine::ClearGameStateFlag(INT _Word, DWORD _Bit) {
   INT Word;
   DWORD Mask;
-  if (LocateGameStateBit(_Word, _Bit, Word, Mask)) mGameStateWords[Word] &= ~Mask;
+  if (LocateGameStateBit(_Word, _Bit, Word, Mask)) mGameStateFlags[Word] &= ~Mask;
 }
 
-void SetGloamEngineFlag(INT _Word, INT _Bit) {
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SetGameStateFlag(_Word, _Bit);
+void UGloamEngine::SetHeroStateBit(UBOOL _bOn) {
+  if (_bOn) mGameStateFlags[GAMESTATE_ControlWord] |= GAMESTATE_HeroState;
+  else mGameStateFlags[GAMESTATE_ControlWord] &= ~GAMESTATE_HeroState;
 }
 
-void ClearGloamEngineFlag(INT _Word, INT _Bit) {
-  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ClearGameStateFlag(_Word, _Bit);
+void UGloamEngine::ClearPerMapGameStateFlags() {
+  std::memset(mGameStateFlags, 0, sizeof(DWORD) * GAMESTATE_NumPerMapWords);
 }
 
-bool IsGloamEngineRunningNormally() {
-  if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying() || GFullScreenMovie->IsPlayingStartupSequence()) {
-    return false;
+// -- Messages -----------------------------------------------------------------------------------
+
+void UGloamEngine::PublishEngineMessage(INT _Channel) {
+  if (mEnginePublisher && mEnginePublisher->IsSubscribed()) mEnginePublisher->PublishEmpty(_Channel);
+}
+
+void UGloamEngine::PublishCheckpointMessage(INT _Channel, BYTE _Kind, UCheckpoint* _Checkpoint) {
+  if (!mEnginePublisher || !mEnginePublisher->IsSubscribed()) return;
+  const FBroadcastValue Values[] = {FBroadcastValue::MakeInteger(_Kind),
+                                    FBroadcastValue::MakeString(*mCheckpointContextName),
+                                    FBroadcastValue::MakeObject(_Checkpoint)};
+  FBroadcastMessage Message;
+  Message.Channel = _Channel;
+  Message.ValueCount = ARRAY_COUNT(Values);
+  Message.Values = Values;
+  mEnginePublisher->Publish(Message);
+}
+
+// -- Services -----------------------------------------------------------------------------------
+
+namespace {
+// The game flow of the running game, else of the default game info.
+const UGloamGameFlow* GetGameFlow() {
+  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->mGameFlow) return Game->mGameFlow;
+  const AGloamGameInfo* Defaults = GetDefault<AGloamGameInfo>();
+  return Defaults ? Defaults->mGameFlow : nullptr;
+}
+}  // namespace
+
+UBOOL UGloamEngine::IsGameFlowLaterMap(const FString& _Map) const {
+  const UGloamGameFlow* Flow = GetGameFlow();
+  return Flow && Flow->IsLaterMap(_Map);
+}
+
+FString UGloamEngine::PickGameFlowText(FName _Key) const {
+  const UGloamGameFlow* Flow = GetGameFlow();
+  const TArray<FString>* Texts = Flow ? Flow->FindTexts(_Key) : nullptr;
+  if (!Texts || Texts->Num() == 0) return FString();
+  return (*Texts)[appRand() % Texts->Num()];
+}
+
+void UGloamEngine::ResetGameProgress() {
+  if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetRecord();
+  if (UGloamPlayerHighScores* Scores = GetPlayerHighScores()) Scores->Empty();
+  mProfileStrings.Empty();
+}
+
+UBOOL UGloamEngine::SerializeGameProgress(FArchive& _Ar) {
+  UGloamStatsTracker* Tracker = GetStatsTracker();
+  UGloamPlayerHighScores* Scores = GetPlayerHighScores();
+  if (!Tracker->SerializeRecord(_Ar) || !Scores->SerializeScores(_Ar)) return FALSE;
+  _Ar << mProfileStrings;
+  return !_Ar.IsError();
+}
+
+void UGloamEngine::BeginPlatformActivity(UObject* _Object, INT _Value) {
+  IGloamSaveService* Service = GetGloamSaveService();
+  if (!Service) return;
+  // One activity at a time: a second request replaces the first.
+  if (mSaveTimerHandle) Service->EndActivity(mSaveTimerHandle);
+  mSaveTimerHandle = Service->BeginActivity(PLATFORMACTIVITY_ReadingSaves, _Object, _Value);
+}
+
+void UGloamEngine::RefreshStatsTrackerReceiver() {
+  // The online client of this build keeps no save records to wipe; the receiver resends.
+  static const TCHAR* const ReceiverName = TEXT("GloamStatsTrackerOnlineReceiverConfig");
+  if (UGloamStatsTrackerOnlineReceiver* Receiver = Cast<UGloamStatsTrackerOnlineReceiver>(
+          UObject::StaticFindObject(UGloamStatsTrackerOnlineReceiver::StaticClass(), ANY_PACKAGE, ReceiverName))) {
+    Receiver->ResendTrackedStatistics(GetStatsTracker());
   }
-  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  return Engine && Engine->IsSaveSystemAvailable();
+}
+
+UBOOL UGloamEngine::NeedMemoryHack() { return FALSE; }
+
+void UGloamEngine::OnStorageDeviceNeededForContentDialogCreated(INT DialogId) { mStorageDialogId = DialogId; }
+
+void UGloamEngine::OnStorageDeviceNeededForContentCancelled(BYTE /*Reason*/) {}
+
+// -- Free functions -----------------------------------------------------------------------------
+
+bool IsGloamEngineRunningNormally() { return IsGameSuspendable() != FALSE; }
+
+namespace {
+template <class T> T* GetFallbackObject(UBOOL _bInitialize) {
+  static T* Fallback = nullptr;
+  if (!Fallback || Fallback->IsPendingKill()) {
+    Fallback = ConstructObject<T>(static_cast<UObject*>(UObject::GetTransientPackage()));
+    Fallback->AddToRoot();
+    if constexpr (requires { Fallback->Initialize(); }) {
+      if (_bInitialize) Fallback->Initialize();
+    }
+  }
+  return Fallback;
+}
+}  // namespace
+
+UGloamStatsTracker* GetStatsTracker() {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine); Engine && Engine->mStatsTracker) return Engine->mStatsTracker;
+  return GetFallbackObject<UGloamStatsTracker>(TRUE);
+}
+
+UGloamPlayerHighScores* GetPlayerHighScores() {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine); Engine && Engine->mPlayerHighScores) {
+    return Engine->mPlayerHighScores;
+  }
+  return GetFallbackObject<UGloamPlayerHighScores>(FALSE);
 }

@@ -12,6 +12,8 @@
 #include "GloamGameplayManagers.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamGameFlow.h"
+#include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPostProcessManagerWrapper.h"
@@ -62,6 +64,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY(PendingSwitchController, CPF_Transient);
   PROPERTY(IAVSharedMesh);
+  PROPERTY(mGameFlow);
+  PROPERTY_BOOL(mbRetainCheckpointOverGC);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
@@ -356,3 +360,7 @@ bool GetGloamHeroViewpoint(FVector& _OutViewpoint) {
   _OutViewpoint = Hero->Location;
   return true;
 }
+
+INT AGloamGameInfo::IsPlayerOnTutorial() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerOnTutorial); }
+
+INT AGloamGameInfo::IsPlayerInBossFight() const { return mLevelScriptGlobals.GetValue(GLOBALVAR_PlayerInBossFight); }

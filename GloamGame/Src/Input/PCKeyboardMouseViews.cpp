@@ -42,17 +42,6 @@ APlayerController* GetLocalPlayerController() {
 
 UBOOL IsGamePaused() { return GWorld && GWorld->IsPaused(); }
 
-// The slot table's entries of the current slot; the engine object's own queries come with the save
-// system.
-const FSaveSlotEntry* CurrentSaveEntry(UGloamEngine& _Engine, BYTE _Kind) {
-  return _Engine.GetSaveSlotEntry(_Engine.mCurrentSaveSlot, _Kind);
-}
-
-UBOOL IsSaveKindPresent(UGloamEngine& _Engine, BYTE _Kind) {
-  const FSaveSlotEntry* Entry = CurrentSaveEntry(_Engine, _Kind);
-  return Entry && Entry->bPresent;
-}
-
 // The window's client area in screen coordinates; FALSE without a window.
 UBOOL GetClientArea(HWND _Window, RECT& _Client, POINT& _Origin) {
   if (_Window == HWND{} || !GetClientRect(_Window, &_Client)) return FALSE;
@@ -94,7 +83,7 @@ void FPCKeyboardMouseInput::UpdateQuickSaveKeys() {
     Controller->ConsoleCommand(FString(TEXT("quicksave")));
     Game->RecordEvent(BROADCAST_GameSaved);
   } else if (IsActionPressed(PCACTION_LoadGame) && Engine->IsSaveSystemAvailable() && !IsGamePaused() &&
-             IsSaveKindPresent(*Engine, QuickSaveKind)) {
+             Engine->IsSaveKindPresent(QuickSaveKind) && !Engine->IsIronManGameOver(QuickSaveKind)) {
     Controller->ConsoleCommand(FString(TEXT("LoadInstant")));
     Game->RecordEvent(BROADCAST_QuickLoaded);
   }

@@ -11,6 +11,10 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mSmartObjectUse);
 }
 
+FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylinderExtent(); }
+
+FVector AGloamPawn::GetCrouchedCollisionExtent() const { return FVector(CrouchRadius, CrouchRadius, CrouchHeight); }
+
 IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSettings);
   PROPERTY(mMesh);

@@ -1,15 +1,48 @@
 #include "GloamPlayerController.h"
 
+#include "GloamEngine.h"
 #include "GloamInputManager.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
+#include "UnCoreGlobals.h"
+#include "UnPawn.h"
+#include "UnWorld.h"
+
+#include <cstddef>
+
+static_assert(offsetof(FGloamPlayerCheckpointRecord, Location) + offsetof(FVector, Z) == 76,
+              "the record's saved height is the float at byte 76");
+
+IMPLEMENT_STRUCT(FGloamPlayerCheckpointRecord, GloamGame) {
+  PROPERTY(Rotation);
+  PROPERTY(PawnRotation);
+  PROPERTY(Velocity);
+  PROPERTY(Acceleration);
+  PROPERTY(Health);
+  PROPERTY(HealthMax);
+  PROPERTY(EyeHeight);
+  PROPERTY(Physics);
+  PROPERTY_BOOL(bCrouched);
+  PROPERTY(Location);
+  PROPERTY_BOOL(bHasPawn);
+}
 
 IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mInputManager);
   PROPERTY(mLastObjectiveNotificationKind);
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
+  INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
+  NATIVE(QuickSave, FUNC_Exec);
+  NATIVE(LoadInstant, FUNC_Exec);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
+
+AGloamPlayerController::AGloamPlayerController() {
+  // The player is in every checkpoint.
+  bAlwaysRecord = 1;
 }
 
 void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List) {
@@ -21,4 +54,58 @@ void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArra
 void AGloamPlayerController::FlushPlayerInput() {
   if (PlayerInput) PlayerInput->FlushPressedKeys();
   if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->FlushBoundKeys();
+}
+
+UBOOL AGloamPlayerController::CanSaveKind(BYTE /*_Kind*/) { return !Pawn || Pawn->IsAliveAndWell(); }
+
+void AGloamPlayerController::RequestCheckpoint(AActor* _At, BYTE _Kind, const FString& _Text) {
+  if (GIsUnattended) {
+    ClientMessage(FString(TEXT("No checkpoint support in unattended mode!")));
+    return;
+  }
+  UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (!Engine) return;
+  const AActor* At = _At ? _At : Pawn ? static_cast<AActor*>(Pawn) : this;
+  Engine->SaveCheckpoint(At->Location, _Kind, _Text);
+}
+
+void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
+
+void AGloamPlayerController::LoadInstant() {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Instant);
+}
+
+void AGloamPlayerController::CreateCheckpointRecord(FGloamPlayerCheckpointRecord& Record) {
+  Record.Rotation = Rotation;
+  Record.bHasPawn = Pawn != nullptr;
+  if (!Pawn) return;
+  Record.PawnRotation = Pawn->Rotation;
+  Record.Velocity = Pawn->Velocity;
+  Record.Acceleration = Pawn->Acceleration;
+  Record.Health = Pawn->Health;
+  Record.HealthMax = Pawn->HealthMax;
+  Record.EyeHeight = Pawn->EyeHeight;
+  Record.Physics = (INT)Pawn->Physics;
+  Record.bCrouched = Pawn->bIsCrouched ? TRUE : FALSE;
+  Record.Location = Pawn->Location;
+}
+
+void AGloamPlayerController::ApplyCheckpointRecord(FGloamPlayerCheckpointRecord& Record) {
+  Rotation = Record.Rotation;
+  if (!Pawn || !Record.bHasPawn) return;
+  // The record's height is a standing pawn's.
+  if (Pawn->bIsCrouched) Pawn->UnCrouch();
+  if (UWorld* World = Pawn->GetWorld()) World->FarMoveActor(Pawn, Record.Location, FALSE, TRUE);
+  else Pawn->Location = Record.Location;
+  Pawn->Rotation = Record.PawnRotation;
+  Pawn->Velocity = Record.Velocity;
+  Pawn->Acceleration = Record.Acceleration;
+  Pawn->Health = Record.Health;
+  Pawn->HealthMax = Record.HealthMax;
+  if (Record.Physics >= 0 && Record.Physics < PHYS_MAX) Pawn->SetPhysics((EPhysics)Record.Physics);
+  if (Record.bCrouched) {
+    Pawn->bWantsToCrouch = 1;
+    Pawn->Crouch();
+  }
+  Pawn->EyeHeight = Record.EyeHeight;
 }

@@ -112,6 +112,9 @@ public:
     NativeSerialize = InSerialize;
     StructFlags |= STRUCT_Immutable;
   }
+  // A struct declared inside a class under a name of its own (INNER_STRUCT): Declared's layout,
+  // values and operations, as its sub-struct.
+  void InitAsInnerStruct(UScriptStruct* Declared);
   UBOOL HasNativeOps() const { return ConstructFn != nullptr; }
   ~UScriptStruct() override;
 

@@ -14,6 +14,8 @@
 //                                          // cannot see: it is declared in a module above
 //     NATIVE(GetScore);                    // SCRIPT_NATIVE / SCRIPT_STATIC_NATIVE functions
 //     DELEGATE(OnDone);                    // SCRIPT_DELEGATE: the delegate and its signature
+//     INNER_STRUCT(CheckpointRecord, FGloamDoorRecord);  // a struct the class declares under a
+//                                          // name of its own: found among its fields by that name
 //
 // SCRIPT_EVENT functions register themselves after the list (UnObjBase.h).
 //   }
@@ -77,6 +79,8 @@ public:
   TArray<FString> ParseParmNames(const TCHAR* FunctionName, const TCHAR* Decl, INT NumArgs) const;
   void FinishFunction(UFunction* Function, INT ParmsSize, INT Alignment, INT ReturnValueOffset, FNativeFunction Native);
   void SetNativeSerializer(void (*Serialize)(FArchive&, void*));
+  // A field of the owner class named Name: a script struct with the layout of Declared.
+  void NewInnerStruct(const TCHAR* Name, UScriptStruct* Declared);
   // The native class of that C++ name, for a member that points at a class its file cannot see;
   // a class not made by now (of a package registered later) is a fatal error.
   UClass* FindForwardClass(const TCHAR* PropertyName, const TCHAR* ClassCppName) const;
@@ -343,6 +347,11 @@ public:
     }
   }
 
+  template <class S> void InnerStruct(const TCHAR* Name) {
+    static_assert(PropPrivate::CScriptStruct<S>, "the struct lacks DECLARE_STRUCT");
+    if (IsCreating()) Base.NewInnerStruct(Name, TStructTraits<S>::StaticStruct());
+  }
+
   // A struct serialised by its own operator<<.
   void NativeSerialize() {
     if (IsCreating()) Base.SetNativeSerializer([](FArchive& Ar, void* Value) { Ar << *static_cast<T*>(Value); });
@@ -412,6 +421,7 @@ private:
   R.Event<ThisClass::delegate##Name##_Signature>(TEXT(#Name), ThisClass::delegate##Name##_ParmNames(),   \
                                                  FUNC_Delegate)
 
+#define INNER_STRUCT(Name, TStruct) R.InnerStruct<TStruct>(TEXT(#Name))
 #define CONFIG(Name) R.Config(TEXT(#Name))
 #define IMPLEMENTS(TNativeInterface) R.Implements<TNativeInterface>()
 #define NATIVE_SERIALIZE() R.NativeSerialize()

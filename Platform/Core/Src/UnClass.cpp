@@ -306,6 +306,14 @@ void UScriptStruct::SetNativeOps(void (*InConstruct)(void*), void (*InDestruct)(
   }
 }
 
+void UScriptStruct::InitAsInnerStruct(UScriptStruct* Declared) {
+  SetSuperStruct(Declared);
+  SetPropertiesSize(Declared->GetPropertiesSize(), Declared->GetMinAlignment());
+  StructFlags = Declared->StructFlags;
+  NativeSerialize = Declared->NativeSerialize;
+  SetNativeOps(Declared->ConstructFn, Declared->DestructFn, Declared->CopyFn);
+}
+
 void UScriptStruct::InitializeStruct(void* Dest, INT ArrayDim) const {
   BYTE* D = static_cast<BYTE*>(Dest);
   for (INT i = 0; i < ArrayDim; ++i) {

@@ -151,6 +151,19 @@ void FMemberBuilder::SetNativeSerializer(void (*Serialize)(FArchive&, void*)) {
   Struct->SetNativeSerializer(Serialize);
 }
 
+void FMemberBuilder::NewInnerStruct(const TCHAR* Name, UScriptStruct* Declared) {
+  checkf(Owner->IsA(UClass::StaticClass()), "INNER_STRUCT belongs in a class's member list, not in %s",
+         *Owner->GetName());
+  const FName StructName(Name);
+  if (UObject* Existing = UObject::StaticFindObjectFast(nullptr, Owner, StructName)) {
+    appErrorf("%s declares two members named %s", *Owner->GetPathName(), *Existing->GetName());
+  }
+  auto* Struct = static_cast<UScriptStruct*>(
+      FObjectSystem::ConstructRaw(UScriptStruct::StaticClass(), Owner, StructName, RF_Native | RF_Public, nullptr));
+  Struct->InitAsInnerStruct(Declared);
+  Owner->AddField(Struct);
+}
+
 // The next own property, which must be the one of that name.
 static UProperty* NextOwnProperty(UStruct* Owner, INT& NextLink, const TCHAR* Name) {
   const TArray<UField*>& Children = Owner->GetChildren();

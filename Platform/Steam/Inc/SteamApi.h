@@ -11,6 +11,29 @@
 #include <string>
 #include <vector>
 
+// The remote storage ("Steam Cloud"): the player's files kept by the client for the game, by
+// name. The client keeps them in memory here; they last as long as the process (or until Reset).
+class ISteamRemoteStorage {
+ public:
+  virtual ~ISteamRemoteStorage() = default;
+  // Replaces the file with Size bytes; false for a negative size, an empty name or a file that
+  // would pass the quota.
+  virtual bool FileWrite(const char* Name, const void* Data, int32_t Size) = 0;
+  // Copies up to Size bytes of the file; the number copied (0 when there is no such file).
+  virtual int32_t FileRead(const char* Name, void* Data, int32_t Size) = 0;
+  virtual bool FileExists(const char* Name) = 0;
+  // 0 when there is no such file.
+  virtual int32_t GetFileSize(const char* Name) = 0;
+  virtual bool FileDelete(const char* Name) = 0;
+  // The files in the order they were first written; GetFileNameAndSize gives "" (size 0) past the
+  // end. Its text stays valid until the process ends.
+  virtual int32_t GetFileCount() = 0;
+  virtual const char* GetFileNameAndSize(int32_t Index, int32_t* OutSize) = 0;
+  // The bytes the game may keep, and those still free.
+  virtual bool GetQuota(uint64_t* OutTotal, uint64_t* OutAvailable) = 0;
+  virtual bool IsCloudEnabledForApp() = 0;
+};
+
 // The application interface: facts about the running game's installation.
 class ISteamApps {
  public:
@@ -57,6 +80,13 @@ class FSteamClient {
   // Null unless initialised.
   ISteamApps* GetApps();
   ISteamUtils* GetUtils();
+  ISteamRemoteStorage* GetRemoteStorage();
+
+  // ---- Remote storage ----
+  // 100 MiB by default.
+  void SetRemoteStorageQuota(uint64_t Bytes);
+  // Whether the player allows the game's cloud (on by default).
+  void SetCloudEnabledForApp(bool bEnabled);
 
   // ---- Crash reports ----
   // A crashing game hands the client a comment and a minidump, which the client keeps for upload;
@@ -83,8 +113,8 @@ class FSteamClient {
   // none. Set before a crash can happen, not while one is written.
   void SetMiniDumpFolder(const std::string& Folder);
 
-  // Back to the defaults: not running, not initialised, "english", "US", no crash reports and no
-  // minidump folder.
+  // Back to the defaults: not running, not initialised, "english", "US", no remote files (the
+  // default quota, the cloud on), no crash reports and no minidump folder.
   void Reset();
 
  private:
@@ -98,5 +128,6 @@ bool SteamAPI_IsSteamRunning();
 void SteamAPI_Shutdown();
 ISteamApps* SteamApps();
 ISteamUtils* SteamUtils();
+ISteamRemoteStorage* SteamRemoteStorage();
 void SteamAPI_SetMiniDumpComment(const char* Comment);
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId);

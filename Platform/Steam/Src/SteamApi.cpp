@@ -1,11 +1,13 @@
 #include "SteamApi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 namespace {
 
 const char DefaultGameLanguage[] = "english";
+const uint64_t DefaultRemoteStorageQuota = 100ull * 1024 * 1024;
 const char DefaultIPCountry[] = "US";
 const char MiniDumpFileName[] = "/minidumps.txt";
 
@@ -53,6 +56,97 @@ struct FSteamClient::FImpl {
     FImpl& Owner;
   };
 
+  class FRemoteStorage final : public ISteamRemoteStorage {
+   public:
+    explicit FRemoteStorage(FImpl& InOwner) : Owner(InOwner) {}
+    bool FileWrite(const char* Name, const void* Data, int32_t Size) override {
+      if (!Name || !Name[0] || Size < 0 || (Size > 0 && !Data)) return false;
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      FRemoteFile* Found = Owner.FindRemoteFile(Name);
+      const uint64_t Others = Owner.RemoteBytes() - (Found ? Found->Bytes.size() : 0);
+      if (Others + (uint64_t)Size > Owner.RemoteQuota) return false;
+      if (!Found) {
+        Owner.RemoteFiles.push_back(FRemoteFile{Name, {}});
+        Found = &Owner.RemoteFiles.back();
+      }
+      const uint8_t* Bytes = static_cast<const uint8_t*>(Data);
+      Found->Bytes.assign(Bytes, Bytes + Size);
+      return true;
+    }
+    int32_t FileRead(const char* Name, void* Data, int32_t Size) override {
+      if (!Name || Size <= 0 || !Data) return 0;
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      const FRemoteFile* Found = Owner.FindRemoteFile(Name);
+      if (!Found) return 0;
+      const int32_t Count = (int32_t)std::min<size_t>((size_t)Size, Found->Bytes.size());
+      if (Count > 0) memcpy(Data, Found->Bytes.data(), (size_t)Count);
+      return Count;
+    }
+    bool FileExists(const char* Name) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Name && Owner.FindRemoteFile(Name);
+    }
+    int32_t GetFileSize(const char* Name) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      const FRemoteFile* Found = Name ? Owner.FindRemoteFile(Name) : nullptr;
+      return Found ? (int32_t)Found->Bytes.size() : 0;
+    }
+    bool FileDelete(const char* Name) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      if (!Name) return false;
+      for (auto It = Owner.RemoteFiles.begin(); It != Owner.RemoteFiles.end(); ++It) {
+        if (It->Name == Name) {
+          Owner.RemoteFiles.erase(It);
+          return true;
+        }
+      }
+      return false;
+    }
+    int32_t GetFileCount() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return (int32_t)Owner.RemoteFiles.size();
+    }
+    const char* GetFileNameAndSize(int32_t Index, int32_t* OutSize) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      if (OutSize) *OutSize = 0;
+      if (Index < 0 || (size_t)Index >= Owner.RemoteFiles.size()) return "";
+      const FRemoteFile& File = Owner.RemoteFiles[(size_t)Index];
+      if (OutSize) *OutSize = (int32_t)File.Bytes.size();
+      return Owner.Intern(File.Name);
+    }
+    bool GetQuota(uint64_t* OutTotal, uint64_t* OutAvailable) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      const uint64_t Used = Owner.RemoteBytes();
+      if (OutTotal) *OutTotal = Owner.RemoteQuota;
+      if (OutAvailable) *OutAvailable = Used < Owner.RemoteQuota ? Owner.RemoteQuota - Used : 0;
+      return true;
+    }
+    bool IsCloudEnabledForApp() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return Owner.bCloudEnabled;
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  // A remote file, kept in the order the files were first written (the order the client lists).
+  struct FRemoteFile {
+    std::string Name;
+    std::vector<uint8_t> Bytes;
+  };
+  FRemoteFile* FindRemoteFile(const char* Name) {
+    for (FRemoteFile& File : RemoteFiles) {
+      if (File.Name == Name) return &File;
+    }
+    return nullptr;
+  }
+  uint64_t RemoteBytes() const {
+    uint64_t Total = 0;
+    for (const FRemoteFile& File : RemoteFiles) Total += File.Bytes.size();
+    return Total;
+  }
+
   // Callers keep the texts they were given for the life of the process, so every text handed out
   // is kept here and never freed.
   const char* Intern(const std::string& Text) { return Texts.insert(Text).first->c_str(); }
@@ -65,6 +159,10 @@ struct FSteamClient::FImpl {
   std::set<std::string> Texts;
   FApps Apps{*this};
   FUtils Utils{*this};
+  std::vector<FRemoteFile> RemoteFiles;
+  uint64_t RemoteQuota = DefaultRemoteStorageQuota;
+  bool bCloudEnabled = true;
+  FRemoteStorage RemoteStorage{*this};
 
   // Crash reports: fixed storage outside the mutex, since a crash may strike while it is held.
   struct FMiniDumpSlot {
@@ -138,6 +236,21 @@ ISteamUtils* FSteamClient::GetUtils() {
   return Impl->bInitialized ? &Impl->Utils : nullptr;
 }
 
+ISteamRemoteStorage* FSteamClient::GetRemoteStorage() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->RemoteStorage : nullptr;
+}
+
+void FSteamClient::SetRemoteStorageQuota(uint64_t Bytes) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->RemoteQuota = Bytes;
+}
+
+void FSteamClient::SetCloudEnabledForApp(bool bEnabled) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bCloudEnabled = bEnabled;
+}
+
 void FSteamClient::SetMiniDumpComment(const char* Comment) {
   CopyBounded(Impl->MiniDumpComment, sizeof(Impl->MiniDumpComment), Comment);
 }
@@ -199,6 +312,9 @@ void FSteamClient::Reset() {
   Impl->bInitialized = false;
   Impl->GameLanguage = DefaultGameLanguage;
   Impl->IPCountry = DefaultIPCountry;
+  Impl->RemoteFiles.clear();
+  Impl->RemoteQuota = DefaultRemoteStorageQuota;
+  Impl->bCloudEnabled = true;
   Impl->MiniDumpCount.store(0);
   memset(Impl->MiniDumps, 0, sizeof(Impl->MiniDumps));
   Impl->MiniDumpComment[0] = 0;
@@ -209,6 +325,7 @@ bool SteamAPI_Init() { return FSteamClient::Get().Init(); }
 bool SteamAPI_IsSteamRunning() { return FSteamClient::Get().IsRunning(); }
 void SteamAPI_Shutdown() { FSteamClient::Get().Shutdown(); }
 ISteamApps* SteamApps() { return FSteamClient::Get().GetApps(); }
+ISteamRemoteStorage* SteamRemoteStorage() { return FSteamClient::Get().GetRemoteStorage(); }
 ISteamUtils* SteamUtils() { return FSteamClient::Get().GetUtils(); }
 void SteamAPI_SetMiniDumpComment(const char* Comment) { FSteamClient::Get().SetMiniDumpComment(Comment); }
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId) {

@@ -23,6 +23,43 @@ TEST_F(SteamApiTest, WithoutARunningClientInitFailsAndNoInterfaceExists) {
   EXPECT_EQ(SteamApps(), nullptr);
 }
 
+TEST_F(SteamApiTest, TheRemoteStorageKeepsFilesInTheOrderWrittenWithinItsQuota) {
+  EXPECT_EQ(SteamRemoteStorage(), nullptr);
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  ISteamRemoteStorage* Storage = SteamRemoteStorage();
+  ASSERT_NE(Storage, nullptr);
+  FSteamClient::Get().SetRemoteStorageQuota(10);
+  EXPECT_TRUE(Storage->FileWrite("b.sav", "1234", 4));
+  EXPECT_TRUE(Storage->FileWrite("a.sav", "56", 2));
+  EXPECT_TRUE(Storage->FileWrite("b.sav", "12345678", 8)) << "a rewrite counts its new size only";
+  EXPECT_FALSE(Storage->FileWrite("c.sav", "123", 3)) << "past the quota";
+  EXPECT_FALSE(Storage->FileWrite("", "1", 1));
+  EXPECT_FALSE(Storage->FileWrite("d.sav", "1", -1));
+  ASSERT_EQ(Storage->GetFileCount(), 2);
+  int32_t Size = 0;
+  EXPECT_STREQ(Storage->GetFileNameAndSize(0, &Size), "b.sav");
+  EXPECT_EQ(Size, 8);
+  EXPECT_STREQ(Storage->GetFileNameAndSize(1, &Size), "a.sav");
+  EXPECT_STREQ(Storage->GetFileNameAndSize(2, &Size), "");
+  EXPECT_EQ(Size, 0);
+  char Buffer[16] = {};
+  EXPECT_EQ(Storage->FileRead("b.sav", Buffer, 3), 3);
+  EXPECT_EQ(std::string(Buffer, 3), "123");
+  EXPECT_EQ(Storage->FileRead("none.sav", Buffer, 3), 0);
+  uint64_t Total = 0, Available = 0;
+  EXPECT_TRUE(Storage->GetQuota(&Total, &Available));
+  EXPECT_EQ(Total, 10u);
+  EXPECT_EQ(Available, 0u);
+  EXPECT_TRUE(Storage->FileDelete("b.sav"));
+  EXPECT_FALSE(Storage->FileExists("b.sav"));
+  EXPECT_EQ(Storage->GetFileSize("a.sav"), 2);
+  FSteamClient::Get().Reset();
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  EXPECT_EQ(SteamRemoteStorage()->GetFileCount(), 0) << "a reset empties the storage";
+}
+
 TEST_F(SteamApiTest, InterfacesLiveFromInitToShutdown) {
   FSteamClient::Get().SetRunning(true);
   EXPECT_TRUE(SteamAPI_IsSteamRunning());

@@ -363,6 +363,11 @@ public:
   virtual UBOOL IsGameOwnPause() { return FALSE; }
 };
 
+// Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.
+class UCookedUserData : public UObject {
+  DECLARE_CLASS(UCookedUserData, UObject, 0, Engine)
+};
+
 // The process's engine object; null before start-up made it and after PreExit.
 extern UEngine* GEngine;
 

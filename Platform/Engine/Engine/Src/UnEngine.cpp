@@ -41,6 +41,8 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
 }
 
+IMPLEMENT_CLASS(UCookedUserData) {}
+
 IMPLEMENT_CLASS(UGameEngine) {
   PROPERTY(DemoRecDriver, CPF_Transient);
   // Game additions.

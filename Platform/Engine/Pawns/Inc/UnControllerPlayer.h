@@ -53,6 +53,8 @@ public:
   TArray<FName> VisibleLevels;
   // Console commands that found no handler, newest last (kept short).
   TArray<FString> UnhandledCommands;
+  // Messages the player was sent (ClientMessage), newest last (kept short).
+  TArray<FString> ClientMessages;
 
   APlayerController();
 
@@ -98,6 +100,8 @@ public:
   // Runs a console command: a function without parameters of the cheat manager, the input, this
   // controller, its pawn or its HUD named by the first word. Returns what it printed (empty).
   virtual FString ConsoleCommand(const FString& Command, UBOOL bWriteToLog = TRUE);
+  // A message for the player: the console and the HUD show it (here: the log).
+  virtual void ClientMessage(const FString& Message);
 
   // -- Pause and cinematics ---------------------------------------------------------------------
   // Asks the game to pause or resume; FALSE when it refused.

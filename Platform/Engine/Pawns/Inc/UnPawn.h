@@ -93,6 +93,9 @@ public:
   virtual UBOOL UnCrouch();
   // Crouches or stands up as bWantsToCrouch asks (walking pawns only), once a frame.
   virtual void CheckCrouch();
+  // The (radius, radius, half height) of the cylinder standing: the one before the crouch while
+  // crouched; zero without a cylinder.
+  FVector GetStandingCylinderExtent() const;
 
   // -- Health -----------------------------------------------------------------------------------
   UBOOL IsAliveAndWell() const { return Health > 0 && !IsPendingKillActor(); }

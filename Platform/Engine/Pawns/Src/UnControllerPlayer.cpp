@@ -36,12 +36,13 @@ IMPLEMENT_CLASS(APlayerController) {
   PROPERTY_BOOL(bIgnoreButtonInput);
   PROPERTY(VisibleLevels);
   PROPERTY(UnhandledCommands, CPF_Transient);
+  PROPERTY(ClientMessages, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGamePlayerController) {}
 
 namespace {
-// Enough to see what went wrong without growing for ever.
+// Enough to see what went wrong (and what the player was told) without growing for ever.
 constexpr INT MaxUnhandledCommands = 32;
 }  // namespace
 
@@ -211,6 +212,12 @@ FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteTo
   if (UnhandledCommands.Num() >= MaxUnhandledCommands) UnhandledCommands.Remove(0);
   UnhandledCommands.AddItem(Command);
   return FString();
+}
+
+void APlayerController::ClientMessage(const FString& Message) {
+  debugf(TEXT("%s"), *Message);
+  if (ClientMessages.Num() >= MaxUnhandledCommands) ClientMessages.Remove(0);
+  ClientMessages.AddItem(Message);
 }
 
 // -- Pause and cinematics -----------------------------------------------------------------------

@@ -247,6 +247,11 @@ UBOOL APawn::UnCrouch() {
   return TRUE;
 }
 
+FVector APawn::GetStandingCylinderExtent() const {
+  if (bIsCrouched) return FVector(StandingRadius, StandingRadius, StandingHeight);
+  return CylinderComponent ? CylinderComponent->GetExtent() : FVector();
+}
+
 void APawn::CheckCrouch() {
   if (bWantsToCrouch && !bIsCrouched && Physics == PHYS_Walking) Crouch();
   else if (!bWantsToCrouch && bIsCrouched) UnCrouch();

@@ -177,6 +177,9 @@ public:
   BITFIELD bJustTeleported : 1 = 0;
   // Set once PostBeginPlay ran.
   BITFIELD bHasBegunPlay : 1 = 0;
+  // Checkpoint and level records are made of it whenever they are written, even when an actor of
+  // the same path was recorded already.
+  BITFIELD bAlwaysRecord : 1 = 0;
 
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;
@@ -293,6 +296,14 @@ public:
   UBOOL SetOwner(AActor* NewOwner);
   // The actor's identity for records that outlive the run; null for actors without one.
   virtual FGuid* GetGuid() { return &ActorGuid; }
+
+  // -- Records ----------------------------------------------------------------------------------
+  // Checkpoints and level persistency record actors through their script record structures; these
+  // are the native parts. Whether an actor that is not always recorded may be recorded.
+  virtual UBOOL MayRecord() const { return FALSE; }
+  // State beside the record structure, written with the record and read back in the same order.
+  virtual void SaveRecordExtra(FArchive& /*Ar*/) {}
+  virtual void LoadRecordExtra(FArchive& /*Ar*/) {}
 
   // -- Components -------------------------------------------------------------------------------
   // Adds to Components and, in a world, attaches it.

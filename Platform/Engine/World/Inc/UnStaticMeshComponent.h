@@ -63,3 +63,14 @@ public:
 
   AStaticMeshActor();
 };
+
+// A mesh that level scripts move along their tracks (Matinee): movable, and the actors riding on it
+// move with it.
+class AInterpActor : public AActor {
+  DECLARE_CLASS(AInterpActor, AActor, CLASS_Placeable, Engine)
+
+public:
+  UStaticMeshComponent* StaticMeshComponent = nullptr;
+
+  AInterpActor();
+};

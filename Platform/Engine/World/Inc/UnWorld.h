@@ -51,6 +51,11 @@ public:
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
 
+  // Game additions.
+  // The checkpoint code's state of a checkpoint load: 0 while one begins, -1 after a map load that
+  // carried a requested one.
+  INT CheckpointRestoreState = 0;
+
   // -- Life -------------------------------------------------------------------------------------
   // A new world in a new map package of that name ("Map.TheWorld"), with its persistent level and
   // world info, kept from collection (rooted) and, with bMakeCurrent, made GWorld. Null, with the

@@ -92,6 +92,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bCanTeleport);
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
+  PROPERTY_BOOL(bAlwaysRecord);
   // Game additions (defined in Engine/).
   NATIVE(SetCustomTimeDilation);
   NATIVE(GetCustomTimeDilation);

@@ -59,6 +59,7 @@ UPhysicalMaterial* UStaticMeshComponent::GetHitPhysMaterial(const FCheckResult& 
 UBOOL UStaticMeshComponent::IsCollisionDataPendingKill() const { return StaticMesh && StaticMesh->IsPendingKill(); }
 
 IMPLEMENT_CLASS(AStaticMeshActor) { PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst); }
+IMPLEMENT_CLASS(AInterpActor) { PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst); }
 
 AStaticMeshActor::AStaticMeshActor() {
   StaticMeshComponent = CreateComponent<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
@@ -67,6 +68,14 @@ AStaticMeshActor::AStaticMeshActor() {
   bStatic = 1;
   bWorldGeometry = 1;
   bMovable = 0;
+  bCollideActors = 1;
+  bBlockActors = 1;
+}
+
+AInterpActor::AInterpActor() {
+  StaticMeshComponent = CreateComponent<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));
+  Components.AddItem(StaticMeshComponent);
+  CollisionComponent = StaticMeshComponent;
   bCollideActors = 1;
   bBlockActors = 1;
 }

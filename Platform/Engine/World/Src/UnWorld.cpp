@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(UWorld) {
   PROPERTY(TimeBetweenPurgingPendingKillObjects);
   PROPERTY(TimeSinceLastPendingKillPurge);
   PROPERTY(FrameCounter);
+  PROPERTY(CheckpointRestoreState, CPF_Transient);
 }
 
 namespace {

@@ -1,0 +1,32 @@
+#include "LevelScriptGlobals.h"
+
+#include "UnStringConv.h"
+
+namespace {
+constexpr QWORD FnvOffsetBasis = 0xCBF29CE484222325ull;
+constexpr QWORD FnvPrime = 0x00000100000001B3ull;
+}  // namespace
+
+QWORD FLevelScriptGlobalStore::HashName(const TCHAR* _FullName) {
+  QWORD Hash = FnvOffsetBasis;
+  for (const char Byte : appToCodePage(_FullName, CODEPAGE_Western)) {
+    Hash *= FnvPrime;
+    Hash ^= (BYTE)Byte;
+  }
+  return Hash;
+}
+
+UBOOL FLevelScriptGlobalStore::Find(const TCHAR* _FullName, INT& _OutValue) const {
+  const INT* Found = Values.Find(HashName(_FullName));
+  if (!Found) return FALSE;
+  _OutValue = *Found;
+  return TRUE;
+}
+
+INT FLevelScriptGlobalStore::GetValue(const TCHAR* _FullName) const {
+  INT Value = 0;
+  Find(_FullName, Value);
+  return Value;
+}
+
+void FLevelScriptGlobalStore::SetValue(const TCHAR* _FullName, INT _Value) { Values.Set(HashName(_FullName), _Value); }

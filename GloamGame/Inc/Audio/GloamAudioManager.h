@@ -1,0 +1,24 @@
+// The game's audio manager, held by the engine object for the whole run: it starts with the
+// engine, plays the map-transition sound when a map loads, and shuts down at exit.
+#pragma once
+
+#include "UnName.h"
+#include "UnObject.h"
+#include "UnScript.h"
+
+class UGloamAudioManager : public UObject {
+  DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
+
+public:
+  // The sound event of a map transition (configured).
+  FName mMapTransitionEvent;
+  BITFIELD mbInitialized : 1 = 0;
+  // The world information's flag the engine hands it at start-up.
+  BITFIELD mbStartedInWorld : 1 = 0;
+  INT mMapTransitionSoundsPlayed = 0;
+
+  SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
+  SCRIPT_NATIVE(void, Terminate, ())
+  // Posts the map-transition event when there is one and an audio device runs.
+  virtual void PlayMapTransitionSound();
+};

@@ -1,0 +1,58 @@
+// A checkpoint: the save of one slot and kind. Saving writes the save's header (the checkpoint's
+// information), the player's request, the statistics' part and the records of the actors that
+// take part, through the save archive, and stores them as the slot's file. Loading reads the
+// header first (the catalogue stops there) and keeps the archive open for the apply.
+#pragma once
+
+#include "GloamSaveSlots.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class ArchiveChunkedReader;
+class UClass;
+
+class UCheckpoint : public UObject {
+  DECLARE_CLASS(UCheckpoint, UObject, CLASS_Transient, GloamGame)
+
+public:
+  // What the header's first word holds.
+  static constexpr INT CHECKPOINT_Version = 25;
+
+  INT mSlot = -1;
+  NOT_REFLECTED FCheckpointInfo mInfo;
+  // The classes whose actors are recorded (with their subclasses), and those left out.
+  TArray<UClass*> mClassesToRecord;
+  TArray<UClass*> mClassesToExclude;
+  // The names of the actors' record structure and its functions.
+  FName mRecordStructName;
+  FName mRecordTestEventName;
+  FName mCreateRecordFunctionName;
+  FName mApplyRecordFunctionName;
+  // The open reader of a read checkpoint and the chunk list it reads, kept for the apply.
+  NOT_REFLECTED ArchiveChunkedReader* mCheckpointArchive = nullptr;
+  NOT_REFLECTED FChunkedData* mCheckpointChunks = nullptr;
+
+  UCheckpoint();
+
+  // Fills mInfo for a save of the kind now and writes the checkpoint into mSlot's file. FALSE when
+  // the file was not stored (the slot's file is as it was).
+  virtual UBOOL Save(const DWORD* _RequestData, BYTE _Kind, const FString& _ContextName);
+  // The checkpoint as mInfo describes it, with the request's words (null: zeros) and the records
+  // of the world in play, into an empty chunk list.
+  void WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData);
+  // The header's words: the version, then the archive's chunk count.
+  UBOOL CheckHeader(ArchiveChunkedReader& _Reader) const;
+  // The information record after the header; FALSE when it does not read back whole.
+  UBOOL ReadInfo(ArchiveChunkedReader& _Reader, FCheckpointInfo& _OutInfo) const;
+  // Keeps the reader and the chunk list it reads for Apply; the checkpoint owns both from now on.
+  void KeepArchive(ArchiveChunkedReader* _Reader, FChunkedData* _Chunks);
+  void CloseArchive();
+  // Applies what the kept archive holds to the world, loading the save's map first when another
+  // one is in play. FALSE when the records do not read back whole (what was applied stays).
+  virtual UBOOL Apply();
+
+  void BeginDestroy() override;
+
+private:
+  void FillInfo(BYTE _Kind, const FString& _ContextName);
+};

@@ -1,0 +1,19 @@
+// The game's cheat manager: the debug commands of the player's cheats.
+#pragma once
+
+#include "UnArray.h"
+#include "UnControllerPlayer.h"
+#include "UnMap.h"
+#include "UnString.h"
+
+class ULevel;
+
+class UGloamCheatManager : public UCheatManager {
+  DECLARE_CLASS(UGloamCheatManager, UCheatManager, CLASS_Transient, GloamGame)
+
+public:
+  // The pawn ids of a debug command, by level: blank-separated tokens "<id>" (in the persistent
+  // level and every loaded streaming level) or "<id>-<level>" (0 the persistent level, n the n-th
+  // streaming level's); each id once per level; other tokens are ignored.
+  virtual void ParsePawnIDsStringInputPawnsOut(const FString& _Input, TMap<ULevel*, TArray<INT>>& _Out);
+};

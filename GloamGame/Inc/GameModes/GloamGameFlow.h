@@ -1,0 +1,37 @@
+// The game flow: the story's maps in their order and the name lists the game picks texts from.
+// The default game info holds it.
+#pragma once
+
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+#include "UnString.h"
+
+// One chapter of the story: its maps.
+struct FGloamGameFlowChapter {
+  TArray<FString> Maps;
+};
+DECLARE_STRUCT(FGloamGameFlowChapter)
+
+// The names listed for a key.
+struct FGloamGameFlowTexts {
+  FName Key;
+  TArray<FString> Texts;
+};
+DECLARE_STRUCT(FGloamGameFlowTexts)
+
+class UGloamGameFlow : public UObject {
+  DECLARE_CLASS(UGloamGameFlow, UObject, 0, GloamGame)
+
+public:
+  // The story's chapters in order; chapters 0 and 1 are the prologue's.
+  TArray<FGloamGameFlowChapter> mChapters;
+  // Maps that come after the prologue wherever they are played (the hub's, the side quests').
+  TArray<FString> mLaterMaps;
+  TArray<FGloamGameFlowTexts> mTexts;
+
+  // The map is in a chapter from index 2 on, or among the later maps (without regard to case).
+  UBOOL IsLaterMap(const FString& _Map) const;
+  // The names listed for the key; null when it has none.
+  const TArray<FString>* FindTexts(FName _Key) const;
+};

@@ -1,0 +1,230 @@
+#include "ScriptObjectRecord.h"
+
+#include "FMemStack.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "UnClass.h"
+#include "UnMap.h"
+#include "UnObjArchive.h"
+#include "UnProp.h"
+#include "UnStaticMeshComponent.h"
+
+#include <cstring>
+
+namespace {
+
+// The structure found for each (class, name), also when there is none.
+TMap<UClass*, TMap<FName, UScriptStruct*>> GRecordStructCache;
+
+// The height of the saved location in the player controller's record structure.
+constexpr INT PlayerRecordHeightOffset = 76;
+
+const TCHAR* CopyText(FMemStack& _Mem, const FString& _Text, INT& _OutLength) {
+  _OutLength = _Text.Len();
+  TCHAR* Copy = _Mem.New<TCHAR>(_OutLength + 1);
+  std::memcpy(Copy, *_Text, (SIZE_T)_OutLength * sizeof(TCHAR));
+  Copy[_OutLength] = 0;
+  return Copy;
+}
+
+BYTE* CopyBlock(FMemStack& _Mem, const TArray<BYTE>& _Bytes, INT& _OutSize) {
+  _OutSize = _Bytes.Num();
+  if (_OutSize == 0) return nullptr;
+  BYTE* Copy = _Mem.New<BYTE>(_OutSize);
+  std::memcpy(Copy, _Bytes.GetData(), (SIZE_T)_OutSize);
+  return Copy;
+}
+
+// The function takes one value of the structure as its whole block: anything else would have it
+// read or fill another layout than the one serialised.
+UBOOL TakesStruct(const UFunction* _Function, const UScriptStruct* _Struct) {
+  const INT Alignment = Max(_Struct->GetMinAlignment(), 1);
+  const INT AlignedSize = (_Struct->GetPropertiesSize() + Alignment - 1) / Alignment * Alignment;
+  if (_Function->ParmsSize != AlignedSize) return FALSE;
+  const UStructProperty* Parm = nullptr;
+  for (TFieldIterator<UProperty> It(_Function); It; ++It) {
+    if (!It->HasAnyPropertyFlags(CPF_Parm)) continue;
+    if (Parm) return FALSE;
+    Parm = Cast<UStructProperty>(*It);
+    if (!Parm || Parm->Offset != 0) return FALSE;
+  }
+  return Parm && Parm->Struct && (_Struct->IsChildOf(Parm->Struct) || Parm->Struct->IsChildOf(_Struct));
+}
+
+// The actors riding on an interpolation actor, down through their own riders, that have not just
+// been teleported: applying the mover's record moves them, which must not count as a teleport.
+void CollectRiders(AActor* _Actor, TArray<AActor*>& _Out) {
+  for (AActor* Rider : _Actor->Attached) {
+    if (!Rider || Rider->IsPendingKillActor() || _Out.ContainsItem(Rider)) continue;
+    if (!Rider->bJustTeleported) _Out.AddItem(Rider);
+    CollectRiders(Rider, _Out);
+  }
+}
+
+}  // namespace
+
+UScriptStruct* FindRecordStruct(UClass* _Class, FName _StructName) {
+  if (!_Class) return nullptr;
+  TMap<FName, UScriptStruct*>* ByName = GRecordStructCache.Find(_Class);
+  if (!ByName) ByName = &GRecordStructCache.Set(_Class, TMap<FName, UScriptStruct*>());
+  if (UScriptStruct** Cached = ByName->Find(_StructName)) return *Cached;
+  UScriptStruct* Found = nullptr;
+  for (UStruct* Struct = _Class; Struct && !Found; Struct = Struct->GetSuperStruct()) {
+    for (UField* Field : Struct->GetChildren()) {
+      if (Field->GetFName() == _StructName && Field->IsA(UScriptStruct::StaticClass())) {
+        Found = static_cast<UScriptStruct*>(Field);
+        break;
+      }
+    }
+  }
+  ByName->Set(_StructName, Found);
+  return Found;
+}
+
+UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
+                               const TArray<FScriptObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
+                               FName _CreateFunctionName) {
+  if (!_Actor) return FALSE;
+  UScriptStruct* Struct = FindRecordStruct(_Actor->GetClass(), _StructName);
+  if (!Struct) return FALSE;
+
+  // The test event counts only when it is a plain Boolean question.
+  if (UFunction* Test = _Actor->FindFunction(_TestEventName); Test && Test->ParmsSize == (INT)sizeof(UBOOL)) {
+    UBOOL Answer = FALSE;
+    _Actor->ProcessEvent(Test, &Answer);
+    if (!Answer) return FALSE;
+  }
+
+  UFunction* Create = _Actor->FindFunction(_CreateFunctionName);
+  if (!Create || !TakesStruct(Create, Struct)) return FALSE;
+
+  const FString ObjectPath = _Actor->GetPathName();
+  if (!_Actor->bAlwaysRecord) {
+    for (FScriptObjectRecord* Record : _Written) {
+      if (Record && ObjectPath == Record->ObjectPath) {
+        _OutRecord = Record;
+        return TRUE;
+      }
+    }
+    if (!_Actor->MayRecord()) return FALSE;
+  }
+
+  FMemStack& Mem = GMainThreadMemStack;
+  FScriptObjectRecord* Record = Mem.New<FScriptObjectRecord>(1, MEM_Zeroed);
+  Record->ObjectPath = CopyText(Mem, ObjectPath, Record->ObjectPathLength);
+  Record->ClassPath = CopyText(Mem, _Actor->GetClass()->GetPathName(), Record->ClassPathLength);
+  Record->OwnerPath = CopyText(Mem, _Actor->Owner ? _Actor->Owner->GetPathName() : FString(), Record->OwnerPathLength);
+  Record->ArchetypePath = CopyText(Mem, GetPathNameSafe(_Actor->GetArchetype()), Record->ArchetypePathLength);
+
+  // The script fills the structure through its parameter block.
+  BYTE* Block = Mem.New<BYTE>(Create->ParmsSize, MEM_Zeroed);
+  Struct->InitializeStruct(Block);
+  _Actor->ProcessEvent(Create, Block);
+
+  // The record always holds a standing height.
+  if (AGloamPlayerController* Player = Cast<AGloamPlayerController>(_Actor);
+      Player && Struct->GetPropertiesSize() >= PlayerRecordHeightOffset + (INT)sizeof(FLOAT)) {
+    const AGloamPawn* Pawn = Cast<AGloamPawn>(Player->Pawn);
+    if (Pawn && Pawn->PassesRecordCheck() && Pawn->bIsCrouched) {
+      FLOAT Height;
+      std::memcpy(&Height, Block + PlayerRecordHeightOffset, sizeof(Height));
+      Height = Height - Pawn->GetCrouchedCollisionExtent().Z + Pawn->GetStandingCollisionExtent().Z;
+      std::memcpy(Block + PlayerRecordHeightOffset, &Height, sizeof(Height));
+    }
+  }
+
+  TArray<BYTE> Data;
+  {
+    FObjectWriter Writer(Data, TRUE);
+    Struct->SerializeItem(Writer, Block);
+  }
+  Struct->DestroyStruct(Block);
+  Record->Data = CopyBlock(Mem, Data, Record->DataSize);
+
+  TArray<BYTE> Extra;
+  {
+    FObjectWriter Writer(Extra, TRUE);
+    _Actor->SaveRecordExtra(Writer);
+  }
+  Record->ExtraData = CopyBlock(Mem, Extra, Record->ExtraDataSize);
+
+  _OutRecord = Record;
+  return TRUE;
+}
+
+UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record, FName _StructName,
+                              FName _ApplyFunctionName) {
+  if (!_Actor) return FALSE;
+  UFunction* Apply = _Actor->FindFunction(_ApplyFunctionName);
+  UScriptStruct* Struct = Cast<UScriptStruct>(_Actor->GetClass()->FindField(_StructName));
+  if (!Apply || !Struct || !TakesStruct(Apply, Struct)) return FALSE;
+
+  TArray<AActor*> Riders;
+  if (_Actor->IsA(AInterpActor::StaticClass())) CollectRiders(_Actor, Riders);
+
+  if (_Record.Data && _Record.DataSize > 0) {
+    FMemMark Mark(GMainThreadMemStack);
+    BYTE* Block = GMainThreadMemStack.New<BYTE>(Apply->ParmsSize, MEM_Zeroed);
+    Struct->InitializeStruct(Block);
+    TArray<BYTE> Data;
+    Data.Add(_Record.DataSize);
+    std::memcpy(Data.GetData(), _Record.Data, (SIZE_T)_Record.DataSize);
+    FObjectReader Reader(Data, TRUE);
+    Struct->SerializeItem(Reader, Block);
+    // A block that does not read back whole is not applied half-read.
+    if (!Reader.IsError()) _Actor->ProcessEvent(Apply, Block);
+    Struct->DestroyStruct(Block);
+  }
+
+  if (_Record.ExtraData && _Record.ExtraDataSize > 0) {
+    TArray<BYTE> Extra;
+    Extra.Add(_Record.ExtraDataSize);
+    std::memcpy(Extra.GetData(), _Record.ExtraData, (SIZE_T)_Record.ExtraDataSize);
+    FObjectReader Reader(Extra, TRUE);
+    _Actor->LoadRecordExtra(Reader);
+  }
+
+  for (AActor* Rider : Riders) Rider->bJustTeleported = 0;
+  return TRUE;
+}
+
+namespace {
+
+void SerializeRecordText(FArchive& _Ar, const TCHAR*& _Text, INT& _Length, FMemStack& _Mem) {
+  FString Text;
+  if (!_Ar.IsLoading()) Text = FString(_Text ? _Text : TEXT(""));
+  _Ar << Text;
+  if (_Ar.IsLoading()) _Text = CopyText(_Mem, _Ar.IsError() ? FString() : Text, _Length);
+}
+
+void SerializeRecordBlock(FArchive& _Ar, BYTE*& _Data, INT& _Size, FMemStack& _Mem) {
+  INT Size = _Data ? _Size : 0;
+  _Ar << Size;
+  if (!_Ar.IsLoading()) {
+    if (Size > 0) _Ar.Serialize(_Data, Size);
+    return;
+  }
+  _Data = nullptr;
+  _Size = 0;
+  const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
+  if (_Ar.IsError() || Size < 0 || (Left >= 0 && Size > Left)) {
+    _Ar.SetError();
+    return;
+  }
+  if (Size == 0) return;
+  _Data = _Mem.New<BYTE>(Size, MEM_Zeroed);
+  _Size = Size;
+  _Ar.Serialize(_Data, Size);
+}
+
+}  // namespace
+
+UBOOL SerializeScriptObjectRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem) {
+  SerializeRecordText(_Ar, _Record.ObjectPath, _Record.ObjectPathLength, _Mem);
+  SerializeRecordText(_Ar, _Record.ClassPath, _Record.ClassPathLength, _Mem);
+  SerializeRecordText(_Ar, _Record.ArchetypePath, _Record.ArchetypePathLength, _Mem);
+  SerializeRecordText(_Ar, _Record.OwnerPath, _Record.OwnerPathLength, _Mem);
+  SerializeRecordBlock(_Ar, _Record.Data, _Record.DataSize, _Mem);
+  SerializeRecordBlock(_Ar, _Record.ExtraData, _Record.ExtraDataSize, _Mem);
+  return !_Ar.IsError();
+}

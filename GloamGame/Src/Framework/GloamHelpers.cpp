@@ -1,0 +1,206 @@
+#include "GloamHelpers.h"
+
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamInventorySystem.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "GloamTraversalEdge.h"
+#include "UnCString.h"
+#include "UnClass.h"
+#include "UnConfig.h"
+#include "UnFile.h"
+#include "UnLevel.h"
+#include "UnMoviePlayer.h"
+#include "UnStreaming.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+AGloamPlayerController* GetLocalGloamPlayerController() {
+  if (!GWorld) return nullptr;
+  for (AController* Controller : AController::GetControllerList(GWorld)) {
+    if (!Controller || !Controller->bIsPlayer || Controller->IsPendingKillActor()) continue;
+    if (AGloamPlayerController* Player = Cast<AGloamPlayerController>(Controller)) return Player;
+  }
+  return nullptr;
+}
+
+AGloamPawn_Hero* GetHeroPawn() {
+  if (!GWorld) return nullptr;
+  for (FActorIterator It(GWorld, TRUE); It; ++It) {
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It)) return Hero;
+  }
+  return nullptr;
+}
+
+void SetGloamEngineFlag(INT _Word, DWORD _Bit) {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SetGameStateFlag(_Word, _Bit);
+}
+
+void ClearGloamEngineFlag(INT _Word, DWORD _Bit) {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ClearGameStateFlag(_Word, _Bit);
+}
+
+UBOOL IsGameSuspendable() {
+  if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying(MM_Startup) || GFullScreenMovie->IsMoviePlaying(MM_LoadMap) ||
+      GFullScreenMovie->IsPlayingStartupSequence()) {
+    return FALSE;
+  }
+  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  return Engine && Engine->IsSaveSystemAvailable();
+}
+
+INT GetPlayerWorldContext(const AGloamGameInfo* _GameInfo) {
+  if (!_GameInfo) return PWC_None;
+  const FLevelScriptGlobalStore& Globals = _GameInfo->mLevelScriptGlobals;
+  if (Globals.GetValue(GLOBALVAR_PlayerOnMission)) return PWC_Mission;
+  if (Globals.GetValue(GLOBALVAR_PlayerOnSideQuest)) return PWC_SideQuest;
+  if (Globals.GetValue(GLOBALVAR_PlayerInHub)) return PWC_Hub;
+  return _GameInfo->IsChallengeModeGame() ? PWC_ChallengeMode : PWC_None;
+}
+
+FString StripEditorMapPrefix(const FString& _Name) {
+  static const TCHAR* const SixLetterPrefixes[] = {TEXT("UEDPIE"), TEXT("UED360"), TEXT("UEDPS3")};
+  for (const TCHAR* Prefix : SixLetterPrefixes) {
+    if (_Name.StartsWith(Prefix)) return _Name.Mid(6);
+  }
+  if (_Name.StartsWith(TEXT("UEDPC"))) return _Name.Mid(5);
+  return _Name;
+}
+
+void SplitTextByDelimiter(const FString& _Text, const FString& _Delimiter, TArray<FString>& _Out) {
+  _Out.Empty();
+  if (_Delimiter.IsEmpty()) {
+    _Out.AddItem(_Text);
+    return;
+  }
+  INT Start = 0;
+  for (INT Found = _Text.InStr(_Delimiter, FALSE, FALSE, Start); Found != INDEX_NONE;
+       Found = _Text.InStr(_Delimiter, FALSE, FALSE, Start)) {
+    _Out.AddItem(_Text.Mid(Start, Found - Start));
+    Start = Found + _Delimiter.Len();
+  }
+  _Out.AddItem(_Text.Mid(Start));
+}
+
+FLOAT GetDirectionPitch(const FVector& _A, const FVector& _B, FLOAT _MinDistance) {
+  constexpr FLOAT RadiansPerAngleUnit = 9.58738e-5f;
+  const FVector Direction = _B - _A;
+  if (!(Direction.Size() > _MinDistance)) return 0.f;
+  const SWORD Pitch = (SWORD)(Direction.Rotation().Pitch & 0xFFFF);
+  return Pitch * RadiansPerAngleUnit;
+}
+
+FString& GetActorIdentityText(FString& _Out, const AActor* _Actor) {
+  DWORD LevelNumber = 0;
+  DWORD ActorIndex = 0xFFFFFFFFu;
+  if (_Actor) {
+    ULevel* Level = _Actor->GetLevel();
+    UWorld* World = _Actor->GetWorld();
+    const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
+    if (World && Level != World->PersistentLevel && Info) {
+      for (INT Index = 0; Index < Info->StreamingLevels.Num(); ++Index) {
+        const ULevelStreaming* Streaming = Info->StreamingLevels[Index];
+        if (Streaming && Level && Streaming->LoadedLevel == Level) {
+          LevelNumber = (DWORD)Index + 1;
+          break;
+        }
+      }
+    }
+    if (Level) {
+      const INT Found = Level->Actors.FindItemIndex(const_cast<AActor*>(_Actor));
+      if (Found != INDEX_NONE) ActorIndex = (DWORD)Found;
+    }
+  }
+  _Out = FString::Printf(TEXT("%u-%u"), LevelNumber, ActorIndex);
+  return _Out;
+}
+
+UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
+  const AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero || _Items.Num() == 0) return FALSE;
+  static const FName Uninitialized(TEXT("<uninitialized>"));
+  for (const FName& Item : _Items) {
+    const FName Name = Item.IsNone() ? Uninitialized : Item;
+    if (!Hero->mInventory || Hero->mInventory->GetItemCount(Name) <= 0) return FALSE;
+  }
+  return TRUE;
+}
+
+void FindStreamingLevelsByName(TArray<ULevelStreaming*>& _Out, const TArray<FName>& _Names) {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  if (!Info) return;
+  for (ULevelStreaming* Streaming : Info->StreamingLevels) {
+    if (_Out.Num() >= _Names.Num()) return;
+    if (Streaming && _Names.ContainsItem(Streaming->PackageName)) _Out.AddUniqueItem(Streaming);
+  }
+}
+
+ULevelStreaming* FindStreamingLevelByName(FName _Name) {
+  TArray<FName> Names;
+  Names.AddItem(_Name);
+  TArray<ULevelStreaming*> Found;
+  FindStreamingLevelsByName(Found, Names);
+  return Found.Num() ? Found[0] : nullptr;
+}
+
+void RebuildConfigFile(const TCHAR* _Name) {
+  if (!GConfig) return;
+  // The generated files live in the configuration folder (with its subfolder), beside the
+  // default files they are made from.
+  const FString Folder = FFilename(GEngineIni).GetPath();
+  const FString DefaultFile = Folder + TEXT("/Default") + _Name + TEXT(".ini");
+  const FString GeneratedFile = Folder + TEXT("/Gloam") + _Name + TEXT(".ini");
+  GConfig->Flush(TRUE, *DefaultFile);
+  GConfig->Flush(TRUE, *GeneratedFile);
+  // A rebuild whatever the files' dates say.
+  const UBOOL bWasForced = GForceRegenerateInis;
+  GForceRegenerateInis = TRUE;
+  GConfig->CheckIniForOutdatedness(*GeneratedFile, *DefaultFile, INICHECK_Default);
+  GForceRegenerateInis = bWasForced;
+}
+
+void RebuildGameConfigFiles() {
+  static const TCHAR* const Kinds[] = {TEXT("Camera"), TEXT("Input"), TEXT("Engine"), TEXT("Game"),
+                                       TEXT("CheatMenuManager")};
+  for (const TCHAR* Kind : Kinds) RebuildConfigFile(Kind);
+}
+
+void ReloadAllObjectConfigs() {
+  for (TObjectIterator<UObject> It; It; ++It) {
+    UObject* Object = *It;
+    if (Object->GetClass()->HasAnyClassFlags(CLASS_Config) && !Object->IsPendingKill()) Object->LoadConfig();
+  }
+}
+
+const FGloamTraversalEdge* FindBestAlignedTraversalEdge(const TArray<FGloamTraversalEdge>& _Candidates,
+                                                        const FGloamTraversalEdge& _Reference, const DWORD& _FlagFilter,
+                                                        FLOAT _Upper, FLOAT _Lower, const FVector& _Direction,
+                                                        FVector& _OutDirection, UBOOL _bIgnoreDirection) {
+  constexpr FLOAT SameEdgeTolerance = 0.0001f;
+  FLOAT BestScore = _Lower - 0.0001f;
+  const FGloamTraversalEdge* Best = nullptr;
+  FVector BestDirection;
+  for (const FGloamTraversalEdge& Candidate : _Candidates) {
+    if (FGloamGuidancePoint::IsNear(Candidate, _Reference, SameEdgeTolerance)) continue;
+    if (_FlagFilter && !(_FlagFilter & Candidate.Flags)) continue;
+    const FVector Direction = Candidate.GetDirection();
+    if (!_bIgnoreDirection) {
+      const FLOAT Along = Direction | _Direction;
+      if (Along < _Lower || Along > _Upper) continue;
+    }
+    const FLOAT Score = Candidate.Up | _Reference.Up;
+    if (Score < _Lower || Score > _Upper || Score < BestScore) continue;
+    BestScore = Score;
+    Best = &Candidate;
+    BestDirection = Direction;
+  }
+  if (Best) _OutDirection = BestDirection;
+  return Best;
+}
+
+FMatrix& MakeTraversalEdgeFrame(FMatrix& _Out, const FGloamTraversalEdge& _Edge, const FVector& _Origin) {
+  _Out = FMatrix(FPlane(_Edge.Up, 0.f), FPlane(_Edge.GetDirection(), 0.f), FPlane(_Edge.SideAxis, 0.f),
+                 FPlane(_Origin, 1.f));
+  return _Out;
+}

@@ -1,0 +1,41 @@
+#include "GloamGameFlow.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGloamGameFlowChapter, GloamGame) { PROPERTY(Maps); }
+
+IMPLEMENT_STRUCT(FGloamGameFlowTexts, GloamGame) {
+  PROPERTY(Key);
+  PROPERTY(Texts);
+}
+
+IMPLEMENT_CLASS(UGloamGameFlow) {
+  PROPERTY(mChapters, CPF_Edit);
+  PROPERTY(mLaterMaps, CPF_Edit);
+  PROPERTY(mTexts, CPF_Edit);
+}
+
+namespace {
+constexpr INT FirstLaterChapter = 2;
+
+UBOOL ContainsMap(const TArray<FString>& _Maps, const FString& _Map) {
+  for (const FString& Map : _Maps) {
+    if (Map == _Map) return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
+UBOOL UGloamGameFlow::IsLaterMap(const FString& _Map) const {
+  for (INT Index = FirstLaterChapter; Index < mChapters.Num(); ++Index) {
+    if (ContainsMap(mChapters[Index].Maps, _Map)) return TRUE;
+  }
+  return ContainsMap(mLaterMaps, _Map);
+}
+
+const TArray<FString>* UGloamGameFlow::FindTexts(FName _Key) const {
+  for (const FGloamGameFlowTexts& Entry : mTexts) {
+    if (Entry.Key == _Key) return &Entry.Texts;
+  }
+  return nullptr;
+}
