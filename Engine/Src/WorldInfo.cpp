@@ -8,6 +8,7 @@
 #include "UnLightComponent.h"
 #include "UnMapCheck.h"
 #include "UnObjPackage.h"
+#include "UnURL.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -43,6 +44,10 @@ FString GetMapIniSectionName(const AWorldInfo* _Info) {
 
 void AWorldInfo::SetSpatializationNeedsRebuild(UBOOL bNeedsRebuild) {
   if (!bRebuildFlagsLocked) bSpatializationNeedsRebuild = bNeedsRebuild ? 1 : 0;
+}
+
+UBOOL AWorldInfo::IsMenuLevel(const FString& MapName) {
+  return !MapName.IsEmpty() && MapName.Equals(FURL::UrlConfig.DefaultLocalMap);
 }
 
 void AWorldInfo::SetNavigationNeedsRebuild(UBOOL bNeedsRebuild) {

@@ -14,13 +14,17 @@
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPostProcessManagerWrapper.h"
+#include "GloamPlayerController.h"
 #include "GloamSoundManager.h"
+#include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
 #include "KynapseEngine.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnController.h"
+#include "UnControllerPlayer.h"
+#include "UnGameInfo.h"
 #include "UnScriptHandlers.h"
 #include "UnWorldInfo.h"
 
@@ -68,6 +72,14 @@ TEST_F(GameInfoTest, StartingMakesItTheRunningGameWithItsManagers) {
   }
   EXPECT_EQ(Game->ChallengeModeManager, nullptr) << "until a challenge starts";
   EXPECT_EQ(Game->GetPostProcessEffectManager(), nullptr);
+  EXPECT_EQ(Game->AudioManager, Engine->mAudioManager);
+  EXPECT_EQ(Game->GetStatsTracker(), GetStatsTracker());
+  // Players log in with the game's controller.
+  Level->Spawn<APlayerStart>(FVector(0, 0, 100));
+  FString Error;
+  APlayerController* Player = Game->Login(FString(), FString(), Error);
+  ASSERT_NE(Player, nullptr) << *Error;
+  EXPECT_TRUE(Player->IsA(AGloamPlayerController::StaticClass()));
 
   // A game info that is not the world's does not become the running one.
   AWorldLifeTestGameInfo* Other = Level->Spawn<AWorldLifeTestGameInfo>(FVector(0, 0, 0));
@@ -126,6 +138,8 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   Game->bCheckpointStateFlag = 1;
   Game->FocusUpgradeInventory->AddItemByName(FName(TEXT("Upgrades_Focus_Sight")), 2);
   Game->GearUpgradeInventory->AddItemByName(FName(TEXT("Item_Flask")), 3);
+  GetStatsTracker()->mMapEntries.Empty();
+  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 5;
   TArray<BYTE> Record;
   Game->CreateCheckpointRecord(Record);
   ASSERT_GT(Record.Num(), 0);
@@ -136,8 +150,10 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   First->Value = Second->Value = 0;
   Game->FocusUpgradeInventory->mItems.Empty();
   Game->GearUpgradeInventory->mItems.Empty();
+  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 0;
   Game->ApplyCheckpointRecord(Record);
   EXPECT_TRUE(Game->bCheckpointStateFlag);
+  EXPECT_EQ(GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2], 5) << "the statistics' part is between";
   EXPECT_EQ(First->Value, 11);
   EXPECT_EQ(Second->Value, 22);
   EXPECT_EQ(Game->FocusUpgradeInventory->GetItemCount(FName(TEXT("Upgrades_Focus_Sight"))), 2);

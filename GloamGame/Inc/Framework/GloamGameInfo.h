@@ -20,6 +20,7 @@ class FViewport;
 class UGloamActionMapStatus;
 class UGloamActionPathManager;
 class UGloamAIManager;
+class UGloamAudioManager;
 class UGloamBarkManager;
 class UGloamChallengeModeManager;
 class UGloamChaseManager;
@@ -87,6 +88,8 @@ public:
   TArray<UObject*> Managers;
   UGloamSoundManager* SoundManager = nullptr;
   UGloamAIManager* AIManager = nullptr;
+  // The engine object's, from Init on.
+  UGloamAudioManager* AudioManager = nullptr;
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
@@ -129,6 +132,8 @@ public:
   INT IsPlayerInBossFight() const;
 
   // -- Life -------------------------------------------------------------------------------------
+  // Players log in with the game's player controller.
+  AGloamGameInfo();
   // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager,
   // its event recorder and the managers it has not got yet, and fills the upgrade inventories.
   void Init() override;
@@ -150,10 +155,13 @@ public:
   void NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) override;
   INT DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) override;
   UObject* CreateSmartObjectTickManager() override;
+  // The game's statistics tracker (the engine object's).
+  UObject* GetStatsTracker() override;
 
   // -- Checkpoints ------------------------------------------------------------------------------
   // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus
-  // and then the gear upgrade inventory, and every manager of Managers in list order.
+  // and then the gear upgrade inventory, the statistics tracker's part, and every manager of
+  // Managers in list order.
   void CheckpointWrite(FArchive& Ar) override;
   void CheckpointRead(FArchive& Ar) override;
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & Record))

@@ -6,7 +6,11 @@
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAIManager.h"
+#include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
+#include "GloamEngine.h"
+#include "GloamPlayerController.h"
+#include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameplayManagers.h"
@@ -46,6 +50,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(Managers);
   PROPERTY(SoundManager);
   PROPERTY(AIManager);
+  PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
@@ -99,10 +104,15 @@ void DestroySnapshot(FCheckpointSnapshotSlot& _Slot) {
 
 // -- Life ---------------------------------------------------------------------------------------
 
+AGloamGameInfo::AGloamGameInfo() { PlayerControllerClass = AGloamPlayerController::StaticClass(); }
+
 void AGloamGameInfo::Init() {
   Super::Init();
   AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
   GCurrentGameInfo = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+  if (const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine); Engine && GCurrentGameInfo) {
+    GCurrentGameInfo->AudioManager = Engine->mAudioManager;
+  }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
   CreateManagers();
   InitUpgradeInventories();
@@ -186,6 +196,8 @@ UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
   return ConstructObject<UGloamSmartObjectTickManager>(GetTransientPackage());
 }
 
+UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
+
 UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
   return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
@@ -204,6 +216,7 @@ void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
   for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
     if (Inventory) Inventory->CheckpointWrite(Ar);
   }
+  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->WriteCheckpoint(Ar);
   for (UObject* Manager : Managers) {
     if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->WriteCheckpointPart(Ar);
   }
@@ -216,6 +229,12 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
   bCheckpointStateFlag = StateFlag & 1;
   for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
     if (Inventory) Inventory->CheckpointRead(Ar);
+  }
+  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) {
+    Tracker->PrepareCheckpointRead();
+    Tracker->ReadCheckpoint(Ar);
+    // A record cut short leaves the live statistics as they were.
+    if (!Ar.IsError()) Tracker->ApplyCheckpointRead();
   }
   for (UObject* Manager : Managers) {
     if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->ReadCheckpointPart(Ar);

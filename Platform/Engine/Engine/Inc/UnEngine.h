@@ -266,6 +266,10 @@ public:
   virtual void LoadMapSpawnPlayActors(const FURL& URL);
   virtual void LoadMapFinish(UWorld* World, const FURL& URL);
 
+  // Removes from LastURL every option that begins with Key (without regard to case), and the key
+  // from the section of the game configuration, so that a later travel does not carry it again.
+  void RemoveURLConfig(const TCHAR* Key, const TCHAR* Section);
+
   // -- Seamless map changes ---------------------------------------------------------------------
   // Starts loading the levels of the next map in the background; the first becomes its persistent
   // level. FALSE (PendingMapChangeFailureDescription says why) while a change is being prepared

@@ -559,6 +559,15 @@ void UGameEngine::SetClientTravel(const TCHAR* NextURL, ETravelType InTravelType
   TravelType = (BYTE)InTravelType;
 }
 
+void UGameEngine::RemoveURLConfig(const TCHAR* Key, const TCHAR* Section) {
+  const FString Prefix(Key ? Key : TEXT(""));
+  if (Prefix.IsEmpty()) return;
+  for (INT i = LastURL.Op.Num() - 1; i >= 0; --i) {
+    if (LastURL.Op[i].StartsWith(*Prefix)) LastURL.Op.Remove(i);
+  }
+  if (GConfig) GConfig->RemoveKey(Section, *Prefix, GGameIni);
+}
+
 UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
   Error.Empty();
   if (!URL.Valid) {

@@ -108,6 +108,8 @@ public:
   void SetSpatializationNeedsRebuild(UBOOL bNeedsRebuild);
   void SetNavigationNeedsRebuild(UBOOL bNeedsRebuild);
   void Serialize(FArchive& Ar) override;
+  // The map is the front end's: the engine's default map (without regard to case).
+  static UBOOL IsMenuLevel(const FString& MapName);
   // The game's findings (rebuild warnings, or a second world information), the engine's, then
   // clashing light identities.
   void CheckForErrors() override;
