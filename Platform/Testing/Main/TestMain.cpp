@@ -23,8 +23,16 @@ void RemoveTestRoot() {
 }
 
 void IsolateUserFolders() {
+  // A copy of a test program started by a test (a death test's, a child killed on purpose) makes
+  // its folder inside its parent's, so the parent's clean-up removes it even when the child ends
+  // with _exit or a signal.
+  const char* Parent = getenv("GLOAM_TEST_ROOT");
   const char* Tmp = getenv("TMPDIR");
-  std::string Pattern = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/gloam-test-XXXXXX";
+  std::string Pattern;
+  if (Parent && *Parent && std::filesystem::is_directory(Parent))
+    Pattern = std::string(Parent) + "/child-XXXXXX";
+  else
+    Pattern = std::string(Tmp && *Tmp ? Tmp : "/tmp") + "/gloam-test-XXXXXX";
   if (!mkdtemp(Pattern.data())) {
     perror("mkdtemp");
     exit(2);
