@@ -482,6 +482,16 @@ TEST_F(FGloamEngineTest, TheStorageDialogNativesKeepTheirValue) {
 
 // -- Map loads ------------------------------------------------------------------------------------
 
+// Counts the resets the engine object asks of it.
+class UMapLoadTestPersistency : public UPersistency {
+  DECLARE_CLASS(UMapLoadTestPersistency, UPersistency, 0, GloamMapLoadTest)
+
+public:
+  NOT_REFLECTED TArray<INT> Resets;
+  void Reset(INT _Mode) override { Resets.AddItem(_Mode); }
+};
+IMPLEMENT_CLASS(UMapLoadTestPersistency) {}
+
 namespace {
 
 constexpr const TCHAR* EngineMapTestMap = TEXT("GloamEngineMapTestMap");
@@ -493,16 +503,6 @@ void BuildEngineMapTestMap(UWorld* _World, ULevel* _Level) {
   _Level->Geometry.Build();
   _World->RefreshLevelGeometry();
 }
-
-// Counts the resets the engine object asks of it.
-class UMapLoadTestPersistency : public UPersistency {
-  DECLARE_CLASS(UMapLoadTestPersistency, UPersistency, 0, GloamMapLoadTest)
-
-public:
-  NOT_REFLECTED TArray<INT> Resets;
-  void Reset(INT _Mode) override { Resets.AddItem(_Mode); }
-};
-IMPLEMENT_CLASS(UMapLoadTestPersistency) {}
 
 class FGloamEngineMapLoadTest : public FSaveTest {
 protected:
