@@ -3,10 +3,12 @@
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
+#include "KismetDebugger.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
+#include "PrefabFunctions.h"
 #include "ShaderCache.h"
 #include "UnEngine.h"
 #include "UnShader.h"
@@ -42,6 +44,8 @@ void InitEngineExtensions() {
     ListenToLevels();
     ListenToMapLoading();
     ListenToTheTick();
+    ListenToKismetExecution();
+    ListenToPrefabInstances();
     return true;
   }();
   (void)bInitialized;

@@ -9,10 +9,13 @@
 #include "CoreNatives.h"
 #include "EngineClasses.h"
 #include "EngineExtensions.h"
+#include "FunctionSequence.h"
+#include "RevisitSwitches.h"
 #include "GloamAudioDevice.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
 #include "MetricAppenders.h"
+#include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
 #include "PdShaderCacheFiles.h"
@@ -56,6 +59,7 @@ void RegisterEngineNatives() {
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();
     // World: actors, components, levels, streaming, ticking.
+    P.Enum<ECollisionType>();
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
     P.Enum<EParticleSysParamType>();
@@ -63,8 +67,11 @@ void RegisterEngineNatives() {
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
+    P.Struct<FCopyMapSettings>();
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
+    P.Struct<FSkeletalMeshComponentStateRecord>();
+    P.Struct<FStaticMeshComponentStateRecord>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<AInfo>();
@@ -85,6 +92,7 @@ void RegisterEngineNatives() {
     P.Class<ULevelStreamingKismet>();
     P.Class<ULevelStreamingPersistent>();
     P.Class<ULightComponent>();
+    P.Class<ULightEnvironmentComponent>();
     P.Class<UMapInfo>();
     P.Class<UModel>();
     P.Class<UParticleSystem>();
@@ -101,6 +109,7 @@ void RegisterEngineNatives() {
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
     P.Class<UStringAsset>();
+    P.Class<UTexture>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
     P.Enum<EInitialOscillatorOffset>();
@@ -140,8 +149,13 @@ void RegisterEngineNatives() {
     P.Struct<FActivateOp>();
     P.Struct<FSeqOpInputLink>();
     P.Struct<FSeqOpOutputInputLink>();
+    P.Struct<FSeqOpActivationLink>();
+    P.Struct<FSeqOpActivationRecord>();
     P.Struct<FSeqOpOutputLink>();
     P.Struct<FSeqVarLink>();
+    P.Class<APrefabInstance>();
+    P.Class<UPrefab>();
+    P.Class<UPrefabSequence>();
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqAct_LevelTickability>();
@@ -213,6 +227,16 @@ void RegisterEngineNatives() {
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
+    // The game's level scripting: functions, revisit switches.
+    P.Class<UFunctionInstance>();
+    P.Class<UFunctionSequence>();
+    P.Class<USeqAct_ExitFunction>();
+    P.Class<USeqCond_SwitchSoftRevisit>();
+    P.Class<USeqCond_SwitchZazeRevisit>();
+    // Prefab functions.
+    P.Class<APrefabFunctionDummyActor>();
+    P.Class<UPrefabFunction>();
+    P.Class<UPrefabFunctionSequence>();
   });
   // Its node kinds and the sequence events' shared notifies, which are objects of the package.
   RegisterEngineAnimationAdditions();

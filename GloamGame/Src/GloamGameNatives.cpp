@@ -14,6 +14,8 @@
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
+#include "GloamControllerInput.h"
+#include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
 #include "GloamFSM.h"
@@ -44,6 +46,8 @@
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
@@ -52,6 +56,7 @@
 #include "GSOBActionQuestGiverNode.h"
 #include "GSOComponentInstance.h"
 #include "GSOConfigDataGivers.h"
+#include "GSOConfigDataObjectLinks.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -151,6 +156,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamItemSettings>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
+    P.Class<UGloamElementProbeComponent>();
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
@@ -190,6 +196,29 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataSideQuestGiverInstance>();
     P.Class<UGSOConfigDataStationInstance>();
     P.Class<UGSOConfigDataHollowdamesInstance>();
+    P.Struct<FGSODefinitionInstanceUse>();
+    P.Struct<FGSOElementEmitter>();
+    P.Struct<FGloamSOComponentEntry>();
+    P.Struct<FGloamSOElementEntry>();
+    P.Struct<FSmartObjectStateRecord>();
+    P.Class<UGloamSODefinitionInstancePool>();
+    P.Class<UGloamSmartObjectDefinition>();
+    P.Class<UGloamSmartObjectEditionDefinition>();
+    P.Class<UGloamSmartObjectInitializationListenerInterface>();
+    P.Class<UGloamSmartObjectInstanceDefinition>();
+    P.Class<UGloamSmartObjectInterface>();
+    P.Class<UGloamSmartObjectPoolsManager>();
+    P.Class<UGloamSmartObjectSharedData>();
+    P.Class<UGloamSmartObjectSystemComponent>();
+    P.Class<UGloamSmartObjectTemplateDefinition>();
+    P.Class<UGloamSmartObjectVariationDefinition>();
+    P.Class<UGSOBuiltDataInstance>();
+    P.Class<UGSOBuiltDataInstanceLight>();
+    P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
+    P.Class<UGSOBuiltDataInstanceStaticMesh>();
+    P.Class<UGSOComponentDescriptor>();
+    P.Class<UGSOConfigDataObjectMaster>();
+    P.Class<UGSOConfigDataObjectSlave>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

@@ -11,6 +11,7 @@
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameplayManagers.h"
+#include "GloamElements.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamPostProcessManagerWrapper.h"

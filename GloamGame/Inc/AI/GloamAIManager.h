@@ -1,9 +1,11 @@
 // The AI manager the running game info holds, with its situation manager: the staged group
-// situations (chase, suspicious) the NPCs are recruited into, of which one is active at a time.
-// What is here is what the game info asks of them: resetting the active situation when the world
-// is cleaned up or the hero is teleported away, and the NPC-type debug page.
+// situations (chase, suspicious) the NPCs are recruited into, of which one is active at a time,
+// and its registry of the smart objects the AI uses. What is here is what the game info and the
+// smart objects ask of them: resetting the active situation when the world is cleaned up or the
+// hero is teleported away, the NPC-type debug page, and the smart objects' list.
 #pragma once
 
+#include "UnArray.h"
 #include "UnObject.h"
 
 class AActor;
@@ -41,6 +43,7 @@ class UGloamAIManager : public UObject {
 
 public:
   UGloamAISituationManager* mSituationManager = nullptr;
+  TArray<AActor*> mSmartObjects;
 
   // The active situation drops its pending target and starts its machine over (a shortcut
   // teleport's reset).
@@ -51,3 +54,6 @@ public:
   // The NPC-type debug page of the stats overlay; it draws nothing.
   virtual void DrawNPCTypesDebug(FViewport* /*_Viewport*/, FCanvas* /*_Canvas*/, INT /*_X*/, INT /*_Y*/) {}
 };
+
+// Lists the smart object with the manager (once); its index in the list.
+INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject);

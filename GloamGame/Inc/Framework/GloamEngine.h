@@ -16,6 +16,7 @@ class UBroadcastPublisher;
 class UCheckpoint;
 class UGloamAudioManager;
 class UGloamPlayerHighScores;
+class UGloamSODefinitionInstancePool;
 class UGloamStatsTracker;
 struct FGloamPendingSaveInfoRead;
 
@@ -337,9 +338,13 @@ public:
   UBOOL IsGameOwnPause() override;
 };
 
-// The game's cooked user data: the engine's, as it is.
+// The game's cooked user data, one per level: the pool of its smart objects' instance
+// definitions.
 class UGloamCookedUserData : public UCookedUserData {
   DECLARE_CLASS(UGloamCookedUserData, UCookedUserData, 0, GloamGame)
+
+public:
+  UGloamSODefinitionInstancePool* mDefinitionInstancePool = nullptr;
 };
 
 // The map a run must start in whatever the command line says (the benchmark level in a benchmark

@@ -33,6 +33,7 @@ class UGloamInventorySystem;
 class UGloamObjectiveManager;
 class UGloamPostProcessManagerWrapper;
 class UGloamShortcutManager;
+class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
 class UGloamUIComponentManager;
 class UStaticMesh;
@@ -91,6 +92,8 @@ public:
   // The engine object's, from Init on.
   UGloamAudioManager* AudioManager = nullptr;
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
+  // The smart objects' pools; null until their system makes them.
+  UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;

@@ -1,16 +1,194 @@
-// Smart objects: the actors the hero and the NPCs interact with (doors, pick-ups, breakables, light
-// sources, mines). What the game asks of them so far: their type, and the hero's use of one.
+// The smart object: the base actor of doors, pick-ups, breakables, light sources and every other
+// kind. It is built from its definition (in the editor, or ahead of time by the cook), passes its
+// start of play in stages as the engine asks whether it is ready, and captures and restores its
+// state for level records and checkpoints. The smart-object kinds derive from it.
 #pragma once
 
+#include "GloamSmartObjectInterface.h"
 #include "UnActor.h"
-#include "UnName.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
-class AGloamSmartObject : public AActor {
-  DECLARE_CLASS(AGloamSmartObject, AActor, 0, GloamGame)
+#include <memory>
+
+class UGloamSmartObjectDefinition;
+class UGloamSmartObjectSystemComponent;
+class UGSOBuiltDataInstance;
+class UGSOBuiltDataInstanceStaticMesh;
+class UGSOComponentDescriptor;
+class UTexture;
+
+// One component of the object's definition.
+struct FGloamSOComponentEntry {
+  FName mName;
+  UActorComponent* mComponent = nullptr;
+  // The identifier it was built under (its descriptor's name).
+  FName mIdentifier;
+  DWORD mFlags = 0;
+};
+DECLARE_STRUCT(FGloamSOComponentEntry)
+
+enum : DWORD {
+  // Its state is not asked for when the system's states are saved.
+  SOENTRY_NoSavedState = 0x1,
+  // It takes part in interactivity layers (a targetable group).
+  SOENTRY_Interactive = 0x2,
+};
+
+// A point where the object gives off an element, registered with its element probe.
+struct FGloamSOElementEntry {
+  INT mProbeIndex = INDEX_NONE;
+  INT mEmitterIndex = INDEX_NONE;
+  UGSOBuiltDataInstanceStaticMesh* mBuiltData = nullptr;
+  FVector mPosition;
+  // SOELEMENT_Registered.
+  DWORD mFlags = 0;
+};
+DECLARE_STRUCT(FGloamSOElementEntry)
+
+enum : DWORD { SOELEMENT_Registered = 0x1 };
+
+// The state of one smart object in level records and checkpoints.
+struct FSmartObjectStateRecord {
+  FVector Location;
+  FRotator Rotation;
+  // SORECORD_Hidden.
+  DWORD Flags = 0;
+  BYTE CollisionType = 0;
+  // The per-component state bytes (interactivity layers).
+  TArray<BYTE> ComponentStates;
+  // Written and read by the system component.
+  TArray<BYTE> SystemStates;
+  // 1 when captured from a live smart object.
+  INT IsValid = 0;
+  TArray<FSkeletalMeshComponentStateRecord> SkeletalMeshStates;
+  TArray<FStaticMeshComponentStateRecord> StaticMeshStates;
+  // Per saved mesh record, in capture order: the index of its component entry.
+  TArray<BYTE> StateComponentIndices;
+};
+DECLARE_STRUCT(FSmartObjectStateRecord)
+typedef FSmartObjectStateRecord SmartObjectStateRecord;
+
+enum : DWORD { SORECORD_Hidden = 0x1 };
+
+// The object's own flag word (mSmartObjectFlags).
+enum : DWORD {
+  // Its definition's shared flag (GSOSHARED_ObjectFlag).
+  SOF_DefinitionFlag = 0x80,
+  // Its definition instance was built by the cook.
+  SOF_Cooked = 0x100,
+  // Its construction is valid (UpdateValidity; for a cooked object, its definition data).
+  SOF_ConstructionValid = 0x400,
+};
+
+// The start of play (mInitStage).
+enum : BYTE {
+  SOSTAGE_NotStarted = 0,
+  SOSTAGE_WaitingForComponents = 1,
+  SOSTAGE_Complete = 2,
+};
+
+// The object type under which the AI keeps a registry of smart objects.
+inline constexpr BYTE SOTYPE_AIRegistered = 18;
+
+class AGloamSmartObject : public AActor,
+                          public IGloamSmartObjectInterface,
+                          public IGloamSmartObjectInitializationListener {
+  DECLARE_CLASS(AGloamSmartObject, AActor, CLASS_Config, GloamGame)
 
 public:
   // The name of the smart object's type ("GSOMine", "GSOSimpleBreakable"); None without one.
   FName mTypeName;
+  // The definition: in the editor an edition definition, once built its instance definition.
+  UGloamSmartObjectDefinition* mDefinition = nullptr;
+  // The descriptors exposed for editing on this object.
+  TArray<UGSOComponentDescriptor*> mExposedDescriptorList;
+  DWORD mSmartObjectFlags = 0;
+  BITFIELD mOverrideReflectionTexture : 1 = 0;
+  UTexture* mReflectionTexture = nullptr;
+  UTexture* mReflectionTextureNextGen = nullptr;
+  UGloamSmartObjectSystemComponent* mSystemComponent = nullptr;
+  // The objects kept for the system component, handed to it with the instance data.
+  TArray<UObject*> mSystemComponentObjects;
+  TArray<FGloamSOComponentEntry> mComponentList;
+  // One per component entry: its interactivity layers.
+  TArray<BYTE> mInteractivityLayers;
+  // The components the cook kept, which become the actor's components at run time.
+  TArray<UActorComponent*> mCookedComponents;
+  TArray<UGSOBuiltDataInstance*> mBuiltDataInstances;
+  TArray<FGloamSOElementEntry> mElementEntries;
+  TArray<FScriptInterface> mInitListeners;
+  BYTE mInitStage = SOSTAGE_NotStarted;
+
+  // -- Engine hooks -----------------------------------------------------------------------------
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  void BeginDestroy() override;
+  // The cooker builds the definition instance ahead of time ("bCookSmartObjects").
+  void Cook() override;
+  // Rebuilt when the editor imports its properties; its components cleared before the editor
+  // makes an archetype of it.
+  void PostEditImport() override;
+  void PreCreateArchetype() override;
+  // The staged start of play (mInitStage); TRUE once complete.
+  UBOOL IsReadyForInitialization() override;
+  // Waits in its world's list for its readiness test.
+  void PreBeginPlay() override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
+  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) override;
+  void UpdateValidity(TArray<FString>& _Messages) override;
+  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
+  INT GetVersion() override { return mBuiltVersion; }
+  INT GetDefinitionVersion() override;
+  FGSOPropertyValue* FindProperty(FName _Key, FName _Group) override;
+  UBOOL IsInteractible(FName _Group) override;
+  void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
+  UPrimitiveComponent* GetMainMesh() override;
+  void SetSOTickingPolicy(UBOOL _bTick) override;
+  void SetSOSkeletalMeshTickingPolicy(INT _Policy) override;
+  UBOOL IsObjectTypeSupported(BYTE _Type) override { return mSupportedObjectTypes.ContainsItem(_Type); }
+  // From its configuration data (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
+  UBOOL IsASlave() override;
+  UBOOL IsAMaster() override;
+  void GetMasterList(TArray<AActor*>& _OutMasters) override;
+  void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
+  void RegisterInitListener(const FScriptInterface& _Listener) override;
+  void UnregisterInitListener(const FScriptInterface& _Listener) override;
+
+  // -- State records ----------------------------------------------------------------------------
+  // Capture the object's state for a level record or a checkpoint (a record still pending comes
+  // back as it is); the apply steps keep a copy until the start of play restores it.
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FSmartObjectStateRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (const FSmartObjectStateRecord& _Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FSmartObjectStateRecord & _OutRecord))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const FSmartObjectStateRecord& _Record))
+
+  // -- Its own start of play ----------------------------------------------------------------------
+  // The restore hook: the pending state record, or the reset without one. Kinds extend it and
+  // call it first.
+  void OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) override;
+  // The descriptors of its definition: a template's, or a variation's over its template's. TRUE
+  // when the array grew.
+  UBOOL CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+
+  // The state record that waits for the start of play; null when none.
+  const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
+
+  // -- The AI's view of it -----------------------------------------------------------------------
+  // The object types it stands for (SOTYPE_...).
+  TArray<BYTE> mSupportedObjectTypes;
+  // The definition version it was built from.
+  INT mBuiltVersion = 0;
+  // Allows capturing its state (it stands for the engine actor's flag).
+  BITFIELD mbSaveState : 1 = 1;
+
+private:
+  void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);
+  void StorePendingRecord(const FSmartObjectStateRecord& _Record);
+  // The stage 0 steps: set-up; FALSE when the construction is not valid.
+  UBOOL RunFirstStage();
+  NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 
 // A pawn's use of a smart object, by the state code its interaction gives it.

@@ -19,8 +19,3 @@ public:
   // The items whose name begins with _Filter (without regard to case; empty: every item).
   void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
 };
-
-// The element-interaction manager: how fire, water and the other elements act on what they reach.
-class UGloamElementInteractionManager : public UObject {
-  DECLARE_CLASS(UGloamElementInteractionManager, UObject, 0, GloamGame)
-};

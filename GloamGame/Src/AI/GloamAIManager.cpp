@@ -11,7 +11,10 @@ IMPLEMENT_CLASS(UGloamAISituation) {
 
 IMPLEMENT_CLASS(UGloamAISituationManager) { PROPERTY(mActiveSituation); }
 
-IMPLEMENT_CLASS(UGloamAIManager) { PROPERTY(mSituationManager); }
+IMPLEMENT_CLASS(UGloamAIManager) {
+  PROPERTY(mSituationManager);
+  PROPERTY(mSmartObjects);
+}
 
 void UGloamAIManager::ResetActiveSituationState() {
   UGloamAISituation* Active = mSituationManager ? mSituationManager->mActiveSituation : nullptr;
@@ -27,4 +30,10 @@ void UGloamAIManager::ResetActiveSituation() {
     Active->Finish();
   }
   mSituationManager->Reset();
+}
+
+INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject) {
+  if (!_Manager || !_SmartObject) return INDEX_NONE;
+  const INT Index = _Manager->mSmartObjects.FindItemIndex(_SmartObject);
+  return Index != INDEX_NONE ? Index : _Manager->mSmartObjects.AddItem(_SmartObject);
 }

@@ -17,6 +17,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
+#include "GloamSmartObjectDefinition.h"
 #include "GloamStatsTracker.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
@@ -67,7 +68,7 @@ IMPLEMENT_CLASS(UGloamEngine) {
   NATIVE(OnStorageDeviceNeededForContentCancelled);
 }
 
-IMPLEMENT_CLASS(UGloamCookedUserData) {}
+IMPLEMENT_CLASS(UGloamCookedUserData) { PROPERTY(mDefinitionInstancePool); }
 
 UGloamEngine::UGloamEngine()
     : mCommandLink([this](const TCHAR* _Cmd, FOutputDevice& _Ar) { return ExecCommand(_Cmd, _Ar); }) {}

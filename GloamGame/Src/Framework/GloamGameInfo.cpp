@@ -13,6 +13,7 @@
 #include "GloamStatsTracker.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamElements.h"
 #include "GloamGameplayManagers.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -21,6 +22,7 @@
 #include "GloamObjective.h"
 #include "GloamPawn.h"
 #include "GloamPostProcessManagerWrapper.h"
+#include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
@@ -52,6 +54,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(AIManager);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
+  PROPERTY(SmartObjectPoolsManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
   PROPERTY(ItemDatabase);

@@ -1,6 +1,579 @@
+// The smart object's place in the engine's object and actor life: edits, cooking, the staged start
+// of play, destruction, and its state records.
 #include "GloamSmartObject.h"
 
+#include "GSOConfigDataObjectLinks.h"
+#include "GloamAIManager.h"
+#include "GloamElements.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamNames.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectServices.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
+#include "UnController.h"
+#include "UnCoreGlobals.h"
+#include "UnCrc.h"
+#include "UnLevel.h"
+#include "UnProp.h"
+#include "UnTexture.h"
 
-IMPLEMENT_CLASS(AGloamSmartObject) { PROPERTY(mTypeName); }
+IMPLEMENT_STRUCT(FGloamSOComponentEntry, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mComponent);
+  PROPERTY(mIdentifier);
+  PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamSOElementEntry, GloamGame) {
+  PROPERTY(mProbeIndex);
+  PROPERTY(mEmitterIndex);
+  PROPERTY(mBuiltData);
+  PROPERTY(mPosition);
+  PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FSmartObjectStateRecord, GloamGame) {
+  PROPERTY(Location);
+  PROPERTY(Rotation);
+  PROPERTY_INT(Flags);
+  PROPERTY(CollisionType);
+  PROPERTY(ComponentStates);
+  PROPERTY(SystemStates);
+  PROPERTY(IsValid);
+  PROPERTY(SkeletalMeshStates);
+  PROPERTY(StaticMeshStates);
+  PROPERTY(StateComponentIndices);
+}
+
+IMPLEMENT_CLASS(AGloamSmartObject) {
+  CONFIG(Engine);
+  IMPLEMENTS(IGloamSmartObjectInterface);
+  IMPLEMENTS(IGloamSmartObjectInitializationListener);
+  PROPERTY(mTypeName);
+  PROPERTY(mDefinition, CPF_Edit);
+  PROPERTY(mExposedDescriptorList, CPF_Edit);
+  PROPERTY_INT(mSmartObjectFlags);
+  PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTextureNextGen, CPF_Edit);
+  PROPERTY(mSystemComponent);
+  PROPERTY(mSystemComponentObjects);
+  PROPERTY(mComponentList);
+  PROPERTY(mInteractivityLayers);
+  PROPERTY(mCookedComponents);
+  PROPERTY(mBuiltDataInstances);
+  PROPERTY(mElementEntries);
+  PROPERTY(mInitListeners, CPF_Transient);
+  PROPERTY(mInitStage, CPF_Transient);
+  PROPERTY(mSupportedObjectTypes);
+  PROPERTY(mBuiltVersion);
+  PROPERTY_BOOL(mbSaveState);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
+
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
+
+namespace {
+
+// The place of an emitter's element kind among an element record's amounts.
+INT ElementAmountIndex(BYTE _ElementKind) {
+  switch (_ElementKind) {
+    case 0: return 3;
+    case 1: return 4;
+    case 2: return 5;
+    case 3: return 7;
+    default: return 15;
+  }
+}
+
+// "bCookSmartObjects" of the cooker's options, read once per process.
+UBOOL ShouldCookSmartObjects() {
+  static const UBOOL bCook = [] {
+    UBOOL bValue = FALSE;
+    if (GConfig) GConfig->GetBool(TEXT("Cooker.GeneralOptions"), TEXT("bCookSmartObjects"), bValue, GEngineIni);
+    return bValue;
+  }();
+  return bCook;
+}
+
+template <class T> void ForEachPrimitive(AActor* _Actor, T&& _Visit) {
+  for (UActorComponent* Component : _Actor->Components) {
+    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component)) _Visit(Primitive);
+  }
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Engine hooks.
+
+void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  if (UProperty* Property = PropertyChangedEvent.Property) {
+    const FName Name = Property->GetFName();
+    if (Name == FName(TEXT("mDefinition"))) {
+      mExposedDescriptorList.Empty();
+      mSystemComponentObjects.Empty();
+      ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
+      mBuiltDataInstances.Empty();
+      UpdateComponents();
+      TArray<FString> Messages;
+      if (mDefinition) Instantiate(Messages, TRUE);
+      else UpdateValidity(Messages);
+    } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
+      if (!IsSmartObjectTemplate(this)) {
+        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyExposedDescriptor(this, Descriptor, TRUE);
+      }
+    } else if (Name == FName(TEXT("mOverrideReflectionTexture"))) {
+      ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) {
+        _Primitive->mOverrideReflectionTexture = mOverrideReflectionTexture;
+      });
+    } else if (Name == FName(TEXT("mReflectionTexture"))) {
+      ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) { _Primitive->mReflectionTexture = mReflectionTexture; });
+    } else if (Name == FName(TEXT("mReflectionTextureNextGen"))) {
+      ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) {
+        _Primitive->mReflectionTextureNextGen = mReflectionTextureNextGen;
+      });
+    }
+    // A smart object is never scaled or offset in the editor.
+    DrawScale = 1.f;
+    DrawScale3D = FVector(1.f, 1.f, 1.f);
+    PrePivot = FVector(0.f, 0.f, 0.f);
+  }
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+}
+
+void AGloamSmartObject::Cook() {
+  if (!ShouldCookSmartObjects()) return;
+  if (IsSmartObjectTemplate(this)) {
+    // A template keeps only a definition that asks to be kept.
+    auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
+    if (Edition && Edition->mSharedData && !(Edition->mSharedData->mFlags & GSOSHARED_KeepCookedTemplateDefinition)) {
+      mDefinition = nullptr;
+      mExposedDescriptorList.Empty();
+    }
+    return;
+  }
+  TArray<FString> Messages;
+  PrepareInstanceData(this, Messages);
+  if (!IsConstructionValid()) return;
+  ULevel* Level = GetLevel();
+  if (!Level) return;
+  auto* UserData = Cast<UGloamCookedUserData>(Level->mCookedUserData);
+  if (!UserData) {
+    UserData = ConstructObject<UGloamCookedUserData>(Level);
+    Level->mCookedUserData = UserData;
+  }
+  if (!UserData->mDefinitionInstancePool) {
+    UserData->mDefinitionInstancePool = ConstructObject<UGloamSODefinitionInstancePool>(UserData);
+  }
+  Instantiate(Messages, FALSE);
+  RemoveCookedComponentEntries(this);
+  FindSystemComponent(this);
+  Components = mCookedComponents;
+  UpdateComponents();
+  UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
+  if (mSystemComponent) {
+    mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
+  }
+  mDefinition = Instance;
+  mSmartObjectFlags |= SOF_Cooked;
+  mExposedDescriptorList.Empty();
+  if (!GUseSeekFreeLoading) {
+    for (UGSOBuiltDataInstance* Built : mBuiltDataInstances) {
+      if (auto* Light = Cast<UGSOBuiltDataInstanceLight>(Built)) {
+        Light->mLightGuidCrc = appMemCrc(&Light->mLightGuid, sizeof(FGuid));
+        Light->mLightmapGuidCrc = appMemCrc(&Light->mLightmapGuid, sizeof(FGuid));
+      }
+    }
+  }
+}
+
+void AGloamSmartObject::PostEditImport() {
+  TArray<FString> Messages;
+  UpdateValidity(Messages);
+  if (!IsConstructionValid()) return;
+  RebuildFromDefinition(this, TRUE);
+  UpdateComponents();
+}
+
+void AGloamSmartObject::PreCreateArchetype() { ClearSmartObjectComponents(this, nullptr); }
+
+void AGloamSmartObject::PreBeginPlay() {
+  Super::PreBeginPlay();
+  AController::AddPendingInitialization(this);
+}
+
+void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const FScriptInterface& Listener : mInitListeners) {
+    if (Listener.GetObject()) ObjectArray.AddItem(Listener.GetObject());
+  }
+}
+
+UBOOL AGloamSmartObject::RunFirstStage() {
+  TArray<FString> Messages;
+  PrepareInstanceData(this, Messages);
+  if (!IsConstructionValid()) {
+    SetSOTickingPolicy(FALSE);
+    return FALSE;
+  }
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamSmartObjectPoolsManager* Pools = Game ? Game->SmartObjectPoolsManager : nullptr;
+  if (mSmartObjectFlags & SOF_Cooked) {
+    // The level's pool goes to the game once: the first of its objects hands it over.
+    ULevel* Level = GetLevel();
+    auto* UserData = Level ? Cast<UGloamCookedUserData>(Level->mCookedUserData) : nullptr;
+    if (Pools && UserData && UserData->mDefinitionInstancePool) {
+      Pools->RegisterInstancePool(UserData->mDefinitionInstancePool);
+      UserData->mDefinitionInstancePool = nullptr;
+    }
+    Components = mCookedComponents;
+  } else {
+    Instantiate(Messages, TRUE);
+    FindSystemComponent(this);
+    ApplyBuiltComponentData(this);
+    UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
+    if (mSystemComponent && Instance) {
+      mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
+    }
+    mDefinition = Instance;
+  }
+  UpdateComponents();
+  InitRBPhys();
+  ApplyDefinitionFlags(this);
+  LinkBuiltMeshComponents(this);
+  if (mSystemComponent) {
+    // The object restores itself first (its restore hook), then the others hear of it.
+    TArray<FScriptInterface> Listeners;
+    Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
+    Listeners.Append(mInitListeners);
+    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
+                                          Listeners);
+    mPendingStateRecord.reset();
+  }
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (!(Entry.mFlags & SOENTRY_Interactive) || !mSystemComponent) continue;
+    FGSOPropertyValue* Value = FindProperty(FName(NAME_mIsInteractible), Entry.mName);
+    if (!Value || Value->GetType() != GSOPROP_Bool) continue;
+    if (SetBoolValue(*static_cast<FGSOPropertyBool*>(Value), IsInteractible(Entry.mName), TRUE)) {
+      mSystemComponent->NotifyPropertyChanged(Entry.mName, *Value);
+    }
+  }
+  SetSOSkeletalMeshTickingPolicy(0);
+  if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
+  return TRUE;
+}
+
+UBOOL AGloamSmartObject::IsReadyForInitialization() {
+  switch (mInitStage) {
+    case SOSTAGE_NotStarted:
+      // Not validly built: ready as it is, and never ticked.
+      if (!RunFirstStage()) return TRUE;
+      mInitStage = SOSTAGE_WaitingForComponents;
+      [[fallthrough]];
+    case SOSTAGE_WaitingForComponents:
+      if (!Super::IsReadyForInitialization()) return FALSE;
+      mInitStage = SOSTAGE_Complete;
+      [[fallthrough]];
+    default:
+      Components.Shrink();
+      mComponentList.Shrink();
+      mInteractivityLayers.Shrink();
+      mElementEntries.Shrink();
+      mInitListeners.Shrink();
+      return TRUE;
+  }
+}
+
+void AGloamSmartObject::BeginDestroy() {
+  mPendingStateRecord.reset();
+  const UBOOL bLive = !GIsUCC && !IsTemplate();
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (bLive && Game && Game->ElementInteractionManager) {
+    // Its element points leave the world with it.
+    for (FGloamSOElementEntry& Element : mElementEntries) {
+      if (!Element.mBuiltData || !(Element.mFlags & SOELEMENT_Registered)) continue;
+      FGloamElementRecord Record;
+      Record.mPosition = Element.mPosition;
+      const BYTE Kind = Element.mBuiltData->mElementEmitters.IsValidIndex(Element.mEmitterIndex)
+                            ? Element.mBuiltData->mElementEmitters[Element.mEmitterIndex].mElementKind
+                            : 0xFF;
+      Record.mAmounts[ElementAmountIndex(Kind)] = -1;
+      Game->ElementInteractionManager->mElementRecords.AddItem(Record);
+      Element.mFlags &= ~SOELEMENT_Registered;
+    }
+  }
+  Super::BeginDestroy();
+  if (!bLive || !IsConstructionValid() || !mSystemComponent) return;
+  // The collection has already cleared its partners' references to it when it was destroyed
+  // first: those go too.
+  if (IsASlave()) {
+    TArray<AActor*> Masters;
+    GetMasterList(Masters);
+    for (AActor* Master : Masters) {
+      auto* MasterObject = Cast<AGloamSmartObject>(Master);
+      auto* Data = MasterObject && MasterObject->mSystemComponent
+                       ? MasterObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>()
+                       : nullptr;
+      if (!Data) continue;
+      Data->mSlaves.RemoveItem(this);
+      Data->mSlaves.RemoveItem(nullptr);
+    }
+  }
+  if (IsAMaster()) {
+    TArray<AActor*> Slaves;
+    GetSlaveList(Slaves);
+    for (AActor* Slave : Slaves) {
+      auto* SlaveObject = Cast<AGloamSmartObject>(Slave);
+      auto* Data = SlaveObject && SlaveObject->mSystemComponent
+                       ? SlaveObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>()
+                       : nullptr;
+      if (!Data) continue;
+      Data->mMasters.RemoveItem(this);
+      Data->mMasters.RemoveItem(nullptr);
+    }
+  }
+  if (Game && Game->SmartObjectPoolsManager) {
+    if (auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition)) {
+      Game->SmartObjectPoolsManager->GetPool()->UnregisterSmartObject(Instance, this, TRUE);
+    }
+  }
+  // The environment goes with the object; a mesh that outlives it must not keep it.
+  if (UPrimitiveComponent* MainMesh = GetMainMesh()) MainMesh->SetLightEnvironment(nullptr);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Construction.
+
+void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
+  if (mSmartObjectFlags & SOF_Cooked) return;
+  PrepareInstanceData(this, _Messages);
+  if (!IsConstructionValid()) return;
+  if (GetVersion() < GetDefinitionVersion()) {
+    if (auto* Archetype = Cast<AGloamSmartObject>(GetArchetype())) UpgradeToDefinitionVersion(this, Archetype);
+    UpgradeToDefinitionVersion(this, this);
+  }
+  RebuildFromDefinition(this, _bRebuild);
+  UpdateValidity(_Messages);
+}
+
+void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
+  UBOOL bValid = FALSE;
+  if (!mDefinition) {
+    _Messages.AddItem(FString::Printf(TEXT("%s has no smart-object definition"), *GetName()));
+  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
+    bValid = Variation->mTemplate != nullptr;
+    if (!bValid) _Messages.AddItem(FString::Printf(TEXT("%s: its variation has no template"), *GetName()));
+  } else {
+    bValid = TRUE;
+  }
+  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
+  else mSmartObjectFlags &= ~SOF_ConstructionValid;
+}
+
+INT AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? mDefinition->GetDefinitionVersion() : 0; }
+
+UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
+  const INT Before = _OutDescriptors.Num();
+  if (auto* Template = Cast<UGloamSmartObjectTemplateDefinition>(mDefinition)) {
+    AppendDefinitionDescriptors(const_cast<UGloamSmartObjectTemplateDefinition*>(Template), _OutDescriptors);
+  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
+    AppendDefinitionDescriptors(Variation->mTemplate, _OutDescriptors);
+    for (UGSOComponentDescriptor* Descriptor : Variation->mDescriptors) {
+      if (!Descriptor) continue;
+      INT Replaced = INDEX_NONE;
+      for (INT i = 0; i < _OutDescriptors.Num() && Replaced == INDEX_NONE; ++i) {
+        if (_OutDescriptors[i] && _OutDescriptors[i]->mName == Descriptor->mName) Replaced = i;
+      }
+      if (Replaced != INDEX_NONE) _OutDescriptors[Replaced] = Descriptor;
+      else _OutDescriptors.AddItem(Descriptor);
+    }
+  }
+  return _OutDescriptors.Num() > Before;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Groups, properties and ticking.
+
+FGSOPropertyValue* AGloamSmartObject::FindProperty(FName _Key, FName _Group) {
+  return mSystemComponent ? mSystemComponent->FindProperty(_Group, _Key) : nullptr;
+}
+
+UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
+  if (mInteractivityLayers.Num() == 0) return FALSE;
+  if (_Group.IsNone()) {
+    for (BYTE Layers : mInteractivityLayers) {
+      // Each layer by itself: set and interactible.
+      if ((Layers & 0x3) == 0x3 || (Layers & 0xC) == 0xC) return TRUE;
+    }
+    return FALSE;
+  }
+  for (INT i = 0; i < mComponentList.Num(); ++i) {
+    if (!(mComponentList[i].mFlags & SOENTRY_Interactive) || mComponentList[i].mName != _Group) continue;
+    if (!mInteractivityLayers.IsValidIndex(i)) return FALSE;
+    const BYTE Layers = mInteractivityLayers[i];
+    // Layer 1 overrides layer 0; no layer set: not interactible.
+    UBOOL bInteractible = FALSE;
+    for (INT Layer = 0; Layer < 2; ++Layer) {
+      if (Layers & (0x2 << (2 * Layer))) bInteractible = (Layers & (0x1 << (2 * Layer))) != 0;
+    }
+    return bInteractible;
+  }
+  return FALSE;
+}
+
+void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) {
+  if (_Layer < 0 || _Layer > 3) return;
+  const BYTE Field = (BYTE)(((_bSet ? 1 : 0) << 1) | (_bInteractible ? 1 : 0));
+  for (INT i = 0; i < mComponentList.Num() && i < mInteractivityLayers.Num(); ++i) {
+    const FGloamSOComponentEntry& Entry = mComponentList[i];
+    if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
+    BYTE& Layers = mInteractivityLayers[i];
+    Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
+    FGSOPropertyValue* Value = FindProperty(FName(NAME_mIsInteractible), Entry.mName);
+    if (Value && Value->GetType() == GSOPROP_Bool &&
+        SetBoolValue(*static_cast<FGSOPropertyBool*>(Value), IsInteractible(Entry.mName), TRUE)) {
+      mSystemComponent->NotifyPropertyChanged(Entry.mName, *Value);
+    }
+    if (!_Group.IsNone()) return;
+  }
+}
+
+UBOOL AGloamSmartObject::IsASlave() {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
+  return Data && Data->mMasters.Num() > 0;
+}
+
+UBOOL AGloamSmartObject::IsAMaster() {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
+  return Data && Data->mSlaves.Num() > 0;
+}
+
+void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
+  _OutMasters = Data ? Data->mMasters : TArray<AActor*>();
+}
+
+void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
+  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
+  _OutSlaves = Data ? Data->mSlaves : TArray<AActor*>();
+}
+
+UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
+  }
+  return nullptr;
+}
+
+void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }
+
+void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(INT _Policy) {
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) Skeletal->bTickComponent = _Policy != 0;
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Start of play and state records.
+
+void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
+  // Only a start of play still to come tells its listeners.
+  if (mInitStage == SOSTAGE_NotStarted && _Listener.GetObject()) mInitListeners.AddUniqueItem(_Listener);
+}
+
+void AGloamSmartObject::UnregisterInitListener(const FScriptInterface& _Listener) { mInitListeners.RemoveItem(_Listener); }
+
+void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) {
+  // Its own start of play only: another smart object's says nothing of this one's state.
+  if (_SmartObject != this) return;
+  const FSmartObjectStateRecord* Record = mPendingStateRecord.get();
+  while (mInteractivityLayers.Num() < mComponentList.Num()) mInteractivityLayers.AddItem(0);
+  while (mInteractivityLayers.Num() > mComponentList.Num()) mInteractivityLayers.Pop();
+  if (Record && Record->IsValid) {
+    if (bMovable) {
+      Location = Record->Location;
+      Rotation = Record->Rotation;
+      ForceUpdateComponents(FALSE);
+    }
+    const UBOOL bRecordHidden = (Record->Flags & SORECORD_Hidden) != 0;
+    if (bRecordHidden != (UBOOL)bHidden) SetHidden(bRecordHidden);
+    if (Record->CollisionType != CollisionType && Record->CollisionType < COLLIDE_MAX) {
+      SetCollisionType((ECollisionType)Record->CollisionType);
+    }
+    // A record of fewer entries (an older definition) leaves the others cleared.
+    for (INT i = 0; i < mInteractivityLayers.Num(); ++i) {
+      mInteractivityLayers[i] = Record->ComponentStates.IsValidIndex(i) ? Record->ComponentStates[i] : 0;
+    }
+    for (const FGloamSOComponentEntry& Entry : mComponentList) {
+      if (Entry.mFlags & SOENTRY_Interactive) SetInteractivityLayer(1, FALSE, FALSE, Entry.mName);
+    }
+    INT NextStatic = 0;
+    INT NextSkeletal = 0;
+    for (BYTE Index : Record->StateComponentIndices) {
+      UActorComponent* Component = mComponentList.IsValidIndex(Index) ? mComponentList[Index].mComponent : nullptr;
+      if (auto* Static = Cast<UStaticMeshComponent>(Component)) {
+        if (Record->StaticMeshStates.IsValidIndex(NextStatic)) Static->LoadState(Record->StaticMeshStates[NextStatic++]);
+      } else if (auto* Skeletal = Cast<USkeletalMeshComponent>(Component)) {
+        if (Record->SkeletalMeshStates.IsValidIndex(NextSkeletal)) {
+          Skeletal->LoadState(Record->SkeletalMeshStates[NextSkeletal++]);
+        }
+      }
+    }
+  } else {
+    for (BYTE& Layers : mInteractivityLayers) Layers = 0;
+    for (const FGloamSOComponentEntry& Entry : mComponentList) {
+      if (Entry.mFlags & SOENTRY_Interactive) SetInteractivityLayer(0, TRUE, TRUE, Entry.mName);
+    }
+  }
+  BuildElementEntries(this);
+}
+
+void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent) {
+  // A record not restored yet is handed back as it came.
+  if (mPendingStateRecord) {
+    _OutRecord = *mPendingStateRecord;
+    return;
+  }
+  if (!IsConstructionValid() || !mbSaveState || !mSystemComponent || !mSystemComponent->mbInitialized) return;
+  FSmartObjectStateRecord Record;
+  Record.Location = Location;
+  Record.Rotation = Rotation;
+  Record.Flags = bHidden ? (DWORD)SORECORD_Hidden : 0u;
+  Record.CollisionType = CollisionType;
+  Record.IsValid = 1;
+  Record.ComponentStates = mInteractivityLayers;
+  if (_bPersistent) mSystemComponent->SendPersistencyEvent(0, 1, mComponentList);
+  mSystemComponent->SaveSystemStates(Record.SystemStates, mComponentList);
+  // Indices are bytes: entries past 255 keep no mesh state.
+  for (INT i = 0; i < mComponentList.Num() && i <= 255; ++i) {
+    UActorComponent* Component = mComponentList[i].mComponent;
+    auto* Static = Cast<UStaticMeshComponent>(Component);
+    auto* Skeletal = Cast<USkeletalMeshComponent>(Component);
+    if (Static && Static->HasStateToSave()) {
+      Static->SaveState(Record.StaticMeshStates(Record.StaticMeshStates.Add()));
+    } else if (Skeletal && Skeletal->HasStateToSave()) {
+      Skeletal->SaveState(Record.SkeletalMeshStates(Record.SkeletalMeshStates.Add()));
+    } else {
+      continue;
+    }
+    Record.StateComponentIndices.AddItem((BYTE)i);
+  }
+  _OutRecord = Record;
+}
+
+void AGloamSmartObject::StorePendingRecord(const FSmartObjectStateRecord& _Record) {
+  mInitListeners.Empty();
+  mPendingStateRecord = std::make_unique<FSmartObjectStateRecord>(_Record);
+}
+
+void AGloamSmartObject::CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) { CaptureStateRecord(_OutRecord, TRUE); }
+void AGloamSmartObject::ApplyPersistentRecord(const FSmartObjectStateRecord& _Record) { StorePendingRecord(_Record); }
+void AGloamSmartObject::CreateCheckpointRecord(FSmartObjectStateRecord& _OutRecord) { CaptureStateRecord(_OutRecord, FALSE); }
+void AGloamSmartObject::ApplyCheckpointRecord(const FSmartObjectStateRecord& _Record) { StorePendingRecord(_Record); }

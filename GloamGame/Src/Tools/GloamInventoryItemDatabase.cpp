@@ -6,7 +6,6 @@ IMPLEMENT_CLASS(UGloamItemSettings) {}
 
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) { PROPERTY(mItems); }
 
-IMPLEMENT_CLASS(UGloamElementInteractionManager) {}
 
 void UGloamInventoryItemDatabase::GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter) const {
   _Out.Empty();

@@ -19,11 +19,35 @@ class FOutputDevice;
 class UPackageMap;
 struct FScriptDelegate;
 
+template <class KeyType, class ValueType> class TMap;
+
+// How an edit changed a property (FPropertyChangedEvent::ChangeType): a plain value, or one of
+// the array edits, at the element index the event names.
+enum EPropertyChangeType : DWORD {
+  PCT_Unspecified = 0x01,
+  PCT_ArrayInsert = 0x02,     // an element was inserted at the index
+  PCT_ArrayRemove = 0x04,     // the element at the index was removed
+  PCT_ArrayCopyBefore = 0x08,  // the element at the index took the value of the one before it
+  PCT_ArrayCopyAfter = 0x10,   // the element at the index took the value of the one after it
+};
+
 // What PostEditChangeProperty is told.
 struct FPropertyChangedEvent {
   UProperty* Property = nullptr;
   // The property's outermost owner when it sits inside a struct.
   UProperty* MemberProperty = nullptr;
+  // EPropertyChangeType.
+  DWORD ChangeType = PCT_Unspecified;
+  // Set when the edit changed the elements of an array (not a value inside one).
+  UBOOL bArrayChange = FALSE;
+  // Per edited object, the element index each property's edit reached (by property name), and
+  // which of those objects the event is delivered to now.
+  const TArray<TMap<FString, INT>>* ArrayIndicesPerObject = nullptr;
+  INT ObjectIteratorIndex = 0;
+
+  // The element index the edit of that property reached on the current object; INDEX_NONE when
+  // the event names none.
+  INT GetArrayIndex(const FString& PropertyName) const;
 };
 
 class UObject {
@@ -87,6 +111,12 @@ public:
   virtual void PostDuplicate() {}
   virtual void PostRename() {}
   virtual void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent);
+  // The values an editor offers for a property (appended to OutChoices): "None" for a name
+  // property; classes add their own.
+  virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);
+  // Before the object changes through an edit: there is no undo buffer here, so it only marks its
+  // package dirty, and that only with bAlwaysMarkDirty. FALSE: nothing was recorded for undo.
+  virtual UBOOL Modify(UBOOL bAlwaysMarkDirty = FALSE);
   // The collector found the object unreachable: release what it holds. All unreachable objects
   // begin their destruction before any finishes it.
   virtual void BeginDestroy();

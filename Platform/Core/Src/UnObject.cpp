@@ -6,6 +6,7 @@
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
+#include "UnMap.h"
 #include "UnObjPackage.h"
 #include "UnObjPrivate.h"
 #include "UnOutputDevice.h"
@@ -194,6 +195,21 @@ void* UObject::GetInterfaceAddress(UClass* InterfaceClass) {
 }
 
 void UObject::PostEditChangeProperty(FPropertyChangedEvent& /*PropertyChangedEvent*/) {}
+
+INT FPropertyChangedEvent::GetArrayIndex(const FString& PropertyName) const {
+  if (!ArrayIndicesPerObject || !ArrayIndicesPerObject->IsValidIndex(ObjectIteratorIndex)) return INDEX_NONE;
+  const INT* Index = (*ArrayIndicesPerObject)[ObjectIteratorIndex].Find(PropertyName);
+  return Index ? *Index : INDEX_NONE;
+}
+
+void UObject::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  if (Property && Property->IsA(UNameProperty::StaticClass())) OutChoices.AddItem(TEXT("None"));
+}
+
+UBOOL UObject::Modify(UBOOL bAlwaysMarkDirty) {
+  if (bAlwaysMarkDirty) MarkPackageDirty();
+  return FALSE;
+}
 
 void UObject::BeginDestroy() { SetFlags(RF_DebugBeginDestroyed); }
 

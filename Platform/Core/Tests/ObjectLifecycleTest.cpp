@@ -261,6 +261,39 @@ TEST_F(ObjectLifecycleTest, DuplicatesCopyValuesAndSubObjectsAndRemapInnerRefere
   EXPECT_EQ(AsBase->GetClass(), UTestThing::StaticClass());
 }
 
+TEST_F(ObjectLifecycleTest, EditorStepsOfEveryObject) {
+  UPackage* Package = MakePackage(TEXT("EditPkg"));
+  UTestThing* Thing = ConstructObject<UTestThing>(Package, FName(TEXT("Thing")));
+  Package->SetDirtyFlag(FALSE);
+  EXPECT_FALSE(Thing->Modify()) << "no undo buffer records it";
+  EXPECT_FALSE(Package->IsDirty());
+  Thing->Modify(TRUE);
+  EXPECT_TRUE(Package->IsDirty());
+
+  // A name property offers "None"; other kinds nothing of their own.
+  TArray<FString> Choices;
+  Thing->GetPropertyValueChoices(UTestThing::StaticClass()->FindPropertyByName(FName(TEXT("Tag"))), Choices);
+  ASSERT_EQ(Choices.Num(), 1);
+  EXPECT_EQ(Str(Choices[0]), "None");
+  Choices.Empty();
+  Thing->GetPropertyValueChoices(UTestThing::StaticClass()->FindPropertyByName(FName(TEXT("Count"))), Choices);
+  EXPECT_EQ(Choices.Num(), 0);
+
+  // The element index of an array edit, per edited object.
+  TArray<TMap<FString, INT>> Indices;
+  Indices.Add(2);
+  Indices[1].Set(TEXT("Refs"), 2);
+  FPropertyChangedEvent Event;
+  EXPECT_EQ(Event.GetArrayIndex(TEXT("Refs")), INDEX_NONE) << "an event without indices";
+  Event.ArrayIndicesPerObject = &Indices;
+  EXPECT_EQ(Event.GetArrayIndex(TEXT("Refs")), INDEX_NONE) << "not for the first object";
+  Event.ObjectIteratorIndex = 1;
+  EXPECT_EQ(Event.GetArrayIndex(TEXT("Refs")), 2);
+  EXPECT_EQ(Event.GetArrayIndex(TEXT("Count")), INDEX_NONE);
+  Event.ObjectIteratorIndex = 5;
+  EXPECT_EQ(Event.GetArrayIndex(TEXT("Refs")), INDEX_NONE);
+}
+
 TEST_F(ObjectLifecycleTest, PackagesMustBeRegisteredBeforeUseAndInDependencyOrder) {
   EXPECT_NE(appCaptureFatalReport([] { UTestOrphan::StaticClass(); }).find("UTestOrphan is used before its package NeverRegistered"),
             std::string::npos);

@@ -16,6 +16,7 @@
 
 #include "UnArray.h"
 #include "UnCoreGlobals.h"
+#include "UnGuid.h"
 #include "UnHook.h"
 #include "UnName.h"
 #include "UnObjBase.h"
@@ -106,6 +107,23 @@ struct FActivateOp {
 };
 DECLARE_STRUCT(FActivateOp)
 
+// How an op was reached, as the debugger reads it back: the op whose output led here and that
+// output's description.
+struct FSeqOpActivationLink {
+  USequenceOp* LinkedOp = nullptr;
+  FString LinkDesc;
+};
+DECLARE_STRUCT(FSeqOpActivationLink)
+
+// An op's activations within one execution context (the identity of its root sequence): the ops
+// that activated it, in order, and the links they came through, each once.
+struct FSeqOpActivationRecord {
+  FGuid ContextGuid;
+  TArray<FGuid> Activators;
+  TArray<FSeqOpActivationLink> Links;
+};
+DECLARE_STRUCT(FSeqOpActivationRecord)
+
 // ----------------------------------------------------------------------------------------------
 // Objects.
 
@@ -130,12 +148,10 @@ public:
   // Whether the editor may delete it.
   virtual UBOOL IsDeletable() const { return bDeletable; }
   // Editor steps: the title it shows, an object saved with an older class version brought up to
-  // date (ObjInstanceVersion below GetObjClassVersion), its own checks, and the values a property
-  // may take (appended to OutChoices: "None" for a name property).
+  // date (ObjInstanceVersion below GetObjClassVersion), and its own checks.
   virtual FString GetDisplayTitle() const { return ObjName; }
   virtual void UpdateObject() {}
   virtual void CheckForErrors() {}
-  virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);
   SCRIPT_EVENT(INT, GetObjClassVersion, ())
 
   // The outermost sequence above it (through parent sequences, else through its outers); itself
@@ -181,6 +197,8 @@ public:
   virtual void OnReceivedImpulse(USequenceOp* /*ActivatorOp*/, INT /*InputIdx*/) {}
   // When its sequence leaves play.
   virtual void CleanUp() {}
+  // Rebuilds the links that follow data elsewhere (their number and descriptions); editors call it.
+  virtual void UpdateDynamicLinks() {}
 
   SCRIPT_EVENT(void, Activated, ())
   SCRIPT_EVENT(void, Deactivated, ())
@@ -237,6 +255,21 @@ public:
   // Writes the properties back to the variables of the writable links and tells each variable.
   virtual void PublishLinkedVariableValues();
 
+  // Game additions.
+  // Identifies the op to the Kismet debugger (made on first need; copies keep their source's).
+  FGuid OpGuid;
+  // The designer's breakpoint: the debugger stops before activating the op.
+  BITFIELD bBreakOnActivate : 1 = 0;
+  // Held by the debugger at a breakpoint: not updated, its impulses kept, queued again.
+  BITFIELD bHeldByDebugger : 1 = 0;
+  // Past its breakpoint: activated next without being offered to the debugger again.
+  BITFIELD bBreakpointPassed : 1 = 0;
+  // How it was activated, per execution context (recorded for the debugger's call stack).
+  TArray<FSeqOpActivationRecord> ActivationHistory;
+
+  // Editing bBreakOnActivate in the editor sets or clears its breakpoint in the debugger.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+
 private:
   friend class USequence;
   friend class USequenceEvent;
@@ -255,6 +288,9 @@ struct FSequenceExecutionHooks {
   static TMulticastHook<void(USequenceOp* Op)> OnOpActivated;
   // After its DeActivated step, before the script Deactivated event.
   static TMulticastHook<void(USequenceOp* Op)> OnOpDeactivated;
+  // An impulse leaves output OutputIdx of FromOp along a link to input InputIdx of ToOp (also one
+  // that waits for the link's delay).
+  static TMulticastHook<void(USequenceOp* FromOp, INT OutputIdx, USequenceOp* ToOp, INT InputIdx)> OnLinkFollowed;
 };
 
 // ----------------------------------------------------------------------------------------------
@@ -342,6 +378,14 @@ public:
 
   // A copy starts out of play, its objects listed in it.
   void PostDuplicate() override;
+
+  // Game additions.
+  // Appends to OutObjects (each once) the objects whose object name matches SearchText, in object
+  // order, depth first into nested sequences with bRecursive. The name is lower-cased first unless
+  // bKeepCase. MatchMode 1: the name equals SearchText, case ignored; 0: SearchText occurs in the
+  // name, case kept (an empty text matches every object); any other mode matches nothing.
+  void FindSequenceObjectsByNameText(const FString& SearchText, TArray<USequenceObject*>& OutObjects,
+                                     UBOOL bRecursive, UBOOL bKeepCase, INT MatchMode) const;
 
 private:
   void ProcessOutputLinks(USequenceOp* Op);

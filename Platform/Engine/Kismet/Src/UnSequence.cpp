@@ -17,6 +17,8 @@ void appRefreshKismetEditors() { GRefreshKismetHook.Broadcast(); }
 constinit TMulticastHook<bool(USequenceOp* Op)> FSequenceExecutionHooks::OnHoldOp;
 constinit TMulticastHook<void(USequenceOp* Op)> FSequenceExecutionHooks::OnOpActivated;
 constinit TMulticastHook<void(USequenceOp* Op)> FSequenceExecutionHooks::OnOpDeactivated;
+constinit TMulticastHook<void(USequenceOp* FromOp, INT OutputIdx, USequenceOp* ToOp, INT InputIdx)>
+    FSequenceExecutionHooks::OnLinkFollowed;
 
 IMPLEMENT_STRUCT(FSeqOpOutputInputLink, Engine) {
   PROPERTY(LinkedOp);
@@ -51,6 +53,17 @@ IMPLEMENT_STRUCT(FSeqVarLink, Engine) {
   PROPERTY_BOOL(bHidden);
   PROPERTY(MinVars);
   PROPERTY(MaxVars);
+}
+
+IMPLEMENT_STRUCT(FSeqOpActivationLink, Engine) {
+  PROPERTY(LinkedOp);
+  PROPERTY(LinkDesc);
+}
+
+IMPLEMENT_STRUCT(FSeqOpActivationRecord, Engine) {
+  PROPERTY(ContextGuid);
+  PROPERTY(Activators);
+  PROPERTY(Links);
 }
 
 IMPLEMENT_STRUCT(FActivateOp, Engine) {
@@ -102,10 +115,6 @@ UWorld* USequenceObject::GetWorld() const {
   return Level ? Level->GetOwningWorld() : nullptr;
 }
 
-void USequenceObject::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
-  if (Property && Property->IsA(UNameProperty::StaticClass())) OutChoices.AddItem(TEXT("None"));
-}
-
 AWorldInfo* USequenceObject::GetWorldInfo() const {
   if (UWorld* World = GetWorld()) return World->GetWorldInfo();
   ULevel* Level = GetLevel();
@@ -123,6 +132,11 @@ IMPLEMENT_CLASS(USequenceOp) {
   PROPERTY_BOOL(bActive);
   PROPERTY_BOOL(bLatentExecution);
   PROPERTY_BOOL(bAutoActivateOutputLinks);
+  PROPERTY(OpGuid);
+  PROPERTY_BOOL(bBreakOnActivate, CPF_Edit);
+  PROPERTY_BOOL(bHeldByDebugger, CPF_Transient);
+  PROPERTY_BOOL(bBreakpointPassed, CPF_Transient);
+  PROPERTY(ActivationHistory, CPF_Transient);
 }
 
 UBOOL USequenceOp::UpdateOp(FLOAT /*DeltaTime*/) { return TRUE; }
@@ -559,6 +573,7 @@ void USequence::ProcessOutputLinks(USequenceOp* Op) {
     const FLOAT Delay = Op->OutputLinks[OutputIdx].ActivateDelay;
     for (const FSeqOpOutputInputLink& Link : Links) {
       if (!Link.LinkedOp || Link.LinkedOp->IsPendingKill()) continue;
+      FSequenceExecutionHooks::OnLinkFollowed.Broadcast(Op, OutputIdx, Link.LinkedOp, Link.InputLinkIdx);
       if (Delay > 0.f) {
         FActivateOp Pending;
         Pending.ActivatorOp = Op;

@@ -42,14 +42,13 @@ public:
   virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 
   // -- Initialisation ---------------------------------------------------------------------------
-  // Asked once a frame until it answers TRUE. The default: every component of the controller is
-  // attached (or has no world to attach to).
-  virtual UBOOL IsReadyForInitialization();
-  // Runs the readiness test now; TRUE when the controller is (now) initialised.
+  // Runs the readiness test (AActor::IsReadyForInitialization) now; TRUE when the controller is
+  // (now) initialised.
   UBOOL ConditionalInitialize();
   // The controllers of a world that began play through AController::PostBeginPlay, in that order.
   static const TArray<AController*>& GetControllerList(const UWorld* World);
-  // The actors (controllers and pawns) whose readiness test the world asks once a frame.
+  // The actors whose readiness test the world asks once a frame: controllers and pawns, which are
+  // then initialised, and any other actor listed here, which leaves the list once ready.
   static void AddPendingInitialization(AActor* Actor);
   static void RemovePendingInitialization(AActor* Actor);
   static UBOOL IsPendingInitialization(const AActor* Actor);

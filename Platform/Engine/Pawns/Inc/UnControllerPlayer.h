@@ -107,6 +107,8 @@ public:
   // Asks the game to pause or resume; FALSE when it refused.
   virtual UBOOL SetPause(UBOOL bPause);
   UBOOL IsPaused() const;
+  // The console's "Pause": pauses the game, or resumes it when paused.
+  SCRIPT_NATIVE(void, Pause, ())
   virtual void SetCinematicMode(UBOOL bInCinematicMode, UBOOL bHidePlayer, UBOOL bAffectsHUD, UBOOL bAffectsMovement,
                                 UBOOL bAffectsTurning, UBOOL bAffectsButtons);
   void SetIgnoreMoveInput(UBOOL bNewMoveInput);

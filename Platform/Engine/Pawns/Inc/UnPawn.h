@@ -105,9 +105,8 @@ public:
   virtual void Died(AController* Killer, const FVector& HitLocation);
 
   // -- Initialisation ---------------------------------------------------------------------------
-  // Asked once a frame until it answers TRUE; the default: every component is attached.
-  virtual UBOOL IsReadyForInitialization();
-  // Runs the readiness test now; TRUE when the pawn is (now) initialised.
+  // Runs the readiness test (AActor::IsReadyForInitialization) now; TRUE when the pawn is (now)
+  // initialised.
   UBOOL ConditionalInitialize();
 
   // -- Engine hooks -----------------------------------------------------------------------------

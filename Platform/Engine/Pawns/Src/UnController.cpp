@@ -58,7 +58,8 @@ void InitializeWaitingControllers(UWorld* World, ELevelTick /*TickType*/, FLOAT 
     if (!AController::IsPendingInitialization(Actor)) continue;
     if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
     else if (APawn* Pawn = Cast<APawn>(Actor)) Pawn->ConditionalInitialize();
-    else AController::RemovePendingInitialization(Actor);
+    // Any other actor waits for its own readiness test.
+    else if (Actor->IsPendingKillActor() || Actor->IsReadyForInitialization()) AController::RemovePendingInitialization(Actor);
   }
 }
 
@@ -123,14 +124,6 @@ void AController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation
 }
 
 // -- Initialisation -----------------------------------------------------------------------------
-
-UBOOL AController::IsReadyForInitialization() {
-  if (!GetWorld()) return TRUE;
-  for (UActorComponent* Component : Components) {
-    if (Component && !Component->IsAttached()) return FALSE;
-  }
-  return TRUE;
-}
 
 UBOOL AController::ConditionalInitialize() {
   if (bInitialized) return TRUE;

@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(APlayerController) {
   PROPERTY(VisibleLevels);
   PROPERTY(UnhandledCommands, CPF_Transient);
   PROPERTY(ClientMessages, CPF_Transient);
+  NATIVE(Pause, FUNC_Exec);
 }
 
 IMPLEMENT_CLASS(AGamePlayerController) {}
@@ -235,6 +236,8 @@ UBOOL APlayerController::SetPause(UBOOL bPause) {
   else Info->Pauser = nullptr;
   return TRUE;
 }
+
+void APlayerController::Pause() { SetPause(!IsPaused()); }
 
 UBOOL APlayerController::IsPaused() const {
   const AWorldInfo* Info = GetWorldInfo();

@@ -278,14 +278,6 @@ void APawn::Died(AController* Killer, const FVector& HitLocation) {
 
 // -- Initialisation -----------------------------------------------------------------------------
 
-UBOOL APawn::IsReadyForInitialization() {
-  if (!GetWorld()) return TRUE;
-  for (UActorComponent* Component : Components) {
-    if (Component && !Component->IsAttached()) return FALSE;
-  }
-  return TRUE;
-}
-
 UBOOL APawn::ConditionalInitialize() {
   if (bInitialized) return TRUE;
   if (IsPendingKillActor() || !IsReadyForInitialization()) return FALSE;

@@ -59,6 +59,21 @@ enum ENetRole : BYTE {
 };
 DECLARE_ENUM(ENetRole)
 
+// What an actor collides with, as one setting (SetCollisionType sets the collision flags from it).
+enum ECollisionType : BYTE {
+  COLLIDE_CustomDefault = 0,  // the flags as they are
+  COLLIDE_NoCollision = 1,
+  COLLIDE_BlockAll = 2,
+  COLLIDE_BlockWeapons = 3,
+  COLLIDE_TouchAll = 4,
+  COLLIDE_TouchWeapons = 5,
+  COLLIDE_BlockAllButWeapons = 6,
+  COLLIDE_TouchAllButWeapons = 7,
+  COLLIDE_BlockWeaponsKickable = 8,
+  COLLIDE_MAX = 9,
+};
+DECLARE_ENUM(ECollisionType)
+
 // The range of hard-coded names whose events are probed: IsProbing answers TRUE for any other name.
 inline constexpr INT NAME_PROBEMIN = 100;
 inline constexpr INT NAME_PROBEMAX = 164;
@@ -90,6 +105,8 @@ public:
   FRotator Rotation;
   FLOAT DrawScale = 1.f;
   FVector DrawScale3D = FVector(1.f, 1.f, 1.f);
+  // Offset of what it draws from its location.
+  FVector PrePivot;
   EPhysics Physics = PHYS_None;
   FVector Velocity;
   FVector Acceleration;
@@ -262,8 +279,11 @@ public:
   void UpdatePhysicsVolume();
 
   // -- Collision --------------------------------------------------------------------------------
+  ECollisionType CollisionType = COLLIDE_CustomDefault;
   // Changes the collision flags; turning collision off ends every touch, turning it on finds them.
   void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers);
+  // The flags of a collision type (COLLIDE_CustomDefault keeps them), and the type noted.
+  void SetCollisionType(ECollisionType NewType);
   // Whether Other (hit through Primitive, when given) stops this actor's movement.
   virtual UBOOL IsBlockedBy(const AActor* Other, const UPrimitiveComponent* Primitive = nullptr) const;
   // Whether this actor lets Other through although both block.
@@ -304,6 +324,21 @@ public:
   // State beside the record structure, written with the record and read back in the same order.
   virtual void SaveRecordExtra(FArchive& /*Ar*/) {}
   virtual void LoadRecordExtra(FArchive& /*Ar*/) {}
+
+  // -- Initialisation ---------------------------------------------------------------------------
+  // Asked once a frame, from its begin play, while it waits to be initialised (controllers and
+  // pawns do; AController::AddPendingInitialization lists others) until it answers TRUE. The
+  // default: every component is attached (or there is no world to attach to).
+  virtual UBOOL IsReadyForInitialization();
+  // Sets up its rigid bodies in the physics scene (none here: physics is not in this engine yet).
+  virtual void InitRBPhys() {}
+
+  // -- Editor and cooker ------------------------------------------------------------------------
+  // The editor pasted or imported its properties; it is about to make an archetype from it; the
+  // cooker prepares it for the game.
+  virtual void PostEditImport() {}
+  virtual void PreCreateArchetype() {}
+  virtual void Cook() {}
 
   // -- Components -------------------------------------------------------------------------------
   // Adds to Components and, in a world, attaches it.

@@ -73,6 +73,8 @@ public:
   void SerializeGameAdditions(FArchive& Ar);
   // Before the level is saved: a level whose information says so drops its light volume.
   void PreSave() override;
+  // What the game's cooking keeps with the level (the smart objects' definition pool).
+  UObject* mCookedUserData = nullptr;
 
 private:
   friend class UWorld;

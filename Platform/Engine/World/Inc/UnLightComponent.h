@@ -37,6 +37,15 @@ public:
   DWORD LightmapGuidHash = 0;
 };
 
+// The lighting gathered for the primitives that share it (a moving mesh lit as one); the state
+// only, nothing is gathered on this platform.
+class ULightEnvironmentComponent : public UActorComponent {
+  DECLARE_CLASS(ULightEnvironmentComponent, UActorComponent, 0, Engine)
+
+public:
+  BITFIELD bEnabled : 1 = 1;
+};
+
 class UPointLightComponent : public ULightComponent {
   DECLARE_CLASS(UPointLightComponent, ULightComponent, 0, Engine)
 

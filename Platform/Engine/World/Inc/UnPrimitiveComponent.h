@@ -11,7 +11,9 @@
 #include "UnComponent.h"
 #include "UnRotator.h"
 
+class ULightEnvironmentComponent;
 class UPhysicalMaterial;
+class UTexture;
 
 // Bounds as a box and a sphere around one origin.
 struct FBoxSphereBounds {
@@ -53,6 +55,8 @@ public:
   BITFIELD bOnlyOwnerSee : 1 = 0;
   BITFIELD bOwnerNoSee : 1 = 0;
   UPhysicalMaterial* PhysMaterialOverride = nullptr;
+  // The light environment it is lit by; none: the scene's lights directly.
+  ULightEnvironmentComponent* LightEnvironment = nullptr;
   // Game time it was last drawn and last handed to the renderer.
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
@@ -95,11 +99,18 @@ public:
   void SetActorCollision(UBOOL bNewCollideActors, UBOOL bNewBlockActors);
   void SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNewBlockNonZeroExtent);
   void SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial);
+  void SetLightEnvironment(ULightEnvironmentComponent* NewLightEnvironment) { LightEnvironment = NewLightEnvironment; }
   // Also the owner's LastRenderTime, when later.
   void SetLastRenderTime(FLOAT Time);
 
   // The matrix of the component's own placement within its parent.
   FMatrix GetRelativeTransform() const;
+
+  // Game additions.
+  // Reflections from its own textures instead of the scene's.
+  BITFIELD mOverrideReflectionTexture : 1 = 0;
+  UTexture* mReflectionTexture = nullptr;
+  UTexture* mReflectionTextureNextGen = nullptr;
 
 protected:
   void Attach() override;

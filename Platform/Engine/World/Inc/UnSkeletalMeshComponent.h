@@ -84,6 +84,16 @@ struct FSkelMeshAttachment {
   FVector RelativeScale = FVector(1.f, 1.f, 1.f);
 };
 
+// Game additions: what a skeletal mesh component saves of itself for a level record (its place in
+// its actor, whether it is hidden, and how its animation updates).
+struct FSkeletalMeshComponentStateRecord {
+  FVector Translation;
+  FRotator Rotation;
+  BITFIELD bHiddenGame : 1 = 0;
+  DWORD AnimUpdateFlags = 0;
+};
+DECLARE_STRUCT(FSkeletalMeshComponentStateRecord)
+
 class USkeletalMeshComponent : public UPrimitiveComponent {
   DECLARE_CLASS(USkeletalMeshComponent, UPrimitiveComponent, 0, Engine)
 
@@ -179,6 +189,12 @@ public:
 
   void UpdateBounds() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // Game additions.
+  // A component with a mesh has an animation state to save.
+  UBOOL HasStateToSave() const { return SkeletalMesh != nullptr; }
+  void SaveState(FSkeletalMeshComponentStateRecord& OutRecord) const;
+  void LoadState(const FSkeletalMeshComponentStateRecord& Record);
 
 protected:
   void Attach() override;

@@ -34,6 +34,16 @@ public:
   void PostLoad() override;
 };
 
+// Game additions: what a static mesh component saves of itself for a level record (its place in
+// its actor, which a rigid body changes, and whether it is hidden).
+struct FStaticMeshComponentStateRecord {
+  FVector Translation;
+  FRotator Rotation;
+  FVector Scale3D = FVector(1.f, 1.f, 1.f);
+  BITFIELD bHiddenGame : 1 = 0;
+};
+DECLARE_STRUCT(FStaticMeshComponentStateRecord)
+
 class UStaticMeshComponent : public UPrimitiveComponent {
   DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, 0, Engine)
 
@@ -52,6 +62,13 @@ public:
   // Game additions.
   // The mesh belongs to the city hub (its level's information says so).
   BITFIELD bCityHubMesh : 1 = 0;
+  // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or
+  // the report itself, for a placeholder).
+  FString mStaticMeshFullName;
+  // A mesh that takes part in rigid-body physics may have moved: it has state to save.
+  UBOOL HasStateToSave() const { return BlockRigidBody; }
+  void SaveState(FStaticMeshComponentStateRecord& OutRecord) const;
+  void LoadState(const FStaticMeshComponentStateRecord& Record);
 };
 
 // A static mesh placed in a level: part of its geometry (bWorldGeometry), static, blocking.

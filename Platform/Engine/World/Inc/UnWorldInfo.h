@@ -26,6 +26,18 @@ public:
   AInfo();
 };
 
+// Game additions: the map-copy settings of one epic revisit, the level packages its copy of the
+// map is made from, into, and with.
+struct FCopyMapSettings {
+  FName mDisplayName;
+  FName mMapSource;
+  FName mMapDest;
+  TArray<FName> mMapsToShare;
+  TArray<FName> mMapsToRemove;
+  TArray<FName> mMapsToCopyWithoutContent;
+};
+DECLARE_STRUCT(FCopyMapSettings)
+
 // Map information of the game's own class; the engine only holds it.
 class UMapInfo : public UObject {
   DECLARE_CLASS(UMapInfo, UObject, 0, Engine)
@@ -113,4 +125,19 @@ public:
   // The game's findings (rebuild warnings, or a second world information), the engine's, then
   // clashing light identities.
   void CheckForErrors() override;
+  // Game additions: revisits. The map's epic revisits (each with its map-copy settings) and soft
+  // revisits, and the current one of each kind: the epic index comes with the map, the soft
+  // revisits are a bit set (bit n: soft revisit n).
+  TArray<FCopyMapSettings> mCopyMapSettings;
+  TArray<FName> mSoftRevisitList;
+  INT CurrentZazeRevisit = 0;
+  INT SoftRevisitBits = 0;
+
+  SCRIPT_NATIVE(INT, GetCurrentZazeRevisit, ())
+  // The highest soft revisit set; 0 when none is.
+  SCRIPT_NATIVE(INT, GetCurrentSoftRevisitID, ())
+  // The editor keeps the revisit switches' links in step with the two lists, and offers the
+  // streaming levels' packages for the map-copy settings.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
 };

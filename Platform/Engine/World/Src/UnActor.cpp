@@ -12,6 +12,9 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+IMPLEMENT_ENUM(ECollisionType, Engine, "COLLIDE_CustomDefault", "COLLIDE_NoCollision", "COLLIDE_BlockAll",
+               "COLLIDE_BlockWeapons", "COLLIDE_TouchAll", "COLLIDE_TouchWeapons", "COLLIDE_BlockAllButWeapons",
+               "COLLIDE_TouchAllButWeapons", "COLLIDE_BlockWeaponsKickable", "COLLIDE_MAX")
 IMPLEMENT_ENUM(EPhysics, Engine, "PHYS_None", "PHYS_Walking", "PHYS_Falling", "PHYS_Swimming", "PHYS_Flying",
                "PHYS_Rotating", "PHYS_Projectile", "PHYS_Interpolating", "PHYS_Spider", "PHYS_Ladder", "PHYS_RigidBody",
                "PHYS_SoftBody", "PHYS_NavMeshWalking", "PHYS_Unused", "PHYS_Custom", "PHYS_PushThrough", "PHYS_MAX")
@@ -38,6 +41,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY(Rotation, CPF_Edit);
   PROPERTY(DrawScale, CPF_Edit);
   PROPERTY(DrawScale3D, CPF_Edit);
+  PROPERTY(PrePivot, CPF_Edit);
   PROPERTY(Physics, CPF_Edit);
   PROPERTY(Velocity);
   PROPERTY(Acceleration);
@@ -93,6 +97,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
   PROPERTY_BOOL(bAlwaysRecord);
+  PROPERTY(CollisionType, CPF_Edit);
   // Game additions (defined in Engine/).
   NATIVE(SetCustomTimeDilation);
   NATIVE(GetCustomTimeDilation);
@@ -284,6 +289,14 @@ void AActor::SetTickPriority(UBOOL bNewPriority) {
 // State.
 
 void AActor::SetHidden(UBOOL bNewHidden) { bHidden = bNewHidden ? 1 : 0; }
+
+UBOOL AActor::IsReadyForInitialization() {
+  if (!GetWorld()) return TRUE;
+  for (UActorComponent* Component : Components) {
+    if (Component && !Component->IsAttached()) return FALSE;
+  }
+  return TRUE;
+}
 
 UBOOL AActor::SetOwner(AActor* NewOwner) {
   for (AActor* Check = NewOwner; Check; Check = Check->Owner) {

@@ -24,6 +24,25 @@ void AActor::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNew
   if (!bOldCollideActors && bCollideActors) FindTouchingActors();
 }
 
+void AActor::SetCollisionType(ECollisionType NewType) {
+  CollisionType = NewType;
+  switch (NewType) {
+    case COLLIDE_CustomDefault:
+      return;
+    case COLLIDE_NoCollision:
+      SetCollision(FALSE, FALSE, bIgnoreEncroachers);
+      return;
+    case COLLIDE_BlockAll:
+    case COLLIDE_BlockAllButWeapons:
+      SetCollision(TRUE, TRUE, bIgnoreEncroachers);
+      return;
+    default:
+      // Touching, or blocking weapons only: it collides but stops no actor.
+      SetCollision(TRUE, FALSE, bIgnoreEncroachers);
+      return;
+  }
+}
+
 UBOOL AActor::IgnoreBlockingBy(const AActor* Other) const {
   return bIgnoreEncroachers && Other && Other->IsEncroacher();
 }

@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(ULevel) {
   // Game additions: in the level's data by version (SerializeGameAdditions), not by property.
   PROPERTY_FORWARD(LevelInfo, ULevelInfo, CPF_Transient);
   PROPERTY(mLevelExtraObject, CPF_Transient);
+  PROPERTY(mCookedUserData);
 }
 
 constinit TMulticastHook<void(ULevel*)> ULevel::OnLevelCreated;

@@ -17,6 +17,8 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_INT(LightmapGuidHash);
 }
 
+IMPLEMENT_CLASS(ULightEnvironmentComponent) { PROPERTY_BOOL(bEnabled, CPF_Edit); }
+
 void ULightComponent::PostInitProperties() {
   Super::PostInitProperties();
   // Every light placed in a world has an identity of its own; templates keep none.

@@ -3,7 +3,9 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnLightComponent.h"
 #include "UnPhysMaterial.h"
+#include "UnTexture.h"
 #include "UnWorld.h"
 
 FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
@@ -32,8 +34,12 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(bOnlyOwnerSee, CPF_Edit);
   PROPERTY_BOOL(bOwnerNoSee, CPF_Edit);
   PROPERTY(PhysMaterialOverride, CPF_Edit);
+  PROPERTY(LightEnvironment);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
+  PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTexture, CPF_Edit);
+  PROPERTY(mReflectionTextureNextGen, CPF_Edit);
 }
 
 FMatrix UPrimitiveComponent::GetRelativeTransform() const {

@@ -98,6 +98,27 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const {
 
 // ----------------------------------------------------------------------------------------------
 
+IMPLEMENT_STRUCT(FSkeletalMeshComponentStateRecord, Engine) {
+  PROPERTY(Translation);
+  PROPERTY(Rotation);
+  PROPERTY_BOOL(bHiddenGame);
+  PROPERTY_INT(AnimUpdateFlags);
+}
+
+void USkeletalMeshComponent::SaveState(FSkeletalMeshComponentStateRecord& OutRecord) const {
+  OutRecord.Translation = Translation;
+  OutRecord.Rotation = Rotation;
+  OutRecord.bHiddenGame = HiddenGame;
+  OutRecord.AnimUpdateFlags = AnimUpdateFlags;
+}
+
+void USkeletalMeshComponent::LoadState(const FSkeletalMeshComponentStateRecord& Record) {
+  SetTranslation(Record.Translation);
+  SetRotation(Record.Rotation);
+  SetHiddenGame(Record.bHiddenGame);
+  AnimUpdateFlags = Record.AnimUpdateFlags;
+}
+
 IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(SkeletalMesh, CPF_Edit);
   PROPERTY(AnimTreeTemplate, CPF_Edit);

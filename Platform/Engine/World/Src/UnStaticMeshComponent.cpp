@@ -14,17 +14,39 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
 }
 
-IMPLEMENT_CLASS(UStaticMeshComponent) {
-  PROPERTY(StaticMesh, CPF_Edit);
-  // Game additions.
-  PROPERTY_BOOL(bCityHubMesh);
-}
-
 void UStaticMesh::PostLoad() {
   Super::PostLoad();
   if (CollisionBoxes.Num() == 0) return;
   for (const FBox& Box : CollisionBoxes) AddBox(Box);
   Build();
+}
+
+IMPLEMENT_STRUCT(FStaticMeshComponentStateRecord, Engine) {
+  PROPERTY(Translation);
+  PROPERTY(Rotation);
+  PROPERTY(Scale3D);
+  PROPERTY_BOOL(bHiddenGame);
+}
+
+void UStaticMeshComponent::SaveState(FStaticMeshComponentStateRecord& OutRecord) const {
+  OutRecord.Translation = Translation;
+  OutRecord.Rotation = Rotation;
+  OutRecord.Scale3D = Scale3D;
+  OutRecord.bHiddenGame = HiddenGame;
+}
+
+void UStaticMeshComponent::LoadState(const FStaticMeshComponentStateRecord& Record) {
+  SetTranslation(Record.Translation);
+  SetRotation(Record.Rotation);
+  Scale3D = Record.Scale3D;
+  SetHiddenGame(Record.bHiddenGame);
+}
+
+IMPLEMENT_CLASS(UStaticMeshComponent) {
+  PROPERTY(StaticMesh, CPF_Edit);
+  // Game additions.
+  PROPERTY_BOOL(bCityHubMesh);
+  PROPERTY(mStaticMeshFullName);
 }
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {

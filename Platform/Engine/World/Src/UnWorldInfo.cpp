@@ -51,6 +51,22 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY_BOOL(bDialogBuilt);
   PROPERTY_BOOL(bNavigationNeedsRebuild);
   PROPERTY_BOOL(bRebuildFlagsLocked, CPF_Transient);
+  // Game additions: revisits.
+  PROPERTY(mCopyMapSettings, CPF_Edit);
+  PROPERTY(mSoftRevisitList, CPF_Edit);
+  PROPERTY(CurrentZazeRevisit);
+  PROPERTY(SoftRevisitBits);
+  NATIVE(GetCurrentZazeRevisit);
+  NATIVE(GetCurrentSoftRevisitID);
+}
+
+IMPLEMENT_STRUCT(FCopyMapSettings, Engine) {
+  PROPERTY(mDisplayName, CPF_Edit);
+  PROPERTY(mMapSource, CPF_Edit);
+  PROPERTY(mMapDest, CPF_Edit);
+  PROPERTY(mMapsToShare, CPF_Edit);
+  PROPERTY(mMapsToRemove, CPF_Edit);
+  PROPERTY(mMapsToCopyWithoutContent, CPF_Edit);
 }
 
 AWorldInfo::AWorldInfo() {

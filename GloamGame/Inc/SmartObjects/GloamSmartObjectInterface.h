@@ -1,0 +1,80 @@
+// The interfaces of smart objects: the one every smart object implements (what its system,
+// listeners and the game's managers ask of it), and the one of the objects that wait for a smart
+// object's start of play.
+#pragma once
+
+#include "UnArray.h"
+#include "UnInterface.h"
+#include "UnName.h"
+#include "UnString.h"
+
+class AActor;
+class AGloamSmartObject;
+class FGSOPropertyValue;
+class UPrimitiveComponent;
+
+class UGloamSmartObjectInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSmartObjectInterface, UInterface, GloamGame, IGloamSmartObjectInterface)
+};
+
+class IGloamSmartObjectInterface {
+  DECLARE_NATIVE_INTERFACE(IGloamSmartObjectInterface, UGloamSmartObjectInterface)
+
+  // -- Construction ---------------------------------------------------------------------------
+  // Builds the object from its definition (_bRebuild: also when it is up to date); problems go to
+  // _Messages.
+  virtual void Instantiate(TArray<FString>& /*_Messages*/, UBOOL /*_bRebuild*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::Instantiate, )
+  // Checks the construction against the definition and placement, noting whether it is valid.
+  virtual void UpdateValidity(TArray<FString>& /*_Messages*/) PURE_VIRTUAL(IGloamSmartObjectInterface::UpdateValidity, )
+  virtual UBOOL IsConstructionValid() PURE_VIRTUAL(IGloamSmartObjectInterface::IsConstructionValid, return FALSE;)
+  // The definition versions the object was built from, and those of its definition now.
+  virtual INT GetVersion() PURE_VIRTUAL(IGloamSmartObjectInterface::GetVersion, return 0;)
+  virtual INT GetDefinitionVersion() PURE_VIRTUAL(IGloamSmartObjectInterface::GetDefinitionVersion, return 0;)
+
+  // -- Groups and properties --------------------------------------------------------------------
+  // The property of that key of a component entry (null when there is none).
+  virtual FGSOPropertyValue* FindProperty(FName /*_Key*/, FName /*_Group*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::FindProperty, return nullptr;)
+  virtual UBOOL IsInteractible(FName /*_Group*/) PURE_VIRTUAL(IGloamSmartObjectInterface::IsInteractible, return FALSE;)
+  // Writes one interactivity layer of a group (every group with None).
+  virtual void SetInteractivityLayer(INT /*_Layer*/, UBOOL /*_bSet*/, UBOOL /*_bInteractible*/, FName /*_Group*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::SetInteractivityLayer, )
+  virtual UPrimitiveComponent* GetMainMesh() PURE_VIRTUAL(IGloamSmartObjectInterface::GetMainMesh, return nullptr;)
+
+  // -- Ticking ----------------------------------------------------------------------------------
+  virtual void SetSOTickingPolicy(UBOOL /*_bTick*/) PURE_VIRTUAL(IGloamSmartObjectInterface::SetSOTickingPolicy, )
+  virtual void SetSOSkeletalMeshTickingPolicy(INT /*_Policy*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::SetSOSkeletalMeshTickingPolicy, )
+
+  // -- What it is to others -------------------------------------------------------------------
+  virtual UBOOL IsObjectTypeSupported(BYTE /*_Type*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::IsObjectTypeSupported, return FALSE;)
+  // Masters and slaves: smart objects whose configuration data drives one another.
+  virtual UBOOL IsASlave() PURE_VIRTUAL(IGloamSmartObjectInterface::IsASlave, return FALSE;)
+  virtual UBOOL IsAMaster() PURE_VIRTUAL(IGloamSmartObjectInterface::IsAMaster, return FALSE;)
+  virtual void GetMasterList(TArray<AActor*>& /*_OutMasters*/) PURE_VIRTUAL(IGloamSmartObjectInterface::GetMasterList, )
+  virtual void GetSlaveList(TArray<AActor*>& /*_OutSlaves*/) PURE_VIRTUAL(IGloamSmartObjectInterface::GetSlaveList, )
+
+  // -- Start of play ----------------------------------------------------------------------------
+  // An object to tell when the smart object's start of play runs (kept only before it).
+  virtual void RegisterInitListener(const FScriptInterface& /*_Listener*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::RegisterInitListener, )
+  virtual void UnregisterInitListener(const FScriptInterface& /*_Listener*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::UnregisterInitListener, )
+};
+
+class UGloamSmartObjectInitializationListenerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSmartObjectInitializationListenerInterface, UInterface, GloamGame,
+                          IGloamSmartObjectInitializationListener)
+};
+
+// Told around a smart object's start of play: before its system component is set up, once its
+// saved state is back (OnSmartObjectInitialized), and at the end.
+class IGloamSmartObjectInitializationListener {
+  DECLARE_NATIVE_INTERFACE(IGloamSmartObjectInitializationListener, UGloamSmartObjectInitializationListenerInterface)
+
+  virtual void OnSmartObjectInitializing(AGloamSmartObject* /*_SmartObject*/) {}
+  virtual void OnSmartObjectInitialized(AGloamSmartObject* /*_SmartObject*/) {}
+  virtual void OnSmartObjectInitializationDone(AGloamSmartObject* /*_SmartObject*/) {}
+};

@@ -1,0 +1,6 @@
+#include "GloamSmartObjectInterface.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamSmartObjectInterface) {}
+IMPLEMENT_CLASS(UGloamSmartObjectInitializationListenerInterface) {}

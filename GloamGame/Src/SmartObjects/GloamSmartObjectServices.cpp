@@ -1,0 +1,219 @@
+// Building a smart object from its definition.
+#include "GloamSmartObjectServices.h"
+
+#include "GloamElements.h"
+#include "GloamNames.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "UnLightComponent.h"
+#include "UnObjPackage.h"
+#include "UnPrefab.h"
+
+namespace {
+
+void ClearComponentsOf(AGloamSmartObject* _SmartObject) {
+  for (UActorComponent* Component : TArray<UActorComponent*>(_SmartObject->Components)) {
+    if (Component) _SmartObject->DetachComponent(Component);
+  }
+  _SmartObject->Components.Empty();
+  _SmartObject->mComponentList.Empty();
+  _SmartObject->mInteractivityLayers.Empty();
+  _SmartObject->mCookedComponents.Empty();
+  _SmartObject->mSystemComponent = nullptr;
+}
+
+FGloamSOComponentEntry* FindEntry(AGloamSmartObject* _SmartObject, FName _Identifier) {
+  for (FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
+    if (Entry.mIdentifier == _Identifier) return &Entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UBOOL IsSmartObjectTemplate(const AGloamSmartObject* _SmartObject) {
+  if (_SmartObject->IsTemplate()) return TRUE;
+  for (const UObject* Outer = _SmartObject->GetOuter(); Outer; Outer = Outer->GetOuter()) {
+    if (Outer->IsA(UPrefab::StaticClass())) return TRUE;
+  }
+  return FALSE;
+}
+
+void ClearSmartObjectComponents(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Archetype) {
+  if (_SmartObject) ClearComponentsOf(_SmartObject);
+  if (_Archetype && _Archetype != _SmartObject) ClearComponentsOf(_Archetype);
+}
+
+void RebuildFromDefinition(AGloamSmartObject* _SmartObject, UBOOL /*_bRebuild*/) {
+  if (!_SmartObject || IsSmartObjectTemplate(_SmartObject)) return;
+  _SmartObject->mSmartObjectFlags &= ~SOF_Cooked;
+  ClearComponentsOf(_SmartObject);
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  _SmartObject->CollectDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (!Descriptor) continue;
+    FGloamSOComponentEntry Entry;
+    Entry.mName = Descriptor->mName;
+    Entry.mIdentifier = Descriptor->mName;
+    Entry.mFlags = Descriptor->mEntryFlags;
+    if (UActorComponent* Template = Descriptor->mComponentTemplate) {
+      Entry.mComponent = Cast<UActorComponent>(UObject::StaticConstructObject(
+          Template->GetClass(), _SmartObject, Descriptor->mName, RF_NoFlags, Template));
+      if (Entry.mComponent) _SmartObject->AttachComponent(Entry.mComponent);
+    }
+    _SmartObject->mComponentList.AddItem(Entry);
+    _SmartObject->mInteractivityLayers.AddItem(0);
+  }
+  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) {
+    ApplyExposedDescriptor(_SmartObject, Descriptor, FALSE);
+  }
+  _SmartObject->mBuiltVersion = _SmartObject->GetDefinitionVersion();
+}
+
+void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Source) {
+  if (!_SmartObject || !_Source) return;
+  // Exposed descriptors of components the definition no longer has go.
+  TArray<UGSOComponentDescriptor*> Current;
+  _SmartObject->CollectDescriptors(Current);
+  TArray<UGSOComponentDescriptor*>& Exposed = _Source->mExposedDescriptorList;
+  for (INT i = Exposed.Num() - 1; i >= 0; --i) {
+    UBOOL bKnown = FALSE;
+    for (UGSOComponentDescriptor* Descriptor : Current) bKnown |= Descriptor && Exposed[i] && Descriptor->mName == Exposed[i]->mName;
+    if (!bKnown) {
+      Exposed.Remove(i);
+      _Source->MarkPackageDirty();
+    }
+  }
+}
+
+void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor, UBOOL /*_bReattach*/) {
+  if (!_SmartObject || !_Descriptor) return;
+  if (FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, _Descriptor->mName)) Entry->mFlags = _Descriptor->mEntryFlags;
+}
+
+void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FString>& _Messages) {
+  if (!_SmartObject) return;
+  if (!(_SmartObject->mSmartObjectFlags & SOF_Cooked)) {
+    _SmartObject->UpdateValidity(_Messages);
+  } else if (Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition)) {
+    _SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
+  } else {
+    _SmartObject->mSmartObjectFlags &= ~SOF_ConstructionValid;
+  }
+}
+
+UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
+                                                             UGloamSODefinitionInstancePool* _Pool) {
+  if (!_SmartObject) return nullptr;
+  UObject* Outer = _Pool;
+  if (!Outer) Outer = UObject::GetTransientPackage();
+  UGloamSmartObjectInstanceDefinition* Instance = ConstructObject<UGloamSmartObjectInstanceDefinition>(Outer);
+  Instance->mEditionDefinition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  _SmartObject->CollectDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) Instance->mInstanceData.AddItem(Descriptor);
+  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) {
+    Instance->mInstanceData.AddItem(Descriptor);
+  }
+  for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
+    if (UGSOBuiltDataInstanceStaticMesh* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built)) {
+      Instance->mElementCount += Mesh->mElementEmitters.Num();
+    }
+  }
+  if (_Pool) _Pool->AddUser(Instance, _SmartObject);
+  return Instance;
+}
+
+void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject) return;
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  _SmartObject->CollectDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (!Descriptor || !Descriptor->mbCookComponent) continue;
+    for (INT i = _SmartObject->mComponentList.Num() - 1; i >= 0; --i) {
+      FGloamSOComponentEntry& Entry = _SmartObject->mComponentList[i];
+      if (Entry.mIdentifier != Descriptor->mName) continue;
+      if (Entry.mComponent) _SmartObject->mCookedComponents.AddUniqueItem(Entry.mComponent);
+      _SmartObject->mComponentList.Remove(i);
+      if (_SmartObject->mInteractivityLayers.IsValidIndex(i)) _SmartObject->mInteractivityLayers.Remove(i);
+    }
+  }
+}
+
+void FindSystemComponent(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject) return;
+  _SmartObject->mSystemComponent = nullptr;
+  for (const FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
+    if (auto* System = Cast<UGloamSmartObjectSystemComponent>(Entry.mComponent)) {
+      _SmartObject->mSystemComponent = System;
+      return;
+    }
+  }
+}
+
+void ApplyBuiltComponentData(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject) return;
+  for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
+    if (!Built) continue;
+    FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, Built->mIdentifier);
+    if (!Entry) continue;
+    auto* Light = Cast<UGSOBuiltDataInstanceLight>(Built);
+    auto* LightComponent = Cast<ULightComponent>(Entry->mComponent);
+    if (Light && LightComponent) {
+      LightComponent->LightGuid = Light->mLightGuid;
+      LightComponent->LightmapGuid = Light->mLightmapGuid;
+    }
+    // Meshes keep no built lighting in this engine.
+  }
+}
+
+void LinkBuiltMeshComponents(AGloamSmartObject* /*_SmartObject*/) {
+  // The link is the renderer's: a listed component is lit as part of its mesh. This engine draws
+  // no lighting, so there is nothing to link yet.
+}
+
+void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject) return;
+  const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
+  if (const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition)) {
+    Edition = Instance->mEditionDefinition;
+  }
+  const UBOOL bFlag = Edition && Edition->mSharedData && (Edition->mSharedData->mFlags & GSOSHARED_ObjectFlag);
+  if (bFlag) _SmartObject->mSmartObjectFlags |= SOF_DefinitionFlag;
+  else _SmartObject->mSmartObjectFlags &= ~SOF_DefinitionFlag;
+}
+
+void BuildElementEntries(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject) return;
+  UGloamElementProbeComponent* Probe = nullptr;
+  for (const FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
+    if (Entry.mName == FName(NAME_ElementProbe)) Probe = Cast<UGloamElementProbeComponent>(Entry.mComponent);
+  }
+  if (!Probe) return;
+  _SmartObject->mElementEntries.Empty();
+  Probe->ClearProbePoints();
+  for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
+    auto* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built);
+    if (!Mesh) continue;
+    for (INT i = 0; i < Mesh->mElementEmitters.Num(); ++i) {
+      FGloamSOElementEntry Element;
+      Element.mEmitterIndex = i;
+      Element.mBuiltData = Mesh;
+      Element.mPosition = _SmartObject->Location + Mesh->mElementEmitters[i].mOffset;
+      Element.mProbeIndex = Probe->AddProbePoint(Mesh->mElementEmitters[i].mOffset);
+      Element.mFlags = SOELEMENT_Registered;
+      _SmartObject->mElementEntries.AddItem(Element);
+    }
+  }
+  Probe->Finalize();
+}
+
+UBOOL AppendDefinitionDescriptors(UGloamSmartObjectDefinition* _Definition,
+                                  TArray<UGSOComponentDescriptor*>& _OutDescriptors) {
+  const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_Definition);
+  if (!Edition) return FALSE;
+  const INT Before = _OutDescriptors.Num();
+  for (UGSOComponentDescriptor* Descriptor : Edition->mDescriptors) _OutDescriptors.AddItem(Descriptor);
+  return _OutDescriptors.Num() > Before;
+}

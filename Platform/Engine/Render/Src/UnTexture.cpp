@@ -1,0 +1,5 @@
+#include "UnTexture.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UTexture) {}
