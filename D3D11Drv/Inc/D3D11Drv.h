@@ -1,15 +1,15 @@
-// The Direct3D 11 render back end. No graphics device exists on this machine: the back end made
-// is the engine's null one.
+// The Direct3D 11 render back end. It renders through the engine's null renderer over the port's
+// device; at the end of each frame it has the port present (its present hook).
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnHook.h"
 
 class FDynamicRHI;
 
 // Creates the engine's render back end (GDynamicRHI) when none exists, and returns it.
 FDynamicRHI* CreateD3D11RenderBackEnd();
 
-// The Direct3D 11 runtime as the system's module "d3d11.dll", present so that the game finds
-// Direct3D 11 installed; the device it stands for is the null back end's, so the module exports
-// nothing. Calling it again changes nothing.
-void RegisterD3D11Runtime();
+// Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
+// pass and the swap chain's present run here.
+extern TThreadSafeMulticastHook<void()> GD3D11PresentHook;

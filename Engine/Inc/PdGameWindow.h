@@ -8,6 +8,8 @@
 #include "CoreTypes.h"
 #include "WinWindow.h"
 
+struct PortSettings;
+
 // A rectangle of the back buffer, in pixels.
 struct PdHudRect {
   INT X = 0;
@@ -25,6 +27,12 @@ public:
   // The largest centred 16:9 rectangle inside display region 1 (the primary screen inside the
   // render target); empty when that region is.
   virtual PdHudRect GetWideHudRect() = 0;
+  // The back buffer's size and the targets the frame is drawn into (their identity only: a change
+  // means new targets); none by default.
+  virtual void GetBackBufferSize(INT& _Width, INT& _Height) { _Width = _Height = 0; }
+  virtual const void* GetBackBufferTargets() { return nullptr; }
+  // Stores display settings the port applied; nowhere by default.
+  virtual void SaveDisplaySettings(const PortSettings& /*_Settings*/) {}
 };
 
 // The answers in use (null: none) and the ones before, for the caller to put back.
@@ -35,3 +43,6 @@ PdGameWindowQueries* GetPdGameWindowQueries();
 HWND GetGameWindowHandle();
 bool IsGameWindowFocused();
 PdHudRect GetGameWideHudRect();
+void GetGameBackBufferSize(INT& _Width, INT& _Height);
+const void* GetGameBackBufferTargets();
+void SaveGameDisplaySettings(const PortSettings& _Settings);

@@ -14,3 +14,6 @@ extern INT ParallelRenderContextCount;
 extern INT VisibilityJobEnabled;
 // The settings' DOFQuality is not 0.
 extern INT HighQualityDepthOfField;
+// Recording rendering commands on several threads is off: in stereo, on machines with fewer than
+// four hardware threads, or with "NODRC". The swap chain's creation decides it.
+extern INT MultiThreadedRecordingDisabled;

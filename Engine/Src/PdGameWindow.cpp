@@ -25,3 +25,17 @@ PdHudRect GetGameWideHudRect() {
   PdGameWindowQueries* Queries = GQueries.load();
   return Queries ? Queries->GetWideHudRect() : PdHudRect();
 }
+
+void GetGameBackBufferSize(INT& _Width, INT& _Height) {
+  _Width = _Height = 0;
+  if (PdGameWindowQueries* Queries = GQueries.load()) Queries->GetBackBufferSize(_Width, _Height);
+}
+
+const void* GetGameBackBufferTargets() {
+  PdGameWindowQueries* Queries = GQueries.load();
+  return Queries ? Queries->GetBackBufferTargets() : nullptr;
+}
+
+void SaveGameDisplaySettings(const PortSettings& _Settings) {
+  if (PdGameWindowQueries* Queries = GQueries.load()) Queries->SaveDisplaySettings(_Settings);
+}

@@ -1,91 +1,173 @@
-// The port application's process-wide state: the game window and its focus, the window-event
-// lock and the Alt+Enter latch, the cursor wish, the graphics device, the Mantle device and its
-// presentation chain, and the render targets the engine draws into.
+// The port application object: everything between the system's display stack and the engine's
+// renderer. It is a set of process-wide values with PdApp_ functions, made once during start-up:
+// the graphics infrastructure's factory, the Direct3D 11 device and its immediate context, the game
+// window with the message thread that owns it, the port's rendering thread that hosts the engine's
+// rendering loop, and the events and lock through which these threads and the game thread hand
+// display settings to each other (PdDisplayChanges.h).
 //
-// The port's code sets these as the window, the device and the swap chain come and go; other code
-// reads them through the accessors below. No graphics device exists on this machine and
-// Mantle is never present, so the device, Mantle and target records stay null.
+// Threads: the game thread creates and drains; the message thread ("MessageThread") owns the game
+// window and only queues its events; the rendering thread ("RenderThread", above normal priority)
+// owns the swap chain and every per-frame Direct3D call. Under the core's single-threaded mode
+// neither thread is started: their work runs on the game thread, when made and when PdApp_Tick
+// runs, and display settings are applied there too.
 #pragma once
 
 #include <atomic>
+#include <list>
+#include <memory>
 
 #include "CoreTypes.h"
+#include "PortSettings.h"
+#include "WinModules.h"
 #include "WinWindow.h"
 
 class FCriticalSection;
 class FEvent;
+class FRunnableThread;
+class PdAppListener;
 
-// Records of the graphics code that owns them; only pointers pass through here.
-struct ID3D11Device;
-struct ID3D11DeviceContext;
 class IDXGIFactory;
-struct MantleDevice;     // the Mantle back end's device object
-struct PdPresentImage;   // one image of the Mantle presentation chain
-struct PdTargetTexture;  // a render target the engine draws the frame into
-struct PdTargetView;
+class ID3D11Device;
+class ID3D11DeviceContext;
+class ID3D11Texture2D;
+class ID3D11RenderTargetView;
+class ID3D11ShaderResourceView;
+struct MantleDevice;        // the Mantle back end's device object (MantleDrv.h)
+struct MantleRenderTarget;  // one of the Mantle back end's render targets
 
-// Posted to the game window to have the message thread apply the cursor rule (UpdatePortCursor).
-enum { PdApp_CursorMessage = 0x500 };
+// A render target the engine draws the frame into: its Direct3D 11 texture, or the Mantle back
+// end's colour target.
+struct PdTargetTexture {
+  ID3D11Texture2D* mTexture = nullptr;
+  MantleRenderTarget* mMantleTarget = nullptr;
+};
+// Its views: sRGB and UNORM render-target views and an sRGB shader-resource view (Direct3D 11), or
+// the Mantle target's UNORM view.
+struct PdTargetView {
+  ID3D11RenderTargetView* mSrgbView = nullptr;
+  ID3D11RenderTargetView* mUnormView = nullptr;
+  ID3D11ShaderResourceView* mShaderView = nullptr;
+  MantleRenderTarget* mMantleUnormView = nullptr;
+};
+// One presentable image of the Mantle presentation chain, with its two views as render targets of
+// the Mantle back end.
+struct PdPresentImage {
+  uint64_t mImage = 0;   // GR_IMAGE
+  uint64_t mMemory = 0;  // GR_GPU_MEMORY
+  MantleRenderTarget* mSrgbTarget = nullptr;
+  MantleRenderTarget* mUnormTarget = nullptr;
+};
+
+// The port's window messages: the cursor rule, the repaint, and NVIDIA's stereo notification.
+enum : UINT {
+  PdApp_CursorMessage = 0x500,
+  PdApp_RepaintMessage = 0x501,
+  PdApp_NvStereoMessage = 0x502,
+};
+
+// The kinds of the window-event queue: the window messages' own numbers, the size event's 5 for
+// WM_SIZE, 134 for WM_NCACTIVATE and 260 for the system keys.
+enum : UINT {
+  PdWindowEvent_Move = 3,
+  PdWindowEvent_Size = 5,
+  PdWindowEvent_Activate = 6,
+  PdWindowEvent_Close = 16,
+  PdWindowEvent_NonClientActivate = 134,
+  PdWindowEvent_SystemKey = 260,
+  PdWindowEvent_EnterSizeMove = 561,
+  PdWindowEvent_ExitSizeMove = 562,
+  PdWindowEvent_NvStereo = 0x502,
+};
+
+// A window event as the window procedure queued it; a move carries the window's monitor index.
+struct PdWindowEvent {
+  HWND mWindow{};
+  UINT mKind = 0;
+  WPARAM mWParam = 0;
+  LPARAM mLParam = 0;
+  std::unique_ptr<INT> mPayload;
+};
 
 enum { PdApp_MaxPresentImages = 3 };
 
 struct PdAppState {
+  // ---- made by PdApp_PreInit and PdApp_Create ----
+  HMODULE mDXGIModule = nullptr;
+  IDXGIFactory* mDXGIFactory = nullptr;
+  HMODULE mD3D11Module = nullptr;
+  FARPROC mCreateDevice = nullptr;  // D3D11CreateDevice of the module
+  ID3D11Device* mDevice = nullptr;
+  ID3D11DeviceContext* mContext = nullptr;
+  PdAppListener* mListener = nullptr;  // the window driver's; not owned
   std::atomic<HWND> mWindow{};
+  std::atomic<DWORD> mRenderThreadId{0};
+  std::atomic<bool> mCreated{false};
+  std::atomic<bool> mSwapChainReady{false};  // the rendering thread's start-up succeeded
+  // The device offers feature level 11; cleared when creation finds a lower one.
+  std::atomic<bool> mFeatureLevel11{true};
+  bool mRgba16Blending = false;  // only decides a log line
+  INT mSavedMouseTrails = 0;
+  bool mSavedMouseSonar = false;
+  std::atomic<bool> mQuitRequested{false};
 
-  // Focus as the window's messages last reported it. The game thread writes these, the message
-  // thread reads them for the cursor rule.
+  // ---- the window-event queue, under PdApp_GetMessageLock ----
+  std::list<PdWindowEvent> mWindowEvents;
+  // The window procedure queues one Alt+Enter per drain.
+  bool mAltEnterPending = false;
+
+  // ---- focus, as the window's events last reported it (game thread; the message thread reads
+  // them for the cursor rule) ----
   std::atomic<bool> mActive{false};
   std::atomic<bool> mNonClientActive{false};
   std::atomic<bool> mMinimized{false};
   std::atomic<bool> mInSizeMove{false};
+  // What focus loss put aside and focus gain gives back; taken from the settings in force at the
+  // first change of focus.
+  bool mbFocusStateTaken = false;
+  bool mSavedExclusive = false;
+  bool mSavedStereo = false;
+  bool mSavedCursor = true;
 
-  // Only under PdApp_GetMessageLock(): the window procedure queues one Alt+Enter per drain.
-  bool mAltEnterPending = false;
-
-  // The game's cursor wish, applied by the message thread.
+  // ---- the game's cursor wish, applied by the message thread ----
   std::atomic<bool> mCursorVisible{true};
   std::atomic<bool> mClipCursor{false};
 
-  IDXGIFactory* mDXGIFactory = nullptr;  // from PdApp_LoadDXGI, kept for the process
-  ID3D11Device* mDevice = nullptr;
-  ID3D11DeviceContext* mContext = nullptr;
-  // The device offers feature level 11; cleared when device creation finds a lower one.
-  std::atomic<bool> mFeatureLevel11{true};
+  // ---- the display-settings hand-over, under PdApp_GetApplyLock ----
+  PortSettings mPendingSettings;
+  bool mbPending = false;
+  bool mbLiveResize = false;  // the request's skip-if-unchanged: a change during a size-move
+  bool mbReposition = false;  // the apply step may move and restyle the window
+  // The engine's rendering loop runs on the rendering thread, which then applies pending blocks;
+  // otherwise the requester applies them itself.
+  bool mbRenderLoopRunning = false;
 
-  std::atomic<bool> mMantleAvailable{false};  // the Mantle probe's answer
+  // ---- Mantle ----
+  std::atomic<bool> mMantleAvailable{false};  // the probe's answer
   MantleDevice* mMantleDevice = nullptr;      // while Mantle renders
 
-  PdPresentImage* mPresentImages[PdApp_MaxPresentImages] = {};
-  INT mPresentImageCount = 0;
-  INT mCurrentPresentImage = 0;
-  std::atomic<bool> mFullscreenOwnership{false};  // the Mantle presentation owns a display
-
-  PdTargetTexture* mMainTarget = nullptr;
-  PdTargetView* mMainTargetView = nullptr;
-  PdTargetTexture* mEyeTarget = nullptr;  // the second eye's, while stereo 3D is on
-  PdTargetView* mEyeTargetView = nullptr;
-
-  // The port's render thread: its id once it runs, and the event it waits on before it enters the
-  // engine's rendering loop.
-  std::atomic<DWORD> mRenderThreadId{0};
+  // ---- the threads ----
+  FRunnableThread* mMessageThread = nullptr;
+  FRunnableThread* mRenderThread = nullptr;
 };
 
 extern PdAppState GPdApp;
 
-// The lock of the window-event queue, shared by the message thread and the game thread. Within
-// the process only.
+// The lock of the window-event queue and the Alt+Enter latch, shared by the message thread and the
+// game thread.
 FCriticalSection& PdApp_GetMessageLock();
-
-// Manual-reset: once signalled the render thread may start, and later waits pass at once.
+// The lock of the display-settings hand-over ("PdApp_ApplyDisplaySettingsMutex").
+FCriticalSection& PdApp_GetApplyLock();
+// The hand-over's events: the rendering thread applied a block ("...AppliedDisplaySettingsEvent"),
+// the game thread saw it ("...AppliedDisplaySettingsAndContinueEvent"); both reset when a waiter
+// passes. And the start of the engine's rendering loop, which stays set.
+FEvent& PdApp_GetAppliedEvent();
+FEvent& PdApp_GetAppliedAndContinueEvent();
 FEvent& PdApp_GetRenderThreadStartEvent();
+// Set when the message thread has left its loop and destroyed the window; stays set.
+FEvent& PdApp_GetMessageEndEvent();
 
 // Clears the Alt+Enter latch under the message lock, as each drain of the window events does.
 void PdApp_ClearAltEnterPending();
-
-// Back to the state before any window or device existed. For tests.
-void PdApp_ResetState();
-
-struct PortSettings;
 
 // ---- The port's running state ----
 
@@ -106,40 +188,43 @@ bool IsPortWindowFocused();
 INT FindPortMonitorOfWindow();
 // Returns the Alt+Enter latch and sets it, under the port's message lock.
 bool TestAndSetAltEnterPending();
-// The cursor rule, run by the message thread: while the window is focused the cursor shows or
-// hides as the game wishes and is confined to the client area when the clip flag is on;
-// otherwise it shows and is free.
-void UpdatePortCursor();
-// Sets the clip flag (the game hides the cursor, or the display is exclusive) and posts
-// PdApp_CursorMessage to the game window.
-void RequestPortCursorUpdate();
-// The Mantle presentation chain: its image count and the image of an index (negative: the
-// current one; null past the chain).
-INT GetPortBackBufferCount();
-PdPresentImage* GetPortBackBuffer(INT _Index);
-bool HasPortFullscreenOwnership();
-// The main render target's texture and view (_bMain), or the second eye's.
-PdTargetTexture* GetPortTarget(bool _bMain);
-PdTargetView* GetPortTargetView(bool _bMain);
-
-// Releases the presentation: a display the Mantle presentation owns is given back, with the
-// desktop's display mode, and the render targets go. Also the exit guard's last step.
-void ReleaseSwapChain();
 
 // ---- The port application object's life ----
-// No graphics device exists on this machine; the renderer is the engine's null one.
 
-// Pre-initialisation's test that the game can make its window and device: empties the render
-// rects, loads the graphics infrastructure, finds the adapters and monitors and lists their display
-// modes (the device probe's step). False when it cannot. The headless system always can.
+// Engine pre-initialisation's test that the game can make its window and device: empties the
+// render rects, loads DXGI, finds the adapters and monitors, and runs the Direct3D device probe
+// (which lists the display modes) and the Mantle probe, always both. True when either can render.
 bool PdApp_PreInit();
-// The graphics infrastructure's factory (GPdApp.mDXGIFactory), made once; false when there is none.
+// "dxgi.dll" and its factory; false (with its log line) when either is missing.
 bool PdApp_LoadDXGI();
-// Validates the settings against the machine and makes the result the global record, then makes
-// the game window for it (at the window's place and size, or covering the chosen monitor in full
-// screen), shown, active and focused as a window is once created, and tells the window driver of
-// the device. False when the window cannot be made.
-bool PdApp_Create(const PortSettings& _Settings);
-// The per-frame work: applies the cursor rule when asked to and hands the game window's other
-// posted messages to the window driver, oldest first.
-void PdApp_Tick();
+// "d3d11.dll" and its D3D11CreateDevice; false (with its log line) when either is missing.
+bool PdApp_LoadD3D11();
+// The throw-away device on the first monitor's adapter: the feature-level test, the stereo
+// extension, the display modes of every monitor. False when no device can be made.
+bool PdApp_ProbeDevice();
+// When the engine makes its game window: validates the requested settings into the global record,
+// starts the message thread (which makes the window), creates the device (or Mantle's window
+// targets), starts the rendering thread, and tells the listener of the device. False when the
+// window, the device or Mantle's targets cannot be made; when only the swap chain cannot, the user
+// is told and the process ends (PdApp_Destroy).
+bool PdApp_Create(PdAppListener* _Listener, const PortSettings& _Requested);
+// Teardown after a failed creation: gives everything back and ends the process with exit code 0.
+// Does nothing before the rendering thread started.
+void PdApp_Destroy();
+// PdApp_Destroy's teardown without the end of the process, for tests: stops the engine's rendering
+// loop and both threads first. Leaves the state as before any window or device existed.
+void PdApp_Shutdown();
+
+// Names the calling thread (the id must be its own) for the debugger.
+void SetThreadDebugName(DWORD _ThreadId, const ANSICHAR* _Name);
+// The device supports every one of the wanted bits for the format.
+bool CheckFormatSupportAll(DWORD _Format, UINT _WantedSupport);
+
+// The game window's procedure (Part of CreatePortWindow's class "Gloam"): hands every message to
+// the listener, then queues the window's events for the game thread.
+LRESULT PdApp_WindowProc(HWND _Window, UINT _Message, WPARAM _WParam, LPARAM _LParam);
+// Appends an event to the queue under the message lock.
+void PdApp_QueueWindowEvent(HWND _Window, UINT _Kind, WPARAM _WParam, LPARAM _LParam,
+                            std::unique_ptr<INT> _Payload = nullptr);
+// The events queued and not yet drained, oldest first (kinds only). For tests.
+TArray<UINT> PdApp_PeekWindowEventKinds();

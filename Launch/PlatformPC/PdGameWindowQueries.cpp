@@ -3,6 +3,8 @@
 #include "PdApp.h"
 #include "PdGameWindow.h"
 #include "PdMonitor.h"
+#include "PdSwapChain.h"
+#include "PortSettings.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ public:
     Rect.Height = Wide.Height;
     return Rect;
   }
+  void GetBackBufferSize(INT& _Width, INT& _Height) override { GetPortResolution(_Width, _Height); }
+  const void* GetBackBufferTargets() override { return GetPortTarget(true); }
+  void SaveDisplaySettings(const PortSettings& _Settings) override { SavePortSettings(_Settings); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "PdVendorDisplay.h"
 
 #include "PdLog.h"
+#include "PdMonitor.h"
 #include "WinModules.h"
 
 namespace {
@@ -57,6 +58,44 @@ void LoadNVAPI() {
 }
 
 bool IsNVAPILoaded() { return GNVAPIModule != nullptr; }
+
+void UnloadADL() {
+  if (!GADLAttempted) return;
+  PortLog("[Render] Unloading ADL...");
+  if (GADLModule) {
+    ReleaseHD3DExtension();
+    FreeLibrary(GADLModule);
+    GADLModule = nullptr;
+  }
+  GADLAttempted = false;
+  PortLog("[Render] Done unloading ADL");
+}
+
+void UnloadNVAPI() {
+  if (!GNVAPIAttempted) return;
+  PortLog("[Render] Unloading NVAPI");
+  ReleaseNvStereoHandle();
+  if (GNVAPIModule) FreeLibrary(GNVAPIModule);
+  GNVAPIModule = nullptr;
+  GNVAPIAttempted = false;
+  PortLog("[Render] Done unloading NVAPI");
+}
+
+INT GetCrossFireGpuCount() { return 1; }
+void FindEyefinityModes(TArray<PdDisplayMode>& /*_Modes*/, INT /*_DisplayDeviceNumber*/) {}
+bool CreateHD3DExtension(ID3D11Device* /*_Device*/) { return false; }
+void ReleaseHD3DExtension() {}
+bool IsHD3DReady() { return false; }
+bool AddHD3DStereoModes(PdMonitor& /*_Monitor*/) { return false; }
+bool IsQuadBufferStereoEnabled() { return false; }
+bool CreateNvStereoHandle(ID3D11Device* /*_Device*/) { return false; }
+void ReleaseNvStereoHandle() {}
+bool IsNvStereoHandleReady() { return false; }
+bool AddNvStereoModes(PdMonitor& _Monitor) { return _Monitor.mDisplayModes.Num() > 0; }
+void FindSurroundModes(TArray<PdDisplayMode>& /*_Modes*/) {}
+void SelectNvStereoEye(bool /*_bLeft*/) {}
+bool SwitchPortStereo(bool /*_bOn*/, bool /*_bActive*/) { return false; }
+INT ReadStereoLineOffset(IDXGISwapChain* /*_SwapChain*/) { return 0; }
 
 void UnloadVendorDisplayLibraries() {
   if (GADLModule) FreeLibrary(GADLModule);

@@ -1,5 +1,6 @@
 #include "PortSettings.h"
 
+#include "PdMonitor.h"
 #include "WinMonitor.h"
 
 #include <atomic>
@@ -304,3 +305,20 @@ bool TakePortFilteringChanged() { return GFilteringChanged.exchange(false); }
 void SetPortStereoEyeOverride(INT _Value) { GStereoEyeOverride.store(_Value); }
 INT GetPortStereoEyeOverride() { return GStereoEyeOverride.load(); }
 
+
+bool PortSettingsDiffer(const PortSettings& _A, const PortSettings& _B) {
+  static_assert(sizeof(PortSettings) == 112, "records are compared byte by byte");
+  return memcmp(&_A, &_B, sizeof(PortSettings)) != 0;
+}
+
+FLOAT GetStereoSeparationUnits() { return GetPortSettings().StereoSeparation * 0.04f; }
+
+FLOAT GetStereoPlaneDepthUnits() {
+  const FLOAT Depth = GetPortSettings().StereoPlaneDepth;
+  return Depth * 0.25f / (1.0f - Depth + 0.25f) * 453.0f + 5.0f;
+}
+
+FLOAT ApplyFovCorrection(FLOAT _Fov) {
+  if (IsPortSpanningMode()) return _Fov;
+  return _Fov + GetPortSettings().FOVCorrection;
+}

@@ -123,3 +123,18 @@ bool TakePortFilteringChanged();
 // Stereo present: 1 shows the right eye's image to both eyes, 2 the left eye's, else each its own.
 void SetPortStereoEyeOverride(INT _Value);
 INT GetPortStereoEyeOverride();
+
+// ---- Helpers on a record ----
+
+// Full screen that owns the output (Fullscreen and ExclusiveFullscreen).
+inline bool IsExclusiveFullscreen(const PortSettings& _Settings) {
+  return _Settings.Fullscreen && _Settings.ExclusiveFullscreen;
+}
+// Any of the record's 112 bytes differs.
+bool PortSettingsDiffer(const PortSettings& _A, const PortSettings& _B);
+// The stereo separation and the convergence plane in the renderer's units.
+FLOAT GetStereoSeparationUnits();
+FLOAT GetStereoPlaneDepthUnits();
+// The field of view with the user's correction; unchanged while the full-screen size spans
+// several displays, whose view the spanning layout already widens.
+FLOAT ApplyFovCorrection(FLOAT _Fov);

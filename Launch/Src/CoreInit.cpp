@@ -1,5 +1,7 @@
 #include "CoreInit.h"
 
+#include "D3D11.h"
+
 #include "CoreSwitches.h"
 #include "PdLanguage.h"
 #include "PdLog.h"
@@ -333,6 +335,8 @@ void PlatformInit() {
                      GEngineIni);
   }
 
+  // Direct3D 11 is part of every Windows the game runs on.
+  RegisterD3D11Runtime();
   WorkerPoolStartForCpu();
 }
 

@@ -6,7 +6,11 @@
 #include "LaunchPackages.h"
 #include "LaunchPortServices.h"
 
+#include "MantleDrv.h"
 #include "PdApp.h"
+#include "PdDisplayChanges.h"
+#include "PdMantle.h"
+#include "PdAppListener.h"
 #include "PdBenchmark.h"
 #include "PdGameWindowQueries.h"
 #include "PdLauncher.h"
@@ -288,11 +292,15 @@ void CreateRenderBackEnd() {
     PortSettings Settings;
     MakeDefaultPortSettings(Settings);
     if (!GetPortSettingsOverride(Settings)) LoadPortSettings(Settings);
-    if (IsMantleSupported() && Settings.EnableMantle) {
-      // No Mantle back end exists; the probe never reports one here.
-      warnf(TEXT("Mantle is not available; rendering through Direct3D 11"));
+    // Mantle's back end renders only over a device that started; otherwise Direct3D 11 does.
+    if (IsMantleSupported() && Settings.EnableMantle && StartMantle() == GR_SUCCESS) {
+      CreateMantleRenderBackEnd();
+    } else {
+      if (IsMantleSupported() && Settings.EnableMantle) {
+        warnf(TEXT("Mantle did not start; rendering through Direct3D 11"));
+      }
+      CreateD3D11RenderBackEnd();
     }
-    CreateD3D11RenderBackEnd();
   } else {
     RHIInit(TRUE);
   }
@@ -305,7 +313,7 @@ bool CreateGameWindow() {
   FDebugLog::Printf(TEXT("Platform"), TEXT("Creating window"));
   RegisterWindowDriver();
   RegisterPdGameWindowQueries();
-  return PdApp_Create(Settings);
+  return PdApp_Create(GPdAppListener, Settings);
 }
 
 INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {

@@ -1,6 +1,7 @@
 #include "LaunchMain.h"
 
 #include "PdApp.h"
+#include "PdSwapChain.h"
 
 #include "LaunchCrash.h"
 #include "LaunchEngineLoop.h"
@@ -74,7 +75,8 @@ INT GetCrashExitCode(const FExceptionRecord& _Record) {
 }
 
 void EndGuardedMain(INT _ExitCode, bool _bAfterCrash) {
-  if (HasPortFullscreenOwnership()) ReleaseSwapChain();
+  // A Mantle exclusive display gives its mode back to the desktop.
+  if (GetPortRenderContext() && GPdPresentation.mExclusiveMonitor) ReleaseSwapChain();
   // The console's lines; the logs write theirs through as they come. After a crash stdio's locks
   // may be held by the thread that faulted.
   if (!_bAfterCrash) fflush(nullptr);

@@ -65,7 +65,7 @@ protected:
   }
   void TearDown() override {
     CrashDumpPath[0] = 0;
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ForgetFrameCrashRecord();
     FLaunchFolderTest::TearDown();
   }

@@ -284,62 +284,6 @@ TEST(EngineLoopTickTest, AFrameTicksTheBackEndCountsItselfAndTakesTheQueuedComma
   GDynamicRHI = Saved;
 }
 
-// ---- The game window ----
-
-class GameWindowTest : public testing::Test {
-protected:
-  void SetUp() override {
-    PdApp_ResetState();
-    ResetWindows();
-  }
-  void TearDown() override {
-    PdApp_ResetState();
-    ResetWindows();
-  }
-};
-
-TEST_F(GameWindowTest, TheWindowIsActiveAndFocusedOnceMadeSoTheGameIsNotSuspended) {
-  PortSettings Settings;
-  MakeDefaultPortSettings(Settings);
-  Settings.Fullscreen = 0;
-  ASSERT_TRUE(PdApp_Create(Settings));
-  const HWND Window = GetPortWindowHandle();
-  ASSERT_TRUE(IsWindow(Window));
-  EXPECT_TRUE(IsWindowVisible(Window));
-  EXPECT_EQ(GetActiveWindow(), Window);
-  EXPECT_TRUE(IsPortWindowFocused());
-  RECT Rect;
-  ASSERT_TRUE(GetWindowRect(Window, &Rect));
-  EXPECT_EQ(Rect.right - Rect.left, (int32_t)Settings.WindowWidth);
-  EXPECT_EQ(Rect.bottom - Rect.top, (int32_t)Settings.WindowHeight);
-  EXPECT_EQ(GetPortSettings().WindowWidth, Settings.WindowWidth);
-
-  // Focused, the game is not suspended; without the game's engine object neither.
-  FEngineLoop Loop;
-  EXPECT_FALSE(Loop.IsGameRunningNormally());
-  GPdApp.mActive = false;
-  EXPECT_FALSE(Loop.IsGameRunningNormally());
-
-  // The port's frame work takes the window's posted messages.
-  ASSERT_TRUE(PostMessage(Window, PdApp_CursorMessage, 0, 0));
-  Loop.TickPort();
-  MSG Message;
-  EXPECT_FALSE(PeekMessage(&Message, Window, 0, 0, PM_NOREMOVE));
-}
-
-TEST_F(GameWindowTest, AFullScreenWindowCoversItsMonitor) {
-  PortSettings Settings;
-  MakeDefaultPortSettings(Settings);
-  Settings.Fullscreen = 1;
-  ASSERT_TRUE(PdApp_Create(Settings));
-  RECT Rect;
-  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
-  INT Width = 0, Height = 0;
-  GetPortPrimaryScreenSize(Width, Height);
-  EXPECT_EQ(Rect.right - Rect.left, Width);
-  EXPECT_EQ(Rect.bottom - Rect.top, Height);
-}
-
 // ---- Whole start-ups, in a child process ----
 
 void Emit(const std::string& _Text) {
@@ -600,9 +544,10 @@ TEST_F(EngineLoopRunTest, InitialisationMakesTheConfiguredEngineAndAppliesItsSwi
     const char* CmdLine;
     const char* Report;
   } const Cases[] = {
-      // The game runs normally (it could be suspended) but its window has the focus.
+      // The game runs normally (it could be suspended); the window's activation reaches the game
+      // thread with the first frame's window events.
       {"Gloam -ONETHREAD",
-       "running=1 focused=1 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
+       "running=1 focused=0 class=GloamEngine ai=0 fps=30 fixed=0.0333 frames=0 maxtick=0.0 gso=0 "
        "sound=1 map=GloamTestMap$"},
       {"Gloam -ONETHREAD -noailogging -SECONDS=10 -FPS=50 -GSOUSETEMPLATEVALUE -nosound",
        "class=GloamEngine ai=1 fps=50 fixed=0.0200 frames=300 maxtick=10.0 gso=1 sound=0 map=GloamTestMap$"},
@@ -730,6 +675,9 @@ public:
     }
     UserKeyDown('W');
     UserMoveMouseBy(4, 0);
+    // The window's own thread takes the input; the frame begins once it has.
+    for (INT Wait = 0; Wait < 2000 && GetPendingUserInputCount() > 0; ++Wait) appSleep(0.001f);
+    appSleep(0.01f);
     std::string Report = "no world tick";
     FHookRegistration Sampler = UWorld::OnEndTick.Add([&Report](UWorld*, ELevelTick, FLOAT, UBOOL) {
       const UGloamInputManager* Input = GetGloamInputManager();

@@ -95,7 +95,7 @@ protected:
     ResetLoop();
   }
   void TearDown() override {
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ResetLoop();
   }
   static void ResetLoop() {
@@ -135,7 +135,7 @@ TEST_F(MainLoopTest, TickingStopsOneTickAfterElevenFramesThatCouldBeSuspended) {
 }
 
 TEST_F(MainLoopTest, WithoutTheGamesEngineObjectTheGameIsNeverSuspended) {
-  PdApp_ResetState();  // no window, no focus
+  PdApp_Shutdown();  // no window, no focus
   EXPECT_FALSE(FEngineLoop().IsGameRunningNormally());
 }
 

@@ -2,7 +2,7 @@
 // own, the shipped texts, a fresh window system and display search, Direct3D 11 present.
 #pragma once
 
-#include "D3D11Drv.h"
+#include "D3D11.h"
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
@@ -56,7 +56,7 @@ protected:
     ReleaseLauncherTexts();
     ResetPdLanguages();
     ClearPortMonitors();
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ResetSystemMonitors();
     ResetBenchmarkState();
     ClearSystemOverrides();

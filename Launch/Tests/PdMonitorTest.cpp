@@ -69,7 +69,7 @@ class PdMonitorTest : public FLaunchFolderTest {
   static void Reset() {
     ClearPortMonitors();
     UnloadVendorDisplayLibraries();
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ResetSystemMonitors();
     EmptyRenderRects();
   }

@@ -83,7 +83,7 @@ class PdValidateSettingsTest : public FLaunchFolderTest {
   }
   static void Reset() {
     ClearPortMonitors();
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ResetSystemMonitors();
     ResetPortPrimaryScreenSize();
   }

@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "MantleDrv.h"
 #include "PdApp.h"
+#include "PdDisplayChanges.h"
+#include "PdSwapChain.h"
 #include "PdApplySettings.h"
 #include "PdMonitor.h"
 #include "PortSettings.h"
@@ -75,7 +78,7 @@ class PortAccessorsTest : public ::testing::Test {
     SetPortSettings(Saved);
   }
   static void Reset() {
-    PdApp_ResetState();
+    PdApp_Shutdown();
     ClearPortMonitors();
     ResetWindows();
     ResetSystemMonitors();
@@ -343,34 +346,32 @@ TEST_F(PortAccessorsTest, NoDeviceAndNoMantleOnThisMachine) {
 }
 
 TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
-  // Stand-ins: only their addresses pass through the accessors.
-  int Records[8] = {};
-  auto As = [&](int Index) { return &Records[Index]; };
-  GPdApp.mPresentImages[0] = (PdPresentImage*)As(0);
-  GPdApp.mPresentImages[1] = (PdPresentImage*)As(1);
-  GPdApp.mPresentImages[2] = (PdPresentImage*)As(2);  // beyond the count: not part of the chain
-  GPdApp.mPresentImageCount = 2;
-  GPdApp.mCurrentPresentImage = 1;
-  GPdApp.mMainTarget = (PdTargetTexture*)As(3);
-  GPdApp.mMainTargetView = (PdTargetView*)As(4);
-  GPdApp.mEyeTarget = (PdTargetTexture*)As(5);
-  GPdApp.mEyeTargetView = (PdTargetView*)As(6);
-  GPdApp.mMantleDevice = (MantleDevice*)As(7);
+  MantleDevice Device;
+  GPdApp.mMantleDevice = &Device;
   GPdApp.mMantleAvailable = true;
-  GPdApp.mFullscreenOwnership = true;
+  PdPresentation& P = GPdPresentation;
+  P.mImageCount = 2;
+  P.mCurrentImage = 1;
+  P.mMainTarget.mMantleTarget = MakeMantleRenderTarget(11, 12, 13, GR_FORMAT_R8G8B8A8_SRGB, 8, 8, 0, 0, true);
+  P.mMainViews.mMantleUnormView = MakeMantleRenderTarget(11, 0, 14, GR_FORMAT_R8G8B8A8_UNORM, 8, 8, 0, 0, false);
+  P.mExclusiveMonitor = (HMONITOR)(uintptr_t)1;
+  P.mExclusiveDisplay = 21;
+  P.mbFullscreenOwned = true;
+  P.mSavedWidth = 1920;
+  P.mSavedHeight = 1080;
+  P.mSavedRefresh = 60;
 
   EXPECT_EQ(GetPortBackBufferCount(), 2);
-  EXPECT_EQ((void*)GetPortBackBuffer(0), As(0));
-  EXPECT_EQ((void*)GetPortBackBuffer(1), As(1));
-  EXPECT_EQ((void*)GetPortBackBuffer(-1), As(1));  // the current one
-  EXPECT_EQ((void*)GetPortBackBuffer(-7), As(1));
-  EXPECT_EQ(GetPortBackBuffer(2), nullptr);
+  EXPECT_EQ(GetPortBackBuffer(0), &P.mImages[0]);
+  EXPECT_EQ(GetPortBackBuffer(1), &P.mImages[1]);
+  EXPECT_EQ(GetPortBackBuffer(-1), &P.mImages[1]);  // the current one
+  EXPECT_EQ(GetPortBackBuffer(-7), &P.mImages[1]);
+  EXPECT_EQ(GetPortBackBuffer(2), nullptr);  // beyond the count: not part of the chain
   EXPECT_EQ(GetPortBackBuffer(100), nullptr);
-  EXPECT_EQ((void*)GetPortTarget(true), As(3));
-  EXPECT_EQ((void*)GetPortTargetView(true), As(4));
-  EXPECT_EQ((void*)GetPortTarget(false), As(5));
-  EXPECT_EQ((void*)GetPortTargetView(false), As(6));
-  EXPECT_EQ((void*)GetPortRenderContext(), As(7));
+  EXPECT_EQ(GetPortTarget(true), &P.mMainTarget);
+  EXPECT_EQ(GetPortTargetView(true), &P.mMainViews);
+  EXPECT_EQ(GetPortTarget(false), nullptr);  // no second eye outside stereo
+  EXPECT_EQ(GetPortRenderContext(), &Device);
   EXPECT_TRUE(IsMantleSupported());
   EXPECT_TRUE(HasPortFullscreenOwnership());
 
@@ -381,9 +382,12 @@ TEST_F(PortAccessorsTest, PresentationRecordsAreReadAsSet) {
   EXPECT_FALSE(HasPortFullscreenOwnership());
   EXPECT_EQ(GetDisplaySettingsRestoreCount(), Restores + 1);
   EXPECT_EQ(GetPortTarget(true), nullptr);
-  EXPECT_EQ(GetPortTargetView(false), nullptr);
+  EXPECT_EQ(GetPortTargetView(true), nullptr);
   ReleaseSwapChain();
   EXPECT_EQ(GetDisplaySettingsRestoreCount(), Restores + 1);
+  P.mExclusiveMonitor = HMONITOR{};
+  P.mExclusiveDisplay = 0;
+  GPdApp.mMantleDevice = nullptr;
 }
 
 TEST_F(PortAccessorsTest, TheViewportIsTheWindowTheModeOrTheMonitor) {
@@ -396,8 +400,9 @@ TEST_F(PortAccessorsTest, TheViewportIsTheWindowTheModeOrTheMonitor) {
     FLOAT Aspect;
   } Cases[] = {
       {"windowed", 0, 0, 1600, 900, 1600.f / 900.f * 1.25f},
-      {"exclusive", 1, 1, 1920, 1080, 2560.f / 1080.f * 1.25f},
-      {"borderless", 1, 0, 2560, 1080, 2560.f / 1080.f * 1.25f},
+      // Without a physical size the monitor's aspect is its pixels' (physical times pixel aspect).
+      {"exclusive", 1, 1, 1920, 1080, 2560.f / 1080.f},
+      {"borderless", 1, 0, 2560, 1080, 2560.f / 1080.f},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.What);
@@ -519,7 +524,7 @@ TEST_F(PortAccessorsTest, CursorRequestSetsTheClipFlagAndPostsTheCursorMessage) 
     GPdApp.mCursorVisible = Case.bVisible;
     GPdApp.mClipCursor = !Case.bClip;
 
-    RequestPortCursorUpdate();
+    PdApp_SetCursorState(GPdApp.mCursorVisible.load());
     EXPECT_EQ(GPdApp.mClipCursor.load(), Case.bClip);
     MSG Msg;
     ASSERT_TRUE(PeekMessage(&Msg, HWND{}, 0, 0, PM_REMOVE));
@@ -533,7 +538,7 @@ TEST_F(PortAccessorsTest, CursorRequestSetsTheClipFlagAndPostsTheCursorMessage) 
   GPdApp.mWindow = HWND{};
   GPdApp.mCursorVisible = false;
   GPdApp.mClipCursor = false;
-  RequestPortCursorUpdate();
+  PdApp_SetCursorState(GPdApp.mCursorVisible.load());
   EXPECT_TRUE(GPdApp.mClipCursor.load());
   EXPECT_FALSE(PeekMessage(nullptr, HWND{}, 0, 0, PM_NOREMOVE));
 }

@@ -29,10 +29,13 @@ public:
   // Without a UI to ask the player, the first close request ends the game normally; later ones
   // are ignored.
   void OnCloseRequested() override;
+  // The game viewport follows a new back-buffer size (on the client's next tick: the rendering
+  // thread is parked while this runs, and a resize waits for it); the settings are stored.
   void OnDisplaySettingsApplied(const PortSettings& _Settings) override;
-  // Picks the shader platform of the device.
+  void ApplyPendingViewportResize();
+  // Picks the shader platform of the device and remembers the back buffer.
   void OnDeviceCreated(const PdDeviceCreatedInfo& _Info) override;
-  // The engine's rendering thread runs its own loop; nothing to run here.
+  // The engine's rendering loop, on the port's rendering thread.
   void RunRenderingThread() override;
 
   UBOOL HasHandledCloseRequest() const { return mbCloseRequestHandled; }
@@ -41,6 +44,10 @@ public:
 
 private:
   UBOOL mbCloseRequestHandled = FALSE;
+  INT mBackBufferWidth = 0;
+  INT mBackBufferHeight = 0;
+  const void* mBackBufferTargets = nullptr;
+  UBOOL mbViewportResizePending = FALSE;
   FCriticalSection mInputLock;
   TArray<FWindowInputMessage> mInputMessages;
 };

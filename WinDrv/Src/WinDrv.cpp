@@ -1,6 +1,10 @@
 #include "WinDrv.h"
 
+#include "PdGameWindow.h"
 #include "PdShaderPlatform.h"
+#include "RenderingThread.h"
+#include "UnEngine.h"
+#include "UnViewport.h"
 #include "UnCoreGlobals.h"
 #include "WinWindow.h"
 
@@ -70,14 +74,38 @@ void FWindowsClientListener::OnCloseRequested() {
   GIsRequestingExit = TRUE;
 }
 
-void FWindowsClientListener::OnDisplaySettingsApplied(const PortSettings& /*_Settings*/) {}
+void FWindowsClientListener::OnDisplaySettingsApplied(const PortSettings& _Settings) {
+  INT Width = 0;
+  INT Height = 0;
+  GetGameBackBufferSize(Width, Height);
+  const void* Targets = GetGameBackBufferTargets();
+  if (Width != mBackBufferWidth || Height != mBackBufferHeight || Targets != mBackBufferTargets) {
+    mBackBufferWidth = Width;
+    mBackBufferHeight = Height;
+    mBackBufferTargets = Targets;
+    mbViewportResizePending = TRUE;
+  }
+  SaveGameDisplaySettings(_Settings);
+}
+
+void FWindowsClientListener::ApplyPendingViewportResize() {
+  if (!mbViewportResizePending) return;
+  FViewport* Viewport = GEngine ? GEngine->GameViewportFrame : nullptr;
+  if (!Viewport) return;
+  mbViewportResizePending = FALSE;
+  if (mBackBufferWidth > 0 && mBackBufferHeight > 0) {
+    Viewport->Resize((UINT)mBackBufferWidth, (UINT)mBackBufferHeight, Viewport->IsFullscreen());
+  }
+}
 
 void FWindowsClientListener::OnDeviceCreated(const PdDeviceCreatedInfo& _Info) {
   UBOOL bFeatureLevel11 = _Info.mbFeatureLevel11;
   PdSelectDeviceShaderPlatform(_Info.mD3DDevice, bFeatureLevel11);
+  GetGameBackBufferSize(mBackBufferWidth, mBackBufferHeight);
+  mBackBufferTargets = GetGameBackBufferTargets();
 }
 
-void FWindowsClientListener::RunRenderingThread() {}
+void FWindowsClientListener::RunRenderingThread() { RunRenderingThreadLoop(); }
 
 FWindowsClientListener& GetWindowDriver() {
   static FWindowsClientListener Listener;

@@ -122,6 +122,7 @@ void UWindowsClient::Init() {
 
 void UWindowsClient::Tick(FLOAT _DeltaSeconds) {
   Super::Tick(_DeltaSeconds);
+  GetWindowDriver().ApplyPendingViewportResize();
   TArray<FWindowInputMessage> Messages;
   GetWindowDriver().TakeInputMessages(Messages);
   FViewportInput Input;

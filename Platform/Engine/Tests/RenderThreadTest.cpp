@@ -236,3 +236,86 @@ TEST(RenderingThread, WorkerThreadsCountAsRendering) {
   EXPECT_FALSE(bPlain);
   EXPECT_TRUE(bWorker);
 }
+
+namespace {
+
+// A platform's own rendering thread: it waits to be let into the engine's loop, counts the loop's
+// passes, and ends once the loop returns.
+class FHostThread : public FRenderingThreadHost {
+public:
+  FHostThread() {
+    Thread = std::thread([this] {
+      ThreadId = appGetCurrentThreadId();
+      Ready.Trigger();
+      Start.Wait();
+      RunRenderingThreadLoop();
+      bLeftLoop = true;
+    });
+    Ready.Wait();
+  }
+  ~FHostThread() override {
+    Start.Trigger();
+    Thread.join();
+  }
+  DWORD BeginRenderingLoop() override {
+    Start.Trigger();
+    return ThreadId.load();
+  }
+  void WaitForRenderingLoopEnd() override {
+    Thread.join();
+    Thread = std::thread([] {});
+  }
+  UBOOL IsSingleThreaded() const override { return FALSE; }
+
+  std::atomic<DWORD> ThreadId{0};
+  std::atomic<bool> bLeftLoop{false};
+  FEvent Ready{TRUE};
+  FEvent Start{TRUE};
+  std::thread Thread;
+};
+
+}  // namespace
+
+TEST(RenderingThread, AHostsThreadRunsTheLoopAndEachPassIsBroadcast) {
+  FHostThread Host;
+  SetRenderingThreadHost(&Host);
+  std::atomic<int> Passes{0};
+  std::atomic<DWORD> PassThread{0};
+  FHookRegistration Pass = GRenderingThreadPassHook.Add([&] {
+    PassThread = appGetCurrentThreadId();
+    ++Passes;
+  });
+  StartRenderingThread();
+  EXPECT_EQ(GRenderingThreadId, Host.ThreadId.load());
+  std::atomic<DWORD> RanOn{0};
+  ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(WhereCmd, std::atomic<DWORD>*, RanOn, &RanOn,
+                                             { *RanOn = appGetCurrentThreadId(); });
+  FlushRenderingCommands();
+  EXPECT_EQ(RanOn.load(), Host.ThreadId.load());
+  // A pass follows every run of commands, and idle waits wake about every 16 ms.
+  while (Passes.load() < 2) std::this_thread::yield();
+  EXPECT_EQ(PassThread.load(), Host.ThreadId.load());
+  StopRenderingThread();
+  EXPECT_TRUE(Host.bLeftLoop.load());
+  EXPECT_FALSE(GIsThreadedRendering);
+  SetRenderingThreadHost(nullptr);
+}
+
+TEST(RenderingThread, TheGameThreadLooksAfterItsWindowWhileAFenceWaits) {
+  FHostThread Host;
+  SetRenderingThreadHost(&Host);
+  StartRenderingThread();
+  FEvent Release(TRUE);
+  std::atomic<int> Checks{0};
+  FHookRegistration Check = GRenderingThreadHealthCheckHook.Add([&] {
+    if (++Checks == 3) Release.Trigger();
+  });
+  ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(BlockCmd, FEvent*, Release, &Release, { Release->Wait(); });
+  const DWORD Previous = GGameThreadId;
+  GGameThreadId = appGetCurrentThreadId();
+  FlushRenderingCommands();
+  GGameThreadId = Previous;
+  EXPECT_GE(Checks.load(), 3);
+  StopRenderingThread();
+  SetRenderingThreadHost(nullptr);
+}

@@ -118,6 +118,13 @@ enum : int32_t {
 // The system's brush of a colour; the same object on every call, never deleted.
 HBRUSH GetSysColorBrush(int32_t Index);
 
+enum : int32_t {
+  WHITE_BRUSH = 0,
+  BLACK_BRUSH = 4,
+};
+// A stock object of the system; the same object on every call, never deleted.
+HGDIOBJ GetStockObject(int32_t Index);
+
 // ---- resources ----
 
 // The program's bitmap resource of that number and size (replacing one of the same number).

@@ -133,19 +133,52 @@ int32_t GetSystemMetrics(int32_t Index);
 
 enum : int32_t {
   DISP_CHANGE_SUCCESSFUL = 0,
+  DISP_CHANGE_BADPARAM = -5,
 };
 
-// A display mode: its size in pixels, colour depth and refresh rate.
+// A display mode: its size in pixels, colour depth and refresh rate, and which of them are given.
 struct FDevMode {
+  uint32_t Fields = 0;  // DM_...
   uint32_t PelsWidth = 0;
   uint32_t PelsHeight = 0;
   uint32_t BitsPerPel = 0;
   uint32_t DisplayFrequency = 0;
 };
 
-// Changes the primary display's mode; with no mode, back to the one stored in the registry (the
-// desktop's). The monitors here have no modes to change, so every change succeeds and is only
-// counted. Takes no lock: the crash path calls it from a signal handler.
+enum : uint32_t {
+  CDS_UPDATEREGISTRY = 0x00000001,
+  CDS_FULLSCREEN = 0x00000004,  // for this program only: the registry keeps the desktop's mode
+  CDS_NORESET = 0x10000000,     // with CDS_UPDATEREGISTRY: stored, applied by a later change
+};
+
+// The fields of an FDevMode that a change sets.
+enum : uint32_t {
+  DM_BITSPERPEL = 0x00040000,
+  DM_PELSWIDTH = 0x00080000,
+  DM_PELSHEIGHT = 0x00100000,
+  DM_DISPLAYFREQUENCY = 0x00400000,
+};
+
+enum : uint32_t {
+  ENUM_CURRENT_SETTINGS = 0xFFFFFFFFu,
+  ENUM_REGISTRY_SETTINGS = 0xFFFFFFFEu,
+};
+
+// Each display device (one per monitor) has the mode it shows and the mode stored for it in the
+// registry, which the desktop comes back to. Both start as the monitor's own: its size, 32 bits per
+// pixel, at the refresh of its first mode. The monitors show any mode they are given.
+//
+// A device's mode (DeviceName null: the primary display's) from its current or registry settings;
+// false for no such device.
+bool EnumDisplaySettings(const char* DeviceName, uint32_t ModeNumber, FDevMode* Mode);
+// Changes a device's mode (DeviceName null: the primary display's). With CDS_UPDATEREGISTRY the
+// mode is also stored (with CDS_NORESET only stored); otherwise the change is for now only. No mode:
+// back to the registry's. The fields the mode does not name keep their values.
+int32_t ChangeDisplaySettingsEx(const char* DeviceName, const FDevMode* Mode, HWND Window, uint32_t Flags,
+                                void* Param);
+// With a mode, ChangeDisplaySettingsEx of the primary display; with none, every device back to its
+// registry mode (and stored changes waiting under CDS_NORESET applied). Takes no lock: the crash
+// path calls it from a signal handler.
 int32_t ChangeDisplaySettings(const FDevMode* Mode, uint32_t Flags);
 // The changes asked for so far, and how many of them asked for the registry's mode.
 uint32_t GetDisplaySettingsChangeCount();

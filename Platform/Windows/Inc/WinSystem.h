@@ -142,4 +142,18 @@ uint32_t timeEndPeriod(uint32_t Period);
 // The periods asked for and not yet given back.
 uint32_t GetTimerPeriodRequestCount();
 
+// ---- the user's system settings ----
+
+enum : uint32_t {
+  SPI_SETMOUSETRAILS = 0x005D,  // Param: the trail length (0 or 1: none)
+  SPI_GETMOUSETRAILS = 0x005E,  // pvParam: int32_t*
+  SPI_GETMOUSESONAR = 0x101C,   // pvParam: bool*
+  SPI_SETMOUSESONAR = 0x101D,   // pvParam: the flag itself (non-null: on)
+};
+
+// The settings the user chose for the whole desktop; here the mouse's trails (none by default) and
+// its sonar (off by default), kept for the process. False, with ERROR_INVALID_PARAMETER, for any
+// other action or a missing out place.
+bool SystemParametersInfo(uint32_t Action, uint32_t Param, void* PvParam, uint32_t WinIni);
+
 void ClearSystemOverrides();

@@ -8,13 +8,19 @@
 // none, and its messages go nowhere. The system's own control classes ("BUTTON", "STATIC",
 // "COMBOBOX", "SysTabControl32") and dialogs are WinDialog.h's.
 //
-// Messages wait in one process-wide queue. A thread that takes messages gets, in this order: the
-// posted ones (oldest first), the user's input, and a WM_PAINT for each visible window with an
-// invalid part. The user is whoever drives the machine: a test, or the console (WinConsoleUser.h).
-// Their actions (User... below) wait as input, in order, and reach the window that is under the
-// mouse or has the focus when they are taken, as a real user's would; input to a disabled window
-// is lost. When a thread waits for a message (GetMessage, WaitMessage) and none is there, the
-// headless user is asked to act; when they do not, the thread sleeps until a message is posted.
+// A window belongs to the thread that made it, and only that thread takes its messages, as each
+// Windows thread has its own queue. A thread that takes messages gets, in this order: the posted
+// ones for its windows (oldest first; PostQuitMessage's for itself), the user's input, and a
+// WM_PAINT for each visible window of its own with an invalid part. The user is whoever drives the
+// machine: a test, or the console (WinConsoleUser.h). Their actions (User... below) wait as input,
+// in order, and reach the window that is under the mouse or has the focus when they are taken, as a
+// real user's would; the thread of that window takes them, and input to a disabled window is lost.
+// When a thread waits for a message (GetMessage, WaitMessage) and none is there, the headless user
+// is asked to act; when they do not, the thread sleeps until a message is posted.
+//
+// What the system tells a window of its own changes it sends at once, on the thread that caused
+// them (a real system would send them to the window's thread and wait): WM_MOVE and WM_SIZE when it
+// moves or changes size, WM_NCACTIVATE and WM_ACTIVATE when it gains or loses the activation.
 //
 // The cursor keeps Windows' display counter, its clip rectangle and its position, and the user's
 // buttons may be swapped (a left-handed user's setting). A program may ask for the mouse's raw,
@@ -63,11 +69,15 @@ struct MSG {
 enum : uint32_t {
   WM_NULL = 0x0000,
   WM_DESTROY = 0x0002,
+  WM_MOVE = 0x0003,  // lParam: the client area's new top-left (signed words)
+  WM_SIZE = 0x0005,  // wParam: SIZE_...; lParam: the client area's width and height
+  WM_ACTIVATE = 0x0006,  // wParam: WA_... in the low word, minimised in the high word
   WM_SETTEXT = 0x000C,
   WM_PAINT = 0x000F,
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_NOTIFY = 0x004E,
+  WM_NCACTIVATE = 0x0086,  // wParam: the frame shows active
   WM_INPUT = 0x00FF,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
@@ -89,12 +99,42 @@ enum : uint32_t {
   WM_MOUSEWHEEL = 0x020A,
   WM_XBUTTONDOWN = 0x020B,
   WM_XBUTTONUP = 0x020C,
+  WM_SIZING = 0x0214,  // wParam: the edge dragged (WMSZ_...); lParam: the RECT*, which may be changed
+  WM_ENTERSIZEMOVE = 0x0231,
+  WM_EXITSIZEMOVE = 0x0232,
   WM_PRINTCLIENT = 0x0318,
   WM_USER = 0x0400,
 };
 
 enum : uint32_t {
   SC_CLOSE = 0xF060,
+  SC_KEYMENU = 0xF100,  // the window menu from the keyboard (F10, Alt)
+  SC_SCREENSAVE = 0xF140,
+  SC_MONITORPOWER = 0xF170,
+};
+
+enum : uint32_t {
+  WA_INACTIVE = 0,
+  WA_ACTIVE = 1,
+  WA_CLICKACTIVE = 2,
+};
+
+enum : uint32_t {
+  SIZE_RESTORED = 0,
+  SIZE_MINIMIZED = 1,
+  SIZE_MAXIMIZED = 2,
+};
+
+// The edge or corner a WM_SIZING drags.
+enum : uint32_t {
+  WMSZ_LEFT = 1,
+  WMSZ_RIGHT = 2,
+  WMSZ_TOP = 3,
+  WMSZ_TOPLEFT = 4,
+  WMSZ_TOPRIGHT = 5,
+  WMSZ_BOTTOM = 6,
+  WMSZ_BOTTOMLEFT = 7,
+  WMSZ_BOTTOMRIGHT = 8,
 };
 
 // The key messages' lParam (the virtual keys are WinKeyboard.h's): the repeat count in bits 0-15,
@@ -131,6 +171,7 @@ constexpr int32_t GET_Y_LPARAM(LPARAM Value) { return (int16_t)((Value >> 16) & 
 
 enum : uint32_t {
   ERROR_INVALID_WINDOW_HANDLE = 1400,
+  ERROR_INVALID_THREAD_ID = 1444,
   ERROR_CLASS_ALREADY_EXISTS = 1410,
   ERROR_CLASS_DOES_NOT_EXIST = 1411,
 };
@@ -139,9 +180,10 @@ enum : uint32_t {
 
 inline constexpr uint32_t CS_VREDRAW = 0x0001;
 inline constexpr uint32_t CS_HREDRAW = 0x0002;
+inline constexpr uint32_t CS_DBLCLKS = 0x0008;
 
-// The system's arrow cursor.
-enum : uint32_t { IDC_ARROW = 32512 };
+// The system's arrow cursor and application icon.
+enum : uint32_t { IDC_ARROW = 32512, IDI_APPLICATION = 32512 };
 
 struct WNDCLASSEX {
   uint32_t cbSize = sizeof(WNDCLASSEX);
@@ -159,27 +201,38 @@ struct WNDCLASSEX {
 bool RegisterClassEx(const WNDCLASSEX* Class);
 // False (ERROR_CLASS_DOES_NOT_EXIST) for a class nobody registered, or one of the system's.
 bool UnregisterClass(const char* ClassName, void* Instance);
+// The registration of a class the program registered (lpszClassName: null); false
+// (ERROR_CLASS_DOES_NOT_EXIST) for any other.
+bool GetClassInfoEx(void* Instance, const char* ClassName, WNDCLASSEX* Class);
 
-// The program's icon resource of that number (the program registers its resources at start-up),
-// and the system's cursors; null (ERROR_RESOURCE_NAME_NOT_FOUND) for one that does not exist.
+// The program's icon resource of that number (the program registers its resources at start-up;
+// without an instance, the system's icons), and the system's cursors; null
+// (ERROR_RESOURCE_NAME_NOT_FOUND) for one that does not exist.
 void RegisterIconResource(uint32_t Id);
 uintptr_t LoadIcon(void* Instance, uint32_t Id);
 uintptr_t LoadCursor(void* Instance, uint32_t Id);
 
 // ---- windows ----
 
+inline constexpr uint32_t WS_OVERLAPPED = 0x00000000;
+inline constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr uint32_t WS_TABSTOP = 0x00010000;
+inline constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+inline constexpr uint32_t WS_THICKFRAME = 0x00040000;
 inline constexpr uint32_t WS_SYSMENU = 0x00080000;
 inline constexpr uint32_t WS_BORDER = 0x00800000;
 inline constexpr uint32_t WS_CAPTION = 0x00C00000;
+inline constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
 inline constexpr uint32_t WS_DISABLED = 0x08000000;
 inline constexpr uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr uint32_t WS_CHILD = 0x40000000;
 inline constexpr uint32_t WS_POPUP = 0x80000000;
+inline constexpr uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // A window of the class (its procedure, when the class is registered) at (X, Y) of Width x Height
-// pixels (negative sizes count as 0). A top-level window is shown, not minimised, and on top of the
-// others; its coordinates are the screen's. With WS_CHILD it is a control of Parent, at (X, Y) of
+// pixels (negative sizes count as 0), belonging to the calling thread. A top-level window is shown,
+// not minimised, and on top of the others, but not yet active; its coordinates are the screen's. With WS_CHILD it is a control of Parent, at (X, Y) of
 // the parent's client area, shown only with WS_VISIBLE, and Menu is its control id. WS_DISABLED
 // makes it disabled. No message is sent while it is made; Instance and Param are not used.
 HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowName, uint32_t Style, int32_t X,
@@ -206,8 +259,34 @@ bool MoveWindow(HWND Window, int32_t X, int32_t Y, int32_t Width, int32_t Height
 inline constexpr uint32_t SWP_NOSIZE = 0x0001;
 inline constexpr uint32_t SWP_NOMOVE = 0x0002;
 inline constexpr uint32_t SWP_NOZORDER = 0x0004;
-// Moves and sizes as MoveWindow, keeping what the flags say; InsertAfter is not used.
+inline constexpr uint32_t SWP_NOACTIVATE = 0x0010;
+// Places for SetWindowPos' InsertAfter.
+inline constexpr HWND HWND_TOPMOST = (HWND)(uintptr_t)-1;
+inline constexpr HWND HWND_NOTOPMOST = (HWND)(uintptr_t)-2;
+// Moves and sizes as MoveWindow, keeping what the flags say. InsertAfter HWND_TOPMOST keeps the
+// window above the others, HWND_NOTOPMOST ends that (unless SWP_NOZORDER); other windows are not
+// used.
 bool SetWindowPos(HWND Window, HWND InsertAfter, int32_t X, int32_t Y, int32_t Width, int32_t Height, uint32_t Flags);
+bool IsWindowTopmost(HWND Window);
+
+// The window rectangle for a client area of that rectangle and style. Headless windows draw no
+// frame, so it is the client rectangle itself.
+bool AdjustWindowRect(RECT* Rect, uint32_t Style, bool bMenu);
+
+// Where a top-level window shows in each state: its normal rectangle (screen coordinates) and the
+// show command it is in.
+struct WINDOWPLACEMENT {
+  uint32_t length = sizeof(WINDOWPLACEMENT);
+  uint32_t flags = 0;
+  uint32_t showCmd = 0;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED when read
+  POINT ptMinPosition;   // -1, -1: the system chooses
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+// Sets the normal rectangle and shows the window with the command (maximised: over the work area of
+// its monitor, from the maximised position). False for a record of the wrong length.
+bool SetWindowPlacement(HWND Window, const WINDOWPLACEMENT* Placement);
+bool GetWindowPlacement(HWND Window, WINDOWPLACEMENT* Placement);
 
 // The window's text: its title, or a control's caption.
 bool SetWindowText(HWND Window, const char* Text);
@@ -245,8 +324,15 @@ LRESULT DefWindowProc(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LPara
 LRESULT DispatchMessage(const MSG* Message);
 // Key messages make no character messages here: false.
 bool TranslateMessage(const MSG* Message);
-// Queues WM_QUIT with the exit code: GetMessage then answers false.
+// Queues WM_QUIT with the exit code for the calling thread: its GetMessage then answers false.
 void PostQuitMessage(int32_t ExitCode);
+// The calling thread's kernel id, and the one of the thread that made the window (0 for none).
+uint32_t GetCurrentThreadId();
+uint32_t GetWindowThreadId(HWND Window);
+// Queues a message without a window for the thread of that id (WM_QUIT ends its GetMessage loop);
+// false (ERROR_INVALID_THREAD_ID) when that thread has no queue, that is it never made a window
+// nor asked for a message.
+bool PostThreadMessage(uint32_t ThreadId, uint32_t Message, WPARAM WParam, LPARAM LParam);
 // Waits for a message (asking the headless user when none is there) and takes it; false for WM_QUIT.
 bool GetMessage(MSG* Message, HWND Window, uint32_t MinMessage, uint32_t MaxMessage);
 // Returns once a message is there to take.
@@ -255,7 +341,8 @@ bool WaitMessage();
 // ---- painting ----
 
 // Adds the rectangle (client coordinates; null: the whole client area) to the window's invalid
-// part, which WM_PAINT then repaints; nothing for a window without area.
+// part, which WM_PAINT then repaints; nothing for a window without area. No window: every
+// top-level window, wholly.
 bool InvalidateRect(HWND Window, const RECT* Rect, bool bErase);
 bool ValidateRect(HWND Window, const RECT* Rect);
 // The bounding rectangle of the invalid part; false when all of it is valid.
@@ -270,17 +357,24 @@ enum : int32_t {
   SW_SHOWMAXIMIZED = 3,
   SW_SHOW = 5,
   SW_MINIMIZE = 6,
+  SW_SHOWMINNOACTIVE = 7,
   SW_RESTORE = 9,
 };
 
-// Returns whether the window was visible before. A minimising command minimises, the showing
-// ones restore; SW_HIDE and SW_SHOW keep the minimised state.
+// Returns whether the window was visible before. A minimising command minimises, SW_SHOWMAXIMIZED
+// maximises (the window covers its monitor's work area), the other showing ones restore the normal
+// rectangle; SW_HIDE and SW_SHOW keep the state. On a top-level window SW_SHOWNORMAL, SW_SHOW,
+// SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED and SW_RESTORE also activate it.
 bool ShowWindow(HWND Window, int32_t Command);
 bool IsWindowVisible(HWND Window);
 bool IsIconic(HWND Window);  // minimised
+bool IsZoomed(HWND Window);  // maximised
 
 // The active top-level window, which is on top of the others. Activating a window returns the one
-// active before; null deactivates them all.
+// active before; null deactivates them all (as switching to another program does). The window that
+// loses the activation gets WM_NCACTIVATE (FALSE) and WM_ACTIVATE (WA_INACTIVE), then the one that
+// gains it WM_NCACTIVATE (TRUE) and WM_ACTIVATE (WA_ACTIVE), with its minimised state in the high
+// word.
 HWND SetActiveWindow(HWND Window);
 HWND GetActiveWindow();
 // The window the user works with. Every window here is this process's, so it is the active one;

@@ -1,7 +1,9 @@
 #include "WinDxgi.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "WinError.h"
 
@@ -115,6 +117,144 @@ class FAdapter final : public IDXGIAdapter {
   FSystemAdapter Adapter;
 };
 
+std::atomic<bool> GFullscreenAvailable{true};
+std::atomic<HRESULT> GPresentResult{S_OK};
+
+class FSwapChain final : public IDXGISwapChain {
+ public:
+  FSwapChain(IDXGIDevice* InDevice, const DXGI_SWAP_CHAIN_DESC& InDesc) : Device(InDevice), Desc(InDesc) {
+    Device->AddRef();
+  }
+
+  // Makes the buffers of the description; false when the device cannot.
+  bool MakeBuffers() {
+    for (uint32_t Index = 0; Index < Desc.BufferCount; ++Index) {
+      IDXGIObject* Buffer = nullptr;
+      if (Device->CreateSwapChainBuffer(Desc.BufferDesc.Width, Desc.BufferDesc.Height, Desc.BufferDesc.Format,
+                                        &Buffer) != S_OK ||
+          !Buffer) {
+        ReleaseBuffers();
+        return false;
+      }
+      Buffers.push_back(Buffer);
+    }
+    return true;
+  }
+
+  HRESULT Present(uint32_t SyncInterval, uint32_t /*Flags*/) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    ++Stats.Presents;
+    Stats.LastSyncInterval = SyncInterval;
+    return GPresentResult.load();
+  }
+
+  HRESULT GetBuffer(uint32_t Buffer, IDXGIObject** Surface) override {
+    if (!Surface) return E_INVALIDARG;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    *Surface = nullptr;
+    if (Buffer >= Buffers.size()) return DXGI_ERROR_INVALID_CALL;
+    Buffers[Buffer]->AddRef();
+    *Surface = Buffers[Buffer];
+    return S_OK;
+  }
+
+  HRESULT SetFullscreenState(bool bFullscreen, IDXGIOutput* Target) override {
+    HMONITOR Monitor{};
+    if (bFullscreen) {
+      if (Target) {
+        DXGI_OUTPUT_DESC Output;
+        Target->GetDesc(&Output);
+        Monitor = Output.Monitor;
+      } else {
+        Monitor = MonitorFromWindow(Desc.OutputWindow, MONITOR_DEFAULTTONEAREST);
+      }
+    }
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (bFullscreen && !GFullscreenAvailable.load()) return DXGI_ERROR_NOT_CURRENTLY_AVAILABLE;
+    if (bFullscreen != Stats.bFullscreen || Monitor != Stats.FullscreenMonitor) ++Stats.FullscreenChanges;
+    Stats.bFullscreen = bFullscreen;
+    Stats.FullscreenMonitor = Monitor;
+    Desc.Windowed = !bFullscreen;
+    if (FullscreenOutput) FullscreenOutput->Release();
+    FullscreenOutput = bFullscreen ? Target : nullptr;
+    if (FullscreenOutput) FullscreenOutput->AddRef();
+    return S_OK;
+  }
+
+  HRESULT GetFullscreenState(bool* bFullscreen, IDXGIOutput** Target) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (bFullscreen) *bFullscreen = Stats.bFullscreen;
+    if (Target) {
+      *Target = FullscreenOutput;
+      if (FullscreenOutput) FullscreenOutput->AddRef();
+    }
+    return S_OK;
+  }
+
+  HRESULT GetDesc(DXGI_SWAP_CHAIN_DESC* Out) override {
+    if (!Out) return E_INVALIDARG;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    *Out = Desc;
+    return S_OK;
+  }
+
+  HRESULT ResizeBuffers(uint32_t BufferCount, uint32_t Width, uint32_t Height, DXGI_FORMAT Format,
+                        uint32_t Flags) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    ++Stats.ResizeBuffersCalls;
+    // As the system does: the buffers can only go while nobody else holds them.
+    for (IDXGIObject* Buffer : Buffers) {
+      if (Buffer->GetReferenceCount() > 1) return DXGI_ERROR_INVALID_CALL;
+    }
+    const DXGI_SWAP_CHAIN_DESC Old = Desc;
+    if (BufferCount) Desc.BufferCount = BufferCount;
+    if (Width) Desc.BufferDesc.Width = Width;
+    if (Height) Desc.BufferDesc.Height = Height;
+    if (Format != DXGI_FORMAT_UNKNOWN) Desc.BufferDesc.Format = Format;
+    Desc.Flags = Flags;
+    ReleaseBuffers();
+    if (!MakeBuffers()) {
+      Desc = Old;
+      MakeBuffers();
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+
+  HRESULT ResizeTarget(const DXGI_MODE_DESC* Target) override {
+    if (!Target) return E_INVALIDARG;
+    std::lock_guard<std::mutex> Lock(Mutex);
+    ++Stats.ResizeTargetCalls;
+    Stats.Target = *Target;
+    return S_OK;
+  }
+
+  FDxgiSwapChainStats GetStats() {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    return Stats;
+  }
+
+ protected:
+  ~FSwapChain() override {
+    ReleaseBuffers();
+    if (FullscreenOutput) FullscreenOutput->Release();
+    Device->Release();
+  }
+
+ private:
+  void ReleaseBuffers() {
+    for (IDXGIObject* Buffer : Buffers) Buffer->Release();
+    Buffers.clear();
+  }
+
+  std::mutex Mutex;
+  IDXGIDevice* Device;
+  DXGI_SWAP_CHAIN_DESC Desc;
+  std::vector<IDXGIObject*> Buffers;
+  IDXGIOutput* FullscreenOutput = nullptr;
+  FDxgiSwapChainStats Stats;
+};
+
 class FFactory final : public IDXGIFactory {
  public:
   HRESULT EnumAdapters(uint32_t Index, IDXGIAdapter** Out) override {
@@ -125,9 +265,55 @@ class FFactory final : public IDXGIFactory {
     *Out = new FAdapter(Adapters[Index]);
     return S_OK;
   }
+
+  HRESULT CreateSwapChain(IDXGIDevice* Device, const DXGI_SWAP_CHAIN_DESC* Desc, IDXGISwapChain** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    if (!Device || !Desc || !IsWindow(Desc->OutputWindow) || Desc->BufferCount == 0 || Desc->SampleDesc.Count == 0) {
+      return E_INVALIDARG;
+    }
+    FSwapChain* Chain = new FSwapChain(Device, *Desc);
+    if (!Chain->MakeBuffers()) {
+      Chain->Release();
+      return E_FAIL;
+    }
+    // A chain made for full screen enters it at once, as far as the system lets it.
+    if (!Desc->Windowed) Chain->SetFullscreenState(true, nullptr);
+    *Out = Chain;
+    return S_OK;
+  }
+
+  HRESULT MakeWindowAssociation(HWND Window, uint32_t Flags) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    AssociatedWindow = Window;
+    AssociationFlags = Flags;
+    return S_OK;
+  }
+
+  HRESULT GetWindowAssociation(HWND* Window, uint32_t* Flags) override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (Window) *Window = AssociatedWindow;
+    if (Flags) *Flags = AssociationFlags;
+    return S_OK;
+  }
+
+ private:
+  std::mutex Mutex;
+  HWND AssociatedWindow{};
+  uint32_t AssociationFlags = 0;
 };
 
 }  // namespace
+
+bool GetDxgiSwapChainStats(IDXGISwapChain* SwapChain, FDxgiSwapChainStats* Stats) {
+  FSwapChain* Chain = dynamic_cast<FSwapChain*>(SwapChain);
+  if (!Chain || !Stats) return false;
+  *Stats = Chain->GetStats();
+  return true;
+}
+
+void SetDxgiFullscreenAvailable(bool bAvailable) { GFullscreenAvailable.store(bAvailable); }
+void SetDxgiPresentResult(HRESULT Result) { GPresentResult.store(Result); }
 
 uint32_t IDXGIObject::AddRef() { return ++References; }
 

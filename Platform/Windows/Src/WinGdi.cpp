@@ -54,6 +54,7 @@ struct FGdi {
   std::map<uintptr_t, std::vector<FDrawnItem>> WindowItems;
   std::map<uint32_t, std::pair<int32_t, int32_t>> BitmapResources;
   std::map<int32_t, uintptr_t> SysColorBrushes;
+  std::map<int32_t, uintptr_t> StockObjects;
   uintptr_t NextHandle = 0x40000;
   uint32_t Dpi = DefaultDpi;
 };
@@ -418,6 +419,23 @@ int32_t GetObject(HGDIOBJ Object, int32_t Size, void* Out) {
   return 0;
 }
 
+HGDIOBJ GetStockObject(int32_t Index) {
+  if (Index != WHITE_BRUSH && Index != BLACK_BRUSH) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return HGDIOBJ{};
+  }
+  FGdi& G = Gdi();
+  std::lock_guard<std::mutex> Lock(G.Mutex);
+  auto Found = G.StockObjects.find(Index);
+  if (Found != G.StockObjects.end()) return (HGDIOBJ)Found->second;
+  FGdiObject Brush;
+  Brush.Kind = FGdiObject::Brush;
+  Brush.bStock = true;
+  const HGDIOBJ Handle = AddObject(G, Brush);
+  G.StockObjects[Index] = (uintptr_t)Handle;
+  return Handle;
+}
+
 HBRUSH GetSysColorBrush(int32_t Index) {
   FGdi& G = Gdi();
   std::lock_guard<std::mutex> Lock(G.Mutex);
@@ -592,5 +610,6 @@ void ResetGdi() {
   G.WindowItems.clear();
   G.BitmapResources.clear();
   G.SysColorBrushes.clear();
+  G.StockObjects.clear();
   G.Dpi = DefaultDpi;
 }

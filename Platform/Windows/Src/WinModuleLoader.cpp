@@ -1,3 +1,4 @@
+#include "WinDxgi.h"
 #include "WinError.h"
 #include "WinModules.h"
 #include "WinProcessor.h"
@@ -64,6 +65,10 @@ void EnsureBuiltIns() {
       {"GetLogicalProcessorInformation", ToFarProc(&GetLogicalProcessorInformation)},
   };
   AddStandIn("kernel32.dll", Kernel32, (uint32_t)(sizeof(Kernel32) / sizeof(Kernel32[0])), true);
+  const FStandInExport Dxgi[] = {
+      {"CreateDXGIFactory", ToFarProc(&CreateDXGIFactory)},
+  };
+  AddStandIn("dxgi.dll", Dxgi, (uint32_t)(sizeof(Dxgi) / sizeof(Dxgi[0])), true);
 }
 
 FStandIn* FindByToken(HMODULE Module) {

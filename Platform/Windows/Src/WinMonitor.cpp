@@ -24,6 +24,9 @@ FMonitorSystem& System() {
   return Instance;
 }
 
+// A new inventory's devices show their own modes.
+void ResetDisplayDeviceModes();
+
 RECT MakeRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
   RECT Rect;
   Rect.left = Left;
@@ -159,6 +162,7 @@ FSystemAdapter MakeDefaultSystemAdapter() {
 
 std::vector<HMONITOR> SetSystemDisplays(const std::vector<FSystemAdapter>& InAdapters) {
   FMonitorSystem& S = System();
+  ResetDisplayDeviceModes();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   return Replace(S, InAdapters);
 }
@@ -303,13 +307,122 @@ int32_t GetSystemMetrics(int32_t Index) {
 // ---- display modes ----
 
 namespace {
+
 std::atomic<uint32_t> GDisplayChanges{0};
 std::atomic<uint32_t> GDisplayRestores{0};
+
+// Per display device, in inventory order: the mode it shows and the registry's, packed so that the
+// crash path can restore them without a lock. 0: the monitor's own mode.
+constexpr size_t MaxDisplayDevices = 16;
+struct FDeviceModes {
+  std::atomic<uint64_t> Current{0};
+  std::atomic<uint64_t> Registry{0};
+};
+FDeviceModes GDeviceModes[MaxDisplayDevices];
+
+uint64_t PackMode(const FDevMode& Mode) {
+  return (uint64_t)(Mode.PelsWidth & 0xFFFF) | ((uint64_t)(Mode.PelsHeight & 0xFFFF) << 16) |
+         ((uint64_t)(Mode.BitsPerPel & 0xFFFF) << 32) | ((uint64_t)(Mode.DisplayFrequency & 0xFFFF) << 48);
+}
+
+FDevMode UnpackMode(uint64_t Packed) {
+  FDevMode Mode;
+  Mode.Fields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+  Mode.PelsWidth = (uint32_t)(Packed & 0xFFFF);
+  Mode.PelsHeight = (uint32_t)((Packed >> 16) & 0xFFFF);
+  Mode.BitsPerPel = (uint32_t)((Packed >> 32) & 0xFFFF);
+  Mode.DisplayFrequency = (uint32_t)((Packed >> 48) & 0xFFFF);
+  return Mode;
+}
+
+// The device index of a name ("\\.\DISPLAYn" is n - 1; null the primary display's), or -1.
+int32_t DeviceIndex(const char* DeviceName) {
+  if (!DeviceName) return 0;
+  static const char Prefix[] = "\\\\.\\DISPLAY";
+  if (strncmp(DeviceName, Prefix, sizeof(Prefix) - 1) != 0) return -1;
+  const int32_t Number = atoi(DeviceName + sizeof(Prefix) - 1);
+  if (Number < 1 || Number > (int32_t)MaxDisplayDevices) return -1;
+  return Number - 1;
+}
+
+// The monitor's own mode; false when the inventory has no such device.
+bool OwnMode(int32_t Index, FDevMode& Mode) {
+  FMonitorSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  int32_t Number = 0;
+  bool bFound = false;
+  ForEachMonitor(S, [&](const FSystemAdapter&, const FSystemMonitor& Monitor) {
+    if (Number++ != Index) return true;
+    Mode = FDevMode();
+    Mode.Fields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    Mode.PelsWidth = (uint32_t)(Monitor.Rect.right - Monitor.Rect.left);
+    Mode.PelsHeight = (uint32_t)(Monitor.Rect.bottom - Monitor.Rect.top);
+    Mode.BitsPerPel = 32;
+    Mode.DisplayFrequency = 60;
+    if (!Monitor.Modes.empty() && Monitor.Modes[0].RefreshDenominator) {
+      Mode.DisplayFrequency = (Monitor.Modes[0].RefreshNumerator + Monitor.Modes[0].RefreshDenominator / 2) /
+                              Monitor.Modes[0].RefreshDenominator;
+    }
+    bFound = true;
+    return false;
+  });
+  return bFound;
+}
+
+void ResetDisplayDeviceModes() {
+  for (FDeviceModes& Modes : GDeviceModes) {
+    Modes.Current.store(0);
+    Modes.Registry.store(0);
+  }
+}
+
 }  // namespace
 
-int32_t ChangeDisplaySettings(const FDevMode* Mode, uint32_t /*Flags*/) {
+bool EnumDisplaySettings(const char* DeviceName, uint32_t ModeNumber, FDevMode* Mode) {
+  const int32_t Index = DeviceIndex(DeviceName);
+  FDevMode Own;
+  if (!Mode || Index < 0 || !OwnMode(Index, Own) ||
+      (ModeNumber != ENUM_CURRENT_SETTINGS && ModeNumber != ENUM_REGISTRY_SETTINGS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const uint64_t Packed =
+      ModeNumber == ENUM_CURRENT_SETTINGS ? GDeviceModes[Index].Current.load() : GDeviceModes[Index].Registry.load();
+  *Mode = Packed ? UnpackMode(Packed) : Own;
+  return true;
+}
+
+int32_t ChangeDisplaySettingsEx(const char* DeviceName, const FDevMode* Mode, HWND /*Window*/, uint32_t Flags,
+                                void* /*Param*/) {
+  const int32_t Index = DeviceIndex(DeviceName);
+  FDevMode Own;
+  if (Index < 0 || !OwnMode(Index, Own)) return DISP_CHANGE_BADPARAM;
   GDisplayChanges.fetch_add(1);
-  if (!Mode) GDisplayRestores.fetch_add(1);
+  FDeviceModes& Modes = GDeviceModes[Index];
+  if (!Mode) {
+    GDisplayRestores.fetch_add(1);
+    Modes.Current.store(Modes.Registry.load());
+    return DISP_CHANGE_SUCCESSFUL;
+  }
+  FDevMode Changed;
+  EnumDisplaySettings(DeviceName, ENUM_CURRENT_SETTINGS, &Changed);
+  if (Mode->Fields & DM_PELSWIDTH) Changed.PelsWidth = Mode->PelsWidth;
+  if (Mode->Fields & DM_PELSHEIGHT) Changed.PelsHeight = Mode->PelsHeight;
+  if (Mode->Fields & DM_BITSPERPEL) Changed.BitsPerPel = Mode->BitsPerPel;
+  if (Mode->Fields & DM_DISPLAYFREQUENCY) Changed.DisplayFrequency = Mode->DisplayFrequency;
+  if (Flags & CDS_UPDATEREGISTRY) {
+    Modes.Registry.store(PackMode(Changed));
+    if (Flags & CDS_NORESET) return DISP_CHANGE_SUCCESSFUL;
+  }
+  Modes.Current.store(PackMode(Changed));
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
+int32_t ChangeDisplaySettings(const FDevMode* Mode, uint32_t Flags) {
+  if (Mode) return ChangeDisplaySettingsEx(nullptr, Mode, HWND{}, Flags, nullptr);
+  GDisplayChanges.fetch_add(1);
+  GDisplayRestores.fetch_add(1);
+  for (FDeviceModes& Modes : GDeviceModes) Modes.Current.store(Modes.Registry.load());
   return DISP_CHANGE_SUCCESSFUL;
 }
 

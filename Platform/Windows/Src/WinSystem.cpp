@@ -4,6 +4,7 @@
 #include "WinOverride.h"
 #include "WinProcessor.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -390,6 +391,36 @@ void ClearSystemOverrides() {
   GUserNameOverride.Clear();
   GCommandLineOverride.Clear();
   GExecutablePathOverride.Clear();
+}
+
+// ---- the user's system settings ----
+
+namespace {
+std::atomic<int32_t> GMouseTrails{0};
+std::atomic<bool> GMouseSonar{false};
+}  // namespace
+
+bool SystemParametersInfo(uint32_t Action, uint32_t Param, void* PvParam, uint32_t /*WinIni*/) {
+  switch (Action) {
+    case SPI_SETMOUSETRAILS:
+      GMouseTrails.store((int32_t)Param);
+      return true;
+    case SPI_GETMOUSETRAILS:
+      if (!PvParam) break;
+      *(int32_t*)PvParam = GMouseTrails.load();
+      return true;
+    case SPI_SETMOUSESONAR:
+      GMouseSonar.store(PvParam != nullptr);
+      return true;
+    case SPI_GETMOUSESONAR:
+      if (!PvParam) break;
+      *(bool*)PvParam = GMouseSonar.load();
+      return true;
+    default:
+      break;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
 }
 
 // ---- the multimedia timer ----

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "WinError.h"
 #include "WinGdi.h"
 #include "WinGdiInternal.h"
+#include "WinMonitor.h"
 #include "WinWindowInternal.h"
 
 namespace {
@@ -35,14 +39,25 @@ struct FWindow {
   bool bVisible = true;
   bool bEnabled = true;
   bool bMinimized = false;
+  bool bMaximized = false;
+  bool bTopmost = false;
+  RECT NormalRect;  // top-level windows: where the window is when neither minimised nor maximised
+  uint32_t Thread = 0;  // the thread that made it, which takes its messages
   bool bInvalid = false;
   RECT Invalid;  // client coordinates, while bInvalid
   FControlState Control;
 };
 
 struct FClass {
+  WNDCLASSEX Info;
   std::string Name;
   WNDPROC Proc = nullptr;
+};
+
+// A posted message and the thread whose queue it waits in.
+struct FQueued {
+  MSG Message;
+  uint32_t Thread = 0;
 };
 
 // One action of the user, waiting to be taken.
@@ -71,7 +86,8 @@ struct FWindowSystem {
   std::vector<HWND> ZOrder;  // top-level windows, top first
   HWND Active{};
   HWND Focus{};
-  std::deque<MSG> Queue;
+  std::deque<FQueued> Queue;
+  std::set<uint32_t> QueueThreads;  // the threads that have a queue
   std::deque<FInput> Input;
   FHeadlessUser* User = nullptr;
   int32_t CursorCount = 0;
@@ -93,6 +109,11 @@ FWindowSystem& System() {
   static FWindowSystem Instance;
   return Instance;
 }
+
+uint32_t CurrentThread() { return (uint32_t)syscall(SYS_gettid); }
+
+constexpr WPARAM FALSE_WPARAM = 0;
+constexpr WPARAM TRUE_WPARAM = 1;
 
 std::string Lower(const char* Text) {
   std::string Result = Text ? Text : "";
@@ -447,13 +468,25 @@ bool InputMessage(FWindowSystem& _System, const FInput& _Input, MSG& _Out, FInpu
   return _Out.hwnd && ReachesInput(_System, _Out.hwnd, false);
 }
 
-// The next message by the taking order. The caller holds the mutex.
+// The thread that takes a window's messages (0 for no window). The caller holds the mutex.
+uint32_t ThreadOf(FWindowSystem& _System, HWND Window) {
+  auto Found = _System.Windows.find((uintptr_t)Window);
+  return Found == _System.Windows.end() ? 0 : Found->second.Thread;
+}
+
+// The calling thread's next message by the taking order. The caller holds the mutex.
 bool TakeMessage(FWindowSystem& _System, MSG* _Out, HWND _Filter, uint32_t _Min, uint32_t _Max, bool _bRemove) {
+  const uint32_t Thread = CurrentThread();
+  _System.QueueThreads.insert(Thread);
   for (auto It = _System.Queue.begin(); It != _System.Queue.end(); ++It) {
-    const bool bQuit = It->message == WM_QUIT;
-    if (!bQuit && !MatchesFilter(_System, It->hwnd, _Filter, It->message, _Min, _Max)) continue;
-    if (bQuit && _Filter) continue;
-    if (_Out) *_Out = *It;
+    if (It->Thread != Thread) continue;
+    const MSG& Queued = It->Message;
+    // Messages without a window (WM_QUIT, thread messages) come only to an unfiltered look.
+    if (!Queued.hwnd ? (_Filter || !MatchesFilter(_System, HWND{}, HWND{}, Queued.message, _Min, _Max))
+                     : !MatchesFilter(_System, Queued.hwnd, _Filter, Queued.message, _Min, _Max)) {
+      continue;
+    }
+    if (_Out) *_Out = Queued;
     if (_bRemove) _System.Queue.erase(It);
     return true;
   }
@@ -461,6 +494,8 @@ bool TakeMessage(FWindowSystem& _System, MSG* _Out, HWND _Filter, uint32_t _Min,
     MSG Message;
     FInputEffect Effect;
     const bool bReaches = InputMessage(_System, _System.Input.front(), Message, Effect);
+    // Input for another thread's window waits for that thread, and so does the input after it.
+    if (bReaches && ThreadOf(_System, Message.hwnd) != Thread) break;
     if (bReaches && !MatchesFilter(_System, Message.hwnd, _Filter, Message.message, _Min, _Max)) break;
     if (_bRemove || !bReaches) {
       ApplyInputEffect(_System, Effect);
@@ -477,7 +512,7 @@ bool TakeMessage(FWindowSystem& _System, MSG* _Out, HWND _Filter, uint32_t _Min,
       Pending.pop_back();
       const FWindow* Found = Find(_System, Window);
       if (!Found) continue;
-      if (Found->bInvalid && Found->bVisible &&
+      if (Found->bInvalid && Found->bVisible && Found->Thread == Thread &&
           MatchesFilter(_System, Window, _Filter, WM_PAINT, _Min, _Max)) {
         if (_Out) {
           *_Out = MSG();
@@ -519,6 +554,48 @@ bool AskUser() {
   return User && User->Act();
 }
 
+// The system's notes to a window of its own changes, sent once the window layer's lock is let go:
+// the procedure may call the layer again.
+void SendPlacementMessages(HWND Window, bool _bMoved, bool _bSized) {
+  if (!_bMoved && !_bSized) return;
+  WNDPROC Proc = nullptr;
+  POINT Origin;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  WPARAM SizeKind = SIZE_RESTORED;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    const FWindow* Found = Find(S, Window);
+    if (!Found) return;
+    Proc = Found->Proc;
+    const POINT Parent = ParentOrigin(S, Found->Parent);
+    Origin.x = Found->Rect.left - Parent.x;
+    Origin.y = Found->Rect.top - Parent.y;
+    Width = Found->Rect.right - Found->Rect.left;
+    Height = Found->Rect.bottom - Found->Rect.top;
+    SizeKind = Found->bMinimized ? SIZE_MINIMIZED : Found->bMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  }
+  if (!Proc) return;
+  if (_bMoved) Proc(Window, WM_MOVE, 0, MAKELPARAM(Origin.x, Origin.y));
+  if (_bSized) {
+    if (SizeKind == SIZE_MINIMIZED) Width = Height = 0;
+    Proc(Window, WM_SIZE, SizeKind, MAKELPARAM(Width, Height));
+  }
+}
+
+void SendActivationMessages(HWND _Previous, HWND _Active) {
+  if (_Previous == _Active) return;
+  if (_Previous && IsWindow(_Previous)) {
+    SendMessage(_Previous, WM_NCACTIVATE, FALSE_WPARAM, 0);
+    SendMessage(_Previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(_Previous) ? 1 : 0), (LPARAM)_Active);
+  }
+  if (_Active) {
+    SendMessage(_Active, WM_NCACTIVATE, TRUE_WPARAM, 0);
+    SendMessage(_Active, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(_Active) ? 1 : 0), (LPARAM)_Previous);
+  }
+}
+
 }  // namespace
 
 // ---- window classes ----
@@ -536,7 +613,9 @@ bool RegisterClassEx(const WNDCLASSEX* Class) {
     return false;
   }
   FClass Registered;
+  Registered.Info = *Class;
   Registered.Name = Class->lpszClassName;
+  Registered.Info.lpszClassName = nullptr;  // the caller's text may not outlive the call
   Registered.Proc = Class->lpfnWndProc;
   S.Classes[Name] = Registered;
   return true;
@@ -552,13 +631,26 @@ bool UnregisterClass(const char* ClassName, void* /*Instance*/) {
   return true;
 }
 
+bool GetClassInfoEx(void* /*Instance*/, const char* ClassName, WNDCLASSEX* Class) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  auto Found = S.Classes.find(Lower(ClassName));
+  if (Found == S.Classes.end() || !Class) {
+    SetLastError(Found == S.Classes.end() ? (uint32_t)ERROR_CLASS_DOES_NOT_EXIST : (uint32_t)ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *Class = Found->second.Info;
+  return true;
+}
+
 void RegisterIconResource(uint32_t Id) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   S.Icons.insert(Id);
 }
 
-uintptr_t LoadIcon(void* /*Instance*/, uint32_t Id) {
+uintptr_t LoadIcon(void* Instance, uint32_t Id) {
+  if (!Instance && Id == IDI_APPLICATION) return 0x3F000 + Id;
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
   if (!S.Icons.count(Id)) {
@@ -596,6 +688,8 @@ HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowN
   auto Class = S.Classes.find(Name);
   if (Class != S.Classes.end()) Window.Proc = Class->second.Proc;
   Window.bEnabled = (Style & WS_DISABLED) == 0;
+  Window.Thread = CurrentThread();
+  S.QueueThreads.insert(Window.Thread);
   const uintptr_t Handle = S.NextHandle++;
   if (bChild) {
     const POINT Origin = ParentOrigin(S, Parent);
@@ -606,6 +700,7 @@ HWND CreateWindowEx(uint32_t ExStyle, const char* ClassName, const char* WindowN
     Find(S, Parent)->Children.push_back((HWND)Handle);
   } else {
     Window.Rect = MakeRect(X, Y, Width, Height);
+    Window.NormalRect = Window.Rect;
     S.ZOrder.insert(S.ZOrder.begin(), (HWND)Handle);
   }
   S.Windows.emplace(Handle, std::move(Window));
@@ -636,7 +731,8 @@ bool DestroyWindow(HWND Window) {
     }
     S.Windows.erase((uintptr_t)Window);
     S.ZOrder.erase(std::remove(S.ZOrder.begin(), S.ZOrder.end(), Window), S.ZOrder.end());
-    S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(), [Window](const MSG& M) { return M.hwnd == Window; }),
+    S.Queue.erase(std::remove_if(S.Queue.begin(), S.Queue.end(),
+                                 [Window](const FQueued& Q) { return Q.Message.hwnd == Window; }),
                   S.Queue.end());
     S.Input.erase(
         std::remove_if(S.Input.begin(), S.Input.end(), [Window](const FInput& I) { return I.Target == Window; }),
@@ -711,23 +807,83 @@ bool MoveWindow(HWND Window, int32_t X, int32_t Y, int32_t Width, int32_t Height
   return SetWindowPos(Window, HWND{}, X, Y, Width, Height, SWP_NOZORDER);
 }
 
-bool SetWindowPos(HWND Window, HWND /*InsertAfter*/, int32_t X, int32_t Y, int32_t Width, int32_t Height,
+bool SetWindowPos(HWND Window, HWND InsertAfter, int32_t X, int32_t Y, int32_t Width, int32_t Height,
                   uint32_t Flags) {
+  bool bMoved = false;
+  bool bSized = false;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    const POINT Origin = ParentOrigin(S, Found->Parent);
+    const RECT Old = Found->Rect;
+    const int32_t Left = (Flags & SWP_NOMOVE) ? Old.left : Origin.x + X;
+    const int32_t Top = (Flags & SWP_NOMOVE) ? Old.top : Origin.y + Y;
+    const int32_t NewWidth = (Flags & SWP_NOSIZE) ? Old.right - Old.left : Width;
+    const int32_t NewHeight = (Flags & SWP_NOSIZE) ? Old.bottom - Old.top : Height;
+    // The controls keep their place in the window.
+    for (HWND Child : Found->Children) Shift(S, Child, Left - Old.left, Top - Old.top);
+    Found = Find(S, Window);
+    Found->Rect = MakeRect(Left, Top, NewWidth, NewHeight);
+    if (!Found->Parent && !Found->bMinimized && !Found->bMaximized) Found->NormalRect = Found->Rect;
+    if (!(Flags & SWP_NOZORDER)) {
+      if (InsertAfter == HWND_TOPMOST) Found->bTopmost = true;
+      if (InsertAfter == HWND_NOTOPMOST) Found->bTopmost = false;
+    }
+    bMoved = Found->Rect.left != Old.left || Found->Rect.top != Old.top;
+    bSized = Found->Rect.right - Found->Rect.left != Old.right - Old.left ||
+             Found->Rect.bottom - Found->Rect.top != Old.bottom - Old.top;
+  }
+  SendPlacementMessages(Window, bMoved, bSized);
+  return true;
+}
+
+bool IsWindowTopmost(HWND Window) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  const POINT Origin = ParentOrigin(S, Found->Parent);
-  const RECT Old = Found->Rect;
-  const int32_t Left = (Flags & SWP_NOMOVE) ? Old.left : Origin.x + X;
-  const int32_t Top = (Flags & SWP_NOMOVE) ? Old.top : Origin.y + Y;
-  const int32_t NewWidth = (Flags & SWP_NOSIZE) ? Old.right - Old.left : Width;
-  const int32_t NewHeight = (Flags & SWP_NOSIZE) ? Old.bottom - Old.top : Height;
-  // The controls keep their place in the window.
-  for (HWND Child : Found->Children) Shift(S, Child, Left - Old.left, Top - Old.top);
-  Found = Find(S, Window);
-  Found->Rect = MakeRect(Left, Top, NewWidth, NewHeight);
+  const FWindow* Found = Find(S, Window);
+  return Found && Found->bTopmost;
+}
+
+bool AdjustWindowRect(RECT* Rect, uint32_t /*Style*/, bool /*bMenu*/) {
+  if (!Rect) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
   return true;
+}
+
+bool SetWindowPlacement(HWND Window, const WINDOWPLACEMENT* Placement) {
+  if (!Placement || Placement->length != sizeof(WINDOWPLACEMENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const RECT Normal = Placement->rcNormalPosition;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    Found->NormalRect = MakeRect(Normal.left, Normal.top, Normal.right - Normal.left, Normal.bottom - Normal.top);
+  }
+  ShowWindow(Window, (int32_t)Placement->showCmd);
+  // A window shown normally (or already so) goes to its new normal rectangle.
+  if (!IsIconic(Window) && !IsZoomed(Window)) {
+    SetWindowPos(Window, HWND{}, Normal.left, Normal.top, Normal.right - Normal.left, Normal.bottom - Normal.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
+}
+
+bool GetWindowPlacement(HWND Window, WINDOWPLACEMENT* Placement) {
+  return ReadWindow(Window, Placement, [](const FWindow& Found, WINDOWPLACEMENT& Out) {
+    Out = WINDOWPLACEMENT();
+    Out.showCmd = Found.bMinimized ? SW_SHOWMINIMIZED : Found.bMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    Out.ptMinPosition.x = Out.ptMinPosition.y = -1;
+    Out.ptMaxPosition.x = Out.ptMaxPosition.y = -1;
+    Out.rcNormalPosition = Found.Parent ? Found.Rect : Found.NormalRect;
+  });
 }
 
 bool SetWindowText(HWND Window, const char* Text) {
@@ -836,28 +992,67 @@ void* RemoveProp(HWND Window, const char* Name) {
 }
 
 bool ShowWindow(HWND Window, int32_t Command) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  FWindow* Found = Find(S, Window);
-  if (!Found) return false;
-  const bool bWasVisible = Found->bVisible;
-  switch (Command) {
-    case SW_HIDE:
-      Found->bVisible = false;
-      break;
-    case SW_SHOW:
-      Found->bVisible = true;
-      break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-      Found->bVisible = true;
-      Found->bMinimized = true;
-      break;
-    default:  // the normal, maximised and restoring commands
-      Found->bVisible = true;
-      Found->bMinimized = false;
-      break;
+  // A maximised window covers the work area of its monitor, which is the monitor layer's to tell.
+  RECT WorkArea = RECT();
+  if (Command == SW_SHOWMAXIMIZED) {
+    MONITORINFOEX Info;
+    if (GetMonitorInfo(MonitorFromWindow(Window, MONITOR_DEFAULTTONEAREST), &Info)) WorkArea = Info.rcWork;
   }
+  bool bWasVisible = false;
+  bool bTopLevel = false;
+  bool bSized = false;
+  bool bMoved = false;
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    bWasVisible = Found->bVisible;
+    bTopLevel = !Found->Parent;
+    const bool bWasMinimized = Found->bMinimized;
+    const bool bWasMaximized = Found->bMaximized;
+    const RECT Old = Found->Rect;
+    switch (Command) {
+      case SW_HIDE:
+        Found->bVisible = false;
+        break;
+      case SW_SHOW:
+        Found->bVisible = true;
+        break;
+      case SW_SHOWMINIMIZED:
+      case SW_MINIMIZE:
+      case SW_SHOWMINNOACTIVE:
+        Found->bVisible = true;
+        Found->bMinimized = true;
+        break;
+      case SW_SHOWMAXIMIZED:
+        Found->bVisible = true;
+        Found->bMinimized = false;
+        if (bTopLevel) {
+          Found->bMaximized = true;
+          Found->Rect = WorkArea;
+        }
+        break;
+      default:  // the normal and restoring commands
+        Found->bVisible = true;
+        Found->bMinimized = false;
+        if (bTopLevel) {
+          Found->bMaximized = false;
+          Found->Rect = Found->NormalRect;
+        }
+        break;
+    }
+    // The controls keep their place in the window.
+    const RECT New = Found->Rect;
+    for (HWND Child : Found->Children) Shift(S, Child, New.left - Old.left, New.top - Old.top);
+    bMoved = New.left != Old.left || New.top != Old.top;
+    bSized = bWasMinimized != Found->bMinimized || bWasMaximized != Found->bMaximized ||
+             New.right - New.left != Old.right - Old.left || New.bottom - New.top != Old.bottom - Old.top;
+  }
+  SendPlacementMessages(Window, bMoved, bSized);
+  const bool bActivates = Command == SW_SHOWNORMAL || Command == SW_SHOW || Command == SW_SHOWMINIMIZED ||
+                          Command == SW_SHOWMAXIMIZED || Command == SW_RESTORE;
+  if (bTopLevel && bActivates) SetActiveWindow(Window);
   return bWasVisible;
 }
 
@@ -875,14 +1070,26 @@ bool IsIconic(HWND Window) {
   return Found && Found->bMinimized;
 }
 
-HWND SetActiveWindow(HWND Window) {
+bool IsZoomed(HWND Window) {
   FWindowSystem& S = System();
   std::lock_guard<std::mutex> Lock(S.Mutex);
-  if (Window && !Find(S, Window)) return HWND{};
-  const HWND Top = Window ? TopLevelOf(S, Window) : HWND{};
-  const HWND Previous = S.Active;
-  S.Active = Top;
-  if (Top) BringToTop(S, Top);
+  const FWindow* Found = Find(S, Window);
+  return Found && Found->bMaximized && !Found->bMinimized;
+}
+
+HWND SetActiveWindow(HWND Window) {
+  HWND Previous{};
+  HWND Top{};
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    if (Window && !Find(S, Window)) return HWND{};
+    Top = Window ? TopLevelOf(S, Window) : HWND{};
+    Previous = S.Active;
+    S.Active = Top;
+    if (Top) BringToTop(S, Top);
+  }
+  SendActivationMessages(Previous, Top);
   return Previous;
 }
 
@@ -901,15 +1108,22 @@ bool SetForegroundWindow(HWND Window) {
 }
 
 HWND SetFocus(HWND Window) {
-  FWindowSystem& S = System();
-  std::lock_guard<std::mutex> Lock(S.Mutex);
-  const HWND Previous = FocusWindow(S);
-  if (Window && !Find(S, Window)) return HWND{};
-  S.Focus = Window;
-  if (Window) {
-    S.Active = TopLevelOf(S, Window);
-    BringToTop(S, S.Active);
+  HWND Previous{};
+  HWND PreviousActive{};
+  HWND Active{};
+  {
+    FWindowSystem& S = System();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    Previous = FocusWindow(S);
+    if (Window && !Find(S, Window)) return HWND{};
+    S.Focus = Window;
+    PreviousActive = Active = S.Active;
+    if (Window) {
+      Active = S.Active = TopLevelOf(S, Window);
+      BringToTop(S, S.Active);
+    }
   }
+  SendActivationMessages(PreviousActive, Active);
   return Previous;
 }
 
@@ -966,24 +1180,55 @@ void PostQuitMessage(int32_t ExitCode) {
   FWindowSystem& S = System();
   {
     std::lock_guard<std::mutex> Lock(S.Mutex);
-    MSG Quit;
-    Quit.message = WM_QUIT;
-    Quit.wParam = (WPARAM)ExitCode;
+    FQueued Quit;
+    Quit.Message.message = WM_QUIT;
+    Quit.Message.wParam = (WPARAM)ExitCode;
+    Quit.Thread = CurrentThread();
+    S.QueueThreads.insert(Quit.Thread);
     S.Queue.push_back(Quit);
   }
   S.Posted.notify_all();
+}
+
+bool PostThreadMessage(uint32_t ThreadId, uint32_t Message, WPARAM WParam, LPARAM LParam) {
+  FWindowSystem& S = System();
+  {
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    if (!S.QueueThreads.count(ThreadId)) {
+      SetLastError(ERROR_INVALID_THREAD_ID);
+      return false;
+    }
+    FQueued Posted;
+    Posted.Message.message = Message;
+    Posted.Message.wParam = WParam;
+    Posted.Message.lParam = LParam;
+    Posted.Thread = ThreadId;
+    S.Queue.push_back(Posted);
+  }
+  S.Posted.notify_all();
+  return true;
+}
+
+uint32_t GetCurrentThreadId() { return CurrentThread(); }
+
+uint32_t GetWindowThreadId(HWND Window) {
+  FWindowSystem& S = System();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return ThreadOf(S, Window);
 }
 
 bool PostMessage(HWND Window, uint32_t Message, WPARAM WParam, LPARAM LParam) {
   FWindowSystem& S = System();
   {
     std::lock_guard<std::mutex> Lock(S.Mutex);
-    if (!Find(S, Window)) return false;
-    MSG Posted;
-    Posted.hwnd = Window;
-    Posted.message = Message;
-    Posted.wParam = WParam;
-    Posted.lParam = LParam;
+    const FWindow* Found = Find(S, Window);
+    if (!Found) return false;
+    FQueued Posted;
+    Posted.Message.hwnd = Window;
+    Posted.Message.message = Message;
+    Posted.Message.wParam = WParam;
+    Posted.Message.lParam = LParam;
+    Posted.Thread = Found->Thread;
     S.Queue.push_back(Posted);
   }
   S.Posted.notify_all();
@@ -1022,7 +1267,17 @@ bool WaitMessage() {
 
 // ---- painting ----
 
-bool InvalidateRect(HWND Window, const RECT* Rect, bool /*bErase*/) {
+bool InvalidateRect(HWND Window, const RECT* Rect, bool bErase) {
+  if (!Window) {
+    std::vector<HWND> TopLevel;
+    {
+      FWindowSystem& S = System();
+      std::lock_guard<std::mutex> Lock(S.Mutex);
+      TopLevel = S.ZOrder;
+    }
+    for (HWND Each : TopLevel) InvalidateRect(Each, nullptr, bErase);
+    return true;
+  }
   FWindowSystem& S = System();
   {
     std::lock_guard<std::mutex> Lock(S.Mutex);
@@ -1342,6 +1597,7 @@ void ResetWindows() {
     S.Active = HWND{};
     S.Focus = HWND{};
     S.Queue.clear();
+    S.QueueThreads.clear();
     S.Input.clear();
     S.CursorCount = 0;
     S.bCursorClipped = false;

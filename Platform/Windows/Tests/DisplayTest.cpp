@@ -7,6 +7,7 @@
 #include "WinError.h"
 #include "WinGdi.h"
 #include "WinMonitor.h"
+#include "WinWindow.h"
 
 namespace {
 
@@ -43,7 +44,24 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override {
     ResetSystemMonitors();
     ResetGdi();
+    ResetWindows();
+    SetDxgiFullscreenAvailable(true);
+    SetDxgiPresentResult(S_OK);
   }
+};
+
+// A device whose buffers are plain objects.
+class FBufferDevice final : public IDXGIDevice {
+ public:
+  HRESULT CreateSwapChainBuffer(uint32_t, uint32_t, DXGI_FORMAT, IDXGIObject** Buffer) override {
+    ++Made;
+    *Buffer = new FBuffer();
+    return S_OK;
+  }
+  int Made = 0;
+
+ private:
+  class FBuffer final : public IDXGIObject {};
 };
 
 struct FSeen {
@@ -179,6 +197,106 @@ TEST_F(DisplayTest, TheGraphicsInfrastructureListsAdaptersOutputsAndModes) {
   EXPECT_EQ(First->Release(), 1u);
   EXPECT_EQ(First->Release(), 0u);
   EXPECT_EQ(Factory->Release(), 0u);
+}
+
+TEST_F(DisplayTest, ASwapChainKeepsItsBuffersAndItsFullScreenState) {
+  const std::vector<HMONITOR> Handles = SetSystemMonitors({Rect(0, 0, 1920, 1080), Rect(1920, 0, 3840, 1080)});
+  const HWND Window = CreateWindowEx(0, "Game", "", 0, 2000, 100, 640, 480, HWND{}, nullptr, nullptr, nullptr);
+  IDXGIFactory* Factory = nullptr;
+  ASSERT_EQ(CreateDXGIFactory(&Factory), S_OK);
+  FBufferDevice* Device = new FBufferDevice();
+  DXGI_SWAP_CHAIN_DESC Desc;
+  Desc.BufferDesc.Width = 640;
+  Desc.BufferDesc.Height = 480;
+  Desc.BufferDesc.Format = DXGI_FORMAT_R8G8B8A8_UNORM_SRGB;
+  Desc.BufferCount = 2;
+  Desc.OutputWindow = Window;
+  IDXGISwapChain* Chain = nullptr;
+  Desc.OutputWindow = HWND{};
+  EXPECT_EQ(Factory->CreateSwapChain(Device, &Desc, &Chain), E_INVALIDARG);
+  Desc.OutputWindow = Window;
+  ASSERT_EQ(Factory->CreateSwapChain(Device, &Desc, &Chain), S_OK);
+  EXPECT_EQ(Device->Made, 2);
+  ASSERT_EQ(Factory->MakeWindowAssociation(Window, DXGI_MWA_NO_WINDOW_CHANGES | DXGI_MWA_NO_ALT_ENTER), S_OK);
+  uint32_t Flags = 0;
+  Factory->GetWindowAssociation(nullptr, &Flags);
+  EXPECT_EQ(Flags, 3u);
+
+  // Buffers held elsewhere cannot be resized away.
+  IDXGIObject* Buffer = nullptr;
+  ASSERT_EQ(Chain->GetBuffer(0, &Buffer), S_OK);
+  EXPECT_EQ(Chain->ResizeBuffers(0, 800, 600, DXGI_FORMAT_UNKNOWN, 0), DXGI_ERROR_INVALID_CALL);
+  Buffer->Release();
+  EXPECT_EQ(Chain->ResizeBuffers(0, 800, 600, DXGI_FORMAT_UNKNOWN, 0), S_OK);
+  DXGI_SWAP_CHAIN_DESC Now;
+  Chain->GetDesc(&Now);
+  EXPECT_EQ(Now.BufferDesc.Width, 800u);
+  EXPECT_EQ(Now.BufferCount, 2u);
+  EXPECT_EQ(Now.BufferDesc.Format, DXGI_FORMAT_R8G8B8A8_UNORM_SRGB);
+  EXPECT_EQ(Device->Made, 4);
+  IDXGIObject* Past = nullptr;
+  EXPECT_EQ(Chain->GetBuffer(2, &Past), DXGI_ERROR_INVALID_CALL);
+
+  // Full screen without a target takes the output showing the window; a refusal changes nothing.
+  SetDxgiFullscreenAvailable(false);
+  EXPECT_EQ(Chain->SetFullscreenState(true, nullptr), DXGI_ERROR_NOT_CURRENTLY_AVAILABLE);
+  SetDxgiFullscreenAvailable(true);
+  ASSERT_EQ(Chain->SetFullscreenState(true, nullptr), S_OK);
+  FDxgiSwapChainStats Stats;
+  ASSERT_TRUE(GetDxgiSwapChainStats(Chain, &Stats));
+  EXPECT_TRUE(Stats.bFullscreen);
+  EXPECT_EQ(Stats.FullscreenMonitor, Handles[1]);
+  EXPECT_EQ(Stats.FullscreenChanges, 1u);
+  bool bFullscreen = false;
+  Chain->GetFullscreenState(&bFullscreen, nullptr);
+  EXPECT_TRUE(bFullscreen);
+  ASSERT_EQ(Chain->SetFullscreenState(false, nullptr), S_OK);
+
+  SetDxgiPresentResult(DXGI_ERROR_DEVICE_REMOVED);
+  EXPECT_EQ(Chain->Present(1, 0), DXGI_ERROR_DEVICE_REMOVED);
+  ASSERT_TRUE(GetDxgiSwapChainStats(Chain, &Stats));
+  EXPECT_EQ(Stats.Presents, 1u);
+  EXPECT_EQ(Stats.LastSyncInterval, 1u);
+  EXPECT_FALSE(Stats.bFullscreen);
+
+  EXPECT_EQ(Chain->Release(), 0u);
+  EXPECT_EQ(Device->Release(), 0u);  // the chain gave its reference back
+  Factory->Release();
+}
+
+TEST_F(DisplayTest, DisplayModesChangeForNowOrInTheRegistry) {
+  SetSystemMonitors({Rect(0, 0, 1920, 1080), Rect(1920, 0, 3840, 1200)});
+  FDevMode Mode;
+  ASSERT_TRUE(EnumDisplaySettings("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &Mode));
+  EXPECT_EQ(Mode.PelsWidth, 1920u);
+  EXPECT_EQ(Mode.PelsHeight, 1200u);
+  EXPECT_EQ(Mode.BitsPerPel, 32u);
+  EXPECT_EQ(Mode.DisplayFrequency, 60u);
+  EXPECT_FALSE(EnumDisplaySettings("\\\\.\\DISPLAY3", ENUM_CURRENT_SETTINGS, &Mode));
+
+  FDevMode Game;
+  Game.Fields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+  Game.PelsWidth = 1280;
+  Game.PelsHeight = 720;
+  Game.DisplayFrequency = 120;
+  // For now only: the registry keeps the desktop's, which a restore brings back.
+  ASSERT_EQ(ChangeDisplaySettingsEx("\\\\.\\DISPLAY2", &Game, HWND{}, CDS_FULLSCREEN, nullptr),
+            DISP_CHANGE_SUCCESSFUL);
+  EnumDisplaySettings("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &Mode);
+  EXPECT_EQ(Mode.PelsWidth, 1280u);
+  EXPECT_EQ(Mode.BitsPerPel, 32u);  // not named: kept
+  ChangeDisplaySettings(nullptr, 0);
+  EnumDisplaySettings("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &Mode);
+  EXPECT_EQ(Mode.PelsWidth, 1920u);
+
+  // Stored without a reset: the next restore makes it the desktop's.
+  ChangeDisplaySettingsEx("\\\\.\\DISPLAY2", &Game, HWND{}, CDS_UPDATEREGISTRY | CDS_NORESET, nullptr);
+  EnumDisplaySettings("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &Mode);
+  EXPECT_EQ(Mode.PelsWidth, 1920u);
+  ChangeDisplaySettings(nullptr, 0);
+  EnumDisplaySettings("\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &Mode);
+  EXPECT_EQ(Mode.DisplayFrequency, 120u);
+  EXPECT_EQ(ChangeDisplaySettingsEx("\\\\.\\DISPLAY9", &Game, HWND{}, 0, nullptr), DISP_CHANGE_BADPARAM);
 }
 
 }  // namespace

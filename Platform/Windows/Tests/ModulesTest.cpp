@@ -1,4 +1,5 @@
 #include "WinError.h"
+#include "WinDxgi.h"
 #include "WinModules.h"
 #include "WinProcessor.h"
 #include "WinSystem.h"
@@ -60,7 +61,7 @@ int FakeGetState(uint32_t Index, void* State) {
 int FakeSetState(uint32_t, void*) { return 0; }
 
 TEST(ModuleLoader, WindowsLibrariesAreAbsentByDefault) {
-  for (const char* Name : {"d3d11.dll", "dxgi.dll", "mantle64.dll", "MantleAxl64.dll", "XInput9_1_0.dll",
+  for (const char* Name : {"d3d11.dll", "mantle64.dll", "MantleAxl64.dll", "XInput9_1_0.dll",
                            "nvapi64.dll", "atiadlxx.dll", "atiags.dll", "iphlpapi.dll", "dbghelp.dll",
                            "steam_api64.dll"}) {
     SetLastError(0);
@@ -153,6 +154,18 @@ TEST(ModuleLoader, Kernel32IsBuiltIn) {
   EXPECT_TRUE(FreeLibrary(Kernel32));
   EXPECT_TRUE(FreeLibrary(Kernel32));
   EXPECT_EQ(GetModuleHandle("kernel32"), Kernel32);  // never unloaded
+}
+
+TEST(ModuleLoader, DxgiIsBuiltIn) {
+  HMODULE Dxgi = LoadLibrary("dxgi.dll");
+  ASSERT_NE(Dxgi, nullptr);
+  typedef HRESULT (*FCreateFactory)(IDXGIFactory**);
+  const FCreateFactory Create = reinterpret_cast<FCreateFactory>(GetProcAddress(Dxgi, "CreateDXGIFactory"));
+  ASSERT_NE(Create, nullptr);
+  IDXGIFactory* Factory = nullptr;
+  ASSERT_EQ(Create(&Factory), S_OK);
+  Factory->Release();
+  EXPECT_FALSE(UnregisterStandInModule("dxgi"));
 }
 
 TEST(ModuleLoader, ProgramHandleNamesTheExecutable) {

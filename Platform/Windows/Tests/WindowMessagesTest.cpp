@@ -1,7 +1,9 @@
 // Window procedures, the message loop, the headless user's input, painting, and the shell.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScriptedUser.h"
@@ -36,6 +38,15 @@ std::string Describe(uint32_t Message, WPARAM WParam, LPARAM LParam) {
       return "destroy";
     case WM_USER:
       return "user " + std::to_string(WParam);
+    case WM_MOVE:
+      return "moved " + std::to_string(GET_X_LPARAM(LParam)) + "," + std::to_string(GET_Y_LPARAM(LParam));
+    case WM_SIZE:
+      return "size " + std::to_string(WParam) + " " + std::to_string(LOWORD(LParam)) + "x" +
+             std::to_string(HIWORD(LParam));
+    case WM_ACTIVATE:
+      return "activate " + std::to_string(LOWORD(WParam)) + "/" + std::to_string(HIWORD(WParam));
+    case WM_NCACTIVATE:
+      return "ncactivate " + std::to_string(WParam);
     default:
       return "message " + std::to_string(Message);
   }
@@ -111,6 +122,7 @@ TEST_F(WindowMessagesTest, ClassesAreOneOfANameAndAWindowWithoutOneGetsNothing) 
 TEST_F(WindowMessagesTest, PostedMessagesComeBeforeInputAndInputBeforePainting) {
   const HWND Window = Make(1, 100, 100, 200, 100);
   SetActiveWindow(Window);
+  GLog.clear();
   InvalidateRect(Window, nullptr, true);
   UserPressKey(VK_DOWN);
   PostMessage(Window, WM_USER, 9, 0);
@@ -138,6 +150,7 @@ TEST_F(WindowMessagesTest, TheMouseReachesTheTopWindowUnderItAndNothingDisabled)
   // Activating the lower window brings it on top.
   GLog.clear();
   SetActiveWindow(Below);
+  GLog.clear();
   UserMoveMouse(150, 120);
   Drain();
   // Input reaches a window as it is when the input is taken.
@@ -152,6 +165,7 @@ TEST_F(WindowMessagesTest, TheMouseReachesTheTopWindowUnderItAndNothingDisabled)
 TEST_F(WindowMessagesTest, AltF4ClosesTheWindowWithTheFocus) {
   const HWND Window = Make(4, 0, 0, 50, 50);
   SetActiveWindow(Window);
+  GLog.clear();
   UserCloseWindow();
   Drain();
   // The key's release finds no window any more.
@@ -162,6 +176,7 @@ TEST_F(WindowMessagesTest, AltF4ClosesTheWindowWithTheFocus) {
 TEST_F(WindowMessagesTest, AWaitingLoopAsksTheUserAndEndsOnTheQuitMessage) {
   const HWND Window = Make(5, 0, 0, 50, 50);
   SetActiveWindow(Window);
+  GLog.clear();
   FScriptedUser User({
       [] { UserPressKey(VK_RETURN); },
       [] {},  // a look only: the loop asks again
@@ -178,6 +193,78 @@ TEST_F(WindowMessagesTest, AWaitingLoopAsksTheUserAndEndsOnTheQuitMessage) {
   EXPECT_EQ(User.StepsTaken(), 3u);
   EXPECT_FALSE(User.RanDry());
   EXPECT_EQ(GLog, (std::vector<std::string>{"5 keydown 13", "5 keyup 13"}));
+}
+
+TEST_F(WindowMessagesTest, TheSystemTellsAWindowItsActivationAndPlacement) {
+  const HWND First = Make(1, 0, 0, 50, 50);
+  const HWND Second = Make(2, 10, 10, 50, 50);
+  SetActiveWindow(First);
+  SetActiveWindow(Second);
+  SetActiveWindow(Second);  // already active: nothing to tell
+  EXPECT_EQ(GLog, (std::vector<std::string>{"1 ncactivate 1", "1 activate 1/0", "1 ncactivate 0", "1 activate 0/0",
+                                            "2 ncactivate 1", "2 activate 1/0"}));
+
+  GLog.clear();
+  SetActiveWindow(HWND{});  // another program's window takes the activation
+  ShowWindow(Second, SW_SHOWMINNOACTIVE);
+  EXPECT_EQ(GetActiveWindow(), HWND{});
+  ShowWindow(Second, SW_SHOWNORMAL);  // restores and activates
+  EXPECT_EQ(GLog, (std::vector<std::string>{"2 ncactivate 0", "2 activate 0/0", "2 size 1 0x0", "2 size 0 50x50",
+                                            "2 ncactivate 1", "2 activate 1/0"}));
+
+  GLog.clear();
+  SetWindowPos(Second, HWND{}, 20, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(Second, HWND{}, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(Second, HWND{}, 20, 10, 60, 40, SWP_NOZORDER);  // no change: nothing to tell
+  EXPECT_EQ(GLog, (std::vector<std::string>{"2 moved 20,10", "2 size 0 60x40"}));
+
+  // Maximised over the monitor's work area, and back to the normal rectangle.
+  GLog.clear();
+  ShowWindow(Second, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(Second));
+  RECT Rect;
+  GetWindowRect(Second, &Rect);
+  EXPECT_EQ(Rect.right - Rect.left, 1920);
+  WINDOWPLACEMENT Placement;
+  ASSERT_TRUE(GetWindowPlacement(Second, &Placement));
+  EXPECT_EQ(Placement.showCmd, (uint32_t)SW_SHOWMAXIMIZED);
+  EXPECT_EQ(Placement.rcNormalPosition.left, 20);
+  EXPECT_EQ(Placement.rcNormalPosition.right, 80);
+  Placement.showCmd = SW_SHOWNORMAL;
+  Placement.rcNormalPosition = {5, 6, 105, 56};
+  ASSERT_TRUE(SetWindowPlacement(Second, &Placement));
+  EXPECT_FALSE(IsZoomed(Second));
+  GetWindowRect(Second, &Rect);
+  EXPECT_EQ(Rect.left, 5);
+  EXPECT_EQ(Rect.bottom, 56);
+  EXPECT_EQ(GLog, (std::vector<std::string>{"2 moved 0,0", "2 size 2 1920x1080", "2 moved 5,6", "2 size 0 100x50"}));
+}
+
+TEST_F(WindowMessagesTest, OnlyTheThreadThatMadeAWindowTakesItsMessages) {
+  const HWND Mine = Make(1, 0, 0, 10, 10);
+  std::atomic<HWND> Theirs{};
+  std::atomic<uint32_t> TheirThread{0};
+  std::vector<std::string> TheirLog;
+  std::thread Other([&] {
+    TheirThread = GetCurrentThreadId();
+    Theirs = Make(2, 0, 0, 10, 10);
+    PostMessage(Mine, WM_USER, 1, 0);
+    MSG Message;
+    while (GetMessage(&Message, HWND{}, 0, 0)) {
+      TheirLog.push_back(std::to_string(Message.message) + " " + std::to_string(Message.wParam));
+    }
+  });
+  // The other thread's window is made and its message for this thread posted.
+  while (GetWindowThreadId(Theirs) == 0 || !PeekMessage(nullptr, HWND{}, 0, 0, PM_NOREMOVE)) std::this_thread::yield();
+  EXPECT_NE(GetWindowThreadId(Theirs), GetWindowThreadId(Mine));
+  PostMessage(Theirs, WM_USER, 2, 0);
+  Drain();
+  EXPECT_EQ(GLog, (std::vector<std::string>{"1 user 1"}));
+  EXPECT_FALSE(PostThreadMessage(0x7FFFFFF0u, WM_QUIT, 0, 0));
+  EXPECT_EQ(GetLastError(), (uint32_t)ERROR_INVALID_THREAD_ID);
+  ASSERT_TRUE(PostThreadMessage(TheirThread, WM_QUIT, 0, 0));
+  Other.join();
+  EXPECT_EQ(TheirLog, (std::vector<std::string>{"1024 2"}));
 }
 
 TEST_F(WindowMessagesTest, TheShellKeepsItsRequestsAndHandsOffOnlyAddressesAndPaths) {

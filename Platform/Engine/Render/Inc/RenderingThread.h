@@ -10,6 +10,10 @@
 // system thread: commands queue up and run when a test ticks the thread (TickRenderingThread) or
 // when something waits for them (a fence, FlushRenderingCommands, StopRenderingThread), on the
 // waiting thread.
+//
+// A platform that keeps a rendering thread of its own (FRenderingThreadHost) has the engine's loop
+// run there instead: StartRenderingThread then lets that thread in (RunRenderingThreadLoop) rather
+// than making one.
 #pragma once
 
 #include "CoreTypes.h"
@@ -32,7 +36,8 @@ extern DWORD GRenderingThreadId;
 // Temporary memory of the rendering thread's frame.
 extern FMemStack GRenderingThreadMemStack;
 
-// Starts the rendering thread ("RenderThread", above-normal priority). Does nothing while it runs.
+// Starts the rendering thread ("RenderThread", above-normal priority), or lets the host's thread
+// into the loop. Does nothing while it runs.
 void StartRenderingThread();
 // Runs every command still queued, then stops the thread; afterwards commands run inline again.
 void StopRenderingThread();
@@ -46,6 +51,33 @@ UBOOL IsInRenderingThread();
 UBOOL IsInActualRenderingThread();
 // Marks or unmarks the calling thread as a worker of the rendering thread (IsInRenderingThread).
 void SetRenderingWorkerThread(UBOOL bIsWorker);
+
+// A thread the platform owns that runs the engine's rendering loop, in place of the engine's own.
+class FRenderingThreadHost {
+public:
+  virtual ~FRenderingThreadHost() = default;
+  // Threaded rendering starts: let the thread call RunRenderingThreadLoop. Returns the thread's
+  // kernel id.
+  virtual DWORD BeginRenderingLoop() = 0;
+  // The loop was asked to stop: returns once the thread has left RunRenderingThreadLoop.
+  virtual void WaitForRenderingLoopEnd() = 0;
+  // No thread runs the loop (tests): commands run when something waits for them or ticks the loop,
+  // as under the core's single-threaded mode.
+  virtual UBOOL IsSingleThreaded() const = 0;
+};
+// The host from now on (null: the engine makes its own thread); not while threaded rendering runs.
+void SetRenderingThreadHost(FRenderingThreadHost* Host);
+FRenderingThreadHost* GetRenderingThreadHost();
+// The engine's rendering loop, on the host's thread: runs the commands as they come until
+// StopRenderingThread, then returns.
+void RunRenderingThreadLoop();
+
+// Broadcast on the rendering thread once for each run of commands and each time its idle wait
+// wakes, before the tickables (the platform's per-pass work goes here).
+extern TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
+// Broadcast on the game thread while it waits for the rendering thread (a fence that has not passed
+// yet), about every millisecond: the platform keeps its window answering meanwhile.
+extern TMulticastHook<void()> GRenderingThreadHealthCheckHook;
 
 // A unit of work for the rendering thread. Execute runs once, then the command is deleted.
 class FRenderCommand {

@@ -16,6 +16,8 @@ UBOOL GIsThreadedRendering = FALSE;
 DWORD GRenderingThreadId = 0;
 FMemStack GRenderingThreadMemStack;
 TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
+TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
+TMulticastHook<void()> GRenderingThreadHealthCheckHook;
 
 namespace {
 
@@ -111,6 +113,35 @@ void DrainQueueHere() {
   }
 }
 
+// The loop of the rendering thread, the engine's own or a host's: runs the commands as they come
+// until a stop is asked and nothing is left.
+void RunCommandLoop() {
+  FRenderingThreadScope Scope;
+  FRenderQueue& Queue = GetQueue();
+  for (;;) {
+    std::deque<FRenderCommand*> Batch;
+    SpinUntil([&] { return Queue.NumQueued.load(std::memory_order_relaxed) != 0; });
+    {
+      std::unique_lock<std::mutex> Lock(Queue.Mutex);
+      Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
+                               [&] { return !Queue.Commands.empty() || Queue.bStopRequested; });
+      if (Queue.Commands.empty()) {
+        // Stopping only once nothing is left: commands enqueued before the stop all run.
+        if (Queue.bStopRequested) break;
+        Lock.unlock();
+        GRenderingThreadPassHook.Broadcast();
+        TickRenderingTickables();
+        continue;
+      }
+      Batch.swap(Queue.Commands);
+      Queue.NumQueued.store(0, std::memory_order_relaxed);
+    }
+    for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
+    GRenderingThreadPassHook.Broadcast();
+    TickRenderingTickables();
+  }
+}
+
 class FRenderingThreadRunnable : public FRunnable {
 public:
   explicit FRenderingThreadRunnable(UBOOL bInBlocking) : bBlocking(bInBlocking) {}
@@ -120,28 +151,7 @@ public:
       DrainQueueHere();
       return 0;
     }
-    FRenderingThreadScope Scope;
-    FRenderQueue& Queue = GetQueue();
-    for (;;) {
-      std::deque<FRenderCommand*> Batch;
-      SpinUntil([&] { return Queue.NumQueued.load(std::memory_order_relaxed) != 0; });
-      {
-        std::unique_lock<std::mutex> Lock(Queue.Mutex);
-        Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
-                                 [&] { return !Queue.Commands.empty() || Queue.bStopRequested; });
-        if (Queue.Commands.empty()) {
-          // Stopping only once nothing is left: commands enqueued before the stop all run.
-          if (Queue.bStopRequested) break;
-          Lock.unlock();
-          TickRenderingTickables();
-          continue;
-        }
-        Batch.swap(Queue.Commands);
-        Queue.NumQueued.store(0, std::memory_order_relaxed);
-      }
-      for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
-      TickRenderingTickables();
-    }
+    RunCommandLoop();
     return 0;
   }
 
@@ -158,6 +168,15 @@ private:
 
 FRunnableThread* GRenderingThread = nullptr;
 FRenderingThreadRunnable* GRenderingRunnable = nullptr;
+FRenderingThreadHost* GRenderingHost = nullptr;
+// The host runs the loop now (threaded rendering was started through it).
+bool GRenderingHosted = false;
+
+// No thread runs the loop: whoever waits for commands runs them.
+bool DrainsInline() {
+  return (GRenderingThread && GRenderingThread->IsSingleThreaded()) ||
+         (GRenderingHosted && GRenderingHost && GRenderingHost->IsSingleThreaded());
+}
 
 class FRenderFenceCommandBase : public FRenderCommand {
 public:
@@ -199,6 +218,15 @@ void EnqueueRenderCommand(FRenderCommand* Command) {
   ExecuteCommand(Command);
 }
 
+void SetRenderingThreadHost(FRenderingThreadHost* Host) {
+  checkf(!GIsThreadedRendering, "The rendering thread's host changes only while no rendering thread runs");
+  GRenderingHost = Host;
+}
+
+FRenderingThreadHost* GetRenderingThreadHost() { return GRenderingHost; }
+
+void RunRenderingThreadLoop() { RunCommandLoop(); }
+
 void StartRenderingThread() {
   if (GIsThreadedRendering) return;
   FRenderQueue& Queue = GetQueue();
@@ -208,6 +236,11 @@ void StartRenderingThread() {
     Queue.bStopRequested = false;
   }
   GIsThreadedRendering = TRUE;
+  if (GRenderingHost) {
+    GRenderingHosted = true;
+    GRenderingThreadId = GRenderingHost->BeginRenderingLoop();
+    return;
+  }
   GRenderingRunnable = new FRenderingThreadRunnable(!GThreadingSingleThreaded);
   GRenderingThread =
       FRunnableThread::Create(GRenderingRunnable, TEXT("RenderThread"), FALSE, FALSE, 0, TPri_AboveNormal);
@@ -230,7 +263,7 @@ void StartRenderingThread() {
 }
 
 void StopRenderingThread() {
-  if (!GIsThreadedRendering || !GRenderingThread) return;
+  if (!GIsThreadedRendering || (!GRenderingThread && !GRenderingHosted)) return;
   checkf(GRenderingThreadDepth == 0, "The rendering thread cannot stop itself");
   FRenderQueue& Queue = GetQueue();
   {
@@ -238,13 +271,18 @@ void StopRenderingThread() {
     Queue.bStopRequested = true;
   }
   Queue.Condition.notify_all();
-  if (GRenderingThread->IsSingleThreaded()) {
-    GRenderingThread->Kill(TRUE);
+  if (GRenderingHosted) {
+    if (!GRenderingHost->IsSingleThreaded()) GRenderingHost->WaitForRenderingLoopEnd();
+    GRenderingHosted = false;
   } else {
-    GRenderingThread->WaitForCompletion();
+    if (GRenderingThread->IsSingleThreaded()) {
+      GRenderingThread->Kill(TRUE);
+    } else {
+      GRenderingThread->WaitForCompletion();
+    }
+    delete GRenderingThread;
+    GRenderingThread = nullptr;
   }
-  delete GRenderingThread;
-  GRenderingThread = nullptr;
 
   // Commands that slipped in while the thread was ending run here, still in order.
   std::deque<FRenderCommand*> Leftovers;
@@ -263,6 +301,12 @@ void StopRenderingThread() {
 }
 
 UBOOL TickRenderingThread() {
+  if (GRenderingHosted) {
+    if (!GRenderingHost->IsSingleThreaded()) return TRUE;
+    DrainQueueHere();
+    TickRenderingTickables();
+    return TRUE;
+  }
   if (!GRenderingThread) return FALSE;
   if (GRenderingThread->IsSingleThreaded()) return GRenderingThread->Tick();
   return !GRenderingThread->IsFinished();
@@ -290,17 +334,19 @@ void FRenderCommandFence::Pass() {
 void FRenderCommandFence::Wait() const {
   if (NumPendingFences.load() == 0) return;
   checkf(GRenderingThreadDepth == 0, "A render command fence was waited for on the rendering thread");
-  if (GRenderingThread && !GRenderingThread->IsSingleThreaded() && SpinUntil([&] { return NumPendingFences.load() == 0; })) {
-    return;
-  }
+  if (GIsThreadedRendering && !DrainsInline() && SpinUntil([&] { return NumPendingFences.load() == 0; })) return;
   FFenceSignal& Signal = GetFenceSignal();
   for (;;) {
-    if (GRenderingThread && GRenderingThread->IsSingleThreaded()) DrainQueueHere();
-    std::unique_lock<std::mutex> Lock(Signal.Mutex);
-    if (NumPendingFences.load() == 0) return;
-    // The timeout lets a single-threaded queue that gained commands meanwhile be drained again.
-    Signal.Condition.wait_for(Lock, std::chrono::milliseconds(10), [&] { return NumPendingFences.load() == 0; });
-    if (NumPendingFences.load() == 0) return;
+    if (DrainsInline()) DrainQueueHere();
+    {
+      std::unique_lock<std::mutex> Lock(Signal.Mutex);
+      if (NumPendingFences.load() == 0) return;
+      // The timeout lets a single-threaded queue that gained commands meanwhile be drained again,
+      // and the game thread look after its window while it waits.
+      Signal.Condition.wait_for(Lock, std::chrono::milliseconds(1), [&] { return NumPendingFences.load() == 0; });
+      if (NumPendingFences.load() == 0) return;
+    }
+    if (IsInGameThread()) GRenderingThreadHealthCheckHook.Broadcast();
   }
 }
 

@@ -1,0 +1,473 @@
+#include "PdPresent.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "D3D11.h"
+#include "D3DX11.h"
+#include "MantleDrv.h"
+#include "PdApp.h"
+#include "PdMonitor.h"
+#include "PdSwapChain.h"
+#include "PdVendorDisplay.h"
+#include "PortSettings.h"
+#include "UnSync.h"
+#include "WinError.h"
+
+namespace {
+
+// One text, two bindings: Direct3D 11 takes the quad's vertices from a vertex buffer, Mantle from a
+// constant buffer indexed by the vertex number.
+const char QuadShaderD3D11[] =
+    "Texture2D g_InputTexture : register(t0);\n"
+    "SamplerState g_Sampler : register(s0);\n"
+    "cbuffer ColorConstantBuffer : register(b0) { float4 pixelColor; };\n"
+    "cbuffer FlipConstantBuffer : register(b0) { float4 gamma; };\n"
+    "struct a2v_quad { float2 position : POSITION; float2 uv : TEXCOORD0; };\n"
+    "struct v2p_quad { float4 position : SV_POSITION; float2 uv : TEXCOORD0; };\n"
+    "v2p_quad QuadVertexShader(a2v_quad i) {\n"
+    "  v2p_quad o; o.position = float4(i.position.xy, 0, 1); o.uv = i.uv; return o;\n"
+    "}\n"
+    "float4 QuadPixelShaderColor(v2p_quad i) : SV_TARGET { return pixelColor; }\n"
+    "float4 QuadPixelShaderFlip(v2p_quad i) : SV_TARGET {\n"
+    "  float4 c = g_InputTexture.Sample(g_Sampler, i.uv);\n"
+    "  float3 o = gamma.x * pow(c.rgb, gamma.yyy);\n"
+    "  return float4(saturate(o), 1);\n"
+    "}\n";
+
+const char QuadShaderMantle[] =
+    "Texture2D g_InputTexture : register(t3);\n"
+    "SamplerState g_Sampler : register(s2);\n"
+    "cbuffer ColorConstantBuffer : register(b1) { float4 pixelColor; };\n"
+    "cbuffer FlipConstantBuffer : register(b1) { float4 gamma; };\n"
+    "cbuffer VertexBuffer : register(b0) { float4 vertices[4]; };\n"
+    "struct v2p_quad { float4 position : SV_POSITION; float2 uv : TEXCOORD0; };\n"
+    "v2p_quad QuadVertexShader(uint vID : SV_VertexID) {\n"
+    "  v2p_quad o; o.position = float4(vertices[vID].xy, 0, 1); o.uv = vertices[vID].zw; return o;\n"
+    "}\n"
+    "float4 QuadPixelShaderColor(v2p_quad i) : SV_TARGET { return pixelColor; }\n"
+    "float4 QuadPixelShaderFlip(v2p_quad i) : SV_TARGET {\n"
+    "  float4 c = g_InputTexture.Sample(g_Sampler, i.uv);\n"
+    "  float3 o = gamma.x * pow(c.rgb, gamma.yyy);\n"
+    "  return float4(saturate(o), 1);\n"
+    "}\n";
+
+struct FQuadVertex {
+  FLOAT X, Y, U, V;
+};
+
+struct FQuadShader {
+  ID3D11VertexShader* VertexShader = nullptr;
+  ID3D11PixelShader* ColorShader = nullptr;
+  ID3D11PixelShader* FlipShader = nullptr;
+  ID3D11InputLayout* InputLayout = nullptr;
+  ID3D11Buffer* VertexBuffer = nullptr;
+  ID3D11SamplerState* Sampler = nullptr;
+  ID3D11Buffer* GammaBuffer = nullptr;
+  ID3D11Buffer* ColorBuffer = nullptr;
+  ID3D11RasterizerState* Rasterizer = nullptr;
+  // Mantle
+  GR_PIPELINE ColorPipeline = 0;
+  GR_PIPELINE FlipPipeline = 0;
+  MantleMemoryRecord ColorPipelineMemory;
+  MantleMemoryRecord FlipPipelineMemory;
+  MantleBuffer MantleVertices;
+  MantleBuffer MantleColor;
+  MantleBuffer MantleGamma;
+  GR_SAMPLER MantleSampler = 0;
+  GR_STATE_OBJECT RasterState = 0;
+  GR_STATE_OBJECT DepthStencilState = 0;
+  GR_STATE_OBJECT ColorBlendState = 0;
+  GR_STATE_OBJECT MsaaState = 0;
+  GR_DESCRIPTOR_SET ColorSet = 0;
+  GR_DESCRIPTOR_SET FlipSet = 0;
+
+  bool bReady = false;
+  bool bGammaWritten = false;
+  FLOAT WrittenGamma = 0.0f;
+  // The viewport the next quad maps to (Direct3D: the context's; Mantle: the back buffer).
+  D3D11_VIEWPORT Viewport;
+};
+
+FQuadShader GQuad;
+
+// The Mantle state objects, one per distinct description.
+struct FStateCache {
+  FCriticalSection Lock;
+  std::vector<std::pair<MantleStateKey, GR_STATE_OBJECT>> Entries;
+};
+FStateCache GStateCache;
+
+GR_STATE_OBJECT FindOrCreateState(MantleDevice& _Device, MantleStateKey& _Key) {
+  _Key.UpdateHash();
+  if (!GStateCache.Lock.TryLock()) GStateCache.Lock.Lock();
+  GR_STATE_OBJECT State = 0;
+  for (const auto& Entry : GStateCache.Entries) {
+    if (Entry.first == _Key) {
+      State = Entry.second;
+      break;
+    }
+  }
+  if (!State && CreateMantleStateObject(_Device, _Key, &State) == GR_SUCCESS) {
+    GStateCache.Entries.emplace_back(_Key, State);
+  }
+  GStateCache.Lock.Unlock();
+  return State;
+}
+
+template <class T> void ReleaseRef(T*& _Object) {
+  if (_Object) _Object->Release();
+  _Object = nullptr;
+}
+
+ID3D10Blob* Compile(const char* _Source, const char* _Entry, const char* _Profile) {
+  ID3D10Blob* Code = nullptr;
+  if (D3DX11CompileFromMemory(_Source, strlen(_Source), nullptr, nullptr, nullptr, _Entry, _Profile, 0, 0, nullptr,
+                              &Code, nullptr, nullptr) != S_OK) {
+    return nullptr;
+  }
+  return Code;
+}
+
+bool CreateD3D11QuadShader(ID3D11Device* _Device) {
+  ID3D10Blob* Vertex = Compile(QuadShaderD3D11, "QuadVertexShader", "vs_4_0");
+  ID3D10Blob* Color = Compile(QuadShaderD3D11, "QuadPixelShaderColor", "ps_4_0");
+  ID3D10Blob* Flip = Compile(QuadShaderD3D11, "QuadPixelShaderFlip", "ps_4_0");
+  bool bOk = Vertex && Color && Flip;
+  bOk = bOk && _Device->CreateVertexShader(Vertex->GetBufferPointer(), Vertex->GetBufferSize(), nullptr,
+                                           &GQuad.VertexShader) == S_OK;
+  bOk = bOk && _Device->CreatePixelShader(Color->GetBufferPointer(), Color->GetBufferSize(), nullptr,
+                                          &GQuad.ColorShader) == S_OK;
+  bOk = bOk && _Device->CreatePixelShader(Flip->GetBufferPointer(), Flip->GetBufferSize(), nullptr,
+                                          &GQuad.FlipShader) == S_OK;
+  if (bOk) {
+    D3D11_INPUT_ELEMENT_DESC Elements[2];
+    Elements[0].SemanticName = "POSITION";
+    Elements[0].Format = DXGI_FORMAT_R32G32_FLOAT;
+    Elements[0].AlignedByteOffset = 0;
+    Elements[1].SemanticName = "TEXCOORD";
+    Elements[1].Format = DXGI_FORMAT_R32G32_FLOAT;
+    Elements[1].AlignedByteOffset = 8;
+    bOk = _Device->CreateInputLayout(Elements, 2, Vertex->GetBufferPointer(), Vertex->GetBufferSize(),
+                                     &GQuad.InputLayout) == S_OK;
+  }
+  ReleaseRef(Vertex);
+  ReleaseRef(Color);
+  ReleaseRef(Flip);
+  if (!bOk) return false;
+
+  D3D11_BUFFER_DESC VertexDesc;
+  VertexDesc.ByteWidth = 4 * sizeof(FQuadVertex);
+  VertexDesc.BindFlags = D3D11_BIND_VERTEX_BUFFER;
+  if (_Device->CreateBuffer(&VertexDesc, nullptr, &GQuad.VertexBuffer) != S_OK) return false;
+  D3D11_SAMPLER_DESC SamplerDesc;
+  SamplerDesc.Filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+  SamplerDesc.AddressU = SamplerDesc.AddressV = SamplerDesc.AddressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+  SamplerDesc.MaxAnisotropy = 1;
+  if (_Device->CreateSamplerState(&SamplerDesc, &GQuad.Sampler) != S_OK) return false;
+  D3D11_BUFFER_DESC ConstantDesc;
+  ConstantDesc.ByteWidth = 16;
+  ConstantDesc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+  if (_Device->CreateBuffer(&ConstantDesc, nullptr, &GQuad.GammaBuffer) != S_OK) return false;
+  if (_Device->CreateBuffer(&ConstantDesc, nullptr, &GQuad.ColorBuffer) != S_OK) return false;
+  D3D11_RASTERIZER_DESC RasterDesc;
+  RasterDesc.FillMode = D3D11_FILL_SOLID;
+  RasterDesc.CullMode = D3D11_CULL_BACK;
+  return _Device->CreateRasterizerState(&RasterDesc, &GQuad.Rasterizer) == S_OK;
+}
+
+bool CreateMantleShader(MantleDevice& _Device, const char* _Entry, const char* _Profile, GR_SHADER& _Out) {
+  ID3D10Blob* Code = Compile(QuadShaderMantle, _Entry, _Profile);
+  if (!Code) return false;
+  std::vector<uint8_t> Translated;
+  const bool bTranslated = TranslateShaderBytecode(Code->GetBufferPointer(), Code->GetBufferSize(), Translated);
+  Code->Release();
+  if (!bTranslated) return false;
+  GR_SHADER_CREATE_INFO Info;
+  Info.codeSize = Translated.size();
+  Info.pCode = Translated.data();
+  return grCreateShader(_Device.Device, &Info, &_Out) == GR_SUCCESS;
+}
+
+bool CreateMantleQuadShader(MantleDevice& _Device) {
+  GR_SHADER Vertex = 0, Color = 0, Flip = 0;
+  bool bOk = CreateMantleShader(_Device, "QuadVertexShader", "vs_4_0", Vertex) &&
+             CreateMantleShader(_Device, "QuadPixelShaderColor", "ps_4_0", Color) &&
+             CreateMantleShader(_Device, "QuadPixelShaderFlip", "ps_4_0", Flip);
+  GR_GRAPHICS_PIPELINE_CREATE_INFO Pipeline;
+  Pipeline.vertexShader = Vertex;
+  Pipeline.topology = GR_TOPOLOGY_TRIANGLE_STRIP;
+  Pipeline.colorTargetFormat = GR_FORMAT_R8G8B8A8_SRGB;
+  Pipeline.colorWriteMask = 15;
+  Pipeline.descriptorSlotCount = 3;
+  Pipeline.samplerSlotCount = 1;
+  Pipeline.pixelShader = Color;
+  bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.ColorPipeline) == GR_SUCCESS;
+  Pipeline.pixelShader = Flip;
+  bOk = bOk && grCreateGraphicsPipeline(_Device.Device, &Pipeline, &GQuad.FlipPipeline) == GR_SUCCESS;
+  bOk = bOk && BindMantleObjectMemory(_Device, GQuad.ColorPipeline, GQuad.ColorPipelineMemory) == GR_SUCCESS;
+  bOk = bOk && BindMantleObjectMemory(_Device, GQuad.FlipPipeline, GQuad.FlipPipelineMemory) == GR_SUCCESS;
+  // The pipelines keep what they need of the shaders.
+  for (GR_SHADER Shader : {Vertex, Color, Flip}) {
+    if (Shader) grDestroyObject(Shader);
+  }
+  if (!bOk) return false;
+  if (CreateMantleBuffer(_Device, 4 * sizeof(FQuadVertex), GQuad.MantleVertices) != GR_SUCCESS ||
+      CreateMantleBuffer(_Device, 16, GQuad.MantleColor) != GR_SUCCESS ||
+      CreateMantleBuffer(_Device, 16, GQuad.MantleGamma) != GR_SUCCESS) {
+    return false;
+  }
+  GR_SAMPLER_CREATE_INFO Sampler;
+  Sampler.filter = D3D11_FILTER_MIN_MAG_MIP_LINEAR;
+  Sampler.addressU = Sampler.addressV = Sampler.addressW = D3D11_TEXTURE_ADDRESS_CLAMP;
+  Sampler.maxAnisotropy = 1;
+  if (grCreateSampler(_Device.Device, &Sampler, &GQuad.MantleSampler) != GR_SUCCESS) return false;
+
+  MantleStateKey Raster;
+  Raster.bRaster = true;
+  Raster.Raster.fillMode = D3D11_FILL_SOLID;
+  Raster.Raster.cullMode = D3D11_CULL_BACK;
+  MantleStateKey DepthStencil;
+  DepthStencil.bDepthStencil = true;  // depth off
+  MantleStateKey ColorBlend;
+  ColorBlend.bColorBlend = true;  // blending off
+  for (FLOAT& Constant : ColorBlend.ColorBlend.blendConst) Constant = 1.0f;
+  MantleStateKey Msaa;
+  Msaa.bMsaa = true;
+  Msaa.Msaa.samples = 1;
+  Msaa.Msaa.sampleMask = 1;
+  GQuad.RasterState = FindOrCreateState(_Device, Raster);
+  GQuad.DepthStencilState = FindOrCreateState(_Device, DepthStencil);
+  GQuad.ColorBlendState = FindOrCreateState(_Device, ColorBlend);
+  GQuad.MsaaState = FindOrCreateState(_Device, Msaa);
+  if (!GQuad.RasterState || !GQuad.DepthStencilState || !GQuad.ColorBlendState || !GQuad.MsaaState) return false;
+  GR_DESCRIPTOR_SET_CREATE_INFO Set;
+  Set.slots = 2;
+  if (grCreateDescriptorSet(_Device.Device, &Set, &GQuad.ColorSet) != GR_SUCCESS) return false;
+  Set.slots = 4;
+  return grCreateDescriptorSet(_Device.Device, &Set, &GQuad.FlipSet) == GR_SUCCESS;
+}
+
+void WriteConstant(ID3D11Buffer* _Buffer, MantleBuffer& _MantleBuffer, const FLOAT (&_Value)[4]) {
+  if (GetPortRenderContext()) {
+    if (_MantleBuffer.Contents.size() >= sizeof(_Value)) {
+      memcpy(_MantleBuffer.Map(), _Value, sizeof(_Value));
+      _MantleBuffer.Unmap();
+    }
+  } else if (_Buffer && GPdPresentation.mContext) {
+    GPdPresentation.mContext->UpdateSubresource(_Buffer, 0, nullptr, _Value, 0, 0);
+  }
+}
+
+GR_CMD_BUFFER CurrentCommands() {
+  MantleDevice* Device = GetPortRenderContext();
+  MantleCommandBuffer* Buffer = Device ? GetCurrentMantleCommandBuffer(*Device) : nullptr;
+  return Buffer ? Buffer->Buffer : 0;
+}
+
+void SetViewport(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
+  GQuad.Viewport.TopLeftX = _X;
+  GQuad.Viewport.TopLeftY = _Y;
+  GQuad.Viewport.Width = _Width;
+  GQuad.Viewport.Height = _Height;
+  GQuad.Viewport.MinDepth = 0.0f;
+  GQuad.Viewport.MaxDepth = 1.0f;
+  if (!GetPortRenderContext() && GPdPresentation.mContext) GPdPresentation.mContext->RSSetViewports(1, &GQuad.Viewport);
+}
+
+}  // namespace
+
+FLOAT ComputeGammaExponent(FLOAT _G) {
+  const FLOAT G = _G < 0.0f ? 0.0f : (_G > 1.0f ? 1.0f : _G);
+  const FLOAT A = 2.0f * G - 1.0f;
+  return A >= 0.0f ? 0.4f * A + (1.0f - A) : 2.0f * -A + (1.0f + A);
+}
+
+bool CreateQuadShader() {
+  ReleaseQuadShader();
+  bool bOk = false;
+  if (MantleDevice* Device = GetPortRenderContext()) {
+    bOk = CreateMantleQuadShader(*Device);
+  } else if (GPdPresentation.mDevice) {
+    bOk = CreateD3D11QuadShader(GPdPresentation.mDevice);
+  }
+  GQuad.bReady = bOk;
+  GQuad.bGammaWritten = false;
+  return bOk;
+}
+
+void ReleaseQuadShader() {
+  ReleaseRef(GQuad.Rasterizer);
+  ReleaseRef(GQuad.ColorBuffer);
+  ReleaseRef(GQuad.GammaBuffer);
+  ReleaseRef(GQuad.Sampler);
+  ReleaseRef(GQuad.VertexBuffer);
+  ReleaseRef(GQuad.InputLayout);
+  ReleaseRef(GQuad.FlipShader);
+  ReleaseRef(GQuad.ColorShader);
+  ReleaseRef(GQuad.VertexShader);
+  if (MantleDevice* Device = GetPortRenderContext()) {
+    for (GR_PIPELINE* Pipeline : {&GQuad.ColorPipeline, &GQuad.FlipPipeline}) {
+      if (*Pipeline) grDestroyObject(*Pipeline);
+      *Pipeline = 0;
+    }
+    ReleaseMantleMemoryRecord(*Device, GQuad.ColorPipelineMemory);
+    ReleaseMantleMemoryRecord(*Device, GQuad.FlipPipelineMemory);
+    ReleaseMantleBuffer(*Device, GQuad.MantleVertices);
+    ReleaseMantleBuffer(*Device, GQuad.MantleColor);
+    ReleaseMantleBuffer(*Device, GQuad.MantleGamma);
+    for (GR_OBJECT* Object : {&GQuad.MantleSampler, &GQuad.ColorSet, &GQuad.FlipSet}) {
+      if (*Object) AddToFrameReleaseList(*Device, *Object);
+      *Object = 0;
+    }
+  }
+  GQuad.bReady = false;
+  GQuad.bGammaWritten = false;
+}
+
+bool IsQuadShaderReady() { return GQuad.bReady; }
+
+void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height) {
+  MantleDevice* Mantle = GetPortRenderContext();
+  FLOAT W = GQuad.Viewport.Width;
+  FLOAT H = GQuad.Viewport.Height;
+  if (Mantle) {
+    const PdStoredLayout Layout = GetStoredLayout();
+    W = (FLOAT)Layout.BackBuffer.Width;
+    H = (FLOAT)Layout.BackBuffer.Height;
+  }
+  if (W <= 0.0f || H <= 0.0f) return;
+  const FLOAT Left = _X / W * 2.0f - 1.0f;
+  const FLOAT Right = (_X + _Width) / W * 2.0f - 1.0f;
+  const FLOAT Top = -(_Y / H * 2.0f - 1.0f);
+  const FLOAT Bottom = -((_Y + _Height) / H * 2.0f - 1.0f);
+  const FQuadVertex Vertices[4] = {{Left, Top, 0, 0}, {Right, Top, 1, 0}, {Left, Bottom, 0, 1}, {Right, Bottom, 1, 1}};
+  if (Mantle) {
+    const GR_CMD_BUFFER Commands = CurrentCommands();
+    for (GR_STATE_OBJECT State : {GQuad.RasterState, GQuad.DepthStencilState, GQuad.ColorBlendState, GQuad.MsaaState}) {
+      grCmdBindStateObject(Commands, State);
+    }
+    MantleStateKey Viewport;
+    Viewport.bViewport = true;
+    Viewport.Viewport.viewportCount = 1;
+    Viewport.Viewport.viewports[0].originX = GQuad.Viewport.TopLeftX;
+    Viewport.Viewport.viewports[0].originY = GQuad.Viewport.TopLeftY;
+    Viewport.Viewport.viewports[0].width = GQuad.Viewport.Width;
+    Viewport.Viewport.viewports[0].height = GQuad.Viewport.Height;
+    Viewport.Viewport.viewports[0].maxDepth = 1.0f;
+    grCmdBindStateObject(Commands, FindOrCreateState(*Mantle, Viewport));
+    if (GQuad.MantleVertices.Contents.size() >= sizeof(Vertices)) {
+      memcpy(GQuad.MantleVertices.Map(), Vertices, sizeof(Vertices));
+      GQuad.MantleVertices.Unmap();
+    }
+    grCmdDraw(Commands, 0, 4, 0, 1);
+    return;
+  }
+  ID3D11DeviceContext* Context = GPdPresentation.mContext;
+  if (!Context || !GQuad.VertexBuffer) return;
+  Context->UpdateSubresource(GQuad.VertexBuffer, 0, nullptr, Vertices, 0, 0);
+  const UINT Stride = sizeof(FQuadVertex);
+  const UINT Offset = 0;
+  Context->IASetVertexBuffers(0, 1, &GQuad.VertexBuffer, &Stride, &Offset);
+  Context->IASetInputLayout(GQuad.InputLayout);
+  Context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+  Context->VSSetShader(GQuad.VertexShader, nullptr, 0);
+  Context->Draw(4, 0);
+}
+
+void DrawFlipPass() {
+  if (!GQuad.bReady) return;
+  const PortSettings Settings = GetPortSettings();
+  MantleDevice* Mantle = GetPortRenderContext();
+  ID3D11DeviceContext* Context = GPdPresentation.mContext;
+  if (!Mantle && !Context) return;
+  if (!GQuad.bGammaWritten || GQuad.WrittenGamma != Settings.NormalizedGammaDecodingPower) {
+    const FLOAT Gamma[4] = {1.0f, ComputeGammaExponent(Settings.NormalizedGammaDecodingPower), 0.0f, 0.0f};
+    WriteConstant(GQuad.GammaBuffer, GQuad.MantleGamma, Gamma);
+    GQuad.WrittenGamma = Settings.NormalizedGammaDecodingPower;
+    GQuad.bGammaWritten = true;
+  }
+  const PdStoredLayout Layout = GetStoredLayout();
+  const PdRenderRect& View = Layout.GameView;
+  const FLOAT BackWidth = (FLOAT)Layout.BackBuffer.Width;
+  const FLOAT BackHeight = (FLOAT)Layout.BackBuffer.Height;
+  const bool bStereo = IsPortStereoActive();
+  const INT Override = GetPortStereoEyeOverride();
+  for (INT Pass = 0; Pass < (bStereo ? 2 : 1); ++Pass) {
+    // The first of two passes is the left eye (1), the second the right (0).
+    const INT Eye = bStereo && Pass == 0 ? 1 : 0;
+    if (bStereo) SelectNvStereoEye(Eye == 1);
+    bool bMainSource = Eye == 0;
+    if (bStereo && Override == 1) bMainSource = true;
+    if (bStereo && Override == 2) bMainSource = false;
+    const PdTargetView* Source = GetPortTargetView(bMainSource);
+
+    if (Mantle) {
+      const GR_CMD_BUFFER Commands = CurrentCommands();
+      const PdPresentImage* Image = GetPortBackBuffer(-1);
+      if (Image && Image->mSrgbTarget) grCmdBindTargets(Commands, Image->mSrgbTarget->View);
+      grCmdBindPipeline(Commands, GQuad.FlipPipeline);
+      grUpdateDescriptorSet(GQuad.FlipSet, 0, GQuad.MantleGamma.Memory);
+      grUpdateDescriptorSet(GQuad.FlipSet, 1, GQuad.MantleSampler);
+      if (Source && Source->mMantleUnormView) grUpdateDescriptorSet(GQuad.FlipSet, 2, Source->mMantleUnormView->View);
+      grCmdBindDescriptorSet(Commands, GQuad.FlipSet);
+    } else {
+      ID3D11RenderTargetView* Target = GetPortBackBufferView();
+      Context->OMSetRenderTargets(1, &Target, nullptr);
+      Context->PSSetConstantBuffers(0, 1, &GQuad.GammaBuffer);
+      ID3D11ShaderResourceView* View = Source ? Source->mShaderView : nullptr;
+      Context->PSSetShaderResources(0, 1, &View);
+      Context->PSSetSamplers(0, 1, &GQuad.Sampler);
+      Context->PSSetShader(GQuad.FlipShader, nullptr, 0);
+      Context->RSSetState(GQuad.Rasterizer);
+    }
+    const FLOAT Down = Eye == 0 && IsQuadBufferStereoEnabled() ? (FLOAT)GetPortStereoLineOffset() : 0.0f;
+    SetViewport(0.0f, Down, BackWidth, BackHeight);
+    DrawQuad((FLOAT)View.X, (FLOAT)View.Y, (FLOAT)View.Width, (FLOAT)View.Height);
+
+    const FLOAT Black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    WriteConstant(GQuad.ColorBuffer, GQuad.MantleColor, Black);
+    if (Mantle) {
+      grCmdBindPipeline(CurrentCommands(), GQuad.ColorPipeline);
+      grUpdateDescriptorSet(GQuad.ColorSet, 0, GQuad.MantleColor.Memory);
+      grCmdBindDescriptorSet(CurrentCommands(), GQuad.ColorSet);
+    } else {
+      Context->PSSetConstantBuffers(0, 1, &GQuad.ColorBuffer);
+      Context->PSSetShader(GQuad.ColorShader, nullptr, 0);
+    }
+    const FLOAT Aspect = BackHeight > 0.0f ? BackWidth / BackHeight * Layout.PixelAspect : 0.0f;
+    if (View.MaxAspect < Aspect) {
+      DrawQuad(0.0f, 0.0f, (FLOAT)View.X, BackHeight);
+      DrawQuad((FLOAT)(View.X + View.Width), 0.0f, BackWidth - (FLOAT)(View.X + View.Width), BackHeight);
+    } else if (Aspect < View.MinAspect) {
+      DrawQuad(0.0f, 0.0f, BackWidth, (FLOAT)View.Y);
+      DrawQuad(0.0f, (FLOAT)(View.Y + View.Height), BackWidth, BackHeight - (FLOAT)(View.Y + View.Height));
+    }
+  }
+}
+
+bool PresentFrame() {
+  IDXGISwapChain* SwapChain = GPdPresentation.mSwapChain;
+  ID3D11DeviceContext* Context = GPdPresentation.mContext;
+  if (!SwapChain) return true;
+  if (Context) Context->ClearState();
+  DrawFlipPass();
+  const HRESULT Result = SwapChain->Present(GetPortSettings().VSync ? 1 : 0, 0);
+  if (Context) Context->ClearState();
+  return Result == S_OK;
+}
+
+bool PresentMantleFrame() {
+  MantleDevice* Device = GetPortRenderContext();
+  const INT Count = GetPortBackBufferCount();
+  const PdPresentImage* Image = GetPortBackBuffer(-1);
+  if (!Device || !Image || Count <= 0) return true;
+  DrawFlipPass();
+  const PortSettings Settings = GetPortSettings();
+  const bool bPresented = PresentMantleImage(*Device, Image->mImage, GetPortWindowHandle(),
+                                             IsExclusiveFullscreen(Settings), Settings.VSync ? 1 : 0);
+  GPdPresentation.mCurrentImage = (GPdPresentation.mCurrentImage.load() + 1) % Count;
+  CompleteMantleFrame(*Device);
+  return bPresented;
+}

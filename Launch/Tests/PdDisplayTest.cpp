@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "D3D11.h"
+#include "LaunchTestFolder.h"
+#include "Mantle.h"
+#include "MantleDrv.h"
+#include "UnClock.h"
+#include "PdApp.h"
+#include "PdAppListener.h"
+#include "PdApplySettings.h"
+#include "PdDisplayChanges.h"
+#include "PdMantle.h"
+#include "PdMonitor.h"
+#include "PdPresent.h"
+#include "PdSwapChain.h"
+#include "PortSettings.h"
+#include "UnThreading.h"
+#include "WinDxgi.h"
+#include "WinWindow.h"
+
+namespace {
+
+// The engine side as the port sees it: what it was told, in order.
+class FRecordingListener : public PdAppListener {
+public:
+  void OnWindowMessage(DWORD, UPTRINT, PTRINT) override {}
+  void OnFocusChanged(UBOOL _bFocused) override { Calls.push_back(_bFocused ? "focus" : "blur"); }
+  void OnCloseRequested() override { Calls.push_back("close"); }
+  void OnDisplaySettingsApplied(const PortSettings& _Settings) override {
+    Calls.push_back("applied");
+    Applied.push_back(_Settings);
+  }
+  void OnDeviceCreated(const PdDeviceCreatedInfo&) override { Calls.push_back("device"); }
+  void RunRenderingThread() override {}
+  std::vector<std::string> Calls;
+  std::vector<PortSettings> Applied;
+};
+
+// A port made on this machine's headless display, device and window, with its threads in
+// single-threaded mode: their work runs on the test's thread.
+class PdDisplayTest : public FLaunchFolderTest {
+protected:
+  void SetUp() override {
+    FLaunchFolderTest::SetUp();
+    OpenPortLog();
+    PdApp_Shutdown();
+    ResetWindows();
+    ClearPortMonitors();
+    ResetD3D11Machine();
+    RegisterD3D11Runtime();
+    SavedMode = GThreadingSingleThreaded;
+    GThreadingSingleThreaded = TRUE;
+    MakeDefaultPortSettings(Settings);
+    Settings.Fullscreen = 0;
+    Settings.RefreshRate = 60;
+    Settings.FullscreenWidth = 1920;
+    Settings.FullscreenHeight = 1080;
+  }
+  void TearDown() override {
+    PdApp_Shutdown();
+    ClearPortMonitors();
+    ResetWindows();
+    ResetD3D11Machine();
+    UninstallMantleDriver();
+    GThreadingSingleThreaded = SavedMode;
+    FLaunchFolderTest::TearDown();
+  }
+  void Create() {
+    ASSERT_TRUE(PdApp_PreInit());
+    ASSERT_TRUE(PdApp_Create(&Listener, Settings));
+    ASSERT_TRUE(GPdPresentation.mSwapChain);
+    Listener.Calls.clear();
+  }
+  FDxgiSwapChainStats Stats() {
+    FDxgiSwapChainStats Result;
+    GetDxgiSwapChainStats(GPdPresentation.mSwapChain, &Result);
+    return Result;
+  }
+  FRecordingListener Listener;
+  PortSettings Settings;
+  UBOOL SavedMode = FALSE;
+};
+
+TEST_F(PdDisplayTest, CreationMakesWindowDeviceSwapChainAndTellsTheEngine) {
+  ASSERT_TRUE(PdApp_PreInit());
+  ASSERT_TRUE(PdApp_Create(&Listener, Settings));
+  EXPECT_TRUE(IsWindow(GetPortWindowHandle()));
+  EXPECT_TRUE(GetPortD3DDevice());
+  EXPECT_TRUE(IsQuadShaderReady());
+  EXPECT_EQ(Listener.Calls, std::vector<std::string>{"device"});
+  PdStoredLayout Layout = GetStoredLayout();
+  EXPECT_EQ(Layout.BackBuffer.Width, (INT)Settings.WindowWidth);
+  const std::vector<std::string> Log = PortLogMessages();
+  for (const char* Line : {"[Render] PdApp PreInit", "[Render] Initializing PdRenderer", "[Render] PdApp successfully created"}) {
+    EXPECT_NE(std::find(Log.begin(), Log.end(), Line), Log.end()) << Line;
+  }
+}
+
+TEST_F(PdDisplayTest, LowFeatureLevelIsNoErrorButRevalidates) {
+  FD3D11Machine Machine;
+  Machine.MaxFeatureLevel = D3D_FEATURE_LEVEL_10_1;
+  SetD3D11Machine(Machine);
+  ASSERT_TRUE(PdApp_PreInit());
+  ASSERT_TRUE(PdApp_Create(&Listener, Settings));
+  EXPECT_FALSE(IsPortFeatureLevel11());
+  EXPECT_EQ(CountMessages("[Render] D3D reports feature level 11 is _not_ supported. Feature level: a100"), 2);
+  EXPECT_EQ(Listener.Calls.front(), "applied");
+}
+
+TEST_F(PdDisplayTest, ApplyingDoesOnlyWhatTheChangeNeeds) {
+  struct FCase {
+    const char* What;
+    void (*Change)(PortSettings&);
+    bool bRebuilt;
+    bool bResized;
+  } const Cases[] = {
+      {"refresh rate", [](PortSettings& S) { S.RefreshRate = 50; }, true, false},
+      {"window width", [](PortSettings& S) { S.WindowWidth = 1000; }, false, true},
+      {"v-sync with triple buffering", [](PortSettings& S) { S.VSync = !S.VSync; S.TripleBuffering = 1; }, true, false},
+      // Same sizes, same precision: the buffers stay.
+      {"field of view", [](PortSettings& S) { S.FOVCorrection = 3.0f; }, false, false},
+      {"nothing", [](PortSettings&) {}, false, false},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Create();
+    // Start with triple buffering already as the case leaves it, so only the named field differs.
+    PortSettings Current = GetPortSettings();
+    if (std::string(Case.What) == "v-sync with triple buffering") {
+      Current.TripleBuffering = 1;
+      Current.VSync = 1;
+      PdApp_ApplyDisplaySettings(Current, false, true);
+    }
+    // A swap chain that presented once: a new one has not.
+    ASSERT_TRUE(PresentFrame());
+    const uint32_t Resizes = Stats().ResizeBuffersCalls;
+    PortSettings Changed = GetPortSettings();
+    Case.Change(Changed);
+    EXPECT_TRUE(PdApp_ApplyDisplaySettings(Changed, false, true));
+    EXPECT_EQ(Stats().Presents == 0, Case.bRebuilt);
+    if (!Case.bRebuilt) {
+      EXPECT_EQ(Stats().ResizeBuffersCalls > Resizes, Case.bResized);
+    }
+    PdApp_Shutdown();
+    ClearPortMonitors();
+    ResetWindows();
+  }
+}
+
+TEST_F(PdDisplayTest, VSyncAloneWithoutTripleBufferingKeepsTheSwapChain) {
+  Create();
+  ASSERT_TRUE(PresentFrame());
+  PortSettings Changed = GetPortSettings();
+  Changed.TripleBuffering = 0;
+  Changed.VSync = !Changed.VSync;
+  PdApp_ApplyDisplaySettings(Changed, false, true);
+  EXPECT_EQ(Stats().Presents, 1u) << "the same swap chain";
+}
+
+TEST_F(PdDisplayTest, TheDumpIsWrittenFirstAndThenNotForTheFieldOfView) {
+  Create();
+  PortSettings Changed = GetPortSettings();
+  PdApp_ApplyDisplaySettings(Changed, false, true);
+  EXPECT_EQ(CountMessages("[Settings] New display settings are:"), 1) << "the first application always dumps";
+  Changed.FOVCorrection = 5.0f;
+  Changed.StereoPlaneDepth = 0.3f;
+  PdApp_ApplyDisplaySettings(Changed, false, true);
+  EXPECT_EQ(CountMessages("[Settings] New display settings are:"), 1);
+  EXPECT_FLOAT_EQ(GetPortSettings().FOVCorrection, 5.0f);
+  Changed.ShadowResolution = (Changed.ShadowResolution + 1) % 4;
+  PdApp_ApplyDisplaySettings(Changed, false, true);
+  EXPECT_EQ(CountMessages("[Settings] New display settings are:"), 2);
+  EXPECT_TRUE(TakePortQualityChanged());
+  EXPECT_EQ(CountMessages("[Settings] End of settings."), 2);
+}
+
+TEST_F(PdDisplayTest, AnUnchangedBlockIsSkippedOnlyWhenAsked) {
+  Create();
+  PdApp_ApplyDisplaySettings(GetPortSettings(), true, false);
+  EXPECT_TRUE(Listener.Applied.empty());
+  PdApp_ApplyDisplaySettings(GetPortSettings(), false, false);
+  EXPECT_EQ(Listener.Applied.size(), 1u);
+}
+
+TEST_F(PdDisplayTest, TheRenderingThreadAppliesWhileTheRequesterWaitsThenContinues) {
+  Create();
+  {
+    FScopeLock Lock(&PdApp_GetApplyLock());
+    GPdApp.mbRenderLoopRunning = true;
+  }
+  std::atomic<bool> bStop{false};
+  std::vector<std::string> Order;
+  std::mutex OrderLock;
+  FHookRegistration Seen;
+  std::thread RenderLoop([&] {
+    while (!bStop.load()) {
+      ApplyPendingPortSettings();
+      {
+        std::lock_guard<std::mutex> L(OrderLock);
+        if (!Order.empty() && Order.back() == "applied") Order.push_back("continued");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  PortSettings Changed = GetPortSettings();
+  Changed.WindowWidth = 900;
+  const size_t Before = Listener.Applied.size();
+  PdApp_ApplyDisplaySettings(Changed, false, false);
+  {
+    std::lock_guard<std::mutex> L(OrderLock);
+    Order.push_back("applied");
+  }
+  // The listener saw the applied block while the rendering thread was parked.
+  EXPECT_EQ(Listener.Applied.size(), Before + 1);
+  EXPECT_EQ(GetPortSettings().WindowWidth, 900u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  bStop = true;
+  RenderLoop.join();
+  EXPECT_EQ(Order, (std::vector<std::string>{"applied", "continued"}));
+  FScopeLock Lock(&PdApp_GetApplyLock());
+  GPdApp.mbRenderLoopRunning = false;
+}
+
+TEST_F(PdDisplayTest, WindowEventsAreCoalescedOncePerFrame) {
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  PdApp_Tick();  // the window's own creation events
+  Listener.Applied.clear();
+  for (INT Width : {700, 800, 900}) PdApp_QueueWindowEvent(Window, PdWindowEvent_Size, 0, MAKELPARAM(Width, 500));
+  PdApp_Tick();
+  ASSERT_EQ(Listener.Applied.size(), 1u) << "only the newest size is applied";
+  EXPECT_EQ(Listener.Applied[0].WindowWidth, 900u);
+
+  // Two Alt+Enter in one frame toggle full screen once.
+  const BYTE Fullscreen = GetPortSettings().Fullscreen;
+  PdApp_WindowProc(Window, WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_LPARAM);
+  PdApp_WindowProc(Window, WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_LPARAM);
+  EXPECT_EQ(PdApp_PeekWindowEventKinds(), TArray<UINT>({PdWindowEvent_SystemKey}));
+  PdApp_Tick();
+  EXPECT_NE(GetPortSettings().Fullscreen, Fullscreen);
+  // The next frame takes the next one.
+  PdApp_WindowProc(Window, WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_LPARAM);
+  INT SystemKeys = 0;
+  for (UINT Kind : PdApp_PeekWindowEventKinds()) SystemKeys += Kind == PdWindowEvent_SystemKey;
+  EXPECT_EQ(SystemKeys, 1);
+}
+
+// No monitor here shows stereo (validation turns it off): exclusive full screen stands for both.
+TEST_F(PdDisplayTest, FocusLossLeavesExclusiveAndRegainRestoresIt) {
+  Settings.Fullscreen = 1;
+  Settings.ExclusiveFullscreen = 1;
+  Create();
+  PdApp_Tick();
+  GPdApp.mActive = GPdApp.mNonClientActive = true;
+  GPdApp.mMinimized = GPdApp.mInSizeMove = false;
+  PdApp_SetFocusState(false);
+  EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
+  EXPECT_FALSE(Stats().bFullscreen);
+  EXPECT_TRUE(GPdApp.mCursorVisible.load());
+  const double Start = appSeconds();
+  PdApp_SetFocusState(true);
+  EXPECT_GE(appSeconds() - Start, 0.09) << "the screen is given time to come back";
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
+  EXPECT_TRUE(Stats().bFullscreen);
+  EXPECT_EQ(Listener.Calls.back(), "focus");
+}
+
+TEST_F(PdDisplayTest, NvidiaStereoNotificationSwitchesToExclusiveStereo) {
+  Create();
+  PdApp_HandleWindowEvent(PdWindowEvent_NvStereo, MAKEWPARAM(1, 32768), 0, nullptr);
+  const PortSettings Now = GetPortSettings();
+  EXPECT_TRUE(Now.Fullscreen && Now.ExclusiveFullscreen);
+  EXPECT_NEAR(Now.StereoSeparation, 0.50001f, 1e-5f);
+}
+
+TEST(PdPresentTest, GammaExponentFollowsTheSetting) {
+  const struct {
+    FLOAT Setting, Exponent;
+  } Cases[] = {{0.0f, 2.0f}, {0.25f, 1.5f}, {0.5f, 1.0f}, {0.75f, 0.7f}, {1.0f, 0.4f}, {-1.0f, 2.0f}, {3.0f, 0.4f}};
+  for (const auto& Case : Cases) EXPECT_NEAR(ComputeGammaExponent(Case.Setting), Case.Exponent, 1e-6f) << Case.Setting;
+}
+
+TEST_F(PdDisplayTest, ASquareWindowIsLetterBoxedWithBlackBars) {
+  Settings.WindowWidth = Settings.UserWindowWidth = 1000;
+  Settings.WindowHeight = Settings.UserWindowHeight = 1000;
+  Create();
+  const PdStoredLayout Layout = GetStoredLayout();
+  EXPECT_EQ(Layout.GameView.X, 0);
+  EXPECT_EQ(Layout.GameView.Y, 100);
+  EXPECT_EQ(Layout.GameView.Width, 1000);
+  EXPECT_EQ(Layout.GameView.Height, 800);
+  EXPECT_FLOAT_EQ(Layout.GameView.Aspect, 1.25f);
+
+  ClearD3D11Draws(GPdPresentation.mContext);
+  ASSERT_TRUE(PresentFrame());
+  std::vector<FD3D11DrawRecord> Draws;
+  ASSERT_TRUE(GetD3D11Draws(GPdPresentation.mContext, &Draws));
+  ASSERT_EQ(Draws.size(), 3u) << "the image and two bars";
+  // Each quad's first and last vertex, in clip space: (left, top) and (right, bottom).
+  auto ExpectCorners = [](const FD3D11DrawRecord& Draw, std::vector<float> Expected) {
+    float V[16];
+    ASSERT_GE(Draw.Vertices.size(), sizeof(V));
+    memcpy(V, Draw.Vertices.data(), sizeof(V));
+    const float Got[4] = {V[0], V[1], V[12], V[13]};
+    for (int Index = 0; Index < 4; ++Index) EXPECT_NEAR(Got[Index], Expected[Index], 1e-6f) << Index;
+  };
+  ExpectCorners(Draws[0], {-1.0f, 0.8f, 1.0f, -0.8f});
+  ExpectCorners(Draws[1], {-1.0f, 1.0f, 1.0f, 0.8f});
+  ExpectCorners(Draws[2], {-1.0f, -0.8f, 1.0f, -1.0f});
+  float Black[4];
+  memcpy(Black, Draws[1].PixelConstants.data(), sizeof(Black));
+  EXPECT_EQ(std::vector<float>(Black, Black + 4), (std::vector<float>{0, 0, 0, 0}));
+}
+
+TEST_F(PdDisplayTest, MantleIsAbsentHereAndNeedsBothLibraries) {
+  EXPECT_FALSE(ProbeMantle());
+  EXPECT_EQ(CountMessages("[Render] Mantle dlls NOT found. (Config Dialog)"), 1);
+  FMantleMachine Machine;
+  Machine.bAxlLibrary = false;
+  InstallMantleDriver(Machine);
+  EXPECT_FALSE(ProbeMantle());
+  EXPECT_EQ(CountMessages("[Render] MantleAxlxx.dll not found! (Config Dialog)"), 2);
+  EXPECT_EQ(CountMessages("[Render] Mantlexx.dll not found! (Config Dialog)"), 1);
+  EXPECT_EQ(StartMantle(), GR_UNSUPPORTED);
+  EXPECT_FALSE(IsMantleSupported());
+}
+
+TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
+  FMantleMachine Machine;
+  Machine.FailingCalls = {"grCreateDevice:dma"};
+  InstallMantleDriver(Machine);
+  EXPECT_TRUE(ProbeMantle());
+  EXPECT_TRUE(IsMantleSupported());
+  ClearMantleCalls();
+  ASSERT_EQ(StartMantle(), GR_SUCCESS);
+  ASSERT_TRUE(GetPortRenderContext());
+  EXPECT_FALSE(GetPortRenderContext()->bUseDma);
+  std::vector<std::string> Devices;
+  for (const FMantleCall& Call : GetMantleCalls()) {
+    if (Call.Name == "grCreateDevice") Devices.push_back(Call.Detail);
+  }
+  EXPECT_EQ(Devices, (std::vector<std::string>{
+                         "queues=0x1000/1,0x300200/1 extensions=GR_WSI_WINDOWS,GR_DMA_QUEUE validation=0x8000",
+                         "queues=0x1000/1 extensions=GR_WSI_WINDOWS validation=0x8000"}));
+  EXPECT_EQ(GetMantleCallNames("grCreateQueryPool").size(), 8u);
+  EXPECT_EQ(CountMessages("[Render] Mantle DMA queue is UNSUPPORTED, not using asynchronous DMA transfers."), 1);
+}
+
+}  // namespace

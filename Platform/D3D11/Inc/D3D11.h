@@ -1,0 +1,385 @@
+// Direct3D 11, headless: devices, their immediate contexts and the objects they make, in the shapes
+// the port's device creation and present pass use.
+//
+// There is no GPU. A device keeps what it was asked to make (textures, views, buffers with their
+// bytes, shaders, states, queries) and its context keeps the state bound to it; every draw is
+// recorded with the state it drew with (FD3D11DrawRecord), so a test sees what would reach the
+// screen. What the machine's graphics hardware can do (its highest feature level, its format
+// support, how long the GPU stays busy) and where creation fails are the machine's settings
+// (FD3D11Machine), which tests change.
+//
+// The runtime is the system's "d3d11.dll" (RegisterD3D11Runtime). Objects are reference-counted
+// (WinDxgi.h's IDXGIObject): the one who got an object from a Create... or Get... call owns one
+// reference. Views hold their resource, a context holds what is bound to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "WinDxgi.h"
+#include "WinModules.h"
+
+enum D3D_FEATURE_LEVEL : uint32_t {
+  D3D_FEATURE_LEVEL_9_1 = 0x9100,
+  D3D_FEATURE_LEVEL_9_2 = 0x9200,
+  D3D_FEATURE_LEVEL_9_3 = 0x9300,
+  D3D_FEATURE_LEVEL_10_0 = 0xa000,
+  D3D_FEATURE_LEVEL_10_1 = 0xa100,
+  D3D_FEATURE_LEVEL_11_0 = 0xb000,
+};
+
+enum D3D_DRIVER_TYPE : uint32_t {
+  D3D_DRIVER_TYPE_UNKNOWN = 0,  // the adapter given
+  D3D_DRIVER_TYPE_HARDWARE = 1,
+};
+
+inline constexpr uint32_t D3D11_SDK_VERSION = 7;
+
+enum : int32_t {
+  S_FALSE = 1,
+  DXGI_ERROR_UNSUPPORTED = (int32_t)0x887A0004u,
+};
+
+enum : uint32_t {
+  D3D11_FORMAT_SUPPORT_TEXTURE2D = 0x20,
+  D3D11_FORMAT_SUPPORT_SHADER_SAMPLE = 0x100,
+  D3D11_FORMAT_SUPPORT_RENDER_TARGET = 0x4000,
+  D3D11_FORMAT_SUPPORT_BLENDABLE = 0x8000,
+};
+
+enum : uint32_t {
+  D3D11_USAGE_DEFAULT = 0,
+  D3D11_USAGE_DYNAMIC = 2,
+};
+
+enum : uint32_t {
+  D3D11_BIND_VERTEX_BUFFER = 0x1,
+  D3D11_BIND_CONSTANT_BUFFER = 0x4,
+  D3D11_BIND_SHADER_RESOURCE = 0x8,
+  D3D11_BIND_RENDER_TARGET = 0x20,
+};
+
+enum : uint32_t {
+  D3D11_CPU_ACCESS_WRITE = 0x10000,
+};
+
+// ---- objects ----
+
+class ID3D11DeviceChild : public IDXGIObject {};
+class ID3D11Resource : public ID3D11DeviceChild {};
+
+struct D3D11_TEXTURE2D_DESC {
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t MipLevels = 1;
+  uint32_t ArraySize = 1;
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  DXGI_SAMPLE_DESC SampleDesc;
+  uint32_t Usage = D3D11_USAGE_DEFAULT;
+  uint32_t BindFlags = 0;
+  uint32_t CPUAccessFlags = 0;
+  uint32_t MiscFlags = 0;
+};
+
+class ID3D11Texture2D : public ID3D11Resource {
+ public:
+  virtual void GetDesc(D3D11_TEXTURE2D_DESC* Desc) = 0;
+};
+
+struct D3D11_BUFFER_DESC {
+  uint32_t ByteWidth = 0;
+  uint32_t Usage = D3D11_USAGE_DEFAULT;
+  uint32_t BindFlags = 0;
+  uint32_t CPUAccessFlags = 0;
+  uint32_t MiscFlags = 0;
+  uint32_t StructureByteStride = 0;
+};
+
+class ID3D11Buffer : public ID3D11Resource {
+ public:
+  virtual void GetDesc(D3D11_BUFFER_DESC* Desc) = 0;
+  // The buffer's bytes as the GPU would read them now; for tests.
+  virtual std::vector<uint8_t> GetContents() = 0;
+};
+
+enum : uint32_t {
+  D3D11_RTV_DIMENSION_TEXTURE2D = 4,
+  D3D11_SRV_DIMENSION_TEXTURE2D = 4,
+};
+
+struct D3D11_RENDER_TARGET_VIEW_DESC {
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t ViewDimension = D3D11_RTV_DIMENSION_TEXTURE2D;
+  uint32_t MipSlice = 0;
+};
+
+struct D3D11_SHADER_RESOURCE_VIEW_DESC {
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t ViewDimension = D3D11_SRV_DIMENSION_TEXTURE2D;
+  uint32_t MostDetailedMip = 0;
+  uint32_t MipLevels = 1;
+};
+
+class ID3D11View : public ID3D11DeviceChild {
+ public:
+  // A reference to the viewed resource.
+  virtual void GetResource(ID3D11Resource** Resource) = 0;
+};
+
+class ID3D11RenderTargetView : public ID3D11View {
+ public:
+  virtual void GetDesc(D3D11_RENDER_TARGET_VIEW_DESC* Desc) = 0;
+};
+
+class ID3D11ShaderResourceView : public ID3D11View {
+ public:
+  virtual void GetDesc(D3D11_SHADER_RESOURCE_VIEW_DESC* Desc) = 0;
+};
+
+class ID3D11VertexShader : public ID3D11DeviceChild {};
+class ID3D11PixelShader : public ID3D11DeviceChild {};
+class ID3D11InputLayout : public ID3D11DeviceChild {};
+class ID3D11SamplerState : public ID3D11DeviceChild {};
+class ID3D11RasterizerState : public ID3D11DeviceChild {};
+class ID3D11Asynchronous : public ID3D11DeviceChild {};
+class ID3D11Query : public ID3D11Asynchronous {};
+
+enum : uint32_t {
+  D3D11_INPUT_PER_VERTEX_DATA = 0,
+};
+
+struct D3D11_INPUT_ELEMENT_DESC {
+  const char* SemanticName = nullptr;
+  uint32_t SemanticIndex = 0;
+  DXGI_FORMAT Format = DXGI_FORMAT_UNKNOWN;
+  uint32_t InputSlot = 0;
+  uint32_t AlignedByteOffset = 0;
+  uint32_t InputSlotClass = D3D11_INPUT_PER_VERTEX_DATA;
+  uint32_t InstanceDataStepRate = 0;
+};
+
+enum : uint32_t {
+  D3D11_FILTER_MIN_MAG_MIP_LINEAR = 0x15,
+  D3D11_TEXTURE_ADDRESS_CLAMP = 3,
+  D3D11_COMPARISON_NEVER = 1,
+  D3D11_FILL_SOLID = 3,
+  D3D11_CULL_BACK = 3,
+};
+
+struct D3D11_SAMPLER_DESC {
+  uint32_t Filter = 0;
+  uint32_t AddressU = 0;
+  uint32_t AddressV = 0;
+  uint32_t AddressW = 0;
+  float MipLODBias = 0.0f;
+  uint32_t MaxAnisotropy = 0;
+  uint32_t ComparisonFunc = 0;
+  float BorderColor[4] = {};
+  float MinLOD = 0.0f;
+  float MaxLOD = 0.0f;
+};
+
+struct D3D11_RASTERIZER_DESC {
+  uint32_t FillMode = 0;
+  uint32_t CullMode = 0;
+  bool FrontCounterClockwise = false;
+  int32_t DepthBias = 0;
+  float DepthBiasClamp = 0.0f;
+  float SlopeScaledDepthBias = 0.0f;
+  bool DepthClipEnable = false;
+  bool ScissorEnable = false;
+  bool MultisampleEnable = false;
+  bool AntialiasedLineEnable = false;
+};
+
+enum : uint32_t {
+  D3D11_QUERY_EVENT = 0,
+};
+
+struct D3D11_QUERY_DESC {
+  uint32_t Query = D3D11_QUERY_EVENT;
+  uint32_t MiscFlags = 0;
+};
+
+struct D3D11_SUBRESOURCE_DATA {
+  const void* pSysMem = nullptr;
+  uint32_t SysMemPitch = 0;
+  uint32_t SysMemSlicePitch = 0;
+};
+
+enum : uint32_t {
+  D3D11_MAP_WRITE_DISCARD = 4,
+};
+
+struct D3D11_MAPPED_SUBRESOURCE {
+  void* pData = nullptr;
+  uint32_t RowPitch = 0;
+  uint32_t DepthPitch = 0;
+};
+
+struct D3D11_VIEWPORT {
+  float TopLeftX = 0.0f;
+  float TopLeftY = 0.0f;
+  float Width = 0.0f;
+  float Height = 0.0f;
+  float MinDepth = 0.0f;
+  float MaxDepth = 0.0f;
+};
+
+enum D3D11_PRIMITIVE_TOPOLOGY : uint32_t {
+  D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED = 0,
+  D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST = 4,
+  D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP = 5,
+};
+
+// ---- the context ----
+
+class ID3D11DeviceContext : public ID3D11DeviceChild {
+ public:
+  virtual void VSSetShader(ID3D11VertexShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  virtual void PSSetShader(ID3D11PixelShader* Shader, void* const* ClassInstances, uint32_t NumClassInstances) = 0;
+  virtual void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) = 0;
+  virtual void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) = 0;
+  virtual void PSSetSamplers(uint32_t StartSlot, uint32_t NumSamplers, ID3D11SamplerState* const* Samplers) = 0;
+  virtual void IASetInputLayout(ID3D11InputLayout* Layout) = 0;
+  virtual void IASetVertexBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers,
+                                  const uint32_t* Strides, const uint32_t* Offsets) = 0;
+  virtual void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY Topology) = 0;
+  virtual void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void* DepthStencil) = 0;
+  virtual void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) = 0;
+  virtual void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) = 0;
+  virtual void RSSetState(ID3D11RasterizerState* State) = 0;
+  virtual void Draw(uint32_t VertexCount, uint32_t StartVertex) = 0;
+  // Only whole dynamic buffers with D3D11_MAP_WRITE_DISCARD: the data is written at Unmap.
+  virtual HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t MapFlags,
+                      D3D11_MAPPED_SUBRESOURCE* Mapped) = 0;
+  virtual void Unmap(ID3D11Resource* Resource, uint32_t Subresource) = 0;
+  // Replaces a default-usage buffer's bytes.
+  virtual void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data,
+                                 uint32_t RowPitch, uint32_t DepthPitch) = 0;
+  virtual void Begin(ID3D11Asynchronous* Query) = 0;
+  virtual void End(ID3D11Asynchronous* Query) = 0;
+  // S_OK once the GPU reached the query's end, S_FALSE before.
+  virtual HRESULT GetData(ID3D11Asynchronous* Query, void* Data, uint32_t Size, uint32_t Flags) = 0;
+  // Unbinds everything.
+  virtual void ClearState() = 0;
+  virtual void Flush() = 0;
+};
+
+// ---- the device ----
+
+class ID3D11Device : public IDXGIDevice {
+ public:
+  virtual HRESULT CreateBuffer(const D3D11_BUFFER_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
+                               ID3D11Buffer** Buffer) = 0;
+  virtual HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
+                                  ID3D11Texture2D** Texture) = 0;
+  // Desc null: the resource's own format. A format of another family than the texture's (a typed
+  // view of a typeless texture is of its family) fails.
+  virtual HRESULT CreateShaderResourceView(ID3D11Resource* Resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* Desc,
+                                           ID3D11ShaderResourceView** View) = 0;
+  virtual HRESULT CreateRenderTargetView(ID3D11Resource* Resource, const D3D11_RENDER_TARGET_VIEW_DESC* Desc,
+                                         ID3D11RenderTargetView** View) = 0;
+  virtual HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* Elements, uint32_t NumElements,
+                                    const void* ShaderBytecode, size_t BytecodeLength, ID3D11InputLayout** Layout) = 0;
+  // Bytecode of the D3DX compiler's (D3DX11.h) for that stage; anything else is E_INVALIDARG.
+  virtual HRESULT CreateVertexShader(const void* Bytecode, size_t Length, void* ClassLinkage,
+                                     ID3D11VertexShader** Shader) = 0;
+  virtual HRESULT CreatePixelShader(const void* Bytecode, size_t Length, void* ClassLinkage,
+                                    ID3D11PixelShader** Shader) = 0;
+  virtual HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** State) = 0;
+  virtual HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** State) = 0;
+  virtual HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Query) = 0;
+  virtual HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) = 0;
+  virtual D3D_FEATURE_LEVEL GetFeatureLevel() = 0;
+  // A reference to the device's one immediate context.
+  virtual void GetImmediateContext(ID3D11DeviceContext** Context) = 0;
+};
+
+// A device on the adapter (driver type D3D_DRIVER_TYPE_UNKNOWN) at the first of the feature levels
+// the hardware offers, with its context. DXGI_ERROR_UNSUPPORTED when the hardware offers none of
+// them, E_INVALIDARG for another SDK version or an adapter with another driver type, E_FAIL when
+// the machine refuses devices. A device on an AMD adapter loads the vendor's driver "atidxx64.dll"
+// while it lives, when the machine has it (a registered stand-in, GpuVendor's).
+HRESULT D3D11CreateDevice(IDXGIAdapter* Adapter, D3D_DRIVER_TYPE DriverType, HMODULE Software, uint32_t Flags,
+                          const D3D_FEATURE_LEVEL* FeatureLevels, uint32_t NumFeatureLevels, uint32_t SDKVersion,
+                          ID3D11Device** Device, D3D_FEATURE_LEVEL* FeatureLevel, ID3D11DeviceContext** Context);
+typedef HRESULT (*PFN_D3D11_CREATE_DEVICE)(IDXGIAdapter*, D3D_DRIVER_TYPE, HMODULE, uint32_t,
+                                           const D3D_FEATURE_LEVEL*, uint32_t, uint32_t, ID3D11Device**,
+                                           D3D_FEATURE_LEVEL*, ID3D11DeviceContext**);
+
+// ---- the machine and what was asked of it ----
+
+// Kinds of creation a machine can be made to refuse, one bit each.
+enum : uint32_t {
+  D3D11Fail_Texture2D = 1u << 0,
+  D3D11Fail_RenderTargetView = 1u << 1,
+  D3D11Fail_ShaderResourceView = 1u << 2,
+  D3D11Fail_Buffer = 1u << 3,
+  D3D11Fail_VertexShader = 1u << 4,
+  D3D11Fail_PixelShader = 1u << 5,
+  D3D11Fail_InputLayout = 1u << 6,
+  D3D11Fail_SamplerState = 1u << 7,
+  D3D11Fail_RasterizerState = 1u << 8,
+  D3D11Fail_Query = 1u << 9,
+  D3D11Fail_SwapChainBuffer = 1u << 10,
+};
+
+struct FD3D11Machine {
+  D3D_FEATURE_LEVEL MaxFeatureLevel = D3D_FEATURE_LEVEL_11_0;
+  bool bDevicesRefused = false;  // D3D11CreateDevice fails
+  // Devices still made before the machine refuses; negative: no limit.
+  int32_t DevicesLeft = -1;
+  bool bRgba16Blendable = true;  // DXGI_FORMAT_R16G16B16A16_UNORM blends as a render target
+  uint32_t FailingCreations = 0;  // D3D11Fail_... bits
+  // How many polls of an event query answer S_FALSE after its End (the GPU is busy that long);
+  // negative: it never finishes.
+  int32_t BusyPolls = 0;
+};
+void SetD3D11Machine(const FD3D11Machine& Machine);
+FD3D11Machine GetD3D11Machine();
+
+// What devices were asked, over all of them since the last reset.
+struct FD3D11Counters {
+  uint32_t DevicesCreated = 0;
+  uint32_t DevicesAlive = 0;
+  uint32_t ObjectsAlive = 0;  // textures, views, buffers, shaders, states, queries
+  uint32_t Texture2DCreated = 0;
+  uint32_t ViewsCreated = 0;
+  uint32_t ShadersCreated = 0;
+  uint32_t QueriesCreated = 0;
+  uint32_t Draws = 0;
+  uint32_t QueryPolls = 0;
+};
+FD3D11Counters GetD3D11Counters();
+
+// One draw, with what was bound when it was made. Pointers only identify the objects (they may be
+// gone since).
+struct FD3D11DrawRecord {
+  const ID3D11RenderTargetView* RenderTarget = nullptr;
+  const ID3D11VertexShader* VertexShader = nullptr;
+  const ID3D11PixelShader* PixelShader = nullptr;
+  const ID3D11ShaderResourceView* ShaderResource = nullptr;  // pixel-shader slot 0
+  const ID3D11SamplerState* Sampler = nullptr;               // slot 0
+  const ID3D11RasterizerState* Rasterizer = nullptr;
+  const ID3D11InputLayout* InputLayout = nullptr;
+  D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+  D3D11_VIEWPORT Viewport;  // viewport 0
+  uint32_t VertexCount = 0;
+  uint32_t StartVertex = 0;
+  std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn
+  std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
+};
+// The draws of a context since it was made or its record was emptied; false for an object that is
+// not one of this layer's contexts.
+bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws);
+void ClearD3D11Draws(ID3D11DeviceContext* Context);
+
+// The system's Direct3D 11 runtime: "d3d11.dll" with its export "D3D11CreateDevice", as Windows has
+// it installed. Registered once (later calls do nothing); the program's platform start-up calls it.
+void RegisterD3D11Runtime();
+// A machine without it, for tests.
+void UnregisterD3D11Runtime();
+// The default machine and zero counters. For tests.
+void ResetD3D11Machine();

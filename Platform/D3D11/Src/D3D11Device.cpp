@@ -1,0 +1,587 @@
+#include "D3D11.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "D3DX11.h"
+#include "WinError.h"
+
+namespace {
+
+struct FMachineState {
+  std::mutex Mutex;
+  FD3D11Machine Machine;
+  FD3D11Counters Counters;
+};
+
+FMachineState& State() {
+  static FMachineState* Instance = new FMachineState;
+  return *Instance;
+}
+
+bool Refuses(uint32_t Kind) {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return (S.Machine.FailingCreations & Kind) != 0;
+}
+
+template <class FCount> void Count(FCount&& Change) {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  Change(S.Counters);
+}
+
+// Every object a device makes counts itself alive.
+template <class FInterface> class TChild : public FInterface {
+ public:
+  TChild() {
+    Count([](FD3D11Counters& C) { ++C.ObjectsAlive; });
+  }
+
+ protected:
+  ~TChild() override {
+    Count([](FD3D11Counters& C) { --C.ObjectsAlive; });
+  }
+};
+
+// A reference held by a view or a context, given back when it goes.
+template <class T> class TRef {
+ public:
+  TRef() = default;
+  explicit TRef(T* InObject) : Object(InObject) {
+    if (Object) Object->AddRef();
+  }
+  TRef(const TRef& Other) : TRef(Other.Object) {}
+  TRef& operator=(const TRef& Other) {
+    Reset(Other.Object);
+    return *this;
+  }
+  ~TRef() { Reset(nullptr); }
+  void Reset(T* NewObject) {
+    if (NewObject) NewObject->AddRef();
+    if (Object) Object->Release();
+    Object = NewObject;
+  }
+  T* Get() const { return Object; }
+
+ private:
+  T* Object = nullptr;
+};
+
+// The family of a format: a typeless format and its typed variants are one.
+DXGI_FORMAT FormatFamily(DXGI_FORMAT Format) {
+  switch (Format) {
+    case DXGI_FORMAT_R8G8B8A8_TYPELESS:
+    case DXGI_FORMAT_R8G8B8A8_UNORM:
+    case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
+      return DXGI_FORMAT_R8G8B8A8_TYPELESS;
+    case DXGI_FORMAT_R16G16B16A16_TYPELESS:
+    case DXGI_FORMAT_R16G16B16A16_UNORM:
+      return DXGI_FORMAT_R16G16B16A16_TYPELESS;
+    default:
+      return Format;
+  }
+}
+
+bool IsTypeless(DXGI_FORMAT Format) {
+  return Format == DXGI_FORMAT_R8G8B8A8_TYPELESS || Format == DXGI_FORMAT_R16G16B16A16_TYPELESS;
+}
+
+class FTexture2D final : public TChild<ID3D11Texture2D> {
+ public:
+  explicit FTexture2D(const D3D11_TEXTURE2D_DESC& InDesc) : Desc(InDesc) {}
+  void GetDesc(D3D11_TEXTURE2D_DESC* Out) override {
+    if (Out) *Out = Desc;
+  }
+
+ private:
+  D3D11_TEXTURE2D_DESC Desc;
+};
+
+class FBuffer final : public TChild<ID3D11Buffer> {
+ public:
+  FBuffer(const D3D11_BUFFER_DESC& InDesc, const void* Initial) : Desc(InDesc), Bytes(InDesc.ByteWidth) {
+    if (Initial) memcpy(Bytes.data(), Initial, Bytes.size());
+  }
+  void GetDesc(D3D11_BUFFER_DESC* Out) override {
+    if (Out) *Out = Desc;
+  }
+  std::vector<uint8_t> GetContents() override {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    return Bytes;
+  }
+  void Write(const void* Data) {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (Data) memcpy(Bytes.data(), Data, Bytes.size());
+  }
+  uint32_t Usage() const { return Desc.Usage; }
+  size_t Size() const { return Bytes.size(); }
+
+ private:
+  D3D11_BUFFER_DESC Desc;
+  std::mutex Mutex;
+  std::vector<uint8_t> Bytes;
+};
+
+template <class FInterface, class FDesc> class TView final : public TChild<FInterface> {
+ public:
+  TView(ID3D11Resource* InResource, const FDesc& InDesc) : Resource(InResource), Desc(InDesc) {}
+  void GetResource(ID3D11Resource** Out) override {
+    if (!Out) return;
+    *Out = Resource.Get();
+    if (*Out) (*Out)->AddRef();
+  }
+  void GetDesc(FDesc* Out) override {
+    if (Out) *Out = Desc;
+  }
+
+ private:
+  TRef<ID3D11Resource> Resource;
+  FDesc Desc;
+};
+typedef TView<ID3D11RenderTargetView, D3D11_RENDER_TARGET_VIEW_DESC> FRenderTargetView;
+typedef TView<ID3D11ShaderResourceView, D3D11_SHADER_RESOURCE_VIEW_DESC> FShaderResourceView;
+
+class FVertexShader final : public TChild<ID3D11VertexShader> {};
+class FPixelShader final : public TChild<ID3D11PixelShader> {};
+class FInputLayout final : public TChild<ID3D11InputLayout> {};
+class FSamplerState final : public TChild<ID3D11SamplerState> {};
+class FRasterizerState final : public TChild<ID3D11RasterizerState> {};
+
+class FQuery final : public TChild<ID3D11Query> {
+ public:
+  // Polls left before the GPU reaches the query's end; negative: never.
+  int32_t PollsLeft = 0;
+  bool bEnded = false;
+};
+
+class FContext final : public TChild<ID3D11DeviceContext> {
+ public:
+  void VSSetShader(ID3D11VertexShader* Shader, void* const*, uint32_t) override { VertexShader.Reset(Shader); }
+  void PSSetShader(ID3D11PixelShader* Shader, void* const*, uint32_t) override { PixelShader.Reset(Shader); }
+  void PSSetConstantBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers) override {
+    if (StartSlot == 0 && NumBuffers > 0 && Buffers) PixelConstants.Reset(Buffers[0]);
+  }
+  void PSSetShaderResources(uint32_t StartSlot, uint32_t NumViews, ID3D11ShaderResourceView* const* Views) override {
+    if (StartSlot == 0 && NumViews > 0 && Views) ShaderResource.Reset(Views[0]);
+  }
+  void PSSetSamplers(uint32_t StartSlot, uint32_t NumSamplers, ID3D11SamplerState* const* Samplers) override {
+    if (StartSlot == 0 && NumSamplers > 0 && Samplers) Sampler.Reset(Samplers[0]);
+  }
+  void IASetInputLayout(ID3D11InputLayout* Layout) override { InputLayout.Reset(Layout); }
+  void IASetVertexBuffers(uint32_t StartSlot, uint32_t NumBuffers, ID3D11Buffer* const* Buffers, const uint32_t*,
+                          const uint32_t* Offsets) override {
+    if (StartSlot != 0 || NumBuffers == 0 || !Buffers) return;
+    VertexBuffer.Reset(Buffers[0]);
+    VertexOffset = Offsets ? Offsets[0] : 0;
+  }
+  void IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY InTopology) override { Topology = InTopology; }
+  void OMSetRenderTargets(uint32_t NumViews, ID3D11RenderTargetView* const* Views, void*) override {
+    RenderTarget.Reset(NumViews > 0 && Views ? Views[0] : nullptr);
+  }
+  void RSSetViewports(uint32_t NumViewports, const D3D11_VIEWPORT* Viewports) override {
+    bHasViewport = NumViewports > 0 && Viewports;
+    if (bHasViewport) Viewport = Viewports[0];
+  }
+  void RSGetViewports(uint32_t* NumViewports, D3D11_VIEWPORT* Viewports) override {
+    if (!NumViewports) return;
+    if (Viewports && *NumViewports > 0 && bHasViewport) Viewports[0] = Viewport;
+    *NumViewports = bHasViewport ? 1 : 0;
+  }
+  void RSSetState(ID3D11RasterizerState* State) override { Rasterizer.Reset(State); }
+
+  void Draw(uint32_t VertexCount, uint32_t StartVertex) override {
+    FD3D11DrawRecord Record;
+    Record.RenderTarget = RenderTarget.Get();
+    Record.VertexShader = VertexShader.Get();
+    Record.PixelShader = PixelShader.Get();
+    Record.ShaderResource = ShaderResource.Get();
+    Record.Sampler = Sampler.Get();
+    Record.Rasterizer = Rasterizer.Get();
+    Record.InputLayout = InputLayout.Get();
+    Record.Topology = Topology;
+    if (bHasViewport) Record.Viewport = Viewport;
+    Record.VertexCount = VertexCount;
+    Record.StartVertex = StartVertex;
+    if (FBuffer* Vertices = static_cast<FBuffer*>(VertexBuffer.Get())) {
+      const std::vector<uint8_t> Bytes = Vertices->GetContents();
+      if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
+    }
+    if (FBuffer* Constants = static_cast<FBuffer*>(PixelConstants.Get())) Record.PixelConstants = Constants->GetContents();
+    Count([](FD3D11Counters& C) { ++C.Draws; });
+    std::lock_guard<std::mutex> Lock(DrawMutex);
+    Draws.push_back(std::move(Record));
+  }
+
+  HRESULT Map(ID3D11Resource* Resource, uint32_t Subresource, uint32_t MapType, uint32_t,
+              D3D11_MAPPED_SUBRESOURCE* Mapped) override {
+    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    if (!Buffer || !Mapped || Subresource != 0 || MapType != D3D11_MAP_WRITE_DISCARD ||
+        Buffer->Usage() != D3D11_USAGE_DYNAMIC || MappedBuffer) {
+      return E_INVALIDARG;
+    }
+    MappedBuffer = Buffer;
+    MapStaging.assign(Buffer->Size(), 0);
+    Mapped->pData = MapStaging.data();
+    Mapped->RowPitch = (uint32_t)MapStaging.size();
+    Mapped->DepthPitch = (uint32_t)MapStaging.size();
+    return S_OK;
+  }
+
+  void Unmap(ID3D11Resource* Resource, uint32_t) override {
+    if (!MappedBuffer || Resource != MappedBuffer) return;
+    MappedBuffer->Write(MapStaging.data());
+    MappedBuffer = nullptr;
+  }
+
+  void UpdateSubresource(ID3D11Resource* Resource, uint32_t Subresource, const void* Box, const void* Data, uint32_t,
+                         uint32_t) override {
+    FBuffer* Buffer = dynamic_cast<FBuffer*>(Resource);
+    if (Buffer && Subresource == 0 && !Box && Buffer->Usage() == D3D11_USAGE_DEFAULT) Buffer->Write(Data);
+  }
+
+  void Begin(ID3D11Asynchronous*) override {}
+
+  void End(ID3D11Asynchronous* Query) override {
+    FQuery* Event = dynamic_cast<FQuery*>(Query);
+    if (!Event) return;
+    Event->bEnded = true;
+    Event->PollsLeft = GetD3D11Machine().BusyPolls;
+  }
+
+  HRESULT GetData(ID3D11Asynchronous* Query, void* Data, uint32_t Size, uint32_t) override {
+    FQuery* Event = dynamic_cast<FQuery*>(Query);
+    if (!Event || !Event->bEnded) return DXGI_ERROR_INVALID_CALL;
+    Count([](FD3D11Counters& C) { ++C.QueryPolls; });
+    if (Event->PollsLeft != 0) {
+      if (Event->PollsLeft > 0) --Event->PollsLeft;
+      return S_FALSE;
+    }
+    if (Data && Size >= sizeof(bool)) *(bool*)Data = true;
+    return S_OK;
+  }
+
+  void ClearState() override {
+    VertexShader.Reset(nullptr);
+    PixelShader.Reset(nullptr);
+    PixelConstants.Reset(nullptr);
+    ShaderResource.Reset(nullptr);
+    Sampler.Reset(nullptr);
+    InputLayout.Reset(nullptr);
+    VertexBuffer.Reset(nullptr);
+    VertexOffset = 0;
+    Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    RenderTarget.Reset(nullptr);
+    Rasterizer.Reset(nullptr);
+    bHasViewport = false;
+    Viewport = D3D11_VIEWPORT();
+  }
+
+  void Flush() override {}
+
+  std::vector<FD3D11DrawRecord> GetDraws() {
+    std::lock_guard<std::mutex> Lock(DrawMutex);
+    return Draws;
+  }
+  void ClearDraws() {
+    std::lock_guard<std::mutex> Lock(DrawMutex);
+    Draws.clear();
+  }
+
+ protected:
+  ~FContext() override = default;
+
+ private:
+  TRef<ID3D11VertexShader> VertexShader;
+  TRef<ID3D11PixelShader> PixelShader;
+  TRef<ID3D11Buffer> PixelConstants;
+  TRef<ID3D11ShaderResourceView> ShaderResource;
+  TRef<ID3D11SamplerState> Sampler;
+  TRef<ID3D11InputLayout> InputLayout;
+  TRef<ID3D11Buffer> VertexBuffer;
+  uint32_t VertexOffset = 0;
+  D3D11_PRIMITIVE_TOPOLOGY Topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+  TRef<ID3D11RenderTargetView> RenderTarget;
+  TRef<ID3D11RasterizerState> Rasterizer;
+  bool bHasViewport = false;
+  D3D11_VIEWPORT Viewport;
+  FBuffer* MappedBuffer = nullptr;
+  std::vector<uint8_t> MapStaging;
+  std::mutex DrawMutex;
+  std::vector<FD3D11DrawRecord> Draws;
+};
+
+template <class FObject, class FInterface> HRESULT Hand(FObject* Object, FInterface** Out) {
+  *Out = Object;
+  return S_OK;
+}
+
+bool IsShaderOf(const void* Bytecode, size_t Length, char Stage) {
+  FD3DXShaderInfo Info;
+  return DescribeD3DXShader(Bytecode, Length, &Info) && !Info.Profile.empty() && Info.Profile[0] == Stage;
+}
+
+class FDevice final : public ID3D11Device {
+ public:
+  FDevice(D3D_FEATURE_LEVEL InLevel, HMODULE InVendorDriver) : Level(InLevel), VendorDriver(InVendorDriver) {
+    Context = new FContext();
+    Count([](FD3D11Counters& C) {
+      ++C.DevicesCreated;
+      ++C.DevicesAlive;
+    });
+  }
+
+  HRESULT CreateBuffer(const D3D11_BUFFER_DESC* Desc, const D3D11_SUBRESOURCE_DATA* Initial,
+                       ID3D11Buffer** Out) override {
+    if (!Out || !Desc || Desc->ByteWidth == 0) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_Buffer)) return E_FAIL;
+    return Hand(new FBuffer(*Desc, Initial ? Initial->pSysMem : nullptr), Out);
+  }
+
+  HRESULT CreateTexture2D(const D3D11_TEXTURE2D_DESC* Desc, const D3D11_SUBRESOURCE_DATA*,
+                          ID3D11Texture2D** Out) override {
+    if (!Out || !Desc || Desc->Width == 0 || Desc->Height == 0 || Desc->Format == DXGI_FORMAT_UNKNOWN) {
+      return E_INVALIDARG;
+    }
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_Texture2D)) return E_OUTOFMEMORY;
+    Count([](FD3D11Counters& C) { ++C.Texture2DCreated; });
+    return Hand(new FTexture2D(*Desc), Out);
+  }
+
+  HRESULT CreateShaderResourceView(ID3D11Resource* Resource, const D3D11_SHADER_RESOURCE_VIEW_DESC* Desc,
+                                   ID3D11ShaderResourceView** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    D3D11_SHADER_RESOURCE_VIEW_DESC View = Desc ? *Desc : D3D11_SHADER_RESOURCE_VIEW_DESC();
+    if (!ViewFits(Resource, D3D11_BIND_SHADER_RESOURCE, View.Format)) return E_INVALIDARG;
+    if (Refuses(D3D11Fail_ShaderResourceView)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.ViewsCreated; });
+    return Hand(new FShaderResourceView(Resource, View), Out);
+  }
+
+  HRESULT CreateRenderTargetView(ID3D11Resource* Resource, const D3D11_RENDER_TARGET_VIEW_DESC* Desc,
+                                 ID3D11RenderTargetView** Out) override {
+    if (!Out) return E_INVALIDARG;
+    *Out = nullptr;
+    D3D11_RENDER_TARGET_VIEW_DESC View = Desc ? *Desc : D3D11_RENDER_TARGET_VIEW_DESC();
+    if (!ViewFits(Resource, D3D11_BIND_RENDER_TARGET, View.Format)) return E_INVALIDARG;
+    if (Refuses(D3D11Fail_RenderTargetView)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.ViewsCreated; });
+    return Hand(new FRenderTargetView(Resource, View), Out);
+  }
+
+  HRESULT CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* Elements, uint32_t NumElements, const void* Bytecode,
+                            size_t Length, ID3D11InputLayout** Out) override {
+    if (!Out || !Elements || NumElements == 0 || !IsShaderOf(Bytecode, Length, 'v')) return E_INVALIDARG;
+    *Out = nullptr;
+    for (uint32_t Index = 0; Index < NumElements; ++Index) {
+      if (!Elements[Index].SemanticName || Elements[Index].Format == DXGI_FORMAT_UNKNOWN) return E_INVALIDARG;
+    }
+    if (Refuses(D3D11Fail_InputLayout)) return E_FAIL;
+    return Hand(new FInputLayout(), Out);
+  }
+
+  HRESULT CreateVertexShader(const void* Bytecode, size_t Length, void*, ID3D11VertexShader** Out) override {
+    if (!Out || !IsShaderOf(Bytecode, Length, 'v')) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_VertexShader)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
+    return Hand(new FVertexShader(), Out);
+  }
+
+  HRESULT CreatePixelShader(const void* Bytecode, size_t Length, void*, ID3D11PixelShader** Out) override {
+    if (!Out || !IsShaderOf(Bytecode, Length, 'p')) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_PixelShader)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.ShadersCreated; });
+    return Hand(new FPixelShader(), Out);
+  }
+
+  HRESULT CreateSamplerState(const D3D11_SAMPLER_DESC* Desc, ID3D11SamplerState** Out) override {
+    if (!Out || !Desc) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_SamplerState)) return E_FAIL;
+    return Hand(new FSamplerState(), Out);
+  }
+
+  HRESULT CreateRasterizerState(const D3D11_RASTERIZER_DESC* Desc, ID3D11RasterizerState** Out) override {
+    if (!Out || !Desc || Desc->FillMode == 0 || Desc->CullMode == 0) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_RasterizerState)) return E_FAIL;
+    return Hand(new FRasterizerState(), Out);
+  }
+
+  HRESULT CreateQuery(const D3D11_QUERY_DESC* Desc, ID3D11Query** Out) override {
+    if (!Out || !Desc || Desc->Query != D3D11_QUERY_EVENT) return E_INVALIDARG;
+    *Out = nullptr;
+    if (Refuses(D3D11Fail_Query)) return E_FAIL;
+    Count([](FD3D11Counters& C) { ++C.QueriesCreated; });
+    return Hand(new FQuery(), Out);
+  }
+
+  HRESULT CheckFormatSupport(DXGI_FORMAT Format, uint32_t* Support) override {
+    if (!Support) return E_INVALIDARG;
+    *Support = 0;
+    switch (Format) {
+      case DXGI_FORMAT_R8G8B8A8_UNORM:
+      case DXGI_FORMAT_R8G8B8A8_UNORM_SRGB:
+        *Support = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE |
+                   D3D11_FORMAT_SUPPORT_RENDER_TARGET | D3D11_FORMAT_SUPPORT_BLENDABLE;
+        return S_OK;
+      case DXGI_FORMAT_R16G16B16A16_UNORM:
+        *Support = D3D11_FORMAT_SUPPORT_TEXTURE2D | D3D11_FORMAT_SUPPORT_SHADER_SAMPLE |
+                   D3D11_FORMAT_SUPPORT_RENDER_TARGET;
+        if (GetD3D11Machine().bRgba16Blendable) *Support |= D3D11_FORMAT_SUPPORT_BLENDABLE;
+        return S_OK;
+      default:
+        return E_FAIL;
+    }
+  }
+
+  D3D_FEATURE_LEVEL GetFeatureLevel() override { return Level; }
+
+  void GetImmediateContext(ID3D11DeviceContext** Out) override {
+    if (!Out) return;
+    Context->AddRef();
+    *Out = Context;
+  }
+
+  HRESULT CreateSwapChainBuffer(uint32_t Width, uint32_t Height, DXGI_FORMAT Format, IDXGIObject** Buffer) override {
+    if (!Buffer) return E_INVALIDARG;
+    *Buffer = nullptr;
+    if (Refuses(D3D11Fail_SwapChainBuffer)) return E_OUTOFMEMORY;
+    D3D11_TEXTURE2D_DESC Desc;
+    Desc.Width = Width;
+    Desc.Height = Height;
+    Desc.Format = Format;
+    Desc.BindFlags = D3D11_BIND_RENDER_TARGET;
+    if (Width == 0 || Height == 0 || Format == DXGI_FORMAT_UNKNOWN) return E_INVALIDARG;
+    *Buffer = new FTexture2D(Desc);
+    return S_OK;
+  }
+
+ protected:
+  ~FDevice() override {
+    Context->Release();
+    if (VendorDriver) FreeLibrary(VendorDriver);
+    Count([](FD3D11Counters& C) { --C.DevicesAlive; });
+  }
+
+ private:
+  // A view of the resource's bind kind in a format of its family (a typeless texture needs a typed
+  // view).
+  static bool ViewFits(ID3D11Resource* Resource, uint32_t BindFlag, DXGI_FORMAT& Format) {
+    FTexture2D* Texture = dynamic_cast<FTexture2D*>(Resource);
+    if (!Texture) return false;
+    D3D11_TEXTURE2D_DESC Desc;
+    Texture->GetDesc(&Desc);
+    if (!(Desc.BindFlags & BindFlag)) return false;
+    if (Format == DXGI_FORMAT_UNKNOWN) Format = Desc.Format;
+    return !IsTypeless(Format) && FormatFamily(Format) == FormatFamily(Desc.Format);
+  }
+
+  D3D_FEATURE_LEVEL Level;
+  HMODULE VendorDriver;
+  FContext* Context = nullptr;
+};
+
+}  // namespace
+
+HRESULT D3D11CreateDevice(IDXGIAdapter* Adapter, D3D_DRIVER_TYPE DriverType, HMODULE Software, uint32_t /*Flags*/,
+                          const D3D_FEATURE_LEVEL* FeatureLevels, uint32_t NumFeatureLevels, uint32_t SDKVersion,
+                          ID3D11Device** Device, D3D_FEATURE_LEVEL* FeatureLevel, ID3D11DeviceContext** Context) {
+  if (Device) *Device = nullptr;
+  if (Context) *Context = nullptr;
+  if (SDKVersion != D3D11_SDK_VERSION || Software) return E_INVALIDARG;
+  if ((Adapter != nullptr) != (DriverType == D3D_DRIVER_TYPE_UNKNOWN)) return E_INVALIDARG;
+  static const D3D_FEATURE_LEVEL DefaultLevels[] = {D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1,
+                                                    D3D_FEATURE_LEVEL_10_0, D3D_FEATURE_LEVEL_9_3,
+                                                    D3D_FEATURE_LEVEL_9_2,  D3D_FEATURE_LEVEL_9_1};
+  if (!FeatureLevels || NumFeatureLevels == 0) {
+    FeatureLevels = DefaultLevels;
+    NumFeatureLevels = (uint32_t)(sizeof(DefaultLevels) / sizeof(DefaultLevels[0]));
+  }
+  D3D_FEATURE_LEVEL Level{};
+  {
+    FMachineState& S = State();
+    std::lock_guard<std::mutex> Lock(S.Mutex);
+    if (S.Machine.bDevicesRefused || S.Machine.DevicesLeft == 0) return E_FAIL;
+    const D3D_FEATURE_LEVEL* Found =
+        std::find_if(FeatureLevels, FeatureLevels + NumFeatureLevels,
+                     [&](D3D_FEATURE_LEVEL Wanted) { return Wanted <= S.Machine.MaxFeatureLevel; });
+    if (Found == FeatureLevels + NumFeatureLevels) return DXGI_ERROR_UNSUPPORTED;
+    Level = *Found;
+    if (S.Machine.DevicesLeft > 0) --S.Machine.DevicesLeft;
+  }
+  if (FeatureLevel) *FeatureLevel = Level;
+  if (!Device && !Context) return S_FALSE;
+
+  // The runtime loads the user-mode driver of the adapter's vendor.
+  HMODULE VendorDriver = nullptr;
+  DXGI_ADAPTER_DESC Desc;
+  if (Adapter && Adapter->GetDesc(&Desc) == S_OK && (Desc.VendorId == 0x1002 || Desc.VendorId == 0x1022)) {
+    VendorDriver = LoadLibrary("atidxx64.dll");
+  }
+  FDevice* Made = new FDevice(Level, VendorDriver);
+  if (Context) Made->GetImmediateContext(Context);
+  if (Device) {
+    *Device = Made;
+  } else {
+    Made->Release();
+  }
+  return S_OK;
+}
+
+void SetD3D11Machine(const FD3D11Machine& Machine) {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.Machine = Machine;
+}
+
+FD3D11Machine GetD3D11Machine() {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.Machine;
+}
+
+FD3D11Counters GetD3D11Counters() {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  return S.Counters;
+}
+
+bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws) {
+  FContext* Found = dynamic_cast<FContext*>(Context);
+  if (!Found || !Draws) return false;
+  *Draws = Found->GetDraws();
+  return true;
+}
+
+void ClearD3D11Draws(ID3D11DeviceContext* Context) {
+  if (FContext* Found = dynamic_cast<FContext*>(Context)) Found->ClearDraws();
+}
+
+void RegisterD3D11Runtime() {
+  static const FStandInExport Exports[] = {
+      {"D3D11CreateDevice", ToFarProc(&D3D11CreateDevice)},
+  };
+  // A second registration is refused and changes nothing.
+  RegisterStandInModule("d3d11.dll", Exports, (uint32_t)(sizeof(Exports) / sizeof(Exports[0])));
+}
+
+void UnregisterD3D11Runtime() { UnregisterStandInModule("d3d11.dll"); }
+
+void ResetD3D11Machine() {
+  FMachineState& S = State();
+  std::lock_guard<std::mutex> Lock(S.Mutex);
+  S.Machine = FD3D11Machine();
+  // Objects still alive stay counted as alive.
+  const uint32_t DevicesAlive = S.Counters.DevicesAlive;
+  const uint32_t ObjectsAlive = S.Counters.ObjectsAlive;
+  S.Counters = FD3D11Counters();
+  S.Counters.DevicesAlive = DevicesAlive;
+  S.Counters.ObjectsAlive = ObjectsAlive;
+}

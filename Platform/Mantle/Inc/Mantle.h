@@ -1,0 +1,407 @@
+// AMD's Mantle, headless: the gr... calls the port and its Mantle back end make, as the delay-loaded
+// library "mantle64.dll" (with "mantleaxl64.dll") answers them.
+//
+// No machine here has Mantle: until a test installs a Mantle driver (InstallMantleDriver) the two
+// libraries are absent and every call answers GR_ERROR_UNAVAILABLE. An installed driver keeps its
+// GPUs, displays and objects, answers from them, and records every call in order (GetMantleCalls)
+// with the values that matter to its caller, so a test both drives and observes it. A call can be
+// made to fail by its name (FMantleMachine::FailingCalls).
+//
+// Handles are 64-bit numbers; 0 is none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "WinMonitor.h"
+
+typedef int32_t GR_RESULT;
+enum : GR_RESULT {
+  GR_SUCCESS = 0x10000,
+  GR_UNSUPPORTED = 0x10001,
+  GR_NOT_READY = 0x10002,
+  GR_ERROR_UNKNOWN = 0x11000,
+  GR_ERROR_UNAVAILABLE = 0x11001,
+  GR_ERROR_INITIALIZATION_FAILED = 0x11002,
+  GR_ERROR_OUT_OF_MEMORY = 0x11003,
+  GR_ERROR_INVALID_VALUE = 0x11004,
+  GR_ERROR_INVALID_HANDLE = 0x11005,
+  GR_ERROR_INVALID_POINTER = 0x11006,
+  GR_ERROR_FULLSCREEN_UNAVAILABLE = 0x11007,
+};
+
+typedef uint64_t GR_OBJECT;
+typedef GR_OBJECT GR_PHYSICAL_GPU;
+typedef GR_OBJECT GR_DEVICE;
+typedef GR_OBJECT GR_QUEUE;
+typedef GR_OBJECT GR_GPU_MEMORY;
+typedef GR_OBJECT GR_IMAGE;
+typedef GR_OBJECT GR_COLOR_TARGET_VIEW;
+typedef GR_OBJECT GR_CMD_BUFFER;
+typedef GR_OBJECT GR_QUERY_POOL;
+typedef GR_OBJECT GR_EVENT;
+typedef GR_OBJECT GR_SHADER;
+typedef GR_OBJECT GR_PIPELINE;
+typedef GR_OBJECT GR_SAMPLER;
+typedef GR_OBJECT GR_STATE_OBJECT;
+typedef GR_OBJECT GR_DESCRIPTOR_SET;
+typedef GR_OBJECT GR_WSI_WIN_DISPLAY;
+
+enum : uint32_t {
+  GR_API_VERSION = 0x15000,
+  GR_MAX_PHYSICAL_GPUS = 16,
+  GR_VALIDATION_LEVEL_0 = 0x8000,
+  GR_QUEUE_UNIVERSAL = 0x1000,
+  GR_EXT_QUEUE_DMA = 0x300200,
+  GR_GPU_TYPE_INTEGRATED = 0x3001,
+  GR_GPU_TYPE_DISCRETE = 0x3002,
+  GR_QUERY_PIPELINE_STATISTICS = 0x1A00,
+  GR_INFO_TYPE_PHYSICAL_GPU_PROPERTIES = 0x6100,
+  GR_INFO_TYPE_MEMORY_HEAP_PROPERTIES = 0x6200,
+  GR_INFO_TYPE_MEMORY_REQUIREMENTS = 0x6800,
+  GR_WSI_WIN_INFO_TYPE_DISPLAY_PROPERTIES = 0x00206800,
+  GR_TOPOLOGY_TRIANGLE_STRIP = 0x2006,
+  GR_FORMAT_R8G8B8A8_SRGB = 0x60008,
+  GR_FORMAT_R8G8B8A8_UNORM = 0x60002,
+};
+
+struct GR_APPLICATION_INFO {
+  const char* pAppName = nullptr;
+  uint32_t appVersion = 0;
+  const char* pEngineName = nullptr;
+  uint32_t engineVersion = 0;
+  uint32_t apiVersion = 0;
+};
+
+// 320 bytes, as the port reads it.
+struct GR_PHYSICAL_GPU_PROPERTIES {
+  uint32_t apiVersion = 0;
+  uint32_t driverVersion = 0;
+  uint32_t vendorId = 0;
+  uint32_t deviceId = 0;
+  uint32_t gpuType = 0;
+  char gpuName[256] = {};
+  uint32_t maxMemRefsPerSubmission = 0;
+  uint8_t Reserved[40] = {};
+};
+static_assert(sizeof(GR_PHYSICAL_GPU_PROPERTIES) == 320, "the port reads 320 bytes");
+
+struct GR_MEMORY_HEAP_PROPERTIES {
+  uint32_t heapMemoryType = 0;
+  uint64_t heapSize = 0;
+  uint32_t pageSize = 0;
+  uint32_t flags = 0;
+};
+
+struct GR_MEMORY_REQUIREMENTS {
+  uint64_t size = 0;
+  uint64_t alignment = 0;
+  uint32_t heapCount = 0;
+};
+
+struct GR_DEVICE_QUEUE_CREATE_INFO {
+  uint32_t queueType = 0;
+  uint32_t queueCount = 0;
+};
+
+struct GR_DEVICE_CREATE_INFO {
+  uint32_t queueRecordCount = 0;
+  const GR_DEVICE_QUEUE_CREATE_INFO* pRequestedQueues = nullptr;
+  uint32_t extensionCount = 0;
+  const char* const* ppEnabledExtensionNames = nullptr;
+  uint32_t maxValidationLevel = 0;
+  uint32_t flags = 0;
+};
+
+struct GR_QUERY_POOL_CREATE_INFO {
+  uint32_t queryType = 0;
+  uint32_t slots = 0;
+};
+
+struct GR_MEMORY_ALLOC_INFO {
+  uint64_t size = 0;
+  uint64_t alignment = 0;
+  uint32_t heapCount = 0;
+};
+
+struct GR_CMD_BUFFER_CREATE_INFO {
+  uint32_t queueType = 0;
+  uint32_t flags = 0;
+};
+
+// One memory reference of a submission.
+struct GR_MEMORY_REF {
+  GR_GPU_MEMORY mem = 0;
+  uint32_t flags = 0;
+};
+
+struct GR_EXTENT2D {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO {
+  uint32_t format = 0;
+  uint32_t usage = 0;
+  GR_EXTENT2D extent;
+  GR_WSI_WIN_DISPLAY display = 0;
+  uint32_t flags = 0;
+};
+
+struct GR_WSI_WIN_DISPLAY_PROPERTIES {
+  HMONITOR hMonitor{};
+  char displayName[32] = {};  // the display device's name ("\\.\DISPLAY1")
+};
+
+struct GR_WSI_WIN_DISPLAY_MODE {
+  GR_EXTENT2D extent;
+  uint32_t format = 0;
+  uint32_t refreshRate = 0;
+};
+
+struct GR_COLOR_TARGET_VIEW_CREATE_INFO {
+  GR_IMAGE image = 0;
+  uint32_t format = 0;
+  uint32_t mipLevel = 0;
+  uint32_t baseArraySlice = 0;
+  uint32_t arraySize = 1;
+};
+
+struct GR_SHADER_CREATE_INFO {
+  size_t codeSize = 0;
+  const void* pCode = nullptr;
+  uint32_t flags = 0;
+};
+
+// The graphics pipeline of the port's quad: a vertex and a pixel shader, the topology, one colour
+// target and its descriptor slots.
+struct GR_GRAPHICS_PIPELINE_CREATE_INFO {
+  GR_SHADER vertexShader = 0;
+  GR_SHADER pixelShader = 0;
+  uint32_t topology = 0;
+  uint32_t colorTargetFormat = 0;
+  uint32_t colorWriteMask = 0;
+  uint32_t descriptorSlotCount = 0;  // resources and samplers
+  uint32_t samplerSlotCount = 0;
+};
+
+struct GR_WSI_WIN_PRESENT_INFO {
+  HWND hWndDest{};
+  GR_IMAGE srcImage = 0;
+  uint32_t presentMode = 0;  // 0 windowed, 1 full screen
+  uint32_t presentInterval = 0;
+};
+
+struct GR_SAMPLER_CREATE_INFO {
+  uint32_t filter = 0;
+  uint32_t addressU = 0;
+  uint32_t addressV = 0;
+  uint32_t addressW = 0;
+  float mipLodBias = 0.0f;
+  uint32_t maxAnisotropy = 0;
+};
+
+struct GR_IMAGE_CREATE_INFO {
+  uint32_t format = 0;
+  GR_EXTENT2D extent;
+  uint32_t usage = 0;
+};
+
+// The fixed-function state descriptions, in their byte sizes: the port keys its cache of state
+// objects on their bytes.
+struct GR_RASTER_STATE_CREATE_INFO {
+  uint32_t fillMode = 0;
+  uint32_t cullMode = 0;
+  uint32_t frontFace = 0;
+  int32_t depthBias = 0;
+  float depthBiasClamp = 0.0f;
+  float slopeScaledDepthBias = 0.0f;
+};
+static_assert(sizeof(GR_RASTER_STATE_CREATE_INFO) == 24, "24 bytes");
+
+struct GR_VIEWPORT {
+  float originX = 0.0f;
+  float originY = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+  float minDepth = 0.0f;
+  float maxDepth = 0.0f;
+};
+
+struct GR_RECT {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct GR_VIEWPORT_STATE_CREATE_INFO {
+  uint32_t viewportCount = 0;
+  uint32_t scissorEnable = 0;
+  GR_VIEWPORT viewports[16];
+  GR_RECT scissors[16];
+};
+static_assert(sizeof(GR_VIEWPORT_STATE_CREATE_INFO) == 648, "648 bytes");
+
+struct GR_DEPTH_STENCIL_STATE_CREATE_INFO {
+  uint32_t depthEnable = 0;
+  uint32_t depthWriteEnable = 0;
+  uint32_t depthFunc = 0;
+  uint32_t depthBoundsEnable = 0;
+  float minDepth = 0.0f;
+  float maxDepth = 0.0f;
+  uint32_t stencilEnable = 0;
+  uint32_t stencilReadMask = 0;
+  uint32_t stencilWriteMask = 0;
+  uint32_t front[4] = {};  // fail, pass, depth-fail operations and function
+  uint32_t back[4] = {};
+  uint32_t stencilRef = 0;
+};
+static_assert(sizeof(GR_DEPTH_STENCIL_STATE_CREATE_INFO) == 72, "72 bytes");
+
+struct GR_COLOR_TARGET_BLEND_STATE {
+  uint32_t blendEnable = 0;
+  uint32_t srcBlendColor = 0;
+  uint32_t destBlendColor = 0;
+  uint32_t blendFuncColor = 0;
+  uint32_t srcBlendAlpha = 0;
+  uint32_t destBlendAlpha = 0;
+  uint32_t blendFuncAlpha = 0;
+};
+
+struct GR_COLOR_BLEND_STATE_CREATE_INFO {
+  GR_COLOR_TARGET_BLEND_STATE target[8];
+  float blendConst[4] = {};
+};
+static_assert(sizeof(GR_COLOR_BLEND_STATE_CREATE_INFO) == 240, "240 bytes");
+
+struct GR_MSAA_STATE_CREATE_INFO {
+  uint32_t samples = 0;
+  uint32_t sampleMask = 0;
+};
+static_assert(sizeof(GR_MSAA_STATE_CREATE_INFO) == 8, "8 bytes");
+
+struct GR_DESCRIPTOR_SET_CREATE_INFO {
+  uint32_t slots = 0;
+};
+
+// ---- the calls ----
+
+GR_RESULT grInitAndEnumerateGpus(const GR_APPLICATION_INFO* AppInfo, const void* AllocCallbacks, uint32_t* GpuCount,
+                                 GR_PHYSICAL_GPU Gpus[GR_MAX_PHYSICAL_GPUS]);
+// GR_SUCCESS when the GPU offers the extension, else GR_UNSUPPORTED.
+GR_RESULT grGetExtensionSupport(GR_PHYSICAL_GPU Gpu, const char* ExtensionName);
+// GR_INFO_TYPE_PHYSICAL_GPU_PROPERTIES into a GR_PHYSICAL_GPU_PROPERTIES.
+GR_RESULT grGetGpuInfo(GR_PHYSICAL_GPU Gpu, uint32_t InfoType, size_t* DataSize, void* Data);
+GR_RESULT grCreateDevice(GR_PHYSICAL_GPU Gpu, const GR_DEVICE_CREATE_INFO* Info, GR_DEVICE* Device);
+GR_RESULT grDestroyDevice(GR_DEVICE Device);
+GR_RESULT grGetDeviceQueue(GR_DEVICE Device, uint32_t QueueType, uint32_t QueueIndex, GR_QUEUE* Queue);
+GR_RESULT grQueueWaitIdle(GR_QUEUE Queue);
+GR_RESULT grQueueSubmit(GR_QUEUE Queue, uint32_t CmdBufferCount, const GR_CMD_BUFFER* CmdBuffers,
+                        uint32_t MemRefCount, const GR_MEMORY_REF* MemRefs, GR_OBJECT Fence);
+GR_RESULT grGetMemoryHeapCount(GR_DEVICE Device, uint32_t* Count);
+GR_RESULT grGetMemoryHeapInfo(GR_DEVICE Device, uint32_t HeapId, uint32_t InfoType, size_t* DataSize, void* Data);
+GR_RESULT grAllocMemory(GR_DEVICE Device, const GR_MEMORY_ALLOC_INFO* Info, GR_GPU_MEMORY* Memory);
+GR_RESULT grFreeMemory(GR_GPU_MEMORY Memory);
+GR_RESULT grMapMemory(GR_GPU_MEMORY Memory, uint32_t Flags, void** Data);
+GR_RESULT grUnmapMemory(GR_GPU_MEMORY Memory);
+// GR_INFO_TYPE_MEMORY_REQUIREMENTS of any object; GR_WSI_WIN_INFO_TYPE_DISPLAY_PROPERTIES of a display.
+GR_RESULT grGetObjectInfo(GR_OBJECT Object, uint32_t InfoType, size_t* DataSize, void* Data);
+GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t Offset);
+GR_RESULT grDestroyObject(GR_OBJECT Object);
+GR_RESULT grCreateQueryPool(GR_DEVICE Device, const GR_QUERY_POOL_CREATE_INFO* Info, GR_QUERY_POOL* Pool);
+GR_RESULT grCreateEvent(GR_DEVICE Device, const void* Info, GR_EVENT* Event);
+GR_RESULT grSetEvent(GR_EVENT Event);
+GR_RESULT grCreateCommandBuffer(GR_DEVICE Device, const GR_CMD_BUFFER_CREATE_INFO* Info, GR_CMD_BUFFER* CmdBuffer);
+GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t Flags);
+GR_RESULT grEndCommandBuffer(GR_CMD_BUFFER CmdBuffer);
+GR_RESULT grResetCommandBuffer(GR_CMD_BUFFER CmdBuffer);
+void grCmdResetQueryPool(GR_CMD_BUFFER CmdBuffer, GR_QUERY_POOL Pool, uint32_t StartQuery, uint32_t QueryCount);
+GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR_SHADER* Shader);
+GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,
+                                   GR_PIPELINE* Pipeline);
+GR_RESULT grCreateColorTargetView(GR_DEVICE Device, const GR_COLOR_TARGET_VIEW_CREATE_INFO* Info,
+                                  GR_COLOR_TARGET_VIEW* View);
+GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* Info, GR_SAMPLER* Sampler);
+GR_RESULT grCreateImage(GR_DEVICE Device, const GR_IMAGE_CREATE_INFO* Info, GR_IMAGE* Image);
+GR_RESULT grCreateRasterState(GR_DEVICE Device, const GR_RASTER_STATE_CREATE_INFO* Info, GR_STATE_OBJECT* State);
+GR_RESULT grCreateViewportState(GR_DEVICE Device, const GR_VIEWPORT_STATE_CREATE_INFO* Info, GR_STATE_OBJECT* State);
+GR_RESULT grCreateDepthStencilState(GR_DEVICE Device, const GR_DEPTH_STENCIL_STATE_CREATE_INFO* Info,
+                                    GR_STATE_OBJECT* State);
+GR_RESULT grCreateColorBlendState(GR_DEVICE Device, const GR_COLOR_BLEND_STATE_CREATE_INFO* Info,
+                                  GR_STATE_OBJECT* State);
+GR_RESULT grCreateMsaaState(GR_DEVICE Device, const GR_MSAA_STATE_CREATE_INFO* Info, GR_STATE_OBJECT* State);
+GR_RESULT grCreateDescriptorSet(GR_DEVICE Device, const GR_DESCRIPTOR_SET_CREATE_INFO* Info, GR_DESCRIPTOR_SET* Set);
+// Puts an object (a view, a sampler, a memory) into a slot of a descriptor set.
+void grUpdateDescriptorSet(GR_DESCRIPTOR_SET Set, uint32_t Slot, GR_OBJECT Object);
+
+// Commands the port's present pass records: what is bound and drawn.
+void grCmdBindPipeline(GR_CMD_BUFFER CmdBuffer, GR_PIPELINE Pipeline);
+void grCmdBindStateObject(GR_CMD_BUFFER CmdBuffer, GR_STATE_OBJECT State);
+void grCmdBindDescriptorSet(GR_CMD_BUFFER CmdBuffer, GR_DESCRIPTOR_SET Set);
+void grCmdBindTargets(GR_CMD_BUFFER CmdBuffer, GR_COLOR_TARGET_VIEW Target);
+void grCmdDraw(GR_CMD_BUFFER CmdBuffer, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
+               uint32_t InstanceCount);
+
+GR_RESULT grWsiWinSetMaxQueuedFrames(GR_DEVICE Device, uint32_t MaxFrames);
+// The displays: Count in is the room (Displays null: only the count is written).
+GR_RESULT grWsiWinGetDisplays(GR_DEVICE Device, uint32_t* DisplayCount, GR_WSI_WIN_DISPLAY* Displays);
+GR_RESULT grWsiWinGetDisplayModeList(GR_WSI_WIN_DISPLAY Display, uint32_t* ModeCount, GR_WSI_WIN_DISPLAY_MODE* Modes);
+GR_RESULT grWsiWinCreatePresentableImage(GR_DEVICE Device, const GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info,
+                                         GR_IMAGE* Image, GR_GPU_MEMORY* Memory);
+// GR_ERROR_FULLSCREEN_UNAVAILABLE while the machine refuses (FMantleMachine::FullscreenRefusals).
+GR_RESULT grWsiWinTakeFullscreenOwnership(GR_WSI_WIN_DISPLAY Display, GR_IMAGE Image);
+GR_RESULT grWsiWinReleaseFullscreenOwnership(GR_WSI_WIN_DISPLAY Display);
+GR_RESULT grWsiWinQueuePresent(GR_QUEUE Queue, const GR_WSI_WIN_PRESENT_INFO* Info);
+
+// ---- the machine, for tests ----
+
+struct FMantleGpu {
+  uint32_t Type = GR_GPU_TYPE_DISCRETE;
+  uint32_t MaxMemRefsPerSubmission = 16384;
+  std::set<std::string> Extensions = {"GR_WSI_WINDOWS", "GR_DMA_QUEUE"};
+};
+
+struct FMantleDisplay {
+  HMONITOR Monitor{};
+  std::string DeviceName;  // "\\.\DISPLAY1"
+};
+
+struct FMantleMachine {
+  std::vector<FMantleGpu> Gpus = {FMantleGpu()};
+  std::vector<FMantleDisplay> Displays;
+  bool bAxlLibrary = true;  // "mantleaxl64.dll" is installed beside "mantle64.dll"
+  // Calls that fail (with GR_ERROR_UNKNOWN), by name; a name with ":dma" fails only for the DMA
+  // queue (grCreateDevice, grGetDeviceQueue).
+  std::set<std::string> FailingCalls;
+  // How many tries to take full-screen ownership are refused first; negative: all of them.
+  int32_t FullscreenRefusals = 0;
+  // How many presents fail first; negative: all of them.
+  int32_t PresentFailures = 0;
+};
+
+// One call as the driver saw it: its name and the values that matter ("grCreateDevice queues=1/1
+// extensions=GR_WSI_WINDOWS validation=0x8000").
+struct FMantleCall {
+  std::string Name;
+  std::string Detail;
+};
+
+// Makes the libraries present with this machine (the driver's objects start afresh), or absent.
+void InstallMantleDriver(const FMantleMachine& Machine);
+void UninstallMantleDriver();
+bool IsMantleDriverInstalled();
+std::vector<FMantleCall> GetMantleCalls();
+// The names of the calls, in order, that begin with the prefix ("" for all).
+std::vector<std::string> GetMantleCallNames(const std::string& Prefix = "");
+void ClearMantleCalls();
+// Objects (devices, memory, images, views, ...) made and not destroyed.
+uint32_t GetMantleLiveObjectCount();
+// What a presentable image was made for: its size and display; false for no such image.
+bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info);
+// The display whose full-screen ownership is held, or 0.
+GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner();

@@ -1,0 +1,645 @@
+#include "Mantle.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "WinModules.h"
+
+namespace {
+
+enum class EKind { Device, Queue, Memory, Image, View, CmdBuffer, QueryPool, Event, Shader, Pipeline, Sampler, State,
+                   DescriptorSet };
+
+struct FObject {
+  EKind Kind;
+  GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO Image;  // presentable images
+};
+
+struct FDriver {
+  std::mutex Mutex;
+  bool bInstalled = false;
+  FMantleMachine Machine;
+  std::vector<FMantleCall> Calls;
+  std::map<GR_OBJECT, FObject> Objects;
+  GR_OBJECT NextHandle = 0x1000;
+  GR_WSI_WIN_DISPLAY FullscreenOwner = 0;
+  int32_t FullscreenRefusalsLeft = 0;
+  int32_t PresentFailuresLeft = 0;
+};
+
+FDriver& Driver() {
+  static FDriver* Instance = new FDriver();
+  return *Instance;
+}
+
+// GPUs and displays have fixed handles: they are the machine's, not made by calls.
+constexpr GR_OBJECT GpuHandleBase = 0x100;
+constexpr GR_OBJECT DisplayHandleBase = 0x200;
+
+std::string Hex(uint64_t _Value) {
+  char Text[32];
+  snprintf(Text, sizeof(Text), "0x%llx", (unsigned long long)_Value);
+  return Text;
+}
+
+// Records the call; answers whether the driver is there and the call is not made to fail.
+GR_RESULT Enter(FDriver& _D, const char* _Name, const std::string& _Detail = std::string(), bool _bDma = false) {
+  if (!_D.bInstalled) return GR_ERROR_UNAVAILABLE;
+  _D.Calls.push_back({_Name, _Detail});
+  if (_D.Machine.FailingCalls.count(_Name)) return GR_ERROR_UNKNOWN;
+  if (_bDma && _D.Machine.FailingCalls.count(std::string(_Name) + ":dma")) return GR_ERROR_UNKNOWN;
+  return GR_SUCCESS;
+}
+
+const FMantleGpu* FindGpu(FDriver& _D, GR_PHYSICAL_GPU _Gpu) {
+  if (_Gpu < GpuHandleBase || _Gpu >= GpuHandleBase + _D.Machine.Gpus.size()) return nullptr;
+  return &_D.Machine.Gpus[_Gpu - GpuHandleBase];
+}
+
+const FMantleDisplay* FindDisplay(FDriver& _D, GR_WSI_WIN_DISPLAY _Display) {
+  if (_Display < DisplayHandleBase || _Display >= DisplayHandleBase + _D.Machine.Displays.size()) return nullptr;
+  return &_D.Machine.Displays[_Display - DisplayHandleBase];
+}
+
+bool IsObject(FDriver& _D, GR_OBJECT _Object, EKind _Kind) {
+  auto Found = _D.Objects.find(_Object);
+  return Found != _D.Objects.end() && Found->second.Kind == _Kind;
+}
+
+GR_OBJECT Make(FDriver& _D, EKind _Kind) {
+  const GR_OBJECT Handle = _D.NextHandle++;
+  _D.Objects[Handle] = FObject{_Kind, {}};
+  return Handle;
+}
+
+// The common shape of the creating calls.
+GR_RESULT Create(const char* _Name, GR_DEVICE _Device, EKind _Kind, GR_OBJECT* _Out, const std::string& _Detail = {}) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, _Name, _Detail);
+  if (Result != GR_SUCCESS) return Result;
+  if (!_Out) return GR_ERROR_INVALID_POINTER;
+  if (!IsObject(D, _Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  *_Out = Make(D, _Kind);
+  return GR_SUCCESS;
+}
+
+// Commands are recorded only; a bad buffer is the caller's error, which the real driver would not
+// catch either.
+void Command(const char* _Name, const std::string& _Detail) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  Enter(D, _Name, _Detail);
+}
+
+}  // namespace
+
+// ---- the calls ----
+
+GR_RESULT grInitAndEnumerateGpus(const GR_APPLICATION_INFO* AppInfo, const void* /*AllocCallbacks*/, uint32_t* GpuCount,
+                                 GR_PHYSICAL_GPU Gpus[GR_MAX_PHYSICAL_GPUS]) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail;
+  if (AppInfo) {
+    Detail = std::string("app=") + (AppInfo->pAppName ? AppInfo->pAppName : "") +
+             " engine=" + (AppInfo->pEngineName ? AppInfo->pEngineName : "") + " api=" + Hex(AppInfo->apiVersion);
+  }
+  GR_RESULT Result = Enter(D, "grInitAndEnumerateGpus", Detail);
+  if (Result != GR_SUCCESS) return Result;
+  if (!AppInfo || !GpuCount || !Gpus) return GR_ERROR_INVALID_POINTER;
+  if (AppInfo->apiVersion > GR_API_VERSION) return GR_ERROR_INITIALIZATION_FAILED;
+  const size_t Count = std::min<size_t>(D.Machine.Gpus.size(), GR_MAX_PHYSICAL_GPUS);
+  for (size_t Index = 0; Index < Count; ++Index) Gpus[Index] = GpuHandleBase + Index;
+  *GpuCount = (uint32_t)Count;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grGetExtensionSupport(GR_PHYSICAL_GPU Gpu, const char* ExtensionName) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetExtensionSupport", ExtensionName ? ExtensionName : "");
+  if (Result != GR_SUCCESS) return Result;
+  const FMantleGpu* Found = FindGpu(D, Gpu);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  return ExtensionName && Found->Extensions.count(ExtensionName) ? GR_SUCCESS : GR_UNSUPPORTED;
+}
+
+GR_RESULT grGetGpuInfo(GR_PHYSICAL_GPU Gpu, uint32_t InfoType, size_t* DataSize, void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetGpuInfo", Hex(InfoType));
+  if (Result != GR_SUCCESS) return Result;
+  const FMantleGpu* Found = FindGpu(D, Gpu);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  if (InfoType != GR_INFO_TYPE_PHYSICAL_GPU_PROPERTIES || !DataSize) return GR_ERROR_INVALID_VALUE;
+  if (!Data) {
+    *DataSize = sizeof(GR_PHYSICAL_GPU_PROPERTIES);
+    return GR_SUCCESS;
+  }
+  if (*DataSize < sizeof(GR_PHYSICAL_GPU_PROPERTIES)) return GR_ERROR_INVALID_VALUE;
+  GR_PHYSICAL_GPU_PROPERTIES Properties;
+  Properties.apiVersion = GR_API_VERSION;
+  Properties.vendorId = 0x1002;
+  Properties.gpuType = Found->Type;
+  Properties.maxMemRefsPerSubmission = Found->MaxMemRefsPerSubmission;
+  snprintf(Properties.gpuName, sizeof(Properties.gpuName), "Mantle GPU %u", (unsigned)(Gpu - GpuHandleBase));
+  memcpy(Data, &Properties, sizeof(Properties));
+  *DataSize = sizeof(Properties);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grCreateDevice(GR_PHYSICAL_GPU Gpu, const GR_DEVICE_CREATE_INFO* Info, GR_DEVICE* Device) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  std::string Detail;
+  bool bDma = false;
+  if (Info) {
+    Detail = "queues=";
+    for (uint32_t Index = 0; Index < Info->queueRecordCount && Info->pRequestedQueues; ++Index) {
+      if (Index) Detail += ",";
+      Detail += Hex(Info->pRequestedQueues[Index].queueType) + "/" + std::to_string(Info->pRequestedQueues[Index].queueCount);
+      bDma |= Info->pRequestedQueues[Index].queueType == GR_EXT_QUEUE_DMA;
+    }
+    Detail += " extensions=";
+    for (uint32_t Index = 0; Index < Info->extensionCount && Info->ppEnabledExtensionNames; ++Index) {
+      if (Index) Detail += ",";
+      Detail += Info->ppEnabledExtensionNames[Index];
+    }
+    Detail += " validation=" + Hex(Info->maxValidationLevel);
+  }
+  GR_RESULT Result = Enter(D, "grCreateDevice", Detail, bDma);
+  if (Result != GR_SUCCESS) return Result;
+  const FMantleGpu* Found = FindGpu(D, Gpu);
+  if (!Found) return GR_ERROR_INVALID_HANDLE;
+  if (!Info || !Device) return GR_ERROR_INVALID_POINTER;
+  for (uint32_t Index = 0; Index < Info->extensionCount; ++Index) {
+    if (!Found->Extensions.count(Info->ppEnabledExtensionNames[Index])) return GR_ERROR_INVALID_VALUE;
+  }
+  *Device = Make(D, EKind::Device);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grDestroyDevice(GR_DEVICE Device) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grDestroyDevice");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  D.Objects.erase(Device);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grGetDeviceQueue(GR_DEVICE Device, uint32_t QueueType, uint32_t QueueIndex, GR_QUEUE* Queue) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetDeviceQueue", Hex(QueueType), QueueType == GR_EXT_QUEUE_DMA);
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  if (!Queue || QueueIndex != 0) return GR_ERROR_INVALID_VALUE;
+  // The queue belongs to the device: made once per type, never counted as the caller's.
+  *Queue = (Device << 8) | (QueueType == GR_EXT_QUEUE_DMA ? 2 : 1);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grQueueWaitIdle(GR_QUEUE /*Queue*/) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return Enter(D, "grQueueWaitIdle");
+}
+
+GR_RESULT grQueueSubmit(GR_QUEUE /*Queue*/, uint32_t CmdBufferCount, const GR_CMD_BUFFER* /*CmdBuffers*/,
+                        uint32_t MemRefCount, const GR_MEMORY_REF* /*MemRefs*/, GR_OBJECT /*Fence*/) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return Enter(D, "grQueueSubmit",
+               "buffers=" + std::to_string(CmdBufferCount) + " refs=" + std::to_string(MemRefCount));
+}
+
+GR_RESULT grGetMemoryHeapCount(GR_DEVICE Device, uint32_t* Count) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetMemoryHeapCount");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  if (!Count) return GR_ERROR_INVALID_POINTER;
+  *Count = 2;  // local and remote memory
+  return GR_SUCCESS;
+}
+
+GR_RESULT grGetMemoryHeapInfo(GR_DEVICE Device, uint32_t HeapId, uint32_t InfoType, size_t* DataSize, void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetMemoryHeapInfo", Hex(InfoType));
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  if (InfoType != GR_INFO_TYPE_MEMORY_HEAP_PROPERTIES || HeapId > 1 || !DataSize || !Data ||
+      *DataSize < sizeof(GR_MEMORY_HEAP_PROPERTIES)) {
+    return GR_ERROR_INVALID_VALUE;
+  }
+  GR_MEMORY_HEAP_PROPERTIES Heap;
+  Heap.heapMemoryType = HeapId;
+  Heap.heapSize = HeapId == 0 ? (2ull << 30) : (4ull << 30);
+  Heap.pageSize = 65536;
+  memcpy(Data, &Heap, sizeof(Heap));
+  return GR_SUCCESS;
+}
+
+GR_RESULT grAllocMemory(GR_DEVICE Device, const GR_MEMORY_ALLOC_INFO* Info, GR_GPU_MEMORY* Memory) {
+  return Create("grAllocMemory", Device, EKind::Memory, Memory, Info ? std::to_string(Info->size) : std::string());
+}
+
+GR_RESULT grFreeMemory(GR_GPU_MEMORY Memory) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grFreeMemory");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Memory, EKind::Memory)) return GR_ERROR_INVALID_HANDLE;
+  D.Objects.erase(Memory);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grMapMemory(GR_GPU_MEMORY Memory, uint32_t /*Flags*/, void** Data) {
+  // The mapping itself is the caller's block (MantleBuffer keeps it); only the call is recorded.
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grMapMemory");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Memory, EKind::Memory)) return GR_ERROR_INVALID_HANDLE;
+  if (Data) *Data = nullptr;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grUnmapMemory(GR_GPU_MEMORY Memory) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grUnmapMemory");
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, Memory, EKind::Memory) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grGetObjectInfo(GR_OBJECT Object, uint32_t InfoType, size_t* DataSize, void* Data) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grGetObjectInfo", Hex(InfoType));
+  if (Result != GR_SUCCESS) return Result;
+  if (!DataSize || !Data) return GR_ERROR_INVALID_POINTER;
+  if (InfoType == GR_WSI_WIN_INFO_TYPE_DISPLAY_PROPERTIES) {
+    const FMantleDisplay* Display = FindDisplay(D, Object);
+    if (!Display) return GR_ERROR_INVALID_HANDLE;
+    if (*DataSize < sizeof(GR_WSI_WIN_DISPLAY_PROPERTIES)) return GR_ERROR_INVALID_VALUE;
+    GR_WSI_WIN_DISPLAY_PROPERTIES Properties;
+    Properties.hMonitor = Display->Monitor;
+    snprintf(Properties.displayName, sizeof(Properties.displayName), "%s", Display->DeviceName.c_str());
+    memcpy(Data, &Properties, sizeof(Properties));
+    return GR_SUCCESS;
+  }
+  if (InfoType == GR_INFO_TYPE_MEMORY_REQUIREMENTS) {
+    if (!D.Objects.count(Object)) return GR_ERROR_INVALID_HANDLE;
+    if (*DataSize < sizeof(GR_MEMORY_REQUIREMENTS)) return GR_ERROR_INVALID_VALUE;
+    GR_MEMORY_REQUIREMENTS Requirements;
+    Requirements.size = 65536;
+    Requirements.alignment = 4096;
+    Requirements.heapCount = 1;
+    memcpy(Data, &Requirements, sizeof(Requirements));
+    return GR_SUCCESS;
+  }
+  return GR_ERROR_INVALID_VALUE;
+}
+
+GR_RESULT grBindObjectMemory(GR_OBJECT Object, GR_GPU_MEMORY Memory, uint64_t /*Offset*/) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grBindObjectMemory");
+  if (Result != GR_SUCCESS) return Result;
+  return D.Objects.count(Object) && (Memory == 0 || IsObject(D, Memory, EKind::Memory)) ? GR_SUCCESS
+                                                                                          : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grDestroyObject(GR_OBJECT Object) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grDestroyObject");
+  if (Result != GR_SUCCESS) return Result;
+  auto Found = D.Objects.find(Object);
+  if (Found == D.Objects.end() || Found->second.Kind == EKind::Device) return GR_ERROR_INVALID_HANDLE;
+  D.Objects.erase(Found);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grCreateQueryPool(GR_DEVICE Device, const GR_QUERY_POOL_CREATE_INFO* Info, GR_QUERY_POOL* Pool) {
+  return Create("grCreateQueryPool", Device, EKind::QueryPool, Pool,
+                Info ? Hex(Info->queryType) + "/" + std::to_string(Info->slots) : std::string());
+}
+
+GR_RESULT grCreateEvent(GR_DEVICE Device, const void* /*Info*/, GR_EVENT* Event) {
+  return Create("grCreateEvent", Device, EKind::Event, Event);
+}
+
+GR_RESULT grSetEvent(GR_EVENT Event) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grSetEvent");
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, Event, EKind::Event) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grCreateCommandBuffer(GR_DEVICE Device, const GR_CMD_BUFFER_CREATE_INFO* Info, GR_CMD_BUFFER* CmdBuffer) {
+  return Create("grCreateCommandBuffer", Device, EKind::CmdBuffer, CmdBuffer, Info ? Hex(Info->queueType) : "");
+}
+
+GR_RESULT grBeginCommandBuffer(GR_CMD_BUFFER CmdBuffer, uint32_t /*Flags*/) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grBeginCommandBuffer");
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grEndCommandBuffer(GR_CMD_BUFFER CmdBuffer) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grEndCommandBuffer");
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grResetCommandBuffer(GR_CMD_BUFFER CmdBuffer) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grResetCommandBuffer");
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, CmdBuffer, EKind::CmdBuffer) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+void grCmdResetQueryPool(GR_CMD_BUFFER /*CmdBuffer*/, GR_QUERY_POOL /*Pool*/, uint32_t StartQuery, uint32_t QueryCount) {
+  Command("grCmdResetQueryPool", std::to_string(StartQuery) + "+" + std::to_string(QueryCount));
+}
+
+GR_RESULT grCreateShader(GR_DEVICE Device, const GR_SHADER_CREATE_INFO* Info, GR_SHADER* Shader) {
+  if (!Info || !Info->pCode || !Info->codeSize) {
+    FDriver& D = Driver();
+    std::lock_guard<std::mutex> Lock(D.Mutex);
+    const GR_RESULT Result = Enter(D, "grCreateShader");
+    return Result != GR_SUCCESS ? Result : GR_ERROR_INVALID_POINTER;
+  }
+  return Create("grCreateShader", Device, EKind::Shader, Shader);
+}
+
+GR_RESULT grCreateGraphicsPipeline(GR_DEVICE Device, const GR_GRAPHICS_PIPELINE_CREATE_INFO* Info,
+                                   GR_PIPELINE* Pipeline) {
+  std::string Detail;
+  if (Info) {
+    Detail = "topology=" + Hex(Info->topology) + " format=" + Hex(Info->colorTargetFormat) +
+             " mask=" + std::to_string(Info->colorWriteMask) + " slots=" + std::to_string(Info->descriptorSlotCount) +
+             "/" + std::to_string(Info->samplerSlotCount);
+  }
+  return Create("grCreateGraphicsPipeline", Device, EKind::Pipeline, Pipeline, Detail);
+}
+
+GR_RESULT grCreateColorTargetView(GR_DEVICE Device, const GR_COLOR_TARGET_VIEW_CREATE_INFO* Info,
+                                  GR_COLOR_TARGET_VIEW* View) {
+  return Create("grCreateColorTargetView", Device, EKind::View, View, Info ? Hex(Info->format) : std::string());
+}
+
+GR_RESULT grCreateSampler(GR_DEVICE Device, const GR_SAMPLER_CREATE_INFO* /*Info*/, GR_SAMPLER* Sampler) {
+  return Create("grCreateSampler", Device, EKind::Sampler, Sampler);
+}
+
+GR_RESULT grCreateImage(GR_DEVICE Device, const GR_IMAGE_CREATE_INFO* Info, GR_IMAGE* Image) {
+  return Create("grCreateImage", Device, EKind::Image, Image,
+                Info ? std::to_string(Info->extent.width) + "x" + std::to_string(Info->extent.height) : std::string());
+}
+
+GR_RESULT grCreateRasterState(GR_DEVICE Device, const GR_RASTER_STATE_CREATE_INFO* /*Info*/, GR_STATE_OBJECT* State) {
+  return Create("grCreateRasterState", Device, EKind::State, State);
+}
+
+GR_RESULT grCreateViewportState(GR_DEVICE Device, const GR_VIEWPORT_STATE_CREATE_INFO* Info, GR_STATE_OBJECT* State) {
+  std::string Detail;
+  if (Info && Info->viewportCount) {
+    const GR_VIEWPORT& V = Info->viewports[0];
+    char Text[96];
+    snprintf(Text, sizeof(Text), "%g,%g %gx%g", V.originX, V.originY, V.width, V.height);
+    Detail = Text;
+  }
+  return Create("grCreateViewportState", Device, EKind::State, State, Detail);
+}
+
+GR_RESULT grCreateDepthStencilState(GR_DEVICE Device, const GR_DEPTH_STENCIL_STATE_CREATE_INFO* /*Info*/,
+                                    GR_STATE_OBJECT* State) {
+  return Create("grCreateDepthStencilState", Device, EKind::State, State);
+}
+
+GR_RESULT grCreateColorBlendState(GR_DEVICE Device, const GR_COLOR_BLEND_STATE_CREATE_INFO* /*Info*/,
+                                  GR_STATE_OBJECT* State) {
+  return Create("grCreateColorBlendState", Device, EKind::State, State);
+}
+
+GR_RESULT grCreateMsaaState(GR_DEVICE Device, const GR_MSAA_STATE_CREATE_INFO* /*Info*/, GR_STATE_OBJECT* State) {
+  return Create("grCreateMsaaState", Device, EKind::State, State);
+}
+
+GR_RESULT grCreateDescriptorSet(GR_DEVICE Device, const GR_DESCRIPTOR_SET_CREATE_INFO* Info, GR_DESCRIPTOR_SET* Set) {
+  return Create("grCreateDescriptorSet", Device, EKind::DescriptorSet, Set,
+                Info ? std::to_string(Info->slots) : std::string());
+}
+
+void grUpdateDescriptorSet(GR_DESCRIPTOR_SET /*Set*/, uint32_t Slot, GR_OBJECT /*Object*/) {
+  Command("grUpdateDescriptorSet", std::to_string(Slot));
+}
+
+void grCmdBindPipeline(GR_CMD_BUFFER /*CmdBuffer*/, GR_PIPELINE Pipeline) { Command("grCmdBindPipeline", Hex(Pipeline)); }
+void grCmdBindStateObject(GR_CMD_BUFFER /*CmdBuffer*/, GR_STATE_OBJECT State) {
+  Command("grCmdBindStateObject", Hex(State));
+}
+void grCmdBindDescriptorSet(GR_CMD_BUFFER /*CmdBuffer*/, GR_DESCRIPTOR_SET Set) {
+  Command("grCmdBindDescriptorSet", Hex(Set));
+}
+void grCmdBindTargets(GR_CMD_BUFFER /*CmdBuffer*/, GR_COLOR_TARGET_VIEW Target) { Command("grCmdBindTargets", Hex(Target)); }
+void grCmdDraw(GR_CMD_BUFFER /*CmdBuffer*/, uint32_t FirstVertex, uint32_t VertexCount, uint32_t FirstInstance,
+               uint32_t InstanceCount) {
+  Command("grCmdDraw", std::to_string(FirstVertex) + "+" + std::to_string(VertexCount) + " " +
+                           std::to_string(FirstInstance) + "+" + std::to_string(InstanceCount));
+}
+
+GR_RESULT grWsiWinSetMaxQueuedFrames(GR_DEVICE Device, uint32_t MaxFrames) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinSetMaxQueuedFrames", std::to_string(MaxFrames));
+  if (Result != GR_SUCCESS) return Result;
+  return IsObject(D, Device, EKind::Device) ? GR_SUCCESS : GR_ERROR_INVALID_HANDLE;
+}
+
+GR_RESULT grWsiWinGetDisplays(GR_DEVICE Device, uint32_t* DisplayCount, GR_WSI_WIN_DISPLAY* Displays) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinGetDisplays");
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  if (!DisplayCount) return GR_ERROR_INVALID_POINTER;
+  const uint32_t Count = (uint32_t)D.Machine.Displays.size();
+  if (!Displays) {
+    *DisplayCount = Count;
+    return GR_SUCCESS;
+  }
+  const uint32_t Written = std::min(*DisplayCount, Count);
+  for (uint32_t Index = 0; Index < Written; ++Index) Displays[Index] = DisplayHandleBase + Index;
+  *DisplayCount = Written;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grWsiWinGetDisplayModeList(GR_WSI_WIN_DISPLAY Display, uint32_t* ModeCount, GR_WSI_WIN_DISPLAY_MODE* Modes) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinGetDisplayModeList");
+  if (Result != GR_SUCCESS) return Result;
+  if (!FindDisplay(D, Display)) return GR_ERROR_INVALID_HANDLE;
+  if (!ModeCount) return GR_ERROR_INVALID_POINTER;
+  // The display offers its monitor's desktop mode.
+  if (!Modes) {
+    *ModeCount = 1;
+    return GR_SUCCESS;
+  }
+  if (*ModeCount >= 1) {
+    Modes[0].extent.width = 1920;
+    Modes[0].extent.height = 1080;
+    Modes[0].format = GR_FORMAT_R8G8B8A8_SRGB;
+    Modes[0].refreshRate = 60;
+    *ModeCount = 1;
+  }
+  return GR_SUCCESS;
+}
+
+GR_RESULT grWsiWinCreatePresentableImage(GR_DEVICE Device, const GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info,
+                                         GR_IMAGE* Image, GR_GPU_MEMORY* Memory) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinCreatePresentableImage",
+                           Info ? std::to_string(Info->extent.width) + "x" + std::to_string(Info->extent.height) +
+                                      " display=" + Hex(Info->display)
+                                : std::string());
+  if (Result != GR_SUCCESS) return Result;
+  if (!IsObject(D, Device, EKind::Device)) return GR_ERROR_INVALID_HANDLE;
+  if (!Info || !Image || !Memory) return GR_ERROR_INVALID_POINTER;
+  if (Info->extent.width <= 0 || Info->extent.height <= 0) return GR_ERROR_INVALID_VALUE;
+  if (Info->display && !FindDisplay(D, Info->display)) return GR_ERROR_INVALID_HANDLE;
+  *Image = Make(D, EKind::Image);
+  D.Objects[*Image].Image = *Info;
+  *Memory = Make(D, EKind::Memory);
+  return GR_SUCCESS;
+}
+
+GR_RESULT grWsiWinTakeFullscreenOwnership(GR_WSI_WIN_DISPLAY Display, GR_IMAGE Image) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinTakeFullscreenOwnership", Hex(Display));
+  if (Result != GR_SUCCESS) return Result;
+  if (!FindDisplay(D, Display) || !IsObject(D, Image, EKind::Image)) return GR_ERROR_INVALID_HANDLE;
+  if (D.FullscreenRefusalsLeft != 0) {
+    if (D.FullscreenRefusalsLeft > 0) --D.FullscreenRefusalsLeft;
+    return GR_ERROR_FULLSCREEN_UNAVAILABLE;
+  }
+  D.FullscreenOwner = Display;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grWsiWinReleaseFullscreenOwnership(GR_WSI_WIN_DISPLAY Display) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinReleaseFullscreenOwnership", Hex(Display));
+  if (Result != GR_SUCCESS) return Result;
+  if (D.FullscreenOwner != Display || !Display) return GR_ERROR_INVALID_VALUE;
+  D.FullscreenOwner = 0;
+  return GR_SUCCESS;
+}
+
+GR_RESULT grWsiWinQueuePresent(GR_QUEUE /*Queue*/, const GR_WSI_WIN_PRESENT_INFO* Info) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  GR_RESULT Result = Enter(D, "grWsiWinQueuePresent",
+                           Info ? "mode=" + std::to_string(Info->presentMode) +
+                                      " interval=" + std::to_string(Info->presentInterval)
+                                : std::string());
+  if (Result != GR_SUCCESS) return Result;
+  if (!Info || !IsObject(D, Info->srcImage, EKind::Image)) return GR_ERROR_INVALID_HANDLE;
+  if (D.PresentFailuresLeft != 0) {
+    if (D.PresentFailuresLeft > 0) --D.PresentFailuresLeft;
+    return GR_ERROR_UNKNOWN;
+  }
+  return GR_SUCCESS;
+}
+
+// ---- the machine ----
+
+void InstallMantleDriver(const FMantleMachine& Machine) {
+  UninstallMantleDriver();
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  D.bInstalled = true;
+  D.Machine = Machine;
+  D.FullscreenRefusalsLeft = Machine.FullscreenRefusals;
+  D.PresentFailuresLeft = Machine.PresentFailures;
+  // The port calls the library through its import table; the module itself only has to be there.
+  RegisterStandInModule("mantle64.dll", nullptr, 0);
+  if (Machine.bAxlLibrary) RegisterStandInModule("mantleaxl64.dll", nullptr, 0);
+}
+
+void UninstallMantleDriver() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  D.bInstalled = false;
+  D.Machine = FMantleMachine();
+  D.Calls.clear();
+  D.Objects.clear();
+  D.FullscreenOwner = 0;
+  UnregisterStandInModule("mantle64.dll");
+  UnregisterStandInModule("mantleaxl64.dll");
+}
+
+bool IsMantleDriverInstalled() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return D.bInstalled;
+}
+
+std::vector<FMantleCall> GetMantleCalls() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return D.Calls;
+}
+
+std::vector<std::string> GetMantleCallNames(const std::string& Prefix) {
+  std::vector<std::string> Names;
+  for (const FMantleCall& Call : GetMantleCalls()) {
+    if (Call.Name.compare(0, Prefix.size(), Prefix) == 0) Names.push_back(Call.Name);
+  }
+  return Names;
+}
+
+void ClearMantleCalls() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  D.Calls.clear();
+}
+
+uint32_t GetMantleLiveObjectCount() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return (uint32_t)D.Objects.size();
+}
+
+bool DescribeMantleImage(GR_IMAGE Image, GR_WSI_WIN_PRESENTABLE_IMAGE_CREATE_INFO* Info) {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  if (!IsObject(D, Image, EKind::Image)) return false;
+  if (Info) *Info = D.Objects[Image].Image;
+  return true;
+}
+
+GR_WSI_WIN_DISPLAY GetMantleFullscreenOwner() {
+  FDriver& D = Driver();
+  std::lock_guard<std::mutex> Lock(D.Mutex);
+  return D.FullscreenOwner;
+}
