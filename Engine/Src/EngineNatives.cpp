@@ -14,6 +14,7 @@
 #include "GloamAudioDevice.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
+#include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
@@ -58,12 +59,18 @@ void RegisterEngineNatives() {
     P.Class<UAnimSequence>();
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();
+    // Render: materials.
+    P.Enum<EBlendMode>();
+    P.Class<UMaterial>();
+    P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ECollisionType>();
     P.Enum<ENetMode>();
     P.Enum<ENetRole>();
     P.Enum<EParticleSysParamType>();
     P.Enum<EPhysics>();
+    P.Enum<ERootMotionMode>();
+    P.Enum<ERootMotionRotationMode>();
     P.Enum<ETickingGroup>();
     P.Struct<FAudioComponentParam>();
     P.Struct<FCollisionImpactData>();
@@ -74,9 +81,11 @@ void RegisterEngineNatives() {
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
+    P.Class<ALevelStreamingVolume>();
     P.Class<AInfo>();
     P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
+    P.Class<ASkeletalMeshActor>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<AWorldInfo>();
@@ -146,6 +155,16 @@ void RegisterEngineNatives() {
     P.Class<UPlayer>();
     P.Class<UPlayerInput>();
     // Kismet: level scripting.
+    P.Enum<EInterpTrackMoveFrame>();
+    P.Struct<FInterpMoveKey>();
+    P.Class<UInterpData>();
+    P.Class<UInterpGroup>();
+    P.Class<UInterpGroupInst>();
+    P.Class<UInterpTrack>();
+    P.Class<UInterpTrackInst>();
+    P.Class<UInterpTrackInstMove>();
+    P.Class<UInterpTrackMove>();
+    P.Class<USeqAct_Interp>();
     P.Struct<FActivateOp>();
     P.Struct<FSeqOpInputLink>();
     P.Struct<FSeqOpOutputInputLink>();
@@ -178,6 +197,8 @@ void RegisterEngineNatives() {
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console, the test map's figure.
     P.Class<ABuiltInFigurePawn>();
+    P.Class<UActorFactory>();
+    P.Class<UActorFactorySkeletalMesh>();
     P.Class<UClient>();
     P.Class<UConsole>();
     P.Class<UDemoRecConnection>();
@@ -218,6 +239,11 @@ void RegisterEngineNatives() {
     // Persistency and the platform.
     P.Class<ULevelStreamingPriority>();
     P.Class<UPersistency>();
+    // The skeletal meshes' force-control stack.
+    P.Struct<FZudidStackEntry>();
+    P.Class<UZudidStack>();
+    P.Class<UZudidState>();
+    // The platform's services.
     P.Class<UPlatformManager>();
     P.Class<UPlatformManagerPC>();
     P.Class<UPlatformSave>();

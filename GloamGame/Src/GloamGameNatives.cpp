@@ -15,6 +15,8 @@
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamControllerInput.h"
+#include "GloamCustomAction.h"
+#include "GloamDynamicMeshComponent.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamGameExtensions.h"
@@ -36,13 +38,16 @@
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
 #include "GloamPawn.h"
+#include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
+#include "GloamSkeletalMeshActor.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
@@ -70,6 +75,19 @@ void RegisterGloamGameNatives() {
   InitGloamGameExtensions();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
+    P.Enum<ECustomAnimNode>();
+    P.Struct<FCustomActionAnim>();
+    P.Class<UGloamCustomAction>();
+    P.Class<UGloamDynamicMeshComponent>();
+    P.Class<AGloamSkeletalMeshActor>();
+    P.Class<AGloamCorpse>();
+    P.Class<AGloamCorpseSpawnable>();
+    P.Class<UGloamActorFactorySkeletalMesh>();
+    P.Class<UGloamActorFactoryCorpse>();
+    // Hit reactions.
+    P.Struct<FGloamHitRecord>();
+    P.Class<UGloamHitReactionSystemInterface>();
+    P.Class<UGloamHitReactionListenerInterface>();
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
@@ -120,8 +138,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSwfReference>();
     P.Class<UGloamStaticMeshReference>();
     // Pawn.
+    P.Struct<FGloamCustomAnimSlot>();
+    P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
@@ -130,6 +151,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamStatsTracker>();
     P.Class<UGloamStatsTrackerOnlineReceiver>();
     // NPC.
+    P.Class<AGloamPawn_NPC>();
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();
@@ -173,6 +195,7 @@ void RegisterGloamGameNatives() {
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
+    P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();

@@ -556,6 +556,7 @@ void EngineLoopTick(FEngineLoop& _Loop) {
 
   const DOUBLE IdleBefore = GFrameTime.IdleSeconds;
   GFrameTime.Update();
+  GDeltaTime = GFrameTime.DeltaTime;
   GUnclampedDeltaTime = GFrameTime.UnclampedDeltaTime;
 
   // The rendering thread's fence: the game thread waits for the last frame's commands before it

@@ -135,7 +135,7 @@ public:
   INT IsPlayerInBossFight() const;
 
   // -- Life -------------------------------------------------------------------------------------
-  // Players log in with the game's player controller.
+  // The player plays the hero, through the game's player controller.
   AGloamGameInfo();
   // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager,
   // its event recorder and the managers it has not got yet, and fills the upgrade inventories.

@@ -9,6 +9,22 @@ class UGloamHeroVariation;
 class UGloamInventorySystem;
 class UGloamSmartObjectUse;
 
+struct FPawnMoveHit;
+struct FCustomActionAnim;
+class UAnimSequence;
+class UGloamCustomAction;
+class UGloamSeqAct_PlayCustomAction;
+
+// What one custom animation node of the pawn plays.
+struct FGloamCustomAnimSlot {
+  FName AnimName;
+  FLOAT Position = 0.f;
+  FLOAT PlayLength = 0.f;
+  DWORD AnimFlags = 0;
+  UBOOL bPlaying = FALSE;
+};
+DECLARE_STRUCT(FGloamCustomAnimSlot)
+
 class AGloamPawn : public APawn {
   DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
 
@@ -26,6 +42,123 @@ public:
   virtual FVector GetCrouchedCollisionExtent() const;
   // Whether its state may go into a record now: alive and in play.
   virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
+
+  // -- Movement (the game's own mover, GloamPawnPhysics.h) ----------------------------------------
+  // The two scales of the smallest walking move worth making (negative: 0.5): a walking step that
+  // moves less than the frame's share of the smaller one on every axis is dropped.
+  FLOAT mMinMoveScale = -1.f;
+  FLOAT mMinMoveScaleAlt = -1.f;
+  // Scales the gravity of the pawn's volume.
+  FLOAT mGravityScale = 1.f;
+  // The pawn asks whether its floor still carries it (support probes, ledge push); without it a
+  // lost floor goes to HandleLostFloor.
+  BITFIELD mbUseFloorSupport : 1 = 0;
+  // Set during a step by whoever wants the pawn's velocity left as it is at the end of the step.
+  BITFIELD mbKeepVelocity : 1 = 0;
+  // The velocity the game asks for (the controller's, a move request's), used without root motion.
+  FVector mRequestedVelocity;
+  // When not zero, replaces the velocity's part along it.
+  FVector mExtraVelocity;
+  // The collision channel its movement checks pass.
+  BYTE mMoveChannel = COLLISIONCHANNEL_None;
+  // The last walking hook value, and the speed smoothed over frames.
+  FLOAT mWalkingHookValue = 0.f;
+  FLOAT mSmoothedSpeed = 0.f;
+  // Whether the last driven step moved or turned it.
+  BITFIELD mbMovedThisStep : 1 = 0;
+
+  // The pawn's own pre-step work, the mover, then the smoothed speed.
+  void PerformPhysics(FLOAT DeltaSeconds) override;
+  // The engine's pawn physics, for the modes the mover leaves to it.
+  void PerformEnginePhysics(FLOAT DeltaSeconds) { APawn::PerformPhysics(DeltaSeconds); }
+  // The velocity of the step: the mesh's root motion, else the requested velocity (with the extra
+  // velocity's part), and no acceleration. Nothing for a time step below 1e-8.
+  virtual void UpdateMoveVelocity(FLOAT _TimeStep);
+  // The volume's gravity times the gravity scale.
+  FLOAT GetGravityZ() override;
+  // A wall the mover ran into: the engine's hit processing, and the pawn-to-pawn handler for a
+  // game pawn.
+  virtual void NotifyHitWall(const FPawnMoveHit& _Hit, FLOAT _TimeSlice);
+  virtual void HandlePawnHit(AGloamPawn* /*_Other*/, const FPawnMoveHit& /*_Hit*/) {}
+  // The mover hit world geometry (after the commit).
+  virtual void NotifyHitWorld(const FVector& /*_Location*/, const FVector& /*_Normal*/) {}
+  void WalkingHook(FLOAT _Value) override;
+  // The floor went away from under a pawn without floor support: a game pawn it stood on hears
+  // that it leaves, then the engine's handling.
+  void HandleLostFloor(UPrimitiveComponent* _FloorComponent) override;
+  // Another pawn stops standing on this one.
+  virtual void NotifyPawnLeaving(AGloamPawn* /*_Leaver*/) {}
+  // A step ended inside geometry and no free spot was found.
+  virtual void NotifyStuck(const FPawnMoveHit& /*_StuckHit*/) {}
+  // Before the step's rotation is taken.
+  virtual void PreRotationHook(FLOAT /*_TimeStep*/) {}
+  // Moves through the mover's walking (MoveSmoothWalking); TRUE when the pawn did not move.
+  UBOOL MoveSmooth(const FVector& Delta) override;
+  UBOOL MoveSmooth(const FVector& Delta, const FRotator& NewRotation) override;
+  // Depenetration: TRUE when the pawn was moved to a free spot.
+  virtual UBOOL FindFreeSpot();
+  // The smaller of the two minimum-move scales.
+  FLOAT GetMinMoveScale() const;
+
+  // -- Custom actions and custom animations ---------------------------------------------------
+  // The action that runs, and the objects told when one ends (their "OnCustomActionEnded").
+  UGloamCustomAction* mCurrentCustomAction = nullptr;
+  TArray<UObject*> mCustomActionListeners;
+  // One per custom animation node (ECustomAnimNode).
+  TArray<FGloamCustomAnimSlot> mCustomAnimSlots;
+  // Blend times of the custom animations, and the defaults an action without its own goes back to.
+  FLOAT mCustomAnimBlendInTime = 0.2f;
+  FLOAT mCustomAnimBlendOutTime = 0.2f;
+  FLOAT mDefaultCustomAnimBlendInTime = 0.2f;
+  FLOAT mDefaultCustomAnimBlendOutTime = 0.2f;
+  // What custom actions switch while they run: an option of the pawn's animation (off while an
+  // action asks for it) and a value of the action's.
+  BITFIELD mbCustomActionOption : 1 = 1;
+  INT mCustomActionValue = 0;
+
+  AGloamPawn();
+
+  // Plays the entry's animation on its node: non-zero when it started (the pawn's mesh has the
+  // animation and the node exists).
+  virtual INT PlayCustomAnim(const FCustomActionAnim& _Anim);
+  virtual void StopCustomAnim(const FCustomActionAnim& _Anim);
+  // The node's slot while it plays that animation; null otherwise.
+  const FGloamCustomAnimSlot* GetPlayingCustomAnim(BYTE _Node, FName _AnimName) const;
+  virtual void SetCustomAnimBlendTimes(FLOAT _BlendIn, FLOAT _BlendOut);
+  // The sequence of that name in the mesh's animation sets; null without one.
+  UAnimSequence* FindCustomAnimSequence(FName _AnimName) const;
+  // The animation variable "FootIKActivation" (made when missing).
+  void SetFootIKActivation(FLOAT _Value);
+  // Starts the action (stopping the one that runs); TRUE when it runs.
+  virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action);
+  // The action ended: no longer the current one (TRUE when it was), and every listener is told.
+  virtual UBOOL OnCustomActionEnded(UGloamCustomAction* _Action);
+
+  // Custom animations advance, and the running action with them.
+  void TickSpecial(FLOAT DeltaSeconds) override;
+  // A level script's custom action: played, and the action waits for its end.
+  SCRIPT_NATIVE(void, OnPlayCustomAction, (UGloamSeqAct_PlayCustomAction * _Action))
+};
+
+// One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
+// the direction Yaw degrees from the facing; Weight counts toward the support when it finds ground.
+struct FGloamSupportProbe {
+  FLOAT mYaw = 0.f;
+  FLOAT mRadius = 0.f;
+  FLOAT mHalfSize = 0.f;
+  FLOAT mWeight = 0.f;
+};
+DECLARE_STRUCT(FGloamSupportProbe)
+
+// The hero's movement settings (one of the settings objects its variation gives it).
+class UGloamHeroMoveSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroMoveSettings, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamSupportProbe> mSupportProbes;
+  // How long the hero goes on standing without enough support, and how much is enough.
+  FLOAT mSupportGraceTime = 0.25f;
+  FLOAT mMinSupportWeight = 1.f;
 };
 
 class AGloamPawn_Hero : public AGloamPawn {
@@ -43,6 +176,22 @@ public:
   // by name.
   TArray<FName> mNamedParameterNames;
   TArray<INT> mNamedParameterValues;
+
+  // -- Movement ---------------------------------------------------------------------------------
+  // How long the support probes have found too little (read and written by the mover).
+  FLOAT mUnsupportedTime = 0.f;
+  BITFIELD mbSuppressSupportProbes : 1 = 0;
+  // Set once the hero has come into the world: its streaming level was there and it took its
+  // requested physics mode. Until then the hero waits in PHYS_None.
+  BITFIELD mbEnteredWorld : 1 = 0;
+  // The streaming level the hero waits for; none: the levels of its streaming volumes.
+  FName mRequiredLevelName;
+  BYTE mRequestedPhysics = PHYS_Walking;
+
+  // The first movement settings of the hero's settings objects; null without one.
+  UGloamHeroMoveSettings* GetMoveSettings() const;
+  // Whether the hero's movement state machine is in a state of that kind; none runs yet.
+  virtual UBOOL IsInMovementStateOfKind(INT /*_Kind*/) const { return FALSE; }
 
   void SetNamedParameter(FName _Name, INT _Value);
   // _Default when the hero has no parameter of that name.

@@ -40,6 +40,9 @@ public:
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);
+
+  // Console: logs the player's pawn's place and physics mode.
+  SCRIPT_NATIVE(void, PawnPhysics, ())
   // Forgets every key held: the engine's player input, then the state of every key the player
   // bound on the keyboard and mouse.
   virtual void FlushPlayerInput();

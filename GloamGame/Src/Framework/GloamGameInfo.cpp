@@ -107,7 +107,10 @@ void DestroySnapshot(FCheckpointSnapshotSlot& _Slot) {
 
 // -- Life ---------------------------------------------------------------------------------------
 
-AGloamGameInfo::AGloamGameInfo() { PlayerControllerClass = AGloamPlayerController::StaticClass(); }
+AGloamGameInfo::AGloamGameInfo() {
+  PlayerControllerClass = AGloamPlayerController::StaticClass();
+  DefaultPawnClass = AGloamPawn_Hero::StaticClass();
+}
 
 void AGloamGameInfo::Init() {
   Super::Init();

@@ -1,14 +1,237 @@
 #include "GloamPawn.h"
 
+#include "GloamCustomAction.h"
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
+#include "GloamPawnPhysics.h"
+#include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSmartObject.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
+#include "UnScriptHandlers.h"
 #include "UnSkeletalMeshComponent.h"
+
+IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
+  PROPERTY(mYaw, CPF_Edit);
+  PROPERTY(mRadius, CPF_Edit);
+  PROPERTY(mHalfSize, CPF_Edit);
+  PROPERTY(mWeight, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
+  PROPERTY(AnimName);
+  PROPERTY(Position);
+  PROPERTY(PlayLength);
+  PROPERTY_INT(AnimFlags);
+  PROPERTY_BOOL(bPlaying);
+}
 
 IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mInteractingSmartObject);
   PROPERTY(mSmartObjectUse);
+  PROPERTY(mMinMoveScale, CPF_Edit);
+  PROPERTY(mMinMoveScaleAlt, CPF_Edit);
+  PROPERTY(mGravityScale, CPF_Edit);
+  PROPERTY_BOOL(mbUseFloorSupport, CPF_Edit);
+  PROPERTY_BOOL(mbKeepVelocity, CPF_Transient);
+  PROPERTY(mRequestedVelocity, CPF_Transient);
+  PROPERTY(mExtraVelocity, CPF_Transient);
+  PROPERTY(mMoveChannel, CPF_Edit);
+  PROPERTY(mWalkingHookValue, CPF_Transient);
+  PROPERTY(mSmoothedSpeed, CPF_Transient);
+  PROPERTY_BOOL(mbMovedThisStep, CPF_Transient);
+  PROPERTY(mCurrentCustomAction, CPF_Transient);
+  PROPERTY(mCustomActionListeners, CPF_Transient);
+  PROPERTY(mCustomAnimSlots, CPF_Transient);
+  PROPERTY(mCustomAnimBlendInTime, CPF_Transient);
+  PROPERTY(mCustomAnimBlendOutTime, CPF_Transient);
+  PROPERTY(mDefaultCustomAnimBlendInTime, CPF_Edit);
+  PROPERTY(mDefaultCustomAnimBlendOutTime, CPF_Edit);
+  PROPERTY_BOOL(mbCustomActionOption);
+  PROPERTY(mCustomActionValue);
+  NATIVE(OnPlayCustomAction);
+}
+
+IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
+  PROPERTY(mSupportProbes, CPF_Edit);
+  PROPERTY(mSupportGraceTime, CPF_Edit);
+  PROPERTY(mMinSupportWeight, CPF_Edit);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Movement.
+
+namespace {
+
+// How quickly the smoothed speed follows the real one: about a tenth of a second.
+constexpr FLOAT SpeedSmoothingRate = 10.f;
+
+UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(V.Y) && appIsFinite(V.Z); }
+
+}  // namespace
+
+void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
+  const UBOOL bMover = IsPawnMoverMode(Physics);
+  PerformPawnPhysics(this, DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  // The engine's physics clears it for its own modes.
+  if (bMover) bJustTeleported = 0;
+  if (DeltaSeconds <= 0.f) return;
+  const FLOAT Blend = Min(1.f, DeltaSeconds * SpeedSmoothingRate);
+  mSmoothedSpeed += (Velocity.Size() - mSmoothedSpeed) * Blend;
+}
+
+void AGloamPawn::UpdateMoveVelocity(FLOAT _TimeStep) {
+  if (_TimeStep < 1e-8f) return;
+  const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  if (bRootMotion) {
+    const FVector World = Mesh->LocalToWorld.TransformNormal(Mesh->RootMotionTranslation) / _TimeStep;
+    Velocity = IsFiniteVector(World) ? World : FVector();
+    Mesh->RootMotionTranslation = FVector();
+  } else {
+    Velocity = mRequestedVelocity;
+  }
+  if (Abs(mExtraVelocity.X) >= 0.0001f || Abs(mExtraVelocity.Y) >= 0.0001f || Abs(mExtraVelocity.Z) >= 0.0001f) {
+    const FVector Along = mExtraVelocity.SafeNormal();
+    Velocity += mExtraVelocity - Along * (Velocity | Along);
+  }
+  Acceleration = FVector();
+}
+
+FLOAT AGloamPawn::GetGravityZ() { return Super::GetGravityZ() * mGravityScale; }
+
+void AGloamPawn::NotifyHitWall(const FPawnMoveHit& _Hit, FLOAT _TimeSlice) {
+  ProcessHitWall(_Hit.ToCheckResult(), _TimeSlice);
+  if (IsPendingKillActor()) return;
+  if (AGloamPawn* Other = Cast<AGloamPawn>(_Hit.Actor)) HandlePawnHit(Other, _Hit);
+}
+
+void AGloamPawn::WalkingHook(FLOAT _Value) {
+  mWalkingHookValue = _Value;
+  Super::WalkingHook(_Value);
+}
+
+void AGloamPawn::HandleLostFloor(UPrimitiveComponent* _FloorComponent) {
+  AGloamPawn* Other = Cast<AGloamPawn>(Base);
+  if (_FloorComponent) Other = Cast<AGloamPawn>(_FloorComponent->GetOwner());
+  if (Other && Other != this && !Other->IsPendingKillActor()) Other->NotifyPawnLeaving(this);
+  Super::HandleLostFloor(_FloorComponent);
+}
+
+UBOOL AGloamPawn::MoveSmooth(const FVector& Delta) { return MoveSmoothWalking(this, Delta, Rotation); }
+
+UBOOL AGloamPawn::MoveSmooth(const FVector& Delta, const FRotator& NewRotation) {
+  return MoveSmoothWalking(this, Delta, NewRotation);
+}
+
+UBOOL AGloamPawn::FindFreeSpot() { return ::FindFreeSpot(this); }
+
+// ----------------------------------------------------------------------------------------------
+// Custom actions and custom animations.
+
+AGloamPawn::AGloamPawn() { mCustomAnimSlots.AddZeroed(CANODE_MAX); }
+
+UAnimSequence* AGloamPawn::FindCustomAnimSequence(FName _AnimName) const {
+  if (!Mesh || _AnimName.IsNone()) return nullptr;
+  for (UAnimSet* Set : Mesh->AnimSets) {
+    if (UAnimSequence* Sequence = Set ? Set->FindAnimSequence(_AnimName) : nullptr) return Sequence;
+  }
+  return nullptr;
+}
+
+INT AGloamPawn::PlayCustomAnim(const FCustomActionAnim& _Anim) {
+  if (!mCustomAnimSlots.IsValidIndex(_Anim.Node)) return 0;
+  const UAnimSequence* Sequence = FindCustomAnimSequence(_Anim.AnimName);
+  if (!Sequence) return 0;
+  FGloamCustomAnimSlot& Slot = mCustomAnimSlots[_Anim.Node];
+  Slot.AnimName = _Anim.AnimName;
+  Slot.Position = 0.f;
+  Slot.PlayLength = Sequence->SequenceLength;
+  Slot.AnimFlags = _Anim.AnimFlags;
+  Slot.bPlaying = TRUE;
+  return 1;
+}
+
+void AGloamPawn::StopCustomAnim(const FCustomActionAnim& _Anim) {
+  if (!mCustomAnimSlots.IsValidIndex(_Anim.Node)) return;
+  FGloamCustomAnimSlot& Slot = mCustomAnimSlots[_Anim.Node];
+  if (Slot.AnimName == _Anim.AnimName) Slot.bPlaying = FALSE;
+}
+
+const FGloamCustomAnimSlot* AGloamPawn::GetPlayingCustomAnim(BYTE _Node, FName _AnimName) const {
+  if (!mCustomAnimSlots.IsValidIndex(_Node)) return nullptr;
+  const FGloamCustomAnimSlot& Slot = mCustomAnimSlots[_Node];
+  return Slot.bPlaying && Slot.AnimName == _AnimName ? &Slot : nullptr;
+}
+
+void AGloamPawn::SetCustomAnimBlendTimes(FLOAT _BlendIn, FLOAT _BlendOut) {
+  mCustomAnimBlendInTime = _BlendIn;
+  mCustomAnimBlendOutTime = _BlendOut;
+}
+
+void AGloamPawn::SetFootIKActivation(FLOAT _Value) {
+  if (Mesh) Mesh->SetAnimVariable(FName(TEXT("FootIKActivation")), _Value);
+}
+
+UBOOL AGloamPawn::PlayCustomAction(UGloamCustomAction* _Action) {
+  if (!_Action) return FALSE;
+  if (_Action == mCurrentCustomAction) return TRUE;
+  if (mCurrentCustomAction) mCurrentCustomAction->Stop();
+  if (!_Action->Start(-1)) return FALSE;
+  mCurrentCustomAction = _Action;
+  return TRUE;
+}
+
+UBOOL AGloamPawn::OnCustomActionEnded(UGloamCustomAction* _Action) {
+  const UBOOL bWasCurrent = _Action && _Action == mCurrentCustomAction;
+  if (bWasCurrent) mCurrentCustomAction = nullptr;
+  static const FName EndedName(TEXT("OnCustomActionEnded"));
+  const TArray<UObject*> Listeners = mCustomActionListeners;
+  for (UObject* Listener : Listeners) {
+    UFunction* Function = Listener && !Listener->IsPendingKill() ? Listener->FindFunction(EndedName) : nullptr;
+    if (!Function) continue;
+    FScriptParms Parms(Function);
+    Parms.Parm<UGloamCustomAction*>(TEXT("_Action")) = _Action;
+    Listener->ProcessEvent(Function, Parms.GetData());
+  }
+  return bWasCurrent;
+}
+
+void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
+  if (!_Action) return;
+  UGloamCustomAction* Template = _Action->mCustomActionTemplate;
+  UGloamCustomAction* Action =
+      Template ? ConstructObject<UGloamCustomAction>(Template->GetClass(), this, NAME_None, RF_NoFlags, Template)
+               : nullptr;
+  if (Action) {
+    Action->SetOwner(this);
+    mCustomActionListeners.AddUniqueItem(_Action);
+  }
+  if (!Action || !PlayCustomAction(Action)) {
+    mCustomActionListeners.RemoveItem(_Action);
+    _Action->LatentActorFinished(this);
+  }
+}
+
+void AGloamPawn::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  for (INT Node = 0; Node < mCustomAnimSlots.Num(); ++Node) {
+    FGloamCustomAnimSlot& Slot = mCustomAnimSlots[Node];
+    if (!Slot.bPlaying) continue;
+    Slot.Position += DeltaSeconds;
+    if ((Slot.AnimFlags & CUSTOMANIM_Loop) || Slot.Position < Slot.PlayLength) continue;
+    Slot.bPlaying = FALSE;
+    if (Node < CANODE_NumWatched && mCurrentCustomAction) mCurrentCustomAction->OnAnimEnd((BYTE)Node, Slot.AnimName);
+    if (IsPendingKillActor()) return;
+  }
+  if (mCurrentCustomAction) mCurrentCustomAction->Tick(DeltaSeconds);
+}
+
+FLOAT AGloamPawn::GetMinMoveScale() const {
+  const FLOAT A = mMinMoveScale < 0.f ? 0.5f : mMinMoveScale;
+  const FLOAT B = mMinMoveScaleAlt < 0.f ? 0.5f : mMinMoveScaleAlt;
+  return Min(A, B);
 }
 
 FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylinderExtent(); }
@@ -23,6 +246,18 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mInventory);
   PROPERTY(mNamedParameterNames);
   PROPERTY(mNamedParameterValues);
+  PROPERTY(mUnsupportedTime, CPF_Transient);
+  PROPERTY_BOOL(mbSuppressSupportProbes);
+  PROPERTY_BOOL(mbEnteredWorld, CPF_Transient);
+  PROPERTY(mRequiredLevelName);
+  PROPERTY(mRequestedPhysics);
+}
+
+UGloamHeroMoveSettings* AGloamPawn_Hero::GetMoveSettings() const {
+  for (UObject* Setting : mSettings) {
+    if (UGloamHeroMoveSettings* Move = Cast<UGloamHeroMoveSettings>(Setting)) return Move;
+  }
+  return nullptr;
 }
 
 IMPLEMENT_CLASS(UGloamHeroVariation) {

@@ -2,11 +2,13 @@
 
 #include "GloamEngine.h"
 #include "GloamInputManager.h"
+#include "GloamPawnPhysics.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
-#include "UnPlayerInput.h"
 #include "UnCoreGlobals.h"
+#include "UnOutputDevice.h"
 #include "UnPawn.h"
+#include "UnPlayerInput.h"
 #include "UnWorld.h"
 
 #include <cstddef>
@@ -34,10 +36,15 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
+  NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
   NATIVE(LoadInstant, FUNC_Exec);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+}
+
+void AGloamPlayerController::PawnPhysics() {
+  debugf(NAME_Log, TEXT("PawnPhysics: %s"), *DescribePawnMovement(Pawn));
 }
 
 AGloamPlayerController::AGloamPlayerController() {

@@ -78,6 +78,9 @@ extern FEngineStartupSwitches GEngineSwitches;
 extern UBOOL GIsRequestingExit;
 // Frames ticked since initialisation.
 extern QWORD GFrameCounter;
+// The current frame's time in seconds, undilated (the main loop writes it before it ticks the
+// engine); 1/30 until the first frame.
+extern DOUBLE GDeltaTime;
 // The length of the frame being ticked before the engine's maximum-delta clamp, in seconds.
 extern DOUBLE GUnclampedDeltaTime;
 // Set once the entry point has started the engine's timing.

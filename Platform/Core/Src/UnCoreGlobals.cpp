@@ -21,6 +21,7 @@ FEngineStartupSwitches GEngineSwitches;
 
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;
+DOUBLE GDeltaTime = 1.0 / 30.0;
 DOUBLE GUnclampedDeltaTime = 0.0;
 UBOOL GIsStarted = FALSE;
 UBOOL GIsGuarded = FALSE;

@@ -185,6 +185,48 @@ TEST(CollisionMesh, TriangleGatherFindsWhatMeetsTheBox) {
   EXPECT_EQ(Built.GatherTriangles(Mem, FBox()).Num, 0);
 }
 
+TEST(CollisionMesh, ChecksOverAGatherAnswerAsTheWholeMeshNearThePlaceGathered) {
+  FCollisionTriangleMesh Mesh;
+  FTestRandom Soup(9);
+  AddRandomSoup(Mesh, Soup, 300);
+  Mesh.Build();
+  FMemStack Mem;
+  FMemMark Mark(Mem);
+  FTestRandom Random(10);
+  for (INT Case = 0; Case < 60; ++Case) {
+    const FVector Start = Random.Vector(-150, 150);
+    const FVector End = Start + Random.Vector(-40, 40);
+    const FVector Extent = Case % 3 == 0 ? FVector() : Random.Vector(1, 20);
+    // The swept box's reach, as a mover gathers it (with room for the overlap test's larger box).
+    FBox Reach(Start - Extent, Start + Extent);
+    Reach += End - Extent;
+    Reach += End + Extent;
+    const FCollisionTriangleMesh::FTriangleGather Gather = Mesh.GatherTriangles(Mem, Reach.ExpandBy(6.f));
+    FCheckResult Whole, Part;
+    ExpectSameHit(Mesh.LineCheck(Whole, End, Start, Extent),
+                  Whole, Mesh.LineCheckTriangles(Part, End, Start, Extent, 0, Gather.Triangles, Gather.Num), Part,
+                  Case);
+    if (!Whole.bStartPenetrating && Whole.Time < 1.f) {
+      EXPECT_EQ(Whole.Item, Part.Item) << "case " << Case;
+    }
+    FCheckResult WholeOverlap, PartOverlap;
+    ExpectSameHit(Mesh.PointCheck(WholeOverlap, Start, Extent + FVector(5, 5, 5)), WholeOverlap,
+                  Mesh.PointCheckTriangles(PartOverlap, Start, Extent + FVector(5, 5, 5), 0, Gather.Triangles,
+                                           Gather.Num),
+                  PartOverlap, Case);
+  }
+  // Only the triangles listed take part; indices outside the mesh are passed over.
+  FCollisionTriangleMesh Floors;
+  AddFloor(Floors, 100.f, 0.f);
+  AddFloor(Floors, 100.f, -50.f);
+  Floors.Build();
+  const INT Lower[] = {2, 3, 99, -1};
+  FCheckResult Hit;
+  ASSERT_FALSE(Floors.LineCheckTriangles(Hit, FVector(0, 0, -100), FVector(0, 0, 10), FVector(), 0, Lower, 4));
+  EXPECT_EQ(Hit.Item, 2);
+  EXPECT_TRUE(Floors.LineCheckTriangles(Hit, FVector(0, 0, -100), FVector(0, 0, 10), FVector(), 0, nullptr, 0));
+}
+
 TEST(CollisionMesh, PlacedMeshAnswersAsItsTransformedTriangles) {
   FCollisionTriangleMesh Local;
   FTestRandom Soup(9);

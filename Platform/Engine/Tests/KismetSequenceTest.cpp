@@ -349,6 +349,32 @@ TEST_F(KismetSequenceTest, TargetsThatHandleALatentActionKeepItRunning) {
   EXPECT_EQ(Finished->ActivateCount, 1);
 }
 
+TEST_F(KismetSequenceTest, ATargetWhoseHandlerIsDoneAtOnceDoesNotHoldTheLatentAction) {
+  // The guard is done with the action while its handler runs; the dog keeps it.
+  ATestKismetActor* Guard = nullptr;
+  FScopedScriptHandler Handler(ATestKismetActor::StaticClass(), FName(TEXT("OnTestHandled")),
+                               [&](FScriptCallContext& Call) {
+                                 if (Call.GetSelf() == Guard) {
+                                   Call.Parm<USeqAct_Latent*>(TEXT("Action"))->LatentActorFinished(Guard);
+                                 }
+                               });
+  Guard = Level.Spawn<ATestKismetActor>(FVector(0, 0, 100));
+  ATestKismetActor* Dog = Level.Spawn<ATestKismetActor>(FVector(100, 0, 100));
+  USeqAct_TestHandled* Action = Add<USeqAct_TestHandled>(TEXT("Action"));
+  for (UObject* Target : std::initializer_list<UObject*>{Guard, Dog}) {
+    USeqVar_Object* Var = Add<USeqVar_Object>(nullptr);
+    Var->ObjValue = Target;
+    ASSERT_TRUE(Action->LinkVariable(TEXT("Target"), Var));
+  }
+  Level.BeginPlay();
+  Action->ForceActivateInput(0);
+  Tick();
+  EXPECT_EQ(Action->LatentActors, (TArray<AActor*>{Dog}));
+  Action->LatentActorFinished(Dog);
+  Tick();
+  EXPECT_FALSE(Action->bActive);
+}
+
 TEST_F(KismetSequenceTest, ActivationStepsRunInOrderAndAHookCanHoldAnOp) {
   FScopedScriptHandler OnActivated(USeqAct_TestAdd::StaticClass(), FName(TEXT("Activated")),
                                    [](FScriptCallContext&) { KismetLog().push_back("script:Activated"); });

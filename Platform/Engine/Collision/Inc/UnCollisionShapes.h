@@ -176,6 +176,13 @@ public:
     INT Num = 0;
   };
   FTriangleGather GatherTriangles(FMemStack& Mem, const FBox& Box) const;
+  // The checks in the mesh's own space over those triangles only (a gather's list, which a check
+  // repeated near one place reuses); indices outside the mesh are passed over. The lowest index
+  // wins equal times as in the whole-mesh checks when the list is in index order, as gathers are.
+  UBOOL LineCheckTriangles(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
+                           DWORD TraceFlags, const INT* InTriangles, INT NumTriangles) const;
+  UBOOL PointCheckTriangles(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                            const INT* InTriangles, INT NumTriangles) const;
 
   // The same checks for a mesh placed by a transform (which may rotate, scale and mirror);
   // Location and Normal come back in world space.

@@ -272,6 +272,9 @@ public:
       : Mesh(InMesh), LocalToWorld(InLocalToWorld), WorldToLocal(InWorldToLocal) {
     bMirrored = LocalToWorld && LocalToWorld->Determinant() < 0.f;
   }
+  // Only these triangles take part (a gather's list), visited in the order given.
+  FCollisionMeshQuery(const FCollisionTriangleMesh& InMesh, const INT* InSubset, INT InNumSubset)
+      : Mesh(InMesh), Subset(InSubset), NumSubset(Max(InNumSubset, 0)) {}
 
   UBOOL LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& InExtent,
                   DWORD TraceFlags) const {
@@ -317,7 +320,9 @@ public:
       return bStopAtAny;
     };
 
-    if (!Mesh.bBuilt || Mesh.Nodes.Num() == 0) {
+    if (Subset) {
+      VisitSubset(Visit);
+    } else if (!Mesh.bBuilt || Mesh.Nodes.Num() == 0) {
       for (INT i = 0; i < Mesh.Triangles.Num(); ++i) {
         if (Visit(i)) break;
       }
@@ -403,7 +408,9 @@ public:
       return bStopAtAny;
     };
 
-    if (!Mesh.bBuilt || Mesh.Nodes.Num() == 0) {
+    if (Subset) {
+      VisitSubset(Visit);
+    } else if (!Mesh.bBuilt || Mesh.Nodes.Num() == 0) {
       for (INT i = 0; i < Mesh.Triangles.Num(); ++i) {
         if (Visit(i)) break;
       }
@@ -434,6 +441,14 @@ public:
   }
 
 private:
+  // Visit answers TRUE to stop; indices outside the mesh are passed over.
+  template <class FVisit> void VisitSubset(FVisit& Visit) const {
+    for (INT i = 0; i < NumSubset; ++i) {
+      const INT TriIndex = Subset[i];
+      if (TriIndex >= 0 && TriIndex < Mesh.Triangles.Num() && Visit(TriIndex)) break;
+    }
+  }
+
   static UBOOL Skips(const FCollisionTriangle& Tri, DWORD TraceFlags) {
     return (TraceFlags & TRACE_Visible) && (Tri.Flags & CTF_NoVisibilityBlock);
   }
@@ -483,8 +498,10 @@ private:
   }
 
   const FCollisionTriangleMesh& Mesh;
-  const FMatrix* LocalToWorld;
-  const FMatrix* WorldToLocal;
+  const FMatrix* LocalToWorld = nullptr;
+  const FMatrix* WorldToLocal = nullptr;
+  const INT* Subset = nullptr;
+  INT NumSubset = 0;
   UBOOL bMirrored = FALSE;
 };
 
@@ -510,4 +527,17 @@ UBOOL FCollisionTriangleMesh::PointCheck(FCheckResult& Result, const FVector& Lo
                                          const FMatrix& WorldToLocal) const {
   if (LocalToWorld == FMatrix::Identity) return PointCheck(Result, Location, Extent, TraceFlags);
   return FCollisionMeshQuery(*this, &LocalToWorld, &WorldToLocal).PointCheck(Result, Location, Extent, TraceFlags);
+}
+
+UBOOL FCollisionTriangleMesh::LineCheckTriangles(FCheckResult& Result, const FVector& End, const FVector& Start,
+                                                 const FVector& Extent, DWORD TraceFlags, const INT* InTriangles,
+                                                 INT NumTriangles) const {
+  if (!InTriangles || NumTriangles <= 0) return TRUE;
+  return FCollisionMeshQuery(*this, InTriangles, NumTriangles).LineCheck(Result, End, Start, Extent, TraceFlags);
+}
+
+UBOOL FCollisionTriangleMesh::PointCheckTriangles(FCheckResult& Result, const FVector& Location, const FVector& Extent,
+                                                  DWORD TraceFlags, const INT* InTriangles, INT NumTriangles) const {
+  if (!InTriangles || NumTriangles <= 0) return TRUE;
+  return FCollisionMeshQuery(*this, InTriangles, NumTriangles).PointCheck(Result, Location, Extent, TraceFlags);
 }

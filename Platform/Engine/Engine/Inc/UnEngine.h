@@ -71,6 +71,8 @@ class UDemoRecDriver;
 class ULevelStreamingPriority;
 class UPersistency;
 class UPlatformManager;
+class UMaterialInterface;
+class UPhysicalMaterial;
 
 // The names of the Exec chain's links, in the order the engine and the game place them:
 // [Game] [GameInfo] [PlatformManager] [Navigation] ... [Engine]. The engine makes EXECLINK_Engine
@@ -102,6 +104,11 @@ public:
 
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
+
+  // What surfaces without a physical material of their own are made of, and what primitives
+  // without a material of their own are drawn with (made by Init).
+  UPhysicalMaterial* DefaultPhysMaterial = nullptr;
+  UMaterialInterface* DefaultMaterial = nullptr;
 
   // The platform's client (the window driver's; null when none is configured): its devices' input
   // goes to the game viewport each frame. Kept alive by the engine that made it.

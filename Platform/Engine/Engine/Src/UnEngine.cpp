@@ -12,6 +12,7 @@
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
 #include "UnLevelContent.h"
+#include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
@@ -36,6 +37,8 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  PROPERTY(DefaultPhysMaterial, CPF_Transient);
+  PROPERTY(DefaultMaterial, CPF_Transient);
   // Game additions.
   PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
@@ -89,6 +92,10 @@ UEngine* UEngine::CreateEngine() {
 
 UBOOL UEngine::Init() {
   OnInitStarting.Broadcast(this);
+  if (!DefaultPhysMaterial) {
+    DefaultPhysMaterial = ConstructObject<UPhysicalMaterial>(this, FName(TEXT("DefaultPhysicalMaterial")));
+  }
+  if (!DefaultMaterial) DefaultMaterial = ConstructObject<UMaterial>(this, FName(TEXT("DefaultMaterial")));
   FURL::StaticInit();
   GFullScreenMovie->Init();
   // The movie player's section lists the load-map movies beside the start-up ones.

@@ -79,9 +79,11 @@ void USeqAct_Latent::Activated() {
   if (!bCallHandler) return;
   const TArray<UObject*> Current = Targets;
   for (UObject* Target : Current) {
-    if (CallHandlerOn(this, Target)) {
-      if (AActor* Actor = Cast<AActor>(Target)) LatentActors.AddUniqueItem(Actor);
-    }
+    // Listed before its handler runs, so that a handler that is done at once can say so.
+    AActor* Actor = Cast<AActor>(Target);
+    const UBOOL bListed = Actor && !LatentActors.ContainsItem(Actor);
+    if (bListed) LatentActors.AddItem(Actor);
+    if (!CallHandlerOn(this, Target) && bListed) LatentActors.RemoveItem(Actor);
   }
 }
 

@@ -9,6 +9,8 @@
 #include "UnActor.h"
 
 class APawn;
+class UPhysicalMaterial;
+class UPrimitiveComponent;
 
 class AController : public AActor {
   DECLARE_CLASS(AController, AActor, 0, Engine)
@@ -62,6 +64,14 @@ public:
   SCRIPT_EVENT(void, InitializationComplete, ())
   SCRIPT_EVENT(void, NotifyPossessed, (APawn * NewPawn))
   SCRIPT_EVENT(void, NotifyUnPossessed, (APawn * OldPawn))
+  // It rides on a pawn that turned: NewRotation is where the turn takes it; the handler sets the
+  // controller's rotation.
+  SCRIPT_EVENT(void, UpdatePawnRotation, (FRotator NewRotation))
+  // Its pawn landed on FloorActor (through FloorComponent, a surface of PhysMaterial), its feet at
+  // FootLocation. TRUE when the controller dealt with it; else the pawn hears Landed.
+  SCRIPT_EVENT(UBOOL, NotifyLanded,
+               (FVector HitNormal, AActor* FloorActor, UPhysicalMaterial* PhysMaterial,
+                UPrimitiveComponent* FloorComponent, FVector FootLocation))
 };
 
 // The controller of computer-driven pawns. The AI decides elsewhere (the game's AI classes

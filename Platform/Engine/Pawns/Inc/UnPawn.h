@@ -8,12 +8,16 @@
 class AController;
 class APlayerController;
 class UCylinderComponent;
+class UPrimitiveComponent;
+class USkeletalMeshComponent;
 
 class APawn : public AActor {
   DECLARE_CLASS(APawn, AActor, 0, Engine)
 
 public:
   UCylinderComponent* CylinderComponent = nullptr;
+  // The body it is drawn and animated as (its root motion moves the pawn); none by default.
+  USkeletalMeshComponent* Mesh = nullptr;
   AController* Controller = nullptr;
 
   // -- Movement ---------------------------------------------------------------------------------
@@ -29,11 +33,15 @@ public:
   FLOAT WalkableFloorZ = WALKABLE_FLOOR_Z;
   // How high a step walking climbs.
   FLOAT MaxStepHeight = 35.f;
+  // The mode it walks in (and lands in).
+  EPhysics WalkingPhysics = PHYS_Walking;
 
   // -- View -------------------------------------------------------------------------------------
   // The eyes above the location: standing, and now (crouching lowers it).
   FLOAT BaseEyeHeight = 64.f;
   FLOAT EyeHeight = 64.f;
+  // The location's height before the last physics step, which eye-height smoothing follows.
+  FLOAT OldZ = 0.f;
 
   // -- Crouching --------------------------------------------------------------------------------
   FLOAT CrouchHeight = 40.f;
@@ -47,6 +55,8 @@ public:
   BITFIELD bUnlockWhenReached : 1 = 0;
   // Set once its readiness test passed (as controllers are).
   BITFIELD bInitialized : 1 = 0;
+  // Moves on by itself while no controller has it; else it stops dead.
+  BITFIELD bRunPhysicsWithNoController : 1 = 0;
 
   // -- Health -----------------------------------------------------------------------------------
   INT Health = 100;
@@ -83,6 +93,16 @@ public:
   UBOOL IsDesiredRotationInUse() const { return bDesiredRotationSet; }
   // Leaves the ground with JumpZ upwards; FALSE when not walking.
   virtual UBOOL DoJump();
+  // The pawn leaves its floor: falling from now on, and the Falling event.
+  virtual void StartFalling();
+  // The floor it walked on (FloorComponent, when known) is gone: it falls, leaving its base.
+  // The caller's step goes on, so no event is sent here.
+  virtual void HandleLostFloor(UPrimitiveComponent* FloorComponent);
+  // After each walking step of a mover, with how long that step counts for the pawn's floor
+  // checks; the engine's own walking needs none.
+  virtual void WalkingHook(FLOAT /*Value*/) {}
+  // A turn locked until reached (bUnlockWhenReached) is released once the pawn faces that way.
+  void CheckDesiredRotation();
 
   // -- Crouching --------------------------------------------------------------------------------
   // Shrinks the cylinder to the crouch size, keeping the feet where they are: StartCrouch(the

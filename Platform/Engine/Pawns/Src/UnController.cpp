@@ -3,6 +3,8 @@
 
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
+#include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
 #include "UnTick.h"
 #include "UnWorld.h"
 

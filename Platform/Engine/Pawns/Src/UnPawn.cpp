@@ -5,10 +5,12 @@
 #include "UnController.h"
 #include "UnControllerPlayer.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
 IMPLEMENT_CLASS(APawn) {
   PROPERTY(CylinderComponent, CPF_Edit | CPF_EditConst);
+  PROPERTY(Mesh, CPF_Edit | CPF_EditConst);
   PROPERTY(Controller);
   PROPERTY(GroundSpeed, CPF_Edit);
   PROPERTY(WaterSpeed, CPF_Edit);
@@ -18,8 +20,10 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY(CrouchedPct, CPF_Edit);
   PROPERTY(WalkableFloorZ, CPF_Edit);
   PROPERTY(MaxStepHeight, CPF_Edit);
+  PROPERTY(WalkingPhysics, CPF_Edit);
   PROPERTY(BaseEyeHeight, CPF_Edit);
   PROPERTY(EyeHeight);
+  PROPERTY(OldZ, CPF_Transient);
   PROPERTY(CrouchHeight, CPF_Edit);
   PROPERTY(CrouchRadius, CPF_Edit);
   PROPERTY_BOOL(bCanCrouch, CPF_Edit);
@@ -29,6 +33,7 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bLockDesiredRotation);
   PROPERTY_BOOL(bUnlockWhenReached);
   PROPERTY_BOOL(bInitialized);
+  PROPERTY_BOOL(bRunPhysicsWithNoController, CPF_Edit);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
 }
@@ -46,6 +51,8 @@ APawn::APawn() {
   bProjTarget = 1;
   bCollideWhenPlacing = 1;
   bRotateToDesired = 1;
+  // Pawns are not steps or floors for other pawns' movers.
+  bCanStepUpOn = 0;
   RotationRate = FRotator(20000, 20000, 20000);
 }
 
@@ -117,6 +124,20 @@ UBOOL APawn::DoJump() {
   return TRUE;
 }
 
+void APawn::StartFalling() {
+  SetPhysics(PHYS_Falling);
+  if (!IsPendingKillActor() && IsProbing(NAME_Falling)) eventFalling();
+}
+
+void APawn::HandleLostFloor(UPrimitiveComponent* /*FloorComponent*/) {
+  if (Physics == PHYS_Walking) SetPhysics(PHYS_Falling);
+  else if (Base && !bHardAttach) SetBase(nullptr, FVector(0.f, 0.f, 1.f));
+}
+
+void APawn::CheckDesiredRotation() {
+  if (bDesiredRotationSet && bUnlockWhenReached && Rotation == DesiredRotation) ResetDesiredRotation();
+}
+
 void APawn::CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction) {
   FVector Accel = Acceleration;
   if (Physics == PHYS_Walking) Accel.Z = 0.f;
@@ -185,8 +206,7 @@ void APawn::PhysWalking(FLOAT DeltaSeconds) {
   const FVector Down(0.f, 0.f, -(MaxStepHeight + 4.f));
   if (World->SingleLineCheck(Floor, this, Location + Down, Location, TRACE_AllBlocking, Extent) ||
       Floor.Normal.Z < WalkableFloorZ) {
-    SetPhysics(PHYS_Falling);
-    eventFalling();
+    StartFalling();
     return;
   }
   FCheckResult Settle(1.f);
@@ -196,7 +216,7 @@ void APawn::PhysWalking(FLOAT DeltaSeconds) {
 
 void APawn::PhysicsRotation(FLOAT DeltaSeconds) {
   Super::PhysicsRotation(DeltaSeconds);
-  if (bDesiredRotationSet && bUnlockWhenReached && Rotation == DesiredRotation) ResetDesiredRotation();
+  CheckDesiredRotation();
 }
 
 void APawn::ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT /*RemainingTime*/, INT /*Iterations*/) {

@@ -132,6 +132,9 @@ public:
   APhysicsVolume* PhysicsVolume = nullptr;
   // The actors it overlaps and was told of (Touch); each lists the other.
   TArray<AActor*> Touching;
+  // The actor to hear PostTouch from it once its physics step is over (a touch during the move
+  // that may not act at once); a chain, each holding the next.
+  AActor* PendingTouch = nullptr;
 
   // -- Components -------------------------------------------------------------------------------
   TArray<UActorComponent*> Components;
@@ -185,6 +188,9 @@ public:
   // Spawning moves it out of the world's geometry instead of failing.
   BITFIELD bCollideWhenPlacing : 1 = 0;
   BITFIELD bPushedByEncroachers : 1 = 1;
+  // Walking pawns may climb onto it as a step, and stand on it.
+  BITFIELD bCanStepUpOn : 1 = 1;
+  BITFIELD bCanBeBaseForPawns : 1 = 1;
   // Riding: placed exactly at its relative place on the base; or not turned with the base.
   BITFIELD bHardAttach : 1 = 0;
   BITFIELD bIgnoreBaseRotation : 1 = 0;
@@ -245,6 +251,8 @@ public:
   virtual void CheckForErrors() {}
   // Moves by Delta and, when blocked by a wall, slides along it once. TRUE when it hit something.
   virtual UBOOL MoveSmooth(const FVector& Delta);
+  // The same, turning to NewRotation on the way.
+  virtual UBOOL MoveSmooth(const FVector& Delta, const FRotator& NewRotation);
 
   // -- Bases ------------------------------------------------------------------------------------
   // Rides on NewBase from now on (none when null), standing on NewFloor; with a skeletal mesh of
@@ -266,6 +274,9 @@ public:
   void SetPhysics(EPhysics NewPhysics, AActor* NewFloor = nullptr, const FVector& NewFloorV = FVector(0.f, 0.f, 1.f));
   // The frame's physics step for the current mode.
   virtual void PerformPhysics(FLOAT DeltaSeconds);
+  // A Matinee move track has just put it at a new place (its mover's driven step); the base does
+  // nothing.
+  virtual void InterpolationMoved() {}
   virtual FLOAT GetGravityZ();
   // A blocking hit during movement: HitWall on world geometry, Bump both ways on another actor.
   virtual void ProcessHitWall(const FCheckResult& Hit, FLOAT TimeSlice = 0.f);
@@ -356,6 +367,7 @@ public:
   SCRIPT_EVENT(void, Tick, (FLOAT DeltaTime))
   SCRIPT_EVENT(void, Touch, (AActor * Other, UPrimitiveComponent* OtherComp, FVector HitLocation, FVector HitNormal))
   SCRIPT_EVENT(void, UnTouch, (AActor * Other))
+  SCRIPT_EVENT(void, PostTouch, (AActor * Other))
   SCRIPT_EVENT(void, Bump, (AActor * Other, UPrimitiveComponent* OtherComp, FVector HitNormal))
   SCRIPT_EVENT(void, HitWall, (FVector HitNormal, AActor* Wall, UPrimitiveComponent* WallComp))
   SCRIPT_EVENT(void, Landed, (FVector HitNormal, AActor* FloorActor))

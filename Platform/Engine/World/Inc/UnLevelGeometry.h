@@ -8,6 +8,9 @@
 // Surface flags.
 inline constexpr DWORD SURFACE_TwoSided = 0x1;          // both faces of its triangles block
 inline constexpr DWORD SURFACE_NoVisibilityBlock = 0x2;  // sight lines (TRACE_Visible) pass through
+// What walking pawns may do with it; the engine's checks ignore both.
+inline constexpr DWORD SURFACE_NoStepUp = 0x4;  // not climbed as a step
+inline constexpr DWORD SURFACE_NoFloor = 0x8;   // not stood on
 
 struct FCollisionSurface {
   UMaterialInterface* Material = nullptr;
@@ -40,11 +43,23 @@ public:
                   DWORD TraceFlags) const;
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags = 0) const;
 
+  // The same checks over part of the level: some of its triangles (a gather of its mesh) or one of
+  // its shapes. Results are those of the whole-level checks.
+  UBOOL LineCheckTriangles(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
+                           DWORD TraceFlags, const INT* Triangles, INT NumTriangles) const;
+  UBOOL PointCheckTriangles(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags,
+                            const INT* Triangles, INT NumTriangles) const;
+  UBOOL LineCheckShape(INT ShapeIndex, FCheckResult& Result, const FVector& End, const FVector& Start,
+                       const FVector& Extent, DWORD TraceFlags) const;
+  UBOOL PointCheckShape(INT ShapeIndex, FCheckResult& Result, const FVector& Location, const FVector& Extent,
+                        DWORD TraceFlags) const;
+
   FBox GetBounds() const;
   const FCollisionTriangleMesh& GetMesh() const { return Mesh; }
   const TArray<FCollisionSurface>& GetSurfaces() const { return Surfaces; }
   INT GetNumShapes() const { return Shapes.Num(); }
   const FCollisionShape& GetShape(INT Index) const { return Shapes[Index].Shape; }
+  INT GetShapeSurface(INT Index) const { return Shapes[Index].SurfaceIndex; }
 
 private:
   struct FLevelShape {
@@ -52,6 +67,13 @@ private:
     INT SurfaceIndex = 0;
   };
   void FillSurface(FCheckResult& Result, DWORD TraceFlags) const;
+  // A finished hit into Result, keeping its link and level index.
+  void TakeHit(FCheckResult& Result, FCheckResult& Hit, DWORD TraceFlags) const;
+  // The shape's own check, unfilled; TRUE when clear or skipped.
+  UBOOL LineCheckShapeRaw(INT ShapeIndex, FCheckResult& Hit, const FVector& End, const FVector& Start,
+                          const FVector& Extent, DWORD TraceFlags) const;
+  UBOOL PointCheckShapeRaw(INT ShapeIndex, FCheckResult& Hit, const FVector& Location, const FVector& Extent,
+                           DWORD TraceFlags) const;
 
   FCollisionTriangleMesh Mesh;
   TArray<FCollisionSurface> Surfaces;

@@ -11,6 +11,8 @@
 #include "UnComponent.h"
 #include "UnRotator.h"
 
+class FPrimitiveSceneProxy;
+class UMaterialInterface;
 class ULightEnvironmentComponent;
 class UPhysicalMaterial;
 class UTexture;
@@ -60,6 +62,8 @@ public:
   // Game time it was last drawn and last handed to the renderer.
   FLOAT LastRenderTime = 0.f;
   FLOAT LastSubmitTime = 0.f;
+  // The depth-priority group it draws in (ESceneDepthPriorityGroup).
+  BYTE DepthPriorityGroup = 1;  // SDPG_World
 
   // Native state, kept current while attached.
   FCollisionChannelResponse ChannelResponse;
@@ -106,6 +110,24 @@ public:
   // The matrix of the component's own placement within its parent.
   FMatrix GetRelativeTransform() const;
 
+  // -- Rendering --------------------------------------------------------------------------------
+  // Its rendering-thread copy, made when it attaches (null for primitives that draw nothing).
+  virtual FPrimitiveSceneProxy* CreateSceneProxy() { return nullptr; }
+  // The materials of its elements; null where it has none.
+  virtual INT GetNumElements() const { return 0; }
+  virtual UMaterialInterface* GetMaterial(INT /*ElementIndex*/) const { return nullptr; }
+  FPrimitiveSceneProxy* GetSceneProxy() const { return SceneProxy; }
+
+  // Physics: an impulse on its body (a bone's body for a mesh) at Position. No scene simulates
+  // bodies on this platform, so the impulses are summed until the physics takes them
+  // (TakePendingImpulse), with the place and bone of the last one.
+  virtual void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
+                          UBOOL bVelChange = FALSE);
+  FVector TakePendingImpulse();
+  NOT_REFLECTED FVector PendingImpulse;
+  NOT_REFLECTED FVector LastImpulsePosition;
+  NOT_REFLECTED FName LastImpulseBone;
+
   // Game additions.
   // Reflections from its own textures instead of the scene's.
   BITFIELD mOverrideReflectionTexture : 1 = 0;
@@ -119,7 +141,10 @@ protected:
 
 private:
   void RemoveFromCollisionHash();
+  void CreateRenderState();
+  void DestroyRenderState();
   FCollisionHashHandle CollisionHandle;
+  NOT_REFLECTED FPrimitiveSceneProxy* SceneProxy = nullptr;
 
   friend class UWorld;
 };

@@ -84,6 +84,26 @@ struct FSkelMeshAttachment {
   FVector RelativeScale = FVector(1.f, 1.f, 1.f);
 };
 
+// How the owner's movement takes the root bone's motion. Values are the engine's.
+enum ERootMotionMode : BYTE {
+  RMM_Translate = 0,  // the root bone moves inside the mesh; the owner stays
+  RMM_Velocity = 1,   // the motion becomes the owner's velocity
+  RMM_Ignore = 2,     // the motion is dropped
+  RMM_Accel = 3,      // the motion becomes the owner's acceleration
+  RMM_Relative = 4,   // the motion moves the owner relative to where the animation started
+  RMM_MAX = 5,
+};
+DECLARE_ENUM(ERootMotionMode)
+
+enum ERootMotionRotationMode : BYTE {
+  RMRM_Ignore = 0,
+  RMRM_RotateActor = 1,  // the root bone's turn turns the owner
+  RMRM_MAX = 2,
+};
+DECLARE_ENUM(ERootMotionRotationMode)
+
+class UZudidStack;
+
 // Game additions: what a skeletal mesh component saves of itself for a level record (its place in
 // its actor, whether it is hidden, and how its animation updates).
 struct FSkeletalMeshComponentStateRecord {
@@ -116,6 +136,11 @@ public:
   // The root motion of the last pose, and its translations summed until someone takes them.
   FBoneAtom RootMotionDelta;
   NOT_REFLECTED FVector RootMotionTranslation;
+  // How the owner's movement takes the root motion now and took it before (a change of mode
+  // shows in the pose after it), and whether the root's turn turns the owner.
+  ERootMotionMode RootMotionMode = RMM_Ignore;
+  ERootMotionMode PreviousRootMotionMode = RMM_Ignore;
+  ERootMotionRotationMode RootMotionRotationMode = RMRM_Ignore;
   // What the view-distance update found last (squared distance, -1 before the first update).
   NOT_REFLECTED FLOAT LastViewDistanceSquared = -1.f;
   NOT_REFLECTED UBOOL bLastInView = TRUE;
@@ -209,6 +234,11 @@ private:
 
   std::unique_ptr<FAnimIKRig> IKRig;
   NOT_REFLECTED INT AnimSkeletonVersion = -1;
+
+public:
+  // Game additions.
+  // The force-control stack of its physics states (the makers' UZudidStack); null without one.
+  UZudidStack* ZudidStack = nullptr;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

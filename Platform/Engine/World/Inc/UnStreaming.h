@@ -16,6 +16,7 @@
 #include "UnObject.h"
 #include "UnVector.h"
 
+class ALevelStreamingVolume;
 class ULevel;
 class UWorld;
 
@@ -74,6 +75,9 @@ public:
   BITFIELD bSpare17 : 1 = 0;
   // SetShouldBeLoaded(FALSE) (bit 18).
   BITFIELD bUnloadRequested : 1 = 0;
+
+  // The places the level belongs to (see ALevelStreamingVolume).
+  TArray<ALevelStreamingVolume*> StreamingVolumes;
 
   // What the kind answers for one viewpoint.
   virtual UBOOL ShouldBeLoaded(const FVector& ViewLocation);

@@ -66,6 +66,15 @@ public:
   SCRIPT_EVENT(void, ActorLeavingVolume, (AActor * Other))
 };
 
+// Marks where a streaming level is wanted: the streaming levels that list it (their
+// StreamingVolumes) belong to the places it covers.
+class ALevelStreamingVolume : public AVolume {
+  DECLARE_CLASS(ALevelStreamingVolume, AVolume, 0, Engine)
+
+public:
+  BITFIELD bDisabled : 1 = 0;
+};
+
 // The physics volume of places no other volume covers; the world info keeps one.
 class ADefaultPhysicsVolume : public APhysicsVolume {
   DECLARE_CLASS(ADefaultPhysicsVolume, APhysicsVolume, 0, Engine)

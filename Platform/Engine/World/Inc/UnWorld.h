@@ -180,6 +180,10 @@ public:
   UBOOL FarMoveActor(AActor* Actor, const FVector& DestLocation, UBOOL bTest = FALSE, UBOOL bNoCheck = FALSE,
                      UBOOL bAttachedMove = FALSE);
 
+  // Encroacher, which blocks or is blocked by Other and overlaps it, moved onto it: TRUE when the
+  // move is refused (Encroacher's EncroachingOn said so); else Other hears EncroachedBy.
+  UBOOL ResolveEncroachment(AActor* Encroacher, AActor* Other);
+
   // The collision hash of the primitives in play (read it; components keep it current).
   const FCollisionHash& GetCollisionHash() const { return CollisionHash; }
   INT GetNumCollidingPrimitives() const { return RegisteredPrimitives.Num(); }

@@ -59,6 +59,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY(RelativeRotation);
   PROPERTY(PhysicsVolume, CPF_Transient);
   PROPERTY(Touching, CPF_Transient);
+  PROPERTY(PendingTouch, CPF_Transient);
   PROPERTY(Components, CPF_Component);
   PROPERTY(CollisionComponent, CPF_Edit | CPF_EditConst);
   PROPERTY(TickGroup);
@@ -90,6 +91,8 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bCollideComplex, CPF_Edit);
   PROPERTY_BOOL(bCollideWhenPlacing);
   PROPERTY_BOOL(bPushedByEncroachers);
+  PROPERTY_BOOL(bCanStepUpOn, CPF_Edit);
+  PROPERTY_BOOL(bCanBeBaseForPawns, CPF_Edit);
   PROPERTY_BOOL(bHardAttach, CPF_Edit);
   PROPERTY_BOOL(bIgnoreBaseRotation, CPF_Edit);
   PROPERTY_BOOL(bRotateToDesired);

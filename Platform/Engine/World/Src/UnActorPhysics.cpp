@@ -70,6 +70,11 @@ UBOOL AActor::MoveSmooth(const FVector& Delta) {
   return TRUE;
 }
 
+UBOOL AActor::MoveSmooth(const FVector& Delta, const FRotator& NewRotation) {
+  if (NewRotation != Rotation) SetRotation(NewRotation);
+  return MoveSmooth(Delta);
+}
+
 // ----------------------------------------------------------------------------------------------
 // Bases.
 

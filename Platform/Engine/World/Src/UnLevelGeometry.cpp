@@ -56,6 +56,33 @@ void FLevelGeometry::FillSurface(FCheckResult& Result, DWORD TraceFlags) const {
   Result.Material = (TraceFlags & TRACE_Material) ? Surface.Material : nullptr;
 }
 
+void FLevelGeometry::TakeHit(FCheckResult& Result, FCheckResult& Hit, DWORD TraceFlags) const {
+  FillSurface(Hit, TraceFlags);
+  Hit.Next = Result.Next;
+  Hit.LevelIndex = Result.LevelIndex;
+  Result = Hit;
+}
+
+UBOOL FLevelGeometry::LineCheckShapeRaw(INT ShapeIndex, FCheckResult& Hit, const FVector& End, const FVector& Start,
+                                        const FVector& Extent, DWORD TraceFlags) const {
+  const FLevelShape& Entry = Shapes[ShapeIndex];
+  if ((TraceFlags & TRACE_Visible) && (Surfaces[Entry.SurfaceIndex].Flags & SURFACE_NoVisibilityBlock)) return TRUE;
+  if (Entry.Shape.LineCheck(Hit, End, Start, Extent, TraceFlags)) return TRUE;
+  Hit.Item = INDEX_NONE;
+  Hit.SurfaceIndex = Entry.SurfaceIndex;
+  return FALSE;
+}
+
+UBOOL FLevelGeometry::PointCheckShapeRaw(INT ShapeIndex, FCheckResult& Hit, const FVector& Location,
+                                         const FVector& Extent, DWORD TraceFlags) const {
+  const FLevelShape& Entry = Shapes[ShapeIndex];
+  if ((TraceFlags & TRACE_Visible) && (Surfaces[Entry.SurfaceIndex].Flags & SURFACE_NoVisibilityBlock)) return TRUE;
+  if (Entry.Shape.PointCheck(Hit, Location, Extent, TraceFlags)) return TRUE;
+  Hit.Item = INDEX_NONE;
+  Hit.SurfaceIndex = Entry.SurfaceIndex;
+  return FALSE;
+}
+
 UBOOL FLevelGeometry::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
                                 DWORD TraceFlags) const {
   const UBOOL bStopAtAny = (TraceFlags & TRACE_StopAtAnyHit) != 0;
@@ -65,23 +92,15 @@ UBOOL FLevelGeometry::LineCheck(FCheckResult& Result, const FVector& End, const 
     bFound = TRUE;
   }
   for (INT i = 0; i < Shapes.Num() && !(bFound && bStopAtAny); ++i) {
-    const FLevelShape& Entry = Shapes[i];
-    if ((TraceFlags & TRACE_Visible) && (Surfaces[Entry.SurfaceIndex].Flags & SURFACE_NoVisibilityBlock)) continue;
     FCheckResult Hit;
-    if (Entry.Shape.LineCheck(Hit, End, Start, Extent, TraceFlags)) continue;
     // Earlier pieces win equal times.
-    if (!bFound || Hit.Time < Best.Time) {
-      Hit.Item = INDEX_NONE;
-      Hit.SurfaceIndex = Entry.SurfaceIndex;
+    if (!LineCheckShapeRaw(i, Hit, End, Start, Extent, TraceFlags) && (!bFound || Hit.Time < Best.Time)) {
       Best = Hit;
       bFound = TRUE;
     }
   }
   if (!bFound) return TRUE;
-  FillSurface(Best, TraceFlags);
-  Best.Next = Result.Next;
-  Best.LevelIndex = Result.LevelIndex;
-  Result = Best;
+  TakeHit(Result, Best, TraceFlags);
   return FALSE;
 }
 
@@ -89,20 +108,46 @@ UBOOL FLevelGeometry::PointCheck(FCheckResult& Result, const FVector& Location, 
                                  DWORD TraceFlags) const {
   FCheckResult Hit;
   UBOOL bFound = Mesh.GetNumTriangles() > 0 && !Mesh.PointCheck(Hit, Location, Extent, TraceFlags);
-  for (INT i = 0; i < Shapes.Num() && !bFound; ++i) {
-    const FLevelShape& Entry = Shapes[i];
-    if ((TraceFlags & TRACE_Visible) && (Surfaces[Entry.SurfaceIndex].Flags & SURFACE_NoVisibilityBlock)) continue;
-    if (!Entry.Shape.PointCheck(Hit, Location, Extent, TraceFlags)) {
-      Hit.Item = INDEX_NONE;
-      Hit.SurfaceIndex = Entry.SurfaceIndex;
-      bFound = TRUE;
-    }
-  }
+  for (INT i = 0; i < Shapes.Num() && !bFound; ++i) bFound = !PointCheckShapeRaw(i, Hit, Location, Extent, TraceFlags);
   if (!bFound) return TRUE;
-  FillSurface(Hit, TraceFlags);
-  Hit.Next = Result.Next;
-  Hit.LevelIndex = Result.LevelIndex;
-  Result = Hit;
+  TakeHit(Result, Hit, TraceFlags);
+  return FALSE;
+}
+
+UBOOL FLevelGeometry::LineCheckTriangles(FCheckResult& Result, const FVector& End, const FVector& Start,
+                                         const FVector& Extent, DWORD TraceFlags, const INT* Triangles,
+                                         INT NumTriangles) const {
+  FCheckResult Hit;
+  if (Mesh.LineCheckTriangles(Hit, End, Start, Extent, TraceFlags, Triangles, NumTriangles)) return TRUE;
+  TakeHit(Result, Hit, TraceFlags);
+  return FALSE;
+}
+
+UBOOL FLevelGeometry::PointCheckTriangles(FCheckResult& Result, const FVector& Location, const FVector& Extent,
+                                          DWORD TraceFlags, const INT* Triangles, INT NumTriangles) const {
+  FCheckResult Hit;
+  if (Mesh.PointCheckTriangles(Hit, Location, Extent, TraceFlags, Triangles, NumTriangles)) return TRUE;
+  TakeHit(Result, Hit, TraceFlags);
+  return FALSE;
+}
+
+UBOOL FLevelGeometry::LineCheckShape(INT ShapeIndex, FCheckResult& Result, const FVector& End, const FVector& Start,
+                                     const FVector& Extent, DWORD TraceFlags) const {
+  FCheckResult Hit;
+  if (!Shapes.IsValidIndex(ShapeIndex) || LineCheckShapeRaw(ShapeIndex, Hit, End, Start, Extent, TraceFlags)) {
+    return TRUE;
+  }
+  TakeHit(Result, Hit, TraceFlags);
+  return FALSE;
+}
+
+UBOOL FLevelGeometry::PointCheckShape(INT ShapeIndex, FCheckResult& Result, const FVector& Location,
+                                      const FVector& Extent, DWORD TraceFlags) const {
+  FCheckResult Hit;
+  if (!Shapes.IsValidIndex(ShapeIndex) || PointCheckShapeRaw(ShapeIndex, Hit, Location, Extent, TraceFlags)) {
+    return TRUE;
+  }
+  TakeHit(Result, Hit, TraceFlags);
   return FALSE;
 }
 

@@ -3,8 +3,10 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "RenderingThread.h"
 #include "UnLightComponent.h"
 #include "UnPhysMaterial.h"
+#include "UnSceneProxy.h"
 #include "UnTexture.h"
 #include "UnWorld.h"
 
@@ -37,6 +39,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(LightEnvironment);
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
+  PROPERTY(DepthPriorityGroup);
   PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTextureNextGen, CPF_Edit);
@@ -55,6 +58,19 @@ void UPrimitiveComponent::UpdateBounds() {
   } else {
     Bounds = FBoxSphereBounds(GetOrigin(), FVector(), 0.f);
   }
+}
+
+void UPrimitiveComponent::AddImpulse(const FVector& Impulse, const FVector& Position, FName BoneName,
+                                     UBOOL /*bVelChange*/) {
+  PendingImpulse += Impulse;
+  LastImpulsePosition = Position;
+  LastImpulseBone = BoneName;
+}
+
+FVector UPrimitiveComponent::TakePendingImpulse() {
+  const FVector Impulse = PendingImpulse;
+  PendingImpulse = FVector();
+  return Impulse;
 }
 
 UPhysicalMaterial* UPrimitiveComponent::GetHitPhysMaterial(const FCheckResult& /*Hit*/) const {
@@ -127,11 +143,25 @@ void UPrimitiveComponent::RemoveFromCollisionHash() {
 void UPrimitiveComponent::Attach() {
   Super::Attach();
   UpdateTransform();
+  CreateRenderState();
 }
 
 void UPrimitiveComponent::Detach() {
+  DestroyRenderState();
   RemoveFromCollisionHash();
   Super::Detach();
+}
+
+void UPrimitiveComponent::CreateRenderState() {
+  if (!SceneProxy) SceneProxy = CreateSceneProxy();
+}
+
+void UPrimitiveComponent::DestroyRenderState() {
+  if (!SceneProxy) return;
+  // The rendering thread may still draw with it: it goes after what was sent before.
+  ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(DestroySceneProxyCommand, FPrimitiveSceneProxy*, Proxy, SceneProxy,
+                                             { delete Proxy; });
+  SceneProxy = nullptr;
 }
 
 void UPrimitiveComponent::UpdateTransform() {
@@ -149,6 +179,11 @@ void UPrimitiveComponent::UpdateTransform() {
   }
   UpdateBounds();
   UpdateCollision();
+  if (SceneProxy) {
+    ENQUEUE_UNIQUE_RENDER_COMMAND_TWOPARAMETER(UpdatePrimitiveTransformCommand, FPrimitiveSceneProxy*, Proxy,
+                                               SceneProxy, FMatrix, NewLocalToWorld, LocalToWorld,
+                                               { Proxy->SetTransform(NewLocalToWorld); });
+  }
 }
 
 void UPrimitiveComponent::SetTranslation(const FVector& NewTranslation) {

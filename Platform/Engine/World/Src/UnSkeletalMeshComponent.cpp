@@ -98,6 +98,10 @@ USkeletalMeshSocket* USkeletalMesh::FindSocket(FName SocketName) const {
 
 // ----------------------------------------------------------------------------------------------
 
+IMPLEMENT_ENUM(ERootMotionMode, Engine, "RMM_Translate", "RMM_Velocity", "RMM_Ignore", "RMM_Accel", "RMM_Relative",
+               "RMM_MAX")
+IMPLEMENT_ENUM(ERootMotionRotationMode, Engine, "RMRM_Ignore", "RMRM_RotateActor", "RMRM_MAX")
+
 IMPLEMENT_STRUCT(FSkeletalMeshComponentStateRecord, Engine) {
   PROPERTY(Translation);
   PROPERTY(Rotation);
@@ -125,6 +129,10 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(AnimSets, CPF_Edit);
   PROPERTY_INT(AnimUpdateFlags, CPF_Transient);
   PROPERTY_BOOL(bUpdateSkelWhenNotRendered, CPF_Edit);
+  PROPERTY(RootMotionMode, CPF_Edit);
+  PROPERTY(PreviousRootMotionMode, CPF_Transient);
+  PROPERTY(RootMotionRotationMode, CPF_Edit);
+  PROPERTY_FORWARD(ZudidStack, UZudidStack, CPF_Edit);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
@@ -339,6 +347,8 @@ void USkeletalMeshComponent::FinishAnimation() {
     } else {
       RootMotionDelta = FBoneAtom();
     }
+    // The pose after a change of mode is the first made under the new one.
+    PreviousRootMotionMode = RootMotionMode;
   }
   if (IKRig) IKRig->Apply(LocalAtoms);
   RefreshBoneTransforms();

@@ -6,6 +6,7 @@
 #include "UnLevel.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
+#include "UnVolume.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -34,6 +35,7 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_BOOL(bSpare16);
   PROPERTY_BOOL(bSpare17);
   PROPERTY_BOOL(bUnloadRequested, CPF_Transient);
+  PROPERTY(StreamingVolumes, CPF_Edit);
   PROPERTY(VisibilityOverride);
 }
 

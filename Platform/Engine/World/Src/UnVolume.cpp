@@ -98,6 +98,8 @@ DWORD APhysicsVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) con
 
 IMPLEMENT_CLASS(ADefaultPhysicsVolume) {}
 
+IMPLEMENT_CLASS(ALevelStreamingVolume) { PROPERTY_BOOL(bDisabled, CPF_Edit); }
+
 ADefaultPhysicsVolume::ADefaultPhysicsVolume() {
   // Everywhere and nowhere: it takes part in no collision.
   bCollideActors = 0;

@@ -300,13 +300,19 @@ UBOOL UWorld::CheckEncroachment(AActor* Actor, const FVector& /*TestLocation*/, 
     AActor* Other = Overlapped[i];
     if (Other->IsPendingKillActor() || !Other->IsOverlapping(Actor, nullptr, OverlappedBy[i])) continue;
     if (Actor->IsBlockedBy(Other) || Other->IsBlockedBy(Actor)) {
-      if (Actor->eventEncroachingOn(Other)) return TRUE;
-      if (!Other->IsPendingKillActor()) Other->eventEncroachedBy(Actor);
+      if (ResolveEncroachment(Actor, Other)) return TRUE;
     } else if (bTouchNotify && !Actor->Touching.ContainsItem(Other)) {
       Actor->BeginTouch(Other, OverlappedBy[i], Actor->Location, FVector(0.f, 0.f, 1.f));
     }
     if (Actor->IsPendingKillActor()) return TRUE;
   }
+  return FALSE;
+}
+
+UBOOL UWorld::ResolveEncroachment(AActor* Encroacher, AActor* Other) {
+  if (!Encroacher || !Other) return FALSE;
+  if (Encroacher->eventEncroachingOn(Other)) return TRUE;
+  if (!Other->IsPendingKillActor()) Other->eventEncroachedBy(Encroacher);
   return FALSE;
 }
 

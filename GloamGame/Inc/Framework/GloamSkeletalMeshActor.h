@@ -1,0 +1,61 @@
+// The game's skeletal-mesh actors: animated and ragdoll bodies placed in levels, which hits push,
+// and corpses, whose ragdoll runs only while somebody can see them.
+#pragma once
+
+#include "GloamHitReactionSystemInterface.h"
+#include "UnActorFactory.h"
+#include "UnSkeletalMeshActor.h"
+
+class AGloamSkeletalMeshActor : public ASkeletalMeshActor, public IGloamHitReactionSystemInterface {
+  DECLARE_CLASS(AGloamSkeletalMeshActor, ASkeletalMeshActor, CLASS_Config, GloamGame)
+
+public:
+  UObject* GetHitReactionObject() override { return this; }
+  // An impulse on the mesh along the hit's direction scaled by its strength, at its place and bone;
+  // then the hit's listener hears of it.
+  void OnHitReceived(const FGloamHitRecord& _Hit) override;
+  UBOOL IsReactingToHitType(BYTE) override { return FALSE; }
+  UBOOL IsReactingToHitType(FName) override { return FALSE; }
+  UBOOL IsReactingToHitType(UClass*) override { return FALSE; }
+  UBOOL IsReactingToElementType(BYTE) override { return FALSE; }
+};
+
+// Corpse flags.
+inline constexpr DWORD CORPSE_RagdollOn = 0x1;      // it has pushed its "Ragdoll" state
+inline constexpr DWORD CORPSE_Initialized = 0x2;    // it has taken its first ragdoll state
+
+class AGloamCorpse : public AGloamSkeletalMeshActor {
+  DECLARE_CLASS(AGloamCorpse, AGloamSkeletalMeshActor, CLASS_Config, GloamGame)
+
+public:
+  DWORD mCorpseFlags = 0;
+  // Seconds its ragdoll has been on without anybody seeing it.
+  FLOAT mUnseenTime = 0.f;
+
+  // The first state: on when the mesh's force-control stack is active with "Ragdoll" on top.
+  void InitRagdollFlags();
+  // Once a frame: the ragdoll goes on the first frame the corpse is seen and off after a second
+  // unseen.
+  void UpdateRagdollForVisibility(FLOAT _DeltaSeconds);
+
+  void TickSpecial(FLOAT DeltaSeconds) override;
+};
+
+// A corpse that may be spawned while the game runs.
+class AGloamCorpseSpawnable : public AGloamCorpse {
+  DECLARE_CLASS(AGloamCorpseSpawnable, AGloamCorpse, CLASS_Config, GloamGame)
+};
+
+class UGloamActorFactorySkeletalMesh : public UActorFactorySkeletalMesh {
+  DECLARE_CLASS(UGloamActorFactorySkeletalMesh, UActorFactorySkeletalMesh, CLASS_Config, GloamGame)
+
+public:
+  UGloamActorFactorySkeletalMesh();
+};
+
+class UGloamActorFactoryCorpse : public UGloamActorFactorySkeletalMesh {
+  DECLARE_CLASS(UGloamActorFactoryCorpse, UGloamActorFactorySkeletalMesh, CLASS_Config, GloamGame)
+
+public:
+  UGloamActorFactoryCorpse();
+};

@@ -1,0 +1,17 @@
+// The game's non-player characters: what the rest of the game asks of them so far.
+#pragma once
+
+#include "GloamPawn.h"
+
+class AGloamPawn_NPC : public AGloamPawn {
+  DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
+
+public:
+  // Where a Matinee move track starts the NPC, kept from the first time it played (the mesh's
+  // offset already applied), so that playing it again starts it at the same place.
+  FMatrix mInterpInitialTransform = FMatrix::Identity;
+  BITFIELD mbInterpInitialTransformCached : 1 = 0;
+
+  // The offset of the NPC's mesh from its collision cylinder.
+  FVector GetMeshTranslationOffset() const;
+};

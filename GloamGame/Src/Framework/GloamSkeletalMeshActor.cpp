@@ -1,0 +1,79 @@
+#include "GloamSkeletalMeshActor.h"
+
+#include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorldInfo.h"
+#include "ZudidStack.h"
+
+IMPLEMENT_CLASS(AGloamSkeletalMeshActor) {
+  CONFIG(Engine);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+}
+IMPLEMENT_CLASS(AGloamCorpse) {
+  PROPERTY_INT(mCorpseFlags, CPF_Transient);
+  PROPERTY(mUnseenTime, CPF_Transient);
+}
+IMPLEMENT_CLASS(AGloamCorpseSpawnable) {}
+IMPLEMENT_CLASS(UGloamActorFactorySkeletalMesh) {}
+IMPLEMENT_CLASS(UGloamActorFactoryCorpse) {}
+
+namespace {
+
+const FName& RagdollStateName() {
+  static const FName Name(TEXT("Ragdoll"));
+  return Name;
+}
+
+// Seconds a corpse counts as seen after it was last drawn, and before an unseen one lets go of its
+// ragdoll.
+constexpr FLOAT CorpseSeenTime = 1.f;
+constexpr FLOAT CorpseRagdollBlendTime = 0.1f;
+
+}  // namespace
+
+void AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitRecord& _Hit) {
+  if (SkeletalMeshComponent) {
+    SkeletalMeshComponent->AddImpulse(_Hit.mDirection * _Hit.mStrength, _Hit.mLocation, _Hit.mBoneName);
+  }
+  if (IGloamHitReactionListener* Listener = InterfaceCast<IGloamHitReactionListener>(_Hit.mReactionListener)) {
+    Listener->OnHitReaction(_Hit.mSource, _Hit.mLocation, _Hit.mDirection, _Hit.mBoneName, _Hit.mInstigator);
+  }
+}
+
+void AGloamCorpse::InitRagdollFlags() {
+  const UZudidStack* Stack = SkeletalMeshComponent ? SkeletalMeshComponent->ZudidStack : nullptr;
+  if (Stack && Stack->IsActive() && !Stack->IsEmpty() && Stack->GetTopStateName() == RagdollStateName()) {
+    mCorpseFlags |= CORPSE_RagdollOn | CORPSE_Initialized;
+  } else {
+    mCorpseFlags = (mCorpseFlags & ~CORPSE_RagdollOn) | CORPSE_Initialized;
+  }
+}
+
+void AGloamCorpse::UpdateRagdollForVisibility(FLOAT _DeltaSeconds) {
+  if (!(mCorpseFlags & CORPSE_Initialized)) InitRagdollFlags();
+  UZudidStack* Stack = SkeletalMeshComponent ? SkeletalMeshComponent->ZudidStack : nullptr;
+  if (!Stack || !Stack->IsActive()) return;
+  const AWorldInfo* Info = GetWorldInfo();
+  const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
+  const UBOOL bSeen = !bHidden && LastRenderTime > Now - CorpseSeenTime;
+  if (mCorpseFlags & CORPSE_RagdollOn) {
+    mUnseenTime = bSeen ? 0.f : mUnseenTime + _DeltaSeconds;
+    if (mUnseenTime < CorpseSeenTime) return;
+    Stack->PopZudidState(RagdollStateName(), CorpseRagdollBlendTime);
+    mCorpseFlags &= ~CORPSE_RagdollOn;
+  } else if (bSeen) {
+    Stack->PushZudidState(RagdollStateName(), CorpseRagdollBlendTime, -1.f);
+    mCorpseFlags |= CORPSE_RagdollOn;
+  }
+}
+
+void AGloamCorpse::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  UpdateRagdollForVisibility(DeltaSeconds);
+}
+
+UGloamActorFactorySkeletalMesh::UGloamActorFactorySkeletalMesh() {
+  NewActorClass = AGloamSkeletalMeshActor::StaticClass();
+}
+
+UGloamActorFactoryCorpse::UGloamActorFactoryCorpse() { NewActorClass = AGloamCorpse::StaticClass(); }

@@ -1,0 +1,120 @@
+// Matinee, as far as actors driven by it read it: an interpolation action plays its data (groups of
+// tracks) over time; each group drives one actor through an instance of its tracks. A move track
+// places its actor from keys of location and rotation, in the world or relative to where the actor
+// stood when the group started.
+#pragma once
+
+#include "UnMatrix.h"
+#include "UnQuat.h"
+#include "UnRotator.h"
+#include "UnSequence.h"
+
+class AActor;
+
+class UInterpTrack : public UObject {
+  DECLARE_CLASS(UInterpTrack, UObject, CLASS_Abstract, Engine)
+
+public:
+  // A disabled track holds its actor where its first key puts it.
+  BITFIELD bDisableTrack : 1 = 0;
+
+  // The time the track is evaluated at when the sequence stands at Position.
+  FLOAT GetEvalTime(FLOAT Position) const { return bDisableTrack ? 0.f : Position; }
+};
+
+// A group's state for one track while the sequence plays.
+class UInterpTrackInst : public UObject {
+  DECLARE_CLASS(UInterpTrackInst, UObject, CLASS_Abstract, Engine)
+};
+
+struct FInterpMoveKey {
+  FLOAT Time = 0.f;
+  FVector Location;
+  FRotator Rotation;
+};
+DECLARE_STRUCT(FInterpMoveKey)
+
+// What a move track's keys are relative to.
+enum EInterpTrackMoveFrame : BYTE {
+  IMF_World = 0,
+  IMF_RelativeToInitial = 1,
+  IMF_MAX = 2,
+};
+DECLARE_ENUM(EInterpTrackMoveFrame)
+
+class UInterpTrackInstMove : public UInterpTrackInst {
+  DECLARE_CLASS(UInterpTrackInstMove, UInterpTrackInst, 0, Engine)
+
+public:
+  // Where the actor stood when its group started: the frame of relative keys.
+  FMatrix InitialTM = FMatrix::Identity;
+  FQuat InitialQuat = FQuat(0.f, 0.f, 0.f, 1.f);
+};
+
+class UInterpTrackMove : public UInterpTrack {
+  DECLARE_CLASS(UInterpTrackMove, UInterpTrack, 0, Engine)
+
+public:
+  // In time order.
+  TArray<FInterpMoveKey> Keys;
+  EInterpTrackMoveFrame MoveFrame = IMF_World;
+
+  // The place at Time: between keys linearly, each rotation axis the shorter way; before the first
+  // and after the last key, those keys. FALSE without keys.
+  UBOOL GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOAT Time, FVector& OutLocation,
+                          FRotator& OutRotation) const;
+};
+
+class UInterpGroup : public UObject {
+  DECLARE_CLASS(UInterpGroup, UObject, 0, Engine)
+
+public:
+  TArray<UInterpTrack*> InterpTracks;
+};
+
+// One group driving one actor.
+class UInterpGroupInst : public UObject {
+  DECLARE_CLASS(UInterpGroupInst, UObject, 0, Engine)
+
+public:
+  UInterpGroup* Group = nullptr;
+  AActor* GroupActor = nullptr;
+  // One per track of the group, in the same order (null for tracks without an instance).
+  TArray<UInterpTrackInst*> TrackInst;
+};
+
+class UInterpData : public UObject {
+  DECLARE_CLASS(UInterpData, UObject, 0, Engine)
+
+public:
+  FLOAT InterpLength = 5.f;
+  TArray<UInterpGroup*> InterpGroups;
+};
+
+// Plays its data from the start when activated, PlayRate seconds a second, until its length.
+class USeqAct_Interp : public USeqAct_Latent {
+  DECLARE_CLASS(USeqAct_Interp, USeqAct_Latent, 0, Engine)
+
+public:
+  UInterpData* InterpData = nullptr;
+  FLOAT PlayRate = 1.f;
+  // Seconds into the data.
+  FLOAT Position = 0.f;
+  BITFIELD bIsPlaying : 1 = 0;
+  TArray<UInterpGroupInst*> GroupInst;
+
+  // The group drives Actor from now on; the move track instances take the actor's place as their
+  // initial frame. Null for a group not in the data.
+  UInterpGroupInst* AddGroupActor(UInterpGroup* Group, AActor* Actor);
+  // The group instance driving Actor; null when none does.
+  UInterpGroupInst* FindGroupInst(const AActor* Actor) const;
+
+  void Activated() override;
+  UBOOL UpdateOp(FLOAT DeltaTime) override;
+  void DeActivated() override;
+
+  // The playing interpolation that drives Actor through a move track, with that track and its
+  // instance. FALSE when none does.
+  static UBOOL FindInterpMoveTrack(const AActor* Actor, USeqAct_Interp*& OutAction, UInterpTrackMove*& OutTrack,
+                                   UInterpTrackInstMove*& OutInst);
+};

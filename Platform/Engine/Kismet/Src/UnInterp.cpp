@@ -1,0 +1,139 @@
+// Matinee's interpolation action and its move track.
+#include "UnInterp.h"
+
+#include "UnActor.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_ENUM(EInterpTrackMoveFrame, Engine, "IMF_World", "IMF_RelativeToInitial", "IMF_MAX")
+IMPLEMENT_STRUCT(FInterpMoveKey, Engine) {
+  PROPERTY(Time);
+  PROPERTY(Location);
+  PROPERTY(Rotation);
+}
+IMPLEMENT_CLASS(UInterpTrack) { PROPERTY_BOOL(bDisableTrack, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpTrackInst) {}
+IMPLEMENT_CLASS(UInterpTrackInstMove) { PROPERTY(InitialQuat, CPF_Transient); }
+IMPLEMENT_CLASS(UInterpTrackMove) {
+  PROPERTY(Keys, CPF_Edit);
+  PROPERTY(MoveFrame, CPF_Edit);
+}
+IMPLEMENT_CLASS(UInterpGroup) { PROPERTY(InterpTracks, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpGroupInst) {
+  PROPERTY(Group);
+  PROPERTY(GroupActor);
+  PROPERTY(TrackInst);
+}
+IMPLEMENT_CLASS(UInterpData) {
+  PROPERTY(InterpLength, CPF_Edit);
+  PROPERTY(InterpGroups, CPF_Edit);
+}
+IMPLEMENT_CLASS(USeqAct_Interp) {
+  PROPERTY(InterpData, CPF_Edit);
+  PROPERTY(PlayRate, CPF_Edit);
+  PROPERTY(Position, CPF_Transient);
+  PROPERTY_BOOL(bIsPlaying, CPF_Transient);
+  PROPERTY(GroupInst, CPF_Transient);
+}
+
+UBOOL UInterpTrackMove::GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOAT Time, FVector& OutLocation,
+                                          FRotator& OutRotation) const {
+  if (Keys.Num() == 0) return FALSE;
+  INT Next = 0;
+  while (Next < Keys.Num() && Keys[Next].Time <= Time) ++Next;
+  FVector Location;
+  FRotator Rotation;
+  if (Next == 0 || Next == Keys.Num()) {
+    const FInterpMoveKey& Key = Keys[Next == 0 ? 0 : Keys.Num() - 1];
+    Location = Key.Location;
+    Rotation = Key.Rotation;
+  } else {
+    const FInterpMoveKey& A = Keys[Next - 1];
+    const FInterpMoveKey& B = Keys[Next];
+    const FLOAT Span = B.Time - A.Time;
+    const FLOAT Alpha = Span > 0.f ? Clamp((Time - A.Time) / Span, 0.f, 1.f) : 1.f;
+    Location = A.Location + (B.Location - A.Location) * Alpha;
+    auto Axis = [Alpha](INT From, INT To) {
+      return From + appTrunc((FLOAT)FRotator::NormalizedAxisDelta(To, From) * Alpha);
+    };
+    Rotation = FRotator(Axis(A.Rotation.Pitch, B.Rotation.Pitch), Axis(A.Rotation.Yaw, B.Rotation.Yaw),
+                        Axis(A.Rotation.Roll, B.Rotation.Roll));
+  }
+  if (MoveFrame == IMF_RelativeToInitial && Inst) {
+    Location = Inst->InitialTM.TransformFVector(Location);
+    Rotation = (Inst->InitialQuat * Rotation.Quaternion()).Rotator();
+  }
+  OutLocation = Location;
+  OutRotation = Rotation;
+  return TRUE;
+}
+
+UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Actor) {
+  if (!Group || !InterpData || !InterpData->InterpGroups.ContainsItem(Group)) return nullptr;
+  UInterpGroupInst* Inst = ConstructObject<UInterpGroupInst>(this);
+  Inst->Group = Group;
+  Inst->GroupActor = Actor;
+  for (UInterpTrack* Track : Group->InterpTracks) {
+    UInterpTrackInst* TrackInst = nullptr;
+    if (Cast<UInterpTrackMove>(Track)) {
+      UInterpTrackInstMove* MoveInst = ConstructObject<UInterpTrackInstMove>(Inst);
+      if (Actor) {
+        MoveInst->InitialTM = FRotationTranslationMatrix(Actor->Rotation, Actor->Location);
+        MoveInst->InitialQuat = Actor->Rotation.Quaternion();
+      }
+      TrackInst = MoveInst;
+    }
+    Inst->TrackInst.AddItem(TrackInst);
+  }
+  GroupInst.AddItem(Inst);
+  return Inst;
+}
+
+UInterpGroupInst* USeqAct_Interp::FindGroupInst(const AActor* Actor) const {
+  if (!Actor) return nullptr;
+  for (UInterpGroupInst* Inst : GroupInst) {
+    if (Inst && Inst->GroupActor == Actor) return Inst;
+  }
+  return nullptr;
+}
+
+void USeqAct_Interp::Activated() {
+  Super::Activated();
+  Position = 0.f;
+  bIsPlaying = 1;
+}
+
+UBOOL USeqAct_Interp::UpdateOp(FLOAT DeltaTime) {
+  if (!bIsPlaying) return TRUE;
+  const FLOAT Length = InterpData ? InterpData->InterpLength : 0.f;
+  Position = Min(Position + DeltaTime * PlayRate, Length);
+  if (Position < Length) return FALSE;
+  bIsPlaying = 0;
+  return TRUE;
+}
+
+void USeqAct_Interp::DeActivated() {
+  bIsPlaying = 0;
+  Super::DeActivated();
+}
+
+UBOOL USeqAct_Interp::FindInterpMoveTrack(const AActor* Actor, USeqAct_Interp*& OutAction,
+                                          UInterpTrackMove*& OutTrack, UInterpTrackInstMove*& OutInst) {
+  if (!Actor) return FALSE;
+  for (TObjectIterator<USeqAct_Interp> It; It; ++It) {
+    USeqAct_Interp* Action = *It;
+    if (!Action->bIsPlaying || Action->IsPendingKill()) continue;
+    UInterpGroupInst* Inst = Action->FindGroupInst(Actor);
+    if (!Inst || !Inst->Group) continue;
+    for (INT i = 0; i < Inst->Group->InterpTracks.Num() && i < Inst->TrackInst.Num(); ++i) {
+      UInterpTrackMove* Track = Cast<UInterpTrackMove>(Inst->Group->InterpTracks[i]);
+      UInterpTrackInstMove* TrackInst = Cast<UInterpTrackInstMove>(Inst->TrackInst[i]);
+      if (Track && TrackInst) {
+        OutAction = Action;
+        OutTrack = Track;
+        OutInst = TrackInst;
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}

@@ -1,0 +1,61 @@
+// Materials as the renderer sees them: an object that gives a render proxy (what the rendering
+// thread draws with) and its view relevance (whether it is opaque, masked, translucent, ...).
+// Headless: the proxy stands for its material and nothing is shaded.
+#pragma once
+
+#include "UnObject.h"
+
+class UMaterialInterface;
+
+// How a material blends. Values are the engine's.
+enum EBlendMode : BYTE {
+  BLEND_Opaque = 0,
+  BLEND_Masked = 1,
+  BLEND_Translucent = 2,
+  BLEND_Additive = 3,
+  BLEND_Modulate = 4,
+  BLEND_MAX = 5,
+};
+DECLARE_ENUM(EBlendMode)
+
+// Which passes of a view a material takes part in.
+struct FMaterialViewRelevance {
+  UBOOL bOpaque = FALSE;
+  UBOOL bMasked = FALSE;
+  UBOOL bTranslucent = FALSE;
+  UBOOL bLit = TRUE;
+};
+
+// The rendering thread's side of a material.
+class FMaterialRenderProxy {
+public:
+  explicit FMaterialRenderProxy(const UMaterialInterface* InMaterial) : Material(InMaterial) {}
+  virtual ~FMaterialRenderProxy() = default;
+  const UMaterialInterface* GetMaterialInterface() const { return Material; }
+
+private:
+  const UMaterialInterface* Material;
+};
+
+class UMaterialInterface : public UObject {
+  DECLARE_ABSTRACT_CLASS(UMaterialInterface, UObject, 0, Engine)
+
+public:
+  virtual FMaterialRenderProxy* GetRenderProxy() const = 0;
+  virtual FMaterialViewRelevance GetViewRelevance() const = 0;
+};
+
+class UMaterial : public UMaterialInterface {
+  DECLARE_CLASS(UMaterial, UMaterialInterface, 0, Engine)
+
+public:
+  EBlendMode BlendMode = BLEND_Opaque;
+  BITFIELD bUnlit : 1 = 0;
+
+  UMaterial();
+  FMaterialRenderProxy* GetRenderProxy() const override { return const_cast<FMaterialRenderProxy*>(&RenderProxy); }
+  FMaterialViewRelevance GetViewRelevance() const override;
+
+private:
+  NOT_REFLECTED FMaterialRenderProxy RenderProxy;
+};

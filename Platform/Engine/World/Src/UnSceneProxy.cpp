@@ -1,0 +1,26 @@
+// Scene proxies.
+#include "UnSceneProxy.h"
+
+#include "UnMaterial.h"
+#include "UnPrimitiveComponent.h"
+
+void FPrimitiveViewRelevance::AddMaterialRelevance(const FMaterialViewRelevance& Material) {
+  bOpaqueRelevance = bOpaqueRelevance || Material.bOpaque;
+  bMaskedRelevance = bMaskedRelevance || Material.bMasked;
+  bTranslucentRelevance = bTranslucentRelevance || Material.bTranslucent;
+  bLitRelevance = bLitRelevance || Material.bLit;
+}
+
+FPrimitiveSceneProxy::FPrimitiveSceneProxy(const UPrimitiveComponent* Component)
+    : LocalToWorld(Component ? Component->LocalToWorld : FMatrix::Identity),
+      DepthPriorityGroup(Component ? Component->DepthPriorityGroup : (BYTE)SDPG_World),
+      bHiddenGame(Component && Component->HiddenGame) {}
+
+UBOOL FPrimitiveSceneProxy::IsShown(const FSceneView* /*View*/) const { return !bHiddenGame; }
+
+FPrimitiveViewRelevance FPrimitiveSceneProxy::GetViewRelevance(const FSceneView* View) {
+  FPrimitiveViewRelevance Relevance;
+  Relevance.bDynamicRelevance = IsShown(View);
+  Relevance.SetDPG(GetDepthPriorityGroup(View), TRUE);
+  return Relevance;
+}
