@@ -12,6 +12,8 @@
 #include "FunctionSequence.h"
 #include "RevisitSwitches.h"
 #include "GloamAudioDevice.h"
+#include "LevelInfo.h"
+#include "LevelStreamingPriority.h"
 #include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
@@ -20,7 +22,9 @@
 #include "PdShaderCacheFiles.h"
 #include "PdShaderCompile.h"
 #include "PdShaderPlatform.h"
+#include "Persistency.h"
 #include "PlatformManager.h"
+#include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
 
 namespace {
@@ -99,6 +103,7 @@ void RegisterEngineNatives() {
     P.Class<ULightComponent>();
     P.Class<ULightEnvironmentComponent>();
     P.Class<UMapInfo>();
+    P.Class<UModel>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();
@@ -112,6 +117,7 @@ void RegisterEngineNatives() {
     P.Class<USpotLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
+    P.Class<UStringAsset>();
     P.Class<UTexture>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
@@ -128,6 +134,7 @@ void RegisterEngineNatives() {
     P.Struct<FVOscillator>();
     P.Struct<FViewTargetTransitionParams>();
     P.Class<AAIController>();
+    P.Class<AAutoTestManager>();
     P.Class<ACamera>();
     P.Class<ACameraActor>();
     P.Class<AController>();
@@ -170,6 +177,7 @@ void RegisterEngineNatives() {
     P.Class<UPrefabSequence>();
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
+    P.Class<USeqAct_LevelTickability>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqVar_Bool>();
@@ -187,11 +195,14 @@ void RegisterEngineNatives() {
     P.Class<USequenceObject>();
     P.Class<USequenceOp>();
     P.Class<USequenceVariable>();
-    // Engine: the engine object, viewport client, console.
+    // Engine: the engine object, viewport client, console, the test map's figure.
+    P.Class<ABuiltInFigurePawn>();
     P.Class<UActorFactory>();
     P.Class<UActorFactorySkeletalMesh>();
     P.Class<UClient>();
     P.Class<UConsole>();
+    P.Class<UDemoRecConnection>();
+    P.Class<UDemoRecDriver>();
     P.Class<UEngine>();
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
@@ -222,12 +233,22 @@ void RegisterEngineNatives() {
     P.Class<UAnimationInputBlackboardDesc>();
     // The game's audio device.
     P.Class<UGloamAudioDevice>();
+    // Levels.
+    P.Struct<FLevelInfoEntry>();
+    P.Class<ULevelInfo>();
+    // Persistency and the platform.
+    P.Class<ULevelStreamingPriority>();
+    P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
     P.Struct<FZudidStackEntry>();
     P.Class<UZudidStack>();
     P.Class<UZudidState>();
     // The platform's services.
     P.Class<UPlatformManager>();
+    P.Class<UPlatformManagerPC>();
+    P.Class<UPlatformSave>();
+    // The game's tick.
+    P.Class<USmartObjectTickManagerInterface>();
     // World systems added for the game.
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();

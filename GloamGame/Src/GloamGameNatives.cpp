@@ -1,9 +1,16 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
 #include "GloamGameNatives.h"
 
-#include "EngineNatives.h"
+#include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamActionMapStatus.h"
+#include "GloamActionPathManager.h"
+#include "GloamAutoTestManager.h"
+#include "GloamBarkManager.h"
+#include "GloamChallengeModeManager.h"
+#include "GloamCheatMenuBase.h"
+#include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
@@ -12,12 +19,18 @@
 #include "GloamDynamicMeshComponent.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
+#include "GloamGameExtensions.h"
 #include "GloamFSM.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
+#include "GloamGameLevelInfo.h"
+#include "GloamGhostRecDriver.h"
+#include "GloamGameplayManagers.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
 #include "GloamMissionData.h"
 #include "GloamNameConstants.h"
@@ -28,12 +41,15 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
+#include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSkeletalMeshActor.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -55,7 +71,8 @@ constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 }  // namespace
 
 void RegisterGloamGameNatives() {
-  RegisterEngineNatives();
+  RegisterKynapseEngineNatives();
+  InitGloamGameExtensions();
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
     // Framework.
     P.Enum<ECustomAnimNode>();
@@ -74,12 +91,39 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
+    P.Class<AGloamAutoTestManager>();
+    P.Class<AGloamChallengeModeGameInfo>();
+    P.Class<AGloamMenuGameInfo>();
+    P.Class<UGloamCheckpointedManagerInterface>();
+    P.Class<UGloamChaseManager>();
+    P.Class<UGloamShortcutManager>();
+    P.Class<UGloamGameplayEventsWriter>();
+    P.Class<UGloamSoundListenerInterface>();
+    P.Class<UGloamSoundManager>();
+    P.Class<UGloamSoundProperties>();
+    P.Class<UGloamGameLevelInfo>();
+    P.Class<UGloamGhostRecConnection>();
+    P.Class<UGloamGhostRecDriver>();
+    P.Struct<FGloamOutdoorEffectParams>();
+    P.Class<UGloamMapInfo>();
     P.Class<UGloamHeroRecord>();
     P.Class<UGloamMissionData>();
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    // AI.
+    P.Class<UGloamAIManager>();
+    P.Class<UGloamAISituation>();
+    P.Class<UGloamAISituationManager>();
+    P.Struct<FGloamBarkRequest>();
+    P.Class<UGloamBarkManager>();
+    // NPC.
+    P.Struct<FGloamActionPathEntry>();
+    P.Class<UGloamActionPathManager>();
+    // Camera.
+    P.Class<UGloamPostProcessManagerWrapper>();
     // Game modes.
+    P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
     P.Struct<FGloamGameFlowTexts>();
     P.Class<UGloamGameFlow>();
@@ -121,6 +165,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPressableInput>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
+    P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjective>();
@@ -130,6 +175,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Class<UGloamItemSettings>();
+    P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
     P.Class<UGloamWeaponSelectorComponent>();
@@ -140,6 +187,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUITransitionScreen>();
     P.Class<AGloamHUD>();
     P.Class<UGloamUIComponentManager>();
+    P.Class<UGloamCheatMenuBase>();
     P.Class<UGloamUIMenuLevelComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();
@@ -150,6 +198,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
+    P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
     P.Struct<FGloamHighScore>();
     P.Class<UGloamPlayerHighScores>();
@@ -193,8 +242,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOComponentDescriptor>();
     P.Class<UGSOConfigDataObjectMaster>();
     P.Class<UGSOConfigDataObjectSlave>();
-    // AI.
-    P.Class<UGloamAIManager>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

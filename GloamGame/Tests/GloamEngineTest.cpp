@@ -2,6 +2,7 @@
 // kind a load loads, the game-state words, the start-up load switches, its command link, its
 // messages and its services.
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamAudioManager.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -10,7 +11,14 @@
 #include "GloamPlayerHighScores.h"
 #include "GloamStatsTracker.h"
 #include "SaveTestSupport.h"
+#include "Persistency.h"
+#include "PlatformManager.h"
 #include "TestLevelBuilder.h"
+#include "ScopedEngineConfig.h"
+#include "UnConfig.h"
+#include "UnLevel.h"
+#include "UnLevelContent.h"
+#include "UnWorld.h"
 #include "UnArchiveMemory.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
@@ -22,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -467,6 +476,165 @@ TEST_F(FGloamEngineTest, TheStorageDialogNativesKeepTheirValue) {
   Engine->OnStorageDeviceNeededForContentDialogCreated(42);
   Engine->OnStorageDeviceNeededForContentCancelled(1);
   EXPECT_EQ(Engine->mStorageDialogId, 42);
+}
+
+}  // namespace
+
+// -- Map loads ------------------------------------------------------------------------------------
+
+// Counts the resets the engine object asks of it.
+class UMapLoadTestPersistency : public UPersistency {
+  DECLARE_CLASS(UMapLoadTestPersistency, UPersistency, 0, GloamMapLoadTest)
+
+public:
+  NOT_REFLECTED TArray<INT> Resets;
+  void Reset(INT _Mode) override { Resets.AddItem(_Mode); }
+};
+IMPLEMENT_CLASS(UMapLoadTestPersistency) {}
+
+namespace {
+
+constexpr const TCHAR* EngineMapTestMap = TEXT("GloamEngineMapTestMap");
+
+void BuildEngineMapTestMap(UWorld* _World, ULevel* _Level) {
+  FCollisionSurface Surface;
+  const INT Index = _Level->Geometry.AddSurface(Surface);
+  _Level->Geometry.AddBox(FBox(FVector(-500, -500, -16), FVector(500, 500, 0)), Index);
+  _Level->Geometry.Build();
+  _World->RefreshLevelGeometry();
+}
+
+class FGloamEngineMapLoadTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("GloamMapLoadTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("GloamMapLoadTest"),
+                                           [](FNativePackageContents& P) { P.Class<UMapLoadTestPersistency>(); });
+    }
+    RegisterLevelBuilder(EngineMapTestMap, &BuildEngineMapTestMap);
+    Persistency = ConstructObject<UMapLoadTestPersistency>(Engine);
+    Engine->Persistency = Persistency;
+    PreviousDefaultMap = FURL::UrlConfig.DefaultLocalMap;
+    // A game configuration in memory, whose default game is the main game.
+    Config = std::make_unique<FScopedEngineConfig>();
+    appStrncpy(PreviousGameIni, GGameIni, MAX_INI_FILENAME);
+    appStrncpy(GGameIni, TEXT("MapLoadTestGame.ini"), MAX_INI_FILENAME);
+    FConfigFile GameFile;
+    GameFile.NoSave = TRUE;
+    GConfig->SetFile(GGameIni, std::move(GameFile));
+    GConfig->SetString(TEXT("Engine.GameInfo"), TEXT("DefaultGame"), TEXT("GloamGame.GloamGameInfo"), GGameIni);
+  }
+  void TearDown() override {
+    appStrncpy(GGameIni, PreviousGameIni, MAX_INI_FILENAME);
+    Config.reset();
+    FURL::UrlConfig.DefaultLocalMap = PreviousDefaultMap;
+    if (GWorld) {
+      GWorld->CleanupWorld();
+      GWorld = nullptr;
+    }
+    UnregisterLevelBuilder(EngineMapTestMap);
+    FSaveTest::TearDown();
+  }
+  UBOOL Load(const FString& _URL, FString& _Error) {
+    return Engine->LoadMap(FURL(nullptr, *_URL, TRAVEL_Absolute), nullptr, _Error);
+  }
+
+  UMapLoadTestPersistency* Persistency = nullptr;
+  FString PreviousDefaultMap;
+  std::unique_ptr<FScopedEngineConfig> Config;
+  TCHAR PreviousGameIni[MAX_INI_FILENAME];
+};
+
+TEST_F(FGloamEngineMapLoadTest, ALoadStartsThePerMapStateAfreshAndKeepsTheRunsWord) {
+  Engine->mAudioManager->mbInitialized = 1;
+  Engine->mAudioManager->mMapTransitionEvent = FName(TEXT("Play_MapTransition"));
+  for (DWORD& Word : Engine->mGameStateFlags) Word = 0x81;
+  Engine->mPendingCheckpointRequest = CheckpointRequest_Save;
+  GetStatsTracker()->FindOrAddMapEntry(7).mCounters[0] = 4;
+  FEngineMessages Messages;
+  FString Error;
+  ASSERT_TRUE(Load(FString(EngineMapTestMap) + TEXT("?Game=GloamGame.GloamGameInfo"), Error)) << *Error;
+  for (INT Word = 0; Word < GAMESTATE_NumPerMapWords; ++Word) EXPECT_EQ(Engine->mGameStateFlags[Word], 0u) << Word;
+  EXPECT_EQ(Engine->mGameStateFlags[GAMESTATE_ControlWord], 0x81u);
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+  EXPECT_EQ(GetStatsTracker()->mMapEntries.Num(), 0);
+  EXPECT_EQ(Messages.Channels(), std::vector<INT>{BROADCAST_EngineMapLoaded});
+  EXPECT_EQ(Persistency->Resets.Num(), 0) << "not the front end";
+  EXPECT_EQ(Engine->mAudioManager->mMapTransitionSoundsPlayed, 1);
+
+  // A map that is not there fails before anything is announced; the words still start afresh.
+  Engine->mGameStateFlags[0] = 1;
+  Messages.Messages.clear();
+  EXPECT_FALSE(Load(TEXT("NoSuchMap"), Error));
+  EXPECT_EQ(Engine->mGameStateFlags[0], 0u);
+  EXPECT_TRUE(Messages.Messages.empty());
+}
+
+TEST_F(FGloamEngineMapLoadTest, ACheckpointIsCarriedOnlyIntoTheMainGamesMaps) {
+  struct FCase {
+    const TCHAR* Options;
+    bool bKept;
+  } Cases[] = {
+      {TEXT("?Game=GloamGame.GloamGameInfo"), true},
+      {TEXT("?game=gloamgame.gloamgameinfo"), true},
+      // The configured default game is the main game.
+      {TEXT(""), true},
+      {TEXT("?Game=GloamGame.GloamChallengeModeGameInfo"), false},
+      {TEXT("?Game=GloamGame.GloamMenuGameInfo"), false},
+  };
+  // Seen as the engine's own load begins: its collection drops a checkpoint nobody retains.
+  bool bHeld = false;
+  FHookRegistration Watch = UGameEngine::OnLoadMap.Add(
+      [this, &bHeld](UGameEngine*, const FURL&) { bHeld = Engine->mCurrentCheckpoint != nullptr; });
+  for (const FCase& Case : Cases) {
+    Engine->mCurrentCheckpoint = ConstructObject<UCheckpoint>(Engine);
+    FString Error;
+    ASSERT_TRUE(Load(FString(EngineMapTestMap) + Case.Options, Error)) << *Error;
+    EXPECT_EQ(bHeld, Case.bKept) << Case.Options;
+  }
+}
+
+TEST_F(FGloamEngineMapLoadTest, TheFrontEndResetsThePersistencyAndForgetsTheOptionsThatStartedAGame) {
+  FURL::UrlConfig.DefaultLocalMap = EngineMapTestMap;
+  GConfig->SetString(TEXT("DefaultPlayer"), TEXT("loadcheckpoint"), TEXT("1"), GGameIni);
+  GConfig->SetString(TEXT("DefaultPlayer"), TEXT("Name"), TEXT("Player"), GGameIni);
+  FString Error;
+  ASSERT_TRUE(Load(FString(EngineMapTestMap).ToLower() +
+                       TEXT("?Chapter=3?loadcheckpoint?DifficultyIndex=2?cmode=1?loadingScreenName=Intro?keep=1"),
+                   Error))
+      << *Error;
+  EXPECT_EQ(Persistency->Resets, TArray<INT>({1}));
+  // Every option that begins with a name goes ("cmode" with "cm"); the others stay.
+  EXPECT_EQ(Engine->LastURL.Op, TArray<FString>({FString(TEXT("keep=1"))}));
+  FString Value;
+  EXPECT_FALSE(GConfig->GetString(TEXT("DefaultPlayer"), TEXT("loadcheckpoint"), Value, GGameIni));
+  EXPECT_TRUE(GConfig->GetString(TEXT("DefaultPlayer"), TEXT("Name"), Value, GGameIni));
+  EXPECT_EQ(GWorld->CheckpointRestoreState, 0) << "the front end restores no checkpoint";
+}
+
+TEST_F(FGloamEngineMapLoadTest, TheSaveServiceAsksThePlatformManagerAndTellsTheEnginesPersistency) {
+  // Without a platform manager the service answers for itself.
+  Service.SetActiveUser(0);
+  EXPECT_TRUE(Service.HasActiveUser());
+  UPlatformManager* Manager = ConstructObject<UPlatformManager>(Engine);
+  Engine->PlatformManager = Manager;
+  ASSERT_TRUE(Manager->Initialize());
+  EXPECT_FALSE(Service.HasActiveUser()) << "the manager has nobody signed in";
+  EXPECT_FALSE(Engine->IsSaveSystemAvailable());
+  Manager->mActiveUserIndex = 0;
+  EXPECT_TRUE(Service.HasActiveUser());
+  EXPECT_TRUE(Service.IsStorageUsable(0));
+
+  Persistency->Activate();
+  Service.SetPersistencyActive(FALSE);
+  EXPECT_FALSE(Persistency->IsActive());
+  EXPECT_FALSE(Service.IsPersistencyActive());
+  Service.ResetPersistency(1);
+  EXPECT_EQ(Persistency->Resets, TArray<INT>({1}));
+  Service.SetPersistencyActive(TRUE);
+  EXPECT_TRUE(Persistency->IsActive());
+  Engine->PlatformManager = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,8 @@ TEST(GloamGameInfoTest, TheHeroViewpointNeedsTheCurrentGameItsRecordAndItsHero) 
   AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
   ASSERT_TRUE(Game);
   EXPECT_EQ(AGloamGameInfo::GetCurrent(), nullptr) << "not started";
+  // Started as the world's game.
+  Game->GetWorld()->GetWorldInfo()->Game = Game;
   Game->Init();
   EXPECT_EQ(AGloamGameInfo::GetCurrent(), Game);
   EXPECT_FALSE(GetGloamHeroViewpoint(Viewpoint)) << "no record";

@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
+#include "UnWorldInfo.h"
 #include "GloamUIMenuScreen.h"
 #include "PCInputTestSupport.h"
 #include "PdGameWindow.h"
@@ -272,9 +273,11 @@ protected:
     Level = std::make_unique<FTestLevelBuilder>(TEXT("PCQuickSaveMap"));
     Game = Level->Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     ASSERT_TRUE(Game);
+    // Started as the world's game.
+    Level->GetWorldInfo()->Game = Game;
     Game->Init();
-    Game->mUIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
-    UI = Game->mUIComponentManager;
+    Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
+    UI = Game->UIComponentManager;
     UI->SetUIState(GLOAMUISTATE_Game);
     Pawn = Cast<AGloamPawn>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 50.f, NAME_None, AGloamPawn::StaticClass(),
                                              ATestCommandRecordingController::StaticClass()));

@@ -20,6 +20,8 @@
 #include "UnLightComponent.h"
 #include "UnProp.h"
 #include "UnTexture.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,8 @@ protected:
     UObject::StaticRegisterNativePackage(TEXT("SmartObjectTest"),
                                          [](FNativePackageContents& P) { P.Class<UTestSmartObjectListener>(); });
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    // The world's game becomes the running one.
+    Level.GetWorld()->GetWorldInfo()->Game = Game;
     Game->Init();
     Game->AIManager = ConstructObject<UGloamAIManager>(Game);
     Game->ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(Game);

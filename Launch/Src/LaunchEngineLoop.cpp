@@ -4,6 +4,7 @@
 #include "LaunchFrameTime.h"
 #include "LaunchMain.h"
 #include "LaunchPackages.h"
+#include "LaunchPortServices.h"
 
 #include "MantleDrv.h"
 #include "PdApp.h"
@@ -323,6 +324,7 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   // The game's names take their fixed indices before any other name can be made.
   FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
   InitEngineExtensions();
+  ProvidePortServices();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.
   GFileManager->SetDefaultDirectory();
@@ -541,17 +543,6 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
 void EngineLoopTick(FEngineLoop& _Loop) {
   if (GIsRequestingExit) return;
   if (GLog) GLog->Flush();
-  // The start-up movies begin with the first frame; the module list goes to the port log then, for
-  // whoever reads it after a crash.
-  if (!_Loop.bStartupMoviesStarted) {
-    _Loop.bStartupMoviesStarted = true;
-    if (GFullScreenMovie && GEngineSwitches.bStartupMovies && !GIsEditor) {
-      LogLoadedModules();
-      FDebugLog::Printf(TEXT("FullScreenMovie"), TEXT("Initiating startup movie sequence"));
-      GFullScreenMovie->PlayStartupSequence();
-    }
-  }
-
   if ((GIsBenchmarking && _Loop.MaxFrameCount > 0 && GFrameCounter > _Loop.MaxFrameCount) ||
       (_Loop.MaxTickTime > 0.0 && _Loop.TotalTickTime > _Loop.MaxTickTime)) {
     FDebugLog::Printf(TEXT("EngineLoop"), TEXT("Timed run ended after %llu frames, %.2fs"),

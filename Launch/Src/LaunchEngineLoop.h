@@ -49,10 +49,6 @@ public:
   DOUBLE LastFrameIdleSeconds = 0.0;
   // Whether the process owns the foreground window, as of the last frame.
   bool bForeground = false;
-
-private:
-  bool bStartupMoviesStarted = false;
-  friend void EngineLoopTick(FEngineLoop& _Loop);
 };
 
 // The process's engine loop object, which the entry point runs.

@@ -137,7 +137,7 @@ void RegisterNativeClasses() {
   // their place, so that loading them by name finds them. The platform-service classes and the
   // script-event names belong to the Engine package, and each class's natives register with it.
   RegisterEngineNatives();
-  const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("KynapseEngine"), TEXT("GFxUI"), TEXT("AkAudio")};
+  const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("GFxUI"), TEXT("AkAudio")};
   for (const TCHAR* Package : EmptyPackages) UObject::StaticRegisterNativePackage(Package);
   RegisterWinDrvNatives();
   UObject::StaticRegisterNativePackage(*GetPlatformManagerPackageName());

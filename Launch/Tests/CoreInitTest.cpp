@@ -287,6 +287,8 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mRoot + "/GloamGame/Config/" + Name);
     }
+    // The shipped content (the default map among it).
+    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mRoot + "/GloamGame/Content");
   }
   void TearDown() override {
     std::error_code Ignored;
@@ -381,6 +383,19 @@ TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
   };
   EXPECT_TRUE(Has("[Platform] Creating window"));
   EXPECT_TRUE(Has("[EngineLoop] Initialized"));
+  // The engine's start-up around the start map's load.
+  const auto At = [&](const std::string& _Message) { return std::find(Messages.begin(), Messages.end(), _Message); };
+  EXPECT_LT(At("[Engine] Initializing"), At("[Engine] Initialized"));
+  EXPECT_LT(At("[GameEngine] Creating PlatformManager: Class Engine.PlatformManagerPC"), At("[GameEngine] Loading Map"));
+  EXPECT_LT(At("[GameEngine] Loading Map"), At("[GameEngine] Map Loaded"));
+  EXPECT_LT(At("[GameEngine] Map Loaded"), At("[GameEngine] Initialized"));
+  EXPECT_LT(At("[GameEngine] Initialized"), At("[GameEngine] Initiating startup movie sequence"));
+  EXPECT_NE(At("[GameEngine] Initiating startup movie sequence"), Messages.end());
+  // The default map loads as a tracked one (the table knows how many packages it streams).
+  const std::string EngineLog = ReadFile(mRoot + "/GloamGame/Logs/Launch.log");
+  EXPECT_NE(EngineLog.find("Loading GloamTestMap: loading-progress tracker phase 2, 12 packages expected"),
+            std::string::npos)
+      << EngineLog;
 
   // It kept ticking the whole time: at the configured 60 frames a second, well over a hundred
   // frames; a run suspended for want of a focused window would have stopped after a dozen.

@@ -363,6 +363,8 @@ protected:
       const std::string Name = std::string("Default") + Kind + ".ini";
       fs::copy_file(fs::path(Source) / "GloamGame/Config" / Name, mConfigRoot + "GloamGame/Config/" + Name);
     }
+    // The game's content as the checkout has it (the default map among it).
+    fs::create_directory_symlink(fs::path(Source) / "GloamGame/Content", mConfigRoot + "GloamGame/Content");
     SetConfigRootFolder(mConfigRoot.c_str());
     // The engine log goes to the game folder beside the program's: the run's own, not the checkout's.
     fs::create_directories(mConfigRoot + "Binaries/Linux");
@@ -577,7 +579,7 @@ TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList)
   EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD", new FEngineLoop()), testing::ExitedWithCode(0), "");
   const std::vector<std::string> Messages = PortLogMessages();
   const auto Modules = std::find(Messages.begin(), Messages.end(), "[DLL] Modules loaded:");
-  const auto Movies = std::find(Messages.begin(), Messages.end(), "[FullScreenMovie] Initiating startup movie sequence");
+  const auto Movies = std::find(Messages.begin(), Messages.end(), "[GameEngine] Initiating startup movie sequence");
   const auto Initialized = std::find(Messages.begin(), Messages.end(), "[EngineLoop] Initialized");
   ASSERT_NE(Modules, Messages.end());
   ASSERT_NE(Movies, Messages.end());
@@ -588,7 +590,7 @@ TEST_F(EngineLoopRunTest, TheFirstFrameStartsTheStartupMoviesAfterTheModuleList)
   // Without start-up movies neither is written.
   EXPECT_EXIT(Run("Gloam -SECONDS=0.1 -ONETHREAD -NOSTARTUPMOVIES", new FEngineLoop()), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(PortLogHas("[DLL] Modules loaded:"));
-  EXPECT_FALSE(PortLogHas("[FullScreenMovie] Initiating startup movie sequence"));
+  EXPECT_FALSE(PortLogHas("[GameEngine] Initiating startup movie sequence"));
 }
 
 TEST_F(EngineLoopRunTest, ABenchmarkRunPlaysTheFlyThroughRepeatsAndWritesItsResults) {

@@ -14,7 +14,8 @@ public:
   FGloamPlatformSaveService();
   ~FGloamPlatformSaveService() override;
 
-  UBOOL HasActiveUser() override { return mActiveUser != -1; }
+  // The platform manager's user once the engine has one; the service's own before that.
+  UBOOL HasActiveUser() override;
   UBOOL IsStorageUsable(INT _User) override;
   INT GetPlatformStateFlag() override { return mActivityCount.GetValue(); }
   UBOOL GetStorageInUse(QWORD& _OutBytes) override;
@@ -37,17 +38,19 @@ public:
   // Signs user 0 in (the PC has no sign-in to wait for), reads the profile and tells the engine.
   void OnEngineReady(UGloamEngine* _Engine) override;
 
+  // Passed on to the engine's persistency service when it has one.
   void ResetPersistency(INT _Mode) override;
-  void SetPersistencyActive(UBOOL _bActive) override { mbPersistencyActive = _bActive; }
+  void SetPersistencyActive(UBOOL _bActive) override;
 
   // For the menus and tests: what the platform holds.
   INT GetActiveUser() const { return mActiveUser; }
-  void SetActiveUser(INT _User) { mActiveUser = _User; }
+  // The platform manager's user too, when there is one.
+  void SetActiveUser(INT _User);
   INT GetNumOpenActivities() const { return mOpenActivities.Num(); }
   const TArray<INT>& GetMessages() const { return mMessages; }
   UBOOL HasLoadFailed() const { return mbLoadFailed; }
   INT GetPersistencyResets() const { return mPersistencyResets; }
-  UBOOL IsPersistencyActive() const { return mbPersistencyActive; }
+  UBOOL IsPersistencyActive() const;
 
   // The storage the saves go to: Steam's remote storage while the client runs.
   static UBOOL UsesCloudStorage();

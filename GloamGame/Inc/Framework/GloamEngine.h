@@ -324,6 +324,18 @@ private:
   IGloamSaveService* mOwnedSaveService = nullptr;
   NOT_REFLECTED UBOOL mbStartupLoadDone = FALSE;
   FExecFunction mCommandLink;
+
+public:
+  // -- The world's life (GloamEngineMaps.cpp, GloamGamePause.cpp) -------------------------------
+  // The engine's map load with the game's steps around it: before it, a load of the front end
+  // resets the persistency, the per-map game-state words and statistics start afresh, a checkpoint
+  // is carried only into a map of the main game, the pending request goes and the transition sound
+  // plays; after a load that worked, the bus hears of it and the front end forgets the options that
+  // started a game (else a checkpoint load asked for during the load marks the world's restore).
+  UBOOL LoadMap(const FURL& _URL, UPendingLevel* _Pending, FString& _Error) override;
+  // The game's reasons to pause, once the platform's user is ready: the Steam overlay is shown, or
+  // the window is in the background while the game may be suspended; never under a load-map movie.
+  UBOOL IsGameOwnPause() override;
 };
 
 // The game's cooked user data, one per level: the pool of its smart objects' instance

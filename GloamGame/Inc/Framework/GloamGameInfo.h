@@ -1,18 +1,43 @@
-// The game's rules of a running game, and the record of its hero.
+// The game's rules of a running gameplay map: the game info. It becomes the running game info
+// (GCurrentGameInfo) when it starts, holds the game's managers, keeps the in-memory checkpoint
+// snapshots, writes and reads its part of a checkpoint record, fills the upgrade inventories,
+// hands a new pawn to a switching controller and starts challenge and demo modes. The challenge
+// maps' game info and the front end's are beside it.
 #pragma once
 
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
+#include "UnInterface.h"
+#include "UnScript.h"
 
+class AController;
 class AGloamPawn_Hero;
-class UGloamGameFlow;
+class FArchive;
+class FCanvas;
 class FVector;
-class UGloamAIManager;
-class UGloamElementInteractionManager;
 class UBroadcastPublisher;
+class FViewport;
+class UGloamActionMapStatus;
+class UGloamActionPathManager;
+class UGloamAIManager;
+class UGloamAudioManager;
+class UGloamBarkManager;
+class UGloamChallengeModeManager;
+class UGloamChaseManager;
+class UGloamCheatMenuBase;
+class UGloamElementInteractionManager;
+class UGloamGameFlow;
+class UGloamGameplayEventsWriter;
+class UGloamInventoryItemDatabase;
+class UGloamInventorySystem;
 class UGloamObjectiveManager;
+class UGloamPostProcessManagerWrapper;
+class UGloamShortcutManager;
 class UGloamSmartObjectPoolsManager;
+class UGloamSoundManager;
 class UGloamUIComponentManager;
+class UStaticMesh;
+struct FActorRecordSnapshot;
 
 // What the game knows of its hero.
 class UGloamHeroRecord : public UObject {
@@ -22,25 +47,75 @@ public:
   AGloamPawn_Hero* mHero = nullptr;
 };
 
+// A manager of the game info that writes its part of the game info's checkpoint record, and reads
+// it back.
+class UGloamCheckpointedManagerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamCheckpointedManagerInterface, UInterface, GloamGame, IGloamCheckpointedManager)
+};
+
+class IGloamCheckpointedManager {
+  DECLARE_NATIVE_INTERFACE(IGloamCheckpointedManager, UGloamCheckpointedManagerInterface)
+
+  virtual void WriteCheckpointPart(FArchive& /*Ar*/) PURE_VIRTUAL(IGloamCheckpointedManager::WriteCheckpointPart, ;)
+  virtual void ReadCheckpointPart(FArchive& /*Ar*/) PURE_VIRTUAL(IGloamCheckpointedManager::ReadCheckpointPart, ;)
+};
+
+// One in-memory checkpoint snapshot: the game time it was taken at and the snapshot, owned (null
+// when the slot is empty).
+struct FCheckpointSnapshotSlot {
+  FLOAT Time = 0.f;
+  FActorRecordSnapshot* Snapshot = nullptr;
+};
+
 class AGloamGameInfo : public AGameInfo {
   DECLARE_CLASS(AGloamGameInfo, AGameInfo, CLASS_Config, GloamGame)
 
 public:
+  enum { CheckpointSnapshotSlots = 4 };
+
   UGloamHeroRecord* mHeroRecord = nullptr;
-  // The objectives the game tracks, and the running game's UI components.
+  // The objectives the game tracks.
   UGloamObjectiveManager* mObjectiveManager = nullptr;
-  UGloamUIComponentManager* mUIComponentManager = nullptr;
   // How far the story has gone: what givers and shops have unlocked. It stands in for the
   // world's revisit state until that exists.
   INT mProgressIndex = 0;
   // Records the game's events (quick saves and loads) for the game menu, on the bus's group
   // BROADCAST_GameMenuEvents: active while somebody listens.
   UBroadcastPublisher* mEventRecorder = nullptr;
-  // The managers smart objects reach through the running game; null until their systems make
-  // them.
+
+  // The snapshots the checkpoint code keeps, one per checkpoint kind.
+  NOT_REFLECTED FCheckpointSnapshotSlot CheckpointSnapshots[CheckpointSnapshotSlots];
+  // The managers that write and read their parts of the game info's checkpoint record, in order.
+  TArray<UObject*> Managers;
+  UGloamSoundManager* SoundManager = nullptr;
   UGloamAIManager* AIManager = nullptr;
+  // The engine object's, from Init on.
+  UGloamAudioManager* AudioManager = nullptr;
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
+  // The smart objects' pools; null until their system makes them.
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
+  UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
+  UGloamChaseManager* ChaseManager = nullptr;
+  UGloamInventoryItemDatabase* ItemDatabase = nullptr;
+  UGloamInventorySystem* FocusUpgradeInventory = nullptr;
+  // The gear upgrades and the plain items.
+  UGloamInventorySystem* GearUpgradeInventory = nullptr;
+  UGloamUIComponentManager* UIComponentManager = nullptr;
+  UGloamCheatMenuBase* CheatMenu = nullptr;
+  // Null until InitializeChallengeMode.
+  UGloamChallengeModeManager* ChallengeModeManager = nullptr;
+  UGloamActionPathManager* ActionPathManager = nullptr;
+  UGloamBarkManager* BarkManager = nullptr;
+  UGloamShortcutManager* ShortcutManager = nullptr;
+  UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
+  BITFIELD bSkipUpgradeInventories : 1 = 0;
+  BITFIELD bCheckpointStateFlag : 1 = 0;
+  // Demo mode ("DEMO"), as TryActivateDemoMode found it.
+  BITFIELD bDemoModeActivated : 1 = 0;
+  // The controller waiting for a new pawn; null when none.
+  AController* PendingSwitchController = nullptr;
+  // The mesh drawn for crowd instances that cannot be merged.
+  UStaticMesh* IAVSharedMesh = nullptr;
 
   // -- What the engine object's saves ask of the game ------------------------------------------
   // The story's maps (read from the default game info).
@@ -49,9 +124,6 @@ public:
   BITFIELD mbRetainCheckpointOverGC : 1 = 0;
   // The level scripts' global variables.
   NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
-
-  // The player plays the hero, through the game's player controller.
-  AGloamGameInfo();
 
   // Whether this is a challenge-mode game.
   virtual UBOOL IsChallengeModeGame() const { return FALSE; }
@@ -62,16 +134,113 @@ public:
   INT IsPlayerOnTutorial() const;
   INT IsPlayerInBossFight() const;
 
-  // A starting game becomes the current one, with its time-dilation manager and its event recorder.
+  // -- Life -------------------------------------------------------------------------------------
+  // The player plays the hero, through the game's player controller.
+  AGloamGameInfo();
+  // The starting game becomes the running one (GCurrentGameInfo), makes its time-dilation manager,
+  // its event recorder and the managers it has not got yet, and fills the upgrade inventories.
   void Init() override;
+  // Each manager the game info holds that does not exist yet (the cheat menu, the gameplay-events
+  // writer and the challenge-mode manager come from elsewhere).
+  virtual void CreateManagers();
   UBOOL IsEventRecorderActive() const;
   // Sends the event (a channel of BROADCAST_GameMenuEvents) when the recorder is active.
   void RecordEvent(INT _EventId);
+  // No longer the running game; the gameplay events stop recording, the snapshots go.
   void BeginDestroy() override;
+  // A controller waiting for a new pawn gets it (SwitchToNewPawn), then the engine's tick.
+  UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  // In order: the UI components clean up, the cheat menu's entries, the barks asked for and the
+  // active AI situation go, and the main loop's frame-time catch-up ends.
+  void OnWorldCleanup() override;
+  // A level's navigation path data joins or leaves the world's navigation world; the NPCs' cached
+  // action paths are dropped.
+  void NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) override;
+  INT DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) override;
+  UObject* CreateSmartObjectTickManager() override;
+  // The game's statistics tracker (the engine object's).
+  UObject* GetStatsTracker() override;
+
+  // -- Checkpoints ------------------------------------------------------------------------------
+  // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus
+  // and then the gear upgrade inventory, the statistics tracker's part, and every manager of
+  // Managers in list order.
+  void CheckpointWrite(FArchive& Ar) override;
+  void CheckpointRead(FArchive& Ar) override;
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (TArray<BYTE> & Record))
+  // Stores the snapshot (which may be null) in the slot at the time; a snapshot drops every one
+  // taken later than the time (or at a time that does not compare). A slot outside 0 to 3 is
+  // refused.
+  void SetCheckpointSnapshot(FLOAT _Time, INT _Slot, FActorRecordSnapshot* _Snapshot);
+  // The snapshot of the slot with the latest time not later than _Time (the earlier slot on a
+  // tie); null when none qualifies.
+  FActorRecordSnapshot* FindCheckpointSnapshot(FLOAT _Time) const;
+
+  // -- Script natives ---------------------------------------------------------------------------
+  // The command line holds "unittest" (the text is not read).
+  SCRIPT_NATIVE(UBOOL, IsUnittestRequested, (const FString& _Test))
+  SCRIPT_NATIVE(void, StartUnitTests, ())
+  // With the switch "DEMO", demo mode comes on.
+  SCRIPT_NATIVE(void, TryActivateDemoMode, ())
+  SCRIPT_NATIVE(void, SetDemoModeActivated, (UBOOL _bActivated))
+  // The challenge-mode manager, once: of the kind the command line names ("CM=..."), if any.
+  SCRIPT_NATIVE(void, InitializeChallengeMode, ())
+  SCRIPT_NATIVE(void, EndChallengeMode, (BYTE _Reason))
+  // Kept only when none is pending and the controller is not null.
+  SCRIPT_NATIVE(void, SetPendingSwitchController, (AController * _Controller))
+  SCRIPT_NATIVE(UBOOL, HasPendingSwitchController, ())
+  // Unless bSkipUpgradeInventories: one unit of each item of the database, the "Upgrades_Focus"
+  // ones to the focus inventory, the "Upgrades_Gear" and "Item" ones to the gear inventory
+  // (without regard to case).
+  SCRIPT_NATIVE(void, InitUpgradeInventories, ())
+  // The screen's log and warning lines, shown for the duration.
+  SCRIPT_STATIC_NATIVE(void, LogScreen, (const FString& _Message, FLOAT _Duration))
+  SCRIPT_STATIC_NATIVE(void, WarnScreen, (const FString& _Message, FLOAT _Duration))
+  SCRIPT_EVENT(void, SwitchToNewPawn, (AController * _Controller))
+
+  // The post-process effect manager (of PostProcessManagerWrapper); null without one.
+  UObject* GetPostProcessEffectManager() const;
 
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();
 };
+
+// The running game info: set by Init, cleared when it goes; null outside gameplay.
+extern AGloamGameInfo* GCurrentGameInfo;
+
+// The game info of the challenge maps: it starts challenge mode with the game.
+class AGloamChallengeModeGameInfo : public AGloamGameInfo {
+  DECLARE_CLASS(AGloamChallengeModeGameInfo, AGloamGameInfo, CLASS_Config, GloamGame)
+
+public:
+  void Init() override;
+  UBOOL IsChallengeModeGame() const override { return TRUE; }
+};
+
+// The front end's game info: its UI components and the input action-map state it ticks. It is
+// never the running game info.
+class AGloamMenuGameInfo : public AGameInfo {
+  DECLARE_CLASS(AGloamMenuGameInfo, AGameInfo, CLASS_Config, GloamGame)
+
+public:
+  UGloamUIComponentManager* UIComponentManager = nullptr;
+  UGloamActionMapStatus* ActionMapStatus = nullptr;
+
+  UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  void OnWorldCleanup() override;
+};
+
+// The screen's log and warning devices (LogScreen, WarnScreen): they keep the display duration
+// they were given and discard the text.
+class FGloamScreenMessageDevice {
+public:
+  FLOAT mDisplayDuration = 0.f;
+  INT mMessagesTaken = 0;
+  void Write(const FString& _Message, FLOAT _Duration);
+};
+FGloamScreenMessageDevice& GetScreenLogDevice();
+FGloamScreenMessageDevice& GetScreenWarningDevice();
 
 // The current game's progress index; 0 without a game.
 INT GetWorldProgressIndex();

@@ -5,11 +5,14 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class FArchive;
+
 struct FGloamInventoryItem {
   FName mItem;
   INT mCount = 0;
 };
 DECLARE_STRUCT(FGloamInventoryItem)
+FArchive& operator<<(FArchive& Ar, FGloamInventoryItem& _Item);
 
 class UGloamInventorySystem : public UObject {
   DECLARE_CLASS(UGloamInventorySystem, UObject, 0, GloamGame)
@@ -19,6 +22,12 @@ public:
 
   // Adds _Count of the item (a count of 0 or less adds nothing).
   virtual void AddItemByName(FName _Item, INT _Count);
+  // The same for the item a settings object stands for (its name); _bFlag is the caller's (the game
+  // info passes TRUE).
+  virtual void AddItem(UObject* _ItemSettings, INT _Count, UBOOL _bFlag);
+  // The inventory's part of a checkpoint record: its items in order, and back.
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
   INT GetItemCount(FName _Item) const;
   // Every item's count, summed.
   INT GetTotalItemCount() const;

@@ -162,6 +162,8 @@ public:
 
   // The menu messages go out on the UI's channels.
   void PublishMenuChange(INT _Kind, UBOOL _bOpened);
+  // The world is cleaned up: the menus it had open and its HUD are gone.
+  virtual void CleanUp();
 
   void PostInitProperties() override;
 };

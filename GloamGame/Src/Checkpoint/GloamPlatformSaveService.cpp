@@ -1,6 +1,8 @@
 #include "GloamPlatformSaveService.h"
 
 #include "GloamEngine.h"
+#include "Persistency.h"
+#include "PlatformManager.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "SteamApi.h"
 #include "UnArchiveFile.h"
@@ -53,8 +55,22 @@ FGloamPlatformSaveService::~FGloamPlatformSaveService() {
 
 UBOOL FGloamPlatformSaveService::UsesCloudStorage() { return IsSteamCloudSaving(); }
 
+UBOOL FGloamPlatformSaveService::HasActiveUser() {
+  if (const UPlatformManager* Manager = GetPlatformManager()) return Manager->HasActiveUser();
+  return mActiveUser != -1;
+}
+
+void FGloamPlatformSaveService::SetActiveUser(INT _User) {
+  mActiveUser = _User;
+  if (UPlatformManager* Manager = GetPlatformManager()) Manager->mActiveUserIndex = _User;
+}
+
 UBOOL FGloamPlatformSaveService::IsStorageUsable(INT _User) {
   if (_User != 0) return FALSE;
+  // The platform's save object may refuse the user (no storage chosen, signed out).
+  if (UPlatformManager* Manager = GetPlatformManager()) {
+    if (UPlatformSave* Save = Manager->GetSave(); Save && !Save->CheckUser(_User)) return FALSE;
+  }
   if (UsesCloudStorage()) return TRUE;
   return !GetGloamSaveFolder().IsEmpty();
 }
@@ -248,4 +264,24 @@ void FGloamPlatformSaveService::OnEngineReady(UGloamEngine* _Engine) {
   if (_Engine) _Engine->OnProfileLoaded();
 }
 
-void FGloamPlatformSaveService::ResetPersistency(INT /*_Mode*/) { ++mPersistencyResets; }
+namespace {
+UPersistency* GetEnginePersistency() { return GEngine ? GEngine->Persistency : nullptr; }
+}  // namespace
+
+void FGloamPlatformSaveService::ResetPersistency(INT _Mode) {
+  ++mPersistencyResets;
+  if (UPersistency* Persistency = GetEnginePersistency()) Persistency->Reset(_Mode);
+}
+
+void FGloamPlatformSaveService::SetPersistencyActive(UBOOL _bActive) {
+  mbPersistencyActive = _bActive;
+  UPersistency* Persistency = GetEnginePersistency();
+  if (!Persistency) return;
+  if (_bActive) Persistency->Activate();
+  else Persistency->Deactivate();
+}
+
+UBOOL FGloamPlatformSaveService::IsPersistencyActive() const {
+  if (const UPersistency* Persistency = GetEnginePersistency()) return Persistency->IsActive();
+  return mbPersistencyActive;
+}

@@ -1,36 +1,111 @@
 #include "GloamGameInfo.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "ActorRecordSnapshot.h"
+#include "CoreSwitches.h"
+#include "GloamActionMapStatus.h"
+#include "GloamActionPathManager.h"
 #include "GloamAIManager.h"
+#include "GloamAudioManager.h"
+#include "GloamBarkManager.h"
+#include "GloamEngine.h"
+#include "GloamPlayerController.h"
+#include "GloamStatsTracker.h"
+#include "GloamChallengeModeManager.h"
+#include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
+#include "GloamGameplayManagers.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamInventorySystem.h"
 #include "GloamGameFlow.h"
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
-#include "GloamPlayerController.h"
+#include "GloamPostProcessManagerWrapper.h"
 #include "GloamSmartObjectDefinition.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
+#include "KynapseEngine.h"
+#include "PortServices.h"
 #include "TimeDilationManager.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
+#include "UnController.h"
+#include "UnObjArchive.h"
+#include "UnObjPackage.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
-namespace {
 AGloamGameInfo* GCurrentGameInfo = nullptr;
-}
 
 IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
+
+IMPLEMENT_CLASS(UGloamCheckpointedManagerInterface) {}
 
 IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
-  PROPERTY(mUIComponentManager);
   PROPERTY(mProgressIndex);
   PROPERTY(mEventRecorder);
+  PROPERTY(Managers);
+  PROPERTY(SoundManager);
   PROPERTY(AIManager);
+  PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
   PROPERTY(SmartObjectPoolsManager);
+  PROPERTY(PostProcessManagerWrapper);
+  PROPERTY(ChaseManager);
+  PROPERTY(ItemDatabase);
+  PROPERTY(FocusUpgradeInventory);
+  PROPERTY(GearUpgradeInventory);
+  PROPERTY(UIComponentManager);
+  PROPERTY(CheatMenu);
+  PROPERTY(ChallengeModeManager);
+  PROPERTY(ActionPathManager);
+  PROPERTY(BarkManager);
+  PROPERTY(ShortcutManager);
+  PROPERTY(GameplayEventsWriter);
+  PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
+  PROPERTY_BOOL(bCheckpointStateFlag);
+  PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
+  PROPERTY(PendingSwitchController, CPF_Transient);
+  PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+  NATIVE(IsUnittestRequested);
+  NATIVE(StartUnitTests);
+  NATIVE(TryActivateDemoMode);
+  NATIVE(SetDemoModeActivated);
+  NATIVE(InitializeChallengeMode);
+  NATIVE(EndChallengeMode);
+  NATIVE(SetPendingSwitchController);
+  NATIVE(HasPendingSwitchController);
+  NATIVE(InitUpgradeInventories);
+  NATIVE(LogScreen);
+  NATIVE(WarnScreen);
 }
+
+IMPLEMENT_CLASS(AGloamChallengeModeGameInfo) {}
+
+IMPLEMENT_CLASS(AGloamMenuGameInfo) {
+  PROPERTY(UIComponentManager);
+  PROPERTY(ActionMapStatus);
+}
+
+namespace {
+
+void DestroySnapshot(FCheckpointSnapshotSlot& _Slot) {
+  DestroyActorRecordSnapshot(_Slot.Snapshot);
+  _Slot.Snapshot = nullptr;
+}
+
+}  // namespace
+
+// -- Life ---------------------------------------------------------------------------------------
 
 AGloamGameInfo::AGloamGameInfo() {
   PlayerControllerClass = AGloamPlayerController::StaticClass();
@@ -39,8 +114,32 @@ AGloamGameInfo::AGloamGameInfo() {
 
 void AGloamGameInfo::Init() {
   Super::Init();
-  GCurrentGameInfo = this;
+  AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  GCurrentGameInfo = Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+  if (const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine); Engine && GCurrentGameInfo) {
+    GCurrentGameInfo->AudioManager = Engine->mAudioManager;
+  }
   if (!TimeDilationManager) TimeDilationManager = ConstructObject<UTimeDilationManager>(this);
+  CreateManagers();
+  InitUpgradeInventories();
+}
+
+void AGloamGameInfo::CreateManagers() {
+  if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
+  if (!AIManager) {
+    AIManager = ConstructObject<UGloamAIManager>(this);
+    AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);
+  }
+  if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
+  if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
+  if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!ItemDatabase) ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
+  if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
+  if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
+  if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
+  if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
@@ -55,13 +154,223 @@ void AGloamGameInfo::RecordEvent(INT _EventId) {
 
 void AGloamGameInfo::BeginDestroy() {
   if (GCurrentGameInfo == this) GCurrentGameInfo = nullptr;
+  if (GameplayEventsWriter) GameplayEventsWriter->EndLogging();
+  for (FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) DestroySnapshot(Slot);
   Super::BeginDestroy();
+}
+
+UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
+  if (HasPendingSwitchController()) {
+    eventSwitchToNewPawn(PendingSwitchController);
+    PendingSwitchController = nullptr;
+  }
+  return Super::Tick(_DeltaSeconds, _TickType);
+}
+
+void AGloamGameInfo::OnWorldCleanup() {
+  if (UIComponentManager) UIComponentManager->CleanUp();
+  if (CheatMenu) CheatMenu->ClearEntries();
+  if (BarkManager) BarkManager->ClearRequests();
+  if (AIManager) AIManager->ResetActiveSituation();
+  GetPortServices().EndFrameTimeCatchUp();
+}
+
+void AGloamGameInfo::NotifyLevelChange(UBOOL _bAdded, ULevel* _Level) {
+  AKynapsePathdata* PathData = nullptr;
+  for (INT i = 0; _Level && !PathData && i < _Level->Actors.Num(); ++i) {
+    AKynapsePathdata* Candidate = Cast<AKynapsePathdata>(_Level->Actors[i]);
+    if (Candidate && !Candidate->IsPendingKillActor()) PathData = Candidate;
+  }
+  AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
+  if (PathData) {
+    if (_bAdded) {
+      FKynapseManager::Get().AddPathData(Navigation, PathData);
+    } else {
+      FKynapseManager::Get().RemovePathData(Navigation, PathData);
+    }
+  }
+  if (ActionPathManager) ActionPathManager->Reset();
+}
+
+INT AGloamGameInfo::DrawNPCTypesDebug(FViewport* _Viewport, FCanvas* _Canvas, INT _X, INT _Y) {
+  if (AIManager) AIManager->DrawNPCTypesDebug(_Viewport, _Canvas, _X, _Y);
+  return _Y;
+}
+
+UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
+  return ConstructObject<UGloamSmartObjectTickManager>(GetTransientPackage());
+}
+
+UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
+
+UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
+  return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
 
 AGloamGameInfo* AGloamGameInfo::GetCurrent() {
   if (GCurrentGameInfo && GCurrentGameInfo->IsPendingKillActor()) return nullptr;
   return GCurrentGameInfo;
 }
+
+// -- Checkpoints --------------------------------------------------------------------------------
+
+void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
+  Super::CheckpointWrite(Ar);
+  BYTE StateFlag = bCheckpointStateFlag ? 1 : 0;
+  Ar << StateFlag;
+  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
+    if (Inventory) Inventory->CheckpointWrite(Ar);
+  }
+  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->WriteCheckpoint(Ar);
+  for (UObject* Manager : Managers) {
+    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->WriteCheckpointPart(Ar);
+  }
+}
+
+void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
+  Super::CheckpointRead(Ar);
+  BYTE StateFlag = 0;
+  Ar << StateFlag;
+  bCheckpointStateFlag = StateFlag & 1;
+  for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
+    if (Inventory) Inventory->CheckpointRead(Ar);
+  }
+  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) {
+    Tracker->PrepareCheckpointRead();
+    Tracker->ReadCheckpoint(Ar);
+    // A record cut short leaves the live statistics as they were.
+    if (!Ar.IsError()) Tracker->ApplyCheckpointRead();
+  }
+  for (UObject* Manager : Managers) {
+    if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->ReadCheckpointPart(Ar);
+  }
+}
+
+void AGloamGameInfo::CreateCheckpointRecord(TArray<BYTE>& Record) {
+  Record.Empty();
+  FObjectWriter Writer(Record);
+  CheckpointWrite(Writer);
+}
+
+void AGloamGameInfo::ApplyCheckpointRecord(TArray<BYTE>& Record) {
+  FObjectReader Reader(Record);
+  CheckpointRead(Reader);
+}
+
+void AGloamGameInfo::SetCheckpointSnapshot(FLOAT _Time, INT _Slot, FActorRecordSnapshot* _Snapshot) {
+  if (_Slot < 0 || _Slot >= CheckpointSnapshotSlots) {
+    debugf(NAME_Warning, "A checkpoint snapshot for slot %d, outside 0 to %d, is dropped", _Slot,
+           (INT)CheckpointSnapshotSlots - 1);
+    DestroyActorRecordSnapshot(_Snapshot);
+    return;
+  }
+  if (_Snapshot) {
+    // A new snapshot makes every one taken after it stale; a time that does not compare counts as
+    // later.
+    for (FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) {
+      if (Slot.Snapshot && !(_Time >= Slot.Time)) DestroySnapshot(Slot);
+    }
+  }
+  FCheckpointSnapshotSlot& Slot = CheckpointSnapshots[_Slot];
+  Slot.Time = _Time;
+  if (Slot.Snapshot != _Snapshot) DestroySnapshot(Slot);
+  Slot.Snapshot = _Snapshot;
+}
+
+FActorRecordSnapshot* AGloamGameInfo::FindCheckpointSnapshot(FLOAT _Time) const {
+  const FCheckpointSnapshotSlot* Best = nullptr;
+  for (const FCheckpointSnapshotSlot& Slot : CheckpointSnapshots) {
+    if (!Slot.Snapshot || !(Slot.Time <= _Time)) continue;
+    if (!Best || Slot.Time > Best->Time) Best = &Slot;
+  }
+  return Best ? Best->Snapshot : nullptr;
+}
+
+// -- Script natives -----------------------------------------------------------------------------
+
+UBOOL AGloamGameInfo::IsUnittestRequested(const FString& /*_Test*/) { return ParseParam(appCmdLine(), TEXT("unittest")); }
+
+void AGloamGameInfo::StartUnitTests() {}
+
+void AGloamGameInfo::TryActivateDemoMode() {
+  if (IsDemoMode()) SetDemoModeActivated(TRUE);
+}
+
+void AGloamGameInfo::SetDemoModeActivated(UBOOL _bActivated) { bDemoModeActivated = _bActivated ? 1 : 0; }
+
+void AGloamGameInfo::InitializeChallengeMode() {
+  if (ChallengeModeManager) return;
+  ChallengeModeManager = ConstructObject<UGloamChallengeModeManager>(GetTransientPackage());
+  const INT Type = GetChallengeModeKindSwitch();
+  if (Type != -1) ChallengeModeManager->mChallengeType = Type;
+}
+
+void AGloamGameInfo::EndChallengeMode(BYTE _Reason) {
+  if (ChallengeModeManager) ChallengeModeManager->EndChallenge(_Reason, TRUE);
+}
+
+void AGloamGameInfo::SetPendingSwitchController(AController* _Controller) {
+  if (!PendingSwitchController && _Controller) PendingSwitchController = _Controller;
+}
+
+UBOOL AGloamGameInfo::HasPendingSwitchController() { return PendingSwitchController != nullptr; }
+
+void AGloamGameInfo::InitUpgradeInventories() {
+  if (bSkipUpgradeInventories || !ItemDatabase) return;
+  TArray<UGloamItemSettings*> Items;
+  ItemDatabase->GetItems(Items);
+  for (UGloamItemSettings* Item : Items) {
+    const FString Name = Item->GetName();
+    UGloamInventorySystem* Inventory = nullptr;
+    if (Name.StartsWith(TEXT("Upgrades_Focus"))) {
+      Inventory = FocusUpgradeInventory;
+    } else if (Name.StartsWith(TEXT("Upgrades_Gear")) || Name.StartsWith(TEXT("Item"))) {
+      Inventory = GearUpgradeInventory;
+    }
+    if (Inventory) Inventory->AddItem(Item, 1, TRUE);
+  }
+}
+
+void FGloamScreenMessageDevice::Write(const FString& /*_Message*/, FLOAT _Duration) {
+  mDisplayDuration = _Duration;
+  ++mMessagesTaken;
+}
+
+FGloamScreenMessageDevice& GetScreenLogDevice() {
+  static FGloamScreenMessageDevice Device;
+  return Device;
+}
+
+FGloamScreenMessageDevice& GetScreenWarningDevice() {
+  static FGloamScreenMessageDevice Device;
+  return Device;
+}
+
+void AGloamGameInfo::LogScreen(const FString& _Message, FLOAT _Duration) { GetScreenLogDevice().Write(_Message, _Duration); }
+
+void AGloamGameInfo::WarnScreen(const FString& _Message, FLOAT _Duration) {
+  GetScreenWarningDevice().Write(_Message, _Duration);
+}
+
+// -- The challenge maps' and the front end's --------------------------------------------------
+
+void AGloamChallengeModeGameInfo::Init() {
+  Super::Init();
+  InitializeChallengeMode();
+}
+
+UBOOL AGloamMenuGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
+  const UBOOL bTicked = Super::Tick(_DeltaSeconds, _TickType);
+  if (ActionMapStatus) ActionMapStatus->Tick(_DeltaSeconds);
+  return bTicked;
+}
+
+void AGloamMenuGameInfo::OnWorldCleanup() {
+  if (UIComponentManager) UIComponentManager->CleanUp();
+}
+
+// -----------------------------------------------------------------------------------------------
 
 INT GetWorldProgressIndex() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();

@@ -1,5 +1,6 @@
 #include "GloamInventorySystem.h"
 
+#include "UnArchive.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamInventoryItem, GloamGame) {
@@ -25,6 +26,20 @@ void UGloamInventorySystem::AddItemByName(FName _Item, INT _Count) {
     }
   }
   mItems.AddItem(FGloamInventoryItem{_Item, _Count});
+}
+
+FArchive& operator<<(FArchive& Ar, FGloamInventoryItem& _Item) { return Ar << _Item.mItem << _Item.mCount; }
+
+void UGloamInventorySystem::AddItem(UObject* _ItemSettings, INT _Count, UBOOL /*_bFlag*/) {
+  if (_ItemSettings) AddItemByName(_ItemSettings->GetFName(), _Count);
+}
+
+void UGloamInventorySystem::CheckpointWrite(FArchive& Ar) { Ar << mItems; }
+
+void UGloamInventorySystem::CheckpointRead(FArchive& Ar) {
+  Ar << mItems;
+  // A record that does not read back whole leaves no half inventory.
+  if (Ar.IsError()) mItems.Empty();
 }
 
 INT UGloamInventorySystem::GetItemCount(FName _Item) const {

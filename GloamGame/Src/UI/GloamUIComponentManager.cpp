@@ -157,9 +157,14 @@ void UGloamUIComponentManager::PublishMenuChange(INT _Kind, UBOOL _bOpened) {
   }
 }
 
+void UGloamUIComponentManager::CleanUp() {
+  mMenuLayers.Empty();
+  mHUD = nullptr;
+}
+
 UGloamUIComponentManager* GetUIComponentManager() {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->mUIComponentManager : nullptr;
+  return Game ? Game->UIComponentManager : nullptr;
 }
 
 FVector2D GetGameViewportMousePosition() {

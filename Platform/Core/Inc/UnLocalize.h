@@ -11,6 +11,11 @@
 // characters "\n" in a text stand for a line break. The first folder that has the key wins.
 FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt = nullptr,
                  UBOOL bOptional = FALSE);
+// Every key of Section of Package's file with its text, in file order: the section of the first
+// file that has it, in LangExt (null: the current language), else in "INT". FALSE, both lists
+// empty, when no file has the section.
+UBOOL LocalizeSection(const TCHAR* Section, const TCHAR* Package, TArray<FString>& OutKeys, TArray<FString>& OutTexts,
+                      const TCHAR* LangExt = nullptr);
 // The engine's usual sections.
 FString LocalizeGeneral(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);
 FString LocalizeError(const TCHAR* Key, const TCHAR* Package = TEXT("Core"), const TCHAR* LangExt = nullptr);

@@ -51,20 +51,26 @@ const FConfigFile* LoadedFile(const FString& Filename) {
   return Loc.Files.Set(Filename, std::move(File)).get();
 }
 
-bool LookUp(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const FString& LangExt, FString& Out) {
+// The section in the first folder's file that has it, in one language.
+const FConfigSection* FindSection(const TCHAR* Section, const TCHAR* Package, const FString& LangExt,
+                                  const TCHAR* Key = nullptr) {
   for (const FString& Folder : State().Folders) {
     FString Filename = Folder;
     if (!Filename.IsEmpty() && !Filename.EndsWith(TEXT("/")) && !Filename.EndsWith(TEXT("\\"))) Filename += TEXT("/");
     Filename += LangExt + TEXT("/") + Package + TEXT(".") + LangExt;
     const FConfigFile* File = LoadedFile(FConfigCacheIni::NormalizeFilename(*Filename));
     const FConfigSection* Found = File ? File->FindSection(Section) : nullptr;
-    const FString* Value = Found ? Found->Find(Key) : nullptr;
-    if (Value) {
-      Out = Value->Replace(TEXT("\\n"), TEXT("\n"));
-      return true;
-    }
+    if (Found && (!Key || Found->Find(Key))) return Found;
   }
-  return false;
+  return nullptr;
+}
+
+bool LookUp(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const FString& LangExt, FString& Out) {
+  const FConfigSection* Found = FindSection(Section, Package, LangExt, Key);
+  const FString* Value = Found ? Found->Find(Key) : nullptr;
+  if (!Value) return false;
+  Out = Value->Replace(TEXT("\\n"), TEXT("\n"));
+  return true;
 }
 
 }  // namespace
@@ -77,6 +83,22 @@ FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, c
     if (Asked != 0 && LookUp(Section, Key, Package, FString(DefaultLanguageExt), Result)) return Result;
   }
   return bOptional ? FString() : FString(TEXT("?")) + Key;
+}
+
+UBOOL LocalizeSection(const TCHAR* Section, const TCHAR* Package, TArray<FString>& OutKeys, TArray<FString>& OutTexts,
+                      const TCHAR* LangExt) {
+  OutKeys.Empty();
+  OutTexts.Empty();
+  if (!Section || !*Section || !IsPlainFileName(Package)) return FALSE;
+  const INT Asked = LangExt ? KnownExtensionIndex(LangExt) : State().LanguageIndex;
+  const FConfigSection* Found = Asked != INDEX_NONE ? FindSection(Section, Package, KnownExtensions()[Asked]) : nullptr;
+  if (!Found && Asked != 0) Found = FindSection(Section, Package, FString(DefaultLanguageExt));
+  if (!Found) return FALSE;
+  for (const auto& Pair : *Found) {
+    OutKeys.AddItem(Pair.Key);
+    OutTexts.AddItem(Pair.Value.Replace(TEXT("\\n"), TEXT("\n")));
+  }
+  return TRUE;
 }
 
 FString LocalizeGeneral(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {

@@ -34,10 +34,7 @@ private:
 
 class AsyncLoadTest : public FEngineTest {
 protected:
-  void SetUp() override {
-    FEngineTest::SetUp();
-    RegisterBuiltInMaps();
-  }
+  void SetUp() override { FEngineTest::SetUp(); }
   void TearDown() override {
     FAsyncPackageLoader::Get().CancelAsyncLoading();
     FEngineTest::TearDown();

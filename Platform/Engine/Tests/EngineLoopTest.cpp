@@ -30,7 +30,14 @@ TEST_F(EngineLoopTest, InitBringsUpTheBuiltInMapAndTicksIt) {
   EXPECT_NEAR(Hit.Location.X, 1000.f, 0.5f);
   EXPECT_NE(Cast<APawn>(FindActorNamed(GWorld, TEXT("TestPawn"))), nullptr);
   EXPECT_NE(Cast<AStaticMeshActor>(FindActorNamed(GWorld, TEXT("Pillar"))), nullptr);
-  EXPECT_NE(Cast<APhysicsVolume>(FindActorNamed(GWorld, TEXT("CornerVolume"))), nullptr);
+  APhysicsVolume* Volume = Cast<APhysicsVolume>(FindActorNamed(GWorld, TEXT("CornerVolume")));
+  ASSERT_NE(Volume, nullptr);
+  // The content's components came along: the pillar's mesh stops a line, the volume has its box.
+  EXPECT_FALSE(GWorld->SingleLineCheck(Hit, nullptr, FVector(400, 0, 100), FVector(400, 800, 100), TRACE_World));
+  EXPECT_EQ(Hit.Actor, FindActorNamed(GWorld, TEXT("Pillar")));
+  EXPECT_NEAR(Hit.Location.Y, 450.f, 0.5f);
+  EXPECT_TRUE(Volume->Encompasses(FVector(-550, -850, 150)));
+  EXPECT_FALSE(Volume->Encompasses(FVector(-450, -700, 100)));
 
   const INT FramesBefore = GWorld->FrameCounter;
   TickFrames(3, 0.1f);

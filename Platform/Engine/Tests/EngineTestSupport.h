@@ -4,6 +4,7 @@
 
 #include "WorldTestClasses.h"
 
+#include "GameContent.h"
 #include "RHI.h"
 #include "UnAsyncLoading.h"
 #include "UnCommandLine.h"
@@ -60,6 +61,8 @@ protected:
 
   void SetUp() override {
     FWorldTest::SetUp();
+    // The default map is the game's test map.
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
     RHIInit(TRUE);
     appSetCmdLine(TEXT(""));
     GIsRequestingExit = FALSE;

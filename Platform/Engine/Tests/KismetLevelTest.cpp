@@ -3,6 +3,8 @@
 #include "KismetTestClasses.h"
 
 #include "UnObjPackage.h"
+#include "UnStreaming.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -75,6 +77,31 @@ TEST_F(KismetLevelTest, AStreamedLevelsSequenceBeginsPlayWhenItJoinsAndCleansUpW
   ASSERT_TRUE(Level.GetWorld()->AddLevel(Streamed));
   EXPECT_EQ(KismetLog(), (std::vector<std::string>{"Op:Initialize"}));
   ASSERT_TRUE(Level.GetWorld()->RemoveLevel(Streamed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KismetLevelTest, TheLevelTickabilityActionSetsItsStreamingLevelsWishByInput) {
+  AWorldInfo* Info = Level.GetWorld()->GetWorldInfo();
+  ULevelStreamingKismet* Named = ConstructObject<ULevelStreamingKismet>(Info);
+  Named->PackageName = FName(TEXT("KismetTickable"));
+  ULevelStreamingKismet* Other = ConstructObject<ULevelStreamingKismet>(Info);
+  Other->PackageName = FName(TEXT("KismetOther"));
+  Info->StreamingLevels.AddItem(Named);
+  Info->StreamingLevels.AddItem(Other);
+  USeqAct_LevelTickability* Action = Add<USeqAct_LevelTickability>(TEXT("Tickability"));
+  Action->Levels.AddItem(FName(TEXT("KismetTickable")));
+  Level.BeginPlay();
+  ASSERT_EQ(Action->FindInputLinkIndex(TEXT("Untickable")), 1);
+  Action->ForceActivateInput(1);
+  Level.Tick();
+  EXPECT_FALSE(Named->bShouldBeTickable);
+  EXPECT_TRUE(Other->bShouldBeTickable) << "only the levels named";
+  Action->ForceActivateInput(0);
+  Level.Tick();
+  EXPECT_TRUE(Named->bShouldBeTickable);
 }
 
 }  // namespace

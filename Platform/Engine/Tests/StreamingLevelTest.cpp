@@ -190,3 +190,45 @@ TEST_F(StreamingLevelTest, ALoadMapWhileALevelLoadsDropsTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map wholly in content: its world information lists a level to stream, whose own content is a
+// floor and a named actor.
+TEST_F(StreamingLevelTest, AContentMapStreamsTheLevelsItsWorldInformationLists) {
+  FContentRegistry& Registry = FContentRegistry::Get();
+  FContentPackage& Map = Registry.DefinePackage(TEXT("ContentStreamingMap"));
+  Map.AddObject(TEXT("LevelStreamingAlwaysLoaded"), TEXT("Annex")).Set(TEXT("PackageName"), TEXT("ContentStreamingAnnex"));
+  Map.AddObject(TEXT("WorldInfo"), TEXT("Info"))
+      .Set(TEXT("Title"), TEXT("Streams"))
+      .Set(TEXT("StreamingLevels"), TEXT("(ContentStreamingMap.Annex)"));
+  Map.AddObject(TEXT("Model"), TEXT("Floor"))
+      .Set(TEXT("Boxes"), TEXT("((Min=(X=-500,Y=-500,Z=-16),Max=(X=500,Y=500,Z=0),IsValid=1))"));
+  FContentPackage& Annex = Registry.DefinePackage(TEXT("ContentStreamingAnnex"));
+  Annex.AddObject(TEXT("EngineTest.TestActor"), TEXT("AnnexMarker")).Set(TEXT("Location"), TEXT("(X=700,Y=0,Z=50)"));
+  Annex.AddObject(TEXT("Model"), TEXT("Floor"))
+      .Set(TEXT("Boxes"), TEXT("((Min=(X=500,Y=-200,Z=-16),Max=(X=900,Y=200,Z=0),IsValid=1))"));
+
+  ASSERT_TRUE(Engine->Init());
+  FString Error;
+  ASSERT_TRUE(Engine->LoadMap(FURL(TEXT("ContentStreamingMap")), nullptr, Error)) << *Error;
+  AWorldInfo* Info = GWorld->GetWorldInfo();
+  EXPECT_EQ(Info->Title, "Streams");
+  ASSERT_EQ(Info->StreamingLevels.Num(), 1);
+  ULevelStreaming* Streaming = Info->StreamingLevels[0];
+  EXPECT_TRUE(Streaming->IsA(ULevelStreamingAlwaysLoaded::StaticClass()));
+  EXPECT_EQ(Streaming->GetOuter(), Info) << "the level's own copy, not the content's";
+  for (INT Frames = 0; Frames < 20 && !Streaming->bIsVisible; ++Frames) TickFrames(1);
+  ASSERT_TRUE(Streaming->bIsVisible);
+  AActor* Marker = FindActorNamed(GWorld, TEXT("AnnexMarker"));
+  ASSERT_NE(Marker, nullptr) << "an actor keeps its content name";
+  EXPECT_EQ(Marker->GetLevel(), Streaming->LoadedLevel);
+  FCheckResult Hit;
+  EXPECT_FALSE(GWorld->SingleLineCheck(Hit, nullptr, FVector(0, 0, -100), FVector(0, 0, 100), TRACE_Level));
+  EXPECT_FALSE(GWorld->SingleLineCheck(Hit, nullptr, FVector(800, 0, -100), FVector(800, 0, 100), TRACE_Level))
+      << "the streamed level's floor";
+  Registry.RemovePackageDefinition(TEXT("ContentStreamingMap"));
+  Registry.RemovePackageDefinition(TEXT("ContentStreamingAnnex"));
+}
+
+}  // namespace

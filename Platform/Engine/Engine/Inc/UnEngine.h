@@ -7,8 +7,8 @@
 // Stages and hooks. The game changes the engine from the inside; every step it changes is one of
 // these virtuals (override, call the base where the step should still run) or a registered hook.
 //
-//   UEngine::Init ................ start-up of the engine object (built-in maps, URL defaults, the
-//                                  Exec chain: InitExecChain)
+//   UEngine::Init ................ start-up of the engine object (URL defaults, the movie player,
+//                                  the Exec chain: InitExecChain)
 //   UEngine::InitExecChain ....... builds ExecChain; links are named (EXECLINK_*), the game inserts
 //                                  its handlers before or after a named link
 //   UEngine::Exec ................ offers a command to ExecChain; the link EXECLINK_Engine is the
@@ -17,22 +17,29 @@
 //   UEngine::PlayLoadMapMovie .... starts a load-map movie (by name when given); TRUE when one plays
 //   UEngine::StopMovie ........... ends the full-screen movie of a map load
 //   UEngine::PreExit ............. shut-down before the process ends
+//   UEngine::OnInitStarting/OnInitFinished  the first and last steps of UEngine::Init
 //   UGameEngine::Init ............ UEngine::Init, then CreateClient (the window driver's
 //                                  client), CreateGameViewport (the viewport client and its
-//                                  first player), CreateViewportFrame (only with a client),
-//                                  InitializeOnlineSubsystem, ChooseStartURL, and Browse of the
-//                                  start URL (the default map when that fails)
+//                                  first player); with a viewport client InitializePlatformManager,
+//                                  CreateViewportFrame (OnChooseViewportFrameSize) and
+//                                  InitializeOnlineSubsystem, without one the online subsystem
+//                                  first; ChooseStartURL (OnDirectMapStart), and Browse of the
+//                                  start URL (the default map when that fails); OnInitStep tells
+//                                  of each step
 //   UGameEngine::Tick ............ TickClient, TickPendingTravel, TickPendingMapChange, TickAfterTravel,
-//                                  TickAsyncLoading, TickLevelStreaming, TickWorld,
+//                                  TickAsyncLoading, TickLevelStreaming, the demo, TickWorld,
 //                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
-//   UGameEngine::LoadMap ......... LoadMapPrepare, LoadMapStartMovie, LoadMapCleanupWorld,
-//                                  LoadMapLoadPackage, LoadMapCreateWorld, LoadMapBeginPlay,
-//                                  LoadMapFinish (see LoadMap)
+//   UGameEngine::LoadMap ......... OnLoadMap, LoadMapPrepare, LoadMapStartMovie
+//                                  (OnChooseLoadMapMovie), LoadMapCleanupWorld, LoadMapLoadPackage,
+//                                  LoadMapCreateWorld (OnLoadMapWorldCreated), LoadMapBeginPlay,
+//                                  LoadMapFinish (OnLoadMapFinished) (see LoadMap)
 //   UGameEngine::PrepareMapChange  PrepareMapChangeNotify, then the levels' asynchronous loads
 //   map loading, for the makers' engine changes (Engine/): UGameEngine::OnStartMapChosen,
 //                                  OnLoadMap, OnPrepareMapChange
-//   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo, then the levels swap in
-//                                  (TickAfterTravel: once travel and map change were handled)
+//   UGameEngine::CommitMapChange . CommitMapChangeCopyWorldInfo (OnCommitMapChangeCopyWorldInfo),
+//                                  then the levels swap in
+//   UGameEngine::TickAfterTravel . once travel and map change were handled (OnTickAfterTravel:
+//                                  the one-time start-up step goes there)
 //   the world tick ............... the world's hooks (UWorld::OnBeginTick and the others, UnWorld.h);
 //                                  UGameEngine adds its pause rule on UWorld::OnIsPaused, the game
 //                                  its own steps and rules there too
@@ -60,6 +67,10 @@ class UPackage;
 class UWorld;
 class UGameViewportClient;
 class UPendingLevel;
+class UDemoRecDriver;
+class ULevelStreamingPriority;
+class UPersistency;
+class UPlatformManager;
 class UMaterialInterface;
 class UPhysicalMaterial;
 
@@ -83,7 +94,8 @@ public:
   FLOAT MaxSmoothedFrameRate = 62.f;
   // The largest frame time the loop hands on (0: no limit).
   FLOAT MaxDeltaTime = 0.f;
-  // The movies a map load may show (one at random); empty: none.
+  // The movies a map load may show (one at random, or the one a URL names); empty: none. Also
+  // "LoadMapMovies" of the section "FullScreenMovie", which wins when it lists any.
   TArray<FString> LoadMapMovies;
   // Start-up switches turn these off ("nosound", "NoTextureStreaming") or on ("SkipTextureStreaming").
   UBOOL bUseSound = TRUE;
@@ -110,6 +122,11 @@ public:
   FExecChain ExecChain;
 
   UEngine();
+
+  // Start-up's first and last steps (Init), for the makers' changes: every engine object, in every
+  // mode of the program.
+  static TMulticastHook<void(UEngine*)> OnInitStarting;
+  static TMulticastHook<void(UEngine*)> OnInitFinished;
 
   // -- Start-up and shut-down -------------------------------------------------------------------
   // Makes the process's engine object of the configured class (a UGameEngine unless the
@@ -138,6 +155,8 @@ public:
   virtual UBOOL ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar);
 
   // -- Movies -----------------------------------------------------------------------------------
+  // Nothing while a movie plays or no load-map movie is configured; else the named movie (when
+  // given and it starts), else one of LoadMapMovies at random. TRUE when one plays.
   virtual UBOOL PlayLoadMapMovie(const TCHAR* MovieName = TEXT(""));
   virtual void StopMovie();
 
@@ -147,6 +166,23 @@ protected:
   NOT_REFLECTED UBOOL bInitialized = FALSE;
   // The link EXECLINK_Engine: ExecEngineCommand.
   FExecFunction EngineCommandLink;
+
+public:
+  // Game additions (Engine/).
+  // The level-streaming priority service, made at the end of start-up.
+  ULevelStreamingPriority* LevelStreamingPriority = nullptr;
+  // The persistency service (the game's class of UPersistency); null when the game set none.
+  UPersistency* Persistency = nullptr;
+};
+
+// The steps of the game engine's start-up its hook OnInitStep tells of, in order.
+enum EGameEngineInitStep {
+  GEINIT_ClientCreated,          // CreateClient ran
+  GEINIT_CreatingViewportFrame,  // before CreateViewportFrame (only with a client)
+  GEINIT_ViewportFrameCreated,   // after it
+  GEINIT_LoadingStartMap,        // before each Browse of a start map (the start URL, the default map)
+  GEINIT_StartMapLoaded,         // after it, whatever it returned
+  GEINIT_Initialized,            // last, also when no start map could be entered
 };
 
 // The game's engine: one world, maps loaded from the content registry, no network.
@@ -170,6 +206,8 @@ public:
   // The viewpoints the streaming update looks from this frame (the game's camera code fills it;
   // empty: the world's origin).
   NOT_REFLECTED TArray<FVector> StreamingViewLocations;
+  // The demo being recorded or played back (UnDemoRec.h); null when none.
+  UDemoRecDriver* DemoRecDriver = nullptr;
 
   UGameEngine();
 
@@ -182,6 +220,26 @@ public:
   // A map change is being prepared: after the refusal of one still in progress, before the level
   // list is taken.
   static TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> OnPrepareMapChange;
+
+  // The makers' changes to the game engine's steps listen here.
+  // Init's progress (EGameEngineInitStep).
+  static TMulticastHook<void(UGameEngine*, EGameEngineInitStep)> OnInitStep;
+  // The size of the viewport frame: the first listener that answers sets both and returns true;
+  // without one the configuration's.
+  static TMulticastHook<bool(UGameEngine*, INT& OutSizeX, INT& OutSizeY)> OnChooseViewportFrameSize;
+  // ChooseStartURL took the command line's first token as the start map, before it is used.
+  static TMulticastHook<void(UGameEngine*, const FString& MapToken)> OnDirectMapStart;
+  // The load-map movie of a URL (LoadMapStartMovie): listeners may name one (empty: any of the
+  // configured ones).
+  static TMulticastHook<void(UGameEngine*, const FURL& URL, FString& InOutMovieName)> OnChooseLoadMapMovie;
+  // The new world is made and filled, before it begins play.
+  static TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> OnLoadMapWorldCreated;
+  // The last step of a successful load (LoadMapFinish).
+  static TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> OnLoadMapFinished;
+  // CommitMapChangeCopyWorldInfo copied the engine's settings.
+  static TMulticastHook<void(UGameEngine*, AWorldInfo* CurrentInfo, AWorldInfo* NewInfo)> OnCommitMapChangeCopyWorldInfo;
+  // TickAfterTravel: every tick, once travel and the map change were handled.
+  static TMulticastHook<void(UGameEngine*, FLOAT DeltaSeconds)> OnTickAfterTravel;
 
   UBOOL Init() override;
   void PreExit() override;
@@ -214,6 +272,10 @@ public:
   // Each local player of GameViewport joins the world's game; one that cannot is warned about.
   virtual void LoadMapSpawnPlayActors(const FURL& URL);
   virtual void LoadMapFinish(UWorld* World, const FURL& URL);
+
+  // Removes from LastURL every option that begins with Key (without regard to case), and the key
+  // from the section of the game configuration, so that a later travel does not carry it again.
+  void RemoveURLConfig(const TCHAR* Key, const TCHAR* Section);
 
   // -- Seamless map changes ---------------------------------------------------------------------
   // Starts loading the levels of the next map in the background; the first becomes its persistent
@@ -260,8 +322,8 @@ public:
   virtual void TickClient(FLOAT DeltaSeconds);
   virtual void TickPendingTravel();
   virtual void TickPendingMapChange();
-  // Once travel and map change were handled.
-  virtual void TickAfterTravel(FLOAT /*DeltaSeconds*/) {}
+  // Once travel and map change were handled: OnTickAfterTravel.
+  virtual void TickAfterTravel(FLOAT DeltaSeconds);
   virtual void TickAsyncLoading(FLOAT DeltaSeconds);
   virtual void TickLevelStreaming(FLOAT DeltaSeconds);
   virtual void TickWorld(FLOAT DeltaSeconds);
@@ -273,8 +335,13 @@ public:
   virtual void RedrawViewports();
 
   // The link EXECLINK_Game: OPEN <url>, START <url>, PREPAREMAPCHANGE <level> [<level> ...],
-  // COMMITMAPCHANGE.
+  // COMMITMAPCHANGE, DEMOREC <name>, DEMOPLAY <name>[?options], DEMOSTOP.
   virtual UBOOL ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar);
+  // Starts recording (bRecord) or playing the demo the URL names, with a driver of the class
+  // "DemoRecordingDevice" of "Engine.Engine" names (UDemoRecDriver when none or not a demo
+  // driver); a demo under way stops first. FALSE, with Error, when it cannot start.
+  UBOOL StartDemo(const FURL& URL, UBOOL bRecord, FString& Error);
+  void StopDemo();
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   void BeginDestroy() override;
@@ -291,6 +358,20 @@ private:
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
   NOT_REFLECTED INT MapChangeGeneration = 0;
   NOT_REFLECTED UBOOL bPendingMapChangeFailed = FALSE;
+  // Browse of a start map, inside the steps GEINIT_LoadingStartMap and GEINIT_StartMapLoaded.
+  UBOOL BrowseStartMap(const FURL& URL, FString& Error);
+
+public:
+  // Game additions (Engine/).
+  // The class of the platform manager start-up makes (configured); none: no platform manager.
+  UClass* PlatformManagerClass = nullptr;
+  UPlatformManager* PlatformManager = nullptr;
+  // Makes and initialises the platform manager of PlatformManagerClass. A manager that cannot be
+  // made or does not initialise ends the program: the game cannot run without its platform.
+  virtual void InitializePlatformManager();
+  UPlatformManager* GetPlatformManager() const { return PlatformManager; }
+  // The game's own reasons to pause the world (IsGamePaused); none for the engine's class.
+  virtual UBOOL IsGameOwnPause() { return FALSE; }
 };
 
 // Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.

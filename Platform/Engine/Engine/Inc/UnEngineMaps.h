@@ -1,10 +1,8 @@
-// The engine's built-in maps. The map "GloamTestMap" (a floor, four walls, a pillar, a physics
-// volume, a pawn) is registered by RegisterBuiltInMaps, which the engine's start-up calls; its
-// level is made by a level builder (UnLevelContent.h).
+// The engine's default map: the game's test map "GloamTestMap" (a walled room with a pillar, a
+// physics volume, a pawn and a player start), described in the content format in the game's
+// content folder (GloamGame/Content/GloamTestMap.content).
 #pragma once
 
 #include "CoreTypes.h"
 
 inline constexpr const TCHAR* GLOAM_TEST_MAP_NAME = TEXT("GloamTestMap");
-// The engine's built-in maps (GloamTestMap). Calling it again does nothing.
-void RegisterBuiltInMaps();

@@ -20,6 +20,8 @@ enum EMovieFlags : DWORD {
   MF_None = 0,
   MF_Skippable = 0x1,
   MF_Looping = 0x2,
+  // A map load's loading-screen movie.
+  MF_LoadMapMovie = 0x80,
 };
 
 class FFullScreenMovie {
@@ -28,13 +30,16 @@ public:
     FString Call;  // "Play", "Stop", "Wait", "Skip", "StartupSequence"
     FString Movie;
     INT Mode = 0;
+    DWORD Flags = 0;
   };
 
   // The movies the start-up sequence plays, in order (configured: "StartupMovies" of
   // "FullScreenMovie" in the engine configuration; read by Init).
   TArray<FString> StartupMovies;
-  // A movie played with no name plays nothing; FALSE then.
+  // A movie played with no name, or one marked missing, plays nothing; FALSE then.
   UBOOL PlayMovie(EMovieMode Mode, const TCHAR* MovieName, DWORD Flags = MF_Skippable);
+  // A movie whose file is missing does not start (for tests; every movie is there by default).
+  void SetMovieMissing(const TCHAR* MovieName, UBOOL bMissing = TRUE);
   void StopMovie();
   // Plays the start-up movies one after the other in the start-up mode (nothing when none).
   void PlayStartupSequence();
@@ -64,7 +69,7 @@ public:
   void ClearRequests() { Requests.Empty(); }
 
 private:
-  void Record(const TCHAR* Call, const FString& Movie, INT Mode);
+  void Record(const TCHAR* Call, const FString& Movie, INT Mode, DWORD Flags = 0);
   void Finish();
   FLOAT FindLength(const FString& Movie) const;
 
@@ -76,6 +81,7 @@ private:
   INT StartupIndex = 0;
   TArray<FString> LengthNames;
   TArray<FLOAT> Lengths;
+  TArray<FString> MissingMovies;
   TArray<FRequest> Requests;
 };
 

@@ -3,6 +3,7 @@
 
 #include "UnActor.h"
 #include "UnCString.h"
+#include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -169,4 +170,11 @@ USkeletalMeshComponent* AttachBuiltInAnimatedMesh(AActor* Owner) {
   }
   Owner->AttachComponent(Component);
   return Component;
+}
+
+IMPLEMENT_CLASS(ABuiltInFigurePawn) {}
+
+void ABuiltInFigurePawn::PostBeginPlay() {
+  Super::PostBeginPlay();
+  AttachBuiltInAnimatedMesh(this);
 }

@@ -8,6 +8,7 @@
 #include "UnConfig.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
+#include "UnDemoRec.h"
 #include "UnEngineMaps.h"
 #include "UnErrors.h"
 #include "UnLevelContent.h"
@@ -38,14 +39,25 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
   PROPERTY(DefaultPhysMaterial, CPF_Transient);
   PROPERTY(DefaultMaterial, CPF_Transient);
+  // Game additions.
+  PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
+  PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}
 
-IMPLEMENT_CLASS(UGameEngine) {}
+IMPLEMENT_CLASS(UGameEngine) {
+  PROPERTY(DemoRecDriver, CPF_Transient);
+  // Game additions.
+  PROPERTY(PlatformManagerClass, CPF_Config);
+  PROPERTY_FORWARD(PlatformManager, UPlatformManager, CPF_Transient);
+}
 
 // ------------------------------------------------------------------------------------------------
 // UEngine.
+
+constinit TMulticastHook<void(UEngine*)> UEngine::OnInitStarting;
+constinit TMulticastHook<void(UEngine*)> UEngine::OnInitFinished;
 
 UEngine::UEngine()
     : EngineCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecEngineCommand(Cmd, Ar); }) {}
@@ -79,15 +91,19 @@ UEngine* UEngine::CreateEngine() {
 }
 
 UBOOL UEngine::Init() {
+  OnInitStarting.Broadcast(this);
   if (!DefaultPhysMaterial) {
     DefaultPhysMaterial = ConstructObject<UPhysicalMaterial>(this, FName(TEXT("DefaultPhysicalMaterial")));
   }
   if (!DefaultMaterial) DefaultMaterial = ConstructObject<UMaterial>(this, FName(TEXT("DefaultMaterial")));
-  RegisterBuiltInMaps();
   FURL::StaticInit();
   GFullScreenMovie->Init();
+  // The movie player's section lists the load-map movies beside the start-up ones.
+  TArray<FString> Movies;
+  if (GConfig && GConfig->GetArray(TEXT("FullScreenMovie"), TEXT("LoadMapMovies"), Movies, GEngineIni)) LoadMapMovies = Movies;
   InitExecChain();
   bInitialized = TRUE;
+  OnInitFinished.Broadcast(this);
   return TRUE;
 }
 
@@ -201,10 +217,12 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
   return FALSE;
 }
 
-UBOOL UEngine::PlayLoadMapMovie(const TCHAR* /*MovieName*/) {
-  if (LoadMapMovies.Num() == 0) return FALSE;
+UBOOL UEngine::PlayLoadMapMovie(const TCHAR* MovieName) {
+  if (!GFullScreenMovie || GFullScreenMovie->IsMoviePlaying() || LoadMapMovies.Num() == 0) return FALSE;
+  const DWORD Flags = MF_Skippable | MF_LoadMapMovie;
+  if (MovieName && *MovieName && GFullScreenMovie->PlayMovie(MM_LoadMap, MovieName, Flags)) return TRUE;
   const FString& Movie = LoadMapMovies[appRand() % LoadMapMovies.Num()];
-  return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie);
+  return GFullScreenMovie->PlayMovie(MM_LoadMap, *Movie, Flags);
 }
 
 void UEngine::StopMovie() {
@@ -222,6 +240,15 @@ void UEngine::BeginDestroy() {
 constinit TMulticastHook<void(UGameEngine*, const FURL& StartURL)> UGameEngine::OnStartMapChosen;
 constinit TMulticastHook<void(UGameEngine*, const FURL& URL)> UGameEngine::OnLoadMap;
 constinit TMulticastHook<void(UGameEngine*, const TArray<FName>& LevelNames)> UGameEngine::OnPrepareMapChange;
+constinit TMulticastHook<void(UGameEngine*, EGameEngineInitStep)> UGameEngine::OnInitStep;
+constinit TMulticastHook<bool(UGameEngine*, INT& OutSizeX, INT& OutSizeY)> UGameEngine::OnChooseViewportFrameSize;
+constinit TMulticastHook<void(UGameEngine*, const FString& MapToken)> UGameEngine::OnDirectMapStart;
+constinit TMulticastHook<void(UGameEngine*, const FURL& URL, FString& InOutMovieName)> UGameEngine::OnChooseLoadMapMovie;
+constinit TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> UGameEngine::OnLoadMapWorldCreated;
+constinit TMulticastHook<void(UGameEngine*, UWorld* World, const FURL& URL)> UGameEngine::OnLoadMapFinished;
+constinit TMulticastHook<void(UGameEngine*, AWorldInfo* CurrentInfo, AWorldInfo* NewInfo)>
+    UGameEngine::OnCommitMapChangeCopyWorldInfo;
+constinit TMulticastHook<void(UGameEngine*, FLOAT DeltaSeconds)> UGameEngine::OnTickAfterTravel;
 
 UGameEngine::UGameEngine()
     : GameCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecGameCommand(Cmd, Ar); }) {}
@@ -234,9 +261,18 @@ UBOOL UGameEngine::Init() {
     });
   }
   CreateClient();
+  OnInitStep.Broadcast(this, GEINIT_ClientCreated);
   CreateGameViewport();
-  if (GameViewport) CreateViewportFrame();
-  InitializeOnlineSubsystem();
+  if (GameViewport) {
+    InitializePlatformManager();
+    OnInitStep.Broadcast(this, GEINIT_CreatingViewportFrame);
+    CreateViewportFrame();
+    OnInitStep.Broadcast(this, GEINIT_ViewportFrameCreated);
+    InitializeOnlineSubsystem();
+  } else {
+    InitializeOnlineSubsystem();
+    InitializePlatformManager();
+  }
 
   FURL DefaultURL;
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), GGameIni);
@@ -244,20 +280,29 @@ UBOOL UGameEngine::Init() {
   const FURL URL(&DefaultURL, *StartURL, TRAVEL_Partial);
   OnStartMapChosen.Broadcast(this, URL);
   FString Error;
-  if (!Browse(URL, Error)) {
+  if (!BrowseStartMap(URL, Error)) {
     debugf(NAME_Warning, "Failed to enter %s: %s", *URL.String(), *Error);
     // The default map is the way back from a bad start map.
     const FURL Fallback(&DefaultURL, *FURL::UrlConfig.DefaultLocalMap, TRAVEL_Partial);
     FString FallbackError;
-    if (URL.Map.Equals(Fallback.Map) || !Browse(Fallback, FallbackError)) {
+    if (URL.Map.Equals(Fallback.Map) || !BrowseStartMap(Fallback, FallbackError)) {
       LastLoadMapError = Error;
       debugf(NAME_Warning, "Failed to enter the default map %s: %s", *Fallback.String(), *FallbackError);
       bInitialized = FALSE;
+      OnInitStep.Broadcast(this, GEINIT_Initialized);
       return FALSE;
     }
   }
   LastLoadMapError.Empty();
+  OnInitStep.Broadcast(this, GEINIT_Initialized);
   return TRUE;
+}
+
+UBOOL UGameEngine::BrowseStartMap(const FURL& URL, FString& Error) {
+  OnInitStep.Broadcast(this, GEINIT_LoadingStartMap);
+  const UBOOL bEntered = Browse(URL, Error);
+  OnInitStep.Broadcast(this, GEINIT_StartMapLoaded);
+  return bEntered;
 }
 
 void UGameEngine::InitExecChain() {
@@ -268,7 +313,10 @@ void UGameEngine::InitExecChain() {
 FString UGameEngine::ChooseStartURL() {
   const TCHAR* CmdLine = appCmdLine();
   const FString Token = CmdLine ? ParseToken(CmdLine, FALSE) : FString();
-  if (!Token.IsEmpty() && Token[0] != '-') return Token;
+  if (!Token.IsEmpty() && Token[0] != '-') {
+    OnDirectMapStart.Broadcast(this, Token);
+    return Token;
+  }
   return FURL::UrlConfig.DefaultLocalMap;
 }
 
@@ -324,7 +372,7 @@ UBOOL UGameEngine::CreateGameViewport() {
 
 void UGameEngine::CreateViewportFrame() {
   INT SizeX = 1280, SizeY = 720;
-  if (GConfig) {
+  if (!OnChooseViewportFrameSize.BroadcastUntilHandled(this, SizeX, SizeY) && GConfig) {
     GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResX"), SizeX, GEngineIni);
     GConfig->GetInt(TEXT("SystemSettings"), TEXT("ResY"), SizeY, GEngineIni);
   }
@@ -350,6 +398,7 @@ void UGameEngine::ReleaseGameViewport() {
 }
 
 void UGameEngine::PreExit() {
+  StopDemo();
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   if (GWorld) GWorld->CleanupWorld();
@@ -368,6 +417,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickAfterTravel(DeltaSeconds);
   TickAsyncLoading(DeltaSeconds);
   TickLevelStreaming(DeltaSeconds);
+  if (DemoRecDriver) DemoRecDriver->TickDemo(DeltaSeconds);
   TickWorld(DeltaSeconds);
   TickMeshViewDistances();
   TickGameViewport(DeltaSeconds);
@@ -402,6 +452,8 @@ void UGameEngine::TickPendingMapChange() {
       debugf(NAME_Warning, "Map change failed: %s", *PendingMapChangeFailureDescription);
   }
 }
+
+void UGameEngine::TickAfterTravel(FLOAT DeltaSeconds) { OnTickAfterTravel.Broadcast(this, DeltaSeconds); }
 
 void UGameEngine::TickAsyncLoading(FLOAT /*DeltaSeconds*/) { FAsyncPackageLoader::Get().ProcessAsyncLoading(); }
 
@@ -452,6 +504,21 @@ UBOOL UGameEngine::ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     if (!PrepareMapChange(Levels)) Ar.Logf("Map change not prepared: %s", *PendingMapChangeFailureDescription);
     return TRUE;
   }
+  const UBOOL bRecord = ParseCommand(&Str, TEXT("DEMOREC"));
+  if (bRecord || ParseCommand(&Str, TEXT("DEMOPLAY"))) {
+    const FString Name = ParseToken(Str, FALSE);
+    if (Name.IsEmpty()) {
+      Ar.Log(bRecord ? TEXT("DEMOREC needs a demo name") : TEXT("DEMOPLAY needs a demo name"));
+      return TRUE;
+    }
+    FString Error;
+    if (!StartDemo(FURL(nullptr, *Name, TRAVEL_Absolute), bRecord, Error)) Ar.Logf("Demo not started: %s", *Error);
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("DEMOSTOP"))) {
+    StopDemo();
+    return TRUE;
+  }
   if (ParseCommand(&Str, TEXT("COMMITMAPCHANGE"))) {
     if (!IsPreparingMapChange()) Ar.Log(TEXT("No map change is being prepared"));
     else ConditionalCommitMapChange();
@@ -460,12 +527,52 @@ UBOOL UGameEngine::ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
   return FALSE;
 }
 
+UBOOL UGameEngine::StartDemo(const FURL& URL, UBOOL bRecord, FString& Error) {
+  StopDemo();
+  UClass* DriverClass = UDemoRecDriver::StaticClass();
+  FString ClassName;
+  if (GConfig && GConfig->GetString(TEXT("Engine.Engine"), TEXT("DemoRecordingDevice"), ClassName, GEngineIni) &&
+      !ClassName.IsEmpty()) {
+    if (UClass* Named = UObject::StaticLoadClass(UDemoRecDriver::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn))
+      DriverClass = Named;
+    else
+      debugf(NAME_Warning, "DemoRecordingDevice '%s' is not a demo driver; using %s", *ClassName, *DriverClass->GetName());
+  }
+  UDemoRecDriver* Driver = Cast<UDemoRecDriver>(StaticConstructObject(DriverClass, GetTransientPackage()));
+  if (!Driver) {
+    Error = TEXT("The demo driver could not be made");
+    return FALSE;
+  }
+  const UBOOL bStarted = bRecord ? Driver->InitListen(URL, Error) : Driver->InitConnect(URL, Error);
+  if (!bStarted) {
+    Driver->StopDemo();
+    return FALSE;
+  }
+  DemoRecDriver = Driver;
+  return TRUE;
+}
+
+void UGameEngine::StopDemo() {
+  if (!DemoRecDriver) return;
+  DemoRecDriver->StopDemo();
+  DemoRecDriver = nullptr;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Map loading.
 
 void UGameEngine::SetClientTravel(const TCHAR* NextURL, ETravelType InTravelType) {
   TravelURL = NextURL ? NextURL : TEXT("");
   TravelType = (BYTE)InTravelType;
+}
+
+void UGameEngine::RemoveURLConfig(const TCHAR* Key, const TCHAR* Section) {
+  const FString Prefix(Key ? Key : TEXT(""));
+  if (Prefix.IsEmpty()) return;
+  for (INT i = LastURL.Op.Num() - 1; i >= 0; --i) {
+    if (LastURL.Op[i].StartsWith(*Prefix)) LastURL.Op.Remove(i);
+  }
+  if (GConfig) GConfig->RemoveKey(Section, *Prefix, GGameIni);
 }
 
 UBOOL UGameEngine::Browse(const FURL& URL, FString& Error) {
@@ -512,9 +619,14 @@ UBOOL UGameEngine::LoadMap(const FURL& URL, UPendingLevel* /*Pending*/, FString&
 
 void UGameEngine::LoadMapPrepare(const FURL& URL) { debugf("LoadMap: %s", *URL.String()); }
 
-UBOOL UGameEngine::LoadMapStartMovie(const FURL& /*URL*/) { return PlayLoadMapMovie(TEXT("")); }
+UBOOL UGameEngine::LoadMapStartMovie(const FURL& URL) {
+  FString MovieName;
+  OnChooseLoadMapMovie.Broadcast(this, URL, MovieName);
+  return PlayLoadMapMovie(*MovieName);
+}
 
 void UGameEngine::LoadMapCleanupWorld(const FURL& /*URL*/) {
+  StopDemo();
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   if (UWorld* OldWorld = GWorld) {
@@ -536,13 +648,14 @@ UPackage* UGameEngine::LoadMapLoadPackage(const FURL& URL, FString& Error) {
   return Package;
 }
 
-UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& /*URL*/, FString& Error) {
+UWorld* UGameEngine::LoadMapCreateWorld(UPackage* MapPackage, const FURL& URL, FString& Error) {
   UWorld* World = UWorld::CreateNew(*MapPackage->GetName(), FALSE);
   if (!World) {
     Error = FString::Printf("Failed to create the world of '%s'", *MapPackage->GetName());
     return nullptr;
   }
   PopulateLevel(World, World->PersistentLevel);
+  OnLoadMapWorldCreated.Broadcast(this, World, URL);
   return World;
 }
 
@@ -570,7 +683,7 @@ void UGameEngine::LoadMapSpawnPlayActors(const FURL& URL) {
   }
 }
 
-void UGameEngine::LoadMapFinish(UWorld* /*World*/, const FURL& /*URL*/) {}
+void UGameEngine::LoadMapFinish(UWorld* World, const FURL& URL) { OnLoadMapFinished.Broadcast(this, World, URL); }
 
 // ------------------------------------------------------------------------------------------------
 // Seamless map changes.
@@ -645,6 +758,7 @@ void UGameEngine::CommitMapChangeCopyWorldInfo(AWorldInfo* CurrentInfo, AWorldIn
   for (ULevelStreaming* Streaming : NewInfo->StreamingLevels) {
     if (Streaming && !CurrentInfo->StreamingLevels.ContainsItem(Streaming)) CurrentInfo->StreamingLevels.AddItem(Streaming);
   }
+  OnCommitMapChangeCopyWorldInfo.Broadcast(this, CurrentInfo, NewInfo);
 }
 
 UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL /*bShouldSkipLevelBeginningEvent*/) {
@@ -702,6 +816,7 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
     Streaming->bIsVisible = World->ContainsLevel(Levels[i]) ? 1 : 0;
     if (i == 0) NewInfo = Levels[i]->WorldInfo;
   }
+  if (Names.Num() > 0) Info->CommittedPersistentLevelName = Names[0];
   CommitMapChangeCopyWorldInfo(Info, NewInfo);
   ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
   CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);

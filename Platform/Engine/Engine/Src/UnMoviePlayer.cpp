@@ -9,18 +9,19 @@ FFullScreenMovie GMoviePlayer;
 
 FFullScreenMovie* GFullScreenMovie = &GMoviePlayer;
 
-void FFullScreenMovie::Record(const TCHAR* Call, const FString& Movie, INT Mode) {
+void FFullScreenMovie::Record(const TCHAR* Call, const FString& Movie, INT Mode, DWORD Flags) {
   FRequest Request;
   Request.Call = Call;
   Request.Movie = Movie;
   Request.Mode = Mode;
+  Request.Flags = Flags;
   Requests.AddItem(Request);
 }
 
 UBOOL FFullScreenMovie::PlayMovie(EMovieMode Mode, const TCHAR* MovieName, DWORD Flags) {
   const FString Movie(MovieName ? MovieName : TEXT(""));
-  Record(TEXT("Play"), Movie, Mode);
-  if (Movie.IsEmpty()) return FALSE;
+  Record(TEXT("Play"), Movie, Mode, Flags);
+  if (Movie.IsEmpty() || MissingMovies.ContainsItem(Movie)) return FALSE;
   // A movie asked for outside the sequence replaces it.
   bInStartupSequence = FALSE;
   CurrentMovie = Movie;
@@ -99,6 +100,12 @@ void FFullScreenMovie::Tick(FLOAT DeltaSeconds) {
     if (NextLength <= 0.f) break;
     if (Elapsed < NextLength) break;
   }
+}
+
+void FFullScreenMovie::SetMovieMissing(const TCHAR* MovieName, UBOOL bMissing) {
+  const FString Movie(MovieName ? MovieName : TEXT(""));
+  if (bMissing) MissingMovies.AddUniqueItem(Movie);
+  else MissingMovies.RemoveItem(Movie);
 }
 
 void FFullScreenMovie::SetMovieLength(const TCHAR* MovieName, FLOAT Seconds) {

@@ -513,6 +513,20 @@ public:
 };
 
 // Fires the output of its sequence whose LinkedOp it is (or whose description is OutputLabel).
+// Whether whole streamed levels take part in ticking: "Tickable" (input 0) asks it of the levels
+// named, "Untickable" (input 1) takes it away; the world tick applies it from the next frame on
+// (ULevelStreaming::bShouldBeTickable).
+class USeqAct_LevelTickability : public USequenceAction {
+  DECLARE_CLASS(USeqAct_LevelTickability, USequenceAction, 0, Engine)
+
+public:
+  // The streaming levels' package names.
+  TArray<FName> Levels;
+
+  USeqAct_LevelTickability();
+  void Activated() override;
+};
+
 class USeqAct_FinishSequence : public USequenceAction {
   DECLARE_CLASS(USeqAct_FinishSequence, USequenceAction, 0, Engine)
 

@@ -9,6 +9,7 @@
 #include "UnPawn.h"
 #include "UnScriptHandlers.h"
 #include "UnSequenceVariables.h"
+#include "UnStreaming.h"
 #include "UnWorldInfo.h"
 
 // ----------------------------------------------------------------------------------------------
@@ -244,6 +245,24 @@ IMPLEMENT_CLASS(USeqEvent_LevelLoaded) {}
 USeqEvent_LevelLoaded::USeqEvent_LevelLoaded() { OutputLinks[0].LinkDesc = TEXT("Loaded and Visible"); }
 
 void USeqEvent_LevelLoaded::Initialize() { CheckActivate(nullptr, nullptr); }
+
+IMPLEMENT_CLASS(USeqAct_LevelTickability) { PROPERTY(Levels, CPF_Edit); }
+
+USeqAct_LevelTickability::USeqAct_LevelTickability() {
+  InputLinks.Empty();
+  AddInputLink(TEXT("Tickable"));
+  AddInputLink(TEXT("Untickable"));
+}
+
+void USeqAct_LevelTickability::Activated() {
+  const UBOOL bTickable = InputLinks.IsValidIndex(0) && InputLinks[0].bHasImpulse;
+  const UBOOL bUntickable = InputLinks.IsValidIndex(1) && InputLinks[1].bHasImpulse;
+  if (!bTickable && !bUntickable) return;
+  for (const FName& Name : Levels) {
+    if (ULevelStreaming* Streaming = ULevelStreaming::FindStreamingLevel(GetWorld(), Name))
+      Streaming->bShouldBeTickable = bTickable ? 1 : 0;
+  }
+}
 
 USeqAct_FinishSequence::USeqAct_FinishSequence() {
   bCallHandler = 0;

@@ -111,4 +111,9 @@ public:
   // The named requests that slow down or speed up actors, which the world tick applies every
   // frame (made by the game's game info).
   UTimeDilationManager* TimeDilationManager = nullptr;
+  // The game's smart-object tick manager (an ISmartObjectTickManagerInterface), made on first use
+  // by CreateSmartObjectTickManager (GetSmartObjectTickManager, Engine/).
+  UObject* SmartObjectTickManager = nullptr;
+  // A new manager; the engine's game makes none.
+  virtual UObject* CreateSmartObjectTickManager() { return nullptr; }
 };

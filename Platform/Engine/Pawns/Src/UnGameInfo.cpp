@@ -29,7 +29,9 @@ IMPLEMENT_CLASS(AGameInfo) {
   PROPERTY(NumPlayers);
   PROPERTY(MaxPlayers, CPF_Config);
   PROPERTY(ServerOptions);
+  // Game additions.
   PROPERTY_FORWARD(TimeDilationManager, UTimeDilationManager);
+  PROPERTY(SmartObjectTickManager, CPF_Transient);
 }
 
 namespace {

@@ -247,6 +247,8 @@ public:
   // Puts it at the place with the rotation; bNoCheck skips the test for room. FALSE, changing
   // nothing, when it cannot be put there.
   virtual UBOOL TeleportTo(const FVector& DestLocation, const FRotator& DestRotation, UBOOL bNoCheck = FALSE);
+  // The map check's findings about this actor (UnMapCheck.h); none by default.
+  virtual void CheckForErrors() {}
   // Moves by Delta and, when blocked by a wall, slides along it once. TRUE when it hit something.
   virtual UBOOL MoveSmooth(const FVector& Delta);
   // The same, turning to NewRotation on the way.

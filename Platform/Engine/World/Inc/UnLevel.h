@@ -3,14 +3,24 @@
 // collide) while the level is in the world's list.
 #pragma once
 
+#include "UnHook.h"
 #include "UnLevelGeometry.h"
 #include "UnObjBase.h"
 #include "UnObject.h"
 
 class AActor;
 class AWorldInfo;
+class FArchive;
+class ULevelInfo;
 class USequence;
 class UWorld;
+
+// The lighting build's samples of a level's static lighting for moving objects; a level holds one
+// after a lighting build.
+struct FPrecomputedLightVolume {
+  FBox Bounds;
+  TArray<FVector> SampleLocations;
+};
 
 class ULevel : public UObject {
   DECLARE_CLASS(ULevel, UObject, 0, Engine)
@@ -44,9 +54,25 @@ public:
   // The physical materials its geometry's surfaces name.
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-  // Game additions.
+  // Its precomputed light volume, owned; null without one.
+  NOT_REFLECTED FPrecomputedLightVolume* PrecomputedLightVolume = nullptr;
+
+  // A new level was made for a map (a new world's persistent level, a streamed package's level):
+  // the engine's construction of a level, for the makers' changes.
+  static TMulticastHook<void(ULevel*)> OnLevelCreated;
+  void Serialize(FArchive& Ar) override;
+
+  // Game additions (Engine/Src/LevelInfo.cpp).
   // Whether its actors take part in actor iteration and ticking.
   NOT_REFLECTED UBOOL bIsTickable = TRUE;
+  // The level's information: per-level settings designers edit (of the configured class).
+  ULevelInfo* LevelInfo = nullptr;
+  // The second object the level's data carries after LevelInfo; read by other systems.
+  UObject* mLevelExtraObject = nullptr;
+  // The game's items of the level's data, after the engine's.
+  void SerializeGameAdditions(FArchive& Ar);
+  // Before the level is saved: a level whose information says so drops its light volume.
+  void PreSave() override;
   // What the game's cooking keeps with the level (the smart objects' definition pool).
   UObject* mCookedUserData = nullptr;
 

@@ -1,15 +1,44 @@
 // Where a map's or streamed level's contents come from. A map is a package of the content registry;
 // when its level comes into the world, the level builder registered for the package (if any) makes
-// its geometry and actors in code, then every actor the package's content describes is spawned into
-// the level from that description (its class, values, location and rotation); a world information
-// in the content gives the level its settings (title, time dilation, gravity, kill height).
+// its geometry and actors in code; then the package's content fills it: every model (UModel) adds
+// its boxes to the level's geometry, every actor the content describes is spawned into the level
+// from that description under its name (its class, values, components, location and rotation),
+// and a world information in the content gives the level its settings (title, time dilation,
+// gravity, kill height) and its streaming levels.
+//
+//   object Model Geometry
+//   {
+//       Boxes = ((Min=(X=-1000,Y=-1000,Z=-16),Max=(X=1000,Y=1000,Z=0),IsValid=1))
+//   }
+//   object PlayerStart PlayerStart
+//   {
+//       Location = (X=-700,Y=0,Z=100)
+//   }
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArray.h"
+#include "UnBox.h"
+#include "UnHook.h"
+#include "UnObject.h"
 
 class UPackage;
 class ULevel;
+class UPhysicalMaterial;
 class UWorld;
+
+// Static geometry as content describes it: boxes of one surface (its physical material).
+class UModel : public UObject {
+  DECLARE_CLASS(UModel, UObject, 0, Engine)
+
+public:
+  TArray<FBox> Boxes;
+  UPhysicalMaterial* PhysMaterial = nullptr;
+};
+
+// A level was filled (PopulateLevel) and is in play: the level-load completion of the makers'
+// changes.
+extern TMulticastHook<void(UWorld* World, ULevel* Level)> GLevelLoadedHook;
 
 // Fills a level in the world: geometry (then World->RefreshLevelGeometry) and actors.
 typedef void (*FLevelBuilder)(UWorld* World, ULevel* Level);

@@ -30,6 +30,11 @@ public:
   virtual UBOOL AffectsPoint(const FVector& /*Point*/) const { return bEnabled; }
 
   void PostInitProperties() override;
+
+  // Game additions.
+  // The identities' hashes as the cook stored them (the map check compares them in cooked games).
+  DWORD LightGuidHash = 0;
+  DWORD LightmapGuidHash = 0;
 };
 
 // The lighting gathered for the primitives that share it (a moving mesh lit as one); the state

@@ -15,6 +15,9 @@ public:
   TArray<UPhysicalMaterial*> SurfacePhysMaterials;
   // Sight lines (TRACE_Visible) pass through it.
   BITFIELD bNoVisibilityBlock : 1 = 0;
+  // Collision boxes as content describes the mesh: PostLoad adds them to CollisionMesh (surface
+  // 0) and builds it.
+  TArray<FBox> CollisionBoxes;
 
   // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
   // is placed takes effect when its components update their collision.
@@ -28,6 +31,7 @@ public:
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
+  void PostLoad() override;
 };
 
 // Game additions: what a static mesh component saves of itself for a level record (its place in
@@ -56,6 +60,8 @@ public:
   UBOOL IsCollisionDataPendingKill() const override;
 
   // Game additions.
+  // The mesh belongs to the city hub (its level's information says so).
+  BITFIELD bCityHubMesh : 1 = 0;
   // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or
   // the report itself, for a placeholder).
   FString mStaticMeshFullName;

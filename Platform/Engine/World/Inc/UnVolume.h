@@ -12,6 +12,10 @@ class UBrushComponent : public UPrimitiveComponent {
   DECLARE_CLASS(UBrushComponent, UPrimitiveComponent, 0, Engine)
 
 public:
+  // The region when it is a box (content gives volumes this way; made from a template or loaded, the
+  // component takes it); empty once planes set it.
+  FBox BrushBox;
+
   UBrushComponent();
 
   // The region, in the component's space. FALSE, keeping the old one, for planes that bound no volume.
@@ -20,6 +24,8 @@ public:
   const FCollisionConvexHull& GetHull() const { return Hull; }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
+  void PostInitProperties() override;
+  void PostLoad() override;
 
 private:
   FCollisionConvexHull Hull;

@@ -6,6 +6,7 @@
 
 class AGameInfo;
 class ULevelStreaming;
+class UStringAsset;
 
 // The engine's network modes.
 enum ENetMode : BYTE {
@@ -40,6 +41,10 @@ DECLARE_STRUCT(FCopyMapSettings)
 // Map information of the game's own class; the engine only holds it.
 class UMapInfo : public UObject {
   DECLARE_CLASS(UMapInfo, UObject, 0, Engine)
+
+public:
+  // The map check's findings about it.
+  virtual void CheckForErrors() {}
 };
 
 class AWorldInfo : public AInfo {
@@ -80,16 +85,46 @@ public:
   AGameInfo* Game = nullptr;
   // The levels streamed into the world beside its persistent level (UnStreaming.h).
   TArray<ULevelStreaming*> StreamingLevels;
+  // The persistent map the last seamless map change committed; None before any.
+  FName CommittedPersistentLevelName;
 
   AWorldInfo();
 
   FLOAT GetGravityZ() override;
   APhysicsVolume* GetDefaultPhysicsVolume();
-  UMapInfo* GetMapInfo() const { return MyMapInfo; }
+  // The map information of the map in play: after a seamless map change (the first streaming level
+  // is the map's persistent entry, with its level loaded) that level's world information's, else
+  // this one's.
+  UMapInfo* GetMapInfo() const;
   void SetMapInfo(UMapInfo* NewMapInfo) { MyMapInfo = NewMapInfo; }
+  // The engine's map-check findings about the world information: the map information's own, and
+  // "Map should have KillZ set." while KillZ keeps its default.
+  void CheckEngineWorldInfoErrors();
   // Whether a pause asked for by Pauser counts yet: a pauser, and its delay reached.
   UBOOL IsPausedByPauser() const { return Pauser && (PauseDelay == 0.f || PauseDelay <= TimeSeconds); }
 
+  // Game additions (Engine/Src/WorldInfo.cpp).
+  // The object path of the level's navigation world, and that world (a UKynapseWorld of the
+  // navigation integration), loaded from it when the level's information loads.
+  FString KynapseWorldName;
+  UObject* KynapseWorld = nullptr;
+  // The map's localised texts (its section is GetMapIniSectionName's).
+  UStringAsset* MapStringAsset = nullptr;
+  // What the map check reports as out of date.
+  BITFIELD bGuidancesBuilt : 1 = 0;
+  BITFIELD bSpatializationNeedsRebuild : 1 = 0;
+  BITFIELD bDialogBuilt : 1 = 0;
+  BITFIELD bNavigationNeedsRebuild : 1 = 0;
+  // While set, the rebuild flags keep their values (the rebuilds in progress set them at the end).
+  BITFIELD bRebuildFlagsLocked : 1 = 0;
+  void SetSpatializationNeedsRebuild(UBOOL bNeedsRebuild);
+  void SetNavigationNeedsRebuild(UBOOL bNeedsRebuild);
+  void Serialize(FArchive& Ar) override;
+  // The map is the front end's: the engine's default map (without regard to case).
+  static UBOOL IsMenuLevel(const FString& MapName);
+  // The game's findings (rebuild warnings, or a second world information), the engine's, then
+  // clashing light identities.
+  void CheckForErrors() override;
   // Game additions: revisits. The map's epic revisits (each with its map-copy settings) and soft
   // revisits, and the current one of each kind: the epic index comes with the map, the soft
   // revisits are a bit set (bit n: soft revisit n).

@@ -10,7 +10,17 @@ IMPLEMENT_CLASS(ULevel) {
   PROPERTY(Actors);
   PROPERTY(WorldInfo);
   PROPERTY_FORWARD(GameSequences, USequence);
+  // Game additions: in the level's data by version (SerializeGameAdditions), not by property.
+  PROPERTY_FORWARD(LevelInfo, ULevelInfo, CPF_Transient);
+  PROPERTY(mLevelExtraObject, CPF_Transient);
   PROPERTY(mCookedUserData);
+}
+
+constinit TMulticastHook<void(ULevel*)> ULevel::OnLevelCreated;
+
+void ULevel::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  SerializeGameAdditions(Ar);
 }
 
 ULevel::ULevel() { Geometry.Level = this; }
@@ -45,6 +55,8 @@ INT ULevel::GetNumActors() const {
 }
 
 void ULevel::BeginDestroy() {
+  delete PrecomputedLightVolume;
+  PrecomputedLightVolume = nullptr;
   Geometry.Empty();
   OwningWorld = nullptr;
   Super::BeginDestroy();

@@ -2,12 +2,22 @@
 #include "UnLevelContent.h"
 
 #include "UnCString.h"
+#include "UnClassBuilder.h"
 #include "UnContentRegistry.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnPhysMaterial.h"
+#include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+
+IMPLEMENT_CLASS(UModel) {
+  PROPERTY(Boxes, CPF_Edit);
+  PROPERTY(PhysMaterial, CPF_Edit);
+}
+
+constinit TMulticastHook<void(UWorld* World, ULevel* Level)> GLevelLoadedHook;
 
 #include <map>
 #include <string>
@@ -51,7 +61,9 @@ ULevel* FindOrCreatePackageLevel(UPackage* Package) {
   for (TObjectIterator<ULevel> It; It; ++It) {
     if (It->GetOuter() == Package) return *It;
   }
-  return ConstructObject<ULevel>(Package, FName(TEXT("PersistentLevel")));
+  ULevel* Level = ConstructObject<ULevel>(Package, FName(TEXT("PersistentLevel")));
+  if (Level) ULevel::OnLevelCreated.Broadcast(Level);
+  return Level;
 }
 
 UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
@@ -62,6 +74,24 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
   }
   UPackage* Package = Level->GetOutermost();
   if (FLevelBuilder Builder = FindLevelBuilder(*Package->GetName())) Builder(World, Level);
+
+  // The content's models are the level's static geometry.
+  UBOOL bGeometryAdded = FALSE;
+  for (TObjectIterator<UModel> It; It; ++It) {
+    if (It->GetOutermost() != Package || It->IsPendingKill() || It->Boxes.Num() == 0) continue;
+    FCollisionSurface Surface;
+    Surface.PhysMaterial = It->PhysMaterial;
+    const INT SurfaceIndex = Level->Geometry.AddSurface(Surface);
+    for (const FBox& Box : It->Boxes) {
+      if (!Level->Geometry.AddBox(Box, SurfaceIndex))
+        debugf(NAME_Warning, "%s: a box of %s could not be added", *Package->GetName(), *It->GetName());
+    }
+    bGeometryAdded = TRUE;
+  }
+  if (bGeometryAdded) {
+    Level->Geometry.Build();
+    World->RefreshLevelGeometry();
+  }
 
   // Actors the content describes in the package serve as the templates of the level's actors.
   TArray<AActor*> Templates;
@@ -78,12 +108,25 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
         Info->DefaultGravityZ = InfoTemplate->DefaultGravityZ;
         Info->WorldGravityZ = InfoTemplate->WorldGravityZ;
         Info->KillZ = InfoTemplate->KillZ;
+        if (InfoTemplate->MyMapInfo) Info->MyMapInfo = InfoTemplate->MyMapInfo;
+        // The game's.
+        if (!InfoTemplate->KynapseWorldName.IsEmpty()) Info->KynapseWorldName = InfoTemplate->KynapseWorldName;
+        if (InfoTemplate->MapStringAsset) Info->MapStringAsset = InfoTemplate->MapStringAsset;
+        // The level's own copies: they keep the streaming state of this level's life.
+        for (ULevelStreaming* Streaming : InfoTemplate->StreamingLevels) {
+          if (!Streaming) continue;
+          if (ULevelStreaming* Copy = Cast<ULevelStreaming>(UObject::StaticDuplicateObject(Streaming, Info)))
+            Info->StreamingLevels.AddItem(Copy);
+        }
       }
       continue;
     }
-    AActor* Actor = World->SpawnActor(Template->GetClass(), NAME_None, Template->Location, Template->Rotation, Template,
-                                      TRUE, FALSE, nullptr, nullptr, TRUE, Level);
+    // Under the content's name, unless the level holds one of that name already.
+    const FName Name = UObject::StaticFindObjectFast(nullptr, Level, Template->GetFName()) ? NAME_None : Template->GetFName();
+    AActor* Actor = World->SpawnActor(Template->GetClass(), Name, Template->Location, Template->Rotation, Template, TRUE,
+                                      FALSE, nullptr, nullptr, TRUE, Level);
     if (!Actor) debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());
   }
+  GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;
 }

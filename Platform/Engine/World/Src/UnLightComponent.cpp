@@ -12,6 +12,9 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_BOOL(CastShadows, CPF_Edit);
   PROPERTY_BOOL(CastStaticShadows, CPF_Edit);
   PROPERTY_BOOL(CastDynamicShadows, CPF_Edit);
+  // Game additions.
+  PROPERTY_INT(LightGuidHash);
+  PROPERTY_INT(LightmapGuidHash);
 }
 
 IMPLEMENT_CLASS(ULightEnvironmentComponent) { PROPERTY_BOOL(bEnabled, CPF_Edit); }

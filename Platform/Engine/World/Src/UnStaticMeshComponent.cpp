@@ -7,10 +7,18 @@
 IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY(SurfacePhysMaterials, CPF_Edit);
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
+  PROPERTY(CollisionBoxes, CPF_Edit);
 }
 
 UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
+}
+
+void UStaticMesh::PostLoad() {
+  Super::PostLoad();
+  if (CollisionBoxes.Num() == 0) return;
+  for (const FBox& Box : CollisionBoxes) AddBox(Box);
+  Build();
 }
 
 IMPLEMENT_STRUCT(FStaticMeshComponentStateRecord, Engine) {
@@ -36,6 +44,8 @@ void UStaticMeshComponent::LoadState(const FStaticMeshComponentStateRecord& Reco
 
 IMPLEMENT_CLASS(UStaticMeshComponent) {
   PROPERTY(StaticMesh, CPF_Edit);
+  // Game additions.
+  PROPERTY_BOOL(bCityHubMesh);
   PROPERTY(mStaticMeshFullName);
 }
 

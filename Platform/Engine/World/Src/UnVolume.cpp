@@ -5,18 +5,30 @@
 #include "UnClassBuilder.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UBrushComponent) {}
+IMPLEMENT_CLASS(UBrushComponent) { PROPERTY(BrushBox, CPF_Edit); }
 
 UBrushComponent::UBrushComponent() {
   // Volumes answer extent checks and overlaps (what pawns do), not lines.
   BlockZeroExtent = 0;
   BlockNonZeroExtent = 1;
   BlockActors = 0;
-  Hull.SetBox(FBox(FVector(-64.f, -64.f, -64.f), FVector(64.f, 64.f, 64.f)));
+  BrushBox = FBox(FVector(-64.f, -64.f, -64.f), FVector(64.f, 64.f, 64.f));
+  Hull.SetBox(BrushBox);
+}
+
+void UBrushComponent::PostInitProperties() {
+  Super::PostInitProperties();
+  if (BrushBox.IsValid) Hull.SetBox(BrushBox);
+}
+
+void UBrushComponent::PostLoad() {
+  Super::PostLoad();
+  if (BrushBox.IsValid) SetBox(BrushBox);
 }
 
 void UBrushComponent::SetBox(const FBox& LocalBox) {
   if (!LocalBox.IsValid) return;
+  BrushBox = LocalBox;
   Hull.SetBox(LocalBox);
   if (IsAttached()) UpdateTransform();
 }
@@ -24,6 +36,7 @@ void UBrushComponent::SetBox(const FBox& LocalBox) {
 UBOOL UBrushComponent::SetPlanes(const TArray<FPlane>& LocalPlanes) {
   FCollisionConvexHull NewHull;
   if (!NewHull.SetPlanes(LocalPlanes)) return FALSE;
+  BrushBox = FBox(0);
   Hull = NewHull;
   if (IsAttached()) UpdateTransform();
   return TRUE;

@@ -1,6 +1,11 @@
 // World information.
 #include "UnWorldInfo.h"
 
+#include "UnLevel.h"
+#include "UnMapCheck.h"
+#include "UnStreaming.h"
+#include "UnStringAsset.h"
+
 #include "UnClassBuilder.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
@@ -36,6 +41,16 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY(DefaultPhysicsVolume, CPF_Transient);
   PROPERTY_FORWARD(Game, AGameInfo, CPF_Transient);
   PROPERTY(StreamingLevels, CPF_Edit | CPF_EditInline);
+  PROPERTY(CommittedPersistentLevelName, CPF_Transient);
+  // Game additions.
+  PROPERTY(KynapseWorldName, CPF_Edit);
+  PROPERTY(KynapseWorld);
+  PROPERTY(MapStringAsset);
+  PROPERTY_BOOL(bGuidancesBuilt);
+  PROPERTY_BOOL(bSpatializationNeedsRebuild);
+  PROPERTY_BOOL(bDialogBuilt);
+  PROPERTY_BOOL(bNavigationNeedsRebuild);
+  PROPERTY_BOOL(bRebuildFlagsLocked, CPF_Transient);
   // Game additions: revisits.
   PROPERTY(mCopyMapSettings, CPF_Edit);
   PROPERTY(mSoftRevisitList, CPF_Edit);
@@ -77,4 +92,18 @@ APhysicsVolume* AWorldInfo::GetDefaultPhysicsVolume() {
       Cast<APhysicsVolume>(World->SpawnActor(ADefaultPhysicsVolume::StaticClass(), NAME_None, FVector(), FRotator(),
                                              nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, GetLevel()));
   return DefaultPhysicsVolume;
+}
+
+UMapInfo* AWorldInfo::GetMapInfo() const {
+  const ULevelStreaming* First = StreamingLevels.Num() > 0 ? StreamingLevels[0] : nullptr;
+  if (First && First->IsA(ULevelStreamingPersistent::StaticClass()) && First->LoadedLevel &&
+      First->LoadedLevel->WorldInfo)
+    return First->LoadedLevel->WorldInfo->MyMapInfo;
+  return MyMapInfo;
+}
+
+void AWorldInfo::CheckEngineWorldInfoErrors() {
+  if (MyMapInfo) MyMapInfo->CheckForErrors();
+  if (KillZ == GetClass()->GetDefaultObject<AWorldInfo>()->KillZ)
+    FMapCheck::Add(MCTYPE_KillZSeverity, this, TEXT("Map should have KillZ set."), MAPCHECK_Category, TEXT("NoKillZ"));
 }

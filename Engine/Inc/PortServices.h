@@ -1,0 +1,42 @@
+// What the engine's and the game's code ask of the PC port (Launch/PlatformPC), which is built
+// above them: the port's tagged log, its benchmark mode and display settings, the game window and
+// the Mantle device. The program's start-up provides the port through GPortServicesProviders;
+// without it (tests, tools) the answers are those of a port that runs no benchmark, has an active
+// window of 1280 x 720, no Mantle device and no display change under way, and the tagged lines go
+// to the engine's log.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnHook.h"
+#include "UnString.h"
+
+class IPortServices {
+public:
+  virtual ~IPortServices() = default;
+  // FDebugLog::Printf(_Tag, "%s", _Text): "[Tag] Text" in the port's log.
+  virtual void DebugLog(const TCHAR* _Tag, const TCHAR* _Text) = 0;
+  // Start-up switched the benchmark mode on.
+  virtual UBOOL IsBenchmarkRun() = 0;
+  // The width and height of the port's display settings.
+  virtual void GetPortResolution(INT& _OutWidth, INT& _OutHeight) = 0;
+  // The Mantle back end renders (the port holds a Mantle device).
+  virtual UBOOL HasPortRenderContext() = 0;
+  // The game window is activated, its frame is active, it is not minimised and no move or size
+  // loop runs.
+  virtual UBOOL IsGameWindowActive() = 0;
+  // Any of the port's display-state flags is set (a display change is under way).
+  virtual UBOOL AnyPortStateFlagSet() = 0;
+  // The process's loaded modules under "[DLL] Modules loaded:".
+  virtual void LogLoadedModules() = 0;
+  virtual void SetGameWindowTitle(const TCHAR* _Title) = 0;
+  // Ends the main loop's catch-up of frame time (the world's clean-up ends it).
+  virtual void EndFrameTimeCatchUp() = 0;
+};
+
+// The first listener that provides the port sets _OutServices and returns true.
+extern TMulticastHook<bool(IPortServices*& _OutServices)> GPortServicesProviders;
+// The port provided, else the stand-in described above (never null).
+IPortServices& GetPortServices();
+
+// The port's tagged log line, formatted ("Engine", "GameEngine" and the other engine-side tags).
+void PortDebugLogf(const TCHAR* _Tag, const TCHAR* _Format, ...) GLOAM_PRINTF(2, 3);

@@ -1,0 +1,15 @@
+// The parts of InitEngineExtensions, one per engine step the makers changed; each registers its
+// listeners on the engine's hooks once.
+#pragma once
+
+// The engine object's start-up: its log lines, the level-streaming priority service, the
+// viewport frame's size and the preparation of a map started from the command line.
+void ListenToEngineStartup();
+// Levels: their information, made with them or after their content is in, and their tickability.
+void ListenToLevels();
+// Map loading and map changes: the persistency service, the loading-progress tracker, the named
+// load-map movie, the window title and the level-visibility cheat menu.
+void ListenToMapLoading();
+// The engine tick and the world tick: the one-time start-up step, level tickability, the
+// smart-object tick manager, the debug render groups and the start-up movies' pause.
+void ListenToTheTick();

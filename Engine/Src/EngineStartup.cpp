@@ -1,0 +1,60 @@
+// The makers' changes to the engine object's start-up.
+#include "EngineExtensionsPrivate.h"
+
+#include "LevelStreamingPriority.h"
+#include "PlatformManager.h"
+#include "PortServices.h"
+#include "UnEngine.h"
+#include "UnObjPackage.h"
+#include "UnOutputDevice.h"
+
+namespace {
+
+const TCHAR* const EngineTag = TEXT("Engine");
+const TCHAR* const GameEngineTag = TEXT("GameEngine");
+
+const TCHAR* DescribeInitStep(EGameEngineInitStep _Step) {
+  switch (_Step) {
+    case GEINIT_ClientCreated: return TEXT("Initializing viewport");
+    case GEINIT_CreatingViewportFrame: return TEXT("Creating Viewport Frame");
+    case GEINIT_ViewportFrameCreated: return TEXT("Viewport Frame Created");
+    case GEINIT_LoadingStartMap: return TEXT("Loading Map");
+    case GEINIT_StartMapLoaded: return TEXT("Map Loaded");
+    case GEINIT_Initialized: return TEXT("Initialized");
+  }
+  return nullptr;
+}
+
+// A map named on the command line starts without the front end: the platform gets its user ready
+// first. Without a platform manager the map starts all the same, with nobody signed in.
+void PrepareDirectMapStart(UGameEngine* _Engine, const FString& _Map) {
+  UPlatformManager* Manager = _Engine->GetPlatformManager();
+  if (!Manager) {
+    debugf(NAME_Warning, "%s starts without a platform manager: no user is signed in", *_Map);
+    return;
+  }
+  Manager->PrepareDirectStart();
+  if (!Manager->HasActiveUser()) Manager->SignInUserAndWait(0);
+  if (!Manager->HasActiveUser()) return;
+  UPlatformSave* Save = Manager->GetSave();
+  if (!Save || !Save->CheckUser(0)) Manager->OnUserCheckFailed(-1);
+}
+
+}  // namespace
+
+void ListenToEngineStartup() {
+  UEngine::OnInitStarting.AddPermanent([](UEngine*) { PortDebugLogf(EngineTag, TEXT("Initializing")); });
+  UEngine::OnInitFinished.AddPermanent([](UEngine* _Engine) {
+    _Engine->LevelStreamingPriority = ConstructObject<ULevelStreamingPriority>(UObject::GetTransientPackage());
+    PortDebugLogf(EngineTag, TEXT("Initialized"));
+  });
+  UGameEngine::OnInitStep.AddPermanent([](UGameEngine*, EGameEngineInitStep _Step) {
+    if (const TCHAR* Text = DescribeInitStep(_Step)) PortDebugLogf(GameEngineTag, TEXT("%s"), Text);
+  });
+  // Windowed: the port goes to exclusive full screen by itself later.
+  UGameEngine::OnChooseViewportFrameSize.AddPermanent([](UGameEngine*, INT& _OutSizeX, INT& _OutSizeY) {
+    GetPortServices().GetPortResolution(_OutSizeX, _OutSizeY);
+    return true;
+  });
+  UGameEngine::OnDirectMapStart.AddPermanent(&PrepareDirectMapStart);
+}

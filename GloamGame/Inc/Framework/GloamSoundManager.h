@@ -1,0 +1,78 @@
+// Sound event broadcasting: the game sounds the world should hear (footsteps on surfaces, impacts,
+// the noises of smart objects and animation notifies) are announced once through the game info's
+// sound manager, which hands each to every registered listener (the AI's hearing among them) as
+// one record. With its debug switch on it draws each announced event that asks for it. Game thread
+// only; a listener must not register or unregister from inside its handler.
+#pragma once
+
+#include "UnInterface.h"
+#include "UnMath.h"
+#include "UnScript.h"
+
+class AActor;
+
+// One announced sound, passed by value.
+struct SoundEventRecord {
+  enum : DWORD {
+    FLAG_DebugDraw = 0x1,
+  };
+  // The sound's properties (UGloamSoundProperties): its flags, its radius and its third value.
+  DWORD mFlags = 0;
+  FLOAT mRadius = 0.f;
+  INT mExtraValue = 0;
+  // How long a debug drawing stays (seconds; 0: one frame).
+  FLOAT mDrawDuration = 0.f;
+  FVector mLocation;
+  // Unused: three times the lowest float.
+  FVector mSecondLocation{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+  FVector mNormal;
+  AActor* mInstigator = nullptr;
+  // -1 when unused.
+  INT mIndex = -1;
+  UObject* mObject = nullptr;
+};
+
+// A sound's properties, as the senders copy them into their records.
+class UGloamSoundProperties : public UObject {
+  DECLARE_CLASS(UGloamSoundProperties, UObject, 0, GloamGame)
+
+public:
+  DWORD mFlags = 0;
+  FLOAT mRadius = 0.f;
+  INT mExtraValue = 0;
+
+  // A record with these three values, the rest unused.
+  SoundEventRecord MakeRecord() const;
+};
+
+class UGloamSoundListenerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSoundListenerInterface, UInterface, GloamGame, IGloamSoundListener)
+};
+
+class IGloamSoundListener {
+  DECLARE_NATIVE_INTERFACE(IGloamSoundListener, UGloamSoundListenerInterface)
+
+  // An announced sound: the listener's own copy.
+  virtual void OnSoundEvent(SoundEventRecord /*_Record*/) PURE_VIRTUAL(IGloamSoundListener::OnSoundEvent, ;)
+};
+
+class UGloamSoundManager : public UObject {
+  DECLARE_CLASS(UGloamSoundManager, UObject, CLASS_Config, GloamGame)
+
+public:
+  TArray<TScriptInterface<IGloamSoundListener>> mListeners;
+  // Draw every announced event that asks for it.
+  BITFIELD mbDebugDraw : 1 = 0;
+
+  // Appends the listener (again when it is registered already).
+  SCRIPT_NATIVE(void, RegisterSoundListener, (TScriptInterface<IGloamSoundListener> _Listener))
+  // Removes every entry of the listener (same object and interface), keeping the others' order.
+  SCRIPT_NATIVE(void, UnregisterSoundListener, (TScriptInterface<IGloamSoundListener> _Listener))
+  // Every listener with an object, in order, gets its copy; then, with the debug switch on, a
+  // record that asks for drawing and has a radius above 0 and a duration of 0 or more is drawn as a
+  // sphere and a horizontal circle of 16 segments.
+  virtual void BroadcastSoundEvent(const SoundEventRecord& _Record);
+};
+
+// The running game info's sound manager; null without one.
+UGloamSoundManager* GetGloamSoundManager();

@@ -1,0 +1,5 @@
+#include "GloamPostProcessManagerWrapper.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamPostProcessManagerWrapper) { PROPERTY(mEffectManager); }

@@ -1,0 +1,25 @@
+#include "GloamGameExtensions.h"
+
+#include "GloamMapInfo.h"
+#include "GloamTimedGameplayEvents.h"
+#include "UnEngine.h"
+#include "UnLevel.h"
+#include "UnLevelContent.h"
+#include "UnWorld.h"
+
+namespace {
+constexpr INT TimedEventsPriority = -10;
+}
+
+void InitGloamGameExtensions() {
+  static const bool bInstalled = [] {
+    GLevelLoadedHook.AddPermanent([](UWorld*, ULevel* _Level) { OnWorldInfoLoaded(_Level->WorldInfo); });
+    UGameEngine::OnCommitMapChangeCopyWorldInfo.AddPermanent(
+        [](UGameEngine*, AWorldInfo* _CurrentInfo, AWorldInfo* _NewInfo) { CopyMapInfo(_CurrentInfo, _NewInfo); });
+    // Every frame, paused or not, before the debug render groups merge.
+    UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
+                                   TimedEventsPriority);
+    return true;
+  }();
+  (void)bInstalled;
+}

@@ -1,0 +1,5 @@
+#include "GloamGameLevelInfo.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamGameLevelInfo) {}

@@ -1,0 +1,14 @@
+#include "GloamChallengeModeManager.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamChallengeModeManager) {
+  PROPERTY(mChallengeType);
+  PROPERTY_BOOL(mbEnded);
+  PROPERTY(mEndReason);
+}
+
+void UGloamChallengeModeManager::EndChallenge(BYTE _Reason, UBOOL /*_bFinal*/) {
+  mbEnded = 1;
+  mEndReason = _Reason;
+}

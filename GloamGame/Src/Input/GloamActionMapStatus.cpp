@@ -1,0 +1,5 @@
+#include "GloamActionMapStatus.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamActionMapStatus) { PROPERTY(mElapsed, CPF_Transient); }

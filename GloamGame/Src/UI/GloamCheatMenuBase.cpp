@@ -1,0 +1,5 @@
+#include "GloamCheatMenuBase.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamCheatMenuBase) { PROPERTY(mEntries); }

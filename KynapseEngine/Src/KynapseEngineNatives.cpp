@@ -1,0 +1,47 @@
+// Every native class of the navigation integration, and its hooks on the world.
+#include "KynapseEngineNatives.h"
+
+#include "EngineNatives.h"
+#include "KynapseEngine.h"
+#include "UnCoreGlobals.h"
+#include "UnLevel.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+namespace {
+
+// After the levels' tickability, before the smart objects' update (GameTick.h).
+constexpr INT NavigationTickPriority = -10;
+
+void ListenToTheWorld() {
+  // While actors tick, outside the editor.
+  UWorld::OnBeginTick.AddPermanent(
+      [](UWorld* _World, ELevelTick, FLOAT _DeltaSeconds, UBOOL _bTickActors) {
+        if (!_bTickActors || GIsEditor) return;
+        AWorldInfo* Info = _World->GetWorldInfo();
+        if (UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr)
+          TickKynapseWorld(GetKynapseEngine(), Navigation, _DeltaSeconds);
+      },
+      NavigationTickPriority);
+  // A level's information loads its navigation world once, quietly: a map may have none.
+  GLevelLoadedHook.AddPermanent([](UWorld*, ULevel* _Level) {
+    AWorldInfo* Info = _Level->WorldInfo;
+    if (!Info || Info->KynapseWorld || Info->KynapseWorldName.IsEmpty()) return;
+    Info->KynapseWorld = LoadKynapseWorld(nullptr, *Info->KynapseWorldName, nullptr, LOAD_Quiet | LOAD_NoWarn, nullptr);
+  });
+}
+
+}  // namespace
+
+void RegisterKynapseEngineNatives() {
+  RegisterEngineNatives();
+  if (UObject::IsNativePackageRegistered(TEXT("KynapseEngine"))) return;
+  ListenToTheWorld();
+  UObject::StaticRegisterNativePackage(TEXT("KynapseEngine"), [](FNativePackageContents& P) {
+    P.Class<AKynapsePathdata>();
+    P.Class<UKynapseEngine>();
+    P.Class<UKynapseWorld>();
+  });
+}

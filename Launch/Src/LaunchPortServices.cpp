@@ -1,0 +1,40 @@
+#include "LaunchPortServices.h"
+
+#include "LaunchCrash.h"
+#include "LaunchFrameTime.h"
+#include "PdApp.h"
+#include "PdBenchmark.h"
+#include "PdLog.h"
+#include "PdMonitor.h"
+#include "PortServices.h"
+#include "WinWindow.h"
+
+namespace {
+
+class FLaunchPortServices : public IPortServices {
+public:
+  void DebugLog(const TCHAR* _Tag, const TCHAR* _Text) override { FDebugLog::Printf(_Tag, TEXT("%s"), _Text); }
+  UBOOL IsBenchmarkRun() override { return IsBenchmarkMode(); }
+  void GetPortResolution(INT& _OutWidth, INT& _OutHeight) override { ::GetPortResolution(_OutWidth, _OutHeight); }
+  UBOOL HasPortRenderContext() override { return GetPortRenderContext() != nullptr; }
+  UBOOL IsGameWindowActive() override { return IsPortWindowFocused(); }
+  // The port keeps no display-state flags yet: no display change is ever under way.
+  UBOOL AnyPortStateFlagSet() override { return FALSE; }
+  void LogLoadedModules() override { ::LogLoadedModules(); }
+  void SetGameWindowTitle(const TCHAR* _Title) override {
+    if (const HWND Window = GetPortWindowHandle()) SetWindowText(Window, _Title);
+  }
+  void EndFrameTimeCatchUp() override { GFrameTime.EndCatchUp(); }
+};
+
+}  // namespace
+
+void ProvidePortServices() {
+  static FHookRegistration Providing;
+  if (Providing.IsActive()) return;
+  static FLaunchPortServices Services;
+  Providing = GPortServicesProviders.Add([](IPortServices*& _OutServices) {
+    _OutServices = &Services;
+    return true;
+  });
+}

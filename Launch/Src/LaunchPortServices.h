@@ -1,0 +1,5 @@
+// The port's answers to the engine's and the game's questions (PortServices.h), provided for the
+// whole run once pre-initialisation begins.
+#pragma once
+
+void ProvidePortServices();
