@@ -158,11 +158,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Enum<EControllerState>();
+    P.Enum<EControllerInputs>();
+    P.Enum<EOctants>();
     P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
     P.Class<UGloamControllerInput>();
     P.Class<UGloamDirectionalInput>();
     P.Class<UGloamPressableInput>();
+    P.Class<UGloamTriggerInput>();
+    P.Class<UGloamDPadInput>();
+    P.Class<UGloam3DInput>();
+    P.Class<UGloamHeadMatrixInput>();
+    P.Class<UGloamSeqEvt_InputEvent>();
+    P.Class<UGloamKeyBindingListener>();
     P.Class<UGloamInputManager>();
     P.Class<UGloamActionMapManager>();
     P.Class<UGloamActionMapStatus>();
