@@ -120,6 +120,7 @@ void RegisterEngineNatives() {
     P.Class<UStringAsset>();
     P.Struct<FCurveKey>();
     P.Class<UCurve>();
+    P.Class<UObjectReferencer>();
     P.Class<UTexture>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.

@@ -4,6 +4,8 @@
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
 #include "GloamActionMapManager.h"
+#include "GloamActionMapScheme.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAutoTestManager.h"
@@ -91,6 +93,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
+    P.Class<UGloamRestrictedClassObjectList>();
     P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
@@ -172,6 +175,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_InputEvent>();
     P.Class<UGloamKeyBindingListener>();
     P.Class<UGloamInputManager>();
+    P.Struct<FGloamActionMetaGroup>();
+    P.Struct<FGloamActionGroup>();
+    P.Struct<FGloamActionBinding>();
+    P.Struct<FGloamKeyIndexEntry>();
+    P.Class<UGloamActionMapSchemeList>();
+    P.Class<UGloamActionMapScheme>();
     P.Class<UGloamActionMapManager>();
     P.Class<UGloamActionMapStatus>();
     // Objectives.

@@ -147,6 +147,8 @@ public:
   // -- Inputs -----------------------------------------------------------------------------------
   // The input an engine key name stands for; CONTROLLERINPUT_None for a name outside the table.
   static INT FindInputForKey(FName _Key);
+  // The same for a key name's text (without regard to case).
+  static INT FindInputForKeyText(const FString& _Key);
   // The first key name of the input; None outside 0..139.
   static FName GetKeyNameOfInput(INT _Input);
   static INT GetInputDeviceClass(INT _Input);

@@ -116,6 +116,10 @@ public:
   FString GetInputPromptText(FName _Name, UBOOL _bWithState) const;
   // The primary key's name, or the secondary's when the primary is empty.
   FString GetActionKeyText(INT _Action) const;
+  // The key text of an input name for the action maps: option 0 without the state, 1 with it.
+  void GetActionKeyText(FString& _OutText, FName _Name, INT _Option) const {
+    _OutText = GetInputPromptText(_Name, _Option != 0);
+  }
   FString GetBindingText(INT _Action, INT _Slot) const;
 
   // What the map handler answers ("Map_SelectIconUnderCursor", "Map_CursorX", ...).

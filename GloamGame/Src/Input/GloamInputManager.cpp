@@ -161,6 +161,8 @@ UBOOL UGloamInputManager::IsActionMapEnabled(FName _Map) const { return HasAnyLo
 // -- The engine's interaction -----------------------------------------------------------------
 
 void UGloamInputManager::Init() {
+  // Registers every key name the routing looks up.
+  GetKeyTable();
   if (mControllers.Num() == 0) {
     for (INT Controller = 0; Controller < CONTROLLER_Count; ++Controller) {
       FGloamControllerInputs& Entry = mControllers(mControllers.AddZeroed());
@@ -321,6 +323,14 @@ INT UGloamInputManager::FindInputForKey(FName _Key) {
   const auto Found = Table.InputOfName.find(_Key.GetIndex());
   // A numbered name ("A_2") is another name.
   return Found != Table.InputOfName.end() && _Key.GetNumber() == 0 ? Found->second : CONTROLLERINPUT_None;
+}
+
+INT UGloamInputManager::FindInputForKeyText(const FString& _Key) {
+  // The table registers the key names, so it is made before the name is looked up.
+  GetKeyTable();
+  if (_Key.IsEmpty() || _Key.LenChars() > FName::MaxNameLength) return CONTROLLERINPUT_None;
+  const FName Key(*_Key, FNAME_Find);
+  return Key.IsNone() ? CONTROLLERINPUT_None : FindInputForKey(Key);
 }
 
 FName UGloamInputManager::GetKeyNameOfInput(INT _Input) {

@@ -41,6 +41,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnStringAsset.h"
 #include "UnCurve.h"
+#include "UnObjectReferencer.h"
 #include "UnStreaming.h"
 #include "UnTaskPool.h"
 #include "UnTexture.h"
