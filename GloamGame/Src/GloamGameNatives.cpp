@@ -3,6 +3,7 @@
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
+#include "GloamActionFilter.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -182,6 +183,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionMapSchemeList>();
     P.Class<UGloamActionMapScheme>();
     P.Class<UGloamActionMapManager>();
+    P.Class<UGloamActionFilter>();
+    P.Class<UGloamActionFilterCurve>();
+    P.Class<UGloamActionFilterCamera>();
     P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
