@@ -18,6 +18,7 @@
 #include "UnObject.h"
 #include "UnString.h"
 
+class FArchive;
 class FOutputDevice;
 class UCurve;
 class UGloamActionMapScheme;
@@ -138,7 +139,9 @@ public:
   // The condition's value now; 0 when it does not parse.
   FLOAT EvaluateActionCondition(const FString& _Condition);
 
+  // Both report the filter curves (and what the bindings refer to).
   void AddReferencedObjects(TArray<UObject*>& _ObjectArray) override;
+  void Serialize(FArchive& Ar) override;
   void BeginDestroy() override;
 
 private:

@@ -9,6 +9,7 @@
 #include "UnMath.h"
 #include "UnObject.h"
 #include "UnRotator.h"
+#include "UnScript.h"
 #include "UnSequence.h"
 
 class APawn;
@@ -189,7 +190,7 @@ public:
   FLOAT mRawIntensity = 0.f;
 
   // The base update, then the event's amount is the raw intensity.
-  void UpdateState(BYTE _Event, FLOAT _Amount) override;
+  SCRIPT_NATIVE(void, UpdateState, (BYTE _Event, FLOAT _Amount))
   SCRIPT_NATIVE(FLOAT, GetRawIntensity, ())
   SCRIPT_NATIVE(FLOAT, GetFilteredIntensity, ())
 };

@@ -59,6 +59,7 @@ public:
   // The pressed input's EControllerInputs value.
   virtual void NotifyInputPressed(BYTE /*_Input*/) {}
 };
+typedef UGloamKeyBindingListener KeyBindingListener;
 
 class UGloamInputManager : public UUIInteraction {
   DECLARE_CLASS(UGloamInputManager, UUIInteraction, CLASS_Transient | CLASS_Config, GloamGame)

@@ -89,6 +89,8 @@ public:
   // Adds the keyboard-and-mouse share of the name to _Value (or scales it, for a blocker) in the
   // current cursor mode; returns whether the name was handled.
   UBOOL GetInputValue(FLOAT& _Value, FName _Name) const;
+  // The action maps' call: the keyboard and mouse have their say on an action's analog value.
+  UBOOL OverrideAnalogValue(FLOAT& _Value, const FName& _Action) const { return GetInputValue(_Value, _Action); }
 
   // -- Cursor modes, quick saves and mouse-driven views ------------------------------------------
   // Stores the mode; entering the virtual stick centres the cursor in the game window.

@@ -158,7 +158,7 @@ FLOAT UGloamActionMapManager::GetAnalogAction(FName _Action) {
   if (Entry && Entry->LockFlags) return 0.f;
   FLOAT Value = Entry ? Entry->Value : 0.f;
   const FLOAT Weight = Entry ? Entry->Weight : 1.f;
-  if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->GetInputValue(Value, _Action);
+  if (const FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->OverrideAnalogValue(Value, _Action);
   return Weight * Value;
 }
 
@@ -466,6 +466,15 @@ void UGloamActionMapManager::AddReferencedObjects(TArray<UObject*>& _ObjectArray
   for (auto& Pair : mActionMap) {
     if (Pair.Value.FilterCurve) _ObjectArray.AddItem(Pair.Value.FilterCurve);
     if (Pair.Value.Binding) Pair.Value.Binding->CollectReferences(_ObjectArray);
+  }
+}
+
+void UGloamActionMapManager::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsObjectReferenceCollector()) return;
+  for (auto& Pair : mActionMap) {
+    UObject* Curve = Pair.Value.FilterCurve;
+    Ar << Curve;
   }
 }
 

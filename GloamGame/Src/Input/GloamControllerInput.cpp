@@ -79,6 +79,7 @@ IMPLEMENT_CLASS(UGloamDirectionalInput) {
 IMPLEMENT_CLASS(UGloamTriggerInput) {
   CONFIG(Input);
   PROPERTY(mRawIntensity);
+  NATIVE(UpdateState);
   NATIVE(GetRawIntensity);
   NATIVE(GetFilteredIntensity);
 }
@@ -93,6 +94,7 @@ IMPLEMENT_CLASS(UGloam3DInput) {
 IMPLEMENT_CLASS(UGloamHeadMatrixInput) {
   CONFIG(Input);
   PROPERTY(mRawPosition);
+  PROPERTY(mRawRotation);
   PROPERTY(mPosition);
   PROPERTY(mRotation);
 }

@@ -494,21 +494,24 @@ void UGloamInputManager::DrawInputDebug(INT _Controller) {
     FString Label = GetKeyNameOfInput(Index).ToString() + TEXT(", ");
     while (Label.Len() < 22) Label += TEXT(" ");
     const UBOOL bActive = Input->IsPressed() || Input->IsJustReleased();
-    auto States = [&]() {
-      return FString::Printf(TEXT("Name: %s Pressed: %i, JustPressed: %i, ShortHold: %i, LongHold: %i, RepeatHold: %i, "
-                                  "Tap: %i, DoubleTap: %i, JustReleased: %i"),
-                             *Label, (int)Input->IsPressed(), (int)Input->IsJustPressed(), (int)Input->IsShortHold(),
-                             (int)Input->IsLongHold(), (int)Input->IsRepeatHold(), (int)Input->IsTap(),
-                             (int)Input->IsDoubleTap(), (int)Input->IsJustReleased());
-    };
+    const int Pressed = Input->IsPressed(), JustPressed = Input->IsJustPressed(), ShortHold = Input->IsShortHold(),
+              LongHold = Input->IsLongHold(), RepeatHold = Input->IsRepeatHold(), Tap = Input->IsTap(),
+              DoubleTap = Input->IsDoubleTap(), JustReleased = Input->IsJustReleased();
     if (auto* Directional = Cast<UGloamDirectionalInput>(Input)) {
       const FLOAT Magnitude = Directional->GetMagnitude();
       if (Magnitude > 0.f) {
-        mDebugLines.AddItem(States() + FString::Printf(TEXT(", Intensity: %1.3f, Angle: %1.3f, Octant: %d"), Magnitude,
-                                                       Directional->GetAngle() * 180.f / PI, (int)Directional->mOctant));
+        mDebugLines.AddItem(FString::Printf(
+            TEXT("Name: %s Pressed: %i, JustPressed: %i, ShortHold: %i, LongHold: %i, RepeatHold: %i, Tap: %i, DoubleTap: %i, JustReleased: %i, Intensity: %1.3f, Angle: %1.3f, Octant: %d"),
+            *Label, Pressed, JustPressed, ShortHold, LongHold, RepeatHold, Tap, DoubleTap, JustReleased, Magnitude,
+            Directional->GetAngle() * 180.f / PI, (int)Directional->mOctant));
       }
     } else if (auto* Trigger = Cast<UGloamTriggerInput>(Input)) {
-      if (bActive) mDebugLines.AddItem(States() + FString::Printf(TEXT(", Intensity: %1.3f"), Trigger->GetFilteredIntensity()));
+      if (bActive) {
+        mDebugLines.AddItem(FString::Printf(
+            TEXT("Name: %s Pressed: %i, JustPressed: %i, ShortHold: %i, LongHold: %i, RepeatHold: %i, Tap: %i, DoubleTap: %i, JustReleased: %i, Intensity: %1.3f"),
+            *Label, Pressed, JustPressed, ShortHold, LongHold, RepeatHold, Tap, DoubleTap, JustReleased,
+            Trigger->GetFilteredIntensity()));
+      }
     } else if (auto* Head = Cast<UGloamHeadMatrixInput>(Input)) {
       const FLOAT* Q = Head->mRawRotation;
       const FVector& P = Head->mRawPosition;
@@ -529,7 +532,9 @@ void UGloamInputManager::DrawInputDebug(INT _Controller) {
     } else if (Cast<UGloam3DInput>(Input)) {
       continue;
     } else if (bActive) {
-      mDebugLines.AddItem(States());
+      mDebugLines.AddItem(FString::Printf(
+          TEXT("Name: %s Pressed: %i, JustPressed: %i, ShortHold: %i, LongHold: %i, RepeatHold: %i, Tap: %i, DoubleTap: %i, JustReleased: %i"),
+          *Label, Pressed, JustPressed, ShortHold, LongHold, RepeatHold, Tap, DoubleTap, JustReleased));
     }
   }
 }
