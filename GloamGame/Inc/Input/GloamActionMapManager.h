@@ -16,6 +16,7 @@
 #include "UnMap.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnScript.h"
 #include "UnString.h"
 
 class FArchive;
@@ -71,47 +72,47 @@ public:
 
   // -- Script natives ---------------------------------------------------------------------------
   // Takes the input manager, selects the profile's scheme and builds the group tables.
-  virtual void Initialize(UGloamInputManager* _InputManager);
+  SCRIPT_NATIVE(void, Initialize, (UGloamInputManager* _InputManager))
   // GetAnalogAction above 1e-4.
-  virtual UBOOL IsActionRequested(FName _Action);
+  SCRIPT_NATIVE(UBOOL, IsActionRequested, (FName _Action))
   // 0 while locked; else weight times value, the keyboard and mouse having their say.
-  virtual FLOAT GetAnalogAction(FName _Action);
-  virtual void LockMetaGroup(FName _MetaGroup, BYTE _Level);
-  virtual void UnlockMetaGroup(FName _MetaGroup, BYTE _Level);
-  virtual void LockGroup(FName _Group, BYTE _Level);
-  virtual void UnlockGroup(FName _Group, BYTE _Level);
-  virtual void LockAction(FName _Action, BYTE _Level);
-  virtual void UnlockAction(FName _Action, BYTE _Level);
-  virtual UBOOL IsGroupLocked(FName _Group) const;
-  virtual UBOOL IsActionLocked(FName _Action) const;
-  virtual UBOOL IsActionAvailable(FName _Action) const { return !IsActionLocked(_Action); }
-  virtual void LockGroups(const TArray<FName>& _Groups, BYTE _Level);
-  virtual void UnlockGroups(const TArray<FName>& _Groups, BYTE _Level);
-  virtual void LockAllGroups(BYTE _Level);
-  virtual void UnlockAllGroups(BYTE _Level);
+  SCRIPT_NATIVE(FLOAT, GetAnalogAction, (FName _Action))
+  SCRIPT_NATIVE(void, LockMetaGroup, (FName _MetaGroup, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockMetaGroup, (FName _MetaGroup, BYTE _Level))
+  SCRIPT_NATIVE(void, LockGroup, (FName _Group, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockGroup, (FName _Group, BYTE _Level))
+  SCRIPT_NATIVE(void, LockAction, (FName _Action, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockAction, (FName _Action, BYTE _Level))
+  SCRIPT_NATIVE(UBOOL, IsGroupLocked, (FName _Group))
+  SCRIPT_NATIVE(UBOOL, IsActionLocked, (FName _Action))
+  SCRIPT_NATIVE(UBOOL, IsActionAvailable, (FName _Action))
+  SCRIPT_NATIVE(void, LockGroups, (const TArray<FName>& _Groups, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockGroups, (const TArray<FName>& _Groups, BYTE _Level))
+  SCRIPT_NATIVE(void, LockAllGroups, (BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockAllGroups, (BYTE _Level))
   // Every group locked at the level, the listed ones unlocked at it (and the reverse).
-  virtual void LockAllGroupsExcept(const TArray<FName>& _Groups, BYTE _Level);
-  virtual void UnlockAllGroupsExcept(const TArray<FName>& _Groups, BYTE _Level);
-  virtual void LockActions(const TArray<FName>& _Actions, BYTE _Level);
-  virtual void UnlockActions(const TArray<FName>& _Actions, BYTE _Level);
+  SCRIPT_NATIVE(void, LockAllGroupsExcept, (const TArray<FName>& _Groups, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockAllGroupsExcept, (const TArray<FName>& _Groups, BYTE _Level))
+  SCRIPT_NATIVE(void, LockActions, (const TArray<FName>& _Actions, BYTE _Level))
+  SCRIPT_NATIVE(void, UnlockActions, (const TArray<FName>& _Actions, BYTE _Level))
   // TRUE when the list is not empty and every one is locked.
-  virtual UBOOL IsGroupsLocked(const TArray<FName>& _Groups) const;
-  virtual UBOOL IsActionsLocked(const TArray<FName>& _Actions) const;
-  virtual void SetActionBuffer(FName _Action, FLOAT _Seconds);
-  virtual void ResetAllActionBuffers();
+  SCRIPT_NATIVE(UBOOL, IsGroupsLocked, (const TArray<FName>& _Groups))
+  SCRIPT_NATIVE(UBOOL, IsActionsLocked, (const TArray<FName>& _Actions))
+  SCRIPT_NATIVE(void, SetActionBuffer, (FName _Action, FLOAT _Seconds))
+  SCRIPT_NATIVE(void, ResetAllActionBuffers, ())
   // The buffered values end at the next update.
-  virtual void ResetAllCurrentlyBufferedActions();
-  virtual void SetActionFilter(FName _Action, UCurve* _Curve);
-  virtual void ResetAllActionFilters();
+  SCRIPT_NATIVE(void, ResetAllCurrentlyBufferedActions, ())
+  SCRIPT_NATIVE(void, SetActionFilter, (FName _Action, UCurve* _Curve))
+  SCRIPT_NATIVE(void, ResetAllActionFilters, ())
   // The groups (those named in the filter, separated by spaces; all for an empty one) with their
   // actions' lock levels, to the log.
-  virtual void LogStatus(const FString& _Filter);
+  SCRIPT_NATIVE(void, LogStatus, (const FString& _Filter))
   // The actions' lock words, of which only the Script level is kept.
-  virtual void CreateCheckpointRecord(TArray<BYTE>& _Record);
-  virtual void ApplyCheckpointRecord(const TArray<BYTE>& _Record);
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE>& _Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (const TArray<BYTE>& _Record))
   // Clamped to the schemes there are; stored in the profile; the bus is told.
-  virtual void SetActionMapScheme(INT _Index);
-  virtual void UpdateRemotePlayActionMapScheme() {}
+  SCRIPT_NATIVE(void, SetActionMapScheme, (INT _Index))
+  SCRIPT_NATIVE(void, UpdateRemotePlayActionMapScheme, ())
 
   // -- Further operations ------------------------------------------------------------------------
   // Once per frame: fade-in weights, binding values, buffering, then the input settings' frame.

@@ -27,6 +27,38 @@ IMPLEMENT_CLASS(UGloamActionMapManager) {
   PROPERTY_BOOL(mbBufferingEnabled, CPF_Config);
   PROPERTY_BOOL(mbResetBufferedPending);
   PROPERTY(mActionMapSchemeListPath, CPF_Config);
+  NATIVE(Initialize);
+  NATIVE(IsActionRequested);
+  NATIVE(GetAnalogAction);
+  NATIVE(LockMetaGroup);
+  NATIVE(UnlockMetaGroup);
+  NATIVE(LockGroup);
+  NATIVE(UnlockGroup);
+  NATIVE(LockAction);
+  NATIVE(UnlockAction);
+  NATIVE(IsGroupLocked);
+  NATIVE(IsActionLocked);
+  NATIVE(IsActionAvailable);
+  NATIVE(LockGroups);
+  NATIVE(UnlockGroups);
+  NATIVE(LockAllGroups);
+  NATIVE(UnlockAllGroups);
+  NATIVE(LockAllGroupsExcept);
+  NATIVE(UnlockAllGroupsExcept);
+  NATIVE(LockActions);
+  NATIVE(UnlockActions);
+  NATIVE(IsGroupsLocked);
+  NATIVE(IsActionsLocked);
+  NATIVE(SetActionBuffer);
+  NATIVE(ResetAllActionBuffers);
+  NATIVE(ResetAllCurrentlyBufferedActions);
+  NATIVE(SetActionFilter);
+  NATIVE(ResetAllActionFilters);
+  NATIVE(LogStatus);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+  NATIVE(SetActionMapScheme);
+  NATIVE(UpdateRemotePlayActionMapScheme);
 }
 
 namespace {
@@ -109,6 +141,8 @@ void UGloamActionMapManager::ApplyScheme(UGloamActionMapScheme* _Scheme) {
   BuildControlDisplayTable(this);
   ReadLocks(Locks);
 }
+
+void UGloamActionMapManager::UpdateRemotePlayActionMapScheme() {}
 
 // -- Each frame -----------------------------------------------------------------------------------
 
@@ -224,12 +258,14 @@ void UGloamActionMapManager::UnlockAllActions() {
   for (auto& Pair : mActionMap) Pair.Value.LockFlags = 0;
 }
 
-UBOOL UGloamActionMapManager::IsActionLocked(FName _Action) const {
+UBOOL UGloamActionMapManager::IsActionLocked(FName _Action) {
   const FGloamActionMapEntry* Entry = mActionMap.Find(_Action);
   return Entry && Entry->LockFlags != 0;
 }
 
-UBOOL UGloamActionMapManager::IsActionsLocked(const TArray<FName>& _Actions) const {
+UBOOL UGloamActionMapManager::IsActionAvailable(FName _Action) { return !IsActionLocked(_Action); }
+
+UBOOL UGloamActionMapManager::IsActionsLocked(const TArray<FName>& _Actions) {
   if (_Actions.Num() == 0) return FALSE;
   for (const FName& Action : _Actions) {
     if (!IsActionLocked(Action)) return FALSE;
@@ -237,12 +273,12 @@ UBOOL UGloamActionMapManager::IsActionsLocked(const TArray<FName>& _Actions) con
   return TRUE;
 }
 
-UBOOL UGloamActionMapManager::IsGroupLocked(FName _Group) const {
+UBOOL UGloamActionMapManager::IsGroupLocked(FName _Group) {
   const TArray<FName>* Actions = mGroupMap.Find(_Group);
   return Actions && IsActionsLocked(*Actions);
 }
 
-UBOOL UGloamActionMapManager::IsGroupsLocked(const TArray<FName>& _Groups) const {
+UBOOL UGloamActionMapManager::IsGroupsLocked(const TArray<FName>& _Groups) {
   if (_Groups.Num() == 0) return FALSE;
   for (const FName& Group : _Groups) {
     if (!IsGroupLocked(Group)) return FALSE;
