@@ -6,6 +6,7 @@
 #include "GloamEngine.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
+#include "GloamControllerInput.h"
 #include "GloamInputManager.h"
 #include "UnGameViewportClient.h"
 #include "UnEngine.h"
@@ -709,8 +710,9 @@ public:
   INT Frames = 0;
 };
 
-// A run in which, in the third frame, the game pad's X button goes down and the player holds W:
-// the player's actions, asked after that frame's world tick, answer from the input chain.
+// A run in which, in the third frame, the game pad's X button goes down, its right stick and its
+// left stick are pushed and the player holds W: the player's actions, asked after that frame's
+// world tick, answer from the input chain, the left stick already read as a direction.
 class FActionMapLoop : public FEngineLoop {
 public:
   void Tick() override {
@@ -724,6 +726,8 @@ public:
     }
     if (GEngine && GEngine->GameViewport) {
       GEngine->GameViewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_X")), IE_Pressed, 1.f, TRUE);
+      GEngine->GameViewport->InputAxis(nullptr, 0, FName(TEXT("XboxTypeS_RightX")), 0.5f, 1.f / 60.f, TRUE);
+      GEngine->GameViewport->InputAxis(nullptr, 0, FName(TEXT("XboxTypeS_LeftY")), 1.f, 1.f / 60.f, TRUE);
     }
     std::string Report = "no world tick";
     FHookRegistration Sampler = UWorld::OnEndTick.Add([&Report](UWorld*, ELevelTick, FLOAT, UBOOL) {
@@ -732,12 +736,15 @@ public:
         Report = "no action map manager";
         return;
       }
+      const UGloamInputManager* Input = GetGloamInputManager();
       char Text[200];
-      snprintf(Text, sizeof(Text), "scheme=%s interact=%d dash=%d forward=%.1f",
+      snprintf(Text, sizeof(Text), "scheme=%s interact=%d dash=%d yaw=%.1f forward=%.1f stick up=%d",
                Actions->mCurrentScheme ? *Actions->mCurrentScheme->GetName() : "none",
                (int)Actions->IsActionRequested(FName(TEXT("Interact"))),
                (int)Actions->IsActionRequested(FName(TEXT("Dash"))),
-               Actions->GetAnalogAction(FName(TEXT("Move_KB_Forward"))));
+               Actions->GetAnalogAction(FName(TEXT("Camera_Yaw"))),
+               Actions->GetAnalogAction(FName(TEXT("Move_KB_Forward"))),
+               Input ? (int)Input->IsInputJustPressed(CI_LeftStick, OCTANT_Up, 0) : -1);
       Report = Text;
     });
     FEngineLoop::Tick();
@@ -749,7 +756,7 @@ public:
 
 TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FActionMapLoop()), testing::ExitedWithCode(0),
-              "^scheme=Scheme_Default interact=1 dash=0 forward=1.0$");
+              "^scheme=Scheme_Default interact=1 dash=0 yaw=0.5 forward=1.0 stick up=1$");
 }
 
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
