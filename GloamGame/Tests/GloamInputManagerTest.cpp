@@ -9,6 +9,19 @@
 #include <cmath>
 #include <string>
 
+// A level-script input event that counts its firings.
+class UInputChainTestEvent : public UGloamSeqEvt_InputEvent {
+  DECLARE_CLASS(UInputChainTestEvent, UGloamSeqEvt_InputEvent, 0, InputChainTest)
+
+public:
+  INT Fired = 0;
+  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>*, UBOOL) override {
+    ++Fired;
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UInputChainTestEvent) {}
+
 namespace {
 
 constexpr FLOAT Degrees = PI / 180.f;
@@ -178,7 +191,6 @@ TEST_F(GloamInputManagerTest, AnglesNearAnAxisSnapByTheCurves) {
 }
 
 TEST_F(GloamInputManagerTest, ANewOctantIsAFreshPressAndRestARelease) {
-  UGloamDirectionalInput* Stick = LeftStick();
   auto Move = [&](FLOAT _X, FLOAT _Y) {
     MoveStick("XboxTypeS_LeftX", "XboxTypeS_LeftY", _X, _Y);
     Manager->UpdateDirectionalInput();
@@ -250,23 +262,6 @@ TEST_F(GloamInputManagerTest, TheDebugDisplayListsHeldInputs) {
   EXPECT_EQ(Manager->mDebugLines.Num(), 0);
 }
 
-// A level-script input event that counts its firings.
-class UInputChainTestEvent : public UGloamSeqEvt_InputEvent {
-  DECLARE_CLASS(UInputChainTestEvent, UGloamSeqEvt_InputEvent, 0, InputChainTest)
-
-public:
-  INT Fired = 0;
-  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>*, UBOOL) override {
-    ++Fired;
-    return TRUE;
-  }
-};
-
-}  // namespace
-
-IMPLEMENT_CLASS(UInputChainTestEvent) {}
-
-namespace {
 
 TEST_F(GloamInputManagerTest, StateChangesFireThePawnsInputEventsUnlessPaused) {
   UObject::StaticRegisterNativePackage(TEXT("InputChainTest"),
