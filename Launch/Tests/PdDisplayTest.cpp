@@ -16,6 +16,8 @@
 #include "PdAppListener.h"
 #include "PdApplySettings.h"
 #include "PdDisplayChanges.h"
+#include "PdGameWindow.h"
+#include "PdGameWindowQueries.h"
 #include "PdMantle.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
@@ -23,6 +25,7 @@
 #include "PortSettings.h"
 #include "UnThreading.h"
 #include "WinDxgi.h"
+#include "WinMonitor.h"
 #include "WinWindow.h"
 
 namespace {
@@ -351,6 +354,120 @@ TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
                          "queues=0x1000/1 extensions=GR_WSI_WINDOWS validation=0x8000"}));
   EXPECT_EQ(GetMantleCallNames("grCreateQueryPool").size(), 8u);
   EXPECT_EQ(CountMessages("[Render] Mantle DMA queue is UNSUPPORTED, not using asynchronous DMA transfers."), 1);
+}
+
+// The window driver's part that matters here: it stores what it is told through the port.
+class FSavingListener : public FRecordingListener {
+public:
+  void OnDisplaySettingsApplied(const PortSettings& _Settings) override {
+    FRecordingListener::OnDisplaySettingsApplied(_Settings);
+    SaveGameDisplaySettings(_Settings);
+  }
+};
+
+TEST_F(PdDisplayTest, ABlockThatCannotBeAppliedIsInForceButNotStored) {
+  PdGameWindowQueries* Previous = GetPdGameWindowQueries();
+  RegisterPdGameWindowQueries();
+  FSavingListener Saving;
+  ASSERT_TRUE(PdApp_PreInit());
+  ASSERT_TRUE(PdApp_Create(&Saving, Settings));
+  PortSettings Wider = GetPortSettings();
+  Wider.WindowWidth = Wider.UserWindowWidth = 1200;
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Wider, false, true));
+
+  // The new targets cannot be made.
+  FD3D11Machine Machine;
+  Machine.FailingCreations = D3D11Fail_Texture2D;
+  SetD3D11Machine(Machine);
+  PortSettings Narrow = GetPortSettings();
+  Narrow.WindowWidth = Narrow.UserWindowWidth = 1000;
+  EXPECT_FALSE(PdApp_ApplyDisplaySettings(Narrow, false, true));
+  EXPECT_EQ(GetPortSettings().WindowWidth, 1000u) << "the block is in force as the apply step left it";
+  EXPECT_EQ(Saving.Applied.size(), 2u) << "the engine still follows the back buffer";
+  EXPECT_EQ(CountMessages("[Render] Applying display settings failed; they are not saved"), 1);
+  PortSettings Stored;
+  LoadPortSettings(Stored);
+  EXPECT_EQ(Stored.WindowWidth, 1200u);
+
+  // Once it can be applied, it is stored.
+  ResetD3D11Machine();
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Narrow, false, true));
+  LoadPortSettings(Stored);
+  EXPECT_EQ(Stored.WindowWidth, 1000u);
+  PdApp_Shutdown();  // before the listener goes
+  SetPdGameWindowQueries(Previous);
+}
+
+// A Mantle machine with one display on the default monitor, started as the renderer starts it.
+class PdMantleDisplayTest : public PdDisplayTest {
+protected:
+  void CreateMantle() {
+    FMantleMachine Machine;
+    FMantleDisplay Display;
+    Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
+    Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
+    Machine.Displays = {Display};
+    InstallMantleDriver(Machine);
+    Settings.EnableMantle = 1;
+    ASSERT_TRUE(PdApp_PreInit());
+    ASSERT_EQ(StartMantle(), GR_SUCCESS);
+    ASSERT_TRUE(PdApp_Create(&Listener, Settings));
+    ASSERT_TRUE(GetPortRenderContext());
+  }
+};
+
+TEST_F(PdMantleDisplayTest, TheGameViewIsDrawnWithItsBarsIntoThePresentableImage) {
+  Settings.WindowWidth = Settings.UserWindowWidth = 1000;
+  Settings.WindowHeight = Settings.UserWindowHeight = 1000;
+  CreateMantle();
+  EXPECT_TRUE(IsQuadShaderReady());
+  const PdStoredLayout Layout = GetStoredLayout();
+  EXPECT_EQ(Layout.BackBuffer.Width, 1000);
+  EXPECT_EQ(Layout.GameView.Y, 100);
+  EXPECT_EQ(Layout.GameView.Height, 800);
+  EXPECT_EQ(Listener.Calls, std::vector<std::string>{"device"});
+
+  for (int Frame = 0; Frame < 2; ++Frame) {
+    ClearMantleCalls();
+    ASSERT_TRUE(PresentMantleFrame()) << Frame;
+    // The image through the flip pipeline, then two black bars through the colour pipeline; the
+    // frame goes to the display queue afterwards.
+    std::vector<std::string> Commands;
+    for (const FMantleCall& Call : GetMantleCalls()) {
+      if (Call.Name == "grCmdBindPipeline" || Call.Name == "grCmdDraw" || Call.Name == "grWsiWinQueuePresent") {
+        Commands.push_back(Call.Name == "grCmdBindPipeline" ? "pipeline" : Call.Name);
+      }
+    }
+    EXPECT_EQ(Commands, (std::vector<std::string>{"pipeline", "grCmdDraw", "pipeline", "grCmdDraw", "grCmdDraw",
+                                                  "grWsiWinQueuePresent"}))
+        << Frame;
+    // The back buffer's viewport state is made once and then taken from the cache.
+    EXPECT_EQ(GetMantleCallNames("grCreateViewportState").size(), Frame == 0 ? 1u : 0u) << Frame;
+    EXPECT_TRUE(GetMantleCallNames("grCreateRasterState").empty()) << Frame;
+  }
+}
+
+TEST_F(PdMantleDisplayTest, ExclusiveFullScreenChangesTheModeForThisRunOnly) {
+  CreateMantle();
+  PortSettings Exclusive = GetPortSettings();
+  Exclusive.Fullscreen = Exclusive.ExclusiveFullscreen = 1;
+  Exclusive.FullscreenWidth = 1280;
+  Exclusive.FullscreenHeight = 720;
+  Exclusive.RefreshRate = 60;
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
+  EXPECT_TRUE(GetMantleFullscreenOwner());
+  FDevMode Current, Stored;
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &Current));
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_REGISTRY_SETTINGS, &Stored));
+  EXPECT_EQ(Current.PelsWidth, 1280u);
+  // Whatever ends the process, the system gives the desktop its own mode back.
+  EXPECT_EQ(Stored.PelsWidth, 1920u);
+  EXPECT_EQ(Stored.PelsHeight, 1080u);
+
+  PdApp_Shutdown();
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &Current));
+  EXPECT_EQ(Current.PelsWidth, 1920u);
+  EXPECT_FALSE(GetMantleFullscreenOwner());
 }
 
 }  // namespace
