@@ -12,6 +12,7 @@
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdAppListener.h"
+#include "PdDisplayChanges.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
 #include "PdSwapChain.h"
@@ -454,7 +455,19 @@ TEST_F(PdVendorDisplayTest, ThreeDVisionDoublesTheModesAndSelectsEachEyeBeforeIt
   EXPECT_EQ(GetGpuVendorCalls("NvAPI_Stereo_SetActiveEye"),
             (std::vector<std::string>{"NvAPI_Stereo_SetActiveEye 2", "NvAPI_Stereo_SetActiveEye 1"}));
 
-  // Off again: deactivated, and no eye is chosen any more.
+  // Losing the focus puts stereo aside with exclusive full screen; regaining it gives both back.
+  PdApp_SetFocusState(false);
+  EXPECT_FALSE(GetPortSettings().Stereoscopic3D);
+  EXPECT_FALSE(IsNvStereoActivated());
+  ClearGpuVendorCalls();
+  ASSERT_TRUE(PresentFrame());
+  EXPECT_TRUE(GetGpuVendorCalls("NvAPI_Stereo_SetActiveEye").empty()) << "one pass, no eye";
+  PdApp_SetFocusState(true);
+  EXPECT_TRUE(GetPortSettings().Stereoscopic3D);
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
+  EXPECT_TRUE(IsNvStereoActivated());
+
+  // Off again: deactivated.
   EXPECT_FALSE(SwitchPortStereo(false, true));
   EXPECT_FALSE(IsNvStereoActivated());
   PdApp_Shutdown();

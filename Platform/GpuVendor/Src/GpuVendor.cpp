@@ -1,5 +1,6 @@
 #include "GpuVendor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
