@@ -503,4 +503,57 @@ TEST_F(PdVendorDisplayTest, AFailedHandleStepLeavesStereoOff) {
   }
 }
 
+// Three screens in one Surround row: borderless full screen below the group's size shows the game
+// on the centre screen only; at the group's size it spans all three.
+TEST_F(PdVendorDisplayTest, ASurroundGroupPlacesTheGameViewOnTheCentreScreen) {
+  const struct {
+    DWORD Width, Height;
+    INT X, ViewWidth;
+    bool bSpanning;
+  } Cases[] = {
+      {1920, 1080, 1920, 1920, false},
+      {5760, 1080, 0, 5760, true},
+  };
+  for (const auto& Case : Cases) {
+    FNvidiaMachine Machine;
+    Machine.bStereoEnabled = false;
+    FNvSurroundSetup Row;
+    Row.Width = 5760;
+    Row.Height = 1080;
+    Row.Viewports = {Viewport(0, 0, 1919, 1079), Viewport(1920, 0, 3839, 1079), Viewport(3840, 0, 5759, 1079)};
+    Machine.Surround = {Row};
+    InstallNvidiaDriver(Machine);
+    FSystemMonitor Monitor = MakeSystemMonitor(RECT{0, 0, 5760, 1080});
+    Monitor.Modes = {SystemMode(5760, 1080), SystemMode(1920, 1080)};
+    Monitor.WidthMm = 1440;  // square pixels
+    Monitor.HeightMm = 270;
+    FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+    Adapter.VendorId = 0x10DE;
+    Adapter.Outputs = {Monitor};
+    SetSystemDisplays({Adapter});
+    ASSERT_TRUE(PdApp_PreInit());
+
+    PortSettings Settings;
+    MakeDefaultPortSettings(Settings);
+    Settings.Fullscreen = 1;
+    Settings.ExclusiveFullscreen = 0;
+    Settings.FullscreenWidth = Case.Width;
+    Settings.FullscreenHeight = Case.Height;
+    Settings.RefreshRate = 60;
+    Settings.FOVCorrection = 5.0f;
+    FQuietListener Listener;
+    ASSERT_TRUE(PdApp_Create(&Listener, Settings)) << Case.Width;
+    const PdStoredLayout Layout = GetStoredLayout();
+    EXPECT_EQ(Layout.BackBuffer.Width, 5760) << Case.Width;
+    EXPECT_EQ(Layout.GameView.X, Case.X) << Case.Width;
+    EXPECT_EQ(Layout.GameView.Y, 0) << Case.Width;
+    EXPECT_EQ(Layout.GameView.Width, Case.ViewWidth) << Case.Width;
+    EXPECT_EQ(Layout.GameView.Height, 1080) << Case.Width;
+    EXPECT_EQ(IsPortSpanningMode(), Case.bSpanning) << Case.Width;
+    // The spanning view keeps the field of view as it is.
+    EXPECT_FLOAT_EQ(ApplyFovCorrection(90.0f), Case.bSpanning ? 90.0f : 95.0f) << Case.Width;
+    Reset();
+  }
+}
+
 }  // namespace
