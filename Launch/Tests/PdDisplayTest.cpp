@@ -470,4 +470,47 @@ TEST_F(PdMantleDisplayTest, ExclusiveFullScreenChangesTheModeForThisRunOnly) {
   EXPECT_FALSE(GetMantleFullscreenOwner());
 }
 
+TEST_F(PdDisplayTest, LeavingExclusiveUnfocusedMinimisesTheWindowWithoutActivatingItAndRepaints) {
+  Settings.Fullscreen = Settings.ExclusiveFullscreen = 1;
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  PdApp_Tick();
+  GPdApp.mActive = false;  // another program has the focus
+  SetActiveWindow(HWND{});
+  PortSettings Windowed = GetPortSettings();
+  Windowed.Fullscreen = Windowed.ExclusiveFullscreen = 0;
+  PdApp_ApplyDisplaySettings(Windowed, false, true);
+  EXPECT_TRUE(IsIconic(Window));
+  EXPECT_NE(GetActiveWindow(), Window);
+  MSG Message;
+  EXPECT_TRUE(PeekMessage(&Message, Window, PdApp_RepaintMessage, PdApp_RepaintMessage, PM_NOREMOVE));
+}
+
+TEST_F(PdDisplayTest, AMaximisedWindowIsSizedToTheWorkArea) {
+  struct FRestore {
+    ~FRestore() { ResetSystemMonitors(); }
+  } Restore;
+  FSystemMonitor Monitor = MakeSystemMonitor(RECT{0, 0, 1920, 1080});
+  Monitor.WorkRect = RECT{0, 0, 1920, 1040};  // a task bar below
+  FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+  Adapter.Outputs = {Monitor};
+  SetSystemDisplays({Adapter});
+  Settings.WindowMaximized = 1;
+  Create();
+  PortSettings Moved = GetPortSettings();
+  Moved.WindowLeft += 10;
+  PdApp_ApplyDisplaySettings(Moved, false, true);
+  RECT Rect;
+  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
+  EXPECT_EQ(Rect.right - Rect.left, 1920);
+  EXPECT_EQ(Rect.bottom - Rect.top, 1040);
+  // Not maximised: the user's size (headless windows have no frame).
+  Moved.WindowMaximized = 0;
+  Moved.WindowLeft += 10;
+  PdApp_ApplyDisplaySettings(Moved, false, true);
+  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
+  EXPECT_EQ(Rect.right - Rect.left, (INT)Moved.UserWindowWidth);
+  EXPECT_EQ(Rect.bottom - Rect.top, (INT)Moved.UserWindowHeight);
+}
+
 }  // namespace
