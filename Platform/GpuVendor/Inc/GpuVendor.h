@@ -234,7 +234,8 @@ struct FAmdMachine {
   std::set<std::string> MissingExports;
   std::vector<FAdlAdapterSetup> Adapters;
   int CrossFireGpuCount = 1;
-  // The Direct3D driver extension: "atidxx64.dll" is loaded with the device's runtime.
+  // The Direct3D driver "atidxx64.dll" with its extension, which a Direct3D 11 device on an AMD
+  // adapter loads while it lives (D3D11.h).
   bool bDxExtension = true;
   bool bQuadBufferStereo = true;  // the extension offers interface 2
   std::vector<DXGI_MODE_DESC> StereoModes;

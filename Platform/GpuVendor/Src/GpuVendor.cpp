@@ -14,7 +14,6 @@ struct FVendorDrivers {
   bool bAmd = false;
   FAmdMachine Amd;
   ADL_MAIN_MALLOC_CALLBACK Malloc = nullptr;  // set by ADL_Main_Control_Create
-  HMODULE DxExtModule = nullptr;              // held while installed: the runtime loaded it
   bool bQuadBufferStereoOn = false;
   bool bNvidia = false;
   FNvidiaMachine Nvidia;
@@ -460,17 +459,13 @@ void InstallAmdDriver(const FAmdMachine& Machine) {
     RegisterStandInModule(Machine.AdlLibrary.c_str(), Exports.data(), (uint32_t)Exports.size());
   }
   if (!Machine.AgsLibrary.empty()) RegisterStandInModule(Machine.AgsLibrary.c_str(), AgsExports, 1);
-  if (Machine.bDxExtension) {
-    RegisterStandInModule("atidxx64.dll", DxExtExports, 1);
-    D.DxExtModule = LoadLibrary("atidxx64.dll");
-  }
+  // A Direct3D device on an AMD adapter loads it while it lives.
+  if (Machine.bDxExtension) RegisterStandInModule("atidxx64.dll", DxExtExports, 1);
 }
 
 void UninstallAmdDriver() {
   FVendorDrivers& D = Drivers();
   std::lock_guard<std::recursive_mutex> Lock(D.Mutex);
-  if (D.DxExtModule) FreeLibrary(D.DxExtModule);
-  D.DxExtModule = nullptr;
   for (const char* Name : AmdModuleNames) UnregisterStandInModule(Name);
   D.bAmd = false;
   D.Amd = FAmdMachine();
