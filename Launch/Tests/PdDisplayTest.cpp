@@ -25,6 +25,7 @@
 #include "PortSettings.h"
 #include "UnThreading.h"
 #include "WinDxgi.h"
+#include "WinKeyboard.h"
 #include "WinMonitor.h"
 #include "WinWindow.h"
 
@@ -511,6 +512,79 @@ TEST_F(PdDisplayTest, AMaximisedWindowIsSizedToTheWorkArea) {
   ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
   EXPECT_EQ(Rect.right - Rect.left, (INT)Moved.UserWindowWidth);
   EXPECT_EQ(Rect.bottom - Rect.top, (INT)Moved.UserWindowHeight);
+}
+
+TEST_F(PdDisplayTest, PreInitNeedsADirect3DDeviceOrMantle) {
+  FD3D11Machine Refusing;
+  Refusing.bDevicesRefused = true;
+  SetD3D11Machine(Refusing);
+  EXPECT_FALSE(PdApp_PreInit());
+  EXPECT_EQ(CountMessages("[Render] Failed to create dummy D3DDevice"), 1);
+  EXPECT_EQ(CountMessages("[Render] Failed to initialize Direct3D."), 1);
+  PdApp_Shutdown();
+  ClearPortMonitors();
+  InstallMantleDriver(FMantleMachine());
+  EXPECT_TRUE(PdApp_PreInit()) << "Mantle alone can render";
+  EXPECT_EQ(CountMessages("[Render] Failed to initialize Direct3D."), 1);
+}
+
+TEST_F(PdDisplayTest, TheWindowProcedureQueuesAltKeysAndRefusesTheMenuAndTheScreenSaver) {
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  PdApp_Tick();
+  const struct {
+    const char* What;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool bQueued;
+  } Cases[] = {
+      {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_LPARAM, true},
+      {"F10 alone", WM_SYSKEYDOWN, VK_F10, 0, false},
+      {"the window menu", WM_SYSCOMMAND, SC_KEYMENU, 0, false},
+      {"the screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false},
+      {"monitor power-off", WM_SYSCOMMAND, SC_MONITORPOWER, 2, false},
+  };
+  for (const auto& Case : Cases) {
+    const LRESULT Result = PdApp_WindowProc(Window, Case.Message, Case.WParam, Case.LParam);
+    const TArray<UINT> Kinds = PdApp_PeekWindowEventKinds();
+    EXPECT_EQ(Kinds.Num() == 1 && Kinds(0) == PdWindowEvent_SystemKey, Case.bQueued) << Case.What;
+    if (Case.Message == WM_SYSCOMMAND) {
+      EXPECT_EQ(Result, 0) << Case.What << " is swallowed";
+    }
+    PdApp_Tick();
+  }
+  // Alt+F4 is queued too, and becomes the close request.
+  PdApp_WindowProc(Window, WM_SYSKEYDOWN, VK_F4, KF_ALTDOWN_LPARAM);
+  const TArray<UINT> Kinds = PdApp_PeekWindowEventKinds();
+  ASSERT_GE(Kinds.Num(), 1);
+  EXPECT_EQ(Kinds(0), (UINT)PdWindowEvent_SystemKey);
+}
+
+TEST_F(PdDisplayTest, DraggingTheFrameStopsAtTheSmallestWindow) {
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  // Headless windows have no frame: the smallest outer size is 256 x 192.
+  const struct {
+    WPARAM Edge;
+    RECT Expected;
+  } Cases[] = {
+      {WMSZ_RIGHT, RECT{100, -42, 356, 150}},
+      {WMSZ_LEFT, RECT{-106, -42, 150, 150}},
+      {WMSZ_BOTTOM, RECT{-106, 100, 150, 292}},
+      {WMSZ_BOTTOMRIGHT, RECT{100, 100, 356, 292}},
+      {WMSZ_TOPLEFT, RECT{-106, -42, 150, 150}},
+  };
+  for (const auto& Case : Cases) {
+    RECT Dragged{100, 100, 150, 150};
+    EXPECT_EQ(PdApp_WindowProc(Window, WM_SIZING, Case.Edge, (LPARAM)&Dragged), 1);
+    EXPECT_EQ(std::vector<int32_t>({Dragged.left, Dragged.top, Dragged.right, Dragged.bottom}),
+              std::vector<int32_t>({Case.Expected.left, Case.Expected.top, Case.Expected.right, Case.Expected.bottom}))
+        << Case.Edge;
+  }
+  RECT Large{0, 0, 800, 600};
+  PdApp_WindowProc(Window, WM_SIZING, WMSZ_RIGHT, (LPARAM)&Large);
+  EXPECT_EQ(Large.right, 800) << "a large enough window is left alone";
 }
 
 }  // namespace
