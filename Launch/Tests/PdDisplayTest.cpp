@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "D3D11.h"
+#include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "Mantle.h"
 #include "MantleDrv.h"
@@ -585,6 +586,16 @@ TEST_F(PdDisplayTest, DraggingTheFrameStopsAtTheSmallestWindow) {
   RECT Large{0, 0, 800, 600};
   PdApp_WindowProc(Window, WM_SIZING, WMSZ_RIGHT, (LPARAM)&Large);
   EXPECT_EQ(Large.right, 800) << "a large enough window is left alone";
+}
+
+// The user is told, the port gives everything back and the process ends: the start failed.
+TEST_F(PdDisplayTest, ASwapChainThatCannotBeMadeIsShownAndEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_TRUE(PdApp_PreInit());
+  FD3D11Machine Machine;
+  Machine.FailingCreations = D3D11Fail_SwapChainBuffer;
+  SetD3D11Machine(Machine);
+  EXPECT_EXIT(PdApp_Create(&Listener, Settings), testing::ExitedWithCode(ExitCodeStartFailed), "^Gloam: ");
 }
 
 }  // namespace
