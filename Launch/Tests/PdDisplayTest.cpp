@@ -409,6 +409,7 @@ protected:
     Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
     Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
     Machine.Displays = {Display};
+    Machine.PresentFailures = PresentFailures;
     InstallMantleDriver(Machine);
     Settings.EnableMantle = 1;
     ASSERT_TRUE(PdApp_PreInit());
@@ -416,6 +417,7 @@ protected:
     ASSERT_TRUE(PdApp_Create(&Listener, Settings));
     ASSERT_TRUE(GetPortRenderContext());
   }
+  int32_t PresentFailures = 0;
 };
 
 TEST_F(PdMantleDisplayTest, TheGameViewIsDrawnWithItsBarsIntoThePresentableImage) {
@@ -596,6 +598,27 @@ TEST_F(PdDisplayTest, ASwapChainThatCannotBeMadeIsShownAndEndsTheProcess) {
   Machine.FailingCreations = D3D11Fail_SwapChainBuffer;
   SetD3D11Machine(Machine);
   EXPECT_EXIT(PdApp_Create(&Listener, Settings), testing::ExitedWithCode(ExitCodeStartFailed), "^Gloam: ");
+}
+
+// Presents that keep failing in exclusive full screen make the next frames leave exclusive full
+// screen once and enter it again.
+TEST_F(PdMantleDisplayTest, FailingExclusivePresentsForceOneSwitchOutAndBackIn) {
+  PresentFailures = 1001;  // one present's every attempt
+  CreateMantle();
+  PortSettings Exclusive = GetPortSettings();
+  Exclusive.Fullscreen = Exclusive.ExclusiveFullscreen = 1;
+  ASSERT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
+  EXPECT_FALSE(PresentMantleFrame());
+  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 3);
+  PdApp_Tick();
+  EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
+  PdApp_Tick();
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
+  PdApp_Tick();
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen) << "one switch per change of the counter";
+  EXPECT_EQ(CountMessages("[render] Forcing exclusive fullscreen switch"), 2);
+  EXPECT_TRUE(PresentMantleFrame());
+  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 0);
 }
 
 }  // namespace
