@@ -556,4 +556,34 @@ TEST_F(PdVendorDisplayTest, ASurroundGroupPlacesTheGameViewOnTheCentreScreen) {
   }
 }
 
+// The device is made on the adapter of the settings' monitor (validation has put an index past the
+// list back to the default): here only the AMD adapter's device carries the driver's extension.
+TEST_F(PdVendorDisplayTest, TheDeviceIsMadeOnTheAdapterOfTheSettingsMonitor) {
+  const struct {
+    DWORD Monitor;
+    int Created;  // extensions made: none on the probe's (first) adapter
+  } Cases[] = {{0, 0}, {1, 1}, {7, 0}};
+  for (const auto& Case : Cases) {
+    InstallAmdDriver(FAmdMachine());
+    FSystemAdapter Other = MakeDefaultSystemAdapter();
+    Other.VendorId = 0x8086;
+    Other.Outputs = {MakeSystemMonitor(RECT{0, 0, 1920, 1080})};
+    FSystemAdapter Amd = MakeDefaultSystemAdapter();
+    Amd.VendorId = 0x1002;
+    Amd.Outputs = {MakeSystemMonitor(RECT{1920, 0, 3840, 1080})};
+    SetSystemDisplays({Other, Amd});
+    ASSERT_TRUE(PdApp_PreInit());
+    PortSettings Settings;
+    MakeDefaultPortSettings(Settings);
+    Settings.Monitor = Case.Monitor;
+    FQuietListener Listener;
+    ASSERT_TRUE(PdApp_Create(&Listener, Settings)) << Case.Monitor;
+    EXPECT_EQ(CountMessages("[Render] AMD HD3D Extension created."), Case.Created) << Case.Monitor;
+    Reset();
+    ClosePortLog();
+    std::filesystem::remove(UserFolder() + "Gloam.log");
+    OpenPortLog();
+  }
+}
+
 }  // namespace
