@@ -738,11 +738,12 @@ public:
       }
       const UGloamInputManager* Input = GetGloamInputManager();
       char Text[200];
-      snprintf(Text, sizeof(Text), "scheme=%s interact=%d dash=%d yaw=%.1f forward=%.1f stick up=%d",
+      snprintf(Text, sizeof(Text), "scheme=%s interact=%d dash=%d yaw=%.1f move=%.1f forward=%.1f stick up=%d",
                Actions->mCurrentScheme ? *Actions->mCurrentScheme->GetName() : "none",
                (int)Actions->IsActionRequested(FName(TEXT("Interact"))),
                (int)Actions->IsActionRequested(FName(TEXT("Dash"))),
                Actions->GetAnalogAction(FName(TEXT("Camera_Yaw"))),
+               Actions->GetAnalogAction(FName(TEXT("Move_Forward"))),
                Actions->GetAnalogAction(FName(TEXT("Move_KB_Forward"))),
                Input ? (int)Input->IsInputJustPressed(CI_LeftStick, OCTANT_Up, 0) : -1);
       Report = Text;
@@ -756,7 +757,7 @@ public:
 
 TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FActionMapLoop()), testing::ExitedWithCode(0),
-              "^scheme=Scheme_Default interact=1 dash=0 yaw=0.5 forward=1.0 stick up=1$");
+              "^scheme=Scheme_Default interact=1 dash=0 yaw=0.5 move=1.0 forward=1.0 stick up=1$");
 }
 
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
