@@ -4,7 +4,7 @@
 #include "InputChainTestSupport.h"
 
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GloamControlDisplayTable.h"
+#include "ActionKeysCache.h"
 #include "GloamRecordArchives.h"
 #include "UnProp.h"
 #include "WinWindow.h"
@@ -298,10 +298,20 @@ TEST_F(GloamActionMapTest, BindingTextsComeFromTheBindingOrTheKeyboard) {
   EXPECT_EQ(Text, Input->GetInputPromptText(FName(TEXT("Interact")), TRUE));
   Maps->GetActionBindingText(Text, FName(TEXT("PickpocketHold")), TRUE, FALSE);
   EXPECT_EQ(Text, Input->GetInputPromptText(FName(TEXT("PickpocketHold")), FALSE) + TEXT("[HOLD]"));
-  // The settings screen's table has each device's texts and ends with JumpDown.
-  ASSERT_GT(GetControlDisplayTable().Num(), 0);
-  EXPECT_EQ(GetControlDisplayTable().Last().mAction, FName(TEXT("JumpDown")));
+  // The settings screen's cache has each device's texts, ends with JumpDown and answers for the
+  // device in use; building it leaves the device as it was.
+  ASSERT_GT(FActionKeysCache::GetEntries().Num(), 0);
+  EXPECT_EQ(std::string(*FActionKeysCache::GetEntries().Last().mAction), "JumpDown");
   EXPECT_EQ(GKeyboardMouseActive, 1);
+  // It answers for the device in use, by the action's name in any case.
+  UGloamActionMapManager* WithJumpDown = MakeActionMaps(
+      MakeSchemeList({{{"JumpDown", "XboxTypeS_Y[JustPressed]"}}}, TEXT("InputChainTestJumpDown")));
+  ASSERT_TRUE(WithJumpDown->HasAction(FName(TEXT("JumpDown"))));
+  GKeyboardMouseActive = 0;
+  EXPECT_EQ(std::string(*FActionKeysCache::Find(FString("jumpdown"), 1)), "Y_Button[PRESS]");
+  EXPECT_EQ(std::string(*FActionKeysCache::Find(FString("JUMPDOWN"), 0)), "Y_Button");
+  EXPECT_TRUE(FActionKeysCache::Find(FString("Fly"), 1).IsEmpty());
+  GKeyboardMouseActive = 1;
 }
 
 TEST_F(GloamActionMapTest, TheStatusDumpListsGroupsAndTheirActionsLockLevels) {
@@ -326,7 +336,8 @@ TEST_F(GloamActionMapTest, TheStatusDumpListsGroupsAndTheirActionsLockLevels) {
 
 TEST_F(GloamActionMapTest, AMalformedBindingIsRefusedAndItsActionStaysSilent) {
   FScopedLogCapture Log;
-  UGloamActionMapSchemeList* Bad = MakeSchemeList({{{"Jump", "XboxTypeS_A[JustPressed"}, {"Look", "XboxTypeS_RightX[Analog]"}}});
+  UGloamActionMapSchemeList* Bad = MakeSchemeList(
+      {{{"Jump", "XboxTypeS_A[JustPressed"}, {"Look", "XboxTypeS_RightX[Analog]"}}}, TEXT("InputChainTestBad"));
   UGloamActionMapManager* BadMaps = MakeActionMaps(Bad);
   EXPECT_TRUE(Log.Contains(TEXT("Input binding of Jump is malformed and was refused: \"XboxTypeS_A[JustPressed\"")));
   EXPECT_TRUE(BadMaps->HasAction(Jump));

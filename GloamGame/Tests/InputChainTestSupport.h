@@ -58,12 +58,13 @@ protected:
     FPCInputTest::TearDown();
   }
 
-  // A scheme list in a package of its own: groups "Moves" (Jump, Crouch), "Looks" (Look) and
+  // A scheme list in a package of its own (its name given): groups "Moves" (Jump, Crouch), "Looks" (Look) and
   // "Empty", the meta group "All" (Moves, Looks), and the schemes given as lists of
   // {action, binding} pairs.
   UGloamActionMapSchemeList* MakeSchemeList(
-      std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> _Schemes) {
-    UPackage* Package = UPackage::CreatePackage(TEXT("InputChainTestControls"));
+      std::initializer_list<std::initializer_list<std::pair<const char*, const char*>>> _Schemes,
+      const TCHAR* _PackageName = TEXT("InputChainTestControls")) {
+    UPackage* Package = UPackage::CreatePackage(_PackageName);
     auto* List = ConstructObject<UGloamActionMapSchemeList>(UGloamActionMapSchemeList::StaticClass(), Package,
                                                             FName(TEXT("ActionMapSchemeList")));
     auto Group = [](const char* _Name, std::initializer_list<const char*> _Actions) {

@@ -3,7 +3,7 @@
 #include "Broadcast/BroadcastMessage.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamActionMapScheme.h"
-#include "GloamControlDisplayTable.h"
+#include "ActionKeysCache.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamInputKeyBinding.h"
