@@ -20,6 +20,8 @@ enum EPlatformProfileInvertFlags : BYTE {
 // The player's profile settings, as the profile is stored.
 struct FPlatformProfileSettingsData {
   BYTE InvertFlags = 0;
+  // Value 19: the control scheme the player chose (its index in the scheme list).
+  INT ActionMapSchemeIndex = 0;
 };
 
 // The platform's save storage.

@@ -118,6 +118,9 @@ void RegisterEngineNatives() {
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
     P.Class<UStringAsset>();
+    P.Struct<FCurveKey>();
+    P.Class<UCurve>();
+    P.Class<UObjectReferencer>();
     P.Class<UTexture>();
     P.Class<UWorld>();
     // Pawns: pawns, controllers, game info, HUD, camera, input.
@@ -208,6 +211,7 @@ void RegisterEngineNatives() {
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();
     P.Class<UInteraction>();
+    P.Class<UUIInteraction>();
     // Metric appenders.
     P.Class<UBufferedMetricAppender>();
     P.Class<UDebugMetricAppender>();

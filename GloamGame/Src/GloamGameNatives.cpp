@@ -3,7 +3,10 @@
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
+#include "GloamActionFilter.h"
 #include "GloamActionMapManager.h"
+#include "GloamActionMapScheme.h"
+#include "GloamRestrictedClassObjectList.h"
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAutoTestManager.h"
@@ -91,6 +94,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
+    P.Class<UGloamRestrictedClassObjectList>();
     P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
@@ -158,13 +162,30 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCDefinitionPackagesLite>();
     // Input.
     P.Enum<EControllerState>();
+    P.Enum<EControllerInputs>();
+    P.Enum<EOctants>();
     P.Struct<FGloamControllerInputs>();
     P.Struct<FGloamInputLock>();
     P.Class<UGloamControllerInput>();
     P.Class<UGloamDirectionalInput>();
     P.Class<UGloamPressableInput>();
+    P.Class<UGloamTriggerInput>();
+    P.Class<UGloamDPadInput>();
+    P.Class<UGloam3DInput>();
+    P.Class<UGloamHeadMatrixInput>();
+    P.Class<UGloamSeqEvt_InputEvent>();
+    P.Class<UGloamKeyBindingListener>();
     P.Class<UGloamInputManager>();
+    P.Struct<FGloamActionMetaGroup>();
+    P.Struct<FGloamActionGroup>();
+    P.Struct<FGloamActionBinding>();
+    P.Struct<FGloamKeyIndexEntry>();
+    P.Class<UGloamActionMapSchemeList>();
+    P.Class<UGloamActionMapScheme>();
     P.Class<UGloamActionMapManager>();
+    P.Class<UGloamActionFilter>();
+    P.Class<UGloamActionFilterCurve>();
+    P.Class<UGloamActionFilterCamera>();
     P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();

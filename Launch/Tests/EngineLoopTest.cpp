@@ -4,7 +4,11 @@
 
 #include "CoreInit.h"
 #include "GloamEngine.h"
+#include "GloamActionMapManager.h"
+#include "GloamActionMapScheme.h"
+#include "GloamControllerInput.h"
 #include "GloamInputManager.h"
+#include "UnGameViewportClient.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
@@ -705,6 +709,56 @@ public:
   }
   INT Frames = 0;
 };
+
+// A run in which, in the third frame, the game pad's X button goes down, its right stick and its
+// left stick are pushed and the player holds W: the player's actions, asked after that frame's
+// world tick, answer from the input chain, the left stick already read as a direction.
+class FActionMapLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    if (++Frames != 3) {
+      FEngineLoop::Tick();
+      return;
+    }
+    UserKeyDown('W');
+    for (INT Wait = 0; Wait < 5000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) {
+      appSleep(0.001f);
+    }
+    if (GEngine && GEngine->GameViewport) {
+      GEngine->GameViewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_X")), IE_Pressed, 1.f, TRUE);
+      GEngine->GameViewport->InputAxis(nullptr, 0, FName(TEXT("XboxTypeS_RightX")), 0.5f, 1.f / 60.f, TRUE);
+      GEngine->GameViewport->InputAxis(nullptr, 0, FName(TEXT("XboxTypeS_LeftY")), 1.f, 1.f / 60.f, TRUE);
+    }
+    std::string Report = "no world tick";
+    FHookRegistration Sampler = UWorld::OnEndTick.Add([&Report](UWorld*, ELevelTick, FLOAT, UBOOL) {
+      UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+      if (!Actions) {
+        Report = "no action map manager";
+        return;
+      }
+      const UGloamInputManager* Input = GetGloamInputManager();
+      char Text[200];
+      snprintf(Text, sizeof(Text), "scheme=%s interact=%d dash=%d yaw=%.1f move=%.1f forward=%.1f stick up=%d",
+               Actions->mCurrentScheme ? *Actions->mCurrentScheme->GetName() : "none",
+               (int)Actions->IsActionRequested(FName(TEXT("Interact"))),
+               (int)Actions->IsActionRequested(FName(TEXT("Dash"))),
+               Actions->GetAnalogAction(FName(TEXT("Camera_Yaw"))),
+               Actions->GetAnalogAction(FName(TEXT("Move_Forward"))),
+               Actions->GetAnalogAction(FName(TEXT("Move_KB_Forward"))),
+               Input ? (int)Input->IsInputJustPressed(CI_LeftStick, OCTANT_Up, 0) : -1);
+      Report = Text;
+    });
+    FEngineLoop::Tick();
+    Emit(Report);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FActionMapLoop()), testing::ExitedWithCode(0),
+              "^scheme=Scheme_Default interact=1 dash=0 yaw=0.5 move=1.0 forward=1.0 stick up=1$");
+}
 
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),

@@ -17,6 +17,11 @@ public:
   void Init() override;
   // Delivers the queued input, with WindowDriverInputFlag set while it does.
   void Tick(FLOAT _DeltaSeconds) override;
+  const UBOOL* GetMouseRoutingFlag() const override { return &bRouteMouseToGame; }
+
+  // Whether the mouse's movement drives the game's mouse input (the input manager copies it at
+  // its start).
+  UBOOL bRouteMouseToGame = TRUE;
 };
 
 // The engine's name of a key message's key: its virtual key (wParam), with the scan code and the

@@ -8,7 +8,10 @@
 #include "WinDrv.h"
 #include "WinWindow.h"
 
-IMPLEMENT_CLASS(UWindowsClient) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UWindowsClient) {
+  CONFIG(Engine);
+  PROPERTY_BOOL(bRouteMouseToGame, CPF_Config);
+}
 
 namespace {
 

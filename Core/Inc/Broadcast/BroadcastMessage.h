@@ -36,6 +36,10 @@ enum EBroadcastChannel : INT {
   BROADCAST_EngineCheckpointLoadBegins = 0x0301000B,
   BROADCAST_EngineCheckpointLoadEnded = 0x0301000C,
   BROADCAST_EngineGamePaused = 0x0301000D,
+  // The game's input: the group, and a change of control scheme (the old and the new scheme index,
+  // two Integers).
+  BROADCAST_InputEvents = 0x020B0000,
+  BROADCAST_ActionMapSchemeChanged = 0x020B0002,
   // The UI: a menu opened or closed, with the menu's UI kind (Integer).
   BROADCAST_UIMenuOpened = 0x06010001,
   BROADCAST_UIMenuClosed = 0x06010002,

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+class UObject;
+
 enum EConditionToken : INT {
   CONDTOKEN_Invalid = -1,
   CONDTOKEN_Identifier = 0,
@@ -65,6 +67,11 @@ public:
   virtual void AppendText(FString& /*_Text*/) const {}
   // Handed on to every child; identifier nodes act on it.
   virtual void PassDown(FConditionArgs* /*_Args*/) {}
+  // The text shown for the tree (AppendText's, unless an operand describes itself otherwise), with
+  // each operand's state when asked.
+  virtual void DescribeBinding(FString& _Text, UBOOL /*_bIncludeState*/) const { AppendText(_Text); }
+  // Appends the objects the subtree refers to.
+  virtual void CollectReferences(TArray<UObject*>& /*_Objects*/) {}
 };
 
 typedef std::unique_ptr<FConditionNode> FConditionNodePtr;

@@ -82,6 +82,9 @@ public:
   // Records the game's events (quick saves and loads) for the game menu, on the bus's group
   // BROADCAST_GameMenuEvents: active while somebody listens.
   UBroadcastPublisher* mEventRecorder = nullptr;
+  // The game's own messages (a change of control scheme, ...), on the bus's group of input messages:
+  // active while somebody listens.
+  UBroadcastPublisher* mBroadcast = nullptr;
 
   // The snapshots the checkpoint code keeps, one per checkpoint kind.
   NOT_REFLECTED FCheckpointSnapshotSlot CheckpointSnapshots[CheckpointSnapshotSlots];

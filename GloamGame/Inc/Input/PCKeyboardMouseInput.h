@@ -89,6 +89,8 @@ public:
   // Adds the keyboard-and-mouse share of the name to _Value (or scales it, for a blocker) in the
   // current cursor mode; returns whether the name was handled.
   UBOOL GetInputValue(FLOAT& _Value, FName _Name) const;
+  // The action maps' call: the keyboard and mouse have their say on an action's analog value.
+  UBOOL OverrideAnalogValue(FLOAT& _Value, const FName& _Action) const { return GetInputValue(_Value, _Action); }
 
   // -- Cursor modes, quick saves and mouse-driven views ------------------------------------------
   // Stores the mode; entering the virtual stick centres the cursor in the game window.
@@ -116,6 +118,10 @@ public:
   FString GetInputPromptText(FName _Name, UBOOL _bWithState) const;
   // The primary key's name, or the secondary's when the primary is empty.
   FString GetActionKeyText(INT _Action) const;
+  // The key text of an input name for the action maps: option 0 without the state, 1 with it.
+  void GetActionKeyText(FString& _OutText, FName _Name, INT _Option) const {
+    _OutText = GetInputPromptText(_Name, _Option != 0);
+  }
   FString GetBindingText(INT _Action, INT _Slot) const;
 
   // What the map handler answers ("Map_SelectIconUnderCursor", "Map_CursorX", ...).

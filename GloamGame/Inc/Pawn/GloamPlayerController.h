@@ -4,6 +4,7 @@
 #include "UnArray.h"
 #include "UnControllerPlayer.h"
 
+class UGloamActionMapManager;
 class UGloamInputManager;
 
 // What a checkpoint keeps of the player: the controller's view and its pawn's state. The saved
@@ -29,6 +30,8 @@ class AGloamPlayerController : public APlayerController {
 
 public:
   UGloamInputManager* mInputManager = nullptr;
+  // The player's actions, made with the input system and updated at the start of each player tick.
+  UGloamActionMapManager* mActionMapManager = nullptr;
   // The last objective notification, for the HUD to show.
   INT mLastObjectiveNotificationKind = -1;
   INT mLastObjectiveNotificationValue = 0;
@@ -37,6 +40,11 @@ public:
   NOT_REFLECTED DOUBLE mLastCheckpointSaveTime = 0.0;
 
   AGloamPlayerController();
+
+  // The engine's player input, then the game's input manager and the player's action map manager.
+  void InitInputSystem() override;
+  // The actions are updated before the player input reads them.
+  void PlayerTick(FLOAT _DeltaTime) override;
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);

@@ -44,6 +44,10 @@ public:
   explicit FConditionNotNode(FConditionNodePtr _Child) : mChild(std::move(_Child)) {}
   FLOAT Evaluate(FConditionArgs* _Args) override { return mChild->Evaluate(_Args) <= 0.f ? 1.f : 0.f; }
   void PassDown(FConditionArgs* _Args) override { mChild->PassDown(_Args); }
+  void DescribeBinding(FString& _Text, UBOOL _bIncludeState) const override {
+    mChild->DescribeBinding(_Text, _bIncludeState);
+  }
+  void CollectReferences(TArray<UObject*>& _Objects) override { mChild->CollectReferences(_Objects); }
 
 private:
   FConditionNodePtr mChild;
@@ -88,6 +92,18 @@ public:
   void PassDown(FConditionArgs* _Args) override {
     mLeft->PassDown(_Args);
     mRight->PassDown(_Args);
+  }
+
+  void DescribeBinding(FString& _Text, UBOOL _bIncludeState) const override {
+    mLeft->DescribeBinding(_Text, _bIncludeState);
+    if (mOperator == CONDTOKEN_And) _Text += TEXT(" && ");
+    if (mOperator == CONDTOKEN_Or) _Text += TEXT(" || ");
+    mRight->DescribeBinding(_Text, _bIncludeState);
+  }
+
+  void CollectReferences(TArray<UObject*>& _Objects) override {
+    mLeft->CollectReferences(_Objects);
+    mRight->CollectReferences(_Objects);
   }
 
 private:

@@ -49,6 +49,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mObjectiveManager);
   PROPERTY(mProgressIndex);
   PROPERTY(mEventRecorder);
+  PROPERTY(mBroadcast);
   PROPERTY(Managers);
   PROPERTY(SoundManager);
   PROPERTY(AIManager);
@@ -143,6 +144,10 @@ void AGloamGameInfo::CreateManagers() {
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);
+  }
+  if (!mBroadcast) {
+    mBroadcast = ConstructObject<UBroadcastPublisher>(this);
+    mBroadcast->SetChannel(BROADCAST_InputEvents);
   }
 }
 

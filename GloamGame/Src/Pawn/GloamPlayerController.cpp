@@ -1,5 +1,6 @@
 #include "GloamPlayerController.h"
 
+#include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamInputManager.h"
 #include "GloamPawnPhysics.h"
@@ -32,6 +33,7 @@ IMPLEMENT_STRUCT(FGloamPlayerCheckpointRecord, GloamGame) {
 
 IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mInputManager);
+  PROPERTY(mActionMapManager);
   PROPERTY(mLastObjectiveNotificationKind);
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
@@ -50,6 +52,20 @@ void AGloamPlayerController::PawnPhysics() {
 AGloamPlayerController::AGloamPlayerController() {
   // The player is in every checkpoint.
   bAlwaysRecord = 1;
+}
+
+void AGloamPlayerController::InitInputSystem() {
+  Super::InitInputSystem();
+  if (!mInputManager) mInputManager = GetGloamInputManager();
+  if (!mActionMapManager) {
+    mActionMapManager = ConstructObject<UGloamActionMapManager>(this);
+    mActionMapManager->Initialize(mInputManager);
+  }
+}
+
+void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
+  if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
+  Super::PlayerTick(_DeltaTime);
 }
 
 void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List) {

@@ -159,6 +159,13 @@ public:
   FString GetDisplayName(INT Index) const;
   // The common prefix of the value names up to its last '_' ("GM" for GM_Idle, GM_Walk).
   FString GetPrefix() const { return Prefix; }
+  // The engine's generated prefix: the common prefix cut before its last '_', or the enum's own
+  // name when that leaves nothing.
+  FString GenerateEnumPrefix() const;
+  // The value's "DisplayName" metadata as registered; empty when it has none.
+  FString GetDisplayNameMetaData(INT Index) const {
+    return DisplayNames.IsValidIndex(Index) ? DisplayNames[Index] : FString();
+  }
 
   // Registration only: names and display names (empty for none), in value order.
   void SetEnums(const TArray<FName>& InNames, const TArray<FString>& InDisplayNames);

@@ -398,6 +398,20 @@ FString UEnum::GetDisplayName(INT Index) const {
   return Text;
 }
 
+FString UEnum::GenerateEnumPrefix() const {
+  if (Names.Num() == 0) return GetName();
+  FString Common = Names[0].ToString();
+  for (INT i = 1; i < Names.Num(); ++i) {
+    const FString Text = Names[i].ToString();
+    INT Length = 0;
+    while (Length < Common.Len() && Length < Text.Len() && Common[Length] == Text[Length]) ++Length;
+    Common = Common.Left(Length);
+  }
+  const INT Underscore = Common.InStr("_", TRUE);
+  const FString Cut = Underscore != INDEX_NONE ? Common.Left(Underscore) : FString();
+  return Cut.IsEmpty() ? GetName() : Cut;
+}
+
 void UEnum::SetEnums(const TArray<FName>& InNames, const TArray<FString>& InDisplayNames) {
   Names = InNames;
   DisplayNames = InDisplayNames;

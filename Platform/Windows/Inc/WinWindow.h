@@ -429,6 +429,12 @@ bool SetCursorPos(int32_t X, int32_t Y);
 // GetSystemMetrics(SM_SWAPBUTTON) answers it.
 bool SwapMouseButton(bool bSwap);
 
+// A relative mouse movement of no length sent as the user's input: the system counts it as
+// activity, so the screen saver and power saving wait again. Nothing moves; the count of such
+// inputs is kept for tests.
+void SendNullMouseInput();
+uint32_t GetNullMouseInputCount();
+
 // ---- raw input ----
 
 enum HRAWINPUT : uintptr_t {};

@@ -1,6 +1,7 @@
 #include "WinWindow.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -1612,3 +1613,10 @@ void ResetWindows() {
   }
   for (uintptr_t Handle : Handles) ForgetWindowSurface((HWND)Handle);
 }
+
+namespace {
+std::atomic<uint32_t> GNullMouseInputs{0};
+}  // namespace
+
+void SendNullMouseInput() { GNullMouseInputs.fetch_add(1, std::memory_order_relaxed); }
+uint32_t GetNullMouseInputCount() { return GNullMouseInputs.load(std::memory_order_relaxed); }

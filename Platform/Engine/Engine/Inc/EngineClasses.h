@@ -40,6 +40,8 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnStringAsset.h"
+#include "UnCurve.h"
+#include "UnObjectReferencer.h"
 #include "UnStreaming.h"
 #include "UnTaskPool.h"
 #include "UnTexture.h"

@@ -14,4 +14,7 @@ public:
   virtual void Init() {}
   // The frame's device work: the input that came since the last frame goes to the game viewport.
   virtual void Tick(FLOAT /*DeltaSeconds*/) {}
+  // The window client's switch for whether the mouse's movement drives the game's mouse input;
+  // null for a client that has none.
+  virtual const UBOOL* GetMouseRoutingFlag() const { return nullptr; }
 };

@@ -32,6 +32,21 @@ public:
   virtual void PostRender(UCanvas* /*Canvas*/) {}
 };
 
+// The UI's interaction: what the game's UI input layer derives from. Besides the key and axis
+// events it gets the frame's directional-input step, once per frame after the frame's input came
+// and before the world ticks (sticks are read as directions then, so that every consumer of the
+// frame sees the same ones).
+class UUIInteraction : public UInteraction {
+  DECLARE_CLASS(UUIInteraction, UInteraction, CLASS_Transient | CLASS_Config, Engine)
+
+public:
+  // The UI's data stores are set up (once, by Init).
+  BITFIELD bDataStoresInitialized : 1 = 0;
+
+  void Init() override;
+  virtual void UpdateDirectionalInput() {}
+};
+
 // The console: a line typed after the console key, run as a command on Enter.
 class UConsole : public UInteraction {
   DECLARE_CLASS(UConsole, UInteraction, CLASS_Transient | CLASS_Config, Engine)
@@ -103,6 +118,8 @@ public:
   void RemoveInteraction(UInteraction* Interaction) { GlobalInteractions.RemoveItem(Interaction); }
 
   // -- Each frame -------------------------------------------------------------------------------
+  // The directional-input step of every UI interaction among the global ones, in list order.
+  virtual void UpdateDirectionalInput();
   virtual void Tick(FLOAT DeltaTime);
   void Draw(FViewport* InViewport, FCanvas* Canvas) override;
   // The steps of Draw, for the game to change.

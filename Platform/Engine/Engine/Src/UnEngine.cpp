@@ -412,6 +412,8 @@ void UGameEngine::PreExit() {
 void UGameEngine::Tick(FLOAT DeltaSeconds) {
   if (DeltaSeconds < 0.f) appErrorf(TEXT("Negative delta time!"));
   TickClient(DeltaSeconds);
+  // The frame's input is in: sticks become directions before anything reads them.
+  if (GameViewport) GameViewport->UpdateDirectionalInput();
   TickPendingTravel();
   TickPendingMapChange();
   TickAfterTravel(DeltaSeconds);

@@ -10,6 +10,12 @@
 #include "UnPlayerInput.h"
 
 IMPLEMENT_CLASS(UInteraction) {}
+IMPLEMENT_CLASS(UUIInteraction) { PROPERTY_BOOL(bDataStoresInitialized, CPF_Transient); }
+
+void UUIInteraction::Init() {
+  Super::Init();
+  bDataStoresInitialized = 1;
+}
 
 IMPLEMENT_CLASS(UConsole) {
   CONFIG(Input);
@@ -195,6 +201,13 @@ INT UGameViewportClient::InsertInteraction(UInteraction* Interaction, INT Index)
   GlobalInteractions.InsertItem(Interaction, Index);
   Interaction->Init();
   return Index;
+}
+
+void UGameViewportClient::UpdateDirectionalInput() {
+  const TArray<UInteraction*> Interactions = GlobalInteractions;
+  for (UInteraction* Interaction : Interactions) {
+    if (UUIInteraction* UI = Cast<UUIInteraction>(Interaction); UI && !UI->IsPendingKill()) UI->UpdateDirectionalInput();
+  }
 }
 
 void UGameViewportClient::Tick(FLOAT DeltaTime) {

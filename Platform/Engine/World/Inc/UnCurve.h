@@ -1,0 +1,28 @@
+// A curve asset: a value over one parameter, given by keys. Tuning that varies with time or with
+// an input's strength (response curves, fade-ins) is authored as one.
+#pragma once
+
+#include "UnArray.h"
+#include "UnObject.h"
+
+struct FCurveKey {
+  FLOAT InVal = 0.f;
+  FLOAT OutVal = 0.f;
+};
+DECLARE_STRUCT(FCurveKey)
+
+class UCurve : public UObject {
+  DECLARE_CLASS(UCurve, UObject, 0, Engine)
+
+public:
+  // In rising InVal order.
+  TArray<FCurveKey> Keys;
+
+  // Straight lines between the keys, the end keys' values outside them; 0 without keys.
+  FLOAT Eval(FLOAT InVal) const;
+  // The parameter of the last key; 0 without keys.
+  FLOAT GetLastKeyTime() const { return Keys.Num() > 0 ? Keys.Last().InVal : 0.f; }
+  UBOOL HasKeys() const { return Keys.Num() > 0; }
+  // Adds a key in InVal order (after keys of the same InVal).
+  void AddKey(FLOAT InVal, FLOAT OutVal);
+};

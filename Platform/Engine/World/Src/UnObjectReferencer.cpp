@@ -1,0 +1,5 @@
+#include "UnObjectReferencer.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UObjectReferencer) { PROPERTY(ReferencedObjects); }
