@@ -41,6 +41,8 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
+#include "GloamPlatformManagerUI.h"
+#include "PlatformManagerPC.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
@@ -73,7 +75,15 @@ constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
   InitGloamGameExtensions();
+  // The PC's platform classes, in their own package.
+  UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
+    P.Class<UPlatformSavePC>();
+    P.Class<UPlatformProfileSettingsPC>();
+    P.Class<UPlatformManagerPC>();
+  });
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
+    // The platform's dialogs.
+    P.Class<UGloamPlatformManagerUI>();
     // Framework.
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();
