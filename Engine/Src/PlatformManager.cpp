@@ -11,6 +11,7 @@
 #include "UnControllerPlayer.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
+#include "UnExec.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
@@ -58,6 +59,12 @@ const INT SubscribedChannels[] = {BROADCAST_AchievementRequest, BROADCAST_Online
 
 // The dialog ids of the kinds, in kind order.
 const INT DialogIds[SYSDIALOG_NumKinds] = {0, 1, 2, 7, 6, 3, 8, 55, DIALOGID_NeedSpaceProfile};
+
+// The engine's command chain offers the manager what its earlier links left.
+FExecFunction GPlatformManagerLink([](const TCHAR* _Cmd, FOutputDevice& _Ar) -> UBOOL {
+  UPlatformManager* Manager = GetPlatformManager();
+  return Manager && Manager->Exec(_Cmd, _Ar);
+});
 
 // Rendering stops while the game thread waits for the user (the flag the rendering thread reads).
 UBOOL GIsRenderingSuspended = FALSE;
@@ -121,15 +128,17 @@ UBOOL UPlatformManager::Init() {
   }
 
   UClass* ProfileClass = FindClassByName(mProfileSettingsClassName, UPlatformProfileSettings::StaticClass());
-  if (!mProfileSettings && ProfileClass) mProfileSettings = Cast<UPlatformProfileSettings>(StaticConstructObject(ProfileClass, this));
+  if (!mProfileSettings && ProfileClass) {
+    mProfileSettings = Cast<UPlatformProfileSettings>(StaticConstructObject(ProfileClass, this));
+    // What the stand-in held before the platform was up carries over.
+    if (mProfileSettings) mProfileSettings->mData = mStandInProfile;
+  }
   if (!mProfileSettings) {
     debugf(NAME_Warning, "No profile settings of the class \"%s\"", *mProfileSettingsClassName);
     DestroyOnline();
     return FALSE;
   }
   mProfileSettings->mManager = this;
-  // What the stand-in held before the platform was up carries over.
-  mProfileSettings->mData = mStandInProfile;
   mProfileSettings->Init();
 
   UClass* SaveClass = FindClassByName(mSaveClassName, UPlatformSave::StaticClass());
@@ -576,7 +585,15 @@ void UGameEngine::InitializePlatformManager() {
     PlatformManager = nullptr;
     Failure = TEXT("failed to initialise");
   }
-  if (!Failure) return;
+  if (!Failure) {
+    const FName Link(EXECLINK_PlatformManager);
+    if (!ExecChain.Contains(Link)) {
+      if (ExecChain.Contains(FName(EXECLINK_Navigation))) ExecChain.InsertBefore(FName(EXECLINK_Navigation), Link, &GPlatformManagerLink);
+      else if (ExecChain.Contains(FName(EXECLINK_Engine))) ExecChain.InsertBefore(FName(EXECLINK_Engine), Link, &GPlatformManagerLink);
+      else ExecChain.Add(Link, &GPlatformManagerLink);
+    }
+    return;
+  }
   PortDebugLogf(TEXT("GameEngine"), TEXT("The platform manager %s %s: the game cannot run without it; ending"),
                 *PlatformManagerClass->GetPathName(), Failure);
   debugf(NAME_Error, "The platform manager %s %s: the game cannot run without it; ending",

@@ -96,7 +96,7 @@ UBOOL UPlatformSavePC::WriteSave(const FPlatformSaveRequest& _Request, FChunkedD
   if (_Request.ContextName.IsEmpty()) return FALSE;
   TArray<BYTE> File;
   File.Add((INT)Written);
-  std::memcpy(File.GetData(), Buffer, Written);
+  if (Written > 0) std::memcpy(File.GetData(), Buffer, Written);
   // Written beside the old file, flushed and renamed over it: a kill at any moment leaves the old
   // save or the new one, whole.
   return appSaveArrayToFile(File, *_Request.ContextName);
