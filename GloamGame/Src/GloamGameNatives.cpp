@@ -42,6 +42,8 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPlatformManagerUI.h"
+#include "GloamRestrictedClassObjectList.h"
+#include "GloamSaveGameInfos.h"
 #include "PlatformManagerPC.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
@@ -82,8 +84,29 @@ void RegisterGloamGameNatives() {
     P.Class<UPlatformManagerPC>();
   });
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
-    // The platform's dialogs.
+    // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
     P.Class<UGloamPlatformManagerUI>();
+    P.Class<UGloamSaveGameInfos>();
+    P.Class<UGloamSaveGameInfosPS3>();
+    P.Class<UGloamRestrictedClassObjectList>();
+    P.Class<UGloamAchievementsList>();
+    P.Class<UGloamInventoryItemSettingsList>();
+    P.Class<UGloamActionMapSchemeList>();
+    P.Class<UGloamIISCookingReferencer>();
+    P.Class<UGloamGlobalAudioSettings>();
+    P.Class<UGloamSystemEventsSettings>();
+    P.Class<UGloamEnvironmentAudioSettings>();
+    P.Class<UGloamUIAudioSettings>();
+    P.Class<UGloamBowAudioSettings>();
+    P.Class<UGloamCloakAudioSettings>();
+    P.Class<UGloamEyeAudioSettings>();
+    P.Class<UGloamMainUIAudioSettings>();
+    P.Class<UGloamNPCAudioSettings>();
+    P.Class<UGloamBirdAudioSettings>();
+    P.Class<UGloamSecurityCameraAudioSettings>();
+    P.Class<UGloamLockPickAudioSettings>();
+    P.Class<UGloamPickPocketAudioSettings>();
+    P.Class<UGloamChallengeModeAudioSettings>();
     // Framework.
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();

@@ -1,0 +1,54 @@
+#include "GloamRestrictedClassObjectList.h"
+
+#include "UnClass.h"
+#include "UnClassBuilder.h"
+#include "WinWindow.h"
+
+IMPLEMENT_CLASS(UGloamRestrictedClassObjectList) {
+  PROPERTY(ReferencedObjects);
+  PROPERTY(mAllowedClass);
+}
+IMPLEMENT_CLASS(UGloamAchievementsList) {}
+IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
+IMPLEMENT_CLASS(UGloamActionMapSchemeList) {}
+IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
+IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {}
+IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
+IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
+IMPLEMENT_CLASS(UGloamUIAudioSettings) {}
+IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
+IMPLEMENT_CLASS(UGloamCloakAudioSettings) {}
+IMPLEMENT_CLASS(UGloamEyeAudioSettings) {}
+IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
+IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
+IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}
+IMPLEMENT_CLASS(UGloamSecurityCameraAudioSettings) {}
+IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {}
+IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {}
+IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
+
+void UGloamRestrictedClassObjectList::CheckReferencedObjects() {
+  for (INT Index = 0; Index < ReferencedObjects.Num(); ++Index) {
+    UObject*& Entry = ReferencedObjects(Index);
+    if (!Entry) continue;
+    if (Entry == this) {
+      MessageBox(HWND{}, "GloamRestrictedObjectList can not have nested references to itself!  Please ignore cross-ref message.",
+                 "Gloam", MB_OK);
+      Entry = nullptr;
+    } else if (mAllowedClass && !Entry->GetClass()->IsChildOf(mAllowedClass)) {
+      const FString Message = FString::Printf(
+          "Reference(Idx: %i) to %s class is not allowed.  Only references to %s class is allowed!  Please ignore "
+          "cross-ref  message.",
+          Index, *Entry->GetClass()->GetName(), *mAllowedClass->GetName());
+      MessageBox(HWND{}, *Message, "Gloam", MB_OK);
+      Entry = nullptr;
+    }
+  }
+}
+
+void UGloamRestrictedClassObjectList::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+  if (PropertyChangedEvent.Property && PropertyChangedEvent.Property->GetFName() == FName(TEXT("ReferencedObjects"))) {
+    CheckReferencedObjects();
+  }
+}
