@@ -21,6 +21,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 
 class FGameStateMachine;
+class IMetricSocket;
 class FOutputDevice;
 class UBroadcastPublisher;
 class UPlatformManager;
@@ -97,6 +98,9 @@ public:
   virtual UBOOL LookupPlayerName(const FString& _Id, FString& _OutName) = 0;
   // Makes the account of that Steam id the default player.
   virtual UBOOL SetDefaultPlayerBySteamId(QWORD _SteamId) = 0;
+  // A socket of the online library, and its release.
+  virtual IMetricSocket* CreateSocket() = 0;
+  virtual void ReleaseSocket(IMetricSocket* _Socket) = 0;
 };
 
 // A callback of ResolvePlayerNames: once per resolved id, then once with null id and name.
@@ -172,6 +176,9 @@ public:
   virtual void GetFriends(TArray<FString>& _OutFriends);
   virtual void ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
   virtual UBOOL SetDefaultNimbrelPlayer();
+  // A socket of the online library (null without one); closed and released by DestroyOnlineSocket.
+  virtual IMetricSocket* CreateOnlineSocket();
+  virtual void DestroyOnlineSocket(IMetricSocket* _Socket);
   virtual UBOOL CanShowSystemDialogs();
   virtual void QueueSaveErrorMessage();
   // ONLOADINGCORRUPTEDPROFILE and ONPROFILELOADED typed at the console: the dialog and the message.

@@ -12,6 +12,8 @@
 
 class UPlatformManager;
 
+inline constexpr const TCHAR* PLATFORM_StateMachineName = TEXT("PlatformMgrHSM");
+
 // The base of the machine's context records: each class has a tag of its own.
 struct PMContextBase {
   virtual ~PMContextBase() = default;

@@ -3,6 +3,7 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GameStateMachineBase.h"
+#include "MetricOnlineServices.h"
 #include "PlatformStateMachine.h"
 #include "PortServices.h"
 #include "RenderingThread.h"
@@ -19,6 +20,7 @@
 #include "UnWorld.h"
 #include "WorkerPool.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,8 +68,8 @@ FExecFunction GPlatformManagerLink([](const TCHAR* _Cmd, FOutputDevice& _Ar) -> 
   return Manager && Manager->Exec(_Cmd, _Ar);
 });
 
-// Rendering stops while the game thread waits for the user (the flag the rendering thread reads).
-UBOOL GIsRenderingSuspended = FALSE;
+// Rendering stops while the game thread waits for the user (set on the rendering thread).
+std::atomic<bool> GIsRenderingSuspended{false};
 
 }  // namespace
 
@@ -113,6 +115,7 @@ UBOOL UPlatformManager::Init() {
   mContext = new PMPlatformContext(this);
   mMachine = new FGameStateMachine;
   StartPlatformStateMachine(*mMachine, *mContext);
+  debugf(TEXT("%s started"), PLATFORM_StateMachineName);
 
   // The online layer, when one is linked in.
   if (!mOnline) {
@@ -234,6 +237,14 @@ UBOOL UPlatformManager::GetPlayerName(FString& _OutName) {
 INT UPlatformManager::ClearPendingRequest() {
   mRequestWords[0] = mRequestWords[1] = 0;
   return 0;
+}
+
+IMetricSocket* UPlatformManager::CreateOnlineSocket() { return mOnline ? mOnline->CreateSocket() : nullptr; }
+
+void UPlatformManager::DestroyOnlineSocket(IMetricSocket* _Socket) {
+  if (!_Socket) return;
+  _Socket->Close();
+  if (mOnline) mOnline->ReleaseSocket(_Socket);
 }
 
 void UPlatformManager::GetFriends(TArray<FString>& _OutFriends) {
@@ -400,14 +411,14 @@ UBOOL UPlatformManager::IsDirectStart() const {
 
 void UPlatformManager::SelectUserBlocking(INT _Controller) {
   if (GIsUnattended || IsUserSelectionBusy() || HasActiveUser()) return;
-  GIsRenderingSuspended = TRUE;
+  ENQUEUE_UNIQUE_RENDER_COMMAND(SuspendRendering, { GIsRenderingSuspended.store(true); });
   FlushRenderingCommands();
   BeginUserSelection(_Controller);
   while (IsUserSelectionBusy()) {
     appSleep(UserSelectionPollSeconds);
     Tick(UserSelectionPollSeconds);
   }
-  GIsRenderingSuspended = FALSE;
+  ENQUEUE_UNIQUE_RENDER_COMMAND(ResumeRendering, { GIsRenderingSuspended.store(false); });
 }
 
 void UPlatformManager::PressStart() {

@@ -383,6 +383,14 @@ class PMStateProfileSettings_Load : public FPMState {
   }
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override;
 
+  // The file read, on the engine's task pool.
+  class LoadProfileAsyncTask : public FAsyncWork {
+  public:
+    explicit LoadProfileAsyncTask(PMStateProfileSettings_Load& _State) : FAsyncWork([&_State] { _State.LoadProfileAsync(); }) {
+      _State.LoadCode.store(PLATFORMLOAD_NotLoaded);
+    }
+  };
+
   // The worker's part. FileExists and Load take the storage lock themselves: the task holds none
   // around them (the lock is not reentrant).
   void LoadProfileAsync() {
@@ -397,7 +405,7 @@ class PMStateProfileSettings_Load : public FPMState {
 
   std::atomic<INT> LoadCode{PLATFORMLOAD_NotLoaded};
   FChunkedData Chunks;
-  std::unique_ptr<FAsyncWork> Task;
+  std::unique_ptr<LoadProfileAsyncTask> Task;
   UBOOL bSaveSucceeded = FALSE;
   INT Stage = 0;
   UBOOL bCreated = FALSE;
@@ -409,8 +417,7 @@ void PMStateProfileSettings_Load::CheckTransition(FGameStateTransition& _Out, FL
   UPlatformProfileSettings* Profile = Manager().GetProfileSettings();
   switch (Stage) {
     case 0:
-      LoadCode.store(PLATFORMLOAD_NotLoaded);
-      Task = std::make_unique<FAsyncWork>([this] { LoadProfileAsync(); });
+      Task = std::make_unique<LoadProfileAsyncTask>(*this);
       Task->StartBackgroundTask();
       Stage = 1;
       return;

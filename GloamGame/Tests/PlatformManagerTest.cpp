@@ -13,6 +13,7 @@
 #include "SteamCallbacks.h"
 #include "UnArchiveFile.h"
 #include "UnExec.h"
+#include "UnClock.h"
 #include "UnFile.h"
 
 #include <gtest/gtest.h>
@@ -626,6 +627,57 @@ TEST_F(FPlatformTest, PlayerNamesResolveOnTheTickAndAPendingOneStillEnds) {
   SteamAPI_RunCallbacks();
   Manager->Tick(0.1f);
   EXPECT_EQ(Calls, (std::vector<std::string>{"76561197960265745=Garret", "76561197960265746=Basso", "end"}));
+}
+
+TEST_F(FPlatformTest, StatusConsoleProfileMessagesAndTheQuitAnswer) {
+  UPlatformManagerPC* Fresh = ConstructObject<UPlatformManagerPC>();
+  EXPECT_EQ(Fresh->GetStatus(), 0) << "before Init";
+  EXPECT_EQ(Manager->GetStatus(), 3) << "a user, not logged in";
+  EXPECT_FALSE(Manager->ShouldShowHDDInstallMessage()) << "the PC installs to its disk";
+
+  // ONPROFILELOADED without its flags publishes both as false.
+  UBroadcastSubscriber* Listener = ConstructObject<UBroadcastSubscriber>();
+  std::vector<std::pair<bool, bool>> Loads;
+  UBroadcastFunctorReceiver* Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+  Receiver->Bind(Listener, [](const FBroadcastMessage* _Message, void* _Context) {
+    static_cast<std::vector<std::pair<bool, bool>>*>(_Context)->push_back(
+        {_Message->GetValue(0)->GetBoolean() != 0, _Message->GetValue(1)->GetBoolean() != 0});
+  }, &Loads, FALSE);
+  Listener->Subscribe(BROADCAST_ProfileLoaded);
+  EXPECT_TRUE(Manager->Exec(TEXT("ONPROFILELOADED"), *GLog));
+  EXPECT_TRUE(Manager->Exec(TEXT("ONPROFILELOADED ISDEFAULT=True"), *GLog));
+  EXPECT_FALSE(Manager->Exec(TEXT("SAVECOMPLETE SAVESUCCEED=True"), *GLog));
+  EXPECT_EQ(Loads, (std::vector<std::pair<bool, bool>>{{false, false}, {false, true}}));
+  Receiver->Unbind();
+
+  // The quit question: "no" only takes the question away, "yes" (0) exits.
+  UPlatformManager::GIsQuitDialogShown = TRUE;
+  Manager->OnQuitGameDialogConfirmationEvent(1);
+  EXPECT_FALSE(UPlatformManager::GIsQuitDialogShown);
+  EXPECT_EQ(CountCommands("EXIT"), 0);
+  UPlatformManager::GIsQuitDialogShown = TRUE;
+  Manager->OnQuitGameDialogConfirmationEvent(0);
+  EXPECT_FALSE(UPlatformManager::GIsQuitDialogShown);
+  EXPECT_EQ(CountCommands("EXIT"), 1);
+}
+
+TEST_F(FPlatformTest, APersonaThatNeverArrivesStillEndsItsRequest) {
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  FSteamClient::Get().SetPersona(0x0110000100000013ull, "Never", true);
+  FScopedFakeClock Clock;
+  INT Ends = 0;
+  TArray<FString> Ids;
+  Ids.AddItem(FString::Printf(TEXT("%llu"), 0x0110000100000013ull));
+  Manager->ResolvePlayerNames(Ids, [](void* _Ends, const TCHAR* _Id, const TCHAR*) {
+    if (!_Id) ++*static_cast<INT*>(_Ends);
+  }, &Ends);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Ends, 0);
+  Clock.Advance(FPlayerNameResolver::PendingTimeoutSeconds + 1.0);
+  Manager->Tick(0.1f);
+  EXPECT_EQ(Ends, 1);
+  EXPECT_EQ(Manager->GetNameResolver()->GetNumPending(), 0);
 }
 
 }  // namespace

@@ -94,6 +94,13 @@ public:
   void GetFriends(TArray<FString>&) override {}
   UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
   UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
+  IMetricSocket* CreateSocket() override {
+    FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
+    return Subsystem ? Subsystem->CreateSocket() : nullptr;
+  }
+  void ReleaseSocket(IMetricSocket* _Socket) override {
+    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->ReleaseSocket(_Socket);
+  }
 
 private:
   UBroadcastPublisher* mPublisher = nullptr;

@@ -34,6 +34,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mInputManager);
   PROPERTY(mLastObjectiveNotificationKind);
   PROPERTY(mLastObjectiveNotificationValue);
+  PROPERTY_INT(mControllerFlags, CPF_Transient);
   PROPERTY(mLastObjectiveNotificationList);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
