@@ -160,7 +160,7 @@ public:
   virtual UBOOL Init();
   virtual void Exit();
   virtual UBOOL IsInstalledToHardDisk() { return FALSE; }
-  FString GetPlayerNameAnsi();
+  virtual FString GetPlayerNameAnsi();
   virtual UBOOL IsLoggedIn();
   virtual UBOOL IsOnline();
   virtual UBOOL CanUseOnline() { return IsOnline(); }

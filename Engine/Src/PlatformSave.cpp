@@ -183,7 +183,11 @@ UBOOL UPlatformSave::Save(const FPlatformSaveRequest& _Request, FChunkedData* _C
   if (!_Chunks) return FALSE;
   SetChunkCrcs(*_Chunks);
   GOnPlatformBlockingOperation.Broadcast(TRUE);
-  if (!Save_Impl(_Request, _Chunks)) return FALSE;
+  if (!Save_Impl(_Request, _Chunks)) {
+    // No save will report its end: the wait it began ends here.
+    GOnPlatformBlockingOperation.Broadcast(FALSE);
+    return FALSE;
+  }
   if (mPublisher && mPublisher->IsSubscribed()) mPublisher->PublishEmpty(BROADCAST_PlatformSaveStarted);
   return TRUE;
 }

@@ -34,22 +34,45 @@ class UGloamIISCookingReferencer : public UGloamRestrictedClassObjectList {
 };
 
 // The sound tuning assets: their fields are script properties the sound and UI code reads.
-#define GLOAM_SETTINGS_ASSET(TName)                        \
-  class TName : public UObject {                           \
-    DECLARE_CLASS(TName, UObject, CLASS_Config, GloamGame) \
-  };
-GLOAM_SETTINGS_ASSET(UGloamGlobalAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamSystemEventsSettings)
-GLOAM_SETTINGS_ASSET(UGloamEnvironmentAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamUIAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamBowAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamCloakAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamEyeAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamMainUIAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamNPCAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamBirdAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamSecurityCameraAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamLockPickAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamPickPocketAudioSettings)
-GLOAM_SETTINGS_ASSET(UGloamChallengeModeAudioSettings)
-#undef GLOAM_SETTINGS_ASSET
+class UGloamGlobalAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamSystemEventsSettings : public UObject {
+  DECLARE_CLASS(UGloamSystemEventsSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamEnvironmentAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamEnvironmentAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamUIAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamUIAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamBowAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamCloakAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamCloakAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamEyeAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamEyeAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamMainUIAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamMainUIAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamNPCAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamNPCAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamBirdAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamBirdAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamSecurityCameraAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamSecurityCameraAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamLockPickAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamLockPickAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamPickPocketAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamPickPocketAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamChallengeModeAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamChallengeModeAudioSettings, UObject, CLASS_Config, GloamGame)
+};

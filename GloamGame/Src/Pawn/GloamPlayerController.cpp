@@ -34,8 +34,8 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mInputManager);
   PROPERTY(mLastObjectiveNotificationKind);
   PROPERTY(mLastObjectiveNotificationValue);
-  PROPERTY_INT(mControllerFlags, CPF_Transient);
   PROPERTY(mLastObjectiveNotificationList);
+  PROPERTY_INT(mControllerFlags, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
