@@ -203,6 +203,36 @@ TEST_F(FPlatformTest, QueuedSavesRunInOrderHoldTheStorageLockAndReportByDirectCa
   EXPECT_EQ(Completions.Num(), 2);
 }
 
+// With a lagging cloud and two workers, saves still run one at a time and the game thread does not
+// wait for them.
+TEST_F(FPlatformTest, SavesToALaggingCloudRunOneAtATimeWhileTheGameGoesOn) {
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  FSteamClient::Get().SetRemoteStorageWriteDelayMs(300);
+  FQueuedThreadPool Workers;
+  ASSERT_TRUE(Workers.Create(2, TEXT("SaveWorker")));
+  GThreadPool = &Workers;
+  UPlatformSave* Save = Manager->GetSave();
+  const DOUBLE Start = appSeconds();
+  for (INT Slot : {1, 2}) {
+    FPlatformSaveRequest Request;
+    Request.ContextName = FString::Printf(TEXT("Gloam%dC.sav"), Slot);
+    Request.ContextSlot = Slot;
+    ASSERT_TRUE(Save->Save(Request, MakeChunks("lagging")));
+  }
+  EXPECT_LT(appSeconds() - Start, 0.25) << "starting a save does not wait for the cloud";
+  Save->WaitForTasks();
+  EXPECT_GE(appSeconds() - Start, 0.6) << "the second write waited for the first";
+  Workers.Destroy();
+  GThreadPool = &Pool;
+  TArray<FPlatformStorageCompletion> Completions;
+  Save->TakeCompletions(Completions);
+  ASSERT_EQ(Completions.Num(), 2);
+  EXPECT_TRUE(Completions(0).bSucceeded && Completions(1).bSucceeded);
+  EXPECT_EQ(UPlatformSave::GetPlatformStateFlag(), 0);
+  EXPECT_EQ(UPlatformSave::GetPendingSaveCount(), 0);
+}
+
 TEST_F(FPlatformTest, AFailedWriteIsAFailedSaveThatKeepsTheOldFileAndShowsTheSaveError) {
   struct FCase {
     const char* What;
