@@ -343,10 +343,11 @@ void UPlatformManager::ProcessSystemMessages() {
     const INT Id = GetSystemDialogId(Request.Kind);
     if (Id < 0) continue;
     const UBOOL bHasText = Request.Kind == SYSDIALOG_NeedSpaceProfile;
-    debugf(TEXT("System dialog %d"), Id);
     if (mUIInterface) {
       mUIInterface->ShowMessage(Id, Request.Owner, Request.ConfirmFunction, bHasText,
                                 bHasText ? Request.Text : FString());
+    } else {
+      debugf(NAME_Warning, "System dialog %d: no UI shows it", Id);
     }
   }
 }

@@ -408,7 +408,8 @@ class PMStateProfileSettings_Load : public FPMState {
   std::unique_ptr<LoadProfileAsyncTask> Task;
   UBOOL bSaveSucceeded = FALSE;
   INT Stage = 0;
-  UBOOL bCreated = FALSE;
+  // The defaults replace a stored profile that could not be used (else there was none).
+  UBOOL bReplaced = FALSE;
 };
 
 void PMStateProfileSettings_Load::CheckTransition(FGameStateTransition& _Out, FLOAT) {
@@ -430,7 +431,7 @@ void PMStateProfileSettings_Load::CheckTransition(FGameStateTransition& _Out, FL
       Chunks.ReleaseChunks();
       if (Result == 1) {
         Stage = 2;
-        bCreated = TRUE;
+        bReplaced = Code != PLATFORMLOAD_NotFound;
         if (!Profile || !Profile->SaveProfile()) {
           bSaveSucceeded = FALSE;
           Stage = 3;
@@ -449,7 +450,8 @@ void PMStateProfileSettings_Load::CheckTransition(FGameStateTransition& _Out, FL
         Main.ProgressFlags |= PMPlatformContext::PROG_StartupChainFailed;
         return;
       }
-      debugf(TEXT("Created the profile %s with the defaults"), Profile ? *Profile->mFileName : TEXT(""));
+      debugf(TEXT("%s the profile %s with the defaults"), bReplaced ? TEXT("Replaced") : TEXT("Created"),
+             Profile ? *Profile->mFileName : TEXT(""));
       Stage = 4;
       [[fallthrough]];
     case 4:

@@ -205,7 +205,9 @@ void FGloamPlatformSaveService::OnEngineReady(UGloamEngine* _Engine) {
   mActiveUser = 0;
   UPlatformManager* Manager = GetPlatformManager();
   if (Manager && Manager->GetStateMachine() && !Manager->IsDirectStart()) {
-    // The front end's start screen would press start and let the profile load.
+    // The front end's start screen would bind the controller that pressed start, press it and let
+    // the profile load.
+    Manager->BindController(0);
     Manager->PressStart();
     Manager->AllowProfileLoad();
     return;
