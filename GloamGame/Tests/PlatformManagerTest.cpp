@@ -710,4 +710,85 @@ TEST_F(FPlatformTest, APersonaThatNeverArrivesStillEndsItsRequest) {
   EXPECT_EQ(Manager->GetNameResolver()->GetNumPending(), 0);
 }
 
+// An online layer that knows some names, and may refuse to start.
+class FFakeOnline : public IPlatformOnlineService {
+public:
+  static inline UBOOL bStarts = TRUE;
+  static inline INT NumAlive = 0;
+  FFakeOnline() { ++NumAlive; }
+  ~FFakeOnline() override { --NumAlive; }
+  UBOOL Init() override { return bStarts; }
+  void Tick(FLOAT) override {}
+  UBOOL SetPublisherAndStart(UBroadcastPublisher*) override { return TRUE; }
+  void LogOutAll() override {}
+  void Shutdown() override {}
+  INT CheckServiceState(INT) override { return 0; }
+  void WipeSave(INT) override {}
+  FString GetDefaultPlayerName() override { return TEXT("Garret"); }
+  UBOOL IsDefaultPlayerLoggedIn() override { return TRUE; }
+  UBOOL IsDefaultPlayerOnline() override { return FALSE; }
+  void GetFriends(TArray<FString>&) override {}
+  UBOOL LookupPlayerName(const FString& _Id, FString& _OutName) override {
+    if (_Id != TEXT("7")) return FALSE;
+    _OutName = TEXT("Seven");
+    return TRUE;
+  }
+  UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
+  IMetricSocket* CreateSocket() override { return nullptr; }
+  void ReleaseSocket(IMetricSocket*) override {}
+};
+
+TEST_F(FPlatformTest, TheOnlineLayerAnswersNamesItKnowsAndAFailedStartFailsInit) {
+  FHookRegistration Providing = UPlatformManager::OnlineFactory.Add([](IPlatformOnlineService*& _Out) {
+    _Out = new FFakeOnline;
+    return true;
+  });
+  UPlatformManagerPC* Online = ConstructObject<UPlatformManagerPC>();
+  ASSERT_TRUE(Online->Init());
+  EXPECT_EQ(Online->GetStatus(), 5) << "logged in, not online";
+  FString Name;
+  EXPECT_TRUE(Online->GetPlayerName(Name));
+  EXPECT_STREQ(*Name, "Garret");
+  std::vector<std::string> Calls;
+  const auto Record = [](void* _Calls, const TCHAR* _Id, const TCHAR* _Name) {
+    static_cast<std::vector<std::string>*>(_Calls)->push_back(_Id ? std::string(_Id) + "=" + _Name : "end");
+  };
+  TArray<FString> Ids;
+  Ids.AddItem(TEXT("7"));
+  Online->ResolvePlayerNames(Ids, Record, &Calls);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"7=Seven", "end"})) << "all known: at once";
+  Online->Exit();
+  EXPECT_EQ(FFakeOnline::NumAlive, 0);
+
+  FFakeOnline::bStarts = FALSE;
+  UPlatformManagerPC* Refused = ConstructObject<UPlatformManagerPC>();
+  EXPECT_FALSE(Refused->Init());
+  EXPECT_EQ(Refused->GetOnlinePlayer(), nullptr);
+  EXPECT_EQ(FFakeOnline::NumAlive, 0) << "torn down";
+  FFakeOnline::bStarts = TRUE;
+  Refused->Exit();
+}
+
+TEST_F(FPlatformTest, OnlyADeletionThatRecreatesTheSlotAnnouncesItself) {
+  INT Begun = 0;
+  FHookRegistration Watch = GOnPlatformBlockingOperation.Add([&Begun](UBOOL _bBegins) { Begun += _bBegins ? 1 : 0; });
+  UBroadcastSubscriber* Listener = ConstructObject<UBroadcastSubscriber>();
+  INT Started = 0;
+  UBroadcastFunctorReceiver* Receiver = ConstructObject<UBroadcastFunctorReceiver>();
+  Receiver->Bind(Listener, [](const FBroadcastMessage*, void* _Started) { ++*static_cast<INT*>(_Started); }, &Started, FALSE);
+  Listener->Subscribe(BROADCAST_PlatformSaveStarted);
+  FPlatformDeleteRequest Request;
+  Request.Slot = 5;
+  Request.FileNames.AddItem(GetGloamSaveFolder() + TEXT("SaveData/Gloam5/C.sav"));
+  Manager->GetSave()->DeleteSlot(Request);
+  EXPECT_EQ(Begun, 0);
+  EXPECT_EQ(Started, 0);
+  Request.bRecreate = 1;
+  Manager->GetSave()->DeleteSlot(Request);
+  EXPECT_EQ(Begun, 1);
+  EXPECT_EQ(Started, 1);
+  Tick();
+  Receiver->Unbind();
+}
+
 }  // namespace
