@@ -10,6 +10,14 @@ class FDynamicRHI;
 // Creates the engine's render back end (GDynamicRHI) when none exists, and returns it.
 FDynamicRHI* CreateD3D11RenderBackEnd();
 
+// The number of GPUs that render alternate frames: the largest count a vendor library reported
+// (ReportAlternateFrameGPUCount); 1 on single-GPU systems.
+INT GetAlternateFrameGPUCount();
+void ReportAlternateFrameGPUCount(INT _Count);
+// Writes the index of the first display device flagged as the primary one (left unchanged when
+// none is) and returns 1; 0 without a place to write.
+INT GetPrimaryDisplayDeviceIndex(INT* _Index);
+
 // Broadcast on the rendering thread when a viewport's frame ends with a present: the port's present
 // pass and the swap chain's present run here.
 extern TThreadSafeMulticastHook<void()> GD3D11PresentHook;

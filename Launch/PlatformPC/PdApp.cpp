@@ -535,6 +535,7 @@ void PdApp_Shutdown() {
     FScopeLock Lock(&PdApp_GetApplyLock());
     GPdApp.mbPending = false;
     GPdApp.mbLiveResize = false;
+    GPdApp.mbLastApplyFailed = false;
     GPdApp.mbReposition = false;
     GPdApp.mbRenderLoopRunning = false;
   }

@@ -140,6 +140,9 @@ struct PdAppState {
   // The engine's rendering loop runs on the rendering thread, which then applies pending blocks;
   // otherwise the requester applies them itself.
   bool mbRenderLoopRunning = false;
+  // The last block handed over could not be applied (a swap chain, its buffers or the targets could
+  // not be made): it is in force, as the apply step left it, but it is not stored for the next run.
+  std::atomic<bool> mbLastApplyFailed{false};
 
   // ---- Mantle ----
   std::atomic<bool> mMantleAvailable{false};  // the probe's answer

@@ -84,7 +84,7 @@ void ApplyPendingPortSettings() {
 
 void ApplyPendingPortSettingsLocked() {
   if (!GPdApp.mbPending) return;
-  ApplyPortSettings(GPdApp.mPendingSettings);
+  GPdApp.mbLastApplyFailed = !ApplyPortSettings(GPdApp.mPendingSettings);
   GPdApp.mbPending = false;
   PdApp_GetAppliedEvent().Trigger();
   // The requester tells the engine while nothing renders.

@@ -78,15 +78,18 @@ bool PdApp_ApplyDisplaySettings(const PortSettings& _Settings, bool _bSkipIfUnch
     bHandedOver = GPdApp.mbRenderLoopRunning;
     // Nobody else would apply it: the engine's loop runs nowhere.
     if (!bHandedOver) {
-      ApplyPortSettings(GPdApp.mPendingSettings);
+      GPdApp.mbLastApplyFailed = !ApplyPortSettings(GPdApp.mPendingSettings);
       GPdApp.mbPending = false;
     }
   }
   if (bHandedOver) PdApp_GetAppliedEvent().Wait();
   PortLog("[Render] Finished applying display settings");
+  const bool bApplied = !GPdApp.mbLastApplyFailed.load();
+  if (!bApplied) PortLog("[Render] Applying display settings failed; they are not saved");
+  // The engine follows what the apply step left (the port's save skips a failed block).
   if (GPdApp.mListener) GPdApp.mListener->OnDisplaySettingsApplied(GPdApp.mPendingSettings);
   if (bHandedOver) PdApp_GetAppliedAndContinueEvent().Trigger();
-  return true;
+  return bApplied;
 }
 
 bool PdApp_Tick() {

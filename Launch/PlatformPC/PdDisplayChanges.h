@@ -14,7 +14,8 @@ struct PortSettings;
 // Game thread only. Validates the record and has it applied, unless skip-if-unchanged is set and
 // it equals the one in force; blocks until the rendering thread applied it (it runs the apply
 // itself while the engine's rendering loop does not run), then tells the listener. _bReposition
-// lets the apply step move and restyle the window. Returns true.
+// lets the apply step move and restyle the window. False when the block could not be applied: it
+// is in force as the apply step left it, but the port does not store it for the next run.
 bool PdApp_ApplyDisplaySettings(const PortSettings& _Settings, bool _bSkipIfUnchanged, bool _bReposition);
 
 // The port's frame step: the forced exclusive switch, then the window's events. False once the

@@ -24,7 +24,10 @@ public:
   }
   void GetBackBufferSize(INT& _Width, INT& _Height) override { GetPortResolution(_Width, _Height); }
   const void* GetBackBufferTargets() override { return GetPortTarget(true); }
-  void SaveDisplaySettings(const PortSettings& _Settings) override { SavePortSettings(_Settings); }
+  // A block the port could not apply would fail again at the next start: the stored one stays.
+  void SaveDisplaySettings(const PortSettings& _Settings) override {
+    if (!GPdApp.mbLastApplyFailed.load()) SavePortSettings(_Settings);
+  }
 };
 
 }  // namespace

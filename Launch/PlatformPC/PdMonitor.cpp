@@ -274,7 +274,15 @@ void ListMonitorModes(PdMonitor& _Monitor) {
       _Monitor.mDisplayModes.AddItem(Mode);
     }
   }
-  // The vendors' stereo and spanning modes come from their libraries, when loaded (never here).
+  // The vendors' stereo and spanning modes, from their libraries when loaded.
+  if (IsADLLoaded()) {
+    if (IsHD3DReady()) _Monitor.mStereoCapable = AddHD3DStereoModes(_Monitor);
+    FindEyefinityModes(_Monitor.mDisplayModes, _Monitor.mDisplayDeviceNumber);
+  }
+  if (IsNVAPILoaded()) {
+    if (IsNvStereoHandleReady() && AddNvStereoModes(_Monitor)) _Monitor.mStereoCapable = true;
+    FindSurroundModes(_Monitor.mDisplayModes);
+  }
   if (_Monitor.mDisplayModes.Num() == 0) _Monitor.mDisplayModes.AddItem(DesktopSizeMode());
 
   PortLog("[Render]\tMonitor '%s' (%016x):", *_Monitor.mName, (UINT)(uintptr_t)_Monitor.mMonitor);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "D3D11.h"
+#include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "Mantle.h"
 #include "MantleDrv.h"
@@ -16,6 +17,8 @@
 #include "PdAppListener.h"
 #include "PdApplySettings.h"
 #include "PdDisplayChanges.h"
+#include "PdGameWindow.h"
+#include "PdGameWindowQueries.h"
 #include "PdMantle.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
@@ -23,6 +26,8 @@
 #include "PortSettings.h"
 #include "UnThreading.h"
 #include "WinDxgi.h"
+#include "WinKeyboard.h"
+#include "WinMonitor.h"
 #include "WinWindow.h"
 
 namespace {
@@ -351,6 +356,269 @@ TEST_F(PdDisplayTest, MantleStartsWithItsQueuesPoolsAndFallsBackFromDma) {
                          "queues=0x1000/1 extensions=GR_WSI_WINDOWS validation=0x8000"}));
   EXPECT_EQ(GetMantleCallNames("grCreateQueryPool").size(), 8u);
   EXPECT_EQ(CountMessages("[Render] Mantle DMA queue is UNSUPPORTED, not using asynchronous DMA transfers."), 1);
+}
+
+// The window driver's part that matters here: it stores what it is told through the port.
+class FSavingListener : public FRecordingListener {
+public:
+  void OnDisplaySettingsApplied(const PortSettings& _Settings) override {
+    FRecordingListener::OnDisplaySettingsApplied(_Settings);
+    SaveGameDisplaySettings(_Settings);
+  }
+};
+
+TEST_F(PdDisplayTest, ABlockThatCannotBeAppliedIsInForceButNotStored) {
+  PdGameWindowQueries* Previous = GetPdGameWindowQueries();
+  RegisterPdGameWindowQueries();
+  FSavingListener Saving;
+  ASSERT_TRUE(PdApp_PreInit());
+  ASSERT_TRUE(PdApp_Create(&Saving, Settings));
+  PortSettings Wider = GetPortSettings();
+  Wider.WindowWidth = Wider.UserWindowWidth = 1200;
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Wider, false, true));
+
+  // The new targets cannot be made.
+  FD3D11Machine Machine;
+  Machine.FailingCreations = D3D11Fail_Texture2D;
+  SetD3D11Machine(Machine);
+  PortSettings Narrow = GetPortSettings();
+  Narrow.WindowWidth = Narrow.UserWindowWidth = 1000;
+  EXPECT_FALSE(PdApp_ApplyDisplaySettings(Narrow, false, true));
+  EXPECT_EQ(GetPortSettings().WindowWidth, 1000u) << "the block is in force as the apply step left it";
+  EXPECT_EQ(Saving.Applied.size(), 2u) << "the engine still follows the back buffer";
+  EXPECT_EQ(CountMessages("[Render] Applying display settings failed; they are not saved"), 1);
+  PortSettings Stored;
+  LoadPortSettings(Stored);
+  EXPECT_EQ(Stored.WindowWidth, 1200u);
+
+  // Once it can be applied, it is stored.
+  ResetD3D11Machine();
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Narrow, false, true));
+  LoadPortSettings(Stored);
+  EXPECT_EQ(Stored.WindowWidth, 1000u);
+  PdApp_Shutdown();  // before the listener goes
+  SetPdGameWindowQueries(Previous);
+}
+
+// A Mantle machine with one display on the default monitor, started as the renderer starts it.
+class PdMantleDisplayTest : public PdDisplayTest {
+protected:
+  void CreateMantle() {
+    FMantleMachine Machine;
+    FMantleDisplay Display;
+    Display.Monitor = GetSystemDisplays()[0].Outputs[0].Handle;
+    Display.DeviceName = GetSystemDisplays()[0].Outputs[0].DeviceName;
+    Machine.Displays = {Display};
+    Machine.PresentFailures = PresentFailures;
+    InstallMantleDriver(Machine);
+    Settings.EnableMantle = 1;
+    ASSERT_TRUE(PdApp_PreInit());
+    ASSERT_EQ(StartMantle(), GR_SUCCESS);
+    ASSERT_TRUE(PdApp_Create(&Listener, Settings));
+    ASSERT_TRUE(GetPortRenderContext());
+  }
+  int32_t PresentFailures = 0;
+};
+
+TEST_F(PdMantleDisplayTest, TheGameViewIsDrawnWithItsBarsIntoThePresentableImage) {
+  Settings.WindowWidth = Settings.UserWindowWidth = 1000;
+  Settings.WindowHeight = Settings.UserWindowHeight = 1000;
+  CreateMantle();
+  EXPECT_TRUE(IsQuadShaderReady());
+  const PdStoredLayout Layout = GetStoredLayout();
+  EXPECT_EQ(Layout.BackBuffer.Width, 1000);
+  EXPECT_EQ(Layout.GameView.Y, 100);
+  EXPECT_EQ(Layout.GameView.Height, 800);
+  EXPECT_EQ(Listener.Calls, std::vector<std::string>{"device"});
+
+  for (int Frame = 0; Frame < 2; ++Frame) {
+    ClearMantleCalls();
+    ASSERT_TRUE(PresentMantleFrame()) << Frame;
+    // The image through the flip pipeline, then two black bars through the colour pipeline; the
+    // frame goes to the display queue afterwards.
+    std::vector<std::string> Commands;
+    for (const FMantleCall& Call : GetMantleCalls()) {
+      if (Call.Name == "grCmdBindPipeline" || Call.Name == "grCmdDraw" || Call.Name == "grWsiWinQueuePresent") {
+        Commands.push_back(Call.Name == "grCmdBindPipeline" ? "pipeline" : Call.Name);
+      }
+    }
+    EXPECT_EQ(Commands, (std::vector<std::string>{"pipeline", "grCmdDraw", "pipeline", "grCmdDraw", "grCmdDraw",
+                                                  "grWsiWinQueuePresent"}))
+        << Frame;
+    // The back buffer's viewport state is made once and then taken from the cache.
+    EXPECT_EQ(GetMantleCallNames("grCreateViewportState").size(), Frame == 0 ? 1u : 0u) << Frame;
+    EXPECT_TRUE(GetMantleCallNames("grCreateRasterState").empty()) << Frame;
+  }
+}
+
+TEST_F(PdMantleDisplayTest, ExclusiveFullScreenChangesTheModeForThisRunOnly) {
+  CreateMantle();
+  PortSettings Exclusive = GetPortSettings();
+  Exclusive.Fullscreen = Exclusive.ExclusiveFullscreen = 1;
+  Exclusive.FullscreenWidth = 1280;
+  Exclusive.FullscreenHeight = 720;
+  Exclusive.RefreshRate = 60;
+  EXPECT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
+  EXPECT_TRUE(GetMantleFullscreenOwner());
+  FDevMode Current, Stored;
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &Current));
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_REGISTRY_SETTINGS, &Stored));
+  EXPECT_EQ(Current.PelsWidth, 1280u);
+  // Whatever ends the process, the system gives the desktop its own mode back.
+  EXPECT_EQ(Stored.PelsWidth, 1920u);
+  EXPECT_EQ(Stored.PelsHeight, 1080u);
+
+  PdApp_Shutdown();
+  ASSERT_TRUE(EnumDisplaySettings(nullptr, ENUM_CURRENT_SETTINGS, &Current));
+  EXPECT_EQ(Current.PelsWidth, 1920u);
+  EXPECT_FALSE(GetMantleFullscreenOwner());
+}
+
+TEST_F(PdDisplayTest, LeavingExclusiveUnfocusedMinimisesTheWindowWithoutActivatingItAndRepaints) {
+  Settings.Fullscreen = Settings.ExclusiveFullscreen = 1;
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  PdApp_Tick();
+  GPdApp.mActive = false;  // another program has the focus
+  SetActiveWindow(HWND{});
+  PortSettings Windowed = GetPortSettings();
+  Windowed.Fullscreen = Windowed.ExclusiveFullscreen = 0;
+  PdApp_ApplyDisplaySettings(Windowed, false, true);
+  EXPECT_TRUE(IsIconic(Window));
+  EXPECT_NE(GetActiveWindow(), Window);
+  MSG Message;
+  EXPECT_TRUE(PeekMessage(&Message, Window, PdApp_RepaintMessage, PdApp_RepaintMessage, PM_NOREMOVE));
+}
+
+TEST_F(PdDisplayTest, AMaximisedWindowIsSizedToTheWorkArea) {
+  struct FRestore {
+    ~FRestore() { ResetSystemMonitors(); }
+  } Restore;
+  FSystemMonitor Monitor = MakeSystemMonitor(RECT{0, 0, 1920, 1080});
+  Monitor.WorkRect = RECT{0, 0, 1920, 1040};  // a task bar below
+  FSystemAdapter Adapter = MakeDefaultSystemAdapter();
+  Adapter.Outputs = {Monitor};
+  SetSystemDisplays({Adapter});
+  Settings.WindowMaximized = 1;
+  Create();
+  PortSettings Moved = GetPortSettings();
+  Moved.WindowLeft += 10;
+  PdApp_ApplyDisplaySettings(Moved, false, true);
+  RECT Rect;
+  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
+  EXPECT_EQ(Rect.right - Rect.left, 1920);
+  EXPECT_EQ(Rect.bottom - Rect.top, 1040);
+  // Not maximised: the user's size (headless windows have no frame).
+  Moved.WindowMaximized = 0;
+  Moved.WindowLeft += 10;
+  PdApp_ApplyDisplaySettings(Moved, false, true);
+  ASSERT_TRUE(GetWindowRect(GetPortWindowHandle(), &Rect));
+  EXPECT_EQ(Rect.right - Rect.left, (INT)Moved.UserWindowWidth);
+  EXPECT_EQ(Rect.bottom - Rect.top, (INT)Moved.UserWindowHeight);
+}
+
+TEST_F(PdDisplayTest, PreInitNeedsADirect3DDeviceOrMantle) {
+  FD3D11Machine Refusing;
+  Refusing.bDevicesRefused = true;
+  SetD3D11Machine(Refusing);
+  EXPECT_FALSE(PdApp_PreInit());
+  EXPECT_EQ(CountMessages("[Render] Failed to create dummy D3DDevice"), 1);
+  EXPECT_EQ(CountMessages("[Render] Failed to initialize Direct3D."), 1);
+  PdApp_Shutdown();
+  ClearPortMonitors();
+  InstallMantleDriver(FMantleMachine());
+  EXPECT_TRUE(PdApp_PreInit()) << "Mantle alone can render";
+  EXPECT_EQ(CountMessages("[Render] Failed to initialize Direct3D."), 1);
+}
+
+TEST_F(PdDisplayTest, TheWindowProcedureQueuesAltKeysAndRefusesTheMenuAndTheScreenSaver) {
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  PdApp_Tick();
+  const struct {
+    const char* What;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool bQueued;
+  } Cases[] = {
+      {"Alt+Enter", WM_SYSKEYDOWN, VK_RETURN, KF_ALTDOWN_LPARAM, true},
+      {"F10 alone", WM_SYSKEYDOWN, VK_F10, 0, false},
+      {"the window menu", WM_SYSCOMMAND, SC_KEYMENU, 0, false},
+      {"the screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false},
+      {"monitor power-off", WM_SYSCOMMAND, SC_MONITORPOWER, 2, false},
+  };
+  for (const auto& Case : Cases) {
+    const LRESULT Result = PdApp_WindowProc(Window, Case.Message, Case.WParam, Case.LParam);
+    const TArray<UINT> Kinds = PdApp_PeekWindowEventKinds();
+    EXPECT_EQ(Kinds.Num() == 1 && Kinds(0) == PdWindowEvent_SystemKey, Case.bQueued) << Case.What;
+    if (Case.Message == WM_SYSCOMMAND) {
+      EXPECT_EQ(Result, 0) << Case.What << " is swallowed";
+    }
+    PdApp_Tick();
+  }
+  // Alt+F4 is queued too, and becomes the close request.
+  PdApp_WindowProc(Window, WM_SYSKEYDOWN, VK_F4, KF_ALTDOWN_LPARAM);
+  const TArray<UINT> Kinds = PdApp_PeekWindowEventKinds();
+  ASSERT_GE(Kinds.Num(), 1);
+  EXPECT_EQ(Kinds(0), (UINT)PdWindowEvent_SystemKey);
+}
+
+TEST_F(PdDisplayTest, DraggingTheFrameStopsAtTheSmallestWindow) {
+  Create();
+  const HWND Window = GetPortWindowHandle();
+  // Headless windows have no frame: the smallest outer size is 256 x 192.
+  const struct {
+    WPARAM Edge;
+    RECT Expected;
+  } Cases[] = {
+      {WMSZ_RIGHT, RECT{100, -42, 356, 150}},
+      {WMSZ_LEFT, RECT{-106, -42, 150, 150}},
+      {WMSZ_BOTTOM, RECT{-106, 100, 150, 292}},
+      {WMSZ_BOTTOMRIGHT, RECT{100, 100, 356, 292}},
+      {WMSZ_TOPLEFT, RECT{-106, -42, 150, 150}},
+  };
+  for (const auto& Case : Cases) {
+    RECT Dragged{100, 100, 150, 150};
+    EXPECT_EQ(PdApp_WindowProc(Window, WM_SIZING, Case.Edge, (LPARAM)&Dragged), 1);
+    EXPECT_EQ(std::vector<int32_t>({Dragged.left, Dragged.top, Dragged.right, Dragged.bottom}),
+              std::vector<int32_t>({Case.Expected.left, Case.Expected.top, Case.Expected.right, Case.Expected.bottom}))
+        << Case.Edge;
+  }
+  RECT Large{0, 0, 800, 600};
+  PdApp_WindowProc(Window, WM_SIZING, WMSZ_RIGHT, (LPARAM)&Large);
+  EXPECT_EQ(Large.right, 800) << "a large enough window is left alone";
+}
+
+// The user is told, the port gives everything back and the process ends: the start failed.
+TEST_F(PdDisplayTest, ASwapChainThatCannotBeMadeIsShownAndEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_TRUE(PdApp_PreInit());
+  FD3D11Machine Machine;
+  Machine.FailingCreations = D3D11Fail_SwapChainBuffer;
+  SetD3D11Machine(Machine);
+  EXPECT_EXIT(PdApp_Create(&Listener, Settings), testing::ExitedWithCode(ExitCodeStartFailed), "^Gloam: ");
+}
+
+// Presents that keep failing in exclusive full screen make the next frames leave exclusive full
+// screen once and enter it again.
+TEST_F(PdMantleDisplayTest, FailingExclusivePresentsForceOneSwitchOutAndBackIn) {
+  PresentFailures = 1001;  // one present's every attempt
+  CreateMantle();
+  PortSettings Exclusive = GetPortSettings();
+  Exclusive.Fullscreen = Exclusive.ExclusiveFullscreen = 1;
+  ASSERT_TRUE(PdApp_ApplyDisplaySettings(Exclusive, false, true));
+  EXPECT_FALSE(PresentMantleFrame());
+  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 3);
+  PdApp_Tick();
+  EXPECT_FALSE(GetPortSettings().ExclusiveFullscreen);
+  PdApp_Tick();
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen);
+  PdApp_Tick();
+  EXPECT_TRUE(GetPortSettings().ExclusiveFullscreen) << "one switch per change of the counter";
+  EXPECT_EQ(CountMessages("[render] Forcing exclusive fullscreen switch"), 2);
+  EXPECT_TRUE(PresentMantleFrame());
+  EXPECT_EQ(GetPortRenderContext()->PendingExclusiveSwitch.load(), 0);
 }
 
 }  // namespace

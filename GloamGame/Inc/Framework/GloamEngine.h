@@ -119,6 +119,8 @@ public:
   // platform hears that the engine is ready.
   UBOOL Init() override;
   void InitExecChain() override;
+  // Every command announces itself on the engine's channel before the chain runs it.
+  UBOOL Exec(const TCHAR* _Cmd, FOutputDevice& _Ar) override;
   // The game engine's shut-down, the audio manager's, then the wait for the running reads.
   void PreExit() override;
   void BeginDestroy() override;

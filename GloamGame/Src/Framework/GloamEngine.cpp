@@ -280,6 +280,18 @@ void UGloamEngine::PublishEngineMessage(INT _Channel) {
   if (mEnginePublisher && mEnginePublisher->IsSubscribed()) mEnginePublisher->PublishEmpty(_Channel);
 }
 
+UBOOL UGloamEngine::Exec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
+  if (mEnginePublisher && mEnginePublisher->IsSubscribed()) {
+    const FBroadcastValue Value = FBroadcastValue::MakeString(_Cmd ? _Cmd : TEXT(""));
+    FBroadcastMessage Message;
+    Message.Channel = BROADCAST_EngineConsoleCommand;
+    Message.ValueCount = 1;
+    Message.Values = &Value;
+    mEnginePublisher->Publish(Message);
+  }
+  return Super::Exec(_Cmd, _Ar);
+}
+
 void UGloamEngine::PublishCheckpointMessage(INT _Channel, BYTE _Kind, UCheckpoint* _Checkpoint) {
   if (!mEnginePublisher || !mEnginePublisher->IsSubscribed()) return;
   const FBroadcastValue Values[] = {FBroadcastValue::MakeInteger(_Kind),

@@ -39,7 +39,7 @@ UBOOL UGloamEngine::LoadMap(const FURL& _URL, UPendingLevel* _Pending, FString& 
   ClearPerMapGameStateFlags();
   if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetPerMapStatistics();
 
-  const UClass* GameClass = AGameInfo::GetGameClass(JoinOptions(_URL));
+  const UClass* GameClass = AGameInfo::GetGameClass(JoinOptions(_URL), _URL.Map, _URL.Portal);
   if (!GameClass || !GameClass->GetPathName().Equals(MainGameClassName)) mCurrentCheckpoint = nullptr;
   mPendingCheckpointRequest = CheckpointRequest_None;
   if (mAudioManager) mAudioManager->PlayMapTransitionSound();

@@ -2,7 +2,11 @@
 // gets, and pausing.
 #include "PawnTestSupport.h"
 
+#include "ScopedEngineConfig.h"
 #include "UnObjPackage.h"
+#include "UnScriptHandlers.h"
+
+#include <string>
 
 namespace {
 
@@ -43,6 +47,43 @@ TEST_F(GameInfoTest, TakesTheGameClassFromTheURLOnlyWhenItIsAGameInfo) {
     SCOPED_TRACE(Case.Options);
     EXPECT_EQ(AGameInfo::GetGameClass(FString(Case.Options)), Case.Expected);
   }
+}
+
+TEST_F(GameInfoTest, WithoutAGameOptionTheDefaultGamePicksTheGameTypeForTheMap) {
+  // The game configuration is the test's own engine ini, held in memory.
+  FScopedEngineConfig Config;
+  TCHAR PreviousGameIni[MAX_INI_FILENAME];
+  appStrncpy(PreviousGameIni, GGameIni, MAX_INI_FILENAME);
+  appStrncpy(GGameIni, GEngineIni, MAX_INI_FILENAME);
+  Config.Set(TEXT("Engine.GameInfo"), TEXT("DefaultGame"), TEXT("Engine.GameInfo"));
+  std::string Seen;
+  FScopedScriptHandler Handler(AGameInfo::StaticClass(), FName(TEXT("SetGameType")), [&](FScriptCallContext& Call) {
+    const FString Map = Call.Parm<FString>(TEXT("MapName"));
+    Seen = std::string(*Map) + "|" + *Call.Parm<FString>(TEXT("Options")) + "|" + *Call.Parm<FString>(TEXT("Portal"));
+    if (Map == TEXT("Arena")) Call.ReturnValue<FString>() = TEXT("EngineTest.GameTestGameInfo");
+    if (Map == TEXT("Odd")) Call.ReturnValue<FString>() = TEXT("Engine.Pawn");
+  });
+  struct FCase {
+    const TCHAR* Options;
+    const TCHAR* Map;
+    UClass* Expected;
+    const char* Seen;
+  };
+  const FCase Cases[] = {
+      {TEXT("?Name=Hero"), TEXT("Arena"), AGameTestGameInfo::StaticClass(), "Arena|?Name=Hero|North"},
+      // No pick, or a pick that is no game info: the default game itself.
+      {TEXT(""), TEXT("Plain"), AGameInfo::StaticClass(), "Plain||North"},
+      {TEXT(""), TEXT("Odd"), AGameInfo::StaticClass(), "Odd||North"},
+      // The URL's own choice is not put to the default game.
+      {TEXT("?Game=EngineTest.GameTestGameInfo"), TEXT("Plain"), AGameTestGameInfo::StaticClass(), ""},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Map);
+    Seen.clear();
+    EXPECT_EQ(AGameInfo::GetGameClass(FString(Case.Options), FString(Case.Map), FString(TEXT("North"))), Case.Expected);
+    EXPECT_EQ(Seen, Case.Seen);
+  }
+  appStrncpy(GGameIni, PreviousGameIni, MAX_INI_FILENAME);
 }
 
 TEST_F(GameInfoTest, APlayerJoinsWithAControllerAndAPawnAtThePlayerStart) {

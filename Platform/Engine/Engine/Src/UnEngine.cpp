@@ -666,7 +666,7 @@ void UGameEngine::LoadMapBeginPlay(UWorld* World, const FURL& URL) {
   FString Options;
   for (const FString& Option : URL.Op) Options += FString(TEXT("?")) + Option;
   FString GameError;
-  if (!AGameInfo::SpawnGameInfo(World, Options, GameError))
+  if (!AGameInfo::SpawnGameInfo(World, Options, GameError, URL.Map, URL.Portal))
     debugf(NAME_Warning, "No game for %s: %s", *URL.Map, *GameError);
   World->BeginPlay();
   // The levels the map streams in from the start (blocking ones are in before the first frame).

@@ -45,14 +45,20 @@ public:
   AGameInfo();
 
   // -- Choosing and starting the game -----------------------------------------------------------
-  // The class the URL's "Game=" option names when it is a game info class; else the class the
-  // configuration's default game names ([Engine.GameInfo] DefaultGame of the game configuration);
-  // else AGameInfo. A name that is not a game info class is reported and not used.
-  static UClass* GetGameClass(const FString& Options);
+  // The class the URL's "Game=" option names when it is a game info class; else the game type the
+  // configuration's default game ([Engine.GameInfo] DefaultGame of the game configuration) picks
+  // for the map (its SetGameType event), or that default class when it picks none; else
+  // AGameInfo. A name that is not a game info class is reported and not used.
+  static UClass* GetGameClass(const FString& Options, const FString& MapName = FString(),
+                              const FString& Portal = FString());
   // Spawns the game info of World from the URL options, makes it the world's game and runs
   // InitGame, then Init. Null, with the reason in OutError, when the world has a game already, or the game
   // could not be spawned or refused to start.
-  static AGameInfo* SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError);
+  static AGameInfo* SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError,
+                                  const FString& MapName = FString(), const FString& Portal = FString());
+  // Asked of the default game's default object: the game class name for a map, its options
+  // ("?Key=Value...") and portal; empty keeps the default game.
+  SCRIPT_EVENT(FString, SetGameType, (const FString& MapName, const FString& Options, const FString& Portal))
   // The value of "?Key=Value" in Options (case-insensitive key); empty when missing.
   static FString ParseOption(const FString& Options, const TCHAR* Key);
   static UBOOL HasOption(const FString& Options, const TCHAR* Key);

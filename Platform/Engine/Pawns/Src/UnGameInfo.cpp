@@ -98,7 +98,7 @@ UBOOL AGameInfo::HasOption(const FString& Options, const TCHAR* Key) {
   return FALSE;
 }
 
-UClass* AGameInfo::GetGameClass(const FString& Options) {
+UClass* AGameInfo::GetGameClass(const FString& Options, const FString& MapName, const FString& Portal) {
   const FString Requested = ParseOption(Options, TEXT("Game"));
   if (Requested.Len()) {
     if (UClass* Class = LoadGameClass(Requested)) return Class;
@@ -107,7 +107,13 @@ UClass* AGameInfo::GetGameClass(const FString& Options) {
   }
   FString Default;
   if (GConfig && GConfig->GetString(TEXT("Engine.GameInfo"), TEXT("DefaultGame"), Default, GGameIni)) {
-    if (UClass* Class = LoadGameClass(Default)) return Class;
+    if (UClass* Class = LoadGameClass(Default)) {
+      const FString Picked = Class->GetDefaultObject<AGameInfo>()->eventSetGameType(MapName, Options, Portal);
+      if (Picked.IsEmpty()) return Class;
+      if (UClass* PickedClass = LoadGameClass(Picked)) return PickedClass;
+      warnf(TEXT("Game type '%s' is not a game info class; using the default game"), *Picked);
+      return Class;
+    }
     if (Default.Len()) warnf(TEXT("Default game '%s' is not a game info class; using GameInfo"), *Default);
   }
   return AGameInfo::StaticClass();
@@ -126,7 +132,8 @@ void AGameInfo::ListenToWorlds() {
   (void)bListening;
 }
 
-AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError) {
+AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FString& OutError, const FString& MapName,
+                                    const FString& Portal) {
   AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   if (!Info) {
     OutError = TEXT("No world for the game");
@@ -136,7 +143,7 @@ AGameInfo* AGameInfo::SpawnGameInfo(UWorld* World, const FString& Options, FStri
     OutError = TEXT("The world has a game already");
     return nullptr;
   }
-  UClass* Class = GetGameClass(Options);
+  UClass* Class = GetGameClass(Options, MapName, Portal);
   AGameInfo* Game = Cast<AGameInfo>(World->SpawnActor(Class, NAME_None, FVector(), FRotator(), nullptr, TRUE));
   if (!Game) {
     OutError = FString::Printf(TEXT("Could not spawn the game of class %s"), *Class->GetName());
