@@ -36,10 +36,9 @@ void UGloamRestrictedClassObjectList::CheckReferencedObjects() {
                  "Gloam", MB_OK);
       Entry = nullptr;
     } else if (mAllowedClass && !Entry->GetClass()->IsChildOf(mAllowedClass)) {
-      const FString Message = FString::Printf(
-          "Reference(Idx: %i) to %s class is not allowed.  Only references to %s class is allowed!  Please ignore "
-          "cross-ref  message.",
-          Index, *Entry->GetClass()->GetName(), *mAllowedClass->GetName());
+      static const TCHAR* const NotAllowed =
+          TEXT("Reference(Idx: %i) to %s class is not allowed.  Only references to %s class is allowed!  Please ignore cross-ref  message.");
+      const FString Message = FString::Printf(NotAllowed, Index, *Entry->GetClass()->GetName(), *mAllowedClass->GetName());
       MessageBox(HWND{}, *Message, "Gloam", MB_OK);
       Entry = nullptr;
     }
