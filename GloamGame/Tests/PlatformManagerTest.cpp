@@ -572,6 +572,21 @@ TEST_F(FPlatformTest, SignOutAndSaveErrorsWhileReadyOpenTheMainMenu) {
   EXPECT_TRUE(InState(PMS_WaitForStart));
 }
 
+TEST_F(FPlatformTest, AnInGameDeviceChoiceRestartsTheChainWithoutWaitingForStart) {
+  Manager->PressStart();
+  Manager->AllowProfileLoad();
+  Tick(8);
+  ASSERT_TRUE(InState(PMS_Ready));
+  Manager->DisallowProfileLoad();
+  Manager->GetContext()->AckFlags |= PMPlatformContext::ACK_InGameDeviceSelection;
+  FScopedLogCapture Log;
+  Tick(8);
+  EXPECT_TRUE(InState(PMS_Ready));
+  EXPECT_TRUE(Log.Contains(TEXT("Loaded the profile"))) << "the choice allowed the profile to load again";
+  EXPECT_EQ(CountCommands("OPENMAINMENU"), 0);
+  EXPECT_EQ(Manager->GetContext()->ProgressFlags & PMPlatformContext::PROG_Restarting, 0u);
+}
+
 // -- Dialogs -----------------------------------------------------------------------------------------
 
 TEST_F(FPlatformTest, DialogsQueueOnePerKindAndWaitForABoundController) {
