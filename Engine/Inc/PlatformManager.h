@@ -1,96 +1,270 @@
-// The platform manager: the object through which the game reaches the platform's user, profile,
-// save, achievement and download services. The game engine makes one at start-up from its
-// configured PlatformManagerClass (UGameEngine::InitializePlatformManager) and ends the program when
-// it cannot: the game does not run without its platform.
+// The platform manager: the one object through which the game reaches its platform's services:
+// the player's profile, the save slots, the system dialogs (signed out, storage errors, corrupted
+// data, quit), the online player and friends, achievements and player names. The game engine makes
+// one at start-up from its configured PlatformManagerClass (UGameEngine::InitializePlatformManager)
+// and ends the program when it cannot: the game does not run without its platform. The PC's is
+// UPlatformManagerPC (GloamGame, package "PlatformManagerPC").
 //
-// What is here is what start-up, map loading, the pause rules and the input ask of it: the active
-// user, the preparation of a map started from the command line, the sign-in of a user, the save
-// object's check of a user, and the profile's settings. The profile's storage, the saves and the
-// rest come with the save system.
+// The manager runs the platform state machine "PlatformMgrHSM" (PlatformStateMachine.h), which
+// brings the platform up (start pressed, controller, user, storage, profile) and then sits ready;
+// it queues and shows system dialogs through its UI interface, listens on the message bus for
+// achievement requests and save results, and hands the save object's finished tasks to the engine
+// object by direct calls on the game thread.
 #pragma once
 
+#include "PlatformProfileSettings.h"
+#include "PlatformSave.h"
+#include "UnGuid.h"
 #include "UnObject.h"
+#include "UnTick.h"
 
-// Bits of the profile's invert flags: the mouse's horizontal (yaw) and vertical (pitch) input.
-enum EPlatformProfileInvertFlags : BYTE {
-  PROFILE_InvertYaw = 0x01,
-  PROFILE_InvertPitch = 0x02,
+#include "Broadcast/BroadcastSubscriber.h"
+
+class FGameStateMachine;
+class IMetricSocket;
+class FOutputDevice;
+class UBroadcastPublisher;
+class UPlatformManager;
+struct PMPlatformContext;
+
+// The manager's channel, and what it hears: an achievement request (Name, -, Integer), the online
+// player (String), the online configurations (Boolean), the saves changed.
+inline constexpr INT BROADCAST_PlatformManager = 0x03010000;
+inline constexpr INT BROADCAST_AchievementRequest = 0x020B0003;
+
+// The kinds of system dialog the manager queues, and the dialog ids the UI knows them by.
+enum ESystemDialogKind : BYTE {
+  SYSDIALOG_ControllerDisconnect = 0,
+  SYSDIALOG_SignedOut = 1,
+  SYSDIALOG_SaveCorrupt = 2,
+  SYSDIALOG_SaveError = 3,
+  SYSDIALOG_ProfileCorrupt = 4,
+  SYSDIALOG_LoadError = 5,
+  SYSDIALOG_DeviceRemoved = 6,
+  SYSDIALOG_StorageNeededForContent = 7,
+  SYSDIALOG_NeedSpaceProfile = 8,
+  SYSDIALOG_NumKinds = 9,
+};
+// The dialog id of a kind; -1 past the table.
+INT GetSystemDialogId(INT _Kind);
+// Dialogs shown directly, and the quit question the window's close handler shows.
+inline constexpr INT DIALOGID_QuestionQuit = 9;
+inline constexpr INT DIALOGID_MessageHDDInstall = 28;
+inline constexpr INT DIALOGID_NeedSpaceProfile = 31;
+inline constexpr INT DIALOGID_ProfileOrDeviceNeeded = 51;
+inline constexpr INT DIALOGID_ProfileOrDeviceNeededXbox = 52;
+
+struct FSystemDialogRequest {
+  BYTE Kind = 0;
+  UObject* Owner = nullptr;
+  FName ConfirmFunction;
+  FString Text;
 };
 
-// The player's profile settings, as the profile is stored.
-struct FPlatformProfileSettingsData {
-  BYTE InvertFlags = 0;
-  // Value 19: the control scheme the player chose (its index in the scheme list).
-  INT ActionMapSchemeIndex = 0;
-};
-
-// The platform's save storage.
-class UPlatformSave : public UObject {
-  DECLARE_CLASS(UPlatformSave, UObject, 0, Engine)
+// What the manager shows dialogs through; the game's UI class implements it
+// (UGloamPlatformManagerUI). When the player confirms, the UI calls the named function on the
+// owner with the answer byte.
+class UPlatformManagerUIInterface : public UObject {
+  DECLARE_CLASS(UPlatformManagerUIInterface, UObject, 0, Engine)
 
 public:
-  // Whether the user may use the storage (signed in, storage chosen). The engine's and the PC's
-  // storage always allow it.
-  virtual UBOOL CheckUser(INT /*_UserIndex*/) { return TRUE; }
+  virtual UObject* ShowMessage(INT /*_DialogId*/, UObject* /*_Owner*/, FName /*_ConfirmFunction*/, UBOOL /*_bHasText*/,
+                               const FString& /*_Text*/) {
+    return nullptr;
+  }
+  virtual void CloseMessage() {}
 };
 
-class UPlatformManager : public UObject {
+// The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
+// UPlatformManager::OnlineFactory. Without one the manager has no online player.
+class IPlatformOnlineService {
+public:
+  virtual ~IPlatformOnlineService() = default;
+  // Starts the online library; FALSE on failure.
+  virtual UBOOL Init() = 0;
+  virtual void Tick(FLOAT _DeltaSeconds) = 0;
+  // Takes the publisher (moved to the online channel) and starts; FALSE when it refuses.
+  virtual UBOOL SetPublisherAndStart(UBroadcastPublisher* _Publisher) = 0;
+  virtual void LogOutAll() = 0;
+  virtual void Shutdown() = 0;
+  // 1 ready, 0 offline or disabled, -1 failed, else pending.
+  virtual INT CheckServiceState(INT _Mask) = 0;
+  virtual void WipeSave(INT _Slot) = 0;
+  virtual FString GetDefaultPlayerName() = 0;
+  virtual UBOOL IsDefaultPlayerLoggedIn() = 0;
+  virtual UBOOL IsDefaultPlayerOnline() = 0;
+  virtual void GetFriends(TArray<FString>& _OutFriends) = 0;
+  // The name among the default player's known accounts.
+  virtual UBOOL LookupPlayerName(const FString& _Id, FString& _OutName) = 0;
+  // Makes the account of that Steam id the default player.
+  virtual UBOOL SetDefaultPlayerBySteamId(QWORD _SteamId) = 0;
+  // A socket of the online library, and its release.
+  virtual IMetricSocket* CreateSocket() = 0;
+  virtual void ReleaseSocket(IMetricSocket* _Socket) = 0;
+};
+
+// A callback of ResolvePlayerNames: once per resolved id, then once with null id and name.
+typedef void (*FResolvePlayerNameCallback)(void* _UserData, const TCHAR* _Id, const TCHAR* _Name);
+
+class UPlatformManager : public UObject, public FTickableObject, public BroadcastReceiver {
   DECLARE_CLASS(UPlatformManager, UObject, CLASS_Transient, Engine)
 
 public:
-  // Bits of mStateFlags.
+  // Bits of mFlags.
   enum : DWORD {
-    STATE_DirectStart = 0x1,  // the command line named the start map
+    FLAG_HDDInstallMessageShown = 0x01,
+    FLAG_ControllerDisconnectPending = 0x02,
+    FLAG_Session = 0x10,
+    FLAG_Initialized = 0x20,
+    FLAG_OnlineReported = 0x40,
   };
+  static constexpr INT NumControllers = 8;
 
   // The signed-in user the game plays as; -1 while none.
   INT mActiveUserIndex = -1;
-  // Platform work under way (saves being written); the user is not ready while it is above 0.
-  INT mPendingWorkCount = 0;
-  // The controller a direct start plays with; -1 until one is chosen.
-  INT mPendingControllerIndex = -1;
-  DWORD mStateFlags = 0;
-  // Made by Initialize.
+  // Controller 0..7: -1 unbound, 0 bound to the active user.
+  NOT_REFLECTED INT mControllerUsers[NumControllers] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  NOT_REFLECTED TArray<FSystemDialogRequest> mSystemDialogs;
+  DWORD mFlags = 0;
+  FString mProfileSettingsClassName;
+  UPlatformProfileSettings* mProfileSettings = nullptr;
+  FString mSaveClassName;
   UPlatformSave* mSave = nullptr;
-  NOT_REFLECTED FPlatformProfileSettingsData mProfileSettings;
+  // Written by each save task: 1 stored, 0 failed.
+  INT mLastSaveResult = 1;
+  FString mUIInterfaceClassName;
+  UPlatformManagerUIInterface* mUIInterface = nullptr;
+  UBroadcastSubscriber* mSubscriber = nullptr;
+  UBroadcastPublisher* mOnlinePublisher = nullptr;
+  UBroadcastPublisher* mPublisher = nullptr;
+  NOT_REFLECTED IPlatformOnlineService* mOnline = nullptr;
+  NOT_REFLECTED FGameStateMachine* mMachine = nullptr;
+  NOT_REFLECTED PMPlatformContext* mContext = nullptr;
+  NOT_REFLECTED FGuid mSessionId;
+  DWORD mRequestWords[2] = {};
 
-  FPlatformProfileSettingsData& GetProfileSettingsData() { return mProfileSettings; }
+  // Makes the online layer (the online subsystem registers its maker); the first that answers.
+  static TMulticastHook<bool(IPlatformOnlineService*& _OutService)> OnlineFactory;
+  // The quit question is up (set by the window's close handler, cleared by QuitGame).
+  static UBOOL GIsQuitDialogShown;
+
   // The game engine's manager when it has one; else the process's stand-in, made (and kept from
   // collection) on first use, so that the profile's settings are there before the platform is.
   static UPlatformManager* Get();
+  UPlatformManager();
+  ~UPlatformManager() override;
 
-  // Whether the platform's services are ready (the save object is made). FALSE ends the program.
-  virtual UBOOL Initialize();
+  // -- Virtual operations -----------------------------------------------------------------------
+  // The platform's services: the bus, the state machine, the online layer, the profile and save
+  // objects, the UI interface. FALSE at the first step that fails (the program then ends).
+  virtual UBOOL Init();
+  virtual void Exit();
+  virtual UBOOL IsInstalledToHardDisk() { return FALSE; }
+  virtual FString GetPlayerNameAnsi();
+  virtual UBOOL IsLoggedIn();
+  virtual UBOOL IsOnline();
+  virtual UBOOL CanUseOnline() { return IsOnline(); }
+  virtual UBOOL CanUseOnlineContent() { return CanUseOnline(); }
+  virtual INT GetStatus();
+  virtual UBOOL GetPlayerName(FString& _OutName);
+  virtual void BeginUserSelection(INT /*_Controller*/) {}
+  virtual INT ClearPendingRequest();
+  virtual void SelectStorageDevice(INT /*_Controller*/) {}
+  virtual UBOOL IsUserSelectionBusy() { return FALSE; }
+  virtual void OnControllerBound(INT /*_Controller*/) {}
+  virtual UBOOL IsStorageReady() { return TRUE; }
+  virtual void GetFriends(TArray<FString>& _OutFriends);
+  virtual void ResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
+  virtual UBOOL SetDefaultNimbrelPlayer();
+  // A socket of the online library (null without one); closed and released by DestroyOnlineSocket.
+  virtual IMetricSocket* CreateOnlineSocket();
+  virtual void DestroyOnlineSocket(IMetricSocket* _Socket);
+  virtual UBOOL CanShowSystemDialogs();
+  virtual void QueueSaveErrorMessage();
+  // ONLOADINGCORRUPTEDPROFILE and ONPROFILELOADED typed at the console: the dialog and the message.
+  virtual UBOOL Exec(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  virtual void NewSessionId();
+  void ClearSessionFlag() { mFlags &= ~FLAG_Session; }
+  virtual void DoAwardAchievement(FName _Achievement, INT _Value);
+  virtual void DoResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
+
+  // -- Operations -------------------------------------------------------------------------------
   UBOOL HasActiveUser() const { return mActiveUserIndex != -1; }
-  UPlatformSave* GetSave() const { return mSave; }
+  INT GetControllerUser(INT _Controller) const;
+  INT GetActiveController() const;
+  void BindController(INT _Controller);
+  // A map named on the command line: controller 0 plays, and the machine goes straight to ready.
+  void StartDirect();
+  UBOOL IsDirectStart() const;
+  // Waits (ticking every 0.1 s, rendering suspended) for the user selection, unless the run is
+  // unattended, a selection is busy already or a user is active.
+  void SelectUserBlocking(INT _Controller);
+  void PressStart();
+  void AllowProfileLoad();
+  void DisallowProfileLoad();
+  UBOOL IsReady() const;
+  UBOOL CanStart() const;
+  void WipeOnlineSave(INT _Slot);
+  UBOOL ShouldShowHDDInstallMessage();
+  void ShowHDDInstallMessage();
+  void SetHDDInstallMessageShown(UBOOL _bShown);
+  void MarkOnlineReported() { mFlags |= FLAG_OnlineReported; }
+  void QueueSystemMessage(const FSystemDialogRequest& _Request);
+  void QueueSaveCorruptMessage();
+  void QueueLoadErrorMessage();
+  void QueueProfileCorruptMessage();
+  void ProcessSystemMessages();
+  void QuitGame(BYTE _Answer);
 
-  // The command line named the map to start: controller 0 plays, and the state says so.
-  virtual void PrepareDirectStart();
-  // Signs the user in and waits for it (checking every 0.1 s), unless the run is unattended, a
-  // platform task is in progress already or a user is active.
-  virtual void SignInUserAndWait(INT _UserIndex);
-  // The save object refused the user (-1: the active one, whichever it is).
-  virtual void OnUserCheckFailed(INT /*_UserIndex*/) {}
+  UPlatformManagerUIInterface* GetUIInterface() const { return mUIInterface; }
+  IPlatformOnlineService* GetOnlinePlayer() const { return mOnline; }
+  UPlatformProfileSettings* GetProfileSettings() const { return mProfileSettings; }
+  UPlatformSave* GetSave() const { return mSave; }
+  FGameStateMachine* GetStateMachine() const { return mMachine; }
+  PMPlatformContext* GetContext() const { return mContext; }
+  // The profile's values: the profile object's block, or the stand-in's own before there is one.
+  FPlatformProfileSettingsData& GetProfileSettingsData();
+
+  // What the profile tells the manager (game thread): a stored profile was damaged (the dialog),
+  // and a load ended (0x3030002 on the profile's publisher: ISERROR, then ISDEFAULT).
+  void OnLoadingCorruptedProfile() { QueueProfileCorruptMessage(); }
+  void OnProfileLoadedResult(UBOOL _bIsDefault, UBOOL _bIsError);
+  // The save object's finished tasks, handed on: a profile save to the state machine, every save
+  // and delete to the engine object.
+  void ProcessStorageCompletions();
+
+  // Dialog confirmations (the UI calls them by name with the answer byte).
+  SCRIPT_NATIVE(void, OnControllerDisconnectDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnSignedOutDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnDeviceRemovedDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnSaveErrorDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnProfileOrDeviceNeededDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnFreeSpaceDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnQuitGameDialogConfirmationEvent, (BYTE Answer))
+  SCRIPT_NATIVE(void, OnHDDInstallDialogConfirmationEvent, (BYTE Answer))
+
+  // FTickableObject: the online layer, the state machine, the finished storage tasks, the dialogs.
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override;
+  // BroadcastReceiver.
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+  void BeginDestroy() override;
 
 protected:
-  // The platform's asynchronous work: the sign-in request, whether a task (sign-in, save, load)
-  // still runs, and its advance by a number of seconds.
-  virtual void RequestSignIn(INT /*_UserIndex*/) {}
-  virtual UBOOL IsTaskInProgress() { return FALSE; }
-  virtual void TickTask(FLOAT /*_DeltaSeconds*/) {}
-};
+  // Loads the class a name gives (package.class, or a class name already registered); null when
+  // it names none that derives from _Base.
+  static UClass* FindClassByName(const FString& _Name, UClass* _Base);
+  void DestroyOnline();
+  void StopMachine();
 
-// The PC's platform manager. The PC has one user, who signed in by starting the game: user 0 is
-// active from Initialize on, and signing in asks nothing.
-class UPlatformManagerPC : public UPlatformManager {
-  DECLARE_CLASS(UPlatformManagerPC, UPlatformManager, CLASS_Transient, Engine)
-
-public:
-  UBOOL Initialize() override;
+  // The stand-in's block, before a profile object exists.
+  NOT_REFLECTED FPlatformProfileSettingsData mStandInProfile;
 };
 
 // The platform manager of GEngine when it is a game engine; null otherwise, or before start-up
 // made it.
 UPlatformManager* GetPlatformManager();
-// The platform's pending work (its manager's mPendingWorkCount); 0 without a manager.
+// The storage operations in flight (the storage lock's counter); above 0 the platform is busy.
 INT GetPlatformStateFlag();

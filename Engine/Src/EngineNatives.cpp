@@ -249,8 +249,9 @@ void RegisterEngineNatives() {
     P.Class<UZudidState>();
     // The platform's services.
     P.Class<UPlatformManager>();
-    P.Class<UPlatformManagerPC>();
+    P.Class<UPlatformManagerUIInterface>();
     P.Class<UPlatformSave>();
+    P.Class<UPlatformProfileSettings>();
     // The game's tick.
     P.Class<USmartObjectTickManagerInterface>();
     // World systems added for the game.

@@ -33,11 +33,11 @@ void PrepareDirectMapStart(UGameEngine* _Engine, const FString& _Map) {
     debugf(NAME_Warning, "%s starts without a platform manager: no user is signed in", *_Map);
     return;
   }
-  Manager->PrepareDirectStart();
-  if (!Manager->HasActiveUser()) Manager->SignInUserAndWait(0);
+  Manager->StartDirect();
+  if (!Manager->HasActiveUser()) Manager->SelectUserBlocking(0);
   if (!Manager->HasActiveUser()) return;
   UPlatformSave* Save = Manager->GetSave();
-  if (!Save || !Save->CheckUser(0)) Manager->OnUserCheckFailed(-1);
+  if (!Save || !Save->IsDevicePresent(0) || !Save->CheckUser(0)) Manager->SelectStorageDevice(-1);
 }
 
 }  // namespace

@@ -9,20 +9,21 @@ IMPLEMENT_CLASS(UTestSmartObjectTickManager) { IMPLEMENTS(ISmartObjectTickManage
 IMPLEMENT_CLASS(AChangesTestGameInfo) {}
 IMPLEMENT_CLASS(UTestLevelInfo) {}
 
-UBOOL UTestPlatformManager::Initialize() {
+UBOOL UTestPlatformManager::Init() {
   UTestPlatformSave* Save = ConstructObject<UTestPlatformSave>(this);
   Save->bUserAllowed = bNextAllowsUser;
   mSave = Save;
+  if (!Super::Init()) return FALSE;
   return bNextInitializes;
 }
 
-void UTestPlatformManager::RequestSignIn(INT _UserIndex) {
-  Calls.AddItem(FString::Printf("SignIn %d", _UserIndex));
-  if (bNextSignsIn) mActiveUserIndex = _UserIndex;
+void UTestPlatformManager::BeginUserSelection(INT _Controller) {
+  Calls.AddItem(FString::Printf("SignIn %d", _Controller));
+  if (bNextSignsIn) mActiveUserIndex = _Controller;
 }
 
-void UTestPlatformManager::OnUserCheckFailed(INT _UserIndex) {
-  Calls.AddItem(FString::Printf("UserCheckFailed %d", _UserIndex));
+void UTestPlatformManager::SelectStorageDevice(INT _Controller) {
+  Calls.AddItem(FString::Printf("SelectStorageDevice %d", _Controller));
 }
 
 void BuildChangesTestMap(UWorld* _World, ULevel* _Level) {

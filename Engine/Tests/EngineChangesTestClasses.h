@@ -37,14 +37,12 @@ public:
   static inline UBOOL bNextInitializes = TRUE;
   static inline UBOOL bNextSignsIn = FALSE;
   static inline UBOOL bNextAllowsUser = TRUE;
-  // "SignIn 0", "UserCheckFailed -1".
+  // "SignIn 0", "SelectStorageDevice -1".
   TArray<FString> Calls;
 
-  UBOOL Initialize() override;
-  void OnUserCheckFailed(INT _UserIndex) override;
-
-protected:
-  void RequestSignIn(INT _UserIndex) override;
+  UBOOL Init() override;
+  void SelectStorageDevice(INT _Controller) override;
+  void BeginUserSelection(INT _Controller) override;
 };
 
 // A smart-object tick manager that records its calls: "Update", "Priority 0", "Tick 0", ...,

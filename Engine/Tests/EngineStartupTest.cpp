@@ -123,7 +123,7 @@ TEST_F(EngineStartupTest, AMapNamedOnTheCommandLineReadiesThePlatformsUserFirst)
   };
   const FCase Cases[] = {
       {TEXT("ChangesTestMap -nosound"), TRUE, TRUE, TEXT("ChangesTestMap"), {TEXT("SignIn 0")}, TRUE},
-      {TEXT("ChangesTestMap"), TRUE, FALSE, TEXT("ChangesTestMap"), {TEXT("SignIn 0"), TEXT("UserCheckFailed -1")}, TRUE},
+      {TEXT("ChangesTestMap"), TRUE, FALSE, TEXT("ChangesTestMap"), {TEXT("SignIn 0"), TEXT("SelectStorageDevice -1")}, TRUE},
       // Nobody signed in: the user is not checked.
       {TEXT("ChangesTestMap"), FALSE, FALSE, TEXT("ChangesTestMap"), {TEXT("SignIn 0")}, TRUE},
       // A switch first: the default map, nobody asked.
@@ -142,8 +142,8 @@ TEST_F(EngineStartupTest, AMapNamedOnTheCommandLineReadiesThePlatformsUserFirst)
     TArray<FString> Calls;
     for (const TCHAR* Call : Case.Calls) Calls.AddItem(FString(Call));
     EXPECT_EQ(Manager->Calls, Calls);
-    EXPECT_EQ((Manager->mStateFlags & UPlatformManager::STATE_DirectStart) != 0, Case.bDirectStart != 0);
-    EXPECT_EQ(Manager->mPendingControllerIndex, Case.bDirectStart ? 0 : -1);
+    EXPECT_EQ(Manager->IsDirectStart(), Case.bDirectStart);
+    EXPECT_EQ(Manager->GetActiveController(), Case.bDirectStart ? 0 : -1);
     TearDown();
     SetUp();
   }

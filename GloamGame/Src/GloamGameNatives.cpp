@@ -44,6 +44,9 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
+#include "GloamPlatformManagerUI.h"
+#include "GloamSaveGameInfos.h"
+#include "PlatformManagerPC.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
@@ -76,7 +79,35 @@ constexpr INT PREGC_HOOK_DropCheckpoint = 12;
 void RegisterGloamGameNatives() {
   RegisterKynapseEngineNatives();
   InitGloamGameExtensions();
+  // The PC's platform classes, in their own package.
+  UObject::StaticRegisterNativePackage(TEXT("PlatformManagerPC"), [](FNativePackageContents& P) {
+    P.Class<UPlatformSavePC>();
+    P.Class<UPlatformProfileSettingsPC>();
+    P.Class<UPlatformManagerPC>();
+  });
   UObject::StaticRegisterNativePackage(TEXT("GloamGame"), [](FNativePackageContents& P) {
+    // The platform's dialogs, the save games' files, the restricted lists and the sound tuning assets.
+    P.Class<UGloamPlatformManagerUI>();
+    P.Class<UGloamSaveGameInfos>();
+    P.Class<UGloamSaveGameInfosPS3>();
+    P.Class<UGloamRestrictedClassObjectList>();
+    P.Class<UGloamAchievementsList>();
+    P.Class<UGloamInventoryItemSettingsList>();
+    P.Class<UGloamIISCookingReferencer>();
+    P.Class<UGloamGlobalAudioSettings>();
+    P.Class<UGloamSystemEventsSettings>();
+    P.Class<UGloamEnvironmentAudioSettings>();
+    P.Class<UGloamUIAudioSettings>();
+    P.Class<UGloamBowAudioSettings>();
+    P.Class<UGloamCloakAudioSettings>();
+    P.Class<UGloamEyeAudioSettings>();
+    P.Class<UGloamMainUIAudioSettings>();
+    P.Class<UGloamNPCAudioSettings>();
+    P.Class<UGloamBirdAudioSettings>();
+    P.Class<UGloamSecurityCameraAudioSettings>();
+    P.Class<UGloamLockPickAudioSettings>();
+    P.Class<UGloamPickPocketAudioSettings>();
+    P.Class<UGloamChallengeModeAudioSettings>();
     // Framework.
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();
@@ -94,7 +125,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
-    P.Class<UGloamRestrictedClassObjectList>();
     P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();

@@ -90,9 +90,9 @@ TEST_F(GamePauseTest, TheUserIsNotReadyWhileTheDisplayChangesOrThePlatformWorks)
   Port.bPortStateFlag = TRUE;
   EXPECT_FALSE(IsPlatformUserReady());
   Port.bPortStateFlag = FALSE;
-  Platform->mPendingWorkCount = 1;
+  FPlatformStorageLock::Acquire();
   EXPECT_FALSE(IsPlatformUserReady());
-  Platform->mPendingWorkCount = 0;
+  FPlatformStorageLock::Release();
   Engine->PlatformManager = nullptr;
   EXPECT_FALSE(IsPlatformUserReady()) << "no platform manager";
 }

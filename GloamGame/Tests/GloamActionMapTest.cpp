@@ -262,7 +262,7 @@ TEST_F(GloamActionMapTest, ASchemeChangeKeepsTheLocksStoresTheIndexAndTellsTheBu
 
   Maps->LockAction(Jump, ACTIONLOCK_UI);
   Maps->SetActionMapScheme(7);
-  EXPECT_EQ(UPlatformManager::Get()->GetProfileSettingsData().ActionMapSchemeIndex, 1);
+  EXPECT_EQ(UPlatformManager::Get()->GetProfileSettingsData().GetActionMapSchemeIndex(), 1);
   EXPECT_EQ(Maps->mCurrentScheme, List->ReferencedObjects[1]);
   EXPECT_TRUE(Maps->IsActionLocked(Jump));
   EXPECT_FALSE(Maps->HasAction(Look)) << "the second scheme binds no Look";
@@ -271,7 +271,7 @@ TEST_F(GloamActionMapTest, ASchemeChangeKeepsTheLocksStoresTheIndexAndTellsTheBu
   Maps->UpdateActionMap(1.f / 60.f);
   EXPECT_TRUE(Maps->IsActionRequested(Jump));
   Maps->SetActionMapScheme(-3);
-  EXPECT_EQ(UPlatformManager::Get()->GetProfileSettingsData().ActionMapSchemeIndex, 0);
+  EXPECT_EQ(UPlatformManager::Get()->GetProfileSettingsData().GetActionMapSchemeIndex(), 0);
   EXPECT_EQ(Heard, (std::vector<std::pair<INT, INT>>{{0, 1}, {1, 0}}));
   Receiver->Unbind();
   Subscriber->RemoveFromRoot();

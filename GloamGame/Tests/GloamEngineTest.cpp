@@ -628,7 +628,7 @@ TEST_F(FGloamEngineMapLoadTest, TheSaveServiceAsksThePlatformManagerAndTellsTheE
   EXPECT_TRUE(Service.HasActiveUser());
   UPlatformManager* Manager = ConstructObject<UPlatformManager>(Engine);
   Engine->PlatformManager = Manager;
-  ASSERT_TRUE(Manager->Initialize());
+  ASSERT_TRUE(Manager->Init());
   EXPECT_FALSE(Service.HasActiveUser()) << "the manager has nobody signed in";
   EXPECT_FALSE(Engine->IsSaveSystemAvailable());
   Manager->mActiveUserIndex = 0;

@@ -48,7 +48,7 @@ protected:
     GEngine = Engine;
     MakeInput();
     Controller->mInputManager = Manager;
-    UPlatformManager::Get()->GetProfileSettingsData().ActionMapSchemeIndex = 0;
+    UPlatformManager::Get()->GetProfileSettingsData().SetActionMapSchemeIndex(0);
   }
   void TearDown() override {
     DestroyManager();

@@ -12,11 +12,11 @@ class PCKeyboardMouseInputTest : public FPCInputTest {
 protected:
   void SetUp() override {
     FPCInputTest::SetUp();
-    UPlatformManager::Get()->GetProfileSettingsData().InvertFlags = 0;
+    UPlatformManager::Get()->GetProfileSettingsData().SetInvertFlags(0);
     MakeInput();
   }
   void TearDown() override {
-    UPlatformManager::Get()->GetProfileSettingsData().InvertFlags = 0;
+    UPlatformManager::Get()->GetProfileSettingsData().SetInvertFlags(0);
     FPCInputTest::TearDown();
   }
 };
@@ -94,10 +94,10 @@ TEST_F(PCKeyboardMouseInputTest, TheMouseTurnsTheCameraBySensitivityAndTheProfil
   EXPECT_FLOAT_EQ(Value(TEXT("Camera_Yaw")), 10.f);
   EXPECT_FLOAT_EQ(Value(TEXT("Camera_Pitch")), -5.f);
   EXPECT_FLOAT_EQ(Value(TEXT("InteractLeftStickX")), 0.5f);
-  UPlatformManager::Get()->GetProfileSettingsData().InvertFlags = PROFILE_InvertYaw;
+  UPlatformManager::Get()->GetProfileSettingsData().SetInvertFlags(PROFILE_InvertYaw);
   EXPECT_FLOAT_EQ(Value(TEXT("Camera_Yaw")), -10.f);
   EXPECT_FLOAT_EQ(Value(TEXT("Camera_Pitch")), -5.f);
-  UPlatformManager::Get()->GetProfileSettingsData().InvertFlags = PROFILE_InvertPitch;
+  UPlatformManager::Get()->GetProfileSettingsData().SetInvertFlags(PROFILE_InvertPitch);
   EXPECT_FLOAT_EQ(Value(TEXT("Camera_Pitch")), 5.f);
   // The movement lasts its frame.
   EndFrame();

@@ -1,6 +1,7 @@
 #include "WorldLifeTestSupport.h"
 
 #include "GloamGameNatives.h"
+#include "PlatformManagerPC.h"
 #include "SteamOverlayWatcher.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
@@ -32,7 +33,7 @@ void FWorldLifeTest::SetUp() {
   Engine->AddToRoot();
   GEngine = Engine;
   Platform = ConstructObject<UPlatformManagerPC>(UObject::GetTransientPackage());
-  ASSERT_TRUE(Platform->Initialize());
+  ASSERT_TRUE(Platform->Init());
   Engine->PlatformManager = Platform;
 }
 

@@ -140,7 +140,7 @@ void RegisterNativeClasses() {
   const TCHAR* const EmptyPackages[] = {TEXT("GameFramework"), TEXT("GFxUI"), TEXT("AkAudio")};
   for (const TCHAR* Package : EmptyPackages) UObject::StaticRegisterNativePackage(Package);
   RegisterWinDrvNatives();
-  UObject::StaticRegisterNativePackage(*GetPlatformManagerPackageName());
+  // The game's registration makes the PC platform's package too.
   RegisterGloamGameNatives();
   GIsRegisteringNativeClasses = FALSE;
 }

@@ -386,7 +386,7 @@ TEST_F(GloamProgramTest, AHeadlessRunStartsTicksAndEndsAfterItsSeconds) {
   // The engine's start-up around the start map's load.
   const auto At = [&](const std::string& _Message) { return std::find(Messages.begin(), Messages.end(), _Message); };
   EXPECT_LT(At("[Engine] Initializing"), At("[Engine] Initialized"));
-  EXPECT_LT(At("[GameEngine] Creating PlatformManager: Class Engine.PlatformManagerPC"), At("[GameEngine] Loading Map"));
+  EXPECT_LT(At("[GameEngine] Creating PlatformManager: Class PlatformManagerPC.PlatformManagerPC"), At("[GameEngine] Loading Map"));
   EXPECT_LT(At("[GameEngine] Loading Map"), At("[GameEngine] Map Loaded"));
   EXPECT_LT(At("[GameEngine] Map Loaded"), At("[GameEngine] Initialized"));
   EXPECT_LT(At("[GameEngine] Initialized"), At("[GameEngine] Initiating startup movie sequence"));

@@ -1,6 +1,9 @@
 #include "NimbrelSubsystem.h"
 
+#include "Broadcast/BroadcastMessage.h"
+#include "Broadcast/BroadcastPublisher.h"
 #include "Nimbrel.h"
+#include "PlatformManager.h"
 #include "NimbrelMetric.h"
 #include "UnConfig.h"
 #include "UnOutputDevice.h"
@@ -59,6 +62,49 @@ private:
 std::unique_ptr<FNimbrelSubsystem> GSubsystem;
 // It provides the engine's online hook while it is up.
 FHookRegistration GProviding;
+// And the platform manager's online layer.
+FHookRegistration GProvidingPlatform;
+
+// The platform manager's view of the online subsystem. The library has no player accounts yet:
+// nobody is logged in, so the platform is offline and its services are not usable.
+class FNimbrelPlatformOnline : public IPlatformOnlineService {
+public:
+  UBOOL Init() override {
+    debugf(TEXT("Initializing Nimbrel"));
+    FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
+    if (!Subsystem || (!Subsystem->IsLibraryRunning() && !Subsystem->StartLibrary())) return FALSE;
+    debugf(TEXT("Nimbrel initialized"));
+    return TRUE;
+  }
+  void Tick(FLOAT) override {}
+  UBOOL SetPublisherAndStart(UBroadcastPublisher* _Publisher) override {
+    if (!_Publisher) return FALSE;
+    _Publisher->SetChannel(BROADCAST_OnlineServices);
+    mPublisher = _Publisher;
+    return TRUE;
+  }
+  void LogOutAll() override {}
+  // The library is the subsystem's: it stops with it.
+  void Shutdown() override { mPublisher = nullptr; }
+  INT CheckServiceState(INT) override { return 0; }
+  void WipeSave(INT) override {}
+  FString GetDefaultPlayerName() override { return FString(); }
+  UBOOL IsDefaultPlayerLoggedIn() override { return FALSE; }
+  UBOOL IsDefaultPlayerOnline() override { return FALSE; }
+  void GetFriends(TArray<FString>&) override {}
+  UBOOL LookupPlayerName(const FString&, FString&) override { return FALSE; }
+  UBOOL SetDefaultPlayerBySteamId(QWORD) override { return FALSE; }
+  IMetricSocket* CreateSocket() override {
+    FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get();
+    return Subsystem ? Subsystem->CreateSocket() : nullptr;
+  }
+  void ReleaseSocket(IMetricSocket* _Socket) override {
+    if (FNimbrelSubsystem* Subsystem = FNimbrelSubsystem::Get()) Subsystem->ReleaseSocket(_Socket);
+  }
+
+private:
+  UBroadcastPublisher* mPublisher = nullptr;
+};
 
 }  // namespace
 
@@ -70,12 +116,19 @@ void FNimbrelSubsystem::StaticInit() {
       return _OutHook != nullptr;
     });
   }
+  if (!GProvidingPlatform.IsActive()) {
+    GProvidingPlatform = UPlatformManager::OnlineFactory.Add([](IPlatformOnlineService*& _OutService) {
+      _OutService = GSubsystem ? new FNimbrelPlatformOnline : nullptr;
+      return _OutService != nullptr;
+    });
+  }
 }
 
 void FNimbrelSubsystem::StaticExit() {
   if (!GSubsystem) return;
   GSubsystem->StopLibrary();
   GProviding.Reset();
+  GProvidingPlatform.Reset();
   GSubsystem.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "WinDrv.h"
 
+#include "PlatformManager.h"
+
 #include "PdGameWindow.h"
 #include "PdShaderPlatform.h"
 #include "RenderingThread.h"
@@ -76,6 +78,16 @@ INT FWindowsClientListener::CountPendingInputMessages(DWORD _Message) {
 void FWindowsClientListener::OnFocusChanged(UBOOL /*_bFocused*/) {}
 
 void FWindowsClientListener::OnCloseRequested() {
+  // With the game's platform and its UI up, the player is asked first (the answer quits or not).
+  UGameEngine* Engine = Cast<UGameEngine>(GEngine);
+  UPlatformManager* Manager = Engine ? Engine->GetPlatformManager() : nullptr;
+  if (Manager && Manager->GetUIInterface()) {
+    if (UPlatformManager::GIsQuitDialogShown || Engine->IsShowingBlockingScreen()) return;
+    Manager->GetUIInterface()->ShowMessage(DIALOGID_QuestionQuit, Manager, FName(TEXT("OnQuitGameDialogConfirmationEvent")),
+                                           FALSE, FString());
+    UPlatformManager::GIsQuitDialogShown = TRUE;
+    return;
+  }
   if (mbCloseRequestHandled) return;
   mbCloseRequestHandled = TRUE;
   GIsRequestingExit = TRUE;

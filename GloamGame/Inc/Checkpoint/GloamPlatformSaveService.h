@@ -1,13 +1,17 @@
-// The PC platform's save service: save files in the user's save folder, or in Steam's remote
-// storage while the Steam client runs, each a sequence of compressed chunk records checked chunk
-// by chunk when read; the profile ("Profile.sav") with the last-used save slot; the player's
-// sign-in, the menus' activities and the messages about saves. One storage operation runs at a
-// time, from any thread.
+// The PC platform's save service: the seam's implementation over the platform manager's save
+// storage (UPlatformSavePC) and profile (UPlatformProfileSettingsPC). Save files live in the user's
+// save folder, or in Steam's remote storage while the Steam client runs, each a sequence of
+// compressed chunk records checked chunk by chunk when read; the profile ("Profile.sav") keeps the
+// settings and the last-used save slot. Without a platform manager (tests, tools) the service
+// keeps a storage and a profile of its own. One storage operation runs at a time, from any thread.
 #pragma once
 
 #include "GloamSaveSlots.h"
 #include "UnSync.h"
 #include "UnThreading.h"
+
+class UPlatformSave;
+class UPlatformProfileSettings;
 
 class FGloamPlatformSaveService : public IGloamSaveService {
 public:
@@ -17,7 +21,7 @@ public:
   // The platform manager's user once the engine has one; the service's own before that.
   UBOOL HasActiveUser() override;
   UBOOL IsStorageUsable(INT _User) override;
-  INT GetPlatformStateFlag() override { return mActivityCount.GetValue(); }
+  INT GetPlatformStateFlag() override;
   UBOOL GetStorageInUse(QWORD& _OutBytes) override;
   INT GetSaveActivityCount() override { return mActivityCount.GetValue(); }
 
@@ -25,8 +29,10 @@ public:
   UBOOL WriteSaveFile(const FString& _FileName, FChunkedData& _Chunks) override;
   UBOOL ListSaveFiles(TArray<FString>& _OutNames) override;
 
-  BYTE GetProfileSaveSlot() override { return mProfileSaveSlot; }
-  void SetProfileSaveSlot(BYTE _Slot) override { mProfileSaveSlot = _Slot; }
+  BYTE GetProfileSaveSlot() override;
+  void SetProfileSaveSlot(BYTE _Slot) override;
+  // With the platform manager's profile, its save is started (its end reaches the engine object);
+  // without, it is stored at once.
   UBOOL SaveProfile() override;
   // Reads the profile; a missing or damaged one leaves the defaults. FALSE when it was not read.
   UBOOL LoadProfile();
@@ -35,7 +41,10 @@ public:
   void EndActivity(void* _Handle) override;
   void AddMessage(INT _Kind) override;
   void ReportLoadFailure() override;
-  // Signs user 0 in (the PC has no sign-in to wait for), reads the profile and tells the engine.
+  // With the platform manager's state machine: the start is pressed for the player (the front
+  // end's start screen is not there) and the profile may load; the machine loads or creates it and
+  // tells the engine. A direct start, or no manager: user 0 is signed in, the profile read (the
+  // defaults saved when there was none) and the engine told at once.
   void OnEngineReady(UGloamEngine* _Engine) override;
 
   // Passed on to the engine's persistency service when it has one.
@@ -62,14 +71,16 @@ private:
     INT Value;
   };
 
-  INT ReadFileBytes(const FString& _FileName, TArray<QWORD>& _Buffer, INT& _OutSize, FSaveFileInfo* _OutInfo);
-  UBOOL StoreFileBytes(const FString& _FileName, const BYTE* _Bytes, INT _Size);
+  // The platform manager's storage and profile, else the service's own (made on first use).
+  UPlatformSave* GetStorage();
+  UPlatformProfileSettings* GetProfile();
 
-  // Storage operations, one at a time; the count of those waiting or running.
-  FCriticalSection mStorageLock;
+  // Storage operations waiting or running.
   FThreadSafeCounter mActivityCount;
+  FCriticalSection mOwnLock;
+  UPlatformSave* mOwnStorage = nullptr;
+  UPlatformProfileSettings* mOwnProfile = nullptr;
   INT mActiveUser = -1;
-  BYTE mProfileSaveSlot = 0;
   TArray<FActivity*> mOpenActivities;
   TArray<INT> mMessages;
   UBOOL mbLoadFailed = FALSE;

@@ -257,11 +257,14 @@ public:
   // A save of the platform finished (successfully or not) for a slot (-1: the profile's): the
   // catalogue and the resume kind follow, and the saves-changed message goes out. The platform
   // calls it directly (never through the console, which anyone can type into).
-  virtual void OnSaveComplete(UBOOL _bSucceeded, INT _ContextSlot);
+  void OnSaveComplete(UBOOL _bSucceeded, INT _ContextSlot) override;
   // A deletion of the platform finished.
-  virtual void OnDeleteComplete(INT _DeleteCode, INT _SaveSlot, UBOOL _bRecreate);
+  void OnDeleteComplete(INT _DeleteCode, INT _SaveSlot, UBOOL _bRecreate) override;
   // The platform manager read the player's profile.
-  virtual void OnProfileLoaded();
+  void OnProfileLoaded() override;
+  // The profile's engine block: the game's progress.
+  UBOOL SerializeProfileExtras(FArchive& _Ar) override { return SerializeGameProgress(_Ar); }
+  void ResetProfileExtras() override { ResetGameProgress(); }
   // Before every garbage collection: the loaded checkpoint goes unless the game keeps it.
   static void DropCheckpointBeforeGC();
 

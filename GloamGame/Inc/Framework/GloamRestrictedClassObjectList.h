@@ -1,16 +1,76 @@
-// A list asset whose objects must be of the classes it allows (an empty list of classes allows
-// any).
+// Data assets that are lists of references to assets of one class (the achievements, the item
+// settings, the action map schemes, the item settings' cooking referencer), and the game's sound
+// tuning assets, one class per area. Their values are authored in the editor; the native side
+// keeps a list clean when it is edited.
 #pragma once
 
 #include "UnObjectReferencer.h"
 
 class UGloamRestrictedClassObjectList : public UObjectReferencer {
-  DECLARE_CLASS(UGloamRestrictedClassObjectList, UObjectReferencer, 0, GloamGame)
+  DECLARE_CLASS(UGloamRestrictedClassObjectList, UObjectReferencer, CLASS_Config, GloamGame)
 
 public:
-  TArray<UClass*> mAllowedClasses;
+  // Entries must be of this class or a subclass; none: any class.
+  UClass* mAllowedClass = nullptr;
 
-  UBOOL IsAllowed(const UObject* _Object) const;
+  // Empties, in place, every entry that is the list itself or of a class not allowed, telling the
+  // editor why; the list keeps its length.
+  void CheckReferencedObjects();
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
   // Drops the empty entries.
   void RemoveEmptyEntries();
+};
+
+class UGloamAchievementsList : public UGloamRestrictedClassObjectList {
+  DECLARE_CLASS(UGloamAchievementsList, UGloamRestrictedClassObjectList, CLASS_Config, GloamGame)
+};
+class UGloamInventoryItemSettingsList : public UGloamRestrictedClassObjectList {
+  DECLARE_CLASS(UGloamInventoryItemSettingsList, UGloamRestrictedClassObjectList, CLASS_Config, GloamGame)
+};
+class UGloamIISCookingReferencer : public UGloamRestrictedClassObjectList {
+  DECLARE_CLASS(UGloamIISCookingReferencer, UGloamRestrictedClassObjectList, CLASS_Config, GloamGame)
+};
+
+// The sound tuning assets: their fields are script properties the sound and UI code reads.
+class UGloamGlobalAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamGlobalAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamSystemEventsSettings : public UObject {
+  DECLARE_CLASS(UGloamSystemEventsSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamEnvironmentAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamEnvironmentAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamUIAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamUIAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamBowAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamCloakAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamCloakAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamEyeAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamEyeAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamMainUIAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamMainUIAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamNPCAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamNPCAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamBirdAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamBirdAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamSecurityCameraAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamSecurityCameraAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamLockPickAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamLockPickAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamPickPocketAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamPickPocketAudioSettings, UObject, CLASS_Config, GloamGame)
+};
+class UGloamChallengeModeAudioSettings : public UObject {
+  DECLARE_CLASS(UGloamChallengeModeAudioSettings, UObject, CLASS_Config, GloamGame)
 };

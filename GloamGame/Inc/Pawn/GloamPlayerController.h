@@ -38,6 +38,8 @@ public:
   TArray<UObject*> mLastObjectiveNotificationList;
   // When the engine object last wrote a checkpoint for this player (the engine's clock).
   NOT_REFLECTED DOUBLE mLastCheckpointSaveTime = 0.0;
+  // Bit 0: the player is in something the platform's system dialogs must wait for.
+  DWORD mControllerFlags = 0;
 
   AGloamPlayerController();
 
@@ -45,6 +47,7 @@ public:
   void InitInputSystem() override;
   // The actions are updated before the player input reads them.
   void PlayerTick(FLOAT _DeltaTime) override;
+  UBOOL IsBlockingSystemDialogs() const override { return (mControllerFlags & 1u) != 0; }
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);

@@ -3,6 +3,7 @@
 #include "GloamEngine.h"
 #include "Persistency.h"
 #include "PlatformManager.h"
+#include "PlatformManagerPC.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "SteamApi.h"
 #include "UnArchiveFile.h"
@@ -13,37 +14,12 @@
 
 namespace {
 
-// What the profile's first word holds.
-constexpr INT ProfileVersion = 1;
-
 // Counts a storage operation from before it waits for the lock until it ends.
-class FStorageOperation {
-public:
-  FStorageOperation(FCriticalSection& _Lock, FThreadSafeCounter& _Count) : Counted(_Count), Lock(&_Lock) {}
-
-private:
-  struct FCounted {
-    explicit FCounted(FThreadSafeCounter& _Count) : Count(_Count) { Count.Increment(); }
-    ~FCounted() { Count.Decrement(); }
-    FThreadSafeCounter& Count;
-  } Counted;
-  FScopeLock Lock;
+struct FCountedOperation {
+  explicit FCountedOperation(FThreadSafeCounter& _Count) : Count(_Count) { Count.Increment(); }
+  ~FCountedOperation() { Count.Decrement(); }
+  FThreadSafeCounter& Count;
 };
-
-// Every chunk as a save's writer made it: version, a buffer of its declared size holding its
-// used bytes, and its data under its CRC.
-UBOOL AreChunksSound(const FChunkedData& _Chunks) {
-  for (INT Index = 0; Index < _Chunks.Num(); ++Index) {
-    const FChunk* Chunk = _Chunks.GetChunk(Index);
-    if (!Chunk || Chunk->BufferSize == 0) continue;
-    const ArchiveChunkHeader& Header = *Chunk->Header;
-    if (Header.version != ARCHIVE_CHUNK_VERSION || Header.chunkSize != Chunk->BufferSize ||
-        Header.chunkSize < Header.usedSize || Header.dataCrc != Chunk->ComputeDataCrc()) {
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
 
 }  // namespace
 
@@ -51,7 +27,46 @@ FGloamPlatformSaveService::FGloamPlatformSaveService() = default;
 
 FGloamPlatformSaveService::~FGloamPlatformSaveService() {
   for (FActivity* Activity : mOpenActivities) delete Activity;
+  if (mOwnStorage) {
+    mOwnStorage->WaitForTasks();
+    mOwnStorage->RemoveFromRoot();
+  }
+  if (mOwnProfile) mOwnProfile->RemoveFromRoot();
 }
+
+UPlatformSave* FGloamPlatformSaveService::GetStorage() {
+  if (UPlatformManager* Manager = GetPlatformManager(); Manager && Manager->GetSave()) return Manager->GetSave();
+  FScopeLock Lock(&mOwnLock);
+  if (!mOwnStorage) {
+    mOwnStorage = ConstructObject<UPlatformSavePC>();
+    mOwnStorage->AddToRoot();
+    mOwnStorage->Init();
+  }
+  return mOwnStorage;
+}
+
+UPlatformProfileSettings* FGloamPlatformSaveService::GetProfile() {
+  if (UPlatformManager* Manager = GetPlatformManager(); Manager && Manager->GetProfileSettings()) {
+    return Manager->GetProfileSettings();
+  }
+  UPlatformSave* Storage = GetStorage();
+  if (!mOwnProfile) {
+    mOwnProfile = ConstructObject<UPlatformProfileSettingsPC>();
+    mOwnProfile->AddToRoot();
+    mOwnProfile->Init();
+  }
+  mOwnProfile->mSave = Storage;
+  // The cloud may have come or gone since: the name follows it.
+  mOwnProfile->mFileName = GetGloamProfileFileName();
+  return mOwnProfile;
+}
+
+INT FGloamPlatformSaveService::GetPlatformStateFlag() {
+  return mActivityCount.GetValue() + UPlatformSave::GetPlatformStateFlag();
+}
+
+BYTE FGloamPlatformSaveService::GetProfileSaveSlot() { return GetProfile()->mData.CurrentSaveSlot; }
+void FGloamPlatformSaveService::SetProfileSaveSlot(BYTE _Slot) { GetProfile()->mData.CurrentSaveSlot = _Slot; }
 
 UBOOL FGloamPlatformSaveService::UsesCloudStorage() { return IsSteamCloudSaving(); }
 
@@ -94,84 +109,28 @@ UBOOL FGloamPlatformSaveService::GetStorageInUse(QWORD& _OutBytes) {
   return TRUE;
 }
 
-INT FGloamPlatformSaveService::ReadFileBytes(const FString& _FileName, TArray<QWORD>& _Buffer, INT& _OutSize,
-                                             FSaveFileInfo* _OutInfo) {
-  _OutSize = 0;
+INT FGloamPlatformSaveService::ReadSaveFile(const FString& _FileName, FChunkedData& _OutChunks,
+                                            FSaveFileInfo* _OutInfo) {
+  FCountedOperation Operation(mActivityCount);
+  _OutChunks.ReleaseChunks();
   if (_FileName.IsEmpty()) return SaveRead_BadName;
-  SQWORD Size;
-  if (UsesCloudStorage()) {
-    ISteamRemoteStorage* Cloud = SteamRemoteStorage();
-    if (!Cloud->FileExists(*_FileName)) return SaveRead_NotFound;
-    Size = Cloud->GetFileSize(*_FileName);
-  } else {
-    Size = GFileManager->FileSize(*_FileName);
-    if (Size < 0) return SaveRead_NotFound;
-  }
-  if (Size <= 0) return SaveRead_NoData;
-  if (Size > SAVE_TransferBufferSize) return SaveRead_TooLarge;
-  // The records are read in place, so the buffer keeps their 8-byte alignment.
-  _Buffer.Empty();
-  _Buffer.AddZeroed((INT)((Size + 7) / 8));
-  BYTE* Bytes = reinterpret_cast<BYTE*>(_Buffer.GetData());
-  if (UsesCloudStorage()) {
-    if (SteamRemoteStorage()->FileRead(*_FileName, Bytes, (int32_t)Size) != (int32_t)Size) return SaveRead_Corrupt;
-  } else {
-    TArray<BYTE> File;
-    if (!appLoadFileToArray(File, *_FileName) || File.Num() != Size) return SaveRead_Corrupt;
-    std::memcpy(Bytes, File.GetData(), (size_t)Size);
-  }
-  _OutSize = (INT)Size;
-  if (_OutInfo) {
+  INT Size = 0;
+  const INT Result = GetStorage()->Load(_FileName, _OutChunks, &Size);
+  if (Size > 0 && _OutInfo) {
     _OutInfo->StorageSize = (QWORD)Size;
     // A file on disk is rewritten beside the old one before it replaces it; the cloud rewrites in
     // place.
     _OutInfo->StorageExtra = UsesCloudStorage() ? 0 : (QWORD)Size;
   }
-  return SaveRead_Success;
-}
-
-INT FGloamPlatformSaveService::ReadSaveFile(const FString& _FileName, FChunkedData& _OutChunks,
-                                            FSaveFileInfo* _OutInfo) {
-  FStorageOperation Operation(mStorageLock, mActivityCount);
-  _OutChunks.ReleaseChunks();
-  TArray<QWORD> Buffer;
-  INT Size = 0;
-  INT Result = ReadFileBytes(_FileName, Buffer, Size, _OutInfo);
-  if (Result == SaveRead_Success) {
-    if (!_OutChunks.ReadCompressed(COMPRESS_ZLIB, Buffer.GetData(), (UINT)Size)) Result = SaveRead_Corrupt;
-    else if (_OutChunks.Num() == 0) Result = SaveRead_NoData;
-    else if (!AreChunksSound(_OutChunks)) Result = SaveRead_Corrupt;
-  }
-  if (Result != SaveRead_Success) _OutChunks.ReleaseChunks();
   return Result;
-}
-
-UBOOL FGloamPlatformSaveService::StoreFileBytes(const FString& _FileName, const BYTE* _Bytes, INT _Size) {
-  if (UsesCloudStorage()) return SteamRemoteStorage()->FileWrite(*_FileName, _Bytes, _Size);
-  TArray<BYTE> File;
-  File.Add(_Size);
-  std::memcpy(File.GetData(), _Bytes, (size_t)_Size);
-  // A temporary beside the file, flushed and renamed over it: a crash at any moment leaves the old
-  // save or the new one, whole.
-  return appSaveArrayToFile(File, *_FileName);
 }
 
 UBOOL FGloamPlatformSaveService::WriteSaveFile(const FString& _FileName, FChunkedData& _Chunks) {
   if (_FileName.IsEmpty() || _Chunks.Num() == 0) return FALSE;
-  FStorageOperation Operation(mStorageLock, mActivityCount);
-  for (INT Index = 0; Index < _Chunks.Num(); ++Index) {
-    FChunk* Chunk = _Chunks.GetChunk(Index);
-    Chunk->Header->dataCrc = Chunk->ComputeDataCrc();
-  }
-  TArray<QWORD> Buffer;
-  Buffer.AddZeroed(SAVE_TransferBufferSize / 8);
-  UINT Written = 0;
-  if (!_Chunks.WriteCompressed((ECompressionFlags)(COMPRESS_ZLIB | COMPRESS_BiasSpeed), Buffer.GetData(),
-                               SAVE_TransferBufferSize, Written)) {
-    warnf(TEXT("%s is not saved: it does not fit in %d bytes"), *_FileName, SAVE_TransferBufferSize);
-    return FALSE;
-  }
-  return StoreFileBytes(_FileName, reinterpret_cast<const BYTE*>(Buffer.GetData()), (INT)Written);
+  FCountedOperation Operation(mActivityCount);
+  FPlatformSaveRequest Request;
+  Request.ContextName = _FileName;
+  return GetStorage()->SaveNow(Request, _Chunks);
 }
 
 UBOOL FGloamPlatformSaveService::ListSaveFiles(TArray<FString>& _OutNames) {
@@ -200,37 +159,17 @@ UBOOL FGloamPlatformSaveService::ListSaveFiles(TArray<FString>& _OutNames) {
 }
 
 UBOOL FGloamPlatformSaveService::SaveProfile() {
-  FChunkedData Chunks;
-  {
-    ArchiveChunkedWriter Writer(&Chunks);
-    INT Version = ProfileVersion;
-    BYTE Slot = mProfileSaveSlot;
-    Writer << Version << Slot;
-    if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->SerializeGameProgress(Writer);
-    Writer.Close();
+  UPlatformProfileSettings* Profile = GetProfile();
+  if (Profile == mOwnProfile) {
+    FCountedOperation Operation(mActivityCount);
+    return Profile->SaveProfileNow();
   }
-  return WriteSaveFile(GetGloamProfileFileName(), Chunks);
+  return Profile->SaveProfile();
 }
 
 UBOOL FGloamPlatformSaveService::LoadProfile() {
-  FChunkedData Chunks;
-  if (ReadSaveFile(GetGloamProfileFileName(), Chunks, nullptr) != SaveRead_Success) return FALSE;
-  ArchiveChunkedReader Reader(&Chunks);
-  INT Version = 0;
-  BYTE Slot = 0;
-  Reader << Version << Slot;
-  UBOOL bRead = !Reader.IsError() && Version == ProfileVersion;
-  if (bRead) {
-    mProfileSaveSlot = Slot;
-    UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-    if (Engine && !Engine->SerializeGameProgress(Reader)) {
-      // A profile damaged past its slot keeps the slot and starts its progress afresh.
-      Engine->ResetGameProgress();
-      bRead = FALSE;
-    }
-  }
-  Reader.Close();
-  return bRead;
+  FCountedOperation Operation(mActivityCount);
+  return GetProfile()->LoadProfile() == 0;
 }
 
 void* FGloamPlatformSaveService::BeginActivity(INT _Activity, UObject* _Object, INT _Value) {
@@ -248,6 +187,10 @@ void FGloamPlatformSaveService::AddMessage(INT _Kind) {
   // The corrupt-save message is shown once.
   if (_Kind == PLATFORMMSG_SaveCorrupt && mMessages.ContainsItem(_Kind)) return;
   mMessages.AddItem(_Kind);
+  if (UPlatformManager* Manager = GetPlatformManager()) {
+    if (_Kind == PLATFORMMSG_SaveCorrupt) Manager->QueueSaveCorruptMessage();
+    else if (_Kind == PLATFORMMSG_LoadFailed) Manager->QueueLoadErrorMessage();
+  }
   warnf(TEXT("%s"), _Kind == PLATFORMMSG_SaveCorrupt ? TEXT("The save is damaged and cannot be loaded")
                    : _Kind == PLATFORMMSG_LoadFailed ? TEXT("The save could not be loaded")
                                                       : TEXT("A save message for the player"));
@@ -260,7 +203,27 @@ void FGloamPlatformSaveService::ReportLoadFailure() {
 
 void FGloamPlatformSaveService::OnEngineReady(UGloamEngine* _Engine) {
   mActiveUser = 0;
-  LoadProfile();
+  UPlatformManager* Manager = GetPlatformManager();
+  if (Manager && Manager->GetStateMachine() && !Manager->IsDirectStart()) {
+    // The front end's start screen would bind the controller that pressed start, press it and let
+    // the profile load.
+    Manager->BindController(0);
+    Manager->PressStart();
+    Manager->AllowProfileLoad();
+    return;
+  }
+  UPlatformProfileSettings* Profile = GetProfile();
+  {
+    FCountedOperation Operation(mActivityCount);
+    const UBOOL bExisted = Profile->ProfileExists();
+    const INT Result = Profile->LoadProfile();
+    if (Result == 0) {
+      debugf(TEXT("Loaded the profile %s"), *Profile->mFileName);
+    } else if (Profile == mOwnProfile ? Profile->SaveProfileNow() : Profile->SaveProfile()) {
+      debugf(TEXT("%s the profile %s with the defaults"), bExisted ? TEXT("Replaced") : TEXT("Created"),
+             *Profile->mFileName);
+    }
+  }
   if (_Engine) _Engine->OnProfileLoaded();
 }
 

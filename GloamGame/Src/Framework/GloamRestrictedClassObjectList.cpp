@@ -1,16 +1,51 @@
 #include "GloamRestrictedClassObjectList.h"
 
+#include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "WinWindow.h"
 
-IMPLEMENT_CLASS(UGloamRestrictedClassObjectList) { PROPERTY(mAllowedClasses); }
+IMPLEMENT_CLASS(UGloamRestrictedClassObjectList) { PROPERTY(mAllowedClass); }
+IMPLEMENT_CLASS(UGloamAchievementsList) {}
+IMPLEMENT_CLASS(UGloamInventoryItemSettingsList) {}
+IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
+IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {}
+IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
+IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
+IMPLEMENT_CLASS(UGloamUIAudioSettings) {}
+IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
+IMPLEMENT_CLASS(UGloamCloakAudioSettings) {}
+IMPLEMENT_CLASS(UGloamEyeAudioSettings) {}
+IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
+IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}
+IMPLEMENT_CLASS(UGloamBirdAudioSettings) {}
+IMPLEMENT_CLASS(UGloamSecurityCameraAudioSettings) {}
+IMPLEMENT_CLASS(UGloamLockPickAudioSettings) {}
+IMPLEMENT_CLASS(UGloamPickPocketAudioSettings) {}
+IMPLEMENT_CLASS(UGloamChallengeModeAudioSettings) {}
 
-UBOOL UGloamRestrictedClassObjectList::IsAllowed(const UObject* _Object) const {
-  if (!_Object) return FALSE;
-  if (mAllowedClasses.Num() == 0) return TRUE;
-  for (UClass* Class : mAllowedClasses) {
-    if (Class && _Object->IsA(Class)) return TRUE;
+void UGloamRestrictedClassObjectList::CheckReferencedObjects() {
+  for (INT Index = 0; Index < ReferencedObjects.Num(); ++Index) {
+    UObject*& Entry = ReferencedObjects(Index);
+    if (!Entry) continue;
+    if (Entry == this) {
+      MessageBox(HWND{}, "GloamRestrictedObjectList can not have nested references to itself!  Please ignore cross-ref message.",
+                 "Gloam", MB_OK);
+      Entry = nullptr;
+    } else if (mAllowedClass && !Entry->GetClass()->IsChildOf(mAllowedClass)) {
+      static const TCHAR* const NotAllowed =
+          TEXT("Reference(Idx: %i) to %s class is not allowed.  Only references to %s class is allowed!  Please ignore cross-ref  message.");
+      const FString Message = FString::Printf(NotAllowed, Index, *Entry->GetClass()->GetName(), *mAllowedClass->GetName());
+      MessageBox(HWND{}, *Message, "Gloam", MB_OK);
+      Entry = nullptr;
+    }
   }
-  return FALSE;
+}
+
+void UGloamRestrictedClassObjectList::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+  if (PropertyChangedEvent.Property && PropertyChangedEvent.Property->GetFName() == FName(TEXT("ReferencedObjects"))) {
+    CheckReferencedObjects();
+  }
 }
 
 void UGloamRestrictedClassObjectList::RemoveEmptyEntries() { ReferencedObjects.RemoveItem(nullptr); }

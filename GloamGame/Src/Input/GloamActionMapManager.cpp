@@ -95,7 +95,7 @@ void UGloamActionMapManager::Initialize(UGloamInputManager* _InputManager) {
   }
   if (mActionMapSchemeList) mActionMapSchemeList->RemoveEmptyEntries();
   mInputManager = _InputManager;
-  SetActionMapScheme(UPlatformManager::Get()->GetProfileSettingsData().ActionMapSchemeIndex);
+  SetActionMapScheme(UPlatformManager::Get()->GetProfileSettingsData().GetActionMapSchemeIndex());
   mGroupMap.Empty();
   mMetaGroupMap.Empty();
   if (mActionMapSchemeList) {
@@ -110,9 +110,9 @@ void UGloamActionMapManager::Initialize(UGloamInputManager* _InputManager) {
 void UGloamActionMapManager::SetActionMapScheme(INT _Index) {
   const INT Count = mActionMapSchemeList ? mActionMapSchemeList->ReferencedObjects.Num() : 0;
   FPlatformProfileSettingsData& Profile = UPlatformManager::Get()->GetProfileSettingsData();
-  const INT OldIndex = Profile.ActionMapSchemeIndex;
+  const INT OldIndex = Profile.GetActionMapSchemeIndex();
   const INT Index = Clamp(_Index, 0, Max(Count - 1, 0));
-  Profile.ActionMapSchemeIndex = Index;
+  Profile.SetActionMapSchemeIndex(Index);
   mCurrentScheme = Count > 0 ? Cast<UGloamActionMapScheme>(mActionMapSchemeList->ReferencedObjects[Index]) : nullptr;
   ApplyScheme(mCurrentScheme);
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();

@@ -26,7 +26,7 @@ FLOAT ReadMouseSensitivity() {
   return RegReadDword(MouseSensitivityValue, PortRegistryInput, Stored) ? (FLOAT)Stored / 100.f : 0.f;
 }
 
-BYTE ProfileInvertFlags() { return UPlatformManager::Get()->GetProfileSettingsData().InvertFlags; }
+BYTE ProfileInvertFlags() { return UPlatformManager::Get()->GetProfileSettingsData().GetInvertFlags(); }
 
 // The input names of a game action with the state they need, and those of fixed keys.
 constexpr INT MaxNamesPerEntry = 9;

@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mLastObjectiveNotificationKind);
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
+  PROPERTY_INT(mControllerFlags, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);

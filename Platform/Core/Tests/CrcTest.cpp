@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -106,5 +107,25 @@ TEST(MemCrc, NonPositiveLengthLeavesTheSeed) {
   for (const FCrcPath& Path : GPaths) {
     EXPECT_EQ(Path.Crc(&Byte, 0, 0xDEADBEEFu), 0xDEADBEEFu) << Path.Name;
     EXPECT_EQ(Path.Crc(&Byte, -5, 0xDEADBEEFu), 0xDEADBEEFu) << Path.Name;
+  }
+}
+
+#include "UnSHA.h"
+
+TEST(SHA1Test, DigestsMatchTheStandardVectors) {
+  struct FCase {
+    const char* Text;
+    const char* Hex;
+  } Cases[] = {
+      {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+      {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+  };
+  for (const FCase& Case : Cases) {
+    BYTE Digest[FSHA1::DigestSize];
+    FSHA1::HashBuffer(Case.Text, strlen(Case.Text), Digest);
+    char Hex[41] = {};
+    for (int Index = 0; Index < FSHA1::DigestSize; ++Index) snprintf(Hex + Index * 2, 3, "%02x", Digest[Index]);
+    EXPECT_STREQ(Hex, Case.Hex) << Case.Text;
   }
 }

@@ -4,12 +4,71 @@
 // No client runs on this machine. FSteamClient keeps the state a client would report and answers
 // from it; tests set that state. By default the client is not running, so SteamAPI_Init fails and
 // every interface accessor returns null, as on a machine without Steam.
+//
+// The remote storage lives in memory, or, once a folder is given, in that folder too (each file
+// written whole beside its old copy, then renamed over it), so that it outlasts the process as the
+// cloud does. Tests can make its writes fail, lag or run out of quota.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+// A Steam id: 64 bits of account number (bits 0-31), instance (32-51), account type (52-55) and
+// universe (56-63).
+class CSteamID {
+ public:
+  CSteamID() = default;
+  explicit CSteamID(uint64_t InValue) : Value(InValue) {}
+  uint64_t ConvertToUint64() const { return Value; }
+  uint32_t GetAccountID() const { return (uint32_t)(Value & 0xFFFFFFFFull); }
+  uint32_t GetUnAccountInstance() const { return (uint32_t)((Value >> 32) & 0xFFFFFull); }
+  uint32_t GetEAccountType() const { return (uint32_t)((Value >> 52) & 0xFull); }
+  uint32_t GetEUniverse() const { return (uint32_t)(Value >> 56); }
+  // Steamworks' test: account type 1 to 10 and universe 1 to 4; an individual account (1) needs
+  // an account number and an instance of at most 4, a clan (7) an account number and instance 0,
+  // a game server (3, 4) an account number.
+  bool IsValid() const;
+  bool operator==(const CSteamID& Other) const { return Value == Other.Value; }
+
+ private:
+  uint64_t Value = 0;
+};
+
+// Callback 304: a user's persona (name, status) is known or changed.
+struct PersonaStateChange_t {
+  enum { k_iCallback = 304 };
+  uint64_t m_ulSteamID = 0;
+  int32_t m_nChangeFlags = 0;
+};
+
+// The user's statistics and achievements.
+class ISteamUserStats {
+ public:
+  virtual ~ISteamUserStats() = default;
+  virtual bool RequestCurrentStats() = 0;
+  // Sets the achievement of that API name; false for an empty name.
+  virtual bool SetAchievement(const char* Name) = 0;
+  virtual bool StoreStats() = 0;
+};
+
+// The signed-in user.
+class ISteamUser {
+ public:
+  virtual ~ISteamUser() = default;
+  virtual CSteamID GetSteamID() = 0;
+};
+
+// Friends and personas.
+class ISteamFriends {
+ public:
+  virtual ~ISteamFriends() = default;
+  // True when the user's information must still be fetched (a PersonaStateChange_t follows).
+  virtual bool RequestUserInformation(CSteamID User, bool bRequireNameOnly) = 0;
+  // The persona name as UTF-8 ("[unknown]" until it is known). Valid until the process ends.
+  virtual const char* GetFriendPersonaName(CSteamID User) = 0;
+};
 
 // The remote storage ("Steam Cloud"): the player's files kept by the client for the game, by
 // name. The client keeps them in memory here; they last as long as the process (or until Reset).
@@ -81,12 +140,33 @@ class FSteamClient {
   ISteamApps* GetApps();
   ISteamUtils* GetUtils();
   ISteamRemoteStorage* GetRemoteStorage();
+  ISteamUserStats* GetUserStats();
+  ISteamUser* GetUser();
+  ISteamFriends* GetFriends();
+
+  // ---- User, achievements and personas ----
+  void SetSteamID(uint64_t Id);
+  // A persona the client knows: with bNeedsFetch, RequestUserInformation answers true and the
+  // name is known only once DeliverPersona posts its PersonaStateChange_t.
+  void SetPersona(uint64_t Id, const std::string& Name, bool bNeedsFetch);
+  void DeliverPersona(uint64_t Id);
+  // Achievement API names set, in order, and how often the stats were stored or requested.
+  std::vector<std::string> GetAchievementsSet() const;
+  int32_t GetStoreStatsCount() const;
+  int32_t GetRequestStatsCount() const;
 
   // ---- Remote storage ----
   // 100 MiB by default.
   void SetRemoteStorageQuota(uint64_t Bytes);
   // Whether the player allows the game's cloud (on by default).
   void SetCloudEnabledForApp(bool bEnabled);
+  // Keeps the files in the folder as well (loading what it holds now); empty: memory only.
+  // False when the folder cannot be made or read.
+  bool SetRemoteStorageFolder(const std::string& Folder);
+  // Faults: every write (or delete) fails; every write waits this long first (the client's lag).
+  void SetRemoteStorageFailWrites(bool bFail);
+  void SetRemoteStorageFailDeletes(bool bFail);
+  void SetRemoteStorageWriteDelayMs(int32_t Milliseconds);
 
   // ---- Crash reports ----
   // A crashing game hands the client a comment and a minidump, which the client keeps for upload;
@@ -114,7 +194,8 @@ class FSteamClient {
   void SetMiniDumpFolder(const std::string& Folder);
 
   // Back to the defaults: not running, not initialised, "english", "US", no remote files (the
-  // default quota, the cloud on), no crash reports and no minidump folder.
+  // default quota, the cloud on, no folder, no faults), no personas or achievements, no crash
+  // reports and no minidump folder.
   void Reset();
 
  private:
@@ -129,5 +210,8 @@ void SteamAPI_Shutdown();
 ISteamApps* SteamApps();
 ISteamUtils* SteamUtils();
 ISteamRemoteStorage* SteamRemoteStorage();
+ISteamUserStats* SteamUserStats();
+ISteamUser* SteamUser();
+ISteamFriends* SteamFriends();
 void SteamAPI_SetMiniDumpComment(const char* Comment);
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId);

@@ -11,6 +11,7 @@
 
 // Callback ids the game listens to.
 enum : int32_t {
+  SteamCallback_PersonaStateChange = 304,
   SteamCallback_OverlayActivated = 331,
 };
 

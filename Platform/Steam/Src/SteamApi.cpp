@@ -1,6 +1,13 @@
 #include "SteamApi.h"
 
+#include "SteamCallbacks.h"
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +36,47 @@ void CopyBounded(char* Out, size_t Size, const char* Text) {
   Out[Length] = 0;
 }
 
+// A cloud file name is one flat name: in the folder it must not reach anywhere else.
+bool IsFlatFileName(const std::string& Name) {
+  return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos &&
+         Name.find('\\') == std::string::npos;
+}
+
+// Writes the bytes beside the file, flushes them and renames them over it: a crash leaves the old
+// file or the new one, whole.
+bool WriteFileWhole(const std::string& Path, const uint8_t* Data, size_t Size) {
+  const std::string Temp = Path + ".tmp";
+  const int File = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (File < 0) return false;
+  size_t Done = 0;
+  bool bGood = true;
+  while (Done < Size) {
+    const ssize_t Written = write(File, Data + Done, Size - Done);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) {
+      bGood = false;
+      break;
+    }
+    Done += (size_t)Written;
+  }
+  if (bGood && fsync(File) != 0) bGood = false;
+  if (close(File) != 0) bGood = false;
+  if (bGood && rename(Temp.c_str(), Path.c_str()) != 0) bGood = false;
+  if (!bGood) unlink(Temp.c_str());
+  return bGood;
+}
+
 }  // namespace
+
+bool CSteamID::IsValid() const {
+  const uint32_t Type = GetEAccountType();
+  const uint32_t Universe = GetEUniverse();
+  if (Type < 1 || Type > 10 || Universe < 1 || Universe > 4) return false;
+  if (Type == 1) return GetAccountID() != 0 && GetUnAccountInstance() <= 4;
+  if (Type == 7) return GetAccountID() != 0 && GetUnAccountInstance() == 0;
+  if (Type == 3 || Type == 4) return GetAccountID() != 0;
+  return true;
+}
 
 struct FSteamClient::FImpl {
   class FApps final : public ISteamApps {
@@ -61,10 +108,19 @@ struct FSteamClient::FImpl {
     explicit FRemoteStorage(FImpl& InOwner) : Owner(InOwner) {}
     bool FileWrite(const char* Name, const void* Data, int32_t Size) override {
       if (!Name || !Name[0] || Size < 0 || (Size > 0 && !Data)) return false;
+      const int32_t Delay = Owner.WriteDelayMs.load();
+      if (Delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(Delay));
       std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      if (Owner.bFailWrites) return false;
       FRemoteFile* Found = Owner.FindRemoteFile(Name);
       const uint64_t Others = Owner.RemoteBytes() - (Found ? Found->Bytes.size() : 0);
       if (Others + (uint64_t)Size > Owner.RemoteQuota) return false;
+      if (!Owner.RemoteFolder.empty()) {
+        if (!IsFlatFileName(Name)) return false;
+        if (!WriteFileWhole(Owner.RemoteFolder + "/" + Name, static_cast<const uint8_t*>(Data), (size_t)Size)) {
+          return false;
+        }
+      }
       if (!Found) {
         Owner.RemoteFiles.push_back(FRemoteFile{Name, {}});
         Found = &Owner.RemoteFiles.back();
@@ -93,9 +149,13 @@ struct FSteamClient::FImpl {
     }
     bool FileDelete(const char* Name) override {
       std::lock_guard<std::mutex> Lock(Owner.Mutex);
-      if (!Name) return false;
+      if (!Name || Owner.bFailDeletes) return false;
       for (auto It = Owner.RemoteFiles.begin(); It != Owner.RemoteFiles.end(); ++It) {
         if (It->Name == Name) {
+          if (!Owner.RemoteFolder.empty() && unlink((Owner.RemoteFolder + "/" + Name).c_str()) != 0 &&
+              errno != ENOENT) {
+            return false;
+          }
           Owner.RemoteFiles.erase(It);
           return true;
         }
@@ -130,6 +190,65 @@ struct FSteamClient::FImpl {
     FImpl& Owner;
   };
 
+  class FUserStats final : public ISteamUserStats {
+   public:
+    explicit FUserStats(FImpl& InOwner) : Owner(InOwner) {}
+    bool RequestCurrentStats() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      ++Owner.RequestStatsCount;
+      return true;
+    }
+    bool SetAchievement(const char* Name) override {
+      if (!Name || !Name[0]) return false;
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      Owner.Achievements.push_back(Name);
+      return true;
+    }
+    bool StoreStats() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      ++Owner.StoreStatsCount;
+      return true;
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  class FUser final : public ISteamUser {
+   public:
+    explicit FUser(FImpl& InOwner) : Owner(InOwner) {}
+    CSteamID GetSteamID() override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      return CSteamID(Owner.SteamId);
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  class FFriends final : public ISteamFriends {
+   public:
+    explicit FFriends(FImpl& InOwner) : Owner(InOwner) {}
+    bool RequestUserInformation(CSteamID User, bool) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      auto Found = Owner.Personas.find(User.ConvertToUint64());
+      return Found == Owner.Personas.end() || !Found->second.bKnown;
+    }
+    const char* GetFriendPersonaName(CSteamID User) override {
+      std::lock_guard<std::mutex> Lock(Owner.Mutex);
+      auto Found = Owner.Personas.find(User.ConvertToUint64());
+      return Owner.Intern(Found != Owner.Personas.end() && Found->second.bKnown ? Found->second.Name : "[unknown]");
+    }
+
+   private:
+    FImpl& Owner;
+  };
+
+  struct FPersona {
+    std::string Name;
+    bool bKnown = false;
+  };
+
   // A remote file, kept in the order the files were first written (the order the client lists).
   struct FRemoteFile {
     std::string Name;
@@ -162,7 +281,19 @@ struct FSteamClient::FImpl {
   std::vector<FRemoteFile> RemoteFiles;
   uint64_t RemoteQuota = DefaultRemoteStorageQuota;
   bool bCloudEnabled = true;
+  std::string RemoteFolder;
+  bool bFailWrites = false;
+  bool bFailDeletes = false;
+  std::atomic<int32_t> WriteDelayMs{0};
   FRemoteStorage RemoteStorage{*this};
+  uint64_t SteamId = 0x0110000100000001ull;
+  std::map<uint64_t, FPersona> Personas;
+  std::vector<std::string> Achievements;
+  int32_t StoreStatsCount = 0;
+  int32_t RequestStatsCount = 0;
+  FUserStats UserStats{*this};
+  FUser User{*this};
+  FFriends Friends{*this};
 
   // Crash reports: fixed storage outside the mutex, since a crash may strike while it is held.
   struct FMiniDumpSlot {
@@ -251,6 +382,98 @@ void FSteamClient::SetCloudEnabledForApp(bool bEnabled) {
   Impl->bCloudEnabled = bEnabled;
 }
 
+bool FSteamClient::SetRemoteStorageFolder(const std::string& Folder) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->RemoteFolder.clear();
+  Impl->RemoteFiles.clear();
+  if (Folder.empty()) return true;
+  std::error_code Error;
+  std::filesystem::create_directories(Folder, Error);
+  if (Error) return false;
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder, Error)) {
+    const std::string Name = Entry.path().filename().string();
+    // A temporary left by a write that never finished is not a file of the cloud.
+    if (Entry.is_regular_file() && !(Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".tmp") == 0)) {
+      Names.push_back(Name);
+    }
+  }
+  if (Error) return false;
+  std::sort(Names.begin(), Names.end());
+  for (const std::string& Name : Names) {
+    std::ifstream In(Folder + "/" + Name, std::ios::binary);
+    std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    Impl->RemoteFiles.push_back(FImpl::FRemoteFile{Name, std::move(Bytes)});
+  }
+  Impl->RemoteFolder = Folder;
+  return true;
+}
+
+void FSteamClient::SetRemoteStorageFailWrites(bool bFail) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bFailWrites = bFail;
+}
+
+void FSteamClient::SetRemoteStorageFailDeletes(bool bFail) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->bFailDeletes = bFail;
+}
+
+void FSteamClient::SetRemoteStorageWriteDelayMs(int32_t Milliseconds) { Impl->WriteDelayMs.store(Milliseconds); }
+
+ISteamUserStats* FSteamClient::GetUserStats() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->UserStats : nullptr;
+}
+
+ISteamUser* FSteamClient::GetUser() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->User : nullptr;
+}
+
+ISteamFriends* FSteamClient::GetFriends() {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->bInitialized ? &Impl->Friends : nullptr;
+}
+
+void FSteamClient::SetSteamID(uint64_t Id) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->SteamId = Id;
+}
+
+void FSteamClient::SetPersona(uint64_t Id, const std::string& Name, bool bNeedsFetch) {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  Impl->Personas[Id] = FImpl::FPersona{Name, !bNeedsFetch};
+}
+
+void FSteamClient::DeliverPersona(uint64_t Id) {
+  {
+    std::lock_guard<std::mutex> Lock(Impl->Mutex);
+    auto Found = Impl->Personas.find(Id);
+    if (Found == Impl->Personas.end()) return;
+    Found->second.bKnown = true;
+  }
+  PersonaStateChange_t Change;
+  Change.m_ulSteamID = Id;
+  Change.m_nChangeFlags = 1;
+  FSteamCallbackQueue::Post(PersonaStateChange_t::k_iCallback, Change);
+}
+
+std::vector<std::string> FSteamClient::GetAchievementsSet() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->Achievements;
+}
+
+int32_t FSteamClient::GetStoreStatsCount() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->StoreStatsCount;
+}
+
+int32_t FSteamClient::GetRequestStatsCount() const {
+  std::lock_guard<std::mutex> Lock(Impl->Mutex);
+  return Impl->RequestStatsCount;
+}
+
 void FSteamClient::SetMiniDumpComment(const char* Comment) {
   CopyBounded(Impl->MiniDumpComment, sizeof(Impl->MiniDumpComment), Comment);
 }
@@ -315,6 +538,15 @@ void FSteamClient::Reset() {
   Impl->RemoteFiles.clear();
   Impl->RemoteQuota = DefaultRemoteStorageQuota;
   Impl->bCloudEnabled = true;
+  Impl->RemoteFolder.clear();
+  Impl->bFailWrites = false;
+  Impl->bFailDeletes = false;
+  Impl->WriteDelayMs.store(0);
+  Impl->SteamId = 0x0110000100000001ull;
+  Impl->Personas.clear();
+  Impl->Achievements.clear();
+  Impl->StoreStatsCount = 0;
+  Impl->RequestStatsCount = 0;
   Impl->MiniDumpCount.store(0);
   memset(Impl->MiniDumps, 0, sizeof(Impl->MiniDumps));
   Impl->MiniDumpComment[0] = 0;
@@ -327,6 +559,9 @@ void SteamAPI_Shutdown() { FSteamClient::Get().Shutdown(); }
 ISteamApps* SteamApps() { return FSteamClient::Get().GetApps(); }
 ISteamRemoteStorage* SteamRemoteStorage() { return FSteamClient::Get().GetRemoteStorage(); }
 ISteamUtils* SteamUtils() { return FSteamClient::Get().GetUtils(); }
+ISteamUserStats* SteamUserStats() { return FSteamClient::Get().GetUserStats(); }
+ISteamUser* SteamUser() { return FSteamClient::Get().GetUser(); }
+ISteamFriends* SteamFriends() { return FSteamClient::Get().GetFriends(); }
 void SteamAPI_SetMiniDumpComment(const char* Comment) { FSteamClient::Get().SetMiniDumpComment(Comment); }
 void SteamAPI_WriteMiniDump(uint32_t ExceptionCode, void* ExceptionInfo, uint32_t BuildId) {
   FSteamClient::Get().WriteMiniDump(ExceptionCode, ExceptionInfo, BuildId);

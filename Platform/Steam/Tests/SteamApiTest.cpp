@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 class SteamApiTest : public testing::Test {
@@ -132,6 +134,85 @@ TEST_F(SteamApiTest, MinidumpsKeepTheCommentOfTheirTimeWithoutAnInitialisedApi) 
   EXPECT_EQ(Client.GetMiniDumpComment(), "");
   std::error_code Ignored;
   std::filesystem::remove_all(Folder, Ignored);
+}
+
+}  // namespace
+
+namespace {
+
+class SteamRemoteFolderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FSteamClient::Get().Reset();
+    Folder = (std::filesystem::temp_directory_path() / ("steam_cloud_" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(Folder);
+    FSteamClient::Get().SetRunning(true);
+    ASSERT_TRUE(SteamAPI_Init());
+    ASSERT_TRUE(FSteamClient::Get().SetRemoteStorageFolder(Folder));
+  }
+  void TearDown() override {
+    FSteamClient::Get().Reset();
+    std::filesystem::remove_all(Folder);
+  }
+  std::string Folder;
+};
+
+TEST_F(SteamRemoteFolderTest, FilesOutlastTheClientInTheFolderAndNamesStayInIt) {
+  ISteamRemoteStorage* Storage = SteamRemoteStorage();
+  EXPECT_TRUE(Storage->FileWrite("Profile.sav", "abc", 3));
+  EXPECT_FALSE(Storage->FileWrite("../escape.sav", "x", 1));
+  EXPECT_FALSE(Storage->FileWrite("sub/file.sav", "x", 1));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Folder).parent_path() / "escape.sav"));
+  // A temporary from a write that a crash cut short is no cloud file.
+  std::ofstream(Folder + "/Gloam1C.sav.tmp") << "half";
+
+  // A new client over the same folder finds what was written.
+  FSteamClient::Get().Reset();
+  FSteamClient::Get().SetRunning(true);
+  ASSERT_TRUE(SteamAPI_Init());
+  ASSERT_TRUE(FSteamClient::Get().SetRemoteStorageFolder(Folder));
+  Storage = SteamRemoteStorage();
+  ASSERT_EQ(Storage->GetFileCount(), 1);
+  char Buffer[8] = {};
+  EXPECT_EQ(Storage->FileRead("Profile.sav", Buffer, 8), 3);
+  EXPECT_EQ(std::string(Buffer, 3), "abc");
+  EXPECT_TRUE(Storage->FileDelete("Profile.sav"));
+  EXPECT_FALSE(std::filesystem::exists(Folder + "/Profile.sav"));
+}
+
+TEST_F(SteamRemoteFolderTest, FailingOrFullStorageRefusesWritesAndKeepsTheOldFile) {
+  ISteamRemoteStorage* Storage = SteamRemoteStorage();
+  ASSERT_TRUE(Storage->FileWrite("a.sav", "old", 3));
+  FSteamClient::Get().SetRemoteStorageFailWrites(true);
+  EXPECT_FALSE(Storage->FileWrite("a.sav", "new!", 4));
+  FSteamClient::Get().SetRemoteStorageFailWrites(false);
+  FSteamClient::Get().SetRemoteStorageQuota(3);
+  EXPECT_FALSE(Storage->FileWrite("a.sav", "new!", 4)) << "full";
+  FSteamClient::Get().SetRemoteStorageFailDeletes(true);
+  EXPECT_FALSE(Storage->FileDelete("a.sav"));
+  char Buffer[8] = {};
+  EXPECT_EQ(Storage->FileRead("a.sav", Buffer, 8), 3);
+  EXPECT_EQ(std::string(Buffer, 3), "old");
+  std::ifstream In(Folder + "/a.sav");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>()), "old");
+}
+
+TEST(SteamIdTest, ValidityFollowsAccountTypeUniverseAndInstance) {
+  struct FCase {
+    uint64_t Id;
+    bool bValid;
+  } Cases[] = {
+      {0x0110000100000001ull, true},   // individual, universe 1, instance 1
+      {0x0110000100000000ull, false},  // individual without an account number
+      {0x0110000500000001ull, false},  // individual, instance 5
+      {0x0170000000000007ull, true},   // clan, instance 0
+      {0x0170000100000007ull, false},  // clan, instance 1
+      {0x0130000000000009ull, true},   // game server
+      {0x0010000100000001ull, false},  // universe 0
+      {0x01B0000100000001ull, false},  // account type 11
+      {0, false},
+  };
+  for (const FCase& Case : Cases) EXPECT_EQ(CSteamID(Case.Id).IsValid(), Case.bValid) << std::hex << Case.Id;
 }
 
 }  // namespace

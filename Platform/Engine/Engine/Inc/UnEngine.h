@@ -369,9 +369,22 @@ public:
   // Makes and initialises the platform manager of PlatformManagerClass. A manager that cannot be
   // made or does not initialise ends the program: the game cannot run without its platform.
   virtual void InitializePlatformManager();
+  // The manager's Exit at shut-down (its tasks end, their results are handed on).
+  virtual void ExitPlatformManager();
   UPlatformManager* GetPlatformManager() const { return PlatformManager; }
   // The game's own reasons to pause the world (IsGamePaused); none for the engine's class.
   virtual UBOOL IsGameOwnPause() { return FALSE; }
+  // What the platform tells the engine object, on the game thread, by direct calls: a save ended
+  // (context slot -1: the profile's), a deletion ended, the profile was taken into use.
+  virtual void OnSaveComplete(UBOOL /*_bSucceeded*/, INT /*_ContextSlot*/) {}
+  virtual void OnDeleteComplete(INT /*_DeleteCode*/, INT /*_SaveSlot*/, UBOOL /*_bRecreate*/) {}
+  virtual void OnProfileLoaded() {}
+  // The engine object's block of the profile (its statistics, high scores and list): written or
+  // read through the archive; FALSE when it could not be. Reset gives a fresh profile's block.
+  virtual UBOOL SerializeProfileExtras(FArchive& /*_Ar*/) { return TRUE; }
+  virtual void ResetProfileExtras() {}
+  // A movie or the loading screen covers the screen: no system dialog is shown meanwhile.
+  virtual UBOOL IsShowingBlockingScreen() { return FALSE; }
 };
 
 // Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.

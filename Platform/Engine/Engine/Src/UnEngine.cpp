@@ -398,6 +398,7 @@ void UGameEngine::ReleaseGameViewport() {
 }
 
 void UGameEngine::PreExit() {
+  ExitPlatformManager();
   StopDemo();
   CancelPendingMapChange();
   FAsyncPackageLoader::Get().CancelAsyncLoading();

@@ -123,6 +123,10 @@ public:
 
   void PostBeginPlay() override;
   void PostScriptDestroyed() override;
+
+  // Game additions (GloamGame/).
+  // The player is in something the platform's system dialogs must not cover.
+  virtual UBOOL IsBlockingSystemDialogs() const { return FALSE; }
 };
 
 // The player controller the game's own player controllers derive from.

@@ -1,0 +1,141 @@
+// The player's profile: the options of the settings screens (HUD, gameplay, audio, controls, a few
+// system flags), the last-used save slot and the engine object's own block (its statistics, high
+// scores and progress list), stored as the profile file "Profile.sav" through the platform's save
+// object with the context slot -1.
+//
+// The file's one chunk holds the encoded profile: a SHA-1 digest of everything after it, the
+// length of the plain profile (big-endian) and the plain profile compressed with LZO. The plain
+// profile is big-endian throughout.
+#pragma once
+
+#include "SaveLoadArchive/ArchiveChunk.h"
+#include "UnHook.h"
+#include "UnObject.h"
+#include "UnString.h"
+
+#include <cstddef>
+
+class UBroadcastPublisher;
+class UPlatformManager;
+class UPlatformSave;
+
+// The profile's channels: the group, a save started (Boolean), a profile loaded (Booleans:
+// ISERROR, ISDEFAULT).
+inline constexpr INT BROADCAST_PlatformProfile = 0x03030000;
+inline constexpr INT BROADCAST_ProfileSaved = 0x03030001;
+inline constexpr INT BROADCAST_ProfileLoaded = 0x03030002;
+
+// What the profile's version reads after every load or reset; older files hold only their version.
+inline constexpr INT PROFILE_Version = 33;
+inline constexpr INT PROFILE_OldestReadVersion = 32;
+// The room the profile asks of the storage, the plain profile's largest size, and the largest
+// encoded profile (one chunk of 65,536 bytes less its header).
+inline constexpr INT PROFILE_SpaceRequirement = 131072;
+inline constexpr INT PROFILE_MaxPlainSize = 131072;
+inline constexpr INT PROFILE_ScratchSize = 131008;
+inline constexpr INT PROFILE_MaxEncodedSize = 65504;
+
+// Bits of the profile's invert flags (gameplay flags B, bits 0 and 1, which the mouse-and-keyboard
+// screen resets): the mouse's horizontal (yaw) and vertical (pitch) input.
+enum EPlatformProfileInvertFlags : BYTE {
+  PROFILE_InvertYaw = 0x01,
+  PROFILE_InvertPitch = 0x02,
+};
+
+// Bits of the system flags.
+inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;
+
+// The groups ResetToDefaults knows: 0-4 and 8 here, 5-7 the PC's settings screens.
+enum EProfileResetGroup : INT {
+  PROFILERESET_System = 0,
+  PROFILERESET_Audio = 1,
+  PROFILERESET_Gameplay = 2,
+  PROFILERESET_Hud = 3,
+  PROFILERESET_Group4 = 4,
+  PROFILERESET_GameplayHud = 5,
+  PROFILERESET_PCController = 6,
+  PROFILERESET_PCMouseKeyboard = 7,
+  PROFILERESET_All = 8,
+};
+
+// The value block: twenty-two 32-bit values (value 0 is the version) and the current save slot.
+struct FPlatformProfileSettingsData {
+  INT Version = PROFILE_Version;
+  DWORD HudFlagsA = 0;
+  DWORD HudFlagsB = 0;
+  INT HudValues[4] = {};
+  DWORD GameplayFlagsA = 0;
+  INT GameplayValues[3] = {};
+  DWORD GameplayFlagsB = 0;
+  FLOAT AudioVolumes[4] = {100.f, 100.f, 100.f, 100.f};
+  INT PanningRule = 0;
+  DWORD AudioFlags = 0;
+  DWORD Group4Flags = 0;
+  INT SystemValues[2] = {};
+  DWORD SystemFlags = 0;
+  BYTE CurrentSaveSlot = 0;
+
+  // The mouse's invert flags (EPlatformProfileInvertFlags).
+  BYTE GetInvertFlags() const { return (BYTE)(GameplayFlagsB & (PROFILE_InvertYaw | PROFILE_InvertPitch)); }
+  void SetInvertFlags(BYTE _Flags) {
+    GameplayFlagsB = (GameplayFlagsB & ~(DWORD)(PROFILE_InvertYaw | PROFILE_InvertPitch)) |
+                     (_Flags & (PROFILE_InvertYaw | PROFILE_InvertPitch));
+  }
+  // Value 19: the control scheme the player chose (its index in the scheme list).
+  INT GetActionMapSchemeIndex() const { return SystemValues[0]; }
+  void SetActionMapSchemeIndex(INT _Index) { SystemValues[0] = _Index; }
+};
+static_assert(offsetof(FPlatformProfileSettingsData, CurrentSaveSlot) == 22 * 4, "the block's places are fixed");
+
+class UPlatformProfileSettings : public UObject {
+  DECLARE_CLASS(UPlatformProfileSettings, UObject, 0, Engine)
+
+public:
+  FString mFileName = TEXT("Profile.sav");
+  INT mSpaceRequirement = 0;
+  NOT_REFLECTED FPlatformProfileSettingsData mData;
+  UBroadcastPublisher* mPublisher = nullptr;
+  // The manager whose save object stores the profile (the outer when it is one), or a save
+  // object of its own (a profile used without a platform manager).
+  NOT_REFLECTED UPlatformManager* mManager = nullptr;
+  UPlatformSave* mSave = nullptr;
+  // What the defaults copy from: the class's defaults unless a test or the configuration gives a
+  // block of its own.
+  NOT_REFLECTED FPlatformProfileSettingsData mDefaults;
+
+  // The profile's audio values changed (a load): the audio device applies them again.
+  static TMulticastHook<void(const FPlatformProfileSettingsData&)> OnAudioSettingsApplied;
+  // The port's language code ("INT", "POL", ...); the language of the run unless a test sets it.
+  static FString GetGameLanguage();
+  static void SetGameLanguageOverride(const TCHAR* _Language);
+
+  // -- Virtual operations -----------------------------------------------------------------------
+  virtual UBOOL Init();
+  virtual void Exit();
+  virtual void ResetToDefaults(INT _Group);
+  virtual void ApplySettings() {}
+
+  // -- Operations -------------------------------------------------------------------------------
+  FPlatformProfileSettingsData* GetProfileSettingsData() { return &mData; }
+  const FPlatformProfileSettingsData& GetDefaults() const { return mDefaults; }
+  UBOOL ProfileExists();
+  // With a list and its load code (the start-up's load), or neither (this call loads the file).
+  // 0: loaded; 1: the defaults were applied.
+  INT LoadProfile(FChunkedData* _Chunks = nullptr, const INT* _LoadCode = nullptr);
+  // Encodes the profile and starts its save; TRUE when the save was started.
+  UBOOL SaveProfile();
+  // Encodes and stores it on this thread; TRUE when it was stored.
+  UBOOL SaveProfileNow();
+  // FALSE when the engine block does not fit, or the compression fails.
+  UBOOL EncodeProfile(TArray<BYTE>& _OutEncoded);
+  UBOOL DecodeProfile(const BYTE* _Bytes, INT _Size);
+
+  // The plain profile (exposed for tests of its layout): the block and the engine block.
+  UBOOL WritePlainProfile(BYTE* _Out, INT _Capacity, INT& _OutSize);
+  // Reads what fits; FALSE when a field would pass the end.
+  UBOOL ReadPlainProfile(const BYTE* _Bytes, INT _Size);
+
+protected:
+  UPlatformManager* GetManager() const;
+  UPlatformSave* GetSave() const;
+};
