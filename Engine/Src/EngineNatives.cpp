@@ -11,7 +11,10 @@
 #include "EngineExtensions.h"
 #include "FunctionSequence.h"
 #include "RevisitSwitches.h"
+#include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "UnAkAudioDevice.h"
+#include "UnAkComponent.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
 #include "ZudidStack.h"
@@ -90,6 +93,7 @@ void RegisterEngineNatives() {
     P.Class<AVolume>();
     P.Class<AWorldInfo>();
     P.Class<UActorComponent>();
+    P.Class<UAkComponent>();
     P.Class<UAudioComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
@@ -104,6 +108,9 @@ void RegisterEngineNatives() {
     P.Class<ULightEnvironmentComponent>();
     P.Class<UMapInfo>();
     P.Class<UModel>();
+    P.Class<UMeshComponent>();
+    P.Class<UStaticMeshSocket>();
+    P.Struct<FSocketTransformRecord>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();
@@ -231,8 +238,11 @@ void RegisterEngineNatives() {
     P.Class<UAnimNotify_OnAnimPlayEvent>();
     P.Class<UAnimNotify_OnEarlyAnimEndEvent>();
     P.Class<UAnimationInputBlackboardDesc>();
-    // The game's audio device.
+    // Sound: the engine's audio device, the game's, and the sound assets.
+    P.Class<UAkAudioDevice>();
     P.Class<UGloamAudioDevice>();
+    P.Class<UAkBaseSoundObject>();
+    P.Class<UAkEvent>();
     // Levels.
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();

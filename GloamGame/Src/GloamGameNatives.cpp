@@ -12,6 +12,12 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamCamera.h"
+#include "GloamHitBloodSpray.h"
+#include "GloamHurtReaction.h"
+#include "GloamPostProcessEffectManager.h"
+#include "GloamProjectile.h"
+#include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamControllerInput.h"
@@ -84,6 +90,13 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCorpseSpawnable>();
     P.Class<UGloamActorFactorySkeletalMesh>();
     P.Class<UGloamActorFactoryCorpse>();
+    // Surface types and hit effects.
+    P.Class<UGloamPhysicalMaterialProperty>();
+    P.Struct<FSurfaceEffectBlock>();
+    P.Struct<FSurfaceEventEntry>();
+    P.Class<UGloamSurfaceDependentEvent>();
+    P.Class<UGloamHitBloodSprayInfo>();
+    P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
     P.Class<UGloamHitReactionSystemInterface>();
@@ -122,6 +135,20 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionPathManager>();
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
+    P.Struct<FGloamPostProcessBlendParams>();
+    P.Struct<FGloamCameraEffectLayer>();
+    P.Struct<FGloamCameraEffectStackParams>();
+    P.Class<UGloamPostProcessEffectDesc>();
+    P.Class<UGloamCameraModifier_CameraShake>();
+    P.Class<AGloamCamera>();
+    // Hurt reactions.
+    P.Class<UGloamHurtReactionParameters>();
+    P.Struct<FGloamHurtReactionRule>();
+    P.Class<UGloamHurtReactionsSettings>();
+    P.Class<UGloamHurtReaction>();
+    P.Class<UGloamHurtReactionComponent>();
+    // Tools.
+    P.Class<AGloamProjectile>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
@@ -141,6 +168,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
+    P.Struct<FGloamTimedScale>();
+    P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloamHeroVariation>();

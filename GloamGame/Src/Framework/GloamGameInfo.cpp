@@ -164,6 +164,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
+  if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
@@ -204,7 +205,7 @@ UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
 
 UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
 
-UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
+FGloamPostProcessEffectManager* AGloamGameInfo::GetPostProcessEffectManager() const {
   return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
 

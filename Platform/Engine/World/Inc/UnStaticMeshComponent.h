@@ -7,10 +7,29 @@
 #include "UnCollisionShapes.h"
 #include "UnPrimitiveComponent.h"
 
+class UStaticMeshComponent;
+
+// A named place on a static mesh, relative to the mesh.
+class UStaticMeshSocket : public UObject {
+  DECLARE_CLASS(UStaticMeshSocket, UObject, 0, Engine)
+
+public:
+  FName SocketName;
+  FVector RelativeLocation;
+  FRotator RelativeRotation;
+  FVector RelativeScale = FVector(1.f, 1.f, 1.f);
+
+  // The socket's place relative to the component's mesh; FALSE without a component that shows a
+  // mesh.
+  UBOOL GetSocketMatrix(FMatrix& OutMatrix, const UStaticMeshComponent* MeshComp) const;
+};
+
 class UStaticMesh : public UObject {
   DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
 
 public:
+  TArray<UStaticMeshSocket*> Sockets;
+
   // The physical material of each surface index the triangles use.
   TArray<UPhysicalMaterial*> SurfacePhysMaterials;
   // Sight lines (TRACE_Visible) pass through it.
@@ -31,6 +50,8 @@ public:
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
+  // The first socket of that name; null without one.
+  UStaticMeshSocket* FindSocket(FName InSocketName) const;
   void PostLoad() override;
 };
 
@@ -44,11 +65,14 @@ struct FStaticMeshComponentStateRecord {
 };
 DECLARE_STRUCT(FStaticMeshComponentStateRecord)
 
-class UStaticMeshComponent : public UPrimitiveComponent {
-  DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, 0, Engine)
+class UStaticMeshComponent : public UMeshComponent {
+  DECLARE_CLASS(UStaticMeshComponent, UMeshComponent, 0, Engine)
 
 public:
   UStaticMesh* StaticMesh = nullptr;
+
+  // Its mesh's socket of that name; null without a mesh or such a socket.
+  UStaticMeshSocket* GetSocketByName(FName InSocketName) const;
 
   // Changes the mesh and the collision with it. FALSE when it is the same mesh.
   UBOOL SetStaticMesh(UStaticMesh* NewMesh);
