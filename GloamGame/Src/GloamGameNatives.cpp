@@ -13,6 +13,8 @@
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
 #include "GloamCamera.h"
+#include "GloamFrustumChecker.h"
+#include "GloamHUD.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
 #include "GloamPostProcessEffectManager.h"
@@ -149,6 +151,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHurtReactionComponent>();
     // Tools.
     P.Class<AGloamProjectile>();
+    // HUD and level-script checkers.
+    P.Class<UGloamDebugDrawComponent>();
+    P.Class<UGloamSeqEvt_FrustumCheck>();
+    P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
