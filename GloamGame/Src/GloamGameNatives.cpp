@@ -87,6 +87,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FCustomActionAnim>();
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
+    P.Class<AGloamDynamicMeshCube>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();
