@@ -13,6 +13,7 @@
 #include "RevisitSwitches.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GuidanceData.h"
 #include "UnAkAudioDevice.h"
 #include "UnAkComponent.h"
 #include "LevelInfo.h"
@@ -243,6 +244,8 @@ void RegisterEngineNatives() {
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();
+    // Movement guidance.
+    P.Class<UGuidanceMaterial>();
     // Levels.
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();

@@ -15,6 +15,7 @@
 #include "GloamCamera.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
+#include "GloamGuidanceMaterial.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
 #include "GloamPostProcessEffectManager.h"
@@ -88,6 +89,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
     P.Class<AGloamDynamicMeshCube>();
+    P.Class<UGloamGuidanceMaterial>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();

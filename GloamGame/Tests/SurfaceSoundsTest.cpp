@@ -43,8 +43,10 @@ protected:
       Event->Entries[Row].ImpactEffectTemplate = Marker(Row);
     }
   }
+  // A distinct object per index, for telling rows apart.
   UObject* Marker(INT _Index) {
-    while (Markers.Num() <= _Index) Markers.AddItem(ConstructObject<UObject>(Level->GetPackage()));
+    while (Markers.Num() <= _Index) Markers.AddItem(ConstructObject<UGloamSoundProperties>(Level->GetPackage()));
+    EXPECT_NE(Markers(_Index), nullptr);
     return Markers(_Index);
   }
   UPhysicalMaterial* Material(BYTE _SurfaceType, BYTE _bUseValue = 0, FLOAT _Value = 0.f) {
