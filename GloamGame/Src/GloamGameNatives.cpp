@@ -15,6 +15,7 @@
 #include "GloamCamera.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
+#include "GloamFlameComponent.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
@@ -90,6 +91,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDynamicMeshComponent>();
     P.Class<AGloamDynamicMeshCube>();
     P.Class<UGloamGuidanceMaterial>();
+    P.Class<UGloamFlameComponent>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();

@@ -70,7 +70,8 @@ public:
   void TransferVertices(TArray<FGloamDynamicMeshVertex>& _Vertices, TArray<INT>& _Indices);
 
   FPrimitiveViewRelevance GetViewRelevance(const FSceneView* _View) override;
-  void DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex) override;
+  void DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex,
+                           DWORD _Flags = PDF_DynamicElements) override;
   DWORD GetMemoryFootprint() const override;
 
   UINT GetNumTriangles() const { return mNumPrimitives; }

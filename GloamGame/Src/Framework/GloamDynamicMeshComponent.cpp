@@ -334,7 +334,7 @@ FPrimitiveViewRelevance FGloamDynamicMeshSceneProxy::GetViewRelevance(const FSce
 }
 
 void FGloamDynamicMeshSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View,
-                                                      UINT _DPGIndex) {
+                                                      UINT _DPGIndex, DWORD /*_Flags*/) {
   if (!_PDI || mNumPrimitives == 0 || _DPGIndex != GetDepthPriorityGroup(_View)) return;
   FMeshElement Mesh;
   Mesh.VertexFactory = &mVertexFactory;
