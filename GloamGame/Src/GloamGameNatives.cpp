@@ -17,6 +17,7 @@
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
 #include "GloamGuidanceMaterial.h"
+#include "GloamIAVComponent.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
 #include "GloamPostProcessEffectManager.h"
@@ -92,6 +93,9 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamDynamicMeshCube>();
     P.Class<UGloamGuidanceMaterial>();
     P.Class<UGloamFlameComponent>();
+    // Crowds of mesh instances.
+    P.Class<UGloamIAVComponent>();
+    P.Class<AGloamIAVActor>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();

@@ -7,7 +7,22 @@
 #include "UnCollisionShapes.h"
 #include "UnPrimitiveComponent.h"
 
+class UMaterialInterface;
 class UStaticMeshComponent;
+
+// One level of detail of a static mesh as the renderer draws it: vertex streams and a triangle
+// list. Tangents are unit vectors; UVs holds NumTexCoords sets of one pair per vertex.
+struct FStaticMeshLODModel {
+  TArray<FVector> Positions;
+  TArray<FVector> TangentX;
+  TArray<FVector> TangentZ;
+  TArray<FVector2D> UVs[2];
+  INT NumTexCoords = 1;
+  TArray<INT> Indices;
+
+  INT GetNumVertices() const { return Positions.Num(); }
+  INT GetNumTriangles() const { return Indices.Num() / 3; }
+};
 
 // A named place on a static mesh, relative to the mesh.
 class UStaticMeshSocket : public UObject {
@@ -38,6 +53,10 @@ public:
   // 0) and builds it.
   TArray<FBox> CollisionBoxes;
 
+  // What the renderer draws: its levels of detail (most detailed first) and their materials.
+  NOT_REFLECTED TArray<FStaticMeshLODModel> LODModels;
+  TArray<UMaterialInterface*> Materials;
+
   // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
   // is placed takes effect when its components update their collision.
   FCollisionTriangleMesh CollisionMesh;
@@ -48,6 +67,8 @@ public:
   }
   void Build() { CollisionMesh.Build(); }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
+  // The box of the most detailed level's vertices; the collision's without render data.
+  FBox GetRenderBounds() const;
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
   // The first socket of that name; null without one.

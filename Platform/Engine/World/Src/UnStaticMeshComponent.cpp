@@ -2,6 +2,7 @@
 #include "UnStaticMeshComponent.h"
 
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
 #include "UnPhysMaterial.h"
 
 IMPLEMENT_CLASS(UStaticMeshSocket) {
@@ -22,6 +23,14 @@ IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY(SurfacePhysMaterials, CPF_Edit);
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
   PROPERTY(CollisionBoxes, CPF_Edit);
+  PROPERTY(Materials, CPF_Edit);
+}
+
+FBox UStaticMesh::GetRenderBounds() const {
+  if (LODModels.Num() == 0 || LODModels(0).Positions.Num() == 0) return GetBounds();
+  FBox Box(LODModels(0).Positions(0), LODModels(0).Positions(0));
+  for (const FVector& Position : LODModels(0).Positions) Box += Position;
+  return Box;
 }
 
 UStaticMeshSocket* UStaticMesh::FindSocket(FName InSocketName) const {
