@@ -129,7 +129,9 @@ public:
   const TArray<FIAVBatch*>& GetBatches() const { return mBatches; }
   const UGloamIAVComponent* GetComponent() const { return mComponent; }
 
-  // The cheat menu's "Render Occluded SM In Depth Pass" (category "Rendering").
+  // The debug switch the cheat menu shows by these names.
+  static constexpr const TCHAR* DebugSwitchName = TEXT("Render Occluded SM In Depth Pass");
+  static constexpr const TCHAR* DebugSwitchCategory = TEXT("Rendering");
   static UBOOL& RenderOccludedInDepthPass();
 
 private:

@@ -30,8 +30,8 @@ FVector SafeAxis(const FVector& _V) { return _V.SizeSquared() > 1e-8f ? _V.SafeN
 
 const FIndexBuffer& GetFlameQuadIndexBuffer() {
   // Made with the first flame, released with the process.
-  static TGlobalResource<FFlameQuadIndexBuffer> Buffer;
-  return Buffer;
+  static TGlobalResource<FFlameQuadIndexBuffer> FlameQuadIndexBuffer;
+  return FlameQuadIndexBuffer;
 }
 
 void FGloamFlameRenderData::FFlameVertexBuffer::InitDynamicRHI() {
