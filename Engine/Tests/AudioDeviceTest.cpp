@@ -84,6 +84,11 @@ TEST_F(AudioDeviceTest, AnActorSoundsOnOneEmitterPerAttachNameUntilItGoes) {
   EXPECT_EQ(UGloamAudioDevice::PostSoundEvent(nullptr, Event, NAME_None), AK_INVALID_PLAYING_ID);
   EXPECT_EQ(UGloamAudioDevice::PostSoundEvent(Speaker, nullptr, NAME_None), AK_INVALID_PLAYING_ID);
 
+  // A sound engine started again knows the emitters anew.
+  Engine->AudioDevice->Teardown();
+  ASSERT_TRUE(Engine->AudioDevice->Init());
+  EXPECT_NE(UGloamAudioDevice::PostSoundEvent(Speaker, Event, NAME_None), AK_INVALID_PLAYING_ID);
+
   Level.GetWorld()->DestroyActor(Speaker);
   EXPECT_TRUE(AK::Headless::GetPlayingIDs().empty()) << "its emitters went with it";
 }

@@ -64,6 +64,8 @@ public:
   void SetInstanced(UBOOL _bInstanced);
   // Mesh entries that pass the batching test get batching index 0, the others 0xFFFF.
   void AssignBatchingIndices();
+  // Loaded content gets its batching indices.
+  void PostLoad() override;
 };
 
 class AGloamIAVActor : public AActor {

@@ -42,6 +42,11 @@ void UGloamIAVComponent::AssignBatchingIndices() {
   }
 }
 
+void UGloamIAVComponent::PostLoad() {
+  Super::PostLoad();
+  AssignBatchingIndices();
+}
+
 IMPLEMENT_CLASS(AGloamIAVActor) {
   PROPERTY(IAVComponent);
   PROPERTY(LightInteractionThreshold, CPF_Edit);

@@ -8,7 +8,8 @@ IMPLEMENT_CLASS(UAkComponent) { PROPERTY(BoneName); }
 AkGameObjectID UAkComponent::GetGameObjectID() {
   // Each emitter object is its own game object, so two emitters never share switches or sounds.
   const AkGameObjectID Id = static_cast<AkGameObjectID>(reinterpret_cast<UPTRINT>(this));
-  if (!bRegistered) {
+  // A sound engine started again since has forgotten the object.
+  if (!bRegistered || !AK::SoundEngine::IsGameObjectRegistered(Id)) {
     const FString Name = GetOwner() ? GetOwner()->GetName() : GetName();
     if (AK::SoundEngine::RegisterGameObj(Id, *Name) != AK_Success) return AK_INVALID_GAME_OBJECT;
     bRegistered = TRUE;
