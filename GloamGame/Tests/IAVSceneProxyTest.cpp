@@ -140,6 +140,14 @@ TEST_F(IAVSceneProxyTest, FilterBytesFollowTheRenderingSetting) {
   EXPECT_EQ(Proxy->GetBatches()(0)->InstanceIndices, TArray<INT>({0, 1}));
 }
 
+TEST(IAVVertexFactoryTest, ShadersCompileForTwoCoordinateSetsAndFourMatrixRows) {
+  FShaderCompilerEnvironment Environment;
+  FBatchedStaticMeshVertexFactory::ModifyCompilationEnvironment(Environment);
+  EXPECT_STREQ(Environment.FindDefine(TEXT("MAX_FACTORYTEXCOORDS")), "2");
+  EXPECT_STREQ(Environment.FindDefine(TEXT("ELEMENTMATRIX_NBR_ROWS")), "4");
+  EXPECT_STREQ(FBatchedStaticMeshVertexFactory::GetShaderFileName(), "LocalVertexFactoryBatch");
+}
+
 TEST(IAVHalfFloatTest, TruncatesAndClampsLikeTheEngine) {
   const struct {
     FLOAT Value;

@@ -8,6 +8,7 @@
 #include "GloamIAVComponent.h"
 #include "RenderResource.h"
 #include "UnSceneProxy.h"
+#include "UnShader.h"
 #include "UnVertexFactory.h"
 
 class FIAVSceneProxy;
@@ -27,6 +28,10 @@ public:
     FVertexStreamComponent InstanceStreams[5];
   };
   static const TCHAR* GetShaderFileName() { return TEXT("LocalVertexFactoryBatch"); }
+  static void ModifyCompilationEnvironment(FShaderCompilerEnvironment& _Environment) {
+    _Environment.SetDefine(TEXT("MAX_FACTORYTEXCOORDS"), TEXT("2"));
+    _Environment.SetDefine(TEXT("ELEMENTMATRIX_NBR_ROWS"), TEXT("4"));
+  }
   void SetData(const FDataType& _Data) { mData = _Data; }
   const FDataType& GetData() const { return mData; }
   void InitRHI() override;
