@@ -223,6 +223,8 @@ public:
                                const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits);
   // Damage of no particular type, from the instigator's pawn.
   void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum) override;
+  // A hurt reaction holds the hero's own movement when it says so, and its push moves the hero.
+  void UpdateMoveVelocity(FLOAT _TimeStep) override;
   // A dead hero's reaction ends at once.
   void Died(AController* Killer, const FVector& HitLocation) override;
   // The hurt animation's notifies reach the hurt reaction.

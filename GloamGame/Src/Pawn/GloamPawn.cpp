@@ -304,6 +304,16 @@ void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FV
   TakeGloamDamage(Damage, InstigatedBy, HitLocation, Momentum, InstigatedBy ? InstigatedBy->Pawn : nullptr, 0);
 }
 
+void AGloamPawn_Hero::UpdateMoveVelocity(FLOAT _TimeStep) {
+  Super::UpdateMoveVelocity(_TimeStep);
+  if (_TimeStep < 1e-8f || !mHurtReaction) return;
+  if (mHurtReaction->HurtReactionBlocksMovement()) {
+    Velocity.X = 0.f;
+    Velocity.Y = 0.f;
+  }
+  if (mHurtReaction->IsHurtPushActive()) Velocity += mHurtReaction->GetHurtPushVelocity();
+}
+
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
   if (mHurtReaction) mHurtReaction->AbortHurtReaction();
   Super::Died(Killer, HitLocation);
