@@ -11,7 +11,11 @@
 #include "EngineExtensions.h"
 #include "FunctionSequence.h"
 #include "RevisitSwitches.h"
+#include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GuidanceData.h"
+#include "UnAkAudioDevice.h"
+#include "UnAkComponent.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
 #include "ZudidStack.h"
@@ -90,6 +94,7 @@ void RegisterEngineNatives() {
     P.Class<AVolume>();
     P.Class<AWorldInfo>();
     P.Class<UActorComponent>();
+    P.Class<UAkComponent>();
     P.Class<UAudioComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
@@ -104,6 +109,9 @@ void RegisterEngineNatives() {
     P.Class<ULightEnvironmentComponent>();
     P.Class<UMapInfo>();
     P.Class<UModel>();
+    P.Class<UMeshComponent>();
+    P.Class<UStaticMeshSocket>();
+    P.Struct<FSocketTransformRecord>();
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();
@@ -235,8 +243,13 @@ void RegisterEngineNatives() {
     P.Class<UAnimNotify_OnAnimPlayEvent>();
     P.Class<UAnimNotify_OnEarlyAnimEndEvent>();
     P.Class<UAnimationInputBlackboardDesc>();
-    // The game's audio device.
+    // Sound: the engine's audio device, the game's, and the sound assets.
+    P.Class<UAkAudioDevice>();
     P.Class<UGloamAudioDevice>();
+    P.Class<UAkBaseSoundObject>();
+    P.Class<UAkEvent>();
+    // Movement guidance.
+    P.Class<UGuidanceMaterial>();
     // Levels.
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();

@@ -1,12 +1,49 @@
 #include "GloamAudioDevice.h"
 
+#include "AkSoundAssets.h"
 #include "UnClassBuilder.h"
+#include "UnEngine.h"
 
-IMPLEMENT_CLASS(UGloamAudioDevice) {}
+IMPLEMENT_CLASS(UGloamAudioDevice) {
+  CONFIG(Engine);
+  PROPERTY_INT(mSurfaceSwitches, CPF_Config);
+}
+
+DWORD UGloamAudioDevice::GetSurfaceSwitch(BYTE _SurfaceType) const {
+  return _SurfaceType < NUM_SURFACE_SWITCHES ? mSurfaceSwitches[_SurfaceType] : 0;
+}
 
 TMulticastHook<void(DWORD)>& UGloamAudioDevice::OnUISoundEventPosted() {
   static TMulticastHook<void(DWORD)> Hook;
   return Hook;
 }
 
-void UGloamAudioDevice::PostUISoundEvent(DWORD _EventId) { OnUISoundEventPosted().Broadcast(_EventId); }
+void UGloamAudioDevice::PostUISoundEvent(DWORD _EventId) {
+  if (UAkAudioDevice* Device = GetEngineAudioDevice()) Device->PostGlobalEvent(_EventId);
+  OnUISoundEventPosted().Broadcast(_EventId);
+}
+
+UAkAudioDevice* UGloamAudioDevice::GetEngineAudioDevice() { return GEngine ? GEngine->GetAudioDevice() : nullptr; }
+
+UGloamAudioDevice* UGloamAudioDevice::GetGameAudioDevice() { return Cast<UGloamAudioDevice>(GetEngineAudioDevice()); }
+
+AkPlayingID UGloamAudioDevice::PostSoundEvent(AActor* _Actor, UAkEvent* _Event, FName _AttachName, DWORD _Flags,
+                                              AkCallbackFunc _Callback, void* _Cookie) {
+  UAkAudioDevice* Device = GetEngineAudioDevice();
+  if (!Device || !_Actor || !_Event) return AK_INVALID_PLAYING_ID;
+  return Device->PostEvent(_Actor, _Event->GetEventID(), _AttachName, _Flags, _Callback, _Cookie);
+}
+
+void UGloamAudioDevice::SetActorGameParameter(AActor* _Actor, DWORD _ParameterId, FLOAT _Value, FName _AttachName,
+                                              INT _TransitionMs, INT _Curve) {
+  UAkAudioDevice* Device = GetEngineAudioDevice();
+  if (!Device || !_Actor) return;
+  Device->SetRTPCValue(_Actor, _ParameterId, _Value, _AttachName, _TransitionMs,
+                       static_cast<AkCurveInterpolation>(_Curve));
+}
+
+void UGloamAudioDevice::SetActorSwitch(AActor* _Actor, DWORD _SwitchGroup, DWORD _Switch, FName _AttachName) {
+  UAkAudioDevice* Device = GetEngineAudioDevice();
+  if (!Device || !_Actor) return;
+  Device->SetSwitch(_Actor, _SwitchGroup, _Switch, _AttachName);
+}

@@ -15,6 +15,17 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamCamera.h"
+#include "GloamFrustumChecker.h"
+#include "GloamHUD.h"
+#include "GloamFlameComponent.h"
+#include "GloamGuidanceMaterial.h"
+#include "GloamIAVComponent.h"
+#include "GloamHitBloodSpray.h"
+#include "GloamHurtReaction.h"
+#include "GloamPostProcessEffectManager.h"
+#include "GloamProjectile.h"
+#include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamControllerInput.h"
@@ -113,11 +124,24 @@ void RegisterGloamGameNatives() {
     P.Struct<FCustomActionAnim>();
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
+    P.Class<AGloamDynamicMeshCube>();
+    P.Class<UGloamGuidanceMaterial>();
+    P.Class<UGloamFlameComponent>();
+    // Crowds of mesh instances.
+    P.Class<UGloamIAVComponent>();
+    P.Class<AGloamIAVActor>();
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();
     P.Class<UGloamActorFactorySkeletalMesh>();
     P.Class<UGloamActorFactoryCorpse>();
+    // Surface types and hit effects.
+    P.Class<UGloamPhysicalMaterialProperty>();
+    P.Struct<FSurfaceEffectBlock>();
+    P.Struct<FSurfaceEventEntry>();
+    P.Class<UGloamSurfaceDependentEvent>();
+    P.Class<UGloamHitBloodSprayInfo>();
+    P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
     P.Class<UGloamHitReactionSystemInterface>();
@@ -156,6 +180,24 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionPathManager>();
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
+    P.Struct<FGloamPostProcessBlendParams>();
+    P.Struct<FGloamCameraEffectLayer>();
+    P.Struct<FGloamCameraEffectStackParams>();
+    P.Class<UGloamPostProcessEffectDesc>();
+    P.Class<UGloamCameraModifier_CameraShake>();
+    P.Class<AGloamCamera>();
+    // Hurt reactions.
+    P.Class<UGloamHurtReactionParameters>();
+    P.Struct<FGloamHurtReactionRule>();
+    P.Class<UGloamHurtReactionsSettings>();
+    P.Class<UGloamHurtReaction>();
+    P.Class<UGloamHurtReactionComponent>();
+    // Tools.
+    P.Class<AGloamProjectile>();
+    // HUD and level-script checkers.
+    P.Class<UGloamDebugDrawComponent>();
+    P.Class<UGloamSeqEvt_FrustumCheck>();
+    P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
     P.Struct<FGloamGameFlowChapter>();
@@ -175,6 +217,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamSupportProbe>();
     P.Class<AGloamPawn>();
+    P.Struct<FGloamTimedScale>();
+    P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloamHeroVariation>();

@@ -45,8 +45,8 @@ protected:
     }
     for (INT Index : Indices) Mesh->Indices.AddItem(Index);
     Mesh->bLocalBounds = bLocal;
-    Mesh->BoundsMin = FVector(0.f, 0.f, 0.f);
-    Mesh->BoundsMax = FVector(10.f, 20.f, 30.f);
+    Mesh->LocalBoundsMin = FVector(0.f, 0.f, 0.f);
+    Mesh->LocalBoundsMax = FVector(10.f, 20.f, 30.f);
     Owner->AttachComponent(Mesh);
     return Mesh;
   }

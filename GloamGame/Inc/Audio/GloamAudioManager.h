@@ -6,6 +6,8 @@
 #include "UnObject.h"
 #include "UnScript.h"
 
+class UAkEvent;
+
 class UGloamAudioManager : public UObject {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
 
@@ -16,9 +18,19 @@ public:
   // The world information's flag the engine hands it at start-up.
   BITFIELD mbStartedInWorld : 1 = 0;
   INT mMapTransitionSoundsPlayed = 0;
+  enum : DWORD {
+    // The hero's steps on no known surface play mNoSurfaceSoundEvent.
+    AUDIOFLAG_NoSurfaceSound = 0x40,
+  };
+  DWORD mAudioFlags = 0;
+  // What the hero's surface sounds on no known surface add (configured).
+  UAkEvent* mNoSurfaceSoundEvent = nullptr;
 
   SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
   SCRIPT_NATIVE(void, Terminate, ())
   // Posts the map-transition event when there is one and an audio device runs.
   virtual void PlayMapTransitionSound();
+  // Posts the no-surface sound through the game's audio device, when there is one and the event is
+  // set.
+  virtual void PlayNoSurfaceSound();
 };

@@ -4,10 +4,18 @@
 
 #include "UnObject.h"
 
+class FGloamPostProcessEffectManager;
+
 class UGloamPostProcessManagerWrapper : public UObject {
   DECLARE_CLASS(UGloamPostProcessManagerWrapper, UObject, 0, GloamGame)
 
 public:
-  // The effect manager; null before the renderer's effects exist.
-  UObject* mEffectManager = nullptr;
+  // The effect manager, owned; null before the renderer's effects exist.
+  NOT_REFLECTED FGloamPostProcessEffectManager* mEffectManager = nullptr;
+
+  ~UGloamPostProcessManagerWrapper() override;
+  // Made when the renderer's effects start (once).
+  FGloamPostProcessEffectManager* CreateEffectManager();
+  // The effects' blends advance (each game tick).
+  void Tick(FLOAT _DeltaSeconds);
 };

@@ -1,9 +1,11 @@
-// A primitive that draws a triangle list game code fills while the game runs (the dynamic mesh
-// cube's box, for one). The component keeps the geometry and its box; its scene proxy keeps the
-// rendering thread's copies, which a re-attach of the component replaces.
+// A primitive that draws a triangle list game code fills while the game runs: camera-facing
+// ribbons along a polyline, and the dynamic mesh cube's box. The component keeps the geometry and
+// its box; its scene proxy keeps the rendering thread's copies, which SetMeshData sends it and a
+// re-attach of the component replaces.
 #pragma once
 
 #include "RenderResource.h"
+#include "UnActor.h"
 #include "UnColor.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
@@ -25,16 +27,31 @@ class UGloamDynamicMeshComponent : public UPrimitiveComponent {
 
 public:
   // The box and the vertices are in the component's own space; else in the world's.
+  // Drawn with; without one, the engine's default material.
+  UMaterialInterface* Material = nullptr;
   BITFIELD bLocalBounds : 1 = 0;
-  FVector BoundsMin;
-  FVector BoundsMax;
+  FVector LocalBoundsMin;
+  FVector LocalBoundsMax;
   NOT_REFLECTED TArray<FGloamDynamicMeshVertex> Vertices;
   // Three a triangle.
   TArray<INT> Indices;
-  // The first is drawn with; without one, the engine's default material.
-  TArray<UMaterialInterface*> Materials;
 
   ~UGloamDynamicMeshComponent() override;
+
+  // Replaces the mesh (copying the lists, or exchanging them with the component's own so the
+  // caller gets the previous ones), unless neither the old nor the new mesh has a whole triangle.
+  // The box follows the vertices; the component re-attaches at the next update and its proxy takes
+  // copies at once.
+  void SetMeshData(TArray<FGloamDynamicMeshVertex>& _Vertices, TArray<INT>& _Indices, UBOOL _bCopy);
+  void ClearMesh();
+  // A ribbon along the points facing the view point: width, U and V ranges along its length (V
+  // tiles every _VTileLength units, once over the whole ribbon when 0), colours of its two sides
+  // at the start and at the end. Fewer than two points clear the mesh.
+  void BuildRibbon(const TArray<FVector>& _Points, const FVector& _ViewPoint, FLOAT _WidthStart, FLOAT _WidthEnd,
+                   FLOAT _UStart, FLOAT _UEnd, FLOAT _VStart, FLOAT _VEnd, FLOAT _VTileLength,
+                   const FLinearColor& _ColorA0, const FLinearColor& _ColorB0, const FLinearColor& _ColorA1,
+                   const FLinearColor& _ColorB1);
+
   void UpdateBounds() override;
   FPrimitiveSceneProxy* CreateSceneProxy() override;
   INT GetNumElements() const override { return 1; }
@@ -53,7 +70,8 @@ public:
   void TransferVertices(TArray<FGloamDynamicMeshVertex>& _Vertices, TArray<INT>& _Indices);
 
   FPrimitiveViewRelevance GetViewRelevance(const FSceneView* _View) override;
-  void DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex) override;
+  void DrawDynamicElements(FPrimitiveDrawInterface* _PDI, const FSceneView* _View, UINT _DPGIndex,
+                           DWORD _Flags = PDF_DynamicElements) override;
   DWORD GetMemoryFootprint() const override;
 
   UINT GetNumTriangles() const { return mNumPrimitives; }
@@ -84,3 +102,23 @@ private:
   UINT mNumPrimitives = 0;
   UINT mMaxVertexIndex = 0;
 };
+
+// A placeable unit cube (-1 to 1 on each axis) drawn with a chosen material through its first
+// dynamic mesh component.
+class AGloamDynamicMeshCube : public AActor {
+  DECLARE_CLASS(AGloamDynamicMeshCube, AActor, CLASS_Placeable, GloamGame)
+
+public:
+  UMaterialInterface* CubeMaterial = nullptr;
+
+  AGloamDynamicMeshCube();
+  // 24 vertices and 36 indices, four corners and two triangles a face.
+  virtual void BuildCube();
+  // The component takes the material and the cube is built.
+  void PostLoad() override;
+  // A material set in the editor goes to the component.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+
+  UGloamDynamicMeshComponent* GetMeshComponent() const;
+};
+

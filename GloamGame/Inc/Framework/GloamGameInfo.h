@@ -14,6 +14,7 @@ class AController;
 class AGloamPawn_Hero;
 class FArchive;
 class FCanvas;
+class FGloamPostProcessEffectManager;
 class FVector;
 class UBroadcastPublisher;
 class FViewport;
@@ -203,7 +204,7 @@ public:
   SCRIPT_EVENT(void, SwitchToNewPawn, (AController * _Controller))
 
   // The post-process effect manager (of PostProcessManagerWrapper); null without one.
-  UObject* GetPostProcessEffectManager() const;
+  FGloamPostProcessEffectManager* GetPostProcessEffectManager() const;
 
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();

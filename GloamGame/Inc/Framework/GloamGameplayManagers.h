@@ -6,6 +6,11 @@
 
 class UGloamChaseManager : public UObject {
   DECLARE_CLASS(UGloamChaseManager, UObject, 0, GloamGame)
+
+public:
+  // A chase runs (its situations set it).
+  BITFIELD mbChaseModeActive : 1 = 0;
+  virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
 };
 
 class UGloamShortcutManager : public UObject {

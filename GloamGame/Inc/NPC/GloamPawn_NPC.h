@@ -12,6 +12,10 @@ public:
   FMatrix mInterpInitialTransform = FMatrix::Identity;
   BITFIELD mbInterpInitialTransformCached : 1 = 0;
 
+  // The kind of attack the NPC makes now (0: none), which the hero's hurt reactions read.
+  BYTE mAttackKind = 0;
+  virtual BYTE GetAttackKind() const { return mAttackKind; }
+
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
 };

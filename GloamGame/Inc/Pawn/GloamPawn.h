@@ -1,9 +1,12 @@
 // The game's pawns and its hero: what the rest of the game asks of them so far.
 #pragma once
 
+#include "UnHook.h"
 #include "UnPawn.h"
 
 class USkeletalMesh;
+class UGloamHealthComponent;
+class UGloamHurtReactionComponent;
 class AGloamSmartObject;
 class UGloamHeroVariation;
 class UGloamInventorySystem;
@@ -138,6 +141,12 @@ public:
   void TickSpecial(FLOAT DeltaSeconds) override;
   // A level script's custom action: played, and the action waits for its end.
   SCRIPT_NATIVE(void, OnPlayCustomAction, (UGloamSeqAct_PlayCustomAction * _Action))
+
+  // -- AI stimuli -------------------------------------------------------------------------------
+  // The pawn makes itself perceived: an AI stimulus of the kind at its location. The AI's
+  // perception hears it through OnStimulusEmitted.
+  virtual void EmitStimulus(BYTE _Kind);
+  static TMulticastHook<void(AGloamPawn*, BYTE)>& OnStimulusEmitted();
 };
 
 // One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
@@ -161,10 +170,66 @@ public:
   FLOAT mMinSupportWeight = 1.f;
 };
 
+// A timed scale of the hero (its meaning is the reader's): Scale for Duration seconds.
+struct FGloamTimedScale {
+  FLOAT Scale = 1.f;
+  FLOAT TimeLeft = 0.f;
+};
+DECLARE_STRUCT(FGloamTimedScale)
+
+// The hero's health as the hurt reactions read it.
+class UGloamHealthComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamHealthComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    // The hero cannot be hurt further for now; a running hurt reaction lasts until this clears.
+    HEALTHFLAG_HoldHurt = 0x2,
+  };
+  DWORD mHealthFlags = 0;
+  FLOAT mHealth = 100.f;
+
+  // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
+  void ClearHealthFlags(DWORD _Flags);
+};
+
 class AGloamPawn_Hero : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_Hero, AGloamPawn, 0, GloamGame)
 
 public:
+  AGloamPawn_Hero();
+
+  // -- Hurt -------------------------------------------------------------------------------------
+  UGloamHurtReactionComponent* mHurtReaction = nullptr;
+  UGloamHealthComponent* mHealthComponent = nullptr;
+  // The push speed of the hero's 3C state (-1: no push), and the state's mode value.
+  FLOAT mPushSpeed = -1.f;
+  BYTE m3CStateMode = 0;
+  // The hero sees through its own eyes (the camera is its head).
+  BITFIELD mbFirstPersonMode : 1 = 1;
+  // How far under the view a first-person hit's blood sprays.
+  FLOAT mHurtSprayViewDistance = 20.f;
+  TArray<FGloamTimedScale> mTimedScales;
+
+  void AddTimedScale(FLOAT _Scale, FLOAT _Duration);
+  // The interaction the hero is in holds it (a smart object's interaction runs).
+  virtual UBOOL IsInteractionBusy() const { return mInteractingSmartObject != nullptr; }
+  // The hero's own state that takes its own hurt reactions.
+  virtual UBOOL IsInOwnHurtState() const { return FALSE; }
+  // Timed scales run out; the hurt reaction ticks with the hero's components.
+  void TickSpecial(FLOAT DeltaSeconds) override;
+  // Damage hurts the hero: its hurt reaction for the hit (by the causer and the damage types).
+  virtual void TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
+                               const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits);
+  // Damage of no particular type, from the instigator's pawn.
+  void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum) override;
+  // A hurt reaction holds the hero's own movement when it says so, and its push moves the hero.
+  void UpdateMoveVelocity(FLOAT _TimeStep) override;
+  // A dead hero's reaction ends at once.
+  void Died(AController* Killer, const FVector& HitLocation) override;
+  // The hurt animation's notifies reach the hurt reaction.
+  void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
+
   // The hero's settings objects, its mesh and what is attached to it, as its variation set them.
   TArray<UObject*> mSettings;
   USkeletalMesh* mMesh = nullptr;

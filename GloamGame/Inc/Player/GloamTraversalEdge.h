@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "UnArray.h"
 #include "UnMath.h"
 
 struct FGloamTraversalEdge {
@@ -23,3 +24,20 @@ struct FGloamGuidancePoint {
   // Start, end and up vector all within the tolerance, coordinate by coordinate.
   static UBOOL IsNear(const FGloamTraversalEdge& _A, const FGloamTraversalEdge& _B, FLOAT _Tolerance);
 };
+
+// The edges of one object, as the hero's moves query them.
+struct FGloamTraversalEdgeList {
+  TArray<FGloamTraversalEdge> Edges;
+
+  // The edges whose start or end lies within the tolerance of the point on each axis, in order.
+  void Query(const FVector& _Point, FLOAT _Tolerance, TArray<const FGloamTraversalEdge*>& _Out) const;
+};
+
+// Moves Point a distance along Edge (negative: towards its start), crossing over at an end to the
+// connected edge of the list whose direction and up vector agree best with the current edge's
+// (within AngleDegrees; FlagFilter 0 takes any flags). The edge the walk ended on and the point go
+// to the outputs.
+void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point, FLOAT _Distance, FLOAT _Tolerance,
+                        FLOAT _AngleDegrees, DWORD _FlagFilter, const FGloamTraversalEdgeList& _EdgeList,
+                        FGloamTraversalEdge& _OutEdge, FVector& _OutPoint, UBOOL _bSkipDirectionTest = FALSE);
+

@@ -4,8 +4,8 @@
 // menu's UI kind).
 #pragma once
 
+#include "GloamHUD.h"
 #include "UnArray.h"
-#include "UnHUD.h"
 #include "UnName.h"
 #include "UnObject.h"
 
@@ -118,21 +118,6 @@ public:
   UBOOL IsPlayingVideo() const {
     return mVideoState != GLOAMVIDEO_None && mVideoState != GLOAMVIDEO_Stopped && mVideoState != GLOAMVIDEO_Finished;
   }
-};
-
-// The HUD's menu layers: a menu entry and exit per layer.
-class AGloamHUD : public AHUD {
-  DECLARE_CLASS(AGloamHUD, AHUD, CLASS_Config, GloamGame)
-
-public:
-  // Open menus per layer (0 to 7).
-  INT mOpenMenus[8] = {};
-  INT mNotificationFlushes = 0;
-
-  virtual void EnterMenu(INT _Layer);
-  virtual void ExitMenu(INT _Layer);
-  // Drops the notifications still queued for the hero.
-  virtual void FlushNotificationQueue();
 };
 
 class UGloamUIComponentManager : public UObject {

@@ -1,5 +1,7 @@
 #include "GloamAudioManager.h"
 
+#include "AkSoundAssets.h"
+#include "GloamAudioDevice.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAudioManager) {
@@ -8,6 +10,8 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY_BOOL(mbInitialized, CPF_Transient);
   PROPERTY_BOOL(mbStartedInWorld, CPF_Transient);
   PROPERTY(mMapTransitionSoundsPlayed, CPF_Transient);
+  PROPERTY_INT(mAudioFlags, CPF_Config);
+  PROPERTY(mNoSurfaceSoundEvent, CPF_Config);
   NATIVE(Initialize);
   NATIVE(Terminate);
 }
@@ -20,7 +24,15 @@ void UGloamAudioManager::Initialize(UBOOL bInWorld) {
 void UGloamAudioManager::Terminate() { mbInitialized = 0; }
 
 void UGloamAudioManager::PlayMapTransitionSound() {
-  // No sound engine runs here: the event is counted as the device would have posted it.
   if (!mbInitialized || mMapTransitionEvent.IsNone()) return;
   ++mMapTransitionSoundsPlayed;
+  if (UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice()) {
+    Device->PostGlobalEvent(UAkAudioDevice::GetIDFromString(mMapTransitionEvent.ToString()));
+  }
+}
+
+void UGloamAudioManager::PlayNoSurfaceSound() {
+  UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice();
+  if (!Device || !mNoSurfaceSoundEvent) return;
+  Device->PostGlobalEvent(mNoSurfaceSoundEvent->GetEventID());
 }

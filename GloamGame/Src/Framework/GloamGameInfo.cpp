@@ -169,6 +169,7 @@ UBOOL AGloamGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
     eventSwitchToNewPawn(PendingSwitchController);
     PendingSwitchController = nullptr;
   }
+  if (PostProcessManagerWrapper) PostProcessManagerWrapper->Tick(_DeltaSeconds);
   return Super::Tick(_DeltaSeconds, _TickType);
 }
 
@@ -209,7 +210,7 @@ UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
 
 UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
 
-UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
+FGloamPostProcessEffectManager* AGloamGameInfo::GetPostProcessEffectManager() const {
   return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamChaseManager) {}
+IMPLEMENT_CLASS(UGloamChaseManager) { PROPERTY_BOOL(mbChaseModeActive, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamShortcutManager) {}
 

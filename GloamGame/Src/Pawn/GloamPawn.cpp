@@ -1,5 +1,7 @@
 #include "GloamPawn.h"
 
+#include "GloamHurtReaction.h"
+
 #include "GloamCustomAction.h"
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
@@ -10,6 +12,7 @@
 #include "UnClassBuilder.h"
 #include "UnScriptHandlers.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnController.h"
 
 IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
   PROPERTY(mYaw, CPF_Edit);
@@ -238,7 +241,97 @@ FVector AGloamPawn::GetStandingCollisionExtent() const { return GetStandingCylin
 
 FVector AGloamPawn::GetCrouchedCollisionExtent() const { return FVector(CrouchRadius, CrouchRadius, CrouchHeight); }
 
+TMulticastHook<void(AGloamPawn*, BYTE)>& AGloamPawn::OnStimulusEmitted() {
+  static TMulticastHook<void(AGloamPawn*, BYTE)> Hook;
+  return Hook;
+}
+
+void AGloamPawn::EmitStimulus(BYTE _Kind) { OnStimulusEmitted().Broadcast(this, _Kind); }
+
+IMPLEMENT_STRUCT(FGloamTimedScale, GloamGame) {
+  PROPERTY(Scale);
+  PROPERTY(TimeLeft);
+}
+
+IMPLEMENT_CLASS(UGloamHealthComponent) {
+  PROPERTY_INT(mHealthFlags);
+  PROPERTY(mHealth);
+}
+
+void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
+  const UBOOL bReleasesHurt = (mHealthFlags & _Flags & HEALTHFLAG_HoldHurt) != 0;
+  mHealthFlags &= ~_Flags;
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  if (bReleasesHurt && Hero && Hero->mHurtReaction) Hero->mHurtReaction->ClearHurtNoTimeout();
+}
+
+AGloamPawn_Hero::AGloamPawn_Hero() {
+  mHurtReaction = CreateComponent<UGloamHurtReactionComponent>(TEXT("HurtReaction0"));
+  Components.AddItem(mHurtReaction);
+  mHealthComponent = CreateComponent<UGloamHealthComponent>(TEXT("Health0"));
+  Components.AddItem(mHealthComponent);
+}
+
+void AGloamPawn_Hero::AddTimedScale(FLOAT _Scale, FLOAT _Duration) {
+  FGloamTimedScale Entry;
+  Entry.Scale = _Scale;
+  Entry.TimeLeft = _Duration;
+  mTimedScales.AddItem(Entry);
+}
+
+void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  for (INT Index = mTimedScales.Num() - 1; Index >= 0; --Index) {
+    mTimedScales(Index).TimeLeft -= DeltaSeconds;
+    if (mTimedScales(Index).TimeLeft <= 0.f) mTimedScales.Remove(Index);
+  }
+}
+
+void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
+                                      const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits) {
+  APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  if (!mHurtReaction || IsPendingKill()) return;
+  FGloamHurtHit Hit;
+  Hit.DamageCauser = _DamageCauser;
+  Hit.DamageTypeBits = _DamageTypeBits;
+  Hit.HitLocation = _HitLocation;
+  Hit.HitDirection = _Momentum.SafeNormal();
+  mHurtReaction->StartHurtReaction(Hit);
+}
+
+void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation,
+                                 const FVector& Momentum) {
+  TakeGloamDamage(Damage, InstigatedBy, HitLocation, Momentum, InstigatedBy ? InstigatedBy->Pawn : nullptr, 0);
+}
+
+void AGloamPawn_Hero::UpdateMoveVelocity(FLOAT _TimeStep) {
+  Super::UpdateMoveVelocity(_TimeStep);
+  if (_TimeStep < 1e-8f || !mHurtReaction) return;
+  if (mHurtReaction->HurtReactionBlocksMovement()) {
+    Velocity.X = 0.f;
+    Velocity.Y = 0.f;
+  }
+  if (mHurtReaction->IsHurtPushActive()) Velocity += mHurtReaction->GetHurtPushVelocity();
+}
+
+void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
+  if (mHurtReaction) mHurtReaction->AbortHurtReaction();
+  Super::Died(Killer, HitLocation);
+}
+
+void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) {
+  Super::OnAnimationEvent(Event, Notify);
+  if (mHurtReaction) mHurtReaction->OnHurtReactionAnimNotify(Event.EventName);
+}
+
 IMPLEMENT_CLASS(AGloamPawn_Hero) {
+  PROPERTY(mHurtReaction);
+  PROPERTY(mHealthComponent);
+  PROPERTY(mPushSpeed, CPF_Transient);
+  PROPERTY(m3CStateMode, CPF_Transient);
+  PROPERTY_BOOL(mbFirstPersonMode);
+  PROPERTY(mHurtSprayViewDistance, CPF_Edit);
+  PROPERTY(mTimedScales, CPF_Transient);
   PROPERTY(mSettings);
   PROPERTY(mMesh);
   PROPERTY(mAttachments);

@@ -30,10 +30,6 @@ IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
   PROPERTY_BOOL(mbMenuContentLoaded);
 }
 IMPLEMENT_CLASS(UGloamUIVideoManager) { PROPERTY(mVideoState); }
-IMPLEMENT_CLASS(AGloamHUD) {
-  PROPERTY(mOpenMenus);
-  PROPERTY(mNotificationFlushes);
-}
 IMPLEMENT_CLASS(UGloamUIComponentManager) {
   PROPERTY(mComponents);
   PROPERTY(mHUD);
@@ -92,16 +88,6 @@ void UGloamUITransitionScreen::EndTransition(FName _Transition) {
   mbShowing = 0;
   Close();
 }
-
-void AGloamHUD::EnterMenu(INT _Layer) {
-  if (_Layer >= 0 && _Layer < (INT)ARRAY_COUNT(mOpenMenus)) ++mOpenMenus[_Layer];
-}
-
-void AGloamHUD::ExitMenu(INT _Layer) {
-  if (_Layer >= 0 && _Layer < (INT)ARRAY_COUNT(mOpenMenus) && mOpenMenus[_Layer] > 0) --mOpenMenus[_Layer];
-}
-
-void AGloamHUD::FlushNotificationQueue() { ++mNotificationFlushes; }
 
 void UGloamUIComponentManager::PostInitProperties() {
   Super::PostInitProperties();

@@ -144,6 +144,12 @@ public:
   FRotationTranslationMatrix(const FRotator& Rot, const FVector& Origin);
 };
 
+// Scale, then rotation, then translation (row-vector convention: rows 0-2 are the scaled axes).
+class FScaleRotationTranslationMatrix : public FMatrix {
+public:
+  FScaleRotationTranslationMatrix(const FVector& Scale, const FRotator& Rot, const FVector& Origin);
+};
+
 // Undoes FRotationMatrix(Rot): its transpose.
 class FInverseRotationMatrix : public FMatrix {
 public:

@@ -180,6 +180,15 @@ FArchive& operator<<(FArchive& Ar, FMatrix& M) {
 
 // Derived matrices.
 
+FScaleRotationTranslationMatrix::FScaleRotationTranslationMatrix(const FVector& Scale, const FRotator& Rot,
+                                                                 const FVector& Origin) {
+  *static_cast<FMatrix*>(this) = FRotationTranslationMatrix(Rot, Origin);
+  const FLOAT Scales[3] = {Scale.X, Scale.Y, Scale.Z};
+  for (INT Row = 0; Row < 3; ++Row) {
+    for (INT Col = 0; Col < 3; ++Col) M[Row][Col] *= Scales[Row];
+  }
+}
+
 FRotationTranslationMatrix::FRotationTranslationMatrix(const FRotator& Rot, const FVector& Origin) {
   FLOAT SP, CP, SY, CY, SR, CR;
   appRotUnitsSinCos(Rot.Pitch, SP, CP);

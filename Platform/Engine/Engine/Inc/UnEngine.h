@@ -19,7 +19,7 @@
 //   UEngine::PreExit ............. shut-down before the process ends
 //   UEngine::OnInitStarting/OnInitFinished  the first and last steps of UEngine::Init
 //   UGameEngine::Init ............ UEngine::Init, then CreateClient (the window driver's
-//                                  client), CreateGameViewport (the viewport client and its
+//                                  client), CreateAudioDevice, CreateGameViewport (the viewport client and its
 //                                  first player); with a viewport client InitializePlatformManager,
 //                                  CreateViewportFrame (OnChooseViewportFrameSize) and
 //                                  InitializeOnlineSubsystem, without one the online subsystem
@@ -28,7 +28,7 @@
 //                                  of each step
 //   UGameEngine::Tick ............ TickClient, TickPendingTravel, TickPendingMapChange, TickAfterTravel,
 //                                  TickAsyncLoading, TickLevelStreaming, the demo, TickWorld,
-//                                  TickMeshViewDistances, TickGameViewport, RedrawViewports
+//                                  TickMeshViewDistances, TickGameViewport, the audio device, RedrawViewports
 //   UGameEngine::LoadMap ......... OnLoadMap, LoadMapPrepare, LoadMapStartMovie
 //                                  (OnChooseLoadMapMovie), LoadMapCleanupWorld, LoadMapLoadPackage,
 //                                  LoadMapCreateWorld (OnLoadMapWorldCreated), LoadMapBeginPlay,
@@ -60,6 +60,7 @@
 
 class AWorldInfo;
 class FOutputDevice;
+class UAkAudioDevice;
 class UClient;
 class FViewport;
 class ULevel;
@@ -113,6 +114,9 @@ public:
   // The platform's client (the window driver's; null when none is configured): its devices' input
   // goes to the game viewport each frame. Kept alive by the engine that made it.
   NOT_REFLECTED UClient* Client = nullptr;
+  // The audio device (null when sound is off or none is configured). Kept alive by the engine.
+  NOT_REFLECTED UAkAudioDevice* AudioDevice = nullptr;
+  UAkAudioDevice* GetAudioDevice() const { return AudioDevice; }
   // The game viewport's client (made by the game's viewport code; null when headless) and the
   // viewport its frames go to. The engine only holds them: whoever makes them keeps them alive.
   NOT_REFLECTED UGameViewportClient* GameViewport = nullptr;
@@ -304,6 +308,9 @@ public:
   // Makes Client, of the class "Client" of "Engine.Engine" names, and initialises it; none when the
   // key is missing or names no concrete client class (with a warning).
   virtual void CreateClient();
+  // Makes AudioDevice, of the class "AudioDeviceClassName" of "Engine.Engine" names, and starts
+  // it; none when sound is off, the key is missing or the sound engine does not start.
+  virtual void CreateAudioDevice();
   // Makes GameViewport: a client of the class named by "GameViewportClientClassName" in
   // "Engine.Engine" (UGameViewportClient when none or not a client class), with the first local
   // player. FALSE, with a warning, when the client cannot start (the game then runs without one).
@@ -354,6 +361,7 @@ private:
   // Lets go of the game viewport and the viewport frame the engine made.
   void ReleaseGameViewport();
   void ReleaseClient();
+  void ReleaseAudioDevice();
   FExecFunction GameCommandLink;
   // Which prepared change the loads belong to (a cancelled change's loads are ignored).
   NOT_REFLECTED INT MapChangeGeneration = 0;

@@ -2,6 +2,7 @@
 #include "UnEngine.h"
 
 #include "EngineClasses.h"
+#include "UnAkAudioDevice.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -262,6 +263,7 @@ UBOOL UGameEngine::Init() {
   }
   CreateClient();
   OnInitStep.Broadcast(this, GEINIT_ClientCreated);
+  CreateAudioDevice();
   CreateGameViewport();
   if (GameViewport) {
     InitializePlatformManager();
@@ -337,6 +339,37 @@ void UGameEngine::CreateClient() {
   Client->Init();
 }
 
+void UGameEngine::CreateAudioDevice() {
+  FString ClassName;
+  if (!bUseSound || AudioDevice || !GConfig ||
+      !GConfig->GetString(TEXT("Engine.Engine"), TEXT("AudioDeviceClassName"), ClassName, GEngineIni) ||
+      ClassName.IsEmpty()) {
+    return;
+  }
+  UClass* DeviceClass =
+      UObject::StaticLoadClass(UAkAudioDevice::StaticClass(), nullptr, *ClassName, nullptr, LOAD_NoWarn);
+  if (!DeviceClass || (DeviceClass->ClassFlags & CLASS_Abstract)) {
+    debugf(NAME_Warning, "AudioDeviceClassName '%s' is no audio device class; the engine runs without sound",
+           *ClassName);
+    return;
+  }
+  UAkAudioDevice* Device = Cast<UAkAudioDevice>(StaticConstructObject(DeviceClass, GetTransientPackage()));
+  if (!Device) return;
+  if (!Device->Init()) {
+    debugf(NAME_Warning, "The sound engine did not start; the engine runs without sound");
+    return;
+  }
+  Device->AddToRoot();
+  AudioDevice = Device;
+}
+
+void UGameEngine::ReleaseAudioDevice() {
+  if (!AudioDevice) return;
+  AudioDevice->Teardown();
+  AudioDevice->RemoveFromRoot();
+  AudioDevice = nullptr;
+}
+
 void UGameEngine::ReleaseClient() {
   if (!Client) return;
   Client->RemoveFromRoot();
@@ -405,6 +438,7 @@ void UGameEngine::PreExit() {
   if (GWorld) GWorld->CleanupWorld();
   GWorld = nullptr;
   ReleaseGameViewport();
+  ReleaseAudioDevice();
   ReleaseClient();
   PauseRule.Reset();
   Super::PreExit();
@@ -424,6 +458,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds) {
   TickWorld(DeltaSeconds);
   TickMeshViewDistances();
   TickGameViewport(DeltaSeconds);
+  if (AudioDevice) AudioDevice->Update(DeltaSeconds);
   GFullScreenMovie->Tick(DeltaSeconds);
   RedrawViewports();
 }
@@ -846,6 +881,7 @@ void UGameEngine::BeginDestroy() {
   }
   PauseRule.Reset();
   ReleaseGameViewport();
+  ReleaseAudioDevice();
   ReleaseClient();
   Super::BeginDestroy();
 }

@@ -6,6 +6,7 @@
 #include "UnObject.h"
 
 class UMaterialInterface;
+class UPhysicalMaterial;
 
 // How a material blends. Values are the engine's.
 enum EBlendMode : BYTE {
@@ -41,7 +42,11 @@ class UMaterialInterface : public UObject {
   DECLARE_ABSTRACT_CLASS(UMaterialInterface, UObject, 0, Engine)
 
 public:
+  // What surfaces drawn with it are made of (the world's collision reports it); null: unknown.
+  NOT_REFLECTED UPhysicalMaterial* PhysMaterial = nullptr;
+
   virtual FMaterialRenderProxy* GetRenderProxy() const = 0;
+  virtual UPhysicalMaterial* GetPhysicalMaterial() const { return PhysMaterial; }
   virtual FMaterialViewRelevance GetViewRelevance() const = 0;
 };
 

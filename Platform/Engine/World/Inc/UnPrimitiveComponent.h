@@ -166,3 +166,16 @@ public:
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
 };
+
+// A primitive that draws a mesh: the materials of its elements, as content or the game set them.
+class UMeshComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UMeshComponent, UPrimitiveComponent, CLASS_Abstract, Engine)
+
+public:
+  TArray<UMaterialInterface*> Materials;
+
+  INT GetNumElements() const override { return Materials.Num(); }
+  UMaterialInterface* GetMaterial(INT ElementIndex) const override {
+    return Materials.IsValidIndex(ElementIndex) ? Materials(ElementIndex) : nullptr;
+  }
+};

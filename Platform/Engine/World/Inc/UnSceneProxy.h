@@ -57,6 +57,12 @@ struct FMeshElement {
   UBOOL ReverseCulling = FALSE;
 };
 
+// Flags of a draw pass.
+enum : DWORD {
+  // The pass that draws the primitives' dynamic elements.
+  PDF_DynamicElements = 0x40,
+};
+
 // What proxies draw into (the renderer's, or a test's recorder).
 class FPrimitiveDrawInterface {
 public:
@@ -75,7 +81,9 @@ public:
   // Whether the view shows the primitive (a primitive hidden in game is not shown).
   UBOOL IsShown(const FSceneView* View) const;
   virtual FPrimitiveViewRelevance GetViewRelevance(const FSceneView* View);
-  virtual void DrawDynamicElements(FPrimitiveDrawInterface* /*PDI*/, const FSceneView* /*View*/, UINT /*DPGIndex*/) {}
+  // Flags: the draw pass's (PDF_...).
+  virtual void DrawDynamicElements(FPrimitiveDrawInterface* /*PDI*/, const FSceneView* /*View*/, UINT /*DPGIndex*/,
+                                   DWORD /*Flags*/ = PDF_DynamicElements) {}
   // Its own size and what it allocated.
   virtual DWORD GetMemoryFootprint() const = 0;
   // What the base allocated (nothing).

@@ -38,6 +38,15 @@ public:
   FVector RelativeScale = FVector(1.f, 1.f, 1.f);
 };
 
+// Game additions: a socket's place relative to its mesh component.
+struct FSocketTransformRecord {
+  FName SocketName;
+  FVector Location;
+  FRotator Rotation;
+  FVector Scale = FVector(1.f, 1.f, 1.f);
+};
+DECLARE_STRUCT(FSocketTransformRecord)
+
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
 
@@ -68,6 +77,10 @@ public:
   // Changes whenever the skeleton is made again.
   INT GetSkeletonVersion() const { return SkeletonVersion; }
   void MarkSkeletonChanged() { bSkeletonDirty = TRUE; }
+
+  // Game additions.
+  // Its sockets' places relative to the component, as the game's socket helpers read them.
+  TArray<FSocketTransformRecord> mSocketTransforms;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -114,8 +127,8 @@ struct FSkeletalMeshComponentStateRecord {
 };
 DECLARE_STRUCT(FSkeletalMeshComponentStateRecord)
 
-class USkeletalMeshComponent : public UPrimitiveComponent {
-  DECLARE_CLASS(USkeletalMeshComponent, UPrimitiveComponent, 0, Engine)
+class USkeletalMeshComponent : public UMeshComponent {
+  DECLARE_CLASS(USkeletalMeshComponent, UMeshComponent, 0, Engine)
 
 public:
   USkeletalMesh* SkeletalMesh = nullptr;

@@ -7,10 +7,44 @@
 #include "UnCollisionShapes.h"
 #include "UnPrimitiveComponent.h"
 
+class UMaterialInterface;
+class UStaticMeshComponent;
+
+// One level of detail of a static mesh as the renderer draws it: vertex streams and a triangle
+// list. Tangents are unit vectors; UVs holds NumTexCoords sets of one pair per vertex.
+struct FStaticMeshLODModel {
+  TArray<FVector> Positions;
+  TArray<FVector> TangentX;
+  TArray<FVector> TangentZ;
+  TArray<FVector2D> UVs[2];
+  INT NumTexCoords = 1;
+  TArray<INT> Indices;
+
+  INT GetNumVertices() const { return Positions.Num(); }
+  INT GetNumTriangles() const { return Indices.Num() / 3; }
+};
+
+// A named place on a static mesh, relative to the mesh.
+class UStaticMeshSocket : public UObject {
+  DECLARE_CLASS(UStaticMeshSocket, UObject, 0, Engine)
+
+public:
+  FName SocketName;
+  FVector RelativeLocation;
+  FRotator RelativeRotation;
+  FVector RelativeScale = FVector(1.f, 1.f, 1.f);
+
+  // The socket's place relative to the component's mesh; FALSE without a component that shows a
+  // mesh.
+  UBOOL GetSocketMatrix(FMatrix& OutMatrix, const UStaticMeshComponent* MeshComp) const;
+};
+
 class UStaticMesh : public UObject {
   DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
 
 public:
+  TArray<UStaticMeshSocket*> Sockets;
+
   // The physical material of each surface index the triangles use.
   TArray<UPhysicalMaterial*> SurfacePhysMaterials;
   // Sight lines (TRACE_Visible) pass through it.
@@ -18,6 +52,10 @@ public:
   // Collision boxes as content describes the mesh: PostLoad adds them to CollisionMesh (surface
   // 0) and builds it.
   TArray<FBox> CollisionBoxes;
+
+  // What the renderer draws: its levels of detail (most detailed first) and their materials.
+  NOT_REFLECTED TArray<FStaticMeshLODModel> LODModels;
+  TArray<UMaterialInterface*> Materials;
 
   // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
   // is placed takes effect when its components update their collision.
@@ -29,8 +67,12 @@ public:
   }
   void Build() { CollisionMesh.Build(); }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
+  // The box of the most detailed level's vertices; the collision's without render data.
+  FBox GetRenderBounds() const;
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
+  // The first socket of that name; null without one.
+  UStaticMeshSocket* FindSocket(FName InSocketName) const;
   void PostLoad() override;
 };
 
@@ -44,11 +86,14 @@ struct FStaticMeshComponentStateRecord {
 };
 DECLARE_STRUCT(FStaticMeshComponentStateRecord)
 
-class UStaticMeshComponent : public UPrimitiveComponent {
-  DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent, 0, Engine)
+class UStaticMeshComponent : public UMeshComponent {
+  DECLARE_CLASS(UStaticMeshComponent, UMeshComponent, 0, Engine)
 
 public:
   UStaticMesh* StaticMesh = nullptr;
+
+  // Its mesh's socket of that name; null without a mesh or such a socket.
+  UStaticMeshSocket* GetSocketByName(FName InSocketName) const;
 
   // Changes the mesh and the collision with it. FALSE when it is the same mesh.
   UBOOL SetStaticMesh(UStaticMesh* NewMesh);

@@ -5,6 +5,7 @@
 #include "UnClassBuilder.h"
 #include "RenderingThread.h"
 #include "UnLightComponent.h"
+#include "UnMaterial.h"
 #include "UnPhysMaterial.h"
 #include "UnSceneProxy.h"
 #include "UnTexture.h"
@@ -16,6 +17,8 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
   BoxExtent = Box.GetExtent();
   SphereRadius = BoxExtent.Size();
 }
+
+IMPLEMENT_CLASS(UMeshComponent) { PROPERTY(Materials, CPF_Edit); }
 
 IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(Translation, CPF_Edit);

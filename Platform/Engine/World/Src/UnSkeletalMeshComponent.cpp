@@ -20,10 +20,19 @@ IMPLEMENT_CLASS(USkeletalMeshSocket) {
   PROPERTY(RelativeScale, CPF_Edit);
 }
 
+IMPLEMENT_STRUCT(FSocketTransformRecord, Engine) {
+  PROPERTY(SocketName);
+  PROPERTY(Location);
+  PROPERTY(Rotation);
+  PROPERTY(Scale);
+}
+
 IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY(Sockets, CPF_Edit);
   PROPERTY(SkelMirrorAxis, CPF_Edit);
   PROPERTY(SkelMirrorFlipAxis, CPF_Edit);
+  // Game additions.
+  PROPERTY(mSocketTransforms, CPF_Edit);
 }
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {

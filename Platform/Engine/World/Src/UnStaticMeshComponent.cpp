@@ -2,12 +2,46 @@
 #include "UnStaticMeshComponent.h"
 
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
 #include "UnPhysMaterial.h"
 
+IMPLEMENT_CLASS(UStaticMeshSocket) {
+  PROPERTY(SocketName, CPF_Edit);
+  PROPERTY(RelativeLocation, CPF_Edit);
+  PROPERTY(RelativeRotation, CPF_Edit);
+  PROPERTY(RelativeScale, CPF_Edit);
+}
+
+UBOOL UStaticMeshSocket::GetSocketMatrix(FMatrix& OutMatrix, const UStaticMeshComponent* MeshComp) const {
+  if (!MeshComp || !MeshComp->StaticMesh) return FALSE;
+  OutMatrix = FScaleRotationTranslationMatrix(RelativeScale, RelativeRotation, RelativeLocation);
+  return TRUE;
+}
+
 IMPLEMENT_CLASS(UStaticMesh) {
+  PROPERTY(Sockets, CPF_Edit);
   PROPERTY(SurfacePhysMaterials, CPF_Edit);
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
   PROPERTY(CollisionBoxes, CPF_Edit);
+  PROPERTY(Materials, CPF_Edit);
+}
+
+FBox UStaticMesh::GetRenderBounds() const {
+  if (LODModels.Num() == 0 || LODModels(0).Positions.Num() == 0) return GetBounds();
+  FBox Box(LODModels(0).Positions(0), LODModels(0).Positions(0));
+  for (const FVector& Position : LODModels(0).Positions) Box += Position;
+  return Box;
+}
+
+UStaticMeshSocket* UStaticMesh::FindSocket(FName InSocketName) const {
+  for (UStaticMeshSocket* Socket : Sockets) {
+    if (Socket && Socket->SocketName == InSocketName) return Socket;
+  }
+  return nullptr;
+}
+
+UStaticMeshSocket* UStaticMeshComponent::GetSocketByName(FName InSocketName) const {
+  return StaticMesh ? StaticMesh->FindSocket(InSocketName) : nullptr;
 }
 
 UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {

@@ -1,0 +1,101 @@
+// Surface types: what a hit surface is made of, from the game property of its physical material
+// (a parent material's property wins for the type), and the surface-dependent event's row for
+// it, merged from a material's own row and its parent's. The surface sounds announce themselves
+// to the sound manager's listeners and play on the actor's emitter with the surface's switches and
+// its surface value. Game thread; nothing here keeps state.
+#pragma once
+
+#include "UnMath.h"
+#include "UnName.h"
+#include "UnPhysMaterial.h"
+#include "UnString.h"
+
+class AActor;
+class UAkEvent;
+class UGloamSoundProperties;
+class UPrimitiveComponent;
+
+// 0 to 25: the content's surface kinds; 26: no known surface.
+enum : BYTE {
+  SURFACE_Default = 26,
+  SURFACE_NumRows = 27,
+};
+
+// The sound engine's identifiers of the surface sounds (fixed values of the sound project).
+enum : DWORD {
+  SURFACESOUND_SurfaceValueParameter = 2727292829u,
+  SURFACESOUND_SwitchNameGroup = 659770511u,
+  SURFACESOUND_SurfaceTypeGroup = 1369159547u,
+};
+
+class UGloamPhysicalMaterialProperty : public UPhysicalMaterialPropertyBase {
+  DECLARE_CLASS(UGloamPhysicalMaterialProperty, UPhysicalMaterialPropertyBase, 0, GloamGame)
+
+public:
+  BYTE SurfaceType = SURFACE_Default;
+  BYTE bUseSoundValue = 0;
+  FLOAT SoundValue = 0.f;
+};
+
+// An object reference and its 24 bytes of parameters, copied as a whole.
+struct FSurfaceEffectBlock {
+  UObject* Reference = nullptr;
+  BYTE Parameters[24] = {};
+};
+DECLARE_STRUCT(FSurfaceEffectBlock)
+
+struct FSurfaceEventEntry {
+  UObject* ImpactEffectTemplate = nullptr;
+  // Null: the event's shared sound event is used.
+  UAkEvent* SoundEvent = nullptr;
+  UGloamSoundProperties* SoundProperties = nullptr;
+  DWORD EntryFlags = 0;
+  UObject* EffectReference1 = nullptr;
+  FSurfaceEffectBlock EffectBlock;
+  UObject* EffectReference2 = nullptr;
+  UObject* EffectReference3 = nullptr;
+  FLOAT EffectParameter = 0.f;
+  BYTE SurfaceType = 0;
+  BYTE bUseSoundValue = 0;
+  FLOAT SoundValue = 0.f;
+};
+DECLARE_STRUCT(FSurfaceEventEntry)
+
+// An effect with one row per surface type; row 26 is the default row.
+class UGloamSurfaceDependentEvent : public UObject {
+  DECLARE_CLASS(UGloamSurfaceDependentEvent, UObject, 0, GloamGame)
+
+public:
+  FSurfaceEventEntry Entries[SURFACE_NumRows];
+  // What rows without a sound event of their own play.
+  UAkEvent* SharedSoundEvent = nullptr;
+
+  // The row of the surface type; a type that has no row (above 26) gets the default row.
+  const FSurfaceEventEntry& GetRow(INT _SurfaceType) const;
+};
+
+// The property's surface type, a parent's with a game property winning; -1 without a material or
+// when its property is not the game's.
+INT GetPhysicalMaterialSurfaceType(const UPhysicalMaterial* _Material);
+void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurfaceDependentEvent* _Event,
+                         FSurfaceEventEntry& _Out);
+// Announces the sound (the entry's sound properties) and, with an actor and a sound event, plays
+// it at the actor's emitter for the attach name with its surface value.
+void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
+                           const FSurfaceEventEntry& _Entry, UObject* _Object = nullptr);
+// The three sound-property values a caller announces in place of an entry's.
+struct FSurfaceSoundValues {
+  DWORD Flags = 0;
+  FLOAT Radius = 0.f;
+  INT ExtraValue = 0;
+};
+// Announces the sound with the caller's values and, with an actor and an event, plays it with the
+// switch name's switch, the surface type's switch and the surface value.
+void PlaySurfaceSwitchSound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
+                            UAkEvent* _Event, const FString& _SwitchName, BYTE _SurfaceType, UObject* _Object,
+                            const FSurfaceSoundValues& _Values, BYTE _bUseSoundValue, FLOAT _SoundValue);
+// The physical material of the last used material of the mesh that has one; null when none has.
+UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh);
+// The surface type of the first used material whose physical material has the game's property
+// (its parent's when that has one too); 26 when none qualifies.
+BYTE GetMeshSurfaceType(const UPrimitiveComponent* _Mesh);

@@ -1,0 +1,27 @@
+// The hero's 3C states other systems test: each answers whether the hero's movement state machine
+// has that state active (FALSE without a hero).
+#pragma once
+
+#include "CoreTypes.h"
+
+class AGloamPawn_Hero;
+
+// The state kinds the movement state machine answers IsInMovementStateOfKind for.
+enum EGloamHeroStateKind : INT {
+  HEROSTATE_RopeSlide = 1,
+  HEROSTATE_Rope = 2,
+  HEROSTATE_VNav = 3,
+  HEROSTATE_Ladder = 4,
+  HEROSTATE_ClawClimb = 10,
+  HEROSTATE_Fall = 11,
+  HEROSTATE_Ghost = 20,
+};
+
+UBOOL IsHeroInRopeSlideState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInRopeState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInVNavState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInLadderState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInClawClimbState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInFallState(const AGloamPawn_Hero* _Hero);
+// The debug free movement.
+UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);

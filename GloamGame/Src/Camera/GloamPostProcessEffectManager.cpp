@@ -1,0 +1,119 @@
+#include "GloamPostProcessEffectManager.h"
+
+#include "GloamGameInfo.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGloamPostProcessBlendParams, GloamGame) {
+  PROPERTY(Duration, CPF_Edit);
+  PROPERTY(BlendInTime, CPF_Edit);
+  PROPERTY(BlendOutTime, CPF_Edit);
+  PROPERTY_INT(Flags, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGloamCameraEffectLayer, GloamGame) {
+  PROPERTY(LayerName, CPF_Edit);
+  PROPERTY_BOOL(bEnabled, CPF_Edit);
+  PROPERTY(Values, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGloamCameraEffectStackParams, GloamGame) { PROPERTY(Layers, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamPostProcessEffectDesc) {
+  PROPERTY(BlendInTime, CPF_Edit);
+  PROPERTY(BlendOutTime, CPF_Edit);
+  PROPERTY(StackParams, CPF_Edit);
+}
+
+INT FGloamPostProcessEffectManager::AddEffect(INT& _OutHandle, UObject* _Owner,
+                                              const FGloamPostProcessBlendParams& _Params) {
+  FEntry Entry;
+  Entry.Handle = mNextHandle++;
+  Entry.Owner = _Owner;
+  Entry.Params = _Params;
+  Entry.TimeLeft = _Params.Duration;
+  if (_Params.BlendInTime > 0.f) {
+    Entry.State = STATE_BlendingIn;
+    Entry.Weight = 0.f;
+  }
+  mEntries.AddItem(Entry);
+  _OutHandle = Entry.Handle;
+  return Entry.Handle;
+}
+
+FGloamPostProcessEffectManager::FEntry* FGloamPostProcessEffectManager::FindEntryMutable(INT _Handle) {
+  for (FEntry& Entry : mEntries) {
+    if (Entry.Handle == _Handle) return &Entry;
+  }
+  return nullptr;
+}
+
+const FGloamPostProcessEffectManager::FEntry* FGloamPostProcessEffectManager::FindEntry(INT _Handle) const {
+  return const_cast<FGloamPostProcessEffectManager*>(this)->FindEntryMutable(_Handle);
+}
+
+void FGloamPostProcessEffectManager::RemoveEffect(INT _Handle, FLOAT _BlendOutTime) {
+  FEntry* Entry = FindEntryMutable(_Handle);
+  if (!Entry) return;
+  if (_BlendOutTime <= 0.f) {
+    mEntries.Remove(INT(Entry - mEntries.GetData()));
+    return;
+  }
+  if (Entry->State == STATE_BlendingOut) return;
+  Entry->State = STATE_BlendingOut;
+  Entry->Params.BlendOutTime = _BlendOutTime;
+  // Out from where it is: a blend-in cut short starts lower.
+  Entry->BlendTime = (1.f - Entry->Weight) * _BlendOutTime;
+}
+
+UBOOL FGloamPostProcessEffectManager::IsEffectInactive(INT _Handle) const {
+  const FEntry* Entry = FindEntry(_Handle);
+  return !Entry || Entry->State == STATE_BlendingOut;
+}
+
+void FGloamPostProcessEffectManager::BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params,
+                                                            DWORD /*_Flags*/) {
+  FEntry* Entry = FindEntryMutable(_Handle);
+  if (!Entry) return;
+  for (const FGloamCameraEffectLayer& Layer : _Params.Layers) {
+    if (!Layer.bEnabled) continue;
+    FGloamCameraEffectLayer* Existing = nullptr;
+    for (FGloamCameraEffectLayer& Own : Entry->Layers) {
+      if (Own.LayerName == Layer.LayerName) Existing = &Own;
+    }
+    if (Existing) *Existing = Layer;
+    else Entry->Layers.AddItem(Layer);
+  }
+}
+
+void FGloamPostProcessEffectManager::Tick(FLOAT _DeltaSeconds) {
+  for (INT Index = mEntries.Num() - 1; Index >= 0; --Index) {
+    FEntry& Entry = mEntries(Index);
+    if (Entry.State == STATE_BlendingIn) {
+      Entry.BlendTime += _DeltaSeconds;
+      Entry.Weight = Min(1.f, Entry.BlendTime / Entry.Params.BlendInTime);
+      if (Entry.Weight >= 1.f) {
+        Entry.State = STATE_Active;
+        Entry.BlendTime = 0.f;
+      }
+    } else if (Entry.State == STATE_BlendingOut) {
+      Entry.BlendTime += _DeltaSeconds;
+      Entry.Weight = Max(0.f, 1.f - Entry.BlendTime / Entry.Params.BlendOutTime);
+      if (Entry.Weight <= 0.f) {
+        mEntries.Remove(Index);
+        continue;
+      }
+    }
+    if (Entry.Params.Duration > 0.f && Entry.State != STATE_BlendingOut) {
+      Entry.TimeLeft -= _DeltaSeconds;
+      if (Entry.TimeLeft <= 0.f) {
+        if (Entry.Params.BlendOutTime > 0.f) RemoveEffect(Entry.Handle, Entry.Params.BlendOutTime);
+        else mEntries.Remove(Index);
+      }
+    }
+  }
+}
+
+FGloamPostProcessEffectManager* GetPostProcessEffectManager() {
+  return GCurrentGameInfo ? GCurrentGameInfo->GetPostProcessEffectManager() : nullptr;
+}

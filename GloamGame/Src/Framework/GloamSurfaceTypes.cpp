@@ -1,0 +1,181 @@
+#include "GloamSurfaceTypes.h"
+
+#include "AkSoundAssets.h"
+#include "GloamAudioDevice.h"
+#include "GloamAudioManager.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn.h"
+#include "GloamSoundManager.h"
+#include "UnClassBuilder.h"
+#include "UnMaterial.h"
+#include "UnPrimitiveComponent.h"
+
+IMPLEMENT_CLASS(UGloamPhysicalMaterialProperty) {
+  PROPERTY(SurfaceType, CPF_Edit);
+  PROPERTY(bUseSoundValue, CPF_Edit);
+  PROPERTY(SoundValue, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FSurfaceEffectBlock, GloamGame) {
+  PROPERTY(Reference);
+  PROPERTY(Parameters);
+}
+
+IMPLEMENT_STRUCT(FSurfaceEventEntry, GloamGame) {
+  PROPERTY(ImpactEffectTemplate, CPF_Edit);
+  PROPERTY(SoundEvent, CPF_Edit);
+  PROPERTY(SoundProperties, CPF_Edit);
+  PROPERTY_INT(EntryFlags, CPF_Edit);
+  PROPERTY(EffectReference1, CPF_Edit);
+  PROPERTY(EffectBlock, CPF_Edit);
+  PROPERTY(EffectReference2, CPF_Edit);
+  PROPERTY(EffectReference3, CPF_Edit);
+  PROPERTY(EffectParameter, CPF_Edit);
+  PROPERTY(SurfaceType);
+  PROPERTY(bUseSoundValue);
+  PROPERTY(SoundValue);
+}
+
+IMPLEMENT_CLASS(UGloamSurfaceDependentEvent) {
+  PROPERTY(Entries, CPF_Edit);
+  PROPERTY(SharedSoundEvent, CPF_Edit);
+}
+
+const FSurfaceEventEntry& UGloamSurfaceDependentEvent::GetRow(INT _SurfaceType) const {
+  // A property may hold any byte; only 0 to 26 have rows.
+  return Entries[(_SurfaceType >= 0 && _SurfaceType < SURFACE_NumRows) ? _SurfaceType : SURFACE_Default];
+}
+
+namespace {
+
+UGloamPhysicalMaterialProperty* GameProperty(const UPhysicalMaterial* _Material) {
+  return _Material ? Cast<UGloamPhysicalMaterialProperty>(_Material->PhysicalMaterialProperty) : nullptr;
+}
+
+// The record every surface sound announces, with the sound's three property values.
+void AnnounceSurfaceSound(AActor* _Actor, const FVector& _Location, const FVector& _Normal,
+                          const FSurfaceSoundValues& _Values, UObject* _Object) {
+  SoundEventRecord Record;
+  Record.mFlags = _Values.Flags;
+  Record.mRadius = _Values.Radius;
+  Record.mExtraValue = _Values.ExtraValue;
+  Record.mDrawDuration = 0.f;
+  Record.mLocation = _Location;
+  Record.mNormal = _Normal;
+  Record.mInstigator = _Actor;
+  Record.mIndex = -1;
+  Record.mObject = _Object;
+  if (GCurrentGameInfo && GCurrentGameInfo->SoundManager) GCurrentGameInfo->SoundManager->BroadcastSoundEvent(Record);
+}
+
+void SetSurfaceValue(AActor* _Actor, FName _AttachName, BYTE _bUseSoundValue, FLOAT _SoundValue) {
+  UGloamAudioDevice::SetActorGameParameter(_Actor, SURFACESOUND_SurfaceValueParameter,
+                                           _bUseSoundValue == 1 ? _SoundValue : 0.f, _AttachName, 250,
+                                           AkCurveInterpolation_Linear);
+}
+
+// The hero's steps on no known surface get the audio manager's own sound.
+void PlayNoSurfaceSound(AActor* _Actor, BYTE _SurfaceType) {
+  if (!Cast<AGloamPawn_Hero>(_Actor) || _SurfaceType != SURFACE_Default) return;
+  UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
+  if (Audio && (Audio->mAudioFlags & UGloamAudioManager::AUDIOFLAG_NoSurfaceSound)) Audio->PlayNoSurfaceSound();
+}
+
+}  // namespace
+
+INT GetPhysicalMaterialSurfaceType(const UPhysicalMaterial* _Material) {
+  const UGloamPhysicalMaterialProperty* Own = GameProperty(_Material);
+  if (!Own) return -1;
+  if (const UGloamPhysicalMaterialProperty* Parent = GameProperty(_Material->Parent)) return Parent->SurfaceType;
+  return Own->SurfaceType;
+}
+
+void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurfaceDependentEvent* _Event,
+                         FSurfaceEventEntry& _Out) {
+  if (!_Event) {
+    _Out = FSurfaceEventEntry();
+    _Out.SurfaceType = SURFACE_Default;
+    return;
+  }
+  const UGloamPhysicalMaterialProperty* Child = GameProperty(_Material);
+  const UGloamPhysicalMaterialProperty* Parent = _Material ? GameProperty(_Material->Parent) : nullptr;
+  if (!Child && !Parent) {
+    _Out = _Event->GetRow(SURFACE_Default);
+    _Out.SurfaceType = SURFACE_Default;
+    return;
+  }
+  if (!Child || !Parent) {
+    const UGloamPhysicalMaterialProperty* Only = Child ? Child : Parent;
+    _Out = _Event->GetRow(Only->SurfaceType);
+    _Out.SurfaceType = Only->SurfaceType;
+    _Out.bUseSoundValue = Only->bUseSoundValue;
+    _Out.SoundValue = Only->SoundValue;
+    return;
+  }
+  const FSurfaceEventEntry& ChildRow = _Event->GetRow(Child->SurfaceType);
+  _Out = _Event->GetRow(Parent->SurfaceType);
+  if (ChildRow.SoundEvent) _Out.SoundEvent = ChildRow.SoundEvent;
+  if (ChildRow.SoundProperties) _Out.SoundProperties = ChildRow.SoundProperties;
+  if (ChildRow.EffectReference1) _Out.EffectReference1 = ChildRow.EffectReference1;
+  if (ChildRow.EffectReference2) _Out.EffectReference2 = ChildRow.EffectReference2;
+  if (ChildRow.EffectReference3) _Out.EffectReference3 = ChildRow.EffectReference3;
+  if (ChildRow.EffectBlock.Reference) _Out.EffectBlock = ChildRow.EffectBlock;
+  if (ChildRow.EffectParameter != 0.f) _Out.EffectParameter = ChildRow.EffectParameter;
+  const UGloamPhysicalMaterialProperty* SoundFrom = Child->bUseSoundValue ? Child : Parent;
+  _Out.bUseSoundValue = SoundFrom->bUseSoundValue;
+  _Out.SoundValue = SoundFrom->SoundValue;
+  _Out.SurfaceType = Child->SurfaceType;
+}
+
+void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
+                           const FSurfaceEventEntry& _Entry, UObject* _Object) {
+  FSurfaceSoundValues Values;
+  if (const UGloamSoundProperties* Properties = _Entry.SoundProperties) {
+    Values.Flags = Properties->mFlags;
+    Values.Radius = Properties->mRadius;
+    Values.ExtraValue = Properties->mExtraValue;
+  }
+  AnnounceSurfaceSound(_Actor, _Location, _Normal, Values, _Object);
+  if (!_Entry.SoundEvent || !_Actor) return;
+  SetSurfaceValue(_Actor, _AttachName, _Entry.bUseSoundValue, _Entry.SoundValue);
+  UGloamAudioDevice::PostSoundEvent(_Actor, _Entry.SoundEvent, _AttachName);
+  PlayNoSurfaceSound(_Actor, _Entry.SurfaceType);
+}
+
+void PlaySurfaceSwitchSound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
+                            UAkEvent* _Event, const FString& _SwitchName, BYTE _SurfaceType, UObject* _Object,
+                            const FSurfaceSoundValues& _Values, BYTE _bUseSoundValue, FLOAT _SoundValue) {
+  AnnounceSurfaceSound(_Actor, _Location, _Normal, _Values, _Object);
+  if (!_Event || !_Actor) return;
+  UGloamAudioDevice::SetActorSwitch(_Actor, SURFACESOUND_SwitchNameGroup, UAkAudioDevice::GetIDFromString(_SwitchName),
+                                    _AttachName);
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) {
+    UGloamAudioDevice::SetActorSwitch(_Actor, SURFACESOUND_SurfaceTypeGroup, Device->GetSurfaceSwitch(_SurfaceType),
+                                      _AttachName);
+  }
+  SetSurfaceValue(_Actor, _AttachName, _bUseSoundValue, _SoundValue);
+  UGloamAudioDevice::PostSoundEvent(_Actor, _Event, _AttachName);
+  PlayNoSurfaceSound(_Actor, _SurfaceType);
+}
+
+UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh) {
+  if (!_Mesh) return nullptr;
+  for (INT Index = _Mesh->GetNumElements() - 1; Index >= 0; --Index) {
+    const UMaterialInterface* Material = _Mesh->GetMaterial(Index);
+    if (UPhysicalMaterial* Physical = Material ? Material->GetPhysicalMaterial() : nullptr) return Physical;
+  }
+  return nullptr;
+}
+
+BYTE GetMeshSurfaceType(const UPrimitiveComponent* _Mesh) {
+  if (!_Mesh) return SURFACE_Default;
+  for (INT Index = 0; Index < _Mesh->GetNumElements(); ++Index) {
+    const UMaterialInterface* Material = _Mesh->GetMaterial(Index);
+    const UPhysicalMaterial* Physical = Material ? Material->GetPhysicalMaterial() : nullptr;
+    if (const UGloamPhysicalMaterialProperty* Own = GameProperty(Physical)) {
+      const UGloamPhysicalMaterialProperty* Parent = GameProperty(Physical->Parent);
+      return (Parent ? Parent : Own)->SurfaceType;
+    }
+  }
+  return SURFACE_Default;
+}

@@ -1,0 +1,45 @@
+#include "GloamGuidanceMaterial.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamGuidanceMaterial) {
+  CONFIG(Engine);
+  PROPERTY_INT(GuidanceTag, CPF_Edit);
+  PROPERTY(GuidanceFlag, CPF_Edit);
+  PROPERTY_INT(GuidanceWordA, CPF_Edit);
+  PROPERTY_INT(GuidanceWordB, CPF_Edit);
+  PROPERTY(GuidanceParam, CPF_Edit);
+}
+
+UBOOL FGloamGuidanceBinding::Refresh(const UObject* _Owner) {
+  if (!_Owner || _Owner->IsPendingKill() || _Owner->HasAnyFlags(RF_Unreachable)) return FALSE;
+  if (!Source || Source->Owner != _Owner || ElementIndex < 0) return FALSE;
+  DWORD Tag = 0;
+  BYTE Flag = 0;
+  if (Kind < GUIDANCE_NumKinds) {
+    const TArray<UGuidanceMaterial*>* List = FGuidanceMaterialRegistry::Get().Find(Source, Kind);
+    const UGloamGuidanceMaterial* Material =
+        List && List->IsValidIndex(ElementIndex) ? Cast<UGloamGuidanceMaterial>((*List)(ElementIndex)) : nullptr;
+    if (Material) {
+      Tag = Material->GuidanceTag;
+      Flag = Material->GuidanceFlag;
+    } else if (Kind == GUIDANCE_Node) {
+      Source->GetNodeGuidance(ElementIndex, Tag, Flag);
+    } else if (Kind == GUIDANCE_Edge) {
+      BYTE Unused = 0;
+      Source->GetEdgeGuidance(ElementIndex, Tag, Flag, Unused);
+    } else {
+      Source->GetSurfaceGuidance(ElementIndex, Tag, Flag);
+    }
+  }
+  UBOOL bChanged = FALSE;
+  if (Tag != CachedTag) {
+    CachedTag = Tag;
+    bChanged = TRUE;
+  }
+  if (Flag != CachedFlag) {
+    CachedFlag = Flag;
+    bChanged = TRUE;
+  }
+  return bChanged;
+}

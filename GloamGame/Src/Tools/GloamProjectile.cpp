@@ -1,0 +1,5 @@
+#include "GloamProjectile.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamProjectile) {}
