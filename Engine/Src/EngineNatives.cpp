@@ -14,6 +14,8 @@
 #include "GloamAudioDevice.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
+#include "LODPolicy.h"
+#include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
@@ -61,6 +63,7 @@ void RegisterEngineNatives() {
     P.Class<UAnimTree>();
     // Render: materials.
     P.Enum<EBlendMode>();
+    P.Enum<EStaticMeshCategory>();
     P.Class<UMaterial>();
     P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
@@ -107,6 +110,9 @@ void RegisterEngineNatives() {
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();
+    P.Class<UPhysicsAsset>();
+    P.Class<UPhysicsAssetInstance>();
+    P.Class<URB_BodySetup>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
@@ -253,6 +259,11 @@ void RegisterEngineNatives() {
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
+    // Collision queries and LOD policies.
+    P.Struct<FLODPolicyRule>();
+    P.Struct<FLODPolicyLevel>();
+    P.Class<ULODPolicy>();
+    P.Class<UTraceCollisionMeshUsage>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();
     P.Class<UFunctionSequence>();

@@ -69,6 +69,8 @@ class UGameViewportClient;
 class UPendingLevel;
 class UDemoRecDriver;
 class ULevelStreamingPriority;
+class ULODPolicy;
+class UTraceCollisionMeshUsage;
 class UPersistency;
 class UPlatformManager;
 class UMaterialInterface;
@@ -173,6 +175,15 @@ public:
   ULevelStreamingPriority* LevelStreamingPriority = nullptr;
   // The persistency service (the game's class of UPersistency); null when the game set none.
   UPersistency* Persistency = nullptr;
+  // The collision queries' default trace-collision usages: a static mesh component picks one by
+  // its LOD policy's category (0: the first, 2: the second, else the third); every other
+  // component uses the first. Missing or null entries answer nothing.
+  TArray<UTraceCollisionMeshUsage*> DefaultTraceCollisionUsages;
+  // The LOD policy of static mesh components that have none of their own (nor their mesh), and
+  // the policies a policy's level choice selects by index while bUseLODPolicies is on.
+  ULODPolicy* DefaultLODPolicy = nullptr;
+  TArray<ULODPolicy*> LODPolicies;
+  UBOOL bUseLODPolicies = FALSE;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.

@@ -42,6 +42,10 @@ IMPLEMENT_CLASS(UEngine) {
   // Game additions.
   PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
+  PROPERTY_FORWARD(DefaultTraceCollisionUsages, UTraceCollisionMeshUsage, CPF_Transient);
+  PROPERTY_FORWARD(DefaultLODPolicy, ULODPolicy, CPF_Transient);
+  PROPERTY_FORWARD(LODPolicies, ULODPolicy, CPF_Transient);
+  PROPERTY_BOOL(bUseLODPolicies, CPF_Config);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}

@@ -7,6 +7,21 @@
 #include "UnCollisionShapes.h"
 #include "UnPrimitiveComponent.h"
 
+class ULODPolicy;
+class URB_BodySetup;
+class UTraceCollisionMeshUsage;
+class UGuidanceMaterial;
+
+// What a static mesh stands for: its category decides its collision handling (level impostors get
+// no default LOD policy) and where its memory lives.
+enum EStaticMeshCategory : BYTE {
+  SMCAT_Default = 0,
+  SMCAT_LevelImpostor = 1,
+  SMCAT_FakeBackground_Sky_Water = 2,
+  SMCAT_MAX = 3,
+};
+DECLARE_ENUM(EStaticMeshCategory)
+
 class UStaticMesh : public UObject {
   DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
 
@@ -28,10 +43,31 @@ public:
     CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
   }
   void Build() { CollisionMesh.Build(); }
+  // Whether it has a per-triangle collision tree.
+  UBOOL HasCollisionTriangles() const { return CollisionMesh.GetNumTriangles() > 0; }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // Null for a surface index without a material.
   UPhysicalMaterial* GetSurfacePhysMaterial(INT SurfaceIndex) const;
   void PostLoad() override;
+
+  // Game additions (Engine/).
+  // Line and box queries test the simple collision (the body set-up) instead of the triangles.
+  BITFIELD UseSimpleLineCollision : 1 = 1;
+  BITFIELD UseSimpleBoxCollision : 1 = 1;
+  BITFIELD UseSimpleRigidBodyCollision : 1 = 1;
+  BITFIELD bUsedForPropagation : 1 = 0;
+  BITFIELD bCanBeBaseForPawns : 1 = 1;
+  BITFIELD bCanStepUpOn : 1 = 1;
+  BYTE Category = SMCAT_Default;
+  ULODPolicy* LODPolicy = nullptr;
+  TArray<UGuidanceMaterial*> GuidanceNodeMaterials;
+  TArray<UGuidanceMaterial*> GuidanceEdgeMaterials;
+  TArray<UGuidanceMaterial*> GuidanceSurfaceMaterials;
+  UTraceCollisionMeshUsage* TraceCollisionMeshUsage = nullptr;
+  // The simple collision; null: none.
+  URB_BodySetup* BodySetup = nullptr;
+  // Its level-of-detail count (a headless mesh has one).
+  INT GetNumLODs() const { return 1; }
 };
 
 // Game additions: what a static mesh component saves of itself for a level record (its place in
@@ -65,6 +101,8 @@ public:
   // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or
   // the report itself, for a placeholder).
   FString mStaticMeshFullName;
+  // Its own LOD policy; null: the mesh's, else the engine's default.
+  ULODPolicy* mLODPolicy = nullptr;
   // A mesh that takes part in rigid-body physics may have moved: it has state to save.
   UBOOL HasStateToSave() const { return BlockRigidBody; }
   void SaveState(FStaticMeshComponentStateRecord& OutRecord) const;

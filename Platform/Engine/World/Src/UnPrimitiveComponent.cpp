@@ -246,3 +246,8 @@ UBOOL UCylinderComponent::GetCollisionShape(FCollisionShape& OutShape) const {
   OutShape = FCollisionShape::MakeCylinder(GetOrigin(), CollisionRadius, CollisionHeight);
   return TRUE;
 }
+
+void UPrimitiveComponent::BeginDestroy() {
+  ReleasePhysicsObject();
+  Super::BeginDestroy();
+}

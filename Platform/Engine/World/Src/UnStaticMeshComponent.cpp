@@ -3,11 +3,29 @@
 
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
+#include "UnPhysicsAsset.h"
+
+IMPLEMENT_ENUM(EStaticMeshCategory, Engine, "SMCAT_Default", "SMCAT_LevelImpostor", "SMCAT_FakeBackground_Sky_Water",
+               "SMCAT_MAX")
 
 IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY(SurfacePhysMaterials, CPF_Edit);
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
   PROPERTY(CollisionBoxes, CPF_Edit);
+  // Game additions.
+  PROPERTY_BOOL(UseSimpleLineCollision, CPF_Edit);
+  PROPERTY_BOOL(UseSimpleBoxCollision, CPF_Edit);
+  PROPERTY_BOOL(UseSimpleRigidBodyCollision, CPF_Edit);
+  PROPERTY_BOOL(bUsedForPropagation, CPF_Edit);
+  PROPERTY_BOOL(bCanBeBaseForPawns, CPF_Edit);
+  PROPERTY_BOOL(bCanStepUpOn, CPF_Edit);
+  PROPERTY_ENUM(Category, EStaticMeshCategory, CPF_Edit);
+  PROPERTY_FORWARD(LODPolicy, ULODPolicy, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceNodeMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceEdgeMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceSurfaceMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(TraceCollisionMeshUsage, UTraceCollisionMeshUsage, CPF_Edit);
+  PROPERTY(BodySetup, CPF_Edit);
 }
 
 UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
@@ -47,6 +65,7 @@ IMPLEMENT_CLASS(UStaticMeshComponent) {
   // Game additions.
   PROPERTY_BOOL(bCityHubMesh);
   PROPERTY(mStaticMeshFullName);
+  PROPERTY_FORWARD(mLODPolicy, ULODPolicy);
 }
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
