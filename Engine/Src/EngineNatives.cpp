@@ -14,6 +14,7 @@
 #include "GloamAudioDevice.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
+#include "GuidanceMaterial.h"
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
@@ -263,6 +264,7 @@ void RegisterEngineNatives() {
     P.Struct<FLODPolicyRule>();
     P.Struct<FLODPolicyLevel>();
     P.Class<ULODPolicy>();
+    P.Class<UGuidanceMaterial>();
     P.Class<UTraceCollisionMeshUsage>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();

@@ -1,5 +1,6 @@
 #include "LODPolicy.h"
 
+#include "GuidanceMaterial.h"
 #include "TraceCollisionMeshUsage.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -159,6 +160,8 @@ void ULODPolicy::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEv
   }
   Super::PostEditChangeProperty(PropertyChangedEvent);
 }
+
+IMPLEMENT_CLASS(UGuidanceMaterial) {}
 
 IMPLEMENT_CLASS(UTraceCollisionMeshUsage) { PROPERTY(Usage, CPF_Edit); }
 

@@ -37,6 +37,7 @@
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
+#include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -143,6 +144,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroMoveSettings>();
+    P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
