@@ -1,11 +1,21 @@
 // Line and extent checks against a level of 10,000 triangles and a collision hash of 500 elements,
-// as the game runs them hundreds of times a frame.
+// as the game runs them hundreds of times a frame; and the game's collision queries (line traces
+// and box sweeps) over a world of 10,000 static mesh primitives, beside a brute-force loop that
+// tests every primitive's record for each query.
+#include "CollisionQuery.h"
+#include "EngineNatives.h"
 #include "FMemStack.h"
+#include "GloamNames.h"
+#include "PhysicsObject.h"
+#include "TestLevelBuilder.h"
 #include "UnCollisionHash.h"
 #include "UnLevelGeometry.h"
+#include "UnPhysicsAsset.h"
+#include "UnStaticMeshComponent.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -180,8 +190,100 @@ void BM_HashMove(benchmark::State& State) {
   delete Owned;
 }
 
+// 10,000 crates (a 100 x 100 grid over 8000 x 8000 units, of varied sizes), half answering
+// lines by their triangles and half by a simple box, in a world of its own.
+struct FQueryWorld {
+  FTestLevelBuilder* Level = nullptr;
+  std::vector<UPrimitiveComponent*> Primitives;
+
+  FQueryWorld() {
+    FName::StaticInit();
+    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+    UObject::StaticInit();
+    RegisterEngineNatives();
+    Level = new FTestLevelBuilder(TEXT("CollisionBenchmark"));
+    Level->AddFloor(FVector(4000, 4000, 0), 4100.f, 4100.f);
+    Level->Build();
+    FRandom Random(77);
+    for (INT i = 0; i < 10000; ++i) {
+      const FVector Center((i % 100) * 80.f + 40.f, (i / 100) * 80.f + 40.f, 0.f);
+      const FVector Half = Random.Vector(FVector(8, 8, 10), FVector(30, 30, 120));
+      AStaticMeshActor* Actor = Level->SpawnStaticMeshBox(FBox(Center - FVector(Half.X, Half.Y, 0),
+                                                              Center + FVector(Half.X, Half.Y, 2 * Half.Z)));
+      UStaticMesh* Mesh = Actor->StaticMeshComponent->StaticMesh;
+      if (i % 2) {
+        Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
+        FKBoxElem Box;
+        Box.HalfExtent = Half;
+        Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
+      } else {
+        Mesh->UseSimpleLineCollision = 0;
+        Mesh->UseSimpleBoxCollision = 0;
+      }
+      Primitives.push_back(Actor->StaticMeshComponent);
+    }
+  }
+};
+
+FQueryWorld& QueryWorld() {
+  static FQueryWorld* World = new FQueryWorld;
+  GWorld = World->Level->GetWorld();
+  return *World;
+}
+
+enum EQueryKind { QUERY_Line, QUERY_Box };
+
+// Sight lines of up to 2000 in any direction at crate height; box sweeps of a pawn's size.
+FCollisionQuery MakeQuery(const FLine& Line, INT Kind) {
+  const FVector Start(Line.Start.X, Line.Start.Y, 60.f), End(Line.End.X, Line.End.Y, 60.f);
+  return Kind == QUERY_Line ? FCollisionQuery::Line(Start, End, GCC_Blocking)
+                            : FCollisionQuery::SweptBox(Start, End, FVector(34, 34, 44), GCC_Blocking);
+}
+
+void BM_QueryGatherHits(benchmark::State& State) {
+  QueryWorld();
+  const std::vector<FLine> Lines = MakeLines(1024, LINE_Sight);
+  size_t i = 0;
+  INT Hits = 0;
+  TArray<FCollisionQueryHit> Found;
+  for (auto _ : State) {
+    FMemMark Mark(GMainThreadMemStack);
+    FCollisionQuery::GatherHits(MakeQuery(Lines[i++ & 1023], (INT)State.range(0)), nullptr, Found);
+    Hits += Found.Num();
+  }
+  State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();
+  State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The anchor: every primitive's record tested against every query, hits sorted as the query does.
+void BM_QueryBruteForce(benchmark::State& State) {
+  FQueryWorld& World = QueryWorld();
+  const std::vector<FLine> Lines = MakeLines(1024, LINE_Sight);
+  size_t i = 0;
+  INT Hits = 0;
+  TArray<FCollisionQueryHit> Found;
+  for (auto _ : State) {
+    const FCollisionQuery Query = MakeQuery(Lines[i++ & 1023], (INT)State.range(0));
+    Found.Empty();
+    for (UPrimitiveComponent* Primitive : World.Primitives) {
+      FCheckResult Result(1.f);
+      if (FPhysicsObject::CheckQuery(Result, *Primitive->GetPhysicsObject(), Query)) {
+        Found.AddItem(FCollisionQueryHit::FromCheckResult(Result));
+      }
+    }
+    std::stable_sort(Found.GetData(), Found.GetData() + Found.Num(), CompareHitTime);
+    Hits += Found.Num();
+  }
+  State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();
+  State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_QueryGatherHits)->Name("Query10kPrimitives/GatherHits/Line")->Arg(QUERY_Line);
+BENCHMARK(BM_QueryBruteForce)->Name("Query10kPrimitives/BruteForce/Line")->Arg(QUERY_Line);
+BENCHMARK(BM_QueryGatherHits)->Name("Query10kPrimitives/GatherHits/SweptBox")->Arg(QUERY_Box);
+BENCHMARK(BM_QueryBruteForce)->Name("Query10kPrimitives/BruteForce/SweptBox")->Arg(QUERY_Box);
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Down")->Args({LINE_Down, 0});
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Sight")->Args({LINE_Sight, 0});
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Long")->Args({LINE_Long, 0});
