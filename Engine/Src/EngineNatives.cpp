@@ -14,7 +14,9 @@
 #include "GloamAudioDevice.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
+#include "AIPawnCollection.h"
 #include "GuidanceMaterial.h"
+#include "RainVolume.h"
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
@@ -265,6 +267,8 @@ void RegisterEngineNatives() {
     P.Struct<FLODPolicyLevel>();
     P.Class<ULODPolicy>();
     P.Class<UGuidanceMaterial>();
+    P.Class<UAIPawnCollection>();
+    P.Class<ARainVolume>();
     P.Class<UTraceCollisionMeshUsage>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();

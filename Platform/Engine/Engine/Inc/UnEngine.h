@@ -70,6 +70,7 @@ class UPendingLevel;
 class UDemoRecDriver;
 class ULevelStreamingPriority;
 class ULODPolicy;
+class UAIPawnCollection;
 class UTraceCollisionMeshUsage;
 class UPersistency;
 class UPlatformManager;
@@ -129,6 +130,8 @@ public:
   // mode of the program.
   static TMulticastHook<void(UEngine*)> OnInitStarting;
   static TMulticastHook<void(UEngine*)> OnInitFinished;
+  // First thing in PreExit, while the engine is whole.
+  static TMulticastHook<void(UEngine*)> OnPreExit;
 
   // -- Start-up and shut-down -------------------------------------------------------------------
   // Makes the process's engine object of the configured class (a UGameEngine unless the
@@ -184,6 +187,8 @@ public:
   ULODPolicy* DefaultLODPolicy = nullptr;
   TArray<ULODPolicy*> LODPolicies;
   UBOOL bUseLODPolicies = FALSE;
+  // The pawns by id, for the AI; made at the end of start-up.
+  UAIPawnCollection* AIPawnCollection = nullptr;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.

@@ -36,6 +36,8 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bRunPhysicsWithNoController, CPF_Edit);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
+  // Game additions.
+  PROPERTY(mPawnId, CPF_Transient);
 }
 
 APawn::APawn() {
