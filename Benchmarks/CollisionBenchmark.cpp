@@ -259,11 +259,8 @@ void BM_QueryGatherHits(benchmark::State& State) {
 void BM_QueryBruteForce(benchmark::State& State) {
   FQueryWorld& World = QueryWorld();
   const std::vector<FLine> Lines = MakeLines(1024, LINE_Sight);
-  size_t i = 0;
-  INT Hits = 0;
   TArray<FCollisionQueryHit> Found;
-  for (auto _ : State) {
-    const FCollisionQuery Query = MakeQuery(Lines[i++ & 1023], (INT)State.range(0));
+  auto BruteForce = [&](const FCollisionQuery& Query) {
     Found.Empty();
     for (UPrimitiveComponent* Primitive : World.Primitives) {
       FCheckResult Result(1.f);
@@ -272,6 +269,23 @@ void BM_QueryBruteForce(benchmark::State& State) {
       }
     }
     std::stable_sort(Found.GetData(), Found.GetData() + Found.Num(), CompareHitTime);
+  };
+  // The anchor must find what the query finds.
+  for (INT Line = 0; Line < 32; ++Line) {
+    const FCollisionQuery Query = MakeQuery(Lines[Line], (INT)State.range(0));
+    FMemMark Mark(GMainThreadMemStack);
+    TArray<FCollisionQueryHit> Gathered;
+    FCollisionQuery::GatherHits(Query, nullptr, Gathered);
+    BruteForce(Query);
+    if (Gathered.Num() != Found.Num()) {
+      State.SkipWithError("the brute-force loop and the query found different hits");
+      return;
+    }
+  }
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    BruteForce(MakeQuery(Lines[i++ & 1023], (INT)State.range(0)));
     Hits += Found.Num();
   }
   State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();

@@ -12,7 +12,8 @@ class UAIPawnCollection : public UObject {
   DECLARE_CLASS(UAIPawnCollection, UObject, 0, Engine)
 
 public:
-  TMap<INT, APawn*> mPawnsById;
+  // Pawns leave it when they are destroyed or collected; it keeps none alive.
+  NOT_REFLECTED TMap<INT, APawn*> mPawnsById;
 
   // Stores a pawn under its id (replacing an earlier one of that id); returns the id, INDEX_NONE
   // for an object that is not a pawn.

@@ -12,7 +12,6 @@ INT GNextPawnId = 0;
 }  // namespace
 
 IMPLEMENT_CLASS(UAIPawnCollection) {
-  PROPERTY(mPawnsById, CPF_Transient);
   NATIVE(RegisterPawn);
   NATIVE(UnregisterPawn);
 }
@@ -47,6 +46,11 @@ void APawn::PostInitProperties() {
   if (IsTemplate() || Role != ROLE_Authority) return;
   mPawnId = UAIPawnCollection::TakeNextPawnId();
   if (GEngine && GEngine->AIPawnCollection) GEngine->AIPawnCollection->RegisterPawn(this);
+}
+
+void APawn::LeavePawnCollection() {
+  UAIPawnCollection* Collection = GEngine ? GEngine->AIPawnCollection : nullptr;
+  if (Collection && Collection->FindPawn(mPawnId) == this) Collection->mPawnsById.Remove(mPawnId);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -85,6 +85,11 @@ void RegisterEngineNatives() {
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
+    P.Struct<FPhongTesselationParam>();
+    P.Struct<FSMBoundingBox>();
+    P.Struct<FStaticMeshRenderData>();
+    P.Struct<FStaticMeshLODElement>();
+    P.Struct<FStaticMeshLODInfo>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<ALevelStreamingVolume>();

@@ -142,19 +142,6 @@ UBOOL UPrimitiveComponent::CanBeFloorForPawns() const {
   return !(MeshComponent && MeshComponent->StaticMesh && !MeshComponent->StaticMesh->bCanBeBaseForPawns);
 }
 
-namespace {
-
-// The policy a static mesh component goes by: its own, its mesh's, else the engine's default
-// (none for level impostors).
-const ULODPolicy* GetEffectiveLODPolicy(const UStaticMeshComponent* Component) {
-  if (Component->mLODPolicy) return Component->mLODPolicy;
-  const UStaticMesh* Mesh = Component->StaticMesh;
-  if (Mesh && Mesh->LODPolicy) return Mesh->LODPolicy;
-  if (Mesh && Mesh->Category == SMCAT_LevelImpostor) return nullptr;
-  return GEngine ? GEngine->DefaultLODPolicy : nullptr;
-}
-
-}  // namespace
 
 UBOOL UPrimitiveComponent::GetTraceCollisionUsage(BYTE TracePurpose, UBOOL& bInOutSimple, UBOOL& bOutIgnore) const {
   if (TracePurpose >= COLLISIONCHANNEL_Num) return TRUE;
@@ -166,7 +153,7 @@ UBOOL UPrimitiveComponent::GetTraceCollisionUsage(BYTE TracePurpose, UBOOL& bInO
                                          bInOutSimple, bOutIgnore)) {
       return TRUE;
     }
-    const ULODPolicy* Policy = GetEffectiveLODPolicy(MeshComponent);
+    const ULODPolicy* Policy = MeshComponent->GetLODPolicy();
     const BYTE Category = Policy ? Policy->TraceUsageCategory : 0;
     DefaultIndex = Category == 0 ? 0 : (Category == 2 ? 1 : 2);
   } else if (const USkeletalMeshComponent* SkelComponent = Cast<USkeletalMeshComponent>(this)) {

@@ -8,6 +8,7 @@
 #include "UnEngine.h"
 #include "UnPawn.h"
 #include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
@@ -362,7 +363,8 @@ TEST_F(CollisionQueryTest, SkeletalBodiesUnderNonUniformScale) {
   Box.HalfExtent = FVector(20, 20, 20);
   Body->AggGeom.BoxElems.AddItem(Box);
   Asset->BodySetup.AddItem(Body);
-  AActor* Actor = Level.Spawn<AActor>(FVector(200, 0, 100));
+  AActor* Actor = Level.Spawn<ASkeletalMeshActor>(FVector(200, 0, 100));
+  ASSERT_NE(Actor, nullptr);
   USkeletalMeshComponent* Component = ConstructObject<USkeletalMeshComponent>(Actor);
   Component->SetSkeletalMesh(Mesh);
   Component->PhysicsAsset = Asset;

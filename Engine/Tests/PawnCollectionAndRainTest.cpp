@@ -35,6 +35,12 @@ TEST(AIPawnCollectionTest, PawnsTakeConsecutiveIdsAndAreFoundByThem) {
   GEngine = Engine;
   APawn* First = Level.SpawnPawn(FVector(0, 0, 100), 20.f, 40.f);
   APawn* Second = Level.SpawnPawn(FVector(200, 0, 100), 20.f, 40.f);
+  APawn* Third = Level.SpawnPawn(FVector(400, 0, 100), 20.f, 40.f);
+  // A destroyed pawn leaves the collection.
+  const INT ThirdId = Third->mPawnId;
+  ASSERT_EQ(Collection->FindPawn(ThirdId), Third);
+  Level.GetWorld()->DestroyActor(Third);
+  EXPECT_EQ(Collection->FindPawn(ThirdId), nullptr);
   GEngine = SavedEngine;
   EXPECT_EQ(Second->mPawnId, First->mPawnId + 1);
   EXPECT_EQ(Collection->FindPawn(First->mPawnId), First);

@@ -149,6 +149,8 @@ public:
   // and registered with the engine's pawn collection.
   INT mPawnId = 0;
   void PostInitProperties() override;
+  // Out of the engine's pawn collection (when it holds this pawn): once destroyed or collected.
+  void LeavePawnCollection();
 
 protected:
   // Walking: acceleration drives the velocity on the floor, capped at the mode's speed; no floor

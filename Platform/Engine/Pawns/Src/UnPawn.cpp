@@ -318,6 +318,7 @@ void APawn::PreBeginPlay() {
 
 void APawn::BeginDestroy() {
   AController::RemovePendingInitialization(this);
+  LeavePawnCollection();
   Super::BeginDestroy();
 }
 
@@ -331,6 +332,7 @@ DWORD APawn::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const { retu
 void APawn::PostScriptDestroyed() {
   Super::PostScriptDestroyed();
   AController::RemovePendingInitialization(this);
+  LeavePawnCollection();
   if (Controller && Controller->Pawn == this) Controller->PawnDestroyed(this);
   Controller = nullptr;
 }
