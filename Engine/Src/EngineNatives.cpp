@@ -15,6 +15,7 @@
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
 #include "AIPawnCollection.h"
+#include "GlobalVariables.h"
 #include "GuidanceMaterial.h"
 #include "RainVolume.h"
 #include "LODPolicy.h"
@@ -67,6 +68,7 @@ void RegisterEngineNatives() {
     // Render: materials.
     P.Enum<EBlendMode>();
     P.Enum<EStaticMeshCategory>();
+    P.Enum<ELoadPriorityType>();
     P.Class<UMaterial>();
     P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
@@ -251,7 +253,10 @@ void RegisterEngineNatives() {
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();
     // Persistency and the platform.
+    P.Struct<FLevelStreamingPriorityEntry>();
     P.Class<ULevelStreamingPriority>();
+    P.Class<UGlobalVariableManager>();
+    P.Class<UGlobalVariable>();
     P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
     P.Struct<FZudidStackEntry>();

@@ -1,0 +1,75 @@
+#include "LevelStreamingPriority.h"
+
+#include "GlobalVariables.h"
+#include "UnClass.h"
+#include "UnEngine.h"
+#include "UnObjPackage.h"
+#include "UnProp.h"
+#include "UnStreaming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+UEnum* FindPriorityEnum() {
+  return Cast<UEnum>(UObject::StaticFindObject(UEnum::StaticClass(), ANY_PACKAGE, TEXT("ELoadPriorityType")));
+}
+
+TEST(LevelStreamingPriorityTest, TheEntriesNameTheEnumerationAndAStreamingLevelTakesItsPriority) {
+  UEnum* Enum = FindPriorityEnum();
+  ASSERT_NE(Enum, nullptr);
+  TArray<FName> SavedNames;
+  for (INT i = 0; i < Enum->NumEnums(); ++i) SavedNames.AddItem(Enum->GetEnum(i));
+
+  // Made from a template that holds the list, as content or defaults give it.
+  ULevelStreamingPriority* Template = ConstructObject<ULevelStreamingPriority>();
+  for (const auto& [Name, Priority] : {std::pair{TEXT("Low"), 0}, {TEXT("Normal"), 5}, {TEXT("High"), 10}}) {
+    FLevelStreamingPriorityEntry Entry;
+    Entry.Name = FName(Name);
+    Entry.Priority = Priority;
+    Template->mPriorities.AddItem(Entry);
+  }
+  ULevelStreamingPriority* Priorities = ConstructObject<ULevelStreamingPriority>(
+      ULevelStreamingPriority::StaticClass(), UObject::GetTransientPackage(), FName(), (EObjectFlags)0, Template);
+  ASSERT_EQ(Enum->NumEnums(), 3);
+  EXPECT_EQ(Enum->GetEnum(0), FName(TEXT("Low")));
+  EXPECT_EQ(Enum->GetEnum(2), FName(TEXT("High")));
+  INT Priority = -1;
+  EXPECT_TRUE(Priorities->FindPriority(FName(TEXT("High")), Priority));
+  EXPECT_EQ(Priority, 10);
+  EXPECT_FALSE(Priorities->FindPriority(FName(TEXT("Urgent")), Priority));
+
+  UEngine* const SavedEngine = GEngine;
+  UGameEngine* Engine = ConstructObject<UGameEngine>();
+  Engine->LevelStreamingPriority = Priorities;
+  GEngine = Engine;
+  ULevelStreamingKismet* Streaming = ConstructObject<ULevelStreamingKismet>();
+  Streaming->LoadPriorityType = 1;
+  FPropertyChangedEvent Event;
+  Event.Property = ULevelStreaming::StaticClass()->FindPropertyByName(FName(TEXT("LoadPriorityType")));
+  ASSERT_NE(Event.Property, nullptr);
+  Streaming->PostEditChangeProperty(Event);
+  EXPECT_EQ(Streaming->LoadPriorityName, FName(TEXT("Normal")));
+  EXPECT_EQ(Streaming->LoadPriority, 5);
+  // Past the end: no name, no priority.
+  Streaming->LoadPriorityType = 7;
+  Streaming->PostEditChangeProperty(Event);
+  EXPECT_EQ(Streaming->LoadPriorityName, FName());
+  EXPECT_EQ(Streaming->LoadPriority, 0);
+  GEngine = SavedEngine;
+
+  TArray<FString> Displays;
+  Displays.AddZeroed(SavedNames.Num());
+  Enum->SetEnums(SavedNames, Displays);
+}
+
+TEST(GlobalVariableManagerTest, FreesItsRecords) {
+  UGlobalVariableManager* Manager = ConstructObject<UGlobalVariableManager>();
+  Manager->Initialize();
+  Manager->mEntries.Set(0x1122334455667788ull, new FGlobalVariableRecord);
+  Manager->mEntries.Set(42ull, new FGlobalVariableRecord);
+  Manager->BeginDestroy();
+  EXPECT_EQ(Manager->mEntries.Num(), 0);
+}
+
+}  // namespace
