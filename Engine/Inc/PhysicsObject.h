@@ -18,6 +18,7 @@ class UPhysicsAsset;
 class UPhysicsAssetInstance;
 class USkeletalMesh;
 class FMemStack;
+class FArchive;
 struct FCollisionQuery;
 class FCollisionShape;
 
@@ -50,6 +51,8 @@ struct FPhysicsObjectHandle {
 
   // The record, or null: a component without a record yet, an instance index out of range.
   FPhysicsObject* GetPhysicsObject() const;
+  // Stored as the component, then the index and the kind as 32-bit values.
+  friend FArchive& operator<<(FArchive& Ar, FPhysicsObjectHandle& Handle);
   bool operator==(const FPhysicsObjectHandle& Other) const {
     return Component == Other.Component && InstanceIndex == Other.InstanceIndex && Kind == Other.Kind;
   }
@@ -95,6 +98,10 @@ struct FPhysicsObject {
   // Takes the component-derived bits and data again from the component's current state.
   void Refresh();
 
+  // The body made and released: IAV instances by their component's handler, every other kind by
+  // its component's rigid-body set-up.
+  void InitBody(UBOOL bFixed) const;
+  void TermBody(UObject* Scene) const;
   // 0 for every kind but IAV instances (kind 1 included, although it keeps its index).
   INT GetBodyIndex() const { return Kind == PHYSOBJKIND_IAVInstance ? InstanceIndex : 0; }
   FPhysicsObjectHandle GetHandle() const;

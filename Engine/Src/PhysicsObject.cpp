@@ -4,6 +4,7 @@
 
 #include "CollisionQuery.h"
 #include "FMemStack.h"
+#include "UnArchive.h"
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "UnActor.h"
@@ -93,6 +94,23 @@ FPhysicsObjectHandle FPhysicsObject::GetHandle() const {
   Handle.InstanceIndex = Kind == PHYSOBJKIND_IAVInstance ? InstanceIndex : 0;
   Handle.Kind = Kind;
   return Handle;
+}
+
+void FPhysicsObject::InitBody(UBOOL bFixed) const {
+  // IAV instances are made by their component's handler, which this platform has none of.
+  if (Component && Kind != PHYSOBJKIND_IAVInstance) Component->InitComponentRBPhys(bFixed);
+}
+
+void FPhysicsObject::TermBody(UObject* Scene) const {
+  if (Component && Kind != PHYSOBJKIND_IAVInstance) Component->TermComponentRBPhys(Scene);
+}
+
+FArchive& operator<<(FArchive& Ar, FPhysicsObjectHandle& Handle) {
+  UObject* Object = Handle.Component;
+  Ar << Object;
+  if (Ar.IsLoading()) Handle.Component = Cast<UPrimitiveComponent>(Object);
+  Ar << Handle.InstanceIndex << Handle.Kind;
+  return Ar;
 }
 
 FPhysicsObject* FPhysicsObjectHandle::GetPhysicsObject() const {

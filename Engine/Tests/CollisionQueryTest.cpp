@@ -5,6 +5,7 @@
 #include "TestLevelBuilder.h"
 #include "TraceCollisionMeshUsage.h"
 #include "UnCoreGlobals.h"
+#include "UnObjArchive.h"
 #include "UnEngine.h"
 #include "UnPawn.h"
 #include "UnPhysicsAsset.h"
@@ -437,6 +438,59 @@ TEST_F(CollisionQueryTest, AComponentWithoutAnOwnerIsAnswered) {
   EXPECT_EQ(Component->GetPhysicsObject()->GetHandle().GetPhysicsObject(), Component->PeekPhysicsObject());
   EXPECT_EQ(Component->GetPhysicsObject()->GetBodyIndex(), 0);
   Gather->Free();
+}
+
+TEST_F(CollisionQueryTest, RecordsAndTheirHandles) {
+  AStaticMeshActor* Actor = SpawnMeshBox(FBox(FVector(100, -50, 0), FVector(200, 50, 100)));
+  UStaticMeshComponent* Component = Actor->StaticMeshComponent;
+  FPhysicsObject* Object = Component->GetPhysicsObject();
+  EXPECT_EQ(Object->Kind, PHYSOBJKIND_Primitive);
+  EXPECT_EQ(Object->Mesh.BodySetup, Component->StaticMesh->BodySetup);
+  EXPECT_EQ(Object->Flags & (PHYSOBJF_AllowSimple | PHYSOBJF_AllowComplex | PHYSOBJF_CanBeFloor),
+            PHYSOBJF_AllowSimple | PHYSOBJF_AllowComplex | PHYSOBJF_CanBeFloor);
+  // A later request takes the component's state again.
+  Actor->bCanBeBaseForPawns = 0;
+  EXPECT_EQ(Component->GetPhysicsObject(), Object);
+  EXPECT_EQ(Object->Flags & PHYSOBJF_CanBeFloor, 0u);
+
+  // Stored and read back, a handle finds the same record.
+  FPhysicsObjectHandle Handle = Object->GetHandle();
+  TArray<BYTE> Bytes;
+  FObjectWriter Writer(Bytes);
+  Writer << Handle;
+  FPhysicsObjectHandle Loaded;
+  FObjectReader Reader(Bytes);
+  Reader << Loaded;
+  EXPECT_EQ(Loaded, Handle);
+  EXPECT_EQ(Loaded.GetPhysicsObject(), Object);
+
+  // Only IAV instances report their instance as the body index.
+  const struct {
+    INT Kind;
+    INT Expected;
+  } Kinds[] = {{PHYSOBJKIND_MeshInstance, 0}, {PHYSOBJKIND_IAVInstance, 3}, {PHYSOBJKIND_OwnBounds, 0}};
+  for (const auto& Case : Kinds) {
+    FPhysicsObject Record;
+    Record.Init(Case.Kind, Component);
+    Record.InstanceIndex = 3;
+    EXPECT_EQ(Record.GetBodyIndex(), Case.Expected) << Case.Kind;
+    EXPECT_EQ(Record.GetHandle().InstanceIndex, Case.Expected) << Case.Kind;
+  }
+  EXPECT_EQ((FPhysicsObjectHandle{Component, 0, PHYSOBJKIND_IAVInstance}).GetPhysicsObject(), nullptr);
+
+  // A record of its own bounds gathers its body's geometry unless the query asks for triangles
+  // and the usage does not answer simple.
+  FPhysicsObject Own;
+  Own.Init(PHYSOBJKIND_OwnBounds, Component);
+  TArray<FCollisionShape> Geometry;
+  Own.GatherCollisionGeometry(GMainThreadMemStack, Geometry, TRACE_Pawns, 4);
+  EXPECT_EQ(Geometry.Num(), 1);
+  Geometry.Empty();
+  Own.GatherCollisionGeometry(GMainThreadMemStack, Geometry, TRACE_ComplexCollision, 4);
+  EXPECT_EQ(Geometry.Num(), 0);
+  Component->ChannelResponse.SetResponse(4, COLLISIONRESPONSE_Simple);
+  Own.GatherCollisionGeometry(GMainThreadMemStack, Geometry, TRACE_ComplexCollision, 4);
+  EXPECT_EQ(Geometry.Num(), 1);
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ public:
   virtual void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
                           UBOOL bVelChange = FALSE);
   FVector TakePendingImpulse();
+  // Its rigid body made and released; no scene simulates bodies here, so the base has none.
+  virtual void InitComponentRBPhys(UBOOL /*bFixed*/) {}
+  virtual void TermComponentRBPhys(UObject* /*InScene*/) {}
   NOT_REFLECTED FVector PendingImpulse;
   NOT_REFLECTED FVector LastImpulsePosition;
   NOT_REFLECTED FName LastImpulseBone;
