@@ -21,6 +21,8 @@ class FMemStack;
 class FArchive;
 struct FCollisionQuery;
 class FCollisionShape;
+class UObject;
+template <class T> class TArray;
 
 enum EPhysicsObjectKind : INT {
   PHYSOBJKIND_Primitive = 0,      // the single body of a primitive component

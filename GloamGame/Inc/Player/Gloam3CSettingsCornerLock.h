@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnObject.h"
+#include "UnVector.h"
 
 class AActor;
 
