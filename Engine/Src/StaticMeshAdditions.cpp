@@ -117,7 +117,7 @@ FString UStaticMesh::GetPropertyToolTip(const TCHAR* PropertyName) {
   };
   const FString Name(PropertyName);
   if (Name == TEXT("Category")) return TEXT("The category affects collision and memory location (main or video).");
-  if (Name == TEXT("kDOP LOD Level")) {
+  if (Name == TEXT("kDOPLODLevel") || Name == TEXT("kDOP LOD Level")) {
     return TEXT("The kDOP LOD Level dictates which LOD level to use for visual mesh collision queries.");
   }
   for (const auto& Entry : Keys) {

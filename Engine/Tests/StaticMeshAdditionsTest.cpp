@@ -92,7 +92,7 @@ TEST_F(StaticMeshAdditionsTest, TriangleCountsAndToolTips) {
   Mesh->AddBox(FBox(FVector(-10, -10, -10), FVector(10, 10, 10)));
   EXPECT_EQ(Mesh->GetLOD0TriangleCount(), 12);
   EXPECT_EQ(Mesh->GetLOD3TriangleCount(), 0);
-  for (const TCHAR* Name : {TEXT("kDOP LOD Level"), TEXT("kDOP LOD Index"), TEXT("Lightmap Budget Scale"),
+  for (const TCHAR* Name : {TEXT("kDOPLODLevel"), TEXT("kDOPLODIndex"), TEXT("LightmapBudgetScale"),
                             TEXT("TraceCollisionMeshUsage"), TEXT("LODPolicy"), TEXT("Category")}) {
     EXPECT_NE(UStaticMesh::StaticClass()->FindPropertyByName(FName(Name)), nullptr) << Name;
   }

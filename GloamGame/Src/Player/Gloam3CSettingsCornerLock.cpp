@@ -22,7 +22,8 @@ FGloamHeroSettingsCache& FGloamHeroSettingsCache::Get() {
 void FGloamHeroSettingsCache::Build() {
   mbBuilt = TRUE;
   mFloorChannels[0] = GCC_BlockingAndWorld;
-  mFloorChannels[1] = GCC_Volumes;
+  // What answers the hero's own channel may be a floor too.
+  mFloorChannels[1] = GCC_GameChannel12;
   // The hero's collision as its class sets it up.
   if (const AGloamPawn_Hero* Hero = GetDefault<AGloamPawn_Hero>()) {
     if (const UCylinderComponent* Cylinder = Hero->CylinderComponent) mCollisionRadius = Cylinder->CollisionRadius;

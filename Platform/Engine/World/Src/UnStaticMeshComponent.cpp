@@ -29,10 +29,11 @@ IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY_BOOL(bCanBeBaseForPawns, CPF_Edit);
   PROPERTY_BOOL(bCanStepUpOn, CPF_Edit);
   PROPERTY_ENUM(Category, EStaticMeshCategory, CPF_Edit);
-  R.Property(TEXT("kDOP LOD Level"), &ThisClass::kDOPLODLevel, CPF_Edit);
-  R.Property(TEXT("kDOP LOD Index"), &ThisClass::kDOPLODIndex);
+  // The editor shows these three as "kDOP LOD Level", "kDOP LOD Index" and "Lightmap Budget Scale".
+  PROPERTY(kDOPLODLevel, CPF_Edit);
+  PROPERTY(kDOPLODIndex);
   PROPERTY(LightMapResolutionLDQuality, CPF_Edit);
-  R.Property(TEXT("Lightmap Budget Scale"), &ThisClass::LightmapBudgetScale, CPF_Edit);
+  PROPERTY(LightmapBudgetScale, CPF_Edit);
   PROPERTY(LightMapCoordinateIndex, CPF_Edit);
   PROPERTY_FORWARD(LODPolicy, ULODPolicy, CPF_Edit);
   PROPERTY_FORWARD(GuidanceNodeMaterials, UGuidanceMaterial, CPF_Edit);
