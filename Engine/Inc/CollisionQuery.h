@@ -145,6 +145,9 @@ struct FCollisionQuery {
   // The levels' static geometry (queries with GCC_World, a world with a level): the hit, or every
   // overlap for a shape overlap, on the memory stack; null when nothing was hit.
   static FCheckResult* SingleWorldCheck(const FCollisionQuery& Query);
+  // What a precise hit may not carry: a normal that is not finite or too short becomes the up
+  // vector, a location that is not finite the origin.
+  static void RepairHit(FCheckResult& Result);
   // The precise test of one gathered element, its normal and location repaired on a hit.
   static UBOOL CheckElement(FCheckResult& Result, const FCollisionHashElement& Element, const FCollisionQuery& Query);
 };

@@ -263,9 +263,13 @@ UBOOL FCollisionQuery::CheckElement(FCheckResult& Result, const FCollisionHashEl
   if (!Element.Component) return FALSE;
   FPhysicsObject* Object = Element.Component->GetPhysicsObject();
   if (!Object || !FPhysicsObject::CheckQuery(Result, *Object, Query)) return FALSE;
+  RepairHit(Result);
+  return TRUE;
+}
+
+void FCollisionQuery::RepairHit(FCheckResult& Result) {
   if (!IsFinite(Result.Normal) || Result.Normal.SizeSquared() < 1e-8f) Result.Normal = FVector(0.f, 0.f, 1.f);
   if (!IsFinite(Result.Location)) Result.Location = FVector();
-  return TRUE;
 }
 
 UBOOL FCollisionQuery::GatherHits(const FCollisionQuery& Query, const FCollisionQueryFilter* BatchFilter,

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -438,6 +439,29 @@ TEST_F(CollisionQueryTest, AComponentWithoutAnOwnerIsAnswered) {
   EXPECT_EQ(Component->GetPhysicsObject()->GetHandle().GetPhysicsObject(), Component->PeekPhysicsObject());
   EXPECT_EQ(Component->GetPhysicsObject()->GetBodyIndex(), 0);
   Gather->Free();
+}
+
+TEST(CollisionQueryHitTest, NormalsAndLocationsThatAreNotNumbersAreRepaired) {
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN(), Inf = std::numeric_limits<FLOAT>::infinity();
+  const struct {
+    FVector Normal, Location;
+    FVector ExpectedNormal, ExpectedLocation;
+  } Cases[] = {
+      {FVector(NaN, 0, 1), FVector(1, 2, 3), FVector(0, 0, 1), FVector(1, 2, 3)},
+      {FVector(0, Inf, 0), FVector(1, 2, 3), FVector(0, 0, 1), FVector(1, 2, 3)},
+      {FVector(0, 0, 0), FVector(1, 2, 3), FVector(0, 0, 1), FVector(1, 2, 3)},
+      {FVector(1e-5f, 0, 0), FVector(1, 2, 3), FVector(0, 0, 1), FVector(1, 2, 3)},
+      {FVector(1, 0, 0), FVector(NaN, 2, 3), FVector(1, 0, 0), FVector(0, 0, 0)},
+      {FVector(0.f, -0.6f, 0.8f), FVector(-Inf, 2, 3), FVector(0.f, -0.6f, 0.8f), FVector(0, 0, 0)},
+  };
+  for (const auto& Case : Cases) {
+    FCheckResult Hit;
+    Hit.Normal = Case.Normal;
+    Hit.Location = Case.Location;
+    FCollisionQuery::RepairHit(Hit);
+    EXPECT_EQ(Hit.Normal, Case.ExpectedNormal);
+    EXPECT_EQ(Hit.Location, Case.ExpectedLocation);
+  }
 }
 
 TEST_F(CollisionQueryTest, RecordsAndTheirHandles) {

@@ -1,5 +1,6 @@
 #include "GloamPawnCollisionCache.h"
 
+#include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
@@ -38,13 +39,7 @@ void FinishHit(FCheckResult& Hit, const FPawnCollisionShape& Object) {
     Hit.PhysMaterial = Object.Component->GetHitPhysMaterial(Hit);
   }
   if (!Hit.PhysMaterial) Hit.PhysMaterial = GetDefaultPhysMaterial();
-  if (!appIsFinite(Hit.Normal.X) || !appIsFinite(Hit.Normal.Y) || !appIsFinite(Hit.Normal.Z) ||
-      Hit.Normal.SizeSquared() < 1e-8f) {
-    Hit.Normal = FVector(0.f, 0.f, 1.f);
-  }
-  if (!appIsFinite(Hit.Location.X) || !appIsFinite(Hit.Location.Y) || !appIsFinite(Hit.Location.Z)) {
-    Hit.Location = FVector();
-  }
+  FCollisionQuery::RepairHit(Hit);
 }
 
 DWORD SurfaceMoveFlags(DWORD SurfaceFlags) {
