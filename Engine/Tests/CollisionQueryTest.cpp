@@ -464,6 +464,49 @@ TEST(CollisionQueryHitTest, NormalsAndLocationsThatAreNotNumbersAreRepaired) {
   }
 }
 
+TEST(AggregateGeometryTest, RoundElementsNeedAUniformScale) {
+  FKAggregateGeom Sphere, Box, Capsule, Lying;
+  FKSphereElem SphereElem;
+  SphereElem.Radius = 20.f;
+  Sphere.SphereElems.AddItem(SphereElem);
+  FKBoxElem BoxElem;
+  BoxElem.HalfExtent = FVector(20, 20, 20);
+  Box.BoxElems.AddItem(BoxElem);
+  FKSphylElem SphylElem;
+  SphylElem.Radius = 10.f;
+  SphylElem.Length = 40.f;
+  Capsule.SphylElems.AddItem(SphylElem);
+  // A capsule turned to lie along X reaches 30 out along X, 10 along Y.
+  SphylElem.TM = FRotationMatrix(FRotator(16384, 0, 0));
+  Lying.SphylElems.AddItem(SphylElem);
+  const FMatrix At = FTranslationMatrix(FVector(100, 0, 0));
+  const FCollisionQuery AlongX = FCollisionQuery::Line(FVector(0, 0, 0), FVector(200, 0, 0), GCC_Blocking);
+  const struct {
+    const char* Name;
+    const FKAggregateGeom* Geometry;
+    FVector Scale;
+    UBOOL bHit;
+    FLOAT HitX;
+  } Cases[] = {
+      {"sphere", &Sphere, FVector(1, 1, 1), TRUE, 80.f},
+      {"scaled sphere", &Sphere, FVector(2, 2, 2), TRUE, 60.f},
+      {"sphere, non-uniform", &Sphere, FVector(1, 1, 2), FALSE, 0.f},
+      {"box, non-uniform", &Box, FVector(2, 1, 1), TRUE, 60.f},
+      {"upright capsule", &Capsule, FVector(1, 1, 1), TRUE, 90.f},
+      {"capsule, non-uniform", &Capsule, FVector(1, 2, 1), FALSE, 0.f},
+      {"lying capsule", &Lying, FVector(1, 1, 1), TRUE, 70.f},
+  };
+  for (const auto& Case : Cases) {
+    FCheckResult Hit;
+    EXPECT_EQ(CheckAggregateGeometry(Hit, *Case.Geometry, At, Case.Scale, AlongX), Case.bHit) << Case.Name;
+    if (Case.bHit) {
+      EXPECT_NEAR(Hit.Time * 200.f, Case.HitX, 0.5f) << Case.Name;
+      EXPECT_GE(Hit.Time, 0.f);
+      EXPECT_LE(Hit.Time, 1.f);
+    }
+  }
+}
+
 TEST_F(CollisionQueryTest, RecordsAndTheirHandles) {
   AStaticMeshActor* Actor = SpawnMeshBox(FBox(FVector(100, -50, 0), FVector(200, 50, 100)));
   UStaticMeshComponent* Component = Actor->StaticMeshComponent;
