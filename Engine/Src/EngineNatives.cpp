@@ -16,6 +16,7 @@
 #include "LevelStreamingPriority.h"
 #include "AIPawnCollection.h"
 #include "GlobalVariables.h"
+#include "DecalMaterial.h"
 #include "GuidanceMaterial.h"
 #include "RainVolume.h"
 #include "LODPolicy.h"
@@ -277,6 +278,7 @@ void RegisterEngineNatives() {
     P.Struct<FLODPolicyLevel>();
     P.Class<ULODPolicy>();
     P.Class<UGuidanceMaterial>();
+    P.Class<UDecalMaterial>();
     P.Class<UAIPawnCollection>();
     P.Class<ARainVolume>();
     P.Class<UTraceCollisionMeshUsage>();

@@ -1,6 +1,5 @@
 #include "LODPolicy.h"
 
-#include "GuidanceMaterial.h"
 #include "TraceCollisionMeshUsage.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -160,8 +159,6 @@ void ULODPolicy::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEv
   }
   Super::PostEditChangeProperty(PropertyChangedEvent);
 }
-
-IMPLEMENT_CLASS(UGuidanceMaterial) {}
 
 IMPLEMENT_CLASS(UTraceCollisionMeshUsage) { PROPERTY(Usage, CPF_Edit); }
 

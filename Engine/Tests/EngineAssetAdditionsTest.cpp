@@ -1,6 +1,8 @@
 #include "LevelStreamingPriority.h"
 
+#include "DecalMaterial.h"
 #include "GlobalVariables.h"
+#include "UnCoreGlobals.h"
 #include "UnClass.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
@@ -70,6 +72,29 @@ TEST(GlobalVariableManagerTest, FreesItsRecords) {
   Manager->mEntries.Set(42ull, new FGlobalVariableRecord);
   Manager->BeginDestroy();
   EXPECT_EQ(Manager->mEntries.Num(), 0);
+}
+
+TEST(DecalMaterialTest, ModeTwoMayAlwaysServeUsageSix) {
+  const UBOOL bSavedEditor = GIsEditor;
+  GIsEditor = FALSE;
+  const struct {
+    BYTE Mode;
+    INT Usage;
+    UBOOL bAllowed;
+  } Cases[] = {{2, 6, TRUE}, {1, 6, FALSE}, {2, 5, FALSE}, {0, 3, FALSE}};
+  for (const auto& Case : Cases) {
+    UDecalMaterial* Material = ConstructObject<UDecalMaterial>();
+    Material->mDecalMode = Case.Mode;
+    EXPECT_EQ(Material->CheckMaterialUsage(Case.Usage), Case.bAllowed) << (INT)Case.Mode << " " << Case.Usage;
+  }
+  // Otherwise the engine's check: in the editor a usage is marked and allowed from then on.
+  UDecalMaterial* Material = ConstructObject<UDecalMaterial>();
+  GIsEditor = TRUE;
+  EXPECT_TRUE(Material->CheckMaterialUsage(3));
+  GIsEditor = FALSE;
+  EXPECT_TRUE(Material->CheckMaterialUsage(3));
+  EXPECT_FALSE(Material->CheckMaterialUsage(4));
+  GIsEditor = bSavedEditor;
 }
 
 }  // namespace

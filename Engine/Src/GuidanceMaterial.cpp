@@ -1,0 +1,5 @@
+#include "GuidanceMaterial.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGuidanceMaterial) {}
