@@ -2,7 +2,9 @@
 
 #include "DecalMaterial.h"
 #include "GlobalVariables.h"
+#include "SmartObjectTickManagerInterface.h"
 #include "UnCoreGlobals.h"
+#include "UnErrors.h"
 #include "UnClass.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
@@ -95,6 +97,38 @@ TEST(DecalMaterialTest, ModeTwoMayAlwaysServeUsageSix) {
   EXPECT_TRUE(Material->CheckMaterialUsage(3));
   EXPECT_FALSE(Material->CheckMaterialUsage(4));
   GIsEditor = bSavedEditor;
+}
+
+}  // namespace
+
+
+namespace {
+
+// Implements none of the interface's operations.
+class FNoTickManager : public ISmartObjectTickManagerInterface {};
+
+TEST(SmartObjectTickManagerInterfaceTest, EachOperationLeftUnimplementedSaysWhich) {
+  FNoTickManager Manager;
+  const struct {
+    void (*Call)(ISmartObjectTickManagerInterface&);
+    const char* Report;
+  } Cases[] = {
+      {[](ISmartObjectTickManagerInterface& M) { M.Update(); }, "SmartObjectTickManagerInterface::Update"},
+      {[](ISmartObjectTickManagerInterface& M) { M.TickActor(TG_PreAsyncWork, LEVELTICK_All, 0.f); },
+       "SmartObjectTickManagerInterface::TickActor"},
+      {[](ISmartObjectTickManagerInterface& M) { M.TickPriorityActor(TG_PreAsyncWork, LEVELTICK_All, 0.f); },
+       "SmartObjectTickManagerInterface::TickPriorityActor"},
+      {[](ISmartObjectTickManagerInterface& M) { M.UpdateComponents(); },
+       "SmartObjectTickManagerInterface::UpdateComponents"},
+      {[](ISmartObjectTickManagerInterface& M) { M.SetIsTickable(nullptr, TRUE); },
+       "SmartObjectTickManagerInterface::SetIsTickable"},
+      {[](ISmartObjectTickManagerInterface& M) { M.SetTickPriority(nullptr, TRUE); },
+       "SmartObjectTickManagerInterface::SetTickPriority"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(appCaptureFatalReport([&] { Case.Call(Manager); }),
+              std::string("Pure virtual not implemented (") + Case.Report + ")");
+  }
 }
 
 }  // namespace
