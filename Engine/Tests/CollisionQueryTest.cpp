@@ -175,6 +175,18 @@ TEST_F(CollisionQueryTest, WorldGeometryAnswersOnlyTheWorldChannel) {
   EXPECT_EQ(Result.Actor, (AActor*)Level.GetWorldInfo());
   Hits[0].ToCheckResult(Result);
   EXPECT_EQ(Result.Actor, Box);
+
+  // A world without levels skips the world-geometry stage.
+  UWorld* World = Level.GetWorld();
+  const TArray<ULevel*> Levels = World->Levels;
+  World->Levels.Empty();
+  FCollisionQueryIterator* Iterator =
+      FCollisionQuery::CreateIterator(FCollisionQuery::Line(Start, End, GCC_BlockingAndWorld));
+  FCollisionQueryHit Hit;
+  ASSERT_TRUE(Iterator->Next(Hit));
+  EXPECT_EQ(Hit.Component, Box->StaticMeshComponent);
+  EXPECT_FALSE(Iterator->Next(Hit));
+  World->Levels = Levels;
 }
 
 TEST_F(CollisionQueryTest, OnlyKindsWithAPathAreSortedAndTheIteratorMatchesGatherHits) {
