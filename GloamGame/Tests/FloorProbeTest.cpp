@@ -1,6 +1,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 
 #include "FMemStack.h"
+#include "GloamPawn.h"
 #include "TestLevelBuilder.h"
 #include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
@@ -62,6 +63,35 @@ TEST_F(FloorProbeTest, FindsTheFloorOrSaysWhyNot) {
       // Without a place for the reason the probe still fails.
       EXPECT_FALSE(Settings->ProbeFloor(Case.Start, Case.End, Case.Reference, nullptr, Location, nullptr, FALSE));
     }
+  }
+}
+
+TEST_F(FloorProbeTest, PawnsAndTheIgnoredActorAreNotFloors) {
+  // A guard standing where the probe comes down, and a crate the caller says to ignore.
+  APawn* Guard = Level.SpawnPawn(FVector(0, 0, 60), 30.f, 60.f, NAME_None, AGloamPawn::StaticClass());
+  ASSERT_NE(Guard, nullptr);
+  AStaticMeshActor* Crate = Level.SpawnStaticMeshBox(FBox(FVector(200, -50, 0), FVector(300, 50, 80)));
+  UStaticMesh* Mesh = Crate->StaticMeshComponent->StaticMesh;
+  Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
+  FKBoxElem Box;
+  Box.HalfExtent = FVector(50, 50, 40);
+  Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
+  const struct {
+    FVector Start;
+    AActor* Ignored;
+    FLOAT FloorZ;
+  } Cases[] = {
+      {FVector(0, 0, 200), nullptr, 0.f},
+      {FVector(250, 0, 200), Crate, 0.f},
+      {FVector(250, 0, 200), nullptr, 80.f},
+  };
+  for (const auto& Case : Cases) {
+    FVector Location;
+    BYTE Failure = 0;
+    ASSERT_TRUE(Settings->ProbeFloor(Case.Start, Case.Start - FVector(0, 0, 250), FVector(Case.Start.X, 0, 300),
+                                     Case.Ignored, Location, &Failure, FALSE))
+        << (INT)Failure;
+    EXPECT_NEAR(Location.Z, Case.FloorZ, 0.5f);
   }
 }
 
