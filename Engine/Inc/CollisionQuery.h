@@ -12,6 +12,7 @@
 #include "UnCollisionHash.h"
 
 template <class T> class TArray;
+class UObject;
 class UWorld;
 
 // The game's collision channels and their engine trace flags.
@@ -235,6 +236,8 @@ public:
         bLine(bInLine) {}
 
   UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override;
+  // The light-ray variant's engine object (the light whose rays it filters).
+  UObject* GetLightObject() const { return LightObject; }
 
 private:
   EVariant Variant;

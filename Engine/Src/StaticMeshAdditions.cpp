@@ -1,6 +1,7 @@
 // The makers' additions to static mesh components: the LOD policy they go by, the name of their
 // mesh remembered in the editor, and the placeholder that stands in for a mesh gone missing.
 #include "LODPolicy.h"
+#include "UnClass.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnLocalize.h"

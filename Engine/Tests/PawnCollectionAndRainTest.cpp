@@ -2,14 +2,14 @@
 #include "AnimationPageCache.h"
 #include "RainVolume.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnPawn.h"
 #include "UnSync.h"
 #include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
-
-namespace {
 
 // Counts what the rain tells an actor.
 class ARainTestActor : public AActor {
@@ -19,8 +19,6 @@ public:
   TArray<UBOOL> RainStates;
   void UpdateRainState() override { RainStates.AddItem(IsInRain()); }
 };
-
-}  // namespace
 
 IMPLEMENT_CLASS(ARainTestActor) {}
 

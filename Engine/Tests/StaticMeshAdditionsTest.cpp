@@ -1,5 +1,6 @@
 #include "LODPolicy.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnEngine.h"
