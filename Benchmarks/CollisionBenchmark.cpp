@@ -1,11 +1,21 @@
 // Line and extent checks against a level of 10,000 triangles and a collision hash of 500 elements,
-// as the game runs them hundreds of times a frame.
+// as the game runs them hundreds of times a frame; and the game's collision queries (line traces
+// and box sweeps) over a world of 10,000 static mesh primitives (and of 1,024 at the same
+// density), beside a brute-force loop that tests every primitive's record for each query.
+#include "CollisionQuery.h"
+#include "EngineNatives.h"
 #include "FMemStack.h"
+#include "GloamNames.h"
+#include "PhysicsObject.h"
+#include "TestLevelBuilder.h"
 #include "UnCollisionHash.h"
 #include "UnLevelGeometry.h"
+#include "UnPhysicsAsset.h"
+#include "UnStaticMeshComponent.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -180,8 +190,142 @@ void BM_HashMove(benchmark::State& State) {
   delete Owned;
 }
 
+// A square grid of Side x Side crates, one per 80 units, of varied sizes, half answering lines by
+// their triangles and half by a simple box, in a world of its own: 100 x 100 makes the 10,000
+// primitives; 32 x 32 (1,024) at the same density shows how the cost grows with the count.
+struct FQueryWorld {
+  INT Side = 0;
+  FTestLevelBuilder* Level = nullptr;
+  std::vector<UPrimitiveComponent*> Primitives;
+
+  explicit FQueryWorld(INT InSide) : Side(InSide) {
+    static const bool bStarted = [] {
+      FName::StaticInit();
+      FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+      UObject::StaticInit();
+      RegisterEngineNatives();
+      return true;
+    }();
+    (void)bStarted;
+    Level = new FTestLevelBuilder(TEXT("CollisionBenchmark"));
+    const FLOAT Size = Side * 80.f;
+    Level->AddFloor(FVector(Size * 0.5f, Size * 0.5f, 0), Size * 0.5f + 100.f, Size * 0.5f + 100.f);
+    Level->Build();
+    FRandom Random(77);
+    for (INT i = 0; i < Side * Side; ++i) {
+      const FVector Center((i % Side) * 80.f + 40.f, (i / Side) * 80.f + 40.f, 0.f);
+      const FVector Half = Random.Vector(FVector(8, 8, 10), FVector(30, 30, 120));
+      AStaticMeshActor* Actor = Level->SpawnStaticMeshBox(FBox(Center - FVector(Half.X, Half.Y, 0),
+                                                              Center + FVector(Half.X, Half.Y, 2 * Half.Z)));
+      UStaticMesh* Mesh = Actor->StaticMeshComponent->StaticMesh;
+      if (i % 2) {
+        Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
+        FKBoxElem Box;
+        Box.HalfExtent = Half;
+        Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
+      } else {
+        Mesh->UseSimpleLineCollision = 0;
+        Mesh->UseSimpleBoxCollision = 0;
+      }
+      Primitives.push_back(Actor->StaticMeshComponent);
+    }
+  }
+  ~FQueryWorld() { delete Level; }
+
+  // Sight lines of up to 2000 in any direction at crate height, starting inside the grid.
+  std::vector<FLine> MakeQueryLines() const {
+    FRandom Random(1234);
+    const FLOAT Size = Side * 80.f;
+    std::vector<FLine> Lines;
+    for (INT i = 0; i < 1024; ++i) {
+      const FVector Start = Random.Vector(FVector(0, 0, 60), FVector(Size, Size, 60));
+      const FVector Direction = Random.Vector(FVector(-1, -1, 0), FVector(1, 1, 0)).SafeNormal();
+      Lines.push_back({Start, Start + Direction * Random.Range(100, 2000)});
+    }
+    return Lines;
+  }
+};
+
+// One world at a time: asking for another size replaces it.
+FQueryWorld& QueryWorld(INT Side) {
+  static FQueryWorld* World = nullptr;
+  if (!World || World->Side != Side) {
+    delete World;
+    World = new FQueryWorld(Side);
+  }
+  GWorld = World->Level->GetWorld();
+  return *World;
+}
+
+enum EQueryKind { QUERY_Line, QUERY_Box };
+
+// Lines, or box sweeps of a pawn's size.
+FCollisionQuery MakeQuery(const FLine& Line, INT Kind) {
+  return Kind == QUERY_Line ? FCollisionQuery::Line(Line.Start, Line.End, GCC_Blocking)
+                            : FCollisionQuery::SweptBox(Line.Start, Line.End, FVector(34, 34, 44), GCC_Blocking);
+}
+
+void BM_QueryGatherHits(benchmark::State& State) {
+  const std::vector<FLine> Lines = QueryWorld((INT)State.range(1)).MakeQueryLines();
+  size_t i = 0;
+  INT Hits = 0;
+  TArray<FCollisionQueryHit> Found;
+  for (auto _ : State) {
+    FMemMark Mark(GMainThreadMemStack);
+    FCollisionQuery::GatherHits(MakeQuery(Lines[i++ & 1023], (INT)State.range(0)), nullptr, Found);
+    Hits += Found.Num();
+  }
+  State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();
+  State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The anchor: every primitive's record tested against every query, hits sorted as the query does.
+void BM_QueryBruteForce(benchmark::State& State) {
+  FQueryWorld& World = QueryWorld((INT)State.range(1));
+  const std::vector<FLine> Lines = World.MakeQueryLines();
+  TArray<FCollisionQueryHit> Found;
+  auto BruteForce = [&](const FCollisionQuery& Query) {
+    Found.Empty();
+    for (UPrimitiveComponent* Primitive : World.Primitives) {
+      FCheckResult Result(1.f);
+      if (FPhysicsObject::CheckQuery(Result, *Primitive->GetPhysicsObject(), Query)) {
+        Found.AddItem(FCollisionQueryHit::FromCheckResult(Result));
+      }
+    }
+    std::stable_sort(Found.GetData(), Found.GetData() + Found.Num(), CompareHitTime);
+  };
+  // The anchor must find what the query finds.
+  for (INT Line = 0; Line < 32; ++Line) {
+    const FCollisionQuery Query = MakeQuery(Lines[Line], (INT)State.range(0));
+    FMemMark Mark(GMainThreadMemStack);
+    TArray<FCollisionQueryHit> Gathered;
+    FCollisionQuery::GatherHits(Query, nullptr, Gathered);
+    BruteForce(Query);
+    if (Gathered.Num() != Found.Num()) {
+      State.SkipWithError("the brute-force loop and the query found different hits");
+      return;
+    }
+  }
+  size_t i = 0;
+  INT Hits = 0;
+  for (auto _ : State) {
+    BruteForce(MakeQuery(Lines[i++ & 1023], (INT)State.range(0)));
+    Hits += Found.Num();
+  }
+  State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();
+  State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_QueryGatherHits)->Name("Query10kPrimitives/GatherHits/Line")->Args({QUERY_Line, 100});
+BENCHMARK(BM_QueryBruteForce)->Name("Query10kPrimitives/BruteForce/Line")->Args({QUERY_Line, 100});
+BENCHMARK(BM_QueryGatherHits)->Name("Query10kPrimitives/GatherHits/SweptBox")->Args({QUERY_Box, 100});
+BENCHMARK(BM_QueryBruteForce)->Name("Query10kPrimitives/BruteForce/SweptBox")->Args({QUERY_Box, 100});
+BENCHMARK(BM_QueryGatherHits)->Name("Query1kPrimitives/GatherHits/Line")->Args({QUERY_Line, 32});
+BENCHMARK(BM_QueryBruteForce)->Name("Query1kPrimitives/BruteForce/Line")->Args({QUERY_Line, 32});
+BENCHMARK(BM_QueryGatherHits)->Name("Query1kPrimitives/GatherHits/SweptBox")->Args({QUERY_Box, 32});
+BENCHMARK(BM_QueryBruteForce)->Name("Query1kPrimitives/BruteForce/SweptBox")->Args({QUERY_Box, 32});
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Down")->Args({LINE_Down, 0});
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Sight")->Args({LINE_Sight, 0});
 BENCHMARK(BM_LevelLine)->Name("Level10kTriangles/Line/Long")->Args({LINE_Long, 0});

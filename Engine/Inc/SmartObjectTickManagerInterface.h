@@ -16,17 +16,17 @@ class ISmartObjectTickManagerInterface {
   DECLARE_NATIVE_INTERFACE(ISmartObjectTickManagerInterface, USmartObjectTickManagerInterface)
 
   // Once a frame before the tick groups, while actors tick.
-  virtual void Update() PURE_VIRTUAL(ISmartObjectTickManagerInterface::Update, ;)
+  virtual void Update() PURE_VIRTUAL(SmartObjectTickManagerInterface::Update, ;)
   // After the engine's normal actor pass of each of the groups 0 to 2.
   virtual void TickActor(ETickingGroup /*_TickGroup*/, ELevelTick /*_TickType*/, FLOAT /*_DeltaSeconds*/)
-      PURE_VIRTUAL(ISmartObjectTickManagerInterface::TickActor, ;)
+      PURE_VIRTUAL(SmartObjectTickManagerInterface::TickActor, ;)
   // After the engine's priority pass of each of the groups 0 to 2.
   virtual void TickPriorityActor(ETickingGroup /*_TickGroup*/, ELevelTick /*_TickType*/, FLOAT /*_DeltaSeconds*/)
-      PURE_VIRTUAL(ISmartObjectTickManagerInterface::TickPriorityActor, ;)
+      PURE_VIRTUAL(SmartObjectTickManagerInterface::TickPriorityActor, ;)
   // Once a frame after the components' update, also while paused.
-  virtual void UpdateComponents() PURE_VIRTUAL(ISmartObjectTickManagerInterface::UpdateComponents, ;)
+  virtual void UpdateComponents() PURE_VIRTUAL(SmartObjectTickManagerInterface::UpdateComponents, ;)
   virtual void SetIsTickable(AActor* /*_Actor*/, UBOOL /*_bTickable*/)
-      PURE_VIRTUAL(ISmartObjectTickManagerInterface::SetIsTickable, ;)
+      PURE_VIRTUAL(SmartObjectTickManagerInterface::SetIsTickable, ;)
   virtual void SetTickPriority(AActor* /*_Actor*/, UBOOL /*_bPriority*/)
-      PURE_VIRTUAL(ISmartObjectTickManagerInterface::SetTickPriority, ;)
+      PURE_VIRTUAL(SmartObjectTickManagerInterface::SetTickPriority, ;)
 };

@@ -18,6 +18,12 @@
 #include "UnAkComponent.h"
 #include "LevelInfo.h"
 #include "LevelStreamingPriority.h"
+#include "AIPawnCollection.h"
+#include "GlobalVariables.h"
+#include "DecalMaterial.h"
+#include "RainVolume.h"
+#include "LODPolicy.h"
+#include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
@@ -65,6 +71,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimTree>();
     // Render: materials.
     P.Enum<EBlendMode>();
+    P.Enum<EStaticMeshCategory>();
+    P.Enum<ELoadPriorityType>();
     P.Class<UMaterial>();
     P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
@@ -83,6 +91,11 @@ void RegisterEngineNatives() {
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
+    P.Struct<FPhongTesselationParam>();
+    P.Struct<FSMBoundingBox>();
+    P.Struct<FStaticMeshRenderData>();
+    P.Struct<FStaticMeshLODElement>();
+    P.Struct<FStaticMeshLODInfo>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<ALevelStreamingVolume>();
@@ -115,6 +128,9 @@ void RegisterEngineNatives() {
     P.Class<UParticleSystem>();
     P.Class<UParticleSystemComponent>();
     P.Class<UPhysicalMaterial>();
+    P.Class<UPhysicsAsset>();
+    P.Class<UPhysicsAssetInstance>();
+    P.Class<URB_BodySetup>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
@@ -254,7 +270,10 @@ void RegisterEngineNatives() {
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();
     // Persistency and the platform.
+    P.Struct<FLevelStreamingPriorityEntry>();
     P.Class<ULevelStreamingPriority>();
+    P.Class<UGlobalVariableManager>();
+    P.Class<UGlobalVariable>();
     P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
     P.Struct<FZudidStackEntry>();
@@ -271,6 +290,14 @@ void RegisterEngineNatives() {
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
+    // Collision queries and LOD policies.
+    P.Struct<FLODPolicyRule>();
+    P.Struct<FLODPolicyLevel>();
+    P.Class<ULODPolicy>();
+    P.Class<UDecalMaterial>();
+    P.Class<UAIPawnCollection>();
+    P.Class<ARainVolume>();
+    P.Class<UTraceCollisionMeshUsage>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();
     P.Class<UFunctionSequence>();

@@ -1,7 +1,10 @@
 // The makers' changes to the engine object's start-up.
 #include "EngineExtensionsPrivate.h"
 
+#include "AIPawnCollection.h"
+#include "AnimationPageCache.h"
 #include "LevelStreamingPriority.h"
+#include "TraceCollisionMeshUsage.h"
 #include "PlatformManager.h"
 #include "PortServices.h"
 #include "UnEngine.h"
@@ -46,8 +49,16 @@ void ListenToEngineStartup() {
   UEngine::OnInitStarting.AddPermanent([](UEngine*) { PortDebugLogf(EngineTag, TEXT("Initializing")); });
   UEngine::OnInitFinished.AddPermanent([](UEngine* _Engine) {
     _Engine->LevelStreamingPriority = ConstructObject<ULevelStreamingPriority>(UObject::GetTransientPackage());
+    _Engine->AIPawnCollection = ConstructObject<UAIPawnCollection>(UObject::GetTransientPackage());
+    // The collision queries' three default usages answer nothing until content fills them.
+    while (_Engine->DefaultTraceCollisionUsages.Num() < 3) {
+      _Engine->DefaultTraceCollisionUsages.AddItem(
+          ConstructObject<UTraceCollisionMeshUsage>(UObject::GetTransientPackage()));
+    }
+    InitAnimationPageCache();
     PortDebugLogf(EngineTag, TEXT("Initialized"));
   });
+  UEngine::OnPreExit.AddPermanent([](UEngine*) { ReleaseAnimationPageCache(); });
   UGameEngine::OnInitStep.AddPermanent([](UGameEngine*, EGameEngineInitStep _Step) {
     if (const TCHAR* Text = DescribeInitStep(_Step)) PortDebugLogf(GameEngineTag, TEXT("%s"), Text);
   });

@@ -11,7 +11,6 @@ IMPLEMENT_CLASS(UPersistency) {
   NATIVE(Reset);
 }
 
-IMPLEMENT_CLASS(ULevelStreamingPriority) {}
 
 IMPLEMENT_CLASS(USmartObjectTickManagerInterface) {}
 

@@ -61,7 +61,7 @@ void MakePlaceholder(APrefabInstance* _Instance) {
   if (UStaticMeshComponent* Mesh = Placeholder->StaticMeshComponent) {
     Mesh->StaticMesh = Cast<UStaticMesh>(
         UObject::StaticLoadObject(UStaticMesh::StaticClass(), nullptr, PREFAB_PLACEHOLDER_MESH, nullptr, 0, nullptr, TRUE));
-    Mesh->mStaticMeshFullName =
+    Mesh->MeshFullName =
         FString::Printf(TEXT("**BadRef**(Prefab) PrefabActor Map: %s  prefab asset missing: %s"),
                         *_Instance->GetOutermost()->GetName(), *_Instance->mTemplatePrefabFullName);
   }

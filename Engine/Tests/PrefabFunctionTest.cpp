@@ -126,7 +126,7 @@ TEST_F(PrefabFunctionTest, InTheEditorAnInstanceWithoutTemplateGetsAPlaceholderN
   ASSERT_TRUE(Placeholder->StaticMeshComponent);
   EXPECT_FALSE(Placeholder->StaticMeshComponent->StaticMesh) << "the placeholder mesh is missing too";
   const FString Map = Level.GetPackage()->GetName();
-  EXPECT_EQ(Placeholder->StaticMeshComponent->mStaticMeshFullName,
+  EXPECT_EQ(Placeholder->StaticMeshComponent->MeshFullName,
             FString::Printf(TEXT("**BadRef**(Prefab) PrefabActor Map: %s  prefab asset missing: "), *Map));
   EXPECT_EQ(Forgotten->mPrefabEditorFlags, 1u);
   EXPECT_EQ(Forgotten->mLoadedLocation, Forgotten->Location);
@@ -140,7 +140,7 @@ TEST_F(PrefabFunctionTest, InTheEditorAnInstanceWithoutTemplateGetsAPlaceholderN
   Found = Placeholders();
   ASSERT_EQ(Found.size(), 2u);
   EXPECT_EQ(Found[1]->StaticMeshComponent->StaticMesh, Mesh);
-  EXPECT_EQ(Found[1]->StaticMeshComponent->mStaticMeshFullName,
+  EXPECT_EQ(Found[1]->StaticMeshComponent->MeshFullName,
             FString::Printf(TEXT("**BadRef**(Prefab) PrefabActor Map: %s  prefab asset missing: Prefab PrefabLib.Barrel"),
                             *Map));
 }

@@ -51,6 +51,7 @@
 #include "GloamNPCDefinitionPackages.h"
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
+#include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -221,6 +222,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroMoveSettings>();
+    P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();

@@ -48,7 +48,7 @@ TEST_F(PawnCollisionCacheTest, LevelSurfacesAndShapesNearThePawnAreRecordsWithTh
   ASSERT_EQ(Cache.NumBlocking, 3);
   EXPECT_EQ(Cache.NumTouching, 0);
   for (INT i = 0; i < Cache.NumBlocking; ++i) {
-    const FPhysicsObject* Object = Cache.Blocking[i];
+    const FPawnCollisionShape* Object = Cache.Blocking[i];
     EXPECT_TRUE(Object->IsBlocking());
     EXPECT_EQ(Object->Actor, (AActor*)Level.GetWorldInfo());
     const UBOOL bStep = Object->ShapeIndex == INDEX_NONE && Object->NumTriangles == 12;
@@ -81,7 +81,7 @@ TEST_F(PawnCollisionCacheTest, PrimitivesThatBlockThePawnBlockVolumesOnlyTouchAn
   FMemMark Mark(GetThreadMemStack());
   FPawnCollisionCache Cache;
   Build(Cache);
-  auto Has = [](FPhysicsObject* const* Objects, INT Num, const AActor* Actor) {
+  auto Has = [](FPawnCollisionShape* const* Objects, INT Num, const AActor* Actor) {
     for (INT i = 0; i < Num; ++i) {
       if (Objects[i]->Actor == Actor) return true;
     }

@@ -24,7 +24,7 @@ inline constexpr DWORD PHYSOBJ_CanStepUpOn = 0x2;  // walking climbs it as a ste
 inline constexpr DWORD PHYSOBJ_CanBeFloor = 0x4;   // walking may stand on it
 
 // One collision shape record: a piece of the world near the pawn.
-struct FPhysicsObject {
+struct FPawnCollisionShape {
   // Level pieces: the level, and either some of its triangles (all of one surface) or one shape.
   const FLevelGeometry* Level = nullptr;
   INT LevelIndex = INDEX_NONE;
@@ -43,7 +43,7 @@ struct FPhysicsObject {
   UBOOL CanBeFloor() const { return (Flags & PHYSOBJ_CanBeFloor) != 0; }
 
   // The world's checks of this piece (end point first, TRUE when clear). Hits report the record
-  // (PhysicsObject), its actor and component, and the surface's physical material.
+  // (CollisionShape), its actor and component, and the surface's physical material.
   UBOOL LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
                   DWORD TraceFlags) const;
   UBOOL PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent, DWORD TraceFlags) const;
@@ -57,9 +57,9 @@ struct FPawnCollisionCache {
   DWORD TraceFlags = 0;
   BYTE Channel = COLLISIONCHANNEL_None;
   FBox Box;
-  FPhysicsObject** Blocking = nullptr;
+  FPawnCollisionShape** Blocking = nullptr;
   INT NumBlocking = 0;
-  FPhysicsObject** Touching = nullptr;
+  FPawnCollisionShape** Touching = nullptr;
   INT NumTouching = 0;
 
   UBOOL IsEmpty() const { return NumBlocking == 0 && NumTouching == 0; }

@@ -59,7 +59,7 @@ struct FPawnMoveHit {
   UPhysicalMaterial* PhysMaterial = nullptr;
   FName BoneName;
   // The cache's record of what was hit; null for hits found outside a cache.
-  FPhysicsObject* Shape = nullptr;
+  FPawnCollisionShape* Shape = nullptr;
 
   FPawnMoveHit() = default;
   explicit FPawnMoveHit(const FCheckResult& Hit);

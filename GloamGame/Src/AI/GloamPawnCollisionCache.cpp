@@ -1,5 +1,6 @@
 #include "GloamPawnCollisionCache.h"
 
+#include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
 #include "GloamPawn_NPC.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <type_traits>
 
-static_assert(std::is_trivially_destructible_v<FPhysicsObject>, "records are released with their memory mark");
+static_assert(std::is_trivially_destructible_v<FPawnCollisionShape>, "records are released with their memory mark");
 
 namespace {
 
@@ -30,21 +31,15 @@ DWORD GetGameChannelFlags(const APawn* Pawn) {
 UPhysicalMaterial* GetDefaultPhysMaterial() { return GEngine ? GEngine->DefaultPhysMaterial : nullptr; }
 
 // What every hit of the cache reports, whatever piece it came from.
-void FinishHit(FCheckResult& Hit, const FPhysicsObject& Object) {
-  Hit.PhysicsObject = const_cast<FPhysicsObject*>(&Object);
+void FinishHit(FCheckResult& Hit, const FPawnCollisionShape& Object) {
+  Hit.CollisionShape = const_cast<FPawnCollisionShape*>(&Object);
   Hit.Actor = Object.Actor;
   if (Object.Component) {
     Hit.Component = Object.Component;
     Hit.PhysMaterial = Object.Component->GetHitPhysMaterial(Hit);
   }
   if (!Hit.PhysMaterial) Hit.PhysMaterial = GetDefaultPhysMaterial();
-  if (!appIsFinite(Hit.Normal.X) || !appIsFinite(Hit.Normal.Y) || !appIsFinite(Hit.Normal.Z) ||
-      Hit.Normal.SizeSquared() < 1e-8f) {
-    Hit.Normal = FVector(0.f, 0.f, 1.f);
-  }
-  if (!appIsFinite(Hit.Location.X) || !appIsFinite(Hit.Location.Y) || !appIsFinite(Hit.Location.Z)) {
-    Hit.Location = FVector();
-  }
+  FCollisionQuery::RepairHit(Hit);
 }
 
 DWORD SurfaceMoveFlags(DWORD SurfaceFlags) {
@@ -64,11 +59,11 @@ DWORD ActorMoveFlags(const AActor* Actor) {
 struct FCacheBuilder {
   FPawnCollisionCache& Cache;
   FMemStack& Mem;
-  TArray<FPhysicsObject*> Blocking;
-  TArray<FPhysicsObject*> Touching;
+  TArray<FPawnCollisionShape*> Blocking;
+  TArray<FPawnCollisionShape*> Touching;
 
-  FPhysicsObject* NewObject(UBOOL bBlocking) {
-    FPhysicsObject* Object = new (Mem) FPhysicsObject;
+  FPawnCollisionShape* NewObject(UBOOL bBlocking) {
+    FPawnCollisionShape* Object = new (Mem) FPawnCollisionShape;
     if (bBlocking) {
       Object->Flags |= PHYSOBJ_Blocking;
       Blocking.AddItem(Object);
@@ -95,7 +90,7 @@ struct FCacheBuilder {
           const WORD Surface = Triangles[Sorted[First]].SurfaceIndex;
           INT Last = First + 1;
           while (Last < Gather.Num && Triangles[Sorted[Last]].SurfaceIndex == Surface) ++Last;
-          FPhysicsObject* Object = NewObject(TRUE);
+          FPawnCollisionShape* Object = NewObject(TRUE);
           Object->Level = &Level;
           Object->LevelIndex = LevelIndex;
           Object->Triangles = Sorted + First;
@@ -108,7 +103,7 @@ struct FCacheBuilder {
     }
     for (INT i = 0; i < Level.GetNumShapes(); ++i) {
       if (!Level.GetShape(i).GetBounds().Intersect(Cache.Box)) continue;
-      FPhysicsObject* Object = NewObject(TRUE);
+      FPawnCollisionShape* Object = NewObject(TRUE);
       Object->Level = &Level;
       Object->LevelIndex = LevelIndex;
       Object->ShapeIndex = i;
@@ -125,7 +120,7 @@ struct FCacheBuilder {
     const UBOOL bBlocking = Actor ? Pawn->IsBlockedBy(Actor, Element.Component) : (Element.Flags & CEF_BlockActors);
     // Touches need both sides to collide with actors.
     if (!bBlocking && (!Actor || !Actor->bCollideActors || !Pawn->bCollideActors)) return;
-    FPhysicsObject* Object = NewObject(bBlocking);
+    FPawnCollisionShape* Object = NewObject(bBlocking);
     Object->Shape = Element.Shape;
     Object->Component = Element.Component;
     Object->Actor = Actor;
@@ -134,10 +129,10 @@ struct FCacheBuilder {
 
   void Finish() {
     Cache.NumBlocking = Blocking.Num();
-    Cache.Blocking = Mem.New<FPhysicsObject*>(Max(Blocking.Num(), 1));
+    Cache.Blocking = Mem.New<FPawnCollisionShape*>(Max(Blocking.Num(), 1));
     std::copy(Blocking.GetData(), Blocking.GetData() + Blocking.Num(), Cache.Blocking);
     Cache.NumTouching = Touching.Num();
-    Cache.Touching = Mem.New<FPhysicsObject*>(Max(Touching.Num(), 1));
+    Cache.Touching = Mem.New<FPawnCollisionShape*>(Max(Touching.Num(), 1));
     std::copy(Touching.GetData(), Touching.GetData() + Touching.Num(), Cache.Touching);
   }
 };
@@ -147,7 +142,7 @@ struct FCacheBuilder {
 // ----------------------------------------------------------------------------------------------
 // Records.
 
-UBOOL FPhysicsObject::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
+UBOOL FPawnCollisionShape::LineCheck(FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent,
                                 DWORD TraceFlags) const {
   FCheckResult Hit;
   UBOOL bClear;
@@ -166,7 +161,7 @@ UBOOL FPhysicsObject::LineCheck(FCheckResult& Result, const FVector& End, const 
   return FALSE;
 }
 
-UBOOL FPhysicsObject::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent,
+UBOOL FPawnCollisionShape::PointCheck(FCheckResult& Result, const FVector& Location, const FVector& Extent,
                                  DWORD TraceFlags) const {
   FCheckResult Hit;
   UBOOL bClear;
@@ -190,7 +185,7 @@ UBOOL FPhysicsObject::PointCheck(FCheckResult& Result, const FVector& Location, 
 
 DWORD GetHitMoveFlags(const FCheckResult& Hit) {
   const DWORD Mask = PHYSOBJ_CanStepUpOn | PHYSOBJ_CanBeFloor;
-  if (Hit.PhysicsObject) return Hit.PhysicsObject->Flags & Mask;
+  if (Hit.CollisionShape) return Hit.CollisionShape->Flags & Mask;
   if (!Hit.Component && Hit.Level) {
     const TArray<FCollisionSurface>& Surfaces = Hit.Level->Geometry.GetSurfaces();
     return SurfaceMoveFlags(Surfaces.IsValidIndex(Hit.SurfaceIndex) ? Surfaces[Hit.SurfaceIndex].Flags : 0);
@@ -244,7 +239,7 @@ UBOOL PawnCollisionCacheOverlap(const FPawnCollisionCache& Cache, const FVector&
                                 UBOOL bBlocking, FCheckResultList& OutHits, UBOOL bWithDynamic) {
   if (!Cache.Mem) return FALSE;
   FMemStack& Mem = *Cache.Mem;
-  FPhysicsObject* const* Objects = bBlocking ? Cache.Blocking : Cache.Touching;
+  FPawnCollisionShape* const* Objects = bBlocking ? Cache.Blocking : Cache.Touching;
   const INT Num = bBlocking ? Cache.NumBlocking : Cache.NumTouching;
   const DWORD TraceFlags = Cache.TraceFlags & ~TRACE_StopAtAnyHit;
   UBOOL bFound = FALSE;
@@ -281,7 +276,7 @@ UBOOL PawnCollisionCacheSweep(const FPawnCollisionCache& Cache, const FVector& S
                               const FVector& Extent, UBOOL bBlocking, FCheckResultList& OutHits, UBOOL bAllHits) {
   if (!Cache.Mem) return FALSE;
   FMemStack& Mem = *Cache.Mem;
-  FPhysicsObject* const* Objects = bBlocking ? Cache.Blocking : Cache.Touching;
+  FPawnCollisionShape* const* Objects = bBlocking ? Cache.Blocking : Cache.Touching;
   const INT Num = bBlocking ? Cache.NumBlocking : Cache.NumTouching;
   const DWORD TraceFlags = (Cache.TraceFlags & ~TRACE_StopAtAnyHit) | TRACE_Accurate;
   if (bAllHits) {

@@ -44,7 +44,7 @@ FPawnMoveHit::FPawnMoveHit(const FCheckResult& Hit)
       Component(Hit.Component),
       PhysMaterial(Hit.PhysMaterial),
       BoneName(Hit.BoneName),
-      Shape(Hit.PhysicsObject) {}
+      Shape(Hit.CollisionShape) {}
 
 FCheckResult FPawnMoveHit::ToCheckResult() const {
   FCheckResult Result(Time);
@@ -54,7 +54,7 @@ FCheckResult FPawnMoveHit::ToCheckResult() const {
   Result.Component = Component;
   Result.PhysMaterial = PhysMaterial;
   Result.BoneName = BoneName;
-  Result.PhysicsObject = Shape;
+  Result.CollisionShape = Shape;
   Result.bStartPenetrating = Time == 0.f;
   return Result;
 }

@@ -8,6 +8,7 @@
 #include "GloamPawn.h"
 #include "GloamPawnPhysicsPrivate.h"
 #include "GloamPawn_NPC.h"
+#include "UnClass.h"
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnInterp.h"
@@ -64,7 +65,7 @@ void StepDownWhileStanding(FPawnMoveContext& Context) {
 }
 
 // The oriented box of a record's shape: centre, the three axes and the half extent along each.
-UBOOL GetShapeBox(const FPhysicsObject& Object, FVector& OutCenter, FVector OutAxes[3], FVector& OutHalf) {
+UBOOL GetShapeBox(const FPawnCollisionShape& Object, FVector& OutCenter, FVector OutAxes[3], FVector& OutHalf) {
   OutAxes[0] = FVector(1.f, 0.f, 0.f);
   OutAxes[1] = FVector(0.f, 1.f, 0.f);
   OutAxes[2] = FVector(0.f, 0.f, 1.f);
@@ -190,7 +191,7 @@ UBOOL CheckFloorSupport(FPawnMoveContext& Context, UBOOL bProbe, UBOOL& bOutProb
       continue;
     }
     for (const FCheckResult* Hit = Hits.GetHead(); Hit; Hit = Hit->GetNext()) {
-      if (Hit->Actor != Context.Pawn && (!Hit->PhysicsObject || Hit->PhysicsObject->IsBlocking())) {
+      if (Hit->Actor != Context.Pawn && (!Hit->CollisionShape || Hit->CollisionShape->IsBlocking())) {
         Support += Probe.mWeight;
         break;
       }
@@ -213,11 +214,11 @@ UBOOL PushOffLedge(FPawnMoveContext& Context, UBOOL bProbed) {
                             Context.Extent, TRUE, Hits, TRUE);
     const FCheckResult* Found = nullptr;
     for (const FCheckResult* Hit = Hits.GetHead(); Hit && !Found; Hit = Hit->GetNext()) {
-      if (Context.FloorHit.Component ? Hit->Component == Context.FloorHit.Component : Hit->PhysicsObject != nullptr) {
+      if (Context.FloorHit.Component ? Hit->Component == Context.FloorHit.Component : Hit->CollisionShape != nullptr) {
         Found = Hit;
       }
     }
-    if (!Found || !Found->PhysicsObject) return FALSE;
+    if (!Found || !Found->CollisionShape) return FALSE;
     Context.FloorHit = FPawnMoveHit(*Found);
   }
 

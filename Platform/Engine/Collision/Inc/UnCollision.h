@@ -18,6 +18,7 @@ class UPhysicalMaterial;
 class ULevel;
 class FMemStack;
 struct FPhysicsObject;
+struct FPawnCollisionShape;
 
 // Trace flags. The primitive-kind bits choose what takes part; a check takes the primitives whose
 // own kind bits meet its flags. The rest change how the check runs or what it reports.
@@ -125,7 +126,8 @@ struct FCheckResult {
   void Reset(FLOAT InTime = 1.f) { *this = FCheckResult(InTime); }
 
   // Game additions.
-  FPhysicsObject* PhysicsObject = nullptr;  // the game's collision record that was hit
+  FPhysicsObject* PhysicsObject = nullptr;         // the body's record that a collision query hit
+  FPawnCollisionShape* CollisionShape = nullptr;  // the pawn step cache's shape record that was hit
 };
 
 static_assert(std::is_trivially_destructible_v<FCheckResult>, "results are released with their memory mark");

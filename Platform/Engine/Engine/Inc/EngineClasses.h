@@ -38,6 +38,7 @@
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnPhysicsAsset.h"
 #include "UnStaticMeshComponent.h"
 #include "UnStringAsset.h"
 #include "UnCurve.h"

@@ -70,6 +70,9 @@ class UGameViewportClient;
 class UPendingLevel;
 class UDemoRecDriver;
 class ULevelStreamingPriority;
+class ULODPolicy;
+class UAIPawnCollection;
+class UTraceCollisionMeshUsage;
 class UPersistency;
 class UPlatformManager;
 class UMaterialInterface;
@@ -131,6 +134,8 @@ public:
   // mode of the program.
   static TMulticastHook<void(UEngine*)> OnInitStarting;
   static TMulticastHook<void(UEngine*)> OnInitFinished;
+  // First thing in PreExit, while the engine is whole.
+  static TMulticastHook<void(UEngine*)> OnPreExit;
 
   // -- Start-up and shut-down -------------------------------------------------------------------
   // Makes the process's engine object of the configured class (a UGameEngine unless the
@@ -177,6 +182,17 @@ public:
   ULevelStreamingPriority* LevelStreamingPriority = nullptr;
   // The persistency service (the game's class of UPersistency); null when the game set none.
   UPersistency* Persistency = nullptr;
+  // The collision queries' default trace-collision usages: a static mesh component picks one by
+  // its LOD policy's category (0: the first, 2: the second, else the third); every other
+  // component uses the first. Missing or null entries answer nothing.
+  TArray<UTraceCollisionMeshUsage*> DefaultTraceCollisionUsages;
+  // The LOD policy of static mesh components that have none of their own (nor their mesh), and
+  // the policies a policy's level choice selects by index while bUseLODPolicies is on.
+  ULODPolicy* DefaultLODPolicy = nullptr;
+  TArray<ULODPolicy*> LODPolicies;
+  UBOOL bUseLODPolicies = FALSE;
+  // The pawns by id, for the AI; made at the end of start-up.
+  UAIPawnCollection* AIPawnCollection = nullptr;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.

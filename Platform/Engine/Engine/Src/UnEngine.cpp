@@ -43,6 +43,11 @@ IMPLEMENT_CLASS(UEngine) {
   // Game additions.
   PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
+  PROPERTY_FORWARD(DefaultTraceCollisionUsages, UTraceCollisionMeshUsage, CPF_Transient);
+  PROPERTY_FORWARD(DefaultLODPolicy, ULODPolicy, CPF_Transient);
+  PROPERTY_FORWARD(LODPolicies, ULODPolicy, CPF_Transient);
+  PROPERTY_BOOL(bUseLODPolicies, CPF_Config);
+  PROPERTY_FORWARD(AIPawnCollection, UAIPawnCollection, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}
@@ -59,6 +64,7 @@ IMPLEMENT_CLASS(UGameEngine) {
 
 constinit TMulticastHook<void(UEngine*)> UEngine::OnInitStarting;
 constinit TMulticastHook<void(UEngine*)> UEngine::OnInitFinished;
+constinit TMulticastHook<void(UEngine*)> UEngine::OnPreExit;
 
 UEngine::UEngine()
     : EngineCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecEngineCommand(Cmd, Ar); }) {}
@@ -114,6 +120,7 @@ void UEngine::InitExecChain() {
 }
 
 void UEngine::PreExit() {
+  OnPreExit.Broadcast(this);
   FAsyncPackageLoader::Get().CancelAsyncLoading();
   bInitialized = FALSE;
   if (GEngine == this) GEngine = nullptr;

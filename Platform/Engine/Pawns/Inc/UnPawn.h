@@ -144,6 +144,14 @@ public:
   SCRIPT_EVENT(void, TakenDamage, (INT Damage, AController* InstigatedBy))
   SCRIPT_EVENT(void, InitializationComplete, ())
 
+  // Game additions (Engine/).
+  // Its id for the AI: drawn once, when it is made with authority, from a process-wide counter,
+  // and registered with the engine's pawn collection.
+  INT mPawnId = 0;
+  void PostInitProperties() override;
+  // Out of the engine's pawn collection (when it holds this pawn): once destroyed or collected.
+  void LeavePawnCollection();
+
 protected:
   // Walking: acceleration drives the velocity on the floor, capped at the mode's speed; no floor
   // below starts a fall.

@@ -36,6 +36,8 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY_BOOL(bRunPhysicsWithNoController, CPF_Edit);
   PROPERTY(Health, CPF_Edit);
   PROPERTY(HealthMax, CPF_Edit);
+  // Game additions.
+  PROPERTY(mPawnId, CPF_Transient);
 }
 
 APawn::APawn() {
@@ -316,6 +318,7 @@ void APawn::PreBeginPlay() {
 
 void APawn::BeginDestroy() {
   AController::RemovePendingInitialization(this);
+  LeavePawnCollection();
   Super::BeginDestroy();
 }
 
@@ -329,6 +332,7 @@ DWORD APawn::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const { retu
 void APawn::PostScriptDestroyed() {
   Super::PostScriptDestroyed();
   AController::RemovePendingInitialization(this);
+  LeavePawnCollection();
   if (Controller && Controller->Pawn == this) Controller->PawnDestroyed(this);
   Controller = nullptr;
 }

@@ -56,8 +56,13 @@ class UMaterial : public UMaterialInterface {
 public:
   EBlendMode BlendMode = BLEND_Opaque;
   BITFIELD bUnlit : 1 = 0;
+  // The usages (by number, one bit each) it has been compiled for.
+  INT UsageFlags = 0;
 
   UMaterial();
+  // Whether it may be used for the usage: so once marked; in the editor an unmarked usage is
+  // marked for the next compile and allowed.
+  virtual UBOOL CheckMaterialUsage(INT Usage);
   FMaterialRenderProxy* GetRenderProxy() const override { return const_cast<FMaterialRenderProxy*>(&RenderProxy); }
   FMaterialViewRelevance GetViewRelevance() const override;
 

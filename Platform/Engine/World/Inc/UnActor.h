@@ -409,6 +409,11 @@ public:
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
+  // The rain volumes it is inside; in the rain while above 0.
+  BYTE mRainVolumeCount = 0;
+  UBOOL IsInRain() const { return mRainVolumeCount > 0; }
+  // Brings what the rain changes on it up to date with mRainVolumeCount.
+  virtual void UpdateRainState() {}
   // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
   SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
   SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())

@@ -12,6 +12,7 @@
 #include "UnRotator.h"
 
 class FPrimitiveSceneProxy;
+struct FPhysicsObject;
 class UMaterialInterface;
 class ULightEnvironmentComponent;
 class UPhysicalMaterial;
@@ -124,6 +125,9 @@ public:
   virtual void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
                           UBOOL bVelChange = FALSE);
   FVector TakePendingImpulse();
+  // Its rigid body made and released; no scene simulates bodies here, so the base has none.
+  virtual void InitComponentRBPhys(UBOOL /*bFixed*/) {}
+  virtual void TermComponentRBPhys(UObject* /*InScene*/) {}
   NOT_REFLECTED FVector PendingImpulse;
   NOT_REFLECTED FVector LastImpulsePosition;
   NOT_REFLECTED FName LastImpulseBone;
@@ -133,6 +137,19 @@ public:
   BITFIELD mOverrideReflectionTexture : 1 = 0;
   UTexture* mReflectionTexture = nullptr;
   UTexture* mReflectionTextureNextGen = nullptr;
+  // The record of its body for the collision queries (Engine/): made on first use, its flags and
+  // data taken again from the component at every call; released with the component.
+  FPhysicsObject* GetPhysicsObject();
+  FPhysicsObject* PeekPhysicsObject() const { return mPhysicsObject; }
+  void ReleasePhysicsObject();
+  // How a collision query of a trace purpose (0..15) tests it: its own channel response, then
+  // what its kind asks further (its mesh's usage, the engine's defaults). TRUE when one answered;
+  // without an answer both outputs keep the caller's values.
+  virtual UBOOL GetTraceCollisionUsage(BYTE TracePurpose, UBOOL& bInOutSimple, UBOOL& bOutIgnore) const;
+  // What its body's record reports to pawns: whether it may be stepped onto and stood on.
+  virtual UBOOL CanBeSteppedOn() const;
+  virtual UBOOL CanBeFloorForPawns() const;
+  void BeginDestroy() override;
 
 protected:
   void Attach() override;
@@ -145,6 +162,7 @@ private:
   void DestroyRenderState();
   FCollisionHashHandle CollisionHandle;
   NOT_REFLECTED FPrimitiveSceneProxy* SceneProxy = nullptr;
+  NOT_REFLECTED FPhysicsObject* mPhysicsObject = nullptr;
 
   friend class UWorld;
 };

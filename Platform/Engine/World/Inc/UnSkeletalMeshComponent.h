@@ -46,6 +46,7 @@ struct FSocketTransformRecord {
   FVector Scale = FVector(1.f, 1.f, 1.f);
 };
 DECLARE_STRUCT(FSocketTransformRecord)
+class UTraceCollisionMeshUsage;
 
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
@@ -81,6 +82,10 @@ public:
   // Game additions.
   // Its sockets' places relative to the component, as the game's socket helpers read them.
   TArray<FSocketTransformRecord> mSocketTransforms;
+  // Line and sweep queries test its bodies' simple collision by default.
+  BITFIELD bUseSimpleLineCollision : 1 = 1;
+  BITFIELD bUseSimpleBoxCollision : 1 = 1;
+  UTraceCollisionMeshUsage* TraceCollisionMeshUsage = nullptr;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -116,6 +121,8 @@ enum ERootMotionRotationMode : BYTE {
 DECLARE_ENUM(ERootMotionRotationMode)
 
 class UZudidStack;
+class UPhysicsAsset;
+class UPhysicsAssetInstance;
 
 // Game additions: what a skeletal mesh component saves of itself for a level record (its place in
 // its actor, whether it is hidden, and how its animation updates).
@@ -252,6 +259,9 @@ public:
   // Game additions.
   // The force-control stack of its physics states (the makers' UZudidStack); null without one.
   UZudidStack* ZudidStack = nullptr;
+  // The bodies of its bones for the collision queries, and its instance of them.
+  UPhysicsAsset* PhysicsAsset = nullptr;
+  UPhysicsAssetInstance* PhysicsAssetInstance = nullptr;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

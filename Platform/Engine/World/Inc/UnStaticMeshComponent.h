@@ -38,6 +38,57 @@ public:
   // mesh.
   UBOOL GetSocketMatrix(FMatrix& OutMatrix, const UStaticMeshComponent* MeshComp) const;
 };
+class ULODPolicy;
+class URB_BodySetup;
+class UTraceCollisionMeshUsage;
+class UGuidanceMaterial;
+
+// What a static mesh stands for: its category decides its collision handling (level impostors get
+// no default LOD policy) and where its memory lives.
+enum EStaticMeshCategory : BYTE {
+  SMCAT_Default = 0,
+  SMCAT_LevelImpostor = 1,
+  SMCAT_FakeBackground_Sky_Water = 2,
+  SMCAT_MAX = 3,
+};
+DECLARE_ENUM(EStaticMeshCategory)
+
+// Game additions: the mesh's Phong tessellation, its override bounds and its LOD descriptions.
+struct FPhongTesselationParam {
+  FLOAT Intensity = 0.f;
+  FLOAT Subdivision = 0.f;
+  FLOAT BackfaceCulling = 0.f;
+};
+DECLARE_STRUCT(FPhongTesselationParam)
+
+struct FSMBoundingBox {
+  FLOAT CenterX = 0.f;
+  FLOAT CenterY = 0.f;
+  FLOAT CenterZ = 0.f;
+  FLOAT ExtentX = 0.f;
+  FLOAT ExtentY = 0.f;
+  FLOAT ExtentZ = 0.f;
+};
+DECLARE_STRUCT(FSMBoundingBox)
+
+struct FStaticMeshRenderData {
+  INT NumVertices = 0;
+};
+DECLARE_STRUCT(FStaticMeshRenderData)
+
+struct FStaticMeshLODElement {
+  UMaterialInterface* Material = nullptr;
+  BITFIELD bEnableShadowCasting : 1 = 1;
+  BITFIELD bEnableCollision : 1 = 1;
+};
+DECLARE_STRUCT(FStaticMeshLODElement)
+
+struct FStaticMeshLODInfo {
+  FLOAT LightmapResolutionScale = 1.f;  // deprecated
+  BITFIELD ForceVertexLighting : 1 = 0;
+  TArray<FStaticMeshLODElement> Elements;
+};
+DECLARE_STRUCT(FStaticMeshLODInfo)
 
 class UStaticMesh : public UObject {
   DECLARE_CLASS(UStaticMesh, UObject, 0, Engine)
@@ -66,6 +117,8 @@ public:
     CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
   }
   void Build() { CollisionMesh.Build(); }
+  // Whether it has a per-triangle collision tree.
+  UBOOL HasCollisionTriangles() const { return CollisionMesh.GetNumTriangles() > 0; }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }
   // The box of the most detailed level's vertices; the collision's without render data.
   FBox GetRenderBounds() const;
@@ -74,6 +127,53 @@ public:
   // The first socket of that name; null without one.
   UStaticMeshSocket* FindSocket(FName InSocketName) const;
   void PostLoad() override;
+
+  // Game additions (Engine/).
+  // Line and box queries test the simple collision (the body set-up) instead of the triangles.
+  BITFIELD UseSimpleLineCollision : 1 = 1;
+  BITFIELD UseSimpleBoxCollision : 1 = 1;
+  BITFIELD UseSimpleRigidBodyCollision : 1 = 1;
+  BITFIELD UseFullPrecisionUVs : 1 = 0;
+  BITFIELD bUsedForInstancing : 1 = 0;
+  // It takes part in sound propagation.
+  BITFIELD bUsedForPropagation : 1 = 0;
+  BITFIELD bUseMaximumStreamingTexelRatio : 1 = 0;
+  BITFIELD bPartitionForEdgeGeometry : 1 = 1;
+  BITFIELD bCanBecomeDynamic : 1 = 0;
+  BITFIELD bUseDefaultBlackVertexColor : 1 = 0;
+  BITFIELD bDoNotOverridePhysicalMaterial : 1 = 0;
+  FPhongTesselationParam Phong;
+  BITFIELD bCanBeBaseForPawns : 1 = 1;
+  BITFIELD bCanStepUpOn : 1 = 1;
+  BYTE Category = SMCAT_Default;
+  // Which LOD answers visual-mesh collision queries, and the index within it.
+  BYTE kDOPLODLevel = 0;
+  BYTE kDOPLODIndex = 0;
+  INT LightMapResolutionLDQuality = 0;
+  FLOAT LightmapBudgetScale = 1.f;
+  INT LightMapCoordinateIndex = 0;
+  ULODPolicy* LODPolicy = nullptr;
+  TArray<UGuidanceMaterial*> GuidanceNodeMaterials;
+  TArray<UGuidanceMaterial*> GuidanceEdgeMaterials;
+  TArray<UGuidanceMaterial*> GuidanceSurfaceMaterials;
+  UTraceCollisionMeshUsage* TraceCollisionMeshUsage = nullptr;
+  TArray<FStaticMeshLODInfo> LODInfo;
+  // The simple collision; null: none.
+  URB_BodySetup* BodySetup = nullptr;
+  BITFIELD bOverrideBounds : 1 = 0;
+  FSMBoundingBox BoundingBox;
+  FString SourceFilePath;
+  FString SourceFileTimestamp;
+  // Its level-of-detail count: its LOD descriptions, at least one.
+  INT GetNumLODs() const { return Max(LODInfo.Num(), 1); }
+  // The triangles of a LOD: the collision triangles stand for LOD 0, the only one kept headless.
+  INT GetLODTriangleCount(INT LODIndex) const { return LODIndex == 0 ? CollisionMesh.GetNumTriangles() : 0; }
+  SCRIPT_NATIVE(INT, GetLOD0TriangleCount, ())
+  SCRIPT_NATIVE(INT, GetLOD1TriangleCount, ())
+  SCRIPT_NATIVE(INT, GetLOD2TriangleCount, ())
+  SCRIPT_NATIVE(INT, GetLOD3TriangleCount, ())
+  // The editor's tool tip of a property, from the "UnrealEd" localisation; empty for none.
+  static FString GetPropertyToolTip(const TCHAR* PropertyName);
 };
 
 // Game additions: what a static mesh component saves of itself for a level record (its place in
@@ -109,7 +209,22 @@ public:
   BITFIELD bCityHubMesh : 1 = 0;
   // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or
   // the report itself, for a placeholder).
-  FString mStaticMeshFullName;
+  FString MeshFullName;
+  // Its own LOD policy; null: the mesh's, else the engine's default.
+  ULODPolicy* mLODPolicy = nullptr;
+  // The policy it goes by: its own, its mesh's, else the engine's default (none for a level
+  // impostor).
+  ULODPolicy* GetLODPolicy() const;
+  // In the editor, outside play: a missing mesh (or the placeholder) is loaded again by the name
+  // it had; when that fails the placeholder stands in, MeshFullName marked "**BadRef**".
+  void RestoreMissingMesh();
+  void PostLoad() override;
+
+protected:
+  // Remembers the mesh's name in the editor before the engine's attach steps.
+  void Attach() override;
+
+public:
   // A mesh that takes part in rigid-body physics may have moved: it has state to save.
   UBOOL HasStateToSave() const { return BlockRigidBody; }
   void SaveState(FStaticMeshComponentStateRecord& OutRecord) const;

@@ -37,6 +37,14 @@ struct FLevelStreamingStatus {
   ELevelStreamingStatus Status = LEVEL_Unloaded;
 };
 
+// The load priorities of streaming levels; the engine's level-streaming priority object replaces
+// these names with its own at start-up.
+enum ELoadPriorityType : BYTE {
+  LPT_Default = 0,
+  LPT_MAX = 1,
+};
+DECLARE_ENUM(ELoadPriorityType)
+
 class ULevelStreaming : public UObject {
   DECLARE_CLASS(ULevelStreaming, UObject, CLASS_Abstract, Engine)
 
@@ -111,6 +119,13 @@ public:
   // Game additions.
   // 0: the usual rules; 1: always loaded and shown; 2: never shown.
   BYTE VisibilityOverride = 0;
+  // The load priority chosen in the editor: its place in ELoadPriorityType (whose names the
+  // engine's level-streaming priority object sets), and the name and priority it stood for.
+  BYTE LoadPriorityType = 0;
+  FName LoadPriorityName;
+  INT LoadPriority = 0;
+  // Takes the name and priority of an edited LoadPriorityType (Engine/).
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
 
 private:
   void UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantVisible, UBOOL bBlock);

@@ -102,6 +102,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bAlwaysRecord);
   PROPERTY(CollisionType, CPF_Edit);
   // Game additions (defined in Engine/).
+  PROPERTY(mRainVolumeCount, CPF_Transient);
   NATIVE(SetCustomTimeDilation);
   NATIVE(GetCustomTimeDilation);
 }

@@ -249,3 +249,8 @@ UBOOL UCylinderComponent::GetCollisionShape(FCollisionShape& OutShape) const {
   OutShape = FCollisionShape::MakeCylinder(GetOrigin(), CollisionRadius, CollisionHeight);
   return TRUE;
 }
+
+void UPrimitiveComponent::BeginDestroy() {
+  ReleasePhysicsObject();
+  Super::BeginDestroy();
+}

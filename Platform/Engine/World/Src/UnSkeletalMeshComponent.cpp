@@ -2,6 +2,8 @@
 // bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "UnPhysicsAsset.h"
+
 #include "BoundsDistanceJob.h"
 #include "UnActor.h"
 #include "UnAnimNodeHandlers.h"
@@ -33,6 +35,9 @@ IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY(SkelMirrorFlipAxis, CPF_Edit);
   // Game additions.
   PROPERTY(mSocketTransforms, CPF_Edit);
+  PROPERTY_BOOL(bUseSimpleLineCollision, CPF_Edit);
+  PROPERTY_BOOL(bUseSimpleBoxCollision, CPF_Edit);
+  PROPERTY_FORWARD(TraceCollisionMeshUsage, UTraceCollisionMeshUsage, CPF_Edit);
 }
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
@@ -142,6 +147,8 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(PreviousRootMotionMode, CPF_Transient);
   PROPERTY(RootMotionRotationMode, CPF_Edit);
   PROPERTY_FORWARD(ZudidStack, UZudidStack, CPF_Edit);
+  PROPERTY(PhysicsAsset, CPF_Edit);
+  PROPERTY(PhysicsAssetInstance, CPF_Transient);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {

@@ -4,6 +4,10 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnPhysMaterial.h"
+#include "UnPhysicsAsset.h"
+
+IMPLEMENT_ENUM(EStaticMeshCategory, Engine, "SMCAT_Default", "SMCAT_LevelImpostor", "SMCAT_FakeBackground_Sky_Water",
+               "SMCAT_MAX")
 
 IMPLEMENT_CLASS(UStaticMeshSocket) {
   PROPERTY(SocketName, CPF_Edit);
@@ -24,6 +28,43 @@ IMPLEMENT_CLASS(UStaticMesh) {
   PROPERTY_BOOL(bNoVisibilityBlock, CPF_Edit);
   PROPERTY(CollisionBoxes, CPF_Edit);
   PROPERTY(Materials, CPF_Edit);
+  // Game additions.
+  PROPERTY_BOOL(UseSimpleLineCollision, CPF_Edit);
+  PROPERTY_BOOL(UseSimpleBoxCollision, CPF_Edit);
+  PROPERTY_BOOL(UseSimpleRigidBodyCollision, CPF_Edit);
+  PROPERTY_BOOL(UseFullPrecisionUVs, CPF_Edit);
+  PROPERTY_BOOL(bUsedForInstancing, CPF_Edit);
+  PROPERTY_BOOL(bUsedForPropagation, CPF_Edit);
+  PROPERTY_BOOL(bUseMaximumStreamingTexelRatio, CPF_Edit);
+  PROPERTY_BOOL(bPartitionForEdgeGeometry, CPF_Edit);
+  PROPERTY_BOOL(bCanBecomeDynamic, CPF_Edit);
+  PROPERTY_BOOL(bUseDefaultBlackVertexColor, CPF_Edit);
+  PROPERTY_BOOL(bDoNotOverridePhysicalMaterial, CPF_Edit);
+  PROPERTY(Phong, CPF_Edit);
+  PROPERTY_BOOL(bCanBeBaseForPawns, CPF_Edit);
+  PROPERTY_BOOL(bCanStepUpOn, CPF_Edit);
+  PROPERTY_ENUM(Category, EStaticMeshCategory, CPF_Edit);
+  // The editor shows these three as "kDOP LOD Level", "kDOP LOD Index" and "Lightmap Budget Scale".
+  PROPERTY(kDOPLODLevel, CPF_Edit);
+  PROPERTY(kDOPLODIndex);
+  PROPERTY(LightMapResolutionLDQuality, CPF_Edit);
+  PROPERTY(LightmapBudgetScale, CPF_Edit);
+  PROPERTY(LightMapCoordinateIndex, CPF_Edit);
+  PROPERTY_FORWARD(LODPolicy, ULODPolicy, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceNodeMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceEdgeMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(GuidanceSurfaceMaterials, UGuidanceMaterial, CPF_Edit);
+  PROPERTY_FORWARD(TraceCollisionMeshUsage, UTraceCollisionMeshUsage, CPF_Edit);
+  PROPERTY(LODInfo, CPF_Edit | CPF_EditFixedSize);
+  PROPERTY(BodySetup, CPF_Edit | CPF_EditInline);
+  PROPERTY_BOOL(bOverrideBounds, CPF_Edit);
+  PROPERTY(BoundingBox, CPF_Edit);
+  PROPERTY(SourceFilePath, CPF_Edit | CPF_EditConst | CPF_EditorOnly);
+  PROPERTY(SourceFileTimestamp, CPF_Edit | CPF_EditConst | CPF_EditorOnly);
+  NATIVE(GetLOD0TriangleCount);
+  NATIVE(GetLOD1TriangleCount);
+  NATIVE(GetLOD2TriangleCount);
+  NATIVE(GetLOD3TriangleCount);
 }
 
 FBox UStaticMesh::GetRenderBounds() const {
@@ -43,6 +84,40 @@ UStaticMeshSocket* UStaticMesh::FindSocket(FName InSocketName) const {
 UStaticMeshSocket* UStaticMeshComponent::GetSocketByName(FName InSocketName) const {
   return StaticMesh ? StaticMesh->FindSocket(InSocketName) : nullptr;
 }
+
+IMPLEMENT_STRUCT(FPhongTesselationParam, Engine) {
+  PROPERTY(Intensity, CPF_Native);
+  PROPERTY(Subdivision, CPF_Native);
+  PROPERTY(BackfaceCulling, CPF_Native);
+}
+
+IMPLEMENT_STRUCT(FSMBoundingBox, Engine) {
+  PROPERTY(CenterX, CPF_Native);
+  PROPERTY(CenterY, CPF_Native);
+  PROPERTY(CenterZ, CPF_Native);
+  PROPERTY(ExtentX, CPF_Native);
+  PROPERTY(ExtentY, CPF_Native);
+  PROPERTY(ExtentZ, CPF_Native);
+}
+
+IMPLEMENT_STRUCT(FStaticMeshRenderData, Engine) { PROPERTY(NumVertices, CPF_EditConst | CPF_Native); }
+
+IMPLEMENT_STRUCT(FStaticMeshLODElement, Engine) {
+  PROPERTY(Material, CPF_Edit);
+  PROPERTY_BOOL(bEnableShadowCasting, CPF_Edit | CPF_Native);
+  PROPERTY_BOOL(bEnableCollision, CPF_Edit | CPF_Native);
+}
+
+IMPLEMENT_STRUCT(FStaticMeshLODInfo, Engine) {
+  PROPERTY(LightmapResolutionScale, CPF_Deprecated);
+  PROPERTY_BOOL(ForceVertexLighting, CPF_Edit | CPF_Native);
+  PROPERTY(Elements, CPF_Edit | CPF_EditFixedSize);
+}
+
+INT UStaticMesh::GetLOD0TriangleCount() { return GetLODTriangleCount(0); }
+INT UStaticMesh::GetLOD1TriangleCount() { return GetLODTriangleCount(1); }
+INT UStaticMesh::GetLOD2TriangleCount() { return GetLODTriangleCount(2); }
+INT UStaticMesh::GetLOD3TriangleCount() { return GetLODTriangleCount(3); }
 
 UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
@@ -80,7 +155,8 @@ IMPLEMENT_CLASS(UStaticMeshComponent) {
   PROPERTY(StaticMesh, CPF_Edit);
   // Game additions.
   PROPERTY_BOOL(bCityHubMesh);
-  PROPERTY(mStaticMeshFullName);
+  PROPERTY(MeshFullName);
+  PROPERTY_FORWARD(mLODPolicy, ULODPolicy);
 }
 
 UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {

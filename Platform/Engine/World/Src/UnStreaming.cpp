@@ -37,7 +37,12 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_BOOL(bUnloadRequested, CPF_Transient);
   PROPERTY(StreamingVolumes, CPF_Edit);
   PROPERTY(VisibilityOverride);
+  PROPERTY_ENUM(LoadPriorityType, ELoadPriorityType, CPF_Edit);
+  PROPERTY(LoadPriorityName);
+  PROPERTY(LoadPriority);
 }
+
+IMPLEMENT_ENUM(ELoadPriorityType, Engine, "LPT_Default", "LPT_MAX")
 
 IMPLEMENT_CLASS(ULevelStreamingPersistent) {}
 IMPLEMENT_CLASS(ULevelStreamingAlwaysLoaded) {}

@@ -1,0 +1,266 @@
+// The game's collision queries: what a line, a box, a swept box or a convex shape touches over
+// the game's collision channels. Two sources answer: the static geometry of the loaded levels
+// (only for queries with the world-geometry channel) and the primitives of the world's collision
+// hash, gathered coarsely by bounds and then tested precisely through their physics object
+// records. Hits come all at once (GatherHits) or one at a time (CreateIterator).
+//
+// Everything temporary (gathers, marks, iterators, world results) lives on the calling thread's
+// memory stack until the caller's mark is released. Game thread only; the world is GWorld.
+#pragma once
+
+#include "UnCollision.h"
+#include "UnCollisionHash.h"
+
+template <class T> class TArray;
+class UObject;
+class UWorld;
+
+// The game's collision channels and their engine trace flags.
+inline constexpr DWORD GCC_Pawns = 0x1;
+inline constexpr DWORD GCC_Movers = 0x2;
+inline constexpr DWORD GCC_World = 0x4;  // the levels' static geometry: only these queries consult it
+inline constexpr DWORD GCC_Volumes = 0x8;
+inline constexpr DWORD GCC_Others = 0x10;
+inline constexpr DWORD GCC_LevelGeometry = 0x20;
+inline constexpr DWORD GCC_Terrain = 0x40;
+inline constexpr DWORD GCC_PhysicsVolumes = 0x80;
+inline constexpr DWORD GCC_SoundObstruction = 0x100;
+inline constexpr DWORD GCC_ComplexCollision = 0x200;
+inline constexpr DWORD GCC_SkeletalMeshes = 0x400;
+inline constexpr DWORD GCC_GameChannel12 = 0x1000;
+inline constexpr DWORD GCC_GameChannel13 = 0x2000;
+// The masks callers pass most.
+inline constexpr DWORD GCC_Blocking = GCC_SkeletalMeshes | GCC_LevelGeometry | GCC_Terrain | GCC_Others | GCC_Movers |
+                                      GCC_Pawns;
+inline constexpr DWORD GCC_BlockingAndWorld = GCC_Blocking | GCC_World;
+inline constexpr DWORD GCC_StaticWorld = GCC_LevelGeometry | GCC_Terrain | GCC_Movers | GCC_World;
+inline constexpr DWORD GCC_BlockingWorldAndVolumes = GCC_BlockingAndWorld | GCC_Volumes;
+static_assert(GCC_Blocking == 0x473 && GCC_BlockingAndWorld == 0x477 && GCC_StaticWorld == 0x66 &&
+                  GCC_BlockingWorldAndVolumes == 0x47F,
+              "the masks the game's code spells out in hex");
+
+// Each engine flag is set exactly when its channel is; undefined channels map to nothing.
+DWORD MapCollisionChannelsToTraceFlags(DWORD Channels);
+DWORD MapTraceFlagsToCollisionChannels(DWORD TraceFlags);
+
+enum ECollisionQueryKind : BYTE {
+  CQK_Line = 0,
+  CQK_Box = 1,
+  CQK_SweptBox = 2,
+  CQK_ShapeOverlap = 3,
+  CQK_ShapeSweep = 4,
+  CQK_MAX = 5,  // this and above: invalid
+};
+
+// The convex shape of shape queries, owned by the caller. The query layer reads its centre and
+// half-extent; the checks test it as the box of that half-extent around its centre (a sweep
+// moves the centre from start to end) and, against cylinders, as that box too.
+class FCollisionQueryShape {
+public:
+  virtual ~FCollisionQueryShape() = default;
+  virtual FVector GetCenter() const = 0;
+  // Worked out by the shape on first use.
+  const FVector& GetHalfExtent() const {
+    if (!bHalfExtentKnown) {
+      HalfExtent = ComputeHalfExtent();
+      bHalfExtentKnown = TRUE;
+    }
+    return HalfExtent;
+  }
+
+protected:
+  virtual FVector ComputeHalfExtent() const = 0;
+
+private:
+  mutable FVector HalfExtent;
+  mutable UBOOL bHalfExtentKnown = FALSE;
+};
+
+// An upright cylinder: a disc when its half-height is 0.
+class FCollisionQueryCylinder : public FCollisionQueryShape {
+public:
+  FCollisionQueryCylinder(const FVector& InCenter, FLOAT InRadius, FLOAT InHalfHeight)
+      : Center(InCenter), Radius(Abs(InRadius)), HalfHeight(Abs(InHalfHeight)) {}
+  FVector GetCenter() const override { return Center; }
+  FLOAT GetRadius() const { return Radius; }
+  FLOAT GetHalfHeight() const { return HalfHeight; }
+
+protected:
+  FVector ComputeHalfExtent() const override { return FVector(Radius, Radius, HalfHeight); }
+
+private:
+  FVector Center;
+  FLOAT Radius;
+  FLOAT HalfHeight;
+};
+
+struct FPrimitiveGather;
+
+// One query. Made by the named constructors; the pre-built gather, when given, replaces the
+// world hash as the source of candidate elements.
+struct FCollisionQuery {
+  FPrimitiveGather* Gather = nullptr;
+  DWORD Channels = 0;
+  DWORD SecondWord = 0;  // carried with the query for its caller
+  BYTE TracePurpose = 0;
+  BYTE Kind = CQK_MAX;
+  BYTE bSort = 0;
+  BYTE Reserved = 0;
+  FVector Start;
+  FVector End;     // the end point (line, sweeps)
+  FVector Extent;  // the box half-extent (box, swept box)
+  const FCollisionQueryShape* Shape = nullptr;
+
+  static FCollisionQuery Line(const FVector& Start, const FVector& End, DWORD Channels, DWORD SecondWord = 0,
+                              BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
+  static FCollisionQuery Box(const FVector& Center, const FVector& HalfExtent, DWORD Channels, DWORD SecondWord = 0,
+                             BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
+  static FCollisionQuery SweptBox(const FVector& Start, const FVector& End, const FVector& HalfExtent, DWORD Channels,
+                                  DWORD SecondWord = 0, BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
+  static FCollisionQuery ShapeOverlap(const FCollisionQueryShape& Shape, DWORD Channels, DWORD SecondWord = 0,
+                                      BYTE TracePurpose = 0, FPrimitiveGather* Gather = nullptr);
+  static FCollisionQuery ShapeSweep(const FVector& Start, const FVector& End, const FCollisionQueryShape& Shape,
+                                    DWORD Channels, DWORD SecondWord = 0, BYTE TracePurpose = 0,
+                                    FPrimitiveGather* Gather = nullptr);
+
+  UBOOL IsValid() const { return Kind < CQK_MAX; }
+  // Kinds with a direction, whose hit times are fractions of the path.
+  UBOOL HasPath() const { return Kind == CQK_Line || Kind == CQK_SweptBox || Kind == CQK_ShapeSweep; }
+  // The mapped channels with TRACE_Accurate.
+  DWORD GetTraceFlags() const;
+  // The box half-extent the checks move: the box's, the shape's, zero for a line.
+  FVector GetCheckExtent() const;
+  // Where a path starts and ends for the checks (a shape's centre moves along it).
+  FVector GetCheckStart() const;
+  FVector GetCheckEnd() const;
+
+  // Every hit into Hits (emptied first): world hits, then element hits in gather order; sorted by
+  // time for the kinds with a path. BatchFilter, when given, may reject elements first. TRUE when
+  // anything was hit.
+  static UBOOL GatherHits(const FCollisionQuery& Query, const class FCollisionQueryFilter* BatchFilter,
+                          TArray<struct FCollisionQueryHit>& Hits);
+  // A lazy iterator on the memory stack; null for an invalid kind.
+  static struct FCollisionQueryIterator* CreateIterator(const FCollisionQuery& Query);
+  // The query's own gather from the world hash on the memory stack; null for an invalid kind.
+  static FPrimitiveGather* GetGather(const FCollisionQuery& Query);
+  // The levels' static geometry (queries with GCC_World, a world with a level): the hit, or every
+  // overlap for a shape overlap, on the memory stack; null when nothing was hit.
+  static FCheckResult* SingleWorldCheck(const FCollisionQuery& Query);
+  // What a precise hit may not carry: a normal that is not finite or too short becomes the up
+  // vector, a location that is not finite the origin.
+  static void RepairHit(FCheckResult& Result);
+  // The precise test of one gathered element, its normal and location repaired on a hit.
+  static UBOOL CheckElement(FCheckResult& Result, const FCollisionHashElement& Element, const FCollisionQuery& Query);
+};
+
+// One hit of a query.
+struct FCollisionQueryHit {
+  FName BoneName;
+  FVector Location;
+  FVector Normal;
+  FLOAT Time = 1.f;  // a fraction of the path for kinds with one; else what the test left
+  UPrimitiveComponent* Component = nullptr;
+  UPhysicalMaterial* PhysMaterial = nullptr;
+  ULevel* Level = nullptr;  // of a world-geometry hit
+  FPhysicsObject* PhysicsObject = nullptr;  // null for world-geometry hits
+
+  static FCollisionQueryHit FromCheckResult(const FCheckResult& Result);
+  // Cleared first; the actor is the component's owner, or the world's world info without a component.
+  void ToCheckResult(FCheckResult& Result) const;
+};
+
+// The hits as a list of check results on the memory stack, in array order.
+FCheckResult* HitsToCheckResultList(const TArray<FCollisionQueryHit>& Hits);
+// Orders hits by time, earliest first.
+inline bool CompareHitTime(const FCollisionQueryHit& A, const FCollisionQueryHit& B) { return A.Time < B.Time; }
+
+// Candidate elements of a query's area: on the memory stack (storage 0) or the heap (storage 1,
+// released by Free), with the geometry they were gathered for.
+struct FPrimitiveGather {
+  const FCollisionHashElement** Elements = nullptr;
+  INT Num = 0;
+  DWORD Channels = 0;
+  BYTE Kind = CQK_MAX;
+  BYTE Storage = 0;
+  FVector Start;
+  FVector End;
+  FVector Extent;
+  const FCollisionQueryShape* Shape = nullptr;
+
+  static FPrimitiveGather* ConstructForLine(const FVector& Start, const FVector& End, DWORD Channels, BYTE Storage);
+  static FPrimitiveGather* ConstructForPoint(const FVector& Location, const FVector& Extent, DWORD Channels,
+                                             BYTE Storage);
+  static FPrimitiveGather* ConstructForExtentLine(const FVector& Start, const FVector& End, const FVector& Extent,
+                                                  DWORD Channels, BYTE Storage);
+  static FPrimitiveGather* ConstructForShapeSweep(const FVector& Start, const FVector& End,
+                                                  const FCollisionQueryShape& Shape, DWORD Channels, BYTE Storage);
+  // A line gather of the elements of Source that the line meets and their owners accept.
+  static FPrimitiveGather* ConstructFromGather(const FVector& Start, const FVector& End, DWORD Channels,
+                                               const FPrimitiveGather& Source, BYTE Storage);
+
+  // Gathers from the world's collision hash for the gather's kind and geometry.
+  void Build();
+  // Keeps the elements of Source that meet this gather's geometry and that their owners accept.
+  void FilterInto(const FPrimitiveGather& Source);
+  // Releases a heap-stored element array.
+  void Free();
+  DWORD GetTraceFlags() const;
+};
+
+// A filter of candidate elements, one at a time (the iterator's) or in a batch (GatherHits').
+class FCollisionQueryFilter : public FCollisionElementFilter {
+public:
+  // Writes 1 or 0 into each element's mark by Accept; returns how many were accepted.
+  virtual INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks, DWORD TraceFlags) const;
+};
+
+// Filters by the element's owner: ownerless elements, the source actor and the ignored actor are
+// rejected; then the variant's tests; then the owner's trace test (with TRACE_Blocking when
+// bBlocking).
+class FCollisionActorFilter : public FCollisionQueryFilter {
+public:
+  enum EVariant : BYTE {
+    Variant_Plain,         // the record blocks extents, the component collides
+    Variant_LineOrExtent,  // the record blocks lines (bLine) or extents, the component collides
+    Variant_WithBases,     // as plain, and neither actor rides on the other, however far down
+    Variant_LightRay,      // as with bases, tested as a line, for rays of a light
+  };
+
+  FCollisionActorFilter(EVariant InVariant, AActor* InSourceActor, AActor* InIgnoredActor = nullptr,
+                        UBOOL bInBlocking = FALSE, UBOOL bInLine = FALSE, UObject* InLightObject = nullptr)
+      : Variant(InVariant),
+        SourceActor(InSourceActor),
+        IgnoredActor(InIgnoredActor),
+        LightObject(InLightObject),
+        bBlocking(bInBlocking),
+        bLine(bInLine) {}
+
+  UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override;
+  // The light-ray variant's engine object (the light whose rays it filters).
+  UObject* GetLightObject() const { return LightObject; }
+
+private:
+  EVariant Variant;
+  AActor* SourceActor;
+  AActor* IgnoredActor;
+  UObject* LightObject;
+  UBOOL bBlocking;
+  UBOOL bLine;
+};
+
+// Walks a query's hits: world hits first, then element hits in gather order; never sorted. The
+// caller may set Filter after creating it.
+struct FCollisionQueryIterator {
+  INT State = -2;
+  const FCollisionElementFilter* Filter = nullptr;
+  FCheckResult* WorldCursor = nullptr;
+  FPrimitiveGather* Gather = nullptr;
+  FCollisionQuery Query;
+  // Array mode: the iterator hands out these hits instead.
+  FCollisionQueryHit* Hits = nullptr;
+  INT NumHits = 0;
+  UBOOL bArrayMode = FALSE;
+
+  // TRUE while a hit was written.
+  UBOOL Next(FCollisionQueryHit& OutHit);
+};

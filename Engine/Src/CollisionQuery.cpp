@@ -1,0 +1,585 @@
+// The game's collision queries over the levels' static geometry and the world's collision hash.
+#include "CollisionQuery.h"
+
+#include "FMemStack.h"
+#include "PhysicsObject.h"
+#include "UnActor.h"
+#include "UnLevel.h"
+#include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+struct FChannelFlag {
+  DWORD Channel;
+  DWORD TraceFlag;
+};
+constexpr FChannelFlag GChannelFlags[] = {
+    {GCC_Pawns, TRACE_Pawns},
+    {GCC_Movers, TRACE_Movers},
+    {GCC_World, TRACE_Level},
+    {GCC_Volumes, TRACE_Volumes},
+    {GCC_Others, TRACE_Others},
+    {GCC_LevelGeometry, TRACE_LevelGeometry},
+    {GCC_Terrain, TRACE_Terrain},
+    {GCC_PhysicsVolumes, TRACE_PhysicsVolumes},
+    {GCC_SoundObstruction, TRACE_SoundObstruction},
+    {GCC_ComplexCollision, TRACE_ComplexCollision},
+    {GCC_SkeletalMeshes, TRACE_SkeletalMeshes},
+    {GCC_GameChannel12, TRACE_GameChannel12},
+    {GCC_GameChannel13, TRACE_GameChannel13},
+};
+
+FMemStack& QueryMem() { return GetThreadMemStack(); }
+
+UBOOL HasWorldStage(const FCollisionQuery& Query, const UWorld* World) {
+  return (Query.Channels & GCC_World) && World && World->Levels.Num() > 0;
+}
+
+FBox ElementBounds(const FCollisionHashElement& Element) {
+  return Element.Bounds.IsValid ? Element.Bounds : Element.Shape.GetBounds();
+}
+
+// Whether the segment meets the box (slabs).
+UBOOL SegmentMeetsBox(const FVector& Start, const FVector& End, const FBox& Box) {
+  if (!Box.IsValid) return FALSE;
+  FLOAT TMin = 0.f, TMax = 1.f;
+  const FVector Delta = End - Start;
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    const FLOAT S = Start[Axis], D = Delta[Axis], Lo = Box.Min[Axis], Hi = Box.Max[Axis];
+    if (Abs(D) < 1e-12f) {
+      if (S < Lo || S > Hi) return FALSE;
+      continue;
+    }
+    FLOAT T0 = (Lo - S) / D, T1 = (Hi - S) / D;
+    if (T0 > T1) std::swap(T0, T1);
+    TMin = Max(TMin, T0);
+    TMax = Min(TMax, T1);
+    if (TMin > TMax) return FALSE;
+  }
+  return TRUE;
+}
+
+FBox Grow(const FBox& Box, const FVector& Extent) {
+  return Box.IsValid ? FBox(Box.Min - Extent, Box.Max + Extent) : Box;
+}
+
+UBOOL IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
+ULevel* LevelOfGeometryIndex(const UWorld* World, INT Index) {
+  const TArray<const FLevelGeometry*>& Geometry = World->GetLevelGeometry();
+  if (!Geometry.IsValidIndex(Index)) return nullptr;
+  for (ULevel* Level : World->Levels) {
+    if (Level && &Level->Geometry == Geometry[Index]) return Level;
+  }
+  return nullptr;
+}
+
+FCheckResult* NewClearedResult(FMemStack& Mem) {
+  FCheckResult* Result = NewCheckResult(Mem);
+  Result->Time = 1.f;
+  Result->Item = INDEX_NONE;
+  Result->LevelIndex = INDEX_NONE;
+  Result->SurfaceIndex = INDEX_NONE;
+  return Result;
+}
+
+// The element's owner lets a check with these flags see it; an element without an owner has
+// nobody to refuse it.
+UBOOL OwnerAccepts(const FCollisionHashElement& Element, AActor* SourceActor, DWORD TraceFlags) {
+  AActor* Owner = Element.Component ? Element.Component->GetOwner() : Element.Actor;
+  return !Owner || Owner->ShouldTrace(Element.Component, SourceActor, TraceFlags);
+}
+
+UBOOL InBaseChain(const AActor* Start, const AActor* Actor) {
+  for (const AActor* Link = Start; Link; Link = Link->Base) {
+    if (Link == Actor) return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+DWORD MapCollisionChannelsToTraceFlags(DWORD Channels) {
+  DWORD Flags = 0;
+  for (const FChannelFlag& Entry : GChannelFlags) {
+    if (Channels & Entry.Channel) Flags |= Entry.TraceFlag;
+  }
+  return Flags;
+}
+
+DWORD MapTraceFlagsToCollisionChannels(DWORD TraceFlags) {
+  DWORD Channels = 0;
+  for (const FChannelFlag& Entry : GChannelFlags) {
+    if (TraceFlags & Entry.TraceFlag) Channels |= Entry.Channel;
+  }
+  return Channels;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Queries.
+
+namespace {
+
+FCollisionQuery MakeQuery(BYTE Kind, DWORD Channels, DWORD SecondWord, BYTE TracePurpose, FPrimitiveGather* Gather) {
+  FCollisionQuery Query;
+  Query.Gather = Gather;
+  Query.Channels = Channels;
+  Query.SecondWord = SecondWord;
+  Query.TracePurpose = TracePurpose;
+  Query.Kind = Kind;
+  Query.bSort = (Kind == CQK_Line || Kind == CQK_SweptBox || Kind == CQK_ShapeSweep) ? 1 : 0;
+  return Query;
+}
+
+}  // namespace
+
+FCollisionQuery FCollisionQuery::Line(const FVector& Start, const FVector& End, DWORD Channels, DWORD SecondWord,
+                                      BYTE TracePurpose, FPrimitiveGather* Gather) {
+  FCollisionQuery Query = MakeQuery(CQK_Line, Channels, SecondWord, TracePurpose, Gather);
+  Query.Start = Start;
+  Query.End = End;
+  return Query;
+}
+
+FCollisionQuery FCollisionQuery::Box(const FVector& Center, const FVector& HalfExtent, DWORD Channels,
+                                     DWORD SecondWord, BYTE TracePurpose, FPrimitiveGather* Gather) {
+  FCollisionQuery Query = MakeQuery(CQK_Box, Channels, SecondWord, TracePurpose, Gather);
+  Query.Start = Center;
+  Query.End = Center;
+  Query.Extent = HalfExtent;
+  return Query;
+}
+
+FCollisionQuery FCollisionQuery::SweptBox(const FVector& Start, const FVector& End, const FVector& HalfExtent,
+                                          DWORD Channels, DWORD SecondWord, BYTE TracePurpose,
+                                          FPrimitiveGather* Gather) {
+  FCollisionQuery Query = MakeQuery(CQK_SweptBox, Channels, SecondWord, TracePurpose, Gather);
+  Query.Start = Start;
+  Query.End = End;
+  Query.Extent = HalfExtent;
+  return Query;
+}
+
+FCollisionQuery FCollisionQuery::ShapeOverlap(const FCollisionQueryShape& Shape, DWORD Channels, DWORD SecondWord,
+                                              BYTE TracePurpose, FPrimitiveGather* Gather) {
+  FCollisionQuery Query = MakeQuery(CQK_ShapeOverlap, Channels, SecondWord, TracePurpose, Gather);
+  Query.Shape = &Shape;
+  return Query;
+}
+
+FCollisionQuery FCollisionQuery::ShapeSweep(const FVector& Start, const FVector& End, const FCollisionQueryShape& Shape,
+                                            DWORD Channels, DWORD SecondWord, BYTE TracePurpose,
+                                            FPrimitiveGather* Gather) {
+  FCollisionQuery Query = MakeQuery(CQK_ShapeSweep, Channels, SecondWord, TracePurpose, Gather);
+  Query.Start = Start;
+  Query.End = End;
+  Query.Shape = &Shape;
+  return Query;
+}
+
+DWORD FCollisionQuery::GetTraceFlags() const { return MapCollisionChannelsToTraceFlags(Channels) | TRACE_Accurate; }
+
+FVector FCollisionQuery::GetCheckExtent() const {
+  switch (Kind) {
+    case CQK_Box:
+    case CQK_SweptBox: return Extent;
+    case CQK_ShapeOverlap:
+    case CQK_ShapeSweep: return Shape ? Shape->GetHalfExtent() : FVector();
+    default: return FVector();
+  }
+}
+
+FVector FCollisionQuery::GetCheckStart() const {
+  if (Kind == CQK_ShapeOverlap) return Shape ? Shape->GetCenter() : FVector();
+  if (Kind == CQK_ShapeSweep && Shape) return Start + Shape->GetCenter();
+  return Start;
+}
+
+FVector FCollisionQuery::GetCheckEnd() const {
+  if (Kind == CQK_ShapeOverlap) return GetCheckStart();
+  if (Kind == CQK_ShapeSweep && Shape) return End + Shape->GetCenter();
+  if (Kind == CQK_Box) return Start;
+  return End;
+}
+
+FPrimitiveGather* FCollisionQuery::GetGather(const FCollisionQuery& Query) {
+  if (!Query.IsValid()) return nullptr;
+  FPrimitiveGather* Gather = new (QueryMem()) FPrimitiveGather;
+  Gather->Channels = Query.Channels;
+  Gather->Kind = Query.Kind;
+  Gather->Storage = 0;
+  Gather->Start = Query.Start;
+  Gather->End = Query.End;
+  Gather->Extent = Query.Extent;
+  Gather->Shape = Query.Shape;
+  Gather->Build();
+  return Gather;
+}
+
+FCheckResult* FCollisionQuery::SingleWorldCheck(const FCollisionQuery& Query) {
+  UWorld* World = GWorld;
+  if (!Query.IsValid() || !HasWorldStage(Query, World)) return nullptr;
+  const TArray<const FLevelGeometry*>& Levels = World->GetLevelGeometry();
+  if (Levels.Num() == 0) return nullptr;
+  FMemStack& Mem = QueryMem();
+  const DWORD TraceFlags = Query.GetTraceFlags();
+  if (Query.Kind == CQK_ShapeOverlap) {
+    // Every level's overlap, in level order.
+    FCheckResultList List;
+    for (INT i = 0; i < Levels.Num(); ++i) {
+      FCheckResult Hit(1.f);
+      Hit.Item = INDEX_NONE;
+      if (!Levels[i] || Levels[i]->PointCheck(Hit, Query.GetCheckStart(), Query.GetCheckExtent(), 0)) continue;
+      Hit.LevelIndex = i;
+      Hit.Level = LevelOfGeometryIndex(World, i);
+      Hit.Actor = World->GetWorldInfo();
+      List.Add(Mem, Hit);
+    }
+    return List.GetHead();
+  }
+  FCheckResult* Result = NewClearedResult(Mem);
+  UBOOL bClear;
+  if (Query.Kind == CQK_Box) {
+    bClear = PointCheckLevels(*Result, Levels.GetData(), Levels.Num(), Query.Start, Query.Extent, 0);
+  } else {
+    bClear = LineCheckLevels(*Result, Levels.GetData(), Levels.Num(), Query.GetCheckEnd(), Query.GetCheckStart(),
+                             Query.GetCheckExtent(), TraceFlags);
+  }
+  if (bClear) return nullptr;
+  Result->Level = LevelOfGeometryIndex(World, Result->LevelIndex);
+  Result->Actor = World->GetWorldInfo();
+  Result->Next = nullptr;
+  return Result;
+}
+
+UBOOL FCollisionQuery::CheckElement(FCheckResult& Result, const FCollisionHashElement& Element,
+                                    const FCollisionQuery& Query) {
+  if (!Element.Component) return FALSE;
+  FPhysicsObject* Object = Element.Component->GetPhysicsObject();
+  if (!Object || !FPhysicsObject::CheckQuery(Result, *Object, Query)) return FALSE;
+  RepairHit(Result);
+  return TRUE;
+}
+
+void FCollisionQuery::RepairHit(FCheckResult& Result) {
+  if (!IsFinite(Result.Normal) || Result.Normal.SizeSquared() < 1e-8f) Result.Normal = FVector(0.f, 0.f, 1.f);
+  if (!IsFinite(Result.Location)) Result.Location = FVector();
+}
+
+UBOOL FCollisionQuery::GatherHits(const FCollisionQuery& Query, const FCollisionQueryFilter* BatchFilter,
+                                  TArray<FCollisionQueryHit>& Hits) {
+  Hits.Empty();
+  if (!Query.IsValid()) return FALSE;
+  FMemStack& Mem = QueryMem();
+  const FPrimitiveGather* Gather = Query.Gather ? Query.Gather : GetGather(Query);
+  const DWORD TraceFlags = Query.GetTraceFlags();
+  const INT NumElements = Gather ? Gather->Num : 0;
+  BYTE* Marks = Mem.New<BYTE>(Max(NumElements, 1));
+  std::memset(Marks, 1, Max(NumElements, 1));
+  INT Count = NumElements;
+  if (BatchFilter && NumElements > 0) {
+    Count = BatchFilter->FilterBatch(Gather->Elements, NumElements, Marks, TraceFlags | TRACE_Accurate);
+  }
+  Hits.Empty(Count + 10);
+  if (HasWorldStage(Query, GWorld)) {
+    for (const FCheckResult* World = SingleWorldCheck(Query); World; World = World->Next) {
+      Hits.AddItem(FCollisionQueryHit::FromCheckResult(*World));
+    }
+  }
+  for (INT i = 0; i < NumElements; ++i) {
+    if (!Marks[i] || !Gather->Elements[i]) continue;
+    FCheckResult Result(1.f);
+    Result.Item = INDEX_NONE;
+    Result.LevelIndex = INDEX_NONE;
+    if (CheckElement(Result, *Gather->Elements[i], Query)) Hits.AddItem(FCollisionQueryHit::FromCheckResult(Result));
+  }
+  if (Query.bSort) std::stable_sort(Hits.GetData(), Hits.GetData() + Hits.Num(), CompareHitTime);
+  return Hits.Num() > 0;
+}
+
+FCollisionQueryIterator* FCollisionQuery::CreateIterator(const FCollisionQuery& Query) {
+  if (!Query.IsValid()) return nullptr;
+  FCollisionQueryIterator* Iterator = new (QueryMem()) FCollisionQueryIterator;
+  Iterator->Gather = Query.Gather;
+  Iterator->Query = Query;
+  return Iterator;
+}
+
+UBOOL FCollisionQueryIterator::Next(FCollisionQueryHit& OutHit) {
+  if (bArrayMode) {
+    if (State < 0) State = 0;
+    if (State >= NumHits) return FALSE;
+    OutHit = Hits[State++];
+    return TRUE;
+  }
+  if (State < 0) {
+    if (!HasWorldStage(Query, GWorld)) {
+      State = 0;
+    } else {
+      if (State == -2) {
+        WorldCursor = FCollisionQuery::SingleWorldCheck(Query);
+        State = -1;
+      }
+      if (WorldCursor) {
+        OutHit = FCollisionQueryHit::FromCheckResult(*WorldCursor);
+        WorldCursor = WorldCursor->Next;
+        return TRUE;
+      }
+      State = 0;
+    }
+  }
+  if (!Gather) Gather = FCollisionQuery::GetGather(Query);
+  if (!Gather) return FALSE;
+  const DWORD TraceFlags = Query.GetTraceFlags() | TRACE_Accurate;
+  while (State < Gather->Num) {
+    const FCollisionHashElement* Element = Gather->Elements[State++];
+    if (!Element || (Filter && !Filter->Accept(*Element, TraceFlags))) continue;
+    FCheckResult Result(1.f);
+    Result.Item = INDEX_NONE;
+    Result.LevelIndex = INDEX_NONE;
+    if (FCollisionQuery::CheckElement(Result, *Element, Query)) {
+      OutHit = FCollisionQueryHit::FromCheckResult(Result);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Hits.
+
+FCollisionQueryHit FCollisionQueryHit::FromCheckResult(const FCheckResult& Result) {
+  FCollisionQueryHit Hit;
+  Hit.BoneName = Result.BoneName;
+  Hit.Location = Result.Location;
+  Hit.Normal = Result.Normal;
+  Hit.Time = Result.Time;
+  Hit.Component = Result.Component;
+  Hit.PhysMaterial = Result.PhysMaterial;
+  Hit.Level = Result.Level;
+  Hit.PhysicsObject = Result.PhysicsObject;
+  return Hit;
+}
+
+void FCollisionQueryHit::ToCheckResult(FCheckResult& Result) const {
+  FCheckResult* const Next = Result.Next;
+  Result = FCheckResult(Time);
+  Result.Next = Next;
+  Result.Item = INDEX_NONE;
+  Result.LevelIndex = INDEX_NONE;
+  Result.bStartPenetrating = FALSE;
+  Result.SurfaceIndex = INDEX_NONE;
+  if (Component) {
+    Result.Actor = Component->GetOwner();
+  } else {
+    Result.Actor = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  }
+  Result.Location = Location;
+  Result.Normal = Normal;
+  Result.Component = Component;
+  Result.PhysMaterial = PhysMaterial;
+  Result.BoneName = BoneName;
+  Result.Level = Level;
+  Result.PhysicsObject = PhysicsObject;
+}
+
+FCheckResult* HitsToCheckResultList(const TArray<FCollisionQueryHit>& Hits) {
+  FMemStack& Mem = QueryMem();
+  FCheckResult* Head = nullptr;
+  for (INT i = Hits.Num() - 1; i >= 0; --i) {
+    FCheckResult* Result = NewCheckResult(Mem);
+    Hits[i].ToCheckResult(*Result);
+    Result->Next = Head;
+    Head = Result;
+  }
+  return Head;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Gathers.
+
+namespace {
+
+FPrimitiveGather* NewGather(BYTE Kind, DWORD Channels, BYTE Storage) {
+  FPrimitiveGather* Gather = new (QueryMem()) FPrimitiveGather;
+  Gather->Kind = Kind;
+  Gather->Channels = Channels;
+  Gather->Storage = Storage;
+  return Gather;
+}
+
+}  // namespace
+
+DWORD FPrimitiveGather::GetTraceFlags() const { return MapCollisionChannelsToTraceFlags(Channels) | TRACE_Accurate; }
+
+FPrimitiveGather* FPrimitiveGather::ConstructForLine(const FVector& Start, const FVector& End, DWORD Channels,
+                                                     BYTE Storage) {
+  FPrimitiveGather* Gather = NewGather(CQK_Line, Channels, Storage);
+  Gather->Start = Start;
+  Gather->End = End;
+  Gather->Build();
+  return Gather;
+}
+
+FPrimitiveGather* FPrimitiveGather::ConstructForPoint(const FVector& Location, const FVector& Extent, DWORD Channels,
+                                                      BYTE Storage) {
+  FPrimitiveGather* Gather = NewGather(CQK_Box, Channels, Storage);
+  Gather->Start = Location;
+  Gather->End = Location;
+  Gather->Extent = Extent;
+  Gather->Build();
+  return Gather;
+}
+
+FPrimitiveGather* FPrimitiveGather::ConstructForExtentLine(const FVector& Start, const FVector& End,
+                                                           const FVector& Extent, DWORD Channels, BYTE Storage) {
+  FPrimitiveGather* Gather = NewGather(CQK_SweptBox, Channels, Storage);
+  Gather->Start = Start;
+  Gather->End = End;
+  Gather->Extent = Extent;
+  Gather->Build();
+  return Gather;
+}
+
+FPrimitiveGather* FPrimitiveGather::ConstructForShapeSweep(const FVector& Start, const FVector& End,
+                                                           const FCollisionQueryShape& Shape, DWORD Channels,
+                                                           BYTE Storage) {
+  FPrimitiveGather* Gather = NewGather(CQK_ShapeSweep, Channels, Storage);
+  Gather->Start = Start;
+  Gather->End = End;
+  Gather->Shape = &Shape;
+  Gather->Build();
+  return Gather;
+}
+
+FPrimitiveGather* FPrimitiveGather::ConstructFromGather(const FVector& Start, const FVector& End, DWORD Channels,
+                                                        const FPrimitiveGather& Source, BYTE Storage) {
+  FPrimitiveGather* Gather = NewGather(CQK_Line, Channels, Storage);
+  Gather->Start = Start;
+  Gather->End = End;
+  Gather->FilterInto(Source);
+  return Gather;
+}
+
+void FPrimitiveGather::Build() {
+  Elements = nullptr;
+  Num = 0;
+  const UWorld* World = GWorld;
+  if (Kind >= CQK_MAX || !World) return;
+  const FCollisionHash& Hash = World->GetCollisionHash();
+  FMemStack& Mem = QueryMem();
+  const DWORD TraceFlags = GetTraceFlags();
+  auto Gather = [&]() -> FCollisionGather {
+    switch (Kind) {
+      case CQK_Line: return Hash.GatherLine(Mem, End, Start, TraceFlags);
+      case CQK_Box: return Hash.GatherBox(Mem, Start, Extent, TraceFlags);
+      case CQK_SweptBox: return Hash.GatherExtentLine(Mem, End, Start, Extent, TraceFlags);
+      case CQK_ShapeOverlap: {
+        if (!Shape) return FCollisionGather();
+        return Hash.GatherBox(Mem, Shape->GetCenter(), Shape->GetHalfExtent(), TraceFlags);
+      }
+      default: {
+        if (!Shape) return FCollisionGather();
+        const FVector Center = Shape->GetCenter();
+        const FVector Half = Shape->GetHalfExtent();
+        return Hash.GatherShapeSweep(Mem, End + Center, Start + Center,
+                                     FBox(Start + Center - Half, Start + Center + Half), TraceFlags);
+      }
+    }
+  };
+  if (Storage == 0) {
+    const FCollisionGather Found = Gather();
+    Elements = Found.Elements;
+    Num = Found.Num;
+    return;
+  }
+  FMemMark Mark(Mem);
+  const FCollisionGather Found = Gather();
+  Num = Found.Num;
+  Elements = Num > 0 ? new const FCollisionHashElement*[Num] : nullptr;
+  for (INT i = 0; i < Num; ++i) Elements[i] = Found.Elements[i];
+}
+
+void FPrimitiveGather::FilterInto(const FPrimitiveGather& Source) {
+  Free();
+  const INT Capacity = Max(Source.Num, 1);
+  Elements = Storage == 0 ? QueryMem().New<const FCollisionHashElement*>(Capacity)
+                          : new const FCollisionHashElement*[Capacity];
+  Num = 0;
+  const DWORD TraceFlags = GetTraceFlags();
+  for (INT i = 0; i < Source.Num; ++i) {
+    const FCollisionHashElement* Element = Source.Elements[i];
+    if (!Element) continue;
+    const FBox Bounds = ElementBounds(*Element);
+    UBOOL bMeets;
+    switch (Kind) {
+      case CQK_Line: bMeets = SegmentMeetsBox(Start, End, Bounds); break;
+      case CQK_Box: bMeets = Bounds.IsValid && Bounds.Intersect(FBox(Start - Extent, Start + Extent)); break;
+      case CQK_SweptBox: bMeets = SegmentMeetsBox(Start, End, Grow(Bounds, Extent)); break;
+      case CQK_ShapeOverlap:
+        bMeets = Shape && Bounds.IsValid &&
+                 Bounds.Intersect(FBox(Shape->GetCenter() - Shape->GetHalfExtent(),
+                                       Shape->GetCenter() + Shape->GetHalfExtent()));
+        break;
+      case CQK_ShapeSweep: bMeets = Shape && SegmentMeetsBox(Start, End, Grow(Bounds, Shape->GetHalfExtent())); break;
+      default: bMeets = FALSE; break;
+    }
+    if (bMeets && OwnerAccepts(*Element, nullptr, TraceFlags)) Elements[Num++] = Element;
+  }
+}
+
+void FPrimitiveGather::Free() {
+  if (Storage == 1) delete[] Elements;
+  Elements = nullptr;
+  Num = 0;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Filters.
+
+INT FCollisionQueryFilter::FilterBatch(const FCollisionHashElement* const* InElements, INT Count, BYTE* Marks,
+                                       DWORD TraceFlags) const {
+  INT Accepted = 0;
+  for (INT i = 0; i < Count; ++i) {
+    Marks[i] = InElements[i] && Accept(*InElements[i], TraceFlags) ? 1 : 0;
+    Accepted += Marks[i];
+  }
+  return Accepted;
+}
+
+UBOOL FCollisionActorFilter::Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const {
+  UPrimitiveComponent* Component = Element.Component;
+  AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  if (!Owner || Owner == IgnoredActor || Owner == SourceActor) return FALSE;
+  const FPhysicsObject* Object = Component->GetPhysicsObject();
+  const DWORD RecordFlags = Object ? Object->Flags : 0;
+  switch (Variant) {
+    case Variant_Plain:
+      if (!(RecordFlags & PHYSOBJF_BlockNonZeroExtent) || !Component->CollideActors) return FALSE;
+      break;
+    case Variant_LineOrExtent:
+      if (!(RecordFlags & (bLine ? PHYSOBJF_BlockZeroExtent : PHYSOBJF_BlockNonZeroExtent)) ||
+          !Component->CollideActors) {
+        return FALSE;
+      }
+      break;
+    case Variant_WithBases:
+    case Variant_LightRay:
+      if (Variant == Variant_LightRay && (TraceFlags & TRACE_ShadowCast)) {
+        // Shadow-casting rays go by the component's own shadow setting.
+        if (!Component->CastShadow) return FALSE;
+      } else {
+        const DWORD Needed = Variant == Variant_LightRay ? PHYSOBJF_BlockZeroExtent : PHYSOBJF_BlockNonZeroExtent;
+        if (!(RecordFlags & Needed) || !Component->CollideActors) return FALSE;
+      }
+      if (InBaseChain(SourceActor, Owner) || InBaseChain(Owner, SourceActor)) return FALSE;
+      break;
+  }
+  return Owner->ShouldTrace(Component, SourceActor, TraceFlags | (bBlocking ? TRACE_Blocking : 0u));
+}

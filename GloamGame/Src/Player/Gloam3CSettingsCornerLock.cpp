@@ -1,0 +1,107 @@
+#include "Gloam3CSettingsCornerLock.h"
+
+#include "CollisionQuery.h"
+#include "FMemStack.h"
+#include "GloamPawn.h"
+#include "PhysicsObject.h"
+#include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+
+IMPLEMENT_CLASS(UGloam3CSettings_CornerLock) {
+  PROPERTY(mProbeRadius, CPF_Edit);
+  PROPERTY(mFloorClearance, CPF_Edit);
+}
+
+FGloamHeroSettingsCache& FGloamHeroSettingsCache::Get() {
+  static FGloamHeroSettingsCache Cache;
+  if (!Cache.mbBuilt) Cache.Build();
+  return Cache;
+}
+
+void FGloamHeroSettingsCache::Build() {
+  mbBuilt = TRUE;
+  mFloorChannels[0] = GCC_BlockingAndWorld;
+  // What answers the hero's own channel may be a floor too.
+  mFloorChannels[1] = GCC_GameChannel12;
+  // The hero's collision as its class sets it up.
+  if (const AGloamPawn_Hero* Hero = GetDefault<AGloamPawn_Hero>()) {
+    if (const UCylinderComponent* Cylinder = Hero->CylinderComponent) mCollisionRadius = Cylinder->CollisionRadius;
+  }
+}
+
+namespace {
+
+// Ignores one actor and the pawns and light sources of the game.
+class FFloorProbeFilter : public FCollisionQueryFilter {
+public:
+  explicit FFloorProbeFilter(AActor* InIgnored) : Ignored(InIgnored) {}
+  UBOOL Accept(const FCollisionHashElement& Element, DWORD /*TraceFlags*/) const override {
+    const AActor* Owner = Element.Component ? Element.Component->GetOwner() : Element.Actor;
+    if (!Owner) return TRUE;
+    if (Owner == Ignored) return FALSE;
+    if (Owner->IsA(AGloamPawn::StaticClass())) return FALSE;
+    for (const TCHAR* ClassName : {TEXT("GSOPointLightSource"), TEXT("GSOPointLightSourceHolder")}) {
+      for (const UClass* Class = Owner->GetClass(); Class; Class = Class->GetSuperClass()) {
+        if (Class->GetName() == ClassName) return FALSE;
+      }
+    }
+    return TRUE;
+  }
+
+private:
+  const AActor* Ignored;
+};
+
+// The engine's floor test on a check result: no actor or no record answers yes, else the record's
+// floor bit.
+UBOOL CanBeFloor(const FCheckResult& Hit) {
+  if (!Hit.Actor || !Hit.PhysicsObject) return TRUE;
+  return (Hit.PhysicsObject->Flags & PHYSOBJF_CanBeFloor) != 0;
+}
+
+}  // namespace
+
+UBOOL UGloam3CSettings_CornerLock::ProbeFloor(const FVector& _Start, const FVector& _End, const FVector& _Reference,
+                                              AActor* _IgnoredActor, FVector& _OutLocation, BYTE* _OutFailure,
+                                              UBOOL _bDebugDraw) const {
+  const FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
+  FMemMark Mark(GetThreadMemStack());
+  auto Fail = [&](BYTE Code) {
+    if (_OutFailure) *_OutFailure = Code;
+    return FALSE;
+  };
+  const DWORD Channels = Cache.mFloorChannels[0] | Cache.mFloorChannels[1];
+  const FFloorProbeFilter Filter(_IgnoredActor);
+
+  const FCollisionQueryCylinder ProbeDisc(FVector(), mProbeRadius, 0.f);
+  TArray<FCollisionQueryHit> Hits;
+  if (!FCollisionQuery::GatherHits(FCollisionQuery::ShapeSweep(_Start, _End, ProbeDisc, Channels), &Filter, Hits)) {
+    return Fail(FLOORPROBE_FirstSweepMissed);
+  }
+  const FVector H = Hits[0].Location;
+
+  const FCollisionQueryCylinder HeroDisc(FVector(), Cache.mCollisionRadius, 0.f);
+  const FLOAT Rise = Cache.mSlopeCos != 0.f ? Cache.mCollisionRadius * Cache.mSlopeSin / Cache.mSlopeCos : 0.f;
+  const FVector Top(H.X, H.Y, H.Z + Rise + Cache.mGuidanceHeight);
+  const FVector Bottom(H.X, H.Y, H.Z - Cache.mGuidanceHeight);
+  if (!FCollisionQuery::GatherHits(FCollisionQuery::ShapeSweep(Top, Bottom, HeroDisc, Channels), &Filter, Hits)) {
+    return Fail(FLOORPROBE_SecondSweepMissed);
+  }
+  FCheckResult Floor;
+  Hits[0].ToCheckResult(Floor);
+  if (!CanBeFloor(Floor) || (Floor.PhysicsObject && !(Floor.PhysicsObject->Flags & PHYSOBJF_CanStepUpOn))) {
+    return Fail(FLOORPROBE_NotAFloor);
+  }
+  const UBOOL bTooHigh = Floor.Location.Z + mFloorClearance > _Reference.Z;
+  if (_bDebugDraw && GWorld) {
+    const FLinearColor Color = bTooHigh ? FLinearColor(1.f, 0.f, 1.f) : FLinearColor(0.f, 1.f, 1.f);
+    const FLOAT LifeTime = _OutFailure ? -1.f : 0.f;
+    GWorld->DebugDraw.GetBatcher(FALSE, LifeTime)
+        .DrawCircle(Floor.Location, FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), Color, mProbeRadius, 16, SDPG_World,
+                    0.f, LifeTime);
+  }
+  if (bTooHigh) return Fail(FLOORPROBE_TooHigh);
+  _OutLocation = Floor.Location;
+  return TRUE;
+}
