@@ -9,6 +9,7 @@
 // rest come with the save system.
 #pragma once
 
+#include "UnHook.h"
 #include "UnObject.h"
 
 // Bits of the profile's invert flags: the mouse's horizontal (yaw) and vertical (pitch) input.
@@ -31,6 +32,20 @@ public:
   // storage always allow it.
   virtual UBOOL CheckUser(INT /*_UserIndex*/) { return TRUE; }
 };
+
+// What the platform tells the game's listeners (UPlatformManager::PostEvent).
+enum EPlatformEventKind : INT {
+  PLATFORMEVENT_SaveComplete = 1,   // Value0: the save succeeded
+  PLATFORMEVENT_ProfileLoaded = 2,  // Value0: the profile is the default one, Value1: it had an error
+};
+
+struct FPlatformEvent {
+  INT Kind = 0;
+  INT Value0 = 0;
+  INT Value1 = 0;
+};
+
+class FOutputDevice;
 
 class UPlatformManager : public UObject {
   DECLARE_CLASS(UPlatformManager, UObject, CLASS_Transient, Engine)
@@ -69,6 +84,16 @@ public:
   virtual void SignInUserAndWait(INT _UserIndex);
   // The save object refused the user (-1: the active one, whichever it is).
   virtual void OnUserCheckFailed(INT /*_UserIndex*/) {}
+
+  // The event dispatcher: the event is offered to every listener in turn until one accepts it.
+  static TMulticastHook<bool(UPlatformManager* Manager, const FPlatformEvent& Event)> OnEvent;
+  UBOOL PostEvent(const FPlatformEvent& _Event) { return OnEvent.BroadcastUntilHandled(this, _Event) ? TRUE : FALSE; }
+  // The platform's console commands: "ONLOADINGCORRUPTEDPROFILE" (the corrupted-profile step) and
+  // "ONPROFILELOADED ISDEFAULT=<n> ISERROR=<n>" (a profile-loaded event). TRUE when taken.
+  virtual UBOOL HandleConsoleCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  // The profile read from the storage is damaged; the PC keeps its defaults and counts it.
+  virtual void OnLoadingCorruptedProfile() { ++mCorruptedProfileLoads; }
+  NOT_REFLECTED INT mCorruptedProfileLoads = 0;
 
 protected:
   // The platform's asynchronous work: the sign-in request, whether a task (sign-in, save, load)

@@ -46,6 +46,7 @@ void InitEngineExtensions() {
     ListenToTheTick();
     ListenToKismetExecution();
     ListenToPrefabInstances();
+    ListenToConsoleCommands();
     return true;
   }();
   (void)bInitialized;

@@ -13,3 +13,5 @@ void ListenToMapLoading();
 // The engine tick and the world tick: the one-time start-up step, level tickability, the
 // smart-object tick manager, the debug render groups and the start-up movies' pause.
 void ListenToTheTick();
+// Console commands: the platform manager's link, the added "STAT" words and keywords.
+void ListenToConsoleCommands();

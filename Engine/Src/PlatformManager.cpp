@@ -1,5 +1,7 @@
 #include "PlatformManager.h"
 
+#include "UnCommandLine.h"
+
 #include "PortServices.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
@@ -99,4 +101,23 @@ void UGameEngine::InitializePlatformManager() {
   WorkerPoolStop();
   fflush(nullptr);
   std::_Exit(1);
+}
+
+constinit TMulticastHook<bool(UPlatformManager*, const FPlatformEvent&)> UPlatformManager::OnEvent;
+
+UBOOL UPlatformManager::HandleConsoleCommand(const TCHAR* _Cmd, FOutputDevice& /*_Ar*/) {
+  const TCHAR* Str = _Cmd;
+  if (ParseCommand(&Str, TEXT("ONLOADINGCORRUPTEDPROFILE"))) {
+    OnLoadingCorruptedProfile();
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("ONPROFILELOADED"))) {
+    FPlatformEvent Event;
+    Event.Kind = PLATFORMEVENT_ProfileLoaded;
+    Parse(Str, TEXT("ISDEFAULT="), Event.Value0);
+    Parse(Str, TEXT("ISERROR="), Event.Value1);
+    PostEvent(Event);
+    return TRUE;
+  }
+  return FALSE;
 }

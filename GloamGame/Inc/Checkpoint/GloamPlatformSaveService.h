@@ -28,8 +28,8 @@ public:
   BYTE GetProfileSaveSlot() override { return mProfileSaveSlot; }
   void SetProfileSaveSlot(BYTE _Slot) override { mProfileSaveSlot = _Slot; }
   UBOOL SaveProfile() override;
-  // Reads the profile; a missing or damaged one leaves the defaults. FALSE when it was not read.
-  UBOOL LoadProfile();
+  UBOOL LoadProfile() override;
+  void ResetProfile(INT _ResetKind) override;
 
   void* BeginActivity(INT _Activity, UObject* _Object, INT _Value) override;
   void EndActivity(void* _Handle) override;

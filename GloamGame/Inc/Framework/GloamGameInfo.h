@@ -7,6 +7,7 @@
 
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
+#include "UnGuid.h"
 #include "UnInterface.h"
 #include "UnScript.h"
 
@@ -201,6 +202,17 @@ public:
 
   // The post-process effect manager (of PostProcessManagerWrapper); null without one.
   UObject* GetPostProcessEffectManager() const;
+
+  // -- The identifier registry: the game's objects by persistent identifier ----------------------
+  TArray<FGuid> mRegisteredIds;
+  TArray<UObject*> mRegisteredObjects;
+  // Registers (or re-registers) the object under the identifier; a null object unregisters it.
+  void RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object);
+  // The object registered under the identifier, or null.
+  UObject* FindIdentifiedObject(const FGuid& _Id) const;
+
+  // The loading screen of a location key, from the game flow's table; empty when none is listed.
+  FString GetLoadingScreenName(FName _LocationKey) const;
 
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();

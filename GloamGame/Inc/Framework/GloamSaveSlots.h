@@ -32,6 +32,8 @@ enum ESaveKind : BYTE {
   SK_None = SaveKind_None,
 };
 inline constexpr INT SAVEKIND_Count = 4;
+// The profile reset of every group (IGloamSaveService::ResetProfile).
+inline constexpr INT PROFILERESET_All = 8;
 inline constexpr INT SAVESLOT_Count = 100;
 // The storage the saves of a slot may take with the rest of the storage in use, in bytes.
 inline constexpr QWORD SAVE_StorageBudget = 0x600000;
@@ -196,6 +198,11 @@ public:
   virtual void SetProfileSaveSlot(BYTE _Slot) = 0;
   // Stores the profile; FALSE when it could not be stored.
   virtual UBOOL SaveProfile() = 0;
+  // Reads the profile; a missing or damaged one leaves the defaults. FALSE when it was not read.
+  virtual UBOOL LoadProfile() = 0;
+  // Resets the profile's settings to their defaults; the kind PROFILERESET_All resets every group
+  // and the engine object's progress data.
+  virtual void ResetProfile(INT _ResetKind) = 0;
 
   // -- Activities, messages and events ----------------------------------------------------------
   // Opens a platform activity for the menus and returns its handle; EndActivity closes it.

@@ -1,6 +1,8 @@
 // The game's player controller: what the rest of the game asks of it so far.
 #pragma once
 
+#include "UnScript.h"
+
 #include "UnArray.h"
 #include "UnControllerPlayer.h"
 
@@ -37,6 +39,8 @@ public:
   NOT_REFLECTED DOUBLE mLastCheckpointSaveTime = 0.0;
 
   AGloamPlayerController();
+  // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
+  SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);

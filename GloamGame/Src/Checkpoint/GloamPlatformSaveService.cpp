@@ -233,6 +233,13 @@ UBOOL FGloamPlatformSaveService::LoadProfile() {
   return bRead;
 }
 
+void FGloamPlatformSaveService::ResetProfile(INT _ResetKind) {
+  // The PC's profile groups hold the last-used slot; every group resets with the progress data.
+  if (_ResetKind != PROFILERESET_All) return;
+  mProfileSaveSlot = 0;
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ResetProfileData();
+}
+
 void* FGloamPlatformSaveService::BeginActivity(INT _Activity, UObject* _Object, INT _Value) {
   FActivity* Activity = new FActivity{_Activity, _Object, _Value};
   mOpenActivities.AddItem(Activity);

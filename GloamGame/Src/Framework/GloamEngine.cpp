@@ -60,6 +60,7 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mProfileStrings);
   // Reflected so that the collector keeps the callback's object while the check waits.
   PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
+  PROPERTY(mSaveSlotCopyTarget);
   NATIVE(SaveCheckpoint);
   NATIVE(LoadCheckpoint);
   NATIVE(IsCheckpointValid);
@@ -220,6 +221,10 @@ UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     GCommandSaveSlot = -1;
     ReloadSaveSlot(SaveSlot);
   }
+  if (mEnginePublisher && mEnginePublisher->IsSubscribed()) {
+    mEnginePublisher->PublishString(BROADCAST_EngineConsoleCommand, _Cmd);
+  }
+  if (ExecGloamCommand(_Cmd, _Ar)) return TRUE;
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
     // The player cancels the cinematic that plays.

@@ -74,6 +74,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+  PROPERTY(mRegisteredIds);
+  PROPERTY(mRegisteredObjects);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
@@ -203,6 +205,26 @@ UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
 }
 
 UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
+
+void AGloamGameInfo::RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object) {
+  const INT Index = mRegisteredIds.FindItemIndex(_Id);
+  if (Index != INDEX_NONE) {
+    mRegisteredIds.Remove(Index);
+    mRegisteredObjects.Remove(Index);
+  }
+  if (!_Object) return;
+  mRegisteredIds.AddItem(_Id);
+  mRegisteredObjects.AddItem(_Object);
+}
+
+UObject* AGloamGameInfo::FindIdentifiedObject(const FGuid& _Id) const {
+  const INT Index = mRegisteredIds.FindItemIndex(_Id);
+  return Index != INDEX_NONE && Index < mRegisteredObjects.Num() ? mRegisteredObjects(Index) : nullptr;
+}
+
+FString AGloamGameInfo::GetLoadingScreenName(FName _LocationKey) const {
+  return mGameFlow ? mGameFlow->GetLoadingScreenName(_LocationKey) : FString();
+}
 
 UObject* AGloamGameInfo::GetPostProcessEffectManager() const {
   return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;

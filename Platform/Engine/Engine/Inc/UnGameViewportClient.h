@@ -4,10 +4,12 @@
 // input layer among them) in order, then the input of the player whose controller id it is.
 #pragma once
 
+#include "UnHook.h"
 #include "UnIntPoint.h"
 #include "UnObject.h"
 #include "UnViewport.h"
 
+class FOutputDevice;
 class UCanvas;
 class ULocalPlayer;
 class UGameViewportClient;
@@ -119,9 +121,15 @@ public:
   UBOOL InputChar(FViewport* InViewport, INT ControllerId, DWORD Character) override;
 
   // -- Commands ---------------------------------------------------------------------------------
-  // The viewport's own commands (TOGGLEGAME3D, TOGGLEUI), else the first player's controller's.
-  // FALSE when nobody handled it.
+  // A console line: Exec, then through the first player's controller when there is one (which
+  // asks the engine before the script's functions), else the engine's Exec. FALSE when nobody
+  // handled it.
   virtual UBOOL ConsoleCommand(const FString& Command);
+  // The viewport client's own commands (TOGGLEGAME3D, TOGGLEUI), then the listeners of OnExec (the
+  // game's additions); TRUE when taken.
+  virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+  // The game's additions to the viewport client's commands: the first that takes one returns true.
+  static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
 
   void BeginDestroy() override;
 };

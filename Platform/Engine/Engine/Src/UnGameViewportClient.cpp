@@ -3,6 +3,9 @@
 
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
+#include "UnEngine.h"
+#include "UnOutputDevice.h"
 #include "UnControllerPlayer.h"
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
@@ -318,21 +321,32 @@ UBOOL UGameViewportClient::InputChar(FViewport* /*InViewport*/, INT ControllerId
   return Player->Actor->PlayerInput->InputChar(ControllerId, Character);
 }
 
-UBOOL UGameViewportClient::ConsoleCommand(const FString& Command) {
-  FString Trimmed = Command;
-  Trimmed.Trim();
-  if (Trimmed.Equals(TEXT("TOGGLEGAME3D"))) {
+constinit TMulticastHook<bool(UGameViewportClient*, const TCHAR*, FOutputDevice&)> UGameViewportClient::OnExec;
+
+UBOOL UGameViewportClient::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
+  const TCHAR* Str = Cmd;
+  if (ParseCommand(&Str, TEXT("TOGGLEGAME3D"))) {
     bDisableWorldRendering = !bDisableWorldRendering;
     return TRUE;
   }
-  if (Trimmed.Equals(TEXT("TOGGLEUI"))) {
+  if (ParseCommand(&Str, TEXT("TOGGLEUI"))) {
     bShowUI = !bShowUI;
     return TRUE;
   }
+  return OnExec.BroadcastUntilHandled(this, Cmd, Ar) ? TRUE : FALSE;
+}
+
+UBOOL UGameViewportClient::ConsoleCommand(const FString& Command) {
+  FString Trimmed = Command;
+  Trimmed.Trim();
+  if (Trimmed.Len() == 0) return FALSE;
+  if (Exec(*Trimmed, *GLog)) return TRUE;
   ULocalPlayer* Player = GamePlayers.Num() > 0 ? GamePlayers(0) : nullptr;
-  if (!Player || !Player->Actor) return FALSE;
-  Player->Actor->ConsoleCommand(Trimmed);
-  return TRUE;
+  if (Player && Player->Actor) {
+    Player->Actor->ConsoleCommand(Trimmed);
+    return TRUE;
+  }
+  return GEngine && GEngine->Exec(*Trimmed, *GLog);
 }
 
 void UGameViewportClient::BeginDestroy() {
