@@ -21,7 +21,9 @@ UBOOL GShowNPCTypeStats = FALSE;
 UBOOL GShowKynapseStats = FALSE;
 INT GTexturePoolSize = 0;
 
-INT GetTexturePoolAvailableBytes(INT _UsedBytes) { return Max(GTexturePoolSize - _UsedBytes, 0); }
+INT GetTexturePoolAvailableBytes(INT _UsedBytes) {
+  return (INT)Max((SQWORD)GTexturePoolSize - (SQWORD)_UsedBytes, (SQWORD)0);
+}
 
 void InitTexturePoolSize() {
   INT PoolSizeMB = 0;
