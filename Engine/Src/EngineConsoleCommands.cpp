@@ -160,4 +160,14 @@ void ListenToConsoleCommands() {
       [](UEngine*, const TCHAR* _Cmd, FOutputDevice& _Ar) { return ExecAddedKeyword(_Cmd, _Ar) != FALSE; });
   UEngine::OnInitExecChain.AddPermanent(&InsertPlatformManagerLink);
   UEngine::OnInitFinished.AddPermanent([](UEngine*) { InitTexturePoolSize(); });
+  // The level-visibility overrides: always shown keeps the level loaded and visible whatever the
+  // view, always hidden never lets it become visible.
+  GLevelStreamingStateHook.AddPermanent([](ULevelStreaming* _Streaming, UBOOL& _bLoaded, UBOOL& _bVisible) {
+    if (_Streaming->VisibilityOverride == 1) {
+      _bLoaded = TRUE;
+      _bVisible = TRUE;
+    } else if (_Streaming->VisibilityOverride == 2) {
+      _bVisible = FALSE;
+    }
+  });
 }

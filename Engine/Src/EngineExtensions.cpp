@@ -47,6 +47,7 @@ void InitEngineExtensions() {
     ListenToKismetExecution();
     ListenToPrefabInstances();
     ListenToConsoleCommands();
+    ListenToDebugConsoleCommands();
     return true;
   }();
   (void)bInitialized;

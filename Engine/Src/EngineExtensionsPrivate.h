@@ -15,3 +15,5 @@ void ListenToMapLoading();
 void ListenToTheTick();
 // Console commands: the platform manager's link, the added "STAT" words and keywords.
 void ListenToConsoleCommands();
+// The debug commands: the room rebuild, the game's SHOW table and the touching-volume overlay.
+void ListenToDebugConsoleCommands();

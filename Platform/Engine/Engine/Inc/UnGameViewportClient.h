@@ -132,4 +132,10 @@ public:
   static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
 
   void BeginDestroy() override;
+
+  // Game additions (Engine/).
+  // The show flags: 128 flags in four words, flag n at bit n % 32 of word n / 32 (the game's
+  // default set until bShowFlagsSet).
+  NOT_REFLECTED DWORD ShowFlags[4] = {};
+  NOT_REFLECTED UBOOL bShowFlagsSet = FALSE;
 };

@@ -239,6 +239,9 @@ public:
   // Game additions.
   // The force-control stack of its physics states (the makers' UZudidStack); null without one.
   UZudidStack* ZudidStack = nullptr;
+  // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
+  NOT_REFLECTED UBOOL bDisplayBones = FALSE;
+  NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along
