@@ -4,6 +4,7 @@
 #include "PdRenderSwitches.h"
 #include "PlatformManager.h"
 #include "PortRegistry.h"
+#include "StatsOverlay.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -52,7 +53,10 @@ UBOOL ExecStatWord(const TCHAR* _Str) {
   const FSwitch Switches[] = {{TEXT("CHUNKS"), &GShowChunkStats},
                               {TEXT("PERSISTENCY"), &GShowPersistencyStats},
                               {TEXT("NPCTYPES"), &GShowNPCTypeStats},
-                              {TEXT("KYNAPSE"), &GShowKynapseStats}};
+                              {TEXT("KYNAPSE"), &GShowKynapseStats},
+                              // The engine's unit times, which the overlay draws.
+                              {TEXT("UNIT"), &GShowUnitStats},
+                              {TEXT("UNITMAX"), &GShowUnitMaxStats}};
   for (const FSwitch& Switch : Switches) {
     if (ParseCommand(&Str, Switch.Word)) {
       *Switch.Value = !*Switch.Value;

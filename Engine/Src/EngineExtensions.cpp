@@ -48,6 +48,7 @@ void InitEngineExtensions() {
     ListenToPrefabInstances();
     ListenToConsoleCommands();
     ListenToDebugConsoleCommands();
+    ListenToTheGameViewport();
     return true;
   }();
   (void)bInitialized;

@@ -17,3 +17,6 @@ void ListenToTheTick();
 void ListenToConsoleCommands();
 // The debug commands: the room rebuild, the game's SHOW table and the touching-volume overlay.
 void ListenToDebugConsoleCommands();
+// The game viewport's draw: the extra clear, the touching-volume overlay, the HUD canvas, the
+// aspect bars, the user-interface frame and the stats overlay.
+void ListenToTheGameViewport();

@@ -3,6 +3,7 @@
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
+#include "StatsOverlay.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -85,6 +86,15 @@ UBOOL FKynapseManager::KynapseConsoleCommand(const TCHAR* _Cmd, FOutputDevice& /
 }
 
 void ListenToEngineConsole() {
+  // The stats overlay's navigation timings ("STAT KYNAPSE").
+  GNavigationTimingsHook.AddPermanent([](UObject* _World, FLOAT& _OutCurrent, FLOAT& _OutLast, FLOAT& _OutAsync) {
+    const UKynapseWorld* Navigation = Cast<UKynapseWorld>(_World);
+    if (!Navigation) return false;
+    _OutCurrent = Navigation->mKitTime;
+    _OutLast = Navigation->mLastUpdateSeconds;
+    _OutAsync = Navigation->mLastAsyncUpdateSeconds;
+    return true;
+  });
   UEngine::OnInitExecChain.AddPermanent([](UEngine* _Engine) {
     static FExecFunction Link([](const TCHAR* _Cmd, FOutputDevice& _Ar) {
       return FKynapseManager::Get().KynapseConsoleCommand(_Cmd, _Ar);

@@ -131,6 +131,22 @@ public:
   // The game's additions to the viewport client's commands: the first that takes one returns true.
   static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
 
+  // The game's changes to Draw, in the order Draw reaches them.
+  // A frame that does not draw the world is cleared: before the engine's clear.
+  static TMulticastHook<void(UGameViewportClient* Client, FCanvas* Canvas)> OnClearBackBuffer;
+  // The world is drawn or cleared, before the HUDs.
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnWorldDrawn;
+  // The HUD canvas of a player: the first listener that answers sets its size (origin 0, 0).
+  static TMulticastHook<bool(UGameViewportClient* Client, ULocalPlayer* Player, INT& OutSizeX, INT& OutSizeY)>
+      OnChooseHUDCanvasSize;
+  // The rectangle the black bars go around: the first listener that answers sets it (and the bars
+  // are drawn around it whatever the views cover).
+  static TMulticastHook<bool(UGameViewportClient* Client, FViewport* InViewport, FIntRect& InOutBounds)>
+      OnChooseBlackBarsRect;
+  // The bars are drawn; then the HUDs and interactions, then the overlay.
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnBlackBarsDrawn;
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnDrawOverlay;
+
   void BeginDestroy() override;
 
   // Game additions (Engine/).

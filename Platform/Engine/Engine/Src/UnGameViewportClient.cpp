@@ -228,8 +228,14 @@ void UGameViewportClient::DrawBlackBars(FViewport* InViewport, FCanvas* Canvas, 
 void UGameViewportClient::DrawPlayerHUD(ULocalPlayer* Player, FCanvas* Canvas) {
   APlayerController* PC = Player->Actor;
   const FIntRect& Rect = Player->LastViewRect;
-  CanvasObject->Init(Canvas, Rect.Max.X - Rect.Min.X, Rect.Max.Y - Rect.Min.Y);
-  CanvasObject->SetOrigin((FLOAT)Rect.Min.X, (FLOAT)Rect.Min.Y);
+  INT SizeX = Rect.Max.X - Rect.Min.X, SizeY = Rect.Max.Y - Rect.Min.Y;
+  if (OnChooseHUDCanvasSize.BroadcastUntilHandled(this, Player, SizeX, SizeY)) {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    CanvasObject->SetOrigin(0.f, 0.f);
+  } else {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    CanvasObject->SetOrigin((FLOAT)Rect.Min.X, (FLOAT)Rect.Min.Y);
+  }
   if (AHUD* HUD = PC->myHUD; HUD && !HUD->IsPendingKillActor()) {
     HUD->Canvas = CanvasObject;
     HUD->PostRender();
@@ -259,9 +265,15 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
   }
   // Nothing of the world is drawn here (there is no scene renderer): a frame without views, or
   // with the world switched off, starts black.
-  if (Viewing.Num() == 0 || bDisableWorldRendering) ClearBackBuffer(Canvas);
+  if (Viewing.Num() == 0 || bDisableWorldRendering) {
+    OnClearBackBuffer.Broadcast(this, Canvas);
+    ClearBackBuffer(Canvas);
+  }
+  OnWorldDrawn.Broadcast(this, InViewport, Canvas);
   if (Viewing.Num() == 0) Bounds = FIntRect(0, 0, 0, 0);
+  OnChooseBlackBarsRect.BroadcastUntilHandled(this, InViewport, Bounds);
   DrawBlackBars(InViewport, Canvas, Bounds);
+  OnBlackBarsDrawn.Broadcast(this, InViewport, Canvas);
 
   if (bShowUI) {
     for (ULocalPlayer* Player : Viewing) DrawPlayerHUD(Player, Canvas);
@@ -272,6 +284,7 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     }
     CanvasObject->Detach();
   }
+  OnDrawOverlay.Broadcast(this, InViewport, Canvas);
   if (ViewportConsole) {
     CanvasObject->Init(Canvas, SizeX, SizeY);
     ViewportConsole->PostRender(CanvasObject);
@@ -322,6 +335,12 @@ UBOOL UGameViewportClient::InputChar(FViewport* /*InViewport*/, INT ControllerId
 }
 
 constinit TMulticastHook<bool(UGameViewportClient*, const TCHAR*, FOutputDevice&)> UGameViewportClient::OnExec;
+constinit TMulticastHook<void(UGameViewportClient*, FCanvas*)> UGameViewportClient::OnClearBackBuffer;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnWorldDrawn;
+constinit TMulticastHook<bool(UGameViewportClient*, ULocalPlayer*, INT&, INT&)> UGameViewportClient::OnChooseHUDCanvasSize;
+constinit TMulticastHook<bool(UGameViewportClient*, FViewport*, FIntRect&)> UGameViewportClient::OnChooseBlackBarsRect;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnBlackBarsDrawn;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnDrawOverlay;
 
 UBOOL UGameViewportClient::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
   const TCHAR* Str = Cmd;
