@@ -68,6 +68,8 @@ class UGloamEngine : public UGameEngine {
 public:
   // "noailogging".
   NOT_REFLECTED UBOOL mbDisableAILogging = FALSE;
+  // The content-info text of the UI configuration ("ContentInfo" of "Configuration").
+  NOT_REFLECTED FString mContentInfo;
   // Frames per second of a fixed-step run: 30, or the "FPS=" value.
   NOT_REFLECTED INT mFrameRate = 30;
 

@@ -214,6 +214,23 @@ public:
   // The loading screen of a location key, from the game flow's table; empty when none is listed.
   FString GetLoadingScreenName(FName _LocationKey) const;
 
+  // -- Debug tools (GloamGameInfoDebugTools.cpp) ------------------------------------------------
+  // The engine's step, then the content-info text and the cheat menu's custom commands and version
+  // switch.
+  void PostBeginPlay() override;
+  // "SHOW ELEMENTS", "DumpGuids", "SETCHEATVALUE <category> <name> <value>", before the script's
+  // exec functions.
+  UBOOL ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) override;
+  void InitLevelVisibilityCheatMenu() override;
+  void InitShortcutsCheatMenu() override;
+  void InitLevelSelectionCheatMenu() override;
+  SCRIPT_NATIVE(void, OnCheatMenuEnumParamChanged, (INT NewIndex, const FString& _Unused0, const FString& _Unused1,
+                                                     const FString& ParamName))
+  SCRIPT_NATIVE(void, OnCheatMenuShortcutActivated, (const FString& _Unused, const FString& ItemName))
+  SCRIPT_NATIVE(void, ShowReferencedObjectsPendingKill, ())
+  // The folder of the custom cheat commands' files.
+  static FString GetCustomCheatFolder();
+
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();
 };

@@ -82,6 +82,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   NATIVE(StartUnitTests);
   NATIVE(TryActivateDemoMode);
   NATIVE(SetDemoModeActivated);
+  NATIVE(OnCheatMenuEnumParamChanged);
+  NATIVE(OnCheatMenuShortcutActivated);
+  NATIVE(ShowReferencedObjectsPendingKill);
   NATIVE(InitializeChallengeMode);
   NATIVE(EndChallengeMode);
   NATIVE(SetPendingSwitchController);
@@ -319,7 +322,6 @@ void AGloamGameInfo::TryActivateDemoMode() {
   if (IsDemoMode()) SetDemoModeActivated(TRUE);
 }
 
-void AGloamGameInfo::SetDemoModeActivated(UBOOL _bActivated) { bDemoModeActivated = _bActivated ? 1 : 0; }
 
 void AGloamGameInfo::InitializeChallengeMode() {
   if (ChallengeModeManager) return;
