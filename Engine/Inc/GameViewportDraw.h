@@ -8,7 +8,10 @@
 #include "CoreTypes.h"
 #include "UnIntPoint.h"
 
+class APawn;
 class FCanvas;
+class FRotator;
+class FVector;
 struct FPortDisplayRegion;
 
 // The rectangle the bars go around under an aspect constraint: the region's width, and its height
@@ -16,3 +19,7 @@ struct FPortDisplayRegion;
 FIntRect ComputeAspectConstrainedRect(const FPortDisplayRegion& _Region, FLOAT _ReportedAspect);
 // The three black tiles around region B (the user interface's) inside region A (the HUD's).
 void DrawUserInterfaceFrame(FCanvas* _Canvas, const FPortDisplayRegion& _A, const FPortDisplayRegion& _B);
+// The sound listeners of a player's view: 0 at the view, 1 at the pawn (the view without one),
+// both with the view's up vector (its vertical part made non-negative) and front vector (right x
+// up).
+void PlaceSoundListeners(const FVector& _ViewLocation, const FRotator& _ViewRotation, const APawn* _Pawn);

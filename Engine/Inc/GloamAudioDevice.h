@@ -6,6 +6,7 @@
 #include "CoreTypes.h"
 #include "UnHook.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 enum EGloamUISoundEvent : DWORD {
   GLOAMSOUND_GiverGreeting = 1358869731u,
@@ -19,4 +20,16 @@ public:
   static void PostUISoundEvent(DWORD _EventId);
   // Heard for every UI sound event posted.
   static TMulticastHook<void(DWORD)>& OnUISoundEventPosted();
+
+  // The sound engine's listeners (0: the view, 1: the player's pawn), in the engine's coordinates;
+  // the sound engine's integration converts them to its own.
+  struct FListener {
+    FVector Location;
+    FVector Up;
+    FVector Front;
+    UBOOL bSet = FALSE;
+  };
+  enum { NumListeners = 2 };
+  static void SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front);
+  static FListener GetListener(INT _Index);
 };

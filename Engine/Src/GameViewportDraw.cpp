@@ -2,13 +2,16 @@
 
 #include "DebugConsoleCommands.h"
 #include "EngineExtensionsPrivate.h"
+#include "GloamAudioDevice.h"
 #include "PortServices.h"
 #include "StatsOverlay.h"
 #include "UnCamera.h"
 #include "UnCanvas.h"
 #include "UnControllerPlayer.h"
 #include "UnGameViewportClient.h"
+#include "UnEngine.h"
 #include "UnLocalPlayer.h"
+#include "UnMatrix.h"
 #include "UnPawn.h"
 
 namespace {
@@ -37,7 +40,22 @@ void DrawUserInterfaceFrame(FCanvas* _Canvas, const FPortDisplayRegion& _A, cons
   BlackTile(_Canvas, _B.X, _A.Y, _B.Width, _B.Y);
 }
 
+void PlaceSoundListeners(const FVector& _ViewLocation, const FRotator& _ViewRotation, const APawn* _Pawn) {
+  FVector Forward, Right, Up;
+  FRotationMatrix(_ViewRotation).GetAxes(Forward, Right, Up);
+  Up.Z = Abs(Up.Z);
+  Up = Up.SafeNormal();
+  const FVector Front = (Right ^ Up).SafeNormal();
+  UGloamAudioDevice::SetListener(0, _ViewLocation, Up, Front);
+  UGloamAudioDevice::SetListener(1, _Pawn ? _Pawn->Location : _ViewLocation, Up, Front);
+}
+
 void ListenToTheGameViewport() {
+  UGameViewportClient::OnPlayerViewComputed.AddPermanent(
+      [](UGameViewportClient*, ULocalPlayer* _Player, const FVector& _Location, const FRotator& _Rotation) {
+        if (!GEngine || !GEngine->bUseSound || !_Player || !_Player->Actor) return;
+        PlaceSoundListeners(_Location, _Rotation, _Player->Actor->Pawn);
+      });
   // The port's display option clears once more (the back ends' two render-target selections).
   UGameViewportClient::OnClearBackBuffer.AddPermanent([](UGameViewportClient*, FCanvas* _Canvas) {
     if (GetPortServices().GetPortDisplayOption()) _Canvas->Clear(FLinearColor::Black);

@@ -1,6 +1,7 @@
 // The stats overlay's additions, the level-streaming page and the viewport's aspect bars.
 #include "EngineConsoleCommands.h"
 #include "GameViewportDraw.h"
+#include "GloamAudioDevice.h"
 #include "PdRenderSwitches.h"
 #include "PortServices.h"
 #include "RenderingThread.h"
@@ -225,6 +226,22 @@ TEST(FGameViewportDrawTest, TheAspectMarginFramesTheHudRegion) {
     EXPECT_EQ(Canvas.GetItems()(Index).Position, Expected[Index][0]);
     EXPECT_EQ(Canvas.GetItems()(Index).Position2, Expected[Index][1]);
   }
+}
+
+TEST(FGameViewportDrawTest, TwoListenersFollowTheViewAndThePawn) {
+  const FVector View(10, 20, 30);
+  PlaceSoundListeners(View, FRotator(0, 0, 0), nullptr);
+  for (INT Index = 0; Index < 2; ++Index) {
+    SCOPED_TRACE(Index);
+    const UGloamAudioDevice::FListener Listener = UGloamAudioDevice::GetListener(Index);
+    EXPECT_TRUE(Listener.bSet);
+    EXPECT_EQ(Listener.Location, View) << "without a pawn both are at the view";
+    EXPECT_TRUE(Listener.Up.Equals(FVector(0, 0, 1)));
+    EXPECT_TRUE(Listener.Front.Equals(FVector(1, 0, 0)));
+  }
+  // Upside down, the up vector still points up.
+  PlaceSoundListeners(View, FRotator(0, 0, 32768), nullptr);
+  EXPECT_GE(UGloamAudioDevice::GetListener(0).Up.Z, 0.f);
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ void AGloamGameInfo::PostBeginPlay() {
   if ((Engine && Engine->mContentInfo.Len() > 0) || GameVersionNumber != 0) {
     CheatMenu->AddBoolParameter(TEXT("General"), TEXT("Show Version and Content Info"), &GShowVersionAndContentInfo);
   }
+  // What the game's script asks for as the game starts.
+  InitShortcutsCheatMenu();
+  InitLevelSelectionCheatMenu();
 }
 
 void AGloamGameInfo::InitLevelVisibilityCheatMenu() {

@@ -6,6 +6,8 @@
 
 #include "UnHook.h"
 #include "UnIntPoint.h"
+#include "UnRotator.h"
+#include "UnVector.h"
 #include "UnObject.h"
 #include "UnViewport.h"
 
@@ -132,6 +134,10 @@ public:
   static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
 
   // The game's changes to Draw, in the order Draw reaches them.
+  // A player's view of the frame was made (the sound listeners follow it).
+  static TMulticastHook<void(UGameViewportClient* Client, ULocalPlayer* Player, const FVector& ViewLocation,
+                             const FRotator& ViewRotation)>
+      OnPlayerViewComputed;
   // A frame that does not draw the world is cleared: before the engine's clear.
   static TMulticastHook<void(UGameViewportClient* Client, FCanvas* Canvas)> OnClearBackBuffer;
   // The world is drawn or cleared, before the HUDs.

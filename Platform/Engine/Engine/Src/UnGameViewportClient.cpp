@@ -262,6 +262,10 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     Bounds = FIntRect(Min(Bounds.Min.X, R.Min.X), Min(Bounds.Min.Y, R.Min.Y), Max(Bounds.Max.X, R.Max.X),
                       Max(Bounds.Max.Y, R.Max.Y));
     Viewing.AddItem(Player);
+    FVector ViewLocation;
+    FRotator ViewRotation;
+    Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
+    OnPlayerViewComputed.Broadcast(this, Player, ViewLocation, ViewRotation);
   }
   // Nothing of the world is drawn here (there is no scene renderer): a frame without views, or
   // with the world switched off, starts black.
@@ -335,6 +339,8 @@ UBOOL UGameViewportClient::InputChar(FViewport* /*InViewport*/, INT ControllerId
 }
 
 constinit TMulticastHook<bool(UGameViewportClient*, const TCHAR*, FOutputDevice&)> UGameViewportClient::OnExec;
+constinit TMulticastHook<void(UGameViewportClient*, ULocalPlayer*, const FVector&, const FRotator&)>
+    UGameViewportClient::OnPlayerViewComputed;
 constinit TMulticastHook<void(UGameViewportClient*, FCanvas*)> UGameViewportClient::OnClearBackBuffer;
 constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnWorldDrawn;
 constinit TMulticastHook<bool(UGameViewportClient*, ULocalPlayer*, INT&, INT&)> UGameViewportClient::OnChooseHUDCanvasSize;
