@@ -11,6 +11,7 @@
 #include "UnHook.h"
 #include "UnName.h"
 #include "UnRotator.h"
+#include "UnString.h"
 #include "UnVector.h"
 
 class FCanvas;
@@ -25,6 +26,22 @@ extern UBOOL GShowUnitMaxStats;
 // Whether the engine shows screen messages and map warnings (the engine's settings).
 extern UBOOL GAreScreenMessagesEnabled;
 extern UBOOL GSuppressMapWarnings;
+
+// The engine's own map-warning states (the renderer's and the map build's).
+struct FEngineMapWarnings {
+  UBOOL bOutOfTextureMemory = FALSE;
+  // Lighting needs a rebuild: the two unbuilt counts, and when unbuilt lighting was last met
+  // (seconds of appSeconds; the line turns red for a second after).
+  UBOOL bLightingNeedsRebuild = FALSE;
+  INT NumUnbuiltLightingA = 0;
+  INT NumUnbuiltLightingB = 0;
+  DOUBLE LastUnbuiltLightingTime = -1000.0;
+  UBOOL bMapHasPathingErrors = FALSE;
+  UBOOL bLevelStreamingFrozen = FALSE;
+  // The colour-grading blender's debug text (none when empty).
+  FString ColorGradingText;
+};
+extern FEngineMapWarnings GEngineMapWarnings;
 
 // The unit times the rows show, in milliseconds (the loop's; GPU below 0 when unknown).
 struct FUnitStatTimes {

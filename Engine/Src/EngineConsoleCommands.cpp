@@ -5,6 +5,7 @@
 #include "PlatformManager.h"
 #include "PortRegistry.h"
 #include "StatsOverlay.h"
+#include "UnClass.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"
 #include "UnCoreGlobals.h"
@@ -87,8 +88,35 @@ UBOOL IsRecordingThreadPlatform() {
   return Platform == SP_PCD3D_SM5 || Platform == SP_Davadodez || Platform == SP_Duriro;
 }
 
+// The watched-property list of the stats overlay: "DISPLAY <object> <name>", "DISPLAYALL <class>
+// <name>" (the name may be a property path), "DISPLAYCLEAR".
+UBOOL ExecWatchCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
+  const TCHAR* Str = _Cmd;
+  const UBOOL bAll = ParseCommand(&Str, TEXT("DISPLAYALL"));
+  if (!bAll && !ParseCommand(&Str, TEXT("DISPLAY"))) {
+    if (!ParseCommand(&Str, TEXT("DISPLAYCLEAR"))) return FALSE;
+    GetWatchedProperties().Empty();
+    return TRUE;
+  }
+  const FString Target = ParseToken(Str, FALSE);
+  const FString Name = ParseToken(Str, FALSE);
+  if (Target.IsEmpty() || Name.IsEmpty()) return TRUE;
+  FWatchedProperty Entry;
+  Entry.PropertyName = FName(*Name);
+  if (bAll) {
+    Entry.Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, *Target));
+    if (!Entry.Class) _Ar.Logf("No class named '%s'", *Target);
+  } else {
+    Entry.Object = UObject::StaticFindObject(UObject::StaticClass(), ANY_PACKAGE, *Target);
+    if (!Entry.Object) _Ar.Logf("No object named '%s'", *Target);
+  }
+  if (Entry.Class || Entry.Object) GetWatchedProperties().AddItem(Entry);
+  return TRUE;
+}
+
 // The keywords after the engine's own list, in their order.
 UBOOL ExecAddedKeyword(const TCHAR* _Cmd, FOutputDevice& _Ar) {
+  if (ExecWatchCommand(_Cmd, _Ar)) return TRUE;
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("TexturePoolSize"))) {
     const FString Token = ParseToken(Str, FALSE);

@@ -83,7 +83,7 @@ void ListenToTheGameViewport() {
     return true;
   });
   UGameViewportClient::OnBlackBarsDrawn.AddPermanent([](UGameViewportClient* _Client, FViewport*, FCanvas* _Canvas) {
-    if (!_Client->bShowUI || !_Client->bDisableWorldRendering) return;
+    if (!(_Client->bShowUI || _Client->bShowGFxUI) || !_Client->bDisableWorldRendering) return;
     FPortDisplayRegion A, B;
     GetPortServices().FindDisplayRegion(HUDRegionId, A);
     GetPortServices().FindDisplayRegion(UserInterfaceRegionId, B);

@@ -9,6 +9,7 @@
 #include "UnAsyncLoading.h"
 #include "UnCanvas.h"
 #include "UnClass.h"
+#include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnEngine.h"
 #include "UnGameInfo.h"
@@ -32,6 +33,7 @@ UBOOL GShowUnitMaxStats = FALSE;
 UBOOL GAreScreenMessagesEnabled = TRUE;
 UBOOL GSuppressMapWarnings = FALSE;
 FUnitStatTimes GUnitStatTimes;
+FEngineMapWarnings GEngineMapWarnings;
 constinit TMulticastHook<bool(QWORD&, QWORD&, QWORD&)> GAllocatorReportHook;
 constinit TMulticastHook<bool(UObject*, FLOAT&, FLOAT&, FLOAT&)> GNavigationTimingsHook;
 
@@ -90,9 +92,21 @@ INT DrawMapWarnings(FCanvas* _Canvas) {
     Y = 100;
   }
   if (GSuppressMapWarnings) return Y;
+  const FEngineMapWarnings& Engine = GEngineMapWarnings;
+  if (Engine.bOutOfTextureMemory) {
+    Text(_Canvas, 100, 200, TEXT("RAN OUT OF TEXTURE MEMORY, EXPECT CORRUPTION AND GPU HANGS!"), FColor(255, 0, 0));
+  }
+  if (Engine.bLightingNeedsRebuild) {
+    const UBOOL bRecent = appSeconds() - Engine.LastUnbuiltLightingTime < 1.0;
+    Line(FString::Printf(TEXT("LIGHTING NEEDS TO BE REBUILT (%i/%i)"), Engine.NumUnbuiltLightingA,
+                         Engine.NumUnbuiltLightingB),
+         bRecent ? FColor(255, 0, 0) : Grey);
+  }
   const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
   if (Info && Info->bNavigationNeedsRebuild) Line(TEXT("UNREAL PATHS NEED TO BE REBUILT"), Grey);
   if (Info && Info->bMIAVNeedsRebuild) Line(TEXT("MIAV NEEDS TO BE REBUILT"), Grey);
+  if (Engine.bMapHasPathingErrors) Line(TEXT("MAP HAS PATHING ERRORS"), Grey);
+  if (Engine.bLevelStreamingFrozen) Line(TEXT("Level streaming frozen..."), Grey);
   const UGameEngine* GameEngine = Cast<UGameEngine>(GEngine);
   if (GameEngine && !GameEngine->PendingMapChangeFailureDescription.IsEmpty()) {
     Line(FString::Printf(TEXT("PrepareMapChange had encounted an error: %s. Check the log (tagged with "
@@ -109,6 +123,7 @@ INT DrawMapWarnings(FCanvas* _Canvas) {
   if (Info && Info->bHasInvestigationErrors) {
     Line(TEXT("INVESTIGATION ERRORS NEED TO BE FIXED (LD)"), FColor(255, 255, 0));
   }
+  if (!Engine.ColorGradingText.IsEmpty()) Line(Engine.ColorGradingText, Grey);
   return Y;
 }
 

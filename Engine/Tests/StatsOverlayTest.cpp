@@ -9,6 +9,7 @@
 #include "TestLevelBuilder.h"
 #include "UnCanvas.h"
 #include "UnCommandLine.h"
+#include "UnPawn.h"
 #include "UnStreaming.h"
 #include "UnViewport.h"
 #include "UnWorldInfo.h"
@@ -129,6 +130,29 @@ TEST_F(FStatsOverlayTest, FreeMemoryIsColouredByItsMegabytes) {
     return true;
   });
   EXPECT_EQ(Find(Draw(), "Free MEM:"), nullptr);
+}
+
+TEST_F(FStatsOverlayTest, AWatchedClassEntryMayNameAPropertyPath) {
+  APawn* Pawn = Level.SpawnPawn(FVector(5, 0, 0), 10.f, 10.f, FName(TEXT("WatchedPawn")));
+  ASSERT_NE(Pawn, nullptr);
+  TArray<FWatchedProperty> Watched;
+  FWatchedProperty Path;
+  Path.Class = APawn::StaticClass();
+  Path.PropertyName = FName(TEXT("Location.X"));
+  Watched.AddItem(Path);
+  FWatchedProperty Nowhere = Path;
+  Nowhere.PropertyName = FName(TEXT("Location.Q"));
+  Watched.AddItem(Nowhere);
+  FCanvas Canvas(nullptr);
+  DrawEngineStatsOverlay(&Viewport, &Canvas, nullptr, Watched, FVector(), FRotator());
+  const std::string Expected = Pawn->GetOutermost()->GetName().GetStdString() + ".WatchedPawn.Location.X = 5.0";
+  const FDrawn* Line = Find(TextsOf(Canvas), Expected);
+  ASSERT_NE(Line, nullptr);
+  EXPECT_EQ(Line->X, 4.f);
+  EXPECT_EQ(Line->Y, 20.f);
+  // A path that resolves on no object leaves the list.
+  ASSERT_EQ(Watched.Num(), 1);
+  EXPECT_EQ(Watched(0).PropertyName, FName(TEXT("Location.X")));
 }
 
 TEST_F(FStatsOverlayTest, TheLevelPageGroupsLevelsByTheirPrefix) {

@@ -82,6 +82,9 @@ public:
   // The HUDs and interactions draw (TOGGLEUI).
   BITFIELD bShowUI : 1 = 1;
   BITFIELD bShowTouchingVolumes : 1 = 0;
+  // The user-interface kit's screens draw (TOGGLEGFXUI); the HUD pass runs while either this or
+  // bShowUI is on.
+  BITFIELD bShowGFxUI : 1 = 1;
   // The viewport drawn in; not owned.
   FViewport* Viewport = nullptr;
 
@@ -127,7 +130,7 @@ public:
   // asks the engine before the script's functions), else the engine's Exec. FALSE when nobody
   // handled it.
   virtual UBOOL ConsoleCommand(const FString& Command);
-  // The viewport client's own commands (TOGGLEGAME3D, TOGGLEUI), then the listeners of OnExec (the
+  // The viewport client's own commands (TOGGLEGAME3D, TOGGLEUI, TOGGLEGFXUI), then the listeners of OnExec (the
   // game's additions); TRUE when taken.
   virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
   // The game's additions to the viewport client's commands: the first that takes one returns true.

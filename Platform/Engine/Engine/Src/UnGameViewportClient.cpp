@@ -36,6 +36,7 @@ IMPLEMENT_CLASS(UGameViewportClient) {
   PROPERTY_BOOL(bDisableWorldRendering);
   PROPERTY_BOOL(bShowUI);
   PROPERTY_BOOL(bShowTouchingVolumes);
+  PROPERTY_BOOL(bShowGFxUI);
 }
 
 // -- Console ------------------------------------------------------------------------------------
@@ -279,7 +280,7 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
   DrawBlackBars(InViewport, Canvas, Bounds);
   OnBlackBarsDrawn.Broadcast(this, InViewport, Canvas);
 
-  if (bShowUI) {
+  if (bShowUI || bShowGFxUI) {
     for (ULocalPlayer* Player : Viewing) DrawPlayerHUD(Player, Canvas);
     CanvasObject->Init(Canvas, SizeX, SizeY);
     const TArray<UInteraction*> Interactions = GlobalInteractions;
@@ -356,6 +357,10 @@ UBOOL UGameViewportClient::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
   }
   if (ParseCommand(&Str, TEXT("TOGGLEUI"))) {
     bShowUI = !bShowUI;
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("TOGGLEGFXUI"))) {
+    bShowGFxUI = !bShowGFxUI;
     return TRUE;
   }
   return OnExec.BroadcastUntilHandled(this, Cmd, Ar) ? TRUE : FALSE;
