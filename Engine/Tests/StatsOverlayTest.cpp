@@ -146,7 +146,8 @@ TEST_F(FStatsOverlayTest, AWatchedClassEntryMayNameAPropertyPath) {
   FCanvas Canvas(nullptr);
   DrawEngineStatsOverlay(&Viewport, &Canvas, nullptr, Watched, FVector(), FRotator());
   const std::string Expected = Pawn->GetOutermost()->GetName().GetStdString() + ".WatchedPawn.Location.X = 5.0";
-  const FDrawn* Line = Find(TextsOf(Canvas), Expected);
+  const std::vector<FDrawn> Drawn = TextsOf(Canvas);
+  const FDrawn* Line = Find(Drawn, Expected);
   ASSERT_NE(Line, nullptr);
   EXPECT_EQ(Line->X, 4.f);
   EXPECT_EQ(Line->Y, 20.f);
