@@ -5,6 +5,9 @@
 #include "GloamGameInfo.h"
 #include "GloamGameFlow.h"
 #include "GloamKynapseRoom.h"
+#include "GloamSmartObject.h"
+#include "UnParticleSystemComponent.h"
+#include "UnPawn.h"
 #include "GloamUIComponentManager.h"
 #include "KynapseEngine.h"
 #include "PlatformManager.h"
@@ -224,6 +227,32 @@ TEST_F(FGameConsoleTest, AnInvestigationRecordNeedsEveryValueAndHoldsTheRoomsLin
   const std::string Line = Connection.Texts[1].substr(Connection.Texts[1].rfind("\n", Connection.Texts[1].size() - 2) + 1);
   EXPECT_EQ(Line, std::to_string(0x0102FFFF) + "," + Path.GetStdString() +
                       ",Docks,Warehouse,1,00000011000000220000003300000044:=:1\n");
+}
+
+TEST_F(FGameConsoleTest, TheParticleListingNamesTheActiveSystemsOfSmartObjects) {
+  FTestLevelBuilder Level;
+  AGloamSmartObject* Door = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
+  APawn* Other = Level.SpawnPawn(FVector(300, 0, 50), 10.f, 10.f);
+  ASSERT_TRUE(Door && Other);
+  UParticleSystem* Sparks = ConstructObject<UParticleSystem>(Level.GetPackage(), FName(TEXT("Sparks")));
+  UParticleSystem* Smoke = ConstructObject<UParticleSystem>(Level.GetPackage(), FName(TEXT("Smoke")));
+  auto MakeComponent = [](AActor* _Owner, UParticleSystem* _Template, UBOOL _bActive) {
+    UParticleSystemComponent* Component = ConstructObject<UParticleSystemComponent>(_Owner);
+    Component->Owner = _Owner;
+    Component->Template = _Template;
+    Component->bIsActive = _bActive;
+    return Component;
+  };
+  MakeComponent(Door, Sparks, TRUE);
+  MakeComponent(Door, Smoke, FALSE);
+  MakeComponent(Other, Smoke, TRUE);
+  FOutputDeviceMemory Ar;
+  EXPECT_TRUE(Engine->Exec(TEXT("LISTACTIVEGSOPARTICLES"), Ar));
+  std::vector<std::string> Lines;
+  for (const FOutputDeviceMemory::FLine& Line : Ar.GetLines()) Lines.push_back(Line.Text.GetStdString());
+  EXPECT_EQ(Lines, (std::vector<std::string>{"----------- GSO active particle system : BEGIN -----------",
+                                             Sparks->GetPathName().GetStdString(),
+                                             "----------- GSO active particle system : END -----------"}));
 }
 
 TEST_F(FGameConsoleTest, TheCheatMenuOpensOnTheGameMenuInPlayOnly) {

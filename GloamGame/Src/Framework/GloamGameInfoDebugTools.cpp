@@ -206,7 +206,7 @@ UBOOL AGloamGameInfo::ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   if (ParseCommand(&Str, TEXT("SHOW"))) {
     const TCHAR* Rest = Str;
     if (ParseCommand(&Rest, TEXT("ELEMENTS"))) {
-      // The element interactions' debug display draws nothing on this platform.
+      if (ElementInteractionManager) ElementInteractionManager->DebugDisplay();
       return TRUE;
     }
     Str = _Cmd;
