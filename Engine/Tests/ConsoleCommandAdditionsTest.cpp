@@ -1,7 +1,10 @@
 // The makers' console additions: the chain's platform-manager link, the added STAT words and the
 // keywords after the engine's own list.
 #include "EngineChangesTestClasses.h"
+#include "DebugConsoleCommands.h"
 #include "EngineConsoleCommands.h"
+#include "UnGameViewportClient.h"
+#include "UnLocalPlayer.h"
 #include "PdRenderSwitches.h"
 #include "PlatformManager.h"
 #include "PortRegistry.h"
@@ -214,6 +217,24 @@ TEST_F(FConsoleAdditionsTest, ThePlatformManagersCommandsComeBeforeTheEnginesKey
   FName TakenBy;
   Engine->ExecChain.Exec(TEXT("ONPROFILELOADED"), *GNull, TakenBy);
   EXPECT_EQ(TakenBy, FName(EXECLINK_PlatformManager));
+}
+
+TEST_F(FConsoleAdditionsTest, AConsoleLineReachesTheViewportAndTheEngineOnce) {
+  UGameViewportClient* Client = Engine->GameViewport;
+  ASSERT_NE(Client, nullptr);
+  ASSERT_GT(Client->GamePlayers.Num(), 0);
+  ASSERT_NE(Client->GamePlayers(0)->Actor, nullptr);
+  const UBOOL bBefore = IsShowFlagSet(Client, 67);
+  // Through the player's console: the viewport's SHOW toggles once and passes it on.
+  Client->ViewportConsole->ConsoleCommand(FString(TEXT("SHOW ELEMENTS")));
+  EXPECT_NE(IsShowFlagSet(Client, 67), bBefore);
+  const INT Pool = GTexturePoolSize;
+  Client->ViewportConsole->ConsoleCommand(FString(TEXT("TexturePoolSize 64")));
+  EXPECT_EQ(GTexturePoolSize, 64 << 20);
+  GTexturePoolSize = Pool;
+  // And through the player controller alone, as key bindings and command files run.
+  Client->GamePlayers(0)->Actor->ConsoleCommand(FString(TEXT("SHOW ELEMENTS")));
+  EXPECT_EQ(IsShowFlagSet(Client, 67), bBefore);
 }
 
 }  // namespace

@@ -267,7 +267,7 @@ public:
   virtual void LoadCheckpointNow();
   // A save of the platform finished (successfully or not) for a slot (-1: the profile's): the
   // catalogue and the resume kind follow, and the saves-changed message goes out. The platform
-  // calls it directly (never through the console, which anyone can type into).
+  // calls it, directly or through the console's "SAVECOMPLETE".
   virtual void OnSaveComplete(UBOOL _bSucceeded, INT _ContextSlot);
   // A deletion of the platform finished.
   virtual void OnDeleteComplete(INT _DeleteCode, INT _SaveSlot, UBOOL _bRecreate);

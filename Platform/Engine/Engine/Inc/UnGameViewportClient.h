@@ -133,6 +133,9 @@ public:
   // The viewport client's own commands (TOGGLEGAME3D, TOGGLEUI, TOGGLEGFXUI), then the listeners of OnExec (the
   // game's additions); TRUE when taken.
   virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+  // While ConsoleCommand hands a line it has already offered to Exec on to the player (the
+  // player's route to the engine does not offer it again).
+  NOT_REFLECTED UBOOL bLineOfferedToExec = FALSE;
   // The game's additions to the viewport client's commands: the first that takes one returns true.
   static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
 

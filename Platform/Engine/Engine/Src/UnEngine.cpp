@@ -112,7 +112,8 @@ UBOOL UEngine::Init() {
                                                                 FOutputDevice& Ar) {
       if (GEngine != this) return false;
       const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
-      if (Local && Local->ViewportClient && Local->ViewportClient->Exec(Cmd, Ar)) return true;
+      UGameViewportClient* Client = Local ? Local->ViewportClient : nullptr;
+      if (Client && !Client->bLineOfferedToExec && Client->Exec(Cmd, Ar)) return true;
       return Exec(Cmd, Ar) != FALSE;
     });
   }

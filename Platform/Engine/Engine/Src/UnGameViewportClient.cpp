@@ -373,7 +373,10 @@ UBOOL UGameViewportClient::ConsoleCommand(const FString& Command) {
   if (Exec(*Trimmed, *GLog)) return TRUE;
   ULocalPlayer* Player = GamePlayers.Num() > 0 ? GamePlayers(0) : nullptr;
   if (Player && Player->Actor) {
+    const UBOOL bWasOffered = bLineOfferedToExec;
+    bLineOfferedToExec = TRUE;
     Player->Actor->ConsoleCommand(Trimmed);
+    bLineOfferedToExec = bWasOffered;
     return TRUE;
   }
   return GEngine && GEngine->Exec(*Trimmed, *GLog);
