@@ -2,6 +2,7 @@
 
 #include "EngineExtensionsPrivate.h"
 #include "UnCanvas.h"
+#include "UnClass.h"
 #include "UnCommandLine.h"
 #include "UnController.h"
 #include "UnControllerPlayer.h"

@@ -5,6 +5,7 @@
 #include "UnObject.h"
 #include "UnProp.h"
 #include "UnString.h"
+#include "UnTemplate.h"
 
 #include <cstdio>
 #include <map>

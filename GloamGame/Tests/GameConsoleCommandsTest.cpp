@@ -183,7 +183,6 @@ TEST_F(FGameConsoleTest, SaveAndDeleteNoticesChangeTheCatalogueAndTellTheBus) {
 
 TEST_F(FGameConsoleTest, TheMainMenuIsRestartedOnTheFrontEndAndOpenedElsewhere) {
   FTestLevelBuilder Level;
-  GetDefault<AGloamGameInfo>();
   Engine->LastURL.Map = TEXT("Mission1");
   Engine->Exec(TEXT("OPENMAINMENU"), *GNull);
   const std::string FrontEnd = GetGloamMainMenuMapName().GetStdString();

@@ -4,6 +4,7 @@
 #include "GloamGameplayManagers.h"
 #include "GloamUIComponentManager.h"
 #include "ScopedEngineConfig.h"
+#include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnOutputDevice.h"
 #include "UnStreaming.h"

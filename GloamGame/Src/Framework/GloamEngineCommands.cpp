@@ -16,6 +16,7 @@
 #include "GloamUIComponentManager.h"
 #include "PlatformManager.h"
 #include "SteamApi.h"
+#include "UnClass.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnOutputDevice.h"
