@@ -9,7 +9,12 @@
 #include "UnParticleSystemComponent.h"
 #include "UnPawn.h"
 #include "GloamUIComponentManager.h"
+#include "EngineConsoleCommands.h"
 #include "KynapseEngine.h"
+#include "StatsOverlay.h"
+#include "UnCanvas.h"
+#include "UnViewport.h"
+#include "UnWorldInfo.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -315,6 +320,29 @@ TEST_F(FGameConsoleTest, TheNavigationLinkTakesItsDrawKeywordsBeforeTheEngine) {
   EXPECT_NE(FKynapseManager::Get().IsDrawSwitchOn(0), bBefore);
   EXPECT_EQ(TakenBy(TEXT("KyDrawNavMesh")), FName(EXECLINK_Navigation));
   EXPECT_EQ(TakenBy(TEXT("KyDumpObstaclesToFile")), NAME_None);
+}
+
+TEST_F(FGameConsoleTest, TheNavigationTimingsPageShowsTheKitWorldsClock) {
+  FTestLevelBuilder Level;
+  UKynapseWorld* Navigation = ConstructObject<UKynapseWorld>(Level.GetPackage());
+  Navigation->mKitTime = 12.5f;
+  Navigation->mLastUpdateSeconds = 0.002f;
+  Navigation->mLastAsyncUpdateSeconds = 0.0105f;
+  Level.GetWorldInfo()->KynapseWorld = Navigation;
+  FViewport Viewport(nullptr);
+  Viewport.Resize(1280, 720, FALSE);
+  FCanvas Canvas(nullptr);
+  const INT Bottom = DrawKynapseTimings(&Viewport, &Canvas, 0, 100);
+  std::vector<std::string> Texts;
+  for (const FCanvasItem& Item : Canvas.GetItems()) Texts.push_back(Item.Text.GetStdString());
+  EXPECT_EQ(Texts, (std::vector<std::string>{"Kynapse Current Time: ", "12.50 s", "Kynapse Last Elapsed Time: ",
+                                             "2.00 ms", "Kynapse Last Async Elapsed Time: ", "10.50 ms"}));
+  EXPECT_EQ(Bottom, 100 + 3 * (INT)(GetFontMaxCharHeight(nullptr) * 1.1f));
+  // Another kind of navigation world draws nothing.
+  Level.GetWorldInfo()->KynapseWorld = Navigation->GetOuter();
+  FCanvas None(nullptr);
+  EXPECT_EQ(DrawKynapseTimings(&Viewport, &None, 0, 100), 100);
+  EXPECT_EQ(None.GetItems().Num(), 0);
 }
 
 }  // namespace
