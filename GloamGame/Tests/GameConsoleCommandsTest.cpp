@@ -186,6 +186,25 @@ TEST_F(FGameConsoleTest, SaveAndDeleteNoticesChangeTheCatalogueAndTellTheBus) {
   EXPECT_EQ(Bus.Others(), std::vector<INT>({BROADCAST_EngineSaveDeleted}));
 }
 
+TEST_F(FGameConsoleTest, ProfileAndSlotCommandsGoToThePlatformsProfile) {
+  Service.SetProfileSaveSlot(5);
+  EXPECT_TRUE(Engine->Exec(TEXT("SAVEPROFILE"), *GNull));
+  Service.SetProfileSaveSlot(7);
+  EXPECT_TRUE(Engine->Exec(TEXT("LOADPROFILE"), *GNull));
+  EXPECT_EQ(Service.GetProfileSaveSlot(), 5) << "read back";
+  EXPECT_TRUE(Engine->Exec(TEXT("RESETPROFILE"), *GNull));
+  EXPECT_EQ(Service.GetProfileSaveSlot(), 0);
+  EXPECT_TRUE(Engine->Exec(TEXT("SETSAVESLOT 12"), *GNull));
+  EXPECT_EQ(Engine->mCurrentSaveSlot, 12);
+  EXPECT_EQ(Service.GetProfileSaveSlot(), 12);
+  EXPECT_TRUE(Engine->Exec(TEXT("SETSAVESLOT -1"), *GNull));
+  EXPECT_EQ(Engine->mCurrentSaveSlot, 12);
+  // Without a local player controller a pause request changes nothing and tells nobody.
+  FChannels Bus;
+  EXPECT_TRUE(Engine->Exec(TEXT("PAUSEGAME"), *GNull));
+  EXPECT_EQ(Bus.Others(), std::vector<INT>());
+}
+
 TEST_F(FGameConsoleTest, TheMainMenuIsRestartedOnTheFrontEndAndOpenedElsewhere) {
   FTestLevelBuilder Level;
   Engine->LastURL.Map = TEXT("Mission1");
