@@ -8,6 +8,8 @@
 #include "UnAkAudioDevice.h"
 #include "UnHook.h"
 #include "UnName.h"
+#include "UnObject.h"
+#include "UnVector.h"
 
 class AActor;
 class UAkEvent;
@@ -43,4 +45,15 @@ public:
   static void SetActorGameParameter(AActor* _Actor, DWORD _ParameterId, FLOAT _Value, FName _AttachName,
                                     INT _TransitionMs, INT _Curve);
   static void SetActorSwitch(AActor* _Actor, DWORD _SwitchGroup, DWORD _Switch, FName _AttachName);
+  // The sound engine's listeners (0: the view, 1: the player's pawn), in the engine's coordinates;
+  // the sound engine's integration converts them to its own.
+  struct FListener {
+    FVector Location;
+    FVector Up;
+    FVector Front;
+    UBOOL bSet = FALSE;
+  };
+  enum { NumListeners = 2 };
+  static void SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front);
+  static FListener GetListener(INT _Index);
 };

@@ -7,6 +7,9 @@
 #include "UnObject.h"
 #include "UnScript.h"
 
+class FCanvas;
+class FViewport;
+
 class UPersistency : public UObject {
   DECLARE_CLASS(UPersistency, UObject, 0, Engine)
 
@@ -22,4 +25,7 @@ public:
   // Forgets the records of the kind the game's class gives _Mode; the engine keeps none.
   SCRIPT_NATIVE(void, Reset, (INT _Mode))
   UBOOL IsActive() const { return (mFlags & PERSISTENCY_Active) != 0; }
+  // The stats overlay's persistency page ("STAT PERSISTENCY") at (_X, _Y); the next free Y. The
+  // engine's class keeps no records and draws nothing.
+  virtual INT DebugDisplay(FViewport* /*_Viewport*/, FCanvas* /*_Canvas*/, INT /*_X*/, INT _Y) { return _Y; }
 };

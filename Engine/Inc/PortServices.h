@@ -10,6 +10,19 @@
 #include "UnHook.h"
 #include "UnString.h"
 
+// A display region as the port registers it: left, top, width, height, then its aspect value and
+// the values this layer does not read.
+struct FPortDisplayRegion {
+  INT X = 0;
+  INT Y = 0;
+  INT Width = 0;
+  INT Height = 0;
+  FLOAT Aspect = 0.f;
+  FLOAT MinAspect = 0.f;
+  FLOAT MaxAspect = 0.f;
+  DWORD ParentId = 0;
+};
+
 class IPortServices {
 public:
   virtual ~IPortServices() = default;
@@ -31,6 +44,18 @@ public:
   virtual void SetGameWindowTitle(const TCHAR* _Title) = 0;
   // Ends the main loop's catch-up of frame time (the world's clean-up ends it).
   virtual void EndFrameTimeCatchUp() = 0;
+  // The port's display option (the settings block's stereo byte); FALSE by default.
+  virtual UBOOL GetPortDisplayOption() { return FALSE; }
+  // The display region registered under the id (the port's render rects); all zeros and FALSE
+  // when there is none.
+  virtual UBOOL FindDisplayRegion(INT /*_Id*/, FPortDisplayRegion& _OutRegion) {
+    _OutRegion = FPortDisplayRegion();
+    return FALSE;
+  }
+  // The window driver's aspect-ratio constraint of the game viewport: TRUE with the aspect when
+  // one holds; and the display region of its HUD.
+  virtual UBOOL GetAspectConstraint(FLOAT& /*_OutAspect*/) { return FALSE; }
+  virtual INT GetHudRegionId() { return 0; }
 };
 
 // The first listener that provides the port sets _OutServices and returns true.

@@ -46,6 +46,9 @@ void InitEngineExtensions() {
     ListenToTheTick();
     ListenToKismetExecution();
     ListenToPrefabInstances();
+    ListenToConsoleCommands();
+    ListenToDebugConsoleCommands();
+    ListenToTheGameViewport();
     return true;
   }();
   (void)bInitialized;

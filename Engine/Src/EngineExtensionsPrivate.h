@@ -13,3 +13,10 @@ void ListenToMapLoading();
 // The engine tick and the world tick: the one-time start-up step, level tickability, the
 // smart-object tick manager, the debug render groups and the start-up movies' pause.
 void ListenToTheTick();
+// Console commands: the platform manager's link, the added "STAT" words and keywords.
+void ListenToConsoleCommands();
+// The debug commands: the room rebuild, the game's SHOW table and the touching-volume overlay.
+void ListenToDebugConsoleCommands();
+// The game viewport's draw: the extra clear, the touching-volume overlay, the HUD canvas, the
+// aspect bars, the user-interface frame and the stats overlay.
+void ListenToTheGameViewport();

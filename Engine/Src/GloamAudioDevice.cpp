@@ -47,3 +47,16 @@ void UGloamAudioDevice::SetActorSwitch(AActor* _Actor, DWORD _SwitchGroup, DWORD
   if (!Device || !_Actor) return;
   Device->SetSwitch(_Actor, _SwitchGroup, _Switch, _AttachName);
 }
+
+namespace {
+UGloamAudioDevice::FListener GListeners[UGloamAudioDevice::NumListeners];
+}  // namespace
+
+void UGloamAudioDevice::SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front) {
+  if (_Index < 0 || _Index >= NumListeners) return;
+  GListeners[_Index] = FListener{_Location, _Up, _Front, TRUE};
+}
+
+UGloamAudioDevice::FListener UGloamAudioDevice::GetListener(INT _Index) {
+  return _Index >= 0 && _Index < NumListeners ? GListeners[_Index] : FListener();
+}

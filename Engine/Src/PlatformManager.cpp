@@ -600,7 +600,7 @@ void UGameEngine::InitializePlatformManager() {
   if (!Failure) {
     const FName Link(EXECLINK_PlatformManager);
     if (!ExecChain.Contains(Link)) {
-      if (ExecChain.Contains(FName(EXECLINK_Navigation))) ExecChain.InsertBefore(FName(EXECLINK_Navigation), Link, &GPlatformManagerLink);
+      if (ExecChain.Contains(FName(EXECLINK_Navigation))) ExecChain.InsertAfter(FName(EXECLINK_Navigation), Link, &GPlatformManagerLink);
       else if (ExecChain.Contains(FName(EXECLINK_Engine))) ExecChain.InsertBefore(FName(EXECLINK_Engine), Link, &GPlatformManagerLink);
       else ExecChain.Add(Link, &GPlatformManagerLink);
     }

@@ -1,6 +1,8 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
 #include "GloamGameNatives.h"
 
+#include "GloamKynapseRoom.h"
+
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
 #include "GloamActionFilter.h"
@@ -155,6 +157,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamChaseManager>();
+    P.Class<AGloamShortcut>();
+    P.Class<AGloamKynapseRoom>();
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
@@ -286,6 +290,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIComponentManager>();
     P.Class<UGloamCheatMenuBase>();
     P.Class<UGloamUIMenuLevelComponent>();
+    P.Class<UGloamUIScreenRequest>();
+    P.Class<UGloamUIScreen>();
+    P.Class<UGloamUICheatMenuScreenData>();
+    P.Class<UGloamUICheatMenuScreen>();
+    P.Class<UGloamUIGameMenuComponent>();
+    P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();
     P.Class<UGloamMapViewer>();

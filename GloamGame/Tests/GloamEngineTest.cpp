@@ -372,15 +372,6 @@ TEST_F(FGloamEngineTest, TheCommandLinkReadsTheStoredSlotOnceAndPassesTheCommand
   EXPECT_EQ(UGloamEngine::GetCommandSaveSlot(), -1);
 }
 
-TEST_F(FGloamEngineTest, EveryCommandIsAnnouncedWithItsWholeLineWhetherOrNotItIsTaken) {
-  FEngineMessages Messages;
-  Engine->Exec(TEXT("NOSUCHCOMMAND one two"), *GNull);
-  Engine->Exec(TEXT("CANCELMATINEE"), *GNull);
-  ASSERT_EQ(Messages.Channels(), std::vector<INT>({BROADCAST_EngineConsoleCommand, BROADCAST_EngineConsoleCommand}));
-  EXPECT_STREQ(Messages.Messages[0].Values.at(0).GetString(), "NOSUCHCOMMAND one two");
-  EXPECT_STREQ(Messages.Messages[1].Values.at(0).GetString(), "CANCELMATINEE");
-}
-
 TEST_F(FGloamEngineTest, TheProfileNamesTheSlotWhoseSavesAreReadAndTheReadsCloseTheMenusActivity) {
   Service.SetProfileSaveSlot(6);
   Engine->OnProfileLoaded();

@@ -61,7 +61,10 @@ protected:
     SetGloamSaveService(&Service);
     Engine->InitExecChain();
     Commands.clear();
-    Engine->ExecChain.InsertBefore(FName(EXECLINK_Engine), FName(TEXT("Probe")), &CommandProbe);
+    // First in the chain: it hears every command the platform runs, before the game's handlers.
+    const FName First = Engine->ExecChain.Contains(FName(EXECLINK_GloamEngine)) ? FName(EXECLINK_GloamEngine)
+                                                                                : FName(EXECLINK_Engine);
+    Engine->ExecChain.InsertBefore(First, FName(TEXT("Probe")), &CommandProbe);
     UI = Cast<UGloamPlatformManagerUI>(Manager->GetUIInterface());
     ASSERT_NE(UI, nullptr);
   }

@@ -8,6 +8,8 @@
 #include "UnActor.h"
 #include "UnObject.h"
 
+class FOutputDevice;
+
 // The navigation world of a map.
 class UKynapseWorld : public UObject {
   DECLARE_CLASS(UKynapseWorld, UObject, 0, KynapseEngine)
@@ -50,4 +52,18 @@ public:
   // Adds the level's path data to the navigation world (once).
   void AddPathData(UKynapseWorld* _World, AKynapsePathdata* _PathData);
   void RemovePathData(UKynapseWorld* _World, AKynapsePathdata* _PathData);
+
+  // The debug-draw keywords ("KyDrawNavMesh", "KyDrawGraph", ...), in their order; a command that
+  // starts with one flips its draw switch and is taken. Anything else is not.
+  UBOOL KynapseConsoleCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  UBOOL IsDrawSwitchOn(INT _Index) const { return (mDrawSwitches >> _Index) & 1; }
+  static INT GetNumDrawKeywords();
+  static const TCHAR* GetDrawKeyword(INT _Index);
+
+private:
+  DWORD mDrawSwitches = 0;
 };
+
+// The navigation link of the engine's Exec chain (EXECLINK_Navigation, before the platform
+// manager's and the engine's own): made whenever the chain is built.
+void ListenToEngineConsole();

@@ -39,6 +39,7 @@ void RegisterKynapseEngineNatives() {
   RegisterEngineNatives();
   if (UObject::IsNativePackageRegistered(TEXT("KynapseEngine"))) return;
   ListenToTheWorld();
+  ListenToEngineConsole();
   UObject::StaticRegisterNativePackage(TEXT("KynapseEngine"), [](FNativePackageContents& P) {
     P.Class<AKynapsePathdata>();
     P.Class<UKynapseEngine>();

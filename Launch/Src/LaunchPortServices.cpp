@@ -7,6 +7,7 @@
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PortServices.h"
+#include "PortSettings.h"
 #include "WinWindow.h"
 
 namespace {
@@ -25,6 +26,20 @@ public:
     if (const HWND Window = GetPortWindowHandle()) SetWindowText(Window, _Title);
   }
   void EndFrameTimeCatchUp() override { GFrameTime.EndCatchUp(); }
+  UBOOL GetPortDisplayOption() override { return ::GetPortDisplayOption() ? TRUE : FALSE; }
+  UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _OutRegion) override {
+    bool bFound = false;
+    const PdRenderRect Rect = ::FindDisplayRegion((DWORD)_Id, bFound);
+    _OutRegion.X = Rect.X;
+    _OutRegion.Y = Rect.Y;
+    _OutRegion.Width = Rect.Width;
+    _OutRegion.Height = Rect.Height;
+    _OutRegion.Aspect = Rect.Aspect;
+    _OutRegion.MinAspect = Rect.MinAspect;
+    _OutRegion.MaxAspect = Rect.MaxAspect;
+    _OutRegion.ParentId = Rect.ParentID;
+    return bFound ? TRUE : FALSE;
+  }
 };
 
 }  // namespace

@@ -34,8 +34,8 @@ public:
   // With the platform manager's profile, its save is started (its end reaches the engine object);
   // without, it is stored at once.
   UBOOL SaveProfile() override;
-  // Reads the profile; a missing or damaged one leaves the defaults. FALSE when it was not read.
-  UBOOL LoadProfile();
+  UBOOL LoadProfile() override;
+  void ResetProfile(INT _ResetKind) override;
 
   void* BeginActivity(INT _Activity, UObject* _Object, INT _Value) override;
   void EndActivity(void* _Handle) override;

@@ -68,6 +68,8 @@ class UGloamEngine : public UGameEngine {
 public:
   // "noailogging".
   NOT_REFLECTED UBOOL mbDisableAILogging = FALSE;
+  // The content-info text of the UI configuration ("ContentInfo" of "Configuration").
+  NOT_REFLECTED FString mContentInfo;
   // Frames per second of a fixed-step run: 30, or the "FPS=" value.
   NOT_REFLECTED INT mFrameRate = 30;
 
@@ -119,8 +121,6 @@ public:
   // platform hears that the engine is ready.
   UBOOL Init() override;
   void InitExecChain() override;
-  // Every command announces itself on the engine's channel before the chain runs it.
-  UBOOL Exec(const TCHAR* _Cmd, FOutputDevice& _Ar) override;
   // The game engine's shut-down, the audio manager's, then the wait for the running reads.
   void PreExit() override;
   void BeginDestroy() override;
@@ -143,9 +143,20 @@ public:
   // start-up switches that load a save of a kind ("loadcheckpoint", ...) or save the player's
   // checkpoint ("savecheckpoint").
   virtual void InitGame();
-  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first, then takes
-  // "CANCELMATINEE" (the cinematic that plays is skipped) when a cinematic plays.
+  // The link EXECLINK_GloamEngine: reads the slot SetCommandSaveSlot stored first, tells the bus
+  // of the command (BROADCAST_EngineConsoleCommand), then takes the game's commands
+  // (GloamEngineCommands.cpp) and "CANCELMATINEE" (the cinematic that plays is skipped) when a
+  // cinematic plays. A game command is taken whatever its arguments; others go on down the chain.
   virtual UBOOL ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  // The game's own commands, in their order; TRUE when one matched.
+  UBOOL ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
+  // The slot a finished save is copied to ("SAVECOMPLETE"), 0 to SAVESLOT_Count - 1; -1 for none.
+  INT mSaveSlotCopyTarget = -1;
+  void SetSaveSlotCopyTarget(INT _SaveSlot) { mSaveSlotCopyTarget = _SaveSlot; }
+  // Copies the current slot's four files to the target slot in the Steam cloud (each file that is
+  // missing, empty, larger than the transfer buffer or read short is skipped), then rereads the
+  // target's entries.
+  void CopySaveSlotFiles(INT _TargetSlot);
   // The checkpoint save "savecheckpoint" asks for: the local player's, where it stands.
   void RequestStartupCheckpoint();
   // A slot whose saves the next command through ExecCommand reads again (-1: none).
@@ -360,6 +371,8 @@ extern TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 // The engine loop's question whether the running game may be suspended when the window loses the
 // focus (IsGameSuspendable, GloamHelpers.h).
 bool IsGloamEngineRunningNormally();
+// "SetMIAVUseLastLOD": non-zero forces the crowd NPC meshes to their last level of detail.
+extern INT GGloamMIAVUseLastLOD;
 
 // The engine object's statistics tracker and high scores; with another engine object, one of each
 // made on first use and kept for the run.

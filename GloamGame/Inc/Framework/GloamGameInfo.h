@@ -7,6 +7,7 @@
 
 #include "LevelScriptGlobals.h"
 #include "UnGameInfo.h"
+#include "UnGuid.h"
 #include "UnInterface.h"
 #include "UnScript.h"
 
@@ -205,6 +206,34 @@ public:
 
   // The post-process effect manager (of PostProcessManagerWrapper); null without one.
   FGloamPostProcessEffectManager* GetPostProcessEffectManager() const;
+
+  // -- The identifier registry: the game's objects by persistent identifier ----------------------
+  TArray<FGuid> mRegisteredIds;
+  TArray<UObject*> mRegisteredObjects;
+  // Registers (or re-registers) the object under the identifier; a null object unregisters it.
+  void RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object);
+  // The object registered under the identifier, or null.
+  UObject* FindIdentifiedObject(const FGuid& _Id) const;
+
+  // The loading screen of a location key, from the game flow's table; empty when none is listed.
+  FString GetLoadingScreenName(FName _LocationKey) const;
+
+  // -- Debug tools (GloamGameInfoDebugTools.cpp) ------------------------------------------------
+  // The engine's step, then the content-info text and the cheat menu's custom commands and version
+  // switch.
+  void PostBeginPlay() override;
+  // "SHOW ELEMENTS", "DumpGuids", "SETCHEATVALUE <category> <name> <value>", before the script's
+  // exec functions.
+  UBOOL ConsoleExec(const TCHAR* _Cmd, FOutputDevice& _Ar) override;
+  void InitLevelVisibilityCheatMenu() override;
+  void InitShortcutsCheatMenu() override;
+  void InitLevelSelectionCheatMenu() override;
+  SCRIPT_NATIVE(void, OnCheatMenuEnumParamChanged, (INT NewIndex, const FString& _Unused0, const FString& _Unused1,
+                                                     const FString& ParamName))
+  SCRIPT_NATIVE(void, OnCheatMenuShortcutActivated, (const FString& _Unused, const FString& ItemName))
+  SCRIPT_NATIVE(void, ShowReferencedObjectsPendingKill, ())
+  // The folder of the custom cheat commands' files.
+  static FString GetCustomCheatFolder();
 
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();

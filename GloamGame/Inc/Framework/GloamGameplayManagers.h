@@ -2,7 +2,10 @@
 // state, the shortcut routes and teleports, and the gameplay-events recording.
 #pragma once
 
+#include "UnActor.h"
 #include "UnObject.h"
+
+class APawn;
 
 class UGloamChaseManager : public UObject {
   DECLARE_CLASS(UGloamChaseManager, UObject, 0, GloamGame)
@@ -13,8 +16,22 @@ public:
   virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
 };
 
+// A place of the map the debug tools jump the hero to, listed by its Tag.
+class AGloamShortcut : public AActor {
+  DECLARE_CLASS(AGloamShortcut, AActor, 0, GloamGame)
+};
+
 class UGloamShortcutManager : public UObject {
   DECLARE_CLASS(UGloamShortcutManager, UObject, 0, GloamGame)
+
+public:
+  // The shortcut the hero was last sent to; null after a teleport to a bare location.
+  AActor* mCurrentShortcut = nullptr;
+
+  // Makes the actor the current shortcut and teleports the hero to its location and rotation.
+  void TeleportToShortcut(AActor* _Shortcut, APawn* _Hero);
+  // Forgets the current shortcut and teleports the hero to the location with zero rotation.
+  void TeleportToLocation(const FVector& _Location, APawn* _Hero);
 };
 
 class UGloamGameplayEventsWriter : public UObject {

@@ -196,6 +196,11 @@ public:
   virtual void SetProfileSaveSlot(BYTE _Slot) = 0;
   // Stores the profile; FALSE when it could not be stored.
   virtual UBOOL SaveProfile() = 0;
+  // Reads the profile; a missing or damaged one leaves the defaults. FALSE when it was not read.
+  virtual UBOOL LoadProfile() = 0;
+  // Resets a group of the profile's settings (PROFILERESET_*, PlatformProfileSettings.h) to its defaults;
+  // PROFILERESET_All resets every group and the engine object's progress data.
+  virtual void ResetProfile(INT _ResetKind) = 0;
 
   // -- Activities, messages and events ----------------------------------------------------------
   // Opens a platform activity for the menus and returns its handle; EndActivity closes it.

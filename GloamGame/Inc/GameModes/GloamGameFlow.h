@@ -29,9 +29,13 @@ public:
   // Maps that come after the prologue wherever they are played (the hub's, the side quests').
   TArray<FString> mLaterMaps;
   TArray<FGloamGameFlowTexts> mTexts;
+  // The loading screens by location key ("Unique_Location_MainMenu", ...): the first name listed.
+  TArray<FGloamGameFlowTexts> mLoadingScreens;
 
   // The map is in a chapter from index 2 on, or among the later maps (without regard to case).
   UBOOL IsLaterMap(const FString& _Map) const;
   // The names listed for the key; null when it has none.
   const TArray<FString>* FindTexts(FName _Key) const;
+  // The loading screen of a location key; empty when none is listed.
+  FString GetLoadingScreenName(FName _LocationKey) const;
 };

@@ -1,6 +1,8 @@
 // The game's player controller: what the rest of the game asks of it so far.
 #pragma once
 
+#include "UnScript.h"
+
 #include "UnArray.h"
 #include "UnControllerPlayer.h"
 
@@ -42,6 +44,8 @@ public:
   DWORD mControllerFlags = 0;
 
   AGloamPlayerController();
+  // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
+  SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
 
   // The engine's player input, then the game's input manager and the player's action map manager.
   void InitInputSystem() override;

@@ -26,6 +26,9 @@ class UGloamElementInteractionManager : public UObject {
 
 public:
   NOT_REFLECTED TArray<FGloamElementRecord> mElementRecords;
+
+  // "SHOW ELEMENTS": the element interactions' debug display, which draws nothing here.
+  void DebugDisplay() {}
 };
 
 // The points of an actor where elements are sensed and given off.

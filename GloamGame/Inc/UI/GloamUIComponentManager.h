@@ -8,6 +8,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 class FVector2D;
 class UBroadcastPublisher;
@@ -15,11 +16,13 @@ class UGloamInventorySystem;
 class UGloamMapViewer;
 class UGloamObjective;
 class UGloamUIComponentManager;
+class UGloamUIScreenRequest;
 class FHollowdamesGiverContext;
 class FObjectiveGiverContext;
 
 // The UI kinds the game names.
 enum EGloamUIKind : INT {
+  GLOAMUI_MainMenu = 27,
   GLOAMUI_TransitionScreen = 29,
   GLOAMUI_StationMenu = 31,
   GLOAMUI_GameMenu = 34,
@@ -100,6 +103,68 @@ public:
   BITFIELD mbMenuContentLoaded : 1 = 0;
 
   UBOOL IsMenuOpen() const { return mMenu && mbMenuAttached && mbMenuContentLoaded ? TRUE : FALSE; }
+
+  // The screens asked for, opened in order by OpenRequestedScreens; the screen shown (null: none).
+  TArray<UGloamUIScreenRequest*> mScreenRequests;
+  UObject* mShownScreen = nullptr;
+
+  UBOOL IsShowingScreen() const { return mShownScreen != nullptr || IsMenuOpen(); }
+  // Adds a request for a screen of the class with its data.
+  void AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData);
+  // The open step: the first request's screen is made and shown (the component opens), the
+  // request list is emptied. Nothing without a request.
+  virtual void OpenRequestedScreens();
+  // Closes the shown screen (the component closes).
+  virtual void CloseScreen();
+};
+
+// What a menu-level component is asked to show: a screen class and the data it opens with.
+class UGloamUIScreenRequest : public UObject {
+  DECLARE_CLASS(UGloamUIScreenRequest, UObject, 0, GloamGame)
+
+public:
+  UClass* mScreenClass = nullptr;
+  UObject* mScreenData = nullptr;
+};
+
+// A screen a menu-level component shows, with the data it was opened with.
+class UGloamUIScreen : public UObject {
+  DECLARE_CLASS(UGloamUIScreen, UObject, 0, GloamGame)
+
+public:
+  UObject* mScreenData = nullptr;
+};
+
+// The cheat menu's screen; with the level-select flag it opens on the level selection.
+class UGloamUICheatMenuScreenData : public UObject {
+  DECLARE_CLASS(UGloamUICheatMenuScreenData, UObject, 0, GloamGame)
+
+public:
+  BITFIELD mbLevelSelect : 1 = 0;
+};
+
+class UGloamUICheatMenuScreen : public UGloamUIScreen {
+  DECLARE_CLASS(UGloamUICheatMenuScreen, UGloamUIScreen, 0, GloamGame)
+};
+
+// The game menu (kind 34) as the cheat menu's callbacks see it: dismissing closes its screen.
+class UGloamUIGameMenuComponent : public UGloamUIMenuLevelComponent {
+  DECLARE_CLASS(UGloamUIGameMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
+
+public:
+  void Dismiss() { CloseScreen(); }
+};
+
+// The front end's main menu (kind 27): a console command queued on it runs once its screen has
+// closed ("RESTARTMAINMENU").
+class UGloamUIMainMenuComponent : public UGloamUIMenuLevelComponent {
+  DECLARE_CLASS(UGloamUIMainMenuComponent, UGloamUIMenuLevelComponent, 0, GloamGame)
+
+public:
+  FString mPendingConsoleCommand;
+
+  void SetPendingConsoleCommand(const FString& _Command) { mPendingConsoleCommand = _Command; }
+  void CloseScreen() override;
 };
 
 // The video player (kind 39).

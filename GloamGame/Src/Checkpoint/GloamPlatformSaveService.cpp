@@ -1,6 +1,7 @@
 #include "GloamPlatformSaveService.h"
 
 #include "GloamEngine.h"
+#include "PlatformProfileSettings.h"
 #include "Persistency.h"
 #include "PlatformManager.h"
 #include "PlatformManagerPC.h"
@@ -170,6 +171,14 @@ UBOOL FGloamPlatformSaveService::SaveProfile() {
 UBOOL FGloamPlatformSaveService::LoadProfile() {
   FCountedOperation Operation(mActivityCount);
   return GetProfile()->LoadProfile() == 0;
+}
+
+void FGloamPlatformSaveService::ResetProfile(INT _ResetKind) {
+  GetProfile()->ResetToDefaults(_ResetKind);
+  // Every group resets with the engine object's progress data.
+  if (_ResetKind != PROFILERESET_All) return;
+  SetProfileSaveSlot(0);
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->ResetProfileData();
 }
 
 void* FGloamPlatformSaveService::BeginActivity(INT _Activity, UObject* _Object, INT _Value) {

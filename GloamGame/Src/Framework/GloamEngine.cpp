@@ -60,6 +60,7 @@ IMPLEMENT_CLASS(UGloamEngine) {
   PROPERTY(mProfileStrings);
   // Reflected so that the collector keeps the callback's object while the check waits.
   PROPERTY(mFreeSpaceCheckDelegate, CPF_Transient);
+  PROPERTY(mSaveSlotCopyTarget);
   NATIVE(SaveCheckpoint);
   NATIVE(LoadCheckpoint);
   NATIVE(IsCheckpointValid);
@@ -220,6 +221,10 @@ UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     GCommandSaveSlot = -1;
     ReloadSaveSlot(SaveSlot);
   }
+  if (mEnginePublisher && mEnginePublisher->IsSubscribed()) {
+    mEnginePublisher->PublishString(BROADCAST_EngineConsoleCommand, _Cmd);
+  }
+  if (ExecGloamCommand(_Cmd, _Ar)) return TRUE;
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
     // The player cancels the cinematic that plays.
@@ -278,18 +283,6 @@ void UGloamEngine::ClearPerMapGameStateFlags() {
 
 void UGloamEngine::PublishEngineMessage(INT _Channel) {
   if (mEnginePublisher && mEnginePublisher->IsSubscribed()) mEnginePublisher->PublishEmpty(_Channel);
-}
-
-UBOOL UGloamEngine::Exec(const TCHAR* _Cmd, FOutputDevice& _Ar) {
-  if (mEnginePublisher && mEnginePublisher->IsSubscribed()) {
-    const FBroadcastValue Value = FBroadcastValue::MakeString(_Cmd ? _Cmd : TEXT(""));
-    FBroadcastMessage Message;
-    Message.Channel = BROADCAST_EngineConsoleCommand;
-    Message.ValueCount = 1;
-    Message.Values = &Value;
-    mEnginePublisher->Publish(Message);
-  }
-  return Super::Exec(_Cmd, _Ar);
 }
 
 void UGloamEngine::PublishCheckpointMessage(INT _Channel, BYTE _Kind, UCheckpoint* _Checkpoint) {

@@ -9,6 +9,7 @@
 #include "GloamHelpers.h"
 #include "GloamPlayerController.h"
 #include "GloamSaveCheckpointAction.h"
+#include "SteamApi.h"
 #include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"
@@ -238,6 +239,11 @@ void UGloamEngine::OnSaveComplete(UBOOL _bSucceeded, INT _ContextSlot) {
     SelectNewestSave(FALSE);
   }
   PublishEngineMessage(BROADCAST_EngineSavesChanged);
+  // A save the player asked to go to another slot as well is copied there once it is written.
+  const INT Target = mSaveSlotCopyTarget;
+  if (Target < 0) return;
+  if (Target != mCurrentSaveSlot && SteamAPI_IsSteamRunning()) CopySaveSlotFiles(Target);
+  mSaveSlotCopyTarget = -1;
 }
 
 void UGloamEngine::OnDeleteComplete(INT _DeleteCode, INT _SaveSlot, UBOOL _bRecreate) {

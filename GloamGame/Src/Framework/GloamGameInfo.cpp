@@ -75,12 +75,17 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+  PROPERTY(mRegisteredIds);
+  PROPERTY(mRegisteredObjects);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
   NATIVE(StartUnitTests);
   NATIVE(TryActivateDemoMode);
   NATIVE(SetDemoModeActivated);
+  NATIVE(OnCheatMenuEnumParamChanged);
+  NATIVE(OnCheatMenuShortcutActivated);
+  NATIVE(ShowReferencedObjectsPendingKill);
   NATIVE(InitializeChallengeMode);
   NATIVE(EndChallengeMode);
   NATIVE(SetPendingSwitchController);
@@ -210,6 +215,26 @@ UObject* AGloamGameInfo::CreateSmartObjectTickManager() {
 
 UObject* AGloamGameInfo::GetStatsTracker() { return ::GetStatsTracker(); }
 
+void AGloamGameInfo::RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object) {
+  const INT Index = mRegisteredIds.FindItemIndex(_Id);
+  if (Index != INDEX_NONE) {
+    mRegisteredIds.Remove(Index);
+    mRegisteredObjects.Remove(Index);
+  }
+  if (!_Object) return;
+  mRegisteredIds.AddItem(_Id);
+  mRegisteredObjects.AddItem(_Object);
+}
+
+UObject* AGloamGameInfo::FindIdentifiedObject(const FGuid& _Id) const {
+  const INT Index = mRegisteredIds.FindItemIndex(_Id);
+  return Index != INDEX_NONE && Index < mRegisteredObjects.Num() ? mRegisteredObjects(Index) : nullptr;
+}
+
+FString AGloamGameInfo::GetLoadingScreenName(FName _LocationKey) const {
+  return mGameFlow ? mGameFlow->GetLoadingScreenName(_LocationKey) : FString();
+}
+
 FGloamPostProcessEffectManager* AGloamGameInfo::GetPostProcessEffectManager() const {
   return PostProcessManagerWrapper ? PostProcessManagerWrapper->mEffectManager : nullptr;
 }
@@ -303,7 +328,6 @@ void AGloamGameInfo::TryActivateDemoMode() {
   if (IsDemoMode()) SetDemoModeActivated(TRUE);
 }
 
-void AGloamGameInfo::SetDemoModeActivated(UBOOL _bActivated) { bDemoModeActivated = _bActivated ? 1 : 0; }
 
 void AGloamGameInfo::InitializeChallengeMode() {
   if (ChallengeModeManager) return;

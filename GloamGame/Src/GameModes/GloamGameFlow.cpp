@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(UGloamGameFlow) {
   PROPERTY(mChapters, CPF_Edit);
   PROPERTY(mLaterMaps, CPF_Edit);
   PROPERTY(mTexts, CPF_Edit);
+  PROPERTY(mLoadingScreens, CPF_Edit);
 }
 
 namespace {
@@ -38,4 +39,11 @@ const TArray<FString>* UGloamGameFlow::FindTexts(FName _Key) const {
     if (Entry.Key == _Key) return &Entry.Texts;
   }
   return nullptr;
+}
+
+FString UGloamGameFlow::GetLoadingScreenName(FName _LocationKey) const {
+  for (const FGloamGameFlowTexts& Entry : mLoadingScreens) {
+    if (Entry.Key == _LocationKey && Entry.Texts.Num() > 0) return Entry.Texts[0];
+  }
+  return FString();
 }

@@ -9,6 +9,9 @@
 #include "UnEngine.h"
 #include "UnPackage.h"
 #include "UnViewport.h"
+#include "UnWorldInfo.h"
+#include "UnWorld.h"
+#include "UnOutputDevice.h"
 
 IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY(mKind);
@@ -28,6 +31,52 @@ IMPLEMENT_CLASS(UGloamUIMenuLevelComponent) {
   PROPERTY(mMenu);
   PROPERTY_BOOL(mbMenuAttached);
   PROPERTY_BOOL(mbMenuContentLoaded);
+  PROPERTY(mScreenRequests);
+  PROPERTY(mShownScreen);
+}
+IMPLEMENT_CLASS(UGloamUIScreenRequest) {
+  PROPERTY_CLASS(mScreenClass, UGloamUIScreen);
+  PROPERTY(mScreenData);
+}
+IMPLEMENT_CLASS(UGloamUIScreen) { PROPERTY(mScreenData); }
+IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
+IMPLEMENT_CLASS(UGloamUICheatMenuScreen) {}
+IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
+IMPLEMENT_CLASS(UGloamUIMainMenuComponent) { PROPERTY(mPendingConsoleCommand); }
+
+void UGloamUIMenuLevelComponent::AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData) {
+  UGloamUIScreenRequest* Request = ConstructObject<UGloamUIScreenRequest>(this);
+  Request->mScreenClass = _ScreenClass;
+  Request->mScreenData = _ScreenData;
+  mScreenRequests.AddItem(Request);
+}
+
+void UGloamUIMenuLevelComponent::OpenRequestedScreens() {
+  if (mScreenRequests.Num() == 0) return;
+  UGloamUIScreenRequest* Request = mScreenRequests(0);
+  mScreenRequests.Empty();
+  if (!Request || !Request->mScreenClass || !Request->mScreenClass->IsChildOf(UGloamUIScreen::StaticClass())) return;
+  UGloamUIScreen* Screen = ConstructObject<UGloamUIScreen>(Request->mScreenClass, this);
+  if (!Screen) return;
+  Screen->mScreenData = Request->mScreenData;
+  mShownScreen = Screen;
+  Open();
+}
+
+void UGloamUIMenuLevelComponent::CloseScreen() {
+  if (!mShownScreen) return;
+  mShownScreen = nullptr;
+  Close();
+}
+
+void UGloamUIMainMenuComponent::CloseScreen() {
+  const UBOOL bWasShowing = mShownScreen != nullptr;
+  Super::CloseScreen();
+  if (!bWasShowing || mPendingConsoleCommand.IsEmpty()) return;
+  // Cleared first: the command may queue another.
+  const FString Command = mPendingConsoleCommand;
+  mPendingConsoleCommand.Empty();
+  if (GEngine) GEngine->Exec(*Command, *GLog);
 }
 IMPLEMENT_CLASS(UGloamUIVideoManager) { PROPERTY(mVideoState); }
 IMPLEMENT_CLASS(UGloamUIComponentManager) {
@@ -149,8 +198,11 @@ void UGloamUIComponentManager::CleanUp() {
 }
 
 UGloamUIComponentManager* GetUIComponentManager() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->UIComponentManager : nullptr;
+  if (const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) return Game->UIComponentManager;
+  // The front end runs the menu game.
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const AGloamMenuGameInfo* Menu = Info ? Cast<AGloamMenuGameInfo>(Info->Game) : nullptr;
+  return Menu && !Menu->IsPendingKillActor() ? Menu->UIComponentManager : nullptr;
 }
 
 FVector2D GetGameViewportMousePosition() {

@@ -113,7 +113,8 @@ class ExecEngineTest : public FEngineTest {};
 
 TEST_F(ExecEngineTest, TheGameEnginesChainAsksTheGameBeforeTheEngineAndTheGameCanInsert) {
   ASSERT_TRUE(Engine->Init());
-  EXPECT_EQ(Names(Engine->ExecChain), (std::vector<std::string>{"Game", "Engine"}));
+  // The makers' platform-manager link comes with the engine extensions of the test start-up.
+  EXPECT_EQ(Names(Engine->ExecChain), (std::vector<std::string>{"Game", "PlatformManager", "Engine"}));
 
   FOutputDeviceMemory Ar;
   EXPECT_FALSE(Engine->Exec(TEXT("STAT NOSUCHPAGE"), Ar));

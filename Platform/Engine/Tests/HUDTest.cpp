@@ -34,6 +34,9 @@ TEST_F(HUDTest, DrawsItsTextEachFrameOneMeasuredLineBelowTheOther) {
   auto* HUD = Cast<AGameTestHUD>(Session.PC->myHUD);
   ASSERT_TRUE(HUD);
   Session.PC->PlayerCamera->bConstrainAspectRatio = 0;
+  // A map whose data is built: the stats overlay adds no warning line to the HUD's.
+  Room.Level.GetWorldInfo()->bGuidancesBuilt = 1;
+  Room.Level.GetWorldInfo()->bDialogBuilt = 1;
   FViewport Viewport(Session.Client);
   Viewport.Resize(640, 480, FALSE);
   Session.Client->SetViewport(&Viewport);

@@ -79,8 +79,9 @@ class UMaterialInterface;
 class UPhysicalMaterial;
 
 // The names of the Exec chain's links, in the order the engine and the game place them:
-// [Game] [GameInfo] [PlatformManager] [Navigation] ... [Engine]. The engine makes EXECLINK_Engine
-// and the game engine EXECLINK_Game before it; the others are the game's to insert.
+// [GloamEngine] [Game] [Navigation] [PlatformManager] [Engine]. The engine makes EXECLINK_Engine
+// and the game engine EXECLINK_Game before it; the others are the game's to insert (on
+// OnInitExecChain, or in the game engine's InitExecChain).
 inline constexpr const TCHAR* EXECLINK_Engine = TEXT("Engine");
 inline constexpr const TCHAR* EXECLINK_Game = TEXT("Game");
 inline constexpr const TCHAR* EXECLINK_GameInfo = TEXT("GameInfo");
@@ -136,6 +137,13 @@ public:
   static TMulticastHook<void(UEngine*)> OnInitFinished;
   // First thing in PreExit, while the engine is whole.
   static TMulticastHook<void(UEngine*)> OnPreExit;
+  // The makers' keywords after the engine's own list (the end of ExecEngineCommand): the first
+  // listener that takes the command returns true.
+  static TMulticastHook<bool(UEngine*, const TCHAR* Cmd, FOutputDevice& Ar)> OnExecEngineCommand;
+  // The makers' words after "STAT" that the engine does not know (Str is past "STAT").
+  static TMulticastHook<bool(UEngine*, const TCHAR* Str, FOutputDevice& Ar)> OnExecStatCommand;
+  // Init built the chain (InitExecChain of the engine's class): the makers insert their links.
+  static TMulticastHook<void(UEngine*)> OnInitExecChain;
 
   // -- Start-up and shut-down -------------------------------------------------------------------
   // Makes the process's engine object of the configured class (a UGameEngine unless the
@@ -160,7 +168,8 @@ public:
   // -- Commands ---------------------------------------------------------------------------------
   UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
   // The engine's keyword list: EXIT/QUIT, OBJ GC, STAT LEVELS, FLUSHASYNCLOADING,
-  // STREAMLEVELIN/STREAMLEVELOUT/ONLYLOADLEVEL <package>.
+  // STREAMLEVELIN/STREAMLEVELOUT/ONLYLOADLEVEL <package>, EXEC <file>, DEFER <command> (run at
+  // the next frame), then the game's additions (OnExecEngineCommand).
   virtual UBOOL ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar);
 
   // -- Movies -----------------------------------------------------------------------------------
@@ -171,10 +180,17 @@ public:
 
   void BeginDestroy() override;
 
+  // "EXEC <file>": each line of the file as a console line (through the game viewport when there
+  // is one); blank lines and lines starting with ";" or "//" are skipped. FALSE when the file
+  // cannot be read. Files may run files, up to a few levels deep (a file that runs itself stops).
+  UBOOL ExecCommandFile(const TCHAR* FileName, FOutputDevice& Ar);
+
 protected:
   NOT_REFLECTED UBOOL bInitialized = FALSE;
   // The link EXECLINK_Engine: ExecEngineCommand.
   FExecFunction EngineCommandLink;
+  // A player's console lines reach the game viewport's and this engine's commands.
+  FHookRegistration PlayerExecRoute;
 
 public:
   // Game additions (Engine/).

@@ -4,10 +4,14 @@
 // input layer among them) in order, then the input of the player whose controller id it is.
 #pragma once
 
+#include "UnHook.h"
 #include "UnIntPoint.h"
+#include "UnRotator.h"
+#include "UnVector.h"
 #include "UnObject.h"
 #include "UnViewport.h"
 
+class FOutputDevice;
 class UCanvas;
 class ULocalPlayer;
 class UGameViewportClient;
@@ -93,6 +97,9 @@ public:
   // The HUDs and interactions draw (TOGGLEUI).
   BITFIELD bShowUI : 1 = 1;
   BITFIELD bShowTouchingVolumes : 1 = 0;
+  // The user-interface kit's screens draw (TOGGLEGFXUI); the HUD pass runs while either this or
+  // bShowUI is on.
+  BITFIELD bShowGFxUI : 1 = 1;
   // The viewport drawn in; not owned.
   FViewport* Viewport = nullptr;
 
@@ -136,9 +143,44 @@ public:
   UBOOL InputChar(FViewport* InViewport, INT ControllerId, DWORD Character) override;
 
   // -- Commands ---------------------------------------------------------------------------------
-  // The viewport's own commands (TOGGLEGAME3D, TOGGLEUI), else the first player's controller's.
-  // FALSE when nobody handled it.
+  // A console line: Exec, then through the first player's controller when there is one (which
+  // asks the engine before the script's functions), else the engine's Exec. FALSE when nobody
+  // handled it.
   virtual UBOOL ConsoleCommand(const FString& Command);
+  // The viewport client's own commands (TOGGLEGAME3D, TOGGLEUI, TOGGLEGFXUI), then the listeners of OnExec (the
+  // game's additions); TRUE when taken.
+  virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+  // While ConsoleCommand hands a line it has already offered to Exec on to the player (the
+  // player's route to the engine does not offer it again).
+  NOT_REFLECTED UBOOL bLineOfferedToExec = FALSE;
+  // The game's additions to the viewport client's commands: the first that takes one returns true.
+  static TMulticastHook<bool(UGameViewportClient* Client, const TCHAR* Cmd, FOutputDevice& Ar)> OnExec;
+
+  // The game's changes to Draw, in the order Draw reaches them.
+  // A player's view of the frame was made (the sound listeners follow it).
+  static TMulticastHook<void(UGameViewportClient* Client, ULocalPlayer* Player, const FVector& ViewLocation,
+                             const FRotator& ViewRotation)>
+      OnPlayerViewComputed;
+  // A frame that does not draw the world is cleared: before the engine's clear.
+  static TMulticastHook<void(UGameViewportClient* Client, FCanvas* Canvas)> OnClearBackBuffer;
+  // The world is drawn or cleared, before the HUDs.
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnWorldDrawn;
+  // The HUD canvas of a player: the first listener that answers sets its size (origin 0, 0).
+  static TMulticastHook<bool(UGameViewportClient* Client, ULocalPlayer* Player, INT& OutSizeX, INT& OutSizeY)>
+      OnChooseHUDCanvasSize;
+  // The rectangle the black bars go around: the first listener that answers sets it (and the bars
+  // are drawn around it whatever the views cover).
+  static TMulticastHook<bool(UGameViewportClient* Client, FViewport* InViewport, FIntRect& InOutBounds)>
+      OnChooseBlackBarsRect;
+  // The bars are drawn; then the HUDs and interactions, then the overlay.
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnBlackBarsDrawn;
+  static TMulticastHook<void(UGameViewportClient* Client, FViewport* InViewport, FCanvas* Canvas)> OnDrawOverlay;
 
   void BeginDestroy() override;
+
+  // Game additions (Engine/).
+  // The show flags: 128 flags in four words, flag n at bit n % 32 of word n / 32 (the game's
+  // default set until bShowFlagsSet).
+  NOT_REFLECTED DWORD ShowFlags[4] = {};
+  NOT_REFLECTED UBOOL bShowFlagsSet = FALSE;
 };

@@ -3,6 +3,7 @@
 
 #include "EngineClasses.h"
 #include "UnAkAudioDevice.h"
+#include "UnArchiveFile.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -65,6 +66,9 @@ IMPLEMENT_CLASS(UGameEngine) {
 constinit TMulticastHook<void(UEngine*)> UEngine::OnInitStarting;
 constinit TMulticastHook<void(UEngine*)> UEngine::OnInitFinished;
 constinit TMulticastHook<void(UEngine*)> UEngine::OnPreExit;
+constinit TMulticastHook<bool(UEngine*, const TCHAR*, FOutputDevice&)> UEngine::OnExecEngineCommand;
+constinit TMulticastHook<bool(UEngine*, const TCHAR*, FOutputDevice&)> UEngine::OnExecStatCommand;
+constinit TMulticastHook<void(UEngine*)> UEngine::OnInitExecChain;
 
 UEngine::UEngine()
     : EngineCommandLink([this](const TCHAR* Cmd, FOutputDevice& Ar) { return ExecEngineCommand(Cmd, Ar); }) {}
@@ -109,6 +113,17 @@ UBOOL UEngine::Init() {
   TArray<FString> Movies;
   if (GConfig && GConfig->GetArray(TEXT("FullScreenMovie"), TEXT("LoadMapMovies"), Movies, GEngineIni)) LoadMapMovies = Movies;
   InitExecChain();
+  OnInitExecChain.Broadcast(this);
+  if (!PlayerExecRoute.IsActive()) {
+    PlayerExecRoute = APlayerController::OnPlayerExec.Add([this](APlayerController* Player, const TCHAR* Cmd,
+                                                                FOutputDevice& Ar) {
+      if (GEngine != this) return false;
+      const ULocalPlayer* Local = Player ? Player->GetLocalPlayer() : nullptr;
+      UGameViewportClient* Client = Local ? Local->ViewportClient : nullptr;
+      if (Client && !Client->bLineOfferedToExec && Client->Exec(Cmd, Ar)) return true;
+      return Exec(Cmd, Ar) != FALSE;
+    });
+  }
   bInitialized = TRUE;
   OnInitFinished.Broadcast(this);
   return TRUE;
@@ -191,11 +206,25 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     return FALSE;
   }
   if (ParseCommand(&Str, TEXT("STAT"))) {
+    if (OnExecStatCommand.BroadcastUntilHandled(this, Str, Ar)) return TRUE;
     if (ParseCommand(&Str, TEXT("LEVELS"))) {
       bShowLevelStats = !bShowLevelStats;
       return TRUE;
     }
     return FALSE;
+  }
+  if (ParseCommand(&Str, TEXT("EXEC"))) {
+    const FString FileName = ParseToken(Str, FALSE);
+    if (FileName.IsEmpty()) {
+      Ar.Log(TEXT("EXEC: no file named"));
+    } else if (!ExecCommandFile(*FileName, Ar)) {
+      Ar.Logf("Can't find file '%s'", *FileName);
+    }
+    return TRUE;
+  }
+  if (ParseCommand(&Str, TEXT("DEFER"))) {
+    EnqueueConsoleCommand(Str);
+    return TRUE;
   }
   if (ParseCommand(&Str, TEXT("FLUSHASYNCLOADING"))) {
     FlushAsyncLoading();
@@ -222,7 +251,33 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     }
     return TRUE;
   }
-  return FALSE;
+  return OnExecEngineCommand.BroadcastUntilHandled(this, Cmd, Ar) ? TRUE : FALSE;
+}
+
+namespace {
+INT GExecFileDepth = 0;
+constexpr INT MaxExecFileDepth = 4;
+}  // namespace
+
+UBOOL UEngine::ExecCommandFile(const TCHAR* FileName, FOutputDevice& Ar) {
+  FString Text;
+  if (!FileName || !*FileName || !appLoadFileToString(Text, FileName)) return FALSE;
+  if (GExecFileDepth >= MaxExecFileDepth) {
+    Ar.Logf("EXEC %s: files run files too deep; not run", FileName);
+    return TRUE;
+  }
+  Ar.Logf("Execing %s", FileName);
+  ++GExecFileDepth;
+  const TCHAR* Stream = *Text;
+  FString Line;
+  while (ParseLine(&Stream, Line)) {
+    Line.Trim();
+    if (Line.Len() == 0 || Line.StartsWith(TEXT(";")) || Line.StartsWith(TEXT("//"))) continue;
+    if (GameViewport) GameViewport->ConsoleCommand(Line);
+    else Exec(*Line, Ar);
+  }
+  --GExecFileDepth;
+  return TRUE;
 }
 
 UBOOL UEngine::PlayLoadMapMovie(const TCHAR* MovieName) {

@@ -3,6 +3,9 @@
 
 #include "UnCamera.h"
 #include "UnClassBuilder.h"
+#include "UnCommandLine.h"
+#include "UnEngine.h"
+#include "UnOutputDevice.h"
 #include "UnControllerPlayer.h"
 #include "UnHUD.h"
 #include "UnHUDCanvas.h"
@@ -39,6 +42,7 @@ IMPLEMENT_CLASS(UGameViewportClient) {
   PROPERTY_BOOL(bDisableWorldRendering);
   PROPERTY_BOOL(bShowUI);
   PROPERTY_BOOL(bShowTouchingVolumes);
+  PROPERTY_BOOL(bShowGFxUI);
 }
 
 // -- Console ------------------------------------------------------------------------------------
@@ -238,8 +242,14 @@ void UGameViewportClient::DrawBlackBars(FViewport* InViewport, FCanvas* Canvas, 
 void UGameViewportClient::DrawPlayerHUD(ULocalPlayer* Player, FCanvas* Canvas) {
   APlayerController* PC = Player->Actor;
   const FIntRect& Rect = Player->LastViewRect;
-  CanvasObject->Init(Canvas, Rect.Max.X - Rect.Min.X, Rect.Max.Y - Rect.Min.Y);
-  CanvasObject->SetOrigin((FLOAT)Rect.Min.X, (FLOAT)Rect.Min.Y);
+  INT SizeX = Rect.Max.X - Rect.Min.X, SizeY = Rect.Max.Y - Rect.Min.Y;
+  if (OnChooseHUDCanvasSize.BroadcastUntilHandled(this, Player, SizeX, SizeY)) {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    CanvasObject->SetOrigin(0.f, 0.f);
+  } else {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    CanvasObject->SetOrigin((FLOAT)Rect.Min.X, (FLOAT)Rect.Min.Y);
+  }
   if (AHUD* HUD = PC->myHUD; HUD && !HUD->IsPendingKillActor()) {
     HUD->Canvas = CanvasObject;
     HUD->PostRender();
@@ -266,14 +276,24 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     Bounds = FIntRect(Min(Bounds.Min.X, R.Min.X), Min(Bounds.Min.Y, R.Min.Y), Max(Bounds.Max.X, R.Max.X),
                       Max(Bounds.Max.Y, R.Max.Y));
     Viewing.AddItem(Player);
+    FVector ViewLocation;
+    FRotator ViewRotation;
+    Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
+    OnPlayerViewComputed.Broadcast(this, Player, ViewLocation, ViewRotation);
   }
   // Nothing of the world is drawn here (there is no scene renderer): a frame without views, or
   // with the world switched off, starts black.
-  if (Viewing.Num() == 0 || bDisableWorldRendering) ClearBackBuffer(Canvas);
+  if (Viewing.Num() == 0 || bDisableWorldRendering) {
+    OnClearBackBuffer.Broadcast(this, Canvas);
+    ClearBackBuffer(Canvas);
+  }
+  OnWorldDrawn.Broadcast(this, InViewport, Canvas);
   if (Viewing.Num() == 0) Bounds = FIntRect(0, 0, 0, 0);
+  OnChooseBlackBarsRect.BroadcastUntilHandled(this, InViewport, Bounds);
   DrawBlackBars(InViewport, Canvas, Bounds);
+  OnBlackBarsDrawn.Broadcast(this, InViewport, Canvas);
 
-  if (bShowUI) {
+  if (bShowUI || bShowGFxUI) {
     for (ULocalPlayer* Player : Viewing) DrawPlayerHUD(Player, Canvas);
     CanvasObject->Init(Canvas, SizeX, SizeY);
     const TArray<UInteraction*> Interactions = GlobalInteractions;
@@ -282,6 +302,7 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     }
     CanvasObject->Detach();
   }
+  OnDrawOverlay.Broadcast(this, InViewport, Canvas);
   if (ViewportConsole) {
     CanvasObject->Init(Canvas, SizeX, SizeY);
     ViewportConsole->PostRender(CanvasObject);
@@ -331,21 +352,47 @@ UBOOL UGameViewportClient::InputChar(FViewport* /*InViewport*/, INT ControllerId
   return Player->Actor->PlayerInput->InputChar(ControllerId, Character);
 }
 
-UBOOL UGameViewportClient::ConsoleCommand(const FString& Command) {
-  FString Trimmed = Command;
-  Trimmed.Trim();
-  if (Trimmed.Equals(TEXT("TOGGLEGAME3D"))) {
+constinit TMulticastHook<bool(UGameViewportClient*, const TCHAR*, FOutputDevice&)> UGameViewportClient::OnExec;
+constinit TMulticastHook<void(UGameViewportClient*, ULocalPlayer*, const FVector&, const FRotator&)>
+    UGameViewportClient::OnPlayerViewComputed;
+constinit TMulticastHook<void(UGameViewportClient*, FCanvas*)> UGameViewportClient::OnClearBackBuffer;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnWorldDrawn;
+constinit TMulticastHook<bool(UGameViewportClient*, ULocalPlayer*, INT&, INT&)> UGameViewportClient::OnChooseHUDCanvasSize;
+constinit TMulticastHook<bool(UGameViewportClient*, FViewport*, FIntRect&)> UGameViewportClient::OnChooseBlackBarsRect;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnBlackBarsDrawn;
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, FCanvas*)> UGameViewportClient::OnDrawOverlay;
+
+UBOOL UGameViewportClient::Exec(const TCHAR* Cmd, FOutputDevice& Ar) {
+  const TCHAR* Str = Cmd;
+  if (ParseCommand(&Str, TEXT("TOGGLEGAME3D"))) {
     bDisableWorldRendering = !bDisableWorldRendering;
     return TRUE;
   }
-  if (Trimmed.Equals(TEXT("TOGGLEUI"))) {
+  if (ParseCommand(&Str, TEXT("TOGGLEUI"))) {
     bShowUI = !bShowUI;
     return TRUE;
   }
+  if (ParseCommand(&Str, TEXT("TOGGLEGFXUI"))) {
+    bShowGFxUI = !bShowGFxUI;
+    return TRUE;
+  }
+  return OnExec.BroadcastUntilHandled(this, Cmd, Ar) ? TRUE : FALSE;
+}
+
+UBOOL UGameViewportClient::ConsoleCommand(const FString& Command) {
+  FString Trimmed = Command;
+  Trimmed.Trim();
+  if (Trimmed.Len() == 0) return FALSE;
+  if (Exec(*Trimmed, *GLog)) return TRUE;
   ULocalPlayer* Player = GamePlayers.Num() > 0 ? GamePlayers(0) : nullptr;
-  if (!Player || !Player->Actor) return FALSE;
-  Player->Actor->ConsoleCommand(Trimmed);
-  return TRUE;
+  if (Player && Player->Actor) {
+    const UBOOL bWasOffered = bLineOfferedToExec;
+    bLineOfferedToExec = TRUE;
+    Player->Actor->ConsoleCommand(Trimmed);
+    bLineOfferedToExec = bWasOffered;
+    return TRUE;
+  }
+  return GEngine && GEngine->Exec(*Trimmed, *GLog);
 }
 
 void UGameViewportClient::BeginDestroy() {

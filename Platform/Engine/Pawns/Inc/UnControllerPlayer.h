@@ -9,6 +9,7 @@
 
 #include "UnCamera.h"
 #include "UnController.h"
+#include "UnHook.h"
 
 class UPlayer;
 class ULocalPlayer;
@@ -97,9 +98,14 @@ public:
   virtual void ClientStopCameraShake(UCameraShake* Shake);
 
   // -- Commands ---------------------------------------------------------------------------------
-  // Runs a console command: a function without parameters of the cheat manager, the input, this
-  // controller, its pawn or its HUD named by the first word. Returns what it printed (empty).
+  // Runs a console command: first the listeners of OnPlayerExec (the viewport client's and the
+  // engine's commands), then the game info's console step (AGameInfo::ConsoleExec), then a function
+  // without parameters of the cheat manager, the input, this controller, its pawn or its HUD named
+  // by the first word. Returns what it printed (empty).
   virtual FString ConsoleCommand(const FString& Command, UBOOL bWriteToLog = TRUE);
+  // The commands a player's console line reaches before the script's exec functions: the first
+  // listener that takes the command returns true.
+  static TMulticastHook<bool(APlayerController* Player, const TCHAR* Cmd, FOutputDevice& Ar)> OnPlayerExec;
   // A message for the player: the console and the HUD show it (here: the log).
   virtual void ClientMessage(const FString& Message);
 

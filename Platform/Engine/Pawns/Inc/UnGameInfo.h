@@ -25,6 +25,8 @@ public:
   APlayerStart();
 };
 
+class FOutputDevice;
+
 class AGameInfo : public AActor {
   DECLARE_CLASS(AGameInfo, AActor, CLASS_Config, Engine)
 
@@ -89,6 +91,9 @@ public:
   virtual UBOOL SetPause(AActor* PauseRequester);
   virtual void ClearPause();
   virtual UBOOL AllowPausing(AActor* /*PauseRequester*/) const { return bPauseable; }
+  // The game's own console commands, asked before the script's exec functions of a player's
+  // console line; TRUE when taken. The engine's game info takes none.
+  virtual UBOOL ConsoleExec(const TCHAR* /*Cmd*/, FOutputDevice& /*Ar*/) { return FALSE; }
 
   // -- Hooks the game fills in ------------------------------------------------------------------
   // The world is being cleaned up (the world's game hears of it while it is not going away).

@@ -165,4 +165,9 @@ private:
   // The cylinder before the crouch.
   NOT_REFLECTED FLOAT StandingRadius = 0.f;
   NOT_REFLECTED FLOAT StandingHeight = 0.f;
+
+public:
+  // Game additions.
+  // "SHOW ORIENTATION": the pawn's orientation is drawn.
+  NOT_REFLECTED UBOOL bDebugShowOrientation = FALSE;
 };

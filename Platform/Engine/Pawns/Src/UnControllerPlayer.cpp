@@ -193,10 +193,18 @@ void APlayerController::ClientStopCameraShake(UCameraShake* Shake) {
 
 // -- Commands -----------------------------------------------------------------------------------
 
+constinit TMulticastHook<bool(APlayerController*, const TCHAR*, FOutputDevice&)> APlayerController::OnPlayerExec;
+
 FString APlayerController::ConsoleCommand(const FString& Command, UBOOL bWriteToLog) {
   const TCHAR* Str = *Command;
   FString Word;
   if (!ParseToken(Str, Word, FALSE)) return FString();
+  FOutputDevice& Ar = *GLog;
+  if (OnPlayerExec.BroadcastUntilHandled(this, *Command, Ar)) return FString();
+  if (AWorldInfo* Info = GetWorldInfo(); Info && Info->Game && !Info->Game->IsPendingKill() &&
+                                          Info->Game->ConsoleExec(*Command, Ar)) {
+    return FString();
+  }
   const FName FunctionName(*Word);
   // Only functions made for the console run from it, and only those that take nothing.
   UObject* const Handlers[] = {CheatManager, PlayerInput, this, Pawn, myHUD};

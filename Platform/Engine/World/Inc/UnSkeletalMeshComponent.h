@@ -262,6 +262,9 @@ public:
   // The bodies of its bones for the collision queries, and its instance of them.
   UPhysicsAsset* PhysicsAsset = nullptr;
   UPhysicsAssetInstance* PhysicsAssetInstance = nullptr;
+  // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
+  NOT_REFLECTED UBOOL bDisplayBones = FALSE;
+  NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;
 };
 
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along

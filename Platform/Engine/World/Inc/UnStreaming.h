@@ -107,6 +107,8 @@ public:
   // background (a blocking one is finished at once); loaded levels come into play or leave it; a
   // level that should not be loaded is let go once out of play.
   static void UpdateLevelStreaming(UWorld* World, const TArray<FVector>* ViewLocations = nullptr);
+  // The streaming volumes the last update found to contain a view, in the order it met them.
+  static const TArray<ALevelStreamingVolume*>& GetVolumesContainingView();
   // The world information's entries in list order with their status (a level made visible comes
   // into play at once, so LEVEL_MakingVisible and the later values are not reported here).
   static void GetLevelStreamingStatus(UWorld* World, TArray<FLevelStreamingStatus>& OutStatus);

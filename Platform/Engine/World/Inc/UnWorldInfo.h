@@ -115,6 +115,12 @@ public:
   BITFIELD bSpatializationNeedsRebuild : 1 = 0;
   BITFIELD bDialogBuilt : 1 = 0;
   BITFIELD bNavigationNeedsRebuild : 1 = 0;
+  NOT_REFLECTED UBOOL bMIAVNeedsRebuild = FALSE;
+  NOT_REFLECTED UBOOL bHasInvestigationErrors = FALSE;
+  // The text the bark-voice warning shows.
+  NOT_REFLECTED FString BarkVoiceBuildNote;
+  // Non-zero: the cheat menu offers the level selection.
+  NOT_REFLECTED INT LevelSelectionWord = 0;
   // While set, the rebuild flags keep their values (the rebuilds in progress set them at the end).
   BITFIELD bRebuildFlagsLocked : 1 = 0;
   void SetSpatializationNeedsRebuild(UBOOL bNeedsRebuild);

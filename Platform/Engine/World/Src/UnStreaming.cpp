@@ -167,6 +167,12 @@ void ULevelStreaming::UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantV
   if (!bWantLoaded && !bIsVisible) LoadedLevel = nullptr;
 }
 
+namespace {
+TArray<ALevelStreamingVolume*> GVolumesContainingView;
+}  // namespace
+
+const TArray<ALevelStreamingVolume*>& ULevelStreaming::GetVolumesContainingView() { return GVolumesContainingView; }
+
 void ULevelStreaming::UpdateLevelStreaming(UWorld* World, const TArray<FVector>* ViewLocations) {
   AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
   if (!Info) return;
@@ -174,6 +180,19 @@ void ULevelStreaming::UpdateLevelStreaming(UWorld* World, const TArray<FVector>*
   if (!ViewLocations || ViewLocations->Num() == 0) {
     Origin.AddItem(FVector());
     ViewLocations = &Origin;
+  }
+  GVolumesContainingView.Empty();
+  for (const ULevelStreaming* Streaming : Info->StreamingLevels) {
+    if (!Streaming) continue;
+    for (ALevelStreamingVolume* Volume : Streaming->StreamingVolumes) {
+      if (!Volume || Volume->IsPendingKill() || GVolumesContainingView.ContainsItem(Volume)) continue;
+      for (const FVector& View : *ViewLocations) {
+        if (Volume->Encompasses(View)) {
+          GVolumesContainingView.AddItem(Volume);
+          break;
+        }
+      }
+    }
   }
   // Entries added while updating are updated next frame.
   const TArray<ULevelStreaming*> Entries = Info->StreamingLevels;
