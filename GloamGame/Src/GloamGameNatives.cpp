@@ -14,6 +14,7 @@
 #include "GloamAudioManager.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
+#include "GloamPersistency.h"
 #include "GloamControllerInput.h"
 #include "GloamCustomAction.h"
 #include "GloamDynamicMeshComponent.h"
@@ -205,6 +206,7 @@ void RegisterGloamGameNatives() {
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     P.Class<UCheckpoint>();
+    P.Class<UGloamPersistency>();
     // Smart objects.
     P.Class<AGloamSmartObject>();
     P.Class<UGloamSmartObjectUse>();

@@ -173,6 +173,10 @@ public:
   ULevelStreamingPriority* LevelStreamingPriority = nullptr;
   // The persistency service (the game's class of UPersistency); null when the game set none.
   UPersistency* Persistency = nullptr;
+  // The class start-up makes the persistency service of (configured); none: no service.
+  UClass* PersistencyClass = nullptr;
+  // The engine's "STAT PERSISTENCY" switch: the persistency's statistics page.
+  UBOOL bShowPersistencyStats = FALSE;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.

@@ -4,6 +4,7 @@
 // input layer among them) in order, then the input of the player whose controller id it is.
 #pragma once
 
+#include "UnHook.h"
 #include "UnIntPoint.h"
 #include "UnObject.h"
 #include "UnViewport.h"
@@ -78,6 +79,11 @@ public:
   // The HUDs and interactions draw (TOGGLEUI).
   BITFIELD bShowUI : 1 = 1;
   BITFIELD bShowTouchingVolumes : 1 = 0;
+
+  // The engine's statistics pages, drawn over everything but the console each frame while anybody
+  // listens: each draws from InOutY on and moves it below what it drew.
+  static constexpr INT StatsPageTop = 32;
+  static TMulticastHook<void(UGameViewportClient*, FViewport*, UCanvas*, INT& InOutY)> OnDrawStats;
   // The viewport drawn in; not owned.
   FViewport* Viewport = nullptr;
 

@@ -42,6 +42,8 @@ IMPLEMENT_CLASS(UEngine) {
   // Game additions.
   PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
+  PROPERTY(PersistencyClass, CPF_Config);
+  PROPERTY_BOOL(bShowPersistencyStats, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}

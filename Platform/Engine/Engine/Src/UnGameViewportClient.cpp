@@ -11,6 +11,8 @@
 
 IMPLEMENT_CLASS(UInteraction) {}
 
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, UCanvas*, INT& InOutY)> UGameViewportClient::OnDrawStats;
+
 IMPLEMENT_CLASS(UConsole) {
   CONFIG(Input);
   PROPERTY(ConsoleKey, CPF_Config);
@@ -267,6 +269,13 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     for (UInteraction* Interaction : Interactions) {
       if (Interaction && !Interaction->IsPendingKill()) Interaction->PostRender(CanvasObject);
     }
+    CanvasObject->Detach();
+  }
+  // The engine's statistics pages, one below the other.
+  if (OnDrawStats.IsBound()) {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    INT Y = StatsPageTop;
+    OnDrawStats.Broadcast(this, InViewport, CanvasObject, Y);
     CanvasObject->Detach();
   }
   if (ViewportConsole) {

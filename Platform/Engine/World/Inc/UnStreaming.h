@@ -111,6 +111,11 @@ public:
   // Game additions.
   // 0: the usual rules; 1: always loaded and shown; 2: never shown.
   BYTE VisibilityOverride = 0;
+  // The persistency's settings its level takes when it streams in (ULevel's flags of those names),
+  // and whether the level's record stays once the level is back.
+  BITFIELD bExcludedFromPersistency : 1 = 0;
+  BITFIELD bProtectedPersistency : 1 = 0;
+  BITFIELD bKeepPersistencyRecord : 1 = 0;
 
 private:
   void UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantVisible, UBOOL bBlock);
