@@ -3,10 +3,8 @@
 #include "LevelStreamingPriority.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "UnClassBuilder.h"
-#include "UnCommandLine.h"
 #include "UnEngine.h"
 #include "UnErrors.h"
-#include "UnExec.h"
 #include "UnGameViewportClient.h"
 #include "UnHUDCanvas.h"
 #include "UnLevel.h"
@@ -74,14 +72,6 @@ void ApplyReturningLevel(UWorld* _World, ULevel* _Level) {
   if (!Entry || !Entry->bKeepPersistencyRecord) Persistency->RemoveLevel(_Level);
 }
 
-// "STAT PERSISTENCY" flips the page; the engine's own STAT words go on to the engine's list.
-FExecFunction GPersistencyStatCommand([](const TCHAR* _Cmd, FOutputDevice&) -> UBOOL {
-  const TCHAR* Str = _Cmd;
-  if (!ParseCommand(&Str, TEXT("STAT")) || !ParseCommand(&Str, TEXT("PERSISTENCY")) || !GEngine) return FALSE;
-  GEngine->bShowPersistencyStats = !GEngine->bShowPersistencyStats;
-  return TRUE;
-});
-
 }  // namespace
 
 INT DrawPersistencyStats(FViewport* _Viewport, UCanvas* _Canvas, INT _Y) {
@@ -109,7 +99,6 @@ void ListenToLevelPersistency() {
     if (UPersistency* Persistency = GetPersistency()) Persistency->OnLevelDestroyed(_Level);
   });
   UEngine::OnInitFinished.AddPermanent([](UEngine* _Engine) {
-    _Engine->ExecChain.InsertBefore(FName(EXECLINK_Engine), FName(TEXT("PersistencyStats")), &GPersistencyStatCommand);
     // The game's class of the service, made once and kept as long as the engine object.
     if (!_Engine->Persistency && _Engine->PersistencyClass) {
       _Engine->Persistency = Cast<UPersistency>(UObject::StaticConstructObject(_Engine->PersistencyClass, _Engine));

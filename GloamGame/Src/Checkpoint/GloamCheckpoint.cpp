@@ -55,7 +55,8 @@ UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
 
 FName RespawnName(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
-  const INT Dot = Path.InStr(TEXT("."), TRUE);
+  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
   return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
 }
 
@@ -346,7 +347,8 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
       continue;
     }
     if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass())) continue;
-    if (CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude)) {
+    if (CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude) &&
+        FindRecordStruct(Actor->GetClass(), mRecordStructName)) {
       warnf(TEXT("Saveable class type \"%s\" that could spawned dynamically should also be in the \"ActorClassesToDestroy\" "
                  "list to ensure proper reinitialization via respawn!"),
             *Actor->GetClass()->GetPathName());

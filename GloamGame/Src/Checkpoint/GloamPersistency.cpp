@@ -80,7 +80,8 @@ UBOOL IsSubclassOfAny(const AActor* _Actor, const TArray<UClass*>& _Classes, UBO
 // The name an actor of the path respawns under: the part after its last ".".
 FName RespawnName(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
-  const INT Dot = Path.InStr(TEXT("."), TRUE);
+  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
   return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
 }
 

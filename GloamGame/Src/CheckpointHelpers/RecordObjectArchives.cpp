@@ -176,7 +176,7 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
   if (ArchetypeFollows) *this << Archetype;
   if (!Object && Archetype && CheckpointHelpers::IsInWorldPackages(World, Archetype) &&
       CheckpointHelpers::IsInWorldPackages(World, Archetype->GetOuter())) {
-    const INT Dot = Path.InStr(TEXT("."), TRUE);
+    const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
     const FString Name = Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
     Object = UObject::StaticConstructObject(Archetype->GetClass(), Archetype->GetOuter(), FName(*Name), 0, Archetype);
   }

@@ -221,6 +221,11 @@ UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     ReloadSaveSlot(SaveSlot);
   }
   const TCHAR* Str = _Cmd;
+  if (ParseCommand(&Str, TEXT("SAVECHECKPOINT"))) {
+    // The player's checkpoint, where it stands; the next tick saves it.
+    RequestStartupCheckpoint();
+    return TRUE;
+  }
   if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
     // The player cancels the cinematic that plays.
     if (UGloamSeqAct_BenchmarkFlyThrough::SkipPlaying() == 0) return FALSE;

@@ -104,6 +104,8 @@ public:
 
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
+  // "STAT PERSISTENCY": the persistency service's statistics page.
+  UBOOL bShowPersistencyStats = FALSE;
 
   // What surfaces without a physical material of their own are made of, and what primitives
   // without a material of their own are drawn with (made by Init).
@@ -175,8 +177,6 @@ public:
   UPersistency* Persistency = nullptr;
   // The class start-up makes the persistency service of (configured); none: no service.
   UClass* PersistencyClass = nullptr;
-  // The engine's "STAT PERSISTENCY" switch: the persistency's statistics page.
-  UBOOL bShowPersistencyStats = FALSE;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.

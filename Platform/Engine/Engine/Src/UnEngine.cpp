@@ -37,13 +37,13 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  PROPERTY_BOOL(bShowPersistencyStats, CPF_Transient);
   PROPERTY(DefaultPhysMaterial, CPF_Transient);
   PROPERTY(DefaultMaterial, CPF_Transient);
   // Game additions.
   PROPERTY_FORWARD(LevelStreamingPriority, ULevelStreamingPriority, CPF_Transient);
   PROPERTY_FORWARD(Persistency, UPersistency, CPF_Transient);
   PROPERTY(PersistencyClass, CPF_Config);
-  PROPERTY_BOOL(bShowPersistencyStats, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}
@@ -187,6 +187,10 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
   if (ParseCommand(&Str, TEXT("STAT"))) {
     if (ParseCommand(&Str, TEXT("LEVELS"))) {
       bShowLevelStats = !bShowLevelStats;
+      return TRUE;
+    }
+    if (ParseCommand(&Str, TEXT("PERSISTENCY"))) {
+      bShowPersistencyStats = !bShowPersistencyStats;
       return TRUE;
     }
     return FALSE;
