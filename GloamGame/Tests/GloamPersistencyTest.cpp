@@ -426,7 +426,7 @@ TEST_F(FPersistencyTest, AReferenceOutsideTheWorldReadsBackAsNone) {
 
 // -- Checkpoints -----------------------------------------------------------------------------------
 
-TEST(CheckpointLoadRules, WhichActorsALoadDestroys) {
+TEST_F(FPersistencyTest, WhichActorsACheckpointLoadDestroys) {
   struct FCase {
     const char* What;
     std::vector<UClass*> Destroy;
@@ -446,8 +446,7 @@ TEST(CheckpointLoadRules, WhichActorsALoadDestroys) {
       {"kept by None", {Crate}, {nullptr}, FALSE, FALSE},
       {"no-delete", {Crate}, {}, TRUE, FALSE},
   };
-  FTestLevelBuilder Map(TEXT("DestroyRulesMap"));
-  ATestPersistentCrate* Actor = Map.Spawn<ATestPersistentCrate>(FVector());
+  ATestPersistentCrate* Actor = Level->Spawn<ATestPersistentCrate>(FVector());
   ASSERT_TRUE(Actor);
   for (const FCase& Case : Cases) {
     TArray<UClass*> Destroy, Keep;

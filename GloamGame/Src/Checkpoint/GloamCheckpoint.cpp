@@ -25,6 +25,8 @@ IMPLEMENT_CLASS(UCheckpoint) {
   PROPERTY(mSlot);
   PROPERTY(mClassesToRecord);
   PROPERTY(mClassesToExclude);
+  PROPERTY(mClassesToDestroy);
+  PROPERTY(mClassesToKeep);
   PROPERTY(mRecordStructName);
   PROPERTY(mRecordTestEventName);
   PROPERTY(mCreateRecordFunctionName);

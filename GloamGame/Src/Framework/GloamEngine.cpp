@@ -19,6 +19,7 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamStatsTracker.h"
+#include "UnArchiveFile.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -189,10 +190,33 @@ UBOOL UGloamEngine::CreateGameViewport() {
 UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
   if (!GameViewport) return FALSE;
   for (ULocalPlayer* Player : GameViewport->GamePlayers) {
-    if (Player && Player->Actor) {
-      Player->Actor->ConsoleCommand(FString(_Command));
+    if (!Player || !Player->Actor) continue;
+    // "exec <file>": the file's commands, one a line (";" starts a comment line), as if typed.
+    const TCHAR* Str = _Command;
+    if (ParseCommand(&Str, TEXT("EXEC"))) {
+      FString FileName(Str);
+      FileName.Trim();
+      FileName.TrimTrailing();
+      FString Text;
+      if (FileName.IsEmpty() || !appLoadFileToString(Text, *FileName)) {
+        warnf(TEXT("exec: can't read the command file '%s'"), *FileName);
+        return TRUE;
+      }
+      FString Rest = Text.Replace(TEXT("\r"), TEXT(""));
+      while (!Rest.IsEmpty()) {
+        FString Line;
+        if (!Rest.Split(TEXT("\n"), &Line, &Rest)) {
+          Line = Rest;
+          Rest.Empty();
+        }
+        Line.Trim();
+        Line.TrimTrailing();
+        if (!Line.IsEmpty() && Line[0] != ';') Player->Actor->ConsoleCommand(Line);
+      }
       return TRUE;
     }
+    Player->Actor->ConsoleCommand(FString(_Command));
+    return TRUE;
   }
   return FALSE;
 }
@@ -221,11 +245,6 @@ UBOOL UGloamEngine::ExecCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     ReloadSaveSlot(SaveSlot);
   }
   const TCHAR* Str = _Cmd;
-  if (ParseCommand(&Str, TEXT("SAVECHECKPOINT"))) {
-    // The player's checkpoint, where it stands; the next tick saves it.
-    RequestStartupCheckpoint();
-    return TRUE;
-  }
   if (ParseCommand(&Str, TEXT("CANCELMATINEE"))) {
     // The player cancels the cinematic that plays.
     if (UGloamSeqAct_BenchmarkFlyThrough::SkipPlaying() == 0) return FALSE;

@@ -74,6 +74,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+  PROPERTY(mCheckpointName);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);

@@ -37,6 +37,9 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_BOOL(bUnloadRequested, CPF_Transient);
   PROPERTY(StreamingVolumes, CPF_Edit);
   PROPERTY(VisibilityOverride);
+  PROPERTY_BOOL(bExcludedFromPersistency);
+  PROPERTY_BOOL(bProtectedPersistency);
+  PROPERTY_BOOL(bKeepPersistencyRecord);
 }
 
 IMPLEMENT_CLASS(ULevelStreamingPersistent) {}
