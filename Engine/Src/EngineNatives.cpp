@@ -78,6 +78,7 @@ void RegisterEngineNatives() {
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
+    P.Struct<FSkeletalMeshActorPersistentRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();

@@ -17,6 +17,8 @@
 #include "UnOutputDevice.h"
 #include "UnScriptHandlers.h"
 #include "UnSequence.h"
+#include "UnSkeletalMeshActor.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -518,6 +520,49 @@ TEST_F(FPersistencyTest, ACheckpointOfAnotherWorldIsRefusedAndAppliesNothing) {
   EXPECT_TRUE(Log.Contains(TEXT("--- Can't load a checkpoint from different levels... Aborting... Save level: "
                                 "SomeOtherWorld / Current level: PersistencyTestMap")))
       << *Log.GetText();
+}
+
+}  // namespace
+
+namespace {
+
+// -- Engine actors' records ------------------------------------------------------------------------
+
+TEST_F(FPersistencyTest, ASkeletalMeshActorKeepsItsPlaceOnlyWhereItsLevelCannotPutIt) {
+  ULevel* Streamed = AddEmptyLevel(TEXT("PersistencySkeletalLevel"));
+  auto SpawnIn = [&](ULevel* _Level) {
+    return Cast<ASkeletalMeshActor>(World()->SpawnActor(ASkeletalMeshActor::StaticClass(), NAME_None, FVector(5, 6, 7),
+                                                        FRotator(0, 100, 0), nullptr, TRUE, FALSE, nullptr, nullptr,
+                                                        FALSE, _Level));
+  };
+  ASkeletalMeshActor* InPersistent = SpawnIn(World()->PersistentLevel);
+  ASkeletalMeshActor* InStreamed = SpawnIn(Streamed);
+  ASSERT_TRUE(InPersistent && InStreamed);
+  EXPECT_TRUE(InPersistent->ShouldSaveForPersistency());
+  EXPECT_FALSE(InStreamed->ShouldSaveForPersistency()) << "no network role and nothing of its component to keep";
+  InStreamed->RemoteRole = ROLE_SimulatedProxy;
+  EXPECT_TRUE(InStreamed->ShouldSaveForCheckpoint());
+
+  FSkeletalMeshActorPersistentRecord Record;
+  InStreamed->CreateCheckpointRecord(Record);
+  EXPECT_FALSE(Record.Flags & FSkeletalMeshActorPersistentRecord::Flag_Placement);
+  InStreamed->bCheckpointPlacement = 1;
+  InStreamed->CreateCheckpointRecord(Record);
+  EXPECT_TRUE(Record.Flags & FSkeletalMeshActorPersistentRecord::Flag_Placement);
+
+  // Applied: hidden and put back; a mesh name that finds nothing keeps the mesh it has.
+  USkeletalMesh* Mesh = ConstructObject<USkeletalMesh>(World()->GetOutermost(), FName(TEXT("PersistencyBody")));
+  InPersistent->SkeletalMeshComponent->SetSkeletalMesh(Mesh);
+  InPersistent->CreatePersistentRecord(Record);
+  EXPECT_EQ(Record.SkeletalMeshName, FName(TEXT("PersistencyBody")));
+  Record.Flags |= FSkeletalMeshActorPersistentRecord::Flag_Hidden;
+  Record.SkeletalMeshName = FName(TEXT("PersistencyNoSuchBody"));
+  World()->FarMoveActor(InPersistent, FVector(300, 0, 7), FALSE, TRUE);
+  InPersistent->ApplyPersistentRecord(Record);
+  EXPECT_TRUE(InPersistent->bHidden);
+  EXPECT_EQ(InPersistent->Location, FVector(5, 6, 7));
+  EXPECT_EQ(InPersistent->Rotation, FRotator(0, 100, 0));
+  EXPECT_EQ(InPersistent->SkeletalMeshComponent->SkeletalMesh, Mesh);
 }
 
 }  // namespace
