@@ -46,6 +46,7 @@
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSkeletalMeshActor.h"
@@ -198,6 +199,8 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
+    P.Class<UGloamSeqAct_Persistency>();
+    P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();

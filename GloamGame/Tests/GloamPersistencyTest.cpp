@@ -566,3 +566,34 @@ TEST_F(FPersistencyTest, ASkeletalMeshActorKeepsItsPlaceOnlyWhereItsLevelCannotP
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FPersistencyTest, ALevelRecordFromAFileIsTakenOnlyWhenItIsAStreamTheServiceWrites) {
+  ULevel* Streamed = AddStreamedLevel();
+  ASSERT_TRUE(World()->RemoveLevel(Streamed));
+  const FLevelRecord Written = *Persistency->FindLevelRecord(Streamed);
+  struct FCase {
+    const char* What;
+    void (*Damage)(FLevelRecord&);
+    UBOOL bSound;
+  };
+  const FCase Cases[] = {
+      {"as written", [](FLevelRecord&) {}, TRUE},
+      {"one actor record more", [](FLevelRecord& R) { ++R.NumActorRecords; }, FALSE},
+      {"actors elsewhere", [](FLevelRecord& R) { R.ActorsOffset += 4; }, FALSE},
+      {"actors past the end", [](FLevelRecord& R) { R.ActorsSize += 100000; }, FALSE},
+      {"a negative level script size", [](FLevelRecord& R) { R.KismetSize = -1; }, FALSE},
+      {"level scripts past the end", [](FLevelRecord& R) {
+         R.KismetOffset = 40;
+         R.KismetSize = 100000;
+       }, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    FLevelRecord Record = Written;
+    Case.Damage(Record);
+    EXPECT_EQ(UGloamPersistency::IsSoundRecord(Record), Case.bSound) << Case.What;
+  }
+}
+
+}  // namespace

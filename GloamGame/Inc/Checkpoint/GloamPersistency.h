@@ -85,6 +85,10 @@ public:
   static FName GetLevelRecordName(ULevel* _Level);
   // Every chunk's CRC: over its buffer from byte 8 to its used size, seed 0.
   static void ComputeChunkCRCs(FChunkedData& _Chunks);
+  // Whether a record read from a file is one this service could have written: one stream of the
+  // version, sections inside it, as many actor records as it says, each whole. What a save file
+  // holds is checked before the service trusts it as its own.
+  static UBOOL IsSoundRecord(FLevelRecord& _Record);
   static DWORD ComputeChunkCRC(const FChunk& _Chunk);
 
 private:

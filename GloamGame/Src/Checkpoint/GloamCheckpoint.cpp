@@ -445,17 +445,9 @@ UBOOL UCheckpoint::LoadLevelRecords(ArchiveChunkedStream& _Ar) {
     Record.Flags = FLevelRecord::Flag_LevelDestroyed | ((Protected & 1) ? FLevelRecord::Flag_Protected : 0);
     Record.RawData = new FChunkedData();
     ReadChunkReferences(_Ar, *Record.RawData);
-    // What a file holds is checked, not trusted: a record whose chunks are no stream of their own is
+    // What a file holds is checked, not trusted: a record that is no stream this service writes is
     // a damaged save.
-    const FChunkedData& Chunks = *Record.RawData;
-    INT Version = 0;
-    if (Chunks.Num() > 0) std::memcpy(&Version, Chunks.GetChunk(0)->Data, sizeof(Version));
-    UBOOL bChain = Chunks.Num() > 0 && Chunks.GetNumOwnedChunks() == Chunks.Num() &&
-                   Version == UGloamPersistency::RECORD_Version;
-    for (INT Chunk = 0; bChain && Chunk < Chunks.Num(); ++Chunk) {
-      const INT Next = Chunks.GetChunk(Chunk)->Header->nextChunkIndex;
-      bChain = Next == (Chunk == Chunks.Num() - 1 ? INDEX_NONE : Chunk + 1);
-    }
+    const UBOOL bChain = !_Ar.IsError() && UGloamPersistency::IsSoundRecord(Record);
     bSound = !_Ar.IsError() && bChain;
     if (bSound) UGloamPersistency::ComputeChunkCRCs(*Record.RawData);
     Read.AddItem(Record);

@@ -150,6 +150,39 @@ void UGloamPersistency::VerifyLevelRecordCRCs() const {
   }
 }
 
+UBOOL UGloamPersistency::IsSoundRecord(FLevelRecord& _Record) {
+  FChunkedData* Chunks = _Record.RawData;
+  if (!Chunks || Chunks->Num() == 0 || Chunks->GetNumOwnedChunks() != Chunks->Num()) return FALSE;
+  for (INT Index = 0; Index < Chunks->Num(); ++Index) {
+    const FChunk* Chunk = Chunks->GetChunk(Index);
+    if (!Chunk || !Chunk->Header || Chunk->Header->usedSize < ChunkHeaderSize) return FALSE;
+    if (Chunk->Header->nextChunkIndex != (Index == Chunks->Num() - 1 ? INDEX_NONE : Index + 1)) return FALSE;
+  }
+  ArchiveChunkedReader Reader(Chunks);
+  const SQWORD Total = Reader.TotalSize();
+  INT Version = 0;
+  Reader << Version;
+  UBOOL bSound = !Reader.IsError() && Version == RECORD_Version && _Record.ActorsOffset == ChunkHeaderSize + 4 &&
+                 _Record.ActorsSize >= 8 && (SQWORD)_Record.ActorsOffset + _Record.ActorsSize <= Total &&
+                 _Record.KismetSize >= 0 &&
+                 (_Record.KismetSize == 0 ||
+                  (_Record.KismetOffset >= (INT)ChunkHeaderSize && (SQWORD)_Record.KismetOffset + _Record.KismetSize <= Total));
+  if (bSound) {
+    Reader.Seek(_Record.ActorsOffset);
+    INT Count = 0;
+    Reader << Count;
+    bSound = !Reader.IsError() && Count >= 0 && (DWORD)Count == _Record.NumActorRecords;
+    FMemMark Mark(GMainThreadMemStack);
+    for (INT Index = 0; bSound && Index < Count; ++Index) {
+      FScriptObjectRecord Actor = {};
+      bSound = CheckpointHelpers::SerializeActorRecord(Reader, Actor, GMainThreadMemStack) &&
+               Reader.Tell() <= (SQWORD)_Record.ActorsOffset + _Record.ActorsSize;
+    }
+  }
+  Reader.Close();
+  return bSound;
+}
+
 FLevelRecord* UGloamPersistency::FindLevelRecord(FName _LevelName) {
   for (FLevelRecord& Record : mPersistentLevels) {
     if (Record.LevelName == _LevelName) return &Record;
