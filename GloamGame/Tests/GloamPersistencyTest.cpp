@@ -597,3 +597,36 @@ TEST_F(FPersistencyTest, ALevelRecordFromAFileIsTakenOnlyWhenItIsAStreamTheServi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FPersistencyTest, ARecordableActorSpawnedAtRunTimeIsReportedAndTakesItsRecordInsteadOfACopy) {
+  ASkeletalMeshActor* Spawned = Cast<ASkeletalMeshActor>(World()->SpawnActor(
+      ASkeletalMeshActor::StaticClass(), FName(TEXT("PersistencyRuntimeBody")), FVector(40, 0, 50)));
+  ASSERT_TRUE(Spawned && !Spawned->bLoadedWithLevel);
+  UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(Engine);
+  Checkpoint->mInfo.WorldName = TEXT("PersistencyTestMap");
+  Checkpoint->mInfo.SaveTime = FSaveTime::Now();
+  FChunkedData* Chunks = new FChunkedData();
+  Checkpoint->WriteArchive(*Chunks, nullptr);
+  World()->FarMoveActor(Spawned, FVector(400, 0, 50), FALSE, TRUE);
+
+  ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
+  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  FCheckpointInfo Info;
+  ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
+  Checkpoint->KeepArchive(Reader, Chunks);
+  FScopedLogCapture Log;
+  EXPECT_TRUE(Checkpoint->Apply());
+  Checkpoint->CloseArchive();
+
+  INT Bodies = 0;
+  for (FActorIterator It(World(), TRUE); It; ++It) Bodies += It->IsA(ASkeletalMeshActor::StaticClass()) ? 1 : 0;
+  EXPECT_EQ(Bodies, 1) << "no copy respawns beside it";
+  EXPECT_EQ(Spawned->Location, FVector(40, 0, 50)) << "it took the record";
+  EXPECT_TRUE(Log.Contains(TEXT("Saveable class type \"Engine.SkeletalMeshActor\" that could spawned dynamically should "
+                                "also be in the \"ActorClassesToDestroy\" list")))
+      << *Log.GetText();
+}
+
+}  // namespace

@@ -211,7 +211,8 @@ UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
         }
         Line.Trim();
         Line.TrimTrailing();
-        if (!Line.IsEmpty() && Line[0] != ';') Player->Actor->ConsoleCommand(Line);
+        // The engine's own commands first ("STAT PERSISTENCY"), then the player's.
+        if (!Line.IsEmpty() && Line[0] != ';' && !Exec(*Line, *GLog)) Player->Actor->ConsoleCommand(Line);
       }
       return TRUE;
     }

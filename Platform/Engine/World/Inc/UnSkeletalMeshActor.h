@@ -44,4 +44,6 @@ public:
   // Its level is the world's persistent level, or (with _bStreamingPersistent) the level of the
   // world's first streaming entry while it is loaded.
   UBOOL IsInPersistentLevel(UBOOL _bStreamingPersistent) const;
+  // Its first record is made without an earlier one: its save questions decide.
+  UBOOL MayRecord() const override { return TRUE; }
 };
