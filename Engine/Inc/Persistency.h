@@ -47,9 +47,6 @@ public:
   virtual INT DebugDisplay(FViewport* _Viewport, UCanvas* _Canvas, INT _X, INT _Y);
 };
 
-// The engine object's persistency service; null without an engine object or a service.
-UPersistency* GetPersistency();
-
 // The world calls the persistency service: a streamed level leaving a world in play is saved, a
 // returning one is applied and its record dropped (unless its streaming entry keeps it), a
 // destroyed level marks its record. Made once, at start-up.

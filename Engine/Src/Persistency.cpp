@@ -40,7 +40,7 @@ void UPersistency::OnLevelDestroyed(ULevel*) PURE_VIRTUAL_SEVERITY(UPersistency:
 INT UPersistency::DebugDisplay(FViewport*, UCanvas*, INT, INT _Y)
     PURE_VIRTUAL_SEVERITY(UPersistency::DebugDisplay, PVS_Error, return _Y;)
 
-UPersistency* GetPersistency() { return GEngine ? GEngine->Persistency : nullptr; }
+UPersistency* UGameEngine::GetPersistency() { return GEngine ? GEngine->Persistency : nullptr; }
 
 namespace {
 
@@ -60,7 +60,7 @@ ULevelStreaming* FindStreamingEntry(UWorld* _World, ULevel* _Level) {
 // A level that came into play, filled: its actors' records, then its level scripts', then its
 // record goes unless its entry keeps it.
 void ApplyReturningLevel(UWorld* _World, ULevel* _Level) {
-  UPersistency* Persistency = GetPersistency();
+  UPersistency* Persistency = UGameEngine::GetPersistency();
   if (!Persistency || !_Level || _Level == _World->PersistentLevel) return;
   ULevelStreaming* Entry = FindStreamingEntry(_World, _Level);
   if (Entry) {
@@ -75,7 +75,7 @@ void ApplyReturningLevel(UWorld* _World, ULevel* _Level) {
 }  // namespace
 
 INT DrawPersistencyStats(FViewport* _Viewport, UCanvas* _Canvas, INT _Y) {
-  UPersistency* Persistency = GetPersistency();
+  UPersistency* Persistency = UGameEngine::GetPersistency();
   if (!GEngine || !GEngine->bShowPersistencyStats || !Persistency || !_Canvas) return _Y;
   const INT Right = _Viewport ? (INT)_Viewport->GetSizeX() : _Canvas->SizeX;
   return Persistency->DebugDisplay(_Viewport, _Canvas, Right - PersistencyStatsInset, _Y);
@@ -86,7 +86,7 @@ void ListenToLevelPersistency() {
       [](UWorld* _World, ULevel* _Level) {
         // A world being torn down takes its levels along: nothing comes back to apply a record to.
         if (_World->IsCleanedUp() || _Level == _World->PersistentLevel) return;
-        if (UPersistency* Persistency = GetPersistency()) Persistency->SaveLevel(_Level);
+        if (UPersistency* Persistency = UGameEngine::GetPersistency()) Persistency->SaveLevel(_Level);
       },
       SaveLevelPriority);
   // A level filled for the first time is complete once its content is in; one that was kept in
@@ -96,7 +96,7 @@ void ListenToLevelPersistency() {
     if (_bAdded && _Level && _Level->WorldInfo) ApplyReturningLevel(_World, _Level);
   });
   ULevel::OnLevelDestroyed.AddPermanent([](ULevel* _Level) {
-    if (UPersistency* Persistency = GetPersistency()) Persistency->OnLevelDestroyed(_Level);
+    if (UPersistency* Persistency = UGameEngine::GetPersistency()) Persistency->OnLevelDestroyed(_Level);
   });
   UEngine::OnInitFinished.AddPermanent([](UEngine* _Engine) {
     // The game's class of the service, made once and kept as long as the engine object.

@@ -113,7 +113,7 @@ void UGloamPersistency::BeginDestroy() {
 }
 
 UGloamPersistency* UGloamPersistency::GetGloamPersistency() {
-  UPersistency* Persistency = GetPersistency();
+  UPersistency* Persistency = UGameEngine::GetPersistency();
   if (!Persistency) return nullptr;
   UGloamPersistency* Gloam = Cast<UGloamPersistency>(Persistency);
   if (!Gloam) {

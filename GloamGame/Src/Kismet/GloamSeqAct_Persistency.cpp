@@ -2,6 +2,7 @@
 
 #include "Persistency.h"
 #include "UnClassBuilder.h"
+#include "UnEngine.h"
 
 IMPLEMENT_CLASS(UGloamSeqAct_Persistency) {}
 
@@ -17,7 +18,7 @@ UGloamSeqAct_Persistency::UGloamSeqAct_Persistency() {
 
 void UGloamSeqAct_Persistency::Activated() {
   Super::Activated();
-  UPersistency* Persistency = GetPersistency();
+  UPersistency* Persistency = UGameEngine::GetPersistency();
   if (!Persistency) return;
   if (InputLinks(0).bHasImpulse) Persistency->Activate();
   if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) Persistency->Deactivate();
@@ -25,5 +26,5 @@ void UGloamSeqAct_Persistency::Activated() {
 
 void UGloamSeqAct_PersistencyReset::Activated() {
   Super::Activated();
-  if (UPersistency* Persistency = GetPersistency()) Persistency->ResetLevels(LevelNames, bKeepListed);
+  if (UPersistency* Persistency = UGameEngine::GetPersistency()) Persistency->ResetLevels(LevelNames, bKeepListed);
 }

@@ -376,6 +376,8 @@ public:
   UPlatformManager* GetPlatformManager() const { return PlatformManager; }
   // The game's own reasons to pause the world (IsGamePaused); none for the engine's class.
   virtual UBOOL IsGameOwnPause() { return FALSE; }
+  // The engine object's persistency service; null without an engine object or a service.
+  static UPersistency* GetPersistency();
 };
 
 // Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.
