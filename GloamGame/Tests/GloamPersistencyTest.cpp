@@ -19,6 +19,7 @@
 #include "UnSequence.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -93,8 +94,12 @@ namespace {
 
 constexpr const TCHAR* StreamedLevelName = TEXT("PersistencyTestStreamed");
 
-// The streamed level's content: two crates and a piece of litter.
+// The streamed level's content: two crates and a level script with a counter.
 void BuildStreamedLevel(UWorld* _World, ULevel* _Level) {
+  USequence* Root = ConstructObject<USequence>(_Level, FName(TEXT("Main_Sequence")));
+  _Level->GameSequences.AddItem(Root);
+  USeqAct_TestCounter* Counter = ConstructObject<USeqAct_TestCounter>(Root, FName(TEXT("Counter")));
+  Root->SequenceObjects.AddItem(Counter);
   _World->SpawnActor(ATestPersistentCrate::StaticClass(), FName(TEXT("CrateA")), FVector(10, 0, 0), FRotator(), nullptr,
                      TRUE, FALSE, nullptr, nullptr, FALSE, _Level);
   _World->SpawnActor(ATestPersistentCrate::StaticClass(), FName(TEXT("CrateB")), FVector(20, 0, 0), FRotator(), nullptr,
@@ -156,6 +161,7 @@ TEST_F(FPersistencyTest, ALevelStreamedOutAndBackKeepsItsActorsStateAndGetsItsSp
   ATestPersistentCrate* CrateA = FindCrate(Streamed, TEXT("CrateA"));
   ASSERT_TRUE(CrateA && CrateA->bLoadedWithLevel);
   CrateA->mOpened = 5;
+  Cast<USeqAct_TestCounter>(Streamed->GameSequences[0]->SequenceObjects[0])->mCount = 9;
   // A crate the game spawned later.
   AActor* Spawned = World()->SpawnActor(ATestPersistentCrate::StaticClass(), FName(TEXT("CrateC")), FVector(30, 0, 0),
                                         FRotator(), nullptr, TRUE, FALSE, nullptr, nullptr, FALSE, Streamed);
@@ -187,6 +193,8 @@ TEST_F(FPersistencyTest, ALevelStreamedOutAndBackKeepsItsActorsStateAndGetsItsSp
   EXPECT_EQ(CrateC->mOpened, 7);
   EXPECT_EQ(CrateC->Location, FVector(30, 0, 0));
   EXPECT_FALSE(CrateC->bLoadedWithLevel);
+  EXPECT_EQ(Cast<USeqAct_TestCounter>(Streamed->GameSequences[0]->SequenceObjects[0])->mCount, 9)
+      << "its level script's state came back too";
   EXPECT_FALSE(Persistency->FindLevelRecord(Name)) << "a level back whole drops its record";
 }
 
@@ -627,6 +635,47 @@ TEST_F(FPersistencyTest, ARecordableActorSpawnedAtRunTimeIsReportedAndTakesItsRe
   EXPECT_TRUE(Log.Contains(TEXT("Saveable class type \"Engine.SkeletalMeshActor\" that could spawned dynamically should "
                                 "also be in the \"ActorClassesToDestroy\" list")))
       << *Log.GetText();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FPersistencyTest, ACheckpointRestoresThePersistentLevelsScriptsAndLeavesTheUnloadedLevelsObjectsUnrecorded) {
+  ULevel* Persistent = World()->PersistentLevel;
+  USequence* Root = ConstructObject<USequence>(Persistent, FName(TEXT("Main_Sequence")));
+  Persistent->GameSequences.AddItem(Root);
+  USeqAct_TestCounter* Counter = ConstructObject<USeqAct_TestCounter>(Root, FName(TEXT("Counter")));
+  Root->SequenceObjects.AddItem(Counter);
+  Counter->mCount = 3;
+  // A level the checkpoint's place does not want loaded: what points into it is written as none.
+  ULevel* Away = AddEmptyLevel(TEXT("PersistencyAway"));
+  AActor* Far = World()->SpawnActor(ATestPersistentLitter::StaticClass(), NAME_None, FVector(), FRotator(), nullptr,
+                                    TRUE, FALSE, nullptr, nullptr, FALSE, Away);
+  Far->bLoadedWithLevel = 1;
+  Counter->mOther = Far;
+  ULevelStreamingKismet* Streaming = ConstructObject<ULevelStreamingKismet>(World()->GetWorldInfo());
+  Streaming->PackageName = FName(TEXT("PersistencyAway"));
+  World()->GetWorldInfo()->StreamingLevels.AddItem(Streaming);
+
+  UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(Engine);
+  Checkpoint->mInfo.WorldName = TEXT("PersistencyTestMap");
+  Checkpoint->mInfo.SaveTime = FSaveTime::Now();
+  FChunkedData* Chunks = new FChunkedData();
+  Checkpoint->WriteArchive(*Chunks, nullptr);
+  World()->GetWorldInfo()->StreamingLevels.RemoveItem(Streaming);
+  Counter->mCount = 0;
+  Counter->mOther = nullptr;
+
+  ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
+  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  FCheckpointInfo Info;
+  ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
+  Checkpoint->KeepArchive(Reader, Chunks);
+  EXPECT_TRUE(Checkpoint->Apply());
+  Checkpoint->CloseArchive();
+  EXPECT_EQ(Counter->mCount, 3);
+  EXPECT_EQ(Counter->mOther, nullptr) << "written unrecorded: not found again by its path, though it is in play";
 }
 
 }  // namespace
