@@ -115,6 +115,9 @@ void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
 UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _ContextName) {
   IGloamSaveService* Service = GetGloamSaveService();
   if (!Service || mSlot < 0 || mSlot >= SAVESLOT_Count) return FALSE;
+  // The level records go into the save as they are: memory gone bad must not be saved as sound.
+  if (UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency()) Persistency->VerifyLevelRecordCRCs();
+  CallGameEvent(TEXT("PreSaveCheckpoint"));
   FillInfo(_Kind, _ContextName);
   FChunkedData Chunks;
   WriteArchive(Chunks, _RequestData);
