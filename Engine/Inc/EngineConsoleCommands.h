@@ -10,8 +10,7 @@
 extern UBOOL GShowLevelGroupSummary;
 // "STAT CHUNKS": read by nothing.
 extern UBOOL GShowChunkStats;
-// "STAT PERSISTENCY", "STAT NPCTYPES", "STAT KYNAPSE": pages of the stats overlay.
-extern UBOOL GShowPersistencyStats;
+// "STAT NPCTYPES", "STAT KYNAPSE": pages of the stats overlay.
 extern UBOOL GShowNPCTypeStats;
 extern UBOOL GShowKynapseStats;
 // The texture pool, in bytes; 0 or less is unlimited. Start-up sets it from "PoolSize" (megabytes)

@@ -18,7 +18,6 @@
 
 UBOOL GShowLevelGroupSummary = FALSE;
 UBOOL GShowChunkStats = FALSE;
-UBOOL GShowPersistencyStats = FALSE;
 UBOOL GShowNPCTypeStats = FALSE;
 UBOOL GShowKynapseStats = FALSE;
 INT GTexturePoolSize = 0;
@@ -52,7 +51,6 @@ UBOOL ExecStatWord(const TCHAR* _Str) {
     UBOOL* Value;
   };
   const FSwitch Switches[] = {{TEXT("CHUNKS"), &GShowChunkStats},
-                              {TEXT("PERSISTENCY"), &GShowPersistencyStats},
                               {TEXT("NPCTYPES"), &GShowNPCTypeStats},
                               {TEXT("KYNAPSE"), &GShowKynapseStats},
                               // The engine's unit times, which the overlay draws.

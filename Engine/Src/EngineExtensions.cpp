@@ -3,6 +3,7 @@
 #include "AsyncPackageRegistry.h"
 #include "CoreExtensions.h"
 #include "EngineExtensionsPrivate.h"
+#include "Persistency.h"
 #include "KismetDebugger.h"
 #include "PdScreenSpaceReflection.h"
 #include "PdShaderCache.h"
@@ -43,6 +44,7 @@ void InitEngineExtensions() {
     ListenToEngineStartup();
     ListenToLevels();
     ListenToMapLoading();
+    ListenToLevelPersistency();
     ListenToTheTick();
     ListenToKismetExecution();
     ListenToPrefabInstances();

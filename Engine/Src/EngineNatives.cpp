@@ -90,6 +90,7 @@ void RegisterEngineNatives() {
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
+    P.Struct<FSkeletalMeshActorPersistentRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Struct<FPhongTesselationParam>();
     P.Struct<FSMBoundingBox>();

@@ -277,8 +277,7 @@ void DrawEngineStatsOverlay(FViewport* _Viewport, FCanvas* _Canvas, UCanvas* /*_
   Y = DrawUnitStatRows(_Viewport, _Canvas, Width - 90, Y, FreeBytes);
   if (GShowKynapseStats) DrawKynapseTimings(_Viewport, _Canvas, Width - 90, Y);
   INT LeftY = DrawLevelStreamingStatus(_Viewport, _Canvas, 4, 20);
-  UPersistency* Persistency = GEngine ? GEngine->Persistency : nullptr;
-  if (GShowPersistencyStats && Persistency) LeftY = Persistency->DebugDisplay(_Viewport, _Canvas, Width - 1190, LeftY);
+  // The persistency's page is one of the viewport's statistics pages (STAT PERSISTENCY).
   AGameInfo* Game = GWorld && GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->Game : nullptr;
   if (GShowNPCTypeStats && Game) Game->DrawNPCTypesDebug(_Viewport, _Canvas, Width - 990, LeftY);
   DrawWatchedProperties(_Canvas, (INT)_Viewport->GetSizeY(), _WatchedProperties);

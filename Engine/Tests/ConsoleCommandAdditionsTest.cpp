@@ -151,7 +151,7 @@ TEST_F(FConsoleAdditionsTest, StatWordsToggleTheirOwnSwitches) {
     UBOOL* Switch;
   };
   const FCase Cases[] = {{TEXT("STAT CHUNKS"), &GShowChunkStats},
-                         {TEXT("STAT PERSISTENCY"), &GShowPersistencyStats},
+                         {TEXT("STAT PERSISTENCY"), &Engine->bShowPersistencyStats},
                          {TEXT("stat npctypes"), &GShowNPCTypeStats},
                          {TEXT("STAT KYNAPSE"), &GShowKynapseStats}};
   for (const FCase& Case : Cases) {

@@ -194,6 +194,30 @@ TEST_F(MapLoadChangesTest, EveryMapLoadActivatesThePersistency) {
   Engine->Persistency = nullptr;
 }
 
+TEST(PersistencyInterfaceTest, TheInterfacesOwnBodiesReportAndAnswerTheirDefaults) {
+  UPersistency* Persistency = ConstructObject<UPersistency>(UObject::GetTransientPackage());
+  Persistency->Activate();
+  Persistency->Activate();
+  EXPECT_EQ(Persistency->mFlags, UPersistency::PERSISTENCY_Active);
+  Persistency->Deactivate();
+  Persistency->Deactivate();
+  EXPECT_EQ(Persistency->mFlags, 0u);
+
+  FScopedLogCapture Log;
+  EXPECT_FALSE(Persistency->LevelHasRecord(nullptr));
+  EXPECT_EQ(Persistency->DebugDisplay(nullptr, nullptr, 10, 77), 77);
+  Persistency->Reset(TRUE);
+  EXPECT_TRUE(Log.Contains(TEXT("Pure virtual not implemented (UPersistency::LevelHasRecord)")));
+  EXPECT_TRUE(Log.Contains(TEXT("Pure virtual not implemented (UPersistency::DebugDisplay)")));
+  EXPECT_TRUE(Log.Contains(TEXT("Pure virtual not implemented (UPersistency::Reset)")));
+
+  // Without an engine object there is no service to hand out.
+  UEngine* Previous = GEngine;
+  GEngine = nullptr;
+  EXPECT_EQ(UGameEngine::GetPersistency(), nullptr);
+  GEngine = Previous;
+}
+
 TEST_F(MapLoadChangesTest, TheURLNamesTheLoadingScreensMovie) {
   const DWORD Flags = MF_Skippable | MF_LoadMapMovie;
   ASSERT_EQ(Flags, 129u);

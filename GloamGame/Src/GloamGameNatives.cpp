@@ -30,6 +30,7 @@
 #include "GloamSurfaceTypes.h"
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
+#include "GloamPersistency.h"
 #include "GloamControllerInput.h"
 #include "GloamCustomAction.h"
 #include "GloamDynamicMeshComponent.h"
@@ -65,6 +66,7 @@
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSkeletalMeshActor.h"
@@ -304,6 +306,8 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
+    P.Class<UGloamSeqAct_Persistency>();
+    P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
@@ -312,6 +316,7 @@ void RegisterGloamGameNatives() {
     // Checkpoint.
     P.Class<USeqAct_Checkpoint>();
     P.Class<UCheckpoint>();
+    P.Class<UGloamPersistency>();
     // Smart objects.
     P.Class<AGloamSmartObject>();
     P.Class<UGloamSmartObjectUse>();

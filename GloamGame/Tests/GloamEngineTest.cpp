@@ -488,7 +488,7 @@ class UMapLoadTestPersistency : public UPersistency {
 
 public:
   NOT_REFLECTED TArray<INT> Resets;
-  void Reset(INT _Mode) override { Resets.AddItem(_Mode); }
+  void Reset(UBOOL _bAll) override { Resets.AddItem((INT)_bAll); }
 };
 IMPLEMENT_CLASS(UMapLoadTestPersistency) {}
 

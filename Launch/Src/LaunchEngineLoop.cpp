@@ -518,9 +518,9 @@ INT EngineLoopInit(FEngineLoop& _Loop) {
   if (bFrameRateGiven) GFrameTime.FixedDeltaTime = 1.0 / FramesPerSecond;
   if (GloamEngine) GloamEngine->mFrameRate = bFrameRateGiven ? (INT)FramesPerSecond : 30;
   FString ExecFile;
-  if (Words.GetValue(TEXT("EXEC="), ExecFile) &&
-      !(GloamEngine && GloamEngine->ExecPlayerCommand(*(FString(TEXT("exec ")) + ExecFile)))) {
-    warnf(TEXT("EXEC=%s not run: there is no player to run it"), *ExecFile);
+  if (Words.GetValue(TEXT("EXEC="), ExecFile)) {
+    if (GloamEngine) GloamEngine->RunExecFileWhenReady(ExecFile);
+    else warnf(TEXT("EXEC=%s not run: there is no player to run it"), *ExecFile);
   }
 
   GIsRunning = TRUE;

@@ -83,3 +83,12 @@ protected:
   BYTE* GetEndPtr(const ArchiveChunk* _Chunk) const override;
   UINT GetSeekLimit(const ArchiveChunk* _Chunk) const override;
 };
+
+// Chunk references: another chunk list's chunks joined to a stream's own list without copying
+// (each gets one more reference), written in the stream as their count and the index of the first.
+// Saving the stream's list then stores them with it.
+void WriteChunkReferences(ArchiveChunkedStream& _Ar, const ArchiveChunkedData& _Chunks);
+// Reads a count and first index and takes those chunks of the stream's list into the empty
+// _OutChunks. FALSE, taking nothing and putting the stream in error, when the range does not lie
+// inside the stream's list.
+UBOOL ReadChunkReferences(ArchiveChunkedStream& _Ar, ArchiveChunkedData& _OutChunks);

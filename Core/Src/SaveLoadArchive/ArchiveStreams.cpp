@@ -207,3 +207,25 @@ void ArchiveChunkedReader::Serialize(void* _Data, SQWORD _Length) {
     Hops = 0;
   }
 }
+
+void WriteChunkReferences(ArchiveChunkedStream& _Ar, const ArchiveChunkedData& _Chunks) {
+  ArchiveChunkedData* Target = _Ar.GetChunkedData();
+  archiveCheckf(Target && _Ar.IsSaving(), "Chunk references are written by a writing stream");
+  INT Count = _Chunks.Num();
+  INT First = Target->Num();
+  for (ArchiveChunk* Chunk : _Chunks.mChunks) Target->AddChunk(Chunk);
+  _Ar << Count << First;
+}
+
+UBOOL ReadChunkReferences(ArchiveChunkedStream& _Ar, ArchiveChunkedData& _OutChunks) {
+  const ArchiveChunkedData* Source = _Ar.GetChunkedData();
+  INT Count = 0;
+  INT First = 0;
+  _Ar << Count << First;
+  if (_Ar.IsError() || !Source || Count < 0 || First < 0 || (SQWORD)First + Count > Source->Num()) {
+    _Ar.SetError();
+    return FALSE;
+  }
+  for (INT Index = First; Index < First + Count; ++Index) _OutChunks.AddChunk(Source->GetChunk(Index));
+  return TRUE;
+}

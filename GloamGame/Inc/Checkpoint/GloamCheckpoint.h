@@ -8,7 +8,9 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class AActor;
 class ArchiveChunkedReader;
+class ArchiveChunkedStream;
 class UClass;
 
 class UCheckpoint : public UObject {
@@ -23,6 +25,10 @@ public:
   // The classes whose actors are recorded (with their subclasses), and those left out.
   TArray<UClass*> mClassesToRecord;
   TArray<UClass*> mClassesToExclude;
+  // Actors a load destroys when no record takes them (a None entry: every class), and those it never
+  // destroys.
+  TArray<UClass*> mClassesToDestroy;
+  TArray<UClass*> mClassesToKeep;
   // The names of the actors' record structure and its functions.
   FName mRecordStructName;
   FName mRecordTestEventName;
@@ -48,11 +54,27 @@ public:
   void KeepArchive(ArchiveChunkedReader* _Reader, FChunkedData* _Chunks);
   void CloseArchive();
   // Applies what the kept archive holds to the world, loading the save's map first when another
-  // one is in play. FALSE when the records do not read back whole (what was applied stays).
+  // one is in play. FALSE when the records do not read back whole (what was applied stays), or
+  // when the checkpoint belongs to another world (IsRefused; nothing is applied).
   virtual UBOOL Apply();
+  UBOOL IsRefused() const { return mbRefused; }
+
+  // Whether a load destroys an actor that no record takes: never one of _Keep's classes (a None
+  // entry keeps every actor), else one of _Destroy's (None: every class) that may be deleted.
+  static UBOOL ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<UClass*>& _Destroy,
+                                        const TArray<UClass*>& _Keep);
+  // The persistency's level records, their chunks joined to the checkpoint's list; and back, every
+  // record then marked as of a destroyed level. Nothing without a persistency service.
+  static void SaveLevelRecords(ArchiveChunkedStream& _Ar);
+  static UBOOL LoadLevelRecords(ArchiveChunkedStream& _Ar);
 
   void BeginDestroy() override;
 
 private:
   void FillInfo(BYTE _Kind, const FString& _ContextName);
+  // The actors' records applied by the load rules: level actors matched by path, records without
+  // one respawned, actors that did not exist at the save destroyed. FALSE when the records do not
+  // read back whole.
+  UBOOL ApplyActorRecords(ArchiveChunkedReader& _Reader);
+  NOT_REFLECTED UBOOL mbRefused = FALSE;
 };

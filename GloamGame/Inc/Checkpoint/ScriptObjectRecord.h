@@ -35,6 +35,8 @@ struct FScriptObjectRecord {
   BYTE* ExtraData;
   INT ExtraDataSize;
 };
+// The level records' and checkpoints' name of it.
+typedef FScriptObjectRecord FActorRecord;
 
 // The structure named _StructName that the class (or a super, nearest first, each one's fields in
 // declaration order) declares; null when none does. The answer is kept per class and name for the

@@ -138,6 +138,9 @@ public:
   virtual void OnTimedRunEnded() {}
   // Runs a console command as the local player would; FALSE when there is no player to run it.
   virtual UBOOL ExecPlayerCommand(const TCHAR* _Command);
+  // A command file (-EXEC=) runs through the player's console once the platform is ready (the
+  // player's profile names the save slot the commands may save to); at once without a platform.
+  void RunExecFileWhenReady(const FString& _FileName);
 
   // The engine object's own initialisation: the game's built-in maps, the catalogue and the
   // start-up switches that load a save of a kind ("loadcheckpoint", ...) or save the player's
@@ -152,6 +155,8 @@ public:
   UBOOL ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar);
   // The slot a finished save is copied to ("SAVECOMPLETE"), 0 to SAVESLOT_Count - 1; -1 for none.
   INT mSaveSlotCopyTarget = -1;
+  // The command file waiting for the platform (RunExecFileWhenReady); empty: none.
+  NOT_REFLECTED FString mPendingExecFile;
   void SetSaveSlotCopyTarget(INT _SaveSlot) { mSaveSlotCopyTarget = _SaveSlot; }
   // Copies the current slot's four files to the target slot in the Steam cloud (each file that is
   // missing, empty, larger than the transfer buffer or read short is skipped), then rereads the

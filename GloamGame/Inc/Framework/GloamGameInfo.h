@@ -127,6 +127,8 @@ public:
   UGloamGameFlow* mGameFlow = nullptr;
   // The checkpoint the engine object has loaded stays over garbage collections.
   BITFIELD mbRetainCheckpointOverGC : 1 = 0;
+  // The name of the checkpoint loaded last (its context name); empty after a refused one.
+  FString mCheckpointName;
   // The level scripts' global variables.
   NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
 

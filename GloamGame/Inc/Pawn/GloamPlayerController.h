@@ -71,6 +71,8 @@ public:
   // The console's quick save and quick load ("quicksave", "LoadInstant").
   SCRIPT_NATIVE(void, QuickSave, ())
   SCRIPT_NATIVE(void, LoadInstant, ())
+  // The console's checkpoint save ("SaveCheckpoint"): the checkpoint kind, where the pawn stands.
+  SCRIPT_NATIVE(void, SaveCheckpoint, ())
   // The checkpoint record's two functions.
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))

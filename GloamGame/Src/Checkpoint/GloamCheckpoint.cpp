@@ -5,14 +5,18 @@
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamPersistency.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
+#include "RecordObjectArchives.h"
 #include "ScriptObjectRecord.h"
+#include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
+#include "UnSequence.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -21,6 +25,8 @@ IMPLEMENT_CLASS(UCheckpoint) {
   PROPERTY(mSlot);
   PROPERTY(mClassesToRecord);
   PROPERTY(mClassesToExclude);
+  PROPERTY(mClassesToDestroy);
+  PROPERTY(mClassesToKeep);
   PROPERTY(mRecordStructName);
   PROPERTY(mRecordTestEventName);
   PROPERTY(mCreateRecordFunctionName);
@@ -38,14 +44,46 @@ FString GetMapNameOfWorld() {
   return GWorld && GWorld->PersistentLevel ? GWorld->PersistentLevel->GetOutermost()->GetName() : FString();
 }
 
-// The player's record binds to the local player whatever name its controller has in this run.
-AActor* FindRecordedActor(const FScriptObjectRecord& _Record) {
-  if (AActor* Actor = Cast<AActor>(UObject::StaticFindObject(AActor::StaticClass(), ANY_PACKAGE, _Record.ObjectPath))) {
-    if (!Actor->IsPendingKillActor()) return Actor;
+// Bits of a streaming level's entry: what it answers for the checkpoint's place, and its first
+// setting.
+constexpr DWORD STREAMENTRY_ShouldBeLoaded = 0x1;
+constexpr DWORD STREAMENTRY_ShouldBeVisible = 0x2;
+constexpr DWORD STREAMENTRY_ShouldBlock = 0x4;
+constexpr DWORD STREAMENTRY_Apply = 0x8;
+
+UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
+  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
+}
+
+FName RespawnName(const TCHAR* _Path) {
+  const FString Path(_Path ? _Path : TEXT(""));
+  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
+  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
+}
+
+// The level of the world whose package the record's path begins with; null when it is not in play.
+ULevel* FindRecordLevel(const TCHAR* _Path) {
+  const FString Path(_Path ? _Path : TEXT(""));
+  const INT Dot = Path.InStr(TEXT("."));
+  const FString Package = Dot == INDEX_NONE ? Path : Path.Left(Dot);
+  for (ULevel* Level : GWorld ? GWorld->Levels : TArray<ULevel*>()) {
+    if (Level && Level->GetOutermost()->GetName().Equals(Package)) return Level;
   }
-  const UClass* Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, _Record.ClassPath));
-  if (Class && Class->IsChildOf(AGloamPlayerController::StaticClass())) return GetLocalGloamPlayerController();
   return nullptr;
+}
+
+void CallGameEvent(const TCHAR* _Event) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game) return;
+  if (UFunction* Function = Game->FindFunction(FName(_Event)); Function && Function->ParmsSize == 0) {
+    Game->ProcessEvent(Function, nullptr);
+  }
+}
+
+USequence* GetPersistentRootSequence() {
+  ULevel* Level = GWorld ? GWorld->PersistentLevel : nullptr;
+  return Level && Level->GameSequences.Num() > 0 ? Level->GameSequences[0] : nullptr;
 }
 
 }  // namespace
@@ -77,6 +115,9 @@ void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
 UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _ContextName) {
   IGloamSaveService* Service = GetGloamSaveService();
   if (!Service || mSlot < 0 || mSlot >= SAVESLOT_Count) return FALSE;
+  // The level records go into the save as they are: memory gone bad must not be saved as sound.
+  if (UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency()) Persistency->VerifyLevelRecordCRCs();
+  CallGameEvent(TEXT("PreSaveCheckpoint"));
   FillInfo(_Kind, _ContextName);
   FChunkedData Chunks;
   WriteArchive(Chunks, _RequestData);
@@ -114,6 +155,38 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   INT RecordCount = Records.Num();
   Writer << RecordCount;
   for (FScriptObjectRecord* Record : Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+  Mark.Pop();
+
+  // The streaming state at the player's place; levels that are not to be loaded there are left out
+  // of the level scripts' state.
+  FVector Location;
+  if (_RequestData) std::memcpy(&Location.X, _RequestData, sizeof(FLOAT) * RequestWords);
+  TArray<FName> Excluded;
+  const AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const SQWORD EntryCountPosition = Writer.Tell();
+  INT EntryCount = 0;
+  Writer << EntryCount;
+  for (ULevelStreaming* Streaming : WorldInfo ? WorldInfo->StreamingLevels : TArray<ULevelStreaming*>()) {
+    if (!Streaming) continue;
+    const UBOOL bLoaded = Streaming->ShouldBeLoaded(Location);
+    const UBOOL bVisible = Streaming->ShouldBeVisible(Location);
+    FString Package = Streaming->PackageName.ToString();
+    DWORD Bits[4] = {bLoaded ? 1u : 0u, bVisible ? 1u : 0u, bVisible ? 1u : 0u, Streaming->bShouldBeVisibleInEditor ? 1u : 0u};
+    Writer << Package << Bits[0] << Bits[1] << Bits[2] << Bits[3];
+    ++EntryCount;
+    if (!Streaming->PackageName.IsNone() && (!bLoaded || Streaming->bExcludeFromSave)) Excluded.AddItem(Streaming->PackageName);
+  }
+  const SQWORD AfterEntries = Writer.Tell();
+  Writer.Seek(EntryCountPosition);
+  Writer << EntryCount;
+  Writer.Seek(AfterEntries);
+
+  // The persistent level's scripts, then the persistency's level records.
+  USequence* Root = GetPersistentRootSequence();
+  BYTE HasKismet = Root ? 1 : 0;
+  Writer << HasKismet;
+  if (Root) FRecordObjectWriter Kismet(Root, Writer, &Excluded, FRecordObjectWriter::Flavour_Checkpoint);
+  SaveLevelRecords(Writer);
 
   ChunkCount = _Chunks.Num();
   Writer.Seek(ChunkCountPosition);
@@ -152,17 +225,28 @@ void UCheckpoint::CloseArchive() {
 
 UBOOL UCheckpoint::Apply() {
   checkf(mCheckpointArchive, "mCheckpointArchive");
+  mbRefused = FALSE;
   // A map load collects garbage: nothing may take this checkpoint away while it applies itself.
   const UBOOL bWasRooted = HasAnyFlags(RF_RootSet);
   AddToRoot();
 
   UGameEngine* Engine = Cast<UGameEngine>(GEngine);
-  if (Engine && !mInfo.MapName.IsEmpty() && mInfo.MapName != GetMapNameOfWorld()) {
+  if (Engine && !mInfo.MapName.IsEmpty() && !mInfo.MapName.Equals(GetMapNameOfWorld())) {
     FString Error;
     if (!Engine->Browse(FURL(nullptr, *mInfo.MapName, TRAVEL_Absolute), Error)) {
       warnf(TEXT("The checkpoint's map %s could not be loaded: %s"), *mInfo.MapName, *Error);
     }
   }
+  // Records of another world would fill this one with its actors.
+  const FString WorldName = GetMapNameOfWorld();
+  if (!mInfo.WorldName.Equals(WorldName)) {
+    warnf(TEXT("--- Can't load a checkpoint from different levels... Aborting... Save level: %s / Current level: %s"),
+          *mInfo.WorldName, *WorldName);
+    mbRefused = TRUE;
+    if (!bWasRooted) RemoveFromRoot();
+    return FALSE;
+  }
+  CallGameEvent(TEXT("PreLoadCheckpoint"));
 
   ArchiveChunkedReader& Reader = *mCheckpointArchive;
   DWORD RequestData[RequestWords] = {};
@@ -172,20 +256,219 @@ UBOOL UCheckpoint::Apply() {
   Tracker->ReadCheckpoint(Reader);
   if (!Reader.IsError()) Tracker->ApplyCheckpointRead();
 
-  INT RecordCount = 0;
-  Reader << RecordCount;
-  FMemMark Mark(GMainThreadMemStack);
-  for (INT Index = 0; Index < RecordCount && !Reader.IsError(); ++Index) {
-    FScriptObjectRecord Record = {};
-    if (!SerializeScriptObjectRecord(Reader, Record, GMainThreadMemStack)) break;
-    if (AActor* Actor = FindRecordedActor(Record)) {
-      ApplyScriptObjectRecord(Actor, Record, mRecordStructName, mApplyRecordFunctionName);
+  UBOOL bWhole = ApplyActorRecords(Reader);
+
+  // Saves made before the streaming state and level records were kept end here.
+  if (bWhole && !Reader.AtEnd()) {
+    INT EntryCount = 0;
+    Reader << EntryCount;
+    AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
+    for (INT Index = 0; Index < EntryCount && !Reader.IsError(); ++Index) {
+      FString Package;
+      DWORD Bits[4] = {};
+      Reader << Package << Bits[0] << Bits[1] << Bits[2] << Bits[3];
+      ULevelStreaming* Streaming = WorldInfo ? ULevelStreaming::FindStreamingLevel(GWorld, FName(*Package)) : nullptr;
+      if (!Streaming || Reader.IsError()) continue;
+      Streaming->bShouldBeLoaded = Bits[0] ? 1 : 0;
+      Streaming->bShouldBeVisible = Bits[1] ? 1 : 0;
+      Streaming->bShouldBlockOnLoad = Bits[2] ? 1 : 0;
     }
+    BYTE HasKismet = 0;
+    Reader << HasKismet;
+    if (USequence* Root = GetPersistentRootSequence(); HasKismet && Root && !Reader.IsError()) {
+      USequence* Parent = Root->ParentSequence;
+      FRecordObjectReader Kismet(Root, Reader, FRecordObjectReader::Flavour_Checkpoint);
+      Root->ParentSequence = Parent;
+    } else if (HasKismet) {
+      Reader.SetError();
+    }
+    if (!Reader.IsError()) LoadLevelRecords(Reader);
+    if (GWorld && WorldInfo) ULevelStreaming::UpdateLevelStreaming(GWorld);
+    bWhole = !Reader.IsError();
   }
-  const UBOOL bWhole = !Reader.IsError();
-  Mark.Pop();
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mCheckpointName = mInfo.ContextName;
+  CallGameEvent(TEXT("PostLoadCheckpoint"));
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
+}
+
+UBOOL UCheckpoint::ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<UClass*>& _Destroy,
+                                            const TArray<UClass*>& _Keep) {
+  if (!_Actor) return FALSE;
+  for (UClass* Class : _Keep) {
+    if (!Class || _Actor->IsA(Class)) return FALSE;
+  }
+  for (UClass* Class : _Destroy) {
+    if ((!Class || _Actor->IsA(Class)) && !_Actor->bNoDelete) return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
+  INT RecordCount = 0;
+  _Reader << RecordCount;
+  FMemMark Mark(GMainThreadMemStack);
+  TArray<FScriptObjectRecord*> Records;
+  for (INT Index = 0; Index < RecordCount && !_Reader.IsError(); ++Index) {
+    FScriptObjectRecord* Record = GMainThreadMemStack.New<FScriptObjectRecord>(1, MEM_Zeroed);
+    if (!SerializeScriptObjectRecord(_Reader, *Record, GMainThreadMemStack)) break;
+    Records.AddItem(Record);
+  }
+  if (_Reader.IsError() || !GWorld) return !_Reader.IsError();
+
+  // Which actor takes which record, in the order the pairs are made.
+  TArray<INT> PairRecords;
+  TArray<AActor*> PairActors;
+  TArray<UBOOL> Taken;
+  Taken.AddZeroed(Records.Num());
+  auto TakeRecord = [&](AActor* _Actor, INT _Index) {
+    Taken[_Index] = TRUE;
+    PairRecords.AddItem(_Index);
+    PairActors.AddItem(_Actor);
+  };
+  auto FindRecordOf = [&](AActor* _Actor) {
+    const FString Path = _Actor->GetPathName();
+    const FString ClassPath = _Actor->GetClass()->GetPathName();
+    for (INT Index = 0; Index < Records.Num(); ++Index) {
+      if (!Taken[Index] && SamePath(Path, Records[Index]->ObjectPath) && SamePath(ClassPath, Records[Index]->ClassPath))
+        return Index;
+    }
+    return (INT)INDEX_NONE;
+  };
+
+  TArray<AActor*> Actors;
+  for (FActorIterator It(GWorld, TRUE); It; ++It) Actors.AddItem(*It);
+  for (AActor* Actor : Actors) {
+    if (!Actor || Actor->IsPendingKillActor()) continue;
+    const UBOOL bDestroy = ShouldDestroyActorOnLoad(Actor, mClassesToDestroy, mClassesToKeep);
+    if (Actor->bLoadedWithLevel) {
+      const INT Index = FindRecordOf(Actor);
+      if (Index != INDEX_NONE) TakeRecord(Actor, Index);
+      else if (bDestroy) GWorld->DestroyActor(Actor, FALSE, TRUE);
+      continue;
+    }
+    if (bDestroy) {
+      GWorld->DestroyActor(Actor, FALSE, TRUE);
+      continue;
+    }
+    if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass())) continue;
+    if (CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude) &&
+        FindRecordStruct(Actor->GetClass(), mRecordStructName)) {
+      warnf(TEXT("Saveable class type \"%s\" that could spawned dynamically should also be in the \"ActorClassesToDestroy\" "
+                 "list to ensure proper reinitialization via respawn!"),
+            *Actor->GetClass()->GetPathName());
+      // It stays; when the save holds its record it takes it, so that no copy respawns beside it.
+      const INT Index = FindRecordOf(Actor);
+      if (Index != INDEX_NONE) TakeRecord(Actor, Index);
+    }
+  }
+
+  for (INT Index = 0; Index < Records.Num(); ++Index) {
+    if (Taken[Index]) continue;
+    const FScriptObjectRecord& Record = *Records[Index];
+    // Only the classes checkpoints record are ever made from a save.
+    UClass* Class = CheckpointHelpers::FindRecordClass(Record.ClassPath, mClassesToRecord, mClassesToExclude);
+    if (!Class) {
+      warnf(TEXT("The checkpoint's record of %s names the class %s, which is not recorded: the damaged record is skipped"),
+            Record.ObjectPath, Record.ClassPath);
+      continue;
+    }
+    AActor* Actor = nullptr;
+    if (Class->IsChildOf(AGameInfo::StaticClass())) {
+      Actor = GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->Game : nullptr;
+    } else if (Class->IsChildOf(APlayerController::StaticClass())) {
+      for (AActor* Candidate : Actors) {
+        if (Candidate && !Candidate->IsPendingKillActor() && Candidate->IsA(Class) && !PairActors.ContainsItem(Candidate)) {
+          Actor = Candidate;
+          break;
+        }
+      }
+      // A player controller comes with its player, never from a file.
+      if (!Actor) warnf(TEXT("The checkpoint's player controller %s has no player: its record is skipped"), Record.ObjectPath);
+    } else {
+      ULevel* Level = FindRecordLevel(Record.ObjectPath);
+      AActor* Template = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, Class, Record.ArchetypePath));
+      if (Template && Template->GetClass() != Class) Template = nullptr;
+      AActor* Owner = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, AActor::StaticClass(), Record.OwnerPath));
+      if (!Owner && Level) Owner = Level->WorldInfo;
+      if (Level) {
+        Actor = GWorld->SpawnActor(Class, RespawnName(Record.ObjectPath), FVector(), FRotator(), Template, TRUE, FALSE,
+                                   Owner, nullptr, FALSE, Level);
+      }
+      if (!Actor) warnf(TEXT("The checkpoint's actor %s could not be respawned: its record is skipped"), Record.ObjectPath);
+    }
+    if (Actor) TakeRecord(Actor, Index);
+  }
+
+  for (INT Pair = 0; Pair < PairRecords.Num(); ++Pair) {
+    ApplyScriptObjectRecord(PairActors[Pair], *Records[PairRecords[Pair]], mRecordStructName, mApplyRecordFunctionName);
+  }
+  return TRUE;
+}
+
+void UCheckpoint::SaveLevelRecords(ArchiveChunkedStream& _Ar) {
+  UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency();
+  BYTE HasRecords = Persistency ? 1 : 0;
+  _Ar << HasRecords;
+  if (!Persistency) return;
+  DWORD ActiveWord = Persistency->IsActive() ? 1u : 0u;
+  INT Count = Persistency->mPersistentLevels.Num();
+  _Ar << ActiveWord << Count;
+  for (FLevelRecord& Record : Persistency->mPersistentLevels) {
+    checkf(Record.RawData && Record.RawData->GetNumOwnedChunks() == Record.RawData->Num(), "GetNumOwnedChunks() == Num()");
+    FString Name = Record.LevelName.ToString();
+    DWORD Protected = Record.IsProtected() ? 1u : 0u;
+    _Ar << Name << Record.NumActorRecords << Record.KismetSize << Record.ActorsSize << Record.KismetOffset
+        << Record.ActorsOffset << Protected;
+    WriteChunkReferences(_Ar, *Record.RawData);
+  }
+}
+
+UBOOL UCheckpoint::LoadLevelRecords(ArchiveChunkedStream& _Ar) {
+  BYTE HasRecords = 0;
+  _Ar << HasRecords;
+  UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency();
+  if (!HasRecords || _Ar.IsError()) return !_Ar.IsError();
+  DWORD ActiveWord = 0;
+  INT Count = 0;
+  _Ar << ActiveWord << Count;
+  if (Count < 0 || _Ar.IsError()) {
+    _Ar.SetError();
+    return FALSE;
+  }
+  TArray<FLevelRecord> Read;
+  UBOOL bSound = TRUE;
+  for (INT Index = 0; Index < Count && bSound; ++Index) {
+    FLevelRecord Record;
+    FString Name;
+    DWORD Protected = 0;
+    _Ar << Name << Record.NumActorRecords << Record.KismetSize << Record.ActorsSize << Record.KismetOffset
+        << Record.ActorsOffset << Protected;
+    Record.LevelName = FName(*Name);
+    Record.Flags = FLevelRecord::Flag_LevelDestroyed | ((Protected & 1) ? FLevelRecord::Flag_Protected : 0);
+    Record.RawData = new FChunkedData();
+    ReadChunkReferences(_Ar, *Record.RawData);
+    // What a file holds is checked, not trusted: a record that is no stream this service writes is
+    // a damaged save.
+    const UBOOL bChain = !_Ar.IsError() && UGloamPersistency::IsSoundRecord(Record);
+    bSound = !_Ar.IsError() && bChain;
+    if (bSound) UGloamPersistency::ComputeChunkCRCs(*Record.RawData);
+    Read.AddItem(Record);
+  }
+  if (!bSound) {
+    for (FLevelRecord& Record : Read) Record.ReleaseData();
+    _Ar.SetError();
+    return FALSE;
+  }
+  if (!Persistency) {
+    for (FLevelRecord& Record : Read) Record.ReleaseData();
+    return TRUE;
+  }
+  Persistency->Reset(TRUE);
+  Persistency->mPersistentLevels = Read;
+  if (ActiveWord & 1) Persistency->Activate();
+  else Persistency->Deactivate();
+  return TRUE;
 }
 
 void UCheckpoint::BeginDestroy() {

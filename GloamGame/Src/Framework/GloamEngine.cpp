@@ -19,6 +19,8 @@
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamStatsTracker.h"
+#include "PlatformManager.h"
+#include "UnArchiveFile.h"
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
@@ -152,6 +154,14 @@ void UGloamEngine::InitGame() {
 }
 
 void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
+  if (!mPendingExecFile.IsEmpty()) {
+    const UPlatformManager* Manager = GetPlatformManager();
+    if (!Manager || Manager->IsReady()) {
+      const FString FileName = mPendingExecFile;
+      mPendingExecFile.Empty();
+      RunExecFileWhenReady(FileName);
+    }
+  }
   ServiceSaveInfoReads();
   if (IsFreeSpaceCheckPending()) UpdateFreeSpaceCheck();
   ServiceCheckpointRequest();
@@ -187,13 +197,24 @@ UBOOL UGloamEngine::CreateGameViewport() {
   return TRUE;
 }
 
+void UGloamEngine::RunExecFileWhenReady(const FString& _FileName) {
+  const UPlatformManager* Manager = GetPlatformManager();
+  if (Manager && !Manager->IsReady()) {
+    mPendingExecFile = _FileName;
+    return;
+  }
+  if (!ExecPlayerCommand(*(FString(TEXT("exec ")) + _FileName))) {
+    warnf(TEXT("EXEC=%s not run: there is no player to run it"), *_FileName);
+  }
+}
+
 UBOOL UGloamEngine::ExecPlayerCommand(const TCHAR* _Command) {
   if (!GameViewport) return FALSE;
   for (ULocalPlayer* Player : GameViewport->GamePlayers) {
-    if (Player && Player->Actor) {
-      Player->Actor->ConsoleCommand(FString(_Command));
-      return TRUE;
-    }
+    if (!Player || !Player->Actor) continue;
+    // "exec <file>" goes the player's way too: the engine's keywords run the file.
+    Player->Actor->ConsoleCommand(FString(_Command));
+    return TRUE;
   }
   return FALSE;
 }

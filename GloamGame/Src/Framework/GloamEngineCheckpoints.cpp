@@ -173,8 +173,10 @@ void UGloamEngine::SaveCheckpointNow(const DWORD* _RequestData) {
   const BYTE Kind = mRequestedSaveKind;
   const UBOOL bStored = Checkpoint && Checkpoint->Save(_RequestData, Kind, mCheckpointContextName);
   if (bStored) {
-    debugf(TEXT("Saved the %s save of slot %d in %s"), GetSaveKindSuffix(Kind), mCurrentSaveSlot,
-           *Checkpoint->mInfo.MapName);
+    const FSaveTime& Time = Checkpoint->mInfo.SaveTime;
+    debugf(TEXT("Saved the %s save of slot %d in %s, %04d-%02d-%02d %02d:%02d:%02d"), GetSaveKindSuffix(Kind),
+           mCurrentSaveSlot, *Checkpoint->mInfo.MapName, Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute,
+           Time.Second);
     PublishCheckpointMessage(BROADCAST_EngineCheckpointSaved, Kind, Checkpoint);
     mResumeSaveKind = Kind;
     if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, Kind)) {
@@ -210,10 +212,15 @@ void UGloamEngine::LoadCheckpointNow() {
     const UBOOL bApplied = Checkpoint->Apply();
     if (Service) Service->SetPersistencyActive(TRUE);
     if (bApplied) {
-      debugf(TEXT("Loaded the %s save of slot %d in %s"), GetSaveKindSuffix(mRequestedSaveKind), mCurrentSaveSlot,
-             *Checkpoint->mInfo.MapName);
+      const FSaveTime& Time = Checkpoint->mInfo.SaveTime;
+      debugf(TEXT("Loaded the %s save of slot %d in %s, saved %04d-%02d-%02d %02d:%02d:%02d"),
+             GetSaveKindSuffix(mRequestedSaveKind), mCurrentSaveSlot, *Checkpoint->mInfo.MapName, Time.Year, Time.Month,
+             Time.Day, Time.Hour, Time.Minute, Time.Second);
       PublishCheckpointMessage(BROADCAST_EngineCheckpointLoaded, mRequestedSaveKind, Checkpoint);
       RefreshStatsTrackerReceiver();
+    } else if (Checkpoint->IsRefused()) {
+      // A sound save of another world: it cannot be loaded here, but it is not damaged.
+      if (Service) Service->AddMessage(PLATFORMMSG_LoadFailed);
     } else {
       // Its header was sound but its records are not: the save is damaged.
       if (FSaveSlotEntry* Entry = GetSaveSlotEntry(mCurrentSaveSlot, mRequestedSaveKind)) Entry->bCorrupt = 1;

@@ -8,6 +8,7 @@
 #include "GloamAudioManager.h"
 #include "GloamStatsTracker.h"
 #include "Persistency.h"
+#include "UnObjPackage.h"
 #include "UnGameInfo.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -35,7 +36,10 @@ FString JoinOptions(const FURL& _URL) {
 }  // namespace
 
 UBOOL UGloamEngine::LoadMap(const FURL& _URL, UPendingLevel* _Pending, FString& _Error) {
-  if (Persistency && AWorldInfo::IsMenuLevel(_URL.Map)) Persistency->Reset(1);
+  // Back in the front end, or the map in play loaded again: no level of the old play comes back.
+  const UBOOL bSameMap = GWorld && GWorld->PersistentLevel &&
+                         GWorld->PersistentLevel->GetOutermost()->GetName().Equals(_URL.Map);
+  if (Persistency && (AWorldInfo::IsMenuLevel(_URL.Map) || bSameMap)) Persistency->Reset(TRUE);
   ClearPerMapGameStateFlags();
   if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetPerMapStatistics();
 

@@ -75,6 +75,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
+  PROPERTY(mCheckpointName);
   PROPERTY(mRegisteredIds);
   PROPERTY(mRegisteredObjects);
   NATIVE(CreateCheckpointRecord);

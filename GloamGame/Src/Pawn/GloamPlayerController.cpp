@@ -42,6 +42,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
   NATIVE(LoadInstant, FUNC_Exec);
+  NATIVE(SaveCheckpoint, FUNC_Exec);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
 }
@@ -94,6 +95,8 @@ void AGloamPlayerController::RequestCheckpoint(AActor* _At, BYTE _Kind, const FS
 }
 
 void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
+
+void AGloamPlayerController::SaveCheckpoint() { RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString()); }
 
 void AGloamPlayerController::LoadInstant() {
   if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Instant);

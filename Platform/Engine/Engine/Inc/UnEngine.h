@@ -109,6 +109,8 @@ public:
 
   // The engine's "STAT LEVELS" switch: the level-streaming status page.
   UBOOL bShowLevelStats = FALSE;
+  // "STAT PERSISTENCY": the persistency service's statistics page.
+  UBOOL bShowPersistencyStats = FALSE;
 
   // What surfaces without a physical material of their own are made of, and what primitives
   // without a material of their own are drawn with (made by Init).
@@ -209,6 +211,8 @@ public:
   UBOOL bUseLODPolicies = FALSE;
   // The pawns by id, for the AI; made at the end of start-up.
   UAIPawnCollection* AIPawnCollection = nullptr;
+  // The class start-up makes the persistency service of (configured); none: no service.
+  UClass* PersistencyClass = nullptr;
 };
 
 // The steps of the game engine's start-up its hook OnInitStep tells of, in order.
@@ -425,6 +429,8 @@ public:
   virtual void ResetProfileExtras() {}
   // A movie or the loading screen covers the screen: no system dialog is shown meanwhile.
   virtual UBOOL IsShowingBlockingScreen() { return FALSE; }
+  // The engine object's persistency service; null without an engine object or a service.
+  static UPersistency* GetPersistency();
 };
 
 // Data the cooker keeps for the game beside a cooked package; the engine's holds nothing.

@@ -100,6 +100,11 @@ public:
   // The user-interface kit's screens draw (TOGGLEGFXUI); the HUD pass runs while either this or
   // bShowUI is on.
   BITFIELD bShowGFxUI : 1 = 1;
+
+  // The engine's statistics pages, drawn over everything but the console each frame while anybody
+  // listens: each draws from InOutY on and moves it below what it drew.
+  static constexpr INT StatsPageTop = 32;
+  static TMulticastHook<void(UGameViewportClient*, FViewport*, UCanvas*, INT& InOutY)> OnDrawStats;
   // The viewport drawn in; not owned.
   FViewport* Viewport = nullptr;
 

@@ -39,6 +39,7 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_BOOL(bUseTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bSkipTextureStreaming, CPF_Config);
   PROPERTY_BOOL(bShowLevelStats, CPF_Transient);
+  PROPERTY_BOOL(bShowPersistencyStats, CPF_Transient);
   PROPERTY(DefaultPhysMaterial, CPF_Transient);
   PROPERTY(DefaultMaterial, CPF_Transient);
   // Game additions.
@@ -49,6 +50,7 @@ IMPLEMENT_CLASS(UEngine) {
   PROPERTY_FORWARD(LODPolicies, ULODPolicy, CPF_Transient);
   PROPERTY_BOOL(bUseLODPolicies, CPF_Config);
   PROPERTY_FORWARD(AIPawnCollection, UAIPawnCollection, CPF_Transient);
+  PROPERTY(PersistencyClass, CPF_Config);
 }
 
 IMPLEMENT_CLASS(UCookedUserData) {}
@@ -209,6 +211,10 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     if (OnExecStatCommand.BroadcastUntilHandled(this, Str, Ar)) return TRUE;
     if (ParseCommand(&Str, TEXT("LEVELS"))) {
       bShowLevelStats = !bShowLevelStats;
+      return TRUE;
+    }
+    if (ParseCommand(&Str, TEXT("PERSISTENCY"))) {
+      bShowPersistencyStats = !bShowPersistencyStats;
       return TRUE;
     }
     return FALSE;

@@ -20,6 +20,8 @@ void UUIInteraction::Init() {
   bDataStoresInitialized = 1;
 }
 
+constinit TMulticastHook<void(UGameViewportClient*, FViewport*, UCanvas*, INT& InOutY)> UGameViewportClient::OnDrawStats;
+
 IMPLEMENT_CLASS(UConsole) {
   CONFIG(Input);
   PROPERTY(ConsoleKey, CPF_Config);
@@ -303,6 +305,13 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     CanvasObject->Detach();
   }
   OnDrawOverlay.Broadcast(this, InViewport, Canvas);
+  // The engine's statistics pages, one below the other.
+  if (OnDrawStats.IsBound()) {
+    CanvasObject->Init(Canvas, SizeX, SizeY);
+    INT Y = StatsPageTop;
+    OnDrawStats.Broadcast(this, InViewport, CanvasObject, Y);
+    CanvasObject->Detach();
+  }
   if (ViewportConsole) {
     CanvasObject->Init(Canvas, SizeX, SizeY);
     ViewportConsole->PostRender(CanvasObject);

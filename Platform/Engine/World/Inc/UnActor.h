@@ -203,6 +203,9 @@ public:
   // Checkpoint and level records are made of it whenever they are written, even when an actor of
   // the same path was recorded already.
   BITFIELD bAlwaysRecord : 1 = 0;
+  // Placed with its level (filled from the level's content or builder), not spawned at run time:
+  // the records of a returning level are matched to such actors by path.
+  BITFIELD bLoadedWithLevel : 1 = 0;
 
   // -- Where it is ------------------------------------------------------------------------------
   ULevel* GetLevel() const;

@@ -60,6 +60,8 @@ public:
   // A new level was made for a map (a new world's persistent level, a streamed package's level):
   // the engine's construction of a level, for the makers' changes.
   static TMulticastHook<void(ULevel*)> OnLevelCreated;
+  // A level object is being destroyed (collected, or its package unloaded).
+  static TMulticastHook<void(ULevel*)> OnLevelDestroyed;
   void Serialize(FArchive& Ar) override;
 
   // Game additions (Engine/Src/LevelInfo.cpp).
@@ -75,6 +77,10 @@ public:
   void PreSave() override;
   // What the game's cooking keeps with the level (the smart objects' definition pool).
   UObject* mCookedUserData = nullptr;
+  // The persistency's settings of the level, from its streaming entry when it streams in: neither
+  // saved nor restored; its record survives its return and every reset but the full one.
+  NOT_REFLECTED UBOOL bExcludedFromPersistency = FALSE;
+  NOT_REFLECTED UBOOL bProtectedPersistency = FALSE;
 
 private:
   friend class UWorld;

@@ -128,6 +128,11 @@ public:
   INT LoadPriority = 0;
   // Takes the name and priority of an edited LoadPriorityType (Engine/).
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  // The persistency's settings its level takes when it streams in (ULevel's flags of those names),
+  // and whether the level's record stays once the level is back.
+  BITFIELD bExcludedFromPersistency : 1 = 0;
+  BITFIELD bProtectedPersistency : 1 = 0;
+  BITFIELD bKeepPersistencyRecord : 1 = 0;
 
 private:
   void UpdateState(UWorld* World, UBOOL bWantLoaded, UBOOL bWantVisible, UBOOL bBlock);

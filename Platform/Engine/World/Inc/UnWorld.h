@@ -112,6 +112,8 @@ public:
   // Begins play: every actor of every level begins play (PreBeginPlay, PostBeginPlay). Once.
   void BeginPlay();
   UBOOL HasBegunPlay() const { return bBegunPlay; }
+  // TRUE from the start of CleanupWorld on: levels leaving now go with the world.
+  UBOOL IsCleanedUp() const { return bCleanedUp; }
 
   // -- Actors -----------------------------------------------------------------------------------
   // Spawns an actor of Class (or of Template's class, which must be a Class) named InName (unique

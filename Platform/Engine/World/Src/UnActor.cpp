@@ -100,6 +100,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY_BOOL(bJustTeleported, CPF_Transient);
   PROPERTY_BOOL(bHasBegunPlay, CPF_Transient);
   PROPERTY_BOOL(bAlwaysRecord);
+  PROPERTY_BOOL(bLoadedWithLevel);
   PROPERTY(CollisionType, CPF_Edit);
   // Game additions (defined in Engine/).
   PROPERTY(mRainVolumeCount, CPF_Transient);

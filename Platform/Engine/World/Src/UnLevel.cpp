@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(ULevel) {
 }
 
 constinit TMulticastHook<void(ULevel*)> ULevel::OnLevelCreated;
+constinit TMulticastHook<void(ULevel*)> ULevel::OnLevelDestroyed;
 
 void ULevel::Serialize(FArchive& Ar) {
   Super::Serialize(Ar);
@@ -55,6 +56,7 @@ INT ULevel::GetNumActors() const {
 }
 
 void ULevel::BeginDestroy() {
+  OnLevelDestroyed.Broadcast(this);
   delete PrecomputedLightVolume;
   PrecomputedLightVolume = nullptr;
   Geometry.Empty();

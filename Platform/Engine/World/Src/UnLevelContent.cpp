@@ -73,6 +73,7 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
                                                           nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level));
   }
   UPackage* Package = Level->GetOutermost();
+  const INT FirstPlaced = Level->Actors.Num();
   if (FLevelBuilder Builder = FindLevelBuilder(*Package->GetName())) Builder(World, Level);
 
   // The content's models are the level's static geometry.
@@ -126,6 +127,11 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     AActor* Actor = World->SpawnActor(Template->GetClass(), Name, Template->Location, Template->Rotation, Template, TRUE,
                                       FALSE, nullptr, nullptr, TRUE, Level);
     if (!Actor) debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());
+  }
+  // What the level's content and builder made is the level's own; what spawns later is not.
+  if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
+  for (INT i = FirstPlaced; i < Level->Actors.Num(); ++i) {
+    if (AActor* Actor = Level->Actors[i]) Actor->bLoadedWithLevel = 1;
   }
   GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;

@@ -4,7 +4,27 @@
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(ASkeletalMeshActor) { PROPERTY(SkeletalMeshComponent, CPF_Edit | CPF_EditConst); }
+IMPLEMENT_STRUCT(FSkeletalMeshActorPersistentRecord, Engine) {
+  PROPERTY(Flags);
+  PROPERTY(Location);
+  PROPERTY(Rotation);
+  PROPERTY(SkeletalMeshName);
+  PROPERTY(AnimUpdateFlags);
+}
+
+IMPLEMENT_CLASS(ASkeletalMeshActor) {
+  PROPERTY(SkeletalMeshComponent, CPF_Edit | CPF_EditConst);
+  // Game additions: one structure serves level records and checkpoints.
+  PROPERTY_BOOL(bCheckpointPlacement);
+  INNER_STRUCT(PersistentRecord, FSkeletalMeshActorPersistentRecord);
+  INNER_STRUCT(CheckpointRecord, FSkeletalMeshActorPersistentRecord);
+  NATIVE(ShouldSaveForPersistency);
+  NATIVE(ShouldSaveForCheckpoint);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
 
 ASkeletalMeshActor::ASkeletalMeshActor() {
   SkeletalMeshComponent = CreateComponent<USkeletalMeshComponent>(TEXT("SkeletalMeshComponent0"));

@@ -40,6 +40,9 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_ENUM(LoadPriorityType, ELoadPriorityType, CPF_Edit);
   PROPERTY(LoadPriorityName);
   PROPERTY(LoadPriority);
+  PROPERTY_BOOL(bExcludedFromPersistency);
+  PROPERTY_BOOL(bProtectedPersistency);
+  PROPERTY_BOOL(bKeepPersistencyRecord);
 }
 
 IMPLEMENT_ENUM(ELoadPriorityType, Engine, "LPT_Default", "LPT_MAX")

@@ -1,0 +1,250 @@
+#include "RecordObjectArchives.h"
+
+#include "UnActor.h"
+#include "UnClass.h"
+#include "UnGuid.h"
+#include "UnInterp.h"
+#include "UnLevel.h"
+#include "UnObjPackage.h"
+#include "UnOutputDevice.h"
+#include "UnSequence.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+namespace {
+
+constexpr INT ScratchNames = 16;
+
+UBOOL IsPackage(const UObject* _Object) { return _Object && _Object->IsA(UPackage::StaticClass()); }
+
+// Objects whose content the stream carries (see the flavours).
+UBOOL TakesContent(UObject* _Object, UObject* _Root, FRecordObjectWriter::EFlavour _Flavour) {
+  if (!_Object) return FALSE;
+  const UBOOL bUnderRoot = _Root && (_Object == _Root || _Object->IsIn(_Root));
+  if (_Flavour == FRecordObjectWriter::Flavour_Level && !bUnderRoot) return FALSE;
+  if (!_Object->IsA(USequenceObject::StaticClass()) && !bUnderRoot) return FALSE;
+  return !_Object->IsA(UInterpData::StaticClass());
+}
+
+// A sequence event made at run time from an archetype in its own sequence is made again from it.
+UBOOL SharesArchetypeOuter(const UObject* _Object) {
+  const UObject* Archetype = _Object ? _Object->GetArchetype() : nullptr;
+  return _Object && _Object->IsA(USequenceEvent::StaticClass()) && Archetype && Archetype->GetOuter() == _Object->GetOuter();
+}
+
+}  // namespace
+
+FRecordProxyArchive::FRecordProxyArchive(FArchive& _Inner) : mInner(_Inner) {
+  ArIsLoading = _Inner.ArIsLoading;
+  ArIsSaving = _Inner.ArIsSaving;
+  ArIsPersistent = _Inner.ArIsPersistent;
+  ArForceByteSwapping = _Inner.ArForceByteSwapping;
+  ArVer = RECORD_ArchiveVersion;
+}
+
+void FRecordProxyArchive::Serialize(void* _Data, SQWORD _Length) {
+  mInner.Serialize(_Data, _Length);
+  if (mInner.IsError()) SetError();
+}
+
+// -- Writing --------------------------------------------------------------------------------------
+
+FRecordObjectWriter::FRecordObjectWriter(UObject* _Root, FArchive& _Inner, const TArray<FName>* _ExcludedPackages,
+                                         EFlavour _Flavour)
+    : FRecordProxyArchive(_Inner), mRoot(_Root), mFlavour(_Flavour) {
+  if (_ExcludedPackages) mExcludedPackages = *_ExcludedPackages;
+  mScratchNames.Reserve(ScratchNames);
+  if (mRoot) {
+    UObject* Root = mRoot;
+    *this << Root;
+  }
+}
+
+UBOOL FRecordObjectWriter::IsRecorded(UObject* _Object) const {
+  if (!_Object) return FALSE;
+  const AActor* Actor = Cast<AActor>(_Object);
+  const UBOOL bRunTime = _Object->HasAnyFlags(RF_Transient) || (Actor && !Actor->bLoadedWithLevel);
+  if (bRunTime && !SharesArchetypeOuter(_Object)) return CheckpointHelpers::IsRecordedRootSequence(_Object);
+  return !mExcludedPackages.ContainsItem(_Object->GetOutermost()->GetFName());
+}
+
+FArchive& FRecordObjectWriter::operator<<(UObject*& _Object) {
+  UObject* Object = _Object && !_Object->IsPendingKill() ? _Object : nullptr;
+  BYTE Recorded = IsRecorded(Object) ? 1 : 0;
+  *this << Recorded;
+  if (!Recorded) {
+    AActor* Actor = Cast<AActor>(Object);
+    FGuid* Guid = Actor ? Actor->GetGuid() : nullptr;
+    BYTE HasGuid = Guid && (Guid->A | Guid->B | Guid->C | Guid->D) != 0 ? 1 : 0;
+    *this << HasGuid;
+    if (HasGuid) *this << Guid->A << Guid->B << Guid->C << Guid->D;
+    return *this;
+  }
+  INT Delimiter = INDEX_NONE;
+  CheckpointHelpers::BuildObjectNameChain(Object, mScratchNames, Delimiter);
+  INT Count = mScratchNames.Num();
+  *this << Count;
+  for (FName& Name : mScratchNames) *this << Name;
+  *this << Delimiter;
+  FName ClassName = Object->GetClass()->GetFName();
+  *this << ClassName;
+  BYTE ArchetypeFollows = SharesArchetypeOuter(Object) ? 1 : 0;
+  *this << ArchetypeFollows;
+  if (ArchetypeFollows) {
+    UObject* Archetype = Object->GetArchetype();
+    *this << Archetype;
+  }
+  if (TakesContent(Object, mRoot, mFlavour) && !mWritten.Find(Object)) {
+    mWritten.Set(Object, mWrittenList.AddItem(Object));
+    Object->Serialize(*this);
+  }
+  return *this;
+}
+
+// -- Reading --------------------------------------------------------------------------------------
+
+FRecordObjectReader::FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlavour _Flavour)
+    : FRecordProxyArchive(_Inner), mRoot(_Root), mFlavour(_Flavour) {
+  mScratchNames.Reserve(ScratchNames);
+  if (mRoot) {
+    UObject* Root = mRoot;
+    *this << Root;
+  }
+}
+
+FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
+  UWorld* World = mRoot ? Cast<ULevel>(mRoot->GetOuter()) ? Cast<ULevel>(mRoot->GetOuter())->GetOwningWorld() : GWorld
+                        : GWorld;
+  BYTE Recorded = 0;
+  *this << Recorded;
+  if (IsError()) return *this;
+  if (!Recorded) {
+    BYTE HasGuid = 0;
+    *this << HasGuid;
+    if (!HasGuid) return *this;
+    FGuid Guid;
+    *this << Guid.A << Guid.B << Guid.C << Guid.D;
+    for (FActorIterator It(World, TRUE); It; ++It) {
+      FGuid* ActorGuid = (*It)->GetGuid();
+      if (ActorGuid && *ActorGuid == Guid) {
+        _Object = *It;
+        break;
+      }
+    }
+    return *this;
+  }
+
+  INT Count = 0;
+  *this << Count;
+  // Each name takes at least eight bytes: a count the stream cannot hold is a damaged one.
+  const SQWORD Left = TotalSize() - Tell();
+  if (Count < 0 || (Left >= 0 && (SQWORD)Count * 8 > Left)) {
+    SetError();
+    return *this;
+  }
+  mScratchNames.Empty(Max(Count, ScratchNames));
+  for (INT Index = 0; Index < Count && !IsError(); ++Index) {
+    FName Name;
+    *this << Name;
+    mScratchNames.AddItem(Name);
+  }
+  INT Delimiter = INDEX_NONE;
+  *this << Delimiter;
+  FName ClassName;
+  *this << ClassName;
+  FString Path;
+  CheckpointHelpers::BuildPathFromNameChain(Path, mScratchNames, Delimiter);
+
+  UClass* Class = UObject::StaticClass();
+  if (!ClassName.IsNone()) {
+    Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, *ClassName.ToString()));
+  }
+  UObject* Object = nullptr;
+  if (Class && Count > 0) {
+    Object = UObject::StaticFindObject(Class, ANY_PACKAGE, *Path);
+    // Only objects of the world's levels (and classes and their defaults, which no file makes) are
+    // filled from a save.
+    if (Object && !CheckpointHelpers::IsInWorldPackages(World, Object) && !Object->IsA(UClass::StaticClass()) &&
+        !Object->HasAnyFlags(RF_ClassDefaultObject)) {
+      warnf(TEXT("Checkpoint loading refuses %s: it is not an object of the world"), *Path);
+      Object = nullptr;
+    }
+  }
+  BYTE ArchetypeFollows = 0;
+  *this << ArchetypeFollows;
+  UObject* Archetype = nullptr;
+  if (ArchetypeFollows) *this << Archetype;
+  if (!Object && Archetype && CheckpointHelpers::IsInWorldPackages(World, Archetype) &&
+      CheckpointHelpers::IsInWorldPackages(World, Archetype->GetOuter())) {
+    const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
+    const FString Name = Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
+    Object = UObject::StaticConstructObject(Archetype->GetClass(), Archetype->GetOuter(), FName(*Name), 0, Archetype);
+  }
+  if (!Object) {
+    if (Count > 0 && Path != TEXT("None")) warnf(TEXT("Checkpoint loading failed to find %s"), *Path);
+    _Object = nullptr;
+    return *this;
+  }
+  _Object = Object;
+  if (TakesContent(Object, mRoot, mFlavour) && !mRead.Find(Object)) {
+    // A latent action read back waits for the actors of its record, not for those it waited for.
+    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(Object)) Latent->LatentActors.Empty();
+    mRead.Set(Object, mReadList.AddItem(Object));
+    Object->Serialize(*this);
+  }
+  return *this;
+}
+
+// -- Helpers --------------------------------------------------------------------------------------
+
+namespace CheckpointHelpers {
+
+void BuildObjectNameChain(const UObject* _Object, TArray<FName>& _Names, INT& _OutDelimiterPosition) {
+  check(_Object);
+  _Names.Empty();
+  _OutDelimiterPosition = INDEX_NONE;
+  for (const UObject* Object = _Object; Object; Object = Object->GetOuter()) {
+    if (!IsPackage(Object) && IsPackage(Object->GetOuter())) {
+      checkf(_OutDelimiterPosition == INDEX_NONE, "OutDelimiterPosition == (UINT)INDEX_NONE");
+      _OutDelimiterPosition = _Names.Num();
+    }
+    _Names.AddItem(Object->GetFName());
+  }
+}
+
+void BuildPathFromNameChain(FString& _Path, const TArray<FName>& _Names, INT _Delimiter) {
+  _Path.Empty();
+  for (INT Index = _Names.Num() - 1; Index >= 0; --Index) {
+    _Path += _Names[Index].ToString();
+    if (Index == 0) break;
+    _Path += Index == _Delimiter ? TEXT(":") : TEXT(".");
+  }
+  if (_Names.Num() == 0) _Path = TEXT("None");
+}
+
+UBOOL IsRecordedRootSequence(const UObject* _Object) {
+  const USequence* Sequence = Cast<USequence>(_Object);
+  const ULevel* Level = Sequence ? Cast<ULevel>(Sequence->GetOuter()) : nullptr;
+  if (!Level || Level->GameSequences.Num() == 0 || Level->GameSequences[0] != Sequence) return FALSE;
+  const UWorld* World = Level->GetOwningWorld() ? Level->GetOwningWorld() : GWorld;
+  return !World || World->PersistentLevel == Level;
+}
+
+void LinkLevelSequences(ULevel* _Level) {
+  if (!_Level) return;
+  for (USequence* Sequence : _Level->GameSequences) {
+    USequence* Parent = Sequence ? Sequence->ParentSequence : nullptr;
+    if (Parent && !Parent->NestedSequences.ContainsItem(Sequence)) Parent->NestedSequences.AddItem(Sequence);
+  }
+}
+
+UBOOL IsInWorldPackages(UWorld* _World, const UObject* _Object) {
+  if (!_World || !_Object) return FALSE;
+  const UPackage* Package = _Object->GetOutermost();
+  for (const ULevel* Level : _World->Levels) {
+    if (Level && Level->GetOutermost() == Package) return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace CheckpointHelpers
