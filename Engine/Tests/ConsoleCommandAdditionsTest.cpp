@@ -207,7 +207,9 @@ TEST_F(FConsoleAdditionsTest, ThePlatformManagersCommandsComeBeforeTheEnginesKey
   ASSERT_NE(Platform, INDEX_NONE);
   EXPECT_LT(Platform, Engine->ExecChain.FindIndex(FName(EXECLINK_Engine)));
   const INT Navigation = Engine->ExecChain.FindIndex(FName(EXECLINK_Navigation));
-  if (Navigation != INDEX_NONE) EXPECT_LT(Navigation, Platform);
+  if (Navigation != INDEX_NONE) {
+    EXPECT_LT(Navigation, Platform);
+  }
 }
 
 TEST_F(FConsoleAdditionsTest, AConsoleLineReachesTheViewportAndTheEngineOnce) {

@@ -386,7 +386,9 @@ TEST_F(HitBloodSprayTest, ItLivesItsLifetimeFromTheFirstFrameOn) {
       ++Frames;
     }
     EXPECT_EQ(Frames, Case.Frames);
-    if (!Case.bInfo) EXPECT_EQ(Spray->ParticleComponent->Template, nullptr);
+    if (!Case.bInfo) {
+      EXPECT_EQ(Spray->ParticleComponent->Template, nullptr);
+    }
   }
 }
 

@@ -521,7 +521,7 @@ void UGloamInputManager::DrawInputDebug(INT _Controller) {
       if (!bAny) continue;
       mDebugLines.AddItem(FString::Printf(TEXT("Name: %s"), *Label));
       mDebugLines.AddItem(FString(TEXT("Unreal values")));
-      mDebugLines.AddItem(FString::Printf(TEXT("        Pos x %06.3f y %06.3f z %06.3f, Rot Pitch %06.5d Yaw %06.5d, Roll %06.5d"),
+      mDebugLines.AddItem(FString::Printf(TEXT("        Pos x %06.3f y %06.3f z %06.3f, Rot Pitch %6.5d Yaw %6.5d, Roll %6.5d"),
                                           Pos.X, Pos.Y, Pos.Z, (int)Rot.Pitch, (int)Rot.Yaw, (int)Rot.Roll));
       mDebugLines.AddItem(FString(TEXT("VR raw matrix")));
       const FMatrix Raw = FQuatRotationTranslationMatrix(FQuat(Q[0], Q[1], Q[2], Q[3]), P);
