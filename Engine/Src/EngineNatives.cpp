@@ -131,6 +131,10 @@ void RegisterEngineNatives() {
     P.Class<UPhysicsAsset>();
     P.Class<UPhysicsAssetInstance>();
     P.Class<URB_BodySetup>();
+    P.Struct<FLinearDOFSetup>();
+    P.Class<URB_ConstraintSetup>();
+    P.Class<URB_BodyInstance>();
+    P.Class<URB_ConstraintInstance>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
@@ -276,6 +280,10 @@ void RegisterEngineNatives() {
     P.Class<UGlobalVariable>();
     P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
+    P.Enum<EZudidBodyMode>();
+    P.Struct<FZudidJointParams>();
+    P.Struct<FZudidDrivePair>();
+    P.Struct<FZudidBodyOverride>();
     P.Struct<FZudidStackEntry>();
     P.Class<UZudidStack>();
     P.Class<UZudidState>();

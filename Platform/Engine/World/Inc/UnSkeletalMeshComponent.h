@@ -47,6 +47,7 @@ struct FSocketTransformRecord {
 };
 DECLARE_STRUCT(FSocketTransformRecord)
 class UTraceCollisionMeshUsage;
+class UZudidState;
 
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
@@ -86,6 +87,11 @@ public:
   BITFIELD bUseSimpleLineCollision : 1 = 1;
   BITFIELD bUseSimpleBoxCollision : 1 = 1;
   UTraceCollisionMeshUsage* TraceCollisionMeshUsage = nullptr;
+  // The physics states its components' stacks may push (the makers' UZudidState), and the one at
+  // the bottom of every stack (None: its components have no stack). The stack's body list is
+  // the skeleton's bone list.
+  FName DefaultZudidStateName;
+  TArray<UZudidState*> ZudidStates;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -262,6 +268,19 @@ public:
   // The bodies of its bones for the collision queries, and its instance of them.
   UPhysicsAsset* PhysicsAsset = nullptr;
   UPhysicsAssetInstance* PhysicsAssetInstance = nullptr;
+  // Flag bits: the engine's physics code has set up the rigid-body instance; the mesh has a
+  // default physics state, so the component keeps a stack.
+  static constexpr DWORD SKELFLAG_RigidBodySetUp = 1u << 17;
+  static constexpr DWORD SKELFLAG_HasZudidStack = 1u << 30;
+  DWORD SkelPhysicsFlags = 0;
+  // Set by the physics layer once the bodies of the instance are in the physics scene.
+  NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
+  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
+  void UpdateZudidStack();
+  // The instance is replaced: a bound stack rebuilds its bodies and takes its top state again.
+  void SetPhysicsAssetInstance(UPhysicsAssetInstance* NewInstance);
+  void TickZudidStack(FLOAT DeltaSeconds);
+  void ReleaseZudidStack();
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;
