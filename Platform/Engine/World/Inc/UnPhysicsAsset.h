@@ -69,6 +69,15 @@ inline constexpr FLOAT U2PScale = 0.02f;
 // One body of a physics asset as a component has it. The physics layer overrides the operations
 // to create, fix and move its actor; this base keeps the state a physics actor would, so callers
 // and tests read what was asked of it.
+// A body made outside the asset's set-ups: a kinematic sphere that other bodies are jointed to.
+struct FKinematicAnchorDesc {
+  FLOAT SphereRadius = 5.f;
+  INT PositionIterations = 4;
+  // The shape's filter word 0 (collision filtering's bits).
+  DWORD FilterWord0 = 0;
+  UBOOL bSceneQueries = TRUE;
+};
+
 class URB_BodyInstance : public UObject {
   DECLARE_CLASS(URB_BodyInstance, UObject, 0, Engine)
 
@@ -97,6 +106,12 @@ public:
   // Moves a fixed body to Target over the next step (it keeps its velocity meanwhile).
   virtual void MoveKinematic(const FMatrix& Target);
   virtual FMatrix GetGlobalPose() const { return GlobalPose; }
+  // A kinematic target that the stepper interpolates towards over its sub-steps, for a tracked
+  // body; the base moves there at once.
+  virtual void SetKinematicTarget(const FMatrix& Target) { MoveKinematic(Target); }
+  virtual void ClearKinematicTarget() {}
+
+  NOT_REFLECTED FKinematicAnchorDesc AnchorDesc;
 };
 
 // The six degrees of freedom of a joint, and what each may do.
@@ -172,6 +187,13 @@ public:
   // The physics layer's instances are its own kinds; the base makes these.
   virtual URB_BodyInstance* MakeBodyInstance() { return ConstructObject<URB_BodyInstance>(this); }
   virtual URB_ConstraintInstance* MakeConstraintInstance() { return ConstructObject<URB_ConstraintInstance>(this); }
+  // A kinematic anchor at Pose in the scene of this instance's bodies, tracked by the stepper.
+  virtual URB_BodyInstance* CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc);
+  virtual void ReleaseKinematicAnchor(URB_BodyInstance* Anchor);
+  // A six-axis joint with every axis free, at Frame1 on Body1 and Frame2 on Body2.
+  virtual URB_ConstraintInstance* CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1, URB_BodyInstance* Body2,
+                                              const FBoneAtom& Frame2);
+  virtual void ReleaseJoint(URB_ConstraintInstance* Joint);
 
   UPhysicalMaterial* GetBodyPhysMaterialOverride(INT BodyIndex) const {
     return BodyPhysMaterialOverrides.IsValidIndex(BodyIndex) ? BodyPhysMaterialOverrides[BodyIndex] : nullptr;

@@ -190,3 +190,27 @@ void UPhysicsAssetInstance::DisableCollision(INT BodyA, INT BodyB) {
   Pair.Indices[1] = Max(BodyA, BodyB);
   CollisionDisableTable.AddItem(Pair);
 }
+
+URB_BodyInstance* UPhysicsAssetInstance::CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc) {
+  URB_BodyInstance* Anchor = MakeBodyInstance();
+  Anchor->InitBody(nullptr, Pose, FVector(1.f, 1.f, 1.f), TRUE);
+  Anchor->AnchorDesc = Desc;
+  return Anchor;
+}
+
+void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
+  if (Anchor) Anchor->TermBody();
+}
+
+URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1,
+                                                           URB_BodyInstance* Body2, const FBoneAtom& Frame2) {
+  URB_ConstraintInstance* Joint = MakeConstraintInstance();
+  Joint->InitConstraint(Body1, Body2, nullptr);
+  Joint->LocalFrame1 = Frame1;
+  Joint->LocalFrame2 = Frame2;
+  return Joint;
+}
+
+void UPhysicsAssetInstance::ReleaseJoint(URB_ConstraintInstance* Joint) {
+  if (Joint) Joint->TermConstraint();
+}
