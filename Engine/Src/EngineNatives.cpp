@@ -25,6 +25,8 @@
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
+#include "AnimNotifySwitchShroudConf.h"
+#include "UnShroudAsset.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
@@ -280,6 +282,9 @@ void RegisterEngineNatives() {
     P.Class<UGlobalVariable>();
     P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
+    P.Class<UShroudAsset>();
+    P.Struct<FShroudClothEntry>();
+    P.Class<UAnimNotify_SwitchShroudConf>();
     P.Enum<EZudidBodyMode>();
     P.Struct<FZudidJointParams>();
     P.Struct<FZudidDrivePair>();

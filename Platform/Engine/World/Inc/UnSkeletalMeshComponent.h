@@ -48,6 +48,18 @@ struct FSocketTransformRecord {
 DECLARE_STRUCT(FSocketTransformRecord)
 class UTraceCollisionMeshUsage;
 class UZudidState;
+class UShroudAsset;
+class UMaterialInterface;
+namespace Shroud {
+struct FClothInstance;
+}
+
+// Game additions: one cloth simulation of a mesh, with its own materials.
+struct FShroudClothEntry {
+  UShroudAsset* Asset = nullptr;
+  TArray<UMaterialInterface*> Materials;
+};
+DECLARE_STRUCT(FShroudClothEntry)
 
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
@@ -92,6 +104,10 @@ public:
   // the skeleton's bone list.
   FName DefaultZudidStateName;
   TArray<UZudidState*> ZudidStates;
+  // Its cloth asset and cloth materials, and one entry per cloth simulation.
+  UShroudAsset* mShroudAsset = nullptr;
+  TArray<UMaterialInterface*> mShroudMaterials;
+  TArray<FShroudClothEntry> ShroudEntries;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -281,6 +297,15 @@ public:
   void SetPhysicsAssetInstance(UPhysicsAssetInstance* NewInstance);
   void TickZudidStack(FLOAT DeltaSeconds);
   void ReleaseZudidStack();
+  // One cloth instance per cloth entry of the mesh, by entry.
+  NOT_REFLECTED TArray<Shroud::FClothInstance*> ClothInstances;
+  // Milliseconds of cloth blend still to run: positive towards the alternate configuration,
+  // negative towards the base one.
+  INT ClothBlendRemainingMs = 0;
+  // Starts blending the cloth towards its base configuration (or the alternate one) over
+  // BlendTime seconds, here and on the skeletal meshes attached to this one. FALSE for a blend
+  // time not above 0 or above 32.767 seconds.
+  UBOOL SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase);
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;

@@ -2,6 +2,9 @@
 // bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "UnMaterial.h"
+#include "UnShroudAsset.h"
+
 #include "UnPhysicsAsset.h"
 
 #include "BoundsDistanceJob.h"
@@ -40,6 +43,14 @@ IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY_FORWARD(TraceCollisionMeshUsage, UTraceCollisionMeshUsage, CPF_Edit);
   PROPERTY(DefaultZudidStateName, CPF_Edit);
   PROPERTY_FORWARD(ZudidStates, UZudidState, CPF_Edit);
+  PROPERTY(mShroudAsset, CPF_Edit);
+  PROPERTY(mShroudMaterials, CPF_Edit);
+  PROPERTY(ShroudEntries, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
+  PROPERTY(Asset);
+  PROPERTY(Materials);
 }
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
@@ -152,6 +163,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(PhysicsAsset, CPF_Edit);
   PROPERTY(PhysicsAssetInstance, CPF_Transient);
   PROPERTY_INT(SkelPhysicsFlags, CPF_Transient);
+  PROPERTY(ClothBlendRemainingMs, CPF_Transient);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
