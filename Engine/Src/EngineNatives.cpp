@@ -25,6 +25,8 @@
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
+#include "AnimNotifySwitchShroudConf.h"
+#include "UnShroudAsset.h"
 #include "MetricAppenders.h"
 #include "PrefabFunctions.h"
 #include "PdScreenSpaceReflection.h"
@@ -132,6 +134,10 @@ void RegisterEngineNatives() {
     P.Class<UPhysicsAsset>();
     P.Class<UPhysicsAssetInstance>();
     P.Class<URB_BodySetup>();
+    P.Struct<FLinearDOFSetup>();
+    P.Class<URB_ConstraintSetup>();
+    P.Class<URB_BodyInstance>();
+    P.Class<URB_ConstraintInstance>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
@@ -277,6 +283,13 @@ void RegisterEngineNatives() {
     P.Class<UGlobalVariable>();
     P.Class<UPersistency>();
     // The skeletal meshes' force-control stack.
+    P.Class<UShroudAsset>();
+    P.Struct<FShroudClothEntry>();
+    P.Class<UAnimNotify_SwitchShroudConf>();
+    P.Enum<EZudidBodyMode>();
+    P.Struct<FZudidJointParams>();
+    P.Struct<FZudidDrivePair>();
+    P.Struct<FZudidBodyOverride>();
     P.Struct<FZudidStackEntry>();
     P.Class<UZudidStack>();
     P.Class<UZudidState>();

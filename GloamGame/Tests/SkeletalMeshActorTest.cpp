@@ -2,6 +2,7 @@
 #include "GloamSkeletalMeshActor.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 #include "ZudidStack.h"
@@ -54,18 +55,35 @@ protected:
     Level.GetWorldInfo()->TimeSeconds = 100.f;
   }
 
-  // A corpse whose mesh has a force-control stack with "Ragdoll" registered; Flags are the stack's.
-  AGloamCorpse* SpawnCorpse(DWORD Flags, UBOOL bStartInRagdoll) {
+  // A corpse whose mesh has one body and a physics state stack with "FullAnim" at the bottom and
+  // "Ragdoll" to push; bReady: the mesh's bodies are in the physics scene.
+  AGloamCorpse* SpawnCorpse(UBOOL bEnabled, UBOOL bReady, UBOOL bStartInRagdoll) {
     AGloamCorpse* Corpse = Level.Spawn<AGloamCorpse>(FVector(0.f, 0.f, 50.f));
     if (!Corpse) return nullptr;
-    UZudidStack* Stack = ConstructObject<UZudidStack>(Corpse);
-    UZudidState* Ragdoll = ConstructObject<UZudidState>(Stack);
-    Ragdoll->StateName = FName(TEXT("Ragdoll"));
-    Stack->RegisteredStates.AddItem(Ragdoll);
-    Stack->StateFlags = ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled;
-    if (bStartInRagdoll) Stack->PushZudidState(Ragdoll->StateName, 0.f, 0.f);
-    Stack->StateFlags = Flags;
-    Corpse->SkeletalMeshComponent->ZudidStack = Stack;
+    USkeletalMeshComponent* Mesh = Corpse->SkeletalMeshComponent;
+    USkeletalMesh* SkelMesh = ConstructObject<USkeletalMesh>(Corpse);
+    SkelMesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    for (const TCHAR* Name : {TEXT("FullAnim"), TEXT("Ragdoll")}) {
+      UZudidState* State = ConstructObject<UZudidState>(SkelMesh);
+      State->StateName = FName(Name);
+      SkelMesh->ZudidStates.AddItem(State);
+    }
+    UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(SkelMesh);
+    Asset->BodySetup.AddItem(ConstructObject<URB_BodySetup>(Asset));
+    Asset->BodySetup[0]->BoneName = FName(TEXT("Root"));
+    Mesh->SetSkeletalMesh(SkelMesh);
+    Mesh->PhysicsAsset = Asset;
+    Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+    Mesh->PhysicsAssetInstance->InitInstance(Asset);
+    Mesh->bPhysicsSceneLinked = TRUE;
+    UZudidStack* Stack = ConstructObject<UZudidStack>(Mesh);
+    Stack->SetOwner(Mesh, TRUE);
+    Stack->PushZudidState(FName(TEXT("FullAnim")), 0.f, -1.f);
+    if (bStartInRagdoll) Stack->PushZudidState(FName(TEXT("Ragdoll")), 0.f, 0.f);
+    if (!bEnabled) Stack->StateFlags &= ~ZUDIDSTACK_Enabled;
+    Mesh->bPhysicsSceneLinked = bReady;
+    Stack->SetOwner(Mesh, FALSE);
+    Mesh->ZudidStack = Stack;
     Corpse->LastRenderTime = -100.f;
     return Corpse;
   }
@@ -78,7 +96,7 @@ protected:
 };
 
 TEST_F(SkeletalMeshActorTest, ACorpseUnseenForNineTenthsOfASecondKeepsItsRagdollAndLetsGoAtOneSecond) {
-  AGloamCorpse* Corpse = SpawnCorpse(ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled, TRUE);
+  AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, TRUE);
   ASSERT_TRUE(Corpse);
   Level.Tick(Frame, 1);
   EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_RagdollOn | CORPSE_Initialized) << "it starts in the ragdoll it was placed in";
@@ -88,11 +106,12 @@ TEST_F(SkeletalMeshActorTest, ACorpseUnseenForNineTenthsOfASecondKeepsItsRagdoll
   Level.Tick(Frame, 1);
   EXPECT_FALSE(InRagdoll(Corpse));
   EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
-  EXPECT_NEAR(Corpse->SkeletalMeshComponent->ZudidStack->ActiveBlendTime, 0.1f, 1e-6f);
+  EXPECT_NEAR(Corpse->SkeletalMeshComponent->ZudidStack->GetTopEntry()->BlendTime, 0.1f, 1e-6f)
+      << "the state below blends back in over the corpse's blend";
 }
 
 TEST_F(SkeletalMeshActorTest, AHiddenCorpseLetsGoOfItsRagdollAndTakesItAgainWhenShownAndDrawn) {
-  AGloamCorpse* Corpse = SpawnCorpse(ZUDIDSTACK_Initialized | ZUDIDSTACK_Enabled, FALSE);
+  AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, FALSE);
   ASSERT_TRUE(Corpse);
   Drawn(Corpse);
   Level.Tick(Frame, 1);
@@ -114,14 +133,15 @@ TEST_F(SkeletalMeshActorTest, AHiddenCorpseLetsGoOfItsRagdollAndTakesItAgainWhen
 TEST_F(SkeletalMeshActorTest, ACorpseWithoutAnActiveStackNeverChangesItsFlagsAfterTheFirstFrame) {
   struct FCase {
     const char* Name;
-    DWORD StackFlags;
+    UBOOL bEnabled;
+    UBOOL bReady;
     bool bStack;
-  } const Cases[] = {{"no stack", 0, false},
-                     {"stack not enabled", ZUDIDSTACK_Initialized, true},
-                     {"stack not initialized", ZUDIDSTACK_Enabled, true}};
+  } const Cases[] = {{"no stack", TRUE, TRUE, false},
+                     {"stack not enabled", FALSE, TRUE, true},
+                     {"stack not ready", TRUE, FALSE, true}};
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    AGloamCorpse* Corpse = SpawnCorpse(Case.StackFlags, TRUE);
+    AGloamCorpse* Corpse = SpawnCorpse(Case.bEnabled, Case.bReady, TRUE);
     ASSERT_TRUE(Corpse);
     if (!Case.bStack) Corpse->SkeletalMeshComponent->ZudidStack = nullptr;
     Level.Tick(Frame, 1);
@@ -155,7 +175,7 @@ TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHit
   EXPECT_EQ(Listener->Bone, Hit.mBoneName);
   EXPECT_EQ(Listener->Instigator, Actor);
 
-  AGloamCorpse* Corpse = SpawnCorpse(0, FALSE);
+  AGloamCorpse* Corpse = SpawnCorpse(FALSE, FALSE, FALSE);
   ASSERT_TRUE(Corpse);
   for (IGloamHitReactionSystemInterface* Each : {Target, InterfaceCast<IGloamHitReactionSystemInterface>(Corpse)}) {
     ASSERT_TRUE(Each);

@@ -10,6 +10,7 @@
 #include "AnimationJobs.h"
 #include "UnAnimSkeleton.h"
 #include "UnArray.h"
+#include "UnColor.h"
 #include "UnObject.h"
 
 class UAnimNotify;
@@ -37,6 +38,8 @@ struct FAnimNotifyEventRecord {
   FName EventName;
   INT Values[2] = {0, 0};
   const class UAnimSequence* Sequence = nullptr;
+  // The playing node's rate (negative: backwards).
+  FLOAT PlayRate = 1.f;
 };
 
 class UAnimNotify : public UObject {
@@ -48,6 +51,16 @@ public:
   // A sequence event handed to the shared notify of its kind; the notify takes what it needs of
   // the record, then runs its notify step.
   virtual void DispatchEvent(const FAnimNotifyEventRecord& Record) { Notify(Record); }
+
+  // How the editor shows it on its sequence, and what it takes when its event changes there.
+  virtual FString GetEditorComment() const { return FString(); }
+  virtual FColor GetEditorColor() const { return NotifyColor; }
+  virtual void AnimNotifyEventChanged(const struct FAnimNotifyEvent& Event) { (void)Event; }
+
+  static constexpr FColor DefaultNotifyColor = FColor(255, 200, 200, 255);
+  NOT_REFLECTED FColor NotifyColor = DefaultNotifyColor;
+  // How long before the end of its event the notify's work should be done (seconds).
+  FLOAT NotifyOffset = 0.f;
 };
 
 // The shared notify of each sequence event kind (never collected); null: the kind is not notified.
@@ -59,6 +72,7 @@ void DispatchSequenceEvent(FAnimNotifyEventRecord& Record);
 // A notify placed at a time of a sequence.
 struct FAnimNotifyEvent {
   FLOAT Time = 0.f;
+  FLOAT Duration = 0.f;
   UAnimNotify* Notify = nullptr;
   FName Comment;
 };

@@ -511,6 +511,7 @@ void FAnimNodeSequenceHandler::FireNotifies(FAnimTreeInstance& Tree, const FAnim
     Record.Values[0] = Const.NodeIndex;
     Record.Values[1] = Instance.Loops;
     Record.Sequence = Instance.Sequence;
+    Record.PlayRate = Instance.Rate;
     Event.Notify->Notify(Record);
   }
 }

@@ -8,10 +8,11 @@
 
 #include <cstring>
 
-IMPLEMENT_CLASS(UAnimNotify) {}
+IMPLEMENT_CLASS(UAnimNotify) { PROPERTY(NotifyOffset, CPF_Edit); }
 
 IMPLEMENT_STRUCT(FAnimNotifyEvent, Engine) {
   PROPERTY(Time);
+  PROPERTY(Duration);
   PROPERTY(Notify);
   PROPERTY(Comment);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnAggregateGeom.h"
+#include "UnBoneAtom.h"
 #include "UnObject.h"
 
 class UPhysicalMaterial;
@@ -18,14 +19,152 @@ public:
   NOT_REFLECTED FKAggregateGeom AggGeom;
 };
 
+// One linear axis of a joint: limited or free, and how far it may move (engine units).
+struct FLinearDOFSetup {
+  UBOOL bLimited = FALSE;
+  FLOAT LimitSize = 0.f;
+};
+DECLARE_STRUCT(FLinearDOFSetup)
+
+// A joint between two bones' bodies: its limits (angles in degrees) and its frame on each body.
+class URB_ConstraintSetup : public UObject {
+  DECLARE_CLASS(URB_ConstraintSetup, UObject, 0, Engine)
+
+public:
+  FName JointName;
+  FName ConstraintBone1;
+  FName ConstraintBone2;
+  FLinearDOFSetup LinearXSetup;
+  FLinearDOFSetup LinearYSetup;
+  FLinearDOFSetup LinearZSetup;
+  FLOAT LinearLimitStiffness = 0.f;
+  UBOOL bSwingLimited = FALSE;
+  FLOAT Swing1LimitAngle = 0.f;
+  FLOAT Swing2LimitAngle = 0.f;
+  FLOAT SwingLimitStiffness = 0.f;
+  UBOOL bTwistLimited = FALSE;
+  FLOAT TwistLimitAngle = 0.f;
+  FLOAT TwistLimitStiffness = 0.f;
+  // The joint's frame relative to each body.
+  NOT_REFLECTED FBoneAtom Frame1;
+  NOT_REFLECTED FBoneAtom Frame2;
+};
+
 class UPhysicsAsset : public UObject {
   DECLARE_CLASS(UPhysicsAsset, UObject, 0, Engine)
 
 public:
   TArray<URB_BodySetup*> BodySetup;
+  TArray<URB_ConstraintSetup*> ConstraintSetup;
 
   // The body of a bone; INDEX_NONE when the bone has none.
   INT FindBodyIndex(FName BoneName) const;
+  // The constraint of that joint name; INDEX_NONE when there is none.
+  INT FindConstraintIndex(FName JointName) const;
+};
+
+// Scale from engine units to physics units.
+inline constexpr FLOAT U2PScale = 0.02f;
+
+// One body of a physics asset as a component has it. The physics layer overrides the operations
+// to create, fix and move its actor; this base keeps the state a physics actor would, so callers
+// and tests read what was asked of it.
+// A body made outside the asset's set-ups: a kinematic sphere that other bodies are jointed to.
+struct FKinematicAnchorDesc {
+  FLOAT SphereRadius = 5.f;
+  INT PositionIterations = 4;
+  // The shape's filter word 0 (collision filtering's bits).
+  DWORD FilterWord0 = 0;
+  UBOOL bSceneQueries = TRUE;
+};
+
+class URB_BodyInstance : public UObject {
+  DECLARE_CLASS(URB_BodyInstance, UObject, 0, Engine)
+
+public:
+  INT BodyIndex = INDEX_NONE;
+  NOT_REFLECTED UBOOL bHasActor = FALSE;
+  // Kinematic: the actor follows the animation instead of being simulated.
+  NOT_REFLECTED UBOOL bFixed = FALSE;
+  // Only rigid dynamics take joints and drives; a static actor is not one.
+  NOT_REFLECTED UBOOL bRigidDynamic = TRUE;
+  NOT_REFLECTED FMatrix GlobalPose = FMatrix::Identity;
+  NOT_REFLECTED FVector Scale3D = FVector(1.f, 1.f, 1.f);
+  NOT_REFLECTED FVector LinearVelocity;
+  NOT_REFLECTED FVector AngularVelocity;
+  NOT_REFLECTED INT WakeCount = 0;
+  NOT_REFLECTED INT KinematicMoves = 0;
+
+  UBOOL HasActor() const { return bHasActor; }
+  UBOOL IsRigidDynamic() const { return bHasActor && bRigidDynamic; }
+  virtual void InitBody(URB_BodySetup* Setup, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed);
+  virtual void TermBody();
+  virtual void SetFixed(UBOOL bNewFixed);
+  virtual void WakeUp();
+  virtual void SetGlobalPose(const FMatrix& Pose, UBOOL bWake);
+  virtual void SetVelocities(const FVector& Linear, const FVector& Angular);
+  // Moves a fixed body to Target over the next step (it keeps its velocity meanwhile).
+  virtual void MoveKinematic(const FMatrix& Target);
+  virtual FMatrix GetGlobalPose() const { return GlobalPose; }
+  // A kinematic target that the stepper interpolates towards over its sub-steps, for a tracked
+  // body; the base moves there at once.
+  virtual void SetKinematicTarget(const FMatrix& Target) { MoveKinematic(Target); }
+  virtual void ClearKinematicTarget() {}
+
+  NOT_REFLECTED FKinematicAnchorDesc AnchorDesc;
+};
+
+// The six degrees of freedom of a joint, and what each may do.
+enum EJointAxis { JOINTAXIS_X, JOINTAXIS_Y, JOINTAXIS_Z, JOINTAXIS_Swing1, JOINTAXIS_Swing2, JOINTAXIS_Twist, JOINTAXIS_MAX };
+enum EJointMotion : BYTE { JOINTMOTION_Locked = 0, JOINTMOTION_Limited = 1, JOINTMOTION_Free = 2 };
+// A joint's drives: the three linear ones and the slerp drive of its orientation.
+enum EJointDriveKind { JOINTDRIVE_X, JOINTDRIVE_Y, JOINTDRIVE_Z, JOINTDRIVE_Slerp, JOINTDRIVE_MAX };
+
+struct FJointDrive {
+  FLOAT Stiffness = 0.f;
+  FLOAT Damping = 0.f;
+  FLOAT ForceLimit = 3.402823466e+38f;
+  // Acceleration-based instead of force-based.
+  UBOOL bAcceleration = FALSE;
+};
+
+// A six-axis joint between two bodies. As with bodies, the physics layer overrides the operations
+// and this base keeps the joint's state. Limits are in physics units and radians.
+class URB_ConstraintInstance : public UObject {
+  DECLARE_CLASS(URB_ConstraintInstance, UObject, 0, Engine)
+
+public:
+  INT ConstraintIndex = INDEX_NONE;
+  NOT_REFLECTED URB_BodyInstance* Body1 = nullptr;
+  NOT_REFLECTED URB_BodyInstance* Body2 = nullptr;
+  NOT_REFLECTED UBOOL bHasJoint = FALSE;
+  NOT_REFLECTED BYTE Motions[JOINTAXIS_MAX] = {};
+  NOT_REFLECTED FLOAT LinearLimit = 0.f, LinearLimitStiffness = 0.f, LinearLimitDamping = 0.f;
+  NOT_REFLECTED FLOAT SwingYAngle = 0.f, SwingZAngle = 0.f, SwingStiffness = 0.f, SwingDamping = 0.f;
+  NOT_REFLECTED FLOAT TwistLower = 0.f, TwistUpper = 0.f, TwistStiffness = 0.f, TwistDamping = 0.f;
+  NOT_REFLECTED FJointDrive Drives[JOINTDRIVE_MAX];
+  // Where the drives pull body 2's frame, relative to body 1's.
+  NOT_REFLECTED FBoneAtom DrivePose;
+  NOT_REFLECTED FBoneAtom LocalFrame1;
+  NOT_REFLECTED FBoneAtom LocalFrame2;
+  NOT_REFLECTED UBOOL bCollisionDisabled = FALSE;
+
+  UBOOL HasJoint() const { return bHasJoint; }
+  // Makes the joint between the two bodies with the set-up's limits (null set-up: all free).
+  virtual void InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2, const URB_ConstraintSetup* Setup);
+  virtual void TermConstraint();
+  virtual void SetMotion(EJointAxis Axis, EJointMotion Motion) { Motions[Axis] = Motion; }
+  virtual void SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT Damping);
+  virtual void SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping);
+  virtual void SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping);
+  virtual void SetDrive(EJointDriveKind Kind, const FJointDrive& Drive) { Drives[Kind] = Drive; }
+  virtual void SetDrivePose(const FBoneAtom& Pose) { DrivePose = Pose; }
+  // No contacts between the two bodies.
+  virtual void SetCollisionDisabled(UBOOL bDisabled) { bCollisionDisabled = bDisabled; }
+};
+
+struct FRigidBodyIndexPair {
+  INT Indices[2] = {INDEX_NONE, INDEX_NONE};
 };
 
 // A physics asset as one component uses it: per-body physical material overrides.
@@ -35,6 +174,26 @@ class UPhysicsAssetInstance : public UObject {
 public:
   // By body index; null or missing: no override.
   TArray<UPhysicalMaterial*> BodyPhysMaterialOverrides;
+  // By body index and by constraint index of the asset.
+  TArray<URB_BodyInstance*> Bodies;
+  TArray<URB_ConstraintInstance*> Constraints;
+  // Body pairs that never collide.
+  NOT_REFLECTED TArray<FRigidBodyIndexPair> CollisionDisableTable;
+
+  // Makes one body and one constraint instance per set-up of the asset (no actors yet).
+  void InitInstance(const UPhysicsAsset* Asset);
+  UBOOL IsCollisionDisabled(INT BodyA, INT BodyB) const;
+  void DisableCollision(INT BodyA, INT BodyB);
+  // The physics layer's instances are its own kinds; the base makes these.
+  virtual URB_BodyInstance* MakeBodyInstance() { return ConstructObject<URB_BodyInstance>(this); }
+  virtual URB_ConstraintInstance* MakeConstraintInstance() { return ConstructObject<URB_ConstraintInstance>(this); }
+  // A kinematic anchor at Pose in the scene of this instance's bodies, tracked by the stepper.
+  virtual URB_BodyInstance* CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc);
+  virtual void ReleaseKinematicAnchor(URB_BodyInstance* Anchor);
+  // A six-axis joint with every axis free, at Frame1 on Body1 and Frame2 on Body2.
+  virtual URB_ConstraintInstance* CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1, URB_BodyInstance* Body2,
+                                              const FBoneAtom& Frame2);
+  virtual void ReleaseJoint(URB_ConstraintInstance* Joint);
 
   UPhysicalMaterial* GetBodyPhysMaterialOverride(INT BodyIndex) const {
     return BodyPhysMaterialOverrides.IsValidIndex(BodyIndex) ? BodyPhysMaterialOverrides[BodyIndex] : nullptr;

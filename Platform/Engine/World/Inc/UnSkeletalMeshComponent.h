@@ -47,6 +47,19 @@ struct FSocketTransformRecord {
 };
 DECLARE_STRUCT(FSocketTransformRecord)
 class UTraceCollisionMeshUsage;
+class UZudidState;
+class UShroudAsset;
+class UMaterialInterface;
+namespace Shroud {
+struct FClothInstance;
+}
+
+// Game additions: one cloth simulation of a mesh, with its own materials.
+struct FShroudClothEntry {
+  UShroudAsset* Asset = nullptr;
+  TArray<UMaterialInterface*> Materials;
+};
+DECLARE_STRUCT(FShroudClothEntry)
 
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
@@ -86,6 +99,15 @@ public:
   BITFIELD bUseSimpleLineCollision : 1 = 1;
   BITFIELD bUseSimpleBoxCollision : 1 = 1;
   UTraceCollisionMeshUsage* TraceCollisionMeshUsage = nullptr;
+  // The physics states its components' stacks may push (the makers' UZudidState), and the one at
+  // the bottom of every stack (None: its components have no stack). The stack's body list is
+  // the skeleton's bone list.
+  FName DefaultZudidStateName;
+  TArray<UZudidState*> ZudidStates;
+  // Its cloth asset and cloth materials, and one entry per cloth simulation.
+  UShroudAsset* mShroudAsset = nullptr;
+  TArray<UMaterialInterface*> mShroudMaterials;
+  TArray<FShroudClothEntry> ShroudEntries;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -262,6 +284,28 @@ public:
   // The bodies of its bones for the collision queries, and its instance of them.
   UPhysicsAsset* PhysicsAsset = nullptr;
   UPhysicsAssetInstance* PhysicsAssetInstance = nullptr;
+  // Flag bits: the engine's physics code has set up the rigid-body instance; the mesh has a
+  // default physics state, so the component keeps a stack.
+  static constexpr DWORD SKELFLAG_RigidBodySetUp = 1u << 17;
+  static constexpr DWORD SKELFLAG_HasZudidStack = 1u << 30;
+  DWORD SkelPhysicsFlags = 0;
+  // Set by the physics layer once the bodies of the instance are in the physics scene.
+  NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
+  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
+  void UpdateZudidStack();
+  // The instance is replaced: a bound stack rebuilds its bodies and takes its top state again.
+  void SetPhysicsAssetInstance(UPhysicsAssetInstance* NewInstance);
+  void TickZudidStack(FLOAT DeltaSeconds);
+  void ReleaseZudidStack();
+  // One cloth instance per cloth entry of the mesh, by entry.
+  NOT_REFLECTED TArray<Shroud::FClothInstance*> ClothInstances;
+  // Milliseconds of cloth blend still to run: positive towards the alternate configuration,
+  // negative towards the base one.
+  INT ClothBlendRemainingMs = 0;
+  // Starts blending the cloth towards its base configuration (or the alternate one) over
+  // BlendTime seconds, here and on the skeletal meshes attached to this one. FALSE for a blend
+  // time not above 0 or above 32.767 seconds.
+  UBOOL SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase);
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;

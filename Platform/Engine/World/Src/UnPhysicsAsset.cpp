@@ -8,7 +8,10 @@ IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(PhysMaterial, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UPhysicsAsset) { PROPERTY(BodySetup, CPF_Edit); }
+IMPLEMENT_CLASS(UPhysicsAsset) {
+  PROPERTY(BodySetup, CPF_Edit);
+  PROPERTY(ConstraintSetup, CPF_Edit);
+}
 
 INT UPhysicsAsset::FindBodyIndex(FName BoneName) const {
   for (INT i = 0; i < BodySetup.Num(); ++i) {
@@ -17,4 +20,197 @@ INT UPhysicsAsset::FindBodyIndex(FName BoneName) const {
   return INDEX_NONE;
 }
 
-IMPLEMENT_CLASS(UPhysicsAssetInstance) { PROPERTY(BodyPhysMaterialOverrides); }
+IMPLEMENT_CLASS(UPhysicsAssetInstance) {
+  PROPERTY(BodyPhysMaterialOverrides);
+  PROPERTY(Bodies, CPF_Transient);
+  PROPERTY(Constraints, CPF_Transient);
+}
+
+IMPLEMENT_STRUCT(FLinearDOFSetup, Engine) {
+  PROPERTY_BOOL(bLimited);
+  PROPERTY(LimitSize);
+}
+
+IMPLEMENT_CLASS(URB_ConstraintSetup) {
+  PROPERTY(JointName, CPF_Edit);
+  PROPERTY(ConstraintBone1, CPF_Edit);
+  PROPERTY(ConstraintBone2, CPF_Edit);
+  PROPERTY(LinearXSetup, CPF_Edit);
+  PROPERTY(LinearYSetup, CPF_Edit);
+  PROPERTY(LinearZSetup, CPF_Edit);
+  PROPERTY(LinearLimitStiffness, CPF_Edit);
+  PROPERTY_BOOL(bSwingLimited, CPF_Edit);
+  PROPERTY(Swing1LimitAngle, CPF_Edit);
+  PROPERTY(Swing2LimitAngle, CPF_Edit);
+  PROPERTY(SwingLimitStiffness, CPF_Edit);
+  PROPERTY_BOOL(bTwistLimited, CPF_Edit);
+  PROPERTY(TwistLimitAngle, CPF_Edit);
+  PROPERTY(TwistLimitStiffness, CPF_Edit);
+}
+
+INT UPhysicsAsset::FindConstraintIndex(FName JointName) const {
+  for (INT i = 0; i < ConstraintSetup.Num(); ++i) {
+    if (ConstraintSetup[i] && ConstraintSetup[i]->JointName == JointName) return i;
+  }
+  return INDEX_NONE;
+}
+
+IMPLEMENT_CLASS(URB_BodyInstance) { PROPERTY_INT(BodyIndex, CPF_Transient); }
+
+void URB_BodyInstance::InitBody(URB_BodySetup*, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed) {
+  bHasActor = TRUE;
+  bFixed = bInFixed;
+  GlobalPose = Transform;
+  Scale3D = Scale;
+  LinearVelocity = AngularVelocity = FVector();
+}
+
+void URB_BodyInstance::TermBody() {
+  bHasActor = FALSE;
+  bFixed = FALSE;
+}
+
+void URB_BodyInstance::SetFixed(UBOOL bNewFixed) {
+  if (bHasActor) bFixed = bNewFixed;
+}
+
+void URB_BodyInstance::WakeUp() {
+  if (bHasActor) ++WakeCount;
+}
+
+void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
+  if (!bHasActor) return;
+  GlobalPose = Pose;
+  if (bWake) WakeUp();
+}
+
+void URB_BodyInstance::SetVelocities(const FVector& Linear, const FVector& Angular) {
+  LinearVelocity = Linear;
+  AngularVelocity = Angular;
+}
+
+void URB_BodyInstance::MoveKinematic(const FMatrix& Target) {
+  if (!bHasActor || !bFixed) return;
+  GlobalPose = Target;
+  ++KinematicMoves;
+}
+
+IMPLEMENT_CLASS(URB_ConstraintInstance) { PROPERTY_INT(ConstraintIndex, CPF_Transient); }
+
+void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2,
+                                            const URB_ConstraintSetup* Setup) {
+  Body1 = InBody1;
+  Body2 = InBody2;
+  bHasJoint = TRUE;
+  for (BYTE& Motion : Motions) Motion = JOINTMOTION_Free;
+  for (FJointDrive& Drive : Drives) Drive = FJointDrive();
+  LinearLimit = LinearLimitStiffness = LinearLimitDamping = 0.f;
+  SwingYAngle = SwingZAngle = SwingStiffness = SwingDamping = 0.f;
+  TwistLower = TwistUpper = TwistStiffness = TwistDamping = 0.f;
+  DrivePose = FBoneAtom::Identity;
+  if (!Setup) return;
+  LocalFrame1 = Setup->Frame1;
+  LocalFrame2 = Setup->Frame2;
+  const FLinearDOFSetup* Linear[3] = {&Setup->LinearXSetup, &Setup->LinearYSetup, &Setup->LinearZSetup};
+  for (INT Axis = 0; Axis < 3; ++Axis) {
+    if (!Linear[Axis]->bLimited) continue;
+    Motions[Axis] = Linear[Axis]->LimitSize != 0.f ? JOINTMOTION_Limited : JOINTMOTION_Locked;
+    LinearLimit = Max(LinearLimit, Max(Linear[Axis]->LimitSize, 0.f) * U2PScale);
+  }
+  LinearLimitStiffness = Setup->LinearLimitStiffness;
+  constexpr FLOAT DegToRad = 0.017453292f;
+  if (Setup->bSwingLimited) {
+    Motions[JOINTAXIS_Swing1] = Setup->Swing1LimitAngle != 0.f ? JOINTMOTION_Limited : JOINTMOTION_Locked;
+    Motions[JOINTAXIS_Swing2] = Setup->Swing2LimitAngle != 0.f ? JOINTMOTION_Limited : JOINTMOTION_Locked;
+    SwingYAngle = Setup->Swing1LimitAngle * DegToRad;
+    SwingZAngle = Setup->Swing2LimitAngle * DegToRad;
+    SwingStiffness = Setup->SwingLimitStiffness;
+  }
+  if (Setup->bTwistLimited) {
+    Motions[JOINTAXIS_Twist] = Setup->TwistLimitAngle != 0.f ? JOINTMOTION_Limited : JOINTMOTION_Locked;
+    TwistUpper = Setup->TwistLimitAngle * DegToRad;
+    TwistLower = -TwistUpper;
+    TwistStiffness = Setup->TwistLimitStiffness;
+  }
+}
+
+void URB_ConstraintInstance::TermConstraint() {
+  bHasJoint = FALSE;
+  Body1 = Body2 = nullptr;
+}
+
+void URB_ConstraintInstance::SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT Damping) {
+  LinearLimit = Extent;
+  LinearLimitStiffness = Stiffness;
+  LinearLimitDamping = Damping;
+}
+
+void URB_ConstraintInstance::SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping) {
+  SwingYAngle = YAngle;
+  SwingZAngle = ZAngle;
+  SwingStiffness = Stiffness;
+  SwingDamping = Damping;
+}
+
+void URB_ConstraintInstance::SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping) {
+  TwistLower = Lower;
+  TwistUpper = Upper;
+  TwistStiffness = Stiffness;
+  TwistDamping = Damping;
+}
+
+void UPhysicsAssetInstance::InitInstance(const UPhysicsAsset* Asset) {
+  Bodies.Empty();
+  Constraints.Empty();
+  if (!Asset) return;
+  for (INT i = 0; i < Asset->BodySetup.Num(); ++i) {
+    URB_BodyInstance* Body = MakeBodyInstance();
+    Body->BodyIndex = i;
+    Bodies.AddItem(Body);
+  }
+  for (INT i = 0; i < Asset->ConstraintSetup.Num(); ++i) {
+    URB_ConstraintInstance* Constraint = MakeConstraintInstance();
+    Constraint->ConstraintIndex = i;
+    Constraints.AddItem(Constraint);
+  }
+}
+
+UBOOL UPhysicsAssetInstance::IsCollisionDisabled(INT BodyA, INT BodyB) const {
+  const INT Lower = Min(BodyA, BodyB), Higher = Max(BodyA, BodyB);
+  for (const FRigidBodyIndexPair& Pair : CollisionDisableTable) {
+    if (Pair.Indices[0] == Lower && Pair.Indices[1] == Higher) return TRUE;
+  }
+  return FALSE;
+}
+
+void UPhysicsAssetInstance::DisableCollision(INT BodyA, INT BodyB) {
+  if (IsCollisionDisabled(BodyA, BodyB)) return;
+  FRigidBodyIndexPair Pair;
+  Pair.Indices[0] = Min(BodyA, BodyB);
+  Pair.Indices[1] = Max(BodyA, BodyB);
+  CollisionDisableTable.AddItem(Pair);
+}
+
+URB_BodyInstance* UPhysicsAssetInstance::CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc) {
+  URB_BodyInstance* Anchor = MakeBodyInstance();
+  Anchor->InitBody(nullptr, Pose, FVector(1.f, 1.f, 1.f), TRUE);
+  Anchor->AnchorDesc = Desc;
+  return Anchor;
+}
+
+void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
+  if (Anchor) Anchor->TermBody();
+}
+
+URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1,
+                                                           URB_BodyInstance* Body2, const FBoneAtom& Frame2) {
+  URB_ConstraintInstance* Joint = MakeConstraintInstance();
+  Joint->InitConstraint(Body1, Body2, nullptr);
+  Joint->LocalFrame1 = Frame1;
+  Joint->LocalFrame2 = Frame2;
+  return Joint;
+}
+
+void UPhysicsAssetInstance::ReleaseJoint(URB_ConstraintInstance* Joint) {
+  if (Joint) Joint->TermConstraint();
+}

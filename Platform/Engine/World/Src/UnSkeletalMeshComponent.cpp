@@ -2,6 +2,9 @@
 // bones, and the meshes' view distances.
 #include "UnSkeletalMeshComponent.h"
 
+#include "UnMaterial.h"
+#include "UnShroudAsset.h"
+
 #include "UnPhysicsAsset.h"
 
 #include "BoundsDistanceJob.h"
@@ -38,6 +41,16 @@ IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY_BOOL(bUseSimpleLineCollision, CPF_Edit);
   PROPERTY_BOOL(bUseSimpleBoxCollision, CPF_Edit);
   PROPERTY_FORWARD(TraceCollisionMeshUsage, UTraceCollisionMeshUsage, CPF_Edit);
+  PROPERTY(DefaultZudidStateName, CPF_Edit);
+  PROPERTY_FORWARD(ZudidStates, UZudidState, CPF_Edit);
+  PROPERTY(mShroudAsset, CPF_Edit);
+  PROPERTY(mShroudMaterials, CPF_Edit);
+  PROPERTY(ShroudEntries, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
+  PROPERTY(Asset);
+  PROPERTY(Materials);
 }
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
@@ -149,6 +162,8 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY_FORWARD(ZudidStack, UZudidStack, CPF_Edit);
   PROPERTY(PhysicsAsset, CPF_Edit);
   PROPERTY(PhysicsAssetInstance, CPF_Transient);
+  PROPERTY_INT(SkelPhysicsFlags, CPF_Transient);
+  PROPERTY(ClothBlendRemainingMs, CPF_Transient);
 }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
@@ -415,9 +430,11 @@ void USkeletalMeshComponent::SetIKTarget(INT Limb, const FVector& Target, FLOAT 
 void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   UpdateAnimation(DeltaSeconds);
+  TickZudidStack(DeltaSeconds);
 }
 
 void USkeletalMeshComponent::BeginDestroy() {
+  ReleaseZudidStack();
   AnimTree.Release();
   IKRig.reset();
   Super::BeginDestroy();
@@ -466,6 +483,7 @@ void USkeletalMeshComponent::Attach() {
   if (SpaceBases.Num() == 0) RefreshBoneTransforms();
   Super::Attach();
   UpdateAttachments();
+  UpdateZudidStack();
 }
 
 void USkeletalMeshComponent::Detach() {

@@ -1,0 +1,69 @@
+#include "ShroudCloth.h"
+
+#include <algorithm>
+
+namespace Shroud {
+
+void FClothUpdateBatch::Simulate() {
+  for (int i = 0; i < Count; ++i) Entries[i].Instance->SimulatedLevels.push_back(Entries[i].Level);
+}
+
+namespace {
+
+void ReleaseBatch(FClothUpdateBatch* Batch) {
+  if (Batch->References.fetch_sub(1, std::memory_order_acq_rel) == 1) delete Batch;
+}
+
+}  // namespace
+
+void RunClothBatch(FClothUpdateBatch* Batch) {
+  Batch->Simulate();
+  ReleaseBatch(Batch);
+}
+
+void ApplyClothUpdate(FClothUpdateBatch* Batch, int EntryIndex) {
+  FClothUpdateEntry& Entry = Batch->Entries[EntryIndex];
+  Entry.Instance->RenderObject.AppliedLevel = Entry.Level;
+  ++Entry.Instance->RenderObject.Updates;
+  Entry.Instance->PendingUpdates.fetch_sub(1, std::memory_order_acq_rel);
+  ReleaseBatch(Batch);
+}
+
+int ResolveClothLevel(const FClothInstance& Instance, int RequestedLevel, bool bAlternativeLevelMode) {
+  int Level = bAlternativeLevelMode ? std::max(RequestedLevel - Instance.MinLevel, 0)
+                                    : std::max(RequestedLevel, Instance.MinLevel);
+  const int Last = Instance.Asset ? static_cast<int>(Instance.Asset->Levels.size()) - 1 : 0;
+  return std::clamp(Level, 0, std::max(Last, 0));
+}
+
+bool FClothUpdateScheduler::QueueClothUpdate(FClothInstance& Instance, int RequestedLevel) {
+  if (!Instance.Asset || Instance.Asset->Levels.empty()) return false;
+  const int Level = ResolveClothLevel(Instance, RequestedLevel, bAlternativeLevelMode);
+  Instance.PendingUpdates.fetch_add(1, std::memory_order_acq_rel);
+  if (!Current) Current = new FClothUpdateBatch();
+  FClothUpdateBatch* Batch = Current;
+  const int Index = Batch->Count++;
+  FClothUpdateEntry& Entry = Batch->Entries[Index];
+  Entry.Instance = &Instance;
+  Entry.Level = Level;
+  std::copy(std::begin(Instance.Asset->Levels[Level].DataWords), std::end(Instance.Asset->Levels[Level].DataWords),
+            Entry.DataWords);
+  Batch->References.fetch_add(1, std::memory_order_acq_rel);
+  const bool bHandOver = !bBatching || Batch->Count == MaxBatchEntries;
+  if (bHandOver) HandOver();
+  Sink.EnqueueApply(Batch, Index);
+  return true;
+}
+
+void FClothUpdateScheduler::CloseBatching() {
+  bBatching = false;
+  if (Current) HandOver();
+}
+
+void FClothUpdateScheduler::HandOver() {
+  FClothUpdateBatch* Batch = Current;
+  Current = nullptr;
+  Sink.HandOverBatch(Batch);
+}
+
+}  // namespace Shroud

@@ -1,0 +1,14 @@
+// The cloth kit's asset class as the engine holds it: the kit's cloth data (Platform/Cloth) and
+// whether it blends to an alternate configuration.
+#pragma once
+
+#include "ShroudCloth.h"
+#include "UnObject.h"
+
+class UShroudAsset : public UObject {
+  DECLARE_CLASS(UShroudAsset, UObject, 0, Engine)
+
+public:
+  NOT_REFLECTED Shroud::FClothAsset Cloth;
+  UBOOL HasAltConfiguration() const { return Cloth.bHasAltConfiguration; }
+};

@@ -1,0 +1,5 @@
+#include "UnShroudAsset.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UShroudAsset) {}
