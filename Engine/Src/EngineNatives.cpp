@@ -34,6 +34,7 @@
 #include "PdShaderPlatform.h"
 #include "Persistency.h"
 #include "PlatformManager.h"
+#include "RigidBodyPhysics.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
 
@@ -44,6 +45,7 @@ namespace {
 void InstallPortChanges() {
   PdRegisterMantleShaderPlatformNames();
   InitEngineExtensions();
+  InitRigidBodyPhysics();
 }
 
 }  // namespace
