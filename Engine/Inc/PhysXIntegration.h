@@ -103,12 +103,14 @@ void SetPairCollisionDisabled(PxRigidActor* A, PxRigidActor* B, UBOOL bDisabled)
 void ForgetActorPairs(PxRigidActor* Actor);
 
 // What a physics actor made for an engine body points back to (its user data): the component,
-// the body's index in it and the body's flag word.
+// the body's index in it and the body's flag word; a body without a component (the level
+// geometry) names its owner actor alone.
 inline constexpr DWORD RIGIDBODY_KinematicTargetPending = 0x2000;
 struct FRigidBodyUserData {
   static constexpr DWORD Tag = 0x52424449;  // tells ours from other user data
   DWORD Magic = Tag;
   UPrimitiveComponent* OwnerComponent = nullptr;
+  AActor* OwnerActor = nullptr;
   INT BodyIndex = 0;
   DWORD Flags = 0;
   static FRigidBodyUserData* From(const PxRigidActor* Actor) {

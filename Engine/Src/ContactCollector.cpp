@@ -85,8 +85,9 @@ struct FContactSide {
 FContactSide SideOf(PxRigidActor* Actor) {
   FContactSide Side;
   if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor)) {
-    if (Body->OwnerComponent && Body->OwnerComponent->GetOwner()) {
-      Side.Owner = Body->OwnerComponent->GetOwner();
+    AActor* Owner = Body->OwnerComponent ? Body->OwnerComponent->GetOwner() : Body->OwnerActor;
+    if (Owner) {
+      Side.Owner = Owner;
       Side.Info.Actor = Side.Owner;
       Side.Info.Component = Body->OwnerComponent;
       Side.Info.BodyIndex = Body->BodyIndex;

@@ -87,6 +87,10 @@ void RefreshGeometryBodies(UWorld* World, FWorldPhysics& Physics) {
       continue;
     }
     Shape->setSimulationFilterData(BodyFilterData(nullptr));
+    // The level's geometry belongs to the world info, as its hits do.
+    FRigidBodyUserData* Body = new FRigidBodyUserData();
+    Body->OwnerActor = World->GetWorldInfo();
+    Actor->userData = Body;
     Physics.Scene->Scene->addActor(*Actor);
     Physics.Scene->Actors.AddItem(Actor);
     Physics.GeometryActors.AddItem(Actor);
