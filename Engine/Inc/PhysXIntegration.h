@@ -118,3 +118,11 @@ struct FRigidBodyUserData {
     return Data && Data->Magic == Tag ? Data : nullptr;
   }
 };
+
+// The pre-filter of sweep and overlap queries: keeps (1) or drops (0) each candidate record for a
+// query by QueryingActor and returns how many were kept. A candidate passes when its component
+// has an owner that is neither the querying actor nor based on it (through the whole base chain),
+// the component collides, and the owner's trace test lets the query through.
+struct FPhysicsObject;
+INT FBodyQueryFilter(AActor* QueryingActor, const FPhysicsObject* const* Candidates, INT Count, BYTE* OutKeep,
+                     DWORD TraceFlags);

@@ -91,3 +91,10 @@ private:
   std::atomic<INT> CurrentBuffer{0};
   TArray<FTrackedPose> Buffers[3];
 };
+
+// The engine's side of the operations above: each finds the stepper through the actor's scene
+// and does nothing for an actor outside a scene of ours.
+void PhysXSetKinematicTarget(PxRigidDynamic* Actor, const PxTransform& Pose);
+void PhysXClearKinematicTarget(PxRigidDynamic* Actor);
+void PhysXTrackActor(PxRigidActor* Actor);
+void PhysXUntrackActor(PxRigidActor* Actor);

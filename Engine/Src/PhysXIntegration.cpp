@@ -4,6 +4,8 @@
 #include "PhysXStepper.h"
 #include "UnMem.h"
 #include "UnPhysMaterial.h"
+#include "PhysicsObject.h"
+#include "UnActor.h"
 #include "UnPrimitiveComponent.h"
 
 FPhysXManager* GPhysXManager = nullptr;
@@ -225,4 +227,24 @@ void FPhysXManager::ReleaseMaterial(UPhysicalMaterial* EngineMaterial) {
 FPhysXScene* GetPhysXScene(const PxRigidActor* Actor) {
   PxScene* Scene = Actor ? Actor->getScene() : nullptr;
   return Scene ? static_cast<FPhysXScene*>(Scene->userData) : nullptr;
+}
+
+INT FBodyQueryFilter(AActor* QueryingActor, const FPhysicsObject* const* Candidates, INT Count, BYTE* OutKeep,
+                     DWORD TraceFlags) {
+  INT Kept = 0;
+  for (INT i = 0; i < Count; ++i) {
+    const FPhysicsObject* Record = Candidates[i];
+    UPrimitiveComponent* Component = Record ? Record->Component : nullptr;
+    AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    UBOOL bKeep = Owner && Owner != QueryingActor && Component->ShouldCollide();
+    // A chain that loops back on itself ends where it repeats.
+    INT Depth = 0;
+    for (AActor* Link = Owner; bKeep && Link && Depth < 64; Link = Link->Base, ++Depth) {
+      if (Link == QueryingActor) bKeep = FALSE;
+    }
+    if (bKeep) bKeep = Owner->ShouldTrace(Component, QueryingActor, TraceFlags);
+    OutKeep[i] = bKeep ? 1 : 0;
+    Kept += bKeep ? 1 : 0;
+  }
+  return Kept;
 }

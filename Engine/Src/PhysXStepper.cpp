@@ -181,3 +181,23 @@ PxTransform FPhysXStepper::GetInterpolatedPose(const PxRigidActor* Actor) const 
   }
   return PxTransform();
 }
+
+namespace {
+FPhysXStepper* StepperOf(const PxRigidActor* Actor) {
+  FPhysXScene* Scene = GetPhysXScene(Actor);
+  return Scene ? Scene->Stepper : nullptr;
+}
+}  // namespace
+
+void PhysXSetKinematicTarget(PxRigidDynamic* Actor, const PxTransform& Pose) {
+  if (FPhysXStepper* Stepper = StepperOf(Actor)) Stepper->SetKinematicTarget(Actor, Pose);
+}
+void PhysXClearKinematicTarget(PxRigidDynamic* Actor) {
+  if (FPhysXStepper* Stepper = StepperOf(Actor)) Stepper->ClearKinematicTarget(Actor);
+}
+void PhysXTrackActor(PxRigidActor* Actor) {
+  if (FPhysXStepper* Stepper = StepperOf(Actor)) Stepper->TrackActor(Actor);
+}
+void PhysXUntrackActor(PxRigidActor* Actor) {
+  if (FPhysXStepper* Stepper = StepperOf(Actor)) Stepper->UntrackActor(Actor);
+}

@@ -1,5 +1,7 @@
 #include "RigidBodyPhysics.h"
 
+#include <cmath>
+
 #include "ContactCollector.h"
 #include "PhysXIntegration.h"
 #include "PhysXStepper.h"
@@ -112,6 +114,24 @@ void MoveSimulatedActors(FPhysXScene& Scene) {
   }
 }
 
+// Fixed bodies follow their components: where the engine moved one, it goes over the frame's
+// substeps.
+void SetKinematicTargets(FPhysXScene& Scene) {
+  for (PxRigidActor* Actor : Scene.Actors) {
+    if (Actor->getType() != PxActorType::eRIGID_DYNAMIC) continue;
+    PxRigidDynamic* Dynamic = static_cast<PxRigidDynamic*>(Actor);
+    if (!(Dynamic->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC)) continue;
+    FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor);
+    if (!Body || !Body->OwnerComponent) continue;
+    const PxTransform Target = ToPx(Body->OwnerComponent->LocalToWorld);
+    const PxTransform Now = Actor->getGlobalPose();
+    const FLOAT Turn = std::fabs(Target.q.x * Now.q.x + Target.q.y * Now.q.y + Target.q.z * Now.q.z + Target.q.w * Now.q.w);
+    if ((Target.p - Now.p).magnitudeSquared() > 0.f || Turn < 1.f - 1e-6f) {
+      PhysXSetKinematicTarget(Dynamic, Target);
+    }
+  }
+}
+
 void OnTickGroupPass(UWorld* World, ETickingGroup Group, UBOOL bPriorityPass, ELevelTick, FLOAT DeltaSeconds) {
   if (bPriorityPass) return;
   FWorldPhysics* Physics = WorldPhysics().Find(World);
@@ -119,6 +139,7 @@ void OnTickGroupPass(UWorld* World, ETickingGroup Group, UBOOL bPriorityPass, EL
   FPhysXScene& Scene = *Physics->Scene;
   if (Group == TG_PreAsyncWork) {
     RefreshGeometryBodies(World, *Physics);
+    SetKinematicTargets(Scene);
     Scene.Stepper->StartStep(DeltaSeconds);
   } else if (Group == TG_DuringAsyncWork && Scene.Stepper->IsRunning()) {
     Scene.Stepper->WaitForStep();

@@ -1,4 +1,5 @@
 #include "ActorEventRecorder.h"
+#include "PhysicsObject.h"
 #include "ContactCollector.h"
 #include "PhysXIntegration.h"
 #include "PhysXStepper.h"
@@ -482,6 +483,46 @@ TEST_F(PhysXManagerTest, DroppedBoxLandsAndRestsAndBothSidesAreTold) {
   // Released with its component.
   Box->StaticMeshComponent->TermComponentRBPhys(nullptr);
   EXPECT_FALSE(Box->StaticMeshComponent->BodyActor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {
+  FTestLevelBuilder Level;
+  AStaticMeshActor* Querier = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
+  AStaticMeshActor* Other = Level.SpawnStaticMeshBox(FBox(FVector(100, -10, 0), FVector(120, 10, 20)));
+  AStaticMeshActor* Rider = Level.SpawnStaticMeshBox(FBox(FVector(200, -10, 0), FVector(220, 10, 20)));
+  AStaticMeshActor* RiderOfRider = Level.SpawnStaticMeshBox(FBox(FVector(300, -10, 0), FVector(320, 10, 20)));
+  AStaticMeshActor* NoCollision = Level.SpawnStaticMeshBox(FBox(FVector(400, -10, 0), FVector(420, 10, 20)));
+  for (AStaticMeshActor* Actor : {Querier, Other, Rider, RiderOfRider, NoCollision}) {
+    ASSERT_TRUE(Actor);
+    Actor->SetCollision(TRUE, TRUE, FALSE);
+  }
+  Rider->Base = Querier;
+  RiderOfRider->Base = Rider;
+  NoCollision->StaticMeshComponent->SetActorCollision(FALSE, FALSE);
+  FPhysicsObject Orphan;
+  const struct {
+    const char* What;
+    const FPhysicsObject* Record;
+    BYTE Keep;
+  } Table[] = {
+      {"another actor", Other->StaticMeshComponent->GetPhysicsObject(), 1},
+      {"the querying actor's own body", Querier->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"an actor based on the querier", Rider->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"further down the base chain", RiderOfRider->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"a component that does not collide", NoCollision->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"a record without a component", &Orphan, 0},
+  };
+  std::vector<const FPhysicsObject*> Records;
+  for (const auto& Row : Table) Records.push_back(Row.Record);
+  std::vector<BYTE> Keep(Records.size(), 7);
+  EXPECT_EQ(FBodyQueryFilter(Querier, Records.data(), INT(Records.size()), Keep.data(), 0), 1);
+  for (size_t i = 0; i < Records.size(); ++i) EXPECT_EQ(Keep[i], Table[i].Keep) << Table[i].What;
+  Rider->Base = nullptr;
+  RiderOfRider->Base = nullptr;
 }
 
 }  // namespace
