@@ -46,7 +46,8 @@ void BM_GloamLayerStep(benchmark::State& State) {
   FPhysXManager::Shutdown();
 }
 // 0: stepped on the calling thread; 1: on the one physics worker, as the game runs it.
-BENCHMARK(BM_GloamLayerStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Each run steps a fresh scene the same number of times, so every run measures the same fall.
+BENCHMARK(BM_GloamLayerStep)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 void BM_BulletWorldStep(benchmark::State& State) {
   btDefaultCollisionConfiguration Config;
@@ -78,7 +79,7 @@ void BM_BulletWorldStep(benchmark::State& State) {
   for (auto _ : State) World.stepSimulation(1.f / 60.f, 0);
   for (auto& Body : Bodies) World.removeRigidBody(Body.get());
 }
-BENCHMARK(BM_BulletWorldStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletWorldStep)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
