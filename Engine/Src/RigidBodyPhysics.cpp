@@ -24,6 +24,9 @@ struct FWorldPhysics {
   TArray<const FLevelGeometry*> Geometry;
   TArray<INT> GeometryTriangles;
   TArray<PxRigidActor*> GeometryActors;
+  // A step was started this frame: its results are taken after the during-async group, even when
+  // a body made meanwhile had to wait for it.
+  UBOOL bStepStarted = FALSE;
 };
 
 TMap<UWorld*, FWorldPhysics>& WorldPhysics() {
@@ -141,7 +144,9 @@ void OnTickGroupPass(UWorld* World, ETickingGroup Group, UBOOL bPriorityPass, EL
     RefreshGeometryBodies(World, *Physics);
     SetKinematicTargets(Scene);
     Scene.Stepper->StartStep(DeltaSeconds);
-  } else if (Group == TG_DuringAsyncWork && Scene.Stepper->IsRunning()) {
+    Physics->bStepStarted = TRUE;
+  } else if (Group == TG_DuringAsyncWork && Physics->bStepStarted) {
+    Physics->bStepStarted = FALSE;
     Scene.Stepper->WaitForStep();
     Scene.Collector->DispatchContacts();
     MoveSimulatedActors(Scene);
@@ -193,6 +198,8 @@ void UPrimitiveComponent::InitComponentRBPhys(UBOOL bFixed) {
   if (!Mesh) return;
   FPhysXScene* Scene = GetWorldPhysXScene(GetWorld(), TRUE);
   if (!Scene) return;
+  // Actors spawn while the step runs on the worker: the scene changes only once it is done.
+  Scene->Stepper->WaitForStep();
 
   const PxTransform Pose = ToPx(LocalToWorld);
   const FVector Scale = LocalToWorld.GetScaleVector();

@@ -15,7 +15,8 @@ namespace {
 class RigidBodyBuiltInMapTest : public FEngineTest {
 protected:
   void SetUp() override {
-    FPhysXManager::Init(0);
+    // One physics worker, as the game runs.
+    FPhysXManager::Init(1);
     FEngineTest::SetUp();
   }
   void TearDown() override {
@@ -25,7 +26,8 @@ protected:
 };
 
 // A box dropped in the built-in map falls onto its floor (top at z = 0) and rests there, and both
-// the box and the world (whose geometry the floor is) hear of the contact.
+// the box and the world (whose geometry the floor is) hear of the contact. The box is made while
+// actors tick, with the step running on the worker.
 TEST_F(RigidBodyBuiltInMapTest, DroppedBoxRestsOnTheFloor) {
   ASSERT_TRUE(Engine->Init());
   ASSERT_EQ(CurrentMapName(), FString(TEXT("GloamTestMap")));
@@ -35,13 +37,21 @@ TEST_F(RigidBodyBuiltInMapTest, DroppedBoxRestsOnTheFloor) {
   UStaticMesh* Mesh = ConstructObject<UStaticMesh>(GWorld->GetOutermost());
   Mesh->AddBox(FBox(FVector(-25, -25, -25), FVector(25, 25, 25)));
   Mesh->Build();
-  AStaticMeshActor* Box = Cast<AStaticMeshActor>(GWorld->SpawnActor(
-      AStaticMeshActor::StaticClass(), NAME_None, FVector(-300.f, -300.f, 250.f), FRotator(), nullptr, TRUE, FALSE,
-      nullptr, nullptr, TRUE));
+  AStaticMeshActor* Box = nullptr;
+  auto Spawn = UWorld::OnTickGroupPass.Add(
+      [&Box, Mesh](UWorld* World, ETickingGroup Group, UBOOL bPriorityPass, ELevelTick, FLOAT) {
+        if (Box || Group != TG_PreAsyncWork || bPriorityPass) return;
+        Box = Cast<AStaticMeshActor>(World->SpawnActor(AStaticMeshActor::StaticClass(), NAME_None,
+                                                       FVector(-300.f, -300.f, 250.f), FRotator(), nullptr, TRUE,
+                                                       FALSE, nullptr, nullptr, TRUE));
+        if (!Box) return;
+        Box->Physics = PHYS_RigidBody;
+        Box->StaticMeshComponent->bNotifyRigidBodyCollision = 1;
+        Box->StaticMeshComponent->SetStaticMesh(Mesh);
+      },
+      -1);
+  TickFrames(2);
   ASSERT_TRUE(Box);
-  Box->Physics = PHYS_RigidBody;
-  Box->StaticMeshComponent->bNotifyRigidBodyCollision = 1;
-  Box->StaticMeshComponent->SetStaticMesh(Mesh);
   ASSERT_TRUE(Box->StaticMeshComponent->BodyActor);
   TickFrames(60);
   EXPECT_NEAR(Box->Location.Z, 25.f, 0.5f);
