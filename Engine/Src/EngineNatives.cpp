@@ -36,6 +36,7 @@
 #include "PdShaderPlatform.h"
 #include "Persistency.h"
 #include "PlatformManager.h"
+#include "RigidBodyPhysics.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
 
@@ -46,6 +47,7 @@ namespace {
 void InstallPortChanges() {
   PdRegisterMantleShaderPlatformNames();
   InitEngineExtensions();
+  InitRigidBodyPhysics();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "LaunchEngineLoop.h"
 
+#include "PhysXIntegration.h"
 #include "LaunchCrash.h"
 #include "LaunchFrameTime.h"
 #include "LaunchMain.h"
@@ -324,6 +325,8 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   // The game's names take their fixed indices before any other name can be made.
   FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
   InitEngineExtensions();
+  // The rigid-body physics for the whole run; the main function's end shuts it down.
+  FPhysXManager::Init();
   ProvidePortServices();
   appSetGameThread();
   // The engine's relative paths start from the program's folder, wherever it was started from.

@@ -1,5 +1,6 @@
 #include "LaunchMain.h"
 
+#include "PhysXIntegration.h"
 #include "PdApp.h"
 #include "PdSwapChain.h"
 
@@ -126,6 +127,7 @@ void RunGuardedMain(const TCHAR* _CmdLine, FEngineLoop& _EngineLoop) {
       RunMainLoop(_EngineLoop);
     }
   }
+  FPhysXManager::Shutdown();
   ExitGuard.End(ExitCode);
 }
 

@@ -93,8 +93,19 @@ struct FCollisionImpactData {
   TArray<FRigidBodyContactInfo> ContactInfos;
   FVector TotalNormalForceVector;
   FVector TotalFrictionForceVector;
+
+  // The same contacts seen from the other body: normals reversed, velocities and materials
+  // exchanged.
+  void SwapContactOrders();
 };
 DECLARE_STRUCT(FCollisionImpactData)
+
+// One side of a rigid-body collision.
+struct FRigidBodyCollisionInfo {
+  AActor* Actor = nullptr;
+  UPrimitiveComponent* Component = nullptr;
+  INT BodyIndex = INDEX_NONE;
+};
 
 class AActor : public UObject {
   DECLARE_CLASS(AActor, UObject, CLASS_Abstract, Engine)
@@ -408,6 +419,11 @@ protected:
   virtual void PhysicsRotation(FLOAT DeltaSeconds);
 
 public:
+  // A rigid-body collision between one of its bodies (MyInfo) and another: raises
+  // RigidBodyCollision with its component, the other's and the contacts.
+  virtual void OnRigidBodyCollision(const FRigidBodyCollisionInfo& MyInfo, const FRigidBodyCollisionInfo& OtherInfo,
+                                    const FCollisionImpactData& RigidCollisionData);
+
   // Game additions.
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.

@@ -51,6 +51,8 @@ public:
   BITFIELD BlockZeroExtent : 1 = 1;
   BITFIELD BlockNonZeroExtent : 1 = 1;
   BITFIELD BlockRigidBody : 1 = 0;
+  // Its owner hears of the rigid-body collisions of its body (RigidBodyCollision).
+  BITFIELD bNotifyRigidBodyCollision : 1 = 0;
   // Rendering state the game reads.
   BITFIELD HiddenGame : 1 = 0;
   BITFIELD HiddenEditor : 1 = 0;
@@ -125,9 +127,12 @@ public:
   virtual void AddImpulse(const FVector& Impulse, const FVector& Position = FVector(), FName BoneName = NAME_None,
                           UBOOL bVelChange = FALSE);
   FVector TakePendingImpulse();
-  // Its rigid body made and released; no scene simulates bodies here, so the base has none.
-  virtual void InitComponentRBPhys(UBOOL /*bFixed*/) {}
-  virtual void TermComponentRBPhys(UObject* /*InScene*/) {}
+  // Its rigid body made in its world's physics scene (simulated when its owner's physics is
+  // PHYS_RigidBody and not bFixed, else fixed) and released; a component without a shape the
+  // physics can take has none.
+  virtual void InitComponentRBPhys(UBOOL bFixed);
+  virtual void TermComponentRBPhys(UObject* InScene);
+  NOT_REFLECTED class PxRigidActor* BodyActor = nullptr;
   NOT_REFLECTED FVector PendingImpulse;
   NOT_REFLECTED FVector LastImpulsePosition;
   NOT_REFLECTED FName LastImpulseBone;

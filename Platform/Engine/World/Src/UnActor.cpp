@@ -392,3 +392,18 @@ UBOOL AActor::IsProbing(FName ProbeName) {
   if (!Function) return FALSE;
   return Function->Func != nullptr || FindScriptHandler(this, Function) != nullptr;
 }
+
+void FCollisionImpactData::SwapContactOrders() {
+  for (FRigidBodyContactInfo& Info : ContactInfos) {
+    Info.ContactNormal = -Info.ContactNormal;
+    std::swap(Info.ContactVelocity[0], Info.ContactVelocity[1]);
+    std::swap(Info.PhysMaterial[0], Info.PhysMaterial[1]);
+  }
+  TotalNormalForceVector = -TotalNormalForceVector;
+  TotalFrictionForceVector = -TotalFrictionForceVector;
+}
+
+void AActor::OnRigidBodyCollision(const FRigidBodyCollisionInfo& MyInfo, const FRigidBodyCollisionInfo& OtherInfo,
+                                  const FCollisionImpactData& RigidCollisionData) {
+  eventRigidBodyCollision(MyInfo.Component, OtherInfo.Component, RigidCollisionData, 0);
+}

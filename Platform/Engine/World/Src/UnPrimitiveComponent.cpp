@@ -33,6 +33,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY_BOOL(BlockZeroExtent, CPF_Edit);
   PROPERTY_BOOL(BlockNonZeroExtent, CPF_Edit);
   PROPERTY_BOOL(BlockRigidBody, CPF_Edit);
+  PROPERTY_BOOL(bNotifyRigidBodyCollision, CPF_Edit);
   PROPERTY_BOOL(HiddenGame, CPF_Edit);
   PROPERTY_BOOL(HiddenEditor, CPF_Edit);
   PROPERTY_BOOL(CastShadow, CPF_Edit);
@@ -147,9 +148,11 @@ void UPrimitiveComponent::Attach() {
   Super::Attach();
   UpdateTransform();
   CreateRenderState();
+  InitComponentRBPhys(FALSE);
 }
 
 void UPrimitiveComponent::Detach() {
+  TermComponentRBPhys(nullptr);
   DestroyRenderState();
   RemoveFromCollisionHash();
   Super::Detach();
@@ -251,6 +254,7 @@ UBOOL UCylinderComponent::GetCollisionShape(FCollisionShape& OutShape) const {
 }
 
 void UPrimitiveComponent::BeginDestroy() {
+  TermComponentRBPhys(nullptr);
   ReleasePhysicsObject();
   Super::BeginDestroy();
 }

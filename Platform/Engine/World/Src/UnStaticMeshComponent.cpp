@@ -165,6 +165,9 @@ UBOOL UStaticMeshComponent::SetStaticMesh(UStaticMesh* NewMesh) {
   if (IsAttached()) {
     UpdateBounds();
     UpdateCollision();
+    // Its body takes the new mesh's shape.
+    TermComponentRBPhys(nullptr);
+    InitComponentRBPhys(FALSE);
   }
   return TRUE;
 }

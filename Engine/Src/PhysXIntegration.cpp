@@ -1,0 +1,250 @@
+#include "PhysXIntegration.h"
+
+#include "ContactCollector.h"
+#include "PhysXStepper.h"
+#include "UnMem.h"
+#include "UnPhysMaterial.h"
+#include "PhysicsObject.h"
+#include "UnActor.h"
+#include "UnPrimitiveComponent.h"
+
+FPhysXManager* GPhysXManager = nullptr;
+
+namespace {
+
+// 16-byte aligned blocks on the engine's allocator; the distance back to the block's start sits
+// in the word just before the pointer.
+class FPhysXAllocator : public PxAllocatorCallback {
+public:
+  void* allocate(size_t Size, const char*, const char*, int) override {
+    BYTE* Block = static_cast<BYTE*>(appMalloc(Size + 16, 4));
+    if (!Block) return nullptr;
+    BYTE* Aligned = reinterpret_cast<BYTE*>((reinterpret_cast<UPTRINT>(Block) + 16) & ~UPTRINT(15));
+    reinterpret_cast<DWORD*>(Aligned)[-1] = DWORD(Aligned - Block);
+    return Aligned;
+  }
+  void deallocate(void* Ptr) override {
+    if (!Ptr) return;
+    BYTE* Aligned = static_cast<BYTE*>(Ptr);
+    appFree(Aligned - reinterpret_cast<DWORD*>(Aligned)[-1]);
+  }
+};
+
+class FPhysXSilentErrors : public PxErrorCallback {
+public:
+  void reportError(int, const char*, const char*, int) override {}
+};
+
+FPhysXAllocator GPhysXAllocator;
+FPhysXSilentErrors GPhysXErrors;
+
+constexpr FLOAT PhysXLengthTolerance = 100.f;
+
+}  // namespace
+
+PxFilterFlags GloamFilterShader(PxU32, PxFilterData Data0, PxU32, PxFilterData Data1, PxPairFlags& PairFlags,
+                                const void*, PxU32) {
+  if (!(Data0.word2 & (1u << (Data1.word1 % 32))) || !(Data1.word2 & (1u << (Data0.word1 % 32)))) {
+    return PxFilterFlag_eSUPPRESS;
+  }
+  if ((Data0.word0 | Data1.word0) & GLOAM_FILTER_NeverCollide) return PxFilterFlag_eSUPPRESS;
+  PairFlags = PxPairFlag_eRESOLVE_CONTACTS;
+  if ((Data0.word0 | Data1.word0) & GLOAM_FILTER_ReportContacts) {
+    PairFlags = PxPairFlag_eRESOLVE_CONTACTS | PxPairFlag_eNOTIFY_TOUCH_FOUND | PxPairFlag_eNOTIFY_TOUCH_PERSISTS |
+                PxPairFlag_eNOTIFY_CONTACT_POINTS;
+  }
+  const DWORD Union = Data0.word0 | Data1.word0;
+  const UBOOL bBothDriven = (Data0.word0 & GLOAM_FILTER_ModifyRoleDriven) && (Data1.word0 & GLOAM_FILTER_ModifyRoleDriven);
+  if ((Union & GLOAM_FILTER_ModifyRolePartner) && (Union & GLOAM_FILTER_ModifyRoleDriven) && !bBothDriven) {
+    PairFlags |= PxPairFlag_eMODIFY_CONTACTS;
+  }
+  if (Union & GLOAM_FILTER_SweptIntegration) PairFlags |= PxPairFlag_eSWEPT_INTEGRATION_LINEAR;
+  return PxFilterFlag_eCALLBACK;
+}
+
+// -- Disabled pairs -----------------------------------------------------------------------------
+FDisabledPairFilter::FPairKey FDisabledPairFilter::MakeKey(const PxRigidActor* A, const PxRigidActor* B) {
+  FPairKey Key;
+  Key.Low = A < B ? A : B;
+  Key.High = A < B ? B : A;
+  return Key;
+}
+
+void FDisabledPairFilter::SetDisabled(const PxRigidActor* A, const PxRigidActor* B, UBOOL bDisabled) {
+  if (bDisabled) {
+    Pairs.Add(MakeKey(A, B));
+  } else {
+    Pairs.Remove(MakeKey(A, B));
+  }
+}
+
+void FDisabledPairFilter::ForgetActor(const PxRigidActor* Actor) {
+  TArray<FPairKey> Gone;
+  for (const FPairKey& Key : Pairs) {
+    if (Key.Low == Actor || Key.High == Actor) Gone.AddItem(Key);
+  }
+  for (const FPairKey& Key : Gone) Pairs.Remove(Key);
+}
+
+UBOOL FDisabledPairFilter::IsDisabled(const PxRigidActor* A, const PxRigidActor* B) const {
+  return Pairs.Contains(MakeKey(A, B));
+}
+
+PxFilterFlags FDisabledPairFilter::pairFound(PxU32, PxU32, PxFilterData, const PxRigidActor* Actor0, const PxShape*,
+                                             PxU32, PxFilterData, const PxRigidActor* Actor1, const PxShape*,
+                                             PxPairFlags&) {
+  return IsDisabled(Actor0, Actor1) ? PxFilterFlag_eSUPPRESS : PxFilterFlag_eDEFAULT;
+}
+
+void SetPairCollisionDisabled(PxRigidActor* A, PxRigidActor* B, UBOOL bDisabled) {
+  if (GPhysXManager && A && B) GPhysXManager->DisabledPairs.SetDisabled(A, B, bDisabled);
+}
+
+void ForgetActorPairs(PxRigidActor* Actor) {
+  if (GPhysXManager && Actor) GPhysXManager->DisabledPairs.ForgetActor(Actor);
+}
+
+// -- Manager ------------------------------------------------------------------------------------
+FPhysXManager* FPhysXManager::Init(INT WorkerThreads) {
+  if (GPhysXManager) return GPhysXManager;
+  FPhysXManager* Manager = new FPhysXManager();
+  Manager->Foundation = PxCreateFoundation(PX_PHYSICS_VERSION, GPhysXAllocator, GPhysXErrors);
+  PxTolerancesScale Scale;
+  Scale.length = PhysXLengthTolerance;
+  Scale.mass = 150425.f;
+  Scale.speed = 2000.f;
+  if (Manager->Foundation) {
+    Manager->Physics = PxCreatePhysics(PX_PHYSICS_VERSION, *Manager->Foundation, Scale, false, nullptr);
+  }
+  if (Manager->Physics) {
+    PxRegisterArticulations(*Manager->Physics);
+    PxRegisterHeightFields(*Manager->Physics);
+    PxInitExtensions(*Manager->Physics);
+  }
+  Manager->Dispatcher = PxDefaultCpuDispatcherCreate(PxU32(Max(WorkerThreads, 0)));
+  Manager->ListRecord = new TArray<INT>();
+  GPhysXManager = Manager;
+  return Manager;
+}
+
+void FPhysXManager::Shutdown() {
+  FPhysXManager* Manager = GPhysXManager;
+  if (!Manager) return;
+  while (Manager->Scenes.Num()) Manager->ReleaseScene(Manager->Scenes.Last());
+  for (FPhysicalMaterialEntry& Entry : Manager->Materials) Entry.Material->release();
+  delete Manager->ListRecord;
+  PxDefaultCpuDispatcherRelease(Manager->Dispatcher);
+  PxCloseExtensions();
+  if (Manager->Physics) Manager->Physics->release();
+  if (Manager->Foundation) Manager->Foundation->release();
+  delete Manager;
+  GPhysXManager = nullptr;
+}
+
+FPhysXScene* FPhysXManager::CreateScene(const FVector& Gravity) {
+  if (!Physics) return nullptr;
+  FPhysXScene* Wrapper = new FPhysXScene();
+  Wrapper->Stepper = new FPhysXStepper(Wrapper);
+  Wrapper->Collector = new FContactCollector();
+  PxSceneDesc Desc;
+  Desc.gravity = PxVec3(Gravity.X, Gravity.Y, Gravity.Z);
+  Desc.simulationEventCallback = Wrapper->Collector;
+  Desc.filterShader = GloamFilterShader;
+  Desc.filterCallback = &DisabledPairs;
+  Desc.meshContactMargin = 0.01f * PhysXLengthTolerance;
+  Desc.contactCorrelationDistance = 0.025f * PhysXLengthTolerance;
+  Desc.bounceThresholdVelocity = 2.f * Gravity.Size();
+  Desc.flags = 4;
+  Desc.cpuDispatcher = Dispatcher;
+  Desc.staticStructure = 2;
+  Desc.dynamicStructure = 1;
+  Desc.dynamicTreeRebuildRateHint = 100;
+  Desc.solverBatchSize = 32;
+  Desc.sweptIntegrationLinearSpeedFactor = 2.f;
+  Desc.sweptIntegrationAngularSpeedFactor = 2.f;
+  Desc.nbContactDataBlocks = 0;
+  Desc.maxNbContactDataBlocks = 65536;
+  Desc.contactReportStreamBufferSize = 8192;
+  Wrapper->Scene = Physics->createScene(Desc);
+  if (!Wrapper->Scene) {
+    delete Wrapper->Stepper;
+    delete Wrapper->Collector;
+    delete Wrapper;
+    return nullptr;
+  }
+  Wrapper->Scene->userData = Wrapper;
+  Scenes.AddItem(Wrapper);
+  return Wrapper;
+}
+
+void FPhysXManager::ReleaseScene(FPhysXScene* Wrapper) {
+  if (!Wrapper) return;
+  Scenes.RemoveItem(Wrapper);
+  Wrapper->Stepper->WaitForStep();
+  for (PxRigidActor* Actor : Wrapper->Actors) {
+    DisabledPairs.ForgetActor(Actor);
+    // Every body of the scene goes with it; its component no longer has one.
+    if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor)) {
+      if (Body->OwnerComponent && Body->OwnerComponent->BodyActor == Actor) Body->OwnerComponent->BodyActor = nullptr;
+    }
+    delete FRigidBodyUserData::From(Actor);
+    Actor->release();
+  }
+  Wrapper->Actors.Empty();
+  Wrapper->Scene->release();
+  delete Wrapper->Stepper;
+  delete Wrapper->Collector;
+  delete Wrapper;
+}
+
+PxMaterial* FPhysXManager::GetMaterial(UPhysicalMaterial* EngineMaterial) {
+  for (const FPhysicalMaterialEntry& Entry : Materials) {
+    if (Entry.EngineMaterial == EngineMaterial) return Entry.Material;
+  }
+  const FLOAT Friction = EngineMaterial ? EngineMaterial->Friction : 0.7f;
+  const FLOAT Restitution = EngineMaterial ? EngineMaterial->Restitution : 0.3f;
+  PxMaterial* Material = Physics->createMaterial(Friction, Friction, Restitution);
+  Material->FrictionCombine = PxCombineMode::eMULTIPLY;
+  Material->RestitutionCombine = PxCombineMode::eMAX;
+  Material->userData = EngineMaterial;
+  FPhysicalMaterialEntry Entry;
+  Entry.EngineMaterial = EngineMaterial;
+  Entry.Material = Material;
+  Materials.AddItem(Entry);
+  return Material;
+}
+
+void FPhysXManager::ReleaseMaterial(UPhysicalMaterial* EngineMaterial) {
+  for (INT i = 0; i < Materials.Num(); ++i) {
+    if (Materials[i].EngineMaterial != EngineMaterial) continue;
+    Materials[i].Material->release();
+    Materials[i] = Materials.Last();
+    Materials.Pop();
+    return;
+  }
+}
+
+FPhysXScene* GetPhysXScene(const PxRigidActor* Actor) {
+  PxScene* Scene = Actor ? Actor->getScene() : nullptr;
+  return Scene ? static_cast<FPhysXScene*>(Scene->userData) : nullptr;
+}
+
+INT FBodyQueryFilter(AActor* QueryingActor, const FPhysicsObject* const* Candidates, INT Count, BYTE* OutKeep,
+                     DWORD TraceFlags) {
+  INT Kept = 0;
+  for (INT i = 0; i < Count; ++i) {
+    const FPhysicsObject* Record = Candidates[i];
+    UPrimitiveComponent* Component = Record ? Record->Component : nullptr;
+    AActor* Owner = Component ? Component->GetOwner() : nullptr;
+    UBOOL bKeep = Owner && Owner != QueryingActor && Component->ShouldCollide();
+    // A chain that loops back on itself ends where it repeats.
+    INT Depth = 0;
+    for (AActor* Link = Owner; bKeep && Link && Depth < 64; Link = Link->Base, ++Depth) {
+      if (Link == QueryingActor) bKeep = FALSE;
+    }
+    if (bKeep) bKeep = Owner->ShouldTrace(Component, QueryingActor, TraceFlags);
+    OutKeep[i] = bKeep ? 1 : 0;
+    Kept += bKeep ? 1 : 0;
+  }
+  return Kept;
+}

@@ -1,0 +1,528 @@
+#include "ActorEventRecorder.h"
+#include "PhysicsObject.h"
+#include "ContactCollector.h"
+#include "PhysXIntegration.h"
+#include "PhysXStepper.h"
+#include "RigidBodyPhysics.h"
+#include "TestLevelBuilder.h"
+#include "UnActor.h"
+#include "UnPhysMaterial.h"
+#include "UnScriptHandlers.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+PxFilterData Filter(PxU32 Flags, PxU32 Channel, PxU32 Mask) {
+  PxFilterData Data;
+  Data.word0 = Flags;
+  Data.word1 = Channel;
+  Data.word2 = Mask;
+  return Data;
+}
+
+TEST(GloamFilterShaderTest, PairRules) {
+  constexpr PxU32 All = 0xFFFFFFFFu;
+  const struct {
+    const char* What;
+    PxFilterData A, B;
+    PxFilterFlags Filter;
+    PxPairFlags Pair;
+  } Table[] = {
+      {"plain pair resolves and asks the callback", Filter(0, 3, All), Filter(0, 5, All), 4, 0x1},
+      {"first mask lacks the second's channel", Filter(0, 3, ~(1u << 5)), Filter(0, 5, All), 2, 0},
+      {"second mask lacks the first's channel", Filter(0, 3, All), Filter(0, 5, ~(1u << 3)), 2, 0},
+      {"channels count modulo 32", Filter(0, 37, All), Filter(0, 3, ~(1u << 5)), 2, 0},
+      {"never-collide on either side", Filter(0, 0, All), Filter(2, 0, All), 2, 0},
+      {"contact report on one side", Filter(1, 0, All), Filter(0, 0, All), 4, 0x10D},
+      {"driven and partner roles on one side", Filter(4 | 16, 0, All), Filter(0, 0, All), 4, 0x3},
+      {"driven on one side, partner on the other", Filter(4, 0, All), Filter(16, 0, All), 4, 0x3},
+      {"both driven: not modified", Filter(4 | 16, 0, All), Filter(4, 0, All), 4, 0x1},
+      {"partner role alone: not modified", Filter(16, 0, All), Filter(16, 0, All), 4, 0x1},
+      {"swept integration", Filter(0, 0, All), Filter(8, 0, All), 4, 0x201},
+      {"report and swept together", Filter(1 | 8, 0, All), Filter(0, 0, All), 4, 0x30D},
+  };
+  for (const auto& Row : Table) {
+    PxPairFlags Pair = 0;
+    EXPECT_EQ(GloamFilterShader(0, Row.A, 0, Row.B, Pair, nullptr, 0), Row.Filter) << Row.What;
+    if (Row.Filter != 2) {
+      EXPECT_EQ(Pair, Row.Pair) << Row.What;
+    }
+  }
+}
+
+class PhysXManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override { Manager = FPhysXManager::Init(0); }
+  void TearDown() override { FPhysXManager::Shutdown(); }
+  FPhysXManager* Manager = nullptr;
+};
+
+TEST_F(PhysXManagerTest, DisabledPairsAreUnorderedAndForgotten) {
+  PxRigidDynamic* A = Manager->Physics->createRigidDynamic(PxTransform());
+  PxRigidDynamic* B = Manager->Physics->createRigidDynamic(PxTransform());
+  PxRigidDynamic* C = Manager->Physics->createRigidDynamic(PxTransform());
+  FDisabledPairFilter& Pairs = Manager->DisabledPairs;
+  PxPairFlags Flags = 0;
+  SetPairCollisionDisabled(B, A, TRUE);
+  EXPECT_EQ(Pairs.pairFound(0, 0, {}, A, nullptr, 0, {}, B, nullptr, Flags), PxFilterFlag_eSUPPRESS);
+  EXPECT_EQ(Pairs.pairFound(0, 0, {}, A, nullptr, 0, {}, C, nullptr, Flags), PxFilterFlag_eDEFAULT);
+  SetPairCollisionDisabled(A, B, FALSE);
+  EXPECT_EQ(Pairs.pairFound(0, 0, {}, B, nullptr, 0, {}, A, nullptr, Flags), PxFilterFlag_eDEFAULT);
+  SetPairCollisionDisabled(A, B, TRUE);
+  SetPairCollisionDisabled(C, B, TRUE);
+  ForgetActorPairs(B);
+  EXPECT_FALSE(Pairs.IsDisabled(A, B));
+  EXPECT_FALSE(Pairs.IsDisabled(B, C));
+  for (PxRigidActor* Actor : {A, B, C}) Actor->release();
+}
+
+// Two bodies that overlap: a disabled pair passes through, re-enabled it is pushed apart.
+TEST_F(PhysXManagerTest, DisabledPairReachesTheSimulation) {
+  FPhysXScene* Scene = Manager->CreateScene(FVector(0, 0, 0));
+  PxMaterial* Material = Manager->GetMaterial(nullptr);
+  PxRigidDynamic* Bodies[2];
+  for (INT i = 0; i < 2; ++i) {
+    Bodies[i] = Manager->Physics->createRigidDynamic(PxTransform(PxVec3(FLOAT(i) * 15.f, 0, 0)));
+    Bodies[i]->createShape(PxGeometry::Box(PxVec3(10, 10, 10)), *Material)->setSimulationFilterData(
+        Filter(0, 0, 0xFFFFFFFFu));
+    Scene->Scene->addActor(*Bodies[i]);
+    Scene->Actors.AddItem(Bodies[i]);
+  }
+  SetPairCollisionDisabled(Bodies[1], Bodies[0], TRUE);
+  for (INT i = 0; i < 10; ++i) {
+    Scene->Stepper->StartStep(PhysXStepSeconds);
+    Scene->Stepper->WaitForStep();
+  }
+  EXPECT_FLOAT_EQ(Bodies[1]->getGlobalPose().p.x, 15.f);
+  SetPairCollisionDisabled(Bodies[0], Bodies[1], FALSE);
+  for (INT i = 0; i < 10; ++i) {
+    Scene->Stepper->StartStep(PhysXStepSeconds);
+    Scene->Stepper->WaitForStep();
+  }
+  EXPECT_GT(Bodies[1]->getGlobalPose().p.x - Bodies[0]->getGlobalPose().p.x, 15.5f);
+}
+
+TEST_F(PhysXManagerTest, MaterialCache) {
+  UPhysicalMaterial* Rubber = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
+  UPhysicalMaterial* Ice = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
+  Rubber->Friction = 0.9f;
+  Rubber->Restitution = 0.8f;
+  PxMaterial* First = Manager->GetMaterial(Rubber);
+  EXPECT_EQ(Manager->GetMaterial(Rubber), First);
+  EXPECT_FLOAT_EQ(First->StaticFriction, 0.9f);
+  EXPECT_FLOAT_EQ(First->DynamicFriction, 0.9f);
+  EXPECT_FLOAT_EQ(First->Restitution, 0.8f);
+  EXPECT_EQ(First->FrictionCombine, PxCombineMode::eMULTIPLY);
+  EXPECT_EQ(First->RestitutionCombine, PxCombineMode::eMAX);
+  EXPECT_EQ(First->userData, Rubber);
+  PxMaterial* Second = Manager->GetMaterial(Ice);
+  EXPECT_NE(Second, First);
+  Manager->ReleaseMaterial(Rubber);
+  ASSERT_EQ(Manager->Materials.Num(), 1);
+  EXPECT_EQ(Manager->Materials[0].Material, Second);
+  Manager->ReleaseMaterial(Rubber);  // no longer cached: nothing happens
+  EXPECT_EQ(Manager->Materials.Num(), 1);
+}
+
+// -- Stepping -----------------------------------------------------------------------------------
+class PhysXStepperTest : public PhysXManagerTest {
+protected:
+  void SetUp() override {
+    PhysXManagerTest::SetUp();
+    Scene = Manager->CreateScene(FVector(0, 0, -600.f));
+  }
+  PxRigidDynamic* AddBody(const PxVec3& Where, UBOOL bKinematic = FALSE) {
+    PxRigidDynamic* Body = Manager->Physics->createRigidDynamic(PxTransform(Where));
+    Body->createShape(PxGeometry::Box(PxVec3(5, 5, 5)), *Manager->GetMaterial(nullptr))
+        ->setSimulationFilterData(Filter(0, 0, 0xFFFFFFFFu));
+    if (bKinematic) Body->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+    Scene->Scene->addActor(*Body);
+    Scene->Actors.AddItem(Body);
+    return Body;
+  }
+  void Frame(FLOAT DeltaTime) {
+    Scene->Stepper->StartStep(DeltaTime);
+    Scene->Stepper->WaitForStep();
+  }
+  FPhysXScene* Scene = nullptr;
+};
+
+TEST_F(PhysXStepperTest, FrameTimeBecomesWholeSubsteps) {
+  const struct {
+    const char* What;
+    std::vector<FLOAT> Deltas;
+    std::vector<DWORD> Steps;
+    FLOAT LastAlpha;
+  } Table[] = {
+      {"one step per 1/60 frame", {1.f / 60.f, 1.f / 60.f, 1.f / 60.f}, {1, 1, 1}, 0.f},
+      {"0.05 frames: alpha stays just under one", {0.05f, 0.05f, 0.05f}, {2, 3, 3}, 1.f},
+      {"0.01 frames", {0.01f, 0.01f}, {0, 1}, 0.2f},
+      {"a long frame counts as eight steps", {1.f}, {8}, 0.f},
+      {"mixed frames", {1.f / 60.f, 0.05f, 0.01f, 0.01f, 1.f}, {1, 2, 1, 1, 8}, 0.2f},
+  };
+  for (const auto& Row : Table) {
+    FPhysXStepper Stepper(Scene);
+    PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 10000.f));
+    DWORD Total = 0;
+    for (size_t i = 0; i < Row.Deltas.size(); ++i) {
+      Stepper.StartStep(Row.Deltas[i]);
+      Stepper.WaitForStep();
+      EXPECT_EQ(Stepper.GetSubstepCount(), Row.Steps[i]) << Row.What << " frame " << i;
+      EXPECT_GE(Stepper.GetAlpha(), 0.f) << Row.What;
+      EXPECT_LT(Stepper.GetAlpha(), 1.f) << Row.What;
+      Total += Row.Steps[i];
+    }
+    EXPECT_NEAR(Stepper.GetAlpha(), Row.LastAlpha, 1e-3f) << Row.What;
+    // Every counted step was simulated: free fall gains g/60 per step.
+    EXPECT_NEAR(Body->getLinearVelocity().z, -600.f * FLOAT(Total) / 60.f, 0.5f) << Row.What;
+    ReleasePhysXActor(Body);
+  }
+}
+
+TEST_F(PhysXStepperTest, TwoSubstepsOfAFrameLeaveAlphaJustUnderOne) {
+  Frame(0.05f);
+  EXPECT_EQ(Scene->Stepper->GetSubstepCount(), 2u);
+  EXPECT_GT(Scene->Stepper->GetAlpha(), 0.999f);
+  EXPECT_LT(Scene->Stepper->GetAlpha(), 1.f);
+}
+
+TEST_F(PhysXStepperTest, KinematicTargetIsSpreadOverTheSubsteps) {
+  PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 0), TRUE);
+  Scene->Stepper->TrackActor(Body);
+  Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(10.f, 0, 0)));
+  Frame(0.07f);  // four substeps, a fifth of a step left over
+  ASSERT_EQ(Scene->Stepper->GetSubstepCount(), 4u);
+  EXPECT_NEAR(Body->getGlobalPose().p.x, 10.f, 1e-4f);
+  EXPECT_TRUE(Scene->Stepper->GetKinematicTargets().Num() == 0);
+  // Shown between the third substep (7.5) and the fourth (10).
+  EXPECT_NEAR(Scene->Stepper->GetInterpolatedPose(Body).p.x, 7.5f + Scene->Stepper->GetAlpha() * 2.5f, 1e-3f);
+}
+
+TEST_F(PhysXStepperTest, KinematicTargetRotatesByEqualSteps) {
+  PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 0), TRUE);
+  const PxQuat Quarter(1.5707964f, PxVec3(0, 0, 1));
+  Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(), Quarter));
+  Frame(0.07f);
+  const PxQuat Q = Body->getGlobalPose().q;
+  EXPECT_NEAR(std::fabs(Q.x * Quarter.x + Q.y * Quarter.y + Q.z * Quarter.z + Q.w * Quarter.w), 1.f, 1e-4f);
+}
+
+TEST_F(PhysXStepperTest, TinyKinematicMoveIsDroppedForTheFrame) {
+  PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 0), TRUE);
+  FRigidBodyUserData Data;
+  Body->userData = &Data;
+  Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(0.05f, 0, 0), PxQuat(0.001f, PxVec3(0, 0, 1))));
+  EXPECT_TRUE(Data.Flags & RIGIDBODY_KinematicTargetPending);
+  Scene->Stepper->StartStep(0.07f);
+  EXPECT_TRUE(Scene->Stepper->GetKinematicTargets().Num() == 0);
+  Scene->Stepper->WaitForStep();
+  EXPECT_FLOAT_EQ(Body->getGlobalPose().p.x, 0.f);
+  Body->userData = nullptr;
+}
+
+TEST_F(PhysXStepperTest, TargetOfABodyNoLongerKinematicIsDropped) {
+  PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 0), TRUE);
+  Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(10.f, 0, 0)));
+  Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(20.f, 0, 0)));  // replaces the first
+  EXPECT_EQ(Scene->Stepper->GetKinematicTargets().Num(), 1);
+  Body->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, false);
+  Scene->Stepper->StartStep(0.07f);
+  EXPECT_TRUE(Scene->Stepper->GetKinematicTargets().Num() == 0);
+  Scene->Stepper->WaitForStep();
+  EXPECT_NEAR(Body->getGlobalPose().p.x, 0.f, 1e-3f);
+}
+
+TEST_F(PhysXStepperTest, InterpolatedPoses) {
+  PxRigidDynamic* Tracked = AddBody(PxVec3(0, 0, 500.f));
+  PxRigidDynamic* Untracked = AddBody(PxVec3(100.f, 0, 500.f));
+  Scene->Stepper->TrackActor(Tracked);
+  // Freshly tracked: at rest where it is.
+  EXPECT_FLOAT_EQ(Scene->Stepper->GetInterpolatedPose(Tracked).p.z, 500.f);
+  const PxTransform Identity = Scene->Stepper->GetInterpolatedPose(Untracked);
+  EXPECT_EQ(Identity.p.magnitudeSquared(), 0.f);
+  EXPECT_EQ(Identity.q.w, 1.f);
+  Frame(0.04f);
+  const FLOAT Shown = Scene->Stepper->GetInterpolatedPose(Tracked).p.z;
+  EXPECT_LT(Shown, 500.f);
+  EXPECT_GT(Shown, Tracked->getGlobalPose().p.z);
+  Scene->Stepper->UntrackActor(Tracked);
+  Scene->Stepper->UntrackActor(Untracked);  // not tracked: left alone
+  EXPECT_EQ(Scene->Stepper->GetInterpolatedPose(Tracked).p.magnitudeSquared(), 0.f);
+}
+
+TEST(QuatToAxisAngleTest, Cases) {
+  PxVec3 Axis;
+  FLOAT Angle = 1.f;
+  QuatToAxisAngle(PxQuat(), Axis, Angle);
+  EXPECT_EQ(Axis.x, 1.f);
+  EXPECT_EQ(Angle, 0.f);
+  QuatToAxisAngle(PxQuat(0.7f, PxVec3(0, 1, 0)), Axis, Angle);
+  EXPECT_NEAR(Axis.y, 1.f, 1e-6f);
+  EXPECT_NEAR(Angle, 0.7f, 1e-5f);
+  QuatToAxisAngle(PxQuat(0, 0, 1, 0), Axis, Angle);
+  EXPECT_NEAR(Angle, 3.14159265f, 1e-6f);
+}
+
+// Poses are read on the game thread while the worker runs the substeps: a read never mixes two
+// snapshots' halves of one pose.
+TEST(PhysXThreadedStepperTest, GameThreadNeverSeesAHalfWrittenPose) {
+  FPhysXManager* Manager = FPhysXManager::Init(1);
+  FPhysXScene* Scene = Manager->CreateScene(FVector(0, 0, 0));
+  PxRigidDynamic* Body = Manager->Physics->createRigidDynamic(PxTransform());
+  Body->createShape(PxGeometry::Sphere(5.f), *Manager->GetMaterial(nullptr));
+  Body->setLinearVelocity(PxVec3(300.f, 300.f, 300.f));
+  Scene->Scene->addActor(*Body);
+  Scene->Actors.AddItem(Body);
+  Scene->Stepper->TrackActor(Body);
+  INT Torn = 0, Reads = 0;
+  for (INT Frame = 0; Frame < 20; ++Frame) {
+    Scene->Stepper->StartStep(1.f);
+    while (Reads < 100000 * (Frame + 1)) {
+      const PxVec3 P = Scene->Stepper->GetInterpolatedPose(Body).p;
+      if (std::fabs(P.x - P.y) > 1e-2f || std::fabs(P.y - P.z) > 1e-2f) ++Torn;
+      ++Reads;
+      if (!Scene->Stepper->IsRunning()) break;
+    }
+    Scene->Stepper->WaitForStep();
+  }
+  EXPECT_EQ(Torn, 0);
+  EXPECT_GT(Body->getGlobalPose().p.x, 0.f);
+  FPhysXManager::Shutdown();
+}
+
+// -- Contact reports ----------------------------------------------------------------------------
+class ContactCollectorTest : public PhysXManagerTest {
+protected:
+  void SetUp() override {
+    PhysXManagerTest::SetUp();
+    Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+    Level.Build();
+    for (INT i = 0; i < 2; ++i) {
+      Owners[i] = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 100.f + 50.f * i), FVector(10, 10, 120.f + 50.f * i)));
+      Materials[i] = Level.MakePhysicalMaterial(i == 0 ? TEXT("Wood") : TEXT("Stone"));
+      Data[i].OwnerComponent = Owners[i]->StaticMeshComponent;
+      Data[i].BodyIndex = i;
+      Actors[i] = Manager->Physics->createRigidDynamic(PxTransform());
+      Actors[i]->userData = &Data[i];
+      Shapes[i] = Actors[i]->createShape(PxGeometry::Box(PxVec3(1, 1, 1)), *Manager->GetMaterial(Materials[i]));
+    }
+    Header.actors[0] = Actors[0];
+    Header.actors[1] = Actors[1];
+    Recorder.OnEvent = [this](FScriptCallContext& Call) {
+      FCall Heard;
+      Heard.Self = Call.GetSelf();
+      Heard.Impact = Call.Parm<FCollisionImpactData>(TEXT("RigidCollisionData"));
+      Heard.Hit = Call.Parm<UPrimitiveComponent*>(TEXT("HitComponent"));
+      Calls.push_back(Heard);
+    };
+  }
+  void TearDown() override {
+    for (PxRigidActor* Actor : Actors) Actor->release();
+    PhysXManagerTest::TearDown();
+  }
+  PxContactPair MakePair(std::vector<PxContactPairPoint>& Points, PxPairFlags Events) {
+    PxContactPair Pair;
+    Pair.shapes[0] = Shapes[0];
+    Pair.shapes[1] = Shapes[1];
+    Pair.events = Events;
+    Pair.contactCount = PxU32(Points.size());
+    Pair.Points = Points.data();
+    Pair.bHasImpulses = true;
+    return Pair;
+  }
+  static std::vector<PxContactPairPoint> Touching(INT Count, FLOAT Separation = -0.5f) {
+    std::vector<PxContactPairPoint> Points(Count);
+    for (INT i = 0; i < Count; ++i) {
+      Points[i].position = PxVec3(FLOAT(i), 0, 0);
+      Points[i].normal = PxVec3(0, 0, 1);
+      Points[i].separation = Separation;
+    }
+    return Points;
+  }
+
+  struct FCall {
+    UObject* Self = nullptr;
+    UPrimitiveComponent* Hit = nullptr;
+    FCollisionImpactData Impact;
+  };
+  FTestLevelBuilder Level;
+  FActorEventRecorder Recorder{TEXT("RigidBodyCollision")};
+  std::vector<FCall> Calls;
+  AStaticMeshActor* Owners[2] = {};
+  UPhysicalMaterial* Materials[2] = {};
+  FRigidBodyUserData Data[2];
+  PxRigidDynamic* Actors[2] = {};
+  PxShape* Shapes[2] = {};
+  PxContactPairHeader Header;
+  FContactCollector Collector;
+};
+
+TEST_F(ContactCollectorTest, BothOwnersHearTheSecondReversed) {
+  std::vector<PxContactPairPoint> Points = Touching(2);
+  Points[1].separation = 0.25f;  // apart: not a contact
+  const PxContactPair Pair = MakePair(Points, PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  Collector.OnContact(Header, &Pair, 1);
+  Collector.DispatchContacts();
+  ASSERT_EQ(Calls.size(), 2u);
+  EXPECT_EQ(Calls[0].Self, Owners[0]);
+  EXPECT_EQ(Calls[0].Hit, Owners[0]->StaticMeshComponent);
+  EXPECT_EQ(Calls[1].Self, Owners[1]);
+  EXPECT_EQ(Calls[1].Hit, Owners[1]->StaticMeshComponent);
+  ASSERT_EQ(Calls[0].Impact.ContactInfos.Num(), 1);
+  ASSERT_EQ(Calls[1].Impact.ContactInfos.Num(), 1);
+  const FRigidBodyContactInfo& Mine = Calls[0].Impact.ContactInfos[0];
+  const FRigidBodyContactInfo& Theirs = Calls[1].Impact.ContactInfos[0];
+  EXPECT_EQ(Mine.ContactNormal, FVector(0, 0, 1));
+  EXPECT_EQ(Theirs.ContactNormal, FVector(0, 0, -1));
+  EXPECT_FLOAT_EQ(Mine.ContactPenetration, 0.5f);
+  EXPECT_EQ(Mine.PhysMaterial[0], Materials[0]);
+  EXPECT_EQ(Mine.PhysMaterial[1], Materials[1]);
+  EXPECT_EQ(Theirs.PhysMaterial[0], Materials[1]);
+  EXPECT_EQ(Theirs.PhysMaterial[1], Materials[0]);
+  EXPECT_FALSE(Collector.HasQueuedPairs());
+}
+
+TEST_F(ContactCollectorTest, PairsThatAreNotQueuedOrNotHeard) {
+  std::vector<PxContactPairPoint> Points = Touching(3);
+  std::vector<PxContactPairPoint> Apart = Touching(3, 1.f);
+  std::vector<PxContactPairPoint> None;
+  const struct {
+    const char* What;
+    std::vector<PxContactPairPoint>* Points;
+    PxPairFlags Events;
+    PxU32 HeaderFlags;
+    UBOOL bQueued;
+  } Table[] = {
+      {"touch lost only", &Points, PxPairFlag_eNOTIFY_TOUCH_LOST, 0, FALSE},
+      {"no contact points", &None, PxPairFlag_eNOTIFY_TOUCH_FOUND, 0, FALSE},
+      {"first actor deleted", &Points, PxPairFlag_eNOTIFY_TOUCH_PERSISTS, PxContactPairHeaderFlag_eDELETED_ACTOR_0, FALSE},
+      {"second actor deleted", &Points, PxPairFlag_eNOTIFY_TOUCH_FOUND, PxContactPairHeaderFlag_eDELETED_ACTOR_1, FALSE},
+      {"all apart", &Apart, PxPairFlag_eNOTIFY_TOUCH_FOUND, 0, TRUE},
+  };
+  for (const auto& Row : Table) {
+    PxContactPairHeader RowHeader = Header;
+    RowHeader.flags = Row.HeaderFlags;
+    const PxContactPair Pair = MakePair(*Row.Points, Row.Events);
+    Collector.OnContact(RowHeader, &Pair, 1);
+    EXPECT_EQ(Collector.HasQueuedPairs(), Row.bQueued) << Row.What;
+    Collector.DispatchContacts();
+    EXPECT_TRUE(Calls.empty()) << Row.What;
+  }
+}
+
+TEST_F(ContactCollectorTest, ReleasedActorsPairsAreDropped) {
+  std::vector<PxContactPairPoint> Points = Touching(1);
+  const PxContactPair Pair = MakePair(Points, PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  Collector.OnContact(Header, &Pair, 1);
+  Collector.NoteRemovedActor(Actors[1]);
+  Collector.DispatchContacts();
+  EXPECT_TRUE(Calls.empty());
+  // The list lasts one dispatch.
+  Collector.OnContact(Header, &Pair, 1);
+  Collector.DispatchContacts();
+  EXPECT_EQ(Calls.size(), 2u);
+}
+
+TEST_F(ContactCollectorTest, DestroyedOwnerIsNotTold) {
+  std::vector<PxContactPairPoint> Points = Touching(1);
+  const PxContactPair Pair = MakePair(Points, PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  Collector.OnContact(Header, &Pair, 1);
+  Owners[1]->bDeleteMe = 1;
+  Collector.DispatchContacts();
+  EXPECT_TRUE(Calls.empty());
+  Owners[1]->bDeleteMe = 0;
+}
+
+// More points than one arena block holds, and more pairs than one index block: none is lost.
+TEST_F(ContactCollectorTest, LargePairsAndManyPairsKeepEveryContact) {
+  std::vector<PxContactPairPoint> Many = Touching(400);
+  const PxContactPair Large = MakePair(Many, PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
+  Collector.OnContact(Header, &Large, 1);
+  std::vector<PxContactPairPoint> One = Touching(1);
+  std::vector<PxContactPair> Small(300, MakePair(One, PxPairFlag_eNOTIFY_TOUCH_FOUND));
+  Collector.OnContact(Header, Small.data(), PxU32(Small.size()));
+  EXPECT_EQ(Collector.NumQueuedPairs(), 301);
+  Collector.DispatchContacts();
+  ASSERT_EQ(Calls.size(), 2u * 301u);
+  EXPECT_EQ(Calls[0].Impact.ContactInfos.Num(), 400);
+  EXPECT_EQ(Calls[0].Impact.ContactInfos[399].ContactPosition, FVector(399.f, 0, 0));
+}
+
+// -- The world's physics ------------------------------------------------------------------------
+TEST_F(PhysXManagerTest, DroppedBoxLandsAndRestsAndBothSidesAreTold) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  std::vector<UObject*> Heard;
+  FActorEventRecorder Recorder({TEXT("RigidBodyCollision")});
+  Recorder.OnEvent = [&Heard](FScriptCallContext& Call) { Heard.push_back(Call.GetSelf()); };
+  AStaticMeshActor* Box = Level.SpawnStaticMeshBox(FBox(FVector(-20, -20, 180), FVector(20, 20, 220)));
+  ASSERT_TRUE(Box);
+  Box->Physics = PHYS_RigidBody;
+  Box->StaticMeshComponent->bNotifyRigidBodyCollision = 1;
+  Box->StaticMeshComponent->InitComponentRBPhys(FALSE);
+  ASSERT_TRUE(Box->StaticMeshComponent->BodyActor);
+  ASSERT_TRUE(GetWorldPhysXScene(Level.GetWorld()));
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f, 5);
+  EXPECT_LT(Box->Location.Z, 199.f);  // falling
+  Level.Tick(1.f / 30.f, 55);
+  // At rest on the floor: its centre half its height above the floor's top.
+  EXPECT_NEAR(Box->Location.Z, 20.f, 0.5f);
+  PxRigidDynamic* Body = static_cast<PxRigidDynamic*>(Box->StaticMeshComponent->BodyActor);
+  EXPECT_LT(Body->getLinearVelocity().magnitude(), 1.f);
+  EXPECT_NE(std::find(Heard.begin(), Heard.end(), Box), Heard.end());
+  EXPECT_NE(std::find(Heard.begin(), Heard.end(), Level.GetWorldInfo()), Heard.end());
+  // Released with its component.
+  Box->StaticMeshComponent->TermComponentRBPhys(nullptr);
+  EXPECT_FALSE(Box->StaticMeshComponent->BodyActor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {
+  FTestLevelBuilder Level;
+  AStaticMeshActor* Querier = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
+  AStaticMeshActor* Other = Level.SpawnStaticMeshBox(FBox(FVector(100, -10, 0), FVector(120, 10, 20)));
+  AStaticMeshActor* Rider = Level.SpawnStaticMeshBox(FBox(FVector(200, -10, 0), FVector(220, 10, 20)));
+  AStaticMeshActor* RiderOfRider = Level.SpawnStaticMeshBox(FBox(FVector(300, -10, 0), FVector(320, 10, 20)));
+  AStaticMeshActor* NoCollision = Level.SpawnStaticMeshBox(FBox(FVector(400, -10, 0), FVector(420, 10, 20)));
+  for (AStaticMeshActor* Actor : {Querier, Other, Rider, RiderOfRider, NoCollision}) {
+    ASSERT_TRUE(Actor);
+    Actor->SetCollision(TRUE, TRUE, FALSE);
+  }
+  Rider->Base = Querier;
+  RiderOfRider->Base = Rider;
+  NoCollision->StaticMeshComponent->SetActorCollision(FALSE, FALSE);
+  FPhysicsObject Orphan;
+  const struct {
+    const char* What;
+    const FPhysicsObject* Record;
+    BYTE Keep;
+  } Table[] = {
+      {"another actor", Other->StaticMeshComponent->GetPhysicsObject(), 1},
+      {"the querying actor's own body", Querier->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"an actor based on the querier", Rider->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"further down the base chain", RiderOfRider->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"a component that does not collide", NoCollision->StaticMeshComponent->GetPhysicsObject(), 0},
+      {"a record without a component", &Orphan, 0},
+  };
+  std::vector<const FPhysicsObject*> Records;
+  for (const auto& Row : Table) Records.push_back(Row.Record);
+  std::vector<BYTE> Keep(Records.size(), 7);
+  EXPECT_EQ(FBodyQueryFilter(Querier, Records.data(), INT(Records.size()), Keep.data(), 0), 1);
+  for (size_t i = 0; i < Records.size(); ++i) EXPECT_EQ(Keep[i], Table[i].Keep) << Table[i].What;
+  Rider->Base = nullptr;
+  RiderOfRider->Base = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,627 @@
+#include "PhysXKit.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// -- Math ---------------------------------------------------------------------------------------
+float PxVec3::magnitude() const { return std::sqrt(magnitudeSquared()); }
+
+PxQuat::PxQuat(float Angle, const PxVec3& Axis) {
+  const float S = std::sin(Angle * 0.5f);
+  x = Axis.x * S;
+  y = Axis.y * S;
+  z = Axis.z * S;
+  w = std::cos(Angle * 0.5f);
+}
+
+PxQuat PxQuat::operator*(const PxQuat& Q) const {
+  return {w * Q.x + Q.w * x + y * Q.z - Q.y * z, w * Q.y + Q.w * y + z * Q.x - Q.z * x,
+          w * Q.z + Q.w * z + x * Q.y - Q.x * y, w * Q.w - x * Q.x - y * Q.y - z * Q.z};
+}
+
+PxQuat PxQuat::getNormalized() const {
+  const float M = std::sqrt(x * x + y * y + z * z + w * w);
+  if (M <= 0.f) return {};
+  return {x / M, y / M, z / M, w / M};
+}
+
+PxVec3 PxQuat::rotate(const PxVec3& V) const {
+  const PxQuat R = *this * PxQuat(V.x, V.y, V.z, 0.f) * getConjugate();
+  return {R.x, R.y, R.z};
+}
+
+PxQuat PxSlerp(float T, const PxQuat& A, const PxQuat& B) {
+  float Cos = A.x * B.x + A.y * B.y + A.z * B.z + A.w * B.w;
+  const float Sign = Cos < 0.f ? -1.f : 1.f;
+  Cos *= Sign;
+  float WA = 1.f - T, WB = T * Sign;
+  if (Cos < 0.9999f) {
+    const float Angle = std::acos(Cos);
+    const float InvSin = 1.f / std::sin(Angle);
+    WA = std::sin((1.f - T) * Angle) * InvSin;
+    WB = std::sin(T * Angle) * InvSin * Sign;
+  }
+  return {WA * A.x + WB * B.x, WA * A.y + WB * B.y, WA * A.z + WB * B.z, WA * A.w + WB * B.w};
+}
+
+namespace {
+btVector3 ToBt(const PxVec3& V) { return {V.x, V.y, V.z}; }
+btQuaternion ToBt(const PxQuat& Q) { return {Q.x, Q.y, Q.z, Q.w}; }
+btTransform ToBt(const PxTransform& T) { return btTransform(ToBt(T.q), ToBt(T.p)); }
+PxVec3 FromBt(const btVector3& V) { return {float(V.x()), float(V.y()), float(V.z())}; }
+PxTransform FromBt(const btTransform& T) {
+  const btQuaternion Q = T.getRotation();
+  return PxTransform(FromBt(T.getOrigin()), PxQuat(float(Q.x()), float(Q.y()), float(Q.z()), float(Q.w())));
+}
+}  // namespace
+
+// -- Foundation and physics ---------------------------------------------------------------------
+namespace {
+PxFoundation* GFoundation = nullptr;
+}
+
+PxFoundation* PxCreateFoundation(PxU32 Version, PxAllocatorCallback& Allocator, PxErrorCallback& Errors) {
+  if (Version != PX_PHYSICS_VERSION || GFoundation) return nullptr;
+  GFoundation = new PxFoundation();
+  GFoundation->Allocator = &Allocator;
+  GFoundation->Errors = &Errors;
+  return GFoundation;
+}
+
+void PxFoundation::release() {
+  if (GFoundation == this) GFoundation = nullptr;
+  delete this;
+}
+
+PxPhysics* PxCreatePhysics(PxU32 Version, PxFoundation&, const PxTolerancesScale& Scale, bool,
+                           PxProfileZoneManager*) {
+  if (Version != PX_PHYSICS_VERSION) return nullptr;
+  PxPhysics* Physics = new PxPhysics();
+  Physics->Scale = Scale;
+  return Physics;
+}
+
+void PxPhysics::release() { delete this; }
+// Articulations and height fields have nothing to register on this kit.
+void PxRegisterArticulations(PxPhysics&) {}
+void PxRegisterHeightFields(PxPhysics&) {}
+bool PxInitExtensions(PxPhysics&) { return true; }
+void PxCloseExtensions() {}
+
+PxMaterial* PxPhysics::createMaterial(float StaticFriction, float DynamicFriction, float Restitution) {
+  PxMaterial* Material = new PxMaterial();
+  Material->StaticFriction = StaticFriction;
+  Material->DynamicFriction = DynamicFriction;
+  Material->Restitution = Restitution;
+  return Material;
+}
+void PxMaterial::release() { delete this; }
+
+PxGeometry PxGeometry::Box(const PxVec3& HalfExtents) {
+  PxGeometry G;
+  G.Type = PxGeometryType::eBOX;
+  G.HalfExtents = HalfExtents;
+  return G;
+}
+PxGeometry PxGeometry::Sphere(float Radius) {
+  PxGeometry G;
+  G.Type = PxGeometryType::eSPHERE;
+  G.Radius = Radius;
+  return G;
+}
+PxGeometry PxGeometry::TriangleMesh(const float* Points, PxU32 NumPoints, const PxU32* Indices, PxU32 NumTriangles) {
+  PxGeometry G;
+  G.Type = PxGeometryType::eTRIANGLEMESH;
+  G.Points = Points;
+  G.NumPoints = NumPoints;
+  G.Indices = Indices;
+  G.NumTriangles = NumTriangles;
+  return G;
+}
+PxGeometry PxGeometry::Capsule(float Radius, float HalfHeight) {
+  PxGeometry G;
+  G.Type = PxGeometryType::eCAPSULE;
+  G.Radius = Radius;
+  G.HalfHeight = HalfHeight;
+  return G;
+}
+
+// -- Synchronisation ----------------------------------------------------------------------------
+struct PxSyncImpl {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool bSet = false;
+};
+PxSync::PxSync() : Impl(new PxSyncImpl()) {}
+PxSync::~PxSync() { delete Impl; }
+void PxSync::set() {
+  {
+    std::lock_guard<std::mutex> Guard(Impl->Lock);
+    Impl->bSet = true;
+  }
+  Impl->Changed.notify_all();
+}
+void PxSync::reset() {
+  std::lock_guard<std::mutex> Guard(Impl->Lock);
+  Impl->bSet = false;
+}
+void PxSync::wait() {
+  std::unique_lock<std::mutex> Guard(Impl->Lock);
+  Impl->Changed.wait(Guard, [this] { return Impl->bSet; });
+}
+
+// -- Dispatcher and tasks -----------------------------------------------------------------------
+class PxCpuDispatcher {
+public:
+  explicit PxCpuDispatcher(PxU32 NumThreads) {
+    for (PxU32 i = 0; i < NumThreads; ++i) Workers.emplace_back([this] { Work(); });
+  }
+  ~PxCpuDispatcher() {
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      bStop = true;
+    }
+    Wake.notify_all();
+    for (std::thread& Worker : Workers) Worker.join();
+  }
+  void Submit(std::function<void()> Job) {
+    if (Workers.empty()) {
+      Job();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> Guard(Lock);
+      Jobs.push_back(std::move(Job));
+    }
+    Wake.notify_one();
+  }
+
+private:
+  void Work() {
+    for (;;) {
+      std::function<void()> Job;
+      {
+        std::unique_lock<std::mutex> Guard(Lock);
+        Wake.wait(Guard, [this] { return bStop || !Jobs.empty(); });
+        if (Jobs.empty()) return;
+        Job = std::move(Jobs.front());
+        Jobs.pop_front();
+      }
+      Job();
+    }
+  }
+  std::vector<std::thread> Workers;
+  std::deque<std::function<void()>> Jobs;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool bStop = false;
+};
+
+class PxTaskManager {
+public:
+  PxCpuDispatcher* Dispatcher = nullptr;
+};
+
+PxCpuDispatcher* PxDefaultCpuDispatcherCreate(PxU32 NumThreads, PxU32*) { return new PxCpuDispatcher(NumThreads); }
+void PxDefaultCpuDispatcherRelease(PxCpuDispatcher* Dispatcher) { delete Dispatcher; }
+
+void PxBaseTask::setContinuation(PxTaskManager& InManager, PxBaseTask*) {
+  Manager = &InManager;
+  RefCount.store(1);
+}
+void PxBaseTask::addReference() { RefCount.fetch_add(1); }
+int PxBaseTask::getReference() const { return RefCount.load(); }
+void PxBaseTask::removeReference() {
+  if (RefCount.fetch_sub(1) != 1) return;
+  auto Run = [this] {
+    run();
+    release();
+  };
+  if (Manager && Manager->Dispatcher) {
+    Manager->Dispatcher->Submit(Run);
+  } else {
+    Run();
+  }
+}
+
+// -- Actors -------------------------------------------------------------------------------------
+struct PxActorBody {
+  std::unique_ptr<btCompoundShape> Compound = std::make_unique<btCompoundShape>();
+  std::vector<std::unique_ptr<btTriangleMesh>> Meshes;
+  std::vector<std::unique_ptr<btCollisionShape>> Children;
+  std::vector<std::unique_ptr<PxShape>> Shapes;
+  std::unique_ptr<btRigidBody> Rigid;
+  float Mass = 1.f;
+  bool bHasTarget = false;
+  btTransform Target;
+};
+
+PxRigidActor::PxRigidActor(PxActorType InType, const PxTransform& Pose) : Type(InType), Body(new PxActorBody()) {
+  btRigidBody::btRigidBodyConstructionInfo Info(0.f, nullptr, Body->Compound.get());
+  Info.m_startWorldTransform = ToBt(Pose);
+  Body->Rigid = std::make_unique<btRigidBody>(Info);
+  Body->Rigid->setUserPointer(this);
+}
+
+PxRigidActor::~PxRigidActor() { delete Body; }
+
+PxTransform PxRigidActor::getGlobalPose() const { return FromBt(Body->Rigid->getWorldTransform()); }
+
+void PxRigidActor::setGlobalPose(const PxTransform& Pose) {
+  Body->Rigid->setWorldTransform(ToBt(Pose));
+  Body->Rigid->setInterpolationWorldTransform(ToBt(Pose));
+  Body->Rigid->activate(true);
+}
+
+PxShape* PxRigidActor::createShape(const PxGeometry& Geometry, PxMaterial& Material, const PxTransform& LocalPose) {
+  std::unique_ptr<btCollisionShape> Child;
+  switch (Geometry.Type) {
+    case PxGeometryType::eBOX: Child = std::make_unique<btBoxShape>(ToBt(Geometry.HalfExtents)); break;
+    case PxGeometryType::eSPHERE: Child = std::make_unique<btSphereShape>(Geometry.Radius); break;
+    case PxGeometryType::eCAPSULE:
+      Child = std::make_unique<btCapsuleShapeX>(Geometry.Radius, 2.f * Geometry.HalfHeight);
+      break;
+    case PxGeometryType::eTRIANGLEMESH: {
+      if (Type != PxActorType::eRIGID_STATIC || Geometry.NumTriangles == 0) return nullptr;
+      auto Mesh = std::make_unique<btTriangleMesh>(true, false);
+      for (PxU32 t = 0; t < Geometry.NumTriangles; ++t) {
+        btVector3 Corner[3];
+        for (int c = 0; c < 3; ++c) {
+          const PxU32 Index = Geometry.Indices[t * 3 + c];
+          if (Index >= Geometry.NumPoints) return nullptr;
+          Corner[c] = btVector3(Geometry.Points[Index * 3], Geometry.Points[Index * 3 + 1], Geometry.Points[Index * 3 + 2]);
+        }
+        Mesh->addTriangle(Corner[0], Corner[1], Corner[2]);
+      }
+      Child = std::make_unique<btBvhTriangleMeshShape>(Mesh.get(), true);
+      Body->Meshes.push_back(std::move(Mesh));
+      break;
+    }
+  }
+  Body->Compound->addChildShape(ToBt(LocalPose), Child.get());
+  Body->Children.push_back(std::move(Child));
+  auto Shape = std::make_unique<PxShape>();
+  Shape->Actor = this;
+  Shape->Geometry = Geometry;
+  Shape->LocalPose = LocalPose;
+  Shape->Material = &Material;
+  Body->Shapes.push_back(std::move(Shape));
+  if (Body->Shapes.size() == 1) {
+    Body->Rigid->setFriction(Material.DynamicFriction);
+    Body->Rigid->setRestitution(Material.Restitution);
+  }
+  if (Type == PxActorType::eRIGID_DYNAMIC) static_cast<PxRigidDynamic*>(this)->setMass(Body->Mass);
+  return Body->Shapes.back().get();
+}
+
+PxU32 PxRigidActor::getNbShapes() const { return PxU32(Body->Shapes.size()); }
+PxShape* PxRigidActor::getShape(PxU32 Index) const {
+  return Index < Body->Shapes.size() ? Body->Shapes[Index].get() : nullptr;
+}
+
+void PxRigidActor::release() {
+  if (Scene) Scene->removeActor(*this);
+  delete this;
+}
+
+void PxRigidDynamic::setMass(float Mass) {
+  Body->Mass = Mass;
+  const bool bKinematic = DynamicFlags & PxRigidDynamicFlag_eKINEMATIC;
+  btVector3 Inertia(0, 0, 0);
+  if (!bKinematic && Body->Compound->getNumChildShapes() > 0) Body->Compound->calculateLocalInertia(Mass, Inertia);
+  Body->Rigid->setMassProps(bKinematic ? 0.f : Mass, Inertia);
+  Body->Rigid->updateInertiaTensor();
+}
+float PxRigidDynamic::getMass() const { return Body->Mass; }
+void PxRigidDynamic::setLinearVelocity(const PxVec3& V) {
+  Body->Rigid->setLinearVelocity(ToBt(V));
+  Body->Rigid->activate(true);
+}
+PxVec3 PxRigidDynamic::getLinearVelocity() const { return FromBt(Body->Rigid->getLinearVelocity()); }
+PxVec3 PxRigidDynamic::getAngularVelocity() const { return FromBt(Body->Rigid->getAngularVelocity()); }
+bool PxRigidDynamic::isSleeping() const { return !Body->Rigid->isActive(); }
+
+void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) {
+  DynamicFlags = bValue ? (DynamicFlags | Flag) : (DynamicFlags & ~Flag);
+  if (Flag & PxRigidDynamicFlag_eKINEMATIC) {
+    int Flags = Body->Rigid->getCollisionFlags();
+    if (bValue) {
+      Body->Rigid->setCollisionFlags(Flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      Body->Rigid->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+      Body->Rigid->setCollisionFlags(Flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      Body->Rigid->forceActivationState(ACTIVE_TAG);
+      Body->bHasTarget = false;
+    }
+    setMass(Body->Mass);
+  }
+}
+
+void PxRigidDynamic::setKinematicTarget(const PxTransform& Target) {
+  if (!(DynamicFlags & PxRigidDynamicFlag_eKINEMATIC)) return;
+  Body->Target = ToBt(Target);
+  Body->bHasTarget = true;
+}
+
+PxVec3 PxRigidBodyExt::getVelocityAtPos(const PxRigidActor& Actor, const PxVec3& Position) {
+  if (Actor.getType() != PxActorType::eRIGID_DYNAMIC) return {};
+  const PxRigidDynamic& Dynamic = static_cast<const PxRigidDynamic&>(Actor);
+  const PxVec3 Centre = Actor.getGlobalPose().p;
+  const btVector3 V =
+      ToBt(Dynamic.getLinearVelocity()) + ToBt(Dynamic.getAngularVelocity()).cross(ToBt(Position - Centre));
+  return FromBt(V);
+}
+
+PxU32 PxContactPair::extractContacts(PxContactPairPoint* Buffer, PxU32 Capacity) const {
+  const PxU32 Count = std::min(Capacity, contactCount);
+  if (Points && Count) std::copy(Points, Points + Count, Buffer);
+  return Count;
+}
+
+// -- Scene --------------------------------------------------------------------------------------
+namespace {
+PxRigidActor* ActorOf(const btCollisionObject* Object) {
+  return static_cast<PxRigidActor*>(Object->getUserPointer());
+}
+
+// Both of Bullet's filter points (a new broad-phase pair, and every pair each step) ask this.
+struct FilterGate {
+  PxSimulationFilterShader Shader = nullptr;
+  const void* ShaderData = nullptr;
+  PxU32 ShaderDataSize = 0;
+  PxSimulationFilterCallback* Callback = nullptr;
+
+  bool Collide(const btCollisionObject* A, const btCollisionObject* B, PxPairFlags* OutFlags = nullptr) const {
+    PxRigidActor* ActorA = ActorOf(A);
+    PxRigidActor* ActorB = ActorOf(B);
+    if (!ActorA || !ActorB || ActorA == ActorB) return false;
+    // The filter reads each actor's first shape: Bullet filters whole bodies.
+    PxShape* ShapeA = ActorA->getShape(0);
+    PxShape* ShapeB = ActorB->getShape(0);
+    if (!ShapeA || !ShapeB) return false;
+    const PxFilterData DataA = ShapeA->getSimulationFilterData();
+    const PxFilterData DataB = ShapeB->getSimulationFilterData();
+    PxPairFlags Flags = 0;
+    PxFilterFlags Result = Shader ? Shader(0, DataA, 0, DataB, Flags, ShaderData, ShaderDataSize) : 0;
+    if (Result & (PxFilterFlag_eKILL | PxFilterFlag_eSUPPRESS)) return false;
+    if ((Result & PxFilterFlag_eCALLBACK) && Callback) {
+      Result = Callback->pairFound(0, 0, DataA, ActorA, ShapeA, 0, DataB, ActorB, ShapeB, Flags);
+      if (Result & (PxFilterFlag_eKILL | PxFilterFlag_eSUPPRESS)) return false;
+    }
+    if (OutFlags) *OutFlags = Flags;
+    return true;
+  }
+};
+
+struct OverlapFilter : btOverlapFilterCallback {
+  const FilterGate* Gate = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* P0, btBroadphaseProxy* P1) const override {
+    return Gate->Collide(static_cast<btCollisionObject*>(P0->m_clientObject),
+                         static_cast<btCollisionObject*>(P1->m_clientObject));
+  }
+};
+
+class FilteringDispatcher : public btCollisionDispatcher {
+public:
+  FilteringDispatcher(btCollisionConfiguration* Config, const FilterGate* InGate)
+      : btCollisionDispatcher(Config), Gate(InGate) {}
+  bool needsCollision(const btCollisionObject* A, const btCollisionObject* B) override {
+    return btCollisionDispatcher::needsCollision(A, B) && Gate->Collide(A, B);
+  }
+  bool needsResponse(const btCollisionObject* A, const btCollisionObject* B) override {
+    PxPairFlags Flags = 0;
+    return btCollisionDispatcher::needsResponse(A, B) && Gate->Collide(A, B, &Flags) &&
+           (Flags & PxPairFlag_eRESOLVE_CONTACTS);
+  }
+
+private:
+  const FilterGate* Gate;
+};
+
+struct PendingPair {
+  PxContactPairHeader Header;
+  PxContactPair Pair;
+  std::vector<PxContactPairPoint> Points;
+};
+}  // namespace
+
+struct PxSceneImpl {
+  PxSceneDesc Desc;
+  FilterGate Gate;
+  OverlapFilter Overlaps;
+  btDefaultCollisionConfiguration Config;
+  std::unique_ptr<FilteringDispatcher> Dispatcher;
+  btDbvtBroadphase Broadphase;
+  btSequentialImpulseConstraintSolver Solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> World;
+  PxTaskManager TaskManager;
+  std::vector<PxRigidActor*> Actors;
+  // Shape pairs touching after the last step, for found/persists.
+  std::map<std::pair<const PxShape*, const PxShape*>, bool> Touching;
+  std::vector<PendingPair> Reports;
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool bRunning = false;
+  bool bResultsReady = false;
+
+  void Step(float Dt);
+  void GatherContacts();
+};
+
+PxScene::PxScene(const PxSceneDesc& Desc) : Impl(new PxSceneImpl()) {
+  Impl->Desc = Desc;
+  Impl->Gate.Shader = Desc.filterShader;
+  Impl->Gate.ShaderData = Desc.filterShaderData;
+  Impl->Gate.ShaderDataSize = Desc.filterShaderDataSize;
+  Impl->Gate.Callback = Desc.filterCallback;
+  Impl->Overlaps.Gate = &Impl->Gate;
+  Impl->Dispatcher = std::make_unique<FilteringDispatcher>(&Impl->Config, &Impl->Gate);
+  Impl->World = std::make_unique<btDiscreteDynamicsWorld>(Impl->Dispatcher.get(), &Impl->Broadphase, &Impl->Solver,
+                                                          &Impl->Config);
+  Impl->World->getPairCache()->setOverlapFilterCallback(&Impl->Overlaps);
+  Impl->World->setGravity(ToBt(Desc.gravity));
+  Impl->TaskManager.Dispatcher = Desc.cpuDispatcher;
+  userData = Desc.userData;
+}
+
+PxScene::~PxScene() {
+  {
+    std::unique_lock<std::mutex> Guard(Impl->Lock);
+    Impl->Done.wait(Guard, [this] { return !Impl->bRunning; });
+  }
+  for (PxRigidActor* Actor : Impl->Actors) {
+    Impl->World->removeRigidBody(Actor->Body->Rigid.get());
+    Actor->Scene = nullptr;
+  }
+  Impl->World.reset();
+  delete Impl;
+}
+
+PxScene* PxPhysics::createScene(const PxSceneDesc& Desc) { return Desc.isValid() ? new PxScene(Desc) : nullptr; }
+void PxScene::release() { delete this; }
+PxTaskManager* PxScene::getTaskManager() const { return &Impl->TaskManager; }
+PxSimulationEventCallback* PxScene::getSimulationEventCallback() const { return Impl->Desc.simulationEventCallback; }
+PxVec3 PxScene::getGravity() const { return Impl->Desc.gravity; }
+
+PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& Pose) { return new PxRigidDynamic(Pose); }
+PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& Pose) { return new PxRigidStatic(Pose); }
+
+void PxScene::addActor(PxRigidActor& Actor) {
+  if (Actor.Scene) return;
+  Actor.Scene = this;
+  Impl->Actors.push_back(&Actor);
+  Impl->World->addRigidBody(Actor.Body->Rigid.get());
+}
+
+void PxScene::removeActor(PxRigidActor& Actor) {
+  if (Actor.Scene != this) return;
+  Impl->World->removeRigidBody(Actor.Body->Rigid.get());
+  Impl->Actors.erase(std::remove(Impl->Actors.begin(), Impl->Actors.end(), &Actor), Impl->Actors.end());
+  for (auto It = Impl->Touching.begin(); It != Impl->Touching.end();) {
+    if (It->first.first->getActor() == &Actor || It->first.second->getActor() == &Actor) {
+      It = Impl->Touching.erase(It);
+    } else {
+      ++It;
+    }
+  }
+  // Reports not fetched yet keep the pair but say the actor is gone.
+  for (PendingPair& Report : Impl->Reports) {
+    if (Report.Header.actors[0] == &Actor) Report.Header.flags |= PxContactPairHeaderFlag_eDELETED_ACTOR_0;
+    if (Report.Header.actors[1] == &Actor) Report.Header.flags |= PxContactPairHeaderFlag_eDELETED_ACTOR_1;
+  }
+  Actor.Scene = nullptr;
+}
+
+void PxSceneImpl::Step(float Dt) {
+  for (PxRigidActor* Actor : Actors) {
+    PxActorBody& Body = *Actor->Body;
+    if (Body.bHasTarget) {
+      // Bullet derives the kinematic body's velocity from where it was to where it is now.
+      Body.Rigid->setWorldTransform(Body.Target);
+      Body.bHasTarget = false;
+    }
+  }
+  World->stepSimulation(Dt, 0);
+  GatherContacts();
+}
+
+void PxSceneImpl::GatherContacts() {
+  std::map<std::pair<const PxShape*, const PxShape*>, bool> Now;
+  std::map<std::pair<const PxShape*, const PxShape*>, size_t> ReportOf;
+  const int Manifolds = Dispatcher->getNumManifolds();
+  for (int m = 0; m < Manifolds; ++m) {
+    btPersistentManifold* Manifold = Dispatcher->getManifoldByIndexInternal(m);
+    const int Count = Manifold->getNumContacts();
+    if (Count == 0) continue;
+    PxRigidActor* A = ActorOf(Manifold->getBody0());
+    PxRigidActor* B = ActorOf(Manifold->getBody1());
+    PxPairFlags Flags = 0;
+    if (!A || !B || !Gate.Collide(Manifold->getBody0(), Manifold->getBody1(), &Flags)) continue;
+    for (int c = 0; c < Count; ++c) {
+      const btManifoldPoint& Point = Manifold->getContactPoint(c);
+      if (Point.getDistance() > Manifold->getContactProcessingThreshold()) continue;
+      const PxU32 IndexA = std::min<PxU32>(PxU32(std::max(Point.m_index0, 0)), A->getNbShapes() - 1);
+      const PxU32 IndexB = std::min<PxU32>(PxU32(std::max(Point.m_index1, 0)), B->getNbShapes() - 1);
+      const auto Key = std::make_pair(A->getShape(IndexA), B->getShape(IndexB));
+      Now[Key] = true;
+      if (!(Flags & (PxPairFlag_eNOTIFY_TOUCH_FOUND | PxPairFlag_eNOTIFY_TOUCH_PERSISTS))) continue;
+      auto Found = ReportOf.find(Key);
+      if (Found == ReportOf.end()) {
+        PendingPair Report;
+        Report.Header.actors[0] = A;
+        Report.Header.actors[1] = B;
+        Report.Pair.shapes[0] = Key.first;
+        Report.Pair.shapes[1] = Key.second;
+        Report.Pair.events = Touching.count(Key) ? PxPairFlag_eNOTIFY_TOUCH_PERSISTS : PxPairFlag_eNOTIFY_TOUCH_FOUND;
+        Report.Pair.events &= Flags;
+        Report.Pair.bHasImpulses = true;
+        Reports.push_back(std::move(Report));
+        Found = ReportOf.emplace(Key, Reports.size() - 1).first;
+      }
+      PxContactPairPoint Out;
+      Out.position = FromBt(Point.m_positionWorldOnB);
+      Out.separation = float(Point.getDistance());
+      Out.normal = FromBt(Point.m_normalWorldOnB);
+      Out.impulse = Out.normal * float(Point.m_appliedImpulse);
+      Out.internalFaceIndex0 = PxU32(std::max(Point.m_partId0, 0));
+      Out.internalFaceIndex1 = PxU32(std::max(Point.m_partId1, 0));
+      Reports[Found->second].Points.push_back(Out);
+    }
+  }
+  Touching = std::move(Now);
+}
+
+void PxScene::simulate(float Dt, PxBaseTask* Completion, void*, PxU32, bool) {
+  {
+    std::lock_guard<std::mutex> Guard(Impl->Lock);
+    // One step at a time: a second start before the results were fetched is ignored.
+    if (Impl->bRunning || Impl->bResultsReady) return;
+    Impl->bRunning = true;
+  }
+  if (Completion) Completion->addReference();
+  auto Job = [this, Dt, Completion] {
+    Impl->Step(Dt);
+    {
+      std::lock_guard<std::mutex> Guard(Impl->Lock);
+      Impl->bRunning = false;
+      Impl->bResultsReady = true;
+    }
+    Impl->Done.notify_all();
+    if (Completion) Completion->removeReference();
+  };
+  if (Impl->TaskManager.Dispatcher) {
+    Impl->TaskManager.Dispatcher->Submit(Job);
+  } else {
+    Job();
+  }
+}
+
+bool PxScene::fetchResults(bool bBlock) {
+  std::vector<PendingPair> Reports;
+  {
+    std::unique_lock<std::mutex> Guard(Impl->Lock);
+    if (bBlock) Impl->Done.wait(Guard, [this] { return !Impl->bRunning; });
+    if (!Impl->bResultsReady) return false;
+    Impl->bResultsReady = false;
+    Reports.swap(Impl->Reports);
+  }
+  if (PxSimulationEventCallback* Callback = Impl->Desc.simulationEventCallback) {
+    for (PendingPair& Report : Reports) {
+      Report.Pair.contactCount = PxU32(Report.Points.size());
+      Report.Pair.Points = Report.Points.data();
+      Callback->onContact(Report.Header, &Report.Pair, 1);
+    }
+  }
+  return true;
+}

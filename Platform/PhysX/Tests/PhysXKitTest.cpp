@@ -1,0 +1,131 @@
+#include "PhysXKit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+PxFilterFlags ReportEverything(PxU32, PxFilterData, PxU32, PxFilterData, PxPairFlags& Flags, const void*, PxU32) {
+  Flags = PxPairFlag_eRESOLVE_CONTACTS | PxPairFlag_eNOTIFY_TOUCH_FOUND | PxPairFlag_eNOTIFY_TOUCH_PERSISTS |
+          PxPairFlag_eNOTIFY_CONTACT_POINTS;
+  return PxFilterFlag_eDEFAULT;
+}
+
+struct FRecorder : PxSimulationEventCallback {
+  struct FReport {
+    PxRigidActor* Actors[2];
+    PxPairFlags Events;
+    std::vector<PxContactPairPoint> Points;
+  };
+  std::vector<FReport> Reports;
+  void onContact(const PxContactPairHeader& Header, const PxContactPair* Pairs, PxU32 NbPairs) override {
+    for (PxU32 i = 0; i < NbPairs; ++i) {
+      FReport Report{{Header.actors[0], Header.actors[1]}, Pairs[i].events, {}};
+      Report.Points.resize(Pairs[i].contactCount);
+      Pairs[i].extractContacts(Report.Points.data(), PxU32(Report.Points.size()));
+      Reports.push_back(Report);
+    }
+  }
+};
+
+struct FPlainAllocator : PxAllocatorCallback {
+  void* allocate(size_t Size, const char*, const char*, int) override { return ::operator new(Size); }
+  void deallocate(void* Ptr) override { ::operator delete(Ptr); }
+};
+struct FQuietErrors : PxErrorCallback {
+  void reportError(int, const char*, const char*, int) override {}
+};
+
+struct FCountingTask : PxLightCpuTask {
+  int Runs = 0;
+  void run() override { ++Runs; }
+  const char* getName() const override { return "Counting"; }
+};
+
+class PhysXKitTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dispatcher = PxDefaultCpuDispatcherCreate(0);
+    PxTolerancesScale Scale;
+    Foundation = PxCreateFoundation(PX_PHYSICS_VERSION, Allocator, Errors);
+    ASSERT_TRUE(Foundation);
+    // One foundation per process, and only of this kit's version.
+    EXPECT_FALSE(PxCreateFoundation(PX_PHYSICS_VERSION, Allocator, Errors));
+    EXPECT_FALSE(PxCreatePhysics(PX_PHYSICS_VERSION + 1, *Foundation, Scale));
+    Physics = PxCreatePhysics(PX_PHYSICS_VERSION, *Foundation, Scale);
+    PxSceneDesc Desc;
+    Desc.gravity = PxVec3(0, 0, -500.f);
+    Desc.filterShader = ReportEverything;
+    Desc.simulationEventCallback = &Events;
+    Desc.cpuDispatcher = Dispatcher;
+    Scene = Physics->createScene(Desc);
+    Material = Physics->createMaterial(0.5f, 0.5f, 0.f);
+  }
+  void TearDown() override {
+    for (PxRigidActor* Actor : Actors) Actor->release();
+    Scene->release();
+    Material->release();
+    Physics->release();
+    PxDefaultCpuDispatcherRelease(Dispatcher);
+    Foundation->release();
+  }
+  template <class T> T* Add(T* Actor, const PxGeometry& Geometry) {
+    Actor->createShape(Geometry, *Material);
+    Scene->addActor(*Actor);
+    Actors.push_back(Actor);
+    return Actor;
+  }
+  FPlainAllocator Allocator;
+  FQuietErrors Errors;
+  PxFoundation* Foundation = nullptr;
+  PxCpuDispatcher* Dispatcher = nullptr;
+  PxPhysics* Physics = nullptr;
+  PxScene* Scene = nullptr;
+  PxMaterial* Material = nullptr;
+  FRecorder Events;
+  std::vector<PxRigidActor*> Actors;
+};
+
+TEST_F(PhysXKitTest, ContactsAreFoundThenPersistAndReportedAtFetch) {
+  PxRigidStatic* Floor = Add(Physics->createRigidStatic(PxTransform(PxVec3(0, 0, -10.f))),
+                             PxGeometry::Box(PxVec3(100.f, 100.f, 10.f)));
+  PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 10.f))), PxGeometry::Sphere(10.f));
+  std::vector<PxPairFlags> Seen;
+  for (int Step = 0; Step < 60; ++Step) {
+    Scene->simulate(1.f / 60.f);
+    // Nothing is reported before the results are fetched.
+    EXPECT_TRUE(Events.Reports.empty());
+    Scene->fetchResults(true);
+    for (const FRecorder::FReport& Report : Events.Reports) {
+      EXPECT_TRUE((Report.Actors[0] == Floor && Report.Actors[1] == Ball) ||
+                  (Report.Actors[0] == Ball && Report.Actors[1] == Floor));
+      ASSERT_FALSE(Report.Points.empty());
+      // The normal points from the second actor towards the first.
+      EXPECT_NEAR(Report.Points[0].normal.z, Report.Actors[0] == Ball ? 1.f : -1.f, 1e-3f);
+      Seen.push_back(Report.Events);
+    }
+    Events.Reports.clear();
+  }
+  ASSERT_GE(Seen.size(), 2u);
+  EXPECT_EQ(Seen.front(), PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  EXPECT_EQ(Seen.back(), PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
+  EXPECT_NEAR(Ball->getGlobalPose().p.z, 10.f, 0.5f);
+}
+
+TEST_F(PhysXKitTest, CompletionTaskRunsOnceAfterTheStepAndItsLastReference) {
+  PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f))), PxGeometry::Sphere(1.f));
+  FCountingTask Task;
+  Task.setContinuation(*Scene->getTaskManager(), nullptr);
+  Scene->simulate(1.f / 60.f, &Task);
+  EXPECT_EQ(Task.Runs, 0);  // the caller still holds its reference
+  // A second start before the results were fetched is ignored.
+  Scene->simulate(1.f / 60.f);
+  Task.removeReference();
+  EXPECT_EQ(Task.Runs, 1);
+  EXPECT_TRUE(Scene->fetchResults(true));
+  EXPECT_FALSE(Scene->fetchResults(false));
+  EXPECT_NEAR(Ball->getLinearVelocity().z, -500.f / 60.f, 1e-3f);
+}
+
+}  // namespace
