@@ -97,6 +97,16 @@ void ATestCheckpointGameInfo::PostLoadCheckpoint() {
   mbLoadingAtPostLoad = mbLoadingCheckpoint;
 }
 
+// A counter of a later build: a property its older records do not hold.
+class USeqAct_TestCounterPlus : public USeqAct_TestCounter {
+  DECLARE_CLASS(USeqAct_TestCounterPlus, USeqAct_TestCounter, 0, GloamPersistencyTest)
+
+public:
+  INT mExtra = 0;
+};
+
+IMPLEMENT_CLASS(USeqAct_TestCounterPlus) { PROPERTY(mExtra); }
+
 IMPLEMENT_STRUCT(FTestCrateRecord, GloamPersistencyTest) {
   PROPERTY(Opened);
   PROPERTY(Where);
@@ -153,6 +163,7 @@ protected:
       P.Class<ATestPersistentLitter>();
       P.Class<USeqAct_TestCounter>();
       P.Class<ATestCheckpointGameInfo>();
+      P.Class<USeqAct_TestCounterPlus>();
     });
     RegisterLevelBuilder(StreamedLevelName, &BuildStreamedLevel);
     Persistency = ConstructObject<UGloamPersistency>(Engine);
@@ -445,6 +456,33 @@ TEST_F(FPersistencyTest, AReferenceWritesItsIdentityEachTimeAndItsContentOnce) {
   EXPECT_EQ(Counter->mCount, 4);
   EXPECT_EQ(Counter->mTarget, Counter);
   EXPECT_EQ(Counter->mNativeSteps, 6);
+}
+
+TEST_F(FPersistencyTest, AnObjectReadBackTakesWhatItsRecordLacksFromItsArchetype) {
+  ULevel* Persistent = World()->PersistentLevel;
+  USequence* Root = ConstructObject<USequence>(Persistent, FName(TEXT("Main_Sequence")));
+  Persistent->GameSequences.AddItem(Root);
+  USeqAct_TestCounter* Old = ConstructObject<USeqAct_TestCounter>(Root, FName(TEXT("Counter")));
+  Old->mCount = 4;
+  Root->SequenceObjects.AddItem(Old);
+  FChunkedData Chunks;
+  ArchiveChunkedWriter Writer(&Chunks);
+  { FRecordObjectWriter Archive(Root, Writer, nullptr, FRecordObjectWriter::Flavour_Level); }
+  Writer.Close();
+
+  // The counter in play now is of the later class, with state of its own in the new property.
+  Old->Rename(TEXT("OldCounter"));
+  USeqAct_TestCounterPlus* Now = ConstructObject<USeqAct_TestCounterPlus>(Root, FName(TEXT("Counter")));
+  Now->mExtra = 5;
+  Root->SequenceObjects.Empty();
+  Root->SequenceObjects.AddItem(Now);
+  ArchiveChunkedReader Reader(&Chunks);
+  { FRecordObjectReader Archive(Root, Reader, FRecordObjectReader::Flavour_Level); }
+  EXPECT_TRUE(Reader.Close());
+  EXPECT_EQ(Now->mCount, 4);
+  EXPECT_EQ(Now->mExtra, 0) << "the archetype's value, not the state before the load";
+  ASSERT_EQ(Root->SequenceObjects.Num(), 1);
+  EXPECT_EQ(Root->SequenceObjects[0], Now);
 }
 
 TEST_F(FPersistencyTest, ANullReferenceIsTwoZeroBytesAndAnUnrecordedActorResolvesByItsGuid) {
