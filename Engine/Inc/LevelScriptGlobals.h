@@ -5,6 +5,7 @@
 
 #include "CoreTypes.h"
 #include "UnMap.h"
+#include "UnString.h"
 
 class FLevelScriptGlobalStore {
 public:
@@ -16,9 +17,16 @@ public:
   // The variable's value; 0 when it has no entry.
   INT GetValue(const TCHAR* _FullName) const;
   void SetValue(const TCHAR* _FullName, INT _Value);
-  void Empty() { Values.Empty(); }
-  INT Num() const { return Values.Num(); }
+  // Text variables (a map's name, ...) keep their own entries; empty when absent.
+  FString GetString(const TCHAR* _FullName) const;
+  void SetString(const TCHAR* _FullName, const FString& _Value);
+  void Empty() {
+    Values.Empty();
+    Strings.Empty();
+  }
+  INT Num() const { return Values.Num() + Strings.Num(); }
 
 private:
   TMap<QWORD, INT> Values;
+  TMap<QWORD, FString> Strings;
 };

@@ -30,3 +30,12 @@ INT FLevelScriptGlobalStore::GetValue(const TCHAR* _FullName) const {
 }
 
 void FLevelScriptGlobalStore::SetValue(const TCHAR* _FullName, INT _Value) { Values.Set(HashName(_FullName), _Value); }
+
+FString FLevelScriptGlobalStore::GetString(const TCHAR* _FullName) const {
+  const FString* Found = Strings.Find(HashName(_FullName));
+  return Found ? *Found : FString();
+}
+
+void FLevelScriptGlobalStore::SetString(const TCHAR* _FullName, const FString& _Value) {
+  Strings.Set(HashName(_FullName), _Value);
+}

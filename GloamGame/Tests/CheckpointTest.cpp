@@ -1,6 +1,7 @@
 // Checkpoints end to end: a save written by one run is found, listed and loaded by the next; damaged
 // saves are damaged slots, never crashes; and a save killed at any moment leaves the slot loadable.
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamCheckpoint.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
@@ -13,9 +14,12 @@
 #include "UnClock.h"
 #include "UnCommandLine.h"
 #include "UnFile.h"
+#include "UnMoviePlayer.h"
 #include "UnOutputDevice.h"
 #include "UnRandom.h"
 #include "UnStringConv.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +119,72 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   EXPECT_EQ(NextPlatform.GetMessages().Num(), 0);
   EXPECT_NE(Engine->mCurrentCheckpoint, nullptr) << "kept after a load until the next collection";
   SetGloamSaveService(&Service);
+}
+
+TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndTheVisitedMaps) {
+  MakeWorld();
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game) {
+    Game = Level->Spawn<AGloamGameInfo>(FVector());
+    Level->GetWorld()->GetWorldInfo()->Game = Game;
+    Game->Init();
+  }
+  Game->mVisitedMaps.AddItem(TEXT("EarlierMap"));
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>();
+  Subscriber->AddToRoot();
+  auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>(Subscriber);
+  struct FHeard {
+    std::vector<INT> Channels;
+    FVector SavedAt;
+  } Heard;
+  Receiver->Bind(
+      Subscriber,
+      [](const FBroadcastMessage* _Message, void* _Heard) {
+        FHeard& Into = *static_cast<FHeard*>(_Heard);
+        Into.Channels.push_back(_Message->Channel);
+        if (_Message->Channel == BROADCAST_CheckpointSaved && _Message->ValueCount == 1) {
+          Into.SavedAt = static_cast<const FCheckpointHeader*>(_Message->Values[0].GetPointer())->Location;
+        }
+      },
+      &Heard, TRUE);
+  Subscriber->Subscribe(BROADCAST_CheckpointEvents);
+  GFullScreenMovie->PlayMovie(MM_LoadMap, TEXT("Harbour_Intro"));
+  GFullScreenMovie->StopMovie();
+
+  Engine->SetCurrentSaveSlot(1);
+  Engine->mGameStateFlags[GAMESTATE_ControlWord] |= GAMESTATE_AlwaysAllowSave;
+  const FVector Where = Player->Pawn->Location;
+  Engine->SaveCheckpoint(Where, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(1, SaveKind_Checkpoint)->bPresent);
+  EXPECT_EQ(Heard.Channels, (std::vector<INT>{BROADCAST_CheckpointSaveBegins, BROADCAST_CheckpointSaved}));
+  EXPECT_EQ(Heard.SavedAt, Where);
+  EXPECT_EQ(Game->mVisitedMaps.Num(), 2);
+
+  // The file holds the details; a load of it hands them back.
+  FChunkedData* Chunks = new FChunkedData();
+  ASSERT_EQ(GetGloamSaveService()->ReadSaveFile(UGloamEngine::GetSaveFileName(1, SaveKind_Checkpoint), *Chunks, nullptr),
+            SaveRead_Success);
+  UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(Engine);
+  ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
+  ASSERT_TRUE(Checkpoint->CheckHeader(*Reader));
+  ASSERT_TRUE(Checkpoint->ReadInfo(*Reader, Checkpoint->mInfo));
+  Checkpoint->KeepArchive(Reader, Chunks);
+  Game->mVisitedMaps.Empty();
+  EXPECT_TRUE(Checkpoint->Apply());
+  Checkpoint->CloseArchive();
+  const FCheckpointInfo& Info = Checkpoint->mInfo;
+  EXPECT_EQ(Info.MovieName, FString(TEXT("Harbour_Intro")));
+  ASSERT_EQ(Info.VisitedMaps.Num(), 2);
+  EXPECT_EQ(Info.VisitedMaps[0], FString(TEXT("EarlierMap")));
+  EXPECT_EQ(Info.VisitedMaps[1], FString(TEXT("CheckpointTestMap")));
+  EXPECT_EQ(Game->mVisitedMaps.Num(), 2);
+  // The load was announced too.
+  EXPECT_EQ(Heard.Channels, (std::vector<INT>{BROADCAST_CheckpointSaveBegins, BROADCAST_CheckpointSaved,
+                                               BROADCAST_CheckpointLoadBegins, BROADCAST_CheckpointLoaded}));
+  Receiver->Unbind();
+  Subscriber->Unsubscribe(BROADCAST_CheckpointEvents);
+  Subscriber->RemoveFromRoot();
 }
 
 TEST_F(FCheckpointTest, AStartUpSwitchLoadsItsKindOnceTheSlotIsRead) {

@@ -1,12 +1,17 @@
 // Level persistency: what a level leaving the world leaves in its record, what its return gets back,
 // which records resets keep, the level scripts' object references, and the level records a
 // checkpoint carries.
+#include "ActorRecordSnapshot.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "FMemStack.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "GloamCheckpoint.h"
 #include "GloamPersistency.h"
 #include "RecordObjectArchives.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "SaveTestSupport.h"
+#include "ScopedEngineConfig.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnCrc.h"
@@ -27,6 +32,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct FTestCrateRecord {
   INT Opened = 0;
@@ -58,7 +64,48 @@ public:
   INT mCount = 0;
   UObject* mTarget = nullptr;
   UObject* mOther = nullptr;
+  // State that is no property: only the record's extension carries it.
+  NOT_REFLECTED INT mNativeSteps = 0;
+  void SerializeCheckpointExtension(FArchive& Ar) override { Ar << mNativeSteps; }
 };
+
+// A game that counts the checkpoint events it hears, and whether a load was under way at each.
+class ATestCheckpointGameInfo : public AGloamGameInfo {
+  DECLARE_CLASS(ATestCheckpointGameInfo, AGloamGameInfo, 0, GloamPersistencyTest)
+
+public:
+  INT mPreLoads = 0;
+  INT mPostLoads = 0;
+  UBOOL mbLoadingAtPreLoad = FALSE;
+  UBOOL mbLoadingAtPostLoad = TRUE;
+  SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
+};
+
+IMPLEMENT_CLASS(ATestCheckpointGameInfo) {
+  NATIVE(PreLoadCheckpoint);
+  NATIVE(PostLoadCheckpoint);
+}
+
+void ATestCheckpointGameInfo::PreLoadCheckpoint() {
+  ++mPreLoads;
+  mbLoadingAtPreLoad = mbLoadingCheckpoint;
+}
+
+void ATestCheckpointGameInfo::PostLoadCheckpoint() {
+  ++mPostLoads;
+  mbLoadingAtPostLoad = mbLoadingCheckpoint;
+}
+
+// A counter of a later build: a property its older records do not hold.
+class USeqAct_TestCounterPlus : public USeqAct_TestCounter {
+  DECLARE_CLASS(USeqAct_TestCounterPlus, USeqAct_TestCounter, 0, GloamPersistencyTest)
+
+public:
+  INT mExtra = 0;
+};
+
+IMPLEMENT_CLASS(USeqAct_TestCounterPlus) { PROPERTY(mExtra); }
 
 IMPLEMENT_STRUCT(FTestCrateRecord, GloamPersistencyTest) {
   PROPERTY(Opened);
@@ -115,6 +162,8 @@ protected:
       P.Class<ATestPersistentCrate>();
       P.Class<ATestPersistentLitter>();
       P.Class<USeqAct_TestCounter>();
+      P.Class<ATestCheckpointGameInfo>();
+      P.Class<USeqAct_TestCounterPlus>();
     });
     RegisterLevelBuilder(StreamedLevelName, &BuildStreamedLevel);
     Persistency = ConstructObject<UGloamPersistency>(Engine);
@@ -150,6 +199,45 @@ protected:
     ULevel* Empty = ConstructObject<ULevel>(UPackage::CreatePackage(_Package), FName(TEXT("PersistentLevel")));
     World()->AddLevel(Empty);
     return Empty;
+  }
+
+  // The world's running game.
+  ATestCheckpointGameInfo* StartGame() {
+    ATestCheckpointGameInfo* Game = Level->Spawn<ATestCheckpointGameInfo>(FVector());
+    World()->GetWorldInfo()->Game = Game;
+    Game->Init();
+    return Game;
+  }
+  // A checkpoint of this world written and opened again, ready to apply.
+  UCheckpoint* WriteAndReopen(BYTE _Kind, const TArray<FString>& _VisitedMaps = TArray<FString>()) {
+    UCheckpoint* Checkpoint = ConstructObject<UCheckpoint>(Engine);
+    Checkpoint->mInfo.Kind = _Kind;
+    Checkpoint->mInfo.VisitedMaps = _VisitedMaps;
+    // The crates are what it records.
+    Checkpoint->mClassesToRecord.Empty();
+    Checkpoint->mClassesToRecord.AddItem(ATestPersistentCrate::StaticClass());
+    Checkpoint->mRecordStructName = FName(TEXT("PersistentRecord"));
+    Checkpoint->mCreateRecordFunctionName = FName(TEXT("CreatePersistentRecord"));
+    Checkpoint->mApplyRecordFunctionName = FName(TEXT("ApplyPersistentRecord"));
+    Checkpoint->mInfo.WorldName = TEXT("PersistencyTestMap");
+    Checkpoint->mInfo.MapName = TEXT("PersistencyTestMap");
+    Checkpoint->mInfo.SaveTime = FSaveTime::Now();
+    FChunkedData* Chunks = new FChunkedData();
+    Checkpoint->WriteArchive(*Chunks, nullptr);
+    ArchiveChunkedReader* Reader = new ArchiveChunkedReader(Chunks);
+    EXPECT_TRUE(Checkpoint->CheckHeader(*Reader));
+    FCheckpointInfo Info;
+    EXPECT_TRUE(Checkpoint->ReadInfo(*Reader, Info));
+    Checkpoint->KeepArchive(Reader, Chunks);
+    return Checkpoint;
+  }
+  // The record count of a record slot's stream.
+  static INT RecordsInSlot(FActorRecordSnapshot* _Snapshot) {
+    ArchiveChunkedReader Reader(&_Snapshot->mChunks);
+    INT Version = 0, Count = -1;
+    Reader << Version << Count;
+    EXPECT_EQ(Version, UCheckpoint::CHECKPOINT_Version);
+    return Reader.Close() ? Count : -1;
   }
 
   UGloamPersistency* Persistency = nullptr;
@@ -344,6 +432,7 @@ TEST_F(FPersistencyTest, AReferenceWritesItsIdentityEachTimeAndItsContentOnce) {
   Counter->mCount = 4;
   Counter->mTarget = Counter;
   Counter->mOther = nullptr;
+  Counter->mNativeSteps = 6;
   Root->SequenceObjects.AddItem(Counter);
 
   FChunkedData Chunks;
@@ -356,6 +445,7 @@ TEST_F(FPersistencyTest, AReferenceWritesItsIdentityEachTimeAndItsContentOnce) {
 
   Counter->mCount = 0;
   Counter->mTarget = nullptr;
+  Counter->mNativeSteps = 0;
   ArchiveChunkedReader Reader(&Chunks);
   {
     FRecordObjectReader Archive(Root, Reader, FRecordObjectReader::Flavour_Level);
@@ -365,6 +455,34 @@ TEST_F(FPersistencyTest, AReferenceWritesItsIdentityEachTimeAndItsContentOnce) {
   Reader.Close();
   EXPECT_EQ(Counter->mCount, 4);
   EXPECT_EQ(Counter->mTarget, Counter);
+  EXPECT_EQ(Counter->mNativeSteps, 6);
+}
+
+TEST_F(FPersistencyTest, AnObjectReadBackTakesWhatItsRecordLacksFromItsArchetype) {
+  ULevel* Persistent = World()->PersistentLevel;
+  USequence* Root = ConstructObject<USequence>(Persistent, FName(TEXT("Main_Sequence")));
+  Persistent->GameSequences.AddItem(Root);
+  USeqAct_TestCounter* Old = ConstructObject<USeqAct_TestCounter>(Root, FName(TEXT("Counter")));
+  Old->mCount = 4;
+  Root->SequenceObjects.AddItem(Old);
+  FChunkedData Chunks;
+  ArchiveChunkedWriter Writer(&Chunks);
+  { FRecordObjectWriter Archive(Root, Writer, nullptr, FRecordObjectWriter::Flavour_Level); }
+  Writer.Close();
+
+  // The counter in play now is of the later class, with state of its own in the new property.
+  Old->Rename(TEXT("OldCounter"));
+  USeqAct_TestCounterPlus* Now = ConstructObject<USeqAct_TestCounterPlus>(Root, FName(TEXT("Counter")));
+  Now->mExtra = 5;
+  Root->SequenceObjects.Empty();
+  Root->SequenceObjects.AddItem(Now);
+  ArchiveChunkedReader Reader(&Chunks);
+  { FRecordObjectReader Archive(Root, Reader, FRecordObjectReader::Flavour_Level); }
+  EXPECT_TRUE(Reader.Close());
+  EXPECT_EQ(Now->mCount, 4);
+  EXPECT_EQ(Now->mExtra, 0) << "the archetype's value, not the state before the load";
+  ASSERT_EQ(Root->SequenceObjects.Num(), 1);
+  EXPECT_EQ(Root->SequenceObjects[0], Now);
 }
 
 TEST_F(FPersistencyTest, ANullReferenceIsTwoZeroBytesAndAnUnrecordedActorResolvesByItsGuid) {
@@ -528,6 +646,106 @@ TEST_F(FPersistencyTest, ACheckpointOfAnotherWorldIsRefusedAndAppliesNothing) {
   EXPECT_TRUE(Log.Contains(TEXT("--- Can't load a checkpoint from different levels... Aborting... Save level: "
                                 "SomeOtherWorld / Current level: PersistencyTestMap")))
       << *Log.GetText();
+}
+
+TEST_F(FPersistencyTest, ARefusedCheckpointTellsTheGameOfNoLoadAndClearsItsCheckpointName) {
+  ATestCheckpointGameInfo* Game = StartGame();
+  auto* Subscriber = ConstructObject<UBroadcastSubscriber>();
+  Subscriber->AddToRoot();
+  auto* Receiver = ConstructObject<UBroadcastFunctorReceiver>(Subscriber);
+  struct FHeard {
+    std::vector<INT> Channels;
+    FString LoadedName;
+  } Heard;
+  Receiver->Bind(
+      Subscriber,
+      [](const FBroadcastMessage* _Message, void* _Heard) {
+        FHeard& Into = *static_cast<FHeard*>(_Heard);
+        Into.Channels.push_back(_Message->Channel);
+        if (_Message->Channel == BROADCAST_CheckpointLoaded && _Message->ValueCount == 1) {
+          Into.LoadedName = static_cast<const FCheckpointHeader*>(_Message->Values[0].GetPointer())->Name;
+        }
+      },
+      &Heard, TRUE);
+  Subscriber->Subscribe(BROADCAST_CheckpointEvents);
+
+  Game->mCheckpointName = TEXT("EarlierCheckpoint");
+  UCheckpoint* Checkpoint = WriteAndReopen(SaveKind_Checkpoint);
+  Checkpoint->mInfo.WorldName = TEXT("SomeOtherWorld");
+  EXPECT_FALSE(Checkpoint->Apply());
+  Checkpoint->CloseArchive();
+  EXPECT_EQ(Game->mPreLoads, 0);
+  EXPECT_EQ(Game->mPostLoads, 0);
+  EXPECT_TRUE(Game->mCheckpointName.IsEmpty());
+  EXPECT_FALSE(Game->mbLoadingCheckpoint);
+  EXPECT_TRUE(Heard.Channels.empty());
+
+  // The same checkpoint of this world loads, with the game told before and after.
+  UCheckpoint* Accepted = WriteAndReopen(SaveKind_Checkpoint);
+  Accepted->mInfo.ContextName = TEXT("Gate");
+  EXPECT_TRUE(Accepted->Apply());
+  Accepted->CloseArchive();
+  EXPECT_EQ(Game->mPreLoads, 1);
+  EXPECT_EQ(Game->mPostLoads, 1);
+  EXPECT_TRUE(Game->mbLoadingAtPreLoad);
+  EXPECT_FALSE(Game->mbLoadingAtPostLoad);
+  EXPECT_EQ(Game->mCheckpointName, FString(TEXT("Gate")));
+  EXPECT_EQ(Heard.Channels, (std::vector<INT>{BROADCAST_CheckpointLoadBegins, BROADCAST_CheckpointLoaded}));
+  EXPECT_EQ(Heard.LoadedName, FString(TEXT("Gate")));
+  Receiver->Unbind();
+  Subscriber->Unsubscribe(BROADCAST_CheckpointEvents);
+  Subscriber->RemoveFromRoot();
+}
+
+TEST_F(FPersistencyTest, ACheckpointKeepsItsRecordsInTheGamesSlotAndBringsBackTheVisitedMaps) {
+  ATestCheckpointGameInfo* Game = StartGame();
+  Level->Spawn<ATestPersistentCrate>(FVector());
+  TArray<FString> Visited;
+  Visited.AddItem(TEXT("EarlierMap"));
+  Visited.AddItem(TEXT("PersistencyTestMap"));
+  UCheckpoint* Checkpoint = WriteAndReopen(SaveKind_BBQ, Visited);
+  ASSERT_TRUE(Game->CheckpointSnapshots[SaveKind_BBQ].Snapshot);
+  const INT Saved = RecordsInSlot(Game->CheckpointSnapshots[SaveKind_BBQ].Snapshot);
+  EXPECT_GT(Saved, 0);
+
+  // The checkpoint's list comes back over what the game gathered since; the load takes the slot
+  // of the checkpoint's kind.
+  Game->mVisitedMaps.Empty();
+  Game->mVisitedMaps.AddItem(TEXT("LaterMap"));
+  Checkpoint->mInfo.VisitedMaps.Empty();
+  Checkpoint->mInfo.Kind = SaveKind_Regular;
+  Game->SetCheckpointSnapshot(0.f, SaveKind_BBQ, nullptr);
+  EXPECT_TRUE(Checkpoint->Apply());
+  Checkpoint->CloseArchive();
+  ASSERT_TRUE(Game->CheckpointSnapshots[SaveKind_Regular].Snapshot);
+  EXPECT_EQ(RecordsInSlot(Game->CheckpointSnapshots[SaveKind_Regular].Snapshot), Saved);
+  ASSERT_EQ(Game->mVisitedMaps.Num(), 2);
+  EXPECT_EQ(Game->mVisitedMaps[0], FString(TEXT("EarlierMap")));
+  EXPECT_EQ(Game->mVisitedMaps[1], FString(TEXT("PersistencyTestMap")));
+}
+
+TEST_F(FPersistencyTest, ACheckpointInTheTransitionMapResumesInTheMapTheLevelScriptsNamed) {
+  ATestCheckpointGameInfo* Game = StartGame();
+  FScopedEngineConfig Config;
+  Config.Set(TEXT("URL"), TEXT("TransitionMap"), TEXT("Transit"));
+  struct FCase {
+    const TCHAR* Map;
+    const TCHAR* Variable;  // null: never set
+    const TCHAR* Expected;
+  };
+  const FCase Cases[] = {
+      {TEXT("Transit"), TEXT("Harbour"), TEXT("Harbour")},
+      {TEXT("TRANSIT"), TEXT("Harbour"), TEXT("Harbour")},
+      {TEXT("Transit"), TEXT(""), TEXT("Transit")},
+      {TEXT("Transit"), nullptr, TEXT("Transit")},
+      {TEXT("Harbour"), TEXT("Market"), TEXT("Harbour")},
+  };
+  for (const FCase& Case : Cases) {
+    Game->mLevelScriptGlobals.Empty();
+    if (Case.Variable) Game->mLevelScriptGlobals.SetString(GLOBALVAR_TransitionLoadingMapName, Case.Variable);
+    EXPECT_EQ(UCheckpoint::GetLoadMapName(Case.Map), FString(Case.Expected))
+        << *FString(Case.Map) << " / " << (Case.Variable ? *FString(Case.Variable) : TEXT("(unset)"));
+  }
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ enum EBroadcastChannel : INT {
   BROADCAST_EngineCheckpointLoadBegins = 0x0301000B,
   BROADCAST_EngineCheckpointLoadEnded = 0x0301000C,
   BROADCAST_EngineGamePaused = 0x0301000D,
+  // A checkpoint: the group, a save begins (Object: the checkpoint), a save was written (Pointer: the
+  // checkpoint's location and name), a load begins (Object: the checkpoint), a load was applied
+  // (Pointer: the location and name).
+  BROADCAST_CheckpointEvents = 0x03020000,
+  BROADCAST_CheckpointSaveBegins = 0x03020001,
+  BROADCAST_CheckpointSaved = 0x03020002,
+  BROADCAST_CheckpointLoadBegins = 0x03020003,
+  BROADCAST_CheckpointLoaded = 0x03020004,
   // The game's input: the group, and a change of control scheme (the old and the new scheme index,
   // two Integers).
   BROADCAST_InputEvents = 0x020B0000,

@@ -7,11 +7,22 @@
 #include "GloamSaveSlots.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class AActor;
+class UBroadcastPublisher;
 class ArchiveChunkedReader;
 class ArchiveChunkedStream;
 class UClass;
+
+// What the bus hears when a checkpoint was saved or applied: the place it was taken at and its
+// name.
+struct FCheckpointHeader {
+  FVector Location;
+  FString Name;
+};
+
+struct FScriptObjectRecord;
 
 class UCheckpoint : public UObject {
   DECLARE_CLASS(UCheckpoint, UObject, CLASS_Transient, GloamGame)
@@ -21,6 +32,8 @@ public:
   static constexpr INT CHECKPOINT_Version = 25;
 
   INT mSlot = -1;
+  // Announces saves and loads (BROADCAST_Checkpoint...) while somebody listens; made on first use.
+  UBroadcastPublisher* mPublisher = nullptr;
   NOT_REFLECTED FCheckpointInfo mInfo;
   // The classes whose actors are recorded (with their subclasses), and those left out.
   TArray<UClass*> mClassesToRecord;
@@ -70,8 +83,16 @@ public:
 
   void BeginDestroy() override;
 
+  // The map a checkpoint taken in _MapName resumes in: the map itself, or, in the configured
+  // transition map, the map the level scripts named for the loading screen when they did.
+  static FString GetLoadMapName(const FString& _MapName);
+
 private:
   void FillInfo(BYTE _Kind, const FString& _ContextName);
+  // The records become the game info's record slot of the kind, at the game's time now.
+  static void StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, INT _Kind);
+  // The publisher, made on the checkpoint group on first use; whether somebody listens.
+  UBOOL IsPublishing();
   // The actors' records applied by the load rules: level actors matched by path, records without
   // one respawned, actors that did not exist at the save destroyed. FALSE when the records do not
   // read back whole.

@@ -131,6 +131,10 @@ public:
   FString mCheckpointName;
   // The level scripts' global variables.
   NOT_REFLECTED FLevelScriptGlobalStore mLevelScriptGlobals;
+  // The maps checkpoints were taken in so far (a load puts back the checkpoint's list).
+  TArray<FString> mVisitedMaps;
+  // Set while a checkpoint load applies itself.
+  BITFIELD mbLoadingCheckpoint : 1 = 0;
 
   // Whether this is a challenge-mode game.
   virtual UBOOL IsChallengeModeGame() const { return FALSE; }

@@ -24,6 +24,9 @@ inline constexpr const TCHAR* GLOBALVAR_PlayerOnSideQuest = TEXT("LD_000_Core_Gl
 inline constexpr const TCHAR* GLOBALVAR_PlayerInHub = TEXT("LD_000_Core_GlobalVar.b_Player_InHub");
 inline constexpr const TCHAR* GLOBALVAR_PlayerOnTutorial = TEXT("LD_000_Core_GlobalVar.b_Player_OnTutorial");
 inline constexpr const TCHAR* GLOBALVAR_PlayerInBossFight = TEXT("LD_000_Core_GlobalVar.b_Player_InBossFight");
+// The map a checkpoint taken in the transition map resumes in (text).
+inline constexpr const TCHAR* GLOBALVAR_TransitionLoadingMapName =
+    TEXT("LD_000_Core_GlobalVar.b_TransitionOfficialLoadingMapName");
 
 // Where the player is in the game (GetPlayerWorldContext).
 enum EPlayerWorldContext : INT {

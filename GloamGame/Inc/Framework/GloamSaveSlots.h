@@ -119,8 +119,24 @@ struct FCheckpointInfo {
   // The one-life run of this save has ended.
   UBOOL bIronManGameOver = FALSE;
 
+  // -- The details: stored at the checkpoint's end, so that the catalogue's header stays as it was
+  // and saves made before them still read (they keep the defaults).
+  // The full-screen movie shown last; empty without one.
+  FString MovieName;
+  // The single set bit of the world's state mask; 0 when none.
+  INT WorldStateIndex = 0;
+  // A counter of the statistics tracker, the custom hardest mode's switches (one bit per rule),
+  // a byte of the game info and the custom mode's flag.
+  INT StatsValue = 0;
+  DWORD CustomModeSwitches = 0;
+  BYTE GameByte = 0;
+  UBOOL bCustomModeFlag = FALSE;
+  // The maps saved in so far, the save's own included.
+  TArray<FString> VisitedMaps;
+
   UBOOL UsesCheckpointInfo() const { return (Flags & Flag_UseCheckpointInfo) != 0; }
   friend FArchive& operator<<(FArchive& Ar, FCheckpointInfo& Info);
+  void SerializeDetails(FArchive& Ar);
 };
 typedef FCheckpointInfo FSaveSlotInfo;
 

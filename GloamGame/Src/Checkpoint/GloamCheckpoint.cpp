@@ -1,5 +1,7 @@
 #include "GloamCheckpoint.h"
 
+#include "ActorRecordSnapshot.h"
+#include "Broadcast/BroadcastPublisher.h"
 #include "CheckpointHelpers.h"
 #include "FMemStack.h"
 #include "GloamEngine.h"
@@ -13,7 +15,9 @@
 #include "ScriptObjectRecord.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnEngine.h"
+#include "UnMoviePlayer.h"
 #include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnSequence.h"
@@ -23,6 +27,7 @@
 
 IMPLEMENT_CLASS(UCheckpoint) {
   PROPERTY(mSlot);
+  PROPERTY(mPublisher);
   PROPERTY(mClassesToRecord);
   PROPERTY(mClassesToExclude);
   PROPERTY(mClassesToDestroy);
@@ -96,11 +101,49 @@ UCheckpoint::UCheckpoint() {
   mApplyRecordFunctionName = FName(TEXT("ApplyCheckpointRecord"));
 }
 
+FString UCheckpoint::GetLoadMapName(const FString& _MapName) {
+  FString TransitionMap;
+  if (GConfig) GConfig->GetString(TEXT("URL"), TEXT("TransitionMap"), TransitionMap, GEngineIni);
+  if (TransitionMap.IsEmpty() || appStricmp(*_MapName, *TransitionMap) != 0) return _MapName;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const FString Named = Game ? Game->mLevelScriptGlobals.GetString(GLOBALVAR_TransitionLoadingMapName) : FString();
+  return Named.IsEmpty() ? _MapName : Named;
+}
+
+UBOOL UCheckpoint::IsPublishing() {
+  if (!mPublisher && !IsTemplate()) {
+    mPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mPublisher->SetChannel(BROADCAST_CheckpointEvents);
+  }
+  return mPublisher && mPublisher->IsSubscribed();
+}
+
+void UCheckpoint::StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, INT _Kind) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || _Kind < 0 || _Kind >= AGloamGameInfo::CheckpointSnapshotSlots) return;
+  FActorRecordSnapshot* Snapshot = new FActorRecordSnapshot();
+  {
+    ArchiveChunkedWriter Writer(&Snapshot->mChunks);
+    INT Version = CHECKPOINT_Version;
+    INT Count = _Records.Num();
+    Writer << Version << Count;
+    for (FScriptObjectRecord* Record : _Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+    Writer.Close();
+  }
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  Game->SetCheckpointSnapshot(Info ? Info->TimeSeconds : 0.f, _Kind, Snapshot);
+}
+
 void UCheckpoint::FillInfo(BYTE _Kind, const FString& _ContextName) {
   mInfo = FCheckpointInfo();
   mInfo.Kind = _Kind;
   mInfo.WorldName = GetMapNameOfWorld();
-  mInfo.MapName = mInfo.WorldName;
+  mInfo.MapName = GetLoadMapName(mInfo.WorldName);
+  if (GFullScreenMovie) mInfo.MovieName = GFullScreenMovie->GetLastMovie();
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
+    Game->mVisitedMaps.AddUniqueItem(mInfo.MapName);
+    mInfo.VisitedMaps = Game->mVisitedMaps;
+  }
   mInfo.ContextName = _ContextName;
   mInfo.SaveTime = FSaveTime::Now();
   mInfo.Progress = GetWorldProgressIndex();
@@ -117,12 +160,19 @@ UBOOL UCheckpoint::Save(const DWORD* _RequestData, BYTE _Kind, const FString& _C
   if (!Service || mSlot < 0 || mSlot >= SAVESLOT_Count) return FALSE;
   // The level records go into the save as they are: memory gone bad must not be saved as sound.
   if (UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency()) Persistency->VerifyLevelRecordCRCs();
+  if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointSaveBegins, this);
   CallGameEvent(TEXT("PreSaveCheckpoint"));
   FillInfo(_Kind, _ContextName);
   FChunkedData Chunks;
   WriteArchive(Chunks, _RequestData);
   const UBOOL bStored = Service->WriteSaveFile(UGloamEngine::GetSaveFileName(mSlot, _Kind), Chunks);
   if (!bStored) warnf(TEXT("The checkpoint of slot %d could not be stored"), mSlot);
+  if (IsPublishing()) {
+    FCheckpointHeader Header;
+    if (_RequestData) std::memcpy(&Header.Location.X, _RequestData, sizeof(FLOAT) * RequestWords);
+    Header.Name = _ContextName;
+    mPublisher->PublishPointer(BROADCAST_CheckpointSaved, &Header);
+  }
   return bStored;
 }
 
@@ -155,6 +205,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   INT RecordCount = Records.Num();
   Writer << RecordCount;
   for (FScriptObjectRecord* Record : Records) SerializeScriptObjectRecord(Writer, *Record, GMainThreadMemStack);
+  StoreRecordSlot(Records, mInfo.Kind);
   Mark.Pop();
 
   // The streaming state at the player's place; levels that are not to be loaded there are left out
@@ -187,6 +238,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
   Writer << HasKismet;
   if (Root) FRecordObjectWriter Kismet(Root, Writer, &Excluded, FRecordObjectWriter::Flavour_Checkpoint);
   SaveLevelRecords(Writer);
+  mInfo.SerializeDetails(Writer);
 
   ChunkCount = _Chunks.Num();
   Writer.Seek(ChunkCountPosition);
@@ -243,9 +295,14 @@ UBOOL UCheckpoint::Apply() {
     warnf(TEXT("--- Can't load a checkpoint from different levels... Aborting... Save level: %s / Current level: %s"),
           *mInfo.WorldName, *WorldName);
     mbRefused = TRUE;
+    // Nothing was loaded: the game info keeps no name of a checkpoint, and hears of no load.
+    if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mCheckpointName.Empty();
     if (!bWasRooted) RemoveFromRoot();
     return FALSE;
   }
+  AGloamGameInfo* LoadingGame = AGloamGameInfo::GetCurrent();
+  if (LoadingGame) LoadingGame->mbLoadingCheckpoint = TRUE;
+  if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointLoadBegins, this);
   CallGameEvent(TEXT("PreLoadCheckpoint"));
 
   ArchiveChunkedReader& Reader = *mCheckpointArchive;
@@ -284,9 +341,33 @@ UBOOL UCheckpoint::Apply() {
     }
     if (!Reader.IsError()) LoadLevelRecords(Reader);
     if (GWorld && WorldInfo) ULevelStreaming::UpdateLevelStreaming(GWorld);
+    // Saves made before the details were kept end here.
+    if (!Reader.IsError() && !Reader.AtEnd()) {
+      FCheckpointInfo Details;
+      Details.SerializeDetails(Reader);
+      if (!Reader.IsError()) {
+        mInfo.MovieName = Details.MovieName;
+        mInfo.WorldStateIndex = Details.WorldStateIndex;
+        mInfo.StatsValue = Details.StatsValue;
+        mInfo.CustomModeSwitches = Details.CustomModeSwitches;
+        mInfo.GameByte = Details.GameByte;
+        mInfo.bCustomModeFlag = Details.bCustomModeFlag;
+        mInfo.VisitedMaps = Details.VisitedMaps;
+        if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mVisitedMaps = mInfo.VisitedMaps;
+      }
+    }
     bWhole = !Reader.IsError();
   }
-  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mCheckpointName = mInfo.ContextName;
+  if (bWhole && IsPublishing()) {
+    FCheckpointHeader Header;
+    std::memcpy(&Header.Location.X, RequestData, sizeof(FLOAT) * RequestWords);
+    Header.Name = mInfo.ContextName;
+    mPublisher->PublishPointer(BROADCAST_CheckpointLoaded, &Header);
+  }
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) {
+    Game->mCheckpointName = mInfo.ContextName;
+    Game->mbLoadingCheckpoint = FALSE;
+  }
   CallGameEvent(TEXT("PostLoadCheckpoint"));
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
@@ -315,6 +396,7 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
     Records.AddItem(Record);
   }
   if (_Reader.IsError() || !GWorld) return !_Reader.IsError();
+  StoreRecordSlot(Records, mInfo.Kind);
 
   // Which actor takes which record, in the order the pairs are made.
   TArray<INT> PairRecords;

@@ -7,6 +7,7 @@
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnProp.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -30,6 +31,21 @@ UBOOL TakesContent(UObject* _Object, UObject* _Root, FRecordObjectWriter::EFlavo
 UBOOL SharesArchetypeOuter(const UObject* _Object) {
   const UObject* Archetype = _Object ? _Object->GetArchetype() : nullptr;
   return _Object && _Object->IsA(USequenceEvent::StaticClass()) && Archetype && Archetype->GetOuter() == _Object->GetOuter();
+}
+
+// What a record reads starts from the archetype's values, so that a property the record does not
+// carry (one newer than the save) keeps nothing of the state before the load. Transient members
+// (the running sequence's lists of active and nested ops) belong to the running game and stay.
+void ResetToArchetype(UObject* _Object) {
+  UObject* Archetype = _Object->GetArchetype();
+  if (!Archetype) Archetype = _Object->GetClass()->GetDefaultObject();
+  if (!Archetype || Archetype == _Object || !Archetype->IsA(_Object->GetClass())) return;
+  BYTE* Data = reinterpret_cast<BYTE*>(_Object);
+  const BYTE* Defaults = reinterpret_cast<const BYTE*>(Archetype);
+  for (UProperty* Property : _Object->GetClass()->GetProperties()) {
+    if (Property->HasAnyPropertyFlags(CPF_NoSerialize)) continue;
+    Property->CopyCompleteValue(Property->ContainerPtrToValuePtr(Data), Property->ContainerPtrToValuePtr(Defaults));
+  }
 }
 
 }  // namespace
@@ -97,6 +113,7 @@ FArchive& FRecordObjectWriter::operator<<(UObject*& _Object) {
   if (TakesContent(Object, mRoot, mFlavour) && !mWritten.Find(Object)) {
     mWritten.Set(Object, mWrittenList.AddItem(Object));
     Object->Serialize(*this);
+    if (USequenceObject* SequenceObject = Cast<USequenceObject>(Object)) SequenceObject->SerializeCheckpointExtension(*this);
   }
   return *this;
 }
@@ -189,8 +206,10 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
   if (TakesContent(Object, mRoot, mFlavour) && !mRead.Find(Object)) {
     // A latent action read back waits for the actors of its record, not for those it waited for.
     if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(Object)) Latent->LatentActors.Empty();
+    ResetToArchetype(Object);
     mRead.Set(Object, mReadList.AddItem(Object));
     Object->Serialize(*this);
+    if (USequenceObject* SequenceObject = Cast<USequenceObject>(Object)) SequenceObject->SerializeCheckpointExtension(*this);
   }
   return *this;
 }

@@ -76,6 +76,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mGameFlow);
   PROPERTY_BOOL(mbRetainCheckpointOverGC);
   PROPERTY(mCheckpointName);
+  PROPERTY(mVisitedMaps);
+  PROPERTY_BOOL(mbLoadingCheckpoint, CPF_Transient);
   PROPERTY(mRegisteredIds);
   PROPERTY(mRegisteredObjects);
   NATIVE(CreateCheckpointRecord);

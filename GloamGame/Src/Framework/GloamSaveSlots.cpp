@@ -75,5 +75,11 @@ FArchive& operator<<(FArchive& Ar, FCheckpointInfo& Info) {
   return Ar;
 }
 
+void FCheckpointInfo::SerializeDetails(FArchive& Ar) {
+  DWORD CustomFlagWord = bCustomModeFlag ? 1u : 0u;
+  Ar << MovieName << WorldStateIndex << StatsValue << CustomModeSwitches << GameByte << VisitedMaps << CustomFlagWord;
+  bCustomModeFlag = (CustomFlagWord & 1) != 0;
+}
+
 void SetGloamSaveService(IGloamSaveService* _Service) { GSaveService = _Service; }
 IGloamSaveService* GetGloamSaveService() { return GSaveService; }

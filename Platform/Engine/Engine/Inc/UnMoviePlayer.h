@@ -55,6 +55,8 @@ public:
   // Whether a movie started in Mode plays.
   UBOOL IsMoviePlaying(EMovieMode Mode) const { return IsMoviePlaying() && CurrentMode == Mode; }
   const FString& GetCurrentMovie() const { return CurrentMovie; }
+  // The movie started last, kept after it ends; empty before any.
+  const FString& GetLastMovie() const { return LastMovie; }
   EMovieMode GetCurrentMode() const { return CurrentMode; }
   UBOOL IsPlayingStartupSequence() const { return bInStartupSequence; }
 
@@ -74,6 +76,7 @@ private:
   FLOAT FindLength(const FString& Movie) const;
 
   FString CurrentMovie;
+  FString LastMovie;
   EMovieMode CurrentMode = MM_LoadMap;
   DWORD CurrentFlags = 0;
   FLOAT Elapsed = 0.f;

@@ -25,6 +25,7 @@ UBOOL FFullScreenMovie::PlayMovie(EMovieMode Mode, const TCHAR* MovieName, DWORD
   // A movie asked for outside the sequence replaces it.
   bInStartupSequence = FALSE;
   CurrentMovie = Movie;
+  LastMovie = Movie;
   CurrentMode = Mode;
   CurrentFlags = Flags;
   Elapsed = 0.f;
@@ -43,6 +44,7 @@ void FFullScreenMovie::PlayStartupSequence() {
   StartupIndex = 0;
   if (StartupMovies.Num() == 0) return;
   CurrentMovie = StartupMovies[0];
+  LastMovie = CurrentMovie;
   CurrentMode = MM_Startup;
   CurrentFlags = MF_Skippable;
   Elapsed = 0.f;
@@ -53,6 +55,7 @@ void FFullScreenMovie::Finish() {
   if (bInStartupSequence && StartupIndex + 1 < StartupMovies.Num()) {
     ++StartupIndex;
     CurrentMovie = StartupMovies[StartupIndex];
+    LastMovie = CurrentMovie;
     Elapsed = 0.f;
     return;
   }

@@ -153,6 +153,9 @@ public:
   virtual void UpdateObject() {}
   virtual void CheckForErrors() {}
   SCRIPT_EVENT(INT, GetObjClassVersion, ())
+  // State beyond its properties that a level-script record carries, written and read right
+  // after them (nothing by default).
+  virtual void SerializeCheckpointExtension(FArchive& /*Ar*/) {}
 
   // The outermost sequence above it (through parent sequences, else through its outers); itself
   // when it is a sequence with none above; null when it is in no sequence.
