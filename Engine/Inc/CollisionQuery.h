@@ -139,6 +139,10 @@ struct FCollisionQuery {
   // anything was hit.
   static UBOOL GatherHits(const FCollisionQuery& Query, const class FCollisionQueryFilter* BatchFilter,
                           TArray<struct FCollisionQueryHit>& Hits);
+  // A sweep or overlap by QueryingActor: GatherHits with the body query pre-filter
+  // (FBodyQueryCandidateFilter) for that actor.
+  static UBOOL GatherHitsFor(const FCollisionQuery& Query, class AActor* QueryingActor,
+                             TArray<struct FCollisionQueryHit>& Hits);
   // A lazy iterator on the memory stack; null for an invalid kind.
   static struct FCollisionQueryIterator* CreateIterator(const FCollisionQuery& Query);
   // The query's own gather from the world hash on the memory stack; null for an invalid kind.
@@ -246,6 +250,19 @@ private:
   UObject* LightObject;
   UBOOL bBlocking;
   UBOOL bLine;
+};
+
+// The pre-filter of sweep and overlap queries by an actor: the candidates' physics object records
+// go through FBodyQueryFilter (the querying actor, its riders and what its owners' trace tests
+// refuse are dropped).
+class FBodyQueryCandidateFilter : public FCollisionQueryFilter {
+public:
+  explicit FBodyQueryCandidateFilter(AActor* InQueryingActor) : QueryingActor(InQueryingActor) {}
+  UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override;
+  INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks, DWORD TraceFlags) const override;
+
+private:
+  AActor* QueryingActor;
 };
 
 // Walks a query's hits: world hits first, then element hits in gather order; never sorted. The

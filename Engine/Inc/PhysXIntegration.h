@@ -54,6 +54,14 @@ private:
   TSet<FPairKey> Pairs;
 };
 
+// Keeps a pose-driven ragdoll's bodies from being pushed towards their parents: contacts of a
+// driven body whose normal points away from its parent body are turned around. Runs on the
+// simulation threads and only reads the bodies' components and physics assets.
+class FGloamContactModifier : public PxContactModifyCallback {
+public:
+  void onContactModify(PxContactModifyPair* Pairs, PxU32 Count) override;
+};
+
 struct FPhysXScene {
   PxScene* Scene = nullptr;
   FPhysXStepper* Stepper = nullptr;
@@ -78,6 +86,7 @@ public:
   TArray<FPhysXScene*> Scenes;
   TArray<FPhysicalMaterialEntry> Materials;
   FDisabledPairFilter DisabledPairs;
+  FGloamContactModifier ContactModifier;
 
   // Creates the process's manager (GPhysXManager) once; WorkerThreads 0 steps every scene on the
   // calling thread (tests).

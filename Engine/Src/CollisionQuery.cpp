@@ -2,6 +2,7 @@
 #include "CollisionQuery.h"
 
 #include "FMemStack.h"
+#include "PhysXIntegration.h"
 #include "PhysicsObject.h"
 #include "UnActor.h"
 #include "UnLevel.h"
@@ -303,6 +304,12 @@ UBOOL FCollisionQuery::GatherHits(const FCollisionQuery& Query, const FCollision
   return Hits.Num() > 0;
 }
 
+UBOOL FCollisionQuery::GatherHitsFor(const FCollisionQuery& Query, AActor* QueryingActor,
+                                     TArray<FCollisionQueryHit>& Hits) {
+  const FBodyQueryCandidateFilter Filter(QueryingActor);
+  return GatherHits(Query, &Filter, Hits);
+}
+
 FCollisionQueryIterator* FCollisionQuery::CreateIterator(const FCollisionQuery& Query) {
   if (!Query.IsValid()) return nullptr;
   FCollisionQueryIterator* Iterator = new (QueryMem()) FCollisionQueryIterator;
@@ -551,6 +558,24 @@ INT FCollisionQueryFilter::FilterBatch(const FCollisionHashElement* const* InEle
     Accepted += Marks[i];
   }
   return Accepted;
+}
+
+UBOOL FBodyQueryCandidateFilter::Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const {
+  const FPhysicsObject* Record = Element.Component ? Element.Component->GetPhysicsObject() : nullptr;
+  BYTE Keep = 0;
+  return Record && FBodyQueryFilter(QueryingActor, &Record, 1, &Keep, TraceFlags) == 1;
+}
+
+INT FBodyQueryCandidateFilter::FilterBatch(const FCollisionHashElement* const* InElements, INT Count, BYTE* Marks,
+                                           DWORD TraceFlags) const {
+  if (Count <= 0) return 0;
+  FMemMark Mark(QueryMem());
+  const FPhysicsObject** Records = QueryMem().New<const FPhysicsObject*>(Count);
+  for (INT i = 0; i < Count; ++i) {
+    UPrimitiveComponent* Component = InElements[i] ? InElements[i]->Component : nullptr;
+    Records[i] = Component ? Component->GetPhysicsObject() : nullptr;
+  }
+  return FBodyQueryFilter(QueryingActor, Records, Count, Marks, TraceFlags);
 }
 
 UBOOL FCollisionActorFilter::Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const {

@@ -6,7 +6,9 @@
 #include "UnPhysMaterial.h"
 #include "PhysicsObject.h"
 #include "UnActor.h"
+#include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 
 FPhysXManager* GPhysXManager = nullptr;
 
@@ -60,6 +62,85 @@ PxFilterFlags GloamFilterShader(PxU32, PxFilterData Data0, PxU32, PxFilterData D
   }
   if (Union & GLOAM_FILTER_SweptIntegration) PairFlags |= PxPairFlag_eSWEPT_INTEGRATION_LINEAR;
   return PxFilterFlag_eCALLBACK;
+}
+
+// -- Contact modification -----------------------------------------------------------------------
+namespace {
+
+struct FDrivenBody {
+  USkeletalMeshComponent* Mesh = nullptr;
+  URB_BodyInstance* Body = nullptr;
+  URB_BodyInstance* Parent = nullptr;
+};
+
+USkeletalMeshComponent* SkeletalMeshOf(const PxRigidActor* Actor, INT* OutBodyIndex) {
+  const FRigidBodyUserData* Data = FRigidBodyUserData::From(Actor);
+  if (!Data) return nullptr;
+  *OutBodyIndex = Data->BodyIndex;
+  return Cast<USkeletalMeshComponent>(Data->OwnerComponent);
+}
+
+// The driven body of an actor whose mesh is under the pose drive, and its parent through the
+// constraint that names the body's bone first.
+UBOOL FindDrivenBody(USkeletalMeshComponent* Mesh, INT BodyIndex, FDrivenBody& Out) {
+  const FPhysicsObject* Record = Mesh ? Mesh->PeekPhysicsObject() : nullptr;
+  if (!Record || !(Record->Flags & PHYSOBJF_PoseDriven)) return FALSE;
+  const UPhysicsAsset* Asset = Mesh->PhysicsAsset;
+  const UPhysicsAssetInstance* Instance = Mesh->PhysicsAssetInstance;
+  if (!Asset || !Instance || !Asset->BodySetup.IsValidIndex(BodyIndex) || !Instance->Bodies.IsValidIndex(BodyIndex)) {
+    return FALSE;
+  }
+  Out.Mesh = Mesh;
+  Out.Body = Instance->Bodies[BodyIndex];
+  const FName Bone = Asset->BodySetup[BodyIndex] ? Asset->BodySetup[BodyIndex]->BoneName : NAME_None;
+  for (const URB_ConstraintSetup* Constraint : Asset->ConstraintSetup) {
+    if (!Constraint || Constraint->ConstraintBone1 != Bone) continue;
+    const INT ParentIndex = Asset->FindBodyIndex(Constraint->ConstraintBone2);
+    if (Instance->Bodies.IsValidIndex(ParentIndex)) Out.Parent = Instance->Bodies[ParentIndex];
+    break;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void FGloamContactModifier::onContactModify(PxContactModifyPair* Pairs, PxU32 Count) {
+  for (PxU32 p = 0; p < Count; ++p) {
+    PxContactModifyPair& Pair = Pairs[p];
+    if (!Pair.shape[0] || !Pair.shape[1]) continue;
+    const DWORD Word0A = Pair.shape[0]->getSimulationFilterData().word0;
+    const DWORD Word0B = Pair.shape[1]->getSimulationFilterData().word0;
+    const DWORD Union = Word0A | Word0B;
+    if (!(Union & GLOAM_FILTER_ModifyRolePartner) || !(Union & GLOAM_FILTER_ModifyRoleDriven) ||
+        ((Word0A & GLOAM_FILTER_ModifyRoleDriven) && (Word0B & GLOAM_FILTER_ModifyRoleDriven))) {
+      continue;
+    }
+    INT IndexA = INDEX_NONE, IndexB = INDEX_NONE;
+    USkeletalMeshComponent* MeshA = SkeletalMeshOf(Pair.actor[0], &IndexA);
+    USkeletalMeshComponent* MeshB = SkeletalMeshOf(Pair.actor[1], &IndexB);
+    if (MeshA && MeshA == MeshB) continue;
+    FDrivenBody Driven;
+    // The normal points from the second actor towards the first: for the second the roles swap.
+    FLOAT Sign = 1.f;
+    if (!FindDrivenBody(MeshA, IndexA, Driven)) {
+      if (!FindDrivenBody(MeshB, IndexB, Driven)) continue;
+      Sign = -1.f;
+    }
+    if (!Driven.Body || !Driven.Parent) continue;
+    FVector Direction = (Driven.Parent->GetGlobalPose().GetOrigin() - Driven.Body->GetGlobalPose().GetOrigin()) * Sign;
+    const FLOAT Length = Direction.Size();
+    if (!(Length > 0.f)) continue;
+    Direction /= Length;
+    const PxVec3 Toward(Direction.X, Direction.Y, Direction.Z);
+    PxContactSet& Contacts = Pair.contacts;
+    for (PxU32 c = 0; c < Contacts.size(); ++c) {
+      if (!(Contacts.getSeparation(c) < 0.f)) continue;
+      if (Contacts.getNormal(c).dot(Toward) < -0.5f) {
+        Contacts.setNormal(c, -Contacts.getNormal(c));
+        Contacts.setSeparation(c, -1.f);
+      }
+    }
+  }
 }
 
 // -- Disabled pairs -----------------------------------------------------------------------------
@@ -150,6 +231,7 @@ FPhysXScene* FPhysXManager::CreateScene(const FVector& Gravity) {
   Desc.gravity = PxVec3(Gravity.X, Gravity.Y, Gravity.Z);
   Desc.simulationEventCallback = Wrapper->Collector;
   Desc.filterShader = GloamFilterShader;
+  Desc.contactModifyCallback = &ContactModifier;
   Desc.filterCallback = &DisabledPairs;
   Desc.meshContactMargin = 0.01f * PhysXLengthTolerance;
   Desc.contactCorrelationDistance = 0.025f * PhysXLengthTolerance;

@@ -572,4 +572,36 @@ TEST_F(CollisionQueryTest, RecordsAndTheirHandles) {
   EXPECT_EQ(Geometry.Num(), 1);
 }
 
+TEST_F(CollisionQueryTest, SweepsAndOverlapsOfAnActorSkipItAndWhatRidesOnIt) {
+  AStaticMeshActor* Querier = SpawnMeshBox(FBox(FVector(100, -40, 0), FVector(180, 40, 80)));
+  AStaticMeshActor* Rider = SpawnMeshBox(FBox(FVector(400, -40, 0), FVector(480, 40, 80)));
+  AStaticMeshActor* Other = SpawnMeshBox(FBox(FVector(700, -40, 0), FVector(780, 40, 80)));
+  for (AStaticMeshActor* Actor : {Querier, Rider, Other}) Actor->SetCollision(TRUE, TRUE, FALSE);
+  Rider->Base = Querier;
+  FCollisionQueryCylinder Disc(FVector(), 20.f, 0.f);
+  FCollisionQueryCylinder Big(FVector(450, 0, 40), 600.f, 60.f);
+  const FCollisionQuery Queries[] = {
+      FCollisionQuery::ShapeSweep(FVector(0, 0, 40), FVector(900, 0, 40), Disc, GCC_Blocking),
+      FCollisionQuery::SweptBox(FVector(0, 0, 40), FVector(900, 0, 40), FVector(10, 10, 10), GCC_Blocking),
+      FCollisionQuery::ShapeOverlap(Big, GCC_Blocking),
+      FCollisionQuery::Box(FVector(450, 0, 40), FVector(600, 60, 60), GCC_Blocking),
+  };
+  for (const FCollisionQuery& Query : Queries) {
+    SCOPED_TRACE((INT)Query.Kind);
+    TArray<FCollisionQueryHit> Hits;
+    ASSERT_TRUE(FCollisionQuery::GatherHits(Query, nullptr, Hits));
+    EXPECT_EQ(Hits.Num(), 3);
+    ASSERT_TRUE(FCollisionQuery::GatherHitsFor(Query, Querier, Hits));
+    EXPECT_EQ(Components(Hits), std::vector<const UPrimitiveComponent*>{Other->StaticMeshComponent});
+    // One element at a time, as the iterator asks, the filter answers the same.
+    const FBodyQueryCandidateFilter Filter(Querier);
+    FCollisionQueryIterator* Iterator = FCollisionQuery::CreateIterator(Query);
+    Iterator->Filter = &Filter;
+    std::vector<const UPrimitiveComponent*> Walked;
+    for (FCollisionQueryHit Hit; Iterator->Next(Hit);) Walked.push_back(Hit.Component);
+    EXPECT_EQ(Walked, std::vector<const UPrimitiveComponent*>{Other->StaticMeshComponent});
+  }
+  Rider->Base = nullptr;
+}
+
 }  // namespace

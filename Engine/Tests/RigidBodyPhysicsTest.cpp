@@ -7,7 +7,9 @@
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
 #include "UnPhysMaterial.h"
+#include "UnPhysicsAsset.h"
 #include "UnScriptHandlers.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
 
@@ -483,6 +485,112 @@ TEST_F(PhysXManagerTest, DroppedBoxLandsAndRestsAndBothSidesAreTold) {
   // Released with its component.
   Box->StaticMeshComponent->TermComponentRBPhys(nullptr);
   EXPECT_FALSE(Box->StaticMeshComponent->BodyActor);
+}
+
+}  // namespace
+
+namespace {
+
+// Two figures of an arm and a hand (the hand jointed to the arm), the arm 10 units above the hand;
+// the first figure is under the pose drive.
+class ContactModifierTest : public PhysXManagerTest {
+protected:
+  USkeletalMeshComponent* Figures[2] = {nullptr, nullptr};
+  std::vector<PxRigidActor*> Actors;
+  const FName Arm{TEXT("Bone-Arm")};
+  const FName Hand{TEXT("Bone-Hand")};
+
+  void SetUp() override {
+    PhysXManagerTest::SetUp();
+    for (USkeletalMeshComponent*& Figure : Figures) {
+      USkeletalMesh* Mesh = ConstructObject<USkeletalMesh>();
+      Mesh->AddBone(Arm, NAME_None, FVector());
+      Mesh->AddBone(Hand, Arm, FVector(0.f, 0.f, -10.f));
+      UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Mesh);
+      for (FName Bone : {Arm, Hand}) {
+        URB_BodySetup* Body = ConstructObject<URB_BodySetup>(Asset);
+        Body->BoneName = Bone;
+        Asset->BodySetup.AddItem(Body);
+      }
+      URB_ConstraintSetup* Joint = ConstructObject<URB_ConstraintSetup>(Asset);
+      Joint->ConstraintBone1 = Hand;
+      Joint->ConstraintBone2 = Arm;
+      Asset->ConstraintSetup.AddItem(Joint);
+      Figure = ConstructObject<USkeletalMeshComponent>();
+      Figure->SetSkeletalMesh(Mesh);
+      Figure->PhysicsAsset = Asset;
+      Figure->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Figure);
+      Figure->PhysicsAssetInstance->InitInstance(Asset);
+      Figure->PhysicsAssetInstance->Bodies[Asset->FindBodyIndex(Arm)]->GlobalPose.SetOrigin(FVector(0.f, 0.f, 10.f));
+      Figure->PhysicsAssetInstance->Bodies[Asset->FindBodyIndex(Hand)]->GlobalPose.SetOrigin(FVector());
+    }
+    Figures[0]->GetPhysicsObject()->Flags |= PHYSOBJF_PoseDriven;
+  }
+  void TearDown() override {
+    for (PxRigidActor* Actor : Actors) {
+      delete FRigidBodyUserData::From(Actor);
+      Actor->release();
+    }
+    PhysXManagerTest::TearDown();
+  }
+  // An actor for a figure's bone (none: a body of no figure) with the filter's word 0.
+  PxRigidActor* Body(USkeletalMeshComponent* Figure, FName Bone, PxU32 Word0) {
+    PxRigidDynamic* Actor = Manager->Physics->createRigidDynamic(PxTransform());
+    Actor->createShape(PxGeometry::Sphere(1.f), *Manager->GetMaterial(nullptr))
+        ->setSimulationFilterData(Filter(Word0, 0, 0xFFFFFFFFu));
+    FRigidBodyUserData* Data = new FRigidBodyUserData();
+    Data->OwnerComponent = Figure;
+    Data->BodyIndex = Figure ? Figure->PhysicsAsset->FindBodyIndex(Bone) : 0;
+    Actor->userData = Data;
+    Actors.push_back(Actor);
+    return Actor;
+  }
+};
+
+TEST_F(ContactModifierTest, ContactsPushingADrivenBodyAwayFromItsParentAreTurned) {
+  PxRigidActor* DrivenHand = Body(Figures[0], Hand, 4);
+  PxRigidActor* DrivenArm = Body(Figures[0], Arm, 4);
+  PxRigidActor* OtherHand = Body(Figures[1], Hand, 16);
+  PxRigidActor* OtherArm = Body(Figures[1], Arm, 16);
+  PxRigidActor* BothRoles = Body(Figures[1], Hand, 4);
+  PxRigidActor* SameFigure = Body(Figures[0], Arm, 16);
+  PxRigidActor* Geometry = Body(nullptr, NAME_None, 16);
+  const PxVec3 Down(0, 0, -1), Up(0, 0, 1), Side(1, 0, 0);
+  const struct {
+    const char* What;
+    PxRigidActor* First;
+    PxRigidActor* Second;
+    PxVec3 Normal;
+    float Separation;
+    bool bTurned;
+  } Table[] = {
+      {"pushes the driven hand away from its arm", DrivenHand, OtherArm, Down, -0.5f, true},
+      {"against level geometry", DrivenHand, Geometry, Down, -0.5f, true},
+      {"driven body second: the normal pushes it the other way", OtherArm, DrivenHand, Up, -0.5f, true},
+      {"pushes it towards its arm", DrivenHand, OtherArm, Up, -0.5f, false},
+      {"at right angles to the arm", DrivenHand, OtherArm, Side, -0.5f, false},
+      {"not penetrating", DrivenHand, OtherArm, Down, 0.5f, false},
+      {"the figure not under the drive", BothRoles, Geometry, Down, -0.5f, false},
+      {"both shapes driven", DrivenHand, BothRoles, Down, -0.5f, false},
+      {"two bodies of one figure", DrivenHand, SameFigure, Down, -0.5f, false},
+      {"a driven body with no parent", DrivenArm, OtherHand, Down, -0.5f, false},
+  };
+  for (const auto& Row : Table) {
+    PxModifiableContact Contact;
+    Contact.normal = Row.Normal;
+    Contact.separation = Row.Separation;
+    PxContactModifyPair Pair;
+    Pair.actor[0] = Row.First;
+    Pair.actor[1] = Row.Second;
+    Pair.shape[0] = Row.First->getShape(0);
+    Pair.shape[1] = Row.Second->getShape(0);
+    Pair.contacts.Contacts = &Contact;
+    Pair.contacts.Count = 1;
+    Manager->ContactModifier.onContactModify(&Pair, 1);
+    const PxVec3 Expected = Row.bTurned ? -Row.Normal : Row.Normal;
+    EXPECT_NEAR((Contact.normal - Expected).magnitude(), 0.f, 1e-6f) << Row.What;
+    EXPECT_EQ(Contact.separation, Row.bTurned ? -1.f : Row.Separation) << Row.What;
+  }
 }
 
 }  // namespace

@@ -294,11 +294,52 @@ public:
   virtual void onSleep(PxRigidActor** /*Actors*/, PxU32 /*Count*/) {}
 };
 
+// One contact of a pair the filter asked to modify (48 bytes): normal at 0, point at 16,
+// separation at 28, the two internal face indices at 32.
+struct PxModifiableContact {
+  PxVec3 normal;  // from shape 1 towards shape 0
+  PxU32 Reserved0 = 0;
+  PxVec3 point;
+  float separation = 0.f;
+  PxU32 internalFaceIndex0 = 0;
+  PxU32 internalFaceIndex1 = 0;
+  PxU32 Reserved1[2] = {0, 0};
+};
+static_assert(sizeof(PxModifiableContact) == 48);
+static_assert(offsetof(PxModifiableContact, point) == 16 && offsetof(PxModifiableContact, separation) == 28 &&
+              offsetof(PxModifiableContact, internalFaceIndex0) == 32);
+
+class PxContactSet {
+public:
+  PxU32 size() const { return Count; }
+  PxVec3 getNormal(PxU32 i) const { return Contacts[i].normal; }
+  void setNormal(PxU32 i, const PxVec3& N) { Contacts[i].normal = N; }
+  PxVec3 getPoint(PxU32 i) const { return Contacts[i].point; }
+  PxReal getSeparation(PxU32 i) const { return Contacts[i].separation; }
+  void setSeparation(PxU32 i, PxReal S) { Contacts[i].separation = S; }
+  PxModifiableContact* Contacts = nullptr;
+  PxU32 Count = 0;
+};
+
+struct PxContactModifyPair {
+  const PxRigidActor* actor[2] = {nullptr, nullptr};
+  const PxShape* shape[2] = {nullptr, nullptr};
+  PxContactSet contacts;
+};
+
+// Called during the step, after contacts are found and before they are solved, with the pairs
+// whose filter flags ask for modification; what it writes is what the solver resolves.
+class PxContactModifyCallback {
+public:
+  virtual ~PxContactModifyCallback() = default;
+  virtual void onContactModify(PxContactModifyPair* Pairs, PxU32 Count) = 0;
+};
+
 // -- Scene --------------------------------------------------------------------------------------
 struct PxSceneDesc {
   PxVec3 gravity;
   PxSimulationEventCallback* simulationEventCallback = nullptr;
-  void* contactModifyCallback = nullptr;  // not applied by this kit
+  PxContactModifyCallback* contactModifyCallback = nullptr;
   const void* filterShaderData = nullptr;
   PxU32 filterShaderDataSize = 0;
   PxSimulationFilterShader filterShader = nullptr;

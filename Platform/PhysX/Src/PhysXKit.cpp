@@ -429,6 +429,74 @@ private:
   const FilterGate* Gate;
 };
 
+// Hands the pairs that ask for it to the contact-modify callback between collision detection and
+// the solver, and writes the changed normals and separations back into Bullet's manifolds.
+class ModifyingWorld : public btDiscreteDynamicsWorld {
+public:
+  ModifyingWorld(btDispatcher* InDispatcher, btBroadphaseInterface* Broadphase, btConstraintSolver* InSolver,
+                 btCollisionConfiguration* Config, const FilterGate* InGate, PxContactModifyCallback* InCallback)
+      : btDiscreteDynamicsWorld(InDispatcher, Broadphase, InSolver, Config), Gate(InGate), Callback(InCallback) {}
+
+protected:
+  void solveConstraints(btContactSolverInfo& Info) override {
+    if (Callback) ModifyContacts();
+    btDiscreteDynamicsWorld::solveConstraints(Info);
+  }
+
+private:
+  void ModifyContacts() {
+    std::vector<btPersistentManifold*> Manifolds;
+    std::vector<PxContactModifyPair> Pairs;
+    std::vector<size_t> Starts;
+    std::vector<PxModifiableContact> Contacts;
+    const int Count = m_dispatcher1->getNumManifolds();
+    for (int m = 0; m < Count; ++m) {
+      btPersistentManifold* Manifold = m_dispatcher1->getManifoldByIndexInternal(m);
+      if (Manifold->getNumContacts() == 0) continue;
+      PxPairFlags Flags = 0;
+      if (!Gate->Collide(Manifold->getBody0(), Manifold->getBody1(), &Flags)) continue;
+      if (!(Flags & PxPairFlag_eMODIFY_CONTACTS)) continue;
+      PxRigidActor* A = ActorOf(Manifold->getBody0());
+      PxRigidActor* B = ActorOf(Manifold->getBody1());
+      PxContactModifyPair Pair;
+      Pair.actor[0] = A;
+      Pair.actor[1] = B;
+      Pair.shape[0] = A->getShape(0);
+      Pair.shape[1] = B->getShape(0);
+      Starts.push_back(Contacts.size());
+      for (int c = 0; c < Manifold->getNumContacts(); ++c) {
+        const btManifoldPoint& Point = Manifold->getContactPoint(c);
+        PxModifiableContact Out;
+        Out.normal = FromBt(Point.m_normalWorldOnB);
+        Out.point = FromBt(Point.m_positionWorldOnB);
+        Out.separation = float(Point.getDistance());
+        Out.internalFaceIndex0 = PxU32(std::max(Point.m_partId0, 0));
+        Out.internalFaceIndex1 = PxU32(std::max(Point.m_partId1, 0));
+        Contacts.push_back(Out);
+      }
+      Pair.contacts.Count = PxU32(Manifold->getNumContacts());
+      Pairs.push_back(Pair);
+      Manifolds.push_back(Manifold);
+    }
+    if (Pairs.empty()) return;
+    // The contacts' storage is settled only once every pair is gathered.
+    for (size_t p = 0; p < Pairs.size(); ++p) Pairs[p].contacts.Contacts = Contacts.data() + Starts[p];
+    Callback->onContactModify(Pairs.data(), PxU32(Pairs.size()));
+    for (size_t p = 0; p < Pairs.size(); ++p) {
+      btPersistentManifold* Manifold = Manifolds[p];
+      for (int c = 0; c < Manifold->getNumContacts() && PxU32(c) < Pairs[p].contacts.Count; ++c) {
+        btManifoldPoint& Point = Manifold->getContactPoint(c);
+        const PxModifiableContact& In = Pairs[p].contacts.Contacts[c];
+        Point.m_normalWorldOnB = ToBt(In.normal);
+        Point.m_distance1 = In.separation;
+      }
+    }
+  }
+
+  const FilterGate* Gate;
+  PxContactModifyCallback* Callback;
+};
+
 struct PendingPair {
   PxContactPairHeader Header;
   PxContactPair Pair;
@@ -444,7 +512,7 @@ struct PxSceneImpl {
   std::unique_ptr<FilteringDispatcher> Dispatcher;
   btDbvtBroadphase Broadphase;
   btSequentialImpulseConstraintSolver Solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> World;
+  std::unique_ptr<ModifyingWorld> World;
   PxTaskManager TaskManager;
   std::vector<PxRigidActor*> Actors;
   // Shape pairs touching after the last step, for found/persists.
@@ -467,8 +535,8 @@ PxScene::PxScene(const PxSceneDesc& Desc) : Impl(new PxSceneImpl()) {
   Impl->Gate.Callback = Desc.filterCallback;
   Impl->Overlaps.Gate = &Impl->Gate;
   Impl->Dispatcher = std::make_unique<FilteringDispatcher>(&Impl->Config, &Impl->Gate);
-  Impl->World = std::make_unique<btDiscreteDynamicsWorld>(Impl->Dispatcher.get(), &Impl->Broadphase, &Impl->Solver,
-                                                          &Impl->Config);
+  Impl->World = std::make_unique<ModifyingWorld>(Impl->Dispatcher.get(), &Impl->Broadphase, &Impl->Solver,
+                                                 &Impl->Config, &Impl->Gate, Desc.contactModifyCallback);
   Impl->World->getPairCache()->setOverlapFilterCallback(&Impl->Overlaps);
   Impl->World->setGravity(ToBt(Desc.gravity));
   Impl->TaskManager.Dispatcher = Desc.cpuDispatcher;

@@ -128,4 +128,57 @@ TEST_F(PhysXKitTest, CompletionTaskRunsOnceAfterTheStepAndItsLastReference) {
   EXPECT_NEAR(Ball->getLinearVelocity().z, -500.f / 60.f, 1e-3f);
 }
 
+// Pairs with a shape whose word 0 has bit 1 ask for modification.
+PxFilterFlags ModifyMarked(PxU32, PxFilterData Data0, PxU32, PxFilterData Data1, PxPairFlags& Flags, const void*,
+                           PxU32) {
+  Flags = PxPairFlag_eRESOLVE_CONTACTS;
+  if ((Data0.word0 | Data1.word0) & 1) Flags |= PxPairFlag_eMODIFY_CONTACTS;
+  return PxFilterFlag_eDEFAULT;
+}
+
+// Turns every contact around: the solver then pushes the body into what it touches.
+struct FReverser : PxContactModifyCallback {
+  std::vector<const PxRigidActor*> Seen;
+  void onContactModify(PxContactModifyPair* Pairs, PxU32 Count) override {
+    for (PxU32 p = 0; p < Count; ++p) {
+      Seen.push_back(Pairs[p].actor[0]);
+      Seen.push_back(Pairs[p].actor[1]);
+      for (PxU32 c = 0; c < Pairs[p].contacts.size(); ++c) {
+        Pairs[p].contacts.setNormal(c, -Pairs[p].contacts.getNormal(c));
+        Pairs[p].contacts.setSeparation(c, -1.f);
+      }
+    }
+  }
+};
+
+TEST_F(PhysXKitTest, OnlyPairsAskingForItAreModifiedAndTheSolverUsesTheChange) {
+  FReverser Reverser;
+  PxSceneDesc Desc;
+  Desc.gravity = PxVec3(0, 0, -500.f);
+  Desc.filterShader = ModifyMarked;
+  Desc.contactModifyCallback = &Reverser;
+  Desc.cpuDispatcher = Dispatcher;
+  PxScene* Modified = Physics->createScene(Desc);
+  ASSERT_TRUE(Modified);
+  auto Make = [&](PxRigidActor* Actor, const PxGeometry& Geometry, PxU32 Word0) {
+    Actor->createShape(Geometry, *Material)->setSimulationFilterData(PxFilterData{Word0, 0, 0, 0});
+    Modified->addActor(*Actor);
+    return Actor;
+  };
+  PxRigidActor* Floor = Make(Physics->createRigidStatic(PxTransform(PxVec3(0, 0, -10.f))),
+                             PxGeometry::Box(PxVec3(500.f, 500.f, 10.f)), 0);
+  PxRigidActor* Plain = Make(Physics->createRigidDynamic(PxTransform(PxVec3(-100.f, 0, 10.f))), PxGeometry::Sphere(10.f), 0);
+  PxRigidActor* Marked = Make(Physics->createRigidDynamic(PxTransform(PxVec3(100.f, 0, 10.f))), PxGeometry::Sphere(10.f), 1);
+  for (int Step = 0; Step < 60; ++Step) {
+    Modified->simulate(1.f / 60.f);
+    Modified->fetchResults(true);
+  }
+  ASSERT_FALSE(Reverser.Seen.empty());
+  for (const PxRigidActor* Actor : Reverser.Seen) EXPECT_TRUE(Actor == Floor || Actor == Marked);
+  EXPECT_NEAR(Plain->getGlobalPose().p.z, 10.f, 0.5f);
+  EXPECT_LT(Marked->getGlobalPose().p.z, 0.f);
+  for (PxRigidActor* Actor : {Floor, Plain, Marked}) Actor->release();
+  Modified->release();
+}
+
 }  // namespace
