@@ -10,6 +10,7 @@
 #include "UnGameInfo.h"
 #include "UnLevel.h"
 #include "UnMoviePlayer.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -104,6 +105,10 @@ void ListenToTheTick() {
   UWorld::OnEndTick.AddPermanent([](UWorld* _World, ELevelTick, FLOAT _DeltaSeconds, UBOOL _bPaused) {
     if (!_bPaused) TickDebugRenderGroups(_World->DebugDraw.LineBatcher, _DeltaSeconds);
   });
+  // The frame's cloth updates gather into batches while the world ticks; what is left goes out at
+  // its end.
+  UWorld::OnBeginTick.AddPermanent([](UWorld*, ELevelTick, FLOAT, UBOOL) { OpenClothBatching(); });
+  UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT, UBOOL) { CloseClothBatching(); });
 
   UWorld::OnIsPaused.AddPermanent([](const UWorld*, UBOOL& _bInOutPaused) {
     if (GFullScreenMovie && GFullScreenMovie->IsMoviePlaying(MM_Startup)) _bInOutPaused = TRUE;

@@ -17,6 +17,10 @@
 #include "UnBoneAtom.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
+#include "ShroudCloth.h"
+
+#include <memory>
+#include <vector>
 
 struct FMeshBone {
   FName Name;
@@ -52,6 +56,7 @@ class UShroudAsset;
 class UMaterialInterface;
 namespace Shroud {
 struct FClothInstance;
+class FClothUpdateScheduler;
 }
 
 // Game additions: one cloth simulation of a mesh, with its own materials.
@@ -306,6 +311,22 @@ public:
   // BlendTime seconds, here and on the skeletal meshes attached to this one. FALSE for a blend
   // time not above 0 or above 32.767 seconds.
   UBOOL SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase);
+  // Makes the instances of the mesh's cloth (on attach; kept when some are there already).
+  void CreateClothInstances();
+  // Drops the instances it made, once their updates in flight have ended (detach, destroy).
+  void ReleaseClothInstances();
+  // Queues this frame's update of each instance (the component's tick), unless the cloth is
+  // suspended: not drawn within the last ClothSuspendSeconds of world time and not kept simulating.
+  void UpdateCloth();
+  static constexpr FLOAT ClothSuspendSeconds = 5.f;
+  // Keeps the cloth simulating while the component is not drawn (matinee-controlled actors).
+  NOT_REFLECTED UBOOL bClothKeepSimulating = FALSE;
+  NOT_REFLECTED UBOOL bClothSuspended = FALSE;
+
+private:
+  NOT_REFLECTED std::vector<std::unique_ptr<Shroud::FClothInstance>> OwnedClothInstances;
+
+public:
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;
@@ -314,5 +335,14 @@ public:
 // The view-distance update of the skeletal meshes of a world, for a view at Location looking along
 // Rotation with a horizontal field of view of FOV degrees: each mesh's squared distance and whether
 // it is in the view, found by bound-distance jobs on the animation job list (at most 50 a frame).
+// The engine's cloth update scheduling: batches go to the worker pool, each result is applied on
+// the rendering thread. The world tick opens the batching window at its start and closes it at
+// its end, so a frame's updates go out in batches of 16.
+Shroud::FClothUpdateScheduler& GetClothUpdateScheduler();
+void OpenClothBatching();
+void CloseClothBatching();
+// Hands over the open batch and returns once every batch handed over has been simulated.
+void FlushClothUpdates();
+
 void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, const FRotator& Rotation, FLOAT FOV,
                                      FLOAT AspectRatio);

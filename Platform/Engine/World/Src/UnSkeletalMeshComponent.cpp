@@ -175,7 +175,10 @@ USkeletalMeshComponent::USkeletalMeshComponent() {
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh) {
   AnimTree.Release();
   IKRig.reset();
+  // The cloth is the mesh's: an attached component wears the new mesh's at once.
+  ReleaseClothInstances();
   SkeletalMesh = NewMesh;
+  if (IsAttached()) CreateClothInstances();
   ResetToRefPose();
   // What hangs on bones the new mesh lacks falls off.
   for (INT i = Attachments.Num() - 1; i >= 0; --i) {
@@ -431,9 +434,11 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   UpdateAnimation(DeltaSeconds);
   TickZudidStack(DeltaSeconds);
+  UpdateCloth();
 }
 
 void USkeletalMeshComponent::BeginDestroy() {
+  ReleaseClothInstances();
   ReleaseZudidStack();
   AnimTree.Release();
   IKRig.reset();
@@ -484,12 +489,14 @@ void USkeletalMeshComponent::Attach() {
   Super::Attach();
   UpdateAttachments();
   UpdateZudidStack();
+  CreateClothInstances();
 }
 
 void USkeletalMeshComponent::Detach() {
   for (const FSkelMeshAttachment& Attachment : Attachments) {
     if (Attachment.Component) Attachment.Component->ConditionalDetach();
   }
+  ReleaseClothInstances();
   Super::Detach();
 }
 
