@@ -62,12 +62,6 @@ const INT SubscribedChannels[] = {BROADCAST_AchievementRequest, BROADCAST_Online
 // The dialog ids of the kinds, in kind order.
 const INT DialogIds[SYSDIALOG_NumKinds] = {0, 1, 2, 7, 6, 3, 8, 55, DIALOGID_NeedSpaceProfile};
 
-// The engine's command chain offers the manager what its earlier links left.
-FExecFunction GPlatformManagerLink([](const TCHAR* _Cmd, FOutputDevice& _Ar) -> UBOOL {
-  UPlatformManager* Manager = GetPlatformManager();
-  return Manager && Manager->Exec(_Cmd, _Ar);
-});
-
 // Rendering stops while the game thread waits for the user (set on the rendering thread).
 std::atomic<bool> GIsRenderingSuspended{false};
 
@@ -597,15 +591,8 @@ void UGameEngine::InitializePlatformManager() {
     PlatformManager = nullptr;
     Failure = TEXT("failed to initialise");
   }
-  if (!Failure) {
-    const FName Link(EXECLINK_PlatformManager);
-    if (!ExecChain.Contains(Link)) {
-      if (ExecChain.Contains(FName(EXECLINK_Navigation))) ExecChain.InsertAfter(FName(EXECLINK_Navigation), Link, &GPlatformManagerLink);
-      else if (ExecChain.Contains(FName(EXECLINK_Engine))) ExecChain.InsertBefore(FName(EXECLINK_Engine), Link, &GPlatformManagerLink);
-      else ExecChain.Add(Link, &GPlatformManagerLink);
-    }
-    return;
-  }
+  // The engine's command chain reaches the manager through its own link, made with the chain.
+  if (!Failure) return;
   PortDebugLogf(TEXT("GameEngine"), TEXT("The platform manager %s %s: the game cannot run without it; ending"),
                 *PlatformManagerClass->GetPathName(), Failure);
   debugf(NAME_Error, "The platform manager %s %s: the game cannot run without it; ending",

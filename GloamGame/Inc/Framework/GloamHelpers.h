@@ -59,7 +59,7 @@ INT GetPlayerWorldContext(const AGloamGameInfo* _GameInfo);
 // The name without the editor's play-in prefix: "UEDPIE", "UED360" and "UEDPS3" (6 characters)
 // and "UEDPC" (5), ignoring case; any other name as it is.
 FString StripEditorMapPrefix(const FString& _Name);
-// The parts of _Text between the delimiters, in order, the remainder after the last one included
+// The pieces of _Text between the delimiters, in order, the remainder after the last one included
 // (also when empty); a text without the delimiter is one part. An empty delimiter splits nothing.
 void SplitTextByDelimiter(const FString& _Text, const FString& _Delimiter, TArray<FString>& _Out);
 // The pitch of the direction from A to B in radians, through the engine's 16-bit angle; 0 when B

@@ -126,7 +126,7 @@ void SeedFloorFromBase(FPawnMoveContext& Context);
 // The step's collision cache for a swept box given by its corners (relative to nothing: world).
 void BuildStepCollisionCache(FPawnMoveContext& Context, const FBox& SweptBox);
 void UpdateStepRotation(FPawnMoveContext& Context);
-// Sweeps by Delta; TRUE when something was hit (Hit). Delta keeps the part not moved.
+// Sweeps by Delta; TRUE when something was hit (Hit). Delta keeps the distance not moved.
 UBOOL SweepMove(FPawnMoveContext& Context, FVector& Delta, FPawnMoveHit& Hit);
 // The destination Location + Move, nudged out of overlaps at most Tries times; FALSE when none is
 // free. Move is the nudged move on success.

@@ -1,4 +1,4 @@
-// The UI's map view: the part of the map it shows (its pan, in map units), how it is turned and
+// The UI's map view: the area of the map it shows (its pan, in map units), how it is turned and
 // zoomed, and where a point of the viewport lies on the map. The journal's map screen drives it
 // with the mouse (FPCKeyboardMouseInput::UpdateMapViewMouse) and the HUD's minimap with the hero;
 // the map movie it draws is the UI kit's.

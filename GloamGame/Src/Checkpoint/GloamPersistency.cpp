@@ -77,7 +77,7 @@ UBOOL IsSubclassOfAny(const AActor* _Actor, const TArray<UClass*>& _Classes, UBO
   return FALSE;
 }
 
-// The name an actor of the path respawns under: the part after its last ".".
+// The name an actor of the path respawns under: the text after its last ".".
 FName RespawnName(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
   // The engine's paths put ":" below the package: the name is after the last separator of either kind.
