@@ -38,7 +38,7 @@ public:
   }
   // Exposes the finished rules for the test.
   UBOOL ChildFinished() const { return IsChildFinished(); }
-  UBOOL ActiveChild() const { return CheckActiveChild(); }
+  UBOOL ActiveChild() const { return HsmCheckActiveChild(); }
 };
 
 class FTestClimbState : public FGloam3CState {
@@ -98,7 +98,7 @@ TEST_F(MoveStateTest, AChildIsBuiltOncePerChoice) {
   Machine.Tick(0.1f);
   ASSERT_EQ(Machine.GetNumStates(), 2);
   EXPECT_EQ(Child()->GetStateTypeId(), FTestWalkState::StaticStateTypeId());
-  EXPECT_EQ(Parent()->mActiveChildTypeId, FTestWalkState::StaticStateTypeId());
+  EXPECT_EQ(Parent()->ActiveChildTypeId, FTestWalkState::StaticStateTypeId());
   Machine.Tick(0.1f);
   EXPECT_EQ(Context.Built, 1) << "a child still at work is waited for";
 
@@ -135,7 +135,7 @@ TEST_F(MoveStateTest, APendingTransitionReplacesTheStateOnItsOwnOrTheGivenContex
     ASSERT_EQ(Machine.GetNumStates(), 2) << Case.Name;
     FGloam3CState* New = static_cast<FGloam3CState*>(Child());
     EXPECT_EQ(New->GetStateTypeId(), FTestClimbState::StaticStateTypeId()) << Case.Name;
-    EXPECT_EQ(New->mContext, Case.Expected) << Case.Name;
+    EXPECT_EQ(New->Context, Case.Expected) << Case.Name;
     // Back to a walking child for the next case.
     New->SetPendingTransition(&ConstructGameState<FTestWalkState>, FTestWalkState::StaticStateTypeId());
     Machine.Tick(0.1f);

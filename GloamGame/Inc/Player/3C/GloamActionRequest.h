@@ -72,7 +72,8 @@ public:
   TArray<FActionRequestDelegate*> DeferredActionRequests;
 
 private:
-  TMap<FName, FActionRequestDelegate*> mByName;
+  // The entries by action name; each entry is allocated once and never moves.
+  TMap<FName, FActionRequestDelegate*> ActionRequestDelegates;
   TArray<FActionRequestDelegate*> mEntries;
 };
 

@@ -10,6 +10,10 @@
 
 class UObject;
 
+// The movement code's names for the machine's transition record and state factory.
+typedef FGameStateTransition FGloam3CStateTransition;
+typedef FGameStateFactory FGloam3CStateFactory;
+
 // -- Events the movement states test ----------------------------------------------------------
 
 // Asks the active states which input actions they accept; each appends its names.
@@ -43,7 +47,7 @@ class FGloam3CState : public FGameState {
 public:
   // The context word the factory got (mode bits cleared) is the state's context.
   FGloam3CState(FGameStateMachine& _Machine, QWORD _Context)
-      : FGameState(_Machine), mContext(reinterpret_cast<void*>(_Context)) {}
+      : FGameState(_Machine), Context(reinterpret_cast<void*>(_Context)) {}
 
   // A movement state is never finished unless it says so.
   UBOOL IsDone() const override { return FALSE; }
@@ -64,23 +68,23 @@ public:
   // Decides the replacement now; the machine takes it at its next pass. Contexts are at least
   // 4-aligned (the transition keeps its mode in the two low bits).
   void SetPendingTransition(FGameStateFactory _Factory, INT _TypeId, void* _Context = nullptr);
-  void AcceptInput(FName _Action) { mAcceptedInputs.AddItem(_Action); }
+  void AcceptInput(FName _Action) { AcceptedInputs.AddItem(_Action); }
 
-  template <class T> T* GetContext() const { return static_cast<T*>(mContext); }
+  template <class T> T* GetContext() const { return static_cast<T*>(Context); }
 
   // What the state works on, given by its factory.
-  void* mContext;
-  FGameStateFactory mPendingFactory = nullptr;
+  void* Context;
+  FGameStateFactory PendingFactory = nullptr;
   // Null: the state's own context.
-  void* mPendingContext = nullptr;
-  INT mPendingTypeId = 0;
-  TArray<FName> mAcceptedInputs;
+  void* PendingContext = nullptr;
+  INT PendingTypeId = 0;
+  TArray<FName> AcceptedInputs;
 
 protected:
   // The two other finished rules of the movement states: finished when a child exists and is
   // finished (0 without one), and finished like the child (1 without one).
   UBOOL IsChildFinished() const;
-  UBOOL CheckActiveChild() const;
+  UBOOL HsmCheckActiveChild() const;
 };
 
 // A parent state: it decides on one child at a time from its context, builds a child once per
@@ -95,7 +99,7 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 
   // The type id of the child pushed last (0: none yet).
-  INT mActiveChildTypeId = 0;
+  INT ActiveChildTypeId = 0;
 
 protected:
   // The child to push now: its factory, its kind's type id and its context (null: the state's

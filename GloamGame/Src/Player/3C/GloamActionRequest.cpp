@@ -17,7 +17,7 @@ FActionRequestDelegate& FActionRequestRegistry::Register(FName _Action, UObject*
   if (!Entry) {
     Entry = new FActionRequestDelegate;
     mEntries.AddItem(Entry);
-    mByName.Set(_Action, Entry);
+    ActionRequestDelegates.Set(_Action, Entry);
   }
   FActionRequestDelegate Fresh;
   Fresh.Owner = _Owner;
@@ -30,7 +30,7 @@ FActionRequestDelegate& FActionRequestRegistry::Register(FName _Action, UObject*
   return *Entry;
 }
 
-FActionRequestDelegate* FActionRequestRegistry::Find(FName _Action) const { return mByName.FindRef(_Action); }
+FActionRequestDelegate* FActionRequestRegistry::Find(FName _Action) const { return ActionRequestDelegates.FindRef(_Action); }
 
 UBOOL FActionRequestRegistry::SetActionRequestContextualAction(FName _Action, FName _ContextualAction) {
   FActionRequestDelegate* Entry = Find(_Action);

@@ -6,7 +6,7 @@ void AppendInputFilterNames(const FGloam3CInputFilterRequest& _Request, const TA
 }
 
 void FGloam3CState::OnEnter() {
-  mAcceptedInputs.Empty(20);
+  AcceptedInputs.Empty(20);
 }
 
 INT FGloam3CState::HandleEvent(const FGameStateEvent& _Event) {
@@ -14,25 +14,25 @@ INT FGloam3CState::HandleEvent(const FGameStateEvent& _Event) {
     if (const INT Result = OnInputAction(*Action)) return Result;
   }
   if (const FGloam3CInputFilterRequest* Request = GameStateEventCast<FGloam3CInputFilterRequest>(_Event)) {
-    AppendInputFilterNames(*Request, mAcceptedInputs);
+    AppendInputFilterNames(*Request, AcceptedInputs);
   }
   return 0;
 }
 
 void FGloam3CState::GetPendingTransition(FGameStateTransition& _Out) const {
-  if (!mPendingFactory) {
+  if (!PendingFactory) {
     _Out = FGameStateTransition();
     return;
   }
-  void* Context = mPendingContext ? mPendingContext : mContext;
-  _Out = FGameStateTransition::Replace(mPendingFactory, reinterpret_cast<QWORD>(Context));
+  void* NewContext = PendingContext ? PendingContext : Context;
+  _Out = FGameStateTransition::Replace(PendingFactory, reinterpret_cast<QWORD>(NewContext));
 }
 
 void FGloam3CState::SetPendingTransition(FGameStateFactory _Factory, INT _TypeId, void* _Context) {
   checkf((reinterpret_cast<QWORD>(_Context) & GAMESTATE_KindMask) == 0, "A state's context must be 4-aligned");
-  mPendingFactory = _Factory;
-  mPendingTypeId = _TypeId;
-  mPendingContext = _Context;
+  PendingFactory = _Factory;
+  PendingTypeId = _TypeId;
+  PendingContext = _Context;
 }
 
 UBOOL FGloam3CState::IsChildFinished() const {
@@ -40,7 +40,7 @@ UBOOL FGloam3CState::IsChildFinished() const {
   return Child && Child->IsDone();
 }
 
-UBOOL FGloam3CState::CheckActiveChild() const {
+UBOOL FGloam3CState::HsmCheckActiveChild() const {
   const FGameState* Child = GetChild();
   return Child ? Child->IsDone() : TRUE;
 }
@@ -58,11 +58,11 @@ void FGloam3CParentState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
   }
   FGameStateFactory Factory = nullptr;
   INT TypeId = 0;
-  void* Context = nullptr;
-  if (!ChooseChild(Factory, TypeId, Context) || !Factory || TypeId == mActiveChildTypeId) {
+  void* ChildContext = nullptr;
+  if (!ChooseChild(Factory, TypeId, ChildContext) || !Factory || TypeId == ActiveChildTypeId) {
     _Out = FGameStateTransition();
     return;
   }
-  mActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(Context ? Context : mContext));
+  ActiveChildTypeId = TypeId;
+  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(ChildContext ? ChildContext : Context));
 }
