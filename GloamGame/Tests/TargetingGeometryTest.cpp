@@ -51,6 +51,29 @@ TEST(TargetingConeTest, BuildKeepsTheAngleItsReciprocalSineAndSquaredCosine) {
   EXPECT_EQ(Radius, 150.f);
 }
 
+TEST(TargetingConeTest, TheViewConeTurnsByTheYawOffsetInRotatorUnits) {
+  const struct {
+    const char* Name;
+    FRotator Rotation;
+    INT YawOffset;
+    FVector Axis;
+  } Cases[] = {
+      {"straight", FRotator(0, 0, 0), 0, FVector(1, 0, 0)},
+      {"a quarter turn of offset", FRotator(0, 0, 0), 16384, FVector(0, 1, 0)},
+      {"camera turned back by the offset", FRotator(0, 16384, 0), -16384, FVector(1, 0, 0)},
+      {"a half turn of camera", FRotator(0, 32768, 0), 0, FVector(-1, 0, 0)},
+      {"pitched up an eighth", FRotator(8192, 0, 0), 0, FVector(0.70710677f, 0, 0.70710677f)},
+  };
+  for (const auto& Case : Cases) {
+    FTargetingCone Cone;
+    // 60 degrees configured, at a field-of-view factor of 0.5: 15 degrees from the axis.
+    Cone.BuildFromView(FVector(5, 6, 7), Case.Rotation, Case.YawOffset, 60.f, 0.5f);
+    EXPECT_EQ(Cone.Apex, FVector(5, 6, 7)) << Case.Name;
+    ExpectVector(Cone.Axis, Case.Axis, Case.Name, 1e-5f);
+    EXPECT_NEAR(Cone.Angle, 15.f * Degrees, 1e-6f) << Case.Name;
+  }
+}
+
 TEST(TargetingConeTest, ContainsNeedsThePointInFrontAndTheSquaredCosine) {
   const FTargetingCone Cone = ConeAlongX(30.f);  // cos^2 = 0.75
   const struct {
@@ -311,6 +334,10 @@ TEST(TargetingEdgeTest, AttachPointAskTheProbeAtTheEyeHeightWithinTheEdge) {
        FALSE},
       {"level: the start is the top", Edge(FVector(0, 0, EyeZ + 5), FVector(3, 4, EyeZ + 5)), EyeZ + 5,
        FVector(-0.6f, -0.8f, 0), TRUE},
+      // The direction's safe normal: an exact unit length is kept as it is, a squared length
+      // below 1e-8 gives the zero vector.
+      {"a unit edge", Edge(FVector(50, 0, EyeZ + 1), FVector(50, 0, EyeZ)), EyeZ, FVector(0, 0, 1), TRUE},
+      {"a degenerate edge", Edge(FVector(50, 0, EyeZ + 5e-5f), FVector(50, 0, EyeZ)), EyeZ, FVector(), TRUE},
   };
   for (const auto& Case : Cases) {
     Asked.Empty();
@@ -319,6 +346,9 @@ TEST(TargetingEdgeTest, AttachPointAskTheProbeAtTheEyeHeightWithinTheEdge) {
     ASSERT_EQ(Asked.Num(), 1);
     ExpectVector(Asked(0).ProbePoint, FVector(40, 7, Case.ProbeZ), Case.Name);
     ExpectVector(Asked(0).Direction, Case.Direction, Case.Name, 1e-6f);
+    if (Case.Direction.SizeSquared() == 1.f || Case.Direction.IsZero()) {
+      EXPECT_EQ(Asked(0).Direction, Case.Direction) << Case.Name << ": exactly";
+    }
     EXPECT_EQ(Asked(0).Top, Case.bStartIsTop ? Case.Edge.Start : Case.Edge.End) << Case.Name;
     EXPECT_EQ(Asked(0).Normal, Case.Edge.Up);
     EXPECT_EQ(Asked(0).Side, Case.Edge.SideAxis);

@@ -21,6 +21,11 @@ struct FTargetingCone {
   FLOAT CosAngleSquared = 0.f;
 
   void Build(const FVector& _Apex, const FVector& _Axis, FLOAT _Angle);
+  // The targeting's cone from the camera: apex at its location, axis along its rotation turned by
+  // the yaw offset (rotator units), angle half the configured cone angle (degrees) times the
+  // camera's field-of-view factor.
+  void BuildFromView(const FVector& _Location, const FRotator& _Rotation, INT _YawOffset, FLOAT _ConeAngleDegrees,
+                     FLOAT _FOVFactor);
   // In front of the apex, with a squared cosine at least the cone's.
   UBOOL Contains(const FVector& _Point, FLOAT _CosineSquared) const;
   // The cosine between the axis and the point seen from the apex moved back by radius / sin(angle):

@@ -21,6 +21,12 @@ void FTargetingCone::Build(const FVector& _Apex, const FVector& _Axis, FLOAT _An
   CosAngleSquared = Cos * Cos;
 }
 
+void FTargetingCone::BuildFromView(const FVector& _Location, const FRotator& _Rotation, INT _YawOffset,
+                                   FLOAT _ConeAngleDegrees, FLOAT _FOVFactor) {
+  const FRotator Turned(_Rotation.Pitch, _Rotation.Yaw + _YawOffset, _Rotation.Roll);
+  Build(_Location, Turned.Vector(), _ConeAngleDegrees * 0.5f * _FOVFactor * DegreesToRadians);
+}
+
 UBOOL FTargetingCone::Contains(const FVector& _Point, FLOAT _CosineSquared) const {
   return ((_Point - Apex) | Axis) >= 0.f && _CosineSquared >= CosAngleSquared;
 }
