@@ -29,6 +29,7 @@
 
 class FGameState;
 class FGameStateMachine;
+class UObject;
 
 // Builds a state on the machine's stack: (machine, context with its two low bits cleared, stack).
 typedef FGameState* (*FGameStateFactory)(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack);
@@ -129,6 +130,8 @@ public:
   virtual void PostUpdate(FLOAT /*_DeltaTime*/) {}
   // Text for the owner's debug canvas.
   virtual void AppendDebugLines(TArray<FString>& /*_Lines*/) const {}
+  // The objects the state holds, for the owner to report to the garbage collector.
+  virtual void AddReferencedObjects(TArray<UObject*>& /*_Objects*/) const {}
   // 0: no id.
   virtual INT GetStateTypeId() const { return 0; }
 
@@ -196,6 +199,8 @@ public:
   UBOOL IsInState(INT _StateTypeId) const;
   // AppendDebugLines on every active state, root first.
   void BroadcastToStates(TArray<FString>& _Lines) const;
+  // AddReferencedObjects on every active state, root first.
+  void BroadcastToStates(TArray<UObject*>& _Objects) const;
   // Offers the event to the states (root first, or innermost first when the event asks) until one
   // consumes it; that state's result, else 0. Child machines are not visited.
   INT DispatchEvent(const FGameStateEvent& _Event);
@@ -298,6 +303,7 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override { CheckRegionTransitions(_Out, _DeltaTime); }
   void PostUpdate(FLOAT _DeltaTime) override;
   void AppendDebugLines(TArray<FString>& _Lines) const override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
 
   FGameStateMachine& GetRegion(INT _Index) { return mRegions[_Index]; }
   const FGameStateMachine& GetRegion(INT _Index) const { return mRegions[_Index]; }

@@ -128,6 +128,12 @@ void FGameStateMachine::BroadcastToStates(TArray<FString>& _Lines) const {
   for (const FGameState* State = GetRootState(); State; State = GetStateAbove(State)) State->AppendDebugLines(_Lines);
 }
 
+void FGameStateMachine::BroadcastToStates(TArray<UObject*>& _Objects) const {
+  for (const FGameState* State = GetRootState(); State; State = GetStateAbove(State)) {
+    State->AddReferencedObjects(_Objects);
+  }
+}
+
 INT FGameStateMachine::DispatchEvent(const FGameStateEvent& _Event) {
   const UBOOL bInnermostFirst = (_Event.mFlags & FGameStateEvent::FLAG_InnermostFirst) != 0;
   for (FGameState* State = bInnermostFirst ? GetTopState() : GetRootState(); State;
@@ -230,6 +236,10 @@ void FGameParallelState::PostUpdate(FLOAT _DeltaTime) {
 
 void FGameParallelState::AppendDebugLines(TArray<FString>& _Lines) const {
   for (const FGameStateMachine& Region : mRegions) Region.BroadcastToStates(_Lines);
+}
+
+void FGameParallelState::AddReferencedObjects(TArray<UObject*>& _Objects) const {
+  for (const FGameStateMachine& Region : mRegions) Region.BroadcastToStates(_Objects);
 }
 
 UBOOL FDualMachineState::IsDone() const {

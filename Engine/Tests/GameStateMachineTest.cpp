@@ -20,6 +20,8 @@ struct FScript {
   UBOOL bDone = TRUE;
   // Run from Update, once.
   void (*OnUpdate)(FGameState& State) = nullptr;
+  // What the state reports it holds (compared, never used).
+  UObject* Held = nullptr;
 };
 
 QWORD ContextOf(const FScript& Script) { return (QWORD)(UPTRINT)&Script; }
@@ -53,6 +55,9 @@ public:
   }
   void PostUpdate(FLOAT) override { Write("post"); }
   void AppendDebugLines(TArray<FString>& _Lines) const override { _Lines.AddItem(FString(mScript->Name)); }
+  void AddReferencedObjects(TArray<UObject*>& _Objects) const override {
+    if (mScript->Held) _Objects.AddItem(mScript->Held);
+  }
 
 private:
   void Write(const char* What) const {
@@ -367,6 +372,31 @@ TEST_F(GameParallelStateTest, RegionsStartOnEntryAndShowThroughIsInStateUntilExi
   EXPECT_EQ(Log, (std::vector<std::string>{"R1.exit", "R1.destroy", "R2.exit", "R2.destroy"}));
   EXPECT_FALSE(Machine.IsInState(FStateA::StaticStateTypeId()));
   EXPECT_EQ(Machine.GetFirstChildMachine(), nullptr);
+}
+
+TEST_F(GameParallelStateTest, HeldObjectsAreGatheredFromEveryActiveStateAndBothRegions) {
+  // Stand-ins for objects: only their identity is compared.
+  UObject* const First = reinterpret_cast<UObject*>(&R1);
+  UObject* const Second = reinterpret_cast<UObject*>(&R2);
+  R1.Held = First;
+  R2.Held = Second;
+  FGameStateMachine Machine;
+  StartParallel<FDualMachineState>(Machine);
+  TArray<UObject*> Objects;
+  Machine.BroadcastToStates(Objects);
+  EXPECT_EQ(Objects, (TArray<UObject*>{First, Second}));
+
+  FScript A = Script("A"), B = Script("B");
+  A.Held = Second;
+  A.AskTimes = 1;
+  A.Next = FGameStateTransition::OpenChild(&ConstructGameState<FStateB>, ContextOf(B));
+  B.Held = First;
+  FGameStateMachine Plain;
+  Plain.Start(DescOf<FStateA>(A), nullptr, 1024);
+  Plain.RunTransitions(0.f, FALSE);
+  Objects.Empty();
+  Plain.BroadcastToStates(Objects);
+  EXPECT_EQ(Objects, (TArray<UObject*>{Second, First})) << "root first";
 }
 
 TEST_F(GameParallelStateTest, ARegionChangeCountsAsOneOuterTransitionAndRegionsUpdateOncePerFrame) {
