@@ -6,6 +6,7 @@
 #include "PdRenderSwitches.h"
 #include "RenderingThread.h"
 #include "TestLevelBuilder.h"
+#include "UnCurve.h"
 #include "UnEngine.h"
 #include "UnLightComponent.h"
 #include "UnRandom.h"
@@ -235,6 +236,29 @@ TEST_F(LightScatteringTest, WithParallelRenderingEachDrawHasItsOwnProxyOverAnIns
   FLinearColor Unused;
   EXPECT_FALSE(Proxy->GetVectorValue(FName(TEXT("SomethingElse")), &Unused)) << "asked of the parent";
   EXPECT_TRUE(Instance->VectorParameterValues.Num() == 0) << "the instance is not changed while drawing";
+}
+
+TEST_F(LightScatteringTest, TheFlickerLoopsOverTheCurveFromEachSubLightsPhase) {
+  ParallelRenderContextCount = 3;
+  UGloamLightScatteringComponent* Glow = NewGlow(FALSE);
+  Glow->mStartPhase = 0.25f;
+  Glow->mFlickerCurve = ConstructObject<UCurve>(Level.GetPackage());
+  Glow->mFlickerCurve->AddKey(0.f, 0.f);
+  Glow->mFlickerCurve->AddKey(2.f, 1.f);
+  // A second sub-light half a loop later, beside the first.
+  Glow->mSubLights.AddItem(FVector4(0.f, 10.f, 0.f, 0.5f));
+  Owner->AttachComponent(Glow);
+  FMemMark Mark(GRenderingThreadMemStack);
+  FRecordingPDI PDI;
+  FSceneView View;
+  View.ViewOrigin = FVector(-2000.f, 0.f, 0.f);
+  View.ViewMatrix = FMatrix(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
+  View.CurrentWorldTime = 1.f;
+  Glow->GetSceneProxy()->DrawDynamicElements(&PDI, &View, SDPG_World);
+  ASSERT_EQ(PDI.Meshes.size(), 2u);
+  // Loop time 2: (0.25 * 2 + 1) -> 1.5 of 2; (0.75 * 2 + 1) mod 2 -> 0.5 of 2.
+  EXPECT_NEAR(VectorValue(PDI.Meshes[0].MaterialRenderProxy, TEXT("ParamGlowColor")).A, 0.75f, 1e-3f);
+  EXPECT_NEAR(VectorValue(PDI.Meshes[1].MaterialRenderProxy, TEXT("ParamGlowColor")).A, 0.25f, 1e-3f);
 }
 
 TEST_F(LightScatteringTest, ACameraInsideTheGlowSeesItOnItsViewPlaneFadingAsTheLightFallsBehind) {

@@ -111,9 +111,19 @@ UBOOL IsParallelRendering() { return ParallelRenderContextCount > 1; }
 
 FVector Normalised(const FVector& _V) { return _V.SafeNormal(1e-8f); }
 
-const FName NAME_ParamGlowColor(TEXT("ParamGlowColor"));
-const FName NAME_ParamPacked(TEXT("ParamPacked"));
-const FName NAME_ParamCamToLight(TEXT("ParamCamToLight"));
+// Made on first use: names exist only once the name table is up.
+FName NameParamGlowColor() {
+  static const FName Name(TEXT("ParamGlowColor"));
+  return Name;
+}
+FName NameParamPacked() {
+  static const FName Name(TEXT("ParamPacked"));
+  return Name;
+}
+FName NameParamCamToLight() {
+  static const FName Name(TEXT("ParamCamToLight"));
+  return Name;
+}
 
 }  // namespace
 
@@ -201,9 +211,9 @@ FGloamLightScatteringMaterialProxy::FGloamLightScatteringMaterialProxy(const FMa
       mParamCamToLight(_CamToLight) {}
 
 UBOOL FGloamLightScatteringMaterialProxy::GetVectorValue(FName _ParameterName, FLinearColor* _OutValue) const {
-  const FLinearColor* Own = _ParameterName == NAME_ParamGlowColor    ? &mParamGlowColor
-                            : _ParameterName == NAME_ParamPacked     ? &mParamPacked
-                            : _ParameterName == NAME_ParamCamToLight ? &mParamCamToLight
+  const FLinearColor* Own = _ParameterName == NameParamGlowColor()    ? &mParamGlowColor
+                            : _ParameterName == NameParamPacked()     ? &mParamPacked
+                            : _ParameterName == NameParamCamToLight() ? &mParamCamToLight
                                                                      : nullptr;
   if (Own) {
     if (_OutValue) *_OutValue = *Own;
@@ -319,9 +329,9 @@ void FGloamLightScatteringSceneProxy::DrawDynamicElements(FPrimitiveDrawInterfac
       MaterialProxy = new (GRenderingThreadMemStack)
           FGloamLightScatteringMaterialProxy(MaterialProxy, GlowColor, Packed, CamToLightParam);
     } else if (UMaterialInstanceConstant* Instance = Cast<UMaterialInstanceConstant>(mComponent->mMaterial)) {
-      Instance->SetVectorParameterValue(NAME_ParamGlowColor, GlowColor);
-      Instance->SetVectorParameterValue(NAME_ParamPacked, Packed);
-      Instance->SetVectorParameterValue(NAME_ParamCamToLight, CamToLightParam);
+      Instance->SetVectorParameterValue(NameParamGlowColor(), GlowColor);
+      Instance->SetVectorParameterValue(NameParamPacked(), Packed);
+      Instance->SetVectorParameterValue(NameParamCamToLight(), CamToLightParam);
     }
 
     FMeshElement Mesh;
