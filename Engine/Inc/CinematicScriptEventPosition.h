@@ -43,7 +43,7 @@ DECLARE_STRUCT(FCinematicScriptEventPoint)
 
 class UCinematicScriptEventPositionRenderingComponent;
 
-class ACinematicScriptEventPosition : public AActor, public FCallbackEventDevice {
+class ACinematicScriptEventPosition : public AActor {
   DECLARE_CLASS(ACinematicScriptEventPosition, AActor, 0, Engine)
 
 public:
@@ -63,20 +63,19 @@ public:
   static void ForgetMatineeForActor(AActor* _Actor);
   static void EmptyMatineeCache();
 
-  // The editor's notifications.
-  void Send(INT _Type) override;
-  void Send(INT _Type, DWORD _Flag) override;
-  void Send(INT _Type, UObject* _Object) override;
+  // The editor's notifications (GCallbackEvent) of the three numbers it follows.
+  void OnCallback(INT _Type, DWORD _Flag, UObject* _Object);
 
-  // Registers for the editor's notifications (actors made by loading too).
+  // Listens to the editor's notifications (actors made by loading too).
   void PostInitProperties() override;
   // Binds each point's sequence again by its identifier within its set.
   void PostLoad() override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  // Stops listening first.
   void BeginDestroy() override;
 
 private:
-  void OnCallback(INT _Type, DWORD _Flag, UObject* _Object);
+  NOT_REFLECTED FHookRegistration mCallbackRegistration;
 };
 
 class UCinematicScriptEventPositionRenderingComponent : public UPrimitiveComponent {

@@ -124,18 +124,12 @@ void ACinematicScriptEventPosition::UpdatePointFromSource(INT _Index) {
       if (bInitialised) Matinee->TermInterp();
     }
   }
-  if (bChanged && GIsEditor) GCallbackEvent.Send(CINEMATIC_CALLBACK_PointsChanged, this);
+  if (bChanged && GIsEditor) GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_PointsChanged, 0, this);
 }
 
 void ACinematicScriptEventPosition::UpdateAllPoints() {
   for (INT i = 0; i < mPoints.Num(); ++i) UpdatePointFromSource(i);
 }
-
-void ACinematicScriptEventPosition::Send(INT _Type) { OnCallback(_Type, 0, nullptr); }
-
-void ACinematicScriptEventPosition::Send(INT _Type, DWORD _Flag) { OnCallback(_Type, _Flag, nullptr); }
-
-void ACinematicScriptEventPosition::Send(INT _Type, UObject* _Object) { OnCallback(_Type, 0, _Object); }
 
 void ACinematicScriptEventPosition::OnCallback(INT _Type, DWORD _Flag, UObject* _Object) {
   if (_Type == CINEMATIC_CALLBACK_ObjectChanged) {
@@ -159,9 +153,12 @@ void ACinematicScriptEventPosition::OnCallback(INT _Type, DWORD _Flag, UObject* 
 void ACinematicScriptEventPosition::PostInitProperties() {
   Super::PostInitProperties();
   if (IsTemplate()) return;
-  GCallbackEvent.Register(CINEMATIC_CALLBACK_MapChange, this);
-  GCallbackEvent.Register(CINEMATIC_CALLBACK_Refresh, this);
-  GCallbackEvent.Register(CINEMATIC_CALLBACK_ObjectChanged, this);
+  mCallbackRegistration = GCallbackEvent.Add([this](INT _Type, DWORD _Flag, UObject* _Object) {
+    if (_Type == CINEMATIC_CALLBACK_MapChange || _Type == CINEMATIC_CALLBACK_Refresh ||
+        _Type == CINEMATIC_CALLBACK_ObjectChanged) {
+      OnCallback(_Type, _Flag, _Object);
+    }
+  });
 }
 
 void ACinematicScriptEventPosition::PostLoad() {
@@ -204,7 +201,7 @@ void ACinematicScriptEventPosition::PostEditChangeProperty(FPropertyChangedEvent
 }
 
 void ACinematicScriptEventPosition::BeginDestroy() {
-  GCallbackEvent.UnregisterAll(this);
+  mCallbackRegistration.Reset();
   Super::BeginDestroy();
 }
 

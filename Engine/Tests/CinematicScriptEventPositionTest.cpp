@@ -14,12 +14,6 @@
 
 namespace {
 
-class FRecordingDevice : public FCallbackEventDevice {
-public:
-  std::vector<std::pair<INT, UObject*>> Received;
-  void Send(INT _Type, UObject* _Object) override { Received.emplace_back(_Type, _Object); }
-};
-
 class FLinePDI : public FPrimitiveDrawInterface {
 public:
   struct FLine {
@@ -49,10 +43,12 @@ protected:
     Position = Cast<ACinematicScriptEventPosition>(
         World->SpawnActor(ACinematicScriptEventPosition::StaticClass(), NAME_None, FVector(1000.f, 0.f, 0.f)));
     ASSERT_NE(Position, nullptr);
-    GCallbackEvent.Register(CINEMATIC_CALLBACK_PointsChanged, &Device);
+    Listening = GCallbackEvent.Add([this](INT _Type, DWORD, UObject* _Object) {
+      if (_Type == CINEMATIC_CALLBACK_PointsChanged) Received.emplace_back(_Type, _Object);
+    });
   }
   void TearDown() override {
-    GCallbackEvent.UnregisterAll(&Device);
+    Listening.Reset();
     GIsEditor = FALSE;
     ACinematicScriptEventPosition::EmptyMatineeCache();
     if (World) World->CleanupWorld();
@@ -95,7 +91,9 @@ protected:
   UWorld* World = nullptr;
   ACinematicScriptEventPosition* Position = nullptr;
   UAnimSet* Set = nullptr;
-  FRecordingDevice Device;
+  // The points-changed notifications sent.
+  std::vector<std::pair<INT, UObject*>> Received;
+  FHookRegistration Listening;
 };
 
 TEST_F(CinematicScriptEventPositionTest, ASequenceGivesItsReferenceTransformRaisedByTheHeightOffset) {
@@ -108,26 +106,26 @@ TEST_F(CinematicScriptEventPositionTest, ASequenceGivesItsReferenceTransformRais
   Position->UpdatePointFromSource(0);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector(10.f, 20.f, 35.f));
   EXPECT_EQ(Position->mPoints[0].mRotation, Sequence->mReferenceRotation.Rotator());
-  ASSERT_EQ(Device.Received.size(), 1u);
-  EXPECT_EQ(Device.Received[0], (std::pair<INT, UObject*>(CINEMATIC_CALLBACK_PointsChanged, Position)));
+  ASSERT_EQ(Received.size(), 1u);
+  EXPECT_EQ(Received[0], (std::pair<INT, UObject*>(CINEMATIC_CALLBACK_PointsChanged, Position)));
 
   // Below the tolerance on every axis, with the same rotation: untouched and unannounced.
   Sequence->mReferenceTranslation = FVector(10.00005f, 19.99995f, 30.00005f);
   Position->UpdatePointFromSource(0);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector(10.f, 20.f, 35.f));
-  EXPECT_EQ(Device.Received.size(), 1u);
+  EXPECT_EQ(Received.size(), 1u);
   // At the tolerance it moves.
   Sequence->mReferenceTranslation = FVector(10.f, 20.f, 30.0002f);
   Position->UpdatePointFromSource(0);
   EXPECT_NEAR(Position->mPoints[0].mPosition.Z, 35.0002f, 1e-5f);
-  EXPECT_EQ(Device.Received.size(), 2u);
+  EXPECT_EQ(Received.size(), 2u);
 
   // Outside the editor the point still follows, silently.
   GIsEditor = FALSE;
   Sequence->mReferenceTranslation = FVector(0.f, 0.f, 0.f);
   Position->UpdatePointFromSource(0);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector(0.f, 0.f, 5.f));
-  EXPECT_EQ(Device.Received.size(), 2u);
+  EXPECT_EQ(Received.size(), 2u);
 }
 
 TEST_F(CinematicScriptEventPositionTest, ACameraPointTakesItsMatineeAtTimeZeroAndOtherActorsAreIgnored) {
@@ -164,40 +162,38 @@ TEST_F(CinematicScriptEventPositionTest, TheEditorsNotificationsRefreshThePoints
   USeqAct_Interp* Matinee = NewMatinee(Camera, FVector(0.f, 300.f, 0.f), FRotator());
   EXPECT_EQ(ACinematicScriptEventPosition::FindMatineeForActor(Camera), Matinee);
 
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_ObjectChanged, (UObject*)World);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_ObjectChanged, 0, World);
   EXPECT_FALSE(Position->mDirty) << "not one of its actors";
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_ObjectChanged, (UObject*)Camera);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_ObjectChanged, 0, Camera);
   EXPECT_TRUE(Position->mDirty);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector()) << "a change only marks it";
 
   Position->mDirty = 0;
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_MapChange, (DWORD)1);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_MapChange, 1, nullptr);
   EXPECT_FALSE(Position->mDirty) << "a map change outside the editor";
   GIsEditor = TRUE;
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_MapChange, (DWORD)0);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_MapChange, 0, nullptr);
   EXPECT_FALSE(Position->mDirty) << "not a new map";
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_MapChange, (DWORD)1);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_MapChange, 1, nullptr);
   EXPECT_FALSE(Position->mDirty) << "no world in the editor";
   UWorld* const OldWorld = GWorld;
   GWorld = World;
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_MapChange, (DWORD)1);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_MapChange, 1, nullptr);
   GWorld = OldWorld;
   EXPECT_TRUE(Position->mDirty);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector(0.f, 300.f, 0.f));
 
   Position->mPoints[0].mPosition = FVector();
   Position->mDirty = 0;
-  GCallbackEvent.Send(CINEMATIC_CALLBACK_Refresh);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_Refresh, 0, nullptr);
   EXPECT_TRUE(Position->mDirty);
   EXPECT_EQ(Position->mPoints[0].mPosition, FVector(0.f, 300.f, 0.f));
 
-  // Going away ends every registration.
-  EXPECT_TRUE(GCallbackEvent.IsRegistered(CINEMATIC_CALLBACK_Refresh, Position));
+  // Once collected it hears nothing more (the sanitizer would report a call into freed memory).
   World->DestroyActor(Position);
   UObject::CollectGarbage();
-  EXPECT_FALSE(GCallbackEvent.IsRegistered(CINEMATIC_CALLBACK_Refresh, Position));
-  EXPECT_FALSE(GCallbackEvent.IsRegistered(CINEMATIC_CALLBACK_MapChange, Position));
-  EXPECT_FALSE(GCallbackEvent.IsRegistered(CINEMATIC_CALLBACK_ObjectChanged, Position));
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_Refresh, 0, nullptr);
+  GCallbackEvent.Broadcast(CINEMATIC_CALLBACK_ObjectChanged, 0, Camera);
 }
 
 TEST_F(CinematicScriptEventPositionTest, EditingASequenceRecordsItsSetAndIdentityAndLoadingBindsItAgain) {
