@@ -11,6 +11,8 @@
 #include "EngineExtensions.h"
 #include "FunctionSequence.h"
 #include "RevisitSwitches.h"
+#include "ZazeRevisitLevelStreamingVolume.h"
+#include "CinematicScriptEventPosition.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GuidanceData.h"
@@ -78,6 +80,8 @@ void RegisterEngineNatives() {
     P.Enum<EStaticMeshCategory>();
     P.Enum<ELoadPriorityType>();
     P.Class<UMaterial>();
+    P.Class<UMaterialInstanceConstant>();
+    P.Class<ULightFunction>();
     P.Class<UMaterialInterface>();
     // World: actors, components, levels, streaming, ticking.
     P.Enum<ECollisionType>();
@@ -96,6 +100,9 @@ void RegisterEngineNatives() {
     P.Struct<FSkeletalMeshComponentStateRecord>();
     P.Struct<FSkeletalMeshActorPersistentRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
+    P.Struct<FStreamingLevelInfoEntry>();
+    P.Struct<FCinematicScriptEventPoint>();
+    P.Struct<FVectorParameterValue>();
     P.Struct<FPhongTesselationParam>();
     P.Struct<FSMBoundingBox>();
     P.Struct<FStaticMeshRenderData>();
@@ -104,6 +111,9 @@ void RegisterEngineNatives() {
     P.Class<AActor>();
     P.Class<ADefaultPhysicsVolume>();
     P.Class<ALevelStreamingVolume>();
+    P.Class<AZazeRevisitLevelStreamingVolume>();
+    P.Class<ACinematicScriptEventPosition>();
+    P.Class<UCinematicScriptEventPositionRenderingComponent>();
     P.Class<AInfo>();
     P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();

@@ -85,13 +85,13 @@ TEST_F(RevisitSwitchTest, TheCurrentRevisitsLinkFires) {
   };
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.What);
-    Info()->SoftRevisitBits = Case.SoftBits;
-    Info()->CurrentZazeRevisit = Case.Epic;
+    Info()->mCurrentSoftRevisitValue = Case.SoftBits;
+    Info()->mCurrentZazeRevisit = Case.Epic;
     Case.Switch->Activated();
     EXPECT_EQ(FiredLink(Case.Switch), Case.Fired);
   }
   // A disabled link, or one disabled while the editor plays, stays quiet.
-  Info()->CurrentZazeRevisit = 2;
+  Info()->mCurrentZazeRevisit = 2;
   Epic->OutputLinks[2].bDisabled = 1;
   Epic->Activated();
   EXPECT_EQ(FiredLink(Epic), INDEX_NONE);

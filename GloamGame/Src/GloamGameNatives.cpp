@@ -21,6 +21,7 @@
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
+#include "GloamLightScatteringComponent.h"
 #include "GloamGuidanceMaterial.h"
 #include "GloamIAVComponent.h"
 #include "GloamHitBloodSpray.h"
@@ -127,11 +128,15 @@ void RegisterGloamGameNatives() {
     // Framework.
     P.Enum<ECustomAnimNode>();
     P.Struct<FCustomActionAnim>();
+    P.Struct<FGloamLightScatteringEntry>();
     P.Class<UGloamCustomAction>();
     P.Class<UGloamDynamicMeshComponent>();
     P.Class<AGloamDynamicMeshCube>();
     P.Class<UGloamGuidanceMaterial>();
     P.Class<UGloamFlameComponent>();
+    P.Class<UGloamLightScatteringComponent>();
+    P.Class<UGloamLightScatteringSettings>();
+    P.Class<AGloamLightScatteringCollectionActor>();
     // Crowds of mesh instances.
     P.Class<UGloamIAVComponent>();
     P.Class<AGloamIAVActor>();

@@ -11,7 +11,10 @@
 #include "UnAnimSkeleton.h"
 #include "UnArray.h"
 #include "UnColor.h"
+#include "UnGuid.h"
 #include "UnObject.h"
+#include "UnQuat.h"
+#include "UnVector.h"
 
 class UAnimNotify;
 class UAnimSet;
@@ -164,6 +167,12 @@ public:
 
   UAnimSet* GetAnimSet() const;
   void BeginDestroy() override;
+
+  // Game additions: the place the sequence's root starts from (its reference transform) and the
+  // sequence's identity within its set, which cinematic positions read.
+  FQuat mReferenceRotation = FQuat(0.f, 0.f, 0.f, 1.f);
+  FVector mReferenceTranslation;
+  FGuid mSequenceId;
 };
 
 // A sequence's linkup to one skeleton: per bone, its track (-1 for none), and the translation

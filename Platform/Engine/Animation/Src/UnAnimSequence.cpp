@@ -160,6 +160,10 @@ IMPLEMENT_CLASS(UAnimSequence) {
   PROPERTY_BOOL(bIsAdditive, CPF_Edit);
   PROPERTY_ENUM(CompressionScheme, EAnimCompressionScheme, CPF_Edit);
   PROPERTY(FramesPerBlock, CPF_Edit);
+  // Game additions.
+  PROPERTY(mReferenceRotation);
+  PROPERTY(mReferenceTranslation);
+  PROPERTY(mSequenceId);
 }
 
 UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length,

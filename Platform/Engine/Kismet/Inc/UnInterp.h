@@ -69,6 +69,8 @@ class UInterpGroup : public UObject {
   DECLARE_CLASS(UInterpGroup, UObject, 0, Engine)
 
 public:
+  // The actors of the variables linked under this name drive the group's instances.
+  FName GroupName;
   TArray<UInterpTrack*> InterpTracks;
 };
 
@@ -108,6 +110,11 @@ public:
   UInterpGroupInst* AddGroupActor(UInterpGroup* Group, AActor* Actor);
   // The group instance driving Actor; null when none does.
   UInterpGroupInst* FindGroupInst(const AActor* Actor) const;
+  // Makes the instance data: one group instance per actor linked under the group's name (one
+  // without an actor for a group that has none). Replaces what was there.
+  void InitInterp();
+  // Lets the instance data go.
+  void TermInterp();
 
   void Activated() override;
   UBOOL UpdateOp(FLOAT DeltaTime) override;

@@ -17,7 +17,10 @@ IMPLEMENT_CLASS(UInterpTrackMove) {
   PROPERTY(Keys, CPF_Edit);
   PROPERTY(MoveFrame, CPF_Edit);
 }
-IMPLEMENT_CLASS(UInterpGroup) { PROPERTY(InterpTracks, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpGroup) {
+  PROPERTY(GroupName, CPF_Edit);
+  PROPERTY(InterpTracks, CPF_Edit);
+}
 IMPLEMENT_CLASS(UInterpGroupInst) {
   PROPERTY(Group);
   PROPERTY(GroupActor);
@@ -95,6 +98,26 @@ UInterpGroupInst* USeqAct_Interp::FindGroupInst(const AActor* Actor) const {
   }
   return nullptr;
 }
+
+void USeqAct_Interp::InitInterp() {
+  TermInterp();
+  if (!InterpData) return;
+  for (UInterpGroup* Group : InterpData->InterpGroups) {
+    if (!Group) continue;
+    TArray<UObject*> Objects;
+    GetObjectVars(Objects, *Group->GroupName.ToString());
+    UBOOL bAnyActor = FALSE;
+    for (UObject* Object : Objects) {
+      if (AActor* Actor = Cast<AActor>(Object)) {
+        AddGroupActor(Group, Actor);
+        bAnyActor = TRUE;
+      }
+    }
+    if (!bAnyActor) AddGroupActor(Group, nullptr);
+  }
+}
+
+void USeqAct_Interp::TermInterp() { GroupInst.Empty(); }
 
 void USeqAct_Interp::Activated() {
   Super::Activated();

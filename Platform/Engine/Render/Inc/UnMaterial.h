@@ -3,6 +3,7 @@
 // Headless: the proxy stands for its material and nothing is shaded.
 #pragma once
 
+#include "UnColor.h"
 #include "UnObject.h"
 
 class UMaterialInterface;
@@ -33,6 +34,9 @@ public:
   explicit FMaterialRenderProxy(const UMaterialInterface* InMaterial) : Material(InMaterial) {}
   virtual ~FMaterialRenderProxy() = default;
   const UMaterialInterface* GetMaterialInterface() const { return Material; }
+  // The value a vector parameter of that name has for this draw; FALSE when it has none (a base
+  // material's parameters keep their authored defaults, which this layer does not hold).
+  virtual UBOOL GetVectorValue(FName /*ParameterName*/, FLinearColor* /*OutValue*/) const { return FALSE; }
 
 private:
   const UMaterialInterface* Material;
@@ -68,4 +72,45 @@ public:
 
 private:
   NOT_REFLECTED FMaterialRenderProxy RenderProxy;
+};
+
+struct FVectorParameterValue {
+  FName ParameterName;
+  FLinearColor ParameterValue;
+};
+DECLARE_STRUCT(FVectorParameterValue)
+
+// A material drawn as its parent with some parameters given values of its own.
+class UMaterialInstanceConstant : public UMaterialInterface {
+  DECLARE_CLASS(UMaterialInstanceConstant, UMaterialInterface, 0, Engine)
+
+public:
+  UMaterialInterface* Parent = nullptr;
+  TArray<FVectorParameterValue> VectorParameterValues;
+
+  UMaterialInstanceConstant();
+  void SetParent(UMaterialInterface* NewParent) { Parent = NewParent != this ? NewParent : nullptr; }
+  // Adds the parameter or changes its value.
+  void SetVectorParameterValue(FName ParameterName, const FLinearColor& Value);
+  // Its own value, else its parent's; FALSE when neither has one.
+  UBOOL GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const;
+
+  FMaterialRenderProxy* GetRenderProxy() const override {
+    return const_cast<FInstanceRenderProxy*>(&RenderProxy);
+  }
+  // The parent's (an instance without a parent draws as an opaque lit material).
+  FMaterialViewRelevance GetViewRelevance() const override;
+  UPhysicalMaterial* GetPhysicalMaterial() const override;
+
+private:
+  class FInstanceRenderProxy : public FMaterialRenderProxy {
+  public:
+    explicit FInstanceRenderProxy(const UMaterialInstanceConstant* InInstance)
+        : FMaterialRenderProxy(InInstance), Instance(InInstance) {}
+    UBOOL GetVectorValue(FName ParameterName, FLinearColor* OutValue) const override;
+
+  private:
+    const UMaterialInstanceConstant* Instance;
+  };
+  NOT_REFLECTED FInstanceRenderProxy RenderProxy;
 };

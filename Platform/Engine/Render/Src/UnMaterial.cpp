@@ -7,6 +7,14 @@
 IMPLEMENT_ENUM(EBlendMode, Engine, "BLEND_Opaque", "BLEND_Masked", "BLEND_Translucent", "BLEND_Additive",
                "BLEND_Modulate", "BLEND_MAX")
 IMPLEMENT_CLASS(UMaterialInterface) {}
+IMPLEMENT_STRUCT(FVectorParameterValue, Engine) {
+  PROPERTY(ParameterName, CPF_Edit);
+  PROPERTY(ParameterValue, CPF_Edit);
+}
+IMPLEMENT_CLASS(UMaterialInstanceConstant) {
+  PROPERTY(Parent, CPF_Edit);
+  PROPERTY(VectorParameterValues, CPF_Edit);
+}
 IMPLEMENT_CLASS(UMaterial) {
   PROPERTY(BlendMode, CPF_Edit);
   PROPERTY_BOOL(bUnlit, CPF_Edit);
@@ -31,4 +39,56 @@ FMaterialViewRelevance UMaterial::GetViewRelevance() const {
   Relevance.bTranslucent = BlendMode >= BLEND_Translucent;
   Relevance.bLit = !bUnlit;
   return Relevance;
+}
+
+UMaterialInstanceConstant::UMaterialInstanceConstant() : RenderProxy(this) {}
+
+void UMaterialInstanceConstant::SetVectorParameterValue(FName ParameterName, const FLinearColor& Value) {
+  for (FVectorParameterValue& Parameter : VectorParameterValues) {
+    if (Parameter.ParameterName == ParameterName) {
+      Parameter.ParameterValue = Value;
+      return;
+    }
+  }
+  FVectorParameterValue& Parameter = VectorParameterValues(VectorParameterValues.Add());
+  Parameter.ParameterName = ParameterName;
+  Parameter.ParameterValue = Value;
+}
+
+UBOOL UMaterialInstanceConstant::GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const {
+  return RenderProxy.GetVectorValue(ParameterName, &OutValue);
+}
+
+FMaterialViewRelevance UMaterialInstanceConstant::GetViewRelevance() const {
+  return Parent ? Parent->GetViewRelevance() : FMaterialViewRelevance{TRUE, FALSE, FALSE, TRUE};
+}
+
+UPhysicalMaterial* UMaterialInstanceConstant::GetPhysicalMaterial() const {
+  if (PhysMaterial) return PhysMaterial;
+  return Parent ? Parent->GetPhysicalMaterial() : nullptr;
+}
+
+UBOOL UMaterialInstanceConstant::FInstanceRenderProxy::GetVectorValue(FName ParameterName,
+                                                                      FLinearColor* OutValue) const {
+  for (const FVectorParameterValue& Parameter : Instance->VectorParameterValues) {
+    if (Parameter.ParameterName == ParameterName) {
+      if (OutValue) *OutValue = Parameter.ParameterValue;
+      return TRUE;
+    }
+  }
+  // A chain of instances ends at a base material (a parent that is its own descendant is cut off
+  // by the depth bound).
+  const UMaterialInterface* Parent = Instance->Parent;
+  for (INT Depth = 0; Parent && Depth < 64; ++Depth) {
+    const UMaterialInstanceConstant* ParentInstance = Cast<UMaterialInstanceConstant>(Parent);
+    if (!ParentInstance) return Parent->GetRenderProxy()->GetVectorValue(ParameterName, OutValue);
+    for (const FVectorParameterValue& Parameter : ParentInstance->VectorParameterValues) {
+      if (Parameter.ParameterName == ParameterName) {
+        if (OutValue) *OutValue = Parameter.ParameterValue;
+        return TRUE;
+      }
+    }
+    Parent = ParentInstance->Parent;
+  }
+  return FALSE;
 }

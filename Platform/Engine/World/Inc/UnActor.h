@@ -370,10 +370,11 @@ public:
   void AttachComponent(UActorComponent* Component);
   void DetachComponent(UActorComponent* Component);
   // Attaches the components that are not attached yet (in a world) and runs the pending updates.
-  void UpdateComponents();
+  // Kinds that attach components of their own (outside Components) extend both passes.
+  virtual void UpdateComponents();
   // Every attached component follows the actor's transform now (re-attached with bTransformOnly FALSE).
   void ForceUpdateComponents(UBOOL bTransformOnly = TRUE);
-  void ClearComponents();
+  virtual void ClearComponents();
 
   // -- Events -----------------------------------------------------------------------------------
   UBOOL IsProbing(FName ProbeName) override;

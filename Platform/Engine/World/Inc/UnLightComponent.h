@@ -5,6 +5,21 @@
 #include "UnColor.h"
 #include "UnComponent.h"
 #include "UnGuid.h"
+#include "UnVector.h"
+
+class UMaterialInterface;
+
+// A material that modulates a light's brightness over space, tiled by Scale.
+class ULightFunction : public UObject {
+  DECLARE_CLASS(ULightFunction, UObject, 0, Engine)
+
+public:
+  UMaterialInterface* SourceMaterial = nullptr;
+  FVector Scale = FVector(1024.f, 1024.f, 1024.f);
+
+  // Game additions: scales what the game derives from the light's brightness (its glows).
+  FLOAT mBrightnessFactor = 1.f;
+};
 
 class ULightComponent : public UActorComponent {
   DECLARE_CLASS(ULightComponent, UActorComponent, CLASS_Abstract, Engine)
@@ -19,6 +34,8 @@ public:
   BITFIELD CastShadows : 1 = 1;
   BITFIELD CastStaticShadows : 1 = 1;
   BITFIELD CastDynamicShadows : 1 = 1;
+  // Null: the light is even.
+  ULightFunction* Function = nullptr;
 
   // The light's world place and direction (its parent's, while attached).
   FVector GetOrigin() const { return GetParentToWorld().GetOrigin(); }

@@ -119,6 +119,8 @@ public:
   // The materials of its elements; null where it has none.
   virtual INT GetNumElements() const { return 0; }
   virtual UMaterialInterface* GetMaterial(INT /*ElementIndex*/) const { return nullptr; }
+  // Appends the materials it draws with (by default its elements', without the empty ones).
+  virtual void GetUsedMaterials(TArray<UMaterialInterface*>& OutMaterials) const;
   FPrimitiveSceneProxy* GetSceneProxy() const { return SceneProxy; }
 
   // Physics: an impulse on its body (a bone's body for a mesh) at Position. No scene simulates

@@ -15,10 +15,19 @@ class FVertexFactory;
 class UPrimitiveComponent;
 struct FMaterialViewRelevance;
 
-// One view of the scene a proxy draws into.
+// One view of the scene a proxy draws into. The view matrix takes world space to the view's
+// (x right, y up, z along the view), so its rotation's columns are the view's axes in the world.
 struct FSceneView {
   FVector ViewOrigin;
   FMatrix ViewMatrix = FMatrix::Identity;
+  // Distance of the near clipping plane from the origin.
+  FLOAT NearClippingDistance = 10.f;
+  // The view family's time: the world time of the frame drawn.
+  FLOAT CurrentWorldTime = 0.f;
+
+  FVector GetViewRight() const { return FVector(ViewMatrix.M[0][0], ViewMatrix.M[1][0], ViewMatrix.M[2][0]); }
+  FVector GetViewUp() const { return FVector(ViewMatrix.M[0][1], ViewMatrix.M[1][1], ViewMatrix.M[2][1]); }
+  FVector GetViewDirection() const { return FVector(ViewMatrix.M[0][2], ViewMatrix.M[1][2], ViewMatrix.M[2][2]); }
 };
 
 // Which of a view's passes a primitive takes part in.
@@ -68,7 +77,19 @@ class FPrimitiveDrawInterface {
 public:
   virtual ~FPrimitiveDrawInterface() = default;
   virtual void DrawMesh(const FMeshElement& Mesh) = 0;
+  // A line of editor and debug drawing; an interface that draws no lines ignores it.
+  virtual void DrawLine(const FVector& /*Start*/, const FVector& /*End*/, const FLinearColor& /*Color*/,
+                        BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/ = 0.f) {}
 };
+
+// Line shapes drawn through an interface's DrawLine.
+// Three circles of NumSides lines round Base, in the XY, XZ and YZ planes.
+void DrawWireSphere(FPrimitiveDrawInterface* PDI, const FVector& Base, const FLinearColor& Color, FLOAT Radius,
+                    INT NumSides, BYTE DepthPriority);
+// An arrow along the X axis of ArrowToWorld from its origin, Length long, with four barbs of
+// ArrowSize back from the tip (in the XY and XZ planes).
+void DrawDirectionalArrow(FPrimitiveDrawInterface* PDI, const FMatrix& ArrowToWorld, const FLinearColor& Color,
+                          FLOAT Length, FLOAT ArrowSize, BYTE DepthPriority);
 
 class FPrimitiveSceneProxy {
 public:

@@ -21,6 +21,8 @@ public:
   // The region, in the component's space. FALSE, keeping the old one, for planes that bound no volume.
   void SetBox(const FBox& LocalBox);
   UBOOL SetPlanes(const TArray<FPlane>& LocalPlanes);
+  // Makes the hull again from an edited BrushBox (a region given by planes stays as it is).
+  void RefreshCachedShape();
   const FCollisionConvexHull& GetHull() const { return Hull; }
 
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
@@ -66,6 +68,19 @@ public:
   SCRIPT_EVENT(void, ActorLeavingVolume, (AActor * Other))
 };
 
+class ULevelStreaming;
+
+// Game additions: what the game keeps per level of a streaming volume, paired with the level by
+// its package name.
+struct FStreamingLevelInfoEntry {
+  // The level's name as designers see it.
+  FString mLabel;
+  FName mPackageName;
+  // Read by the streaming code; a new entry has 6.
+  BYTE mSetting = 6;
+};
+DECLARE_STRUCT(FStreamingLevelInfoEntry)
+
 // Marks where a streaming level is wanted: the streaming levels that list it (their
 // StreamingVolumes) belong to the places it covers.
 class ALevelStreamingVolume : public AVolume {
@@ -73,6 +88,18 @@ class ALevelStreamingVolume : public AVolume {
 
 public:
   BITFIELD bDisabled : 1 = 0;
+  // The levels the volume controls, as the editor lists them.
+  TArray<ULevelStreaming*> StreamingLevels;
+
+  // Game additions (Engine/Src/LevelStreamingVolumeInfo.cpp).
+  // One entry per level of StreamingLevels, in the same order once synchronised.
+  TArray<FStreamingLevelInfoEntry> StreamingLevelInfo;
+  // Adds entries for new levels, drops those of levels gone, and orders StreamingLevels as the
+  // entries are.
+  void SyncStreamingLevelInfo();
+  // An edit of either list synchronises them; any edit refreshes the brush's cached shape.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  void PostEditImport() override;
 };
 
 // The physics volume of places no other volume covers; the world info keeps one.

@@ -131,17 +131,25 @@ public:
   // The game's findings (rebuild warnings, or a second world information), the engine's, then
   // clashing light identities.
   void CheckForErrors() override;
-  // Game additions: revisits. The map's epic revisits (each with its map-copy settings) and soft
-  // revisits, and the current one of each kind: the epic index comes with the map, the soft
-  // revisits are a bit set (bit n: soft revisit n).
+  // Game additions: revisits (Engine/Src/WorldInfoRevisits.cpp). The map's epic revisits (each
+  // with its map-copy settings) and soft revisits, and the current one of each kind: the epic index
+  // comes with the map, the soft revisits are a bit set (bit n: soft revisit n) that script sets.
   TArray<FCopyMapSettings> mCopyMapSettings;
   TArray<FName> mSoftRevisitList;
-  INT CurrentZazeRevisit = 0;
-  INT SoftRevisitBits = 0;
+  INT mCurrentZazeRevisit = 0;
+  INT mCurrentSoftRevisitValue = 0;
 
   SCRIPT_NATIVE(INT, GetCurrentZazeRevisit, ())
+  // Does nothing: the epic-revisit index comes only from the map.
+  SCRIPT_NATIVE(void, SetCurrentZazeRevisit, (INT _Revisit))
+  SCRIPT_NATIVE(INT, GetCurrentSoftRevisitValue, ())
+  SCRIPT_NATIVE(void, SetCurrentSoftRevisitValue, (INT _Value))
   // The highest soft revisit set; 0 when none is.
   SCRIPT_NATIVE(INT, GetCurrentSoftRevisitID, ())
+  // The mask of that one soft revisit (ID modulo 32); the editor keeps the mask as it is.
+  SCRIPT_NATIVE(void, SetCurrentSoftRevisitID, (INT _ID))
+  // Whether the engine has asynchronous package loads outstanding.
+  SCRIPT_NATIVE(UBOOL, IsDoingAsyncLoading, ())
   // The editor keeps the revisit switches' links in step with the two lists, and offers the
   // streaming levels' packages for the map-copy settings.
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;

@@ -1,6 +1,8 @@
 // Light components.
 #include "UnLightComponent.h"
 
+#include "UnMaterial.h"
+
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(ULightComponent) {
@@ -12,9 +14,17 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_BOOL(CastShadows, CPF_Edit);
   PROPERTY_BOOL(CastStaticShadows, CPF_Edit);
   PROPERTY_BOOL(CastDynamicShadows, CPF_Edit);
+  PROPERTY(Function, CPF_Edit | CPF_EditInline);
   // Game additions.
   PROPERTY_INT(LightGuidHash);
   PROPERTY_INT(LightmapGuidHash);
+}
+
+IMPLEMENT_CLASS(ULightFunction) {
+  PROPERTY(SourceMaterial, CPF_Edit);
+  PROPERTY(Scale, CPF_Edit);
+  // Game additions.
+  PROPERTY(mBrightnessFactor, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(ULightEnvironmentComponent) { PROPERTY_BOOL(bEnabled, CPF_Edit); }

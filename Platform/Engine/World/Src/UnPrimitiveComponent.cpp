@@ -258,3 +258,9 @@ void UPrimitiveComponent::BeginDestroy() {
   ReleasePhysicsObject();
   Super::BeginDestroy();
 }
+
+void UPrimitiveComponent::GetUsedMaterials(TArray<UMaterialInterface*>& OutMaterials) const {
+  for (INT Element = 0; Element < GetNumElements(); ++Element) {
+    if (UMaterialInterface* Material = GetMaterial(Element)) OutMaterials.AddItem(Material);
+  }
+}

@@ -3,6 +3,7 @@
 
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnStreaming.h"
 #include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UBrushComponent) { PROPERTY(BrushBox, CPF_Edit); }
@@ -31,6 +32,10 @@ void UBrushComponent::SetBox(const FBox& LocalBox) {
   BrushBox = LocalBox;
   Hull.SetBox(LocalBox);
   if (IsAttached()) UpdateTransform();
+}
+
+void UBrushComponent::RefreshCachedShape() {
+  if (BrushBox.IsValid) SetBox(BrushBox);
 }
 
 UBOOL UBrushComponent::SetPlanes(const TArray<FPlane>& LocalPlanes) {
@@ -98,7 +103,18 @@ DWORD APhysicsVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) con
 
 IMPLEMENT_CLASS(ADefaultPhysicsVolume) {}
 
-IMPLEMENT_CLASS(ALevelStreamingVolume) { PROPERTY_BOOL(bDisabled, CPF_Edit); }
+IMPLEMENT_CLASS(ALevelStreamingVolume) {
+  PROPERTY_BOOL(bDisabled, CPF_Edit);
+  PROPERTY(StreamingLevels, CPF_Edit);
+  // Game additions.
+  PROPERTY(StreamingLevelInfo, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FStreamingLevelInfoEntry, Engine) {
+  PROPERTY(mLabel, CPF_Edit);
+  PROPERTY(mPackageName, CPF_Edit | CPF_EditConst);
+  PROPERTY(mSetting, CPF_Edit);
+}
 
 ADefaultPhysicsVolume::ADefaultPhysicsVolume() {
   // Everywhere and nowhere: it takes part in no collision.

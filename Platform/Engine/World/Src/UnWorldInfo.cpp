@@ -54,10 +54,15 @@ IMPLEMENT_CLASS(AWorldInfo) {
   // Game additions: revisits.
   PROPERTY(mCopyMapSettings, CPF_Edit);
   PROPERTY(mSoftRevisitList, CPF_Edit);
-  PROPERTY(CurrentZazeRevisit);
-  PROPERTY(SoftRevisitBits);
+  PROPERTY(mCurrentZazeRevisit);
+  PROPERTY(mCurrentSoftRevisitValue);
   NATIVE(GetCurrentZazeRevisit);
+  NATIVE(SetCurrentZazeRevisit);
+  NATIVE(GetCurrentSoftRevisitValue);
+  NATIVE(SetCurrentSoftRevisitValue);
   NATIVE(GetCurrentSoftRevisitID);
+  NATIVE(SetCurrentSoftRevisitID);
+  NATIVE(IsDoingAsyncLoading);
 }
 
 IMPLEMENT_STRUCT(FCopyMapSettings, Engine) {
