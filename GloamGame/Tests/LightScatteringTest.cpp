@@ -305,8 +305,9 @@ TEST_F(LightScatteringTest, TheDistanceFadesInAndOutInRadii) {
     SCOPED_TRACE(Case.Radii);
     const auto Meshes = Draw(Glow, FVector(-100.f * Case.Radii, 0.f, 0.f));
     ASSERT_EQ(Meshes.size(), Case.Intensity > 0.f ? 1u : 0u);
-    if (Case.Intensity > 0.f)
+    if (Case.Intensity > 0.f) {
       EXPECT_NEAR(VectorValue(Instance->GetRenderProxy(), TEXT("ParamGlowColor")).A, Case.Intensity, 1e-3f);
+    }
   }
 }
 
