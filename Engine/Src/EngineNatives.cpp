@@ -25,6 +25,7 @@
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
+#include "UnFactory.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
 #include "MetricAppenders.h"
@@ -233,6 +234,7 @@ void RegisterEngineNatives() {
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console, the test map's figure.
     P.Class<ABuiltInFigurePawn>();
+    P.Class<UFactory>();
     P.Class<UActorFactory>();
     P.Class<UActorFactorySkeletalMesh>();
     P.Class<UClient>();

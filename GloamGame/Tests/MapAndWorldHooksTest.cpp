@@ -1,8 +1,13 @@
 // The engine's map-name query and the navigation world class a new world loads.
+#include "GloamSequenceAnimInfo.h"
 #include "KynapseEngine.h"
 #include "MapAndWorldHooks.h"
 
+#include "UnAnimSequence.h"
+#include "UnAsyncLoading.h"
 #include "UnClass.h"
+#include "UnContentRegistry.h"
+#include "UnObjPackage.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -73,6 +78,36 @@ TEST_F(MapAndWorldHooksTest, TheMapInPlayIsTheFirstPersistentStreamingLevelsElse
   Info->StreamingLevels.Insert(0);
   Info->StreamingLevels(0) = Persistent;
   EXPECT_EQ(std::string(*GetCurrentMapName()), "SeamlessMap");
+}
+
+TEST(SequenceAnimInfoTest, ASequenceThatAsksGetsTheGamesInfoWhenSetUpButNotDuringAsyncLoading) {
+  UPackage* Package = UPackage::CreatePackage(TEXT("SequenceInfoAnims"));
+  auto* Set = ConstructObject<UAnimSet>(Package, FName(TEXT("Set")));
+  UAnimSequence* Plain = Set->AddSequence(FName(TEXT("Walk")));
+  UAnimSequence* Asking = Set->AddSequence(FName(TEXT("Vault")));
+  Asking->bCreateSequenceAnimInfo = 1;
+  Plain->PostLoad();
+  EXPECT_EQ(Plain->SequenceAnimInfo, nullptr);
+
+  FContentRegistry::Get().DefinePackage(TEXT("SequenceInfoPending"));
+  ASSERT_TRUE(LoadPackageAsync(FName(TEXT("SequenceInfoPending"))));
+  ASSERT_TRUE(IsAsyncLoading());
+  Asking->PostLoad();
+  EXPECT_EQ(Asking->SequenceAnimInfo, nullptr);
+  FlushAsyncLoading();
+
+  Asking->PostLoad();
+  auto* Info = Cast<UGloamSequenceAnimInfo>(Asking->SequenceAnimInfo);
+  ASSERT_NE(Info, nullptr);
+  EXPECT_EQ(Info->GetSequence(), Asking);
+  EXPECT_EQ(std::string(*Info->GetName()), std::string(*Asking->GetName()) + "_RootMotionExtracter");
+  EXPECT_TRUE(Info->HasAnyFlags(RF_Public));
+  EXPECT_TRUE(Info->HasAnyFlags(RF_Transactional));
+  // Set up again, the sequence drops the former info for a new one.
+  Info->Rename(TEXT("FormerInfo"));
+  Asking->PostLoad();
+  EXPECT_NE(Asking->SequenceAnimInfo, Info);
+  EXPECT_NE(Asking->SequenceAnimInfo, nullptr);
 }
 
 }  // namespace

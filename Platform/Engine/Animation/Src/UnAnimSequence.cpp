@@ -160,6 +160,13 @@ IMPLEMENT_CLASS(UAnimSequence) {
   PROPERTY_BOOL(bIsAdditive, CPF_Edit);
   PROPERTY_ENUM(CompressionScheme, EAnimCompressionScheme, CPF_Edit);
   PROPERTY(FramesPerBlock, CPF_Edit);
+  PROPERTY(SequenceAnimInfo);
+  PROPERTY_BOOL(bCreateSequenceAnimInfo, CPF_Edit);
+}
+
+void UAnimSequence::PostLoad() {
+  Super::PostLoad();
+  CreateSequenceAnimInfo();
 }
 
 UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length,
