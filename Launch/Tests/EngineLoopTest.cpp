@@ -23,6 +23,7 @@
 #include "PdPresets.h"
 #include "PdRenderSwitches.h"
 #include "PortRegistry.h"
+#include "PortServices.h"
 #include "PortSettings.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -793,6 +794,22 @@ TEST(CurrentMapNameTest, WithoutAWorldItIsThePortsStartMap) {
   SetBenchmarkMode(false);
   appSetCmdLine(*SavedCmdLine);
   GWorld = SavedWorld;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortServicesTest, TheParallaxOptionIsTheSettingsBlocks) {
+  ProvidePortServices();
+  const PortSettings Saved = GetPortSettings();
+  PortSettings Settings = Saved;
+  for (const BYTE Pom : {(BYTE)1, (BYTE)0}) {
+    Settings.POM = Pom;
+    SetPortSettings(Settings);
+    EXPECT_EQ(GetPortServices().IsParallaxOcclusionMappingOn() != FALSE, Pom != 0);
+  }
+  SetPortSettings(Saved);
 }
 
 }  // namespace
