@@ -34,11 +34,11 @@ public:
   FString FileName;
   FLocalizedStringTable* LoadedFile = nullptr;
   // The name the held file was taken under (the one to give back).
-  FString LoadedFileName;
+  NOT_REFLECTED FString LoadedFileName;
   // The file's bytes while they are read with the asset (texts embedded in cooked packages).
-  TArray<BYTE> EmbeddedFileBytes;
+  NOT_REFLECTED TArray<BYTE> EmbeddedFileBytes;
   // The loaded file's entry count.
-  INT FileCount = 0;
+  NOT_REFLECTED INT FileCount = 0;
 
   // The engine's asset code names another file: outside cooked content it is loaded at once.
   void SetFileName(const FString& NewFileName);
