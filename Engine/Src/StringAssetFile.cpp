@@ -13,8 +13,10 @@ void UStringAsset::SetFileName(const FString& NewFileName) {
 }
 
 void UStringAsset::SerializeLocalizedFile(FArchive& Ar) {
-  if (FileName.IsEmpty() || !GUseSeekFreeLoading || !Ar.IsLoading()) return;
+  if (FileName.IsEmpty() || !GUseSeekFreeLoading) return;
+  // Written as it is read, so that a stream of the asset always has the bytes where a load looks.
   Ar << EmbeddedFileBytes;
+  if (!Ar.IsLoading()) return;
   FLocalizedFileCache* Cache = GetLocalizedFileCache();
   if (Cache && !Ar.IsError()) {
     ReleaseLocalizedFile();

@@ -229,6 +229,25 @@ TEST_F(StringAssetFileTest, CookedAssetsReadTheirEmbeddedBytesOrTheFolders) {
     UObject::CollectGarbage();
     EXPECT_EQ(Cache.GetReferenceCount(FString(TEXT("Tst_Global_UI"))), 0);
   }
+
+  // Written back, an asset's stream keeps the bytes' place, so that what follows reads as it was.
+  UStringAsset* Asset = ConstructObject<UStringAsset>();
+  Asset->FileName = TEXT("Tst_Global_UI");
+  Asset->EmbeddedFileBytes = Embedded;
+  TArray<BYTE> Written;
+  FMemoryWriter Saver(Written);
+  Asset->SerializeLocalizedFile(Saver);
+  INT Marker = 1234;
+  Saver << Marker;
+  GLocalizedTextsInPackages = TRUE;
+  UStringAsset* Copy = ConstructObject<UStringAsset>();
+  Copy->FileName = TEXT("Tst_Global_UI");
+  FMemoryReader Loader(Written);
+  Copy->SerializeLocalizedFile(Loader);
+  INT ReadMarker = 0;
+  Loader << ReadMarker;
+  EXPECT_EQ(ReadMarker, 1234);
+  EXPECT_EQ(Text(Copy->LoadedFile, "Start"), "Embedded");
 }
 
 }  // namespace
