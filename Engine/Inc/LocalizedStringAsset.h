@@ -7,6 +7,17 @@
 #include "UnMap.h"
 #include "UnString.h"
 
+class FArchive;
+
+// What a table holds in memory, in bytes: its section tables, its entries and its texts.
+struct FLocalizedFileMemory {
+  DWORD TableBytes = 0;
+  DWORD EntryBytes = 0;
+  DWORD TextBytes = 0;
+
+  bool operator==(const FLocalizedFileMemory&) const = default;
+};
+
 class FLocalizedStringTable {
 public:
   // The text of the key in the section; null when it has none.
@@ -15,6 +26,16 @@ public:
   void Empty() { mSections.Empty(); }
   // Replaces the contents with the file's; false, contents untouched, when it cannot be read.
   bool LoadFile(const TCHAR* _Filename);
+  // Replaces the contents with the text the archive holds from its position to its end; false,
+  // contents untouched, when the archive is in error (also after reading).
+  bool LoadFromArchive(FArchive& _Ar);
+  // Replaces the contents with the ini text.
+  void LoadFromText(const FString& _Text);
+  // Takes from the other table every entry this one lacks; entries this one has stay.
+  void MergeMissing(const FLocalizedStringTable& _Other);
+  // The number of entries over all sections.
+  INT GetCount() const;
+  FLocalizedFileMemory GetMemory() const;
 
 private:
   TMap<DWORD, TMap<DWORD, FString>> mSections;

@@ -56,6 +56,12 @@ public:
   // one holds; and the display region of its HUD.
   virtual UBOOL GetAspectConstraint(FLOAT& /*_OutAspect*/) { return FALSE; }
   virtual INT GetHudRegionId() { return 0; }
+  // The map of the start-up URL for the command line (the port's rule: the benchmark level in a
+  // benchmark run, else the first token unless it is a switch, else the default map). Without a
+  // port: the engine's default local map.
+  virtual FString GetStartMapName(const TCHAR* _CmdLine);
+  // The settings block's parallax-occlusion-mapping option; off by default.
+  virtual UBOOL IsParallaxOcclusionMappingOn() { return FALSE; }
 };
 
 // The first listener that provides the port sets _OutServices and returns true.

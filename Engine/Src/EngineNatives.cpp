@@ -27,6 +27,7 @@
 #include "LODPolicy.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
+#include "UnFactory.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
 #include "MetricAppenders.h"
@@ -243,6 +244,7 @@ void RegisterEngineNatives() {
     P.Class<USequenceVariable>();
     // Engine: the engine object, viewport client, console, the test map's figure.
     P.Class<ABuiltInFigurePawn>();
+    P.Class<UFactory>();
     P.Class<UActorFactory>();
     P.Class<UActorFactorySkeletalMesh>();
     P.Class<UClient>();

@@ -1,6 +1,7 @@
 #include "PortServices.h"
 
 #include "UnOutputDevice.h"
+#include "UnURL.h"
 
 #include <cstdarg>
 
@@ -28,6 +29,8 @@ public:
 };
 
 }  // namespace
+
+FString IPortServices::GetStartMapName(const TCHAR* /*_CmdLine*/) { return FURL::UrlConfig.DefaultLocalMap; }
 
 IPortServices& GetPortServices() {
   IPortServices* Services = nullptr;

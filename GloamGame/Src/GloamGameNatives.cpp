@@ -57,6 +57,7 @@
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
+#include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -162,6 +163,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamAutoTestManager>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
+    P.Class<UGloamSequenceAnimInfo>();
+    P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamChaseManager>();
     P.Class<AGloamShortcut>();

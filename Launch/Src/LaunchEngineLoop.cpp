@@ -30,6 +30,7 @@
 #include "GloamEngine.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"
+#include "LocalizedFileCache.h"
 #include "PdLanguage.h"
 #include "PdRenderSwitches.h"
 #include "PdShaderCompile.h"
@@ -352,6 +353,9 @@ INT EngineLoopPreInit(FEngineLoop& _Loop, const TCHAR* _CmdLine) {
   CoreInit(appCmdLine(), gEngineLog, GError, GWarn, gConsole, GFileManager, nullptr, &FConfigCacheIni::Factory);
 
   if (Words.HasSwitch(TEXT("firstinstall"))) RequestForcedExit();
+
+  // The string assets' localised files, shared between them for the whole run.
+  if (!GetLocalizedFileCache()) SetLocalizedFileCache(new FLocalizedFileCache);
 
   BuildClassRedirects(GEngineIni);
 

@@ -2,6 +2,7 @@
 
 #include "LaunchCrash.h"
 #include "LaunchFrameTime.h"
+#include "LaunchPackages.h"
 #include "PdApp.h"
 #include "PdBenchmark.h"
 #include "PdLog.h"
@@ -16,6 +17,10 @@ class FLaunchPortServices : public IPortServices {
 public:
   void DebugLog(const TCHAR* _Tag, const TCHAR* _Text) override { FDebugLog::Printf(_Tag, TEXT("%s"), _Text); }
   UBOOL IsBenchmarkRun() override { return IsBenchmarkMode(); }
+  FString GetStartMapName(const TCHAR* _CmdLine) override {
+    return GetStartupMapName(_CmdLine);
+  }
+  UBOOL IsParallaxOcclusionMappingOn() override { return GetPortSettings().POM != 0 ? TRUE : FALSE; }
   void GetPortResolution(INT& _OutWidth, INT& _OutHeight) override { ::GetPortResolution(_OutWidth, _OutHeight); }
   UBOOL HasPortRenderContext() override { return GetPortRenderContext() != nullptr; }
   UBOOL IsGameWindowActive() override { return IsPortWindowFocused(); }

@@ -1,6 +1,8 @@
 #include "LaunchEngineLoop.h"
 #include "LaunchFrameTime.h"
 #include "LaunchPackages.h"
+#include "LaunchPortServices.h"
+#include "MapAndWorldHooks.h"
 
 #include "CoreInit.h"
 #include "GloamEngine.h"
@@ -21,6 +23,7 @@
 #include "PdPresets.h"
 #include "PdRenderSwitches.h"
 #include "PortRegistry.h"
+#include "PortServices.h"
 #include "PortSettings.h"
 #include "RHI.h"
 #include "RenderingThread.h"
@@ -763,6 +766,50 @@ TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),
               "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S focused=1$");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurrentMapNameTest, WithoutAWorldItIsThePortsStartMap) {
+  struct FCase {
+    const char* CmdLine;
+    bool bBenchmark;
+    const char* Map;
+  } const Cases[] = {
+      {"Gloam_Story_Foundry -log", true, "Gloam_Benchmark"},
+      {"Gloam_Story_Foundry -log", false, "Gloam_Story_Foundry"},
+      {"-nolauncher Gloam_Story_Foundry", false, "GloamTestMap"},
+  };
+  ProvidePortServices();
+  UWorld* const SavedWorld = GWorld;
+  const FString SavedCmdLine = appCmdLine();
+  GWorld = nullptr;
+  for (const FCase& Case : Cases) {
+    SetBenchmarkMode(Case.bBenchmark);
+    appSetCmdLine(Case.CmdLine);
+    EXPECT_STREQ(*GetCurrentMapName(), Case.Map) << Case.CmdLine;
+  }
+  SetBenchmarkMode(false);
+  appSetCmdLine(*SavedCmdLine);
+  GWorld = SavedWorld;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PortServicesTest, TheParallaxOptionIsTheSettingsBlocks) {
+  ProvidePortServices();
+  const PortSettings Saved = GetPortSettings();
+  PortSettings Settings = Saved;
+  for (const BYTE Pom : {(BYTE)1, (BYTE)0}) {
+    Settings.POM = Pom;
+    SetPortSettings(Settings);
+    EXPECT_EQ(GetPortServices().IsParallaxOcclusionMappingOn() != FALSE, Pom != 0);
+  }
+  SetPortSettings(Saved);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class UGloamShortcutManager;
 class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
 class UGloamUIComponentManager;
+class UGloamActionMapManager;
 class UStaticMesh;
 struct FActorRecordSnapshot;
 
@@ -265,6 +266,8 @@ class AGloamMenuGameInfo : public AGameInfo {
 public:
   UGloamUIComponentManager* UIComponentManager = nullptr;
   UGloamActionMapStatus* ActionMapStatus = nullptr;
+  // The front end's actions, when its menus run them (their prompts name the bindings).
+  UGloamActionMapManager* ActionMapManager = nullptr;
 
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
   void OnWorldCleanup() override;

@@ -45,6 +45,8 @@ public:
   virtual void ExitMenu(INT _Layer);
   // Drops the notifications still queued for the hero.
   virtual void FlushNotificationQueue();
+  // The HUD's translator: the localised UI text of a key ("?" and the key when it has none).
+  virtual FString Translate(const FString& _Key) const;
 
   // Null entries go (the walk stays at the index); components asking to be drawn draw on the
   // canvas.

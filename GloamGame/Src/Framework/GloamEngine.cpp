@@ -3,6 +3,7 @@
 // is in GloamEngineSaveSlots.cpp, the checkpoint requests in GloamEngineCheckpoints.cpp.
 #include "GloamEngine.h"
 
+#include "ActionsTextTranslator.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamAudioManager.h"
 #include "GloamBenchmarkMap.h"
@@ -96,6 +97,7 @@ UBOOL UGloamEngine::Init() {
   InitGame();
   StartPlatformSaveService();
   if (!Super::Init()) return FALSE;
+  InstallActionsTextTranslator();
   if (mAudioManager && GWorld) {
     const AWorldInfo* Info = GWorld->GetWorldInfo();
     mAudioManager->Initialize(Info && Info->bBegunPlay);

@@ -3,6 +3,7 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
 #include "CoreSwitches.h"
+#include "GloamActionMapManager.h"
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAIManager.h"
@@ -103,6 +104,7 @@ IMPLEMENT_CLASS(AGloamChallengeModeGameInfo) {}
 IMPLEMENT_CLASS(AGloamMenuGameInfo) {
   PROPERTY(UIComponentManager);
   PROPERTY(ActionMapStatus);
+  PROPERTY(ActionMapManager);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "GloamHUD.h"
 
+#include "GloamUIText.h"
+
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
 #include "UnWorld.h"
@@ -58,6 +60,8 @@ void AGloamHUD::ExitMenu(INT _Layer) {
 }
 
 void AGloamHUD::FlushNotificationQueue() { ++mNotificationFlushes; }
+
+FString AGloamHUD::Translate(const FString& _Key) const { return GloamUIText(*_Key); }
 
 void AGloamHUD::DrawDebugComponents() {
   for (INT Index = 0; Index < DebugDrawComponents.Num();) {

@@ -5,6 +5,7 @@
 #include "UnMap.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 const TCHAR* const DefaultLanguageExt = TEXT("INT");
 
 struct FLocalizationState {
+  // The UI's text translator looks texts up from the rendering thread too.
+  std::recursive_mutex Mutex;
   TArray<FString> Folders{FString(TEXT("../../GloamGame/Localization"))};
   INT LanguageIndex = 0;  // into the known extensions
   // By file name; null for a file that is not there, so a miss costs one look-up.
@@ -76,6 +79,7 @@ bool LookUp(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const 
 }  // namespace
 
 FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt, UBOOL bOptional) {
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
   FString Result;
   if (Section && *Section && Key && *Key && IsPlainFileName(Package)) {
     const INT Asked = LangExt ? KnownExtensionIndex(LangExt) : State().LanguageIndex;
@@ -87,6 +91,7 @@ FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, c
 
 UBOOL LocalizeSection(const TCHAR* Section, const TCHAR* Package, TArray<FString>& OutKeys, TArray<FString>& OutTexts,
                       const TCHAR* LangExt) {
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
   OutKeys.Empty();
   OutTexts.Empty();
   if (!Section || !*Section || !IsPlainFileName(Package)) return FALSE;
@@ -117,23 +122,31 @@ FString LocalizeQuery(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangE
   return Localize(TEXT("Query"), Key, Package, LangExt);
 }
 
-const TCHAR* appGetLanguageExt() { return *KnownExtensions()[State().LanguageIndex]; }
+const TCHAR* appGetLanguageExt() {
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
+  return *KnownExtensions()[State().LanguageIndex];
+}
 
 UBOOL appSetLanguageExt(const TCHAR* LangExt) {
   const INT Index = KnownExtensionIndex(LangExt);
   if (Index == INDEX_NONE) return FALSE;
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
   State().LanguageIndex = Index;
   return TRUE;
 }
 
 void appSetLocalizationPaths(const TArray<FString>& Folders) {
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
   State().Folders = Folders;
   appResetLocalizationCache();
 }
 
 const TArray<FString>& appGetLocalizationPaths() { return State().Folders; }
 
-void appResetLocalizationCache() { State().Files.Empty(); }
+void appResetLocalizationCache() {
+  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
+  State().Files.Empty();
+}
 
 const TArray<FString>& appGetKnownLanguageExtensions() { return KnownExtensions(); }
 

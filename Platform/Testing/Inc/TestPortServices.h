@@ -32,6 +32,7 @@ public:
   UBOOL bRenderContext = FALSE;
   UBOOL bWindowActive = TRUE;
   UBOOL bPortStateFlag = FALSE;
+  UBOOL bParallaxOcclusionMapping = FALSE;
 
   // What it was asked: "[Tag] Text" lines, titles, module lists, catch-up ends.
   TArray<FString> Lines;
@@ -48,6 +49,7 @@ public:
     _OutHeight = ResolutionY;
   }
   UBOOL HasPortRenderContext() override { return bRenderContext; }
+  UBOOL IsParallaxOcclusionMappingOn() override { return bParallaxOcclusionMapping; }
   UBOOL IsGameWindowActive() override { return bWindowActive; }
   UBOOL AnyPortStateFlagSet() override { return bPortStateFlag; }
   void LogLoadedModules() override { ++ModuleLists; }

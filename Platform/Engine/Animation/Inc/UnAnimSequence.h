@@ -173,6 +173,16 @@ public:
   FQuat mReferenceRotation = FQuat(0.f, 0.f, 0.f, 1.f);
   FVector mReferenceTranslation;
   FGuid mSequenceId;
+  void PostLoad() override;
+
+  // Game additions (Engine/Src/SequenceAnimInfo.cpp).
+  // The game's info object of the sequence (its root-motion data), made when the sequence is set
+  // up while bCreateSequenceAnimInfo asks for one.
+  UObject* SequenceAnimInfo = nullptr;
+  BITFIELD bCreateSequenceAnimInfo : 1 = 0;
+  // Makes the info object through the game's factory ("GloamSequenceAnimInfoFactory"); nothing
+  // without the flag or while packages load asynchronously.
+  virtual void CreateSequenceAnimInfo();
 };
 
 // A sequence's linkup to one skeleton: per bone, its track (-1 for none), and the translation

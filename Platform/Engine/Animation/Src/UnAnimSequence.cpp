@@ -164,6 +164,13 @@ IMPLEMENT_CLASS(UAnimSequence) {
   PROPERTY(mReferenceRotation);
   PROPERTY(mReferenceTranslation);
   PROPERTY(mSequenceId);
+  PROPERTY(SequenceAnimInfo);
+  PROPERTY_BOOL(bCreateSequenceAnimInfo, CPF_Edit);
+}
+
+void UAnimSequence::PostLoad() {
+  Super::PostLoad();
+  CreateSequenceAnimInfo();
 }
 
 UBOOL UAnimSequence::SetKeys(const FAnimTrackKeys* Tracks, INT NumTracks, INT InNumFrames, FLOAT Length,

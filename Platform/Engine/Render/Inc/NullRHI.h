@@ -7,8 +7,11 @@
 #include "RHI.h"
 #include "UnString.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // What the null RHI remembers of a live resource. Resource identifies it (compare only: the
 // object may be gone once the record is read).
@@ -105,6 +108,8 @@ public:
   UINT ScissorMinX = 0, ScissorMinY = 0, ScissorMaxX = 0, ScissorMaxY = 0;
   // Bytes handed to SetVertexShaderParameter and SetPixelShaderParameter.
   QWORD NumShaderParameterBytes = 0;
+  // The bytes last set at a place of the pixel shader's constant buffers; FALSE when none were.
+  UBOOL GetPixelShaderConstant(UINT BufferIndex, UINT BaseIndex, TArray<BYTE>& OutBytes) const;
   INT NumResolves = 0;
 
 private:
@@ -114,6 +119,7 @@ private:
   // The pending draw from caller memory, between Begin and End.
   TArray<BYTE> UPVertexData;
   TArray<BYTE> UPIndexData;
+  std::map<std::pair<UINT, UINT>, std::vector<BYTE>> PixelShaderConstants;
   UBOOL bInDrawUP = FALSE;
   UBOOL bInDrawIndexedUP = FALSE;
   EPrimitiveType UPPrimitiveType = PT_TriangleList;

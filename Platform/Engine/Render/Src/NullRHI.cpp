@@ -407,8 +407,20 @@ void FNullRHICommandContext::SetVertexShaderParameter(UINT, UINT, UINT NumBytes,
   NumShaderParameterBytes += NumBytes;
 }
 
-void FNullRHICommandContext::SetPixelShaderParameter(UINT, UINT, UINT NumBytes, const void*) {
+void FNullRHICommandContext::SetPixelShaderParameter(UINT BufferIndex, UINT BaseIndex, UINT NumBytes,
+                                                     const void* NewValue) {
   NumShaderParameterBytes += NumBytes;
+  if (!NewValue) return;
+  const BYTE* Bytes = static_cast<const BYTE*>(NewValue);
+  PixelShaderConstants[{BufferIndex, BaseIndex}].assign(Bytes, Bytes + NumBytes);
+}
+
+UBOOL FNullRHICommandContext::GetPixelShaderConstant(UINT BufferIndex, UINT BaseIndex, TArray<BYTE>& OutBytes) const {
+  OutBytes.Empty();
+  const auto Found = PixelShaderConstants.find({BufferIndex, BaseIndex});
+  if (Found == PixelShaderConstants.end()) return FALSE;
+  for (const BYTE Byte : Found->second) OutBytes.AddItem(Byte);
+  return TRUE;
 }
 
 void FNullRHICommandContext::SetRenderTarget(FSurfaceRHIParamRef NewRenderTarget,

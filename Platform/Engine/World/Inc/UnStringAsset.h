@@ -6,6 +6,8 @@
 #include "UnObject.h"
 #include "UnString.h"
 
+class FLocalizedStringTable;
+
 class UStringAsset : public UObject {
   DECLARE_CLASS(UStringAsset, UObject, 0, Engine)
 
@@ -22,5 +24,28 @@ public:
   void ResolveStrings();
   // The text of a key; empty when the section has no such key.
   FString GetString(const TCHAR* Key) const;
+  void Serialize(FArchive& Ar) override;
   void PostLoad() override;
+  void BeginDestroy() override;
+
+  // Game additions.
+  // The asset's own localised string file (a base name, "Tst_Global_UI"), held from the engine's
+  // localised-file cache while the asset lives.
+  FString FileName;
+  FLocalizedStringTable* LoadedFile = nullptr;
+  // The name the held file was taken under (the one to give back).
+  NOT_REFLECTED FString LoadedFileName;
+  // The file's bytes while they are read with the asset (texts embedded in cooked packages).
+  NOT_REFLECTED TArray<BYTE> EmbeddedFileBytes;
+  // The loaded file's entry count.
+  NOT_REFLECTED INT FileCount = 0;
+
+  // The engine's asset code names another file: outside cooked content it is loaded at once.
+  void SetFileName(const FString& NewFileName);
+  // After the object's own data: cooked content carries the file's bytes, which load the file.
+  void SerializeLocalizedFile(FArchive& Ar);
+  // Outside cooked content: holds the file of FileName (with the "INT" entries it lacks).
+  void LoadLocalizedFile();
+  // Lets the held file go.
+  void ReleaseLocalizedFile();
 };

@@ -108,6 +108,12 @@ public:
   // navigation integration), loaded from it when the level's information loads.
   FString KynapseWorldName;
   UObject* KynapseWorld = nullptr;
+  // The class of the navigation integration's world (a subclass of UKynapseWorld) the map asks for,
+  // and that class, loaded when a world is created (null when unnamed or not loadable).
+  FString NavigationWorldClassName;
+  UClass* NavigationWorldClass = nullptr;
+  // World creation: NavigationWorldClass from NavigationWorldClassName.
+  void LoadNavigationWorldClass();
   // The map's localised texts (its section is GetMapIniSectionName's).
   UStringAsset* MapStringAsset = nullptr;
   // What the map check reports as out of date.

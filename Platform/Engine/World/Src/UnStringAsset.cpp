@@ -8,6 +8,7 @@ IMPLEMENT_CLASS(UStringAsset) {
   PROPERTY(PackageName, CPF_Edit);
   PROPERTY(Keys, CPF_Transient);
   PROPERTY(Strings, CPF_Transient);
+  PROPERTY(FileName, CPF_Edit);
 }
 
 void UStringAsset::ResolveStrings() { LocalizeSection(*SectionName, *PackageName, Keys, Strings); }
@@ -19,7 +20,18 @@ FString UStringAsset::GetString(const TCHAR* Key) const {
   return FString();
 }
 
+void UStringAsset::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  SerializeLocalizedFile(Ar);
+}
+
 void UStringAsset::PostLoad() {
   Super::PostLoad();
   ResolveStrings();
+  LoadLocalizedFile();
+}
+
+void UStringAsset::BeginDestroy() {
+  ReleaseLocalizedFile();
+  Super::BeginDestroy();
 }

@@ -70,6 +70,7 @@ UWorld* UWorld::CreateNew(const TCHAR* MapPackageName, UBOOL bMakeCurrent) {
   Level->WorldInfo = Cast<AWorldInfo>(World->SpawnActor(AWorldInfo::StaticClass(), NAME_None, FVector(), FRotator(),
                                                         nullptr, TRUE, FALSE, nullptr, nullptr, TRUE, Level));
   checkf(Level->WorldInfo, "The world info of %s could not be made", MapPackageName);
+  Level->WorldInfo->LoadNavigationWorldClass();
   ULevel::OnLevelCreated.Broadcast(Level);
   if (bMakeCurrent) GWorld = World;
   return World;

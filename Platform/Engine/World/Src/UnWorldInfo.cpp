@@ -45,6 +45,8 @@ IMPLEMENT_CLASS(AWorldInfo) {
   // Game additions.
   PROPERTY(KynapseWorldName, CPF_Edit);
   PROPERTY(KynapseWorld);
+  PROPERTY(NavigationWorldClassName, CPF_Edit);
+  PROPERTY(NavigationWorldClass, CPF_Transient);
   PROPERTY(MapStringAsset);
   PROPERTY_BOOL(bGuidancesBuilt);
   PROPERTY_BOOL(bSpatializationNeedsRebuild);

@@ -1,0 +1,58 @@
+// The per-draw parameters of a material's pixel shader. A compiled shader names the parameters its
+// code uses, each at a place of its constant buffers (FShaderParameterMap); the material's
+// parameter set binds those it knows by name and sets them before each draw through the RHI. A
+// parameter the code does not use stays unbound and is never set.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UnMap.h"
+#include "UnMatrix.h"
+#include "UnVector.h"
+#include "UnString.h"
+
+struct FShaderParameterAllocation {
+  WORD BufferIndex = 0;
+  WORD BaseIndex = 0;
+  WORD Size = 0;
+};
+
+class FShaderParameterMap {
+public:
+  void AddParameterAllocation(const TCHAR* Name, WORD BufferIndex, WORD BaseIndex, WORD Size);
+  UBOOL FindParameterAllocation(const TCHAR* Name, FShaderParameterAllocation& OutAllocation) const;
+
+private:
+  TMap<FString, FShaderParameterAllocation> Parameters;
+};
+
+class FShaderParameter {
+public:
+  // Bound when the map has the name.
+  void Bind(const FShaderParameterMap& Map, const TCHAR* Name);
+  UBOOL IsBound() const { return bBound; }
+  const FShaderParameterAllocation& GetAllocation() const { return Allocation; }
+
+private:
+  FShaderParameterAllocation Allocation;
+  UBOOL bBound = FALSE;
+};
+
+// Sets a bound parameter's value (at most the bytes it was given room for); nothing when unbound.
+void SetPixelShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes);
+
+class FMaterialPixelShaderParameters {
+public:
+  // "ViewProjectionMatrix", "CameraPosition", then the game's parameters.
+  void Bind(const FShaderParameterMap& Map);
+  // Before a draw: the view's parameters, then the game's.
+  void Set(const FMatrix& ViewProjectionMatrix, const FVector4& CameraPosition) const;
+
+  FShaderParameter ViewProjectionMatrixParameter;
+  FShaderParameter CameraPositionParameter;
+
+  // Game additions (Engine/Src/PdMaterialShaderParameters.cpp).
+  // "pdPCSettings": the PC settings the game's shaders read.
+  FShaderParameter PdPCSettingsParameter;
+  void BindGameParameters(const FShaderParameterMap& Map);
+  void SetGameParameters() const;
+};

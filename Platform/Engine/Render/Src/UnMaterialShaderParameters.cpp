@@ -1,0 +1,44 @@
+#include "UnMaterialShaderParameters.h"
+
+#include "RHI.h"
+
+#include <algorithm>
+
+void FShaderParameterMap::AddParameterAllocation(const TCHAR* Name, WORD BufferIndex, WORD BaseIndex, WORD Size) {
+  FShaderParameterAllocation Allocation;
+  Allocation.BufferIndex = BufferIndex;
+  Allocation.BaseIndex = BaseIndex;
+  Allocation.Size = Size;
+  Parameters.Set(FString(Name), Allocation);
+}
+
+UBOOL FShaderParameterMap::FindParameterAllocation(const TCHAR* Name, FShaderParameterAllocation& OutAllocation) const {
+  const FShaderParameterAllocation* Found = Parameters.Find(FString(Name));
+  if (!Found) return FALSE;
+  OutAllocation = *Found;
+  return TRUE;
+}
+
+void FShaderParameter::Bind(const FShaderParameterMap& Map, const TCHAR* Name) {
+  bBound = Map.FindParameterAllocation(Name, Allocation);
+  if (!bBound) Allocation = FShaderParameterAllocation();
+}
+
+void SetPixelShaderValue(const FShaderParameter& Parameter, const void* Value, UINT NumBytes) {
+  if (!Parameter.IsBound() || !Value) return;
+  const FShaderParameterAllocation& Allocation = Parameter.GetAllocation();
+  RHISetPixelShaderParameter(Allocation.BufferIndex, Allocation.BaseIndex, std::min<UINT>(NumBytes, Allocation.Size),
+                             Value);
+}
+
+void FMaterialPixelShaderParameters::Bind(const FShaderParameterMap& Map) {
+  ViewProjectionMatrixParameter.Bind(Map, TEXT("ViewProjectionMatrix"));
+  CameraPositionParameter.Bind(Map, TEXT("CameraPosition"));
+  BindGameParameters(Map);
+}
+
+void FMaterialPixelShaderParameters::Set(const FMatrix& ViewProjectionMatrix, const FVector4& CameraPosition) const {
+  SetPixelShaderValue(ViewProjectionMatrixParameter, &ViewProjectionMatrix, sizeof(FMatrix));
+  SetPixelShaderValue(CameraPositionParameter, &CameraPosition, sizeof(FVector4));
+  SetGameParameters();
+}
