@@ -13,6 +13,7 @@
 #include "RevisitSwitches.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "InterpTrackAkEvent.h"
 #include "GuidanceData.h"
 #include "UnAkAudioDevice.h"
 #include "UnAkComponent.h"
@@ -273,6 +274,14 @@ void RegisterEngineNatives() {
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();
+    P.Class<UAkDialogueEvent>();
+    P.Class<UAkIR>();
+    P.Class<UAkExternalSourceBank>();
+    P.Class<UAkExternalSource>();
+    P.Class<UAkBank>();
+    P.Class<UGloamAudioBankLevel>();
+    P.Class<UInterpTrackAkEvent>();
+    P.Class<UInterpTrackInstAkEvent>();
     // Movement guidance.
     P.Class<UGuidanceMaterial>();
     // Levels.

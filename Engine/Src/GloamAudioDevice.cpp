@@ -55,6 +55,17 @@ UGloamAudioDevice::FListener GListeners[UGloamAudioDevice::NumListeners];
 void UGloamAudioDevice::SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front) {
   if (_Index < 0 || _Index >= NumListeners) return;
   GListeners[_Index] = FListener{_Location, _Up, _Front, TRUE};
+  UGloamAudioDevice* Device = GetGameAudioDevice();
+  if (Device && _Index == 0) {
+    Device->mListenerLocation = _Location;
+    Device->mListenerOrientation = _Front;
+  }
+  if (!IsSoundEngineInitialized()) return;
+  AkListenerPosition Position;
+  Position.Position = ToAkVector(_Location);
+  Position.OrientationFront = ToAkVector(_Front);
+  Position.OrientationTop = ToAkVector(_Up);
+  AK::SoundEngine::SetListenerPosition(Position, (AkUInt32)_Index);
 }
 
 UGloamAudioDevice::FListener UGloamAudioDevice::GetListener(INT _Index) {
