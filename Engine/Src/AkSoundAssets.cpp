@@ -1,6 +1,8 @@
 #include "AkSoundAssets.h"
 
+#include "EngineExtensionsPrivate.h"
 #include "GloamAudioDevice.h"
+#include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
 #include "UnCoreGlobals.h"
@@ -296,4 +298,12 @@ void UGloamAudioBankLevel::PostEditChangeProperty(FPropertyChangedEvent& Propert
   UnloadBanks();
   LoadBanks();
   Super::PostEditChangeProperty(PropertyChangedEvent);
+}
+
+void ListenToSoundBankChecks() {
+  FAsyncPackageLoader::Get().OnCheckObjectReady.AddPermanent([](UObject* _Object, UBOOL& _bReady) {
+    if (UGloamAudioBankLevel* Level = Cast<UGloamAudioBankLevel>(_Object)) {
+      if (!Level->AreBanksLoaded()) _bReady = FALSE;
+    }
+  });
 }

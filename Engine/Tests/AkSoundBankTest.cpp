@@ -2,6 +2,8 @@
 // sound engine's callback, and the bank levels that wait for theirs.
 #include "AkSoundAssets.h"
 #include "GloamAudioTestSupport.h"
+#include "UnAsyncLoading.h"
+#include "UnContentRegistry.h"
 #include "UnCoreGlobals.h"
 #include "UnEdLoadErrors.h"
 #include "UnFile.h"
@@ -165,6 +167,27 @@ TEST_F(FAkBankTest, ABankLevelLoadsItsNamedBanksAndWaitsForThem) {
   Level->UnloadBanks();
   EXPECT_EQ(Level->mLoadedBanks.Num(), 0);
   EXPECT_EQ(Shared->mLoadCount, 0);
+}
+
+TEST_F(FAkBankTest, APackageWithABankLevelFinishesOnceItsBanksAreIn) {
+  GUseSeekFreeLoading = TRUE;
+  FContentRegistry::Get()
+      .DefinePackage(TEXT("BankLevelMap"))
+      .AddObject(UGloamAudioBankLevel::StaticClass(), TEXT("Banks"))
+      .Set(TEXT("mBankNames"), TEXT("(\"Level_Ambience\")"));
+  FAsyncPackageLoader& Loader = FAsyncPackageLoader::Get();
+  UPackage* Finished = nullptr;
+  ASSERT_TRUE(Loader.LoadPackageAsync(FName(TEXT("BankLevelMap")), [&](FName, UPackage* _Package) { Finished = _Package; }));
+  for (INT Pass = 0; Pass < 10; ++Pass) Loader.ProcessAsyncLoading();
+  EXPECT_EQ(Finished, nullptr) << "its bank is still loading";
+  EXPECT_TRUE(Loader.IsAsyncLoading());
+  EXPECT_EQ(Device->GetBankState(TEXT("Level_Ambience")), AKBANK_Loading);
+  AK::SoundEngine::RenderAudio();
+  Loader.ProcessAsyncLoading();
+  EXPECT_NE(Finished, nullptr);
+  EXPECT_FALSE(Loader.IsAsyncLoading());
+  Loader.CancelAsyncLoading();
+  FContentRegistry::Get().RemovePackageDefinition(TEXT("BankLevelMap"));
 }
 
 TEST_F(FAkBankTest, EventsTakeTheirObjectsNameWhenSavedWithout) {
