@@ -98,6 +98,8 @@ public:
   void LoadFilePackage();
   // The bank file's size as the mode says; 0 when no bank folder has the file.
   INT GetPlatformFileSize(const TCHAR* _Platform = TEXT("Windows"));
+  // The sound engine stopped and forgot every bank: no user holds this one any more.
+  void OnSoundEngineStopped();
   // The sound engine's name of a result (28 characters, padded); empty from 79 up.
   static FString GetResultName(INT _Result);
 

@@ -200,6 +200,12 @@ void UAkBank::UnloadFromMemory() {
   mBankFlags &= ~BANKFLAG_InMemory;
 }
 
+void UAkBank::OnSoundEngineStopped() {
+  if (mBankFlags & BANKFLAG_InMemory) mBankData.Unlock();
+  mBankFlags &= ~(BANKFLAG_InMemory | BANKFLAG_FilePackage);
+  mLoadCount = 0;
+}
+
 void UAkBank::ReportLoadError(INT _Result) {
   if (_Result == AK_Success || _Result == AK_BankAlreadyLoaded || !GIsEditor) return;
   AddEdLoadError(EDLOADERROR_Resource, FString::Printf(TEXT("UAkBank: Error loading bank %s (%s, %d)"), *GetName(),

@@ -110,6 +110,7 @@ UBOOL UAkAudioDevice::InitDevice() {
 UBOOL UGloamAudioDevice::InitEngine() {
   mDeviceScale = 1.f;
   if (!IsSoundEngineInitialized() && !InitSoundEngine()) return FALSE;
+  bStarted = TRUE;
   if (!mProfileLoadedHook.IsActive()) {
     mProfileLoadedHook = UPlatformProfileSettings::OnAudioSettingsApplied.Add(
         [this](const FPlatformProfileSettingsData&) { ApplyProfileAudioSettings(); });
@@ -119,7 +120,11 @@ UBOOL UGloamAudioDevice::InitEngine() {
 
 void UGloamAudioDevice::Teardown() {
   mProfileLoadedHook.Reset();
+  const UBOOL bWasStarted = bStarted;
   Super::Teardown();
+  if (!bWasStarted) return;
+  // The stopped sound engine holds no bank: a later start loads them afresh.
+  for (TObjectIterator<UAkBank> It; It; ++It) It->OnSoundEngineStopped();
 }
 
 UBOOL UGloamAudioDevice::InitSoundEngine() {

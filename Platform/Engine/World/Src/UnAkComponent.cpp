@@ -21,7 +21,8 @@ TArray<UAkComponent*>& LiveComponents() {
 }
 }  // namespace
 
-UBOOL IsAkSoundEngineInitialized() { return GAkSoundEngineInitialized; }
+// A sound engine stopped behind the device's back (a test's Term) counts as stopped.
+UBOOL IsAkSoundEngineInitialized() { return GAkSoundEngineInitialized && AK::SoundEngine::IsInitialized(); }
 void SetAkSoundEngineInitialized(UBOOL bInitialized) { GAkSoundEngineInitialized = bInitialized; }
 
 const TArray<UAkComponent*>& UAkComponent::GetLiveComponents() { return LiveComponents(); }
