@@ -7,6 +7,17 @@
 IMPLEMENT_CLASS(UGloamAudioDevice) {
   CONFIG(Engine);
   PROPERTY_INT(mSurfaceSwitches, CPF_Config);
+  PROPERTY_BOOL(mbReverbEnabled);
+  PROPERTY(mObstructionSmoothingTime);
+  PROPERTY(mOcclusionSmoothingTime);
+  PROPERTY(mLongSmoothingTime);
+  PROPERTY_BOOL(mbGameTicking);
+  PROPERTY(mDeviceScale);
+  PROPERTY(mPauseEvent);
+  PROPERTY(mResumeEvent);
+  PROPERTY(mListenerLocation);
+  PROPERTY(mListenerOrientation);
+  PROPERTY(mListenerCount);
 }
 
 DWORD UGloamAudioDevice::GetSurfaceSwitch(BYTE _SurfaceType) const {

@@ -7,6 +7,10 @@
 IMPLEMENT_CLASS(UAkComponent) {
   PROPERTY(BoneName);
   PROPERTY_INT(mComponentFlags);
+  PROPERTY(mSmoothedOcclusion);
+  PROPERTY(mSmoothedObstruction);
+  PROPERTY(mGroupOcclusion);
+  PROPERTY(mGroupObstruction);
   PROPERTY(mFixedLocation);
   PROPERTY(mFixedRotation);
   PROPERTY(mAttenuationScale);
