@@ -298,6 +298,17 @@ TEST_F(FGloamAudioUpdateTest, PauseAndResumeFollowTheGameAndTheOverlay) {
   EXPECT_EQ(Posted(), std::vector<AkUniqueID>{Resume->GetEventID()});
 }
 
+TEST_F(FGloamAudioUpdateTest, TheViewsListenerIsTheDevicesAndTheSoundEnginesInItsCoordinates) {
+  UGloamAudioDevice::SetListener(0, FVector(10.f, 20.f, 30.f), FVector(0.f, 0.f, 1.f), FVector(1.f, 0.f, 0.f));
+  UGloamAudioDevice::SetListener(1, FVector(5.f, 6.f, 7.f), FVector(0.f, 0.f, 1.f), FVector(0.f, 1.f, 0.f));
+  EXPECT_EQ(Device->mListenerLocation, FVector(10.f, 20.f, 30.f)) << "listener 0 only";
+  const AkListenerPosition View = AK::Headless::GetListenerPosition(0);
+  EXPECT_EQ(View.Position, (AkVector{-10.f, 30.f, 20.f}));
+  EXPECT_EQ(View.OrientationFront, (AkVector{-1.f, 0.f, 0.f}));
+  EXPECT_EQ(View.OrientationTop, (AkVector{0.f, 1.f, 0.f}));
+  EXPECT_EQ(AK::Headless::GetListenerPosition(1).Position, (AkVector{-5.f, 7.f, 6.f}));
+}
+
 TEST_F(FGloamAudioUpdateTest, AttenuationScaleReachesARunningSoundEngineOnly) {
   Emitter->SetAttenuationScale(2.f);
   ASSERT_EQ(AK::Headless::GetCalls(ECallKind::SetAttenuationScale).size(), 1u);
