@@ -1,7 +1,11 @@
-// The game's audio device: the engine's audio device with the game's sound switches per surface
-// type, the UI sound events the game posts by id (1358869731 on giver greetings, 2095570526 on
-// goodbyes), and the helpers that play the game's sounds on actors. The helpers play through the
-// engine's audio device and do nothing without one.
+// The game's audio device: the engine's audio device with the game's sound-engine start-up (pools,
+// streaming device, plug-ins, the fixed game objects, the audio language), the game's sound
+// switches per surface type, the audio options (convolution reverb, TrueAudio, four volumes and the
+// panning rule, kept in the port's settings and the profile), the per-frame placement of every
+// emitter through the game's sound propagation (paths, smoothed occlusion, environment sends), the
+// UI sound events the game posts by id (1358869731 on giver greetings, 2095570526 on goodbyes), and
+// the helpers that play the game's sounds on actors. The helpers play through the engine's audio
+// device and do nothing without one.
 #pragma once
 
 #include "CoreTypes.h"
@@ -12,7 +16,47 @@
 #include "UnVector.h"
 
 class AActor;
+class UAkComponent;
 class UAkEvent;
+class UPlatformProfileSettings;
+struct FPlatformProfileSettingsData;
+
+// The game's sound propagation, which registers with the device; the device asks it, in this order
+// each frame: the paths of every component, room tones, elevation, per component the penalty of a
+// longer path and the occlusion of a grouped emitter's child, the environment sends of an owner,
+// and at the end its debug drawing.
+class UGloamAudioOccluder {
+public:
+  virtual ~UGloamAudioOccluder() = default;
+  virtual void CalculateObstructionOcclusion(const FVector& _Listener, const TArray<UAkComponent*>& _Components) = 0;
+  virtual void ProcessRoomTones(FLOAT _DeltaTime) = 0;
+  virtual void ProcessElevation(FLOAT _DeltaTime) = 0;
+  virtual FLOAT CalculateObsOccPenalty(FLOAT _ExtraLength, BYTE _PathKind) = 0;
+  virtual void CalculateObstruction(INT _Listener, const FVector& _ListenerLocation, const FVector& _Position,
+                                    FLOAT& _OutObstruction, FLOAT& _OutOcclusion) = 0;
+  virtual void ProcessEnvironments(UAkComponent* _Component, DWORD& _OutAuxBus0, FLOAT& _OutSend0,
+                                   DWORD& _OutAuxBus1, FLOAT& _OutSend1) = 0;
+  virtual void RenderDebugInfo() = 0;
+};
+
+// An actor that sounds from many places at once (a river, a crowd): its children's positions.
+class UGloamGroupedSoundEmitterBase {
+public:
+  virtual ~UGloamGroupedSoundEmitterBase() = default;
+  virtual UBOOL PositionsInitialized() = 0;
+  virtual void InitializePositions() = 0;
+  virtual void GetChildrenPositions(TArray<FVector>& _OutPositions) = 0;
+  virtual void GetChildrenOrientations(TArray<FVector>& _OutOrientations) = 0;
+  // Whether the group is occluded (its nearest child decides).
+  virtual UBOOL IsOcclusionEnabled() = 0;
+};
+
+// The convolution reverb option ("ConvolutionReverb" of the port's settings).
+enum EGloamConvolutionReverb : INT {
+  GLOAMREVERB_Off = 0,
+  GLOAMREVERB_Software = 1,
+  GLOAMREVERB_TrueAudio = 2,
+};
 
 enum EGloamUISoundEvent : DWORD {
   GLOAMSOUND_GiverGreeting = 1358869731u,
@@ -23,9 +67,84 @@ class UGloamAudioDevice : public UAkAudioDevice {
   DECLARE_CLASS(UGloamAudioDevice, UAkAudioDevice, CLASS_Transient | CLASS_Config, Engine)
 
 public:
+  UGloamAudioDevice();
+
   enum { NUM_SURFACE_SWITCHES = 35 };
-  // The sound switch of each surface type (configured).
+  // The sound switch of each surface type, filled at start-up; the surface switch group.
   DWORD mSurfaceSwitches[NUM_SURFACE_SWITCHES] = {};
+  static constexpr DWORD SurfaceSwitchGroup = 1369159547u;
+  // The game's music manager object; the events that play on it wherever they were posted.
+  static constexpr AkGameObjectID MusicManagerGameObject = 256;
+  static constexpr DWORD MusicEventIds[2] = {4156110159u, 3312782417u};
+  // The game parameters the device drives.
+  static constexpr DWORD ConvolutionReverbRtpc = 1278358503u;
+  static constexpr DWORD VolumeRtpcs[4] = {1954595316u, 600975579u, 527878012u, 13999672u};
+
+  // -- Options ----------------------------------------------------------------------------------
+  UBOOL mbReverbEnabled = TRUE;
+  FLOAT mObstructionSmoothingTime = 0.133f;
+  FLOAT mOcclusionSmoothingTime = 0.133f;
+  FLOAT mLongSmoothingTime = 0.267f;
+  UBOOL mbGameTicking = FALSE;
+  // Set to 1 again by every start-up.
+  FLOAT mDeviceScale = 1.f;
+  // The TrueAudio runtime is installed (decided once per process, at the class's set-up).
+  static UBOOL TrueAudioDetected;
+
+  // -- Propagation and listener -----------------------------------------------------------------
+  NOT_REFLECTED UGloamAudioOccluder* mOccluder = nullptr;
+  DWORD mOccluderValue = 0;
+  UAkEvent* mPauseEvent = nullptr;
+  UAkEvent* mResumeEvent = nullptr;
+  FVector mListenerLocation;
+  FVector mListenerOrientation;
+  INT mListenerCount = 0;
+
+  // -- Start-up ---------------------------------------------------------------------------------
+  // Runs the game's start-up unless the sound engine runs already.
+  UBOOL InitEngine() override;
+  void Teardown() override;
+  // The whole start-up; FALSE at the first step that fails, the engine left as far as it got.
+  UBOOL InitSoundEngine();
+  FString GetAudioLanguage() override;
+  // The kit's language name of a port language code ("FRA": "French(France)"; others "English(US)").
+  static FString GetAudioLanguageName(const FString& _LanguageCode);
+  // The name of a speaker configuration's channel mask ("5.1"); "<Invalid>" for others.
+  static const TCHAR* GetSpeakerConfigName(DWORD _ChannelMask);
+  // The music manager's events play on its object.
+  AkGameObjectID RouteEvent(AkUniqueID _EventId, AkGameObjectID _GameObject) const override;
+
+  // -- Options ----------------------------------------------------------------------------------
+  // Once per process: the defaults, the TrueAudio probe and the stored reverb option.
+  static void StaticConstructor();
+  static INT GetConvolutionReverbSetting();
+  // The option as it applies on this machine (negative: off; 2 and above: TrueAudio, or software
+  // without it).
+  static INT ResolveConvolutionReverbOption(INT _Requested);
+  // Resolves, logs, applies and stores the option; the store's result.
+  UBOOL ApplyConvolutionReverbOption(INT _Requested);
+  void SetVolume0(FLOAT _Level);
+  void SetVolume1(FLOAT _Level);
+  void SetVolume2(FLOAT _Level);
+  void SetVolume3(FLOAT _Level);
+  // The settings screen's volume kinds: 1 = SetVolume3, 2 = SetVolume2, 3 = SetVolume1.
+  void SetVolumeByKind(INT _Kind, FLOAT _Level);
+  void RestoreAudioDefaults();
+  void ApplyProfileAudioSettings();
+
+  // -- Per frame --------------------------------------------------------------------------------
+  // The propagation system with its smoothing times and pause and resume events; null leaves it.
+  void RegisterAudioOccluder(UGloamAudioOccluder* _Occluder, FLOAT _ObstructionTime, FLOAT _OcclusionTime,
+                             DWORD _Value, UAkEvent* _PauseEvent, UAkEvent* _ResumeEvent);
+  void UnregisterAudioOccluder(UGloamAudioOccluder* _Occluder);
+  // The engine's frame: ticking while the world is not paused.
+  void Update(FLOAT _DeltaSeconds) override;
+  void Update(UBOOL _bGameTicking, FLOAT _DeltaSeconds);
+  // Whether the Steam overlay is open (the game module answers; closed without it). The game counts
+  // as paused for sound while it is, or while the world is paused.
+  static TMulticastHook<void(UBOOL& _bOverlayOpen)>& OnQueryOverlayOpen();
+  // Forgets the pause memory of the previous frame.
+  static void ResetPauseMemory();
 
   // The switch of the surface type; 0 for types above 34.
   DWORD GetSurfaceSwitch(BYTE _SurfaceType) const;
@@ -46,7 +165,8 @@ public:
                                     INT _TransitionMs, INT _Curve);
   static void SetActorSwitch(AActor* _Actor, DWORD _SwitchGroup, DWORD _Switch, FName _AttachName);
   // The sound engine's listeners (0: the view, 1: the player's pawn), in the engine's coordinates;
-  // the sound engine's integration converts them to its own.
+  // they go to the sound engine in its own while it runs, and listener 0 is the game device's
+  // listener location.
   struct FListener {
     FVector Location;
     FVector Up;
@@ -56,4 +176,13 @@ public:
   enum { NumListeners = 2 };
   static void SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front);
   static FListener GetListener(INT _Index);
+
+  // An engine vector as the sound engine takes it: (X, Y, Z) as (-X, Z, Y).
+  static AkVector ToAkVector(const FVector& _V) { return AkVector{-_V.X, _V.Z, _V.Y}; }
+
+private:
+  UPlatformProfileSettings* GetProfileSettings() const;
+  void SetVolume(INT _Index, FLOAT _Level, UBOOL _bOnlyOnChange);
+  // A loaded profile's audio values apply (registered while the sound engine runs).
+  NOT_REFLECTED FHookRegistration mProfileLoadedHook;
 };

@@ -51,6 +51,7 @@ void InitEngineExtensions() {
     ListenToConsoleCommands();
     ListenToDebugConsoleCommands();
     ListenToTheGameViewport();
+    ListenToSoundBankChecks();
     return true;
   }();
   (void)bInitialized;

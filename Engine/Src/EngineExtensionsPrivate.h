@@ -20,3 +20,5 @@ void ListenToDebugConsoleCommands();
 // The game viewport's draw: the extra clear, the touching-volume overlay, the HUD canvas, the
 // aspect bars, the user-interface frame and the stats overlay.
 void ListenToTheGameViewport();
+// Package loading: a package with a bank level finishes once the level's sound banks are loaded.
+void ListenToSoundBankChecks();

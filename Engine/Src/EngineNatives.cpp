@@ -15,6 +15,7 @@
 #include "CinematicScriptEventPosition.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "InterpTrackAkEvent.h"
 #include "GuidanceData.h"
 #include "UnAkAudioDevice.h"
 #include "UnAkComponent.h"
@@ -285,6 +286,14 @@ void RegisterEngineNatives() {
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();
+    P.Class<UAkDialogueEvent>();
+    P.Class<UAkIR>();
+    P.Class<UAkExternalSourceBank>();
+    P.Class<UAkExternalSource>();
+    P.Class<UAkBank>();
+    P.Class<UGloamAudioBankLevel>();
+    P.Class<UInterpTrackAkEvent>();
+    P.Class<UInterpTrackInstAkEvent>();
     // Movement guidance.
     P.Class<UGuidanceMaterial>();
     // Levels.

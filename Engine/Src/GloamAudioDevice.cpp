@@ -7,6 +7,17 @@
 IMPLEMENT_CLASS(UGloamAudioDevice) {
   CONFIG(Engine);
   PROPERTY_INT(mSurfaceSwitches, CPF_Config);
+  PROPERTY_BOOL(mbReverbEnabled);
+  PROPERTY(mObstructionSmoothingTime);
+  PROPERTY(mOcclusionSmoothingTime);
+  PROPERTY(mLongSmoothingTime);
+  PROPERTY_BOOL(mbGameTicking);
+  PROPERTY(mDeviceScale);
+  PROPERTY(mPauseEvent);
+  PROPERTY(mResumeEvent);
+  PROPERTY(mListenerLocation);
+  PROPERTY(mListenerOrientation);
+  PROPERTY(mListenerCount);
 }
 
 DWORD UGloamAudioDevice::GetSurfaceSwitch(BYTE _SurfaceType) const {
@@ -55,6 +66,17 @@ UGloamAudioDevice::FListener GListeners[UGloamAudioDevice::NumListeners];
 void UGloamAudioDevice::SetListener(INT _Index, const FVector& _Location, const FVector& _Up, const FVector& _Front) {
   if (_Index < 0 || _Index >= NumListeners) return;
   GListeners[_Index] = FListener{_Location, _Up, _Front, TRUE};
+  UGloamAudioDevice* Device = GetGameAudioDevice();
+  if (Device && _Index == 0) {
+    Device->mListenerLocation = _Location;
+    Device->mListenerOrientation = _Front;
+  }
+  if (!IsSoundEngineInitialized()) return;
+  AkListenerPosition Position;
+  Position.Position = ToAkVector(_Location);
+  Position.OrientationFront = ToAkVector(_Front);
+  Position.OrientationTop = ToAkVector(_Up);
+  AK::SoundEngine::SetListenerPosition(Position, (AkUInt32)_Index);
 }
 
 UGloamAudioDevice::FListener UGloamAudioDevice::GetListener(INT _Index) {

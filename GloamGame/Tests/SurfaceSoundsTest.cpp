@@ -213,7 +213,7 @@ TEST_F(SurfaceSoundsTest, ASwitchSoundSetsBothSwitchesOnTheEmitter) {
   const struct {
     BYTE SurfaceType;
     DWORD Switch;
-  } Cases[] = {{4, 777u}, {34, 0u}, {35, 0u}, {255, 0u}};
+  } Cases[] = {{4, 777u}, {34, 2759987819u}, {35, 0u}, {255, 0u}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.SurfaceType);
     AK::Headless::ClearCalls();

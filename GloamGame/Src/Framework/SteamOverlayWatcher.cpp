@@ -1,7 +1,11 @@
 #include "SteamOverlayWatcher.h"
 
+#include "GloamAudioDevice.h"
+
 namespace {
 FSteamOverlayWatcher* GWatcher = nullptr;
+// The game's sound pauses while the overlay is open.
+FHookRegistration GAudioOverlayQuery;
 }
 
 FSteamOverlayWatcher::FSteamOverlayWatcher() {
@@ -25,4 +29,9 @@ FSteamOverlayWatcher& GetSteamOverlayWatcher() {
 void CreateSteamOverlayWatcher() {
   // Lives for the process: the client may deliver to it until the end.
   if (!GWatcher) GWatcher = new FSteamOverlayWatcher();
+  if (!GAudioOverlayQuery.IsActive()) {
+    GAudioOverlayQuery = UGloamAudioDevice::OnQueryOverlayOpen().Add([](UBOOL& _bOverlayOpen) {
+      _bOverlayOpen = _bOverlayOpen || (GWatcher && GWatcher->IsOverlayActive());
+    });
+  }
 }

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class UObject;
 class UPackage;
 
 class FAsyncPackageLoader {
@@ -62,6 +63,10 @@ public:
   // Its objects are made (Package) or it failed to load (null).
   TMulticastHook<void(FName PackageName, UPackage* Package)> OnPackageFinished;
   TMulticastHook<void()> OnPassEnd;
+  // Before a package whose objects are made finishes, each of them in order: a listener clears
+  // bReady for one that is not ready yet (a level's sound banks still loading), and the package
+  // waits at that object until a later pass. A flush does not wait.
+  TMulticastHook<void(UObject* Object, UBOOL& bReady)> OnCheckObjectReady;
   // The names of the packages that load along with a requested one: listeners add them.
   TMulticastHook<void(FName PackageName, TArray<FName>& OutExtraPackages)> OnGatherExtraPackages;
 

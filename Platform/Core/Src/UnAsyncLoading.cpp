@@ -29,7 +29,12 @@ struct FAsyncPackageLoader::FImpl {
     INT NumSteps = StepsPerPackage;
     DOUBLE StartTime = 0.0;
     std::vector<FCompletionCallback> Callbacks;
+    // Made: its objects exist; Checked of them said they are ready.
+    UBOOL bMade = FALSE;
+    UPackage* Loaded = nullptr;
+    INT Checked = 0;
   };
+  enum EStep { STEP_Progress, STEP_Completed, STEP_Waiting };
   std::deque<std::unique_ptr<FAsyncPackage>> Queue;
   std::map<INT, FLOAT> LoadTimes;  // by the name's index (names compare without case)
 
@@ -40,23 +45,44 @@ struct FAsyncPackageLoader::FImpl {
     return nullptr;
   }
 
-  // Runs a step; TRUE when the package completed (it is then out of the queue).
-  UBOOL Step(FAsyncPackageLoader& Loader) {
+  // Runs a step of the package in front; with bForce its objects are not waited for.
+  EStep Step(FAsyncPackageLoader& Loader, UBOOL bForce = FALSE) {
     FAsyncPackage& Package = *Queue.front();
-    ++Package.CreatedSteps;
-    Loader.OnPackageProgress.Broadcast(Package.Name, Package.CreatedSteps, Package.NumSteps);
-    const FLOAT Percent = 100.f * (FLOAT)Package.CreatedSteps / (FLOAT)Package.NumSteps;
-    Loader.OnPackageTicked.Broadcast(Package.Name, Percent);
-    if (Package.CreatedSteps < Package.NumSteps) return FALSE;
+    if (!Package.bMade) {
+      ++Package.CreatedSteps;
+      Loader.OnPackageProgress.Broadcast(Package.Name, Package.CreatedSteps, Package.NumSteps);
+      const FLOAT Percent = 100.f * (FLOAT)Package.CreatedSteps / (FLOAT)Package.NumSteps;
+      Loader.OnPackageTicked.Broadcast(Package.Name, Percent);
+      if (Package.CreatedSteps < Package.NumSteps) return STEP_Progress;
+      // The objects are made in one go: the content registry makes a package whole.
+      Package.Loaded = UObject::LoadPackage(nullptr, *Package.Name.ToString(), LOAD_None);
+      Package.bMade = TRUE;
+    }
+    if (!CheckObjects(Loader, Package, bForce)) return STEP_Waiting;
     Finish(Loader);
+    return STEP_Completed;
+  }
+
+  // The package's objects in order, from the first not yet ready; FALSE at one that is not.
+  UBOOL CheckObjects(FAsyncPackageLoader& Loader, FAsyncPackage& Package, UBOOL bForce) {
+    if (!Package.Loaded || bForce || !Loader.OnCheckObjectReady.IsBound()) return TRUE;
+    INT Index = 0;
+    for (FObjectIterator It; It; ++It) {
+      UObject* Object = *It;
+      if (Object == Package.Loaded || Object->GetOutermost() != Package.Loaded) continue;
+      if (Index++ < Package.Checked) continue;
+      UBOOL bReady = TRUE;
+      Loader.OnCheckObjectReady.Broadcast(Object, bReady);
+      if (!bReady) return FALSE;
+      ++Package.Checked;
+    }
     return TRUE;
   }
 
   void Finish(FAsyncPackageLoader& Loader) {
     std::unique_ptr<FAsyncPackage> Package = std::move(Queue.front());
     Queue.pop_front();
-    // The objects are made in one go: the content registry makes a package whole.
-    UPackage* Loaded = UObject::LoadPackage(nullptr, *Package->Name.ToString(), LOAD_None);
+    UPackage* Loaded = Package->Loaded;
     LoadTimes[Package->Name.GetIndex()] = (FLOAT)(appSeconds() - Package->StartTime);
     if (GEngineSwitches.bLogAsyncLoading) {
       debugf(NAME_Log, "Async loading: %s %s in %.3fs", *Package->Name.ToString(), Loaded ? "loaded" : "failed",
@@ -124,8 +150,9 @@ INT FAsyncPackageLoader::ProcessAsyncLoading(UBOOL bUseTimeLimit, FLOAT TimeLimi
       break;
     }
     ++Steps;
-    // A package that completes ends the pass, so its level comes in before the next one loads.
-    if (Impl->Step(*this)) break;
+    // A package that completes ends the pass, so its level comes in before the next one loads; one
+    // whose objects are not ready waits for the next pass.
+    if (Impl->Step(*this) != FImpl::STEP_Progress) break;
   }
   OnPassEnd.Broadcast();
   return (INT)Impl->Queue.size();
@@ -133,10 +160,10 @@ INT FAsyncPackageLoader::ProcessAsyncLoading(UBOOL bUseTimeLimit, FLOAT TimeLimi
 
 void FAsyncPackageLoader::FlushAsyncLoading(FName PackageName) {
   if (PackageName.IsNone()) {
-    while (!Impl->Queue.empty()) Impl->Step(*this);
+    while (!Impl->Queue.empty()) Impl->Step(*this, TRUE);
   } else {
     // Everything queued before it comes first: it may need what they hold.
-    while (Impl->Find(PackageName)) Impl->Step(*this);
+    while (Impl->Find(PackageName)) Impl->Step(*this, TRUE);
   }
   OnPassEnd.Broadcast();
 }

@@ -96,6 +96,9 @@ class FScopedStandInModule {
 
 // A registered stand-in, counted per load; null and ERROR_MOD_NOT_FOUND when absent.
 HMODULE LoadLibrary(const char* FileName);
+// Whether a library of that bare name is installed in the system's folder (here: a registered
+// stand-in), found without loading it, so none of its code runs. False for a name with a path.
+bool IsSystemModuleInstalled(const char* FileName);
 // A stand-in that is loaded now (null name: the program itself); no count is taken.
 HMODULE GetModuleHandle(const char* ModuleName);
 // Null and ERROR_PROC_NOT_FOUND when the module does not export the name (ordinals are not kept).

@@ -139,6 +139,15 @@ HMODULE LoadLibrary(const char* FileName) {
   return ToHandle(Found->second.Token);
 }
 
+bool IsSystemModuleInstalled(const char* FileName) {
+  std::string Key;
+  // A bare name only: a path could name any file, and only the system's own folder is trusted.
+  if (!FileName || std::strpbrk(FileName, "/\\:") || !NormaliseName(FileName, Key)) return false;
+  std::lock_guard<std::mutex> Lock(GLoaderMutex);
+  EnsureBuiltIns();
+  return GStandIns.count(Key) != 0;
+}
+
 HMODULE GetModuleHandle(const char* ModuleName) {
   if (!ModuleName) return ToHandle(ProgramToken);
   std::string Key;

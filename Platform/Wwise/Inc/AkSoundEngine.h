@@ -2,6 +2,11 @@
 // game posts on), events posted on them (each play gets a playing id, and the caller may ask to
 // hear when it ends), switches and game parameters per game object, and ids hashed from names.
 //
+// Start-up goes as the kit's does: the memory manager, the stream manager with its streaming
+// device and request pool, the sound engine and the music engine with their settings, then plug-ins
+// and codecs; banks load by name or from memory, at once or with a completion callback (which runs
+// on the next frame of audio, as the kit's own thread would call it).
+//
 // Nothing is heard on this machine. The layer keeps the state a running sound engine would keep
 // (registered objects, playing ids, switch states, parameter values) and records every request in
 // order, so tests can drive it (end a playing id) and read what was asked. Thread safe; end
@@ -21,10 +26,21 @@ using AkRtpcID = AkUInt32;
 using AkRtpcValue = float;
 using AkTimeMs = std::int32_t;
 using AkGameObjectID = std::uint64_t;
+using AkBankID = AkUInt32;
+using AkAuxBusID = AkUInt32;
+using AkMemPoolId = std::int32_t;
+using AkDeviceID = AkUInt32;
+using AkPluginID = AkUInt32;
+using AkChannelMask = AkUInt32;
+using AkReal32 = float;
 
 inline constexpr AkPlayingID AK_INVALID_PLAYING_ID = 0;
 inline constexpr AkUniqueID AK_INVALID_UNIQUE_ID = 0;
 inline constexpr AkGameObjectID AK_INVALID_GAME_OBJECT = ~AkGameObjectID(0);
+inline constexpr AkMemPoolId AK_INVALID_POOL_ID = -1;
+inline constexpr AkMemPoolId AK_DEFAULT_POOL_ID = -1;
+inline constexpr AkDeviceID AK_INVALID_DEVICE_ID = ~AkDeviceID(0);
+inline constexpr AkBankID AK_INVALID_BANK_ID = 0;
 
 enum AKRESULT : int {
   AK_Success = 1,
@@ -32,7 +48,102 @@ enum AKRESULT : int {
   AK_NotInitialized = 3,
   AK_IDNotFound = 15,
   AK_InvalidParameter = 31,
+  AK_InsufficientMemory = 52,
+  AK_UnknownBankID = 54,
+  AK_FileNotFound = 66,
+  AK_BankAlreadyLoaded = 69,
+  AK_MemManagerNotInitialized = 74,
+  AK_StreamMgrNotInitialized = 75,
 };
+
+// The streaming device's scheduler kinds.
+inline constexpr AkUInt32 AK_SCHEDULER_BLOCKING = 1;
+inline constexpr AkUInt32 AK_SCHEDULER_DEFERRED_LINED_UP = 2;
+
+// Plug-in kinds.
+enum AkPluginType : AkUInt32 {
+  AkPluginTypeNone = 0,
+  AkPluginTypeCodec = 1,
+  AkPluginTypeSource = 2,
+  AkPluginTypeEffect = 3,
+};
+
+// Memory pool attributes: the default allocator (1) with fixed-size blocks (8).
+inline constexpr AkUInt32 AkMalloc = 1;
+inline constexpr AkUInt32 AkFixedSizeBlocksMode = 8;
+
+// How a game object with several positions sounds from them.
+enum class AkMultiPositionType : int {
+  SingleSource = 0,
+  MultiSources = 1,
+  MultiDirections = 2,
+};
+
+enum AkPanningRule : int {
+  AkPanningRule_Speakers = 0,
+  AkPanningRule_Headphones = 1,
+};
+
+struct AkVector {
+  AkReal32 X = 0.f;
+  AkReal32 Y = 0.f;
+  AkReal32 Z = 0.f;
+  bool operator==(const AkVector&) const = default;
+};
+
+struct AkSoundPosition {
+  AkVector Position;
+  AkVector Orientation;
+  bool operator==(const AkSoundPosition&) const = default;
+};
+
+struct AkListenerPosition {
+  AkVector OrientationFront;
+  AkVector OrientationTop;
+  AkVector Position;
+  bool operator==(const AkListenerPosition&) const = default;
+};
+
+struct AkAuxSendValue {
+  AkAuxBusID auxBusID = 0;
+  AkReal32 fControlValue = 0.f;
+  bool operator==(const AkAuxSendValue&) const = default;
+};
+
+struct AkMemSettings {
+  AkUInt32 uMaxNumPools = 0;
+};
+
+struct AkStreamMgrSettings {
+  AkUInt32 uMemorySize = 64 * 1024;
+};
+
+struct AkDeviceSettings {
+  AkUInt32 uIOMemorySize = 2 * 1024 * 1024;
+  AkUInt32 uGranularity = 16 * 1024;
+  AkUInt32 uSchedulerTypeFlags = AK_SCHEDULER_BLOCKING;
+  AkUInt32 uMaxConcurrentIO = 8;
+};
+
+struct AkInitSettings {
+  AkUInt32 uDefaultPoolSize = 2 * 1024 * 1024;
+  AkUInt32 uMaxNumPaths = 255;
+};
+
+// The window handle of the game, and whether sound goes on while another window has the focus.
+struct AkPlatformInitSettings {
+  void* hWnd = nullptr;
+  bool bGlobalFocus = true;
+  AkUInt32 uLEngineDefaultPoolSize = 1024 * 1024;
+};
+
+struct AkMusicSettings {
+  AkReal32 fStreamingLookAheadRatio = 1.f;
+};
+
+// Speaker configurations (channel masks).
+inline constexpr AkChannelMask AK_SPEAKER_SETUP_STEREO = 3;
+inline constexpr AkChannelMask AK_SPEAKER_SETUP_5POINT1 = 63;
 
 // How a game parameter moves to a new value over its transition.
 enum AkCurveInterpolation : int {
@@ -60,18 +171,101 @@ struct AkCallbackInfo {
 };
 
 using AkCallbackFunc = void (*)(AkCallbackType in_eType, AkCallbackInfo* in_pCallbackInfo);
+// A bank load or unload that was asked with a callback ended.
+using AkBankCallbackFunc = void (*)(AkBankID in_bankID, const void* in_pInMemoryBankPtr, AKRESULT in_eLoadResult,
+                                    AkMemPoolId in_memPoolId, void* in_pCookie);
+
+// Where the streaming device finds files: the integration's low-level I/O answers.
+class IAkFileLocationResolver {
+public:
+  virtual ~IAkFileLocationResolver() = default;
+};
+class IAkLowLevelIOHook {
+public:
+  virtual ~IAkLowLevelIOHook() = default;
+};
+
+namespace AK {
+
+// What the stream manager tells of a device.
+struct AkDeviceDesc {
+  AkDeviceID deviceID = AK_INVALID_DEVICE_ID;
+  bool bCanWrite = false;
+  bool bCanRead = false;
+  std::string szDeviceName;
+};
+
+class IAkDeviceProfile {
+public:
+  virtual ~IAkDeviceProfile() = default;
+  virtual void GetDesc(AkDeviceDesc& out_deviceDesc) = 0;
+};
+
+class IAkStreamMgrProfile {
+public:
+  virtual ~IAkStreamMgrProfile() = default;
+  virtual AkUInt32 GetNumDevices() = 0;
+  // Null for a device that went.
+  virtual IAkDeviceProfile* GetDeviceProfile(AkUInt32 in_uDeviceIndex) = 0;
+};
+
+class IAkStreamMgr {
+public:
+  virtual ~IAkStreamMgr() = default;
+  virtual IAkStreamMgrProfile* GetStreamMgrProfile() = 0;
+};
+
+namespace MemoryMgr {
+AKRESULT Init(const AkMemSettings* in_pSettings);
+bool IsInitialized();
+// AK_INVALID_POOL_ID when the manager does not run or has no pool left.
+AkMemPoolId CreatePool(void* in_pMemAddress, AkUInt32 in_uMemSize, AkUInt32 in_uBlockSize, AkUInt32 in_eAttributes);
+}  // namespace MemoryMgr
+
+namespace StreamMgr {
+void GetDefaultSettings(AkStreamMgrSettings& out_settings);
+void GetDefaultDeviceSettings(AkDeviceSettings& out_settings);
+// Null without a memory manager; the one manager of the process.
+IAkStreamMgr* Create(const AkStreamMgrSettings& in_settings);
+// AK_INVALID_DEVICE_ID without a stream manager or a hook.
+AkDeviceID CreateDevice(const AkDeviceSettings& in_settings, IAkLowLevelIOHook* in_pLowLevelHook,
+                        const char* in_pszName = "Windows File System");
+void SetFileLocationResolver(IAkFileLocationResolver* in_pFileLocationResolver);
+IAkFileLocationResolver* GetFileLocationResolver();
+}  // namespace StreamMgr
+
+namespace MusicEngine {
+void GetDefaultInitSettings(AkMusicSettings& out_settings);
+// Needs a running sound engine.
+AKRESULT Init(const AkMusicSettings* in_pSettings);
+bool IsInitialized();
+}  // namespace MusicEngine
+
+}  // namespace AK
 
 namespace AK::SoundEngine {
 
+// With the kit's default settings.
 AKRESULT Init();
-// Stops every playing id (without callbacks), forgets every object and clears the record.
+// Needs the memory manager (AK_MemManagerNotInitialized) and the stream manager
+// (AK_StreamMgrNotInitialized) to run.
+AKRESULT Init(const AkInitSettings* in_pSettings, const AkPlatformInitSettings* in_pPlatformSettings);
+void GetDefaultInitSettings(AkInitSettings& out_settings);
+void GetDefaultPlatformInitSettings(AkPlatformInitSettings& out_settings);
+// Stops every playing id (without callbacks), forgets every object, bank, plug-in and setting,
+// stops the music engine, the stream manager and the memory manager, and clears the record.
 void Term();
 bool IsInitialized();
+
+// Plug-ins and codecs by company and id; AK_Fail for one registered already.
+AKRESULT RegisterPlugin(AkPluginType in_eType, AkUInt32 in_ulCompanyID, AkUInt32 in_ulPluginID);
+AKRESULT RegisterCodec(AkUInt32 in_ulCompanyID, AkUInt32 in_ulCodecID);
 
 // The id of a name: 32-bit FNV-1 over the name in lower case. 0 for an empty name.
 AkUInt32 GetIDFromString(const char* in_pszString);
 
-AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjName = nullptr);
+AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjName = nullptr,
+                         AkUInt32 in_uListenerMask = 1);
 // Its playing ids end (without callbacks), its switches and parameters are forgotten.
 AKRESULT UnregisterGameObj(AkGameObjectID in_gameObjectID);
 bool IsGameObjectRegistered(AkGameObjectID in_gameObjectID);
@@ -83,20 +277,102 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
                       AkCallbackFunc in_pfnCallback = nullptr, void* in_pCookie = nullptr);
 // Ends the playing id at once; its end callback runs when it asked for one.
 void StopPlayingID(AkPlayingID in_playingID);
+// Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
+AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
+// Moves what plays of the event on the object to the time.
+AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTimeMs in_iPosition);
 
 AKRESULT SetSwitch(AkSwitchGroupID in_switchGroup, AkSwitchStateID in_switchState, AkGameObjectID in_gameObjectID);
 AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT,
                       AkTimeMs in_uValueChangeDuration = 0,
                       AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
-// Processes the pending requests (a frame of audio).
+// Processes the pending requests (a frame of audio): bank loads and unloads asked with a callback
+// end now, and their callbacks run (outside the layer's lock).
 AKRESULT RenderAudio();
+
+// Positions: one, or several sounding together (at most the kit's limit of 255 kept).
+AKRESULT SetPosition(AkGameObjectID in_gameObjectID, const AkSoundPosition& in_position);
+AKRESULT SetMultiplePositions(AkGameObjectID in_gameObjectID, const AkSoundPosition* in_pPositions,
+                              AkUInt32 in_uNumPositions, AkMultiPositionType in_eMultiPositionType);
+AKRESULT SetListenerPosition(const AkListenerPosition& in_position, AkUInt32 in_uIndex = 0);
+// Obstruction and occlusion of the object for a listener, each 0 to 1.
+AKRESULT SetObjectObstructionAndOcclusion(AkGameObjectID in_gameObjectID, AkUInt32 in_uListener,
+                                          AkReal32 in_fObstructionLevel, AkReal32 in_fOcclusionLevel);
+// The object's environment sends: the first in_uNumSendValues entries apply (none: no sends).
+AKRESULT SetGameObjectAuxSendValues(AkGameObjectID in_gameObjectID, const AkAuxSendValue* in_aAuxSendValues,
+                                    AkUInt32 in_uNumSendValues);
+AKRESULT SetGameObjectOutputBusVolume(AkGameObjectID in_gameObjectID, AkReal32 in_fControlValue);
+AKRESULT SetAttenuationScalingFactor(AkGameObjectID in_gameObjectID, AkReal32 in_fAttenuationScalingFactor);
+AKRESULT SetPanningRule(AkPanningRule in_panningRule, AkUInt32 in_uOutputID = 0);
+// The main output's channel mask (5.1 on this machine unless a test sets another).
+AkChannelMask GetSpeakerConfiguration(AkUInt32 in_uOutputID = 0);
+// The hardware TrueAudio convolution reverb plug-in's processing: on the hardware, or off.
+AKRESULT SetTrueAudioReverbHardware(bool in_bHardware);
+
+// Banks by name (a bank file; the name is kept as given) or from memory (the bank's id is drawn
+// from its bytes). A bank loaded already answers AK_BankAlreadyLoaded. With a callback the load is
+// accepted now (AK_Success) and ends at the next RenderAudio, which calls back with its result.
+AKRESULT LoadBank(const char* in_pszString, AkMemPoolId in_memPoolId, AkBankID& out_bankID);
+AKRESULT LoadBank(const char* in_pszString, AkBankCallbackFunc in_pfnBankCallback, void* in_pCookie,
+                  AkMemPoolId in_memPoolId, AkBankID& out_bankID);
+AKRESULT LoadBank(const void* in_pInMemoryBankPtr, AkUInt32 in_uInMemoryBankSize, AkBankID& out_bankID);
+AKRESULT LoadBank(const void* in_pInMemoryBankPtr, AkUInt32 in_uInMemoryBankSize, AkBankCallbackFunc in_pfnBankCallback,
+                  void* in_pCookie, AkBankID& out_bankID);
+AKRESULT UnloadBank(const char* in_pszString, const void* in_pInMemoryBankPtr = nullptr);
+AKRESULT UnloadBank(const char* in_pszString, const void* in_pInMemoryBankPtr, AkBankCallbackFunc in_pfnBankCallback,
+                    void* in_pCookie);
+AKRESULT UnloadBank(AkBankID in_bankID, const void* in_pInMemoryBankPtr);
+// Forgets the callbacks of pending bank requests that carry the cookie.
+void CancelBankCallbackCookie(void* in_pCookie);
 
 }  // namespace AK::SoundEngine
 
 // What tests read and drive.
 namespace AK::Headless {
 
-enum class ECallKind { Register, Unregister, PostEvent, StopPlayingID, SetSwitch, SetRTPCValue, RenderAudio };
+enum class ECallKind {
+  Register,
+  Unregister,
+  PostEvent,
+  StopPlayingID,
+  SetSwitch,
+  SetRTPCValue,
+  RenderAudio,
+  // Start-up. MemoryInit: Value = pools. StreamMgrCreate. CreateDevice: Id = the device.
+  // CreatePool: Id = block size, State = attributes, Value = size. SoundEngineInit, MusicEngineInit.
+  // RegisterPlugin: Id = plug-in, State = kind, Flags = company. RegisterCodec: Id, Flags = company.
+  MemoryInit,
+  StreamMgrCreate,
+  CreateDevice,
+  CreatePool,
+  SoundEngineInit,
+  MusicEngineInit,
+  RegisterPlugin,
+  RegisterCodec,
+  // Placement: Positions; SetMultiplePositions: State = the AkMultiPositionType.
+  SetPosition,
+  SetMultiplePositions,
+  // State = the listener index.
+  SetListenerPosition,
+  // State = the listener, Value = obstruction, Value2 = occlusion.
+  SetObstructionAndOcclusion,
+  // Sends as given, State = the count that applies.
+  SetAuxSendValues,
+  SetOutputBusVolume,
+  SetAttenuationScale,
+  // State = the rule, Id = the output.
+  SetPanningRule,
+  // State = 1 for hardware.
+  SetTrueAudioReverb,
+  // Banks: Name (by name) or Id (by id); Flags = 1 with a callback, 2 from memory.
+  LoadBank,
+  UnloadBank,
+  CancelBankCallbackCookie,
+  // Id = the event.
+  StopEvent,
+  // Id = the event, TransitionMs = the time.
+  SeekOnEvent,
+};
 
 // One request, in the order the layer received it. Fields a kind does not use stay 0.
 struct FCall {
@@ -113,6 +389,10 @@ struct FCall {
   // The playing id a post got (0: refused), or the one stopped.
   AkPlayingID PlayingId = AK_INVALID_PLAYING_ID;
   std::string Name;
+  float Value2 = 0.f;
+  std::vector<AkSoundPosition> Positions;
+  std::vector<AkAuxSendValue> Sends;
+  void* Cookie = nullptr;
 };
 
 std::vector<FCall> GetCalls();
@@ -126,5 +406,39 @@ AkSwitchStateID GetSwitchState(AkSwitchGroupID in_switchGroup, AkGameObjectID in
 bool GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, float& out_value);
 // The event played out by itself: same as StopPlayingID, but recorded as nothing asked.
 void FinishPlayingID(AkPlayingID in_playingID);
+
+// The calls of one kind, in order.
+std::vector<FCall> GetCalls(ECallKind in_eKind);
+
+// Start-up steps that fail from now on (until Term), as a kit fails them on a machine without
+// memory, a device or a sound card.
+struct FStartFailures {
+  bool bMemoryMgr = false;
+  bool bStreamMgr = false;
+  bool bDevice = false;
+  bool bPool = false;
+  bool bSoundEngine = false;
+  bool bMusicEngine = false;
+};
+void SetStartFailures(const FStartFailures& in_failures);
+// The settings the sound engine was started with (the defaults before).
+AkInitSettings GetInitSettings();
+AkPlatformInitSettings GetPlatformInitSettings();
+AkDeviceSettings GetDeviceSettings();
+void SetSpeakerConfiguration(AkChannelMask in_mask);
+
+// The banks loaded now, by name as loaded (from memory: "#<id>").
+std::vector<std::string> GetLoadedBanks();
+// Loads of the bank by name answer this result (AK_Success: load as usual).
+void SetBankLoadResult(const char* in_pszBank, AKRESULT in_eResult);
+
+// What the object was given last; empty or FALSE when nothing.
+std::vector<AkSoundPosition> GetPositions(AkGameObjectID in_gameObjectID);
+std::vector<AkAuxSendValue> GetAuxSends(AkGameObjectID in_gameObjectID);
+bool GetObstructionAndOcclusion(AkGameObjectID in_gameObjectID, AkUInt32 in_uListener, float& out_obstruction,
+                                float& out_occlusion);
+AkListenerPosition GetListenerPosition(AkUInt32 in_uIndex);
+// The listener mask the object was registered with; 0 when it is not.
+AkUInt32 GetListenerMask(AkGameObjectID in_gameObjectID);
 
 }  // namespace AK::Headless

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -17,9 +18,65 @@ struct FPlaying {
   void* Cookie = nullptr;
 };
 
+struct FPendingBank {
+  bool bUnload = false;
+  bool bFromMemory = false;
+  std::string Name;
+  AkBankID Id = AK_INVALID_BANK_ID;
+  const void* Memory = nullptr;
+  AkBankCallbackFunc Callback = nullptr;
+  void* Cookie = nullptr;
+};
+
+struct FEndedBank {
+  AkBankCallbackFunc Callback = nullptr;
+  AkBankID Id = AK_INVALID_BANK_ID;
+  const void* Memory = nullptr;
+  AKRESULT Result = AK_Success;
+  void* Cookie = nullptr;
+};
+
+class FDeviceProfile final : public AK::IAkDeviceProfile {
+public:
+  AK::AkDeviceDesc Desc;
+  void GetDesc(AK::AkDeviceDesc& out_deviceDesc) override { out_deviceDesc = Desc; }
+};
+
+class FStreamMgr final : public AK::IAkStreamMgr, public AK::IAkStreamMgrProfile {
+public:
+  std::vector<FDeviceProfile> Devices;
+  AK::IAkStreamMgrProfile* GetStreamMgrProfile() override { return this; }
+  AkUInt32 GetNumDevices() override { return static_cast<AkUInt32>(Devices.size()); }
+  AK::IAkDeviceProfile* GetDeviceProfile(AkUInt32 Index) override {
+    return Index < Devices.size() ? &Devices[Index] : nullptr;
+  }
+};
+
 struct FState {
   std::mutex Lock;
   bool bInitialized = false;
+  bool bMemoryMgr = false;
+  AkUInt32 MaxPools = 0;
+  AkUInt32 Pools = 0;
+  bool bStreamMgr = false;
+  FStreamMgr StreamMgr;
+  IAkFileLocationResolver* Resolver = nullptr;
+  bool bMusicEngine = false;
+  AK::Headless::FStartFailures Failures;
+  AkInitSettings InitSettings;
+  AkPlatformInitSettings PlatformSettings;
+  AkDeviceSettings DeviceSettings;
+  AkChannelMask SpeakerConfig = AK_SPEAKER_SETUP_5POINT1;
+  std::set<std::pair<AkUInt32, AkUInt32>> Plugins;
+  std::set<AkUInt32> Codecs;
+  std::map<AkGameObjectID, AkUInt32> ListenerMasks;
+  std::map<AkGameObjectID, std::vector<AkSoundPosition>> Positions;
+  std::map<AkGameObjectID, std::vector<AkAuxSendValue>> Sends;
+  std::map<std::pair<AkGameObjectID, AkUInt32>, std::pair<float, float>> ObsOcc;
+  AkListenerPosition Listeners[8];
+  std::map<AkBankID, std::string> Banks;
+  std::map<AkBankID, AKRESULT> BankResults;
+  std::vector<FPendingBank> PendingBanks;
   AkPlayingID NextPlayingId = 1;
   std::set<AkGameObjectID> Objects;
   std::vector<FPlaying> Playing;
@@ -71,7 +128,158 @@ void EndPlaying(AkPlayingID Id, bool bRecord) {
   if (bEnded) RunEndCallback(Ended);
 }
 
+AKRESULT DoLoadBank(FState& S, AkBankID Id, const std::string& Name) {
+  auto Forced = S.BankResults.find(Id);
+  if (Forced != S.BankResults.end() && Forced->second != AK_Success) return Forced->second;
+  if (S.Banks.count(Id)) return AK_BankAlreadyLoaded;
+  S.Banks[Id] = Name;
+  return AK_Success;
+}
+
+AKRESULT DoUnloadBank(FState& S, AkBankID Id) { return S.Banks.erase(Id) ? AK_Success : AK_UnknownBankID; }
+
+void RecordBank(FState& S, AK::Headless::ECallKind Kind, const std::string& Name, AkBankID Id, AkUInt32 Flags,
+                void* Cookie) {
+  AK::Headless::FCall Call;
+  Call.Kind = Kind;
+  Call.Name = Name;
+  Call.Id = Id;
+  Call.Flags = Flags;
+  Call.Cookie = Cookie;
+  Record(S, Call);
+}
+
+// A bank in memory is known by its bytes.
+AkBankID MemoryBankID(const void* Data, AkUInt32 Size) {
+  if (!Data || !Size) return AK_INVALID_BANK_ID;
+  AkUInt32 Hash = 2166136261u;
+  const unsigned char* Bytes = static_cast<const unsigned char*>(Data);
+  for (AkUInt32 I = 0; I < Size; ++I) Hash = (Hash * 16777619u) ^ Bytes[I];
+  return Hash ? Hash : 1;
+}
+
+std::string MemoryBankName(AkBankID Id) { return "#" + std::to_string(Id); }
+
 }  // namespace
+
+namespace AK {
+
+namespace MemoryMgr {
+
+AKRESULT Init(const AkMemSettings* in_pSettings) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::MemoryInit;
+  Call.Value = in_pSettings ? static_cast<float>(in_pSettings->uMaxNumPools) : 0.f;
+  Record(S, Call);
+  if (!in_pSettings || in_pSettings->uMaxNumPools == 0) return AK_InvalidParameter;
+  if (S.Failures.bMemoryMgr) return AK_InsufficientMemory;
+  if (S.bMemoryMgr) return AK_Fail;
+  S.bMemoryMgr = true;
+  S.MaxPools = in_pSettings->uMaxNumPools;
+  return AK_Success;
+}
+
+bool IsInitialized() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.bMemoryMgr;
+}
+
+AkMemPoolId CreatePool(void* /*in_pMemAddress*/, AkUInt32 in_uMemSize, AkUInt32 in_uBlockSize, AkUInt32 in_eAttributes) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::CreatePool;
+  Call.Id = in_uBlockSize;
+  Call.State = in_eAttributes;
+  Call.Value = static_cast<float>(in_uMemSize);
+  Record(S, Call);
+  if (!S.bMemoryMgr || S.Failures.bPool || S.Pools >= S.MaxPools || in_uMemSize == 0) return AK_INVALID_POOL_ID;
+  return static_cast<AkMemPoolId>(S.Pools++);
+}
+
+}  // namespace MemoryMgr
+
+namespace StreamMgr {
+
+void GetDefaultSettings(AkStreamMgrSettings& out_settings) { out_settings = AkStreamMgrSettings(); }
+void GetDefaultDeviceSettings(AkDeviceSettings& out_settings) { out_settings = AkDeviceSettings(); }
+
+IAkStreamMgr* Create(const AkStreamMgrSettings& /*in_settings*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::StreamMgrCreate;
+  Record(S, Call);
+  if (!S.bMemoryMgr || S.Failures.bStreamMgr) return nullptr;
+  S.bStreamMgr = true;
+  return &S.StreamMgr;
+}
+
+AkDeviceID CreateDevice(const AkDeviceSettings& in_settings, IAkLowLevelIOHook* in_pLowLevelHook, const char* in_pszName) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::CreateDevice;
+  if (!S.bStreamMgr || !in_pLowLevelHook || S.Failures.bDevice) {
+    Call.Id = AK_INVALID_DEVICE_ID;
+    Record(S, Call);
+    return AK_INVALID_DEVICE_ID;
+  }
+  FDeviceProfile Device;
+  Device.Desc.deviceID = static_cast<AkDeviceID>(S.StreamMgr.Devices.size());
+  Device.Desc.bCanRead = true;
+  Device.Desc.bCanWrite = in_settings.uSchedulerTypeFlags == AK_SCHEDULER_BLOCKING;
+  Device.Desc.szDeviceName = in_pszName ? in_pszName : "";
+  S.StreamMgr.Devices.push_back(Device);
+  S.DeviceSettings = in_settings;
+  Call.Id = Device.Desc.deviceID;
+  Call.Name = Device.Desc.szDeviceName;
+  Record(S, Call);
+  return Device.Desc.deviceID;
+}
+
+void SetFileLocationResolver(IAkFileLocationResolver* in_pFileLocationResolver) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.Resolver = in_pFileLocationResolver;
+}
+
+IAkFileLocationResolver* GetFileLocationResolver() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.Resolver;
+}
+
+}  // namespace StreamMgr
+
+namespace MusicEngine {
+
+void GetDefaultInitSettings(AkMusicSettings& out_settings) { out_settings = AkMusicSettings(); }
+
+AKRESULT Init(const AkMusicSettings* /*in_pSettings*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::MusicEngineInit;
+  Record(S, Call);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (S.Failures.bMusicEngine) return AK_Fail;
+  S.bMusicEngine = true;
+  return AK_Success;
+}
+
+bool IsInitialized() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.bMusicEngine;
+}
+
+}  // namespace MusicEngine
+
+}  // namespace AK
 
 namespace AK::SoundEngine {
 
@@ -82,6 +290,25 @@ AKRESULT Init() {
   return AK_Success;
 }
 
+AKRESULT Init(const AkInitSettings* in_pSettings, const AkPlatformInitSettings* in_pPlatformSettings) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SoundEngineInit;
+  Record(S, Call);
+  if (!S.bMemoryMgr) return AK_MemManagerNotInitialized;
+  if (!S.bStreamMgr) return AK_StreamMgrNotInitialized;
+  if (S.bInitialized) return AK_Fail;
+  if (S.Failures.bSoundEngine) return AK_Fail;
+  S.InitSettings = in_pSettings ? *in_pSettings : AkInitSettings();
+  S.PlatformSettings = in_pPlatformSettings ? *in_pPlatformSettings : AkPlatformInitSettings();
+  S.bInitialized = true;
+  return AK_Success;
+}
+
+void GetDefaultInitSettings(AkInitSettings& out_settings) { out_settings = AkInitSettings(); }
+void GetDefaultPlatformInitSettings(AkPlatformInitSettings& out_settings) { out_settings = AkPlatformInitSettings(); }
+
 void Term() {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
@@ -91,6 +318,52 @@ void Term() {
   S.Switches.clear();
   S.Rtpcs.clear();
   S.Calls.clear();
+  S.bMemoryMgr = false;
+  S.MaxPools = S.Pools = 0;
+  S.bStreamMgr = false;
+  S.StreamMgr.Devices.clear();
+  S.Resolver = nullptr;
+  S.bMusicEngine = false;
+  S.Failures = AK::Headless::FStartFailures();
+  S.InitSettings = AkInitSettings();
+  S.PlatformSettings = AkPlatformInitSettings();
+  S.DeviceSettings = AkDeviceSettings();
+  S.SpeakerConfig = AK_SPEAKER_SETUP_5POINT1;
+  S.Plugins.clear();
+  S.Codecs.clear();
+  S.ListenerMasks.clear();
+  S.Positions.clear();
+  S.Sends.clear();
+  S.ObsOcc.clear();
+  for (AkListenerPosition& L : S.Listeners) L = AkListenerPosition();
+  S.Banks.clear();
+  S.BankResults.clear();
+  S.PendingBanks.clear();
+}
+
+AKRESULT RegisterPlugin(AkPluginType in_eType, AkUInt32 in_ulCompanyID, AkUInt32 in_ulPluginID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::RegisterPlugin;
+  Call.Id = in_ulPluginID;
+  Call.State = in_eType;
+  Call.Flags = in_ulCompanyID;
+  Record(S, Call);
+  return S.Plugins.insert({in_ulCompanyID, in_ulPluginID}).second ? AK_Success : AK_Fail;
+}
+
+AKRESULT RegisterCodec(AkUInt32 in_ulCompanyID, AkUInt32 in_ulCodecID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::RegisterCodec;
+  Call.Id = in_ulCodecID;
+  Call.Flags = in_ulCompanyID;
+  Record(S, Call);
+  return S.Codecs.insert((in_ulCompanyID << 16) | (in_ulCodecID & 0xFFFF)).second ? AK_Success : AK_Fail;
 }
 
 bool IsInitialized() {
@@ -111,15 +384,17 @@ AkUInt32 GetIDFromString(const char* in_pszString) {
   return Hash;
 }
 
-AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjName) {
+AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjName, AkUInt32 in_uListenerMask) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   if (!S.bInitialized) return AK_NotInitialized;
   if (in_gameObjectID == AK_INVALID_GAME_OBJECT) return AK_InvalidParameter;
   S.Objects.insert(in_gameObjectID);
+  S.ListenerMasks[in_gameObjectID] = in_uListenerMask;
   AK::Headless::FCall Call;
   Call.Kind = AK::Headless::ECallKind::Register;
   Call.GameObject = in_gameObjectID;
+  Call.State = in_uListenerMask;
   Call.Name = in_pszObjName ? in_pszObjName : "";
   Record(S, Call);
   return AK_Success;
@@ -133,6 +408,10 @@ AKRESULT UnregisterGameObj(AkGameObjectID in_gameObjectID) {
   std::erase_if(S.Playing, [&](const FPlaying& P) { return P.GameObject == in_gameObjectID; });
   std::erase_if(S.Switches, [&](const auto& E) { return E.first.first == in_gameObjectID; });
   std::erase_if(S.Rtpcs, [&](const auto& E) { return E.first.first == in_gameObjectID; });
+  std::erase_if(S.ObsOcc, [&](const auto& E) { return E.first.first == in_gameObjectID; });
+  S.ListenerMasks.erase(in_gameObjectID);
+  S.Positions.erase(in_gameObjectID);
+  S.Sends.erase(in_gameObjectID);
   AK::Headless::FCall Call;
   Call.Kind = AK::Headless::ECallKind::Unregister;
   Call.GameObject = in_gameObjectID;
@@ -213,11 +492,276 @@ AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID i
 }
 
 AKRESULT RenderAudio() {
+  std::vector<FEndedBank> Ended;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    if (!S.bInitialized) return AK_NotInitialized;
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::RenderAudio;
+    Record(S, Call);
+    std::vector<FPendingBank> Pending;
+    Pending.swap(S.PendingBanks);
+    for (const FPendingBank& P : Pending) {
+      FEndedBank E;
+      E.Callback = P.Callback;
+      E.Cookie = P.Cookie;
+      E.Memory = P.Memory;
+      E.Id = P.Id;
+      E.Result = P.bUnload ? DoUnloadBank(S, P.Id) : DoLoadBank(S, P.Id, P.Name);
+      if (E.Callback) Ended.push_back(E);
+    }
+  }
+  for (const FEndedBank& E : Ended) E.Callback(E.Id, E.Memory, E.Result, AK_DEFAULT_POOL_ID, E.Cookie);
+  return AK_Success;
+}
+
+AKRESULT SetPosition(AkGameObjectID in_gameObjectID, const AkSoundPosition& in_position) {
+  return SetMultiplePositions(in_gameObjectID, &in_position, 1, AkMultiPositionType::SingleSource);
+}
+
+AKRESULT SetMultiplePositions(AkGameObjectID in_gameObjectID, const AkSoundPosition* in_pPositions,
+                              AkUInt32 in_uNumPositions, AkMultiPositionType in_eMultiPositionType) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  if (!in_pPositions || in_uNumPositions == 0) return AK_InvalidParameter;
+  const AkUInt32 Count = std::min<AkUInt32>(in_uNumPositions, 255);
+  std::vector<AkSoundPosition> Positions(in_pPositions, in_pPositions + Count);
+  AK::Headless::FCall Call;
+  const bool bSingle = in_eMultiPositionType == AkMultiPositionType::SingleSource && Count == 1;
+  Call.Kind = bSingle ? AK::Headless::ECallKind::SetPosition : AK::Headless::ECallKind::SetMultiplePositions;
+  Call.GameObject = in_gameObjectID;
+  Call.State = static_cast<AkUInt32>(in_eMultiPositionType);
+  Call.Positions = Positions;
+  Record(S, Call);
+  S.Positions[in_gameObjectID] = std::move(Positions);
+  return AK_Success;
+}
+
+AKRESULT SetListenerPosition(const AkListenerPosition& in_position, AkUInt32 in_uIndex) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (in_uIndex >= std::size(S.Listeners)) return AK_InvalidParameter;
+  S.Listeners[in_uIndex] = in_position;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetListenerPosition;
+  Call.State = in_uIndex;
+  Call.Positions.push_back(AkSoundPosition{in_position.Position, in_position.OrientationFront});
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT SetObjectObstructionAndOcclusion(AkGameObjectID in_gameObjectID, AkUInt32 in_uListener,
+                                          AkReal32 in_fObstructionLevel, AkReal32 in_fOcclusionLevel) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  S.ObsOcc[{in_gameObjectID, in_uListener}] = {in_fObstructionLevel, in_fOcclusionLevel};
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetObstructionAndOcclusion;
+  Call.GameObject = in_gameObjectID;
+  Call.State = in_uListener;
+  Call.Value = in_fObstructionLevel;
+  Call.Value2 = in_fOcclusionLevel;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT SetGameObjectAuxSendValues(AkGameObjectID in_gameObjectID, const AkAuxSendValue* in_aAuxSendValues,
+                                    AkUInt32 in_uNumSendValues) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  if (in_uNumSendValues && !in_aAuxSendValues) return AK_InvalidParameter;
+  const std::vector<AkAuxSendValue> Applied(in_aAuxSendValues, in_aAuxSendValues + in_uNumSendValues);
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetAuxSendValues;
+  Call.GameObject = in_gameObjectID;
+  Call.State = in_uNumSendValues;
+  Call.Sends = Applied;
+  Record(S, Call);
+  S.Sends[in_gameObjectID] = Applied;
+  return AK_Success;
+}
+
+AKRESULT SetGameObjectOutputBusVolume(AkGameObjectID in_gameObjectID, AkReal32 in_fControlValue) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetOutputBusVolume;
+  Call.GameObject = in_gameObjectID;
+  Call.Value = in_fControlValue;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT SetAttenuationScalingFactor(AkGameObjectID in_gameObjectID, AkReal32 in_fAttenuationScalingFactor) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetAttenuationScale;
+  Call.GameObject = in_gameObjectID;
+  Call.Value = in_fAttenuationScalingFactor;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT SetPanningRule(AkPanningRule in_panningRule, AkUInt32 in_uOutputID) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   if (!S.bInitialized) return AK_NotInitialized;
   AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::RenderAudio;
+  Call.Kind = AK::Headless::ECallKind::SetPanningRule;
+  Call.State = static_cast<AkUInt32>(in_panningRule);
+  Call.Id = in_uOutputID;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AkChannelMask GetSpeakerConfiguration(AkUInt32 /*in_uOutputID*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.bInitialized ? S.SpeakerConfig : 0;
+}
+
+AKRESULT SetTrueAudioReverbHardware(bool in_bHardware) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetTrueAudioReverb;
+  Call.State = in_bHardware ? 1 : 0;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT LoadBank(const char* in_pszString, AkMemPoolId /*in_memPoolId*/, AkBankID& out_bankID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const std::string Name = in_pszString ? in_pszString : "";
+  out_bankID = GetIDFromString(Name.c_str());
+  RecordBank(S, AK::Headless::ECallKind::LoadBank, Name, out_bankID, 0, nullptr);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (Name.empty()) return AK_InvalidParameter;
+  return DoLoadBank(S, out_bankID, Name);
+}
+
+AKRESULT LoadBank(const char* in_pszString, AkBankCallbackFunc in_pfnBankCallback, void* in_pCookie,
+                  AkMemPoolId /*in_memPoolId*/, AkBankID& out_bankID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const std::string Name = in_pszString ? in_pszString : "";
+  out_bankID = GetIDFromString(Name.c_str());
+  RecordBank(S, AK::Headless::ECallKind::LoadBank, Name, out_bankID, 1, in_pCookie);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (Name.empty()) return AK_InvalidParameter;
+  S.PendingBanks.push_back(FPendingBank{false, false, Name, out_bankID, nullptr, in_pfnBankCallback, in_pCookie});
+  return AK_Success;
+}
+
+AKRESULT LoadBank(const void* in_pInMemoryBankPtr, AkUInt32 in_uInMemoryBankSize, AkBankID& out_bankID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  out_bankID = MemoryBankID(in_pInMemoryBankPtr, in_uInMemoryBankSize);
+  RecordBank(S, AK::Headless::ECallKind::LoadBank, std::string(), out_bankID, 2, nullptr);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!in_pInMemoryBankPtr || !in_uInMemoryBankSize) return AK_InvalidParameter;
+  return DoLoadBank(S, out_bankID, MemoryBankName(out_bankID));
+}
+
+AKRESULT LoadBank(const void* in_pInMemoryBankPtr, AkUInt32 in_uInMemoryBankSize, AkBankCallbackFunc in_pfnBankCallback,
+                  void* in_pCookie, AkBankID& out_bankID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  out_bankID = MemoryBankID(in_pInMemoryBankPtr, in_uInMemoryBankSize);
+  RecordBank(S, AK::Headless::ECallKind::LoadBank, std::string(), out_bankID, 3, in_pCookie);
+  if (!S.bInitialized) return AK_NotInitialized;
+  if (!in_pInMemoryBankPtr || !in_uInMemoryBankSize) return AK_InvalidParameter;
+  S.PendingBanks.push_back(FPendingBank{false, true, MemoryBankName(out_bankID), out_bankID, in_pInMemoryBankPtr,
+                                        in_pfnBankCallback, in_pCookie});
+  return AK_Success;
+}
+
+AKRESULT UnloadBank(const char* in_pszString, const void* /*in_pInMemoryBankPtr*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const std::string Name = in_pszString ? in_pszString : "";
+  const AkBankID Id = GetIDFromString(Name.c_str());
+  RecordBank(S, AK::Headless::ECallKind::UnloadBank, Name, Id, 0, nullptr);
+  if (!S.bInitialized) return AK_NotInitialized;
+  return DoUnloadBank(S, Id);
+}
+
+AKRESULT UnloadBank(const char* in_pszString, const void* in_pInMemoryBankPtr, AkBankCallbackFunc in_pfnBankCallback,
+                    void* in_pCookie) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  const std::string Name = in_pszString ? in_pszString : "";
+  const AkBankID Id = GetIDFromString(Name.c_str());
+  RecordBank(S, AK::Headless::ECallKind::UnloadBank, Name, Id, 1, in_pCookie);
+  if (!S.bInitialized) return AK_NotInitialized;
+  S.PendingBanks.push_back(FPendingBank{true, false, Name, Id, in_pInMemoryBankPtr, in_pfnBankCallback, in_pCookie});
+  return AK_Success;
+}
+
+AKRESULT UnloadBank(AkBankID in_bankID, const void* /*in_pInMemoryBankPtr*/) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  RecordBank(S, AK::Headless::ECallKind::UnloadBank, std::string(), in_bankID, 2, nullptr);
+  if (!S.bInitialized) return AK_NotInitialized;
+  return DoUnloadBank(S, in_bankID);
+}
+
+void CancelBankCallbackCookie(void* in_pCookie) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  RecordBank(S, AK::Headless::ECallKind::CancelBankCallbackCookie, std::string(), 0, 0, in_pCookie);
+  for (FPendingBank& P : S.PendingBanks) {
+    if (P.Cookie == in_pCookie) P.Callback = nullptr;
+  }
+}
+
+AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID) {
+  std::vector<FPlaying> Ended;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::StopEvent;
+    Call.Id = in_eventID;
+    Call.GameObject = in_gameObjectID;
+    Record(S, Call);
+    if (!S.bInitialized) return AK_NotInitialized;
+    auto Matches = [&](const FPlaying& P) {
+      return P.EventId == in_eventID && (in_gameObjectID == AK_INVALID_GAME_OBJECT || P.GameObject == in_gameObjectID);
+    };
+    for (const FPlaying& P : S.Playing) {
+      if (Matches(P)) Ended.push_back(P);
+    }
+    std::erase_if(S.Playing, Matches);
+  }
+  for (const FPlaying& P : Ended) RunEndCallback(P);
+  return AK_Success;
+}
+
+AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTimeMs in_iPosition) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SeekOnEvent;
+  Call.Id = in_eventID;
+  Call.GameObject = in_gameObjectID;
+  Call.TransitionMs = in_iPosition;
   Record(S, Call);
   return AK_Success;
 }
@@ -269,5 +813,97 @@ bool GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, float& out
 }
 
 void FinishPlayingID(AkPlayingID in_playingID) { EndPlaying(in_playingID, false); }
+
+std::vector<FCall> GetCalls(ECallKind in_eKind) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  std::vector<FCall> Calls;
+  for (const FCall& Call : S.Calls) {
+    if (Call.Kind == in_eKind) Calls.push_back(Call);
+  }
+  return Calls;
+}
+
+void SetStartFailures(const FStartFailures& in_failures) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.Failures = in_failures;
+}
+
+AkInitSettings GetInitSettings() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.InitSettings;
+}
+
+AkPlatformInitSettings GetPlatformInitSettings() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.PlatformSettings;
+}
+
+AkDeviceSettings GetDeviceSettings() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return S.DeviceSettings;
+}
+
+void SetSpeakerConfiguration(AkChannelMask in_mask) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.SpeakerConfig = in_mask;
+}
+
+std::vector<std::string> GetLoadedBanks() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  std::vector<std::string> Names;
+  for (const auto& Entry : S.Banks) Names.push_back(Entry.second);
+  return Names;
+}
+
+void SetBankLoadResult(const char* in_pszBank, AKRESULT in_eResult) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  S.BankResults[AK::SoundEngine::GetIDFromString(in_pszBank)] = in_eResult;
+}
+
+std::vector<AkSoundPosition> GetPositions(AkGameObjectID in_gameObjectID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.Positions.find(in_gameObjectID);
+  return It == S.Positions.end() ? std::vector<AkSoundPosition>() : It->second;
+}
+
+std::vector<AkAuxSendValue> GetAuxSends(AkGameObjectID in_gameObjectID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.Sends.find(in_gameObjectID);
+  return It == S.Sends.end() ? std::vector<AkAuxSendValue>() : It->second;
+}
+
+bool GetObstructionAndOcclusion(AkGameObjectID in_gameObjectID, AkUInt32 in_uListener, float& out_obstruction,
+                                float& out_occlusion) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.ObsOcc.find({in_gameObjectID, in_uListener});
+  if (It == S.ObsOcc.end()) return false;
+  out_obstruction = It->second.first;
+  out_occlusion = It->second.second;
+  return true;
+}
+
+AkListenerPosition GetListenerPosition(AkUInt32 in_uIndex) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  return in_uIndex < std::size(S.Listeners) ? S.Listeners[in_uIndex] : AkListenerPosition();
+}
+
+AkUInt32 GetListenerMask(AkGameObjectID in_gameObjectID) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.ListenerMasks.find(in_gameObjectID);
+  return It == S.ListenerMasks.end() ? 0 : It->second;
+}
 
 }  // namespace AK::Headless

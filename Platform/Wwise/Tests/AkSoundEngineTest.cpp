@@ -91,4 +91,67 @@ TEST_F(AkSoundEngineTest, SwitchesAndParametersAreKeptPerObjectUntilItGoes) {
   EXPECT_EQ(Rtpc.Curve, AkCurveInterpolation_Linear);
 }
 
+TEST(AkSoundEngineStartUp, TheSoundEngineNeedsTheMemoryAndStreamManagers) {
+  AK::SoundEngine::Term();
+  AkInitSettings Init;
+  AkPlatformInitSettings Platform;
+  EXPECT_EQ(AK::SoundEngine::Init(&Init, &Platform), AK_MemManagerNotInitialized);
+  AkMemSettings Memory;
+  Memory.uMaxNumPools = 1;
+  ASSERT_EQ(AK::MemoryMgr::Init(&Memory), AK_Success);
+  EXPECT_EQ(AK::SoundEngine::Init(&Init, &Platform), AK_StreamMgrNotInitialized);
+  ASSERT_NE(AK::StreamMgr::Create(AkStreamMgrSettings()), nullptr);
+  EXPECT_EQ(AK::MusicEngine::Init(nullptr), AK_NotInitialized);
+  EXPECT_EQ(AK::SoundEngine::Init(&Init, &Platform), AK_Success);
+  EXPECT_NE(AK::MemoryMgr::CreatePool(nullptr, 64, 32, AkMalloc), AK_INVALID_POOL_ID);
+  EXPECT_EQ(AK::MemoryMgr::CreatePool(nullptr, 64, 32, AkMalloc), AK_INVALID_POOL_ID) << "one pool allowed";
+  AK::SoundEngine::Term();
+  EXPECT_FALSE(AK::MemoryMgr::IsInitialized());
+}
+
+struct FBankEnded {
+  int Count = 0;
+  AKRESULT Result = AK_Fail;
+};
+
+void OnBank(AkBankID, const void*, AKRESULT Result, AkMemPoolId, void* Cookie) {
+  auto* Ended = static_cast<FBankEnded*>(Cookie);
+  ++Ended->Count;
+  Ended->Result = Result;
+}
+
+TEST_F(AkSoundEngineTest, BankLoadsWithACallbackEndAtTheNextFrame) {
+  FBankEnded First, Again, Cancelled;
+  AkBankID Id = 0;
+  EXPECT_EQ(AK::SoundEngine::LoadBank("Level", &OnBank, &First, AK_DEFAULT_POOL_ID, Id), AK_Success);
+  EXPECT_EQ(Id, AK::SoundEngine::GetIDFromString("level"));
+  EXPECT_EQ(AK::SoundEngine::LoadBank("LEVEL", &OnBank, &Again, AK_DEFAULT_POOL_ID, Id), AK_Success);
+  EXPECT_EQ(AK::SoundEngine::LoadBank("Other", &OnBank, &Cancelled, AK_DEFAULT_POOL_ID, Id), AK_Success);
+  AK::SoundEngine::CancelBankCallbackCookie(&Cancelled);
+  EXPECT_TRUE(AK::Headless::GetLoadedBanks().empty());
+  AK::SoundEngine::RenderAudio();
+  EXPECT_EQ(First.Count, 1);
+  EXPECT_EQ(First.Result, AK_Success);
+  EXPECT_EQ(Again.Result, AK_BankAlreadyLoaded);
+  EXPECT_EQ(Cancelled.Count, 0);
+  EXPECT_EQ(AK::Headless::GetLoadedBanks().size(), 2u) << "a cancelled callback still loads";
+  EXPECT_EQ(AK::SoundEngine::UnloadBank("level"), AK_Success);
+  EXPECT_EQ(AK::SoundEngine::UnloadBank("level"), AK_UnknownBankID);
+}
+
+TEST_F(AkSoundEngineTest, SendsApplyAsCountedAndGoWithTheirObject) {
+  AK::SoundEngine::RegisterGameObj(4);
+  const AkAuxSendValue Sends[2] = {{7, 0.5f}, {8, 1.f}};
+  EXPECT_EQ(AK::SoundEngine::SetGameObjectAuxSendValues(4, Sends, 1), AK_Success);
+  EXPECT_EQ(AK::Headless::GetAuxSends(4), (std::vector<AkAuxSendValue>{{7, 0.5f}}));
+  EXPECT_EQ(AK::SoundEngine::SetGameObjectAuxSendValues(4, nullptr, 0), AK_Success);
+  EXPECT_TRUE(AK::Headless::GetAuxSends(4).empty());
+  EXPECT_EQ(AK::SoundEngine::SetGameObjectAuxSendValues(9, Sends, 2), AK_IDNotFound);
+  const AkSoundPosition At{{1.f, 2.f, 3.f}, {0.f, 0.f, 1.f}};
+  EXPECT_EQ(AK::SoundEngine::SetMultiplePositions(4, &At, 1, AkMultiPositionType::MultiDirections), AK_Success);
+  EXPECT_EQ(AK::Headless::GetPositions(4), std::vector<AkSoundPosition>{At});
+  AK::SoundEngine::UnregisterGameObj(4);
+  EXPECT_TRUE(AK::Headless::GetPositions(4).empty());
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "UnSequence.h"
 
 class AActor;
+class UInterpGroupInst;
+class UInterpTrackInst;
 
 class UInterpTrack : public UObject {
   DECLARE_CLASS(UInterpTrack, UObject, CLASS_Abstract, Engine)
@@ -20,11 +22,20 @@ public:
 
   // The time the track is evaluated at when the sequence stands at Position.
   FLOAT GetEvalTime(FLOAT Position) const { return bDisableTrack ? 0.f : Position; }
+
+  // The track's state for a group driving an actor (inside GroupInst); none by default.
+  virtual UInterpTrackInst* CreateTrackInst(UInterpGroupInst* /*GroupInst*/) { return nullptr; }
+  // The sequence moved to NewPosition: played on, or jumped there (a scrub, a skip).
+  virtual void UpdateTrack(FLOAT /*NewPosition*/, UInterpTrackInst* /*TrInst*/, UBOOL /*bJump*/) {}
 };
 
 // A group's state for one track while the sequence plays.
 class UInterpTrackInst : public UObject {
   DECLARE_CLASS(UInterpTrackInst, UObject, CLASS_Abstract, Engine)
+
+public:
+  // The actor of the group instance it belongs to (its outer); null outside one.
+  AActor* GetGroupActor() const;
 };
 
 struct FInterpMoveKey {
@@ -115,6 +126,9 @@ public:
   void InitInterp();
   // Lets the instance data go.
   void TermInterp();
+
+  // Moves the sequence to NewPosition and updates every track there.
+  void SetPosition(FLOAT NewPosition, UBOOL bJump);
 
   void Activated() override;
   UBOOL UpdateOp(FLOAT DeltaTime) override;

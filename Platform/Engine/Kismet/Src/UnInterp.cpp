@@ -84,6 +84,8 @@ UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Act
         MoveInst->InitialQuat = Actor->Rotation.Quaternion();
       }
       TrackInst = MoveInst;
+    } else if (Track) {
+      TrackInst = Track->CreateTrackInst(Inst);
     }
     Inst->TrackInst.AddItem(TrackInst);
   }
@@ -125,10 +127,27 @@ void USeqAct_Interp::Activated() {
   bIsPlaying = 1;
 }
 
+AActor* UInterpTrackInst::GetGroupActor() const {
+  const UInterpGroupInst* GroupInst = Cast<UInterpGroupInst>(GetOuter());
+  return GroupInst ? GroupInst->GroupActor : nullptr;
+}
+
+void USeqAct_Interp::SetPosition(FLOAT NewPosition, UBOOL bJump) {
+  const FLOAT Length = InterpData ? InterpData->InterpLength : 0.f;
+  Position = Clamp(NewPosition, 0.f, Length);
+  for (UInterpGroupInst* Inst : GroupInst) {
+    if (!Inst || !Inst->Group) continue;
+    for (INT i = 0; i < Inst->Group->InterpTracks.Num() && i < Inst->TrackInst.Num(); ++i) {
+      UInterpTrack* Track = Inst->Group->InterpTracks[i];
+      if (Track && Inst->TrackInst[i]) Track->UpdateTrack(Position, Inst->TrackInst[i], bJump);
+    }
+  }
+}
+
 UBOOL USeqAct_Interp::UpdateOp(FLOAT DeltaTime) {
   if (!bIsPlaying) return TRUE;
   const FLOAT Length = InterpData ? InterpData->InterpLength : 0.f;
-  Position = Min(Position + DeltaTime * PlayRate, Length);
+  SetPosition(Min(Position + DeltaTime * PlayRate, Length), FALSE);
   if (Position < Length) return FALSE;
   bIsPlaying = 0;
   return TRUE;

@@ -2,8 +2,66 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(UAkComponent) { PROPERTY(BoneName); }
+IMPLEMENT_CLASS(UAkComponent) {
+  PROPERTY(BoneName);
+  PROPERTY_INT(mComponentFlags);
+  PROPERTY(mSmoothedOcclusion);
+  PROPERTY(mSmoothedObstruction);
+  PROPERTY(mGroupOcclusion);
+  PROPERTY(mGroupObstruction);
+  PROPERTY(mFixedLocation);
+  PROPERTY(mFixedRotation);
+  PROPERTY(mAttenuationScale);
+}
+
+namespace {
+UBOOL GAkSoundEngineInitialized = FALSE;
+
+TArray<UAkComponent*>& LiveComponents() {
+  static TArray<UAkComponent*> List;
+  return List;
+}
+}  // namespace
+
+// A sound engine stopped behind the device's back (a test's Term) counts as stopped.
+UBOOL IsAkSoundEngineInitialized() { return GAkSoundEngineInitialized && AK::SoundEngine::IsInitialized(); }
+void SetAkSoundEngineInitialized(UBOOL bInitialized) { GAkSoundEngineInitialized = bInitialized; }
+
+const TArray<UAkComponent*>& UAkComponent::GetLiveComponents() { return LiveComponents(); }
+
+void UAkComponent::Attach() {
+  Super::Attach();
+  LiveComponents().AddUniqueItem(this);
+}
+
+UBOOL UAkComponent::GetPlacement(FVector& OutLocation, FRotator& OutRotation) const {
+  const AActor* Owner = GetOwner();
+  if (!Owner) return FALSE;
+  OutLocation = Owner->Location;
+  OutRotation = Owner->Rotation;
+  if (BoneName == NAME_None) return TRUE;
+  for (UActorComponent* Component : Owner->Components) {
+    const USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Component);
+    if (!Mesh) continue;
+    FRotator SocketRotation = OutRotation;
+    if (Mesh->GetSocketWorldLocationAndRotation(BoneName, OutLocation, &SocketRotation)) {
+      OutRotation = SocketRotation;
+    } else {
+      OutLocation = Mesh->GetBoneLocation(BoneName);
+    }
+    break;
+  }
+  return TRUE;
+}
+
+void UAkComponent::SetAttenuationScale(FLOAT Scale) {
+  mAttenuationScale = Scale;
+  if (!IsAkSoundEngineInitialized()) return;
+  const AkGameObjectID Id = GetGameObjectID();
+  if (Id != AK_INVALID_GAME_OBJECT) AK::SoundEngine::SetAttenuationScalingFactor(Id, Scale);
+}
 
 AkGameObjectID UAkComponent::GetGameObjectID() {
   // Each emitter object is its own game object, so two emitters never share switches or sounds.
@@ -24,11 +82,13 @@ void UAkComponent::Unregister() {
 }
 
 void UAkComponent::Detach() {
+  LiveComponents().RemoveItem(this);
   Unregister();
   Super::Detach();
 }
 
 void UAkComponent::BeginDestroy() {
+  LiveComponents().RemoveItem(this);
   Unregister();
   Super::BeginDestroy();
 }
