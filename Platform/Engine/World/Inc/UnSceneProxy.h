@@ -7,6 +7,8 @@
 
 #include "DebugDraw.h"
 #include "RHI.h"
+#include "UnColor.h"
+#include "UnString.h"
 #include "UnMatrix.h"
 
 class FIndexBuffer;
@@ -68,6 +70,11 @@ class FPrimitiveDrawInterface {
 public:
   virtual ~FPrimitiveDrawInterface() = default;
   virtual void DrawMesh(const FMeshElement& Mesh) = 0;
+  // Batched lines and points in world space (the debug-draw proxies').
+  virtual void DrawLine(const FVector& /*Start*/, const FVector& /*End*/, const FLinearColor& /*Color*/,
+                        BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/ = 0.f) {}
+  virtual void DrawPoint(const FVector& /*Position*/, const FLinearColor& /*Color*/, FLOAT /*PointSize*/,
+                         BYTE /*DepthPriorityGroup*/) {}
 };
 
 class FPrimitiveSceneProxy {
@@ -98,4 +105,37 @@ protected:
   FMatrix LocalToWorld;
   BYTE DepthPriorityGroup = SDPG_World;
   UBOOL bHiddenGame = FALSE;
+};
+
+// The engine's debug-draw proxy: lines and world texts that a debug-draw component (a component
+// shown to designers, without collision) hands over when it makes its proxy.
+class FDebugRenderSceneProxy : public FPrimitiveSceneProxy {
+public:
+  struct FDebugLine {
+    FVector Start;
+    FVector End;
+    FColor Color;
+    // The line kind's two drawing values.
+    FLOAT Thickness = 0.f;
+    FLOAT ArrowSize = 0.f;
+  };
+  struct FDebugText {
+    FVector Location;
+    FString Text;
+    FColor Color = FColor(255, 255, 255, 255);
+    FLOAT XScale = 1.f;
+    FLOAT YScale = 1.f;
+  };
+
+  explicit FDebugRenderSceneProxy(const UPrimitiveComponent* Component) : FPrimitiveSceneProxy(Component) {}
+
+  // Its lines, in the primitive's depth-priority group.
+  void DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                           DWORD Flags = PDF_DynamicElements) override;
+  DWORD GetMemoryFootprint() const override {
+    return (DWORD)(sizeof(*this) + Lines.Num() * sizeof(FDebugLine) + Texts.Num() * sizeof(FDebugText));
+  }
+
+  TArray<FDebugLine> Lines;
+  TArray<FDebugText> Texts;
 };

@@ -24,3 +24,9 @@ FPrimitiveViewRelevance FPrimitiveSceneProxy::GetViewRelevance(const FSceneView*
   Relevance.SetDPG(GetDepthPriorityGroup(View), TRUE);
   return Relevance;
 }
+
+void FDebugRenderSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                                                 DWORD /*Flags*/) {
+  if (!PDI || DPGIndex != GetDepthPriorityGroup(View)) return;
+  for (const FDebugLine& Line : Lines) PDI->DrawLine(Line.Start, Line.End, FLinearColor(Line.Color), (BYTE)DPGIndex, Line.Thickness);
+}
