@@ -5,6 +5,7 @@
 
 IMPLEMENT_CLASS(AGloamBasePatrolPoint) {
   PROPERTY(mLinkedPoints, CPF_Edit);
+  PROPERTY(mColor, CPF_Transient);
   PROPERTY(mLinkColor, CPF_Edit);
   PROPERTY_BOOL(mbHasDirection, CPF_Edit);
   PROPERTY(mDirectionLength, CPF_Edit);
