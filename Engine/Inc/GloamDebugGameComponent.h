@@ -12,6 +12,7 @@
 
 #include "UnLineBatchComponent.h"
 
+class FCanvas;
 class UWorld;
 
 // A world text of a group; a key other than -1 names it, so that drawing it again replaces it.
@@ -111,5 +112,8 @@ UGloamDebugGameComponent* GetDebugGameComponent(const UWorld* _World);
 void UpdateDebugGameComponent(UWorld* _World);
 // Once a frame: ages the records and, unless paused, merges the groups.
 void TickDebugGameComponent(UWorld* _World, FLOAT _DeltaSeconds, UBOOL _bPaused);
+// Draws what the component's proxy shows onto the canvas through the view (nothing before its
+// first proxy).
+void DrawDebugGameComponent(const UWorld* _World, FCanvas* _Canvas, const FSceneView& _View);
 // The world leaves: the component goes with it.
 void ReleaseDebugGameComponent(UWorld* _World);

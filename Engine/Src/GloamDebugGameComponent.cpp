@@ -1,5 +1,6 @@
 #include "GloamDebugGameComponent.h"
 
+#include "UnCanvas.h"
 #include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
@@ -319,4 +320,25 @@ void ReleaseDebugGameComponent(UWorld* _World) {
   Component->ConditionalDetach();
   Component->RemoveFromRoot();
   Component->MarkPendingKill();
+}
+
+void DrawDebugGameComponent(const UWorld* _World, FCanvas* _Canvas, const FSceneView& _View) {
+  const UGloamDebugGameComponent* Component = GetDebugGameComponent(_World);
+  FPrimitiveSceneProxy* Proxy = Component ? Component->GetSceneProxy() : nullptr;
+  if (!Proxy || !_Canvas) return;
+  const FPrimitiveViewRelevance Relevance = Proxy->GetViewRelevance(&_View);
+  if (!Relevance.bDynamicRelevance) return;
+  FCanvasPrimitiveDrawInterface PDI(_Canvas, _View);
+  for (UINT Group = SDPG_UnrealEdBackground; Group <= SDPG_PostProcess; ++Group) {
+    if (Relevance.GetDPG(Group)) Proxy->DrawDynamicElements(&PDI, &_View, Group);
+  }
+  // The groups' texts, where their locations land.
+  const FGloamDebugGameSceneProxy* GameProxy = static_cast<const FGloamDebugGameSceneProxy*>(Proxy);
+  for (INT Index = 0; Index < GameProxy->mRenderGroups.Num(); ++Index) {
+    if (!GameProxy->IsGroupDrawn(Index)) continue;
+    for (const FDebugRenderText& Text : GameProxy->mRenderGroups[Index].Texts) {
+      FVector2D Screen;
+      if (_View.WorldToScreen(Text.Location, Screen)) DrawString(_Canvas, Screen.X, Screen.Y, *Text.Text, nullptr, Text.Color);
+    }
+  }
 }

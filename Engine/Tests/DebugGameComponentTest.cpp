@@ -2,6 +2,7 @@
 
 #include "GloamDebugGameComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnCanvas.h"
 #include "UnObjPackage.h"
 #include "UnWorldInfo.h"
 
@@ -181,6 +182,40 @@ TEST(DebugGameComponentWorldTest, TheWorldMakesItAndMergesItsGroupsUnlessPaused)
   ASSERT_NE(Proxy, nullptr);
   ASSERT_EQ(Proxy->mRenderGroups.Num(), 1);
   EXPECT_EQ(Proxy->mRenderGroups[0].Name, N);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebugGameComponentWorldTest, ItsRecordsAreDrawnOntoTheCanvasThroughTheView) {
+  FTestLevelBuilder Level;
+  Level.Build();
+  Level.Tick();
+  UGloamDebugGameComponent* Component = GetDebugGameComponent(Level.GetWorld());
+  ASSERT_NE(Component, nullptr);
+  // One line across the view, one wholly behind the eye.
+  Component->DrawLine(FVector(100, -50, 0), FVector(100, 50, 0), FLinearColor::White, SDPG_World, 0.f, -1.f);
+  Component->DrawLine(FVector(-100, -50, 0), FVector(-100, 50, 0), FLinearColor::White, SDPG_World, 0.f, -1.f);
+  Component->AddText(3, TEXT("Here"), FVector(100, 0, 25), FLinearColor::White, -1.f);
+  Level.Tick();
+  Level.Tick();
+  FSceneView View;
+  View.FOV = 90.f;
+  View.ViewRect = FIntRect(0, 0, 200, 100);
+  FCanvas Canvas(nullptr);
+  DrawDebugGameComponent(Level.GetWorld(), &Canvas, View);
+  ASSERT_EQ(Canvas.GetItems().Num(), 2);
+  const FCanvasItem& Item = Canvas.GetItems()[0];
+  EXPECT_EQ(Item.Type, CIT_Line);
+  EXPECT_NEAR(Item.Position.X, 50.f, 1e-3f);
+  EXPECT_NEAR(Item.Position2.X, 150.f, 1e-3f);
+  EXPECT_NEAR(Item.Position.Y, 50.f, 1e-3f);
+  const FCanvasItem& Text = Canvas.GetItems()[1];
+  EXPECT_EQ(Text.Type, CIT_Text);
+  EXPECT_EQ(Text.Text, TEXT("Here"));
+  EXPECT_NEAR(Text.Position.X, 100.f, 1e-3f);
+  EXPECT_NEAR(Text.Position.Y, 25.f, 1e-3f);
 }
 
 }  // namespace

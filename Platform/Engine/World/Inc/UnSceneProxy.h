@@ -9,8 +9,11 @@
 #include "RHI.h"
 #include "UnColor.h"
 #include "UnString.h"
+#include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnRotator.h"
 
+class FCanvas;
 class FIndexBuffer;
 class FMaterialRenderProxy;
 class FVertexFactory;
@@ -21,6 +24,16 @@ struct FMaterialViewRelevance;
 struct FSceneView {
   FVector ViewOrigin;
   FMatrix ViewMatrix = FMatrix::Identity;
+  // The eye's rotation, its horizontal field of view (degrees) and the screen rectangle it fills,
+  // for projecting world points onto the screen.
+  FRotator ViewRotation;
+  FLOAT FOV = 90.f;
+  FIntRect ViewRect;
+
+  // Where a world point lands on the screen; FALSE for a point not in front of the eye (nearer
+  // than NearClip along the view direction).
+  UBOOL WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const;
+  static constexpr FLOAT NearClip = 1.f;
 };
 
 // Which of a view's passes a primitive takes part in.
@@ -75,6 +88,22 @@ public:
                         BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/ = 0.f) {}
   virtual void DrawPoint(const FVector& /*Position*/, const FLinearColor& /*Color*/, FLOAT /*PointSize*/,
                          BYTE /*DepthPriorityGroup*/) {}
+};
+
+// Draws the lines and points proxies hand it onto a canvas, projected through a view: a line is
+// cut where it passes behind the eye. Meshes are not drawn.
+class FCanvasPrimitiveDrawInterface : public FPrimitiveDrawInterface {
+public:
+  FCanvasPrimitiveDrawInterface(FCanvas* InCanvas, const FSceneView& InView) : Canvas(InCanvas), View(InView) {}
+  void DrawMesh(const FMeshElement& /*Mesh*/) override {}
+  void DrawLine(const FVector& Start, const FVector& End, const FLinearColor& Color, BYTE DepthPriorityGroup,
+                FLOAT Thickness = 0.f) override;
+  void DrawPoint(const FVector& Position, const FLinearColor& Color, FLOAT PointSize,
+                 BYTE DepthPriorityGroup) override;
+
+private:
+  FCanvas* Canvas;
+  const FSceneView& View;
 };
 
 class FPrimitiveSceneProxy {
