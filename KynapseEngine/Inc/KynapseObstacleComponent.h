@@ -11,6 +11,7 @@
 #include "UnComponent.h"
 #include "UnHook.h"
 #include "UnQuat.h"
+#include "UnScript.h"
 
 class AActor;
 class FKyObstacleWorld;
@@ -61,7 +62,7 @@ public:
   // A door whose outline or collision gives the obstacle.
   AActor* mLinkedDoor = nullptr;
 
-  virtual void SetObstacleEnabled(UBOOL _bEnabled);
+  SCRIPT_NATIVE(void, SetObstacleEnabled, (UBOOL _bEnabled))
   // While enabled, drops the obstacles for the next tick to rebuild.
   virtual void InvalidateObstacles();
 

@@ -28,6 +28,7 @@ IMPLEMENT_CLASS(UKynapseObstacleComponent) {
   PROPERTY(mCylinderRadius, CPF_Edit);
   PROPERTY(mCylinderSegmentLength, CPF_Edit);
   PROPERTY(mLinkedDoor, CPF_Edit);
+  NATIVE(SetObstacleEnabled);
 }
 
 TMulticastHook<bool(const UKynapseObstacleComponent*)> UKynapseObstacleComponent::OnAreLayerTwoObstaclesAllowed;

@@ -4,7 +4,7 @@
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 
-IMPLEMENT_CLASS(UGloamPatrolRenderingComponent) {}
+IMPLEMENT_CLASS(UGloamPatrolRenderingComponent) { CONFIG(Engine); }
 
 namespace {
 // A blue-green-red word as a colour, opaque.

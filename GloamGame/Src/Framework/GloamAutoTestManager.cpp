@@ -10,6 +10,7 @@
 IMPLEMENT_CLASS(UGloamSeqEvt_SentinelPointReach) {}
 
 IMPLEMENT_CLASS(AGloamAutoTestManager) {
+  CONFIG(Game);
   NATIVE(GetTravelLocations);
   NATIVE(SentinelPointReachEvent);
 }
