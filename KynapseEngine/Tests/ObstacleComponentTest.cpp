@@ -213,6 +213,24 @@ TEST_F(ObstacleComponentTest, ABoxElementGivesItsFootprintAndABurnableOneIsGrown
   }
 }
 
+TEST_F(ObstacleComponentTest, PlayBeginningEnablesAComponentThatStartsEnabled) {
+  UKynapseObstacleComponent* Components[2] = {};
+  for (const UBOOL bStartEnabled : {FALSE, TRUE}) {
+    AStaticMeshActor* Actor = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, -10), FVector(10, 10, 10)));
+    UKynapseObstacleComponent* Component = ConstructObject<UKynapseObstacleComponent>(Actor);
+    Component->mCylinderRadius = 30.f;
+    Component->bStartEnabled = bStartEnabled;
+    Actor->Components.AddItem(Component);
+    Actor->ForceUpdateComponents(FALSE);
+    // As an actor of a loaded level, which begins play with its world.
+    Actor->bHasBegunPlay = 0;
+    Components[bStartEnabled] = Component;
+  }
+  Level.BeginPlay();
+  EXPECT_FALSE(Components[0]->bObstacleEnabled);
+  EXPECT_TRUE(Components[1]->bObstacleEnabled);
+}
+
 TEST_F(ObstacleComponentTest, WithoutAKitWorldNothingIsMade) {
   Navigation->mbHasKitWorld = FALSE;
   UKynapseObstacleComponent* Component = MakeObstacle(FVector(), 100.f);
