@@ -79,11 +79,14 @@ TEST_F(AutoTestSentinelTest, TravelListsHoldEachLocationOnceWithWhatLinksChainsA
   const FVector A(0, 0, 0), B(100, 0, 0), C(200, 0, 0), D(300, 0, 0), E(400, 0, 0), F(500, 0, 0);
   constexpr INT On = AGloamSentinelPoint::SENTINEL_Enabled;
   AGloamSentinelPoint* First = SpawnPoint(Level, A, TEXT("One"), On | AGloamSentinelPoint::SENTINEL_Flag1, 5);
-  // Disabled, yet reached as a link and its chain (which comes back round to the link).
+  // Disabled, yet reached as a link and its chain, which passes A again (its entries stay at A's
+  // index, the others in place) and comes back round to the link.
   AGloamSentinelPoint* Linked = SpawnPoint(Level, B, TEXT("Linked"), 0);
   AGloamSentinelPoint* Chained = SpawnPoint(Level, C, TEXT("Chained"), 0);
-  Chained->mNextPoint = Linked;
+  AGloamSentinelPoint* ChainedAtA = SpawnPoint(Level, A, TEXT("ChainedAtA"), AGloamSentinelPoint::SENTINEL_Flag1, 9);
   Linked->mNextPoint = Chained;
+  Chained->mNextPoint = ChainedAtA;
+  ChainedAtA->mNextPoint = Linked;
   First->mLinkedPoints.AddItem(Linked);
   AGloamSentinelPoint* Child = SpawnPoint(Level, E, TEXT("Child"), 0);
   First->mChildren.AddItem(Child);

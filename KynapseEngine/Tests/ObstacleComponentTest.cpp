@@ -238,3 +238,16 @@ TEST_F(ObstacleComponentTest, WithoutAKitWorldNothingIsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObstacleGeometryTest, HullsAreCounterClockwiseWithoutRepeatsOrStraightRuns) {
+  // A square given out of order, with a repeated corner, a point on an edge and one inside.
+  const TArray<FVector> Points = {FVector(1, 1, 5), FVector(1, 1, 5), FVector(0, 0, 5), FVector(0.5f, 0, 5),
+                                  FVector(1, 0, 5), FVector(0.5f, 0.5f, 5), FVector(0, 1, 5)};
+  TArray<FVector> Hull;
+  UKynapseObstacleComponent::ConvexHull2D(Points, Hull);
+  EXPECT_EQ(Hull, TArray<FVector>({FVector(0, 0, 5), FVector(1, 0, 5), FVector(1, 1, 5), FVector(0, 1, 5)}));
+}
+
+}  // namespace
