@@ -84,6 +84,13 @@ struct FTestStatsUnitTimes {
   FLOAT GPUTime = 0.f;
 };
 
+// The texture memory of one texture group.
+struct FTestStatsTextureGroup {
+  FString Name;
+  QWORD Bytes = 0;
+  DWORD Count = 0;
+};
+
 // What the writer reads from the engine. The engine sets GTestStatsEngine in automated test runs
 // (its task-performance database exists only then); while it is null nothing is sent.
 class ITestStatsEngine {
@@ -97,6 +104,9 @@ public:
   // loaded.
   virtual void GetLoadedStreamingLevels(TArray<FString>& _OutPackageNames) = 0;
   virtual FTestStatsUnitTimes GetUnitTimes() = 0;
+  // The texture memory per texture group, in the groups' order; FALSE when the engine keeps no
+  // texture statistics.
+  virtual UBOOL GetTextureGroupStats(TArray<FTestStatsTextureGroup>& /*_OutGroups*/) { return FALSE; }
 };
 
 extern ITestStatsEngine* GTestStatsEngine;

@@ -10,8 +10,11 @@
 //   while actors tick ............... the smart-object tick manager's Update before the groups,
 //                                     TickPriorityActor after the priority pass and TickActor after
 //                                     the normal pass of the groups 0 to 2
-//   every frame after the components' update: the manager's UpdateComponents
-//   after the end-of-tick clean-up .. the debug render groups merge, unless the world is paused
+//   every frame after the components' update: the manager's UpdateComponents; the debug game
+//                                     component is made when missing and re-attached with content
+//   after the end-of-tick clean-up .. the debug game component ages its records and, unless the
+//                                     world is paused, merges its render groups
+//   world clean-up .................. the debug game component goes
 //   the pause test .................. a start-up movie pauses the world; then the game engine's own
 //                                     rules (UGameEngine::IsGameOwnPause)
 //
@@ -21,7 +24,6 @@
 
 #include "CoreTypes.h"
 
-class FDebugDrawRecorder;
 class ISmartObjectTickManagerInterface;
 class UWorld;
 
@@ -33,10 +35,6 @@ UBOOL IsGamePaused(const UWorld* _World);
 // The running game info's smart-object tick manager, made by the game info on first use; null
 // without a world, a game info, or a game that makes one.
 ISmartObjectTickManagerInterface* GetSmartObjectTickManager(UWorld* _World);
-
-// Merges the render groups drawn into the batcher since the last call into the groups it keeps (a
-// group drawn again replaces its lines) and empties the frame's list.
-void TickDebugRenderGroups(FDebugDrawRecorder& _LineBatcher, FLOAT _DeltaSeconds);
 
 // Set until the first engine tick after travel has run the one-time start-up step.
 extern UBOOL GOneTimeStartupPending;

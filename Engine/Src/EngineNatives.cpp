@@ -43,6 +43,7 @@
 #include "RigidBodyPhysics.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
+#include "GloamDebugGameComponent.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void RegisterEngineNatives() {
     P.Class<USpotLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
+    P.Class<ULineBatchComponent>();
     P.Class<UStringAsset>();
     P.Struct<FCurveKey>();
     P.Class<UCurve>();
@@ -327,6 +329,7 @@ void RegisterEngineNatives() {
     P.Class<UAsyncLoadingInterface>();
     P.Class<UAsyncLoadingObject>();
     P.Class<UTimeDilationManager>();
+    P.Class<UGloamDebugGameComponent>();
     // Collision queries and LOD policies.
     P.Struct<FLODPolicyRule>();
     P.Struct<FLODPolicyLevel>();

@@ -2,6 +2,7 @@
 #include "GameTick.h"
 
 #include "EngineExtensionsPrivate.h"
+#include "GloamDebugGameComponent.h"
 #include "PortServices.h"
 #include "SmartObjectTickManagerInterface.h"
 #include "TimeDilationManager.h"
@@ -51,21 +52,6 @@ ISmartObjectTickManagerInterface* GetSmartObjectTickManager(UWorld* _World) {
   return InterfaceCast<ISmartObjectTickManagerInterface>(Game->SmartObjectTickManager);
 }
 
-void TickDebugRenderGroups(FDebugDrawRecorder& _LineBatcher, FLOAT /*_DeltaSeconds*/) {
-  for (FDebugDrawRecorder::FRenderGroup& Drawn : _LineBatcher.FrameRenderGroups) {
-    FDebugDrawRecorder::FRenderGroup* Kept = nullptr;
-    for (FDebugDrawRecorder::FRenderGroup& Group : _LineBatcher.RenderGroups) {
-      if (Group.Name == Drawn.Name) Kept = &Group;
-    }
-    if (Kept) {
-      Kept->Lines = std::move(Drawn.Lines);
-    } else {
-      _LineBatcher.RenderGroups.AddItem(std::move(Drawn));
-    }
-  }
-  _LineBatcher.FrameRenderGroups.Empty();
-}
-
 void ListenToTheTick() {
   // The game's time dilation: the game info's manager applies its requests, and the game's time
   // runs at its debug factor times the world info's own custom dilation (a request for the world
@@ -101,10 +87,12 @@ void ListenToTheTick() {
       });
   UWorld::OnComponentsUpdated.AddPermanent([](UWorld* _World, FLOAT) {
     if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(_World)) Manager->UpdateComponents();
+    UpdateDebugGameComponent(_World);
   });
   UWorld::OnEndTick.AddPermanent([](UWorld* _World, ELevelTick, FLOAT _DeltaSeconds, UBOOL _bPaused) {
-    if (!_bPaused) TickDebugRenderGroups(_World->DebugDraw.LineBatcher, _DeltaSeconds);
+    TickDebugGameComponent(_World, _DeltaSeconds, _bPaused);
   });
+  UWorld::OnCleanup.AddPermanent([](UWorld* _World) { ReleaseDebugGameComponent(_World); });
   // The frame's cloth updates gather into batches while the world ticks; what is left goes out at
   // its end.
   UWorld::OnBeginTick.AddPermanent([](UWorld*, ELevelTick, FLOAT, UBOOL) { OpenClothBatching(); });

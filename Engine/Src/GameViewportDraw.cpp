@@ -3,6 +3,7 @@
 #include "DebugConsoleCommands.h"
 #include "EngineExtensionsPrivate.h"
 #include "GloamAudioDevice.h"
+#include "GloamDebugGameComponent.h"
 #include "PortServices.h"
 #include "StatsOverlay.h"
 #include "UnCamera.h"
@@ -13,6 +14,7 @@
 #include "UnLocalPlayer.h"
 #include "UnMatrix.h"
 #include "UnPawn.h"
+#include "UnWorld.h"
 
 namespace {
 
@@ -61,6 +63,17 @@ void ListenToTheGameViewport() {
     if (GetPortServices().GetPortDisplayOption()) _Canvas->Clear(FLinearColor::Black);
   });
   UGameViewportClient::OnWorldDrawn.AddPermanent([](UGameViewportClient* _Client, FViewport* _Viewport, FCanvas* _Canvas) {
+    // The world's debug drawing, in each player's view.
+    if (!_Client->bDisableWorldRendering) {
+      for (ULocalPlayer* Player : _Client->GamePlayers) {
+        if (!Player || !Player->Actor || Player->Actor->IsPendingKillActor()) continue;
+        FSceneView View;
+        Player->Actor->GetPlayerViewPoint(View.ViewOrigin, View.ViewRotation);
+        View.FOV = Player->Actor->GetFOVAngle();
+        View.ViewRect = Player->LastViewRect;
+        DrawDebugGameComponent(GWorld, _Canvas, View);
+      }
+    }
     if (_Client->bShowTouchingVolumes) DrawTouchingVolumeOverlay(_Client, _Viewport, _Canvas);
   });
   UGameViewportClient::OnChooseHUDCanvasSize.AddPermanent(

@@ -12,6 +12,8 @@
 #include "GloamActionMapStatus.h"
 #include "GloamActionPathManager.h"
 #include "GloamAutoTestManager.h"
+#include "GloamPatrolPoints.h"
+#include "GloamPatrolRenderingComponent.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
@@ -161,6 +163,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<AGloamAutoTestManager>();
+    P.Class<UGloamSeqEvt_SentinelPointReach>();
+    // Patrol and sentinel points, and what designers see of them.
+    P.Class<UGloamPatrolRenderingComponent>();
+    P.Class<AGloamBasePatrolPoint>();
+    P.Class<AGloamPatrolPoint>();
+    P.Class<AGloamMiniMapEditorPoint>();
+    P.Class<AGloamSentinelPoint>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
     P.Class<UGloamSequenceAnimInfo>();

@@ -3,6 +3,7 @@
 
 #include "EngineNatives.h"
 #include "KynapseEngine.h"
+#include "KynapseObstacleComponent.h"
 #include "UnCoreGlobals.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
@@ -31,6 +32,20 @@ void ListenToTheWorld() {
     if (!Info || Info->KynapseWorld || Info->KynapseWorldName.IsEmpty()) return;
     Info->KynapseWorld = LoadKynapseWorld(nullptr, *Info->KynapseWorldName, nullptr, LOAD_Quiet | LOAD_NoWarn, nullptr);
   });
+  // The navigation world's obstacles go with the map.
+  UWorld::OnCleanup.AddPermanent([](UWorld* _World) {
+    AWorldInfo* Info = _World->GetWorldInfo();
+    UKynapseWorld* Navigation = Info ? Cast<UKynapseWorld>(Info->KynapseWorld) : nullptr;
+    if (!Navigation) return;
+    for (ULevel* Level : _World->Levels) {
+      for (AActor* Actor : Level ? Level->Actors : TArray<AActor*>()) {
+        for (UActorComponent* Component : Actor ? Actor->Components : TArray<UActorComponent*>()) {
+          if (UKynapseObstacleComponent* Obstacle = Cast<UKynapseObstacleComponent>(Component)) Obstacle->RemoveObstacles();
+        }
+      }
+    }
+    ReleaseKyObstacleWorld(Navigation);
+  });
 }
 
 }  // namespace
@@ -44,5 +59,7 @@ void RegisterKynapseEngineNatives() {
     P.Class<AKynapsePathdata>();
     P.Class<UKynapseEngine>();
     P.Class<UKynapseWorld>();
+    P.Struct<FKyComponentNameEntry>();
+    P.Class<UKynapseObstacleComponent>();
   });
 }

@@ -118,6 +118,8 @@ public:
   BITFIELD bCheckpointStateFlag : 1 = 0;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.
   BITFIELD bDemoModeActivated : 1 = 0;
+  // Navigation obstacles of layer 2 are kept only while this is set.
+  BITFIELD mbNavigationLayerTwoObstacles : 1 = 0;
   // The controller waiting for a new pawn; null when none.
   AController* PendingSwitchController = nullptr;
   // The mesh drawn for crowd instances that cannot be merged.

@@ -1,22 +1,45 @@
 #include "GloamDebugDraw.h"
 
+#include "GloamDebugGameComponent.h"
 #include "UnWorld.h"
 
 namespace {
-FDebugDrawRecorder* FindBatcher(UBOOL _bPersistent, FLOAT _LifeTime) {
-  return GWorld ? &GWorld->DebugDraw.GetBatcher(_bPersistent, _LifeTime) : nullptr;
+
+// Draws through the world's debug game component (into its current render group) when it exists,
+// else through the persistent batcher for a life time or a persistent shape, else the frame's.
+template <class FDraw> void DrawThroughBatcher(UBOOL _bPersistent, FLOAT _LifeTime, FDraw&& _Draw) {
+  if (!GWorld) return;
+  if (UGloamDebugGameComponent* Component = GetDebugGameComponent(GWorld)) {
+    // The component's records count down from their life time; a negative one stays.
+    FDebugDrawRecorder Scratch(TRUE);
+    _Draw(Scratch, _bPersistent && _LifeTime <= 0.f ? -1.f : _LifeTime);
+    Component->AddRecords(Scratch);
+    return;
+  }
+  _Draw(GWorld->DebugDraw.GetBatcher(_bPersistent, _LifeTime), _LifeTime);
 }
+
 }  // namespace
 
 void DrawDebugSphere(const FVector& _Center, FLOAT _Radius, INT _Segments, const FColor& _Color, UBOOL _bPersistent,
                      FLOAT _LifeTime) {
-  if (FDebugDrawRecorder* Batcher = FindBatcher(_bPersistent, _LifeTime))
-    Batcher->DrawSphere(_Center, _Radius, FLinearColor(_Color), _Segments, SDPG_World, 0.f, _LifeTime);
+  DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawSphere(_Center, _Radius, FLinearColor(_Color), _Segments, SDPG_World, 0.f, _RecordLifeTime);
+  });
 }
 
 void DrawDebugHorizontalCircle(const FVector& _Center, FLOAT _Radius, INT _Segments, const FColor& _Color,
                                UBOOL _bPersistent, FLOAT _LifeTime) {
-  if (FDebugDrawRecorder* Batcher = FindBatcher(_bPersistent, _LifeTime))
-    Batcher->DrawCircle(_Center, FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FLinearColor(_Color), _Radius, _Segments,
-                        SDPG_World, 0.f, _LifeTime);
+  DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawCircle(_Center, FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FLinearColor(_Color), _Radius,
+                        _Segments, SDPG_World, 0.f, _RecordLifeTime);
+  });
+}
+
+FScopedDebugRenderGroup::FScopedDebugRenderGroup(FName _Name, FLOAT _Duration) : mName(_Name) {
+  if (UGloamDebugGameComponent* Component = GetDebugGameComponent(GWorld)) Component->BeginRenderGroup(mName, _Duration);
+}
+
+FScopedDebugRenderGroup::~FScopedDebugRenderGroup() {
+  if (UGloamDebugGameComponent* Component = GetDebugGameComponent(GWorld)) Component->EndRenderGroup(mName);
 }

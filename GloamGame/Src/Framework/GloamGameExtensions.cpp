@@ -1,6 +1,7 @@
 #include "GloamGameExtensions.h"
 
 #include "GloamMapInfo.h"
+#include "GloamNavigationObstacles.h"
 #include "GloamTimedGameplayEvents.h"
 #include "UnEngine.h"
 #include "UnLevel.h"
@@ -19,6 +20,7 @@ void InitGloamGameExtensions() {
     // Every frame, paused or not, before the debug render groups merge.
     UWorld::OnEndTick.AddPermanent([](UWorld*, ELevelTick, FLOAT _DeltaSeconds, UBOOL) { TickTimedGameplayEvents(_DeltaSeconds); },
                                    TimedEventsPriority);
+    ListenToNavigationObstacles();
     return true;
   }();
   (void)bInstalled;

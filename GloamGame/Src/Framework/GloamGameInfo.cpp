@@ -72,6 +72,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
+  PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
   PROPERTY(IAVSharedMesh);
   PROPERTY(mGameFlow);

@@ -135,19 +135,6 @@ public:
 private:
   const UBOOL bPersistent;
   TArray<FBatchedLine> Lines;
-
-public:
-  // Game additions: named groups of lines that debug code draws frame by frame, merged once a frame
-  // into the groups kept (TickDebugRenderGroups, Engine/).
-  struct FRenderGroup {
-    FName Name;
-    TArray<FBatchedLine> Lines;
-  };
-  void DrawRenderGroupLine(FName Group, const FBatchedLine& Line);
-  TArray<FRenderGroup> FrameRenderGroups;
-  TArray<FRenderGroup> RenderGroups;
-
-private:
   TArray<FBatchedPoint> Points;
   TArray<FBatchedTriangle> Triangles;
   TArray<FBatchedSprite> Sprites;

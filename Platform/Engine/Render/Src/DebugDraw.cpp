@@ -199,19 +199,4 @@ void FDebugDrawRecorder::Flush() {
   Triangles.Empty();
   Sprites.Empty();
   Strings.Empty();
-  FrameRenderGroups.Empty();
-  RenderGroups.Empty();
-}
-
-void FDebugDrawRecorder::DrawRenderGroupLine(FName Group, const FBatchedLine& Line) {
-  for (FRenderGroup& Existing : FrameRenderGroups) {
-    if (Existing.Name == Group) {
-      Existing.Lines.AddItem(Line);
-      return;
-    }
-  }
-  FRenderGroup Added;
-  Added.Name = Group;
-  Added.Lines.AddItem(Line);
-  FrameRenderGroups.AddItem(std::move(Added));
 }

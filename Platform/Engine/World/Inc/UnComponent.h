@@ -55,6 +55,8 @@ public:
 
   // Called by the owner's tick while attached and bTickComponent.
   virtual void Tick(FLOAT /*DeltaSeconds*/) {}
+  // Play began for its owner (after the owner's PostBeginPlay), while it is attached.
+  virtual void BeginPlay() {}
   // Whether it may be attached.
   virtual UBOOL IsValidComponent() const { return !IsPendingKill(); }
 

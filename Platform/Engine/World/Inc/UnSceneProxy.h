@@ -7,8 +7,13 @@
 
 #include "DebugDraw.h"
 #include "RHI.h"
+#include "UnColor.h"
+#include "UnString.h"
+#include "UnIntPoint.h"
 #include "UnMatrix.h"
+#include "UnRotator.h"
 
+class FCanvas;
 class FIndexBuffer;
 class FMaterialRenderProxy;
 class FVertexFactory;
@@ -28,6 +33,16 @@ struct FSceneView {
   FVector GetViewRight() const { return FVector(ViewMatrix.M[0][0], ViewMatrix.M[1][0], ViewMatrix.M[2][0]); }
   FVector GetViewUp() const { return FVector(ViewMatrix.M[0][1], ViewMatrix.M[1][1], ViewMatrix.M[2][1]); }
   FVector GetViewDirection() const { return FVector(ViewMatrix.M[0][2], ViewMatrix.M[1][2], ViewMatrix.M[2][2]); }
+  // The eye's rotation, its horizontal field of view (degrees) and the screen rectangle it fills,
+  // for projecting world points onto the screen.
+  FRotator ViewRotation;
+  FLOAT FOV = 90.f;
+  FIntRect ViewRect;
+
+  // Where a world point lands on the screen; FALSE for a point not in front of the eye (nearer
+  // than NearClip along the view direction).
+  UBOOL WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const;
+  static constexpr FLOAT NearClip = 1.f;
 };
 
 // Which of a view's passes a primitive takes part in.
@@ -77,9 +92,27 @@ class FPrimitiveDrawInterface {
 public:
   virtual ~FPrimitiveDrawInterface() = default;
   virtual void DrawMesh(const FMeshElement& Mesh) = 0;
-  // A line of editor and debug drawing; an interface that draws no lines ignores it.
+  // Batched lines and points in world space (the debug-draw proxies').
   virtual void DrawLine(const FVector& /*Start*/, const FVector& /*End*/, const FLinearColor& /*Color*/,
                         BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/ = 0.f) {}
+  virtual void DrawPoint(const FVector& /*Position*/, const FLinearColor& /*Color*/, FLOAT /*PointSize*/,
+                         BYTE /*DepthPriorityGroup*/) {}
+};
+
+// Draws the lines and points proxies hand it onto a canvas, projected through a view: a line is
+// cut where it passes behind the eye. Meshes are not drawn.
+class FCanvasPrimitiveDrawInterface : public FPrimitiveDrawInterface {
+public:
+  FCanvasPrimitiveDrawInterface(FCanvas* InCanvas, const FSceneView& InView) : Canvas(InCanvas), View(InView) {}
+  void DrawMesh(const FMeshElement& /*Mesh*/) override {}
+  void DrawLine(const FVector& Start, const FVector& End, const FLinearColor& Color, BYTE DepthPriorityGroup,
+                FLOAT Thickness = 0.f) override;
+  void DrawPoint(const FVector& Position, const FLinearColor& Color, FLOAT PointSize,
+                 BYTE DepthPriorityGroup) override;
+
+private:
+  FCanvas* Canvas;
+  const FSceneView& View;
 };
 
 // Line shapes drawn through an interface's DrawLine.
@@ -119,4 +152,37 @@ protected:
   FMatrix LocalToWorld;
   BYTE DepthPriorityGroup = SDPG_World;
   UBOOL bHiddenGame = FALSE;
+};
+
+// The engine's debug-draw proxy: lines and world texts that a debug-draw component (a component
+// shown to designers, without collision) hands over when it makes its proxy.
+class FDebugRenderSceneProxy : public FPrimitiveSceneProxy {
+public:
+  struct FDebugLine {
+    FVector Start;
+    FVector End;
+    FColor Color;
+    // The line kind's two drawing values.
+    FLOAT Thickness = 0.f;
+    FLOAT ArrowSize = 0.f;
+  };
+  struct FDebugText {
+    FVector Location;
+    FString Text;
+    FColor Color = FColor(255, 255, 255, 255);
+    FLOAT XScale = 1.f;
+    FLOAT YScale = 1.f;
+  };
+
+  explicit FDebugRenderSceneProxy(const UPrimitiveComponent* Component) : FPrimitiveSceneProxy(Component) {}
+
+  // Its lines, in the primitive's depth-priority group.
+  void DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                           DWORD Flags = PDF_DynamicElements) override;
+  DWORD GetMemoryFootprint() const override {
+    return (DWORD)(sizeof(*this) + Lines.Num() * sizeof(FDebugLine) + Texts.Num() * sizeof(FDebugText));
+  }
+
+  TArray<FDebugLine> Lines;
+  TArray<FDebugText> Texts;
 };

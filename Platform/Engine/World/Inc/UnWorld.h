@@ -17,6 +17,7 @@
 #include "UnTick.h"
 
 class AGameInfo;
+class UGloamDebugGameComponent;
 class AWorldInfo;
 class APawn;
 class FMemStack;
@@ -55,6 +56,9 @@ public:
   // The checkpoint code's state of a checkpoint load: 0 while one begins, -1 after a map load that
   // carried a requested one.
   INT CheckpointRestoreState = 0;
+  // The debug line batcher with render groups, in the place of a third batcher (made by the
+  // world's component update, Engine/Src/GloamDebugGameComponent.cpp).
+  NOT_REFLECTED UGloamDebugGameComponent* DebugGameComponent = nullptr;
 
   // -- Life -------------------------------------------------------------------------------------
   // A new world in a new map package of that name ("Map.TheWorld"), with its persistent level and

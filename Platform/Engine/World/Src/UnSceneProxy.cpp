@@ -1,6 +1,7 @@
 // Scene proxies.
 #include "UnSceneProxy.h"
 
+#include "UnCanvas.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
 
@@ -56,4 +57,49 @@ void DrawDirectionalArrow(FPrimitiveDrawInterface* PDI, const FMatrix& ArrowToWo
   const FVector Barbs[4] = {FVector(Length - ArrowSize, ArrowSize, 0.f), FVector(Length - ArrowSize, -ArrowSize, 0.f),
                             FVector(Length - ArrowSize, 0.f, ArrowSize), FVector(Length - ArrowSize, 0.f, -ArrowSize)};
   for (const FVector& Barb : Barbs) PDI->DrawLine(Tip, ArrowToWorld.TransformFVector(Barb), Color, DepthPriority);
+}
+
+void FDebugRenderSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* PDI, const FSceneView* View, UINT DPGIndex,
+                                                 DWORD /*Flags*/) {
+  if (!PDI || DPGIndex != GetDepthPriorityGroup(View)) return;
+  for (const FDebugLine& Line : Lines) PDI->DrawLine(Line.Start, Line.End, FLinearColor(Line.Color), (BYTE)DPGIndex, Line.Thickness);
+}
+
+UBOOL FSceneView::WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const {
+  FVector Forward, Right, Up;
+  FRotationMatrix(ViewRotation).GetAxes(Forward, Right, Up);
+  const FVector Offset = WorldPoint - ViewOrigin;
+  const FLOAT Depth = Offset | Forward;
+  if (Depth < NearClip) return FALSE;
+  const FLOAT HalfWidth = (FLOAT)(ViewRect.Max.X - ViewRect.Min.X) * 0.5f;
+  const FLOAT HalfHeight = (FLOAT)(ViewRect.Max.Y - ViewRect.Min.Y) * 0.5f;
+  const FLOAT Scale = HalfWidth / appTan(Clamp(FOV, 1.f, 179.f) * (PI / 360.f)) / Depth;
+  OutScreen = FVector2D((FLOAT)ViewRect.Min.X + HalfWidth + (Offset | Right) * Scale,
+                        (FLOAT)ViewRect.Min.Y + HalfHeight - (Offset | Up) * Scale);
+  return TRUE;
+}
+
+void FCanvasPrimitiveDrawInterface::DrawLine(const FVector& Start, const FVector& End, const FLinearColor& Color,
+                                             BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/) {
+  if (!Canvas) return;
+  FVector A = Start, B = End;
+  FVector Forward, Right, Up;
+  FRotationMatrix(View.ViewRotation).GetAxes(Forward, Right, Up);
+  const FLOAT DepthA = (A - View.ViewOrigin) | Forward;
+  const FLOAT DepthB = (B - View.ViewOrigin) | Forward;
+  const FLOAT Near = FSceneView::NearClip;
+  if (DepthA < Near && DepthB < Near) return;
+  // The part behind the near plane is cut off.
+  if (DepthA < Near) A = A + (B - A) * ((Near - DepthA) / (DepthB - DepthA));
+  else if (DepthB < Near) B = B + (A - B) * ((Near - DepthB) / (DepthA - DepthB));
+  FVector2D ScreenA, ScreenB;
+  if (View.WorldToScreen(A, ScreenA) && View.WorldToScreen(B, ScreenB)) DrawLine2D(Canvas, ScreenA, ScreenB, Color);
+}
+
+void FCanvasPrimitiveDrawInterface::DrawPoint(const FVector& Position, const FLinearColor& Color, FLOAT PointSize,
+                                              BYTE /*DepthPriorityGroup*/) {
+  FVector2D Screen;
+  if (!Canvas || !View.WorldToScreen(Position, Screen)) return;
+  const FLOAT Half = Max(PointSize, 1.f) * 0.5f;
+  DrawBox2D(Canvas, Screen - FVector2D(Half, Half), Screen + FVector2D(Half, Half), Color);
 }

@@ -234,6 +234,11 @@ void UWorld::RouteBeginPlay(AActor* Actor) {
   Actor->PreBeginPlay();
   if (Actor->IsPendingKillActor()) return;
   Actor->PostBeginPlay();
+  if (Actor->IsPendingKillActor()) return;
+  const TArray<UActorComponent*> Components = Actor->Components;
+  for (UActorComponent* Component : Components) {
+    if (Component && Component->IsAttached()) Component->BeginPlay();
+  }
 }
 
 void UWorld::InitActorInWorld(AActor* Actor) {
