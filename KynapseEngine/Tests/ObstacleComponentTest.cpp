@@ -77,7 +77,9 @@ TEST(ObstacleGeometryTest, InflationGrowsAUnitSquareToOnePointNineEitherWayRound
     }
     EXPECT_NEAR(MaxX - MinX, 1.9f, 1e-4f);
     EXPECT_NEAR(MaxY - MinY, 1.9f, 1e-4f);
-    if (bClosed) EXPECT_EQ(Outline[0], Outline.Last());
+    if (bClosed) {
+      EXPECT_EQ(Outline[0], Outline.Last());
+    }
   }
   // A degenerate edge leaves the outline as it was.
   TArray<FVector> Degenerate = {FVector(0, 0, 0), FVector(0, 1, 0), FVector(1e-5f, 1, 0), FVector(1, 0, 0)};
@@ -125,7 +127,9 @@ TEST_F(ObstacleComponentTest, LayerMasksAndTheLayerTwoSwitch) {
         [&bAllowed](const UKynapseObstacleComponent*) { return bAllowed != FALSE; });
     UKynapseObstacleComponent* Component = MakeObstacle(FVector(), 50.f, Case.Layer);
     ASSERT_EQ(Obstacles().GetObstacles().Num(), Case.Obstacles) << (INT)Case.Layer;
-    if (Case.Obstacles) EXPECT_EQ(Obstacles().GetObstacles()[0]->LayerMask, Case.Mask);
+    if (Case.Obstacles) {
+      EXPECT_EQ(Obstacles().GetObstacles()[0]->LayerMask, Case.Mask);
+    }
     // The switch going off takes layer-2 obstacles away at the next tick.
     bAllowed = FALSE;
     Component->Tick(0.f);
