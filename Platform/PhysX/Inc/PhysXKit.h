@@ -199,6 +199,8 @@ public:
   void setLinearVelocity(const PxVec3& V);
   PxVec3 getLinearVelocity() const;
   PxVec3 getAngularVelocity() const;
+  void setAngularVelocity(const PxVec3& V);
+  void wakeUp();
   void setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue);
   PxRigidDynamicFlags getRigidDynamicFlags() const { return DynamicFlags; }
   // Where a kinematic body is at the end of the next simulation step.

@@ -330,6 +330,11 @@ void PxRigidDynamic::setLinearVelocity(const PxVec3& V) {
 }
 PxVec3 PxRigidDynamic::getLinearVelocity() const { return FromBt(Body->Rigid->getLinearVelocity()); }
 PxVec3 PxRigidDynamic::getAngularVelocity() const { return FromBt(Body->Rigid->getAngularVelocity()); }
+void PxRigidDynamic::setAngularVelocity(const PxVec3& V) {
+  Body->Rigid->setAngularVelocity(ToBt(V));
+  Body->Rigid->activate(true);
+}
+void PxRigidDynamic::wakeUp() { Body->Rigid->activate(true); }
 bool PxRigidDynamic::isSleeping() const { return !Body->Rigid->isActive(); }
 
 void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) {

@@ -63,12 +63,11 @@ public:
   INT FindConstraintIndex(FName JointName) const;
 };
 
-// Scale from engine units to physics units.
+// Units. Bodies, shapes, poses and velocities are in engine units, as the physics kit simulates
+// them (gravity, contacts and kinematic targets included); only joint linear limits are in physics
+// units, engine units times U2PScale.
 inline constexpr FLOAT U2PScale = 0.02f;
 
-// One body of a physics asset as a component has it. The physics layer overrides the operations
-// to create, fix and move its actor; this base keeps the state a physics actor would, so callers
-// and tests read what was asked of it.
 // A body made outside the asset's set-ups: a kinematic sphere that other bodies are jointed to.
 struct FKinematicAnchorDesc {
   FLOAT SphereRadius = 5.f;
@@ -78,11 +77,31 @@ struct FKinematicAnchorDesc {
   UBOOL bSceneQueries = TRUE;
 };
 
+class UPrimitiveComponent;
+class AActor;
+class PxRigidActor;
+
+// The body instance's flag word: a kinematic target waits for the next physics step.
+inline constexpr DWORD RIGIDBODY_KinematicTargetPending = 0x2000;
+
+// One physics body as the engine knows it: a body of a physics asset as a component has it, the
+// single body of a primitive, or a body of the level geometry. It is the record its physics actor
+// points back to (the actor's user data), so the state stack, the pose drive, the stepper and the
+// contact reports all speak of this one object. With a physics scene for its component's world
+// the operations act on its actor in that scene (the engine's rigid-body code defines them);
+// without one it keeps the state an actor would, so callers and tests read what was asked of it.
 class URB_BodyInstance : public UObject {
   DECLARE_CLASS(URB_BodyInstance, UObject, 0, Engine)
 
 public:
   INT BodyIndex = INDEX_NONE;
+  // The component whose body this is (a skeletal mesh component for an asset's bodies); the level
+  // geometry's bodies have none and name their owner actor alone.
+  NOT_REFLECTED UPrimitiveComponent* OwnerComponent = nullptr;
+  NOT_REFLECTED AActor* OwnerActor = nullptr;
+  NOT_REFLECTED DWORD BodyFlags = 0;
+  // Its actor in the physics scene; null without one.
+  NOT_REFLECTED PxRigidActor* BodyActor = nullptr;
   NOT_REFLECTED UBOOL bHasActor = FALSE;
   // Kinematic: the actor follows the animation instead of being simulated.
   NOT_REFLECTED UBOOL bFixed = FALSE;
@@ -105,11 +124,13 @@ public:
   virtual void SetVelocities(const FVector& Linear, const FVector& Angular);
   // Moves a fixed body to Target over the next step (it keeps its velocity meanwhile).
   virtual void MoveKinematic(const FMatrix& Target);
-  virtual FMatrix GetGlobalPose() const { return GlobalPose; }
-  // A kinematic target that the stepper interpolates towards over its sub-steps, for a tracked
-  // body; the base moves there at once.
+  virtual FMatrix GetGlobalPose() const;
+  // A kinematic target that the stepper interpolates towards over its sub-steps; without an actor
+  // the body moves there at once.
   virtual void SetKinematicTarget(const FMatrix& Target) { MoveKinematic(Target); }
-  virtual void ClearKinematicTarget() {}
+  virtual void ClearKinematicTarget();
+  // Its actor goes with it.
+  void BeginDestroy() override;
 
   NOT_REFLECTED FKinematicAnchorDesc AnchorDesc;
 };
@@ -188,6 +209,7 @@ public:
   virtual URB_BodyInstance* MakeBodyInstance() { return ConstructObject<URB_BodyInstance>(this); }
   virtual URB_ConstraintInstance* MakeConstraintInstance() { return ConstructObject<URB_ConstraintInstance>(this); }
   // A kinematic anchor at Pose in the scene of this instance's bodies, tracked by the stepper.
+  // Anchors and the joints made here are held (rooted) until released.
   virtual URB_BodyInstance* CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc);
   virtual void ReleaseKinematicAnchor(URB_BodyInstance* Anchor);
   // A six-axis joint with every axis free, at Frame1 on Body1 and Frame2 on Body2.

@@ -2,6 +2,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(BoneName, CPF_Edit);
@@ -57,43 +58,7 @@ INT UPhysicsAsset::FindConstraintIndex(FName JointName) const {
 
 IMPLEMENT_CLASS(URB_BodyInstance) { PROPERTY_INT(BodyIndex, CPF_Transient); }
 
-void URB_BodyInstance::InitBody(URB_BodySetup*, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed) {
-  bHasActor = TRUE;
-  bFixed = bInFixed;
-  GlobalPose = Transform;
-  Scale3D = Scale;
-  LinearVelocity = AngularVelocity = FVector();
-}
-
-void URB_BodyInstance::TermBody() {
-  bHasActor = FALSE;
-  bFixed = FALSE;
-}
-
-void URB_BodyInstance::SetFixed(UBOOL bNewFixed) {
-  if (bHasActor) bFixed = bNewFixed;
-}
-
-void URB_BodyInstance::WakeUp() {
-  if (bHasActor) ++WakeCount;
-}
-
-void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
-  if (!bHasActor) return;
-  GlobalPose = Pose;
-  if (bWake) WakeUp();
-}
-
-void URB_BodyInstance::SetVelocities(const FVector& Linear, const FVector& Angular) {
-  LinearVelocity = Linear;
-  AngularVelocity = Angular;
-}
-
-void URB_BodyInstance::MoveKinematic(const FMatrix& Target) {
-  if (!bHasActor || !bFixed) return;
-  GlobalPose = Target;
-  ++KinematicMoves;
-}
+// The body operations are the engine rigid-body code's (they act on the physics scene).
 
 IMPLEMENT_CLASS(URB_ConstraintInstance) { PROPERTY_INT(ConstraintIndex, CPF_Transient); }
 
@@ -166,6 +131,7 @@ void UPhysicsAssetInstance::InitInstance(const UPhysicsAsset* Asset) {
   for (INT i = 0; i < Asset->BodySetup.Num(); ++i) {
     URB_BodyInstance* Body = MakeBodyInstance();
     Body->BodyIndex = i;
+    Body->OwnerComponent = Cast<UPrimitiveComponent>(GetOuter());
     Bodies.AddItem(Body);
   }
   for (INT i = 0; i < Asset->ConstraintSetup.Num(); ++i) {
@@ -191,26 +157,19 @@ void UPhysicsAssetInstance::DisableCollision(INT BodyA, INT BodyB) {
   CollisionDisableTable.AddItem(Pair);
 }
 
-URB_BodyInstance* UPhysicsAssetInstance::CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc) {
-  URB_BodyInstance* Anchor = MakeBodyInstance();
-  Anchor->InitBody(nullptr, Pose, FVector(1.f, 1.f, 1.f), TRUE);
-  Anchor->AnchorDesc = Desc;
-  return Anchor;
-}
-
-void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
-  if (Anchor) Anchor->TermBody();
-}
-
 URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1,
                                                            URB_BodyInstance* Body2, const FBoneAtom& Frame2) {
   URB_ConstraintInstance* Joint = MakeConstraintInstance();
   Joint->InitConstraint(Body1, Body2, nullptr);
   Joint->LocalFrame1 = Frame1;
   Joint->LocalFrame2 = Frame2;
+  // Only its creator holds it.
+  Joint->AddToRoot();
   return Joint;
 }
 
 void UPhysicsAssetInstance::ReleaseJoint(URB_ConstraintInstance* Joint) {
-  if (Joint) Joint->TermConstraint();
+  if (!Joint) return;
+  Joint->TermConstraint();
+  Joint->RemoveFromRoot();
 }
