@@ -311,6 +311,9 @@ public:
   // BlendTime seconds, here and on the skeletal meshes attached to this one. FALSE for a blend
   // time not above 0 or above 32.767 seconds.
   UBOOL SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase);
+  // Runs DeltaSeconds of the blend: the first instance with an alternate configuration moves its
+  // weight towards the blend's end at the rate that gets it there when the time runs out.
+  void AdvanceClothBlend(FLOAT DeltaSeconds);
   // Makes the instances of the mesh's cloth (on attach; kept when some are there already).
   void CreateClothInstances();
   // Drops the instances it made, once their updates in flight have ended (detach, destroy).
