@@ -335,6 +335,11 @@ void FPhysXManager::ReleaseMaterial(UPhysicalMaterial* EngineMaterial) {
   }
 }
 
+void UPhysicalMaterial::BeginDestroy() {
+  if (GPhysXManager) GPhysXManager->ReleaseMaterial(this);
+  Super::BeginDestroy();
+}
+
 FPhysXScene* GetPhysXScene(const PxRigidActor* Actor) {
   PxScene* Scene = Actor ? Actor->getScene() : nullptr;
   return Scene ? static_cast<FPhysXScene*>(Scene->userData) : nullptr;

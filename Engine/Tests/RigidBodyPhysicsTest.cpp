@@ -133,6 +133,9 @@ TEST_F(PhysXManagerTest, MaterialCache) {
   EXPECT_EQ(Manager->Materials[0].Material, Second);
   Manager->ReleaseMaterial(Rubber);  // no longer cached: nothing happens
   EXPECT_EQ(Manager->Materials.Num(), 1);
+  // An engine material going away takes its kit material with it.
+  Ice->ConditionalBeginDestroy();
+  EXPECT_EQ(Manager->Materials.Num(), 0);
 }
 
 // -- Stepping -----------------------------------------------------------------------------------
