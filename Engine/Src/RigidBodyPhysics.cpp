@@ -82,8 +82,15 @@ UBOOL AddSetupShapes(PxRigidActor* Actor, const FKAggregateGeom& Geometry, const
   return TRUE;
 }
 
-PxRigidDynamic* DynamicOf(const URB_BodyInstance* Body) {
+// The body's actor once its scene's step is done: the game thread changes nothing while it runs.
+PxRigidActor* SettledActor(const URB_BodyInstance* Body) {
   PxRigidActor* Actor = Body->BodyActor;
+  if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  return Actor;
+}
+
+PxRigidDynamic* DynamicOf(const URB_BodyInstance* Body) {
+  PxRigidActor* Actor = SettledActor(Body);
   return Actor && Actor->getType() == PxActorType::eRIGID_DYNAMIC ? static_cast<PxRigidDynamic*>(Actor) : nullptr;
 }
 
@@ -365,7 +372,7 @@ void URB_BodyInstance::WakeUp() {
 void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
   if (!bHasActor) return;
   GlobalPose = Pose;
-  if (BodyActor) BodyActor->setGlobalPose(ToPx(Pose));
+  if (PxRigidActor* Actor = SettledActor(this)) Actor->setGlobalPose(ToPx(Pose));
   if (bWake) WakeUp();
 }
 
@@ -414,4 +421,70 @@ void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
   if (!Anchor) return;
   Anchor->TermBody();
   Anchor->RemoveFromRoot();
+}
+
+// -- Joints --------------------------------------------------------------------------------------
+namespace {
+
+PxTransform ToPx(const FBoneAtom& Atom) {
+  const FQuat& Q = Atom.Rotation;
+  return PxTransform(ToPx(Atom.Translation), PxQuat(Q.X, Q.Y, Q.Z, Q.W).getNormalized());
+}
+
+PxD6Axis KitAxis(INT Axis) {
+  static const PxD6Axis Axes[JOINTAXIS_MAX] = {PxD6Axis::eX,      PxD6Axis::eY,      PxD6Axis::eZ,
+                                               PxD6Axis::eSWING1, PxD6Axis::eSWING2, PxD6Axis::eTWIST};
+  return Axes[Axis];
+}
+
+}  // namespace
+
+void URB_ConstraintInstance::SyncKitJoint() {
+  PxRigidActor* Actor1 = bHasJoint && Body1 ? Body1->BodyActor : nullptr;
+  PxRigidActor* Actor2 = bHasJoint && Body2 ? Body2->BodyActor : nullptr;
+  // A body that lost or changed its actor took the scene's joint out.
+  if (KitJoint && (KitJoint->getActor(0) != Actor1 || KitJoint->getActor(1) != Actor2)) ReleaseKitJoint();
+  if (!Actor1 || !Actor2 || !GPhysXManager || !GPhysXManager->Physics) return;
+  FPhysXScene* Scene = GetPhysXScene(Actor1);
+  if (!Scene || GetPhysXScene(Actor2) != Scene) return;
+  Scene->Stepper->WaitForStep();
+  if (!KitJoint) {
+    KitJoint = PxD6JointCreate(*GPhysXManager->Physics, Actor1, ToPx(LocalFrame1), Actor2, ToPx(LocalFrame2));
+    if (!KitJoint) return;
+    if (bCollisionDisabled) SetPairCollisionDisabled(Actor1, Actor2, TRUE);
+  }
+  for (INT Axis = 0; Axis < JOINTAXIS_MAX; ++Axis) KitJoint->setMotion(KitAxis(Axis), PxD6Motion(Motions[Axis]));
+  // The state's linear limit is in physics units; the kit simulates in engine units.
+  KitJoint->setLinearLimit(LinearLimit / U2PScale);
+  KitJoint->setSwingLimit(SwingYAngle, SwingZAngle);
+  KitJoint->setTwistLimit(TwistLower, TwistUpper);
+  for (INT Kind = 0; Kind < JOINTDRIVE_MAX; ++Kind) {
+    PxD6JointDrive Drive;
+    Drive.stiffness = Drives[Kind].Stiffness;
+    Drive.damping = Drives[Kind].Damping;
+    Drive.forceLimit = Drives[Kind].ForceLimit;
+    Drive.isAcceleration = Drives[Kind].bAcceleration != 0;
+    KitJoint->setDrive(PxD6Drive(Kind), Drive);
+  }
+  KitJoint->setDrivePosition(ToPx(DrivePose));
+}
+
+void URB_ConstraintInstance::ReleaseKitJoint() {
+  if (!KitJoint) return;
+  if (PxRigidActor* Actor = KitJoint->getActor(0)) {
+    if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  }
+  KitJoint->release();
+  KitJoint = nullptr;
+}
+
+void URB_ConstraintInstance::SetCollisionDisabled(UBOOL bDisabled) {
+  bCollisionDisabled = bDisabled;
+  // Between the two physics actors as well (the pair filter).
+  if (Body1 && Body2) SetPairCollisionDisabled(Body1->BodyActor, Body2->BodyActor, bDisabled);
+}
+
+void URB_ConstraintInstance::BeginDestroy() {
+  ReleaseKitJoint();
+  Super::BeginDestroy();
 }

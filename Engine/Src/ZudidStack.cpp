@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "PhysXIntegration.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
@@ -649,10 +648,7 @@ void UZudidStack::ApplyJoints(INT RecordIndex, UBOOL bRetarget, const UZudidStat
       Joint->InitConstraint(Record.BodyInstance, Neighbour.BodyInstance, JointSetups[j]);
       const INT BodyA = CachedPhysicsAsset->FindBodyIndex(Record.BodyName);
       const INT BodyB = CachedPhysicsAsset->FindBodyIndex(Neighbour.BodyName);
-      if (CachedPhysicsAssetInstance->IsCollisionDisabled(BodyA, BodyB)) {
-        Joint->SetCollisionDisabled(TRUE);
-        SetPairCollisionDisabled(Record.BodyInstance->BodyActor, Neighbour.BodyInstance->BodyActor, TRUE);
-      }
+      if (CachedPhysicsAssetInstance->IsCollisionDisabled(BodyA, BodyB)) Joint->SetCollisionDisabled(TRUE);
       FZudidJointParams Target = TargetParams(j, State, FALSE);
       if (Neighbour.CurrentMode == OBM_Limp) Target.Motion = ZUDID_AllFree;
       FromParams[j] = ToParams[j] = CurrentParams[j] = Target;

@@ -684,6 +684,29 @@ TEST_F(AssetBodyTest, TheStackTheStepperAndTheContactsShareOneBody) {
   EXPECT_FALSE(GetWorldPhysXScene(Level.GetWorld())->Actors.ContainsItem(Actor));
 }
 
+// The hand's joint to the arm, 100 units under the arm and limited to 20 engine units each way:
+// the set-up's limit reaches the scene's joint in the units the kit simulates in.
+TEST_F(AssetBodyTest, AJointsLinearLimitHoldsTheHandInEngineUnits) {
+  URB_ConstraintSetup* Setup = Mesh->PhysicsAsset->ConstraintSetup[0];
+  for (FLinearDOFSetup* Axis : {&Setup->LinearXSetup, &Setup->LinearYSetup, &Setup->LinearZSetup}) {
+    Axis->bLimited = TRUE;
+    Axis->LimitSize = 20.f;
+  }
+  Setup->Frame2 = FBoneAtom(FQuat::Identity, FVector(0.f, 0.f, -100.f), 1.f);
+  Arm->SetGlobalPose(FTranslationMatrix(FVector(0.f, 0.f, 300.f)), FALSE);
+  Hand->SetGlobalPose(FTranslationMatrix(FVector(0.f, 0.f, 200.f)), FALSE);
+  URB_ConstraintInstance* Joint = Mesh->PhysicsAssetInstance->Constraints[0];
+  Joint->InitConstraint(Hand, Arm, Setup);
+  EXPECT_FLOAT_EQ(Joint->LinearLimit, 0.4f);  // physics units
+  ASSERT_TRUE(Joint->KitJoint);
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_NEAR(Hand->GetGlobalPose().GetOrigin().Z, 180.f, 2.f);
+  // The joint goes with either body's actor.
+  Hand->TermBody();
+  Joint->TermConstraint();
+  EXPECT_FALSE(Joint->KitJoint);
+}
+
 // Under the pose drive the hand's contacts with the floor push it away from its arm: turned round,
 // they pull it down through the floor instead of holding it up.
 TEST_F(AssetBodyTest, APoseDrivenBodyTouchingTheWorldHasItsContactsModified) {

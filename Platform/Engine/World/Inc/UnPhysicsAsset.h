@@ -149,8 +149,8 @@ struct FJointDrive {
   UBOOL bAcceleration = FALSE;
 };
 
-// A six-axis joint between two bodies. As with bodies, the physics layer overrides the operations
-// and this base keeps the joint's state. Limits are in physics units and radians.
+// A six-axis joint between two bodies: the joint's state (limits in physics units and radians),
+// and its joint in the physics scene when both bodies have actors there.
 class URB_ConstraintInstance : public UObject {
   DECLARE_CLASS(URB_ConstraintInstance, UObject, 0, Engine)
 
@@ -174,14 +174,35 @@ public:
   // Makes the joint between the two bodies with the set-up's limits (null set-up: all free).
   virtual void InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2, const URB_ConstraintSetup* Setup);
   virtual void TermConstraint();
-  virtual void SetMotion(EJointAxis Axis, EJointMotion Motion) { Motions[Axis] = Motion; }
+  virtual void SetMotion(EJointAxis Axis, EJointMotion Motion) {
+    Motions[Axis] = Motion;
+    SyncKitJoint();
+  }
   virtual void SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT Damping);
   virtual void SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping);
   virtual void SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping);
-  virtual void SetDrive(EJointDriveKind Kind, const FJointDrive& Drive) { Drives[Kind] = Drive; }
-  virtual void SetDrivePose(const FBoneAtom& Pose) { DrivePose = Pose; }
+  virtual void SetDrive(EJointDriveKind Kind, const FJointDrive& Drive) {
+    Drives[Kind] = Drive;
+    SyncKitJoint();
+  }
+  virtual void SetDrivePose(const FBoneAtom& Pose) {
+    DrivePose = Pose;
+    SyncKitJoint();
+  }
   // No contacts between the two bodies.
-  virtual void SetCollisionDisabled(UBOOL bDisabled) { bCollisionDisabled = bDisabled; }
+  virtual void SetCollisionDisabled(UBOOL bDisabled);
+
+  // Its joint in the physics scene, made once both bodies have actors in one scene (the kit's
+  // linear limit in engine units: LinearLimit / U2PScale); null without one. The engine's
+  // rigid-body code keeps it in line with this state.
+  NOT_REFLECTED class PxD6Joint* KitJoint = nullptr;
+  void SyncKitJoint();
+  void ReleaseKitJoint();
+  void BeginDestroy() override;
+
+private:
+  // The limits and frames of a set-up.
+  void ReadSetup(const URB_ConstraintSetup* Setup);
 };
 
 struct FRigidBodyIndexPair {

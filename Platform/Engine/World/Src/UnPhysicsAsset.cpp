@@ -64,6 +64,8 @@ IMPLEMENT_CLASS(URB_ConstraintInstance) { PROPERTY_INT(ConstraintIndex, CPF_Tran
 
 void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2,
                                             const URB_ConstraintSetup* Setup) {
+  // A joint made again is made with its new frames.
+  ReleaseKitJoint();
   Body1 = InBody1;
   Body2 = InBody2;
   bHasJoint = TRUE;
@@ -73,7 +75,11 @@ void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyI
   SwingYAngle = SwingZAngle = SwingStiffness = SwingDamping = 0.f;
   TwistLower = TwistUpper = TwistStiffness = TwistDamping = 0.f;
   DrivePose = FBoneAtom::Identity;
-  if (!Setup) return;
+  if (Setup) ReadSetup(Setup);
+  SyncKitJoint();
+}
+
+void URB_ConstraintInstance::ReadSetup(const URB_ConstraintSetup* Setup) {
   LocalFrame1 = Setup->Frame1;
   LocalFrame2 = Setup->Frame2;
   const FLinearDOFSetup* Linear[3] = {&Setup->LinearXSetup, &Setup->LinearYSetup, &Setup->LinearZSetup};
@@ -100,6 +106,7 @@ void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyI
 }
 
 void URB_ConstraintInstance::TermConstraint() {
+  ReleaseKitJoint();
   bHasJoint = FALSE;
   Body1 = Body2 = nullptr;
 }
@@ -108,6 +115,7 @@ void URB_ConstraintInstance::SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT
   LinearLimit = Extent;
   LinearLimitStiffness = Stiffness;
   LinearLimitDamping = Damping;
+  SyncKitJoint();
 }
 
 void URB_ConstraintInstance::SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping) {
@@ -115,6 +123,7 @@ void URB_ConstraintInstance::SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Sti
   SwingZAngle = ZAngle;
   SwingStiffness = Stiffness;
   SwingDamping = Damping;
+  SyncKitJoint();
 }
 
 void URB_ConstraintInstance::SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping) {
@@ -122,6 +131,7 @@ void URB_ConstraintInstance::SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiff
   TwistUpper = Upper;
   TwistStiffness = Stiffness;
   TwistDamping = Damping;
+  SyncKitJoint();
 }
 
 void UPhysicsAssetInstance::InitInstance(const UPhysicsAsset* Asset) {
@@ -160,9 +170,10 @@ void UPhysicsAssetInstance::DisableCollision(INT BodyA, INT BodyB) {
 URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1,
                                                            URB_BodyInstance* Body2, const FBoneAtom& Frame2) {
   URB_ConstraintInstance* Joint = MakeConstraintInstance();
-  Joint->InitConstraint(Body1, Body2, nullptr);
+  // The frames first: the scene's joint is made with them.
   Joint->LocalFrame1 = Frame1;
   Joint->LocalFrame2 = Frame2;
+  Joint->InitConstraint(Body1, Body2, nullptr);
   // Only its creator holds it.
   Joint->AddToRoot();
   return Joint;
