@@ -721,6 +721,57 @@ TEST_F(AssetBodyTest, APoseDrivenBodyTouchingTheWorldHasItsContactsModified) {
   EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts);
 }
 
+// A ragdoll of a pelvis and a head over the floor, under the pose drive: lifting the animated
+// pelvis lifts both bodies through the drive's anchor and joints.
+TEST_F(PhysXManagerTest, ARagdollFollowsThePoseDrive) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  ASkeletalMeshActor* Figure = Level.Spawn<ASkeletalMeshActor>(FVector());
+  ASSERT_TRUE(Figure);
+  USkeletalMeshComponent* Mesh = Figure->SkeletalMeshComponent;
+  const FName Pelvis = FRagdollPoseDrive::PelvisBoneName(), Head = FRagdollPoseDrive::LimbBoneName(0);
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Figure);
+  Skeleton->AddBone(Pelvis, NAME_None, FVector(0.f, 0.f, 100.f));
+  Skeleton->AddBone(Head, Pelvis, FVector(0.f, 0.f, 40.f));
+  UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Skeleton);
+  for (FName Bone : {Pelvis, Head}) {
+    URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Asset);
+    Setup->BoneName = Bone;
+    FKBoxElem Box;
+    Box.HalfExtent = FVector(10.f, 10.f, 10.f);
+    Setup->AggGeom.BoxElems.AddItem(Box);
+    Asset->BodySetup.AddItem(Setup);
+  }
+  Mesh->SetSkeletalMesh(Skeleton);
+  Mesh->PhysicsAsset = Asset;
+  Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+  Mesh->PhysicsAssetInstance->InitInstance(Asset);
+  Mesh->RefreshBoneTransforms();
+  URB_BodyInstance* Bodies[2] = {Mesh->PhysicsAssetInstance->Bodies[0], Mesh->PhysicsAssetInstance->Bodies[1]};
+  for (INT i = 0; i < 2; ++i) {
+    Bodies[i]->InitBody(Asset->BodySetup[i], Mesh->GetBoneMatrix(i), FVector(1.f, 1.f, 1.f), FALSE);
+  }
+  Level.BeginPlay();
+  FRagdollPoseDrive Drive;
+  Drive.Create(Mesh);
+  ASSERT_TRUE(Drive.AnchorJoint && Drive.AnchorJoint->KitJoint);
+  ASSERT_TRUE(Drive.LimbJoints[0] && Drive.LimbJoints[0]->KitJoint);
+  FBoneAtom Lifted = Mesh->LocalAtoms[0];
+  Lifted.Translation.Z += 50.f;
+  Mesh->SetBoneAtom(0, Lifted);
+  Mesh->RefreshBoneTransforms();
+  for (INT Frame = 0; Frame < 60; ++Frame) {
+    Drive.Update();
+    Level.Tick(1.f / 30.f, 1);
+  }
+  EXPECT_NEAR(Drive.Anchor->GetGlobalPose().GetOrigin().Z, 150.f, 0.5f);
+  EXPECT_NEAR(Bodies[0]->GetGlobalPose().GetOrigin().Z, 150.f, 3.f);
+  EXPECT_NEAR(Bodies[1]->GetGlobalPose().GetOrigin().Z, 190.f, 3.f);
+  Drive.Destroy();
+  EXPECT_FALSE(Drive.AnchorJoint);
+}
+
 TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {
   FTestLevelBuilder Level;
   AStaticMeshActor* Querier = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
