@@ -11,6 +11,7 @@
 #include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTick.h"
 #include "UnWorld.h"
@@ -301,6 +302,31 @@ void UPrimitiveComponent::TermComponentRBPhys(UObject*) {
   if (BodyInstance) {
     BodyInstance->bHasActor = FALSE;
     BodyInstance->bFixed = FALSE;
+  }
+}
+
+void USkeletalMeshComponent::InitComponentRBPhys(UBOOL) {
+  if (!PhysicsAsset || !GPhysXManager || !GPhysXManager->Physics || !GetWorld()) return;
+  if (!GetWorldPhysXScene(GetWorld(), TRUE)) return;
+  if (!PhysicsAssetInstance) {
+    PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(this);
+    PhysicsAssetInstance->InitInstance(PhysicsAsset);
+  }
+  bPhysicsSceneLinked = TRUE;
+  SkelPhysicsFlags |= SKELFLAG_RigidBodySetUp;
+}
+
+void USkeletalMeshComponent::TermComponentRBPhys(UObject*) {
+  // Only a link to a scene of ours is undone.
+  if (!bPhysicsSceneLinked || !GetWorldPhysXScene(GetWorld())) return;
+  bPhysicsSceneLinked = FALSE;
+  SkelPhysicsFlags &= ~SKELFLAG_RigidBodySetUp;
+  if (!PhysicsAssetInstance) return;
+  for (URB_ConstraintInstance* Joint : PhysicsAssetInstance->Constraints) {
+    if (Joint) Joint->ReleaseKitJoint();
+  }
+  for (URB_BodyInstance* Body : PhysicsAssetInstance->Bodies) {
+    if (Body && Body->BodyActor) Body->TermBody();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
+#include "ZudidStack.h"
 
 #include <gtest/gtest.h>
 
@@ -770,6 +771,58 @@ TEST_F(PhysXManagerTest, ARagdollFollowsThePoseDrive) {
   EXPECT_NEAR(Bodies[1]->GetGlobalPose().GetOrigin().Z, 190.f, 3.f);
   Drive.Destroy();
   EXPECT_FALSE(Drive.AnchorJoint);
+}
+
+// A figure whose mesh has physics states: attached in a world with a physics scene its bodies are
+// made there, fixed to the animation under the default state; a limp state lets them fall.
+TEST_F(PhysXManagerTest, AMeshGoesLimpThroughItsStateStackInTheScene) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  ASkeletalMeshActor* Figure = Level.Spawn<ASkeletalMeshActor>(FVector());
+  ASSERT_TRUE(Figure);
+  USkeletalMeshComponent* Mesh = Figure->SkeletalMeshComponent;
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Figure);
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector(0.f, 0.f, 100.f));
+  const struct {
+    const TCHAR* Name;
+    BYTE Mode;
+  } States[] = {{TEXT("FullAnim"), OBM_Fixed}, {TEXT("Limp"), OBM_Limp}};
+  for (const auto& Row : States) {
+    UZudidState* State = ConstructObject<UZudidState>(Skeleton);
+    State->StateName = FName(Row.Name);
+    State->DefaultBodyMode = Row.Mode;
+    Skeleton->ZudidStates.AddItem(State);
+  }
+  Skeleton->DefaultZudidStateName = FName(TEXT("FullAnim"));
+  UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Skeleton);
+  URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Asset);
+  Setup->BoneName = FName(TEXT("Root"));
+  FKBoxElem Box;
+  Box.HalfExtent = FVector(10.f, 10.f, 10.f);
+  Setup->AggGeom.BoxElems.AddItem(Box);
+  Asset->BodySetup.AddItem(Setup);
+  Mesh->ConditionalDetach();
+  Mesh->SetSkeletalMesh(Skeleton);
+  Mesh->PhysicsAsset = Asset;
+  Mesh->ConditionalAttach(Level.GetWorld(), Figure, FMatrix::Identity);
+  ASSERT_TRUE(Mesh->PhysicsAssetInstance);
+  EXPECT_TRUE(Mesh->bPhysicsSceneLinked);
+  ASSERT_TRUE(Mesh->ZudidStack);
+  URB_BodyInstance* Body = Mesh->PhysicsAssetInstance->Bodies[0];
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f, 30);
+  ASSERT_TRUE(Body->BodyActor);
+  EXPECT_TRUE(Body->bFixed);
+  EXPECT_NEAR(Body->GetGlobalPose().GetOrigin().Z, 100.f, 0.5f);
+  ASSERT_TRUE(Mesh->ZudidStack->PushZudidState(FName(TEXT("Limp")), 0.f, -1.f));
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_FALSE(Body->bFixed);
+  EXPECT_NEAR(Body->GetGlobalPose().GetOrigin().Z, 10.f, 0.5f);
+  // Detached, its bodies leave the scene.
+  Mesh->ConditionalDetach();
+  EXPECT_FALSE(Body->BodyActor);
+  EXPECT_FALSE(Mesh->bPhysicsSceneLinked);
 }
 
 TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {

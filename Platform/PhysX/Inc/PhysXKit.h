@@ -393,6 +393,8 @@ private:
   friend class PxD6Joint;
   friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
   explicit PxScene(const PxSceneDesc& Desc);
+  // Takes the actor out of the world and back in (Bullet settles a body's kind when it joins).
+  void rejoin(PxRigidActor& Actor);
   PxSceneImpl* Impl = nullptr;
 };
 

@@ -350,6 +350,9 @@ void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) 
       Body->bHasTarget = false;
     }
     setMass(Body->Mass);
+    // Bullet settles a body's gravity and broad-phase group when it joins the world: one that
+    // changes between kinematic and simulated joins again.
+    if (Scene) Scene->rejoin(*this);
   }
 }
 
@@ -588,6 +591,11 @@ PxVec3 PxScene::getGravity() const { return Impl->Desc.gravity; }
 
 PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& Pose) { return new PxRigidDynamic(Pose); }
 PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& Pose) { return new PxRigidStatic(Pose); }
+
+void PxScene::rejoin(PxRigidActor& Actor) {
+  Impl->World->removeRigidBody(Actor.Body->Rigid.get());
+  Impl->World->addRigidBody(Actor.Body->Rigid.get());
+}
 
 void PxScene::addActor(PxRigidActor& Actor) {
   if (Actor.Scene) return;

@@ -296,6 +296,12 @@ public:
   DWORD SkelPhysicsFlags = 0;
   // Set by the physics layer once the bodies of the instance are in the physics scene.
   NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
+  // Its rigid bodies (the engine's rigid-body code): with a physics asset in a world that has a
+  // physics scene, its instance of the asset (made when it has none) is linked to that scene and
+  // SKELFLAG_RigidBodySetUp set; the state stack makes and drives the bodies. Released bodies
+  // leave the scene and the link goes.
+  void InitComponentRBPhys(UBOOL bFixed) override;
+  void TermComponentRBPhys(UObject* InScene) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
   void UpdateZudidStack();
   // The instance is replaced: a bound stack rebuilds its bodies and takes its top state again.
