@@ -820,11 +820,10 @@ void PxD6Joint::setDrive(PxD6Drive Kind, const PxD6JointDrive& Drive) {
 void PxD6Joint::setDrivePosition(const PxTransform& Pose) {
   btGeneric6DofSpring2Constraint& C = *Impl->Constraint;
   for (int Axis = 0; Axis < 3; ++Axis) C.setEquilibriumPoint(Axis, (&Pose.p.x)[Axis]);
-  btScalar X, Y, Z;
-  btMatrix3x3(ToBt(Pose.q)).getEulerZYX(Z, Y, X);
-  C.setEquilibriumPoint(3, X);
-  C.setEquilibriumPoint(4, Y);
-  C.setEquilibriumPoint(5, Z);
+  // The angles in the constraint's own rotation order (X, then Y, then Z).
+  btVector3 Angles;
+  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Pose.q)), Angles);
+  for (int Axis = 0; Axis < 3; ++Axis) C.setEquilibriumPoint(3 + Axis, Angles[Axis]);
   for (PxRigidActor* Actor : Impl->Actors) Actor->Body->Rigid->activate(true);
 }
 

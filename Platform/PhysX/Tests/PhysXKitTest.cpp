@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -158,6 +159,30 @@ TEST_F(PhysXKitTest, JointsHoldWhatTheirAxesLock) {
   PxRigidDynamic* Placed = Add(Physics->createRigidDynamic(PxTransform()), PxGeometry::Sphere(1.f));
   EXPECT_EQ(PxD6JointCreate(*Physics, Placed, PxTransform(), Loose, PxTransform()), nullptr);
   Loose->release();
+}
+
+// With its rotations free, the slerp drive turns the ball to the drive position's orientation.
+TEST_F(PhysXKitTest, TheSlerpDriveTurnsTheSecondFrameTowardsTheDrivePosition) {
+  PxRigidDynamic* Anchor = Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f)));
+  Anchor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+  Add(Anchor, PxGeometry::Sphere(1.f));
+  PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f))), PxGeometry::Sphere(1.f));
+  PxD6Joint* Joint = PxD6JointCreate(*Physics, Anchor, PxTransform(), Ball, PxTransform());
+  ASSERT_TRUE(Joint);
+  for (PxD6Axis Axis : {PxD6Axis::eTWIST, PxD6Axis::eSWING1, PxD6Axis::eSWING2}) Joint->setMotion(Axis, PxD6Motion::eFREE);
+  PxD6JointDrive Drive;
+  Drive.stiffness = 1000.f;
+  Drive.damping = 60.f;
+  Joint->setDrive(PxD6Drive::eSLERP, Drive);
+  const PxQuat Turn(0.5f, PxVec3(0, 0, 1));
+  Joint->setDrivePosition(PxTransform(PxVec3(), Turn));
+  for (int Step = 0; Step < 120; ++Step) {
+    Scene->simulate(1.f / 60.f);
+    Scene->fetchResults(true);
+  }
+  const PxQuat Q = Ball->getGlobalPose().q;
+  EXPECT_NEAR(std::fabs(Q.x * Turn.x + Q.y * Turn.y + Q.z * Turn.z + Q.w * Turn.w), 1.f, 1e-3f);
+  Joint->release();
 }
 
 TEST_F(PhysXKitTest, CompletionTaskRunsOnceAfterTheStepAndItsLastReference) {
