@@ -111,27 +111,28 @@ FPhysXScene* GetPhysXScene(const PxRigidActor* Actor);
 void SetPairCollisionDisabled(PxRigidActor* A, PxRigidActor* B, UBOOL bDisabled);
 void ForgetActorPairs(PxRigidActor* Actor);
 
-// What a physics actor made for an engine body points back to (its user data): the component,
-// the body's index in it and the body's flag word; a body without a component (the level
-// geometry) names its owner actor alone.
-inline constexpr DWORD RIGIDBODY_KinematicTargetPending = 0x2000;
-struct FRigidBodyUserData {
-  static constexpr DWORD Tag = 0x52424449;  // tells ours from other user data
-  DWORD Magic = Tag;
-  UPrimitiveComponent* OwnerComponent = nullptr;
-  AActor* OwnerActor = nullptr;
-  INT BodyIndex = 0;
-  DWORD Flags = 0;
-  static FRigidBodyUserData* From(const PxRigidActor* Actor) {
-    FRigidBodyUserData* Data = Actor ? static_cast<FRigidBodyUserData*>(Actor->userData) : nullptr;
-    return Data && Data->Magic == Tag ? Data : nullptr;
-  }
-};
+// The engine body an actor was made for: every actor the engine makes carries its body instance
+// as its user data (the component's body, an asset's body, an anchor, the level geometry).
+class URB_BodyInstance;
+inline URB_BodyInstance* GetBodyInstance(const PxRigidActor* Actor) {
+  return Actor ? static_cast<URB_BodyInstance*>(Actor->userData) : nullptr;
+}
+
+// The contact-modification roles of the bodies of a pose-driven ragdoll (its physics object
+// carries PHYSOBJF_PoseDriven): each of its shapes takes both, so its contacts with anything but
+// another driven shape reach the contact modifier.
+inline constexpr DWORD GLOAM_FILTER_PoseDrivenRoles = GLOAM_FILTER_ModifyRoleDriven | GLOAM_FILTER_ModifyRolePartner;
+class USkeletalMeshComponent;
+// Word 0 of the shapes of a component's bodies, and the role bits brought in line with the
+// component's pose-driven mark on every body of its physics-asset instance that has an actor.
+DWORD GetBodyFilterWord0(const UPrimitiveComponent* Component);
+void RefreshBodyFilterRoles(USkeletalMeshComponent* Mesh);
 
 // The pre-filter of sweep and overlap queries: keeps (1) or drops (0) each candidate record for a
 // query by QueryingActor and returns how many were kept. A candidate passes when its component
 // has an owner that is neither the querying actor nor based on it (through the whole base chain),
-// the component collides, and the owner's trace test lets the query through.
+// the component collides, the owner's trace test lets the query through, and not both the querier
+// is interpolating (PHYS_Interpolating) and the owner is world geometry.
 struct FPhysicsObject;
 INT FBodyQueryFilter(AActor* QueryingActor, const FPhysicsObject* const* Candidates, INT Count, BYTE* OutKeep,
                      DWORD TraceFlags);

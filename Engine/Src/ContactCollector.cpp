@@ -6,6 +6,7 @@
 #include "PhysXStepper.h"
 #include "UnActor.h"
 #include "UnMem.h"
+#include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 
 namespace {
@@ -84,7 +85,7 @@ struct FContactSide {
 
 FContactSide SideOf(PxRigidActor* Actor) {
   FContactSide Side;
-  if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor)) {
+  if (URB_BodyInstance* Body = GetBodyInstance(Actor)) {
     AActor* Owner = Body->OwnerComponent ? Body->OwnerComponent->GetOwner() : Body->OwnerActor;
     if (Owner) {
       Side.Owner = Owner;
@@ -164,7 +165,12 @@ void ReleasePhysXActor(PxRigidActor* Actor) {
     }
   }
   ForgetActorPairs(Actor);
-  delete FRigidBodyUserData::From(Actor);
+  if (URB_BodyInstance* Body = GetBodyInstance(Actor)) {
+    if (Body->BodyActor == Actor) Body->BodyActor = nullptr;
+    if (Body->OwnerComponent && Body->OwnerComponent->BodyActor == Actor) Body->OwnerComponent->BodyActor = nullptr;
+    // The level geometry's records are held by the physics alone.
+    if (!Body->OwnerComponent) Body->RemoveFromRoot();
+  }
   Actor->userData = nullptr;
   Actor->release();
 }

@@ -74,10 +74,10 @@ struct FDrivenBody {
 };
 
 USkeletalMeshComponent* SkeletalMeshOf(const PxRigidActor* Actor, INT* OutBodyIndex) {
-  const FRigidBodyUserData* Data = FRigidBodyUserData::From(Actor);
-  if (!Data) return nullptr;
-  *OutBodyIndex = Data->BodyIndex;
-  return Cast<USkeletalMeshComponent>(Data->OwnerComponent);
+  const URB_BodyInstance* Body = GetBodyInstance(Actor);
+  if (!Body) return nullptr;
+  *OutBodyIndex = Body->BodyIndex;
+  return Cast<USkeletalMeshComponent>(Body->OwnerComponent);
 }
 
 // The driven body of an actor whose mesh is under the pose drive, and its parent through the
@@ -139,6 +139,30 @@ void FGloamContactModifier::onContactModify(PxContactModifyPair* Pairs, PxU32 Co
         Contacts.setNormal(c, -Contacts.getNormal(c));
         Contacts.setSeparation(c, -1.f);
       }
+    }
+  }
+}
+
+DWORD GetBodyFilterWord0(const UPrimitiveComponent* Component) {
+  DWORD Word0 = Component && Component->bNotifyRigidBodyCollision ? GLOAM_FILTER_ReportContacts : 0;
+  const FPhysicsObject* Record = Component ? Component->PeekPhysicsObject() : nullptr;
+  if (Record && (Record->Flags & PHYSOBJF_PoseDriven)) Word0 |= GLOAM_FILTER_PoseDrivenRoles;
+  return Word0;
+}
+
+void RefreshBodyFilterRoles(USkeletalMeshComponent* Mesh) {
+  if (!Mesh || !Mesh->PhysicsAssetInstance) return;
+  const DWORD Roles = GetBodyFilterWord0(Mesh) & GLOAM_FILTER_PoseDrivenRoles;
+  for (URB_BodyInstance* Body : Mesh->PhysicsAssetInstance->Bodies) {
+    PxRigidActor* Actor = Body ? Body->BodyActor : nullptr;
+    if (!Actor) continue;
+    // The filter reads the shapes during the step.
+    if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+    for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) {
+      PxShape* Shape = Actor->getShape(i);
+      PxFilterData Data = Shape->getSimulationFilterData();
+      Data.word0 = (Data.word0 & ~GLOAM_FILTER_PoseDrivenRoles) | Roles;
+      Shape->setSimulationFilterData(Data);
     }
   }
 }
@@ -265,11 +289,16 @@ void FPhysXManager::ReleaseScene(FPhysXScene* Wrapper) {
   Wrapper->Stepper->WaitForStep();
   for (PxRigidActor* Actor : Wrapper->Actors) {
     DisabledPairs.ForgetActor(Actor);
-    // Every body of the scene goes with it; its component no longer has one.
-    if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor)) {
+    // Every body of the scene goes with it; its record and its component no longer have one.
+    if (URB_BodyInstance* Body = GetBodyInstance(Actor)) {
+      if (Body->BodyActor == Actor) {
+        Body->BodyActor = nullptr;
+        Body->bHasActor = FALSE;
+      }
       if (Body->OwnerComponent && Body->OwnerComponent->BodyActor == Actor) Body->OwnerComponent->BodyActor = nullptr;
+      if (!Body->OwnerComponent) Body->RemoveFromRoot();
     }
-    delete FRigidBodyUserData::From(Actor);
+    Actor->userData = nullptr;
     Actor->release();
   }
   Wrapper->Actors.Empty();
@@ -306,6 +335,11 @@ void FPhysXManager::ReleaseMaterial(UPhysicalMaterial* EngineMaterial) {
   }
 }
 
+void UPhysicalMaterial::BeginDestroy() {
+  if (GPhysXManager) GPhysXManager->ReleaseMaterial(this);
+  Super::BeginDestroy();
+}
+
 FPhysXScene* GetPhysXScene(const PxRigidActor* Actor) {
   PxScene* Scene = Actor ? Actor->getScene() : nullptr;
   return Scene ? static_cast<FPhysXScene*>(Scene->userData) : nullptr;
@@ -325,6 +359,8 @@ INT FBodyQueryFilter(AActor* QueryingActor, const FPhysicsObject* const* Candida
       if (Link == QueryingActor) bKeep = FALSE;
     }
     if (bKeep) bKeep = Owner->ShouldTrace(Component, QueryingActor, TraceFlags);
+    // An interpolating querier passes through world geometry (the actor flag 0x200).
+    if (bKeep && QueryingActor && QueryingActor->Physics == PHYS_Interpolating && Owner->bWorldGeometry) bKeep = FALSE;
     OutKeep[i] = bKeep ? 1 : 0;
     Kept += bKeep ? 1 : 0;
   }

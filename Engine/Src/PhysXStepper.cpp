@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysXIntegration.h"
+#include "UnPhysicsAsset.h"
 
 void QuatToAxisAngle(const PxQuat& Q, PxVec3& OutAxis, FLOAT& OutAngle) {
   const FLOAT Squared = Q.x * Q.x + Q.y * Q.y + Q.z * Q.z;
@@ -64,9 +65,7 @@ void FPhysXStepper::StartStep(FLOAT DeltaTime) {
     }
     Entry.Actor->setKinematicTarget(
         PxTransform(Start.p + Entry.LinearStep, PxQuat(Entry.RotationStep, Entry.RotationAxis) * Start.q));
-    if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Entry.Actor)) {
-      Body->Flags &= ~RIGIDBODY_KinematicTargetPending;
-    }
+    if (URB_BodyInstance* Body = GetBodyInstance(Entry.Actor)) Body->BodyFlags &= ~RIGIDBODY_KinematicTargetPending;
     ++i;
   }
   Launch(Tasks[0]);
@@ -132,7 +131,7 @@ void FPhysXStepper::SetKinematicTarget(PxRigidDynamic* Actor, const PxTransform&
   Entry.TargetRotation = Pose.q;
   Entry.TargetPosition = Pose.p;
   Targets.AddItem(Entry);
-  if (FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor)) Body->Flags |= RIGIDBODY_KinematicTargetPending;
+  if (URB_BodyInstance* Body = GetBodyInstance(Actor)) Body->BodyFlags |= RIGIDBODY_KinematicTargetPending;
 }
 
 void FPhysXStepper::ClearKinematicTarget(PxRigidDynamic* Actor) {

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 
+#include "PhysXIntegration.h"
+#include "PhysicsObject.h"
 #include "UnPhysicsAsset.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -11,8 +13,6 @@ constexpr FLOAT AnchorDriveStiffness = 2500000.f;
 constexpr FLOAT AnchorDriveDamping = 3162.2776f;  // sqrt(1e7)
 constexpr FLOAT LimbDriveStiffness = 5000000.f;
 constexpr FLOAT LimbDriveDamping = 4472.136f;  // sqrt(2e7)
-// Filter word 0 bit 2: the anchor never collides.
-constexpr DWORD AnchorFilterWord0 = 0x4;
 
 // A then B: B's transform applied after A's (A relative to B's space).
 FBoneAtom Compose(const FBoneAtom& A, const FBoneAtom& B) {
@@ -90,9 +90,19 @@ FName FRagdollPoseDrive::LimbBoneName(INT Limb) {
   return Limb >= 0 && Limb < RagdollPoseDriveLimbCount ? Names[Limb] : FName();
 }
 
+// While the drive exists its mesh is marked pose-driven, and the shapes of the mesh's bodies take
+// the contact-modification roles.
+static void MarkPoseDriven(USkeletalMeshComponent* Mesh, UBOOL bDriven) {
+  FPhysicsObject* Record = Mesh->GetPhysicsObject();
+  if (!Record) return;
+  Record->Flags = bDriven ? (Record->Flags | PHYSOBJF_PoseDriven) : (Record->Flags & ~PHYSOBJF_PoseDriven);
+  RefreshBodyFilterRoles(Mesh);
+}
+
 void FRagdollPoseDrive::Create(USkeletalMeshComponent* InMesh) {
   if (IsCreated() || !InMesh) return;
   Mesh = InMesh;
+  MarkPoseDriven(Mesh, TRUE);
   URB_BodyInstance* Pelvis = FindRigidDynamic(Mesh, PelvisBoneName());
   if (!Pelvis) return;
   UPhysicsAssetInstance* Instance = Mesh->PhysicsAssetInstance;
@@ -101,7 +111,7 @@ void FRagdollPoseDrive::Create(USkeletalMeshComponent* InMesh) {
   FKinematicAnchorDesc Desc;
   Desc.SphereRadius = 5.f;
   Desc.PositionIterations = 8;
-  Desc.FilterWord0 = AnchorFilterWord0;
+  Desc.FilterWord0 = GLOAM_FILTER_NeverCollide;
   Desc.bSceneQueries = FALSE;
   Anchor = Instance->CreateKinematicAnchor(FQuatRotationTranslationMatrix(FQuat(PelvisWorld).GetNormalized(),
                                                                           PelvisWorld.GetOrigin()),
@@ -137,6 +147,7 @@ void FRagdollPoseDrive::Update() {
 
 void FRagdollPoseDrive::Destroy() {
   if (!IsCreated()) return;
+  MarkPoseDriven(Mesh, FALSE);
   UPhysicsAssetInstance* Instance = Mesh->PhysicsAssetInstance;
   if (Instance) {
     if (Anchor) {

@@ -11,6 +11,7 @@
 #include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnQuat.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnTick.h"
 #include "UnWorld.h"
@@ -45,13 +46,53 @@ PxTransform ToPx(const FMatrix& M) {
   return PxTransform(ToPx(M.GetOrigin()), PxQuat(Q.X, Q.Y, Q.Z, Q.W).getNormalized());
 }
 
+FMatrix ToMatrix(const PxTransform& T) {
+  return FQuatRotationTranslationMatrix(FQuat(T.q.x, T.q.y, T.q.z, T.q.w), ToVector(T.p));
+}
+
 // Every channel: the engine's channel mapping is not settled here, so bodies collide with all.
 PxFilterData BodyFilterData(const UPrimitiveComponent* Component) {
   PxFilterData Data;
-  Data.word0 = Component && Component->bNotifyRigidBodyCollision ? GLOAM_FILTER_ReportContacts : 0;
+  Data.word0 = GetBodyFilterWord0(Component);
   Data.word1 = 0;
   Data.word2 = 0xFFFFFFFFu;
   return Data;
+}
+
+// The simple collision of a body set-up as the actor's shapes, scaled; FALSE when it has none.
+UBOOL AddSetupShapes(PxRigidActor* Actor, const FKAggregateGeom& Geometry, const FVector& Scale, PxMaterial& Material) {
+  if (Geometry.BoxElems.Num() + Geometry.SphereElems.Num() + Geometry.SphylElems.Num() == 0) return FALSE;
+  for (const FKBoxElem& Box : Geometry.BoxElems) {
+    FMatrix Local = Box.TM;
+    Local.SetOrigin(Local.GetOrigin() * Scale);
+    Actor->createShape(PxGeometry::Box(ToPx(Box.HalfExtent * Scale)), Material, ToPx(Local));
+  }
+  const FLOAT Uniform = Max(Scale.X, Max(Scale.Y, Scale.Z));
+  for (const FKSphereElem& Sphere : Geometry.SphereElems) {
+    FMatrix Local = Sphere.TM;
+    Local.SetOrigin(Local.GetOrigin() * Scale);
+    Actor->createShape(PxGeometry::Sphere(Sphere.Radius * Uniform), Material, ToPx(Local));
+  }
+  for (const FKSphylElem& Sphyl : Geometry.SphylElems) {
+    // The kit's capsules lie along x; sphyls stand along z.
+    FMatrix Local = FRotationMatrix(FRotator(16384, 0, 0)) * Sphyl.TM;
+    Local.SetOrigin(Sphyl.TM.GetOrigin() * Scale);
+    Actor->createShape(PxGeometry::Capsule(Sphyl.Radius * Uniform, Sphyl.Length * 0.5f * Uniform), Material,
+                       ToPx(Local));
+  }
+  return TRUE;
+}
+
+// The body's actor once its scene's step is done: the game thread changes nothing while it runs.
+PxRigidActor* SettledActor(const URB_BodyInstance* Body) {
+  PxRigidActor* Actor = Body->BodyActor;
+  if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  return Actor;
+}
+
+PxRigidDynamic* DynamicOf(const URB_BodyInstance* Body) {
+  PxRigidActor* Actor = SettledActor(Body);
+  return Actor && Actor->getType() == PxActorType::eRIGID_DYNAMIC ? static_cast<PxRigidDynamic*>(Actor) : nullptr;
 }
 
 // The level geometry as fixed triangle-mesh bodies, made again when it changed.
@@ -92,9 +133,16 @@ void RefreshGeometryBodies(UWorld* World, FWorldPhysics& Physics) {
       continue;
     }
     Shape->setSimulationFilterData(BodyFilterData(nullptr));
-    // The level's geometry belongs to the world info, as its hits do.
-    FRigidBodyUserData* Body = new FRigidBodyUserData();
+    // The level's geometry belongs to the world info, as its hits do; only the physics holds its
+    // record.
+    URB_BodyInstance* Body = ConstructObject<URB_BodyInstance>(World->GetWorldInfo());
+    Body->AddToRoot();
     Body->OwnerActor = World->GetWorldInfo();
+    Body->BodyIndex = 0;
+    Body->bHasActor = TRUE;
+    Body->bFixed = TRUE;
+    Body->bRigidDynamic = FALSE;
+    Body->BodyActor = Actor;
     Actor->userData = Body;
     Physics.Scene->Scene->addActor(*Actor);
     Physics.Scene->Actors.AddItem(Actor);
@@ -107,8 +155,10 @@ void MoveSimulatedActors(FPhysXScene& Scene) {
   for (PxRigidActor* Actor : Scene.Actors) {
     if (Actor->getType() != PxActorType::eRIGID_DYNAMIC) continue;
     if (static_cast<PxRigidDynamic*>(Actor)->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC) continue;
-    FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor);
-    AActor* Owner = Body && Body->OwnerComponent ? Body->OwnerComponent->GetOwner() : nullptr;
+    URB_BodyInstance* Body = GetBodyInstance(Actor);
+    // An asset's bodies move their bones (through the state stack), not their owner.
+    if (!Body || !Body->OwnerComponent || Body->OwnerComponent->BodyActor != Actor) continue;
+    AActor* Owner = Body->OwnerComponent->GetOwner();
     if (!Owner || Owner->IsPendingKillActor() || Owner->Physics != PHYS_RigidBody) continue;
     const PxTransform Pose = Scene.Stepper->GetInterpolatedPose(Actor);
     Owner->Location = ToVector(Pose.p);
@@ -124,8 +174,9 @@ void SetKinematicTargets(FPhysXScene& Scene) {
     if (Actor->getType() != PxActorType::eRIGID_DYNAMIC) continue;
     PxRigidDynamic* Dynamic = static_cast<PxRigidDynamic*>(Actor);
     if (!(Dynamic->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC)) continue;
-    FRigidBodyUserData* Body = FRigidBodyUserData::From(Actor);
-    if (!Body || !Body->OwnerComponent) continue;
+    URB_BodyInstance* Body = GetBodyInstance(Actor);
+    // An asset's fixed bodies get their targets from the state stack and the pose drive.
+    if (!Body || !Body->OwnerComponent || Body->OwnerComponent->BodyActor != Actor) continue;
     const PxTransform Target = ToPx(Body->OwnerComponent->LocalToWorld);
     const PxTransform Now = Actor->getGlobalPose();
     const FLOAT Turn = std::fabs(Target.q.x * Now.q.x + Target.q.y * Now.q.y + Target.q.z * Now.q.z + Target.q.w * Now.q.w);
@@ -214,27 +265,7 @@ void UPrimitiveComponent::InitComponentRBPhys(UBOOL bFixed) {
   UPhysicalMaterial* EngineMaterial = PhysMaterialOverride;
   if (!EngineMaterial && Mesh->BodySetup) EngineMaterial = Mesh->BodySetup->PhysMaterial;
   PxMaterial* Material = GPhysXManager->GetMaterial(EngineMaterial);
-  const FKAggregateGeom* Geometry = Mesh->BodySetup ? &Mesh->BodySetup->AggGeom : nullptr;
-  if (Geometry && Geometry->BoxElems.Num() + Geometry->SphereElems.Num() + Geometry->SphylElems.Num() > 0) {
-    for (const FKBoxElem& Box : Geometry->BoxElems) {
-      FMatrix Local = Box.TM;
-      Local.SetOrigin(Local.GetOrigin() * Scale);
-      Actor->createShape(PxGeometry::Box(ToPx(Box.HalfExtent * Scale)), *Material, ToPx(Local));
-    }
-    const FLOAT Uniform = Max(Scale.X, Max(Scale.Y, Scale.Z));
-    for (const FKSphereElem& Sphere : Geometry->SphereElems) {
-      FMatrix Local = Sphere.TM;
-      Local.SetOrigin(Local.GetOrigin() * Scale);
-      Actor->createShape(PxGeometry::Sphere(Sphere.Radius * Uniform), *Material, ToPx(Local));
-    }
-    for (const FKSphylElem& Sphyl : Geometry->SphylElems) {
-      // The kit's capsules lie along x; sphyls stand along z.
-      FMatrix Local = FRotationMatrix(FRotator(16384, 0, 0)) * Sphyl.TM;
-      Local.SetOrigin(Sphyl.TM.GetOrigin() * Scale);
-      Actor->createShape(PxGeometry::Capsule(Sphyl.Radius * Uniform, Sphyl.Length * 0.5f * Uniform), *Material,
-                         ToPx(Local));
-    }
-  } else {
+  if (!Mesh->BodySetup || !AddSetupShapes(Actor, Mesh->BodySetup->AggGeom, Scale, *Material)) {
     const FBox Bounds = Mesh->GetBounds();
     if (!Bounds.IsValid) {
       Actor->release();
@@ -245,8 +276,16 @@ void UPrimitiveComponent::InitComponentRBPhys(UBOOL bFixed) {
   }
   for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) Actor->getShape(i)->setSimulationFilterData(BodyFilterData(this));
 
-  FRigidBodyUserData* Body = new FRigidBodyUserData();
+  if (!BodyInstance) BodyInstance = ConstructObject<URB_BodyInstance>(this);
+  URB_BodyInstance* Body = BodyInstance;
   Body->OwnerComponent = this;
+  Body->BodyIndex = 0;
+  Body->BodyFlags = 0;
+  Body->bHasActor = TRUE;
+  Body->bFixed = !bSimulated || bFixed;
+  Body->bRigidDynamic = bSimulated;
+  Body->GlobalPose = LocalToWorld;
+  Body->BodyActor = Actor;
   Actor->userData = Body;
   Scene->Scene->addActor(*Actor);
   Scene->Actors.AddItem(Actor);
@@ -260,4 +299,218 @@ void UPrimitiveComponent::TermComponentRBPhys(UObject*) {
   BodyActor = nullptr;
   if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
   ReleasePhysXActor(Actor);
+  if (BodyInstance) {
+    BodyInstance->bHasActor = FALSE;
+    BodyInstance->bFixed = FALSE;
+  }
+}
+
+void USkeletalMeshComponent::InitComponentRBPhys(UBOOL) {
+  if (!PhysicsAsset || !GPhysXManager || !GPhysXManager->Physics || !GetWorld()) return;
+  if (!GetWorldPhysXScene(GetWorld(), TRUE)) return;
+  if (!PhysicsAssetInstance) {
+    PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(this);
+    PhysicsAssetInstance->InitInstance(PhysicsAsset);
+  }
+  bPhysicsSceneLinked = TRUE;
+  SkelPhysicsFlags |= SKELFLAG_RigidBodySetUp;
+}
+
+void USkeletalMeshComponent::TermComponentRBPhys(UObject*) {
+  // Only a link to a scene of ours is undone.
+  if (!bPhysicsSceneLinked || !GetWorldPhysXScene(GetWorld())) return;
+  bPhysicsSceneLinked = FALSE;
+  SkelPhysicsFlags &= ~SKELFLAG_RigidBodySetUp;
+  if (!PhysicsAssetInstance) return;
+  for (URB_ConstraintInstance* Joint : PhysicsAssetInstance->Constraints) {
+    if (Joint) Joint->ReleaseKitJoint();
+  }
+  for (URB_BodyInstance* Body : PhysicsAssetInstance->Bodies) {
+    if (Body && Body->BodyActor) Body->TermBody();
+  }
+}
+
+// -- Body instances ------------------------------------------------------------------------------
+// Each operation keeps the body's state and, when the body has its actor, does the same to it.
+
+namespace {
+
+// An asset's body (or an anchor, without a set-up) made in its component's world scene.
+void CreateBodyActor(URB_BodyInstance* Body, URB_BodySetup* Setup) {
+  UPrimitiveComponent* Component = Body->OwnerComponent;
+  if (!GPhysXManager || !GPhysXManager->Physics || !Component || !Component->GetWorld()) return;
+  FPhysXScene* Scene = GetWorldPhysXScene(Component->GetWorld(), TRUE);
+  if (!Scene) return;
+  Scene->Stepper->WaitForStep();
+  PxRigidDynamic* Actor = GPhysXManager->Physics->createRigidDynamic(ToPx(Body->GlobalPose));
+  if (Body->bFixed) Actor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+  PxFilterData Filter = BodyFilterData(Component);
+  if (Setup) {
+    PxMaterial* Material = GPhysXManager->GetMaterial(Setup->PhysMaterial);
+    AddSetupShapes(Actor, Setup->AggGeom, Body->Scale3D, *Material);
+  } else {
+    Actor->createShape(PxGeometry::Sphere(Body->AnchorDesc.SphereRadius), *GPhysXManager->GetMaterial(nullptr));
+    // An anchor is not one of the ragdoll's bodies: it carries its own bits alone.
+    Filter.word0 = Body->AnchorDesc.FilterWord0;
+  }
+  for (PxU32 i = 0; i < Actor->getNbShapes(); ++i) Actor->getShape(i)->setSimulationFilterData(Filter);
+  Actor->userData = Body;
+  Scene->Scene->addActor(*Actor);
+  Scene->Actors.AddItem(Actor);
+  Scene->Stepper->TrackActor(Actor);
+  Body->BodyActor = Actor;
+}
+
+}  // namespace
+
+void URB_BodyInstance::InitBody(URB_BodySetup* Setup, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed) {
+  bHasActor = TRUE;
+  bFixed = bInFixed;
+  GlobalPose = Transform;
+  Scale3D = Scale;
+  LinearVelocity = AngularVelocity = FVector();
+  if (!BodyActor) CreateBodyActor(this, Setup);
+}
+
+void URB_BodyInstance::TermBody() {
+  bHasActor = FALSE;
+  bFixed = FALSE;
+  BodyFlags &= ~RIGIDBODY_KinematicTargetPending;
+  if (PxRigidActor* Actor = BodyActor) {
+    if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+    ReleasePhysXActor(Actor);
+    BodyActor = nullptr;
+  }
+}
+
+void URB_BodyInstance::SetFixed(UBOOL bNewFixed) {
+  if (!bHasActor) return;
+  bFixed = bNewFixed;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, bNewFixed != 0);
+}
+
+void URB_BodyInstance::WakeUp() {
+  if (!bHasActor) return;
+  ++WakeCount;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->wakeUp();
+}
+
+void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
+  if (!bHasActor) return;
+  GlobalPose = Pose;
+  if (PxRigidActor* Actor = SettledActor(this)) Actor->setGlobalPose(ToPx(Pose));
+  if (bWake) WakeUp();
+}
+
+void URB_BodyInstance::SetVelocities(const FVector& Linear, const FVector& Angular) {
+  LinearVelocity = Linear;
+  AngularVelocity = Angular;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) {
+    if (!(Actor->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC)) {
+      Actor->setLinearVelocity(ToPx(Linear));
+      Actor->setAngularVelocity(ToPx(Angular));
+    }
+  }
+}
+
+void URB_BodyInstance::MoveKinematic(const FMatrix& Target) {
+  if (!bHasActor || !bFixed) return;
+  GlobalPose = Target;
+  ++KinematicMoves;
+  // The stepper spreads the move over the frame's substeps.
+  if (PxRigidDynamic* Actor = DynamicOf(this)) PhysXSetKinematicTarget(Actor, ToPx(Target));
+}
+
+FMatrix URB_BodyInstance::GetGlobalPose() const { return BodyActor ? ToMatrix(BodyActor->getGlobalPose()) : GlobalPose; }
+
+void URB_BodyInstance::ClearKinematicTarget() {
+  BodyFlags &= ~RIGIDBODY_KinematicTargetPending;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) PhysXClearKinematicTarget(Actor);
+}
+
+void URB_BodyInstance::BeginDestroy() {
+  if (BodyActor) TermBody();
+  Super::BeginDestroy();
+}
+
+URB_BodyInstance* UPhysicsAssetInstance::CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc) {
+  URB_BodyInstance* Anchor = MakeBodyInstance();
+  // Only its creator holds it.
+  Anchor->AddToRoot();
+  Anchor->OwnerComponent = Cast<UPrimitiveComponent>(GetOuter());
+  Anchor->AnchorDesc = Desc;
+  Anchor->InitBody(nullptr, Pose, FVector(1.f, 1.f, 1.f), TRUE);
+  return Anchor;
+}
+
+void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
+  if (!Anchor) return;
+  Anchor->TermBody();
+  Anchor->RemoveFromRoot();
+}
+
+// -- Joints --------------------------------------------------------------------------------------
+namespace {
+
+PxTransform ToPx(const FBoneAtom& Atom) {
+  const FQuat& Q = Atom.Rotation;
+  return PxTransform(ToPx(Atom.Translation), PxQuat(Q.X, Q.Y, Q.Z, Q.W).getNormalized());
+}
+
+PxD6Axis KitAxis(INT Axis) {
+  static const PxD6Axis Axes[JOINTAXIS_MAX] = {PxD6Axis::eX,      PxD6Axis::eY,      PxD6Axis::eZ,
+                                               PxD6Axis::eSWING1, PxD6Axis::eSWING2, PxD6Axis::eTWIST};
+  return Axes[Axis];
+}
+
+}  // namespace
+
+void URB_ConstraintInstance::SyncKitJoint() {
+  PxRigidActor* Actor1 = bHasJoint && Body1 ? Body1->BodyActor : nullptr;
+  PxRigidActor* Actor2 = bHasJoint && Body2 ? Body2->BodyActor : nullptr;
+  // A body that lost or changed its actor took the scene's joint out.
+  if (KitJoint && (KitJoint->getActor(0) != Actor1 || KitJoint->getActor(1) != Actor2)) ReleaseKitJoint();
+  if (!Actor1 || !Actor2 || !GPhysXManager || !GPhysXManager->Physics) return;
+  FPhysXScene* Scene = GetPhysXScene(Actor1);
+  if (!Scene || GetPhysXScene(Actor2) != Scene) return;
+  Scene->Stepper->WaitForStep();
+  if (!KitJoint) {
+    KitJoint = PxD6JointCreate(*GPhysXManager->Physics, Actor1, ToPx(LocalFrame1), Actor2, ToPx(LocalFrame2));
+    if (!KitJoint) return;
+    if (bCollisionDisabled) SetPairCollisionDisabled(Actor1, Actor2, TRUE);
+  }
+  for (INT Axis = 0; Axis < JOINTAXIS_MAX; ++Axis) KitJoint->setMotion(KitAxis(Axis), PxD6Motion(Motions[Axis]));
+  // The state's linear limit is in physics units; the kit simulates in engine units.
+  KitJoint->setLinearLimit(LinearLimit / U2PScale);
+  KitJoint->setSwingLimit(SwingYAngle, SwingZAngle);
+  KitJoint->setTwistLimit(TwistLower, TwistUpper);
+  for (INT Kind = 0; Kind < JOINTDRIVE_MAX; ++Kind) {
+    PxD6JointDrive Drive;
+    Drive.stiffness = Drives[Kind].Stiffness;
+    Drive.damping = Drives[Kind].Damping;
+    Drive.forceLimit = Drives[Kind].ForceLimit;
+    Drive.isAcceleration = Drives[Kind].bAcceleration != 0;
+    KitJoint->setDrive(PxD6Drive(Kind), Drive);
+  }
+  KitJoint->setDrivePosition(ToPx(DrivePose));
+}
+
+void URB_ConstraintInstance::ReleaseKitJoint() {
+  if (!KitJoint) return;
+  if (PxRigidActor* Actor = KitJoint->getActor(0)) {
+    if (FPhysXScene* Scene = GetPhysXScene(Actor)) Scene->Stepper->WaitForStep();
+  }
+  KitJoint->release();
+  KitJoint = nullptr;
+}
+
+void URB_ConstraintInstance::SetCollisionDisabled(UBOOL bDisabled) {
+  bCollisionDisabled = bDisabled;
+  // Between the two physics actors as well (the pair filter).
+  if (Body1 && Body2) SetPairCollisionDisabled(Body1->BodyActor, Body2->BodyActor, bDisabled);
+}
+
+void URB_ConstraintInstance::BeginDestroy() {
+  ReleaseKitJoint();
+  Super::BeginDestroy();
 }

@@ -78,6 +78,26 @@ TEST_F(SwitchShroudConfTest, BlendTimesOutOfRangeLeaveTheClothAndAttachedMeshesF
   EXPECT_EQ(Child->ClothBlendRemainingMs, -1000) << "its own cloth blends from its own weight";
 }
 
+TEST_F(SwitchShroudConfTest, TheSwitchRunsOverItsBlendTime) {
+  struct FStep {
+    FLOAT Seconds, WantWeight;
+    INT WantMs;
+  };
+  // Half-way there, 2 s from the alternate configuration to the base: 1 s to go.
+  ASSERT_TRUE(Component->SwitchClothConfiguration(2.f, TRUE));
+  for (const FStep& Step : {FStep{0.25f, 0.375f, -750}, FStep{0.5f, 0.125f, -250}, FStep{1.f, 0.f, 0},
+                            FStep{0.5f, 0.f, 0}}) {
+    Component->AdvanceClothBlend(Step.Seconds);
+    EXPECT_NEAR(Alternating.AltWeight, Step.WantWeight, 1e-5f) << Step.Seconds;
+    EXPECT_EQ(Component->ClothBlendRemainingMs, Step.WantMs) << Step.Seconds;
+  }
+  ASSERT_TRUE(Component->SwitchClothConfiguration(1.f, FALSE));
+  Component->AdvanceClothBlend(0.5f);
+  EXPECT_NEAR(Alternating.AltWeight, 0.5f, 1e-5f);
+  EXPECT_EQ(Component->ClothBlendRemainingMs, 500);
+  EXPECT_EQ(Plain.AltWeight, 0.f) << "only the switched cloth blends";
+}
+
 TEST(SwitchShroudConf, TheEditorShowsTheDirectionAndTakesTheEventsTiming) {
   UAnimNotify_SwitchShroudConf* Notify = ConstructObject<UAnimNotify_SwitchShroudConf>();
   EXPECT_EQ(Notify->GetEditorColor(), UAnimNotify::DefaultNotifyColor) << "no duration";

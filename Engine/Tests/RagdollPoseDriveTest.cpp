@@ -58,7 +58,7 @@ TEST_F(RagdollPoseDriveTest, InTheReferencePoseEveryLimbIsWhereTheDriveWantsIt) 
   ASSERT_TRUE(Drive.Anchor);
   EXPECT_TRUE(Drive.Anchor->bFixed);
   EXPECT_EQ(Drive.Anchor->AnchorDesc.PositionIterations, 8);
-  EXPECT_EQ(Drive.Anchor->AnchorDesc.FilterWord0, 0x4u);
+  EXPECT_EQ(Drive.Anchor->AnchorDesc.FilterWord0, 2u);  // never collides
   EXPECT_FALSE(Drive.Anchor->AnchorDesc.bSceneQueries);
   ASSERT_TRUE(Drive.AnchorJoint);
   EXPECT_EQ(Drive.AnchorJoint->Body2, BodyOf(FRagdollPoseDrive::PelvisBoneName()));

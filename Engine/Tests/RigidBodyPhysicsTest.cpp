@@ -3,15 +3,18 @@
 #include "ContactCollector.h"
 #include "PhysXIntegration.h"
 #include "PhysXStepper.h"
+#include "RagdollPoseDrive.h"
 #include "RigidBodyPhysics.h"
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
 #include "UnPhysMaterial.h"
 #include "UnPhysicsAsset.h"
 #include "UnScriptHandlers.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
+#include "ZudidStack.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,9 @@ TEST_F(PhysXManagerTest, MaterialCache) {
   EXPECT_EQ(Manager->Materials[0].Material, Second);
   Manager->ReleaseMaterial(Rubber);  // no longer cached: nothing happens
   EXPECT_EQ(Manager->Materials.Num(), 1);
+  // An engine material going away takes its kit material with it.
+  Ice->ConditionalBeginDestroy();
+  EXPECT_EQ(Manager->Materials.Num(), 0);
 }
 
 // -- Stepping -----------------------------------------------------------------------------------
@@ -218,10 +224,10 @@ TEST_F(PhysXStepperTest, KinematicTargetRotatesByEqualSteps) {
 
 TEST_F(PhysXStepperTest, TinyKinematicMoveIsDroppedForTheFrame) {
   PxRigidDynamic* Body = AddBody(PxVec3(0, 0, 0), TRUE);
-  FRigidBodyUserData Data;
-  Body->userData = &Data;
+  URB_BodyInstance* Data = ConstructObject<URB_BodyInstance>();
+  Body->userData = Data;
   Scene->Stepper->SetKinematicTarget(Body, PxTransform(PxVec3(0.05f, 0, 0), PxQuat(0.001f, PxVec3(0, 0, 1))));
-  EXPECT_TRUE(Data.Flags & RIGIDBODY_KinematicTargetPending);
+  EXPECT_TRUE(Data->BodyFlags & RIGIDBODY_KinematicTargetPending);
   Scene->Stepper->StartStep(0.07f);
   EXPECT_TRUE(Scene->Stepper->GetKinematicTargets().Num() == 0);
   Scene->Stepper->WaitForStep();
@@ -309,10 +315,11 @@ protected:
     for (INT i = 0; i < 2; ++i) {
       Owners[i] = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 100.f + 50.f * i), FVector(10, 10, 120.f + 50.f * i)));
       Materials[i] = Level.MakePhysicalMaterial(i == 0 ? TEXT("Wood") : TEXT("Stone"));
-      Data[i].OwnerComponent = Owners[i]->StaticMeshComponent;
-      Data[i].BodyIndex = i;
+      Data[i] = ConstructObject<URB_BodyInstance>();
+      Data[i]->OwnerComponent = Owners[i]->StaticMeshComponent;
+      Data[i]->BodyIndex = i;
       Actors[i] = Manager->Physics->createRigidDynamic(PxTransform());
-      Actors[i]->userData = &Data[i];
+      Actors[i]->userData = Data[i];
       Shapes[i] = Actors[i]->createShape(PxGeometry::Box(PxVec3(1, 1, 1)), *Manager->GetMaterial(Materials[i]));
     }
     Header.actors[0] = Actors[0];
@@ -359,7 +366,7 @@ protected:
   std::vector<FCall> Calls;
   AStaticMeshActor* Owners[2] = {};
   UPhysicalMaterial* Materials[2] = {};
-  FRigidBodyUserData Data[2];
+  URB_BodyInstance* Data[2] = {};
   PxRigidDynamic* Actors[2] = {};
   PxShape* Shapes[2] = {};
   PxContactPairHeader Header;
@@ -527,10 +534,7 @@ protected:
     Figures[0]->GetPhysicsObject()->Flags |= PHYSOBJF_PoseDriven;
   }
   void TearDown() override {
-    for (PxRigidActor* Actor : Actors) {
-      delete FRigidBodyUserData::From(Actor);
-      Actor->release();
-    }
+    for (PxRigidActor* Actor : Actors) Actor->release();
     PhysXManagerTest::TearDown();
   }
   // An actor for a figure's bone (none: a body of no figure) with the filter's word 0.
@@ -538,7 +542,7 @@ protected:
     PxRigidDynamic* Actor = Manager->Physics->createRigidDynamic(PxTransform());
     Actor->createShape(PxGeometry::Sphere(1.f), *Manager->GetMaterial(nullptr))
         ->setSimulationFilterData(Filter(Word0, 0, 0xFFFFFFFFu));
-    FRigidBodyUserData* Data = new FRigidBodyUserData();
+    URB_BodyInstance* Data = ConstructObject<URB_BodyInstance>();
     Data->OwnerComponent = Figure;
     Data->BodyIndex = Figure ? Figure->PhysicsAsset->FindBodyIndex(Bone) : 0;
     Actor->userData = Data;
@@ -597,6 +601,230 @@ TEST_F(ContactModifierTest, ContactsPushingADrivenBodyAwayFromItsParentAreTurned
 
 namespace {
 
+// A figure of an arm and a hand over the floor: the hand a simulated box 100 units up, the arm (its
+// parent through the hand's joint) a fixed body without shapes under the floor.
+class AssetBodyTest : public PhysXManagerTest {
+protected:
+  FTestLevelBuilder Level;
+  ASkeletalMeshActor* Figure = nullptr;
+  USkeletalMeshComponent* Mesh = nullptr;
+  URB_BodyInstance* Arm = nullptr;
+  URB_BodyInstance* Hand = nullptr;
+  std::vector<std::pair<UObject*, UPrimitiveComponent*>> Heard;
+  FActorEventRecorder Recorder{TEXT("RigidBodyCollision")};
+
+  void SetUp() override {
+    PhysXManagerTest::SetUp();
+    Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+    Level.Build();
+    Figure = Level.Spawn<ASkeletalMeshActor>(FVector());
+    ASSERT_TRUE(Figure);
+    Mesh = Figure->SkeletalMeshComponent;
+    const FName ArmBone(TEXT("Bone-Arm")), HandBone(TEXT("Bone-Hand"));
+    USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Figure);
+    Skeleton->AddBone(ArmBone, NAME_None, FVector());
+    Skeleton->AddBone(HandBone, ArmBone, FVector(0.f, 0.f, 100.f));
+    UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Skeleton);
+    for (FName Bone : {ArmBone, HandBone}) {
+      URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Asset);
+      Setup->BoneName = Bone;
+      Asset->BodySetup.AddItem(Setup);
+    }
+    FKBoxElem Box;
+    Box.HalfExtent = FVector(10.f, 10.f, 10.f);
+    Asset->BodySetup[1]->AggGeom.BoxElems.AddItem(Box);
+    URB_ConstraintSetup* Joint = ConstructObject<URB_ConstraintSetup>(Asset);
+    Joint->ConstraintBone1 = HandBone;
+    Joint->ConstraintBone2 = ArmBone;
+    Asset->ConstraintSetup.AddItem(Joint);
+    Mesh->SetSkeletalMesh(Skeleton);
+    Mesh->PhysicsAsset = Asset;
+    Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+    Mesh->PhysicsAssetInstance->InitInstance(Asset);
+    Mesh->bNotifyRigidBodyCollision = 1;
+    Arm = Mesh->PhysicsAssetInstance->Bodies[0];
+    Hand = Mesh->PhysicsAssetInstance->Bodies[1];
+    Arm->InitBody(Asset->BodySetup[0], FTranslationMatrix(FVector(0.f, 0.f, -100.f)), FVector(1.f, 1.f, 1.f), TRUE);
+    Hand->InitBody(Asset->BodySetup[1], FTranslationMatrix(FVector(0.f, 0.f, 100.f)), FVector(1.f, 1.f, 1.f), FALSE);
+    Recorder.OnEvent = [this](FScriptCallContext& Call) {
+      Heard.emplace_back(Call.GetSelf(), Call.Parm<UPrimitiveComponent*>(TEXT("HitComponent")));
+    };
+    Level.BeginPlay();
+  }
+  UBOOL HeardFrom(UObject* Self, UPrimitiveComponent* Component) const {
+    return std::find(Heard.begin(), Heard.end(), std::make_pair(Self, Component)) != Heard.end();
+  }
+  static DWORD Word0(const URB_BodyInstance* Body) {
+    return Body->BodyActor->getShape(0)->getSimulationFilterData().word0;
+  }
+};
+
+// What the state stack asks of an asset's body is what the kit simulates, in engine units, and the
+// contacts and the stepper name that same body.
+TEST_F(AssetBodyTest, TheStackTheStepperAndTheContactsShareOneBody) {
+  ASSERT_TRUE(Hand->BodyActor);
+  EXPECT_EQ(GetBodyInstance(Hand->BodyActor), Hand);
+  EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts);
+  Level.Tick(1.f / 30.f, 60);
+  // At rest with its 10-unit half height on the floor, under the world's gravity in engine units.
+  EXPECT_NEAR(Hand->GetGlobalPose().GetOrigin().Z, 10.f, 0.5f);
+  EXPECT_TRUE(HeardFrom(Figure, Mesh));
+  EXPECT_TRUE(HeardFrom(Level.GetWorldInfo(), nullptr));
+  // Fixed and moved: the move goes through the stepper's targets, marked on the same record.
+  Hand->SetFixed(TRUE);
+  EXPECT_TRUE(static_cast<PxRigidDynamic*>(Hand->BodyActor)->getRigidDynamicFlags() & PxRigidDynamicFlag_eKINEMATIC);
+  Hand->MoveKinematic(FTranslationMatrix(FVector(30.f, 0.f, 60.f)));
+  EXPECT_TRUE(Hand->BodyFlags & RIGIDBODY_KinematicTargetPending);
+  Level.Tick(1.f / 30.f, 1);
+  EXPECT_FALSE(Hand->BodyFlags & RIGIDBODY_KinematicTargetPending);
+  EXPECT_TRUE(Hand->GetGlobalPose().GetOrigin().Equals(FVector(30.f, 0.f, 60.f), 1e-2f));
+  // Released with its record.
+  PxRigidActor* Actor = Hand->BodyActor;
+  Hand->TermBody();
+  EXPECT_FALSE(Hand->BodyActor);
+  EXPECT_FALSE(GetWorldPhysXScene(Level.GetWorld())->Actors.ContainsItem(Actor));
+}
+
+// The hand's joint to the arm, 100 units under the arm and limited to 20 engine units each way:
+// the set-up's limit reaches the scene's joint in the units the kit simulates in.
+TEST_F(AssetBodyTest, AJointsLinearLimitHoldsTheHandInEngineUnits) {
+  URB_ConstraintSetup* Setup = Mesh->PhysicsAsset->ConstraintSetup[0];
+  for (FLinearDOFSetup* Axis : {&Setup->LinearXSetup, &Setup->LinearYSetup, &Setup->LinearZSetup}) {
+    Axis->bLimited = TRUE;
+    Axis->LimitSize = 20.f;
+  }
+  Setup->Frame2 = FBoneAtom(FQuat::Identity, FVector(0.f, 0.f, -100.f), 1.f);
+  Arm->SetGlobalPose(FTranslationMatrix(FVector(0.f, 0.f, 300.f)), FALSE);
+  Hand->SetGlobalPose(FTranslationMatrix(FVector(0.f, 0.f, 200.f)), FALSE);
+  URB_ConstraintInstance* Joint = Mesh->PhysicsAssetInstance->Constraints[0];
+  Joint->InitConstraint(Hand, Arm, Setup);
+  EXPECT_FLOAT_EQ(Joint->LinearLimit, 0.4f);  // physics units
+  ASSERT_TRUE(Joint->KitJoint);
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_NEAR(Hand->GetGlobalPose().GetOrigin().Z, 180.f, 2.f);
+  // The joint goes with either body's actor.
+  Hand->TermBody();
+  Joint->TermConstraint();
+  EXPECT_FALSE(Joint->KitJoint);
+}
+
+// Under the pose drive the hand's contacts with the floor push it away from its arm: turned round,
+// they pull it down through the floor instead of holding it up.
+TEST_F(AssetBodyTest, APoseDrivenBodyTouchingTheWorldHasItsContactsModified) {
+  FRagdollPoseDrive Drive;
+  Drive.Create(Mesh);
+  EXPECT_TRUE(Mesh->GetPhysicsObject()->Flags & PHYSOBJF_PoseDriven);
+  EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts | GLOAM_FILTER_PoseDrivenRoles);
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_LT(Hand->GetGlobalPose().GetOrigin().Z, -10.f);
+  Drive.Destroy();
+  EXPECT_FALSE(Mesh->GetPhysicsObject()->Flags & PHYSOBJF_PoseDriven);
+  EXPECT_EQ(Word0(Hand), GLOAM_FILTER_ReportContacts);
+}
+
+// A ragdoll of a pelvis and a head over the floor, under the pose drive: lifting the animated
+// pelvis lifts both bodies through the drive's anchor and joints.
+TEST_F(PhysXManagerTest, ARagdollFollowsThePoseDrive) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  ASkeletalMeshActor* Figure = Level.Spawn<ASkeletalMeshActor>(FVector());
+  ASSERT_TRUE(Figure);
+  USkeletalMeshComponent* Mesh = Figure->SkeletalMeshComponent;
+  const FName Pelvis = FRagdollPoseDrive::PelvisBoneName(), Head = FRagdollPoseDrive::LimbBoneName(0);
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Figure);
+  Skeleton->AddBone(Pelvis, NAME_None, FVector(0.f, 0.f, 100.f));
+  Skeleton->AddBone(Head, Pelvis, FVector(0.f, 0.f, 40.f));
+  UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Skeleton);
+  for (FName Bone : {Pelvis, Head}) {
+    URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Asset);
+    Setup->BoneName = Bone;
+    FKBoxElem Box;
+    Box.HalfExtent = FVector(10.f, 10.f, 10.f);
+    Setup->AggGeom.BoxElems.AddItem(Box);
+    Asset->BodySetup.AddItem(Setup);
+  }
+  Mesh->SetSkeletalMesh(Skeleton);
+  Mesh->PhysicsAsset = Asset;
+  Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+  Mesh->PhysicsAssetInstance->InitInstance(Asset);
+  Mesh->RefreshBoneTransforms();
+  URB_BodyInstance* Bodies[2] = {Mesh->PhysicsAssetInstance->Bodies[0], Mesh->PhysicsAssetInstance->Bodies[1]};
+  for (INT i = 0; i < 2; ++i) {
+    Bodies[i]->InitBody(Asset->BodySetup[i], Mesh->GetBoneMatrix(i), FVector(1.f, 1.f, 1.f), FALSE);
+  }
+  Level.BeginPlay();
+  FRagdollPoseDrive Drive;
+  Drive.Create(Mesh);
+  ASSERT_TRUE(Drive.AnchorJoint && Drive.AnchorJoint->KitJoint);
+  ASSERT_TRUE(Drive.LimbJoints[0] && Drive.LimbJoints[0]->KitJoint);
+  FBoneAtom Lifted = Mesh->LocalAtoms[0];
+  Lifted.Translation.Z += 50.f;
+  Mesh->SetBoneAtom(0, Lifted);
+  Mesh->RefreshBoneTransforms();
+  for (INT Frame = 0; Frame < 60; ++Frame) {
+    Drive.Update();
+    Level.Tick(1.f / 30.f, 1);
+  }
+  EXPECT_NEAR(Drive.Anchor->GetGlobalPose().GetOrigin().Z, 150.f, 0.5f);
+  EXPECT_NEAR(Bodies[0]->GetGlobalPose().GetOrigin().Z, 150.f, 3.f);
+  EXPECT_NEAR(Bodies[1]->GetGlobalPose().GetOrigin().Z, 190.f, 3.f);
+  Drive.Destroy();
+  EXPECT_FALSE(Drive.AnchorJoint);
+}
+
+// A figure whose mesh has physics states: attached in a world with a physics scene its bodies are
+// made there, fixed to the animation under the default state; a limp state lets them fall.
+TEST_F(PhysXManagerTest, AMeshGoesLimpThroughItsStateStackInTheScene) {
+  FTestLevelBuilder Level;
+  Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+  Level.Build();
+  ASkeletalMeshActor* Figure = Level.Spawn<ASkeletalMeshActor>(FVector());
+  ASSERT_TRUE(Figure);
+  USkeletalMeshComponent* Mesh = Figure->SkeletalMeshComponent;
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Figure);
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector(0.f, 0.f, 100.f));
+  const struct {
+    const TCHAR* Name;
+    BYTE Mode;
+  } States[] = {{TEXT("FullAnim"), OBM_Fixed}, {TEXT("Limp"), OBM_Limp}};
+  for (const auto& Row : States) {
+    UZudidState* State = ConstructObject<UZudidState>(Skeleton);
+    State->StateName = FName(Row.Name);
+    State->DefaultBodyMode = Row.Mode;
+    Skeleton->ZudidStates.AddItem(State);
+  }
+  Skeleton->DefaultZudidStateName = FName(TEXT("FullAnim"));
+  UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(Skeleton);
+  URB_BodySetup* Setup = ConstructObject<URB_BodySetup>(Asset);
+  Setup->BoneName = FName(TEXT("Root"));
+  FKBoxElem Box;
+  Box.HalfExtent = FVector(10.f, 10.f, 10.f);
+  Setup->AggGeom.BoxElems.AddItem(Box);
+  Asset->BodySetup.AddItem(Setup);
+  Mesh->ConditionalDetach();
+  Mesh->SetSkeletalMesh(Skeleton);
+  Mesh->PhysicsAsset = Asset;
+  Mesh->ConditionalAttach(Level.GetWorld(), Figure, FMatrix::Identity);
+  ASSERT_TRUE(Mesh->PhysicsAssetInstance);
+  EXPECT_TRUE(Mesh->bPhysicsSceneLinked);
+  ASSERT_TRUE(Mesh->ZudidStack);
+  URB_BodyInstance* Body = Mesh->PhysicsAssetInstance->Bodies[0];
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f, 30);
+  ASSERT_TRUE(Body->BodyActor);
+  EXPECT_TRUE(Body->bFixed);
+  EXPECT_NEAR(Body->GetGlobalPose().GetOrigin().Z, 100.f, 0.5f);
+  ASSERT_TRUE(Mesh->ZudidStack->PushZudidState(FName(TEXT("Limp")), 0.f, -1.f));
+  Level.Tick(1.f / 30.f, 60);
+  EXPECT_FALSE(Body->bFixed);
+  EXPECT_NEAR(Body->GetGlobalPose().GetOrigin().Z, 10.f, 0.5f);
+  // Detached, its bodies leave the scene.
+  Mesh->ConditionalDetach();
+  EXPECT_FALSE(Body->BodyActor);
+  EXPECT_FALSE(Mesh->bPhysicsSceneLinked);
+}
+
 TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {
   FTestLevelBuilder Level;
   AStaticMeshActor* Querier = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
@@ -631,6 +859,32 @@ TEST(BodyQueryFilterTest, KeepsWhatTheQueryMayHit) {
   for (size_t i = 0; i < Records.size(); ++i) EXPECT_EQ(Keep[i], Table[i].Keep) << Table[i].What;
   Rider->Base = nullptr;
   RiderOfRider->Base = nullptr;
+}
+
+TEST(BodyQueryFilterTest, AnInterpolatingQuerierPassesThroughWorldGeometry) {
+  FTestLevelBuilder Level;
+  AStaticMeshActor* Querier = Level.SpawnStaticMeshBox(FBox(FVector(-10, -10, 0), FVector(10, 10, 20)));
+  AStaticMeshActor* Geometry = Level.SpawnStaticMeshBox(FBox(FVector(100, -10, 0), FVector(120, 10, 20)));
+  AStaticMeshActor* Other = Level.SpawnStaticMeshBox(FBox(FVector(200, -10, 0), FVector(220, 10, 20)));
+  for (AStaticMeshActor* Actor : {Querier, Geometry, Other}) {
+    ASSERT_TRUE(Actor);
+    Actor->SetCollision(TRUE, TRUE, FALSE);
+  }
+  Geometry->bWorldGeometry = 1;
+  Other->bWorldGeometry = 0;
+  const FPhysicsObject* Records[2] = {Geometry->StaticMeshComponent->GetPhysicsObject(),
+                                      Other->StaticMeshComponent->GetPhysicsObject()};
+  const struct {
+    EPhysics Physics;
+    BYTE KeepGeometry;
+  } Table[] = {{PHYS_None, 1}, {PHYS_Walking, 1}, {PHYS_Interpolating, 0}};
+  for (const auto& Row : Table) {
+    Querier->Physics = Row.Physics;
+    BYTE Keep[2] = {7, 7};
+    FBodyQueryFilter(Querier, Records, 2, Keep, 0);
+    EXPECT_EQ(Keep[0], Row.KeepGeometry) << INT(Row.Physics);
+    EXPECT_EQ(Keep[1], 1) << INT(Row.Physics);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,18 @@ TEST_F(FloorProbeTest, PawnsAndTheIgnoredActorAreNotFloors) {
   FKBoxElem Box;
   Box.HalfExtent = FVector(50, 50, 40);
   Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
+  // A cart with a lid riding on it: ignoring the cart ignores what rides on it too.
+  AStaticMeshActor* Cart = Level.SpawnStaticMeshBox(FBox(FVector(450, -50, 0), FVector(550, 50, 80)));
+  AStaticMeshActor* Lid = Level.SpawnStaticMeshBox(FBox(FVector(450, -50, 80), FVector(550, 50, 100)));
+  ASSERT_TRUE(Cart && Lid);
+  for (AStaticMeshActor* Block : {Cart, Lid}) {
+    UStaticMesh* BlockMesh = Block->StaticMeshComponent->StaticMesh;
+    BlockMesh->BodySetup = ConstructObject<URB_BodySetup>(BlockMesh);
+    FKBoxElem BlockBox;
+    BlockBox.HalfExtent = BlockMesh->GetBounds().GetExtent();
+    BlockMesh->BodySetup->AggGeom.BoxElems.AddItem(BlockBox);
+  }
+  Lid->Base = Cart;
   const struct {
     FVector Start;
     AActor* Ignored;
@@ -84,6 +96,8 @@ TEST_F(FloorProbeTest, PawnsAndTheIgnoredActorAreNotFloors) {
       {FVector(0, 0, 200), nullptr, 0.f},
       {FVector(250, 0, 200), Crate, 0.f},
       {FVector(250, 0, 200), nullptr, 80.f},
+      {FVector(500, 0, 200), Cart, 0.f},
+      {FVector(500, 0, 200), nullptr, 100.f},
   };
   for (const auto& Case : Cases) {
     FVector Location;
@@ -93,6 +107,7 @@ TEST_F(FloorProbeTest, PawnsAndTheIgnoredActorAreNotFloors) {
         << (INT)Failure;
     EXPECT_NEAR(Location.Z, Case.FloorZ, 0.5f);
   }
+  Lid->Base = nullptr;
 }
 
 TEST_F(FloorProbeTest, DrawsWhereItEnded) {

@@ -32,25 +32,38 @@ void FGloamHeroSettingsCache::Build() {
 
 namespace {
 
-// Ignores one actor and the pawns and light sources of the game.
-class FFloorProbeFilter : public FCollisionQueryFilter {
+// The hero's own sweep (the body query pre-filter for the ignored actor: it, what rides on it and
+// what its owners' trace tests refuse), without the pawns and light sources of the game.
+class FFloorProbeFilter : public FBodyQueryCandidateFilter {
 public:
-  explicit FFloorProbeFilter(AActor* InIgnored) : Ignored(InIgnored) {}
-  UBOOL Accept(const FCollisionHashElement& Element, DWORD /*TraceFlags*/) const override {
-    const AActor* Owner = Element.Component ? Element.Component->GetOwner() : Element.Actor;
-    if (!Owner) return TRUE;
-    if (Owner == Ignored) return FALSE;
-    if (Owner->IsA(AGloamPawn::StaticClass())) return FALSE;
-    for (const TCHAR* ClassName : {TEXT("GSOPointLightSource"), TEXT("GSOPointLightSourceHolder")}) {
-      for (const UClass* Class = Owner->GetClass(); Class; Class = Class->GetSuperClass()) {
-        if (Class->GetName() == ClassName) return FALSE;
+  explicit FFloorProbeFilter(AActor* InIgnored) : FBodyQueryCandidateFilter(InIgnored) {}
+  UBOOL Accept(const FCollisionHashElement& Element, DWORD TraceFlags) const override {
+    return !IsExcluded(Element) && FBodyQueryCandidateFilter::Accept(Element, TraceFlags);
+  }
+  INT FilterBatch(const FCollisionHashElement* const* Elements, INT Count, BYTE* Marks,
+                  DWORD TraceFlags) const override {
+    INT Kept = FBodyQueryCandidateFilter::FilterBatch(Elements, Count, Marks, TraceFlags);
+    for (INT i = 0; i < Count; ++i) {
+      if (Marks[i] && Elements[i] && IsExcluded(*Elements[i])) {
+        Marks[i] = 0;
+        --Kept;
       }
     }
-    return TRUE;
+    return Kept;
   }
 
 private:
-  const AActor* Ignored;
+  static UBOOL IsExcluded(const FCollisionHashElement& Element) {
+    const AActor* Owner = Element.Component ? Element.Component->GetOwner() : Element.Actor;
+    if (!Owner) return FALSE;
+    if (Owner->IsA(AGloamPawn::StaticClass())) return TRUE;
+    for (const TCHAR* ClassName : {TEXT("GSOPointLightSource"), TEXT("GSOPointLightSourceHolder")}) {
+      for (const UClass* Class = Owner->GetClass(); Class; Class = Class->GetSuperClass()) {
+        if (Class->GetName() == ClassName) return TRUE;
+      }
+    }
+    return FALSE;
+  }
 };
 
 // The engine's floor test on a check result: no actor or no record answers yes, else the record's

@@ -2,6 +2,8 @@
 // the routing of input through the console, the interactions and the player's input.
 #include "PawnTestSupport.h"
 #include "RenderTestSupport.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -77,6 +79,47 @@ TEST_F(ViewportClientTest, DrawsTheViewWithinTheAspectConstraintAndBarsAroundIt)
   FVector2D Size;
   Session.Client->GetViewportSize(Size);
   EXPECT_EQ(Size, FVector2D(0.f, 0.f));
+}
+
+// What a player's view shows is marked drawn at the world's time; what it does not show keeps its
+// last time.
+TEST_F(ViewportClientTest, ThePrimitivesAViewShowsAreMarkedDrawn) {
+  FScopedNullRHI RHI;
+  FGameTestRoom Room;
+  Room.AddStart(FVector(0, 0, 100));
+  Room.StartGame();
+  FGameTestSession Session(Room);
+  ASSERT_TRUE(Session.PC);
+  auto Box = [&Room](const FVector& At) {
+    return Room.Level.SpawnStaticMeshBox(FBox(At - FVector(10, 10, 10), At + FVector(10, 10, 10)));
+  };
+  AStaticMeshActor* Ahead = Box(FVector(500, 0, 100));
+  AStaticMeshActor* Behind = Box(FVector(-500, 0, 100));
+  AStaticMeshActor* Aside = Box(FVector(0, 500, 100));
+  AStaticMeshActor* Hidden = Box(FVector(500, 50, 100));
+  AStaticMeshActor* HiddenOwner = Box(FVector(500, -50, 100));
+  for (AStaticMeshActor* Actor : {Ahead, Behind, Aside, Hidden, HiddenOwner}) ASSERT_TRUE(Actor);
+  Hidden->StaticMeshComponent->SetHiddenGame(TRUE);
+  HiddenOwner->bHidden = 1;
+  Room.Level.GetWorldInfo()->TimeSeconds = 7.f;
+  FViewport Viewport(Session.Client);
+  Viewport.Resize(1280, 720, FALSE);
+  Session.Client->SetViewport(&Viewport);
+  Viewport.Draw();
+  FlushRenderingCommands();
+  const struct {
+    const char* What;
+    AStaticMeshActor* Actor;
+    FLOAT Want;
+  } Table[] = {
+      {"ahead", Ahead, 7.f}, {"behind", Behind, 0.f}, {"aside", Aside, 0.f},
+      {"hidden in game", Hidden, 0.f}, {"hidden owner", HiddenOwner, 0.f},
+  };
+  for (const auto& Row : Table) {
+    EXPECT_EQ(Row.Actor->StaticMeshComponent->LastRenderTime, Row.Want) << Row.What;
+    EXPECT_EQ(Row.Actor->LastRenderTime, Row.Want) << Row.What;
+  }
+  Session.Client->SetViewport(nullptr);
 }
 
 TEST_F(ViewportClientTest, AFrameWithoutPlayersIsBlack) {

@@ -156,6 +156,10 @@ private:
 // -- Actors -------------------------------------------------------------------------------------
 class PxScene;
 struct PxActorBody;
+class PxD6Joint;
+class PxPhysics;
+PxD6Joint* PxD6JointCreate(PxPhysics& Physics, PxRigidActor* Actor0, const PxTransform& LocalFrame0,
+                           PxRigidActor* Actor1, const PxTransform& LocalFrame1);
 
 enum class PxActorType : int { eRIGID_STATIC, eRIGID_DYNAMIC };
 using PxRigidDynamicFlags = PxU32;
@@ -181,6 +185,8 @@ protected:
   friend class PxScene;
   friend class PxPhysics;
   friend struct PxSceneImpl;
+  friend class PxD6Joint;
+  friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
   PxActorType Type;
   PxScene* Scene = nullptr;
   PxActorBody* Body = nullptr;
@@ -199,6 +205,8 @@ public:
   void setLinearVelocity(const PxVec3& V);
   PxVec3 getLinearVelocity() const;
   PxVec3 getAngularVelocity() const;
+  void setAngularVelocity(const PxVec3& V);
+  void wakeUp();
   void setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue);
   PxRigidDynamicFlags getRigidDynamicFlags() const { return DynamicFlags; }
   // Where a kinematic body is at the end of the next simulation step.
@@ -382,7 +390,11 @@ private:
   friend class PxPhysics;
   friend class PxRigidActor;
   friend class PxRigidDynamic;
+  friend class PxD6Joint;
+  friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
   explicit PxScene(const PxSceneDesc& Desc);
+  // Takes the actor out of the world and back in (Bullet settles a body's kind when it joins).
+  void rejoin(PxRigidActor& Actor);
   PxSceneImpl* Impl = nullptr;
 };
 
@@ -406,6 +418,43 @@ void PxRegisterArticulations(PxPhysics& Physics);
 void PxRegisterHeightFields(PxPhysics& Physics);
 bool PxInitExtensions(PxPhysics& Physics);
 void PxCloseExtensions();
+
+// -- Joints -------------------------------------------------------------------------------------
+// A six-axis joint between two actors of one scene: each axis locked, limited or free, limits
+// with springs, and drives (linear on X, Y, Z; slerp on the orientation) pulling the second frame
+// towards the drive position relative to the first. Bullet's generic six-axis spring constraint.
+enum class PxD6Axis : int { eX, eY, eZ, eTWIST, eSWING1, eSWING2 };
+enum class PxD6Motion : int { eLOCKED, eLIMITED, eFREE };
+enum class PxD6Drive : int { eX, eY, eZ, eSLERP };
+struct PxD6JointDrive {
+  float stiffness = 0.f, damping = 0.f, forceLimit = 3.402823466e+38f;
+  bool isAcceleration = false;
+};
+
+struct PxD6JointImpl;
+class PxD6Joint {
+public:
+  void setMotion(PxD6Axis Axis, PxD6Motion Motion);
+  PxD6Motion getMotion(PxD6Axis Axis) const;
+  void setLinearLimit(float Extent);
+  // Half-angles of the cone about Y and Z, radians.
+  void setSwingLimit(float YAngle, float ZAngle);
+  void setTwistLimit(float Lower, float Upper);
+  void setDrive(PxD6Drive Kind, const PxD6JointDrive& Drive);
+  void setDrivePosition(const PxTransform& Pose);
+  PxRigidActor* getActor(int Index) const;
+  // Leaves the scene and frees it. An actor that leaves its scene first takes the joint out.
+  void release();
+
+private:
+  friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
+  friend struct PxSceneImpl;
+  friend class PxScene;
+  PxD6JointImpl* Impl = nullptr;
+};
+// Null unless both actors are in one scene; every axis starts locked, as the kit's joints do.
+PxD6Joint* PxD6JointCreate(PxPhysics& Physics, PxRigidActor* Actor0, const PxTransform& LocalFrame0,
+                           PxRigidActor* Actor1, const PxTransform& LocalFrame1);
 
 // -- Synchronisation ----------------------------------------------------------------------------
 struct PxSyncImpl;

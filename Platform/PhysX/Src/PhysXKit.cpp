@@ -330,6 +330,11 @@ void PxRigidDynamic::setLinearVelocity(const PxVec3& V) {
 }
 PxVec3 PxRigidDynamic::getLinearVelocity() const { return FromBt(Body->Rigid->getLinearVelocity()); }
 PxVec3 PxRigidDynamic::getAngularVelocity() const { return FromBt(Body->Rigid->getAngularVelocity()); }
+void PxRigidDynamic::setAngularVelocity(const PxVec3& V) {
+  Body->Rigid->setAngularVelocity(ToBt(V));
+  Body->Rigid->activate(true);
+}
+void PxRigidDynamic::wakeUp() { Body->Rigid->activate(true); }
 bool PxRigidDynamic::isSleeping() const { return !Body->Rigid->isActive(); }
 
 void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) {
@@ -345,6 +350,9 @@ void PxRigidDynamic::setRigidDynamicFlag(PxRigidDynamicFlags Flag, bool bValue) 
       Body->bHasTarget = false;
     }
     setMass(Body->Mass);
+    // Bullet settles a body's gravity and broad-phase group when it joins the world: one that
+    // changes between kinematic and simulated joins again.
+    if (Scene) Scene->rejoin(*this);
   }
 }
 
@@ -504,6 +512,15 @@ struct PendingPair {
 };
 }  // namespace
 
+struct PxD6JointImpl {
+  PxRigidActor* Actors[2] = {nullptr, nullptr};
+  PxScene* Scene = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> Constraint;
+  PxD6Motion Motions[6] = {PxD6Motion::eLOCKED, PxD6Motion::eLOCKED, PxD6Motion::eLOCKED,
+                           PxD6Motion::eLOCKED, PxD6Motion::eLOCKED, PxD6Motion::eLOCKED};
+  float LinearExtent = 0.f, SwingY = 0.f, SwingZ = 0.f, TwistLower = 0.f, TwistUpper = 0.f;
+};
+
 struct PxSceneImpl {
   PxSceneDesc Desc;
   FilterGate Gate;
@@ -515,6 +532,15 @@ struct PxSceneImpl {
   std::unique_ptr<ModifyingWorld> World;
   PxTaskManager TaskManager;
   std::vector<PxRigidActor*> Actors;
+  std::vector<PxD6Joint*> Joints;
+  // Takes a joint out of the world, for good (its actor left, or it is released).
+  void DetachJoint(PxD6Joint* Joint) {
+    PxD6JointImpl* J = Joint->Impl;
+    if (!J->Scene) return;
+    World->removeConstraint(J->Constraint.get());
+    J->Scene = nullptr;
+    Joints.erase(std::remove(Joints.begin(), Joints.end(), Joint), Joints.end());
+  }
   // Shape pairs touching after the last step, for found/persists.
   std::map<std::pair<const PxShape*, const PxShape*>, bool> Touching;
   std::vector<PendingPair> Reports;
@@ -548,6 +574,7 @@ PxScene::~PxScene() {
     std::unique_lock<std::mutex> Guard(Impl->Lock);
     Impl->Done.wait(Guard, [this] { return !Impl->bRunning; });
   }
+  while (!Impl->Joints.empty()) Impl->DetachJoint(Impl->Joints.back());
   for (PxRigidActor* Actor : Impl->Actors) {
     Impl->World->removeRigidBody(Actor->Body->Rigid.get());
     Actor->Scene = nullptr;
@@ -565,6 +592,11 @@ PxVec3 PxScene::getGravity() const { return Impl->Desc.gravity; }
 PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& Pose) { return new PxRigidDynamic(Pose); }
 PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& Pose) { return new PxRigidStatic(Pose); }
 
+void PxScene::rejoin(PxRigidActor& Actor) {
+  Impl->World->removeRigidBody(Actor.Body->Rigid.get());
+  Impl->World->addRigidBody(Actor.Body->Rigid.get());
+}
+
 void PxScene::addActor(PxRigidActor& Actor) {
   if (Actor.Scene) return;
   Actor.Scene = this;
@@ -574,6 +606,11 @@ void PxScene::addActor(PxRigidActor& Actor) {
 
 void PxScene::removeActor(PxRigidActor& Actor) {
   if (Actor.Scene != this) return;
+  // Bullet's constraints may not outlive their bodies in the world.
+  for (size_t j = Impl->Joints.size(); j-- > 0;) {
+    PxD6Joint* Joint = Impl->Joints[j];
+    if (Joint->Impl->Actors[0] == &Actor || Joint->Impl->Actors[1] == &Actor) Impl->DetachJoint(Joint);
+  }
   Impl->World->removeRigidBody(Actor.Body->Rigid.get());
   Impl->Actors.erase(std::remove(Impl->Actors.begin(), Impl->Actors.end(), &Actor), Impl->Actors.end());
   for (auto It = Impl->Touching.begin(); It != Impl->Touching.end();) {
@@ -692,4 +729,110 @@ bool PxScene::fetchResults(bool bBlock) {
     }
   }
   return true;
+}
+
+// -- Joints -------------------------------------------------------------------------------------
+namespace {
+constexpr float FreeLower = 1.f, FreeUpper = -1.f;  // lower above upper: free
+// Bullet's second rotation axis must stay inside a quarter turn.
+constexpr float MaxSwingY = 1.5f;
+
+void ApplyLimits(PxD6JointImpl& J) {
+  btGeneric6DofSpring2Constraint& C = *J.Constraint;
+  btVector3 LinearLower, LinearUpper, AngularLower, AngularUpper;
+  for (int Axis = 0; Axis < 3; ++Axis) {
+    const PxD6Motion Motion = J.Motions[Axis];
+    LinearLower[Axis] = Motion == PxD6Motion::eFREE ? FreeLower : Motion == PxD6Motion::eLIMITED ? -J.LinearExtent : 0.f;
+    LinearUpper[Axis] = Motion == PxD6Motion::eFREE ? FreeUpper : Motion == PxD6Motion::eLIMITED ? J.LinearExtent : 0.f;
+  }
+  // Rotations about X (twist), Y (swing 1) and Z (swing 2).
+  const PxD6Motion Angular[3] = {J.Motions[int(PxD6Axis::eTWIST)], J.Motions[int(PxD6Axis::eSWING1)],
+                                 J.Motions[int(PxD6Axis::eSWING2)]};
+  const float Lower[3] = {J.TwistLower, -std::min(J.SwingY, MaxSwingY), -J.SwingZ};
+  const float Upper[3] = {J.TwistUpper, std::min(J.SwingY, MaxSwingY), J.SwingZ};
+  for (int Axis = 0; Axis < 3; ++Axis) {
+    AngularLower[Axis] = Angular[Axis] == PxD6Motion::eFREE ? FreeLower : Angular[Axis] == PxD6Motion::eLIMITED ? Lower[Axis] : 0.f;
+    AngularUpper[Axis] = Angular[Axis] == PxD6Motion::eFREE ? FreeUpper : Angular[Axis] == PxD6Motion::eLIMITED ? Upper[Axis] : 0.f;
+  }
+  C.setLinearLowerLimit(LinearLower);
+  C.setLinearUpperLimit(LinearUpper);
+  C.setAngularLowerLimit(AngularLower);
+  C.setAngularUpperLimit(AngularUpper);
+}
+}  // namespace
+
+PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor* Actor0, const PxTransform& LocalFrame0, PxRigidActor* Actor1,
+                           const PxTransform& LocalFrame1) {
+  if (!Actor0 || !Actor1 || Actor0 == Actor1 || !Actor0->getScene() || Actor0->getScene() != Actor1->getScene()) {
+    return nullptr;
+  }
+  PxScene* Scene = Actor0->getScene();
+  PxD6Joint* Joint = new PxD6Joint();
+  Joint->Impl = new PxD6JointImpl();
+  PxD6JointImpl& J = *Joint->Impl;
+  J.Actors[0] = Actor0;
+  J.Actors[1] = Actor1;
+  J.Constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*Actor0->Body->Rigid, *Actor1->Body->Rigid,
+                                                                   ToBt(LocalFrame0), ToBt(LocalFrame1));
+  ApplyLimits(J);
+  J.Scene = Scene;
+  Scene->Impl->Joints.push_back(Joint);
+  // The two bodies of a joint do not collide with each other.
+  Scene->Impl->World->addConstraint(J.Constraint.get(), true);
+  Actor0->Body->Rigid->activate(true);
+  Actor1->Body->Rigid->activate(true);
+  return Joint;
+}
+
+void PxD6Joint::setMotion(PxD6Axis Axis, PxD6Motion Motion) {
+  Impl->Motions[int(Axis)] = Motion;
+  ApplyLimits(*Impl);
+}
+PxD6Motion PxD6Joint::getMotion(PxD6Axis Axis) const { return Impl->Motions[int(Axis)]; }
+void PxD6Joint::setLinearLimit(float Extent) {
+  Impl->LinearExtent = std::max(Extent, 0.f);
+  ApplyLimits(*Impl);
+}
+void PxD6Joint::setSwingLimit(float YAngle, float ZAngle) {
+  Impl->SwingY = YAngle;
+  Impl->SwingZ = ZAngle;
+  ApplyLimits(*Impl);
+}
+void PxD6Joint::setTwistLimit(float Lower, float Upper) {
+  Impl->TwistLower = Lower;
+  Impl->TwistUpper = Upper;
+  ApplyLimits(*Impl);
+}
+
+void PxD6Joint::setDrive(PxD6Drive Kind, const PxD6JointDrive& Drive) {
+  btGeneric6DofSpring2Constraint& C = *Impl->Constraint;
+  const bool bOn = Drive.stiffness > 0.f || Drive.damping > 0.f;
+  // The slerp drive pulls all three rotations.
+  const int First = Kind == PxD6Drive::eSLERP ? 3 : int(Kind), Last = Kind == PxD6Drive::eSLERP ? 5 : int(Kind);
+  for (int Index = First; Index <= Last; ++Index) {
+    C.enableSpring(Index, bOn);
+    C.setStiffness(Index, Drive.stiffness);
+    C.setDamping(Index, Drive.damping);
+  }
+  for (PxRigidActor* Actor : Impl->Actors) Actor->Body->Rigid->activate(true);
+}
+
+void PxD6Joint::setDrivePosition(const PxTransform& Pose) {
+  btGeneric6DofSpring2Constraint& C = *Impl->Constraint;
+  for (int Axis = 0; Axis < 3; ++Axis) C.setEquilibriumPoint(Axis, (&Pose.p.x)[Axis]);
+  // The angles in the constraint's own rotation order (X, then Y, then Z).
+  btVector3 Angles;
+  btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Pose.q)), Angles);
+  for (int Axis = 0; Axis < 3; ++Axis) C.setEquilibriumPoint(3 + Axis, Angles[Axis]);
+  for (PxRigidActor* Actor : Impl->Actors) Actor->Body->Rigid->activate(true);
+}
+
+PxRigidActor* PxD6Joint::getActor(int Index) const {
+  return Index >= 0 && Index < 2 && Impl->Scene ? Impl->Actors[Index] : nullptr;
+}
+
+void PxD6Joint::release() {
+  if (Impl->Scene) Impl->Scene->Impl->DetachJoint(this);
+  delete Impl;
+  delete this;
 }

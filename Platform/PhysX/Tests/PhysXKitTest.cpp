@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -111,6 +113,76 @@ TEST_F(PhysXKitTest, ContactsAreFoundThenPersistAndReportedAtFetch) {
   EXPECT_EQ(Seen.front(), PxPairFlag_eNOTIFY_TOUCH_FOUND);
   EXPECT_EQ(Seen.back(), PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
   EXPECT_NEAR(Ball->getGlobalPose().p.z, 10.f, 0.5f);
+}
+
+// A ball hanging 50 units under a kinematic anchor by a joint at the anchor's origin.
+TEST_F(PhysXKitTest, JointsHoldWhatTheirAxesLock) {
+  const struct {
+    const char* What;
+    PxD6Motion Linear;
+    float Extent;
+    float LowestZ, HighestZ;
+  } Table[] = {
+      {"locked", PxD6Motion::eLOCKED, 0.f, 49.f, 51.f},
+      {"limited to 20", PxD6Motion::eLIMITED, 20.f, 28.f, 32.f},
+      {"free", PxD6Motion::eFREE, 0.f, -1e9f, -100.f},
+  };
+  for (const auto& Row : Table) {
+    PxRigidDynamic* Anchor = Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f)));
+    Anchor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+    Add(Anchor, PxGeometry::Sphere(1.f));
+    PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 50.f))), PxGeometry::Sphere(1.f));
+    PxD6Joint* Joint = PxD6JointCreate(*Physics, Anchor, PxTransform(), Ball, PxTransform(PxVec3(0, 0, 50.f)));
+    ASSERT_TRUE(Joint) << Row.What;
+    EXPECT_EQ(Joint->getActor(1), Ball);
+    for (PxD6Axis Axis : {PxD6Axis::eX, PxD6Axis::eY, PxD6Axis::eZ}) Joint->setMotion(Axis, Row.Linear);
+    Joint->setLinearLimit(Row.Extent);
+    for (int Step = 0; Step < 60; ++Step) {
+      Scene->simulate(1.f / 60.f);
+      Scene->fetchResults(true);
+    }
+    EXPECT_GE(Ball->getGlobalPose().p.z, Row.LowestZ) << Row.What;
+    EXPECT_LE(Ball->getGlobalPose().p.z, Row.HighestZ) << Row.What;
+    // An actor that leaves the scene takes the joint out; releasing it afterwards is safe.
+    Scene->removeActor(*Ball);
+    EXPECT_EQ(Joint->getActor(1), nullptr);
+    Scene->simulate(1.f / 60.f);
+    Scene->fetchResults(true);
+    Joint->release();
+    for (PxRigidActor* Actor : {static_cast<PxRigidActor*>(Anchor), static_cast<PxRigidActor*>(Ball)}) {
+      Actors.erase(std::find(Actors.begin(), Actors.end(), Actor));
+      Actor->release();
+    }
+  }
+  // Only actors of one scene can be jointed.
+  PxRigidDynamic* Loose = Physics->createRigidDynamic(PxTransform());
+  PxRigidDynamic* Placed = Add(Physics->createRigidDynamic(PxTransform()), PxGeometry::Sphere(1.f));
+  EXPECT_EQ(PxD6JointCreate(*Physics, Placed, PxTransform(), Loose, PxTransform()), nullptr);
+  Loose->release();
+}
+
+// With its rotations free, the slerp drive turns the ball to the drive position's orientation.
+TEST_F(PhysXKitTest, TheSlerpDriveTurnsTheSecondFrameTowardsTheDrivePosition) {
+  PxRigidDynamic* Anchor = Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f)));
+  Anchor->setRigidDynamicFlag(PxRigidDynamicFlag_eKINEMATIC, true);
+  Add(Anchor, PxGeometry::Sphere(1.f));
+  PxRigidDynamic* Ball = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 100.f))), PxGeometry::Sphere(1.f));
+  PxD6Joint* Joint = PxD6JointCreate(*Physics, Anchor, PxTransform(), Ball, PxTransform());
+  ASSERT_TRUE(Joint);
+  for (PxD6Axis Axis : {PxD6Axis::eTWIST, PxD6Axis::eSWING1, PxD6Axis::eSWING2}) Joint->setMotion(Axis, PxD6Motion::eFREE);
+  PxD6JointDrive Drive;
+  Drive.stiffness = 1000.f;
+  Drive.damping = 60.f;
+  Joint->setDrive(PxD6Drive::eSLERP, Drive);
+  const PxQuat Turn(0.5f, PxVec3(0, 0, 1));
+  Joint->setDrivePosition(PxTransform(PxVec3(), Turn));
+  for (int Step = 0; Step < 120; ++Step) {
+    Scene->simulate(1.f / 60.f);
+    Scene->fetchResults(true);
+  }
+  const PxQuat Q = Ball->getGlobalPose().q;
+  EXPECT_NEAR(std::fabs(Q.x * Turn.x + Q.y * Turn.y + Q.z * Turn.z + Q.w * Turn.w), 1.f, 1e-3f);
+  Joint->release();
 }
 
 TEST_F(PhysXKitTest, CompletionTaskRunsOnceAfterTheStepAndItsLastReference) {

@@ -11,6 +11,7 @@
 #include "UnHUDCanvas.h"
 #include "UnLocalPlayer.h"
 #include "UnPlayerInput.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(UInteraction) {}
 IMPLEMENT_CLASS(UUIInteraction) { PROPERTY_BOOL(bDataStoresInitialized, CPF_Transient); }
@@ -283,8 +284,18 @@ void UGameViewportClient::Draw(FViewport* InViewport, FCanvas* Canvas) {
     Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
     OnPlayerViewComputed.Broadcast(this, Player, ViewLocation, ViewRotation);
   }
-  // Nothing of the world is drawn here (there is no scene renderer): a frame without views, or
-  // with the world switched off, starts black.
+  // There is no scene renderer: what each view would draw is only marked drawn. A frame without
+  // views, or with the world switched off, starts black.
+  if (!bDisableWorldRendering) {
+    for (ULocalPlayer* Player : Viewing) {
+      FTPOV View;
+      if (!Player->GetViewPoint(View)) continue;
+      const FIntRect& R = Player->LastViewRect;
+      const INT Width = R.Max.X - R.Min.X, Height = R.Max.Y - R.Min.Y;
+      MarkPrimitivesDrawn(Player->Actor->GetWorld(), View.Location, View.Rotation, View.FOV,
+                          Width > 0 && Height > 0 ? (FLOAT)Width / (FLOAT)Height : 16.f / 9.f);
+    }
+  }
   if (Viewing.Num() == 0 || bDisableWorldRendering) {
     OnClearBackBuffer.Broadcast(this, Canvas);
     ClearBackBuffer(Canvas);

@@ -41,4 +41,6 @@ public:
   template <class T> T* GetPhysicalMaterialProperty() const {
     return static_cast<T*>(GetPhysicalMaterialProperty(T::StaticClass()));
   }
+  // The physics kit's material made for it goes with it (the engine's rigid-body code).
+  void BeginDestroy() override;
 };

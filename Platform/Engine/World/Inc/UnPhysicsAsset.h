@@ -63,12 +63,11 @@ public:
   INT FindConstraintIndex(FName JointName) const;
 };
 
-// Scale from engine units to physics units.
+// Units. Bodies, shapes, poses and velocities are in engine units, as the physics kit simulates
+// them (gravity, contacts and kinematic targets included); only joint linear limits are in physics
+// units, engine units times U2PScale.
 inline constexpr FLOAT U2PScale = 0.02f;
 
-// One body of a physics asset as a component has it. The physics layer overrides the operations
-// to create, fix and move its actor; this base keeps the state a physics actor would, so callers
-// and tests read what was asked of it.
 // A body made outside the asset's set-ups: a kinematic sphere that other bodies are jointed to.
 struct FKinematicAnchorDesc {
   FLOAT SphereRadius = 5.f;
@@ -78,11 +77,31 @@ struct FKinematicAnchorDesc {
   UBOOL bSceneQueries = TRUE;
 };
 
+class UPrimitiveComponent;
+class AActor;
+class PxRigidActor;
+
+// The body instance's flag word: a kinematic target waits for the next physics step.
+inline constexpr DWORD RIGIDBODY_KinematicTargetPending = 0x2000;
+
+// One physics body as the engine knows it: a body of a physics asset as a component has it, the
+// single body of a primitive, or a body of the level geometry. It is the record its physics actor
+// points back to (the actor's user data), so the state stack, the pose drive, the stepper and the
+// contact reports all speak of this one object. With a physics scene for its component's world
+// the operations act on its actor in that scene (the engine's rigid-body code defines them);
+// without one it keeps the state an actor would, so callers and tests read what was asked of it.
 class URB_BodyInstance : public UObject {
   DECLARE_CLASS(URB_BodyInstance, UObject, 0, Engine)
 
 public:
   INT BodyIndex = INDEX_NONE;
+  // The component whose body this is (a skeletal mesh component for an asset's bodies); the level
+  // geometry's bodies have none and name their owner actor alone.
+  NOT_REFLECTED UPrimitiveComponent* OwnerComponent = nullptr;
+  NOT_REFLECTED AActor* OwnerActor = nullptr;
+  NOT_REFLECTED DWORD BodyFlags = 0;
+  // Its actor in the physics scene; null without one.
+  NOT_REFLECTED PxRigidActor* BodyActor = nullptr;
   NOT_REFLECTED UBOOL bHasActor = FALSE;
   // Kinematic: the actor follows the animation instead of being simulated.
   NOT_REFLECTED UBOOL bFixed = FALSE;
@@ -105,11 +124,13 @@ public:
   virtual void SetVelocities(const FVector& Linear, const FVector& Angular);
   // Moves a fixed body to Target over the next step (it keeps its velocity meanwhile).
   virtual void MoveKinematic(const FMatrix& Target);
-  virtual FMatrix GetGlobalPose() const { return GlobalPose; }
-  // A kinematic target that the stepper interpolates towards over its sub-steps, for a tracked
-  // body; the base moves there at once.
+  virtual FMatrix GetGlobalPose() const;
+  // A kinematic target that the stepper interpolates towards over its sub-steps; without an actor
+  // the body moves there at once.
   virtual void SetKinematicTarget(const FMatrix& Target) { MoveKinematic(Target); }
-  virtual void ClearKinematicTarget() {}
+  virtual void ClearKinematicTarget();
+  // Its actor goes with it.
+  void BeginDestroy() override;
 
   NOT_REFLECTED FKinematicAnchorDesc AnchorDesc;
 };
@@ -128,8 +149,8 @@ struct FJointDrive {
   UBOOL bAcceleration = FALSE;
 };
 
-// A six-axis joint between two bodies. As with bodies, the physics layer overrides the operations
-// and this base keeps the joint's state. Limits are in physics units and radians.
+// A six-axis joint between two bodies: the joint's state (limits in physics units and radians),
+// and its joint in the physics scene when both bodies have actors there.
 class URB_ConstraintInstance : public UObject {
   DECLARE_CLASS(URB_ConstraintInstance, UObject, 0, Engine)
 
@@ -153,14 +174,35 @@ public:
   // Makes the joint between the two bodies with the set-up's limits (null set-up: all free).
   virtual void InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2, const URB_ConstraintSetup* Setup);
   virtual void TermConstraint();
-  virtual void SetMotion(EJointAxis Axis, EJointMotion Motion) { Motions[Axis] = Motion; }
+  virtual void SetMotion(EJointAxis Axis, EJointMotion Motion) {
+    Motions[Axis] = Motion;
+    SyncKitJoint();
+  }
   virtual void SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT Damping);
   virtual void SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping);
   virtual void SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping);
-  virtual void SetDrive(EJointDriveKind Kind, const FJointDrive& Drive) { Drives[Kind] = Drive; }
-  virtual void SetDrivePose(const FBoneAtom& Pose) { DrivePose = Pose; }
+  virtual void SetDrive(EJointDriveKind Kind, const FJointDrive& Drive) {
+    Drives[Kind] = Drive;
+    SyncKitJoint();
+  }
+  virtual void SetDrivePose(const FBoneAtom& Pose) {
+    DrivePose = Pose;
+    SyncKitJoint();
+  }
   // No contacts between the two bodies.
-  virtual void SetCollisionDisabled(UBOOL bDisabled) { bCollisionDisabled = bDisabled; }
+  virtual void SetCollisionDisabled(UBOOL bDisabled);
+
+  // Its joint in the physics scene, made once both bodies have actors in one scene (the kit's
+  // linear limit in engine units: LinearLimit / U2PScale); null without one. The engine's
+  // rigid-body code keeps it in line with this state.
+  NOT_REFLECTED class PxD6Joint* KitJoint = nullptr;
+  void SyncKitJoint();
+  void ReleaseKitJoint();
+  void BeginDestroy() override;
+
+private:
+  // The limits and frames of a set-up.
+  void ReadSetup(const URB_ConstraintSetup* Setup);
 };
 
 struct FRigidBodyIndexPair {
@@ -188,6 +230,7 @@ public:
   virtual URB_BodyInstance* MakeBodyInstance() { return ConstructObject<URB_BodyInstance>(this); }
   virtual URB_ConstraintInstance* MakeConstraintInstance() { return ConstructObject<URB_ConstraintInstance>(this); }
   // A kinematic anchor at Pose in the scene of this instance's bodies, tracked by the stepper.
+  // Anchors and the joints made here are held (rooted) until released.
   virtual URB_BodyInstance* CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc);
   virtual void ReleaseKinematicAnchor(URB_BodyInstance* Anchor);
   // A six-axis joint with every axis free, at Frame1 on Body1 and Frame2 on Body2.

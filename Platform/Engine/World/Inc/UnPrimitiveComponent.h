@@ -135,6 +135,8 @@ public:
   virtual void InitComponentRBPhys(UBOOL bFixed);
   virtual void TermComponentRBPhys(UObject* InScene);
   NOT_REFLECTED class PxRigidActor* BodyActor = nullptr;
+  // The body record its actor points back to, made with the first body and kept for the next.
+  class URB_BodyInstance* BodyInstance = nullptr;
   NOT_REFLECTED FVector PendingImpulse;
   NOT_REFLECTED FVector LastImpulsePosition;
   NOT_REFLECTED FName LastImpulseBone;
@@ -204,3 +206,9 @@ public:
     return Materials.IsValidIndex(ElementIndex) ? Materials(ElementIndex) : nullptr;
   }
 };
+
+// The draw of one view of World: the primitives it shows (attached in World, not hidden in game,
+// an owner not hidden, bounds within the view's sides) are marked drawn at the world's time.
+class UWorld;
+void MarkPrimitivesDrawn(UWorld* World, const FVector& ViewLocation, const FRotator& ViewRotation, FLOAT FOV,
+                         FLOAT AspectRatio);

@@ -296,6 +296,12 @@ public:
   DWORD SkelPhysicsFlags = 0;
   // Set by the physics layer once the bodies of the instance are in the physics scene.
   NOT_REFLECTED UBOOL bPhysicsSceneLinked = FALSE;
+  // Its rigid bodies (the engine's rigid-body code): with a physics asset in a world that has a
+  // physics scene, its instance of the asset (made when it has none) is linked to that scene and
+  // SKELFLAG_RigidBodySetUp set; the state stack makes and drives the bodies. Released bodies
+  // leave the scene and the link goes.
+  void InitComponentRBPhys(UBOOL bFixed) override;
+  void TermComponentRBPhys(UObject* InScene) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
   void UpdateZudidStack();
   // The instance is replaced: a bound stack rebuilds its bodies and takes its top state again.
@@ -311,6 +317,9 @@ public:
   // BlendTime seconds, here and on the skeletal meshes attached to this one. FALSE for a blend
   // time not above 0 or above 32.767 seconds.
   UBOOL SwitchClothConfiguration(FLOAT BlendTime, UBOOL bTowardsBase);
+  // Runs DeltaSeconds of the blend: the first instance with an alternate configuration moves its
+  // weight towards the blend's end at the rate that gets it there when the time runs out.
+  void AdvanceClothBlend(FLOAT DeltaSeconds);
   // Makes the instances of the mesh's cloth (on attach; kept when some are there already).
   void CreateClothInstances();
   // Drops the instances it made, once their updates in flight have ended (detach, destroy).

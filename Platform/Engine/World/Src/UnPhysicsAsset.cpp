@@ -2,6 +2,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(URB_BodySetup) {
   PROPERTY(BoneName, CPF_Edit);
@@ -57,48 +58,14 @@ INT UPhysicsAsset::FindConstraintIndex(FName JointName) const {
 
 IMPLEMENT_CLASS(URB_BodyInstance) { PROPERTY_INT(BodyIndex, CPF_Transient); }
 
-void URB_BodyInstance::InitBody(URB_BodySetup*, const FMatrix& Transform, const FVector& Scale, UBOOL bInFixed) {
-  bHasActor = TRUE;
-  bFixed = bInFixed;
-  GlobalPose = Transform;
-  Scale3D = Scale;
-  LinearVelocity = AngularVelocity = FVector();
-}
-
-void URB_BodyInstance::TermBody() {
-  bHasActor = FALSE;
-  bFixed = FALSE;
-}
-
-void URB_BodyInstance::SetFixed(UBOOL bNewFixed) {
-  if (bHasActor) bFixed = bNewFixed;
-}
-
-void URB_BodyInstance::WakeUp() {
-  if (bHasActor) ++WakeCount;
-}
-
-void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
-  if (!bHasActor) return;
-  GlobalPose = Pose;
-  if (bWake) WakeUp();
-}
-
-void URB_BodyInstance::SetVelocities(const FVector& Linear, const FVector& Angular) {
-  LinearVelocity = Linear;
-  AngularVelocity = Angular;
-}
-
-void URB_BodyInstance::MoveKinematic(const FMatrix& Target) {
-  if (!bHasActor || !bFixed) return;
-  GlobalPose = Target;
-  ++KinematicMoves;
-}
+// The body operations are the engine rigid-body code's (they act on the physics scene).
 
 IMPLEMENT_CLASS(URB_ConstraintInstance) { PROPERTY_INT(ConstraintIndex, CPF_Transient); }
 
 void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyInstance* InBody2,
                                             const URB_ConstraintSetup* Setup) {
+  // A joint made again is made with its new frames.
+  ReleaseKitJoint();
   Body1 = InBody1;
   Body2 = InBody2;
   bHasJoint = TRUE;
@@ -108,7 +75,11 @@ void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyI
   SwingYAngle = SwingZAngle = SwingStiffness = SwingDamping = 0.f;
   TwistLower = TwistUpper = TwistStiffness = TwistDamping = 0.f;
   DrivePose = FBoneAtom::Identity;
-  if (!Setup) return;
+  if (Setup) ReadSetup(Setup);
+  SyncKitJoint();
+}
+
+void URB_ConstraintInstance::ReadSetup(const URB_ConstraintSetup* Setup) {
   LocalFrame1 = Setup->Frame1;
   LocalFrame2 = Setup->Frame2;
   const FLinearDOFSetup* Linear[3] = {&Setup->LinearXSetup, &Setup->LinearYSetup, &Setup->LinearZSetup};
@@ -135,6 +106,7 @@ void URB_ConstraintInstance::InitConstraint(URB_BodyInstance* InBody1, URB_BodyI
 }
 
 void URB_ConstraintInstance::TermConstraint() {
+  ReleaseKitJoint();
   bHasJoint = FALSE;
   Body1 = Body2 = nullptr;
 }
@@ -143,6 +115,7 @@ void URB_ConstraintInstance::SetLinearLimit(FLOAT Extent, FLOAT Stiffness, FLOAT
   LinearLimit = Extent;
   LinearLimitStiffness = Stiffness;
   LinearLimitDamping = Damping;
+  SyncKitJoint();
 }
 
 void URB_ConstraintInstance::SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Stiffness, FLOAT Damping) {
@@ -150,6 +123,7 @@ void URB_ConstraintInstance::SetSwingLimit(FLOAT YAngle, FLOAT ZAngle, FLOAT Sti
   SwingZAngle = ZAngle;
   SwingStiffness = Stiffness;
   SwingDamping = Damping;
+  SyncKitJoint();
 }
 
 void URB_ConstraintInstance::SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiffness, FLOAT Damping) {
@@ -157,6 +131,7 @@ void URB_ConstraintInstance::SetTwistLimit(FLOAT Lower, FLOAT Upper, FLOAT Stiff
   TwistUpper = Upper;
   TwistStiffness = Stiffness;
   TwistDamping = Damping;
+  SyncKitJoint();
 }
 
 void UPhysicsAssetInstance::InitInstance(const UPhysicsAsset* Asset) {
@@ -166,6 +141,7 @@ void UPhysicsAssetInstance::InitInstance(const UPhysicsAsset* Asset) {
   for (INT i = 0; i < Asset->BodySetup.Num(); ++i) {
     URB_BodyInstance* Body = MakeBodyInstance();
     Body->BodyIndex = i;
+    Body->OwnerComponent = Cast<UPrimitiveComponent>(GetOuter());
     Bodies.AddItem(Body);
   }
   for (INT i = 0; i < Asset->ConstraintSetup.Num(); ++i) {
@@ -191,26 +167,20 @@ void UPhysicsAssetInstance::DisableCollision(INT BodyA, INT BodyB) {
   CollisionDisableTable.AddItem(Pair);
 }
 
-URB_BodyInstance* UPhysicsAssetInstance::CreateKinematicAnchor(const FMatrix& Pose, const FKinematicAnchorDesc& Desc) {
-  URB_BodyInstance* Anchor = MakeBodyInstance();
-  Anchor->InitBody(nullptr, Pose, FVector(1.f, 1.f, 1.f), TRUE);
-  Anchor->AnchorDesc = Desc;
-  return Anchor;
-}
-
-void UPhysicsAssetInstance::ReleaseKinematicAnchor(URB_BodyInstance* Anchor) {
-  if (Anchor) Anchor->TermBody();
-}
-
 URB_ConstraintInstance* UPhysicsAssetInstance::CreateJoint(URB_BodyInstance* Body1, const FBoneAtom& Frame1,
                                                            URB_BodyInstance* Body2, const FBoneAtom& Frame2) {
   URB_ConstraintInstance* Joint = MakeConstraintInstance();
-  Joint->InitConstraint(Body1, Body2, nullptr);
+  // The frames first: the scene's joint is made with them.
   Joint->LocalFrame1 = Frame1;
   Joint->LocalFrame2 = Frame2;
+  Joint->InitConstraint(Body1, Body2, nullptr);
+  // Only its creator holds it.
+  Joint->AddToRoot();
   return Joint;
 }
 
 void UPhysicsAssetInstance::ReleaseJoint(URB_ConstraintInstance* Joint) {
-  if (Joint) Joint->TermConstraint();
+  if (!Joint) return;
+  Joint->TermConstraint();
+  Joint->RemoveFromRoot();
 }

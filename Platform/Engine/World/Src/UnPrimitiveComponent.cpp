@@ -1,15 +1,19 @@
 // Primitive components: transforms, bounds, and their entry in the world's collision hash.
 #include "UnPrimitiveComponent.h"
 
+#include <cmath>
+
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "RenderingThread.h"
 #include "UnLightComponent.h"
 #include "UnMaterial.h"
 #include "UnPhysMaterial.h"
+#include "UnPhysicsAsset.h"
 #include "UnSceneProxy.h"
 #include "UnTexture.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
   if (!Box.IsValid) return;
@@ -44,6 +48,7 @@ IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(LastRenderTime, CPF_Transient);
   PROPERTY(LastSubmitTime, CPF_Transient);
   PROPERTY(DepthPriorityGroup);
+  PROPERTY(BodyInstance, CPF_Transient);
   PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTextureNextGen, CPF_Edit);
@@ -224,6 +229,37 @@ void UPrimitiveComponent::SetTraceBlocking(UBOOL bNewBlockZeroExtent, UBOOL bNew
 void UPrimitiveComponent::SetPhysMaterialOverride(UPhysicalMaterial* NewPhysMaterial) {
   PhysMaterialOverride = NewPhysMaterial;
   UpdateCollision();
+}
+
+void MarkPrimitivesDrawn(UWorld* World, const FVector& ViewLocation, const FRotator& ViewRotation, FLOAT FOV,
+                         FLOAT AspectRatio) {
+  const AWorldInfo* Info = World ? World->GetWorldInfo() : nullptr;
+  if (!Info) return;
+  // The four side planes of the view, facing out.
+  const FMatrix View = FRotationMatrix(ViewRotation);
+  const FVector Forward = View.GetAxis(0), Right = View.GetAxis(1), Up = View.GetAxis(2);
+  const FLOAT Half = Clamp(FOV, 1.f, 179.f) * 0.5f * PI / 180.f;
+  const FLOAT HalfVertical = std::atan(std::tan(Half) / (AspectRatio > 0.f ? AspectRatio : 1.f));
+  const FVector Sides[4] = {
+      Right * std::cos(Half) - Forward * std::sin(Half),
+      -Right * std::cos(Half) - Forward * std::sin(Half),
+      Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
+      -Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
+  };
+  for (TObjectIterator<UPrimitiveComponent> It; It; ++It) {
+    UPrimitiveComponent* Primitive = *It;
+    if (Primitive->IsTemplate() || Primitive->IsPendingKill() || !Primitive->IsAttached() ||
+        Primitive->GetWorld() != World || Primitive->HiddenGame) {
+      continue;
+    }
+    const AActor* Owner = Primitive->GetOwner();
+    if (Owner && Owner->bHidden) continue;
+    UBOOL bInside = TRUE;
+    for (const FVector& Side : Sides) {
+      if (((Primitive->Bounds.Origin - ViewLocation) | Side) > Primitive->Bounds.SphereRadius) bInside = FALSE;
+    }
+    if (bInside) Primitive->SetLastRenderTime(Info->TimeSeconds);
+  }
 }
 
 void UPrimitiveComponent::SetLastRenderTime(FLOAT Time) {

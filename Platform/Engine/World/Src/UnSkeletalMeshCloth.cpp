@@ -8,6 +8,7 @@
 #include "UnWorldInfo.h"
 #include "WorkerPool.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -88,6 +89,29 @@ void USkeletalMeshComponent::ReleaseClothInstances() {
     while (Instance->PendingUpdates.load(std::memory_order_acquire) > 0) FlushRenderingCommands();
   }
   OwnedClothInstances.clear();
+}
+
+void USkeletalMeshComponent::AdvanceClothBlend(FLOAT DeltaSeconds) {
+  if (ClothBlendRemainingMs == 0) return;
+  // The instance the switch set the blend for.
+  Shroud::FClothInstance* Blending = nullptr;
+  for (INT i = 0; i < ClothInstances.Num() && !Blending; ++i) {
+    const UShroudAsset* Asset =
+        SkeletalMesh && SkeletalMesh->ShroudEntries.IsValidIndex(i) ? SkeletalMesh->ShroudEntries[i].Asset : nullptr;
+    if (ClothInstances[i] && Asset && Asset->HasAltConfiguration()) Blending = ClothInstances[i];
+  }
+  if (!Blending) {
+    ClothBlendRemainingMs = 0;
+    return;
+  }
+  const FLOAT Target = ClothBlendRemainingMs > 0 ? 1.f : 0.f;
+  const FLOAT Remaining = (FLOAT)Abs(ClothBlendRemainingMs);
+  const FLOAT Left = Max(Remaining - Max(DeltaSeconds, 0.f) * 1000.f, 0.f);
+  // The weight's distance to the end shrinks with the time left.
+  Blending->AltWeight = Target - (Target - Blending->AltWeight) * (Left / Remaining);
+  const INT LeftMs = (INT)std::floor(Left);  // at least a millisecond goes each frame
+  ClothBlendRemainingMs = ClothBlendRemainingMs > 0 ? LeftMs : -LeftMs;
+  if (ClothBlendRemainingMs == 0) Blending->AltWeight = Target;
 }
 
 void USkeletalMeshComponent::UpdateCloth() {

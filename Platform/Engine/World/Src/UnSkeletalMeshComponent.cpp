@@ -434,6 +434,7 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   UpdateAnimation(DeltaSeconds);
   TickZudidStack(DeltaSeconds);
+  AdvanceClothBlend(DeltaSeconds);
   UpdateCloth();
 }
 
