@@ -58,6 +58,7 @@
 #include "GloamPawn.h"
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
+#include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -233,6 +234,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
+    P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Struct<FGloamTimedScale>();
     P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();
