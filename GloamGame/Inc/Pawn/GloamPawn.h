@@ -331,6 +331,12 @@ public:
   virtual void SetDesiredVelocity(const FVector& _Velocity);
 
   // -- Footsteps ------------------------------------------------------------------------------------
+  // A walking pawn whose feet no animation sets down (no mesh, or one without animations) plays
+  // its steps every mFootstepStride units walked, one foot then the other; 0: never.
+  FLOAT mFootstepStride = 0.f;
+  FLOAT mFootstepDistance = 0.f;
+  BITFIELD mbNextFootstepLeft : 1 = 0;
+  void UpdateStrideFootsteps(const FVector& _MovedFrom);
   // Stores the kind, then PlayFootstepEffect(notify, kind, 0).
   void PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind);
   virtual void PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag);

@@ -104,6 +104,9 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mIgnoredBlockers, CPF_Transient);
   PROPERTY(mInvalidSequences, CPF_Transient);
   PROPERTY(mRagdollComponent);
+  PROPERTY(mFootstepStride, CPF_Edit);
+  PROPERTY(mFootstepDistance, CPF_Transient);
+  PROPERTY_BOOL(mbNextFootstepLeft, CPF_Transient);
   NATIVE(OnPlayCustomAction);
   NATIVE(OnInvalidSequence);
   NATIVE(OnCustomActionEnded);
@@ -144,7 +147,10 @@ UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(
 
 void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   const UBOOL bMover = IsPawnMoverMode(Physics);
+  const FVector MovedFrom = Location;
   PerformPawnPhysics(this, DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  UpdateStrideFootsteps(MovedFrom);
   if (IsPendingKillActor()) return;
   // The engine's physics clears it for its own modes.
   if (bMover) bJustTeleported = 0;
