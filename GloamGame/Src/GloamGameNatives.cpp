@@ -228,6 +228,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSupportProbe>();
     P.Struct<FGloamRagdollState>();
     P.Struct<FGloamExtraMeshSets>();
+    P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();

@@ -16,7 +16,6 @@ class UGloamSurfaceDependentEvent;
 class UPhysicalMaterial;
 struct FAnimNotifyEventRecord;
 struct FCollisionQueryHit;
-struct FGloamPawnContact;
 
 class USkeletalMesh;
 class UGloamHealthComponent;
@@ -69,6 +68,18 @@ struct FGloamRagdollState {
   BYTE Priority = 0;
 };
 DECLARE_STRUCT(FGloamRagdollState)
+
+// A recent contact of the pawn, keyed by what was touched: refreshed by touches and wall hits,
+// aged each physics update and dropped once it has not been refreshed for five updates' time.
+struct FGloamPawnContact {
+  UObject* Key = nullptr;
+  FVector Location;
+  FVector Normal;
+  FLOAT Age = 0.f;
+  BYTE bTouched = 0;
+  BYTE bNew = 0;
+};
+DECLARE_STRUCT(FGloamPawnContact)
 
 // An extra list of mesh sets, known by the handle AddExtraMeshSets gave out.
 struct FGloamExtraMeshSets {
@@ -128,10 +139,9 @@ public:
   virtual void ComputeAnimatedVelocity(FLOAT _TimeStep);
   // The volume's gravity times the gravity scale.
   FLOAT GetGravityZ() override;
-  // A wall the mover ran into: the engine's hit processing, and the pawn-to-pawn handler for a
-  // game pawn.
+  // A wall the mover ran into: a game pawn hears OnTouchedBy first; then the engine's hit
+  // processing, OnPawnHit for a game pawn, and the contact recorded.
   virtual void NotifyHitWall(const FPawnMoveHit& _Hit, FLOAT _TimeSlice);
-  virtual void HandlePawnHit(AGloamPawn* /*_Other*/, const FPawnMoveHit& /*_Hit*/) {}
   // The mover hit world geometry (after the commit).
   virtual void NotifyHitWorld(const FVector& /*_Location*/, const FVector& /*_Normal*/) {}
   void WalkingHook(FLOAT _Value) override;
@@ -221,6 +231,7 @@ public:
   // Animation sequence names reported invalid, each once.
   TArray<FName> mInvalidSequences;
   UGloamRagdollComponent* mRagdollComponent = nullptr;
+  TArray<FGloamPawnContact> mContacts;
 
   // -- Script natives -----------------------------------------------------------------------------
   SCRIPT_NATIVE(void, OnInvalidSequence, (FName _SequenceName))
@@ -329,6 +340,10 @@ public:
   // The velocity to hold: set with GLOAMPAWN_DesiredVelocityActive, which keeps friction and
   // braking off.
   virtual void SetDesiredVelocity(const FVector& _Velocity);
+  // A contact with the key at the place: refreshed when known, else added as new.
+  void RecordContact(UObject* _Key, const FVector& _Location, const FVector& _Normal);
+  // Ages the contacts by the time and drops those not refreshed for five times that long.
+  void AgeContacts(FLOAT _DeltaSeconds);
 
   // -- Footsteps ------------------------------------------------------------------------------------
   // A walking pawn whose feet no animation sets down (no mesh, or one without animations) plays
