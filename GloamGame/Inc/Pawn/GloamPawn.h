@@ -325,6 +325,9 @@ public:
   }
   virtual void SetBaseMeshSets(const TArray<UObject*>& _Sets);
   virtual void SetExtraTranslationOffset(FLOAT _Offset);
+  // The walking step's hook with the opposite of the height of a step it climbed (0 once past
+  // it): the step offset, blended over 0.1 s.
+  virtual void SmoothStep(FLOAT _Offset);
   // The special tick's part: the smoother advances and, while walking, places the mesh.
   void TickMeshTranslation(FLOAT _DeltaSeconds);
 
