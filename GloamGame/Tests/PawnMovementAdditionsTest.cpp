@@ -252,4 +252,18 @@ TEST_F(PawnMovementAdditionsTest, RootMotionInTheEnginesModesMovesThePawnAlongIt
   }
 }
 
+TEST_F(PawnMovementAdditionsTest, ShowOrientationDrawsWhereThePawnFacesForOneFrame) {
+  const FDebugDrawRecorder& Frame0 = Level.GetWorld()->DebugDraw.LineBatcher;
+  Pawn->Rotation = FRotator(0, 16384, 0);
+  Pawn->PerformPhysics(Frame);
+  EXPECT_EQ(Frame0.GetLines().Num(), 0);
+  Pawn->bDebugShowOrientation = TRUE;
+  Pawn->PerformPhysics(Frame);
+  ASSERT_EQ(Frame0.GetLines().Num(), 1);
+  const FBatchedLine& Line = Frame0.GetLines()[0];
+  EXPECT_EQ(Line.Start, Pawn->Location);
+  EXPECT_NEAR(Line.End.Y - Line.Start.Y, 120.f, 1e-3f);
+  EXPECT_EQ(Line.Color, FLinearColor(FColor(255, 40, 176, 255)));
+}
+
 }  // namespace

@@ -151,6 +151,10 @@ IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
 
 namespace {
 
+// The orientation line of "SHOW ORIENTATION".
+constexpr FLOAT OrientationLineLength = 120.f;
+const FColor OrientationLineColor(255, 40, 176, 255);
+
 // Root motion's moves in the engine's physics modes are not capped by the pawn's speeds.
 constexpr FLOAT RootMotionMaxSpeed = 999999.f;
 
@@ -189,6 +193,13 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   // Two thirds of the way to the present speed each update.
   const FLOAT Speed = Velocity.Size();
   if (appIsFinite(Speed)) mSmoothedSpeed += (Speed - mSmoothedSpeed) * SpeedSmoothingShare;
+  // "SHOW ORIENTATION": where the pawn faces, for this frame.
+  if (bDebugShowOrientation) {
+    if (UWorld* World = GetWorld()) {
+      World->DebugDraw.GetBatcher(FALSE, 0.f)
+          .DrawLine(Location, Location + Rotation.Vector() * OrientationLineLength, FLinearColor(OrientationLineColor));
+    }
+  }
 }
 
 void AGloamPawn::PerformEnginePhysics(FLOAT DeltaSeconds) {
