@@ -60,6 +60,9 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
+#include "GloamRagdollComponent.h"
+#include "FloatAverager.h"
+#include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -240,7 +243,16 @@ void RegisterGloamGameNatives() {
     // Pawn.
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamSupportProbe>();
+    P.Struct<FGloamRagdollState>();
+    P.Struct<FGloamExtraMeshSets>();
+    P.Struct<FGloamPawnContact>();
+    P.Struct<FGloamGuidanceMode>();
+    P.Struct<FGloamGuidance>();
+    P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<AGloamPawn>();
+    P.Class<UGloamRagdollComponent>();
+    P.Class<UFloatAverager>();
+    P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Struct<FGloamTimedScale>();
     P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();

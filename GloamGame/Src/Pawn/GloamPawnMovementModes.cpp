@@ -294,7 +294,7 @@ void WalkingStep(FPawnMoveContext& Context) {
   UpdateRootMotionFlags(Context);
   Pawn->Velocity.Z = 0.f;
   Pawn->Acceleration.Z = 0.f;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Horizontal(Pawn->Velocity);
   SeedFloorFromBase(Context);
   Pawn->mbKeepVelocity = 0;
@@ -317,6 +317,13 @@ void WalkingStep(FPawnMoveContext& Context) {
   if (Pawn->IsPendingKillActor()) return;
 
   if (!Pawn->mbKeepVelocity) Pawn->Velocity = Horizontal(StepDisplacementVelocity(Context));
+  // The mesh glides over a step climbed rather than jumping up with the cylinder.
+  const FLOAT Climb = Context.Location.Z - Context.StartLocation.Z;
+  if (Context.HasFlag(PMF_SteppedUp) && Context.Mode == PHYS_Walking && Climb > 0.f) {
+    Pawn->SmoothStep(-Climb);
+  } else if (Pawn->mStepTranslationOffset != 0.f) {
+    Pawn->SmoothStep(0.f);
+  }
   FinishStep(Context);
   Pawn->DesiredRotation = Context.Rotation;
   if (AGloamPawn_Hero* Hero = Context.GetHero()) Hero->mUnsupportedTime = Context.UnsupportedTime;
@@ -353,7 +360,7 @@ UBOOL FallingStep(FPawnMoveContext& Context, FPawnMoveHit& LandingHit) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
   const FLOAT OldVelocityZ = Pawn->Velocity.Z;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Pawn->Velocity.Z = OldVelocityZ + Context.TimeStep * Context.GravityZ;
   Context.StepVelocity = Pawn->Velocity;
   Pawn->mbKeepVelocity = 0;
@@ -393,7 +400,7 @@ void FlyingStep(FPawnMoveContext& Context) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
   Pawn->mbKeepVelocity = 0;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Pawn->Velocity;
   BuildStepCollisionCache(Context, GetFlyingSweptBox(Context, Context.StepVelocity * Context.TimeStep, TRUE));
   UpdateStepRotation(Context);
@@ -413,7 +420,7 @@ void DrivenStep(FPawnMoveContext& Context) {
   UpdateRootMotionFlags(Context);
   SeedFloorFromBase(Context);
   if (Context.HasFlag(PMF_RootMotion)) {
-    Pawn->UpdateMoveVelocity(Context.TimeStep);
+    Pawn->ComputeAnimatedVelocity(Context.TimeStep);
     Context.StepVelocity = Pawn->Velocity;
     UpdateStepRotation(Context);
   } else {
@@ -461,7 +468,7 @@ void DrivenStep(FPawnMoveContext& Context) {
 void PushThroughStep(FPawnMoveContext& Context) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Pawn->Velocity;
   SeedFloorFromBase(Context);
   Pawn->mbKeepVelocity = 0;
