@@ -47,7 +47,9 @@ TEST(Hero3CEventsTest, EveryKindHasItsOwnTagAndOnlyTheInterruptingKindsAnswerToT
     EXPECT_EQ(Case.Event->IsType(FGloam3CEvent_Interrupt::StaticType()), Case.bInGroup);
     EXPECT_FALSE(Case.Event->IsType(Gloam3CEvent::StaticType())) << "the base's tag names no kind";
     for (const FCase& Other : Cases) {
-      if (&Other != &Case) EXPECT_FALSE(Case.Event->IsType(Other.Event->GetType())) << Other.Name;
+      if (&Other != &Case) {
+        EXPECT_FALSE(Case.Event->IsType(Other.Event->GetType())) << Other.Name;
+      }
     }
   }
 }

@@ -136,7 +136,9 @@ TEST_F(PawnCollisionSizeTest, TheGamesCylinderTestNeedsMoreThanATenthOfHorizonta
     Other->CylinderComponent->LocalToWorld = Other->LocalToWorld();
     FCheckResult Hit(1.f);
     EXPECT_EQ(Pawn->IsOverlapping(Other, &Hit), Case.bOverlaps);
-    if (Case.bOverlaps) EXPECT_EQ(Hit.Component, Other->CylinderComponent);
+    if (Case.bOverlaps) {
+      EXPECT_EQ(Hit.Component, Other->CylinderComponent);
+    }
   }
   Pawn->SetCollisionAlgorithm(0);
   EXPECT_TRUE(Pawn->CylinderComponent->bDrawBoundingBox);
