@@ -8,6 +8,7 @@
 #include "LocalizedStringAsset.h"
 
 #include "CoreTypes.h"
+#include "UnLocalize.h"
 #include "UnMap.h"
 #include "UnString.h"
 
@@ -23,7 +24,8 @@ struct FLocalizedFileCacheStats {
   bool operator==(const FLocalizedFileCacheStats&) const = default;
 };
 
-class FLocalizedFileCache {
+// Once handed to the engine it is also the source Localize asks first.
+class FLocalizedFileCache : public FLocalizedTextSource {
 public:
   FLocalizedFileCache() = default;
   FLocalizedFileCache(const FLocalizedFileCache&) = delete;
@@ -43,6 +45,11 @@ public:
   void ReloadAll();
   // The loaded file of the base name, without loading and without a reference.
   FLocalizedStringTable* FindFile(const FString& _Filename) const;
+  // The text of the key in the section of the loaded file of the base name, looked up under the
+  // cache's lock (Localize runs on the rendering thread too, while files come and go); FALSE
+  // when the file is not loaded or has no such key.
+  UBOOL FindLocalizedText(const TCHAR* _Filename, const TCHAR* _Section, const TCHAR* _Key,
+                          FString& _OutText) const override;
   // The reference count of the base name; 0 when not loaded.
   INT GetReferenceCount(const FString& _Filename) const;
   FLocalizedFileCacheStats GetStats() const;
@@ -57,6 +64,8 @@ private:
     FLocalizedFileMemory Counted;
   };
 
+  // The loaded file of the base name; the caller holds the lock.
+  FLocalizedStringTable* FindLoaded(const FString& _Filename) const;
   // Caches the file under the key with one reference.
   FLocalizedStringTable* Add(const FString& _Key, std::unique_ptr<FLocalizedStringTable> _File);
 
@@ -75,6 +84,7 @@ UBOOL MakeLocalizedFilePath(FString& _OutPath, const FString& _Folder, const TCH
 // than from the localisation folders).
 extern UBOOL GLocalizedTextsInPackages;
 
-// The engine's cache; null until start-up hands one over.
+// The engine's cache; null until start-up hands one over. The cache handed over becomes
+// Localize's text source.
 FLocalizedFileCache* GetLocalizedFileCache();
 void SetLocalizedFileCache(FLocalizedFileCache* _Cache);

@@ -67,8 +67,11 @@ void ListenToTheGameViewport() {
     if (!_Client->bDisableWorldRendering) {
       for (ULocalPlayer* Player : _Client->GamePlayers) {
         if (!Player || !Player->Actor || Player->Actor->IsPendingKillActor()) continue;
+        FVector ViewLocation;
+        FRotator ViewRotation;
+        Player->Actor->GetPlayerViewPoint(ViewLocation, ViewRotation);
         FSceneView View;
-        Player->Actor->GetPlayerViewPoint(View.ViewOrigin, View.ViewRotation);
+        View.SetViewPoint(ViewLocation, ViewRotation);
         View.FOV = Player->Actor->GetFOVAngle();
         View.ViewRect = Player->LastViewRect;
         DrawDebugGameComponent(GWorld, _Canvas, View);

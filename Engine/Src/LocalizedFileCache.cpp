@@ -132,10 +132,25 @@ void FLocalizedFileCache::ReloadAll() {
   }
 }
 
-FLocalizedStringTable* FLocalizedFileCache::FindFile(const FString& _Filename) const {
-  std::lock_guard<std::mutex> Lock(mMutex);
+FLocalizedStringTable* FLocalizedFileCache::FindLoaded(const FString& _Filename) const {
   const FEntry* Loaded = mFiles.Find(BaseNameOf(_Filename));
   return Loaded ? Loaded->File.get() : nullptr;
+}
+
+FLocalizedStringTable* FLocalizedFileCache::FindFile(const FString& _Filename) const {
+  std::lock_guard<std::mutex> Lock(mMutex);
+  return FindLoaded(_Filename);
+}
+
+UBOOL FLocalizedFileCache::FindLocalizedText(const TCHAR* _Filename, const TCHAR* _Section, const TCHAR* _Key,
+                                             FString& _OutText) const {
+  if (!_Filename || !_Section || !_Key) return FALSE;
+  std::lock_guard<std::mutex> Lock(mMutex);
+  const FLocalizedStringTable* File = FindLoaded(FString(_Filename));
+  const FString* Text = File ? File->Find(_Section, _Key) : nullptr;
+  if (!Text) return FALSE;
+  _OutText = *Text;
+  return TRUE;
 }
 
 INT FLocalizedFileCache::GetReferenceCount(const FString& _Filename) const {
@@ -160,4 +175,7 @@ FLocalizedStringTable* FLocalizedFileCache::Add(const FString& _Key, std::unique
 
 FLocalizedFileCache* GetLocalizedFileCache() { return GCache; }
 
-void SetLocalizedFileCache(FLocalizedFileCache* _Cache) { GCache = _Cache; }
+void SetLocalizedFileCache(FLocalizedFileCache* _Cache) {
+  GCache = _Cache;
+  appSetLocalizedTextSource(_Cache);
+}

@@ -251,3 +251,44 @@ TEST_F(StringAssetFileTest, CookedAssetsReadTheirEmbeddedBytesOrTheFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file an asset holds answers the engine's text look-ups first; what it lacks, and files no asset
+// holds, are looked up in the folders as before (first folder first).
+TEST_F(StringAssetFileTest, LocalizeAsksTheLoadedFileFirstThenTheFolders) {
+  GUseSeekFreeLoading = FALSE;
+  ASSERT_TRUE(appSetLanguageExt("FRA"));
+  Write("A/INT/Tst_Other.INT", "[Menu]\nStart=Other start\n");
+  UStringAsset* Asset = ConstructObject<UStringAsset>();
+  Asset->SetFileName(FString(TEXT("Tst_Global_UI")));
+  ASSERT_NE(Asset->LoadedFile, nullptr);
+  // Only on disk, written after the asset's file was read.
+  Write("A/FRA/Tst_Global_UI.FRA", "[Menu]\nStart=Commencer (A)\nLater=Plus tard\n");
+
+  const struct {
+    const char* Key;
+    const char* Package;
+    const char* LangExt;
+    const char* Expected;
+  } Cases[] = {
+      {"Start", "Tst_Global_UI", nullptr, "Commencer"},          // the loaded file (last folder first)
+      {"Start", "tst_global_ui", nullptr, "Commencer"},          // names compared without case
+      {"OnlyInt", "Tst_Global_UI", nullptr, "International"},    // merged in from INT
+      {"Later", "Tst_Global_UI", nullptr, "Plus tard"},          // not loaded: the folders
+      {"Start", "Tst_Global_UI", "INT", "Start"},                // another language: the folders
+      {"Start", "Tst_Other", nullptr, "Other start"},            // a file no asset holds
+      {"Missing", "Tst_Global_UI", nullptr, "?Missing"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(std::string(*Localize(TEXT("Menu"), Case.Key, Case.Package, Case.LangExt)), Case.Expected)
+        << Case.Key << " of " << Case.Package;
+  }
+
+  Asset->MarkPendingKill();
+  UObject::CollectGarbage();
+  EXPECT_EQ(std::string(*Localize(TEXT("Menu"), TEXT("Start"), TEXT("Tst_Global_UI"))), "Commencer (A)")
+      << "once unloaded, the folders answer";
+}
+
+}  // namespace

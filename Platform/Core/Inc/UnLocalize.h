@@ -6,9 +6,23 @@
 #include "UnArray.h"
 #include "UnString.h"
 
+// Loaded localised files that Localize asks first (the engine's cache of the files string assets
+// name): the text of Key in Section of the loaded file named Package, read for the current
+// language. Called without Localize's own lock held.
+class FLocalizedTextSource {
+public:
+  virtual ~FLocalizedTextSource() = default;
+  virtual UBOOL FindLocalizedText(const TCHAR* Package, const TCHAR* Section, const TCHAR* Key,
+                                  FString& OutText) const = 0;
+};
+// The source from now on; null for none. It must outlive its time as the source.
+void appSetLocalizedTextSource(const FLocalizedTextSource* Source);
+
 // The text of Key in Section of Package's file, in LangExt (null: the current language), else in
-// "INT". A miss gives "?" followed by the key, or the empty text when bOptional. The two
-// characters "\n" in a text stand for a line break. The first folder that has the key wins.
+// "INT". In the current language, a loaded file of the text source that has the key answers
+// first. A miss gives "?" followed by the key, or the empty text when bOptional. The two
+// characters "\n" in a text stand for a line break. Otherwise the first folder that has the key
+// wins.
 FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt = nullptr,
                  UBOOL bOptional = FALSE);
 // Every key of Section of Package's file with its text, in file order: the section of the first

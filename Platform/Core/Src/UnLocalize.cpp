@@ -4,6 +4,7 @@
 #include "UnConfig.h"
 #include "UnMap.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,8 @@ struct FLocalizationState {
   // By file name; null for a file that is not there, so a miss costs one look-up.
   TMap<FString, std::unique_ptr<FConfigFile>> Files;
 };
+
+std::atomic<const FLocalizedTextSource*> GTextSource{nullptr};
 
 FLocalizationState& State() {
   static FLocalizationState Instance;
@@ -79,10 +82,21 @@ bool LookUp(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const 
 }  // namespace
 
 FString Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt, UBOOL bOptional) {
-  std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
   FString Result;
   if (Section && *Section && Key && *Key && IsPlainFileName(Package)) {
-    const INT Asked = LangExt ? KnownExtensionIndex(LangExt) : State().LanguageIndex;
+    INT Current;
+    {
+      std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
+      Current = State().LanguageIndex;
+    }
+    const INT Asked = LangExt ? KnownExtensionIndex(LangExt) : Current;
+    // The source holds files of the current language only. It is asked without our lock: it
+    // takes its own and, while loading, asks for the language under ours.
+    const FLocalizedTextSource* Source = GTextSource.load();
+    if (Source && Asked == Current && Source->FindLocalizedText(Package, Section, Key, Result)) {
+      return Result.Replace(TEXT("\\n"), TEXT("\n"));
+    }
+    std::lock_guard<std::recursive_mutex> Lock(State().Mutex);
     if (Asked != INDEX_NONE && LookUp(Section, Key, Package, KnownExtensions()[Asked], Result)) return Result;
     if (Asked != 0 && LookUp(Section, Key, Package, FString(DefaultLanguageExt), Result)) return Result;
   }
@@ -121,6 +135,8 @@ FString LocalizeProgress(const TCHAR* Key, const TCHAR* Package, const TCHAR* La
 FString LocalizeQuery(const TCHAR* Key, const TCHAR* Package, const TCHAR* LangExt) {
   return Localize(TEXT("Query"), Key, Package, LangExt);
 }
+
+void appSetLocalizedTextSource(const FLocalizedTextSource* Source) { GTextSource.store(Source); }
 
 const TCHAR* appGetLanguageExt() {
   std::lock_guard<std::recursive_mutex> Lock(State().Mutex);

@@ -90,3 +90,38 @@ TEST(Viewport, CreatedBeforeTheRHIGetsItsRHIViewportWithIt) {
   }
   EXPECT_FALSE(Viewport.GetViewportRHI().IsValid());
 }
+
+namespace {
+
+// Pushes on the rendering thread's stack from a command of each frame, as the scene's proxies do.
+class FStackUsingClient : public FViewportClient {
+public:
+  void Draw(FViewport*, FCanvas*) override {
+    ENQUEUE_UNIQUE_RENDER_COMMAND(PushFrameMemoryCommand, {
+      BYTE* Bytes = GRenderingThreadMemStack.New<BYTE>(4096);
+      Bytes[0] = 1;
+    });
+  }
+};
+
+}  // namespace
+
+TEST(Viewport, TheRenderingThreadsFrameMemoryIsReleasedWhenItsFrameEnds) {
+  for (const UBOOL bThreaded : {FALSE, TRUE}) {
+    SCOPED_TRACE(bThreaded ? "threaded" : "inline");
+    FScopedNullRHI RHI;
+    FScopedRenderingThread* Thread = bThreaded ? new FScopedRenderingThread : nullptr;
+    FStackUsingClient Client;
+    {
+      FViewport Viewport(&Client);
+      Viewport.Resize(320, 240, FALSE);
+      FlushRenderingCommands();
+      const SIZE_T Before = GRenderingThreadMemStack.GetByteCount();
+      for (INT Frame = 0; Frame < 3; ++Frame) Viewport.Draw();
+      FlushRenderingCommands();
+      EXPECT_EQ(GRenderingThreadMemStack.GetByteCount(), Before);
+      EXPECT_EQ(GRenderingThreadMemStack.GetNumMarks(), 0);
+    }
+    delete Thread;
+  }
+}

@@ -35,6 +35,11 @@ extern UBOOL GIsThreadedRendering;
 extern DWORD GRenderingThreadId;
 // Temporary memory of the rendering thread's frame.
 extern FMemStack GRenderingThreadMemStack;
+// The rendering thread's frame begins and ends (a viewport's drawing, on the rendering thread):
+// what is pushed on GRenderingThreadMemStack in between is released when it ends. Frames may
+// nest (one viewport drawn while another draws); the outermost one marks and releases.
+void BeginRenderingThreadFrame();
+void EndRenderingThreadFrame();
 
 // Starts the rendering thread ("RenderThread", above-normal priority), or lets the host's thread
 // into the loop. Does nothing while it runs.

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
+#include <optional>
 
 UBOOL GUseThreadedRendering = TRUE;
 UBOOL GIsThreadedRendering = FALSE;
@@ -18,6 +19,23 @@ FMemStack GRenderingThreadMemStack;
 TThreadSafeMulticastHook<void(FLOAT DeltaSeconds)> GRenderingThreadTickHook;
 TThreadSafeMulticastHook<void()> GRenderingThreadPassHook;
 TMulticastHook<void()> GRenderingThreadHealthCheckHook;
+
+namespace {
+
+// Touched only by the thread that runs rendering commands.
+std::optional<FMemMark> GRenderingThreadFrameMark;
+INT GRenderingThreadFrameDepth = 0;
+
+}  // namespace
+
+void BeginRenderingThreadFrame() {
+  if (GRenderingThreadFrameDepth++ == 0) GRenderingThreadFrameMark.emplace(GRenderingThreadMemStack);
+}
+
+void EndRenderingThreadFrame() {
+  if (GRenderingThreadFrameDepth == 0) return;
+  if (--GRenderingThreadFrameDepth == 0) GRenderingThreadFrameMark.reset();
+}
 
 namespace {
 

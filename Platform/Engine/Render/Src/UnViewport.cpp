@@ -18,6 +18,7 @@ void FViewport::Draw(UBOOL bShouldPresent) {
   if (!ViewportClient || SizeX == 0 || SizeY == 0 || !GIsRHIInitialized || !IsInitialized()) return;
 
   ENQUEUE_UNIQUE_RENDER_COMMAND_ONEPARAMETER(BeginDrawingCommand, FViewport*, Viewport, this, {
+    BeginRenderingThreadFrame();
     RHIBeginDrawingViewport(Viewport->ViewportRHI);
     Viewport->RenderTargetSurfaceRHI = RHIGetViewportBackBuffer(Viewport->ViewportRHI);
   });
@@ -33,6 +34,7 @@ void FViewport::Draw(UBOOL bShouldPresent) {
                                                  Viewport->RenderTargetSurfaceRHI.SafeRelease();
                                                  RHIEndDrawingViewport(Viewport->ViewportRHI, bShouldPresent,
                                                                        bLockToVsync);
+                                                 EndRenderingThreadFrame();
                                                });
   ++NumFramesDrawn;
 }

@@ -22,27 +22,34 @@ struct FMaterialViewRelevance;
 
 // One view of the scene a proxy draws into. The view matrix takes world space to the view's
 // (x right, y up, z along the view), so its rotation's columns are the view's axes in the world.
+// SetViewPoint fills the origin, the rotation and the matching matrix together; a view left as
+// constructed looks along +X from the world's origin.
 struct FSceneView {
   FVector ViewOrigin;
-  FMatrix ViewMatrix = FMatrix::Identity;
-  // Distance of the near clipping plane from the origin.
+  // The eye's rotation (what the view matrix was made from).
+  FRotator ViewRotation;
+  FMatrix ViewMatrix = MakeViewMatrix(FVector(), FRotator());
+  // Distance of the near clipping plane from the origin, along the view direction.
   FLOAT NearClippingDistance = 10.f;
   // The view family's time: the world time of the frame drawn.
   FLOAT CurrentWorldTime = 0.f;
+  // Horizontal field of view (degrees) and the screen rectangle the view fills, for projecting
+  // world points onto the screen.
+  FLOAT FOV = 90.f;
+  FIntRect ViewRect;
+
+  void SetViewPoint(const FVector& Origin, const FRotator& Rotation);
+  static FMatrix MakeViewMatrix(const FVector& Origin, const FRotator& Rotation);
 
   FVector GetViewRight() const { return FVector(ViewMatrix.M[0][0], ViewMatrix.M[1][0], ViewMatrix.M[2][0]); }
   FVector GetViewUp() const { return FVector(ViewMatrix.M[0][1], ViewMatrix.M[1][1], ViewMatrix.M[2][1]); }
   FVector GetViewDirection() const { return FVector(ViewMatrix.M[0][2], ViewMatrix.M[1][2], ViewMatrix.M[2][2]); }
-  // The eye's rotation, its horizontal field of view (degrees) and the screen rectangle it fills,
-  // for projecting world points onto the screen.
-  FRotator ViewRotation;
-  FLOAT FOV = 90.f;
-  FIntRect ViewRect;
+  // How far a world point lies in front of the origin along the view direction.
+  FLOAT GetViewDepth(const FVector& WorldPoint) const { return (WorldPoint - ViewOrigin) | GetViewDirection(); }
 
   // Where a world point lands on the screen; FALSE for a point not in front of the eye (nearer
-  // than NearClip along the view direction).
+  // than NearClippingDistance along the view direction).
   UBOOL WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const;
-  static constexpr FLOAT NearClip = 1.f;
 };
 
 // Which of a view's passes a primitive takes part in.

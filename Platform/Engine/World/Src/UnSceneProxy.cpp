@@ -65,17 +65,27 @@ void FDebugRenderSceneProxy::DrawDynamicElements(FPrimitiveDrawInterface* PDI, c
   for (const FDebugLine& Line : Lines) PDI->DrawLine(Line.Start, Line.End, FLinearColor(Line.Color), (BYTE)DPGIndex, Line.Thickness);
 }
 
+FMatrix FSceneView::MakeViewMatrix(const FVector& Origin, const FRotator& Rotation) {
+  // World to eye space (x forward, y right, z up), then to view space (x right, y up, z forward).
+  return FTranslationMatrix(-Origin) * FInverseRotationMatrix(Rotation) *
+         FMatrix(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
+}
+
+void FSceneView::SetViewPoint(const FVector& Origin, const FRotator& Rotation) {
+  ViewOrigin = Origin;
+  ViewRotation = Rotation;
+  ViewMatrix = MakeViewMatrix(Origin, Rotation);
+}
+
 UBOOL FSceneView::WorldToScreen(const FVector& WorldPoint, FVector2D& OutScreen) const {
-  FVector Forward, Right, Up;
-  FRotationMatrix(ViewRotation).GetAxes(Forward, Right, Up);
   const FVector Offset = WorldPoint - ViewOrigin;
-  const FLOAT Depth = Offset | Forward;
-  if (Depth < NearClip) return FALSE;
+  const FLOAT Depth = Offset | GetViewDirection();
+  if (Depth < NearClippingDistance) return FALSE;
   const FLOAT HalfWidth = (FLOAT)(ViewRect.Max.X - ViewRect.Min.X) * 0.5f;
   const FLOAT HalfHeight = (FLOAT)(ViewRect.Max.Y - ViewRect.Min.Y) * 0.5f;
   const FLOAT Scale = HalfWidth / appTan(Clamp(FOV, 1.f, 179.f) * (PI / 360.f)) / Depth;
-  OutScreen = FVector2D((FLOAT)ViewRect.Min.X + HalfWidth + (Offset | Right) * Scale,
-                        (FLOAT)ViewRect.Min.Y + HalfHeight - (Offset | Up) * Scale);
+  OutScreen = FVector2D((FLOAT)ViewRect.Min.X + HalfWidth + (Offset | GetViewRight()) * Scale,
+                        (FLOAT)ViewRect.Min.Y + HalfHeight - (Offset | GetViewUp()) * Scale);
   return TRUE;
 }
 
@@ -83,11 +93,9 @@ void FCanvasPrimitiveDrawInterface::DrawLine(const FVector& Start, const FVector
                                              BYTE /*DepthPriorityGroup*/, FLOAT /*Thickness*/) {
   if (!Canvas) return;
   FVector A = Start, B = End;
-  FVector Forward, Right, Up;
-  FRotationMatrix(View.ViewRotation).GetAxes(Forward, Right, Up);
-  const FLOAT DepthA = (A - View.ViewOrigin) | Forward;
-  const FLOAT DepthB = (B - View.ViewOrigin) | Forward;
-  const FLOAT Near = FSceneView::NearClip;
+  const FLOAT DepthA = View.GetViewDepth(A);
+  const FLOAT DepthB = View.GetViewDepth(B);
+  const FLOAT Near = View.NearClippingDistance;
   if (DepthA < Near && DepthB < Near) return;
   // The part behind the near plane is cut off.
   if (DepthA < Near) A = A + (B - A) * ((Near - DepthA) / (DepthB - DepthA));
