@@ -25,6 +25,14 @@
 #include "GloamIAVComponent.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
+#include "GloamDifficultyManager.h"
+#include "GloamEquipment.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamHeroComponents.h"
+#include "GloamHeroSettings.h"
+#include "GloamInteractionComponent.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
 #include "GloamSurfaceTypes.h"
@@ -236,6 +244,26 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamStatsRecord>();
     P.Class<UGloamStatsTracker>();
     P.Class<UGloamStatsTrackerOnlineReceiver>();
+    // Hero.
+    P.Class<UGloamHeroSlideSettings>();
+    P.Class<UGloamHeroFallSettings>();
+    P.Class<UGloamHeroMoveProbeSettings>();
+    P.Class<UGloamHeroSoundSettings>();
+    P.Class<UGloamHeroLedgeProbeSettings>();
+    P.Class<UGloamHeroPushSettings>();
+    P.Class<UGloamHeroSettings>();
+    P.Class<UGloamXPSettings>();
+    P.Class<UGloam3CSettings_Sound>();
+    P.Class<UGloamPlayerLockSettings>();
+    P.Class<UGloamRotationControl>();
+    P.Class<UGloamFirstPersonBody>();
+    P.Class<UGloamFocusModeComponent>();
+    P.Class<UGloamInteractionComponent>();
+    P.Class<UGloamMarksmanComponent>();
+    P.Class<UGloamEquipment>();
+    P.Class<UGloamUIContextualActionsComponent>();
+    P.Struct<FGloamDifficultyOption>();
+    P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPC>();
     P.Struct<FGloamNPCDefinitionPackage>();

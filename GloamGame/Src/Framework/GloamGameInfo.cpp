@@ -8,6 +8,7 @@
 #include "GloamAIManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
+#include "GloamDifficultyManager.h"
 #include "GloamEngine.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
@@ -68,6 +69,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(BarkManager);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
+  PROPERTY(DifficultyManager);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
@@ -149,6 +151,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
+  if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);

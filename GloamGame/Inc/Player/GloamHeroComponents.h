@@ -1,0 +1,42 @@
+// The hero's own components that its posture, teleports and checkpoint record reach: the rotation
+// control and the first-person body. Each writes its checkpoint sub-record and reads it back.
+#pragma once
+
+#include "UnComponent.h"
+#include "UnRotator.h"
+
+class FArchive;
+
+// Rotation modes and overrides of the hero (what turns it and how fast).
+class UGloamRotationControl : public UActorComponent {
+  DECLARE_CLASS(UGloamRotationControl, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD { ROTATIONFLAG_Debug = 0x2 };
+  DWORD mRotationFlags = 0;
+  // The override that turns the hero while one is set.
+  BITFIELD mbOverrideActive : 1 = 0;
+  FRotator mOverrideRotation;
+  FLOAT mOverrideReleaseRate = 0.f;
+
+  // Drops the current override; the rate says how fast the hero turns back to its own control.
+  virtual void PopRotationOverride(FLOAT _Rate);
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};
+
+// The first-person arms and body of the hero.
+class UGloamFirstPersonBody : public UActorComponent {
+  DECLARE_CLASS(UGloamFirstPersonBody, UActorComponent, 0, GloamGame)
+
+public:
+  BITFIELD mbInCrouchPose : 1 = 0;
+  INT mCrouchBlendParameter = 0;
+  // The blend time of the last pose change.
+  FLOAT mLastPoseBlendTime = 0.f;
+
+  virtual void EnterCrouchPose(INT _BlendParameter, FLOAT _BlendTime);
+  virtual void LeaveCrouchPose(FLOAT _BlendTime);
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};

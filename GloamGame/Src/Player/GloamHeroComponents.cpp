@@ -1,0 +1,58 @@
+#include "GloamHeroComponents.h"
+
+#include "UnArchive.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamRotationControl) {
+  PROPERTY_INT(mRotationFlags, CPF_Transient);
+  PROPERTY_BOOL(mbOverrideActive, CPF_Transient);
+  PROPERTY(mOverrideRotation, CPF_Transient);
+  PROPERTY(mOverrideReleaseRate, CPF_Transient);
+}
+
+void UGloamRotationControl::PopRotationOverride(FLOAT _Rate) {
+  mbOverrideActive = 0;
+  mOverrideReleaseRate = _Rate;
+}
+
+void UGloamRotationControl::CheckpointWrite(FArchive& Ar) {
+  UBOOL bActive = mbOverrideActive;
+  Ar << bActive << mOverrideRotation;
+}
+
+void UGloamRotationControl::CheckpointRead(FArchive& Ar) {
+  UBOOL bActive = FALSE;
+  FRotator Rotation;
+  Ar << bActive << Rotation;
+  if (Ar.IsError()) return;
+  mbOverrideActive = bActive ? 1 : 0;
+  mOverrideRotation = Rotation;
+}
+
+IMPLEMENT_CLASS(UGloamFirstPersonBody) {
+  PROPERTY_BOOL(mbInCrouchPose, CPF_Transient);
+  PROPERTY(mCrouchBlendParameter, CPF_Transient);
+  PROPERTY(mLastPoseBlendTime, CPF_Transient);
+}
+
+void UGloamFirstPersonBody::EnterCrouchPose(INT _BlendParameter, FLOAT _BlendTime) {
+  mbInCrouchPose = 1;
+  mCrouchBlendParameter = _BlendParameter;
+  mLastPoseBlendTime = _BlendTime;
+}
+
+void UGloamFirstPersonBody::LeaveCrouchPose(FLOAT _BlendTime) {
+  mbInCrouchPose = 0;
+  mLastPoseBlendTime = _BlendTime;
+}
+
+void UGloamFirstPersonBody::CheckpointWrite(FArchive& Ar) {
+  UBOOL bCrouchPose = mbInCrouchPose;
+  Ar << bCrouchPose;
+}
+
+void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
+  UBOOL bCrouchPose = FALSE;
+  Ar << bCrouchPose;
+  if (!Ar.IsError()) mbInCrouchPose = bCrouchPose ? 1 : 0;
+}
