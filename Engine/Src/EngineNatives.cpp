@@ -178,6 +178,7 @@ void RegisterEngineNatives() {
     P.Class<AGamePlayerController>();
     P.Class<AHUD>();
     P.Class<APawn>();
+    P.Class<AGamePawn>();
     P.Class<APlayerController>();
     P.Class<APlayerStart>();
     P.Class<UCameraAnim>();

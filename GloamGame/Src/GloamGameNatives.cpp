@@ -64,6 +64,8 @@
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
+#include "GloamRagdollComponent.h"
+#include "FloatAverager.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -231,7 +233,14 @@ void RegisterGloamGameNatives() {
     // Pawn.
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamSupportProbe>();
+    P.Struct<FGloamRagdollState>();
+    P.Struct<FGloamExtraMeshSets>();
+    P.Struct<FGloamGuidanceMode>();
+    P.Struct<FGloamGuidance>();
+    P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<AGloamPawn>();
+    P.Class<UGloamRagdollComponent>();
+    P.Class<UFloatAverager>();
     P.Struct<FGloamTimedScale>();
     P.Class<UGloamHealthComponent>();
     P.Class<AGloamPawn_Hero>();

@@ -15,7 +15,25 @@ public:
   DWORD mRoomId = 0;
   // The objects linked to the room, by their persistent identifiers.
   TArray<FGuid> mLinkedObjects;
+  // What kind of room it is (its pawns copy it), and the half size of the box around its Location
+  // that it covers.
+  BYTE mRoomType = 0;
+  FVector mExtent;
+  // The actors in the room now, each once.
+  TArray<AActor*> mActors;
+
+  // An actor enters the room; nothing for one already in it or null.
+  virtual void AddActor(AActor* _Actor);
+  // An actor leaves it (the flag is the caller's and not read here).
+  virtual void RemoveActor(AActor* _Actor, INT _Flag);
+  UBOOL Contains(const FVector& _Location) const;
 };
+
+// The room of the world with that id; null when none has it.
+AGloamKynapseRoom* GetRoomByID(INT _RoomId);
+// The id of the first room of the world whose box holds the location, -1 when none does;
+// _bOutFound tells whether one did and _OutLocation is the location looked up.
+INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation);
 
 // The room table's names: the area of a room id (its top 8 bits) and its sub-area (the top 8 bits,
 // then the next 8). Empty for an id the table does not name.

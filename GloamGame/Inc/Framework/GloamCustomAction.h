@@ -88,6 +88,8 @@ public:
   // The mesh offset the action blends to.
   FVector MeshValues;
   AGloamPawn* Owner = nullptr;
+  // The template a pawn made this action from (its own custom actions record it).
+  UGloamCustomAction* Template = nullptr;
 
   SCRIPT_NATIVE(void, SetOwner, (AGloamPawn * _Owner))
   virtual void Tick(FLOAT _DeltaTime);

@@ -12,6 +12,7 @@
 #include "UnScript.h"
 
 class AController;
+class APawn;
 class AGloamPawn_Hero;
 class FArchive;
 class FCanvas;
@@ -223,6 +224,18 @@ public:
   void RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object);
   // The object registered under the identifier, or null.
   UObject* FindIdentifiedObject(const FGuid& _Id) const;
+
+  // -- Pawns ------------------------------------------------------------------------------------
+  // A cinematic plays (the level's cinematics set it): pawns leave their placement to it.
+  BITFIELD mbInCinematic : 1 = 0;
+  virtual UBOOL IsInCinematic() const { return mbInCinematic; }
+  // The game's pawns in play, and the player controllers that play them; each listed once.
+  TArray<APawn*> mRegisteredPawns;
+  TArray<AController*> mRegisteredPlayerControllers;
+  void RegisterPawn(APawn* _Pawn);
+  void UnregisterPawn(APawn* _Pawn);
+  void RegisterPlayerController(AController* _Controller);
+  void UnregisterPlayerController(AController* _Controller);
 
   // The loading screen of a location key, from the game flow's table; empty when none is listed.
   FString GetLoadingScreenName(FName _LocationKey) const;

@@ -1,8 +1,22 @@
 // The game's pawns and its hero: what the rest of the game asks of them so far.
 #pragma once
 
+#include "GloamGuidance.h"
+#include "GloamSmartObjectInteractantInterface.h"
+#include "UnGamePawn.h"
 #include "UnHook.h"
-#include "UnPawn.h"
+
+class FAnimBlackboard;
+class UAnimNode;
+class UAnimNotify;
+class UAkEvent;
+class UFloatAverager;
+class UGloamAnimNotify_FootOnFloor;
+class UGloamRagdollComponent;
+class UGloamSurfaceDependentEvent;
+class UPhysicalMaterial;
+struct FAnimNotifyEventRecord;
+struct FGloamPawnContact;
 
 class USkeletalMesh;
 class UGloamHealthComponent;
@@ -28,8 +42,37 @@ struct FGloamCustomAnimSlot {
 };
 DECLARE_STRUCT(FGloamCustomAnimSlot)
 
-class AGloamPawn : public APawn {
-  DECLARE_CLASS(AGloamPawn, APawn, 0, GloamGame)
+// Bits of AGloamPawn::mPawnFlags.
+inline constexpr DWORD GLOAMPAWN_DesiredVelocityActive = 1u << 3;
+inline constexpr DWORD GLOAMPAWN_CollisionSizePending = 1u << 5;
+inline constexpr DWORD GLOAMPAWN_RoomTrackingOff = 1u << 6;
+
+// Custom action kinds index the pawn's tables 1..140; 0 is none.
+inline constexpr INT GLOAMPAWN_MaxCustomActionKind = 140;
+inline constexpr INT GLOAMPAWN_NumCustomActionSlots = GLOAMPAWN_MaxCustomActionKind + 1;
+inline constexpr INT GLOAMPAWN_NumFootstepBones = 4;
+inline constexpr INT GLOAMPAWN_NumFootstepEffects = 20;
+// What GetRagdollState answers without a ragdoll component.
+inline constexpr BYTE GLOAMPAWN_NoRagdollState = 7;
+// A navigation room id that names no room.
+inline constexpr INT GLOAMROOM_None = -1;
+
+// A ragdoll state request: the state, and its priority (0 to 3) among the component's requests.
+struct FGloamRagdollState {
+  BYTE State = GLOAMPAWN_NoRagdollState;
+  BYTE Priority = 0;
+};
+DECLARE_STRUCT(FGloamRagdollState)
+
+// An extra list of mesh sets, known by the handle AddExtraMeshSets gave out.
+struct FGloamExtraMeshSets {
+  INT Handle = 0;
+  TArray<UObject*> Sets;
+};
+DECLARE_STRUCT(FGloamExtraMeshSets)
+
+class AGloamPawn : public AGamePawn, public IGloamSmartObjectInteractant {
+  DECLARE_CLASS(AGloamPawn, AGamePawn, CLASS_Config, GloamGame)
 
 public:
   // The smart object whose interaction the pawn is in (null: none), and its current use of a smart
@@ -37,7 +80,7 @@ public:
   AGloamSmartObject* mInteractingSmartObject = nullptr;
   UGloamSmartObjectUse* mSmartObjectUse = nullptr;
 
-  AGloamSmartObject* GetInteractingSmartObject() const { return mInteractingSmartObject; }
+  AGloamSmartObject* GetInteractingSmartObject() const override { return mInteractingSmartObject; }
   UGloamSmartObjectUse* GetCurrentSmartObjectUse() const { return mSmartObjectUse; }
   // The (radius, radius, half height) of its collision cylinder standing and crouched, as its
   // settings give them: its own standing size, and its crouch size.
@@ -121,6 +164,184 @@ public:
 
   AGloamPawn();
 
+  // == Base pawn ===================================================================================
+  BYTE mLastFootstepKind = 0;
+  // The type byte of the navigation room it last entered.
+  BYTE mRoomType = 0;
+  // 0: the engine's overlap test; 1 or 2: the game's cylinder test.
+  BYTE mCollisionAlgorithm = 0;
+  // Its answer to the actor's second optional block: the controller's, first word plus one.
+  FGuid mSecondaryBlock;
+  DWORD mPawnFlags = 0;
+  FLOAT mBaseTranslationOffset = 0.f;
+  FName mReferenceBoneName;
+  FLOAT mStepTranslationOffset = 0.f;
+  FLOAT mExtraTranslationOffset = 0.f;
+  // Smooths the mesh's vertical offset; none: offsets apply at once.
+  UFloatAverager* mTranslationSmoother = nullptr;
+  FVector mLastFloorNormal;
+  // Two foot bones, then two hand bones.
+  FName mFootstepBoneNames[GLOAMPAWN_NumFootstepBones];
+  // One template per footstep case.
+  UGloamSurfaceDependentEvent* mFootstepEffects[GLOAMPAWN_NumFootstepEffects] = {};
+  // Stands for the traced surface for some footstep kinds.
+  UPhysicalMaterial* mFootstepOverrideSurface = nullptr;
+  // Held while GLOAMPAWN_DesiredVelocityActive is set.
+  FVector mDesiredVelocity;
+  // Location at the start of the last actor tick.
+  FVector mPreviousLocation;
+  // Its mode 0 is applied at the start of play.
+  FGloamGuidance mGuidance;
+  INT mPreviousRoomId = GLOAMROOM_None;
+  INT mCurrentRoomId = GLOAMROOM_None;
+  FVector mRoomLocation;
+  TArray<UObject*> mAnimationEventListeners;
+  // The blackboard key of each custom animation node kind (ECustomAnimNode).
+  TArray<FName> mCustomAnimNodeKeys;
+  TArray<UObject*> mCustomAnimEndListeners;
+  // By kind; index 0 stays empty.
+  UGloamCustomAction* mCustomActionTemplates[GLOAMPAWN_NumCustomActionSlots] = {};
+  UGloamCustomAction* mCustomActions[GLOAMPAWN_NumCustomActionSlots] = {};
+  TArray<UObject*> mBaseMeshSets;
+  TArray<FGloamExtraMeshSets> mExtraMeshSets;
+  // The last handle given out.
+  INT mExtraMeshSetCounter = 0;
+  // Handed the mesh's animation data by CacheAnimNodes.
+  UObject* mAnimationHelper = nullptr;
+  // The feet height the hero recorded when it started hanging.
+  FLOAT mHangFeetHeight = 0.f;
+  FLOAT mDesiredCollisionRadius = 0.f;
+  FLOAT mDesiredCollisionHeight = 0.f;
+  // Actors that never block this pawn.
+  TArray<AActor*> mIgnoredBlockers;
+  // Animation sequence names reported invalid, each once.
+  TArray<FName> mInvalidSequences;
+  UGloamRagdollComponent* mRagdollComponent = nullptr;
+
+  // -- Script natives -----------------------------------------------------------------------------
+  SCRIPT_NATIVE(void, OnInvalidSequence, (FName _SequenceName))
+  // The action ended: no longer the current one (TRUE when it was), and every listener is told.
+  SCRIPT_NATIVE(UBOOL, OnCustomActionEnded, (UGloamCustomAction * _Action))
+  SCRIPT_NATIVE(void, UpdateMeshesTranslationZ, (FLOAT _BlendTime))
+  SCRIPT_NATIVE(void, SetColliding, (UBOOL _bColliding))
+  SCRIPT_NATIVE(void, SetCollisionAlgorithm, (BYTE _Algorithm))
+  SCRIPT_NATIVE(void, UpdateValuesForShowCollision, ())
+  SCRIPT_NATIVE(void, ClearDesiredVelocity, ())
+  // The explosion hook with the room at the location.
+  SCRIPT_NATIVE(void, OnWithinDeathRangeOfExplosionWithSpatialization, (FVector _Location))
+  SCRIPT_NATIVE(UBOOL, IsSimulated, ())
+  SCRIPT_NATIVE(UBOOL, IsAuthoritative, ())
+  SCRIPT_NATIVE(void, SetRagdollState, (FGloamRagdollState _State))
+  // GLOAMPAWN_NoRagdollState without a ragdoll component.
+  SCRIPT_NATIVE(BYTE, GetRagdollState, ())
+  SCRIPT_NATIVE(void, ProcessTouch, (AActor * _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation,
+                                     FVector _HitNormal))
+  SCRIPT_NATIVE(void, SetBaseTranslationOffset, (FLOAT _Offset))
+  SCRIPT_NATIVE(void, OnDataTrackingStartedDelegate, ())
+  SCRIPT_NATIVE(void, OnDataTrackingEndedDelegate, ())
+  // Puts the pawn where its mesh's root bone is (outside cinematics), then on the floor.
+  SCRIPT_NATIVE(void, OnFinishAIGroup, ())
+
+  // -- Rooms --------------------------------------------------------------------------------------
+  // Room tracking; the subclasses call it every tick.
+  virtual void UpdateRoom();
+  virtual void SetMeshHidden(UBOOL _bHidden);
+  virtual INT GetCurrentRoomId() const { return mCurrentRoomId; }
+  virtual void OnNearbyExplosion(const FVector& /*_Location*/, UBOOL /*_bLookupFlag*/, INT /*_RoomId*/) {}
+  // Whether the pawn is listed in the rooms it enters; FALSE here.
+  virtual UBOOL TracksRooms() const { return FALSE; }
+  // The room id at the pawn's Location (GLOAMROOM_None when none), with the location reported.
+  virtual INT FindRoomId(FVector& _OutLocation);
+  virtual void OnRoomChanged(INT /*_NewRoomId*/) {}
+
+  // -- Custom actions (by kind 1..140) --------------------------------------------------------------
+  virtual void NotifyCurrentCustomAction(BYTE _Kind, const FAnimNotifyEventRecord& _Event);
+  // Animation-end notifies of a custom animation node.
+  virtual void OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& /*_Event*/, UAnimNode* /*_Node*/) {}
+  virtual UBOOL PlayCustomActionByKind(BYTE _Kind, INT _A = 0, INT _B = 0);
+  // Starts the action (asking the one that runs to stop); TRUE when it runs. Listeners hear it.
+  virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action, INT _A = 0, INT _B = 0);
+  virtual UBOOL StopCustomActionByKind(BYTE _Kind, INT _A = 0, INT _B = 0);
+  // Asks the action to stop when it is the current one.
+  virtual UBOOL StopCustomAction(UGloamCustomAction* _Action, INT _A = 0, INT _B = 0);
+  virtual void SetCurrentCustomAction(UGloamCustomAction* _Action);
+  virtual UBOOL StopCurrentCustomAction(INT _A = 0, INT _B = 0, INT _C = 0);
+  // Null for kind 0 or above 140.
+  virtual UGloamCustomAction* GetCustomAction(INT _Kind) const;
+  // 0 when the pawn has no such action.
+  virtual BYTE GetCustomActionKind(const UGloamCustomAction* _Action) const;
+  virtual BYTE GetCurrentCustomActionKind() const;
+  // One action per template, made at the end of the pawn's start of play.
+  virtual void CreateCustomActions();
+  // Listeners: added at the end (duplicates allowed), removed by first occurrence.
+  virtual void AddAnimationEventListener(UObject* _Listener);
+  virtual void RemoveAnimationEventListener(UObject* _Listener);
+  virtual void AddCustomAnimEndListener(UObject* _Listener);
+  virtual void RemoveCustomAnimEndListener(UObject* _Listener);
+  // Requests to the custom animation nodes through the mesh's input blackboard; FALSE, writing
+  // nothing, for an unknown kind or key.
+  virtual UBOOL PlayCustomAnimNode(const FCustomActionAnim& _Request);
+  virtual void StopCustomAnimNode(const FCustomActionAnim& _Request);
+  // mCustomAnimNodeKeys[kind], or None.
+  FName GetCustomAnimNodeKey(INT _Kind) const;
+
+  // -- Mesh offsets and mesh sets -----------------------------------------------------------------
+  virtual INT AddExtraMeshSets(const TArray<UObject*>& _Sets);
+  virtual void RemoveExtraMeshSets(INT _Handle);
+  virtual FLOAT GetTotalTranslationZ() const {
+    return mStepTranslationOffset + mBaseTranslationOffset + mExtraTranslationOffset;
+  }
+  virtual void SetBaseMeshSets(const TArray<UObject*>& _Sets);
+  virtual void SetExtraTranslationOffset(FLOAT _Offset);
+
+  // -- Movement -------------------------------------------------------------------------------------
+  // The probe depth of subclasses' floor probes: the pawn's step height.
+  virtual FLOAT GetProbeDepth() const { return MaxStepHeight; }
+  // The location of mReferenceBoneName, or Location without such a bone.
+  virtual FVector GetReferenceBoneLocation() const;
+  // The pawn ran into another game pawn; a contact is new this tick; this pawn walks against Other.
+  virtual void OnPawnHit(const FPawnMoveHit& /*_Hit*/, FLOAT /*_Drag*/) {}
+  virtual void OnContactAdded(const FGloamPawnContact& /*_Contact*/) {}
+  virtual void OnTouchedBy(AGloamPawn* /*_Other*/) {}
+  virtual void SetDesiredVelocity(const FVector& _Velocity);
+  virtual void ComputeAnimatedVelocity(FLOAT _DeltaTime);
+
+  // -- Footsteps ------------------------------------------------------------------------------------
+  // Stores the kind, then PlayFootstepEffect(notify, kind, 0).
+  void PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind);
+  virtual void PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag);
+  virtual UBOOL IsMovingSlowly() const { return FALSE; }
+  virtual UBOOL UsesAlternateFootsteps() const { return FALSE; }
+  virtual UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) const {
+    return FALSE;
+  }
+  virtual UBOOL IsInAuxiliaryMoveState() const { return FALSE; }
+  // Each game pawn names its own; this one reports it as not implemented and yields none.
+  virtual UAkEvent* GetDefaultFootstepSound();
+  virtual UBOOL ShouldPlayFootstepParticles() const { return TRUE; }
+
+  // -- Helpers ----------------------------------------------------------------------------------------
+  // Location lowered by the cylinder's half height.
+  FVector GetFeetLocation() const;
+  // Location raised by the mesh's vertical translation.
+  FVector GetMeshOriginLocation() const;
+  void AddIgnoredBlocker(AActor* _Actor);
+  // Every occurrence goes; the number removed.
+  INT RemoveIgnoredBlocker(AActor* _Actor);
+
+  // -- Smart-object interactant ---------------------------------------------------------------------
+  // The mesh's animation blackboards; none without a mesh.
+  FAnimBlackboard* GetAnimationInputBlackboard() override;
+  FAnimBlackboard* GetAnimationOutputBlackboard() override;
+
+  // -- Engine operations ------------------------------------------------------------------------------
+  UBOOL IgnoreBlockingBy(const AActor* _Other) const override;
+  UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
+  void PostBeginPlay() override;
+  void PostScriptDestroyed() override;
+  void PossessedBy(AController* _Controller) override;
+  FGuid* GetSecondaryBlock() override;
+
   // Plays the entry's animation on its node: non-zero when it started (the pawn's mesh has the
   // animation and the node exists).
   virtual INT PlayCustomAnim(const FCustomActionAnim& _Anim);
@@ -132,10 +353,6 @@ public:
   UAnimSequence* FindCustomAnimSequence(FName _AnimName) const;
   // The animation variable "FootIKActivation" (made when missing).
   void SetFootIKActivation(FLOAT _Value);
-  // Starts the action (stopping the one that runs); TRUE when it runs.
-  virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action);
-  // The action ended: no longer the current one (TRUE when it was), and every listener is told.
-  virtual UBOOL OnCustomActionEnded(UGloamCustomAction* _Action);
 
   // Custom animations advance, and the running action with them.
   void TickSpecial(FLOAT DeltaSeconds) override;
@@ -148,6 +365,9 @@ public:
   virtual void EmitStimulus(BYTE _Kind);
   static TMulticastHook<void(AGloamPawn*, BYTE)>& OnStimulusEmitted();
 };
+
+// Whether a chase runs: the game info's chase manager's answer (FALSE without either).
+UBOOL IsChaseModeActive();
 
 // One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
 // the direction Yaw degrees from the facing; Weight counts toward the support when it finds ground.

@@ -1,12 +1,49 @@
 #include "GloamKynapseRoom.h"
 
 #include "UnClassBuilder.h"
+#include "UnWorld.h"
 
 #include <map>
 
 IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY_INT(mRoomId, CPF_Edit);
   PROPERTY(mLinkedObjects, CPF_Edit);
+  PROPERTY(mRoomType, CPF_Edit);
+  PROPERTY(mExtent, CPF_Edit);
+  PROPERTY(mActors, CPF_Transient);
+}
+
+void AGloamKynapseRoom::AddActor(AActor* _Actor) {
+  if (_Actor) mActors.AddUniqueItem(_Actor);
+}
+
+void AGloamKynapseRoom::RemoveActor(AActor* _Actor, INT /*_Flag*/) { mActors.RemoveItem(_Actor); }
+
+UBOOL AGloamKynapseRoom::Contains(const FVector& _Location) const {
+  const FVector Offset = _Location - Location;
+  return Abs(Offset.X) <= mExtent.X && Abs(Offset.Y) <= mExtent.Y && Abs(Offset.Z) <= mExtent.Z;
+}
+
+AGloamKynapseRoom* GetRoomByID(INT _RoomId) {
+  if (!GWorld || _RoomId < 0) return nullptr;
+  for (FActorIterator It(GWorld); It; ++It) {
+    AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+    if (Room && !Room->IsPendingKillActor() && (INT)Room->mRoomId == _RoomId) return Room;
+  }
+  return nullptr;
+}
+
+INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation) {
+  _bOutFound = FALSE;
+  _OutLocation = _Location;
+  if (!GWorld) return -1;
+  for (FActorIterator It(GWorld); It; ++It) {
+    const AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+    if (!Room || Room->IsPendingKillActor() || !Room->Contains(_Location)) continue;
+    _bOutFound = TRUE;
+    return (INT)Room->mRoomId;
+  }
+  return -1;
 }
 
 namespace {

@@ -40,6 +40,7 @@ IMPLEMENT_CLASS(UGloamCustomAction) {
   PROPERTY(TargetRotation);
   PROPERTY(MeshValues, CPF_Edit);
   PROPERTY(Owner, CPF_Transient);
+  PROPERTY(Template, CPF_Transient);
   NATIVE(SetOwner);
 }
 

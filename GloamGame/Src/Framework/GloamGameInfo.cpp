@@ -82,6 +82,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(mbLoadingCheckpoint, CPF_Transient);
   PROPERTY(mRegisteredIds);
   PROPERTY(mRegisteredObjects);
+  PROPERTY_BOOL(mbInCinematic, CPF_Transient);
+  PROPERTY(mRegisteredPawns, CPF_Transient);
+  PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
@@ -235,6 +238,20 @@ void AGloamGameInfo::RegisterIdentifiedObject(const FGuid& _Id, UObject* _Object
 UObject* AGloamGameInfo::FindIdentifiedObject(const FGuid& _Id) const {
   const INT Index = mRegisteredIds.FindItemIndex(_Id);
   return Index != INDEX_NONE && Index < mRegisteredObjects.Num() ? mRegisteredObjects(Index) : nullptr;
+}
+
+void AGloamGameInfo::RegisterPawn(APawn* _Pawn) {
+  if (_Pawn) mRegisteredPawns.AddUniqueItem(_Pawn);
+}
+
+void AGloamGameInfo::UnregisterPawn(APawn* _Pawn) { mRegisteredPawns.RemoveItem(_Pawn); }
+
+void AGloamGameInfo::RegisterPlayerController(AController* _Controller) {
+  if (_Controller) mRegisteredPlayerControllers.AddUniqueItem(_Controller);
+}
+
+void AGloamGameInfo::UnregisterPlayerController(AController* _Controller) {
+  mRegisteredPlayerControllers.RemoveItem(_Controller);
 }
 
 FString AGloamGameInfo::GetLoadingScreenName(FName _LocationKey) const {

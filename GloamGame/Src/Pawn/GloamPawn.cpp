@@ -2,6 +2,10 @@
 
 #include "GloamHurtReaction.h"
 
+#include "FloatAverager.h"
+#include "GloamRagdollComponent.h"
+#include "GloamSurfaceTypes.h"
+
 #include "GloamCustomAction.h"
 #include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
@@ -29,7 +33,19 @@ IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
   PROPERTY_BOOL(bPlaying);
 }
 
+IMPLEMENT_STRUCT(FGloamRagdollState, GloamGame) {
+  PROPERTY(State);
+  PROPERTY(Priority);
+}
+
+IMPLEMENT_STRUCT(FGloamExtraMeshSets, GloamGame) {
+  PROPERTY(Handle);
+  PROPERTY(Sets);
+}
+
 IMPLEMENT_CLASS(AGloamPawn) {
+  CONFIG(Game);
+  IMPLEMENTS(IGloamSmartObjectInteractant);
   PROPERTY(mInteractingSmartObject);
   PROPERTY(mSmartObjectUse);
   PROPERTY(mMinMoveScale, CPF_Edit);
@@ -52,7 +68,58 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mDefaultCustomAnimBlendOutTime, CPF_Edit);
   PROPERTY_BOOL(mbCustomActionOption);
   PROPERTY(mCustomActionValue);
+  PROPERTY(mLastFootstepKind, CPF_Transient);
+  PROPERTY(mRoomType, CPF_Transient);
+  PROPERTY(mCollisionAlgorithm, CPF_Edit);
+  PROPERTY_INT(mPawnFlags);
+  PROPERTY(mBaseTranslationOffset);
+  PROPERTY(mReferenceBoneName, CPF_Edit);
+  PROPERTY(mStepTranslationOffset, CPF_Transient);
+  PROPERTY(mExtraTranslationOffset);
+  PROPERTY(mTranslationSmoother, CPF_Edit);
+  PROPERTY(mLastFloorNormal, CPF_Transient);
+  PROPERTY(mFootstepBoneNames, CPF_Edit);
+  PROPERTY(mFootstepEffects, CPF_Edit);
+  PROPERTY(mFootstepOverrideSurface, CPF_Edit);
+  PROPERTY(mDesiredVelocity, CPF_Transient);
+  PROPERTY(mPreviousLocation, CPF_Transient);
+  PROPERTY(mGuidance, CPF_Edit);
+  PROPERTY(mPreviousRoomId, CPF_Transient);
+  PROPERTY(mCurrentRoomId, CPF_Transient);
+  PROPERTY(mRoomLocation, CPF_Transient);
+  PROPERTY(mAnimationEventListeners, CPF_Transient);
+  PROPERTY(mCustomAnimNodeKeys, CPF_Edit);
+  PROPERTY(mCustomAnimEndListeners, CPF_Transient);
+  PROPERTY(mCustomActionTemplates, CPF_Edit);
+  PROPERTY(mCustomActions, CPF_Transient);
+  PROPERTY(mBaseMeshSets, CPF_Edit);
+  PROPERTY(mExtraMeshSets, CPF_Transient);
+  PROPERTY(mExtraMeshSetCounter, CPF_Transient);
+  PROPERTY(mAnimationHelper);
+  PROPERTY(mHangFeetHeight);
+  PROPERTY(mDesiredCollisionRadius);
+  PROPERTY(mDesiredCollisionHeight);
+  PROPERTY(mIgnoredBlockers, CPF_Transient);
+  PROPERTY(mInvalidSequences, CPF_Transient);
+  PROPERTY(mRagdollComponent);
   NATIVE(OnPlayCustomAction);
+  NATIVE(OnInvalidSequence);
+  NATIVE(OnCustomActionEnded);
+  NATIVE(UpdateMeshesTranslationZ);
+  NATIVE(SetColliding);
+  NATIVE(SetCollisionAlgorithm);
+  NATIVE(UpdateValuesForShowCollision);
+  NATIVE(ClearDesiredVelocity);
+  NATIVE(OnWithinDeathRangeOfExplosionWithSpatialization);
+  NATIVE(IsSimulated);
+  NATIVE(IsAuthoritative);
+  NATIVE(SetRagdollState);
+  NATIVE(GetRagdollState);
+  NATIVE(ProcessTouch);
+  NATIVE(SetBaseTranslationOffset);
+  NATIVE(OnDataTrackingStartedDelegate);
+  NATIVE(OnDataTrackingEndedDelegate);
+  NATIVE(OnFinishAIGroup);
 }
 
 IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
@@ -177,29 +244,122 @@ void AGloamPawn::SetFootIKActivation(FLOAT _Value) {
   if (Mesh) Mesh->SetAnimVariable(FName(TEXT("FootIKActivation")), _Value);
 }
 
-UBOOL AGloamPawn::PlayCustomAction(UGloamCustomAction* _Action) {
+namespace {
+
+// Calls the listener's function of that name, when it has one, with the action as its parameter.
+void TellCustomActionListener(UObject* _Listener, FName _EventName, UGloamCustomAction* _Action) {
+  UFunction* Function = _Listener && !_Listener->IsPendingKill() ? _Listener->FindFunction(_EventName) : nullptr;
+  if (!Function) return;
+  FScriptParms Parms(Function);
+  Parms.Parm<UGloamCustomAction*>(TEXT("_Action")) = _Action;
+  _Listener->ProcessEvent(Function, Parms.GetData());
+}
+
+void TellCustomActionListeners(const TArray<UObject*>& _Listeners, FName _EventName, UGloamCustomAction* _Action) {
+  // A listener may add or remove listeners while it is told.
+  const TArray<UObject*> Listeners = _Listeners;
+  for (UObject* Listener : Listeners) TellCustomActionListener(Listener, _EventName, _Action);
+}
+
+}  // namespace
+
+UBOOL AGloamPawn::PlayCustomAction(UGloamCustomAction* _Action, INT /*_A*/, INT /*_B*/) {
   if (!_Action) return FALSE;
-  if (_Action == mCurrentCustomAction) return TRUE;
-  if (mCurrentCustomAction) mCurrentCustomAction->Stop();
-  if (!_Action->Start(-1)) return FALSE;
-  mCurrentCustomAction = _Action;
-  return TRUE;
+  UBOOL bStarted = TRUE;
+  if (_Action != mCurrentCustomAction) {
+    if (mCurrentCustomAction) mCurrentCustomAction->Stop();
+    bStarted = _Action->Start(-1);
+    if (bStarted) mCurrentCustomAction = _Action;
+  }
+  static const FName StartedName(TEXT("OnCustomActionStarted"));
+  static const FName WillNotPlayName(TEXT("OnCustomActionWillNotPlay"));
+  TellCustomActionListeners(mCustomActionListeners, bStarted ? StartedName : WillNotPlayName, mCurrentCustomAction);
+  return bStarted;
 }
 
 UBOOL AGloamPawn::OnCustomActionEnded(UGloamCustomAction* _Action) {
   const UBOOL bWasCurrent = _Action && _Action == mCurrentCustomAction;
   if (bWasCurrent) mCurrentCustomAction = nullptr;
   static const FName EndedName(TEXT("OnCustomActionEnded"));
-  const TArray<UObject*> Listeners = mCustomActionListeners;
-  for (UObject* Listener : Listeners) {
-    UFunction* Function = Listener && !Listener->IsPendingKill() ? Listener->FindFunction(EndedName) : nullptr;
-    if (!Function) continue;
-    FScriptParms Parms(Function);
-    Parms.Parm<UGloamCustomAction*>(TEXT("_Action")) = _Action;
-    Listener->ProcessEvent(Function, Parms.GetData());
-  }
+  TellCustomActionListeners(mCustomActionListeners, EndedName, _Action);
   return bWasCurrent;
 }
+
+UBOOL AGloamPawn::PlayCustomActionByKind(BYTE _Kind, INT _A, INT _B) {
+  UGloamCustomAction* Action = GetCustomAction(_Kind);
+  return Action ? PlayCustomAction(Action, _A, _B) : FALSE;
+}
+
+UBOOL AGloamPawn::StopCustomActionByKind(BYTE _Kind, INT _A, INT _B) {
+  UGloamCustomAction* Action = GetCustomAction(_Kind);
+  return Action ? StopCustomAction(Action, _A, _B) : FALSE;
+}
+
+UBOOL AGloamPawn::StopCustomAction(UGloamCustomAction* _Action, INT /*_A*/, INT /*_B*/) {
+  if (!_Action || _Action != mCurrentCustomAction) return FALSE;
+  _Action->Stop();
+  return TRUE;
+}
+
+UBOOL AGloamPawn::StopCurrentCustomAction(INT /*_A*/, INT /*_B*/, INT /*_C*/) {
+  if (!mCurrentCustomAction) return FALSE;
+  mCurrentCustomAction->Stop();
+  return TRUE;
+}
+
+void AGloamPawn::SetCurrentCustomAction(UGloamCustomAction* _Action) { mCurrentCustomAction = _Action; }
+
+UGloamCustomAction* AGloamPawn::GetCustomAction(INT _Kind) const {
+  if (_Kind <= 0 || _Kind > GLOAMPAWN_MaxCustomActionKind) return nullptr;
+  return mCustomActions[_Kind];
+}
+
+BYTE AGloamPawn::GetCustomActionKind(const UGloamCustomAction* _Action) const {
+  if (!_Action) return 0;
+  for (INT Kind = 0; Kind < GLOAMPAWN_NumCustomActionSlots; ++Kind) {
+    if (mCustomActions[Kind] == _Action) return (BYTE)Kind;
+  }
+  return 0;
+}
+
+BYTE AGloamPawn::GetCurrentCustomActionKind() const { return GetCustomActionKind(mCurrentCustomAction); }
+
+void AGloamPawn::CreateCustomActions() {
+  for (INT Kind = 1; Kind < GLOAMPAWN_NumCustomActionSlots; ++Kind) {
+    UGloamCustomAction* Template = mCustomActionTemplates[Kind];
+    if (!Template) continue;
+    UGloamCustomAction* Action =
+        ConstructObject<UGloamCustomAction>(Template->GetClass(), this, NAME_None, RF_NoFlags, Template);
+    mCustomActions[Kind] = Action;
+    if (!Action) continue;
+    Action->Template = Template;
+    Action->SetOwner(this);
+  }
+}
+
+void AGloamPawn::NotifyCurrentCustomAction(BYTE _Kind, const FAnimNotifyEventRecord& _Event) {
+  if (!mCurrentCustomAction) return;
+  const FName AnimName = _Event.Sequence ? _Event.Sequence->SequenceName : _Event.EventName;
+  mCurrentCustomAction->OnAnimEnd(_Kind, AnimName);
+}
+
+void AGloamPawn::AddAnimationEventListener(UObject* _Listener) { mAnimationEventListeners.AddItem(_Listener); }
+
+void AGloamPawn::RemoveAnimationEventListener(UObject* _Listener) {
+  mAnimationEventListeners.RemoveSingleItem(_Listener);
+}
+
+void AGloamPawn::AddCustomAnimEndListener(UObject* _Listener) { mCustomAnimEndListeners.AddItem(_Listener); }
+
+void AGloamPawn::RemoveCustomAnimEndListener(UObject* _Listener) { mCustomAnimEndListeners.RemoveSingleItem(_Listener); }
+
+FName AGloamPawn::GetCustomAnimNodeKey(INT _Kind) const {
+  return _Kind >= 0 && _Kind < mCustomAnimNodeKeys.Num() ? mCustomAnimNodeKeys[_Kind] : FName();
+}
+
+UBOOL AGloamPawn::PlayCustomAnimNode(const FCustomActionAnim& /*_Request*/) { return FALSE; }
+
+void AGloamPawn::StopCustomAnimNode(const FCustomActionAnim& /*_Request*/) {}
 
 void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
   if (!_Action) return;

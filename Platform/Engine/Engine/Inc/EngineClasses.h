@@ -29,6 +29,7 @@
 #include "UnMaterial.h"
 #include "UnMoviePlayer.h"
 #include "UnParticleSystemComponent.h"
+#include "UnGamePawn.h"
 #include "UnPawn.h"
 #include "UnPhysMaterial.h"
 #include "UnPlayerInput.h"

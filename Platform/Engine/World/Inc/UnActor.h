@@ -436,6 +436,8 @@ public:
   // CustomTimeDilation, never below 0.1 (the game's time-dilation manager writes it every frame).
   SCRIPT_NATIVE(void, SetCustomTimeDilation, (FLOAT _NewTimeDilation))
   SCRIPT_NATIVE(FLOAT, GetCustomTimeDilation, ())
+  // The actor's second 16-byte optional block (beside GetGuid) that its records keep; none here.
+  virtual FGuid* GetSecondaryBlock() { return nullptr; }
 
 private:
   friend class UWorld;

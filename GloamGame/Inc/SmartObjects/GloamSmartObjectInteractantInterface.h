@@ -1,0 +1,61 @@
+// What smart objects ask of the pawns that use them: their kind, the objects they pick up and put
+// back, the animation they hand over to the smart object (control mode, sub-trees and their sets,
+// the animation blackboards), and their hands' sockets. A pawn that leaves an operation alone
+// reports it as not implemented (an error, not the end of the game: NPCs leave most of them) and
+// answers a neutral value.
+#pragma once
+
+#include "UnInterface.h"
+#include "UnName.h"
+
+class AActor;
+class AGloamSmartObject;
+class FAnimBlackboard;
+class UAnimSet;
+class UAnimTree;
+
+class UGloamSmartObjectInteractantInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamSmartObjectInteractantInterface, UInterface, GloamGame, IGloamSmartObjectInteractant)
+};
+
+class IGloamSmartObjectInteractant {
+  DECLARE_NATIVE_INTERFACE(IGloamSmartObjectInteractant, UGloamSmartObjectInteractantInterface)
+
+  virtual BYTE GetInteractantType()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractantType, PVS_Error, return 0;)
+  virtual UBOOL CanPickUpObject(AActor* /*_Object*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::CanPickUpObject, PVS_Error, return FALSE;)
+  virtual void OnPickUpObject(AActor* /*_Object*/) PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnPickUpObject, PVS_Error, )
+  virtual void OnPutBackObject(AActor* /*_Object*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnPutBackObject, PVS_Error, )
+  virtual AActor* RetrieveObjectToPutBack()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::RetrieveObjectToPutBack, PVS_Error, return nullptr;)
+  virtual void OnDropObject(AActor* /*_Object*/) PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnDropObject, PVS_Error, )
+  virtual void SetAnimationControlMode(BYTE /*_Mode*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::SetAnimationControlMode, PVS_Error, )
+  virtual void SetSubAnimTree(UAnimTree* /*_Tree*/, FName /*_Key*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::SetSubAnimTree, PVS_Error, )
+  virtual void AddSubAnimTreeAnimSet(UAnimSet* /*_Set*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::AddSubAnimTreeAnimSet, PVS_Error, )
+  virtual void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::RemoveSubAnimTreeAnimSet, PVS_Error, )
+  virtual void UseDefaultAimOffsetAnimation(UBOOL /*_bUse*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::UseDefaultAimOffsetAnimation, PVS_Error, )
+  virtual void ForceSOAnimationCleanUp()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::ForceSOAnimationCleanUp, PVS_Error, )
+  virtual FName GetSOSubtreeBlackboardKey()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetSOSubtreeBlackboardKey, PVS_Error, return NAME_None;)
+  virtual FName GetLeftHandSocketName()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetLeftHandSocketName, PVS_Error, return NAME_None;)
+  virtual FName GetRightHandSocketName()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetRightHandSocketName, PVS_Error, return NAME_None;)
+  virtual FAnimBlackboard* GetAnimationInputBlackboard()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetAnimationInputBlackboard, PVS_Error, return nullptr;)
+  virtual FAnimBlackboard* GetAnimationOutputBlackboard()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetAnimationOutputBlackboard, PVS_Error, return nullptr;)
+  virtual UBOOL IsInteracting() PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::IsInteracting, PVS_Error, return FALSE;)
+  virtual AGloamSmartObject* GetInteractingSmartObject() const
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractingSmartObject, PVS_Error, return nullptr;)
+  virtual void OnChildHitReceived(AActor* /*_Child*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnChildHitReceived, PVS_Error, )
+};

@@ -1,0 +1,5 @@
+#include "GloamSmartObjectInteractantInterface.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamSmartObjectInteractantInterface) {}

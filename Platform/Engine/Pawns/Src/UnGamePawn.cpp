@@ -1,0 +1,5 @@
+#include "UnGamePawn.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGamePawn) {}
