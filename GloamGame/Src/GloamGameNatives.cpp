@@ -30,6 +30,9 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
+#include "GloamSeqAct_Teleport.h"
+#include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
@@ -64,6 +67,7 @@
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamPawn_NPC.h"
@@ -232,7 +236,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Struct<FGloamCustomAnimSlot>();
-    P.Struct<FGloamSupportProbe>();
     P.Struct<FGloamRagdollState>();
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamGuidanceMode>();
@@ -241,12 +244,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
-    P.Struct<FGloamTimedScale>();
-    P.Class<UGloamHealthComponent>();
-    P.Class<AGloamPawn_Hero>();
-    P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloam3CSettings_CornerLock>();
-    P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Player.
@@ -254,6 +252,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamStatsTracker>();
     P.Class<UGloamStatsTrackerOnlineReceiver>();
     // Hero.
+    P.Struct<FGloamSupportProbe>();
+    P.Class<UGloamHeroMoveSettings>();
+    P.Struct<FGloamBlendedFloat>();
+    P.Struct<FGloamBodyVariation>();
+    P.Class<UGloamHealthComponent>();
+    P.Class<UGloam3CEventHandlerInterface>();
+    P.Class<UGloam3CComponentManager>();
+    P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroVariation>();
+    P.Class<UGloamSeqAct_Teleport>();
+    P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
     P.Class<UGloamHeroMoveProbeSettings>();
@@ -266,6 +275,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPlayerLockSettings>();
     P.Class<UGloamRotationControl>();
     P.Class<UGloamFirstPersonBody>();
+    P.Class<UGloamStaminaComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();

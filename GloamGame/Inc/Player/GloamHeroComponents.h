@@ -1,11 +1,30 @@
 // The hero's own components that its posture, teleports and checkpoint record reach: the rotation
-// control and the first-person body. Each writes its checkpoint sub-record and reads it back.
+// control, the first-person body, the health and the stamina. Each writes its checkpoint sub-record and reads it back.
 #pragma once
 
 #include "UnComponent.h"
 #include "UnRotator.h"
 
 class FArchive;
+
+// The hero's health as the hurt reactions read it.
+class UGloamHealthComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamHealthComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    // The hero cannot be hurt further for now; a running hurt reaction lasts until this clears.
+    HEALTHFLAG_HoldHurt = 0x2,
+  };
+  DWORD mHealthFlags = 0;
+  FLOAT mHealth = 100.f;
+
+  // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
+  void ClearHealthFlags(DWORD _Flags);
+  // The hero record's second sub-record: health and flags.
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};
 
 // Rotation modes and overrides of the hero (what turns it and how fast).
 class UGloamRotationControl : public UActorComponent {
@@ -39,4 +58,17 @@ public:
   virtual void LeaveCrouchPose(FLOAT _BlendTime);
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
+};
+
+// The hero's stamina: the value a checkpoint keeps, and the total its runs add to.
+class UGloamStaminaComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamStaminaComponent, UActorComponent, 0, GloamGame)
+
+public:
+  FLOAT mStamina = 1.f;
+  FLOAT mTotal = 0.f;
+
+  FLOAT GetStamina() const { return mStamina; }
+  void SetStamina(FLOAT _Value) { mStamina = _Value; }
+  void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
 };

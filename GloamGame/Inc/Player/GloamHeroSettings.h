@@ -13,6 +13,27 @@ class UGloamItemSettings;
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
 inline constexpr const TCHAR* HEROSETTINGS_ArchetypePath = TEXT("Dresk_Pawn.Dresk_Pawn");
 
+// One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
+// the direction Yaw degrees from the facing; Weight counts toward the support when it finds ground.
+struct FGloamSupportProbe {
+  FLOAT mYaw = 0.f;
+  FLOAT mRadius = 0.f;
+  FLOAT mHalfSize = 0.f;
+  FLOAT mWeight = 0.f;
+};
+DECLARE_STRUCT(FGloamSupportProbe)
+
+// The hero's movement settings (one of the settings objects its variation gives it).
+class UGloamHeroMoveSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroMoveSettings, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamSupportProbe> mSupportProbes;
+  // How long the hero goes on standing without enough support, and how much is enough.
+  FLOAT mSupportGraceTime = 0.25f;
+  FLOAT mMinSupportWeight = 1.f;
+};
+
 // The hero's slide on steep slopes.
 class UGloamHeroSlideSettings : public UObject {
   DECLARE_CLASS(UGloamHeroSlideSettings, UObject, CLASS_Config, GloamGame)

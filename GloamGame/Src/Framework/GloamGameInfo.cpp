@@ -22,6 +22,7 @@
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectTickManager.h"

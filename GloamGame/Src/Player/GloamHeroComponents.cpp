@@ -1,7 +1,33 @@
 #include "GloamHeroComponents.h"
 
+#include "GloamHurtReaction.h"
+#include "GloamPawn_Hero.h"
+
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamHealthComponent) {
+  PROPERTY_INT(mHealthFlags);
+  PROPERTY(mHealth);
+}
+
+void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
+  const UBOOL bReleasesHurt = (mHealthFlags & _Flags & HEALTHFLAG_HoldHurt) != 0;
+  mHealthFlags &= ~_Flags;
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  if (bReleasesHurt && Hero && Hero->mHurtReactionComponent) Hero->mHurtReactionComponent->ClearHurtNoTimeout();
+}
+
+void UGloamHealthComponent::CheckpointWrite(FArchive& Ar) { Ar << mHealth << mHealthFlags; }
+
+void UGloamHealthComponent::CheckpointRead(FArchive& Ar) {
+  FLOAT Health = mHealth;
+  DWORD Flags = mHealthFlags;
+  Ar << Health << Flags;
+  if (Ar.IsError()) return;
+  mHealth = Health;
+  mHealthFlags = Flags;
+}
 
 IMPLEMENT_CLASS(UGloamRotationControl) {
   PROPERTY_INT(mRotationFlags, CPF_Transient);
@@ -55,4 +81,9 @@ void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
   UBOOL bCrouchPose = FALSE;
   Ar << bCrouchPose;
   if (!Ar.IsError()) mbInCrouchPose = bCrouchPose ? 1 : 0;
+}
+
+IMPLEMENT_CLASS(UGloamStaminaComponent) {
+  PROPERTY(mStamina);
+  PROPERTY(mTotal, CPF_Transient);
 }

@@ -1,10 +1,26 @@
 #include "GloamHeroSettings.h"
 
+#include "GloamHeroVariation.h"
+
 #include "AkSoundAssets.h"
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+
+IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
+  PROPERTY(mYaw, CPF_Edit);
+  PROPERTY(mRadius, CPF_Edit);
+  PROPERTY(mHalfSize, CPF_Edit);
+  PROPERTY(mWeight, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
+  PROPERTY(mSupportProbes, CPF_Edit);
+  PROPERTY(mSupportGraceTime, CPF_Edit);
+  PROPERTY(mMinSupportWeight, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamHeroSlideSettings) {
   CONFIG(Engine);
@@ -95,3 +111,10 @@ IMPLEMENT_CLASS(UGloamXPSettings) {
 IMPLEMENT_CLASS(UGloam3CSettings_Sound) { CONFIG(Engine); }
 
 IMPLEMENT_CLASS(UGloamPlayerLockSettings) { CONFIG(Engine); }
+
+IMPLEMENT_CLASS(UGloamHeroVariation) {
+  PROPERTY(mSettings);
+  PROPERTY(mMesh);
+  PROPERTY(mAttachments);
+  PROPERTY(mBodyVariation);
+}
