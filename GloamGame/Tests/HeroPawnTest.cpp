@@ -1,6 +1,8 @@
 // The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
 // slopes, teleports, 3C forwarding and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
+#include "AkSoundAssets.h"
+#include "GloamInteractionComponent.h"
 #include "GloamActionMapManager.h"
 #include "GloamCustomAction.h"
 #include "GloamDifficultyManager.h"
@@ -402,6 +404,39 @@ TEST_F(HeroPawnTest, CustomActionsOfKinds57And63KillTheHeroWhenTheyEnd) {
     Hero->mCurrentCustomAction = Action;
     EXPECT_TRUE(Hero->OnCustomActionEnded(Action));
     EXPECT_EQ(Hero->Health <= 0, Kind != 56);
+  }
+}
+
+TEST_F(HeroPawnTest, TheFootstepSoundAndThePostureCodeFollowThe3CStateAndTheCrouch) {
+  Level.Build();
+  ATestStateHero* Hero = SpawnHero<ATestStateHero>();
+  ASSERT_TRUE(Hero);
+  UAkEvent* Sounds[3];
+  for (INT Index = 0; Index < 3; ++Index) {
+    Sounds[Index] = ConstructObject<UAkEvent>(Level.GetPackage());
+    Hero->mFootstepSounds[Index] = Sounds[Index];
+  }
+  struct FCase {
+    const char* Name;
+    INT State, Override;
+    bool bCrouched, bInteracting;
+    INT Sound, Posture;
+  } const Cases[] = {
+      {"standing", 0, 0, false, false, 1, 2},
+      {"crouched", 0, 0, true, false, 2, 1},
+      {"alternate state without the override", HEROSTATE_AlternateFootsteps, 0, false, false, 1, 2},
+      {"alternate state with the override", HEROSTATE_AlternateFootsteps, 5, true, false, 0, 1},
+      {"corner lock", HEROSTATE_CornerLock, 0, true, false, 2, 0},
+      {"an interaction runs", 0, 0, false, true, 1, 0},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Hero->StateKind = Case.State;
+    Hero->m3CComponentManager->mFootstepOverride = Case.Override;
+    Hero->mInteractionComponent->mbActiveQuery = Case.bInteracting;
+    Hero->SetCrouched(Case.bCrouched, TRUE);
+    EXPECT_EQ(Hero->GetDefaultFootstepSound(), Sounds[Case.Sound]);
+    EXPECT_EQ(Hero->GetPostureCode(), Case.Posture);
   }
 }
 

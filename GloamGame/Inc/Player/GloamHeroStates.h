@@ -19,6 +19,9 @@ enum EGloamHeroStateKind : INT {
   // The scripted moves, and the dodge.
   HEROSTATE_ScriptedMove = 23,
   HEROSTATE_Dodge = 24,
+  // States whose footsteps are the alternate set, and the auxiliary moves.
+  HEROSTATE_AlternateFootsteps = 25,
+  HEROSTATE_AuxiliaryMove = 26,
   HEROSTATE_Ghost = 20,
 };
 

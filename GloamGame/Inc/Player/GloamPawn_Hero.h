@@ -130,6 +130,8 @@ public:
   TArray<UObject*> mResetListeners;
   // The level name teleports store, which the checkpoint record prefers.
   FName mStoredLevelName;
+  // Footstep sounds: alternate, standing, crouched.
+  UAkEvent* mFootstepSounds[3] = {nullptr, nullptr, nullptr};
 
   // -- State of the hurt reactions and the variations (kept from before) --------------------------
   // The push speed of the hero's 3C state (-1: no push), and the state's mode value.
@@ -269,6 +271,13 @@ public:
   void SetMeshHidden(UBOOL _bHidden) override;
   UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) const override;
   INT FindRoomId(FVector& _OutLocation) override;
+  UBOOL UsesAlternateFootsteps() const override;
+  UBOOL IsInAuxiliaryMoveState() const override;
+  // The alternate set while the 3C state uses it and the 3C asks for an override; else crouched
+  // or standing.
+  UAkEvent* GetDefaultFootstepSound() override;
+  // The pawn-hit 3C event.
+  void OnPawnHit(const FPawnMoveHit& _Hit, FLOAT _Drag) override;
   void OnRoomChanged(INT _NewRoomId) override;
 
   // -- Hit reactions and messages -----------------------------------------------------------------

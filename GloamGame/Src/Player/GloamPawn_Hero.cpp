@@ -15,6 +15,8 @@
 #include "GloamHero3CEvents.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
+#include "GloamPawnPhysics.h"
 #include "GloamHeroVariation.h"
 #include "GloamHurtReaction.h"
 #include "GloamInteractionComponent.h"
@@ -103,6 +105,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mBroadcastPublisher);
   PROPERTY(mResetListeners, CPF_Transient);
   PROPERTY(mStoredLevelName);
+  PROPERTY(mFootstepSounds, CPF_Edit);
   PROPERTY(mPushSpeed, CPF_Transient);
   PROPERTY(m3CStateMode, CPF_Transient);
   PROPERTY_BOOL(mbFirstPersonMode);
@@ -378,6 +381,25 @@ void AGloamPawn_Hero::OnRoomChanged(INT _NewRoomId) {
   if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {
     mBroadcastPublisher->PublishInteger(BROADCAST_HeroRoomChanged, (INT)(((DWORD)_NewRoomId) >> 24));
   }
+}
+
+UBOOL AGloamPawn_Hero::UsesAlternateFootsteps() const { return IsInMovementStateOfKind(HEROSTATE_AlternateFootsteps); }
+
+UBOOL AGloamPawn_Hero::IsInAuxiliaryMoveState() const { return IsInMovementStateOfKind(HEROSTATE_AuxiliaryMove); }
+
+UAkEvent* AGloamPawn_Hero::GetDefaultFootstepSound() {
+  if (UsesAlternateFootsteps() && m3CComponentManager && m3CComponentManager->mFootstepOverride != 0) {
+    return mFootstepSounds[0];
+  }
+  return IsHeroCrouched() ? mFootstepSounds[2] : mFootstepSounds[1];
+}
+
+void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
+  FGloam3CEvent_PawnHit Event(this);
+  Event.mHitNormal = _Hit.Normal;
+  Event.mOther = _Hit.Actor;
+  Event.mHit = &_Hit;
+  Send3CEvent(Event);
 }
 
 void AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& /*_Hit*/) {}

@@ -44,6 +44,8 @@ public:
   // that keeps posture sounds quiet.
   FLOAT mCrouchSpeed = 150.f;
   BITFIELD mbSilent : 1 = 0;
+  // The 3C's footstep override word (not 0: the alternate footsteps may play).
+  INT mFootstepOverride = 0;
   // The 3C state machine; none until the 3C movement code makes one.
   NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
 

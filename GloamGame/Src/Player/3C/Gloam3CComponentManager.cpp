@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(UGloam3CComponentManager) {
   PROPERTY(mMode);
   PROPERTY(mCrouchSpeed, CPF_Edit);
   PROPERTY_BOOL(mbSilent, CPF_Transient);
+  PROPERTY(mFootstepOverride, CPF_Transient);
 }
 
 UGloam3CComponentManager::UGloam3CComponentManager() : mMode(GLOAM3CMODE_Default) {}
