@@ -276,6 +276,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRotationControl>();
     P.Class<UGloamFirstPersonBody>();
     P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();

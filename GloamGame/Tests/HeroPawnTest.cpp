@@ -440,6 +440,27 @@ TEST_F(HeroPawnTest, TheFootstepSoundAndThePostureCodeFollowThe3CStateAndTheCrou
   }
 }
 
+TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  UGloamDreskStressComponent* Stress = Hero->mStressComponent;
+  Stress->mStress = 25.f;
+  Stress->mMaxStress = 50.f;
+  Stress->mChase = 0.75f;
+  EXPECT_EQ(Hero->UpdateCameraLevels(), 0.75f);
+  EXPECT_EQ(Hero->mStressLevel, 0.5f);
+  Stress->mStressFlags = UGloamDreskStressComponent::STRESSFLAG_OverrideStress | UGloamDreskStressComponent::STRESSFLAG_OverrideChase;
+  Stress->mStressOverride = 0.1f;
+  Stress->mChaseOverride = 0.2f;
+  EXPECT_EQ(Hero->UpdateCameraLevels(), 0.2f);
+  EXPECT_EQ(Hero->mStressLevel, 0.1f);
+  Stress->mStressFlags = 0;
+  Stress->mMaxStress = 0.f;
+  Hero->UpdateCameraLevels();
+  EXPECT_EQ(Hero->mStressLevel, 0.f) << "no maximum: no level, not a division by zero";
+}
+
 // -- The checkpoint record ----------------------------------------------------------------------
 
 class HeroRecordTest : public HeroPawnTest {

@@ -72,3 +72,25 @@ public:
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
 };
+
+// The hero's stress and chase levels, which the camera animation reads each frame; scripts may
+// override either.
+class UGloamDreskStressComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamDreskStressComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    STRESSFLAG_OverrideStress = 0x4,
+    STRESSFLAG_OverrideChase = 0x8,
+  };
+  DWORD mStressFlags = 0;
+  FLOAT mStress = 0.f;
+  FLOAT mChase = 0.f;
+  FLOAT mStressOverride = 0.f;
+  FLOAT mChaseOverride = 0.f;
+  // The settings' maximum stress (the stress level is the stress over it).
+  FLOAT mMaxStress = 100.f;
+
+  FLOAT GetStressLevel() const;
+  FLOAT GetChaseLevel() const { return (mStressFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
+};

@@ -23,6 +23,8 @@ class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
+class UGloamDreskStressComponent;
+class USkeletalMeshComponent;
 class UGloamXPSettings;
 class UBroadcastPublisher;
 class UGloamSeqAct_Teleport;
@@ -105,6 +107,13 @@ public:
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
   UGloamStaminaComponent* mStaminaComponent = nullptr;
+  UGloamDreskStressComponent* mStressComponent = nullptr;
+  // Camera animation values: the stress and chase levels as UpdateCameraLevels copied them.
+  FLOAT mStressLevel = 0.f;
+  FLOAT mChaseLevel = 0.f;
+  // What the AI combat and reaction behaviours add to and compare with their thresholds; the hero's
+  // hit handling resets it.
+  FLOAT mCombatAccumulator = 0.f;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;
   FLOAT mSlideTime = 0.f;
@@ -178,6 +187,9 @@ public:
   SCRIPT_NATIVE(UBOOL, Bump, (AActor * _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal))
   SCRIPT_NATIVE(UBOOL, HitWall, (FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent))
   SCRIPT_NATIVE(void, SetAnimationDrivenLocomotion, (UBOOL _bOn))
+  // Both go to the 3C once it has its state machine.
+  SCRIPT_NATIVE(void, RootMotionExtracted, (USkeletalMeshComponent * _Mesh, INT _A, INT _B, FLOAT _Value))
+  SCRIPT_NATIVE(void, OnAnimMeshSpacePoseReady, (USkeletalMeshComponent * _Mesh, FLOAT _Value))
   SCRIPT_NATIVE(void, StartVNTranslation, ())
   SCRIPT_NATIVE(void, StopVNTranslation, ())
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & _Record))
@@ -190,6 +202,8 @@ public:
   SCRIPT_NATIVE(void, CheckDesiredRotation, ())
 
   // == New operations ==============================================================================
+  // Copies the stress component's stress and chase levels; answers the chase level.
+  virtual FLOAT UpdateCameraLevels();
   virtual void StartDeathSequence();
   // Death without a death sequence (instant kills, custom action kinds 57 and 63).
   virtual void DieAtOnce();

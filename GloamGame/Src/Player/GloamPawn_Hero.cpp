@@ -86,6 +86,10 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mMarksmanComponent);
   PROPERTY(mHealthComponent);
   PROPERTY(mStaminaComponent);
+  PROPERTY(mStressComponent);
+  PROPERTY(mStressLevel, CPF_Transient);
+  PROPERTY(mChaseLevel, CPF_Transient);
+  PROPERTY(mCombatAccumulator, CPF_Transient);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
   PROPERTY(mFocusComponent);
@@ -129,6 +133,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(Bump);
   NATIVE(HitWall);
   NATIVE(SetAnimationDrivenLocomotion);
+  NATIVE(RootMotionExtracted);
+  NATIVE(OnAnimMeshSpacePoseReady);
   NATIVE(StartVNTranslation);
   NATIVE(StopVNTranslation);
   NATIVE(CreateCheckpointRecord);
@@ -154,6 +160,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mEquipment = MakeHeroComponent<UGloamEquipment>(TEXT("Equipment0"));
   mMarksmanComponent = MakeHeroComponent<UGloamMarksmanComponent>(TEXT("Marksman0"));
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
+  mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
@@ -210,6 +217,7 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
       mSpeedMultipliers.Remove(Index);
     }
   }
+  UpdateCameraLevels();
   // The player's input runs the low-ceiling test each frame.
   if (FindGloamPlayerController()) UpdateCrouchCeiling();
 }
@@ -284,6 +292,19 @@ void AGloamPawn_Hero::SetAnimationDrivenLocomotion(UBOOL _bOn) {
   else mHeroSettings->mLocomotionFlags &= ~UGloamHeroSettings::LOCOMOTION_AnimationDriven;
 }
 
+void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* /*_Mesh*/, INT /*_A*/, INT /*_B*/, FLOAT /*_Value*/) {
+  // The root-motion event belongs to the 3C movement code and comes with its state machine; the
+  // manager has none yet, so there is no one to tell.
+}
+
+void AGloamPawn_Hero::OnAnimMeshSpacePoseReady(USkeletalMeshComponent* _Mesh, FLOAT _Value) {
+  if (!m3CComponentManager || !m3CComponentManager->HasStateMachine() || !_Mesh || _Mesh != Mesh) return;
+  FGloam3CEvent_MeshNotification Event(this);
+  Event.mMesh = _Mesh;
+  Event.mValue = _Value;
+  Send3CEvent(Event);
+}
+
 void AGloamPawn_Hero::StartVNTranslation() {}
 
 void AGloamPawn_Hero::StopVNTranslation() {}
@@ -306,6 +327,13 @@ void AGloamPawn_Hero::CheckDesiredRotation() {
 }
 
 // == New operations ==================================================================================
+
+FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
+  if (!mStressComponent) return mChaseLevel;
+  mStressLevel = mStressComponent->GetStressLevel();
+  mChaseLevel = mStressComponent->GetChaseLevel();
+  return mChaseLevel;
+}
 
 void AGloamPawn_Hero::StartDeathSequence() {
   const UBOOL bFirst = (mHeroFlags & HEROFLAG_DeathStarted) == 0;
