@@ -84,7 +84,7 @@ void BM_GameMover(benchmark::State& State) {
   FLOAT Time = 0.f;
   for (auto _ : State) {
     for (size_t i = 0; i < Pawns.size(); ++i) {
-      static_cast<AGloamPawn*>(Pawns[i])->mRequestedVelocity = CircleVelocity((INT)i, Time);
+      static_cast<AGloamPawn*>(Pawns[i])->mDesiredVelocity = CircleVelocity((INT)i, Time);
     }
     Level.Tick(Frame, 1);
     Time += Frame;

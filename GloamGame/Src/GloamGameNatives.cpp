@@ -70,6 +70,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
+#include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
@@ -244,6 +245,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
+    P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();

@@ -150,8 +150,8 @@ TEST_F(HurtReactionTest, APushMovesTheHeroAwayForItsTime) {
   EXPECT_NEAR(Hurt->GetHurtPushVelocity().X, 0.f, 1e-3f);
   // The hero's own movement is held, the push moves it.
   Push->ParamFlags = UGloamHurtReactionParameters::HURTPARAM_BlocksMovement;
-  Hero->mRequestedVelocity = FVector(100, 100, 0);
-  Hero->UpdateMoveVelocity(0.1f);
+  Hero->mDesiredVelocity = FVector(100, 100, 0);
+  Hero->ComputeAnimatedVelocity(0.1f);
   EXPECT_NEAR(Hero->Velocity.X, 0.f, 1e-3f);
   EXPECT_NEAR(Hero->Velocity.Y, -600.f, 1e-3f);
   Hurt->Tick(0.3f);

@@ -71,7 +71,7 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
   Level.Build();
   AGloamPawn* Pawn = SpawnWalker(Level, 0, 0);
   ASSERT_TRUE(Pawn);
-  Pawn->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   Level.Tick(Frame, 30);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_NEAR(Pawn->Location.X, 300.f, 12.f);
@@ -83,7 +83,7 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
             std::string(*Pawn->GetName()) + ": PHYS_Walking at (300.0, -2.5, 50.0)");
 
   // Standing: nothing creeps.
-  Pawn->mRequestedVelocity = FVector();
+  Pawn->mDesiredVelocity = FVector();
   Level.Tick(Frame, 1);
   const FVector Stopped = Pawn->Location;
   Level.Tick(Frame, 30);
@@ -125,7 +125,7 @@ TEST_F(PawnMovementTest, AStepUpToTheMaximumHeightPlusTwoIsClimbedAndAHigherOneS
     AGloamPawn* Pawn = SpawnWalker(Level, 0, 0);
     ASSERT_TRUE(Pawn);
     ASSERT_EQ(Pawn->MaxStepHeight, 35.f);
-    Pawn->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+    Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
     Level.Tick(Frame, 45);
     EXPECT_EQ(Pawn->Physics, PHYS_Walking);
     if (Case.bClimbs) {
@@ -148,7 +148,7 @@ TEST_F(PawnMovementTest, WalkingIntoACornerSlidesAlongBothWallsAndStopsInTheCorn
   AGloamPawn* Pawn = SpawnWalker(Level, 0, -200.f);
   ASSERT_TRUE(Pawn);
   // Mostly east and a little north: first along the east wall, then into the corner.
-  Pawn->mRequestedVelocity = FVector(400.f, 150.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(400.f, 150.f, 0.f);
   Level.Tick(Frame, 120);
   const FLOAT Corner = 300.f - 8.f - Radius;
   EXPECT_NEAR(Pawn->Location.X, Corner, 0.5f);
@@ -193,7 +193,7 @@ TEST_F(PawnMovementTest, AFallOntoASteepSlopeSlidesDownAndLandsOnTheFloorWithIts
     Call.ReturnValue<UBOOL>() = TRUE;
   };
   Events.Clear();
-  Pawn->mRequestedVelocity = FVector(0.f, 0.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(0.f, 0.f, 0.f);
   Pawn->SetLocation(FVector(600.f, 0.f, 200.f));
   Pawn->SetPhysics(PHYS_Falling);
   for (INT i = 0; i < 60 && Pawn->Physics == PHYS_Falling; ++i) Level.Tick(Frame, 1);
@@ -232,7 +232,7 @@ TEST_F(PawnMovementTest, WalkingOffALedgeFallsWithTheFallingEvent) {
   FActorEventRecorder Events({TEXT("Falling")});
   AGloamPawn* Pawn = SpawnWalker(Level, 200.f, 0.f);
   ASSERT_TRUE(Pawn);
-  Pawn->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   for (INT i = 0; i < 30 && Pawn->Physics == PHYS_Walking; ++i) Level.Tick(Frame, 1);
   EXPECT_EQ(Pawn->Physics, PHYS_Falling);
   EXPECT_EQ(Events.Of(TEXT("Falling")).size(), 1u);
@@ -282,7 +282,7 @@ TEST_F(PawnMovementTest, APushThroughPawnMovesTheFullDeltaAndPushesAnotherAsideB
   AGloamPawn* Other = SpawnWalker(Level, 61.f, 0.f);
   ASSERT_TRUE(Pusher && Other);
   Pusher->SetPhysics(PHYS_PushThrough);
-  Pusher->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+  Pusher->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   Level.Tick(Frame, 1);
   EXPECT_NEAR(Pusher->Location.X, 10.f, 1e-3f);
   // Overlap of the target (radii 60 less the gap of 51), plus 0.1.
@@ -307,7 +307,7 @@ TEST_F(PawnMovementTest, AStuckPawnIsPushedOutByLessThanItsSizeAndOneWithItsCent
     ASSERT_TRUE(Pawn);
     Pawn->Location = FVector(Case.X, 0.f, HalfHeight + 0.5f);
     Pawn->ForceUpdateComponents();
-    Pawn->mRequestedVelocity = FVector(150.f, 0.f, 0.f);
+    Pawn->mDesiredVelocity = FVector(150.f, 0.f, 0.f);
     Level.Tick(Frame, 1);
     if (Case.bFreed) {
       EXPECT_EQ(Pawn->StuckNotices, 0);
@@ -338,7 +338,7 @@ TEST_F(PawnMovementTest, APawnWithoutAControllerStopsDeadUnlessItRunsWithoutOne)
   ASSERT_TRUE(Pawn);
   Pawn->Controller->UnPossess();
   ASSERT_EQ(Pawn->Controller, nullptr);
-  Pawn->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   Pawn->Velocity = FVector(300.f, 0.f, 0.f);
   Pawn->Acceleration = FVector(10.f, 0.f, 0.f);
   Level.Tick(Frame, 5);
@@ -357,7 +357,7 @@ TEST_F(PawnMovementTest, AZeroFrameTimeMovesNothing) {
   Level.Build();
   AGloamPawn* Pawn = SpawnWalker(Level, 0.f, 0.f);
   ASSERT_TRUE(Pawn);
-  Pawn->mRequestedVelocity = FVector(300.f, 0.f, 0.f);
+  Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   const FVector Before = Pawn->Location;
   PerformPawnPhysics(Pawn, 0.f);
   EXPECT_EQ(Pawn->Location, Before);
@@ -453,10 +453,10 @@ TEST_F(PawnMovementTest, TheVelocityOfAStepComesFromRootMotionOrTheRequestWithTh
     Mesh->RootMotionMode = Case.Mode;
     Mesh->PreviousRootMotionMode = Case.Previous;
     Mesh->RootMotionTranslation = Case.Translation;
-    Pawn->mRequestedVelocity = Case.Requested;
-    Pawn->mExtraVelocity = Case.Extra;
+    Pawn->mDesiredVelocity = Case.Requested;
+    Pawn->mForcedVelocity = Case.Extra;
     Pawn->Acceleration = FVector(1, 1, 1);
-    Pawn->UpdateMoveVelocity(Frame);
+    Pawn->ComputeAnimatedVelocity(Frame);
     EXPECT_NEAR(FDist(Pawn->Velocity, Case.Expected), 0.f, 1e-3f);
     EXPECT_EQ(Pawn->Acceleration, FVector());
     if (Case.Mode != RMM_Ignore && Case.Previous != RMM_Ignore) {
@@ -464,10 +464,10 @@ TEST_F(PawnMovementTest, TheVelocityOfAStepComesFromRootMotionOrTheRequestWithTh
     }
   }
   // Root motion that is not finite gives no velocity.
-  Pawn->mExtraVelocity = FVector();
+  Pawn->mForcedVelocity = FVector();
   Mesh->RootMotionMode = Mesh->PreviousRootMotionMode = RMM_Velocity;
   Mesh->RootMotionTranslation = FVector(std::numeric_limits<FLOAT>::infinity(), 0.f, 0.f);
-  Pawn->UpdateMoveVelocity(Frame);
+  Pawn->ComputeAnimatedVelocity(Frame);
   EXPECT_EQ(Pawn->Velocity, FVector());
 }
 

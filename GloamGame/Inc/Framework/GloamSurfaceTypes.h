@@ -5,6 +5,7 @@
 // its surface value. Game thread; nothing here keeps state.
 #pragma once
 
+#include "UnHook.h"
 #include "UnMath.h"
 #include "UnName.h"
 #include "UnPhysMaterial.h"
@@ -94,6 +95,27 @@ struct FSurfaceSoundValues {
 void PlaySurfaceSwitchSound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
                             UAkEvent* _Event, const FString& _SwitchName, BYTE _SurfaceType, UObject* _Object,
                             const FSurfaceSoundValues& _Values, BYTE _bUseSoundValue, FLOAT _SoundValue);
+// A surface-dependent effect at a hit: its row's sound played on the instigator's emitter for the
+// bone (announced to the sound manager's listeners), and its particle template handed to the
+// effect listeners with the place and the yaw.
+struct FSurfaceEffectParams {
+  UGloamSurfaceDependentEvent* Template = nullptr;
+  FVector HitLocation;
+  FVector HitNormal;
+  FVector Direction;
+  // Degrees.
+  FLOAT Yaw = 0.f;
+  AActor* Instigator = nullptr;
+  AActor* HitActor = nullptr;
+  UPrimitiveComponent* HitComponent = nullptr;
+  UPhysicalMaterial* Surface = nullptr;
+  FName BoneName;
+  UBOOL bFirstFoot = FALSE;
+};
+void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventEntry& _Entry);
+// Told of every surface effect played, with the particle template of its row (null when none).
+TMulticastHook<void(const FSurfaceEffectParams&, UObject*)>& OnSurfaceEffectPlayed();
+
 // The physical material of the last used material of the mesh that has one; null when none has.
 UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh);
 // The surface type of the first used material whose physical material has the game's property

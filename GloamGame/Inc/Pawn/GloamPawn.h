@@ -7,7 +7,6 @@
 #include "UnHook.h"
 
 class FAnimBlackboard;
-class UAnimNode;
 class UAnimNotify;
 class UAkEvent;
 class UFloatAverager;
@@ -16,6 +15,7 @@ class UGloamRagdollComponent;
 class UGloamSurfaceDependentEvent;
 class UPhysicalMaterial;
 struct FAnimNotifyEventRecord;
+struct FCollisionQueryHit;
 struct FGloamPawnContact;
 
 class USkeletalMesh;
@@ -46,6 +46,12 @@ DECLARE_STRUCT(FGloamCustomAnimSlot)
 inline constexpr DWORD GLOAMPAWN_DesiredVelocityActive = 1u << 3;
 inline constexpr DWORD GLOAMPAWN_CollisionSizePending = 1u << 5;
 inline constexpr DWORD GLOAMPAWN_RoomTrackingOff = 1u << 6;
+
+// The collision channels a pawn's overlap query adds for the hero and for the NPCs.
+inline constexpr DWORD GLOAMPAWN_HeroChannel = 0x1000;
+inline constexpr DWORD GLOAMPAWN_NPCChannel = 0x2000;
+// The engine trace flags whose channels the resize tests query.
+inline constexpr DWORD GLOAMPAWN_ResizeTraceFlags = 0x8020DF;
 
 // Custom action kinds index the pawn's tables 1..140; 0 is none.
 inline constexpr INT GLOAMPAWN_MaxCustomActionKind = 140;
@@ -102,9 +108,9 @@ public:
   // Set during a step by whoever wants the pawn's velocity left as it is at the end of the step.
   BITFIELD mbKeepVelocity : 1 = 0;
   // The velocity the game asks for (the controller's, a move request's), used without root motion.
-  FVector mRequestedVelocity;
-  // When not zero, replaces the velocity's part along it.
-  FVector mExtraVelocity;
+  FVector mDesiredVelocity;
+  // When not zero, replaces the velocity's part along it (a forced component).
+  FVector mForcedVelocity;
   // The collision channel its movement checks pass.
   BYTE mMoveChannel = COLLISIONCHANNEL_None;
   // The last walking hook value, and the speed smoothed over frames.
@@ -117,9 +123,9 @@ public:
   void PerformPhysics(FLOAT DeltaSeconds) override;
   // The engine's pawn physics, for the modes the mover leaves to it.
   void PerformEnginePhysics(FLOAT DeltaSeconds) { APawn::PerformPhysics(DeltaSeconds); }
-  // The velocity of the step: the mesh's root motion, else the requested velocity (with the extra
+  // The velocity of the step: the mesh's root motion, else the desired velocity (with the forced
   // velocity's part), and no acceleration. Nothing for a time step below 1e-8.
-  virtual void UpdateMoveVelocity(FLOAT _TimeStep);
+  virtual void ComputeAnimatedVelocity(FLOAT _TimeStep);
   // The volume's gravity times the gravity scale.
   FLOAT GetGravityZ() override;
   // A wall the mover ran into: the engine's hit processing, and the pawn-to-pawn handler for a
@@ -186,8 +192,6 @@ public:
   UGloamSurfaceDependentEvent* mFootstepEffects[GLOAMPAWN_NumFootstepEffects] = {};
   // Stands for the traced surface for some footstep kinds.
   UPhysicalMaterial* mFootstepOverrideSurface = nullptr;
-  // Held while GLOAMPAWN_DesiredVelocityActive is set.
-  FVector mDesiredVelocity;
   // Location at the start of the last actor tick.
   FVector mPreviousLocation;
   // Its mode 0 is applied at the start of play.
@@ -256,8 +260,8 @@ public:
 
   // -- Custom actions (by kind 1..140) --------------------------------------------------------------
   virtual void NotifyCurrentCustomAction(BYTE _Kind, const FAnimNotifyEventRecord& _Event);
-  // Animation-end notifies of a custom animation node.
-  virtual void OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& /*_Event*/, UAnimNode* /*_Node*/) {}
+  // Animation-end notifies of an animation node (its index in the mesh's tree).
+  virtual void OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& /*_Event*/, INT /*_NodeIndex*/) {}
   virtual UBOOL PlayCustomActionByKind(BYTE _Kind, INT _A = 0, INT _B = 0);
   // Starts the action (asking the one that runs to stop); TRUE when it runs. Listeners hear it.
   virtual UBOOL PlayCustomAction(UGloamCustomAction* _Action, INT _A = 0, INT _B = 0);
@@ -285,6 +289,23 @@ public:
   // mCustomAnimNodeKeys[kind], or None.
   FName GetCustomAnimNodeKey(INT _Kind) const;
 
+  // -- Collision size and overlaps ----------------------------------------------------------------
+  // Asks for a cylinder of that radius and half height: reached at once when there is room, else
+  // in steps on the following special ticks. TRUE when the size is reached.
+  virtual UBOOL SetCollisionSize(FLOAT _Radius, FLOAT _Height);
+  // TRUE when no change is pending or the asked-for size was reached now.
+  virtual UBOOL ApplyCollisionSize();
+  // Whether a cylinder of that size fits where the pawn would be (its feet kept where they are
+  // while a base offset is set): _OutLocation; what is in the way goes to _OutHits.
+  virtual UBOOL CanResizeAt(FLOAT _Radius, FLOAT _Height, FVector& _OutLocation, TArray<FCollisionQueryHit>& _OutHits);
+  // The game's cylinder test for algorithms 1 and 2; the engine's for 0.
+  UBOOL IsOverlapping(AActor* _Other, FCheckResult* _Hit = nullptr, UPrimitiveComponent* _OtherPrimitive = nullptr,
+                      UPrimitiveComponent* _MyPrimitive = nullptr) override;
+  // What a cylinder of the pawn's size at the location overlaps on the channels of the trace
+  // flags (and the hero's or the NPCs' own channel): one hit per actor, in the order found. FALSE,
+  // with nothing, without a colliding cylinder.
+  virtual UBOOL QueryPawnOverlaps(const FVector& _Location, DWORD _TraceFlags, TArray<FCollisionQueryHit>& _OutHits);
+
   // -- Mesh offsets and mesh sets -----------------------------------------------------------------
   virtual INT AddExtraMeshSets(const TArray<UObject*>& _Sets);
   virtual void RemoveExtraMeshSets(INT _Handle);
@@ -293,6 +314,8 @@ public:
   }
   virtual void SetBaseMeshSets(const TArray<UObject*>& _Sets);
   virtual void SetExtraTranslationOffset(FLOAT _Offset);
+  // The special tick's part: the smoother advances and, while walking, places the mesh.
+  void TickMeshTranslation(FLOAT _DeltaSeconds);
 
   // -- Movement -------------------------------------------------------------------------------------
   // The probe depth of subclasses' floor probes: the pawn's step height.
@@ -303,8 +326,9 @@ public:
   virtual void OnPawnHit(const FPawnMoveHit& /*_Hit*/, FLOAT /*_Drag*/) {}
   virtual void OnContactAdded(const FGloamPawnContact& /*_Contact*/) {}
   virtual void OnTouchedBy(AGloamPawn* /*_Other*/) {}
+  // The velocity to hold: set with GLOAMPAWN_DesiredVelocityActive, which keeps friction and
+  // braking off.
   virtual void SetDesiredVelocity(const FVector& _Velocity);
-  virtual void ComputeAnimatedVelocity(FLOAT _DeltaTime);
 
   // -- Footsteps ------------------------------------------------------------------------------------
   // Stores the kind, then PlayFootstepEffect(notify, kind, 0).
@@ -341,6 +365,11 @@ public:
   void PostScriptDestroyed() override;
   void PossessedBy(AController* _Controller) override;
   FGuid* GetSecondaryBlock() override;
+  // Animation-end notifies reach the custom animation nodes' listeners and the running action;
+  // every animation event reaches the animation-event listeners.
+  void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
+  // A desired velocity holds: no friction and no braking meanwhile.
+  void CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _Friction, UBOOL _bBrake = TRUE) override;
 
   // Plays the entry's animation on its node: non-zero when it started (the pawn's mesh has the
   // animation and the node exists).

@@ -314,7 +314,7 @@ public:
                                const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits);
   void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum) override;
   // A hurt reaction holds the hero's own movement when it says so, and its push moves the hero.
-  void UpdateMoveVelocity(FLOAT _TimeStep) override;
+  void ComputeAnimatedVelocity(FLOAT _TimeStep) override;
   // A dead hero's reaction ends at once.
   void Died(AController* Killer, const FVector& HitLocation) override;
   void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;

@@ -159,6 +159,17 @@ void PlaySurfaceSwitchSound(AActor* _Actor, FName _AttachName, const FVector& _L
   PlayNoSurfaceSound(_Actor, _SurfaceType);
 }
 
+TMulticastHook<void(const FSurfaceEffectParams&, UObject*)>& OnSurfaceEffectPlayed() {
+  static TMulticastHook<void(const FSurfaceEffectParams&, UObject*)> Hook;
+  return Hook;
+}
+
+void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventEntry& _Entry) {
+  if (!_Params.Template) return;
+  PlaySurfaceEntrySound(_Params.Instigator, _Params.BoneName, _Params.HitLocation, _Params.HitNormal, _Entry);
+  OnSurfaceEffectPlayed().Broadcast(_Params, _Entry.ImpactEffectTemplate);
+}
+
 UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh) {
   if (!_Mesh) return nullptr;
   for (INT Index = _Mesh->GetNumElements() - 1; Index >= 0; --Index) {

@@ -11,6 +11,8 @@
 #include "GloamPawnPhysics.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSmartObject.h"
+#include "AnimNotifyEvents.h"
+#include "UnAnimBlackboard.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnScriptHandlers.h"
@@ -45,8 +47,8 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mGravityScale, CPF_Edit);
   PROPERTY_BOOL(mbUseFloorSupport, CPF_Edit);
   PROPERTY_BOOL(mbKeepVelocity, CPF_Transient);
-  PROPERTY(mRequestedVelocity, CPF_Transient);
-  PROPERTY(mExtraVelocity, CPF_Transient);
+  PROPERTY(mDesiredVelocity, CPF_Transient);
+  PROPERTY(mForcedVelocity, CPF_Transient);
   PROPERTY(mMoveChannel, CPF_Edit);
   PROPERTY(mWalkingHookValue, CPF_Transient);
   PROPERTY(mSmoothedSpeed, CPF_Transient);
@@ -63,6 +65,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mLastFootstepKind, CPF_Transient);
   PROPERTY(mRoomType, CPF_Transient);
   PROPERTY(mCollisionAlgorithm, CPF_Edit);
+  PROPERTY(mSecondaryBlock, CPF_Transient);
   PROPERTY_INT(mPawnFlags);
   PROPERTY(mBaseTranslationOffset);
   PROPERTY(mReferenceBoneName, CPF_Edit);
@@ -73,7 +76,6 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mFootstepBoneNames, CPF_Edit);
   PROPERTY(mFootstepEffects, CPF_Edit);
   PROPERTY(mFootstepOverrideSurface, CPF_Edit);
-  PROPERTY(mDesiredVelocity, CPF_Transient);
   PROPERTY(mPreviousLocation, CPF_Transient);
   PROPERTY(mGuidance, CPF_Edit);
   PROPERTY(mPreviousRoomId, CPF_Transient);
@@ -137,21 +139,23 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   mSmoothedSpeed += (Velocity.Size() - mSmoothedSpeed) * Blend;
 }
 
-void AGloamPawn::UpdateMoveVelocity(FLOAT _TimeStep) {
-  if (_TimeStep < 1e-8f) return;
+void AGloamPawn::ComputeAnimatedVelocity(FLOAT _TimeStep) {
+  if (Abs(_TimeStep) < 1e-8f) return;
   const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
                             Mesh->PreviousRootMotionMode != RMM_Ignore;
   if (bRootMotion) {
-    const FVector World = Mesh->LocalToWorld.TransformNormal(Mesh->RootMotionTranslation) / _TimeStep;
-    Velocity = IsFiniteVector(World) ? World : FVector();
+    const FVector Translation = Mesh->RootMotionTranslation;
+    const FVector World = Mesh->LocalToWorld.TransformNormal(Translation) / _TimeStep;
+    Velocity = IsFiniteVector(Translation) && IsFiniteVector(World) ? World : FVector();
     Mesh->RootMotionTranslation = FVector();
   } else {
-    Velocity = mRequestedVelocity;
+    // A desired velocity that is not a number stops the pawn rather than reaching the mover.
+    Velocity = mDesiredVelocity.IsNearlyZero() || !IsFiniteVector(mDesiredVelocity) ? FVector() : mDesiredVelocity;
   }
-  if (Abs(mExtraVelocity.X) >= 0.0001f || Abs(mExtraVelocity.Y) >= 0.0001f || Abs(mExtraVelocity.Z) >= 0.0001f) {
-    const FVector Along = mExtraVelocity.SafeNormal();
-    Velocity += mExtraVelocity - Along * (Velocity | Along);
-  }
+  const FVector& Forced = mForcedVelocity;
+  const UBOOL bForced = (Abs(Forced.X) >= 0.0001f || Abs(Forced.Y) >= 0.0001f || Abs(Forced.Z) >= 0.0001f) &&
+                        !Forced.IsNearlyZero() && IsFiniteVector(Forced);
+  if (bForced) Velocity = Velocity - Forced * ((Velocity | Forced) / (Forced | Forced)) + Forced;
   Acceleration = FVector();
 }
 
@@ -343,9 +347,123 @@ FName AGloamPawn::GetCustomAnimNodeKey(INT _Kind) const {
   return _Kind >= 0 && _Kind < mCustomAnimNodeKeys.Num() ? mCustomAnimNodeKeys[_Kind] : FName();
 }
 
-UBOOL AGloamPawn::PlayCustomAnimNode(const FCustomActionAnim& /*_Request*/) { return FALSE; }
+namespace {
 
-void AGloamPawn::StopCustomAnimNode(const FCustomActionAnim& /*_Request*/) {}
+// The custom animation nodes' request block in the input blackboard, and the name the node
+// publishes in the output blackboard.
+constexpr INT CustomAnimRequestSize = 96;
+constexpr INT RequestAnimName = 4;
+constexpr INT RequestValues = 12;
+constexpr INT RequestCleared = 24;
+constexpr INT RequestFlags = 32;
+constexpr INT RequestStopBlendOut = 36;
+constexpr INT RequestModesA = 84;
+constexpr INT RequestModesB = 87;
+constexpr INT RequestState = 92;
+constexpr INT PublishedAnimName = 16;
+constexpr INT CustomAnimPublishedSize = 24;
+constexpr DWORD REQFLAG_NodeFlag = 1u << 0;
+constexpr DWORD REQFLAG_Pending = 1u << 1;
+constexpr DWORD REQSTATE_Requested = (1u << 0) | (1u << 6);
+constexpr DWORD REQSTATE_Stop = 1u << 1;
+constexpr DWORD REQSTATE_ModesA = 1u << 4;
+constexpr DWORD REQSTATE_ModesB = 1u << 5;
+constexpr FLOAT MinStopBlendOut = 0.001f;
+
+template <class T> T& At(BYTE* _Block, INT _Offset) { return *reinterpret_cast<T*>(_Block + _Offset); }
+
+// The request block of the node kind's key; null without a key or a block of the node's size.
+BYTE* FindRequestBlock(FAnimBlackboard* _Board, FName _Key, INT _Size) {
+  if (!_Board || _Key.IsNone()) return nullptr;
+  const INT Entry = _Board->FindEntry(GetAnimInputKey(_Key));
+  if (Entry == INDEX_NONE) return nullptr;
+  const FAnimBlackboardEntry& Found = _Board->GetEntry(Entry);
+  if (Found.Offset == INDEX_NONE || Found.Size < _Size) return nullptr;
+  return static_cast<BYTE*>(_Board->GetData(Found.Offset));
+}
+
+}  // namespace
+
+UBOOL AGloamPawn::PlayCustomAnimNode(const FCustomActionAnim& _Request) {
+  if (_Request.AnimName.IsNone()) return FALSE;
+  BYTE* Block = FindRequestBlock(GetAnimationInputBlackboard(), GetCustomAnimNodeKey(_Request.Node),
+                                 CustomAnimRequestSize);
+  if (!Block) return FALSE;
+  DWORD& Flags = At<DWORD>(Block, RequestFlags);
+  DWORD& State = At<DWORD>(Block, RequestState);
+  Flags &= ~REQFLAG_NodeFlag;
+  State |= REQSTATE_Requested;
+  At<FLOAT>(Block, RequestValues) = _Request.Value1;
+  At<FLOAT>(Block, RequestValues + 4) = _Request.Value2;
+  At<FLOAT>(Block, RequestValues + 8) = _Request.Value3;
+  At<FName>(Block, RequestAnimName) = _Request.AnimName;
+  At<DWORD>(Block, RequestCleared) = 0;
+  Flags |= REQFLAG_Pending;
+  if (_Request.AnimFlags & CUSTOMANIM_PawnFlag) Flags |= REQFLAG_NodeFlag;
+  if (_Request.AnimFlags & CUSTOMANIM_Loop) {
+    appMemset(Block + RequestModesA, 2, 3);
+    State |= REQSTATE_ModesA;
+  } else {
+    appMemset(Block + RequestModesB, 0, 3);
+    State |= REQSTATE_ModesB;
+  }
+  return TRUE;
+}
+
+void AGloamPawn::StopCustomAnimNode(const FCustomActionAnim& _Request) {
+  if (_Request.AnimName.IsNone()) return;
+  BYTE* Block = FindRequestBlock(GetAnimationInputBlackboard(), GetCustomAnimNodeKey(_Request.Node),
+                                 CustomAnimRequestSize);
+  if (!Block) return;
+  At<DWORD>(Block, RequestState) |= REQSTATE_Stop;
+  At<FLOAT>(Block, RequestStopBlendOut) = _Request.Value3 >= MinStopBlendOut ? _Request.Value3 : MinStopBlendOut;
+}
+
+namespace {
+
+// Calls the listener's function of that name with the parameters, when it has one.
+template <class TFill> void TellListener(UObject* _Listener, FName _EventName, TFill _Fill) {
+  UFunction* Function = _Listener && !_Listener->IsPendingKill() ? _Listener->FindFunction(_EventName) : nullptr;
+  if (!Function) return;
+  FScriptParms Parms(Function);
+  _Fill(Parms);
+  _Listener->ProcessEvent(Function, Parms.GetData());
+}
+
+}  // namespace
+
+void AGloamPawn::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
+  Super::OnAnimationEvent(_Event, _Notify);
+  if (UAnimNotify_OnAnimEndEvent* End = Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) {
+    OnCustomAnimNodeEvent(_Event, End->mNodeIndex);
+    const FName AnimName = _Event.Sequence ? _Event.Sequence->SequenceName : FName();
+    for (INT Kind = 0; Kind < CANODE_NumWatched && !IsPendingKillActor(); ++Kind) {
+      BYTE* Published = FindRequestBlock(GetAnimationOutputBlackboard(), GetCustomAnimNodeKey(Kind),
+                                         CustomAnimPublishedSize);
+      if (!Published || AnimName.IsNone() || At<FName>(Published, PublishedAnimName) != AnimName) continue;
+      NotifyCurrentCustomAction((BYTE)Kind, _Event);
+      static const FName AnimEndName(TEXT("OnCustomAnimEnd"));
+      const TArray<UObject*> Listeners = mCustomAnimEndListeners;
+      for (UObject* Listener : Listeners) {
+        TellListener(Listener, AnimEndName, [&](FScriptParms& Parms) {
+          Parms.Parm<FName>(TEXT("_AnimName")) = AnimName;
+          Parms.Parm<INT>(TEXT("_NodeIndex")) = End->mNodeIndex;
+          Parms.Parm<INT>(TEXT("_Loops")) = End->mLoops;
+        });
+      }
+      break;
+    }
+  }
+  if (IsPendingKillActor()) return;
+  static const FName AnimationEventName(TEXT("OnAnimationEvent"));
+  const TArray<UObject*> Listeners = mAnimationEventListeners;
+  for (UObject* Listener : Listeners) {
+    TellListener(Listener, AnimationEventName, [&](FScriptParms& Parms) {
+      Parms.Parm<FName>(TEXT("_EventName")) = _Event.EventName;
+      Parms.Parm<UAnimNotify_AnimationEvent*>(TEXT("_Notify")) = _Notify;
+    });
+  }
+}
 
 void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
   if (!_Action) return;
@@ -365,6 +483,9 @@ void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
 
 void AGloamPawn::TickSpecial(FLOAT DeltaSeconds) {
   Super::TickSpecial(DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  ApplyCollisionSize();
+  TickMeshTranslation(DeltaSeconds);
   for (INT Node = 0; Node < mCustomAnimSlots.Num(); ++Node) {
     FGloamCustomAnimSlot& Slot = mCustomAnimSlots[Node];
     if (!Slot.bPlaying) continue;

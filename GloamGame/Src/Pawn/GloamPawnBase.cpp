@@ -236,26 +236,13 @@ void AGloamPawn::ClearDesiredVelocity() {
   mDesiredVelocity = FVector();
 }
 
-void AGloamPawn::ComputeAnimatedVelocity(FLOAT _DeltaTime) { UpdateMoveVelocity(_DeltaTime); }
+void AGloamPawn::CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _Friction, UBOOL _bBrake) {
+  if (mPawnFlags & GLOAMPAWN_DesiredVelocityActive) {
+    _Friction = 0.f;
+    _bBrake = FALSE;
+  }
+  Super::CalcVelocity(_DeltaSeconds, _MaxSpeed, _Friction, _bBrake);
+}
 
 void AGloamPawn::ProcessTouch(AActor* /*_Other*/, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
                               FVector /*_HitNormal*/) {}
-
-// ----------------------------------------------------------------------------------------------
-// Collision.
-
-void AGloamPawn::SetColliding(UBOOL /*_bColliding*/) {}
-
-void AGloamPawn::SetCollisionAlgorithm(BYTE _Algorithm) { mCollisionAlgorithm = _Algorithm; }
-
-void AGloamPawn::UpdateValuesForShowCollision() {}
-
-// ----------------------------------------------------------------------------------------------
-// Footsteps.
-
-void AGloamPawn::PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind) {
-  mLastFootstepKind = _Kind;
-  PlayFootstepEffect(_Notify, _Kind, FALSE);
-}
-
-void AGloamPawn::PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) {}

@@ -1,13 +1,44 @@
-// The pawn mesh's vertical offset (base, step and extra parts) and its lists of mesh sets.
+// The pawn mesh's vertical offset (base, step and extra parts, optionally smoothed) and its lists
+// of mesh sets.
 #include "GloamPawn.h"
 
+#include "FloatAverager.h"
 #include "UnSkeletalMeshComponent.h"
 
-void AGloamPawn::UpdateMeshesTranslationZ(FLOAT /*_BlendTime*/) {
+namespace {
+
+void SetMeshTranslationZ(USkeletalMeshComponent* _Mesh, FLOAT _Z) {
+  if (!appIsFinite(_Z)) return;
+  FVector Translation = _Mesh->Translation;
+  Translation.Z = _Z;
+  _Mesh->SetTranslation(Translation);
+}
+
+}  // namespace
+
+void AGloamPawn::UpdateMeshesTranslationZ(FLOAT _BlendTime) {
   if (!Mesh) return;
-  FVector Translation = Mesh->Translation;
-  Translation.Z = GetTotalTranslationZ();
-  Mesh->SetTranslation(Translation);
+  const FLOAT Target = GetTotalTranslationZ();
+  if (!mTranslationSmoother) {
+    SetMeshTranslationZ(Mesh, Target);
+    return;
+  }
+  mTranslationSmoother->SetTarget(Target);
+  if (_BlendTime != 0.f) {
+    mTranslationSmoother->StartBlend(_BlendTime);
+    return;
+  }
+  // A running blend takes the mesh to the new target itself.
+  if (!mTranslationSmoother->IsBlending()) {
+    mTranslationSmoother->Reset(Target);
+    SetMeshTranslationZ(Mesh, Target);
+  }
+}
+
+void AGloamPawn::TickMeshTranslation(FLOAT _DeltaSeconds) {
+  if (!mTranslationSmoother) return;
+  mTranslationSmoother->Update(_DeltaSeconds);
+  if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->CurrentValue);
 }
 
 void AGloamPawn::SetBaseTranslationOffset(FLOAT _Offset) {

@@ -295,7 +295,7 @@ void WalkingStep(FPawnMoveContext& Context) {
   UpdateRootMotionFlags(Context);
   Pawn->Velocity.Z = 0.f;
   Pawn->Acceleration.Z = 0.f;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Horizontal(Pawn->Velocity);
   SeedFloorFromBase(Context);
   Pawn->mbKeepVelocity = 0;
@@ -354,7 +354,7 @@ UBOOL FallingStep(FPawnMoveContext& Context, FPawnMoveHit& LandingHit) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
   const FLOAT OldVelocityZ = Pawn->Velocity.Z;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Pawn->Velocity.Z = OldVelocityZ + Context.TimeStep * Context.GravityZ;
   Context.StepVelocity = Pawn->Velocity;
   Pawn->mbKeepVelocity = 0;
@@ -394,7 +394,7 @@ void FlyingStep(FPawnMoveContext& Context) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
   Pawn->mbKeepVelocity = 0;
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Pawn->Velocity;
   BuildStepCollisionCache(Context, GetFlyingSweptBox(Context, Context.StepVelocity * Context.TimeStep, TRUE));
   UpdateStepRotation(Context);
@@ -414,7 +414,7 @@ void DrivenStep(FPawnMoveContext& Context) {
   UpdateRootMotionFlags(Context);
   SeedFloorFromBase(Context);
   if (Context.HasFlag(PMF_RootMotion)) {
-    Pawn->UpdateMoveVelocity(Context.TimeStep);
+    Pawn->ComputeAnimatedVelocity(Context.TimeStep);
     Context.StepVelocity = Pawn->Velocity;
     UpdateStepRotation(Context);
   } else {
@@ -462,7 +462,7 @@ void DrivenStep(FPawnMoveContext& Context) {
 void PushThroughStep(FPawnMoveContext& Context) {
   AGloamPawn* Pawn = Context.Pawn;
   UpdateRootMotionFlags(Context);
-  Pawn->UpdateMoveVelocity(Context.TimeStep);
+  Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Context.StepVelocity = Pawn->Velocity;
   SeedFloorFromBase(Context);
   Pawn->mbKeepVelocity = 0;

@@ -81,15 +81,8 @@ FVector AGloamPawn_Hero::GetCrouchedCenter() const {
 }
 
 void AGloamPawn_Hero::RequestCollisionSize(FLOAT _Radius, FLOAT _HalfHeight) {
-  const UBOOL bCurrent = CylinderComponent && CylinderComponent->CollisionRadius == _Radius &&
-                         CylinderComponent->CollisionHeight == _HalfHeight;
-  if (mDesiredCollisionRadius == _Radius && mDesiredCollisionHeight == _HalfHeight && bCurrent) return;
-  mPawnFlags |= GLOAMPAWN_CollisionSizePending;
-  mDesiredCollisionRadius = _Radius;
-  mDesiredCollisionHeight = _HalfHeight;
-  // The pending size takes effect at once (nothing of the pawn's collision update defers it yet).
-  if (CylinderComponent) CylinderComponent->SetCylinderSize(_Radius, _HalfHeight);
-  mPawnFlags &= ~GLOAMPAWN_CollisionSizePending;
+  // The pawn's pending-size path: nothing when the size is already asked for and in place.
+  SetCollisionSize(_Radius, _HalfHeight);
 }
 
 UBOOL AGloamPawn_Hero::SetCrouched(UBOOL _bCrouch, UBOOL _bInstant) {

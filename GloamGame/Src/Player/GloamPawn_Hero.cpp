@@ -451,8 +451,8 @@ void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FV
   TakeGloamDamage(Damage, InstigatedBy, HitLocation, Momentum, InstigatedBy ? InstigatedBy->Pawn : nullptr, 0);
 }
 
-void AGloamPawn_Hero::UpdateMoveVelocity(FLOAT _TimeStep) {
-  Super::UpdateMoveVelocity(_TimeStep);
+void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
+  Super::ComputeAnimatedVelocity(_TimeStep);
   if (_TimeStep < 1e-8f || !mHurtReactionComponent) return;
   if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
     Velocity.X = 0.f;

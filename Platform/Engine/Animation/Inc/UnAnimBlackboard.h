@@ -50,7 +50,7 @@ public:
   // The entry of a key; INDEX_NONE when there is none.
   INT FindEntry(DWORD Key) const;
   // The offset of a variable of Size bytes, added with Initial (Size bytes, or zeros) when it does
-  // not exist; INDEX_NONE for key 0, a size of 0 or above 64, or an existing variable of another size.
+  // not exist; INDEX_NONE for key 0, a size of 0 or above 128, or an existing variable of another size.
   INT FindOrAdd(DWORD Key, INT Size, const void* Initial);
 
   // Writes a variable, adding it when missing; an existing one of another size is left alone

@@ -18,7 +18,8 @@ FAnimInputKeyTable& KeyTable() {
   return Table;
 }
 
-constexpr INT MaxVariableSize = 64;
+// The largest variable: the custom animation nodes' request blocks are 96 bytes.
+constexpr INT MaxVariableSize = 128;
 
 }  // namespace
 

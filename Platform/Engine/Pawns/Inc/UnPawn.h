@@ -157,8 +157,8 @@ protected:
   // below starts a fall.
   virtual void PhysWalking(FLOAT DeltaSeconds);
   void PhysicsRotation(FLOAT DeltaSeconds) override;
-  // Velocity toward Acceleration at AccelRate, braking when there is none.
-  void CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction);
+  // Velocity toward Acceleration at AccelRate, braking (with bBrake) when there is none.
+  virtual void CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction, UBOOL bBrake = TRUE);
 
 private:
   NOT_REFLECTED UBOOL bDying = FALSE;

@@ -140,11 +140,12 @@ void APawn::CheckDesiredRotation() {
   if (bDesiredRotationSet && bUnlockWhenReached && Rotation == DesiredRotation) ResetDesiredRotation();
 }
 
-void APawn::CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction) {
+void APawn::CalcVelocity(FLOAT DeltaSeconds, FLOAT MaxSpeed, FLOAT Friction, UBOOL bBrake) {
   FVector Accel = Acceleration;
   if (Physics == PHYS_Walking) Accel.Z = 0.f;
   if (Accel.SizeSquared() > Square(AccelRate)) Accel = Accel.SafeNormal() * AccelRate;
   if (Accel.IsNearlyZero()) {
+    if (!bBrake) return;
     // Braking: lose speed at the acceleration rate, never turning round.
     const FLOAT Speed = Velocity.Size();
     const FLOAT NewSpeed = Max(0.f, Speed - (AccelRate + Friction * Speed) * DeltaSeconds);
