@@ -4,7 +4,9 @@
 // side only reads them (and scales the move speed by the difficulty).
 #pragma once
 
+#include "UnArray.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UAkEvent;
 class UGloamItemSettings;

@@ -120,7 +120,6 @@ public:
   UGloamFocusModeComponent* mFocusComponent = nullptr;
   UGloamEquipment* mEquipment = nullptr;
   UGloamHurtReactionComponent* mHurtReactionComponent = nullptr;
-  FVector mViewRotationInput;
   UGloamRotationControl* mRotationControl = nullptr;
   // Timed speed multipliers and their remaining times, kept in step (value i runs out after time i).
   TArray<FLOAT> mSpeedMultipliers;
@@ -274,6 +273,8 @@ public:
 
   // == Overrides ===================================================================================
   void PostBeginPlay() override;
+  // Once every component is ready, the reset listeners hear it (output 1) and are dropped.
+  UBOOL IsReadyForInitialization() override;
   // The log names the hero its controller takes.
   void PossessedBy(AController* _Controller) override;
   void BeginDestroy() override;

@@ -95,7 +95,6 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mFocusComponent);
   PROPERTY(mEquipment);
   PROPERTY(mHurtReactionComponent);
-  PROPERTY(mViewRotationInput, CPF_Transient);
   PROPERTY(mRotationControl);
   PROPERTY(mSpeedMultipliers, CPF_Transient);
   PROPERTY(mSpeedMultiplierTimes, CPF_Transient);
@@ -183,6 +182,18 @@ void AGloamPawn_Hero::PostBeginPlay() {
     }
   }
   UpdateInitialPlacement();
+}
+
+UBOOL AGloamPawn_Hero::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  TArray<INT> Outputs;
+  Outputs.AddItem(1);
+  const TArray<UObject*> Listeners = mResetListeners;
+  mResetListeners.Empty();
+  for (UObject* Listener : Listeners) {
+    if (USequenceEvent* Event = Cast<USequenceEvent>(Listener)) Event->CheckActivate(this, this, FALSE, &Outputs);
+  }
+  return TRUE;
 }
 
 void AGloamPawn_Hero::PossessedBy(AController* _Controller) {
