@@ -239,6 +239,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCustomAnimSlot>();
     P.Struct<FGloamRagdollState>();
     P.Struct<FGloamExtraMeshSets>();
+    P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class PawnCollisionSizeTest : public testing::Test {
@@ -154,6 +156,34 @@ TEST_F(PawnCollisionSizeTest, AnIgnoredBlockerIsWalkedThrough) {
   const FVector Before = Pawn->Location;
   Level.GetWorld()->MoveActor(Pawn, FVector(30, 0, 0), Pawn->Rotation, 0, Hit);
   EXPECT_NEAR(Pawn->Location.X, Before.X + 30.f, 1e-3f);
+}
+
+TEST_F(PawnCollisionSizeTest, ASizeThatIsNotANumberIsRefusedAndChangesNothing) {
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
+  EXPECT_FALSE(Pawn->SetCollisionSize(NaN, 50.f));
+  EXPECT_FALSE(Pawn->SetCollisionSize(30.f, std::numeric_limits<FLOAT>::infinity()));
+  EXPECT_EQ(Radius(), 30.f);
+  EXPECT_EQ(Height(), 50.f);
+  EXPECT_FALSE(Pending());
+}
+
+TEST_F(PawnCollisionSizeTest, TheOverlapQueryListsEachActorOnceAndNeedsACollidingCylinder) {
+  AGloamPawn* Other = SpawnPawn(FVector(40, 0, 51));
+  ASSERT_TRUE(Other);
+  TArray<FCollisionQueryHit> Hits;
+  ASSERT_TRUE(Pawn->QueryPawnOverlaps(FVector(30, 0, 51), TRACE_Pawns | TRACE_Level, Hits));
+  TArray<AActor*> Actors;
+  for (const FCollisionQueryHit& Hit : Hits) {
+    AActor* Actor = Hit.Component ? Hit.Component->GetOwner() : nullptr;
+    EXPECT_FALSE(Actors.ContainsItem(Actor));
+    Actors.AddItem(Actor);
+  }
+  EXPECT_TRUE(Actors.ContainsItem(Other));
+  EXPECT_FALSE(Actors.ContainsItem(Pawn)) << "not itself";
+
+  Pawn->SetCollision(FALSE, FALSE, FALSE);
+  EXPECT_FALSE(Pawn->QueryPawnOverlaps(FVector(30, 0, 51), TRACE_Pawns, Hits));
+  EXPECT_EQ(Hits.Num(), 0);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ class UGloamSurfaceDependentEvent;
 class UPhysicalMaterial;
 struct FAnimNotifyEventRecord;
 struct FCollisionQueryHit;
-struct FGloamPawnContact;
 
 class USkeletalMesh;
 class UGloamHealthComponent;
@@ -69,6 +68,18 @@ struct FGloamRagdollState {
   BYTE Priority = 0;
 };
 DECLARE_STRUCT(FGloamRagdollState)
+
+// A recent contact of the pawn, keyed by what was touched: refreshed by touches and wall hits,
+// aged each physics update and dropped once it has not been refreshed for five updates' time.
+struct FGloamPawnContact {
+  UObject* Key = nullptr;
+  FVector Location;
+  FVector Normal;
+  FLOAT Age = 0.f;
+  BYTE bTouched = 0;
+  BYTE bNew = 0;
+};
+DECLARE_STRUCT(FGloamPawnContact)
 
 // An extra list of mesh sets, known by the handle AddExtraMeshSets gave out.
 struct FGloamExtraMeshSets {
@@ -128,10 +139,9 @@ public:
   virtual void ComputeAnimatedVelocity(FLOAT _TimeStep);
   // The volume's gravity times the gravity scale.
   FLOAT GetGravityZ() override;
-  // A wall the mover ran into: the engine's hit processing, and the pawn-to-pawn handler for a
-  // game pawn.
+  // A wall the mover ran into: a game pawn hears OnTouchedBy first; then the engine's hit
+  // processing, OnPawnHit for a game pawn, and the contact recorded.
   virtual void NotifyHitWall(const FPawnMoveHit& _Hit, FLOAT _TimeSlice);
-  virtual void HandlePawnHit(AGloamPawn* /*_Other*/, const FPawnMoveHit& /*_Hit*/) {}
   // The mover hit world geometry (after the commit).
   virtual void NotifyHitWorld(const FVector& /*_Location*/, const FVector& /*_Normal*/) {}
   void WalkingHook(FLOAT _Value) override;
@@ -221,6 +231,7 @@ public:
   // Animation sequence names reported invalid, each once.
   TArray<FName> mInvalidSequences;
   UGloamRagdollComponent* mRagdollComponent = nullptr;
+  TArray<FGloamPawnContact> mContacts;
 
   // -- Script natives -----------------------------------------------------------------------------
   SCRIPT_NATIVE(void, OnInvalidSequence, (FName _SequenceName))
@@ -314,6 +325,9 @@ public:
   }
   virtual void SetBaseMeshSets(const TArray<UObject*>& _Sets);
   virtual void SetExtraTranslationOffset(FLOAT _Offset);
+  // The walking step's hook with the opposite of the height of a step it climbed (0 once past
+  // it): the step offset, blended over 0.1 s.
+  virtual void SmoothStep(FLOAT _Offset);
   // The special tick's part: the smoother advances and, while walking, places the mesh.
   void TickMeshTranslation(FLOAT _DeltaSeconds);
 
@@ -329,8 +343,18 @@ public:
   // The velocity to hold: set with GLOAMPAWN_DesiredVelocityActive, which keeps friction and
   // braking off.
   virtual void SetDesiredVelocity(const FVector& _Velocity);
+  // A contact with the key at the place: refreshed when known, else added as new.
+  void RecordContact(UObject* _Key, const FVector& _Location, const FVector& _Normal);
+  // Ages the contacts by the time and drops those not refreshed for five times that long.
+  void AgeContacts(FLOAT _DeltaSeconds);
 
   // -- Footsteps ------------------------------------------------------------------------------------
+  // A walking pawn whose feet no animation sets down (no mesh, or one without animations) plays
+  // its steps every mFootstepStride units walked, one foot then the other; 0: never.
+  FLOAT mFootstepStride = 0.f;
+  FLOAT mFootstepDistance = 0.f;
+  BITFIELD mbNextFootstepLeft : 1 = 0;
+  void UpdateStrideFootsteps(const FVector& _MovedFrom);
   // Stores the kind, then PlayFootstepEffect(notify, kind, 0).
   void PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind);
   virtual void PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag);

@@ -32,6 +32,7 @@ inline constexpr DWORD PMF_MoveSmooth = 0x1000;
 inline constexpr DWORD PMF_Hero = 0x2000;
 inline constexpr DWORD PMF_FloorSupport = 0x4000;   // the pawn uses floor-support logic
 inline constexpr DWORD PMF_NoSupportProbes = 0x8000;
+inline constexpr DWORD PMF_SteppedUp = 0x10000;      // a walking step climbed a step
 
 // The mover's constants.
 inline constexpr FLOAT PAWNMOVE_NegligibleComponent = 0.0001f;

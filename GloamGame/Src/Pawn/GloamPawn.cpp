@@ -32,6 +32,15 @@ IMPLEMENT_STRUCT(FGloamRagdollState, GloamGame) {
   PROPERTY(Priority);
 }
 
+IMPLEMENT_STRUCT(FGloamPawnContact, GloamGame) {
+  PROPERTY(Key);
+  PROPERTY(Location);
+  PROPERTY(Normal);
+  PROPERTY(Age);
+  PROPERTY(bTouched);
+  PROPERTY(bNew);
+}
+
 IMPLEMENT_STRUCT(FGloamExtraMeshSets, GloamGame) {
   PROPERTY(Handle);
   PROPERTY(Sets);
@@ -96,6 +105,10 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mIgnoredBlockers, CPF_Transient);
   PROPERTY(mInvalidSequences, CPF_Transient);
   PROPERTY(mRagdollComponent);
+  PROPERTY(mContacts, CPF_Transient);
+  PROPERTY(mFootstepStride, CPF_Edit);
+  PROPERTY(mFootstepDistance, CPF_Transient);
+  PROPERTY_BOOL(mbNextFootstepLeft, CPF_Transient);
   NATIVE(OnPlayCustomAction);
   NATIVE(OnInvalidSequence);
   NATIVE(OnCustomActionEnded);
@@ -121,22 +134,65 @@ IMPLEMENT_CLASS(AGloamPawn) {
 
 namespace {
 
-// How quickly the smoothed speed follows the real one: about a tenth of a second.
-constexpr FLOAT SpeedSmoothingRate = 10.f;
+// The share of the way to the present speed the smoothed speed goes each update: dt / (dt / 2 + dt).
+constexpr FLOAT SpeedSmoothingShare = 2.f / 3.f;
 
 UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(V.Y) && appIsFinite(V.Z); }
 
 }  // namespace
 
 void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
+  AgeContacts(DeltaSeconds);
   const UBOOL bMover = IsPawnMoverMode(Physics);
+  const FVector MovedFrom = Location;
   PerformPawnPhysics(this, DeltaSeconds);
+  if (IsPendingKillActor()) return;
+  // Contacts made by this update's moves; a listener may change the list.
+  const TArray<FGloamPawnContact> Contacts = mContacts;
+  for (const FGloamPawnContact& Contact : Contacts) {
+    if (Contact.bNew && Contact.Key) OnContactAdded(Contact);
+    if (IsPendingKillActor()) return;
+  }
+  UpdateStrideFootsteps(MovedFrom);
   if (IsPendingKillActor()) return;
   // The engine's physics clears it for its own modes.
   if (bMover) bJustTeleported = 0;
   if (DeltaSeconds <= 0.f) return;
-  const FLOAT Blend = Min(1.f, DeltaSeconds * SpeedSmoothingRate);
-  mSmoothedSpeed += (Velocity.Size() - mSmoothedSpeed) * Blend;
+  // Two thirds of the way to the present speed each update.
+  const FLOAT Speed = Velocity.Size();
+  if (appIsFinite(Speed)) mSmoothedSpeed += (Speed - mSmoothedSpeed) * SpeedSmoothingShare;
+}
+
+void AGloamPawn::RecordContact(UObject* _Key, const FVector& _Location, const FVector& _Normal) {
+  for (FGloamPawnContact& Contact : mContacts) {
+    if (Contact.Key != _Key) continue;
+    Contact.Location = _Location;
+    Contact.Normal = _Normal;
+    Contact.Age = 0.f;
+    Contact.bTouched = 1;
+    return;
+  }
+  FGloamPawnContact Contact;
+  Contact.Key = _Key;
+  Contact.Location = _Location;
+  Contact.Normal = _Normal;
+  Contact.bTouched = 1;
+  Contact.bNew = 1;
+  mContacts.AddItem(Contact);
+}
+
+void AGloamPawn::AgeContacts(FLOAT _DeltaSeconds) {
+  for (INT Index = 0; Index < mContacts.Num();) {
+    FGloamPawnContact& Contact = mContacts[Index];
+    if (Contact.bTouched || 5.f * _DeltaSeconds > Contact.Age) {
+      Contact.bTouched = 0;
+      Contact.bNew = 0;
+      Contact.Age += _DeltaSeconds;
+      ++Index;
+      continue;
+    }
+    mContacts.RemoveSwap(Index);
+  }
 }
 
 void AGloamPawn::ComputeAnimatedVelocity(FLOAT _TimeStep) {
@@ -162,9 +218,16 @@ void AGloamPawn::ComputeAnimatedVelocity(FLOAT _TimeStep) {
 FLOAT AGloamPawn::GetGravityZ() { return Super::GetGravityZ() * mGravityScale; }
 
 void AGloamPawn::NotifyHitWall(const FPawnMoveHit& _Hit, FLOAT _TimeSlice) {
+  AGloamPawn* Other = Cast<AGloamPawn>(_Hit.Actor);
+  if (Other && !Other->IsPendingKillActor()) Other->OnTouchedBy(this);
+  if (IsPendingKillActor()) return;
   ProcessHitWall(_Hit.ToCheckResult(), _TimeSlice);
   if (IsPendingKillActor()) return;
-  if (AGloamPawn* Other = Cast<AGloamPawn>(_Hit.Actor)) HandlePawnHit(Other, _Hit);
+  if (Other) OnPawnHit(_Hit, _TimeSlice);
+  if (IsPendingKillActor()) return;
+  const FLOAT Radius = CylinderComponent ? CylinderComponent->CollisionRadius : 0.f;
+  UObject* Key = _Hit.Component ? (UObject*)_Hit.Component : (UObject*)_Hit.Actor;
+  RecordContact(Key, _Hit.Location - _Hit.Normal * Radius, _Hit.Normal);
 }
 
 void AGloamPawn::WalkingHook(FLOAT _Value) {

@@ -244,5 +244,8 @@ void AGloamPawn::CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _Frict
   Super::CalcVelocity(_DeltaSeconds, _MaxSpeed, _Friction, _bBrake);
 }
 
-void AGloamPawn::ProcessTouch(AActor* /*_Other*/, UPrimitiveComponent* /*_OtherComp*/, FVector /*_HitLocation*/,
-                              FVector /*_HitNormal*/) {}
+void AGloamPawn::ProcessTouch(AActor* _Other, UPrimitiveComponent* _OtherComp, FVector _HitLocation,
+                              FVector _HitNormal) {
+  UObject* Key = _OtherComp ? (UObject*)_OtherComp : (UObject*)_Other;
+  if (Key) RecordContact(Key, _HitLocation, _HitNormal);
+}

@@ -67,7 +67,7 @@ constexpr EObjectFlags SoundEventFirstFlag = 0x1;
 // Beyond this the effect takes the pawn's yaw rather than the bone's.
 constexpr FLOAT MaxBoneYawDifference = 40.f;
 
-FLOAT YawDegrees(INT _Yaw) { return (FLOAT)(_Yaw & 0xFFFF) * (360.f / 65536.f); }
+FLOAT YawDegrees(INT _Yaw) { return (FLOAT)_Yaw * (360.f / 65536.f); }
 
 // The difference of two yaws in degrees, the short way round.
 FLOAT YawDifference(INT _A, INT _B) {
@@ -83,6 +83,24 @@ UBOOL TraceSurface(AGloamPawn* _Pawn, const FVector& _Start, const FVector& _End
 }
 
 }  // namespace
+
+void AGloamPawn::UpdateStrideFootsteps(const FVector& _MovedFrom) {
+  const UBOOL bAnimatedFeet = Mesh && Mesh->AnimSets.Num() > 0;
+  if (mFootstepStride <= 0.f || bAnimatedFeet || Physics != PHYS_Walking) {
+    mFootstepDistance = 0.f;
+    return;
+  }
+  const FVector Moved = Location - _MovedFrom;
+  const FLOAT Distance = FVector(Moved.X, Moved.Y, 0.f).Size();
+  if (!appIsFinite(Distance)) return;
+  mFootstepDistance += Distance;
+  // One step a frame at most: a teleport is not a run of steps.
+  if (mFootstepDistance < mFootstepStride) return;
+  mFootstepDistance = appFmod(mFootstepDistance, mFootstepStride);
+  const BYTE Kind = mbNextFootstepLeft ? 2 : 1;
+  mbNextFootstepLeft = !mbNextFootstepLeft;
+  PlayFootstep(nullptr, Kind);
+}
 
 void AGloamPawn::PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind) {
   mLastFootstepKind = _Kind;

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr FLOAT StepBlendTime = 0.1f;
+
 void SetMeshTranslationZ(USkeletalMeshComponent* _Mesh, FLOAT _Z) {
   if (!appIsFinite(_Z)) return;
   FVector Translation = _Mesh->Translation;
@@ -39,6 +41,12 @@ void AGloamPawn::TickMeshTranslation(FLOAT _DeltaSeconds) {
   if (!mTranslationSmoother) return;
   mTranslationSmoother->Update(_DeltaSeconds);
   if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->CurrentValue);
+}
+
+void AGloamPawn::SmoothStep(FLOAT _Offset) {
+  if (!appIsFinite(_Offset)) return;
+  mStepTranslationOffset = _Offset;
+  UpdateMeshesTranslationZ(StepBlendTime);
 }
 
 void AGloamPawn::SetBaseTranslationOffset(FLOAT _Offset) {

@@ -302,6 +302,7 @@ UBOOL StepUp(FPawnMoveContext& Context, FVector& Delta) {
     Context.NumTouches = SavedTouches;
     return FALSE;
   }
+  Context.Flags |= PMF_SteppedUp;
   return TRUE;
 }
 

@@ -318,6 +318,13 @@ void WalkingStep(FPawnMoveContext& Context) {
   if (Pawn->IsPendingKillActor()) return;
 
   if (!Pawn->mbKeepVelocity) Pawn->Velocity = Horizontal(StepDisplacementVelocity(Context));
+  // The mesh glides over a step climbed rather than jumping up with the cylinder.
+  const FLOAT Climb = Context.Location.Z - Context.StartLocation.Z;
+  if (Context.HasFlag(PMF_SteppedUp) && Context.Mode == PHYS_Walking && Climb > 0.f) {
+    Pawn->SmoothStep(-Climb);
+  } else if (Pawn->mStepTranslationOffset != 0.f) {
+    Pawn->SmoothStep(0.f);
+  }
   FinishStep(Context);
   Pawn->DesiredRotation = Context.Rotation;
   if (AGloamPawn_Hero* Hero = Context.GetHero()) Hero->mUnsupportedTime = Context.UnsupportedTime;
