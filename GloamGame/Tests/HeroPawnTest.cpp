@@ -237,6 +237,14 @@ TEST_F(HeroPawnTest, TheSmallestSpeedMultiplierCountsAndNoneAboveOne) {
     for (FLOAT Value : Case.Values) Hero->AddSpeedMultiplier(Value, 1.f);
     EXPECT_EQ(Hero->GetSpeedMultiplier(), Case.Expected);
   }
+  // The smallest slows the hero's own walk.
+  Hero->ClearSpeedMultipliers();
+  Hero->AddSpeedMultiplier(0.5f, 10.f);
+  Hero->SetDesiredVelocity(FVector(300.f, 0.f, 0.f));
+  Level.Tick(Frame, 2);
+  EXPECT_NEAR(Hero->Velocity.X, 150.f, 1.f);
+  Hero->ClearDesiredVelocity();
+
   // They run out in step with their times.
   Hero->ClearSpeedMultipliers();
   Hero->AddSpeedMultiplier(0.5f, 0.1f);

@@ -464,7 +464,17 @@ void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FV
 
 void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
   Super::ComputeAnimatedVelocity(_TimeStep);
-  if (_TimeStep < 1e-8f || !mHurtReactionComponent) return;
+  if (_TimeStep < 1e-8f) return;
+  // The asked-for velocity (not root motion) is slowed by the smallest speed multiplier. Scaled
+  // here rather than in the desired velocity, which lasts over frames and would compound.
+  const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  if (!bRootMotion) {
+    const FLOAT Multiplier = GetSpeedMultiplier();
+    Velocity.X *= Multiplier;
+    Velocity.Y *= Multiplier;
+  }
+  if (!mHurtReactionComponent) return;
   if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
     Velocity.X = 0.f;
     Velocity.Y = 0.f;
