@@ -17,6 +17,7 @@
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
 #include "GloamSeqAct_Teleport.h"
+#include "GloamSeqEvt_ChaseModeChanged.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
@@ -24,6 +25,7 @@
 #include "UnInterp.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSequenceVariables.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
@@ -52,6 +54,19 @@ public:
 };
 IMPLEMENT_CLASS(UTest3CEventRecorder) { IMPLEMENTS(IGloam3CEventHandler); }
 
+// Records the outputs it is fired with.
+class UTestHeroEvent : public UGloamSeqEvt_ChaseModeChanged {
+  DECLARE_CLASS(UTestHeroEvent, UGloamSeqEvt_ChaseModeChanged, 0, HeroPawnTest)
+
+public:
+  std::vector<INT> Fired;
+  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>* ActivateIndices, UBOOL) override {
+    Fired.push_back(ActivateIndices && ActivateIndices->Num() == 1 ? (*ActivateIndices)(0) : -1);
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UTestHeroEvent) {}
+
 // A hero whose movement state the test sets.
 class ATestStateHero : public AGloamPawn_Hero {
   DECLARE_CLASS(ATestStateHero, AGloamPawn_Hero, 0, HeroPawnTest)
@@ -74,6 +89,7 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("HeroPawnTest"), [](FNativePackageContents& P) {
         P.Class<UTest3CEventRecorder>();
         P.Class<ATestStateHero>();
+        P.Class<UTestHeroEvent>();
       });
     }
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
@@ -467,6 +483,38 @@ TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
   Stress->mMaxStress = 0.f;
   Hero->UpdateCameraLevels();
   EXPECT_EQ(Hero->mStressLevel, 0.f) << "no maximum: no level, not a division by zero";
+}
+
+TEST_F(HeroPawnTest, ChaseEventsFireOutputZeroOnAChaseAndOneAfterItAndResetListenersFireOnce) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  UTestHeroEvent* Chase = ConstructObject<UTestHeroEvent>(Level.GetPackage());
+  Hero->GeneratedEvents.AddItem(Chase);
+  Hero->OnChaseModeChanged(TRUE);
+  Hero->OnChaseModeChanged(FALSE);
+  EXPECT_EQ(Chase->Fired, std::vector<INT>({0, 1}));
+
+  UTestHeroEvent* Reset = ConstructObject<UTestHeroEvent>(Level.GetPackage());
+  Hero->mResetListeners.AddItem(Reset);
+  ASSERT_TRUE(Hero->IsReadyForInitialization());
+  EXPECT_EQ(Reset->Fired, std::vector<INT>({1}));
+  EXPECT_EQ(Hero->mResetListeners.Num(), 0);
+  Hero->IsReadyForInitialization();
+  EXPECT_EQ(Reset->Fired.size(), 1u) << "dropped once told";
+}
+
+TEST_F(HeroPawnTest, WhileForcedToTheFakeForegroundTheMeshKeepsItsVisibility) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  if (!Hero->Mesh) Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+  Hero->ForceRenderToFakeForeground(TRUE, 0, 0);
+  Hero->SetMeshHidden(TRUE);
+  EXPECT_FALSE(Hero->Mesh->HiddenGame);
+  Hero->ForceRenderToFakeForeground(FALSE, 0, 0);
+  Hero->SetMeshHidden(TRUE);
+  EXPECT_TRUE(Hero->Mesh->HiddenGame);
 }
 
 // -- The checkpoint record ----------------------------------------------------------------------
