@@ -3,6 +3,7 @@
 #include "GloamPawn.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -168,6 +169,51 @@ TEST_F(PawnMovementAdditionsTest, AWallHitDuringTheUpdateIsANewContactAtThePawns
   EXPECT_EQ(Pawn->mAdded[0], Other->CylinderComponent);
   ASSERT_EQ(Pawn->mContacts.Num(), 1);
   EXPECT_NEAR(Pawn->mContacts[0].Location.X, 70.f, 1.f) << "the other pawn's side";
+}
+
+TEST_F(PawnMovementAdditionsTest, ARagdolledPawnFollowsItsRootBodyOntoTheFloorAndLyingStillStaysPut) {
+  USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Pawn);
+  Pawn->AttachComponent(Mesh);
+  Pawn->Mesh = Mesh;
+  Pawn->CollisionComponent = Mesh;
+  Pawn->Physics = PHYS_RigidBody;
+  Pawn->Velocity = FVector(5, 5, 5);
+  Pawn->FollowPhysicsRoot();
+  EXPECT_EQ(Pawn->Velocity, FVector()) << "no bodies: no motion";
+
+  UPhysicsAssetInstance* Instance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+  URB_BodyInstance* Root = ConstructObject<URB_BodyInstance>(Instance);
+  Root->BodyIndex = 0;
+  Root->bHasActor = TRUE;
+  // The body 60 above the floor, 200 along x, its x axis turned to +y and tilted.
+  FMatrix Pose = FRotationMatrix(FRotator(2000, 16384, 3000));
+  Pose.SetOrigin(FVector(200, 0, 60));
+  Root->GlobalPose = Pose;
+  Root->LinearVelocity = FVector(10, 0, 0);
+  Root->AngularVelocity = FVector(0, 0, 1);
+  Instance->Bodies.AddItem(Root);
+  Mesh->PhysicsAssetInstance = Instance;
+
+  Pawn->FollowPhysicsRoot();
+  EXPECT_NEAR(Pawn->Location.X, 200.f, 0.5f);
+  EXPECT_NEAR(Pawn->Location.Z, 50.f, 0.5f) << "on the floor under the body, not at its centre";
+  EXPECT_NEAR(Pawn->Rotation.Yaw, 16384, 2);
+  EXPECT_EQ(Pawn->Rotation.Pitch, 0) << "upright";
+  EXPECT_EQ(Pawn->Velocity, FVector(10, 0, 0));
+  EXPECT_EQ(Pawn->AngularVelocity, FVector(0, 0, 1));
+  EXPECT_TRUE(Pawn->mbMovedByRigidBody);
+
+  // Lying still: no move, and the components are brought up to date once.
+  const FVector Still = Pawn->Location;
+  Pawn->FollowPhysicsRoot();
+  EXPECT_EQ(Pawn->Location, Still);
+  EXPECT_FALSE(Pawn->mbMovedByRigidBody);
+  Pawn->FollowPhysicsRoot();
+  EXPECT_EQ(Pawn->Location, Still);
+
+  Root->LinearVelocity = FVector(NaN, 0, 0);
+  Pawn->FollowPhysicsRoot();
+  EXPECT_EQ(Pawn->Velocity, FVector(10, 0, 0)) << "a body state that is not a number is not followed";
 }
 
 }  // namespace

@@ -343,6 +343,10 @@ public:
   // The velocity to hold: set with GLOAMPAWN_DesiredVelocityActive, which keeps friction and
   // braking off.
   virtual void SetDesiredVelocity(const FVector& _Velocity);
+  // A ragdolled pawn follows its mesh's root body: its velocity, the floor under the body's centre
+  // and the body's heading (upright); a pawn lying still is left where it is.
+  void FollowPhysicsRoot();
+  BITFIELD mbMovedByRigidBody : 1 = 0;
   // A contact with the key at the place: refreshed when known, else added as new.
   void RecordContact(UObject* _Key, const FVector& _Location, const FVector& _Normal);
   // Ages the contacts by the time and drops those not refreshed for five times that long.

@@ -16,6 +16,8 @@
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnScriptHandlers.h"
+#include "UnPhysicsAsset.h"
+#include "UnWorld.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnController.h"
 
@@ -106,6 +108,7 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mInvalidSequences, CPF_Transient);
   PROPERTY(mRagdollComponent);
   PROPERTY(mContacts, CPF_Transient);
+  PROPERTY_BOOL(mbMovedByRigidBody, CPF_Transient);
   PROPERTY(mFootstepStride, CPF_Edit);
   PROPERTY(mFootstepDistance, CPF_Transient);
   PROPERTY_BOOL(mbNextFootstepLeft, CPF_Transient);
@@ -134,6 +137,10 @@ IMPLEMENT_CLASS(AGloamPawn) {
 
 namespace {
 
+// The ragdoll follow's floor trace and its wall test.
+constexpr DWORD RagdollFloorTraceFlags = 0xC820DE;
+constexpr DWORD RagdollFollowTraceFlags = 0x2086;
+
 // The share of the way to the present speed the smoothed speed goes each update: dt / (dt / 2 + dt).
 constexpr FLOAT SpeedSmoothingShare = 2.f / 3.f;
 
@@ -147,6 +154,10 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   const FVector MovedFrom = Location;
   PerformPawnPhysics(this, DeltaSeconds);
   if (IsPendingKillActor()) return;
+  if (Physics == PHYS_RigidBody) {
+    FollowPhysicsRoot();
+    if (IsPendingKillActor()) return;
+  }
   // Contacts made by this update's moves; a listener may change the list.
   const TArray<FGloamPawnContact> Contacts = mContacts;
   for (const FGloamPawnContact& Contact : Contacts) {
@@ -161,6 +172,56 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   // Two thirds of the way to the present speed each update.
   const FLOAT Speed = Velocity.Size();
   if (appIsFinite(Speed)) mSmoothedSpeed += (Speed - mSmoothedSpeed) * SpeedSmoothingShare;
+}
+
+void AGloamPawn::FollowPhysicsRoot() {
+  USkeletalMeshComponent* Skeletal = Cast<USkeletalMeshComponent>(CollisionComponent);
+  if (!Skeletal || IsPendingKillActor() || Physics != PHYS_RigidBody) return;
+  UPhysicsAssetInstance* Instance = Skeletal->PhysicsAssetInstance;
+  if (!Instance) {
+    Velocity = FVector();
+    AngularVelocity = FVector();
+    return;
+  }
+  URB_BodyInstance* Root = Instance->Bodies.Num() > 0 ? Instance->Bodies[0] : nullptr;
+  if (!Root || Root->BodyIndex == INDEX_NONE || !Root->HasActor()) return;
+  const FMatrix Pose = Root->GetGlobalPose();
+  FVector Heading = Pose.GetAxis(0);
+  Heading.Z = 0.f;
+  Heading = Heading.SizeSquared() >= 1e-8f ? Heading.SafeNormal() : FVector(1.f, 0.f, 0.f);
+  const FRotator NewRotation = Heading.Rotation();
+  if (!IsFiniteVector(Root->LinearVelocity) || !IsFiniteVector(Pose.GetOrigin())) return;
+  Velocity = Root->LinearVelocity;
+  AngularVelocity = IsFiniteVector(Root->AngularVelocity) ? Root->AngularVelocity : FVector();
+
+  FVector Target = Pose.GetOrigin();
+  UWorld* World = GetWorld();
+  if (CylinderComponent && World) {
+    const FLOAT Height = CylinderComponent->CollisionHeight;
+    const FLOAT Radius = CylinderComponent->CollisionRadius;
+    FCheckResult Hit(1.f);
+    const FVector End = Target - FVector(0.f, 0.f, GetProbeDepth() + 2.f + Height);
+    if (!World->SingleLineCheck(Hit, this, End, Target, RagdollFloorTraceFlags, FVector(Radius, Radius, 0.1f))) {
+      Target = FVector(Hit.Location.X, Hit.Location.Y, Hit.Location.Z + Height - 0.1f);
+    }
+  }
+  if (bCollideWorld && World) {
+    // Not through a wall: the pawn stays where the body cannot be followed.
+    FCheckResult Blocked(1.f);
+    if (!World->SingleLineCheck(Blocked, this, Target, Location, RagdollFollowTraceFlags)) return;
+  }
+  const FVector Delta = Target - Location;
+  if (Delta.SizeSquared() < 1e-4f && NewRotation == Rotation) {
+    if (mbMovedByRigidBody) {
+      ForceUpdateComponents();
+      mbMovedByRigidBody = 0;
+    }
+    return;
+  }
+  if (!World) return;
+  FCheckResult Hit(1.f);
+  World->MoveActor(this, Delta, NewRotation, 0, Hit);
+  mbMovedByRigidBody = 1;
 }
 
 void AGloamPawn::RecordContact(UObject* _Key, const FVector& _Location, const FVector& _Normal) {
