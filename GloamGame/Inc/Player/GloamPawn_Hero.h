@@ -297,10 +297,11 @@ public:
 
   // -- Hit reactions and messages -----------------------------------------------------------------
   UObject* GetHitReactionObject() override { return this; }
+  // The hero's hit reactions are not here yet: it takes no hit and reacts to no hit type.
   void OnHitReceived(const FGloamHitRecord& _Hit) override;
-  UBOOL IsReactingToHitType(BYTE /*_HitType*/) override { return TRUE; }
-  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return TRUE; }
-  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return TRUE; }
+  UBOOL IsReactingToHitType(BYTE /*_HitType*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
   UObject* GetReceiverObject() override { return this; }
   void OnMessage(const FBroadcastMessage& /*_Message*/) override {}
