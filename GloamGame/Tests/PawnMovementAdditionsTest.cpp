@@ -216,4 +216,54 @@ TEST_F(PawnMovementAdditionsTest, ARagdolledPawnFollowsItsRootBodyOntoTheFloorAn
   EXPECT_EQ(Pawn->Velocity, FVector(10, 0, 0)) << "a body state that is not a number is not followed";
 }
 
+TEST_F(PawnMovementAdditionsTest, RootMotionInTheEnginesModesMovesThePawnAlongItsAcceleration) {
+  USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Pawn);
+  Pawn->AttachComponent(Mesh);
+  Pawn->Mesh = Mesh;
+  Pawn->SetPhysics(PHYS_Swimming);
+  Pawn->SetLocation(FVector(0, 0, 200));
+  struct FCase {
+    const char* Name;
+    ERootMotionMode Mode;
+    ERootMotionMode Previous;
+    FVector Acceleration;
+    UBOOL bMoves;
+  } const Cases[] = {
+      {"root motion as velocity", RMM_Velocity, RMM_Velocity, FVector(5, 0, 0), TRUE},
+      {"root motion ignored before", RMM_Velocity, RMM_Ignore, FVector(5, 0, 0), FALSE},
+      {"no root motion", RMM_Translate, RMM_Translate, FVector(), FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Mesh->RootMotionMode = Case.Mode;
+    Mesh->PreviousRootMotionMode = Case.Previous;
+    Pawn->Acceleration = Case.Acceleration;
+    Pawn->Velocity = FVector();
+    const FVector Before = Pawn->Location;
+    Pawn->PerformEnginePhysics(Frame);
+    if (Case.bMoves) {
+      // The engine's step, then the root-motion step at the full rate along +x.
+      EXPECT_GT(Pawn->Location.X, Before.X);
+      EXPECT_NEAR(Pawn->Location.Y, Before.Y, 1e-3f);
+      EXPECT_EQ(Pawn->Acceleration, Case.Acceleration) << "the pawn's own acceleration is kept";
+    } else {
+      EXPECT_NEAR(Pawn->Location.X, Before.X, 1.f);
+    }
+  }
+}
+
+TEST_F(PawnMovementAdditionsTest, ShowOrientationDrawsWhereThePawnFacesForOneFrame) {
+  const FDebugDrawRecorder& Frame0 = Level.GetWorld()->DebugDraw.LineBatcher;
+  Pawn->Rotation = FRotator(0, 16384, 0);
+  Pawn->PerformPhysics(Frame);
+  EXPECT_EQ(Frame0.GetLines().Num(), 0);
+  Pawn->bDebugShowOrientation = TRUE;
+  Pawn->PerformPhysics(Frame);
+  ASSERT_EQ(Frame0.GetLines().Num(), 1);
+  const FBatchedLine& Line = Frame0.GetLines()[0];
+  EXPECT_EQ(Line.Start, Pawn->Location);
+  EXPECT_NEAR(Line.End.Y - Line.Start.Y, 120.f, 1e-3f);
+  EXPECT_EQ(Line.Color, FLinearColor(FColor(255, 40, 176, 255)));
+}
+
 }  // namespace

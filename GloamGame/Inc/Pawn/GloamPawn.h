@@ -132,8 +132,9 @@ public:
 
   // The pawn's own pre-step work, the mover, then the smoothed speed.
   void PerformPhysics(FLOAT DeltaSeconds) override;
-  // The engine's pawn physics, for the modes the mover leaves to it.
-  void PerformEnginePhysics(FLOAT DeltaSeconds) { APawn::PerformPhysics(DeltaSeconds); }
+  // The engine's pawn physics, for the modes the mover leaves to it; then, while the mesh's root
+  // motion drives the velocity, the pawn moves along its acceleration's direction.
+  void PerformEnginePhysics(FLOAT DeltaSeconds);
   // The velocity of the step: the mesh's root motion, else the desired velocity (with the forced
   // velocity's part), and no acceleration. Nothing for a time step below 1e-8.
   virtual void ComputeAnimatedVelocity(FLOAT _TimeStep);

@@ -137,6 +137,13 @@ IMPLEMENT_CLASS(AGloamPawn) {
 
 namespace {
 
+// The orientation line of "SHOW ORIENTATION".
+constexpr FLOAT OrientationLineLength = 120.f;
+const FColor OrientationLineColor(255, 40, 176, 255);
+
+// Root motion's moves in the engine's physics modes are not capped by the pawn's speeds.
+constexpr FLOAT RootMotionMaxSpeed = 999999.f;
+
 // The ragdoll follow's floor trace and its wall test.
 constexpr DWORD RagdollFloorTraceFlags = 0xC820DE;
 constexpr DWORD RagdollFollowTraceFlags = 0x2086;
@@ -172,6 +179,35 @@ void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
   // Two thirds of the way to the present speed each update.
   const FLOAT Speed = Velocity.Size();
   if (appIsFinite(Speed)) mSmoothedSpeed += (Speed - mSmoothedSpeed) * SpeedSmoothingShare;
+  // "SHOW ORIENTATION": where the pawn faces, for this frame.
+  if (bDebugShowOrientation) {
+    if (UWorld* World = GetWorld()) {
+      World->DebugDraw.GetBatcher(FALSE, 0.f)
+          .DrawLine(Location, Location + Rotation.Vector() * OrientationLineLength, FLinearColor(OrientationLineColor));
+    }
+  }
+}
+
+void AGloamPawn::PerformEnginePhysics(FLOAT DeltaSeconds) {
+  APawn::PerformPhysics(DeltaSeconds);
+  if (IsPendingKillActor() || !Mesh) return;
+  const UBOOL bRootMotion = (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  UWorld* World = GetWorld();
+  if (!bRootMotion || !World || !IsFiniteVector(Acceleration)) return;
+  const FLOAT SizeSquared = Acceleration.SizeSquared();
+  const FVector Direction = SizeSquared == 1.f ? Acceleration : SizeSquared >= 1e-8f ? Acceleration.SafeNormal() : FVector();
+  // The velocity step along the direction at full rate, without friction or braking.
+  const FVector SavedAcceleration = Acceleration;
+  Acceleration = Direction * AccelRate;
+  APawn::CalcVelocity(DeltaSeconds, RootMotionMaxSpeed, 0.f, FALSE);
+  Acceleration = SavedAcceleration;
+  if (!IsFiniteVector(Velocity)) {
+    Velocity = FVector();
+    return;
+  }
+  FCheckResult Hit(1.f);
+  World->MoveActor(this, Velocity * DeltaSeconds, Rotation, MOVE_NoFail, Hit);
 }
 
 void AGloamPawn::FollowPhysicsRoot() {
