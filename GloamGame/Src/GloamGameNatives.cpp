@@ -28,6 +28,17 @@
 #include "GloamIAVComponent.h"
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
+#include "GloamDifficultyManager.h"
+#include "GloamEquipment.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamHeroComponents.h"
+#include "GloamHeroSettings.h"
+#include "GloamSeqAct_Teleport.h"
+#include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "GloamInteractionComponent.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
 #include "GloamSurfaceTypes.h"
@@ -60,6 +71,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
+#include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
@@ -242,7 +254,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamStaticMeshReference>();
     // Pawn.
     P.Struct<FGloamCustomAnimSlot>();
-    P.Struct<FGloamSupportProbe>();
     P.Struct<FGloamRagdollState>();
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamPawnContact>();
@@ -253,18 +264,46 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
-    P.Struct<FGloamTimedScale>();
-    P.Class<UGloamHealthComponent>();
-    P.Class<AGloamPawn_Hero>();
-    P.Class<UGloamHeroMoveSettings>();
     P.Class<UGloam3CSettings_CornerLock>();
-    P.Class<UGloamHeroVariation>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     // Player.
     P.Struct<FGloamStatsRecord>();
     P.Class<UGloamStatsTracker>();
     P.Class<UGloamStatsTrackerOnlineReceiver>();
+    // Hero.
+    P.Struct<FGloamSupportProbe>();
+    P.Class<UGloamHeroMoveSettings>();
+    P.Struct<FGloamBlendedFloat>();
+    P.Struct<FGloamBodyVariation>();
+    P.Class<UGloamHealthComponent>();
+    P.Class<UGloam3CEventHandlerInterface>();
+    P.Class<UGloam3CComponentManager>();
+    P.Class<AGloamPawn_Hero>();
+    P.Class<UGloamHeroVariation>();
+    P.Class<UGloamSeqAct_Teleport>();
+    P.Class<UGloamSeqEvt_ChaseModeChanged>();
+    P.Class<UGloamHeroSlideSettings>();
+    P.Class<UGloamHeroFallSettings>();
+    P.Class<UGloamHeroMoveProbeSettings>();
+    P.Class<UGloamHeroSoundSettings>();
+    P.Class<UGloamHeroLedgeProbeSettings>();
+    P.Class<UGloamHeroPushSettings>();
+    P.Class<UGloamHeroSettings>();
+    P.Class<UGloamXPSettings>();
+    P.Class<UGloam3CSettings_Sound>();
+    P.Class<UGloamPlayerLockSettings>();
+    P.Class<UGloamRotationControl>();
+    P.Class<UGloamFirstPersonBody>();
+    P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamDreskStressComponent>();
+    P.Class<UGloamFocusModeComponent>();
+    P.Class<UGloamInteractionComponent>();
+    P.Class<UGloamMarksmanComponent>();
+    P.Class<UGloamEquipment>();
+    P.Class<UGloamUIContextualActionsComponent>();
+    P.Struct<FGloamDifficultyOption>();
+    P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPC>();
     P.Struct<FGloamNPCDefinitionPackage>();

@@ -4,6 +4,7 @@
 #include "GloamFrustumChecker.h"
 #include "GloamGameplayManagers.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
 #include "UnClassBuilder.h"

@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamTraversalEdge.h"
 #include "LevelScriptGlobals.h"

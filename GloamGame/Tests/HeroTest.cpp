@@ -1,6 +1,7 @@
 #include "GloamGameInfo.h"
 #include "GloamHeroVariation.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"

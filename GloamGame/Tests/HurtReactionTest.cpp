@@ -5,6 +5,7 @@
 #include "GloamHitBloodSpray.h"
 #include "GloamHurtReaction.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
@@ -40,7 +41,7 @@ protected:
     Hero = Cast<AHurtTestHero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None, AHurtTestHero::StaticClass(),
                                                 AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
-    Hurt = Hero->mHurtReaction;
+    Hurt = Hero->mHurtReactionComponent;
     ASSERT_NE(Hurt, nullptr);
     Settings = ConstructObject<UGloamHurtReactionsSettings>(Level->GetPackage());
     Hurt->Settings = Settings;
@@ -261,8 +262,8 @@ TEST_F(HurtReactionTest, EffectsStartWithTheReactionAndStopWithIt) {
   EXPECT_EQ(Shakes->ActiveShakes.Num(), 1);
   EXPECT_EQ(Hurt->ActiveReaction->TimeLeft, 0.8f) << "the longest of the shake, the minimum and the push";
   EXPECT_EQ(Emitted, TArray<BYTE>({7}));
-  ASSERT_EQ(Hero->mTimedScales.Num(), 1);
-  EXPECT_EQ(Hero->mTimedScales(0).Scale, 0.5f);
+  ASSERT_EQ(Hero->mSpeedMultipliers.Num(), 1);
+  EXPECT_EQ(Hero->mSpeedMultipliers(0), 0.5f);
   const auto Posts = CallsOf(AK::Headless::ECallKind::PostEvent);
   ASSERT_EQ(Posts.size(), 1u);
   EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Hero_Hurt"));

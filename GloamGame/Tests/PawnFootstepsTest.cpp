@@ -3,6 +3,7 @@
 // animation drives, posted to the sound engine.
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamSurfaceTypes.h"
 #include "GameContent.h"
 #include "UnController.h"

@@ -3,6 +3,7 @@
 #include "ActorEventRecorder.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawnPhysics.h"
 #include "GloamPlayerController.h"
 #include "TestLevelBuilder.h"
@@ -14,6 +15,7 @@
 #include "UnInterp.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
+#include "UnVolume.h"
 #include "UnPrimitiveComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
@@ -361,7 +363,7 @@ TEST_F(PawnMovementTest, AZeroFrameTimeMovesNothing) {
   EXPECT_EQ(Pawn->Location, Before);
 }
 
-TEST_F(PawnMovementTest, AHeroWaitsForItsStreamingLevelThenSnapsToTheFloorInItsRequestedMode) {
+TEST_F(PawnMovementTest, AHeroWaitsForTheStreamingLevelAroundItThenFallsOntoTheFloor) {
   FTestLevelBuilder Level;
   AddRoom(Level);
   Level.Build();
@@ -370,29 +372,29 @@ TEST_F(PawnMovementTest, AHeroWaitsForItsStreamingLevelThenSnapsToTheFloorInItsR
   ULevelStreamingKismet* Streaming = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
   Streaming->PackageName = FName(TEXT("HeroStreamedLevel"));
   Level.GetWorldInfo()->StreamingLevels.AddItem(Streaming);
-  Hero->SetPhysics(PHYS_None);
+  ALevelStreamingVolume* Volume = Cast<ALevelStreamingVolume>(Level.SpawnVolume(
+      FBox(FVector(-200, -200, -50), FVector(200, 200, 300)), NAME_None, ALevelStreamingVolume::StaticClass()));
+  ASSERT_TRUE(Volume);
+  Streaming->StreamingVolumes.AddItem(Volume);
+  Hero->SetPhysicsEnabled(FALSE);
   Hero->SetLocation(FVector(0.f, 0.f, HalfHeight + 5.f));
-  Hero->mRequiredLevelName = Streaming->PackageName;
-  Hero->mRequestedPhysics = PHYS_Walking;
 
   Level.Tick(Frame, 3);
   EXPECT_EQ(Hero->Physics, PHYS_None) << "its level is not there";
-  EXPECT_FALSE(Hero->mbEnteredWorld);
+  EXPECT_FALSE(Hero->IsPlaced());
+  EXPECT_EQ(Hero->mPendingPhysics, PHYS_Walking);
   EXPECT_NEAR(Hero->Location.Z, HalfHeight + 5.f, 1e-3f);
 
-  // A level of another name does not hold it back.
-  Hero->mRequiredLevelName = FName(TEXT("SomeOtherLevel"));
+  // The level is in: the hero falls onto the floor and walks there.
+  Streaming->LoadedLevel = Level.GetLevel();
+  Streaming->bIsVisible = 1;
   Level.Tick(Frame, 1);
+  EXPECT_TRUE(Hero->IsPlaced());
+  EXPECT_NE(Hero->Physics, PHYS_None);
+  Level.Tick(Frame, 15);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
-  EXPECT_TRUE(Hero->mbEnteredWorld);
-  EXPECT_TRUE(Hero->mRequiredLevelName.IsNone());
-  EXPECT_NEAR(Hero->Location.Z, HalfHeight + 0.1f, 0.05f);
+  EXPECT_NEAR(Hero->Location.Z, HalfHeight, 0.5f);
   EXPECT_EQ(Hero->Base, (AActor*)Level.GetWorldInfo());
-
-  // Once in the world, waiting again keeps it waiting.
-  Hero->SetPhysics(PHYS_None);
-  Level.Tick(Frame, 2);
-  EXPECT_EQ(Hero->Physics, PHYS_None);
 }
 
 TEST_F(PawnMovementTest, ADrivenPawnFollowsItsMatineeMoveTrack) {

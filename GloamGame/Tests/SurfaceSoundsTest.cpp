@@ -1,6 +1,7 @@
 // Surface types from physical materials, the merged surface rows, and the surface sounds.
 #include "GloamAudioManager.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"

@@ -229,6 +229,7 @@ void ReadGameSwitches(const FCommandLineWords& _Words) {
   if (_Words.HasSwitch(TEXT("FATALSCRIPTWARNINGS"))) GEngineSwitches.bFatalScriptWarnings = TRUE;
   if (_Words.HasSwitch(TEXT("SCRIPTSTACKONWARNINGS"))) GEngineSwitches.bScriptStackOnWarnings = TRUE;
   if (_Words.HasSwitch(TEXT("NOSTARTUPMOVIES"))) GEngineSwitches.bStartupMovies = FALSE;
+  if (_Words.HasSwitch(TEXT("NOLOADTIMING"))) GEngineSwitches.bNoLoadTimeMeasurement = TRUE;
   if (_Words.HasSwitch(TEXT("LOG")) && gConsole) gConsole->Show(TRUE);
   // Settings the run changes stay in memory: nothing is written back.
   if (_Words.HasSwitch(TEXT("NOINI")) && GConfig) {

@@ -22,4 +22,6 @@ public:
 
   void RequestBark(AActor* _Speaker, FName _Bark);
   void ClearRequests() { mRequests.Empty(); }
+  // Drops every request of that speaker.
+  void CancelRequestsOf(const AActor* _Speaker);
 };

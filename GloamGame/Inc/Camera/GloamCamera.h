@@ -22,6 +22,8 @@ class AGloamCamera : public ACamera {
 public:
   // Nearest distance drawn: the projection's near plane.
   FLOAT mNearClipPlane = 10.f;
+  // The eyes' offset from the view target's location (the hero's view location adds it).
+  FVector mEyeOffset = FVector(0.f, 0.f, 64.f);
 
   AGloamCamera();
 
@@ -34,6 +36,8 @@ public:
   FVector GetViewUp() const;
   // The game's shake modifier; null before the camera is set up.
   UGloamCameraModifier_CameraShake* GetGloamShakeModifier() const;
+  // After a teleport or a checkpoint load: no shake carries over.
+  virtual void ResetCamera();
 };
 
 // The controller's camera when it is the game's; null otherwise.

@@ -28,6 +28,7 @@ class UGloamBarkManager;
 class UGloamChallengeModeManager;
 class UGloamChaseManager;
 class UGloamCheatMenuBase;
+class UGloamDifficultyManager;
 class UGloamElementInteractionManager;
 class UGloamGameFlow;
 class UGloamGameplayEventsWriter;
@@ -115,6 +116,8 @@ public:
   UGloamBarkManager* BarkManager = nullptr;
   UGloamShortcutManager* ShortcutManager = nullptr;
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
+  // The running game's difficulty and custom options; made with the other managers.
+  UGloamDifficultyManager* DifficultyManager = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;
   BITFIELD bCheckpointStateFlag : 1 = 0;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.

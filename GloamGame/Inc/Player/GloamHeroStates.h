@@ -14,6 +14,14 @@ enum EGloamHeroStateKind : INT {
   HEROSTATE_Ladder = 4,
   HEROSTATE_ClawClimb = 10,
   HEROSTATE_Fall = 11,
+  HEROSTATE_CornerLock = 21,
+  HEROSTATE_Slide = 22,
+  // The scripted moves, and the dodge.
+  HEROSTATE_ScriptedMove = 23,
+  HEROSTATE_Dodge = 24,
+  // States whose footsteps are the alternate set, and the auxiliary moves.
+  HEROSTATE_AlternateFootsteps = 25,
+  HEROSTATE_AuxiliaryMove = 26,
   HEROSTATE_Ghost = 20,
 };
 
@@ -23,5 +31,9 @@ UBOOL IsHeroInVNavState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInLadderState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInClawClimbState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInFallState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInCornerLockState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero);
 // The debug free movement.
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);

@@ -16,3 +16,9 @@ void UGloamBarkManager::RequestBark(AActor* _Speaker, FName _Bark) {
   Request.mBark = _Bark;
   mRequests.AddItem(Request);
 }
+
+void UGloamBarkManager::CancelRequestsOf(const AActor* _Speaker) {
+  for (INT Index = mRequests.Num() - 1; Index >= 0; --Index) {
+    if (mRequests(Index).mSpeaker == _Speaker) mRequests.Remove(Index);
+  }
+}

@@ -3,6 +3,7 @@
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "UnEngine.h"
 #include "UnLevel.h"

@@ -14,6 +14,7 @@ void UGloamCameraModifier_CameraShake::RemoveShake(UCameraShake* _Shake) { Remov
 IMPLEMENT_CLASS(AGloamCamera) {
   CONFIG(Game);
   PROPERTY(mNearClipPlane, CPF_Config);
+  PROPERTY(mEyeOffset, CPF_Config);
 }
 
 AGloamCamera::AGloamCamera() { CameraShakeCamModClass = UGloamCameraModifier_CameraShake::StaticClass(); }
@@ -35,6 +36,10 @@ FVector AGloamCamera::GetViewUp() const { return FRotationMatrix(CameraCache.POV
 
 UGloamCameraModifier_CameraShake* AGloamCamera::GetGloamShakeModifier() const {
   return Cast<UGloamCameraModifier_CameraShake>(CameraShakeCamMod);
+}
+
+void AGloamCamera::ResetCamera() {
+  if (UGloamCameraModifier_CameraShake* Shakes = GetGloamShakeModifier()) Shakes->RemoveAllCameraShakes();
 }
 
 AGloamCamera* GetGloamCamera(const AController* _Controller) {

@@ -8,6 +8,7 @@
 #include "GloamNames.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "UIMenuMessageReceiver.h"

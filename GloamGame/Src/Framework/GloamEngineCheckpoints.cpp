@@ -201,6 +201,7 @@ void UGloamEngine::LoadCheckpointNow() {
   if (GWorld) GWorld->CheckpointRestoreState = 0;
   mCurrentCheckpoint = nullptr;
   PublishEngineMessage(BROADCAST_EngineCheckpointLoadBegins);
+  GLoadTimeMeasurement.Start();
 
   ReadSaveSlotEntry(mCurrentSaveSlot, FALSE, mRequestedSaveKind);
   IGloamSaveService* Service = GetGloamSaveService();

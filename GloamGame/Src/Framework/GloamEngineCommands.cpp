@@ -12,6 +12,7 @@
 #include "GloamHelpers.h"
 #include "GloamKynapseRoom.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"

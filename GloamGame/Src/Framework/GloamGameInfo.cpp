@@ -9,6 +9,7 @@
 #include "GloamAIManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
+#include "GloamDifficultyManager.h"
 #include "GloamEngine.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
@@ -22,6 +23,7 @@
 #include "GloamHelpers.h"
 #include "GloamObjective.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPostProcessManagerWrapper.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectTickManager.h"
@@ -69,6 +71,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(BarkManager);
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
+  PROPERTY(DifficultyManager);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
@@ -155,6 +158,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!ActionPathManager) ActionPathManager = ConstructObject<UGloamActionPathManager>(this);
   if (!BarkManager) BarkManager = ConstructObject<UGloamBarkManager>(this);
   if (!ShortcutManager) ShortcutManager = ConstructObject<UGloamShortcutManager>(this);
+  if (!DifficultyManager) DifficultyManager = ConstructObject<UGloamDifficultyManager>(this);
   if (!mEventRecorder) {
     mEventRecorder = ConstructObject<UBroadcastPublisher>(this);
     mEventRecorder->SetChannel(BROADCAST_GameMenuEvents);

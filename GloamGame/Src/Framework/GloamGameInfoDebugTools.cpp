@@ -11,6 +11,7 @@
 #include "GloamGameplayManagers.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamUIComponentManager.h"
 #include "UnCommandLine.h"
 #include "UnConfig.h"

@@ -4,6 +4,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamTraversalEdge.h"
 #include "UnCString.h"

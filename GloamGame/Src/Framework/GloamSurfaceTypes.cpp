@@ -5,6 +5,7 @@
 #include "GloamAudioManager.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamSoundManager.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"

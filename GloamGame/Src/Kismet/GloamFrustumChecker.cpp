@@ -5,6 +5,7 @@
 #include "GloamGameplayManagers.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"

@@ -2,6 +2,7 @@
 
 #include "GloamHeroVariation.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSeqAct_SetHeroVariation) { PROPERTY(mVariation); }

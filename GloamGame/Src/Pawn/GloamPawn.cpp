@@ -7,7 +7,6 @@
 #include "GloamSurfaceTypes.h"
 
 #include "GloamCustomAction.h"
-#include "GloamHeroVariation.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawnPhysics.h"
 #include "GloamSeqAct_PlayCustomAction.h"
@@ -21,13 +20,6 @@
 #include "UnWorld.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnController.h"
-
-IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
-  PROPERTY(mYaw, CPF_Edit);
-  PROPERTY(mRadius, CPF_Edit);
-  PROPERTY(mHalfSize, CPF_Edit);
-  PROPERTY(mWeight, CPF_Edit);
-}
 
 IMPLEMENT_STRUCT(FGloamCustomAnimSlot, GloamGame) {
   PROPERTY(AnimName);
@@ -138,12 +130,6 @@ IMPLEMENT_CLASS(AGloamPawn) {
   NATIVE(OnDataTrackingStartedDelegate);
   NATIVE(OnDataTrackingEndedDelegate);
   NATIVE(OnFinishAIGroup);
-}
-
-IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
-  PROPERTY(mSupportProbes, CPF_Edit);
-  PROPERTY(mSupportGraceTime, CPF_Edit);
-  PROPERTY(mMinSupportWeight, CPF_Edit);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -688,140 +674,3 @@ TMulticastHook<void(AGloamPawn*, BYTE)>& AGloamPawn::OnStimulusEmitted() {
 }
 
 void AGloamPawn::EmitStimulus(BYTE _Kind) { OnStimulusEmitted().Broadcast(this, _Kind); }
-
-IMPLEMENT_STRUCT(FGloamTimedScale, GloamGame) {
-  PROPERTY(Scale);
-  PROPERTY(TimeLeft);
-}
-
-IMPLEMENT_CLASS(UGloamHealthComponent) {
-  PROPERTY_INT(mHealthFlags);
-  PROPERTY(mHealth);
-}
-
-void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
-  const UBOOL bReleasesHurt = (mHealthFlags & _Flags & HEALTHFLAG_HoldHurt) != 0;
-  mHealthFlags &= ~_Flags;
-  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  if (bReleasesHurt && Hero && Hero->mHurtReaction) Hero->mHurtReaction->ClearHurtNoTimeout();
-}
-
-AGloamPawn_Hero::AGloamPawn_Hero() {
-  mHurtReaction = CreateComponent<UGloamHurtReactionComponent>(TEXT("HurtReaction0"));
-  Components.AddItem(mHurtReaction);
-  mHealthComponent = CreateComponent<UGloamHealthComponent>(TEXT("Health0"));
-  Components.AddItem(mHealthComponent);
-}
-
-void AGloamPawn_Hero::AddTimedScale(FLOAT _Scale, FLOAT _Duration) {
-  FGloamTimedScale Entry;
-  Entry.Scale = _Scale;
-  Entry.TimeLeft = _Duration;
-  mTimedScales.AddItem(Entry);
-}
-
-void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
-  Super::TickSpecial(DeltaSeconds);
-  for (INT Index = mTimedScales.Num() - 1; Index >= 0; --Index) {
-    mTimedScales(Index).TimeLeft -= DeltaSeconds;
-    if (mTimedScales(Index).TimeLeft <= 0.f) mTimedScales.Remove(Index);
-  }
-}
-
-void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
-                                      const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits) {
-  APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
-  if (!mHurtReaction || IsPendingKill()) return;
-  FGloamHurtHit Hit;
-  Hit.DamageCauser = _DamageCauser;
-  Hit.DamageTypeBits = _DamageTypeBits;
-  Hit.HitLocation = _HitLocation;
-  Hit.HitDirection = _Momentum.SafeNormal();
-  mHurtReaction->StartHurtReaction(Hit);
-}
-
-void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation,
-                                 const FVector& Momentum) {
-  TakeGloamDamage(Damage, InstigatedBy, HitLocation, Momentum, InstigatedBy ? InstigatedBy->Pawn : nullptr, 0);
-}
-
-void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
-  Super::ComputeAnimatedVelocity(_TimeStep);
-  if (_TimeStep < 1e-8f || !mHurtReaction) return;
-  if (mHurtReaction->HurtReactionBlocksMovement()) {
-    Velocity.X = 0.f;
-    Velocity.Y = 0.f;
-  }
-  if (mHurtReaction->IsHurtPushActive()) Velocity += mHurtReaction->GetHurtPushVelocity();
-}
-
-void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
-  if (mHurtReaction) mHurtReaction->AbortHurtReaction();
-  Super::Died(Killer, HitLocation);
-}
-
-void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) {
-  Super::OnAnimationEvent(Event, Notify);
-  if (mHurtReaction) mHurtReaction->OnHurtReactionAnimNotify(Event.EventName);
-}
-
-IMPLEMENT_CLASS(AGloamPawn_Hero) {
-  PROPERTY(mHurtReaction);
-  PROPERTY(mHealthComponent);
-  PROPERTY(mPushSpeed, CPF_Transient);
-  PROPERTY(m3CStateMode, CPF_Transient);
-  PROPERTY_BOOL(mbFirstPersonMode);
-  PROPERTY(mHurtSprayViewDistance, CPF_Edit);
-  PROPERTY(mTimedScales, CPF_Transient);
-  PROPERTY(mSettings);
-  PROPERTY(mMesh);
-  PROPERTY(mAttachments);
-  PROPERTY_BOOL(mbVariationAllowed);
-  PROPERTY(mInventory);
-  PROPERTY(mNamedParameterNames);
-  PROPERTY(mNamedParameterValues);
-  PROPERTY(mUnsupportedTime, CPF_Transient);
-  PROPERTY_BOOL(mbSuppressSupportProbes);
-  PROPERTY_BOOL(mbEnteredWorld, CPF_Transient);
-  PROPERTY(mRequiredLevelName);
-  PROPERTY(mRequestedPhysics);
-}
-
-UGloamHeroMoveSettings* AGloamPawn_Hero::GetMoveSettings() const {
-  for (UObject* Setting : mSettings) {
-    if (UGloamHeroMoveSettings* Move = Cast<UGloamHeroMoveSettings>(Setting)) return Move;
-  }
-  return nullptr;
-}
-
-IMPLEMENT_CLASS(UGloamHeroVariation) {
-  PROPERTY(mSettings);
-  PROPERTY(mMesh);
-  PROPERTY(mAttachments);
-}
-
-void AGloamPawn_Hero::ApplyVariation(UGloamHeroVariation* _Variation) {
-  if (!_Variation || _Variation->IsPendingKill() || _Variation->IsEmpty()) return;
-  _Variation->Prepare();
-  mSettings = _Variation->mSettings;
-  mMesh = _Variation->mMesh;
-  mAttachments = _Variation->mAttachments;
-}
-
-void AGloamPawn_Hero::SetNamedParameter(FName _Name, INT _Value) {
-  INT Index = 0;
-  while (Index < mNamedParameterNames.Num() && mNamedParameterNames(Index) < _Name) ++Index;
-  if (Index < mNamedParameterNames.Num() && mNamedParameterNames(Index) == _Name) {
-    mNamedParameterValues(Index) = _Value;
-    return;
-  }
-  mNamedParameterNames.InsertItem(_Name, Index);
-  mNamedParameterValues.InsertItem(_Value, Index);
-}
-
-INT AGloamPawn_Hero::GetNamedParameter(FName _Name, INT _Default) const {
-  for (INT Index = 0; Index < mNamedParameterNames.Num(); ++Index) {
-    if (mNamedParameterNames(Index) == _Name) return mNamedParameterValues(Index);
-  }
-  return _Default;
-}

@@ -2,6 +2,7 @@
 // steps, pushed away from what is in the way; blocking on and off; the game's cylinder overlap
 // test; the overlap query that tags the hero and the NPCs with their own channels.
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 
 #include "CollisionQuery.h"
 #include "GloamPawn_NPC.h"

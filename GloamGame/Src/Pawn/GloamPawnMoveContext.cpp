@@ -6,6 +6,7 @@
 
 #include "FMemStack.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnPrimitiveComponent.h"

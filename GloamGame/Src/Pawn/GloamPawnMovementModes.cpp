@@ -6,6 +6,7 @@
 #include "FMemStack.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawnPhysicsPrivate.h"
 #include "GloamPawn_NPC.h"
 #include "UnClass.h"
@@ -517,72 +518,13 @@ void PushThroughStep(FPawnMoveContext& Context) {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Waiting for the streaming level.
-
-namespace {
-
-// Whether the levels the hero waits for are in: the one it names, else those whose streaming
-// volumes hold it.
-UBOOL AreHeroLevelsSettled(const FPawnMoveContext& Context, const AGloamPawn_Hero& Hero) {
-  const AWorldInfo* Info = Hero.GetWorldInfo();
-  if (!Info) return TRUE;
-  for (const ULevelStreaming* Entry : Info->StreamingLevels) {
-    if (!Entry) continue;
-    const UBOOL bLoaded = Entry->LoadedLevel != nullptr;
-    if (!Hero.mRequiredLevelName.IsNone()) {
-      if (Entry->PackageName != Hero.mRequiredLevelName) continue;
-      if (!bLoaded || !Entry->bIsVisible) return FALSE;
-      continue;
-    }
-    UBOOL bConcerned = FALSE;
-    for (const ALevelStreamingVolume* Volume : Entry->StreamingVolumes) {
-      if (Volume && !Volume->bDisabled && Volume->Encompasses(Context.StartLocation)) {
-        bConcerned = TRUE;
-        break;
-      }
-    }
-    // Loaded, and in the world or not wanted there yet.
-    if (bConcerned && (!bLoaded || !(Entry->bIsVisible || !Entry->bShouldBeVisible))) return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
+// Standing by (no physics). The hero's wait for its levels is its own placement step
+// (AGloamPawn_Hero::UpdateInitialPlacement), which runs before its physics.
 
 void WaitStep(FPawnMoveContext& Context) {
-  AGloamPawn* Pawn = Context.Pawn;
-  Pawn->mbKeepVelocity = 0;
+  Context.Pawn->mbKeepVelocity = 0;
   Context.Flags &= ~PMF_WaitDone;
-  AGloamPawn_Hero* Hero = Context.GetHero();
-  if (Hero && !Hero->mbEnteredWorld) {
-    if (AreHeroLevelsSettled(Context, *Hero)) Context.Flags |= PMF_WaitDone;
-    Context.RequestedMode = Hero->mRequestedPhysics;
-  }
   UpdateStepRotation(Context);
-  // Other pawns, and a hero already in the world or still waiting, stay as they are.
-  if (!Hero || !Context.HasFlag(PMF_WaitDone)) return;
-
-  UBOOL bFloor = FALSE;
-  if (Context.HasFlag(PMF_SnapToFloor)) {
-    Context.Flags |= PMF_FloorChanged;
-    FVector FloorLocation;
-    FCheckResult FloorHit;
-    if (FindFloorBelowPawn(Pawn, FALSE, FloorLocation, FloorHit)) {
-      bFloor = TRUE;
-      Context.Flags |= PMF_OnFloor;
-      Context.Location = FloorLocation;
-      Context.FloorHit = FPawnMoveHit(FloorHit);
-    }
-  }
-  Context.Mode = Context.RequestedMode;
-  if (Context.Mode == PHYS_Walking && !bFloor) {
-    Context.Mode = PHYS_Falling;
-    Context.Flags |= PMF_FloorChanged;
-  }
-  Hero->mbEnteredWorld = 1;
-  Context.Flags &= ~PMF_WaitDone;
-  Hero->mRequiredLevelName = NAME_None;
-  FinishStep(Context);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "GloamHeroStates.h"
 
-#include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 
 namespace {
 UBOOL InState(const AGloamPawn_Hero* _Hero, EGloamHeroStateKind _Kind) {
@@ -14,4 +14,8 @@ UBOOL IsHeroInVNavState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HE
 UBOOL IsHeroInLadderState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ladder); }
 UBOOL IsHeroInClawClimbState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_ClawClimb); }
 UBOOL IsHeroInFallState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Fall); }
+UBOOL IsHeroInCornerLockState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_CornerLock); }
+UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Slide); }
+UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_ScriptedMove); }
+UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Dodge); }
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ghost); }

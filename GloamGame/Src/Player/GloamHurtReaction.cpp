@@ -9,6 +9,7 @@
 #include "GloamHitBloodSpray.h"
 #include "UnCamera.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamProjectile.h"
@@ -225,7 +226,7 @@ void UGloamHurtReactionComponent::ApplyHurtReaction(const FGloamHurtHit& _Hit) {
     const UGloamHealthComponent* Health = HealthOf(Hero);
     Hero->EmitStimulus(Health && Health->mHealth == 0.f ? (BYTE)HURTSTIMULUS_Death : Params->StimulusKind);
   }
-  if (Params->ScaleValue < 1.f && Hero) Hero->AddTimedScale(Params->ScaleValue, Params->MinDuration);
+  if (Params->ScaleValue < 1.f && Hero) Hero->AddSpeedMultiplier(Params->ScaleValue, Params->MinDuration);
   Reaction->TimeLeft = Max(Max(ShakeDuration, Params->MinDuration), Reaction->PushTimeLeft);
 }
 

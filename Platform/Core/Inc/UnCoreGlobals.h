@@ -68,8 +68,23 @@ struct FEngineStartupSwitches {
   INT TiledShotResolution = 0;              // "DUMPMOVIE_TILEDSHOT="
   UBOOL bMatineeScreenshotCapture = FALSE;  // "-MATINEESSCAPTURE=" names a matinee
   UBOOL bStartupMovies = TRUE;              // "NOSTARTUPMOVIES" turns the start-up movies off
+  // "NOLOADTIMING": no load-time measurement (and the hero's instant death opens no death menu).
+  UBOOL bNoLoadTimeMeasurement = FALSE;
 };
 extern FEngineStartupSwitches GEngineSwitches;
+
+// The main loop's load-time measurement: started when a load begins, stopped by the first to see
+// the loaded game take over (the hero, before it reads its checkpoint record). Stop logs the time.
+struct FLoadTimeMeasurement {
+  DOUBLE StartTime = 0.0;
+  UBOOL bRunning = FALSE;
+
+  // Nothing while the start-up switch suppresses it.
+  void Start();
+  // The seconds since Start; -1 when none ran.
+  DOUBLE Stop();
+};
+extern FLoadTimeMeasurement GLoadTimeMeasurement;
 
 // ---- The engine loop's state ----
 

@@ -1,5 +1,8 @@
 #include "UnCoreGlobals.h"
 
+#include "UnClock.h"
+#include "UnOutputDevice.h"
+
 UBOOL GIsCoderMode = FALSE;
 UBOOL GUseSeekFreeLoading = TRUE;
 UBOOL GIsBuildMachine = FALSE;
@@ -18,6 +21,21 @@ UBOOL GParanoidDeviceLostChecking = FALSE;
 INT GPreferredGameThreadProcessor = INDEX_NONE;
 UBOOL GIsBenchmarking = FALSE;
 FEngineStartupSwitches GEngineSwitches;
+FLoadTimeMeasurement GLoadTimeMeasurement;
+
+void FLoadTimeMeasurement::Start() {
+  if (GEngineSwitches.bNoLoadTimeMeasurement) return;
+  StartTime = appSeconds();
+  bRunning = TRUE;
+}
+
+DOUBLE FLoadTimeMeasurement::Stop() {
+  if (!bRunning) return -1.0;
+  bRunning = FALSE;
+  const DOUBLE Seconds = appSeconds() - StartTime;
+  debugf(NAME_Log, TEXT("Load time: %.2f s"), Seconds);
+  return Seconds;
+}
 
 UBOOL GIsRequestingExit = FALSE;
 QWORD GFrameCounter = 0;

@@ -284,8 +284,9 @@ public:
   // -- Physics ----------------------------------------------------------------------------------
   // Changes the physics mode. Walking (and the modes that stand on something) takes NewFloor as
   // base, or looks for the floor below when none is given; falling, flying, projectiles and rigid
-  // bodies leave their base unless hard-attached.
-  void SetPhysics(EPhysics NewPhysics, AActor* NewFloor = nullptr, const FVector& NewFloorV = FVector(0.f, 0.f, 1.f));
+  // bodies leave their base unless hard-attached. Virtual: a pawn may hold the mode back (the hero
+  // before it is placed).
+  virtual void SetPhysics(EPhysics NewPhysics, AActor* NewFloor = nullptr, const FVector& NewFloorV = FVector(0.f, 0.f, 1.f));
   // The frame's physics step for the current mode.
   virtual void PerformPhysics(FLOAT DeltaSeconds);
   // A Matinee move track has just put it at a new place (its mover's driven step); the base does

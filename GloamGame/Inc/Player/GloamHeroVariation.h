@@ -1,7 +1,9 @@
-// A look of the hero: the settings, the mesh and the attachments that make it.
+// A look of the hero: the settings, the mesh and the attachments that make it, and the body
+// record (material-slot sections, hidden sections and materials) that applying it copies to the
+// hero.
 #pragma once
 
-#include "UnObject.h"
+#include "GloamPawn_Hero.h"
 
 class USkeletalMesh;
 
@@ -12,6 +14,7 @@ public:
   TArray<UObject*> mSettings;
   USkeletalMesh* mMesh = nullptr;
   TArray<UObject*> mAttachments;
+  FGloamBodyVariation mBodyVariation;
 
   // Nothing to apply.
   UBOOL IsEmpty() const { return mSettings.Num() == 0 && !mMesh && mAttachments.Num() == 0; }

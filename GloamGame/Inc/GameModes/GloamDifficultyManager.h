@@ -1,0 +1,29 @@
+// The game's difficulty: the custom options a player may switch on, and the factors some of them
+// carry. The game info holds the running game's manager.
+#pragma once
+
+#include "UnObject.h"
+
+// Custom options by number; 0 is none.
+inline constexpr INT DIFFICULTYOPTION_HeroSpeed = 12;
+inline constexpr INT DIFFICULTYOPTION_Count = 32;
+
+// One custom option: whether it is on, and the speed factor it applies while on.
+struct FGloamDifficultyOption {
+  UBOOL bOn = FALSE;
+  FLOAT SpeedFactor = 1.f;
+};
+DECLARE_STRUCT(FGloamDifficultyOption)
+
+class UGloamDifficultyManager : public UObject {
+  DECLARE_CLASS(UGloamDifficultyManager, UObject, 0, GloamGame)
+
+public:
+  FGloamDifficultyOption mCustomOptions[DIFFICULTYOPTION_Count];
+
+  // FALSE for an option number outside the table.
+  UBOOL IsCustomOptionOn(INT _Option) const;
+  // 1 for an option number outside the table.
+  FLOAT GetCustomOptionSpeedFactor(INT _Option) const;
+  void SetCustomOption(INT _Option, UBOOL _bOn, FLOAT _SpeedFactor = 1.f);
+};

@@ -1,0 +1,96 @@
+// The hero's own components that its posture, teleports and checkpoint record reach: the rotation
+// control, the first-person body, the health and the stamina. Each writes its checkpoint sub-record and reads it back.
+#pragma once
+
+#include "UnComponent.h"
+#include "UnRotator.h"
+
+class FArchive;
+
+// The hero's health as the hurt reactions read it.
+class UGloamHealthComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamHealthComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    // The hero cannot be hurt further for now; a running hurt reaction lasts until this clears.
+    HEALTHFLAG_HoldHurt = 0x2,
+  };
+  DWORD mHealthFlags = 0;
+  FLOAT mHealth = 100.f;
+
+  // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
+  void ClearHealthFlags(DWORD _Flags);
+  // The hero record's second sub-record: health and flags.
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};
+
+// Rotation modes and overrides of the hero (what turns it and how fast).
+class UGloamRotationControl : public UActorComponent {
+  DECLARE_CLASS(UGloamRotationControl, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD { ROTATIONFLAG_Debug = 0x2 };
+  DWORD mRotationFlags = 0;
+  // The override that turns the hero while one is set.
+  BITFIELD mbOverrideActive : 1 = 0;
+  FRotator mOverrideRotation;
+  FLOAT mOverrideReleaseRate = 0.f;
+
+  // Drops the current override; the rate says how fast the hero turns back to its own control.
+  virtual void PopRotationOverride(FLOAT _Rate);
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};
+
+// The first-person arms and body of the hero.
+class UGloamFirstPersonBody : public UActorComponent {
+  DECLARE_CLASS(UGloamFirstPersonBody, UActorComponent, 0, GloamGame)
+
+public:
+  BITFIELD mbInCrouchPose : 1 = 0;
+  INT mCrouchBlendParameter = 0;
+  // The blend time of the last pose change.
+  FLOAT mLastPoseBlendTime = 0.f;
+
+  virtual void EnterCrouchPose(INT _BlendParameter, FLOAT _BlendTime);
+  virtual void LeaveCrouchPose(FLOAT _BlendTime);
+  virtual void CheckpointWrite(FArchive& Ar);
+  virtual void CheckpointRead(FArchive& Ar);
+};
+
+// The hero's stamina: the value a checkpoint keeps, and the total its runs add to.
+class UGloamStaminaComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamStaminaComponent, UActorComponent, 0, GloamGame)
+
+public:
+  FLOAT mStamina = 1.f;
+  FLOAT mTotal = 0.f;
+
+  FLOAT GetStamina() const { return mStamina; }
+  void SetStamina(FLOAT _Value) { mStamina = _Value; }
+  void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
+};
+
+// The hero's stress and chase levels, which the camera animation reads each frame; scripts may
+// override either.
+class UGloamDreskStressComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamDreskStressComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : DWORD {
+    STRESSFLAG_OverrideStress = 0x4,
+    STRESSFLAG_OverrideChase = 0x8,
+  };
+  DWORD mStressFlags = 0;
+  FLOAT mStress = 0.f;
+  FLOAT mChase = 0.f;
+  FLOAT mStressOverride = 0.f;
+  FLOAT mChaseOverride = 0.f;
+  // The settings' maximum stress (the stress level is the stress over it).
+  FLOAT mMaxStress = 100.f;
+
+  FLOAT GetStressLevel() const;
+  FLOAT GetChaseLevel() const { return (mStressFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
+};

@@ -1,0 +1,168 @@
+// The hero's tuning assets: the main settings asset (UGloamHeroSettings, the hero's mHeroSettings),
+// the XP amounts, the small settings objects the hero's movement reads, and the 3C sound and
+// player-lock settings. Values come from the game package's defaults and archetypes; the native
+// side only reads them (and scales the move speed by the difficulty).
+#pragma once
+
+#include "UnArray.h"
+#include "UnObject.h"
+#include "UnVector.h"
+
+class UAkEvent;
+class UGloamItemSettings;
+
+// The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
+inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
+inline constexpr const TCHAR* HEROSETTINGS_ArchetypePath = TEXT("Dresk_Pawn.Dresk_Pawn");
+
+// One probe of the hero's floor support: a small box below the feet, Radius out from the centre in
+// the direction Yaw degrees from the facing; Weight counts toward the support when it finds ground.
+struct FGloamSupportProbe {
+  FLOAT mYaw = 0.f;
+  FLOAT mRadius = 0.f;
+  FLOAT mHalfSize = 0.f;
+  FLOAT mWeight = 0.f;
+};
+DECLARE_STRUCT(FGloamSupportProbe)
+
+// The hero's movement settings (one of the settings objects its variation gives it).
+class UGloamHeroMoveSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroMoveSettings, UObject, 0, GloamGame)
+
+public:
+  TArray<FGloamSupportProbe> mSupportProbes;
+  // How long the hero goes on standing without enough support, and how much is enough.
+  FLOAT mSupportGraceTime = 0.25f;
+  FLOAT mMinSupportWeight = 1.f;
+};
+
+// The hero's slide on steep slopes.
+class UGloamHeroSlideSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroSlideSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // How long a falling hero slides down a slope before the 3C slide takes over.
+  FLOAT mMaxSlideTime = 0.3f;
+};
+
+// The hero's falls.
+class UGloamHeroFallSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroFallSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD { FALLFLAG_TraversalProbe = 0x1 };
+  DWORD mFallFlags = 0;
+  // A drop deeper than this below the feet is a fall.
+  FLOAT mLedgeFallHeight = 60.f;
+};
+
+// The hero's 3C move values that the posture code reads.
+class UGloamHeroMoveProbeSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroMoveProbeSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // The height of the move probes; the low-ceiling test uses half of it.
+  FLOAT mProbeHeight = 40.f;
+};
+
+// The hero's crouch sounds.
+class UGloamHeroSoundSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroSoundSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  UAkEvent* mCrouchStartEvent = nullptr;
+  UAkEvent* mCrouchEndEvent = nullptr;
+};
+
+// The box of the ledge test under a falling hero.
+class UGloamHeroLedgeProbeSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroLedgeProbeSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  FVector mExtent = FVector(10.f, 10.f, 2.f);
+};
+
+// How hard the hero pushes physics objects.
+class UGloamHeroPushSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroPushSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  FLOAT mPushImpulse = 1.f;
+};
+
+class UGloamHeroSettings : public UObject {
+  DECLARE_CLASS(UGloamHeroSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  enum : DWORD { LOCOMOTION_AnimationDriven = 0x1 };
+
+  // The height the camera aim, head-height and targeting code take: B while the bow aims, else A.
+  FLOAT mHeightValueA = 64.f;
+  FLOAT mHeightValueB = 58.f;
+  FLOAT mCrouchBlendTime = 0.25f;
+  UObject* mVoiceSettings = nullptr;
+  DWORD mLocomotionFlags = 0;
+  // Handed to the first-person body's crouch pose.
+  INT mCrouchBlendParameter = 0;
+  // The crouched hero's speed never goes above this.
+  FLOAT mCrouchSpeedCap = 200.f;
+  // The low-ceiling test's forward probe and how high it rises.
+  FLOAT mCeilingProbeDistance = 40.f;
+  FLOAT mCeilingProbeRise = 40.f;
+  // Read through GetScaledMoveSpeed only.
+  FLOAT mBaseMoveSpeed = 300.f;
+  FLOAT mCollisionRadius = 34.f;
+  FLOAT mStandingHalfHeight = 86.f;
+  FLOAT mCrouchedHalfHeight = 52.f;
+  UGloamHeroPushSettings* mPushSettings = nullptr;
+  // The traversal probe's distance and extent at speed ratio 1 (fast) and 0 (slow).
+  FLOAT mProbeDistanceFast = 120.f;
+  FLOAT mProbeDistanceSlow = 60.f;
+  FLOAT mProbeExtentFast = 20.f;
+  FLOAT mProbeExtentSlow = 10.f;
+  // Item-count changes of these items refill health or focus.
+  TArray<UGloamItemSettings*> mHealthUpgradeItems;
+  TArray<UGloamItemSettings*> mFocusUpgradeItems;
+  FLOAT mBaseMaxHealth = 100.f;
+  // Below this horizontal speed the hero moves slowly.
+  FLOAT mSlowSpeed = 100.f;
+  UObject* mTutorialLists[2] = {nullptr, nullptr};
+  UGloamHeroSlideSettings* mSlideSettings = nullptr;
+  UGloamHeroFallSettings* mFallSettings = nullptr;
+  UGloamHeroMoveProbeSettings* mMoveSettings = nullptr;
+  UGloamHeroSoundSettings* mSoundSettingsRef = nullptr;
+  UGloamHeroLedgeProbeSettings* mLedgeProbe = nullptr;
+
+  // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
+  // runs with that option on.
+  FLOAT GetScaledMoveSpeed() const;
+  // The height the hero's aim and targeting code use.
+  FLOAT GetHeightValue(UBOOL _bMarksmanActive) const { return _bMarksmanActive ? mHeightValueB : mHeightValueA; }
+  // The running game's speed factor of custom difficulty option 12 (1 without one).
+  static FLOAT GetDifficultySpeedFactor();
+};
+
+// XP amounts, in the order of their keys.
+class UGloamXPSettings : public UObject {
+  DECLARE_CLASS(UGloamXPSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  INT BarricadeShieldKilled = 0;
+  INT HeadShotKill = 0;
+  INT HeadShotStun = 0;
+  INT CritterKilled = 0;
+  INT LootPickPocketed = 0;
+  INT PickLockCompleted = 0;
+  INT FrameSearchSuccess = 0;
+  INT BookSearchSuccess = 0;
+  INT TrapDeactivated = 0;
+};
+
+// Script tuning of the 3C code; the native side only registers them.
+class UGloam3CSettings_Sound : public UObject {
+  DECLARE_CLASS(UGloam3CSettings_Sound, UObject, CLASS_Config, GloamGame)
+};
+
+class UGloamPlayerLockSettings : public UObject {
+  DECLARE_CLASS(UGloamPlayerLockSettings, UObject, CLASS_Config, GloamGame)
+};

@@ -1,0 +1,356 @@
+// The player character's pawn: the one actor the player steers. It turns what happens to it into
+// 3C events for its 3C component manager, owns its posture (standing, crouched), its collision
+// sizes, speed limits, stair smoothing, teleports and its checkpoint record, and waits with its
+// physics until the levels it stands in are in the world.
+#pragma once
+
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamHitReactionSystemInterface.h"
+#include "GloamHeroComponents.h"
+#include "GloamHeroSettings.h"
+#include "GloamPawn.h"
+
+class AGloamPlayerController;
+class FArchive;
+class Gloam3CEvent;
+class UGloam3CComponentManager;
+class UGloamEquipment;
+class UGloamFirstPersonBody;
+class UGloamFocusModeComponent;
+class UGloamHeroSettings;
+class UGloamHeroVariation;
+class UGloamInteractionComponent;
+class UGloamMarksmanComponent;
+class UGloamRotationControl;
+class UGloamStaminaComponent;
+class UGloamDreskStressComponent;
+class USkeletalMeshComponent;
+class UGloamXPSettings;
+class UBroadcastPublisher;
+class UGloamSeqAct_Teleport;
+class USequenceAction;
+
+// Bits of AGloamPawn_Hero::mHeroFlags.
+inline constexpr DWORD HEROFLAG_DebugVelocity = 1u << 0;
+inline constexpr DWORD HEROFLAG_SpeedScaleActive = 1u << 2;
+inline constexpr DWORD HEROFLAG_HitsIgnored = 1u << 4;
+inline constexpr DWORD HEROFLAG_DeathStarted = 1u << 5;
+inline constexpr DWORD HEROFLAG_LedgeFound = 1u << 6;
+inline constexpr DWORD HEROFLAG_Hanging = 1u << 9;
+inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;
+inline constexpr DWORD HEROFLAG_StandingSpaceFree = 1u << 13;
+inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
+inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
+// Bits of AGloamPawn_Hero::mHeroStateFlags.
+inline constexpr DWORD HEROSTATEFLAG_PhysicsInitialised = 1u << 0;
+inline constexpr DWORD HEROSTATEFLAG_FakeForeground = 1u << 1;
+inline constexpr DWORD HEROSTATEFLAG_MotionAimAllowed = 1u << 3;
+// The game-state bits (word 0 of the engine object's game-state words) the hero keeps: its
+// physics is not one that stands on or follows something; it stands on a moving base; its base is
+// a mover.
+inline constexpr DWORD GAMESTATEBIT_HeroFreePhysics = 5;
+inline constexpr DWORD GAMESTATEBIT_HeroOnMovingBase = 8;
+inline constexpr DWORD GAMESTATEBIT_HeroOnMover = 11;
+// The message-bus channel of the hero's room changes (the room id's highest byte).
+inline constexpr INT BROADCAST_HeroRoomChanged = 0x20D0004;
+// The player controller's flag (mControllerFlags) that keeps teleports from telling the 3C.
+inline constexpr DWORD GLOAMPLAYER_SilentTeleport = 1u << 13;
+// Custom action kinds whose end kills the hero at once.
+inline constexpr BYTE HEROACTION_InstantDeathA = 57;
+inline constexpr BYTE HEROACTION_InstantDeathB = 63;
+
+// A value blended to a target over a time (the stair smoothing of the view).
+struct FGloamBlendedFloat {
+  FLOAT Value = 0.f;
+  FLOAT Target = 0.f;
+  FLOAT TimeLeft = 0.f;
+  UBOOL bRunning = FALSE;
+
+  void Start(FLOAT _From, FLOAT _To, FLOAT _Time);
+  // Keeps the remaining time.
+  void Retarget(FLOAT _To) { Target = _To; }
+  // Advances by _DeltaTime; the value reaches the target when the time is up.
+  void Advance(FLOAT _DeltaTime);
+  void Reset() { *this = FGloamBlendedFloat(); }
+};
+DECLARE_STRUCT(FGloamBlendedFloat)
+
+// Section and material indices of the hero's body: the material-slot sections, the sections the
+// current variation hides, and the sections and materials hidden for external views.
+struct FGloamBodyVariation {
+  TArray<INT> mMaterialSlotParams;
+  TArray<INT> mVariationHiddenSections;
+  TArray<INT> mHiddenSections;
+  TArray<INT> mHiddenMaterials;
+};
+DECLARE_STRUCT(FGloamBodyVariation)
+
+class AGloamPawn_Hero : public AGloamPawn, public IGloamHitReactionSystemInterface, public BroadcastReceiver {
+  DECLARE_CLASS(AGloamPawn_Hero, AGloamPawn, CLASS_Config, GloamGame)
+
+public:
+  AGloamPawn_Hero();
+
+  // == State =======================================================================================
+  UGloam3CComponentManager* m3CComponentManager = nullptr;
+  UGloamHeroSettings* mHeroSettings = nullptr;
+  UGloamXPSettings* mXPSettings = nullptr;
+  DWORD mHeroFlags = 0;
+  DWORD mHeroStateFlags = 0;
+  // The hero's proxy light in the light manager; -1 when none.
+  INT mProxyLightHandle = -1;
+  // The physics mode to take once the hero is placed (SetPhysics before placement stores it here).
+  BYTE mPendingPhysics = PHYS_Walking;
+  BYTE mDragMode = 0;
+  // Factor on the maximum speed while HEROFLAG_SpeedScaleActive is set.
+  FLOAT mSpeedScale = 1.f;
+  UGloamMarksmanComponent* mMarksmanComponent = nullptr;
+  UGloamHealthComponent* mHealthComponent = nullptr;
+  UGloamStaminaComponent* mStaminaComponent = nullptr;
+  UGloamDreskStressComponent* mStressComponent = nullptr;
+  // Camera animation values: the stress and chase levels as UpdateCameraLevels copied them.
+  FLOAT mStressLevel = 0.f;
+  FLOAT mChaseLevel = 0.f;
+  // What the AI combat and reaction behaviours add to and compare with their thresholds; the hero's
+  // hit handling resets it.
+  FLOAT mCombatAccumulator = 0.f;
+  // The smallest floor-normal z a falling hero slides on, and how long it has slid.
+  FLOAT mSlopeSlideMinNormalZ = 0.3f;
+  FLOAT mSlideTime = 0.f;
+  UGloamFocusModeComponent* mFocusComponent = nullptr;
+  UGloamEquipment* mEquipment = nullptr;
+  UGloamHurtReactionComponent* mHurtReactionComponent = nullptr;
+  UGloamRotationControl* mRotationControl = nullptr;
+  // Timed speed multipliers and their remaining times, kept in step (value i runs out after time i).
+  TArray<FLOAT> mSpeedMultipliers;
+  TArray<FLOAT> mSpeedMultiplierTimes;
+  UGloamInventorySystem* mInventory = nullptr;
+  UGloamFirstPersonBody* mFirstPersonBody = nullptr;
+  UGloamInteractionComponent* mInteractionComponent = nullptr;
+  // The stair-step smoothing of the view, and how long a step's blend takes.
+  FGloamBlendedFloat mStairSmoothing;
+  FLOAT mStairSmoothingTime = 0.15f;
+  FGloamBodyVariation mBodyVariation;
+  // Speed of the moving base the hero stands on.
+  FLOAT mMovingBaseSpeed = 0.f;
+  UBroadcastPublisher* mBroadcastPublisher = nullptr;
+  // Kismet events activated once all the hero's components are ready, then dropped.
+  TArray<UObject*> mResetListeners;
+  // The level name teleports store, which the checkpoint record prefers.
+  FName mStoredLevelName;
+  // Footstep sounds: alternate, standing, crouched.
+  UAkEvent* mFootstepSounds[3] = {nullptr, nullptr, nullptr};
+
+  // -- State of the hurt reactions and the variations (kept from before) --------------------------
+  // The push speed of the hero's 3C state (-1: no push), and the state's mode value.
+  FLOAT mPushSpeed = -1.f;
+  BYTE m3CStateMode = 0;
+  // The hero sees through its own eyes (the camera is its head).
+  BITFIELD mbFirstPersonMode : 1 = 1;
+  // How far under the view a first-person hit's blood sprays.
+  FLOAT mHurtSprayViewDistance = 20.f;
+  // The hero's settings objects, its mesh and what is attached to it, as its variation set them.
+  TArray<UObject*> mSettings;
+  USkeletalMesh* mMesh = nullptr;
+  TArray<UObject*> mAttachments;
+  // Whether a variation may be applied now; the hero's state update decides.
+  BITFIELD mbVariationAllowed : 1 = 1;
+  // Named integer parameters of the hero's animation and UI ("Giver_bScreenPosCenter"), sorted
+  // by name.
+  TArray<FName> mNamedParameterNames;
+  TArray<INT> mNamedParameterValues;
+  // How long the support probes have found too little (read and written by the mover).
+  FLOAT mUnsupportedTime = 0.f;
+  BITFIELD mbSuppressSupportProbes : 1 = 0;
+
+  // == Lookup ======================================================================================
+  // The Controller as the game's player controller; any other Controller is fatal ("Cast of %s to
+  // %s failed"). Only for a hero the player possesses.
+  AGloamPlayerController* GetGloamPlayerController() const;
+  // The Controller as the game's player controller, or null.
+  AGloamPlayerController* FindGloamPlayerController() const;
+
+  // == Script natives ==============================================================================
+  // While set, SetMeshHidden leaves the mesh alone.
+  SCRIPT_NATIVE(void, ForceRenderToFakeForeground, (UBOOL _bForce, INT _A, INT _B))
+  SCRIPT_NATIVE(void, SetTakedownToDrag, (BYTE _Mode))
+  SCRIPT_NATIVE(void, SetMotionAimAllowed, (UBOOL _bAllowed))
+  SCRIPT_NATIVE(void, CheatUnlockAllUpgrades, ())
+  SCRIPT_NATIVE(UGloam3CComponentManager*, Get3CComponentManager, ())
+  SCRIPT_NATIVE(void, ResetCamera, ())
+  // Always TRUE.
+  SCRIPT_NATIVE(UBOOL, NotifyLanded, (FVector _HitNormal, AActor* _FloorActor, UPrimitiveComponent* _FloorComponent,
+                                      FVector _FloorLocation))
+  // Moves the hero to the first usable object of the action's "Destination" link.
+  SCRIPT_NATIVE(void, PerformTeleport, (UGloamSeqAct_Teleport * _Action, UBOOL _bEnablePhysics))
+  SCRIPT_NATIVE(UBOOL, Bump, (AActor * _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal))
+  SCRIPT_NATIVE(UBOOL, HitWall, (FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent))
+  SCRIPT_NATIVE(void, SetAnimationDrivenLocomotion, (UBOOL _bOn))
+  // Both go to the 3C once it has its state machine.
+  SCRIPT_NATIVE(void, RootMotionExtracted, (USkeletalMeshComponent * _Mesh, INT _A, INT _B, FLOAT _Value))
+  SCRIPT_NATIVE(void, OnAnimMeshSpacePoseReady, (USkeletalMeshComponent * _Mesh, FLOAT _Value))
+  SCRIPT_NATIVE(void, StartVNTranslation, ())
+  SCRIPT_NATIVE(void, StopVNTranslation, ())
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & _Record))
+  // FALSE, leaving the hero as it was, for a record too short or damaged.
+  SCRIPT_NATIVE(UBOOL, ApplyCheckpointRecord, (const TArray<BYTE>& _Record))
+  // Writes the record through the archive (its byte order applies to the raw values).
+  void SerializeCheckpointRecord(FArchive& Ar);
+  SCRIPT_NATIVE(UBOOL, PreLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, CheckDesiredRotation, ())
+
+  // == New operations ==============================================================================
+  // Copies the stress component's stress and chase levels; answers the chase level.
+  virtual FLOAT UpdateCameraLevels();
+  virtual void StartDeathSequence();
+  // Death without a death sequence (instant kills, custom action kinds 57 and 63).
+  virtual void DieAtOnce();
+  // |Velocity| over the maximum speed of the current physics, in [0, 1].
+  virtual FLOAT GetSpeedRatio() const;
+  virtual FLOAT GetTraversalProbeDistance() const;
+  virtual FLOAT GetTraversalProbeExtent() const;
+  // Activates the hero's chase-mode events: output 0 when the chase starts, 1 when it ends.
+  virtual void OnChaseModeChanged(UBOOL _bChased);
+
+  // == Posture and collision =======================================================================
+  // FALSE, changing nothing, while a custom action runs.
+  virtual UBOOL SetCrouched(UBOOL _bCrouch, UBOOL _bInstant);
+  virtual void ApplyCrouchedCollision();
+  FVector GetStandingCollisionExtent() const override;
+  FVector GetCrouchedCollisionExtent() const override;
+  FVector GetStandingCenter() const { return GetStandingCenterAt(Location); }
+  FVector GetStandingCenterAt(const FVector& _Point) const;
+  FVector GetCrouchedCenter() const;
+  // 0 in the corner lock or an interaction, else 1 crouched, else 2.
+  virtual INT GetPostureCode() const;
+  virtual void SetHanging(UBOOL _bOn);
+  UBOOL CanStandUp() const { return (mHeroFlags & HEROFLAG_StandingSpaceFree) != 0; }
+  UBOOL IsHeroCrouched() const { return (mHeroFlags & HEROFLAG_Crouched) != 0; }
+  // The low-ceiling test, each frame: locks "Crouch_Exit" while a crouched hero has no room.
+  virtual void UpdateCrouchCeiling();
+
+  // == Speed =======================================================================================
+  void AddSpeedMultiplier(FLOAT _Value, FLOAT _Time);
+  void ClearSpeedMultipliers();
+  // The smallest multiplier; 1 without one.
+  FLOAT GetSpeedMultiplier() const;
+  // The maximum speed modifier: the engine's, the speed scale, and the crouch cap.
+  virtual FLOAT GetMaxSpeedModifier() const;
+  // The engine's speed for the current mode times the modifier.
+  FLOAT GetMaxSpeed() const override;
+  // The 3C controller's crouch speed.
+  FLOAT GetCrouchSpeed() const;
+  UBOOL IsMovingSlowly() const override;
+
+  // == Teleports and physics =======================================================================
+  // TeleportTo, then SetPhysicsEnabled.
+  virtual UBOOL TeleportToPoint(const FVector& _Location, const FRotator& _Rotation, UBOOL _bRotate, UBOOL _bNoCheck,
+                                UBOOL _bEnablePhysics);
+  // A far move there; FALSE, nothing else happening, when it fails.
+  virtual UBOOL TeleportHeroTo(const FVector& _Location, const FRotator& _Rotation, UBOOL _bRotate, UBOOL _bNoCheck);
+  virtual void SetPhysicsEnabled(UBOOL _bEnable);
+  // Before placement only the mode is stored (mPendingPhysics).
+  void SetPhysics(EPhysics _NewPhysics, AActor* _NewFloor = nullptr,
+                  const FVector& _NewFloorV = FVector(0.f, 0.f, 1.f)) override;
+  // The placement step after spawning, tried each frame until the levels around the hero are in;
+  // then the pending physics applies (walking becomes falling onto the floor).
+  virtual void UpdateInitialPlacement();
+  UBOOL IsPlaced() const { return (mHeroStateFlags & HEROSTATEFLAG_PhysicsInitialised) != 0; }
+  void PerformPhysics(FLOAT DeltaSeconds) override;
+  FLOAT GetTotalTranslationZ() const override;
+  // Stair smoothing, from the physics update: a rise since the previous frame (OldZ) that walking
+  // the steepest walkable slope cannot explain starts a blend of the view; each frame advances it.
+  void StartStairSmoothing(FLOAT _DeltaTime);
+  void UpdateStairSmoothing(FLOAT _DeltaTime);
+
+  // == 3C events ===================================================================================
+  // Through the manager's first entry (TRUE when consumed); FALSE without a manager.
+  UBOOL Send3CEvent(Gloam3CEvent& _Event);
+  // Through its second entry.
+  void Post3CEvent(Gloam3CEvent& _Event);
+  UBOOL Push3CInput(FName _Input);
+
+  // == Overrides ===================================================================================
+  void PostBeginPlay() override;
+  // Once every component is ready, the reset listeners hear it (output 1) and are dropped.
+  UBOOL IsReadyForInitialization() override;
+  // The log names the hero its controller takes.
+  void PossessedBy(AController* _Controller) override;
+  void BeginDestroy() override;
+  void PostScriptDestroyed() override;
+  void TickSpecial(FLOAT DeltaSeconds) override;
+  FVector GetPawnViewLocation() const override;
+  UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
+  void OnInvalidSequence(FName _SequenceName) override;
+  void SetMeshHidden(UBOOL _bHidden) override;
+  UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) const override;
+  INT FindRoomId(FVector& _OutLocation) override;
+  UBOOL UsesAlternateFootsteps() const override;
+  UBOOL IsInAuxiliaryMoveState() const override;
+  // The alternate set while the 3C state uses it and the 3C asks for an override; else crouched
+  // or standing.
+  UAkEvent* GetDefaultFootstepSound() override;
+  // The pawn-hit 3C event.
+  void OnPawnHit(const FPawnMoveHit& _Hit, FLOAT _Drag) override;
+  void OnRoomChanged(INT _NewRoomId) override;
+
+  // -- Hit reactions and messages -----------------------------------------------------------------
+  UObject* GetHitReactionObject() override { return this; }
+  // The hero's hit reactions are not here yet: it takes no hit and reacts to no hit type.
+  void OnHitReceived(const FGloamHitRecord& _Hit) override;
+  UBOOL IsReactingToHitType(BYTE /*_HitType*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
+  UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
+  UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& /*_Message*/) override {}
+
+  // -- Hurt (kept from before) ------------------------------------------------------------------
+  // The interaction the hero is in holds it (a smart object's interaction runs).
+  virtual UBOOL IsInteractionBusy() const { return mInteractingSmartObject != nullptr; }
+  // The hero's own state that takes its own hurt reactions.
+  virtual UBOOL IsInOwnHurtState() const { return FALSE; }
+  // Damage hurts the hero: its hurt reaction for the hit (by the causer and the damage types).
+  virtual void TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
+                               const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits);
+  void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum) override;
+  // A hurt reaction holds the hero's own movement when it says so, and its push moves the hero.
+  void ComputeAnimatedVelocity(FLOAT _TimeStep) override;
+  // A dead hero's reaction ends at once.
+  void Died(AController* Killer, const FVector& HitLocation) override;
+  void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
+
+  // -- Variations (kept from before) ------------------------------------------------------------
+  // The first movement settings of the hero's settings objects; null without one.
+  UGloamHeroMoveSettings* GetMoveSettings() const;
+  // Whether the hero's movement state machine is in a state of that kind; none runs yet.
+  virtual UBOOL IsInMovementStateOfKind(INT /*_Kind*/) const { return FALSE; }
+  void SetNamedParameter(FName _Name, INT _Value);
+  // _Default when the hero has no parameter of that name.
+  INT GetNamedParameter(FName _Name, INT _Default = 0) const;
+  // Brings the hero's state up to date before a variation is applied.
+  virtual void UpdateVariationState() {}
+  // Applies the variation: its settings replace the hero's, its mesh and attachments become the
+  // hero's, and its body record the hero's. An empty variation, or one being destroyed, changes
+  // nothing.
+  virtual void ApplyVariation(UGloamHeroVariation* _Variation);
+
+private:
+  template <class T> T* MakeHeroComponent(const TCHAR* _Name) {
+    T* Component = CreateComponent<T>(_Name);
+    Components.AddItem(Component);
+    return Component;
+  }
+  // Crouch sounds stay quiet while the game is paused or the 3C is silent.
+  UBOOL IsSilentForPosture() const;
+  void UpdateSlopeSlide(FLOAT _DeltaTime);
+  void UpdateLedgeTest();
+  // The collision size change through the pawn's pending-size path.
+  void RequestCollisionSize(FLOAT _Radius, FLOAT _HalfHeight);
+  // The level name the checkpoint record keeps.
+  FName FindRecordLevelName() const;
+};
+
+// The object as the hero, or null.
+inline AGloamPawn_Hero* CastToHero(UObject* _Object) { return Cast<AGloamPawn_Hero>(_Object); }

@@ -1,0 +1,13 @@
+// The hero's bow aiming: whether it aims now (the hero's height, velocity and camera read it).
+#pragma once
+
+#include "UnComponent.h"
+
+class UGloamMarksmanComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamMarksmanComponent, UActorComponent, 0, GloamGame)
+
+public:
+  BITFIELD mbAiming : 1 = 0;
+
+  virtual UBOOL IsMarksmanActive() const { return mbAiming; }
+};

@@ -1,0 +1,104 @@
+#include "GloamHeroComponents.h"
+
+#include "GloamHurtReaction.h"
+#include "GloamPawn_Hero.h"
+
+#include "UnArchive.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamHealthComponent) {
+  PROPERTY_INT(mHealthFlags);
+  PROPERTY(mHealth);
+}
+
+void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
+  const UBOOL bReleasesHurt = (mHealthFlags & _Flags & HEALTHFLAG_HoldHurt) != 0;
+  mHealthFlags &= ~_Flags;
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  if (bReleasesHurt && Hero && Hero->mHurtReactionComponent) Hero->mHurtReactionComponent->ClearHurtNoTimeout();
+}
+
+void UGloamHealthComponent::CheckpointWrite(FArchive& Ar) { Ar << mHealth << mHealthFlags; }
+
+void UGloamHealthComponent::CheckpointRead(FArchive& Ar) {
+  FLOAT Health = mHealth;
+  DWORD Flags = mHealthFlags;
+  Ar << Health << Flags;
+  if (Ar.IsError()) return;
+  mHealth = Health;
+  mHealthFlags = Flags;
+}
+
+IMPLEMENT_CLASS(UGloamRotationControl) {
+  PROPERTY_INT(mRotationFlags, CPF_Transient);
+  PROPERTY_BOOL(mbOverrideActive, CPF_Transient);
+  PROPERTY(mOverrideRotation, CPF_Transient);
+  PROPERTY(mOverrideReleaseRate, CPF_Transient);
+}
+
+void UGloamRotationControl::PopRotationOverride(FLOAT _Rate) {
+  mbOverrideActive = 0;
+  mOverrideReleaseRate = _Rate;
+}
+
+void UGloamRotationControl::CheckpointWrite(FArchive& Ar) {
+  UBOOL bActive = mbOverrideActive;
+  Ar << bActive << mOverrideRotation;
+}
+
+void UGloamRotationControl::CheckpointRead(FArchive& Ar) {
+  UBOOL bActive = FALSE;
+  FRotator Rotation;
+  Ar << bActive << Rotation;
+  if (Ar.IsError()) return;
+  mbOverrideActive = bActive ? 1 : 0;
+  mOverrideRotation = Rotation;
+}
+
+IMPLEMENT_CLASS(UGloamFirstPersonBody) {
+  PROPERTY_BOOL(mbInCrouchPose, CPF_Transient);
+  PROPERTY(mCrouchBlendParameter, CPF_Transient);
+  PROPERTY(mLastPoseBlendTime, CPF_Transient);
+}
+
+void UGloamFirstPersonBody::EnterCrouchPose(INT _BlendParameter, FLOAT _BlendTime) {
+  mbInCrouchPose = 1;
+  mCrouchBlendParameter = _BlendParameter;
+  mLastPoseBlendTime = _BlendTime;
+}
+
+void UGloamFirstPersonBody::LeaveCrouchPose(FLOAT _BlendTime) {
+  mbInCrouchPose = 0;
+  mLastPoseBlendTime = _BlendTime;
+}
+
+void UGloamFirstPersonBody::CheckpointWrite(FArchive& Ar) {
+  UBOOL bCrouchPose = mbInCrouchPose;
+  Ar << bCrouchPose;
+}
+
+void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
+  UBOOL bCrouchPose = FALSE;
+  Ar << bCrouchPose;
+  if (!Ar.IsError()) mbInCrouchPose = bCrouchPose ? 1 : 0;
+}
+
+IMPLEMENT_CLASS(UGloamStaminaComponent) {
+  PROPERTY(mStamina);
+  PROPERTY(mTotal, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamDreskStressComponent) {
+  PROPERTY_INT(mStressFlags, CPF_Transient);
+  PROPERTY(mStress, CPF_Transient);
+  PROPERTY(mChase, CPF_Transient);
+  PROPERTY(mStressOverride, CPF_Transient);
+  PROPERTY(mChaseOverride, CPF_Transient);
+  PROPERTY(mMaxStress, CPF_Edit);
+}
+
+FLOAT UGloamDreskStressComponent::GetStressLevel() const {
+  if (mStressFlags & STRESSFLAG_OverrideStress) return mStressOverride;
+  // A settings maximum of 0 would divide by zero: no stress level then.
+  return Abs(mMaxStress) < 1e-8f ? 0.f : mStress / mMaxStress;
+}

@@ -1,0 +1,120 @@
+#include "GloamHeroSettings.h"
+
+#include "GloamHeroVariation.h"
+
+#include "AkSoundAssets.h"
+#include "GloamDifficultyManager.h"
+#include "GloamGameInfo.h"
+#include "GloamInventoryItemDatabase.h"
+#include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+
+IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
+  PROPERTY(mYaw, CPF_Edit);
+  PROPERTY(mRadius, CPF_Edit);
+  PROPERTY(mHalfSize, CPF_Edit);
+  PROPERTY(mWeight, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
+  PROPERTY(mSupportProbes, CPF_Edit);
+  PROPERTY(mSupportGraceTime, CPF_Edit);
+  PROPERTY(mMinSupportWeight, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroSlideSettings) {
+  CONFIG(Engine);
+  PROPERTY(mMaxSlideTime, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroFallSettings) {
+  CONFIG(Engine);
+  PROPERTY_INT(mFallFlags, CPF_Edit);
+  PROPERTY(mLedgeFallHeight, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroMoveProbeSettings) {
+  CONFIG(Engine);
+  PROPERTY(mProbeHeight, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
+  CONFIG(Engine);
+  PROPERTY(mCrouchStartEvent, CPF_Edit);
+  PROPERTY(mCrouchEndEvent, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {
+  CONFIG(Engine);
+  PROPERTY(mExtent, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroPushSettings) {
+  CONFIG(Engine);
+  PROPERTY(mPushImpulse, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamHeroSettings) {
+  CONFIG(Engine);
+  PROPERTY(mHeightValueA, CPF_Edit);
+  PROPERTY(mHeightValueB, CPF_Edit);
+  PROPERTY(mCrouchBlendTime, CPF_Edit);
+  PROPERTY(mVoiceSettings, CPF_Edit);
+  PROPERTY_INT(mLocomotionFlags);
+  PROPERTY(mCrouchBlendParameter, CPF_Edit);
+  PROPERTY(mCrouchSpeedCap, CPF_Edit);
+  PROPERTY(mCeilingProbeDistance, CPF_Edit);
+  PROPERTY(mCeilingProbeRise, CPF_Edit);
+  PROPERTY(mBaseMoveSpeed, CPF_Edit);
+  PROPERTY(mCollisionRadius, CPF_Edit);
+  PROPERTY(mStandingHalfHeight, CPF_Edit);
+  PROPERTY(mCrouchedHalfHeight, CPF_Edit);
+  PROPERTY(mPushSettings, CPF_Edit);
+  PROPERTY(mProbeDistanceFast, CPF_Edit);
+  PROPERTY(mProbeDistanceSlow, CPF_Edit);
+  PROPERTY(mProbeExtentFast, CPF_Edit);
+  PROPERTY(mProbeExtentSlow, CPF_Edit);
+  PROPERTY(mHealthUpgradeItems, CPF_Edit);
+  PROPERTY(mFocusUpgradeItems, CPF_Edit);
+  PROPERTY(mBaseMaxHealth, CPF_Edit);
+  PROPERTY(mSlowSpeed, CPF_Edit);
+  PROPERTY(mTutorialLists, CPF_Edit);
+  PROPERTY(mSlideSettings, CPF_Edit);
+  PROPERTY(mFallSettings, CPF_Edit);
+  PROPERTY(mMoveSettings, CPF_Edit);
+  PROPERTY(mSoundSettingsRef, CPF_Edit);
+  PROPERTY(mLedgeProbe, CPF_Edit);
+}
+
+FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {
+  const AGloamGameInfo* Game = GCurrentGameInfo;
+  const UGloamDifficultyManager* Difficulty = Game ? Game->DifficultyManager : nullptr;
+  if (!Difficulty || !Difficulty->IsCustomOptionOn(DIFFICULTYOPTION_HeroSpeed)) return 1.f;
+  return Difficulty->GetCustomOptionSpeedFactor(DIFFICULTYOPTION_HeroSpeed);
+}
+
+FLOAT UGloamHeroSettings::GetScaledMoveSpeed() const { return mBaseMoveSpeed * GetDifficultySpeedFactor(); }
+
+IMPLEMENT_CLASS(UGloamXPSettings) {
+  CONFIG(Engine);
+  PROPERTY(BarricadeShieldKilled, CPF_Edit);
+  PROPERTY(HeadShotKill, CPF_Edit);
+  PROPERTY(HeadShotStun, CPF_Edit);
+  PROPERTY(CritterKilled, CPF_Edit);
+  PROPERTY(LootPickPocketed, CPF_Edit);
+  PROPERTY(PickLockCompleted, CPF_Edit);
+  PROPERTY(FrameSearchSuccess, CPF_Edit);
+  PROPERTY(BookSearchSuccess, CPF_Edit);
+  PROPERTY(TrapDeactivated, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloam3CSettings_Sound) { CONFIG(Engine); }
+
+IMPLEMENT_CLASS(UGloamPlayerLockSettings) { CONFIG(Engine); }
+
+IMPLEMENT_CLASS(UGloamHeroVariation) {
+  PROPERTY(mSettings);
+  PROPERTY(mMesh);
+  PROPERTY(mAttachments);
+  PROPERTY(mBodyVariation);
+}

@@ -1,0 +1,529 @@
+#include "GloamPawn_Hero.h"
+
+#include "3C/Gloam3CComponentManager.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamInventorySystem.h"
+#include "AkSoundAssets.h"
+#include "GloamAudioDevice.h"
+#include "GloamCamera.h"
+#include "GloamCustomAction.h"
+#include "GloamEngine.h"
+#include "GloamEquipment.h"
+#include "GloamFloorBelowPawn.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamGameInfo.h"
+#include "GloamHero3CEvents.h"
+#include "GloamHeroComponents.h"
+#include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
+#include "GloamPawnPhysics.h"
+#include "GloamHeroVariation.h"
+#include "GloamHurtReaction.h"
+#include "GloamInteractionComponent.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamPlayerController.h"
+#include "GloamSeqAct_Teleport.h"
+#include "GloamSeqEvt_ChaseModeChanged.h"
+#include "GloamBarkManager.h"
+#include "UnCoreGlobals.h"
+#include "GloamUIContextualActionsComponent.h"
+#include "GloamActionMapManager.h"
+#include "UnClassBuilder.h"
+#include "UnLevel.h"
+#include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStreaming.h"
+#include "UnVolume.h"
+#include "UnWorld.h"
+
+IMPLEMENT_STRUCT(FGloamBlendedFloat, GloamGame) {
+  PROPERTY(Value);
+  PROPERTY(Target);
+  PROPERTY(TimeLeft);
+  PROPERTY_BOOL(bRunning);
+}
+
+IMPLEMENT_STRUCT(FGloamBodyVariation, GloamGame) {
+  PROPERTY(mMaterialSlotParams);
+  PROPERTY(mVariationHiddenSections);
+  PROPERTY(mHiddenSections);
+  PROPERTY(mHiddenMaterials);
+}
+
+void FGloamBlendedFloat::Start(FLOAT _From, FLOAT _To, FLOAT _Time) {
+  Value = _From;
+  Target = _To;
+  TimeLeft = _Time;
+  bRunning = TRUE;
+  if (_Time <= 0.f) Advance(0.f);
+}
+
+void FGloamBlendedFloat::Advance(FLOAT _DeltaTime) {
+  if (!bRunning) return;
+  if (TimeLeft <= _DeltaTime || TimeLeft < 1e-8f) {
+    Value = Target;
+    TimeLeft = 0.f;
+    bRunning = FALSE;
+    return;
+  }
+  Value += (Target - Value) * (_DeltaTime / TimeLeft);
+  TimeLeft -= _DeltaTime;
+}
+
+IMPLEMENT_CLASS(AGloamPawn_Hero) {
+  CONFIG(Game);
+  IMPLEMENTS(IGloamHitReactionSystemInterface);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(m3CComponentManager);
+  PROPERTY(mHeroSettings, CPF_Edit);
+  PROPERTY(mXPSettings, CPF_Edit);
+  PROPERTY_INT(mHeroFlags, CPF_Transient);
+  PROPERTY_INT(mHeroStateFlags, CPF_Transient);
+  PROPERTY(mProxyLightHandle, CPF_Transient);
+  PROPERTY(mPendingPhysics, CPF_Transient);
+  PROPERTY(mDragMode, CPF_Transient);
+  PROPERTY(mSpeedScale, CPF_Transient);
+  PROPERTY(mMarksmanComponent);
+  PROPERTY(mHealthComponent);
+  PROPERTY(mStaminaComponent);
+  PROPERTY(mStressComponent);
+  PROPERTY(mStressLevel, CPF_Transient);
+  PROPERTY(mChaseLevel, CPF_Transient);
+  PROPERTY(mCombatAccumulator, CPF_Transient);
+  PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
+  PROPERTY(mSlideTime, CPF_Transient);
+  PROPERTY(mFocusComponent);
+  PROPERTY(mEquipment);
+  PROPERTY(mHurtReactionComponent);
+  PROPERTY(mRotationControl);
+  PROPERTY(mSpeedMultipliers, CPF_Transient);
+  PROPERTY(mSpeedMultiplierTimes, CPF_Transient);
+  PROPERTY(mInventory);
+  PROPERTY(mFirstPersonBody);
+  PROPERTY(mInteractionComponent);
+  PROPERTY(mStairSmoothing, CPF_Transient);
+  PROPERTY(mStairSmoothingTime, CPF_Edit);
+  PROPERTY(mBodyVariation);
+  PROPERTY(mMovingBaseSpeed, CPF_Transient);
+  PROPERTY(mBroadcastPublisher);
+  PROPERTY(mResetListeners, CPF_Transient);
+  PROPERTY(mStoredLevelName);
+  PROPERTY(mFootstepSounds, CPF_Edit);
+  PROPERTY(mPushSpeed, CPF_Transient);
+  PROPERTY(m3CStateMode, CPF_Transient);
+  PROPERTY_BOOL(mbFirstPersonMode);
+  PROPERTY(mHurtSprayViewDistance, CPF_Edit);
+  PROPERTY(mSettings);
+  PROPERTY(mMesh);
+  PROPERTY(mAttachments);
+  PROPERTY_BOOL(mbVariationAllowed);
+  PROPERTY(mNamedParameterNames);
+  PROPERTY(mNamedParameterValues);
+  PROPERTY(mUnsupportedTime, CPF_Transient);
+  PROPERTY_BOOL(mbSuppressSupportProbes);
+  NATIVE(ForceRenderToFakeForeground);
+  NATIVE(SetTakedownToDrag);
+  NATIVE(SetMotionAimAllowed);
+  NATIVE(CheatUnlockAllUpgrades);
+  NATIVE(Get3CComponentManager);
+  NATIVE(ResetCamera);
+  NATIVE(NotifyLanded);
+  NATIVE(PerformTeleport);
+  NATIVE(Bump);
+  NATIVE(HitWall);
+  NATIVE(SetAnimationDrivenLocomotion);
+  NATIVE(RootMotionExtracted);
+  NATIVE(OnAnimMeshSpacePoseReady);
+  NATIVE(StartVNTranslation);
+  NATIVE(StopVNTranslation);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+  NATIVE(PreLoadCheckpoint);
+  NATIVE(PostLoadCheckpoint);
+  NATIVE(CheckDesiredRotation);
+}
+
+namespace {
+
+}  // namespace
+
+// == Life ============================================================================================
+
+AGloamPawn_Hero::AGloamPawn_Hero() {
+  m3CComponentManager = MakeHeroComponent<UGloam3CComponentManager>(TEXT("3CComponentManager0"));
+  mHurtReactionComponent = MakeHeroComponent<UGloamHurtReactionComponent>(TEXT("HurtReaction0"));
+  mHealthComponent = MakeHeroComponent<UGloamHealthComponent>(TEXT("Health0"));
+  mFocusComponent = MakeHeroComponent<UGloamFocusModeComponent>(TEXT("Focus0"));
+  mRotationControl = MakeHeroComponent<UGloamRotationControl>(TEXT("RotationControl0"));
+  mFirstPersonBody = MakeHeroComponent<UGloamFirstPersonBody>(TEXT("FirstPersonBody0"));
+  mEquipment = MakeHeroComponent<UGloamEquipment>(TEXT("Equipment0"));
+  mMarksmanComponent = MakeHeroComponent<UGloamMarksmanComponent>(TEXT("Marksman0"));
+  mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
+  mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
+  mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
+  mProxyLightHandle = -1;
+  mStairSmoothing.Reset();
+}
+
+AGloamPlayerController* AGloamPawn_Hero::GetGloamPlayerController() const {
+  return CastChecked<AGloamPlayerController>(Controller);
+}
+
+AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
+  return Cast<AGloamPlayerController>(Controller);
+}
+
+void AGloamPawn_Hero::PostBeginPlay() {
+  Super::PostBeginPlay();
+  if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
+    if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
+      Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
+    }
+  }
+  UpdateInitialPlacement();
+}
+
+UBOOL AGloamPawn_Hero::IsReadyForInitialization() {
+  if (!Super::IsReadyForInitialization()) return FALSE;
+  TArray<INT> Outputs;
+  Outputs.AddItem(1);
+  const TArray<UObject*> Listeners = mResetListeners;
+  mResetListeners.Empty();
+  for (UObject* Listener : Listeners) {
+    if (USequenceEvent* Event = Cast<USequenceEvent>(Listener)) Event->CheckActivate(this, this, FALSE, &Outputs);
+  }
+  return TRUE;
+}
+
+void AGloamPawn_Hero::PossessedBy(AController* _Controller) {
+  Super::PossessedBy(_Controller);
+  if (_Controller) {
+    debugf(NAME_Log, TEXT("Hero %s (%s) possessed by %s at (%.1f, %.1f, %.1f)"), *GetName(), *GetClass()->GetName(),
+           *_Controller->GetName(), Location.X, Location.Y, Location.Z);
+  }
+}
+
+void AGloamPawn_Hero::PostScriptDestroyed() {
+  // Leaving the world: the manager hears the tear-down first.
+  FGloam3CEvent_TearDown TearDown(this);
+  Post3CEvent(TearDown);
+  if (GCurrentGameInfo && GCurrentGameInfo->BarkManager) GCurrentGameInfo->BarkManager->CancelRequestsOf(this);
+  mResetListeners.Empty();
+  Super::PostScriptDestroyed();
+}
+
+void AGloamPawn_Hero::BeginDestroy() {
+  mProxyLightHandle = -1;
+  Super::BeginDestroy();
+}
+
+void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  if (!IsPlaced()) UpdateInitialPlacement();
+  for (INT Index = mSpeedMultiplierTimes.Num() - 1; Index >= 0; --Index) {
+    mSpeedMultiplierTimes(Index) -= DeltaSeconds;
+    if (mSpeedMultiplierTimes(Index) <= 0.f) {
+      mSpeedMultiplierTimes.Remove(Index);
+      mSpeedMultipliers.Remove(Index);
+    }
+  }
+  UpdateCameraLevels();
+  // The player's input runs the low-ceiling test each frame.
+  if (FindGloamPlayerController()) UpdateCrouchCeiling();
+}
+
+// == 3C events =======================================================================================
+
+UBOOL AGloamPawn_Hero::Send3CEvent(Gloam3CEvent& _Event) {
+  return m3CComponentManager ? m3CComponentManager->HandleEvent(_Event) : FALSE;
+}
+
+void AGloamPawn_Hero::Post3CEvent(Gloam3CEvent& _Event) {
+  if (m3CComponentManager) m3CComponentManager->SendEvent(_Event);
+}
+
+UBOOL AGloamPawn_Hero::Push3CInput(FName _Input) {
+  return m3CComponentManager ? m3CComponentManager->PushInput(_Input) : FALSE;
+}
+
+// == Natives =========================================================================================
+
+void AGloamPawn_Hero::ForceRenderToFakeForeground(UBOOL _bForce, INT /*_A*/, INT /*_B*/) {
+  if (_bForce) mHeroStateFlags |= HEROSTATEFLAG_FakeForeground;
+  else mHeroStateFlags &= ~HEROSTATEFLAG_FakeForeground;
+}
+
+void AGloamPawn_Hero::SetTakedownToDrag(BYTE _Mode) { mDragMode = _Mode; }
+
+void AGloamPawn_Hero::SetMotionAimAllowed(UBOOL _bAllowed) {
+  if (_bAllowed) mHeroStateFlags |= HEROSTATEFLAG_MotionAimAllowed;
+  else mHeroStateFlags &= ~HEROSTATEFLAG_MotionAimAllowed;
+}
+
+void AGloamPawn_Hero::CheatUnlockAllUpgrades() {}
+
+UGloam3CComponentManager* AGloamPawn_Hero::Get3CComponentManager() { return m3CComponentManager; }
+
+void AGloamPawn_Hero::ResetCamera() {
+  AGloamPlayerController* Player = FindGloamPlayerController();
+  if (AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr) Camera->ResetCamera();
+}
+
+UBOOL AGloamPawn_Hero::NotifyLanded(FVector _HitNormal, AActor* _FloorActor, UPrimitiveComponent* _FloorComponent,
+                                    FVector _FloorLocation) {
+  FGloam3CEvent_Landed Landed(this);
+  Landed.mHitNormal = _HitNormal;
+  Landed.mLocation = _FloorLocation;
+  Landed.mFloor = _FloorActor;
+  Landed.mFloorComponent = _FloorComponent;
+  Send3CEvent(Landed);
+  return TRUE;
+}
+
+UBOOL AGloamPawn_Hero::Bump(AActor* _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal) {
+  FGloam3CEvent_Bump Event(this);
+  Event.mOther = _Other;
+  Event.mOtherComponent = _OtherComponent;
+  Event.mHitNormal = _HitNormal;
+  return Send3CEvent(Event);
+}
+
+UBOOL AGloamPawn_Hero::HitWall(FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent) {
+  FGloam3CEvent_WallHit Event(this);
+  Event.mHitNormal = _HitNormal;
+  Event.mWall = _Wall;
+  Event.mWallComponent = _WallComponent;
+  return Send3CEvent(Event);
+}
+
+void AGloamPawn_Hero::SetAnimationDrivenLocomotion(UBOOL _bOn) {
+  if (!mHeroSettings) return;
+  if (_bOn) mHeroSettings->mLocomotionFlags |= UGloamHeroSettings::LOCOMOTION_AnimationDriven;
+  else mHeroSettings->mLocomotionFlags &= ~UGloamHeroSettings::LOCOMOTION_AnimationDriven;
+}
+
+void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* /*_Mesh*/, INT /*_A*/, INT /*_B*/, FLOAT /*_Value*/) {
+  // The root-motion event belongs to the 3C movement code and comes with its state machine; the
+  // manager has none yet, so there is no one to tell.
+}
+
+void AGloamPawn_Hero::OnAnimMeshSpacePoseReady(USkeletalMeshComponent* _Mesh, FLOAT _Value) {
+  if (!m3CComponentManager || !m3CComponentManager->HasStateMachine() || !_Mesh || _Mesh != Mesh) return;
+  FGloam3CEvent_MeshNotification Event(this);
+  Event.mMesh = _Mesh;
+  Event.mValue = _Value;
+  Send3CEvent(Event);
+}
+
+void AGloamPawn_Hero::StartVNTranslation() {}
+
+void AGloamPawn_Hero::StopVNTranslation() {}
+
+UBOOL AGloamPawn_Hero::PreLoadCheckpoint() {
+  FGloam3CEvent_PreLoad Event(this);
+  const UBOOL bConsumed = Send3CEvent(Event);
+  GLoadTimeMeasurement.Stop();
+  return bConsumed;
+}
+
+void AGloamPawn_Hero::PostLoadCheckpoint() {
+  ResetCamera();
+  if (mEquipment) mEquipment->RefreshAfterLoad();
+}
+
+void AGloamPawn_Hero::CheckDesiredRotation() {
+  APawn::CheckDesiredRotation();
+  if (mHeroFlags & HEROFLAG_DesiredRotationFix) SetRotation(Rotation);
+}
+
+// == New operations ==================================================================================
+
+FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
+  if (!mStressComponent) return mChaseLevel;
+  mStressLevel = mStressComponent->GetStressLevel();
+  mChaseLevel = mStressComponent->GetChaseLevel();
+  return mChaseLevel;
+}
+
+void AGloamPawn_Hero::StartDeathSequence() {
+  const UBOOL bFirst = (mHeroFlags & HEROFLAG_DeathStarted) == 0;
+  mHeroFlags |= HEROFLAG_DeathStarted;
+  if (bFirst) debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
+}
+
+void AGloamPawn_Hero::DieAtOnce() {
+  mHeroFlags &= ~HEROFLAG_DeathStarted;
+  if (Health > 0) Died(nullptr, Location);
+}
+
+FLOAT AGloamPawn_Hero::GetSpeedRatio() const {
+  const FLOAT Max = GetMaxSpeedModifier() * APawn::GetMaxSpeed();
+  if (Max < 1e-8f) return 0.f;
+  return Clamp(Velocity.Size() / Max, 0.f, 1.f);
+}
+
+FLOAT AGloamPawn_Hero::GetTraversalProbeDistance() const {
+  const FLOAT Radius = CylinderComponent ? CylinderComponent->CollisionRadius : 0.f;
+  if (!mHeroSettings) return Radius;
+  return Radius + Lerp(mHeroSettings->mProbeDistanceSlow, mHeroSettings->mProbeDistanceFast, GetSpeedRatio());
+}
+
+FLOAT AGloamPawn_Hero::GetTraversalProbeExtent() const {
+  if (!mHeroSettings) return 0.f;
+  return Lerp(mHeroSettings->mProbeExtentSlow, mHeroSettings->mProbeExtentFast, GetSpeedRatio());
+}
+
+void AGloamPawn_Hero::OnChaseModeChanged(UBOOL _bChased) {
+  UClass* EventClass = UGloamSeqEvt_ChaseModeChanged::StaticClass();
+  TArray<USequenceEvent*> Events;
+  USequenceEvent::FindActorEvents(this, EventClass, Events);
+  TArray<INT> Outputs;
+  Outputs.AddItem(_bChased ? 0 : 1);
+  for (USequenceEvent* Event : Events) Event->CheckActivate(this, this, FALSE, &Outputs);
+}
+
+// == Overrides =======================================================================================
+
+FVector AGloamPawn_Hero::GetPawnViewLocation() const {
+  const AGloamPlayerController* Player = FindGloamPlayerController();
+  if (const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr) {
+    return Location + Camera->mEyeOffset;
+  }
+  return Location;
+}
+
+UBOOL AGloamPawn_Hero::OnCustomActionEnded(UGloamCustomAction* _Action) {
+  if (!Super::OnCustomActionEnded(_Action)) return FALSE;
+  const BYTE Kind = GetCustomActionKind(_Action);
+  if (_Action && (_Action->BlendInTime > 0.1f || _Action->BlendOutTime > 0.1f)) {
+    SetCrouched(IsHeroCrouched(), FALSE);
+  }
+  if (Kind == HEROACTION_InstantDeathA || Kind == HEROACTION_InstantDeathB) DieAtOnce();
+  return TRUE;
+}
+
+void AGloamPawn_Hero::OnInvalidSequence(FName _SequenceName) { Super::OnInvalidSequence(_SequenceName); }
+
+void AGloamPawn_Hero::SetMeshHidden(UBOOL _bHidden) {
+  if (mHeroStateFlags & HEROSTATEFLAG_FakeForeground) return;
+  Super::SetMeshHidden(_bHidden);
+}
+
+UBOOL AGloamPawn_Hero::IsCrouched(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) const {
+  return IsHeroCrouched();
+}
+
+INT AGloamPawn_Hero::FindRoomId(FVector& _OutLocation) { return Super::FindRoomId(_OutLocation); }
+
+void AGloamPawn_Hero::OnRoomChanged(INT _NewRoomId) {
+  if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {
+    mBroadcastPublisher->PublishInteger(BROADCAST_HeroRoomChanged, (INT)(((DWORD)_NewRoomId) >> 24));
+  }
+}
+
+UBOOL AGloamPawn_Hero::UsesAlternateFootsteps() const { return IsInMovementStateOfKind(HEROSTATE_AlternateFootsteps); }
+
+UBOOL AGloamPawn_Hero::IsInAuxiliaryMoveState() const { return IsInMovementStateOfKind(HEROSTATE_AuxiliaryMove); }
+
+UAkEvent* AGloamPawn_Hero::GetDefaultFootstepSound() {
+  if (UsesAlternateFootsteps() && m3CComponentManager && m3CComponentManager->mFootstepOverride != 0) {
+    return mFootstepSounds[0];
+  }
+  return IsHeroCrouched() ? mFootstepSounds[2] : mFootstepSounds[1];
+}
+
+void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
+  FGloam3CEvent_PawnHit Event(this);
+  Event.mHitNormal = _Hit.Normal;
+  Event.mOther = _Hit.Actor;
+  Event.mHit = &_Hit;
+  Send3CEvent(Event);
+}
+
+void AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& /*_Hit*/) {}
+
+// == Hurt (kept from before) =========================================================================
+
+void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
+                                      const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits) {
+  APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  if (!mHurtReactionComponent || IsPendingKill()) return;
+  FGloamHurtHit Hit;
+  Hit.DamageCauser = _DamageCauser;
+  Hit.DamageTypeBits = _DamageTypeBits;
+  Hit.HitLocation = _HitLocation;
+  Hit.HitDirection = _Momentum.SafeNormal();
+  mHurtReactionComponent->StartHurtReaction(Hit);
+}
+
+void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation,
+                                 const FVector& Momentum) {
+  TakeGloamDamage(Damage, InstigatedBy, HitLocation, Momentum, InstigatedBy ? InstigatedBy->Pawn : nullptr, 0);
+}
+
+void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
+  Super::ComputeAnimatedVelocity(_TimeStep);
+  if (_TimeStep < 1e-8f) return;
+  // The asked-for velocity (not root motion) is slowed by the smallest speed multiplier. Scaled
+  // here rather than in the desired velocity, which lasts over frames and would compound.
+  const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
+                            Mesh->PreviousRootMotionMode != RMM_Ignore;
+  if (!bRootMotion) {
+    const FLOAT Multiplier = GetSpeedMultiplier();
+    Velocity.X *= Multiplier;
+    Velocity.Y *= Multiplier;
+  }
+  if (!mHurtReactionComponent) return;
+  if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
+    Velocity.X = 0.f;
+    Velocity.Y = 0.f;
+  }
+  if (mHurtReactionComponent->IsHurtPushActive()) Velocity += mHurtReactionComponent->GetHurtPushVelocity();
+}
+
+void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
+  if (mHurtReactionComponent) mHurtReactionComponent->AbortHurtReaction();
+  Super::Died(Killer, HitLocation);
+}
+
+void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) {
+  Super::OnAnimationEvent(Event, Notify);
+  if (mHurtReactionComponent) mHurtReactionComponent->OnHurtReactionAnimNotify(Event.EventName);
+}
+
+// == Variations (kept from before) ===================================================================
+
+UGloamHeroMoveSettings* AGloamPawn_Hero::GetMoveSettings() const {
+  for (UObject* Setting : mSettings) {
+    if (UGloamHeroMoveSettings* Move = Cast<UGloamHeroMoveSettings>(Setting)) return Move;
+  }
+  return nullptr;
+}
+
+void AGloamPawn_Hero::ApplyVariation(UGloamHeroVariation* _Variation) {
+  if (!_Variation || _Variation->IsPendingKill() || _Variation->IsEmpty()) return;
+  _Variation->Prepare();
+  mSettings = _Variation->mSettings;
+  mMesh = _Variation->mMesh;
+  mAttachments = _Variation->mAttachments;
+  mBodyVariation = _Variation->mBodyVariation;
+}
+
+void AGloamPawn_Hero::SetNamedParameter(FName _Name, INT _Value) {
+  INT Index = 0;
+  while (Index < mNamedParameterNames.Num() && mNamedParameterNames(Index) < _Name) ++Index;
+  if (Index < mNamedParameterNames.Num() && mNamedParameterNames(Index) == _Name) {
+    mNamedParameterValues(Index) = _Value;
+    return;
+  }
+  mNamedParameterNames.InsertItem(_Name, Index);
+  mNamedParameterValues.InsertItem(_Value, Index);
+}
+
+INT AGloamPawn_Hero::GetNamedParameter(FName _Name, INT _Default) const {
+  for (INT Index = 0; Index < mNamedParameterNames.Num(); ++Index) {
+    if (mNamedParameterNames(Index) == _Name) return mNamedParameterValues(Index);
+  }
+  return _Default;
+}

@@ -1,0 +1,5 @@
+#include "GloamMarksmanComponent.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamMarksmanComponent) { PROPERTY_BOOL(mbAiming, CPF_Transient); }

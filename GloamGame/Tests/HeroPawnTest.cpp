@@ -1,0 +1,658 @@
+// The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
+// slopes, teleports, 3C forwarding and its checkpoint record.
+#include "3C/Gloam3CComponentManager.h"
+#include "AkSoundAssets.h"
+#include "GloamInteractionComponent.h"
+#include "GloamActionMapManager.h"
+#include "GloamCustomAction.h"
+#include "GloamDifficultyManager.h"
+#include "GloamEquipment.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamGameInfo.h"
+#include "GloamHero3CEvents.h"
+#include "GloamHeroComponents.h"
+#include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamRecordArchives.h"
+#include "GloamSeqAct_Teleport.h"
+#include "GloamSeqEvt_ChaseModeChanged.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnController.h"
+#include "UnCoreGlobals.h"
+#include "UnInterp.h"
+#include "UnPrimitiveComponent.h"
+#include "UnSequenceVariables.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
+#include "UnStreaming.h"
+#include "UnVolume.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Takes the hero's 3C events in order; consumes them when asked to.
+class UTest3CEventRecorder : public UObject, public IGloam3CEventHandler {
+  DECLARE_CLASS(UTest3CEventRecorder, UObject, 0, HeroPawnTest)
+
+public:
+  std::vector<F3CEventTag> Types;
+  UBOOL bConsume = FALSE;
+  UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
+    Types.push_back(_Event.GetType());
+    return bConsume;
+  }
+  INT CountOf(F3CEventTag _Tag) const {
+    INT Count = 0;
+    for (F3CEventTag Type : Types) Count += Type == _Tag;
+    return Count;
+  }
+};
+IMPLEMENT_CLASS(UTest3CEventRecorder) { IMPLEMENTS(IGloam3CEventHandler); }
+
+// Records the outputs it is fired with.
+class UTestHeroEvent : public UGloamSeqEvt_ChaseModeChanged {
+  DECLARE_CLASS(UTestHeroEvent, UGloamSeqEvt_ChaseModeChanged, 0, HeroPawnTest)
+
+public:
+  std::vector<INT> Fired;
+  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>* ActivateIndices, UBOOL) override {
+    Fired.push_back(ActivateIndices && ActivateIndices->Num() == 1 ? (*ActivateIndices)(0) : -1);
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UTestHeroEvent) {}
+
+// A hero whose movement state the test sets.
+class ATestStateHero : public AGloamPawn_Hero {
+  DECLARE_CLASS(ATestStateHero, AGloamPawn_Hero, 0, HeroPawnTest)
+
+public:
+  INT StateKind = 0;
+  UBOOL IsInMovementStateOfKind(INT _Kind) const override { return _Kind == StateKind; }
+};
+IMPLEMENT_CLASS(ATestStateHero) {}
+
+namespace {
+
+constexpr FLOAT Frame = 1.f / 30.f;
+
+class HeroPawnTest : public testing::Test {
+protected:
+  void SetUp() override {
+    GDeltaTime = Frame;
+    if (!UObject::IsNativePackageRegistered(TEXT("HeroPawnTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("HeroPawnTest"), [](FNativePackageContents& P) {
+        P.Class<UTest3CEventRecorder>();
+        P.Class<ATestStateHero>();
+        P.Class<UTestHeroEvent>();
+      });
+    }
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+  }
+
+  // Settings the tests read: radius 30, standing 80, crouched 50.
+  UGloamHeroSettings* MakeSettings() {
+    UGloamHeroSettings* Settings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+    Settings->mCollisionRadius = 30.f;
+    Settings->mStandingHalfHeight = 80.f;
+    Settings->mCrouchedHalfHeight = 50.f;
+    Settings->mCrouchSpeedCap = 200.f;
+    Settings->mMoveSettings = ConstructObject<UGloamHeroMoveProbeSettings>(Level.GetPackage());
+    Settings->mMoveSettings->mProbeHeight = 20.f;
+    return Settings;
+  }
+
+  // A standing hero on the floor at (X, Y), possessed by the game's player controller.
+  template <class T = AGloamPawn_Hero> T* SpawnHero(FLOAT X = 0.f, FLOAT Y = 0.f) {
+    T* Hero = Cast<T>(Level.SpawnPawn(FVector(X, Y, 80.5f), 30.f, 80.f, NAME_None, T::StaticClass(),
+                                      AGloamPlayerController::StaticClass()));
+    if (!Hero) return nullptr;
+    Hero->mHeroSettings = MakeSettings();
+    Hero->SetPhysics(PHYS_Walking);
+    Recorder = ConstructObject<UTest3CEventRecorder>();
+    Hero->m3CComponentManager->AddEventHandler(Recorder);
+    return Hero;
+  }
+
+  FTestLevelBuilder Level{TEXT("HeroPawnMap")};
+  UTest3CEventRecorder* Recorder = nullptr;
+};
+
+TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalkingOrFalling) {
+  Level.Build();
+  struct FCase {
+    EPhysics Asked;
+    EPhysics Placed;
+  } const Cases[] = {
+      {PHYS_Walking, PHYS_Falling},
+      {PHYS_Falling, PHYS_Falling},
+      {PHYS_Flying, PHYS_Flying},
+      {PHYS_None, PHYS_None},
+  };
+  ULevelStreamingKismet* Streaming = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
+  Streaming->PackageName = FName(TEXT("HeroStreamedLevel"));
+  Level.GetWorldInfo()->StreamingLevels.AddItem(Streaming);
+  ALevelStreamingVolume* Volume = Cast<ALevelStreamingVolume>(
+      Level.SpawnVolume(FBox(FVector(-500, -500, -100), FVector(500, 500, 500)), NAME_None,
+                        ALevelStreamingVolume::StaticClass()));
+  ASSERT_TRUE(Volume);
+  Streaming->StreamingVolumes.AddItem(Volume);
+
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE((INT)Case.Asked);
+    Streaming->LoadedLevel = nullptr;
+    Streaming->bIsVisible = 0;
+    AGloamPawn_Hero* Hero = SpawnHero();
+    ASSERT_TRUE(Hero);
+    EXPECT_FALSE(Hero->IsPlaced()) << "its level is not in";
+    EXPECT_EQ(Hero->Physics, PHYS_None);
+    Hero->SetPhysics(Case.Asked);
+    EXPECT_EQ(Hero->Physics, PHYS_None) << "only recorded";
+    EXPECT_EQ(Hero->mPendingPhysics, Case.Asked);
+    Level.Tick(Frame, 2);
+    EXPECT_FALSE(Hero->IsPlaced());
+
+    Streaming->LoadedLevel = Level.GetLevel();
+    Streaming->bIsVisible = 1;
+    Hero->UpdateInitialPlacement();
+    EXPECT_TRUE(Hero->IsPlaced());
+    EXPECT_EQ(Hero->Physics, Case.Placed);
+    Level.GetWorld()->DestroyActor(Hero);
+  }
+
+  // A disabled volume holds nobody back.
+  Streaming->LoadedLevel = nullptr;
+  Volume->bDisabled = 1;
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  EXPECT_TRUE(Hero->IsPlaced());
+}
+
+TEST_F(HeroPawnTest, CrouchingKeepsTheCylinderUntilTheCrouchStateAsksAndStandingRestoresItAtOnce) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  Hero->ApplyCrouchedCollision();
+  Hero->SetCrouched(FALSE, TRUE);
+  EXPECT_EQ(Hero->CylinderComponent->CollisionHeight, 80.f);
+
+  ASSERT_TRUE(Hero->SetCrouched(TRUE, FALSE));
+  EXPECT_TRUE(Hero->IsHeroCrouched());
+  EXPECT_EQ(Hero->CylinderComponent->CollisionHeight, 80.f) << "crouching alone does not shrink it";
+  EXPECT_TRUE(Hero->mFirstPersonBody->mbInCrouchPose);
+  Hero->ApplyCrouchedCollision();
+  EXPECT_EQ(Hero->CylinderComponent->CollisionHeight, 50.f);
+  EXPECT_EQ(Hero->GetCrouchedCenter().Z, Hero->Location.Z);
+  EXPECT_EQ(Hero->GetStandingCenter().Z, Hero->Location.Z + 30.f);
+
+  ASSERT_TRUE(Hero->SetCrouched(FALSE, TRUE));
+  EXPECT_FALSE(Hero->IsHeroCrouched());
+  EXPECT_EQ(Hero->CylinderComponent->CollisionHeight, 80.f);
+  EXPECT_EQ(Hero->CylinderComponent->CollisionRadius, 30.f);
+  EXPECT_FALSE(Hero->mFirstPersonBody->mbInCrouchPose);
+  EXPECT_EQ(Hero->mFirstPersonBody->mLastPoseBlendTime, 0.f) << "instant";
+
+  // A running custom action refuses any change.
+  Hero->mCurrentCustomAction = ConstructObject<UGloamCustomAction>(Hero);
+  EXPECT_FALSE(Hero->SetCrouched(TRUE, FALSE));
+  EXPECT_FALSE(Hero->IsHeroCrouched());
+  EXPECT_FALSE(Hero->mFirstPersonBody->mbInCrouchPose);
+  Hero->mCurrentCustomAction = nullptr;
+}
+
+TEST_F(HeroPawnTest, ACrouchedHeroUnderALowCeilingCannotLeaveTheCrouch) {
+  // A ceiling 120 above the floor at x in [200, 600]: lower than the standing height (160).
+  Level.AddSolidBox(FBox(FVector(200, -300, 120), FVector(600, 300, 140)));
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero(0.f, 0.f);
+  ASSERT_TRUE(Hero);
+  AGloamPlayerController* Player = Hero->FindGloamPlayerController();
+  ASSERT_TRUE(Player);
+  if (!Player->mActionMapManager) Player->mActionMapManager = ConstructObject<UGloamActionMapManager>(Player);
+  const FName CrouchExit(TEXT("Crouch_Exit"));
+  Player->mActionMapManager->mActionMap.Set(CrouchExit, FGloamActionMapEntry());
+
+  Hero->SetCrouched(TRUE, TRUE);
+  Hero->ApplyCrouchedCollision();
+  Hero->UpdateCrouchCeiling();
+  EXPECT_TRUE(Hero->CanStandUp()) << "open sky";
+  EXPECT_FALSE(Player->mActionMapManager->IsActionLocked(CrouchExit));
+
+  ASSERT_TRUE(Hero->TeleportHeroTo(FVector(400.f, 0.f, 50.5f), FRotator(), FALSE, FALSE));
+  Hero->UpdateCrouchCeiling();
+  EXPECT_FALSE(Hero->CanStandUp());
+  EXPECT_TRUE(Player->mActionMapManager->IsActionLocked(CrouchExit));
+
+  ASSERT_TRUE(Hero->TeleportHeroTo(FVector(0.f, 0.f, 50.5f), FRotator(), FALSE, FALSE));
+  Hero->UpdateCrouchCeiling();
+  EXPECT_TRUE(Hero->CanStandUp());
+  EXPECT_FALSE(Player->mActionMapManager->IsActionLocked(CrouchExit));
+
+  // Standing, the test only says there is room.
+  Hero->SetCrouched(FALSE, TRUE);
+  ASSERT_TRUE(Hero->TeleportHeroTo(FVector(-400.f, 0.f, 80.5f), FRotator(), FALSE, FALSE));
+  Hero->UpdateCrouchCeiling();
+  EXPECT_TRUE(Hero->CanStandUp());
+}
+
+TEST_F(HeroPawnTest, TheSmallestSpeedMultiplierCountsAndNoneAboveOne) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  struct FCase {
+    std::vector<FLOAT> Values;
+    FLOAT Expected;
+  } const Cases[] = {{{1.5f, 0.5f}, 0.5f}, {{1.5f}, 1.f}, {{}, 1.f}, {{0.8f, 0.3f, 0.6f}, 0.3f}};
+  for (const FCase& Case : Cases) {
+    Hero->ClearSpeedMultipliers();
+    for (FLOAT Value : Case.Values) Hero->AddSpeedMultiplier(Value, 1.f);
+    EXPECT_EQ(Hero->GetSpeedMultiplier(), Case.Expected);
+  }
+  // The smallest slows the hero's own walk.
+  Hero->ClearSpeedMultipliers();
+  Hero->AddSpeedMultiplier(0.5f, 10.f);
+  Hero->SetDesiredVelocity(FVector(300.f, 0.f, 0.f));
+  Level.Tick(Frame, 2);
+  EXPECT_NEAR(Hero->Velocity.X, 150.f, 1.f);
+  Hero->ClearDesiredVelocity();
+
+  // They run out in step with their times.
+  Hero->ClearSpeedMultipliers();
+  Hero->AddSpeedMultiplier(0.5f, 0.1f);
+  Hero->AddSpeedMultiplier(0.8f, 1.f);
+  Level.Tick(Frame, 6);
+  ASSERT_EQ(Hero->mSpeedMultipliers.Num(), 1);
+  EXPECT_EQ(Hero->GetSpeedMultiplier(), 0.8f);
+  EXPECT_EQ(Hero->mSpeedMultiplierTimes.Num(), 1);
+}
+
+TEST_F(HeroPawnTest, TheCrouchedSpeedIsCappedAndScaledByCustomDifficultyOptionTwelve) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  Hero->GroundSpeed = 600.f;
+  Hero->SetPhysics(PHYS_Walking);
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Level.GetWorldInfo()->Game = Game;
+  Game->Init();
+  ASSERT_TRUE(Game->DifficultyManager);
+  Hero->mHeroSettings->mBaseMoveSpeed = 300.f;
+
+  struct FCase {
+    const char* Name;
+    bool bCrouched, bOption;
+    FLOAT CrouchSpeed, Factor, ExpectedSpeed, ExpectedMoveSpeed;
+  } const Cases[] = {
+      {"standing", false, false, 150.f, 1.f, 600.f, 300.f},
+      {"crouched: the 3C crouch speed", true, false, 150.f, 1.f, 150.f, 300.f},
+      {"crouched: the cap", true, false, 500.f, 1.f, 200.f, 300.f},
+      {"crouched with option 12", true, true, 150.f, 0.5f, 75.f, 150.f},
+      {"standing with option 12", false, true, 150.f, 0.5f, 600.f, 150.f},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Hero->m3CComponentManager->mCrouchSpeed = Case.CrouchSpeed;
+    Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_HeroSpeed, Case.bOption, Case.Factor);
+    Hero->SetCrouched(Case.bCrouched, TRUE);
+    EXPECT_FLOAT_EQ(Hero->GetMaxSpeed(), Case.ExpectedSpeed);
+    EXPECT_FLOAT_EQ(Hero->mHeroSettings->GetScaledMoveSpeed(), Case.ExpectedMoveSpeed);
+  }
+  // The speed scale applies while its flag is set.
+  Hero->SetCrouched(FALSE, TRUE);
+  Game->DifficultyManager->SetCustomOption(DIFFICULTYOPTION_HeroSpeed, FALSE);
+  Hero->mSpeedScale = 0.5f;
+  EXPECT_FLOAT_EQ(Hero->GetMaxSpeed(), 600.f);
+  Hero->mHeroFlags |= HEROFLAG_SpeedScaleActive;
+  EXPECT_FLOAT_EQ(Hero->GetMaxSpeed(), 300.f);
+  Game->Destroy();
+}
+
+TEST_F(HeroPawnTest, AStepUpIsSmoothedOnlyWhenWalkingTheSlopeCannotExplainIt) {
+  Level.Build();
+  struct FCase {
+    FLOAT Step;
+    bool bSmoothed;
+  } const Cases[] = {{0.5f, false}, {20.f, true}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Step);
+    AGloamPawn_Hero* Hero = SpawnHero();
+    ASSERT_TRUE(Hero);
+    Level.Tick(Frame, 2);
+    ASSERT_EQ(Hero->Physics, PHYS_Walking);
+    // The floor rose under a hero standing still on flat ground.
+    Hero->Floor = FVector(0.f, 0.f, 1.f);
+    Hero->Velocity = FVector();
+    Hero->OldZ = Hero->Location.Z - Case.Step;
+    Hero->StartStairSmoothing(Frame);
+    if (Hero->mHeroFlags & HEROFLAG_StairSmoothing) Hero->UpdateStairSmoothing(Frame);
+    EXPECT_EQ((Hero->mHeroFlags & HEROFLAG_StairSmoothing) != 0, Case.bSmoothed);
+    if (Case.bSmoothed) {
+      EXPECT_LT(Hero->EyeHeight, Hero->BaseEyeHeight) << "the view lags below";
+      EXPECT_GT(Hero->GetTotalTranslationZ(), 0.f);
+      Level.Tick(Frame, 15);
+      EXPECT_EQ(Hero->EyeHeight, Hero->BaseEyeHeight) << "the blend ended";
+      EXPECT_EQ(Hero->mHeroFlags & HEROFLAG_StairSmoothing, 0u);
+    }
+    Level.GetWorld()->DestroyActor(Hero);
+  }
+}
+
+TEST_F(HeroPawnTest, TeleportsGoToTheFirstUsableDestinationAndKeepTheChosenLevelName) {
+  Level.AddSolidBox(FBox(FVector(1000, -1000, 0), FVector(3000, 1000, 400)));
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  AActor* Target = Level.Spawn<APlayerStart>(FVector(300.f, 0.f, 80.5f), FRotator(0, 16384, 0));
+  APawn* Other = Level.SpawnPawn(FVector(-300.f, 200.f, 80.5f), 30.f, 80.f);
+  ASSERT_TRUE(Target && Other && Other->Controller);
+
+  auto MakeAction = [&](std::vector<UObject*> _Destinations, DWORD _Flags) {
+    UGloamSeqAct_Teleport* Action = ConstructObject<UGloamSeqAct_Teleport>(Level.GetPackage());
+    Action->mTeleportFlags = _Flags;
+    Action->mLevelNames[0] = FName(TEXT("LevelA"));
+    Action->mLevelNames[1] = FName(TEXT("LevelB"));
+    for (UObject* Destination : _Destinations) {
+      USeqVar_Object* Variable = ConstructObject<USeqVar_Object>(Action);
+      Variable->ObjValue = Destination;
+      Action->LinkVariable(TEXT("Destination"), Variable);
+    }
+    return Action;
+  };
+
+  // Objects that are not actors are skipped; the rotation follows the rotate flag.
+  Hero->PerformTeleport(MakeAction({Level.GetPackage(), Target, Other}, TELEPORTFLAG_Rotate), TRUE);
+  EXPECT_NEAR(Hero->Location.X, 300.f, 0.5f);
+  EXPECT_EQ(Hero->Rotation.Yaw, 16384);
+  EXPECT_EQ(Hero->mStoredLevelName, FName(TEXT("LevelA")));
+  EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_Teleport::StaticType()), 1);
+  EXPECT_TRUE(Hero->IsPlaced());
+
+  // A controller stands for its pawn; bit 1 picks the second name.
+  Hero->PerformTeleport(MakeAction({Other->Controller}, TELEPORTFLAG_SecondLevel), TRUE);
+  EXPECT_NEAR(Hero->Location.X, -300.f, 0.5f);
+  EXPECT_NEAR(Hero->Location.Y, 200.f, 0.5f);
+  EXPECT_EQ(Hero->Rotation.Yaw, 16384) << "no rotate flag";
+  EXPECT_EQ(Hero->mStoredLevelName, FName(TEXT("LevelB")));
+
+  // Into a wall with the check: the hero stays, no event, but the physics toggle still runs.
+  const FVector Before = Hero->Location;
+  const BYTE PhysicsBefore = Hero->Physics;
+  ASSERT_NE(PhysicsBefore, PHYS_None);
+  Recorder->Types.clear();
+  EXPECT_FALSE(Hero->TeleportToPoint(FVector(2000.f, 0.f, 200.f), FRotator(), TRUE, FALSE, FALSE));
+  EXPECT_EQ(Hero->Location, Before);
+  EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_Teleport::StaticType()), 0);
+  EXPECT_EQ(Hero->Physics, PHYS_None) << "physics switched off";
+  EXPECT_FALSE(Hero->IsPlaced());
+  EXPECT_EQ(Hero->mPendingPhysics, PhysicsBefore) << "kept for when it comes back";
+}
+
+TEST_F(HeroPawnTest, EventsOfTheHeroReachItsManagerWhoseAnswerComesBack) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  EXPECT_EQ(Hero->m3CComponentManager->mHero, Hero) << "registered at begin-play";
+  EXPECT_FALSE(Hero->Bump(nullptr, nullptr, FVector(1, 0, 0)));
+  Recorder->bConsume = TRUE;
+  EXPECT_TRUE(Hero->HitWall(FVector(1, 0, 0), nullptr, nullptr));
+  EXPECT_TRUE(Hero->NotifyLanded(FVector(0, 0, 1), nullptr, nullptr, FVector()));
+  Recorder->bConsume = FALSE;
+  EXPECT_TRUE(Hero->NotifyLanded(FVector(0, 0, 1), nullptr, nullptr, FVector())) << "always TRUE";
+  const std::vector<F3CEventTag> Expected = {FGloam3CEvent_Bump::StaticType(), FGloam3CEvent_WallHit::StaticType(),
+                                             FGloam3CEvent_Landed::StaticType(), FGloam3CEvent_Landed::StaticType()};
+  EXPECT_EQ(Recorder->Types, Expected);
+
+  // The pre-load stops the load-time measurement.
+  GLoadTimeMeasurement.Start();
+  Hero->PreLoadCheckpoint();
+  EXPECT_FALSE(GLoadTimeMeasurement.bRunning);
+  EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_PreLoad::StaticType()), 1);
+  Level.Tick(Frame, 1);
+  EXPECT_GE(Recorder->CountOf(FGloam3CEvent_MovementTick::StaticType()), 1);
+}
+
+TEST_F(HeroPawnTest, CustomActionsOfKinds57And63KillTheHeroWhenTheyEnd) {
+  Level.Build();
+  for (BYTE Kind : {BYTE(56), BYTE(57), BYTE(63)}) {
+    SCOPED_TRACE(Kind);
+    AGloamPawn_Hero* Hero = SpawnHero();
+    ASSERT_TRUE(Hero);
+    UGloamCustomAction* Action = ConstructObject<UGloamCustomAction>(Hero);
+    Hero->mCustomActions[Kind] = Action;
+    Hero->mCurrentCustomAction = Action;
+    EXPECT_TRUE(Hero->OnCustomActionEnded(Action));
+    EXPECT_EQ(Hero->Health <= 0, Kind != 56);
+  }
+}
+
+TEST_F(HeroPawnTest, TheFootstepSoundAndThePostureCodeFollowThe3CStateAndTheCrouch) {
+  Level.Build();
+  ATestStateHero* Hero = SpawnHero<ATestStateHero>();
+  ASSERT_TRUE(Hero);
+  UAkEvent* Sounds[3];
+  for (INT Index = 0; Index < 3; ++Index) {
+    Sounds[Index] = ConstructObject<UAkEvent>(Level.GetPackage());
+    Hero->mFootstepSounds[Index] = Sounds[Index];
+  }
+  struct FCase {
+    const char* Name;
+    INT State, Override;
+    bool bCrouched, bInteracting;
+    INT Sound, Posture;
+  } const Cases[] = {
+      {"standing", 0, 0, false, false, 1, 2},
+      {"crouched", 0, 0, true, false, 2, 1},
+      {"alternate state without the override", HEROSTATE_AlternateFootsteps, 0, false, false, 1, 2},
+      {"alternate state with the override", HEROSTATE_AlternateFootsteps, 5, true, false, 0, 1},
+      {"corner lock", HEROSTATE_CornerLock, 0, true, false, 2, 0},
+      {"an interaction runs", 0, 0, false, true, 1, 0},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Hero->StateKind = Case.State;
+    Hero->m3CComponentManager->mFootstepOverride = Case.Override;
+    Hero->mInteractionComponent->mbActiveQuery = Case.bInteracting;
+    Hero->SetCrouched(Case.bCrouched, TRUE);
+    EXPECT_EQ(Hero->GetDefaultFootstepSound(), Sounds[Case.Sound]);
+    EXPECT_EQ(Hero->GetPostureCode(), Case.Posture);
+  }
+}
+
+TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  UGloamDreskStressComponent* Stress = Hero->mStressComponent;
+  Stress->mStress = 25.f;
+  Stress->mMaxStress = 50.f;
+  Stress->mChase = 0.75f;
+  EXPECT_EQ(Hero->UpdateCameraLevels(), 0.75f);
+  EXPECT_EQ(Hero->mStressLevel, 0.5f);
+  Stress->mStressFlags = UGloamDreskStressComponent::STRESSFLAG_OverrideStress | UGloamDreskStressComponent::STRESSFLAG_OverrideChase;
+  Stress->mStressOverride = 0.1f;
+  Stress->mChaseOverride = 0.2f;
+  EXPECT_EQ(Hero->UpdateCameraLevels(), 0.2f);
+  EXPECT_EQ(Hero->mStressLevel, 0.1f);
+  Stress->mStressFlags = 0;
+  Stress->mMaxStress = 0.f;
+  Hero->UpdateCameraLevels();
+  EXPECT_EQ(Hero->mStressLevel, 0.f) << "no maximum: no level, not a division by zero";
+}
+
+TEST_F(HeroPawnTest, ChaseEventsFireOutputZeroOnAChaseAndOneAfterItAndResetListenersFireOnce) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  UTestHeroEvent* Chase = ConstructObject<UTestHeroEvent>(Level.GetPackage());
+  Hero->GeneratedEvents.AddItem(Chase);
+  Hero->OnChaseModeChanged(TRUE);
+  Hero->OnChaseModeChanged(FALSE);
+  EXPECT_EQ(Chase->Fired, std::vector<INT>({0, 1}));
+
+  UTestHeroEvent* Reset = ConstructObject<UTestHeroEvent>(Level.GetPackage());
+  Hero->mResetListeners.AddItem(Reset);
+  ASSERT_TRUE(Hero->IsReadyForInitialization());
+  EXPECT_EQ(Reset->Fired, std::vector<INT>({1}));
+  EXPECT_EQ(Hero->mResetListeners.Num(), 0);
+  Hero->IsReadyForInitialization();
+  EXPECT_EQ(Reset->Fired.size(), 1u) << "dropped once told";
+}
+
+TEST_F(HeroPawnTest, WhileForcedToTheFakeForegroundTheMeshKeepsItsVisibility) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  if (!Hero->Mesh) Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+  Hero->ForceRenderToFakeForeground(TRUE, 0, 0);
+  Hero->SetMeshHidden(TRUE);
+  EXPECT_FALSE(Hero->Mesh->HiddenGame);
+  Hero->ForceRenderToFakeForeground(FALSE, 0, 0);
+  Hero->SetMeshHidden(TRUE);
+  EXPECT_TRUE(Hero->Mesh->HiddenGame);
+}
+
+// -- The checkpoint record ----------------------------------------------------------------------
+
+class HeroRecordTest : public HeroPawnTest {
+protected:
+  AGloamPawn_Hero* MakeStateHero() {
+    AGloamPawn_Hero* Hero = SpawnHero();
+    if (!Hero) return nullptr;
+    Hero->mFocusComponent->mFocusResource = 0.25f;
+    Hero->mStaminaComponent->mStamina = 0.5f;
+    Hero->mEquipment->mSelectedWeapon = 3;
+    Hero->m3CComponentManager->mMode = FName(GLOAM3CMODE_Passive);
+    Hero->mHealthComponent->mHealth = 42.f;
+    Hero->mBodyVariation.mMaterialSlotParams = {1, 2};
+    Hero->mBodyVariation.mHiddenMaterials = {7};
+    Hero->mStoredLevelName = FName(TEXT("HeroRecordLevel"));
+    Hero->SetCrouched(TRUE, TRUE);
+    return Hero;
+  }
+};
+
+TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  TArray<BYTE> Record;
+  Saved->CreateCheckpointRecord(Record);
+  ASSERT_GT(Record.Num(), 0);
+
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  ASSERT_TRUE(Loaded->ApplyCheckpointRecord(Record));
+  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
+  EXPECT_EQ(Loaded->mEquipment->mSelectedWeapon, 3);
+  EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Passive));
+  EXPECT_EQ(Loaded->mHealthComponent->mHealth, 42.f);
+  EXPECT_TRUE(Loaded->IsHeroCrouched());
+  EXPECT_EQ(Loaded->mStoredLevelName, FName(TEXT("HeroRecordLevel")));
+  EXPECT_EQ(Loaded->mBodyVariation.mMaterialSlotParams, TArray<INT>({1, 2}));
+  EXPECT_EQ(Loaded->mBodyVariation.mVariationHiddenSections.Num(), 0);
+  EXPECT_EQ(Loaded->mBodyVariation.mHiddenMaterials, TArray<INT>({7}));
+}
+
+TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchivesByteOrder) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = MakeStateHero();
+  ASSERT_TRUE(Hero);
+  for (const bool bSwap : {false, true}) {
+    SCOPED_TRACE(bSwap);
+    // What the owners write, one after another, in the record's order.
+    TArray<BYTE> Owners;
+    {
+      FRecordArchiveWriter Writer(Owners);
+      Writer.SetByteSwapping(bSwap);
+      Hero->m3CComponentManager->CheckpointWrite(Writer);
+      Hero->mHealthComponent->CheckpointWrite(Writer);
+      FLOAT Stamina = Hero->mStaminaComponent->mStamina;
+      Writer << Stamina;
+      Hero->mFirstPersonBody->CheckpointWrite(Writer);
+      Hero->mFocusComponent->CheckpointWrite(Writer);
+      Hero->mRotationControl->CheckpointWrite(Writer);
+      Hero->mEquipment->CheckpointWrite(Writer);
+    }
+    TArray<BYTE> Record;
+    {
+      FRecordArchiveWriter Writer(Record);
+      Writer.SetByteSwapping(bSwap);
+      Hero->SerializeCheckpointRecord(Writer);
+    }
+    ASSERT_GT(Record.Num(), Owners.Num() + 4);
+    for (INT Index = 0; Index < Owners.Num(); ++Index) ASSERT_EQ(Record(Index), Owners(Index)) << Index;
+    const BYTE* Crouched = &Record(Owners.Num());
+    const std::vector<BYTE> Word(Crouched, Crouched + 4);
+    EXPECT_EQ(Word, bSwap ? std::vector<BYTE>({0, 0, 0, 1}) : std::vector<BYTE>({1, 0, 0, 0}));
+  }
+}
+
+TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  TArray<BYTE> Record;
+  Saved->CreateCheckpointRecord(Record);
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
+
+  for (const INT Cut : {0, 4, Record.Num() / 2, Record.Num() - 1}) {
+    SCOPED_TRACE(Cut);
+    TArray<BYTE> Short = Record;
+    Short.Remove(Cut, Record.Num() - Cut);
+    EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Short));
+    EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
+    EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Default));
+    EXPECT_FALSE(Loaded->IsHeroCrouched());
+    EXPECT_TRUE(Loaded->mStoredLevelName.IsNone());
+  }
+  // A count far beyond the record is refused, not allocated: the last array's count ends a record
+  // whose arrays are empty.
+  Saved->mBodyVariation = FGloamBodyVariation();
+  Saved->CreateCheckpointRecord(Record);
+  TArray<BYTE> Huge = Record;
+  for (INT Index = Huge.Num() - 4; Index < Huge.Num(); ++Index) Huge(Index) = 0x7F;
+  EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Huge));
+  EXPECT_FALSE(Loaded->IsHeroCrouched());
+}
+
+TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNone) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  Level.Tick(Frame, 2);
+  const FName MapPackage = Level.GetPackage()->GetFName();
+  auto RecordedLevel = [&] {
+    Hero->SetCrouched(FALSE, TRUE);
+    TArray<BYTE> Record;
+    Hero->CreateCheckpointRecord(Record);
+    AGloamPawn_Hero* Reader = SpawnHero(500.f, 500.f);
+    EXPECT_TRUE(Reader && Reader->ApplyCheckpointRecord(Record));
+    const FName Name = Reader ? Reader->mStoredLevelName : NAME_None;
+    if (Reader) Level.GetWorld()->DestroyActor(Reader);
+    return Name;
+  };
+
+  Hero->mStoredLevelName = FName(TEXT("Stored"));
+  EXPECT_EQ(RecordedLevel(), FName(TEXT("Stored")));
+  Hero->mStoredLevelName = NAME_None;
+  ASSERT_EQ(Hero->Base, (AActor*)Level.GetWorldInfo());
+  EXPECT_EQ(RecordedLevel(), MapPackage) << "the floor's package";
+  AActor* Mover = Level.Spawn<AInterpActor>(FVector(0, 0, -200));
+  ASSERT_TRUE(Mover);
+  Hero->SetBase(Mover);
+  EXPECT_EQ(RecordedLevel(), MapPackage) << "the mover's package";
+  Hero->SetBase(nullptr);
+  ASSERT_TRUE(Level.GetWorld()->FarMoveActor(Hero, FVector(0.f, 0.f, 1500.f)));
+  EXPECT_TRUE(RecordedLevel().IsNone()) << "in mid-air";
+}
+
+}  // namespace
