@@ -57,6 +57,7 @@
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
+#include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -191,6 +192,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamChaseManager>();
+    P.Struct<FVerozadaParameters>();
+    P.Struct<FPickpocketStep>();
+    P.Class<UGloamVerozadaListener>();
+    P.Class<UGloamVerozadaComponent>();
+    P.Class<UGloamDeathVerozadaComponent>();
+    P.Class<UGloamRevealVerozadaComponent>();
+    P.Class<UGloamSmartObjectVerozadaComponent>();
+    P.Class<UGloamTakedownVerozadaComponent>();
+    P.Class<UGloamPickpocketVerozadaComponent>();
+    P.Class<UGloamVerozadaManager>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
     P.Class<UGloamShortcutManager>();
