@@ -57,6 +57,7 @@
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
+#include "GloamTakedownComponent.h"
 #include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -202,6 +203,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownVerozadaComponent>();
     P.Class<UGloamPickpocketVerozadaComponent>();
     P.Class<UGloamVerozadaManager>();
+    P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
     P.Class<UGloamShortcutManager>();
