@@ -231,6 +231,7 @@ void RegisterEngineNatives() {
     P.Class<USeqAct_LevelTickability>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
+    P.Class<USeqEvent_RemoteEvent>();
     P.Class<USeqVar_Bool>();
     P.Class<USeqVar_External>();
     P.Class<USeqVar_Float>();

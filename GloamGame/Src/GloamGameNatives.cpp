@@ -57,6 +57,8 @@
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
+#include "GloamTakedownComponent.h"
+#include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -191,6 +193,17 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamChaseManager>();
+    P.Struct<FVerozadaParameters>();
+    P.Struct<FPickpocketStep>();
+    P.Class<UGloamVerozadaListener>();
+    P.Class<UGloamVerozadaComponent>();
+    P.Class<UGloamDeathVerozadaComponent>();
+    P.Class<UGloamRevealVerozadaComponent>();
+    P.Class<UGloamSmartObjectVerozadaComponent>();
+    P.Class<UGloamTakedownVerozadaComponent>();
+    P.Class<UGloamPickpocketVerozadaComponent>();
+    P.Class<UGloamVerozadaManager>();
+    P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
     P.Class<UGloamShortcutManager>();

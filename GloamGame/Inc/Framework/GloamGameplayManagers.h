@@ -2,19 +2,11 @@
 // state, the shortcut routes and teleports, and the gameplay-events recording.
 #pragma once
 
+#include "GloamChaseManager.h"
 #include "UnActor.h"
 #include "UnObject.h"
 
 class APawn;
-
-class UGloamChaseManager : public UObject {
-  DECLARE_CLASS(UGloamChaseManager, UObject, 0, GloamGame)
-
-public:
-  // A chase runs (its situations set it).
-  BITFIELD mbChaseModeActive : 1 = 0;
-  virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
-};
 
 // A place of the map the debug tools jump the hero to, listed by its Tag.
 class AGloamShortcut : public AActor {

@@ -3,8 +3,6 @@
 #include "UnClassBuilder.h"
 #include "UnPawn.h"
 
-IMPLEMENT_CLASS(UGloamChaseManager) { PROPERTY_BOOL(mbChaseModeActive, CPF_Transient); }
-
 IMPLEMENT_CLASS(AGloamShortcut) {}
 
 IMPLEMENT_CLASS(UGloamShortcutManager) { PROPERTY(mCurrentShortcut); }

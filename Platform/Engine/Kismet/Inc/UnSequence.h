@@ -551,3 +551,13 @@ public:
   USeqEvent_LevelLoaded();
   void Initialize() override;
 };
+
+// Fires when something asks for it by its name (the level's scripted sequences are started so).
+class USeqEvent_RemoteEvent : public USequenceEvent {
+  DECLARE_CLASS(USeqEvent_RemoteEvent, USequenceEvent, 0, Engine)
+
+public:
+  FName EventName;
+
+  USeqEvent_RemoteEvent();
+};

@@ -246,6 +246,11 @@ USeqEvent_LevelLoaded::USeqEvent_LevelLoaded() { OutputLinks[0].LinkDesc = TEXT(
 
 void USeqEvent_LevelLoaded::Initialize() { CheckActivate(nullptr, nullptr); }
 
+IMPLEMENT_CLASS(USeqEvent_RemoteEvent) { PROPERTY(EventName, CPF_Edit); }
+
+// Asked for any number of times.
+USeqEvent_RemoteEvent::USeqEvent_RemoteEvent() { MaxTriggerCount = 0; }
+
 IMPLEMENT_CLASS(USeqAct_LevelTickability) { PROPERTY(Levels, CPF_Edit); }
 
 USeqAct_LevelTickability::USeqAct_LevelTickability() {

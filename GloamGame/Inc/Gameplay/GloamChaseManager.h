@@ -1,0 +1,39 @@
+// The chase state of the running game: the guards' chase situations start a chase, the frustum
+// checkers and the pawns ask whether one runs, and a checkpoint load ends it.
+#pragma once
+
+#include "UnMath.h"
+#include "UnObject.h"
+#include "UnTick.h"
+
+class APawn;
+class APlayerController;
+class UBroadcastPublisher;
+
+// What the bus hears when a chase starts (an integer, 1).
+inline constexpr INT BROADCAST_ChaseStarted = 0x02010001;
+
+class UGloamChaseManager : public UObject, public FTickableObject {
+  DECLARE_CLASS(UGloamChaseManager, UObject, 0, GloamGame)
+
+public:
+  // A chase runs (bit 0 of the flag word).
+  BITFIELD mbChaseModeActive : 1 = 0;
+  // Seconds since the chase (re)started.
+  FLOAT mChaseTime = 0.f;
+  APawn* mHeroPawn = nullptr;
+  APlayerController* mHeroController = nullptr;
+  FVector mChaseLocation;
+  // Made on the first start; without subscribers nothing is sent.
+  UBroadcastPublisher* mPublisher = nullptr;
+
+  // A chase (re)starts: the time restarts at 0 and the bus hears of it again.
+  void StartChase(const FVector& _Location);
+  virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
+  // Before a checkpoint loads: no chase survives it.
+  void PreLoadCheckpoint();
+
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override;
+  void BeginDestroy() override;
+};

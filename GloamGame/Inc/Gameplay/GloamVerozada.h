@@ -1,0 +1,247 @@
+// Verozadas: short sequences the level's scripting plays inside the running game with the hero and
+// usually one other pawn (the partner). The manager lets one run at a time, starts the remote event
+// named after it and tells listeners; the components keep where hero and partner stood at the
+// start and put them back at the end when the sequence left them stuck.
+#pragma once
+
+#include "UnMath.h"
+#include "UnObject.h"
+#include "UnScript.h"
+#include "UnTick.h"
+
+class AActor;
+class APawn;
+class APlayerController;
+class AGloamPawn;
+class AGloamPawn_Hero;
+class AGloamPawn_NPC;
+class UCanvas;
+class UGloamVerozadaManager;
+
+enum EVerozadaState : INT {
+  VEROZADA_Idle = 0,
+  VEROZADA_Running = 3,
+};
+
+// The kind slots the native code relies on; the script side fills the rest.
+enum EVerozadaKind : BYTE {
+  VEROZADAKIND_Death = 1,
+  VEROZADAKIND_Takedown = 2,
+  VEROZADAKIND_FocusCombat = 5,
+  VEROZADAKIND_Pickpocket = 6,
+  VEROZADAKIND_Count = 7,
+};
+
+inline constexpr INT VEROZADA_ParameterCount = 7;
+
+struct FVerozadaParameters {
+  INT Values[VEROZADA_ParameterCount] = {};
+};
+DECLARE_STRUCT(FVerozadaParameters)
+
+class UGloamVerozadaListener : public UObject {
+  DECLARE_CLASS(UGloamVerozadaListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnVerozadaEndingForPawn, (UObject * _Component, APawn* _Pawn))
+  SCRIPT_DELEGATE(void, OnVerozadaEnded, (UObject * _Component))
+  SCRIPT_DELEGATE(void, OnVerozadaStarted, (UObject * _Component))
+};
+
+class UGloamVerozadaComponent : public UObject {
+  DECLARE_CLASS(UGloamVerozadaComponent, UObject, 0, GloamGame)
+
+public:
+  INT mState = VEROZADA_Idle;
+  // The remote event that plays it; None: not set up.
+  FName mVerozadaName;
+  FVerozadaParameters mParameters;
+  // The manager that made it.
+  UGloamVerozadaManager* mManager = nullptr;
+
+  SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
+  virtual void PostLoadCheckpoint() {}
+  virtual void TickVerozada(FLOAT /*_Delta*/, UBOOL /*_bFlag*/) {}
+  virtual void StartVerozada();
+  virtual void EndVerozada();
+  virtual FName GetVerozadaType() const;
+  virtual void RequestDrag() {}
+  virtual UBOOL ShouldSavePlacement(UGloamVerozadaManager* /*_Manager*/) const { return TRUE; }
+  virtual UBOOL ShouldRestorePlacement(UGloamVerozadaManager* /*_Manager*/) const { return TRUE; }
+  // The pawn of the local player controller.
+  virtual APawn* GetHero() const;
+  virtual AActor* GetPartner() const { return nullptr; }
+  virtual AActor* GetPartnerPawn() const { return GetPartner(); }
+  virtual void GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const;
+  virtual AActor* GetReferenceActor(UBOOL /*_bFlag*/) const { return nullptr; }
+  virtual void SetVariant(BYTE /*_Variant*/) {}
+  virtual BYTE GetVariant() const { return 0; }
+  virtual FLOAT GetPartnerValue() const { return 0.f; }
+  virtual void SetParameters(const FVerozadaParameters& _Parameters) { mParameters = _Parameters; }
+  virtual FVerozadaParameters GetParameters() const { return mParameters; }
+
+protected:
+  // Puts hero and partner back where they stood at the start when either is stuck.
+  void RestorePlacement();
+};
+
+class UGloamDeathVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamDeathVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  enum { DeathKindCount = 7 };
+  AGloamPawn* mVictim = nullptr;
+  APlayerController* mVictimController = nullptr;
+  AGloamPawn* mKiller = nullptr;
+  FName mDefaultEventName;
+  FName mDeathKindEventNames[DeathKindCount];
+
+  // Only while no verozada runs; None takes the default name.
+  void SetUp(AGloamPawn* _Victim, FName _EventName);
+  // The name from the table by death kind (out of range: the default).
+  void SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind);
+  void SetKiller(AGloamPawn* _Killer) { mKiller = _Killer; }
+
+  void PreLoadCheckpoint() override;
+  void EndVerozada() override;
+  AActor* GetPartner() const override;
+};
+
+class UGloamRevealVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamRevealVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  BYTE mVariant = 0;
+  AActor* mReference = nullptr;
+
+  void SetVariant(BYTE _Variant) override { mVariant = _Variant; }
+  BYTE GetVariant() const override { return mVariant; }
+  AActor* GetPartner() const override { return mReference; }
+};
+
+class UGloamSmartObjectVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamSmartObjectVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  UObject* mSmartObject = nullptr;
+  void SetSmartObject(UObject* _SmartObject) { mSmartObject = _SmartObject; }
+};
+
+// Flag bits of the takedown kind.
+inline constexpr DWORD TAKEDOWNVZ_DragRequested = 0x1;
+inline constexpr DWORD TAKEDOWNVZ_DragAllowed = 0x2;
+// The takedown kind that may lead to a body drag.
+inline constexpr BYTE TAKEDOWNKIND_Special = 3;
+
+class UGloamTakedownVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamTakedownVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  BYTE mVariant = 0;
+  BYTE mTakedownKind = 0;
+  BYTE mTakedownMode = 0;
+  AGloamPawn* mNPC = nullptr;
+  DWORD mFlags = 0;
+
+  // Asks the NPC's script for the event of the kind ("GetTakedownKismetEventName") and starts
+  // when there is one.
+  SCRIPT_NATIVE(void, StartTakedown, (BYTE _Kind, AGloamPawn* _NPC, BYTE _Mode, UBOOL _bDragAllowed))
+  BYTE GetTakedownMode() const { return mTakedownMode; }
+
+  void StartVerozada() override;
+  void EndVerozada() override;
+  FName GetVerozadaType() const override;
+  void RequestDrag() override { mFlags |= TAKEDOWNVZ_DragRequested; }
+  void SetVariant(BYTE _Variant) override { mVariant = _Variant; }
+  BYTE GetVariant() const override { return mVariant; }
+  AActor* GetPartner() const override;
+
+  // Whether the hero may drag bodies (the hero's script answers "CanDragBodies"; none: no).
+  virtual UBOOL CanHeroDragBodies(APawn* _Hero) const;
+};
+
+struct FPickpocketStep {
+  AGloamPawn* NPC = nullptr;
+  FName EventName;
+  INT LootIndex = -1;
+};
+DECLARE_STRUCT(FPickpocketStep)
+
+class UGloamPickpocketVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamPickpocketVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  APawn* mHero = nullptr;
+  AGloamPawn* mVictim = nullptr;
+  TArray<FPickpocketStep> mSteps;
+  INT mCurrentStep = -1;
+  TArray<UGloamVerozadaListener*> mListeners;
+
+  // Plays the steps one after the other as one pickpocketing.
+  void StartSteps(const TArray<FPickpocketStep>& _Steps);
+
+  void StartVerozada() override;
+  void EndVerozada() override;
+  UBOOL ShouldSavePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == 0; }
+  UBOOL ShouldRestorePlacement(UGloamVerozadaManager*) const override { return mCurrentStep == mSteps.Num() - 1; }
+  AActor* GetPartner() const override;
+  void GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const override;
+  AActor* GetReferenceActor(UBOOL _bFlag) const override;
+};
+
+// Where hero and partner stood when the last verozada started: one store for the whole game.
+struct FVerozadaSavedPlacement {
+  FVector HeroLocation;
+  FRotator HeroRotation;
+  FVector PartnerLocation;
+  UBOOL bHero = FALSE;
+  UBOOL bPartner = FALSE;
+};
+
+class UGloamVerozadaManager : public UObject, public FTickableObject {
+  DECLARE_CLASS(UGloamVerozadaManager, UObject, 0, GloamGame)
+
+public:
+  UGloamVerozadaComponent* mCurrent = nullptr;
+  // Set by the level action that sets the verozada up; read by the camera.
+  FRotator mPlacementRotation;
+  FVector mPlacementLocation;
+  UGloamVerozadaComponent* mKinds[VEROZADAKIND_Count] = {};
+  TArray<UGloamVerozadaListener*> mListeners;
+  UObject* mSetupAction = nullptr;
+  FVerozadaSavedPlacement mSavedPlacement;
+
+  UBOOL IsVerozadaActive() const { return mCurrent != nullptr; }
+  // _Outer -1: the transient package; else the manager. Null for an index out of range.
+  UGloamVerozadaComponent* CreateKind(BYTE _Index, UClass* _Class, INT _Outer = 0);
+  void ClearKind(BYTE _Index);
+  UGloamVerozadaComponent* GetKind(BYTE _Index) const { return _Index < VEROZADAKIND_Count ? mKinds[_Index] : nullptr; }
+
+  // Makes it current, fires the first enabled remote event of its name and tells listeners; TRUE
+  // when an event fired.
+  virtual UBOOL BeginVerozada(UGloamVerozadaComponent* _Component);
+  virtual void EndCurrentVerozada();
+  void NotifyEndingForPawn(APawn* _Pawn);
+  void AddListener(UGloamVerozadaListener* _Listener) { if (_Listener) mListeners.AddUniqueItem(_Listener); }
+  void RemoveListener(UGloamVerozadaListener* _Listener) { mListeners.RemoveItem(_Listener); }
+  void SetVerozadaPlacement(const FRotator& _Rotation, const FVector& _Location);
+  void SetSetupAction(UObject* _Action);
+  FName GetCurrentVerozadaType() const;
+  void RequestDrag();
+  AActor* GetReferenceActor(UBOOL _bFlag) const;
+  void PrintDebug(UCanvas* _Canvas, FLOAT _X, FLOAT _Y) const;
+  void PreLoadCheckpoint();
+  void PostLoadCheckpoint();
+
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override;
+  void BeginDestroy() override;
+
+  // Helpers for the components.
+  static void NotifyStarted(const TArray<UGloamVerozadaListener*>& _Listeners, UGloamVerozadaComponent* _Component);
+  static void NotifyEnded(const TArray<UGloamVerozadaListener*>& _Listeners, UGloamVerozadaComponent* _Component);
+};
+
+// The names verozada types answer.
+FName VerozadaTypeDefault();
+FName VerozadaTypeDragNpc();

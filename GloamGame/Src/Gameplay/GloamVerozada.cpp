@@ -1,0 +1,439 @@
+#include "GloamVerozada.h"
+
+#include "CollisionQuery.h"
+#include "GloamHelpers.h"
+#include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "UnClassBuilder.h"
+#include "UnPrimitiveComponent.h"
+#include "UnHUDCanvas.h"
+#include "UnObjPackage.h"
+#include "FMemStack.h"
+#include "UnSequence.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+IMPLEMENT_STRUCT(FVerozadaParameters, GloamGame) { PROPERTY(Values); }
+IMPLEMENT_STRUCT(FPickpocketStep, GloamGame) {
+  PROPERTY(NPC);
+  PROPERTY(EventName);
+  PROPERTY(LootIndex);
+}
+
+IMPLEMENT_CLASS(UGloamVerozadaListener) {
+  DELEGATE(OnVerozadaEndingForPawn);
+  DELEGATE(OnVerozadaEnded);
+  DELEGATE(OnVerozadaStarted);
+}
+
+IMPLEMENT_CLASS(UGloamVerozadaComponent) {
+  CONFIG(Engine);
+  PROPERTY(mState, CPF_Transient);
+  PROPERTY(mVerozadaName);
+  PROPERTY(mParameters, CPF_Transient);
+  PROPERTY(mManager, CPF_Transient);
+  NATIVE(PreLoadCheckpoint);
+}
+
+IMPLEMENT_CLASS(UGloamDeathVerozadaComponent) {
+  PROPERTY(mVictim, CPF_Transient);
+  PROPERTY(mVictimController, CPF_Transient);
+  PROPERTY(mKiller, CPF_Transient);
+  PROPERTY(mDefaultEventName);
+  PROPERTY(mDeathKindEventNames);
+}
+
+IMPLEMENT_CLASS(UGloamRevealVerozadaComponent) {
+  PROPERTY(mVariant);
+  PROPERTY(mReference, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamSmartObjectVerozadaComponent) { PROPERTY(mSmartObject, CPF_Transient); }
+
+IMPLEMENT_CLASS(UGloamTakedownVerozadaComponent) {
+  PROPERTY(mVariant);
+  PROPERTY(mTakedownKind);
+  PROPERTY(mTakedownMode);
+  PROPERTY(mNPC, CPF_Transient);
+  PROPERTY_INT(mFlags, CPF_Transient);
+  NATIVE(StartTakedown);
+}
+
+IMPLEMENT_CLASS(UGloamPickpocketVerozadaComponent) {
+  PROPERTY(mHero, CPF_Transient);
+  PROPERTY(mVictim, CPF_Transient);
+  PROPERTY(mSteps, CPF_Transient);
+  PROPERTY(mCurrentStep, CPF_Transient);
+  PROPERTY(mListeners);
+}
+
+IMPLEMENT_CLASS(UGloamVerozadaManager) {
+  PROPERTY(mCurrent, CPF_Transient);
+  PROPERTY(mPlacementRotation, CPF_Transient);
+  PROPERTY(mPlacementLocation, CPF_Transient);
+  PROPERTY(mKinds);
+  PROPERTY(mListeners);
+  PROPERTY(mSetupAction, CPF_Transient);
+}
+
+FName VerozadaTypeDefault() { return FName(TEXT("Default")); }
+FName VerozadaTypeDragNpc() { return FName(TEXT("DragNpc")); }
+
+namespace {
+
+// Half a pawn's cylinder grown by 0.1 at the sides and the top, without the bottom layer its floor
+// probe reaches into, so that standing on the floor does not count as stuck.
+UBOOL IsStuck(APawn* _Pawn, DWORD _Channels, AActor* _AllowedOnlyHit) {
+  const UCylinderComponent* Cylinder = _Pawn->CylinderComponent;
+  if (!Cylinder) return FALSE;
+  const AGloamPawn* GloamPawn = Cast<AGloamPawn>(_Pawn);
+  const FLOAT Probe = GloamPawn ? GloamPawn->GetProbeDepth() : 0.f;
+  const FCollisionQueryCylinder Shape(_Pawn->Location + FVector(0.f, 0.f, Probe * 0.5f),
+                                      Cylinder->CollisionRadius + 0.1f,
+                                      Cylinder->CollisionHeight + 0.1f - Probe * 0.5f);
+  TArray<FCollisionQueryHit> Hits;
+  if (!FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeOverlap(Shape, _Channels), _Pawn, Hits)) return FALSE;
+  if (_AllowedOnlyHit && Hits.Num() == 1 && Hits(0).Component && Hits(0).Component->GetOwner() == _AllowedOnlyHit) {
+    return FALSE;
+  }
+  return Hits.Num() > 0;
+}
+
+DWORD StuckChannels(APawn* _Pawn, UBOOL _bDrag) {
+  DWORD Channels = GCC_BlockingAndWorld;
+  if (_Pawn->CollisionComponent != _Pawn->CylinderComponent || _bDrag) Channels &= ~GCC_Pawns;
+  return Channels;
+}
+
+void ForgetEachOther(AActor* _A, AActor* _B) {
+  AGloamPawn* A = Cast<AGloamPawn>(_A);
+  AGloamPawn* B = Cast<AGloamPawn>(_B);
+  if (!A || !B) return;
+  A->RemoveIgnoredBlocker(B);
+  B->RemoveIgnoredBlocker(A);
+}
+
+}  // namespace
+
+// -- Component --------------------------------------------------------------------------------
+
+void UGloamVerozadaComponent::PreLoadCheckpoint() {}
+
+APawn* UGloamVerozadaComponent::GetHero() const {
+  AGloamPlayerController* Controller = GetLocalGloamPlayerController();
+  return Controller ? Controller->Pawn : nullptr;
+}
+
+FName UGloamVerozadaComponent::GetVerozadaType() const { return VerozadaTypeDefault(); }
+
+void UGloamVerozadaComponent::GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const {
+  _OutLocation = FVector(0.f, 0.f, 0.f);
+  _OutRotation = FRotator(0, 0, 0);
+}
+
+void UGloamVerozadaComponent::StartVerozada() {
+  if (!mManager || mManager->IsVerozadaActive()) return;
+  mState = VEROZADA_Running;
+  if (ShouldSavePlacement(mManager)) {
+    FVerozadaSavedPlacement& Saved = mManager->mSavedPlacement;
+    Saved = FVerozadaSavedPlacement();
+    if (APawn* Hero = GetHero()) {
+      Saved.HeroLocation = Hero->Location;
+      Saved.HeroRotation = Hero->Rotation;
+      Saved.bHero = TRUE;
+    }
+    if (AActor* Partner = GetPartner()) {
+      Saved.PartnerLocation = Partner->Location;
+      Saved.bPartner = TRUE;
+    }
+  }
+  if (!mManager->BeginVerozada(this)) mManager->EndCurrentVerozada();
+}
+
+void UGloamVerozadaComponent::EndVerozada() {
+  mState = VEROZADA_Idle;
+  mParameters = FVerozadaParameters();
+  if (mManager && ShouldRestorePlacement(mManager)) RestorePlacement();
+}
+
+void UGloamVerozadaComponent::RestorePlacement() {
+  FMemMark Mark(GetThreadMemStack());
+  const FVerozadaSavedPlacement& Saved = mManager->mSavedPlacement;
+  const UBOOL bDrag = GetVerozadaType() == VerozadaTypeDragNpc();
+  APawn* Partner = Cast<APawn>(GetPartner());
+  if (Partner && Saved.bPartner && IsStuck(Partner, StuckChannels(Partner, bDrag), nullptr)) {
+    Partner->TeleportTo(Saved.PartnerLocation, Partner->Rotation, TRUE);
+  }
+  APawn* Hero = GetHero();
+  if (!Hero || !Saved.bHero) return;
+  if (!IsStuck(Hero, StuckChannels(Hero, FALSE), bDrag ? Partner : nullptr)) return;
+  FRotator Facing = Saved.HeroRotation;
+  if (Partner) {
+    FVector Direction = Partner->Location - Saved.HeroLocation;
+    Direction.Z = 0.f;
+    if (Direction.SizeSquared() >= 1e-8f) Facing = Direction.SafeNormal().Rotation();
+  }
+  Hero->TeleportTo(Saved.HeroLocation, Facing, TRUE);
+}
+
+// -- Death ------------------------------------------------------------------------------------
+
+void UGloamDeathVerozadaComponent::SetUp(AGloamPawn* _Victim, FName _EventName) {
+  if (mManager && mManager->IsVerozadaActive()) return;
+  mVictim = _Victim;
+  mVictimController = _Victim ? _Victim->GetPlayerController() : nullptr;
+  mVerozadaName = _EventName != NAME_None ? _EventName : mDefaultEventName;
+}
+
+void UGloamDeathVerozadaComponent::SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind) {
+  SetUp(_Victim, _DeathKind >= 0 && _DeathKind < DeathKindCount ? mDeathKindEventNames[_DeathKind] : NAME_None);
+}
+
+void UGloamDeathVerozadaComponent::PreLoadCheckpoint() {
+  mVictim = nullptr;
+  mKiller = nullptr;
+}
+
+AActor* UGloamDeathVerozadaComponent::GetPartner() const { return mKiller; }
+
+void UGloamDeathVerozadaComponent::EndVerozada() {
+  Super::EndVerozada();
+  mVerozadaName = NAME_None;
+  if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(mVictim)) Hero->DieAtOnce();
+}
+
+// -- Takedown ---------------------------------------------------------------------------------
+
+void UGloamTakedownVerozadaComponent::StartTakedown(BYTE _Kind, AGloamPawn* _NPC, BYTE _Mode, UBOOL _bDragAllowed) {
+  mTakedownKind = _Kind;
+  mNPC = _NPC;
+  mTakedownMode = _Mode;
+  mVerozadaName = NAME_None;
+  if (_bDragAllowed) {
+    mFlags |= TAKEDOWNVZ_DragAllowed;
+  } else {
+    mFlags &= ~TAKEDOWNVZ_DragAllowed;
+  }
+  if (_NPC) {
+    if (UFunction* Function = _NPC->FindFunction(FName(TEXT("GetTakedownKismetEventName")))) {
+      struct {
+        BYTE Kind;
+        FName ReturnValue;
+      } Parms{_Kind, NAME_None};
+      _NPC->ProcessEvent(Function, &Parms);
+      mVerozadaName = Parms.ReturnValue;
+    }
+  }
+  if (mVerozadaName != NAME_None) StartVerozada();
+}
+
+void UGloamTakedownVerozadaComponent::StartVerozada() {
+  mFlags &= ~TAKEDOWNVZ_DragRequested;
+  if (AGloamPawn* Hero = Cast<AGloamPawn>(GetHero())) Hero->StopCurrentCustomAction();
+  Super::StartVerozada();
+}
+
+void UGloamTakedownVerozadaComponent::EndVerozada() {
+  ForgetEachOther(GetHero(), mNPC);
+  Super::EndVerozada();
+}
+
+FName UGloamTakedownVerozadaComponent::GetVerozadaType() const {
+  const DWORD Both = TAKEDOWNVZ_DragRequested | TAKEDOWNVZ_DragAllowed;
+  if ((mFlags & Both) == Both) return VerozadaTypeDragNpc();
+  APawn* Hero = GetHero();
+  if (Hero && mTakedownKind == TAKEDOWNKIND_Special && (mFlags & TAKEDOWNVZ_DragRequested) && CanHeroDragBodies(Hero)) {
+    return VerozadaTypeDragNpc();
+  }
+  return VerozadaTypeDefault();
+}
+
+UBOOL UGloamTakedownVerozadaComponent::CanHeroDragBodies(APawn* _Hero) const {
+  UFunction* Function = _Hero ? _Hero->FindFunction(FName(TEXT("CanDragBodies"))) : nullptr;
+  if (!Function) return FALSE;
+  struct {
+    UBOOL ReturnValue;
+  } Parms{FALSE};
+  _Hero->ProcessEvent(Function, &Parms);
+  return Parms.ReturnValue;
+}
+
+AActor* UGloamTakedownVerozadaComponent::GetPartner() const { return mNPC; }
+
+// -- Pickpocket -------------------------------------------------------------------------------
+
+void UGloamPickpocketVerozadaComponent::StartSteps(const TArray<FPickpocketStep>& _Steps) {
+  mSteps = _Steps;
+  mCurrentStep = -1;
+  mVictim = mSteps.Num() > 0 ? mSteps(0).NPC : nullptr;
+  mHero = GetHero();
+  if (AGloamPawn* Hero = Cast<AGloamPawn>(mHero)) Hero->StopCurrentCustomAction();
+  StartVerozada();
+  if (mState == VEROZADA_Running) UGloamVerozadaManager::NotifyStarted(mListeners, this);
+}
+
+void UGloamPickpocketVerozadaComponent::StartVerozada() {
+  if (mCurrentStep + 1 >= mSteps.Num()) return;
+  if (!mManager || mManager->IsVerozadaActive()) return;
+  ++mCurrentStep;
+  const FPickpocketStep& Step = mSteps(mCurrentStep);
+  mVerozadaName = Step.EventName;
+  mVictim = Step.NPC;
+  Super::StartVerozada();
+}
+
+void UGloamPickpocketVerozadaComponent::EndVerozada() {
+  ForgetEachOther(mHero, mVictim);
+  if (mCurrentStep + 1 < mSteps.Num()) {
+    mState = VEROZADA_Idle;
+    StartVerozada();
+    return;
+  }
+  Super::EndVerozada();
+  UGloamVerozadaManager::NotifyEnded(mListeners, this);
+}
+
+AActor* UGloamPickpocketVerozadaComponent::GetPartner() const { return mVictim; }
+
+void UGloamPickpocketVerozadaComponent::GetVerozadaPlacement(FVector& _OutLocation, FRotator& _OutRotation) const {
+  if (!mVictim) return Super::GetVerozadaPlacement(_OutLocation, _OutRotation);
+  _OutLocation = mVictim->Location;
+  _OutRotation = mVictim->Rotation;
+}
+
+AActor* UGloamPickpocketVerozadaComponent::GetReferenceActor(UBOOL _bFlag) const { return _bFlag ? nullptr : mVictim; }
+
+// -- Manager ----------------------------------------------------------------------------------
+
+UGloamVerozadaComponent* UGloamVerozadaManager::CreateKind(BYTE _Index, UClass* _Class, INT _Outer) {
+  if (_Index >= VEROZADAKIND_Count || !_Class || !_Class->IsChildOf(UGloamVerozadaComponent::StaticClass())) {
+    return nullptr;
+  }
+  UObject* Outer = _Outer == -1 ? static_cast<UObject*>(UObject::GetTransientPackage()) : static_cast<UObject*>(this);
+  UGloamVerozadaComponent* Kind = Cast<UGloamVerozadaComponent>(StaticConstructObject(_Class, Outer));
+  if (Kind) Kind->mManager = this;
+  mKinds[_Index] = Kind;
+  return Kind;
+}
+
+void UGloamVerozadaManager::ClearKind(BYTE _Index) {
+  if (_Index < VEROZADAKIND_Count) mKinds[_Index] = nullptr;
+}
+
+void UGloamVerozadaManager::NotifyStarted(const TArray<UGloamVerozadaListener*>& _Listeners,
+                                          UGloamVerozadaComponent* _Component) {
+  TArray<UGloamVerozadaListener*> Listeners = _Listeners;
+  for (UGloamVerozadaListener* Listener : Listeners) {
+    if (Listener) Listener->delegateOnVerozadaStarted(_Component);
+  }
+}
+
+void UGloamVerozadaManager::NotifyEnded(const TArray<UGloamVerozadaListener*>& _Listeners,
+                                        UGloamVerozadaComponent* _Component) {
+  TArray<UGloamVerozadaListener*> Listeners = _Listeners;
+  for (UGloamVerozadaListener* Listener : Listeners) {
+    if (Listener) Listener->delegateOnVerozadaEnded(_Component);
+  }
+}
+
+UBOOL UGloamVerozadaManager::BeginVerozada(UGloamVerozadaComponent* _Component) {
+  mCurrent = _Component;
+  UBOOL bActivated = FALSE;
+  ULevel* Level = GWorld ? GWorld->PersistentLevel : nullptr;
+  if (_Component && Level && Level->GameSequences.Num() > 0 && Level->GameSequences(0)) {
+    TArray<USequenceObject*> Events;
+    Level->GameSequences(0)->FindSeqObjectsByClass(USeqEvent_RemoteEvent::StaticClass(), Events, TRUE);
+    AWorldInfo* WorldInfo = GWorld->GetWorldInfo();
+    for (USequenceObject* Object : Events) {
+      USeqEvent_RemoteEvent* Event = static_cast<USeqEvent_RemoteEvent*>(Object);
+      if (Event->EventName != _Component->mVerozadaName || !Event->bEnabled) continue;
+      const INT Before = Event->TriggerCount;
+      Event->ActivateEvent(WorldInfo, WorldInfo);
+      bActivated = Event->TriggerCount != Before;
+      break;
+    }
+  }
+  NotifyStarted(mListeners, _Component);
+  return bActivated;
+}
+
+void UGloamVerozadaManager::EndCurrentVerozada() {
+  NotifyEnded(mListeners, mCurrent);
+  // The setup action's restoring of the hero's state belongs to that level action.
+  mSetupAction = nullptr;
+  if (UGloamVerozadaComponent* Current = mCurrent) {
+    mCurrent = nullptr;
+    Current->EndVerozada();
+  }
+}
+
+void UGloamVerozadaManager::NotifyEndingForPawn(APawn* _Pawn) {
+  TArray<UGloamVerozadaListener*> Listeners = mListeners;
+  for (UGloamVerozadaListener* Listener : Listeners) {
+    if (Listener) Listener->delegateOnVerozadaEndingForPawn(mCurrent, _Pawn);
+  }
+}
+
+void UGloamVerozadaManager::SetVerozadaPlacement(const FRotator& _Rotation, const FVector& _Location) {
+  mPlacementRotation = _Rotation;
+  mPlacementLocation = _Location;
+}
+
+void UGloamVerozadaManager::SetSetupAction(UObject* _Action) {
+  mSetupAction = _Action;
+  if (!mCurrent) return;
+  AGloamPawn* Hero = Cast<AGloamPawn>(mCurrent->GetHero());
+  AGloamPawn* Partner = Cast<AGloamPawn>(mCurrent->GetPartner());
+  if (!Hero || !Partner) return;
+  Hero->AddIgnoredBlocker(Partner);
+  Partner->AddIgnoredBlocker(Hero);
+}
+
+FName UGloamVerozadaManager::GetCurrentVerozadaType() const {
+  return mCurrent ? mCurrent->GetVerozadaType() : VerozadaTypeDefault();
+}
+
+void UGloamVerozadaManager::RequestDrag() {
+  if (mCurrent) mCurrent->RequestDrag();
+}
+
+AActor* UGloamVerozadaManager::GetReferenceActor(UBOOL _bFlag) const {
+  return mCurrent ? mCurrent->GetReferenceActor(_bFlag) : nullptr;
+}
+
+void UGloamVerozadaManager::PrintDebug(UCanvas* _Canvas, FLOAT _X, FLOAT _Y) const {
+  if (!_Canvas) return;
+  _Canvas->SetPos(_X * _Canvas->SizeX, _Y * _Canvas->SizeY);
+  _Canvas->DrawText(mCurrent ? FString::Printf(TEXT("Verozada: %s (%s)"), *mCurrent->mVerozadaName.ToString(),
+                                               *mCurrent->GetVerozadaType().ToString())
+                             : FString(TEXT("Verozada: none")));
+}
+
+void UGloamVerozadaManager::PreLoadCheckpoint() {
+  EndCurrentVerozada();
+  for (UGloamVerozadaComponent* Kind : mKinds) {
+    if (Kind) Kind->PreLoadCheckpoint();
+  }
+}
+
+void UGloamVerozadaManager::PostLoadCheckpoint() {
+  for (UGloamVerozadaComponent* Kind : mKinds) {
+    if (Kind) Kind->PostLoadCheckpoint();
+  }
+}
+
+void UGloamVerozadaManager::Tick(FLOAT _DeltaSeconds) {
+  for (UGloamVerozadaComponent* Kind : mKinds) {
+    if (Kind) Kind->TickVerozada(_DeltaSeconds, FALSE);
+  }
+}
+
+UBOOL UGloamVerozadaManager::IsTickable() const {
+  return !IsTemplate() && !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed);
+}
+
+void UGloamVerozadaManager::BeginDestroy() {
+  for (UGloamVerozadaComponent*& Kind : mKinds) Kind = nullptr;
+  Super::BeginDestroy();
+}
