@@ -35,6 +35,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
@@ -279,6 +280,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
     P.Class<UGloam3CComponentManager>();
+    P.Class<UGloam3CComponentBase>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();

@@ -46,6 +46,9 @@ public:
   AGloamPlayerController();
   // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
   SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
+  // The hero's 3C controller's speed and acceleration limits, once a frame.
+  SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
+  SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
 
   // The engine's player input, then the game's input manager and the player's action map manager.
   void InitInputSystem() override;
