@@ -3,6 +3,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CRootState.h"
+#include "3C/GloamActionRequest.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -204,3 +205,26 @@ TEST_F(Hero3CManagerTest, TheMovesObjectsAreReportedAndTeardownIsSafeTwiceOrWith
 
 }  // namespace
 
+namespace {
+
+TEST_F(Hero3CManagerTest, TheControllerOwnsTheActionTableWhileItHasAHeroAndReleasesItOnLettingGo) {
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(PC);
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  const INT Registered = Registry.Num();
+  ASSERT_GT(Registered, 0);
+  PC->InitActionRequestDelegates();
+  EXPECT_EQ(Registry.Num(), Registered) << "registering again replaces the entries";
+  INT Owned = 0;
+  for (const FActionRequestDelegate* Entry : Registry.GetEntries()) Owned += Entry->Owner == PC;
+  EXPECT_GT(Owned, 0);
+
+  Registry.AvailableActionRequests.AddItem(Registry.GetEntries()(0));
+  Registry.DeferredActionRequests.AddItem(Registry.GetEntries()(0));
+  PC->UnPossess();
+  EXPECT_EQ(Registry.AvailableActionRequests.Num(), 0);
+  EXPECT_EQ(Registry.DeferredActionRequests.Num(), 0);
+  for (const FActionRequestDelegate* Entry : Registry.GetEntries()) EXPECT_NE(Entry->Owner, PC);
+}
+
+}  // namespace
