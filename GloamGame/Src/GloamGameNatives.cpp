@@ -36,6 +36,7 @@
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "3C/Gloam3CComponentBase.h"
+#include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
@@ -268,6 +269,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_CornerLock>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
+    P.Class<UGloamPlayerInput>();
     // Player.
     P.Struct<FGloamStatsRecord>();
     P.Class<UGloamStatsTracker>();

@@ -69,6 +69,10 @@ public:
   // The hero's 3C machine runs after the player input, while the hero lives.
   void OnPostPlayerInputUpdate(FLOAT _DeltaTime) override;
   AGloamPawn_Hero* GetHero() const;
+  // The actions asked for this frame: the controller's own, then those every active 3C state
+  // and pawn-side handler accepts. TRUE when a handler answered.
+  UBOOL GatherRequestedActions(TArray<FName>& _OutActions);
+  TArray<FName> RequestedActions;
 
   // -- The action-request table's rules: what the hero's side can answer so far; the moves that
   // are not built yet answer unavailable at priority 0.

@@ -2,7 +2,9 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamActionRequest.h"
+#include "3C/GloamMoveState.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerInput.h"
 
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
@@ -42,6 +44,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
   PROPERTY_INT(mControllerFlags, CPF_Transient);
+  PROPERTY(RequestedActions, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
@@ -58,6 +61,7 @@ void AGloamPlayerController::PawnPhysics() {
 AGloamPlayerController::AGloamPlayerController() {
   // The player is in every checkpoint.
   bAlwaysRecord = 1;
+  InputClass = UGloamPlayerInput::StaticClass();
 }
 
 void AGloamPlayerController::InitInputSystem() {
@@ -106,6 +110,13 @@ void AGloamPlayerController::OnPostPlayerInputUpdate(FLOAT _DeltaTime) {
 }
 
 AGloamPawn_Hero* AGloamPlayerController::GetHero() const { return Cast<AGloamPawn_Hero>(Pawn); }
+
+UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions) {
+  for (const FName& Action : RequestedActions) _OutActions.AddItem(Action);
+  AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero || !Hero->m3CComponentManager) return FALSE;
+  return Hero->m3CComponentManager->HandleEvent(FGloam3CInputFilterRequest(_OutActions));
+}
 
 UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_Action*/) {
   const AGloamPawn_Hero* Hero = GetHero();
