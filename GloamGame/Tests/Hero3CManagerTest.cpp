@@ -7,6 +7,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnClassBuilder.h"
@@ -34,6 +35,20 @@ public:
   }
 };
 IMPLEMENT_CLASS(UTest3CManagerHandler) { IMPLEMENTS(IGloam3CEventHandler); }
+
+// Always takes a buffered action; takes the requested action only when told to.
+class UTestBufferHandler : public UObject, public IGloam3CEventHandler {
+  DECLARE_CLASS(UTestBufferHandler, UObject, 0, Hero3CManagerTest)
+
+public:
+  UBOOL bAcceptAction = FALSE;
+  UBOOL Handle3CEvent(Gloam3CEvent&) override { return FALSE; }
+  UBOOL Handle3CStateEvent(const FGameStateEvent& _Event) override {
+    if (GameStateEventCast<FGloam3CBufferedActionEvent>(_Event)) return TRUE;
+    return GameStateEventCast<FGloam3CInputActionEvent>(_Event) && bAcceptAction;
+  }
+};
+IMPLEMENT_CLASS(UTestBufferHandler) { IMPLEMENTS(IGloam3CEventHandler); }
 
 namespace {
 
@@ -67,7 +82,10 @@ protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("Hero3CManagerTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("Hero3CManagerTest"),
-                                           [](FNativePackageContents& P) { P.Class<UTest3CManagerHandler>(); });
+                                           [](FNativePackageContents& P) {
+                                             P.Class<UTest3CManagerHandler>();
+                                             P.Class<UTestBufferHandler>();
+                                           });
     }
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
     Level.Build();
@@ -225,6 +243,43 @@ TEST_F(Hero3CManagerTest, TheControllerOwnsTheActionTableWhileItHasAHeroAndRelea
   EXPECT_EQ(Registry.AvailableActionRequests.Num(), 0);
   EXPECT_EQ(Registry.DeferredActionRequests.Num(), 0);
   for (const FActionRequestDelegate* Entry : Registry.GetEntries()) EXPECT_NE(Entry->Owner, PC);
+}
+
+}  // namespace
+
+namespace {
+
+INT GBufferedExecuted = 0;
+UBOOL BufferedAvailable(UObject*, FName) { return TRUE; }
+void BufferedExecuted(UObject*, FName) { ++GBufferedExecuted; }
+
+TEST_F(Hero3CManagerTest, ABufferedActionTakenButNotExecutedStaysBufferedAndOneExecutedIsDropped) {
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(PC);
+  Hero->Health = 100;
+  const FName Action(TEXT("Test_BufferedAction"));
+  FActionRequestRegistry::Get().Register(Action, PC, &BufferedAvailable, &ActionRequestPriorityOne, &BufferedExecuted,
+                                         NAME_None);
+  UGloamPlayerInput* Input = ConstructObject<UGloamPlayerInput>(PC);
+  UTestBufferHandler* Handler = ConstructObject<UTestBufferHandler>();
+  Manager->AddEventHandler(Handler);
+  struct FCase {
+    UBOOL bAccept;
+    FName BufferedAfter;
+    INT Executed;
+  } Cases[] = {{FALSE, Action, 0}, {TRUE, NAME_None, 1}};
+  for (const FCase& Case : Cases) {
+    GBufferedExecuted = 0;
+    Handler->bAcceptAction = Case.bAccept;
+    Manager->Controller->BufferedAction = Action;
+    // Only while resuming may an action nobody gathered be retried.
+    Manager->Controller->bResumingFromCheckpoint = TRUE;
+    Input->InternalPlayerInput(1.f / 30.f);
+    EXPECT_EQ(Manager->Controller->BufferedAction, Case.BufferedAfter) << Case.bAccept;
+    EXPECT_EQ(GBufferedExecuted, Case.Executed);
+    if (Case.bAccept) EXPECT_EQ(Manager->Controller->LastExecutedAction, Action);
+  }
+  FActionRequestRegistry::Get().ReleaseOwner(PC);
 }
 
 }  // namespace
