@@ -35,6 +35,8 @@
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CComponentBase.h"
+#include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
@@ -280,6 +282,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_CornerLock>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
+    P.Class<UGloamPlayerInput>();
     // Player.
     P.Struct<FGloamStatsRecord>();
     P.Class<UGloamStatsTracker>();
@@ -292,6 +295,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
     P.Class<UGloam3CComponentManager>();
+    P.Class<UGloam3CComponentBase>();
     P.Class<AGloamPawn_Hero>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();

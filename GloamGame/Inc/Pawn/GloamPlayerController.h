@@ -3,6 +3,7 @@
 
 #include "UnScript.h"
 
+#include "3C/GloamActionRequestTable.h"
 #include "UnArray.h"
 #include "UnControllerPlayer.h"
 
@@ -27,7 +28,9 @@ struct FGloamPlayerCheckpointRecord {
 };
 DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
 
-class AGloamPlayerController : public APlayerController {
+class AGloamPawn_Hero;
+
+class AGloamPlayerController : public APlayerController, public IGloamActionRequestRules {
   DECLARE_CLASS(AGloamPlayerController, APlayerController, CLASS_Config, GloamGame)
 
 public:
@@ -46,12 +49,39 @@ public:
   AGloamPlayerController();
   // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
   SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
+  // The hero's 3C controller's speed and acceleration limits, once a frame.
+  SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
+  SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
 
   // The engine's player input, then the game's input manager and the player's action map manager.
   void InitInputSystem() override;
   // The actions are updated before the player input reads them.
   void PlayerTick(FLOAT _DeltaTime) override;
   UBOOL IsBlockingSystemDialogs() const override { return (mControllerFlags & 1u) != 0; }
+
+  // Taking a hero registers the action-request table for it; letting go empties this frame's
+  // lists and releases the table's entries, so none calls back into a controller without a hero.
+  void Possess(APawn* _Pawn, UBOOL _bVehicleTransition = FALSE) override;
+  void UnPossess() override;
+  void BeginDestroy() override;
+  virtual void InitActionRequestDelegates();
+  void ReleaseActionRequestDelegates();
+  // The hero's 3C machine runs after the player input, while the hero lives.
+  void OnPostPlayerInputUpdate(FLOAT _DeltaTime) override;
+  AGloamPawn_Hero* GetHero() const;
+  // The actions asked for this frame: the controller's own, then those every active 3C state
+  // and pawn-side handler accepts. TRUE when a handler answered.
+  UBOOL GatherRequestedActions(TArray<FName>& _OutActions);
+  TArray<FName> RequestedActions;
+
+  // -- The action-request table's rules: what the hero's side can answer so far; the moves that
+  // are not built yet answer unavailable at priority 0.
+  UBOOL IsActionRuleMet(EGloamActionRule _Rule, FName _Action) override;
+  FLOAT GetActionRulePriority(EGloamActionPriority _Priority, FName _Action) override;
+  UBOOL GetInteractionScore(FName _Action, FLOAT& _OutScore) override;
+  FLOAT GetInteractionPowerExponent() override { return 1.f; }
+  FName GetContextualActionPrompt(FName _Action) override;
+  void HandOverLadderTarget() override {}
 
   // Tells the player of objectives (kind, value, the objects concerned).
   virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);

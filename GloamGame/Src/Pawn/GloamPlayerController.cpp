@@ -1,5 +1,11 @@
 #include "GloamPlayerController.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamActionRequest.h"
+#include "3C/GloamMoveState.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerInput.h"
+
 #include "GloamActionMapManager.h"
 #include "GloamEngine.h"
 #include "GloamInputManager.h"
@@ -38,6 +44,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(mLastObjectiveNotificationValue);
   PROPERTY(mLastObjectiveNotificationList);
   PROPERTY_INT(mControllerFlags, CPF_Transient);
+  PROPERTY(RequestedActions, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
@@ -54,6 +61,7 @@ void AGloamPlayerController::PawnPhysics() {
 AGloamPlayerController::AGloamPlayerController() {
   // The player is in every checkpoint.
   bAlwaysRecord = 1;
+  InputClass = UGloamPlayerInput::StaticClass();
 }
 
 void AGloamPlayerController::InitInputSystem() {
@@ -69,6 +77,66 @@ void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
   if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
   Super::PlayerTick(_DeltaTime);
 }
+
+void AGloamPlayerController::Possess(APawn* _Pawn, UBOOL _bVehicleTransition) {
+  Super::Possess(_Pawn, _bVehicleTransition);
+  if (GetHero()) InitActionRequestDelegates();
+}
+
+void AGloamPlayerController::UnPossess() {
+  ReleaseActionRequestDelegates();
+  Super::UnPossess();
+}
+
+void AGloamPlayerController::BeginDestroy() {
+  // The table lives for the process: no entry may keep naming a controller that is gone.
+  if (!IsTemplate()) ReleaseActionRequestDelegates();
+  Super::BeginDestroy();
+}
+
+void AGloamPlayerController::InitActionRequestDelegates() {
+  RegisterActionRequestTable(FActionRequestRegistry::Get(), this);
+}
+
+void AGloamPlayerController::ReleaseActionRequestDelegates() {
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  Registry.ClearFrameLists(TRUE);
+  Registry.ReleaseOwner(this);
+}
+
+void AGloamPlayerController::OnPostPlayerInputUpdate(FLOAT _DeltaTime) {
+  AGloamPawn_Hero* Hero = GetHero();
+  if (Hero && Hero->IsAliveAndWell() && Hero->m3CComponentManager) Hero->m3CComponentManager->Tick3C(_DeltaTime);
+}
+
+AGloamPawn_Hero* AGloamPlayerController::GetHero() const { return Cast<AGloamPawn_Hero>(Pawn); }
+
+UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions) {
+  for (const FName& Action : RequestedActions) _OutActions.AddItem(Action);
+  AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero || !Hero->m3CComponentManager) return FALSE;
+  return Hero->m3CComponentManager->HandleEvent(FGloam3CInputFilterRequest(_OutActions));
+}
+
+UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_Action*/) {
+  const AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero) return FALSE;
+  const UBOOL bCrouched = (Hero->mHeroFlags & HEROFLAG_Crouched) != 0;
+  switch (_Rule) {
+    case ACTIONRULE_NotCrouched: return !bCrouched;
+    case ACTIONRULE_Crouched: return bCrouched;
+    default: return FALSE;
+  }
+}
+
+FLOAT AGloamPlayerController::GetActionRulePriority(EGloamActionPriority /*_Priority*/, FName /*_Action*/) { return 0.f; }
+
+UBOOL AGloamPlayerController::GetInteractionScore(FName /*_Action*/, FLOAT& _OutScore) {
+  _OutScore = 0.f;
+  return FALSE;
+}
+
+FName AGloamPlayerController::GetContextualActionPrompt(FName /*_Action*/) { return NAME_None; }
 
 void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List) {
   mLastObjectiveNotificationKind = _Kind;

@@ -1,6 +1,8 @@
 // The hero's 3C component manager: every 3C event of the hero comes here. It offers each event to
-// its handlers (the components that take events before the 3C state machine: the player
-// controller's, the focus, the equipment, the takedown), then to its state machine; it takes the
+// its handlers (the components that take events before the 3C state machine: the takedown, the
+// focus, the weapon selector), then to the "3C" state machine it owns with the hero's 3C
+// controller (the move container); every handler sees every event. It ticks the machine once a
+// frame, takes the player's requested actions and the
 // hero's input pushes ("Fall", "Slide", "Death"), its 3C mode ("Default", "Passive") and writes
 // the first sub-record of the hero's checkpoint record.
 #pragma once
@@ -9,8 +11,11 @@
 #include "UnInterface.h"
 
 class AGloamPawn_Hero;
+class AGloamPlayerController;
 class FArchive;
+class FGameStateEvent;
 class FGameStateMachine;
+class FGloam3CController;
 class Gloam3CEvent;
 
 // What takes 3C events before the state machine.
@@ -21,9 +26,11 @@ class UGloam3CEventHandlerInterface : public UInterface {
 class IGloam3CEventHandler {
   DECLARE_NATIVE_INTERFACE(IGloam3CEventHandler, UGloam3CEventHandlerInterface)
 
-  // TRUE when it consumed the event (nobody after it sees it).
+  // TRUE when it consumed the event (those after it still see it).
   virtual UBOOL Handle3CEvent(Gloam3CEvent& /*_Event*/)
       PURE_VIRTUAL(IGloam3CEventHandler::Handle3CEvent, return FALSE;)
+  // The machine's own events (requested actions, input filters); most handlers take none.
+  virtual UBOOL Handle3CStateEvent(const FGameStateEvent& /*_Event*/) { return FALSE; }
 };
 
 // The 3C modes by name.
@@ -46,21 +53,44 @@ public:
   BITFIELD mbSilent : 1 = 0;
   // The 3C's footstep override word (not 0: the alternate footsteps may play).
   INT mFootstepOverride = 0;
-  // The 3C state machine; none until the 3C movement code makes one.
-  NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
+  // The "3C" state machine and the 3C controller: null before Create3CMachine and after
+  // destruction.
+  NOT_REFLECTED FGameStateMachine* StateMachine = nullptr;
+  NOT_REFLECTED FGloam3CController* Controller = nullptr;
 
   UGloam3CComponentManager();
 
-  // The hero the manager serves (after its begin-play).
+  // The hero the manager serves (after its begin-play); builds the hero's 3C side once.
   virtual void RegisterHero(AGloamPawn_Hero* _Hero);
-  // Offers the event to the handlers, then the state machine; TRUE when consumed.
+  // The controller with its moves, then the machine "3C" started on the root state.
+  void Create3CMachine(AGloamPawn_Hero* _Hero);
+  // Offers the event to every handler, then the state machine (a shutdown goes to the machine
+  // only); TRUE when any of them consumed it.
   virtual UBOOL HandleEvent(Gloam3CEvent& _Event);
+  // The same door for the machine's own events.
+  virtual UBOOL HandleEvent(const FGameStateEvent& _Event);
+  // Sends the action as an input-action event; TRUE when anything consumed it.
+  virtual UBOOL RequestAction(FName _Action);
+  virtual void EnableScreenDebug() {}
+  virtual void SetDebugLevel(INT /*_Level*/) {}
+  void NotifyControllerOfHero() {}
+  // Once a frame after the player input, while the hero lives: the machine's update, then the
+  // controller is told the speeds and every move its post-update.
+  void Tick3C(FLOAT _DeltaTime);
+  // Every state exited and the root built again; the controller reset.
+  void Restart3CMachine(UBOOL _bCallExit);
+  void SaveControllerCheckpoint(FArchive& Ar);
+  UBOOL LoadControllerCheckpoint(FArchive& Ar);
+  void BeginDestroy() override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  // The objects the active states and the moves hold (nothing before creation).
+  void GatherReferencedObjects(TArray<UObject*>& _Objects) const;
   // The second entry: the same path, no answer.
   virtual void SendEvent(Gloam3CEvent& _Event);
   // An input for the state machine; TRUE when taken (the hero must be registered).
   virtual UBOOL PushInput(FName _Input);
   virtual void SetMode(FName _Mode) { mMode = _Mode; }
-  UBOOL HasStateMachine() const { return mStateMachine != nullptr; }
+  UBOOL HasStateMachine() const { return StateMachine != nullptr; }
   void AddEventHandler(UObject* _Handler);
   void RemoveEventHandler(UObject* _Handler);
   // The hero record's first sub-record: the mode.

@@ -1,7 +1,12 @@
 #include "3C/Gloam3CComponentManager.h"
 
+#include "3C/Gloam3CController.h"
+#include "3C/Gloam3CRootState.h"
+#include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
 
+#include "GameStateMachineBase.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 
@@ -19,17 +24,51 @@ IMPLEMENT_CLASS(UGloam3CComponentManager) {
 
 UGloam3CComponentManager::UGloam3CComponentManager() : mMode(GLOAM3CMODE_Default) {}
 
-void UGloam3CComponentManager::RegisterHero(AGloamPawn_Hero* _Hero) { mHero = _Hero; }
+void UGloam3CComponentManager::RegisterHero(AGloamPawn_Hero* _Hero) {
+  mHero = _Hero;
+  if (_Hero && !StateMachine && !IsTemplate()) Create3CMachine(_Hero);
+}
+
+void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
+  // The manager never re-creates its controller.
+  if (StateMachine || Controller) return;
+  Controller = new FGloam3CController(_Hero);
+  Controller->BuildMoves();
+  StateMachine = new FGameStateMachine();
+  StateMachine->Start(FGameStateMachineDesc{&CreateRootState, reinterpret_cast<QWORD>(Controller),
+                                            static_cast<DWORD>(FGloam3CRootState::StaticStateTypeId())},
+                      this, 1024);
+}
 
 UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
-  // A handler may drop itself while it handles: walk a copy.
+  UBOOL bConsumed = FALSE;
+  if (!_Event.As<FGloam3CShutdownEvent>()) {
+    // A handler may drop itself while it handles: walk a copy.
+    const TArray<UObject*> Handlers = mEventHandlers;
+    for (UObject* Handler : Handlers) {
+      if (!Handler || Handler->IsPendingKill()) continue;
+      IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
+      if (Target && Target->Handle3CEvent(_Event)) bConsumed = TRUE;
+    }
+  }
+  if (StateMachine && StateMachine->DispatchEvent(FGloam3CPawnEvent(_Event)) != 0) bConsumed = TRUE;
+  return bConsumed;
+}
+
+UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
+  UBOOL bConsumed = FALSE;
   const TArray<UObject*> Handlers = mEventHandlers;
   for (UObject* Handler : Handlers) {
     if (!Handler || Handler->IsPendingKill()) continue;
     IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
-    if (Target && Target->Handle3CEvent(_Event)) return TRUE;
+    if (Target && Target->Handle3CStateEvent(_Event)) bConsumed = TRUE;
   }
-  return FALSE;
+  if (StateMachine && StateMachine->DispatchEvent(_Event) != 0) bConsumed = TRUE;
+  return bConsumed;
+}
+
+UBOOL UGloam3CComponentManager::RequestAction(FName _Action) {
+  return HandleEvent(FGloam3CInputActionEvent(_Action));
 }
 
 void UGloam3CComponentManager::SendEvent(Gloam3CEvent& _Event) { HandleEvent(_Event); }
@@ -38,6 +77,63 @@ UBOOL UGloam3CComponentManager::PushInput(FName _Input) {
   if (!mHero || _Input.IsNone()) return FALSE;
   mPendingInputs.AddItem(_Input);
   return TRUE;
+}
+
+void UGloam3CComponentManager::Tick3C(FLOAT _DeltaTime) {
+  if (!StateMachine || !Controller || !mHero) return;
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(mHero->Controller);
+  if (!PC) return;
+  static const FName NAME_BowHold(TEXT("Bow_Hold"));
+  if (Controller->bBowHold && !(PC->mActionMapManager && PC->mActionMapManager->IsActionRequested(NAME_BowHold))) {
+    Controller->bBowHold = FALSE;
+  }
+  StateMachine->Tick(_DeltaTime);
+  PC->eventSetMaxSpeed(Controller->GetMaxSpeed());
+  PC->eventSetMaxAccel(Controller->MaxAccel);
+  Controller->PostMachineUpdate();
+}
+
+void UGloam3CComponentManager::Restart3CMachine(UBOOL _bCallExit) {
+  if (StateMachine) StateMachine->Restart(TRUE, _bCallExit);
+  if (Controller) Controller->Reset();
+}
+
+void UGloam3CComponentManager::SaveControllerCheckpoint(FArchive& Ar) {
+  if (Controller) Controller->SaveCheckpoint(Ar);
+}
+
+UBOOL UGloam3CComponentManager::LoadControllerCheckpoint(FArchive& Ar) {
+  return Controller ? Controller->LoadCheckpoint(Ar) : FALSE;
+}
+
+void UGloam3CComponentManager::BeginDestroy() {
+  if (!IsTemplate()) {
+    // Both may be missing (never created, or a second destruction step): each is tested.
+    if (StateMachine) {
+      FGloam3CShutdownEvent Shutdown(mHero);
+      HandleEvent(Shutdown);
+      StateMachine->Stop(TRUE);
+      delete StateMachine;
+      StateMachine = nullptr;
+    }
+    if (Controller) {
+      Controller->ReleaseMoves();
+      delete Controller;
+      Controller = nullptr;
+    }
+  }
+  Super::BeginDestroy();
+}
+
+void UGloam3CComponentManager::GatherReferencedObjects(TArray<UObject*>& _Objects) const {
+  if (!StateMachine || !Controller) return;
+  StateMachine->BroadcastToStates(_Objects);
+  Controller->AddReferencedObjects(_Objects);
+}
+
+void UGloam3CComponentManager::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  GatherReferencedObjects(ObjectArray);
 }
 
 void UGloam3CComponentManager::AddEventHandler(UObject* _Handler) {

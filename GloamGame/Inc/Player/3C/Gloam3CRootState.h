@@ -1,0 +1,75 @@
+// The root of the hero's "3C" machine and the least movement states it opens: it swallows the
+// events no movement state may see, handles "Death" and "Passive" itself and, while it has no
+// child, pushes the resume, passive or default movement state.
+#pragma once
+
+#include "3C/GloamMoveState.h"
+#include "Pawn/Gloam3CEvent.h"
+
+class FGloam3CController;
+
+// A hero event (Gloam3CEvent) on its way through the machine.
+class FGloam3CPawnEvent : public TGameStateEvent<FGloam3CPawnEvent> {
+public:
+  explicit FGloam3CPawnEvent(const Gloam3CEvent& _Event) : mEvent(&_Event) {}
+  const Gloam3CEvent* mEvent;
+};
+
+// The manager's own hero events.
+class FGloam3CShutdownEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CShutdownEvent, Gloam3CEvent)
+};
+class FGloam3CGarbageCollectEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CGarbageCollectEvent, Gloam3CEvent)
+};
+class FGloam3CMapChangeEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CMapChangeEvent, Gloam3CEvent)
+};
+class FGloam3CBufferedActionEvent : public TGameStateEvent<FGloam3CBufferedActionEvent> {
+public:
+  explicit FGloam3CBufferedActionEvent(FName _Action) : mAction(_Action) {}
+  FName mAction;
+};
+
+class FGloam3CRootState : public FGloam3CState {
+  DECLARE_GAME_STATE_TYPE_ID()
+
+public:
+  using FGloam3CState::FGloam3CState;
+
+  // The root is finished as soon as asked: the machine never ends on it.
+  UBOOL IsDone() const override { return TRUE; }
+  void OnEnter() override;
+  INT HandleEvent(const FGameStateEvent& _Event) override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+
+  FGloam3CController* GetController() const { return GetContext<FGloam3CController>(); }
+
+  UBOOL bPassiveRequested = FALSE;
+};
+
+// The root's factory: null when the machine's stack has no room.
+FGameState* CreateRootState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack);
+
+// The least default and passive movement states: they wait for the moves that will replace them.
+class FGloam3CDefaultMoveState : public FGloam3CState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FGloam3CState::FGloam3CState;
+};
+class FGloam3CPassiveState : public FGloam3CState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FGloam3CState::FGloam3CState;
+};
+// A checkpoint's resume: it hands over to the default movement state at once.
+class FGloam3CResumeState : public FGloam3CState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FGloam3CState::FGloam3CState;
+  void OnEnter() override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+};

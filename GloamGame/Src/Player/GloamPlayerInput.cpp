@@ -1,0 +1,184 @@
+#include "GloamPlayerInput.h"
+
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "3C/Gloam3CRootState.h"
+#include "3C/GloamActionRequest.h"
+#include "GloamActionMapManager.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+
+#include "UnClassBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(UGloamPlayerInput) {}
+
+namespace {
+const FName& NameInteract() { static const FName N(TEXT("Interact")); return N; }
+const FName& NameInteractShortHold() { static const FName N(TEXT("InteractShortHold")); return N; }
+const FName& NameNegativeFeedback() { static const FName N(TEXT("InteractNegativeFeedback")); return N; }
+
+void ResetFrameValues(const TArray<FActionRequestDelegate*>& _List) {
+  for (FActionRequestDelegate* Entry : _List) {
+    if (!Entry) continue;
+    Entry->CachedPriority = 3.4028235e38f;
+    Entry->bWasAvailable = 0;
+  }
+}
+}  // namespace
+
+AGloamPlayerController* UGloamPlayerInput::GetGloamController() const {
+  return Cast<AGloamPlayerController>(GetPlayerController());
+}
+
+UGloamActionMapManager* UGloamPlayerInput::GetActionMap() const {
+  AGloamPlayerController* PC = GetGloamController();
+  return PC ? PC->mActionMapManager : nullptr;
+}
+
+void UGloamPlayerInput::GetConflictingActions(FName _Action, TArray<FName>& _OutActions) const {
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->GetActionsSharingKeys(_Action, _OutActions);
+}
+
+void UGloamPlayerInput::PlayerInput(FLOAT _DeltaTime) {
+  Super::PlayerInput(_DeltaTime);
+  InternalPlayerInput(_DeltaTime);
+}
+
+UBOOL UGloamPlayerInput::IsActionRequestUsable(FName _Action) {
+  UGloamActionMapManager* Map = GetActionMap();
+  if (Map && Map->IsActionLocked(_Action)) return FALSE;
+  FActionRequestDelegate* Entry = FActionRequestRegistry::Get().Find(_Action);
+  if (!Entry) return FALSE;
+  Entry->bWasAvailable = FActionRequestRegistry::CallIsAvailable(*Entry) ? 1 : 0;
+  return Entry->bWasAvailable != 0;
+}
+
+UBOOL UGloamPlayerInput::IsActionRequestAvailable(FName _Action) {
+  UGloamActionMapManager* Map = GetActionMap();
+  if (Map && Map->IsActionLocked(_Action)) return FALSE;
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  FActionRequestDelegate* Entry = Registry.Find(_Action);
+  return Entry && Registry.AvailableActionRequests.ContainsItem(Entry);
+}
+
+void UGloamPlayerInput::GatherAvailableRequests(TArray<FActionRequestDelegate*>& _OutList) {
+  TArray<FName> Names;
+  if (AGloamPlayerController* PC = GetGloamController()) PC->GatherRequestedActions(Names);
+  for (const FName& Name : Names) {
+    if (IsActionRequestUsable(Name)) _OutList.AddItem(FActionRequestRegistry::Get().Find(Name));
+  }
+}
+
+FLOAT UGloamPlayerInput::GetCachedPriority(FActionRequestDelegate& _Entry) {
+  if (_Entry.CachedPriority == 3.4028235e38f) {
+    const FLOAT Raw = FActionRequestRegistry::CallGetPriority(_Entry);
+    _Entry.CachedPriority = std::isnan(Raw) ? 0.f : std::clamp(Raw, 0.f, 1.f);
+  }
+  return _Entry.CachedPriority;
+}
+
+void UGloamPlayerInput::ResolveRequestConflicts(TArray<FActionRequestDelegate*>& _List) {
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  for (INT i = 0; i < _List.Num(); ++i) {
+    if (_List(i)->ActionName != NameNegativeFeedback()) continue;
+    Registry.DeferredActionRequests.AddItem(_List(i));
+    _List.Remove(i);
+    for (INT k = 0; k < _List.Num(); ++k) {
+      if (_List(k)->ActionName == NameInteract() || _List(k)->ActionName == NameInteractShortHold()) {
+        Registry.DeferredActionRequests.AddItem(_List(k));
+        _List(k) = _List.Last();
+        _List.Remove(_List.Num() - 1);
+        break;
+      }
+    }
+    break;
+  }
+
+  TArray<FName> Conflicts;
+  for (INT i = 0; i < _List.Num(); ++i) {
+    Conflicts.Empty();
+    GetConflictingActions(_List(i)->ActionName, Conflicts);
+    if (Conflicts.Num() == 0) continue;
+    for (INT j = _List.Num() - 1; j > i; --j) {
+      FActionRequestDelegate* Other = _List(j);
+      if (!Conflicts.ContainsItem(Other->ActionName)) continue;
+      const UBOOL bOtherWins = GetCachedPriority(*Other) > GetCachedPriority(*_List(i));
+      FActionRequestDelegate* Loser = bOtherWins ? _List(i) : Other;
+      if (bOtherWins) _List(i) = Other;
+      // The loser's prompt goes; the winner keeps its own.
+      Loser->CachedPriority = 3.4028235e38f;
+      Loser->bWasAvailable = 0;
+      _List(j) = _List.Last();
+      _List.Remove(_List.Num() - 1);
+    }
+  }
+}
+
+void UGloamPlayerInput::SortRequestsByPriority(TArray<FActionRequestDelegate*>& _List) {
+  for (FActionRequestDelegate* Entry : _List) {
+    if (Entry) GetCachedPriority(*Entry);
+  }
+  if (_List.Num() < 2) return;
+  std::stable_sort(&_List(0), &_List(0) + _List.Num(), [](const FActionRequestDelegate* A, const FActionRequestDelegate* B) {
+    const FLOAT PA = A ? A->CachedPriority : 0.f;
+    const FLOAT PB = B ? B->CachedPriority : 0.f;
+    return PA > PB;
+  });
+}
+
+void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
+  AGloamPlayerController* PC = GetGloamController();
+  AGloamPawn_Hero* Hero = PC ? PC->GetHero() : nullptr;
+  if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;
+  // The hero's controller is reached only with a hero and its manager.
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  FGloam3CController* C = Manager ? Manager->Controller : nullptr;
+  if (!C) return;
+
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  Registry.ClearFrameLists(FALSE);
+  GatherAvailableRequests(Registry.AvailableActionRequests);
+  ResolveRequestConflicts(Registry.AvailableActionRequests);
+
+  UGloamActionMapManager* Map = PC->mActionMapManager;
+  TArray<FActionRequestDelegate*> ExecutionList;
+  for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
+    if (!Map || !Map->IsActionRequested(Entry->ActionName)) continue;
+    if (Registry.AvailableActionRequests.ContainsItem(Entry)) ExecutionList.AddItem(Entry);
+  }
+  SortRequestsByPriority(ExecutionList);
+
+  const FName Buffered = C->BufferedAction;
+  if (!Buffered.IsNone()) {
+    if (Manager->HandleEvent(FGloam3CBufferedActionEvent(Buffered))) {
+      if (FActionRequestDelegate* D = Registry.Find(Buffered)) {
+        UBOOL bUsable = Registry.AvailableActionRequests.ContainsItem(D);
+        if (!bUsable && C->bResumingFromCheckpoint) {
+          D->bWasAvailable = FActionRequestRegistry::CallIsAvailable(*D) ? 1 : 0;
+          bUsable = D->bWasAvailable != 0;
+        }
+        if (bUsable) {
+          ExecutionList.AddUniqueItem(D);
+          C->BufferedAction = NAME_None;
+        }
+      }
+    }
+  }
+
+  FName Executed;
+  for (FActionRequestDelegate* P : ExecutionList) {
+    if (!Manager->RequestAction(P->ActionName)) continue;
+    FActionRequestRegistry::CallOnExecuted(*P);
+    C->LastExecutedAction = P->ActionName;
+    Executed = P->ActionName;
+    break;
+  }
+
+  if (C->BufferedAction.IsNone() && !Buffered.IsNone() && Executed != Buffered) C->BufferedAction = Buffered;
+
+  ResetFrameValues(Registry.AvailableActionRequests);
+  ResetFrameValues(Registry.DeferredActionRequests);
+}
