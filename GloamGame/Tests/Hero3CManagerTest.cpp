@@ -277,7 +277,9 @@ TEST_F(Hero3CManagerTest, ABufferedActionTakenButNotExecutedStaysBufferedAndOneE
     Input->InternalPlayerInput(1.f / 30.f);
     EXPECT_EQ(Manager->Controller->BufferedAction, Case.BufferedAfter) << Case.bAccept;
     EXPECT_EQ(GBufferedExecuted, Case.Executed);
-    if (Case.bAccept) EXPECT_EQ(Manager->Controller->LastExecutedAction, Action);
+    if (Case.bAccept) {
+      EXPECT_EQ(Manager->Controller->LastExecutedAction, Action);
+    }
   }
   FActionRequestRegistry::Get().ReleaseOwner(PC);
 }
