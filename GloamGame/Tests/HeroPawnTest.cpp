@@ -16,6 +16,9 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
+#include "FMemStack.h"
+#include "ScriptObjectRecord.h"
+#include "UnObjArchive.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "TestLevelBuilder.h"
@@ -542,12 +545,12 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
   AGloamPawn_Hero* Saved = MakeStateHero();
   ASSERT_TRUE(Saved);
   TArray<BYTE> Record;
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   ASSERT_GT(Record.Num(), 0);
 
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
-  ASSERT_TRUE(Loaded->ApplyCheckpointRecord(Record));
+  ASSERT_TRUE(Loaded->ReadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
   EXPECT_EQ(Loaded->mEquipment->mSelectedWeapon, 3);
@@ -599,7 +602,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   AGloamPawn_Hero* Saved = MakeStateHero();
   ASSERT_TRUE(Saved);
   TArray<BYTE> Record;
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
   const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
@@ -608,7 +611,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
     SCOPED_TRACE(Cut);
     TArray<BYTE> Short = Record;
     Short.Remove(Cut, Record.Num() - Cut);
-    EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Short));
+    EXPECT_FALSE(Loaded->ReadCheckpointRecord(Short));
     EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
     EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Default));
     EXPECT_FALSE(Loaded->IsHeroCrouched());
@@ -617,11 +620,62 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   // A count far beyond the record is refused, not allocated: the last array's count ends a record
   // whose arrays are empty.
   Saved->mBodyVariation = FGloamBodyVariation();
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   TArray<BYTE> Huge = Record;
   for (INT Index = Huge.Num() - 4; Index < Huge.Num(); ++Index) Huge(Index) = 0x7F;
-  EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Huge));
+  EXPECT_FALSE(Loaded->ReadCheckpointRecord(Huge));
   EXPECT_FALSE(Loaded->IsHeroCrouched());
+}
+
+TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNothing) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  const FName StructName(TEXT("CheckpointRecord"));
+  FMemMark Mark(GMainThreadMemStack);
+  TArray<FScriptObjectRecord*> Written;
+  FScriptObjectRecord* Record = nullptr;
+  ASSERT_TRUE(CreateScriptObjectRecord(Saved, Record, Written, StructName, NAME_None,
+                                       FName(TEXT("CreateCheckpointRecord"))));
+  TArray<BYTE> Data(Record->Data, Record->DataSize);
+  FGloamHeroCheckpointRecord Inner;
+  {
+    FObjectReader Reader(Data, TRUE);
+    TStructTraits<FGloamHeroCheckpointRecord>::StaticStruct()->SerializeItem(Reader, &Inner);
+    ASSERT_FALSE(Reader.IsError());
+  }
+  ASSERT_GT(Inner.Bytes.Num(), 4);
+
+  // The same record structure around cut hero bytes.
+  auto WithBytes = [&](const TArray<BYTE>& _Bytes, TArray<BYTE>& _Storage) {
+    FGloamHeroCheckpointRecord Cut;
+    Cut.Bytes = _Bytes;
+    _Storage.Empty();
+    FObjectWriter Writer(_Storage, TRUE);
+    TStructTraits<FGloamHeroCheckpointRecord>::StaticStruct()->SerializeItem(Writer, &Cut);
+    FScriptObjectRecord Copy = *Record;
+    Copy.Data = _Storage.GetData();
+    Copy.DataSize = _Storage.Num();
+    return Copy;
+  };
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
+  for (const INT Keep : {0, 4, Inner.Bytes.Num() - 1}) {
+    SCOPED_TRACE(Keep);
+    TArray<BYTE> Bytes = Inner.Bytes;
+    Bytes.Remove(Keep, Bytes.Num() - Keep);
+    TArray<BYTE> Storage;
+    ApplyScriptObjectRecord(Loaded, WithBytes(Bytes, Storage), StructName, FName(TEXT("ApplyCheckpointRecord")));
+    EXPECT_FALSE(Loaded->IsHeroCrouched());
+    EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
+    EXPECT_TRUE(Loaded->mStoredLevelName.IsNone());
+  }
+
+  ASSERT_TRUE(ApplyScriptObjectRecord(Loaded, *Record, StructName, FName(TEXT("ApplyCheckpointRecord"))));
+  EXPECT_TRUE(Loaded->IsHeroCrouched());
+  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Loaded->mStoredLevelName, FName(TEXT("HeroRecordLevel")));
 }
 
 TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNone) {
@@ -633,9 +687,9 @@ TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNo
   auto RecordedLevel = [&] {
     Hero->SetCrouched(FALSE, TRUE);
     TArray<BYTE> Record;
-    Hero->CreateCheckpointRecord(Record);
+    Hero->WriteCheckpointRecord(Record);
     AGloamPawn_Hero* Reader = SpawnHero(500.f, 500.f);
-    EXPECT_TRUE(Reader && Reader->ApplyCheckpointRecord(Record));
+    EXPECT_TRUE(Reader && Reader->ReadCheckpointRecord(Record));
     const FName Name = Reader ? Reader->mStoredLevelName : NAME_None;
     if (Reader) Level.GetWorld()->DestroyActor(Reader);
     return Name;

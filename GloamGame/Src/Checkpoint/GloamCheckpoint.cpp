@@ -12,6 +12,7 @@
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "RecordObjectArchives.h"
+#include "GloamPawn_Hero.h"
 #include "ScriptObjectRecord.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
@@ -433,7 +434,10 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
       GWorld->DestroyActor(Actor, FALSE, TRUE);
       continue;
     }
-    if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass())) continue;
+    if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass()) ||
+        Actor->IsA(AGloamPawn_Hero::StaticClass())) {
+      continue;
+    }
     if (CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude) &&
         FindRecordStruct(Actor->GetClass(), mRecordStructName)) {
       warnf(TEXT("Saveable class type \"%s\" that could spawned dynamically should also be in the \"ActorClassesToDestroy\" "
@@ -458,15 +462,15 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
     AActor* Actor = nullptr;
     if (Class->IsChildOf(AGameInfo::StaticClass())) {
       Actor = GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->Game : nullptr;
-    } else if (Class->IsChildOf(APlayerController::StaticClass())) {
+    } else if (Class->IsChildOf(APlayerController::StaticClass()) || Class->IsChildOf(AGloamPawn_Hero::StaticClass())) {
       for (AActor* Candidate : Actors) {
         if (Candidate && !Candidate->IsPendingKillActor() && Candidate->IsA(Class) && !PairActors.ContainsItem(Candidate)) {
           Actor = Candidate;
           break;
         }
       }
-      // A player controller comes with its player, never from a file.
-      if (!Actor) warnf(TEXT("The checkpoint's player controller %s has no player: its record is skipped"), Record.ObjectPath);
+      // A player controller and the hero come with their player, never from a file.
+      if (!Actor) warnf(TEXT("The checkpoint's player %s has no live counterpart: its record is skipped"), Record.ObjectPath);
     } else {
       ULevel* Level = FindRecordLevel(Record.ObjectPath);
       AActor* Template = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, Class, Record.ArchetypePath));

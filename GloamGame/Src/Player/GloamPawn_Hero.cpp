@@ -36,6 +36,8 @@
 #include "UnVolume.h"
 #include "UnWorld.h"
 
+IMPLEMENT_STRUCT(FGloamHeroCheckpointRecord, GloamGame) { PROPERTY(Bytes); }
+
 IMPLEMENT_STRUCT(FGloamBlendedFloat, GloamGame) {
   PROPERTY(Value);
   PROPERTY(Target);
@@ -121,6 +123,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
   NATIVE(SetMotionAimAllowed);
@@ -163,6 +166,8 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
+  // The player's hero is in every checkpoint.
+  bAlwaysRecord = 1;
 }
 
 AGloamPlayerController* AGloamPawn_Hero::GetGloamPlayerController() const {
