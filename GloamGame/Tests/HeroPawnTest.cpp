@@ -1,6 +1,8 @@
 // The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
 // slopes, teleports, 3C forwarding and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
+#include "AnimNotifyEvents.h"
+#include "GloamHurtReaction.h"
 #include "AkSoundAssets.h"
 #include "GloamInteractionComponent.h"
 #include "GloamActionMapManager.h"
@@ -45,8 +47,10 @@ class UTest3CEventRecorder : public UObject, public IGloam3CEventHandler {
 public:
   std::vector<F3CEventTag> Types;
   UBOOL bConsume = FALSE;
+  std::vector<INT> Postures;
   UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
     Types.push_back(_Event.GetType());
+    if (const auto* Posture = _Event.As<FGloam3CEvent_Posture>()) Postures.push_back(Posture->mPosture);
     return bConsume;
   }
   INT CountOf(F3CEventTag _Tag) const {
@@ -464,6 +468,56 @@ TEST_F(HeroPawnTest, TheFootstepSoundAndThePostureCodeFollowThe3CStateAndTheCrou
     Hero->SetCrouched(Case.bCrouched, TRUE);
     EXPECT_EQ(Hero->GetDefaultFootstepSound(), Sounds[Case.Sound]);
     EXPECT_EQ(Hero->GetPostureCode(), Case.Posture);
+  }
+}
+
+TEST_F(HeroPawnTest, AnimationEventsReachThe3CAnInterruptionWithWhatTheHeroWasDoing) {
+  Level.Build();
+  ATestStateHero* Hero = SpawnHero<ATestStateHero>();
+  ASSERT_TRUE(Hero);
+  const F3CEventTag Posture = FGloam3CEvent_Posture::StaticType();
+  const F3CEventTag LoopEnd = FGloam3CEvent_LoopEnd::StaticType();
+  const F3CEventTag Notify = FGloam3CEvent_Notify::StaticType();
+  struct FKindCase {
+    const char* Name;
+    UClass* Class;
+    std::vector<F3CEventTag> Expected;
+  } const Kinds[] = {
+      {"a named event", UAnimNotify_AnimationEvent::StaticClass(), {Notify}},
+      {"an interruption", UAnimNotify_OnAnimInterruptedEvent::StaticClass(), {Posture, Notify}},
+      {"a loop's end", UAnimNotify_OnAnimLoopEndEvent::StaticClass(), {LoopEnd, Notify}},
+      {"an animation's end", UAnimNotify_OnAnimEndEvent::StaticClass(), {LoopEnd, Notify}},
+  };
+  FAnimNotifyEventRecord Record;
+  Record.EventName = FName(TEXT("SomeEvent"));
+  for (const FKindCase& Case : Kinds) {
+    SCOPED_TRACE(Case.Name);
+    Recorder->Types.clear();
+    Hero->OnAnimationEvent(Record, ConstructObject<UAnimNotify_AnimationEvent>(Case.Class, Level.GetPackage()));
+    EXPECT_EQ(Recorder->Types, Case.Expected);
+  }
+
+  struct FPostureCase {
+    const char* Name;
+    INT State;
+    bool bHurt;
+    INT Posture;
+  } const Postures[] = {
+      {"nothing special", 0, false, 0},
+      {"hurt, whatever the state", HEROSTATE_Fall, true, 1},
+      {"claw climbing", HEROSTATE_ClawClimb, false, 4},
+      {"falling", HEROSTATE_Fall, false, 5},
+      {"alternate footsteps", HEROSTATE_AlternateFootsteps, false, 7},
+  };
+  auto* Interrupted = ConstructObject<UAnimNotify_OnAnimInterruptedEvent>(Level.GetPackage());
+  for (const FPostureCase& Case : Postures) {
+    SCOPED_TRACE(Case.Name);
+    Hero->StateKind = Case.State;
+    Hero->mHurtReactionComponent->bReactionRunning = Case.bHurt;
+    Hero->mHurtReactionComponent->bAnimPlaying = Case.bHurt;
+    Recorder->Postures.clear();
+    Hero->OnAnimationEvent(Record, Interrupted);
+    EXPECT_EQ(Recorder->Postures, std::vector<INT>({Case.Posture}));
   }
 }
 

@@ -329,7 +329,12 @@ public:
   void ComputeAnimatedVelocity(FLOAT _TimeStep) override;
   // A dead hero's reaction ends at once.
   void Died(AController* Killer, const FVector& HitLocation) override;
+  // An interrupted animation tells the 3C a posture code, a finished loop its end; every event
+  // then reaches the hurt reactions and the 3C.
   void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
+  // What the hero was doing when an animation was interrupted: 1 hurt, 4 claw climbing, 5 falling,
+  // 7 in a state with the alternate footsteps, else 0.
+  INT GetInterruptedPostureCode() const;
 
   // -- Variations (kept from before) ------------------------------------------------------------
   // The first movement settings of the hero's settings objects; null without one.
