@@ -14,6 +14,7 @@
 #include "TestLevelBuilder.h"
 #include "UnArchiveFile.h"
 #include "UnClock.h"
+#include "UnCoreGlobals.h"
 #include "UnCommandLine.h"
 #include "UnFile.h"
 #include "UnMoviePlayer.h"
@@ -153,6 +154,7 @@ TEST_F(FCheckpointTest, TheHerosRecordIsSavedAndTakenBackByTheLiveHeroNeverAResp
   EXPECT_EQ(Hero->mFocusComponent->mFocusResource, 0.25f);
   EXPECT_EQ(CountHeroes(), 1);
   EXPECT_FALSE(Log.Contains(TEXT("Saveable class type"))) << *Log.GetText();
+  EXPECT_FALSE(GLoadTimeMeasurement.bRunning) << "the hero's pre-load ends the load's measurement";
 }
 
 TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndTheVisitedMaps) {

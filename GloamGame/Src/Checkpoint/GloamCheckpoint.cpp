@@ -87,6 +87,20 @@ void CallGameEvent(const TCHAR* _Event) {
   }
 }
 
+// The hero clears its state before a load and restores its view after one, beside the game's own.
+void TellHeroesOfLoad(UBOOL _bBefore) {
+  if (!GWorld) return;
+  TArray<AGloamPawn_Hero*> Heroes;
+  for (FActorIterator It(GWorld, TRUE); It; ++It) {
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It); Hero && !Hero->IsPendingKillActor()) Heroes.AddItem(Hero);
+  }
+  for (AGloamPawn_Hero* Hero : Heroes) {
+    if (Hero->IsPendingKillActor()) continue;
+    if (_bBefore) Hero->PreLoadCheckpoint();
+    else Hero->PostLoadCheckpoint();
+  }
+}
+
 USequence* GetPersistentRootSequence() {
   ULevel* Level = GWorld ? GWorld->PersistentLevel : nullptr;
   return Level && Level->GameSequences.Num() > 0 ? Level->GameSequences[0] : nullptr;
@@ -305,6 +319,7 @@ UBOOL UCheckpoint::Apply() {
   if (LoadingGame) LoadingGame->mbLoadingCheckpoint = TRUE;
   if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointLoadBegins, this);
   CallGameEvent(TEXT("PreLoadCheckpoint"));
+  TellHeroesOfLoad(TRUE);
 
   ArchiveChunkedReader& Reader = *mCheckpointArchive;
   DWORD RequestData[RequestWords] = {};
@@ -370,6 +385,7 @@ UBOOL UCheckpoint::Apply() {
     Game->mbLoadingCheckpoint = FALSE;
   }
   CallGameEvent(TEXT("PostLoadCheckpoint"));
+  TellHeroesOfLoad(FALSE);
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
 }
