@@ -292,6 +292,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroMoveSettings>();
     P.Struct<FGloamBlendedFloat>();
     P.Struct<FGloamBodyVariation>();
+    P.Struct<FGloamHeroCheckpointRecord>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
     P.Class<UGloam3CComponentManager>();

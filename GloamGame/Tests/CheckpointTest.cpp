@@ -4,7 +4,9 @@
 #include "GloamCheckpoint.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
+#include "GloamFocusModeComponent.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
@@ -12,6 +14,7 @@
 #include "TestLevelBuilder.h"
 #include "UnArchiveFile.h"
 #include "UnClock.h"
+#include "UnCoreGlobals.h"
 #include "UnCommandLine.h"
 #include "UnFile.h"
 #include "UnMoviePlayer.h"
@@ -119,6 +122,39 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   EXPECT_EQ(NextPlatform.GetMessages().Num(), 0);
   EXPECT_NE(Engine->mCurrentCheckpoint, nullptr) << "kept after a load until the next collection";
   SetGloamSaveService(&Service);
+}
+
+TEST_F(FCheckpointTest, TheHerosRecordIsSavedAndTakenBackByTheLiveHeroNeverARespawnedOne) {
+  Level = std::make_unique<FTestLevelBuilder>(TEXT("CheckpointTestMap"));
+  Level->AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
+  auto* Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(100, 0, 60), 30.f, 60.f, NAME_None,
+                                                      AGloamPawn_Hero::StaticClass(),
+                                                      AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  Player = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(Player);
+  auto CountHeroes = [&] {
+    INT Count = 0;
+    for (FActorIterator It(Level->GetWorld(), TRUE); It; ++It) Count += (*It)->IsA(AGloamPawn_Hero::StaticClass());
+    return Count;
+  };
+  ASSERT_TRUE(Hero->SetCrouched(TRUE, TRUE));
+  Hero->mFocusComponent->mFocusResource = 0.25f;
+  Engine->SetCurrentSaveSlot(2);
+  Engine->SaveCheckpoint(Hero->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(2, SaveKind_Checkpoint)->bPresent);
+
+  ASSERT_TRUE(Hero->SetCrouched(FALSE, TRUE));
+  Hero->mFocusComponent->mFocusResource = 1.f;
+  FScopedLogCapture Log;
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
+  EXPECT_TRUE(Hero->IsHeroCrouched());
+  EXPECT_EQ(Hero->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(CountHeroes(), 1);
+  EXPECT_FALSE(Log.Contains(TEXT("Saveable class type"))) << *Log.GetText();
+  EXPECT_FALSE(GLoadTimeMeasurement.bRunning) << "the hero's pre-load ends the load's measurement";
 }
 
 TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndTheVisitedMaps) {

@@ -1,6 +1,8 @@
 // The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
 // slopes, teleports, 3C forwarding and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
+#include "AnimNotifyEvents.h"
+#include "GloamHurtReaction.h"
 #include "AkSoundAssets.h"
 #include "GloamInteractionComponent.h"
 #include "GloamActionMapManager.h"
@@ -16,6 +18,9 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
+#include "FMemStack.h"
+#include "ScriptObjectRecord.h"
+#include "UnObjArchive.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "TestLevelBuilder.h"
@@ -42,8 +47,10 @@ class UTest3CEventRecorder : public UObject, public IGloam3CEventHandler {
 public:
   std::vector<F3CEventTag> Types;
   UBOOL bConsume = FALSE;
+  std::vector<INT> Postures;
   UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
     Types.push_back(_Event.GetType());
+    if (const auto* Posture = _Event.As<FGloam3CEvent_Posture>()) Postures.push_back(Posture->mPosture);
     return bConsume;
   }
   INT CountOf(F3CEventTag _Tag) const {
@@ -464,6 +471,56 @@ TEST_F(HeroPawnTest, TheFootstepSoundAndThePostureCodeFollowThe3CStateAndTheCrou
   }
 }
 
+TEST_F(HeroPawnTest, AnimationEventsReachThe3CAnInterruptionWithWhatTheHeroWasDoing) {
+  Level.Build();
+  ATestStateHero* Hero = SpawnHero<ATestStateHero>();
+  ASSERT_TRUE(Hero);
+  const F3CEventTag Posture = FGloam3CEvent_Posture::StaticType();
+  const F3CEventTag LoopEnd = FGloam3CEvent_LoopEnd::StaticType();
+  const F3CEventTag Notify = FGloam3CEvent_Notify::StaticType();
+  struct FKindCase {
+    const char* Name;
+    UClass* Class;
+    std::vector<F3CEventTag> Expected;
+  } const Kinds[] = {
+      {"a named event", UAnimNotify_AnimationEvent::StaticClass(), {Notify}},
+      {"an interruption", UAnimNotify_OnAnimInterruptedEvent::StaticClass(), {Posture, Notify}},
+      {"a loop's end", UAnimNotify_OnAnimLoopEndEvent::StaticClass(), {LoopEnd, Notify}},
+      {"an animation's end", UAnimNotify_OnAnimEndEvent::StaticClass(), {LoopEnd, Notify}},
+  };
+  FAnimNotifyEventRecord Record;
+  Record.EventName = FName(TEXT("SomeEvent"));
+  for (const FKindCase& Case : Kinds) {
+    SCOPED_TRACE(Case.Name);
+    Recorder->Types.clear();
+    Hero->OnAnimationEvent(Record, ConstructObject<UAnimNotify_AnimationEvent>(Case.Class, Level.GetPackage()));
+    EXPECT_EQ(Recorder->Types, Case.Expected);
+  }
+
+  struct FPostureCase {
+    const char* Name;
+    INT State;
+    bool bHurt;
+    INT Posture;
+  } const Postures[] = {
+      {"nothing special", 0, false, 0},
+      {"hurt, whatever the state", HEROSTATE_Fall, true, 1},
+      {"claw climbing", HEROSTATE_ClawClimb, false, 4},
+      {"falling", HEROSTATE_Fall, false, 5},
+      {"alternate footsteps", HEROSTATE_AlternateFootsteps, false, 7},
+  };
+  auto* Interrupted = ConstructObject<UAnimNotify_OnAnimInterruptedEvent>(Level.GetPackage());
+  for (const FPostureCase& Case : Postures) {
+    SCOPED_TRACE(Case.Name);
+    Hero->StateKind = Case.State;
+    Hero->mHurtReactionComponent->bReactionRunning = Case.bHurt;
+    Hero->mHurtReactionComponent->bAnimPlaying = Case.bHurt;
+    Recorder->Postures.clear();
+    Hero->OnAnimationEvent(Record, Interrupted);
+    EXPECT_EQ(Recorder->Postures, std::vector<INT>({Case.Posture}));
+  }
+}
+
 TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
   Level.Build();
   AGloamPawn_Hero* Hero = SpawnHero();
@@ -542,12 +599,12 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
   AGloamPawn_Hero* Saved = MakeStateHero();
   ASSERT_TRUE(Saved);
   TArray<BYTE> Record;
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   ASSERT_GT(Record.Num(), 0);
 
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
-  ASSERT_TRUE(Loaded->ApplyCheckpointRecord(Record));
+  ASSERT_TRUE(Loaded->ReadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
   EXPECT_EQ(Loaded->mEquipment->mSelectedWeapon, 3);
@@ -599,7 +656,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   AGloamPawn_Hero* Saved = MakeStateHero();
   ASSERT_TRUE(Saved);
   TArray<BYTE> Record;
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
   const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
@@ -608,7 +665,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
     SCOPED_TRACE(Cut);
     TArray<BYTE> Short = Record;
     Short.Remove(Cut, Record.Num() - Cut);
-    EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Short));
+    EXPECT_FALSE(Loaded->ReadCheckpointRecord(Short));
     EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
     EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Default));
     EXPECT_FALSE(Loaded->IsHeroCrouched());
@@ -617,11 +674,62 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   // A count far beyond the record is refused, not allocated: the last array's count ends a record
   // whose arrays are empty.
   Saved->mBodyVariation = FGloamBodyVariation();
-  Saved->CreateCheckpointRecord(Record);
+  Saved->WriteCheckpointRecord(Record);
   TArray<BYTE> Huge = Record;
   for (INT Index = Huge.Num() - 4; Index < Huge.Num(); ++Index) Huge(Index) = 0x7F;
-  EXPECT_FALSE(Loaded->ApplyCheckpointRecord(Huge));
+  EXPECT_FALSE(Loaded->ReadCheckpointRecord(Huge));
   EXPECT_FALSE(Loaded->IsHeroCrouched());
+}
+
+TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNothing) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  const FName StructName(TEXT("CheckpointRecord"));
+  FMemMark Mark(GMainThreadMemStack);
+  TArray<FScriptObjectRecord*> Written;
+  FScriptObjectRecord* Record = nullptr;
+  ASSERT_TRUE(CreateScriptObjectRecord(Saved, Record, Written, StructName, NAME_None,
+                                       FName(TEXT("CreateCheckpointRecord"))));
+  TArray<BYTE> Data(Record->Data, Record->DataSize);
+  FGloamHeroCheckpointRecord Inner;
+  {
+    FObjectReader Reader(Data, TRUE);
+    TStructTraits<FGloamHeroCheckpointRecord>::StaticStruct()->SerializeItem(Reader, &Inner);
+    ASSERT_FALSE(Reader.IsError());
+  }
+  ASSERT_GT(Inner.Bytes.Num(), 4);
+
+  // The same record structure around cut hero bytes.
+  auto WithBytes = [&](const TArray<BYTE>& _Bytes, TArray<BYTE>& _Storage) {
+    FGloamHeroCheckpointRecord Cut;
+    Cut.Bytes = _Bytes;
+    _Storage.Empty();
+    FObjectWriter Writer(_Storage, TRUE);
+    TStructTraits<FGloamHeroCheckpointRecord>::StaticStruct()->SerializeItem(Writer, &Cut);
+    FScriptObjectRecord Copy = *Record;
+    Copy.Data = _Storage.GetData();
+    Copy.DataSize = _Storage.Num();
+    return Copy;
+  };
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
+  for (const INT Keep : {0, 4, Inner.Bytes.Num() - 1}) {
+    SCOPED_TRACE(Keep);
+    TArray<BYTE> Bytes = Inner.Bytes;
+    Bytes.Remove(Keep, Bytes.Num() - Keep);
+    TArray<BYTE> Storage;
+    ApplyScriptObjectRecord(Loaded, WithBytes(Bytes, Storage), StructName, FName(TEXT("ApplyCheckpointRecord")));
+    EXPECT_FALSE(Loaded->IsHeroCrouched());
+    EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
+    EXPECT_TRUE(Loaded->mStoredLevelName.IsNone());
+  }
+
+  ASSERT_TRUE(ApplyScriptObjectRecord(Loaded, *Record, StructName, FName(TEXT("ApplyCheckpointRecord"))));
+  EXPECT_TRUE(Loaded->IsHeroCrouched());
+  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Loaded->mStoredLevelName, FName(TEXT("HeroRecordLevel")));
 }
 
 TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNone) {
@@ -633,9 +741,9 @@ TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNo
   auto RecordedLevel = [&] {
     Hero->SetCrouched(FALSE, TRUE);
     TArray<BYTE> Record;
-    Hero->CreateCheckpointRecord(Record);
+    Hero->WriteCheckpointRecord(Record);
     AGloamPawn_Hero* Reader = SpawnHero(500.f, 500.f);
-    EXPECT_TRUE(Reader && Reader->ApplyCheckpointRecord(Record));
+    EXPECT_TRUE(Reader && Reader->ReadCheckpointRecord(Record));
     const FName Name = Reader ? Reader->mStoredLevelName : NAME_None;
     if (Reader) Level.GetWorld()->DestroyActor(Reader);
     return Name;

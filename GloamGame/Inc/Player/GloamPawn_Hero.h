@@ -59,6 +59,12 @@ inline constexpr DWORD GLOAMPLAYER_SilentTeleport = 1u << 13;
 inline constexpr BYTE HEROACTION_InstantDeathA = 57;
 inline constexpr BYTE HEROACTION_InstantDeathB = 63;
 
+// The hero's checkpoint record as the checkpoints carry it: the bytes the hero writes and reads.
+struct FGloamHeroCheckpointRecord {
+  TArray<BYTE> Bytes;
+};
+DECLARE_STRUCT(FGloamHeroCheckpointRecord)
+
 // A value blended to a target over a time (the stair smoothing of the view).
 struct FGloamBlendedFloat {
   FLOAT Value = 0.f;
@@ -191,9 +197,13 @@ public:
   SCRIPT_NATIVE(void, OnAnimMeshSpacePoseReady, (USkeletalMeshComponent * _Mesh, FLOAT _Value))
   SCRIPT_NATIVE(void, StartVNTranslation, ())
   SCRIPT_NATIVE(void, StopVNTranslation, ())
-  SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & _Record))
+  // The checkpoints' record functions (the class's "CheckpointRecord" structure).
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamHeroCheckpointRecord & _Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamHeroCheckpointRecord & _Record))
+  // The record's bytes; its capacity is shrunk to its length.
+  void WriteCheckpointRecord(TArray<BYTE>& _Record);
   // FALSE, leaving the hero as it was, for a record too short or damaged.
-  SCRIPT_NATIVE(UBOOL, ApplyCheckpointRecord, (const TArray<BYTE>& _Record))
+  UBOOL ReadCheckpointRecord(const TArray<BYTE>& _Record);
   // Writes the record through the archive (its byte order applies to the raw values).
   void SerializeCheckpointRecord(FArchive& Ar);
   SCRIPT_NATIVE(UBOOL, PreLoadCheckpoint, ())
@@ -319,7 +329,12 @@ public:
   void ComputeAnimatedVelocity(FLOAT _TimeStep) override;
   // A dead hero's reaction ends at once.
   void Died(AController* Killer, const FVector& HitLocation) override;
+  // An interrupted animation tells the 3C a posture code, a finished loop its end; every event
+  // then reaches the hurt reactions and the 3C.
   void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
+  // What the hero was doing when an animation was interrupted: 1 hurt, 4 claw climbing, 5 falling,
+  // 7 in a state with the alternate footsteps, else 0.
+  INT GetInterruptedPostureCode() const;
 
   // -- Variations (kept from before) ------------------------------------------------------------
   // The first movement settings of the hero's settings objects; null without one.

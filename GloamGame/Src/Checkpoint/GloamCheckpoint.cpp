@@ -12,6 +12,7 @@
 #include "GloamStatsTracker.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "RecordObjectArchives.h"
+#include "GloamPawn_Hero.h"
 #include "ScriptObjectRecord.h"
 #include "UnCString.h"
 #include "UnClassBuilder.h"
@@ -83,6 +84,20 @@ void CallGameEvent(const TCHAR* _Event) {
   if (!Game) return;
   if (UFunction* Function = Game->FindFunction(FName(_Event)); Function && Function->ParmsSize == 0) {
     Game->ProcessEvent(Function, nullptr);
+  }
+}
+
+// The hero clears its state before a load and restores its view after one, beside the game's own.
+void TellHeroesOfLoad(UBOOL _bBefore) {
+  if (!GWorld) return;
+  TArray<AGloamPawn_Hero*> Heroes;
+  for (FActorIterator It(GWorld, TRUE); It; ++It) {
+    if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It); Hero && !Hero->IsPendingKillActor()) Heroes.AddItem(Hero);
+  }
+  for (AGloamPawn_Hero* Hero : Heroes) {
+    if (Hero->IsPendingKillActor()) continue;
+    if (_bBefore) Hero->PreLoadCheckpoint();
+    else Hero->PostLoadCheckpoint();
   }
 }
 
@@ -304,6 +319,7 @@ UBOOL UCheckpoint::Apply() {
   if (LoadingGame) LoadingGame->mbLoadingCheckpoint = TRUE;
   if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointLoadBegins, this);
   CallGameEvent(TEXT("PreLoadCheckpoint"));
+  TellHeroesOfLoad(TRUE);
 
   ArchiveChunkedReader& Reader = *mCheckpointArchive;
   DWORD RequestData[RequestWords] = {};
@@ -369,6 +385,7 @@ UBOOL UCheckpoint::Apply() {
     Game->mbLoadingCheckpoint = FALSE;
   }
   CallGameEvent(TEXT("PostLoadCheckpoint"));
+  TellHeroesOfLoad(FALSE);
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
 }
@@ -433,7 +450,10 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
       GWorld->DestroyActor(Actor, FALSE, TRUE);
       continue;
     }
-    if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass())) continue;
+    if (Actor->IsA(AGameInfo::StaticClass()) || Actor->IsA(APlayerController::StaticClass()) ||
+        Actor->IsA(AGloamPawn_Hero::StaticClass())) {
+      continue;
+    }
     if (CheckpointHelpers::ShouldRecordActor(Actor, mClassesToRecord, mClassesToExclude) &&
         FindRecordStruct(Actor->GetClass(), mRecordStructName)) {
       warnf(TEXT("Saveable class type \"%s\" that could spawned dynamically should also be in the \"ActorClassesToDestroy\" "
@@ -458,15 +478,15 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
     AActor* Actor = nullptr;
     if (Class->IsChildOf(AGameInfo::StaticClass())) {
       Actor = GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->Game : nullptr;
-    } else if (Class->IsChildOf(APlayerController::StaticClass())) {
+    } else if (Class->IsChildOf(APlayerController::StaticClass()) || Class->IsChildOf(AGloamPawn_Hero::StaticClass())) {
       for (AActor* Candidate : Actors) {
         if (Candidate && !Candidate->IsPendingKillActor() && Candidate->IsA(Class) && !PairActors.ContainsItem(Candidate)) {
           Actor = Candidate;
           break;
         }
       }
-      // A player controller comes with its player, never from a file.
-      if (!Actor) warnf(TEXT("The checkpoint's player controller %s has no player: its record is skipped"), Record.ObjectPath);
+      // A player controller and the hero come with their player, never from a file.
+      if (!Actor) warnf(TEXT("The checkpoint's player %s has no live counterpart: its record is skipped"), Record.ObjectPath);
     } else {
       ULevel* Level = FindRecordLevel(Record.ObjectPath);
       AActor* Template = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, Class, Record.ArchetypePath));

@@ -81,7 +81,7 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
      << mBodyVariation.mHiddenSections << mBodyVariation.mHiddenMaterials;
 }
 
-void AGloamPawn_Hero::CreateCheckpointRecord(TArray<BYTE>& _Record) {
+void AGloamPawn_Hero::WriteCheckpointRecord(TArray<BYTE>& _Record) {
   // The writer overwrites from the start and keeps what lies beyond: a reused array would carry
   // the end of an older record.
   _Record.Empty();
@@ -128,7 +128,7 @@ template <class T> T* TrialCopy(T* _Owner) {
 }
 }  // namespace
 
-UBOOL AGloamPawn_Hero::ApplyCheckpointRecord(const TArray<BYTE>& _Record) {
+UBOOL AGloamPawn_Hero::ReadCheckpointRecord(const TArray<BYTE>& _Record) {
   // A trial read into fresh copies first: the hero changes only when the whole record reads.
   FGloamHeroRecordTargets Trial;
   Trial.Manager = TrialCopy(m3CComponentManager);
@@ -168,3 +168,7 @@ UBOOL AGloamPawn_Hero::ApplyCheckpointRecord(const TArray<BYTE>& _Record) {
   SetCrouched(Real.bCrouched != 0, TRUE);
   return TRUE;
 }
+
+void AGloamPawn_Hero::CreateCheckpointRecord(FGloamHeroCheckpointRecord& _Record) { WriteCheckpointRecord(_Record.Bytes); }
+
+void AGloamPawn_Hero::ApplyCheckpointRecord(FGloamHeroCheckpointRecord& _Record) { ReadCheckpointRecord(_Record.Bytes); }

@@ -1,6 +1,7 @@
 #include "GloamPawn_Hero.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
@@ -35,6 +36,8 @@
 #include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
+
+IMPLEMENT_STRUCT(FGloamHeroCheckpointRecord, GloamGame) { PROPERTY(Bytes); }
 
 IMPLEMENT_STRUCT(FGloamBlendedFloat, GloamGame) {
   PROPERTY(Value);
@@ -121,6 +124,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
   NATIVE(SetMotionAimAllowed);
@@ -163,6 +167,8 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
+  // The player's hero is in every checkpoint.
+  bAlwaysRecord = 1;
 }
 
 AGloamPlayerController* AGloamPawn_Hero::GetGloamPlayerController() const {
@@ -487,9 +493,32 @@ void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
   Super::Died(Killer, HitLocation);
 }
 
+INT AGloamPawn_Hero::GetInterruptedPostureCode() const {
+  if (mHurtReactionComponent && mHurtReactionComponent->IsHurtReactionActive()) return 1;
+  if (IsHeroInClawClimbState(this)) return 4;
+  if (IsHeroInFallState(this)) return 5;
+  if (UsesAlternateFootsteps()) return 7;
+  return 0;
+}
+
 void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) {
   Super::OnAnimationEvent(Event, Notify);
+  if (IsPendingKillActor()) return;
+  if (Notify && Notify->IsA(UAnimNotify_OnAnimInterruptedEvent::StaticClass())) {
+    FGloam3CEvent_Posture Posture(this);
+    Posture.mPosture = GetInterruptedPostureCode();
+    Send3CEvent(Posture);
+  } else if (Notify && Notify->IsA(UAnimNotify_OnAnimLoopEndEvent::StaticClass())) {
+    FGloam3CEvent_LoopEnd LoopEnd(this);
+    LoopEnd.mEvent = &Event;
+    LoopEnd.mNotify = Notify;
+    Send3CEvent(LoopEnd);
+  }
   if (mHurtReactionComponent) mHurtReactionComponent->OnHurtReactionAnimNotify(Event.EventName);
+  FGloam3CEvent_Notify Forward(this);
+  Forward.mEvent = &Event;
+  Forward.mNotify = Notify;
+  Send3CEvent(Forward);
 }
 
 // == Variations (kept from before) ===================================================================
