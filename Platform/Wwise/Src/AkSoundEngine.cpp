@@ -589,30 +589,26 @@ AKRESULT SetGameObjectAuxSendValues(AkGameObjectID in_gameObjectID, const AkAuxS
   return AK_Success;
 }
 
-AKRESULT SetGameObjectOutputBusVolume(AkGameObjectID in_gameObjectID, AkReal32 in_fControlValue) {
+// A value set on one registered game object, kept only as a recorded call.
+static AKRESULT RecordObjectValue(AK::Headless::ECallKind Kind, AkGameObjectID GameObject, AkReal32 Value) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   if (!S.bInitialized) return AK_NotInitialized;
-  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
+  if (!S.Objects.count(GameObject)) return AK_IDNotFound;
   AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::SetOutputBusVolume;
-  Call.GameObject = in_gameObjectID;
-  Call.Value = in_fControlValue;
+  Call.Kind = Kind;
+  Call.GameObject = GameObject;
+  Call.Value = Value;
   Record(S, Call);
   return AK_Success;
 }
 
+AKRESULT SetGameObjectOutputBusVolume(AkGameObjectID in_gameObjectID, AkReal32 in_fControlValue) {
+  return RecordObjectValue(AK::Headless::ECallKind::SetOutputBusVolume, in_gameObjectID, in_fControlValue);
+}
+
 AKRESULT SetAttenuationScalingFactor(AkGameObjectID in_gameObjectID, AkReal32 in_fAttenuationScalingFactor) {
-  FState& S = State();
-  std::lock_guard<std::mutex> Guard(S.Lock);
-  if (!S.bInitialized) return AK_NotInitialized;
-  if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
-  AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::SetAttenuationScale;
-  Call.GameObject = in_gameObjectID;
-  Call.Value = in_fAttenuationScalingFactor;
-  Record(S, Call);
-  return AK_Success;
+  return RecordObjectValue(AK::Headless::ECallKind::SetAttenuationScale, in_gameObjectID, in_fAttenuationScalingFactor);
 }
 
 AKRESULT SetPanningRule(AkPanningRule in_panningRule, AkUInt32 in_uOutputID) {

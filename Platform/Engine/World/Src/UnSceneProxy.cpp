@@ -97,7 +97,7 @@ void FCanvasPrimitiveDrawInterface::DrawLine(const FVector& Start, const FVector
   const FLOAT DepthB = View.GetViewDepth(B);
   const FLOAT Near = View.NearClippingDistance;
   if (DepthA < Near && DepthB < Near) return;
-  // The part behind the near plane is cut off.
+  // Whatever lies behind the near plane is cut off.
   if (DepthA < Near) A = A + (B - A) * ((Near - DepthA) / (DepthB - DepthA));
   else if (DepthB < Near) B = B + (A - B) * ((Near - DepthB) / (DepthA - DepthB));
   FVector2D ScreenA, ScreenB;
