@@ -72,6 +72,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);

@@ -109,6 +109,13 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mBodyVariation);
   PROPERTY(mMovingBaseSpeed, CPF_Transient);
   PROPERTY(mBroadcastPublisher);
+  // Messages, hits and barks.
+  PROPERTY(mBroadcastSubscriber);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings);
+  PROPERTY(mUpgradeManagers);
+  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
+  PROPERTY(mBarkVoice);
+  PROPERTY(mMass);
   PROPERTY(mResetListeners, CPF_Transient);
   PROPERTY(mStoredLevelName);
   PROPERTY(mFootstepSounds, CPF_Edit);
@@ -182,6 +189,7 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
       Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
@@ -446,8 +454,6 @@ void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
   Event.mHit = &_Hit;
   Send3CEvent(Event);
 }
-
-void AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& /*_Hit*/) {}
 
 // == Hurt (kept from before) =========================================================================
 
