@@ -26,7 +26,8 @@ public:
   // The running game's manager, made on first use; null without a running game.
   static UGloamCommandManager* Get();
   void ScheduleImpulse(UPrimitiveComponent* _Component, const FVector& _Impulse, const FVector& _Location, FLOAT _Delay);
-  // Every impulse due by now goes to its body (a body gone in the meantime is skipped).
+  // Every impulse due goes to its body (a body gone in the meantime is skipped): one of delay 0 at
+  // the next tick, one of n frame times n ticks after that.
   void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override { return mImpulses.Num() > 0; }
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;

@@ -27,12 +27,12 @@ void UGloamCommandManager::Tick(FLOAT _DeltaSeconds) {
   TArray<FGloamScheduledImpulse> Due;
   for (INT Index = 0; Index < mImpulses.Num();) {
     FGloamScheduledImpulse& Entry = mImpulses(Index);
-    Entry.mTimeLeft -= _DeltaSeconds;
-    // A hair of slack, so that n frames of the frame time make a delay of n frames.
+    // A hair of slack, so that a delay of n frame times arrives n frames after the first tick.
     if (Entry.mTimeLeft <= 1e-4f) {
       Due.AddItem(Entry);
       mImpulses.Remove(Index);
     } else {
+      Entry.mTimeLeft -= _DeltaSeconds;
       ++Index;
     }
   }

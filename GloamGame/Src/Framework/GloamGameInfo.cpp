@@ -72,9 +72,10 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
-  PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
+  PROPERTY_INT(mGameFlags);
+  PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);

@@ -77,6 +77,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   CONFIG(Game);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(BroadcastReceiver);
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamElementListener);
   PROPERTY(m3CComponentManager);
   PROPERTY(mHeroSettings, CPF_Edit);
   PROPERTY(mXPSettings, CPF_Edit);
@@ -109,13 +111,6 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mBodyVariation);
   PROPERTY(mMovingBaseSpeed, CPF_Transient);
   PROPERTY(mBroadcastPublisher);
-  // Messages, hits and barks.
-  PROPERTY(mBroadcastSubscriber);
-  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings);
-  PROPERTY(mUpgradeManagers);
-  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
-  PROPERTY(mBarkVoice);
-  PROPERTY(mMass);
   PROPERTY(mResetListeners, CPF_Transient);
   PROPERTY(mStoredLevelName);
   PROPERTY(mFootstepSounds, CPF_Edit);
@@ -131,6 +126,13 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  // Messages, hits and barks.
+  PROPERTY(mBroadcastSubscriber);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings);
+  PROPERTY(mUpgradeManagers);
+  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
+  PROPERTY(mBarkVoice);
+  PROPERTY(mMass);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
