@@ -27,7 +27,10 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {}
 
-IMPLEMENT_CLASS(UGloamBarkVoice) { PROPERTY(mCurrent); }
+IMPLEMENT_CLASS(UGloamBarkVoice) {
+  PROPERTY(mCurrent);
+  PROPERTY(mLastStopFade, CPF_Transient);
+}
 
 IMPLEMENT_CLASS(UGloamBarkRequesterInterface) {}
 

@@ -5,7 +5,7 @@
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
-IMPLEMENT_STRUCT(FGloamHitDamage, GloamGame) {}
+IMPLEMENT_STRUCT(FGloamHitDamage, GloamGame) { PROPERTY_INT(mWords); }
 
 IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mSource);
@@ -18,6 +18,7 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mHitName);
   PROPERTY_INT(mHitFlags);
   PROPERTY_INT(mReactionFlags);
+  PROPERTY(mDamage);
   PROPERTY(mStruckComponent);
   PROPERTY(mStruckBody);
   PROPERTY(mPhysicalMaterial);

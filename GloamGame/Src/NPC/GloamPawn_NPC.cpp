@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mAlertTriggers);
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
+  PROPERTY(mPendingAlerts, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}

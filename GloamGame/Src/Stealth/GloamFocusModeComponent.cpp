@@ -8,6 +8,8 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   PROPERTY(mFocusResource);
   PROPERTY(mMaxFocusResource, CPF_Edit);
   PROPERTY_BOOL(mbFocusMode);
+  PROPERTY(mGaugeRatio, CPF_Transient);
+  PROPERTY_BOOL(mbGaugeAnimated, CPF_Transient);
 }
 
 void UGloamFocusModeComponent::ChangeFocusResource(FLOAT _Amount) {

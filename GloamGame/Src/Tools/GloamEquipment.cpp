@@ -8,6 +8,10 @@ IMPLEMENT_CLASS(UGloamEquipment) {
   PROPERTY(mSelectedWeapon);
   PROPERTY(mRefreshCount, CPF_Transient);
   PROPERTY(mHUDItems);
+  PROPERTY(mHUDCounts, CPF_Transient);
+  PROPERTY(mHUDSelection, CPF_Transient);
+  PROPERTY(mHUDHealthState, CPF_Transient);
+  PROPERTY(mHUDFocusState, CPF_Transient);
 }
 
 void UGloamEquipment::RefreshHUD(const UGloamInventorySystem* _Inventory, INT _HealthState, INT _FocusState) {
