@@ -15,6 +15,7 @@
 #include "GloamHero3CEvents.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -49,6 +50,8 @@ class ATestEvadingHero : public AGloamPawn_Hero {
 public:
   UObject* Dodge = nullptr;
   UObject* Defence = nullptr;
+  INT StateKind = -1;
+  UBOOL IsInMovementStateOfKind(INT _Kind) const override { return _Kind == StateKind; }
   const UObject* GetActiveDodgeSettings() const override { return Dodge; }
   const UObject* GetActiveCombatDefenceSettings() const override { return Defence; }
 };
@@ -779,6 +782,60 @@ TEST_F(HeroMessagesHitsTest, AContactHitsWhatReactsToHitsWithThePushImpulse) {
   EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0));
   EXPECT_FLOAT_EQ(Hit.mStrength, 15.f);
   EXPECT_FALSE(Game->CommandManager) << "the game's push switch is off";
+}
+
+TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOnceWithinThreeFrames) {
+  AStaticMeshActor* Table = Level.SpawnStaticMeshBox(FBox(FVector(100, -50, 0), FVector(200, 50, 40)));
+  ASSERT_TRUE(Table);
+  Table->mGameActorFlags |= AActor::ACTORFLAG_PhysicsPush;
+  Game->mGameFlags |= AGloamGameInfo::GAMEFLAG_PhysicsPush;
+  Hero->StateKind = HEROSTATE_AlternateFootsteps;
+  Hero->mHeroSettings->mPushSettings = ConstructObject<UGloamHeroPushSettings>(Level.GetPackage());
+  Hero->mHeroSettings->mPushSettings->mPushImpulse = 10.f;
+
+  // Two smart objects with bodies on the table, one resting but fixed, one plain actor beside them.
+  auto Place = [&](UClass* _Class, const FVector& _At, EPhysics _Physics) {
+    AActor* Actor = Level.Spawn(_Class, _At);
+    UStaticMesh* Mesh = ConstructObject<UStaticMesh>(Level.GetPackage());
+    Mesh->AddBox(FBox(FVector(-5, -5, -5), FVector(5, 5, 5)));
+    Mesh->Build();
+    UStaticMeshComponent* Body = ConstructObject<UStaticMeshComponent>(Actor);
+    Body->SetStaticMesh(Mesh);
+    Actor->CollisionComponent = Body;
+    Actor->AttachComponent(Body);
+    Actor->SetCollision(TRUE, TRUE, FALSE);
+    Actor->Physics = _Physics;
+    return Body;
+  };
+  UStaticMeshComponent* Vase = Place(AGloamSmartObject::StaticClass(), FVector(150, 0, 45), PHYS_RigidBody);
+  UStaticMeshComponent* Jug = Place(AGloamSmartObject::StaticClass(), FVector(180, 20, 45), PHYS_RigidBody);
+  UStaticMeshComponent* Fixed = Place(AGloamSmartObject::StaticClass(), FVector(120, -20, 45), PHYS_None);
+  UStaticMeshComponent* Other = Place(ATestHitTarget::StaticClass(), FVector(160, 30, 45), PHYS_RigidBody);
+
+  FGloamPawnContact Contact;
+  Contact.Key = Table->StaticMeshComponent;
+  Contact.Location = FVector(100, 0, 30);
+  Contact.Normal = FVector(-1, 0, 0);
+  Hero->OnContactAdded(Contact);
+  ASSERT_TRUE(Game->CommandManager);
+  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 2) << "the two simulated smart objects, once each";
+
+  FVector Vased, Jugged;
+  for (INT Frame = 0; Frame < 4; ++Frame) {
+    Game->CommandManager->Tick(1.f / 30.f);
+    Vased += Vase->TakePendingImpulse();
+    Jugged += Jug->TakePendingImpulse();
+    EXPECT_EQ(Fixed->TakePendingImpulse(), FVector());
+    EXPECT_EQ(Other->TakePendingImpulse(), FVector());
+  }
+  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 0) << "all within 0 to 3 frames";
+  for (const FVector& Impulse : {Vased, Jugged}) {
+    // Away from the hero, within 20 degrees, between 0.8 and 1 times push impulse by mass.
+    EXPECT_GE(Impulse.Size(), 8.f - 1e-3f);
+    EXPECT_LE(Impulse.Size(), 10.f + 1e-3f);
+    EXPECT_GE(Impulse.SafeNormal().X, appCos(0.34906584f) - 1e-4f);
+  }
+  EXPECT_EQ(Table->StaticMeshComponent->TakePendingImpulse(), FVector()) << "the touched actor is not pushed";
 }
 
 TEST(GloamCommandManager, ImpulsesArriveWhenTheirFramesHavePassed) {
