@@ -562,7 +562,9 @@ TEST_F(HeroMessagesHitsTest, EvasionTheThreeCAndTheHurtReactionDecideWhatAHitSti
     Defence->mDefenceFlags = Case.DefenceFlags;
     EXPECT_TRUE(Hero->OnHitReceived(DamageHit(10.f, Case.HitFlags)));
     EXPECT_EQ(Hero->mHealthComponent->mHealth, Case.bTaken ? 90.f : 100.f);
-    if (!Case.bTaken) EXPECT_EQ(Hero->mCombatAccumulator, 0.f);
+    if (!Case.bTaken) {
+      EXPECT_EQ(Hero->mCombatAccumulator, 0.f);
+    }
   }
   Hero->Dodge = Hero->Defence = nullptr;
 
