@@ -19,6 +19,7 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
 #include "GloamCamera.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
@@ -223,6 +224,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAISituation>();
@@ -275,6 +277,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();
+    P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
@@ -292,6 +295,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroMoveSettings>();
     P.Struct<FGloamBlendedFloat>();
     P.Struct<FGloamBodyVariation>();
+    P.Struct<FGloamPendingActionRequest>();
+    P.Struct<FGloamHeroVRValues>();
     P.Struct<FGloamHeroCheckpointRecord>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
