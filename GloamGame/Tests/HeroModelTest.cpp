@@ -1,6 +1,7 @@
 // The hero's data model on small test levels: the falling limit, the animation data, the sensed
 // bone, the dragged body's collision, the death music, the probes ahead of a crouched hero, the
 // direct velocity, the view rotation and the mesh's vertical offset.
+#include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCustomAction.h"
@@ -54,6 +55,16 @@ public:
 };
 IMPLEMENT_CLASS(ATestModelHero) {}
 
+// A 3C component the test makes busy.
+class UTestBusyComponent : public UGloam3CComponentBase {
+  DECLARE_CLASS(UTestBusyComponent, UGloam3CComponentBase, 0, HeroModelTest)
+
+public:
+  UBOOL bBusy = FALSE;
+  UBOOL IsBusy() override { return bBusy; }
+};
+IMPLEMENT_CLASS(UTestBusyComponent) {}
+
 // Records the meshes it is handed.
 class UTestAnimNodeCache : public UObject, public IGloamAnimNodeCache {
   DECLARE_CLASS(UTestAnimNodeCache, UObject, 0, HeroModelTest)
@@ -90,6 +101,7 @@ protected:
         P.Class<ATestModelHero>();
         P.Class<UTestAnimNodeCache>();
         P.Class<UTestCustomActionRecorder>();
+        P.Class<UTestBusyComponent>();
       });
     }
     Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
@@ -174,6 +186,24 @@ TEST_F(HeroModelTest, TheFallingLimitIsTheSlidesWhileSlidingElseTheVolumes) {
   Level.Tick(Frame, 1);
   EXPECT_LE(Hero->Velocity.Size(), 500.f + 1e-2f);
   EXPECT_LT(Hero->Velocity.Z, 0.f);
+}
+
+TEST_F(HeroModelTest, OnlyAHeroThePlayerControlsDiesBelowTheKillHeight) {
+  Level.Build();
+  Level.GetWorldInfo()->KillZ = -500.f;
+  ATestModelHero* Player = SpawnHero();
+  auto* Loose = Cast<ATestModelHero>(Level.SpawnPawn(FVector(300.f, 0.f, 80.5f), 30.f, 80.f, NAME_None,
+                                                     ATestModelHero::StaticClass(), nullptr));
+  ASSERT_TRUE(Player && Loose);
+  Level.Tick(Frame, 2);
+  for (ATestModelHero* Hero : {Player, Loose}) {
+    EXPECT_TRUE(Hero->CheckStillInWorld()) << "above the kill height";
+    Hero->SetLocation(Hero->Location - FVector(0.f, 0.f, 2000.f));
+  }
+  EXPECT_FALSE(Player->CheckStillInWorld());
+  EXPECT_LE(Player->Health, 0);
+  EXPECT_TRUE(Loose->CheckStillInWorld());
+  EXPECT_GT(Loose->Health, 0);
 }
 
 TEST_F(HeroModelTest, TheAnimationDataGoesToEveryReceiverThatTakesIt) {
@@ -306,6 +336,30 @@ TEST_F(HeroModelTest, AnEndedCustomActionTellsThe3CItsKind) {
   Hero->mCurrentCustomAction = Action;
   EXPECT_TRUE(Hero->OnCustomActionEnded(Action));
   EXPECT_EQ(Recorder->Kinds, std::vector<INT>{12});
+}
+
+TEST_F(HeroModelTest, ABusyPostureStateGivesPostureCodeTwoBeforeTheMoveStates) {
+  Level.Build();
+  ATestModelHero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  auto* Posture = ConstructObject<UTestBusyComponent>(Hero);
+  Hero->mPostureState = Posture;
+  struct FCase {
+    const char* Name;
+    bool bBusy;
+    INT State, Expected;
+  } const Cases[] = {
+      {"idle posture state", false, 0, 0},
+      {"busy posture state", true, 0, 2},
+      {"busy while falling", true, HEROSTATE_Fall, 2},
+      {"idle while falling", false, HEROSTATE_Fall, 5},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Posture->bBusy = Case.bBusy;
+    Hero->StateKind = Case.State;
+    EXPECT_EQ(Hero->GetInterruptedPostureCode(), Case.Expected);
+  }
 }
 
 TEST_F(HeroModelTest, TheProbesAheadOfACrouchedHeroFindCrawlSpaceAndSomethingOverhead) {

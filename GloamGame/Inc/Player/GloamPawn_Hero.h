@@ -13,6 +13,7 @@
 class AGloamPlayerController;
 class FArchive;
 class Gloam3CEvent;
+class UGloam3CComponentBase;
 class UGloam3CComponentManager;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
@@ -196,8 +197,8 @@ public:
   UObject* mAnimationSubTrees = nullptr;
   UObject* mAnimationListener = nullptr;
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
-  // The 3C object asked first when the posture code is computed.
-  UObject* mPostureState = nullptr;
+  // The 3C object asked first when the posture code is computed (busy: posture code 2).
+  UGloam3CComponentBase* mPostureState = nullptr;
   // Answers reference bone locations by bone number (GetReferenceBoneLocation).
   USkeletalMeshComponent* mCameraAnimComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
@@ -357,6 +358,8 @@ public:
   FVector GetReferenceBoneLocation(const AActor* _Observer) const;
   // Then, while an NPC is dragged and its body follows, the same switch on mDragTarget.
   void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) override;
+  // Only a hero the game's player controls is killed by the kill height.
+  UBOOL CheckStillInWorld() override;
   // The 3C's drag data: the dragged body follows the hero's collision (nothing drags yet).
   virtual UBOOL DoesDragTargetFollow() const { return FALSE; }
   // Plays the music event on the game's music manager; FALSE without one.
@@ -504,8 +507,8 @@ public:
   // An interrupted animation tells the 3C a posture code, a finished loop its end; every event
   // then reaches the hurt reactions and the 3C.
   void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
-  // What the hero was doing when an animation was interrupted: 1 hurt, 4 claw climbing, 5 falling,
-  // 7 in a state with the alternate footsteps, else 0.
+  // What the hero was doing when an animation was interrupted: 1 hurt, 2 its posture state busy,
+  // 4 claw climbing, 5 falling, 7 in a state with the alternate footsteps, else 0.
   INT GetInterruptedPostureCode() const;
 
   // -- Variations (kept from before) ------------------------------------------------------------

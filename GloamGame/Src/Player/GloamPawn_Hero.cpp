@@ -1,5 +1,6 @@
 #include "GloamPawn_Hero.h"
 
+#include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -549,6 +550,11 @@ FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const
   return mCameraAnimComponent->GetBoneMatrix(Bone).GetOrigin();
 }
 
+UBOOL AGloamPawn_Hero::CheckStillInWorld() {
+  if (!FindGloamPlayerController()) return TRUE;
+  return Super::CheckStillInWorld();
+}
+
 void AGloamPawn_Hero::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) {
   Super::SetCollision(bNewColActors, bNewBlockActors, bNewIgnoreEncroachers);
   if (mDragTarget && mDragTarget != this && !mDragTarget->IsPendingKillActor() && IsHeroInDragNpcState(this) &&
@@ -607,6 +613,7 @@ void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
 
 INT AGloamPawn_Hero::GetInterruptedPostureCode() const {
   if (mHurtReactionComponent && mHurtReactionComponent->IsHurtReactionActive()) return 1;
+  if (mPostureState && mPostureState->IsBusy()) return 2;
   if (IsHeroInClawClimbState(this)) return 4;
   if (IsHeroInFallState(this)) return 5;
   if (UsesAlternateFootsteps()) return 7;

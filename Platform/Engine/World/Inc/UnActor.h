@@ -300,6 +300,11 @@ public:
   virtual void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
   // The fastest the actor falls: its physics volume's terminal velocity (0 or less: no limit).
   virtual FLOAT GetTerminalVelocity() const;
+  // The kill height, after each physics step: an actor that moves and is below the world's kill
+  // height fell out of the world. FALSE when it did.
+  virtual UBOOL CheckStillInWorld();
+  // Below the kill height: the actor goes (a pawn dies).
+  virtual void FellOutOfWorld() { Destroy(); }
   // Other ran into this actor, or this into Other: the Bump event.
   virtual void NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitNormal);
   // Finds the physics volume it is in (the highest priority one containing its location, else the

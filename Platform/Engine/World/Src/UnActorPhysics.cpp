@@ -213,6 +213,13 @@ void AActor::PerformPhysics(FLOAT DeltaSeconds) {
   bJustTeleported = 0;
 }
 
+UBOOL AActor::CheckStillInWorld() {
+  const AWorldInfo* Info = GetWorldInfo();
+  if (!Info || Physics == PHYS_None || Location.Z >= Info->KillZ) return TRUE;
+  FellOutOfWorld();
+  return FALSE;
+}
+
 FLOAT AActor::GetTerminalVelocity() const { return PhysicsVolume ? PhysicsVolume->TerminalVelocity : 0.f; }
 
 void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations) {
