@@ -376,6 +376,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
+    P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUITransitionScreen>();

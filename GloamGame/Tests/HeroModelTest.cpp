@@ -2,6 +2,7 @@
 // bone, the dragged body's collision, the death music, the probes ahead of a crouched hero, the
 // direct velocity, the view rotation and the mesh's vertical offset.
 #include "3C/Gloam3CComponentBase.h"
+#include "AnimNotifyEvents.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamAudioManager.h"
 #include "GloamCustomAction.h"
@@ -13,6 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -81,8 +83,10 @@ class UTestCustomActionRecorder : public UObject, public IGloam3CEventHandler {
 
 public:
   std::vector<INT> Kinds;
+  std::vector<INT> Nodes;
   UBOOL Handle3CEvent(Gloam3CEvent& _Event) override {
     if (const auto* Ended = _Event.As<FGloam3CEvent_CustomActionEnded>()) Kinds.push_back(Ended->mKind);
+    if (const auto* Node = _Event.As<FGloam3CEvent_CustomAnimNode>()) Nodes.push_back(Node->mNodeIndex);
     return FALSE;
   }
 };
@@ -325,7 +329,32 @@ TEST_F(HeroModelTest, TheDeathMusicPlaysOnTheFirstDeathSequenceOnly) {
   Game->Destroy();
 }
 
-TEST_F(HeroModelTest, AnEndedCustomActionTellsThe3CItsKind) {
+TEST_F(HeroModelTest, AnInstantDeathOpensTheDeathMenuUnlessTheStartUpSaysNot) {
+  Level.Build();
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Level.GetWorldInfo()->Game = Game;
+  Game->Init();
+  ASSERT_TRUE(Game->UIComponentManager);
+  auto* Menu = Cast<UGloamUIDeathMenuComponent>(
+      Game->UIComponentManager->AddComponent(UGloamUIDeathMenuComponent::StaticClass(), GLOAMUI_DeathMenu));
+  ASSERT_TRUE(Menu);
+  const UBOOL bWasNoLoadTiming = GEngineSwitches.bNoLoadTimeMeasurement;
+  for (UBOOL bNoLoadTiming : {TRUE, FALSE}) {
+    SCOPED_TRACE(bNoLoadTiming ? "NOLOADTIMING" : "an ordinary start-up");
+    GEngineSwitches.bNoLoadTimeMeasurement = bNoLoadTiming;
+    Menu->mbOpen = 0;
+    ATestModelHero* Hero = SpawnHero();
+    ASSERT_TRUE(Hero);
+    Hero->DieAtOnce();
+    EXPECT_LE(Hero->Health, 0);
+    EXPECT_EQ(Menu->mbOpen != 0, !bNoLoadTiming);
+  }
+  GEngineSwitches.bNoLoadTimeMeasurement = bWasNoLoadTiming;
+  Game->Destroy();
+}
+
+TEST_F(HeroModelTest, AnEndedCustomActionTellsThe3CItsKindAndACustomNodeItsNode) {
   Level.Build();
   ATestModelHero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
@@ -336,6 +365,10 @@ TEST_F(HeroModelTest, AnEndedCustomActionTellsThe3CItsKind) {
   Hero->mCurrentCustomAction = Action;
   EXPECT_TRUE(Hero->OnCustomActionEnded(Action));
   EXPECT_EQ(Recorder->Kinds, std::vector<INT>{12});
+  // A custom animation node's event goes the same way, with its node.
+  FAnimNotifyEventRecord Record;
+  Hero->OnCustomAnimNodeEvent(Record, 3);
+  EXPECT_EQ(Recorder->Nodes, std::vector<INT>{3});
 }
 
 TEST_F(HeroModelTest, ABusyPostureStateGivesPostureCodeTwoBeforeTheMoveStates) {

@@ -123,6 +123,14 @@ public:
   FLOAT mValue = 0.f;
 };
 
+// A custom animation node's event (its sequence's event record and the node).
+class FGloam3CEvent_CustomAnimNode : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_CustomAnimNode, Gloam3CEvent)
+  const FAnimNotifyEventRecord* mEvent = nullptr;
+  INT mNodeIndex = 0;
+};
+
 // The kinds below carry one int, 1 as the hero sends them.
 class FGloam3CEvent_PreLoad : public Gloam3CEvent {
 public:

@@ -267,6 +267,8 @@ public:
   FName mStoredLevelName;
   // The hero's broadcast subscriber, which its receiver leaves when the hero leaves the world.
   UBroadcastSubscriber* mBroadcastSubscriber = nullptr;
+  // The view rotation the hero gave its player controller last (UpdateViewRotation).
+  FRotator mViewRotation;
 
   // -- State of the hurt reactions and the variations (kept from before) --------------------------
   // The push speed of the hero's 3C state (-1: no push), and the state's mode value.
@@ -362,6 +364,9 @@ public:
   UBOOL CheckStillInWorld() override;
   // The 3C's drag data: the dragged body follows the hero's collision (nothing drags yet).
   virtual UBOOL DoesDragTargetFollow() const { return FALSE; }
+  // The death menu of an instant death; FALSE when none opens (no menu, a challenge-mode game,
+  // or an unattended start-up).
+  UBOOL OpenDeathMenu();
   // Plays the music event on the game's music manager; FALSE without one.
   static UBOOL PlayHeroMusicEvent(INT _Event);
 
@@ -428,7 +433,6 @@ public:
   // The player controller follows the 3C's desired rotation, or the hero's while the mesh's root
   // motion turns it; the result is the pawn's view rotation.
   void UpdateViewRotation(FLOAT _DeltaTime);
-  FRotator mViewRotation;
 
   // -- What the 3C controller answers (its moves are not here yet: nothing asked) ---------------
   // The traversal query holds a move that reports a low ceiling.
@@ -468,6 +472,8 @@ public:
   FVector GetPawnViewLocation() const override;
   UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
   void OnInvalidSequence(FName _SequenceName) override;
+  // The custom-animation 3C event.
+  void OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& _Event, INT _NodeIndex) override;
   void SetMeshHidden(UBOOL _bHidden) override;
   UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) const override;
   INT FindRoomId(FVector& _OutLocation) override;

@@ -31,6 +31,7 @@
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
+#include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
@@ -170,6 +171,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mResetListeners, CPF_Transient);
   PROPERTY(mStoredLevelName);
   PROPERTY(mBroadcastSubscriber);
+  PROPERTY(mViewRotation, CPF_Transient);
   PROPERTY(mPushSpeed, CPF_Transient);
   PROPERTY(m3CStateMode, CPF_Transient);
   PROPERTY_BOOL(mbFirstPersonMode);
@@ -427,12 +429,25 @@ void AGloamPawn_Hero::StartDeathSequence() {
   PlayHeroMusicEvent(HEROMUSIC_Death);
 }
 
+UBOOL AGloamPawn_Hero::OpenDeathMenu() {
+  // A challenge-mode game ends instead; an unattended start-up ("NOLOADTIMING") opens no menu.
+  if (!GCurrentGameInfo || GCurrentGameInfo->IsChallengeModeGame() || GEngineSwitches.bNoLoadTimeMeasurement) {
+    return FALSE;
+  }
+  UGloamUIComponentManager* UI = GCurrentGameInfo->UIComponentManager;
+  auto* Menu = UI ? UI->GetComponent<UGloamUIDeathMenuComponent>(GLOAMUI_DeathMenu) : nullptr;
+  if (!Menu) return FALSE;
+  if (!Menu->mbOpen) Menu->Open();
+  return TRUE;
+}
+
 UBOOL AGloamPawn_Hero::PlayHeroMusicEvent(INT _Event) {
   UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
   return Audio && Audio->mMusicManager && Audio->mMusicManager->PlayMusicEvent(_Event);
 }
 
 void AGloamPawn_Hero::DieAtOnce() {
+  OpenDeathMenu();
   mHeroFlags &= ~HEROFLAG_DeathStarted;
   if (Health > 0) Died(nullptr, Location);
   if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->StopAllOnActor(this);
@@ -489,6 +504,13 @@ UBOOL AGloamPawn_Hero::OnCustomActionEnded(UGloamCustomAction* _Action) {
 }
 
 void AGloamPawn_Hero::OnInvalidSequence(FName _SequenceName) { Super::OnInvalidSequence(_SequenceName); }
+
+void AGloamPawn_Hero::OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& _Event, INT _NodeIndex) {
+  FGloam3CEvent_CustomAnimNode Event(this);
+  Event.mEvent = &_Event;
+  Event.mNodeIndex = _NodeIndex;
+  Send3CEvent(Event);
+}
 
 void AGloamPawn_Hero::SetMeshHidden(UBOOL _bHidden) {
   if (mHeroStateFlags & HEROSTATEFLAG_FakeForeground) return;
