@@ -25,6 +25,7 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
 #include "GloamCamera.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
@@ -71,6 +72,7 @@
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
+#include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
 #include "GloamMapViewer.h"
 #include "GloamMissionData.h"
@@ -248,6 +250,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAISituation>();
@@ -300,6 +303,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();
+    P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
@@ -317,6 +321,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroMoveSettings>();
     P.Struct<FGloamBlendedFloat>();
     P.Struct<FGloamBodyVariation>();
+    P.Struct<FGloamPendingActionRequest>();
+    P.Struct<FGloamHeroVRValues>();
     P.Struct<FGloamHeroCheckpointRecord>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
@@ -389,6 +395,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
+    P.Struct<FGloamUpgradeList>();
+    P.Class<UGloamUpgradeManagerBase>();
     P.Class<UGloamItemSettings>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
@@ -396,6 +404,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamWeaponSelectorComponent>();
     // UI.
     P.Class<UGloamUIComponent>();
+    P.Class<UGloamUIDeathMenuComponent>();
     P.Class<UGloamUIObjectiveMenu>();
     P.Class<UGloamUIStationMenu>();
     P.Class<UGloamUITransitionScreen>();

@@ -29,6 +29,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamSurfaceTypes.h"
+#include "GloamUpgradeManager.h"
 #include "GloamVerozada.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
@@ -499,8 +500,18 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
   AGloamProjectile* Arrow = Level.Spawn<AGloamProjectile>(FVector(0, 100, 100));
   ASSERT_TRUE(Arrow);
   Arrow->mDamage = 7.f;
-  Hero->mUpgradeManagers[0] = 0.1f;
-  Hero->mUpgradeManagers[2] = 3.f;
+  // Owned single upgrades: the focus shield absorbs at 0.1, trap-arrow damage is tripled.
+  auto OwnedUpgrade = [&](const TCHAR* _Item, FLOAT _Value) {
+    UGloamUpgradeManagerBase* Manager = ConstructObject<UGloamUpgradeManagerBase>(Hero);
+    Manager->mInventory = Hero->mInventory;
+    FGloamUpgradeList& List = Manager->mLists(Manager->mLists.AddZeroed());
+    List.mUpgrades.AddItem(FName(_Item));
+    List.mValues.AddItem(_Value);
+    Hero->mInventory->AddItemByName(FName(_Item), 1);
+    return Manager;
+  };
+  Hero->mUpgradeManagers[0] = OwnedUpgrade(TEXT("Upgrade_FocusShield"), 0.1f);
+  Hero->mUpgradeManagers[2] = OwnedUpgrade(TEXT("Upgrade_TrapArrowDamage"), 3.f);
   const DWORD Plain = 1u << 4;
   struct FCase {
     const char* Name;

@@ -486,7 +486,9 @@ TEST_F(HeroPawnTest, AnimationEventsReachThe3CAnInterruptionWithWhatTheHeroWasDo
       {"a named event", UAnimNotify_AnimationEvent::StaticClass(), {Notify}},
       {"an interruption", UAnimNotify_OnAnimInterruptedEvent::StaticClass(), {Posture, Notify}},
       {"a loop's end", UAnimNotify_OnAnimLoopEndEvent::StaticClass(), {LoopEnd, Notify}},
-      {"an animation's end", UAnimNotify_OnAnimEndEvent::StaticClass(), {LoopEnd, Notify}},
+      {"an animation's end: first its custom node's event",
+       UAnimNotify_OnAnimEndEvent::StaticClass(),
+       {FGloam3CEvent_CustomAnimNode::StaticType(), LoopEnd, Notify}},
   };
   FAnimNotifyEventRecord Record;
   Record.EventName = FName(TEXT("SomeEvent"));

@@ -7,6 +7,7 @@
 #include "UnScript.h"
 
 class UAkEvent;
+class UGloamMusicMgr;
 
 class UGloamAudioManager : public UObject {
   DECLARE_CLASS(UGloamAudioManager, UObject, CLASS_Config, GloamGame)
@@ -25,6 +26,8 @@ public:
   DWORD mAudioFlags = 0;
   // What the hero's surface sounds on no known surface add (configured).
   UAkEvent* mNoSurfaceSoundEvent = nullptr;
+  // The music manager the game info takes (script default).
+  UGloamMusicMgr* mMusicManager = nullptr;
 
   SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
   SCRIPT_NATIVE(void, Terminate, ())

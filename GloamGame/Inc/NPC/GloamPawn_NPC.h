@@ -31,6 +31,10 @@ public:
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
 
+  // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
+  INT mSenseHeroBoneNumber = 0;
+  virtual INT GetSenseHeroBoneNumber() const { return mSenseHeroBoneNumber; }
+
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
 

@@ -8,6 +8,7 @@
 
 class AActor;
 class UAnimNotify;
+class UObject;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
 struct FAnimNotifyEventRecord;
@@ -110,6 +111,32 @@ class FGloam3CEvent_MovementTick : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_MovementTick, Gloam3CEvent)
   FLOAT mDeltaTime = 0.f;
+};
+
+// A custom action of the hero ended (its kind and the action).
+class FGloam3CEvent_CustomActionEnded : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_CustomActionEnded, Gloam3CEvent)
+  UObject* mAction = nullptr;
+  BYTE mKind = 0;
+};
+
+// The mesh's root motion was extracted (the mesh, two words and a value as the mesh gives them).
+class FGloam3CEvent_RootMotion : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_RootMotion, Gloam3CEvent)
+  USkeletalMeshComponent* mMesh = nullptr;
+  INT mA = 0;
+  INT mB = 0;
+  FLOAT mValue = 0.f;
+};
+
+// A custom animation node's event (its sequence's event record and the node).
+class FGloam3CEvent_CustomAnimNode : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_CustomAnimNode, Gloam3CEvent)
+  const FAnimNotifyEventRecord* mEvent = nullptr;
+  INT mNodeIndex = 0;
 };
 
 // The kinds below carry one int, 1 as the hero sends them.

@@ -88,6 +88,17 @@ struct FGloamExtraMeshSets {
 };
 DECLARE_STRUCT(FGloamExtraMeshSets)
 
+// What a pawn hands its mesh's animation data once the animation tree is set up.
+class UGloamAnimNodeCacheInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamAnimNodeCacheInterface, UInterface, GloamGame, IGloamAnimNodeCache)
+};
+
+class IGloamAnimNodeCache {
+  DECLARE_NATIVE_INTERFACE(IGloamAnimNodeCache, UGloamAnimNodeCacheInterface)
+
+  virtual void CacheAnimNodes(USkeletalMeshComponent* /*_Mesh*/) PURE_VIRTUAL(IGloamAnimNodeCache::CacheAnimNodes, )
+};
+
 class AGloamPawn : public AGamePawn, public IGloamSmartObjectInteractant {
   DECLARE_CLASS(AGloamPawn, AGamePawn, CLASS_Config, GloamGame)
 
@@ -223,6 +234,11 @@ public:
   INT mExtraMeshSetCounter = 0;
   // Handed the mesh's animation data by CacheAnimNodes.
   UObject* mAnimationHelper = nullptr;
+  // Hands the mesh's animation data to mAnimationHelper (when it takes it); called once the
+  // animation tree is set up.
+  virtual void CacheAnimNodes();
+  // Hands the mesh to the object when it takes animation data (IGloamAnimNodeCache).
+  void HandAnimNodesTo(UObject* _Receiver);
   // The feet height the hero recorded when it started hanging.
   FLOAT mHangFeetHeight = 0.f;
   FLOAT mDesiredCollisionRadius = 0.f;

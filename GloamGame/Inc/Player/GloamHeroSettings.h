@@ -43,6 +43,8 @@ class UGloamHeroSlideSettings : public UObject {
 public:
   // How long a falling hero slides down a slope before the 3C slide takes over.
   FLOAT mMaxSlideTime = 0.3f;
+  // The fastest the hero falls while the 3C slide runs (0 or less: no limit).
+  FLOAT mSlopeSpeed = 1200.f;
 };
 
 // The hero's falls.

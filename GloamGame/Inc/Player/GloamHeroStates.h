@@ -23,6 +23,7 @@ enum EGloamHeroStateKind : INT {
   HEROSTATE_AlternateFootsteps = 25,
   HEROSTATE_AuxiliaryMove = 26,
   HEROSTATE_Ghost = 20,
+  HEROSTATE_DragNpc = 27,
 };
 
 UBOOL IsHeroInRopeSlideState(const AGloamPawn_Hero* _Hero);
@@ -35,5 +36,6 @@ UBOOL IsHeroInCornerLockState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero);
 // The debug free movement.
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);

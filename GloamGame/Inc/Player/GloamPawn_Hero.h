@@ -15,6 +15,7 @@
 class AGloamPlayerController;
 class FArchive;
 class Gloam3CEvent;
+class UGloam3CComponentBase;
 class UGloam3CComponentManager;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
@@ -28,30 +29,47 @@ class UGloamStaminaComponent;
 class UGloamDreskStressComponent;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
+class UParticleSystemComponent;
 class UBroadcastPublisher;
 class AGloamPawn_NPC;
 class UGloamHitReactionSettings;
+class UGloamUpgradeManagerBase;
 class UGloamNotifierQueuer;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
 
 // Bits of AGloamPawn_Hero::mHeroFlags.
 inline constexpr DWORD HEROFLAG_DebugVelocity = 1u << 0;
+inline constexpr DWORD HEROFLAG_BodyHiddenExternal = 1u << 1;
 inline constexpr DWORD HEROFLAG_SpeedScaleActive = 1u << 2;
+inline constexpr DWORD HEROFLAG_MaterialBlending = 1u << 3;
 inline constexpr DWORD HEROFLAG_HitsIgnored = 1u << 4;
 inline constexpr DWORD HEROFLAG_DeathStarted = 1u << 5;
 inline constexpr DWORD HEROFLAG_LedgeFound = 1u << 6;
 inline constexpr DWORD HEROFLAG_Hanging = 1u << 9;
+inline constexpr DWORD HEROFLAG_AimHelperUpdate = 1u << 11;
 inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;
 inline constexpr DWORD HEROFLAG_StandingSpaceFree = 1u << 13;
 inline constexpr DWORD HEROFLAG_HiddenByElement = 1u << 14;
-inline constexpr DWORD HEROFLAG_OwnBarksOnly = 1u << 28;
 inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
+inline constexpr DWORD HEROFLAG_DutyArea = 1u << 24;
+inline constexpr DWORD HEROFLAG_HiddenFromAI = 1u << 25;
+inline constexpr DWORD HEROFLAG_HiddenFromAI2 = 1u << 26;
+inline constexpr DWORD HEROFLAG_Spare = 1u << 27;
+inline constexpr DWORD HEROFLAG_OwnBarksOnly = 1u << 28;
 inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
 // Bits of AGloamPawn_Hero::mHeroStateFlags.
 inline constexpr DWORD HEROSTATEFLAG_PhysicsInitialised = 1u << 0;
 inline constexpr DWORD HEROSTATEFLAG_FakeForeground = 1u << 1;
 inline constexpr DWORD HEROSTATEFLAG_MotionAimAllowed = 1u << 3;
+inline constexpr DWORD HEROSTATEFLAG_VRCameraActive = 1u << 4;
+inline constexpr DWORD HEROSTATEFLAG_VRCalibrate = 1u << 5;
+inline constexpr DWORD HEROSTATEFLAG_VRCalibrateResetsPitchRoll = 1u << 6;
+// AGloamPawn_Hero::mMaterialBlendDirection.
+inline constexpr BYTE HEROBLEND_In = 0;
+inline constexpr BYTE HEROBLEND_Out = 1;
+// The music event the hero's first death sequence plays.
+inline constexpr INT HEROMUSIC_Death = 59;
 // The game-state bits (word 0 of the engine object's game-state words) the hero keeps: its
 // physics is not one that stands on or follows something; it stands on a moving base; its base is
 // a mover.
@@ -71,6 +89,36 @@ struct FGloamHeroCheckpointRecord {
   TArray<BYTE> Bytes;
 };
 DECLARE_STRUCT(FGloamHeroCheckpointRecord)
+
+// A scripted action request waiting for the 3C core, which copies it into its own record once
+// mReference is set.
+struct FGloamPendingActionRequest {
+  BYTE mKind = 1;
+  UObject* mReference = nullptr;
+  INT mCounters[2] = {0, 0};
+  DWORD mFlags = 0;
+
+  UBOOL IsPending() const { return mReference != nullptr; }
+  // Kind 1, no reference, counters 0, flag bit 0 clear (the other flag bits stay).
+  void Reset() {
+    mKind = 1;
+    mReference = nullptr;
+    mCounters[0] = mCounters[1] = 0;
+    mFlags &= ~1u;
+  }
+};
+DECLARE_STRUCT(FGloamPendingActionRequest)
+
+// The VR camera's values: the head position and rotation read this frame, the head rotation
+// relative to the calibration, and the calibration position and rotation (rotation units).
+struct FGloamHeroVRValues {
+  FVector HeadPosition;
+  FRotator HeadRotation;
+  FRotator RelativeRotation;
+  FVector CalibrationPosition;
+  FRotator CalibrationRotation;
+};
+DECLARE_STRUCT(FGloamHeroVRValues)
 
 // A value blended to a target over a time (the stair smoothing of the view).
 struct FGloamBlendedFloat {
@@ -114,36 +162,100 @@ public:
   UGloamXPSettings* mXPSettings = nullptr;
   DWORD mHeroFlags = 0;
   DWORD mHeroStateFlags = 0;
+  // The vertical-navigation rope actor and its class.
+  AActor* mVNRope = nullptr;
+  UClass* mVNRopeClass = nullptr;
+  // Proxy-light settings of the two light set-ups.
+  UObject* mLightSettingsDefault = nullptr;
+  UObject* mLightSettingsAlternate = nullptr;
   // The hero's proxy light in the light manager; -1 when none.
   INT mProxyLightHandle = -1;
+  UGloamDreskStressComponent* mStressComponent = nullptr;
+  // The hero's own sound events (pick-ups by weight class, the light-state switch, ...).
+  UGloamHeroSoundSettings* mSoundSettings = nullptr;
+  // The zone actor that set the last outside/inside audio switch.
+  AActor* mLastAudioZone = nullptr;
+  // Which proxy-light set-up was applied last: 1 default, 2 alternate (0 before any).
+  BYTE mLightState = 0;
+  BYTE mMaterialBlendDirection = HEROBLEND_In;
   // The physics mode to take once the hero is placed (SetPhysics before placement stores it here).
   BYTE mPendingPhysics = PHYS_Walking;
   BYTE mDragMode = 0;
   // Factor on the maximum speed while HEROFLAG_SpeedScaleActive is set.
   FLOAT mSpeedScale = 1.f;
+  // Footstep-noise countdown and period.
+  FLOAT mNoiseTimer = 0.f;
+  FLOAT mNoiseInterval = 0.3f;
+  // Countdown, period and radius of the presence notice to monster NPCs.
+  FLOAT mPresenceTimer = 0.f;
+  FLOAT mPresenceInterval = 1.f;
+  FLOAT mPresenceRadius = 1000.f;
+  // Holder of the hero's navigation agent (room lookups).
+  UObject* mNavigationHolder = nullptr;
+  // The first-person material blend: current value in [0, 1] and its duration.
+  FLOAT mMaterialBlend = 0.f;
+  FLOAT mMaterialBlendDuration = 1.f;
+  // The 3C component that owns the animation sub-trees and hand sockets, and a second object
+  // handed the mesh's animation data (CacheAnimNodes).
+  UObject* mAnimationSubTrees = nullptr;
+  UObject* mAnimationListener = nullptr;
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
+  // The 3C object asked first when the posture code is computed (busy: posture code 2).
+  UGloam3CComponentBase* mPostureState = nullptr;
+  // Answers reference bone locations by bone number (GetReferenceBoneLocation).
+  USkeletalMeshComponent* mCameraAnimComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
   UGloamStaminaComponent* mStaminaComponent = nullptr;
-  UGloamDreskStressComponent* mStressComponent = nullptr;
-  // Camera animation values: the stress and chase levels as UpdateCameraLevels copied them.
-  FLOAT mStressLevel = 0.f;
-  FLOAT mChaseLevel = 0.f;
-  // What the AI combat and reaction behaviours add to and compare with their thresholds; the hero's
-  // hit handling resets it.
-  FLOAT mCombatAccumulator = 0.f;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;
   FLOAT mSlideTime = 0.f;
+  // The UI notifier queue for pick-up notifications.
+  UGloamNotifierQueuer* mNotifierQueuer = nullptr;
   UGloamFocusModeComponent* mFocusComponent = nullptr;
+  // Switched off when the hero leaves the world.
+  UParticleSystemComponent* mFXComponent = nullptr;
   UGloamEquipment* mEquipment = nullptr;
+  // Hit-type and element filters; a default one is made on first use.
+  UGloamHitReactionSettings* mHitReactionSettings = nullptr;
   UGloamHurtReactionComponent* mHurtReactionComponent = nullptr;
+  // The upgrade list read for damage scaling.
+  UObject* mDamageUpgrades = nullptr;
+  // A scripted action request waiting for the 3C core.
+  FGloamPendingActionRequest mPendingActionRequest;
+  // Location followed with a lag, and the lag in the hero's local frame.
+  FVector mSmoothedLocation;
+  FVector mLocalLag;
+  // Camera pitch in degrees, the pitch over 90 in [-1, 1], the camera's yaw offset from the hero.
+  FLOAT mViewPitchDegrees = 0.f;
+  FLOAT mViewPitchRatio = 0.f;
+  FLOAT mViewYawOffset = 0.f;
+  // Camera animation values written each frame (UpdateCameraLevels writes the stress and chase
+  // levels).
+  FLOAT mStressLevel = 0.f;
+  FLOAT mIdleCameraToggled = 0.f;
+  FLOAT mChaseLevel = 0.f;
+  FLOAT mSixthSenseCamera = 0.f;
   UGloamRotationControl* mRotationControl = nullptr;
   // Timed speed multipliers and their remaining times, kept in step (value i runs out after time i).
   TArray<FLOAT> mSpeedMultipliers;
   TArray<FLOAT> mSpeedMultiplierTimes;
+  // Updated each frame while HEROFLAG_AimHelperUpdate is set.
+  UObject* mAimHelper = nullptr;
   UGloamInventorySystem* mInventory = nullptr;
+  // Read for noise, focus and damage values: the first scales footstep noise and absorbed hits, the
+  // second focus-mode noise, the third trap-arrow damage.
+  UGloamUpgradeManagerBase* mUpgradeManagers[3] = {nullptr, nullptr, nullptr};
+  // What the AI combat and reaction behaviours add to and compare with their thresholds; the hero's
+  // hit handling resets it.
+  FLOAT mCombatAccumulator = 0.f;
   UGloamFirstPersonBody* mFirstPersonBody = nullptr;
   UGloamInteractionComponent* mInteractionComponent = nullptr;
+  // Footstep sounds: alternate, standing, crouched.
+  UAkEvent* mFootstepSounds[3] = {nullptr, nullptr, nullptr};
+  // One-frame factor on the speed RTPC, back to 1 each frame.
+  FLOAT mRTPCScale = 1.f;
+  // Told of rotations (and collision switches) while an NPC is dragged.
+  AActor* mDragTarget = nullptr;
   // The stair-step smoothing of the view, and how long a step's blend takes.
   FGloamBlendedFloat mStairSmoothing;
   FLOAT mStairSmoothingTime = 0.15f;
@@ -151,12 +263,16 @@ public:
   // Speed of the moving base the hero stands on.
   FLOAT mMovingBaseSpeed = 0.f;
   UBroadcastPublisher* mBroadcastPublisher = nullptr;
+  // The VR camera's calibration values.
+  FGloamHeroVRValues mVRValues;
   // Kismet events activated once all the hero's components are ready, then dropped.
   TArray<UObject*> mResetListeners;
   // The level name teleports store, which the checkpoint record prefers.
   FName mStoredLevelName;
-  // Footstep sounds: alternate, standing, crouched.
-  UAkEvent* mFootstepSounds[3] = {nullptr, nullptr, nullptr};
+  // The hero's broadcast subscriber, which its receiver leaves when the hero leaves the world.
+  UBroadcastSubscriber* mBroadcastSubscriber = nullptr;
+  // The view rotation the hero gave its player controller last (UpdateViewRotation).
+  FRotator mViewRotation;
 
   // -- State of the hurt reactions and the variations (kept from before) --------------------------
   // The push speed of the hero's 3C state (-1: no push), and the state's mode value.
@@ -234,6 +350,30 @@ public:
   // Activates the hero's chase-mode events: output 0 when the chase starts, 1 when it ends.
   virtual void OnChaseModeChanged(UBOOL _bChased);
 
+  // The first step of BeginDestroy; nothing in this class.
+  virtual void PreBeginDestroy() {}
+
+  // == Engine and base-pawn operations the data model answers ======================================
+  // The 3C slide settings' limit while sliding; else the engine's.
+  FLOAT GetTerminalVelocity() const override;
+  // The base, then the animation sub-trees' owner and the animation listener.
+  void CacheAnimNodes() override;
+  // The bone the observing NPC senses, from mCameraAnimComponent (bone 0 for any other observer);
+  // the base's reference bone without that component.
+  using AGloamPawn::GetReferenceBoneLocation;
+  FVector GetReferenceBoneLocation(const AActor* _Observer) const;
+  // Then, while an NPC is dragged and its body follows, the same switch on mDragTarget.
+  void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) override;
+  // Only a hero the game's player controls is killed by the kill height.
+  UBOOL CheckStillInWorld() override;
+  // The 3C's drag data: the dragged body follows the hero's collision (nothing drags yet).
+  virtual UBOOL DoesDragTargetFollow() const { return FALSE; }
+  // The death menu of an instant death; FALSE when none opens (no menu, a challenge-mode game,
+  // or an unattended start-up).
+  UBOOL OpenDeathMenu();
+  // Plays the music event on the game's music manager; FALSE without one.
+  static UBOOL PlayHeroMusicEvent(INT _Event);
+
   // == Posture and collision =======================================================================
   // FALSE, changing nothing, while a custom action runs.
   virtual UBOOL SetCrouched(UBOOL _bCrouch, UBOOL _bInstant);
@@ -250,6 +390,11 @@ public:
   UBOOL IsHeroCrouched() const { return (mHeroFlags & HEROFLAG_Crouched) != 0; }
   // The low-ceiling test, each frame: locks "Crouch_Exit" while a crouched hero has no room.
   virtual void UpdateCrouchCeiling();
+  // The probes ahead of a crouched hero: a crawl space (ceiling just above, wide enough) and
+  // something at the height above its head.
+  void ProbeCrouchSpaceAhead(UBOOL& _bOutCrawl, UBOOL& _bOutOverhead) const;
+  // In the vertical navigation with a traversal move under a low ceiling.
+  UBOOL IsVNavUnderLowCeiling() const;
 
   // == Speed =======================================================================================
   void AddSpeedMultiplier(FLOAT _Value, FLOAT _Time);
@@ -279,7 +424,34 @@ public:
   virtual void UpdateInitialPlacement();
   UBOOL IsPlaced() const { return (mHeroStateFlags & HEROSTATEFLAG_PhysicsInitialised) != 0; }
   void PerformPhysics(FLOAT DeltaSeconds) override;
+  // Only the base and posture offsets while the player looks through the hero's eyes.
   FLOAT GetTotalTranslationZ() const override;
+  // Direct velocity: the 3C move vector times the speed multiplier, the engine's computation
+  // skipped, while the 3C asks for it or a scripted move runs.
+  void CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _Friction, UBOOL _bBrake = TRUE) override;
+  // The traversal sweep with the velocity; then the view rotation.
+  void NotifyStuck(const FPawnMoveHit& _StuckHit) override;
+  void PreRotationHook(FLOAT _TimeStep) override;
+  // The look input of the frame in rotation units (pitch, yaw).
+  FRotator GetViewRotationInput(FLOAT _DeltaTime) const;
+  // The player controller follows the 3C's desired rotation, or the hero's while the mesh's root
+  // motion turns it; the result is the pawn's view rotation.
+  void UpdateViewRotation(FLOAT _DeltaTime);
+
+  // -- What the 3C controller answers (its moves are not here yet: nothing asked) ---------------
+  // The traversal query holds a move that reports a low ceiling.
+  virtual UBOOL IsTraversalMoveUnderLowCeiling() const { return FALSE; }
+  // The active move asks for a direct velocity, and the 3C move vector.
+  virtual UBOOL Is3CDirectVelocityAsked() const { return FALSE; }
+  virtual FVector Get3CMoveVector() const { return FVector(); }
+  // The desired rotation after the frame's look input; FALSE without one.
+  virtual UBOOL Get3CDesiredRotation(const FRotator& /*_InputDelta*/, FRotator& /*_OutRotation*/) const {
+    return FALSE;
+  }
+  // The vertical-navigation traversal sweep (it refreshes mPendingActionRequest).
+  virtual void RunTraversalSweep(const FVector& /*_Velocity*/, FLOAT /*_DeltaTime*/) {}
+  // The player controller shows the hero's own view.
+  virtual UBOOL IsViewedInFirstPerson() const { return FALSE; }
   // Stair smoothing, from the physics update: a rise since the previous frame (OldZ) that walking
   // the steepest walkable slope cannot explain starts a blend of the view; each frame advances it.
   void StartStairSmoothing(FLOAT _DeltaTime);
@@ -304,6 +476,8 @@ public:
   FVector GetPawnViewLocation() const override;
   UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
   void OnInvalidSequence(FName _SequenceName) override;
+  // The custom-animation 3C event.
+  void OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& _Event, INT _NodeIndex) override;
   void SetMeshHidden(UBOOL _bHidden) override;
   UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag) const override;
   INT FindRoomId(FVector& _OutLocation) override;
@@ -317,13 +491,6 @@ public:
   void OnRoomChanged(INT _NewRoomId) override;
 
   // -- Messages, XP rewards, hits, elements, barks and contacts (GloamHeroMessages.cpp, GloamHeroHits.cpp)
-  // Listens on the bus for the hero's messages (made at begin-play).
-  UBroadcastSubscriber* mBroadcastSubscriber = nullptr;
-  // How the hero weighs hits; a default one is made on first use.
-  UGloamHitReactionSettings* mHitReactionSettings = nullptr;
-  // The owned upgrades' values: focus shield (first) and trap-arrow damage (third).
-  FLOAT mUpgradeManagers[3] = {1.f, 1.f, 1.f};
-  UGloamNotifierQueuer* mNotifierQueuer = nullptr;
   UGloamBarkVoice* mBarkVoice = nullptr;
   // The hero's mass value, which scales its pushes of what it runs into.
   FLOAT mMass = 1.f;
@@ -391,8 +558,8 @@ public:
   // An interrupted animation tells the 3C a posture code, a finished loop its end; every event
   // then reaches the hurt reactions and the 3C.
   void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify) override;
-  // What the hero was doing when an animation was interrupted: 1 hurt, 4 claw climbing, 5 falling,
-  // 7 in a state with the alternate footsteps, else 0.
+  // What the hero was doing when an animation was interrupted: 1 hurt, 2 its posture state busy,
+  // 4 claw climbing, 5 falling, 7 in a state with the alternate footsteps, else 0.
   INT GetInterruptedPostureCode() const;
 
   // -- Variations (kept from before) ------------------------------------------------------------

@@ -23,6 +23,7 @@ class FObjectiveGiverContext;
 // The UI kinds the game names.
 enum EGloamUIKind : INT {
   GLOAMUI_MainMenu = 27,
+  GLOAMUI_DeathMenu = 28,
   GLOAMUI_TransitionScreen = 29,
   GLOAMUI_StationMenu = 31,
   GLOAMUI_GameMenu = 34,
@@ -50,6 +51,11 @@ public:
   virtual void Close();
   // The manager's UI state changed.
   virtual void OnUIStateChanged(INT /*_State*/) {}
+};
+
+// The death menu (kind 28): offered when the hero dies at once; what it shows is the UI kit's.
+class UGloamUIDeathMenuComponent : public UGloamUIComponent {
+  DECLARE_CLASS(UGloamUIDeathMenuComponent, UGloamUIComponent, 0, GloamGame)
 };
 
 // The objective menu (kind 37): a giver's objectives to take, or the fence's offer.

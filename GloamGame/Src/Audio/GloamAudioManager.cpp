@@ -2,6 +2,7 @@
 
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
+#include "GloamMusicMgr.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamAudioManager) {
@@ -12,6 +13,7 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mMapTransitionSoundsPlayed, CPF_Transient);
   PROPERTY_INT(mAudioFlags, CPF_Config);
   PROPERTY(mNoSurfaceSoundEvent, CPF_Config);
+  PROPERTY(mMusicManager);
   NATIVE(Initialize);
   NATIVE(Terminate);
 }

@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
+  PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
   PROPERTY(mAlertTriggers);

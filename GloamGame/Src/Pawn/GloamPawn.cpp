@@ -48,6 +48,8 @@ IMPLEMENT_STRUCT(FGloamExtraMeshSets, GloamGame) {
   PROPERTY(Sets);
 }
 
+IMPLEMENT_CLASS(UGloamAnimNodeCacheInterface) {}
+
 IMPLEMENT_CLASS(AGloamPawn) {
   CONFIG(Game);
   IMPLEMENTS(IGloamSmartObjectInteractant);

@@ -196,6 +196,14 @@ void AGloamPawn::PostBeginPlay() {
   if (AGloamGameInfo* Game = GetGloamGameInfo(this)) Game->RegisterPawn(this);
   mGuidance.ApplyModeSettings(0);
   CreateCustomActions();
+  CacheAnimNodes();
+}
+
+void AGloamPawn::CacheAnimNodes() { HandAnimNodesTo(mAnimationHelper); }
+
+void AGloamPawn::HandAnimNodesTo(UObject* _Receiver) {
+  if (!Mesh || !_Receiver) return;
+  if (IGloamAnimNodeCache* Cache = InterfaceCast<IGloamAnimNodeCache>(_Receiver)) Cache->CacheAnimNodes(Mesh);
 }
 
 void AGloamPawn::PossessedBy(AController* _Controller) {

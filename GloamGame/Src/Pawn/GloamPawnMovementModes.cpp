@@ -363,6 +363,11 @@ UBOOL FallingStep(FPawnMoveContext& Context, FPawnMoveHit& LandingHit) {
   const FLOAT OldVelocityZ = Pawn->Velocity.Z;
   Pawn->ComputeAnimatedVelocity(Context.TimeStep);
   Pawn->Velocity.Z = OldVelocityZ + Context.TimeStep * Context.GravityZ;
+  // The engine's falling-speed limit (a pawn may answer its own).
+  const FLOAT Terminal = Pawn->GetTerminalVelocity();
+  if (Terminal > 0.f && Pawn->Velocity.SizeSquared() > Terminal * Terminal) {
+    Pawn->Velocity = Pawn->Velocity.SafeNormal() * Terminal;
+  }
   Context.StepVelocity = Pawn->Velocity;
   Pawn->mbKeepVelocity = 0;
   BuildStepCollisionCache(Context, GetFallingSweptBox(Context, Context.StepVelocity * Context.TimeStep));

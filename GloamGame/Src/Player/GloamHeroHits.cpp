@@ -15,6 +15,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHitReactionSettings.h"
+#include "GloamUpgradeManager.h"
 #include "GloamHurtReaction.h"
 #include "GloamNames.h"
 #include "GloamPawn_NPC.h"
@@ -104,7 +105,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->mDamage;
   // The trap arrow is known by its name alone, whatever its number.
   if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mHitName.GetIndex() == NAME_Consumables_TrapArrow) {
-    Damage *= mUpgradeManagers[2];
+    Damage *= GetSingleUpgradeValue(mUpgradeManagers[2]);
   }
 
   const FLOAT HealthBefore = mHealthComponent ? mHealthComponent->mHealth : 0.f;
@@ -113,7 +114,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (m3CComponentManager && m3CComponentManager->HandleEvent(Received)) return Received.mResult;
 
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
-    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * mUpgradeManagers[0]));
+    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetSingleUpgradeValue(mUpgradeManagers[0])));
   } else if (mHealthComponent) {
     mHealthComponent->TakeDamage(Damage);
   }

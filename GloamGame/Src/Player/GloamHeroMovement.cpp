@@ -16,7 +16,9 @@
 #include "GloamInteractionComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_Teleport.h"
+#include "UnCoreGlobals.h"
 #include "UnLevel.h"
+#include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
@@ -34,6 +36,10 @@ constexpr const TCHAR* INPUT_Slide = TEXT("Slide");
 
 // The low-ceiling overlap: world geometry and what blocks the hero.
 constexpr DWORD CEILING_TraceFlags = TRACE_World | TRACE_Blocking | TRACE_Pawns | TRACE_Others;
+// The forward crawl probe's line, box and sweeps.
+constexpr DWORD CRAWL_LineTraceFlags = TRACE_AllBlocking;
+// The overhead probe's box and sweep.
+constexpr DWORD OVERHEAD_TraceFlags = TRACE_World | TRACE_StopAtAnyHit;
 // The ledge test's sweep.
 constexpr DWORD LEDGE_TraceFlags = TRACE_World | TRACE_Blocking;
 
@@ -129,16 +135,23 @@ void AGloamPawn_Hero::SetHanging(UBOOL _bOn) {
   mHangFeetHeight = Location.Z - (CylinderComponent ? CylinderComponent->CollisionHeight : 0.f);
 }
 
+UBOOL AGloamPawn_Hero::IsVNavUnderLowCeiling() const {
+  return IsHeroInVNavState(this) && IsTraversalMoveUnderLowCeiling();
+}
+
 void AGloamPawn_Hero::UpdateCrouchCeiling() {
   mHeroFlags |= HEROFLAG_StandingSpaceFree;
   UWorld* World = GetWorld();
-  UBOOL bOverCrouch = FALSE;
-  if (IsHeroCrouched() && World) {
+  const UBOOL bVNav = IsVNavUnderLowCeiling();
+  UBOOL bCrawl = FALSE;
+  UBOOL bOverhead = FALSE;
+  if ((IsHeroCrouched() || bVNav) && World) {
     const FVector Standing = GetStandingCollisionExtent();
     const FLOAT ProbeHeight = mHeroSettings && mHeroSettings->mMoveSettings ? mHeroSettings->mMoveSettings->mProbeHeight : 0.f;
     const FLOAT Half = ProbeHeight * 0.5f;
     // The standing cylinder above the lowest step the hero climbs anyway.
-    const FVector Center = GetStandingCenter() + FVector(0.f, 0.f, Half);
+    const FVector Point = bVNav ? Location : GetStandingCenter();
+    const FVector Center = Point + FVector(0.f, 0.f, Half);
     const FVector Extent(Standing.X, Standing.Y, Max(Standing.Z - Half, 1.f));
     FCheckResult Hit;
     // The world's checks answer TRUE when nothing is in the way.
@@ -150,17 +163,56 @@ void AGloamPawn_Hero::UpdateCrouchCeiling() {
         else Actions->LockAction(FName(ACTION_CrouchExit), 0);
       }
     }
+    if (mHeroSettings) ProbeCrouchSpaceAhead(bCrawl, bOverhead);
+  }
+  if (Mesh) Mesh->SetAnimVariableBool(FName(ANIMVAR_OverCrouch), bVNav || bCrawl || bOverhead);
+}
 
-    // Overhead: something just above the crouched hero's head.
-    if (mHeroSettings) {
-      const FVector Crouched = GetCrouchedCollisionExtent();
-      const FVector Head = GetCrouchedCenter() + FVector(0.f, 0.f, Crouched.Z);
-      FCheckResult Over;
-      bOverCrouch = !World->SingleLineCheck(Over, this, Head + FVector(0.f, 0.f, mHeroSettings->mCeilingProbeRise), Head,
-                                            CEILING_TraceFlags);
+void AGloamPawn_Hero::ProbeCrouchSpaceAhead(UBOOL& _bOutCrawl, UBOOL& _bOutOverhead) const {
+  _bOutCrawl = FALSE;
+  _bOutOverhead = FALSE;
+  UWorld* World = GetWorld();
+  if (!World || !mHeroSettings) return;
+  AActor* Self = const_cast<AGloamPawn_Hero*>(this);
+  const FLOAT Radius = mHeroSettings->mCollisionRadius;
+  const FLOAT CrouchedHalf = mHeroSettings->mCrouchedHalfHeight;
+  const FLOAT Rise = mHeroSettings->mCeilingProbeRise;
+  const FVector MeshOrigin = Mesh ? Mesh->GetOrigin() : GetFeetLocation();
+  const FVector Facing = Rotation.Vector();
+  const FVector Up(0.f, 0.f, 1.f);
+  const FVector P0 = MeshOrigin + Up * (BaseEyeHeight + CrouchedHalf);
+  const FVector P1 = P0 + Facing * mHeroSettings->mCeilingProbeDistance;
+
+  // Crawl space ahead: the way there is clear, the crouched box fits, a ceiling is just above it
+  // and the gap is at least the hero's width from side to side.
+  FCheckResult Line;
+  const FVector Narrow(Radius * 0.5f, Radius * 0.5f, CrouchedHalf);
+  FCheckResult Fit;
+  if (World->SingleLineCheck(Line, Self, P1, P0, CRAWL_LineTraceFlags) &&
+      World->PointCheck(Fit, P1, Narrow, CRAWL_LineTraceFlags, Self)) {
+    FCheckResult Ceiling;
+    if (!World->SingleLineCheck(Ceiling, Self, P1 + Up * Rise, P1, CRAWL_LineTraceFlags, Narrow)) {
+      const FVector Side = Mesh ? Mesh->LocalToWorld.GetAxis(1).SafeNormal() : (Up ^ Facing).SafeNormal();
+      FCheckResult Left;
+      FCheckResult Right;
+      const UBOOL bLeftClear = World->SingleLineCheck(Left, Self, P1 - Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
+      const UBOOL bRightClear = World->SingleLineCheck(Right, Self, P1 + Side * Radius, P1, CRAWL_LineTraceFlags, Narrow);
+      // Where each side's wall is: the box's far face at the hit.
+      const FVector LeftWall = Left.Location - Side * Narrow.X;
+      const FVector RightWall = Right.Location + Side * Narrow.X;
+      _bOutCrawl = bLeftClear || bRightClear || ((RightWall - LeftWall) | Side) >= 2.f * Radius;
     }
   }
-  if (Mesh) Mesh->SetAnimVariableBool(FName(ANIMVAR_OverCrouch), bOverCrouch);
+
+  // Something ahead at the height just above the crouched head.
+  const FVector Top = P0 + Up * Rise;
+  const FVector Full(Radius, Radius, CrouchedHalf);
+  FCheckResult Free;
+  if (World->PointCheck(Free, Top, Full, OVERHEAD_TraceFlags, Self)) {
+    FCheckResult Ahead;
+    _bOutOverhead = !World->SingleLineCheck(Ahead, Self, Top + Facing * mHeroSettings->mCeilingProbeDistance, Top,
+                                            OVERHEAD_TraceFlags, Full);
+  }
 }
 
 // == Speed ===========================================================================================
@@ -297,9 +349,53 @@ void AGloamPawn_Hero::UpdateStairSmoothing(FLOAT _DeltaTime) {
 }
 
 FLOAT AGloamPawn_Hero::GetTotalTranslationZ() const {
+  // Seen from its own eyes the body does not glide over steps.
+  if (IsViewedInFirstPerson()) return mBaseTranslationOffset + mExtraTranslationOffset;
   FLOAT Total = Super::GetTotalTranslationZ();
   if (mHeroFlags & HEROFLAG_StairSmoothing) Total += BaseEyeHeight - EyeHeight;
   return Total;
+}
+
+void AGloamPawn_Hero::CalcVelocity(FLOAT _DeltaSeconds, FLOAT _MaxSpeed, FLOAT _Friction, UBOOL _bBrake) {
+  if (Is3CDirectVelocityAsked() || IsHeroInScriptedMoveState(this)) {
+    Velocity = Get3CMoveVector() * GetSpeedMultiplier();
+    return;
+  }
+  Super::CalcVelocity(_DeltaSeconds, _MaxSpeed, _Friction, _bBrake);
+}
+
+void AGloamPawn_Hero::NotifyStuck(const FPawnMoveHit& _StuckHit) {
+  Super::NotifyStuck(_StuckHit);
+  RunTraversalSweep(Velocity, GDeltaTime);
+}
+
+void AGloamPawn_Hero::PreRotationHook(FLOAT _TimeStep) {
+  Super::PreRotationHook(_TimeStep);
+  UpdateViewRotation(_TimeStep);
+}
+
+FRotator AGloamPawn_Hero::GetViewRotationInput(FLOAT _DeltaTime) const {
+  const AGloamPlayerController* Player = FindGloamPlayerController();
+  const UPlayerInput* Input = Player ? Player->PlayerInput : nullptr;
+  if (!Input) return FRotator();
+  // Degrees per second to rotation units; a fixed-step run turns by its fixed step.
+  const FLOAT Scale = (GIsBenchmarking ? 0.0085f : _DeltaTime) * 182.04445f;
+  return FRotator(appTrunc(Input->aLookUp * Scale), appTrunc(Input->aTurn * Scale), 0);
+}
+
+void AGloamPawn_Hero::UpdateViewRotation(FLOAT _DeltaTime) {
+  AGloamPlayerController* Player = FindGloamPlayerController();
+  if (!Player) return;
+  FRotator Target;
+  if (Mesh && Mesh->RootMotionRotationMode == RMRM_RotateActor) {
+    Target = Rotation;
+  } else if (!Get3CDesiredRotation(GetViewRotationInput(_DeltaTime), Target)) {
+    // The player controller's own turn stands without a 3C rotation.
+    return;
+  }
+  Target = Target.GetNormalized();
+  mViewRotation = Target;
+  if (Target != Player->Rotation) Player->SetRotation(Target);
 }
 
 void AGloamPawn_Hero::UpdateSlopeSlide(FLOAT _DeltaTime) {

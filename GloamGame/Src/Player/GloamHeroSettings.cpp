@@ -25,6 +25,7 @@ IMPLEMENT_CLASS(UGloamHeroMoveSettings) {
 IMPLEMENT_CLASS(UGloamHeroSlideSettings) {
   CONFIG(Engine);
   PROPERTY(mMaxSlideTime, CPF_Edit);
+  PROPERTY(mSlopeSpeed, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroFallSettings) {

@@ -19,3 +19,4 @@ UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, H
 UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_ScriptedMove); }
 UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Dodge); }
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ghost); }
+UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_DragNpc); }

@@ -1,5 +1,6 @@
 #include "GloamPawn_Hero.h"
 
+#include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -23,16 +24,22 @@
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPlayerController.h"
+#include "GloamAudioManager.h"
+#include "GloamMusicMgr.h"
+#include "GloamPawn_NPC.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
+#include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "GloamUpgradeManager.h"
 #include "UnStreaming.h"
 #include "UnVolume.h"
 #include "UnWorld.h"
@@ -44,6 +51,21 @@ IMPLEMENT_STRUCT(FGloamBlendedFloat, GloamGame) {
   PROPERTY(Target);
   PROPERTY(TimeLeft);
   PROPERTY_BOOL(bRunning);
+}
+
+IMPLEMENT_STRUCT(FGloamPendingActionRequest, GloamGame) {
+  PROPERTY(mKind);
+  PROPERTY(mReference);
+  PROPERTY(mCounters);
+  PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamHeroVRValues, GloamGame) {
+  PROPERTY(HeadPosition);
+  PROPERTY(HeadRotation);
+  PROPERTY(RelativeRotation);
+  PROPERTY(CalibrationPosition);
+  PROPERTY(CalibrationRotation);
 }
 
 IMPLEMENT_STRUCT(FGloamBodyVariation, GloamGame) {
@@ -84,36 +106,75 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mXPSettings, CPF_Edit);
   PROPERTY_INT(mHeroFlags, CPF_Transient);
   PROPERTY_INT(mHeroStateFlags, CPF_Transient);
+  PROPERTY(mVNRope, CPF_Transient);
+  PROPERTY(mVNRopeClass, CPF_Edit);
+  PROPERTY(mLightSettingsDefault, CPF_Edit);
+  PROPERTY(mLightSettingsAlternate, CPF_Edit);
   PROPERTY(mProxyLightHandle, CPF_Transient);
+  PROPERTY(mStressComponent);
+  PROPERTY(mSoundSettings, CPF_Edit);
+  PROPERTY(mLastAudioZone, CPF_Transient);
+  PROPERTY(mLightState, CPF_Transient);
+  PROPERTY(mMaterialBlendDirection, CPF_Transient);
   PROPERTY(mPendingPhysics, CPF_Transient);
   PROPERTY(mDragMode, CPF_Transient);
   PROPERTY(mSpeedScale, CPF_Transient);
+  PROPERTY(mNoiseTimer, CPF_Edit);
+  PROPERTY(mNoiseInterval, CPF_Edit);
+  PROPERTY(mPresenceTimer, CPF_Edit);
+  PROPERTY(mPresenceInterval, CPF_Edit);
+  PROPERTY(mPresenceRadius, CPF_Edit);
+  PROPERTY(mNavigationHolder);
+  PROPERTY(mMaterialBlend, CPF_Transient);
+  PROPERTY(mMaterialBlendDuration, CPF_Transient);
+  PROPERTY(mAnimationSubTrees);
+  PROPERTY(mAnimationListener);
   PROPERTY(mMarksmanComponent);
+  PROPERTY(mPostureState);
+  PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
   PROPERTY(mStaminaComponent);
-  PROPERTY(mStressComponent);
-  PROPERTY(mStressLevel, CPF_Transient);
-  PROPERTY(mChaseLevel, CPF_Transient);
-  PROPERTY(mCombatAccumulator, CPF_Transient);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
+  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
   PROPERTY(mFocusComponent);
+  PROPERTY(mFXComponent);
   PROPERTY(mEquipment);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings, CPF_Edit);
   PROPERTY(mHurtReactionComponent);
+  PROPERTY(mDamageUpgrades, CPF_Edit);
+  PROPERTY(mPendingActionRequest, CPF_Transient);
+  PROPERTY(mSmoothedLocation, CPF_Transient);
+  PROPERTY(mLocalLag, CPF_Transient);
+  PROPERTY(mViewPitchDegrees, CPF_Transient);
+  PROPERTY(mViewPitchRatio, CPF_Transient);
+  PROPERTY(mViewYawOffset, CPF_Transient);
+  PROPERTY(mStressLevel, CPF_Transient);
+  PROPERTY(mIdleCameraToggled, CPF_Transient);
+  PROPERTY(mChaseLevel, CPF_Transient);
+  PROPERTY(mSixthSenseCamera, CPF_Transient);
   PROPERTY(mRotationControl);
   PROPERTY(mSpeedMultipliers, CPF_Transient);
   PROPERTY(mSpeedMultiplierTimes, CPF_Transient);
+  PROPERTY(mAimHelper);
   PROPERTY(mInventory);
+  PROPERTY(mUpgradeManagers, CPF_Edit);
+  PROPERTY(mCombatAccumulator, CPF_Transient);
   PROPERTY(mFirstPersonBody);
   PROPERTY(mInteractionComponent);
+  PROPERTY(mFootstepSounds, CPF_Edit);
+  PROPERTY(mRTPCScale, CPF_Transient);
+  PROPERTY(mDragTarget, CPF_Transient);
   PROPERTY(mStairSmoothing, CPF_Transient);
   PROPERTY(mStairSmoothingTime, CPF_Edit);
   PROPERTY(mBodyVariation);
   PROPERTY(mMovingBaseSpeed, CPF_Transient);
   PROPERTY(mBroadcastPublisher);
+  PROPERTY(mVRValues, CPF_Transient);
   PROPERTY(mResetListeners, CPF_Transient);
   PROPERTY(mStoredLevelName);
-  PROPERTY(mFootstepSounds, CPF_Edit);
+  PROPERTY(mBroadcastSubscriber);
+  PROPERTY(mViewRotation, CPF_Transient);
   PROPERTY(mPushSpeed, CPF_Transient);
   PROPERTY(m3CStateMode, CPF_Transient);
   PROPERTY_BOOL(mbFirstPersonMode);
@@ -127,10 +188,6 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
   // Messages, hits and barks.
-  PROPERTY(mBroadcastSubscriber);
-  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings);
-  PROPERTY(mUpgradeManagers);
-  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
   PROPERTY(mBarkVoice);
   PROPERTY(mMass);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
@@ -175,6 +232,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mProxyLightHandle = -1;
+  mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
   bAlwaysRecord = 1;
@@ -221,15 +279,18 @@ void AGloamPawn_Hero::PossessedBy(AController* _Controller) {
 }
 
 void AGloamPawn_Hero::PostScriptDestroyed() {
-  // Leaving the world: the manager hears the tear-down first.
+  // Leaving the world: the message bus lets go of the hero, then the manager hears the tear-down.
+  if (mBroadcastSubscriber) mBroadcastSubscriber->RemoveReceiver(TScriptInterface<BroadcastReceiver>(this));
   FGloam3CEvent_TearDown TearDown(this);
   Post3CEvent(TearDown);
   if (GCurrentGameInfo && GCurrentGameInfo->BarkManager) GCurrentGameInfo->BarkManager->CancelRequestsOf(this);
+  if (mFXComponent) mFXComponent->DeactivateSystem();
   mResetListeners.Empty();
   Super::PostScriptDestroyed();
 }
 
 void AGloamPawn_Hero::BeginDestroy() {
+  PreBeginDestroy();
   mProxyLightHandle = -1;
   Super::BeginDestroy();
 }
@@ -319,9 +380,14 @@ void AGloamPawn_Hero::SetAnimationDrivenLocomotion(UBOOL _bOn) {
   else mHeroSettings->mLocomotionFlags &= ~UGloamHeroSettings::LOCOMOTION_AnimationDriven;
 }
 
-void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* /*_Mesh*/, INT /*_A*/, INT /*_B*/, FLOAT /*_Value*/) {
-  // The root-motion event belongs to the 3C movement code and comes with its state machine; the
-  // manager has none yet, so there is no one to tell.
+void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* _Mesh, INT _A, INT _B, FLOAT _Value) {
+  if (!m3CComponentManager || !m3CComponentManager->HasStateMachine()) return;
+  FGloam3CEvent_RootMotion Event(this);
+  Event.mMesh = _Mesh;
+  Event.mA = _A;
+  Event.mB = _B;
+  Event.mValue = _Value;
+  Send3CEvent(Event);
 }
 
 void AGloamPawn_Hero::OnAnimMeshSpacePoseReady(USkeletalMeshComponent* _Mesh, FLOAT _Value) {
@@ -365,12 +431,33 @@ FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
 void AGloamPawn_Hero::StartDeathSequence() {
   const UBOOL bFirst = (mHeroFlags & HEROFLAG_DeathStarted) == 0;
   mHeroFlags |= HEROFLAG_DeathStarted;
-  if (bFirst) debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
+  if (!bFirst) return;
+  debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
+  PlayHeroMusicEvent(HEROMUSIC_Death);
+}
+
+UBOOL AGloamPawn_Hero::OpenDeathMenu() {
+  // A challenge-mode game ends instead; an unattended start-up ("NOLOADTIMING") opens no menu.
+  if (!GCurrentGameInfo || GCurrentGameInfo->IsChallengeModeGame() || GEngineSwitches.bNoLoadTimeMeasurement) {
+    return FALSE;
+  }
+  UGloamUIComponentManager* UI = GCurrentGameInfo->UIComponentManager;
+  auto* Menu = UI ? UI->GetComponent<UGloamUIDeathMenuComponent>(GLOAMUI_DeathMenu) : nullptr;
+  if (!Menu) return FALSE;
+  if (!Menu->mbOpen) Menu->Open();
+  return TRUE;
+}
+
+UBOOL AGloamPawn_Hero::PlayHeroMusicEvent(INT _Event) {
+  UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
+  return Audio && Audio->mMusicManager && Audio->mMusicManager->PlayMusicEvent(_Event);
 }
 
 void AGloamPawn_Hero::DieAtOnce() {
+  OpenDeathMenu();
   mHeroFlags &= ~HEROFLAG_DeathStarted;
   if (Health > 0) Died(nullptr, Location);
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->StopAllOnActor(this);
 }
 
 FLOAT AGloamPawn_Hero::GetSpeedRatio() const {
@@ -415,11 +502,22 @@ UBOOL AGloamPawn_Hero::OnCustomActionEnded(UGloamCustomAction* _Action) {
   if (_Action && (_Action->BlendInTime > 0.1f || _Action->BlendOutTime > 0.1f)) {
     SetCrouched(IsHeroCrouched(), FALSE);
   }
+  FGloam3CEvent_CustomActionEnded Ended(this);
+  Ended.mAction = _Action;
+  Ended.mKind = Kind;
+  Send3CEvent(Ended);
   if (Kind == HEROACTION_InstantDeathA || Kind == HEROACTION_InstantDeathB) DieAtOnce();
   return TRUE;
 }
 
 void AGloamPawn_Hero::OnInvalidSequence(FName _SequenceName) { Super::OnInvalidSequence(_SequenceName); }
+
+void AGloamPawn_Hero::OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& _Event, INT _NodeIndex) {
+  FGloam3CEvent_CustomAnimNode Event(this);
+  Event.mEvent = &_Event;
+  Event.mNodeIndex = _NodeIndex;
+  Send3CEvent(Event);
+}
 
 void AGloamPawn_Hero::SetMeshHidden(UBOOL _bHidden) {
   if (mHeroStateFlags & HEROSTATEFLAG_FakeForeground) return;
@@ -457,6 +555,41 @@ void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
   Send3CEvent(Event);
 }
 
+// == Engine and base-pawn operations ================================================================
+
+FLOAT AGloamPawn_Hero::GetTerminalVelocity() const {
+  const UGloamHeroSlideSettings* Slide = mHeroSettings ? mHeroSettings->mSlideSettings : nullptr;
+  if (Slide && IsHeroInSlideState(this)) return Slide->mSlopeSpeed;
+  return Super::GetTerminalVelocity();
+}
+
+void AGloamPawn_Hero::CacheAnimNodes() {
+  Super::CacheAnimNodes();
+  HandAnimNodesTo(mAnimationSubTrees);
+  HandAnimNodesTo(mAnimationListener);
+}
+
+FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const {
+  if (!mCameraAnimComponent) return GetReferenceBoneLocation();
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(const_cast<AActor*>(_Observer));
+  const UBOOL bLiveNPC = NPC && !NPC->IsPendingKillActor() && NPC->Health > 0;
+  const INT Bone = bLiveNPC ? NPC->GetSenseHeroBoneNumber() : 0;
+  return mCameraAnimComponent->GetBoneMatrix(Bone).GetOrigin();
+}
+
+UBOOL AGloamPawn_Hero::CheckStillInWorld() {
+  if (!FindGloamPlayerController()) return TRUE;
+  return Super::CheckStillInWorld();
+}
+
+void AGloamPawn_Hero::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers) {
+  Super::SetCollision(bNewColActors, bNewBlockActors, bNewIgnoreEncroachers);
+  if (mDragTarget && mDragTarget != this && !mDragTarget->IsPendingKillActor() && IsHeroInDragNpcState(this) &&
+      DoesDragTargetFollow()) {
+    mDragTarget->SetCollision(bNewColActors, bNewBlockActors, Physics != PHYS_None);
+  }
+}
+
 // == Hurt (kept from before) =========================================================================
 
 void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
@@ -488,12 +621,16 @@ void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
     Velocity.X *= Multiplier;
     Velocity.Y *= Multiplier;
   }
-  if (!mHurtReactionComponent) return;
+  if (!mHurtReactionComponent) {
+    RunTraversalSweep(Velocity, _TimeStep);
+    return;
+  }
   if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
     Velocity.X = 0.f;
     Velocity.Y = 0.f;
   }
   if (mHurtReactionComponent->IsHurtPushActive()) Velocity += mHurtReactionComponent->GetHurtPushVelocity();
+  RunTraversalSweep(Velocity, _TimeStep);
 }
 
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
@@ -503,6 +640,7 @@ void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
 
 INT AGloamPawn_Hero::GetInterruptedPostureCode() const {
   if (mHurtReactionComponent && mHurtReactionComponent->IsHurtReactionActive()) return 1;
+  if (mPostureState && mPostureState->IsBusy()) return 2;
   if (IsHeroInClawClimbState(this)) return 4;
   if (IsHeroInFallState(this)) return 5;
   if (UsesAlternateFootsteps()) return 7;

@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(UGloamUIComponent) {
   PROPERTY_BOOL(mbOpen);
   PROPERTY(mManager);
 }
+IMPLEMENT_CLASS(UGloamUIDeathMenuComponent) {}
+
 IMPLEMENT_CLASS(UGloamUIObjectiveMenu) { PROPERTY(mObjectives); }
 IMPLEMENT_CLASS(UGloamUIStationMenu) {
   PROPERTY(mShop);

@@ -279,6 +279,8 @@ AkPlayingID PostEvent(const char* in_pszEventName, AkGameObjectID in_gameObjectI
 void StopPlayingID(AkPlayingID in_playingID);
 // Ends what plays of the event on the object (every object: AK_INVALID_GAME_OBJECT).
 AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID);
+// Ends everything that plays on the object (every object: AK_INVALID_GAME_OBJECT).
+AKRESULT StopAll(AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT);
 // Moves what plays of the event on the object to the time.
 AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTimeMs in_iPosition);
 
@@ -370,6 +372,8 @@ enum class ECallKind {
   CancelBankCallbackCookie,
   // Id = the event.
   StopEvent,
+  // Id = 0, GameObject = the object (AK_INVALID_GAME_OBJECT: all).
+  StopAll,
   // Id = the event, TransitionMs = the time.
   SeekOnEvent,
 };

@@ -749,6 +749,28 @@ AKRESULT StopEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID) {
   return AK_Success;
 }
 
+AKRESULT StopAll(AkGameObjectID in_gameObjectID) {
+  std::vector<FPlaying> Ended;
+  {
+    FState& S = State();
+    std::lock_guard<std::mutex> Guard(S.Lock);
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::StopAll;
+    Call.GameObject = in_gameObjectID;
+    Record(S, Call);
+    if (!S.bInitialized) return AK_NotInitialized;
+    auto Matches = [&](const FPlaying& P) {
+      return in_gameObjectID == AK_INVALID_GAME_OBJECT || P.GameObject == in_gameObjectID;
+    };
+    for (const FPlaying& P : S.Playing) {
+      if (Matches(P)) Ended.push_back(P);
+    }
+    std::erase_if(S.Playing, Matches);
+  }
+  for (const FPlaying& P : Ended) RunEndCallback(P);
+  return AK_Success;
+}
+
 AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTimeMs in_iPosition) {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);

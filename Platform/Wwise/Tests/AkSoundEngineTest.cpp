@@ -64,6 +64,23 @@ TEST_F(AkSoundEngineTest, EndCallbackRunsOnceWhenAskedFor) {
   EXPECT_TRUE(AK::Headless::GetPlayingIDs().empty());
 }
 
+TEST_F(AkSoundEngineTest, StopAllEndsWhatPlaysOnTheObjectOnlyOrOnEveryObject) {
+  AK::SoundEngine::RegisterGameObj(3);
+  AK::SoundEngine::RegisterGameObj(4);
+  FEnded Ended;
+  const AkPlayingID A = AK::SoundEngine::PostEvent(5u, 3, AK_EndOfEvent, &OnEnded, &Ended);
+  const AkPlayingID B = AK::SoundEngine::PostEvent(6u, 3);
+  const AkPlayingID C = AK::SoundEngine::PostEvent(5u, 4);
+  EXPECT_EQ(AK::SoundEngine::StopAll(3), AK_Success);
+  EXPECT_FALSE(AK::Headless::IsPlaying(A));
+  EXPECT_FALSE(AK::Headless::IsPlaying(B));
+  EXPECT_TRUE(AK::Headless::IsPlaying(C));
+  EXPECT_EQ(Ended.Count, 1);
+  AK::SoundEngine::StopAll();
+  EXPECT_TRUE(AK::Headless::GetPlayingIDs().empty());
+  EXPECT_EQ(AK::Headless::GetCalls(AK::Headless::ECallKind::StopAll).size(), 2u);
+}
+
 TEST_F(AkSoundEngineTest, SwitchesAndParametersAreKeptPerObjectUntilItGoes) {
   AK::SoundEngine::RegisterGameObj(1);
   AK::SoundEngine::RegisterGameObj(2);

@@ -84,6 +84,8 @@ public:
   void SetSwitch(AActor* Actor, AkSwitchGroupID Group, AkSwitchStateID State, FName AttachName);
   // What plays of the event on the actor's emitters ends, or moves to the time.
   void StopEventOnActor(AActor* Actor, AkUniqueID EventId);
+  // Everything that plays on the actor's emitters ends.
+  void StopAllOnActor(AActor* Actor);
   void SeekEventOnActor(AActor* Actor, AkUniqueID EventId, AkTimeMs Position);
   // On the device's own game object: sounds that belong to no actor (the UI's, the map's).
   AkPlayingID PostGlobalEvent(AkUniqueID EventId, AkUInt32 Flags = 0, AkCallbackFunc Callback = nullptr,

@@ -235,6 +235,14 @@ void UAkAudioDevice::StopEventOnActor(AActor* Actor, AkUniqueID EventId) {
   }
 }
 
+void UAkAudioDevice::StopAllOnActor(AActor* Actor) {
+  if (!Actor || !IsSoundEngineInitialized()) return;
+  for (UActorComponent* Component : Actor->Components) {
+    UAkComponent* Emitter = Cast<UAkComponent>(Component);
+    if (Emitter && Emitter->IsRegistered()) AK::SoundEngine::StopAll(Emitter->GetGameObjectID());
+  }
+}
+
 void UAkAudioDevice::SeekEventOnActor(AActor* Actor, AkUniqueID EventId, AkTimeMs Position) {
   if (!Actor || !IsSoundEngineInitialized()) return;
   for (UActorComponent* Component : Actor->Components) {

@@ -337,3 +337,7 @@ void APawn::PostScriptDestroyed() {
   if (Controller && Controller->Pawn == this) Controller->PawnDestroyed(this);
   Controller = nullptr;
 }
+
+void APawn::FellOutOfWorld() {
+  if (!bDying) Died(nullptr, Location);
+}

@@ -298,6 +298,13 @@ public:
   // Landing on a walkable floor while falling: the Landed event, then (still falling) no physics,
   // standing on that floor. Pawns walk on instead.
   virtual void ProcessLanded(const FVector& HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
+  // The fastest the actor falls: its physics volume's terminal velocity (0 or less: no limit).
+  virtual FLOAT GetTerminalVelocity() const;
+  // The kill height, after each physics step: an actor that moves and is below the world's kill
+  // height fell out of the world. FALSE when it did.
+  virtual UBOOL CheckStillInWorld();
+  // Below the kill height: the actor goes (a pawn dies).
+  virtual void FellOutOfWorld() { Destroy(); }
   // Other ran into this actor, or this into Other: the Bump event.
   virtual void NotifyBump(AActor* Other, UPrimitiveComponent* OtherComp, const FVector& HitNormal);
   // Finds the physics volume it is in (the highest priority one containing its location, else the
@@ -307,7 +314,7 @@ public:
   // -- Collision --------------------------------------------------------------------------------
   ECollisionType CollisionType = COLLIDE_CustomDefault;
   // Changes the collision flags; turning collision off ends every touch, turning it on finds them.
-  void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers);
+  virtual void SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, UBOOL bNewIgnoreEncroachers);
   // The flags of a collision type (COLLIDE_CustomDefault keeps them), and the type noted.
   void SetCollisionType(ECollisionType NewType);
   // Whether Other (hit through Primitive, when given) stops this actor's movement.

@@ -253,6 +253,8 @@ UBOOL AActor::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
   if (TickType != LEVELTICK_PauseTick) {
     PerformPhysics(Delta);
     if (IsPendingKillActor()) return TRUE;
+    CheckStillInWorld();
+    if (IsPendingKillActor()) return TRUE;
   }
   for (INT i = 0; i < Components.Num(); ++i) {
     UActorComponent* Component = Components[i];

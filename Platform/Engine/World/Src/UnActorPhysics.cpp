@@ -213,15 +213,22 @@ void AActor::PerformPhysics(FLOAT DeltaSeconds) {
   bJustTeleported = 0;
 }
 
+UBOOL AActor::CheckStillInWorld() {
+  const AWorldInfo* Info = GetWorldInfo();
+  if (!Info || Physics == PHYS_None || Location.Z >= Info->KillZ) return TRUE;
+  FellOutOfWorld();
+  return FALSE;
+}
+
+FLOAT AActor::GetTerminalVelocity() const { return PhysicsVolume ? PhysicsVolume->TerminalVelocity : 0.f; }
+
 void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations) {
   UWorld* World = GetWorld();
   if (!World || DeltaSeconds <= 0.f) return;
   Velocity += Acceleration * DeltaSeconds;
   Velocity.Z += GetGravityZ() * DeltaSeconds;
-  if (PhysicsVolume && PhysicsVolume->TerminalVelocity > 0.f &&
-      Velocity.SizeSquared() > Square(PhysicsVolume->TerminalVelocity)) {
-    Velocity = Velocity.SafeNormal() * PhysicsVolume->TerminalVelocity;
-  }
+  const FLOAT Terminal = GetTerminalVelocity();
+  if (Terminal > 0.f && Velocity.SizeSquared() > Square(Terminal)) Velocity = Velocity.SafeNormal() * Terminal;
   const FVector Move = Velocity * DeltaSeconds;
   FCheckResult Hit(1.f);
   World->MoveActor(this, Move, Rotation, 0, Hit);

@@ -1,0 +1,50 @@
+#include "GloamUpgradeManager.h"
+
+#include "GloamInventorySystem.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGloamUpgradeList, GloamGame) {
+  PROPERTY(mEntry);
+  PROPERTY(mUpgrades);
+  PROPERTY(mValues);
+}
+
+IMPLEMENT_CLASS(UGloamUpgradeManagerBase) {
+  PROPERTY(mInventory);
+  PROPERTY(mLists, CPF_Edit);
+}
+
+const FGloamUpgradeList* UGloamUpgradeManagerBase::FindList(INT _Entry) const {
+  for (const FGloamUpgradeList& List : mLists) {
+    if (List.mEntry == _Entry) return &List;
+  }
+  return nullptr;
+}
+
+FLOAT UGloamUpgradeManagerBase::ValueAt(const FGloamUpgradeList& _List, INT _Index) const {
+  // A list without a value for the owned upgrade gives no change rather than a read past its end.
+  return _List.mValues.IsValidIndex(_Index) ? _List.mValues(_Index) : 1.f;
+}
+
+INT UGloamUpgradeManagerBase::FindLastOwnedUpgrade(INT _Entry) const {
+  const FGloamUpgradeList* List = FindList(_Entry);
+  if (!List || !mInventory) return -1;
+  for (INT Index = List->mUpgrades.Num() - 1; Index >= 0; --Index) {
+    if (mInventory->GetItemCount(List->mUpgrades(Index)) > 0) return Index;
+  }
+  return -1;
+}
+
+FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeValue(INT _Entry) const {
+  const INT Index = FindLastOwnedUpgrade(_Entry);
+  return Index < 0 ? 1.f : ValueAt(*FindList(_Entry), Index);
+}
+
+FLOAT UGloamUpgradeManagerBase::GetSingleUpgradeValue() const {
+  if (!mInventory || mLists.Num() == 0 || mLists(0).mUpgrades.Num() == 0) return 1.f;
+  return mInventory->GetItemCount(mLists(0).mUpgrades(0)) > 0 ? ValueAt(mLists(0), 0) : 1.f;
+}
+
+FLOAT GetSingleUpgradeValue(const UGloamUpgradeManagerBase* _Manager) {
+  return _Manager ? _Manager->GetSingleUpgradeValue() : 1.f;
+}
