@@ -96,6 +96,7 @@
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
+#include "GSOPickUpObject.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamStatsRecord.h"
@@ -292,6 +293,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeroMoveSettings>();
     P.Struct<FGloamBlendedFloat>();
     P.Struct<FGloamBodyVariation>();
+    P.Struct<FGloamAttachmentRequest>();
+    P.Struct<FGloamAttachmentQueue>();
     P.Struct<FGloamHeroCheckpointRecord>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
@@ -313,6 +316,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPlayerLockSettings>();
     P.Class<UGloamRotationControl>();
     P.Class<UGloamFirstPersonBody>();
+    P.Class<UGloamAnimationSubTreesComponent>();
+    P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
@@ -359,12 +364,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveManager>();
+    P.Class<UGloamObjectiveList>();
     // Tools.
     P.Struct<FGloamInventoryItem>();
     P.Struct<FGloamShopStock>();
     P.Class<UGloamInventorySystem>();
     P.Class<UGloamInventorySystem_Shop>();
     P.Class<UGloamItemSettings>();
+    P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
@@ -405,6 +412,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPersistency>();
     // Smart objects.
     P.Class<AGloamSmartObject>();
+    P.Class<AGSOPickUpObject>();
+    P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();

@@ -7,6 +7,7 @@
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHeroComponents.h"
+#include "GloamHeroHeldItems.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn.h"
 
@@ -29,6 +30,18 @@ class UGloamXPSettings;
 class UBroadcastPublisher;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
+class UAkEvent;
+class UAnimSet;
+class UAnimTree;
+class UGloamAnimationSubTreesComponent;
+class UGloamHeroSoundSettings;
+class UGloamProxyLightSettings;
+class UMeshComponent;
+class UParticleSystem;
+class UParticleSystemComponent;
+class USkeletalMesh;
+struct FGloamSOItemHandle;
+struct FParticleSysParam;
 
 // Bits of AGloamPawn_Hero::mHeroFlags.
 inline constexpr DWORD HEROFLAG_DebugVelocity = 1u << 0;
@@ -350,6 +363,87 @@ public:
   // hero's, and its body record the hero's. An empty variation, or one being destroyed, changes
   // nothing.
   virtual void ApplyVariation(UGloamHeroVariation* _Variation);
+
+
+  // == Held items, first-person body, smart-object animation, proxy light ==========================
+  // (GloamHeroHeldItems.cpp)
+  // Held-item components by kind (1..13) and the socket index each was last attached to; socket
+  // names by socket index.
+  UMeshComponent* mHeldItems[HELDITEM_Count] = {};
+  BYTE mHeldItemSocket[HELDITEM_Count] = {};
+  TArray<FName> mSocketNames;
+  FGloamAttachmentQueue mAttachmentQueue;
+  UGloamAnimationSubTreesComponent* mAnimationSubTrees = nullptr;
+  UGloamHeroSoundSettings* mSoundSettings = nullptr;
+  UGloamProxyLightSettings* mLightSettingsDefault = nullptr;
+  UGloamProxyLightSettings* mLightSettingsAlternate = nullptr;
+  // 0 before the first switch, then HEROLIGHTSTATE_Default or HEROLIGHTSTATE_Alternate.
+  BYTE mLightState = 0;
+  AActor* mVNRope = nullptr;
+  UClass* mVNRopeClass = nullptr;
+  UParticleSystemComponent* mEffectComponent = nullptr;
+
+  // Queued while the engine defers attachments; a pending attachment of the same kind is dropped;
+  // the blackjack put away (kind 1, socket 8) makes the 3C leave its special move first.
+  virtual void AttachHeldItem(BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden);
+  // Keeps one attachment until the animation variable falls below 0.3 (an earlier one goes now).
+  void SetPendingAttachment(FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden);
+  // Each special tick: the pending attachment when its variable allows, then the queued ones in
+  // order (none while the engine still defers).
+  void UpdateAttachmentQueue();
+  void ReattachAllHeldItems();
+  void SetHeldItemVisible(BYTE _Kind, UBOOL _bVisible);
+  void DetachHeldItem(BYTE _Kind);
+  void SetHeldItemOffset(BYTE _Kind, const FVector& _Translation, const FRotator& _Rotation);
+  // After SetMeshHidden: held items hide with the mesh, and hand props with the hands section.
+  void UpdateHeldItemsVisibility();
+  // The 3C controller leaves its special move (before the blackjack is put away).
+  virtual void LeaveSpecialMove() {}
+  UMeshComponent* GetHeldItem(BYTE _Kind) const { return _Kind > 0 && _Kind < HELDITEM_Count ? mHeldItems[_Kind] : nullptr; }
+
+  // Body sections and materials.
+  void ApplyMaterialSlotParams(UBOOL _bSet);
+  void ApplySectionFlag(const TArray<INT>& _Sections, UBOOL _bSet);
+  void SetSectionsVisible(const TArray<INT>& _Sections, UBOOL _bVisible);
+  void ShowWholeBody();
+  void SetSecondaryMeshVisible(UBOOL _bVisible);
+  void SetBodyMesh(USkeletalMesh* _Asset);
+  virtual void HideBodyForExternalView();
+  virtual void ShowBodyAfterExternalView();
+  // The hands section (section 1 of LOD 0) carries the section flag.
+  UBOOL IsHandsSectionHidden() const;
+
+  // Tutorial lists of the hero settings (0 or 1).
+  UBOOL IsTutorialListDone(INT _List) const;
+  UBOOL IsTutorialListActive(INT _List) const;
+  void StartTutorialList(INT _List);
+
+  // Proxy light and blinding lights (the light manager).
+  void SetLightStateDefault();
+  void SetLightStateAlternate();
+  void ReleaseProxyLight(FLOAT _Fade);
+  void AddBlindingLight(UObject* _Object, FLOAT _Value);
+
+  void SpawnVNRope();
+  void ShowVNRope(UBOOL _bShow);
+  void PlayEffect(UParticleSystem* _Template, const TArray<FParticleSysParam>& _Parameters);
+
+  // Pick-ups: the sound the items make (their own, a collection's, else the heaviest weight's).
+  UAkEvent* GetPickUpSound(const TArray<FGloamSOItemHandle>& _Items) const;
+  virtual void HandlePickUp(AActor* _Object);
+
+  // Smart-object interactant.
+  UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
+  void OnPickUpObject(AActor* _Object) override;
+  void SetAnimationControlMode(BYTE _Mode) override;
+  void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
+  void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  FName GetSOSubtreeBlackboardKey(INT _Slot) override;
+  UBOOL IsInteracting() override;
+  // Without the controller test: the player controller's own checks.
+  UBOOL IsInteractingWithSubTrees() const;
+  AGloamSmartObject* GetInteractingSmartObject() const override;
+  void ForceSOAnimationCleanUp() override;
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

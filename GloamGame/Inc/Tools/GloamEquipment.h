@@ -14,6 +14,9 @@ public:
   INT mSelectedWeapon = -1;
   // How many after-load refreshes ran (the HUD redraws on each).
   INT mRefreshCount = 0;
+  // The items whose first pick-up starts the hero's tutorial lists (0: the first list, 1: the
+  // focus one).
+  UObject* mTrackedItems[2] = {nullptr, nullptr};
 
   // After a checkpoint load: the HUD and the held weapon follow the restored state.
   virtual void RefreshAfterLoad() { ++mRefreshCount; }

@@ -31,6 +31,7 @@
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
+#include "UnParticleSystemComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
@@ -124,6 +125,19 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  // Held items, body, smart-object animation, proxy light.
+  PROPERTY(mHeldItems, CPF_Edit);
+  PROPERTY(mHeldItemSocket, CPF_Edit);
+  PROPERTY(mSocketNames, CPF_Edit);
+  PROPERTY(mAttachmentQueue, CPF_Transient);
+  PROPERTY(mAnimationSubTrees);
+  PROPERTY(mSoundSettings, CPF_Edit);
+  PROPERTY(mLightSettingsDefault, CPF_Edit);
+  PROPERTY(mLightSettingsAlternate, CPF_Edit);
+  PROPERTY(mLightState, CPF_Transient);
+  PROPERTY(mVNRope, CPF_Transient);
+  PROPERTY(mVNRopeClass, CPF_Edit);
+  PROPERTY(mEffectComponent, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
@@ -165,6 +179,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
+  mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
@@ -220,7 +235,7 @@ void AGloamPawn_Hero::PostScriptDestroyed() {
 }
 
 void AGloamPawn_Hero::BeginDestroy() {
-  mProxyLightHandle = -1;
+  ReleaseProxyLight(0.f);
   Super::BeginDestroy();
 }
 
@@ -235,6 +250,7 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
     }
   }
   UpdateCameraLevels();
+  UpdateAttachmentQueue();
   // The player's input runs the low-ceiling test each frame.
   if (FindGloamPlayerController()) UpdateCrouchCeiling();
 }
@@ -414,6 +430,7 @@ void AGloamPawn_Hero::OnInvalidSequence(FName _SequenceName) { Super::OnInvalidS
 void AGloamPawn_Hero::SetMeshHidden(UBOOL _bHidden) {
   if (mHeroStateFlags & HEROSTATEFLAG_FakeForeground) return;
   Super::SetMeshHidden(_bHidden);
+  UpdateHeldItemsVisibility();
 }
 
 UBOOL AGloamPawn_Hero::IsCrouched(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) const {
@@ -518,7 +535,10 @@ void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAni
   FGloam3CEvent_Notify Forward(this);
   Forward.mEvent = &Event;
   Forward.mNotify = Notify;
-  Send3CEvent(Forward);
+  static const FName DetachBlackjack(TEXT("DetachBlackjack"));
+  if (!Send3CEvent(Forward) && Event.EventName == DetachBlackjack) {
+    AttachHeldItem(HELDITEM_Blackjack, HELDSOCKET_BlackjackRest, FALSE, FALSE);
+  }
 }
 
 // == Variations (kept from before) ===================================================================

@@ -6,6 +6,7 @@
 IMPLEMENT_CLASS(UGloamEquipment) {
   PROPERTY(mSelectedWeapon);
   PROPERTY(mRefreshCount, CPF_Transient);
+  PROPERTY(mTrackedItems, CPF_Edit);
 }
 
 void UGloamEquipment::CheckpointWrite(FArchive& Ar) { Ar << mSelectedWeapon; }
