@@ -18,6 +18,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "HitsTestSupport.h"
 #include "UnAnimSequence.h"
+#include "UnParticleSystemComponent.h"
 #include "UnAnimTree.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -35,6 +36,11 @@ public:
 };
 IMPLEMENT_CLASS(AHeldItemsTestHero) {}
 
+class AHeldItemsTestRope : public AActor {
+  DECLARE_CLASS(AHeldItemsTestRope, AActor, 0, HeroHeldItemsTest)
+};
+IMPLEMENT_CLASS(AHeldItemsTestRope) {}
+
 namespace {
 
 // Socket indices of the test skeleton: 1 the left hand (on "Bone-L-Prop"), 5 the hip, 6-8 the
@@ -44,7 +50,10 @@ protected:
   void SetUp() override {
     FHitsTest::SetUp();
     UObject::StaticRegisterNativePackage(TEXT("HeroHeldItemsTest"),
-                                         [](FNativePackageContents& P) { P.Class<AHeldItemsTestHero>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<AHeldItemsTestHero>();
+                                           P.Class<AHeldItemsTestRope>();
+                                         });
     Hero = Cast<AHeldItemsTestHero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                      AHeldItemsTestHero::StaticClass(),
                                                      AGloamPlayerController::StaticClass()));
@@ -414,6 +423,66 @@ TEST_F(HeroHeldItemsTest, SmartObjectsHoldTheAnimationUntilTheCleanUp) {
   Hero->mInteractionComponent->mbActiveQuery = 1;
   EXPECT_EQ(Hero->GetInteractingSmartObject(), Object);
   EXPECT_TRUE(Hero->IsInteracting());
+}
+
+TEST_F(HeroHeldItemsTest, TheDetachBlackjackNotifyPutsTheBlackjackAwayUnlessThe3CTakesIt) {
+  Hero->AttachHeldItem(HELDITEM_Blackjack, 1, FALSE, FALSE);
+  FAnimNotifyEventRecord Event;
+  Event.EventName = FName(TEXT("DetachBlackjack"));
+  Hero->OnAnimationEvent(Event, nullptr);
+  EXPECT_EQ(Hero->mHeldItemSocket[HELDITEM_Blackjack], HELDSOCKET_BlackjackRest);
+  EXPECT_TRUE(IsOn(HELDITEM_Blackjack, TEXT("Hip")));
+  EXPECT_EQ(Hero->SpecialMoveLeaves, 1);
+}
+
+TEST_F(HeroHeldItemsTest, ANewBodyMeshGoesOnTheSameComponent) {
+  USkeletalMesh* Other = ConstructObject<USkeletalMesh>(Level->GetPackage());
+  Other->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Other->LODSectionCounts = {4};
+  Hero->SetBodyMesh(Other);
+  EXPECT_EQ(Hero->Mesh, Body);
+  EXPECT_EQ(Body->SkeletalMesh, Other);
+  EXPECT_TRUE(Body->IsAttached());
+  EXPECT_EQ(Body->GetNumSections(0), 4);
+
+  // None, or an asset on its way out, changes nothing.
+  Hero->SetBodyMesh(nullptr);
+  USkeletalMesh* Dying = ConstructObject<USkeletalMesh>(Level->GetPackage());
+  Dying->MarkPendingKill();
+  Hero->SetBodyMesh(Dying);
+  EXPECT_EQ(Body->SkeletalMesh, Other);
+}
+
+TEST_F(HeroHeldItemsTest, TheRopeFollowsTheHeroAndTheEffectChangesOnlyWithItsTemplate) {
+  Hero->ShowVNRope(TRUE);
+  Hero->SpawnVNRope();
+  EXPECT_EQ(Hero->mVNRope, nullptr) << "no rope class";
+  Hero->mVNRopeClass = AHeldItemsTestRope::StaticClass();
+  Hero->SpawnVNRope();
+  ASSERT_NE(Hero->mVNRope, nullptr);
+  EXPECT_EQ(Hero->mVNRope->Owner, Hero);
+  EXPECT_EQ(Hero->mVNRope->Instigator, Hero);
+  EXPECT_EQ(Hero->mVNRope->Base, Hero);
+  Hero->ShowVNRope(FALSE);
+  EXPECT_TRUE(Hero->mVNRope->bHidden);
+  Hero->ShowVNRope(TRUE);
+  EXPECT_FALSE(Hero->mVNRope->bHidden);
+  EXPECT_EQ(Hero->mVNRope->Location, Hero->Location);
+
+  UParticleSystem* Sparks = ConstructObject<UParticleSystem>(Level->GetPackage());
+  TArray<FParticleSysParam> Parameters(1);
+  Parameters(0).Name = FName(TEXT("Size"));
+  Hero->PlayEffect(Sparks, Parameters);
+  UParticleSystemComponent* Effect = Hero->mEffectComponent;
+  ASSERT_NE(Effect, nullptr);
+  EXPECT_TRUE(Hero->Components.ContainsItem(Effect));
+  EXPECT_EQ(Effect->Template, Sparks);
+  EXPECT_TRUE(Effect->bIsActive);
+  EXPECT_EQ(Effect->InstanceParameters.Num(), 1);
+  Hero->PlayEffect(nullptr, TArray<FParticleSysParam>());
+  EXPECT_EQ(Hero->mEffectComponent, Effect) << "made once";
+  EXPECT_EQ(Effect->Template, nullptr);
+  EXPECT_FALSE(Effect->bIsActive);
 }
 
 }  // namespace

@@ -385,16 +385,17 @@ public:
 
   // Queued while the engine defers attachments; a pending attachment of the same kind is dropped;
   // the blackjack put away (kind 1, socket 8) makes the 3C leave its special move first.
-  virtual void AttachHeldItem(BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden);
+  SCRIPT_NATIVE(void, AttachHeldItem, (BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden))
   // Keeps one attachment until the animation variable falls below 0.3 (an earlier one goes now).
-  void SetPendingAttachment(FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden);
+  SCRIPT_NATIVE(void, SetPendingAttachment,
+                (FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden))
   // Each special tick: the pending attachment when its variable allows, then the queued ones in
   // order (none while the engine still defers).
   void UpdateAttachmentQueue();
-  void ReattachAllHeldItems();
-  void SetHeldItemVisible(BYTE _Kind, UBOOL _bVisible);
-  void DetachHeldItem(BYTE _Kind);
-  void SetHeldItemOffset(BYTE _Kind, const FVector& _Translation, const FRotator& _Rotation);
+  SCRIPT_NATIVE(void, ReattachAllHeldItems, ())
+  SCRIPT_NATIVE(void, SetHeldItemVisible, (BYTE _Kind, UBOOL _bVisible))
+  SCRIPT_NATIVE(void, DetachHeldItem, (BYTE _Kind))
+  SCRIPT_NATIVE(void, SetHeldItemOffset, (BYTE _Kind, FVector _Translation, FRotator _Rotation))
   // After SetMeshHidden: held items hide with the mesh, and hand props with the hands section.
   void UpdateHeldItemsVisibility();
   // The 3C controller leaves its special move (before the blackjack is put away).
@@ -402,14 +403,14 @@ public:
   UMeshComponent* GetHeldItem(BYTE _Kind) const { return _Kind > 0 && _Kind < HELDITEM_Count ? mHeldItems[_Kind] : nullptr; }
 
   // Body sections and materials.
-  void ApplyMaterialSlotParams(UBOOL _bSet);
+  SCRIPT_NATIVE(void, ApplyMaterialSlotParams, (UBOOL _bSet))
   void ApplySectionFlag(const TArray<INT>& _Sections, UBOOL _bSet);
   void SetSectionsVisible(const TArray<INT>& _Sections, UBOOL _bVisible);
-  void ShowWholeBody();
-  void SetSecondaryMeshVisible(UBOOL _bVisible);
-  void SetBodyMesh(USkeletalMesh* _Asset);
-  virtual void HideBodyForExternalView();
-  virtual void ShowBodyAfterExternalView();
+  SCRIPT_NATIVE(void, ShowWholeBody, ())
+  SCRIPT_NATIVE(void, SetSecondaryMeshVisible, (UBOOL _bVisible))
+  SCRIPT_NATIVE(void, SetBodyMesh, (USkeletalMesh * _Asset))
+  SCRIPT_NATIVE(void, HideBodyForExternalView, ())
+  SCRIPT_NATIVE(void, ShowBodyAfterExternalView, ())
   // The hands section (section 1 of LOD 0) carries the section flag.
   UBOOL IsHandsSectionHidden() const;
 
@@ -419,13 +420,13 @@ public:
   void StartTutorialList(INT _List);
 
   // Proxy light and blinding lights (the light manager).
-  void SetLightStateDefault();
-  void SetLightStateAlternate();
+  SCRIPT_NATIVE(void, SetLightStateDefault, ())
+  SCRIPT_NATIVE(void, SetLightStateAlternate, ())
   void ReleaseProxyLight(FLOAT _Fade);
-  void AddBlindingLight(UObject* _Object, FLOAT _Value);
+  SCRIPT_NATIVE(void, AddBlindingLight, (UObject * _Object, FLOAT _Value))
 
-  void SpawnVNRope();
-  void ShowVNRope(UBOOL _bShow);
+  SCRIPT_NATIVE(void, SpawnVNRope, ())
+  SCRIPT_NATIVE(void, ShowVNRope, (UBOOL _bShow))
   void PlayEffect(UParticleSystem* _Template, const TArray<FParticleSysParam>& _Parameters);
 
   // Pick-ups: the sound the items make (their own, a collection's, else the heaviest weight's).
@@ -433,7 +434,15 @@ public:
   virtual void HandlePickUp(AActor* _Object);
 
   // Smart-object interactant.
+  BYTE GetInteractantType() override { return 0; }
   UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
+  void OnPutBackObject(AActor* /*_Object*/) override {}
+  AActor* RetrieveObjectToPutBack() override { return nullptr; }
+  void OnDropObject(AActor* /*_Object*/) override {}
+  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void OnChildHitReceived(AActor* /*_Child*/) override {}
+  FName GetLeftHandSocketName() override;
+  FName GetRightHandSocketName() override;
   void OnPickUpObject(AActor* _Object) override;
   void SetAnimationControlMode(BYTE _Mode) override;
   void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;

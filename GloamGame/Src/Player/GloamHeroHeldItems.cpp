@@ -169,7 +169,7 @@ void AGloamPawn_Hero::DetachHeldItem(BYTE _Kind) {
   Item->ConditionalUpdateTransform();
 }
 
-void AGloamPawn_Hero::SetHeldItemOffset(BYTE _Kind, const FVector& _Translation, const FRotator& _Rotation) {
+void AGloamPawn_Hero::SetHeldItemOffset(BYTE _Kind, FVector _Translation, FRotator _Rotation) {
   UMeshComponent* Item = GetHeldItem(_Kind);
   if (!Item) return;
   Item->mMeshFlags |= HELDITEMFLAG_CustomOffset;
@@ -393,6 +393,10 @@ void AGloamPawn_Hero::HandlePickUp(AActor* _Object) {
 }
 
 // == Smart-object animation ==========================================================================
+
+FName AGloamPawn_Hero::GetLeftHandSocketName() { return FName(TEXT("Socket_Prop_Hand_Left")); }
+
+FName AGloamPawn_Hero::GetRightHandSocketName() { return FName(TEXT("Socket_Prop_Hand_Right")); }
 
 void AGloamPawn_Hero::SetAnimationControlMode(BYTE _Mode) {
   if (mAnimationSubTrees) mAnimationSubTrees->SetAnimationControlMode(_Mode);

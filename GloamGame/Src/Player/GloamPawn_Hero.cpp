@@ -159,6 +159,23 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(PreLoadCheckpoint);
   NATIVE(PostLoadCheckpoint);
   NATIVE(CheckDesiredRotation);
+  NATIVE(AttachHeldItem);
+  NATIVE(SetPendingAttachment);
+  NATIVE(ReattachAllHeldItems);
+  NATIVE(SetHeldItemVisible);
+  NATIVE(DetachHeldItem);
+  NATIVE(SetHeldItemOffset);
+  NATIVE(ApplyMaterialSlotParams);
+  NATIVE(ShowWholeBody);
+  NATIVE(SetSecondaryMeshVisible);
+  NATIVE(SetBodyMesh);
+  NATIVE(HideBodyForExternalView);
+  NATIVE(ShowBodyAfterExternalView);
+  NATIVE(SetLightStateDefault);
+  NATIVE(SetLightStateAlternate);
+  NATIVE(AddBlindingLight);
+  NATIVE(SpawnVNRope);
+  NATIVE(ShowVNRope);
 }
 
 namespace {
