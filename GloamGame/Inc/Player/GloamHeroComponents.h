@@ -115,7 +115,7 @@ public:
   // 1: the hero's own animation drives the body.
   BYTE mControlMode = 1;
   UAnimTree* mSubTrees[SLOT_Count] = {nullptr, nullptr, nullptr, nullptr};
-  UBOOL mSubTreeFlags[SLOT_Count] = {FALSE, FALSE, FALSE, FALSE};
+  BYTE mSubTreeFlags[SLOT_Count] = {0, 0, 0, 0};
   FName mSlotKeys[SLOT_Count];
   TArray<UAnimSet*> mAnimSets;
 
@@ -130,5 +130,4 @@ public:
   // The two activity queries: a sub-tree is installed; a smart object drives the animation.
   UBOOL HasActiveSubTree() const;
   UBOOL IsAnimationExternallyControlled() const { return mControlMode != 1; }
-  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };

@@ -108,6 +108,8 @@ FLOAT UGloamDreskStressComponent::GetStressLevel() const {
 
 IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {
   PROPERTY(mControlMode, CPF_Transient);
+  PROPERTY(mSubTrees, CPF_Transient);
+  PROPERTY(mSubTreeFlags, CPF_Transient);
   PROPERTY(mSlotKeys, CPF_Edit);
   PROPERTY(mAnimSets, CPF_Transient);
 }
@@ -133,11 +135,4 @@ UBOOL UGloamAnimationSubTreesComponent::HasActiveSubTree() const {
     if (mSubTrees[Slot]) return TRUE;
   }
   return FALSE;
-}
-
-void UGloamAnimationSubTreesComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
-  Super::AddReferencedObjects(ObjectArray);
-  for (UAnimTree* Tree : mSubTrees) {
-    if (Tree) ObjectArray.AddItem(Tree);
-  }
 }

@@ -167,6 +167,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(ClothBlendRemainingMs, CPF_Transient);
   PROPERTY(LODStates, CPF_Transient);
   PROPERTY(MaterialVisibility, CPF_Transient);
+  PROPERTY(LODRefreshCounts, CPF_Transient);
 }
 
 IMPLEMENT_STRUCT(FSkelMeshSectionState, Engine) {
