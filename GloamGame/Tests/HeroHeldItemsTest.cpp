@@ -1,6 +1,8 @@
 // The hero's held items on a small skeleton with sockets, its body sections for external views,
 // smart objects' hold on its animation, pick-ups with their sounds and tutorials, and its proxy
 // light, in a running game.
+#include "Broadcast/BroadcastPublisher.h"
+#include "Broadcast/BroadcastSubscriber.h"
 #include "ComponentAttachmentDeferral.h"
 #include "GSOPickUpObject.h"
 #include "GloamDifficultyManager.h"
@@ -26,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // Counts the times the 3C is told to leave its special move.
 class AHeldItemsTestHero : public AGloamPawn_Hero {
   DECLARE_CLASS(AHeldItemsTestHero, AGloamPawn_Hero, 0, HeroHeldItemsTest)
@@ -41,6 +45,25 @@ class AHeldItemsTestRope : public AActor {
 };
 IMPLEMENT_CLASS(AHeldItemsTestRope) {}
 
+// Keeps what the loot messages carried: the object and the items.
+class UHeldItemsTestLootReceiver : public UObject, public BroadcastReceiver {
+  DECLARE_CLASS(UHeldItemsTestLootReceiver, UObject, 0, HeroHeldItemsTest)
+
+public:
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override {
+    if (_Message.Channel != 0x2020005 || _Message.ValueCount != 2) return;
+    Looted.push_back(_Message.GetValue(0)->GetObject());
+    const auto* Taken = static_cast<const TArray<FGloamSOItemHandle>*>(_Message.GetValue(1)->GetPointer());
+    Items.push_back(Taken ? Taken->Num() : -1);
+    if (Taken && Taken->Num() > 0) FirstItem = (*Taken)(0).mItem;
+  }
+  std::vector<UObject*> Looted;
+  std::vector<INT> Items;
+  UObject* FirstItem = nullptr;
+};
+IMPLEMENT_CLASS(UHeldItemsTestLootReceiver) { IMPLEMENTS(BroadcastReceiver); }
+
 namespace {
 
 // Socket indices of the test skeleton: 1 the left hand (on "Bone-L-Prop"), 5 the hip, 6-8 the
@@ -53,6 +76,7 @@ protected:
                                          [](FNativePackageContents& P) {
                                            P.Class<AHeldItemsTestHero>();
                                            P.Class<AHeldItemsTestRope>();
+                                           P.Class<UHeldItemsTestLootReceiver>();
                                          });
     Hero = Cast<AHeldItemsTestHero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
                                                      AHeldItemsTestHero::StaticClass(),
@@ -383,6 +407,29 @@ TEST_F(HeroHeldItemsTest, TrackedItemsStartTheirTutorialListsOnceUnlessTheOption
   Hero->mHeroSettings->mTutorialLists[1] = nullptr;
   EXPECT_TRUE(Hero->IsTutorialListDone(1));
   EXPECT_FALSE(Hero->IsTutorialListActive(1));
+}
+
+TEST_F(HeroHeldItemsTest, APickUpTellsTheBusWhatWasTakenFromWhatWhileThePublisherIsOn) {
+  UGloamItemSettings* Key = ConstructObject<UGloamItemSettings>(Level->GetPackage());
+  AGSOPickUpObject* Loot = Cast<AGSOPickUpObject>(Level->Spawn(AGSOPickUpObject::StaticClass(), FVector(80, 0, 0)));
+  ASSERT_NE(Loot, nullptr);
+  Loot->mItems.AddItem(FGloamSOItemHandle{Key, 2});
+  UHeldItemsTestLootReceiver* Receiver = ConstructObject<UHeldItemsTestLootReceiver>(Level->GetPackage());
+  UBroadcastSubscriber* Subscriber = ConstructObject<UBroadcastSubscriber>(Level->GetPackage());
+  Subscriber->AddReceiver(TScriptInterface<BroadcastReceiver>(Receiver), FALSE);
+  Hero->mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(Level->GetPackage());
+  Hero->mBroadcastPublisher->SetChannel(0x2020000);
+
+  Hero->OnPickUpObject(Loot);
+  EXPECT_TRUE(Receiver->Looted.empty()) << "nobody listens yet";
+  Subscriber->Subscribe(0x2020005);
+  Hero->OnPickUpObject(Loot);
+  ASSERT_EQ(Receiver->Looted.size(), 1u);
+  EXPECT_EQ(Receiver->Looted[0], Loot);
+  EXPECT_EQ(Receiver->Items[0], 1);
+  EXPECT_EQ(Receiver->FirstItem, Key);
+  Subscriber->UnsubscribeAll();
+  Hero->mBroadcastPublisher->UnregisterPublisher();
 }
 
 TEST_F(HeroHeldItemsTest, SmartObjectsHoldTheAnimationUntilTheCleanUp) {
