@@ -101,6 +101,8 @@ void RegisterEngineNatives() {
     P.Struct<FParticleSysParam>();
     P.Struct<FRigidBodyContactInfo>();
     P.Struct<FSkeletalMeshComponentStateRecord>();
+    P.Struct<FSkelMeshSectionState>();
+    P.Struct<FSkelMeshLODState>();
     P.Struct<FSkeletalMeshActorPersistentRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Struct<FStreamingLevelInfoEntry>();

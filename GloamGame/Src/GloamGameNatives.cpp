@@ -104,6 +104,7 @@
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
+#include "GSOPickUpObject.h"
 #include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GloamStatsRecord.h"
@@ -323,6 +324,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamBodyVariation>();
     P.Struct<FGloamPendingActionRequest>();
     P.Struct<FGloamHeroVRValues>();
+    P.Struct<FGloamAttachmentRequest>();
+    P.Struct<FGloamAttachmentQueue>();
     P.Struct<FGloamHeroCheckpointRecord>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
@@ -344,6 +347,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPlayerLockSettings>();
     P.Class<UGloamRotationControl>();
     P.Class<UGloamFirstPersonBody>();
+    P.Class<UGloamAnimationSubTreesComponent>();
+    P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
@@ -390,6 +395,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamTrackedObjective>();
     P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveManager>();
+    P.Class<UGloamObjectiveList>();
     // Tools.
     P.Struct<FGloamInventoryItem>();
     P.Struct<FGloamShopStock>();
@@ -398,6 +404,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
     P.Class<UGloamItemSettings>();
+    P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
     P.Class<UGloamElementInteractionManager>();
     P.Class<UGloamElementProbeComponent>();
@@ -439,6 +446,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPersistency>();
     // Smart objects.
     P.Class<AGloamSmartObject>();
+    P.Class<AGSOPickUpObject>();
+    P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();

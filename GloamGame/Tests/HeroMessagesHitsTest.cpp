@@ -4,6 +4,7 @@
 #include "3C/Gloam3CController.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GSOConfigDataToggleSwitch.h"
+#include "GSOPickUpObject.h"
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamBarkManager.h"
 #include "GloamCommandManager.h"
@@ -340,11 +341,11 @@ TEST_F(HeroMessagesHitsTest, LootGoesIntoTheInventoryWithPickupNoticesAndPickpoc
   UGloamItemSettings* XPItem = ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_XP")));
   Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 5);
 
-  TArray<FGloamItemHandle> Handles;
-  Handles.AddItem(FGloamItemHandle{Gold, 3});
-  Handles.AddItem(FGloamItemHandle{XPItem, 40});
-  Handles.AddItem(FGloamItemHandle{nullptr, 2});
-  Handles.AddItem(FGloamItemHandle{Gold, -4});
+  TArray<FGloamSOItemHandle> Handles;
+  Handles.AddItem(FGloamSOItemHandle{Gold, 3});
+  Handles.AddItem(FGloamSOItemHandle{XPItem, 40});
+  Handles.AddItem(FGloamSOItemHandle{nullptr, 2});
+  Handles.AddItem(FGloamSOItemHandle{Gold, -4});
   auto Loot = [&](AGloamSmartObject* _From) {
     Hero->OnMessage(MakeMessage(BROADCAST_LootTaken, {FBroadcastValue::MakeObject(_From), FBroadcastValue::MakePointer(&Handles)}));
   };
@@ -369,8 +370,8 @@ TEST_F(HeroMessagesHitsTest, LootGoesIntoTheInventoryWithPickupNoticesAndPickpoc
 
 TEST_F(HeroMessagesHitsTest, AMessageCarryingTheWrongObjectIsIgnoredWithANoteAndNothingElse) {
   AGloamPawn_NPC* NotASmartObject = SpawnNPC();
-  TArray<FGloamItemHandle> Handles;
-  Handles.AddItem(FGloamItemHandle{ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold"))), 3});
+  TArray<FGloamSOItemHandle> Handles;
+  Handles.AddItem(FGloamSOItemHandle{ConstructObject<UGloamItemSettings>(Level.GetPackage(), FName(TEXT("Core_Gold"))), 3});
   const std::string Fatal = appCaptureFatalReport([&] {
     Hero->OnMessage(MakeMessage(BROADCAST_LootTaken, {FBroadcastValue::MakeObject(NotASmartObject), FBroadcastValue::MakePointer(&Handles)}));
     Hero->OnMessage(MakeMessage(BROADCAST_SwitchToggled, {FBroadcastValue::MakeObject(NotASmartObject),

@@ -8,6 +8,7 @@
 #include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
 #include "GloamHero3CEvents.h"
+#include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamMusicMgr.h"
@@ -77,6 +78,16 @@ public:
 };
 IMPLEMENT_CLASS(UTestAnimNodeCache) { IMPLEMENTS(IGloamAnimNodeCache); }
 
+// The same for the hero's sub-tree owner.
+class UTestSubTreesCache : public UGloamAnimationSubTreesComponent, public IGloamAnimNodeCache {
+  DECLARE_CLASS(UTestSubTreesCache, UGloamAnimationSubTreesComponent, 0, HeroModelTest)
+
+public:
+  std::vector<USkeletalMeshComponent*> Meshes;
+  void CacheAnimNodes(USkeletalMeshComponent* _Mesh) override { Meshes.push_back(_Mesh); }
+};
+IMPLEMENT_CLASS(UTestSubTreesCache) { IMPLEMENTS(IGloamAnimNodeCache); }
+
 // Counts the hero's custom-action-ended events and keeps the last kind.
 class UTestCustomActionRecorder : public UObject, public IGloam3CEventHandler {
   DECLARE_CLASS(UTestCustomActionRecorder, UObject, 0, HeroModelTest)
@@ -104,6 +115,7 @@ protected:
       UObject::StaticRegisterNativePackage(TEXT("HeroModelTest"), [](FNativePackageContents& P) {
         P.Class<ATestModelHero>();
         P.Class<UTestAnimNodeCache>();
+        P.Class<UTestSubTreesCache>();
         P.Class<UTestCustomActionRecorder>();
         P.Class<UTestBusyComponent>();
       });
@@ -217,18 +229,18 @@ TEST_F(HeroModelTest, TheAnimationDataGoesToEveryReceiverThatTakesIt) {
   USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
   Hero->Mesh = Mesh;
   auto* Helper = ConstructObject<UTestAnimNodeCache>();
-  auto* SubTrees = ConstructObject<UTestAnimNodeCache>();
+  auto* SubTrees = ConstructObject<UTestSubTreesCache>();
   auto* Listener = ConstructObject<UTestAnimNodeCache>();
   Hero->mAnimationHelper = Helper;
   Hero->mAnimationSubTrees = SubTrees;
   Hero->mAnimationListener = Listener;
   Hero->CacheAnimNodes();
-  for (UTestAnimNodeCache* Receiver : {Helper, SubTrees, Listener}) {
-    ASSERT_EQ(Receiver->Meshes.size(), 1u);
-    EXPECT_EQ(Receiver->Meshes[0], Mesh);
+  for (const std::vector<USkeletalMeshComponent*>* Meshes : {&Helper->Meshes, &SubTrees->Meshes, &Listener->Meshes}) {
+    ASSERT_EQ(Meshes->size(), 1u);
+    EXPECT_EQ((*Meshes)[0], Mesh);
   }
   // An object that takes no animation data is passed over; without a mesh nothing is handed.
-  Hero->mAnimationSubTrees = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+  Hero->mAnimationSubTrees = ConstructObject<UGloamAnimationSubTreesComponent>(Hero);
   Hero->Mesh = nullptr;
   Hero->CacheAnimNodes();
   EXPECT_EQ(Helper->Meshes.size(), 1u);

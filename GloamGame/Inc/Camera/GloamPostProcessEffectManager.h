@@ -54,11 +54,23 @@ public:
     FLOAT BlendTime = 0.f;
     FLOAT TimeLeft = 0.f;
     TArray<FGloamCameraEffectLayer> Layers;
+    // Lights (the hero's proxy light, blinding flashes): the kind, the parameter words, the named
+    // parts it drives and a flag word of its own (bit 0: the third word holds a value).
+    BYTE Kind = 0;
+    TArray<FLOAT> Words;
+    TArray<FName> Parts;
+    DWORD EntryFlags = 0;
   };
 
   // A new entry under the next handle, blending in when it has a blend-in time; the handle goes
   // to _OutHandle too.
   INT AddEffect(INT& _OutHandle, UObject* _Owner, const FGloamPostProcessBlendParams& _Params);
+  // A light for the owner: blends in over _Fade, lasts _Duration (0 or less: until removed) and
+  // keeps the parameter words; answers its handle.
+  INT AddLight(UObject* _Owner, BYTE _Kind, FLOAT _Fade, DWORD _Flags, const FLOAT* _Words, INT _NumWords,
+               FLOAT _Duration = 0.f);
+  // The entry drives the named part too (once).
+  void AddNamedPart(INT _Handle, FName _Part);
   // With a time above 0 the entry (unless already blending out) blends out over it from its
   // current weight, then goes; else it goes at once.
   void RemoveEffect(INT _Handle, FLOAT _BlendOutTime);
@@ -70,6 +82,7 @@ public:
   void Tick(FLOAT _DeltaSeconds);
 
   const FEntry* FindEntry(INT _Handle) const;
+  FEntry* FindEntry(INT _Handle) { return FindEntryMutable(_Handle); }
   const TArray<FEntry>& GetEntries() const { return mEntries; }
 
 private:

@@ -33,6 +33,15 @@ public:
   void NotifyObjectiveUpdate(INT _State, UBOOL _bFlag);
 };
 
+// A list of objectives started together (the hero's tutorial lists); each entry's goals are its
+// sub-entries.
+class UGloamObjectiveList : public UObject {
+  DECLARE_CLASS(UGloamObjectiveList, UObject, 0, GloamGame)
+
+public:
+  TArray<UGloamObjective*> mEntries;
+};
+
 // One tracked objective.
 struct FGloamTrackedObjective {
   UGloamObjective* mObjective = nullptr;
@@ -51,6 +60,11 @@ public:
   void SetObjectiveState(UGloamObjective* _Objective, INT _State);
   // The tracked state, or GLOAMOBJ_NotRegistered.
   INT GetObjectiveState(const UGloamObjective* _Objective) const;
+  // Tracks the objective in progress unless it is tracked already.
+  void RegisterObjective(UGloamObjective* _Objective);
+  // Whether the focus ability may be taught now (the focus tutorial waits for it).
+  BITFIELD mbFocusAvailable : 1 = 1;
+  virtual UBOOL IsFocusAvailable() const { return mbFocusAvailable; }
   // A turned-in side quest counts as completed.
   void OnSideQuestTurnedIn(UGloamObjective* _SideQuest);
 
@@ -70,3 +84,5 @@ public:
 // (also without a game).
 INT GetObjectiveState(const UGloamObjective* _Objective);
 UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective);
+// In progress in the current game (tracked with state 0).
+UBOOL IsObjectiveActive(const UGloamObjective* _Objective);

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "UnComponent.h"
+#include "UnName.h"
 #include "UnRotator.h"
 
 class FArchive;
+class UAnimSet;
+class UAnimTree;
 
 // The hero's health as the hurt reactions read it.
 class UGloamHealthComponent : public UActorComponent {
@@ -15,9 +18,15 @@ public:
   enum : DWORD {
     // The hero cannot be hurt further for now; a running hurt reaction lasts until this clears.
     HEALTHFLAG_HoldHurt = 0x2,
+    // The same bit: the health display follows the hero's body when it is hidden or shown.
+    HEALTHFLAG_DisplayRefresh = 0x2,
   };
   DWORD mHealthFlags = 0;
   FLOAT mHealth = 100.f;
+  // How many display refreshes the HUD gauge was asked for.
+  INT mDisplayRefreshes = 0;
+
+  virtual void RefreshDisplay(UBOOL /*_bFull*/) { ++mDisplayRefreshes; }
 
   // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
   void ClearHealthFlags(DWORD _Flags);
@@ -109,4 +118,32 @@ public:
 
   FLOAT GetStressLevel() const;
   FLOAT GetChaseLevel() const { return (mStressFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
+};
+
+// The 3C component that owns the hero's animation sub-trees: the animation control mode, the
+// sub-trees smart objects install in its slots 1 to 3 with each slot's blackboard key, and the
+// animation sets they brought.
+class UGloamAnimationSubTreesComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamAnimationSubTreesComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : INT { SLOT_Count = 4 };
+  // 1: the hero's own animation drives the body.
+  BYTE mControlMode = 1;
+  UAnimTree* mSubTrees[SLOT_Count] = {nullptr, nullptr, nullptr, nullptr};
+  BYTE mSubTreeFlags[SLOT_Count] = {0, 0, 0, 0};
+  FName mSlotKeys[SLOT_Count];
+  TArray<UAnimSet*> mAnimSets;
+
+  virtual void SetAnimationControlMode(BYTE _Mode) { mControlMode = _Mode; }
+  // Slots out of 1..3 are ignored; none clears the slot.
+  virtual void SetSubTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag);
+  void ClearSubTree(INT _Slot) { SetSubTree(nullptr, _Slot, FALSE); }
+  // TRUE when it was not there yet.
+  UBOOL AddAnimSet(UAnimSet* _Set);
+  // None for a slot out of range.
+  FName GetBlackboardKey(INT _Slot) const;
+  // The two activity queries: a sub-tree is installed; a smart object drives the animation.
+  UBOOL HasActiveSubTree() const;
+  UBOOL IsAnimationExternallyControlled() const { return mControlMode != 1; }
 };

@@ -74,6 +74,11 @@ class UGloamHeroSoundSettings : public UObject {
 public:
   UAkEvent* mCrouchStartEvent = nullptr;
   UAkEvent* mCrouchEndEvent = nullptr;
+  // -- Held items and the proxy light ---------------------------------------------------------
+  // The proxy light's switch; a pick-up of a collection's item; pick-ups by weight class 0 to 2.
+  UAkEvent* mLightSwitchEvent = nullptr;
+  UAkEvent* mPickUpCollectionEvent = nullptr;
+  UAkEvent* mPickUpWeightEvents[3] = {nullptr, nullptr, nullptr};
 };
 
 // The box of the ledge test under a falling hero.

@@ -9,6 +9,7 @@
 #include "GloamElements.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHeroComponents.h"
+#include "GloamHeroHeldItems.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn.h"
 
@@ -37,6 +38,18 @@ class UGloamUpgradeManagerBase;
 class UGloamNotifierQueuer;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
+class UAkEvent;
+class UAnimSet;
+class UAnimTree;
+class UGloamAnimationSubTreesComponent;
+class UGloamHeroSoundSettings;
+class UGloamProxyLightSettings;
+class UMeshComponent;
+class UParticleSystem;
+class UParticleSystemComponent;
+class USkeletalMesh;
+struct FGloamSOItemHandle;
+struct FParticleSysParam;
 
 // Bits of AGloamPawn_Hero::mHeroFlags.
 inline constexpr DWORD HEROFLAG_DebugVelocity = 1u << 0;
@@ -166,8 +179,8 @@ public:
   AActor* mVNRope = nullptr;
   UClass* mVNRopeClass = nullptr;
   // Proxy-light settings of the two light set-ups.
-  UObject* mLightSettingsDefault = nullptr;
-  UObject* mLightSettingsAlternate = nullptr;
+  UGloamProxyLightSettings* mLightSettingsDefault = nullptr;
+  UGloamProxyLightSettings* mLightSettingsAlternate = nullptr;
   // The hero's proxy light in the light manager; -1 when none.
   INT mProxyLightHandle = -1;
   UGloamDreskStressComponent* mStressComponent = nullptr;
@@ -175,7 +188,8 @@ public:
   UGloamHeroSoundSettings* mSoundSettings = nullptr;
   // The zone actor that set the last outside/inside audio switch.
   AActor* mLastAudioZone = nullptr;
-  // Which proxy-light set-up was applied last: 1 default, 2 alternate (0 before any).
+  // Which proxy-light set-up was applied last: 0 before any, then HEROLIGHTSTATE_Default or
+  // HEROLIGHTSTATE_Alternate.
   BYTE mLightState = 0;
   BYTE mMaterialBlendDirection = HEROBLEND_In;
   // The physics mode to take once the hero is placed (SetPhysics before placement stores it here).
@@ -197,7 +211,7 @@ public:
   FLOAT mMaterialBlendDuration = 1.f;
   // The 3C component that owns the animation sub-trees and hand sockets, and a second object
   // handed the mesh's animation data (CacheAnimNodes).
-  UObject* mAnimationSubTrees = nullptr;
+  UGloamAnimationSubTreesComponent* mAnimationSubTrees = nullptr;
   UObject* mAnimationListener = nullptr;
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
   // The 3C object asked first when the posture code is computed (busy: posture code 2).
@@ -576,6 +590,89 @@ public:
   // hero's, and its body record the hero's. An empty variation, or one being destroyed, changes
   // nothing.
   virtual void ApplyVariation(UGloamHeroVariation* _Variation);
+
+
+  // == Held items, first-person body, smart-object animation, proxy light ==========================
+  // (GloamHeroHeldItems.cpp)
+  // Held-item components by kind (1..13) and the socket index each was last attached to; socket
+  // names by socket index.
+  UMeshComponent* mHeldItems[HELDITEM_Count] = {};
+  BYTE mHeldItemSocket[HELDITEM_Count] = {};
+  TArray<FName> mSocketNames;
+  FGloamAttachmentQueue mAttachmentQueue;
+  // (The sub-tree owner, sound and light settings, light state and rope are with the fields above.)
+  UParticleSystemComponent* mEffectComponent = nullptr;
+
+  // Queued while the engine defers attachments; a pending attachment of the same kind is dropped;
+  // the blackjack put away (kind 1, socket 8) makes the 3C leave its special move first.
+  SCRIPT_NATIVE(void, AttachHeldItem, (BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden))
+  // Keeps one attachment until the animation variable falls below 0.3 (an earlier one goes now).
+  SCRIPT_NATIVE(void, SetPendingAttachment,
+                (FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden))
+  // Each special tick: the pending attachment when its variable allows, then the queued ones in
+  // order (none while the engine still defers).
+  void UpdateAttachmentQueue();
+  SCRIPT_NATIVE(void, ReattachAllHeldItems, ())
+  SCRIPT_NATIVE(void, SetHeldItemVisible, (BYTE _Kind, UBOOL _bVisible))
+  SCRIPT_NATIVE(void, DetachHeldItem, (BYTE _Kind))
+  SCRIPT_NATIVE(void, SetHeldItemOffset, (BYTE _Kind, FVector _Translation, FRotator _Rotation))
+  // After SetMeshHidden: held items hide with the mesh, and hand props with the hands section.
+  void UpdateHeldItemsVisibility();
+  // The 3C controller leaves its special move (before the blackjack is put away).
+  virtual void LeaveSpecialMove() {}
+  UMeshComponent* GetHeldItem(BYTE _Kind) const { return _Kind > 0 && _Kind < HELDITEM_Count ? mHeldItems[_Kind] : nullptr; }
+
+  // Body sections and materials.
+  SCRIPT_NATIVE(void, ApplyMaterialSlotParams, (UBOOL _bSet))
+  void ApplySectionFlag(const TArray<INT>& _Sections, UBOOL _bSet);
+  void SetSectionsVisible(const TArray<INT>& _Sections, UBOOL _bVisible);
+  SCRIPT_NATIVE(void, ShowWholeBody, ())
+  SCRIPT_NATIVE(void, SetSecondaryMeshVisible, (UBOOL _bVisible))
+  SCRIPT_NATIVE(void, SetBodyMesh, (USkeletalMesh * _Asset))
+  SCRIPT_NATIVE(void, HideBodyForExternalView, ())
+  SCRIPT_NATIVE(void, ShowBodyAfterExternalView, ())
+  // The hands section (section 1 of LOD 0) carries the section flag.
+  UBOOL IsHandsSectionHidden() const;
+
+  // Tutorial lists of the hero settings (0 or 1).
+  UBOOL IsTutorialListDone(INT _List) const;
+  UBOOL IsTutorialListActive(INT _List) const;
+  void StartTutorialList(INT _List);
+
+  // Proxy light and blinding lights (the light manager).
+  SCRIPT_NATIVE(void, SetLightStateDefault, ())
+  SCRIPT_NATIVE(void, SetLightStateAlternate, ())
+  void ReleaseProxyLight(FLOAT _Fade);
+  SCRIPT_NATIVE(void, AddBlindingLight, (UObject * _Object, FLOAT _Value))
+
+  SCRIPT_NATIVE(void, SpawnVNRope, ())
+  SCRIPT_NATIVE(void, ShowVNRope, (UBOOL _bShow))
+  void PlayEffect(UParticleSystem* _Template, const TArray<FParticleSysParam>& _Parameters);
+
+  // Pick-ups: the sound the items make (their own, a collection's, else the heaviest weight's).
+  UAkEvent* GetPickUpSound(const TArray<FGloamSOItemHandle>& _Items) const;
+  virtual void HandlePickUp(AActor* _Object);
+
+  // Smart-object interactant.
+  BYTE GetInteractantType() override { return 0; }
+  UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
+  void OnPutBackObject(AActor* /*_Object*/) override {}
+  AActor* RetrieveObjectToPutBack() override { return nullptr; }
+  void OnDropObject(AActor* /*_Object*/) override {}
+  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void OnChildHitReceived(AActor* /*_Child*/) override {}
+  FName GetLeftHandSocketName() override;
+  FName GetRightHandSocketName() override;
+  void OnPickUpObject(AActor* _Object) override;
+  void SetAnimationControlMode(BYTE _Mode) override;
+  void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
+  void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  FName GetSOSubtreeBlackboardKey(INT _Slot) override;
+  UBOOL IsInteracting() override;
+  // Without the controller test: the player controller's own checks.
+  UBOOL IsInteractingWithSubTrees() const;
+  AGloamSmartObject* GetInteractingSmartObject() const override;
+  void ForceSOAnimationCleanUp() override;
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

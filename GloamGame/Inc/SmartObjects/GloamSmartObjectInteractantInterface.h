@@ -33,7 +33,8 @@ class IGloamSmartObjectInteractant {
   virtual void OnDropObject(AActor* /*_Object*/) PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnDropObject, PVS_Error, )
   virtual void SetAnimationControlMode(BYTE /*_Mode*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::SetAnimationControlMode, PVS_Error, )
-  virtual void SetSubAnimTree(UAnimTree* /*_Tree*/, FName /*_Key*/)
+  // A tree in a sub-tree slot (none clears it).
+  virtual void SetSubAnimTree(UAnimTree* /*_Tree*/, INT /*_Slot*/, UBOOL /*_bFlag*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::SetSubAnimTree, PVS_Error, )
   virtual void AddSubAnimTreeAnimSet(UAnimSet* /*_Set*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::AddSubAnimTreeAnimSet, PVS_Error, )
@@ -43,7 +44,7 @@ class IGloamSmartObjectInteractant {
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::UseDefaultAimOffsetAnimation, PVS_Error, )
   virtual void ForceSOAnimationCleanUp()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::ForceSOAnimationCleanUp, PVS_Error, )
-  virtual FName GetSOSubtreeBlackboardKey()
+  virtual FName GetSOSubtreeBlackboardKey(INT /*_Slot*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetSOSubtreeBlackboardKey, PVS_Error, return NAME_None;)
   virtual FName GetLeftHandSocketName()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetLeftHandSocketName, PVS_Error, return NAME_None;)

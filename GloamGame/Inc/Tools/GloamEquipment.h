@@ -15,6 +15,9 @@ public:
   INT mSelectedWeapon = -1;
   // How many after-load refreshes ran (the HUD redraws on each).
   INT mRefreshCount = 0;
+  // The items whose first pick-up starts the hero's tutorial lists (0: the first list, 1: the
+  // focus one).
+  UObject* mTrackedItems[2] = {nullptr, nullptr};
 
   // The items the equipment's HUD lists, and what it shows of them as last refreshed: each item's
   // count, the selection, and the health and focus states.

@@ -6,8 +6,24 @@
 #include "UnObject.h"
 #include "UnString.h"
 
+class UAkEvent;
+
 class UGloamItemSettings : public UObject {
   DECLARE_CLASS(UGloamItemSettings, UObject, 0, GloamGame)
+
+public:
+  // How heavy it sounds when picked up (0 light, 1 medium, 2 heavy; heavier: silent), and its own
+  // pick-up sound, which wins over the weight's.
+  BYTE mWeightClass = 0;
+  UAkEvent* mPickUpEvent = nullptr;
+};
+
+// A collection of items (the special loot sets); their pick-up has the collection's sound.
+class UGSOCollection : public UObject {
+  DECLARE_CLASS(UGSOCollection, UObject, 0, GloamGame)
+
+public:
+  TArray<UGloamItemSettings*> mItems;
 };
 
 class UGloamInventoryItemDatabase : public UObject {
@@ -15,9 +31,12 @@ class UGloamInventoryItemDatabase : public UObject {
 
 public:
   TArray<UGloamItemSettings*> mItems;
+  TArray<UGSOCollection*> mCollections;
 
   // The item of that name; null when the game has none.
   UGloamItemSettings* FindItem(FName _Name) const;
+  // Whether one of the collections holds the item.
+  UBOOL IsInCollection(const UGloamItemSettings* _Item) const;
   // The items whose name begins with _Filter (without regard to case; empty: every item).
   void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
 };

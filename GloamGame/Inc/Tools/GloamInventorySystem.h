@@ -7,12 +7,6 @@
 
 class FArchive;
 
-// An item and a count, as loot carries them (the loot-taken message's array).
-struct FGloamItemHandle {
-  UObject* mItem = nullptr;
-  INT mCount = 0;
-};
-
 // An addition the HUD notifies, with the reason it shows ("HUD_XP_PickLockCompleted").
 struct FGloamInventoryNotice {
   FName mItem;

@@ -41,6 +41,25 @@ INT FGloamPostProcessEffectManager::AddEffect(INT& _OutHandle, UObject* _Owner,
   return Entry.Handle;
 }
 
+INT FGloamPostProcessEffectManager::AddLight(UObject* _Owner, BYTE _Kind, FLOAT _Fade, DWORD _Flags,
+                                             const FLOAT* _Words, INT _NumWords, FLOAT _Duration) {
+  FGloamPostProcessBlendParams Params;
+  Params.Duration = _Duration;
+  Params.BlendInTime = _Fade;
+  Params.BlendOutTime = _Fade;
+  Params.Flags = _Flags;
+  INT Handle = -1;
+  AddEffect(Handle, _Owner, Params);
+  FEntry* Entry = FindEntryMutable(Handle);
+  Entry->Kind = _Kind;
+  for (INT i = 0; _Words && i < _NumWords; ++i) Entry->Words.AddItem(_Words[i]);
+  return Handle;
+}
+
+void FGloamPostProcessEffectManager::AddNamedPart(INT _Handle, FName _Part) {
+  if (FEntry* Entry = FindEntryMutable(_Handle)) Entry->Parts.AddUniqueItem(_Part);
+}
+
 FGloamPostProcessEffectManager::FEntry* FGloamPostProcessEffectManager::FindEntryMutable(INT _Handle) {
   for (FEntry& Entry : mEntries) {
     if (Entry.Handle == _Handle) return &Entry;

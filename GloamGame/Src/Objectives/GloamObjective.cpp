@@ -15,7 +15,18 @@ IMPLEMENT_STRUCT(FGloamTrackedObjective, GloamGame) {
   PROPERTY(mState);
 }
 
-IMPLEMENT_CLASS(UGloamObjectiveManager) { PROPERTY(mObjectives); }
+IMPLEMENT_CLASS(UGloamObjectiveManager) {
+  PROPERTY(mObjectives);
+  PROPERTY_BOOL(mbFocusAvailable, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamObjectiveList) { PROPERTY(mEntries, CPF_Edit); }
+
+void UGloamObjectiveManager::RegisterObjective(UGloamObjective* _Objective) {
+  if (_Objective && GetObjectiveState(_Objective) == GLOAMOBJ_NotRegistered) {
+    SetObjectiveState(_Objective, GLOAMOBJ_InProgress);
+  }
+}
 
 TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)>& UGloamObjectiveManager::OnObjectiveUpdate() {
   static TMulticastHook<void(UGloamObjective*, INT, UBOOL, UBOOL)> Hook;
@@ -73,3 +84,5 @@ INT GetObjectiveState(const UGloamObjective* _Objective) {
 }
 
 UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective) { return GetObjectiveState(_Objective) == GLOAMOBJ_Completed; }
+
+UBOOL IsObjectiveActive(const UGloamObjective* _Objective) { return GetObjectiveState(_Objective) == GLOAMOBJ_InProgress; }

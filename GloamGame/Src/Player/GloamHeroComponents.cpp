@@ -3,12 +3,15 @@
 #include "GloamHurtReaction.h"
 #include "GloamPawn_Hero.h"
 
+#include "UnAnimSequence.h"
+#include "UnAnimTree.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamHealthComponent) {
   PROPERTY_INT(mHealthFlags);
   PROPERTY(mHealth);
+  PROPERTY(mDisplayRefreshes, CPF_Transient);
   PROPERTY(mMaxHealth, CPF_Edit);
   PROPERTY(mGaugeRatio, CPF_Transient);
 }
@@ -111,4 +114,35 @@ FLOAT UGloamDreskStressComponent::GetStressLevel() const {
   if (mStressFlags & STRESSFLAG_OverrideStress) return mStressOverride;
   // A settings maximum of 0 would divide by zero: no stress level then.
   return Abs(mMaxStress) < 1e-8f ? 0.f : mStress / mMaxStress;
+}
+
+IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {
+  PROPERTY(mControlMode, CPF_Transient);
+  PROPERTY(mSubTrees, CPF_Transient);
+  PROPERTY(mSubTreeFlags, CPF_Transient);
+  PROPERTY(mSlotKeys, CPF_Edit);
+  PROPERTY(mAnimSets, CPF_Transient);
+}
+
+void UGloamAnimationSubTreesComponent::SetSubTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) {
+  if (_Slot < 1 || _Slot >= SLOT_Count) return;
+  mSubTrees[_Slot] = _Tree;
+  mSubTreeFlags[_Slot] = _Tree && _bFlag ? 1 : 0;
+}
+
+UBOOL UGloamAnimationSubTreesComponent::AddAnimSet(UAnimSet* _Set) {
+  if (!_Set || mAnimSets.ContainsItem(_Set)) return FALSE;
+  mAnimSets.AddItem(_Set);
+  return TRUE;
+}
+
+FName UGloamAnimationSubTreesComponent::GetBlackboardKey(INT _Slot) const {
+  return _Slot >= 0 && _Slot < SLOT_Count ? mSlotKeys[_Slot] : FName();
+}
+
+UBOOL UGloamAnimationSubTreesComponent::HasActiveSubTree() const {
+  for (INT Slot = 1; Slot < SLOT_Count; ++Slot) {
+    if (mSubTrees[Slot]) return TRUE;
+  }
+  return FALSE;
 }

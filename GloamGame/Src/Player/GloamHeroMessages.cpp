@@ -7,6 +7,7 @@
 #include "3C/Gloam3CController.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GSOConfigDataToggleSwitch.h"
+#include "GSOPickUpObject.h"
 #include "GloamEquipment.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
@@ -119,7 +120,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
       break;
     }
     case BROADCAST_LootTaken: {
-      const TArray<FGloamItemHandle>* Handles = static_cast<const TArray<FGloamItemHandle>*>(PointerValue(_Message, 1));
+      const TArray<FGloamSOItemHandle>* Handles = static_cast<const TArray<FGloamSOItemHandle>*>(PointerValue(_Message, 1));
       OnLootTakenMessage(ObjectValue(_Message, 0), Handles ? Handles->GetData() : nullptr, Handles ? Handles->Num() : 0);
       break;
     }
@@ -180,10 +181,10 @@ void AGloamPawn_Hero::OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _Hea
 void AGloamPawn_Hero::OnLootTakenMessage(UObject* _SmartObject, const void* _Handles, INT _HandleCount) {
   AGloamSmartObject* SmartObject = SmartObjectOf(_SmartObject, BROADCAST_LootTaken);
   if (_SmartObject && !SmartObject) return;
-  const FGloamItemHandle* Handles = static_cast<const FGloamItemHandle*>(_Handles);
+  const FGloamSOItemHandle* Handles = static_cast<const FGloamSOItemHandle*>(_Handles);
   if (mInventory) {
     for (INT Index = 0; Index < _HandleCount; ++Index) {
-      const FGloamItemHandle& Handle = Handles[Index];
+      const FGloamSOItemHandle& Handle = Handles[Index];
       const FName ItemName = Handle.mItem ? Handle.mItem->GetFName() : FName();
       const INT Before = mInventory->GetItemCount(ItemName);
       const INT After = mInventory->AddItem(Handle.mItem, Handle.mCount, FALSE);

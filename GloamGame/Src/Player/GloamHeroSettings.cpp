@@ -43,6 +43,9 @@ IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
   CONFIG(Engine);
   PROPERTY(mCrouchStartEvent, CPF_Edit);
   PROPERTY(mCrouchEndEvent, CPF_Edit);
+  PROPERTY(mLightSwitchEvent, CPF_Edit);
+  PROPERTY(mPickUpCollectionEvent, CPF_Edit);
+  PROPERTY(mPickUpWeightEvents, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {

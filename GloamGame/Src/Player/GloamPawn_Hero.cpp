@@ -190,6 +190,12 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   // Messages, hits and barks.
   PROPERTY(mBarkVoice);
   PROPERTY(mMass);
+  // Held items, body, smart-object animation, proxy light.
+  PROPERTY(mHeldItems, CPF_Edit);
+  PROPERTY(mHeldItemSocket, CPF_Edit);
+  PROPERTY(mSocketNames, CPF_Edit);
+  PROPERTY(mAttachmentQueue, CPF_Transient);
+  PROPERTY(mEffectComponent, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
@@ -211,6 +217,23 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   NATIVE(PreLoadCheckpoint);
   NATIVE(PostLoadCheckpoint);
   NATIVE(CheckDesiredRotation);
+  NATIVE(AttachHeldItem);
+  NATIVE(SetPendingAttachment);
+  NATIVE(ReattachAllHeldItems);
+  NATIVE(SetHeldItemVisible);
+  NATIVE(DetachHeldItem);
+  NATIVE(SetHeldItemOffset);
+  NATIVE(ApplyMaterialSlotParams);
+  NATIVE(ShowWholeBody);
+  NATIVE(SetSecondaryMeshVisible);
+  NATIVE(SetBodyMesh);
+  NATIVE(HideBodyForExternalView);
+  NATIVE(ShowBodyAfterExternalView);
+  NATIVE(SetLightStateDefault);
+  NATIVE(SetLightStateAlternate);
+  NATIVE(AddBlindingLight);
+  NATIVE(SpawnVNRope);
+  NATIVE(ShowVNRope);
 }
 
 namespace {
@@ -231,6 +254,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
+  mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mProxyLightHandle = -1;
   mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
@@ -291,7 +315,7 @@ void AGloamPawn_Hero::PostScriptDestroyed() {
 
 void AGloamPawn_Hero::BeginDestroy() {
   PreBeginDestroy();
-  mProxyLightHandle = -1;
+  ReleaseProxyLight(0.f);
   Super::BeginDestroy();
 }
 
@@ -306,6 +330,7 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
     }
   }
   UpdateCameraLevels();
+  UpdateAttachmentQueue();
   // The player's input runs the low-ceiling test each frame.
   if (FindGloamPlayerController()) UpdateCrouchCeiling();
 }
@@ -522,6 +547,7 @@ void AGloamPawn_Hero::OnCustomAnimNodeEvent(const FAnimNotifyEventRecord& _Event
 void AGloamPawn_Hero::SetMeshHidden(UBOOL _bHidden) {
   if (mHeroStateFlags & HEROSTATEFLAG_FakeForeground) return;
   Super::SetMeshHidden(_bHidden);
+  UpdateHeldItemsVisibility();
 }
 
 UBOOL AGloamPawn_Hero::IsCrouched(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) const {
@@ -664,7 +690,10 @@ void AGloamPawn_Hero::OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAni
   FGloam3CEvent_Notify Forward(this);
   Forward.mEvent = &Event;
   Forward.mNotify = Notify;
-  Send3CEvent(Forward);
+  static const FName DetachBlackjack(TEXT("DetachBlackjack"));
+  if (!Send3CEvent(Forward) && Event.EventName == DetachBlackjack) {
+    AttachHeldItem(HELDITEM_Blackjack, HELDSOCKET_BlackjackRest, FALSE, FALSE);
+  }
 }
 
 // == Variations (kept from before) ===================================================================

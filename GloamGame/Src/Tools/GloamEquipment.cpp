@@ -7,6 +7,7 @@
 IMPLEMENT_CLASS(UGloamEquipment) {
   PROPERTY(mSelectedWeapon);
   PROPERTY(mRefreshCount, CPF_Transient);
+  PROPERTY(mTrackedItems, CPF_Edit);
   PROPERTY(mHUDItems);
   PROPERTY(mHUDCounts, CPF_Transient);
   PROPERTY(mHUDSelection, CPF_Transient);

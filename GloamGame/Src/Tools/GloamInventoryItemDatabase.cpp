@@ -1,10 +1,27 @@
 #include "GloamInventoryItemDatabase.h"
 
+#include "AkSoundAssets.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamItemSettings) {}
+IMPLEMENT_CLASS(UGloamItemSettings) {
+  PROPERTY(mWeightClass, CPF_Edit);
+  PROPERTY(mPickUpEvent, CPF_Edit);
+}
 
-IMPLEMENT_CLASS(UGloamInventoryItemDatabase) { PROPERTY(mItems); }
+IMPLEMENT_CLASS(UGSOCollection) { PROPERTY(mItems, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGloamInventoryItemDatabase) {
+  PROPERTY(mItems);
+  PROPERTY(mCollections, CPF_Edit);
+}
+
+UBOOL UGloamInventoryItemDatabase::IsInCollection(const UGloamItemSettings* _Item) const {
+  if (!_Item) return FALSE;
+  for (const UGSOCollection* Collection : mCollections) {
+    if (Collection && Collection->mItems.ContainsItem(const_cast<UGloamItemSettings*>(_Item))) return TRUE;
+  }
+  return FALSE;
+}
 
 
 UGloamItemSettings* UGloamInventoryItemDatabase::FindItem(FName _Name) const {

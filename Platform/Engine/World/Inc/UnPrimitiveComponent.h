@@ -205,6 +205,10 @@ public:
   UMaterialInterface* GetMaterial(INT ElementIndex) const override {
     return Materials.IsValidIndex(ElementIndex) ? Materials(ElementIndex) : nullptr;
   }
+
+  // Game additions: a flag word the game's code keeps on its meshes (bits 29 and 30: a held item
+  // placed by offsets of its own).
+  DWORD mMeshFlags = 0;
 };
 
 // The draw of one view of World: the primitives it shows (attached in World, not hidden in game,

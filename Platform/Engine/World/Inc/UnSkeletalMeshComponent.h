@@ -113,6 +113,9 @@ public:
   UShroudAsset* mShroudAsset = nullptr;
   TArray<UMaterialInterface*> mShroudMaterials;
   TArray<FShroudClothEntry> ShroudEntries;
+  // The number of drawn sections of each LOD (one entry per LOD); a mesh without entries draws one
+  // LOD of one section per material of its component.
+  TArray<INT> LODSectionCounts;
 
 private:
   FAnimSkeleton AnimSkeleton;
@@ -146,6 +149,19 @@ enum ERootMotionRotationMode : BYTE {
   RMRM_MAX = 2,
 };
 DECLARE_ENUM(ERootMotionRotationMode)
+
+// Game additions: one drawn section of a LOD of a component: whether it shows, and its flag word
+// (SKELSECTION_Hidden hides it for the game's body code).
+struct FSkelMeshSectionState {
+  UBOOL bVisible = TRUE;
+  DWORD Flags = 0;
+};
+DECLARE_STRUCT(FSkelMeshSectionState)
+struct FSkelMeshLODState {
+  TArray<FSkelMeshSectionState> Sections;
+};
+DECLARE_STRUCT(FSkelMeshLODState)
+inline constexpr DWORD SKELSECTION_Hidden = 1u << 3;
 
 class UZudidStack;
 class UPhysicsAsset;
@@ -336,6 +352,27 @@ private:
   NOT_REFLECTED std::vector<std::unique_ptr<Shroud::FClothInstance>> OwnedClothInstances;
 
 public:
+  // The drawn sections of each LOD and the materials' visibility, made from the mesh when it is set
+  // (and on first use); refreshes count each LOD's render-data refresh.
+  TArray<FSkelMeshLODState> LODStates;
+  TArray<UBOOL> MaterialVisibility;
+  TArray<INT> LODRefreshCounts;
+  // Makes the LOD states and material visibility again from the mesh: every section and material
+  // shown, no flags.
+  void InitLODStates();
+  INT GetNumLODs();
+  INT GetNumSections(INT LODIndex);
+  // NULL for a LOD or section the mesh lacks.
+  FSkelMeshSectionState* GetSection(INT LODIndex, INT SectionIndex);
+  // Shows or hides a section; the refresh flags refresh the LOD's render data and the bounds.
+  void SetSectionVisible(INT LODIndex, INT SectionIndex, UBOOL bVisible, UBOOL bRefreshLOD, UBOOL bRefreshBounds);
+  void SetSectionFlag(INT LODIndex, INT SectionIndex, DWORD Flag, UBOOL bSet);
+  UBOOL IsSectionFlagSet(INT LODIndex, INT SectionIndex, DWORD Flag);
+  // Out-of-range materials are ignored.
+  void SetMaterialVisible(INT MaterialIndex, UBOOL bVisible);
+  UBOOL IsMaterialVisible(INT MaterialIndex);
+  void RefreshLOD(INT LODIndex);
+
   // "SHOW BONES", "SHOW PREPHYSBONES": the bones are drawn, and before physics.
   NOT_REFLECTED UBOOL bDisplayBones = FALSE;
   NOT_REFLECTED UBOOL bDisplayBonesPrePhysics = FALSE;

@@ -22,7 +22,10 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
   SphereRadius = BoxExtent.Size();
 }
 
-IMPLEMENT_CLASS(UMeshComponent) { PROPERTY(Materials, CPF_Edit); }
+IMPLEMENT_CLASS(UMeshComponent) {
+  PROPERTY(Materials, CPF_Edit);
+  PROPERTY_INT(mMeshFlags, CPF_Transient);
+}
 
 IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(Translation, CPF_Edit);

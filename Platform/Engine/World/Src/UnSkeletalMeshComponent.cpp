@@ -46,6 +46,7 @@ IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY(mShroudAsset, CPF_Edit);
   PROPERTY(mShroudMaterials, CPF_Edit);
   PROPERTY(ShroudEntries, CPF_Edit);
+  PROPERTY(LODSectionCounts, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
@@ -164,7 +165,17 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(PhysicsAssetInstance, CPF_Transient);
   PROPERTY_INT(SkelPhysicsFlags, CPF_Transient);
   PROPERTY(ClothBlendRemainingMs, CPF_Transient);
+  PROPERTY(LODStates, CPF_Transient);
+  PROPERTY(MaterialVisibility, CPF_Transient);
+  PROPERTY(LODRefreshCounts, CPF_Transient);
 }
+
+IMPLEMENT_STRUCT(FSkelMeshSectionState, Engine) {
+  PROPERTY_BOOL(bVisible);
+  PROPERTY_INT(Flags);
+}
+
+IMPLEMENT_STRUCT(FSkelMeshLODState, Engine) { PROPERTY(Sections); }
 
 USkeletalMeshComponent::USkeletalMeshComponent() {
   // Meshes collide through their physics bodies, which this platform does not simulate.
@@ -178,6 +189,7 @@ void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh) {
   // The cloth is the mesh's: an attached component wears the new mesh's at once.
   ReleaseClothInstances();
   SkeletalMesh = NewMesh;
+  InitLODStates();
   if (IsAttached()) CreateClothInstances();
   ResetToRefPose();
   // What hangs on bones the new mesh lacks falls off.
@@ -616,4 +628,76 @@ void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, con
     ++Update.JobsInFlight;
     List.Submit(&Desc);
   }
+}
+
+// == Game additions: sections and materials ==========================================================
+
+void USkeletalMeshComponent::InitLODStates() {
+  LODStates.Empty();
+  if (SkeletalMesh && SkeletalMesh->LODSectionCounts.Num() > 0) {
+    for (INT Count : SkeletalMesh->LODSectionCounts) {
+      FSkelMeshLODState& LOD = LODStates[LODStates.AddItem(FSkelMeshLODState())];
+      for (INT i = 0; i < Count; ++i) LOD.Sections.AddItem(FSkelMeshSectionState());
+    }
+  } else if (SkeletalMesh) {
+    FSkelMeshLODState& LOD = LODStates[LODStates.AddItem(FSkelMeshLODState())];
+    for (INT i = 0; i < Materials.Num(); ++i) LOD.Sections.AddItem(FSkelMeshSectionState());
+  }
+  MaterialVisibility.Empty();
+  for (INT i = 0; i < Materials.Num(); ++i) MaterialVisibility.AddItem(TRUE);
+  LODRefreshCounts.Empty();
+  for (INT i = 0; i < LODStates.Num(); ++i) LODRefreshCounts.AddItem(0);
+}
+
+INT USkeletalMeshComponent::GetNumLODs() {
+  if (LODStates.Num() == 0 && SkeletalMesh) InitLODStates();
+  return LODStates.Num();
+}
+
+INT USkeletalMeshComponent::GetNumSections(INT LODIndex) {
+  return LODIndex >= 0 && LODIndex < GetNumLODs() ? LODStates[LODIndex].Sections.Num() : 0;
+}
+
+FSkelMeshSectionState* USkeletalMeshComponent::GetSection(INT LODIndex, INT SectionIndex) {
+  if (SectionIndex < 0 || SectionIndex >= GetNumSections(LODIndex)) return nullptr;
+  return &LODStates[LODIndex].Sections[SectionIndex];
+}
+
+void USkeletalMeshComponent::SetSectionVisible(INT LODIndex, INT SectionIndex, UBOOL bVisible, UBOOL bRefreshLOD,
+                                               UBOOL bRefreshBounds) {
+  FSkelMeshSectionState* Section = GetSection(LODIndex, SectionIndex);
+  if (!Section) return;
+  Section->bVisible = bVisible ? TRUE : FALSE;
+  if (bRefreshLOD) RefreshLOD(LODIndex);
+  if (bRefreshBounds) UpdateBounds();
+}
+
+void USkeletalMeshComponent::SetSectionFlag(INT LODIndex, INT SectionIndex, DWORD Flag, UBOOL bSet) {
+  if (FSkelMeshSectionState* Section = GetSection(LODIndex, SectionIndex)) {
+    if (bSet) Section->Flags |= Flag;
+    else Section->Flags &= ~Flag;
+  }
+}
+
+UBOOL USkeletalMeshComponent::IsSectionFlagSet(INT LODIndex, INT SectionIndex, DWORD Flag) {
+  const FSkelMeshSectionState* Section = GetSection(LODIndex, SectionIndex);
+  return Section && (Section->Flags & Flag) != 0;
+}
+
+void USkeletalMeshComponent::SetMaterialVisible(INT MaterialIndex, UBOOL bVisible) {
+  if (MaterialVisibility.Num() != Materials.Num()) {
+    while (MaterialVisibility.Num() < Materials.Num()) MaterialVisibility.AddItem(TRUE);
+    while (MaterialVisibility.Num() > Materials.Num()) MaterialVisibility.Remove(MaterialVisibility.Num() - 1);
+  }
+  if (MaterialVisibility.IsValidIndex(MaterialIndex)) MaterialVisibility[MaterialIndex] = bVisible ? TRUE : FALSE;
+}
+
+UBOOL USkeletalMeshComponent::IsMaterialVisible(INT MaterialIndex) {
+  if (!MaterialVisibility.IsValidIndex(MaterialIndex)) return Materials.IsValidIndex(MaterialIndex);
+  return MaterialVisibility[MaterialIndex];
+}
+
+void USkeletalMeshComponent::RefreshLOD(INT LODIndex) {
+  while (LODRefreshCounts.Num() < LODStates.Num()) LODRefreshCounts.AddItem(0);
+  if (LODRefreshCounts.IsValidIndex(LODIndex)) ++LODRefreshCounts[LODIndex];
 }

@@ -1,0 +1,6 @@
+#include "ComponentAttachmentDeferral.h"
+
+FComponentAttachmentDeferral& GetComponentAttachmentDeferral() {
+  static FComponentAttachmentDeferral Deferral;
+  return Deferral;
+}
