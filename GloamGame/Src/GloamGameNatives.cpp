@@ -60,6 +60,8 @@
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
 #include "GloamTakedownComponent.h"
+#include "GloamManager.h"
+#include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -194,9 +196,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
+    P.Class<UGloamManager>();
     P.Class<UGloamChaseManager>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
+    P.Struct<FFocusCombatPartner>();
+    P.Class<UGloamFocusCombatVerozadaComponentListener>();
+    P.Class<UGloamFocusCombatVerozadaComponent>();
+    P.Class<UGloamPickpocketAnimListener>();
     P.Class<UGloamVerozadaListener>();
     P.Class<UGloamVerozadaComponent>();
     P.Class<UGloamDeathVerozadaComponent>();
@@ -319,7 +326,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
+    P.Struct<FGloamShownContextualAction>();
     P.Class<UGloamUIContextualActionsComponent>();
+    P.Class<UGloamUIHUDTakedown>();
     P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultyManager>();
     // NPC.

@@ -16,6 +16,14 @@ public:
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
 
+  // The takedown the NPC is taken down by (the takedown verozada writes its kind; 0: none).
+  BYTE mTakedownState = 0;
+  virtual BYTE GetTakedownState() const { return mTakedownState; }
+
+  // Whether the NPC may catch the hero from where both stand (the hero's death follows); the NPC's
+  // script answers "AcceptsCatch", and without one it may.
+  virtual UBOOL AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation);
+
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
 };

@@ -23,6 +23,8 @@ class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
+class UGloamTakedownComponent;
+class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
@@ -51,6 +53,8 @@ inline constexpr DWORD HEROSTATEFLAG_MotionAimAllowed = 1u << 3;
 inline constexpr DWORD GAMESTATEBIT_HeroFreePhysics = 5;
 inline constexpr DWORD GAMESTATEBIT_HeroOnMovingBase = 8;
 inline constexpr DWORD GAMESTATEBIT_HeroOnMover = 11;
+// The message-bus channel on which the hero tells who caught it (the NPC's name).
+inline constexpr INT BROADCAST_HeroCaughtByNPC = 0x2020004;
 // The message-bus channel of the hero's room changes (the room id's highest byte).
 inline constexpr INT BROADCAST_HeroRoomChanged = 0x20D0004;
 // The player controller's flag (mControllerFlags) that keeps teleports from telling the 3C.
@@ -222,6 +226,12 @@ public:
   virtual FLOAT GetTraversalProbeExtent() const;
   // Activates the hero's chase-mode events: output 0 when the chase starts, 1 when it ends.
   virtual void OnChaseModeChanged(UBOOL _bChased);
+
+  // -- Takedowns and the death verozada -----------------------------------------------------------
+  UGloamTakedownComponent* mTakedownComponent = nullptr;
+  // The AI vision sensor's catch: unless the NPC refuses it from where both stand, the NPC becomes
+  // the death verozada's killer and the death sequence starts (death kind 5).
+  virtual UBOOL OnCaughtByNPC(AGloamPawn_NPC* _NPC);
 
   // == Posture and collision =======================================================================
   // FALSE, changing nothing, while a custom action runs.

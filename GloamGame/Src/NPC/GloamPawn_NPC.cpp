@@ -6,6 +6,19 @@
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
+  PROPERTY(mTakedownState, CPF_Transient);
 }
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
+
+UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation) {
+  UFunction* Function = FindFunction(FName(TEXT("AcceptsCatch")));
+  if (!Function) return TRUE;
+  struct {
+    FVector NPCLocation;
+    FVector HeroLocation;
+    UBOOL ReturnValue;
+  } Parms{_NPCLocation, _HeroLocation, TRUE};
+  ProcessEvent(Function, &Parms);
+  return Parms.ReturnValue;
+}

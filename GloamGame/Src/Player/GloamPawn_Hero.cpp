@@ -25,6 +25,10 @@
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CController.h"
+#include "GloamPawn_NPC.h"
+#include "GloamTakedownComponent.h"
+#include "GloamVerozada.h"
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
 #include "GloamUIContextualActionsComponent.h"
@@ -124,6 +128,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  PROPERTY(mTakedownComponent);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
@@ -165,6 +170,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
+  mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
@@ -356,6 +362,22 @@ void AGloamPawn_Hero::StartDeathSequence() {
   const UBOOL bFirst = (mHeroFlags & HEROFLAG_DeathStarted) == 0;
   mHeroFlags |= HEROFLAG_DeathStarted;
   if (bFirst) debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
+  // -- The death verozada: set up with the 3C's death kind, started when it accepts.
+  StartDeathVerozada(this, m3CComponentManager && m3CComponentManager->Controller
+                               ? m3CComponentManager->Controller->DeathKind
+                               : 0);
+}
+
+UBOOL AGloamPawn_Hero::OnCaughtByNPC(AGloamPawn_NPC* _NPC) {
+  if (!_NPC || !_NPC->AcceptsCatch(_NPC->Location, Location)) return FALSE;
+  if (UGloamDeathVerozadaComponent* Death = GetGameDeathVerozada()) Death->SetKiller(_NPC);
+  if (m3CComponentManager && m3CComponentManager->Controller) m3CComponentManager->Controller->DeathKind = 5;
+  StartDeathSequence();
+  if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {
+    const FString Name = _NPC->GetFName() == NAME_None ? FString(TEXT("<uninitialized>")) : _NPC->GetName();
+    mBroadcastPublisher->PublishString(BROADCAST_HeroCaughtByNPC, Name);
+  }
+  return TRUE;
 }
 
 void AGloamPawn_Hero::DieAtOnce() {
