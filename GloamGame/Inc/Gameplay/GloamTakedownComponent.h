@@ -102,8 +102,8 @@ public:
   virtual void UpdateTakedownAvailableType(AGloamPawn* _Candidate) const;
   // Where a takedown from above lands on the candidate; its location by default.
   virtual FVector GetTakedownPoint(AGloamPawn* _Candidate) const;
-  // Whether the candidate shows on the local player's screen; the UI's point test is not here,
-  // so every candidate counts as shown.
+  // Whether any of five points up the candidate's middle (its bottom to its top in quarters) lies
+  // inside the local player's view; without a camera every candidate counts as shown.
   virtual UBOOL IsTargetOnScreen(AGloamPawn* _Candidate) const;
   // Whether the owner is climbing (its vertical-navigation state); no by default.
   virtual UBOOL IsOwnerInVerticalNavigation() const { return FALSE; }

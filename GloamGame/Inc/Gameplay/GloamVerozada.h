@@ -162,6 +162,8 @@ public:
 
   // Whether the hero may drag bodies (the hero's script answers "CanDragBodies"; none: no).
   virtual UBOOL CanHeroDragBodies(APawn* _Hero) const;
+  // Whether the hero asks for a drag: its drag mode 2 always, 1 while "TakedownToDrag" is held.
+  virtual UBOOL IsHeroDragRequested(APawn* _Hero) const;
 };
 
 // Tells the focus-combat move when its sequence starts and ends.

@@ -8,6 +8,8 @@
 #include "FMemStack.h"
 #include "GameStateMachineBase.h"
 #include "GloamActionMapManager.h"
+#include "GloamCamera.h"
+#include "GloamHelpers.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -88,7 +90,22 @@ UBOOL UGloamTakedownComponent::IsTakedownConfigValid(AGloamPawn* _Candidate, BYT
 
 FVector UGloamTakedownComponent::GetTakedownPoint(AGloamPawn* _Candidate) const { return _Candidate->Location; }
 
-UBOOL UGloamTakedownComponent::IsTargetOnScreen(AGloamPawn* /*_Candidate*/) const { return TRUE; }
+UBOOL UGloamTakedownComponent::IsTargetOnScreen(AGloamPawn* _Candidate) const {
+  if (!_Candidate) return FALSE;
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
+  // Without a view nothing can be told off screen.
+  if (!Camera) return TRUE;
+  const FMatrix ViewProjection = Camera->GetViewProjectionMatrix();
+  const FLOAT HalfHeight = _Candidate->CylinderComponent ? _Candidate->CylinderComponent->CollisionHeight : 0.f;
+  for (INT Step = 0; Step <= 4; ++Step) {
+    const FVector Point(_Candidate->Location.X, _Candidate->Location.Y,
+                        _Candidate->Location.Z - HalfHeight + HalfHeight * 0.5f * Step);
+    const FVector4 Clip = ViewProjection.TransformFVector4(FVector4(Point, 1.f));
+    if (Clip.W > 0.f && Abs(Clip.X) <= Clip.W && Abs(Clip.Y) <= Clip.W) return TRUE;
+  }
+  return FALSE;
+}
 
 UBOOL UGloamTakedownComponent::IsLineClearBut(const FVector& _Start, const FVector& _End, const AActor* _Allowed) const {
   FMemMark Mark(GetThreadMemStack());

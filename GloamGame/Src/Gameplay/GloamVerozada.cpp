@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "CollisionQuery.h"
+#include "GloamActionMapManager.h"
 #include "GloamAudioDevice.h"
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"
@@ -335,10 +336,20 @@ FName UGloamTakedownVerozadaComponent::GetVerozadaType() const {
   const DWORD Both = TAKEDOWNVZ_DragRequested | TAKEDOWNVZ_DragAllowed;
   if ((mFlags & Both) == Both) return VerozadaTypeDragNpc();
   APawn* Hero = GetHero();
-  if (Hero && mTakedownKind == TAKEDOWNKIND_Special && (mFlags & TAKEDOWNVZ_DragRequested) && CanHeroDragBodies(Hero)) {
+  if (Hero && mTakedownKind == TAKEDOWNKIND_Special && CanHeroDragBodies(Hero) && IsHeroDragRequested(Hero)) {
     return VerozadaTypeDragNpc();
   }
   return VerozadaTypeDefault();
+}
+
+UBOOL UGloamTakedownVerozadaComponent::IsHeroDragRequested(APawn* _Hero) const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Hero);
+  if (!Hero) return FALSE;
+  if (Hero->mDragMode == 2) return TRUE;
+  if (Hero->mDragMode != 1) return FALSE;
+  AGloamPlayerController* Player = Hero->FindGloamPlayerController();
+  return Player && Player->mActionMapManager &&
+         Player->mActionMapManager->IsActionRequested(FName(TEXT("TakedownToDrag")));
 }
 
 UBOOL UGloamTakedownVerozadaComponent::CanHeroDragBodies(APawn* _Hero) const {
