@@ -60,6 +60,7 @@
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
 #include "GloamTakedownComponent.h"
+#include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamManager.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
@@ -215,7 +216,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
+    P.Class<UGloamInterpAction_RequestRagdoll>();
+    P.Class<UGloamPawn_NPCRagdollRequestListener>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();

@@ -30,7 +30,9 @@ public:
 
   // A chase (re)starts: the time restarts at 0 and the bus hears of it again.
   void StartChase(const FVector& _Location);
-  virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
+  virtual UBOOL IsChaseActive() const { return mbChaseModeActive; }
+  // The name the movement code, the pawns and the frustum checkers know it by.
+  UBOOL IsChaseModeActive() const { return IsChaseActive(); }
   // Before a checkpoint loads: no chase survives it.
   void PreLoadCheckpoint() override;
 

@@ -2,6 +2,15 @@
 #pragma once
 
 #include "GloamPawn.h"
+#include "UnScript.h"
+
+// Hears when something asks the NPC to fall into ragdoll (its AI takes it from there).
+class UGloamPawn_NPCRagdollRequestListener : public UObject {
+  DECLARE_CLASS(UGloamPawn_NPCRagdollRequestListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnRagdollRequest, ())
+};
 
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
@@ -23,6 +32,10 @@ public:
   // Whether the NPC may catch the hero from where both stand (the hero's death follows); the NPC's
   // script answers "AcceptsCatch", and without one it may.
   virtual UBOOL AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation);
+
+  TArray<UGloamPawn_NPCRagdollRequestListener*> mRagdollRequestListeners;
+  // Every listener's OnRagdollRequest, in order.
+  void NotifyRagdollRequest();
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;

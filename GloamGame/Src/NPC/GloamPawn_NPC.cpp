@@ -7,6 +7,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mTakedownState, CPF_Transient);
+  PROPERTY(mRagdollRequestListeners, CPF_Transient);
 }
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
@@ -21,4 +22,13 @@ UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _
   } Parms{_NPCLocation, _HeroLocation, TRUE};
   ProcessEvent(Function, &Parms);
   return Parms.ReturnValue;
+}
+
+IMPLEMENT_CLASS(UGloamPawn_NPCRagdollRequestListener) { DELEGATE(OnRagdollRequest); }
+
+void AGloamPawn_NPC::NotifyRagdollRequest() {
+  const TArray<UGloamPawn_NPCRagdollRequestListener*> Listeners = mRagdollRequestListeners;
+  for (UGloamPawn_NPCRagdollRequestListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRagdollRequest();
+  }
 }
