@@ -138,4 +138,24 @@ TEST_F(TakedownEvaluationTest, ATargetOutOfTheViewIsRefused) {
   }
 }
 
+TEST_F(TakedownEvaluationTest, APlacementIsBlockedInsideGeometryOrBehindIt) {
+  // A wall at x 195..205 between the hero (at the origin) and the far side.
+  Level->AddBox(FBox(FVector(195, -300, 0), FVector(205, 300, 300)));
+  Level->Build();
+  struct FCase {
+    const char* Name;
+    FVector Point;
+    UBOOL bExpected;
+  };
+  const FCase Cases[] = {
+      {"free, on this side", FVector(100, 0, 100), FALSE},
+      {"inside the wall", FVector(200, 0, 100), TRUE},
+      {"free, but behind the wall", FVector(300, 0, 100), TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Takedown->IsPlacementBlocked(Case.Point, Hero, 20.f), Case.bExpected);
+  }
+}
+
 }  // namespace

@@ -178,7 +178,11 @@ UGloamVerozadaManager* GetGameVerozadaManager() {
 
 UGloamDeathVerozadaComponent* GetGameDeathVerozada() {
   UGloamVerozadaManager* Manager = GetGameVerozadaManager();
-  return Manager ? Cast<UGloamDeathVerozadaComponent>(Manager->GetKind(VEROZADAKIND_Death)) : nullptr;
+  UGloamVerozadaComponent* Kind = Manager ? Manager->GetKind(VEROZADAKIND_Death) : nullptr;
+  UGloamDeathVerozadaComponent* Death = Cast<UGloamDeathVerozadaComponent>(Kind);
+  // The slot is the script side's to fill: a wrong kind there costs the death sequence, not the game.
+  if (Kind && !Death) warnf(TEXT("The death verozada slot holds %s, not a death verozada"), *Kind->GetName());
+  return Death;
 }
 
 UBOOL StartDeathVerozada(AGloamPawn* _Victim, INT _DeathKind) {
