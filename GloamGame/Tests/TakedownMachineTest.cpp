@@ -61,7 +61,7 @@ protected:
     Takedown->mRegularMinHeight = -20.f;
     Takedown->mRegularMaxHeight = 20.f;
     Takedown->mTimedHoldTime = 0.5f;
-    Takedown->InitializeTakedown();
+    // Started when the hero's play began.
     ASSERT_NE(Takedown->mStateMachine, nullptr);
     Sequence = ConstructObject<USequence>(Level->GetLevel());
     Level->GetLevel()->GameSequences.AddItem(Sequence);
