@@ -181,4 +181,33 @@ TEST_F(TakedownMachineTest, ThePromptShowsOverTheTargetsHeadAndGoes) {
   EXPECT_FALSE(Actions->IsActionShown(CONTEXTUALACTION_Takedown));
 }
 
+TEST_F(TakedownMachineTest, ASimpleTakedownWaitsForThePassive3CAndEndsWithTheMeleeAttack) {
+  Tick();
+  // As the search leaves it for a targeted NPC that asks for a simple takedown.
+  Takedown->mContext->Target = NPC;
+  Takedown->mContext->Kind = TAKEDOWN_Simple;
+  Takedown->mContext->bRequest = 1;
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  Tick(2);
+  ASSERT_TRUE(IsIn<FGloamTakedownMeleeState>());
+  EXPECT_EQ(Manager->mMode, FName(GLOAM3CMODE_Passive));
+  EXPECT_FALSE(IsIn<FGloamTakedownMeleeAttackState>());
+  EXPECT_EQ(Event->TriggerCount, 0);
+
+  // The 3C goes passive: the attack starts and its animation variables are set.
+  Manager->StateMachine->PopStates(1, TRUE);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
+  Manager->StateMachine->Tick(Frame);
+  Tick();
+  ASSERT_TRUE(IsIn<FGloamTakedownMeleeAttackState>());
+  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Melee_bActive"))), 1);
+  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("MeleeAttack_bActive"))), 1);
+
+  // The animation side ends the attack: back to searching, the 3C mode as it was.
+  Hero->SetNamedParameter(FName(TEXT("MeleeAttack_bActive")), 0);
+  Tick();
+  EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
+  EXPECT_EQ(Manager->mMode, FName(GLOAM3CMODE_Default));
+}
+
 }  // namespace

@@ -106,7 +106,6 @@ public:
   void SetKiller(AGloamPawn* _Killer) { mKiller = _Killer; }
 
   void PreLoadCheckpoint() override;
-  void StartVerozada() override;
   void EndVerozada() override;
   AActor* GetPartner() const override;
 };

@@ -272,10 +272,6 @@ UBOOL UGloamDeathVerozadaComponent::SetUpForDeathKind(AGloamPawn* _Victim, INT _
   return SetUp(_Victim, _DeathKind >= 0 && _DeathKind < DeathKindCount ? mDeathKindEventNames[_DeathKind] : NAME_None);
 }
 
-void UGloamDeathVerozadaComponent::StartVerozada() {
-  // The camera shake kinds are not known here: the victim's running shakes are left to the camera.
-  Super::StartVerozada();
-}
 
 void UGloamDeathVerozadaComponent::PreLoadCheckpoint() {
   mVictim = nullptr;
