@@ -210,6 +210,7 @@ void RegisterEngineNatives() {
     // Kismet: level scripting.
     P.Enum<EInterpTrackMoveFrame>();
     P.Struct<FInterpMoveKey>();
+    P.Class<UInterpAction>();
     P.Class<UInterpData>();
     P.Class<UInterpGroup>();
     P.Class<UInterpGroupInst>();

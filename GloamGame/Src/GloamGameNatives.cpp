@@ -67,6 +67,9 @@
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
 #include "GloamTakedownComponent.h"
+#include "GloamInterpAction_RequestRagdoll.h"
+#include "GloamManager.h"
+#include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -222,9 +225,14 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
+    P.Class<UGloamManager>();
     P.Class<UGloamChaseManager>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
+    P.Struct<FFocusCombatPartner>();
+    P.Class<UGloamFocusCombatVerozadaComponentListener>();
+    P.Class<UGloamFocusCombatVerozadaComponent>();
+    P.Class<UGloamPickpocketAnimListener>();
     P.Class<UGloamVerozadaListener>();
     P.Class<UGloamVerozadaComponent>();
     P.Class<UGloamDeathVerozadaComponent>();
@@ -236,7 +244,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
+    P.Class<UGloamInterpAction_RequestRagdoll>();
+    P.Class<UGloamPawn_NPCRagdollRequestListener>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
@@ -355,7 +366,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
+    P.Struct<FGloamShownContextualAction>();
     P.Class<UGloamUIContextualActionsComponent>();
+    P.Class<UGloamUIHUDTakedown>();
     P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultyManager>();
     // NPC.

@@ -109,7 +109,7 @@ class ATestCatchingNPC : public AGloamPawn_NPC {
 
 public:
   UBOOL bAccepts = TRUE;
-  UBOOL AcceptsCatchAt(const FVector&, const FVector&) const override { return bAccepts; }
+  UBOOL AcceptsCatch(const FVector&, const FVector&) override { return bAccepts; }
 };
 IMPLEMENT_CLASS(ATestCatchingNPC) {}
 
@@ -470,8 +470,9 @@ TEST_F(HeroMessagesHitsTest, TheHeroHearsTheBusWhileItLivesAndAHitOnACritterCome
 // == Hits ============================================================================================
 
 TEST_F(HeroMessagesHitsTest, InstantKillsVerozadasAndIgnoredHitsComeFirst) {
-  UGloamVerozadaManager* Verozadas = ConstructObject<UGloamVerozadaManager>(Game);
-  Verozadas->mCurrent = Verozadas->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass());
+  UGloamVerozadaManager* Verozadas = Game->VerozadaManager;
+  ASSERT_TRUE(Verozadas);
+  Verozadas->mCurrent = Verozadas->GetKind(VEROZADAKIND_Death);
 
   FGloamHitRecord Fall = DamageHit(30.f, 1u << 4);
   Fall.mHitName = FName(TEXT("OutOfWorld"));
@@ -737,9 +738,8 @@ TEST_F(HeroMessagesHitsTest, BarksPlayThroughTheVoiceOneAtATimeAndOwnBarksOnlyPa
 }
 
 TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTellsTheBus) {
-  UGloamVerozadaManager* Verozadas = ConstructObject<UGloamVerozadaManager>(Game);
-  auto* Death = Cast<UGloamDeathVerozadaComponent>(
-      Verozadas->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass()));
+  ASSERT_TRUE(Game->VerozadaManager);
+  auto* Death = Cast<UGloamDeathVerozadaComponent>(Game->VerozadaManager->GetKind(VEROZADAKIND_Death));
   ASSERT_TRUE(Death);
   auto* Guard = Cast<ATestCatchingNPC>(SpawnNPC(ATestCatchingNPC::StaticClass()));
   ASSERT_TRUE(Guard);
@@ -761,7 +761,7 @@ TEST_F(HeroMessagesHitsTest, BeingCaughtStartsTheDeathWithTheNPCAsKillerAndTells
 
   Guard->bAccepts = TRUE;
   EXPECT_TRUE(Hero->OnCaughtByNPC(Guard));
-  EXPECT_TRUE(Hero->mHeroFlags & HEROFLAG_DeathStarted);
+  EXPECT_LE(Hero->Health, 0) << "the level plays no death event, so the death verozada ends at once";
   EXPECT_EQ(Death->mKiller, Guard);
   EXPECT_EQ(Hero->m3CComponentManager->Controller->DeathKind, 5);
   ASSERT_EQ(Heard.size(), 1u);

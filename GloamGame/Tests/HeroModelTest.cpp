@@ -12,6 +12,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamMusicMgr.h"
+#include "GloamVerozada.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -328,6 +329,10 @@ TEST_F(HeroModelTest, TheDeathMusicPlaysOnTheFirstDeathSequenceOnly) {
   UGloamAudioManager* Before = Game->AudioManager;
   Game->AudioManager = Audio;
 
+  // Without the game's death verozada the sequence stays started (a level without a death event
+  // would end it at once through DieAtOnce).
+  UGloamVerozadaManager* Verozadas = Game->VerozadaManager;
+  Game->VerozadaManager = nullptr;
   Hero->StartDeathSequence();
   EXPECT_EQ(Audio->mMusicManager->mLastMusicEvent, HEROMUSIC_Death);
   EXPECT_TRUE(Hero->mHeroFlags & HEROFLAG_DeathStarted);
@@ -338,6 +343,7 @@ TEST_F(HeroModelTest, TheDeathMusicPlaysOnTheFirstDeathSequenceOnly) {
   EXPECT_FALSE(Audio->mMusicManager->PlayMusicEvent(3));
   EXPECT_FALSE(Audio->mMusicManager->PlayMusicEvent(-1));
   Game->AudioManager = Before;
+  Game->VerozadaManager = Verozadas;
   Game->Destroy();
 }
 

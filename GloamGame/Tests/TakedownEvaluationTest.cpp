@@ -1,5 +1,6 @@
 // Which NPC the hero can take down, and how: the range with its slack, the height window, the
 // facing, and what the NPC allows.
+#include "GloamCamera.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
@@ -103,6 +104,58 @@ TEST_F(TakedownEvaluationTest, AWallBetweenRefusesTheRegularTakedown) {
   Level->Build();
   BYTE Kind = 77;
   EXPECT_FALSE(Takedown->EvaluateTakedown(Kind, NPC));
+}
+
+TEST_F(TakedownEvaluationTest, ATargetOutOfTheViewIsRefused) {
+  AGloamPlayerController* Player = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_NE(Player, nullptr);
+  Player->CameraClass = AGloamCamera::StaticClass();
+  Player->SpawnPlayerCamera();
+  AGloamCamera* Camera = Cast<AGloamCamera>(Player->PlayerCamera);
+  ASSERT_NE(Camera, nullptr);
+  ASSERT_TRUE(NPC->TeleportTo(FVector(80, 0, 100), FRotator(0, 0, 0), TRUE));
+  struct FCase {
+    const char* Name;
+    FVector From;
+    INT Yaw;
+    UBOOL bExpected;
+  };
+  // The NPC stands 80 units in front of the hero, 160 high.
+  const FCase Cases[] = {
+      {"looked at", FVector(0, 0, 150), 0, TRUE},
+      {"behind the view", FVector(0, 0, 150), 32768, FALSE},
+      {"straight above it", FVector(80, 0, 900), 0, FALSE},
+      {"far above, looking level", FVector(-200, 0, 900), 0, FALSE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Camera->CameraCache.POV.Location = Case.From;
+    Camera->CameraCache.POV.Rotation = FRotator(0, Case.Yaw, 0);
+    Camera->CameraCache.POV.FOV = 90.f;
+    EXPECT_EQ(Takedown->IsTargetOnScreen(NPC), Case.bExpected);
+    BYTE Kind = 77;
+    EXPECT_EQ(Takedown->EvaluateTakedown(Kind, NPC), Case.bExpected);
+  }
+}
+
+TEST_F(TakedownEvaluationTest, APlacementIsBlockedInsideGeometryOrBehindIt) {
+  // A wall at x 195..205 between the hero (at the origin) and the far side.
+  Level->AddBox(FBox(FVector(195, -300, 0), FVector(205, 300, 300)));
+  Level->Build();
+  struct FCase {
+    const char* Name;
+    FVector Point;
+    UBOOL bExpected;
+  };
+  const FCase Cases[] = {
+      {"free, on this side", FVector(100, 0, 100), FALSE},
+      {"inside the wall", FVector(200, 0, 100), TRUE},
+      {"free, but behind the wall", FVector(300, 0, 100), TRUE},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Takedown->IsPlacementBlocked(Case.Point, Hero, 20.f), Case.bExpected);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class UGloamShortcutManager;
 class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
 class UGloamUIComponentManager;
+class UGloamVerozadaManager;
 class UGloamActionMapManager;
 class UStaticMesh;
 struct FActorRecordSnapshot;
@@ -104,6 +105,8 @@ public:
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
+  // The verozadas, with the death kind in its slot 1.
+  UGloamVerozadaManager* VerozadaManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;
   UGloamInventorySystem* FocusUpgradeInventory = nullptr;
   // The gear upgrades and the plain items.
@@ -191,6 +194,10 @@ public:
   // Managers in list order.
   void CheckpointWrite(FArchive& Ar) override;
   void CheckpointRead(FArchive& Ar) override;
+  // The checkpoint code's events: each tells every manager of Managers that is a UGloamManager.
+  SCRIPT_NATIVE(void, PreSaveCheckpoint, ())
+  SCRIPT_NATIVE(void, PreLoadCheckpoint, ())
+  SCRIPT_NATIVE(void, PostLoadCheckpoint, ())
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (TArray<BYTE> & Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (TArray<BYTE> & Record))
   // Stores the snapshot (which may be null) in the slot at the time; a snapshot drops every one

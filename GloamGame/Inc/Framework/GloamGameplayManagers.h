@@ -3,22 +3,49 @@
 #pragma once
 
 #include "GloamChaseManager.h"
+#include "GloamManager.h"
 #include "UnActor.h"
 #include "UnObject.h"
+#include "UnSequence.h"
+#include "UnTick.h"
 
 class APawn;
 
 // A place of the map the debug tools jump the hero to, listed by its Tag.
 class AGloamShortcut : public AActor {
   DECLARE_CLASS(AGloamShortcut, AActor, 0, GloamGame)
-};
-
-class UGloamShortcutManager : public UObject {
-  DECLARE_CLASS(UGloamShortcutManager, UObject, 0, GloamGame)
 
 public:
+  // Its shortcut events fire, the shortcut being both originator and instigator.
+  void TriggerShortcutEvents();
+};
+
+// Fires when the hero arrives at its shortcut.
+class UGloamSeqEvt_Shortcut : public USequenceEvent {
+  DECLARE_CLASS(UGloamSeqEvt_Shortcut, USequenceEvent, 0, GloamGame)
+
+public:
+  // The engine's registration, then the script's event of it.
+  void RegisterEvent() override;
+};
+
+class UGloamShortcutManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamShortcutManager, UGloamManager, 0, GloamGame)
+
+public:
+  // A teleport is under way (bit 0 of the flag word): only then is the manager ticked.
+  BITFIELD mbTeleportInProgress : 1 = 0;
+  // The pawn being moved.
+  APawn* mPawn = nullptr;
   // The shortcut the hero was last sent to; null after a teleport to a bare location.
   AActor* mCurrentShortcut = nullptr;
+
+  // Neither a checkpoint load nor a map change keeps a teleport under way.
+  void PreLoadCheckpoint() override { ResetTeleport(); }
+  void PreCommitMapChange() override { ResetTeleport(); }
+  void ResetTeleport();
+  void Tick(FLOAT /*_DeltaSeconds*/) override {}
+  UBOOL IsTickable() const override { return mbTeleportInProgress && !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed); }
 
   // Makes the actor the current shortcut and teleports the hero to its location and rotation.
   void TeleportToShortcut(AActor* _Shortcut, APawn* _Hero);

@@ -2,6 +2,7 @@
 // checkers and the pawns ask whether one runs, and a checkpoint load ends it.
 #pragma once
 
+#include "GloamManager.h"
 #include "UnMath.h"
 #include "UnObject.h"
 #include "UnTick.h"
@@ -13,8 +14,8 @@ class UBroadcastPublisher;
 // What the bus hears when a chase starts (an integer, 1).
 inline constexpr INT BROADCAST_ChaseStarted = 0x02010001;
 
-class UGloamChaseManager : public UObject, public FTickableObject {
-  DECLARE_CLASS(UGloamChaseManager, UObject, 0, GloamGame)
+class UGloamChaseManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamChaseManager, UGloamManager, 0, GloamGame)
 
 public:
   // A chase runs (bit 0 of the flag word).
@@ -29,9 +30,11 @@ public:
 
   // A chase (re)starts: the time restarts at 0 and the bus hears of it again.
   void StartChase(const FVector& _Location);
-  virtual UBOOL IsChaseModeActive() const { return mbChaseModeActive; }
+  virtual UBOOL IsChaseActive() const { return mbChaseModeActive; }
+  // The name the movement code, the pawns and the frustum checkers know it by.
+  UBOOL IsChaseModeActive() const { return IsChaseActive(); }
   // Before a checkpoint loads: no chase survives it.
-  void PreLoadCheckpoint();
+  void PreLoadCheckpoint() override;
 
   void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override;

@@ -4,6 +4,8 @@
 // start and put them back at the end when the sequence left them stuck.
 #pragma once
 
+#include "Gloam3CEvent.h"
+#include "GloamManager.h"
 #include "UnMath.h"
 #include "UnObject.h"
 #include "UnScript.h"
@@ -15,6 +17,7 @@ class APlayerController;
 class AGloamPawn;
 class AGloamPawn_Hero;
 class AGloamPawn_NPC;
+class UAnimNotify_AnimationEvent;
 class UCanvas;
 class UGloamVerozadaManager;
 
@@ -96,10 +99,10 @@ public:
   FName mDefaultEventName;
   FName mDeathKindEventNames[DeathKindCount];
 
-  // Only while no verozada runs; None takes the default name.
-  void SetUp(AGloamPawn* _Victim, FName _EventName);
+  // Only while no verozada runs (FALSE otherwise, nothing kept); None takes the default name.
+  UBOOL SetUp(AGloamPawn* _Victim, FName _EventName);
   // The name from the table by death kind (out of range: the default).
-  void SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind);
+  UBOOL SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind);
   void SetKiller(AGloamPawn* _Killer) { mKiller = _Killer; }
 
   void PreLoadCheckpoint() override;
@@ -158,6 +161,58 @@ public:
 
   // Whether the hero may drag bodies (the hero's script answers "CanDragBodies"; none: no).
   virtual UBOOL CanHeroDragBodies(APawn* _Hero) const;
+  // Whether the hero asks for a drag: its drag mode 2 always, 1 while "TakedownToDrag" is held.
+  virtual UBOOL IsHeroDragRequested(APawn* _Hero) const;
+};
+
+// Tells the focus-combat move when its sequence starts and ends.
+class UGloamFocusCombatVerozadaComponentListener : public UObject {
+  DECLARE_CLASS(UGloamFocusCombatVerozadaComponentListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnFocusCombatVerozadaSequenceStart, ())
+  SCRIPT_DELEGATE(void, OnFocusCombatVerozadaSequenceEnd, ())
+};
+
+// What the focus-combat move hands over about its partner.
+struct FFocusCombatPartner {
+  AGloamPawn* Pawn = nullptr;
+  BYTE FocusPointType = 0;
+  FName EventName;
+  FLOAT Timing = 0.f;
+};
+DECLARE_STRUCT(FFocusCombatPartner)
+
+// The sound switch group and the time-dilation parameter the focus-combat partner hears.
+inline constexpr DWORD FOCUSCOMBAT_SoundSwitchGroup = 994766226u;
+inline constexpr DWORD FOCUSCOMBAT_TimeDilationParameter = 3757155348u;
+inline constexpr DWORD PICKPOCKET_TimeDilationParameter = 1496658927u;
+
+class UGloamFocusCombatVerozadaComponent : public UGloamVerozadaComponent {
+  DECLARE_CLASS(UGloamFocusCombatVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
+
+public:
+  FFocusCombatPartner mPartnerRecord;
+  BITFIELD mbHasPartnerRecord : 1 = 0;
+  AGloamPawn* mPartner = nullptr;
+  APawn* mHero = nullptr;
+  BYTE mVariant = 0;
+  TArray<UGloamFocusCombatVerozadaComponentListener*> mListeners;
+
+  // From the focus-combat move: keeps the partner, readies the hero and starts.
+  void SetPartnerAndStart(const FFocusCombatPartner& _Partner);
+
+  void TickVerozada(FLOAT _Delta, UBOOL _bFlag) override;
+  void StartVerozada() override;
+  void EndVerozada() override;
+  void SetVariant(BYTE _Variant) override { mVariant = _Variant; }
+  BYTE GetVariant() const override { return mVariant; }
+  FLOAT GetPartnerValue() const override { return mbHasPartnerRecord ? mPartnerRecord.Timing : 0.f; }
+  void SetParameters(const FVerozadaParameters& _Parameters) override;
+  AActor* GetPartner() const override;
+
+  // Whether the partner plays its part with the timing (its script answers "PlayFocusCombatPart").
+  virtual UBOOL TellPartnerToPlay(AGloamPawn* _Partner, FLOAT _Timing) const;
 };
 
 struct FPickpocketStep {
@@ -167,6 +222,17 @@ struct FPickpocketStep {
 };
 DECLARE_STRUCT(FPickpocketStep)
 
+class UGloamPickpocketVerozadaComponent;
+
+// Hands the hero's animation events to the pickpocketing while one of its steps plays.
+class UGloamPickpocketAnimListener : public UObject {
+  DECLARE_CLASS(UGloamPickpocketAnimListener, UObject, 0, GloamGame)
+
+public:
+  UGloamPickpocketVerozadaComponent* mComponent = nullptr;
+  SCRIPT_NATIVE(void, OnAnimationEvent, (FName _EventName, UAnimNotify_AnimationEvent* _Notify))
+};
+
 class UGloamPickpocketVerozadaComponent : public UGloamVerozadaComponent {
   DECLARE_CLASS(UGloamPickpocketVerozadaComponent, UGloamVerozadaComponent, 0, GloamGame)
 
@@ -175,10 +241,17 @@ public:
   AGloamPawn* mVictim = nullptr;
   TArray<FPickpocketStep> mSteps;
   INT mCurrentStep = -1;
+  // The steps whose loot the hero has grabbed so far.
+  TArray<INT> mGrabbedSteps;
+  UGloamPickpocketAnimListener* mAnimListener = nullptr;
   TArray<UGloamVerozadaListener*> mListeners;
 
   // Plays the steps one after the other as one pickpocketing.
   void StartSteps(const TArray<FPickpocketStep>& _Steps);
+  // The hero's animation events while a step plays, through mAnimListener; "PickpocketGrabLoot"
+  // marks the current step's loot as grabbed.
+  SCRIPT_NATIVE(void, OnAnimationEvent, (FName _EventName, UAnimNotify_AnimationEvent* _Notify))
+  void TickVerozada(FLOAT _Delta, UBOOL _bFlag) override;
 
   void StartVerozada() override;
   void EndVerozada() override;
@@ -198,8 +271,8 @@ struct FVerozadaSavedPlacement {
   UBOOL bPartner = FALSE;
 };
 
-class UGloamVerozadaManager : public UObject, public FTickableObject {
-  DECLARE_CLASS(UGloamVerozadaManager, UObject, 0, GloamGame)
+class UGloamVerozadaManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamVerozadaManager, UGloamManager, 0, GloamGame)
 
 public:
   UGloamVerozadaComponent* mCurrent = nullptr;
@@ -230,8 +303,8 @@ public:
   void RequestDrag();
   AActor* GetReferenceActor(UBOOL _bFlag) const;
   void PrintDebug(UCanvas* _Canvas, FLOAT _X, FLOAT _Y) const;
-  void PreLoadCheckpoint();
-  void PostLoadCheckpoint();
+  void PreLoadCheckpoint() override;
+  void PostLoadCheckpoint() override;
 
   void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override;
@@ -241,6 +314,28 @@ public:
   static void NotifyStarted(const TArray<UGloamVerozadaListener*>& _Listeners, UGloamVerozadaComponent* _Component);
   static void NotifyEnded(const TArray<UGloamVerozadaListener*>& _Listeners, UGloamVerozadaComponent* _Component);
 };
+
+// What the hero's 3C hears when a special takedown (kind 3) ends: the value 1 and the NPC.
+class FGloam3CEvent_TakedownEnded : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CEvent_TakedownEnded, Gloam3CEvent)
+  INT mValue = 1;
+  AGloamPawn* mNPC = nullptr;
+};
+
+// The running game's verozada manager, and its death kind; null without them.
+UGloamVerozadaManager* GetGameVerozadaManager();
+UGloamDeathVerozadaComponent* GetGameDeathVerozada();
+// The hero's death path: the game's death verozada is set up for the victim with the death kind's
+// event and, when it accepts, started. FALSE when there is none or it refused.
+UBOOL StartDeathVerozada(AGloamPawn* _Victim, INT _DeathKind);
+// Whether the running game plays a verozada now.
+UBOOL IsGameVerozadaActive();
+
+// The hero's side of a sequence: its custom action stops and its mesh's physics goes "FullAnim";
+// the pop undoes the push.
+void PrepareHeroForSequence(APawn* _Hero);
+void PopFullAnim(APawn* _Hero);
 
 // The names verozada types answer.
 FName VerozadaTypeDefault();

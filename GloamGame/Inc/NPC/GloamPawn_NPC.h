@@ -2,6 +2,15 @@
 #pragma once
 
 #include "GloamPawn.h"
+#include "UnScript.h"
+
+// Hears when something asks the NPC to fall into ragdoll (its AI takes it from there).
+class UGloamPawn_NPCRagdollRequestListener : public UObject {
+  DECLARE_CLASS(UGloamPawn_NPCRagdollRequestListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnRagdollRequest, ())
+};
 
 // A two-threshold alert trigger of an NPC's perception: it fires once its value climbs over the
 // upper threshold and re-arms once it falls under the lower one.
@@ -34,6 +43,17 @@ public:
   // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
   INT mSenseHeroBoneNumber = 0;
   virtual INT GetSenseHeroBoneNumber() const { return mSenseHeroBoneNumber; }
+  // The takedown the NPC is taken down by (the takedown verozada writes its kind; 0: none).
+  BYTE mTakedownState = 0;
+  virtual BYTE GetTakedownState() const { return mTakedownState; }
+
+  // Whether the NPC may catch the hero from where both stand (the hero's death follows); the NPC's
+  // script answers "AcceptsCatch", and without one it may.
+  virtual UBOOL AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation);
+
+  TArray<UGloamPawn_NPCRagdollRequestListener*> mRagdollRequestListeners;
+  // Every listener's OnRagdollRequest, in order.
+  void NotifyRagdollRequest();
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
@@ -51,8 +71,6 @@ public:
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
   virtual UBOOL IsDead() const { return Health <= 0; }
-  // Whether the NPC, standing at _NPCLocation, may catch a hero at _HeroLocation.
-  virtual UBOOL AcceptsCatchAt(const FVector& /*_NPCLocation*/, const FVector& /*_HeroLocation*/) const { return TRUE; }
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();

@@ -27,6 +27,8 @@ class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
+class UGloamTakedownComponent;
+class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
@@ -387,6 +389,9 @@ public:
   UBOOL OpenDeathMenu();
   // Plays the music event on the game's music manager; FALSE without one.
   static UBOOL PlayHeroMusicEvent(INT _Event);
+
+  // -- Takedowns ------------------------------------------------------------------------------------
+  UGloamTakedownComponent* mTakedownComponent = nullptr;
 
   // == Posture and collision =======================================================================
   // FALSE, changing nothing, while a custom action runs.

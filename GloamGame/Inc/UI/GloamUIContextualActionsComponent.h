@@ -4,6 +4,17 @@
 #include "GloamUIComponentManager.h"
 #include "UnMap.h"
 
+class AActor;
+class USkeletalMeshComponent;
+
+// A contextual action on screen, anchored on a bone of a mesh (none: on the HUD's own place).
+struct FGloamShownContextualAction {
+  INT Action = 0;
+  USkeletalMeshComponent* AnchorMesh = nullptr;
+  FName AnchorBone;
+};
+DECLARE_STRUCT(FGloamShownContextualAction)
+
 inline constexpr INT GLOAMUI_ContextualActions = 12;
 // The action state the hero clears when it starts.
 inline constexpr INT CONTEXTUALACTION_HeroStart = 0x0A01;
@@ -13,9 +24,16 @@ class UGloamUIContextualActionsComponent : public UGloamUIComponent {
 
 public:
   TMap<INT, INT> mActionStates;
+  // The actions shown now, in the order they were added; each at most once.
+  TArray<FGloamShownContextualAction> mShownActions;
 
   UGloamUIContextualActionsComponent() { mKind = GLOAMUI_ContextualActions; }
   virtual void SetActionState(INT _Action, INT _State) { mActionStates.Set(_Action, _State); }
   // -1 for an action never set.
   INT GetActionState(INT _Action) const;
+  // Shows the action (again: its anchor is replaced).
+  virtual void AddAction(INT _Action, USkeletalMeshComponent* _AnchorMesh, FName _AnchorBone);
+  // _bAtOnce: without the action's outro.
+  virtual void RemoveAction(INT _Action, UBOOL _bAtOnce);
+  UBOOL IsActionShown(INT _Action) const;
 };

@@ -17,6 +17,8 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamElements.h"
 #include "GloamGameplayManagers.h"
+#include "GloamManager.h"
+#include "GloamVerozada.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamGameFlow.h"
@@ -61,6 +63,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectPoolsManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
+  PROPERTY(VerozadaManager);
   PROPERTY(ItemDatabase);
   PROPERTY(FocusUpgradeInventory);
   PROPERTY(GearUpgradeInventory);
@@ -90,6 +93,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(mbInCinematic, CPF_Transient);
   PROPERTY(mRegisteredPawns, CPF_Transient);
   PROPERTY(mRegisteredPlayerControllers, CPF_Transient);
+  NATIVE(PreSaveCheckpoint);
+  NATIVE(PreLoadCheckpoint);
+  NATIVE(PostLoadCheckpoint);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
   NATIVE(IsUnittestRequested);
@@ -153,6 +159,14 @@ void AGloamGameInfo::CreateManagers() {
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!VerozadaManager) {
+    VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
+    // The kinds the native code starts itself; the script side may replace them or fill the others.
+    VerozadaManager->CreateKind(VEROZADAKIND_Death, UGloamDeathVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_Takedown, UGloamTakedownVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_FocusCombat, UGloamFocusCombatVerozadaComponent::StaticClass());
+    VerozadaManager->CreateKind(VEROZADAKIND_Pickpocket, UGloamPickpocketVerozadaComponent::StaticClass());
+  }
   if (!ItemDatabase) ItemDatabase = ConstructObject<UGloamInventoryItemDatabase>(this);
   if (!FocusUpgradeInventory) FocusUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
   if (!GearUpgradeInventory) GearUpgradeInventory = ConstructObject<UGloamInventorySystem>(this);
@@ -274,6 +288,31 @@ AGloamGameInfo* AGloamGameInfo::GetCurrent() {
 }
 
 // -- Checkpoints --------------------------------------------------------------------------------
+
+namespace {
+
+// A manager may drop out of the list while it hears of the checkpoint: walk a copy.
+template <class TCall> void ForEachGloamManager(const TArray<UObject*>& _Managers, TCall _Call) {
+  const TArray<UObject*> Managers = _Managers;
+  for (UObject* Object : Managers) {
+    UGloamManager* Manager = Cast<UGloamManager>(Object);
+    if (Manager && !Manager->IsPendingKill()) _Call(Manager);
+  }
+}
+
+}  // namespace
+
+void AGloamGameInfo::PreSaveCheckpoint() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreSaveCheckpoint(); });
+}
+
+void AGloamGameInfo::PreLoadCheckpoint() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreLoadCheckpoint(); });
+}
+
+void AGloamGameInfo::PostLoadCheckpoint() {
+  ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PostLoadCheckpoint(); });
+}
 
 void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
   Super::CheckpointWrite(Ar);

@@ -1,14 +1,32 @@
 #include "GloamTakedownComponent.h"
+#include "GloamTakedownStates.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CRootState.h"
+#include "3C/GloamMoveState.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
+#include "GameStateMachineBase.h"
+#include "GloamActionMapManager.h"
+#include "GloamCamera.h"
+#include "GloamHelpers.h"
+#include "GloamGameInfo.h"
 #include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
+#include "GloamUIContextualActionsComponent.h"
+#include "GloamUIHUDTakedown.h"
+#include "GloamVerozada.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 IMPLEMENT_CLASS(UGloamTakedownComponent) {
   CONFIG(Game);
+  IMPLEMENTS(IGloam3CEventHandler);
   PROPERTY(mSearchRange);
   PROPERTY(mAboveProbeHeight);
   PROPERTY(mRegularRange);
@@ -72,7 +90,22 @@ UBOOL UGloamTakedownComponent::IsTakedownConfigValid(AGloamPawn* _Candidate, BYT
 
 FVector UGloamTakedownComponent::GetTakedownPoint(AGloamPawn* _Candidate) const { return _Candidate->Location; }
 
-UBOOL UGloamTakedownComponent::IsTargetOnScreen(AGloamPawn* /*_Candidate*/) const { return TRUE; }
+UBOOL UGloamTakedownComponent::IsTargetOnScreen(AGloamPawn* _Candidate) const {
+  if (!_Candidate) return FALSE;
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
+  // Without a view nothing can be told off screen.
+  if (!Camera) return TRUE;
+  const FMatrix ViewProjection = Camera->GetViewProjectionMatrix();
+  const FLOAT HalfHeight = _Candidate->CylinderComponent ? _Candidate->CylinderComponent->CollisionHeight : 0.f;
+  for (INT Step = 0; Step <= 4; ++Step) {
+    const FVector Point(_Candidate->Location.X, _Candidate->Location.Y,
+                        _Candidate->Location.Z - HalfHeight + HalfHeight * 0.5f * Step);
+    const FVector4 Clip = ViewProjection.TransformFVector4(FVector4(Point, 1.f));
+    if (Clip.W > 0.f && Abs(Clip.X) <= Clip.W && Abs(Clip.Y) <= Clip.W) return TRUE;
+  }
+  return FALSE;
+}
 
 UBOOL UGloamTakedownComponent::IsLineClearBut(const FVector& _Start, const FVector& _End, const AActor* _Allowed) const {
   FMemMark Mark(GetThreadMemStack());
@@ -119,4 +152,175 @@ UBOOL UGloamTakedownComponent::EvaluateTakedown(BYTE& _OutKind, AGloamPawn* _Can
   if (!IsTakedownConfigValid(_Candidate, Kind) || !IsTargetOnScreen(_Candidate)) return FALSE;
   _OutKind = Kind;
   return TRUE;
+}
+
+UBOOL UGloamTakedownComponent::IsValidTarget(AGloamPawn* _Candidate) const {
+  return _Candidate && !_Candidate->IsPendingKillActor() && _Candidate->IsAliveAndWell() && CanBeTakenDown(_Candidate);
+}
+
+void UGloamTakedownComponent::UpdateTakedownAvailableType(AGloamPawn* _Candidate) const {
+  AskBool(_Candidate, TEXT("UpdateTakedownAvailableType"));
+}
+
+void UGloamTakedownComponent::FindTakedownTarget(AGloamPawn*& _OutTarget, BYTE& _OutKind) const {
+  _OutTarget = nullptr;
+  _OutKind = TAKEDOWN_None;
+  APawn* Hero = Cast<APawn>(GetOwner());
+  if (!Hero) return;
+  const FVector Feet = FeetOf(Hero);
+  if (AGloamPawn* Targeted = GetTargetedNPC()) {
+    UpdateTakedownAvailableType(Targeted);
+    const FLOAT Height = Feet.Z - FeetOf(Targeted).Z;
+    if (IsTakedownTypeEnabled(Targeted, TAKEDOWN_Special) && Height >= mRegularMinHeight - HeightSlack &&
+        Height <= mRegularMaxHeight + HeightSlack) {
+      if (ShouldUseSimpleTakedown(Targeted)) {
+        _OutTarget = Targeted;
+        _OutKind = TAKEDOWN_Simple;
+      } else if (IsTakedownConfigValid(Targeted, TAKEDOWN_Special) && IsTargetOnScreen(Targeted)) {
+        _OutTarget = Targeted;
+        _OutKind = TAKEDOWN_Special;
+      }
+    }
+    return;
+  }
+  // The search box: half size the largest range, its bottom lowered to the lowest height of the
+  // takedown from above when that is lower.
+  const FLOAT Half = Max(mSearchRange, Max(mRegularRange, mAboveRange));
+  FVector Min = Hero->Location - FVector(Half, Half, Half);
+  const FVector MaxCorner = Hero->Location + FVector(Half, Half, Half);
+  Min.Z = ::Min(Min.Z, Feet.Z + mAboveMinHeight);
+  const FBox SearchBox(Min, MaxCorner);
+  FLOAT BestDistance = BIG_NUMBER;
+  TArray<AGloamPawn*> Seen;
+  for (FActorIterator It(GetOwner()->GetWorld() ? GetOwner()->GetWorld() : GWorld); It; ++It) {
+    AGloamPawn_NPC* Candidate = Cast<AGloamPawn_NPC>(*It);
+    if (!Candidate || Seen.ContainsItem(Candidate) || !IsValidTarget(Candidate)) continue;
+    Seen.AddItem(Candidate);
+    const FLOAT Radius = Candidate->CylinderComponent ? Candidate->CylinderComponent->CollisionRadius : 0.f;
+    const FLOAT HalfHeight = Candidate->CylinderComponent ? Candidate->CylinderComponent->CollisionHeight : 0.f;
+    const FBox Bounds(Candidate->Location - FVector(Radius, Radius, HalfHeight),
+                      Candidate->Location + FVector(Radius, Radius, HalfHeight));
+    if (!SearchBox.Intersect(Bounds)) continue;
+    BYTE Kind = TAKEDOWN_None;
+    if (!EvaluateTakedown(Kind, Candidate)) continue;
+    const FLOAT Distance = (Candidate->Location - Hero->Location).SizeSquared();
+    if (Distance < BestDistance) {
+      BestDistance = Distance;
+      _OutTarget = Candidate;
+      _OutKind = Kind;
+    }
+  }
+}
+
+UBOOL UGloamTakedownComponent::IsPlacementBlocked(const FVector& _Point, APawn* _Pawn, FLOAT _Radius) const {
+  if (!_Pawn) return FALSE;
+  FMemMark Mark(GetThreadMemStack());
+  const FVector Feet = FeetOf(_Pawn);
+  const FLOAT Top = _Pawn->Location.Z + (_Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f);
+  const FLOAT HalfHeight = Max(0.f, (Top - Feet.Z) * 0.5f);
+  const FVector Center(_Point.X, _Point.Y, Feet.Z + HalfHeight);
+  const FCollisionQueryCylinder Shape(Center, _Radius, HalfHeight);
+  TArray<FCollisionQueryHit> Hits;
+  if (FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeOverlap(Shape, GCC_BlockingAndWorld), _Pawn, Hits)) return TRUE;
+  const FVector Start(Feet.X, Feet.Y, Feet.Z + HalfHeight);
+  const FCollisionQueryCylinder Moving(Start, _Radius, HalfHeight);
+  return FCollisionQuery::GatherHitsFor(FCollisionQuery::ShapeSweep(Start, Center, Moving, GCC_BlockingAndWorld), _Pawn,
+                                        Hits);
+}
+
+UBOOL UGloamTakedownComponent::IsActionLocked(FName _Action) const {
+  const APawn* Hero = Cast<APawn>(GetOwner());
+  AGloamPlayerController* Player = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
+  return Player && Player->mActionMapManager && Player->mActionMapManager->IsActionLocked(_Action);
+}
+
+UBOOL UGloamTakedownComponent::IsDragForbidden() const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  return !Hero || Hero->mDragMode == 0;
+}
+
+UBOOL UGloamTakedownComponent::IsHeroInCinematicState() const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  const UGloam3CComponentManager* Manager = Hero ? Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(FGloam3CPassiveState::StaticStateTypeId());
+}
+
+void UGloamTakedownComponent::SetHero3CMode(FName _Mode) const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  if (Hero && Hero->m3CComponentManager) Hero->m3CComponentManager->SetMode(_Mode);
+}
+
+UBOOL UGloamTakedownComponent::IsBossTarget(AGloamPawn* _Target) const {
+  static const FName NAME_Boss(TEXT("GloamPawn_RVK"));
+  for (const UClass* Class = _Target ? _Target->GetClass() : nullptr; Class; Class = Class->GetSuperClass()) {
+    if (Class->GetFName() == NAME_Boss) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGloamTakedownComponent::ShowTakedownPrompt() {
+  UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
+  auto* Actions = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
+  if (!Actions || IsInTakedownState(TakedownTimedStateTypeId())) return;
+  AGloamPawn* Target = mContext ? mContext->Target : nullptr;
+  if (!Target) return;
+  const INT Action = IsBossTarget(Target) ? CONTEXTUALACTION_TakedownBoss : CONTEXTUALACTION_Takedown;
+  Actions->SetActionState(Action, 0);
+  Actions->AddAction(Action, Target->Mesh, FName(TEXT("Bone-Head")));
+}
+
+void UGloamTakedownComponent::HideTakedownPrompt(UBOOL _bAtOnce) {
+  UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
+  auto* Actions = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
+  if (!Actions) return;
+  Actions->RemoveAction(CONTEXTUALACTION_TakedownBoss, _bAtOnce);
+  Actions->RemoveAction(CONTEXTUALACTION_Takedown, _bAtOnce);
+}
+
+// -- The machine --------------------------------------------------------------------------------
+
+void UGloamTakedownComponent::InitializeTakedown() {
+  if (mStateMachine || IsTemplate()) return;
+  mContext = new FGloamTakedownContext();
+  mContext->Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  mContext->Component = this;
+  mStateMachine = new FGameStateMachine();
+  mStateMachine->Start(FGameStateMachineDesc{&CreateTakedownRootState, reinterpret_cast<QWORD>(mContext),
+                                             static_cast<DWORD>(TakedownRootStateTypeId())},
+                       this, 1024);
+  if (mContext->Hero && mContext->Hero->m3CComponentManager) mContext->Hero->m3CComponentManager->AddEventHandler(this);
+}
+
+void UGloamTakedownComponent::BeginPlay() {
+  Super::BeginPlay();
+  InitializeTakedown();
+}
+
+void UGloamTakedownComponent::Tick(FLOAT _DeltaTime) {
+  Super::Tick(_DeltaTime);
+  if (mStateMachine) mStateMachine->Tick(_DeltaTime);
+}
+
+void UGloamTakedownComponent::BeginDestroy() {
+  Super::BeginDestroy();
+  if (mStateMachine) {
+    mStateMachine->Stop(FALSE);
+    delete mStateMachine;
+    mStateMachine = nullptr;
+  }
+  delete mContext;
+  mContext = nullptr;
+}
+
+void UGloamTakedownComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  if (mContext && mContext->Target) ObjectArray.AddItem(mContext->Target);
+}
+
+INT UGloamTakedownComponent::HandleEvent(const FGameStateEvent& _Event) {
+  return mStateMachine ? mStateMachine->DispatchEvent(_Event) : 0;
+}
+
+UBOOL UGloamTakedownComponent::IsInTakedownState(INT _StateTypeId) const {
+  return mStateMachine && mStateMachine->IsInState(_StateTypeId);
 }

@@ -1,6 +1,11 @@
 #include "GloamVerozada.h"
 
+#include "3C/Gloam3CComponentManager.h"
 #include "CollisionQuery.h"
+#include "GloamActionMapManager.h"
+#include "GloamAudioDevice.h"
+#include "GloamCamera.h"
+#include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -13,12 +18,39 @@
 #include "UnSequence.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "UnSkeletalMeshComponent.h"
+#include "ZudidStack.h"
+#include "AkSoundEngine.h"
+#include "AnimNotifyEvents.h"
+#include "GloamPawn_NPC.h"
+#include "UnStringConv.h"
 
 IMPLEMENT_STRUCT(FVerozadaParameters, GloamGame) { PROPERTY(Values); }
 IMPLEMENT_STRUCT(FPickpocketStep, GloamGame) {
   PROPERTY(NPC);
   PROPERTY(EventName);
   PROPERTY(LootIndex);
+}
+
+IMPLEMENT_STRUCT(FFocusCombatPartner, GloamGame) {
+  PROPERTY(Pawn);
+  PROPERTY(FocusPointType);
+  PROPERTY(EventName);
+  PROPERTY(Timing);
+}
+
+IMPLEMENT_CLASS(UGloamFocusCombatVerozadaComponentListener) {
+  DELEGATE(OnFocusCombatVerozadaSequenceStart);
+  DELEGATE(OnFocusCombatVerozadaSequenceEnd);
+}
+
+IMPLEMENT_CLASS(UGloamFocusCombatVerozadaComponent) {
+  PROPERTY(mPartnerRecord, CPF_Transient);
+  PROPERTY_BOOL(mbHasPartnerRecord, CPF_Transient);
+  PROPERTY(mPartner, CPF_Transient);
+  PROPERTY(mHero, CPF_Transient);
+  PROPERTY(mVariant);
+  PROPERTY(mListeners);
 }
 
 IMPLEMENT_CLASS(UGloamVerozadaListener) {
@@ -60,12 +92,20 @@ IMPLEMENT_CLASS(UGloamTakedownVerozadaComponent) {
   NATIVE(StartTakedown);
 }
 
+IMPLEMENT_CLASS(UGloamPickpocketAnimListener) {
+  PROPERTY(mComponent, CPF_Transient);
+  NATIVE(OnAnimationEvent);
+}
+
 IMPLEMENT_CLASS(UGloamPickpocketVerozadaComponent) {
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mVictim, CPF_Transient);
   PROPERTY(mSteps, CPF_Transient);
   PROPERTY(mCurrentStep, CPF_Transient);
+  PROPERTY(mGrabbedSteps, CPF_Transient);
+  PROPERTY(mAnimListener, CPF_Transient);
   PROPERTY(mListeners);
+  NATIVE(OnAnimationEvent);
 }
 
 IMPLEMENT_CLASS(UGloamVerozadaManager) {
@@ -114,7 +154,48 @@ void ForgetEachOther(AActor* _A, AActor* _B) {
   B->RemoveIgnoredBlocker(A);
 }
 
+USkeletalMeshComponent* MeshOf(APawn* _Pawn) { return _Pawn ? _Pawn->Mesh : nullptr; }
+
+FName FullAnimName() { return FName(TEXT("FullAnim")); }
+
 }  // namespace
+
+void PrepareHeroForSequence(APawn* _Hero) {
+  if (AGloamPawn* Hero = Cast<AGloamPawn>(_Hero)) Hero->StopCurrentCustomAction();
+  USkeletalMeshComponent* Mesh = MeshOf(_Hero);
+  if (Mesh && Mesh->ZudidStack) Mesh->ZudidStack->PushZudidState(FullAnimName());
+}
+
+void PopFullAnim(APawn* _Hero) {
+  USkeletalMeshComponent* Mesh = MeshOf(_Hero);
+  if (Mesh && Mesh->ZudidStack) Mesh->ZudidStack->PopZudidState(FullAnimName());
+}
+
+UGloamVerozadaManager* GetGameVerozadaManager() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->VerozadaManager : nullptr;
+}
+
+UGloamDeathVerozadaComponent* GetGameDeathVerozada() {
+  UGloamVerozadaManager* Manager = GetGameVerozadaManager();
+  UGloamVerozadaComponent* Kind = Manager ? Manager->GetKind(VEROZADAKIND_Death) : nullptr;
+  UGloamDeathVerozadaComponent* Death = Cast<UGloamDeathVerozadaComponent>(Kind);
+  // The slot is the script side's to fill: a wrong kind there costs the death sequence, not the game.
+  if (Kind && !Death) warnf(TEXT("The death verozada slot holds %s, not a death verozada"), *Kind->GetName());
+  return Death;
+}
+
+UBOOL StartDeathVerozada(AGloamPawn* _Victim, INT _DeathKind) {
+  UGloamDeathVerozadaComponent* Death = GetGameDeathVerozada();
+  if (!Death || !Death->SetUpForDeathKind(_Victim, _DeathKind)) return FALSE;
+  Death->StartVerozada();
+  return TRUE;
+}
+
+UBOOL IsGameVerozadaActive() {
+  const UGloamVerozadaManager* Manager = GetGameVerozadaManager();
+  return Manager && Manager->IsVerozadaActive();
+}
 
 // -- Component --------------------------------------------------------------------------------
 
@@ -179,16 +260,18 @@ void UGloamVerozadaComponent::RestorePlacement() {
 
 // -- Death ------------------------------------------------------------------------------------
 
-void UGloamDeathVerozadaComponent::SetUp(AGloamPawn* _Victim, FName _EventName) {
-  if (mManager && mManager->IsVerozadaActive()) return;
+UBOOL UGloamDeathVerozadaComponent::SetUp(AGloamPawn* _Victim, FName _EventName) {
+  if (mManager && mManager->IsVerozadaActive()) return FALSE;
   mVictim = _Victim;
   mVictimController = _Victim ? _Victim->GetPlayerController() : nullptr;
   mVerozadaName = _EventName != NAME_None ? _EventName : mDefaultEventName;
+  return TRUE;
 }
 
-void UGloamDeathVerozadaComponent::SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind) {
-  SetUp(_Victim, _DeathKind >= 0 && _DeathKind < DeathKindCount ? mDeathKindEventNames[_DeathKind] : NAME_None);
+UBOOL UGloamDeathVerozadaComponent::SetUpForDeathKind(AGloamPawn* _Victim, INT _DeathKind) {
+  return SetUp(_Victim, _DeathKind >= 0 && _DeathKind < DeathKindCount ? mDeathKindEventNames[_DeathKind] : NAME_None);
 }
+
 
 void UGloamDeathVerozadaComponent::PreLoadCheckpoint() {
   mVictim = nullptr;
@@ -208,6 +291,7 @@ void UGloamDeathVerozadaComponent::EndVerozada() {
 void UGloamTakedownVerozadaComponent::StartTakedown(BYTE _Kind, AGloamPawn* _NPC, BYTE _Mode, UBOOL _bDragAllowed) {
   mTakedownKind = _Kind;
   mNPC = _NPC;
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_NPC)) NPC->mTakedownState = _Kind;
   mTakedownMode = _Mode;
   mVerozadaName = NAME_None;
   if (_bDragAllowed) {
@@ -230,12 +314,21 @@ void UGloamTakedownVerozadaComponent::StartTakedown(BYTE _Kind, AGloamPawn* _NPC
 
 void UGloamTakedownVerozadaComponent::StartVerozada() {
   mFlags &= ~TAKEDOWNVZ_DragRequested;
-  if (AGloamPawn* Hero = Cast<AGloamPawn>(GetHero())) Hero->StopCurrentCustomAction();
+  PrepareHeroForSequence(GetHero());
   Super::StartVerozada();
 }
 
 void UGloamTakedownVerozadaComponent::EndVerozada() {
-  ForgetEachOther(GetHero(), mNPC);
+  APawn* Hero = GetHero();
+  ForgetEachOther(Hero, mNPC);
+  PopFullAnim(Hero);
+  if (mTakedownKind == TAKEDOWNKIND_Special) {
+    if (AGloamPawn_Hero* GloamHero = Cast<AGloamPawn_Hero>(Hero); GloamHero && GloamHero->m3CComponentManager) {
+      FGloam3CEvent_TakedownEnded Event(GloamHero);
+      Event.mNPC = mNPC;
+      GloamHero->m3CComponentManager->HandleEvent(Event);
+    }
+  }
   Super::EndVerozada();
 }
 
@@ -243,10 +336,20 @@ FName UGloamTakedownVerozadaComponent::GetVerozadaType() const {
   const DWORD Both = TAKEDOWNVZ_DragRequested | TAKEDOWNVZ_DragAllowed;
   if ((mFlags & Both) == Both) return VerozadaTypeDragNpc();
   APawn* Hero = GetHero();
-  if (Hero && mTakedownKind == TAKEDOWNKIND_Special && (mFlags & TAKEDOWNVZ_DragRequested) && CanHeroDragBodies(Hero)) {
+  if (Hero && mTakedownKind == TAKEDOWNKIND_Special && CanHeroDragBodies(Hero) && IsHeroDragRequested(Hero)) {
     return VerozadaTypeDragNpc();
   }
   return VerozadaTypeDefault();
+}
+
+UBOOL UGloamTakedownVerozadaComponent::IsHeroDragRequested(APawn* _Hero) const {
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Hero);
+  if (!Hero) return FALSE;
+  if (Hero->mDragMode == 2) return TRUE;
+  if (Hero->mDragMode != 1) return FALSE;
+  AGloamPlayerController* Player = Hero->FindGloamPlayerController();
+  return Player && Player->mActionMapManager &&
+         Player->mActionMapManager->IsActionRequested(FName(TEXT("TakedownToDrag")));
 }
 
 UBOOL UGloamTakedownVerozadaComponent::CanHeroDragBodies(APawn* _Hero) const {
@@ -266,9 +369,10 @@ AActor* UGloamTakedownVerozadaComponent::GetPartner() const { return mNPC; }
 void UGloamPickpocketVerozadaComponent::StartSteps(const TArray<FPickpocketStep>& _Steps) {
   mSteps = _Steps;
   mCurrentStep = -1;
+  mGrabbedSteps.Empty();
   mVictim = mSteps.Num() > 0 ? mSteps(0).NPC : nullptr;
   mHero = GetHero();
-  if (AGloamPawn* Hero = Cast<AGloamPawn>(mHero)) Hero->StopCurrentCustomAction();
+  PrepareHeroForSequence(mHero);
   StartVerozada();
   if (mState == VEROZADA_Running) UGloamVerozadaManager::NotifyStarted(mListeners, this);
 }
@@ -280,18 +384,125 @@ void UGloamPickpocketVerozadaComponent::StartVerozada() {
   const FPickpocketStep& Step = mSteps(mCurrentStep);
   mVerozadaName = Step.EventName;
   mVictim = Step.NPC;
+  if (AGloamPawn* Hero = Cast<AGloamPawn>(mHero)) {
+    mAnimListener = ConstructObject<UGloamPickpocketAnimListener>(this);
+    mAnimListener->mComponent = this;
+    Hero->AddAnimationEventListener(mAnimListener);
+  }
   Super::StartVerozada();
 }
 
 void UGloamPickpocketVerozadaComponent::EndVerozada() {
   ForgetEachOther(mHero, mVictim);
+  if (mAnimListener) {
+    if (AGloamPawn* Hero = Cast<AGloamPawn>(mHero)) Hero->RemoveAnimationEventListener(mAnimListener);
+    mAnimListener->mComponent = nullptr;
+    mAnimListener = nullptr;
+  }
   if (mCurrentStep + 1 < mSteps.Num()) {
     mState = VEROZADA_Idle;
     StartVerozada();
     return;
   }
+  PopFullAnim(mHero);
   Super::EndVerozada();
   UGloamVerozadaManager::NotifyEnded(mListeners, this);
+}
+
+void UGloamPickpocketAnimListener::OnAnimationEvent(FName _EventName, UAnimNotify_AnimationEvent* _Notify) {
+  if (mComponent) mComponent->OnAnimationEvent(_EventName, _Notify);
+}
+
+void UGloamPickpocketVerozadaComponent::OnAnimationEvent(FName _EventName, UAnimNotify_AnimationEvent* /*_Notify*/) {
+  static const FName NAME_GrabLoot(TEXT("PickpocketGrabLoot"));
+  if (_EventName != NAME_GrabLoot || !mSteps.IsValidIndex(mCurrentStep)) return;
+  mGrabbedSteps.AddUniqueItem(mCurrentStep);
+}
+
+void UGloamPickpocketVerozadaComponent::TickVerozada(FLOAT /*_Delta*/, UBOOL /*_bFlag*/) {
+  if (mState != VEROZADA_Running || mSteps.Num() == 0 || !mVictim || !GWorld) return;
+  UGloamAudioDevice::SetActorGameParameter(mVictim, PICKPOCKET_TimeDilationParameter,
+                                           GWorld->GetWorldInfo()->CustomTimeDilation, NAME_None, 0, 0);
+}
+
+// -- Focus combat -----------------------------------------------------------------------------
+
+void UGloamFocusCombatVerozadaComponent::SetPartnerAndStart(const FFocusCombatPartner& _Partner) {
+  mPartnerRecord = _Partner;
+  mbHasPartnerRecord = 1;
+  mHero = GetHero();
+  PrepareHeroForSequence(mHero);
+  if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(mHero); Hero && Hero->IsHeroCrouched()) {
+    Hero->SetCrouched(FALSE, FALSE);
+  }
+  StartVerozada();
+  if (mState != VEROZADA_Running) return;
+  const TArray<UGloamFocusCombatVerozadaComponentListener*> Listeners = mListeners;
+  for (UGloamFocusCombatVerozadaComponentListener* Listener : Listeners) {
+    if (Listener) Listener->delegateOnFocusCombatVerozadaSequenceStart();
+  }
+}
+
+UBOOL UGloamFocusCombatVerozadaComponent::TellPartnerToPlay(AGloamPawn* _Partner, FLOAT _Timing) const {
+  UFunction* Function = _Partner ? _Partner->FindFunction(FName(TEXT("PlayFocusCombatPart"))) : nullptr;
+  if (!Function) return FALSE;
+  struct {
+    FLOAT Timing;
+    UBOOL ReturnValue;
+  } Parms{_Timing, FALSE};
+  _Partner->ProcessEvent(Function, &Parms);
+  return Parms.ReturnValue;
+}
+
+void UGloamFocusCombatVerozadaComponent::StartVerozada() {
+  if (!mbHasPartnerRecord) return Super::StartVerozada();
+  mPartner = mPartnerRecord.Pawn;
+  mVerozadaName = mPartnerRecord.EventName;
+  if (TellPartnerToPlay(mPartner, mPartnerRecord.Timing)) mPartnerRecord.FocusPointType = 1;
+  if (mVerozadaName == NAME_None) return;
+  if (mPartner) {
+    const UEnum* Types = FindObject<UEnum>(ANY_PACKAGE, TEXT("EFocusPointType"), TRUE);
+    FString SwitchName(TEXT("FPT_Normal"));
+    if (Types && mPartnerRecord.FocusPointType < Types->NumEnums()) {
+      SwitchName = Types->GetEnum(mPartnerRecord.FocusPointType).ToString();
+    }
+    UGloamAudioDevice::SetActorSwitch(mPartner, FOCUSCOMBAT_SoundSwitchGroup,
+                                      AK::SoundEngine::GetIDFromString(TCHAR_TO_ANSI(*SwitchName)), NAME_None);
+  }
+  Super::StartVerozada();
+}
+
+void UGloamFocusCombatVerozadaComponent::EndVerozada() {
+  mbHasPartnerRecord = 0;
+  mPartnerRecord = FFocusCombatPartner();
+  ForgetEachOther(mHero, mPartner);
+  PopFullAnim(mHero);
+  Super::EndVerozada();
+  const TArray<UGloamFocusCombatVerozadaComponentListener*> Listeners = mListeners;
+  for (UGloamFocusCombatVerozadaComponentListener* Listener : Listeners) {
+    if (Listener) Listener->delegateOnFocusCombatVerozadaSequenceEnd();
+  }
+}
+
+void UGloamFocusCombatVerozadaComponent::SetParameters(const FVerozadaParameters& _Parameters) {
+  Super::SetParameters(_Parameters);
+  if (!mbHasPartnerRecord) return;
+  FLOAT Timing = mPartnerRecord.Timing;
+  appMemcpy(&mParameters.Values[VEROZADA_ParameterCount - 1], &Timing, sizeof(Timing));
+  // The block's tenth byte (the second byte of its third value) asks for the partner's takedown
+  // state to be cleared.
+  const BYTE* Bytes = reinterpret_cast<const BYTE*>(mParameters.Values);
+  if (Bytes[9] == 4) {
+    if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mPartnerRecord.Pawn)) NPC->mTakedownState = 0;
+  }
+}
+
+AActor* UGloamFocusCombatVerozadaComponent::GetPartner() const { return mPartner; }
+
+void UGloamFocusCombatVerozadaComponent::TickVerozada(FLOAT /*_Delta*/, UBOOL /*_bFlag*/) {
+  if (mState != VEROZADA_Running || !mPartner || !GWorld) return;
+  UGloamAudioDevice::SetActorGameParameter(mPartner, FOCUSCOMBAT_TimeDilationParameter,
+                                           GWorld->GetWorldInfo()->CustomTimeDilation, NAME_None, 0, 0);
 }
 
 AActor* UGloamPickpocketVerozadaComponent::GetPartner() const { return mVictim; }

@@ -46,13 +46,6 @@ FName OutOfWorldName() {
   return Name;
 }
 
-UGloamVerozadaManager* FindVerozadaManager() {
-  for (TObjectIterator<UGloamVerozadaManager> It; It; ++It) {
-    if (!It->IsPendingKill() && !It->IsTemplate()) return *It;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 // == Evasion settings ================================================================================
@@ -86,7 +79,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
     DieAtOnce();
     return TRUE;
   }
-  if (const UGloamVerozadaManager* Verozadas = FindVerozadaManager()) {
+  if (const UGloamVerozadaManager* Verozadas = GetGameVerozadaManager()) {
     if (Verozadas->IsVerozadaActive()) return TRUE;
   }
   if (mHeroFlags & HEROFLAG_HitsIgnored) return FALSE;
@@ -226,11 +219,8 @@ void AGloamPawn_Hero::RequestBark(BYTE _Kind) {
 }
 
 UBOOL AGloamPawn_Hero::OnCaughtByNPC(AGloamPawn_NPC* _NPC) {
-  if (!_NPC || !_NPC->AcceptsCatchAt(_NPC->Location, Location)) return FALSE;
-  if (UGloamVerozadaManager* Verozadas = FindVerozadaManager()) {
-    // The death kind is set up by the game; anything else in its place is left alone.
-    if (auto* Death = Cast<UGloamDeathVerozadaComponent>(Verozadas->GetKind(VEROZADAKIND_Death))) Death->SetKiller(_NPC);
-  }
+  if (!_NPC || !_NPC->AcceptsCatch(_NPC->Location, Location)) return FALSE;
+  if (UGloamDeathVerozadaComponent* Death = GetGameDeathVerozada()) Death->SetKiller(_NPC);
   if (m3CComponentManager && m3CComponentManager->Controller) m3CComponentManager->Controller->DeathKind = 5;
   StartDeathSequence();
   if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {

@@ -29,6 +29,10 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
+#include "3C/Gloam3CController.h"
+#include "GloamPawn_NPC.h"
+#include "GloamTakedownComponent.h"
+#include "GloamVerozada.h"
 #include "GloamBarkManager.h"
 #include "UnCoreGlobals.h"
 #include "GloamUIComponentManager.h"
@@ -187,6 +191,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  PROPERTY(mTakedownComponent);
   // Messages, hits and barks.
   PROPERTY(mBarkVoice);
   PROPERTY(mMass);
@@ -255,6 +260,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
+  mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
   mProxyLightHandle = -1;
   mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
@@ -456,9 +462,14 @@ FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
 void AGloamPawn_Hero::StartDeathSequence() {
   const UBOOL bFirst = (mHeroFlags & HEROFLAG_DeathStarted) == 0;
   mHeroFlags |= HEROFLAG_DeathStarted;
-  if (!bFirst) return;
-  debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
-  PlayHeroMusicEvent(HEROMUSIC_Death);
+  if (bFirst) {
+    debugf(NAME_Log, TEXT("%s: death sequence"), *GetName());
+    PlayHeroMusicEvent(HEROMUSIC_Death);
+  }
+  // A second death does not replay the music but still asks the death verozada.
+  StartDeathVerozada(this, m3CComponentManager && m3CComponentManager->Controller
+                               ? m3CComponentManager->Controller->DeathKind
+                               : 0);
 }
 
 UBOOL AGloamPawn_Hero::OpenDeathMenu() {

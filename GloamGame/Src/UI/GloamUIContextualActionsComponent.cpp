@@ -1,10 +1,47 @@
 #include "GloamUIContextualActionsComponent.h"
 
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) { PROPERTY(mActionStates, CPF_Transient); }
+IMPLEMENT_STRUCT(FGloamShownContextualAction, GloamGame) {
+  PROPERTY(Action);
+  PROPERTY(AnchorMesh);
+  PROPERTY(AnchorBone);
+}
+
+IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
+  PROPERTY(mActionStates, CPF_Transient);
+  PROPERTY(mShownActions, CPF_Transient);
+}
 
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
   const INT* State = mActionStates.Find(_Action);
   return State ? *State : -1;
+}
+
+void UGloamUIContextualActionsComponent::AddAction(INT _Action, USkeletalMeshComponent* _AnchorMesh, FName _AnchorBone) {
+  for (FGloamShownContextualAction& Shown : mShownActions) {
+    if (Shown.Action != _Action) continue;
+    Shown.AnchorMesh = _AnchorMesh;
+    Shown.AnchorBone = _AnchorBone;
+    return;
+  }
+  FGloamShownContextualAction Shown;
+  Shown.Action = _Action;
+  Shown.AnchorMesh = _AnchorMesh;
+  Shown.AnchorBone = _AnchorBone;
+  mShownActions.AddItem(Shown);
+}
+
+void UGloamUIContextualActionsComponent::RemoveAction(INT _Action, UBOOL /*_bAtOnce*/) {
+  for (INT Index = mShownActions.Num() - 1; Index >= 0; --Index) {
+    if (mShownActions(Index).Action == _Action) mShownActions.Remove(Index);
+  }
+}
+
+UBOOL UGloamUIContextualActionsComponent::IsActionShown(INT _Action) const {
+  for (const FGloamShownContextualAction& Shown : mShownActions) {
+    if (Shown.Action == _Action) return TRUE;
+  }
+  return FALSE;
 }

@@ -29,6 +29,16 @@ public:
   virtual void UpdateTrack(FLOAT /*NewPosition*/, UInterpTrackInst* /*TrInst*/, UBOOL /*bJump*/) {}
 };
 
+// A keyed object of a Matinee action track: the track runs it when playback passes its key, and
+// tells the ones a jump skipped. Both do nothing here.
+class UInterpAction : public UObject {
+  DECLARE_CLASS(UInterpAction, UObject, 0, Engine)
+
+public:
+  virtual void Execute(UInterpTrack* /*Track*/, UInterpTrackInst* /*TrackInst*/) {}
+  virtual void ExecuteSkipped(UInterpTrack* /*Track*/, UInterpTrackInst* /*TrackInst*/) {}
+};
+
 // A group's state for one track while the sequence plays.
 class UInterpTrackInst : public UObject {
   DECLARE_CLASS(UInterpTrackInst, UObject, CLASS_Abstract, Engine)

@@ -11,6 +11,7 @@ IMPLEMENT_STRUCT(FInterpMoveKey, Engine) {
   PROPERTY(Rotation);
 }
 IMPLEMENT_CLASS(UInterpTrack) { PROPERTY_BOOL(bDisableTrack, CPF_Edit); }
+IMPLEMENT_CLASS(UInterpAction) {}
 IMPLEMENT_CLASS(UInterpTrackInst) {}
 IMPLEMENT_CLASS(UInterpTrackInstMove) { PROPERTY(InitialQuat, CPF_Transient); }
 IMPLEMENT_CLASS(UInterpTrackMove) {
