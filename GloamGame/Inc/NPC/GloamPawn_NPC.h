@@ -3,6 +3,8 @@
 
 #include "GloamPawn.h"
 
+class UGloamAIEventStimulus;
+
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
 
@@ -18,4 +20,16 @@ public:
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
+
+  // -- Hearing -----------------------------------------------------------------------------------
+  BITFIELD mbHearingEnabled : 1 = 1;
+  // Metres at which a noise fades to nothing.
+  FLOAT mHearingRange = 20.f;
+  // The stimuli handed to the NPC that its perception has not taken yet, oldest first.
+  TArray<UGloamAIEventStimulus*> mPendingStimuli;
+  // Alive, not being destroyed and with its hearing on.
+  virtual UBOOL CanHear() const;
+  // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
+  virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
+  virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
 };

@@ -14,6 +14,7 @@ class AGloamPawn_Hero;
 class AGloamPlayerController;
 class UGloamActionMapManager;
 struct FActionRequestDelegate;
+class UGloamUIContextualActionsComponent;
 
 class UGloamPlayerInput : public UPlayerInput {
   DECLARE_CLASS(UGloamPlayerInput, UPlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
@@ -40,6 +41,14 @@ public:
 
 protected:
   UGloamActionMapManager* GetActionMap() const;
+  // The HUD's prompts, when a running game has them.
+  virtual UGloamUIContextualActionsComponent* GetContextualActions() const;
+  // Every registered action's prompt follows whether it was available this frame.
+  void UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextualActionsComponent* _Prompts);
+  // What follows an accepted action: its callback, its prompt used, the hero's crouch, the action
+  // map told and the level scripts' action-handled events.
+  void OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestDelegate& _Entry,
+                        UGloamUIContextualActionsComponent* _Prompts);
   // The actions that may not run together with this one.
   virtual void GetConflictingActions(FName _Action, TArray<FName>& _OutActions) const;
 };

@@ -18,4 +18,14 @@ public:
   virtual void SetActionState(INT _Action, INT _State) { mActionStates.Set(_Action, _State); }
   // -1 for an action never set.
   INT GetActionState(INT _Action) const;
+
+  // The prompts shown now, by name, in the order they came; and those last taken down because
+  // their action was used.
+  TArray<FName> mShownPrompts;
+  TArray<FName> mUsedPrompts;
+  // Shows the prompt (once); _Flags is passed on to the HUD.
+  virtual void AddAction(FName _Prompt, INT _Flags);
+  // Takes the prompt down; _Flags 1: its action was used.
+  virtual void RemoveAction(FName _Prompt, INT _Flags);
+  UBOOL IsPromptShown(FName _Prompt) const { return mShownPrompts.ContainsItem(_Prompt); }
 };

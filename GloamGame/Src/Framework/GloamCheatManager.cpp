@@ -76,3 +76,10 @@ void UGloamCheatManager::ParsePawnIDsStringInputPawnsOut(const FString& _Input, 
     }
   }
 }
+
+void UGloamCheatManager::StoreCamera() {
+  const APlayerController* Player = GetOuterAPlayerController();
+  if (!Player) return;
+  Player->GetPlayerViewPoint(mStoredCameraLocation, mStoredCameraRotation);
+  mbCameraStored = TRUE;
+}

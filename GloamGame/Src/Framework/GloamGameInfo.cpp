@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamSoundPropagation.h"
+
 #include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
 #include "CoreSwitches.h"
@@ -48,6 +50,7 @@ IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
 IMPLEMENT_CLASS(UGloamCheckpointedManagerInterface) {}
 
 IMPLEMENT_CLASS(AGloamGameInfo) {
+  PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
   PROPERTY(mProgressIndex);
@@ -144,6 +147,7 @@ void AGloamGameInfo::Init() {
 
 void AGloamGameInfo::CreateManagers() {
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
+  if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
   if (!AIManager) {
     AIManager = ConstructObject<UGloamAIManager>(this);
     AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);

@@ -8,6 +8,10 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
+#include "GloamCheatManager.h"
+#include "GloamGameInfo.h"
+#include "GloamSeqEvt_ActionHandled.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 
 #include <algorithm>
@@ -16,6 +20,9 @@
 IMPLEMENT_CLASS(UGloamPlayerInput) {}
 
 namespace {
+// The hero's flag that hides every contextual-action prompt.
+constexpr DWORD HeroPromptsHiddenFlag = 1u << 29;
+
 const FName& NameInteract() { static const FName N(TEXT("Interact")); return N; }
 const FName& NameInteractShortHold() { static const FName N(TEXT("InteractShortHold")); return N; }
 const FName& NameNegativeFeedback() { static const FName N(TEXT("InteractNegativeFeedback")); return N; }
@@ -129,9 +136,35 @@ void UGloamPlayerInput::SortRequestsByPriority(TArray<FActionRequestDelegate*>& 
   });
 }
 
-void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
+void UGloamPlayerInput::UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextualActionsComponent* _Prompts) {
+  static const FName NameDragNpc(TEXT("DragNpc"));
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  UBOOL bInteractAvailable = FALSE;
+  for (FActionRequestDelegate* Entry : Registry.AvailableActionRequests) {
+    if (Entry && Entry->ActionName == NameInteract()) bInteractAvailable = TRUE;
+  }
+  for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
+    if (Entry->ContextualAction.IsNone()) continue;
+    const UBOOL bShown = Entry->bWasAvailable != 0 && !(_Hero->mHeroFlags & HeroPromptsHiddenFlag);
+    // Dragging a body gives way to an interaction.
+    const UBOOL bAdd = bShown && (Entry->ActionName != NameDragNpc || !bInteractAvailable);
+    if (bAdd) _Prompts->AddAction(Entry->ContextualAction, 0);
+    else _Prompts->RemoveAction(Entry->ContextualAction, 0);
+  }
+}
+
+void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
+  static const FName NameStoreCamera(TEXT("StoreCameraRequest"));
   AGloamPlayerController* PC = GetGloamController();
-  AGloamPawn_Hero* Hero = PC ? PC->GetHero() : nullptr;
+  if (!PC) return;
+  UGloamActionMapManager* Map = PC->mActionMapManager;
+  if (Map && Map->IsActionRequested(NameStoreCamera)) {
+    if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(PC->CheatManager)) Cheats->StoreCamera();
+  }
+  if (PC->mControllerFlags & PCFLAG_FrameByFrame) PC->ConsumeFrameStep();
+  PC->GetMovementInputs(PC->RawMoveInput, PC->FilteredMoveInput, _DeltaTime);
+
+  AGloamPawn_Hero* Hero = PC->GetHero();
   if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;
   // The hero's controller is reached only with a hero and its manager.
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
@@ -143,11 +176,14 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
   GatherAvailableRequests(Registry.AvailableActionRequests);
   ResolveRequestConflicts(Registry.AvailableActionRequests);
 
-  UGloamActionMapManager* Map = PC->mActionMapManager;
+  UGloamUIContextualActionsComponent* Prompts = GetContextualActions();
+  if (Prompts) UpdatePrompts(Hero, Prompts);
+
   TArray<FActionRequestDelegate*> ExecutionList;
   for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
     if (!Map || !Map->IsActionRequested(Entry->ActionName)) continue;
     if (Registry.AvailableActionRequests.ContainsItem(Entry)) ExecutionList.AddItem(Entry);
+    else Manager->HandleRefusedAction(Entry->ActionName);
   }
   SortRequestsByPriority(ExecutionList);
 
@@ -170,10 +206,11 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
 
   FName Executed;
   for (FActionRequestDelegate* P : ExecutionList) {
-    if (!Manager->RequestAction(P->ActionName)) continue;
-    FActionRequestRegistry::CallOnExecuted(*P);
-    C->LastExecutedAction = P->ActionName;
-    Executed = P->ActionName;
+    const FName Action = P->ActionName;
+    if (!Manager->RequestAction(Action)) continue;
+    OnActionExecuted(Hero, *P, Prompts);
+    C->LastExecutedAction = Action;
+    Executed = Action;
     break;
   }
 
@@ -181,4 +218,29 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
 
   ResetFrameValues(Registry.AvailableActionRequests);
   ResetFrameValues(Registry.DeferredActionRequests);
+}
+
+void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestDelegate& _Entry,
+                                         UGloamUIContextualActionsComponent* _Prompts) {
+  static const FName NameCrouchEnter(TEXT("Crouch_Enter")), NameCrouchHold(TEXT("Crouch_Hold")),
+      NameCrouchExit(TEXT("Crouch_Exit"));
+  const FName Action = _Entry.ActionName;
+  FActionRequestRegistry::CallOnExecuted(_Entry);
+  if (_Prompts && !_Entry.ContextualAction.IsNone()) _Prompts->RemoveAction(_Entry.ContextualAction, 1);
+  const UBOOL bFalling = _Hero->Physics == PHYS_Falling;
+  if (Action == NameCrouchEnter || (Action == NameCrouchHold && !_Hero->IsHeroCrouched())) {
+    _Hero->SetCrouched(TRUE, bFalling);
+  } else if (Action == NameCrouchExit) {
+    _Hero->SetCrouched(FALSE, bFalling);
+  }
+  // A consumed action ends what the map still holds buffered.
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->ResetAllCurrentlyBufferedActions();
+  UGloamSeqEvt_ActionHandled::ActivateAll(_Hero, Action);
+}
+
+UGloamUIContextualActionsComponent* UGloamPlayerInput::GetContextualActions() const {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game && Game->UIComponentManager
+             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
+             : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamTakedownComponent.h"
 
 #include "GameStateMachineBase.h"
 #include "UnArchive.h"
@@ -55,6 +56,13 @@ UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
   return bConsumed;
 }
 
+UBOOL UGloam3CComponentManager::HandleEventAndNotify(Gloam3CEvent& _Event) {
+  const UBOOL bConsumed = HandleEvent(_Event);
+  if (bConsumed) _Event.OnHandled(mHero);
+  else _Event.OnNotHandled(mHero);
+  return bConsumed;
+}
+
 UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
   UBOOL bConsumed = FALSE;
   const TArray<UObject*> Handlers = mEventHandlers;
@@ -65,6 +73,15 @@ UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
   }
   if (StateMachine && StateMachine->DispatchEvent(_Event) != 0) bConsumed = TRUE;
   return bConsumed;
+}
+
+void UGloam3CComponentManager::HandleRefusedAction(FName _Action) {
+  const FGloam3CInputActionEvent Event(_Action);
+  const TArray<UObject*> Handlers = mEventHandlers;
+  for (UObject* Handler : Handlers) {
+    if (!Handler || Handler->IsPendingKill() || Handler->IsA(UGloamTakedownComponent::StaticClass())) continue;
+    if (IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler)) Target->Handle3CStateEvent(Event);
+  }
 }
 
 UBOOL UGloam3CComponentManager::RequestAction(FName _Action) {
