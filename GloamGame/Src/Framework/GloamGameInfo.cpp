@@ -50,7 +50,6 @@ IMPLEMENT_CLASS(UGloamHeroRecord) { PROPERTY(mHero); }
 IMPLEMENT_CLASS(UGloamCheckpointedManagerInterface) {}
 
 IMPLEMENT_CLASS(AGloamGameInfo) {
-  PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(mHeroRecord);
   PROPERTY(mObjectiveManager);
   PROPERTY(mProgressIndex);
@@ -58,6 +57,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mBroadcast);
   PROPERTY(Managers);
   PROPERTY(SoundManager);
+  PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(AIManager);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
