@@ -7,6 +7,8 @@
 #include "3C/GloamActionRequest.h"
 #include "GloamActionMapManager.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamEngine.h"
+#include "GloamSaveCheckpointAction.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroSettings.h"
 #include "GloamNPCLite.h"
@@ -20,6 +22,7 @@
 #include "TestPortServices.h"
 #include "UnClassBuilder.h"
 #include "UnClock.h"
+#include "UnCoreGlobals.h"
 #include "UnEngine.h"
 #include "UnLevel.h"
 #include "UnSequence.h"
@@ -90,6 +93,22 @@ struct FNotifiedEvent : public Gloam3CEvent {
   INT* NotHandled = nullptr;
   void OnHandled(AGloamPawn_Hero*) override { ++*Handled; }
   void OnNotHandled(AGloamPawn_Hero*) override { ++*NotHandled; }
+};
+
+// The game's engine object for the test's lifetime.
+struct FScopedGloamEngine {
+  FScopedGloamEngine() {
+    Engine = ConstructObject<UGloamEngine>();
+    Engine->AddToRoot();
+    Previous = GEngine;
+    GEngine = Engine;
+  }
+  ~FScopedGloamEngine() {
+    GEngine = Previous;
+    Engine->RemoveFromRoot();
+  }
+  UGloamEngine* Engine;
+  UEngine* Previous;
 };
 
 class PlayerControllerTest : public testing::Test {
@@ -260,7 +279,8 @@ TEST_F(PlayerControllerTest, FrameSteppingSetsTheFixedStepAndGivesBackOnlyWhatIt
 }
 
 TEST_F(PlayerControllerTest, APendingStepIsSentToTheEngineOnce) {
-  if (!GEngine) GTEST_SKIP() << "no engine object";
+  FScopedGloamEngine Scoped;
+  Scoped.Engine->InitExecChain();
   INT Sent = 0;
   FHookRegistration Listening = UEngine::OnExecEngineCommand.Add([&Sent](UEngine*, const TCHAR* _Cmd, FOutputDevice&) {
     if (FString(_Cmd) == TEXT("EndOfFrame")) ++Sent;
@@ -331,6 +351,61 @@ TEST_F(PlayerControllerTest, TheCheckpointRecordKeepsTheHerosOwnPosture) {
   Hero->SetCrouched(FALSE, TRUE);
   PC->ApplyCheckpointRecord(Record);
   EXPECT_TRUE(Hero->IsHeroCrouched());
+}
+
+TEST_F(PlayerControllerTest, ACheckpointIsSavedAtItsActorOrTheHeroAndNeverInAnUnattendedRun) {
+  FScopedGloamEngine Scoped;
+  UGloamEngine* Engine = Scoped.Engine;
+  AActor* Spot = Level.Spawn<AGloamNPCLite>(FVector(100, 200, 50), FRotator(0, 16384, 0));
+  ASSERT_TRUE(Spot);
+  PC->SaveCheckpointWorker(1, Spot, TEXT("AtSpot"));
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Save);
+  EXPECT_EQ(Engine->GetCheckpointRequestLocation(), Spot->Location);
+  EXPECT_NE(PC->mControllerFlags & PCFLAG_CheckpointAtActor, 0u);
+  EXPECT_EQ(PC->CheckpointSpawnRotation, Spot->Rotation);
+
+  Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+  PC->SaveCheckpointWorker(1, nullptr, TEXT("AtHero"));
+  EXPECT_EQ(Engine->GetCheckpointRequestLocation(), Hero->Location);
+  EXPECT_EQ(PC->mControllerFlags & PCFLAG_CheckpointAtActor, 0u);
+
+  Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+  const UBOOL bWasUnattended = GIsUnattended;
+  GIsUnattended = TRUE;
+  PC->SaveCheckpointWorker(1, nullptr, TEXT("Unattended"));
+  GIsUnattended = bWasUnattended;
+  EXPECT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_None);
+  ASSERT_GT(PC->ClientMessages.Num(), 0);
+  EXPECT_EQ(PC->ClientMessages.Last(), FString(TEXT("No checkpoint support in unattended mode!")));
+}
+
+TEST_F(PlayerControllerTest, ACheckpointActionSavesOnItsFirstInputUnlessSkippedWhileTheGameIsFlagged) {
+  FScopedGloamEngine Scoped;
+  UGloamEngine* Engine = Scoped.Engine;
+  struct FCase {
+    DWORD ActionFlags;
+    BYTE Kind;
+    DWORD GameFlag;
+    UBOOL bSaved;
+  } Cases[] = {{0, 2, 0x10, TRUE},
+               {CHECKPOINTACT_SkipWhenCheckpointHeld | CHECKPOINTACT_WaitingForSave, 2, 0x10, FALSE},
+               {CHECKPOINTACT_SkipWhenCheckpointHeld, 1, 0x10, TRUE},
+               {CHECKPOINTACT_SkipWhenCheckpointHeld, 2, 0, TRUE}};
+  for (const FCase& Case : Cases) {
+    USeqAct_Checkpoint* Action = ConstructObject<USeqAct_Checkpoint>();
+    ASSERT_EQ(Action->InputLinks.Num(), 2);
+    Action->InputLinks(0).bHasImpulse = TRUE;
+    Action->mCheckpointFlags = Case.ActionFlags;
+    Action->mCheckpointKind = Case.Kind;
+    Engine->mPendingCheckpointRequest = CheckpointRequest_None;
+    Engine->mGameStateFlags[3] = Case.GameFlag;
+    PC->OnCheckpoint(Action);
+    EXPECT_EQ(Engine->mPendingCheckpointRequest == CheckpointRequest_Save, Case.bSaved) << Case.ActionFlags;
+    if (!Case.bSaved) {
+      EXPECT_EQ(Action->mCheckpointFlags & CHECKPOINTACT_WaitingForSave, 0u);
+    }
+  }
+  Engine->mGameStateFlags[3] = 0;
 }
 
 INT GActionExecuted = 0;

@@ -7,7 +7,11 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UGloamCheatManager) {}
+IMPLEMENT_CLASS(UGloamCheatManager) {
+  PROPERTY(mStoredCameraLocation, CPF_Transient);
+  PROPERTY(mStoredCameraRotation, CPF_Transient);
+  PROPERTY_BOOL(mbCameraStored, CPF_Transient);
+}
 
 namespace {
 

@@ -71,10 +71,14 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(MoveInputSize, CPF_Transient);
   PROPERTY(BaseTrackedPointA, CPF_Transient);
   PROPERTY(BaseTrackedPointB, CPF_Transient);
+  PROPERTY(FilteredMoveInput, CPF_Transient);
+  PROPERTY(RawMoveInput, CPF_Transient);
   PROPERTY(GroundAccelerationScale, CPF_Transient);
   PROPERTY(CheckpointSpawnLocation, CPF_Transient);
   PROPERTY(CheckpointSpawnRotation, CPF_Transient);
+  PROPERTY(ControllerGuid, CPF_Transient);
   PROPERTY(FrameStepRate, CPF_Edit);
+  PROPERTY_BOOL(mbPassiveRequested, CPF_Transient);
   PROPERTY(RequestedActions, CPF_Transient);
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
@@ -415,7 +419,14 @@ void AGloamPlayerController::RequestCheckpoint(AActor* _At, BYTE _Kind, const FS
 void AGloamPlayerController::OnCheckpoint(USeqAct_Checkpoint* _Action) {
   if (!_Action) return;
   if (_Action->InputLinks.Num() > 0 && _Action->InputLinks(0).bHasImpulse) {
-    SaveCheckpointExec(_Action->mCheckpointKind, nullptr, _Action->mCheckpointText);
+    UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+    if ((_Action->mCheckpointFlags & CHECKPOINTACT_SkipWhenCheckpointHeld) && _Action->mCheckpointKind == 2 && Engine &&
+        Engine->HasAnyGameFlag()) {
+      _Action->mCheckpointFlags &= ~CHECKPOINTACT_WaitingForSave;
+      return;
+    }
+    const FString Name = _Action->mCheckpointName.IsNone() ? _Action->mCheckpointText : _Action->mCheckpointName.ToString();
+    SaveCheckpointExec(_Action->mCheckpointKind, _Action->mSpawnActor, Name);
   } else if (_Action->InputLinks.Num() > 1 && _Action->InputLinks(1).bHasImpulse) {
     eventLoadCheckpointExec(_Action->mCheckpointKind);
   }

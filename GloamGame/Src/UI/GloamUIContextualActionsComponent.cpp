@@ -2,7 +2,11 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) { PROPERTY(mActionStates, CPF_Transient); }
+IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
+  PROPERTY(mActionStates, CPF_Transient);
+  PROPERTY(mShownPrompts, CPF_Transient);
+  PROPERTY(mUsedPrompts, CPF_Transient);
+}
 
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
   const INT* State = mActionStates.Find(_Action);
