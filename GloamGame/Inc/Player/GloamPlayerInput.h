@@ -40,6 +40,12 @@ public:
   AGloamPlayerController* GetGloamController() const;
 
 protected:
+  // Per-frame working lists, emptied at each use and kept for their storage, so that a frame in
+  // steady state allocates nothing.
+  NOT_REFLECTED TArray<FName> mGatheredNames;
+  NOT_REFLECTED TArray<FName> mConflicts;
+  NOT_REFLECTED TArray<FActionRequestDelegate*> mExecutionList;
+
   UGloamActionMapManager* GetActionMap() const;
   // The HUD's prompts, when a running game has them.
   virtual UGloamUIContextualActionsComponent* GetContextualActions() const;

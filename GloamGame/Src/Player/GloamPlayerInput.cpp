@@ -72,7 +72,8 @@ UBOOL UGloamPlayerInput::IsActionRequestAvailable(FName _Action) {
 }
 
 void UGloamPlayerInput::GatherAvailableRequests(TArray<FActionRequestDelegate*>& _OutList) {
-  TArray<FName> Names;
+  TArray<FName>& Names = mGatheredNames;
+  Names.Reset();
   if (AGloamPlayerController* PC = GetGloamController()) PC->GatherRequestedActions(Names);
   for (const FName& Name : Names) {
     if (IsActionRequestUsable(Name)) _OutList.AddItem(FActionRequestRegistry::Get().Find(Name));
@@ -104,9 +105,9 @@ void UGloamPlayerInput::ResolveRequestConflicts(TArray<FActionRequestDelegate*>&
     break;
   }
 
-  TArray<FName> Conflicts;
+  TArray<FName>& Conflicts = mConflicts;
   for (INT i = 0; i < _List.Num(); ++i) {
-    Conflicts.Empty();
+    Conflicts.Reset();
     GetConflictingActions(_List(i)->ActionName, Conflicts);
     if (Conflicts.Num() == 0) continue;
     for (INT j = _List.Num() - 1; j > i; --j) {
@@ -179,7 +180,9 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
   UGloamUIContextualActionsComponent* Prompts = GetContextualActions();
   if (Prompts) UpdatePrompts(Hero, Prompts);
 
-  TArray<FActionRequestDelegate*> ExecutionList;
+  // Kept between frames for its storage only.
+  TArray<FActionRequestDelegate*>& ExecutionList = mExecutionList;
+  ExecutionList.Reset();
   for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
     if (!Map || !Map->IsActionRequested(Entry->ActionName)) continue;
     if (Registry.AvailableActionRequests.ContainsItem(Entry)) ExecutionList.AddItem(Entry);
@@ -218,6 +221,7 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
 
   ResetFrameValues(Registry.AvailableActionRequests);
   ResetFrameValues(Registry.DeferredActionRequests);
+  ExecutionList.Reset();
 }
 
 void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestDelegate& _Entry,
