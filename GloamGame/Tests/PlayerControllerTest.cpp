@@ -17,6 +17,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerInput.h"
 #include "GloamSeqEvt_ActionHandled.h"
+#include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "TestLevelBuilder.h"
 #include "TestPortServices.h"
@@ -487,6 +488,28 @@ TEST_F(PlayerControllerTest, AnExecutedCrouchMovesTheHerosPosture) {
     EXPECT_EQ(Hero->IsHeroCrouched(), Case.bAfter) << Case.Action;
   }
   Manager->RemoveEventHandler(Handler);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, OnlyAnUninterruptibleVideoKeepsTheGamePaused) {
+  EXPECT_TRUE(PC->CanUnpauseVideo()) << "no game";
+  StartGame();
+  ASSERT_TRUE(Game->UIComponentManager);
+  UGloamUIVideoManager* Video = ConstructObject<UGloamUIVideoManager>(Game->UIComponentManager);
+  Video->mKind = GLOAMUI_VideoManager;
+  Game->UIComponentManager->mComponents.AddItem(Video);
+  struct FCase {
+    INT State;
+    UBOOL bUninterruptible, bCanUnpause;
+  } Cases[] = {{2, TRUE, FALSE}, {2, FALSE, TRUE}, {GLOAMVIDEO_Finished, TRUE, TRUE}, {GLOAMVIDEO_None, TRUE, TRUE}};
+  for (const FCase& Case : Cases) {
+    Video->mVideoState = Case.State;
+    Video->mbUninterruptible = Case.bUninterruptible;
+    EXPECT_EQ(PC->CanUnpauseVideo(), Case.bCanUnpause) << Case.State << " " << Case.bUninterruptible;
+  }
 }
 
 }  // namespace

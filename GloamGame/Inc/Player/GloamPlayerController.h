@@ -132,6 +132,9 @@ public:
   void UnPossess() override;
   void BeginDestroy() override;
   virtual void InitActionRequestDelegates();
+  // Taking a hero fills the action table; letting go empties the frame's lists.
+  virtual void OnPossessPawn(APawn* _Pawn);
+  virtual void OnUnPossessPawn();
   void ReleaseActionRequestDelegates();
   // The hero's 3C machine runs after the player input, while the hero lives.
   void OnPostPlayerInputUpdate(FLOAT _DeltaTime) override;
@@ -171,6 +174,21 @@ public:
   SCRIPT_NATIVE(void, Shout, ())
   // Hands a shout's stimulus to its receiver (NPC or NPC-lite).
   virtual void DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus);
+
+  // While the HUD plays a video that may not be interrupted, the game stays paused.
+  UBOOL CanUnpauseVideo() const;
+  // Pauses every sound while the world is paused, resumes them otherwise.
+  SCRIPT_NATIVE(void, PauseAudio, ())
+  // Script-callable hooks this class leaves empty.
+  SCRIPT_NATIVE(void, ExecuteLoginCommands, ())
+  SCRIPT_NATIVE(void, DisplayControllerInputs, ())
+  SCRIPT_NATIVE(void, ToggleProfiling, ())
+  SCRIPT_NATIVE(void, EnableProfiling, ())
+  SCRIPT_NATIVE(void, ClientNotifySavingCheckpoint, ())
+  SCRIPT_NATIVE(void, PrevDebugRenderGroup, ())
+  SCRIPT_NATIVE(void, NextDebugRenderGroup, ())
+  SCRIPT_NATIVE(void, PrevReplayFrame, ())
+  SCRIPT_NATIVE(void, NextReplayFrame, ())
 
   // -- Frame stepping ---------------------------------------------------------------------------
   SCRIPT_NATIVE(void, ToggleFrameByFrame, (UBOOL bOn))

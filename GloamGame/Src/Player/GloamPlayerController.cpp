@@ -24,7 +24,10 @@
 #include "3C/Gloam3CRootState.h"
 #include "UnClock.h"
 #include "UnSkeletalMeshComponent.h"
+#include "GloamAudioManager.h"
 #include "GloamGameInfo.h"
+#include "GloamUIComponentManager.h"
+#include "UnWorldInfo.h"
 #include "GloamHelpers.h"
 #include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
@@ -86,6 +89,16 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(Shout, FUNC_Exec);
   NATIVE(ToggleFrameByFrame, FUNC_Exec);
   NATIVE(UpdateFrameByFrame);
+  NATIVE(PauseAudio);
+  NATIVE(ExecuteLoginCommands, FUNC_Exec);
+  NATIVE(DisplayControllerInputs, FUNC_Exec);
+  NATIVE(ToggleProfiling, FUNC_Exec);
+  NATIVE(EnableProfiling, FUNC_Exec);
+  NATIVE(ClientNotifySavingCheckpoint);
+  NATIVE(PrevDebugRenderGroup, FUNC_Exec);
+  NATIVE(NextDebugRenderGroup, FUNC_Exec);
+  NATIVE(PrevReplayFrame, FUNC_Exec);
+  NATIVE(NextReplayFrame, FUNC_Exec);
   NATIVE(QuickSave, FUNC_Exec);
   NATIVE(LoadInstant, FUNC_Exec);
   NATIVE(SaveCheckpoint, FUNC_Exec);
@@ -341,13 +354,42 @@ void AGloamPlayerController::ConsumeFrameStep() {
 
 void AGloamPlayerController::Possess(APawn* _Pawn, UBOOL _bVehicleTransition) {
   Super::Possess(_Pawn, _bVehicleTransition);
-  if (GetHero()) InitActionRequestDelegates();
+  if (GetHero()) OnPossessPawn(_Pawn);
 }
 
 void AGloamPlayerController::UnPossess() {
-  ReleaseActionRequestDelegates();
+  OnUnPossessPawn();
   Super::UnPossess();
 }
+
+void AGloamPlayerController::OnPossessPawn(APawn* /*_Pawn*/) { InitActionRequestDelegates(); }
+
+void AGloamPlayerController::OnUnPossessPawn() { ReleaseActionRequestDelegates(); }
+
+UBOOL AGloamPlayerController::CanUnpauseVideo() const {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamUIVideoManager* Video =
+      Game && Game->UIComponentManager ? Game->UIComponentManager->GetComponent<UGloamUIVideoManager>(GLOAMUI_VideoManager)
+                                       : nullptr;
+  return !(Video && Video->IsPlayingUninterruptibleVideo());
+}
+
+void AGloamPlayerController::PauseAudio() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  AWorldInfo* Info = Game && Game->GetWorld() ? Game->GetWorld()->GetWorldInfo() : nullptr;
+  if (!Info || !Game->AudioManager) return;
+  Game->AudioManager->PostPauseAll(Info->Pauser != nullptr);
+}
+
+void AGloamPlayerController::ExecuteLoginCommands() {}
+void AGloamPlayerController::DisplayControllerInputs() {}
+void AGloamPlayerController::ToggleProfiling() {}
+void AGloamPlayerController::EnableProfiling() {}
+void AGloamPlayerController::ClientNotifySavingCheckpoint() {}
+void AGloamPlayerController::PrevDebugRenderGroup() {}
+void AGloamPlayerController::NextDebugRenderGroup() {}
+void AGloamPlayerController::PrevReplayFrame() {}
+void AGloamPlayerController::NextReplayFrame() {}
 
 void AGloamPlayerController::BeginDestroy() {
   // The table lives for the process: no entry may keep naming a controller that is gone.
