@@ -513,3 +513,32 @@ TEST_F(PlayerControllerTest, OnlyAnUninterruptibleVideoKeepsTheGamePaused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, TheTablesRulesReadTheHerosPostureBowHoldAndGhostMode) {
+  PC->InitActionRequestDelegates();
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  auto Available = [&Registry](const TCHAR* _Action) {
+    const FActionRequestDelegate* Entry = Registry.Find(FName(_Action));
+    return Entry && FActionRequestRegistry::CallIsAvailable(*Entry);
+  };
+  struct FCase {
+    UBOOL bCrouched, bBowHold, bGhost;
+    UBOOL bCrouchEnter, bCrouchExit, bBowEnter, bBowHoldAvailable, bGhostToggle;
+  } Cases[] = {{FALSE, FALSE, FALSE, TRUE, FALSE, TRUE, TRUE, FALSE},
+               {TRUE, TRUE, TRUE, FALSE, TRUE, TRUE, FALSE, TRUE}};
+  for (const FCase& Case : Cases) {
+    Hero->SetCrouched(Case.bCrouched, TRUE);
+    Manager->Controller->bBowHold = Case.bBowHold;
+    GGloamGhostModeEnabled = Case.bGhost;
+    EXPECT_EQ(Available(TEXT("Crouch_Enter")), Case.bCrouchEnter);
+    EXPECT_EQ(Available(TEXT("Crouch_Exit")), Case.bCrouchExit);
+    EXPECT_EQ(Available(TEXT("Bow_Enter")), Case.bBowEnter);
+    EXPECT_EQ(Available(TEXT("Bow_Hold")), Case.bBowHoldAvailable);
+    EXPECT_EQ(Available(TEXT("GhostMode_Toggle")), Case.bGhostToggle);
+  }
+  GGloamGhostModeEnabled = FALSE;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "GloamPlayerController.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
 #include "GloamPawn_Hero.h"
@@ -424,10 +425,21 @@ UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions)
 UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_Action*/) {
   const AGloamPawn_Hero* Hero = GetHero();
   if (!Hero) return FALSE;
-  const UBOOL bCrouched = (Hero->mHeroFlags & HEROFLAG_Crouched) != 0;
+  const UBOOL bCrouched = Hero->IsHeroCrouched();
+  const UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  const FGloam3CController* C = Manager ? Manager->Controller : nullptr;
+  // The parts of the hero these rules also read (marksman, weapon selection, reactions, rush
+  // and melee states) are not there yet: none of them is busy, selected, blocking or active.
+  const UBOOL bBowRule = !Hero->mCurrentCustomAction;
   switch (_Rule) {
     case ACTIONRULE_NotCrouched: return !bCrouched;
     case ACTIONRULE_Crouched: return bCrouched;
+    case ACTIONRULE_Bow: return bBowRule;
+    case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
+    case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
+    case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_MeleeBlockEnter:
+    case ACTIONRULE_NoBlockingReaction: return TRUE;
     default: return FALSE;
   }
 }

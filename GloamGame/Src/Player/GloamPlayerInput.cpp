@@ -129,12 +129,15 @@ void UGloamPlayerInput::SortRequestsByPriority(TArray<FActionRequestDelegate*>& 
   for (FActionRequestDelegate* Entry : _List) {
     if (Entry) GetCachedPriority(*Entry);
   }
-  if (_List.Num() < 2) return;
-  std::stable_sort(&_List(0), &_List(0) + _List.Num(), [](const FActionRequestDelegate* A, const FActionRequestDelegate* B) {
-    const FLOAT PA = A ? A->CachedPriority : 0.f;
-    const FLOAT PB = B ? B->CachedPriority : 0.f;
-    return PA > PB;
-  });
+  // An insertion sort: the lists are short, it needs no buffer, and equal priorities keep their
+  // order.
+  auto Priority = [](const FActionRequestDelegate* _Entry) { return _Entry ? _Entry->CachedPriority : 0.f; };
+  for (INT i = 1; i < _List.Num(); ++i) {
+    FActionRequestDelegate* Moving = _List(i);
+    INT j = i;
+    for (; j > 0 && Priority(_List(j - 1)) < Priority(Moving); --j) _List(j) = _List(j - 1);
+    _List(j) = Moving;
+  }
 }
 
 void UGloamPlayerInput::UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextualActionsComponent* _Prompts) {
