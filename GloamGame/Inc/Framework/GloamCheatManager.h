@@ -23,4 +23,10 @@ public:
   FRotator mStoredCameraRotation;
   UBOOL mbCameraStored = FALSE;
   virtual void StoreCamera();
+
+  // Frames longer than the threshold (milliseconds) are written to the log; 0: not reported.
+  FLOAT mHitchThresholdMs = 0.f;
+  virtual void ReportHitches(FLOAT _ThresholdMs) { mHitchThresholdMs = _ThresholdMs; }
+  // TRUE (and a log line) when the frame was a hitch.
+  UBOOL CheckHitch(FLOAT _DeltaSeconds);
 };

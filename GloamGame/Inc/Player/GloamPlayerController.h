@@ -175,6 +175,8 @@ public:
   // Hands a shout's stimulus to its receiver (NPC or NPC-lite).
   virtual void DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus);
 
+  // The player camera is the game's and the controller has a local player.
+  UBOOL IsGameCameraReady() const;
   // While the HUD plays a video that may not be interrupted, the game stays paused.
   UBOOL CanUnpauseVideo() const;
   // Pauses every sound while the world is paused, resumes them otherwise.

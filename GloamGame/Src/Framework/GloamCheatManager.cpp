@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(UGloamCheatManager) {
   PROPERTY(mStoredCameraLocation, CPF_Transient);
   PROPERTY(mStoredCameraRotation, CPF_Transient);
   PROPERTY_BOOL(mbCameraStored, CPF_Transient);
+  PROPERTY(mHitchThresholdMs, CPF_Transient);
 }
 
 namespace {
@@ -86,4 +87,11 @@ void UGloamCheatManager::StoreCamera() {
   if (!Player) return;
   Player->GetPlayerViewPoint(mStoredCameraLocation, mStoredCameraRotation);
   mbCameraStored = TRUE;
+}
+
+UBOOL UGloamCheatManager::CheckHitch(FLOAT _DeltaSeconds) {
+  const FLOAT Ms = _DeltaSeconds * 1000.f;
+  if (mHitchThresholdMs <= 0.f || Ms <= mHitchThresholdMs) return FALSE;
+  debugf(NAME_Log, TEXT("Hitch: %.1f ms (over %.1f ms)"), Ms, mHitchThresholdMs);
+  return TRUE;
 }

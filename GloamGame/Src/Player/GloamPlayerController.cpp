@@ -21,7 +21,9 @@
 
 #include "GloamAIEventStimulus.h"
 #include "GloamCamera.h"
+#include "GloamCheatManager.h"
 #include "GloamCheatMenuBase.h"
+#include "UnCommandLine.h"
 #include "3C/Gloam3CRootState.h"
 #include "UnClock.h"
 #include "UnSkeletalMeshComponent.h"
@@ -127,6 +129,7 @@ void AGloamPlayerController::InitInputSystem() {
 }
 
 void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
+  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) Cheats->CheckHitch(_DeltaTime);
   if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
   // The script side's once-per-input-frame call.
   ProcessPlayerInput();
@@ -163,6 +166,15 @@ void AGloamPlayerController::PostBeginPlay() {
   Super::PostBeginPlay();
   GameCamera = Cast<AGloamCamera>(PlayerCamera);
   ToggleFrameByFrame(FALSE);
+  UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager);
+  if (Cheats && ParseParam(appCmdLine(), TEXT("ReportHitches"))) Cheats->ReportHitches(100.f);
+  FLOAT Ms = 0.f;
+  if (Cheats && Parse(appCmdLine(), TEXT("-ReportHitches="), Ms)) Cheats->ReportHitches(Ms > 0.f ? Ms : 100.f);
+}
+
+UBOOL AGloamPlayerController::IsGameCameraReady() const {
+  // No camera behaviour runs yet, so a game camera of a local player is ready.
+  return Cast<AGloamCamera>(PlayerCamera) && GetLocalPlayer();
 }
 
 void AGloamPlayerController::SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams) {
@@ -527,6 +539,13 @@ void AGloamPlayerController::PostLoadCheckpoint() {
   BaseTrackedPointA = FVector();
   BaseTrackedPointB = FVector();
   GroundAccelerationScale = 1.f;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->CheatMenu) {
+    const FGloamCheatParameter* DemoMode = Game->CheatMenu->FindParameter(TEXT("General"), TEXT("Demo Mode"));
+    if (DemoMode && DemoMode->Kind == CHEATPARAM_Bool && DemoMode->BoundValue) {
+      Game->SetDemoModeActivated(*DemoMode->BoundValue);
+    }
+  }
 }
 
 void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
