@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnObject.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class AActor;
