@@ -336,6 +336,8 @@ TEST_F(PlayerControllerTest, PassiveRequestsNeedAHero) {
   EXPECT_TRUE(PC->RequestPassiveAction()) << "the root takes it";
   PC->RequestPassiveActionAndFlag();
   EXPECT_TRUE(PC->mbPassiveRequested);
+  PC->RequestScriptedAction();
+  EXPECT_FALSE(PC->mbPassiveRequested);
   PC->UnPossess();
   PC->mbPassiveRequested = FALSE;
   EXPECT_FALSE(PC->RequestPassiveAction());

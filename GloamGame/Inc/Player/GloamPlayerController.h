@@ -25,6 +25,9 @@ inline constexpr DWORD PCFLAG_FrameByFrame = 1u << 12;
 inline constexpr DWORD PCFLAG_FrameStepPending = 1u << 13;
 inline constexpr DWORD PCFLAG_RotationUpdate = 1u << 14;
 
+// The scripted action while the game gives none.
+inline constexpr const TCHAR* GLOAM_ScriptedActionDefault = TEXT("Default");
+
 // The game-wide ghost mode (the debug menu's "Ghost Mode Enabled").
 extern UBOOL GGloamGhostModeEnabled;
 
@@ -161,6 +164,10 @@ public:
   UGloam3CComponentManager* Get3CComponentManager() const;
   UBOOL RequestPassiveAction();
   void RequestPassiveActionAndFlag();
+  // Back from passive: the scripted action the game gives ("Default" while none gives one), then
+  // the passive flag is cleared.
+  void RequestScriptedAction();
+  virtual FName GetScriptedActionName() const { return FName(GLOAM_ScriptedActionDefault); }
   UBOOL IsHeroComponentBusy() const;
   UBOOL IsGuidanceAvailable() const;
   // Smart-object interactions as 3C events; TRUE when anything consumed them.

@@ -117,6 +117,7 @@ AGloamPlayerController::AGloamPlayerController() {
   // The player is in every checkpoint.
   bAlwaysRecord = 1;
   InputClass = UGloamPlayerInput::StaticClass();
+  CheatClass = UGloamCheatManager::StaticClass();
 }
 
 void AGloamPlayerController::InitInputSystem() {
@@ -257,6 +258,13 @@ void AGloamPlayerController::RequestPassiveActionAndFlag() {
   if (RequestPassiveAction()) mbPassiveRequested = TRUE;
 }
 
+void AGloamPlayerController::RequestScriptedAction() {
+  if (UGloam3CComponentManager* Manager = Get3CComponentManager(); Manager && Manager->Controller) {
+    Manager->RequestAction(GetScriptedActionName());
+  }
+  mbPassiveRequested = FALSE;
+}
+
 UBOOL AGloamPlayerController::IsGuidanceAvailable() const {
   const AGloamPawn_Hero* Hero = GetHero();
   return !Hero || !Hero->mCurrentCustomAction;
@@ -299,6 +307,7 @@ void AGloamPlayerController::Shout() {
   LastShoutTime = Now;
   UGloamSoundPropagation* Propagation = Game->SoundPropagation;
   AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero) Hero = GetHero();
   if (!Propagation || !Hero) return;
   const FVector From = Hero->Location;
   const FLOAT Radius = 2000.f;
