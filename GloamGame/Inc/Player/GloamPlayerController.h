@@ -57,8 +57,8 @@ DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
 class AGloamPawn_Hero;
 class UGloamAIEventStimulus;
 
-class AGloamPlayerController : public APlayerController, public IGloamActionRequestRules {
-  DECLARE_CLASS(AGloamPlayerController, APlayerController, CLASS_Config, GloamGame)
+class AGloamPlayerController : public AGamePlayerController, public IGloamActionRequestRules {
+  DECLARE_CLASS(AGloamPlayerController, AGamePlayerController, CLASS_Config, GloamGame)
 
 public:
   UGloamInputManager* mInputManager = nullptr;

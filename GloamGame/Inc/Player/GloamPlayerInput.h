@@ -16,8 +16,8 @@ class UGloamActionMapManager;
 struct FActionRequestDelegate;
 class UGloamUIContextualActionsComponent;
 
-class UGloamPlayerInput : public UPlayerInput {
-  DECLARE_CLASS(UGloamPlayerInput, UPlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
+class UGloamPlayerInput : public UGamePlayerInput {
+  DECLARE_CLASS(UGloamPlayerInput, UGamePlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
 
 public:
   // The engine's input, then the arbitration.
