@@ -62,6 +62,10 @@ public:
   virtual FString GetStartMapName(const TCHAR* _CmdLine);
   // The settings block's parallax-occlusion-mapping option; off by default.
   virtual UBOOL IsParallaxOcclusionMappingOn() { return FALSE; }
+  // The main loop's fixed-step switch and fixed frame time (seconds). Without a port they are
+  // kept here: off, 1/30 s.
+  virtual void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime);
+  virtual void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime);
 };
 
 // The first listener that provides the port sets _OutServices and returns true.

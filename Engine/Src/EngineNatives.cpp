@@ -207,6 +207,7 @@ void RegisterEngineNatives() {
     P.Class<ULocalPlayer>();
     P.Class<UPlayer>();
     P.Class<UPlayerInput>();
+    P.Class<UGamePlayerInput>();
     // Kismet: level scripting.
     P.Enum<EInterpTrackMoveFrame>();
     P.Struct<FInterpMoveKey>();

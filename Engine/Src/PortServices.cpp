@@ -46,3 +46,18 @@ void PortDebugLogf(const TCHAR* _Tag, const TCHAR* _Format, ...) {
   va_end(Args);
   GetPortServices().DebugLog(_Tag, *Text);
 }
+
+namespace {
+UBOOL GStandInFixedTimeStep = FALSE;
+DOUBLE GStandInFixedDeltaTime = 1.0 / 30.0;
+}  // namespace
+
+void IPortServices::GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime) {
+  _bOutOn = GStandInFixedTimeStep;
+  _OutDeltaTime = GStandInFixedDeltaTime;
+}
+
+void IPortServices::SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime) {
+  GStandInFixedTimeStep = _bOn;
+  GStandInFixedDeltaTime = _DeltaTime;
+}

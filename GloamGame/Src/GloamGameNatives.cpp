@@ -91,6 +91,10 @@
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamPawn_NPC.h"
+#include "GloamNPCLite.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamSoundPropagation.h"
+#include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamPlatformManagerUI.h"
@@ -373,6 +377,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPC>();
+    P.Class<AGloamNPCLite>();
+    P.Class<UGloamAIEventStimulus>();
+    P.Class<UGloamSoundPropagation>();
+    P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
     P.Class<UGloamNPCDefinitionPackagesBase>();
     P.Class<UGloamNPCDefinitionPackages>();

@@ -31,6 +31,14 @@ public:
     if (const HWND Window = GetPortWindowHandle()) SetWindowText(Window, _Title);
   }
   void EndFrameTimeCatchUp() override { GFrameTime.EndCatchUp(); }
+  void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime) override {
+    _bOutOn = GFrameTime.bUseFixedTimeStep != 0;
+    _OutDeltaTime = GFrameTime.FixedDeltaTime;
+  }
+  void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime) override {
+    GFrameTime.bUseFixedTimeStep = _bOn ? 1 : 0;
+    GFrameTime.FixedDeltaTime = _DeltaTime;
+  }
   UBOOL GetPortDisplayOption() override { return ::GetPortDisplayOption() ? TRUE : FALSE; }
   UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _OutRegion) override {
     bool bFound = false;

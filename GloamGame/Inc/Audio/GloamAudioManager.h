@@ -31,6 +31,11 @@ public:
 
   SCRIPT_NATIVE(void, Initialize, (UBOOL bInWorld))
   SCRIPT_NATIVE(void, Terminate, ())
+  // The sound events that pause and resume every sound (configured).
+  FName mPauseAllEvent;
+  FName mResumeAllEvent;
+  // Posts the pause-all or the resume-all event, when it is set and an audio device runs.
+  virtual void PostPauseAll(UBOOL _bPause);
   // Posts the map-transition event when there is one and an audio device runs.
   virtual void PlayMapTransitionSound();
   // Posts the no-surface sound through the game's audio device, when there is one and the event is

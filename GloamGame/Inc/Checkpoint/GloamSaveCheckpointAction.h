@@ -17,6 +17,12 @@ public:
   BYTE mCheckpointKind = 0;
   FName mCheckpointName;
   FString mCheckpointText;
+  // Where the save is made (its location, and its rotation for the spawn); null: at the hero.
+  AActor* mSpawnActor = nullptr;
+
+  USeqAct_Checkpoint();
+  // Input 0 saves, input 1 loads: the local player's controller makes the request.
+  void Activated() override;
 
   // Done once the latent part is done and no save is awaited.
   UBOOL UpdateOp(FLOAT DeltaTime) override;

@@ -252,6 +252,8 @@ public:
   // Whether a save of the kind may be made now.
   virtual UBOOL CanSave(BYTE _Kind);
   UBOOL CanSaveCheckpoint(BYTE _Kind) { return CanSave(_Kind); }
+  // Any bit of the per-map game-state flags is set.
+  UBOOL HasAnyGameFlag() const;
 
   // -- Checkpoint requests ----------------------------------------------------------------------
   // Records a save request; a pending one gives way only to a lower kind, and a pending load to

@@ -39,6 +39,7 @@ class UGloamPostProcessManagerWrapper;
 class UGloamShortcutManager;
 class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
+class UGloamSoundPropagation;
 class UGloamUIComponentManager;
 class UGloamVerozadaManager;
 class UGloamActionMapManager;
@@ -97,6 +98,8 @@ public:
   // The managers that write and read their parts of the game info's checkpoint record, in order.
   TArray<UObject*> Managers;
   UGloamSoundManager* SoundManager = nullptr;
+  // Which actors a sound reaches (the hero's shout asks it).
+  UGloamSoundPropagation* SoundPropagation = nullptr;
   UGloamAIManager* AIManager = nullptr;
   // The engine object's, from Init on.
   UGloamAudioManager* AudioManager = nullptr;

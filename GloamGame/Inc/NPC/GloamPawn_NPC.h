@@ -27,6 +27,8 @@ public:
   void SetValue(FLOAT _Value);
 };
 
+class UGloamAIEventStimulus;
+
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
 
@@ -74,6 +76,18 @@ public:
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();
+
+  // -- Hearing -----------------------------------------------------------------------------------
+  BITFIELD mbHearingEnabled : 1 = 1;
+  // Metres at which a noise fades to nothing.
+  FLOAT mHearingRange = 20.f;
+  // The stimuli handed to the NPC that its perception has not taken yet, oldest first.
+  TArray<UGloamAIEventStimulus*> mPendingStimuli;
+  // Alive, not being destroyed and with its hearing on.
+  virtual UBOOL CanHear() const;
+  // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
+  virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
+  virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
 };
 
 // The small wildlife (rats, birds): a kill of one rewards the hero.

@@ -23,6 +23,9 @@ public:
     static const BYTE Tag = 0;
     return &Tag;
   }
+  // After a send through the manager's notifying door: something consumed it, or nothing did.
+  virtual void OnHandled(AGloamPawn_Hero* /*_Hero*/) {}
+  virtual void OnNotHandled(AGloamPawn_Hero* /*_Hero*/) {}
 
   // The event as a kind, when it is of it; null otherwise.
   template <class T> const T* As() const { return IsType(T::StaticType()) ? static_cast<const T*>(this) : nullptr; }

@@ -14,9 +14,10 @@ class AGloamPawn_Hero;
 class AGloamPlayerController;
 class UGloamActionMapManager;
 struct FActionRequestDelegate;
+class UGloamUIContextualActionsComponent;
 
-class UGloamPlayerInput : public UPlayerInput {
-  DECLARE_CLASS(UGloamPlayerInput, UPlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
+class UGloamPlayerInput : public UGamePlayerInput {
+  DECLARE_CLASS(UGloamPlayerInput, UGamePlayerInput, CLASS_Config | CLASS_Transient, GloamGame)
 
 public:
   // The engine's input, then the arbitration.
@@ -39,7 +40,21 @@ public:
   AGloamPlayerController* GetGloamController() const;
 
 protected:
+  // Per-frame working lists, emptied at each use and kept for their storage, so that a frame in
+  // steady state allocates nothing.
+  NOT_REFLECTED TArray<FName> mGatheredNames;
+  NOT_REFLECTED TArray<FName> mConflicts;
+  NOT_REFLECTED TArray<FActionRequestDelegate*> mExecutionList;
+
   UGloamActionMapManager* GetActionMap() const;
+  // The HUD's prompts, when a running game has them.
+  virtual UGloamUIContextualActionsComponent* GetContextualActions() const;
+  // Every registered action's prompt follows whether it was available this frame.
+  void UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextualActionsComponent* _Prompts);
+  // What follows an accepted action: its callback, its prompt used, the hero's crouch, the action
+  // map told and the level scripts' action-handled events.
+  void OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestDelegate& _Entry,
+                        UGloamUIContextualActionsComponent* _Prompts);
   // The actions that may not run together with this one.
   virtual void GetConflictingActions(FName _Action, TArray<FName>& _OutActions) const;
 };

@@ -185,10 +185,13 @@ class UGloamUIVideoManager : public UGloamUIComponent {
 
 public:
   INT mVideoState = GLOAMVIDEO_None;
+  // The video playing may not be interrupted (no unpausing through it).
+  BITFIELD mbUninterruptible : 1 = 0;
 
   UBOOL IsPlayingVideo() const {
     return mVideoState != GLOAMVIDEO_None && mVideoState != GLOAMVIDEO_Stopped && mVideoState != GLOAMVIDEO_Finished;
   }
+  UBOOL IsPlayingUninterruptibleVideo() const { return mbUninterruptible && IsPlayingVideo(); }
 };
 
 class UGloamUIComponentManager : public UObject {

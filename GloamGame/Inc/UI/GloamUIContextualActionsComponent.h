@@ -36,4 +36,14 @@ public:
   // _bAtOnce: without the action's outro.
   virtual void RemoveAction(INT _Action, UBOOL _bAtOnce);
   UBOOL IsActionShown(INT _Action) const;
+
+  // The prompts shown now, by name, in the order they came; and those last taken down because
+  // their action was used.
+  TArray<FName> mShownPrompts;
+  TArray<FName> mUsedPrompts;
+  // Shows the prompt (once); _Flags is passed on to the HUD.
+  virtual void AddAction(FName _Prompt, INT _Flags);
+  // Takes the prompt down; _Flags 1: its action was used.
+  virtual void RemoveAction(FName _Prompt, INT _Flags);
+  UBOOL IsPromptShown(FName _Prompt) const { return mShownPrompts.ContainsItem(_Prompt); }
 };

@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY_INT(mAudioFlags, CPF_Config);
   PROPERTY(mNoSurfaceSoundEvent, CPF_Config);
   PROPERTY(mMusicManager);
+  PROPERTY(mPauseAllEvent, CPF_Config);
+  PROPERTY(mResumeAllEvent, CPF_Config);
   NATIVE(Initialize);
   NATIVE(Terminate);
 }
@@ -30,6 +32,14 @@ void UGloamAudioManager::PlayMapTransitionSound() {
   ++mMapTransitionSoundsPlayed;
   if (UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice()) {
     Device->PostGlobalEvent(UAkAudioDevice::GetIDFromString(mMapTransitionEvent.ToString()));
+  }
+}
+
+void UGloamAudioManager::PostPauseAll(UBOOL _bPause) {
+  const FName Event = _bPause ? mPauseAllEvent : mResumeAllEvent;
+  if (Event.IsNone()) return;
+  if (UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice()) {
+    Device->PostGlobalEvent(UAkAudioDevice::GetIDFromString(Event.ToString()));
   }
 }
 

@@ -96,6 +96,12 @@ void TellHeroesOfLoad(UBOOL _bBefore) {
   }
   for (AGloamPawn_Hero* Hero : Heroes) {
     if (Hero->IsPendingKillActor()) continue;
+    // A player's hero hears of the load through its controller, which has its own to reset.
+    if (AGloamPlayerController* Player = Cast<AGloamPlayerController>(Hero->Controller)) {
+      if (_bBefore) Player->PreLoadCheckpoint();
+      else Player->PostLoadCheckpoint();
+      continue;
+    }
     if (_bBefore) Hero->PreLoadCheckpoint();
     else Hero->PostLoadCheckpoint();
   }

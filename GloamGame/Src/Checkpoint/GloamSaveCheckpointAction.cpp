@@ -1,5 +1,7 @@
 #include "GloamSaveCheckpointAction.h"
 
+#include "GloamHelpers.h"
+#include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnWorld.h"
@@ -9,6 +11,18 @@ IMPLEMENT_CLASS(USeqAct_Checkpoint) {
   PROPERTY(mCheckpointKind);
   PROPERTY(mCheckpointName);
   PROPERTY(mCheckpointText);
+  PROPERTY(mSpawnActor, CPF_Edit);
+}
+
+USeqAct_Checkpoint::USeqAct_Checkpoint() {
+  InputLinks.Empty();
+  AddInputLink(TEXT("Save"));
+  AddInputLink(TEXT("Load"));
+}
+
+void USeqAct_Checkpoint::Activated() {
+  Super::Activated();
+  if (AGloamPlayerController* Player = GetLocalGloamPlayerController()) Player->OnCheckpoint(this);
 }
 
 UBOOL USeqAct_Checkpoint::UpdateOp(FLOAT DeltaTime) {

@@ -7,7 +7,12 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
-IMPLEMENT_CLASS(UGloamCheatManager) {}
+IMPLEMENT_CLASS(UGloamCheatManager) {
+  PROPERTY(mStoredCameraLocation, CPF_Transient);
+  PROPERTY(mStoredCameraRotation, CPF_Transient);
+  PROPERTY_BOOL(mbCameraStored, CPF_Transient);
+  PROPERTY(mHitchThresholdMs, CPF_Transient);
+}
 
 namespace {
 
@@ -75,4 +80,18 @@ void UGloamCheatManager::ParsePawnIDsStringInputPawnsOut(const FString& _Input, 
       if (Level) AddPawnId(_Out, Level, Id);
     }
   }
+}
+
+void UGloamCheatManager::StoreCamera() {
+  const APlayerController* Player = GetOuterAPlayerController();
+  if (!Player) return;
+  Player->GetPlayerViewPoint(mStoredCameraLocation, mStoredCameraRotation);
+  mbCameraStored = TRUE;
+}
+
+UBOOL UGloamCheatManager::CheckHitch(FLOAT _DeltaSeconds) {
+  const FLOAT Ms = _DeltaSeconds * 1000.f;
+  if (mHitchThresholdMs <= 0.f || Ms <= mHitchThresholdMs) return FALSE;
+  debugf(NAME_Log, TEXT("Hitch: %.1f ms (over %.1f ms)"), Ms, mHitchThresholdMs);
+  return TRUE;
 }

@@ -66,6 +66,13 @@ UBOOL UGloamEngine::IsCheckpointValid(BYTE Kind) { return Kind < SAVEKIND_Count 
 
 // -- Requests -----------------------------------------------------------------------------------
 
+UBOOL UGloamEngine::HasAnyGameFlag() const {
+  for (INT Word = 0; Word < GAMESTATE_NumPerMapWords; ++Word) {
+    if (mGameStateFlags[Word] != 0) return TRUE;
+  }
+  return FALSE;
+}
+
 void UGloamEngine::SaveCheckpoint(FVector Location, BYTE Kind, const FString& Text) {
   if (IsInChallengeMode()) return;
   // A pending load wins over every save; a pending save gives way only to a lower kind.

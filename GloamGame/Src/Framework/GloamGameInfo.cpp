@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamSoundPropagation.h"
+
 #include "Broadcast/BroadcastPublisher.h"
 #include "ActorRecordSnapshot.h"
 #include "CoreSwitches.h"
@@ -57,6 +59,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(mBroadcast);
   PROPERTY(Managers);
   PROPERTY(SoundManager);
+  PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(AIManager);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
@@ -152,6 +155,7 @@ void AGloamGameInfo::Init() {
 
 void AGloamGameInfo::CreateManagers() {
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
+  if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
   if (!AIManager) {
     AIManager = ConstructObject<UGloamAIManager>(this);
     AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);

@@ -1,5 +1,7 @@
 #include "GloamPawn_NPC.h"
 
+#include "GloamAIEventStimulus.h"
+
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -23,6 +25,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
+  PROPERTY_BOOL(mbHearingEnabled);
+  PROPERTY(mHearingRange, CPF_Edit);
+  PROPERTY(mPendingStimuli, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -40,6 +45,17 @@ void AGloamPawn_NPC::RaiseAlertFromHit() {
     }
   }
   for (FLOAT& Alert : mPendingAlerts) Alert = 0.f;
+}
+
+UBOOL AGloamPawn_NPC::CanHear() const { return mbHearingEnabled && !IsPendingKill() && IsAliveAndWell(); }
+
+FLOAT AGloamPawn_NPC::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) const {
+  if (mHearingRange <= 0.f) return 0.f;
+  return Clamp(1.f - _DistanceMetres / mHearingRange, 0.f, 1.f);
+}
+
+void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Stimulus) {
+  if (_Stimulus) mPendingStimuli.AddItem(_Stimulus);
 }
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }

@@ -8,6 +8,10 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
+#include "GloamCheatManager.h"
+#include "GloamGameInfo.h"
+#include "GloamSeqEvt_ActionHandled.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 
 #include <algorithm>
@@ -16,6 +20,9 @@
 IMPLEMENT_CLASS(UGloamPlayerInput) {}
 
 namespace {
+// The hero's flag that hides every contextual-action prompt.
+constexpr DWORD HeroPromptsHiddenFlag = 1u << 29;
+
 const FName& NameInteract() { static const FName N(TEXT("Interact")); return N; }
 const FName& NameInteractShortHold() { static const FName N(TEXT("InteractShortHold")); return N; }
 const FName& NameNegativeFeedback() { static const FName N(TEXT("InteractNegativeFeedback")); return N; }
@@ -65,7 +72,8 @@ UBOOL UGloamPlayerInput::IsActionRequestAvailable(FName _Action) {
 }
 
 void UGloamPlayerInput::GatherAvailableRequests(TArray<FActionRequestDelegate*>& _OutList) {
-  TArray<FName> Names;
+  TArray<FName>& Names = mGatheredNames;
+  Names.Reset();
   if (AGloamPlayerController* PC = GetGloamController()) PC->GatherRequestedActions(Names);
   for (const FName& Name : Names) {
     if (IsActionRequestUsable(Name)) _OutList.AddItem(FActionRequestRegistry::Get().Find(Name));
@@ -97,9 +105,9 @@ void UGloamPlayerInput::ResolveRequestConflicts(TArray<FActionRequestDelegate*>&
     break;
   }
 
-  TArray<FName> Conflicts;
+  TArray<FName>& Conflicts = mConflicts;
   for (INT i = 0; i < _List.Num(); ++i) {
-    Conflicts.Empty();
+    Conflicts.Reset();
     GetConflictingActions(_List(i)->ActionName, Conflicts);
     if (Conflicts.Num() == 0) continue;
     for (INT j = _List.Num() - 1; j > i; --j) {
@@ -121,17 +129,46 @@ void UGloamPlayerInput::SortRequestsByPriority(TArray<FActionRequestDelegate*>& 
   for (FActionRequestDelegate* Entry : _List) {
     if (Entry) GetCachedPriority(*Entry);
   }
-  if (_List.Num() < 2) return;
-  std::stable_sort(&_List(0), &_List(0) + _List.Num(), [](const FActionRequestDelegate* A, const FActionRequestDelegate* B) {
-    const FLOAT PA = A ? A->CachedPriority : 0.f;
-    const FLOAT PB = B ? B->CachedPriority : 0.f;
-    return PA > PB;
-  });
+  // An insertion sort: the lists are short, it needs no buffer, and equal priorities keep their
+  // order.
+  auto Priority = [](const FActionRequestDelegate* _Entry) { return _Entry ? _Entry->CachedPriority : 0.f; };
+  for (INT i = 1; i < _List.Num(); ++i) {
+    FActionRequestDelegate* Moving = _List(i);
+    INT j = i;
+    for (; j > 0 && Priority(_List(j - 1)) < Priority(Moving); --j) _List(j) = _List(j - 1);
+    _List(j) = Moving;
+  }
 }
 
-void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
+void UGloamPlayerInput::UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextualActionsComponent* _Prompts) {
+  static const FName NameDragNpc(TEXT("DragNpc"));
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  UBOOL bInteractAvailable = FALSE;
+  for (FActionRequestDelegate* Entry : Registry.AvailableActionRequests) {
+    if (Entry && Entry->ActionName == NameInteract()) bInteractAvailable = TRUE;
+  }
+  for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
+    if (Entry->ContextualAction.IsNone()) continue;
+    const UBOOL bShown = Entry->bWasAvailable != 0 && !(_Hero->mHeroFlags & HeroPromptsHiddenFlag);
+    // Dragging a body gives way to an interaction.
+    const UBOOL bAdd = bShown && (Entry->ActionName != NameDragNpc || !bInteractAvailable);
+    if (bAdd) _Prompts->AddAction(Entry->ContextualAction, 0);
+    else _Prompts->RemoveAction(Entry->ContextualAction, 0);
+  }
+}
+
+void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
+  static const FName NameStoreCamera(TEXT("StoreCameraRequest"));
   AGloamPlayerController* PC = GetGloamController();
-  AGloamPawn_Hero* Hero = PC ? PC->GetHero() : nullptr;
+  if (!PC) return;
+  UGloamActionMapManager* Map = PC->mActionMapManager;
+  if (Map && Map->IsActionRequested(NameStoreCamera)) {
+    if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(PC->CheatManager)) Cheats->StoreCamera();
+  }
+  if (PC->mControllerFlags & PCFLAG_FrameByFrame) PC->ConsumeFrameStep();
+  PC->GetMovementInputs(PC->RawMoveInput, PC->FilteredMoveInput, _DeltaTime);
+
+  AGloamPawn_Hero* Hero = PC->GetHero();
   if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;
   // The hero's controller is reached only with a hero and its manager.
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
@@ -143,11 +180,16 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
   GatherAvailableRequests(Registry.AvailableActionRequests);
   ResolveRequestConflicts(Registry.AvailableActionRequests);
 
-  UGloamActionMapManager* Map = PC->mActionMapManager;
-  TArray<FActionRequestDelegate*> ExecutionList;
+  UGloamUIContextualActionsComponent* Prompts = GetContextualActions();
+  if (Prompts) UpdatePrompts(Hero, Prompts);
+
+  // Kept between frames for its storage only.
+  TArray<FActionRequestDelegate*>& ExecutionList = mExecutionList;
+  ExecutionList.Reset();
   for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
     if (!Map || !Map->IsActionRequested(Entry->ActionName)) continue;
     if (Registry.AvailableActionRequests.ContainsItem(Entry)) ExecutionList.AddItem(Entry);
+    else Manager->HandleRefusedAction(Entry->ActionName);
   }
   SortRequestsByPriority(ExecutionList);
 
@@ -170,10 +212,11 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
 
   FName Executed;
   for (FActionRequestDelegate* P : ExecutionList) {
-    if (!Manager->RequestAction(P->ActionName)) continue;
-    FActionRequestRegistry::CallOnExecuted(*P);
-    C->LastExecutedAction = P->ActionName;
-    Executed = P->ActionName;
+    const FName Action = P->ActionName;
+    if (!Manager->RequestAction(Action)) continue;
+    OnActionExecuted(Hero, *P, Prompts);
+    C->LastExecutedAction = Action;
+    Executed = Action;
     break;
   }
 
@@ -181,4 +224,30 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT /*_DeltaTime*/) {
 
   ResetFrameValues(Registry.AvailableActionRequests);
   ResetFrameValues(Registry.DeferredActionRequests);
+  ExecutionList.Reset();
+}
+
+void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestDelegate& _Entry,
+                                         UGloamUIContextualActionsComponent* _Prompts) {
+  static const FName NameCrouchEnter(TEXT("Crouch_Enter")), NameCrouchHold(TEXT("Crouch_Hold")),
+      NameCrouchExit(TEXT("Crouch_Exit"));
+  const FName Action = _Entry.ActionName;
+  FActionRequestRegistry::CallOnExecuted(_Entry);
+  if (_Prompts && !_Entry.ContextualAction.IsNone()) _Prompts->RemoveAction(_Entry.ContextualAction, 1);
+  const UBOOL bFalling = _Hero->Physics == PHYS_Falling;
+  if (Action == NameCrouchEnter || (Action == NameCrouchHold && !_Hero->IsHeroCrouched())) {
+    _Hero->SetCrouched(TRUE, bFalling);
+  } else if (Action == NameCrouchExit) {
+    _Hero->SetCrouched(FALSE, bFalling);
+  }
+  // A consumed action ends what the map still holds buffered.
+  if (UGloamActionMapManager* Map = GetActionMap()) Map->ResetAllCurrentlyBufferedActions();
+  UGloamSeqEvt_ActionHandled::ActivateAll(_Hero, Action);
+}
+
+UGloamUIContextualActionsComponent* UGloamPlayerInput::GetContextualActions() const {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game && Game->UIComponentManager
+             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
+             : nullptr;
 }

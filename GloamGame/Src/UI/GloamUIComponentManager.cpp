@@ -80,7 +80,10 @@ void UGloamUIMainMenuComponent::CloseScreen() {
   mPendingConsoleCommand.Empty();
   if (GEngine) GEngine->Exec(*Command, *GLog);
 }
-IMPLEMENT_CLASS(UGloamUIVideoManager) { PROPERTY(mVideoState); }
+IMPLEMENT_CLASS(UGloamUIVideoManager) {
+  PROPERTY(mVideoState);
+  PROPERTY_BOOL(mbUninterruptible, CPF_Transient);
+}
 IMPLEMENT_CLASS(UGloamUIComponentManager) {
   PROPERTY(mComponents);
   PROPERTY(mHUD);

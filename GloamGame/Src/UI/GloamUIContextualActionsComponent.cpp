@@ -12,6 +12,8 @@ IMPLEMENT_STRUCT(FGloamShownContextualAction, GloamGame) {
 IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
   PROPERTY(mActionStates, CPF_Transient);
   PROPERTY(mShownActions, CPF_Transient);
+  PROPERTY(mShownPrompts, CPF_Transient);
+  PROPERTY(mUsedPrompts, CPF_Transient);
 }
 
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
@@ -44,4 +46,12 @@ UBOOL UGloamUIContextualActionsComponent::IsActionShown(INT _Action) const {
     if (Shown.Action == _Action) return TRUE;
   }
   return FALSE;
+}
+
+void UGloamUIContextualActionsComponent::AddAction(FName _Prompt, INT /*_Flags*/) {
+  if (!_Prompt.IsNone()) mShownPrompts.AddUniqueItem(_Prompt);
+}
+
+void UGloamUIContextualActionsComponent::RemoveAction(FName _Prompt, INT _Flags) {
+  if (mShownPrompts.RemoveItem(_Prompt) > 0 && (_Flags & 1)) mUsedPrompts.AddUniqueItem(_Prompt);
 }

@@ -7,6 +7,7 @@
 // the first sub-record of the hero's checkpoint record.
 #pragma once
 
+#include "Pawn/Gloam3CEvent.h"
 #include "UnComponent.h"
 #include "UnInterface.h"
 
@@ -17,6 +18,7 @@ class FGameStateEvent;
 class FGameStateMachine;
 class FGloam3CController;
 class Gloam3CEvent;
+struct FGloamInteractionRecord;
 
 // What takes 3C events before the state machine.
 class UGloam3CEventHandlerInterface : public UInterface {
@@ -31,6 +33,18 @@ class IGloam3CEventHandler {
       PURE_VIRTUAL(IGloam3CEventHandler::Handle3CEvent, return FALSE;)
   // The machine's own events (requested actions, input filters); most handlers take none.
   virtual UBOOL Handle3CStateEvent(const FGameStateEvent& /*_Event*/) { return FALSE; }
+};
+
+// A smart-object interaction of the hero started or completed: the six words of its record.
+class FGloam3CInteractionStartedEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CInteractionStartedEvent, Gloam3CEvent)
+  DWORD mRecord[6] = {0, 0, 0, 0, 0, 0};
+};
+class FGloam3CInteractionCompletedEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CInteractionCompletedEvent, Gloam3CEvent)
+  DWORD mRecord[6] = {0, 0, 0, 0, 0, 0};
 };
 
 // The 3C modes by name.
@@ -67,8 +81,13 @@ public:
   // Offers the event to every handler, then the state machine (a shutdown goes to the machine
   // only); TRUE when any of them consumed it.
   virtual UBOOL HandleEvent(Gloam3CEvent& _Event);
+  // HandleEvent, then the event's OnHandled (consumed) or OnNotHandled (not) with the hero.
+  UBOOL HandleEventAndNotify(Gloam3CEvent& _Event);
   // The same door for the machine's own events.
   virtual UBOOL HandleEvent(const FGameStateEvent& _Event);
+  // A requested action that was not available: the pawn-side handlers but the takedown hear of
+  // it, never the machine.
+  void HandleRefusedAction(FName _Action);
   // Sends the action as an input-action event; TRUE when anything consumed it.
   virtual UBOOL RequestAction(FName _Action);
   virtual void EnableScreenDebug() {}

@@ -5,12 +5,43 @@
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamTakedownComponent.h"
 
 #include "GameStateMachineBase.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloam3CEventHandlerInterface) {}
+
+namespace {
+
+// The handlers as they were when an event set out; the usual few need no heap, so that events
+// cost no allocation.
+class FHandlerSnapshot {
+public:
+  explicit FHandlerSnapshot(const TArray<UObject*>& _Handlers) : mNum(_Handlers.Num()) {
+    if (mNum <= InlineCount) {
+      for (INT i = 0; i < mNum; ++i) mInline[i] = _Handlers(i);
+      mData = mInline;
+    } else {
+      mHeap = _Handlers;
+      mData = &mHeap(0);
+    }
+  }
+  FHandlerSnapshot(const FHandlerSnapshot&) = delete;
+  FHandlerSnapshot& operator=(const FHandlerSnapshot&) = delete;
+  UObject* const* begin() const { return mData; }
+  UObject* const* end() const { return mData + mNum; }
+
+private:
+  static constexpr INT InlineCount = 16;
+  INT mNum;
+  UObject* mInline[InlineCount];
+  TArray<UObject*> mHeap;
+  UObject* const* mData;
+};
+
+}  // namespace
 
 IMPLEMENT_CLASS(UGloam3CComponentManager) {
   PROPERTY(mHero, CPF_Transient);
@@ -43,8 +74,8 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
 UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
   UBOOL bConsumed = FALSE;
   if (!_Event.As<FGloam3CShutdownEvent>()) {
-    // A handler may drop itself while it handles: walk a copy.
-    const TArray<UObject*> Handlers = mEventHandlers;
+    // A handler may drop itself while it handles: walk a snapshot.
+    const FHandlerSnapshot Handlers(mEventHandlers);
     for (UObject* Handler : Handlers) {
       if (!Handler || Handler->IsPendingKill()) continue;
       IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
@@ -55,9 +86,16 @@ UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
   return bConsumed;
 }
 
+UBOOL UGloam3CComponentManager::HandleEventAndNotify(Gloam3CEvent& _Event) {
+  const UBOOL bConsumed = HandleEvent(_Event);
+  if (bConsumed) _Event.OnHandled(mHero);
+  else _Event.OnNotHandled(mHero);
+  return bConsumed;
+}
+
 UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
   UBOOL bConsumed = FALSE;
-  const TArray<UObject*> Handlers = mEventHandlers;
+  const FHandlerSnapshot Handlers(mEventHandlers);
   for (UObject* Handler : Handlers) {
     if (!Handler || Handler->IsPendingKill()) continue;
     IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
@@ -65,6 +103,15 @@ UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
   }
   if (StateMachine && StateMachine->DispatchEvent(_Event) != 0) bConsumed = TRUE;
   return bConsumed;
+}
+
+void UGloam3CComponentManager::HandleRefusedAction(FName _Action) {
+  const FGloam3CInputActionEvent Event(_Action);
+  const FHandlerSnapshot Handlers(mEventHandlers);
+  for (UObject* Handler : Handlers) {
+    if (!Handler || Handler->IsPendingKill() || Handler->IsA(UGloamTakedownComponent::StaticClass())) continue;
+    if (IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler)) Target->Handle3CStateEvent(Event);
+  }
 }
 
 UBOOL UGloam3CComponentManager::RequestAction(FName _Action) {

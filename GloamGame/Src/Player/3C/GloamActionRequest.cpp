@@ -40,8 +40,13 @@ UBOOL FActionRequestRegistry::SetActionRequestContextualAction(FName _Action, FN
 }
 
 void FActionRequestRegistry::ClearFrameLists(UBOOL _bFreeStorage) {
-  AvailableActionRequests.Empty(_bFreeStorage ? 0 : AvailableActionRequests.Num());
-  DeferredActionRequests.Empty(_bFreeStorage ? 0 : DeferredActionRequests.Num());
+  if (_bFreeStorage) {
+    AvailableActionRequests.Empty();
+    DeferredActionRequests.Empty();
+  } else {
+    AvailableActionRequests.Reset();
+    DeferredActionRequests.Reset();
+  }
 }
 
 void FActionRequestRegistry::ReleaseOwner(const UObject* _Owner) {

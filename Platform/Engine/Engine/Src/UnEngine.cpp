@@ -890,6 +890,13 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
     return FALSE;
   }
   bShouldCommitPendingMapChange = FALSE;
+  // A copy: a controller's hook may change the world's list.
+  const TArray<AController*> Controllers = AController::GetControllerList(World);
+  for (AController* Controller : Controllers) {
+    if (APlayerController* Player = Cast<APlayerController>(Controller); Player && !Player->IsPendingKill()) {
+      Player->PreCommitMapChange();
+    }
+  }
 
   // The old map's levels leave; only the persistent level stays.
   for (ULevelStreaming* Streaming : Info->StreamingLevels) {
@@ -924,6 +931,11 @@ UBOOL UGameEngine::CommitMapChange(UBOOL /*bShouldSkipLevelStartupEvent*/, UBOOL
   }
   if (Names.Num() > 0) Info->CommittedPersistentLevelName = Names[0];
   CommitMapChangeCopyWorldInfo(Info, NewInfo);
+  for (AController* Controller : TArray<AController*>(AController::GetControllerList(World))) {
+    if (APlayerController* Player = Cast<APlayerController>(Controller); Player && !Player->IsPendingKill()) {
+      Player->PostCommitMapChange();
+    }
+  }
   ULevelStreaming::UpdateLevelStreaming(World, &StreamingViewLocations);
   CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
   return TRUE;

@@ -133,6 +133,9 @@ public:
   // Game additions (GloamGame/).
   // The player is in something the platform's system dialogs must not cover.
   virtual UBOOL IsBlockingSystemDialogs() const { return FALSE; }
+  // The game engine's map change: before the old map's levels leave, after the new ones came in.
+  virtual void PreCommitMapChange() {}
+  virtual void PostCommitMapChange() {}
 };
 
 // The player controller the game's own player controllers derive from.

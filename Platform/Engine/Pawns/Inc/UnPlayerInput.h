@@ -94,3 +94,10 @@ protected:
   NOT_REFLECTED TMap<FName, FLOAT> AxisValues;
   NOT_REFLECTED TArray<FName> FrameAxes;
 };
+
+// The player input the game's own player inputs derive from.
+class UGamePlayerInput : public UPlayerInput {
+  DECLARE_CLASS(UGamePlayerInput, UPlayerInput, CLASS_Config | CLASS_Transient, Engine)
+
+public:
+};

@@ -13,6 +13,8 @@ IMPLEMENT_STRUCT(FKeyBind, Engine) {
   PROPERTY_BOOL(Alt);
 }
 
+IMPLEMENT_CLASS(UGamePlayerInput) {}
+
 IMPLEMENT_CLASS(UPlayerInput) {
   CONFIG(Input);
   PROPERTY(Bindings, CPF_Config);

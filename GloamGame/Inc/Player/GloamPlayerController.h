@@ -1,0 +1,250 @@
+// The game's player controller: it reads the player's sticks and movement keys each frame, owns
+// the hero's action-request table, forwards the hero's per-frame 3C work to the 3C component
+// manager and carries the game's hooks round checkpoints, map changes, interactions, the view
+// target and the debug switches (frame stepping, shout).
+#pragma once
+
+#include "UnScript.h"
+
+#include "3C/GloamActionRequestTable.h"
+#include "UnArray.h"
+#include "UnControllerPlayer.h"
+#include "UnGuid.h"
+#include "UnVector.h"
+
+class UGloamActionMapManager;
+class UGloamInputManager;
+class UGloam3CComponentManager;
+class AGloamCamera;
+class USeqAct_Checkpoint;
+
+// Bits of AGloamPlayerController::mControllerFlags.
+inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
+inline constexpr DWORD PCFLAG_CheckpointAtActor = 1u << 8;
+inline constexpr DWORD PCFLAG_FrameByFrame = 1u << 12;
+inline constexpr DWORD PCFLAG_FrameStepPending = 1u << 13;
+inline constexpr DWORD PCFLAG_RotationUpdate = 1u << 14;
+
+// The scripted action while the game gives none.
+inline constexpr const TCHAR* GLOAM_ScriptedActionDefault = TEXT("Default");
+
+// The game-wide ghost mode (the debug menu's "Ghost Mode Enabled").
+extern UBOOL GGloamGhostModeEnabled;
+
+// The six words of an interaction with a smart object, as the interaction events carry them.
+struct FGloamInteractionRecord {
+  DWORD Words[6] = {0, 0, 0, 0, 0, 0};
+};
+
+// What a checkpoint keeps of the player: the controller's view and its pawn's state. The saved
+// location's height is the float at byte 76, always for a standing pawn.
+struct FGloamPlayerCheckpointRecord {
+  FRotator Rotation;
+  FRotator PawnRotation;
+  FVector Velocity;
+  FVector Acceleration;
+  INT Health = 0;
+  INT HealthMax = 0;
+  FLOAT EyeHeight = 0.f;
+  INT Physics = 0;
+  UBOOL bCrouched = FALSE;
+  FVector Location;
+  // Whether the record was filled from a pawn (it holds nothing of a pawn otherwise).
+  UBOOL bHasPawn = FALSE;
+};
+DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
+
+class AGloamPawn_Hero;
+class UGloamAIEventStimulus;
+
+class AGloamPlayerController : public AGamePlayerController, public IGloamActionRequestRules {
+  DECLARE_CLASS(AGloamPlayerController, AGamePlayerController, CLASS_Config, GloamGame)
+
+public:
+  UGloamInputManager* mInputManager = nullptr;
+  // The player's actions, made with the input system and updated at the start of each player tick.
+  UGloamActionMapManager* mActionMapManager = nullptr;
+  // The last objective notification, for the HUD to show.
+  INT mLastObjectiveNotificationKind = -1;
+  INT mLastObjectiveNotificationValue = 0;
+  TArray<UObject*> mLastObjectiveNotificationList;
+  // When the engine object last wrote a checkpoint for this player (the engine's clock).
+  NOT_REFLECTED DOUBLE mLastCheckpointSaveTime = 0.0;
+  // PCFLAG_*. Bit 0 (follow the view target) is also what the engine asks every player
+  // controller before it lets the platform's system dialogs through.
+  DWORD mControllerFlags = 0;
+  // The game's player camera, when the player camera is one.
+  AGloamCamera* GameCamera = nullptr;
+  // Seconds (the engine's clock) of the last shout.
+  DOUBLE LastShoutTime = -1.0e9;
+  // Reset before a checkpoint loads.
+  UObject* AuxiliaryComponent = nullptr;
+  // The analog actions of this input frame, unchanged from the action map manager.
+  FLOAT CameraPitchInput = 0.f;
+  FLOAT CameraYawInput = 0.f;
+  FLOAT CameraInputSize = 0.f;
+  FLOAT MoveForwardInput = 0.f;
+  FLOAT MoveStrafeInput = 0.f;
+  FLOAT MoveInputSize = 0.f;
+  // Offsets from the hero to two points that stay put in the world, in the frame of the hero's
+  // mesh; kept fixed while the hero interacts.
+  FVector BaseTrackedPointA;
+  FVector BaseTrackedPointB;
+  // Movement input (x strafe, y forward) after and before filtering.
+  FVector2D FilteredMoveInput;
+  FVector2D RawMoveInput;
+  FLOAT GroundAccelerationScale = 1.f;
+  // Where the last checkpoint was saved, while PCFLAG_CheckpointAtActor is set.
+  FVector CheckpointSpawnLocation;
+  FRotator CheckpointSpawnRotation;
+  FGuid ControllerGuid;
+  DOUBLE InitialTimeStamp = 0.0;
+  // The engine's fixed frame time from before frame stepping started.
+  DOUBLE SavedFixedDeltaTime = 1.0 / 30.0;
+  // Frames per second while stepping; 0: 30.
+  FLOAT FrameStepRate = 0.f;
+  // The passive action was requested and taken (RequestPassiveActionAndFlag).
+  UBOOL mbPassiveRequested = FALSE;
+  // The hero and its place at the last tick, for the tracked points.
+  NOT_REFLECTED AGloamPawn_Hero* mTrackedHero = nullptr;
+  NOT_REFLECTED FVector mTrackedHeroLocation;
+
+  AGloamPlayerController();
+  // The level scripts load a checkpoint of the kind.
+  SCRIPT_EVENT(void, LoadCheckpointExec, (BYTE Kind))
+  // An external UI (the platform's overlay, a pause asked for from outside) opens or closes.
+  SCRIPT_EVENT(void, OnExternalUIChanged, (UBOOL bIsOpening))
+  // The hero's 3C controller's speed and acceleration limits, once a frame.
+  SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
+  SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
+
+  // The engine's player input, then the game's input manager and the player's action map manager.
+  void InitInputSystem() override;
+  // The actions are updated before the player input reads them.
+  void PlayerTick(FLOAT _DeltaTime) override;
+  UBOOL IsBlockingSystemDialogs() const override { return (mControllerFlags & PCFLAG_FollowViewTarget) != 0; }
+  UBOOL Tick(FLOAT _DeltaTime, ELevelTick _TickType) override;
+  void PreBeginPlay() override;
+  void PostBeginPlay() override;
+  FGuid* GetGuid() override { return &ControllerGuid; }
+  void SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams = {}) override;
+
+  // Taking a hero registers the action-request table for it; letting go empties this frame's
+  // lists and releases the table's entries, so none calls back into a controller without a hero.
+  void Possess(APawn* _Pawn, UBOOL _bVehicleTransition = FALSE) override;
+  void UnPossess() override;
+  void BeginDestroy() override;
+  virtual void InitActionRequestDelegates();
+  // Taking a hero fills the action table; letting go empties the frame's lists.
+  virtual void OnPossessPawn(APawn* _Pawn);
+  virtual void OnUnPossessPawn();
+  void ReleaseActionRequestDelegates();
+  // The hero's 3C machine runs after the player input, while the hero lives.
+  void OnPostPlayerInputUpdate(FLOAT _DeltaTime) override;
+  AGloamPawn_Hero* GetHero() const;
+  // The actions asked for this frame: the controller's own, then those every active 3C state
+  // and pawn-side handler accepts. TRUE when a handler answered.
+  UBOOL GatherRequestedActions(TArray<FName>& _OutActions);
+  TArray<FName> RequestedActions;
+
+  // -- Input ------------------------------------------------------------------------------------
+  // The movement keys as a direction (x right, y forward): normalised, times 0.3 while
+  // "Move_KB_Slow" is held.
+  virtual FVector2D GetKeyboardInputDirection();
+  // Once per input frame: the camera and movement analog actions, and a shout when asked.
+  SCRIPT_NATIVE(void, ProcessPlayerInput, ())
+  // The movement input before filtering (the sticks, else the keys) and after (the same here).
+  virtual void GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime);
+  UBOOL IsActionRequestAvailable(FName _Action);
+  // Changes the prompt of a registered action; nothing for another.
+  void SetActionRequestContextualAction(FName _Action, FName _Prompt);
+
+  // -- The hero's 3C ----------------------------------------------------------------------------
+  // The hero's manager; null without a hero (the callers test the hero first).
+  UGloam3CComponentManager* Get3CComponentManager() const;
+  UBOOL RequestPassiveAction();
+  void RequestPassiveActionAndFlag();
+  // Back from passive: the scripted action the game gives ("Default" while none gives one), then
+  // the passive flag is cleared.
+  void RequestScriptedAction();
+  virtual FName GetScriptedActionName() const { return FName(GLOAM_ScriptedActionDefault); }
+  UBOOL IsHeroComponentBusy() const;
+  UBOOL IsGuidanceAvailable() const;
+  // Smart-object interactions as 3C events; TRUE when anything consumed them.
+  virtual UBOOL OnInteractionStarted(const FGloamInteractionRecord& _Record);
+  virtual void OnInteractionFailed(const FGloamInteractionRecord& /*_Record*/) {}
+  virtual UBOOL OnInteractionCompleted(const FGloamInteractionRecord& _Record);
+  // Before the map changes: the hero leaves its attachment and the 3C hears of the change.
+  virtual void PreCommitMapChange();
+  virtual void PostCommitMapChange();
+  // The NPCs the hero's voice reaches hear it; at most once a second.
+  SCRIPT_NATIVE(void, Shout, ())
+  // Hands a shout's stimulus to its receiver (NPC or NPC-lite).
+  virtual void DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus);
+
+  // The player camera is the game's and the controller has a local player.
+  UBOOL IsGameCameraReady() const;
+  // While the HUD plays a video that may not be interrupted, the game stays paused.
+  UBOOL CanUnpauseVideo() const;
+  // Pauses every sound while the world is paused, resumes them otherwise.
+  SCRIPT_NATIVE(void, PauseAudio, ())
+  // Script-callable hooks this class leaves empty.
+  SCRIPT_NATIVE(void, ExecuteLoginCommands, ())
+  SCRIPT_NATIVE(void, DisplayControllerInputs, ())
+  SCRIPT_NATIVE(void, ToggleProfiling, ())
+  SCRIPT_NATIVE(void, EnableProfiling, ())
+  SCRIPT_NATIVE(void, ClientNotifySavingCheckpoint, ())
+  SCRIPT_NATIVE(void, PrevDebugRenderGroup, ())
+  SCRIPT_NATIVE(void, NextDebugRenderGroup, ())
+  SCRIPT_NATIVE(void, PrevReplayFrame, ())
+  SCRIPT_NATIVE(void, NextReplayFrame, ())
+
+  // -- Frame stepping ---------------------------------------------------------------------------
+  SCRIPT_NATIVE(void, ToggleFrameByFrame, (UBOOL bOn))
+  SCRIPT_NATIVE(void, UpdateFrameByFrame, ())
+  // Sends the engine "EndOfFrame" when a step is pending, and clears it.
+  void ConsumeFrameStep();
+
+  // -- The action-request table's rules: what the hero's side can answer so far; the moves that
+  // are not built yet answer unavailable at priority 0.
+  UBOOL IsActionRuleMet(EGloamActionRule _Rule, FName _Action) override;
+  FLOAT GetActionRulePriority(EGloamActionPriority _Priority, FName _Action) override;
+  UBOOL GetInteractionScore(FName _Action, FLOAT& _OutScore) override;
+  FLOAT GetInteractionPowerExponent() override { return 1.f; }
+  FName GetContextualActionPrompt(FName _Action) override;
+  void HandOverLadderTarget() override {}
+
+  // Tells the player of objectives (kind, value, the objects concerned).
+  virtual void NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List);
+
+  // Console: logs the player's pawn's place and physics mode.
+  SCRIPT_NATIVE(void, PawnPhysics, ())
+  // Forgets every key held: the engine's player input, then the state of every key the player
+  // bound on the keyboard and mouse.
+  virtual void FlushPlayerInput();
+
+  // -- Checkpoints ------------------------------------------------------------------------------
+  // The player's own say whether a save of the kind may be made now: not while its pawn is dead.
+  virtual UBOOL CanSaveKind(BYTE _Kind);
+  // Asks the engine object for a save of the kind at the actor's location (at the pawn's, else the
+  // controller's, when null); in an unattended run the player is told there is no checkpoint.
+  virtual void RequestCheckpoint(AActor* _At, BYTE _Kind, const FString& _Text);
+  // A level script's checkpoint action: a save on its first input, a load on its second.
+  virtual void OnCheckpoint(USeqAct_Checkpoint* _Action);
+  virtual void SaveCheckpointExec(BYTE _Kind, AActor* _At, const FString& _Name);
+  virtual void SaveCheckpointWorker(BYTE _Kind, AActor* _At, const FString& _Name);
+  // Authority, the script side allows it and the hero lives.
+  UBOOL CanSaveCheckpointNow();
+  // The script side's say (not 0: a checkpoint may be saved); it allows by default.
+  virtual INT CanSaveCheckpointScript() { return 1; }
+  virtual void PreLoadCheckpoint();
+  virtual void PostLoadCheckpoint();
+  // The console's quick save and quick load ("quicksave", "LoadInstant").
+  SCRIPT_NATIVE(void, QuickSave, ())
+  SCRIPT_NATIVE(void, LoadInstant, ())
+  // The console's checkpoint save ("SaveCheckpoint"): the checkpoint kind, where the pawn stands.
+  SCRIPT_NATIVE(void, SaveCheckpoint, ())
+  // The checkpoint record's two functions.
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
+};

@@ -1,0 +1,610 @@
+#include "GloamPlayerController.h"
+
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "3C/GloamActionRequest.h"
+#include "3C/GloamMoveState.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerInput.h"
+
+#include "GloamActionMapManager.h"
+#include "GloamEngine.h"
+#include "GloamInputManager.h"
+#include "GloamPawnPhysics.h"
+#include "PCKeyboardMouseInput.h"
+#include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
+#include "UnOutputDevice.h"
+#include "UnPawn.h"
+#include "UnPlayerInput.h"
+#include "UnWorld.h"
+
+#include "GloamAIEventStimulus.h"
+#include "GloamCamera.h"
+#include "GloamCheatManager.h"
+#include "GloamCheatMenuBase.h"
+#include "UnCommandLine.h"
+#include "3C/Gloam3CRootState.h"
+#include "UnClock.h"
+#include "UnSkeletalMeshComponent.h"
+#include "GloamAudioManager.h"
+#include "GloamGameInfo.h"
+#include "GloamUIComponentManager.h"
+#include "UnWorldInfo.h"
+#include "GloamHelpers.h"
+#include "GloamNPCLite.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSaveCheckpointAction.h"
+#include "GloamSoundPropagation.h"
+#include "PortServices.h"
+#include "UnMath.h"
+
+#include <cstddef>
+
+static_assert(offsetof(FGloamPlayerCheckpointRecord, Location) + offsetof(FVector, Z) == 76,
+              "the record's saved height is the float at byte 76");
+
+UBOOL GGloamGhostModeEnabled = FALSE;
+
+IMPLEMENT_STRUCT(FGloamPlayerCheckpointRecord, GloamGame) {
+  PROPERTY(Rotation);
+  PROPERTY(PawnRotation);
+  PROPERTY(Velocity);
+  PROPERTY(Acceleration);
+  PROPERTY(Health);
+  PROPERTY(HealthMax);
+  PROPERTY(EyeHeight);
+  PROPERTY(Physics);
+  PROPERTY_BOOL(bCrouched);
+  PROPERTY(Location);
+  PROPERTY_BOOL(bHasPawn);
+}
+
+IMPLEMENT_CLASS(AGloamPlayerController) {
+  PROPERTY(mInputManager);
+  PROPERTY(mActionMapManager);
+  PROPERTY(mLastObjectiveNotificationKind);
+  PROPERTY(mLastObjectiveNotificationValue);
+  PROPERTY(mLastObjectiveNotificationList);
+  PROPERTY_INT(mControllerFlags, CPF_Transient);
+  PROPERTY(GameCamera, CPF_Transient);
+  PROPERTY(AuxiliaryComponent, CPF_Transient);
+  PROPERTY(CameraPitchInput, CPF_Transient);
+  PROPERTY(CameraYawInput, CPF_Transient);
+  PROPERTY(CameraInputSize, CPF_Transient);
+  PROPERTY(MoveForwardInput, CPF_Transient);
+  PROPERTY(MoveStrafeInput, CPF_Transient);
+  PROPERTY(MoveInputSize, CPF_Transient);
+  PROPERTY(BaseTrackedPointA, CPF_Transient);
+  PROPERTY(BaseTrackedPointB, CPF_Transient);
+  PROPERTY(FilteredMoveInput, CPF_Transient);
+  PROPERTY(RawMoveInput, CPF_Transient);
+  PROPERTY(GroundAccelerationScale, CPF_Transient);
+  PROPERTY(CheckpointSpawnLocation, CPF_Transient);
+  PROPERTY(CheckpointSpawnRotation, CPF_Transient);
+  PROPERTY(ControllerGuid, CPF_Transient);
+  PROPERTY(FrameStepRate, CPF_Edit);
+  PROPERTY_BOOL(mbPassiveRequested, CPF_Transient);
+  PROPERTY(RequestedActions, CPF_Transient);
+  INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
+  NATIVE(PawnPhysics, FUNC_Exec);
+  NATIVE(ProcessPlayerInput);
+  NATIVE(Shout, FUNC_Exec);
+  NATIVE(ToggleFrameByFrame, FUNC_Exec);
+  NATIVE(UpdateFrameByFrame);
+  NATIVE(PauseAudio);
+  NATIVE(ExecuteLoginCommands, FUNC_Exec);
+  NATIVE(DisplayControllerInputs, FUNC_Exec);
+  NATIVE(ToggleProfiling, FUNC_Exec);
+  NATIVE(EnableProfiling, FUNC_Exec);
+  NATIVE(ClientNotifySavingCheckpoint);
+  NATIVE(PrevDebugRenderGroup, FUNC_Exec);
+  NATIVE(NextDebugRenderGroup, FUNC_Exec);
+  NATIVE(PrevReplayFrame, FUNC_Exec);
+  NATIVE(NextReplayFrame, FUNC_Exec);
+  NATIVE(QuickSave, FUNC_Exec);
+  NATIVE(LoadInstant, FUNC_Exec);
+  NATIVE(SaveCheckpoint, FUNC_Exec);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
+
+void AGloamPlayerController::PawnPhysics() {
+  debugf(NAME_Log, TEXT("PawnPhysics: %s"), *DescribePawnMovement(Pawn));
+}
+
+AGloamPlayerController::AGloamPlayerController() {
+  // The player is in every checkpoint.
+  bAlwaysRecord = 1;
+  InputClass = UGloamPlayerInput::StaticClass();
+  CheatClass = UGloamCheatManager::StaticClass();
+}
+
+void AGloamPlayerController::InitInputSystem() {
+  Super::InitInputSystem();
+  if (!mInputManager) mInputManager = GetGloamInputManager();
+  if (!mActionMapManager) {
+    mActionMapManager = ConstructObject<UGloamActionMapManager>(this);
+    mActionMapManager->Initialize(mInputManager);
+  }
+}
+
+void AGloamPlayerController::PlayerTick(FLOAT _DeltaTime) {
+  if (UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager)) Cheats->CheckHitch(_DeltaTime);
+  if (mActionMapManager) mActionMapManager->UpdateActionMap(_DeltaTime);
+  // The script side's once-per-input-frame call.
+  ProcessPlayerInput();
+  Super::PlayerTick(_DeltaTime);
+}
+
+UBOOL AGloamPlayerController::Tick(FLOAT _DeltaTime, ELevelTick _TickType) {
+  AGloamPawn_Hero* Hero = GetHero();
+  if (Hero && Hero == mTrackedHero && Hero->IsInteractionBusy()) {
+    // The tracked points stay put in the world: the hero's move since the last tick comes off
+    // both, in the frame of its mesh.
+    const FVector Moved = Hero->Location - mTrackedHeroLocation;
+    const FVector Local = Hero->Mesh ? Hero->Mesh->LocalToWorld.InverseSafe().TransformNormal(Moved) : Moved;
+    BaseTrackedPointA -= Local;
+    BaseTrackedPointB -= Local;
+  }
+  mTrackedHero = Hero;
+  if (Hero) mTrackedHeroLocation = Hero->Location;
+  return Super::Tick(_DeltaTime, _TickType);
+}
+
+void AGloamPlayerController::PreBeginPlay() {
+  InitialTimeStamp = -1000.0;
+  UBOOL bFixed = FALSE;
+  GetPortServices().GetFixedTimeStep(bFixed, SavedFixedDeltaTime);
+  ControllerGuid = appCreateGuid();
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu) {
+    Game->CheatMenu->AddBoolParameter(TEXT("Gameplay"), TEXT("Ghost Mode Enabled"), &GGloamGhostModeEnabled);
+  }
+  Super::PreBeginPlay();
+}
+
+void AGloamPlayerController::PostBeginPlay() {
+  Super::PostBeginPlay();
+  GameCamera = Cast<AGloamCamera>(PlayerCamera);
+  ToggleFrameByFrame(FALSE);
+  UGloamCheatManager* Cheats = Cast<UGloamCheatManager>(CheatManager);
+  if (Cheats && ParseParam(appCmdLine(), TEXT("ReportHitches"))) Cheats->ReportHitches(100.f);
+  FLOAT Ms = 0.f;
+  if (Cheats && Parse(appCmdLine(), TEXT("-ReportHitches="), Ms)) Cheats->ReportHitches(Ms > 0.f ? Ms : 100.f);
+}
+
+UBOOL AGloamPlayerController::IsGameCameraReady() const {
+  // No camera behaviour runs yet, so a game camera of a local player is ready.
+  return Cast<AGloamCamera>(PlayerCamera) && GetLocalPlayer();
+}
+
+void AGloamPlayerController::SetViewTarget(AActor* _NewViewTarget, const FViewTargetTransitionParams& _TransitionParams) {
+  Super::SetViewTarget(_NewViewTarget, _TransitionParams);
+}
+
+// -- Input ------------------------------------------------------------------------------------
+
+FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
+  static const FName Forward(TEXT("Move_KB_Forward")), Backward(TEXT("Move_KB_Backward")),
+      Left(TEXT("Move_KB_Left")), Right(TEXT("Move_KB_Right")), Slow(TEXT("Move_KB_Slow")),
+      GhostForward(TEXT("Ghost_KB_Forward")), GhostBackward(TEXT("Ghost_KB_Backward")),
+      GhostLeft(TEXT("Ghost_KB_Left")), GhostRight(TEXT("Ghost_KB_Right"));
+  FVector2D Direction(0.f, 0.f);
+  UGloamActionMapManager* Map = mActionMapManager;
+  if (!Map) return Direction;
+  auto Held = [Map](const FName& _A, const FName& _B) { return Map->IsActionRequested(_A) || Map->IsActionRequested(_B); };
+  if (Held(Forward, GhostForward)) Direction.Y += 1.f;
+  if (Held(Backward, GhostBackward)) Direction.Y -= 1.f;
+  if (Held(Right, GhostRight)) Direction.X += 1.f;
+  if (Held(Left, GhostLeft)) Direction.X -= 1.f;
+  const FLOAT SizeSquared = Direction.X * Direction.X + Direction.Y * Direction.Y;
+  if (SizeSquared > 1e-8f) {
+    const FLOAT Scale = 1.f / appSqrt(SizeSquared);
+    Direction.X *= Scale;
+    Direction.Y *= Scale;
+  } else {
+    Direction = FVector2D(0.f, 0.f);
+  }
+  if (Map->IsActionRequested(Slow)) {
+    Direction.X *= 0.3f;
+    Direction.Y *= 0.3f;
+  }
+  return Direction;
+}
+
+void AGloamPlayerController::ProcessPlayerInput() {
+  static const FName Pitch(TEXT("Camera_Pitch")), Yaw(TEXT("Camera_Yaw")), Forward(TEXT("Move_Forward")),
+      Strafe(TEXT("Move_Strafe")), NameShout(TEXT("Shout"));
+  UGloamActionMapManager* Map = mActionMapManager;
+  if (!Map) return;
+  CameraPitchInput = Map->GetAnalogAction(Pitch);
+  CameraYawInput = Map->GetAnalogAction(Yaw);
+  CameraInputSize = appSqrt(CameraPitchInput * CameraPitchInput + CameraYawInput * CameraYawInput);
+  MoveForwardInput = Map->GetAnalogAction(Forward);
+  MoveStrafeInput = Map->GetAnalogAction(Strafe);
+  MoveInputSize = appSqrt(MoveForwardInput * MoveForwardInput + MoveStrafeInput * MoveStrafeInput);
+  if (Map->IsActionRequested(NameShout)) Shout();
+}
+
+void AGloamPlayerController::GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT /*_DeltaTime*/) {
+  _OutRaw = FVector2D(MoveStrafeInput, MoveForwardInput);
+  if (_OutRaw.X * _OutRaw.X + _OutRaw.Y * _OutRaw.Y <= 1e-8f) _OutRaw = GetKeyboardInputDirection();
+  _InOutFiltered = _OutRaw;
+}
+
+UBOOL AGloamPlayerController::IsActionRequestAvailable(FName _Action) {
+  UGloamPlayerInput* Input = Cast<UGloamPlayerInput>(PlayerInput);
+  return Input && Input->IsActionRequestAvailable(_Action);
+}
+
+void AGloamPlayerController::SetActionRequestContextualAction(FName _Action, FName _Prompt) {
+  FActionRequestRegistry::Get().SetActionRequestContextualAction(_Action, _Prompt);
+}
+
+// -- The hero's 3C ----------------------------------------------------------------------------
+
+UGloam3CComponentManager* AGloamPlayerController::Get3CComponentManager() const {
+  AGloamPawn_Hero* Hero = GetHero();
+  return Hero ? Hero->m3CComponentManager : nullptr;
+}
+
+UBOOL AGloamPlayerController::RequestPassiveAction() {
+  // Asked of controllers with no hero as well: no hero, no request.
+  UGloam3CComponentManager* Manager = Get3CComponentManager();
+  return Manager && Manager->Controller && Manager->RequestAction(FName(GLOAM3CMODE_Passive));
+}
+
+void AGloamPlayerController::RequestPassiveActionAndFlag() {
+  if (RequestPassiveAction()) mbPassiveRequested = TRUE;
+}
+
+void AGloamPlayerController::RequestScriptedAction() {
+  if (UGloam3CComponentManager* Manager = Get3CComponentManager(); Manager && Manager->Controller) {
+    Manager->RequestAction(GetScriptedActionName());
+  }
+  mbPassiveRequested = FALSE;
+}
+
+UBOOL AGloamPlayerController::IsGuidanceAvailable() const {
+  const AGloamPawn_Hero* Hero = GetHero();
+  return !Hero || !Hero->mCurrentCustomAction;
+}
+
+UBOOL AGloamPlayerController::OnInteractionStarted(const FGloamInteractionRecord& _Record) {
+  UGloam3CComponentManager* Manager = Get3CComponentManager();
+  if (!Manager || !Manager->Controller) return FALSE;
+  FGloam3CInteractionStartedEvent Event(GetHero());
+  for (INT i = 0; i < 6; ++i) Event.mRecord[i] = _Record.Words[i];
+  return Manager->HandleEvent(Event);
+}
+
+UBOOL AGloamPlayerController::OnInteractionCompleted(const FGloamInteractionRecord& _Record) {
+  UGloam3CComponentManager* Manager = Get3CComponentManager();
+  if (!Manager || !Manager->Controller) return FALSE;
+  FGloam3CInteractionCompletedEvent Event(GetHero());
+  for (INT i = 0; i < 6; ++i) Event.mRecord[i] = _Record.Words[i];
+  return Manager->HandleEvent(Event);
+}
+
+void AGloamPlayerController::PreCommitMapChange() {
+  AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;
+  if (Hero->Base) Hero->SetBase(nullptr);
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  if (!Manager || !Manager->Controller) return;
+  FGloam3CMapChangeEvent Event(Hero);
+  Manager->HandleEventAndNotify(Event);
+}
+
+void AGloamPlayerController::PostCommitMapChange() {}
+
+void AGloamPlayerController::Shout() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game) return;
+  // The engine's clock, so that a replaced clock drives it; on the engine's time base.
+  const DOUBLE Now = appSeconds() + 16777216.0;
+  if (Now < LastShoutTime + 1.0) return;
+  LastShoutTime = Now;
+  UGloamSoundPropagation* Propagation = Game->SoundPropagation;
+  AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero) Hero = GetHero();
+  if (!Propagation || !Hero) return;
+  const FVector From = Hero->Location;
+  const FLOAT Radius = 2000.f;
+  TArray<FGloamSoundPropagationResult> Results;
+  Propagation->QuerySoundPropagation(AGloamPawn_NPC::StaticClass(), From, Radius, Results);
+  for (const FGloamSoundPropagationResult& Result : Results) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Result.Actor);
+    if (!NPC || !NPC->CanHear()) continue;
+    UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(NPC);
+    Stimulus->InitForNPC(NPC, AISTIMULUS_HeroShout, From, FRotator(), 0);
+    Stimulus->Source = Hero;
+    Stimulus->Instigator = Hero;
+    Stimulus->Attenuation = Result.Attenuation;
+    Stimulus->Strength = NPC->GetNoiseLoudness(AISTIMULUS_HeroShout, Result.PathLength * 0.01f);
+    DeliverShoutStimulus(NPC, Stimulus);
+  }
+  Results.Empty();
+  Propagation->QuerySoundPropagation(AGloamNPCLite::StaticClass(), From, Radius, Results);
+  for (const FGloamSoundPropagationResult& Result : Results) {
+    AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Result.Actor);
+    if (!Lite || !Lite->IsAliveNPCLite()) continue;
+    UGloamAIEventStimulus* Stimulus = ConstructObject<UGloamAIEventStimulus>(Lite);
+    Stimulus->InitForNPC(Lite, AISTIMULUS_NPCLiteNoise, From, FRotator(), 0);
+    Stimulus->Source = Hero;
+    Stimulus->Instigator = Hero;
+    Stimulus->Attenuation = Result.Attenuation;
+    Stimulus->Strength = Lite->GetNoiseLoudness(AISTIMULUS_NPCLiteNoise, Result.PathLength * 0.01f);
+    DeliverShoutStimulus(Lite, Stimulus);
+  }
+}
+
+void AGloamPlayerController::DeliverShoutStimulus(AActor* _Receiver, UGloamAIEventStimulus* _Stimulus) {
+  if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(_Receiver)) NPC->SendStimulusEvent(_Stimulus);
+  else if (AGloamNPCLite* Lite = Cast<AGloamNPCLite>(_Receiver)) Lite->SendStimulusEvent(_Stimulus);
+}
+
+// -- Frame stepping ---------------------------------------------------------------------------
+
+void AGloamPlayerController::ToggleFrameByFrame(UBOOL bOn) {
+  const UBOOL bWasOn = (mControllerFlags & PCFLAG_FrameByFrame) != 0;
+  if (bOn) mControllerFlags |= PCFLAG_FrameByFrame;
+  else mControllerFlags &= ~PCFLAG_FrameByFrame;
+  IPortServices& Port = GetPortServices();
+  if (bOn) {
+    // Saved only on the way in, so that switching it on twice still restores the time from before.
+    if (!bWasOn) {
+      UBOOL bFixed = FALSE;
+      Port.GetFixedTimeStep(bFixed, SavedFixedDeltaTime);
+    }
+    Port.SetFixedTimeStep(TRUE, FrameStepRate != 0.f ? 1.0 / FrameStepRate : 0.03333);
+    return;
+  }
+  if (Port.AnyPortStateFlagSet()) return;
+  // Only stepping that was on gives back the engine's time: a fixed step of the run's own (the
+  // benchmark's) stays.
+  if (bWasOn) Port.SetFixedTimeStep(FALSE, SavedFixedDeltaTime);
+}
+
+void AGloamPlayerController::UpdateFrameByFrame() { ConsumeFrameStep(); }
+
+void AGloamPlayerController::ConsumeFrameStep() {
+  if (!(mControllerFlags & PCFLAG_FrameStepPending)) return;
+  mControllerFlags &= ~PCFLAG_FrameStepPending;
+  if (GEngine) GEngine->Exec(TEXT("EndOfFrame"), *GLog);
+}
+
+void AGloamPlayerController::Possess(APawn* _Pawn, UBOOL _bVehicleTransition) {
+  Super::Possess(_Pawn, _bVehicleTransition);
+  if (GetHero()) OnPossessPawn(_Pawn);
+}
+
+void AGloamPlayerController::UnPossess() {
+  OnUnPossessPawn();
+  Super::UnPossess();
+}
+
+void AGloamPlayerController::OnPossessPawn(APawn* /*_Pawn*/) { InitActionRequestDelegates(); }
+
+void AGloamPlayerController::OnUnPossessPawn() { ReleaseActionRequestDelegates(); }
+
+UBOOL AGloamPlayerController::CanUnpauseVideo() const {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamUIVideoManager* Video =
+      Game && Game->UIComponentManager ? Game->UIComponentManager->GetComponent<UGloamUIVideoManager>(GLOAMUI_VideoManager)
+                                       : nullptr;
+  return !(Video && Video->IsPlayingUninterruptibleVideo());
+}
+
+void AGloamPlayerController::PauseAudio() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  AWorldInfo* Info = Game && Game->GetWorld() ? Game->GetWorld()->GetWorldInfo() : nullptr;
+  if (!Info || !Game->AudioManager) return;
+  Game->AudioManager->PostPauseAll(Info->Pauser != nullptr);
+}
+
+void AGloamPlayerController::ExecuteLoginCommands() {}
+void AGloamPlayerController::DisplayControllerInputs() {}
+void AGloamPlayerController::ToggleProfiling() {}
+void AGloamPlayerController::EnableProfiling() {}
+void AGloamPlayerController::ClientNotifySavingCheckpoint() {}
+void AGloamPlayerController::PrevDebugRenderGroup() {}
+void AGloamPlayerController::NextDebugRenderGroup() {}
+void AGloamPlayerController::PrevReplayFrame() {}
+void AGloamPlayerController::NextReplayFrame() {}
+
+void AGloamPlayerController::BeginDestroy() {
+  // The table lives for the process: no entry may keep naming a controller that is gone.
+  if (!IsTemplate()) ReleaseActionRequestDelegates();
+  Super::BeginDestroy();
+}
+
+void AGloamPlayerController::InitActionRequestDelegates() {
+  RegisterActionRequestTable(FActionRequestRegistry::Get(), this);
+}
+
+void AGloamPlayerController::ReleaseActionRequestDelegates() {
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  Registry.ClearFrameLists(TRUE);
+  Registry.ReleaseOwner(this);
+}
+
+void AGloamPlayerController::OnPostPlayerInputUpdate(FLOAT _DeltaTime) {
+  AGloamPawn_Hero* Hero = GetHero();
+  if (Hero && Hero->IsAliveAndWell() && Hero->m3CComponentManager) Hero->m3CComponentManager->Tick3C(_DeltaTime);
+}
+
+AGloamPawn_Hero* AGloamPlayerController::GetHero() const { return Cast<AGloamPawn_Hero>(Pawn); }
+
+UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions) {
+  for (const FName& Action : RequestedActions) _OutActions.AddItem(Action);
+  AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero || !Hero->m3CComponentManager) return FALSE;
+  return Hero->m3CComponentManager->HandleEvent(FGloam3CInputFilterRequest(_OutActions));
+}
+
+UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_Action*/) {
+  const AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero) return FALSE;
+  const UBOOL bCrouched = Hero->IsHeroCrouched();
+  const UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  const FGloam3CController* C = Manager ? Manager->Controller : nullptr;
+  // The parts of the hero these rules also read (marksman, weapon selection, reactions, rush
+  // and melee states) are not there yet: none of them is busy, selected, blocking or active.
+  const UBOOL bBowRule = !Hero->mCurrentCustomAction;
+  switch (_Rule) {
+    case ACTIONRULE_NotCrouched: return !bCrouched;
+    case ACTIONRULE_Crouched: return bCrouched;
+    case ACTIONRULE_Bow: return bBowRule;
+    case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
+    case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
+    case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_MeleeBlockEnter:
+    case ACTIONRULE_NoBlockingReaction: return TRUE;
+    default: return FALSE;
+  }
+}
+
+FLOAT AGloamPlayerController::GetActionRulePriority(EGloamActionPriority /*_Priority*/, FName /*_Action*/) { return 0.f; }
+
+UBOOL AGloamPlayerController::GetInteractionScore(FName /*_Action*/, FLOAT& _OutScore) {
+  _OutScore = 0.f;
+  return FALSE;
+}
+
+FName AGloamPlayerController::GetContextualActionPrompt(FName /*_Action*/) { return NAME_None; }
+
+void AGloamPlayerController::NotifyObjectives(INT _Kind, INT _Value, const TArray<UObject*>& _List) {
+  mLastObjectiveNotificationKind = _Kind;
+  mLastObjectiveNotificationValue = _Value;
+  mLastObjectiveNotificationList = _List;
+}
+
+void AGloamPlayerController::FlushPlayerInput() {
+  if (PlayerInput) PlayerInput->FlushPressedKeys();
+  if (FPCKeyboardMouseInput* Input = GetPCKeyboardMouseInput()) Input->FlushBoundKeys();
+}
+
+UBOOL AGloamPlayerController::CanSaveKind(BYTE /*_Kind*/) { return !Pawn || Pawn->IsAliveAndWell(); }
+
+void AGloamPlayerController::RequestCheckpoint(AActor* _At, BYTE _Kind, const FString& _Text) {
+  SaveCheckpointExec(_Kind, _At, _Text);
+}
+
+void AGloamPlayerController::OnCheckpoint(USeqAct_Checkpoint* _Action) {
+  if (!_Action) return;
+  if (_Action->InputLinks.Num() > 0 && _Action->InputLinks(0).bHasImpulse) {
+    UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+    if ((_Action->mCheckpointFlags & CHECKPOINTACT_SkipWhenCheckpointHeld) && _Action->mCheckpointKind == 2 && Engine &&
+        Engine->HasAnyGameFlag()) {
+      _Action->mCheckpointFlags &= ~CHECKPOINTACT_WaitingForSave;
+      return;
+    }
+    const FString Name = _Action->mCheckpointName.IsNone() ? _Action->mCheckpointText : _Action->mCheckpointName.ToString();
+    SaveCheckpointExec(_Action->mCheckpointKind, _Action->mSpawnActor, Name);
+  } else if (_Action->InputLinks.Num() > 1 && _Action->InputLinks(1).bHasImpulse) {
+    eventLoadCheckpointExec(_Action->mCheckpointKind);
+  }
+}
+
+void AGloamPlayerController::SaveCheckpointExec(BYTE _Kind, AActor* _At, const FString& _Name) {
+  SaveCheckpointWorker(_Kind, _At, _Name);
+}
+
+void AGloamPlayerController::SaveCheckpointWorker(BYTE _Kind, AActor* _At, const FString& _Name) {
+  UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  if (!Engine) return;
+  FVector SaveLocation;
+  if (_At) {
+    SaveLocation = _At->Location;
+    mControllerFlags |= PCFLAG_CheckpointAtActor;
+    CheckpointSpawnLocation = _At->Location;
+    CheckpointSpawnRotation = _At->Rotation;
+  } else {
+    SaveLocation = Pawn ? Pawn->Location : Location;
+    mControllerFlags &= ~PCFLAG_CheckpointAtActor;
+  }
+  if (GIsUnattended) {
+    ClientMessage(FString(TEXT("No checkpoint support in unattended mode!")));
+    return;
+  }
+  Engine->SaveCheckpoint(SaveLocation, _Kind, _Name);
+}
+
+UBOOL AGloamPlayerController::CanSaveCheckpointNow() {
+  if (Role != ROLE_Authority) return FALSE;
+  if (CanSaveCheckpointScript() == 0) return FALSE;
+  AGloamPawn_Hero* Hero = GetHero();
+  return Hero && Hero->IsAliveAndWell();
+}
+
+void AGloamPlayerController::PreLoadCheckpoint() {
+  if (GameCamera) GameCamera->ResetCamera();
+  if (AGloamPawn_Hero* Hero = GetHero()) Hero->PreLoadCheckpoint();
+}
+
+void AGloamPlayerController::PostLoadCheckpoint() {
+  if (AGloamPawn_Hero* Hero = GetHero()) Hero->PostLoadCheckpoint();
+  BaseTrackedPointA = FVector();
+  BaseTrackedPointB = FVector();
+  GroundAccelerationScale = 1.f;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->CheatMenu) {
+    const FGloamCheatParameter* DemoMode = Game->CheatMenu->FindParameter(TEXT("General"), TEXT("Demo Mode"));
+    if (DemoMode && DemoMode->Kind == CHEATPARAM_Bool && DemoMode->BoundValue) {
+      Game->SetDemoModeActivated(*DemoMode->BoundValue);
+    }
+  }
+}
+
+void AGloamPlayerController::QuickSave() { RequestCheckpoint(nullptr, SaveKind_Instant, FString()); }
+
+void AGloamPlayerController::SaveCheckpoint() { RequestCheckpoint(nullptr, SaveKind_Checkpoint, FString()); }
+
+void AGloamPlayerController::LoadInstant() {
+  if (UGloamEngine* Engine = Cast<UGloamEngine>(GEngine)) Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Instant);
+}
+
+void AGloamPlayerController::CreateCheckpointRecord(FGloamPlayerCheckpointRecord& Record) {
+  Record.Rotation = Rotation;
+  Record.bHasPawn = Pawn != nullptr;
+  if (!Pawn) return;
+  Record.PawnRotation = Pawn->Rotation;
+  Record.Velocity = Pawn->Velocity;
+  Record.Acceleration = Pawn->Acceleration;
+  Record.Health = Pawn->Health;
+  Record.HealthMax = Pawn->HealthMax;
+  Record.EyeHeight = Pawn->EyeHeight;
+  Record.Physics = (INT)Pawn->Physics;
+  // The hero's own posture; the engine's crouch is not the hero's.
+  const AGloamPawn_Hero* Hero = GetHero();
+  Record.bCrouched = (Hero ? Hero->IsHeroCrouched() : Pawn->bIsCrouched) ? TRUE : FALSE;
+  Record.Location = Pawn->Location;
+}
+
+void AGloamPlayerController::ApplyCheckpointRecord(FGloamPlayerCheckpointRecord& Record) {
+  Rotation = Record.Rotation;
+  if (!Pawn || !Record.bHasPawn) return;
+  // The record's height is a standing pawn's.
+  AGloamPawn_Hero* Hero = GetHero();
+  if (Hero) {
+    if (Hero->IsHeroCrouched()) Hero->SetCrouched(FALSE, TRUE);
+  } else if (Pawn->bIsCrouched) {
+    Pawn->UnCrouch();
+  }
+  if (UWorld* World = Pawn->GetWorld()) World->FarMoveActor(Pawn, Record.Location, FALSE, TRUE);
+  else Pawn->Location = Record.Location;
+  Pawn->Rotation = Record.PawnRotation;
+  Pawn->Velocity = Record.Velocity;
+  Pawn->Acceleration = Record.Acceleration;
+  Pawn->Health = Record.Health;
+  Pawn->HealthMax = Record.HealthMax;
+  if (Record.Physics >= 0 && Record.Physics < PHYS_MAX) Pawn->SetPhysics((EPhysics)Record.Physics);
+  if (Record.bCrouched && Hero) {
+    Hero->SetCrouched(TRUE, TRUE);
+  } else if (Record.bCrouched) {
+    Pawn->bWantsToCrouch = 1;
+    Pawn->Crouch();
+  }
+  Pawn->EyeHeight = Record.EyeHeight;
+}
