@@ -20,6 +20,7 @@
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
 #include "GloamCamera.h"
+#include "Camera/GloamCameraBehavior.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
@@ -240,6 +241,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<AGloamCamera>();
+    // Camera behaviours.
+    P.Class<UGloamCameraBehaviorConfig>();
+    P.Class<UGloamCameraMotionBlurSettings>();
+    P.Class<UGloamCameraProxyLightSettings>();
+    P.Struct<FGloamCameraCollisionProbe>();
+    P.Class<UGloamCameraBehavior>();
     // Hurt reactions.
     P.Class<UGloamHurtReactionParameters>();
     P.Struct<FGloamHurtReactionRule>();
