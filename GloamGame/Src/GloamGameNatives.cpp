@@ -243,6 +243,12 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();
+    P.Class<UGloamCameraFirstPersonConfig>();
+    P.Class<UGloamCameraRushConfig>();
+    P.Class<UGloamCameraCinematicSecondPersonConfig>();
+    P.Class<UGloamCameraThirdPersonConfig>();
+    P.Class<UGloamCameraVNavConfig>();
+    P.Class<UGloamCameraFollowObjectConfig>();
     P.Class<UGloamCameraMotionBlurSettings>();
     P.Class<UGloamCameraProxyLightSettings>();
     P.Struct<FGloamCameraCollisionProbe>();

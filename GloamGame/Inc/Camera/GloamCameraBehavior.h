@@ -32,6 +32,26 @@ public:
   FLOAT BackOffset = 0.f;
 };
 
+// The configuration families; each camera family adds its own tuning to its class.
+class UGloamCameraFirstPersonConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraFirstPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+class UGloamCameraRushConfig : public UGloamCameraFirstPersonConfig {
+  DECLARE_CLASS(UGloamCameraRushConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
+};
+class UGloamCameraCinematicSecondPersonConfig : public UGloamCameraFirstPersonConfig {
+  DECLARE_CLASS(UGloamCameraCinematicSecondPersonConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
+};
+class UGloamCameraThirdPersonConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraThirdPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+class UGloamCameraVNavConfig : public UGloamCameraThirdPersonConfig {
+  DECLARE_CLASS(UGloamCameraVNavConfig, UGloamCameraThirdPersonConfig, 0, GloamGame)
+};
+class UGloamCameraFollowObjectConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraFollowObjectConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+
 class UGloamCameraMotionBlurSettings : public UObject {
   DECLARE_CLASS(UGloamCameraMotionBlurSettings, UObject, 0, GloamGame)
 

@@ -22,6 +22,13 @@ IMPLEMENT_CLASS(UGloamCameraBehaviorConfig) {
   PROPERTY(BackOffset, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {}
+IMPLEMENT_CLASS(UGloamCameraRushConfig) {}
+IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}
+IMPLEMENT_CLASS(UGloamCameraThirdPersonConfig) {}
+IMPLEMENT_CLASS(UGloamCameraVNavConfig) {}
+IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {}
+
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {
   PROPERTY_BOOL(bEnabled, CPF_Edit);
   PROPERTY(IntensityScale, CPF_Edit);
