@@ -32,9 +32,13 @@ IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {}
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {
   PROPERTY_BOOL(bEnabled, CPF_Edit);
   PROPERTY(IntensityScale, CPF_Edit);
+  PROPERTY(Parameters, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamCameraProxyLightSettings) { PROPERTY_BOOL(bEnabled, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamCameraProxyLightSettings) {
+  PROPERTY_BOOL(bEnabled, CPF_Edit);
+  PROPERTY(Values, CPF_Edit);
+}
 
 IMPLEMENT_STRUCT(FGloamCameraCollisionProbe, GloamGame) {
   PROPERTY(RotationOffset, CPF_Edit);
@@ -46,14 +50,21 @@ IMPLEMENT_STRUCT(FGloamCameraCollisionProbe, GloamGame) {
 IMPLEMENT_CLASS(UGloamCameraBehavior) {
   PROPERTY(mConfig, CPF_Edit);
   PROPERTY(mBoneName, CPF_Edit);
+  PROPERTY(mBoneIndex, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
   PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mResultView, CPF_Transient);
+  PROPERTY(mCollisionRatio, CPF_Transient);
   PROPERTY(mCollisionProbes, CPF_Edit);
   PROPERTY(mPitchHeightCurve, CPF_Edit);
   PROPERTY(mEffectBlendTime, CPF_Edit);
   PROPERTY(mMotionBlurSettings, CPF_Edit);
   PROPERTY(mProxyLightSettings, CPF_Edit);
   PROPERTY(mEffectSet, CPF_Edit);
+  PROPERTY(mMotionBlurHandle, CPF_Transient);
+  PROPERTY(mProxyLightHandle, CPF_Transient);
+  PROPERTY(mEffectSetHandle, CPF_Transient);
+  PROPERTY(mCameraActorEffectHandle, CPF_Transient);
 }
 
 namespace {
