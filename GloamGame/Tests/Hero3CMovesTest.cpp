@@ -281,3 +281,49 @@ TEST_F(Hero3CMovesTest, GetMoveStateForKindMapsTheKindTable) {
     EXPECT_EQ(Controller().GetMoveStateForKind(Case.Kind), Controller().Moves(Case.Entry)) << Case.Kind;
   }
 }
+
+namespace {
+
+// A nested chain that moves on once without finishing: A becomes B.
+class FTestNestedB : public FGloam3CState {
+  DECLARE_3C_STATE(FTestNestedB)
+public:
+  using FGloam3CState::FGloam3CState;
+};
+class FTestNestedA : public FGloam3CState {
+  DECLARE_3C_STATE(FTestNestedA)
+public:
+  using FGloam3CState::FGloam3CState;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition::Replace(Gloam3CFactory<FTestNestedB>());
+  }
+};
+class FTestDashComposite : public FGloam3CDashCompositeState {
+public:
+  using FGloam3CDashCompositeState::FGloam3CDashCompositeState;
+  void SetupSubMachine(FGameStateMachine& _SubMachine) override {
+    _SubMachine.Start(FGameStateMachineDesc{Gloam3CFactory<FTestNestedA>()}, nullptr, GLOAM_SubMachinePoolBlock);
+  }
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override {
+    ++Evaluations;
+    FGloam3CDashCompositeState::CheckTransition(_Out, _DeltaTime);
+  }
+  static INT Evaluations;
+};
+INT FTestDashComposite::Evaluations = 0;
+
+}  // namespace
+
+TEST(Hero3CCompositeTest, ANestedChangeMarksTheOuterMachineOnceAndTheNestedStatesStayFindable) {
+  FGameStateMachine Machine;
+  Machine.Start(FGameStateMachineDesc{&ConstructGameState<FTestDashComposite>}, nullptr, 1024);
+  FTestDashComposite::Evaluations = 0;
+  Machine.Tick(1.f / 30.f);
+  EXPECT_LT(FTestDashComposite::Evaluations, 5) << "the walk settles instead of running to the cap";
+  EXPECT_EQ(Machine.GetNumStates(), 2);
+  EXPECT_EQ(Machine.GetTopState()->GetStateTypeId(), FGameTerminalState::StaticStateTypeId());
+  EXPECT_TRUE(Machine.IsInState(FTestNestedB::StaticStateTypeId()));
+  EXPECT_FALSE(Machine.IsInState(FTestNestedA::StaticStateTypeId()));
+  Machine.Stop(TRUE);
+  EXPECT_FALSE(Machine.IsInState(FTestNestedB::StaticStateTypeId())) << "unlinked on exit";
+}

@@ -1,6 +1,7 @@
 #include "Camera/GloamCameraBehavior.h"
 
 #include "Camera/GloamPostProcessEffectManager.h"
+#include "Framework/GloamDebugDraw.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
@@ -176,6 +177,10 @@ void UGloamCameraBehavior::UpdateView(FLOAT _DeltaTime, FTPOV& _View, UBOOL _bDe
   if (_bDebug) {
     mUpdateFlags |= UPDATE_Debug;
     debugf(TEXT("%s"), *GetClass()->GetName());
+    const AGloamPawn_Hero* Hero = GetHero();
+    FVector Pivot;
+    GetPivotLocation(Hero ? Hero->Rotation : FRotator(), Pivot);
+    DrawDebugSphere(Pivot, 5.f, 8, FColor(255, 255, 0), FALSE, 0.f);
   } else {
     mUpdateFlags &= ~(DWORD)UPDATE_Debug;
   }

@@ -123,8 +123,8 @@ void FGameCompositeState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
   if (mSubMachine.IsStarted()) {
     // The owner's walk may come back here after a transition above: the nested states are
     // updated once a tick.
-    const UBOOL bTransitioned = mSubMachine.RunTransitions(_DeltaTime, !mNestedRanThisTick);
-    if (bTransitioned) mLastNestedResult = 1;
+    // The result is this pass's: a walk that comes back finds the nested states settled.
+    mLastNestedResult = mSubMachine.RunTransitions(_DeltaTime, !mNestedRanThisTick) ? 1 : 0;
     mNestedRanThisTick = 1;
   }
   GetPendingTransition(_Out);
