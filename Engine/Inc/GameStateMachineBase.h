@@ -237,6 +237,16 @@ private:
   INT mBusy = 0;
 };
 
+// Debug registration: machines listed under a name ("3C HSM") for the console's state listing.
+// The owner unregisters before the machine goes.
+void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine);
+void UnregisterGameStateMachine(FGameStateMachine* _Machine);
+// The machines registered under the name (case ignored), in registration order.
+TArray<FGameStateMachine*> FindGameStateMachines(const TCHAR* _Name);
+// The lines of every machine under the name: the active states, root first (AppendDebugLines).
+// FALSE when none is registered under it.
+UBOOL DescribeGameStateMachines(const TCHAR* _Name, TArray<FString>& _OutLines);
+
 // Ends a branch: finished at once.
 class FGameTerminalState : public FGameState {
   DECLARE_GAME_STATE_TYPE_ID()

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <climits>
+#include <utility>
+#include <vector>
 
 INT AllocateStateTypeId() {
   static std::atomic<INT> Counter{0};
@@ -253,4 +255,53 @@ UBOOL FGameParallelQueryState::IsDone() const {
   const FGameParallelDoneQuery& Query = mDesc->DoneQuery;
   if (!Query.Function) return TRUE;
   return Query.Function(Query.UserPointer, const_cast<FGameStateMachine*>(mRegions), NumRegions, Query);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Debug registration.
+
+namespace {
+std::vector<std::pair<FString, FGameStateMachine*>>& GetNamedMachines() {
+  static std::vector<std::pair<FString, FGameStateMachine*>> Machines;
+  return Machines;
+}
+}  // namespace
+
+void RegisterGameStateMachine(const TCHAR* _Name, FGameStateMachine* _Machine) {
+  if (!_Name || !_Machine) return;
+  for (const auto& Entry : GetNamedMachines()) {
+    if (Entry.second == _Machine) return;
+  }
+  GetNamedMachines().emplace_back(FString(_Name), _Machine);
+}
+
+void UnregisterGameStateMachine(FGameStateMachine* _Machine) {
+  auto& Machines = GetNamedMachines();
+  for (size_t Index = 0; Index < Machines.size();) {
+    if (Machines[Index].second == _Machine) {
+      Machines.erase(Machines.begin() + (std::ptrdiff_t)Index);
+    } else {
+      ++Index;
+    }
+  }
+}
+
+TArray<FGameStateMachine*> FindGameStateMachines(const TCHAR* _Name) {
+  TArray<FGameStateMachine*> Found;
+  if (!_Name) return Found;
+  for (const auto& Entry : GetNamedMachines()) {
+    if (Entry.first == FString(_Name)) Found.AddItem(Entry.second);
+  }
+  return Found;
+}
+
+UBOOL DescribeGameStateMachines(const TCHAR* _Name, TArray<FString>& _OutLines) {
+  const TArray<FGameStateMachine*> Machines = FindGameStateMachines(_Name);
+  for (const FGameStateMachine* Machine : Machines) {
+    _OutLines.AddItem(FString::Printf(TEXT("%s: %d states"), _Name, Machine->GetNumStates()));
+    TArray<FString> Lines;
+    Machine->BroadcastToStates(Lines);
+    for (const FString& Line : Lines) _OutLines.AddItem(FString(TEXT("  ")) + Line);
+  }
+  return Machines.Num() > 0;
 }

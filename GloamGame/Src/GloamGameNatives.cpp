@@ -27,6 +27,7 @@
 #include "GloamAudioManager.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamCameraBehavior.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
@@ -284,6 +285,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<AGloamCamera>();
+    // Camera behaviours.
+    P.Class<UGloamCameraBehaviorConfig>();
+    P.Class<UGloamCameraFirstPersonConfig>();
+    P.Class<UGloamCameraRushConfig>();
+    P.Class<UGloamCameraCinematicSecondPersonConfig>();
+    P.Class<UGloamCameraThirdPersonConfig>();
+    P.Class<UGloamCameraVNavConfig>();
+    P.Class<UGloamCameraFollowObjectConfig>();
+    P.Class<UGloamCameraMotionBlurSettings>();
+    P.Class<UGloamCameraProxyLightSettings>();
+    P.Struct<FGloamCameraCollisionProbe>();
+    P.Class<UGloamCameraBehavior>();
     // Hurt reactions.
     P.Class<UGloamHurtReactionParameters>();
     P.Struct<FGloamHurtReactionRule>();

@@ -139,17 +139,18 @@ TEST_F(Hero3CManagerTest, EveryHandlerSeesAnEventAnotherConsumedAndAShutdownReac
   EXPECT_TRUE(Manager->HandleEvent(MapChange)) << "the root swallows a map change";
 }
 
-TEST_F(Hero3CManagerTest, PassiveAskedWithAChildWaitsUntilTheRootHasNone) {
+TEST_F(Hero3CManagerTest, PassiveAskedWithAChildReplacesTheRunningMoveOnce) {
   Manager->Tick3C(1.f / 30.f);
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
   EXPECT_TRUE(Root()->bPassiveRequested);
   Manager->Tick3C(1.f / 30.f);
-  EXPECT_TRUE(InState(FGloam3CDefaultMoveState::StaticStateTypeId())) << "the child stays";
+  EXPECT_TRUE(InState(FGloam3CPassiveState::StaticStateTypeId()));
+  EXPECT_FALSE(InState(FGloam3CDefaultMoveState::StaticStateTypeId())) << "the running move is exited";
+  EXPECT_FALSE(Root()->bPassiveRequested);
 
   Manager->StateMachine->PopStates(1, TRUE);
   Manager->Tick3C(1.f / 30.f);
-  EXPECT_TRUE(InState(FGloam3CPassiveState::StaticStateTypeId()));
-  EXPECT_FALSE(Root()->bPassiveRequested);
+  EXPECT_TRUE(InState(FGloam3CDefaultMoveState::StaticStateTypeId())) << "a one-shot request";
 }
 
 TEST_F(Hero3CManagerTest, TheBowHoldIsDroppedOnceBowHoldIsNoLongerRequested) {

@@ -143,14 +143,14 @@ TEST_F(MoveStateTest, APendingTransitionReplacesTheStateOnItsOwnOrTheGivenContex
   EXPECT_EQ(Context.Exited, 2) << "each replaced walking state was exited";
 }
 
-TEST_F(MoveStateTest, EveryActiveStateAddsTheInputsItAccepts) {
+TEST_F(MoveStateTest, EveryActiveStateAddsTheInputsItAcceptsOnce) {
   Context.ChildKind = 1;
   Start();
   Machine.Tick(0.1f);
   TArray<FName> Names;
   EXPECT_EQ(Machine.DispatchEvent(FGloam3CInputFilterRequest(Names)), 0);
-  const TArray<FName> Expected{FName(TEXT("Rush_Enter")), FName(TEXT("Crouch_Enter")), FName(TEXT("Rush_Enter"))};
-  EXPECT_EQ(Names, Expected) << "the parent's, then the child's, duplicates kept";
+  const TArray<FName> Expected{FName(TEXT("Rush_Enter")), FName(TEXT("Crouch_Enter"))};
+  EXPECT_EQ(Names, Expected) << "the parent's, then the child's, each name once";
 }
 
 TEST_F(MoveStateTest, InputActionsAreConsumedOnlyByTheStateThatKnowsThem) {

@@ -7,6 +7,8 @@
 #include "UnVector.h"
 
 class AActor;
+class UGloam3CSettings_CornerLock;
+class UGloamHeroSettings;
 
 // Why a floor probe failed.
 enum EGloamFloorProbeFailure : BYTE {
@@ -26,11 +28,23 @@ struct FGloamHeroSettingsCache {
   // The collision channels of the pawns' floor tests (their union is used).
   DWORD mFloorChannels[2] = {0, 0};
   UBOOL mbBuilt = FALSE;
+  // -- The 3C settings assets, loaded by Build (null when the content has none); kept rooted for
+  // the process, as the cache is.
+  UGloamHeroSettings* mHeroSettings = nullptr;
+  UObject* mGuidances = nullptr;
+  UObject* mCrossOver = nullptr;
+  UObject* mVerticalNavigation = nullptr;
+  UGloam3CSettings_CornerLock* mCornerLock = nullptr;
+  UObject* mGuidanceBuild = nullptr;
+  UObject* mRope = nullptr;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();
   void Build();
 };
+// The move code's names for the cache and its build.
+inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }
+inline void BuildHeroSettingsCache(FGloamHeroSettingsCache& _Cache) { _Cache.Build(); }
 
 class UGloam3CSettings_CornerLock : public UObject {
   DECLARE_CLASS(UGloam3CSettings_CornerLock, UObject, 0, GloamGame)

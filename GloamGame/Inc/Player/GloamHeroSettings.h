@@ -139,6 +139,20 @@ public:
   UGloamHeroMoveProbeSettings* mMoveSettings = nullptr;
   UGloamHeroSoundSettings* mSoundSettingsRef = nullptr;
   UGloamHeroLedgeProbeSettings* mLedgeProbe = nullptr;
+  // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
+  // settings value and the five tunables (the third is the turn rate in degrees per second), and
+  // the angle from a full reversal within which the locomotion calls a turn sharp.
+  FLOAT m3CViewPitchMin = -80.f;
+  FLOAT m3CViewPitchMax = 80.f;
+  FLOAT m3CViewYawMin = -180.f;
+  FLOAT m3CViewYawMax = 180.f;
+  FLOAT m3CSettingsValue = 0.f;
+  FLOAT m3CTunable0 = 0.f;
+  FLOAT m3CTunable1 = 0.f;
+  FLOAT m3CTurnRate = 360.f;
+  FLOAT m3CTunable3 = 0.f;
+  FLOAT m3CTunable4 = 0.f;
+  FLOAT mSharpTurnAngle = 45.f;
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

@@ -3,6 +3,7 @@
 // of the smart objects' particle systems. Each command word is matched at the start of the line as
 // a whole word; a matched command is taken whatever its arguments.
 #include "GloamEngine.h"
+#include "GameStateMachineBase.h"
 #include "PlatformProfileSettings.h"
 
 #include "Broadcast/BroadcastPublisher.h"
@@ -171,6 +172,17 @@ void ToggleControlBit(UGloamEngine* _Engine, DWORD _Bit) { _Engine->mGameStateFl
 UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("StoreCamera"))) return TRUE;
+  // "SHOWHSM 3C HSM": the active states of the machines registered under the name.
+  if (ParseCommand(&Str, TEXT("SHOWHSM"))) {
+    while (*Str == ' ') ++Str;
+    TArray<FString> Lines;
+    if (!DescribeGameStateMachines(Str, Lines)) {
+      _Ar.Logf(TEXT("No state machine named \"%s\""), Str);
+      return TRUE;
+    }
+    for (const FString& Line : Lines) _Ar.Log(*Line);
+    return TRUE;
+  }
   if (ParseCommand(&Str, TEXT("Shortcut"))) {
     const FString Name = ParseToken(Str, FALSE);
     if (!Name.IsEmpty()) {

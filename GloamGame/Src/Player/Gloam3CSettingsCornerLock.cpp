@@ -3,9 +3,11 @@
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "GloamPawn.h"
+#include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "PhysicsObject.h"
 #include "UnClassBuilder.h"
+#include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
@@ -29,6 +31,20 @@ void FGloamHeroSettingsCache::Build() {
   if (const AGloamPawn_Hero* Hero = GetDefault<AGloamPawn_Hero>()) {
     if (const UCylinderComponent* Cylinder = Hero->CylinderComponent) mCollisionRadius = Cylinder->CollisionRadius;
   }
+  // The 3C settings assets.
+  auto Load = [](UClass* _Class, const TCHAR* _Path) {
+    UObject* Object = UObject::StaticLoadObject(_Class, nullptr, _Path, nullptr, LOAD_NoWarn | LOAD_Quiet);
+    if (Object) Object->AddToRoot();
+    return Object;
+  };
+  mHeroSettings = static_cast<UGloamHeroSettings*>(Load(UGloamHeroSettings::StaticClass(), HEROSETTINGS_AssetPath));
+  mGuidances = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Guidances"));
+  mCrossOver = Load(UObject::StaticClass(), TEXT("Prog_GP_CrossOver.Settings_CrossOver"));
+  mVerticalNavigation = Load(UObject::StaticClass(), TEXT("PROG_GP_VN.Settings_VN"));
+  mCornerLock = static_cast<UGloam3CSettings_CornerLock*>(
+      Load(UGloam3CSettings_CornerLock::StaticClass(), TEXT("Prog_GP_CornerLock.Settings_CornerLock")));
+  mGuidanceBuild = Load(UObject::StaticClass(), TEXT("Prog_GP_Hinting.Settings_GuidanceBuild"));
+  mRope = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Rope"));
 }
 
 namespace {

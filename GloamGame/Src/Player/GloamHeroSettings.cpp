@@ -88,6 +88,18 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mMoveSettings, CPF_Edit);
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
+  // The 3C controller's defaults.
+  PROPERTY(m3CViewPitchMin, CPF_Edit);
+  PROPERTY(m3CViewPitchMax, CPF_Edit);
+  PROPERTY(m3CViewYawMin, CPF_Edit);
+  PROPERTY(m3CViewYawMax, CPF_Edit);
+  PROPERTY(m3CSettingsValue, CPF_Edit);
+  PROPERTY(m3CTunable0, CPF_Edit);
+  PROPERTY(m3CTunable1, CPF_Edit);
+  PROPERTY(m3CTurnRate, CPF_Edit);
+  PROPERTY(m3CTunable3, CPF_Edit);
+  PROPERTY(m3CTunable4, CPF_Edit);
+  PROPERTY(mSharpTurnAngle, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

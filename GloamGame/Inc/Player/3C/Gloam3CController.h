@@ -1,10 +1,13 @@
-// The hero's 3C controller: the move container the "3C" machine's states work on. It holds the
-// hero's moves, the speeds the player controller is told each frame, the action kept for a later
-// frame and what a checkpoint restores. The moves themselves grow here as the move code does.
+// The hero's 3C controller: what the "3C" machine's move states share. It holds the hero, the
+// velocity and rotation the moves ask for, the view limits and tunables that moves override and
+// put back, the current move kind and the 23 move requests (one per move family), and writes and
+// restores the move in progress at checkpoints.
 #pragma once
 
 #include "CoreTypes.h"
+#include "GameStateMachineBase.h"
 #include "UnArray.h"
+#include "UnMath.h"
 #include "UnName.h"
 
 class AGloamPawn_Hero;
@@ -12,7 +15,8 @@ class FArchive;
 class FGloam3CController;
 class UObject;
 
-// The base of the hero's moves; the bodies do nothing unless a move says otherwise.
+// The base of the move requests: what a move family carries between its states and across a
+// checkpoint. The bodies do nothing unless a move says otherwise.
 class FGloam3CMove {
 public:
   FGloam3CMove(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller) : Pawn(_Pawn), Controller(_Controller) {}
@@ -21,17 +25,141 @@ public:
   FGloam3CMove& operator=(const FGloam3CMove&) = delete;
 
   virtual const void* GetTypeTag() const = 0;
-  virtual UBOOL IsType(const void* _Tag) const { return _Tag == GetTypeTag(); }
+  virtual UBOOL IsType(const void* _Tag) const { return _Tag == GetTypeTag() || _Tag == StaticMoveTag(); }
   virtual void AddReferencedObjects(TArray<UObject*>& /*_Objects*/) const {}
   virtual void Reset() {}
   virtual void SaveCheckpoint(FArchive& /*Ar*/) {}
+  // TRUE when the move can be restored.
   virtual UBOOL LoadCheckpoint(FArchive& /*Ar*/) { return TRUE; }
+  // The transition that (re)enters the request's move: the default state on the controller.
+  virtual void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const;
+  // Once a frame, after the machine's update: the per-frame clear, then the post-update.
+  virtual void ClearForFrame() {}
   virtual void PostMachineUpdate() {}
+  virtual UBOOL PrepareInteraction(FName /*_Name*/) { return TRUE; }
   virtual UBOOL CanStart() { return TRUE; }
+
+  // The tag every move request answers besides its own.
+  static const void* StaticMoveTag() {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
 
   AGloamPawn_Hero* Pawn;
   FGloam3CController* Controller;
 };
+
+// A move request with nothing of its own yet: its move family's request until that move lands.
+class FGloam3CBasicMoveRequest : public FGloam3CMove {
+public:
+  using FGloam3CMove::FGloam3CMove;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+};
+
+// Entry 0: the walking input the locomotion states read and write.
+class FGloamDefaultMoveRequest : public FGloam3CMove {
+public:
+  enum : DWORD {
+    FLAGA_AnimationDriven = 0x1,
+    FLAGB_SharpTurn = 0x1,
+    FLAGB_RestartLocomotion = 0x2,
+  };
+  // "No angle".
+  static constexpr FLOAT NoTurnAngle = 3.4e38f;
+
+  using FGloam3CMove::FGloam3CMove;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+  // x right, y forward: the player's stick, reshaped by the hero settings' response curve while
+  // the locomotion is animation-driven.
+  FVector2D GetMoveInput() const;
+  // Velocity for a move direction: its components weight the forward and right axes of the
+  // pawn's rotation turned to the camera's yaw, scaled by the controller's effective top speed.
+  FVector DirectionToVelocity(const FVector2D& _Direction) const;
+
+  DWORD FlagsA = 0;
+  FLOAT RotationRateScale = 1.f;
+  FVector2D MoveInput;
+  FLOAT MoveMagnitude = 0.f;
+  FLOAT RawMoveMagnitude = 0.f;
+  FLOAT TurnAngle = NoTurnAngle;
+  DWORD FlagsB = 0;
+};
+
+// Entry 7: the dash.
+class FGloamDashRequest : public FGloam3CBasicMoveRequest {
+public:
+  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+};
+
+// Entry 21: the melee request's flags, read and written by the default and combat states.
+class FGloamMeleeMoveRequest : public FGloam3CBasicMoveRequest {
+public:
+  enum : DWORD {
+    MF_ComboQueued = 0x8,
+    MF_ChargeQueued = 0x10,
+    MF_CombatStance = 0x40,
+    MF_AttackRequested = 0x100,
+    MF_BlockRequested = 0x200,
+  };
+  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+  void Reset() override { Flags = 0; }
+  DWORD Flags = 0;
+};
+
+// Entry 22: the checkpoint restore, which speaks for the request of the saved move kind.
+class FGloamMoveRestoreRequest : public FGloam3CMove {
+public:
+  using FGloam3CMove::FGloam3CMove;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+  void SaveCheckpoint(FArchive& Ar) override;
+  UBOOL LoadCheckpoint(FArchive& Ar) override;
+  // The target's transition; none without a target.
+  void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const override;
+  void Reset() override { Target = nullptr; }
+
+  FGloam3CMove* Target = nullptr;
+};
+
+// The move-request entries the framework names.
+enum EGloamMoveRequest : INT {
+  MOVEREQ_Default = 0,
+  MOVEREQ_Marksman = 2,
+  MOVEREQ_Interaction = 3,
+  MOVEREQ_Drag = 6,
+  MOVEREQ_Dash = 7,
+  MOVEREQ_Dodge = 8,
+  MOVEREQ_Ladder = 10,
+  MOVEREQ_GapJump = 11,
+  MOVEREQ_CrossOver = 12,
+  MOVEREQ_CornerLock = 13,
+  MOVEREQ_PeekOver = 14,
+  MOVEREQ_VerticalNavigation = 15,
+  MOVEREQ_Fall = 18,
+  MOVEREQ_Rope = 19,
+  MOVEREQ_Melee = 21,
+  MOVEREQ_Restore = 22,
+  MOVEREQ_Count = 23,
+};
+
+// The move kinds a checkpoint may hold: 0 (none) and 1-16.
+inline constexpr INT GLOAM_MaxMoveKind = 16;
 
 class FGloam3CController {
 public:
@@ -40,32 +168,78 @@ public:
   FGloam3CController(const FGloam3CController&) = delete;
   FGloam3CController& operator=(const FGloam3CController&) = delete;
 
-  // Builds the hero's moves (none yet beyond what is added with AddMove).
-  void BuildMoves() {}
+  // Builds the 23 move requests once, in entry order.
+  void BuildMoves();
   // Takes ownership of the move.
   void AddMove(FGloam3CMove* _Move);
   void ReleaseMoves();
   // Back to a fresh start: every move reset, nothing buffered, no resume pending.
   void Reset();
-  // The current move kind, then each move's data.
+  // SaveCurrentMove: the move kind (0 in cinematic mode) as one byte, then its request's data.
   void SaveCheckpoint(FArchive& Ar);
-  // FALSE (and no resume, move kind 0) when the record is damaged.
+  // LoadCurrentMove: the tunables back to the hero settings', then the kind and its request's
+  // data. FALSE (no resume, move kind 0) for an unknown kind or a damaged record.
   UBOOL LoadCheckpoint(FArchive& Ar);
-  // MoveSpeed lowered to each speed cap that is 0 or more.
+  // GetEffectiveMaxSpeed: MoveSpeed lowered to each speed cap that is 0 or more.
   FLOAT GetMaxSpeed() const;
   void PostMachineUpdate();
   void AddReferencedObjects(TArray<UObject*>& _Objects) const;
 
+  // The request entry of a move kind; entry 0 for kinds outside 1-16. Null before BuildMoves.
+  FGloam3CMove* GetMoveStateForKind(INT _Kind) const;
+  FGloam3CMove* GetMoveRequest(INT _Entry) const { return _Entry >= 0 && _Entry < Moves.Num() ? Moves(_Entry) : nullptr; }
+  FGloamDefaultMoveRequest* GetDefaultMoveRequest() const;
+  FGloamMeleeMoveRequest* GetMeleeMoveRequest() const;
+  FGloamMoveRestoreRequest* GetRestoreRequest() const;
+
+  // -- What the moves put back to the hero settings' values.
+  void ResetViewLimits();
+  void ResetMaxSpeed();
+  void ResetHeroSettingsValue();
+  void ResetTunables();
+  void SetRestoreFlag() { RestoreFlag = 1; }
+  void ClearCurrentMoveKind() { CurrentMoveKind = 0; }
+  void ClearPendingBlendRequest() { PendingBlend.bActive = 0; }
+
   AGloamPawn_Hero* Hero;
+  // The move requests, entries 0-22 (MoveRequests).
   TArray<FGloam3CMove*> Moves;
   FName BufferedAction;
   FName LastExecutedAction;
-  INT CurrentMoveKind = 0;
+  // The end-kind value the hero's death reads.
   INT DeathKind = 0;
-  FLOAT MoveSpeed = 0.f;
+  // MaxSpeed: the hero's top speed.
+  FLOAT MoveSpeed = -1.01f;
   // Below 0: no cap.
   FLOAT SpeedCaps[2] = {-1.f, -1.f};
   FLOAT MaxAccel = 0.f;
+  // Restore-pending: a checkpoint load found a move to restore.
   UBOOL bResumingFromCheckpoint = FALSE;
+  // The bow-hold lock: while set, "Bow_Hold" does not start the bow from the default state.
   UBOOL bBowHold = FALSE;
+
+  FVector DesiredVelocity;
+  FRotator DesiredRotation;
+  FLOAT HeroSettingsValue = -1.f;
+  // Pitch min, pitch max, yaw min, yaw max in rotator units.
+  INT ViewLimits[4] = {0, 0, 0, 0};
+  // Bit 0: the view limits are written.
+  DWORD ViewFlags = 0;
+  // The third is the turn rate in degrees per second.
+  FLOAT Tunables[5] = {0.f, 0.f, 0.f, 0.f, 0.f};
+  INT RestoreFlag = 0;
+  INT DefaultStateActive = 0;
+  INT CurrentMoveKind = 0;
+  INT BowMode = 0;
+  FName LastInput;
+  FName InteractionName;
+  struct FPendingBlend {
+    INT bActive = 0;
+    FVector Location;
+    FRotator Rotation;
+    FLOAT Duration = 1.f;
+  } PendingBlend;
 };
+
+// Degrees to rotator units, clamped to -32768..32767.
+INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees);

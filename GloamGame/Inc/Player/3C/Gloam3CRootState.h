@@ -4,6 +4,7 @@
 #pragma once
 
 #include "3C/GloamMoveState.h"
+#include "3C/Gloam3CDefaultState.h"
 #include "Pawn/Gloam3CEvent.h"
 
 class FGloam3CController;
@@ -35,7 +36,7 @@ public:
 };
 
 class FGloam3CRootState : public FGloam3CState {
-  DECLARE_GAME_STATE_TYPE_ID()
+  DECLARE_3C_STATE(FGloam3CRootState)
 
 public:
   using FGloam3CState::FGloam3CState;
@@ -54,22 +55,27 @@ public:
 // The root's factory: null when the machine's stack has no room.
 FGameState* CreateRootState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack);
 
-// The least default and passive movement states: they wait for the moves that will replace them.
-class FGloam3CDefaultMoveState : public FGloam3CState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  using FGloam3CState::FGloam3CState;
-};
+// The default movement state is the default composite.
+class FGloam3CDefaultState;
+using FGloam3CDefaultMoveState = FGloam3CDefaultState;
+
+// The least passive state: it waits for the cinematic move that will replace it.
 class FGloam3CPassiveState : public FGloam3CState {
-  DECLARE_GAME_STATE_TYPE_ID()
+  DECLARE_3C_STATE(FGloam3CPassiveState)
 public:
   using FGloam3CState::FGloam3CState;
 };
-// A checkpoint's resume: it hands over to the default movement state at once.
+// The move restore after a checkpoint load: it swallows input actions and re-enters the saved
+// move through its request (the default state when that request cannot rebuild it); leaving, it
+// forgets the target and the pending restore.
 class FGloam3CResumeState : public FGloam3CState {
-  DECLARE_GAME_STATE_TYPE_ID()
+  DECLARE_3C_STATE(FGloam3CResumeState)
 public:
   using FGloam3CState::FGloam3CState;
-  void OnEnter() override;
+  void OnExit() override;
+  INT HandleEvent(const FGameStateEvent& _Event) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 };
+
+// The machine's name in the debug registry.
+inline constexpr const TCHAR* GLOAM_3CMachineName = TEXT("3C HSM");

@@ -6,6 +6,7 @@
 
 #include "GameStateMachineBase.h"
 #include "UnArray.h"
+#include "UnMath.h"
 #include "UnName.h"
 
 class UObject;
@@ -22,7 +23,7 @@ public:
   explicit FGloam3CInputFilterRequest(TArray<FName>& _Names) : mNames(&_Names) {}
   TArray<FName>* mNames;
 };
-// Puts the names into the request, after those already there (duplicates kept).
+// Puts the names into the request, after those already there, each name once.
 void AppendInputFilterNames(const FGloam3CInputFilterRequest& _Request, const TArray<FName>& _Names);
 
 // An input action the player triggered ("VN_Detach", ...).
@@ -30,6 +31,18 @@ class FGloam3CInputActionEvent : public TGameStateEvent<FGloam3CInputActionEvent
 public:
   explicit FGloam3CInputActionEvent(FName _Action) : mAction(_Action) {}
   FName mAction;
+};
+typedef FGloam3CInputActionEvent FGloamInputActionEvent;
+
+// The pawn's movement step: its velocity and this step's velocity change, which a handler may
+// rewrite, and the time step.
+class FGloamMovementEvent : public TGameStateEvent<FGloamMovementEvent> {
+public:
+  FGloamMovementEvent(const FVector& _Velocity, FVector* _Delta, FLOAT _DeltaTime)
+      : mVelocity(_Velocity), mDelta(_Delta), mDeltaTime(_DeltaTime) {}
+  FVector mVelocity;
+  FVector* mDelta;
+  FLOAT mDeltaTime;
 };
 
 // An animation's end notify fired on the hero: its event name is what the states wait for
@@ -40,6 +53,11 @@ public:
   const UObject* mNotify;
   FName mEventName;
 };
+
+// A move state's id and its name in debug listings.
+#define DECLARE_3C_STATE(TState)  \
+  DECLARE_GAME_STATE_TYPE_ID()    \
+  const TCHAR* GetDebugName() const override { return TEXT(#TState); }
 
 // -- The movement state -----------------------------------------------------------------------
 
@@ -58,6 +76,10 @@ public:
   INT HandleEvent(const FGameStateEvent& _Event) override;
   // The pending transition, when one is set.
   void CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) override { GetPendingTransition(_Out); }
+
+  // Its class name, for the machine's debug listing.
+  void AppendDebugLines(TArray<FString>& _Lines) const override;
+  virtual const TCHAR* GetDebugName() const { return nullptr; }
 
   // For the states that take input actions; non-zero consumes the action.
   virtual INT OnInputAction(const FGloam3CInputActionEvent& /*_Event*/) { return 0; }
@@ -110,3 +132,49 @@ protected:
   // What replaces the state once its child is finished; no transition by default.
   virtual void GetTransitionAfterChild(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) { _Out = FGameStateTransition(); }
 };
+
+// A state that runs a machine of its own (the default state, the dash): its nested machine is
+// linked under the owner so that IsInState finds the nested states, its transition pass runs
+// inside the owner's, and it is finished when the nested root is.
+class FGameCompositeState : public FGloam3CState {
+public:
+  FGameCompositeState(FGameStateMachine& _Machine, QWORD _Context) : FGloam3CState(_Machine, _Context) {}
+  // The nested machine is let go without exit calls when the state was not exited.
+  ~FGameCompositeState() override;
+
+  UBOOL IsDone() const override;
+  void OnEnter() override;
+  void OnExit() override;
+  // The input-filter request gets the accepted inputs; then the nested machine sees the event.
+  INT HandleEvent(const FGameStateEvent& _Event) override;
+  void Update(FLOAT _DeltaTime) override;
+  // The nested pass (updating the nested states once a tick), then the pending transition.
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+  void PostUpdate(FLOAT _DeltaTime) override { mSubMachine.PostUpdateStates(_DeltaTime); }
+  void AppendDebugLines(TArray<FString>& _Lines) const override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) const override { mSubMachine.BroadcastToStates(_Objects); }
+
+  // Starts the nested machine.
+  virtual void SetupSubMachine(FGameStateMachine& _SubMachine) = 0;
+
+  FGameStateMachine& GetSubMachine() { return mSubMachine; }
+  const FGameStateMachine& GetSubMachine() const { return mSubMachine; }
+  // Whether the nested pass of this tick made a transition.
+  UBOOL NestedPassTransitioned() const { return mLastNestedResult; }
+
+protected:
+  // The input-action step of the routing composites: their router first.
+  INT RouteInputAction(const FGameStateEvent& _Event);
+  void StopSubMachine(UBOOL _bCallExit);
+
+  INT mLastNestedResult = 0;
+  FGameStateMachine mSubMachine;
+  INT mNestedRanThisTick = 0;
+  INT mStopped = 1;
+};
+
+// The pool block a composite's nested machine starts with.
+inline constexpr INT GLOAM_SubMachinePoolBlock = 1024;
+
+// The factory of state class T, and a transition to it.
+template <class T> inline FGameStateFactory Gloam3CFactory() { return &ConstructGameState<T>; }

@@ -69,6 +69,7 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
   StateMachine->Start(FGameStateMachineDesc{&CreateRootState, reinterpret_cast<QWORD>(Controller),
                                             static_cast<DWORD>(FGloam3CRootState::StaticStateTypeId())},
                       this, 1024);
+  RegisterGameStateMachine(GLOAM_3CMachineName, StateMachine);
 }
 
 UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
@@ -159,6 +160,7 @@ void UGloam3CComponentManager::BeginDestroy() {
     if (StateMachine) {
       FGloam3CShutdownEvent Shutdown(mHero);
       HandleEvent(Shutdown);
+      UnregisterGameStateMachine(StateMachine);
       StateMachine->Stop(TRUE);
       delete StateMachine;
       StateMachine = nullptr;

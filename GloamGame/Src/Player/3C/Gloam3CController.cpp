@@ -1,37 +1,175 @@
 #include "3C/Gloam3CController.h"
 
+#include "3C/Gloam3CDefaultState.h"
+#include "GloamHeroSettings.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+
 #include "UnArchive.h"
+#include "UnPlayerInput.h"
+
+#include <cmath>
+
+INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees) {
+  const DOUBLE Units = (DOUBLE)_Degrees * 182.04445;
+  if (!(Units > -32768.0)) return -32768;
+  if (Units > 32767.0) return 32767;
+  return (INT)Units;
+}
+
+void FGloam3CMove::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), reinterpret_cast<QWORD>(Controller));
+  _OutTypeId = FGloam3CDefaultState::StaticStateTypeId();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The default move request.
+
+FVector2D FGloamDefaultMoveRequest::GetMoveInput() const {
+  const AGloamPlayerController* PC = Pawn ? Cast<AGloamPlayerController>(Pawn->Controller) : nullptr;
+  if (!PC || !PC->PlayerInput) return FVector2D();
+  const FVector2D Input(PC->PlayerInput->aStrafe, PC->PlayerInput->aForward);
+  if (!(FlagsA & FLAGA_AnimationDriven)) return Input;
+  // Animation-driven input keeps its length: the hero settings hold no response curve yet.
+  if (Input.X * Input.X + Input.Y * Input.Y <= 1e-8f) return FVector2D();
+  return Input;
+}
+
+FVector FGloamDefaultMoveRequest::DirectionToVelocity(const FVector2D& _Direction) const {
+  if (!Pawn || !Controller) return FVector();
+  FRotator Frame = Pawn->Rotation;
+  if (const AController* PC = Pawn->Controller) Frame.Yaw = PC->Rotation.Yaw;
+  const FRotationMatrix Axes(Frame);
+  const FVector Forward = Axes.GetAxis(0);
+  const FVector Right = Axes.GetAxis(1);
+  return (Forward * _Direction.Y + Right * _Direction.X) * Controller->GetMaxSpeed();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The restore request.
+
+void FGloamMoveRestoreRequest::SaveCheckpoint(FArchive& Ar) {
+  if (Target && Target != this) Target->SaveCheckpoint(Ar);
+}
+
+UBOOL FGloamMoveRestoreRequest::LoadCheckpoint(FArchive& Ar) {
+  if (!Target || Target == this) return FALSE;
+  return Target->LoadCheckpoint(Ar) && !Ar.IsError();
+}
+
+void FGloamMoveRestoreRequest::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  _Out = FGameStateTransition();
+  _OutTypeId = 0;
+  if (Target && Target != this) Target->GetTransition(_Out, _OutTypeId);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The controller.
+
+void FGloam3CController::BuildMoves() {
+  if (Moves.Num() > 0) return;
+  Moves.Reserve(MOVEREQ_Count);
+  for (INT Entry = 0; Entry < MOVEREQ_Count; ++Entry) {
+    FGloam3CMove* Move;
+    switch (Entry) {
+      case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
+      case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
+      case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
+      case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
+      default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
+    }
+    Moves.AddItem(Move);
+  }
+}
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {
   if (_Move) Moves.AddItem(_Move);
 }
 
 void FGloam3CController::ReleaseMoves() {
-  for (FGloam3CMove* Move : Moves) delete Move;
+  for (FGloam3CMove*& Move : Moves) {
+    delete Move;
+    Move = nullptr;
+  }
   Moves.Empty();
 }
 
+// Entries in the order the controller resets and clears them.
+static const INT GMoveRequestOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 19, 20, 18, 11, 21, 22};
+
 void FGloam3CController::Reset() {
-  for (FGloam3CMove* Move : Moves) Move->Reset();
+  for (const INT Entry : GMoveRequestOrder) {
+    if (FGloam3CMove* Move = GetMoveRequest(Entry)) Move->Reset();
+  }
+  // Moves added beyond the fixed entries.
+  for (INT Entry = MOVEREQ_Count; Entry < Moves.Num(); ++Entry) Moves(Entry)->Reset();
   BufferedAction = NAME_None;
   LastExecutedAction = NAME_None;
   bResumingFromCheckpoint = FALSE;
   bBowHold = FALSE;
 }
 
+FGloam3CMove* FGloam3CController::GetMoveStateForKind(INT _Kind) const {
+  INT Entry = MOVEREQ_Default;
+  switch (_Kind) {
+    case 1: Entry = MOVEREQ_CornerLock; break;
+    case 2: Entry = MOVEREQ_Dash; break;
+    case 3: Entry = MOVEREQ_CrossOver; break;
+    case 4: Entry = MOVEREQ_GapJump; break;
+    case 5: Entry = MOVEREQ_Marksman; break;
+    case 6: case 7: case 8: Entry = MOVEREQ_Rope; break;
+    case 9: case 10: Entry = MOVEREQ_Ladder; break;
+    case 11: Entry = MOVEREQ_Drag; break;
+    case 12: case 13: Entry = MOVEREQ_Interaction; break;
+    case 14: case 15: Entry = MOVEREQ_VerticalNavigation; break;
+    case 16: Entry = MOVEREQ_Dodge; break;
+    default: break;
+  }
+  return GetMoveRequest(Entry);
+}
+
+FGloamDefaultMoveRequest* FGloam3CController::GetDefaultMoveRequest() const {
+  return static_cast<FGloamDefaultMoveRequest*>(GetMoveRequest(MOVEREQ_Default));
+}
+
+FGloamMeleeMoveRequest* FGloam3CController::GetMeleeMoveRequest() const {
+  return Moves.Num() > MOVEREQ_Melee ? static_cast<FGloamMeleeMoveRequest*>(Moves(MOVEREQ_Melee)) : nullptr;
+}
+
+FGloamMoveRestoreRequest* FGloam3CController::GetRestoreRequest() const {
+  return Moves.Num() > MOVEREQ_Restore ? static_cast<FGloamMoveRestoreRequest*>(Moves(MOVEREQ_Restore)) : nullptr;
+}
+
 void FGloam3CController::SaveCheckpoint(FArchive& Ar) {
-  BYTE Kind = static_cast<BYTE>(CurrentMoveKind);
-  Ar << Kind;
-  for (FGloam3CMove* Move : Moves) Move->SaveCheckpoint(Ar);
+  const AGloamPlayerController* PC = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
+  const INT Kind = PC && PC->bCinematicMode ? 0 : CurrentMoveKind;
+  BYTE KindByte = static_cast<BYTE>(Kind);
+  Ar << KindByte;
+  if (FGloamMoveRestoreRequest* Restore = GetRestoreRequest()) {
+    Restore->Target = GetMoveStateForKind(Kind);
+    Restore->SaveCheckpoint(Ar);
+  }
 }
 
 UBOOL FGloam3CController::LoadCheckpoint(FArchive& Ar) {
+  ResetViewLimits();
+  SetRestoreFlag();
+  ResetMaxSpeed();
+  ResetHeroSettingsValue();
+  ResetTunables();
+  ClearPendingBlendRequest();
   BYTE Kind = 0;
   Ar << Kind;
-  UBOOL bOk = !Ar.IsError();
-  for (INT i = 0; bOk && i < Moves.Num(); ++i) bOk = Moves(i)->LoadCheckpoint(Ar) && !Ar.IsError();
+  // The kind picks the request that reads the rest: only the kinds the table knows.
+  UBOOL bOk = !Ar.IsError() && Kind <= GLOAM_MaxMoveKind;
+  FGloamMoveRestoreRequest* Restore = GetRestoreRequest();
+  if (bOk && Restore) {
+    Restore->Target = GetMoveStateForKind(Kind);
+    bOk = Restore->LoadCheckpoint(Ar) && !Ar.IsError();
+  }
   CurrentMoveKind = bOk ? Kind : 0;
   bResumingFromCheckpoint = bOk;
+  if (!bOk && Restore) Restore->Target = nullptr;
   return bOk;
 }
 
@@ -44,9 +182,42 @@ FLOAT FGloam3CController::GetMaxSpeed() const {
 }
 
 void FGloam3CController::PostMachineUpdate() {
+  for (const INT Entry : GMoveRequestOrder) {
+    if (FGloam3CMove* Move = GetMoveRequest(Entry)) Move->ClearForFrame();
+  }
   for (FGloam3CMove* Move : Moves) Move->PostMachineUpdate();
 }
 
 void FGloam3CController::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   for (const FGloam3CMove* Move : Moves) Move->AddReferencedObjects(_Objects);
+}
+
+static const UGloamHeroSettings* GetSettings(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mHeroSettings : nullptr; }
+
+void FGloam3CController::ResetViewLimits() {
+  const UGloamHeroSettings* Settings = GetSettings(Hero);
+  if (!Settings) return;
+  ViewLimits[0] = Gloam3CDegreesToRotatorUnits(Settings->m3CViewPitchMin);
+  ViewLimits[1] = Gloam3CDegreesToRotatorUnits(Settings->m3CViewPitchMax);
+  ViewLimits[2] = Gloam3CDegreesToRotatorUnits(Settings->m3CViewYawMin);
+  ViewLimits[3] = Gloam3CDegreesToRotatorUnits(Settings->m3CViewYawMax);
+  ViewFlags |= 1u;
+}
+
+void FGloam3CController::ResetMaxSpeed() {
+  if (const UGloamHeroSettings* Settings = GetSettings(Hero)) MoveSpeed = Settings->GetScaledMoveSpeed();
+}
+
+void FGloam3CController::ResetHeroSettingsValue() {
+  if (const UGloamHeroSettings* Settings = GetSettings(Hero)) HeroSettingsValue = Settings->m3CSettingsValue;
+}
+
+void FGloam3CController::ResetTunables() {
+  const UGloamHeroSettings* Settings = GetSettings(Hero);
+  if (!Settings) return;
+  Tunables[0] = Settings->m3CTunable0;
+  Tunables[1] = Settings->m3CTunable1;
+  Tunables[2] = Settings->m3CTurnRate;
+  Tunables[3] = Settings->m3CTunable3;
+  Tunables[4] = Settings->m3CTunable4;
 }

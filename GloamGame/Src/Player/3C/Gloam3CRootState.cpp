@@ -2,6 +2,9 @@
 
 #include "3C/Gloam3CController.h"
 #include "GloamPawn_Hero.h"
+#include "Pawn/GloamHero3CEvents.h"
+
+#include "UnAnimSequence.h"
 
 FGameState* CreateRootState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack) {
   return ConstructGameState<FGloam3CRootState>(_Machine, _Context, _Stack);
@@ -12,18 +15,51 @@ void FGloam3CRootState::OnEnter() {
   bPassiveRequested = FALSE;
 }
 
+namespace {
+
+// The AI stimulus an emote notify makes the hero emit; 0 for other notifies.
+BYTE GetEmoteStimulus(FName _Notify) {
+  static const struct {
+    const TCHAR* Name;
+    BYTE Kind;
+  } Emotes[] = {{TEXT("EmotePain"), 1},         {TEXT("EmotePainLoud"), 2},     {TEXT("EmoteFalling"), 14},
+                {TEXT("EmoteDeath"), 15},       {TEXT("EmoteActionLeap"), 16},  {TEXT("EmoteActionClimb"), 17},
+                {TEXT("EmoteLand"), 8},         {TEXT("EmoteAttack"), 18}};
+  for (const auto& Emote : Emotes) {
+    if (_Notify == FName(Emote.Name)) return Emote.Kind;
+  }
+  return 0;
+}
+
+}  // namespace
+
 INT FGloam3CRootState::HandleEvent(const FGameStateEvent& _Event) {
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  FName Notify;
+  UBOOL bNotify = FALSE;
   if (const FGloam3CPawnEvent* Pawn = GameStateEventCast<FGloam3CPawnEvent>(_Event)) {
     // No movement state below the root may see a map change.
-    return Pawn->mEvent && Pawn->mEvent->As<FGloam3CMapChangeEvent>() ? 1 : 0;
+    if (Pawn->mEvent && Pawn->mEvent->As<FGloam3CMapChangeEvent>()) return 1;
+    const FGloam3CEvent_Notify* NotifyEvent = Pawn->mEvent ? Pawn->mEvent->As<FGloam3CEvent_Notify>() : nullptr;
+    if (!NotifyEvent || !NotifyEvent->mEvent) return 0;
+    Notify = NotifyEvent->mEvent->EventName;
+    bNotify = TRUE;
+  } else if (const FGloam3CAnimNotifyEvent* AnimNotify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
+    Notify = AnimNotify->mEventName;
+    bNotify = TRUE;
+  }
+  if (bNotify) {
+    const BYTE Stimulus = GetEmoteStimulus(Notify);
+    if (Stimulus == 0) return 0;
+    if (Hero) Hero->EmitStimulus(Stimulus);
+    return 1;
   }
   const FGloam3CInputActionEvent* Action = GameStateEventCast<FGloam3CInputActionEvent>(_Event);
-  if (!Action) return 0;
+  if (!Action) return FGloam3CState::HandleEvent(_Event);
   static const FName NAME_Death(TEXT("Death"));
   static const FName NAME_Passive(TEXT("Passive"));
   if (Action->mAction == NAME_Death) {
-    FGloam3CController* Controller = GetController();
-    AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
     if (Controller) Controller->DeathKind = Hero && (Hero->mHeroFlags & HEROFLAG_Crouched) ? 6 : 0;
     if (Hero) Hero->StartDeathSequence();
     return 1;
@@ -37,24 +73,47 @@ INT FGloam3CRootState::HandleEvent(const FGameStateEvent& _Event) {
 
 void FGloam3CRootState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
-  if (GetChild()) return;
   FGloam3CController* Controller = GetController();
   const QWORD Context = reinterpret_cast<QWORD>(Controller);
   if (Controller && Controller->bResumingFromCheckpoint) {
-    _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloam3CResumeState>, Context);
+    if (!GetChild()) _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloam3CResumeState>, Context);
   } else if (bPassiveRequested) {
+    // The passive state comes even over a running move, which is exited.
     bPassiveRequested = FALSE;
     _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloam3CPassiveState>, Context);
-  } else {
-    _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloam3CDefaultMoveState>, Context);
+  } else if (!GetChild()) {
+    _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGloam3CDefaultState>, Context);
   }
 }
 
-void FGloam3CResumeState::OnEnter() {
-  FGloam3CState::OnEnter();
-  if (FGloam3CController* Controller = GetContext<FGloam3CController>()) Controller->bResumingFromCheckpoint = FALSE;
+void FGloam3CResumeState::OnExit() {
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (!Controller) return;
+  if (FGloamMoveRestoreRequest* Restore = Controller->GetRestoreRequest()) Restore->Target = nullptr;
+  Controller->bResumingFromCheckpoint = FALSE;
 }
 
-void FGloam3CResumeState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = FGameStateTransition::Replace(&ConstructGameState<FGloam3CDefaultMoveState>, reinterpret_cast<QWORD>(Context));
+INT FGloam3CResumeState::HandleEvent(const FGameStateEvent& _Event) {
+  if (GameStateEventCast<FGloam3CInputActionEvent>(_Event)) return 1;
+  return FGloam3CState::HandleEvent(_Event);
+}
+
+void FGloam3CResumeState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
+  _Out = FGameStateTransition();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  FGloamMoveRestoreRequest* Restore = Controller ? Controller->GetRestoreRequest() : nullptr;
+  if (Restore && Restore->Target) {
+    INT TypeId = 0;
+    Restore->GetTransition(_Out, TypeId);
+    if (_Out.Factory) {
+      const QWORD NewContext = _Out.Context & ~(QWORD)GAMESTATE_KindMask;
+      _Out = FGameStateTransition::Replace(_Out.Factory, NewContext ? NewContext : reinterpret_cast<QWORD>(Controller));
+      return;
+    }
+  }
+  FGloam3CState::CheckTransition(_Out, _DeltaTime);
+  // Nothing to restore (no target, or a move whose request cannot rebuild it): walking.
+  if (!_Out.Factory && (!Restore || !Restore->Target)) {
+    _Out = FGameStateTransition::Replace(&ConstructGameState<FGloam3CDefaultState>, reinterpret_cast<QWORD>(Controller));
+  }
 }

@@ -2,7 +2,8 @@
 
 void AppendInputFilterNames(const FGloam3CInputFilterRequest& _Request, const TArray<FName>& _Names) {
   if (!_Request.mNames) return;
-  for (const FName& Name : _Names) _Request.mNames->AddItem(Name);
+  _Request.mNames->Reserve(_Request.mNames->Num() + _Names.Num());
+  for (const FName& Name : _Names) _Request.mNames->AddUniqueItem(Name);
 }
 
 void FGloam3CState::OnEnter() {
@@ -65,4 +66,73 @@ void FGloam3CParentState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
   }
   ActiveChildTypeId = TypeId;
   _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(ChildContext ? ChildContext : Context));
+}
+
+void FGloam3CState::AppendDebugLines(TArray<FString>& _Lines) const {
+  if (const TCHAR* Name = GetDebugName()) _Lines.AddItem(FString(Name));
+}
+
+// ----------------------------------------------------------------------------------------------
+// The composite state.
+
+FGameCompositeState::~FGameCompositeState() { StopSubMachine(FALSE); }
+
+void FGameCompositeState::StopSubMachine(UBOOL _bCallExit) {
+  if (mStopped) return;
+  mStopped = 1;
+  mMachine->UnlinkChildMachine(mSubMachine);
+  mSubMachine.Stop(_bCallExit);
+}
+
+UBOOL FGameCompositeState::IsDone() const {
+  const FGameState* Root = mSubMachine.GetRootState();
+  return Root ? Root->IsDone() : FALSE;
+}
+
+void FGameCompositeState::OnEnter() {
+  FGloam3CState::OnEnter();
+  mMachine->LinkChildMachine(mSubMachine);
+  mStopped = 0;
+  SetupSubMachine(mSubMachine);
+  mLastNestedResult = 0;
+  mNestedRanThisTick = 0;
+}
+
+void FGameCompositeState::OnExit() { StopSubMachine(TRUE); }
+
+INT FGameCompositeState::RouteInputAction(const FGameStateEvent& _Event) {
+  if (const FGloam3CInputActionEvent* Action = GameStateEventCast<FGloam3CInputActionEvent>(_Event)) {
+    return OnInputAction(*Action);
+  }
+  return 0;
+}
+
+INT FGameCompositeState::HandleEvent(const FGameStateEvent& _Event) {
+  if (const FGloam3CInputFilterRequest* Request = GameStateEventCast<FGloam3CInputFilterRequest>(_Event)) {
+    AppendInputFilterNames(*Request, AcceptedInputs);
+  }
+  return mSubMachine.IsStarted() ? mSubMachine.DispatchEvent(_Event) : 0;
+}
+
+void FGameCompositeState::Update(FLOAT /*_DeltaTime*/) {
+  mNestedRanThisTick = 0;
+  mLastNestedResult = 0;
+}
+
+void FGameCompositeState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
+  if (mSubMachine.IsStarted()) {
+    // The owner's walk may come back here after a transition above: the nested states are
+    // updated once a tick.
+    // The result is this pass's: a walk that comes back finds the nested states settled.
+    mLastNestedResult = mSubMachine.RunTransitions(_DeltaTime, !mNestedRanThisTick) ? 1 : 0;
+    mNestedRanThisTick = 1;
+  }
+  GetPendingTransition(_Out);
+}
+
+void FGameCompositeState::AppendDebugLines(TArray<FString>& _Lines) const {
+  FGloam3CState::AppendDebugLines(_Lines);
+  TArray<FString> Nested;
+  mSubMachine.BroadcastToStates(Nested);
+  for (const FString& Line : Nested) _Lines.AddItem(FString(TEXT("  ")) + Line);
 }

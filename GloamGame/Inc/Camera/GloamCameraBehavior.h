@@ -1,0 +1,144 @@
+// The camera behaviours' common base: one way of looking at the game (first person, third
+// person, aiming, cinematic shots, ...). The camera actor keeps them in slots and updates the
+// current one each frame through UpdateView, whose order is fixed here: compute the view, post
+// update, the camera's modifiers, the collision that pulls the camera towards its pivot, finish.
+// A behaviour also owns post-process effects (motion blur, proxy light, an effect set) while it
+// is active. Each reads its tuning from a configuration object.
+#pragma once
+
+#include "UnCamera.h"
+#include "UnObject.h"
+
+class AGloamPawn_Hero;
+class AGloamPlayerController;
+class UGloamPostProcessEffectDesc;
+class USkeletalMeshComponent;
+
+// The tuning every behaviour reads; subclasses add theirs (data assets: the code only reads them).
+class UGloamCameraBehaviorConfig : public UObject {
+  DECLARE_CLASS(UGloamCameraBehaviorConfig, UObject, 0, GloamGame)
+
+public:
+  // Degrees.
+  FLOAT FOV = 90.f;
+  // The first-person cameras' eye offset, the follow-object camera's view offset.
+  FVector ViewOffset;
+  // In the hero's rotation frame.
+  FVector PivotOffset;
+  // Seconds the camera takes to move back out, and in, after a collision.
+  FLOAT CollisionBlendOutTime = 0.5f;
+  FLOAT CollisionBlendInTime = 0.1f;
+  // How far the first-person cameras move the eye back along the view.
+  FLOAT BackOffset = 0.f;
+};
+
+// The configuration families; each camera family adds its own tuning to its class.
+class UGloamCameraFirstPersonConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraFirstPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+class UGloamCameraRushConfig : public UGloamCameraFirstPersonConfig {
+  DECLARE_CLASS(UGloamCameraRushConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
+};
+class UGloamCameraCinematicSecondPersonConfig : public UGloamCameraFirstPersonConfig {
+  DECLARE_CLASS(UGloamCameraCinematicSecondPersonConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
+};
+class UGloamCameraThirdPersonConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraThirdPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+class UGloamCameraVNavConfig : public UGloamCameraThirdPersonConfig {
+  DECLARE_CLASS(UGloamCameraVNavConfig, UGloamCameraThirdPersonConfig, 0, GloamGame)
+};
+class UGloamCameraFollowObjectConfig : public UGloamCameraBehaviorConfig {
+  DECLARE_CLASS(UGloamCameraFollowObjectConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+};
+
+class UGloamCameraMotionBlurSettings : public UObject {
+  DECLARE_CLASS(UGloamCameraMotionBlurSettings, UObject, 0, GloamGame)
+
+public:
+  UBOOL bEnabled = FALSE;
+  FLOAT IntensityScale = 1.f;
+  FLOAT Parameters[4] = {0.f, 0.f, 0.f, 0.f};
+};
+
+class UGloamCameraProxyLightSettings : public UObject {
+  DECLARE_CLASS(UGloamCameraProxyLightSettings, UObject, 0, GloamGame)
+
+public:
+  UBOOL bEnabled = FALSE;
+  FLOAT Values[4] = {0.f, 0.f, 0.f, 0.f};
+};
+
+// One collision probe: a turn of the pivot-to-camera direction and the box swept along it.
+struct FGloamCameraCollisionProbe {
+  enum : DWORD { PROBE_Hard = 0x1 };
+  FRotator RotationOffset;
+  FVector Extent;
+  // 0-1: how much a hit shortens the view.
+  FLOAT Weight = 1.f;
+  // PROBE_Hard: a hit snaps the camera in at once.
+  DWORD Flags = 0;
+};
+DECLARE_STRUCT(FGloamCameraCollisionProbe)
+
+// The effects' order in the post-process stack.
+inline constexpr DWORD GLOAMCAMERA_EffectPriority = 384;
+inline constexpr DWORD GLOAMCAMERA_EffectSetPriority = 640;
+inline constexpr DWORD GLOAMCAMERA_CameraActorPriority = 896;
+
+class UGloamCameraBehavior : public UObject {
+  DECLARE_CLASS(UGloamCameraBehavior, UObject, 0, GloamGame)
+
+public:
+  enum : DWORD { UPDATE_Debug = 0x2 };
+
+  UGloamCameraBehaviorConfig* mConfig = nullptr;
+  FName mBoneName;
+  INT mBoneIndex = INDEX_NONE;
+  USkeletalMeshComponent* mMesh = nullptr;
+  AGloamPlayerController* mPlayerController = nullptr;
+  FTPOV mResultView;
+  // 0-1: the free fraction of the pivot-to-camera distance.
+  FLOAT mCollisionRatio = 1.f;
+  TArray<FGloamCameraCollisionProbe> mCollisionProbes;
+  DWORD mUpdateFlags = 0;
+  // Evaluated at the view pitch in degrees (optional).
+  UObject* mPitchHeightCurve = nullptr;
+  FLOAT mEffectBlendTime = 0.3f;
+  UGloamCameraMotionBlurSettings* mMotionBlurSettings = nullptr;
+  UGloamCameraProxyLightSettings* mProxyLightSettings = nullptr;
+  UGloamPostProcessEffectDesc* mEffectSet = nullptr;
+  INT mMotionBlurHandle = -1;
+  INT mProxyLightHandle = -1;
+  INT mEffectSetHandle = -1;
+  INT mCameraActorEffectHandle = -1;
+
+  // Stores the controller; the mesh and the bone index follow.
+  virtual void Init(AGloamPlayerController* _PlayerController);
+  virtual void OnActivate();
+  virtual void OnDeactivate();
+  // The hero's location plus the pivot offset turned by the rotation.
+  virtual void GetPivotLocation(const FRotator& _Rotation, FVector& _OutLocation) const;
+  virtual void SnapToView(FTPOV& _View) { ResetState(_View); }
+  virtual void OnTransitionStarted() {}
+  // Pulls the location towards the pivot where the probes hit.
+  virtual void ResolveCollision(FLOAT _DeltaTime, FVector& _Location);
+  virtual void SnapToHeroView(FTPOV& _View) { ResetState(_View); }
+  virtual void UpdateView(FLOAT _DeltaTime, FTPOV& _View, UBOOL _bDebug);
+  virtual UBOOL IsCinematic() const { return FALSE; }
+  virtual UBOOL IsFirstPerson() const { return FALSE; }
+  virtual USkeletalMeshComponent* GetMesh() const;
+  virtual void ResetState(FTPOV& /*_View*/) {}
+  virtual void ComputeView(FLOAT _DeltaTime, FTPOV& _View);
+  virtual void PostUpdate(FLOAT _DeltaTime, FTPOV* _Views);
+  // The engine camera's modifiers on the working record's third view.
+  virtual void ApplyCameraModifiers(FLOAT _DeltaTime, FTPOV* _Views);
+  virtual void FinishUpdate(FLOAT /*_DeltaTime*/, FTPOV* /*_Views*/) {}
+  virtual FLOAT ComputeFOV(FLOAT /*_DeltaTime*/, FLOAT /*_CurrentFOV*/) { return mConfig ? mConfig->FOV : 90.f; }
+  virtual INT ComputeRoll(FLOAT /*_DeltaTime*/, INT /*_CurrentRoll*/) { return 0; }
+  virtual void UpdateEffects(FLOAT _DeltaTime);
+  virtual void UpdateMotionBlur(FLOAT _DeltaTime);
+
+  AGloamPawn_Hero* GetHero() const;
+  void BeginDestroy() override;
+};
