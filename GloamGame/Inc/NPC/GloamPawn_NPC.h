@@ -16,6 +16,10 @@ public:
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
 
+  // The NPC has noticed the hero (an aware NPC blocks the hero's view of what it carries).
+  BITFIELD mbAware : 1 = 0;
+  virtual UBOOL IsAware() const { return mbAware; }
+
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
 };

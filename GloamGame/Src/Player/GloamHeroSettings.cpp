@@ -7,6 +7,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
@@ -84,6 +85,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mMoveSettings, CPF_Edit);
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
+  // Head height and aim.
+  PROPERTY(mCrouchedEyeHeight, CPF_Edit);
+  PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

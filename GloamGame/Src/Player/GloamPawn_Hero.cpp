@@ -124,6 +124,13 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  // Eye height, aim and targeting.
+  PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
+  PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
+  PROPERTY(mTrackedBaseRotation, CPF_Transient);
+  PROPERTY(mPreviousTrackedBaseRotation, CPF_Transient);
+  PROPERTY(mHandBoneNames, CPF_Edit);
+  PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
@@ -165,6 +172,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
+  MakeAimAndTargetingComponents();
   mProxyLightHandle = -1;
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
@@ -182,6 +190,7 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  BeginAimAndTargeting();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
       Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
@@ -204,6 +213,7 @@ UBOOL AGloamPawn_Hero::IsReadyForInitialization() {
 
 void AGloamPawn_Hero::PossessedBy(AController* _Controller) {
   Super::PossessedBy(_Controller);
+  LinkAimAndTargeting(_Controller);
   if (_Controller) {
     debugf(NAME_Log, TEXT("Hero %s (%s) possessed by %s at (%.1f, %.1f, %.1f)"), *GetName(), *GetClass()->GetName(),
            *_Controller->GetName(), Location.X, Location.Y, Location.Z);

@@ -68,4 +68,10 @@ public:
   FLOAT MaxAccel = 0.f;
   UBOOL bResumingFromCheckpoint = FALSE;
   UBOOL bBowHold = FALSE;
+  // -- Aim limits: what the camera aim keeps its offset within (rotator units) ------------------
+  INT AimPitchMin = -16384;
+  INT AimPitchMax = 16384;
+  INT AimYawMin = -16384;
+  INT AimYawMax = 16384;
+  UBOOL bAimYawLimited = FALSE;
 };
