@@ -1,5 +1,6 @@
 // The hero's posture, collision sizes, speed limits, stair smoothing, slope slide, ledge test,
 // placement and teleports.
+#include "3C/GloamHeadHeightComponent.h"
 #include "GloamPawn_Hero.h"
 
 #include "3C/Gloam3CComponentManager.h"
@@ -97,6 +98,11 @@ UBOOL AGloamPawn_Hero::SetCrouched(UBOOL _bCrouch, UBOOL _bInstant) {
   else mHeroFlags &= ~HEROFLAG_Crouched;
 
   const FLOAT BlendTime = _bInstant ? 0.f : (mHeroSettings ? mHeroSettings->mCrouchBlendTime : 0.f);
+  // The eye follows the posture through the head height's crouch source.
+  if (mHeadHeightComponent) {
+    if (_bCrouch) mHeadHeightComponent->PushHeightOverride(HEIGHTSOURCE_Crouch, mHeroSettings ? mHeroSettings->mCrouchedEyeHeight : 0.f, BlendTime);
+    else mHeadHeightComponent->PopHeightOverride(HEIGHTSOURCE_Crouch, BlendTime);
+  }
   if (!_bCrouch) {
     const FVector Standing = GetStandingCollisionExtent();
     RequestCollisionSize(Standing.X, Standing.Z);

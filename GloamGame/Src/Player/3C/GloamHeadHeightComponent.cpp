@@ -113,7 +113,9 @@ void UGloamHeadHeightComponent::Tick(FLOAT DeltaSeconds) {
     if (!Event.Curve || Event.Curve->GetLastKeyTime() < Event.Time) Event.Flags &= ~1u;
   }
 
-  BlendedFloatStart(mHeight, GetResolvedHeight(), Max(MinTime, Remaining));
+  // An unchanged target keeps the running blend (and its end): stretched to the least time every
+  // frame, a blend would never end and the crouched size never apply.
+  BlendedFloatStart(mHeight, GetResolvedHeight(), Max(MinTime, Remaining), 0.f, FALSE);
   BlendedFloatUpdate(mHeight, DeltaSeconds);
 
   if (!(mFlags & FLAG_CrouchCollisionApplied) && Hero->IsHeroCrouched() &&
