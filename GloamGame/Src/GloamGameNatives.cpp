@@ -6,6 +6,7 @@
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamDashComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -308,6 +309,8 @@ void RegisterGloamGameNatives() {
     P.Enum<EHeightEventSource>();
     P.Class<UGloamHeadHeightComponent>();
     P.Class<UGloamCameraAimComponent>();
+    P.Class<UGloam3CSettings_Dash>();
+    P.Class<UGloamDashComponent>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

@@ -15,6 +15,7 @@ class FArchive;
 class Gloam3CEvent;
 class UGloam3CComponentManager;
 class UGloamCameraAimComponent;
+class UGloamDashComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
 class UGloamEquipment;
@@ -357,6 +358,7 @@ public:
   // -- Eye height, aim and targeting -------------------------------------------------------------
   UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;
   UGloamCameraAimComponent* mCameraAimComponent = nullptr;
+  UGloamDashComponent* mDashComponent = nullptr;
   // The rotation the pawn tracks of what it stands on, and its value of the frame before; the camera
   // aim follows their difference when asked.
   FRotator mTrackedBaseRotation;

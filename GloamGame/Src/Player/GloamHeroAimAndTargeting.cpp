@@ -1,6 +1,7 @@
 // The hero's eye height, aim and targeting components: made with the hero, started at its begin
 // play and linked to the controller that possesses it.
 #include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamDashComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
@@ -11,6 +12,7 @@
 void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mHeadHeightComponent = MakeHeroComponent<UGloamHeadHeightComponent>(TEXT("HeadHeight0"));
   mCameraAimComponent = MakeHeroComponent<UGloamCameraAimComponent>(TEXT("CameraAim0"));
+  mDashComponent = MakeHeroComponent<UGloamDashComponent>(TEXT("Dash0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
@@ -26,6 +28,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
 
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
   if (mCameraAimComponent) mCameraAimComponent->ChangeController(_Controller);
+  if (mDashComponent) mDashComponent->OnChangeController(_Controller);
   if (mTargetingComponent) {
     mTargetingComponent->mHero = this;
     mTargetingComponent->mController = Cast<AGloamPlayerController>(_Controller);

@@ -127,6 +127,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   // Eye height, aim and targeting.
   PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
   PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
+  PROPERTY_FORWARD(mDashComponent, UGloamDashComponent);
   PROPERTY(mTrackedBaseRotation, CPF_Transient);
   PROPERTY(mPreviousTrackedBaseRotation, CPF_Transient);
   PROPERTY(mHandBoneNames, CPF_Edit);
