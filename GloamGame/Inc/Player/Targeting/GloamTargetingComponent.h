@@ -29,6 +29,8 @@ inline constexpr DWORD TARGETINGFLAG_AimedLineOnly = 1u << 6;
 // The debug switches of the aim assist (category "Targeting").
 extern UBOOL GGloamEnableAimAssist;
 extern UBOOL GGloamDebugNewAimAssist;
+// The visibility lines the targeting traced since the start (a measure for tuning and benchmarks).
+extern INT GGloamTargetingVisibilityLines;
 
 struct FGloamInteractionTarget {
   FName mActionName;

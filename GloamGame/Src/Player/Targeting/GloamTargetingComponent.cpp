@@ -24,6 +24,7 @@
 
 UBOOL GGloamEnableAimAssist = TRUE;
 UBOOL GGloamDebugNewAimAssist = FALSE;
+INT GGloamTargetingVisibilityLines = 0;
 
 IMPLEMENT_CLASS(UGloamTargetingComponent) {
   CONFIG(Engine);
@@ -57,6 +58,7 @@ UBOOL IsActorInPlay(const AActor* _Actor) { return _Actor && !_Actor->IsPendingK
 
 // Whether the line hits anything but the ignored actors.
 UBOOL IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<const AActor*>& _Ignored) {
+  ++GGloamTargetingVisibilityLines;
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
   if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(_Start, _End, VisibilityChannels), nullptr, Hits)) return FALSE;
