@@ -28,7 +28,7 @@
 class ABenchTargetObject : public AActor, public IGloamSmartObjectInterface {
   DECLARE_CLASS(ABenchTargetObject, AActor, 0, TargetingBenchmark)
 
-public:
+ public:
   ABenchTargetObject() {
     Mesh = CreateComponent<UCylinderComponent>(TEXT("Mesh0"));
     Mesh->CollideActors = 0;
@@ -59,7 +59,9 @@ public:
   }
   UObject* GetImplementor() override { return this; }
 };
-IMPLEMENT_CLASS(ABenchTargetObject) { IMPLEMENTS(IGloamSmartObjectInterface); }
+IMPLEMENT_CLASS(ABenchTargetObject) {
+  IMPLEMENTS(IGloamSmartObjectInterface);
+}
 
 namespace {
 
@@ -85,8 +87,9 @@ struct FScene {
   FScene() {
     Level.AddFloor(FVector(0, 0, 0), 6000.f, 6000.f);
     Level.Build();
-    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
-                                                 AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    Hero =
+        Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
+                                              AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
     AGloamPlayerController* Player = Hero->FindGloamPlayerController();
     AGloamCamera* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
@@ -123,8 +126,8 @@ void BM_UpdateTargets(benchmark::State& State) {
     Scene.Targeting->UpdateTargets();
     benchmark::DoNotOptimize(Scene.Targeting->mInteractionTargets.Num());
   }
-  State.counters["lines_per_tick"] = benchmark::Counter(
-      (double)(GGloamTargetingVisibilityLines - LinesBefore), benchmark::Counter::kAvgIterations);
+  State.counters["lines_per_tick"] =
+      benchmark::Counter((double)(GGloamTargetingVisibilityLines - LinesBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_UpdateTargets);
 
@@ -153,8 +156,8 @@ void BM_BruteForceTargets(benchmark::State& State) {
     benchmark::DoNotOptimize(UGloamTargetingComponent::PickBestTargetCandidate(Visible, nullptr, Cone.CosAngleSquared,
                                                                                400.f, 0.f, 1.f, 1.f));
   }
-  State.counters["lines_per_tick"] = benchmark::Counter(
-      (double)(GGloamTargetingVisibilityLines - LinesBefore), benchmark::Counter::kAvgIterations);
+  State.counters["lines_per_tick"] =
+      benchmark::Counter((double)(GGloamTargetingVisibilityLines - LinesBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BruteForceTargets);
 

@@ -11,7 +11,7 @@ namespace {
 constexpr FLOAT Step = 1.f / 32.f;
 
 class CameraAimTest : public FHeroAimFixture {
-protected:
+ protected:
   void SetUp() override {
     FHeroAimFixture::SetUp();
     Aim = Hero->mCameraAimComponent;
@@ -91,8 +91,8 @@ TEST_F(CameraAimTest, ALookAtConePullsAFarTargetOntoItsRimAndLeavesANearOneAlone
   };
   for (const FCase& Case : {FCase{5.f, 0.f}, FCase{20.f, 10.f}, FCase{-20.f, -10.f}}) {
     Aim->ResetAim();
-    Aim->SetLookTarget(Hero->GetPawnViewLocation() + FRotator(0, appTrunc(Case.OffDegrees * 182.04445f), 0).Vector() * 500.f,
-                       10.f);
+    Aim->SetLookTarget(
+        Hero->GetPawnViewLocation() + FRotator(0, appTrunc(Case.OffDegrees * 182.04445f), 0).Vector() * 500.f, 10.f);
     Aim->PushRotationOverride(AIMOVERRIDE_LookAt, 0.f);
     Look(0.f, 0.f);
     Aim->Tick(Step);

@@ -10,7 +10,7 @@ namespace {
 constexpr FLOAT Step = 1.f / 30.f;
 
 class DashComponentTest : public FHeroAimFixture {
-protected:
+ protected:
   void SetUp() override {
     FHeroAimFixture::SetUp();
     Dash = Hero->mDashComponent;

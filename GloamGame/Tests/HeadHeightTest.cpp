@@ -8,7 +8,7 @@
 namespace {
 
 class HeadHeightTest : public FHeroAimFixture {
-protected:
+ protected:
   void SetUp() override {
     FHeroAimFixture::SetUp();
     Head = Hero->mHeadHeightComponent;

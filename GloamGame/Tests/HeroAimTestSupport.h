@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 
 class FHeroAimFixture : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Level.AddFloor(FVector(0, 0, 0), 4000.f, 4000.f);
     Level.Build();
-    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
-                                                 AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    Hero =
+        Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
+                                              AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);
     Settings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
     Hero->mHeroSettings = Settings;

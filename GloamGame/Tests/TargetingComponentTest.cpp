@@ -21,7 +21,7 @@
 class ATestTargetObject : public AActor, public IGloamSmartObjectInterface {
   DECLARE_CLASS(ATestTargetObject, AActor, 0, TargetingComponentTest)
 
-public:
+ public:
   ATestTargetObject() {
     Mesh = CreateComponent<UCylinderComponent>(TEXT("Mesh0"));
     Mesh->CollideActors = 0;
@@ -82,7 +82,9 @@ public:
     }
   }
 };
-IMPLEMENT_CLASS(ATestTargetObject) { IMPLEMENTS(IGloamSmartObjectInterface); }
+IMPLEMENT_CLASS(ATestTargetObject) {
+  IMPLEMENTS(IGloamSmartObjectInterface);
+}
 
 namespace {
 
@@ -90,7 +92,7 @@ namespace {
 #define Pick FName(TEXT("PickLock"))
 
 class TargetingComponentTest : public FHeroAimFixture {
-protected:
+ protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("TargetingComponentTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("TargetingComponentTest"),
@@ -115,7 +117,9 @@ protected:
     Object = Level.Spawn<ATestTargetObject>(FVector(200, 0, 150));
     ASSERT_TRUE(Object);
   }
-  UBOOL Target(FName _Action, FGloam3CActionData& _Out) const { return Targeting->FindInteractionTarget(_Action, _Out); }
+  UBOOL Target(FName _Action, FGloam3CActionData& _Out) const {
+    return Targeting->FindInteractionTarget(_Action, _Out);
+  }
   INT TargetIndex(FName _Action) const {
     FGloam3CActionData Record;
     return Target(_Action, Record) ? Record.mHotspotIndex : -2;
@@ -274,7 +278,8 @@ TEST(TargetingScoreTest, WeightsRangeAndStickinessDecideTheOrder) {
     EXPECT_NEAR(Scores(0).mScore, Case.BestScore, 1e-4f) << Case.Name;
     for (const FGloamTargetScore& Score : Scores) EXPECT_TRUE(std::isfinite(Score.mScore)) << Case.Name;
   }
-  EXPECT_EQ(UGloamTargetingComponent::PickBestTargetCandidate(Records, nullptr, 0.5f, 100.f, 0.f, 0.00004f, 0.00004f), 0);
+  EXPECT_EQ(UGloamTargetingComponent::PickBestTargetCandidate(Records, nullptr, 0.5f, 100.f, 0.f, 0.00004f, 0.00004f),
+            0);
   EXPECT_EQ(UGloamTargetingComponent::PickBestTargetCandidate(TArray<FGloam3CActionData>(), nullptr, 0.5f, 100.f, 0.f,
                                                               1.f, 1.f),
             -1);
@@ -290,11 +295,12 @@ TEST(TargetingScoreTest, TheVerticalArcLimitsThePitchFromWhichAHotspotIsSeen) {
     FLOAT Height;
     UBOOL bPass;
   };
-  for (const FCase& Case : {FCase{360.f, 500.f, TRUE}, FCase{40.f, 10.f, TRUE}, FCase{40.f, 100.f, FALSE},
-                            FCase{40.f, -100.f, FALSE}}) {
+  for (const FCase& Case :
+       {FCase{360.f, 500.f, TRUE}, FCase{40.f, 10.f, TRUE}, FCase{40.f, 100.f, FALSE}, FCase{40.f, -100.f, FALSE}}) {
     Hotspot.mVerticalArc = Case.Arc;
     Hotspot.mCentre = FVector(100.f, 0.f, Case.Height);
-    EXPECT_EQ(UGloamTargetingComponent::TestHotspotVerticalArc(Hotspot, Cone), Case.bPass) << Case.Arc << " " << Case.Height;
+    EXPECT_EQ(UGloamTargetingComponent::TestHotspotVerticalArc(Hotspot, Cone), Case.bPass)
+        << Case.Arc << " " << Case.Height;
   }
 }
 

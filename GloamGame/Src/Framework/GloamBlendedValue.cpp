@@ -146,7 +146,9 @@ void BlendedFloatUpdate(FBlendedFloat& _Blend, FLOAT _DeltaTime) {
   UpdateBlend(_Blend.BlendId, &_Blend.Value, &_Blend.Rate, _DeltaTime);
 }
 
-FLOAT BlendedFloatGetRemainingTime(const FBlendedFloat& _Blend) { return RemainingTime(_Blend.BlendId); }
+FLOAT BlendedFloatGetRemainingTime(const FBlendedFloat& _Blend) {
+  return RemainingTime(_Blend.BlendId);
+}
 
 namespace {
 
@@ -162,8 +164,8 @@ FRotator FromAxes(const FLOAT* _In) {
 
 }  // namespace
 
-void BlendedRotatorStart(FBlendedRotator& _Blend, const FRotator& _Target, FLOAT _Duration,
-                         const FRotator& _TargetRate, UBOOL _bForce) {
+void BlendedRotatorStart(FBlendedRotator& _Blend, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,
+                         UBOOL _bForce) {
   FLOAT Value[3], Rate[3], Target[3], TargetRate[3];
   ToAxes(_Blend.Value, Value);
   ToAxes(_Blend.Rate, Rate);
@@ -197,6 +199,10 @@ void BlendedRotatorUpdate(FBlendedRotator& _Blend, FLOAT _DeltaTime) {
   }
 }
 
-FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Blend) { return RemainingTime(_Blend.BlendId); }
+FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Blend) {
+  return RemainingTime(_Blend.BlendId);
+}
 
-INT GetActiveBlendCount() { return (INT)GetActiveBlendRegistry().Entries.size(); }
+INT GetActiveBlendCount() {
+  return (INT)GetActiveBlendRegistry().Entries.size();
+}

@@ -100,7 +100,8 @@ UBOOL AGloamPawn_Hero::SetCrouched(UBOOL _bCrouch, UBOOL _bInstant) {
   const FLOAT BlendTime = _bInstant ? 0.f : (mHeroSettings ? mHeroSettings->mCrouchBlendTime : 0.f);
   // The eye follows the posture through the head height's crouch source.
   if (mHeadHeightComponent) {
-    if (_bCrouch) mHeadHeightComponent->PushHeightOverride(HEIGHTSOURCE_Crouch, mHeroSettings ? mHeroSettings->mCrouchedEyeHeight : 0.f, BlendTime);
+    const FLOAT Crouched = mHeroSettings ? mHeroSettings->mCrouchedEyeHeight : 0.f;
+    if (_bCrouch) mHeadHeightComponent->PushHeightOverride(HEIGHTSOURCE_Crouch, Crouched, BlendTime);
     else mHeadHeightComponent->PopHeightOverride(HEIGHTSOURCE_Crouch, BlendTime);
   }
   if (!_bCrouch) {

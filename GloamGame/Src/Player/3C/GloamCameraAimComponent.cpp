@@ -49,8 +49,12 @@ namespace {
 constexpr FLOAT UnitsPerDegree = 182.04445f;
 constexpr FLOAT DegreesPerUnit = 0.0054931640625f;
 
-INT Wrap16(INT _Value) { return FRotator::NormalizeAxis(_Value); }
-FRotator Wrap16(const FRotator& _R) { return FRotator(Wrap16(_R.Pitch), Wrap16(_R.Yaw), Wrap16(_R.Roll)); }
+INT Wrap16(INT _Value) {
+  return FRotator::NormalizeAxis(_Value);
+}
+FRotator Wrap16(const FRotator& _R) {
+  return FRotator(Wrap16(_R.Pitch), Wrap16(_R.Yaw), Wrap16(_R.Roll));
+}
 // Per axis, no wrap (the view rotation keeps whole turns).
 FRotator AddAxes(const FRotator& _A, const FRotator& _B) {
   return FRotator(_A.Pitch + _B.Pitch, _A.Yaw + _B.Yaw, _A.Roll + _B.Roll);
@@ -110,7 +114,9 @@ void UGloamCameraAimComponent::SetAimOffset(const FRotator& _Offset) {
   DesiredViewRotation = AddAxes(GetPawnRotation(), _Offset);
 }
 
-FRotator UGloamCameraAimComponent::GetAimRotation() const { return AddAxes(GetPawnRotation(), AimOffset); }
+FRotator UGloamCameraAimComponent::GetAimRotation() const {
+  return AddAxes(GetPawnRotation(), AimOffset);
+}
 
 void UGloamCameraAimComponent::SetRotationMode(BYTE _Mode, FLOAT _BlendTime) {
   RotationMode = _Mode;
@@ -137,8 +143,8 @@ void UGloamCameraAimComponent::SetLookTarget(const FVector& _Point, FLOAT _MaxAn
   LookAtMaxAngle = appTrunc(_MaxAngleDegrees * UnitsPerDegree);
 }
 
-void UGloamCameraAimComponent::SetLookTargetSocket(UPrimitiveComponent* _Component, FName _SocketName,
-                                                   UBOOL _bSnapshot, FLOAT _MaxAngleDegrees, const FVector& _Offset) {
+void UGloamCameraAimComponent::SetLookTargetSocket(UPrimitiveComponent* _Component, FName _SocketName, UBOOL _bSnapshot,
+                                                   FLOAT _MaxAngleDegrees, const FVector& _Offset) {
   LookAtComponent = _Component;
   LookAtSocket = _SocketName;
   LookAtOffset = _Offset;
@@ -186,7 +192,8 @@ FRotator UGloamCameraAimComponent::GetLookInput(FLOAT _DeltaTime) const {
 }
 
 UBOOL UGloamCameraAimComponent::HasLookInput(const FRotator& _Input) const {
-  return Abs((FLOAT)_Input.Pitch) >= GLOAMAIM_LookInputThreshold || Abs((FLOAT)_Input.Yaw) >= GLOAMAIM_LookInputThreshold;
+  return Abs((FLOAT)_Input.Pitch) >= GLOAMAIM_LookInputThreshold ||
+         Abs((FLOAT)_Input.Yaw) >= GLOAMAIM_LookInputThreshold;
 }
 
 void UGloamCameraAimComponent::Tick(FLOAT DeltaSeconds) {
@@ -240,8 +247,8 @@ void UGloamCameraAimComponent::Tick(FLOAT DeltaSeconds) {
   if (DeltaSeconds > 0.f) {
     const FRotator Change = Wrap16(SubAxes(TargetAimOffset, OldTarget));
     const FLOAT Inverse = 1.f / DeltaSeconds;
-    AimOffsetRate = FRotator(appTrunc(Change.Pitch * Inverse), appTrunc(Change.Yaw * Inverse),
-                             appTrunc(Change.Roll * Inverse));
+    AimOffsetRate =
+        FRotator(appTrunc(Change.Pitch * Inverse), appTrunc(Change.Yaw * Inverse), appTrunc(Change.Roll * Inverse));
   } else {
     AimOffsetRate = FRotator();
   }
@@ -285,7 +292,9 @@ void UGloamCameraAimComponent::UpdateTarget(FLOAT _DeltaTime, const FRotator& _I
   } else {
     if (AimFlags & AIMFLAG_RotationOverride) {
       switch (OverrideMode) {
-        case AIMOVERRIDE_FollowCameraBone: TargetAimOffset = SubAxes(EyeRotation, Base); break;
+        case AIMOVERRIDE_FollowCameraBone:
+          TargetAimOffset = SubAxes(EyeRotation, Base);
+          break;
         case AIMOVERRIDE_LookAt:
           ApplyLookAt(EyeLocation, Base);
           TargetAimOffset.Roll = EyeRotation.Roll;
@@ -295,8 +304,11 @@ void UGloamCameraAimComponent::UpdateTarget(FLOAT _DeltaTime, const FRotator& _I
           TargetAimOffset.Roll = EyeRotation.Roll;
           TargetAimOffset.Yaw = 0;
           break;
-        case AIMOVERRIDE_Centre: TargetAimOffset = FRotator(); break;
-        default: break;
+        case AIMOVERRIDE_Centre:
+          TargetAimOffset = FRotator();
+          break;
+        default:
+          break;
       }
       FollowOffset = FRotator();
     } else {
@@ -376,9 +388,9 @@ void UGloamCameraAimComponent::ApplyLookAt(const FVector& _EyeLocation, const FR
   if (Length <= (FLOAT)LookAtMaxAngle) return;
   // Onto the rim of the free cone, along the same bearing.
   const FLOAT Scale = (FLOAT)LookAtMaxAngle / Length;
-  TargetAimOffset = FRotator(Wrap16(Desired.Pitch + appRound(DeltaPitch * Scale)),
-                             Wrap16(Desired.Yaw + appRound(DeltaYaw * Scale)),
-                             Wrap16(Desired.Roll + Wrap16(TargetAimOffset.Roll - Desired.Roll)));
+  TargetAimOffset =
+      FRotator(Wrap16(Desired.Pitch + appRound(DeltaPitch * Scale)), Wrap16(Desired.Yaw + appRound(DeltaYaw * Scale)),
+               Wrap16(Desired.Roll + Wrap16(TargetAimOffset.Roll - Desired.Roll)));
 }
 
 void UGloamCameraAimComponent::UpdateAnimOutput() {

@@ -26,7 +26,9 @@ namespace {
 // The body sweep of the dash's look-ahead.
 constexpr DWORD DashTraceFlags = 0x8020DF;
 
-UBOOL IsInPlay(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor(); }
+UBOOL IsInPlay(const AActor* _Actor) {
+  return _Actor && !_Actor->IsPendingKillActor();
+}
 
 FVector HorizontalUnit(const FVector& _V) {
   const FVector Flat(_V.X, _V.Y, 0.f);
@@ -100,7 +102,8 @@ UBOOL UGloamDashComponent::IsWayBlocked() const {
     return FALSE;
   }
   // Head-on within the obstruction angle blocks; a glancing hit lets the dash slide on.
-  const UGloam3CSettings_Dash* Settings = UGloam3CSettings_Dash::StaticClass()->GetDefaultObject<UGloam3CSettings_Dash>();
+  const UGloam3CSettings_Dash* Settings =
+      UGloam3CSettings_Dash::StaticClass()->GetDefaultObject<UGloam3CSettings_Dash>();
   const FLOAT Angle = Settings ? Settings->mObstructionAngle : 45.f;
   return (Hit.Normal | Direction) <= -std::cos(Angle * 0.017453292f);
 }

@@ -8,9 +8,8 @@
 #include "UnCurve.h"
 
 IMPLEMENT_ENUM(EHeightOverrideSource, GloamGame, "HEIGHTSOURCE_Crouch", "HEIGHTSOURCE_Reserved1",
-               "HEIGHTSOURCE_MoveState", "HEIGHTSOURCE_Reserved3", "HEIGHTSOURCE_Reserved4",
-               "HEIGHTSOURCE_Interaction", "HEIGHTSOURCE_MoveStateHigh", "HEIGHTSOURCE_LevelScript",
-               "HEIGHTSOURCE_Reserved8", "HEIGHTSOURCE_MAX")
+               "HEIGHTSOURCE_MoveState", "HEIGHTSOURCE_Reserved3", "HEIGHTSOURCE_Reserved4", "HEIGHTSOURCE_Interaction",
+               "HEIGHTSOURCE_MoveStateHigh", "HEIGHTSOURCE_LevelScript", "HEIGHTSOURCE_Reserved8", "HEIGHTSOURCE_MAX")
 IMPLEMENT_ENUM(EHeightEventSource, GloamGame, "HEIGHTEVENT_Landing", "HEIGHTEVENT_Other", "HEIGHTEVENT_MAX")
 
 IMPLEMENT_CLASS(UGloamHeadHeightComponent) {
@@ -19,7 +18,9 @@ IMPLEMENT_CLASS(UGloamHeadHeightComponent) {
   PROPERTY(mEventOffset, CPF_Transient);
 }
 
-AGloamPawn_Hero* UGloamHeadHeightComponent::GetHero() const { return CastChecked<AGloamPawn_Hero>(GetOwner()); }
+AGloamPawn_Hero* UGloamHeadHeightComponent::GetHero() const {
+  return CastChecked<AGloamPawn_Hero>(GetOwner());
+}
 
 UBOOL UGloamHeadHeightComponent::IsHigherSourceActive(INT _Source) const {
   for (INT Source = _Source + 1; Source < HEIGHTSOURCE_MAX; ++Source) {

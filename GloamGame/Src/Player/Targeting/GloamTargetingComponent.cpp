@@ -54,14 +54,17 @@ constexpr FLOAT MinHalfAngle = 1e-4f;
 constexpr FLOAT VisibilityLineShortfall = 2.f;
 constexpr DWORD VisibilityChannels = GCC_BlockingAndWorld;
 
-UBOOL IsActorInPlay(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor() && !_Actor->bDeleteMe; }
+UBOOL IsActorInPlay(const AActor* _Actor) {
+  return _Actor && !_Actor->IsPendingKillActor() && !_Actor->bDeleteMe;
+}
 
 // Whether the line hits anything but the ignored actors.
 UBOOL IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<const AActor*>& _Ignored) {
   ++GGloamTargetingVisibilityLines;
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
-  if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(_Start, _End, VisibilityChannels), nullptr, Hits)) return FALSE;
+  if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(_Start, _End, VisibilityChannels), nullptr, Hits))
+    return FALSE;
   for (const FCollisionQueryHit& Hit : Hits) {
     const AActor* Owner = Hit.Component ? Hit.Component->GetOwner() : nullptr;
     if (Owner && _Ignored.ContainsItem(Owner)) continue;
@@ -226,8 +229,7 @@ void UGloamTargetingComponent::ScoreTargetCandidates(const TArray<FGloam3CAction
     const FLOAT E = RangeSquared > 1e-8f ? Clamp(1.f - Record.mDistance / RangeSquared, 0.f, 1.f) : 0.f;
     const FLOAT F = AngleSpan > 1e-8f ? Clamp((Record.mScore - _CosSquaredHalfAngle) / AngleSpan, 0.f, 1.f)
                                       : (Record.mScore >= _CosSquaredHalfAngle ? 1.f : 0.f);
-    const FLOAT G =
-        Abs(_StickyBonus) >= 1e-8f && _Previous && Record.IsSameTarget(*_Previous) ? _StickyBonus : 0.f;
+    const FLOAT G = Abs(_StickyBonus) >= 1e-8f && _Previous && Record.IsSameTarget(*_Previous) ? _StickyBonus : 0.f;
     FLOAT Score = WeightSum != 0.f ? (E * _DistanceWeight + F * _AngleWeight) / WeightSum + G : G;
     if (!std::isfinite(Score)) Score = -3.4028235e38f;
     _OutScores.AddItem({Score, Index});
@@ -269,8 +271,8 @@ void UGloamTargetingComponent::GetSmartObjectCandidates(
   }
 }
 
-void UGloamTargetingComponent::GatherHotspotCandidates(TArray<FGloam3CActionData>& _OutList, const FTargetingCone& _Cone,
-                                                       const FVector& _Point,
+void UGloamTargetingComponent::GatherHotspotCandidates(TArray<FGloam3CActionData>& _OutList,
+                                                       const FTargetingCone& _Cone, const FVector& _Point,
                                                        const UGloamSOTargetingSettings* _Settings) const {
   _OutList.Empty();
   if (!_Settings || !mHero) return;
@@ -374,8 +376,10 @@ void UGloamTargetingComponent::ChooseInteractionTargets(const TArray<FGloam3CAct
       for (INT Text = 0; Text < 5; ++Text) Record.mTexts[Text] = Texts[Text];
       BYTE Visible = 0;
       if (!CheckTargetVisibility(_Cone, Record, Visible)) continue;
-      if (ChooseHandForTarget(Record)) Record.mHandFlags |= ACTIONDATA_RightHand;
-      else Record.mHandFlags &= ~ACTIONDATA_RightHand;
+      if (ChooseHandForTarget(Record))
+        Record.mHandFlags |= ACTIONDATA_RightHand;
+      else
+        Record.mHandFlags &= ~ACTIONDATA_RightHand;
       if (bRedirect && Record.mTargetActor && Record.mTargetActor->Base) {
         AActor* Base = Record.mTargetActor->Base;
         Record.mTargetActor = Base;
@@ -407,7 +411,8 @@ void UGloamTargetingComponent::UpdateInteractionTargets(const FTargetingCone& _C
       mTargetingFlags |= TARGETINGFLAG_HasTarget;
       for (const FGloamInteractionTarget& Old : Previous) {
         if (Old.mActionName != Target.mActionName || !Old.mData.IsValidTarget()) continue;
-        if (!Old.mData.IsSameTarget(Target.mData)) Old.mData.mInterface->OnOutsidePlayerInteractionRange(mHero, Old.mData);
+        if (!Old.mData.IsSameTarget(Target.mData))
+          Old.mData.mInterface->OnOutsidePlayerInteractionRange(mHero, Old.mData);
         break;
       }
       Target.mData.mInterface->SetTargetingGroup(Target.mData.mGroupName);
