@@ -5,6 +5,8 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "HeroAimTestSupport.h"
 #include "UnArchiveMemory.h"
+#include "UnCoreGlobals.h"
+#include "UnWorld.h"
 
 namespace {
 
@@ -158,6 +160,19 @@ TEST_F(CameraAimTest, TheCheckpointHoldsTheOffsetAsThreeIntegersAndADamagedOneIs
   FMemoryReader Short(Bytes);
   EXPECT_FALSE(Aim->LoadAim(Short));
   EXPECT_EQ(Aim->AimOffset, FRotator(-1200, 3400, 7));
+}
+
+TEST_F(CameraAimTest, AReattachKeepsTheAimAndADetachThatLastsAFrameResetsIt) {
+  Aim->SetAimOffset(FRotator(700, 0, 0));
+  Aim->ForceUpdate(FALSE);
+  EXPECT_EQ(Aim->AimOffset, FRotator(700, 0, 0));
+  UWorld* World = Aim->GetWorld();
+  ASSERT_TRUE(World);
+  Aim->ConditionalDetach();
+  ++GFrameCounter;
+  Aim->ConditionalAttach(World, Hero, FMatrix::Identity);
+  EXPECT_EQ(Aim->AimOffset, FRotator());
+  EXPECT_EQ(Aim->RotationMode, AIMROTATION_PawnYaw);
 }
 
 }  // namespace

@@ -193,7 +193,9 @@ void BlendedRotatorUpdate(FBlendedRotator& _Blend, FLOAT _DeltaTime) {
   if (UpdateBlend(_Blend.BlendId, Value, Rate, _DeltaTime)) {
     _Blend.Value = FromAxes(Value);
     _Blend.Rate = FromAxes(Rate);
-  } else {
+  }
+  // Between blends (an ended one too) the value stays within a half turn each way.
+  if (_Blend.BlendId < 0) {
     _Blend.Value.Normalize();
     _Blend.Rate.Normalize();
   }

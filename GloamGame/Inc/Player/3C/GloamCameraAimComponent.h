@@ -102,10 +102,16 @@ public:
   virtual UBOOL IsCameraDrivingAim() const { return FALSE; }
 
   void Tick(FLOAT DeltaSeconds) override;
+  // A detach followed by an attach in the same frame is a re-attachment, which keeps the aim; any
+  // other detach resets it.
   void Detach() override;
+  void Attach() override;
   void BeginDestroy() override;
 
 private:
+  NOT_REFLECTED QWORD mDetachFrame = 0;
+  NOT_REFLECTED UBOOL mbDetachPending = FALSE;
+
   UBOOL HasLookInput(const FRotator& _Input) const;
   void UpdateTarget(FLOAT _DeltaTime, const FRotator& _Input);
   void UpdateAnimOutput();

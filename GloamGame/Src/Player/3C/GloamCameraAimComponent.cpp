@@ -9,6 +9,7 @@
 #include "GloamPlayerController.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
 #include "UnCurve.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
@@ -74,9 +75,16 @@ void UGloamCameraAimComponent::ChangeController(AController* NewController) {
 }
 
 void UGloamCameraAimComponent::Detach() {
-  // A reattach keeps the aim; only a real detach resets it.
-  ResetAim();
+  // The engine detaches before it re-attaches; the reset waits to see which this is.
+  mDetachFrame = GFrameCounter;
+  mbDetachPending = TRUE;
   Super::Detach();
+}
+
+void UGloamCameraAimComponent::Attach() {
+  Super::Attach();
+  if (mbDetachPending && mDetachFrame != GFrameCounter) ResetAim();
+  mbDetachPending = FALSE;
 }
 
 void UGloamCameraAimComponent::BeginDestroy() {
