@@ -1,4 +1,10 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
+#include "Gloam3CSettingsEvasion.h"
+#include "GloamCommandManager.h"
+#include "GSOConfigDataToggleSwitch.h"
+#include "GloamHitReactionSettings.h"
+#include "GloamNotifierQueuer.h"
+#include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
 
 #include "GloamKynapseRoom.h"
@@ -184,6 +190,25 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamHitRecord>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
+    P.Struct<FGloamHitDamage>();
+    P.Class<UGloamHitReactionSettings>();
+    // The hero's messages, hits, elements and barks.
+    P.Struct<FGloamInventoryNotice>();
+    P.Struct<FGloamPickupNotice>();
+    P.Class<UGloamNotifierQueuer>();
+    P.Class<UGSOConfigDataToggleSwitch>();
+    P.Class<UGloamAISchmittTrigger>();
+    P.Class<AGloamPawn_Critter>();
+    P.Class<UGloamElementListenerInterface>();
+    P.Struct<FGloamBarkDescription>();
+    P.Class<UGloamBarkRequestBase>();
+    P.Class<UGloamHeroBarkRequest>();
+    P.Class<UGloamBarkVoice>();
+    P.Class<UGloamBarkRequesterInterface>();
+    P.Class<UGloamSeqEvt_Hit>();
+    P.Class<UGloamCommandManager>();
+    P.Class<UGloam3CSettings_Dodge>();
+    P.Class<UGloam3CSettings_CombatDefence>();
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();

@@ -56,6 +56,23 @@ enum EBroadcastChannel : INT {
   BROADCAST_GameMenuEvents = 0x06040000,
   BROADCAST_GameSaved = 0x06040001,
   BROADCAST_QuickLoaded = 0x06040003,
+  // Gameplay messages the hero turns into rewards and refreshes: a hit's result (Pointer: the hit
+  // record, Float: health before, Float: health after), a search completed (_, Integer: kind),
+  // loot taken (Object: the smart object, Pointer: the item handles), the hero caught by an NPC
+  // (three fields: the NPC's name), a lock picked, a switch toggled (Object: the smart object,
+  // Name: the switch configuration, Integer: the new state), a difficulty option changed
+  // (Integer: the option), a focus refill, a HUD refresh (three Integer flags) and an item count
+  // changed (Name: the item, two Integer counts).
+  BROADCAST_HitResult = 0x020B0001,
+  BROADCAST_SearchCompleted = 0x02020002,
+  BROADCAST_HeroCaughtByNPC = 0x02020004,
+  BROADCAST_LootTaken = 0x02020005,
+  BROADCAST_LockPicked = 0x020A0002,
+  BROADCAST_SwitchToggled = 0x020A0005,
+  BROADCAST_DifficultyOptionChanged = 0x020B0004,
+  BROADCAST_FocusRefill = 0x020B0008,
+  BROADCAST_HUDRefresh = 0x02100001,
+  BROADCAST_ItemCountChanged = 0x04010002,
 };
 
 inline constexpr DWORD BroadcastSystemMask = 0xFF000000u;

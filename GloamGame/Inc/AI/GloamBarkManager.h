@@ -3,10 +3,81 @@
 #pragma once
 
 #include "UnArray.h"
+#include "UnInterface.h"
 #include "UnName.h"
 #include "UnObject.h"
 
 class AActor;
+class UGloamBarkManager;
+class UGloamBarkVoice;
+class IGloamBarkRequesterInterface;
+
+// What a bark is: its kind and two option bytes.
+struct FGloamBarkDescription {
+  BYTE mKind = 0;
+  BYTE mOptions[2] = {0, 0};
+};
+DECLARE_STRUCT(FGloamBarkDescription)
+
+// A bark asked of a requester (the speaker): submitted to the bark manager, which hands it to its
+// requester's PlayBark once the requester allows barking.
+class UGloamBarkRequestBase : public UObject {
+  DECLARE_CLASS(UGloamBarkRequestBase, UObject, 0, GloamGame)
+
+public:
+  FGloamBarkDescription mDescription;
+  // The requester's object (it implements IGloamBarkRequesterInterface).
+  UObject* mRequester = nullptr;
+  BITFIELD mbFinished : 1 = 0;
+  // Set with mbFinished when the requester could not speak it.
+  BITFIELD mbRefused : 1 = 0;
+
+  IGloamBarkRequesterInterface* GetRequester() const;
+  // Into the manager's queue; FALSE without a manager.
+  UBOOL Submit(UGloamBarkManager* _Manager);
+  void Refuse() { mbFinished = 1; mbRefused = 1; }
+  void Finish() { mbFinished = 1; }
+};
+
+// The hero's own barks (its exclamations).
+class UGloamHeroBarkRequest : public UGloamBarkRequestBase {
+  DECLARE_CLASS(UGloamHeroBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
+};
+
+// A speaker's voice: plays one bark at a time.
+class UGloamBarkVoice : public UObject {
+  DECLARE_CLASS(UGloamBarkVoice, UObject, 0, GloamGame)
+
+public:
+  UGloamBarkRequestBase* mCurrent = nullptr;
+  // The fade time the last stop used.
+  FLOAT mLastStopFade = -1.f;
+
+  UBOOL IsPlaying() const { return mCurrent && !mCurrent->mbFinished; }
+  virtual void Play(UGloamBarkRequestBase* _Request) { mCurrent = _Request; }
+  // The playing bark ends (finished), fading over the time.
+  virtual void Stop(FLOAT _FadeTime);
+};
+
+// What speaks barks.
+class UGloamBarkRequesterInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamBarkRequesterInterface, UInterface, GloamGame, IGloamBarkRequesterInterface)
+};
+
+class IGloamBarkRequesterInterface {
+  DECLARE_NATIVE_INTERFACE(IGloamBarkRequesterInterface, UGloamBarkRequesterInterface)
+
+  virtual UObject* GetBarkRequesterObject() = 0;
+  virtual UBOOL IsBarkingAllowed() PURE_VIRTUAL(IGloamBarkRequesterInterface::IsBarkingAllowed, return FALSE;)
+  // TRUE when the voice took the request.
+  virtual UBOOL PlayBark(UGloamBarkRequestBase* /*_Request*/) PURE_VIRTUAL(IGloamBarkRequesterInterface::PlayBark, return FALSE;)
+  virtual void StopBark() PURE_VIRTUAL(IGloamBarkRequesterInterface::StopBark, )
+  virtual UGloamBarkVoice* GetBarkVoice() PURE_VIRTUAL(IGloamBarkRequesterInterface::GetBarkVoice, return nullptr;)
+  // The face animation of a bark.
+  virtual UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* /*_Request*/) { return FALSE; }
+  virtual void StopBarkFaceFX() {}
+  virtual void StopFaceFXAnim() {}
+};
 
 struct FGloamBarkRequest {
   AActor* mSpeaker = nullptr;
@@ -20,7 +91,15 @@ class UGloamBarkManager : public UObject {
 public:
   TArray<FGloamBarkRequest> mRequests;
 
+  // Submitted requests still waiting for their requester.
+  TArray<UGloamBarkRequestBase*> mSubmitted;
+
   void RequestBark(AActor* _Speaker, FName _Bark);
+  // Queues the request, then serves the queue.
+  void Submit(UGloamBarkRequestBase* _Request);
+  // Every waiting request whose requester allows barking goes to its PlayBark; finished ones and
+  // those without a requester leave the queue.
+  void ServeSubmitted();
   void ClearRequests() { mRequests.Empty(); }
   // Drops every request of that speaker.
   void CancelRequestsOf(const AActor* _Speaker);

@@ -120,6 +120,12 @@ public:
   UGloamDifficultyManager* DifficultyManager = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;
   BITFIELD bCheckpointStateFlag : 1 = 0;
+  // The game's switches: GAMEFLAG_PhysicsPush lets the hero push smart objects resting on what it
+  // runs into.
+  enum : DWORD { GAMEFLAG_PhysicsPush = 0x200 };
+  DWORD mGameFlags = 0;
+  // Deferred commands (the hero's physics pushes); made on first use.
+  class UGloamCommandManager* CommandManager = nullptr;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.
   BITFIELD bDemoModeActivated : 1 = 0;
   // Navigation obstacles of layer 2 are kept only while this is set.

@@ -13,7 +13,7 @@ public:
   UObject* GetHitReactionObject() override { return this; }
   // An impulse on the mesh along the hit's direction scaled by its strength, at its place and bone;
   // then the hit's listener hears of it.
-  void OnHitReceived(const FGloamHitRecord& _Hit) override;
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
   UBOOL IsReactingToHitType(BYTE) override { return FALSE; }
   UBOOL IsReactingToHitType(FName) override { return FALSE; }
   UBOOL IsReactingToHitType(UClass*) override { return FALSE; }

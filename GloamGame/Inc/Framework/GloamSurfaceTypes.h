@@ -36,6 +36,8 @@ public:
   BYTE SurfaceType = SURFACE_Default;
   BYTE bUseSoundValue = 0;
   FLOAT SoundValue = 0.f;
+  // The body part a hit on the material strikes (1 and 10: the head).
+  BYTE BodyPart = 0;
 };
 
 // An object reference and its 24 bytes of parameters, copied as a whole.

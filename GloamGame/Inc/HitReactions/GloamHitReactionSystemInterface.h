@@ -7,6 +7,23 @@
 #include "UnVector.h"
 
 class AActor;
+class UPhysicalMaterial;
+class UPrimitiveComponent;
+
+// Bits of FGloamHitRecord::mHitFlags.
+inline constexpr DWORD HITFLAG_HeadHit = 1u << 0;
+inline constexpr DWORD HITFLAG_InstantKill = 1u << 3;
+inline constexpr DWORD HITFLAG_Contact = 0x40000;
+inline constexpr DWORD HITFLAG_NonLethal = 1u << 20;
+// Bits of FGloamHitRecord::mReactionFlags.
+inline constexpr DWORD HITREACTION_AlwaysHurt = 1u << 1;
+
+// What a hit does, as the target's damage computation reads it: three words (a damage value, a
+// multiplier and a flag word before the target's settings weigh them).
+struct FGloamHitDamage {
+  DWORD mWords[3] = {0, 0, 0};
+};
+DECLARE_STRUCT(FGloamHitDamage)
 
 // One hit as it is delivered.
 struct FGloamHitRecord {
@@ -20,6 +37,17 @@ struct FGloamHitRecord {
   FName mBoneName;
   // Told of the hit once the target reacted (an IGloamHitReactionListener); none for no one.
   UObject* mReactionListener = nullptr;
+  // The hit's kind by name ("OutOfWorld", "Consumables_TrapArrow") and its flags (HITFLAG_...).
+  FName mHitName;
+  DWORD mHitFlags = 0;
+  DWORD mReactionFlags = 0;
+  FGloamHitDamage mDamage;
+  // What was struck: the component (its owner is the victim), its body and its material.
+  UPrimitiveComponent* mStruckComponent = nullptr;
+  FName mStruckBody;
+  UPhysicalMaterial* mPhysicalMaterial = nullptr;
+  // The surface-dependent event the hit leaves on the struck material (none: no effect).
+  UObject* mSurfaceEventSource = nullptr;
 };
 DECLARE_STRUCT(FGloamHitRecord)
 
@@ -32,8 +60,9 @@ class IGloamHitReactionSystemInterface {
 
   // The object that implements the interface.
   virtual UObject* GetHitReactionObject() = 0;
-  virtual void OnHitReceived(const FGloamHitRecord& /*_Hit*/)
-      PURE_VIRTUAL(IGloamHitReactionSystemInterface::OnHitReceived, return;)
+  // The handling's result (what it means is the target's); _A and _B are the sender's words.
+  virtual UBOOL OnHitReceived(const FGloamHitRecord& /*_Hit*/, INT /*_A*/ = 0, INT /*_B*/ = 0)
+      PURE_VIRTUAL(IGloamHitReactionSystemInterface::OnHitReceived, return FALSE;)
   // Whether it reacts to a kind of hit, given by its number, its name or its class.
   virtual UBOOL IsReactingToHitType(BYTE /*_HitType*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
@@ -41,6 +70,8 @@ class IGloamHitReactionSystemInterface {
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
   virtual UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToHitType, return FALSE;)
+  // The same for a hit type given by its bits (the type word, or the third word of a type record).
+  virtual UBOOL IsReactingToHitTypeBits(DWORD /*_TypeBits*/) { return FALSE; }
   virtual UBOOL IsReactingToElementType(BYTE /*_ElementType*/)
       PURE_VIRTUAL(IGloamHitReactionSystemInterface::IsReactingToElementType, return FALSE;)
 };

@@ -3,6 +3,21 @@
 
 #include "GloamPawn.h"
 
+// A two-threshold alert trigger of an NPC's perception: it fires once its value climbs over the
+// upper threshold and re-arms once it falls under the lower one.
+class UGloamAISchmittTrigger : public UObject {
+  DECLARE_CLASS(UGloamAISchmittTrigger, UObject, 0, GloamGame)
+
+public:
+  BITFIELD mbEnabled : 1 = 1;
+  BITFIELD mbTriggered : 1 = 0;
+  FLOAT mValue = 0.f;
+  FLOAT mLowThreshold = 0.3f;
+  FLOAT mHighThreshold = 0.7f;
+
+  void SetValue(FLOAT _Value);
+};
+
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
 
@@ -22,4 +37,28 @@ public:
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
+
+  // -- What the hero's hits and rewards read --
+  enum : BYTE { NPCKIND_BarricadeShield = 5 };
+  enum : DWORD { NPCFLAG_NoReward = 1u << 20 };
+  BYTE mNPCKind = 0;
+  DWORD mNPCFlags = 0;
+  // The two alert triggers a hit from the NPC raises (by their value times mHitAlertFactor), the
+  // actor its target lock holds (none: no lock) and its pending alerts.
+  UGloamAISchmittTrigger* mAlertTriggers[2] = {nullptr, nullptr};
+  FLOAT mHitAlertFactor = 1.f;
+  AActor* mTargetLock = nullptr;
+  FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
+  UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
+  virtual UBOOL IsDead() const { return Health <= 0; }
+  // Whether the NPC, standing at _NPCLocation, may catch a hero at _HeroLocation.
+  virtual UBOOL AcceptsCatchAt(const FVector& /*_NPCLocation*/, const FVector& /*_HeroLocation*/) const { return TRUE; }
+  // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
+  // alerts are cleared either way.
+  void RaiseAlertFromHit();
+};
+
+// The small wildlife (rats, birds): a kill of one rewards the hero.
+class AGloamPawn_Critter : public AGloamPawn {
+  DECLARE_CLASS(AGloamPawn_Critter, AGloamPawn, 0, GloamGame)
 };

@@ -12,15 +12,23 @@ class UPrimitiveComponent;
 class USkeletalMeshComponent;
 struct FAnimNotifyEventRecord;
 struct FPawnMoveHit;
+struct FGloamHitRecord;
 
+// A hit reached the hero, before it takes effect: a handler that consumes it answers for the hit
+// (mResult); one that marks it handled keeps the hurt reaction from playing.
 class FGloam3CEvent_HitReceived : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_HitReceived, Gloam3CEvent)
+  const FGloamHitRecord* mHit = nullptr;
+  UBOOL mResult = FALSE;
+  UBOOL mbHandled = FALSE;
 };
 
+// The hit took effect on the hero's health or focus.
 class FGloam3CEvent_HitApplied : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_HitApplied, Gloam3CEvent)
+  const FGloamHitRecord* mHit = nullptr;
 };
 
 class FGloam3CEvent_LoopEnd : public Gloam3CEvent {

@@ -21,6 +21,22 @@ public:
 
   // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
   void ClearHealthFlags(DWORD _Flags);
+
+  // -- Damage, healing and the HUD gauge (the hero's hits and messages) --
+  enum : BYTE { HEALTHSTATE_Alive = 0, HEALTHSTATE_Dead = 4 };
+  enum : DWORD {
+    // An element reached the hero since the flag was last cleared.
+    HEALTHFLAG_ElementContact = 0x8,
+  };
+  FLOAT mMaxHealth = 100.f;
+  // What the HUD's health gauge shows (health / maximum health), as last refreshed.
+  FLOAT mGaugeRatio = 1.f;
+  BYTE GetHealthState() const { return mHealth <= 0.f ? HEALTHSTATE_Dead : HEALTHSTATE_Alive; }
+  // Health goes down by the damage (never below 0; negative damage heals nothing).
+  virtual void TakeDamage(FLOAT _Damage);
+  // Health goes up by the amount, up to the maximum; a dead hero is not healed.
+  virtual void Heal(FLOAT _Amount);
+  virtual void RefreshHUDGauge(FLOAT _Ratio) { mGaugeRatio = _Ratio; }
   // The hero record's second sub-record: health and flags.
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Broadcast/BroadcastSubscriber.h"
+#include "GloamBarkManager.h"
+#include "GloamElements.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -31,6 +33,9 @@ class UGloamDreskStressComponent;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
 class UBroadcastPublisher;
+class AGloamPawn_NPC;
+class UGloamHitReactionSettings;
+class UGloamNotifierQueuer;
 class UGloamSeqAct_Teleport;
 class USequenceAction;
 
@@ -43,6 +48,8 @@ inline constexpr DWORD HEROFLAG_LedgeFound = 1u << 6;
 inline constexpr DWORD HEROFLAG_Hanging = 1u << 9;
 inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;
 inline constexpr DWORD HEROFLAG_StandingSpaceFree = 1u << 13;
+inline constexpr DWORD HEROFLAG_HiddenByElement = 1u << 14;
+inline constexpr DWORD HEROFLAG_OwnBarksOnly = 1u << 28;
 inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
 inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
 // Bits of AGloamPawn_Hero::mHeroStateFlags.
@@ -95,7 +102,11 @@ struct FGloamBodyVariation {
 };
 DECLARE_STRUCT(FGloamBodyVariation)
 
-class AGloamPawn_Hero : public AGloamPawn, public IGloamHitReactionSystemInterface, public BroadcastReceiver {
+class AGloamPawn_Hero : public AGloamPawn,
+                        public IGloamHitReactionSystemInterface,
+                        public BroadcastReceiver,
+                        public IGloamBarkRequesterInterface,
+                        public IGloamElementListener {
   DECLARE_CLASS(AGloamPawn_Hero, AGloamPawn, CLASS_Config, GloamGame)
 
 public:
@@ -309,16 +320,64 @@ public:
   void OnPawnHit(const FPawnMoveHit& _Hit, FLOAT _Drag) override;
   void OnRoomChanged(INT _NewRoomId) override;
 
-  // -- Hit reactions and messages -----------------------------------------------------------------
+  // -- Messages, XP rewards, hits, elements, barks and contacts (GloamHeroMessages.cpp, GloamHeroHits.cpp)
+  // Listens on the bus for the hero's messages (made at begin-play).
+  UBroadcastSubscriber* mBroadcastSubscriber = nullptr;
+  // How the hero weighs hits; a default one is made on first use.
+  UGloamHitReactionSettings* mHitReactionSettings = nullptr;
+  // The owned upgrades' values: focus shield (first) and trap-arrow damage (third).
+  FLOAT mUpgradeManagers[3] = {1.f, 1.f, 1.f};
+  UGloamNotifierQueuer* mNotifierQueuer = nullptr;
+  UGloamBarkVoice* mBarkVoice = nullptr;
+  // The hero's mass value, which scales its pushes of what it runs into.
+  FLOAT mMass = 1.f;
+  // Makes the subscriber (and its subscriptions), the notifier queue and the bark voice; from
+  // begin-play.
+  void InitHeroMessagesAndHits();
+  // The hero takes messages while it lives (not pending destruction, alive).
+  UBOOL IsLiveForMessages() const;
+  // Adds the amount of "Core_XP" with the key as its reason; an amount of 0 or less grants nothing.
+  void GrantXP(INT _Amount, const TCHAR* _Key);
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+  void OnHitResultMessage(const FGloamHitRecord* _Hit, FLOAT _HealthBefore, FLOAT _HealthAfter);
+  void OnLootTakenMessage(UObject* _SmartObject, const void* _Handles, INT _HandleCount);
+  void OnSwitchToggledMessage(UObject* _SmartObject, FName _Switch, INT _State);
+  void OnItemCountChangedMessage(FName _Item, INT _CountA, INT _CountB);
+  void OnHUDRefreshMessage(INT _HealthFlag, INT _FocusFlag, INT _EquipmentFlag);
+
   UObject* GetHitReactionObject() override { return this; }
-  // The hero's hit reactions are not here yet: it takes no hit and reacts to no hit type.
-  void OnHitReceived(const FGloamHitRecord& _Hit) override;
-  UBOOL IsReactingToHitType(BYTE /*_HitType*/) override { return FALSE; }
+  UBOOL OnHitReceived(const FGloamHitRecord& _Hit, INT _A = 0, INT _B = 0) override;
+  UBOOL IsReactingToHitType(BYTE _HitType) override;
   UBOOL IsReactingToHitType(FName /*_HitTypeName*/) override { return FALSE; }
   UBOOL IsReactingToHitType(UClass* /*_HitTypeClass*/) override { return FALSE; }
+  UBOOL IsReactingToHitTypeBits(DWORD _TypeBits) override;
   UBOOL IsReactingToElementType(BYTE /*_ElementType*/) override { return FALSE; }
-  UObject* GetReceiverObject() override { return this; }
-  void OnMessage(const FBroadcastMessage& /*_Message*/) override {}
+  UGloamHitReactionSettings* GetHitReactionSettings();
+  // In a dodge whose settings grant evasion, or in the combat defence with defence flag 0x400.
+  virtual UBOOL IsEvading() const;
+  // The settings of the dodge or combat-defence state the hero is in; null outside them (the 3C
+  // move states answer).
+  virtual const UObject* GetActiveDodgeSettings() const { return nullptr; }
+  virtual const UObject* GetActiveCombatDefenceSettings() const { return nullptr; }
+
+  UObject* GetElementListenerObject() override { return this; }
+  void OnElementReached(const FGloamElementContact& _Element) override;
+  UBOOL IsPointOnMesh(const FVector& _Point) override;
+
+  UObject* GetBarkRequesterObject() override { return this; }
+  UBOOL IsBarkingAllowed() override { return TRUE; }
+  UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
+  void StopBark() override;
+  UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  // While HEROFLAG_OwnBarksOnly is set only kinds 1, 2 and 15 pass.
+  virtual void RequestBark(BYTE _Kind);
+  // An NPC that sees the hero catches it: FALSE when the NPC's own test refuses the place.
+  virtual UBOOL OnCaughtByNPC(AGloamPawn_NPC* _NPC);
+
+  // Pushes what the hero runs into: a hit to what reacts to hits, and impulses to the smart
+  // objects resting on or against it.
+  void OnContactAdded(const FGloamPawnContact& _Contact) override;
 
   // -- Hurt (kept from before) ------------------------------------------------------------------
   // The interaction the hero is in holds it (a smart object's interaction runs).

@@ -43,6 +43,8 @@ public:
   // The configuration data of that class (the first); null when there is none.
   UObject* FindConfigData(UClass* _Class) const;
   template <class T> T* FindConfigData() const { return static_cast<T*>(FindConfigData(T::StaticClass())); }
+  // The configuration data of that class with that name; null when there is none.
+  UObject* FindConfigData(UClass* _Class, FName _Name) const;
   // An entry's property of that key; null when it has none.
   FGSOPropertyValue* FindProperty(FName _Entry, FName _Key) const;
   // Tells the property's listeners that it changed.

@@ -2,8 +2,10 @@
 // and the element probe component through which a smart object's element points are sensed.
 #pragma once
 
+#include "GloamHitReactionSystemInterface.h"
 #include "UnArray.h"
 #include "UnComponent.h"
+#include "UnInterface.h"
 #include "UnVector.h"
 
 // The element kinds' places in a record's amounts.
@@ -20,15 +22,45 @@ struct FGloamElementRecord {
   DWORD mFlags = 0;
 };
 
+// An element (light, smoke, water, fire ...) as it reaches a listener.
+struct FGloamElementContact {
+  BYTE mKind = 0;
+  // Bit 10: the element hides (the hero's hidden-by-element state follows it).
+  DWORD mFlags = 0;
+  FVector mLocation;
+};
+inline constexpr DWORD ELEMENTFLAG_Hides = 1u << 10;
+
 // The game info's manager of element interactions; smart objects append records to it directly.
 class UGloamElementInteractionManager : public UObject {
   DECLARE_CLASS(UGloamElementInteractionManager, UObject, 0, GloamGame)
 
 public:
   NOT_REFLECTED TArray<FGloamElementRecord> mElementRecords;
+  // Per element kind: the damage words of the hit the element deals to what it reaches.
+  TArray<FGloamHitDamage> mElementReactions;
+
+  // The element kind's reaction entry; all zero for a kind without one.
+  FGloamHitDamage GetElementSettings(BYTE _Kind) const {
+    return mElementReactions.IsValidIndex(_Kind) ? mElementReactions(_Kind) : FGloamHitDamage();
+  }
 
   // "SHOW ELEMENTS": the element interactions' debug display, which draws nothing here.
   void DebugDisplay() {}
+};
+
+// What elements reach: told when one does, and asked whether a point lies on its mesh.
+class UGloamElementListenerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamElementListenerInterface, UInterface, GloamGame, IGloamElementListener)
+};
+
+class IGloamElementListener {
+  DECLARE_NATIVE_INTERFACE(IGloamElementListener, UGloamElementListenerInterface)
+
+  virtual UObject* GetElementListenerObject() = 0;
+  virtual void OnElementReached(const FGloamElementContact& /*_Element*/)
+      PURE_VIRTUAL(IGloamElementListener::OnElementReached, )
+  virtual UBOOL IsPointOnMesh(const FVector& /*_Point*/) PURE_VIRTUAL(IGloamElementListener::IsPointOnMesh, return FALSE;)
 };
 
 // The points of an actor where elements are sensed and given off.

@@ -16,6 +16,8 @@ class UGloamInventoryItemDatabase : public UObject {
 public:
   TArray<UGloamItemSettings*> mItems;
 
+  // The item of that name; null when the game has none.
+  UGloamItemSettings* FindItem(FName _Name) const;
   // The items whose name begins with _Filter (without regard to case; empty: every item).
   void GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter = FString()) const;
 };

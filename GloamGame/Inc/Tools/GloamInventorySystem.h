@@ -7,6 +7,20 @@
 
 class FArchive;
 
+// An item and a count, as loot carries them (the loot-taken message's array).
+struct FGloamItemHandle {
+  UObject* mItem = nullptr;
+  INT mCount = 0;
+};
+
+// An addition the HUD notifies, with the reason it shows ("HUD_XP_PickLockCompleted").
+struct FGloamInventoryNotice {
+  FName mItem;
+  INT mCount = 0;
+  FName mReason;
+};
+DECLARE_STRUCT(FGloamInventoryNotice)
+
 struct FGloamInventoryItem {
   FName mItem;
   INT mCount = 0;
@@ -20,11 +34,16 @@ class UGloamInventorySystem : public UObject {
 public:
   TArray<FGloamInventoryItem> mItems;
 
+  // The HUD's notifications still to show, oldest first.
+  TArray<FGloamInventoryNotice> mNotices;
+
   // Adds _Count of the item (a count of 0 or less adds nothing).
   virtual void AddItemByName(FName _Item, INT _Count);
+  // The same, and the HUD notifies it with the reason; nothing added, nothing notified.
+  virtual void AddItemByName(FName _Item, INT _Count, FName _Reason);
   // The same for the item a settings object stands for (its name); _bFlag is the caller's (the game
-  // info passes TRUE).
-  virtual void AddItem(UObject* _ItemSettings, INT _Count, UBOOL _bFlag);
+  // info passes TRUE). The item's count after it; 0 without an item or for a negative count.
+  virtual INT AddItem(UObject* _ItemSettings, INT _Count, UBOOL _bFlag);
   // The inventory's part of a checkpoint record: its items in order, and back.
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);

@@ -74,6 +74,8 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(DifficultyManager);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
+  PROPERTY_INT(mGameFlags);
+  PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);

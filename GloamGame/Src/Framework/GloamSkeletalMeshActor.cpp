@@ -31,13 +31,14 @@ constexpr FLOAT CorpseRagdollBlendTime = 0.1f;
 
 }  // namespace
 
-void AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitRecord& _Hit) {
+UBOOL AGloamSkeletalMeshActor::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, INT /*_B*/) {
   if (SkeletalMeshComponent) {
     SkeletalMeshComponent->AddImpulse(_Hit.mDirection * _Hit.mStrength, _Hit.mLocation, _Hit.mBoneName);
   }
   if (IGloamHitReactionListener* Listener = InterfaceCast<IGloamHitReactionListener>(_Hit.mReactionListener)) {
     Listener->OnHitReaction(_Hit.mSource, _Hit.mLocation, _Hit.mDirection, _Hit.mBoneName, _Hit.mInstigator);
   }
+  return TRUE;
 }
 
 void AGloamCorpse::InitRagdollFlags() {

@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamPhysicalMaterialProperty) {
   PROPERTY(SurfaceType, CPF_Edit);
   PROPERTY(bUseSoundValue, CPF_Edit);
   PROPERTY(SoundValue, CPF_Edit);
+  PROPERTY(BodyPart, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FSurfaceEffectBlock, GloamGame) {

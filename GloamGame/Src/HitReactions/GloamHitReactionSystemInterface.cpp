@@ -2,6 +2,10 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnPhysMaterial.h"
+#include "UnPrimitiveComponent.h"
+
+IMPLEMENT_STRUCT(FGloamHitDamage, GloamGame) { PROPERTY_INT(mWords); }
 
 IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mSource);
@@ -11,6 +15,14 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mStrength);
   PROPERTY(mBoneName);
   PROPERTY(mReactionListener);
+  PROPERTY(mHitName);
+  PROPERTY_INT(mHitFlags);
+  PROPERTY_INT(mReactionFlags);
+  PROPERTY(mDamage);
+  PROPERTY(mStruckComponent);
+  PROPERTY(mStruckBody);
+  PROPERTY(mPhysicalMaterial);
+  PROPERTY(mSurfaceEventSource);
 }
 
 IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}

@@ -9,6 +9,8 @@
 IMPLEMENT_CLASS(UGloamHealthComponent) {
   PROPERTY_INT(mHealthFlags);
   PROPERTY(mHealth);
+  PROPERTY(mMaxHealth, CPF_Edit);
+  PROPERTY(mGaugeRatio, CPF_Transient);
 }
 
 void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
@@ -16,6 +18,14 @@ void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
   mHealthFlags &= ~_Flags;
   AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
   if (bReleasesHurt && Hero && Hero->mHurtReactionComponent) Hero->mHurtReactionComponent->ClearHurtNoTimeout();
+}
+
+void UGloamHealthComponent::TakeDamage(FLOAT _Damage) {
+  if (_Damage > 0.f) mHealth = Max(0.f, mHealth - _Damage);
+}
+
+void UGloamHealthComponent::Heal(FLOAT _Amount) {
+  if (_Amount > 0.f && GetHealthState() != HEALTHSTATE_Dead) mHealth = Min(mMaxHealth, mHealth + _Amount);
 }
 
 void UGloamHealthComponent::CheckpointWrite(FArchive& Ar) { Ar << mHealth << mHealthFlags; }

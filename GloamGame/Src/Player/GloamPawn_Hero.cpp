@@ -77,6 +77,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   CONFIG(Game);
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(BroadcastReceiver);
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamElementListener);
   PROPERTY(m3CComponentManager);
   PROPERTY(mHeroSettings, CPF_Edit);
   PROPERTY(mXPSettings, CPF_Edit);
@@ -124,6 +126,13 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mNamedParameterValues);
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
+  // Messages, hits and barks.
+  PROPERTY(mBroadcastSubscriber);
+  PROPERTY_FORWARD(mHitReactionSettings, UGloamHitReactionSettings);
+  PROPERTY(mUpgradeManagers);
+  PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
+  PROPERTY(mBarkVoice);
+  PROPERTY(mMass);
   // Eye height, aim and targeting.
   PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
   PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
@@ -192,6 +201,7 @@ void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
   BeginAimAndTargeting();
+  InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
       Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
@@ -457,8 +467,6 @@ void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
   Event.mHit = &_Hit;
   Send3CEvent(Event);
 }
-
-void AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& /*_Hit*/) {}
 
 // == Hurt (kept from before) =========================================================================
 

@@ -169,6 +169,13 @@ UObject* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class) const 
   return nullptr;
 }
 
+UObject* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class, FName _Name) const {
+  for (UObject* Data : mConfigData) {
+    if (Data && Data->IsA(_Class) && Data->GetFName() == _Name) return Data;
+  }
+  return nullptr;
+}
+
 FGSOPropertyValue* UGloamSmartObjectSystemComponent::FindProperty(FName _Entry, FName _Key) const {
   const INT Index = mPropertyEntries.FindItemIndex(_Entry);
   return Index != INDEX_NONE ? mProperties[(size_t)Index]->FindByName(_Key) : nullptr;

@@ -2,7 +2,9 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamElementInteractionManager) {}
+IMPLEMENT_CLASS(UGloamElementInteractionManager) { PROPERTY(mElementReactions); }
+
+IMPLEMENT_CLASS(UGloamElementListenerInterface) {}
 
 IMPLEMENT_CLASS(UGloamElementProbeComponent) {
   PROPERTY(mProbePoints);

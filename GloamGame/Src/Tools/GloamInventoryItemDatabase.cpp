@@ -7,6 +7,14 @@ IMPLEMENT_CLASS(UGloamItemSettings) {}
 IMPLEMENT_CLASS(UGloamInventoryItemDatabase) { PROPERTY(mItems); }
 
 
+UGloamItemSettings* UGloamInventoryItemDatabase::FindItem(FName _Name) const {
+  if (_Name.IsNone()) return nullptr;
+  for (UGloamItemSettings* Item : mItems) {
+    if (Item && Item->GetFName() == _Name) return Item;
+  }
+  return nullptr;
+}
+
 void UGloamInventoryItemDatabase::GetItems(TArray<UGloamItemSettings*>& _Out, const FString& _Filter) const {
   _Out.Empty();
   for (UGloamItemSettings* Item : mItems) {

@@ -8,12 +8,21 @@ IMPLEMENT_STRUCT(FGloamInventoryItem, GloamGame) {
   PROPERTY(mCount);
 }
 
+IMPLEMENT_STRUCT(FGloamInventoryNotice, GloamGame) {
+  PROPERTY(mItem);
+  PROPERTY(mCount);
+  PROPERTY(mReason);
+}
+
 IMPLEMENT_STRUCT(FGloamShopStock, GloamGame) {
   PROPERTY(mProgressIndex);
   PROPERTY(mItems);
 }
 
-IMPLEMENT_CLASS(UGloamInventorySystem) { PROPERTY(mItems); }
+IMPLEMENT_CLASS(UGloamInventorySystem) {
+  PROPERTY(mItems);
+  PROPERTY(mNotices, CPF_Transient);
+}
 
 IMPLEMENT_CLASS(UGloamInventorySystem_Shop) { PROPERTY(mStock); }
 
@@ -30,8 +39,16 @@ void UGloamInventorySystem::AddItemByName(FName _Item, INT _Count) {
 
 FArchive& operator<<(FArchive& Ar, FGloamInventoryItem& _Item) { return Ar << _Item.mItem << _Item.mCount; }
 
-void UGloamInventorySystem::AddItem(UObject* _ItemSettings, INT _Count, UBOOL /*_bFlag*/) {
-  if (_ItemSettings) AddItemByName(_ItemSettings->GetFName(), _Count);
+void UGloamInventorySystem::AddItemByName(FName _Item, INT _Count, FName _Reason) {
+  if (_Count <= 0 || _Item.IsNone()) return;
+  AddItemByName(_Item, _Count);
+  mNotices.AddItem(FGloamInventoryNotice{_Item, _Count, _Reason});
+}
+
+INT UGloamInventorySystem::AddItem(UObject* _ItemSettings, INT _Count, UBOOL /*_bFlag*/) {
+  if (!_ItemSettings || _Count < 0) return 0;
+  AddItemByName(_ItemSettings->GetFName(), _Count);
+  return GetItemCount(_ItemSettings->GetFName());
 }
 
 void UGloamInventorySystem::CheckpointWrite(FArchive& Ar) { Ar << mItems; }

@@ -2,4 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(AGloamProjectile) {}
+IMPLEMENT_CLASS(AGloamProjectile) {
+  PROPERTY(mDamage);
+  PROPERTY_INT(mProjectileFlags);
+}

@@ -432,6 +432,9 @@ public:
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
   // The rain volumes it is inside; in the rain while above 0.
   BYTE mRainVolumeCount = 0;
+  // The game's flags of the actor (ACTORFLAG_PhysicsPush: the hero's runs push what rests on it).
+  enum : DWORD { ACTORFLAG_PhysicsPush = 0x200 };
+  DWORD mGameActorFlags = 0;
   UBOOL IsInRain() const { return mRainVolumeCount > 0; }
   // Brings what the rain changes on it up to date with mRainVolumeCount.
   virtual void UpdateRainState() {}

@@ -1,0 +1,5 @@
+#include "GSOConfigDataToggleSwitch.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOConfigDataToggleSwitch) { PROPERTY_INT(mSwitchFlags, CPF_Edit); }
