@@ -11,6 +11,12 @@
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
+#include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamDashComponent.h"
+#include "3C/GloamHeadHeightComponent.h"
+#include "GSOConfigDataGlobal.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "Targeting/GloamTargetingSettings.h"
 #include "GloamActionFilter.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
@@ -360,6 +366,23 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CComponentManager>();
     P.Class<UGloam3CComponentBase>();
     P.Class<AGloamPawn_Hero>();
+    // Hero eye height, aim and targeting.
+    P.Enum<EHeightOverrideSource>();
+    P.Enum<EHeightEventSource>();
+    P.Class<UGloamHeadHeightComponent>();
+    P.Class<UGloamCameraAimComponent>();
+    P.Class<UGloam3CSettings_Dash>();
+    P.Class<UGloamDashComponent>();
+    P.Class<UGloamAimConeSettings>();
+    P.Class<UGloamSOTargetingSettings>();
+    P.Class<UGloamDragTargetingSettings>();
+    P.Class<UGloamCornerTargetingSettings>();
+    P.Class<UGloamRopeTargetingSettings>();
+    P.Class<UGloamSurfaceTargetingSettings>();
+    P.Class<UGloamInterestTargetingSettings>();
+    P.Class<UGloamRopeExitTargetingSettings>();
+    P.Class<UGloamTargetingComponent>();
+    P.Class<UGSOConfigDataGlobal>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();

@@ -34,6 +34,8 @@ void BlendedFloatSet(FBlendedFloat& _Holder, FLOAT _Value, FLOAT _Rate);
 void BlendedFloatUpdate(FBlendedFloat& _Holder, FLOAT _DeltaTime);
 // The running blend's target, else the value.
 FLOAT GetBlendedFloatTarget(const FBlendedFloat& _Holder);
+// The time left of the running blend; 0 at rest.
+FLOAT BlendedFloatGetRemainingTime(const FBlendedFloat& _Holder);
 
 void BlendedVectorStart(FBlendedVector& _Holder, const FVector& _Target, FLOAT _Duration, const FVector& _TargetRate,
                         UBOOL _bSkipIfUnchanged);
@@ -47,6 +49,7 @@ void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOA
 void BlendedRotatorSet(FBlendedRotator& _Holder, const FRotator& _Target, const FRotator& _Rate);
 // Once the blend ends the value and the rate are normalised to -32768..32767.
 void BlendedRotatorUpdate(FBlendedRotator& _Holder, FLOAT _DeltaTime);
+FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Holder);
 
 // Each component's low 16 bits as a signed number.
 FRotator NormalizeBlendRotator(const FRotator& _Rotator);

@@ -56,6 +56,9 @@ public:
   TArray<UGloamPawn_NPCRagdollRequestListener*> mRagdollRequestListeners;
   // Every listener's OnRagdollRequest, in order.
   void NotifyRagdollRequest();
+  // The NPC has noticed the hero (an aware NPC blocks the hero's view of what it carries).
+  BITFIELD mbAware : 1 = 0;
+  virtual UBOOL IsAware() const { return mbAware; }
 
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;

@@ -9,6 +9,7 @@
 #include "UnVector.h"
 
 class UAkEvent;
+class UCurve;
 class UGloamItemSettings;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
@@ -153,6 +154,11 @@ public:
   FLOAT m3CTunable3 = 0.f;
   FLOAT m3CTunable4 = 0.f;
   FLOAT mSharpTurnAngle = 45.f;
+  // -- Head height and aim ------------------------------------------------------------------
+  // The eye height while crouched (the head height's 0), and the curve of the pitch (degrees) the
+  // camera aim adds at each eye height; no pitch without it.
+  FLOAT mCrouchedEyeHeight = 40.f;
+  UCurve* mHeadHeightPitchCurve = nullptr;
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

@@ -18,6 +18,10 @@ class FArchive;
 class Gloam3CEvent;
 class UGloam3CComponentBase;
 class UGloam3CComponentManager;
+class UGloamCameraAimComponent;
+class UGloamDashComponent;
+class UGloamHeadHeightComponent;
+class UGloamTargetingComponent;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
 class UGloamFocusModeComponent;
@@ -678,6 +682,30 @@ public:
   UBOOL IsInteractingWithSubTrees() const;
   AGloamSmartObject* GetInteractingSmartObject() const override;
   void ForceSOAnimationCleanUp() override;
+
+  // -- Eye height, aim and targeting -------------------------------------------------------------
+  UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;
+  UGloamCameraAimComponent* mCameraAimComponent = nullptr;
+  UGloamDashComponent* mDashComponent = nullptr;
+  // The rotation the pawn tracks of what it stands on, and its value of the frame before; the camera
+  // aim follows their difference when asked.
+  FRotator mTrackedBaseRotation;
+  FRotator mPreviousTrackedBaseRotation;
+  // The two hand bones whose distances choose the hand of an interaction, in this order.
+  FName mHandBoneNames[2];
+  // The settings' standing eye height, or their aiming one while the bow aims.
+  virtual FLOAT GetDefaultEyeHeight() const;
+  // The raise of the crouched hero's second visibility line (the same settings values).
+  virtual FLOAT GetExtraEyeHeight() const;
+  // The targeting of the player's side: a component of the hero that ticks with it and takes the
+  // hero's player controller when it is possessed.
+  UGloamTargetingComponent* mTargetingComponent = nullptr;
+  UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
+  // From the constructor, the begin-play and the possession: makes, starts and links these
+  // components.
+  void MakeAimAndTargetingComponents();
+  void BeginAimAndTargeting();
+  void LinkAimAndTargeting(AController* _Controller);
 
 private:
   template <class T> T* MakeHeroComponent(const TCHAR* _Name) {

@@ -10,7 +10,11 @@
 
 class AActor;
 class AGloamSmartObject;
+class AGloamPawn_Hero;
 class FGSOPropertyValue;
+class UGSOConfigDataGlobal;
+struct FGloam3CActionData;
+struct FGloamTargetingHotspot;
 class UPrimitiveComponent;
 
 class UGloamSmartObjectInterface : public UInterface {
@@ -62,6 +66,29 @@ class IGloamSmartObjectInterface {
       PURE_VIRTUAL(IGloamSmartObjectInterface::RegisterInitListener, )
   virtual void UnregisterInitListener(const FScriptInterface& /*_Listener*/)
       PURE_VIRTUAL(IGloamSmartObjectInterface::UnregisterInitListener, )
+
+  // -- The hero's targeting ---------------------------------------------------------------------
+  // Whether the hero may interact with the group now (_Mode and _Flags as the caller asks).
+  virtual UBOOL IsInteractionAvailable(AGloamPawn_Hero* /*_Hero*/, INT /*_Mode*/, INT /*_Flags*/,
+                                       INT& /*_OutReason*/, FName /*_Group*/) { return FALSE; }
+  // Its definition's descriptor lets it be targeted while not rendered.
+  virtual UBOOL IsExemptFromRenderCheck() { return FALSE; }
+  virtual UGSOConfigDataGlobal* FindConfigDataGlobal(FName /*_Group*/) { return nullptr; }
+  virtual UPrimitiveComponent* GetTargetableMesh(FName /*_Group*/) { return nullptr; }
+  virtual void SetTargetingGroup(FName /*_Group*/) {}
+  // Whether the hero can target the group; fills the prompt's name and texts, and asks for the
+  // target to become the object's base (_bOutRedirect).
+  virtual UBOOL IsTargetableSlow(AGloamPawn_Hero* /*_Hero*/, INT /*_Mode*/, FName& /*_OutActionName*/,
+                                 UBOOL& /*_bOutRedirect*/, FString* /*_OutTexts5*/, FName /*_Group*/) { return FALSE; }
+  virtual INT GetTargetingHotspotCount() { return 0; }
+  virtual UBOOL GetTargetingHotspot(INT /*_Index*/, FGloamTargetingHotspot& /*_OutHotspot*/) { return FALSE; }
+  virtual UBOOL IsTargetingHotspotEnabled(FName /*_EnableKey*/) { return TRUE; }
+  // The object that implements the interface.
+  virtual UObject* GetImplementor() { return nullptr; }
+  // The hero became able to use the target (_bPrompt: show its prompt), or left its range.
+  virtual void OnInsidePlayerInteractionRange(AGloamPawn_Hero* /*_Hero*/, const FGloam3CActionData& /*_Target*/,
+                                              UBOOL /*_bPrompt*/) {}
+  virtual void OnOutsidePlayerInteractionRange(AGloamPawn_Hero* /*_Hero*/, const FGloam3CActionData& /*_Target*/) {}
 };
 
 class UGloamSmartObjectInitializationListenerInterface : public UInterface {

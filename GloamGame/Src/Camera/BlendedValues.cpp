@@ -163,6 +163,16 @@ FLOAT GetBlendedFloatTarget(const FBlendedFloat& _Holder) {
   return Entry ? Entry->TargetValue : _Holder.Value;
 }
 
+namespace {
+FLOAT RemainingTime(INT _BlendId) {
+  const FActiveBlend* Entry = FindActiveBlend(_BlendId);
+  return Entry ? Max(Entry->Duration - Entry->Elapsed, 0.f) : 0.f;
+}
+}  // namespace
+
+FLOAT BlendedFloatGetRemainingTime(const FBlendedFloat& _Holder) { return RemainingTime(_Holder.BlendId); }
+FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Holder) { return RemainingTime(_Holder.BlendId); }
+
 void BlendedVectorStart(FBlendedVector& _Holder, const FVector& _Target, FLOAT _Duration, const FVector& _TargetRate,
                         UBOOL _bSkipIfUnchanged) {
   StartBlendedValue(_Holder, _Target, _TargetRate, _Duration, _bSkipIfUnchanged);

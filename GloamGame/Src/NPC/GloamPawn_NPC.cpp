@@ -19,6 +19,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
+  PROPERTY_BOOL(mbAware, CPF_Transient);
   PROPERTY(mNPCKind);
   PROPERTY_INT(mNPCFlags);
   PROPERTY(mAlertTriggers);

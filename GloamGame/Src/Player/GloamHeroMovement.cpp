@@ -1,5 +1,6 @@
 // The hero's posture, collision sizes, speed limits, stair smoothing, slope slide, ledge test,
 // placement and teleports.
+#include "3C/GloamHeadHeightComponent.h"
 #include "GloamPawn_Hero.h"
 
 #include "3C/Gloam3CComponentManager.h"
@@ -103,6 +104,12 @@ UBOOL AGloamPawn_Hero::SetCrouched(UBOOL _bCrouch, UBOOL _bInstant) {
   else mHeroFlags &= ~HEROFLAG_Crouched;
 
   const FLOAT BlendTime = _bInstant ? 0.f : (mHeroSettings ? mHeroSettings->mCrouchBlendTime : 0.f);
+  // The eye follows the posture through the head height's crouch source.
+  if (mHeadHeightComponent) {
+    const FLOAT Crouched = mHeroSettings ? mHeroSettings->mCrouchedEyeHeight : 0.f;
+    if (_bCrouch) mHeadHeightComponent->PushHeightOverride(HEIGHTSOURCE_Crouch, Crouched, BlendTime);
+    else mHeadHeightComponent->PopHeightOverride(HEIGHTSOURCE_Crouch, BlendTime);
+  }
   if (!_bCrouch) {
     const FVector Standing = GetStandingCollisionExtent();
     RequestCollisionSize(Standing.X, Standing.Z);

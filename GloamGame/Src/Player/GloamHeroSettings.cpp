@@ -7,6 +7,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 
 IMPLEMENT_STRUCT(FGloamSupportProbe, GloamGame) {
@@ -100,6 +101,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(m3CTunable3, CPF_Edit);
   PROPERTY(m3CTunable4, CPF_Edit);
   PROPERTY(mSharpTurnAngle, CPF_Edit);
+  // Head height and aim.
+  PROPERTY(mCrouchedEyeHeight, CPF_Edit);
+  PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

@@ -201,6 +201,14 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mSocketNames, CPF_Edit);
   PROPERTY(mAttachmentQueue, CPF_Transient);
   PROPERTY(mEffectComponent, CPF_Transient);
+  // Eye height, aim and targeting.
+  PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
+  PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
+  PROPERTY_FORWARD(mDashComponent, UGloamDashComponent);
+  PROPERTY(mTrackedBaseRotation, CPF_Transient);
+  PROPERTY(mPreviousTrackedBaseRotation, CPF_Transient);
+  PROPERTY(mHandBoneNames, CPF_Edit);
+  PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);
@@ -261,6 +269,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
+  MakeAimAndTargetingComponents();
   mProxyLightHandle = -1;
   mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
@@ -279,6 +288,7 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  BeginAimAndTargeting();
   InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
@@ -302,6 +312,7 @@ UBOOL AGloamPawn_Hero::IsReadyForInitialization() {
 
 void AGloamPawn_Hero::PossessedBy(AController* _Controller) {
   Super::PossessedBy(_Controller);
+  LinkAimAndTargeting(_Controller);
   if (_Controller) {
     debugf(NAME_Log, TEXT("Hero %s (%s) possessed by %s at (%.1f, %.1f, %.1f)"), *GetName(), *GetClass()->GetName(),
            *_Controller->GetName(), Location.X, Location.Y, Location.Z);

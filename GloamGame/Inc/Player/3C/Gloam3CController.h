@@ -239,6 +239,12 @@ public:
     FRotator Rotation;
     FLOAT Duration = 1.f;
   } PendingBlend;
+  // -- Aim limits: what the camera aim keeps its offset within (rotator units) ------------------
+  INT AimPitchMin = -16384;
+  INT AimPitchMax = 16384;
+  INT AimYawMin = -16384;
+  INT AimYawMax = 16384;
+  UBOOL bAimYawLimited = FALSE;
 };
 
 // Degrees to rotator units, clamped to -32768..32767.

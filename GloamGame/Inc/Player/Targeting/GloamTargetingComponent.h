@@ -1,0 +1,135 @@
+// What the hero can act on, decided every frame: the NPC or body target, the best corner, the
+// interesting pick-ups and the interaction targets (the smart-object hotspots the player could use
+// now, at most one per input action, told to their smart objects). Every query looks through a
+// cone built from the game camera and one settings object per kind of target.
+#pragma once
+
+#include "Targeting/GloamTargetingGeometry.h"
+#include "Targeting/GloamTargetingTypes.h"
+#include "UnArray.h"
+#include "UnComponent.h"
+
+class AGloamPawn_Hero;
+class AGloamPawn_NPC;
+class AGloamPlayerController;
+class UGloamAimConeSettings;
+class UGloamCornerTargetingSettings;
+class UGloamDragTargetingSettings;
+class UGloamInterestTargetingSettings;
+class UGloamRopeExitTargetingSettings;
+class UGloamRopeTargetingSettings;
+class UGloamSOTargetingSettings;
+
+// Bits of UGloamTargetingComponent::mTargetingFlags.
+inline constexpr DWORD TARGETINGFLAG_AimedSurfaceAccepted = 1u << 0;
+inline constexpr DWORD TARGETINGFLAG_HasTarget = 1u << 1;
+inline constexpr DWORD TARGETINGFLAG_InteractionEnabled = 1u << 2;
+inline constexpr DWORD TARGETINGFLAG_AimedLineOnly = 1u << 6;
+
+// The debug switches of the aim assist (category "Targeting").
+extern UBOOL GGloamEnableAimAssist;
+extern UBOOL GGloamDebugNewAimAssist;
+// The visibility lines the targeting traced since the start (a measure for tuning and benchmarks).
+extern INT GGloamTargetingVisibilityLines;
+
+struct FGloamInteractionTarget {
+  FName mActionName;
+  FGloam3CActionData mData;
+};
+
+// A candidate's score and its index in the candidate list.
+struct FGloamTargetScore {
+  FLOAT mScore = 0.f;
+  INT mIndex = 0;
+};
+
+// The corner target: a traversal target with its valid bit and score.
+struct FGloamCornerTarget {
+  UBOOL bValid = FALSE;
+  FLOAT mScore = 0.f;
+  FVector mPoint;
+};
+
+class UGloamTargetingComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamTargetingComponent, UActorComponent, CLASS_Config, GloamGame)
+
+public:
+  UGloamSOTargetingSettings* mAimTargetingSettings = nullptr;
+  UGloamDragTargetingSettings* mDragTargetingSettings = nullptr;
+  UGloamSOTargetingSettings* mSOTargetingSettings = nullptr;
+  UGloamCornerTargetingSettings* mCornerTargetingSettings = nullptr;
+  UGloamCornerTargetingSettings* mCrouchedCornerTargetingSettings = nullptr;
+  UGloamInterestTargetingSettings* mInterestTargetingSettings = nullptr;
+  UGloamRopeTargetingSettings* mRopeTargetingSettings = nullptr;
+  UGloamRopeExitTargetingSettings* mRopeExitTargetingSettings = nullptr;
+  UObject* mCornerReachSettings = nullptr;
+  NOT_REFLECTED TArray<FGloamInteractionTarget> mInteractionTargets;
+  NOT_REFLECTED FGloam3CActionData mAimedTarget;
+  NOT_REFLECTED FGloam3CActionData mNPCTarget;
+  NOT_REFLECTED FGloamCornerTarget mCornerTarget;
+  AActor* mDragBody = nullptr;
+  AActor* mNPCTargetActor = nullptr;
+  NOT_REFLECTED TArray<FGloam3CActionData> mHotspotCandidates;
+  NOT_REFLECTED TArray<FGloam3CActionData> mInterestTargets;
+  FLOAT mNPCTargetScore = 0.f;
+  AGloamPlayerController* mController = nullptr;
+  AGloamPawn_Hero* mHero = nullptr;
+  DWORD mTargetingFlags = TARGETINGFLAG_InteractionEnabled;
+
+  // -- Engine -----------------------------------------------------------------------------------
+  void BeginPlay() override;
+  void Tick(FLOAT DeltaSeconds) override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // -- The frame --------------------------------------------------------------------------------
+  virtual void UpdateTargets();
+  // The kinds of target whose queries live beside this component; each keeps what it has.
+  virtual AActor* UpdateNPCTarget(const FTargetingCone& /*_Cone*/, AActor* _Previous) { return _Previous; }
+  virtual void UpdateCornerTarget(const FTargetingCone& /*_Cone*/, UBOOL /*_bDebug*/) {}
+  virtual void UpdateInterestTargets(const FTargetingCone& /*_Cone*/) {}
+  virtual void UpdateAimAssist(FLOAT /*_DeltaTime*/) {}
+  // The bow aims: its component is active.
+  virtual UBOOL IsHeroAiming() const;
+
+  // -- Shared measures --------------------------------------------------------------------------
+  // FALSE without a game camera.
+  UBOOL BuildTargetingCone(const UGloamAimConeSettings* _Settings, UBOOL _bAimView, FTargetingCone& _OutCone) const;
+  // Whether the line from the cone to the target's aim point is clear; _OutVisible is set when
+  // only the crouched hero's second line from the eye was.
+  UBOOL CheckTargetVisibility(const FTargetingCone& _Cone, const FGloam3CActionData& _Target,
+                              BYTE& _OutVisible) const;
+  static UBOOL TestHotspotVerticalArc(const FGloamTargetingHotspot& _Hotspot, const FTargetingCone& _Cone);
+  // Scores every record (highest first in _OutScores; equal scores keep the records' order).
+  static void ScoreTargetCandidates(const TArray<FGloam3CActionData>& _Records, const FGloam3CActionData* _Previous,
+                                    FLOAT _CosSquaredHalfAngle, FLOAT _Range, FLOAT _StickyBonus,
+                                    FLOAT _DistanceWeight, FLOAT _AngleWeight, TArray<FGloamTargetScore>& _OutScores);
+  // The index of the best record; 0 without scoring when the weights sum below 0.0001; -1 for none.
+  static INT PickBestTargetCandidate(const TArray<FGloam3CActionData>& _Records, const FGloam3CActionData* _Previous,
+                                     FLOAT _CosSquaredHalfAngle, FLOAT _Range, FLOAT _StickyBonus,
+                                     FLOAT _DistanceWeight, FLOAT _AngleWeight);
+
+  // -- Interaction targets ----------------------------------------------------------------------
+  // The smart objects near enough to the point to be looked at (their components' bounds within
+  // the range).
+  virtual void GetSmartObjectCandidates(const FVector& _Point, FLOAT _Range,
+                                        TArray<TScriptInterface<IGloamSmartObjectInterface>>& _OutCandidates) const;
+  void GatherHotspotCandidates(TArray<FGloam3CActionData>& _OutList, const FTargetingCone& _Cone, const FVector& _Point,
+                               const UGloamSOTargetingSettings* _Settings) const;
+  void ChooseInteractionTargets(const TArray<FGloam3CActionData>& _Candidates,
+                                const TArray<FGloamInteractionTarget>& _Previous,
+                                TArray<FGloamInteractionTarget>& _OutChosen, const FTargetingCone& _Cone,
+                                const UGloamSOTargetingSettings* _Settings) const;
+  // Set: the right hand.
+  UBOOL ChooseHandForTarget(const FGloam3CActionData& _Record) const;
+  void UpdateInteractionTargets(const FTargetingCone& _Cone, UBOOL _bAiming);
+
+  // -- Results ----------------------------------------------------------------------------------
+  UBOOL FindInteractionTarget(FName _ActionName, FGloam3CActionData& _OutRecord) const;
+  UBOOL GetAimedTarget(FGloam3CActionData& _OutRecord) const;
+  UBOOL GetCornerTarget(FGloamCornerTarget& _OutRecord) const;
+  void ClearAimedTarget();
+  // The NPC target, else the drag body, else the corner; -FLT_MAX with every output null.
+  FLOAT GetBestBodyTarget(const FGloam3CActionData*& _OutNPC, const FGloamCornerTarget*& _OutCorner,
+                          AActor*& _OutBody) const;
+  void ResetTargets();
+};

@@ -1,0 +1,13 @@
+// A smart object's configuration data shared by all its groups: what the hero's targeting reads of
+// it (the input action that uses the object).
+#pragma once
+
+#include "UnName.h"
+#include "UnObject.h"
+
+class UGSOConfigDataGlobal : public UObject {
+  DECLARE_CLASS(UGSOConfigDataGlobal, UObject, 0, GloamGame)
+
+public:
+  FName mInputActionName;
+};

@@ -1,0 +1,43 @@
+// The hero's eye height, aim and targeting components: made with the hero, started at its begin
+// play and linked to the controller that possesses it.
+#include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamDashComponent.h"
+#include "3C/GloamHeadHeightComponent.h"
+#include "GloamHeroSettings.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "Targeting/GloamTargetingComponent.h"
+
+void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
+  mHeadHeightComponent = MakeHeroComponent<UGloamHeadHeightComponent>(TEXT("HeadHeight0"));
+  mCameraAimComponent = MakeHeroComponent<UGloamCameraAimComponent>(TEXT("CameraAim0"));
+  mDashComponent = MakeHeroComponent<UGloamDashComponent>(TEXT("Dash0"));
+  mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
+  mHandBoneNames[0] = FName(TEXT("LeftHand"));
+  mHandBoneNames[1] = FName(TEXT("RightHand"));
+}
+
+void AGloamPawn_Hero::BeginAimAndTargeting() {
+  if (mHeadHeightComponent) mHeadHeightComponent->BeginPlay();
+  if (mTargetingComponent) {
+    mTargetingComponent->mHero = this;
+    mTargetingComponent->BeginPlay();
+  }
+}
+
+void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
+  if (mCameraAimComponent) mCameraAimComponent->ChangeController(_Controller);
+  if (mDashComponent) mDashComponent->OnChangeController(_Controller);
+  if (mTargetingComponent) {
+    mTargetingComponent->mHero = this;
+    mTargetingComponent->mController = Cast<AGloamPlayerController>(_Controller);
+  }
+}
+
+FLOAT AGloamPawn_Hero::GetDefaultEyeHeight() const {
+  if (!mHeroSettings) return BaseEyeHeight;
+  return mHeroSettings->GetHeightValue(mMarksmanComponent && mMarksmanComponent->IsMarksmanActive());
+}
+
+FLOAT AGloamPawn_Hero::GetExtraEyeHeight() const { return GetDefaultEyeHeight(); }

@@ -1,0 +1,5 @@
+#include "GSOConfigDataGlobal.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOConfigDataGlobal) { PROPERTY(mInputActionName, CPF_Edit); }
