@@ -26,7 +26,11 @@ void QuatToAxisAngle(const PxQuat& Q, PxVec3& OutAxis, FLOAT& OutAngle);
 class FSimulationTask : public PxLightCpuTask {
 public:
   FPhysXStepper* Stepper = nullptr;
+  // Set by the last substep: the step is signalled done from release, the task's last touch, so
+  // the waiting game thread cannot free the task while a worker still holds it.
+  bool bSignalOnRelease = false;
   void run() override;
+  void release() override;
   const char* getName() const override { return "PhysX Simulation Task"; }
 };
 
@@ -64,6 +68,8 @@ public:
 
   // On the physics worker, when a substep's simulation is done.
   void OnSubstepDone(FSimulationTask* Finished);
+  // The whole step is done (the last substep's task is released).
+  void SignalStepDone() { Sync.set(); }
 
   UBOOL IsRunning() const { return bRunning != 0; }
   FLOAT GetRemainder() const { return Remainder; }

@@ -21,6 +21,12 @@ void FSimulationTask::run() {
   if (Stepper) Stepper->OnSubstepDone(this);
 }
 
+void FSimulationTask::release() {
+  if (!bSignalOnRelease || !Stepper) return;
+  bSignalOnRelease = false;
+  Stepper->SignalStepDone();
+}
+
 FPhysXStepper::FPhysXStepper(FPhysXScene* InOwner) : Owner(InOwner) {
   Tasks[0].Stepper = this;
   Tasks[1].Stepper = this;
@@ -100,7 +106,7 @@ void FPhysXStepper::OnSubstepDone(FSimulationTask* Finished) {
     return;
   }
   Targets.Empty();
-  Sync.set();
+  Finished->bSignalOnRelease = true;
 }
 
 void FPhysXStepper::SnapshotPoses() {

@@ -146,10 +146,9 @@ struct PxSyncImpl {
 PxSync::PxSync() : Impl(new PxSyncImpl()) {}
 PxSync::~PxSync() { delete Impl; }
 void PxSync::set() {
-  {
-    std::lock_guard<std::mutex> Guard(Impl->Lock);
-    Impl->bSet = true;
-  }
+  // Notified under the lock: a waiter that then frees the sync cannot do so while it is notified.
+  std::lock_guard<std::mutex> Guard(Impl->Lock);
+  Impl->bSet = true;
   Impl->Changed.notify_all();
 }
 void PxSync::reset() {
@@ -701,8 +700,9 @@ void PxScene::simulate(float Dt, PxBaseTask* Completion, void*, PxU32, bool) {
       std::lock_guard<std::mutex> Guard(Impl->Lock);
       Impl->bRunning = false;
       Impl->bResultsReady = true;
+      // Under the lock, so a fetch that sees the results cannot free the scene mid-notify.
+      Impl->Done.notify_all();
     }
-    Impl->Done.notify_all();
     if (Completion) Completion->removeReference();
   };
   if (Impl->TaskManager.Dispatcher) {
