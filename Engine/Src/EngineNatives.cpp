@@ -108,6 +108,7 @@ void RegisterEngineNatives() {
     P.Struct<FStreamingLevelInfoEntry>();
     P.Struct<FCinematicScriptEventPoint>();
     P.Struct<FVectorParameterValue>();
+    P.Struct<FScalarParameterValue>();
     P.Struct<FPhongTesselationParam>();
     P.Struct<FSMBoundingBox>();
     P.Struct<FStaticMeshRenderData>();

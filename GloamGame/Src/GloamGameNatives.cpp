@@ -31,6 +31,8 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamAudioOutside.h"
+#include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
 #include "Camera/GloamCameraBehavior.h"
@@ -61,7 +63,6 @@
 #include "GloamCheatManager.h"
 #include "GloamCheckpoint.h"
 #include "GloamPersistency.h"
-#include "GloamControllerInput.h"
 #include "GloamCustomAction.h"
 #include "GloamDynamicMeshComponent.h"
 #include "GloamElements.h"
@@ -255,6 +256,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
@@ -273,6 +275,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<AGloamAudioOutside>();
+    P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
     // AI.
     P.Class<UGloamAIManager>();
@@ -413,6 +417,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDifficultyManager>();
     // NPC.
     P.Class<AGloamPawn_NPC>();
+    P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();
     P.Class<UGloamAIEventStimulus>();
     P.Class<UGloamSoundPropagation>();

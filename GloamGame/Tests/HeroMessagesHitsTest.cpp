@@ -40,6 +40,8 @@
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
 
+#include "GloamUpgradeManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

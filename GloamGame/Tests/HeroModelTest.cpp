@@ -5,6 +5,7 @@
 #include "AnimNotifyEvents.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamAudioManager.h"
+#include "GloamCameraAnimComponent.h"
 #include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
 #include "GloamHero3CEvents.h"
@@ -259,7 +260,7 @@ TEST_F(HeroModelTest, TheReferenceBoneIsTheOneALiveObservingNPCSenses) {
   const FVector WithoutBones = Hero->GetReferenceBoneLocation(NPC);
   EXPECT_EQ(WithoutBones, Hero->GetReferenceBoneLocation()) << "no camera/animation component: the base's bone";
 
-  USkeletalMeshComponent* Bones = ConstructObject<USkeletalMeshComponent>(Hero);
+  UGloamCameraAnimComponent* Bones = ConstructObject<UGloamCameraAnimComponent>(Hero);
   for (INT Index = 0; Index < 3; ++Index) Bones->SpaceBases.AddItem(FTranslationMatrix(FVector(0.f, 0.f, 10.f * Index)));
   Hero->mCameraAnimComponent = Bones;
   struct FCase {

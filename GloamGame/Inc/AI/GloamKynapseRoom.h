@@ -21,6 +21,10 @@ public:
   FVector mExtent;
   // The actors in the room now, each once.
   TArray<AActor*> mActors;
+  // How far noises carry in the room: a reach above the room system's threshold is scaled by the
+  // loud factor, any other by the quiet one.
+  FLOAT mLoudFactor = 1.f;
+  FLOAT mQuietFactor = 1.f;
 
   // An actor enters the room; nothing for one already in it or null.
   virtual void AddActor(AActor* _Actor);
@@ -42,3 +46,34 @@ FString GetNavRoomSubAreaName(DWORD _RoomId);
 void SetNavRoomAreaName(BYTE _Area, const FString& _Name);
 void SetNavRoomSubAreaName(BYTE _Area, BYTE _SubArea, const FString& _Name);
 void ClearNavRoomNames();
+
+// An actor a room gathering found, its distance and its value (1 at the centre, 0 at the reach).
+struct FGloamGatheredActor {
+  AActor* Actor = nullptr;
+  FLOAT Distance = 0.f;
+  FLOAT Value = 0.f;
+};
+
+// The rooms as the perception uses them: which actors of a class a room holds near a point, and
+// how noises carry.
+class UGloamRoomSystem : public UObject {
+  DECLARE_CLASS(UGloamRoomSystem, UObject, 0, GloamGame)
+
+public:
+  // Reaches above it use the rooms' loud factors.
+  FLOAT mLoudThreshold = 500.f;
+  // While set, pawns keep the room they have (a scripted sequence holds them).
+  UObject* mOverrideObject = nullptr;
+
+  AGloamKynapseRoom* GetRoom(INT _RoomId) const { return GetRoomByID(_RoomId); }
+  FLOAT GetNoiseFactor(const AGloamKynapseRoom& _Room, FLOAT _Reach) const {
+    return _Reach > mLoudThreshold ? _Room.mLoudFactor : _Room.mQuietFactor;
+  }
+  // Appends the live actors of the class in the room within the radius of the centre.
+  void GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
+                               TArray<FGloamGatheredActor>& _OutActors) const;
+};
+
+class APawn;
+// The room system of the game the pawn plays in; null without one.
+UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* _Pawn);

@@ -23,6 +23,7 @@ class FViewport;
 class UGloamActionMapStatus;
 class UGloamActionPathManager;
 class UGloamAIManager;
+class UGloamRoomSystem;
 class UGloamAudioManager;
 class UGloamBarkManager;
 class UGloamChallengeModeManager;
@@ -101,6 +102,8 @@ public:
   // Which actors a sound reaches (the hero's shout asks it).
   UGloamSoundPropagation* SoundPropagation = nullptr;
   UGloamAIManager* AIManager = nullptr;
+  // The rooms as the perception and the hero's noises use them.
+  UGloamRoomSystem* RoomSystem = nullptr;
   // The engine object's, from Init on.
   UGloamAudioManager* AudioManager = nullptr;
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;

@@ -63,6 +63,18 @@ public:
   // The offset of the NPC's mesh from its collision cylinder.
   FVector GetMeshTranslationOffset() const;
 
+  // Hearing: a noise of the kind reached the NPC from the source, the distance in metres, with
+  // the value its gathering gave. The perception takes it; the last one heard is kept.
+  struct FHeardNoise {
+    BYTE Kind = 0;
+    FLOAT DistanceMetres = 0.f;
+    FLOAT Value = 0.f;
+    AActor* Source = nullptr;
+  };
+  NOT_REFLECTED FHeardNoise mLastHeardNoise;
+  NOT_REFLECTED INT mHeardNoiseCount = 0;
+  virtual void HearNoise(BYTE _Kind, FLOAT _DistanceMetres, FLOAT _Value, AActor* _Source);
+
   // -- What the hero's hits and rewards read --
   enum : BYTE { NPCKIND_BarricadeShield = 5 };
   enum : DWORD { NPCFLAG_NoReward = 1u << 20 };
@@ -92,6 +104,17 @@ public:
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
   virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
 };
+
+// The monster NPCs: they notice the hero's presence while it is in focus mode.
+class AGloamPawn_Freak : public AGloamPawn_NPC {
+  DECLARE_CLASS(AGloamPawn_Freak, AGloamPawn_NPC, 0, GloamGame)
+
+public:
+  NOT_REFLECTED INT mPresenceNoticeCount = 0;
+  NOT_REFLECTED FLOAT mLastPresenceDistanceMetres = 0.f;
+  virtual void NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT _Value, AActor* _Hero);
+};
+
 
 // The small wildlife (rats, birds): a kill of one rewards the hero.
 class AGloamPawn_Critter : public AGloamPawn {

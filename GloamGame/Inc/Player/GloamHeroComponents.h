@@ -65,6 +65,8 @@ public:
 
   // Drops the current override; the rate says how fast the hero turns back to its own control.
   virtual void PopRotationOverride(FLOAT _Rate);
+  // Starts again from the rotation (a VR calibration): no override, nothing to turn back from.
+  virtual void ResetToRotation(const FRotator& _Rotation);
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
 };

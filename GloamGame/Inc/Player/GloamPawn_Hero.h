@@ -36,6 +36,7 @@ class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
+class UGloamCameraAnimComponent;
 class UParticleSystemComponent;
 class UBroadcastPublisher;
 class AGloamPawn_NPC;
@@ -73,10 +74,17 @@ inline constexpr DWORD HEROFLAG_HiddenByElement = 1u << 14;
 inline constexpr DWORD HEROFLAG_DesiredRotationFix = 1u << 21;
 inline constexpr DWORD HEROFLAG_DutyArea = 1u << 24;
 inline constexpr DWORD HEROFLAG_HiddenFromAI = 1u << 25;
-inline constexpr DWORD HEROFLAG_HiddenFromAI2 = 1u << 26;
-inline constexpr DWORD HEROFLAG_Spare = 1u << 27;
+// The exception to HEROFLAG_HiddenFromAI, and the smart-object camera being on.
+inline constexpr DWORD HEROFLAG_AIVisibilityException = 1u << 26;
+inline constexpr DWORD HEROFLAG_SmartObjectCamera = 1u << 27;
 inline constexpr DWORD HEROFLAG_OwnBarksOnly = 1u << 28;
 inline constexpr DWORD HEROFLAG_StairSmoothing = 1u << 30;
+// The entries of AGloamPawn_Hero::mUpgradeManagers.
+inline constexpr INT HEROUPGRADES_First = 0;
+inline constexpr INT HEROUPGRADES_Second = 1;
+inline constexpr INT HEROUPGRADES_Third = 2;
+// The coat tails' wind noise at a time in seconds, in [-1, 1].
+FLOAT GloamCoatTailNoise(FLOAT _Time);
 // Bits of AGloamPawn_Hero::mHeroStateFlags.
 inline constexpr DWORD HEROSTATEFLAG_PhysicsInitialised = 1u << 0;
 inline constexpr DWORD HEROSTATEFLAG_FakeForeground = 1u << 1;
@@ -222,8 +230,9 @@ public:
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
   // The 3C object asked first when the posture code is computed (busy: posture code 2).
   UGloam3CComponentBase* mPostureState = nullptr;
-  // Answers reference bone locations by bone number (GetReferenceBoneLocation).
-  USkeletalMeshComponent* mCameraAnimComponent = nullptr;
+  // Answers reference bone locations by bone number (GetReferenceBoneLocation); its state machine's
+  // tested state is what IsCameraStateInactive asks.
+  UGloamCameraAnimComponent* mCameraAnimComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
   UGloamStaminaComponent* mStaminaComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
@@ -600,6 +609,61 @@ public:
   // nothing.
   virtual void ApplyVariation(UGloamHeroVariation* _Variation);
 
+  // == Per-frame update and state queries (GloamHeroTick.cpp, GloamHeroQueries.cpp) ================
+  // The update keeps its state in the fields of the State section above.
+  // The single upgrade value of one of mUpgradeManagers (HEROUPGRADES_*); 1 (no change) without the
+  // manager or its owned upgrade.
+  FLOAT GetUpgradeValue(INT _Manager) const;
+  // The debug speed line while HEROFLAG_DebugVelocity is set (one per hero, replaced each frame).
+  NOT_REFLECTED FString mDebugVelocityLine;
+
+  // The steps of TickSpecial, in their order.
+  void UpdateMaterialBlend(FLOAT _DeltaTime);
+  void UpdateVRCamera();
+  void UpdateSpeedMultiplierTimes(FLOAT _DeltaTime);
+  // The animation velocity: Velocity, or the 3C's under accelerating root motion.
+  FVector GetAnimationVelocity() const;
+  void UpdateLocomotionVariables(FLOAT _DeltaTime);
+  void UpdateFootstepNoise(FLOAT _DeltaTime);
+  void UpdatePresenceNotice(FLOAT _DeltaTime);
+  // Keeps the 3C's traversal query probing ahead of the hero.
+  void UpdateTraversalProbe();
+  void UpdateSmoothedLocation(FLOAT _DeltaTime);
+  void UpdateViewValues();
+  void UpdateAudioZoneSwitch();
+  void UpdateCoatTailWind();
+  void UpdateSpeedParameter();
+  void UpdateRoomEachFrame();
+  void PostDebugVelocity();
+
+  // -- State queries --------------------------------------------------------------------------
+  void StartMaterialBlend(FLOAT _Duration, BYTE _Direction);
+  // The camera/animation component is not in its tested state (or there is none).
+  UBOOL IsCameraStateInactive() const;
+  UBOOL IsHiddenFromAI() const { return (mHeroFlags & HEROFLAG_HiddenFromAI) != 0; }
+  UBOOL HasAIVisibilityException() const { return (mHeroFlags & HEROFLAG_AIVisibilityException) != 0; }
+  // Only the low bit of each argument counts.
+  void SetAIVisibilityFlags(INT _Hidden, INT _Exception);
+  // Perception ignores the hero while it is hidden without an exception.
+  UBOOL IsIgnoredByAI() const { return IsHiddenFromAI() && !HasAIVisibilityException(); }
+  // The last element that reached the hero was one it crouches in, and it is crouched.
+  UBOOL IsCrouchedInElement() const;
+  void SetSmartObjectCameraFlag(UBOOL _bOn);
+  UBOOL HasSmartObjectCameraFlag() const { return (mHeroFlags & HEROFLAG_SmartObjectCamera) != 0; }
+  // The focus component is in its second tested state.
+  UBOOL IsFocusSecondStateActive() const;
+  // In focus mode with the focus upgrade (entry 392 of the focus family) owned; and its value.
+  UBOOL IsFocusUpgradeActive() const;
+  FLOAT GetFocusUpgradeValue() const;
+  // A "Dresk_VN" vertical-navigation area is active.
+  UBOOL IsVNAreaActive() const;
+  // The 3C controller's current state wrote code 14 on entry.
+  UBOOL Is3CStateCode14() const;
+  // Drag mode 2 always; mode 1 while the player holds "TakedownToDrag".
+  UBOOL IsTakedownDragRequested() const;
+  // How well the player aims at the point: 0 when hidden from the camera or off screen, else the
+  // distance term (below 0.5) plus the screen term (0.5 at the centre).
+  FLOAT GetAimScore(const FVector& _Point, FLOAT _NearDistance, FLOAT _FarDistance) const;
 
   // == Held items, first-person body, smart-object animation, proxy light ==========================
   // (GloamHeroHeldItems.cpp)

@@ -21,6 +21,9 @@ public:
   FLOAT mGaugeRatio = 1.f;
   BITFIELD mbGaugeAnimated : 1 = 0;
   UBOOL IsInFocusMode() const { return mbFocusMode; }
+  // The second state of its focus machine, which the hero's perception queries test.
+  BITFIELD mbSecondFocusState : 1 = 0;
+  UBOOL IsInSecondFocusState() const { return mbSecondFocusState; }
   // The resource back to its maximum.
   virtual void OnRefillFocusResource();
   virtual void RefreshGauge(UBOOL _bAnimate);

@@ -1,5 +1,6 @@
 #include "GloamKynapseRoom.h"
 
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
 
@@ -11,6 +12,29 @@ IMPLEMENT_CLASS(AGloamKynapseRoom) {
   PROPERTY(mRoomType, CPF_Edit);
   PROPERTY(mExtent, CPF_Edit);
   PROPERTY(mActors, CPF_Transient);
+  PROPERTY(mLoudFactor, CPF_Edit);
+  PROPERTY(mQuietFactor, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamRoomSystem) {
+  PROPERTY(mLoudThreshold, CPF_Edit);
+  PROPERTY(mOverrideObject, CPF_Transient);
+}
+
+void UGloamRoomSystem::GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
+                                               TArray<FGloamGatheredActor>& _OutActors) const {
+  const AGloamKynapseRoom* Room = GetRoom(_RoomId);
+  if (!Room || !_Class || _Radius <= 0.f) return;
+  for (AActor* Actor : Room->mActors) {
+    if (!Actor || Actor->IsPendingKillActor() || !Actor->IsA(_Class)) continue;
+    const FLOAT Distance = (Actor->Location - _Center).Size();
+    if (Distance > _Radius) continue;
+    _OutActors.AddItem({Actor, Distance, 1.f - Distance / _Radius});
+  }
+}
+
+UGloamRoomSystem* GetRoomSystemFromPawn(const APawn* /*_Pawn*/) {
+  return GCurrentGameInfo ? GCurrentGameInfo->RoomSystem : nullptr;
 }
 
 void AGloamKynapseRoom::AddActor(AActor* _Actor) {

@@ -1,4 +1,5 @@
 #include "GloamGameInfo.h"
+#include "GloamKynapseRoom.h"
 
 #include "GloamSoundPropagation.h"
 
@@ -61,6 +62,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SoundManager);
   PROPERTY(SoundPropagation, CPF_Transient);
   PROPERTY(AIManager);
+  PROPERTY(RoomSystem);
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
   PROPERTY(SmartObjectPoolsManager);
@@ -154,6 +156,7 @@ void AGloamGameInfo::Init() {
 }
 
 void AGloamGameInfo::CreateManagers() {
+  if (!RoomSystem) RoomSystem = ConstructObject<UGloamRoomSystem>(this);
   if (!SoundManager) SoundManager = ConstructObject<UGloamSoundManager>(this);
   if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
   if (!AIManager) {

@@ -61,6 +61,18 @@ void AGloamPawn_NPC::SendStimulusEvent(UGloamAIEventStimulus* _Stimulus) {
 
 FVector AGloamPawn_NPC::GetMeshTranslationOffset() const { return Mesh ? Mesh->Translation : FVector(); }
 
+IMPLEMENT_CLASS(AGloamPawn_Freak) {}
+
+void AGloamPawn_NPC::HearNoise(BYTE _Kind, FLOAT _DistanceMetres, FLOAT _Value, AActor* _Source) {
+  mLastHeardNoise = {_Kind, _DistanceMetres, _Value, _Source};
+  ++mHeardNoiseCount;
+}
+
+void AGloamPawn_Freak::NoticeHeroPresence(FLOAT _DistanceMetres, FLOAT /*_Value*/, AActor* /*_Hero*/) {
+  mLastPresenceDistanceMetres = _DistanceMetres;
+  ++mPresenceNoticeCount;
+}
+
 UBOOL AGloamPawn_NPC::AcceptsCatch(const FVector& _NPCLocation, const FVector& _HeroLocation) {
   UFunction* Function = FindFunction(FName(TEXT("AcceptsCatch")));
   if (!Function) return TRUE;

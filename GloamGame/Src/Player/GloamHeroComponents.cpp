@@ -54,6 +54,12 @@ void UGloamRotationControl::PopRotationOverride(FLOAT _Rate) {
   mOverrideReleaseRate = _Rate;
 }
 
+void UGloamRotationControl::ResetToRotation(const FRotator& _Rotation) {
+  mbOverrideActive = 0;
+  mOverrideRotation = _Rotation;
+  mOverrideReleaseRate = 0.f;
+}
+
 void UGloamRotationControl::CheckpointWrite(FArchive& Ar) {
   UBOOL bActive = mbOverrideActive;
   Ar << bActive << mOverrideRotation;

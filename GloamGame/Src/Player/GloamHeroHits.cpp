@@ -98,7 +98,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (const AGloamProjectile* Projectile = Cast<AGloamProjectile>(Hit.mSource)) Damage = Projectile->mDamage;
   // The trap arrow is known by its name alone, whatever its number.
   if ((Flags & HITDAMAGE_UpgradeScaled) || Hit.mHitName.GetIndex() == NAME_Consumables_TrapArrow) {
-    Damage *= GetSingleUpgradeValue(mUpgradeManagers[2]);
+    Damage *= GetUpgradeValue(HEROUPGRADES_Third);
   }
 
   const FLOAT HealthBefore = mHealthComponent ? mHealthComponent->mHealth : 0.f;
@@ -107,7 +107,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (m3CComponentManager && m3CComponentManager->HandleEvent(Received)) return Received.mResult;
 
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
-    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetSingleUpgradeValue(mUpgradeManagers[0])));
+    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
   } else if (mHealthComponent) {
     mHealthComponent->TakeDamage(Damage);
   }

@@ -8,6 +8,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamCamera.h"
+#include "GloamCameraAnimComponent.h"
 #include "GloamCustomAction.h"
 #include "GloamEngine.h"
 #include "GloamEquipment.h"
@@ -37,6 +38,7 @@
 #include "UnCoreGlobals.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
+#include "GloamUpgradeManager.h"
 #include "GloamActionMapManager.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
@@ -336,21 +338,7 @@ void AGloamPawn_Hero::BeginDestroy() {
   Super::BeginDestroy();
 }
 
-void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
-  Super::TickSpecial(DeltaSeconds);
-  if (!IsPlaced()) UpdateInitialPlacement();
-  for (INT Index = mSpeedMultiplierTimes.Num() - 1; Index >= 0; --Index) {
-    mSpeedMultiplierTimes(Index) -= DeltaSeconds;
-    if (mSpeedMultiplierTimes(Index) <= 0.f) {
-      mSpeedMultiplierTimes.Remove(Index);
-      mSpeedMultipliers.Remove(Index);
-    }
-  }
-  UpdateCameraLevels();
-  UpdateAttachmentQueue();
-  // The player's input runs the low-ceiling test each frame.
-  if (FindGloamPlayerController()) UpdateCrouchCeiling();
-}
+// TickSpecial, the per-frame update, is in GloamHeroTick.cpp.
 
 // == 3C events =======================================================================================
 

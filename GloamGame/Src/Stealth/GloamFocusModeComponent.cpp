@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(UGloamFocusModeComponent) {
   PROPERTY_BOOL(mbFocusMode);
   PROPERTY(mGaugeRatio, CPF_Transient);
   PROPERTY_BOOL(mbGaugeAnimated, CPF_Transient);
+  PROPERTY_BOOL(mbSecondFocusState, CPF_Transient);
 }
 
 void UGloamFocusModeComponent::ChangeFocusResource(FLOAT _Amount) {

@@ -10,6 +10,7 @@
 #include "Pawn/Gloam3CEvent.h"
 #include "UnComponent.h"
 #include "UnInterface.h"
+#include "UnVector.h"
 
 class AGloamPawn_Hero;
 class AGloamPlayerController;
@@ -33,6 +34,18 @@ class IGloam3CEventHandler {
       PURE_VIRTUAL(IGloam3CEventHandler::Handle3CEvent, return FALSE;)
   // The machine's own events (requested actions, input filters); most handlers take none.
   virtual UBOOL Handle3CStateEvent(const FGameStateEvent& /*_Event*/) { return FALSE; }
+};
+
+// The probe ahead of the hero that finds what it can climb or vault over.
+class FGloamTraversalQuery {
+public:
+  virtual ~FGloamTraversalQuery() = default;
+  // FALSE when the probe must start again for the new distance.
+  virtual UBOOL AcceptDistance(FLOAT _Distance) = 0;
+  virtual void Restart(const FVector& _Direction, FLOAT _Distance) = 0;
+  virtual void SetExtent(FLOAT _Extent) = 0;
+  // The move the traversal found.
+  virtual FVector GetMoveVector() const = 0;
 };
 
 // A smart-object interaction of the hero started or completed: the six words of its record.
@@ -67,6 +80,16 @@ public:
   BITFIELD mbSilent : 1 = 0;
   // The 3C's footstep override word (not 0: the alternate footsteps may play).
   INT mFootstepOverride = 0;
+  // -- What the hero's per-frame update and state queries read of the 3C controller -----------
+  // The move the 3C asks for this frame, the code its current state wrote on entry, and the
+  // number of "Dresk_VN" vertical-navigation areas active now.
+  FVector mMoveVector;
+  INT mStateCode = 0;
+  INT mActiveVNAreas = 0;
+  // The controller's traversal query (null while it has none), and its peek-over check of the
+  // frame: TRUE when a peek over the obstacle ahead may start. The moves answer both.
+  NOT_REFLECTED FGloamTraversalQuery* mTraversalQuery = nullptr;
+  virtual UBOOL CheckPeekOver(FLOAT /*_DeltaTime*/) { return FALSE; }
   // The "3C" state machine and the 3C controller: null before Create3CMachine and after
   // destruction.
   NOT_REFLECTED FGameStateMachine* StateMachine = nullptr;

@@ -6,6 +6,9 @@
 
 class AGloamCamera;
 
+// The engine's screen resolution, as its viewport takes it (1280 x 720 when unset or invalid).
+void GetEngineResolution(INT& _OutWidth, INT& _OutHeight);
+
 // The point projected to the screen (pixels of the engine's resolution, y down) and the screen
 // distance to the projection of the point moved by the radius sideways to the view.
 void GetScreenRadius(const AGloamCamera& _Camera, const FVector& _Point, FLOAT _Radius, FVector2D& _OutScreenPosition,

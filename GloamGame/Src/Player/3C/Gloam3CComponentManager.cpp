@@ -51,6 +51,9 @@ IMPLEMENT_CLASS(UGloam3CComponentManager) {
   PROPERTY(mCrouchSpeed, CPF_Edit);
   PROPERTY_BOOL(mbSilent, CPF_Transient);
   PROPERTY(mFootstepOverride, CPF_Transient);
+  PROPERTY(mMoveVector, CPF_Transient);
+  PROPERTY(mStateCode, CPF_Transient);
+  PROPERTY(mActiveVNAreas, CPF_Transient);
 }
 
 UGloam3CComponentManager::UGloam3CComponentManager() : mMode(GLOAM3CMODE_Default) {}

@@ -5,9 +5,6 @@
 #include "UnConfig.h"
 #include "UnMatrix.h"
 
-namespace {
-
-// The engine's screen resolution, as its viewport takes it.
 void GetEngineResolution(INT& _OutWidth, INT& _OutHeight) {
   _OutWidth = 1280;
   _OutHeight = 720;
@@ -20,6 +17,8 @@ void GetEngineResolution(INT& _OutWidth, INT& _OutHeight) {
     _OutHeight = 720;
   }
 }
+
+namespace {
 
 FVector2D ProjectToScreen(const FMatrix& _ViewProjection, const FVector& _Point, INT _Width, INT _Height) {
   const FVector4 Clip = _ViewProjection.TransformFVector4(FVector4(_Point, 1.f));

@@ -80,6 +80,12 @@ struct FVectorParameterValue {
 };
 DECLARE_STRUCT(FVectorParameterValue)
 
+struct FScalarParameterValue {
+  FName ParameterName;
+  FLOAT ParameterValue = 0.f;
+};
+DECLARE_STRUCT(FScalarParameterValue)
+
 // A material drawn as its parent with some parameters given values of its own.
 class UMaterialInstanceConstant : public UMaterialInterface {
   DECLARE_CLASS(UMaterialInstanceConstant, UMaterialInterface, 0, Engine)
@@ -87,6 +93,7 @@ class UMaterialInstanceConstant : public UMaterialInterface {
 public:
   UMaterialInterface* Parent = nullptr;
   TArray<FVectorParameterValue> VectorParameterValues;
+  TArray<FScalarParameterValue> ScalarParameterValues;
 
   UMaterialInstanceConstant();
   void SetParent(UMaterialInterface* NewParent) { Parent = NewParent != this ? NewParent : nullptr; }
@@ -94,6 +101,9 @@ public:
   void SetVectorParameterValue(FName ParameterName, const FLinearColor& Value);
   // Its own value, else its parent's; FALSE when neither has one.
   UBOOL GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const;
+  void SetScalarParameterValue(FName ParameterName, FLOAT Value);
+  // Its own value, else its parent's; FALSE when neither has one.
+  UBOOL GetScalarParameterValue(FName ParameterName, FLOAT& OutValue) const;
 
   FMaterialRenderProxy* GetRenderProxy() const override {
     return const_cast<FInstanceRenderProxy*>(&RenderProxy);

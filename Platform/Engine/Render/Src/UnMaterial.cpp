@@ -11,9 +11,14 @@ IMPLEMENT_STRUCT(FVectorParameterValue, Engine) {
   PROPERTY(ParameterName, CPF_Edit);
   PROPERTY(ParameterValue, CPF_Edit);
 }
+IMPLEMENT_STRUCT(FScalarParameterValue, Engine) {
+  PROPERTY(ParameterName, CPF_Edit);
+  PROPERTY(ParameterValue, CPF_Edit);
+}
 IMPLEMENT_CLASS(UMaterialInstanceConstant) {
   PROPERTY(Parent, CPF_Edit);
   PROPERTY(VectorParameterValues, CPF_Edit);
+  PROPERTY(ScalarParameterValues, CPF_Edit);
 }
 IMPLEMENT_CLASS(UMaterial) {
   PROPERTY(BlendMode, CPF_Edit);
@@ -57,6 +62,41 @@ void UMaterialInstanceConstant::SetVectorParameterValue(FName ParameterName, con
 
 UBOOL UMaterialInstanceConstant::GetVectorParameterValue(FName ParameterName, FLinearColor& OutValue) const {
   return RenderProxy.GetVectorValue(ParameterName, &OutValue);
+}
+
+void UMaterialInstanceConstant::SetScalarParameterValue(FName ParameterName, FLOAT Value) {
+  for (FScalarParameterValue& Parameter : ScalarParameterValues) {
+    if (Parameter.ParameterName == ParameterName) {
+      Parameter.ParameterValue = Value;
+      return;
+    }
+  }
+  FScalarParameterValue& Parameter = ScalarParameterValues(ScalarParameterValues.Add());
+  Parameter.ParameterName = ParameterName;
+  Parameter.ParameterValue = Value;
+}
+
+UBOOL UMaterialInstanceConstant::GetScalarParameterValue(FName ParameterName, FLOAT& OutValue) const {
+  for (const FScalarParameterValue& Parameter : ScalarParameterValues) {
+    if (Parameter.ParameterName == ParameterName) {
+      OutValue = Parameter.ParameterValue;
+      return TRUE;
+    }
+  }
+  // Depth-limited so that a loop of parents cannot recurse without end.
+  const UMaterialInterface* Ancestor = Parent;
+  for (INT Depth = 0; Ancestor && Depth < 64; ++Depth) {
+    const UMaterialInstanceConstant* Instance = Cast<UMaterialInstanceConstant>(const_cast<UMaterialInterface*>(Ancestor));
+    if (!Instance) break;
+    for (const FScalarParameterValue& Parameter : Instance->ScalarParameterValues) {
+      if (Parameter.ParameterName == ParameterName) {
+        OutValue = Parameter.ParameterValue;
+        return TRUE;
+      }
+    }
+    Ancestor = Instance->Parent;
+  }
+  return FALSE;
 }
 
 FMaterialViewRelevance UMaterialInstanceConstant::GetViewRelevance() const {

@@ -352,6 +352,17 @@ private:
   NOT_REFLECTED std::vector<std::unique_ptr<Shroud::FClothInstance>> OwnedClothInstances;
 
 public:
+  // The wind that reaches the mesh (what its wind-driven bones are pushed by).
+  FVector WindVelocity;
+  // A force on a bone's rigid body, at an offset from it, for this frame: the component's tick
+  // spends the frame's forces. FALSE for a bone the mesh does not have.
+  struct FBoneForce {
+    FName BoneName;
+    FVector Force;
+    FVector Offset;
+  };
+  NOT_REFLECTED TArray<FBoneForce> PendingBoneForces;
+  UBOOL AddForceToBone(FName BoneName, const FVector& Force, const FVector& Offset = FVector());
   // The drawn sections of each LOD and the materials' visibility, made from the mesh when it is set
   // (and on first use); refreshes count each LOD's render-data refresh.
   TArray<FSkelMeshLODState> LODStates;

@@ -64,6 +64,9 @@ public:
   FLOAT GetGravityZ() override;
   DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
 
+  // Game additions: the zone actor the volume belongs to (the audio zones); null: none.
+  AActor* ZoneActor = nullptr;
+
   SCRIPT_EVENT(void, ActorEnteredVolume, (AActor * Other))
   SCRIPT_EVENT(void, ActorLeavingVolume, (AActor * Other))
 };

@@ -165,6 +165,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(PhysicsAssetInstance, CPF_Transient);
   PROPERTY_INT(SkelPhysicsFlags, CPF_Transient);
   PROPERTY(ClothBlendRemainingMs, CPF_Transient);
+  PROPERTY(WindVelocity);
   PROPERTY(LODStates, CPF_Transient);
   PROPERTY(MaterialVisibility, CPF_Transient);
   PROPERTY(LODRefreshCounts, CPF_Transient);
@@ -446,6 +447,9 @@ void USkeletalMeshComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   UpdateAnimation(DeltaSeconds);
   TickZudidStack(DeltaSeconds);
+  // The frame's bone forces are spent: the bodies here are not simulated, and a force kept past
+  // its frame would pile up.
+  PendingBoneForces.Empty();
   AdvanceClothBlend(DeltaSeconds);
   UpdateCloth();
 }
@@ -628,6 +632,12 @@ void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, con
     ++Update.JobsInFlight;
     List.Submit(&Desc);
   }
+}
+
+UBOOL USkeletalMeshComponent::AddForceToBone(FName BoneName, const FVector& Force, const FVector& Offset) {
+  if (MatchRefBone(BoneName) == INDEX_NONE) return FALSE;
+  PendingBoneForces.AddItem({BoneName, Force, Offset});
+  return TRUE;
 }
 
 // == Game additions: sections and materials ==========================================================

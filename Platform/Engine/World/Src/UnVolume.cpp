@@ -90,6 +90,7 @@ IMPLEMENT_CLASS(APhysicsVolume) {
   PROPERTY(Priority, CPF_Edit);
   PROPERTY_BOOL(bWaterVolume, CPF_Edit);
   PROPERTY_BOOL(bPainCausing, CPF_Edit);
+  PROPERTY(ZoneActor, CPF_Edit);
 }
 
 FLOAT APhysicsVolume::GetGravityZ() {

@@ -1,0 +1,5 @@
+#include "GloamAudioOutside.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamAudioOutside) {}

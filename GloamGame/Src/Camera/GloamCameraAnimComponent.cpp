@@ -1,0 +1,10 @@
+#include "GloamCameraAnimComponent.h"
+
+#include "GameStateMachineBase.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamCameraAnimComponent) {}
+
+UBOOL UGloamCameraAnimComponent::IsInTestedState() const {
+  return mStateMachine && mTestedStateTypeId != 0 && mStateMachine->IsInState(mTestedStateTypeId);
+}
