@@ -168,10 +168,10 @@ TEST_F(Hero3CManagerTest, TheMaximumSpeedIsTheMoveSpeedLoweredToEachCapOfZeroOrM
   };
   FGloam3CController Controller(nullptr);
   for (const FCase& Case : Cases) {
-    Controller.MoveSpeed = Case.Speed;
+    Controller.MaxSpeed = Case.Speed;
     Controller.SpeedCaps[0] = Case.CapA;
     Controller.SpeedCaps[1] = Case.CapB;
-    EXPECT_FLOAT_EQ(Controller.GetMaxSpeed(), Case.Expected) << Case.CapA << " " << Case.CapB;
+    EXPECT_FLOAT_EQ(Controller.GetEffectiveMaxSpeed(), Case.Expected) << Case.CapA << " " << Case.CapB;
   }
 }
 

@@ -133,7 +133,7 @@ void AGloamPawn_Hero::OnMessage(const FBroadcastMessage& _Message) {
     case BROADCAST_DifficultyOptionChanged:
       if (IntValue(_Message, 0) == DifficultyOptionMoveSpeed && m3CComponentManager &&
           m3CComponentManager->Controller && mHeroSettings) {
-        m3CComponentManager->Controller->MoveSpeed = mHeroSettings->GetScaledMoveSpeed();
+        m3CComponentManager->Controller->MaxSpeed = mHeroSettings->GetScaledMoveSpeed();
       }
       break;
     case BROADCAST_FocusRefill:

@@ -164,30 +164,30 @@ inline constexpr INT GLOAM_MaxMoveKind = 16;
 class FGloam3CController {
 public:
   explicit FGloam3CController(AGloamPawn_Hero* _Hero) : Hero(_Hero) {}
-  ~FGloam3CController() { ReleaseMoves(); }
+  ~FGloam3CController() { DestroyMoveRequests(); }
   FGloam3CController(const FGloam3CController&) = delete;
   FGloam3CController& operator=(const FGloam3CController&) = delete;
 
   // Builds the 23 move requests once, in entry order.
-  void BuildMoves();
+  void CreateMoveRequests();
   // Takes ownership of the move.
   void AddMove(FGloam3CMove* _Move);
-  void ReleaseMoves();
+  void DestroyMoveRequests();
   // Back to a fresh start: every move reset, nothing buffered, no resume pending.
   void Reset();
-  // SaveCurrentMove: the move kind (0 in cinematic mode) as one byte, then its request's data.
-  void SaveCheckpoint(FArchive& Ar);
-  // LoadCurrentMove: the tunables back to the hero settings', then the kind and its request's
-  // data. FALSE (no resume, move kind 0) for an unknown kind or a damaged record.
-  UBOOL LoadCheckpoint(FArchive& Ar);
-  // GetEffectiveMaxSpeed: MoveSpeed lowered to each speed cap that is 0 or more.
-  FLOAT GetMaxSpeed() const;
+  // The move kind (0 in cinematic mode) as one byte, then its request's data.
+  void SaveCurrentMove(FArchive& Ar);
+  // The tunables back to the hero settings', then the kind and its request's data. FALSE (no
+  // resume, move kind 0) for an unknown kind or a damaged record.
+  UBOOL LoadCurrentMove(FArchive& Ar);
+  // MaxSpeed lowered to each speed cap that is 0 or more.
+  FLOAT GetEffectiveMaxSpeed() const;
   void PostMachineUpdate();
   void AddReferencedObjects(TArray<UObject*>& _Objects) const;
 
-  // The request entry of a move kind; entry 0 for kinds outside 1-16. Null before BuildMoves.
+  // The request entry of a move kind; entry 0 for kinds outside 1-16. Null before CreateMoveRequests.
   FGloam3CMove* GetMoveStateForKind(INT _Kind) const;
-  FGloam3CMove* GetMoveRequest(INT _Entry) const { return _Entry >= 0 && _Entry < Moves.Num() ? Moves(_Entry) : nullptr; }
+  FGloam3CMove* GetMoveRequest(INT _Entry) const { return _Entry >= 0 && _Entry < MoveRequests.Num() ? MoveRequests(_Entry) : nullptr; }
   FGloamDefaultMoveRequest* GetDefaultMoveRequest() const;
   FGloamMeleeMoveRequest* GetMeleeMoveRequest() const;
   FGloamMoveRestoreRequest* GetRestoreRequest() const;
@@ -202,14 +202,14 @@ public:
   void ClearPendingBlendRequest() { PendingBlend.bActive = 0; }
 
   AGloamPawn_Hero* Hero;
-  // The move requests, entries 0-22 (MoveRequests).
-  TArray<FGloam3CMove*> Moves;
+  // The move requests, entries 0-22.
+  TArray<FGloam3CMove*> MoveRequests;
   FName BufferedAction;
   FName LastExecutedAction;
   // The end-kind value the hero's death reads.
   INT DeathKind = 0;
-  // MaxSpeed: the hero's top speed.
-  FLOAT MoveSpeed = -1.01f;
+  // The hero's top speed.
+  FLOAT MaxSpeed = -1.01f;
   // Below 0: no cap.
   FLOAT SpeedCaps[2] = {-1.f, -1.f};
   FLOAT MaxAccel = 0.f;

@@ -67,7 +67,7 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
   // The manager never re-creates its controller.
   if (StateMachine || Controller) return;
   Controller = new FGloam3CController(_Hero);
-  Controller->BuildMoves();
+  Controller->CreateMoveRequests();
   StateMachine = new FGameStateMachine();
   StateMachine->Start(FGameStateMachineDesc{&CreateRootState, reinterpret_cast<QWORD>(Controller),
                                             static_cast<DWORD>(FGloam3CRootState::StaticStateTypeId())},
@@ -139,7 +139,7 @@ void UGloam3CComponentManager::Tick3C(FLOAT _DeltaTime) {
     Controller->bBowHold = FALSE;
   }
   StateMachine->Tick(_DeltaTime);
-  PC->eventSetMaxSpeed(Controller->GetMaxSpeed());
+  PC->eventSetMaxSpeed(Controller->GetEffectiveMaxSpeed());
   PC->eventSetMaxAccel(Controller->MaxAccel);
   Controller->PostMachineUpdate();
 }
@@ -150,11 +150,11 @@ void UGloam3CComponentManager::Restart3CMachine(UBOOL _bCallExit) {
 }
 
 void UGloam3CComponentManager::SaveControllerCheckpoint(FArchive& Ar) {
-  if (Controller) Controller->SaveCheckpoint(Ar);
+  if (Controller) Controller->SaveCurrentMove(Ar);
 }
 
 UBOOL UGloam3CComponentManager::LoadControllerCheckpoint(FArchive& Ar) {
-  return Controller ? Controller->LoadCheckpoint(Ar) : FALSE;
+  return Controller ? Controller->LoadCurrentMove(Ar) : FALSE;
 }
 
 void UGloam3CComponentManager::BeginDestroy() {
@@ -169,7 +169,7 @@ void UGloam3CComponentManager::BeginDestroy() {
       StateMachine = nullptr;
     }
     if (Controller) {
-      Controller->ReleaseMoves();
+      Controller->DestroyMoveRequests();
       delete Controller;
       Controller = nullptr;
     }

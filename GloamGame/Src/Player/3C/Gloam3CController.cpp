@@ -42,7 +42,7 @@ FVector FGloamDefaultMoveRequest::DirectionToVelocity(const FVector2D& _Directio
   const FRotationMatrix Axes(Frame);
   const FVector Forward = Axes.GetAxis(0);
   const FVector Right = Axes.GetAxis(1);
-  return (Forward * _Direction.Y + Right * _Direction.X) * Controller->GetMaxSpeed();
+  return (Forward * _Direction.Y + Right * _Direction.X) * Controller->GetEffectiveMaxSpeed();
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -66,9 +66,9 @@ void FGloamMoveRestoreRequest::GetTransition(FGameStateTransition& _Out, INT& _O
 // ----------------------------------------------------------------------------------------------
 // The controller.
 
-void FGloam3CController::BuildMoves() {
-  if (Moves.Num() > 0) return;
-  Moves.Reserve(MOVEREQ_Count);
+void FGloam3CController::CreateMoveRequests() {
+  if (MoveRequests.Num() > 0) return;
+  MoveRequests.Reserve(MOVEREQ_Count);
   for (INT Entry = 0; Entry < MOVEREQ_Count; ++Entry) {
     FGloam3CMove* Move;
     switch (Entry) {
@@ -78,20 +78,20 @@ void FGloam3CController::BuildMoves() {
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
     }
-    Moves.AddItem(Move);
+    MoveRequests.AddItem(Move);
   }
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {
-  if (_Move) Moves.AddItem(_Move);
+  if (_Move) MoveRequests.AddItem(_Move);
 }
 
-void FGloam3CController::ReleaseMoves() {
-  for (FGloam3CMove*& Move : Moves) {
+void FGloam3CController::DestroyMoveRequests() {
+  for (FGloam3CMove*& Move : MoveRequests) {
     delete Move;
     Move = nullptr;
   }
-  Moves.Empty();
+  MoveRequests.Empty();
 }
 
 // Entries in the order the controller resets and clears them.
@@ -102,7 +102,7 @@ void FGloam3CController::Reset() {
     if (FGloam3CMove* Move = GetMoveRequest(Entry)) Move->Reset();
   }
   // Moves added beyond the fixed entries.
-  for (INT Entry = MOVEREQ_Count; Entry < Moves.Num(); ++Entry) Moves(Entry)->Reset();
+  for (INT Entry = MOVEREQ_Count; Entry < MoveRequests.Num(); ++Entry) MoveRequests(Entry)->Reset();
   BufferedAction = NAME_None;
   LastExecutedAction = NAME_None;
   bResumingFromCheckpoint = FALSE;
@@ -133,14 +133,14 @@ FGloamDefaultMoveRequest* FGloam3CController::GetDefaultMoveRequest() const {
 }
 
 FGloamMeleeMoveRequest* FGloam3CController::GetMeleeMoveRequest() const {
-  return Moves.Num() > MOVEREQ_Melee ? static_cast<FGloamMeleeMoveRequest*>(Moves(MOVEREQ_Melee)) : nullptr;
+  return MoveRequests.Num() > MOVEREQ_Melee ? static_cast<FGloamMeleeMoveRequest*>(MoveRequests(MOVEREQ_Melee)) : nullptr;
 }
 
 FGloamMoveRestoreRequest* FGloam3CController::GetRestoreRequest() const {
-  return Moves.Num() > MOVEREQ_Restore ? static_cast<FGloamMoveRestoreRequest*>(Moves(MOVEREQ_Restore)) : nullptr;
+  return MoveRequests.Num() > MOVEREQ_Restore ? static_cast<FGloamMoveRestoreRequest*>(MoveRequests(MOVEREQ_Restore)) : nullptr;
 }
 
-void FGloam3CController::SaveCheckpoint(FArchive& Ar) {
+void FGloam3CController::SaveCurrentMove(FArchive& Ar) {
   const AGloamPlayerController* PC = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
   const INT Kind = PC && PC->bCinematicMode ? 0 : CurrentMoveKind;
   BYTE KindByte = static_cast<BYTE>(Kind);
@@ -151,7 +151,7 @@ void FGloam3CController::SaveCheckpoint(FArchive& Ar) {
   }
 }
 
-UBOOL FGloam3CController::LoadCheckpoint(FArchive& Ar) {
+UBOOL FGloam3CController::LoadCurrentMove(FArchive& Ar) {
   ResetViewLimits();
   SetRestoreFlag();
   ResetMaxSpeed();
@@ -173,8 +173,8 @@ UBOOL FGloam3CController::LoadCheckpoint(FArchive& Ar) {
   return bOk;
 }
 
-FLOAT FGloam3CController::GetMaxSpeed() const {
-  FLOAT Speed = MoveSpeed;
+FLOAT FGloam3CController::GetEffectiveMaxSpeed() const {
+  FLOAT Speed = MaxSpeed;
   for (const FLOAT Cap : SpeedCaps) {
     if (Cap >= 0.f && Cap < Speed) Speed = Cap;
   }
@@ -185,11 +185,11 @@ void FGloam3CController::PostMachineUpdate() {
   for (const INT Entry : GMoveRequestOrder) {
     if (FGloam3CMove* Move = GetMoveRequest(Entry)) Move->ClearForFrame();
   }
-  for (FGloam3CMove* Move : Moves) Move->PostMachineUpdate();
+  for (FGloam3CMove* Move : MoveRequests) Move->PostMachineUpdate();
 }
 
 void FGloam3CController::AddReferencedObjects(TArray<UObject*>& _Objects) const {
-  for (const FGloam3CMove* Move : Moves) Move->AddReferencedObjects(_Objects);
+  for (const FGloam3CMove* Move : MoveRequests) Move->AddReferencedObjects(_Objects);
 }
 
 static const UGloamHeroSettings* GetSettings(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mHeroSettings : nullptr; }
@@ -205,7 +205,7 @@ void FGloam3CController::ResetViewLimits() {
 }
 
 void FGloam3CController::ResetMaxSpeed() {
-  if (const UGloamHeroSettings* Settings = GetSettings(Hero)) MoveSpeed = Settings->GetScaledMoveSpeed();
+  if (const UGloamHeroSettings* Settings = GetSettings(Hero)) MaxSpeed = Settings->GetScaledMoveSpeed();
 }
 
 void FGloam3CController::ResetHeroSettingsValue() {
