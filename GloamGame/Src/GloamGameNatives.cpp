@@ -13,6 +13,7 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -373,6 +374,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
+    P.Class<UGloamDefault3CComponent>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();
