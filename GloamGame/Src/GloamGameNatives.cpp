@@ -14,6 +14,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -375,6 +376,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamDefault3CComponent>();
+    P.Class<UGloam3CSettings_VN>();
+    P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();
