@@ -128,6 +128,8 @@ public:
   void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const override;
   void PostMachineUpdate() override;
 
+  // The hands' and feet's guidance bones of the hero's mesh, in that order.
+  void CacheGuidanceBones();
   void BeginVerticalNavigation();
   void EndVerticalNavigation();
   void SetContext(INT _Context);

@@ -117,13 +117,23 @@ FGloam3CVerticalNavigation::FGloam3CVerticalNavigation(AGloamPawn_Hero* _Pawn, F
     for (const TCHAR* Name : {TEXT("VN_bActive"), TEXT("VN_eContextCurrent"), TEXT("VN_eContextPrevious")}) {
       if (!Mesh->HasAnimVariable(FName(Name))) Mesh->SetAnimVariableInt(FName(Name), 0);
     }
-    const TCHAR* const Bones[] = {TEXT("Bone-L-Hand-Guidance"), TEXT("Bone-R-Hand-Guidance"),
-                                  TEXT("Bone-L-Foot-Guidance"), TEXT("Bone-R-Foot-Guidance")};
-    for (INT Index = 0; Index < 4; ++Index) GuidanceBones[Index] = Mesh->MatchRefBone(FName(Bones[Index]));
   }
   for (INT Kind = 0; Kind < FGloam3CVNNodeHandler::KindCount; ++Kind) {
     Handlers[Kind] = new FGloam3CVNNodeHandler(_Pawn, _Controller, this, (FGloam3CVNNodeHandler::EKind)Kind);
   }
+  if (USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr) {
+    FGloam3CVNNodeHandler* Rappel = Handlers[FGloam3CVNNodeHandler::Rappel];
+    Rappel->BoneIndices[0] = Mesh->MatchRefBone(FName(TEXT("Bone-L-ReachCurve")));
+    Rappel->BoneIndices[1] = Mesh->MatchRefBone(FName(TEXT("Bone-R-ReachCurve")));
+  }
+  CacheGuidanceBones();
+}
+
+void FGloam3CVerticalNavigation::CacheGuidanceBones() {
+  const USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr;
+  const TCHAR* const Bones[] = {TEXT("Bone-L-Hand-Guidance"), TEXT("Bone-R-Hand-Guidance"), TEXT("Bone-L-Foot-Guidance"),
+                                TEXT("Bone-R-Foot-Guidance")};
+  for (INT Index = 0; Index < 4; ++Index) GuidanceBones[Index] = Mesh ? Mesh->MatchRefBone(FName(Bones[Index])) : INDEX_NONE;
 }
 
 FGloam3CVerticalNavigation::~FGloam3CVerticalNavigation() {
