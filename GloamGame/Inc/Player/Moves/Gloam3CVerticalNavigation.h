@@ -68,6 +68,8 @@ public:
   // Fractions of 90 degrees of hand-bone pitch: a rappel hand holds the rope fully, or starts to.
   FLOAT RappelHandFullRatio = 0.8f;
   FLOAT RappelHandStartRatio = 0.2f;
+  // How far an entry steps back from the wall; half of it separates an outward or inward move.
+  FLOAT EntryStepBack = 40.f;
 };
 
 // Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
@@ -149,6 +151,12 @@ public:
   void UpdateAnimRate(FLOAT _RootMotionLength, FLOAT _Position, FLOAT _Length);
   // Whether the point is one of the transfer or limit points of the held edge.
   UBOOL IsTransferOrLimit(const FVector& _Point, const FVector& _Direction) const;
+  // How a move from one target to another goes: with agreeing normals 5 outward, 6 inward, 0
+  // along the wall; round a corner 1-4 by its side and whether it turns out.
+  INT ClassifyTransition(const FGloamTraversalTarget& _From, const FGloamTraversalTarget& _To) const;
+  static FGloamTraversalTarget MakeTarget(const FGloamTraversalEdge& _Edge, const FVector& _Point);
+  // By descending score, in place, without allocating; a score that is not a number sorts last.
+  static void SortCandidates(FGloamTraversalCandidate* _Candidates, INT _Count);
   void ClearHoldCounters() { bTransferRequested = bQueuedTransferRequested = bClawRequested = 0; }
   FLOAT GetReachSetting() const;
   FVector GetEdgeDirection() const;

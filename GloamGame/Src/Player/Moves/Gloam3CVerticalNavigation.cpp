@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(LimitTolerance, CPF_Edit | CPF_Config);
   PROPERTY(RappelHandFullRatio, CPF_Edit | CPF_Config);
   PROPERTY(RappelHandStartRatio, CPF_Edit | CPF_Config);
+  PROPERTY(EntryStepBack, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_CLASS(UGloamSeqEvt_VNTrigger) {
