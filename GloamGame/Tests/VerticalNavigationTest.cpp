@@ -133,6 +133,24 @@ TEST_F(VerticalNavigationTest, FollowingTheEdgeHalvesTheDistanceAtSixtyFramesAnd
   EXPECT_NEAR(Hero->Location.Y, 0.f, 0.01f);
 }
 
+TEST_F(VerticalNavigationTest, FollowingTheEdgeTurnsTheHeroHalfwayToFaceItAtSixtyFrames) {
+  VN->CurrentEdge = MakeSegment(FVector(100, -300, 90), FVector(100, 300, 90), TEF_LedgeOrPipe, nullptr, 0);
+  const struct {
+    INT Yaw;
+    INT Expected;
+  } Cases[] = {{16384, 8192}, {-16384, -8192}, {35536, -15000}};
+  for (const auto& Case : Cases) {
+    Hero->SetRotation(FRotator(0, Case.Yaw, 0));
+    Manager->Controller->DesiredRotation = FRotator(1, 1, 1);
+    VN->FollowEdgeRotation(1.f / 60.f);
+    EXPECT_EQ(Manager->Controller->DesiredRotation, FRotator(0, Case.Expected, 0)) << Case.Yaw;
+  }
+  Hero->SetRotation(FRotator());
+  Manager->Controller->DesiredRotation = FRotator(1, 1, 1);
+  VN->FollowEdgeRotation(1.f / 60.f);
+  EXPECT_EQ(Manager->Controller->DesiredRotation, FRotator(1, 1, 1)) << "already facing the edge";
+}
+
 TEST_F(VerticalNavigationTest, FeetOnWallChangesOnlyAfterTwoEqualResultsOrAtOnceWhenForced) {
   const struct {
     UBOOL bHit, bForce;
