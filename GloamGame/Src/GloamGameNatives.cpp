@@ -13,6 +13,8 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamDefault3CComponent.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -377,6 +379,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
+    P.Class<UGloamDefault3CComponent>();
+    P.Class<UGloam3CSettings_VN>();
+    P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

@@ -174,5 +174,8 @@ void DrivenStep(FPawnMoveContext& Context);
 void PushThroughStep(FPawnMoveContext& Context);
 void WaitStep(FPawnMoveContext& Context);
 
+// Game-wide: while on, the hero's default locomotion scales its movement by the hero's speed modifier.
+extern UBOOL bPawnSpeedModifierMovement;
+
 // "<pawn>: <physics mode> at (x, y, z)", for the log and the debug command.
 FString DescribePawnMovement(const APawn* Pawn);

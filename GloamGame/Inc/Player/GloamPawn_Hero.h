@@ -20,6 +20,7 @@ class UGloam3CComponentBase;
 class UGloam3CComponentManager;
 class UGloamCameraAimComponent;
 class UGloamDashComponent;
+class UGloamDefault3CComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
 class UGloamEquipment;
@@ -751,6 +752,10 @@ public:
   UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;
   UGloamCameraAimComponent* mCameraAimComponent = nullptr;
   UGloamDashComponent* mDashComponent = nullptr;
+  // The ordinary locomotion: the movement vector and rotation of free movement.
+  UGloamDefault3CComponent* mDefault3CComponent = nullptr;
+  // Whether the hero's "3C" machine is in its free-movement state.
+  UBOOL IsInMoveStateA() const;
   // The rotation the pawn tracks of what it stands on, and its value of the frame before; the camera
   // aim follows their difference when asked.
   FRotator mTrackedBaseRotation;

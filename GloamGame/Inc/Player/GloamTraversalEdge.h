@@ -6,6 +6,14 @@
 #include "UnArray.h"
 #include "UnMath.h"
 
+// Edge kinds, and the flag bits of an edge.
+enum EGloamTraversalEdgeKind : BYTE { TEK_Point = 0, TEK_Segment = 1, TEK_Triangle = 2 };
+inline constexpr DWORD TEF_LedgeOrPipe = 1u << 0;
+inline constexpr DWORD TEF_Claw = 1u << 1;
+inline constexpr DWORD TEF_Railing = 1u << 2;
+
+class UObject;
+
 struct FGloamTraversalEdge {
   FVector Start;
   FVector End;
@@ -13,11 +21,35 @@ struct FGloamTraversalEdge {
   FVector SideAxis;
   FVector Up;
   DWORD Flags = 0;
+  // What the climbing moves read: the kind, the object that owns the edge, a sub-kind (3: never
+  // climbed), a triangle's third corner, the facing normal, and the guidance element it comes
+  // from (null: no edge) with its index.
+  BYTE Kind = TEK_Point;
+  BYTE SubKind = 0;
+  UObject* Owner = nullptr;
+  FVector Third;
+  FVector Normal;
+  const void* Element = nullptr;
+  INT ElementIndex = 0;
 
   // A straight edge from Start to End under Up, its side axis computed.
   static FGloamTraversalEdge Make(const FVector& _Start, const FVector& _End, const FVector& _Up, DWORD _Flags = 0);
   // Start to End, normalised.
   FVector GetDirection() const { return (End - Start).SafeNormal(); }
+  // The same edge of the same element: kind, owner, element and index agree.
+  UBOOL IsSameEdge(const FGloamTraversalEdge& _Other) const {
+    return Kind == _Other.Kind && Owner == _Other.Owner && Element == _Other.Element && ElementIndex == _Other.ElementIndex;
+  }
+};
+
+// A chosen point on an edge, and a scored one.
+struct FGloamTraversalTarget {
+  FGloamTraversalEdge Edge;
+  FVector Point;
+};
+struct FGloamTraversalCandidate {
+  FGloamTraversalTarget Target;
+  FLOAT Score = 0.f;
 };
 
 struct FGloamGuidancePoint {

@@ -114,6 +114,8 @@ UBOOL GetShapeBox(const FPawnCollisionShape& Object, FVector& OutCenter, FVector
 
 }  // namespace
 
+UBOOL bPawnSpeedModifierMovement = FALSE;
+
 FString DescribePawnMovement(const APawn* Pawn) {
   if (!Pawn) return FString(TEXT("no pawn"));
   const UEnum* Modes = TEnumTraits<EPhysics>::StaticEnum();

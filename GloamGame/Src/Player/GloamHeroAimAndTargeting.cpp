@@ -2,6 +2,7 @@
 // play and linked to the controller that possesses it.
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
@@ -13,6 +14,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mHeadHeightComponent = MakeHeroComponent<UGloamHeadHeightComponent>(TEXT("HeadHeight0"));
   mCameraAimComponent = MakeHeroComponent<UGloamCameraAimComponent>(TEXT("CameraAim0"));
   mDashComponent = MakeHeroComponent<UGloamDashComponent>(TEXT("Dash0"));
+  mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
@@ -29,6 +31,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
   if (mCameraAimComponent) mCameraAimComponent->ChangeController(_Controller);
   if (mDashComponent) mDashComponent->OnChangeController(_Controller);
+  if (mDefault3CComponent) mDefault3CComponent->OnChangeController(_Controller);
   if (mTargetingComponent) {
     mTargetingComponent->mHero = this;
     mTargetingComponent->mController = Cast<AGloamPlayerController>(_Controller);
@@ -41,3 +44,5 @@ FLOAT AGloamPawn_Hero::GetDefaultEyeHeight() const {
 }
 
 FLOAT AGloamPawn_Hero::GetExtraEyeHeight() const { return GetDefaultEyeHeight(); }
+
+UBOOL AGloamPawn_Hero::IsInMoveStateA() const { return IsHeroInFreeMoveState(this); }

@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
@@ -74,6 +75,10 @@ void FGloam3CController::CreateMoveRequests() {
     switch (Entry) {
       case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
+      case MOVEREQ_VerticalNavigation:
+        Move = new FGloam3CVerticalNavigation(Hero, this);
+        RegisterVerticalNavigationRoute();
+        break;
       case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;

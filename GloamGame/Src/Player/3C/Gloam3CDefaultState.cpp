@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamDefault3CComponent.h"
 #include "3C/Gloam3CRootState.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "GloamActionMapManager.h"
@@ -520,12 +521,20 @@ void FGloam3CMovingState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
 void FGloam3CMovingState::PostUpdate(FLOAT /*_DeltaTime*/) {
   FGloamDefaultMoveRequest* Request = GetRequest();
   if (!Request) return;
-  if (std::fabs(Request->MoveMagnitude) >= GLOAM_MoveThreshold) {
+  const UBOOL bStick = std::fabs(Request->MoveMagnitude) >= GLOAM_MoveThreshold;
+  if (bStick) {
     LastMoveDirection = Request->MoveInput;
   } else {
     Request->MoveInput = LastMoveDirection;
   }
-  if (Request->Controller) Request->Controller->DesiredVelocity = Request->DirectionToVelocity(LastMoveDirection);
+  if (!Request->Controller) return;
+  // Free movement walks in the aim's frame; the last frame before standing keeps its direction.
+  UGloamDefault3CComponent* Free = Request->Pawn ? Request->Pawn->mDefault3CComponent : nullptr;
+  if (Free && bStick) {
+    Free->GetMoveVector(Request->Controller->DesiredVelocity);
+    return;
+  }
+  Request->Controller->DesiredVelocity = Request->DirectionToVelocity(LastMoveDirection);
 }
 
 UBOOL IsHeroInDashState(const AGloamPawn_Hero* _Hero) {

@@ -1,0 +1,246 @@
+// The hero's climbing (vertical navigation): hanging from ledges, shinning along pipes, clinging to
+// claw surfaces and rappelling. The move holds the edge the hero holds, the context of the node
+// the hero is on, the transfer and limit points along the edge and the entry and teleport
+// requests, and gives the climbing states the operations they share. It is the controller's move
+// request for move kinds 14 and 15.
+#pragma once
+
+#include "3C/Gloam3CController.h"
+#include "3C/GloamMoveState.h"
+#include "GloamTraversalEdge.h"
+#include "UnObject.h"
+#include "UnSequence.h"
+
+class AActor;
+class USkeletalMeshComponent;
+class FGloam3CVerticalNavigation;
+
+// The kind of node the hero is on.
+enum EGloamVNContext : INT {
+  VNC_Exit = 0,
+  VNC_Ledge = 1,
+  VNC_Pipe = 2,
+  VNC_Claw = 3,
+  VNC_Rappel = 4,
+};
+
+// The animation node of a context, and its most-relevant companion (None outside 0-4).
+FName GetVNContextNodeName(INT _Context);
+FName GetVNContextMostRelevantName(INT _Context);
+// Claw for a claw surface; pipe for a ledge-or-pipe segment steeper than 60 degrees; else ledge.
+INT GetEdgeContext(const FGloamTraversalEdge& _Edge);
+
+struct FGloamVNTransferPoint {
+  FVector Point;
+  INT bLeftAllowed = 0;
+  INT bRightAllowed = 0;
+};
+
+struct FGloamVNTransfer {
+  FVector From;
+  FGloamTraversalTarget Target;
+  FVector SideA;
+  FVector SideB;
+};
+
+struct FGloamVNLimit {
+  FVector Point;
+  FVector Direction;
+};
+
+// The climbing tuning, reached from the hero settings.
+class UGloam3CSettings_VN : public UObject {
+  DECLARE_CLASS(UGloam3CSettings_VN, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Bit 0: draw the searches and the blended facing normal.
+  INT VNFlags = 0;
+  // Degrees: the largest angle between two edges' normals an edge walk crosses.
+  FLOAT EdgeAngleTolerance = 30.f;
+  // How far an edge walk looks for the next edge at an edge end (and the walk's step).
+  FLOAT EdgeWalkMaxDistance = 10.f;
+  // Distance from an edge end over which the facing normal turns toward the next edge.
+  FLOAT EdgeEndBlendDistance = 30.f;
+  FLOAT EdgeReach = 60.f;
+  FLOAT PipeDownEdgeReach = 40.f;
+  // Per-axis distance within which a limit point counts as reached.
+  FLOAT LimitTolerance = 5.f;
+  // Fractions of 90 degrees of hand-bone pitch: a rappel hand holds the rope fully, or starts to.
+  FLOAT RappelHandFullRatio = 0.8f;
+  FLOAT RappelHandStartRatio = 0.2f;
+  // How far an entry steps back from the wall; half of it separates an outward or inward move.
+  FLOAT EntryStepBack = 40.f;
+};
+
+// Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
+// kind of change it hears; it fires when the edge's owner and element index are its own.
+class UGloamSeqEvt_VNTrigger : public USequenceEvent {
+  DECLARE_CLASS(UGloamSeqEvt_VNTrigger, USequenceEvent, 0, GloamGame)
+
+public:
+  UBOOL bMode = FALSE;
+  UObject* EdgeOwner = nullptr;
+  INT EdgeIndex = 0;
+  UGloamSeqEvt_VNTrigger();
+  // Gives the event the hero and the edge; TRUE when it fired.
+  UBOOL Notify(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bEntered);
+};
+
+// The node handlers: one per kind of climbing node, each a move of its own with a back pointer.
+class FGloam3CVNNodeHandler : public FGloam3CMove {
+public:
+  enum EKind : INT { Exit, LedgeHop, Claw, Rappel, Detach, KindCount };
+  FGloam3CVNNodeHandler(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller, FGloam3CVerticalNavigation* _VN,
+                        EKind _Kind);
+  const void* GetTypeTag() const override;
+  void Reset() override;
+
+  FGloam3CVerticalNavigation* VN;
+  EKind Kind;
+  // Exit: the exit kind (3 none) and the crouch and abort flags.
+  INT ExitKind = 0;
+  INT bForceCrouch = 0;
+  INT bAbort = 0;
+  FGloamTraversalTarget Target;
+  INT Value = 0;
+  FVector Vector;
+  // Rappel: active, and what a checkpoint taken while rappelling restores.
+  INT bActive = 0;
+  INT BoneIndices[2] = {0, 0};
+  INT bResume = 0;
+  FLOAT ResumeHeightOffset = 0.f;
+  // Detach: no reattach.
+  INT bNoReattach = 0;
+};
+
+class FGloam3CVerticalNavigation : public FGloam3CMove {
+public:
+  // The move-bus channels that announce and withdraw animation sets.
+  static constexpr DWORD ChannelAnimSetsLoaded = 0x020F0001;
+  static constexpr DWORD ChannelAnimSetsUnloaded = 0x020F0002;
+
+  FGloam3CVerticalNavigation(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller);
+  ~FGloam3CVerticalNavigation() override;
+
+  const void* GetTypeTag() const override;
+  void AddReferencedObjects(TArray<UObject*>& _Objects) const override;
+  void Reset() override;
+  void SaveCheckpoint(FArchive& Ar) override;
+  UBOOL LoadCheckpoint(FArchive& Ar) override;
+  void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const override;
+  void PostMachineUpdate() override;
+
+  // The hands' and feet's guidance bones of the hero's mesh, in that order.
+  void CacheGuidanceBones();
+  void BeginVerticalNavigation();
+  void EndVerticalNavigation();
+  void SetContext(INT _Context);
+  void SetCurrentEdge(const FGloamTraversalEdge& _Edge);
+  void FireVNTriggerEntered(const FGloamTraversalEdge& _Edge, UBOOL _bMode);
+  void FireVNTriggerLeft(const FGloamTraversalEdge& _Edge, UBOOL _bMode);
+  void FollowEdgePosition(FLOAT _DeltaSeconds);
+  void FollowEdgeRotation(FLOAT _DeltaSeconds);
+  FVector GetEdgeFacingNormal() const;
+  // The wall test's result debounced: it changes after two equal results in a row, or at once
+  // when forced.
+  void ApplyFeetOnWall(UBOOL _bHit, UBOOL _bForce);
+  void SetFeetOnWall(INT _bValue);
+  void UpdateLimitFlags();
+  // The rate of a VN move animation whose whole root motion is RootMotionLength long, played to
+  // Position of Length seconds.
+  void UpdateAnimRate(FLOAT _RootMotionLength, FLOAT _Position, FLOAT _Length);
+  // Whether the point is one of the transfer or limit points of the held edge.
+  UBOOL IsTransferOrLimit(const FVector& _Point, const FVector& _Direction) const;
+  // How a move from one target to another goes: with agreeing normals 5 outward, 6 inward, 0
+  // along the wall; round a corner 1-4 by its side and whether it turns out.
+  INT ClassifyTransition(const FGloamTraversalTarget& _From, const FGloamTraversalTarget& _To) const;
+  static FGloamTraversalTarget MakeTarget(const FGloamTraversalEdge& _Edge, const FVector& _Point);
+  // By descending score, in place, without allocating; a score that is not a number sorts last.
+  static void SortCandidates(FGloamTraversalCandidate* _Candidates, INT _Count);
+  void ClearHoldCounters() { bTransferRequested = bQueuedTransferRequested = bClawRequested = 0; }
+  FLOAT GetReachSetting() const;
+  FVector GetEdgeDirection() const;
+  FVector GetEdgeDirectionAlongFacing() const;
+  FVector2D GetLocalDirection2D(const FVector& _Direction) const;
+  FName GetContextNodeName() const { return GetVNContextNodeName(Context); }
+  FName GetContextMostRelevantName() const { return GetVNContextMostRelevantName(Context); }
+  const UGloam3CSettings_VN* GetSettings() const;
+
+  // The message bus's animation-set announcements: "Dresk_VN" counted once per message.
+  static void OnBroadcastMessage(DWORD _Channel, const TArray<UObject*>& _Objects);
+  static UBOOL IsVNAnimSetLoaded();
+  static INT& AnimSetCounter();
+
+  FGloam3CVNNodeHandler* Handlers[FGloam3CVNNodeHandler::KindCount] = {};
+  INT Context = VNC_Exit;
+  INT PreviousContext = VNC_Exit;
+  FGloamTraversalEdge PreviousEdge;
+  FGloamTraversalEdge CurrentEdge;
+  FVector FacingDirection;
+  FLOAT InputAxes[2] = {0.f, 0.f};
+  INT GuidanceBones[4] = {INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE};
+  TArray<FGloamVNTransferPoint> TransferPoints;
+  TArray<FGloamVNTransfer> Transfers;
+  TArray<FGloamVNLimit> Limits;
+  FLOAT AnimRate = 1.f;
+  INT bHalfAnimRequested = 0;
+  INT bHalfAnim = 0;
+  INT bNoPlacementTarget = 1;
+  INT bFeetOnWall = 1;
+  INT bFeetOnWallLast = 1;
+  FGloamTraversalTarget EntryTarget;
+  FGloamTraversalTarget RoofTarget;
+  INT TransitionKind = 0;
+  INT EntryKind = 1;
+  FVector EntryLocation;
+  FRotator EntryRotation;
+  FGloamTraversalEdge AttachEdge;
+  AActor* AttachBase = nullptr;
+  FVector AttachPoint;
+  FRotator AttachRotation;
+  FGloamTraversalTarget HoldTarget;
+  INT bTransferRequested = 0;
+  FGloamTraversalTarget StoredTarget;
+  INT bMirrorTransfer = 0;
+  INT bQueuedTransferRequested = 0;
+  FGloamTraversalTarget QueuedTransferTarget;
+  INT ClawBoneIndex = INDEX_NONE;
+  FMatrix ClawReferenceTransform;
+  INT bClawRequested = 0;
+  FVector PrevLocation;
+  FVector CurLocation;
+  INT bTeleportRequested = 0;
+  BYTE TeleportListKind = 0;
+  INT TeleportIndex = 0;
+  // The stored edge's owner, by name; resolved only among the world's own edges.
+  FName TeleportSourceName;
+  INT TeleportSourceValues[2] = {0, 0};
+  FVector TeleportPoint;
+  FGloamTraversalEdge TeleportEdge;
+
+private:
+  void SetMeshVariable(const TCHAR* _Name, INT _Value, UBOOL _bBothMeshes = FALSE) const;
+  void FireVNTrigger(const FGloamTraversalEdge& _Edge, UBOOL _bMode, UBOOL _bEntered);
+};
+
+// The VN move of the hero's controller (null without one).
+FGloam3CVerticalNavigation* GetHeroVerticalNavigation(const AGloamPawn_Hero* _Hero);
+
+// The state the VN entry inputs lead to, under which the whole climb runs: it begins the climb on
+// entry and ends it on exit, and hands back to the default state when there is no edge to hold.
+class FGloam3CVNLaunchState : public FGloam3CState {
+  DECLARE_3C_STATE(FGloam3CVNLaunchState)
+
+public:
+  using FGloam3CState::FGloam3CState;
+  void OnEnter() override;
+  void OnExit() override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+  FGloam3CVerticalNavigation* GetVN() const;
+};
+
+// Whether the hero's "3C" machine runs a climb (the launch state is active).
+UBOOL IsHeroInVNLaunchState(const AGloamPawn_Hero* _Hero);
+
+// Puts the launch state on the default state's VN entry route.
+void RegisterVerticalNavigationRoute();

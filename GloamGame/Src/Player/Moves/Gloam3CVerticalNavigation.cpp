@@ -1,0 +1,523 @@
+#include "Moves/Gloam3CVerticalNavigation.h"
+
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CDefaultState.h"
+#include "GloamCameraAnimComponent.h"
+#include "GloamHeroStates.h"
+#include "GloamPawn_Hero.h"
+#include "UnArchive.h"
+#include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(UGloam3CSettings_VN) {
+  CONFIG(Engine);
+  PROPERTY_INT(VNFlags, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeAngleTolerance, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeWalkMaxDistance, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeEndBlendDistance, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeReach, CPF_Edit | CPF_Config);
+  PROPERTY(PipeDownEdgeReach, CPF_Edit | CPF_Config);
+  PROPERTY(LimitTolerance, CPF_Edit | CPF_Config);
+  PROPERTY(RappelHandFullRatio, CPF_Edit | CPF_Config);
+  PROPERTY(RappelHandStartRatio, CPF_Edit | CPF_Config);
+  PROPERTY(EntryStepBack, CPF_Edit | CPF_Config);
+}
+
+IMPLEMENT_CLASS(UGloamSeqEvt_VNTrigger) {
+  PROPERTY_BOOL(bMode, CPF_Edit);
+  PROPERTY(EdgeOwner, CPF_Edit);
+  PROPERTY_INT(EdgeIndex, CPF_Edit);
+}
+
+namespace {
+
+const TCHAR* const ContextNodes[] = {TEXT("//VNExitNode"), TEXT("//VNLedgeNode"), TEXT("//VNPipeNode"),
+                                     TEXT("//VNClawNode"), TEXT("//VNRappelNode")};
+const TCHAR* const ContextMostRelevantNodes[] = {TEXT("//VNExitNodeMostRelevant"), TEXT("//VNLedgeNodeMostRelevant"),
+                                                 TEXT("//VNPipeNodeMostRelevant"), TEXT("//VNClawNodeMostRelevant"),
+                                                 TEXT("//VNRappelNodeMostRelevant")};
+
+// Five handler tags, then the move's own.
+const BYTE GTypeTags[FGloam3CVNNodeHandler::KindCount + 1] = {};
+
+constexpr FLOAT FollowConstant = 0.016666668f;
+
+UBOOL IsFiniteVector(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
+
+FLOAT ProjectParameter(const FVector& _Point, const FVector& _Start, const FVector& _End) {
+  const FVector Line = _End - _Start;
+  const FLOAT Length2 = Line.SizeSquared();
+  return Length2 > 0.f ? ((_Point - _Start) | Line) / Length2 : 0.f;
+}
+
+INT NormalizeAxis(INT _Units) { return (INT)(SWORD)(_Units & 0xFFFF); }
+
+}  // namespace
+
+UBOOL IsHeroInVNLaunchState(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(FGloam3CVNLaunchState::StaticStateTypeId());
+}
+
+FName GetVNContextNodeName(INT _Context) {
+  return _Context >= 0 && _Context <= VNC_Rappel ? FName(ContextNodes[_Context]) : FName(NAME_None);
+}
+
+FName GetVNContextMostRelevantName(INT _Context) {
+  return _Context >= 0 && _Context <= VNC_Rappel ? FName(ContextMostRelevantNodes[_Context]) : FName(NAME_None);
+}
+
+INT GetEdgeContext(const FGloamTraversalEdge& _Edge) {
+  if (_Edge.Flags & TEF_Claw) return VNC_Claw;
+  if (_Edge.Kind == TEK_Segment && (_Edge.Flags & TEF_LedgeOrPipe)) {
+    return std::fabs(_Edge.GetDirection().Z) > 0.8660254f ? VNC_Pipe : VNC_Ledge;
+  }
+  return VNC_Ledge;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The level-scripting event.
+
+UGloamSeqEvt_VNTrigger::UGloamSeqEvt_VNTrigger() {
+  MaxTriggerCount = 0;
+  AddOutputLink(TEXT("Entered"));
+  AddOutputLink(TEXT("Left"));
+}
+
+UBOOL UGloamSeqEvt_VNTrigger::Notify(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bEntered) {
+  if (_Edge.Owner != EdgeOwner || _Edge.ElementIndex != EdgeIndex) return FALSE;
+  TArray<INT> Outputs;
+  Outputs.AddItem(_bEntered ? 0 : 1);
+  return CheckActivate(_Pawn, _Pawn, FALSE, &Outputs);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The node handlers.
+
+FGloam3CVNNodeHandler::FGloam3CVNNodeHandler(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller,
+                                             FGloam3CVerticalNavigation* _VN, EKind _Kind)
+    : FGloam3CMove(_Pawn, _Controller), VN(_VN), Kind(_Kind) {
+  if (Kind == Exit) ExitKind = 3;
+}
+
+const void* FGloam3CVNNodeHandler::GetTypeTag() const { return &GTypeTags[Kind]; }
+
+void FGloam3CVNNodeHandler::Reset() {
+  bForceCrouch = bAbort = 0;
+  Target = FGloamTraversalTarget();
+}
+
+// ----------------------------------------------------------------------------------------------
+// The move.
+
+FGloam3CVerticalNavigation::FGloam3CVerticalNavigation(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller)
+    : FGloam3CMove(_Pawn, _Controller) {
+  ClawReferenceTransform = FMatrix::Identity;
+  if (USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr) {
+    for (const TCHAR* Name : {TEXT("VN_bActive"), TEXT("VN_eContextCurrent"), TEXT("VN_eContextPrevious")}) {
+      if (!Mesh->HasAnimVariable(FName(Name))) Mesh->SetAnimVariableInt(FName(Name), 0);
+    }
+  }
+  for (INT Kind = 0; Kind < FGloam3CVNNodeHandler::KindCount; ++Kind) {
+    Handlers[Kind] = new FGloam3CVNNodeHandler(_Pawn, _Controller, this, (FGloam3CVNNodeHandler::EKind)Kind);
+  }
+  if (USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr) {
+    FGloam3CVNNodeHandler* Rappel = Handlers[FGloam3CVNNodeHandler::Rappel];
+    Rappel->BoneIndices[0] = Mesh->MatchRefBone(FName(TEXT("Bone-L-ReachCurve")));
+    Rappel->BoneIndices[1] = Mesh->MatchRefBone(FName(TEXT("Bone-R-ReachCurve")));
+  }
+  CacheGuidanceBones();
+}
+
+void FGloam3CVerticalNavigation::CacheGuidanceBones() {
+  const USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr;
+  const TCHAR* const Bones[] = {TEXT("Bone-L-Hand-Guidance"), TEXT("Bone-R-Hand-Guidance"), TEXT("Bone-L-Foot-Guidance"),
+                                TEXT("Bone-R-Foot-Guidance")};
+  for (INT Index = 0; Index < 4; ++Index) GuidanceBones[Index] = Mesh ? Mesh->MatchRefBone(FName(Bones[Index])) : INDEX_NONE;
+}
+
+FGloam3CVerticalNavigation::~FGloam3CVerticalNavigation() {
+  for (FGloam3CVNNodeHandler*& Handler : Handlers) {
+    delete Handler;
+    Handler = nullptr;
+  }
+}
+
+const void* FGloam3CVerticalNavigation::GetTypeTag() const { return &GTypeTags[FGloam3CVNNodeHandler::KindCount]; }
+
+void FGloam3CVerticalNavigation::AddReferencedObjects(TArray<UObject*>& _Objects) const {
+  for (const FGloam3CVNNodeHandler* Handler : Handlers) Handler->AddReferencedObjects(_Objects);
+  if (EntryTarget.Edge.Element && EntryTarget.Edge.Owner) _Objects.AddItem(EntryTarget.Edge.Owner);
+  if (RoofTarget.Edge.Element && RoofTarget.Edge.Owner) _Objects.AddItem(RoofTarget.Edge.Owner);
+}
+
+void FGloam3CVerticalNavigation::Reset() {
+  for (FGloam3CVNNodeHandler* Handler : Handlers) Handler->Reset();
+  EntryTarget = FGloamTraversalTarget();
+  RoofTarget = FGloamTraversalTarget();
+}
+
+void FGloam3CVerticalNavigation::PostMachineUpdate() {
+  for (FGloam3CVNNodeHandler* Handler : Handlers) Handler->PostMachineUpdate();
+  if (!IsHeroInVNavState(Pawn) && !IsHeroInVNLaunchState(Pawn)) {
+    EntryTarget = FGloamTraversalTarget();
+    RoofTarget = FGloamTraversalTarget();
+  }
+}
+
+// The configured tuning (the hero settings hold no VN object of their own yet).
+const UGloam3CSettings_VN* FGloam3CVerticalNavigation::GetSettings() const {
+  return UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
+}
+
+void FGloam3CVerticalNavigation::SetMeshVariable(const TCHAR* _Name, INT _Value, UBOOL _bBothMeshes) const {
+  if (!Pawn) return;
+  if (Pawn->Mesh) Pawn->Mesh->SetAnimVariableInt(FName(_Name), _Value);
+  if (_bBothMeshes && Pawn->mCameraAnimComponent) Pawn->mCameraAnimComponent->SetAnimVariableInt(FName(_Name), _Value);
+}
+
+void FGloam3CVerticalNavigation::BeginVerticalNavigation() {
+  bTeleportRequested = 0;
+  Context = VNC_Exit;
+  SetMeshVariable(TEXT("VN_eContextCurrent"), 0);
+  SetMeshVariable(TEXT("VN_eContextPrevious"), PreviousContext);
+  if (!Pawn) return;
+  PrevLocation = CurLocation = Pawn->Location;
+  Pawn->mGuidance.ApplyModeSettings(2);
+  SetMeshVariable(TEXT("VN_bActive"), 1);
+}
+
+void FGloam3CVerticalNavigation::EndVerticalNavigation() {
+  if (Pawn) {
+    FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), TRUE);
+    SetMeshVariable(TEXT("VN_bActive"), 0);
+    Pawn->mGuidance.ApplyModeSettings(0);
+  }
+  FacingDirection = FVector();
+  PreviousEdge = FGloamTraversalEdge();
+  CurrentEdge = FGloamTraversalEdge();
+}
+
+void FGloam3CVerticalNavigation::SetContext(INT _Context) {
+  PreviousContext = Context;
+  SetMeshVariable(TEXT("VN_eContextPrevious"), Context);
+  if (_Context != Context) {
+    Context = _Context;
+    SetMeshVariable(TEXT("VN_eContextCurrent"), _Context);
+  }
+}
+
+void FGloam3CVerticalNavigation::SetCurrentEdge(const FGloamTraversalEdge& _Edge) {
+  PreviousEdge = CurrentEdge;
+  if (_Edge.IsSameEdge(CurrentEdge)) return;
+  FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), FALSE);
+  CurrentEdge = _Edge;
+  FireVNTriggerEntered(FGloamTraversalEdge(CurrentEdge), FALSE);
+}
+
+void FGloam3CVerticalNavigation::FireVNTriggerEntered(const FGloamTraversalEdge& _Edge, UBOOL _bMode) {
+  FireVNTrigger(_Edge, _bMode, TRUE);
+}
+
+void FGloam3CVerticalNavigation::FireVNTriggerLeft(const FGloamTraversalEdge& _Edge, UBOOL _bMode) {
+  FireVNTrigger(_Edge, _bMode, FALSE);
+}
+
+void FGloam3CVerticalNavigation::FireVNTrigger(const FGloamTraversalEdge& _Edge, UBOOL _bMode, UBOOL _bEntered) {
+  if (!Pawn) return;
+  // A copy: an event's output may change the pawn's list.
+  const TArray<UObject*> Events = Pawn->GeneratedEvents;
+  for (UObject* Object : Events) {
+    if (!Object || Object->GetClass() != UGloamSeqEvt_VNTrigger::StaticClass()) continue;
+    UGloamSeqEvt_VNTrigger* Event = static_cast<UGloamSeqEvt_VNTrigger*>(Object);
+    if (!Event->bMode != !_bMode) continue;
+    Event->PopulateLinkedVariableValues();
+    Event->Notify(Pawn, _Edge, _bEntered);
+  }
+}
+
+void FGloam3CVerticalNavigation::FollowEdgePosition(FLOAT _DeltaSeconds) {
+  if (!Pawn) return;
+  const FVector Location = Pawn->Location;
+  const FLOAT T = ProjectParameter(Location, CurrentEdge.Start, CurrentEdge.End);
+  const FVector Projection = T <= 0.f   ? CurrentEdge.Start
+                             : T >= 1.f ? CurrentEdge.End
+                                        : CurrentEdge.Start + (CurrentEdge.End - CurrentEdge.Start) * T;
+  if (Projection == Location) return;
+  const FLOAT K = FollowConstant / (_DeltaSeconds + FollowConstant);
+  Pawn->SetLocation(Location + (Projection - Location) * K);
+  if (AActor* Base = Cast<AActor>(CurrentEdge.Owner)) Pawn->SetBase(Base, FVector(0.f, 0.f, 1.f));
+}
+
+void FGloam3CVerticalNavigation::FollowEdgeRotation(FLOAT _DeltaSeconds) {
+  if (!Pawn || !Controller) return;
+  const FVector Facing = CurrentEdge.Kind == TEK_Segment ? GetEdgeFacingNormal() : CurrentEdge.Normal;
+  const FRotator Target(0, (-Facing).Rotation().Yaw, 0);
+  const FRotator Rotation = Pawn->Rotation;
+  FRotator Difference(NormalizeAxis(Target.Pitch - Rotation.Pitch), NormalizeAxis(Target.Yaw - Rotation.Yaw),
+                      NormalizeAxis(Target.Roll - Rotation.Roll));
+  if (Difference.Pitch == 0 && Difference.Yaw == 0 && Difference.Roll == 0) return;
+  const FLOAT Scale = 1.f - _DeltaSeconds / (_DeltaSeconds + FollowConstant);
+  Difference = FRotator((INT)(Difference.Pitch * Scale), (INT)(Difference.Yaw * Scale), (INT)(Difference.Roll * Scale));
+  Controller->DesiredRotation = FRotator(NormalizeAxis(Rotation.Pitch + Difference.Pitch),
+                                         NormalizeAxis(Rotation.Yaw + Difference.Yaw),
+                                         NormalizeAxis(Rotation.Roll + Difference.Roll));
+}
+
+// The turn toward the next edge near an edge end needs the connected-edge search of the hero's
+// guidance; without it the held edge's own normal stands.
+FVector FGloam3CVerticalNavigation::GetEdgeFacingNormal() const { return CurrentEdge.Normal; }
+
+void FGloam3CVerticalNavigation::ApplyFeetOnWall(UBOOL _bHit, UBOOL _bForce) {
+  if (_bHit) {
+    bFeetOnWall = (bFeetOnWall || bFeetOnWallLast || _bForce) ? 1 : 0;
+    bFeetOnWallLast = 1;
+  } else {
+    bFeetOnWall = (bFeetOnWall && bFeetOnWallLast && !_bForce) ? 1 : 0;
+    bFeetOnWallLast = 0;
+  }
+  SetMeshVariable(TEXT("VN_bFeetOnWall"), bFeetOnWall, TRUE);
+}
+
+void FGloam3CVerticalNavigation::SetFeetOnWall(INT _bValue) {
+  bFeetOnWall = _bValue;
+  SetMeshVariable(TEXT("VN_bFeetOnWall"), bFeetOnWall, TRUE);
+}
+
+void FGloam3CVerticalNavigation::UpdateLimitFlags() {
+  INT bClose = 0;
+  INT bLeft = 0;
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  if (Pawn && CurrentEdge.Kind == TEK_Segment) {
+    const FLOAT Tolerance = Settings ? Settings->LimitTolerance : 0.f;
+    for (const FGloamVNLimit& Limit : Limits) {
+      const FVector D = Limit.Point - Pawn->Location;
+      if (std::fabs(D.X) <= Tolerance && std::fabs(D.Y) <= Tolerance && std::fabs(D.Z) <= Tolerance) {
+        bClose = 1;
+        bLeft = Limit.Direction.Y * CurrentEdge.Normal.X - Limit.Direction.X * CurrentEdge.Normal.Y > 0.f;
+        break;
+      }
+    }
+  }
+  SetMeshVariable(TEXT("VN_bCloseToLimit"), bClose);
+  SetMeshVariable(TEXT("VN_bIsLeftLimit"), bLeft);
+}
+
+UBOOL FGloam3CVerticalNavigation::IsTransferOrLimit(const FVector& _Point, const FVector& /*_Direction*/) const {
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  const FLOAT Tolerance = Settings ? Settings->LimitTolerance : 0.f;
+  auto Near = [&](const FVector& _Other) {
+    const FVector D = _Other - _Point;
+    return std::fabs(D.X) <= Tolerance && std::fabs(D.Y) <= Tolerance && std::fabs(D.Z) <= Tolerance;
+  };
+  for (const FGloamVNTransferPoint& Transfer : TransferPoints) {
+    if (Near(Transfer.Point)) return TRUE;
+  }
+  for (const FGloamVNLimit& Limit : Limits) {
+    if (Near(Limit.Point)) return TRUE;
+  }
+  return FALSE;
+}
+
+void FGloam3CVerticalNavigation::UpdateAnimRate(FLOAT _RootMotionLength, FLOAT _Position, FLOAT _Length) {
+  if (AnimRate != 1.f || bHalfAnimRequested || !Pawn) return;
+  if (!(_RootMotionLength > 5.f) || !(_Length > 0.f)) return;
+  FVector Direction = FacingDirection;
+  if (CurrentEdge.Kind == TEK_Segment) {
+    Direction = CurrentEdge.GetDirection();
+    if ((Direction | FacingDirection) < 0.f) Direction = -Direction;
+  }
+  if (!IsTransferOrLimit(Pawn->Location + Direction * _RootMotionLength, FacingDirection)) return;
+  const FLOAT P = _Position / _Length;
+  FLOAT T;
+  const UBOOL bLong = (Context == VNC_Ledge && bFeetOnWall) || Context == VNC_Pipe || Context == VNC_Rappel;
+  if (bLong) {
+    T = P >= 0.219f ? 2.f : 1.f;
+    if (P >= 0.219f && P <= 0.719f) {
+      T = 1.5f;
+      bHalfAnimRequested = 1;
+    }
+  } else {
+    T = P >= 0.382f ? 2.f : 1.f;
+  }
+  // The rate stays finite when the animation is already at its target.
+  if (T - P > 1e-4f) AnimRate = 1.f / (T - P);
+}
+
+FLOAT FGloam3CVerticalNavigation::GetReachSetting() const {
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  if (!Settings) return 0.f;
+  return Context == VNC_Pipe && FacingDirection.Z < 0.f ? Settings->PipeDownEdgeReach : Settings->EdgeReach;
+}
+
+FVector FGloam3CVerticalNavigation::GetEdgeDirection() const {
+  return CurrentEdge.Kind == TEK_Segment ? CurrentEdge.GetDirection() : FVector();
+}
+
+FVector FGloam3CVerticalNavigation::GetEdgeDirectionAlongFacing() const {
+  const FVector Direction = GetEdgeDirection();
+  const FLOAT Dot = Direction | FacingDirection;
+  if (Dot >= 0.5f) return Direction;
+  if (Dot <= -0.5f) return -Direction;
+  return FVector();
+}
+
+FVector2D FGloam3CVerticalNavigation::GetLocalDirection2D(const FVector& _Direction) const {
+  if (!Pawn) return FVector2D();
+  const FVector Local = FRotationMatrix(Pawn->Rotation).InverseTransformNormal(_Direction);
+  const FLOAT Size2 = Local.X * Local.X + Local.Y * Local.Y;
+  if (Size2 < 1e-8f) return FVector2D();
+  const FLOAT Scale = 1.f / appSqrt(Size2);
+  return FVector2D(Local.X * Scale, Local.Y * Scale);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The message bus's animation sets.
+
+INT& FGloam3CVerticalNavigation::AnimSetCounter() {
+  static INT Counter = 0;
+  return Counter;
+}
+
+void FGloam3CVerticalNavigation::OnBroadcastMessage(DWORD _Channel, const TArray<UObject*>& _Objects) {
+  INT Step = 0;
+  if (_Channel == ChannelAnimSetsLoaded) Step = 1;
+  else if (_Channel == ChannelAnimSetsUnloaded) Step = -1;
+  if (!Step) return;
+  const FName VNSet(TEXT("Dresk_VN"));
+  for (const UObject* Object : _Objects) {
+    if (Object && Object->GetFName() == VNSet) {
+      AnimSetCounter() += Step;
+      return;
+    }
+  }
+}
+
+UBOOL FGloam3CVerticalNavigation::IsVNAnimSetLoaded() { return AnimSetCounter() > 0; }
+
+// ----------------------------------------------------------------------------------------------
+// Checkpoints.
+
+void FGloam3CVerticalNavigation::SaveCheckpoint(FArchive& Ar) {
+  if (Controller && Controller->CurrentMoveKind == 15) {
+    Ar << TeleportPoint.X << TeleportPoint.Y << TeleportPoint.Z;
+    return;
+  }
+  FGloamTraversalEdge Edge = CurrentEdge;
+  FName OwnerName = Edge.Element && Edge.Owner ? Edge.Owner->GetFName() : FName(NAME_None);
+  INT OwnerValues[2] = {0, 0};
+  Ar << OwnerName << OwnerValues[0] << OwnerValues[1];
+  Ar << Edge.Kind << Edge.ElementIndex;
+  Ar << Edge.Start.X << Edge.Start.Y << Edge.Start.Z << Edge.End.X << Edge.End.Y << Edge.End.Z;
+  Ar << Edge.Third.X << Edge.Third.Y << Edge.Third.Z;
+  Ar << TeleportPoint.X << TeleportPoint.Y << TeleportPoint.Z;
+  const FGloam3CVNNodeHandler* Rappel = Handlers[FGloam3CVNNodeHandler::Rappel];
+  INT bRappelling = Rappel && Rappel->bActive ? 1 : 0;
+  FLOAT HeightOffset = bRappelling && Pawn ? TeleportPoint.Z - Pawn->Location.Z : 0.f;
+  Ar << bRappelling << HeightOffset;
+}
+
+UBOOL FGloam3CVerticalNavigation::LoadCheckpoint(FArchive& Ar) {
+  if (Controller && Controller->CurrentMoveKind == 15) {
+    FVector Point;
+    Ar << Point.X << Point.Y << Point.Z;
+    // A damaged record places nobody.
+    if (Ar.IsError() || !IsFiniteVector(Point)) return FALSE;
+    TeleportPoint = Point;
+    if (Pawn) Pawn->SetLocation(TeleportPoint);
+    return TRUE;
+  }
+  FName OwnerName;
+  INT OwnerValues[2] = {0, 0};
+  BYTE Kind = 0;
+  INT Index = 0;
+  FGloamTraversalEdge Edge;
+  FVector Point;
+  INT bRappelling = 0;
+  FLOAT HeightOffset = 0.f;
+  Ar << OwnerName << OwnerValues[0] << OwnerValues[1];
+  Ar << Kind << Index;
+  Ar << Edge.Start.X << Edge.Start.Y << Edge.Start.Z << Edge.End.X << Edge.End.Y << Edge.End.Z;
+  Ar << Edge.Third.X << Edge.Third.Y << Edge.Third.Z;
+  Ar << Point.X << Point.Y << Point.Z;
+  Ar << bRappelling << HeightOffset;
+  // Nothing is taken from a record that is cut short or holds values no edge can have.
+  if (Ar.IsError() || Kind > TEK_Triangle || Index < 0 || !IsFiniteVector(Edge.Start) || !IsFiniteVector(Edge.End) ||
+      !IsFiniteVector(Edge.Third) || !IsFiniteVector(Point) || !std::isfinite(HeightOffset)) {
+    return FALSE;
+  }
+  TeleportSourceName = OwnerName;
+  TeleportSourceValues[0] = OwnerValues[0];
+  TeleportSourceValues[1] = OwnerValues[1];
+  TeleportListKind = Kind;
+  TeleportIndex = Index;
+  TeleportEdge.Start = Edge.Start;
+  TeleportEdge.End = Edge.End;
+  TeleportEdge.Third = Edge.Third;
+  TeleportPoint = Point;
+  if (FGloam3CVNNodeHandler* Rappel = Handlers[FGloam3CVNNodeHandler::Rappel]) {
+    Rappel->bResume = bRappelling != 0;
+    Rappel->ResumeHeightOffset = HeightOffset;
+  }
+  bTeleportRequested = 1;
+  return TRUE;
+}
+
+void FGloam3CVerticalNavigation::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CVNLaunchState>(), reinterpret_cast<QWORD>(Controller));
+  _OutTypeId = FGloam3CVNLaunchState::StaticStateTypeId();
+}
+
+FGloam3CVerticalNavigation* GetHeroVerticalNavigation(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  FGloam3CMove* Move = Manager && Manager->Controller ? Manager->Controller->GetMoveRequest(MOVEREQ_VerticalNavigation) : nullptr;
+  return Move && Move->IsType(&GTypeTags[FGloam3CVNNodeHandler::KindCount]) ? static_cast<FGloam3CVerticalNavigation*>(Move)
+                                                                           : nullptr;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The launch state.
+
+FGloam3CVerticalNavigation* FGloam3CVNLaunchState::GetVN() const {
+  const FGloam3CController* Controller = GetContext<FGloam3CController>();
+  return Controller ? GetHeroVerticalNavigation(Controller->Hero) : nullptr;
+}
+
+void FGloam3CVNLaunchState::OnEnter() {
+  FGloam3CState::OnEnter();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (Controller) Controller->CurrentMoveKind = 14;
+  FGloam3CVerticalNavigation* VN = GetVN();
+  if (!VN) return;
+  const UBOOL bTeleport = VN->bTeleportRequested;
+  VN->BeginVerticalNavigation();
+  if (VN->EntryTarget.Edge.Element) {
+    VN->SetCurrentEdge(VN->EntryTarget.Edge);
+    VN->SetContext(GetEdgeContext(VN->CurrentEdge));
+  } else if (bTeleport && Controller && Controller->Hero) {
+    Controller->Hero->SetLocation(VN->TeleportPoint);
+  }
+}
+
+void FGloam3CVNLaunchState::OnExit() {
+  if (FGloam3CVerticalNavigation* VN = GetVN()) VN->EndVerticalNavigation();
+  if (FGloam3CController* Controller = GetContext<FGloam3CController>()) Controller->ClearCurrentMoveKind();
+}
+
+void FGloam3CVNLaunchState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
+  FGloam3CState::CheckTransition(_Out, _DeltaTime);
+  if (_Out.Factory) return;
+  const FGloam3CVerticalNavigation* VN = GetVN();
+  // No edge to hold: the climb ends and free movement takes over.
+  if (!VN || !VN->CurrentEdge.Element) {
+    _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(),
+                                         reinterpret_cast<QWORD>(GetContext<FGloam3CController>()));
+  }
+}
+
+void RegisterVerticalNavigationRoute() {
+  SetGloam3CMoveRoute(ROUTE_VerticalNavigationEntry,
+                      FGloam3CRoute{Gloam3CFactory<FGloam3CVNLaunchState>(), FGloam3CVNLaunchState::StaticStateTypeId()});
+}
