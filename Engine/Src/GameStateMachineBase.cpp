@@ -1,5 +1,7 @@
 #include "GameStateMachineBase.h"
 
+#include "UnOutputDevice.h"
+
 #include <atomic>
 #include <climits>
 #include <utility>
@@ -91,7 +93,12 @@ UBOOL FGameStateMachine::RunTransitions(FLOAT _DeltaTime, UBOOL _bUpdate) {
     if (Done >= MaxTransitionsPerRun) return TRUE;
     PopStates(Keep, TRUE);
     FGameState* New = Transition.Factory(*this, Transition.Context & ~(QWORD)GAMESTATE_KindMask, mStack);
-    checkf(New, "A state factory made no state");
+    if (!New) {
+      // The arena could not make the state: the machine goes on with the states it kept.
+      debugf(NAME_Warning, TEXT("State machine %u: a state factory made no state; the transition is dropped"),
+             (unsigned)mDesc.Tag);
+      return TRUE;
+    }
     New->OnEnter();
     ++Done;
   }

@@ -161,6 +161,26 @@ TEST_F(GameStateMachineTest, AChildOpenedByTheRootPopsTheInnerStatesInnermostFir
   EXPECT_TRUE(Machine.IsInState(FStateD::StaticStateTypeId()));
 }
 
+FGameState* MakeNoState(FGameStateMachine&, QWORD, FGameStateStack&) { return nullptr; }
+
+TEST_F(GameStateMachineTest, AFactoryThatMakesNoStateDropsTheTransitionAndTheMachineGoesOn) {
+  FGameStateMachine Machine;
+  FScript A = Script("A"), B = Script("B"), C = Script("C");
+  StartThreeDeep(Machine, A, B, C);
+  // B asks to replace C with a state the arena cannot make: C goes, B stays and is still asked.
+  B.AskTimes = 1;
+  B.Next = FGameStateTransition::OpenChild(&MakeNoState, 0);
+  EXPECT_TRUE(Machine.RunTransitions(0.f, FALSE));
+  EXPECT_EQ(Machine.GetNumStates(), 2);
+  EXPECT_TRUE(Machine.IsInState(FStateB::StaticStateTypeId()));
+  EXPECT_FALSE(Machine.IsInState(FStateC::StaticStateTypeId()));
+  // The machine still ticks and takes later transitions.
+  B.AskTimes = 1;
+  B.Next = FGameStateTransition::OpenChild(&ConstructGameState<FStateC>, ContextOf(C));
+  EXPECT_TRUE(Machine.RunTransitions(0.f, FALSE));
+  EXPECT_EQ(Machine.GetNumStates(), 3);
+}
+
 TEST_F(GameStateMachineTest, OnlyTheOuterOfTwoRequestsIsHonouredBeforeTheWalkStartsOver) {
   FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B"), C = Script("C"), D = Script("D");
