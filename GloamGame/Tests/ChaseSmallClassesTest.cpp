@@ -1,5 +1,5 @@
 // The small gameplay classes beside the chase manager: the Matinee ragdoll request, the shortcut
-// event and the shortcut manager's part in checkpoint loads.
+// event and what the shortcut manager does in checkpoint loads.
 #include "GloamGameplayManagers.h"
 #include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamPawn_Hero.h"

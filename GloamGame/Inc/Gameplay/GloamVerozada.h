@@ -211,7 +211,7 @@ public:
   void SetParameters(const FVerozadaParameters& _Parameters) override;
   AActor* GetPartner() const override;
 
-  // Whether the partner plays its part with the timing (its script answers "PlayFocusCombatPart").
+  // Whether the partner acts on the timing (its script answers "PlayFocusCombatPart").
   virtual UBOOL TellPartnerToPlay(AGloamPawn* _Partner, FLOAT _Timing) const;
 };
 

@@ -449,8 +449,8 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_A
   const UBOOL bCrouched = Hero->IsHeroCrouched();
   const UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   const FGloam3CController* C = Manager ? Manager->Controller : nullptr;
-  // The parts of the hero these rules also read (marksman, weapon selection, reactions, rush
-  // and melee states) are not there yet: none of them is busy, selected, blocking or active.
+  // The hero's marksman, weapon selection, reactions, rush and melee states these rules also
+  // read are not there yet: none of them is busy, selected, blocking or active.
   const UBOOL bBowRule = !Hero->mCurrentCustomAction;
   switch (_Rule) {
     case ACTIONRULE_NotCrouched: return !bCrouched;
