@@ -94,6 +94,7 @@
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
+#include "Moves/GloamCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -350,6 +351,8 @@ void RegisterGloamGameNatives() {
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
+    P.Class<UGloamCornerLockDepthOfField>();
+    P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     P.Class<UGloamPlayerInput>();
