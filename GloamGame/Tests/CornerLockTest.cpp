@@ -15,6 +15,7 @@
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/GloamCornerSearch.h"
+#include "Pawn/GloamHero3CEvents.h"
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnObjArchive.h"
@@ -312,6 +313,41 @@ TEST_F(CornerLockTest, TheCheckpointRecordFindsTheEdgeAgainOrRestoresNothing) {
   Short.Remove(Short.Num() - 6, 6);
   FObjectReader ShortReader(Short);
   EXPECT_FALSE(Request->LoadCheckpoint(ShortReader)) << "a record cut short";
+}
+
+TEST_F(CornerLockTest, TheLocksInputsLeaveDashCrouchOrPassOnAndAHitEndsIt) {
+  const struct {
+    const TCHAR* Action;
+    UBOOL bConsumed;
+    INT StateAfter;
+  } Cases[] = {
+      {TEXT("Cancel"), TRUE, FGloamCornerLockExitState::StaticStateTypeId()},
+      {TEXT("Dash"), TRUE, FGloam3CDashCompositeState::StaticStateTypeId()},
+      {TEXT("Crouch_Enter"), TRUE, FGloamCornerLockIdleState::StaticStateTypeId()},
+      // A move not built here is left to the others.
+      {TEXT("Ladder"), FALSE, FGloamCornerLockIdleState::StaticStateTypeId()},
+      {TEXT("JumpDown"), FALSE, FGloamCornerLockIdleState::StaticStateTypeId()},
+  };
+  for (const auto& Case : Cases) {
+    Manager->Restart3CMachine(TRUE);
+    Tick();
+    EnterAndIdle();
+    EXPECT_EQ(Manager->RequestAction(FName(Case.Action)), Case.bConsumed) << Case.Action;
+    Tick();
+    EXPECT_TRUE(InState(Case.StateAfter)) << Case.Action;
+    if (FName(Case.Action) == FName(TEXT("Crouch_Enter"))) {
+      EXPECT_TRUE(Hero->IsHeroCrouched()) << "the height adjustment crouches";
+    }
+  }
+
+  Manager->Restart3CMachine(TRUE);
+  Tick();
+  EnterAndIdle();
+  FGloam3CEvent_HitApplied Hit;
+  Manager->SendEvent(Hit);
+  Tick();
+  Tick();
+  EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "a hit ends the lock";
 }
 
 // -- The corner search and the height -----------------------------------------------------------
