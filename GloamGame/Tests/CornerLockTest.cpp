@@ -16,7 +16,10 @@
 #include "Moves/GloamCornerLock.h"
 #include "Moves/GloamCornerSearch.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "GloamPostProcessEffectManager.h"
+#include "GloamPostProcessManagerWrapper.h"
 #include "TestLevelBuilder.h"
+#include "WorldLifeTestSupport.h"
 #include "UnArchiveMemory.h"
 #include "UnObjArchive.h"
 #include "UnPlayerInput.h"
@@ -432,4 +435,85 @@ TEST_F(CornerLockTest, TheHeightKeepsItsClampedRequestWithoutAFreeRangeAndTakesA
   EXPECT_EQ(Request->Locked.CornerPoint.Y, 5.f);
   EXPECT_LE(Override.Height, 100.f - 80.f) << "at most the short corner's top above the hero's centre";
   EXPECT_TRUE(Hero->IsHeroCrouched()) << "an eye that low crouches";
+}
+
+// -- The depth-of-field effect on a running game's effect manager -------------------------------
+
+class CornerLockDepthOfFieldTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    Game = StartGame();
+    ASSERT_TRUE(Game && Game->PostProcessManagerWrapper);
+    Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
+    ASSERT_EQ(GetPostProcessEffectManager(), Effects);
+    Settings = ConstructObject<UGloam3CSettings_CornerLock>(Level->GetPackage());
+    FGloamHeroSettingsCache& Cache = FGloamHeroSettingsCache::Get();
+    SavedSettings = Cache.mCornerLock;
+    Cache.mCornerLock = Settings;
+  }
+  void TearDown() override {
+    FGloamHeroSettingsCache::Get().mCornerLock = SavedSettings;
+    FWorldLifeTest::TearDown();
+  }
+  UGloamCornerLockDepthOfField* MakeEffect(FLOAT _In, FLOAT _Out, DWORD _Flags) {
+    UGloamCornerLockDepthOfField* Effect = ConstructObject<UGloamCornerLockDepthOfField>(Level->GetPackage());
+    Effect->BlendInTime = _In;
+    Effect->BlendOutTime = _Out;
+    Effect->ParamFlags = _Flags;
+    Effect->Params[0] = 42.f;
+    return Effect;
+  }
+
+  AWorldLifeTestGameInfo* Game = nullptr;
+  FGloamPostProcessEffectManager* Effects = nullptr;
+  UGloam3CSettings_CornerLock* Settings = nullptr;
+  UGloam3CSettings_CornerLock* SavedSettings = nullptr;
+};
+
+TEST_F(CornerLockDepthOfFieldTest, TheLookStatePicksTheEffectAndTheOtherOnesBlendOutEndsIt) {
+  Settings->LockDepthOfField = MakeEffect(0.3f, 0.7f, 1);
+  FGloamCornerLockRequest Request(nullptr, nullptr);
+  Request.StartDepthOfField();
+  ASSERT_GE(Request.DofHandle, 0);
+  const FGloamPostProcessEffectManager::FEntry* Entry = Effects->FindEntry(Request.DofHandle);
+  ASSERT_TRUE(Entry);
+  EXPECT_EQ(Entry->Params.BlendInTime, 0.3f);
+  EXPECT_EQ(Entry->Params.Flags, 722u);
+  ASSERT_EQ(Entry->Layers.Num(), 1);
+  EXPECT_EQ(Entry->Layers(0).LayerName, FName(TEXT("DOFSimple")));
+  EXPECT_EQ(Entry->Layers(0).Values(0), 42.f);
+
+  // Looking round the corner: no look effect starts, and the lock's (the other look state's) ends
+  // over its own blend-out time.
+  Effects->Tick(0.35f);
+  const INT Handle = Request.DofHandle;
+  Request.Flags |= FGloamCornerLockRequest::CLF_LookingAround;
+  Request.StartDepthOfField();
+  EXPECT_EQ(Request.DofHandle, -1) << "no effect for the look";
+  Entry = Effects->FindEntry(Handle);
+  ASSERT_TRUE(Entry);
+  EXPECT_EQ(Entry->State, FGloamPostProcessEffectManager::STATE_BlendingOut);
+  Effects->Tick(0.65f);
+  EXPECT_TRUE(Effects->FindEntry(Handle)) << "still blending out";
+  Effects->Tick(0.1f);
+  EXPECT_FALSE(Effects->FindEntry(Handle));
+
+  // A disabled block starts nothing.
+  Settings->PeekLookDepthOfField = MakeEffect(0.1f, 0.2f, 0);
+  Request.StartDepthOfField();
+  EXPECT_EQ(Request.DofHandle, -1);
+
+  // Without the other object the removal takes 0.5 s.
+  Settings->PeekLookDepthOfField = nullptr;
+  Request.Flags &= ~FGloamCornerLockRequest::CLF_LookingAround;
+  Request.StartDepthOfField();
+  const INT Lock = Request.DofHandle;
+  ASSERT_GE(Lock, 0);
+  Effects->Tick(0.35f);
+  Request.StopDepthOfField();
+  Effects->Tick(0.45f);
+  EXPECT_TRUE(Effects->FindEntry(Lock));
+  Effects->Tick(0.1f);
+  EXPECT_FALSE(Effects->FindEntry(Lock));
 }
