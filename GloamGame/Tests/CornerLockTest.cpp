@@ -353,6 +353,22 @@ TEST_F(CornerLockTest, TheLocksInputsLeaveDashCrouchOrPassOnAndAHitEndsIt) {
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "a hit ends the lock";
 }
 
+TEST_F(CornerLockTest, TheExitCarriesTheHeroOutAlongTheOutwardVectorOverTheExitAnimation) {
+  EnterAndIdle();
+  Request->ExitAnimLength = 0.5f;
+  Settings->ExitDistance = 40.f;
+  // Standing 10 units off the corner's line in front of the wall.
+  Hero->SetLocation(Hero->Location - FVector(10.f, 0.f, 0.f));
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Cancel"))));
+  Tick();
+  ASSERT_TRUE(InState(FGloamCornerLockExitState::StaticStateTypeId()));
+  Tick(0.1f);
+  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Y, 10.f / 0.5f, 1e-3f) << "the distance to the exit segment over the time, outwards";
+  EXPECT_NEAR(Manager->Controller->DesiredVelocity.X, 0.f, 1e-3f);
+  for (INT Frame = 0; Frame < 10 && InState(FGloamCornerLockState::StaticStateTypeId()); ++Frame) Tick(0.1f);
+  EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "the exit ends with its time";
+}
+
 // -- The corner search and the height -----------------------------------------------------------
 
 TEST_F(CornerLockTest, TheForwardSearchWantsASharedEndAndAWallTurningAwayByMoreThanFortyFive) {

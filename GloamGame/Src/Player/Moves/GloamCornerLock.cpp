@@ -870,9 +870,11 @@ void FGloamCornerLockExitState::OnEnter() {
   const FVector Outward = Request->Locked.Edge.Outward;
   const FVector From = Request->Locked.CornerPoint;
   const FVector To = From + Outward * (Settings ? Settings->ExitDistance : 0.f);
+  const FVector Hero = Request->Pawn ? Request->Pawn->Location : From;
   FVector Target;
-  ProjectPointOnSegment(From, To, Request->Pawn ? Request->Pawn->Location : From, Target);
-  const FLOAT Distance = (Target - (Request->Pawn ? Request->Pawn->Location : From)).Size();
+  ProjectPointOnSegment(From, To, FVector(Hero.X, Hero.Y, From.Z), Target);
+  // On the ground plane: the corner point is at eye height, the hero's location is not.
+  const FLOAT Distance = (Target - Hero).Size2D();
   ExitVelocity = TimeLeft > 0.f ? Outward * (Distance / TimeLeft) : FVector();
 }
 
