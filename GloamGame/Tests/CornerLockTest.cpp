@@ -310,7 +310,7 @@ TEST_F(CornerLockTest, TheCheckpointRecordFindsTheEdgeAgainOrRestoresNothing) {
 
   Edges.clear();
   Request->GetTransition(Transition, TypeId);
-  EXPECT_FALSE(Transition.Factory) << "an edge not found again";
+  EXPECT_EQ(TypeId, FGloam3CDefaultState::StaticStateTypeId()) << "an edge not found again: walking";
 
   TArray<BYTE> Short(Bytes);
   Short.Remove(Short.Num() - 6, 6);
@@ -367,6 +367,30 @@ TEST_F(CornerLockTest, TheExitCarriesTheHeroOutAlongTheOutwardVectorOverTheExitA
   EXPECT_NEAR(Manager->Controller->DesiredVelocity.X, 0.f, 1e-3f);
   for (INT Frame = 0; Frame < 10 && InState(FGloamCornerLockState::StaticStateTypeId()); ++Frame) Tick(0.1f);
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "the exit ends with its time";
+}
+
+TEST_F(CornerLockTest, ACheckpointTakenInTheLockPutsTheHeroBackOnlyWhereTheEdgeIsFoundAgain) {
+  for (const UBOOL bEdgeFound : {TRUE, FALSE}) {
+    Manager->Restart3CMachine(TRUE);
+    Tick();
+    EnterAndIdle();
+    TArray<BYTE> Bytes;
+    FObjectWriter Writer(Bytes);
+    Manager->Controller->SaveCurrentMove(Writer);
+    // A load starts the machine afresh and reads the move before its first pass.
+    Manager->Restart3CMachine(TRUE);
+    const std::vector<FGloamTraversalEdge> Kept = Edges;
+    if (!bEdgeFound) Edges.clear();
+    {
+      FObjectReader Reader(Bytes);
+      ASSERT_TRUE(Manager->Controller->LoadCurrentMove(Reader)) << bEdgeFound;
+    }
+    Tick();
+    EXPECT_EQ(InState(FGloamCornerLockState::StaticStateTypeId()), bEdgeFound) << bEdgeFound;
+    Tick();
+    EXPECT_EQ(InState(FGloam3CDefaultState::StaticStateTypeId()), !bEdgeFound) << bEdgeFound << ": walking otherwise";
+    Edges = Kept;
+  }
 }
 
 // -- The corner search and the height -----------------------------------------------------------

@@ -65,7 +65,7 @@ public:
   // The locked corner: its edge by owner, list and index with its points, then the record's tail.
   void SaveCheckpoint(FArchive& Ar) override;
   UBOOL LoadCheckpoint(FArchive& Ar) override;
-  // Back into the lock when the saved edge is found again; else none.
+  // Back into the lock when the saved edge is found again; else the default state.
   void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const override;
   void ClearForFrame() override { Candidate.Empty(); }
 

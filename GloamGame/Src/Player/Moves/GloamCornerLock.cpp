@@ -270,10 +270,12 @@ UBOOL FGloamCornerLockRequest::LoadCheckpoint(FArchive& Ar) {
 }
 
 void FGloamCornerLockRequest::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
-  _Out = FGameStateTransition();
-  _OutTypeId = 0;
   FGloamTraversalEdge Edge;
-  if (!SavedSource || !GetTraversalEdge(SavedSource, SavedEdgeList, SavedEdgeIndex, Edge)) return;
+  if (!SavedSource || !GetTraversalEdge(SavedSource, SavedEdgeList, SavedEdgeIndex, Edge)) {
+    // Not back into the lock: walking, so the resume does not wait for a move that cannot come.
+    FGloam3CMove::GetTransition(_Out, _OutTypeId);
+    return;
+  }
   Edge.Start = SavedEdgePoints[0];
   Edge.End = SavedEdgePoints[1];
   Edge.Outward = SavedEdgePoints[2];
