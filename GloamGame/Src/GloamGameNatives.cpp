@@ -52,6 +52,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
+#include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
@@ -394,6 +395,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataGlobal>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
+    P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();
