@@ -28,6 +28,7 @@
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
+#include "GloamTargetArrowComponent.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
@@ -231,6 +232,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_SentinelPointReach>();
     // Patrol and sentinel points, and what designers see of them.
     P.Class<UGloamPatrolRenderingComponent>();
+    P.Class<UGloamTargetArrowComponent>();
     P.Class<AGloamBasePatrolPoint>();
     P.Class<AGloamPatrolPoint>();
     P.Class<AGloamMiniMapEditorPoint>();
