@@ -34,6 +34,8 @@
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamSoundEmitter.h"
+#include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
@@ -280,6 +282,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<UGloamAudioComponent>();
+    P.Class<AGloamSoundEmitter>();
+    P.Class<AGloamSplineSoundEmitter>();
+    P.Class<UActorFactorySoundEmitter>();
+    P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioOutside>();
     P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
