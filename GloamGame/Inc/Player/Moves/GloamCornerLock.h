@@ -33,7 +33,7 @@ struct FGloamCornerCandidate {
 
 // Level scripting: the hero starts (output 0) or stops (output 1) peeking from a corner.
 class UGloamSeqEvt_PeekStatus : public USequenceEvent {
-  DECLARE_CLASS(UGloamSeqEvt_PeekStatus, USequenceEvent, 0, GloamGame)
+  DECLARE_CLASS(UGloamSeqEvt_PeekStatus, USequenceEvent, CLASS_Config, GloamGame)
 
 public:
   UGloamSeqEvt_PeekStatus();

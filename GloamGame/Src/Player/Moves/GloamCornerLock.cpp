@@ -32,7 +32,7 @@
 
 #include <cmath>
 
-IMPLEMENT_CLASS(UGloamSeqEvt_PeekStatus) {}
+IMPLEMENT_CLASS(UGloamSeqEvt_PeekStatus) { CONFIG(Engine); }
 
 UGloamSeqEvt_PeekStatus::UGloamSeqEvt_PeekStatus() {
   MaxTriggerCount = 0;
