@@ -340,6 +340,9 @@ TEST_F(CornerLockTest, TheLocksInputsLeaveDashCrouchOrPassOnAndAHitEndsIt) {
     EXPECT_TRUE(InState(Case.StateAfter)) << Case.Action;
     if (FName(Case.Action) == FName(TEXT("Crouch_Enter"))) {
       EXPECT_TRUE(Hero->IsHeroCrouched()) << "the height adjustment crouches";
+      EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Crouch_Exit"))));
+      Tick();
+      EXPECT_FALSE(Hero->IsHeroCrouched()) << "and stands up again";
     }
   }
 
@@ -460,7 +463,7 @@ TEST_F(CornerLockTest, TheHeightKeepsItsClampedRequestWithoutAFreeRangeAndTakesA
   Request->TargetLocation = FVector(100, 0, 0);
   Request->Locked = CornerOf(MakeCorner(100, 0, FVector(-1, 0, 0), FVector(0, 1, 0), Wall, 0, 0.f));
   Edges = {Request->Locked.Edge};
-  const FLOAT Before = Hero->mHeadHeightComponent->GetCurrentHeight();
+  const FLOAT Before = Hero->GetDefaultEyeHeight();
   SetCornerLockHeight(*Request, FALSE, 0.2f);
   EXPECT_EQ(Request->Locked.Edge.End.Z, 0.f) << "nothing is switched";
   const UGloamHeadHeightComponent::FOverride& Override = Hero->mHeadHeightComponent->mOverrides[HEIGHTSOURCE_MoveState];

@@ -211,7 +211,8 @@ void SetCornerLockHeight(FGloamCornerLockRequest& _Request, UBOOL _bCrouch, FLOA
   AGloamPawn_Hero* Hero = _Request.Pawn;
   const UGloam3CSettings_CornerLock* Settings = _Request.GetSettings();
   if (!Hero || !Settings || IsExitRunning(Hero)) return;
-  FLOAT Eye = _bCrouch && Hero->mHeroSettings ? Hero->mHeroSettings->mCrouchedEyeHeight : CurrentEyeHeight(Hero);
+  // Standing up asks for the standing eye: the current one of a crouched hero would keep him down.
+  FLOAT Eye = _bCrouch && Hero->mHeroSettings ? Hero->mHeroSettings->mCrouchedEyeHeight : Hero->GetDefaultEyeHeight();
 
   // Heights are the eye's above the hero's location at the spot.
   const FVector Centre = _Request.TargetLocation + FVector(0.f, 0.f, HalfHeightOf(Hero));
