@@ -98,6 +98,7 @@
 #include "GloamObjective.h"
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
+#include "Moves/GloamCornerLock.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -360,6 +361,8 @@ void RegisterGloamGameNatives() {
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
+    P.Class<UGloamCornerLockDepthOfField>();
+    P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();
     P.Class<AGloamPlayerController>();
     P.Class<UGloamPlayerInput>();

@@ -170,7 +170,7 @@ TEST_F(Hero3CMovesTest, TheDefaultRouterStartsTheRoutedMovesAndKeepsTheBowHoldWh
   } Cases[] = {
       {TEXT("Bow_Hold"), TRUE, FALSE, FALSE},     {TEXT("Bow_Hold"), FALSE, TRUE, TRUE},
       {TEXT("Bow_Enter"), TRUE, TRUE, TRUE},      {TEXT("LadderTopEntry"), FALSE, TRUE, TRUE},
-      {TEXT("Crouch_Hold"), FALSE, TRUE, FALSE},  {TEXT("CornerLock_Enter"), FALSE, FALSE, FALSE},
+      {TEXT("Crouch_Hold"), FALSE, TRUE, FALSE},  {TEXT("CornerLock_Enter"), FALSE, TRUE, FALSE},
       {TEXT("Unknown_Action"), FALSE, FALSE, FALSE},
   };
   for (const auto& Case : Cases) {

@@ -1,5 +1,6 @@
-// The corner-lock settings of the hero's 3C (Gloam3CSettings_CornerLock) and its floor probe: where
-// the hero's feet would rest beside a corner or an edge, found with two disc sweeps of the game's
+// The corner-lock settings of the hero's 3C (Gloam3CSettings_CornerLock): the tuning of locking to
+// a wall corner, peeking round it and switching to the next one, and its floor probe: where the
+// hero's feet would rest beside a corner or an edge, found with two disc sweeps of the game's
 // collision queries. The hero's values it needs come from the hero settings cache, built once.
 #pragma once
 
@@ -46,10 +47,83 @@ struct FGloamHeroSettingsCache {
 inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }
 inline void BuildHeroSettingsCache(FGloamHeroSettingsCache& _Cache) { _Cache.Build(); }
 
+// A depth-of-field effect of the corner lock: its blend times and its parameter block (bit 0 of
+// the flags word enables it), layered as "DOFSimple" on the camera's effect stack.
+class UGloamCornerLockDepthOfField : public UObject {
+  DECLARE_CLASS(UGloamCornerLockDepthOfField, UObject, 0, GloamGame)
+
+public:
+  FLOAT BlendInTime = 0.3f;
+  FLOAT BlendOutTime = 0.5f;
+  DWORD ParamFlags = 1;
+  NOT_REFLECTED FLOAT Params[7] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+
+  UBOOL IsEnabled() const { return (ParamFlags & 1u) != 0; }
+};
+
+// How the guidance scores the edges of a query: the alignment angle and the facing angles (inner
+// and outer, degrees) and the weights of alignment, height, nearness and facing.
+struct FGloamEdgeQueryFilter {
+  FLOAT AlignmentAngle = 60.f;
+  FLOAT FacingInnerAngle = 30.f;
+  FLOAT FacingOuterAngle = 120.f;
+  FLOAT Weights[4] = {1.f, 1.f, 1.f, 1.f};
+};
+
 class UGloam3CSettings_CornerLock : public UObject {
   DECLARE_CLASS(UGloam3CSettings_CornerLock, UObject, 0, GloamGame)
 
 public:
+  // -- The lock, the peek and the switches (their use is the corner lock's) ---------------------
+  UBOOL bEdgeQueryFlag = FALSE;
+  FLOAT SideSwitchClearance = 80.f;
+  FLOAT ForwardSwitchClearance = 80.f;
+  FLOAT CrossOverMaxViewYaw = 45.f;
+  FLOAT PeekCameraSideOffset = 30.f;
+  FLOAT PeekCameraBackOffset = 10.f;
+  FLOAT CachedAngle = 45.f;
+  FLOAT EnterGroundProbeHeight = 100.f;
+  FLOAT PeekBlendTime = 0.3f;
+  FLOAT UnpeekBlendTime = 0.2f;
+  FLOAT PitchMin = -60.f;
+  FLOAT PitchMax = 60.f;
+  FLOAT YawLimitA = 30.f;
+  FLOAT YawLimitB = 80.f;
+  FLOAT SideSwitchStickThreshold = 0.9f;
+  FLOAT SideSwitchMaxAngle = 30.f;
+  FLOAT ViewYawMin = -90.f;
+  FLOAT ViewYawMax = 90.f;
+  FLOAT ApproachSpeedNear = 150.f;
+  FLOAT ApproachSpeedFar = 300.f;
+  FLOAT ApproachMinDuration = 0.2f;
+  FName AnimVariantName;
+  UGloamCornerLockDepthOfField* LockDepthOfField = nullptr;
+  UGloamCornerLockDepthOfField* PeekLookDepthOfField = nullptr;
+  FGloamEdgeQueryFilter EdgeQueryFilter;
+  FLOAT SideSwitchSearchRadius = 300.f;
+  FLOAT ForwardSwitchSearchRadius = 150.f;
+  FLOAT EndpointTolerance3D = 5.f;
+  FLOAT EndpointTolerance2D = 5.f;
+  FLOAT VerticalSearchHalfHeight = 100.f;
+  FLOAT ShortSwitchStickThreshold = 0.5f;
+  FLOAT ShortSwitchMaxAngle = 30.f;
+  FLOAT ForwardSwitchStickThreshold = 0.7f;
+  FLOAT MaxForwardDistance = 300.f;
+  FLOAT MaxBackwardDistance = 50.f;
+  FLOAT MaxLateralOffset = 100.f;
+  FLOAT MaxNormalAngle = 10.f;
+  FLOAT ExitDistance = 40.f;
+  FLOAT ExitStickThreshold = 0.5f;
+  FLOAT LongJumpDistance = 200.f;
+  FLOAT CrouchHeightThreshold = 45.f;
+  // The hero's values the lock reads: the stamina a long side switch costs, the default time of a
+  // height change, and the blend times of a switch to a corner on the left and on the right.
+  FLOAT LongSwitchStaminaCost = 0.25f;
+  FLOAT HeightChangeTime = 0.25f;
+  FLOAT SwitchBlendTimeLeft = 0.f;
+  FLOAT SwitchBlendTimeRight = 0.f;
+
+  // -- The floor probe --------------------------------------------------------------------------
   FLOAT mProbeRadius = 4.f;
   // How far at least the floor lies below the reference point.
   FLOAT mFloorClearance = 10.f;

@@ -1,9 +1,11 @@
-// The edges the hero can move along (ledges, beams, pipes), and the guidance points' test of two
-// edges being the same.
+// The edges the hero can move along (ledges, beams, pipes, wall corners), the guidance points'
+// test of two edges being the same, the point projections the moves share, and the edge tests the
+// corner moves make against the level (side, floor, free height, clearance).
 #pragma once
 
 #include "CoreTypes.h"
 #include "UnArray.h"
+#include "UnHook.h"
 #include "UnMath.h"
 
 // Edge kinds, and the flag bits of an edge.
@@ -12,6 +14,8 @@ inline constexpr DWORD TEF_LedgeOrPipe = 1u << 0;
 inline constexpr DWORD TEF_Claw = 1u << 1;
 inline constexpr DWORD TEF_Railing = 1u << 2;
 
+class AActor;
+class APawn;
 class UObject;
 
 struct FGloamTraversalEdge {
@@ -31,6 +35,15 @@ struct FGloamTraversalEdge {
   FVector Normal;
   const void* Element = nullptr;
   INT ElementIndex = 0;
+  // What the corner moves read besides: the direction out of the obstacle at the edge (a
+  // corner's exit and side-switch search direction), the source's surface value and group, and
+  // whether the level's override table gave the edge's values. Element and ElementIndex are the
+  // source primitive and the edge's index in it; Flags are the source table's edge flags.
+  FVector Outward;
+  INT SurfaceType = 0;
+  INT Group = 0;
+  DWORD Flags0 : 1 = 0;
+  DWORD bOverride : 1 = 0;
 
   // A straight edge from Start to End under Up, its side axis computed.
   static FGloamTraversalEdge Make(const FVector& _Start, const FVector& _End, const FVector& _Up, DWORD _Flags = 0);
@@ -41,6 +54,13 @@ struct FGloamTraversalEdge {
     return Kind == _Other.Kind && Owner == _Other.Owner && Element == _Other.Element && ElementIndex == _Other.ElementIndex;
   }
 };
+
+// The parameter t of P's projection on the line through A and B, with the point A + (B - A) t in
+// _Out. A and B that coincide give t = 0 and A.
+FLOAT ProjectPointOnLine(const FVector& _A, const FVector& _B, const FVector& _P, FVector& _Out);
+// The same kept on the segment: 0 and A before it (or for a t that is not a number), 1 and B past
+// it.
+FLOAT ProjectPointOnSegment(const FVector& _A, const FVector& _B, const FVector& _P, FVector& _Out);
 
 // A chosen point on an edge, and a scored one.
 struct FGloamTraversalTarget {
@@ -73,3 +93,37 @@ void WalkTraversalEdges(const FGloamTraversalEdge& _Edge, const FVector& _Point,
                         FLOAT _AngleDegrees, DWORD _FlagFilter, const FGloamTraversalEdgeList& _EdgeList,
                         FGloamTraversalEdge& _OutEdge, FVector& _OutPoint, UBOOL _bSkipDirectionTest = FALSE);
 
+
+// -- The corner moves' edge tests -------------------------------------------------------------
+
+// Whether the edge lies on the left of the rotation's facing (its outward vector points left).
+UBOOL IsEdgeOnLeftSide(const FGloamTraversalEdge& _Edge, const FRotator& _Rotation);
+// The floor the pawn would stand on at _Point, searched _Range above and below it: TRUE with the
+// floor point in _OutPoint.
+UBOOL ProbeEdgeGround(const FGloamTraversalEdge& _Edge, const FVector& _Point, AActor* _Pawn, FLOAT _Range,
+                      FVector& _OutPoint);
+// The heights the edge spans, measured from _Target (its lower and upper end): FALSE when the
+// edge has no height.
+UBOOL GetEdgeFreeHeight(FLOAT _Height, const FGloamTraversalEdge& _Edge, const FVector& _Target, FLOAT& _OutLow,
+                        FLOAT& _OutHigh);
+// Whether something other than the pawn stands in a box of the pawn's radius rising _Height from
+// _Point.
+UBOOL IsEdgeClearanceBlocked(const FVector& _Point, const FGloamTraversalEdge& _Edge, APawn* _Pawn, FLOAT _Height);
+
+// A query of the guidance's traversal edges: those around Centre within Radius on the ground plane
+// and HalfHeight up and down, for a mover looking along Direction.
+struct FGloamTraversalEdgeQuery {
+  FVector Centre;
+  FVector Direction;
+  FLOAT Radius = 0.f;
+  FLOAT HalfHeight = 0.f;
+  UBOOL bFlag = FALSE;
+
+  // The guidance answers through the hook: each listener appends the edges it holds there.
+  static TMulticastHook<void(const FGloamTraversalEdgeQuery& _Query, TArray<FGloamTraversalEdge>& _OutEdges)>& Hook();
+  // An owner's edge by list (0, 1 or 2, as the edge kinds) and index: the first listener that
+  // holds it fills the edge and returns true.
+  static TMulticastHook<bool(const UObject* _Owner, INT _List, INT _Index, FGloamTraversalEdge& _OutEdge)>& FindHook();
+};
+// The owner's edge of that list and index (the checkpoints find edges again by it).
+UBOOL GetTraversalEdge(const UObject* _Owner, INT _List, INT _Index, FGloamTraversalEdge& _OutEdge);

@@ -11,7 +11,57 @@
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
+IMPLEMENT_CLASS(UGloamCornerLockDepthOfField) {
+  PROPERTY(BlendInTime, CPF_Edit);
+  PROPERTY(BlendOutTime, CPF_Edit);
+  PROPERTY_INT(ParamFlags, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloam3CSettings_CornerLock) {
+  PROPERTY_BOOL(bEdgeQueryFlag, CPF_Edit);
+  PROPERTY(SideSwitchClearance, CPF_Edit);
+  PROPERTY(ForwardSwitchClearance, CPF_Edit);
+  PROPERTY(CrossOverMaxViewYaw, CPF_Edit);
+  PROPERTY(PeekCameraSideOffset, CPF_Edit);
+  PROPERTY(PeekCameraBackOffset, CPF_Edit);
+  PROPERTY(CachedAngle, CPF_Edit);
+  PROPERTY(EnterGroundProbeHeight, CPF_Edit);
+  PROPERTY(PeekBlendTime, CPF_Edit);
+  PROPERTY(UnpeekBlendTime, CPF_Edit);
+  PROPERTY(PitchMin, CPF_Edit);
+  PROPERTY(PitchMax, CPF_Edit);
+  PROPERTY(YawLimitA, CPF_Edit);
+  PROPERTY(YawLimitB, CPF_Edit);
+  PROPERTY(SideSwitchStickThreshold, CPF_Edit);
+  PROPERTY(SideSwitchMaxAngle, CPF_Edit);
+  PROPERTY(ViewYawMin, CPF_Edit);
+  PROPERTY(ViewYawMax, CPF_Edit);
+  PROPERTY(ApproachSpeedNear, CPF_Edit);
+  PROPERTY(ApproachSpeedFar, CPF_Edit);
+  PROPERTY(ApproachMinDuration, CPF_Edit);
+  PROPERTY(AnimVariantName, CPF_Edit);
+  PROPERTY(LockDepthOfField, CPF_Edit);
+  PROPERTY(PeekLookDepthOfField, CPF_Edit);
+  PROPERTY(SideSwitchSearchRadius, CPF_Edit);
+  PROPERTY(ForwardSwitchSearchRadius, CPF_Edit);
+  PROPERTY(EndpointTolerance3D, CPF_Edit);
+  PROPERTY(EndpointTolerance2D, CPF_Edit);
+  PROPERTY(VerticalSearchHalfHeight, CPF_Edit);
+  PROPERTY(ShortSwitchStickThreshold, CPF_Edit);
+  PROPERTY(ShortSwitchMaxAngle, CPF_Edit);
+  PROPERTY(ForwardSwitchStickThreshold, CPF_Edit);
+  PROPERTY(MaxForwardDistance, CPF_Edit);
+  PROPERTY(MaxBackwardDistance, CPF_Edit);
+  PROPERTY(MaxLateralOffset, CPF_Edit);
+  PROPERTY(MaxNormalAngle, CPF_Edit);
+  PROPERTY(ExitDistance, CPF_Edit);
+  PROPERTY(ExitStickThreshold, CPF_Edit);
+  PROPERTY(LongJumpDistance, CPF_Edit);
+  PROPERTY(CrouchHeightThreshold, CPF_Edit);
+  PROPERTY(LongSwitchStaminaCost, CPF_Edit);
+  PROPERTY(HeightChangeTime, CPF_Edit);
+  PROPERTY(SwitchBlendTimeLeft, CPF_Edit);
+  PROPERTY(SwitchBlendTimeRight, CPF_Edit);
   PROPERTY(mProbeRadius, CPF_Edit);
   PROPERTY(mFloorClearance, CPF_Edit);
 }

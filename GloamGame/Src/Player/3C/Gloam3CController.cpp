@@ -2,7 +2,9 @@
 
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
+#include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "Moves/GloamCornerLock.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
@@ -78,6 +80,11 @@ void FGloam3CController::CreateMoveRequests() {
       case MOVEREQ_VerticalNavigation:
         Move = new FGloam3CVerticalNavigation(Hero, this);
         RegisterVerticalNavigationRoute();
+        break;
+      case GLOAM_BlendedMoveEntry: Move = new FGloamBlendedMoveRequest(Hero, this); break;
+      case MOVEREQ_CornerLock:
+        Move = new FGloamCornerLockRequest(Hero, this);
+        RegisterCornerLockRoute();
         break;
       case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;

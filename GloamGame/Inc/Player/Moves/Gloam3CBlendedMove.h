@@ -1,0 +1,42 @@
+// The movement layer's blended move: the controller's request 4 carries a target location (where
+// the hero's feet end), a target rotation and a duration; its state carries the hero there along a
+// straight line, turning him on the way, and is finished when the time is up. The moves that place
+// the hero precisely (the corner lock's approach and switches) run it as a child.
+#pragma once
+
+#include "3C/Gloam3CController.h"
+#include "3C/GloamMoveState.h"
+
+// Its entry among the controller's move requests.
+inline constexpr INT GLOAM_BlendedMoveEntry = 4;
+
+class FGloamBlendedMoveRequest : public FGloam3CMove {
+public:
+  using FGloam3CMove::FGloam3CMove;
+  const void* GetTypeTag() const override;
+  void Reset() override;
+
+  FLOAT Duration = 0.f;
+  FVector TargetLocation;
+  FRotator TargetRotation;
+  FLOAT Elapsed = 0.f;
+  FVector StartLocation;
+  FRotator StartRotation;
+
+  FLOAT GetRemainingTime() const { return Duration > Elapsed ? Duration - Elapsed : 0.f; }
+};
+
+// The controller's blended-move request (null without one).
+FGloamBlendedMoveRequest* GetBlendedMoveRequest(const FGloam3CController* _Controller);
+
+// On the controller.
+class FGloam3CBlendedMoveState : public FGloam3CState {
+  DECLARE_3C_STATE(FGloam3CBlendedMoveState)
+
+public:
+  using FGloam3CState::FGloam3CState;
+  UBOOL IsDone() const override { return bFinished; }
+  void OnEnter() override;
+  void Update(FLOAT _DeltaTime) override;
+  UBOOL bFinished = FALSE;
+};
