@@ -262,12 +262,11 @@ TEST_F(CameraFirstPersonTest, TheViewRollsOnlyWhileTheHeroTurnsWithARollCurve) {
   ASSERT_FALSE(Hero->IsInMoveStateA());
   FirstPerson->mYawChange = 546;
   EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0) << "neither free movement nor rush: no roll";
+  // A frame without time has no turn rate to roll by.
+  Hero->Kinds = {HEROSTATE_Rush};
+  EXPECT_EQ(FirstPerson->ComputeRoll(0.f, 0), 0);
   Config->RollCurve = nullptr;
-  FirstPerson->mYawChange = 546;
-  BlendedFloatSet(FirstPerson->mRoll, 0.f, 0.f);
-  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0);
-  FirstPerson->mYawChange = 0;
-  EXPECT_EQ(FirstPerson->ComputeRoll(0.f, 0), 0) << "a frame without time";
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0) << "no curve: no roll";
 }
 
 TEST_F(CameraFirstPersonTest, ANearHeadShowsTheFirstPersonBodyAFarOneTheFullBody) {

@@ -129,6 +129,7 @@ void APlayerController::PlayerTick(FLOAT DeltaTime) {
   if (PlayerInput) PlayerInput->PlayerInput(DeltaTime);
   PlayerMove(DeltaTime);
   OnPostPlayerInputUpdate(DeltaTime);
+  if (ForceFeedbackManager) ForceFeedbackManager->Tick(DeltaTime);
 }
 
 void APlayerController::UpdateRotation(FLOAT DeltaTime) {
