@@ -8,6 +8,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "UnCurve.h"
 #include "UnForceFeedback.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,46 @@ TEST_F(CameraShakeTest, TheModifierBoundsTheShakesAndKeepsLoopingGameShakesGoing
     Modifier->ModifyCamera(Modifier->CameraOwner, 0.05f, View);
   }
   EXPECT_EQ(Modifier->ActiveShakes.Num(), 0) << "stopped: it blends out and goes";
+}
+
+TEST(CameraModifierTest, TheFieldOfViewBlendsToItsTargetAndBackAndAnEventPlaysItsCurvesOnce) {
+  UGloamCameraModifier_FOV* FOV = ConstructObject<UGloamCameraModifier_FOV>(UObject::GetTransientPackage());
+  FOV->SetTargetFOV(60.f, 0.5f);
+  FTPOV View;
+  for (INT Step = 0; Step < 20; ++Step) {
+    View.FOV = 90.f;
+    FOV->ModifyCamera(nullptr, 0.05f, View);
+  }
+  EXPECT_EQ(View.FOV, 60.f) << "blended in: the target itself";
+  FOV->DisableModifier();
+  for (INT Step = 0; Step < 20 && !FOV->IsDisabled(); ++Step) {
+    View.FOV = 90.f;
+    FOV->ModifyCamera(nullptr, 0.05f, View);
+  }
+  EXPECT_TRUE(FOV->IsDisabled()) << "blended out, then off";
+  EXPECT_NEAR(View.FOV, 90.f, 0.01f);
+
+  UCurve* Curve = ConstructObject<UCurve>(UObject::GetTransientPackage());
+  Curve->AddKey(0.f, 0.f);
+  Curve->AddKey(1.f, 10.f);
+  UGloamCameraModifier_EventSettings* Settings = ConstructObject<UGloamCameraModifier_EventSettings>(UObject::GetTransientPackage());
+  Settings->Duration = 1.f;
+  Settings->FOVCurve = Curve;
+  Settings->YawCurve = Curve;
+  UGloamCameraModifier_Event* Event = ConstructObject<UGloamCameraModifier_Event>(UObject::GetTransientPackage());
+  Event->DisableModifier(TRUE);
+  Event->StartEvent(Settings);
+  EXPECT_FALSE(Event->IsDisabled());
+  std::vector<FLOAT> Added;
+  for (INT Step = 0; Step < 3; ++Step) {
+    FTPOV Shaken;
+    Shaken.FOV = 0.f;
+    Event->ModifyCamera(nullptr, 0.5f, Shaken);
+    Added.push_back(Shaken.FOV);
+    if (Step == 1) EXPECT_EQ(Shaken.Rotation.Yaw, appTrunc(5.f * 182.04445f)) << "degrees to angle units";
+  }
+  EXPECT_EQ(Added, (std::vector<FLOAT>{0.f, 5.f, 0.f})) << "over at its duration";
+  EXPECT_TRUE(Event->IsDisabled());
 }
 
 }  // namespace
