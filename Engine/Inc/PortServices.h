@@ -55,6 +55,13 @@ public:
   // The window driver's aspect-ratio constraint of the game viewport: TRUE with the aspect when
   // one holds; and the display region of its HUD.
   virtual UBOOL GetAspectConstraint(FLOAT& /*_OutAspect*/) { return FALSE; }
+  // The field of view plus the player's offset of the PC settings (unchanged while the port's
+  // exception holds); without a port, unchanged.
+  virtual FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) { return _FOV; }
+  // The presentation variant the port's present loop picks (1 and 2 select its two variants, 0
+  // none); the camera sets 1 while its 16:9 view is current.
+  virtual void SetCinematicDisplayMode(INT _Mode) { mCinematicDisplayMode = _Mode; }
+  virtual INT GetCinematicDisplayMode() { return mCinematicDisplayMode; }
   virtual INT GetHudRegionId() { return 0; }
   // The map of the start-up URL for the command line (the port's rule: the benchmark level in a
   // benchmark run, else the first token unless it is a switch, else the default map). Without a
@@ -66,6 +73,9 @@ public:
   // kept here: off, 1/30 s.
   virtual void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime);
   virtual void SetFixedTimeStep(UBOOL _bOn, DOUBLE _DeltaTime);
+
+private:
+  INT mCinematicDisplayMode = 0;
 };
 
 // The first listener that provides the port sets _OutServices and returns true.

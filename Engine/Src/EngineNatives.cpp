@@ -204,6 +204,9 @@ void RegisterEngineNatives() {
     P.Class<UCameraModifier>();
     P.Class<UCameraModifier_CameraShake>();
     P.Class<UCameraShake>();
+    P.Struct<FWaveformSample>();
+    P.Class<UForceFeedbackWaveform>();
+    P.Class<UForceFeedbackManager>();
     P.Class<UCanvas>();
     P.Class<UCheatManager>();
     P.Class<ULocalPlayer>();

@@ -40,7 +40,11 @@
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamCameraModifiers.h"
+#include "Camera/GloamShakeSystem.h"
 #include "GloamFrustumChecker.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
@@ -307,6 +311,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCameraEffectStackParams>();
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
+    P.Class<UGloamCameraSelector>();
     P.Class<AGloamCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();
@@ -320,6 +325,26 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraProxyLightSettings>();
     P.Struct<FGloamCameraCollisionProbe>();
     P.Class<UGloamCameraBehavior>();
+    P.Class<UGloamCameraFirstPerson>();
+    P.Class<UGloamCameraMarksman>();
+    P.Class<UGloamCameraMarksmanAim>();
+    P.Class<UGloamCameraPhantom>();
+    P.Class<UGloamCameraGloamDefault>();
+    P.Class<UGloamCameraRush>();
+    P.Class<UGloamCameraGloamDefault2nd>();
+    P.Class<UGloamCameraFlying>();
+    P.Class<UGloamCameraLockpick>();
+    // Camera modifiers and shakes.
+    P.Class<UGloamCameraModifier_CameraBone>();
+    P.Class<UGloamCameraModifier_EventSettings>();
+    P.Class<UGloamCameraModifier_Event>();
+    P.Class<UGloamCameraModifier_FOV>();
+    P.Class<UGloamCameraShake>();
+    P.Class<UGloamShakeEvent>();
+    P.Struct<FGloamShakeEntry>();
+    P.Struct<FGloamShakeStanceScale>();
+    P.Struct<FGloamShakeMoveScale>();
+    P.Class<UGloamShakeSystemComponent>();
     // Hurt reactions.
     P.Class<UGloamHurtReactionParameters>();
     P.Struct<FGloamHurtReactionRule>();

@@ -25,5 +25,10 @@ void DrawQuad(FLOAT _X, FLOAT _Y, FLOAT _Width, FLOAT _Height);
 // Direct3D 11's end of frame: the pass, then Present with the settings' v-sync. True when Present
 // succeeded or no swap chain exists.
 bool PresentFrame();
+// The presentation variant (0 none, 1 and 2 the two variants) the camera asks for; kept for the
+// present loop.
+void SetPortCinematicDisplayMode(INT _Mode);
+INT GetPortCinematicDisplayMode();
+
 // Mantle's: the pass, then the present of the current image, which moves on to the next one.
 bool PresentMantleFrame();

@@ -7,6 +7,7 @@
 #include "PdBenchmark.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
+#include "PdPresent.h"
 #include "PortServices.h"
 #include "PortSettings.h"
 #include "WinWindow.h"
@@ -39,6 +40,9 @@ public:
     GFrameTime.bUseFixedTimeStep = _bOn ? 1 : 0;
     GFrameTime.FixedDeltaTime = _DeltaTime;
   }
+  FLOAT ApplyPlayerFOVOffset(FLOAT _FOV) override { return ApplyFovCorrection(_FOV); }
+  void SetCinematicDisplayMode(INT _Mode) override { SetPortCinematicDisplayMode(_Mode); }
+  INT GetCinematicDisplayMode() override { return GetPortCinematicDisplayMode(); }
   UBOOL GetPortDisplayOption() override { return ::GetPortDisplayOption() ? TRUE : FALSE; }
   UBOOL FindDisplayRegion(INT _Id, FPortDisplayRegion& _OutRegion) override {
     bool bFound = false;

@@ -10,6 +10,11 @@
 #include "GloamActionMapScheme.h"
 #include "GloamControllerInput.h"
 #include "GloamInputManager.h"
+#include "GloamCamera.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "Camera/GloamCameraBehavior.h"
+#include "UnLocalPlayer.h"
 #include "UnGameViewportClient.h"
 #include "UnEngine.h"
 #include "UnObjPackage.h"
@@ -757,6 +762,42 @@ public:
   }
   INT Frames = 0;
 };
+
+// A run that, after its tenth frame, tells whose camera the player looks through, which of its
+// behaviours runs, and how far the view is from the hero's eyes.
+class FPlayerViewLoop : public FEngineLoop {
+public:
+  void Tick() override {
+    FEngineLoop::Tick();
+    if (++Frames < 10) return;
+    std::string Report = "no player";
+    const ULocalPlayer* Player = GEngine && GEngine->GameViewport && GEngine->GameViewport->GamePlayers.Num() > 0
+                                     ? GEngine->GameViewport->GamePlayers(0)
+                                     : nullptr;
+    const AGloamPlayerController* Controller = Player ? Cast<AGloamPlayerController>(Player->Actor) : nullptr;
+    const AGloamCamera* Camera = Controller ? GetGloamCamera(Controller) : nullptr;
+    const AGloamPawn_Hero* Hero = Controller ? Controller->GetHero() : nullptr;
+    if (Camera && Hero) {
+      const UGloamCameraBehavior* Behavior = Camera->GetCurrentBehavior();
+      char Text[200];
+      snprintf(Text, sizeof(Text), "camera=%s state=%d behaviour=%s first-person=%d eyes=%.1f",
+               *Camera->GetClass()->GetName(), (int)Camera->SelectedState,
+               Behavior ? *Behavior->GetClass()->GetName() : "none", Behavior ? (int)Behavior->IsFirstPerson() : -1,
+               (Camera->CameraCache.POV.Location - Hero->GetPawnViewLocation()).Size());
+      Report = Text;
+    } else if (Controller) {
+      Report = std::string("camera=") + (Controller->PlayerCamera ? *Controller->PlayerCamera->GetClass()->GetName() : "none");
+    }
+    Emit(Report);
+    GIsRequestingExit = TRUE;
+  }
+  INT Frames = 0;
+};
+
+TEST_F(EngineLoopRunTest, ThePlayerSeesThroughTheHerosEyesWithTheGamesCamera) {
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerViewLoop()), testing::ExitedWithCode(0),
+              "^camera=GloamCamera state=3 behaviour=GloamCameraGloamDefault first-person=1 eyes=0.0$");
+}
 
 TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FActionMapLoop()), testing::ExitedWithCode(0),

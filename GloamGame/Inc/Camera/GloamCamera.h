@@ -1,29 +1,107 @@
-// The player's camera as game code reads it: where it sees from, its view-projection matrix and its
-// axes, from the camera's last update; and its shake modifier, through which the game starts and
-// stops its shakes.
+// The player's camera: each frame its selector names the camera state the game is in, the state's
+// behaviour slot gives the behaviour that works out the point of view, and the result goes to the
+// engine's camera cache, the controller's field of view and the hero's animation variables. Game
+// code also reads where it sees from, its view-projection matrix and its axes, and starts and stops
+// its shakes through its shake modifier.
 #pragma once
 
+#include "BlendedValues.h"
 #include "UnCamera.h"
 #include "UnMatrix.h"
 
+class AGloamPlayerController;
+class UGloamCameraBehavior;
+class UGloamCameraSelector;
+class UGloamPostProcessEffectDesc;
+
 class UGloamCameraModifier_CameraShake : public UCameraModifier_CameraShake {
-  DECLARE_CLASS(UGloamCameraModifier_CameraShake, UCameraModifier_CameraShake, 0, GloamGame)
+  DECLARE_CLASS(UGloamCameraModifier_CameraShake, UCameraModifier_CameraShake, CLASS_Config, GloamGame)
 
 public:
+  // How far the shakes together may move the view in a frame (configuration; the defaults do not
+  // bound them).
+  FVector mMaxLocationChange = FVector(100000.f, 100000.f, 100000.f);
+  FRotator mMaxRotationChange = FRotator(32767, 32767, 32767);
+  FLOAT mMaxFOVChange = 180.f;
+
   // Starts the shake at the scale (the two further factors scale it too).
   virtual void AddShake(UCameraShake* _Shake, FLOAT _Scale, FLOAT _ScaleA = 1.f, FLOAT _ScaleB = 1.f);
   // Stops every running instance of the shake.
   virtual void RemoveShake(UCameraShake* _Shake);
+  // The engine's shakes, with their change of the view bounded by the maxima.
+  UBOOL ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) override;
+  // A looping game shake has its oscillation extended before it would blend out.
+  void UpdateCameraShake(FLOAT DeltaTime, FCameraShakeInstance& Shake, FTPOV& OutPOV) override;
+  // Stops every shake's animation; immediately: the shakes go, else they blend out.
+  virtual void StopAllShakes(UBOOL _bImmediately);
 };
+
+inline constexpr INT GLOAMCAMERA_NumStates = 43;
+inline constexpr INT GLOAMCAMERA_NumSlots = 16;
+// The behaviour slots the camera knows by number.
+inline constexpr INT GLOAMCAMERA_MarksmanSlot = 1;
+inline constexpr INT GLOAMCAMERA_CinematicWideSlot = 14;
+// The aspect-constraint owner kinds of the camera's slots.
+inline constexpr INT GLOAMCAMERA_AspectFree = 1;
+inline constexpr INT GLOAMCAMERA_AspectWide = 2;
+// The zoom effect's order in the post-process stack.
+inline constexpr DWORD GLOAMCAMERA_ZoomPriority = 722;
 
 class AGloamCamera : public ACamera {
   DECLARE_CLASS(AGloamCamera, ACamera, CLASS_Config, GloamGame)
 
 public:
+  enum : DWORD {
+    CAMFLAG_Zoom = 0x1,
+    CAMFLAG_Initialised = 0x2,
+    CAMFLAG_Debug = 0x4,
+    CAMFLAG_Trail = 0x10,
+    CAMFLAG_MatineeCancelled = 0x40,
+    CAMFLAG_WasCinematic = 0x80,
+  };
+
   // Nearest distance drawn: the projection's near plane.
   FLOAT mNearClipPlane = 10.f;
   // The eyes' offset from the view target's location (the hero's view location adds it).
   FVector mEyeOffset = FVector(0.f, 0.f, 64.f);
+
+  // Behaviour slot (0-15) of each camera state; a slot outside that range has no behaviour.
+  BYTE StateToSlot[GLOAMCAMERA_NumStates] = {};
+  BYTE SelectedState = 0;
+  // Forced by game code (0: none) until the selector's own answer changes once.
+  BYTE ForcedState = 0;
+  BYTE mSelectorStateAtForcing = 0;
+  AGloamPlayerController* mPlayerController = nullptr;
+  FName mTransitionBone;
+  INT mHeadBoneIndex = INDEX_NONE;
+  FName mReferenceBone;
+  INT mReferenceBoneIndex = INDEX_NONE;
+  AActor* mBase = nullptr;
+  FVector mBaseLocation;
+  FRotator mBaseRotation;
+  DWORD mCameraFlags = 0;
+  // The behaviours by slot, then the current one.
+  UGloamCameraBehavior* Behaviors[GLOAMCAMERA_NumSlots + 1] = {};
+  FTPOV mPOV;
+  UGloamCameraSelector* mSelector = nullptr;
+  FMatrix mProjectionMatrix;
+  FMatrix mViewMatrix;
+  FMatrix mViewProjectionMatrix;
+  FLOAT mTrailSeconds = 0.f;
+  TArray<FVector> mTrailLocations;
+  TArray<FVector> mTrailDirections;
+  FVector mLocationSpeed;
+  FRotator mRotationSpeed;
+  FBlendedFloat mYawRate;
+  FBlendedFloat mPitchRate;
+  FLOAT mFOVSpeed = 0.f;
+  // Blend-in and blend-out times and the post-process layers of the zoom.
+  UGloamPostProcessEffectDesc* mZoomSettings = nullptr;
+  INT mZoomEffectHandle = -1;
+  // Nearer than this to the head bone the hero shows its first-person body.
+  FLOAT mHeadDistance = 30.f;
+  // The behaviour classes of the slots the camera makes at start-up (configuration; empty: none).
+  FString mBehaviorClassNames[GLOAMCAMERA_NumSlots];
 
   AGloamCamera();
 
@@ -38,6 +116,50 @@ public:
   UGloamCameraModifier_CameraShake* GetGloamShakeModifier() const;
   // After a teleport or a checkpoint load: no shake carries over.
   virtual void ResetCamera();
+
+  // -- Set-up: the selector and the configured behaviours are made for the controller. -----------
+  void InitializeFor(APlayerController* PC) override;
+  // The camera's modifier of exactly that class; null when it has none.
+  UCameraModifier* FindModifierOfClass(UClass* _Class) const;
+  // Every behaviour slot without one gets its configured class's behaviour.
+  void CreateBehaviors();
+  UGloamCameraBehavior* GetCurrentBehavior() const { return Behaviors[GLOAMCAMERA_NumSlots]; }
+  // The behaviour of the state's slot; null for a state or a slot out of range.
+  UGloamCameraBehavior* GetBehaviorForState(INT _State) const;
+  INT GetSlotForState(INT _State) const;
+
+  // -- Script-callable -------------------------------------------------------------------------
+  FLOAT GetFOVAngle() const override;
+  // The per-frame update (does nothing until InitCameraOrientation).
+  virtual void Update(FLOAT _DeltaTime);
+  // The next change into or out of a cinematic behaviour is a cut.
+  void MatineeCancelled() override;
+  virtual void SetCameraTrace(FLOAT _Seconds);
+  void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const override;
+  // Points the view, snaps and activates the current behaviour, and starts the updates.
+  virtual void InitCameraOrientation(const FRotator& _Rotation);
+
+  // -- Further operations -----------------------------------------------------------------------
+  virtual void SetZoom(UBOOL _bOn, UBOOL _bPlayOut);
+  UBOOL IsZoomOn() const { return (mCameraFlags & CAMFLAG_Zoom) != 0; }
+  // The state's behaviour at once, without a transition.
+  virtual void ResetCameraState();
+  virtual void ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New);
+  void UpdateProjection();
+  void UpdateViewMatrices();
+  // The reference bone of the hero's mesh; the camera cache's location without one.
+  FVector GetReferenceBoneLocation() const;
+
+  // The engine's update runs the game's once the camera is initialised; until then (or without
+  // any behaviour) the engine's own.
+  void UpdateCamera(FLOAT DeltaTime) override;
+
+private:
+  void PopAspectForSlot(INT _Slot);
+  void PushAspectForSlot(INT _Slot);
+  void UpdateHeadHiding();
+  void UpdateTrail(const FTPOV& _Start, FLOAT _DeltaTime);
+  void UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime);
 };
 
 // The controller's camera when it is the game's; null otherwise.

@@ -11,6 +11,7 @@
 
 class AGloamPawn_Hero;
 class AGloamPlayerController;
+class UCurve;
 class UGloamPostProcessEffectDesc;
 class USkeletalMeshComponent;
 
@@ -33,11 +34,36 @@ public:
 };
 
 // The configuration families; each camera family adds its own tuning to its class.
+// The base's FOV, view offset and back offset are the first person's FOV, eye offset and back
+// offset. Yaw speeds in degrees per second, FOVs in degrees.
 class UGloamCameraFirstPersonConfig : public UGloamCameraBehaviorConfig {
   DECLARE_CLASS(UGloamCameraFirstPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+
+public:
+  FLOAT StandingLowYawSpeed = 0.f;
+  FLOAT StandingHighYawSpeed = 0.f;
+  FLOAT ConeAngle = 0.f;
+  // Roll in degrees by the turn rate in degrees per second (optional).
+  UCurve* RollCurve = nullptr;
+  FLOAT RollBlendTime = 0.f;
+  // Scales the roll by the hero's speed (optional).
+  UCurve* SpeedCurve = nullptr;
+  FLOAT ZoomFOV = 90.f;
+  FLOAT CrouchedFOV = 90.f;
+  FLOAT CrouchedLowYawSpeed = 0.f;
+  FLOAT CrouchedHighYawSpeed = 0.f;
+  FLOAT FOVBlendTime = 0.f;
+  FLOAT CrouchedCornerLockFOV = 90.f;
+  FLOAT CornerLockFOV = 90.f;
+  FLOAT CrouchedComponentStateFOV = 90.f;
+  FLOAT ComponentStateFOV = 90.f;
 };
 class UGloamCameraRushConfig : public UGloamCameraFirstPersonConfig {
   DECLARE_CLASS(UGloamCameraRushConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
+
+public:
+  // The rush's FOV by the hero's speed (optional).
+  UCurve* SpeedToFOVCurve = nullptr;
 };
 class UGloamCameraCinematicSecondPersonConfig : public UGloamCameraFirstPersonConfig {
   DECLARE_CLASS(UGloamCameraCinematicSecondPersonConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)

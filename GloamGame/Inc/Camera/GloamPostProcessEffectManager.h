@@ -5,6 +5,7 @@
 
 #include "UnArray.h"
 #include "UnName.h"
+#include "UnString.h"
 #include "UnObject.h"
 
 // How an effect enters and leaves: a duration (0 or less: until removed), blend-in and blend-out
@@ -41,6 +42,82 @@ public:
   FGloamCameraEffectStackParams StackParams;
 };
 
+// The effect kinds whose layers the manager keeps, one list each, in this order.
+enum EGloamCameraEffectKind : INT {
+  CAMEFFECT_Blind,
+  CAMEFFECT_ColorCorrection,
+  CAMEFFECT_Cloak,
+  CAMEFFECT_CloakChase,
+  CAMEFFECT_CloakDamage,
+  CAMEFFECT_DOF,
+  CAMEFFECT_DOFSimple,
+  CAMEFFECT_Lens,
+  CAMEFFECT_Eye,
+  CAMEFFECT_EyeFadeDistance,
+  CAMEFFECT_MotionBlur,
+  CAMEFFECT_MotionBlurFake,
+  CAMEFFECT_Radialblur,
+  CAMEFFECT_Wind,
+  CAMEFFECT_Fog,
+  CAMEFFECT_ProxyLight,
+  CAMEFFECT_Pan,
+  CAMEFFECT_Bloom,
+  CAMEFFECT_Count,
+};
+// The layer name ("Blind", "ColorCorrection", ...) and the parameter words of a kind (0 for
+// CloakDamage, whose parameters are a record).
+const TCHAR* GetCameraEffectLayerName(INT _Kind);
+INT GetCameraEffectParameterWords(INT _Kind);
+// The kind of a layer name; INDEX_NONE for none.
+INT FindCameraEffectKind(FName _LayerName);
+
+// The cloak damage's parameters: they hold two lists, so copies are deep.
+struct FGloamCloakDamageParams {
+  DWORD Flags = 0;
+  DWORD Values[5] = {0, 0, 0, 0, 0};
+  DWORD BitFlags = 0;
+  TArray<FLOAT> ListA;
+  TArray<FLOAT> ListB;
+  DWORD Trailing = 0;
+};
+
+// One layer of an effect kind's list: the owning entry's handle, the effect's parameters (enable
+// flag included) and the caller's layer value.
+struct FGloamCameraEffectLayerRecord {
+  INT Handle = -1;
+  TArray<DWORD> Parameters;
+  FGloamCloakDamageParams CloakDamage;
+  QWORD LayerValue = 0;
+};
+
+// The effect blocks of a camera settings asset (the dash's and others'), in their order. Each
+// block's first word holds its enable flag (bit 0; any bit for DOF); the whole block is the
+// layer's parameters.
+struct FGloamCameraEffectSettings {
+  DWORD Cloak[19] = {};
+  DWORD CloakChase[5] = {};
+  FGloamCloakDamageParams CloakDamage;
+  DWORD Eye[8] = {};
+  DWORD EyeFadeDistance[8] = {};
+  DWORD Blind[4] = {};
+  DWORD Wind[6] = {};
+  DWORD Fog[33] = {};
+  DWORD ColorCorrection[31] = {};
+  DWORD DOF[20] = {};
+  DWORD DOFSimple[8] = {};
+  DWORD Lens[6] = {};
+  DWORD MotionBlur[8] = {};
+  DWORD MotionBlurFake[15] = {};
+  DWORD Radialblur[18] = {};
+  DWORD ProxyLight[5] = {};
+  DWORD Pan[56] = {};
+  DWORD Bloom[9] = {};
+
+  // The block of a kind (null for CloakDamage) and whether it is enabled.
+  const DWORD* GetBlock(INT _Kind) const;
+  UBOOL IsEnabled(INT _Kind) const;
+};
+
 class FGloamPostProcessEffectManager {
 public:
   enum EState : BYTE { STATE_Active = 0, STATE_BlendingIn = 1, STATE_BlendingOut = 2 };
@@ -60,6 +137,12 @@ public:
     TArray<FLOAT> Words;
     TArray<FName> Parts;
     DWORD EntryFlags = 0;
+    // The layer lists' view of the entry: the name of its last layer, its priority (the blend
+    // parameters' order word), its layer count and whether the debug toggles let it show.
+    FString Name;
+    INT Priority = 0;
+    INT LayerCount = 0;
+    UBOOL bVisible = TRUE;
   };
 
   // A new entry under the next handle, blending in when it has a blend-in time; the handle goes
@@ -78,7 +161,18 @@ public:
   UBOOL IsEffectInactive(INT _Handle) const;
   // The layers the block enables replace those of the same name on the entry (added when new).
   void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params, DWORD _Flags);
-  // Blends and durations advance; finished entries go.
+  // The settings' blocks (only the enabled ones when asked) as layers of the entry, in the
+  // lists' fixed order, each with the layer value 0.
+  void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectSettings& _Settings, UBOOL _bOnlyEnabled);
+  // Inserts one layer into the kind's list before the first layer whose live owner's priority is
+  // at least the entry's (so the newest of equal priorities comes first); layers of entries that
+  // are gone are passed over. Answers the entry's name, or null (nothing inserted) when the handle
+  // names no entry or the parameters do not fit the kind.
+  const TCHAR* InsertCameraEffectLayer(INT _Handle, INT _Kind, const DWORD* _Parameters, INT _NumWords,
+                                       QWORD _LayerValue, const TCHAR* _LayerName);
+  const TCHAR* InsertCloakDamageLayer(INT _Handle, const FGloamCloakDamageParams& _Parameters, QWORD _LayerValue);
+  const TArray<FGloamCameraEffectLayerRecord>& GetLayerList(INT _Kind) const { return mLayerLists[_Kind]; }
+  // Blends and durations advance; finished entries go, and so do their layers.
   void Tick(FLOAT _DeltaSeconds);
 
   const FEntry* FindEntry(INT _Handle) const;
@@ -87,9 +181,21 @@ public:
 
 private:
   FEntry* FindEntryMutable(INT _Handle);
+  INT FindInsertionIndex(INT _Kind, INT _Priority) const;
+  const TCHAR* FinishInsertion(FEntry& _Entry, const TCHAR* _LayerName);
+  TArray<FGloamCameraEffectLayerRecord> mLayerLists[CAMEFFECT_Count];
   TArray<FEntry> mEntries;
   INT mNextHandle = 0;
 };
 
 // The running game info's effect manager; null without one.
 FGloamPostProcessEffectManager* GetPostProcessEffectManager();
+
+// The single-layer inserters other code calls: the 8-word one (DOFSimple, Eye, EyeFadeDistance,
+// MotionBlur), the 5-word one (CloakChase, ProxyLight) and the colour correction's.
+const TCHAR* CameraEffectStackAddDOFLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle, const DWORD (&_Parameters)[8],
+                                          QWORD _LayerValue, INT _Kind);
+const TCHAR* CameraEffectStackAddCloakChaseLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle,
+                                                 const DWORD (&_Parameters)[5], QWORD _LayerValue, INT _Kind);
+const TCHAR* CameraEffectStackAddColorCorrectionLayer(FGloamPostProcessEffectManager& _Manager, INT _Handle,
+                                                      const DWORD (&_Parameters)[31], QWORD _LayerValue);

@@ -24,6 +24,14 @@ enum EGloamHeroStateKind : INT {
   HEROSTATE_AuxiliaryMove = 26,
   HEROSTATE_Ghost = 20,
   HEROSTATE_DragNpc = 27,
+  // The landings, the rush, the cross-over and the bow's shot and aim states.
+  HEROSTATE_LandingLight = 30,
+  HEROSTATE_LandingMedium = 31,
+  HEROSTATE_LandingHeavy = 32,
+  HEROSTATE_Rush = 33,
+  HEROSTATE_CrossOver = 34,
+  HEROSTATE_MarksmanShot = 35,
+  HEROSTATE_MarksmanAim = 36,
 };
 
 UBOOL IsHeroInRopeSlideState(const AGloamPawn_Hero* _Hero);
@@ -37,5 +45,15 @@ UBOOL IsHeroInSlideState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInLandingLightState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInLandingMediumState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInLandingHeavyState(const AGloamPawn_Hero* _Hero);
+// Any of the three landings.
+UBOOL IsHeroInLandingState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInRushState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInCrossOverState(const AGloamPawn_Hero* _Hero);
+// The bow's release (shot) state; its aim state.
+UBOOL IsHeroInMarksmanState(const AGloamPawn_Hero* _Hero);
+UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero);
 // The debug free movement.
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);

@@ -30,6 +30,7 @@ class UGloamHeroSettings;
 class UGloamHeroVariation;
 class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
+class UGloamShakeSystemComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
 class UGloamTakedownComponent;
@@ -229,6 +230,9 @@ public:
   UGloamAnimationSubTreesComponent* mAnimationSubTrees = nullptr;
   UObject* mAnimationListener = nullptr;
   UGloamMarksmanComponent* mMarksmanComponent = nullptr;
+  // The player's camera shakes and rumble; no shake starts while mbNoCameraShake is set.
+  UGloamShakeSystemComponent* mShakeSystem = nullptr;
+  BITFIELD mbNoCameraShake : 1 = 0;
   // The 3C object asked first when the posture code is computed (busy: posture code 2).
   UGloam3CComponentBase* mPostureState = nullptr;
   // Answers reference bone locations by bone number (GetReferenceBoneLocation); its state machine's

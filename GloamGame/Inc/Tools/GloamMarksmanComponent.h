@@ -8,6 +8,9 @@ class UGloamMarksmanComponent : public UActorComponent {
 
 public:
   BITFIELD mbAiming : 1 = 0;
+  // How far the aim has come (the cameras read both).
+  FLOAT mAimValue = 0.f;
+  FLOAT mAimRatio = 0.f;
 
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
 };

@@ -1,9 +1,31 @@
 #include "GloamCamera.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraModifiers.h"
+#include "Camera/GloamCameraSelector.h"
+#include "Camera/GloamPostProcessEffectManager.h"
+#include "GloamActionMapManager.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIContextualActionsComponent.h"
+#include "PortServices.h"
+#include "ViewportAspectConstraints.h"
+
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
+#include "UnPackage.h"
+#include "UnSkeletalMeshComponent.h"
 
-IMPLEMENT_CLASS(UGloamCameraModifier_CameraShake) {}
+IMPLEMENT_CLASS(UGloamCameraModifier_CameraShake) {
+  CONFIG(Game);
+  PROPERTY(mMaxLocationChange, CPF_Config);
+  PROPERTY(mMaxRotationChange, CPF_Config);
+  PROPERTY(mMaxFOVChange, CPF_Config);
+}
 
 void UGloamCameraModifier_CameraShake::AddShake(UCameraShake* _Shake, FLOAT _Scale, FLOAT _ScaleA, FLOAT _ScaleB) {
   AddCameraShake(_Shake, _Scale * _ScaleA * _ScaleB);
@@ -11,13 +33,117 @@ void UGloamCameraModifier_CameraShake::AddShake(UCameraShake* _Shake, FLOAT _Sca
 
 void UGloamCameraModifier_CameraShake::RemoveShake(UCameraShake* _Shake) { RemoveCameraShake(_Shake); }
 
+UBOOL UGloamCameraModifier_CameraShake::ModifyCamera(ACamera* Camera, FLOAT DeltaTime, FTPOV& OutPOV) {
+  const FTPOV Before = OutPOV;
+  const UBOOL bStop = Super::ModifyCamera(Camera, DeltaTime, OutPOV);
+  // A stopped shake that has blended out adds nothing any more (an endless one would stay).
+  for (INT Index = ActiveShakes.Num() - 1; Index >= 0; --Index) {
+    const FCameraShakeInstance& Shake = ActiveShakes(Index);
+    const UBOOL bAnimDone = !Shake.AnimInst || Shake.AnimInst->bFinished;
+    if (Shake.SourceShake && Shake.bBlendingOut && Shake.CurrentBlendOutTime >= Shake.SourceShake->OscillationBlendOutTime &&
+        bAnimDone) {
+      ActiveShakes.Remove(Index);
+    }
+  }
+  const auto Bound = [](FLOAT _Value, FLOAT _Max) { return Clamp(_Value, -Abs(_Max), Abs(_Max)); };
+  const auto BoundAngle = [](INT _Value, INT _Max) { return Clamp(_Value, -Abs(_Max), Abs(_Max)); };
+  const FVector Moved = OutPOV.Location - Before.Location;
+  OutPOV.Location = Before.Location + FVector(Bound(Moved.X, mMaxLocationChange.X), Bound(Moved.Y, mMaxLocationChange.Y),
+                                              Bound(Moved.Z, mMaxLocationChange.Z));
+  const FRotator Turned = (OutPOV.Rotation - Before.Rotation).GetNormalized();
+  OutPOV.Rotation = Before.Rotation + FRotator(BoundAngle(Turned.Pitch, mMaxRotationChange.Pitch),
+                                               BoundAngle(Turned.Yaw, mMaxRotationChange.Yaw),
+                                               BoundAngle(Turned.Roll, mMaxRotationChange.Roll));
+  OutPOV.FOV = Before.FOV + Bound(OutPOV.FOV - Before.FOV, mMaxFOVChange);
+  return bStop;
+}
+
+void UGloamCameraModifier_CameraShake::UpdateCameraShake(FLOAT DeltaTime, FCameraShakeInstance& Shake, FTPOV& OutPOV) {
+  const UGloamCameraShake* Looping = Cast<UGloamCameraShake>(Shake.SourceShake);
+  if (Looping && (Looping->mShakeFlags & UGloamCameraShake::SHAKE_Loop) && !Shake.bBlendingOut &&
+      Shake.OscillatorTimeRemaining - DeltaTime <= Looping->OscillationBlendOutTime) {
+    Shake.OscillatorTimeRemaining += Looping->OscillationDuration;
+  }
+  Super::UpdateCameraShake(DeltaTime, Shake, OutPOV);
+}
+
+void UGloamCameraModifier_CameraShake::StopAllShakes(UBOOL _bImmediately) {
+  for (INT Index = ActiveShakes.Num() - 1; Index >= 0; --Index) {
+    FCameraShakeInstance& Shake = ActiveShakes(Index);
+    if (Shake.AnimInst && !Shake.AnimInst->bFinished) Shake.AnimInst->Stop(_bImmediately);
+    if (_bImmediately || !Shake.SourceShake || Shake.bBlendingOut) continue;
+    const FLOAT BlendOut = Shake.SourceShake->OscillationBlendOutTime;
+    if (BlendOut <= 0.f) {
+      // Nothing to blend out over: it goes now.
+      ActiveShakes.Remove(Index);
+      continue;
+    }
+    // Stopping: blending out from here (a looping shake is not extended while it does).
+    Shake.bBlendingOut = TRUE;
+    Shake.CurrentBlendOutTime = 0.f;
+    Shake.OscillatorTimeRemaining = BlendOut;
+  }
+  if (_bImmediately) ActiveShakes.Empty();
+}
+
 IMPLEMENT_CLASS(AGloamCamera) {
   CONFIG(Game);
   PROPERTY(mNearClipPlane, CPF_Config);
   PROPERTY(mEyeOffset, CPF_Config);
+  PROPERTY(StateToSlot, CPF_Config);
+  PROPERTY(SelectedState, CPF_Transient);
+  PROPERTY(ForcedState, CPF_Transient);
+  PROPERTY(mSelectorStateAtForcing, CPF_Transient);
+  PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mTransitionBone, CPF_Config);
+  PROPERTY(mHeadBoneIndex, CPF_Transient);
+  PROPERTY(mReferenceBone, CPF_Config);
+  PROPERTY(mReferenceBoneIndex, CPF_Transient);
+  PROPERTY(mBase, CPF_Transient);
+  PROPERTY(mBaseLocation, CPF_Transient);
+  PROPERTY(mBaseRotation, CPF_Transient);
+  PROPERTY_INT(mCameraFlags, CPF_Transient);
+  PROPERTY(Behaviors, CPF_Transient);
+  PROPERTY(mPOV, CPF_Transient);
+  PROPERTY(mSelector, CPF_Transient);
+  PROPERTY(mTrailSeconds, CPF_Transient);
+  PROPERTY(mTrailLocations, CPF_Transient);
+  PROPERTY(mTrailDirections, CPF_Transient);
+  PROPERTY(mLocationSpeed, CPF_Transient);
+  PROPERTY(mRotationSpeed, CPF_Transient);
+  PROPERTY(mFOVSpeed, CPF_Transient);
+  PROPERTY(mZoomSettings, CPF_Edit);
+  PROPERTY(mZoomEffectHandle, CPF_Transient);
+  PROPERTY(mHeadDistance, CPF_Config);
+  PROPERTY(mBehaviorClassNames, CPF_Config);
 }
 
-AGloamCamera::AGloamCamera() { CameraShakeCamModClass = UGloamCameraModifier_CameraShake::StaticClass(); }
+namespace {
+
+const FName& HeadBoneName() {
+  static const FName Name(TEXT("Bone-Head"));
+  return Name;
+}
+
+constexpr FLOAT DegreesPerUnit = 0.005493164f;
+
+UGloamUIContextualActionsComponent* GetContextualActions() {
+  UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
+  return UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
+}
+
+const FName& ZoomPrompt() {
+  static const FName Name(TEXT("CA_ToggleZoom"));
+  return Name;
+}
+
+}  // namespace
+
+AGloamCamera::AGloamCamera() {
+  CameraShakeCamModClass = UGloamCameraModifier_CameraShake::StaticClass();
+  // Every state uses slot 0 until the configuration says otherwise.
+  for (BYTE& Slot : StateToSlot) Slot = 0;
+}
 
 FMatrix AGloamCamera::GetViewProjectionMatrix() const {
   const FTPOV& POV = CameraCache.POV;
@@ -41,6 +167,354 @@ UGloamCameraModifier_CameraShake* AGloamCamera::GetGloamShakeModifier() const {
 void AGloamCamera::ResetCamera() {
   if (UGloamCameraModifier_CameraShake* Shakes = GetGloamShakeModifier()) Shakes->RemoveAllCameraShakes();
 }
+
+// -- Set-up ---------------------------------------------------------------------------------------
+
+void AGloamCamera::InitializeFor(APlayerController* PC) {
+  Super::InitializeFor(PC);
+  mPlayerController = Cast<AGloamPlayerController>(PC);
+  if (!mSelector) mSelector = ConstructObject<UGloamCameraSelector>(this);
+  mSelector->mCamera = this;
+  mSelector->SetPlayerController(mPlayerController);
+  // The game's modifiers: the camera bones', the events' (idle until one starts) and the field of
+  // view's (off until a target is set).
+  if (!FindModifierOfClass(UGloamCameraModifier_CameraBone::StaticClass())) {
+    CreateCameraModifier(UGloamCameraModifier_CameraBone::StaticClass());
+  }
+  if (!FindModifierOfClass(UGloamCameraModifier_Event::StaticClass())) {
+    if (UCameraModifier* Event = CreateCameraModifier(UGloamCameraModifier_Event::StaticClass())) Event->DisableModifier(TRUE);
+  }
+  if (!FindModifierOfClass(UGloamCameraModifier_FOV::StaticClass())) {
+    if (UCameraModifier* FOV = CreateCameraModifier(UGloamCameraModifier_FOV::StaticClass())) FOV->DisableModifier(TRUE);
+  }
+  CreateBehaviors();
+}
+
+UCameraModifier* AGloamCamera::FindModifierOfClass(UClass* _Class) const {
+  for (UCameraModifier* Modifier : ModifierList) {
+    if (Modifier && Modifier->GetClass() == _Class) return Modifier;
+  }
+  return nullptr;
+}
+
+void AGloamCamera::CreateBehaviors() {
+  for (INT Slot = 0; Slot < GLOAMCAMERA_NumSlots; ++Slot) {
+    if (Behaviors[Slot] || mBehaviorClassNames[Slot].IsEmpty()) continue;
+    UClass* Class = UObject::StaticLoadClass(UGloamCameraBehavior::StaticClass(), nullptr, *mBehaviorClassNames[Slot],
+                                             nullptr, LOAD_NoWarn);
+    if (!Class) {
+      warnf(TEXT("Camera slot %d: %s is no camera behaviour class"), Slot, *mBehaviorClassNames[Slot]);
+      continue;
+    }
+    // One object may serve several slots when they name the same class.
+    for (INT Other = 0; Other < Slot; ++Other) {
+      if (Behaviors[Other] && Behaviors[Other]->GetClass() == Class) Behaviors[Slot] = Behaviors[Other];
+    }
+    if (!Behaviors[Slot]) Behaviors[Slot] = ConstructObject<UGloamCameraBehavior>(Class, this);
+  }
+  for (UGloamCameraBehavior* Behavior : Behaviors) {
+    if (Behavior && Behavior != GetCurrentBehavior()) Behavior->Init(mPlayerController);
+  }
+}
+
+INT AGloamCamera::GetSlotForState(INT _State) const {
+  if (_State < 0 || _State >= GLOAMCAMERA_NumStates) return INDEX_NONE;
+  const INT Slot = StateToSlot[_State];
+  return Slot < GLOAMCAMERA_NumSlots ? Slot : INDEX_NONE;
+}
+
+UGloamCameraBehavior* AGloamCamera::GetBehaviorForState(INT _State) const {
+  const INT Slot = GetSlotForState(_State);
+  return Slot == INDEX_NONE ? nullptr : Behaviors[Slot];
+}
+
+// -- Script-callable ------------------------------------------------------------------------------
+
+FLOAT AGloamCamera::GetFOVAngle() const {
+  if (bLockedFOV) return LockedFOV;
+  return CameraCache.POV.FOV;
+}
+
+void AGloamCamera::MatineeCancelled() { mCameraFlags |= CAMFLAG_MatineeCancelled; }
+
+void AGloamCamera::SetCameraTrace(FLOAT _Seconds) {
+  mTrailLocations.Empty();
+  mTrailDirections.Empty();
+  mTrailSeconds = _Seconds;
+  if (_Seconds > 0.f) {
+    mCameraFlags |= CAMFLAG_Trail;
+  } else {
+    mCameraFlags &= ~(DWORD)CAMFLAG_Trail;
+  }
+}
+
+void AGloamCamera::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const {
+  OutCamLoc = CameraCache.POV.Location;
+  OutCamRot = CameraCache.POV.Rotation;
+}
+
+void AGloamCamera::InitCameraOrientation(const FRotator& _Rotation) {
+  mPOV.Rotation = FRotator(_Rotation.Pitch, _Rotation.Yaw, 0);
+  if (UGloamCameraBehavior* Current = GetCurrentBehavior()) {
+    Current->SnapToView(mPOV);
+    Current->OnActivate();
+  }
+  const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  mReferenceBoneIndex = Hero && Hero->Mesh ? Hero->Mesh->MatchRefBone(mReferenceBone) : INDEX_NONE;
+  mCameraFlags |= CAMFLAG_Initialised;
+}
+
+// -- Zoom and state changes -----------------------------------------------------------------------
+
+void AGloamCamera::SetZoom(UBOOL _bOn, UBOOL _bPlayOut) {
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  UGloamUIContextualActionsComponent* Actions = GetContextualActions();
+  if (_bOn) {
+    if (Actions) Actions->AddAction(ZoomPrompt(), 0);
+    if (Effects && mZoomSettings && mZoomEffectHandle < 0) {
+      FGloamPostProcessBlendParams Params;
+      Params.BlendInTime = mZoomSettings->BlendInTime;
+      Params.Flags = GLOAMCAMERA_ZoomPriority;
+      AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+      Effects->AddEffect(mZoomEffectHandle, Hero, Params);
+      Effects->BuildCameraEffectStack(mZoomEffectHandle, mZoomSettings->StackParams, 0);
+    }
+    mCameraFlags |= CAMFLAG_Zoom;
+    return;
+  }
+  // Played out: the prompt's outro runs (the action was not used).
+  if (Actions) Actions->RemoveAction(ZoomPrompt(), _bPlayOut ? 0 : 1);
+  if (Effects && mZoomEffectHandle >= 0) Effects->RemoveEffect(mZoomEffectHandle, mZoomSettings ? mZoomSettings->BlendOutTime : 0.f);
+  mZoomEffectHandle = -1;
+  mCameraFlags &= ~(DWORD)CAMFLAG_Zoom;
+}
+
+void AGloamCamera::PopAspectForSlot(INT _Slot) {
+  if (_Slot == GLOAMCAMERA_CinematicWideSlot) {
+    PopAspectConstraint(GLOAMCAMERA_AspectWide);
+    GetPortServices().SetCinematicDisplayMode(0);
+  } else if (_Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15) {
+    PopAspectConstraint(GLOAMCAMERA_AspectFree);
+  }
+}
+
+void AGloamCamera::PushAspectForSlot(INT _Slot) {
+  if (_Slot == GLOAMCAMERA_CinematicWideSlot) {
+    PushAspectConstraint(GLOAMCAMERA_AspectWide, 1.7777778f);
+    GetPortServices().SetCinematicDisplayMode(1);
+  } else if (_Slot == 5 || _Slot == 10 || _Slot == 11 || _Slot == 13 || _Slot == 15) {
+    PushUnconstrainedAspect(GLOAMCAMERA_AspectFree);
+  }
+}
+
+void AGloamCamera::ChangeCameraState(FLOAT /*_DeltaTime*/, BYTE _Current, BYTE _New) {
+  UGloamCameraBehavior* Old = GetCurrentBehavior();
+  UGloamCameraBehavior* New = GetBehaviorForState(_New);
+  if (New != Old) {
+    // No transition blends the two yet: the change is a cut.
+    if (Old) Old->OnDeactivate();
+    Behaviors[GLOAMCAMERA_NumSlots] = New;
+    if (New) {
+      New->SnapToView(mPOV);
+      New->OnActivate();
+    }
+  }
+  // The matinee cut is used up by a change into or out of a cinematic behaviour.
+  if ((Old && Old->IsCinematic()) || (New && New->IsCinematic())) mCameraFlags &= ~(DWORD)CAMFLAG_MatineeCancelled;
+  PopAspectForSlot(GetSlotForState(_Current));
+  PushAspectForSlot(GetSlotForState(_New));
+  SelectedState = _New;
+}
+
+void AGloamCamera::ResetCameraState() {
+  PopAspectForSlot(GetSlotForState(SelectedState));
+  const BYTE State = mSelector ? mSelector->SelectCameraState(SelectedState) : SelectedState;
+  SelectedState = State < GLOAMCAMERA_NumStates ? State : 0;
+  PushAspectForSlot(GetSlotForState(SelectedState));
+  UGloamCameraBehavior* Old = GetCurrentBehavior();
+  UGloamCameraBehavior* New = GetBehaviorForState(SelectedState);
+  if (New != Old) {
+    if (Old) Old->OnDeactivate();
+    Behaviors[GLOAMCAMERA_NumSlots] = New;
+    if (New) New->OnActivate();
+  }
+  if (New) New->SnapToHeroView(mPOV);
+  if (UGloamUIContextualActionsComponent* Actions = GetContextualActions()) Actions->RemoveAction(ZoomPrompt(), 1);
+  FGloamPostProcessEffectManager* Effects = GetPostProcessEffectManager();
+  if (Effects && mZoomEffectHandle >= 0) Effects->RemoveEffect(mZoomEffectHandle, mZoomSettings ? mZoomSettings->BlendOutTime : 0.f);
+  mZoomEffectHandle = -1;
+  mCameraFlags &= ~(DWORD)CAMFLAG_Zoom;
+}
+
+// -- Matrices and queries -------------------------------------------------------------------------
+
+void AGloamCamera::UpdateProjection() {
+  const FLOAT Aspect = ViewTarget.AspectRatio > 0.f ? ViewTarget.AspectRatio : DefaultAspectRatio;
+  const FLOAT HalfFOV = CameraCache.POV.FOV * (FLOAT)PI / 360.f;
+  mProjectionMatrix = FPerspectiveMatrix(HalfFOV, Aspect, 1.f, mNearClipPlane);
+}
+
+void AGloamCamera::UpdateViewMatrices() {
+  const FTPOV& POV = CameraCache.POV;
+  const FMatrix Axes(FPlane(0.f, 0.f, 1.f, 0.f), FPlane(1.f, 0.f, 0.f, 0.f), FPlane(0.f, 1.f, 0.f, 0.f),
+                     FPlane(0.f, 0.f, 0.f, 1.f));
+  mViewMatrix = FTranslationMatrix(-POV.Location) * FInverseRotationMatrix(POV.Rotation) * Axes;
+  mViewProjectionMatrix = mViewMatrix * mProjectionMatrix;
+}
+
+FVector AGloamCamera::GetReferenceBoneLocation() const {
+  const AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  if (!Hero || !Hero->Mesh || mReferenceBoneIndex == INDEX_NONE) return CameraCache.POV.Location;
+  return Hero->Mesh->GetBoneMatrix(mReferenceBoneIndex).GetOrigin();
+}
+
+// -- The update -----------------------------------------------------------------------------------
+
+void AGloamCamera::UpdateCamera(FLOAT DeltaTime) {
+  AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  if (!(mCameraFlags & CAMFLAG_Initialised) && Hero && GetBehaviorForState(SelectedState)) {
+    // The first frame with the hero: its view starts from the hero's.
+    Behaviors[GLOAMCAMERA_NumSlots] = GetBehaviorForState(SelectedState);
+    mPOV.Location = Hero->Location;
+    InitCameraOrientation(Hero->Rotation);
+  }
+  if (!(mCameraFlags & CAMFLAG_Initialised)) {
+    Super::UpdateCamera(DeltaTime);
+    return;
+  }
+  Update(DeltaTime);
+}
+
+void AGloamCamera::Update(FLOAT _DeltaTime) {
+  if (!(mCameraFlags & CAMFLAG_Initialised)) return;
+  const FTPOV Last = mPOV;
+  AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  const FGloam3CController* Controller3C =
+      Hero && Hero->m3CComponentManager ? Hero->m3CComponentManager->Controller : nullptr;
+  const UBOOL bDefaultStateActive = Controller3C && Controller3C->DefaultStateActive;
+
+  // The zoom toggle.
+  if (UGloamActionMapManager* Actions = mPlayerController ? mPlayerController->mActionMapManager : nullptr) {
+    static const FName ToggleZoom(TEXT("ToggleZoom"));
+    const UBOOL bAvailable = Actions->IsActionAvailable(ToggleZoom);
+    if (IsZoomOn() && (!bAvailable || !bDefaultStateActive)) {
+      SetZoom(FALSE, FALSE);
+    } else if (Actions->IsActionRequested(ToggleZoom) && bAvailable && bDefaultStateActive) {
+      SetZoom(!IsZoomOn(), TRUE);
+    }
+  }
+
+  // What the hero stands on carries the camera with it.
+  if (AActor* Base = Hero ? Hero->Base : nullptr) {
+    if (Base != mBase) {
+      mBase = Base;
+      mBaseLocation = Base->Location;
+      mBaseRotation = Base->Rotation;
+    }
+    mPOV.Location -= Base->Location - mBaseLocation;
+  }
+
+  // Selection, with a forced state kept until the selector changes its mind once.
+  BYTE New = mSelector ? mSelector->SelectCameraState(SelectedState) : SelectedState;
+  if (ForcedState != 0 && ForcedState >= GLOAMCAMERA_NumStates) ForcedState = 0;
+  if (ForcedState != 0) {
+    if (mSelectorStateAtForcing == 0) mSelectorStateAtForcing = New;
+    if (New == mSelectorStateAtForcing) {
+      New = ForcedState;
+    } else {
+      ForcedState = 0;
+      mSelectorStateAtForcing = 0;
+    }
+  }
+  if (New >= GLOAMCAMERA_NumStates) New = SelectedState;
+  if (New != SelectedState) ChangeCameraState(_DeltaTime, SelectedState, New);
+
+  const UBOOL bDebug = (mCameraFlags & CAMFLAG_Debug) != 0;
+  UGloamCameraBehavior* Current = GetCurrentBehavior();
+  if (Current) Current->UpdateView(_DeltaTime, mPOV, bDebug);
+
+  // The field of view gameplay reads.
+  const AGloamCamera* Defaults = Cast<AGloamCamera>(GetClass()->GetDefaultObject());
+  const FLOAT FOV = (Current && !Current->IsCinematic()) ? mPOV.FOV : (Defaults ? Defaults->DefaultFOV : DefaultFOV);
+  if (PCOwner) PCOwner->FOVAngle = FOV;
+  DefaultFOV = FOV;
+
+  mPOV.Rotation.Normalize();
+  FillCameraCache(mPOV);
+  UpdateHeadHiding();
+  UpdateProjection();
+  UpdateViewMatrices();
+  if (mBase) {
+    mBaseLocation = mBase->Location;
+    mBaseRotation = mBase->Rotation;
+  }
+
+  if (bDebug) {
+    debugf(TEXT("Current FOV: %f"), mPOV.FOV);
+    debugf(TEXT("Current Rot: Yaw:%d, Pitch:%d, Roll:%d"), mPOV.Rotation.Yaw, mPOV.Rotation.Pitch, mPOV.Rotation.Roll);
+    debugf(TEXT("Current Loc: %f, %f, %f"), mPOV.Location.X, mPOV.Location.Y, mPOV.Location.Z);
+    debugf(TEXT("Camera state %d"), SelectedState);
+  }
+  if (mCameraFlags & CAMFLAG_Trail) UpdateTrail(Last, _DeltaTime);
+  UpdateSpeeds(Last, _DeltaTime);
+  if (bDebug) debugf(TEXT("Current Loc Speed: X:%f, Y:%f, Z:%f"), mLocationSpeed.X, mLocationSpeed.Y, mLocationSpeed.Z);
+  mCameraFlags = (Current && Current->IsCinematic()) ? (mCameraFlags | CAMFLAG_WasCinematic)
+                                                     : (mCameraFlags & ~(DWORD)CAMFLAG_WasCinematic);
+  SetLocation(mPOV.Location);
+
+  UBOOL bConstrained = FALSE;
+  FLOAT Ratio = 1.3333334f;
+  GetCurrentAspectConstraint(bConstrained, Ratio);
+  bConstrainAspectRatio = bConstrained ? 1 : 0;
+  ConstrainedAspectRatio = Ratio;
+}
+
+void AGloamCamera::UpdateHeadHiding() {
+  AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  if (!Hero || !Hero->Mesh) return;
+  if (mHeadBoneIndex == INDEX_NONE) mHeadBoneIndex = Hero->Mesh->MatchRefBone(HeadBoneName());
+  if (mHeadBoneIndex == INDEX_NONE) return;
+  const FLOAT Distance = (mPOV.Location - Hero->Mesh->GetBoneMatrix(mHeadBoneIndex).GetOrigin()).Size();
+  if (Distance > mHeadDistance && Hero->mbFirstPersonMode) {
+    Hero->mbFirstPersonMode = 0;
+  } else if (Distance <= mHeadDistance && !Hero->mbFirstPersonMode) {
+    Hero->mbFirstPersonMode = 1;
+  }
+  if (mCameraFlags & CAMFLAG_Debug) debugf(TEXT("Distance from head bone: %4.2fcm"), Distance);
+}
+
+void AGloamCamera::UpdateTrail(const FTPOV& _Start, FLOAT _DeltaTime) {
+  // A frame without time would make the ring endless: the count is only checked with time.
+  if (_DeltaTime > 0.f && mTrailLocations.Num() >= appTrunc(mTrailSeconds / _DeltaTime)) {
+    mTrailLocations.Empty();
+    mTrailDirections.Empty();
+  }
+  mTrailLocations.AddItem(_Start.Location);
+  mTrailDirections.AddItem(_Start.Rotation.Vector());
+}
+
+void AGloamCamera::UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime) {
+  // Speeds need time: a frame without it keeps the last ones.
+  if (!(_DeltaTime > 0.f)) return;
+  mLocationSpeed = (mPOV.Location - _Last.Location) / _DeltaTime;
+  const FRotator Change = (mPOV.Rotation - _Last.Rotation).GetNormalized();
+  mRotationSpeed = FRotator(appTrunc(Change.Pitch / _DeltaTime), appTrunc(Change.Yaw / _DeltaTime),
+                            appTrunc(Change.Roll / _DeltaTime));
+  BlendedFloatStart(mYawRate, (FLOAT)mRotationSpeed.Yaw * DegreesPerUnit, 0.2f, 0.f, FALSE);
+  BlendedFloatStart(mPitchRate, (FLOAT)mRotationSpeed.Pitch * DegreesPerUnit, 0.2f, 0.f, FALSE);
+  BlendedFloatUpdate(mYawRate, _DeltaTime);
+  BlendedFloatUpdate(mPitchRate, _DeltaTime);
+  AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
+  if (Hero && Hero->Mesh) {
+    static const FName SpeedX(TEXT("Camera_fRotationSpeedX")), SpeedY(TEXT("Camera_fRotationSpeedY"));
+    Hero->Mesh->SetAnimVariable(SpeedX, mYawRate.Value);
+    Hero->Mesh->SetAnimVariable(SpeedY, mPitchRate.Value);
+  }
+  if (mCameraFlags & CAMFLAG_Debug) debugf(TEXT("Blackboard Rot Speed X: %4.03f, Y: %4.03f"), mYawRate.Value, mPitchRate.Value);
+  mFOVSpeed = (mPOV.FOV - _Last.FOV) / _DeltaTime;
+}
+
+// -- Look-ups -------------------------------------------------------------------------------------
 
 AGloamCamera* GetGloamCamera(const AController* _Controller) {
   const APlayerController* Player = Cast<APlayerController>(const_cast<AController*>(_Controller));

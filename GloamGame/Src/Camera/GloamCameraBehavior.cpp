@@ -7,6 +7,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
+#include "UnCurve.h"
 #include "UnCoreGlobals.h"
 #include "UnMatrix.h"
 #include "UnSkeletalMeshComponent.h"
@@ -23,8 +24,24 @@ IMPLEMENT_CLASS(UGloamCameraBehaviorConfig) {
   PROPERTY(BackOffset, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {}
-IMPLEMENT_CLASS(UGloamCameraRushConfig) {}
+IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
+  PROPERTY(StandingLowYawSpeed, CPF_Edit);
+  PROPERTY(StandingHighYawSpeed, CPF_Edit);
+  PROPERTY(ConeAngle, CPF_Edit);
+  PROPERTY(RollCurve, CPF_Edit);
+  PROPERTY(RollBlendTime, CPF_Edit);
+  PROPERTY(SpeedCurve, CPF_Edit);
+  PROPERTY(ZoomFOV, CPF_Edit);
+  PROPERTY(CrouchedFOV, CPF_Edit);
+  PROPERTY(CrouchedLowYawSpeed, CPF_Edit);
+  PROPERTY(CrouchedHighYawSpeed, CPF_Edit);
+  PROPERTY(FOVBlendTime, CPF_Edit);
+  PROPERTY(CrouchedCornerLockFOV, CPF_Edit);
+  PROPERTY(CornerLockFOV, CPF_Edit);
+  PROPERTY(CrouchedComponentStateFOV, CPF_Edit);
+  PROPERTY(ComponentStateFOV, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamCameraRushConfig) { PROPERTY(SpeedToFOVCurve, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}
 IMPLEMENT_CLASS(UGloamCameraThirdPersonConfig) {}
 IMPLEMENT_CLASS(UGloamCameraVNavConfig) {}

@@ -31,6 +31,7 @@ INT FGloamPostProcessEffectManager::AddEffect(INT& _OutHandle, UObject* _Owner,
   Entry.Handle = mNextHandle++;
   Entry.Owner = _Owner;
   Entry.Params = _Params;
+  Entry.Priority = (INT)_Params.Flags;
   Entry.TimeLeft = _Params.Duration;
   if (_Params.BlendInTime > 0.f) {
     Entry.State = STATE_BlendingIn;
@@ -102,10 +103,27 @@ void FGloamPostProcessEffectManager::BuildCameraEffectStack(INT _Handle, const F
     }
     if (Existing) *Existing = Layer;
     else Entry->Layers.AddItem(Layer);
+    // The layer lists take the block too, its values as the parameter words.
+    const INT Kind = FindCameraEffectKind(Layer.LayerName);
+    const INT Words = Kind == INDEX_NONE ? 0 : GetCameraEffectParameterWords(Kind);
+    if (Words == 0) continue;
+    TArray<DWORD> Parameters;
+    Parameters.AddZeroed(Words);
+    for (INT Index = 0; Index < Words && Index < Layer.Values.Num(); ++Index) {
+      appMemcpy(&Parameters(Index), &Layer.Values(Index), sizeof(DWORD));
+    }
+    InsertCameraEffectLayer(_Handle, Kind, Parameters.GetData(), Words, 0, GetCameraEffectLayerName(Kind));
+    Entry = FindEntryMutable(_Handle);
   }
 }
 
 void FGloamPostProcessEffectManager::Tick(FLOAT _DeltaSeconds) {
+  // Layers of entries that are gone count for nothing: the lists let them go.
+  for (TArray<FGloamCameraEffectLayerRecord>& List : mLayerLists) {
+    for (INT Index = List.Num() - 1; Index >= 0; --Index) {
+      if (!FindEntryMutable(List(Index).Handle)) List.Remove(Index);
+    }
+  }
   for (INT Index = mEntries.Num() - 1; Index >= 0; --Index) {
     FEntry& Entry = mEntries(Index);
     if (Entry.State == STATE_BlendingIn) {

@@ -20,3 +20,13 @@ UBOOL IsHeroInScriptedMoveState(const AGloamPawn_Hero* _Hero) { return InState(_
 UBOOL IsHeroInDodgeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Dodge); }
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ghost); }
 UBOOL IsHeroInDragNpcState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_DragNpc); }
+UBOOL IsHeroInLandingLightState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingLight); }
+UBOOL IsHeroInLandingMediumState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingMedium); }
+UBOOL IsHeroInLandingHeavyState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_LandingHeavy); }
+UBOOL IsHeroInLandingState(const AGloamPawn_Hero* _Hero) {
+  return IsHeroInLandingLightState(_Hero) || IsHeroInLandingMediumState(_Hero) || IsHeroInLandingHeavyState(_Hero);
+}
+UBOOL IsHeroInRushState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Rush); }
+UBOOL IsHeroInCrossOverState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_CrossOver); }
+UBOOL IsHeroInMarksmanState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_MarksmanShot); }
+UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_MarksmanAim); }

@@ -1,5 +1,7 @@
 #include "GloamPawn_Hero.h"
 
+#include "Camera/GloamShakeSystem.h"
+
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "AnimNotifyEvents.h"
@@ -136,6 +138,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mAnimationSubTrees);
   PROPERTY(mAnimationListener);
   PROPERTY(mMarksmanComponent);
+  PROPERTY(mShakeSystem);
+  PROPERTY_BOOL(mbNoCameraShake);
   PROPERTY(mPostureState);
   PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
@@ -267,6 +271,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mFirstPersonBody = MakeHeroComponent<UGloamFirstPersonBody>(TEXT("FirstPersonBody0"));
   mEquipment = MakeHeroComponent<UGloamEquipment>(TEXT("Equipment0"));
   mMarksmanComponent = MakeHeroComponent<UGloamMarksmanComponent>(TEXT("Marksman0"));
+  mShakeSystem = MakeHeroComponent<UGloamShakeSystemComponent>(TEXT("ShakeSystem0"));
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));

@@ -118,6 +118,8 @@ AGloamPlayerController::AGloamPlayerController() {
   bAlwaysRecord = 1;
   InputClass = UGloamPlayerInput::StaticClass();
   CheatClass = UGloamCheatManager::StaticClass();
+  // The player sees through the game's camera.
+  CameraClass = AGloamCamera::StaticClass();
 }
 
 void AGloamPlayerController::InitInputSystem() {

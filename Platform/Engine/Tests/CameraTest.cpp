@@ -1,6 +1,7 @@
 // The player's camera: following the view target, modifiers in order, view-target blends,
 // shakes, camera animations, fades and the locked field of view.
 #include "PawnTestSupport.h"
+#include "UnForceFeedback.h"
 
 namespace {
 
@@ -228,6 +229,44 @@ TEST_F(CameraTest, FadesAndLocksTheFieldOfView) {
   Scene.Camera->UnlockFOV();
   Scene.Tick(1.f / 30.f);
   EXPECT_FLOAT_EQ(Scene.PC->GetFOVAngle(), Scene.Camera->DefaultFOV);
+}
+
+// The player's rumble: a waveform plays for its samples' length (again and again when it loops),
+// and stopping another waveform leaves the one playing.
+TEST_F(CameraTest, TheControllersRumblePlaysAWaveformForItsLengthOrLoopsIt) {
+  FScene Scene;
+  ASSERT_TRUE(Scene.PC && Scene.PC->ForceFeedbackManager);
+  UForceFeedbackManager* Rumble = Scene.PC->ForceFeedbackManager;
+  UForceFeedbackWaveform* Once = ConstructObject<UForceFeedbackWaveform>(Scene.PC);
+  UForceFeedbackWaveform* Looping = ConstructObject<UForceFeedbackWaveform>(Scene.PC);
+  for (UForceFeedbackWaveform* Waveform : {Once, Looping}) {
+    FWaveformSample Sample;
+    Sample.Duration = 0.25f;
+    Waveform->Samples.AddItem(Sample);
+    Waveform->Samples.AddItem(Sample);
+  }
+  Looping->bIsLooping = 1;
+  EXPECT_FLOAT_EQ(Once->GetDuration(), 0.5f);
+
+  Rumble->PlayForceFeedbackWaveform(Once, 0.5f);
+  EXPECT_EQ(Rumble->FFWaveform, Once);
+  EXPECT_FLOAT_EQ(Rumble->ScaleAllWaveformsBy, 0.5f);
+  Rumble->StopForceFeedbackWaveform(Looping);
+  EXPECT_EQ(Rumble->FFWaveform, Once) << "another waveform's stop";
+  Rumble->Tick(0.3f);
+  EXPECT_EQ(Rumble->FFWaveform, Once);
+  Rumble->Tick(0.3f);
+  EXPECT_EQ(Rumble->FFWaveform, nullptr);
+
+  Rumble->PlayForceFeedbackWaveform(Looping, 1.f);
+  Rumble->Tick(0.75f);
+  EXPECT_EQ(Rumble->FFWaveform, Looping);
+  EXPECT_NEAR(Rumble->ElapsedTime, 0.25f, 1e-5f);
+  Rumble->StopForceFeedbackWaveform(nullptr);
+  EXPECT_EQ(Rumble->FFWaveform, nullptr);
+  Rumble->bAllowsForceFeedback = 0;
+  Rumble->PlayForceFeedbackWaveform(Once, 1.f);
+  EXPECT_EQ(Rumble->FFWaveform, nullptr) << "not allowed";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "UnAudioComponent.h"
 #include "UnAutoTestManager.h"
 #include "UnCamera.h"
+#include "UnForceFeedback.h"
 #include "UnClient.h"
 #include "UnComponent.h"
 #include "UnController.h"

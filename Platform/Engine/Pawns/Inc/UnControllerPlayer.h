@@ -15,6 +15,7 @@ class UPlayer;
 class ULocalPlayer;
 class UPlayerInput;
 class AHUD;
+class UForceFeedbackManager;
 
 // Console cheats of a player; the engine makes one per player controller when cheats are on.
 class UCheatManager : public UObject {
@@ -36,6 +37,8 @@ public:
   UCheatManager* CheatManager = nullptr;
   UClass* CheatClass = nullptr;
   AHUD* myHUD = nullptr;
+  // Plays the player's rumble (made with the controller).
+  UForceFeedbackManager* ForceFeedbackManager = nullptr;
   // Field of view of the player (the camera's default).
   FLOAT FOVAngle = 90.f;
   FLOAT DefaultFOV = 90.f;

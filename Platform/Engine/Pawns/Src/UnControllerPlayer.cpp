@@ -1,6 +1,8 @@
 // The player's controller and its cheat manager.
 #include "UnControllerPlayer.h"
 
+#include "UnForceFeedback.h"
+
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnGameInfo.h"
@@ -24,6 +26,7 @@ IMPLEMENT_CLASS(APlayerController) {
   PROPERTY(CheatManager);
   PROPERTY_CLASS(CheatClass, UCheatManager);
   PROPERTY(myHUD);
+  PROPERTY(ForceFeedbackManager, CPF_Transient);
   PROPERTY(FOVAngle);
   PROPERTY(DefaultFOV, CPF_Config);
   PROPERTY(LookRate, CPF_Config);
@@ -72,6 +75,7 @@ ULocalPlayer* APlayerController::GetLocalPlayer() const { return Cast<ULocalPlay
 UBOOL APlayerController::IsLocalPlayerController() const { return GetLocalPlayer() != nullptr; }
 
 void APlayerController::InitInputSystem() {
+  if (!ForceFeedbackManager) ForceFeedbackManager = ConstructObject<UForceFeedbackManager>(this);
   if (PlayerInput) return;
   UClass* Class =
       InputClass && InputClass->IsChildOf(UPlayerInput::StaticClass()) ? InputClass : UPlayerInput::StaticClass();
@@ -125,6 +129,7 @@ void APlayerController::PlayerTick(FLOAT DeltaTime) {
   if (PlayerInput) PlayerInput->PlayerInput(DeltaTime);
   PlayerMove(DeltaTime);
   OnPostPlayerInputUpdate(DeltaTime);
+  if (ForceFeedbackManager) ForceFeedbackManager->Tick(DeltaTime);
 }
 
 void APlayerController::UpdateRotation(FLOAT DeltaTime) {

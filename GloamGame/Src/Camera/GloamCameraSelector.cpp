@@ -1,0 +1,40 @@
+#include "Camera/GloamCameraSelector.h"
+
+#include "GloamCamera.h"
+#include "GloamGameInfo.h"
+#include "GloamHeroStates.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamCameraSelector) {
+  PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mCamera, CPF_Transient);
+}
+
+BYTE UGloamCameraSelector::SelectCameraState(BYTE _Current) {
+  AGloamPlayerController* Player = mPlayerController;
+  if (Player && Player->bCinematicMode) return CAMSTATE_Cinematic;
+  const UBOOL bMatineeCancelled = mCamera && (mCamera->mCameraFlags & AGloamCamera::CAMFLAG_MatineeCancelled);
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  // No cinematic insert plays yet: the state stays while the cinematic runs.
+  if (Game && Game->IsInCinematic() && !bMatineeCancelled) return _Current;
+
+  const AGloamPawn_Hero* Hero = Player ? Player->GetHero() : nullptr;
+  if (!Hero) return CAMSTATE_Default;
+  if (Hero->mMarksmanComponent && Hero->mMarksmanComponent->IsMarksmanActive()) {
+    if (IsHeroInMarksmanState(Hero)) return CAMSTATE_Marksman;
+    if (Hero->mMarksmanComponent->mAimValue != 0.f && IsHeroInMarksmanAimState(Hero)) return CAMSTATE_MarksmanAim;
+    return CAMSTATE_Default;
+  }
+  if (IsHeroInVNavState(Hero)) return CAMSTATE_VNav;
+  if (IsHeroInLandingLightState(Hero) || IsHeroInLandingMediumState(Hero)) return CAMSTATE_Landing;
+  if (IsHeroInLandingHeavyState(Hero)) return CAMSTATE_LandingHeavy;
+  if (IsHeroInRushState(Hero)) return CAMSTATE_Rush;
+  if (IsHeroInGhostState(Hero)) return CAMSTATE_Ghost;
+  // The cross-over keeps the state until its request tells a high or a rushing one.
+  if (IsHeroInCrossOverState(Hero)) return _Current;
+  return CAMSTATE_Default;
+}
