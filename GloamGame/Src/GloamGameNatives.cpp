@@ -79,7 +79,9 @@
 #include "GloamTakedownComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamManager.h"
+#include "GloamUIGem.h"
 #include "GloamUIHUDTakedown.h"
+#include "GloamUIHealthComponent.h"
 #include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -367,6 +369,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAttachmentRequest>();
     P.Struct<FGloamAttachmentQueue>();
     P.Struct<FGloamHeroCheckpointRecord>();
+    P.Enum<EHealthState>();
+    P.Class<UGloamHealthSounds>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
     P.Class<UGloam3CComponentManager>();
@@ -418,6 +422,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShownContextualAction>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
+    P.Class<UGloamUIHealthComponent>();
+    P.Class<UGloamDamageUIComponent>();
+    P.Class<UGloamUIGem>();
     P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultyManager>();
     // NPC.

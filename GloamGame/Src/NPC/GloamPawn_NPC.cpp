@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
+  PROPERTY(mHeroHitsLanded, CPF_Transient);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
   PROPERTY_BOOL(mbAware, CPF_Transient);

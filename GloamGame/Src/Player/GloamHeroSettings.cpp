@@ -82,6 +82,17 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mHealthUpgradeItems, CPF_Edit);
   PROPERTY(mFocusUpgradeItems, CPF_Edit);
   PROPERTY(mBaseMaxHealth, CPF_Edit);
+  PROPERTY(mRegenRate, CPF_Edit);
+  PROPERTY(mRegenRateChased, CPF_Edit);
+  PROPERTY(mLowHealthThreshold, CPF_Edit);
+  PROPERTY(mHurtDuration, CPF_Edit);
+  PROPERTY(mBurnDamagePerSecond, CPF_Edit);
+  PROPERTY(mBurnDuration, CPF_Edit);
+  PROPERTY(mRegenDelay, CPF_Edit);
+  PROPERTY(mRegenDelayChased, CPF_Edit);
+  PROPERTY(mHurtPhaseHitKinds, CPF_Edit);
+  PROPERTY(mDamageUpgradeList, CPF_Edit);
+  PROPERTY(mMaxHealthUpgradeLists, CPF_Edit);
   PROPERTY(mSlowSpeed, CPF_Edit);
   PROPERTY(mTutorialLists, CPF_Edit);
   PROPERTY(mSlideSettings, CPF_Edit);

@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamHitReactionSettings.h"
 #include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
@@ -139,6 +140,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mPostureState);
   PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
+  PROPERTY(mChaseState, CPF_Transient);
+  PROPERTY(mHealthUpgradeManager);
   PROPERTY(mStaminaComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
@@ -492,7 +495,8 @@ UBOOL AGloamPawn_Hero::PlayHeroMusicEvent(INT _Event) {
 void AGloamPawn_Hero::DieAtOnce() {
   OpenDeathMenu();
   mHeroFlags &= ~HEROFLAG_DeathStarted;
-  if (Health > 0) Died(nullptr, Location);
+  // Once only; the health may already be empty (a lethal hit), the pawn is not dead yet then.
+  if (!IsDying()) Died(nullptr, Location);
   if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->StopAllOnActor(this);
 }
 
@@ -631,7 +635,23 @@ void AGloamPawn_Hero::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, U
 
 void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
                                       const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits) {
-  APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  if (!mHealthComponent) {
+    APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  } else if (_Damage > 0 && Health > 0 && !IsPendingKillActor()) {
+    // The health component holds the hero's health: the engine's damage goes through it, and the
+    // pawn's Health follows.
+    FGloamHitRecord Hit;
+    Hit.mSource = _DamageCauser;
+    Hit.mInstigator = _InstigatedBy ? _InstigatedBy->Pawn : nullptr;
+    Hit.mLocation = _HitLocation;
+    Hit.mDirection = _Momentum.SafeNormal();
+    Hit.mDamage = UGloamHitReactionSettings::MakeDamage((FLOAT)_Damage, 1.f, _DamageTypeBits);
+    mHealthComponent->TakeDamage(Hit);
+    if (Physics == PHYS_Walking && _Momentum.Z > 0.f) SetPhysics(PHYS_Falling);
+    Velocity += _Momentum;
+    eventTakenDamage(_Damage, _InstigatedBy);
+    if (Health <= 0) Died(_InstigatedBy, _HitLocation);
+  }
   if (!mHurtReactionComponent || IsPendingKill()) return;
   FGloamHurtHit Hit;
   Hit.DamageCauser = _DamageCauser;
@@ -672,6 +692,8 @@ void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
 
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
   if (mHurtReactionComponent) mHurtReactionComponent->AbortHurtReaction();
+  // A death that did not come through the health (an instant kill) empties it too.
+  if (mHealthComponent && mHealthComponent->mHealth > 0.f) mHealthComponent->SetHealth(0.f, HitLocation);
   Super::Died(Killer, HitLocation);
 }
 
