@@ -414,6 +414,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamDreskStressSettings>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();

@@ -2,6 +2,7 @@
 // control, the first-person body, the health and the stamina. Each writes its checkpoint sub-record and reads it back.
 #pragma once
 
+#include "3C/GloamDreskStressComponent.h"
 #include "3C/GloamHealthComponent.h"
 #include "UnComponent.h"
 #include "UnName.h"
@@ -58,28 +59,6 @@ public:
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
-};
-
-// The hero's stress and chase levels, which the camera animation reads each frame; scripts may
-// override either.
-class UGloamDreskStressComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamDreskStressComponent, UActorComponent, 0, GloamGame)
-
-public:
-  enum : DWORD {
-    STRESSFLAG_OverrideStress = 0x4,
-    STRESSFLAG_OverrideChase = 0x8,
-  };
-  DWORD mStressFlags = 0;
-  FLOAT mStress = 0.f;
-  FLOAT mChase = 0.f;
-  FLOAT mStressOverride = 0.f;
-  FLOAT mChaseOverride = 0.f;
-  // The settings' maximum stress (the stress level is the stress over it).
-  FLOAT mMaxStress = 100.f;
-
-  FLOAT GetStressLevel() const;
-  FLOAT GetChaseLevel() const { return (mStressFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
 };
 
 // The 3C component that owns the hero's animation sub-trees: the animation control mode, the

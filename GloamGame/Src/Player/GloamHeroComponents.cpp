@@ -73,21 +73,6 @@ IMPLEMENT_CLASS(UGloamStaminaComponent) {
   PROPERTY(mTotal, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamDreskStressComponent) {
-  PROPERTY_INT(mStressFlags, CPF_Transient);
-  PROPERTY(mStress, CPF_Transient);
-  PROPERTY(mChase, CPF_Transient);
-  PROPERTY(mStressOverride, CPF_Transient);
-  PROPERTY(mChaseOverride, CPF_Transient);
-  PROPERTY(mMaxStress, CPF_Edit);
-}
-
-FLOAT UGloamDreskStressComponent::GetStressLevel() const {
-  if (mStressFlags & STRESSFLAG_OverrideStress) return mStressOverride;
-  // A settings maximum of 0 would divide by zero: no stress level then.
-  return Abs(mMaxStress) < 1e-8f ? 0.f : mStress / mMaxStress;
-}
-
 IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {
   PROPERTY(mControlMode, CPF_Transient);
   PROPERTY(mSubTrees, CPF_Transient);

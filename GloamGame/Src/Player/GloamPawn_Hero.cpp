@@ -458,7 +458,7 @@ void AGloamPawn_Hero::CheckDesiredRotation() {
 FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
   if (!mStressComponent) return mChaseLevel;
   mStressLevel = mStressComponent->GetStressLevel();
-  mChaseLevel = mStressComponent->GetChaseLevel();
+  mChaseLevel = mStressComponent->GetChaseValue();
   return mChaseLevel;
 }
 
