@@ -16,6 +16,7 @@
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
+#include "3C/GloamRope.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
@@ -415,6 +416,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
     P.Class<UGloamDreskStressSettings>();
+    P.Struct<FRopePoint>();
+    P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();

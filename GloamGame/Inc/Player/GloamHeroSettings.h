@@ -148,6 +148,10 @@ public:
   TArray<INT> mHurtPhaseHitKinds;
   INT mDamageUpgradeList = 0;
   INT mMaxHealthUpgradeLists[2] = {0, 1};
+  // The rappel rope's tube: its sides, radius and length per texture repeat.
+  INT mRopeSides = 8;
+  FLOAT mRopeRadius = 1.5f;
+  FLOAT mRopeTextureLength = 100.f;
   // Below this horizontal speed the hero moves slowly.
   FLOAT mSlowSpeed = 100.f;
   UObject* mTutorialLists[2] = {nullptr, nullptr};

@@ -35,6 +35,7 @@ class UGloamStaminaComponent;
 class UGloamTakedownComponent;
 class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
+class UGloamRope;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
 class UGloamCameraAnimComponent;
@@ -196,6 +197,8 @@ public:
   DWORD mHeroStateFlags = 0;
   // The vertical-navigation rope actor and its class.
   AActor* mVNRope = nullptr;
+  // The rope the hero rappels on.
+  UGloamRope* mRope = nullptr;
   UClass* mVNRopeClass = nullptr;
   // Proxy-light settings of the two light set-ups.
   UGloamProxyLightSettings* mLightSettingsDefault = nullptr;

@@ -93,6 +93,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mHurtPhaseHitKinds, CPF_Edit);
   PROPERTY(mDamageUpgradeList, CPF_Edit);
   PROPERTY(mMaxHealthUpgradeLists, CPF_Edit);
+  PROPERTY(mRopeSides, CPF_Edit);
+  PROPERTY(mRopeRadius, CPF_Edit);
+  PROPERTY(mRopeTextureLength, CPF_Edit);
   PROPERTY(mSlowSpeed, CPF_Edit);
   PROPERTY(mTutorialLists, CPF_Edit);
   PROPERTY(mSlideSettings, CPF_Edit);

@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamRope.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamHitReactionSettings.h"
@@ -119,6 +120,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mLightSettingsAlternate, CPF_Edit);
   PROPERTY(mProxyLightHandle, CPF_Transient);
   PROPERTY(mStressComponent);
+  PROPERTY(mRope);
   PROPERTY(mSoundSettings, CPF_Edit);
   PROPERTY(mLastAudioZone, CPF_Transient);
   PROPERTY(mLightState, CPF_Transient);
@@ -272,6 +274,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mMarksmanComponent = MakeHeroComponent<UGloamMarksmanComponent>(TEXT("Marksman0"));
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
+  mRope = MakeHeroComponent<UGloamRope>(TEXT("Rope0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
@@ -294,6 +297,11 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  // The rope waits hidden for the first rappel.
+  if (mRope) {
+    mRope->InitAnchors();
+    mRope->Reset();
+  }
   BeginAimAndTargeting();
   InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
