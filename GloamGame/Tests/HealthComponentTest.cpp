@@ -305,7 +305,7 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
   }
   Settings->mBurnDamagePerSecond = 10.f;
   Settings->mBurnDuration = 1.f;
-  Health->mFlags = UGloamHealthComponent::HEALTHFLAG_BurnAllowed | UGloamHealthComponent::HEALTHFLAG_IgniteRequested;
+  Health->mFlags = UGloamHealthComponent::bBurnAllowed | UGloamHealthComponent::bIgniteRequested;
 
   // An exempt element does not sustain a fire, and a hero not burning does not start to burn.
   Hero->mElementEffects.mEntries.AddItem(FGloamElementEffect{TRUE, TRUE, 2});
@@ -314,10 +314,10 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
   EXPECT_EQ(Health->mBurnTimer, 1.f);
 
   Hero->mElementEffects.mEntries.AddItem(FGloamElementEffect{TRUE, TRUE, 1});
-  Health->mFlags |= UGloamHealthComponent::HEALTHFLAG_IgniteRequested;
+  Health->mFlags |= UGloamHealthComponent::bIgniteRequested;
   Health->Tick(0.5f);
   ASSERT_TRUE(Health->IsBurning());
-  EXPECT_TRUE(Health->mFlags & UGloamHealthComponent::HEALTHFLAG_BurnSustained);
+  EXPECT_TRUE(Health->mFlags & UGloamHealthComponent::bBurnSustained);
   for (UParticleSystemComponent* Effect : Health->mBurnFX) EXPECT_TRUE(Effect->bIsActive);
   EXPECT_FLOAT_EQ(Health->mHealth, 95.f) << "half a second of burning through the hero's own hits";
   EXPECT_EQ(Health->mHurtTimer, 0.f);
@@ -325,7 +325,7 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
 
   // The element is gone: the next ignite request lets the burn run out.
   Hero->mElementEffects.mEntries.Empty();
-  Health->mFlags |= UGloamHealthComponent::HEALTHFLAG_IgniteRequested;
+  Health->mFlags |= UGloamHealthComponent::bIgniteRequested;
   Health->Tick(0.5f);
   EXPECT_TRUE(Health->IsBurning());
   Health->Tick(0.6f);

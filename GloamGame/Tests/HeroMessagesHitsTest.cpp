@@ -690,7 +690,7 @@ TEST_F(HeroMessagesHitsTest, AnElementMarksTheHealthHitsByItsReactionEntryAndSet
   Smoke.mKind = 2;
   Smoke.mFlags = ELEMENTFLAG_Hides;
   Hero->OnElementReached(Smoke);
-  EXPECT_TRUE(Hero->mHealthComponent->mFlags & UGloamHealthComponent::HEALTHFLAG_IgniteRequested);
+  EXPECT_TRUE(Hero->mHealthComponent->mFlags & UGloamHealthComponent::bIgniteRequested);
   EXPECT_EQ(Hero->mHealthComponent->mHealth, 96.f);
   EXPECT_TRUE(Hero->mHeroFlags & HEROFLAG_HiddenByElement);
 

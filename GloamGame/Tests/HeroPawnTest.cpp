@@ -534,7 +534,7 @@ TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
   Stress->mChase = 0.75f;
   EXPECT_EQ(Hero->UpdateCameraLevels(), 0.75f);
   EXPECT_EQ(Hero->mStressLevel, 0.5f);
-  Stress->mFlags = UGloamDreskStressComponent::STRESSFLAG_OverrideStress | UGloamDreskStressComponent::STRESSFLAG_OverrideChase;
+  Stress->mFlags = UGloamDreskStressComponent::bStressOverridden | UGloamDreskStressComponent::bChaseOverridden;
   Stress->mStressOverride = 0.1f;
   Stress->mChaseOverride = 0.2f;
   EXPECT_EQ(Hero->UpdateCameraLevels(), 0.2f);

@@ -199,7 +199,7 @@ TEST_F(HurtReactionTest, AHeldReactionWaitsForTheHealthAndKeepsId9) {
   Entry(3)->MinDuration = 0.1f;
   Entry(9)->MinDuration = 0.1f;
   Settings->ReactionRules.AddItem({9, 8, 0});
-  Hero->mHealthComponent->mFlags = UGloamHealthComponent::HEALTHFLAG_Burning;
+  Hero->mHealthComponent->mFlags = UGloamHealthComponent::bBurning;
   Hurt->StartHurtReaction(HitFrom(nullptr));
   Hurt->ClearHurtAnimPending();
   Hurt->Tick(1.f);

@@ -17,7 +17,6 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
-  PROPERTY(mHeroHitsLanded, CPF_Transient);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
   PROPERTY_BOOL(mbAware, CPF_Transient);
@@ -27,6 +26,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
+  PROPERTY(mHeroHitsLanded, CPF_Transient);
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);

@@ -169,7 +169,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
 // == Elements ========================================================================================
 
 void AGloamPawn_Hero::OnElementReached(const FGloamElementContact& _Element) {
-  if (mHealthComponent) mHealthComponent->mFlags |= UGloamHealthComponent::HEALTHFLAG_IgniteRequested;
+  if (mHealthComponent) mHealthComponent->mFlags |= UGloamHealthComponent::bIgniteRequested;
   if (const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr) {
     FGloamHitRecord Hit;
     Hit.mDamage = Elements->GetElementSettings(_Element.mKind);

@@ -115,12 +115,12 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY_INT(mHeroFlags, CPF_Transient);
   PROPERTY_INT(mHeroStateFlags, CPF_Transient);
   PROPERTY(mVNRope, CPF_Transient);
+  PROPERTY(mRope);
   PROPERTY(mVNRopeClass, CPF_Edit);
   PROPERTY(mLightSettingsDefault, CPF_Edit);
   PROPERTY(mLightSettingsAlternate, CPF_Edit);
   PROPERTY(mProxyLightHandle, CPF_Transient);
   PROPERTY(mStressComponent);
-  PROPERTY(mRope);
   PROPERTY(mSoundSettings, CPF_Edit);
   PROPERTY(mLastAudioZone, CPF_Transient);
   PROPERTY(mLightState, CPF_Transient);

@@ -27,11 +27,11 @@ class UGloamDreskStressComponent : public UActorComponent {
 
 public:
   enum : DWORD {
-    STRESSFLAG_InChase = 0x1,
+    bInChase = 0x1,
     // A debug display was asked for; nothing is drawn.
-    STRESSFLAG_ShowDebug = 0x2,
-    STRESSFLAG_OverrideStress = 0x4,
-    STRESSFLAG_OverrideChase = 0x8,
+    bShowDebug = 0x2,
+    bStressOverridden = 0x4,
+    bChaseOverridden = 0x8,
   };
   DWORD mFlags = 0;
   FLOAT mStress = 0.f;
@@ -51,8 +51,8 @@ public:
   SCRIPT_NATIVE(void, OverrideChaseValue, (UBOOL _bOverride, FLOAT _Value))
 
   FLOAT GetStressLevel() const;
-  FLOAT GetChaseValue() const { return (mFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
-  UBOOL IsInChase() const { return (mFlags & STRESSFLAG_InChase) != 0; }
+  FLOAT GetChaseValue() const { return (mFlags & bChaseOverridden) ? mChaseOverride : mChase; }
+  UBOOL IsInChase() const { return (mFlags & bInChase) != 0; }
   // The AI's chase and boss situations: the hero enters (TRUE) or leaves (FALSE) a chase.
   void SetInChase(UBOOL _bInChase);
 

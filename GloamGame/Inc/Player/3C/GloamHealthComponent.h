@@ -40,12 +40,12 @@ class UGloamHealthComponent : public UActorComponent {
 public:
   enum : DWORD {
     // Burning does not time out (a sustaining element affects the hero).
-    HEALTHFLAG_BurnSustained = 0x1,
-    HEALTHFLAG_Burning = 0x2,
+    bBurnSustained = 0x1,
+    bBurning = 0x2,
     // Burning's logic and effects run at all.
-    HEALTHFLAG_BurnAllowed = 0x4,
+    bBurnAllowed = 0x4,
     // Set from outside (an element reached the hero): the next tick decides whether it burns.
-    HEALTHFLAG_IgniteRequested = 0x8,
+    bIgniteRequested = 0x8,
   };
   enum { BURNFX_LeftLimb, BURNFX_RightLimb, BURNFX_LeftFoot, BURNFX_RightFoot, BURNFX_Spine, BURNFX_Count };
 
@@ -84,7 +84,7 @@ public:
   UBOOL IsAtFullHealth() { return mHealth == GetMaxHealth(); }
   FLOAT GetHealthFraction();
   void UpdateHealthGem();
-  UBOOL IsBurning() const { return (mFlags & HEALTHFLAG_Burning) != 0; }
+  UBOOL IsBurning() const { return (mFlags & bBurning) != 0; }
   // The hero's checkpoint record holds the health as one float.
   void SaveHealth(FArchive& Ar);
   void LoadHealth(FArchive& Ar);

@@ -49,19 +49,19 @@ const UGloamDreskStressSettings* UGloamDreskStressComponent::GetSettings() const
 }
 
 void UGloamDreskStressComponent::OverrideStressValue(UBOOL _bOverride, FLOAT _Value) {
-  if (_bOverride) mFlags |= STRESSFLAG_OverrideStress;
-  else mFlags &= ~STRESSFLAG_OverrideStress;
+  if (_bOverride) mFlags |= bStressOverridden;
+  else mFlags &= ~bStressOverridden;
   mStressOverride = _Value;
 }
 
 void UGloamDreskStressComponent::OverrideChaseValue(UBOOL _bOverride, FLOAT _Value) {
-  if (_bOverride) mFlags |= STRESSFLAG_OverrideChase;
-  else mFlags &= ~STRESSFLAG_OverrideChase;
+  if (_bOverride) mFlags |= bChaseOverridden;
+  else mFlags &= ~bChaseOverridden;
   mChaseOverride = _Value;
 }
 
 FLOAT UGloamDreskStressComponent::GetStressLevel() const {
-  if (mFlags & STRESSFLAG_OverrideStress) return mStressOverride;
+  if (mFlags & bStressOverridden) return mStressOverride;
   // A maximum of 0 would divide by zero: no stress level then.
   const FLOAT MaxStress = GetSettings()->MaxStress;
   return Abs(MaxStress) < 1e-8f ? 0.f : mStress / MaxStress;
@@ -77,8 +77,8 @@ void UGloamDreskStressComponent::SetInChase(UBOOL _bInChase) {
   } else if (!bWasInChase && _bInChase) {
     if (AGloamPawn_Hero* Hero = LiveHeroOf(GetOwner())) Hero->OnChaseModeChanged(TRUE);
   }
-  if (_bInChase) mFlags |= STRESSFLAG_InChase;
-  else mFlags &= ~STRESSFLAG_InChase;
+  if (_bInChase) mFlags |= bInChase;
+  else mFlags &= ~bInChase;
 }
 
 FLOAT UGloamDreskStressComponent::ComputeStressTarget() const {

@@ -254,8 +254,8 @@ void UGloamHealthComponent::Die(const FGloamHitRecord& _Hit, FLOAT _Damage) {
 // == Regeneration ====================================================================================
 
 void UGloamHealthComponent::TickRegeneration(FLOAT _DeltaTime) {
-  if (mFlags & HEALTHFLAG_BurnAllowed) TickBurning(_DeltaTime);
-  if (!(mFlags & HEALTHFLAG_Burning) && mRegenDelay > 0.f) mRegenDelay = Max(mRegenDelay - _DeltaTime, 0.f);
+  if (mFlags & bBurnAllowed) TickBurning(_DeltaTime);
+  if (!(mFlags & bBurning) && mRegenDelay > 0.f) mRegenDelay = Max(mRegenDelay - _DeltaTime, 0.f);
 
   const FLOAT MaxHealth = GetMaxHealth();
   if (mHealth < 0.f || mHealth >= MaxHealth) return;
@@ -277,33 +277,33 @@ void UGloamHealthComponent::TickRegeneration(FLOAT _DeltaTime) {
 // == Burning =========================================================================================
 
 void UGloamHealthComponent::TickBurning(FLOAT _DeltaTime) {
-  if (!(mFlags & HEALTHFLAG_BurnAllowed)) return;
+  if (!(mFlags & bBurnAllowed)) return;
   const UGloamHeroSettings* Settings = SettingsOf(mHero);
 
-  if ((mFlags & HEALTHFLAG_IgniteRequested) && !IsHeroInGhostState(mHero)) {
-    mFlags &= ~(HEALTHFLAG_IgniteRequested | HEALTHFLAG_BurnSustained);
+  if ((mFlags & bIgniteRequested) && !IsHeroInGhostState(mHero)) {
+    mFlags &= ~(bIgniteRequested | bBurnSustained);
     const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr;
     for (INT Index = 0; mHero && Elements && Index <= 5; ++Index) {
       const BYTE* Element = mHero->mElementEffects.GetEntryElement(Index);
       if (Element && IsBurnKind(Elements->GetElementSettings(*Element).mWords[2])) {
-        mFlags |= HEALTHFLAG_BurnSustained;
+        mFlags |= bBurnSustained;
         break;
       }
     }
     // Nothing sustains it any more: a running burn lasts its duration, a hero not burning does not
     // catch fire.
-    if (mFlags & HEALTHFLAG_BurnSustained) StartBurning();
+    if (mFlags & bBurnSustained) StartBurning();
     else mBurnTimer = Settings->mBurnDuration;
   }
 
-  if ((mFlags & HEALTHFLAG_Burning) && !(mFlags & HEALTHFLAG_BurnSustained)) {
+  if ((mFlags & bBurning) && !(mFlags & bBurnSustained)) {
     mBurnTimer -= _DeltaTime;
     if (mBurnTimer <= 0.f) StopBurning();
   }
 
-  if (mFlags & HEALTHFLAG_Burning) {
+  if (mFlags & bBurning) {
     if (IsHeroInGhostState(mHero)) StopBurning();
-    if (!(mFlags & HEALTHFLAG_Burning) || !mHero) return;
+    if (!(mFlags & bBurning) || !mHero) return;
     if (mHero->mChaseState == 0) mRegenDelay = Settings->mRegenDelay;
     FGloamHitRecord Hit;
     Hit.mLocation = mHero->Location;
@@ -323,14 +323,14 @@ void UGloamHealthComponent::TickBurning(FLOAT _DeltaTime) {
 }
 
 void UGloamHealthComponent::StartBurning() {
-  if (mFlags & HEALTHFLAG_Burning) return;
-  mFlags |= HEALTHFLAG_Burning;
+  if (mFlags & bBurning) return;
+  mFlags |= bBurning;
   ShowBurnEffects(TRUE);
 }
 
 void UGloamHealthComponent::StopBurning() {
-  if (mFlags & HEALTHFLAG_Burning) {
-    mFlags &= ~HEALTHFLAG_Burning;
+  if (mFlags & bBurning) {
+    mFlags &= ~bBurning;
     ShowBurnEffects(FALSE);
   }
   // A hurt reaction held by the burning may end now.
@@ -339,7 +339,7 @@ void UGloamHealthComponent::StopBurning() {
 
 void UGloamHealthComponent::ShowBurnEffects(UBOOL _bShow) {
   UParticleSystemComponent* Spine = mBurnFX[BURNFX_Spine];
-  if (!(mFlags & HEALTHFLAG_BurnAllowed) || !_bShow) {
+  if (!(mFlags & bBurnAllowed) || !_bShow) {
     if (Spine) Spine->DeactivateSystem();
     for (INT Index = 0; Index < BURNFX_Spine; ++Index) {
       if (mBurnFX[Index]) mBurnFX[Index]->DeactivateSystem();
@@ -350,17 +350,13 @@ void UGloamHealthComponent::ShowBurnEffects(UBOOL _bShow) {
   const UBOOL bHandsAndFeet = mHero && (mHero->mHeroStateFlags & HEROSTATEFLAG_BurnOnHandsAndFeet);
   const TCHAR* const* Sockets = bHandsAndFeet ? HandsAndFeetSockets : BodySockets;
   if (Body) {
-    if (bHandsAndFeet) {
-      if (Spine && Body->IsComponentAttached(Spine)) Body->DetachComponent(Spine);
-    }
+    if (bHandsAndFeet && Spine && Body->IsComponentAttached(Spine)) Body->DetachComponent(Spine);
     for (INT Index = 0; Index < BURNFX_Spine; ++Index) {
       if (mBurnFX[Index]) Body->AttachComponentToSocket(mBurnFX[Index], FName(Sockets[Index]));
     }
-    if (!bHandsAndFeet && Spine) {
-      Body->AttachComponentToSocket(Spine, FName(SpineSocket));
-      Spine->ActivateSystem();
-    }
+    if (!bHandsAndFeet && Spine) Body->AttachComponentToSocket(Spine, FName(SpineSocket));
   }
+  if (!bHandsAndFeet && Spine) Spine->ActivateSystem();
   for (INT Index = 0; Index < BURNFX_Spine; ++Index) {
     if (mBurnFX[Index]) mBurnFX[Index]->ActivateSystem();
   }

@@ -36,7 +36,8 @@ constexpr FLOAT WrapTraceOffset = 5.f;
 constexpr FLOAT WrapMinRise = 5.f;
 // The bend plane's probe: this far from the end, mostly backward and a little up.
 constexpr FLOAT BendProbeDistance = 100.f;
-constexpr DWORD RopeTraceFlags = TRACE_Level | TRACE_LevelGeometry | TRACE_Movers | TRACE_Others;
+// Exact hit points: the face search needs the point on the face, not backed off from it.
+constexpr DWORD RopeTraceFlags = TRACE_Level | TRACE_LevelGeometry | TRACE_Movers | TRACE_Others | TRACE_Accurate;
 
 UBOOL IsZeroPoint(const FVector& _V) {
   return Abs(_V.X) < PointTolerance && Abs(_V.Y) < PointTolerance && Abs(_V.Z) < PointTolerance;
