@@ -37,6 +37,9 @@ public:
   // The owner's primitive shown and hidden with the rope; the rope itself when none is set.
   UPrimitiveComponent* VisibilityComponent = nullptr;
 
+  // A rope to look at: nothing collides with it.
+  UGloamRope();
+
   // Five anchors, the start one set; the tube's shape from the owning hero's settings.
   void InitAnchors();
   void StartAt(const FVector& _Location);

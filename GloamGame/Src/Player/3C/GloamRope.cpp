@@ -160,6 +160,13 @@ const FKAggregateGeom* CollisionOf(const FCheckResult& _Hit, FMatrix& _OutMeshTo
 
 // == Anchors =========================================================================================
 
+UGloamRope::UGloamRope() {
+  CollideActors = 0;
+  BlockActors = 0;
+  BlockZeroExtent = 0;
+  BlockNonZeroExtent = 0;
+}
+
 INT UGloamRope::GetSideCount() const { return Clamp<INT>(Sides, MinSides, MaxSides); }
 
 void UGloamRope::InitAnchors() {
