@@ -15,6 +15,7 @@
 #include "GloamRecordArchives.h"
 #include "UnController.h"
 #include "UnParticleSystemComponent.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 
 #include <cmath>
@@ -331,6 +332,53 @@ TEST_F(HealthComponentTest, AnIgniteRequestBurnsOnlyWhileASustainingElementIsThe
   Health->Tick(0.6f);
   EXPECT_FALSE(Health->IsBurning());
   for (UParticleSystemComponent* Effect : Health->mBurnFX) EXPECT_FALSE(Effect->bIsActive);
+}
+
+TEST_F(HealthComponentTest, BurnEffectsGoOnTheForearmsFeetAndSpineOrOnTheHandsAndFeetAndComeOffOnceOut) {
+  // Each socket sits on a bone of its own name with "Bone:" before it.
+  const TCHAR* const Sockets[] = {TEXT("Bone-L-Hand"),    TEXT("Bone-R-Hand"),    TEXT("Bone-L-Foot"),
+                                  TEXT("Bone-R-Foot"),    TEXT("Bone-L-Forearm"), TEXT("Bone-R-Forearm"),
+                                  TEXT("Bone-Spine2")};
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level.GetPackage());
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  for (const TCHAR* Socket : Sockets) {
+    const FString Bone = FString(TEXT("Bone:")) + Socket;
+    Skeleton->AddBone(FName(*Bone), FName(TEXT("Root")), FVector());
+    Skeleton->AddSocket(FName(Socket), FName(*Bone));
+  }
+  USkeletalMeshComponent* Body = ConstructObject<USkeletalMeshComponent>(Hero);
+  Body->SetSkeletalMesh(Skeleton);
+  Hero->Mesh = Body;
+  Hero->AttachComponent(Body);
+  UParticleSystem* Fire = ConstructObject<UParticleSystem>(Level.GetPackage());
+  for (UParticleSystemComponent*& Effect : Health->mBurnFX) {
+    Effect = ConstructObject<UParticleSystemComponent>(Hero);
+    Effect->Template = Fire;
+  }
+  auto IsOn = [&](INT _Effect, const TCHAR* _Socket) {
+    return Body->IsComponentAttached(Health->mBurnFX[_Effect], FName(*(FString(TEXT("Bone:")) + _Socket)));
+  };
+  Health->mFlags = UGloamHealthComponent::bBurnAllowed;
+
+  Health->StartBurning();
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_LeftLimb, TEXT("Bone-L-Forearm")));
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_RightLimb, TEXT("Bone-R-Forearm")));
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_LeftFoot, TEXT("Bone-L-Foot")));
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_RightFoot, TEXT("Bone-R-Foot")));
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_Spine, TEXT("Bone-Spine2")));
+
+  // The body's placement changed to hands and feet while burning.
+  Hero->mHeroStateFlags |= HEROSTATEFLAG_BurnOnHandsAndFeet;
+  Health->ShowBurnEffects(TRUE);
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_LeftLimb, TEXT("Bone-L-Hand")));
+  EXPECT_TRUE(IsOn(UGloamHealthComponent::BURNFX_RightLimb, TEXT("Bone-R-Hand")));
+  EXPECT_FALSE(Body->IsComponentAttached(Health->mBurnFX[UGloamHealthComponent::BURNFX_Spine]));
+
+  Health->StopBurning();
+  EXPECT_TRUE(Body->IsComponentAttached(Health->mBurnFX[0])) << "out, but still on the body until the next tick";
+  Health->mHealth = 50.f;
+  Health->Tick(0.1f);
+  for (UParticleSystemComponent* Effect : Health->mBurnFX) EXPECT_FALSE(Body->IsComponentAttached(Effect));
 }
 
 TEST_F(HealthComponentTest, TheEnginesDamageAndAnInstantDeathGoThroughTheHealth) {
