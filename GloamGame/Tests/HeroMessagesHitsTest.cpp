@@ -641,6 +641,8 @@ TEST_F(HeroMessagesHitsTest, ALethalHitPushesDeathAndSkipsTheLevelEventsAndTheGa
   Hero->m3CComponentManager->mPendingInputs.Empty();
   Hero->OnHitReceived(DamageHit(500.f, 1u << 4));
   EXPECT_EQ(Hero->mHealthComponent->GetState(), HS_Dead);
+  EXPECT_EQ(Hero->FindGloamPlayerController()->GetStateName(), FName(TEXT("PlayerDead")));
+  EXPECT_EQ(Hero->Health, 0) << "the pawn's health follows the component's";
   EXPECT_EQ(Hero->m3CComponentManager->mPendingInputs.FindItemIndex(FName(TEXT("Death"))) != INDEX_NONE, true);
   EXPECT_EQ(Event->mHitCount, 1) << "no level event for the lethal hit";
   EXPECT_EQ(Handler->Applied, 2) << "the hit-applied event still goes out";
