@@ -58,29 +58,42 @@ TEST_F(RopeTest, ThePathRunsFromTheStartThroughTheSetAnchorsNearerFirst) {
 }
 
 TEST_F(RopeTest, TheRopeBendsOverAMeshEdgeStandingHighEnoughAboveItsEnd) {
-  AStaticMeshActor* Ledge = Level.SpawnStaticMeshBox(FBox(FVector(400, -100, 0), FVector(500, 100, 200)));
-  ASSERT_TRUE(Ledge);
-  UStaticMesh* Mesh = Ledge->StaticMeshComponent->StaticMesh;
-  Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
-  FKBoxElem Box;
-  Box.HalfExtent = FVector(50, 100, 100);
-  Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
-  // The hero faces the wall: its back is toward +X, where the rope hangs.
-  Hero->SetRotation(FRotator(0, 32768, 0));
+  // The same ledge as a box and as a convex hull of the mesh's collision.
+  for (const bool bConvex : {false, true}) {
+    SCOPED_TRACE(bConvex ? "convex" : "box");
+    // Each ledge stands apart, so the rope meets only its own.
+    const FVector At(0, bConvex ? 1000.f : 0.f, 0);
+    AStaticMeshActor* Ledge = Level.SpawnStaticMeshBox(FBox(FVector(400, -100, 0) + At, FVector(500, 100, 200) + At));
+    ASSERT_TRUE(Ledge);
+    UStaticMesh* Mesh = Ledge->StaticMeshComponent->StaticMesh;
+    Mesh->BodySetup = ConstructObject<URB_BodySetup>(Mesh);
+    const FVector HalfExtent(50, 100, 100);
+    if (bConvex) {
+      FKConvexElem Convex;
+      Convex.Hull.SetBox(FBox(-HalfExtent, HalfExtent));
+      Mesh->BodySetup->AggGeom.ConvexElems.AddItem(Convex);
+    } else {
+      FKBoxElem Box;
+      Box.HalfExtent = HalfExtent;
+      Mesh->BodySetup->AggGeom.BoxElems.AddItem(Box);
+    }
+    // The hero faces the wall: its back is toward +X, where the rope hangs.
+    Hero->SetRotation(FRotator(0, 32768, 0));
 
-  const FVector Anchor(450, 0, 210);
-  Rope->SetAnchor(0, Anchor);
-  Rope->SetAnchor(3, FVector(530, 0, 100));
-  Rope->RebuildPath();
-  ExpectPath({Anchor, FVector(501, 0, 200), FVector(530, 0, 100)});
-  EXPECT_FALSE(Rope->Points(1).IsSet()) << "a bend is not a set point";
-  EXPECT_EQ(Rope->GetLastSetPoint(), Anchor);
+    const FVector Anchor = FVector(450, 0, 210) + At;
+    Rope->SetAnchor(0, Anchor);
+    Rope->SetAnchor(3, FVector(530, 0, 100) + At);
+    Rope->RebuildPath();
+    ExpectPath({Anchor, FVector(501, 0, 200) + At, FVector(530, 0, 100) + At});
+    EXPECT_FALSE(Rope->Points(1).IsSet()) << "a bend is not a set point";
+    EXPECT_EQ(Rope->GetLastSetPoint(), Anchor);
 
-  // The edge stands only 3 units above the end: no bend.
-  Rope->SetAnchor(0, FVector(420, 0, 205));
-  Rope->SetAnchor(3, FVector(530, 0, 197));
-  Rope->RebuildPath();
-  ExpectPath({FVector(420, 0, 205), FVector(530, 0, 197)});
+    // The edge stands only 3 units above the end: no bend.
+    Rope->SetAnchor(0, FVector(420, 0, 205) + At);
+    Rope->SetAnchor(3, FVector(530, 0, 197) + At);
+    Rope->RebuildPath();
+    ExpectPath({FVector(420, 0, 205) + At, FVector(530, 0, 197) + At});
+  }
 }
 
 TEST_F(RopeTest, DistanceAndProjectionQueriesWalkThePath) {
