@@ -16,6 +16,7 @@
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
+#include "3C/GloamRope.h"
 #include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
@@ -87,7 +88,9 @@
 #include "GloamTakedownComponent.h"
 #include "GloamInterpAction_RequestRagdoll.h"
 #include "GloamManager.h"
+#include "GloamUIGem.h"
 #include "GloamUIHUDTakedown.h"
+#include "GloamUIHealthComponent.h"
 #include "GloamVerozada.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
@@ -405,6 +408,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamAttachmentRequest>();
     P.Struct<FGloamAttachmentQueue>();
     P.Struct<FGloamHeroCheckpointRecord>();
+    P.Enum<EHealthState>();
+    P.Class<UGloamHealthSounds>();
     P.Class<UGloamHealthComponent>();
     P.Class<UGloam3CEventHandlerInterface>();
     P.Class<UGloam3CComponentManager>();
@@ -449,6 +454,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamDreskStressSettings>();
+    P.Struct<FRopePoint>();
+    P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
@@ -457,6 +465,9 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamShownContextualAction>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
+    P.Class<UGloamUIHealthComponent>();
+    P.Class<UGloamDamageUIComponent>();
+    P.Class<UGloamUIGem>();
     P.Struct<FGloamDifficultyOption>();
     P.Class<UGloamDifficultyManager>();
     // NPC.

@@ -13,6 +13,7 @@
 #include "GloamHurtReaction.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
+#include "GloamUIGem.h"
 #include "GloamHero3CEvents.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -421,13 +422,14 @@ TEST_F(HeroMessagesHitsTest, UpgradeItemsRefillOnlyWhenTheirCountCrossesBetweenN
 
 TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirComponents) {
   Hero->mHealthComponent->mHealth = 25.f;
+  Hero->mHealthComponent->mHUDGem = ConstructObject<UGloamUIGem>(Level.GetPackage());
   Hero->mFocusComponent->mFocusResource = 0.5f;
   Hero->mEquipment->mHUDItems.AddItem(FName(TEXT("Core_Gold")));
   Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(1), FBroadcastValue::MakeInteger(0),
                                                      FBroadcastValue::MakeInteger(0)}));
-  EXPECT_EQ(Hero->mHealthComponent->mGaugeRatio, 0.25f);
+  EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mFill, 0.25f);
   EXPECT_EQ(Hero->mFocusComponent->mGaugeRatio, 1.f) << "flag 1 clear";
   EXPECT_EQ(Hero->mEquipment->mHUDCounts.Num(), 0) << "flag 2 clear";
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(0), FBroadcastValue::MakeInteger(1),
@@ -638,7 +640,9 @@ TEST_F(HeroMessagesHitsTest, ALethalHitPushesDeathAndSkipsTheLevelEventsAndTheGa
 
   Hero->m3CComponentManager->mPendingInputs.Empty();
   Hero->OnHitReceived(DamageHit(500.f, 1u << 4));
-  EXPECT_EQ(Hero->mHealthComponent->GetHealthState(), UGloamHealthComponent::HEALTHSTATE_Dead);
+  EXPECT_EQ(Hero->mHealthComponent->GetState(), HS_Dead);
+  EXPECT_EQ(Hero->FindGloamPlayerController()->GetStateName(), FName(TEXT("PlayerDead")));
+  EXPECT_EQ(Hero->Health, 0) << "the pawn's health follows the component's";
   EXPECT_EQ(Hero->m3CComponentManager->mPendingInputs.FindItemIndex(FName(TEXT("Death"))) != INDEX_NONE, true);
   EXPECT_EQ(Event->mHitCount, 1) << "no level event for the lethal hit";
   EXPECT_EQ(Handler->Applied, 2) << "the hit-applied event still goes out";
@@ -688,7 +692,7 @@ TEST_F(HeroMessagesHitsTest, AnElementMarksTheHealthHitsByItsReactionEntryAndSet
   Smoke.mKind = 2;
   Smoke.mFlags = ELEMENTFLAG_Hides;
   Hero->OnElementReached(Smoke);
-  EXPECT_TRUE(Hero->mHealthComponent->mHealthFlags & UGloamHealthComponent::HEALTHFLAG_ElementContact);
+  EXPECT_TRUE(Hero->mHealthComponent->mFlags & UGloamHealthComponent::bIgniteRequested);
   EXPECT_EQ(Hero->mHealthComponent->mHealth, 96.f);
   EXPECT_TRUE(Hero->mHeroFlags & HEROFLAG_HiddenByElement);
 

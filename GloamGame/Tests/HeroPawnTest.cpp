@@ -528,18 +528,19 @@ TEST_F(HeroPawnTest, TheCameraLevelsComeFromTheStressComponentOrItsOverrides) {
   AGloamPawn_Hero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
   UGloamDreskStressComponent* Stress = Hero->mStressComponent;
+  Stress->mSettings = ConstructObject<UGloamDreskStressSettings>(Hero);
   Stress->mStress = 25.f;
-  Stress->mMaxStress = 50.f;
+  Stress->mSettings->MaxStress = 50.f;
   Stress->mChase = 0.75f;
   EXPECT_EQ(Hero->UpdateCameraLevels(), 0.75f);
   EXPECT_EQ(Hero->mStressLevel, 0.5f);
-  Stress->mStressFlags = UGloamDreskStressComponent::STRESSFLAG_OverrideStress | UGloamDreskStressComponent::STRESSFLAG_OverrideChase;
+  Stress->mFlags = UGloamDreskStressComponent::bStressOverridden | UGloamDreskStressComponent::bChaseOverridden;
   Stress->mStressOverride = 0.1f;
   Stress->mChaseOverride = 0.2f;
   EXPECT_EQ(Hero->UpdateCameraLevels(), 0.2f);
   EXPECT_EQ(Hero->mStressLevel, 0.1f);
-  Stress->mStressFlags = 0;
-  Stress->mMaxStress = 0.f;
+  Stress->mFlags = 0;
+  Stress->mSettings->MaxStress = 0.f;
   Hero->UpdateCameraLevels();
   EXPECT_EQ(Hero->mStressLevel, 0.f) << "no maximum: no level, not a division by zero";
 }

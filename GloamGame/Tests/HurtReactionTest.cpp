@@ -199,14 +199,14 @@ TEST_F(HurtReactionTest, AHeldReactionWaitsForTheHealthAndKeepsId9) {
   Entry(3)->MinDuration = 0.1f;
   Entry(9)->MinDuration = 0.1f;
   Settings->ReactionRules.AddItem({9, 8, 0});
-  Hero->mHealthComponent->mHealthFlags = UGloamHealthComponent::HEALTHFLAG_HoldHurt;
+  Hero->mHealthComponent->mFlags = UGloamHealthComponent::bBurning;
   Hurt->StartHurtReaction(HitFrom(nullptr));
   Hurt->ClearHurtAnimPending();
   Hurt->Tick(1.f);
-  EXPECT_TRUE(Hurt->IsHurtReactionActive()) << "held by the health";
+  EXPECT_TRUE(Hurt->IsHurtReactionActive()) << "held by the burning";
   Hurt->StartHurtReaction(HitFrom(nullptr, 8));
   EXPECT_EQ(AnimVariable(), 3) << "id 9 does not replace a held reaction";
-  Hero->mHealthComponent->ClearHealthFlags(UGloamHealthComponent::HEALTHFLAG_HoldHurt);
+  Hero->mHealthComponent->StopBurning();
   Hurt->Tick(0.1f);
   EXPECT_FALSE(Hurt->bReactionRunning);
 }

@@ -65,7 +65,13 @@ enum EBroadcastChannel : INT {
   // changed (Name: the item, two Integer counts).
   BROADCAST_HitResult = 0x020B0001,
   BROADCAST_SearchCompleted = 0x02020002,
-  BROADCAST_HeroCaughtByNPC = 0x02020004,
+  // The hero's health changed (five Floats: new health, old health, location X, Y, Z) and the hero
+  // died (Float: the killing hit's damage, Name: its weapon id, Object: its source). Being caught
+  // by an NPC is a death too and goes out on the death channel (three Strings: the NPC's name).
+  BROADCAST_HeroEvents = 0x02020000,
+  BROADCAST_HeroHealthChanged = 0x02020003,
+  BROADCAST_HeroDied = 0x02020004,
+  BROADCAST_HeroCaughtByNPC = BROADCAST_HeroDied,
   BROADCAST_LootTaken = 0x02020005,
   BROADCAST_LockPicked = 0x020A0002,
   BROADCAST_SwitchToggled = 0x020A0005,

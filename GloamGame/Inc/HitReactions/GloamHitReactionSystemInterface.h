@@ -17,6 +17,15 @@ inline constexpr DWORD HITFLAG_Contact = 0x40000;
 inline constexpr DWORD HITFLAG_NonLethal = 1u << 20;
 // Bits of FGloamHitRecord::mReactionFlags.
 inline constexpr DWORD HITREACTION_AlwaysHurt = 1u << 1;
+// Bits of FGloamHitRecord::mDisplayFlags.
+inline constexpr BYTE HITDISPLAY_NoIndicator = 1u << 0;
+// Values of a hit's kind word (the third word of its damage): it comes from a direction; burning;
+// exempt from burning.
+inline constexpr DWORD HITKIND_Directional = 1u << 0;
+inline constexpr DWORD HITKIND_DirectionalB = 1u << 10;
+inline constexpr DWORD HITKIND_BurnA = 1u << 3;
+inline constexpr DWORD HITKIND_BurnB = 1u << 9;
+inline constexpr DWORD HITKIND_BurnExempt = 1u << 4;
 
 // What a hit does, as the target's damage computation reads it: three words (a damage value, a
 // multiplier and a flag word before the target's settings weigh them).
@@ -48,6 +57,8 @@ struct FGloamHitRecord {
   UPhysicalMaterial* mPhysicalMaterial = nullptr;
   // The surface-dependent event the hit leaves on the struck material (none: no effect).
   UObject* mSurfaceEventSource = nullptr;
+  // HITDISPLAY_... bits: how the target shows the hit.
+  BYTE mDisplayFlags = 0;
 };
 DECLARE_STRUCT(FGloamHitRecord)
 

@@ -91,6 +91,9 @@ public:
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();
+  // A hit of this NPC hurt the hero (the hit's flag words as the hero took it).
+  INT mHeroHitsLanded = 0;
+  virtual void NotifyHitHero(AActor* /*_Hero*/, DWORD /*_HitFlags*/, DWORD /*_ReactionFlags*/) { ++mHeroHitsLanded; }
 
   // -- Hearing -----------------------------------------------------------------------------------
   BITFIELD mbHearingEnabled : 1 = 1;

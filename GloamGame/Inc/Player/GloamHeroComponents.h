@@ -2,6 +2,8 @@
 // control, the first-person body, the health and the stamina. Each writes its checkpoint sub-record and reads it back.
 #pragma once
 
+#include "3C/GloamDreskStressComponent.h"
+#include "3C/GloamHealthComponent.h"
 #include "UnComponent.h"
 #include "UnName.h"
 #include "UnRotator.h"
@@ -9,47 +11,6 @@
 class FArchive;
 class UAnimSet;
 class UAnimTree;
-
-// The hero's health as the hurt reactions read it.
-class UGloamHealthComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamHealthComponent, UActorComponent, 0, GloamGame)
-
-public:
-  enum : DWORD {
-    // The hero cannot be hurt further for now; a running hurt reaction lasts until this clears.
-    HEALTHFLAG_HoldHurt = 0x2,
-    // The same bit: the health display follows the hero's body when it is hidden or shown.
-    HEALTHFLAG_DisplayRefresh = 0x2,
-  };
-  DWORD mHealthFlags = 0;
-  FLOAT mHealth = 100.f;
-  // How many display refreshes the HUD gauge was asked for.
-  INT mDisplayRefreshes = 0;
-
-  virtual void RefreshDisplay(UBOOL /*_bFull*/) { ++mDisplayRefreshes; }
-
-  // Clearing HEALTHFLAG_HoldHurt lets a held hurt reaction end.
-  void ClearHealthFlags(DWORD _Flags);
-
-  // -- Damage, healing and the HUD gauge (the hero's hits and messages) --
-  enum : BYTE { HEALTHSTATE_Alive = 0, HEALTHSTATE_Dead = 4 };
-  enum : DWORD {
-    // An element reached the hero since the flag was last cleared.
-    HEALTHFLAG_ElementContact = 0x8,
-  };
-  FLOAT mMaxHealth = 100.f;
-  // What the HUD's health gauge shows (health / maximum health), as last refreshed.
-  FLOAT mGaugeRatio = 1.f;
-  BYTE GetHealthState() const { return mHealth <= 0.f ? HEALTHSTATE_Dead : HEALTHSTATE_Alive; }
-  // Health goes down by the damage (never below 0; negative damage heals nothing).
-  virtual void TakeDamage(FLOAT _Damage);
-  // Health goes up by the amount, up to the maximum; a dead hero is not healed.
-  virtual void Heal(FLOAT _Amount);
-  virtual void RefreshHUDGauge(FLOAT _Ratio) { mGaugeRatio = _Ratio; }
-  // The hero record's second sub-record: health and flags.
-  virtual void CheckpointWrite(FArchive& Ar);
-  virtual void CheckpointRead(FArchive& Ar);
-};
 
 // Rotation modes and overrides of the hero (what turns it and how fast).
 class UGloamRotationControl : public UActorComponent {
@@ -98,28 +59,6 @@ public:
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
-};
-
-// The hero's stress and chase levels, which the camera animation reads each frame; scripts may
-// override either.
-class UGloamDreskStressComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamDreskStressComponent, UActorComponent, 0, GloamGame)
-
-public:
-  enum : DWORD {
-    STRESSFLAG_OverrideStress = 0x4,
-    STRESSFLAG_OverrideChase = 0x8,
-  };
-  DWORD mStressFlags = 0;
-  FLOAT mStress = 0.f;
-  FLOAT mChase = 0.f;
-  FLOAT mStressOverride = 0.f;
-  FLOAT mChaseOverride = 0.f;
-  // The settings' maximum stress (the stress level is the stress over it).
-  FLOAT mMaxStress = 100.f;
-
-  FLOAT GetStressLevel() const;
-  FLOAT GetChaseLevel() const { return (mStressFlags & STRESSFLAG_OverrideChase) ? mChaseOverride : mChase; }
 };
 
 // The 3C component that owns the hero's animation sub-trees: the animation control mode, the

@@ -132,6 +132,26 @@ public:
   TArray<UGloamItemSettings*> mHealthUpgradeItems;
   TArray<UGloamItemSettings*> mFocusUpgradeItems;
   FLOAT mBaseMaxHealth = 100.f;
+  // -- The health component's tunables: regeneration in percent of the maximum per second and the
+  // delay after a hit before it starts, when not chased and when chased; the low-health threshold;
+  // the hurt phase after a hit (0: none) and the hit kinds that still hurt during it; burning
+  // damage per second and how long a burn lasts once nothing sustains it. The damage upgrade list
+  // of the damage upgrade manager, and the two max-health lists of the health upgrade manager.
+  FLOAT mRegenRate = 2.f;
+  FLOAT mRegenRateChased = 1.f;
+  FLOAT mLowHealthThreshold = 25.f;
+  FLOAT mHurtDuration = 0.f;
+  FLOAT mBurnDamagePerSecond = 10.f;
+  FLOAT mBurnDuration = 3.f;
+  FLOAT mRegenDelay = 5.f;
+  FLOAT mRegenDelayChased = 10.f;
+  TArray<INT> mHurtPhaseHitKinds;
+  INT mDamageUpgradeList = 0;
+  INT mMaxHealthUpgradeLists[2] = {0, 1};
+  // The rappel rope's tube: its sides, radius and length per texture repeat.
+  INT mRopeSides = 8;
+  FLOAT mRopeRadius = 1.5f;
+  FLOAT mRopeTextureLength = 100.f;
   // Below this horizontal speed the hero moves slowly.
   FLOAT mSlowSpeed = 100.f;
   UObject* mTutorialLists[2] = {nullptr, nullptr};

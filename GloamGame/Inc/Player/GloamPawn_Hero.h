@@ -36,6 +36,7 @@ class UGloamStaminaComponent;
 class UGloamTakedownComponent;
 class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
+class UGloamRope;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
 class UGloamCameraAnimComponent;
@@ -94,6 +95,10 @@ inline constexpr DWORD HEROSTATEFLAG_MotionAimAllowed = 1u << 3;
 inline constexpr DWORD HEROSTATEFLAG_VRCameraActive = 1u << 4;
 inline constexpr DWORD HEROSTATEFLAG_VRCalibrate = 1u << 5;
 inline constexpr DWORD HEROSTATEFLAG_VRCalibrateResetsPitchRoll = 1u << 6;
+// Burn effects go on the hands and feet (not the forearms, feet and spine); the hero starts in god
+// mode.
+inline constexpr DWORD HEROSTATEFLAG_BurnOnHandsAndFeet = 1u << 7;
+inline constexpr DWORD HEROSTATEFLAG_StartInGodMode = 1u << 8;
 // AGloamPawn_Hero::mMaterialBlendDirection.
 inline constexpr BYTE HEROBLEND_In = 0;
 inline constexpr BYTE HEROBLEND_Out = 1;
@@ -193,6 +198,8 @@ public:
   DWORD mHeroStateFlags = 0;
   // The vertical-navigation rope actor and its class.
   AActor* mVNRope = nullptr;
+  // The rope the hero rappels on.
+  UGloamRope* mRope = nullptr;
   UClass* mVNRopeClass = nullptr;
   // Proxy-light settings of the two light set-ups.
   UGloamProxyLightSettings* mLightSettingsDefault = nullptr;
@@ -239,6 +246,12 @@ public:
   // tested state is what IsCameraStateInactive asks.
   UGloamCameraAnimComponent* mCameraAnimComponent = nullptr;
   UGloamHealthComponent* mHealthComponent = nullptr;
+  // 0 while not chased; 1 or 2 while the AI's chase or boss situations hunt the hero.
+  BYTE mChaseState = 0;
+  // The health upgrade manager (the max-health lists and the single max-health upgrade).
+  UGloamUpgradeManagerBase* mHealthUpgradeManager = nullptr;
+  // The elements affecting the hero now (what sustains its burning).
+  NOT_REFLECTED FGloamElementEffectList mElementEffects;
   UGloamStaminaComponent* mStaminaComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;

@@ -31,6 +31,25 @@ struct FGloamElementContact {
 };
 inline constexpr DWORD ELEMENTFLAG_Hides = 1u << 10;
 
+// The elements that affect an actor now (the hero's burning asks which ones sustain a fire): each
+// entry is active or not, and an active one may carry the element it stands for.
+struct FGloamElementEffect {
+  UBOOL mbActive = FALSE;
+  UBOOL mbHasElement = FALSE;
+  BYTE mElement = 0;
+};
+
+struct FGloamElementEffectList {
+  TArray<FGloamElementEffect> mEntries;
+
+  // FALSE outside the list.
+  UBOOL IsEntryActive(INT _Index) const { return mEntries.IsValidIndex(_Index) && mEntries(_Index).mbActive; }
+  // The element of an active entry that carries one, else null.
+  const BYTE* GetEntryElement(INT _Index) const {
+    return IsEntryActive(_Index) && mEntries(_Index).mbHasElement ? &mEntries(_Index).mElement : nullptr;
+  }
+};
+
 // The game info's manager of element interactions; smart objects append records to it directly.
 class UGloamElementInteractionManager : public UObject {
   DECLARE_CLASS(UGloamElementInteractionManager, UObject, 0, GloamGame)

@@ -23,6 +23,7 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mStruckBody);
   PROPERTY(mPhysicalMaterial);
   PROPERTY(mSurfaceEventSource);
+  PROPERTY(mDisplayFlags);
 }
 
 IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}

@@ -8,40 +8,6 @@
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamHealthComponent) {
-  PROPERTY_INT(mHealthFlags);
-  PROPERTY(mHealth);
-  PROPERTY(mDisplayRefreshes, CPF_Transient);
-  PROPERTY(mMaxHealth, CPF_Edit);
-  PROPERTY(mGaugeRatio, CPF_Transient);
-}
-
-void UGloamHealthComponent::ClearHealthFlags(DWORD _Flags) {
-  const UBOOL bReleasesHurt = (mHealthFlags & _Flags & HEALTHFLAG_HoldHurt) != 0;
-  mHealthFlags &= ~_Flags;
-  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
-  if (bReleasesHurt && Hero && Hero->mHurtReactionComponent) Hero->mHurtReactionComponent->ClearHurtNoTimeout();
-}
-
-void UGloamHealthComponent::TakeDamage(FLOAT _Damage) {
-  if (_Damage > 0.f) mHealth = Max(0.f, mHealth - _Damage);
-}
-
-void UGloamHealthComponent::Heal(FLOAT _Amount) {
-  if (_Amount > 0.f && GetHealthState() != HEALTHSTATE_Dead) mHealth = Min(mMaxHealth, mHealth + _Amount);
-}
-
-void UGloamHealthComponent::CheckpointWrite(FArchive& Ar) { Ar << mHealth << mHealthFlags; }
-
-void UGloamHealthComponent::CheckpointRead(FArchive& Ar) {
-  FLOAT Health = mHealth;
-  DWORD Flags = mHealthFlags;
-  Ar << Health << Flags;
-  if (Ar.IsError()) return;
-  mHealth = Health;
-  mHealthFlags = Flags;
-}
-
 IMPLEMENT_CLASS(UGloamRotationControl) {
   PROPERTY_INT(mRotationFlags, CPF_Transient);
   PROPERTY_BOOL(mbOverrideActive, CPF_Transient);
@@ -105,21 +71,6 @@ void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
 IMPLEMENT_CLASS(UGloamStaminaComponent) {
   PROPERTY(mStamina);
   PROPERTY(mTotal, CPF_Transient);
-}
-
-IMPLEMENT_CLASS(UGloamDreskStressComponent) {
-  PROPERTY_INT(mStressFlags, CPF_Transient);
-  PROPERTY(mStress, CPF_Transient);
-  PROPERTY(mChase, CPF_Transient);
-  PROPERTY(mStressOverride, CPF_Transient);
-  PROPERTY(mChaseOverride, CPF_Transient);
-  PROPERTY(mMaxStress, CPF_Edit);
-}
-
-FLOAT UGloamDreskStressComponent::GetStressLevel() const {
-  if (mStressFlags & STRESSFLAG_OverrideStress) return mStressOverride;
-  // A settings maximum of 0 would divide by zero: no stress level then.
-  return Abs(mMaxStress) < 1e-8f ? 0.f : mStress / mMaxStress;
 }
 
 IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {

@@ -268,8 +268,8 @@ void AGloamPawn_Hero::HideBodyForExternalView() {
   if (USkeletalMeshComponent* Secondary = Cast<USkeletalMeshComponent>(GetHeldItem(HELDITEM_SecondaryMesh))) {
     for (INT LOD = 0; LOD < Secondary->GetNumLODs(); ++LOD) Secondary->RefreshLOD(LOD);
   }
-  if (mHealthComponent && (mHealthComponent->mHealthFlags & UGloamHealthComponent::HEALTHFLAG_DisplayRefresh)) {
-    mHealthComponent->RefreshDisplay(TRUE);
+  if (mHealthComponent && mHealthComponent->IsBurning()) {
+    mHealthComponent->ShowBurnEffects(TRUE);
   }
   if (Mesh->ZudidStack) {
     Mesh->ZudidStack->PopZudidState(FName(TEXT("Default3rd")));
@@ -285,8 +285,8 @@ void AGloamPawn_Hero::ShowBodyAfterExternalView() {
   if (USkeletalMeshComponent* Secondary = Cast<USkeletalMeshComponent>(GetHeldItem(HELDITEM_SecondaryMesh))) {
     for (INT LOD = 0; LOD < Secondary->GetNumLODs(); ++LOD) Secondary->RefreshLOD(LOD);
   }
-  if (mHealthComponent && (mHealthComponent->mHealthFlags & UGloamHealthComponent::HEALTHFLAG_DisplayRefresh)) {
-    mHealthComponent->RefreshDisplay(TRUE);
+  if (mHealthComponent && mHealthComponent->IsBurning()) {
+    mHealthComponent->ShowBurnEffects(TRUE);
   }
   if (Mesh->ZudidStack) {
     const AGloamPlayerController* Player = FindGloamPlayerController();

@@ -109,7 +109,10 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
     mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
   } else if (mHealthComponent) {
-    mHealthComponent->TakeDamage(Damage);
+    // The health takes the hit as weighed here: the damage and the kind word this hero handles.
+    FGloamHitRecord Taken = Hit;
+    Taken.mDamage = UGloamHitReactionSettings::MakeDamage(Damage, Computed.mMultiplier, Flags);
+    mHealthComponent->TakeDamage(Taken);
   }
 
   if (AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Hit.mSource)) {
@@ -135,7 +138,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   Applied.mHit = &Hit;
   if (m3CComponentManager) m3CComponentManager->HandleEvent(Applied);
 
-  if (mHealthComponent && mHealthComponent->GetHealthState() == UGloamHealthComponent::HEALTHSTATE_Dead) {
+  if (mHealthComponent && mHealthComponent->GetState() == HS_Dead) {
     return Push3CInput(FName(TEXT("Death")));
   }
 
@@ -166,7 +169,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
 // == Elements ========================================================================================
 
 void AGloamPawn_Hero::OnElementReached(const FGloamElementContact& _Element) {
-  if (mHealthComponent) mHealthComponent->mHealthFlags |= UGloamHealthComponent::HEALTHFLAG_ElementContact;
+  if (mHealthComponent) mHealthComponent->mFlags |= UGloamHealthComponent::bIgniteRequested;
   if (const UGloamElementInteractionManager* Elements = GCurrentGameInfo ? GCurrentGameInfo->ElementInteractionManager : nullptr) {
     FGloamHitRecord Hit;
     Hit.mDamage = Elements->GetElementSettings(_Element.mKind);

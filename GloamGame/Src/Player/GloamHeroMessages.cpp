@@ -5,6 +5,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GSOConfigDataToggleSwitch.h"
 #include "GSOPickUpObject.h"
@@ -94,6 +95,11 @@ void AGloamPawn_Hero::InitHeroMessagesAndHits() {
     for (INT Channel : HeroMessageChannels) mBroadcastSubscriber->Subscribe(Channel);
   }
   if (!mNotifierQueuer) mNotifierQueuer = ConstructObject<UGloamNotifierQueuer>(this);
+  if (!mBroadcastPublisher) {
+    // The hero's own messages (its health, its death) go out once someone listens to them.
+    mBroadcastPublisher = ConstructObject<UBroadcastPublisher>(this);
+    mBroadcastPublisher->SetChannel(BROADCAST_HeroEvents);
+  }
   if (!mBarkVoice) mBarkVoice = ConstructObject<UGloamBarkVoice>(this);
   GetHitReactionSettings();
 }
@@ -210,13 +216,10 @@ void AGloamPawn_Hero::OnSwitchToggledMessage(UObject* _Object, FName _Switch, IN
 }
 
 void AGloamPawn_Hero::OnHUDRefreshMessage(INT _HealthFlag, INT _FocusFlag, INT _EquipmentFlag) {
-  if (_HealthFlag && mHealthComponent) {
-    const FLOAT Max = mHealthComponent->mMaxHealth;
-    mHealthComponent->RefreshHUDGauge(Max > 0.f ? mHealthComponent->mHealth / Max : 0.f);
-  }
+  if (_HealthFlag && mHealthComponent) mHealthComponent->UpdateHealthGem();
   if (_FocusFlag && mFocusComponent) mFocusComponent->RefreshGauge(FALSE);
   if (_EquipmentFlag && mEquipment) {
-    mEquipment->RefreshHUD(mInventory, mHealthComponent ? mHealthComponent->GetHealthState() : 0,
+    mEquipment->RefreshHUD(mInventory, mHealthComponent ? (INT)mHealthComponent->GetState() : 0,
                            mFocusComponent ? mFocusComponent->GetHUDState() : 0);
   }
 }
@@ -227,8 +230,9 @@ void AGloamPawn_Hero::OnItemCountChangedMessage(FName _Item, INT _CountA, INT _C
   const UGloamInventoryItemDatabase* Database = GCurrentGameInfo ? GCurrentGameInfo->ItemDatabase : nullptr;
   UGloamItemSettings* Item = Database ? Database->FindItem(_Item) : nullptr;
   if (!Item || !mHeroSettings) return;
-  if (mHeroSettings->mHealthUpgradeItems.ContainsItem(Item) && mHealthComponent) {
-    mHealthComponent->Heal(mHealthComponent->mMaxHealth);
+  // A dead hero is not healed.
+  if (mHeroSettings->mHealthUpgradeItems.ContainsItem(Item) && mHealthComponent && mHealthComponent->GetState() != HS_Dead) {
+    mHealthComponent->AddHealth(mHealthComponent->GetMaxHealth());
   }
   if (mHeroSettings->mFocusUpgradeItems.ContainsItem(Item) && mFocusComponent) mFocusComponent->OnRefillFocusResource();
 }

@@ -93,7 +93,7 @@ UGloamHealthComponent* HealthOf(const AGloamPawn_Hero* _Hero) { return _Hero ? _
 
 UBOOL HealthHoldsHurt(const AGloamPawn_Hero* _Hero) {
   const UGloamHealthComponent* Health = HealthOf(_Hero);
-  return Health && (Health->mHealthFlags & UGloamHealthComponent::HEALTHFLAG_HoldHurt);
+  return Health && Health->IsBurning();
 }
 
 // Away from the attacker, on the ground plane.

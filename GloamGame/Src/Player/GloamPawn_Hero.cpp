@@ -4,8 +4,10 @@
 
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamRope.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
+#include "GloamHitReactionSettings.h"
 #include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
@@ -115,6 +117,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY_INT(mHeroFlags, CPF_Transient);
   PROPERTY_INT(mHeroStateFlags, CPF_Transient);
   PROPERTY(mVNRope, CPF_Transient);
+  PROPERTY(mRope);
   PROPERTY(mVNRopeClass, CPF_Edit);
   PROPERTY(mLightSettingsDefault, CPF_Edit);
   PROPERTY(mLightSettingsAlternate, CPF_Edit);
@@ -143,6 +146,8 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mPostureState);
   PROPERTY(mCameraAnimComponent);
   PROPERTY(mHealthComponent);
+  PROPERTY(mChaseState, CPF_Transient);
+  PROPERTY(mHealthUpgradeManager);
   PROPERTY(mStaminaComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
@@ -274,6 +279,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mShakeSystem = MakeHeroComponent<UGloamShakeSystemComponent>(TEXT("ShakeSystem0"));
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
+  mRope = MakeHeroComponent<UGloamRope>(TEXT("Rope0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
@@ -296,6 +302,11 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  // The rope waits hidden for the first rappel.
+  if (mRope) {
+    mRope->InitAnchors();
+    mRope->Reset();
+  }
   BeginAimAndTargeting();
   InitHeroMessagesAndHits();
   if (UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr) {
@@ -460,7 +471,7 @@ void AGloamPawn_Hero::CheckDesiredRotation() {
 FLOAT AGloamPawn_Hero::UpdateCameraLevels() {
   if (!mStressComponent) return mChaseLevel;
   mStressLevel = mStressComponent->GetStressLevel();
-  mChaseLevel = mStressComponent->GetChaseLevel();
+  mChaseLevel = mStressComponent->GetChaseValue();
   return mChaseLevel;
 }
 
@@ -497,7 +508,8 @@ UBOOL AGloamPawn_Hero::PlayHeroMusicEvent(INT _Event) {
 void AGloamPawn_Hero::DieAtOnce() {
   OpenDeathMenu();
   mHeroFlags &= ~HEROFLAG_DeathStarted;
-  if (Health > 0) Died(nullptr, Location);
+  // Once only; the health may already be empty (a lethal hit), the pawn is not dead yet then.
+  if (!IsDying()) Died(nullptr, Location);
   if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) Device->StopAllOnActor(this);
 }
 
@@ -636,7 +648,23 @@ void AGloamPawn_Hero::SetCollision(UBOOL bNewColActors, UBOOL bNewBlockActors, U
 
 void AGloamPawn_Hero::TakeGloamDamage(INT _Damage, AController* _InstigatedBy, const FVector& _HitLocation,
                                       const FVector& _Momentum, AActor* _DamageCauser, DWORD _DamageTypeBits) {
-  APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  if (!mHealthComponent) {
+    APawn::TakeDamage(_Damage, _InstigatedBy, _HitLocation, _Momentum);
+  } else if (_Damage > 0 && Health > 0 && !IsPendingKillActor()) {
+    // The health component holds the hero's health: the engine's damage goes through it, and the
+    // pawn's Health follows.
+    FGloamHitRecord Hit;
+    Hit.mSource = _DamageCauser;
+    Hit.mInstigator = _InstigatedBy ? _InstigatedBy->Pawn : nullptr;
+    Hit.mLocation = _HitLocation;
+    Hit.mDirection = _Momentum.SafeNormal();
+    Hit.mDamage = UGloamHitReactionSettings::MakeDamage((FLOAT)_Damage, 1.f, _DamageTypeBits);
+    mHealthComponent->TakeDamage(Hit);
+    if (Physics == PHYS_Walking && _Momentum.Z > 0.f) SetPhysics(PHYS_Falling);
+    Velocity += _Momentum;
+    eventTakenDamage(_Damage, _InstigatedBy);
+    if (Health <= 0) Died(_InstigatedBy, _HitLocation);
+  }
   if (!mHurtReactionComponent || IsPendingKill()) return;
   FGloamHurtHit Hit;
   Hit.DamageCauser = _DamageCauser;
@@ -677,6 +705,8 @@ void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
 
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
   if (mHurtReactionComponent) mHurtReactionComponent->AbortHurtReaction();
+  // A death that did not come through the health (an instant kill) empties it too.
+  if (mHealthComponent && mHealthComponent->mHealth > 0.f) mHealthComponent->SetHealth(0.f, HitLocation);
   Super::Died(Killer, HitLocation);
 }
 

@@ -25,8 +25,16 @@ public:
   // Set once its readiness test passed.
   BITFIELD bInitialized : 1 = 0;
   BITFIELD bGodMode : 1 = 0;
+  // The script state it is in (None: the class's own code, no state).
+  FName StateName;
 
   AController();
+
+  // -- Script states ----------------------------------------------------------------------------
+  // Enters the named state; the state's own code is the script's, so only its name is kept here.
+  virtual void GotoState(FName NewState);
+  FName GetStateName() const { return StateName; }
+  UBOOL IsInState(FName State) const { return StateName == State; }
 
   // -- Possession -------------------------------------------------------------------------------
   // Takes the pawn, letting go of the pawn held before and taking the pawn from its controller.

@@ -123,6 +123,8 @@ public:
   virtual void TakeDamage(INT Damage, AController* InstigatedBy, const FVector& HitLocation, const FVector& Momentum);
   // The pawn died: the Died event, and its controller lets go of it.
   virtual void Died(AController* Killer, const FVector& HitLocation);
+  // Died ran (once per pawn).
+  UBOOL IsDying() const { return bDying; }
   // A pawn below the kill height dies there (once).
   void FellOutOfWorld() override;
 

@@ -19,7 +19,10 @@ IMPLEMENT_CLASS(AController) {
   PROPERTY_BOOL(bIsPlayer);
   PROPERTY_BOOL(bInitialized);
   PROPERTY_BOOL(bGodMode);
+  PROPERTY(StateName, CPF_Transient);
 }
+
+void AController::GotoState(FName NewState) { StateName = NewState; }
 
 IMPLEMENT_CLASS(AAIController) {
   PROPERTY(MoveTarget);
