@@ -342,6 +342,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
+    P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
@@ -380,8 +381,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamDefault3CComponent>();
+    P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
+    P.Class<AGloamClawImpact>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

@@ -164,13 +164,11 @@ TEST_F(VerticalNavigationTest, FeetOnWallChangesOnlyAfterTwoEqualResultsOrAtOnce
   }
 }
 
-TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtATransferPoint) {
+TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtALimit) {
   VN->CurrentEdge = MakeSegment(FVector(0, -300, 90), FVector(0, 300, 90), TEF_LedgeOrPipe, nullptr, 0);
   VN->FacingDirection = FVector(0, 1, 0);
   Hero->SetLocation(FVector(0, 0, 90));
-  FGloamVNTransferPoint Transfer;
-  Transfer.Point = FVector(0, 50, 90);
-  VN->TransferPoints.AddItem(Transfer);
+  VN->Limits.AddItem(FGloamVNLimit{FVector(0, 50, 90), FVector(0, 1, 0)});
   const struct {
     INT Context;
     INT bFeetOnWall;
@@ -183,7 +181,7 @@ TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtATransferPoint
       {VNC_Ledge, 1, 0.8f, 1.f, 50.f, 1.f / 1.2f, 0},
       {VNC_Ledge, 0, 0.2f, 1.f, 50.f, 1.f / 0.8f, 0},
       {VNC_Pipe, 0, 0.5f, 1.f, 5.f, 1.f, 0},    // too short a root motion
-      {VNC_Pipe, 0, 0.5f, 1.f, 30.f, 1.f, 0},   // the end is no transfer point
+      {VNC_Pipe, 0, 0.5f, 1.f, 30.f, 1.f, 0},   // the end is no limit
       {VNC_Pipe, 0, 0.5f, 0.f, 50.f, 1.f, 0},   // an animation without length
   };
   for (const auto& Case : Cases) {
