@@ -81,6 +81,7 @@
 #include "GloamManager.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
+#include "GloamCrumblingElement.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -385,6 +386,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<AGloamClawImpact>();
+    P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

@@ -6,6 +6,7 @@
 #include "GloamHangTests.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamCameraAnimComponent.h"
+#include "GloamCrumblingElement.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "UnArchive.h"
@@ -289,6 +290,10 @@ void FGloam3CVerticalNavigation::SetCurrentEdge(const FGloamTraversalEdge& _Edge
   FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), FALSE);
   CurrentEdge = _Edge;
   FireVNTriggerEntered(FGloamTraversalEdge(CurrentEdge), FALSE);
+  // A crumbling ledge starts to give way when the hero takes it.
+  if (CurrentEdge.Element) {
+    if (AGloamCrumblingElement* Crumbling = Cast<AGloamCrumblingElement>(CurrentEdge.Owner)) Crumbling->Trigger();
+  }
 }
 
 void FGloam3CVerticalNavigation::FireVNTriggerEntered(const FGloamTraversalEdge& _Edge, UBOOL _bMode) {
