@@ -92,6 +92,7 @@
 #include "GloamUIHUDTakedown.h"
 #include "GloamUIHealthComponent.h"
 #include "GloamVerozada.h"
+#include "GloamCrumblingElement.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -381,6 +382,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
+    P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
@@ -423,8 +425,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamDefault3CComponent>();
+    P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
+    P.Class<AGloamClawImpact>();
+    P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

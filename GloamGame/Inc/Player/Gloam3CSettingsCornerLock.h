@@ -38,6 +38,13 @@ struct FGloamHeroSettingsCache {
   UGloam3CSettings_CornerLock* mCornerLock = nullptr;
   UObject* mGuidanceBuild = nullptr;
   UObject* mRope = nullptr;
+  // -- The climbing tests: the steepest edge normal (degrees from the horizontal), the band of
+  // edge slopes that is neither ledge nor pipe (between the sine of the first angle and the
+  // cosine of the second), and how deep behind a ledge the wall test reaches.
+  FLOAT mMaxSurfaceAngle = 45.f;
+  FLOAT mDirectionSinAngle = 30.f;
+  FLOAT mDirectionCosAngle = 30.f;
+  FLOAT mWallDepth = 30.f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();
