@@ -1,6 +1,9 @@
 // The VN entry checks: the stick test, the teleport entry, and the ground and jump entry searches'
 // placement and selection passes.
+#include "3C/GloamActionRequestTable.h"
+#include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
+#include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "VNTestWorld.h"
 
@@ -176,6 +179,35 @@ TEST_F(VNEntryChecksTest, GroundEntryWantsAWallBehindAnEdgeOfAnElement) {
   EXPECT_EQ(Checks().FindGroundEntryEdge(200.f, nullptr, FALSE), 1);
   World.bUsable = FALSE;
   EXPECT_EQ(Checks().FindGroundEntryEdge(200.f, nullptr, FALSE), 0);
+}
+
+// The hero's own climbing move answers the action table's VN entry rule.
+class VNEntryRuleTest : public FHeroAimFixture {
+protected:
+  void SetUp() override {
+    FHeroAimFixture::SetUp();
+    VN = GetHeroVerticalNavigation(Hero);
+    ASSERT_TRUE(VN);
+    SavedCounter = FGloam3CVerticalNavigation::AnimSetCounter();
+  }
+  void TearDown() override { FGloam3CVerticalNavigation::AnimSetCounter() = SavedCounter; }
+  UBOOL RuleMet(const TCHAR* _Action) { return Player->IsActionRuleMet(ACTIONRULE_VNEntry, FName(_Action)); }
+  FGloam3CVerticalNavigation* VN = nullptr;
+  INT SavedCounter = 0;
+};
+
+TEST_F(VNEntryRuleTest, TheEntryRuleWantsTheAnimationsLoadedAndAnEntry) {
+  FGloam3CVerticalNavigation::AnimSetCounter() = 1;
+  // No guidance edges in this world: nothing to grab.
+  EXPECT_FALSE(RuleMet(TEXT("VN_GroundEntry")));
+  EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
+  VN->bTeleportRequested = 1;
+  VN->TeleportPoint = FVector(10, 20, 30);
+  EXPECT_TRUE(RuleMet(TEXT("VN_Teleport")));
+  EXPECT_EQ(VN->EntryKind, VNE_Teleport);
+  EXPECT_EQ(VN->EntryTarget.Point, FVector(10, 20, 30));
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
+  EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
 }
 
 }  // namespace
