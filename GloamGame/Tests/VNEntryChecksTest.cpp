@@ -181,6 +181,36 @@ TEST_F(VNEntryChecksTest, GroundEntryWantsAWallBehindAnEdgeOfAnElement) {
   EXPECT_EQ(Checks().FindGroundEntryEdge(200.f, nullptr, FALSE), 0);
 }
 
+TEST_F(VNEntryChecksTest, ARoofEntryFollowsTheFilteredStickTurnedIntoTheWorld) {
+  World.bReachableEdge = TRUE;
+  World.Yaw = 16384;  // facing +y
+  const struct {
+    FVector2D Stick;
+    FVector Direction;
+  } Cases[] = {
+      {FVector2D(0.f, 0.f), FVector(0, 1, 0)},
+      {FVector2D(0.f, 0.5f), FVector(0, 1, 0)},
+      {FVector2D(1.f, 0.f), FVector(-1, 0, 0)},
+  };
+  for (const auto& Case : Cases) {
+    World.FilteredStick = Case.Stick;
+    World.SearchDirections.clear();
+    ASSERT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 1);
+    ASSERT_EQ(World.SearchDirections.size(), 1u);
+    EXPECT_NEAR(World.SearchDirections[0].X, Case.Direction.X, 1e-4f);
+    EXPECT_NEAR(World.SearchDirections[0].Y, Case.Direction.Y, 1e-4f);
+    EXPECT_NEAR(World.SearchDirections[0].Z, 0.f, 1e-4f);
+    // The guidance found the ledge in front: the roof target is kept and the kind says so.
+    EXPECT_EQ(VN.EntryKind, VNE_RoofToTarget);
+    EXPECT_EQ(VN.RoofTarget.Point, FVector(60, 0, 200));
+  }
+  World.Gathered.Empty();
+  ASSERT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 1);
+  EXPECT_EQ(VN.EntryKind, VNE_Roof);
+  World.bReachableEdge = FALSE;
+  EXPECT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 0);
+}
+
 // The hero's own climbing move answers the action table's VN entry rule.
 class VNEntryRuleTest : public FHeroAimFixture {
 protected:

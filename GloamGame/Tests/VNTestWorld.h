@@ -48,6 +48,7 @@ struct FVNTestWorld : FGloamVNEntryWorld {
   UBOOL bReachableEdge = FALSE;
 
   mutable std::vector<FVector> SphereCentres;
+  mutable std::vector<FVector> SearchDirections;
   mutable std::vector<FVector> CylinderChecks;
 
   FVector GetHeroLocation() const override { return HeroLocation; }
@@ -116,7 +117,8 @@ struct FVNTestWorld : FGloamVNEntryWorld {
   FVector GetMeshTranslation() const override { return MeshTranslation; }
   FLOAT GetRoofHeightAdd() const override { return 50.f; }
   FLOAT GetEntryBaseHeight() const override { return 0.f; }
-  INT GetYaw() const override { return 0; }
+  INT Yaw = 0;
+  INT GetYaw() const override { return Yaw; }
   UBOOL IsGuidanceAvailable() const override { return bGuidanceAvailable; }
   UBOOL ProjectToScreen(const FVector& _Point, FVector2D& _Out) const override {
     _Out = FVector2D(0.f, _Point.Z / 1000.f);
@@ -132,7 +134,9 @@ struct FVNTestWorld : FGloamVNEntryWorld {
     return EntryScore(_Point);
   }
   UBOOL IsEdgeUsable(const FGloamTraversalEdge&) const override { return bUsable; }
-  UBOOL FindReachableEdge(const FVector&, FLOAT, UBOOL, FGloamTraversalTarget&, const FVector*) const override {
+  UBOOL FindReachableEdge(const FVector& _Direction, FLOAT, UBOOL, FGloamTraversalTarget&,
+                          const FVector*) const override {
+    SearchDirections.push_back(_Direction);
     return bReachableEdge;
   }
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,

@@ -207,6 +207,44 @@ TEST_F(VNTraversalQueriesTest, APipeTopTransferPrefersTheGroupMatchOverAnEarlier
   EXPECT_FALSE(Queries().FindPipeTopTransfer(&Out));
 }
 
+TEST_F(VNTraversalQueriesTest, ALedgeTransferNeverReturnsToTheHeldEdgeNorWithinAGroupedElement) {
+  static const BYTE OtherElement = 0;
+  VN.Context = VNC_Ledge;
+  VN.FacingDirection = FVector(0, 1, 0);
+  VN.CurrentEdge =
+      MakeVNTestEdge(TEK_Segment, FVector(0, -50, 0), FVector(0, 50, 0), FVector(-1, 0, 0), TEF_LedgeOrPipe, 0);
+  FGloamTraversalTarget Sibling = FGloam3CVerticalNavigation::MakeTarget(VN.CurrentEdge, FVector(0, 60, 0));
+  Sibling.Edge.ElementIndex = 1;
+  FGloamTraversalTarget Foreign = Sibling;
+  Foreign.Edge.Element = &OtherElement;
+  const struct {
+    FGloamTraversalTarget Given;
+    INT Flags, Group;
+    bool bTaken;
+  } Cases[] = {
+      {FGloam3CVerticalNavigation::MakeTarget(VN.CurrentEdge, FVector(0, 10, 0)), 0, -1, false},
+      {Sibling, 0, -1, true},
+      {Sibling, 4, -1, true},
+      {Sibling, 4, 3, false},
+      {Foreign, 4, 3, true},
+  };
+  for (const auto& Case : Cases) {
+    VNSettings->VNFlags = Case.Flags;
+    World.Group = Case.Group;
+    FGloamTraversalTarget Out;
+    EXPECT_EQ(Queries().FindLedgeTransfer(&Case.Given, &Out), Case.bTaken) << Case.Flags << " " << Case.Group;
+    if (Case.bTaken) {
+      EXPECT_EQ(Out.Point, Case.Given.Point);
+    }
+  }
+  // Not facing anywhere, or carrying something: no transfer.
+  VN.FacingDirection = FVector();
+  EXPECT_FALSE(Queries().FindLedgeTransfer(&Foreign, nullptr));
+  VN.FacingDirection = FVector(0, 1, 0);
+  World.bAttached = TRUE;
+  EXPECT_FALSE(Queries().FindLedgeTransfer(&Foreign, nullptr));
+}
+
 class VNExitTest : public VNTraversalQueriesTest {
 protected:
   void SetUp() override {
