@@ -2,6 +2,7 @@
 // test says otherwise, sweeps that hit where the test's rule says, and a record of the probes.
 #pragma once
 
+#include "DebugDraw.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
 
 #include <functional>
@@ -46,6 +47,9 @@ struct FVNTestWorld : FGloamVNEntryWorld {
   std::function<FLOAT(const FVector&)> EntryScore = [](const FVector&) { return 1.f; };
   UBOOL bUsable = TRUE;
   UBOOL bReachableEdge = FALSE;
+
+  mutable FDebugDrawRecorders DebugDraw;
+  FDebugDrawRecorders* GetDebugDraw() const override { return &DebugDraw; }
 
   mutable std::vector<FVector> SphereCentres;
   mutable std::vector<FVector> SearchDirections;

@@ -111,6 +111,15 @@ TEST_F(VNTraversalQueriesTest, WithoutBoundsEveryEdgeInTheSphereQualifiesBestFir
   EXPECT_EQ(Points.FindItemIndex(FVector(50, 0, 0)), INDEX_NONE);
   EXPECT_NE(Points.FindItemIndex(FVector(-50, 0, 0)), INDEX_NONE);
 
+  // Without debug nothing is drawn; with it each candidate shows its score.
+  EXPECT_TRUE(World.DebugDraw.LineBatcher.IsEmpty());
+  ASSERT_TRUE(Queries().FindNodesInCone(Out, Query, FVector(), FVector(0, 0, 1), FVector(1, 0, 0), TRUE));
+  const TArray<FDebugString>& Strings = World.DebugDraw.LineBatcher.GetStrings();
+  ASSERT_EQ(Strings.Num(), Out.Num());
+  EXPECT_EQ(Strings(0).Location, Out(0).Target.Point);
+  EXPECT_STREQ(*Strings(0).Text, *FString::Printf(TEXT("%.3f"), Out(0).Score));
+  EXPECT_EQ(World.DebugDraw.LineBatcher.GetPoints().Num(), Out.Num());
+
   // A zero direction searches nothing and empties the output.
   EXPECT_FALSE(Queries().FindNodesInCone(Out, Query, FVector(), FVector(0, 0, 1), FVector(0, 0, 0), FALSE));
   EXPECT_EQ(Out.Num(), 0);

@@ -42,6 +42,7 @@ public:
   UBOOL IsCylinderFree(const FVector& _Location) const override;
   UBOOL IsAnimNodeAvailable(FName _NodeName) const override;
   UBOOL IsInClawJumpOrLedgeHop() const override { return FALSE; }
+  FDebugDrawRecorders* GetDebugDraw() const override;
 
   FVector2D GetRawMoveInput() const override;
   FVector2D GetFilteredMoveInput() const override;

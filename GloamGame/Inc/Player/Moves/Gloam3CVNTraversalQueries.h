@@ -11,6 +11,7 @@
 
 class FGloam3CVerticalNavigation;
 class FGloam3CVNNodeHandler;
+struct FDebugDrawRecorders;
 
 // The parameters of one wedge search.
 struct FGloamVNNodeQuery {
@@ -118,6 +119,9 @@ public:
   virtual UBOOL IsAnimNodeAvailable(FName _NodeName) const = 0;
   // A claw jump or a ledge hop is running in the hero's 3C machine.
   virtual UBOOL IsInClawJumpOrLedgeHop() const = 0;
+
+  // Where the searches' debug drawing goes; null draws nothing.
+  virtual FDebugDrawRecorders* GetDebugDraw() const { return nullptr; }
 };
 
 // The searches on one VN move. A short-lived view: the VN states make one where they ask.

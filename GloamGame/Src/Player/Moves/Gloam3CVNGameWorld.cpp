@@ -142,6 +142,11 @@ UBOOL FGloamVNGameWorld::CanStandOnTop(const FVector& _Point, const FVector& _In
   return !SweepHits(Start, Start + _Inward * (Extent.X + GetTraversalClearance()), Extent, TraceBodyFlags);
 }
 
+FDebugDrawRecorders* FGloamVNGameWorld::GetDebugDraw() const {
+  UWorld* World = Hero ? Hero->GetWorld() : nullptr;
+  return World ? &World->DebugDraw : nullptr;
+}
+
 UBOOL FGloamVNGameWorld::IsAnimNodeAvailable(FName _NodeName) const {
   return Hero && Hero->Mesh && _NodeName != NAME_None;
 }
