@@ -3,6 +3,8 @@
 #include "3C/GloamActionRequestTable.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
+#include "3C/Gloam3CDefaultState.h"
+#include "GameStateMachineBase.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "VNTestWorld.h"
@@ -238,6 +240,50 @@ TEST_F(VNEntryRuleTest, TheEntryRuleWantsTheAnimationsLoadedAndAnEntry) {
   EXPECT_EQ(VN->EntryTarget.Point, FVector(10, 20, 30));
   FGloam3CVerticalNavigation::AnimSetCounter() = 0;
   EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
+}
+
+TEST_F(VNEntryRuleTest, ResumingAfterALoadGoesBackToTheStoredEdgeOrToWalking) {
+  FVNTestWorld World;
+  const FGloamVNQuerySettings Settings;
+  const FGloamVNEntryChecks Checks(*VN, World, Settings);
+  FGloamTraversalEdge Stored =
+      MakeVNTestEdge(TEK_Segment, FVector(0, -50, 200), FVector(0, 50, 200), FVector(-1, 0, 0), TEF_LedgeOrPipe, 4);
+  World.Stored.push_back({FName(TEXT("Wall_7")), 1, 4, Stored});
+  VN->bTeleportRequested = 1;
+  VN->TeleportSourceName = FName(TEXT("Wall_7"));
+  VN->TeleportPoint = FVector(0, 5, 200);
+
+  const struct {
+    BYTE Kind;
+    INT Index;
+    bool bResumes;
+  } Cases[] = {{1, 4, true}, {1, 5, false}, {0, 4, false}, {3, 4, false}};
+  for (const auto& Case : Cases) {
+    VN->TeleportListKind = Case.Kind;
+    VN->TeleportIndex = Case.Index;
+    VN->TeleportEdge = FGloamTraversalEdge();
+    FGameStateTransition Out;
+    INT TypeId = -1;
+    Checks.GetResumeState(Out, TypeId);
+    if (Case.bResumes) {
+      EXPECT_EQ(TypeId, FGloam3CVNLaunchState::StaticStateTypeId());
+      EXPECT_NE(Out.Factory, nullptr);
+      EXPECT_TRUE(VN->TeleportEdge.IsSameEdge(Stored));
+      EXPECT_EQ(VN->EntryKind, VNE_Teleport);
+      EXPECT_EQ(VN->EntryTarget.Point, FVector(0, 5, 200));
+    } else {
+      EXPECT_EQ(TypeId, 0) << int(Case.Kind) << " " << Case.Index;
+      EXPECT_EQ(Out.Factory, nullptr);
+    }
+  }
+
+  // A checkpoint that kept only a point walks on from there.
+  VN->Controller->CurrentMoveKind = 15;
+  FGameStateTransition Out;
+  INT TypeId = -1;
+  Checks.GetResumeState(Out, TypeId);
+  EXPECT_EQ(TypeId, FGloam3CDefaultState::StaticStateTypeId());
+  VN->Controller->CurrentMoveKind = 0;
 }
 
 }  // namespace

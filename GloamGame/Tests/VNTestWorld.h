@@ -143,6 +143,22 @@ struct FVNTestWorld : FGloamVNEntryWorld {
     SearchDirections.push_back(_Direction);
     return bReachableEdge;
   }
+  // Owner name, kind, index and the edge found there.
+  struct FStored {
+    FName Owner;
+    INT Kind, Index;
+    FGloamTraversalEdge Edge;
+  };
+  std::vector<FStored> Stored;
+  UBOOL FindStoredEdge(FName _Owner, INT _Kind, INT _Index, FGloamTraversalEdge& _Out) const override {
+    for (const FStored& Entry : Stored) {
+      if (Entry.Owner == _Owner && Entry.Kind == _Kind && Entry.Index == _Index) {
+        _Out = Entry.Edge;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,
                        DWORD _Flags) const override {
     FVector Hit;

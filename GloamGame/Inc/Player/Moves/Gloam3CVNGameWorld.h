@@ -74,6 +74,8 @@ public:
   }
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,
                        DWORD _TraceFlags) const override;
+  // No guidance element lists yet: a stored edge is never found.
+  UBOOL FindStoredEdge(FName, INT, INT, FGloamTraversalEdge&) const override { return FALSE; }
 
 private:
   AGloamPlayerController* GetPlayerController() const;

@@ -239,3 +239,19 @@ INT FGloamVNEntryChecks::FindJumpEntryEdge(FLOAT _Reach, FGloamTraversalTarget* 
   }
   return 0;
 }
+
+void FGloamVNEntryChecks::GetResumeState(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  _Out = FGameStateTransition();
+  _OutTypeId = 0;
+  if (VN.Controller && VN.Controller->CurrentMoveKind == 15) {
+    VN.FGloam3CMove::GetTransition(_Out, _OutTypeId);
+    return;
+  }
+  FGloamTraversalEdge Edge;
+  if (VN.TeleportListKind > 2 ||
+      !World.FindStoredEdge(VN.TeleportSourceName, VN.TeleportListKind, VN.TeleportIndex, Edge)) {
+    return;
+  }
+  VN.TeleportEdge = Edge;
+  if (CheckEntryInput(FName(TEXT("VN_Teleport")))) VN.GetTransition(_Out, _OutTypeId);
+}
