@@ -242,6 +242,23 @@ TEST_F(VNEntryRuleTest, TheEntryRuleWantsTheAnimationsLoadedAndAnEntry) {
   EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
 }
 
+TEST_F(VNEntryRuleTest, TheGameWorldsProbesMeetTheLevel) {
+  // The floor's top is at z 0; the hero stands at (0, 0, 90).
+  const FGloamVNGameWorld World(Hero);
+  const FVector Box(10, 10, 10);
+  FVector Hit;
+  EXPECT_TRUE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, -100), Box, 0xC022DF, &Hit));
+  EXPECT_NEAR(Hit.Z, 10.f, 1.f);
+  EXPECT_FALSE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, 50), Box, 0xC022DF));
+  EXPECT_TRUE(World.SweepHits(FVector(200, 0, 0), FVector(200, 0, 0), Box, 0xC022DF)) << "a box in the floor";
+  EXPECT_FALSE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, 100), Box, 0xC022DF));
+  EXPECT_TRUE(World.IsCylinderFree(FVector(200, 0, 200)));
+  EXPECT_FALSE(World.IsCylinderFree(FVector(200, 0, 0)));
+  EXPECT_TRUE(World.MultiSweepHits(FVector(200, 0, 100), FVector(200, 0, -100), Box, 0xC022DF));
+  EXPECT_EQ(World.GetHeroLocation(), Hero->Location);
+  EXPECT_EQ(World.GetTraversalClearance(), Settings->TraversalClearance);
+}
+
 TEST_F(VNEntryRuleTest, ResumingAfterALoadGoesBackToTheStoredEdgeOrToWalking) {
   FVNTestWorld World;
   const FGloamVNQuerySettings Settings;

@@ -50,7 +50,8 @@ public:
   FLOAT GetGroundEntryReach() const override;
   FLOAT GetJumpEntryReach() const override;
   UBOOL IsInCornerLockState() const override;
-  UBOOL IsInRushOrDashState() const override { return FALSE; }
+  // The rush state is not there yet: dashing alone counts.
+  UBOOL IsInRushOrDashState() const override;
   FVector GetFeetLocation() const override;
   FVector GetCrouchedEyeLocation() const override;
   FVector GetMeshTranslation() const override;

@@ -2,6 +2,7 @@
 // collision checks.
 #include "Moves/Gloam3CVNGameWorld.h"
 
+#include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -184,6 +185,7 @@ FLOAT FGloamVNGameWorld::GetJumpEntryReach() const {
 }
 
 UBOOL FGloamVNGameWorld::IsInCornerLockState() const { return IsHeroInCornerLockState(Hero); }
+UBOOL FGloamVNGameWorld::IsInRushOrDashState() const { return IsHeroInDashState(Hero); }
 FVector FGloamVNGameWorld::GetFeetLocation() const { return Hero ? Hero->GetFeetLocation() : FVector(); }
 FVector FGloamVNGameWorld::GetCrouchedEyeLocation() const {
   if (!Hero) return FVector();
