@@ -166,6 +166,8 @@ public:
   // camera aim adds at each eye height; no pitch without it.
   FLOAT mCrouchedEyeHeight = 40.f;
   UCurve* mHeadHeightPitchCurve = nullptr;
+  // The length every traversal query adds to radii and heights.
+  FLOAT TraversalClearance = 5.f;
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

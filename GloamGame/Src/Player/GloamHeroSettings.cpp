@@ -109,6 +109,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
+  PROPERTY(TraversalClearance, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {
