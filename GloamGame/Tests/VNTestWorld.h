@@ -137,7 +137,7 @@ struct FVNTestWorld : FGloamVNEntryWorld {
                         FLOAT, FLOAT) const override {
     return EntryScore(_Point);
   }
-  UBOOL IsEdgeUsable(const FGloamTraversalEdge&) const override { return bUsable; }
+  UBOOL IsEdgeUsable(const FGloamTraversalTarget&) const override { return bUsable; }
   UBOOL FindReachableEdge(const FVector& _Direction, FLOAT, UBOOL, FGloamTraversalTarget&,
                           const FVector*) const override {
     SearchDirections.push_back(_Direction);

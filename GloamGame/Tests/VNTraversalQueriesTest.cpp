@@ -31,7 +31,9 @@ FGloamVNNodeQuery OpenQuery(FLOAT _Min, FLOAT _Preferred, FLOAT _Max) {
   Query.MinDistance = _Min;
   Query.PreferredDistance = _Preferred;
   Query.MaxDistance = _Max;
-  Query.FacingWeight = 1.f;
+  Query.UpAngle = Query.DownAngle = Query.SideAngle = 180.f;
+  Query.DistanceWeight = Query.FacingWeight = 1.f;
+  Query.SideWeight = Query.VerticalWeight = 0.f;
   return Query;
 }
 
@@ -354,7 +356,7 @@ TEST_F(VNTraversalQueriesTest, RappelAndDetachStartOnlyWhereTheyCan) {
   World.HeroLocation = FVector(100, 0, 200);
   EXPECT_TRUE(Queries().CanStart(Detach));
   ASSERT_EQ(World.CylinderChecks.size(), 1u);
-  const FLOAT Back = Settings.GrabClearance + World.Extent.X + World.Clearance;
+  const FLOAT Back = VNSettings->GrabClearance + World.Extent.X + World.Clearance;
   EXPECT_EQ(World.CylinderChecks[0], FVector(100 - Back, 0, 200 - World.Extent.Z));
   World.bCylinderFree = FALSE;
   EXPECT_FALSE(Queries().CanStart(Detach));

@@ -120,9 +120,7 @@ public:
   // Read through GetScaledMoveSpeed only.
   FLOAT mBaseMoveSpeed = 300.f;
   FLOAT mCollisionRadius = 34.f;
-  // Climbing: the length every traversal query adds to radii and heights, and the reach of a
-  // ground and a jump entry at rest and at full speed.
-  FLOAT TraversalClearance = 10.f;
+  // Climbing: the reach of a ground and a jump entry at rest and at full speed.
   FLOAT GroundEntryReachSlow = 60.f;
   FLOAT GroundEntryReachFast = 120.f;
   FLOAT JumpEntryReachSlow = 150.f;

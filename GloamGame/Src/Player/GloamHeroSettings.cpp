@@ -72,7 +72,6 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCeilingProbeRise, CPF_Edit);
   PROPERTY(mBaseMoveSpeed, CPF_Edit);
   PROPERTY(mCollisionRadius, CPF_Edit);
-  PROPERTY(TraversalClearance, CPF_Edit);
   PROPERTY(GroundEntryReachSlow, CPF_Edit);
   PROPERTY(GroundEntryReachFast, CPF_Edit);
   PROPERTY(JumpEntryReachSlow, CPF_Edit);

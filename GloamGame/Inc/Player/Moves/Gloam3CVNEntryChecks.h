@@ -55,7 +55,7 @@ public:
   // The move request's score of a point from reference _Reference facing _Facing.
   virtual FLOAT ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FVector& _Reference,
                                 const FVector& _Facing, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight) const = 0;
-  virtual UBOOL IsEdgeUsable(const FGloamTraversalEdge& _Edge) const = 0;
+  virtual UBOOL IsEdgeUsable(const FGloamTraversalTarget& _Target) const = 0;
   // The roof-entry search of the VN move.
   virtual UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget,
                                   FGloamTraversalTarget& _Out, const FVector* _TargetNormal) const = 0;

@@ -1,7 +1,6 @@
 // What the climbing searches and the VN entry checks ask of the running game: the hero, its
-// controller and the world's collision. The guidance's traversal edges, the settings cache's
-// hanging tests and the guidance gather are answered here only as far as the game has them: with
-// no guidance edges store yet, the edge lists are empty and the searches find nothing.
+// controller, its guidance's traversal edges, the hanging tests of the hero settings cache, the
+// climbing move's own searches and the world's collision.
 #pragma once
 
 #include "Moves/Gloam3CVNEntryChecks.h"
@@ -19,11 +18,13 @@ public:
   UBOOL HasAttachedObject() const override { return FALSE; }
   FVector GetFacingVector() const override;
   FVector GetUpAxis() const override;
-  void CollectPointEdgesInSphere(const FVector&, FLOAT, TArray<FGloamTraversalEdge>&) const override {}
-  void FindEdgesInSphere(const FVector&, FLOAT, TArray<FGloamTraversalEdge>&) const override {}
+  void CollectPointEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
+                                 TArray<FGloamTraversalEdge>& _Out) const override;
+  void FindEdgesInSphere(const FVector& _Centre, FLOAT _Radius, TArray<FGloamTraversalEdge>& _Out) const override;
+  // Elements have no groups yet.
   INT GetElementGroup(const FGloamTraversalEdge&) const override { return -1; }
-  UBOOL IsEdgeNormalAllowed(const FVector&) const override { return TRUE; }
-  UBOOL IsEdgeDirectionAllowed(const FVector&) const override { return TRUE; }
+  UBOOL IsEdgeNormalAllowed(const FVector& _Normal) const override;
+  UBOOL IsEdgeDirectionAllowed(const FVector& _Direction) const override;
   UBOOL CanHangAtPoint(const FVector& _Point, const FVector& _Normal) const override;
   UBOOL CanHangAtLedgePoint(const FVector& _Point, const FVector& _Normal, UBOOL _bWallCheck) const override;
   UBOOL CanGrabEdgeAt(const FVector& _Point, const FVector& _Normal, const FVector& _Direction) const override;
@@ -33,10 +34,8 @@ public:
   UBOOL CanClimbOntoTop(const FVector& _Point, const FVector& _Inward, FLOAT& _OutTopZ, INT& _OutCrouch) const override;
   UBOOL CanDropOverTop(const FVector& _Point, const FVector& _Inward, FLOAT _TopZ, INT _bCrouch) const override;
   UBOOL CanStandOnTop(const FVector& _Point, const FVector& _Inward, FLOAT _TopZ, INT _bCrouch) const override;
-  UBOOL FindConnectedEdge(const FGloamTraversalEdge&, const FVector&, const FVector&, FLOAT, FLOAT,
-                          FGloamTraversalTarget&) const override {
-    return FALSE;
-  }
+  UBOOL FindConnectedEdge(const FGloamTraversalEdge& _Edge, const FVector& _Origin, const FVector& _Direction,
+                          FLOAT _Distance, FLOAT _ConnectDistance, FGloamTraversalTarget& _Out) const override;
   UBOOL SweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent, DWORD _TraceFlags,
                   FVector* _OutHit = nullptr) const override;
   UBOOL IsCylinderFree(const FVector& _Location) const override;
@@ -60,19 +59,15 @@ public:
   INT GetYaw() const override;
   UBOOL IsGuidanceAvailable() const override;
   UBOOL ProjectToScreen(const FVector&, FVector2D&) const override { return FALSE; }
-  UBOOL EvaluateGuidance(TArray<FGloamTraversalCandidate>& _Out, INT, const FVector&, const FVector&, FLOAT, FLOAT,
-                         FLOAT, INT, UBOOL) const override {
-    _Out.Empty();
-    return FALSE;
-  }
-  FLOAT ScoreEntryPoint(const FGloamTraversalEdge&, const FVector&, const FVector&, const FVector&, FLOAT, FLOAT,
-                        FLOAT) const override {
-    return 0.f;
-  }
-  UBOOL IsEdgeUsable(const FGloamTraversalEdge& _Edge) const override;
-  UBOOL FindReachableEdge(const FVector&, FLOAT, UBOOL, FGloamTraversalTarget&, const FVector*) const override {
-    return FALSE;
-  }
+  // Both entry shapes are the VN settings' reachable-edge shape.
+  UBOOL EvaluateGuidance(TArray<FGloamTraversalCandidate>& _Out, INT _Shape, const FVector& _Origin,
+                         const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight, INT _PointMode,
+                         UBOOL _bDebug) const override;
+  FLOAT ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FVector& _Reference,
+                        const FVector& _Facing, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight) const override;
+  UBOOL IsEdgeUsable(const FGloamTraversalTarget& _Target) const override;
+  UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget, FGloamTraversalTarget& _Out,
+                          const FVector* _TargetNormal) const override;
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,
                        DWORD _TraceFlags) const override;
   // No guidance element lists yet: a stored edge is never found.
@@ -82,8 +77,6 @@ private:
   AGloamPlayerController* GetPlayerController() const;
   // The hero's ground speed as a share of its base move speed, 0 to 1.
   FLOAT GetSpeedRatio() const;
-  // The hanging body's spot in front of a point along its normal.
-  FVector HangSpot(const FVector& _Point, const FVector& _Normal) const;
 
   AGloamPawn_Hero* Hero;
 };

@@ -139,7 +139,7 @@ UBOOL FGloamVNEntryChecks::GatherPlaced(TArray<FGloamTraversalCandidate>& _List,
   const INT Gathered = _List.Num();
   for (INT Index = 0; Index < Gathered; ++Index) {
     const FVector Offset =
-        FrameOffset(_List(Index).Target.Edge.Normal, FVector(Extent.X + Settings.GrabClearance + H, 0.f, -Extent.Z));
+        FrameOffset(_List(Index).Target.Edge.Normal, FVector(Extent.X + GetVNGrabClearance(VN) + H, 0.f, -Extent.Z));
     const FVector Body = _List(Index).Target.Point + Offset;
     if (!World.SweepHits(Body, Body, Extent, TraceBodyFlags)) break;
     _List(Index).Score = 0.f;
@@ -167,7 +167,7 @@ INT FGloamVNEntryChecks::FindGroundEntryEdge(FLOAT _Reach, FGloamTraversalTarget
   const FLOAT H = World.GetTraversalClearance();
   TArray<FGloamTraversalCandidate> List;
   FVector Reference, Facing;
-  if (!GatherPlaced(List, _Reach, Settings.GroundEntryMinHeight - H, H + Settings.GroundEntryMaxHeight, FALSE, _bDebug,
+  if (!GatherPlaced(List, _Reach, GetVNGroundEntryMinHeight(VN) - H, H + Settings.GroundEntryMaxHeight, FALSE, _bDebug,
                     Reference, Facing)) {
     return 0;
   }
@@ -181,8 +181,8 @@ INT FGloamVNEntryChecks::FindGroundEntryEdge(FLOAT _Reach, FGloamTraversalTarget
   for (const FGloamTraversalCandidate& Candidate : List) {
     const FGloamTraversalTarget& C = Candidate.Target;
     const FVector& N = C.Edge.Normal;
-    if (!World.IsEdgeUsable(C.Edge)) continue;
-    const FVector Stand = C.Point + N * (Extent.X + Settings.GrabClearance + H) - FVector(0.f, 0.f, Extent.Z + H);
+    if (!World.IsEdgeUsable(C)) continue;
+    const FVector Stand = C.Point + N * (Extent.X + GetVNGrabClearance(VN) + H) - FVector(0.f, 0.f, Extent.Z + H);
     if (World.MultiSweepHits(Eye, Stand, Extent, TraceBodyFlags)) {
       DrawFailedProbe(Draw, Eye, Stand, Extent);
       continue;
@@ -224,7 +224,7 @@ INT FGloamVNEntryChecks::FindJumpEntryEdge(FLOAT _Reach, FGloamTraversalTarget* 
     const FGloamTraversalTarget& C = Candidate.Target;
     FVector2D Screen;
     if (bGuidance && World.ProjectToScreen(C.Point, Screen) && Screen.Y > Settings.JumpEntryMaxScreenY) continue;
-    if (!World.IsEdgeUsable(C.Edge)) continue;
+    if (!World.IsEdgeUsable(C)) continue;
     // Ground ahead: the hero would land instead of reaching the edge.
     if (World.SweepHits(Ground, Ground - FVector(0.f, 0.f, Settings.JumpGroundProbeDistance), Extent, TraceBodyFlags)) {
       continue;

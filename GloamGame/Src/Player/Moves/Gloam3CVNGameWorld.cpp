@@ -3,6 +3,8 @@
 #include "Moves/Gloam3CVNGameWorld.h"
 
 #include "3C/Gloam3CDefaultState.h"
+#include "GloamGuidance.h"
+#include "GloamHangTests.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -19,8 +21,6 @@ namespace {
 
 constexpr FLOAT Cos45 = 0.70710677f;
 constexpr DWORD TraceBodyFlags = 0xC022DF;
-constexpr DWORD TraceHangFlags = 0x2286;
-constexpr DWORD TraceHangPathFlags = 0x402286;
 
 }  // namespace
 
@@ -32,9 +32,7 @@ AGloamPlayerController* FGloamVNGameWorld::GetPlayerController() const {
 
 FVector FGloamVNGameWorld::GetHeroLocation() const { return Hero ? Hero->Location : FVector(); }
 FVector FGloamVNGameWorld::GetHeroExtent() const { return Hero ? Hero->GetStandingCollisionExtent() : FVector(); }
-FLOAT FGloamVNGameWorld::GetTraversalClearance() const {
-  return Hero && Hero->mHeroSettings ? Hero->mHeroSettings->TraversalClearance : 0.f;
-}
+FLOAT FGloamVNGameWorld::GetTraversalClearance() const { return Hero ? Hero->GetTraversalClearance() : 0.f; }
 FVector FGloamVNGameWorld::GetFacingVector() const { return Hero ? Hero->Rotation.Vector() : FVector(1.f, 0.f, 0.f); }
 FVector FGloamVNGameWorld::GetUpAxis() const {
   return Hero ? FRotationMatrix(Hero->Rotation).GetAxis(2) : FVector(0.f, 0.f, 1.f);
@@ -71,27 +69,40 @@ UBOOL FGloamVNGameWorld::IsCylinderFree(const FVector& _Location) const {
   return World->PointCheck(Hit, _Location, GetHeroExtent(), TraceBodyFlags, Hero);
 }
 
-FVector FGloamVNGameWorld::HangSpot(const FVector& _Point, const FVector& _Normal) const {
-  const FVector Extent = GetHeroExtent();
-  const FLOAT Ahead = Extent.X + GetVNQuerySettings().GrabClearance + GetTraversalClearance();
-  return _Point + _Normal * Ahead - FVector(0.f, 0.f, Extent.Z);
+void FGloamVNGameWorld::CollectPointEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
+                                                  TArray<FGloamTraversalEdge>& _Out) const {
+  if (!Hero) return;
+  for (const FGloamTraversalEdge& Edge : Hero->mGuidance.Edges.Edges) {
+    if (Edge.Kind == TEK_Point && FDistSquared(Edge.Start, _Centre) <= _Radius * _Radius) _Out.AddItem(Edge);
+  }
+}
+
+void FGloamVNGameWorld::FindEdgesInSphere(const FVector& _Centre, FLOAT _Radius,
+                                          TArray<FGloamTraversalEdge>& _Out) const {
+  if (!Hero) return;
+  TArray<const FGloamTraversalEdge*> Found;
+  Hero->mGuidance.FindEdgesInSphere(_Centre, _Radius, Found);
+  for (const FGloamTraversalEdge* Edge : Found) _Out.AddItem(*Edge);
+}
+
+UBOOL FGloamVNGameWorld::IsEdgeNormalAllowed(const FVector& _Normal) const {
+  return ::IsEdgeNormalAllowed(GetHeroSettingsCache(), _Normal);
+}
+
+UBOOL FGloamVNGameWorld::IsEdgeDirectionAllowed(const FVector& _Direction) const {
+  return ::IsEdgeDirectionAllowed(GetHeroSettingsCache(), _Direction);
 }
 
 UBOOL FGloamVNGameWorld::CanHangAtPoint(const FVector& _Point, const FVector& _Normal) const {
-  const FVector Spot = HangSpot(_Point, _Normal);
-  return !SweepHits(Spot, Spot, GetHeroExtent(), TraceHangFlags);
+  return Hero && ::CanHangAtPoint(GetHeroSettingsCache(), Hero, _Point, _Normal);
 }
 
 UBOOL FGloamVNGameWorld::CanHangAtLedgePoint(const FVector& _Point, const FVector& _Normal, UBOOL _bWallCheck) const {
-  if (!CanHangAtPoint(_Point, _Normal)) return FALSE;
-  if (!_bWallCheck) return TRUE;
-  const FLOAT Half = GetHeroExtent().Z;
-  const FVector Out = _Point + _Normal * GetTraversalClearance() - FVector(0.f, 0.f, Half);
-  const FVector In = _Point - _Normal * GetVNQuerySettings().GrabClearance - FVector(0.f, 0.f, Half);
-  return !SweepHits(Out, In, FVector(), TraceHangFlags);
+  return Hero && ::CanHangAtLedgePoint(GetHeroSettingsCache(), Hero, _Point, _Normal, _bWallCheck);
 }
 
 UBOOL FGloamVNGameWorld::CanGrabEdgeAt(const FVector& _Point, const FVector& _Normal, const FVector& _Direction) const {
+  if (!IsEdgeNormalAllowed(_Normal) || !IsEdgeDirectionAllowed(_Direction)) return FALSE;
   return CanHangAtLedgePoint(_Point, _Normal, std::fabs(_Direction.Z) < Cos45);
 }
 
@@ -102,8 +113,14 @@ UBOOL FGloamVNGameWorld::CanClimbOverRailing(const FVector& _Point, const FVecto
 }
 
 UBOOL FGloamVNGameWorld::IsHangPathClear(const FVector& _From, const FVector& _Facing, const FVector& _To,
-                                         const FVector& _ToNormal, UBOOL) const {
-  return !SweepHits(HangSpot(_From, _Facing), HangSpot(_To, _ToNormal), GetHeroExtent(), TraceHangPathFlags);
+                                         const FVector& _ToNormal, UBOOL _bDebug) const {
+  return Hero && ::IsHangPathClear(Hero, _From, _Facing, _To, _ToNormal, _bDebug);
+}
+
+UBOOL FGloamVNGameWorld::FindConnectedEdge(const FGloamTraversalEdge& _Edge, const FVector& _Origin,
+                                           const FVector& _Direction, FLOAT _Distance, FLOAT _ConnectDistance,
+                                           FGloamTraversalTarget& _Out) const {
+  return Hero && Hero->FindConnectedEdge(_Edge, _Origin, _Direction, _Distance, _ConnectDistance, _Out);
 }
 
 UBOOL FGloamVNGameWorld::CanClimbOntoTop(const FVector& _Point, const FVector& _Inward, FLOAT& _OutTopZ,
@@ -201,8 +218,38 @@ UBOOL FGloamVNGameWorld::IsGuidanceAvailable() const {
   return PC && PC->IsGuidanceAvailable();
 }
 
-UBOOL FGloamVNGameWorld::IsEdgeUsable(const FGloamTraversalEdge& _Edge) const {
-  return _Edge.Element != nullptr && _Edge.SubKind != 3;
+UBOOL FGloamVNGameWorld::IsEdgeUsable(const FGloamTraversalTarget& _Target) const {
+  const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  return VN && VN->IsEdgeUsable(_Target);
+}
+
+UBOOL FGloamVNGameWorld::FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget,
+                                           FGloamTraversalTarget& _Out, const FVector* _TargetNormal) const {
+  const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  return VN && VN->FindReachableEdge(_Direction, _Reach, _bHasTarget, _Out, _TargetNormal ? *_TargetNormal : FVector(),
+                                     FALSE);
+}
+
+UBOOL FGloamVNGameWorld::EvaluateGuidance(TArray<FGloamTraversalCandidate>& _Out, INT /*_Shape*/, const FVector& _Origin,
+                                          const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
+                                          INT _PointMode, UBOOL _bDebug) const {
+  _Out.Empty();
+  const UGloam3CSettings_VN* Settings = UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
+  if (!Hero || !Settings) return FALSE;
+  FGloamMoveRequest Scorer;
+  FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Reach, _MinHeight, _MaxHeight, FALSE);
+  return Hero->mGuidance.Evaluate(_Out, Settings->ReachableEdgeShape, _Origin, _Direction, _Reach, _MinHeight,
+                                  _MaxHeight, Scorer, _PointMode, _bDebug) != 0;
+}
+
+FLOAT FGloamVNGameWorld::ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point,
+                                         const FVector& _Reference, const FVector& _Facing, FLOAT _Reach,
+                                         FLOAT _MinHeight, FLOAT _MaxHeight) const {
+  const UGloam3CSettings_VN* Settings = UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
+  if (!Settings) return 0.f;
+  FGloamMoveRequest Scorer;
+  FGloamMoveRequest::Init(Scorer, Settings->ReachableEdgeShape, _Reach, _MinHeight, _MaxHeight, FALSE);
+  return FGloamMoveRequest::Score(Scorer, _Reference, _Facing, _Edge, _Point);
 }
 
 const FGloamVNQuerySettings& GetVNQuerySettings() {

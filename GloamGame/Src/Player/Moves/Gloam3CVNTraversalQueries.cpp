@@ -89,6 +89,22 @@ FGloamTraversalTarget WithPoint(const FGloamTraversalEdge& _Edge, const FVector&
 
 }  // namespace
 
+FLOAT GetVNGrabClearance(const FGloam3CVerticalNavigation& _VN) {
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->GrabClearance : 0.f;
+}
+
+FLOAT GetVNGroundEntryMinHeight(const FGloam3CVerticalNavigation& _VN) {
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->GroundEntryMinHeight : 0.f;
+}
+
+const FGloamVNNodeQuery& GetVNTransferQuery(const FGloam3CVerticalNavigation& _VN) {
+  static const FGloamVNNodeQuery None{0};
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->TransferQuery : None;
+}
+
 UBOOL IsNearlyZeroVN(const FVector& _V) {
   return std::fabs(_V.X) < 1e-4f && std::fabs(_V.Y) < 1e-4f && std::fabs(_V.Z) < 1e-4f;
 }
@@ -256,7 +272,7 @@ UBOOL FGloamVNTraversalQueries::FindSideTransfer(const FGloamVNNodeQuery& _Query
 UBOOL FGloamVNTraversalQueries::FindTransferTarget(const FVector& _Origin, const FVector& _X, const FVector& _D,
                                                    FGloamTraversalTarget* _Out, UBOOL _bDebug) const {
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!FindNodesInCone(Candidates, Settings.TransferQuery, _Origin, _X, _D, _bDebug)) return FALSE;
+  if (!FindNodesInCone(Candidates, GetVNTransferQuery(VN), _Origin, _X, _D, _bDebug)) return FALSE;
   const UGloam3CSettings_VN* VNSettings = VN.GetSettings();
   const FLOAT StepBack = VNSettings ? VNSettings->EntryStepBack : 0.f;
   const FLOAT H = World.GetTraversalClearance();
@@ -338,7 +354,7 @@ UBOOL FGloamVNTraversalQueries::FindPipeTopTransfer(FGloamTraversalTarget* _Out)
     return FALSE;
   }
   const FVector Extent = World.GetHeroExtent();
-  const FLOAT Offset = Extent.X + World.GetTraversalClearance() + Settings.GrabClearance;
+  const FLOAT Offset = Extent.X + World.GetTraversalClearance() + GetVNGrabClearance(VN);
   const FGloamTraversalTarget* Taken = nullptr;
   const FGloamTraversalTarget* Fallback = nullptr;
   for (const FGloamTraversalCandidate& Candidate : Candidates) {
@@ -499,7 +515,7 @@ UBOOL FGloamVNTraversalQueries::CanStart(FGloam3CVNNodeHandler& _Handler) const 
       if (bAttached || World.IsInClawJumpOrLedgeHop()) return FALSE;
       const FVector Extent = World.GetHeroExtent();
       const FVector P = World.GetHeroLocation() -
-                        World.GetFacingVector() * (Settings.GrabClearance + Extent.X + World.GetTraversalClearance()) -
+                        World.GetFacingVector() * (GetVNGrabClearance(VN) + Extent.X + World.GetTraversalClearance()) -
                         FVector(0.f, 0.f, Extent.Z);
       if (FDebugDrawRecorders* Draw = (VNFlags & 1) ? World.GetDebugDraw() : nullptr) {
         Draw->LineBatcher.DrawCylinder(P, Extent.X, Extent.Z, FMatrix::Identity, ProbeColour, 16);
