@@ -393,6 +393,19 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
     }
   }
   EXPECT_EQ(VN->GetClawDirection(), FVector(0, 0, 1));
+  // The claw bites where the placement target stands, and only there.
+  VN->PlacementRotation = FRotator(0, 8192, 0);
+  VN->SpawnClawImpact();
+  INT Impacts = 0;
+  for (FActorIterator It(Level.GetWorld()); It; ++It) {
+    AGloamClawImpact* Impact = Cast<AGloamClawImpact>(*It);
+    if (!Impact) continue;
+    ++Impacts;
+    EXPECT_EQ(Impact->ImpactLocation, VN->PlacementLocation);
+    EXPECT_EQ(Impact->ImpactRotation, VN->PlacementRotation);
+    EXPECT_EQ(Impact->Owner, Hero);
+  }
+  EXPECT_EQ(Impacts, 1);
   // A save between edges keeps the edge the hero comes from.
   VN->PreviousEdge = VN->StoredTarget.Edge;
   TArray<BYTE> Bytes;

@@ -268,6 +268,8 @@ public:
   void SpawnClawImpact();
   // From the stored target's point toward the placement target; zero without one.
   FVector GetClawDirection() const;
+  // The pawn's move over the last frame, per second (zero for a frame without time).
+  FVector GetFrameVelocity() const;
   FVector GetArmsSocketLocation() const;
   FVector GetArmsBoneLocation() const;
   FVector GetPivotInMeshSpace() const;
@@ -298,6 +300,12 @@ public:
   static INT& AnimSetCounter();
 
   FGloam3CVNNodeHandler* Handlers[FGloam3CVNNodeHandler::KindCount] = {};
+  // The handlers by name.
+  FGloam3CVNNodeHandler* GetExitHandler() const { return Handlers[FGloam3CVNNodeHandler::Exit]; }
+  FGloam3CVNNodeHandler* GetLedgeHopHandler() const { return Handlers[FGloam3CVNNodeHandler::LedgeHop]; }
+  FGloam3CVNNodeHandler* GetClawHandler() const { return Handlers[FGloam3CVNNodeHandler::Claw]; }
+  FGloam3CVNNodeHandler* GetRappelHandler() const { return Handlers[FGloam3CVNNodeHandler::Rappel]; }
+  FGloam3CVNNodeHandler* GetDetachHandler() const { return Handlers[FGloam3CVNNodeHandler::Detach]; }
   // The move's message-bus subscriber and the receiver that hands its messages on.
   UBroadcastSubscriber* Subscriber = nullptr;
   UBroadcastFunctorReceiver* Receiver = nullptr;

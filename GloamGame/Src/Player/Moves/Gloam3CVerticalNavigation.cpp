@@ -53,7 +53,10 @@ IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
   PROPERTY(VerticalWeight);
 }
 
-IMPLEMENT_CLASS(AGloamClawImpact) {}
+IMPLEMENT_CLASS(AGloamClawImpact) {
+  PROPERTY(ImpactLocation);
+  PROPERTY(ImpactRotation);
+}
 
 void AGloamClawImpact::InitImpact(const FVector& _Location, const FRotator& _Rotation) {
   ImpactLocation = _Location;
@@ -525,6 +528,12 @@ FVector FGloam3CVerticalNavigation::GetClawDirection() const {
   if (bNoPlacementTarget) return FVector();
   const FVector Way = PlacementLocation - StoredTarget.Point;
   return Way.SizeSquared() < 1e-4f ? FVector() : Way.SafeNormal();
+}
+
+FVector FGloam3CVerticalNavigation::GetFrameVelocity() const {
+  // A frame without time has no velocity rather than an infinite one.
+  const FLOAT DeltaTime = (FLOAT)GDeltaTime;
+  return DeltaTime > 0.f ? (CurLocation - PrevLocation) / DeltaTime : FVector();
 }
 
 FVector FGloam3CVerticalNavigation::GetArmsSocketLocation() const {
