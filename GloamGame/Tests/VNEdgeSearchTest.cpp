@@ -354,4 +354,52 @@ TEST_F(VNEdgeWalkTest, TheNodeSearchSkipsTheHeldEdgeUnlessAllowedAndEdgesNearThe
   EXPECT_FALSE(Detach->FindNodeEdge(Hero->Location, FVector(1, 0, 0), Shape, 200.f, 0.f, 200.f, Out, FALSE, FALSE));
 }
 
+TEST_F(VNEdgeWalkTest, TheGuidanceKeepsCandidatesInItsVolumeBestFirst) {
+  // From the origin along +x, heights 0 to 200 above it, 300 far.
+  const FVector Origin(0, 0, 0);
+  const struct {
+    const char* Name;
+    FVector Start, End;
+    UBOOL bIn;
+  } Cases[] = {
+      {"near and ahead", FVector(100, -50, 100), FVector(100, 50, 100), TRUE},
+      {"far ahead", FVector(250, -50, 100), FVector(250, 50, 100), TRUE},
+      {"too high", FVector(100, -50, 250), FVector(100, 50, 250), FALSE},
+      {"below", FVector(100, -50, -10), FVector(100, 50, -10), FALSE},
+      {"out of reach", FVector(350, -50, 100), FVector(350, 50, 100), FALSE},
+      {"behind, outside the planes", FVector(-100, -50, 100), FVector(-100, 50, 100), FALSE},
+  };
+  for (const auto& Case : Cases) AddEdge(Segment(Case.Start, Case.End));
+  FGloamGuidanceQueryShape Shape;
+  Shape.Flags = GUIDANCESHAPE_Planes;
+  // A zero facing angle leaves one term without a range: it must not spoil the scores.
+  Shape.FacingAngle = 0.f;
+  FGloamMoveRequest Scorer;
+  FGloamMoveRequest::Init(Scorer, Shape, 300.f, 0.f, 200.f, FALSE);
+  TArray<FGloamTraversalCandidate> Found;
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  ASSERT_EQ(Found.Num(), 2);
+  EXPECT_EQ(Found(0).Target.Point, FVector(100, 0, 100)) << "the nearer edge scores higher";
+  EXPECT_EQ(Found(1).Target.Point, FVector(250, 0, 100));
+  EXPECT_GT(Found(0).Score, Found(1).Score);
+  for (const FGloamTraversalCandidate& Candidate : Found) EXPECT_TRUE(std::isfinite(Candidate.Score));
+  // Without the planes the edge behind counts too.
+  Shape.Flags = 0;
+  EXPECT_TRUE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 0.f, 200.f, Scorer, 0, FALSE));
+  EXPECT_EQ(Found.Num(), 3);
+  // Nothing in the volume: no candidates.
+  EXPECT_FALSE(Hero->mGuidance.Evaluate(Found, Shape, Origin, FVector(1, 0, 0), 300.f, 500.f, 600.f, Scorer, 0, FALSE));
+  EXPECT_EQ(Found.Num(), 0);
+}
+
+TEST_F(VNEdgeWalkTest, TheHangPathIsBlockedByWhatStandsBetweenTheTwoHangingPlaces) {
+  const FVector Normal(-1, 0, 0);
+  EXPECT_TRUE(IsHangPathClear(Hero, FVector(0, -100, 300), Normal, FVector(0, 100, 300), Normal));
+  // A post where the body passes, in front of the wall.
+  ASSERT_TRUE(Level.SpawnStaticMeshBox(FBox(FVector(-60, -5, 150), FVector(-30, 5, 320))));
+  EXPECT_FALSE(IsHangPathClear(Hero, FVector(0, -100, 300), Normal, FVector(0, 100, 300), Normal));
+  // Short of the post on the same side, the way is clear.
+  EXPECT_TRUE(IsHangPathClear(Hero, FVector(0, -100, 300), Normal, FVector(0, -60, 300), Normal));
+}
+
 }  // namespace
