@@ -2,6 +2,7 @@
 // placement and selection passes.
 #include "3C/GloamActionRequestTable.h"
 #include "HeroAimTestSupport.h"
+#include "TestLevelBuilder.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "GameStateMachineBase.h"
@@ -301,6 +302,43 @@ TEST_F(VNEntryRuleTest, ResumingAfterALoadGoesBackToTheStoredEdgeOrToWalking) {
   Checks.GetResumeState(Out, TypeId);
   EXPECT_EQ(TypeId, FGloam3CDefaultState::StaticStateTypeId());
   VN->Controller->CurrentMoveKind = 0;
+}
+
+// A ledge in the hero's own guidance, high enough to hang from, with a wall below it for the
+// entry's wall probe.
+class VNGroundEntryScenarioTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).AddWall(FVector(68, -300, 0), FVector(68, 300, 0), 150.f);
+    Level.Build();
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
+                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    ASSERT_TRUE(Hero);
+    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+    ASSERT_TRUE(Hero->FindGloamPlayerController());
+    FGloamTraversalEdge Ledge = FGloamTraversalEdge::Make(FVector(60, -100, 258.5f), FVector(60, 100, 258.5f),
+                                                          FVector(0, 0, 1), TEF_LedgeOrPipe);
+    Ledge.Kind = TEK_Segment;
+    Ledge.Normal = FVector(-1, 0, 0);
+    Ledge.Element = &Element;
+    Ledge.ElementIndex = 0;
+    Hero->mGuidance.Edges.Edges.AddItem(Ledge);
+  }
+  FTestLevelBuilder Level{TEXT("VNEntryMap")};
+  AGloamPawn_Hero* Hero = nullptr;
+  BYTE Element = 0;
+};
+
+TEST_F(VNGroundEntryScenarioTest, TheHeroFacingALedgeOnAWallMayGrabIt) {
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  ASSERT_TRUE(VN);
+  ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
+  EXPECT_EQ(VN->EntryKind, VNE_Ground);
+  EXPECT_NEAR(VN->EntryTarget.Point.X, 60.f, 1e-3f);
+  EXPECT_NEAR(VN->EntryTarget.Point.Z, 258.5f, 1e-3f);
+  // Stepped back out of reach, nothing is grabbed.
+  Hero->SetLocation(FVector(-200, 0, 90));
+  EXPECT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 0);
 }
 
 }  // namespace
