@@ -78,6 +78,10 @@ TEST_F(VNTraversalQueriesTest, TheScoreAddsItsFourWeightedTermsAndTheAnglesBound
     EXPECT_NEAR(Queries().ScoreConeCandidate(Case.Point, Case.Normal, FVector(), X, D, Query), Case.Score, 1e-3f)
         << Case.Point.X << "," << Case.Point.Y << "," << Case.Point.Z;
   }
+  // Zero limits leave the point straight on the axis, which scores those terms in full.
+  FGloamVNNodeQuery Narrow = Query;
+  Narrow.UpAngle = Narrow.SideAngle = 0.f;
+  EXPECT_NEAR(Queries().ScoreConeCandidate(FVector(50, 0, 0), FVector(0, 0, 1), FVector(), X, D, Narrow), 15.f, 1e-3f);
   // Behind the hero (a = 180 - 0 past the 90 limit), and more than 90 degrees aside: rejected.
   Query.UpAngle = Query.DownAngle = 90.f;
   EXPECT_EQ(Queries().ScoreConeCandidate(FVector(-50, 0, 0), FVector(0, 0, 1), FVector(), X, D, Query), -1.f);
