@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
+#include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -85,6 +86,8 @@ void FGloam3CController::CreateMoveRequests() {
     }
     MoveRequests.AddItem(Move);
   }
+  // The moves beyond the request entries.
+  MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {
