@@ -205,6 +205,33 @@ TEST_F(VNStatesTest, DetachingWithNoReattachEdgeInReachFalls) {
   EXPECT_TRUE(Machine.IsDone());
 }
 
+TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesWalkingBack) {
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->StateMachine);
+  const FGloamTraversalTarget Ledge = VN->EntryTarget;
+  Manager->Tick3C(Step);
+  // What the entry checks leave for the climb (a frame outside the climb forgets it).
+  VN->EntryTarget = Ledge;
+  VN->EntryKind = VNE_Teleport;
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  Manager->Tick3C(Step);
+  Manager->Tick3C(Step);
+  const FGameStateMachine& Hsm = *Manager->StateMachine;
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CVNLaunchState::StaticStateTypeId()));
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CVNRunState::StaticStateTypeId()));
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNActive::StaticStateTypeId()));
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNOnLedge::StaticStateTypeId()));
+  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), VNS_Ledge);
+
+  VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
+  Manager->Tick3C(Step);
+  EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
+  EXPECT_FALSE(Hsm.IsInState(FGloam3CState_VNActive::StaticStateTypeId()));
+  EXPECT_TRUE(Hero->IsInMoveStateA());
+  EXPECT_EQ(Hero->Physics, PHYS_Walking);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
+}
+
 TEST_F(VNStatesTest, ClimbingTransfersTooSteepForTheClawAreRefused) {
   const auto Up = [](FLOAT _Degrees) {
     const FLOAT Radians = _Degrees * 3.14159265f / 180.f;

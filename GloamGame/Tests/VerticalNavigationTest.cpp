@@ -259,7 +259,7 @@ TEST_F(VerticalNavigationTest, TheEntryRouteStartsTheClimbAndWithoutAnEdgeFreeMo
   EXPECT_TRUE(IsHeroInVNLaunchState(Hero));
   EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(VN->EntryTarget.Edge));
   EXPECT_EQ(VN->Context, VNC_Ledge);
-  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 14);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 15) << "attaching to the edge";
 }
 
 TEST(VerticalNavigationAnimSetsTest, AMessageCountsTheVNSetOnceAndOtherChannelsAreIgnored) {

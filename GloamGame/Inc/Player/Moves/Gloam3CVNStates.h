@@ -6,10 +6,13 @@
 #pragma once
 
 #include "3C/GloamMoveState.h"
+#include "Moves/Gloam3CVNEntryChecks.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 class AGloamPawn_Hero;
 class FGloam3CPlacementTarget;
+
+// The entry kinds ("VN_eEntryCurrent" too) are EGloamVNEntryKind, which the entry checks choose.
 
 // "VN_eStateCurrent".
 enum EGloamVNState : INT {
@@ -26,22 +29,8 @@ enum EGloamVNState : INT {
   VNS_Exit = 11,
 };
 
-// The climbing move's EntryKind, and "VN_eEntryCurrent".
-enum EGloamVNEntryKind : INT {
-  VNE_Teleport = 0,
-  VNE_Ground = 1,
-  VNE_Roof = 2,
-  VNE_Jump = 3,
-  VNE_RoofToTarget = 4,
-};
-
-// "VN_eExitCurrent".
-enum EGloamVNExitKind : INT {
-  VNX_Top = 0,
-  VNX_Drop = 1,
-  VNX_Railing = 2,
-  VNX_Fall = 3,
-};
+// "VN_eExitCurrent" takes the exit kinds (EGloamVNExitKind); a fall writes this one.
+inline constexpr INT VNX_Fall = 3;
 
 // The arena the climbing sub-machine runs in.
 inline constexpr INT GLOAM_VNSubMachineArena = 1024;
@@ -52,6 +41,21 @@ void StartVNSubMachine(FGameStateMachine& _Machine, FGloam3CVerticalNavigation* 
 // The name of an animation notify the event carries (the machine's own notify event, or the
 // hero's); FALSE for other events.
 UBOOL GetVNNotifyName(const FGameStateEvent& _Event, FName& _OutName);
+
+// The state of the hero's "3C" machine that runs the climbing sub-machine (context: the move
+// container); it is finished once the sub-machine's root is.
+class FGloam3CVNRunState : public FGameCompositeState {
+  DECLARE_3C_STATE(FGloam3CVNRunState)
+
+public:
+  using FGameCompositeState::FGameCompositeState;
+  void OnEnter() override;
+  void OnExit() override;
+  void SetupSubMachine(FGameStateMachine& _SubMachine) override;
+  // A sub-machine that finished in this pass makes the outer walk start over, so that the launch
+  // state hands back in the same frame.
+  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
+};
 
 // What every climbing state reaches: the move (from its context, the move itself or a handler),
 // the hero and the placement target.

@@ -58,6 +58,46 @@ void StartVNSubMachine(FGameStateMachine& _Machine, FGloam3CVerticalNavigation* 
                  _VN, GLOAM_VNSubMachineArena);
 }
 
+// ----------------------------------------------------------------------------------------------
+// The run state.
+
+void FGloam3CVNRunState::OnEnter() {
+  FGameCompositeState::OnEnter();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (!Controller) return;
+  Controller->DesiredVelocity = FVector();
+  Controller->RestoreFlag = 0;
+  AcceptInput(VN_NAME("GhostMode_Toggle"));
+  AGloamPawn_Hero* Pawn = Controller->Hero;
+  if (AGloamPlayerController* PC = Pawn ? Pawn->FindGloamPlayerController() : nullptr) {
+    if (PC->mActionMapManager) PC->mActionMapManager->ResetAllActionBuffers();
+  }
+  if (Pawn) Pawn->ApplyMaterialSlotParams(FALSE);
+}
+
+void FGloam3CVNRunState::OnExit() {
+  FGameCompositeState::OnExit();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (!Controller) return;
+  Controller->SetRestoreFlag();
+  if (Controller->Hero) Controller->Hero->ApplyMaterialSlotParams(TRUE);
+}
+
+void FGloam3CVNRunState::SetupSubMachine(FGameStateMachine& _SubMachine) {
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  FGloam3CVerticalNavigation* VN = Controller ? GetHeroVerticalNavigation(Controller->Hero) : nullptr;
+  // Without the climbing move there is nothing to run: the state is finished at once.
+  if (VN) StartVNSubMachine(_SubMachine, VN);
+  else _SubMachine.Start(FGameStateMachineDesc{&ConstructGameState<FGameTerminalState>}, nullptr, GLOAM_VNSubMachineArena);
+}
+
+void FGloam3CVNRunState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
+  FGameCompositeState::CheckTransition(_Out, _DeltaTime);
+  if (!_Out.Factory && NestedPassTransitioned() && IsDone() && !GetChild()) {
+    _Out = FGameStateTransition::OpenChild(&ConstructGameState<FGameTerminalState>);
+  }
+}
+
 UBOOL GetVNNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
   if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
     _OutName = Notify->mEventName;
@@ -139,13 +179,12 @@ void FGloam3CState_VNActive::OnEnter() {
   FGloam3CVerticalNavigation* VN = GetVN();
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!VN || !Pawn) return;
-  if (VN->ClawBoneIndex == INDEX_NONE) {
+  // A hero without a mesh has no animation to check.
+  if (VN->ClawBoneIndex == INDEX_NONE && Pawn->Mesh) {
     // The claw's place in its closed idle: the reference the claw jump aims the claw from.
     const UAnimSequence* Claw = nullptr;
-    if (Pawn->Mesh) {
-      for (const UAnimSet* Set : Pawn->Mesh->AnimSets) {
-        if (Set && (Claw = Set->FindAnimSequence(VN_NAME("GA_VN_Claw_Closed_Idle"))) != nullptr) break;
-      }
+    for (const UAnimSet* Set : Pawn->Mesh->AnimSets) {
+      if (Set && (Claw = Set->FindAnimSequence(VN_NAME("GA_VN_Claw_Closed_Idle"))) != nullptr) break;
     }
     if (Claw) {
       VN->ClawBoneIndex = Pawn->Mesh->MatchRefBone(VN_NAME("Bone-Claw"));
