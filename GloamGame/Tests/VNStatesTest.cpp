@@ -86,7 +86,7 @@ TEST_F(VNStatesTest, ATeleportEntrySnapsOntoTheEdgeAndHangsInTheFirstFrame) {
   EXPECT_TRUE(In(FGloam3CState_VNOnLedge::StaticStateTypeId()));
   EXPECT_FALSE(In(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_FALSE(In(FGloam3CState_VNAttach::StaticStateTypeId()));
-  EXPECT_EQ(Seen, TArray<INT>({VNS_Ledge}));
+  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Ledge}));
   EXPECT_EQ(Variable(TEXT("VN_eEntryCurrent")), VNE_Teleport);
   EXPECT_EQ(Variable(TEXT("VN_bActive")), 1);
   EXPECT_EQ(Hero->Physics, PHYS_Interpolating);
@@ -102,7 +102,7 @@ TEST_F(VNStatesTest, AGroundEntryPlaysItsAnimationThenGrabsAndHangs) {
   EXPECT_TRUE(In(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_TRUE(In(FGloam3CPlacementState::StaticStateTypeId()));
   EXPECT_EQ(Variable(TEXT("VN_eEntryCurrent")), VNE_Ground);
-  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), VNS_Attach);
+  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), EGloamVNState::VNS_Attach);
   EXPECT_EQ(VN->Controller->CurrentMoveKind, 15) << "attaching";
   EXPECT_EQ(Placement->bLocationTarget, 1);
 
@@ -119,7 +119,7 @@ TEST_F(VNStatesTest, AGroundEntryPlaysItsAnimationThenGrabsAndHangs) {
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNClimb::StaticStateTypeId()));
   EXPECT_EQ(Hero->Location, FVector(150, 0, 200)) << "the grab ends on the edge";
-  EXPECT_EQ(Seen, TArray<INT>({VNS_Attach, VNS_Ledge}));
+  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Attach, EGloamVNState::VNS_Ledge}));
 }
 
 TEST_F(VNStatesTest, ARoofEntryMirrorsTowardTheSideTheEdgeFacesFromTheCamera) {
@@ -155,7 +155,7 @@ TEST_F(VNStatesTest, AnAbortRaisedMidClimbEndsTheBranchThroughTheExitParent) {
   EXPECT_TRUE(Machine.IsDone());
   EXPECT_EQ(VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort, 0);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
-  EXPECT_EQ(Seen, TArray<INT>({VNS_Ledge, VNS_Exit}));
+  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Ledge, EGloamVNState::VNS_Exit}));
 }
 
 TEST_F(VNStatesTest, WithoutTheClawAnimationTheClimbAbortsAtOnce) {
@@ -177,7 +177,7 @@ TEST_F(VNStatesTest, ADropExitEndsOnItsAnimationAndRestoresWalkingCrouchedWhenFo
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNExitDrop::StaticStateTypeId()));
   EXPECT_EQ(Variable(TEXT("VN_eExitCurrent")), VNX_Drop);
-  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), VNS_Exit);
+  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), EGloamVNState::VNS_Exit);
   EXPECT_FALSE(Machine.IsDone());
 
   Notify(TEXT("VNExitAnimEnd"));
@@ -197,7 +197,7 @@ TEST_F(VNStatesTest, DetachingWithNoReattachEdgeInReachFalls) {
   EXPECT_TRUE(In(FGloam3CState_VNFall::StaticStateTypeId()));
   EXPECT_EQ(Variable(TEXT("VN_eExitCurrent")), VNX_Fall);
   EXPECT_EQ(Hero->Physics, PHYS_None);
-  EXPECT_EQ(Seen, TArray<INT>({VNS_Ledge, VNS_Detach}));
+  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Ledge, EGloamVNState::VNS_Detach}));
 
   Notify(TEXT("VNDetachAnimEnd"));
   Tick();
@@ -221,7 +221,8 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   EXPECT_TRUE(Hsm.IsInState(FGloam3CVNRunState::StaticStateTypeId()));
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNActive::StaticStateTypeId()));
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNOnLedge::StaticStateTypeId()));
-  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), VNS_Ledge);
+  EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), EGloamVNState::VNS_Ledge);
+  EXPECT_FALSE(Placement->IsInPlacementState()) << "a teleport entry places nothing";
 
   VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
   Manager->Tick3C(Step);
@@ -230,6 +231,14 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   EXPECT_TRUE(Hero->IsInMoveStateA());
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
+
+  // A ground entry warps onto the edge under the placement state, deep in the hero's machine.
+  VN->EntryTarget = Ledge;
+  VN->EntryKind = VNE_Ground;
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  Manager->Tick3C(Step);
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
+  EXPECT_TRUE(Placement->IsInPlacementState());
 }
 
 TEST_F(VNStatesTest, ClimbingTransfersTooSteepForTheClawAreRefused) {

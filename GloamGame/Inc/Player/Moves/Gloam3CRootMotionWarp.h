@@ -85,6 +85,8 @@ struct FGloamWarpAnimation {
 // The window between the sequence's "StartVNTranslation" (0 without it) and "StopVNTranslation"
 // (its length without it) notifies.
 void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _OutEnd);
+// The root motion of the node's animation from its position to its end.
+FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node);
 // The playing state of a sequence node of the mesh's tree; FALSE for a node that plays none.
 UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnimation& _Out);
 

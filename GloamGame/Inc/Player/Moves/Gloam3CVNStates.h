@@ -14,19 +14,21 @@ class FGloam3CPlacementTarget;
 
 // The entry kinds ("VN_eEntryCurrent" too) are EGloamVNEntryKind, which the entry checks choose.
 
-// "VN_eStateCurrent".
-enum EGloamVNState : INT {
-  VNS_Attach = 1,
-  VNS_Pipe = 2,
-  VNS_Ledge = 3,
-  VNS_FreeHang = 4,
-  VNS_LedgeHop = 5,
-  VNS_Claw = 6,
-  VNS_ClawJump = 7,
-  VNS_Transfer = 8,
-  VNS_Rappel = 9,
-  VNS_Detach = 10,
-  VNS_Exit = 11,
+// "VN_eStateCurrent" (scoped: the move's own state kinds share the prefix).
+struct EGloamVNState {
+  enum Type : INT {
+    VNS_Attach = 1,
+    VNS_Pipe = 2,
+    VNS_Ledge = 3,
+    VNS_FreeHang = 4,
+    VNS_LedgeHop = 5,
+    VNS_Claw = 6,
+    VNS_ClawJump = 7,
+    VNS_Transfer = 8,
+    VNS_Rappel = 9,
+    VNS_Detach = 10,
+    VNS_Exit = 11,
+  };
 };
 
 // "VN_eExitCurrent" takes the exit kinds (EGloamVNExitKind); a fall writes this one.

@@ -73,6 +73,8 @@ const void* FGloam3CPlacementTarget::GetTypeTag() const { return StaticTypeTag()
 
 void FGloam3CPlacementTarget::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   if (RotationBase) _Objects.AddItem(RotationBase);
+  // The location's base is held too, so that it is not collected under a live target.
+  if (TargetLocation.Base) _Objects.AddItem(TargetLocation.Base);
 }
 
 void FGloam3CPlacementTarget::SetTargetLocation(FName _NodeName, const FVector& _Location, AActor* _Base,
@@ -161,6 +163,12 @@ void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _Out
   }
 }
 
+FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* /*_Mesh*/, INT /*_Node*/) {
+  // The platform's sequences give no root track to sample ahead: the authored rest of the motion
+  // counts as none, and the warp closes the whole gap to the target.
+  return FBoneAtom();
+}
+
 UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnimation& _Out) {
   if (!_Mesh || !_Mesh->AnimTree.IsInitialized() || _Node < 0 || _Node >= _Mesh->AnimTree.NumNodes()) return FALSE;
   if (!_Mesh->AnimTree.GetHandler(_Node).IsNodeOfType(ANIMNODE_Sequence)) return FALSE;
@@ -169,9 +177,7 @@ UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnima
   _Out.Position = Instance.CurrentTime;
   _Out.Length = Instance.Sequence->SequenceLength;
   _Out.PlayRate = Instance.Rate * Instance.Sequence->RateScale;
-  // The platform's sequences carry no root track to sample ahead: the authored rest of the
-  // motion counts as none, and the warp closes the whole gap to the target.
-  _Out.Remaining = FBoneAtom();
+  _Out.Remaining = GetRemainingRootMotion(_Mesh, _Node);
   GetWarpWindow(Instance.Sequence, _Out.WindowStart, _Out.WindowEnd);
   return TRUE;
 }

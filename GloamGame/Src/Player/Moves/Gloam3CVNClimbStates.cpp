@@ -230,7 +230,7 @@ void FGloam3CState_VNOnLedge::OnEnter() {
   FGloam3CVNState::OnEnter();
   ActiveChildTypeId = 0;
   if (FGloam3CVerticalNavigation* VN = GetVN()) VN->ClearHoldCounters();
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Ledge);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Ledge);
   AcceptInput(FName(TEXT("VN_LedgeHop")));
 }
 
@@ -249,7 +249,7 @@ void FGloam3CState_VNOnLedge::CheckTransition(FGameStateTransition& _Out, FLOAT 
 void FGloam3CState_VNOnPipe::OnEnter() {
   FGloam3CVNState::OnEnter();
   ActiveChildTypeId = 0;
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Pipe);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Pipe);
   if (FGloam3CVerticalNavigation* VN = GetVN()) VN->ClearHoldCounters();
   bFastSpeed = 0;
   HeldTime = 0.f;
@@ -305,7 +305,7 @@ void FGloam3CState_VNOnClaw::OnEnter() {
   FGloam3CVNState::OnEnter();
   FGloam3CVerticalNavigation* VN = GetVN();
   if (VN) VN->ClearHoldCounters();
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Claw, TRUE);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Claw, TRUE);
   AttachHeldItem(2);
   AcceptInput(FName(TEXT("VN_Rappel")));
 }
@@ -327,7 +327,7 @@ INT FGloam3CState_VNMoveGuided::HandleEvent(const FGameStateEvent& _Event) {
 
 void FGloam3CState_VNFreeHang::OnEnter() {
   EnterHold();
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_FreeHang);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_FreeHang);
   AcceptInput(FName(TEXT("VN_Exit")));
 }
 
@@ -435,7 +435,7 @@ void FGloam3CState_VNTransfer::OnEnter() {
   const FGloamTraversalTarget Target = VN->EntryTarget;
   VN->HoldTarget = Target;
   const FGloamTraversalTarget From = FGloam3CVerticalNavigation::MakeTarget(VN->CurrentEdge, GetPawn() ? GetPawn()->Location : FVector());
-  BeginMove(Target, VNS_Transfer, FALSE);
+  BeginMove(Target, EGloamVNState::VNS_Transfer, FALSE);
   VN->bMirrorTransfer = !VN->bMirrorTransfer;
   SetVariable(TEXT("VN_bMirrorTransfer"), VN->bMirrorTransfer);
   VN->TransitionKind = 0;
@@ -468,7 +468,7 @@ void FGloam3CState_VNTransfer::CheckTransition(FGameStateTransition& _Out, FLOAT
 void FGloam3CState_VNLedgeHop::OnEnter() {
   FGloam3CVNNodeHandler* Handler = GetHandler();
   if (!Handler) return;
-  BeginMove(Handler->Target, VNS_LedgeHop, FALSE);
+  BeginMove(Handler->Target, EGloamVNState::VNS_LedgeHop, FALSE);
   AttachHeldItem(5);
   EmitStimulus(16);
 }
@@ -496,7 +496,7 @@ void FGloam3CState_VNClawJump::OnEnter() {
       FGloam3CVerticalNavigation::MakeTarget(VN->CurrentEdge, GetPawn() ? GetPawn()->Location : FVector());
   RopePhase = 0;
   ClawTargetOffset = FVector();
-  BeginMove(Handler->Target, VNS_ClawJump, TRUE);
+  BeginMove(Handler->Target, EGloamVNState::VNS_ClawJump, TRUE);
   VN->TransitionKind = VN->ClassifyTransition(From, Handler->Target);
   SetVariable(TEXT("VN_eCornerCurrent"), Handler->Value, TRUE);
   AttachHeldItem(9);
@@ -541,7 +541,7 @@ void FGloam3CState_VNDetach::OnEnter() {
   FGloam3CVNNodeHandler* Handler = GetHandler();
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!Handler || !Pawn) return;
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Detach, TRUE);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Detach, TRUE);
   if (Handler->Controller) Handler->Controller->DesiredRotation = FRotator(0, Pawn->Rotation.Yaw, 0);
   // The reattach search needs the node-edge search of the climbing move; until it answers, a
   // detach falls.

@@ -260,7 +260,7 @@ void FGloam3CState_VNAttach::OnEnter() {
   FGloam3CVerticalNavigation* VN = GetVN();
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!VN || !Pawn) return;
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Attach, TRUE);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Attach, TRUE);
   if (VN->Controller) VN->Controller->CurrentMoveKind = 15;
   if (VN->EntryKind != VNE_Teleport) VN->TeleportPoint = Pawn->Location;
   SetRootMotionRotationMode(RMRM_RotateActor);
@@ -535,7 +535,7 @@ void FGloam3CState_VNExit::OnEnter() {
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!VN || !Handler || !Pawn) return;
   VN->FireVNTriggerLeft(FGloamTraversalEdge(VN->CurrentEdge), FALSE);
-  SetVariable(TEXT("VN_eStateCurrent"), (INT)VNS_Exit);
+  SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Exit);
   SetRootMotionRotationMode(RMRM_RotateActor);
   VN->StoredTarget = FGloam3CVerticalNavigation::MakeTarget(VN->CurrentEdge, Pawn->Location);
   VN->SetCurrentEdge(Handler->Target.Edge);
