@@ -7,6 +7,7 @@
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
+#include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimSequence.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
@@ -239,6 +240,93 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   Manager->Tick3C(Step);
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_TRUE(Placement->IsInPlacementState());
+}
+
+TEST_F(VNStatesTest, ClimbingHandsOverToWhatTheMoveRequests) {
+  FGloamTraversalTarget Next = VN->EntryTarget;
+  Next.Point = FVector(150, 80, 200);
+  const struct {
+    INT bQueued;
+    INT bTransfer;
+    INT bClaw;
+    INT bFeetOnWall;
+    INT TypeId;
+    INT State;
+  } Cases[] = {
+      {1, 1, 1, 1, FGloam3CState_VNTransfer::StaticStateTypeId(), EGloamVNState::VNS_Transfer},
+      {0, 0, 1, 1, FGloam3CState_VNClawJump::StaticStateTypeId(), EGloamVNState::VNS_ClawJump},
+      {0, 0, 0, 0, FGloam3CState_VNFreeHang::StaticStateTypeId(), EGloamVNState::VNS_FreeHang},
+  };
+  for (const auto& Case : Cases) {
+    Hang();
+    VN->QueuedTransferTarget = Next;
+    VN->Handlers[FGloam3CVNNodeHandler::Claw]->Target = Next;
+    VN->bQueuedTransferRequested = Case.bQueued;
+    VN->bTransferRequested = Case.bTransfer;
+    VN->bClawRequested = Case.bClaw;
+    VN->SetFeetOnWall(Case.bFeetOnWall);
+    Tick();
+    EXPECT_TRUE(In(Case.TypeId)) << Case.State;
+    EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), Case.State);
+    if (Case.TypeId != FGloam3CState_VNFreeHang::StaticStateTypeId()) {
+      EXPECT_TRUE(In(FGloam3CPlacementState::StaticStateTypeId()));
+      EXPECT_EQ(Placement->GetTargetLocation(), Next.Point) << "warped onto the next edge";
+    }
+    Machine.Stop(TRUE);
+    Seen.Empty();
+  }
+}
+
+TEST_F(VNStatesTest, ATransferEndsOnItsAnimationOnTheWallOrHangingFree) {
+  for (const INT bFeetOnWall : {1, 0}) {
+    Hang();
+    VN->QueuedTransferTarget = VN->EntryTarget;
+    VN->QueuedTransferTarget.Point = FVector(150, 80, 200);
+    VN->bQueuedTransferRequested = 1;
+    const INT Mirror = VN->bMirrorTransfer;
+    Tick();
+    ASSERT_TRUE(In(FGloam3CState_VNTransfer::StaticStateTypeId()));
+    EXPECT_NE(VN->bMirrorTransfer, Mirror) << "every transfer mirrors the last";
+    VN->SetFeetOnWall(bFeetOnWall);
+    Notify(TEXT("VNTransferAnimEnd"));
+    Tick();
+    EXPECT_TRUE(In(bFeetOnWall ? FGloam3CState_VNClimb::StaticStateTypeId() : FGloam3CState_VNFreeHang::StaticStateTypeId()))
+        << bFeetOnWall;
+    EXPECT_EQ(Hero->Location, FVector(150, 80, 200)) << "the placement put the hero on the next edge";
+    EXPECT_EQ(VN->bNoPlacementTarget, 1);
+    Machine.Stop(TRUE);
+    Seen.Empty();
+  }
+}
+
+TEST_F(VNStatesTest, AReattachHangsAgainUnlessAHitBreaksIt) {
+  for (const UBOOL bHit : {FALSE, TRUE}) {
+    Hang();
+    FGloam3CVNNodeHandler* Detach = VN->Handlers[FGloam3CVNNodeHandler::Detach];
+    Detach->Target = VN->EntryTarget;
+    Detach->Target.Point = FVector(150, 0, 150);
+    FGameStateMachine Reattach;
+    Reattach.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNReattach>(), reinterpret_cast<QWORD>(Detach)},
+                   nullptr, 1024);
+    Reattach.Tick(Step);
+    INT Step1 = -1;
+    Mesh->GetAnimVariableInt(FName(TEXT("VN_eReattachState")), Step1);
+    EXPECT_EQ(Step1, 1);
+    EXPECT_EQ(Variable(TEXT("VN_bReattaching")), 1);
+    if (bHit) {
+      FGloam3CEvent_HitApplied Hit(Hero);
+      Reattach.DispatchEvent(FGloam3CPawnEvent(Hit));
+    }
+    for (INT Notify = 0; Notify < 3; ++Notify) {
+      Reattach.DispatchEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("VNReattachAnimEnd"))));
+      Reattach.Tick(Step);
+    }
+    const INT Expected = bHit ? FGloam3CState_VNFall::StaticStateTypeId() : FGloam3CState_VNHang::StaticStateTypeId();
+    EXPECT_TRUE(Reattach.IsInState(Expected)) << bHit;
+    Reattach.Stop(TRUE);
+    Machine.Stop(TRUE);
+    Seen.Empty();
+  }
 }
 
 TEST_F(VNStatesTest, ClimbingTransfersTooSteepForTheClawAreRefused) {
