@@ -9,6 +9,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimSequence.h"
+#include "UnSequence.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
@@ -157,6 +158,22 @@ TEST_F(VNStatesTest, AnAbortRaisedMidClimbEndsTheBranchThroughTheExitParent) {
   EXPECT_EQ(VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort, 0);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Ledge, EGloamVNState::VNS_Exit}));
+}
+
+TEST_F(VNStatesTest, AnAbortWithoutAnExitEdgeTakesNoEmptyEdge) {
+  // A level event of no edge in particular: taking an empty edge would fire it.
+  USequence* Sequence = ConstructObject<USequence>(Level.GetLevel());
+  Level.GetLevel()->GameSequences.AddItem(Sequence);
+  UGloamSeqEvt_VNTrigger* Event = ConstructObject<UGloamSeqEvt_VNTrigger>(Sequence);
+  Sequence->AddSequenceObject(Event);
+  Event->Originator = Hero;
+  Event->RegisterEvent();
+  Hang();
+  const INT Before = Event->TriggerCount;
+  VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
+  Tick();
+  ASSERT_TRUE(Machine.IsDone());
+  EXPECT_EQ(Event->TriggerCount, Before);
 }
 
 TEST_F(VNStatesTest, WithoutTheClawAnimationTheClimbAbortsAtOnce) {

@@ -538,7 +538,8 @@ void FGloam3CState_VNExit::OnEnter() {
   SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Exit);
   SetRootMotionRotationMode(RMRM_RotateActor);
   VN->StoredTarget = FGloam3CVerticalNavigation::MakeTarget(VN->CurrentEdge, Pawn->Location);
-  VN->SetCurrentEdge(Handler->Target.Edge);
+  // An abort has no exit edge: the hero leaves from the edge it holds.
+  if (Handler->Target.Edge.Element) VN->SetCurrentEdge(Handler->Target.Edge);
   SetBaseToEdge(VN->CurrentEdge);
   VN->SetContext(VNC_Exit);
   AttachHeldItem(5);
