@@ -81,6 +81,7 @@
 #include "GloamManager.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
+#include "GloamCrumblingElement.h"
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
@@ -342,6 +343,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamExtraMeshSets>();
     P.Struct<FGloamPawnContact>();
     P.Struct<FGloamGuidanceMode>();
+    P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
@@ -380,8 +382,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamDefault3CComponent>();
+    P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
+    P.Class<AGloamClawImpact>();
+    P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();

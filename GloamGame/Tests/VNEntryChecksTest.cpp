@@ -1,6 +1,11 @@
 // The VN entry checks: the stick test, the teleport entry, and the ground and jump entry searches'
 // placement and selection passes.
+#include "3C/GloamActionRequestTable.h"
+#include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
+#include "3C/Gloam3CDefaultState.h"
+#include "GameStateMachineBase.h"
+#include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "VNTestWorld.h"
 
@@ -176,6 +181,126 @@ TEST_F(VNEntryChecksTest, GroundEntryWantsAWallBehindAnEdgeOfAnElement) {
   EXPECT_EQ(Checks().FindGroundEntryEdge(200.f, nullptr, FALSE), 1);
   World.bUsable = FALSE;
   EXPECT_EQ(Checks().FindGroundEntryEdge(200.f, nullptr, FALSE), 0);
+}
+
+TEST_F(VNEntryChecksTest, ARoofEntryFollowsTheFilteredStickTurnedIntoTheWorld) {
+  World.bReachableEdge = TRUE;
+  World.Yaw = 16384;  // facing +y
+  const struct {
+    FVector2D Stick;
+    FVector Direction;
+  } Cases[] = {
+      {FVector2D(0.f, 0.f), FVector(0, 1, 0)},
+      {FVector2D(0.f, 0.5f), FVector(0, 1, 0)},
+      {FVector2D(1.f, 0.f), FVector(-1, 0, 0)},
+  };
+  for (const auto& Case : Cases) {
+    World.FilteredStick = Case.Stick;
+    World.SearchDirections.clear();
+    ASSERT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 1);
+    ASSERT_EQ(World.SearchDirections.size(), 1u);
+    EXPECT_NEAR(World.SearchDirections[0].X, Case.Direction.X, 1e-4f);
+    EXPECT_NEAR(World.SearchDirections[0].Y, Case.Direction.Y, 1e-4f);
+    EXPECT_NEAR(World.SearchDirections[0].Z, 0.f, 1e-4f);
+    // The guidance found the ledge in front: the roof target is kept and the kind says so.
+    EXPECT_EQ(VN.EntryKind, VNE_RoofToTarget);
+    EXPECT_EQ(VN.RoofTarget.Point, FVector(60, 0, 200));
+  }
+  World.Gathered.Empty();
+  ASSERT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 1);
+  EXPECT_EQ(VN.EntryKind, VNE_Roof);
+  World.bReachableEdge = FALSE;
+  EXPECT_EQ(Checks().CheckEntryInput(FName(TEXT("VN_RoofEntry"))), 0);
+}
+
+// The hero's own climbing move answers the action table's VN entry rule.
+class VNEntryRuleTest : public FHeroAimFixture {
+protected:
+  void SetUp() override {
+    FHeroAimFixture::SetUp();
+    VN = GetHeroVerticalNavigation(Hero);
+    ASSERT_TRUE(VN);
+    SavedCounter = FGloam3CVerticalNavigation::AnimSetCounter();
+  }
+  void TearDown() override { FGloam3CVerticalNavigation::AnimSetCounter() = SavedCounter; }
+  UBOOL RuleMet(const TCHAR* _Action) { return Player->IsActionRuleMet(ACTIONRULE_VNEntry, FName(_Action)); }
+  FGloam3CVerticalNavigation* VN = nullptr;
+  INT SavedCounter = 0;
+};
+
+TEST_F(VNEntryRuleTest, TheEntryRuleWantsTheAnimationsLoadedAndAnEntry) {
+  FGloam3CVerticalNavigation::AnimSetCounter() = 1;
+  // No guidance edges in this world: nothing to grab.
+  EXPECT_FALSE(RuleMet(TEXT("VN_GroundEntry")));
+  EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
+  VN->bTeleportRequested = 1;
+  VN->TeleportPoint = FVector(10, 20, 30);
+  EXPECT_TRUE(RuleMet(TEXT("VN_Teleport")));
+  EXPECT_EQ(VN->EntryKind, VNE_Teleport);
+  EXPECT_EQ(VN->EntryTarget.Point, FVector(10, 20, 30));
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
+  EXPECT_FALSE(RuleMet(TEXT("VN_Teleport")));
+}
+
+TEST_F(VNEntryRuleTest, TheGameWorldsProbesMeetTheLevel) {
+  // The floor's top is at z 0; the hero stands at (0, 0, 90).
+  const FGloamVNGameWorld World(Hero);
+  const FVector Box(10, 10, 10);
+  FVector Hit;
+  EXPECT_TRUE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, -100), Box, 0xC022DF, &Hit));
+  EXPECT_NEAR(Hit.Z, 10.f, 1.f);
+  EXPECT_FALSE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, 50), Box, 0xC022DF));
+  EXPECT_TRUE(World.SweepHits(FVector(200, 0, 0), FVector(200, 0, 0), Box, 0xC022DF)) << "a box in the floor";
+  EXPECT_FALSE(World.SweepHits(FVector(200, 0, 100), FVector(200, 0, 100), Box, 0xC022DF));
+  EXPECT_TRUE(World.IsCylinderFree(FVector(200, 0, 200)));
+  EXPECT_FALSE(World.IsCylinderFree(FVector(200, 0, 0)));
+  EXPECT_TRUE(World.MultiSweepHits(FVector(200, 0, 100), FVector(200, 0, -100), Box, 0xC022DF));
+  EXPECT_EQ(World.GetHeroLocation(), Hero->Location);
+  EXPECT_EQ(World.GetTraversalClearance(), Settings->TraversalClearance);
+}
+
+TEST_F(VNEntryRuleTest, ResumingAfterALoadGoesBackToTheStoredEdgeOrToWalking) {
+  FVNTestWorld World;
+  const FGloamVNQuerySettings Settings;
+  const FGloamVNEntryChecks Checks(*VN, World, Settings);
+  FGloamTraversalEdge Stored =
+      MakeVNTestEdge(TEK_Segment, FVector(0, -50, 200), FVector(0, 50, 200), FVector(-1, 0, 0), TEF_LedgeOrPipe, 4);
+  World.Stored.push_back({FName(TEXT("Wall_7")), 1, 4, Stored});
+  VN->bTeleportRequested = 1;
+  VN->TeleportSourceName = FName(TEXT("Wall_7"));
+  VN->TeleportPoint = FVector(0, 5, 200);
+
+  const struct {
+    BYTE Kind;
+    INT Index;
+    bool bResumes;
+  } Cases[] = {{1, 4, true}, {1, 5, false}, {0, 4, false}, {3, 4, false}};
+  for (const auto& Case : Cases) {
+    VN->TeleportListKind = Case.Kind;
+    VN->TeleportIndex = Case.Index;
+    VN->TeleportEdge = FGloamTraversalEdge();
+    FGameStateTransition Out;
+    INT TypeId = -1;
+    Checks.GetResumeState(Out, TypeId);
+    if (Case.bResumes) {
+      EXPECT_EQ(TypeId, FGloam3CVNLaunchState::StaticStateTypeId());
+      EXPECT_NE(Out.Factory, nullptr);
+      EXPECT_TRUE(VN->TeleportEdge.IsSameEdge(Stored));
+      EXPECT_EQ(VN->EntryKind, VNE_Teleport);
+      EXPECT_EQ(VN->EntryTarget.Point, FVector(0, 5, 200));
+    } else {
+      EXPECT_EQ(TypeId, 0) << int(Case.Kind) << " " << Case.Index;
+      EXPECT_EQ(Out.Factory, nullptr);
+    }
+  }
+
+  // A checkpoint that kept only a point walks on from there.
+  VN->Controller->CurrentMoveKind = 15;
+  FGameStateTransition Out;
+  INT TypeId = -1;
+  Checks.GetResumeState(Out, TypeId);
+  EXPECT_EQ(TypeId, FGloam3CDefaultState::StaticStateTypeId());
+  VN->Controller->CurrentMoveKind = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // test says otherwise, sweeps that hit where the test's rule says, and a record of the probes.
 #pragma once
 
+#include "DebugDraw.h"
 #include "Moves/Gloam3CVNEntryChecks.h"
 
 #include <functional>
@@ -47,7 +48,11 @@ struct FVNTestWorld : FGloamVNEntryWorld {
   UBOOL bUsable = TRUE;
   UBOOL bReachableEdge = FALSE;
 
+  mutable FDebugDrawRecorders DebugDraw;
+  FDebugDrawRecorders* GetDebugDraw() const override { return &DebugDraw; }
+
   mutable std::vector<FVector> SphereCentres;
+  mutable std::vector<FVector> SearchDirections;
   mutable std::vector<FVector> CylinderChecks;
 
   FVector GetHeroLocation() const override { return HeroLocation; }
@@ -116,7 +121,8 @@ struct FVNTestWorld : FGloamVNEntryWorld {
   FVector GetMeshTranslation() const override { return MeshTranslation; }
   FLOAT GetRoofHeightAdd() const override { return 50.f; }
   FLOAT GetEntryBaseHeight() const override { return 0.f; }
-  INT GetYaw() const override { return 0; }
+  INT Yaw = 0;
+  INT GetYaw() const override { return Yaw; }
   UBOOL IsGuidanceAvailable() const override { return bGuidanceAvailable; }
   UBOOL ProjectToScreen(const FVector& _Point, FVector2D& _Out) const override {
     _Out = FVector2D(0.f, _Point.Z / 1000.f);
@@ -131,9 +137,27 @@ struct FVNTestWorld : FGloamVNEntryWorld {
                         FLOAT, FLOAT) const override {
     return EntryScore(_Point);
   }
-  UBOOL IsEdgeUsable(const FGloamTraversalEdge&) const override { return bUsable; }
-  UBOOL FindReachableEdge(const FVector&, FLOAT, UBOOL, FGloamTraversalTarget&, const FVector*) const override {
+  UBOOL IsEdgeUsable(const FGloamTraversalTarget&) const override { return bUsable; }
+  UBOOL FindReachableEdge(const FVector& _Direction, FLOAT, UBOOL, FGloamTraversalTarget&,
+                          const FVector*) const override {
+    SearchDirections.push_back(_Direction);
     return bReachableEdge;
+  }
+  // Owner name, kind, index and the edge found there.
+  struct FStored {
+    FName Owner;
+    INT Kind, Index;
+    FGloamTraversalEdge Edge;
+  };
+  std::vector<FStored> Stored;
+  UBOOL FindStoredEdge(FName _Owner, INT _Kind, INT _Index, FGloamTraversalEdge& _Out) const override {
+    for (const FStored& Entry : Stored) {
+      if (Entry.Owner == _Owner && Entry.Kind == _Kind && Entry.Index == _Index) {
+        _Out = Entry.Edge;
+        return TRUE;
+      }
+    }
+    return FALSE;
   }
   UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,
                        DWORD _Flags) const override {

@@ -31,7 +31,9 @@ FGloamVNNodeQuery OpenQuery(FLOAT _Min, FLOAT _Preferred, FLOAT _Max) {
   Query.MinDistance = _Min;
   Query.PreferredDistance = _Preferred;
   Query.MaxDistance = _Max;
-  Query.FacingWeight = 1.f;
+  Query.UpAngle = Query.DownAngle = Query.SideAngle = 180.f;
+  Query.DistanceWeight = Query.FacingWeight = 1.f;
+  Query.SideWeight = Query.VerticalWeight = 0.f;
   return Query;
 }
 
@@ -110,6 +112,15 @@ TEST_F(VNTraversalQueriesTest, WithoutBoundsEveryEdgeInTheSphereQualifiesBestFir
   EXPECT_EQ(Points.FindItemIndex(FVector(200, 0, 0)), INDEX_NONE);
   EXPECT_EQ(Points.FindItemIndex(FVector(50, 0, 0)), INDEX_NONE);
   EXPECT_NE(Points.FindItemIndex(FVector(-50, 0, 0)), INDEX_NONE);
+
+  // Without debug nothing is drawn; with it each candidate shows its score.
+  EXPECT_TRUE(World.DebugDraw.LineBatcher.IsEmpty());
+  ASSERT_TRUE(Queries().FindNodesInCone(Out, Query, FVector(), FVector(0, 0, 1), FVector(1, 0, 0), TRUE));
+  const TArray<FDebugString>& Strings = World.DebugDraw.LineBatcher.GetStrings();
+  ASSERT_EQ(Strings.Num(), Out.Num());
+  EXPECT_EQ(Strings(0).Location, Out(0).Target.Point);
+  EXPECT_STREQ(*Strings(0).Text, *FString::Printf(TEXT("%.3f"), Out(0).Score));
+  EXPECT_EQ(World.DebugDraw.LineBatcher.GetPoints().Num(), Out.Num());
 
   // A zero direction searches nothing and empties the output.
   EXPECT_FALSE(Queries().FindNodesInCone(Out, Query, FVector(), FVector(0, 0, 1), FVector(0, 0, 0), FALSE));
@@ -205,6 +216,44 @@ TEST_F(VNTraversalQueriesTest, APipeTopTransferPrefersTheGroupMatchOverAnEarlier
   World.Group = 7;
   VN.FacingDirection = FVector(0, 0, -1);
   EXPECT_FALSE(Queries().FindPipeTopTransfer(&Out));
+}
+
+TEST_F(VNTraversalQueriesTest, ALedgeTransferNeverReturnsToTheHeldEdgeNorWithinAGroupedElement) {
+  static const BYTE OtherElement = 0;
+  VN.Context = VNC_Ledge;
+  VN.FacingDirection = FVector(0, 1, 0);
+  VN.CurrentEdge =
+      MakeVNTestEdge(TEK_Segment, FVector(0, -50, 0), FVector(0, 50, 0), FVector(-1, 0, 0), TEF_LedgeOrPipe, 0);
+  FGloamTraversalTarget Sibling = FGloam3CVerticalNavigation::MakeTarget(VN.CurrentEdge, FVector(0, 60, 0));
+  Sibling.Edge.ElementIndex = 1;
+  FGloamTraversalTarget Foreign = Sibling;
+  Foreign.Edge.Element = &OtherElement;
+  const struct {
+    FGloamTraversalTarget Given;
+    INT Flags, Group;
+    bool bTaken;
+  } Cases[] = {
+      {FGloam3CVerticalNavigation::MakeTarget(VN.CurrentEdge, FVector(0, 10, 0)), 0, -1, false},
+      {Sibling, 0, -1, true},
+      {Sibling, 4, -1, true},
+      {Sibling, 4, 3, false},
+      {Foreign, 4, 3, true},
+  };
+  for (const auto& Case : Cases) {
+    VNSettings->VNFlags = Case.Flags;
+    World.Group = Case.Group;
+    FGloamTraversalTarget Out;
+    EXPECT_EQ(Queries().FindLedgeTransfer(&Case.Given, &Out), Case.bTaken) << Case.Flags << " " << Case.Group;
+    if (Case.bTaken) {
+      EXPECT_EQ(Out.Point, Case.Given.Point);
+    }
+  }
+  // Not facing anywhere, or carrying something: no transfer.
+  VN.FacingDirection = FVector();
+  EXPECT_FALSE(Queries().FindLedgeTransfer(&Foreign, nullptr));
+  VN.FacingDirection = FVector(0, 1, 0);
+  World.bAttached = TRUE;
+  EXPECT_FALSE(Queries().FindLedgeTransfer(&Foreign, nullptr));
 }
 
 class VNExitTest : public VNTraversalQueriesTest {
@@ -307,7 +356,7 @@ TEST_F(VNTraversalQueriesTest, RappelAndDetachStartOnlyWhereTheyCan) {
   World.HeroLocation = FVector(100, 0, 200);
   EXPECT_TRUE(Queries().CanStart(Detach));
   ASSERT_EQ(World.CylinderChecks.size(), 1u);
-  const FLOAT Back = Settings.GrabClearance + World.Extent.X + World.Clearance;
+  const FLOAT Back = VNSettings->GrabClearance + World.Extent.X + World.Clearance;
   EXPECT_EQ(World.CylinderChecks[0], FVector(100 - Back, 0, 200 - World.Extent.Z));
   World.bCylinderFree = FALSE;
   EXPECT_FALSE(Queries().CanStart(Detach));

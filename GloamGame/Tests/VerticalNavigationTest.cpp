@@ -3,6 +3,8 @@
 // following it, the debounced feet-on-wall flag, the animation rate, and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "Broadcast/BroadcastPublisher.h"
+#include "GloamCrumblingElement.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnArchiveMemory.h"
@@ -164,13 +166,11 @@ TEST_F(VerticalNavigationTest, FeetOnWallChangesOnlyAfterTwoEqualResultsOrAtOnce
   }
 }
 
-TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtATransferPoint) {
+TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtALimit) {
   VN->CurrentEdge = MakeSegment(FVector(0, -300, 90), FVector(0, 300, 90), TEF_LedgeOrPipe, nullptr, 0);
   VN->FacingDirection = FVector(0, 1, 0);
   Hero->SetLocation(FVector(0, 0, 90));
-  FGloamVNTransferPoint Transfer;
-  Transfer.Point = FVector(0, 50, 90);
-  VN->TransferPoints.AddItem(Transfer);
+  VN->Limits.AddItem(FGloamVNLimit{FVector(0, 50, 90), FVector(0, 1, 0)});
   const struct {
     INT Context;
     INT bFeetOnWall;
@@ -183,7 +183,7 @@ TEST_F(VerticalNavigationTest, TheAnimRateFollowsTheContextsRuleAtATransferPoint
       {VNC_Ledge, 1, 0.8f, 1.f, 50.f, 1.f / 1.2f, 0},
       {VNC_Ledge, 0, 0.2f, 1.f, 50.f, 1.f / 0.8f, 0},
       {VNC_Pipe, 0, 0.5f, 1.f, 5.f, 1.f, 0},    // too short a root motion
-      {VNC_Pipe, 0, 0.5f, 1.f, 30.f, 1.f, 0},   // the end is no transfer point
+      {VNC_Pipe, 0, 0.5f, 1.f, 30.f, 1.f, 0},   // the end is no limit
       {VNC_Pipe, 0, 0.5f, 0.f, 50.f, 1.f, 0},   // an animation without length
   };
   for (const auto& Case : Cases) {
@@ -277,6 +277,163 @@ TEST(VerticalNavigationAnimSetsTest, AMessageCountsTheVNSetOnceAndOtherChannelsA
   EXPECT_EQ(FGloam3CVerticalNavigation::AnimSetCounter(), 1);
   FGloam3CVerticalNavigation::OnBroadcastMessage(FGloam3CVerticalNavigation::ChannelAnimSetsUnloaded, Twice);
   EXPECT_FALSE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+}
+
+TEST_F(VerticalNavigationTest, TakingACrumblingLedgeTriggersItAndTakingItAgainChangesNothing) {
+  AGloamCrumblingElement* Crumbling = Level.Spawn<AGloamCrumblingElement>(FVector(100, 0, 200));
+  ASSERT_TRUE(Crumbling);
+  const FGloamTraversalEdge Edge = MakeSegment(FVector(100, -100, 200), FVector(100, 100, 200), TEF_LedgeOrPipe, Crumbling, 0);
+  VN->SetCurrentEdge(Edge);
+  EXPECT_TRUE(Crumbling->IsTriggered());
+  Crumbling->mStateFlags = 0;
+  VN->SetCurrentEdge(Edge);
+  EXPECT_FALSE(Crumbling->IsTriggered());
+  // An edge without element is no ledge to crumble.
+  FGloamTraversalEdge Empty = Edge;
+  Empty.Element = nullptr;
+  Empty.ElementIndex = 7;
+  VN->SetCurrentEdge(Empty);
+  EXPECT_FALSE(Crumbling->IsTriggered());
+}
+
+TEST_F(VerticalNavigationTest, RootMotionFollowsTheEdgesOntoTheNextAndStopsWhereTheyEnd) {
+  UGloam3CSettings_VN* Tuning = UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
+  const FGloamVNNodeQuery Saved = Tuning->EdgeWalkQuery;
+  Tuning->EdgeWalkQuery.MaxDistance = 10.f;
+  static const BYTE Elements[2] = {};
+  FGloamTraversalEdge Held = MakeSegment(FVector(100, -100, 200), FVector(100, 100, 200), TEF_LedgeOrPipe, nullptr, 0);
+  FGloamTraversalEdge Next = MakeSegment(FVector(100, 100, 200), FVector(100, 300, 200), TEF_LedgeOrPipe, nullptr, 1);
+  Held.Element = &Elements[0];
+  Next.Element = &Elements[1];
+  Hero->mGuidance.Edges.Edges.AddItem(Held);
+  Hero->mGuidance.Edges.Edges.AddItem(Next);
+  VN->CurrentEdge = Held;
+  Hero->SetLocation(FVector(60, 90, 200));
+  Hero->SetRotation(FRotator(0, 16384, 0));  // facing +y: local x is world y
+  VN->AnimRate = 0.5f;
+
+  // Along the held edge the motion plays at the animation's rate.
+  Hero->SetLocation(FVector(60, 0, 200));
+  FBoneAtom Motion(FQuat(0, 0, 0, 1), FVector(30, 0, 0), 1.f);
+  EXPECT_TRUE(VN->ApplyEdgeRootMotion(Motion));
+  EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(Held));
+  EXPECT_TRUE(Motion.Translation.Equals(FVector(15, 0, 0), 1e-3f));
+  EXPECT_EQ(Motion.Scale, 1.f);
+  // Over the end onto the connected edge: its limits are rebuilt, which starts it at rate one.
+  Hero->SetLocation(FVector(60, 90, 200));
+  Motion.Translation = FVector(30, 0, 0);
+  EXPECT_TRUE(VN->ApplyEdgeRootMotion(Motion));
+  EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(Next));
+  EXPECT_EQ(VN->TeleportPoint, Hero->Location);
+  EXPECT_EQ(VN->AnimRate, 1.f);
+  EXPECT_TRUE(Motion.Translation.Equals(FVector(30, 0, 0), 1e-3f));
+
+  // Past the far end of the last edge there is nowhere to go.
+  Hero->SetLocation(FVector(60, 290, 200));
+  Motion.Translation = FVector(30, 0, 0);
+  EXPECT_TRUE(VN->ApplyEdgeRootMotion(Motion));
+  EXPECT_TRUE(Motion.Translation.IsZero());
+  EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(Next));
+  Tuning->EdgeWalkQuery = Saved;
+}
+
+TEST_F(VerticalNavigationTest, NearAnEndTheFacingNormalTurnsTowardTheConnectedEdge) {
+  static const BYTE Elements[2] = {};
+  FGloamTraversalEdge Held = MakeSegment(FVector(100, -100, 200), FVector(100, 100, 200), TEF_LedgeOrPipe, nullptr, 0);
+  FGloamTraversalEdge Next = MakeSegment(FVector(100, 100, 200), FVector(80, 300, 200), TEF_LedgeOrPipe, nullptr, 1);
+  Held.Element = &Elements[0];
+  Next.Element = &Elements[1];
+  const FLOAT Turn = 20.f * (FLOAT)PI / 180.f;
+  Next.Normal = FVector(-std::cos(Turn), std::sin(Turn), 0);
+  Hero->mGuidance.Edges.Edges.AddItem(Held);
+  Hero->mGuidance.Edges.Edges.AddItem(Next);
+  VN->CurrentEdge = Held;
+  // Far from both ends: the edge's own normal.
+  Hero->SetLocation(FVector(100, 0, 200));
+  EXPECT_EQ(VN->GetEdgeFacingNormal(), Held.Normal);
+  // At the end the normal is the average of the two; halfway into the blend it is between.
+  Hero->SetLocation(FVector(100, 100, 200));
+  const FVector Average = (Held.Normal + Next.Normal).SafeNormal();
+  EXPECT_TRUE(VN->GetEdgeFacingNormal().Equals(Average, 1e-4f));
+  Hero->SetLocation(FVector(90, 85, 200));
+  const FVector Between = VN->GetEdgeFacingNormal();
+  EXPECT_GT(Between | Held.Normal, Average | Held.Normal);
+  EXPECT_LT(Between | Held.Normal, 1.f - 1e-5f);
+  // With no edge connected at the start, the normal stays.
+  Hero->SetLocation(FVector(100, -95, 200));
+  EXPECT_EQ(VN->GetEdgeFacingNormal(), Held.Normal);
+}
+
+TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenItIsStrictlyNearer) {
+  // The launch state stands in for the transfer state here.
+  RegisterVNStateTypeId(VNS_Transfer, FGloam3CVNLaunchState::StaticStateTypeId());
+  Manager->Tick3C(Step);
+  VN->EntryTarget.Edge = MakeSegment(FVector(100, -300, 200), FVector(100, 300, 200), TEF_LedgeOrPipe, Hero, 1);
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  Manager->Tick3C(Step);
+  Manager->Tick3C(Step);
+  ASSERT_TRUE(VN->IsInVNTransferState());
+  VN->StoredTarget = FGloam3CVerticalNavigation::MakeTarget(
+      MakeSegment(FVector(0, 0, 0), FVector(0, 10, 0), TEF_LedgeOrPipe, nullptr, 9), FVector(0, 0, 100));
+  VN->bNoPlacementTarget = 0;
+  VN->PlacementLocation = FVector(0, 0, 300);
+  const struct {
+    FVector Bone;
+    UBOOL bStored;
+  } Cases[] = {{FVector(0, 0, 200), FALSE}, {FVector(0, 0, 199), TRUE}, {FVector(0, 0, 201), FALSE}};
+  for (const auto& Case : Cases) {
+    FGloamTraversalTarget Out;
+    VN->GetAttachTarget(FBoneAtom(FQuat(0, 0, 0, 1), Case.Bone), Out);
+    if (Case.bStored) {
+      EXPECT_EQ(Out.Point, VN->StoredTarget.Point) << Case.Bone.Z;
+      EXPECT_TRUE(Out.Edge.IsSameEdge(VN->StoredTarget.Edge));
+    } else {
+      EXPECT_EQ(Out.Point, VN->PlacementLocation) << Case.Bone.Z;
+      EXPECT_TRUE(Out.Edge.IsSameEdge(VN->CurrentEdge));
+    }
+  }
+  EXPECT_EQ(VN->GetClawDirection(), FVector(0, 0, 1));
+  // The claw bites where the placement target stands, and only there.
+  VN->PlacementRotation = FRotator(0, 8192, 0);
+  VN->SpawnClawImpact();
+  INT Impacts = 0;
+  for (FActorIterator It(Level.GetWorld()); It; ++It) {
+    AGloamClawImpact* Impact = Cast<AGloamClawImpact>(*It);
+    if (!Impact) continue;
+    ++Impacts;
+    EXPECT_EQ(Impact->ImpactLocation, VN->PlacementLocation);
+    EXPECT_EQ(Impact->ImpactRotation, VN->PlacementRotation);
+    EXPECT_EQ(Impact->Owner, Hero);
+  }
+  EXPECT_EQ(Impacts, 1);
+  // A save between edges keeps the edge the hero comes from.
+  VN->PreviousEdge = VN->StoredTarget.Edge;
+  TArray<BYTE> Bytes;
+  FMemoryWriter Writer(Bytes);
+  VN->SaveCheckpoint(Writer);
+  FMemoryReader Reader(Bytes);
+  VN->bTeleportRequested = 0;
+  Manager->Controller->CurrentMoveKind = 14;
+  ASSERT_TRUE(VN->LoadCheckpoint(Reader));
+  EXPECT_EQ(VN->TeleportEdge.End, FVector(0, 10, 0));
+  RegisterVNStateTypeId(VNS_Transfer, INDEX_NONE);
+}
+
+TEST_F(VerticalNavigationTest, TheMovesSubscriberHearsTheAnimationSetsOnTheBus) {
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
+  UObject* Set = ConstructObject<USequence>(Level.GetPackage(), FName(TEXT("Dresk_VN")));
+  ASSERT_TRUE(Set);
+  UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(Level.GetPackage());
+  Publisher->Channel = (INT)FGloam3CVerticalNavigation::ChannelAnimSetsLoaded;
+  Publisher->RegisterPublisher();
+  ASSERT_TRUE(Publisher->IsSubscribed());
+  ASSERT_TRUE(VN->Subscriber && VN->Receiver);
+  Publisher->PublishObject((INT)FGloam3CVerticalNavigation::ChannelAnimSetsLoaded, Set);
+  EXPECT_TRUE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+  Publisher->PublishObject((INT)FGloam3CVerticalNavigation::ChannelAnimSetsUnloaded, Set);
+  EXPECT_FALSE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+  Publisher->UnregisterPublisher();
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
 }
 
 }  // namespace

@@ -8,6 +8,16 @@
 #include "UnMath.h"
 #include "UnName.h"
 
+void DrawDebugLine(const FVector& _Start, const FVector& _End, const FColor& _Color, UBOOL _bPersistent, FLOAT _LifeTime,
+                   FLOAT _Thickness = 0.f, BYTE _DepthPriority = 0);
+void DrawDebugPoint(const FVector& _Position, const FColor& _Color, FLOAT _Size, UBOOL _bPersistent, FLOAT _LifeTime,
+                    BYTE _DepthPriority = 0);
+// Rings and vertical lines of a cylinder round the centre (through the transform's rotation).
+void DrawDebugCylinder(const FVector& _Center, FLOAT _Radius, FLOAT _HalfHeight, const FMatrix& _Transform,
+                       const FColor& _Color, INT _Segments, UBOOL _bPersistent, FLOAT _LifeTime);
+// A circle in the plane of the two axes.
+void DrawDebugCircle(const FVector& _Center, const FVector& _XAxis, const FVector& _YAxis, const FColor& _Color,
+                     FLOAT _Radius, INT _Segments, FLOAT _Thickness, FLOAT _LifeTime);
 // Three circles, in the XY, XZ and YZ planes.
 void DrawDebugSphere(const FVector& _Center, FLOAT _Radius, INT _Segments, const FColor& _Color, UBOOL _bPersistent,
                      FLOAT _LifeTime);

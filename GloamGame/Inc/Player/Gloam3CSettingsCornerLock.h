@@ -37,6 +37,13 @@ struct FGloamHeroSettingsCache {
   UGloam3CSettings_CornerLock* mCornerLock = nullptr;
   UObject* mGuidanceBuild = nullptr;
   UObject* mRope = nullptr;
+  // -- The climbing tests: the steepest edge normal (degrees from the horizontal), the band of
+  // edge slopes that is neither ledge nor pipe (between the sine of the first angle and the
+  // cosine of the second), and how deep behind a ledge the wall test reaches.
+  FLOAT mMaxSurfaceAngle = 45.f;
+  FLOAT mDirectionSinAngle = 30.f;
+  FLOAT mDirectionCosAngle = 30.f;
+  FLOAT mWallDepth = 30.f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();
@@ -45,6 +52,7 @@ struct FGloamHeroSettingsCache {
 // The move code's names for the cache and its build.
 inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }
 inline void BuildHeroSettingsCache(FGloamHeroSettingsCache& _Cache) { _Cache.Build(); }
+
 
 class UGloam3CSettings_CornerLock : public UObject {
   DECLARE_CLASS(UGloam3CSettings_CornerLock, UObject, 0, GloamGame)

@@ -14,6 +14,9 @@ inline constexpr BYTE HELDITEM_Blackjack = 1;
 // The secondary mesh (a skeletal mesh worn with the body).
 inline constexpr BYTE HELDITEM_SecondaryMesh = 3;
 inline constexpr BYTE HELDITEM_Kind4 = 4;
+// The item the climb puts back in its place when it starts and ends, and that place.
+inline constexpr BYTE HELDITEM_ClimbItem = 2;
+inline constexpr BYTE HELDSOCKET_ClimbItemRest = 5;
 // Socket indices: 1 to 4 are the hands; the rest positions of kinds 3, 4 and 1.
 inline constexpr BYTE HELDSOCKET_FirstHand = 1;
 inline constexpr BYTE HELDSOCKET_LastHand = 4;

@@ -120,6 +120,11 @@ public:
   // Read through GetScaledMoveSpeed only.
   FLOAT mBaseMoveSpeed = 300.f;
   FLOAT mCollisionRadius = 34.f;
+  // Climbing: the reach of a ground and a jump entry at rest and at full speed.
+  FLOAT GroundEntryReachSlow = 60.f;
+  FLOAT GroundEntryReachFast = 120.f;
+  FLOAT JumpEntryReachSlow = 150.f;
+  FLOAT JumpEntryReachFast = 300.f;
   FLOAT mStandingHalfHeight = 86.f;
   FLOAT mCrouchedHalfHeight = 52.f;
   UGloamHeroPushSettings* mPushSettings = nullptr;
@@ -159,6 +164,8 @@ public:
   // camera aim adds at each eye height; no pitch without it.
   FLOAT mCrouchedEyeHeight = 40.f;
   UCurve* mHeadHeightPitchCurve = nullptr;
+  // The length every traversal query adds to radii and heights.
+  FLOAT TraversalClearance = 5.f;
 
   // The base move speed, scaled by the speed factor of custom difficulty option 12 while a game
   // runs with that option on.

@@ -666,6 +666,15 @@ public:
   // distance term (below 0.5) plus the screen term (0.5 at the centre).
   FLOAT GetAimScore(const FVector& _Point, FLOAT _NearDistance, FLOAT _FarDistance) const;
 
+  // -- Traversal (GloamHeroTraversal.cpp) -----------------------------------------------------
+  // From the origin along the current edge, the way the direction points, by the distance, and
+  // over an end onto the guidance edge connected there (an end within the connection radius, a
+  // flag in common, normals within the VN angle tolerance). FALSE when the way ends first.
+  UBOOL FindConnectedEdge(const FGloamTraversalEdge& _Current, const FVector& _Origin, const FVector& _Direction,
+                          FLOAT _Distance, FLOAT _Radius, FGloamTraversalTarget& _OutTarget) const;
+  // The traversal clearance of the hero's settings.
+  FLOAT GetTraversalClearance() const;
+
   // == Held items, first-person body, smart-object animation, proxy light ==========================
   // (GloamHeroHeldItems.cpp)
   // Held-item components by kind (1..13) and the socket index each was last attached to; socket

@@ -31,6 +31,15 @@ struct FGloamTraversalEdge {
   FVector Normal;
   const void* Element = nullptr;
   INT ElementIndex = 0;
+  // Carried with the edge for the guidance; the climbing code only copies them. NextInList links
+  // the guidance's temporary result lists.
+  DWORD bMarked : 1 = 0;
+  DWORD bExtra : 1 = 0;
+  INT Extra0 = 0;
+  INT Extra1 = 0;
+  INT Extra2 = 0;
+  INT Extra3 = 0;
+  FGloamTraversalEdge* NextInList = nullptr;
 
   // A straight edge from Start to End under Up, its side axis computed.
   static FGloamTraversalEdge Make(const FVector& _Start, const FVector& _End, const FVector& _Up, DWORD _Flags = 0);

@@ -21,6 +21,36 @@ template <class FDraw> void DrawThroughBatcher(UBOOL _bPersistent, FLOAT _LifeTi
 
 }  // namespace
 
+void DrawDebugLine(const FVector& _Start, const FVector& _End, const FColor& _Color, UBOOL _bPersistent, FLOAT _LifeTime,
+                   FLOAT _Thickness, BYTE _DepthPriority) {
+  DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawLine(_Start, _End, FLinearColor(_Color), _DepthPriority, _Thickness, _RecordLifeTime);
+  });
+}
+
+void DrawDebugPoint(const FVector& _Position, const FColor& _Color, FLOAT _Size, UBOOL _bPersistent, FLOAT _LifeTime,
+                    BYTE _DepthPriority) {
+  DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawPoint(_Position, FLinearColor(_Color), _Size, _DepthPriority, _RecordLifeTime);
+  });
+}
+
+void DrawDebugCylinder(const FVector& _Center, FLOAT _Radius, FLOAT _HalfHeight, const FMatrix& _Transform,
+                       const FColor& _Color, INT _Segments, UBOOL _bPersistent, FLOAT _LifeTime) {
+  DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawCylinder(_Center, _Radius, _HalfHeight, _Transform, FLinearColor(_Color), _Segments, SDPG_World, 0.f,
+                          _RecordLifeTime);
+  });
+}
+
+void DrawDebugCircle(const FVector& _Center, const FVector& _XAxis, const FVector& _YAxis, const FColor& _Color,
+                     FLOAT _Radius, INT _Segments, FLOAT _Thickness, FLOAT _LifeTime) {
+  DrawThroughBatcher(FALSE, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {
+    _Batcher.DrawCircle(_Center, _XAxis, _YAxis, FLinearColor(_Color), _Radius, _Segments, SDPG_World, _Thickness,
+                        _RecordLifeTime);
+  });
+}
+
 void DrawDebugSphere(const FVector& _Center, FLOAT _Radius, INT _Segments, const FColor& _Color, UBOOL _bPersistent,
                      FLOAT _LifeTime) {
   DrawThroughBatcher(_bPersistent, _LifeTime, [&](FDebugDrawRecorder& _Batcher, FLOAT _RecordLifeTime) {

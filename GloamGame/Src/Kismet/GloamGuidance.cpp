@@ -1,8 +1,24 @@
 #include "GloamGuidance.h"
 
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClassBuilder.h"
 
+#include <cmath>
+
 IMPLEMENT_STRUCT(FGloamGuidanceMode, GloamGame) { PROPERTY(Values); }
+
+IMPLEMENT_STRUCT(FGloamGuidanceQueryShape, GloamGame) {
+  PROPERTY_INT(Flags);
+  PROPERTY(FacingAngle);
+  PROPERTY(NormalBestAngle);
+  PROPERTY(NormalWorstAngle);
+  PROPERTY(FacingWeight);
+  PROPERTY(HeightWeight);
+  PROPERTY(DistanceWeight);
+  PROPERTY(NormalWeight);
+  PROPERTY(SteepBonus);
+  PROPERTY(ClawBonus);
+}
 
 IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
   PROPERTY(Modes);
@@ -15,4 +31,117 @@ UBOOL FGloamGuidance::ApplyModeSettings(INT _Mode) {
   ActiveValues = Modes[_Mode].Values;
   ActiveMode = _Mode;
   return TRUE;
+}
+
+namespace {
+
+FLOAT Clamp01(FLOAT _Value) { return _Value < 0.f ? 0.f : (_Value > 1.f ? 1.f : _Value); }
+
+// A term (Value - Low) / (High - Low) in [0, 1]; an empty range counts 1 when reached.
+FLOAT Term(FLOAT _Value, FLOAT _Low, FLOAT _High) {
+  const FLOAT Range = _High - _Low;
+  if (!(std::fabs(Range) > 1e-8f)) return _Value >= _Low ? 1.f : 0.f;
+  return Clamp01((_Value - _Low) / Range);
+}
+
+FLOAT CosDegrees(FLOAT _Degrees) { return std::cos(_Degrees * (FLOAT)PI / 180.f); }
+
+FVector Horizontal(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
+
+FVector ClosestOnSegment(const FVector& _Start, const FVector& _End, const FVector& _Point) {
+  const FVector Line = _End - _Start;
+  const FLOAT Length2 = Line.SizeSquared();
+  if (Length2 <= 0.f) return _Start;
+  return _Start + Line * Clamp01(((_Point - _Start) | Line) / Length2);
+}
+
+// The edge's point nearest the given one: a point edge's start, a segment's nearest point, the
+// nearest point of a triangle's three sides.
+FVector ClosestOnEdge(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
+  switch (_Edge.Kind) {
+    case TEK_Segment:
+      return ClosestOnSegment(_Edge.Start, _Edge.End, _Point);
+    case TEK_Triangle: {
+      const FVector Sides[3] = {ClosestOnSegment(_Edge.Start, _Edge.End, _Point),
+                                ClosestOnSegment(_Edge.End, _Edge.Third, _Point),
+                                ClosestOnSegment(_Edge.Third, _Edge.Start, _Point)};
+      INT Best = 0;
+      for (INT Index = 1; Index < 3; ++Index) {
+        if ((Sides[Index] - _Point).SizeSquared() < (Sides[Best] - _Point).SizeSquared()) Best = Index;
+      }
+      return Sides[Best];
+    }
+    default:
+      return _Edge.Start;
+  }
+}
+
+}  // namespace
+
+void FGloamMoveRequest::Init(FGloamMoveRequest& _Out, const FGloamGuidanceQueryShape& _Shape, FLOAT _Reach,
+                             FLOAT _MinHeight, FLOAT _MaxHeight, UBOOL _bPreferLow) {
+  _Out.Shape = _Shape;
+  _Out.Reach = _Reach;
+  _Out.MinHeight = _MinHeight;
+  _Out.MaxHeight = _MaxHeight;
+  _Out.bPreferLow = _bPreferLow;
+}
+
+FLOAT FGloamMoveRequest::Score(const FGloamMoveRequest& _Scorer, const FVector& _Reference, const FVector& _Facing,
+                               const FGloamTraversalEdge& _Edge, const FVector& _Point) {
+  const FGloamGuidanceQueryShape& Shape = _Scorer.Shape;
+  const FVector ToPoint = Horizontal(_Point - _Reference);
+  const FLOAT Distance = ToPoint.Size();
+  const FVector Way = Distance > 1e-4f ? ToPoint / Distance : FVector();
+  const FLOAT T = Term(_Facing | Way, CosDegrees(Shape.FacingAngle), 1.f);
+  const FLOAT N = Term(-(_Facing | _Edge.Normal), CosDegrees(Shape.NormalWorstAngle), CosDegrees(Shape.NormalBestAngle));
+  FLOAT V = Term(_Point.Z - _Reference.Z, _Scorer.MinHeight, _Scorer.MaxHeight);
+  if (_Scorer.bPreferLow) V = 1.f - V;
+  const FLOAT D = _Scorer.Reach > 0.f ? Clamp01(1.f - Distance / _Scorer.Reach) : 0.f;
+  FLOAT Score = T * Shape.FacingWeight + V * Shape.HeightWeight + D * Shape.DistanceWeight + N * Shape.NormalWeight;
+  if (Shape.SteepBonus != 0.f && _Edge.Kind == TEK_Segment && std::fabs(_Edge.GetDirection().Z) > 0.70710677f) {
+    Score += Shape.SteepBonus;
+  }
+  if (Shape.ClawBonus != 0.f && (_Edge.Flags & TEF_Claw)) Score += Shape.ClawBonus;
+  return Score;
+}
+
+UBOOL FGloamGuidance::FindEdgesInSphere(const FVector& _Center, FLOAT _Radius,
+                                        TArray<const FGloamTraversalEdge*>& _Out) const {
+  const INT Before = _Out.Num();
+  const FLOAT Radius2 = _Radius * _Radius;
+  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+    if (Edge.Kind != TEK_Segment && Edge.Kind != TEK_Triangle) continue;
+    if ((ClosestOnEdge(Edge, _Center) - _Center).SizeSquared() <= Radius2) _Out.AddItem(&Edge);
+  }
+  return _Out.Num() > Before;
+}
+
+INT FGloamGuidance::Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape,
+                             const FVector& _Origin, const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight,
+                             FLOAT _MaxHeight, const FGloamMoveRequest& _Scorer, INT /*_PointMode*/,
+                             UBOOL /*_bDebug*/) const {
+  _Out.Empty();
+  const FVector Forward = Horizontal(_Direction).SafeNormal();
+  const FLOAT SideCos = CosDegrees(_Shape.FacingAngle);
+  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+    if (!Edge.Element) continue;
+    const FVector Point = ClosestOnEdge(Edge, _Origin);
+    const FLOAT Height = Point.Z - _Origin.Z;
+    if (Height < _MinHeight || Height > _MaxHeight) continue;
+    const FVector Flat = Horizontal(Point - _Origin);
+    const FLOAT Distance = Flat.Size();
+    if (Distance > _Reach) continue;
+    if ((_Shape.Flags & GUIDANCESHAPE_Planes) && Distance > 1e-4f) {
+      const FLOAT Ahead = (Flat / Distance) | Forward;
+      if (Ahead < 0.f || Ahead < SideCos) continue;
+    }
+    FGloamTraversalCandidate Candidate;
+    Candidate.Target.Edge = Edge;
+    Candidate.Target.Point = Point;
+    Candidate.Score = FGloamMoveRequest::Score(_Scorer, _Origin, Forward, Edge, Point);
+    _Out.AddItem(Candidate);
+  }
+  FGloam3CVerticalNavigation::SortCandidates(_Out.GetData(), _Out.Num());
+  return _Out.Num() > 0;
 }

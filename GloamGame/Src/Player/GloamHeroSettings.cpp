@@ -72,6 +72,10 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mCeilingProbeRise, CPF_Edit);
   PROPERTY(mBaseMoveSpeed, CPF_Edit);
   PROPERTY(mCollisionRadius, CPF_Edit);
+  PROPERTY(GroundEntryReachSlow, CPF_Edit);
+  PROPERTY(GroundEntryReachFast, CPF_Edit);
+  PROPERTY(JumpEntryReachSlow, CPF_Edit);
+  PROPERTY(JumpEntryReachFast, CPF_Edit);
   PROPERTY(mStandingHalfHeight, CPF_Edit);
   PROPERTY(mCrouchedHalfHeight, CPF_Edit);
   PROPERTY(mPushSettings, CPF_Edit);
@@ -104,6 +108,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);
+  PROPERTY(TraversalClearance, CPF_Edit);
 }
 
 FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {

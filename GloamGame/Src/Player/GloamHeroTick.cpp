@@ -19,6 +19,7 @@
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"
 #include "GloamUpgradeManager.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnAkAudioDevice.h"
 #include "UnPlayerInput.h"
 #include "UnClassBuilder.h"
@@ -93,6 +94,14 @@ void AGloamPawn_Hero::TickSpecial(FLOAT DeltaSeconds) {
   static const FName PeekOverEnter(TEXT("PeekOver_Enter"));
   if (m3CComponentManager && m3CComponentManager->CheckPeekOver(DeltaSeconds)) Push3CInput(PeekOverEnter);
   UpdateTraversalProbe();
+  // The climbing searches are drawn for debugging while the hero is not climbing.
+  if (FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(this)) {
+    const UGloam3CSettings_VN* VNSettings = VN->GetSettings();
+    if (VNSettings && (VNSettings->VNFlags & 1) && !IsHeroInVNavState(this) && !IsHeroInVNLaunchState(this)) {
+      FGloamTraversalTarget Reachable;
+      VN->FindReachableEdge(Rotation.Vector(), VNSettings->EdgeReach, FALSE, Reachable, FVector(), TRUE);
+    }
+  }
   UpdateSmoothedLocation(DeltaSeconds);
   UpdateViewValues();
   UpdateAudioZoneSwitch();

@@ -4,6 +4,9 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
+#include "GloamHeroStates.h"
+#include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerInput.h"
 
@@ -443,7 +446,7 @@ UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions)
   return Hero->m3CComponentManager->HandleEvent(FGloam3CInputFilterRequest(_OutActions));
 }
 
-UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_Action*/) {
+UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Action) {
   const AGloamPawn_Hero* Hero = GetHero();
   if (!Hero) return FALSE;
   const UBOOL bCrouched = Hero->IsHeroCrouched();
@@ -459,6 +462,9 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName /*_A
     case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
     case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
     case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_VNEntry:
+      return FGloam3CVerticalNavigation::IsVNAnimSetLoaded() && !IsHeroInVNavState(Hero) &&
+             !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
     default: return FALSE;

@@ -6,6 +6,8 @@
 #include "Moves/Gloam3CVNTraversalQueries.h"
 #include "UnName.h"
 
+struct FGameStateTransition;
+
 // How the last accepted entry starts.
 enum EGloamVNEntryKind : INT {
   VNE_Teleport = 0,
@@ -53,10 +55,13 @@ public:
   // The move request's score of a point from reference _Reference facing _Facing.
   virtual FLOAT ScoreEntryPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FVector& _Reference,
                                 const FVector& _Facing, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight) const = 0;
-  virtual UBOOL IsEdgeUsable(const FGloamTraversalEdge& _Edge) const = 0;
+  virtual UBOOL IsEdgeUsable(const FGloamTraversalTarget& _Target) const = 0;
   // The roof-entry search of the VN move.
   virtual UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Reach, UBOOL _bHasTarget,
                                   FGloamTraversalTarget& _Out, const FVector* _TargetNormal) const = 0;
+  // The edge of a checkpoint's stored owner: its guidance element of that kind (0, 1 or 2) and
+  // index; FALSE when the owner is gone, the kind is unknown or the index out of range.
+  virtual UBOOL FindStoredEdge(FName _Owner, INT _Kind, INT _Index, FGloamTraversalEdge& _Out) const = 0;
   // A multi-hit sweep; TRUE when anything is hit.
   virtual UBOOL MultiSweepHits(const FVector& _Start, const FVector& _End, const FVector& _Extent,
                                DWORD _TraceFlags) const = 0;
@@ -74,6 +79,10 @@ public:
   INT CheckEntryInput(FName _InputName) const;
   INT FindGroundEntryEdge(FLOAT _Reach, FGloamTraversalTarget* _Out, UBOOL _bDebug) const;
   INT FindJumpEntryEdge(FLOAT _Reach, FGloamTraversalTarget* _Out, UBOOL _bDebug) const;
+  // The transition that resumes the move after a checkpoint load: the default state when the
+  // checkpoint kept only a point (move kind 15), the launch state when the stored edge is found
+  // and accepted as a teleport, else none (null factory, type id 0).
+  void GetResumeState(FGameStateTransition& _Out, INT& _OutTypeId) const;
 
   FGloam3CVerticalNavigation& VN;
   const FGloamVNEntryWorld& World;

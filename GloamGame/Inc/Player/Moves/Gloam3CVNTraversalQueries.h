@@ -6,40 +6,23 @@
 #pragma once
 
 #include "GloamTraversalEdge.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnArray.h"
 #include "UnPlane.h"
 
 class FGloam3CVerticalNavigation;
 class FGloam3CVNNodeHandler;
+struct FDebugDrawRecorders;
 
-// The parameters of one wedge search.
-struct FGloamVNNodeQuery {
-  // An edge takes part when KindMask AND its Flags is not zero.
-  INT KindMask = 0;
-  FLOAT MinDistance = 0.f;
-  FLOAT PreferredDistance = 0.f;
-  FLOAT MaxDistance = 0.f;
-  // Degrees; above 90 removes that bound (SideAngle: both side bounds).
-  FLOAT UpAngle = 180.f;
-  FLOAT DownAngle = 180.f;
-  FLOAT SideAngle = 180.f;
-  FLOAT DistanceWeight = 1.f;
-  FLOAT FacingWeight = 0.f;
-  FLOAT SideWeight = 0.f;
-  FLOAT VerticalWeight = 0.f;
-};
-
-// The climbing searches' tuning (lengths in world units): the six wedge searches and the entry
-// searches. VNFlags and EntryStepBack are read from the VN settings.
+// The climbing searches' tuning (lengths in world units): the wedge searches and the entry
+// searches. VNFlags, EntryStepBack, TransferQuery, GrabClearance and GroundEntryMinHeight are
+// read from the VN settings.
 struct FGloamVNQuerySettings {
   FGloamVNNodeQuery ClawAheadQuery;
   FGloamVNNodeQuery ClawSideQuery;
-  FGloamVNNodeQuery TransferQuery;
   FGloamVNNodeQuery LedgeSideQuery;
   FGloamVNNodeQuery PipeTopQuery;
   FGloamVNNodeQuery LedgeHopQuery;
-  // Extra distance between the edge and the hero's body when hanging.
-  FLOAT GrabClearance = 5.f;
   FLOAT ClawProbeDistance = 30.f;
   FLOAT LedgeHopEndInset = 20.f;
   FLOAT PipeTopLift = 40.f;
@@ -49,7 +32,6 @@ struct FGloamVNQuerySettings {
   FLOAT PipeReachMargin = 10.f;
   // Entry: the height windows, the wall probe above the reference point, the drop test of jump
   // entry (distance ahead and depth) and the highest screen coordinate of a jump target.
-  FLOAT GroundEntryMinHeight = 100.f;
   FLOAT GroundEntryMaxHeight = 250.f;
   FLOAT JumpEntryMinHeight = 150.f;
   FLOAT JumpEntryMaxHeight = 350.f;
@@ -118,6 +100,9 @@ public:
   virtual UBOOL IsAnimNodeAvailable(FName _NodeName) const = 0;
   // A claw jump or a ledge hop is running in the hero's 3C machine.
   virtual UBOOL IsInClawJumpOrLedgeHop() const = 0;
+
+  // Where the searches' debug drawing goes; null draws nothing.
+  virtual FDebugDrawRecorders* GetDebugDraw() const { return nullptr; }
 };
 
 // The searches on one VN move. A short-lived view: the VN states make one where they ask.
@@ -159,6 +144,11 @@ public:
   const FGloamVNTraversalWorld& World;
   const FGloamVNQuerySettings& Settings;
 };
+
+// What the searches read of the move's VN settings (0, or an empty query, without settings).
+FLOAT GetVNGrabClearance(const FGloam3CVerticalNavigation& _VN);
+FLOAT GetVNGroundEntryMinHeight(const FGloam3CVerticalNavigation& _VN);
+const FGloamVNNodeQuery& GetVNTransferQuery(const FGloam3CVerticalNavigation& _VN);
 
 // Each component of _V below 1e-4 in absolute value.
 UBOOL IsNearlyZeroVN(const FVector& _V);

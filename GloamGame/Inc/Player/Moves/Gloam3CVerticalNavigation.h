@@ -7,11 +7,16 @@
 
 #include "3C/Gloam3CController.h"
 #include "3C/GloamMoveState.h"
+#include "GloamGuidance.h"
+#include "UnBoneAtom.h"
 #include "GloamTraversalEdge.h"
+#include "UnActor.h"
 #include "UnObject.h"
 #include "UnSequence.h"
 
 class AActor;
+class UBroadcastFunctorReceiver;
+class UBroadcastSubscriber;
 class USkeletalMeshComponent;
 class FGloam3CVerticalNavigation;
 
@@ -48,6 +53,24 @@ struct FGloamVNLimit {
   FVector Direction;
 };
 
+// The parameters of one node search of the climbing moves.
+struct FGloamVNNodeQuery {
+  // An edge takes part when this shares a bit with its Flags.
+  INT KindMask = TEF_LedgeOrPipe | TEF_Claw;
+  FLOAT MinDistance = 0.f;
+  FLOAT PreferredDistance = 0.f;
+  FLOAT MaxDistance = 0.f;
+  // Degrees; above 90 removes that bound (SideAngle: both side bounds).
+  FLOAT UpAngle = 90.f;
+  FLOAT DownAngle = 90.f;
+  FLOAT SideAngle = 90.f;
+  FLOAT DistanceWeight = 1.f;
+  FLOAT FacingWeight = 1.f;
+  FLOAT SideWeight = 1.f;
+  FLOAT VerticalWeight = 1.f;
+};
+DECLARE_STRUCT(FGloamVNNodeQuery)
+
 // The climbing tuning, reached from the hero settings.
 class UGloam3CSettings_VN : public UObject {
   DECLARE_CLASS(UGloam3CSettings_VN, UObject, CLASS_Config, GloamGame)
@@ -55,10 +78,15 @@ class UGloam3CSettings_VN : public UObject {
 public:
   // Bit 0: draw the searches and the blended facing normal.
   INT VNFlags = 0;
-  // Degrees: the largest angle between two edges' normals an edge walk crosses.
+  // Degrees: the largest angle between two edges' normals an edge walk crosses; node-edge
+  // candidates this close to the vertical are skipped.
   FLOAT EdgeAngleTolerance = 30.f;
-  // How far an edge walk looks for the next edge at an edge end (and the walk's step).
-  FLOAT EdgeWalkMaxDistance = 10.f;
+  // Its MaxDistance: how far an edge walk looks for the next edge at an edge end, and the step of
+  // the walk that finds the held edge's limits; its KindMask the edges that walk takes.
+  FGloamVNNodeQuery EdgeWalkQuery{TEF_LedgeOrPipe | TEF_Claw, 0.f, 0.f, 10.f};
+  // Its PreferredDistance: how far a transfer reaches; MinDistance and MaxDistance bound the
+  // transfer from a dead end.
+  FGloamVNNodeQuery TransferQuery{TEF_LedgeOrPipe | TEF_Claw, 20.f, 60.f, 100.f};
   // Distance from an edge end over which the facing normal turns toward the next edge.
   FLOAT EdgeEndBlendDistance = 30.f;
   FLOAT EdgeReach = 60.f;
@@ -70,6 +98,19 @@ public:
   FLOAT RappelHandStartRatio = 0.2f;
   // How far an entry steps back from the wall; half of it separates an outward or inward move.
   FLOAT EntryStepBack = 40.f;
+  // The lowest a ground entry grabs above the feet, and the room kept between the hanging body
+  // and the wall.
+  FLOAT GroundEntryMinHeight = 40.f;
+  FLOAT GrabClearance = 10.f;
+  // The reachable-edge search: its query shape and height window.
+  FGloamGuidanceQueryShape ReachableEdgeShape;
+  FLOAT ReachableEdgeMinHeight = 100.f;
+  FLOAT ReachableEdgeMaxHeight = 250.f;
+  // How far past the pawn the limit walk goes, and the depth of the limit below a point edge.
+  FLOAT EdgeWalkMargin = 100.f;
+  FLOAT PointLimitDepth = 100.f;
+  // Degrees: a transfer matches a move whose direction is this close to the way to its target.
+  FLOAT TransferAngle = 45.f;
 };
 
 // Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
@@ -86,6 +127,37 @@ public:
   UBOOL Notify(AActor* _Pawn, const FGloamTraversalEdge& _Edge, UBOOL _bEntered);
 };
 
+// The VN states the move asks about, by kind; each state registers its type id with
+// RegisterVNStateTypeId when its class is set up, and a kind nobody registered is never active.
+enum EGloamVNStateKind : INT {
+  VNS_Attach,
+  VNS_Exit,
+  VNS_Climb,
+  VNS_FreeHang,
+  VNS_Transfer,
+  VNS_LedgeHop,
+  VNS_ClawJump,
+  VNS_Reattach,
+  VNS_Fall,
+  VNS_Rappel,
+  VNS_RappelStart,
+  VNS_RappelStop,
+  VNS_EntryAnim,
+  VNS_Count
+};
+void RegisterVNStateTypeId(EGloamVNStateKind _Kind, INT _TypeId);
+
+// The actor the claw leaves where it bites.
+class AGloamClawImpact : public AActor {
+  DECLARE_CLASS(AGloamClawImpact, AActor, 0, GloamGame)
+
+public:
+  FVector ImpactLocation;
+  FRotator ImpactRotation;
+  // Called once spawned, with the place of the bite.
+  virtual void InitImpact(const FVector& _Location, const FRotator& _Rotation);
+};
+
 // The node handlers: one per kind of climbing node, each a move of its own with a back pointer.
 class FGloam3CVNNodeHandler : public FGloam3CMove {
 public:
@@ -95,6 +167,12 @@ public:
   const void* GetTypeTag() const override;
   void Reset() override;
 
+  // The best edge of the guidance's candidates that the hanging body fits on: between the height
+  // window (widened by the clearance), not the held edge unless allowed, not near the vertical,
+  // its top free and the way up to it clear. The out target is left as it is when none.
+  UBOOL FindNodeEdge(const FVector& _Origin, const FVector& _Direction, const FGloamGuidanceQueryShape& _Shape,
+                     FLOAT _Radius, FLOAT _MinHeight, FLOAT _MaxHeight, FGloamTraversalTarget& _OutTarget,
+                     UBOOL _bDebug, UBOOL _bAllowCurrent) const;
   FGloam3CVerticalNavigation* VN;
   EKind Kind;
   // Exit: the exit kind (3 none) and the crouch and abort flags.
@@ -141,6 +219,12 @@ public:
   void FollowEdgePosition(FLOAT _DeltaSeconds);
   void FollowEdgeRotation(FLOAT _DeltaSeconds);
   FVector GetEdgeFacingNormal() const;
+  // The edge and point the hands reach for from a bone's place: along the held edge while
+  // climbing, the nearer of the stored and placement targets while moving between edges, else a
+  // short walk along the edges.
+  void GetAttachTarget(const FBoneAtom& _BoneTransform, FGloamTraversalTarget& _OutTarget) const;
+  // The wall test at the probe point, debounced (ApplyFeetOnWall).
+  void UpdateFeetOnWall(const FVector& _ProbePoint, UBOOL _bForce);
   // The wall test's result debounced: it changes after two equal results in a row, or at once
   // when forced.
   void ApplyFeetOnWall(UBOOL _bHit, UBOOL _bForce);
@@ -149,8 +233,26 @@ public:
   // The rate of a VN move animation whose whole root motion is RootMotionLength long, played to
   // Position of Length seconds.
   void UpdateAnimRate(FLOAT _RootMotionLength, FLOAT _Position, FLOAT _Length);
+  // -- The searches along the held edge.
+  // The best reachable edge in the direction: facing mode keeps only edges facing the given way,
+  // else the hero's body must get to the hang point unhindered. The out target is left as it is
+  // when none.
+  UBOOL FindReachableEdge(const FVector& _Direction, FLOAT _Radius, UBOOL _bFacingMode, FGloamTraversalTarget& _OutTarget,
+                          const FVector& _FacingDirection, UBOOL _bDebug) const;
+  // Rebuilds the limits, transfers and transfer points of the held edge from scratch.
+  void RefreshEdgeLimits();
+  void AddTransfer(const FGloamTraversalTarget& _Target, const FVector& _From, const FVector& _SideA,
+                   const FVector& _SideB);
+  // The first transfer near the point whose target lies in the direction (the target to the out
+  // target when given).
+  UBOOL MatchTransfer(const FVector& _Point, const FVector& _Direction, FGloamTraversalTarget* _OutTarget) const;
   // Whether the point is one of the transfer or limit points of the held edge.
   UBOOL IsTransferOrLimit(const FVector& _Point, const FVector& _Direction) const;
+  // The first transfer point within the tolerance on every axis: its distance and flags.
+  UBOOL FindTransferPoint(const FVector& _Point, FLOAT _Tolerance, FLOAT& _OutDistance, INT& _bOutLeft,
+                          INT& _bOutRight) const;
+  // Whether the hero can hang at the target.
+  UBOOL IsEdgeUsable(const FGloamTraversalTarget& _Target) const;
   // How a move from one target to another goes: with agreeing normals 5 outward, 6 inward, 0
   // along the wall; round a corner 1-4 by its side and whether it turns out.
   INT ClassifyTransition(const FGloamTraversalTarget& _From, const FGloamTraversalTarget& _To) const;
@@ -159,9 +261,35 @@ public:
   static void SortCandidates(FGloamTraversalCandidate* _Candidates, INT _Count);
   void ClearHoldCounters() { bTransferRequested = bQueuedTransferRequested = bClawRequested = 0; }
   FLOAT GetReachSetting() const;
+  // A VN state's root motion (its local translation) carried along the held edge and onto the
+  // next one; TRUE: handled.
+  UBOOL ApplyEdgeRootMotion(FBoneAtom& _RootMotion);
+  // The claw-impact notify: an impact actor where the claw bites.
+  void SpawnClawImpact();
+  // From the stored target's point toward the placement target; zero without one.
+  FVector GetClawDirection() const;
+  // The pawn's move over the last frame, per second (zero for a frame without time).
+  FVector GetFrameVelocity() const;
+  FVector GetArmsSocketLocation() const;
+  FVector GetArmsBoneLocation() const;
+  FVector GetPivotInMeshSpace() const;
   FVector GetEdgeDirection() const;
   FVector GetEdgeDirectionAlongFacing() const;
   FVector2D GetLocalDirection2D(const FVector& _Direction) const;
+  // The VN state tests: whether a state of that kind is active anywhere in the hero's machine.
+  UBOOL IsInVNState(EGloamVNStateKind _Kind) const;
+  UBOOL IsInVNAttachState() const { return IsInVNState(VNS_Attach); }
+  UBOOL IsInVNExitState() const { return IsInVNState(VNS_Exit); }
+  UBOOL IsInVNClimbState() const { return IsInVNState(VNS_Climb); }
+  UBOOL IsInVNFreeHangState() const { return IsInVNState(VNS_FreeHang); }
+  UBOOL IsInVNTransferState() const { return IsInVNState(VNS_Transfer); }
+  UBOOL IsInVNLedgeHopState() const { return IsInVNState(VNS_LedgeHop); }
+  UBOOL IsInVNClawJumpState() const { return IsInVNState(VNS_ClawJump); }
+  UBOOL IsInVNReattachState() const { return IsInVNState(VNS_Reattach); }
+  UBOOL IsInVNFallState() const { return IsInVNState(VNS_Fall); }
+  UBOOL IsInVNRappelState() const { return IsInVNState(VNS_Rappel); }
+  // "//VNEntryNodeMostRelevant" while the entry animation plays, else the context's.
+  FName GetMostRelevantNodeName() const;
   FName GetContextNodeName() const { return GetVNContextNodeName(Context); }
   FName GetContextMostRelevantName() const { return GetVNContextMostRelevantName(Context); }
   const UGloam3CSettings_VN* GetSettings() const;
@@ -172,6 +300,15 @@ public:
   static INT& AnimSetCounter();
 
   FGloam3CVNNodeHandler* Handlers[FGloam3CVNNodeHandler::KindCount] = {};
+  // The handlers by name.
+  FGloam3CVNNodeHandler* GetExitHandler() const { return Handlers[FGloam3CVNNodeHandler::Exit]; }
+  FGloam3CVNNodeHandler* GetLedgeHopHandler() const { return Handlers[FGloam3CVNNodeHandler::LedgeHop]; }
+  FGloam3CVNNodeHandler* GetClawHandler() const { return Handlers[FGloam3CVNNodeHandler::Claw]; }
+  FGloam3CVNNodeHandler* GetRappelHandler() const { return Handlers[FGloam3CVNNodeHandler::Rappel]; }
+  FGloam3CVNNodeHandler* GetDetachHandler() const { return Handlers[FGloam3CVNNodeHandler::Detach]; }
+  // The move's message-bus subscriber and the receiver that hands its messages on.
+  UBroadcastSubscriber* Subscriber = nullptr;
+  UBroadcastFunctorReceiver* Receiver = nullptr;
   INT Context = VNC_Exit;
   INT PreviousContext = VNC_Exit;
   FGloamTraversalEdge PreviousEdge;
@@ -186,6 +323,10 @@ public:
   INT bHalfAnimRequested = 0;
   INT bHalfAnim = 0;
   INT bNoPlacementTarget = 1;
+  // Where the placement target stands (its based position, else its actor's location) and the
+  // rotation kept with it, refreshed by the VN states with bNoPlacementTarget.
+  FVector PlacementLocation;
+  FRotator PlacementRotation;
   INT bFeetOnWall = 1;
   INT bFeetOnWallLast = 1;
   FGloamTraversalTarget EntryTarget;
@@ -207,6 +348,8 @@ public:
   INT ClawBoneIndex = INDEX_NONE;
   FMatrix ClawReferenceTransform;
   INT bClawRequested = 0;
+  // The skeletal mesh of the hero's VN arms.
+  USkeletalMeshComponent* ArmsMesh = nullptr;
   FVector PrevLocation;
   FVector CurLocation;
   INT bTeleportRequested = 0;

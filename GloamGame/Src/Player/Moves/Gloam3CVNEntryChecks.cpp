@@ -1,6 +1,7 @@
 // The VN entry checks: which VN input may start climbing, and the edge the hero grabs first.
 #include "Moves/Gloam3CVNEntryChecks.h"
 
+#include "DebugDraw.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include <cmath>
@@ -22,6 +23,34 @@ FVector FrameOffset(const FVector& _Normal, const FVector& _Local) {
   const FVector Y(-SY, CY, 0.f);
   const FVector Z(-X.Z * CY, -X.Z * SY, L);
   return X * _Local.X + Y * _Local.Y + Z * _Local.Z;
+}
+
+// Debug drawing of the entry searches: a failed probe as a line with the hero's cylinder at both
+// ends; an accepted candidate in its context's colour, at half intensity after the first, which
+// gets a circle.
+void DrawFailedProbe(FDebugDrawRecorders* _Draw, const FVector& _Start, const FVector& _End, const FVector& _Extent) {
+  if (!_Draw) return;
+  const FLinearColor Red(1.f, 0.f, 0.f);
+  _Draw->LineBatcher.DrawLine(_Start, _End, Red);
+  for (const FVector& End : {_Start, _End}) {
+    _Draw->LineBatcher.DrawCylinder(End, _Extent.X, _Extent.Z, FMatrix::Identity, Red, 16);
+  }
+}
+
+void DrawAccepted(FDebugDrawRecorders* _Draw, const FGloamTraversalTarget& _Target, UBOOL _bFirst) {
+  if (!_Draw) return;
+  FLinearColor Colour;
+  switch (GetEdgeContext(_Target.Edge)) {
+    case VNC_Ledge: Colour = FLinearColor(0.f, 1.f, 0.f); break;
+    case VNC_Pipe: Colour = FLinearColor(0.f, 0.5f, 1.f); break;
+    case VNC_Claw: Colour = FLinearColor(1.f, 0.5f, 0.f); break;
+    default: Colour = FLinearColor(1.f, 1.f, 1.f); break;
+  }
+  if (!_bFirst) Colour = FLinearColor(Colour.R * 0.5f, Colour.G * 0.5f, Colour.B * 0.5f);
+  _Draw->LineBatcher.DrawPoint(_Target.Point, Colour, 8.f);
+  if (_bFirst) {
+    _Draw->LineBatcher.DrawCircle(_Target.Point, FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), Colour, 10.f, 16);
+  }
 }
 
 }  // namespace
@@ -110,7 +139,7 @@ UBOOL FGloamVNEntryChecks::GatherPlaced(TArray<FGloamTraversalCandidate>& _List,
   const INT Gathered = _List.Num();
   for (INT Index = 0; Index < Gathered; ++Index) {
     const FVector Offset =
-        FrameOffset(_List(Index).Target.Edge.Normal, FVector(Extent.X + Settings.GrabClearance + H, 0.f, -Extent.Z));
+        FrameOffset(_List(Index).Target.Edge.Normal, FVector(Extent.X + GetVNGrabClearance(VN) + H, 0.f, -Extent.Z));
     const FVector Body = _List(Index).Target.Point + Offset;
     if (!World.SweepHits(Body, Body, Extent, TraceBodyFlags)) break;
     _List(Index).Score = 0.f;
@@ -138,7 +167,7 @@ INT FGloamVNEntryChecks::FindGroundEntryEdge(FLOAT _Reach, FGloamTraversalTarget
   const FLOAT H = World.GetTraversalClearance();
   TArray<FGloamTraversalCandidate> List;
   FVector Reference, Facing;
-  if (!GatherPlaced(List, _Reach, Settings.GroundEntryMinHeight - H, H + Settings.GroundEntryMaxHeight, FALSE, _bDebug,
+  if (!GatherPlaced(List, _Reach, GetVNGroundEntryMinHeight(VN) - H, H + Settings.GroundEntryMaxHeight, FALSE, _bDebug,
                     Reference, Facing)) {
     return 0;
   }
@@ -147,21 +176,29 @@ INT FGloamVNEntryChecks::FindGroundEntryEdge(FLOAT _Reach, FGloamTraversalTarget
   const FVector Extent = World.GetHeroExtent();
   const FVector Eye = World.GetCrouchedEyeLocation();
   const FLOAT WallZ = Reference.Z + Settings.WallProbeHeight;
+  FDebugDrawRecorders* Draw = _bDebug ? World.GetDebugDraw() : nullptr;
   UBOOL bAccepted = FALSE;
   for (const FGloamTraversalCandidate& Candidate : List) {
     const FGloamTraversalTarget& C = Candidate.Target;
     const FVector& N = C.Edge.Normal;
-    if (!World.IsEdgeUsable(C.Edge)) continue;
-    const FVector Stand = C.Point + N * (Extent.X + Settings.GrabClearance + H) - FVector(0.f, 0.f, Extent.Z + H);
-    if (World.MultiSweepHits(Eye, Stand, Extent, TraceBodyFlags)) continue;
+    if (!World.IsEdgeUsable(C)) continue;
+    const FVector Stand = C.Point + N * (Extent.X + GetVNGrabClearance(VN) + H) - FVector(0.f, 0.f, Extent.Z + H);
+    if (World.MultiSweepHits(Eye, Stand, Extent, TraceBodyFlags)) {
+      DrawFailedProbe(Draw, Eye, Stand, Extent);
+      continue;
+    }
     if (C.Edge.ElementIndex >= 0) {
       FVector Out = C.Point + N * Extent.X;
       FVector In = C.Point - N * StepBack;
       Out.Z = WallZ + N.Z * Extent.X;
       In.Z = WallZ - N.Z * StepBack;
       // No wall behind the edge: nothing to climb against.
-      if (!World.SweepHits(Out, In, FVector(10.f, 10.f, 10.f), TraceWallFlags)) continue;
+      if (!World.SweepHits(Out, In, FVector(10.f, 10.f, 10.f), TraceWallFlags)) {
+        DrawFailedProbe(Draw, Out, In, FVector(10.f, 10.f, 10.f));
+        continue;
+      }
     }
+    DrawAccepted(Draw, C, !bAccepted);
     if (!bAccepted && _Out) *_Out = C;
     bAccepted = TRUE;
     if (!_bDebug) break;
@@ -187,7 +224,7 @@ INT FGloamVNEntryChecks::FindJumpEntryEdge(FLOAT _Reach, FGloamTraversalTarget* 
     const FGloamTraversalTarget& C = Candidate.Target;
     FVector2D Screen;
     if (bGuidance && World.ProjectToScreen(C.Point, Screen) && Screen.Y > Settings.JumpEntryMaxScreenY) continue;
-    if (!World.IsEdgeUsable(C.Edge)) continue;
+    if (!World.IsEdgeUsable(C)) continue;
     // Ground ahead: the hero would land instead of reaching the edge.
     if (World.SweepHits(Ground, Ground - FVector(0.f, 0.f, Settings.JumpGroundProbeDistance), Extent, TraceBodyFlags)) {
       continue;
@@ -201,4 +238,20 @@ INT FGloamVNEntryChecks::FindJumpEntryEdge(FLOAT _Reach, FGloamTraversalTarget* 
     return 1;
   }
   return 0;
+}
+
+void FGloamVNEntryChecks::GetResumeState(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  _Out = FGameStateTransition();
+  _OutTypeId = 0;
+  if (VN.Controller && VN.Controller->CurrentMoveKind == 15) {
+    VN.FGloam3CMove::GetTransition(_Out, _OutTypeId);
+    return;
+  }
+  FGloamTraversalEdge Edge;
+  if (VN.TeleportListKind > 2 ||
+      !World.FindStoredEdge(VN.TeleportSourceName, VN.TeleportListKind, VN.TeleportIndex, Edge)) {
+    return;
+  }
+  VN.TeleportEdge = Edge;
+  if (CheckEntryInput(FName(TEXT("VN_Teleport")))) VN.GetTransition(_Out, _OutTypeId);
 }

@@ -1,6 +1,7 @@
 // The climbing move's wedge search and the searches and availability tests built on it.
 #include "Moves/Gloam3CVNTraversalQueries.h"
 
+#include "DebugDraw.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include <cmath>
@@ -77,11 +78,32 @@ UBOOL SegmentPlaneIntersection(const FVector& _S, const FVector& _E, const FPlan
   return TRUE;
 }
 
+const FLinearColor CandidateColour(0.f, 1.f, 0.f);
+const FLinearColor BestCandidateColour(1.f, 1.f, 0.f);
+const FLinearColor SegmentColour(0.f, 0.5f, 1.f);
+const FLinearColor ProbeColour(1.f, 0.f, 1.f);
+
 FGloamTraversalTarget WithPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   return FGloam3CVerticalNavigation::MakeTarget(_Edge, _Point);
 }
 
 }  // namespace
+
+FLOAT GetVNGrabClearance(const FGloam3CVerticalNavigation& _VN) {
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->GrabClearance : 0.f;
+}
+
+FLOAT GetVNGroundEntryMinHeight(const FGloam3CVerticalNavigation& _VN) {
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->GroundEntryMinHeight : 0.f;
+}
+
+const FGloamVNNodeQuery& GetVNTransferQuery(const FGloam3CVerticalNavigation& _VN) {
+  static const FGloamVNNodeQuery None{0};
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  return Settings ? Settings->TransferQuery : None;
+}
 
 UBOOL IsNearlyZeroVN(const FVector& _V) {
   return std::fabs(_V.X) < 1e-4f && std::fabs(_V.Y) < 1e-4f && std::fabs(_V.Z) < 1e-4f;
@@ -129,8 +151,9 @@ FLOAT FGloamVNTraversalQueries::ScoreConeCandidate(const FVector& _Point, const 
 
 UBOOL FGloamVNTraversalQueries::FindNodesInCone(TArray<FGloamTraversalCandidate>& _Out, const FGloamVNNodeQuery& _Query,
                                                 const FVector& _Origin, const FVector& _X, const FVector& _D,
-                                                UBOOL /*_bDebug*/) const {
+                                                UBOOL _bDebug) const {
   _Out.Empty();
+  FDebugDrawRecorders* Draw = _bDebug ? World.GetDebugDraw() : nullptr;
   if (IsNearlyZeroVN(_D)) return FALSE;
   const FVector D = _D.SafeNormal();
   const FLOAT H = World.GetTraversalClearance();
@@ -179,6 +202,7 @@ UBOOL FGloamVNTraversalQueries::FindNodesInCone(TArray<FGloamTraversalCandidate>
     FVector S = Edge.Start;
     FVector E = Edge.End;
     if (!ClipToPlanes(Planes, S, E)) continue;
+    if (Draw) Draw->LineBatcher.DrawLine(S, E, SegmentColour, SDPG_World, 4.f);
     Points.Empty();
     if (Differs(S, E)) {
       const FVector Closest = ClosestPointOnSegment(Preferred, S, E);
@@ -196,6 +220,14 @@ UBOOL FGloamVNTraversalQueries::FindNodesInCone(TArray<FGloamTraversalCandidate>
 
   if (_Out.Num() == 0) return FALSE;
   FGloam3CVerticalNavigation::SortCandidates(_Out.GetData(), _Out.Num());
+  if (Draw) {
+    for (INT Index = 0; Index < _Out.Num(); ++Index) {
+      const FVector& Point = _Out(Index).Target.Point;
+      const FLinearColor& Colour = Index == 0 ? BestCandidateColour : CandidateColour;
+      Draw->LineBatcher.DrawPoint(Point, Colour, 8.f);
+      Draw->LineBatcher.DrawString(Point, FString::Printf(TEXT("%.3f"), _Out(Index).Score), Colour);
+    }
+  }
   return TRUE;
 }
 
@@ -240,7 +272,7 @@ UBOOL FGloamVNTraversalQueries::FindSideTransfer(const FGloamVNNodeQuery& _Query
 UBOOL FGloamVNTraversalQueries::FindTransferTarget(const FVector& _Origin, const FVector& _X, const FVector& _D,
                                                    FGloamTraversalTarget* _Out, UBOOL _bDebug) const {
   TArray<FGloamTraversalCandidate> Candidates;
-  if (!FindNodesInCone(Candidates, Settings.TransferQuery, _Origin, _X, _D, _bDebug)) return FALSE;
+  if (!FindNodesInCone(Candidates, GetVNTransferQuery(VN), _Origin, _X, _D, _bDebug)) return FALSE;
   const UGloam3CSettings_VN* VNSettings = VN.GetSettings();
   const FLOAT StepBack = VNSettings ? VNSettings->EntryStepBack : 0.f;
   const FLOAT H = World.GetTraversalClearance();
@@ -322,7 +354,7 @@ UBOOL FGloamVNTraversalQueries::FindPipeTopTransfer(FGloamTraversalTarget* _Out)
     return FALSE;
   }
   const FVector Extent = World.GetHeroExtent();
-  const FLOAT Offset = Extent.X + World.GetTraversalClearance() + Settings.GrabClearance;
+  const FLOAT Offset = Extent.X + World.GetTraversalClearance() + GetVNGrabClearance(VN);
   const FGloamTraversalTarget* Taken = nullptr;
   const FGloamTraversalTarget* Fallback = nullptr;
   for (const FGloamTraversalCandidate& Candidate : Candidates) {
@@ -391,11 +423,16 @@ UBOOL FGloamVNTraversalQueries::FindClawAhead(const FVector& _Origin, const FVec
 }
 
 UBOOL FGloamVNTraversalQueries::FindExitTarget(const FVector& _Direction, FGloamTraversalTarget& _Out,
-                                               INT& _OutExitKind, INT& _OutCrouch, UBOOL /*_bDebug*/) const {
+                                               INT& _OutExitKind, INT& _OutCrouch, UBOOL _bDebug) const {
+  FDebugDrawRecorders* Draw = _bDebug ? World.GetDebugDraw() : nullptr;
   const FVector Hero = World.GetHeroLocation();
   const FLOAT H = World.GetTraversalClearance();
   const FVector& Facing = VN.CurrentEdge.Normal;
   const FVector Probe = Hero + _Direction * 100.f - World.GetUpAxis() * (100.f - H);
+  if (Draw) {
+    Draw->PersistentLineBatcher.DrawLine(Hero, Probe, ProbeColour);
+    Draw->PersistentLineBatcher.DrawSphere(Probe, 50.f, ProbeColour, 16);
+  }
   TArray<FGloamTraversalEdge> Edges;
   World.FindEdgesInSphere(Probe, 50.f, Edges);
   for (const FGloamTraversalEdge& Edge : Edges) {
@@ -414,6 +451,7 @@ UBOOL FGloamVNTraversalQueries::FindExitTarget(const FVector& _Direction, FGloam
     } else {
       continue;
     }
+    if (Draw) Draw->LineBatcher.DrawLine(Edge.Start, Edge.End, BestCandidateColour, SDPG_World, 4.f);
     _OutExitKind = ExitKind;
     _OutCrouch = bCrouch;
     _Out = WithPoint(Edge, FVector(Q.X, Q.Y, TopZ));
@@ -477,8 +515,11 @@ UBOOL FGloamVNTraversalQueries::CanStart(FGloam3CVNNodeHandler& _Handler) const 
       if (bAttached || World.IsInClawJumpOrLedgeHop()) return FALSE;
       const FVector Extent = World.GetHeroExtent();
       const FVector P = World.GetHeroLocation() -
-                        World.GetFacingVector() * (Settings.GrabClearance + Extent.X + World.GetTraversalClearance()) -
+                        World.GetFacingVector() * (GetVNGrabClearance(VN) + Extent.X + World.GetTraversalClearance()) -
                         FVector(0.f, 0.f, Extent.Z);
+      if (FDebugDrawRecorders* Draw = (VNFlags & 1) ? World.GetDebugDraw() : nullptr) {
+        Draw->LineBatcher.DrawCylinder(P, Extent.X, Extent.Z, FMatrix::Identity, ProbeColour, 16);
+      }
       return World.IsCylinderFree(P);
     }
     default:

@@ -1,14 +1,19 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GloamDebugDraw.h"
+#include "GloamHangTests.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamCameraAnimComponent.h"
+#include "GloamCrumblingElement.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 #include <cmath>
 
@@ -16,7 +21,8 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   CONFIG(Engine);
   PROPERTY_INT(VNFlags, CPF_Edit | CPF_Config);
   PROPERTY(EdgeAngleTolerance, CPF_Edit | CPF_Config);
-  PROPERTY(EdgeWalkMaxDistance, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeWalkQuery, CPF_Edit | CPF_Config);
+  PROPERTY(TransferQuery, CPF_Edit | CPF_Config);
   PROPERTY(EdgeEndBlendDistance, CPF_Edit | CPF_Config);
   PROPERTY(EdgeReach, CPF_Edit | CPF_Config);
   PROPERTY(PipeDownEdgeReach, CPF_Edit | CPF_Config);
@@ -24,6 +30,38 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(RappelHandFullRatio, CPF_Edit | CPF_Config);
   PROPERTY(RappelHandStartRatio, CPF_Edit | CPF_Config);
   PROPERTY(EntryStepBack, CPF_Edit | CPF_Config);
+  PROPERTY(GroundEntryMinHeight, CPF_Edit | CPF_Config);
+  PROPERTY(GrabClearance, CPF_Edit | CPF_Config);
+  PROPERTY(ReachableEdgeShape, CPF_Edit | CPF_Config);
+  PROPERTY(ReachableEdgeMinHeight, CPF_Edit | CPF_Config);
+  PROPERTY(ReachableEdgeMaxHeight, CPF_Edit | CPF_Config);
+  PROPERTY(EdgeWalkMargin, CPF_Edit | CPF_Config);
+  PROPERTY(PointLimitDepth, CPF_Edit | CPF_Config);
+  PROPERTY(TransferAngle, CPF_Edit | CPF_Config);
+}
+
+IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
+  PROPERTY_INT(KindMask);
+  PROPERTY(MinDistance);
+  PROPERTY(PreferredDistance);
+  PROPERTY(MaxDistance);
+  PROPERTY(UpAngle);
+  PROPERTY(DownAngle);
+  PROPERTY(SideAngle);
+  PROPERTY(DistanceWeight);
+  PROPERTY(FacingWeight);
+  PROPERTY(SideWeight);
+  PROPERTY(VerticalWeight);
+}
+
+IMPLEMENT_CLASS(AGloamClawImpact) {
+  PROPERTY(ImpactLocation);
+  PROPERTY(ImpactRotation);
+}
+
+void AGloamClawImpact::InitImpact(const FVector& _Location, const FRotator& _Rotation) {
+  ImpactLocation = _Location;
+  ImpactRotation = _Rotation;
 }
 
 IMPLEMENT_CLASS(UGloamSeqEvt_VNTrigger) {
@@ -55,7 +93,29 @@ FLOAT ProjectParameter(const FVector& _Point, const FVector& _Start, const FVect
 
 INT NormalizeAxis(INT _Units) { return (INT)(SWORD)(_Units & 0xFFFF); }
 
+INT GVNStateTypeIds[VNS_Count] = {INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE,
+                                  INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE};
+
+UBOOL IsWithin(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
+  return Abs(_A.X - _B.X) <= _Tolerance && Abs(_A.Y - _B.Y) <= _Tolerance && Abs(_A.Z - _B.Z) <= _Tolerance;
+}
+
+// The bus's callback: the objects of the message, handed to the move's counter.
+void OnVNBroadcast(const FBroadcastMessage* _Message, void* /*_Context*/) {
+  if (!_Message) return;
+  TArray<UObject*> Objects;
+  for (INT Index = 0; Index < _Message->ValueCount; ++Index) {
+    const FBroadcastValue* Value = _Message->GetValue(Index);
+    if (Value && Value->Kind == BVK_Object) Objects.AddItem(Value->GetObject());
+  }
+  FGloam3CVerticalNavigation::OnBroadcastMessage((DWORD)_Message->Channel, Objects);
+}
+
 }  // namespace
+
+void RegisterVNStateTypeId(EGloamVNStateKind _Kind, INT _TypeId) {
+  if (_Kind >= 0 && _Kind < VNS_Count) GVNStateTypeIds[_Kind] = _TypeId;
+}
 
 UBOOL IsHeroInVNLaunchState(const AGloamPawn_Hero* _Hero) {
   const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
@@ -130,6 +190,13 @@ FGloam3CVerticalNavigation::FGloam3CVerticalNavigation(AGloamPawn_Hero* _Pawn, F
     Rappel->BoneIndices[1] = Mesh->MatchRefBone(FName(TEXT("Bone-R-ReachCurve")));
   }
   CacheGuidanceBones();
+  if (Pawn) {
+    Subscriber = ConstructObject<UBroadcastSubscriber>(Pawn);
+    Subscriber->Subscribe((INT)ChannelAnimSetsLoaded);
+    Subscriber->Subscribe((INT)ChannelAnimSetsUnloaded);
+    Receiver = ConstructObject<UBroadcastFunctorReceiver>(Pawn);
+    Receiver->Bind(Subscriber, &OnVNBroadcast, this, FALSE);
+  }
 }
 
 void FGloam3CVerticalNavigation::CacheGuidanceBones() {
@@ -140,6 +207,9 @@ void FGloam3CVerticalNavigation::CacheGuidanceBones() {
 }
 
 FGloam3CVerticalNavigation::~FGloam3CVerticalNavigation() {
+  // The receiver's callback points at this move: it leaves the bus with it.
+  if (Receiver && Receiver->Subscriber) Receiver->Unbind();
+  Receiver = nullptr;
   for (FGloam3CVNNodeHandler*& Handler : Handlers) {
     delete Handler;
     Handler = nullptr;
@@ -150,6 +220,8 @@ const void* FGloam3CVerticalNavigation::GetTypeTag() const { return &GTypeTags[F
 
 void FGloam3CVerticalNavigation::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   for (const FGloam3CVNNodeHandler* Handler : Handlers) Handler->AddReferencedObjects(_Objects);
+  if (Subscriber) _Objects.AddItem(Subscriber);
+  if (Receiver) _Objects.AddItem(Receiver);
   if (EntryTarget.Edge.Element && EntryTarget.Edge.Owner) _Objects.AddItem(EntryTarget.Edge.Owner);
   if (RoofTarget.Edge.Element && RoofTarget.Edge.Owner) _Objects.AddItem(RoofTarget.Edge.Owner);
 }
@@ -187,6 +259,9 @@ void FGloam3CVerticalNavigation::BeginVerticalNavigation() {
   if (!Pawn) return;
   PrevLocation = CurLocation = Pawn->Location;
   Pawn->mGuidance.ApplyModeSettings(2);
+  // The climbing body collides and blocks but does not give way to movers.
+  Pawn->SetCollision(TRUE, TRUE, FALSE);
+  Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
   SetMeshVariable(TEXT("VN_bActive"), 1);
 }
 
@@ -194,6 +269,9 @@ void FGloam3CVerticalNavigation::EndVerticalNavigation() {
   if (Pawn) {
     FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), TRUE);
     SetMeshVariable(TEXT("VN_bActive"), 0);
+    Pawn->SetCollision(Pawn->bCollideActors, TRUE, Pawn->bIgnoreEncroachers);
+    if (Pawn->Mesh) Pawn->Mesh->RootMotionMode = RMM_Ignore;
+    Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
     Pawn->mGuidance.ApplyModeSettings(0);
   }
   FacingDirection = FVector();
@@ -216,6 +294,10 @@ void FGloam3CVerticalNavigation::SetCurrentEdge(const FGloamTraversalEdge& _Edge
   FireVNTriggerLeft(FGloamTraversalEdge(CurrentEdge), FALSE);
   CurrentEdge = _Edge;
   FireVNTriggerEntered(FGloamTraversalEdge(CurrentEdge), FALSE);
+  // A crumbling ledge starts to give way when the hero takes it.
+  if (CurrentEdge.Element) {
+    if (AGloamCrumblingElement* Crumbling = Cast<AGloamCrumblingElement>(CurrentEdge.Owner)) Crumbling->Trigger();
+  }
 }
 
 void FGloam3CVerticalNavigation::FireVNTriggerEntered(const FGloamTraversalEdge& _Edge, UBOOL _bMode) {
@@ -267,9 +349,69 @@ void FGloam3CVerticalNavigation::FollowEdgeRotation(FLOAT _DeltaSeconds) {
                                          NormalizeAxis(Rotation.Roll + Difference.Roll));
 }
 
-// The turn toward the next edge near an edge end needs the connected-edge search of the hero's
-// guidance; without it the held edge's own normal stands.
-FVector FGloam3CVerticalNavigation::GetEdgeFacingNormal() const { return CurrentEdge.Normal; }
+FVector FGloam3CVerticalNavigation::GetEdgeFacingNormal() const {
+  const FVector Normal = CurrentEdge.Normal;
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  if (!Pawn || !Settings) return Normal;
+  const FLOAT M = Settings->EdgeEndBlendDistance;
+  const FVector Location = Pawn->Location;
+  const FLOAT ToStart = (Location - CurrentEdge.Start).Size();
+  const FLOAT ToEnd = (Location - CurrentEdge.End).Size();
+  FVector Direction;
+  FLOAT D;
+  if (ToStart < M) {
+    Direction = -CurrentEdge.GetDirection();
+    D = ToStart;
+  } else if (ToEnd < M) {
+    Direction = CurrentEdge.GetDirection();
+    D = ToEnd;
+  } else {
+    return Normal;
+  }
+  FGloamTraversalTarget Next;
+  if (!Pawn->FindConnectedEdge(CurrentEdge, Location, Direction, D, M, Next)) return Normal;
+  if (IsWithin(Next.Edge.Normal, Normal, 1e-4f)) return Normal;
+  const FVector Blend = (Normal + Next.Edge.Normal).SafeNormal();
+  const FVector Result = (Blend + (Normal - Blend) * (D / M)).SafeNormal();
+  if (Settings->VNFlags & 1) DrawDebugLine(Location, Location + Result * 50.f, FColor(0, 0, 255), FALSE, 0.f);
+  return Result;
+}
+
+void FGloam3CVerticalNavigation::GetAttachTarget(const FBoneAtom& _BoneTransform, FGloamTraversalTarget& _OutTarget) const {
+  const FVector Point = _BoneTransform.Translation;
+  const UGloam3CSettings_VN* Settings = GetSettings();
+  if (!Pawn || !Settings) return;
+  if (!IsInVNClimbState() && !IsInVNFreeHangState()) {
+    if (IsInVNTransferState() || IsInVNLedgeHopState() || IsInVNClawJumpState()) {
+      // Between edges the hands take whichever of the two targets is nearer; a tie goes to the
+      // placement target.
+      if (bNoPlacementTarget ||
+          (Point - StoredTarget.Point).SizeSquared() < (Point - PlacementLocation).SizeSquared()) {
+        _OutTarget = StoredTarget;
+      } else {
+        _OutTarget = MakeTarget(CurrentEdge, PlacementLocation);
+      }
+      return;
+    }
+    WalkTraversalEdges(CurrentEdge, Point, 1.f, Settings->EdgeWalkQuery.MaxDistance, Settings->EdgeAngleTolerance,
+                       CurrentEdge.Flags, Pawn->mGuidance.Edges, _OutTarget.Edge, _OutTarget.Point, TRUE);
+    return;
+  }
+  const FVector Line = CurrentEdge.End - CurrentEdge.Start;
+  const FLOAT T = ProjectParameter(Point, CurrentEdge.Start, CurrentEdge.End);
+  const FVector Projection = CurrentEdge.Start + Line * T;
+  const FVector Offset = Projection - Pawn->Location;
+  const FLOAT Size2 = Offset.SizeSquared();
+  const FLOAT D = appSqrt(Size2);
+  const FVector Direction = Size2 > 1e-8f ? Offset / D : Offset;
+  if (!Pawn->FindConnectedEdge(CurrentEdge, Pawn->Location, Direction, D, D, _OutTarget) && !_OutTarget.Edge.Element) {
+    _OutTarget.Edge = CurrentEdge;
+  }
+}
+
+void FGloam3CVerticalNavigation::UpdateFeetOnWall(const FVector& _ProbePoint, UBOOL _bForce) {
+  ApplyFeetOnWall(HasWallAtFeet(GetHeroSettingsCache(), Pawn, _ProbePoint, CurrentEdge.Normal), _bForce);
+}
 
 void FGloam3CVerticalNavigation::ApplyFeetOnWall(UBOOL _bHit, UBOOL _bForce) {
   if (_bHit) {
@@ -306,22 +448,6 @@ void FGloam3CVerticalNavigation::UpdateLimitFlags() {
   SetMeshVariable(TEXT("VN_bIsLeftLimit"), bLeft);
 }
 
-UBOOL FGloam3CVerticalNavigation::IsTransferOrLimit(const FVector& _Point, const FVector& /*_Direction*/) const {
-  const UGloam3CSettings_VN* Settings = GetSettings();
-  const FLOAT Tolerance = Settings ? Settings->LimitTolerance : 0.f;
-  auto Near = [&](const FVector& _Other) {
-    const FVector D = _Other - _Point;
-    return std::fabs(D.X) <= Tolerance && std::fabs(D.Y) <= Tolerance && std::fabs(D.Z) <= Tolerance;
-  };
-  for (const FGloamVNTransferPoint& Transfer : TransferPoints) {
-    if (Near(Transfer.Point)) return TRUE;
-  }
-  for (const FGloamVNLimit& Limit : Limits) {
-    if (Near(Limit.Point)) return TRUE;
-  }
-  return FALSE;
-}
-
 void FGloam3CVerticalNavigation::UpdateAnimRate(FLOAT _RootMotionLength, FLOAT _Position, FLOAT _Length) {
   if (AnimRate != 1.f || bHalfAnimRequested || !Pawn) return;
   if (!(_RootMotionLength > 5.f) || !(_Length > 0.f)) return;
@@ -351,6 +477,95 @@ FLOAT FGloam3CVerticalNavigation::GetReachSetting() const {
   const UGloam3CSettings_VN* Settings = GetSettings();
   if (!Settings) return 0.f;
   return Context == VNC_Pipe && FacingDirection.Z < 0.f ? Settings->PipeDownEdgeReach : Settings->EdgeReach;
+}
+
+UBOOL FGloam3CVerticalNavigation::ApplyEdgeRootMotion(FBoneAtom& _RootMotion) {
+  if (!Pawn) return FALSE;
+  const FRotationMatrix Frame(Pawn->Rotation);
+  FVector World = Frame.TransformNormal(_RootMotion.Translation);
+  const FLOAT U = World.Size();
+  if (U > 0.f) {
+    const UGloam3CSettings_VN* Settings = GetSettings();
+    FGloamTraversalTarget Next;
+    if (Pawn->FindConnectedEdge(CurrentEdge, Pawn->Location, World / U, U,
+                                Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f, Next)) {
+      if (!Next.Edge.IsSameEdge(CurrentEdge)) {
+        SetCurrentEdge(Next.Edge);
+        if (AActor* Base = Cast<AActor>(CurrentEdge.Owner)) Pawn->SetBase(Base, FVector(0.f, 0.f, 1.f));
+        SetContext(GetEdgeContext(CurrentEdge));
+        RefreshEdgeLimits();
+      }
+      TeleportPoint = Pawn->Location;
+      World *= AnimRate;
+    } else {
+      // Nowhere to go along the edges: the motion stops.
+      World = FVector();
+    }
+  }
+  _RootMotion.Translation = Frame.InverseTransformNormal(World);
+  return TRUE;
+}
+
+void FGloam3CVerticalNavigation::SpawnClawImpact() {
+  if (!Pawn) return;
+  UWorld* World = Pawn->GetWorld();
+  if (!World) return;
+  FVector Location;
+  FRotator Rotation;
+  if (IsHeroInVNavState(Pawn) || IsHeroInVNLaunchState(Pawn)) {
+    if (bNoPlacementTarget) return;
+    Location = PlacementLocation;
+    Rotation = PlacementRotation;
+  } else {
+    // The claw-climb and rope-slide moves keep no claw or rope points here: nothing to mark.
+    return;
+  }
+  AGloamClawImpact* Impact = Cast<AGloamClawImpact>(World->SpawnActor(
+      AGloamClawImpact::StaticClass(), NAME_None, Location, Rotation, nullptr, TRUE, FALSE, Pawn));
+  if (Impact) Impact->InitImpact(Location, Rotation);
+}
+
+FVector FGloam3CVerticalNavigation::GetClawDirection() const {
+  if (bNoPlacementTarget) return FVector();
+  const FVector Way = PlacementLocation - StoredTarget.Point;
+  return Way.SizeSquared() < 1e-4f ? FVector() : Way.SafeNormal();
+}
+
+FVector FGloam3CVerticalNavigation::GetFrameVelocity() const {
+  // A frame without time has no velocity rather than an infinite one.
+  const FLOAT DeltaTime = (FLOAT)GDeltaTime;
+  return DeltaTime > 0.f ? (CurLocation - PrevLocation) / DeltaTime : FVector();
+}
+
+FVector FGloam3CVerticalNavigation::GetArmsSocketLocation() const {
+  FVector Location;
+  FRotator Rotation;
+  if (ArmsMesh && ArmsMesh->GetSocketWorldLocationAndRotation(FName(TEXT("Rope")), Location, &Rotation)) return Location;
+  return FVector();
+}
+
+FVector FGloam3CVerticalNavigation::GetArmsBoneLocation() const {
+  if (!ArmsMesh) return FVector();
+  const INT Bone = ArmsMesh->MatchRefBone(FName(TEXT("Pivot")));
+  return Bone == INDEX_NONE ? FVector() : ArmsMesh->GetBoneMatrix(Bone).GetOrigin();
+}
+
+FVector FGloam3CVerticalNavigation::GetPivotInMeshSpace() const {
+  if (!ArmsMesh || !Pawn || !Pawn->Mesh || ClawBoneIndex == INDEX_NONE) return FVector();
+  const INT Bone = ArmsMesh->MatchRefBone(FName(TEXT("Pivot")));
+  if (Bone == INDEX_NONE) return FVector();
+  const FVector Pivot = ArmsMesh->GetBoneMatrix(Bone).GetOrigin();
+  return (Pawn->Mesh->GetBoneMatrix(ClawBoneIndex) * Pawn->LocalToWorld()).TransformFVector(Pivot);
+}
+
+UBOOL FGloam3CVerticalNavigation::IsInVNState(EGloamVNStateKind _Kind) const {
+  if (_Kind < 0 || _Kind >= VNS_Count || GVNStateTypeIds[_Kind] == INDEX_NONE) return FALSE;
+  const UGloam3CComponentManager* Manager = Pawn ? Pawn->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(GVNStateTypeIds[_Kind]);
+}
+
+FName FGloam3CVerticalNavigation::GetMostRelevantNodeName() const {
+  return IsInVNState(VNS_EntryAnim) ? FName(TEXT("//VNEntryNodeMostRelevant")) : GetContextMostRelevantName();
 }
 
 FVector FGloam3CVerticalNavigation::GetEdgeDirection() const {
@@ -406,7 +621,10 @@ void FGloam3CVerticalNavigation::SaveCheckpoint(FArchive& Ar) {
     Ar << TeleportPoint.X << TeleportPoint.Y << TeleportPoint.Z;
     return;
   }
-  FGloamTraversalEdge Edge = CurrentEdge;
+  // Between two edges the save keeps the one the hero comes from.
+  const UBOOL bBetweenEdges = IsInVNTransferState() || IsInVNClawJumpState() || IsInVNLedgeHopState() ||
+                              IsInVNReattachState() || IsInVNExitState();
+  FGloamTraversalEdge Edge = bBetweenEdges ? PreviousEdge : CurrentEdge;
   FName OwnerName = Edge.Element && Edge.Owner ? Edge.Owner->GetFName() : FName(NAME_None);
   INT OwnerValues[2] = {0, 0};
   Ar << OwnerName << OwnerValues[0] << OwnerValues[1];
@@ -414,8 +632,7 @@ void FGloam3CVerticalNavigation::SaveCheckpoint(FArchive& Ar) {
   Ar << Edge.Start.X << Edge.Start.Y << Edge.Start.Z << Edge.End.X << Edge.End.Y << Edge.End.Z;
   Ar << Edge.Third.X << Edge.Third.Y << Edge.Third.Z;
   Ar << TeleportPoint.X << TeleportPoint.Y << TeleportPoint.Z;
-  const FGloam3CVNNodeHandler* Rappel = Handlers[FGloam3CVNNodeHandler::Rappel];
-  INT bRappelling = Rappel && Rappel->bActive ? 1 : 0;
+  INT bRappelling = IsInVNRappelState() && !IsInVNState(VNS_RappelStart) && !IsInVNState(VNS_RappelStop) ? 1 : 0;
   FLOAT HeightOffset = bRappelling && Pawn ? TeleportPoint.Z - Pawn->Location.Z : 0.f;
   Ar << bRappelling << HeightOffset;
 }

@@ -1,0 +1,5 @@
+#include "GloamCrumblingElement.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(AGloamCrumblingElement) { PROPERTY_INT(mStateFlags); }

@@ -1,0 +1,69 @@
+// The hero's walk along the traversal edges of its guidance.
+#include "GloamPawn_Hero.h"
+
+#include "GloamHeroSettings.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
+
+#include <cmath>
+
+namespace {
+
+FLOAT EdgeParameter(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
+  const FVector Line = _Edge.End - _Edge.Start;
+  const FLOAT Length2 = Line.SizeSquared();
+  return Length2 > 0.f ? ((_Point - _Edge.Start) | Line) / Length2 : 0.f;
+}
+
+UBOOL IsWithin(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
+  return Abs(_A.X - _B.X) <= _Tolerance && Abs(_A.Y - _B.Y) <= _Tolerance && Abs(_A.Z - _B.Z) <= _Tolerance;
+}
+
+}  // namespace
+
+FLOAT AGloamPawn_Hero::GetTraversalClearance() const {
+  return (mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>())->TraversalClearance;
+}
+
+UBOOL AGloamPawn_Hero::FindConnectedEdge(const FGloamTraversalEdge& _Current, const FVector& _Origin,
+                                         const FVector& _Direction, FLOAT _Distance, FLOAT _Radius,
+                                         FGloamTraversalTarget& _OutTarget) const {
+  if (_Current.Kind != TEK_Segment || !std::isfinite(_Distance) || _Distance < 0.f) return FALSE;
+  const FVector Line = _Current.End - _Current.Start;
+  const FLOAT Length = Line.Size();
+  if (Length <= 0.f) return FALSE;
+  const FLOAT Along = _Direction | (Line / Length);
+  if (Along == 0.f) return FALSE;
+  const FLOAT T = Clamp(EdgeParameter(_Current, _Origin), 0.f, 1.f) + (Along > 0.f ? 1.f : -1.f) * _Distance / Length;
+  // Short of the end the way stays on the held edge.
+  if (T > 0.f && T < 1.f) {
+    _OutTarget.Edge = _Current;
+    _OutTarget.Point = _Current.Start + Line * T;
+    return TRUE;
+  }
+  const FVector End = T <= 0.f ? _Current.Start : _Current.End;
+  const FLOAT Rest = (T <= 0.f ? -T : T - 1.f) * Length;
+  const UGloam3CSettings_VN* Settings = UGloam3CSettings_VN::StaticClass()->GetDefaultObject<UGloam3CSettings_VN>();
+  const FLOAT MinAgreement = std::cos(Settings->EdgeAngleTolerance * (FLOAT)PI / 180.f);
+  const FGloamTraversalEdge* Best = nullptr;
+  FLOAT BestAgreement = -2.f;
+  for (const FGloamTraversalEdge& Edge : mGuidance.Edges.Edges) {
+    if (Edge.Kind != TEK_Segment || Edge.IsSameEdge(_Current) || !(Edge.Flags & _Current.Flags)) continue;
+    if (!IsWithin(Edge.Start, End, _Radius) && !IsWithin(Edge.End, End, _Radius)) continue;
+    const FLOAT Agreement = Edge.Normal | _Current.Normal;
+    if (Agreement < MinAgreement - 1e-4f || Agreement <= BestAgreement) continue;
+    Best = &Edge;
+    BestAgreement = Agreement;
+  }
+  if (!Best) {
+    // Exactly at the end with nowhere further: the way ends here.
+    return FALSE;
+  }
+  // On across the connection, the rest of the distance from the end it meets.
+  const UBOOL bFromStart = (Best->Start - End).SizeSquared() <= (Best->End - End).SizeSquared();
+  const FVector Near = bFromStart ? Best->Start : Best->End;
+  const FVector Far = bFromStart ? Best->End : Best->Start;
+  const FLOAT NextLength = (Far - Near).Size();
+  _OutTarget.Edge = *Best;
+  _OutTarget.Point = NextLength > 0.f ? Near + (Far - Near) * Min(Rest / NextLength, 1.f) : Near;
+  return TRUE;
+}
