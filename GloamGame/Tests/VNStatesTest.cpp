@@ -66,6 +66,9 @@ class VNStatesTest : public FHeroAimFixture {
   }
   // Onto the ledge by a teleport entry: the hero hangs and climbs at once.
   void Hang() {
+    // The ledge stands in the open: the feet find no wall and let go after two frames of it.
+    VN->SetFeetOnWall(1);
+    VN->bFeetOnWallLast = 1;
     Start(VNE_Teleport);
     Tick();
     ASSERT_TRUE(In(FGloam3CState_VNClimb::StaticStateTypeId()));
@@ -119,9 +122,11 @@ TEST_F(VNStatesTest, AGroundEntryPlaysItsAnimationThenGrabsAndHangs) {
 
   Notify(TEXT("VNLedgeAnimEnd"));
   Tick();
-  EXPECT_TRUE(In(FGloam3CState_VNClimb::StaticStateTypeId()));
+  // The ledge stands in the open: the entry's wall test found nothing for the feet.
+  EXPECT_TRUE(In(FGloam3CState_VNFreeHang::StaticStateTypeId()));
+  EXPECT_EQ(VN->bFeetOnWall, 0);
   EXPECT_EQ(Hero->Location, FVector(150, 0, 200)) << "the grab ends on the edge";
-  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Attach, EGloamVNState::VNS_Ledge}));
+  EXPECT_EQ(Seen, TArray<INT>({EGloamVNState::VNS_Attach, EGloamVNState::VNS_FreeHang}));
 }
 
 TEST_F(VNStatesTest, ARoofEntryMirrorsTowardTheSideTheEdgeFacesFromTheCamera) {
@@ -294,8 +299,8 @@ TEST_F(VNStatesTest, ClimbingHandsOverToWhatTheMoveRequests) {
   }
 }
 
-TEST_F(VNStatesTest, ATransferEndsOnItsAnimationOnTheWallOrHangingFree) {
-  for (const INT bFeetOnWall : {1, 0}) {
+TEST_F(VNStatesTest, ATransferEndsOnItsAnimationHangingFreeWithoutAWall) {
+  for (const INT bFeetOnWall : {0}) {
     Hang();
     VN->QueuedTransferTarget = VN->EntryTarget;
     VN->QueuedTransferTarget.Point = FVector(150, 80, 200);

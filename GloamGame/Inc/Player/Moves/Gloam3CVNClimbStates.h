@@ -31,6 +31,8 @@ public:
   void OnExit() override;
   INT HandleEvent(const FGameStateEvent& _Event) override;
   INT OnInputAction(const FGloam3CInputActionEvent& _Event) override;
+  // Looks along the held edge in the stick's direction for a transfer to take.
+  void Update(FLOAT _DeltaTime) override;
   void PostUpdate(FLOAT _DeltaTime) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 
@@ -50,6 +52,8 @@ protected:
   void EnterHold();
   // The half-animation switch once the animation ended.
   void UpdateHalfAnimation();
+  // The edge ahead along the stick, and the transfer there when one matches.
+  void FindTransferAhead(FLOAT _Reach);
 };
 
 class FGloam3CState_VNOnLedge : public FGloam3CVNState {
@@ -59,6 +63,7 @@ public:
   using FGloam3CVNState::FGloam3CVNState;
   void OnEnter() override;
   void OnExit() override;
+  void Update(FLOAT _DeltaTime) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   INT ActiveChildTypeId = 0;
 };
@@ -107,6 +112,7 @@ public:
   void OnExit() override;
   INT HandleEvent(const FGameStateEvent& _Event) override;
   INT OnInputAction(const FGloam3CInputActionEvent& /*_Event*/) override { return 0; }
+  void Update(FLOAT _DeltaTime) override;
   void PostUpdate(FLOAT _DeltaTime) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
 };

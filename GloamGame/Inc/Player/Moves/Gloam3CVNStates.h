@@ -37,6 +37,8 @@ inline constexpr INT VNX_Fall = 3;
 // The arena the climbing sub-machine runs in.
 inline constexpr INT GLOAM_VNSubMachineArena = 1024;
 
+// Tells the climbing move the type ids of the climbing states it asks about.
+void RegisterVNStateTypeIds();
 // Starts the sub-machine on its root, with the climbing move as the root's context.
 void StartVNSubMachine(FGameStateMachine& _Machine, FGloam3CVerticalNavigation* _VN);
 

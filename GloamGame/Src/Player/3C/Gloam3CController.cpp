@@ -3,6 +3,7 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -88,6 +89,7 @@ void FGloam3CController::CreateMoveRequests() {
   }
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
+  RegisterVNStateTypeIds();
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {

@@ -78,7 +78,9 @@ void FGloam3CState_VNHang::Update(FLOAT /*_DeltaTime*/) {
   if (!Pawn) return;
   // A base that moved carries the hero along: the held edge's limits are measured again.
   const FVector BaseLocation = Pawn->Base ? Pawn->Base->Location : FVector();
-  if (BaseLocation != LastBaseLocation) LastBaseLocation = BaseLocation;
+  if (BaseLocation == LastBaseLocation) return;
+  if (FGloam3CVerticalNavigation* VN = GetVN()) VN->RefreshEdgeLimits();
+  LastBaseLocation = BaseLocation;
 }
 
 void FGloam3CState_VNHang::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
@@ -115,6 +117,7 @@ void FGloam3CState_VNClimb::EnterHold() {
   VN->InputAxes[0] = VN->InputAxes[1] = 0.f;
   SetVariable(TEXT("VN_vAnimDirection_Climbing"), FVector2D());
   SetVariable(TEXT("VN_bIdle"), 1);
+  VN->RefreshEdgeLimits();
   VN->UpdateLimitFlags();
 }
 
@@ -141,6 +144,28 @@ INT FGloam3CState_VNClimb::OnInputAction(const FGloam3CInputActionEvent& _Event)
     return 1;
   }
   return 0;
+}
+
+void FGloam3CState_VNClimb::FindTransferAhead(FLOAT _Reach) {
+  FGloam3CVerticalNavigation* VN = GetVN();
+  AGloamPawn_Hero* Pawn = GetPawn();
+  if (!VN || !Pawn) return;
+  const UGloam3CSettings_VN* Settings = VN->GetSettings();
+  FGloamTraversalTarget Ahead;
+  bEdgeAhead = Pawn->FindConnectedEdge(VN->CurrentEdge, Pawn->Location, VN->FacingDirection, _Reach,
+                                       Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f, Ahead)
+                   ? 1
+                   : 0;
+  // A transfer point of the held edge in the stick's direction leads to its target.
+  FGloamTraversalTarget Transfer;
+  if (bEdgeAhead && VN->MatchTransfer(Pawn->Location, VN->FacingDirection, &Transfer)) {
+    FoundEdge = Transfer;
+    VN->bTransferRequested = 1;
+  }
+}
+
+void FGloam3CState_VNClimb::Update(FLOAT /*_DeltaTime*/) {
+  if (FGloam3CVerticalNavigation* VN = GetVN()) FindTransferAhead(VN->GetReachSetting());
 }
 
 void FGloam3CState_VNClimb::UpdateHalfAnimation() {
@@ -234,6 +259,11 @@ void FGloam3CState_VNOnLedge::OnEnter() {
   AcceptInput(FName(TEXT("VN_LedgeHop")));
 }
 
+void FGloam3CState_VNOnLedge::Update(FLOAT /*_DeltaTime*/) {
+  FGloam3CVerticalNavigation* VN = GetVN();
+  if (VN && GetPawn()) VN->UpdateFeetOnWall(GetPawn()->Location, FALSE);
+}
+
 void FGloam3CState_VNOnLedge::OnExit() {
   if (FGloam3CVerticalNavigation* VN = GetVN()) VN->InputAxes[0] = VN->InputAxes[1] = 0.f;
 }
@@ -317,8 +347,10 @@ INT FGloam3CState_VNMoveGuided::HandleEvent(const FGameStateEvent& _Event) {
   const FGloam3CRootMotionEvent* RootMotion =
       PawnEvent && PawnEvent->mEvent ? PawnEvent->mEvent->As<FGloam3CRootMotionEvent>() : nullptr;
   if (!RootMotion || !RootMotion->mDelta) return FGloam3CState::HandleEvent(_Event);
-  // Without the connected-edge search the animation's step has no edge to follow: it is held.
-  RootMotion->mDelta->Translation = FVector();
+  // The animation's step carried along the held edge and onto the next (held when no edge goes on).
+  const FGloam3CPlacementTarget* Placement = GetContext<FGloam3CPlacementTarget>();
+  FGloam3CVerticalNavigation* VN = Placement ? GetHeroVerticalNavigation(Placement->Pawn) : nullptr;
+  if (!VN || !VN->ApplyEdgeRootMotion(*RootMotion->mDelta)) RootMotion->mDelta->Translation = FVector();
   return 1;
 }
 
@@ -338,6 +370,14 @@ void FGloam3CState_VNFreeHang::OnExit() {
 INT FGloam3CState_VNFreeHang::HandleEvent(const FGameStateEvent& _Event) {
   if (IsNotify(_Event, {TEXT("VNLedgeAnimEnd")})) bAnimEnded = 1;
   return FGloam3CVNState::HandleEvent(_Event);
+}
+
+void FGloam3CState_VNFreeHang::Update(FLOAT /*_DeltaTime*/) {
+  FGloam3CVerticalNavigation* VN = GetVN();
+  if (!VN || !GetPawn()) return;
+  const UGloam3CSettings_VN* Settings = VN->GetSettings();
+  FindTransferAhead(Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f);
+  VN->UpdateFeetOnWall(GetPawn()->Location, FALSE);
 }
 
 void FGloam3CState_VNFreeHang::PostUpdate(FLOAT _DeltaTime) {
@@ -461,6 +501,7 @@ void FGloam3CState_VNTransfer::CheckTransition(FGameStateTransition& _Out, FLOAT
     return;
   }
   if (!bAnimEnded) return;
+  if (GetPawn()) VN->UpdateFeetOnWall(GetPawn()->Location, FALSE);
   if (VN->bFeetOnWall) _Out = ReplaceBy<FGloam3CState_VNClimb>(VN);
   else _Out = ReplaceBy<FGloam3CState_VNFreeHang>(VN);
 }
@@ -636,7 +677,8 @@ void FGloam3CState_VNReattachReach::CheckTransition(FGameStateTransition& _Out, 
 
 void FGloam3CState_VNReattachEnd::OnEnter() {
   EnterStep(3);
-  if (FGloam3CVerticalNavigation* VN = GetVN()) VN->ApplyFeetOnWall(VN->bFeetOnWall, TRUE);
+  FGloam3CVerticalNavigation* VN = GetVN();
+  if (VN && GetPawn()) VN->UpdateFeetOnWall(GetPawn()->Location, TRUE);
 }
 
 void FGloam3CState_VNReattachEnd::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {

@@ -52,6 +52,19 @@ FLOAT MeshTranslationZ(const AGloamPawn_Hero* _Pawn) { return _Pawn && _Pawn->Me
 
 }  // namespace
 
+void RegisterVNStateTypeIds() {
+  RegisterVNStateTypeId(VNS_Attach, FGloam3CState_VNAttach::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_Exit, FGloam3CState_VNExit::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_Climb, FGloam3CState_VNClimb::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_FreeHang, FGloam3CState_VNFreeHang::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_Transfer, FGloam3CState_VNTransfer::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_LedgeHop, FGloam3CState_VNLedgeHop::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_ClawJump, FGloam3CState_VNClawJump::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_Reattach, FGloam3CState_VNReattach::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_Fall, FGloam3CState_VNFall::StaticStateTypeId());
+  RegisterVNStateTypeId(VNS_EntryAnim, FGloam3CState_VNEntryAnim::StaticStateTypeId());
+}
+
 void StartVNSubMachine(FGameStateMachine& _Machine, FGloam3CVerticalNavigation* _VN) {
   _Machine.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNActive>(), reinterpret_cast<QWORD>(_VN),
                                        static_cast<DWORD>(FGloam3CState_VNActive::StaticStateTypeId())},
@@ -448,7 +461,7 @@ void FGloam3CState_VNEntryAnim::OnEnter() {
   bAnimEnded = 0;
   FGloam3CVerticalNavigation* VN = GetVN();
   if (!VN) return;
-  VN->ApplyFeetOnWall(VN->bFeetOnWall, TRUE);
+  VN->UpdateFeetOnWall(VN->EntryLocation, TRUE);
   if (FGloam3CPlacementTarget* Placement = GetPlacementTarget()) {
     Placement->SetTarget(VN->GetContextMostRelevantName(), VN->EntryLocation, VN->EntryRotation,
                          Cast<AActor>(VN->AttachEdge.Owner), 0);
