@@ -276,7 +276,7 @@ TEST_F(Hero3CMovesTest, GetMoveStateForKindMapsTheKindTable) {
     INT Entry;
   } Cases[] = {{0, 0},  {1, 13}, {2, 7},  {3, 12},  {4, 11},  {5, 2},  {6, 19},  {8, 19}, {9, 10},
                {10, 10}, {11, 6}, {12, 3}, {13, 3}, {14, 15}, {15, 15}, {16, 8}, {17, 0}, {-1, 0}};
-  ASSERT_EQ(Controller().MoveRequests.Num(), MOVEREQ_Count);
+  ASSERT_GE(Controller().MoveRequests.Num(), MOVEREQ_Count) << "the request entries, then the other moves";
   for (const auto& Case : Cases) {
     EXPECT_EQ(Controller().GetMoveStateForKind(Case.Kind), Controller().MoveRequests(Case.Entry)) << Case.Kind;
   }

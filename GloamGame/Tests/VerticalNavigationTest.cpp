@@ -259,7 +259,7 @@ TEST_F(VerticalNavigationTest, TheEntryRouteStartsTheClimbAndWithoutAnEdgeFreeMo
   EXPECT_TRUE(IsHeroInVNLaunchState(Hero));
   EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(VN->EntryTarget.Edge));
   EXPECT_EQ(VN->Context, VNC_Ledge);
-  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 14);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 15) << "attaching to the edge";
 }
 
 TEST(VerticalNavigationAnimSetsTest, AMessageCountsTheVNSetOnceAndOtherChannelsAreIgnored) {
@@ -408,12 +408,13 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
   EXPECT_EQ(Impacts, 1);
   // A save between edges keeps the edge the hero comes from.
   VN->PreviousEdge = VN->StoredTarget.Edge;
+  // Hanging (the climb's attach, which the entry runs into, is kind 15 and saves only a point).
+  Manager->Controller->CurrentMoveKind = 14;
   TArray<BYTE> Bytes;
   FMemoryWriter Writer(Bytes);
   VN->SaveCheckpoint(Writer);
   FMemoryReader Reader(Bytes);
   VN->bTeleportRequested = 0;
-  Manager->Controller->CurrentMoveKind = 14;
   ASSERT_TRUE(VN->LoadCheckpoint(Reader));
   EXPECT_EQ(VN->TeleportEdge.End, FVector(0, 10, 0));
   RegisterVNStateTypeId(VNS_Transfer, INDEX_NONE);

@@ -11,6 +11,7 @@ class UAnimNotify;
 class UObject;
 class UPrimitiveComponent;
 class USkeletalMeshComponent;
+struct FBoneAtom;
 struct FAnimNotifyEventRecord;
 struct FPawnMoveHit;
 struct FGloamHitRecord;
@@ -121,7 +122,8 @@ public:
   BYTE mKind = 0;
 };
 
-// The mesh's root motion was extracted (the mesh, two words and a value as the mesh gives them).
+// The mesh's root motion was extracted (the mesh, two words and a value as the mesh gives them),
+// with the frame's root-motion delta, which handlers may rewrite, and the time step.
 class FGloam3CEvent_RootMotion : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_RootMotion, Gloam3CEvent)
@@ -129,6 +131,8 @@ public:
   INT mA = 0;
   INT mB = 0;
   FLOAT mValue = 0.f;
+  FBoneAtom* mDelta = nullptr;
+  FLOAT mDeltaTime = 0.f;
 };
 
 // A custom animation node's event (its sequence's event record and the node).

@@ -434,6 +434,8 @@ void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* _Mesh, INT _A,
   Event.mA = _A;
   Event.mB = _B;
   Event.mValue = _Value;
+  Event.mDelta = _Mesh ? &_Mesh->RootMotionDelta : nullptr;
+  Event.mDeltaTime = _Value;
   Send3CEvent(Event);
 }
 

@@ -3,6 +3,8 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Moves/GloamCornerLock.h"
 #include "GloamPawn_Hero.h"
@@ -92,6 +94,9 @@ void FGloam3CController::CreateMoveRequests() {
     }
     MoveRequests.AddItem(Move);
   }
+  // The moves beyond the request entries.
+  MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
+  RegisterVNStateTypeIds();
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {

@@ -9,6 +9,7 @@
 #include "GloamCrumblingElement.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CVNStates.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -726,12 +727,19 @@ void FGloam3CVNLaunchState::OnExit() {
 void FGloam3CVNLaunchState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
   FGloam3CState::CheckTransition(_Out, _DeltaTime);
   if (_Out.Factory) return;
+  const QWORD Controller = reinterpret_cast<QWORD>(GetContext<FGloam3CController>());
   const FGloam3CVerticalNavigation* VN = GetVN();
+  // The climb runs in the run state's sub-machine; once it is finished free movement takes over.
+  if (const FGameState* Run = GetChild()) {
+    if (Run->IsDone()) _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), Controller);
+    return;
+  }
   // No edge to hold: the climb ends and free movement takes over.
   if (!VN || !VN->CurrentEdge.Element) {
-    _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(),
-                                         reinterpret_cast<QWORD>(GetContext<FGloam3CController>()));
+    _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), Controller);
+    return;
   }
+  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CVNRunState>(), Controller);
 }
 
 void RegisterVerticalNavigationRoute() {
