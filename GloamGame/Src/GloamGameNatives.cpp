@@ -100,6 +100,7 @@
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHandlers.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNPCLite.h"
 #include "GloamAIEventStimulus.h"
@@ -289,6 +290,31 @@ void RegisterGloamGameNatives() {
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();
+    // Animation: the game's tree nodes.
+    P.Class<UGloamAnimNode_AnimChain>();
+    P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
+    P.Class<UGloamAnimNode_BlendListWithTransition>();
+    P.Class<UGloamAnimNode_Blend2D>();
+    P.Class<UGloamAnimNode_Blend3Way>();
+    P.Class<UGloamAnimNode_Blend6Way>();
+    P.Class<UGloamAnimNode_Blend8Way>();
+    P.Class<UGloamAnimNode_BlendByBoolean>();
+    P.Class<UGloamAnimNode_BlendByCondition>();
+    P.Class<UGloamAnimNode_BlendByFloat>();
+    P.Class<UGloamAnimNode_BlendByInteger>();
+    P.Class<UGloamAnimNode_BlendByEnum>();
+    P.Class<UGloamAnimNode_PlantTurn>();
+    P.Class<UGloamAnimNode_SmartObjectBase>();
+    P.Class<UGloamAnimNode_SmartObjectBlend>();
+    P.Class<UGloamAnimNode_SmartObjectInteractantBlend>();
+    P.Class<UGloamAnimNode_SmartObjectIsInteractingBlend>();
+    P.Class<UGloamAnimNode_TransitionList>();
+    P.Class<UGloamAnimNode_TurnOnSpot>();
+    P.Class<UGloamAnimNode_TickChildren>();
+    P.Class<UGloamAnimNodeSequence_RandomStart>();
+    P.Class<UGloamAnimNodeSlotWithAdditive>();
+    P.Class<UGloamAnimSeq_ByFloat>();
+    P.Class<UGloamAnimSeq_PlantAndTurnZero>();
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();
@@ -553,6 +579,7 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  RegisterGloamAnimNodeHandlers();
   static bool bHooksInstalled = false;
   if (!bHooksInstalled) {
     bHooksInstalled = true;

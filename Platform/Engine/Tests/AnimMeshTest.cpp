@@ -129,6 +129,29 @@ TEST_F(FAnimMeshTest, NotifiesAndSequenceEventsReachTheirNotifies) {
   SetSequenceEventNotify(ANIMEVENT_LoopEnd, nullptr);
 }
 
+TEST_F(FAnimMeshTest, ANotifyWithADurationEndsWhenPlaybackPassesItsEnd) {
+  UTestAnimNotify* Placed = ConstructObject<UTestAnimNotify>(Outer);
+  FAnimNotifyEvent Event;
+  Event.Time = 0.2f;
+  Event.Duration = 0.3f;
+  Event.Notify = Placed;
+  Wave->Notifies.AddItem(Event);
+  Tree->InvalidateCompiledTree();
+  Component->SetAnimTreeTemplate(nullptr);
+  Component->SetAnimTreeTemplate(Tree);
+
+  Component->UpdateAnimation(0.f);
+  Component->UpdateAnimation(0.3f);
+  ASSERT_EQ(Placed->Seen.size(), 1u);
+  EXPECT_FLOAT_EQ(Placed->Seen[0].PreviousTime, 0.f);
+  EXPECT_FLOAT_EQ(Placed->Seen[0].CurrentTime, 0.3f);
+  EXPECT_TRUE(Placed->Ended.empty());
+  Component->UpdateAnimation(0.3f);
+  EXPECT_EQ(Placed->Seen.size(), 1u);
+  ASSERT_EQ(Placed->Ended.size(), 1u);
+  EXPECT_FLOAT_EQ(Placed->Ended[0], 0.5f);
+}
+
 TEST_F(FAnimMeshTest, AnimationVariablesKeepTheirSizes) {
   EXPECT_FALSE(Component->HasAnimVariable(FName(TEXT("Crouch_bActive"))));
   EXPECT_TRUE(Component->SetAnimVariableBool(FName(TEXT("Crouch_bActive")), TRUE));
