@@ -101,8 +101,11 @@
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNodeHandlers.h"
+#include "GloamAnimNotifies.h"
+#include "Moves/GloamClawImpact.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNPCLite.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
@@ -264,6 +267,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
+    P.Class<UGloamPawn_ProjectileListener>();
+    P.Class<UGloamPawn_AudioCueListener>();
+    P.Struct<FGloamNPCAudioCue>();
+    P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
@@ -315,6 +322,31 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeSlotWithAdditive>();
     P.Class<UGloamAnimSeq_ByFloat>();
     P.Class<UGloamAnimSeq_PlantAndTurnZero>();
+    // Animation: the game's notifies.
+    P.Class<UGloamAnimNotify_ActivateProjectile>();
+    P.Class<UGloamAnimNotify_AnimationCancel>();
+    P.Class<UGloamAnimNotify_AttachEquipment>();
+    P.Class<UGloamAnimNotify_AudioCue>();
+    P.Class<UGloamAnimNotify_BindWeapon>();
+    P.Class<UGloamAnimNotify_BodyPosition>();
+    P.Class<UGloamAnimNotify_ChangeStance>();
+    P.Class<UGloamAnimNotify_DisableDamage>();
+    P.Class<UGloamAnimNotify_EnableDamage>();
+    P.Class<UGloamAnimNotify_EarlyInterrupt>();
+    P.Class<UGloamAnimNotify_FadeToBlack>();
+    P.Class<UGloamAnimNotify_FootPose>();
+    P.Class<UGloamAnimNotify_Guidance>();
+    P.Class<UGloamAnimNotify_HideAllEquipment>();
+    P.Class<UGloamAnimNotify_HoldLightSourceAtPosition>();
+    P.Class<UGloamAnimNotify_MugNPC>();
+    P.Class<UGloamAnimNotify_RemoveEquipment>();
+    P.Class<UGloamAnimNotify_SetPlayRate>();
+    P.Class<UGloamAnimNotify_ShakeEvent>();
+    P.Class<UGloamAnimNotify_ClawEvent>();
+    P.Class<UGloamAnimNotify_SpawnArrow>();
+    P.Class<UGloamAnimNotify_Takedown>();
+    P.Class<UGloamAnimNotify_TSensorControl>();
+    P.Class<AGloamClawImpact>();
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();

@@ -3,11 +3,16 @@
 
 #include "UnComponent.h"
 
+class UPrimitiveComponent;
+
 class UGloamMarksmanComponent : public UActorComponent {
   DECLARE_CLASS(UGloamMarksmanComponent, UActorComponent, 0, GloamGame)
 
 public:
   BITFIELD mbAiming : 1 = 0;
+  // The bow the hero carries (none while it has none) and the bow's mesh.
+  AActor* mBow = nullptr;
+  UPrimitiveComponent* mBowMesh = nullptr;
 
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
 };
