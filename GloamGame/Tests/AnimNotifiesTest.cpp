@@ -40,6 +40,27 @@ void UAnimNotifyTestListener::HeardProjectile(AGloamPawn_NPC*) { ++mProjectiles;
 
 namespace {
 
+// The NPC's animation machine as the test sees it: the early interrupts and foot poses it heard.
+std::vector<FLOAT> GHeardInterrupts;
+std::vector<BYTE> GHeardFootPoses;
+
+class FAnimNotifyTestState : public FGameState {
+public:
+  using FGameState::FGameState;
+  UBOOL IsDone() const override { return FALSE; }
+  INT HandleEvent(const FGameStateEvent& _Event) override {
+    if (const auto* Interrupt = GameStateEventCast<FGloamNPCEarlyInterruptEvent>(_Event)) {
+      GHeardInterrupts.push_back(Interrupt->mValue);
+      return 1;
+    }
+    if (const auto* Pose = GameStateEventCast<FGloamNPCFootPoseEvent>(_Event)) {
+      GHeardFootPoses.push_back(Pose->mNotify->FootPoseFor(Pose->mRecord));
+      return 1;
+    }
+    return 0;
+  }
+};
+
 class AnimNotifiesTest : public FWorldLifeTest {
 protected:
   void SetUp() override {
@@ -227,6 +248,31 @@ TEST_F(AnimNotifiesTest, FootPosesMirrorAndNameThemselves) {
   EXPECT_EQ(Pose->GetEditorColor(), FColor(0, 255, 0, 255));
   EXPECT_EQ(New<UGloamAnimNotify_HoldLightSourceAtPosition>()->GetEditorComment().GetStdString(), "LSource Pos");
   EXPECT_EQ(New<UGloamAnimNotify_MugNPC>()->GetEditorColor(), UAnimNotify::DefaultNotifyColor);
+}
+
+TEST_F(AnimNotifiesTest, InterruptsAndFootPosesReachARunningAnimationMachine) {
+  GHeardInterrupts.clear();
+  GHeardFootPoses.clear();
+  UGloamNPCAnimComponent* Holder = ConstructObject<UGloamNPCAnimComponent>(NPC);
+  NPC->mAnimComponent = Holder;
+  FGameStateMachine Machine;
+  Holder->mStateMachine = &Machine;
+  UGloamAnimNotify_EarlyInterrupt* Interrupt = New<UGloamAnimNotify_EarlyInterrupt>();
+  Interrupt->NotifyOffset = 0.25f;
+  UGloamAnimNotify_FootPose* Pose = New<UGloamAnimNotify_FootPose>();
+  Pose->mFootPose = FOOTPOSE_LeftPassing;
+  FAnimNotifyEventRecord Record = On(NPC);
+  Record.Flags = ANIMNOTIFYF_Mirrored;
+  Interrupt->Notify(Record);  // not started: nobody hears
+  FGameStateMachineDesc Desc;
+  Desc.Factory = &ConstructGameState<FAnimNotifyTestState>;
+  Machine.Start(Desc, nullptr, 1024);
+  Interrupt->Notify(Record);
+  Pose->Notify(Record);
+  EXPECT_EQ(GHeardInterrupts, (std::vector<FLOAT>{0.25f}));
+  EXPECT_EQ(GHeardFootPoses, (std::vector<BYTE>{FOOTPOSE_RightPassing}));
+  Machine.Stop(FALSE);
+  Holder->mStateMachine = nullptr;
 }
 
 TEST_F(AnimNotifiesTest, TheLightSourcePositionGoesToTheHolder) {

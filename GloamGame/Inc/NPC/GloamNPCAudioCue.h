@@ -13,8 +13,8 @@ struct FGloamNPCAudioCue {
   FLOAT mRadius = 0.f;
   BYTE mKind = 2;
   FLOAT mDuration = 0.f;
-  // The cue's entry in the light NPC's cue table (INDEX_NONE: none).
-  INT mCueIndex = INDEX_NONE;
+  // The cue's entry in the light NPC's cue table (negative: none).
+  INT mCueIndex = 0;
   AActor* mSource = nullptr;
   // The cue's sound (none: an empty cue).
   UObject* mSound = nullptr;
