@@ -150,6 +150,26 @@ TEST_F(FAnimMeshTest, ANotifyWithADurationEndsWhenPlaybackPassesItsEnd) {
   EXPECT_EQ(Placed->Seen.size(), 1u);
   ASSERT_EQ(Placed->Ended.size(), 1u);
   EXPECT_FLOAT_EQ(Placed->Ended[0], 0.5f);
+  EXPECT_FALSE(Placed->Seen[0].Flags & ANIMNOTIFYF_Mirrored);
+
+  // Under a mirroring node the firing says it plays mirrored; mirrored twice, it does not.
+  for (INT Mirrors : {1, 2}) {
+    UAnimNode* Top = Node;
+    for (INT i = 0; i < Mirrors; ++i) {
+      UAnimNodeMirror* Mirror = ConstructObject<UAnimNodeMirror>(Tree);
+      Mirror->Children[0].Anim = Top;
+      Top = Mirror;
+    }
+    Tree->Children[0].Anim = Top;
+    Tree->InvalidateCompiledTree();
+    Component->SetAnimTreeTemplate(nullptr);
+    Component->SetAnimTreeTemplate(Tree);
+    Placed->Seen.clear();
+    Component->UpdateAnimation(0.f);
+    Component->UpdateAnimation(0.3f);
+    ASSERT_EQ(Placed->Seen.size(), 1u);
+    EXPECT_EQ((Placed->Seen[0].Flags & ANIMNOTIFYF_Mirrored) != 0, Mirrors == 1) << Mirrors;
+  }
 }
 
 TEST_F(FAnimMeshTest, AnimationVariablesKeepTheirSizes) {

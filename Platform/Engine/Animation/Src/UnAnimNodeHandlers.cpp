@@ -9,6 +9,22 @@ namespace {
 
 inline UBOOL IsRelevantWeight(FLOAT Weight) { return Weight > ANIM_RELEVANCE_THRESHOLD; }
 
+// Whether a node plays mirrored: an odd number of mirroring nodes above it (along its first
+// parents, the way the tree reached it first).
+UBOOL PlaysMirrored(const FAnimTreeInstance& Tree, INT Node) {
+  UBOOL bMirrored = FALSE;
+  for (INT Depth = 0; Depth < Tree.NumNodes(); ++Depth) {
+    const FAnimNodeConst& Const = Tree.GetConst(Node);
+    if (Const.NumParents == 0) break;
+    Node = Const.Parents[0];
+    if (Tree.GetConst(Node).TypeId == ANIMNODE_Mirror &&
+        static_cast<const FAnimMirrorConst&>(Tree.GetConst(Node)).bEnableMirroring) {
+      bMirrored = !bMirrored;
+    }
+  }
+  return bMirrored;
+}
+
 const FBoneTransform IdentityAtom;
 
 }  // namespace
@@ -589,6 +605,7 @@ void FAnimNodeSequenceHandler::FireNotifies(FAnimTreeInstance& Tree, const FAnim
     Record.PlayRate = Instance.Rate;
     Record.PreviousTime = Max(From, 0.f);
     Record.CurrentTime = To;
+    if (PlaysMirrored(Tree, Const.NodeIndex)) Record.Flags |= ANIMNOTIFYF_Mirrored;
     // A notify shorter than the step starts and ends in it, in that order.
     if (bStarts) Event.Notify->Notify(Record);
     if (bEnds) Event.Notify->NotifyEnd(Record, EndTime);
