@@ -128,6 +128,7 @@ void RegisterEngineNatives() {
     P.Class<ASkeletalMeshActor>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
+    P.Class<ABlockingVolume>();
     P.Class<AWorldInfo>();
     P.Class<UActorComponent>();
     P.Class<UAkComponent>();

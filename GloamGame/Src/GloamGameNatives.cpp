@@ -28,11 +28,14 @@
 #include "GloamAutoTestManager.h"
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
+#include "GloamTargetArrowComponent.h"
 #include "GloamBarkManager.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
 #include "GloamAudioManager.h"
+#include "GloamSoundEmitter.h"
+#include "GloamSoundEmitterFactories.h"
 #include "GloamAudioOutside.h"
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
@@ -52,6 +55,7 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
+#include "GloamSeqAct_IncrementTimer.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
 #include "3C/Gloam3CComponentBase.h"
 #include "GloamPlayerInput.h"
@@ -234,6 +238,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_SentinelPointReach>();
     // Patrol and sentinel points, and what designers see of them.
     P.Class<UGloamPatrolRenderingComponent>();
+    P.Class<UGloamTargetArrowComponent>();
     P.Class<AGloamBasePatrolPoint>();
     P.Class<AGloamPatrolPoint>();
     P.Class<AGloamMiniMapEditorPoint>();
@@ -285,6 +290,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheatManager>();
     // Audio.
     P.Class<UGloamAudioManager>();
+    P.Class<UGloamAudioComponent>();
+    P.Class<AGloamSoundEmitter>();
+    P.Class<AGloamSplineSoundEmitter>();
+    P.Class<UActorFactorySoundEmitter>();
+    P.Class<UActorFactorySplineSoundEmitter>();
     P.Class<AGloamAudioOutside>();
     P.Class<UGloamCameraAnimComponent>();
     P.Class<UGloamMusicMgr>();
@@ -452,6 +462,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOConfigDataGlobal>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
+    P.Class<UGloamSeqAct_IncrementTimer>();
     P.Class<UGloamSeqEvt_ChaseModeChanged>();
     P.Class<UGloamHeroSlideSettings>();
     P.Class<UGloamHeroFallSettings>();

@@ -71,6 +71,14 @@ public:
   SCRIPT_EVENT(void, ActorLeavingVolume, (AActor * Other))
 };
 
+// Blocks what moves into it as level geometry does (invisible walls), while still a volume.
+class ABlockingVolume : public AVolume {
+  DECLARE_CLASS(ABlockingVolume, AVolume, 0, Engine)
+
+public:
+  DWORD GetTraceKind(const UPrimitiveComponent* Primitive) const override;
+};
+
 class ULevelStreaming;
 
 // Game additions: what the game keeps per level of a streaming volume, paired with the level by

@@ -104,6 +104,12 @@ DWORD APhysicsVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) con
 
 IMPLEMENT_CLASS(ADefaultPhysicsVolume) {}
 
+IMPLEMENT_CLASS(ABlockingVolume) {}
+
+DWORD ABlockingVolume::GetTraceKind(const UPrimitiveComponent* /*Primitive*/) const {
+  return TRACE_Volumes | TRACE_LevelGeometry;
+}
+
 IMPLEMENT_CLASS(ALevelStreamingVolume) {
   PROPERTY_BOOL(bDisabled, CPF_Edit);
   PROPERTY(StreamingLevels, CPF_Edit);
