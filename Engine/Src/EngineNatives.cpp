@@ -71,9 +71,11 @@ void RegisterEngineNatives() {
     P.Class<UAnimNode>();
     P.Class<UAnimNodeBlend>();
     P.Class<UAnimNodeBlendBase>();
+    P.Class<UAnimNodeBlendList>();
     P.Class<UAnimNodeBlendPerBone>();
     P.Class<UAnimNodeMirror>();
     P.Class<UAnimNodeSequence>();
+    P.Class<UAnimNodeSlot>();
     P.Class<UAnimNotify>();
     P.Class<UAnimSequence>();
     P.Class<UAnimSet>();

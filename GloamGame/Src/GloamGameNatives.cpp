@@ -113,8 +113,11 @@
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHandlers.h"
+#include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
 #include "GloamNPCLite.h"
+#include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
@@ -277,6 +280,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamShortcutManager>();
     P.Class<UGloamInterpAction_RequestRagdoll>();
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
+    P.Class<UGloamPawn_ProjectileListener>();
+    P.Class<UGloamPawn_AudioCueListener>();
+    P.Struct<FGloamNPCAudioCue>();
+    P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
@@ -308,6 +315,56 @@ void RegisterGloamGameNatives() {
     // NPC.
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();
+    // Animation: the game's tree nodes.
+    P.Class<UGloamAnimNode_AnimChain>();
+    P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
+    P.Class<UGloamAnimNode_BlendListWithTransition>();
+    P.Class<UGloamAnimNode_Blend2D>();
+    P.Class<UGloamAnimNode_Blend3Way>();
+    P.Class<UGloamAnimNode_Blend6Way>();
+    P.Class<UGloamAnimNode_Blend8Way>();
+    P.Class<UGloamAnimNode_BlendByBoolean>();
+    P.Class<UGloamAnimNode_BlendByCondition>();
+    P.Class<UGloamAnimNode_BlendByFloat>();
+    P.Class<UGloamAnimNode_BlendByInteger>();
+    P.Class<UGloamAnimNode_BlendByEnum>();
+    P.Class<UGloamAnimNode_PlantTurn>();
+    P.Class<UGloamAnimNode_SmartObjectBase>();
+    P.Class<UGloamAnimNode_SmartObjectBlend>();
+    P.Class<UGloamAnimNode_SmartObjectInteractantBlend>();
+    P.Class<UGloamAnimNode_SmartObjectIsInteractingBlend>();
+    P.Class<UGloamAnimNode_TransitionList>();
+    P.Class<UGloamAnimNode_TurnOnSpot>();
+    P.Class<UGloamAnimNode_TickChildren>();
+    P.Class<UGloamAnimNodeSequence_RandomStart>();
+    P.Class<UGloamAnimNodeSlotWithAdditive>();
+    P.Class<UGloamAnimSeq_ByFloat>();
+    P.Class<UGloamAnimSeq_PlantAndTurnZero>();
+    // Animation: the game's notifies.
+    P.Class<UGloamAnimNotify_ActivateProjectile>();
+    P.Class<UGloamAnimNotify_AnimationCancel>();
+    P.Class<UGloamAnimNotify_AttachEquipment>();
+    P.Class<UGloamAnimNotify_AudioCue>();
+    P.Class<UGloamAnimNotify_BindWeapon>();
+    P.Class<UGloamAnimNotify_BodyPosition>();
+    P.Class<UGloamAnimNotify_ChangeStance>();
+    P.Class<UGloamAnimNotify_DisableDamage>();
+    P.Class<UGloamAnimNotify_EnableDamage>();
+    P.Class<UGloamAnimNotify_EarlyInterrupt>();
+    P.Class<UGloamAnimNotify_FadeToBlack>();
+    P.Class<UGloamAnimNotify_FootPose>();
+    P.Class<UGloamAnimNotify_Guidance>();
+    P.Class<UGloamAnimNotify_HideAllEquipment>();
+    P.Class<UGloamAnimNotify_HoldLightSourceAtPosition>();
+    P.Class<UGloamAnimNotify_MugNPC>();
+    P.Class<UGloamAnimNotify_RemoveEquipment>();
+    P.Class<UGloamAnimNotify_SetPlayRate>();
+    P.Class<UGloamAnimNotify_ShakeEvent>();
+    P.Class<UGloamAnimNotify_ClawEvent>();
+    P.Class<UGloamAnimNotify_SpawnArrow>();
+    P.Class<UGloamAnimNotify_Takedown>();
+    P.Class<UGloamAnimNotify_TSensorControl>();
+    P.Class<AGloamClawImpact>();
     // Camera.
     P.Class<UGloamPostProcessManagerWrapper>();
     P.Struct<FGloamPostProcessBlendParams>();
@@ -428,7 +485,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
-    P.Class<AGloamClawImpact>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
@@ -608,6 +664,7 @@ void RegisterGloamGameNatives() {
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();
+  RegisterGloamAnimNodeHandlers();
   static bool bHooksInstalled = false;
   if (!bHooksInstalled) {
     bHooksInstalled = true;

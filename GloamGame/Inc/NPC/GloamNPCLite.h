@@ -1,6 +1,7 @@
 // A light non-player actor (a critter, a crowd figure): no pawn, but it hears and reacts.
 #pragma once
 
+#include "GloamPawn_NPC.h"
 #include "UnActor.h"
 
 class UGloamAIEventStimulus;
@@ -19,4 +20,12 @@ public:
   // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
   virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
+
+  // The cue request it plays (one at a time) and the object it was raised with.
+  BITFIELD mbCueRequestRunning : 1 = 0;
+  FGloamNPCAudioCue mCueRequest;
+  UObject* mCueRequestObject = nullptr;
+  // Starts a cue request from a copy of the cue, unless one runs, the cue has no valid index or
+  // it is empty.
+  void PlayAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
 };

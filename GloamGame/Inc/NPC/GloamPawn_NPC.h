@@ -1,6 +1,7 @@
 // The game's non-player characters: what the rest of the game asks of them so far.
 #pragma once
 
+#include "GloamNPCAudioCue.h"
 #include "GloamPawn.h"
 #include "UnScript.h"
 
@@ -28,6 +29,32 @@ public:
 };
 
 class UGloamAIEventStimulus;
+class UGloamNPCAnimComponent;
+class AGloamPawn_NPC;
+
+// Hears when the NPC's animation releases the projectile it throws or shoots.
+class UGloamPawn_ProjectileListener : public UObject {
+  DECLARE_CLASS(UGloamPawn_ProjectileListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnProjectileActivated, (AGloamPawn_NPC * _NPC))
+};
+
+class UGloamPawn_AudioCueListener : public UObject {
+  DECLARE_CLASS(UGloamPawn_AudioCueListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnAudioCue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue _Cue, UObject* _CueObject))
+};
+
+// A weapon binding the NPC's animation asked for, applied by the NPC at its next update.
+struct FGloamPendingWeaponBind {
+  AGloamPawn_NPC* NPC = nullptr;
+  INT Mode = 0;
+  QWORD Value = 0;
+};
+// The game-wide list of pending weapon bindings, oldest first.
+TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
 
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
@@ -106,6 +133,51 @@ public:
   // How loud a noise of the kind sounds at the distance (metres): 1 at the source, 0 at the range.
   virtual FLOAT GetNoiseLoudness(BYTE _Kind, FLOAT _DistanceMetres) const;
   virtual void SendStimulusEvent(UGloamAIEventStimulus* _Stimulus);
+
+  // -- What its animation notifies ask of it ------------------------------------------------------
+  enum : DWORD {
+    // Bit of mStateFlags the takedown notify sets.
+    NPCSTATE_TakedownNotifyFlag = 1u << 3,
+  };
+  // Its animation holder (none for an NPC that animates without one).
+  UGloamNPCAnimComponent* mAnimComponent = nullptr;
+  TArray<UGloamPawn_ProjectileListener*> mProjectileListeners;
+  TArray<UGloamPawn_AudioCueListener*> mAudioCueListeners;
+  BYTE mBodyPosition = 0;
+  DWORD mStateFlags = 0;
+  // Bit n: takedown type n is allowed.
+  DWORD mEnabledTakedownTypes = 0;
+  // The stage table of its data (a stage index is valid below its count), the stage and the one before.
+  INT mNumStages = 0;
+  INT mStage = 0;
+  INT mPreviousStage = 0;
+  // Its damage window, the hits it made in it and what it hit; present with its combat data.
+  BITFIELD mbHasCombatData : 1 = 1;
+  BITFIELD mbDamageActive : 1 = 0;
+  INT mHitCount = 0;
+  TArray<AActor*> mActorsHit;
+
+  // Every projectile listener's OnProjectileActivated, in order.
+  virtual void ActivateProjectile();
+  // Every audio-cue listener hears the cue, while the NPC is live.
+  void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+  void QueueWeaponBind(INT _Mode, QWORD _Value);
+  void SetBodyPosition(BYTE _Position) { mBodyPosition = _Position; }
+  virtual void EnableDamage();
+  virtual void DisableDamage();
+  void SetBlockFlag(BYTE _Type);
+  void ClearBlockFlag(BYTE _Type);
+  UBOOL IsTakedownTypeEnabled(BYTE _Type) const { return _Type < 32 && (mEnabledTakedownTypes & (1u << _Type)) != 0; }
+  // Takes the stage when the stage table has it; applying also keeps the one before, sets the
+  // holder's stage byte (2 for stage 2, else 0) and applies the stage.
+  void SetStage(INT _Stage, UBOOL _bApply);
+  // Not being destroyed nor collected.
+  UBOOL IsLivePawn() const { return !IsPendingKillActor() && !HasAnyFlags(RF_Unreachable); }
+  // A live NPC with its collision on, placed in its world: the engine's own checks before the
+  // takedown and arrow notifies act.
+  UBOOL PassesActorChecks() const;
+  // Its pending weapon bindings go with it.
+  void BeginDestroy() override;
 };
 
 // The monster NPCs: they notice the hero's presence while it is in focus mode.

@@ -3,6 +3,8 @@
 
 #include "UnComponent.h"
 
+class UPrimitiveComponent;
+
 class UGloamMarksmanComponent : public UActorComponent {
   DECLARE_CLASS(UGloamMarksmanComponent, UActorComponent, 0, GloamGame)
 
@@ -11,6 +13,9 @@ public:
   // How far the aim has come (the cameras read both).
   FLOAT mAimValue = 0.f;
   FLOAT mAimRatio = 0.f;
+  // The bow the hero carries (none while it has none) and the bow's mesh.
+  AActor* mBow = nullptr;
+  UPrimitiveComponent* mBowMesh = nullptr;
 
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
 };

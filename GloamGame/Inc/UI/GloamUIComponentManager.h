@@ -96,7 +96,22 @@ public:
   void StartTransition(FName _Transition);
   void EndTransition(FName _Transition);
   UBOOL IsShowing() const { return mbShowing ? TRUE : FALSE; }
+
+  // The black screen: black while any reason (a bit each) holds it.
+  DWORD mBlackScreenReasons = 0;
+  FLOAT mDefaultFadeInTime = 0.5f;
+  FLOAT mDefaultFadeOutTime = 0.5f;
+  // Where the fade goes (1 black, 0 clear) and over how long (0: at once).
+  FLOAT mBlackScreenTarget = 0.f;
+  FLOAT mBlackScreenFadeTime = 0.f;
+  // A negative duration takes the default fade-in time; below 1e-8 the screen is black at once.
+  void ShowBlackScreen(FLOAT _Duration, INT _Reason);
+  // The screen clears only when no reason is left (a negative duration: the default fade-out time).
+  void HideBlackScreen(FLOAT _Duration, INT _Reason);
+  UBOOL IsBlackScreenHeld() const { return mBlackScreenReasons != 0; }
 };
+// The name the animation and move code know it by.
+typedef UGloamUITransitionScreen UGloamUITransitionScreenComponent;
 
 // A component that opens a menu (the game menu, kind 34): the menu is open while its record exists,
 // is attached to its parent movie and has its content loaded.

@@ -7,6 +7,16 @@ IMPLEMENT_CLASS(AGloamNPCLite) {
   PROPERTY_BOOL(mbAlive);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
+  PROPERTY_BOOL(mbCueRequestRunning, CPF_Transient);
+  PROPERTY(mCueRequest, CPF_Transient);
+  PROPERTY(mCueRequestObject, CPF_Transient);
+}
+
+void AGloamNPCLite::PlayAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject) {
+  if (mbCueRequestRunning || _Cue.mCueIndex < 0 || !_Cue.mSound) return;
+  mCueRequest = _Cue;
+  mCueRequestObject = _CueObject;
+  mbCueRequestRunning = 1;
 }
 
 FLOAT AGloamNPCLite::GetNoiseLoudness(BYTE /*_Kind*/, FLOAT _DistanceMetres) const {

@@ -1,6 +1,7 @@
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIEventStimulus.h"
+#include "GloamNPCAnimComponent.h"
 
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -30,6 +31,19 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
+  PROPERTY(mAnimComponent, CPF_Transient);
+  PROPERTY(mProjectileListeners, CPF_Transient);
+  PROPERTY(mAudioCueListeners, CPF_Transient);
+  PROPERTY(mBodyPosition, CPF_Transient);
+  PROPERTY_INT(mStateFlags, CPF_Transient);
+  PROPERTY_INT(mEnabledTakedownTypes);
+  PROPERTY(mNumStages);
+  PROPERTY(mStage, CPF_Transient);
+  PROPERTY(mPreviousStage, CPF_Transient);
+  PROPERTY_BOOL(mbHasCombatData);
+  PROPERTY_BOOL(mbDamageActive, CPF_Transient);
+  PROPERTY(mHitCount, CPF_Transient);
+  PROPERTY(mActorsHit, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -94,3 +108,85 @@ void AGloamPawn_NPC::NotifyRagdollRequest() {
     if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRagdollRequest();
   }
 }
+
+// ---- what its animation notifies ask of it ----
+
+IMPLEMENT_CLASS(UGloamPawn_ProjectileListener) { DELEGATE(OnProjectileActivated); }
+IMPLEMENT_CLASS(UGloamPawn_AudioCueListener) { DELEGATE(OnAudioCue); }
+
+IMPLEMENT_STRUCT(FGloamNPCAudioCue, GloamGame) {
+  PROPERTY_INT(mFlags);
+  PROPERTY(mRadius);
+  PROPERTY(mKind);
+  PROPERTY(mDuration);
+  PROPERTY(mCueIndex);
+  PROPERTY(mSource);
+  PROPERTY(mSound);
+}
+
+TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds() {
+  static TArray<FGloamPendingWeaponBind> Binds;
+  return Binds;
+}
+
+void AGloamPawn_NPC::ActivateProjectile() {
+  const TArray<UGloamPawn_ProjectileListener*> Listeners = mProjectileListeners;
+  for (UGloamPawn_ProjectileListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnProjectileActivated(this);
+  }
+}
+
+void AGloamPawn_NPC::NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject) {
+  if (!PassesActorChecks()) return;
+  const TArray<UGloamPawn_AudioCueListener*> Listeners = mAudioCueListeners;
+  for (UGloamPawn_AudioCueListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnAudioCue(this, _Cue, _CueObject);
+  }
+}
+
+void AGloamPawn_NPC::QueueWeaponBind(INT _Mode, QWORD _Value) {
+  FGloamPendingWeaponBind Bind;
+  Bind.NPC = this;
+  Bind.Mode = _Mode;
+  Bind.Value = _Value;
+  GetPendingWeaponBinds().AddItem(Bind);
+}
+
+void AGloamPawn_NPC::EnableDamage() {
+  if (!mbHasCombatData) return;
+  mbDamageActive = 1;
+  mHitCount = 0;
+  mActorsHit.Empty();
+}
+
+void AGloamPawn_NPC::DisableDamage() {
+  if (!mbHasCombatData) return;
+  mbDamageActive = 0;
+  mHitCount = 0;
+  mActorsHit.Empty();
+}
+
+void AGloamPawn_NPC::SetBlockFlag(BYTE _Type) {
+  if (_Type < 32) mEnabledTakedownTypes |= 1u << _Type;
+}
+
+void AGloamPawn_NPC::ClearBlockFlag(BYTE _Type) {
+  if (_Type < 32) mEnabledTakedownTypes &= ~(1u << _Type);
+}
+
+void AGloamPawn_NPC::SetStage(INT _Stage, UBOOL _bApply) {
+  if (_Stage < 0 || _Stage >= mNumStages) return;
+  if (_bApply) mPreviousStage = mStage;
+  mStage = _Stage;
+  if (_bApply && mAnimComponent) mAnimComponent->mStage = _Stage == 2 ? 2 : 0;
+}
+
+void AGloamPawn_NPC::BeginDestroy() {
+  TArray<FGloamPendingWeaponBind>& Binds = GetPendingWeaponBinds();
+  for (INT i = Binds.Num() - 1; i >= 0; --i) {
+    if (Binds[i].NPC == this) Binds.Remove(i);
+  }
+  AGloamPawn::BeginDestroy();
+}
+
+UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLevel() != nullptr; }

@@ -129,6 +129,49 @@ TEST_F(FAnimMeshTest, NotifiesAndSequenceEventsReachTheirNotifies) {
   SetSequenceEventNotify(ANIMEVENT_LoopEnd, nullptr);
 }
 
+TEST_F(FAnimMeshTest, ANotifyWithADurationEndsWhenPlaybackPassesItsEnd) {
+  UTestAnimNotify* Placed = ConstructObject<UTestAnimNotify>(Outer);
+  FAnimNotifyEvent Event;
+  Event.Time = 0.2f;
+  Event.Duration = 0.3f;
+  Event.Notify = Placed;
+  Wave->Notifies.AddItem(Event);
+  Tree->InvalidateCompiledTree();
+  Component->SetAnimTreeTemplate(nullptr);
+  Component->SetAnimTreeTemplate(Tree);
+
+  Component->UpdateAnimation(0.f);
+  Component->UpdateAnimation(0.3f);
+  ASSERT_EQ(Placed->Seen.size(), 1u);
+  EXPECT_FLOAT_EQ(Placed->Seen[0].PreviousTime, 0.f);
+  EXPECT_FLOAT_EQ(Placed->Seen[0].CurrentTime, 0.3f);
+  EXPECT_TRUE(Placed->Ended.empty());
+  Component->UpdateAnimation(0.3f);
+  EXPECT_EQ(Placed->Seen.size(), 1u);
+  ASSERT_EQ(Placed->Ended.size(), 1u);
+  EXPECT_FLOAT_EQ(Placed->Ended[0], 0.5f);
+  EXPECT_FALSE(Placed->Seen[0].Flags & ANIMNOTIFYF_Mirrored);
+
+  // Under a mirroring node the firing says it plays mirrored; mirrored twice, it does not.
+  for (INT Mirrors : {1, 2}) {
+    UAnimNode* Top = Node;
+    for (INT i = 0; i < Mirrors; ++i) {
+      UAnimNodeMirror* Mirror = ConstructObject<UAnimNodeMirror>(Tree);
+      Mirror->Children[0].Anim = Top;
+      Top = Mirror;
+    }
+    Tree->Children[0].Anim = Top;
+    Tree->InvalidateCompiledTree();
+    Component->SetAnimTreeTemplate(nullptr);
+    Component->SetAnimTreeTemplate(Tree);
+    Placed->Seen.clear();
+    Component->UpdateAnimation(0.f);
+    Component->UpdateAnimation(0.3f);
+    ASSERT_EQ(Placed->Seen.size(), 1u);
+    EXPECT_EQ((Placed->Seen[0].Flags & ANIMNOTIFYF_Mirrored) != 0, Mirrors == 1) << Mirrors;
+  }
+}
+
 TEST_F(FAnimMeshTest, AnimationVariablesKeepTheirSizes) {
   EXPECT_FALSE(Component->HasAnimVariable(FName(TEXT("Crouch_bActive"))));
   EXPECT_TRUE(Component->SetAnimVariableBool(FName(TEXT("Crouch_bActive")), TRUE));

@@ -38,7 +38,12 @@ public:
     ++Dispatched;
     UAnimNotify::DispatchEvent(Record);
   }
+  void NotifyEnd(const FAnimNotifyEventRecord& Record, FLOAT Time) override {
+    (void)Record;
+    Ended.push_back(Time);
+  }
   std::vector<FAnimNotifyEventRecord> Seen;
+  std::vector<FLOAT> Ended;
   INT Dispatched = 0;
 };
 

@@ -324,4 +324,46 @@ TEST(AnimBlackboard, InputNamesResolveAgainstTheirSubTree) {
   EXPECT_EQ(ResolveAnimInputKey(NAME_None, TEXT("Legs")), 0u);
 }
 
+TEST_F(FAnimTest, TheBlendListMovesItsWeightsToTheActiveChild) {
+  UAnimTree* Tree = NewTree();
+  UAnimNodeBlendList* List = ConstructObject<UAnimNodeBlendList>(Tree);
+  UTestAnimPose* First = NewPose(Tree, 0);
+  UTestAnimPose* Second = NewPose(Tree, 1);
+  List->AddChild(First);
+  List->AddChild(Second);
+  List->bPlayActiveChild = 1;
+  Tree->Children[0].Anim = List;
+  INT Restarts = 0;
+  FScopedScriptHandler OnBecome(UTestAnimPose::StaticClass(), FName(TEXT("OnBecomeRelevant")),
+                                [&](FScriptCallContext&) { ++Restarts; });
+  Evaluate(Tree);
+  const INT Node = Instance.FindNode(List);
+  const FAnimChildEntry* Children = Instance.GetInstance(Node).Children;
+  EXPECT_EQ(Children[0].Weight, 1.f);
+  EXPECT_EQ(Children[1].Weight, 0.f);
+  EXPECT_EQ(Restarts, 1);
+
+  // A switch restarts the child and moves the weights linearly over the blend time.
+  FAnimNodeBlendListHandler::SetActiveChildOf(Instance, Node, 1, 0.4f);
+  EXPECT_EQ(Restarts, 2);
+  Instance.Tick(0.1f);
+  EXPECT_NEAR(Children[1].Weight, 0.25f, 1e-5f);
+  EXPECT_NEAR(Children[0].Weight, 0.75f, 1e-5f);
+  // Switching back to a child that still holds 0.75 of the weight takes a quarter of the time.
+  FAnimNodeBlendListHandler::SetActiveChildOf(Instance, Node, 0, 0.4f);
+  Instance.Tick(0.05f);
+  EXPECT_NEAR(Children[0].Weight, 0.875f, 1e-5f);
+  Instance.Tick(0.05f);
+  EXPECT_EQ(Children[0].Weight, 1.f);
+  EXPECT_EQ(Children[1].Weight, 0.f);
+
+  // A node that must not blend switches at once; an index out of range changes nothing.
+  Instance.GetInstance(Node).Flags |= ANIMNODEF_NoBlend;
+  FAnimNodeBlendListHandler::SetActiveChildOf(Instance, Node, 1, 0.4f);
+  EXPECT_EQ(Children[1].Weight, 1.f);
+  EXPECT_EQ(Children[0].Weight, 0.f);
+  FAnimNodeBlendListHandler::SetActiveChildOf(Instance, Node, 2, 0.4f);
+  EXPECT_EQ(Children[1].Weight, 1.f);
+}
+
 }  // namespace

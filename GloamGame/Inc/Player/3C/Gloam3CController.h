@@ -91,6 +91,17 @@ public:
   DWORD FlagsB = 0;
 };
 
+// Entry 2: the bow. An animation asks for the next arrow to be nocked through NockRequested.
+class FGloamMarksmanMoveRequest : public FGloam3CBasicMoveRequest {
+public:
+  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
+  const void* GetTypeTag() const override {
+    static const BYTE Tag = 0;
+    return &Tag;
+  }
+  BYTE NockRequested = 0;
+};
+
 // Entry 7: the dash.
 class FGloamDashRequest : public FGloam3CBasicMoveRequest {
 public:

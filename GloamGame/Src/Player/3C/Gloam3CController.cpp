@@ -78,6 +78,7 @@ void FGloam3CController::CreateMoveRequests() {
     FGloam3CMove* Move;
     switch (Entry) {
       case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
+      case MOVEREQ_Marksman: Move = new FGloamMarksmanMoveRequest(Hero, this); break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
       case MOVEREQ_VerticalNavigation:
         Move = new FGloam3CVerticalNavigation(Hero, this);

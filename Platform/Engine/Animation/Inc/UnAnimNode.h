@@ -34,6 +34,9 @@ enum EAnimNodeKind : INT {
   ANIMNODE_SubTree = 17,
   ANIMNODE_Tree = 18,
   ANIMNODE_FirstGame = 19,
+  // Game additions: the kind a tree that extends its node names from its owner is evaluated as
+  // (the game registers its handler).
+  ANIMNODE_TreeExtendNameFromOwner = 43,
   ANIMNODE_MAX = 64,
 };
 
@@ -162,6 +165,27 @@ public:
   INT GetNodeKind() const override { return ANIMNODE_Mirror; }
 };
 
+// One child plays at a time: switching moves the weights from the others to it over a blend time.
+class UAnimNodeBlendList : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UAnimNodeBlendList, UAnimNodeBlendBase, 0, Engine)
+
+public:
+  // The child that plays when the tree starts.
+  INT ActiveChildIndex = 0;
+  // A switch restarts the child it switches to (the list plays its active child).
+  BITFIELD bPlayActiveChild : 1 = 0;
+
+  INT GetNodeKind() const override { return ANIMNODE_BlendList; }
+};
+
+// A slot that code plays animations into, over its source child.
+class UAnimNodeSlot : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UAnimNodeSlot, UAnimNodeBlendBase, 0, Engine)
+
+public:
+  INT GetNodeKind() const override { return ANIMNODE_Slot; }
+};
+
 // Plays one sequence of the mesh's animation sets.
 class UAnimNodeSequence : public UAnimNode {
   DECLARE_CLASS(UAnimNodeSequence, UAnimNode, 0, Engine)
@@ -191,11 +215,18 @@ class UAnimTree : public UAnimNodeBlendBase {
 
 public:
   UAnimTree();
-  INT GetNodeKind() const override { return ANIMNODE_Tree; }
+  INT GetNodeKind() const override {
+    return bExtendNameFromOwner ? ANIMNODE_TreeExtendNameFromOwner : ANIMNODE_Tree;
+  }
 
   // The compiled form, made on first use; InvalidateCompiledTree after changing the tree's nodes.
   std::shared_ptr<const struct FAnimTreeTemplate> GetCompiledTree();
   void InvalidateCompiledTree() { Compiled.reset(); }
+
+  // Game additions.
+
+  // Its node names are extended from the owner's (evaluated as ANIMNODE_TreeExtendNameFromOwner).
+  BITFIELD bExtendNameFromOwner : 1 = 0;
 
 private:
   std::shared_ptr<const struct FAnimTreeTemplate> Compiled;

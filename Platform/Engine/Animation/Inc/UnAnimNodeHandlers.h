@@ -101,6 +101,57 @@ public:
   static void SetBlendTarget(FAnimTreeInstance& Tree, INT Node, FLOAT Target, FLOAT BlendTime);
 };
 
+// ---- kind 6: the blend list ----
+
+struct FAnimBlendListConst : FAnimBlendBaseConst {
+  INT ActiveChildIndex = 0;
+  UBOOL bPlayActiveChild = FALSE;
+};
+
+struct FAnimBlendListInstance : FAnimBlendBaseInstance {
+  INT ActiveChildIndex = INDEX_NONE;
+  FLOAT BlendTimeToGo = 0.f;
+  // The children whose weight rose from nothing in this frame's tick.
+  TArray<INT> GainedChildren;
+};
+
+class FAnimNodeBlendListHandler
+    : public TAnimNodeHandler<FAnimBlendListConst, FAnimBlendListInstance, FAnimNodeBlendBaseHandler> {
+public:
+  INT GetNodeTypeId() const override { return ANIMNODE_BlendList; }
+  INT GetParentTypeId() const override { return ANIMNODE_BlendBase; }
+  void CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
+                   FAnimNodeInstance& InstanceTemplate) const override;
+  // The active child starts with the whole weight.
+  void InitInstance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const override;
+  // Moves the weights linearly toward the active child over what is left of the blend time.
+  void TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                FAnimNodeInstance& Instance) const override;
+  // With the restart setting, every child that gained weight in this frame restarts.
+  void UpdateChildRelevance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                            FAnimNodeInstance& Instance) const override;
+
+  // Switches to a child: the blend time is scaled by (1 - that child's present weight), the child's
+  // target weight is 1 and the others' 0; a node that must not blend switches at once. With the
+  // restart setting the child restarts on a switch. A child index out of range does nothing.
+  virtual void SetActiveChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance,
+                              INT ChildIndex, FLOAT BlendTime) const;
+  // The same on a node of the tree, when it is a blend list.
+  static void SetActiveChildOf(FAnimTreeInstance& Tree, INT Node, INT ChildIndex, FLOAT BlendTime);
+
+protected:
+  static void RestartChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, INT ChildIndex);
+};
+
+// ---- kind 15: the slot ----
+
+class FAnimNodeSlotHandler
+    : public TAnimNodeHandler<FAnimBlendBaseConst, FAnimBlendBaseInstance, FAnimNodeBlendBaseHandler> {
+public:
+  INT GetNodeTypeId() const override { return ANIMNODE_Slot; }
+  INT GetParentTypeId() const override { return ANIMNODE_BlendBase; }
+};
+
 // ---- kind 7: the per-bone blend ----
 
 struct FAnimBlendPerBoneConst : FAnimBlendConst {

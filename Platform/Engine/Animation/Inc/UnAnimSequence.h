@@ -32,6 +32,12 @@ enum EAnimEventKind : BYTE {
   ANIMEVENT_MAX = 6,
 };
 
+// Bits of FAnimNotifyEventRecord::Flags.
+enum : DWORD {
+  // The sequence plays mirrored: left and right are swapped.
+  ANIMNOTIFYF_Mirrored = 0x1,
+};
+
 // One animation event as it is notified: the skeletal mesh component it happens on, the notify, the
 // event's name and two values (the playing node's index in its tree, and the loops it completed).
 struct FAnimNotifyEventRecord {
@@ -43,6 +49,10 @@ struct FAnimNotifyEventRecord {
   const class UAnimSequence* Sequence = nullptr;
   // The playing node's rate (negative: backwards).
   FLOAT PlayRate = 1.f;
+  DWORD Flags = 0;
+  // The play position now and at the previous update (seconds).
+  FLOAT CurrentTime = 0.f;
+  FLOAT PreviousTime = 0.f;
 };
 
 class UAnimNotify : public UObject {
@@ -51,6 +61,11 @@ class UAnimNotify : public UObject {
 public:
   // The notify step: the event reaches whoever the notify is for.
   virtual void Notify(const FAnimNotifyEventRecord& Record) { (void)Record; }
+  // A notify with a duration: each update inside it, and once when playback passes its end.
+  virtual void NotifyTick(const FAnimNotifyEventRecord& Record, FLOAT Time, FLOAT Step, FLOAT Total) {
+    (void)Record, (void)Time, (void)Step, (void)Total;
+  }
+  virtual void NotifyEnd(const FAnimNotifyEventRecord& Record, FLOAT Time) { (void)Record, (void)Time; }
   // A sequence event handed to the shared notify of its kind; the notify takes what it needs of
   // the record, then runs its notify step.
   virtual void DispatchEvent(const FAnimNotifyEventRecord& Record) { Notify(Record); }

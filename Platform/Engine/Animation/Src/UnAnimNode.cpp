@@ -81,6 +81,13 @@ UAnimNodeMirror::UAnimNodeMirror() {
   Children[0].Weight = 1.f;
 }
 
+IMPLEMENT_CLASS(UAnimNodeBlendList) {
+  PROPERTY(ActiveChildIndex, CPF_Edit);
+  PROPERTY_BOOL(bPlayActiveChild, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UAnimNodeSlot) {}
+
 IMPLEMENT_CLASS(UAnimNodeSequence) {
   PROPERTY(AnimSeqName, CPF_Edit);
   PROPERTY(Rate, CPF_Edit);
@@ -94,7 +101,7 @@ IMPLEMENT_CLASS(UAnimNodeSequence) {
   PROPERTY(EarlyAnimEndTime, CPF_Edit);
 }
 
-IMPLEMENT_CLASS(UAnimTree) {}
+IMPLEMENT_CLASS(UAnimTree) { PROPERTY_BOOL(bExtendNameFromOwner, CPF_Edit); }
 
 UAnimTree::UAnimTree() {
   Children.Add(1);

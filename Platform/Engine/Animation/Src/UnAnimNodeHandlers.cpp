@@ -9,6 +9,22 @@ namespace {
 
 inline UBOOL IsRelevantWeight(FLOAT Weight) { return Weight > ANIM_RELEVANCE_THRESHOLD; }
 
+// Whether a node plays mirrored: an odd number of mirroring nodes above it (along its first
+// parents, the way the tree reached it first).
+UBOOL PlaysMirrored(const FAnimTreeInstance& Tree, INT Node) {
+  UBOOL bMirrored = FALSE;
+  for (INT Depth = 0; Depth < Tree.NumNodes(); ++Depth) {
+    const FAnimNodeConst& Const = Tree.GetConst(Node);
+    if (Const.NumParents == 0) break;
+    Node = Const.Parents[0];
+    if (Tree.GetConst(Node).TypeId == ANIMNODE_Mirror &&
+        static_cast<const FAnimMirrorConst&>(Tree.GetConst(Node)).bEnableMirroring) {
+      bMirrored = !bMirrored;
+    }
+  }
+  return bMirrored;
+}
+
 const FBoneTransform IdentityAtom;
 
 }  // namespace
@@ -333,6 +349,77 @@ void FAnimNodeBlendHandler::SetBlendTarget(FAnimTreeInstance& Tree, INT Node, FL
   }
 }
 
+// ---- kind 6: the blend list ----
+
+void FAnimNodeBlendListHandler::CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
+                                            FAnimNodeInstance& InstanceTemplate) const {
+  FAnimNodeBlendBaseHandler::CompileNode(Editor, Tree, Const, InstanceTemplate);
+  const UAnimNodeBlendList& List = *CastChecked<UAnimNodeBlendList>(const_cast<UAnimNode*>(&Editor));
+  C(Const).ActiveChildIndex = List.ActiveChildIndex;
+  C(Const).bPlayActiveChild = List.bPlayActiveChild;
+}
+
+void FAnimNodeBlendListHandler::InitInstance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                                             FAnimNodeInstance& Instance) const {
+  FAnimNodeBlendBaseHandler::InitInstance(Tree, Const, Instance);
+  FAnimBlendListInstance& List = I(Instance);
+  List.BlendTimeToGo = 0.f;
+  List.ActiveChildIndex = Const.NumChildren > 0 ? Clamp(C(Const).ActiveChildIndex, 0, Const.NumChildren - 1) : INDEX_NONE;
+  for (INT i = 0; i < Const.NumChildren; ++i) Instance.Children[i].Weight = i == List.ActiveChildIndex ? 1.f : 0.f;
+}
+
+void FAnimNodeBlendListHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                                         FAnimNodeInstance& Instance) const {
+  FAnimNodeBlendBaseHandler::TickNode(DeltaSeconds, Tree, Const, Instance);
+  FAnimBlendListInstance& List = I(Instance);
+  List.GainedChildren.Reset();
+  if (List.ActiveChildIndex == INDEX_NONE) return;
+  const UBOOL bDone = List.BlendTimeToGo <= DeltaSeconds;
+  const FLOAT Step = bDone ? 1.f : DeltaSeconds / List.BlendTimeToGo;
+  for (INT i = 0; i < Const.NumChildren; ++i) {
+    FLOAT& Weight = Instance.Children[i].Weight;
+    const FLOAT Before = Weight;
+    const FLOAT Target = i == List.ActiveChildIndex ? 1.f : 0.f;
+    Weight = bDone ? Target : Weight + (Target - Weight) * Step;
+    if (!IsRelevantWeight(Before) && IsRelevantWeight(Weight)) List.GainedChildren.AddItem(i);
+  }
+  List.BlendTimeToGo = bDone ? 0.f : List.BlendTimeToGo - DeltaSeconds;
+  UpdateChildRelevance(Tree, Const, Instance);
+}
+
+void FAnimNodeBlendListHandler::UpdateChildRelevance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                                                     FAnimNodeInstance& Instance) const {
+  if (!C(Const).bPlayActiveChild) return;
+  for (INT Child : I(Instance).GainedChildren) RestartChild(Tree, Const, Child);
+}
+
+void FAnimNodeBlendListHandler::RestartChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, INT ChildIndex) {
+  const INT Child = Const.Children[ChildIndex].Node;
+  if (Child == INDEX_NONE) return;
+  Tree.GetHandler(Child).OnBecomeRelevant(Tree, Tree.GetConst(Child), Tree.GetInstance(Child));
+}
+
+void FAnimNodeBlendListHandler::SetActiveChild(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
+                                               FAnimNodeInstance& Instance, INT ChildIndex, FLOAT BlendTime) const {
+  if (ChildIndex < 0 || ChildIndex >= Const.NumChildren) return;
+  FAnimBlendListInstance& List = I(Instance);
+  const UBOOL bSwitch = ChildIndex != List.ActiveChildIndex;
+  List.ActiveChildIndex = ChildIndex;
+  const FLOAT Present = Clamp(Instance.Children[ChildIndex].Weight, 0.f, 1.f);
+  const FLOAT Time = (Instance.Flags & ANIMNODEF_NoBlend) ? 0.f : Max(BlendTime, 0.f) * (1.f - Present);
+  List.BlendTimeToGo = Time;
+  if (Time <= 0.f) {
+    for (INT i = 0; i < Const.NumChildren; ++i) Instance.Children[i].Weight = i == ChildIndex ? 1.f : 0.f;
+  }
+  if (bSwitch && C(Const).bPlayActiveChild) RestartChild(Tree, Const, ChildIndex);
+}
+
+void FAnimNodeBlendListHandler::SetActiveChildOf(FAnimTreeInstance& Tree, INT Node, INT ChildIndex, FLOAT BlendTime) {
+  if (Node == INDEX_NONE || Node >= Tree.NumNodes() || !Tree.GetHandler(Node).IsNodeOfType(ANIMNODE_BlendList)) return;
+  static_cast<const FAnimNodeBlendListHandler&>(Tree.GetHandler(Node))
+      .SetActiveChild(Tree, Tree.GetConst(Node), Tree.GetInstance(Node), ChildIndex, BlendTime);
+}
+
 // ---- kind 7: the per-bone blend ----
 
 void FAnimNodeBlendPerBoneHandler::CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
@@ -502,7 +589,11 @@ void FAnimNodeSequenceHandler::FireNotifies(FAnimTreeInstance& Tree, const FAnim
                                             const FAnimSequenceInstance& Instance, FLOAT From, FLOAT To) const {
   if (Instance.NodeTotalWeight < C(Const).NotifyWeightThreshold) return;
   for (const FAnimNotifyEvent& Event : Instance.Sequence->Notifies) {
-    if (!Event.Notify || Event.Time <= From || Event.Time > To) continue;
+    if (!Event.Notify) continue;
+    const UBOOL bStarts = Event.Time > From && Event.Time <= To;
+    const FLOAT EndTime = Event.Time + Event.Duration;
+    const UBOOL bEnds = Event.Duration > 0.f && EndTime > From && EndTime <= To;
+    if (!bStarts && !bEnds) continue;
     FAnimNotifyEventRecord Record;
     Record.Kind = ANIMEVENT_Notify;
     Record.MeshComponent = Tree.GetMeshComponent();
@@ -512,7 +603,12 @@ void FAnimNodeSequenceHandler::FireNotifies(FAnimTreeInstance& Tree, const FAnim
     Record.Values[1] = Instance.Loops;
     Record.Sequence = Instance.Sequence;
     Record.PlayRate = Instance.Rate;
-    Event.Notify->Notify(Record);
+    Record.PreviousTime = Max(From, 0.f);
+    Record.CurrentTime = To;
+    if (PlaysMirrored(Tree, Const.NodeIndex)) Record.Flags |= ANIMNOTIFYF_Mirrored;
+    // A notify shorter than the step starts and ends in it, in that order.
+    if (bStarts) Event.Notify->Notify(Record);
+    if (bEnds) Event.Notify->NotifyEnd(Record, EndTime);
   }
 }
 
@@ -657,12 +753,14 @@ void RegisterEngineAnimNodeHandlers() {
   static const FAnimNodeBaseHandler Base;
   static const FAnimNodeBlendBaseHandler BlendBase;
   static const FAnimNodeBlendHandler Blend;
+  static const FAnimNodeBlendListHandler BlendList;
   static const FAnimNodeBlendPerBoneHandler PerBone;
   static const FAnimNodeMirrorHandler Mirror;
   static const FAnimNodeSequenceHandler Sequence;
+  static const FAnimNodeSlotHandler Slot;
   static const FAnimTreeHandler Tree;
   for (const FAnimNodeHandler* Handler : std::initializer_list<const FAnimNodeHandler*>{
-           &Base, &BlendBase, &Blend, &PerBone, &Mirror, &Sequence, &Tree}) {
+           &Base, &BlendBase, &Blend, &BlendList, &PerBone, &Mirror, &Sequence, &Slot, &Tree}) {
     RegisterAnimNodeHandler(Handler->GetNodeTypeId(), Handler);
   }
 }

@@ -1,0 +1,137 @@
+// The runtime kinds of the game's animation nodes (ids 19 to 43) and what they share.
+//
+// Each kind's handler extends the handler of the kind it derives from and keeps its behaviour
+// where it does not change it (a tick ends in the parent kind's tick). CompileNode takes the
+// editor object as the kind's own class: any other is a fatal error. The kinds are put into the
+// engine's handler table by RegisterGloamAnimNodeHandlers, called from the game's start-up.
+//
+// Nodes that read an animation variable share one binding: the setting (the variable's name and
+// the node's default) is compiled into the constant record; at set-up the name is looked up in the
+// tree instance's input blackboard, made there with the node's default when missing; each tick
+// reads the bound variable, and an unbound node keeps the value it had.
+#pragma once
+
+#include "AnimNodeInputDriven.h"
+#include "GloamAnimNodes.h"
+#include "UnAnimNodeHandlers.h"
+
+// A node's setting of an animation variable; a None name never binds.
+template <class T>
+struct TGloamAnimVarSetting {
+  FName Name;
+  T Default{};
+};
+
+// An instance's binding of a variable: its offset in the input blackboard (INDEX_NONE: unbound)
+// and the value last read.
+template <class T>
+struct TGloamAnimVarBinding {
+  INT Offset = INDEX_NONE;
+  T Value{};
+
+  // In the instance template: unbound, holding the default.
+  void Compile(const TGloamAnimVarSetting<T>& Setting) {
+    Offset = INDEX_NONE;
+    Value = Setting.Default;
+  }
+  // An existing variable keeps its value; a missing one is made with the default.
+  void Bind(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, const TGloamAnimVarSetting<T>& Setting) {
+    Offset = INDEX_NONE;
+    if (Setting.Name.IsNone()) return;
+    FAnimInputBinding Binding;
+    Binding.Bind(Tree, Const, Setting.Name, (INT)sizeof(T), &Setting.Default);
+    Offset = Binding.Offset;
+  }
+  // TRUE when bound (Value then holds the variable).
+  UBOOL Read(FAnimTreeInstance& Tree) {
+    const T* Bound = Tree.GetInputs().Get<T>(Offset);
+    if (!Bound) return FALSE;
+    Value = *Bound;
+    return TRUE;
+  }
+  void Reset() { Offset = INDEX_NONE; }
+};
+
+// A game kind: its id, the handler of the kind it derives from, and its editor class.
+template <class EditorT, INT Kind, class SuperT>
+class TGloamAnimNodeHandler : public TAnimNodeHandler<typename SuperT::FConst, typename SuperT::FInstance, SuperT> {
+ public:
+  INT GetNodeTypeId() const override { return Kind; }
+  INT GetParentTypeId() const override { return SuperT::GetNodeTypeId(); }
+  void CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
+                   FAnimNodeInstance& InstanceTemplate) const override {
+    CastChecked<EditorT>(const_cast<UAnimNode*>(&Editor));
+    SuperT::CompileNode(Editor, Tree, Const, InstanceTemplate);
+  }
+};
+
+class FGloamAnimNode_AnimChainHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_AnimChain, GLOAMANIMNODE_AnimChain, FAnimNodeBlendListHandler> {};
+class FGloamAnimNode_BlendByAngleWithDirectionHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByAngleWithDirection, GLOAMANIMNODE_BlendByAngleWithDirection,
+                                   FAnimNodeBlendBaseHandler> {};
+class FGloamAnimNode_BlendListWithTransitionHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendListWithTransition, GLOAMANIMNODE_BlendListWithTransition,
+                                   FAnimNodeBlendListHandler> {};
+class FGloamAnimNode_Blend2DHandler : public TGloamAnimNodeHandler<UGloamAnimNode_Blend2D, GLOAMANIMNODE_Blend2D,
+                                                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_Blend3WayHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend3Way, GLOAMANIMNODE_Blend3Way, FGloamAnimNode_Blend2DHandler> {};
+class FGloamAnimNode_Blend6WayHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend6Way, GLOAMANIMNODE_Blend6Way, FGloamAnimNode_Blend2DHandler> {};
+class FGloamAnimNode_Blend8WayHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend8Way, GLOAMANIMNODE_Blend8Way, FGloamAnimNode_Blend2DHandler> {};
+class FGloamAnimNode_BlendByBooleanHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByBoolean, GLOAMANIMNODE_BlendByBoolean,
+                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_BlendByConditionHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByCondition, GLOAMANIMNODE_BlendByCondition,
+                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_BlendByFloatHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByFloat, GLOAMANIMNODE_BlendByFloat,
+                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_BlendByIntegerHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByInteger, GLOAMANIMNODE_BlendByInteger,
+                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_BlendByEnumHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByEnum, GLOAMANIMNODE_BlendByEnum,
+                                   FGloamAnimNode_BlendByIntegerHandler> {};
+class FGloamAnimNode_PlantTurnHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_PlantTurn, GLOAMANIMNODE_PlantTurn, FAnimNodeBlendBaseHandler> {};
+class FGloamAnimNode_SmartObjectBaseHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBase, GLOAMANIMNODE_SmartObjectBase,
+                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
+class FGloamAnimNode_SmartObjectBlendHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBlend, GLOAMANIMNODE_SmartObjectBlend,
+                                   FGloamAnimNode_SmartObjectBaseHandler> {};
+class FGloamAnimNode_SmartObjectInteractantBlendHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectInteractantBlend,
+                                   GLOAMANIMNODE_SmartObjectInteractantBlend, FGloamAnimNode_SmartObjectBaseHandler> {};
+class FGloamAnimNode_SmartObjectIsInteractingBlendHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectIsInteractingBlend,
+                                   GLOAMANIMNODE_SmartObjectIsInteractingBlend, FGloamAnimNode_SmartObjectBaseHandler> {
+};
+class FGloamAnimNode_TransitionListHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_TransitionList, GLOAMANIMNODE_TransitionList,
+                                   FAnimNodeBlendListHandler> {};
+class FGloamAnimNode_TurnOnSpotHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_TurnOnSpot, GLOAMANIMNODE_TurnOnSpot, FAnimNodeBlendBaseHandler> {};
+class FGloamAnimNode_TickChildrenHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNode_TickChildren, GLOAMANIMNODE_TickChildren, FAnimNodeBlendBaseHandler> {
+};
+class FGloamAnimNodeSequence_RandomStartHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNodeSequence_RandomStart, GLOAMANIMNODE_SequenceRandomStart,
+                                   FAnimNodeSequenceHandler> {};
+class FGloamAnimNodeSlotWithAdditiveHandler
+    : public TGloamAnimNodeHandler<UGloamAnimNodeSlotWithAdditive, GLOAMANIMNODE_SlotWithAdditive,
+                                   FAnimNodeSlotHandler> {};
+class FGloamAnimSeq_ByFloatHandler
+    : public TGloamAnimNodeHandler<UGloamAnimSeq_ByFloat, GLOAMANIMNODE_SeqByFloat, FAnimNodeSequenceHandler> {};
+class FGloamAnimSeq_PlantAndTurnZeroHandler
+    : public TGloamAnimNodeHandler<UGloamAnimSeq_PlantAndTurnZero, GLOAMANIMNODE_SeqPlantAndTurnZero,
+                                   FAnimNodeSequenceHandler> {};
+class FGloamAnimTreeExtendNameFromOwnerHandler
+    : public TGloamAnimNodeHandler<UAnimTree, GLOAMANIMNODE_TreeExtendNameFromOwner, FAnimTreeHandler> {};
+
+// Puts the game's kinds into the engine's handler table; calling it again changes nothing.
+void RegisterGloamAnimNodeHandlers();

@@ -1,0 +1,202 @@
+// The game's animation-tree nodes as designers set them in the tree editor. Each says which
+// runtime kind it is (GloamAnimNodeHandlers.h); its behaviour lives in that kind's handler.
+#pragma once
+
+#include "UnAnimNode.h"
+
+// The game's node kinds, after the engine's (ANIMNODE_FirstGame).
+enum EGloamAnimNodeKind : INT {
+  GLOAMANIMNODE_AnimChain = 19,
+  GLOAMANIMNODE_Blend2D = 20,
+  GLOAMANIMNODE_Blend3Way = 21,
+  GLOAMANIMNODE_Blend6Way = 22,
+  GLOAMANIMNODE_Blend8Way = 23,
+  GLOAMANIMNODE_BlendByAngleWithDirection = 24,
+  GLOAMANIMNODE_BlendByBoolean = 25,
+  GLOAMANIMNODE_BlendByCondition = 26,
+  GLOAMANIMNODE_BlendByEnum = 27,
+  GLOAMANIMNODE_BlendByFloat = 28,
+  GLOAMANIMNODE_BlendByInteger = 29,
+  GLOAMANIMNODE_BlendListWithTransition = 30,
+  GLOAMANIMNODE_PlantTurn = 31,
+  GLOAMANIMNODE_SmartObjectBase = 32,
+  GLOAMANIMNODE_SmartObjectBlend = 33,
+  GLOAMANIMNODE_SmartObjectInteractantBlend = 34,
+  GLOAMANIMNODE_SmartObjectIsInteractingBlend = 35,
+  GLOAMANIMNODE_TransitionList = 36,
+  GLOAMANIMNODE_TurnOnSpot = 37,
+  GLOAMANIMNODE_TickChildren = 38,
+  GLOAMANIMNODE_SequenceRandomStart = 39,
+  GLOAMANIMNODE_SlotWithAdditive = 40,
+  GLOAMANIMNODE_SeqByFloat = 41,
+  GLOAMANIMNODE_SeqPlantAndTurnZero = 42,
+  GLOAMANIMNODE_TreeExtendNameFromOwner = ANIMNODE_TreeExtendNameFromOwner,
+};
+
+class UGloamAnimNode_AnimChain : public UAnimNodeBlendList {
+  DECLARE_CLASS(UGloamAnimNode_AnimChain, UAnimNodeBlendList, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_AnimChain; }
+};
+
+class UGloamAnimNode_BlendByAngleWithDirection : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UGloamAnimNode_BlendByAngleWithDirection, UAnimNodeBlendBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByAngleWithDirection; }
+};
+
+class UGloamAnimNode_BlendListWithTransition : public UAnimNodeBlendList {
+  DECLARE_CLASS(UGloamAnimNode_BlendListWithTransition, UAnimNodeBlendList, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendListWithTransition; }
+};
+
+class UGloamAnimNode_Blend2D : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_Blend2D, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_Blend2D; }
+};
+
+class UGloamAnimNode_Blend3Way : public UGloamAnimNode_Blend2D {
+  DECLARE_CLASS(UGloamAnimNode_Blend3Way, UGloamAnimNode_Blend2D, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_Blend3Way; }
+};
+
+class UGloamAnimNode_Blend6Way : public UGloamAnimNode_Blend2D {
+  DECLARE_CLASS(UGloamAnimNode_Blend6Way, UGloamAnimNode_Blend2D, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_Blend6Way; }
+};
+
+class UGloamAnimNode_Blend8Way : public UGloamAnimNode_Blend2D {
+  DECLARE_CLASS(UGloamAnimNode_Blend8Way, UGloamAnimNode_Blend2D, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_Blend8Way; }
+};
+
+class UGloamAnimNode_BlendByBoolean : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_BlendByBoolean, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByBoolean; }
+};
+
+class UGloamAnimNode_BlendByCondition : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_BlendByCondition, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByCondition; }
+};
+
+class UGloamAnimNode_BlendByFloat : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_BlendByFloat, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByFloat; }
+};
+
+class UGloamAnimNode_BlendByInteger : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_BlendByInteger, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByInteger; }
+};
+
+class UGloamAnimNode_BlendByEnum : public UGloamAnimNode_BlendByInteger {
+  DECLARE_CLASS(UGloamAnimNode_BlendByEnum, UGloamAnimNode_BlendByInteger, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByEnum; }
+};
+
+class UGloamAnimNode_PlantTurn : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UGloamAnimNode_PlantTurn, UAnimNodeBlendBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_PlantTurn; }
+};
+
+class UGloamAnimNode_SmartObjectBase : public UGloamAnimNode_BlendListWithTransition {
+  DECLARE_CLASS(UGloamAnimNode_SmartObjectBase, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectBase; }
+};
+
+class UGloamAnimNode_SmartObjectBlend : public UGloamAnimNode_SmartObjectBase {
+  DECLARE_CLASS(UGloamAnimNode_SmartObjectBlend, UGloamAnimNode_SmartObjectBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectBlend; }
+};
+
+class UGloamAnimNode_SmartObjectInteractantBlend : public UGloamAnimNode_SmartObjectBase {
+  DECLARE_CLASS(UGloamAnimNode_SmartObjectInteractantBlend, UGloamAnimNode_SmartObjectBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectInteractantBlend; }
+};
+
+class UGloamAnimNode_SmartObjectIsInteractingBlend : public UGloamAnimNode_SmartObjectBase {
+  DECLARE_CLASS(UGloamAnimNode_SmartObjectIsInteractingBlend, UGloamAnimNode_SmartObjectBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectIsInteractingBlend; }
+};
+
+class UGloamAnimNode_TransitionList : public UAnimNodeBlendList {
+  DECLARE_CLASS(UGloamAnimNode_TransitionList, UAnimNodeBlendList, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_TransitionList; }
+};
+
+class UGloamAnimNode_TurnOnSpot : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UGloamAnimNode_TurnOnSpot, UAnimNodeBlendBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_TurnOnSpot; }
+};
+
+class UGloamAnimNode_TickChildren : public UAnimNodeBlendBase {
+  DECLARE_CLASS(UGloamAnimNode_TickChildren, UAnimNodeBlendBase, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_TickChildren; }
+};
+
+class UGloamAnimNodeSequence_RandomStart : public UAnimNodeSequence {
+  DECLARE_CLASS(UGloamAnimNodeSequence_RandomStart, UAnimNodeSequence, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SequenceRandomStart; }
+};
+
+class UGloamAnimNodeSlotWithAdditive : public UAnimNodeSlot {
+  DECLARE_CLASS(UGloamAnimNodeSlotWithAdditive, UAnimNodeSlot, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SlotWithAdditive; }
+};
+
+class UGloamAnimSeq_ByFloat : public UAnimNodeSequence {
+  DECLARE_CLASS(UGloamAnimSeq_ByFloat, UAnimNodeSequence, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SeqByFloat; }
+};
+
+class UGloamAnimSeq_PlantAndTurnZero : public UAnimNodeSequence {
+  DECLARE_CLASS(UGloamAnimSeq_PlantAndTurnZero, UAnimNodeSequence, 0, GloamGame)
+
+ public:
+  INT GetNodeKind() const override { return GLOAMANIMNODE_SeqPlantAndTurnZero; }
+};

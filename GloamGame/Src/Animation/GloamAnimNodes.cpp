@@ -1,0 +1,29 @@
+// The game's animation-tree editor classes.
+#include "GloamAnimNodes.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamAnimNode_AnimChain) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByAngleWithDirection) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendListWithTransition) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_Blend2D) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_Blend3Way) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_Blend6Way) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_Blend8Way) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByBoolean) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByCondition) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByFloat) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByInteger) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByEnum) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_PlantTurn) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBase) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBlend) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectInteractantBlend) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectIsInteractingBlend) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_TransitionList) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_TurnOnSpot) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_TickChildren) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNodeSequence_RandomStart) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNodeSlotWithAdditive) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimSeq_ByFloat) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimSeq_PlantAndTurnZero) { CONFIG(Engine); }
