@@ -523,6 +523,8 @@ public:
   void BeginDestroy() override;
   void PostScriptDestroyed() override;
   void TickSpecial(FLOAT DeltaSeconds) override;
+  // The engine's root-motion hook: the hero's own mesh goes to RootMotionExtracted with its time step.
+  void OnRootMotionExtracted(USkeletalMeshComponent* _Mesh, FLOAT _DeltaSeconds) override;
   FVector GetPawnViewLocation() const override;
   UBOOL OnCustomActionEnded(UGloamCustomAction* _Action) override;
   void OnInvalidSequence(FName _SequenceName) override;

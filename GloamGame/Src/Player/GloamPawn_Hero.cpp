@@ -439,6 +439,10 @@ void AGloamPawn_Hero::RootMotionExtracted(USkeletalMeshComponent* _Mesh, INT _A,
   Send3CEvent(Event);
 }
 
+void AGloamPawn_Hero::OnRootMotionExtracted(USkeletalMeshComponent* _Mesh, FLOAT _DeltaSeconds) {
+  if (_Mesh && _Mesh == Mesh) RootMotionExtracted(_Mesh, 0, 0, _DeltaSeconds);
+}
+
 void AGloamPawn_Hero::OnAnimMeshSpacePoseReady(USkeletalMeshComponent* _Mesh, FLOAT _Value) {
   if (!m3CComponentManager || !m3CComponentManager->HasStateMachine() || !_Mesh || _Mesh != Mesh) return;
   FGloam3CEvent_MeshNotification Event(this);

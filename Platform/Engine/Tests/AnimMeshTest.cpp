@@ -249,4 +249,26 @@ TEST_F(FAnimMeshTest, TheViewDistanceUpdateFindsMeshesInAndOutOfTheView) {
   Behind->Mesh->AnimTree.Release();
 }
 
+TEST_F(FAnimMeshTest, TheOwnerRewritesEachPosesRootMotionBeforeItIsSummed) {
+  FTestLevelBuilder Level;
+  ATestSkeletalActor* Actor = Level.Spawn<ATestSkeletalActor>(FVector(0.f, 0.f, 0.f));
+  ASSERT_TRUE(Actor);
+  USkeletalMeshComponent* Own = Actor->Mesh;
+  Own->SetSkeletalMesh(Mesh);
+  Own->AnimSets.AddItem(Set);
+  Own->SetAnimTreeTemplate(Tree);
+  Actor->RootMotionPush = FVector(2.f, 0.f, 1.f);
+
+  Own->UpdateAnimation(0.f);
+  EXPECT_TRUE(Actor->RootMotionSteps.empty()) << "no pose taken yet";
+  Own->UpdateAnimation(0.25f);
+  Own->UpdateAnimation(0.1f);
+  Own->FinishAnimation();
+  // The sequence has no root track, yet each pose is shown with the step it was made over.
+  EXPECT_EQ(Actor->RootMotionSteps, std::vector<FLOAT>({0.f, 0.25f, 0.1f}));
+  EXPECT_EQ(Own->RootMotionDelta.Translation, FVector(2.f, 0.f, 1.f));
+  EXPECT_EQ(Own->RootMotionTranslation, FVector(6.f, 0.f, 3.f)) << "what the owner wrote is what is summed";
+  Own->AnimTree.Release();
+}
+
 }  // namespace

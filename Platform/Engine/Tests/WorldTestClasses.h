@@ -42,8 +42,16 @@ class ATestSkeletalActor : public AActor {
 
 public:
   USkeletalMeshComponent* Mesh = nullptr;
+  // The time steps of the poses whose root motion it was shown, and what it adds to each.
+  std::vector<FLOAT> RootMotionSteps;
+  FVector RootMotionPush;
 
   ATestSkeletalActor();
+  void OnRootMotionExtracted(USkeletalMeshComponent* InMesh, FLOAT DeltaSeconds) override {
+    if (InMesh != Mesh) return;
+    RootMotionSteps.push_back(DeltaSeconds);
+    Mesh->RootMotionDelta.Translation += RootMotionPush;
+  }
 };
 
 // The EngineTest package's registration (after the Engine library's): these classes and those of

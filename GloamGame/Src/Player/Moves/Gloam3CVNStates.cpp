@@ -463,7 +463,8 @@ void FGloam3CState_VNEntryAnim::OnEnter() {
   if (!VN) return;
   VN->UpdateFeetOnWall(VN->EntryLocation, TRUE);
   if (FGloam3CPlacementTarget* Placement = GetPlacementTarget()) {
-    Placement->SetTarget(VN->GetContextMostRelevantName(), VN->EntryLocation, VN->EntryRotation,
+    // The warp follows the entry animation's own node, not the context's.
+    Placement->SetTarget(VN->GetMostRelevantNodeName(), VN->EntryLocation, VN->EntryRotation,
                          Cast<AActor>(VN->AttachEdge.Owner), 0);
   }
   FlagAnimNode(VN_NAME("//VNEntryNodeMostRelevant"));

@@ -437,6 +437,10 @@ public:
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);
+  // One of its skeletal meshes has taken the root motion of a pose made over DeltaSeconds; the
+  // owner may rewrite Mesh->RootMotionDelta before the mesh sums it up for the movement. The base
+  // does nothing.
+  virtual void OnRootMotionExtracted(USkeletalMeshComponent* /*Mesh*/, FLOAT /*DeltaSeconds*/) {}
   // The rain volumes it is inside; in the rain while above 0.
   BYTE mRainVolumeCount = 0;
   // The game's flags of the actor (ACTORFLAG_PhysicsPush: the hero's runs push what rests on it).

@@ -199,6 +199,8 @@ public:
   // The root motion of the last pose, and its translations summed until someone takes them.
   FBoneAtom RootMotionDelta;
   NOT_REFLECTED FVector RootMotionTranslation;
+  // The time step of the tick whose pose is in flight (its root motion covers that much time).
+  NOT_REFLECTED FLOAT PendingPoseSeconds = 0.f;
   // How the owner's movement takes the root motion now and took it before (a change of mode
   // shows in the pose after it), and whether the root's turn turns the owner.
   ERootMotionMode RootMotionMode = RMM_Ignore;

@@ -388,12 +388,11 @@ void USkeletalMeshComponent::FinishAnimation() {
       if (LocalAtoms.IsValidIndex(Bone) && Pose.IsValidIndex(Bone)) LocalAtoms[Bone] = Pose[Bone];
     }
     FBoneTransform Root;
-    if (AnimTree.GetOutputRootMotion(Root)) {
-      RootMotionDelta = Root;
-      RootMotionTranslation += Root.Translation;
-    } else {
-      RootMotionDelta = FBoneAtom();
-    }
+    RootMotionDelta = AnimTree.GetOutputRootMotion(Root) ? FBoneAtom(Root) : FBoneAtom();
+    // The owner sees every pose's motion first, none included (a warp makes motion of its own):
+    // what it leaves there is what the movement gets.
+    if (Owner) Owner->OnRootMotionExtracted(this, PendingPoseSeconds);
+    RootMotionTranslation += RootMotionDelta.Translation;
     // The pose after a change of mode is the first made under the new one.
     PreviousRootMotionMode = RootMotionMode;
   }
@@ -407,7 +406,10 @@ void USkeletalMeshComponent::UpdateAnimation(FLOAT DeltaSeconds) {
   AnimTree.Tick(DeltaSeconds, AnimUpdateFlags);
   if (!bUpdateSkelWhenNotRendered && !bLastInView) return;
   FJobListHandle& List = GetAnimationJobList();
-  if (AnimTree.RecordPose(List)) AnimTree.SubmitJobs();
+  if (AnimTree.RecordPose(List)) {
+    PendingPoseSeconds = DeltaSeconds;
+    AnimTree.SubmitJobs();
+  }
   if (IKRig && IKRig->IsReaching() && LocalAtoms.Num() == SkeletalMesh->RefSkeleton.Num()) {
     IKRig->Submit(LocalAtoms, SkeletalMesh->GetAnimSkeleton(), List);
   }
