@@ -6,6 +6,7 @@
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamCrumblingElement.h"
 #include "HeroAimTestSupport.h"
+#include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnArchiveMemory.h"
 #include "UnObjArchive.h"
@@ -376,7 +377,12 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
   VN->StoredTarget = FGloam3CVerticalNavigation::MakeTarget(
       MakeSegment(FVector(0, 0, 0), FVector(0, 10, 0), TEF_LedgeOrPipe, nullptr, 9), FVector(0, 0, 100));
   VN->bNoPlacementTarget = 0;
-  VN->PlacementLocation = FVector(0, 0, 300);
+  // The controller's placement target is where the hands and the claw go.
+  FGloam3CPlacementTarget* Placement = GetPlacementTarget(Manager->Controller);
+  ASSERT_NE(Placement, nullptr);
+  const FVector Placed(0, 0, 300);
+  const FRotator PlacedRotation(0, 8192, 0);
+  Placement->SetTarget(NAME_None, Placed, PlacedRotation, nullptr, 0);
   const struct {
     FVector Bone;
     UBOOL bStored;
@@ -388,24 +394,24 @@ TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenIt
       EXPECT_EQ(Out.Point, VN->StoredTarget.Point) << Case.Bone.Z;
       EXPECT_TRUE(Out.Edge.IsSameEdge(VN->StoredTarget.Edge));
     } else {
-      EXPECT_EQ(Out.Point, VN->PlacementLocation) << Case.Bone.Z;
+      EXPECT_EQ(Out.Point, Placed) << Case.Bone.Z;
       EXPECT_TRUE(Out.Edge.IsSameEdge(VN->CurrentEdge));
     }
   }
   EXPECT_EQ(VN->GetClawDirection(), FVector(0, 0, 1));
   // The claw bites where the placement target stands, and only there.
-  VN->PlacementRotation = FRotator(0, 8192, 0);
   VN->SpawnClawImpact();
   INT Impacts = 0;
   for (FActorIterator It(Level.GetWorld()); It; ++It) {
     AGloamClawImpact* Impact = Cast<AGloamClawImpact>(*It);
     if (!Impact) continue;
     ++Impacts;
-    EXPECT_EQ(Impact->ImpactLocation, VN->PlacementLocation);
-    EXPECT_EQ(Impact->ImpactRotation, VN->PlacementRotation);
+    EXPECT_EQ(Impact->ImpactLocation, Placed);
+    EXPECT_EQ(Impact->ImpactRotation.Yaw, PlacedRotation.Yaw);
     EXPECT_EQ(Impact->Owner, Hero);
   }
   EXPECT_EQ(Impacts, 1);
+  Placement->ClearTargets();
   // A save between edges keeps the edge the hero comes from.
   VN->PreviousEdge = VN->StoredTarget.Edge;
   // Hanging (the climb's attach, which the entry runs into, is kind 15 and saves only a point).

@@ -327,6 +327,8 @@ public:
   // rotation kept with it, refreshed by the VN states with bNoPlacementTarget.
   FVector PlacementLocation;
   FRotator PlacementRotation;
+  // The controller's placement target when it holds a location, else the two values above.
+  void GetPlacement(FVector& _OutLocation, FRotator& _OutRotation) const;
   INT bFeetOnWall = 1;
   INT bFeetOnWallLast = 1;
   FGloamTraversalTarget EntryTarget;

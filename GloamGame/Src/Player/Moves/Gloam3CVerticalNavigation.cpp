@@ -1,5 +1,7 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 
+#include "Moves/Gloam3CRootMotionWarp.h"
+
 #include "3C/Gloam3CComponentManager.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamDebugDraw.h"
@@ -385,11 +387,13 @@ void FGloam3CVerticalNavigation::GetAttachTarget(const FBoneAtom& _BoneTransform
     if (IsInVNTransferState() || IsInVNLedgeHopState() || IsInVNClawJumpState()) {
       // Between edges the hands take whichever of the two targets is nearer; a tie goes to the
       // placement target.
-      if (bNoPlacementTarget ||
-          (Point - StoredTarget.Point).SizeSquared() < (Point - PlacementLocation).SizeSquared()) {
+      FVector Placed;
+      FRotator PlacedRotation;
+      GetPlacement(Placed, PlacedRotation);
+      if (bNoPlacementTarget || (Point - StoredTarget.Point).SizeSquared() < (Point - Placed).SizeSquared()) {
         _OutTarget = StoredTarget;
       } else {
-        _OutTarget = MakeTarget(CurrentEdge, PlacementLocation);
+        _OutTarget = MakeTarget(CurrentEdge, Placed);
       }
       return;
     }
@@ -514,8 +518,7 @@ void FGloam3CVerticalNavigation::SpawnClawImpact() {
   FRotator Rotation;
   if (IsHeroInVNavState(Pawn) || IsHeroInVNLaunchState(Pawn)) {
     if (bNoPlacementTarget) return;
-    Location = PlacementLocation;
-    Rotation = PlacementRotation;
+    GetPlacement(Location, Rotation);
   } else {
     // The claw-climb and rope-slide moves keep no claw or rope points here: nothing to mark.
     return;
@@ -525,9 +528,21 @@ void FGloam3CVerticalNavigation::SpawnClawImpact() {
   if (Impact) Impact->InitImpact(Location, Rotation);
 }
 
+void FGloam3CVerticalNavigation::GetPlacement(FVector& _OutLocation, FRotator& _OutRotation) const {
+  _OutLocation = PlacementLocation;
+  _OutRotation = PlacementRotation;
+  FGloam3CPlacementTarget* Target = GetPlacementTarget(Controller);
+  if (!Target || !Target->bLocationTarget) return;
+  _OutLocation = Target->GetTargetLocation();
+  _OutRotation = Target->GetTargetRotation();
+}
+
 FVector FGloam3CVerticalNavigation::GetClawDirection() const {
   if (bNoPlacementTarget) return FVector();
-  const FVector Way = PlacementLocation - StoredTarget.Point;
+  FVector Placed;
+  FRotator PlacedRotation;
+  GetPlacement(Placed, PlacedRotation);
+  const FVector Way = Placed - StoredTarget.Point;
   return Way.SizeSquared() < 1e-4f ? FVector() : Way.SafeNormal();
 }
 
