@@ -1,6 +1,7 @@
 // The shake system schedules shake events per category (a full category gives up its lowest
 // priority below the new one, else its oldest), scales them by distance, keeps looping ones and lets
 // finished rumbles go; the game's shake modifier bounds the engine shakes and makes game shakes loop.
+#include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamShakeSystem.h"
 #include "GloamCamera.h"
@@ -175,6 +176,45 @@ TEST_F(CameraShakeTest, TheModifierBoundsTheShakesAndKeepsLoopingGameShakesGoing
     Modifier->ModifyCamera(Modifier->CameraOwner, 0.05f, View);
   }
   EXPECT_EQ(Modifier->ActiveShakes.Num(), 0) << "stopped: it blends out and goes";
+}
+
+TEST_F(CameraShakeTest, TheBehavioursViewCarriesTheShakesAndTheFieldOfViewModifier) {
+  UGloamCameraBehavior* Behavior = ConstructObject<UGloamCameraBehavior>(Level->GetPackage());
+  Behavior->mConfig = ConstructObject<UGloamCameraBehaviorConfig>(Level->GetPackage());
+  Behavior->mConfig->FOV = 80.f;
+  Behavior->Init(Player);
+  UGloamShakeEvent* Event = MakeEvent(0, 0, FALSE, UGloamShakeEvent::SHAKEEVENT_Loop);
+  Event->CameraShake->OscillationBlendInTime = 0.f;
+  Event->CameraShake->LocOscillation.Z.Amplitude = 5.f;
+  Event->CameraShake->LocOscillation.Z.Frequency = 7.f;
+  Shakes->AddShake(Event, 1.f, TRUE, TRUE);
+  GetGloamShakeModifier()->Alpha = 1.f;
+
+  const FVector Eye(50.f, 20.f, 150.f);
+  UBOOL bTurned = FALSE, bMoved = FALSE;
+  for (INT Step = 0; Step < 10; ++Step) {
+    FTPOV View;
+    View.Location = Eye;
+    Behavior->UpdateView(0.05f, View, FALSE);
+    EXPECT_EQ(Behavior->mResultView.Location, Eye) << "the computed view itself stays unshaken";
+    bTurned |= View.Rotation.Pitch != Behavior->mResultView.Rotation.Pitch;
+    bMoved |= View.Location.Z != Eye.Z;
+    EXPECT_LE(Abs(View.Location.Z - Eye.Z), 5.01f);
+    EXPECT_EQ(View.FOV, 80.f);
+  }
+  EXPECT_TRUE(bTurned) << "the shake's pitch reaches the view";
+  EXPECT_TRUE(bMoved) << "and so does its offset";
+
+  UGloamCameraModifier_FOV* FOV = ConstructObject<UGloamCameraModifier_FOV>(Level->GetPackage());
+  FOV->SetTargetFOV(60.f, 0.f);
+  ASSERT_TRUE(Player->PlayerCamera->AddCameraModifier(FOV));
+  Shakes->PreLoadCheckpoint();
+  FTPOV View;
+  for (INT Step = 0; Step < 3; ++Step) {
+    View.Location = Eye;
+    Behavior->UpdateView(0.05f, View, FALSE);
+  }
+  EXPECT_EQ(View.FOV, 60.f) << "a modifier that sets the field of view sets the final one";
 }
 
 TEST(CameraModifierTest, TheFieldOfViewBlendsToItsTargetAndBackAndAnEventPlaysItsCurvesOnce) {

@@ -4,12 +4,15 @@
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraFirstPerson.h"
 #include "Camera/GloamCameraSelector.h"
+#include "3C/Gloam3CComponentManager.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "Moves/Gloam3CVNClimbStates.h"
+#include "Moves/Gloam3CVNStates.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -102,6 +105,31 @@ TEST_F(CameraStateTest, TheHerosStateChoosesTheCameraStateAndItsSlotsBehaviour) 
     EXPECT_EQ(Camera->SelectedState, Case.State);
     EXPECT_EQ(Camera->GetCurrentBehavior(), Camera->Behaviors[Case.Slot]);
   }
+}
+
+TEST_F(CameraStateTest, TheClimbKeepsItsCameraUntilTheHeroFallsOffTheEdge) {
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(VN && Manager && Manager->StateMachine);
+  Hero->Kinds = {HEROSTATE_VNav};
+  Camera->Update(Frame);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav) << "climbing";
+
+  // The climb's fall, run as the climbing sub-machine's own tests run its states.
+  FGameStateMachine Machine;
+  FGameStateMachine* const HerosMachine = Manager->StateMachine;
+  Manager->StateMachine = &Machine;
+  Machine.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNFall>(),
+                                      reinterpret_cast<QWORD>(VN->GetDetachHandler()),
+                                      static_cast<DWORD>(FGloam3CState_VNFall::StaticStateTypeId())},
+                VN, GLOAM_VNSubMachineArena);
+  ASSERT_TRUE(VN->IsInVNFallState());
+  Camera->Update(Frame);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "falling off the edge: no climbing row answers";
+  Machine.Stop(FALSE);
+  Manager->StateMachine = HerosMachine;
+  Camera->Update(Frame);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav);
 }
 
 TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurrent) {
@@ -223,6 +251,28 @@ TEST_F(CameraFirstPersonTest, TheEyeSitsAtTheCameraBonePlusTheTurnedOffsetAndMov
   FTPOV View;
   FirstPerson->UpdateView(Frame, View, FALSE);
   EXPECT_EQ(View.Location, BoneLocation()) << "a zero offset: exactly at the bone";
+}
+
+TEST_F(CameraFirstPersonTest, TheViewLooksAlongTheCameraBonesNegatedZWithItsXToTheRight) {
+  const FRotator Views[] = {FRotator(0, 0, 0), FRotator(0, 16384, 0), FRotator(-4000, 8000, 0), FRotator(2000, -20000, 1500)};
+  INT Index = 0;
+  for (const FRotator& View : Views) {
+    SCOPED_TRACE(Index);
+    const FRotationMatrix Wanted(View);
+    FMatrix Bone = FMatrix::Identity;
+    Bone.SetAxis(0, Wanted.GetAxis(1));
+    Bone.SetAxis(1, -Wanted.GetAxis(2));
+    Bone.SetAxis(2, -Wanted.GetAxis(0));
+    const FName Name(*FString::Printf(TEXT("Bone-Eye%d"), Index++));
+    ASSERT_NE(Hero->Mesh->SkeletalMesh->AddBone(Name, FName(TEXT("Root")), FVector(0, 0, 150), FQuat(Bone)), INDEX_NONE);
+    Hero->Mesh->RefreshBoneTransforms();
+    FirstPerson->mBoneName = Name;
+    FirstPerson->Init(Player);
+    FRotator Rotation;
+    FirstPerson->ComputeRotation(Rotation);
+    const FRotator Error = (Rotation - View).GetNormalized();
+    EXPECT_LE(Abs(Error.Pitch) + Abs(Error.Yaw) + Abs(Error.Roll), 6) << Rotation.Pitch << " " << Rotation.Yaw << " " << Rotation.Roll;
+  }
 }
 
 TEST_F(CameraFirstPersonTest, TheTargetFieldOfViewFollowsStanceAndCornerLockExceptWhileZoomed) {

@@ -10,6 +10,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CBlendedMove.h"
@@ -155,10 +156,12 @@ protected:
 };
 
 TEST_F(CornerLockTest, EnteringApproachesTheCornerIdlesThereAndTheStickPulledBackLeaves) {
+  EXPECT_FALSE(IsHeroInCornerLockState(Hero));
   Request->Candidate = CornerOf(Locked);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("CornerLock_Enter"))));
   Tick();
   EXPECT_TRUE(InState(FGloamCornerLockEnterState::StaticStateTypeId()));
+  EXPECT_TRUE(IsHeroInCornerLockState(Hero)) << "the hero's state query answers for the lock's sub-states";
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 1);
   EXPECT_TRUE(IsHeroInCornerLockOrPeekState(Hero));
   EXPECT_EQ(AnimInt(TEXT("CornerLock_eState")), 1);
@@ -168,6 +171,7 @@ TEST_F(CornerLockTest, EnteringApproachesTheCornerIdlesThereAndTheStickPulledBac
 
   for (INT Frame = 0; Frame < 120 && !InState(FGloamCornerLockIdleState::StaticStateTypeId()); ++Frame) Tick();
   ASSERT_TRUE(InState(FGloamCornerLockIdleState::StaticStateTypeId()));
+  EXPECT_TRUE(IsHeroInCornerLockState(Hero));
   EXPECT_EQ(AnimInt(TEXT("CornerLock_eState")), 2);
   EXPECT_EQ(PeekStatus->TriggerCount, 1);
   EXPECT_TRUE(PeekStatus->OutputLinks(0).bHasImpulse) << "peek start";
@@ -178,6 +182,7 @@ TEST_F(CornerLockTest, EnteringApproachesTheCornerIdlesThereAndTheStickPulledBac
   SetStick(0.f, -1.f);
   for (INT Frame = 0; Frame < 5 && InState(FGloamCornerLockState::StaticStateTypeId()); ++Frame) Tick();
   EXPECT_FALSE(InState(FGloamCornerLockState::StaticStateTypeId()));
+  EXPECT_FALSE(IsHeroInCornerLockState(Hero));
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
   EXPECT_EQ(PeekStatus->TriggerCount, 2);
   EXPECT_TRUE(PeekStatus->OutputLinks(1).bHasImpulse) << "peek end";

@@ -157,7 +157,7 @@ public:
   virtual void ResetState(FTPOV& /*_View*/) {}
   virtual void ComputeView(FLOAT _DeltaTime, FTPOV& _View);
   virtual void PostUpdate(FLOAT _DeltaTime, FTPOV* _Views);
-  // The engine camera's modifiers on the working record's third view.
+  // The engine camera's modifiers on the working record's third view, a copy of the computed one.
   virtual void ApplyCameraModifiers(FLOAT _DeltaTime, FTPOV* _Views);
   virtual void FinishUpdate(FLOAT /*_DeltaTime*/, FTPOV* /*_Views*/) {}
   virtual FLOAT ComputeFOV(FLOAT /*_DeltaTime*/, FLOAT /*_CurrentFOV*/) { return mConfig ? mConfig->FOV : 90.f; }

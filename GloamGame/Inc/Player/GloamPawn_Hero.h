@@ -617,8 +617,9 @@ public:
   // -- Variations (kept from before) ------------------------------------------------------------
   // The first movement settings of the hero's settings objects; null without one.
   UGloamHeroMoveSettings* GetMoveSettings() const;
-  // Whether the hero's movement state machine is in a state of that kind; none runs yet.
-  virtual UBOOL IsInMovementStateOfKind(INT /*_Kind*/) const { return FALSE; }
+  // Whether the hero's movement state machine is in a state of that kind (EGloamHeroStateKind);
+  // kinds whose states are not built yet answer FALSE.
+  virtual UBOOL IsInMovementStateOfKind(INT _Kind) const;
   void SetNamedParameter(FName _Name, INT _Value);
   // _Default when the hero has no parameter of that name.
   INT GetNamedParameter(FName _Name, INT _Default = 0) const;

@@ -12,6 +12,7 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
+#include "Framework/GloamDebugDraw.h"
 #include "PortServices.h"
 #include "ViewportAspectConstraints.h"
 
@@ -491,6 +492,13 @@ void AGloamCamera::UpdateTrail(const FTPOV& _Start, FLOAT _DeltaTime) {
   }
   mTrailLocations.AddItem(_Start.Location);
   mTrailDirections.AddItem(_Start.Rotation.Vector());
+  const FColor Point(255, 255, 0), Direction(0, 255, 255), Path(255, 128, 0);
+  for (INT Index = 0; Index < mTrailLocations.Num(); ++Index) {
+    const FVector& Location = mTrailLocations(Index);
+    DrawDebugPoint(Location, Point, 3.f, FALSE, 0.f);
+    if (Index < mTrailDirections.Num()) DrawDebugLine(Location, Location + mTrailDirections(Index) * 15.f, Direction, FALSE, 0.f);
+    if (Index > 0) DrawDebugLine(mTrailLocations(Index - 1), Location, Path, FALSE, 0.f);
+  }
 }
 
 void AGloamCamera::UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime) {

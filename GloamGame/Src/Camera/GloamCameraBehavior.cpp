@@ -202,14 +202,23 @@ void UGloamCameraBehavior::UpdateView(FLOAT _DeltaTime, FTPOV& _View, UBOOL _bDe
     mUpdateFlags &= ~(DWORD)UPDATE_Debug;
   }
   FTPOV Views[3] = {_View, _View, FTPOV()};
-  Views[2].FOV = 0.f;
   ComputeView(_DeltaTime, Views[0]);
   mResultView = Views[0];
   FTPOV Kept = Views[0];
   PostUpdate(_DeltaTime, Views);
+  // The modifiers (shakes, camera bones, events, the FOV blend) work on the computed view; what
+  // they change rides on the final view, so a shake neither disturbs the collision's blend nor is
+  // lost to it.
+  Views[2] = Views[0];
   ApplyCameraModifiers(_DeltaTime, Views);
+  const FVector LocationChange = Views[2].Location - Views[0].Location;
+  const FRotator RotationChange = (Views[2].Rotation - Views[0].Rotation).GetNormalized();
+  const FLOAT FOVChange = Views[2].FOV - Views[0].FOV;
   ResolveCollision(_DeltaTime, Kept.Location);
   FinishUpdate(_DeltaTime, Views);
+  Kept.Location += LocationChange;
+  Kept.Rotation += RotationChange;
+  Kept.FOV += FOVChange;
   _View = Kept;
   mUpdateFlags &= ~(DWORD)UPDATE_Debug;
 }

@@ -64,6 +64,16 @@ UBOOL IsCrouched(const AGloamPawn_Hero* _Hero) { return _Hero && _Hero->bIsCrouc
 
 INT ShortWrap(INT _Angle) { return FRotator::NormalizeAxis(_Angle); }
 
+// The rotator of the basis whose X axis is the rotation's Z axis, Y its negated X axis and Z its
+// negated Y axis: the mesh's bone axes in the view's order.
+FRotator RotatorRemapAxes(const FMatrix& _Rotation) {
+  FMatrix Axes = FMatrix::Identity;
+  Axes.SetAxis(0, _Rotation.GetAxis(2));
+  Axes.SetAxis(1, -_Rotation.GetAxis(0));
+  Axes.SetAxis(2, -_Rotation.GetAxis(1));
+  return Axes.Rotator();
+}
+
 }  // namespace
 
 UGloamCameraFirstPersonConfig* UGloamCameraFirstPerson::GetFirstPersonConfig() const {
@@ -124,8 +134,8 @@ void UGloamCameraFirstPerson::ComputeRotation(FRotator& _OutRotation) {
   USkeletalMeshComponent* Mesh = GetMesh();
   if (Mesh && mBoneIndex != INDEX_NONE) {
     // The bone's axes as the view's, then the bone's frame turned into a view rotation.
-    const FRotator Bone = Mesh->GetBoneMatrix(mBoneIndex).Rotator();
-    _OutRotation = FRotator(-Bone.Roll, Bone.Yaw + 32768, -Bone.Pitch).GetNormalized();
+    const FRotator Bone = RotatorRemapAxes(Mesh->GetBoneMatrix(mBoneIndex));
+    _OutRotation = FRotator(-Bone.Pitch, Bone.Yaw + 32768, -Bone.Roll).GetNormalized();
     return;
   }
   // Without the camera bone the eyes look where the player looks.

@@ -6,6 +6,7 @@
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 
 #include "UnClassBuilder.h"
 
@@ -29,7 +30,13 @@ BYTE UGloamCameraSelector::SelectCameraState(BYTE _Current) {
     if (Hero->mMarksmanComponent->mAimValue != 0.f && IsHeroInMarksmanAimState(Hero)) return CAMSTATE_MarksmanAim;
     return CAMSTATE_Default;
   }
-  if (IsHeroInVNavState(Hero)) return CAMSTATE_VNav;
+  if (IsHeroInVNavState(Hero)) {
+    // The climb's camera until the hero falls off the edge: its fall is the climbing move's exit
+    // sub-state (the one whose entry writes the exit kind and clears the reattach), and no climbing
+    // row answers it.
+    const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+    return VN && VN->IsInVNFallState() ? CAMSTATE_Default : CAMSTATE_VNav;
+  }
   if (IsHeroInLandingLightState(Hero) || IsHeroInLandingMediumState(Hero)) return CAMSTATE_Landing;
   if (IsHeroInLandingHeavyState(Hero)) return CAMSTATE_LandingHeavy;
   if (IsHeroInRushState(Hero)) return CAMSTATE_Rush;

@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
+#include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamHitReactionSettings.h"
@@ -593,6 +594,16 @@ INT AGloamPawn_Hero::FindRoomId(FVector& _OutLocation) { return Super::FindRoomI
 void AGloamPawn_Hero::OnRoomChanged(INT _NewRoomId) {
   if (mBroadcastPublisher && mBroadcastPublisher->IsSubscribed()) {
     mBroadcastPublisher->PublishInteger(BROADCAST_HeroRoomChanged, (INT)(((DWORD)_NewRoomId) >> 24));
+  }
+}
+
+UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
+  switch (_Kind) {
+    case HEROSTATE_CornerLock:
+      // The outer state stays active under every corner-lock sub-state.
+      return IsHeroInCornerLockOuterState(this);
+    default:
+      return FALSE;
   }
 }
 
