@@ -38,6 +38,15 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(EdgeWalkMargin, CPF_Edit | CPF_Config);
   PROPERTY(PointLimitDepth, CPF_Edit | CPF_Config);
   PROPERTY(TransferAngle, CPF_Edit | CPF_Config);
+  PROPERTY(FloorProbeMargin, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachReach, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachShape, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachMinHeight, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachMaxHeight, CPF_Edit | CPF_Config);
+  PROPERTY(WallGap, CPF_Edit | CPF_Config);
+  PROPERTY(PipeProbeDistance, CPF_Edit | CPF_Config);
+  PROPERTY(PipeFastSpeedDelay, CPF_Edit | CPF_Config);
+  PROPERTY(PipeDirectionAngle, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
