@@ -2,6 +2,7 @@
 // ends a climb from anywhere, the exits and the detach that falls, with the animation variables
 // the states write on the way.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -392,6 +393,28 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   Manager->Tick3C(Step);
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_TRUE(Placement->IsInPlacementState());
+}
+
+TEST_F(VNStatesTest, TheLaunchStateGivesWayToTheDefaultStateWithTheMeshBackUnderTheBody) {
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->StateMachine);
+  const FGameStateMachine& Hsm = *Manager->StateMachine;
+  const FGloamTraversalTarget Ledge = VN->EntryTarget;
+  Manager->Tick3C(Step);
+  VN->EntryTarget = Ledge;
+  VN->EntryKind = VNE_Teleport;
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  Manager->Tick3C(Step);
+  Manager->Tick3C(Step);
+  ASSERT_TRUE(IsHeroInVNLaunchState(Hero));
+  Mesh->Translation.X = 25.f;
+  EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Default"))));
+  Manager->Tick3C(Step);
+  EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CDefaultState::StaticStateTypeId()));
+  EXPECT_EQ(Mesh->Translation.X, 0.f);
+  EXPECT_EQ(Hero->mBaseTranslationOffset, -Hero->GetCylinderExtent().Z);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
 }
 
 TEST_F(VNStatesTest, ClimbingHandsOverToWhatTheMoveRequests) {

@@ -393,6 +393,8 @@ public:
   using FGloam3CState::FGloam3CState;
   void OnEnter() override;
   void OnExit() override;
+  // "Default" and "GhostMode_Toggle" leave the climb for those states; "Death" starts dying.
+  INT OnInputAction(const FGloam3CInputActionEvent& _Event) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   FGloam3CVerticalNavigation* GetVN() const;
 };
