@@ -2,6 +2,7 @@
 // ends a climb from anywhere, the exits and the detach that falls, with the animation variables
 // the states write on the way.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -228,6 +229,136 @@ TEST_F(VNStatesTest, DetachingWithNoReattachEdgeInReachFalls) {
   EXPECT_TRUE(Machine.IsDone());
 }
 
+TEST_F(VNStatesTest, ADetachCatchesAnEdgeBelowInReachUnlessToldNotTo) {
+  static const BYTE Lower = 1;
+  // High on the wall, so that the body hangs clear of the floor below the lower ledge too.
+  VN->EntryTarget.Edge.Start.Z = VN->EntryTarget.Edge.End.Z = VN->EntryTarget.Point.Z = 500.f;
+  const struct {
+    const char* Name;
+    FLOAT X;
+    INT bNoReattach;
+    UBOOL bReattach;
+  } Cases[] = {
+      {"a ledge below on the same wall", 150.f, 0, TRUE},
+      {"a ledge below out of reach", 450.f, 0, FALSE},
+      {"a hit forbade the catch", 150.f, 1, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    Hero->mGuidance.Edges.Edges.Empty();
+    FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(FVector(Case.X, -100, 420), FVector(Case.X, 100, 420),
+                                                         FVector(0, 0, 1), TEF_LedgeOrPipe);
+    Edge.Kind = TEK_Segment;
+    Edge.Owner = Wall;
+    Edge.Element = &Lower;
+    Edge.ElementIndex = 1;
+    Edge.Normal = FVector(-1, 0, 0);
+    Hero->mGuidance.Edges.Edges.AddItem(Edge);
+    Hang();
+    FGloam3CVNNodeHandler* Detach = VN->Handlers[FGloam3CVNNodeHandler::Detach];
+    Detach->bNoReattach = Case.bNoReattach;
+    Action(TEXT("VN_Detach"));
+    Tick();
+    EXPECT_EQ(In(FGloam3CState_VNReattach::StaticStateTypeId()), Case.bReattach) << Case.Name;
+    EXPECT_EQ(In(FGloam3CState_VNFall::StaticStateTypeId()), !Case.bReattach) << Case.Name;
+    EXPECT_EQ(Detach->bNoReattach, 0) << Case.Name << ": the next detach may catch again";
+    if (Case.bReattach) {
+      EXPECT_EQ(VN->CurrentEdge.Element, &Lower) << Case.Name;
+      EXPECT_EQ(Detach->Target.Point.Z, 420.f) << Case.Name;
+      EXPECT_EQ(Variable(TEXT("VN_bReattaching")), 1) << Case.Name;
+    }
+    Machine.Stop(TRUE);
+    Seen.Empty();
+  }
+}
+
+TEST_F(VNStatesTest, AFallRoundACornerKeepsHalfTheWallGap) {
+  const UGloam3CSettings_VN* Tuning = VN->GetSettings();
+  const FLOAT Clearance = Hero->GetTraversalClearance();
+  const FVector Extent = Hero->GetCylinderExtent();
+  const FLOAT Push = 0.36397022f * Extent.Z * 0.5f;
+  ASSERT_LT(Push, 0.5f * Tuning->WallGap) << "the gap must matter for this check";
+  const struct {
+    INT TransitionKind;
+    FLOAT Step;
+  } Cases[] = {
+      {0, Push + Extent.X + Clearance},
+      {3, 0.5f * Tuning->WallGap + Extent.X + Clearance},
+      {4, 0.5f * Tuning->WallGap + Extent.X + Clearance},
+  };
+  for (const auto& Case : Cases) {
+    Hang();
+    VN->TransitionKind = Case.TransitionKind;
+    const FVector Before = Hero->Location;
+    const FVector Facing = Hero->Rotation.Vector();
+    Action(TEXT("VN_Detach"));
+    Tick();
+    ASSERT_TRUE(In(FGloam3CState_VNFall::StaticStateTypeId())) << Case.TransitionKind;
+    EXPECT_NEAR((Before - Hero->Location) | Facing, Case.Step, 1e-3f) << Case.TransitionKind << ": the body steps back";
+    EXPECT_NEAR(Mesh->Translation.X, Case.Step, 1e-3f) << Case.TransitionKind << ": the mesh stays";
+    Machine.Stop(TRUE);
+    Seen.Empty();
+  }
+}
+
+TEST_F(VNStatesTest, TheHangLetsGoOnGroundCloseBehindOrAnEdgeNoLongerClimbed) {
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->StateMachine);
+  const FGloamTraversalTarget Ledge = VN->EntryTarget;
+  const struct {
+    const char* Name;
+    FLOAT Height;
+    FVector Normal;
+    UBOOL bLetsGo;
+  } Cases[] = {
+      {"high over the floor", 200.f, FVector(-1, 0, 0), FALSE},
+      {"the floor just below the feet", 100.f, FVector(-1, 0, 0), TRUE},
+      {"a normal too steep to climb", 200.f, FVector(-0.5f, 0, 0.8660254f), TRUE},
+  };
+  for (const auto& Case : Cases) {
+    Manager->Tick3C(Step);
+    VN->EntryTarget = Ledge;
+    VN->EntryTarget.Edge.Start.Z = VN->EntryTarget.Edge.End.Z = VN->EntryTarget.Point.Z = Case.Height;
+    VN->EntryTarget.Edge.Normal = Case.Normal;
+    VN->EntryKind = VNE_Teleport;
+    ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry")))) << Case.Name;
+    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Step);
+    const FGameStateMachine& Hsm = *Manager->StateMachine;
+    EXPECT_EQ(Hsm.IsInState(FGloam3CState_VNFall::StaticStateTypeId()), Case.bLetsGo) << Case.Name;
+    EXPECT_EQ(Hsm.IsInState(FGloam3CState_VNHang::StaticStateTypeId()), !Case.bLetsGo) << Case.Name;
+    // Back to walking for the next case: the fall ends on its animation, the hang on an abort.
+    VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
+    Manager->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("VNDetachAnimEnd"))));
+    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Step);
+    ASSERT_FALSE(IsHeroInVNLaunchState(Hero)) << Case.Name;
+    VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 0;
+    Hero->SetLocation(FVector(0, 0, 90.f));
+    Hero->SetPhysics(PHYS_Walking);
+  }
+}
+
+TEST_F(VNStatesTest, APipeTellsHowNearTheHandsAndFeetAreToACrossing) {
+  Hero->SetLocation(FVector(150, 0, 200));
+  Mesh->Translation = FVector(0, 0, -120);
+  FGloamVNTransferPoint Crossing;
+  Crossing.Point = FVector(150, 0, 190);
+  Crossing.bLeftAllowed = 1;
+  VN->TransferPoints.AddItem(Crossing);
+  FGameStateMachine Pipe;
+  Pipe.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNOnPipe>(), reinterpret_cast<QWORD>(VN)}, nullptr, 1024);
+  Pipe.Tick(Step);
+  const auto Near = [&](const TCHAR* _Name) {
+    FLOAT Value = -1.f;
+    Mesh->GetAnimVariable(FName(_Name), Value);
+    return Value;
+  };
+  const FLOAT D = VN->GetSettings()->PipeProbeDistance;
+  EXPECT_NEAR(Near(TEXT("VN_fLeftHandNearIntersection")), (D - 10.f) / D, 1e-4f);
+  EXPECT_EQ(Near(TEXT("VN_fRightHandNearIntersection")), 0.f) << "that side is not free";
+  EXPECT_EQ(Near(TEXT("VN_fLeftFootNearIntersection")), 0.f) << "the feet are far below it";
+  Pipe.Stop(TRUE);
+  EXPECT_EQ(Near(TEXT("VN_fLeftHandNearIntersection")), 0.f) << "leaving the pipe clears them";
+}
+
 TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesWalkingBack) {
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   ASSERT_TRUE(Manager && Manager->StateMachine);
@@ -262,6 +393,28 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   Manager->Tick3C(Step);
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_TRUE(Placement->IsInPlacementState());
+}
+
+TEST_F(VNStatesTest, TheLaunchStateGivesWayToTheDefaultStateWithTheMeshBackUnderTheBody) {
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->StateMachine);
+  const FGameStateMachine& Hsm = *Manager->StateMachine;
+  const FGloamTraversalTarget Ledge = VN->EntryTarget;
+  Manager->Tick3C(Step);
+  VN->EntryTarget = Ledge;
+  VN->EntryKind = VNE_Teleport;
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
+  Manager->Tick3C(Step);
+  Manager->Tick3C(Step);
+  ASSERT_TRUE(IsHeroInVNLaunchState(Hero));
+  Mesh->Translation.X = 25.f;
+  EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Default"))));
+  Manager->Tick3C(Step);
+  EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
+  EXPECT_TRUE(Hsm.IsInState(FGloam3CDefaultState::StaticStateTypeId()));
+  EXPECT_EQ(Mesh->Translation.X, 0.f);
+  EXPECT_EQ(Hero->mBaseTranslationOffset, -Hero->GetCylinderExtent().Z);
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
 }
 
 TEST_F(VNStatesTest, ClimbingHandsOverToWhatTheMoveRequests) {

@@ -36,3 +36,8 @@ FVector GetHangBodyExtent(const AGloamPawn* _Pawn);
 // goes through the corner where the first place's line meets the second's.
 UBOOL IsHangPathClear(const AGloamPawn* _Pawn, const FVector& _From, const FVector& _FromFacing, const FVector& _To,
                       const FVector& _ToNormal, UBOOL _bDebug = FALSE);
+// The walkable-floor probe: a disc of the pawn's collision radius swept straight down by _Depth
+// from the pawn's height at one collision radius plus the VN probe margin along _Direction from
+// _Location; TRUE, the first contact steep enough to stand on in _OutHit, when one is found.
+UBOOL ProbeWalkableFloor(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
+                         const FVector& _Direction, FLOAT _Depth, struct FCheckResult* _OutHit = nullptr);

@@ -127,6 +127,8 @@ public:
   FLOAT JumpEntryReachFast = 300.f;
   FLOAT mStandingHalfHeight = 86.f;
   FLOAT mCrouchedHalfHeight = 52.f;
+  // Climbing: how far back along its facing a detached hero starts looking for an edge to catch.
+  FLOAT mReattachStep = 20.f;
   UGloamHeroPushSettings* mPushSettings = nullptr;
   // The traversal probe's distance and extent at speed ratio 1 (fast) and 0 (slow).
   FLOAT mProbeDistanceFast = 120.f;

@@ -5,6 +5,7 @@
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "FMemStack.h"
 #include "UnCollision.h"
 #include "UnWorld.h"
 
@@ -129,4 +130,26 @@ UBOOL IsHangPathClear(const AGloamPawn* _Pawn, const FVector& _From, const FVect
     }
   }
   return TRUE;
+}
+
+UBOOL ProbeWalkableFloor(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Location,
+                         const FVector& _Direction, FLOAT _Depth, FCheckResult* _OutHit) {
+  UWorld* World = GetPawnWorld(_Pawn);
+  if (!World || !(_Depth > 0.f)) return FALSE;
+  const FLOAT R = GetHangBodyExtent(_Pawn).X;
+  const FVector Start = _Location + _Direction * (R + GetVNSettings(_Cache)->FloorProbeMargin);
+  const FVector End = Start - FVector(0.f, 0.f, _Depth);
+  FMemMark Mark(GMainThreadMemStack);
+  for (const FCheckResult* Hit = World->MultiLineCheck(GMainThreadMemStack, End, Start, FVector(R, R, 0.f),
+                                                       HangPathTraceFlags & ~TRACE_StopAtAnyHit,
+                                                       const_cast<AGloamPawn*>(_Pawn));
+       Hit; Hit = Hit->Next) {
+    if (Hit->Normal.Z < _Cache.mSlopeCos) continue;
+    if (_OutHit) {
+      *_OutHit = *Hit;
+      _OutHit->Next = nullptr;
+    }
+    return TRUE;
+  }
+  return FALSE;
 }

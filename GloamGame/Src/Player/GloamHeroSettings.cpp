@@ -78,6 +78,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(JumpEntryReachFast, CPF_Edit);
   PROPERTY(mStandingHalfHeight, CPF_Edit);
   PROPERTY(mCrouchedHalfHeight, CPF_Edit);
+  PROPERTY(mReattachStep, CPF_Edit);
   PROPERTY(mPushSettings, CPF_Edit);
   PROPERTY(mProbeDistanceFast, CPF_Edit);
   PROPERTY(mProbeDistanceSlow, CPF_Edit);

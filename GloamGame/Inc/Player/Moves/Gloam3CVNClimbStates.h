@@ -19,6 +19,10 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   INT ActiveChildTypeId = 0;
   FVector LastBaseLocation;
+
+protected:
+  // Ground close behind and under the hanging hero, or an edge the settings no longer climb.
+  UBOOL HasLostSupport() const;
 };
 
 // Holding the edge with the feet on the wall.
@@ -52,8 +56,10 @@ protected:
   void EnterHold();
   // The half-animation switch once the animation ended.
   void UpdateHalfAnimation();
-  // The edge ahead along the stick, and the transfer there when one matches.
-  void FindTransferAhead(FLOAT _Reach);
+  // The edge ahead along the stick: with one, the transfer there when one matches (requested at
+  // once); without one (_bOutSearched), the transfer search from the hero, its target left to
+  // the caller.
+  UBOOL FindTransferAhead(FLOAT _Reach, UBOOL& _bOutSearched, FGloamTraversalTarget& _OutFound);
 };
 
 class FGloam3CState_VNOnLedge : public FGloam3CVNState {
@@ -82,6 +88,12 @@ public:
   INT bFastSpeed = 0;
   FVector2D HeldDirection;
   FLOAT HeldTime = 0.f;
+
+protected:
+  // The fast climb once the stick held one way long enough.
+  void UpdateFastSpeed(FGloam3CVerticalNavigation& _VN, FLOAT _DeltaTime);
+  // The hands' and feet's nearness to a crossing of the pipe.
+  void UpdateNearIntersections(const FGloam3CVerticalNavigation& _VN);
 };
 
 class FGloam3CState_VNOnClaw : public FGloam3CVNState {
@@ -176,6 +188,10 @@ public:
   void OnEnter() override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   INT bReattachFound = 0;
+
+protected:
+  // An edge below to catch, stored in the handler.
+  UBOOL FindReattachEdge(FGloam3CVNNodeHandler& _Handler, const AGloamPawn_Hero& _Pawn) const;
 };
 
 class FGloam3CState_VNReattach : public FGloam3CVNHandlerState {

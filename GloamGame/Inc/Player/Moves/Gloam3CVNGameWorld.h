@@ -40,7 +40,7 @@ public:
                   FVector* _OutHit = nullptr) const override;
   UBOOL IsCylinderFree(const FVector& _Location) const override;
   UBOOL IsAnimNodeAvailable(FName _NodeName) const override;
-  UBOOL IsInClawJumpOrLedgeHop() const override { return FALSE; }
+  UBOOL IsInClawJumpOrLedgeHop() const override;
   FDebugDrawRecorders* GetDebugDraw() const override;
 
   FVector2D GetRawMoveInput() const override;

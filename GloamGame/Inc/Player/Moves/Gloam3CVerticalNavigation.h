@@ -111,6 +111,21 @@ public:
   FLOAT PointLimitDepth = 100.f;
   // Degrees: a transfer matches a move whose direction is this close to the way to its target.
   FLOAT TransferAngle = 45.f;
+  // How far past the collision radius behind the hero the hanging floor probe looks down.
+  FLOAT FloorProbeMargin = 10.f;
+  // The detach's reattach search: how far it reaches past the step back, its shape and its height
+  // window about the mesh origin.
+  FLOAT ReattachReach = 60.f;
+  FGloamGuidanceQueryShape ReattachShape;
+  FLOAT ReattachMinHeight = -150.f;
+  FLOAT ReattachMaxHeight = 50.f;
+  // The room a fall round a corner keeps from the wall.
+  FLOAT WallGap = 40.f;
+  // On a pipe: how far a transfer point reaches the hands and feet, how long the stick holds one
+  // way before the fast climb, and how far (degrees) it may turn meanwhile.
+  FLOAT PipeProbeDistance = 30.f;
+  FLOAT PipeFastSpeedDelay = 1.f;
+  FLOAT PipeDirectionAngle = 30.f;
 };
 
 // Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
@@ -380,6 +395,8 @@ public:
   using FGloam3CState::FGloam3CState;
   void OnEnter() override;
   void OnExit() override;
+  // "Default" and "GhostMode_Toggle" leave the climb for those states; "Death" starts dying.
+  INT OnInputAction(const FGloam3CInputActionEvent& _Event) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   FGloam3CVerticalNavigation* GetVN() const;
 };

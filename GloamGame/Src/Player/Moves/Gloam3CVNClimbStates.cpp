@@ -2,9 +2,12 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CRootState.h"
+#include "GloamHangTests.h"
 #include "GloamHeroComponents.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVNTraversalQueries.h"
 #include "Pawn/GloamHero3CEvents.h"
 
 #include "UnSkeletalMeshComponent.h"
@@ -38,9 +41,22 @@ UBOOL IsInterruptingHit(const FGameStateEvent& _Event, const AGloamPawn_Hero* _P
 
 // The look-at blend's smoothing constant.
 constexpr FLOAT LookAtBlendConstant = 1.f / 12.f;
-// How long the stick must hold one way on a pipe before the fast climb, and how far it may turn.
-constexpr FLOAT PipeFastSpeedDelay = 1.f;
-constexpr FLOAT PipeDirectionAngle = 30.f;
+
+// The climbing searches against the running game, for one question.
+struct FVNSearch {
+  FVNSearch(FGloam3CVerticalNavigation& _VN, AGloamPawn_Hero* _Pawn)
+      : World(_Pawn), Queries(_VN, World, GetVNQuerySettings()) {}
+  FGloamVNGameWorld World;
+  FGloamVNTraversalQueries Queries;
+};
+
+// Lets go as if the player had pressed the detach.
+void RequestDetach(AGloamPawn_Hero* _Pawn) {
+  if (_Pawn && _Pawn->m3CComponentManager) _Pawn->m3CComponentManager->RequestAction(FName(TEXT("VN_Detach")));
+}
+
+// Behind the hero: the way the walkable-floor probes look.
+FVector Behind(const AGloamPawn_Hero* _Pawn) { return -_Pawn->Rotation.Vector(); }
 
 }  // namespace
 
@@ -73,9 +89,32 @@ INT FGloam3CState_VNHang::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   return 0;
 }
 
+UBOOL FGloam3CState_VNHang::HasLostSupport() const {
+  const FGloam3CVerticalNavigation* VN = GetVN();
+  const AGloamPawn_Hero* Pawn = GetPawn();
+  if (!VN || !Pawn) return FALSE;
+  const UGloam3CSettings_VN* Settings = VN->GetSettings();
+  const FGloamHeroSettingsCache& Cache = GetHeroSettingsCache();
+  // The probe starts at the hands: the depth runs past the hanging body's half height.
+  const FLOAT Depth = Pawn->GetCylinderExtent().Z + (Settings ? Settings->GroundEntryMinHeight : 0.f);
+  if (ProbeWalkableFloor(Cache, Pawn, Pawn->Location, Behind(Pawn), Depth)) return TRUE;
+  // An edge whose actor went away, or whose slope or normal the settings no longer climb.
+  const FGloamTraversalEdge& Edge = VN->CurrentEdge;
+  if (Edge.Owner && Edge.Owner->IsPendingKill()) return TRUE;
+  if (Edge.Kind == TEK_Segment &&
+      (!IsEdgeNormalAllowed(Cache, Edge.Normal) || !IsEdgeDirectionAllowed(Cache, Edge.GetDirection()))) {
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void FGloam3CState_VNHang::Update(FLOAT /*_DeltaTime*/) {
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!Pawn) return;
+  if (HasLostSupport()) {
+    RequestDetach(Pawn);
+    return;
+  }
   // A base that moved carries the hero along: the held edge's limits are measured again.
   const FVector BaseLocation = Pawn->Base ? Pawn->Base->Location : FVector();
   if (BaseLocation == LastBaseLocation) return;
@@ -146,26 +185,54 @@ INT FGloam3CState_VNClimb::OnInputAction(const FGloam3CInputActionEvent& _Event)
   return 0;
 }
 
-void FGloam3CState_VNClimb::FindTransferAhead(FLOAT _Reach) {
+UBOOL FGloam3CState_VNClimb::FindTransferAhead(FLOAT _Reach, UBOOL& _bOutSearched, FGloamTraversalTarget& _OutFound) {
+  _bOutSearched = FALSE;
   FGloam3CVerticalNavigation* VN = GetVN();
   AGloamPawn_Hero* Pawn = GetPawn();
-  if (!VN || !Pawn) return;
+  if (!VN || !Pawn) return FALSE;
   const UGloam3CSettings_VN* Settings = VN->GetSettings();
   FGloamTraversalTarget Ahead;
   bEdgeAhead = Pawn->FindConnectedEdge(VN->CurrentEdge, Pawn->Location, VN->FacingDirection, _Reach,
                                        Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f, Ahead)
                    ? 1
                    : 0;
-  // A transfer point of the held edge in the stick's direction leads to its target.
-  FGloamTraversalTarget Transfer;
-  if (bEdgeAhead && VN->MatchTransfer(Pawn->Location, VN->FacingDirection, &Transfer)) {
-    FoundEdge = Transfer;
+  const FVNSearch Search(*VN, Pawn);
+  if (bEdgeAhead) {
+    // A transfer point of the held edge in the stick's direction leads to its target.
+    FGloamTraversalTarget Transfer;
+    if (!VN->MatchTransfer(Pawn->Location, VN->FacingDirection, &Transfer)) return FALSE;
+    if (!Search.Queries.FindLedgeTransfer(&Transfer, &_OutFound)) return FALSE;
+    FoundEdge = _OutFound;
     VN->bTransferRequested = 1;
+    return TRUE;
   }
+  _bOutSearched = TRUE;
+  return Search.Queries.FindLedgeTransfer(nullptr, &_OutFound);
 }
 
 void FGloam3CState_VNClimb::Update(FLOAT /*_DeltaTime*/) {
-  if (FGloam3CVerticalNavigation* VN = GetVN()) FindTransferAhead(VN->GetReachSetting());
+  FGloam3CVerticalNavigation* VN = GetVN();
+  AGloamPawn_Hero* Pawn = GetPawn();
+  if (!VN || !Pawn) return;
+  UBOOL bSearched = FALSE;
+  FGloamTraversalTarget Found;
+  const UBOOL bFound = FindTransferAhead(VN->GetReachSetting(), bSearched, Found);
+  if (!bSearched) return;
+  if (!bFound) {
+    // Nothing to climb to: the claw may throw, when the settings allow it.
+    const UGloam3CSettings_VN* Settings = VN->GetSettings();
+    FGloam3CVNNodeHandler* Claw = GetVNHandler(FGloam3CVNNodeHandler::Claw);
+    if (Settings && (Settings->VNFlags & 2) && Claw && FVNSearch(*VN, Pawn).Queries.CanStart(*Claw)) {
+      VN->bClawRequested = 1;
+    }
+    return;
+  }
+  const UBOOL bFoundClaw = (Found.Edge.Flags & TEF_Claw) != 0;
+  if (bFoundClaw && (VN->Context == VNC_Pipe || VN->Context == VNC_Claw)) return;
+  const FVector D = (Found.Point - Pawn->Location).SafeNormal();
+  if (!IsTransferDirectionAllowed(VN->Context, bFoundClaw, D)) return;
+  FoundEdge = Found;
+  VN->bTransferRequested = 1;
 }
 
 void FGloam3CState_VNClimb::UpdateHalfAnimation() {
@@ -296,13 +363,59 @@ void FGloam3CState_VNOnPipe::OnExit() {
 
 void FGloam3CState_VNOnPipe::Update(FLOAT /*_DeltaTime*/) {
   FGloam3CVerticalNavigation* VN = GetVN();
+  AGloamPawn_Hero* Pawn = GetPawn();
   if (!VN) return;
+  if (Pawn && FVNSearch(*VN, Pawn).Queries.FindPipeTopTransfer(&VN->QueuedTransferTarget)) {
+    VN->bQueuedTransferRequested = 1;
+  } else if (Pawn && VN->FacingDirection.Z < 0.f) {
+    // Climbing down near the ground lets go.
+    const UGloam3CSettings_VN* Settings = VN->GetSettings();
+    const FLOAT Depth = Pawn->GetCylinderExtent().Z +
+                        (Settings ? Settings->GroundEntryMinHeight + Settings->EdgeWalkQuery.MaxDistance : 0.f);
+    if (ProbeWalkableFloor(GetHeroSettingsCache(), Pawn, Pawn->Location, Behind(Pawn), Depth)) RequestDetach(Pawn);
+  }
   HeldDirection = FVector2D(VN->InputAxes[0], VN->InputAxes[1]);
 }
 
 void FGloam3CState_VNOnPipe::PostUpdate(FLOAT _DeltaTime) {
   FGloam3CVerticalNavigation* VN = GetVN();
   if (!VN) return;
+  UpdateFastSpeed(*VN, _DeltaTime);
+  UpdateNearIntersections(*VN);
+}
+
+void FGloam3CState_VNOnPipe::UpdateNearIntersections(const FGloam3CVerticalNavigation& _VN) {
+  const AGloamPawn_Hero* Pawn = GetPawn();
+  const UGloam3CSettings_VN* Settings = _VN.GetSettings();
+  if (!Pawn || !Settings) return;
+  // How close the hands (at the pawn) and the feet (at the mesh origin) come to a crossing of the
+  // pipe, on the sides that crossing leaves free.
+  const FLOAT D = Settings->PipeProbeDistance;
+  const FVector Feet = Pawn->Location + FVector(0.f, 0.f, Pawn->Mesh ? Pawn->Mesh->Translation.Z : 0.f);
+  const struct {
+    FVector Point;
+    const TCHAR* Left;
+    const TCHAR* Right;
+  } Limbs[] = {
+      {Pawn->Location, TEXT("VN_fLeftHandNearIntersection"), TEXT("VN_fRightHandNearIntersection")},
+      {Feet, TEXT("VN_fLeftFootNearIntersection"), TEXT("VN_fRightFootNearIntersection")},
+  };
+  for (const auto& Limb : Limbs) {
+    FLOAT Distance = 0.f;
+    INT bLeft = 0;
+    INT bRight = 0;
+    const UBOOL bNear = D > 0.f && _VN.FindTransferPoint(Limb.Point, D, Distance, bLeft, bRight);
+    const FLOAT Near = bNear ? Clamp((D - Distance) / D, 0.f, 1.f) : 0.f;
+    SetVariable(Limb.Left, bNear && bLeft ? Near : 0.f);
+    SetVariable(Limb.Right, bNear && bRight ? Near : 0.f);
+  }
+}
+
+void FGloam3CState_VNOnPipe::UpdateFastSpeed(FGloam3CVerticalNavigation& _VN, FLOAT _DeltaTime) {
+  FGloam3CVerticalNavigation* VN = &_VN;
+  const UGloam3CSettings_VN* Settings = VN->GetSettings();
+  const FLOAT PipeDirectionAngle = Settings ? Settings->PipeDirectionAngle : 0.f;
+  const FLOAT PipeFastSpeedDelay = Settings ? Settings->PipeFastSpeedDelay : 0.f;
   const FVector2D Axes(VN->InputAxes[0], VN->InputAxes[1]);
   // The fast climb needs the stick held one way; a turn past the angle starts the wait again.
   UBOOL bReset = Axes.IsZero();
@@ -376,7 +489,12 @@ void FGloam3CState_VNFreeHang::Update(FLOAT /*_DeltaTime*/) {
   FGloam3CVerticalNavigation* VN = GetVN();
   if (!VN || !GetPawn()) return;
   const UGloam3CSettings_VN* Settings = VN->GetSettings();
-  FindTransferAhead(Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f);
+  UBOOL bSearched = FALSE;
+  FGloamTraversalTarget Found;
+  if (FindTransferAhead(Settings ? Settings->EdgeWalkQuery.MaxDistance : 0.f, bSearched, Found) && bSearched) {
+    FoundEdge = Found;
+    VN->bTransferRequested = 1;
+  }
   VN->UpdateFeetOnWall(GetPawn()->Location, FALSE);
 }
 
@@ -584,11 +702,31 @@ void FGloam3CState_VNDetach::OnEnter() {
   if (!Handler || !Pawn) return;
   SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Detach, TRUE);
   if (Handler->Controller) Handler->Controller->DesiredRotation = FRotator(0, Pawn->Rotation.Yaw, 0);
-  // The reattach search needs the node-edge search of the climbing move; until it answers, a
-  // detach falls.
   bReattachFound = 0;
+  if (!Handler->bNoReattach) bReattachFound = FindReattachEdge(*Handler, *Pawn) ? 1 : 0;
   Handler->bNoReattach = 0;
   AttachHeldItem(5);
+}
+
+UBOOL FGloam3CState_VNDetach::FindReattachEdge(FGloam3CVNNodeHandler& _Handler, const AGloamPawn_Hero& _Pawn) const {
+  const FGloam3CVerticalNavigation* VN = GetVN();
+  const UGloam3CSettings_VN* Settings = VN ? VN->GetSettings() : nullptr;
+  if (!Settings) return FALSE;
+  const UGloamHeroSettings* HeroSettings = _Pawn.mHeroSettings ? _Pawn.mHeroSettings : GetDefault<UGloamHeroSettings>();
+  const FLOAT Step = HeroSettings->mReattachStep;
+  // From just behind the falling body, ahead toward the wall it leaves.
+  const FVector Facing = _Pawn.Rotation.Vector();
+  const FVector Origin =
+      _Pawn.Location + FVector(0.f, 0.f, _Pawn.Mesh ? _Pawn.Mesh->Translation.Z : 0.f) - Facing * Step;
+  const FLOAT Reach = Step + Settings->ReattachReach - _Pawn.GetTraversalClearance();
+  if (!(Reach > 0.f)) return FALSE;
+  FGloamTraversalTarget Found;
+  if (!_Handler.FindNodeEdge(Origin, Facing, Settings->ReattachShape, Reach, Settings->ReattachMinHeight,
+                             Settings->ReattachMaxHeight, Found, (Settings->VNFlags & 1) != 0, FALSE)) {
+    return FALSE;
+  }
+  _Handler.Target = Found;
+  return TRUE;
 }
 
 void FGloam3CState_VNDetach::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
@@ -710,8 +848,11 @@ void FGloam3CState_VNFall::OnEnter() {
   const FVector Extent = Pawn->GetCylinderExtent();
   // The collision steps back from the wall (tan 20 degrees of half the half height) while the mesh
   // stays where it is.
-  const FLOAT Push = 0.36397022f * Extent.Z * 0.5f;
-  const FLOAT Back = Push + Extent.X;
+  FLOAT Push = 0.36397022f * Extent.Z * 0.5f;
+  // Round a corner the wall is nearer: keep at least half the gap the settings ask for.
+  const UGloam3CSettings_VN* Settings = VN->GetSettings();
+  if (Settings && (VN->TransitionKind == 3 || VN->TransitionKind == 4)) Push = std::max(Push, 0.5f * Settings->WallGap);
+  const FLOAT Back = Push + Extent.X + Pawn->GetTraversalClearance();
   const FRotationMatrix Axes(Pawn->Rotation);
   if (Pawn->Mesh) Pawn->Mesh->Translation = FVector(Back, 0.f, Extent.Z);
   Pawn->SetLocation(Pawn->Location - Axes.GetAxis(0) * Back - Up * Extent.Z);

@@ -263,3 +263,8 @@ INT CheckVNEntryInput(AGloamPawn_Hero* _Hero, FName _InputName) {
   const FGloamVNGameWorld World(_Hero);
   return FGloamVNEntryChecks(*VN, World, GetVNQuerySettings()).CheckEntryInput(_InputName);
 }
+
+UBOOL FGloamVNGameWorld::IsInClawJumpOrLedgeHop() const {
+  const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  return VN && (VN->IsInVNClawJumpState() || VN->IsInVNLedgeHopState());
+}

@@ -40,6 +40,15 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(EdgeWalkMargin, CPF_Edit | CPF_Config);
   PROPERTY(PointLimitDepth, CPF_Edit | CPF_Config);
   PROPERTY(TransferAngle, CPF_Edit | CPF_Config);
+  PROPERTY(FloorProbeMargin, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachReach, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachShape, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachMinHeight, CPF_Edit | CPF_Config);
+  PROPERTY(ReattachMaxHeight, CPF_Edit | CPF_Config);
+  PROPERTY(WallGap, CPF_Edit | CPF_Config);
+  PROPERTY(PipeProbeDistance, CPF_Edit | CPF_Config);
+  PROPERTY(PipeFastSpeedDelay, CPF_Edit | CPF_Config);
+  PROPERTY(PipeDirectionAngle, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
@@ -736,17 +745,53 @@ void FGloam3CVNLaunchState::OnEnter() {
 
 void FGloam3CVNLaunchState::OnExit() {
   if (FGloam3CVerticalNavigation* VN = GetVN()) VN->EndVerticalNavigation();
-  if (FGloam3CController* Controller = GetContext<FGloam3CController>()) Controller->ClearCurrentMoveKind();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (!Controller) return;
+  // The mesh goes back under the standing body.
+  if (AGloamPawn_Hero* Hero = Controller->Hero) {
+    Hero->SetBaseTranslationOffset(-Hero->GetCylinderExtent().Z);
+    if (Hero->Mesh) Hero->Mesh->Translation.X = 0.f;
+  }
+  Controller->ClearCurrentMoveKind();
+}
+
+INT FGloam3CVNLaunchState::OnInputAction(const FGloam3CInputActionEvent& _Event) {
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (_Event.mAction == FName(TEXT("Default"))) {
+    SetPendingTransition(Gloam3CFactory<FGloam3CDefaultState>(), FGloam3CDefaultState::StaticStateTypeId(), Controller);
+    return 1;
+  }
+  if (_Event.mAction == FName(TEXT("Death"))) {
+    if (Controller) Controller->DeathKind = 1;
+    if (Controller && Controller->Hero) Controller->Hero->StartDeathSequence();
+    return 1;
+  }
+  if (_Event.mAction == FName(TEXT("GhostMode_Toggle"))) {
+    // Ghost mode not built leaves the press to others.
+    const FGloam3CRoute& Ghost = GetGloam3CMoveRoute(ROUTE_Ghost);
+    if (!Ghost.Factory) return 0;
+    SetPendingTransition(Ghost.Factory, Ghost.TypeId, Controller);
+    return 1;
+  }
+  return 0;
 }
 
 void FGloam3CVNLaunchState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
   FGloam3CState::CheckTransition(_Out, _DeltaTime);
   if (_Out.Factory) return;
-  const QWORD Controller = reinterpret_cast<QWORD>(GetContext<FGloam3CController>());
+  FGloam3CController* Owner = GetContext<FGloam3CController>();
+  const QWORD Controller = reinterpret_cast<QWORD>(Owner);
   const FGloam3CVerticalNavigation* VN = GetVN();
-  // The climb runs in the run state's sub-machine; once it is finished free movement takes over.
+  // The climb runs in the run state's sub-machine; once it is finished the hero falls on if it is
+  // in the air, else free movement takes over.
   if (const FGameState* Run = GetChild()) {
-    if (Run->IsDone()) _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), Controller);
+    if (!Run->IsDone()) return;
+    const FGloam3CRoute& Fall = GetGloam3CMoveRoute(ROUTE_Fall);
+    if (Fall.Factory && Owner && Owner->Hero && Owner->Hero->Physics == PHYS_Falling) {
+      _Out = FGameStateTransition::Replace(Fall.Factory, Controller);
+    } else {
+      _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), Controller);
+    }
     return;
   }
   // No edge to hold: the climb ends and free movement takes over.
