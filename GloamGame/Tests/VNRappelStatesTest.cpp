@@ -2,6 +2,7 @@
 // the feet on the wall or hanging free, back up to the start and off the rope into climbing, the
 // resume of a descent from a checkpoint, and the rope's root motion.
 #include "3C/GloamRope.h"
+#include "Gloam3CSettingsCornerLock.h"
 #include "GloamActionMapManager.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -43,8 +44,16 @@ class VNRappelStatesTest : public FHeroAimFixture {
     VN->EntryTarget = FGloam3CVerticalNavigation::MakeTarget(Edge, FVector(150, 0, 200));
     Settings = const_cast<UGloam3CSettings_VN*>(VN->GetSettings());
     ASSERT_TRUE(Settings);
+    // The wall the claw bit into, under the feet of a hero on the edge: its face at x = 185.
+    Level.AddWall(FVector(193, -300, 0), FVector(193, 300, 0), 600.f);
+    Level.Build();
+    WallDepth = GetHeroSettingsCache().mWallDepth;
+    GetHeroSettingsCache().mWallDepth = 60.f;
   }
-  void TearDown() override { Machine.Stop(FALSE); }
+  void TearDown() override {
+    Machine.Stop(FALSE);
+    GetHeroSettingsCache().mWallDepth = WallDepth;
+  }
 
   void Tick() { Machine.Tick(Step); }
   void Notify(const TCHAR* _Name) { Machine.DispatchEvent(FGloam3CAnimNotifyEvent(nullptr, FName(_Name))); }
@@ -73,11 +82,6 @@ class VNRappelStatesTest : public FHeroAimFixture {
     ASSERT_TRUE(In(FGloam3CState_VNRappelStart::StaticStateTypeId()));
     Notify(TEXT("VNRappelAnimEnd"));
   }
-  // The wall under the feet, as the debounced wall test would leave it.
-  void FeetOnWall(INT _bOn) {
-    VN->SetFeetOnWall(_bOn);
-    VN->bFeetOnWallLast = _bOn;
-  }
 
   FGloam3CVerticalNavigation* VN = nullptr;
   FGloam3CVNNodeHandler* Rappel = nullptr;
@@ -86,6 +90,7 @@ class VNRappelStatesTest : public FHeroAimFixture {
   USkeletalMeshComponent* Arms = nullptr;
   AActor* Wall = nullptr;
   FGameStateMachine Machine;
+  FLOAT WallDepth = 0.f;
 };
 
 TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) {
@@ -117,11 +122,17 @@ TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) 
   EXPECT_EQ(Rappel->PreviousRappelState, VNR_Start);
   EXPECT_FALSE(VN->IsInVNState(VNS_RappelStart)) << "a checkpoint now saves the descent";
 
-  // The wall lost under the feet and found again.
-  FeetOnWall(0);
+  // The wall lost under the feet (two frames in a row) and found again.
+  Tick();
+  EXPECT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
+  Hero->SetLocation(FVector(100, 0, 160));
+  Tick();
+  EXPECT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNRappelFreeHang::StaticStateTypeId()));
-  FeetOnWall(1);
+  EXPECT_EQ(Variable(TEXT("VN_eRappelStateCurrent")), VNR_Descend);
+  Hero->SetLocation(FVector(150, 0, 160));
+  Tick();
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
 
@@ -178,8 +189,8 @@ TEST_F(VNRappelStatesTest, TheRopeHoldsTheStickBackAtItsLimits) {
     VN->FacingDirection = FVector(0, 0, -1);
     Tick();
     ASSERT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
-    // Far below the top: pushing up does not climb back.
-    Hero->SetLocation(Rappel->RappelPoint - FVector(0, 0, 500));
+    // Far enough below the top that pushing up does not climb back.
+    Hero->SetLocation(Rappel->RappelPoint - FVector(0, 0, 105));
     VN->FacingDirection = Case.Stick;
     Tick();
     const FGloam3CState_VNRappelDescend* Descend = nullptr;
@@ -247,6 +258,57 @@ TEST_F(VNRappelStatesTest, TheRopesRootMotionSwingsTowardItsAnchor) {
   Rappel->ReleaseRappelHands();
   EXPECT_EQ(FGloam3CState_VNRappelGuided::GuideRappelStep(Hero, VN, FVector(0, 0, -10)), FVector(150, 0, 190))
       << "without the rope the step is the animation's own";
+}
+
+}  // namespace
+
+namespace {
+
+// The hands hold the rope by how far their reach curves (the bones' pitch) have gone.
+TEST_F(VNRappelStatesTest, EachHandHoldsTheRopeByItsReachCurve) {
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level.GetPackage());
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-L-ReachCurve")), FName(TEXT("Root")), FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-R-ReachCurve")), FName(TEXT("Root")), FVector());
+  const struct {
+    const TCHAR* Name;
+    FVector Location;
+  } Sockets[] = {{TEXT("Socket_Rappel"), FVector(0, 0, 10)},
+                 {TEXT("Socket_Rappel_Hand_Left"), FVector(0, -20, 50)},
+                 {TEXT("Socket_Rappel_Hand_Right"), FVector(0, 20, 50)}};
+  for (const auto& Entry : Sockets) ASSERT_TRUE(Skeleton->AddSocket(FName(Entry.Name), FName(TEXT("Root")), Entry.Location));
+  Mesh->SkeletalMesh = Skeleton;
+  Mesh->LocalToWorld = FMatrix::Identity;
+  Rappel->BoneIndices[0] = 1;
+  Rappel->BoneIndices[1] = 2;
+  Settings->RappelHandFullRatio = 0.8f;
+  Settings->RappelHandStartRatio = 0.2f;
+  const auto Pose = [&](INT _LeftPitch, INT _RightPitch) {
+    Mesh->SpaceBases.Empty();
+    Mesh->SpaceBases.AddItem(FMatrix::Identity);
+    Mesh->SpaceBases.AddItem(FRotationMatrix(FRotator(_LeftPitch, 0, 0)));
+    Mesh->SpaceBases.AddItem(FRotationMatrix(FRotator(_RightPitch, 0, 0)));
+  };
+  UGloamRope* Rope = Hero->mRope;
+
+  Pose(15000, 15000);
+  EXPECT_EQ(Rappel->UpdateRappelHands(), 0);
+  EXPECT_TRUE(Rope->Anchors(3).Location.IsZero()) << "nothing while the rope is not in use";
+
+  Rappel->AttachRappelHands(FVector(0, 0, 300));
+  Rope->SetAnchor(2, FVector(0, 20, 150));
+  Pose(15000, 8192);  // the left hand past the full ratio, the right half way: (0.5 - 0.2) / (0.8 - 0.2)
+  Rappel->UpdateRappelHands();
+  EXPECT_EQ(Rope->Anchors(3).Location, FVector(0, 0, 10)) << "the harness end";
+  EXPECT_EQ(Rope->Anchors(1).Location, FVector(0, -20, 50));
+  EXPECT_NEAR(Rope->Anchors(2).Location.Z, 100.f, 0.1f) << "half way from where it was to the hand";
+  EXPECT_NEAR(Rope->Anchors(2).Location.Y, 20.f, 1e-3f);
+  EXPECT_GE(Rope->Points.Num(), 3) << "the rope took its new shape";
+
+  Pose(1000, 0);  // both below the start ratio
+  Rappel->UpdateRappelHands();
+  EXPECT_TRUE(Rope->Anchors(1).Location.IsZero());
+  EXPECT_TRUE(Rope->Anchors(2).Location.IsZero());
 }
 
 }  // namespace
