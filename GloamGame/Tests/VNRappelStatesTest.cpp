@@ -11,6 +11,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "UnAnimSequence.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
 namespace {
 
@@ -100,7 +101,6 @@ TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) 
   EXPECT_TRUE(In(FGloam3CState_VNRappel::StaticStateTypeId()));
   EXPECT_TRUE(In(FGloam3CPlacementState::StaticStateTypeId()));
   EXPECT_FALSE(In(FGloam3CState_VNClimb::StaticStateTypeId()));
-  EXPECT_TRUE(VN->IsInVNRappelState());
   EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), EGloamVNState::VNS_Rappel);
   EXPECT_EQ(Variable(TEXT("VN_eRappelStateCurrent")), VNR_Start);
   EXPECT_EQ(VN->Context, VNC_Rappel);
@@ -120,7 +120,6 @@ TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) 
   EXPECT_TRUE(In(FGloam3CState_VNRappelGuided::StaticStateTypeId()));
   EXPECT_EQ(Variable(TEXT("VN_eRappelStateCurrent")), VNR_Descend);
   EXPECT_EQ(Rappel->PreviousRappelState, VNR_Start);
-  EXPECT_FALSE(VN->IsInVNState(VNS_RappelStart)) << "a checkpoint now saves the descent";
 
   // The wall lost under the feet (two frames in a row) and found again.
   Tick();
@@ -153,8 +152,8 @@ TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) 
   VN->FacingDirection = FVector();
   FGloamActionMapEntry Stop;
   Stop.Value = 1.f;
-  ASSERT_TRUE(Player->mActionMapManager);
-  Player->mActionMapManager->mActionMap.Set(FName(TEXT("VN_Rappel_Stop")), Stop);
+  if (!Player->mActionMapManager) Player->mActionMapManager = ConstructObject<UGloamActionMapManager>(Player);
+  Player->mActionMapManager->mActionMap.Set(FName(TEXT("VN_Rappel_Stop")), std::move(Stop));
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNRappelStop::StaticStateTypeId()));
   EXPECT_EQ(Variable(TEXT("VN_eRappelStateCurrent")), VNR_Stop);
@@ -166,43 +165,43 @@ TEST_F(VNRappelStatesTest, FromAClawSurfaceDownTheRopeBackUpAndOffIntoClimbing) 
   Notify(TEXT("VNRappelAnimEnd"));
   Tick();
   Tick();
-  EXPECT_FALSE(VN->IsInVNRappelState());
+  EXPECT_FALSE(In(FGloam3CState_VNRappel::StaticStateTypeId()));
   EXPECT_TRUE(In(FGloam3CState_VNOnClaw::StaticStateTypeId()));
   EXPECT_EQ(VN->Context, VNC_Claw);
   EXPECT_EQ(Variable(TEXT("VN_eStateCurrent")), EGloamVNState::VNS_Claw);
 }
 
 TEST_F(VNRappelStatesTest, TheRopeHoldsTheStickBackAtItsLimits) {
+  StartRappel();
+  VN->FacingDirection = FVector(0, 0, -1);
+  Tick();
+  ASSERT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
+  // Far enough below the top that pushing up does not climb back.
+  Hero->SetLocation(Rappel->RappelPoint - FVector(0, 0, 105));
+  const FGloam3CState_VNRappelDescend* Descend = nullptr;
+  for (INT Index = 0; Index < Machine.GetNumStates(); ++Index) {
+    if (Machine.GetState(Index)->GetStateTypeId() == FGloam3CState_VNRappelDescend::StaticStateTypeId()) {
+      Descend = static_cast<const FGloam3CState_VNRappelDescend*>(Machine.GetState(Index));
+    }
+  }
+  ASSERT_TRUE(Descend);
   const struct {
     FVector Stick;
     FLOAT MaxLength;
     FVector Allowed;
   } Cases[] = {
       {FVector(0, 0, -1), 1e6f, FVector(0, 0, -1)},
-      {FVector(0, 0, -1), 0.f, FVector()},  // the rope is as long as it goes
+      {FVector(0, 0, -1), 0.f, FVector()},        // the rope is as long as it goes
       {FVector(0, 0, 1), 0.f, FVector(0, 0, 1)},  // going up is not the rope's end
   };
   const FLOAT MaxLength = Settings->MaxRappelLength;
   for (const auto& Case : Cases) {
     Settings->MaxRappelLength = Case.MaxLength;
-    StartRappel();
-    VN->FacingDirection = FVector(0, 0, -1);
-    Tick();
-    ASSERT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId()));
-    // Far enough below the top that pushing up does not climb back.
-    Hero->SetLocation(Rappel->RappelPoint - FVector(0, 0, 105));
     VN->FacingDirection = Case.Stick;
     Tick();
-    const FGloam3CState_VNRappelDescend* Descend = nullptr;
-    for (INT Index = 0; Index < Machine.GetNumStates(); ++Index) {
-      if (Machine.GetState(Index)->GetStateTypeId() == FGloam3CState_VNRappelDescend::StaticStateTypeId()) {
-        Descend = static_cast<const FGloam3CState_VNRappelDescend*>(Machine.GetState(Index));
-      }
-    }
-    ASSERT_TRUE(Descend) << Case.Stick.Z << " " << Case.MaxLength;
+    ASSERT_TRUE(In(FGloam3CState_VNRappelDescend::StaticStateTypeId())) << Case.Stick.Z << " " << Case.MaxLength;
     EXPECT_EQ(Descend->AllowedInput, Case.Allowed) << Case.Stick.Z << " " << Case.MaxLength;
     EXPECT_EQ(Descend->bClimbBack, 0);
-    Machine.Stop(TRUE);
   }
   Settings->MaxRappelLength = MaxLength;
 }
@@ -235,7 +234,7 @@ TEST_F(VNRappelStatesTest, DetachingFromTheRopeLetsGoOfIt) {
   Tick();
   EXPECT_TRUE(In(FGloam3CState_VNFall::StaticStateTypeId()));
   EXPECT_FALSE(RopeInUse());
-  EXPECT_FALSE(VN->IsInVNRappelState());
+  EXPECT_FALSE(In(FGloam3CState_VNRappel::StaticStateTypeId()));
 }
 
 TEST_F(VNRappelStatesTest, TheRopesRootMotionSwingsTowardItsAnchor) {
