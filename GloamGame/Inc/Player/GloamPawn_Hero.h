@@ -37,6 +37,7 @@ class UGloamTakedownComponent;
 class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
 class UGloamRope;
+struct FCheckResult;
 class USkeletalMeshComponent;
 class UGloamXPSettings;
 class UGloamCameraAnimComponent;
@@ -694,6 +695,10 @@ public:
                           FLOAT _Distance, FLOAT _Radius, FGloamTraversalTarget& _OutTarget) const;
   // The traversal clearance of the hero's settings.
   FLOAT GetTraversalClearance() const;
+  // Whether walkable ground lies just ahead of the point along the direction: the collision
+  // cylinder put one radius plus the VN probe and margin out, swept down by the probe. The first
+  // contact goes to the hit, walkable or not.
+  UBOOL TestWalkableSurface(const FVector& _Point, const FVector& _Direction, FCheckResult& _OutHit) const;
 
   // == Held items, first-person body, smart-object animation, proxy light ==========================
   // (GloamHeroHeldItems.cpp)

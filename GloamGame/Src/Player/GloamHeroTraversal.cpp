@@ -3,10 +3,15 @@
 
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnCollision.h"
+#include "UnWorld.h"
 
 #include <cmath>
 
 namespace {
+
+// Body sweeps.
+constexpr DWORD TraceBodyFlags = 0xC022DF;
 
 FLOAT EdgeParameter(const FGloamTraversalEdge& _Edge, const FVector& _Point) {
   const FVector Line = _Edge.End - _Edge.Start;
@@ -66,4 +71,22 @@ UBOOL AGloamPawn_Hero::FindConnectedEdge(const FGloamTraversalEdge& _Current, co
   _OutTarget.Edge = *Best;
   _OutTarget.Point = NextLength > 0.f ? Near + (Far - Near) * Min(Rest / NextLength, 1.f) : Near;
   return TRUE;
+}
+
+UBOOL AGloamPawn_Hero::TestWalkableSurface(const FVector& _Point, const FVector& _Direction, FCheckResult& _OutHit) const {
+  UWorld* World = GetWorld();
+  if (!World) return FALSE;
+  const UGloamHeroSettings* Settings = mHeroSettings ? mHeroSettings : GetDefault<UGloamHeroSettings>();
+  const UGloam3CSettings_VN* VNSettings = GetDefault<UGloam3CSettings_VN>();
+  if (const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(this)) VNSettings = VN->GetSettings();
+  const FLOAT Probe = VNSettings ? VNSettings->SurfaceProbeDistance : 0.f;
+  const FLOAT Margin = VNSettings ? VNSettings->SurfacePlacementMargin : 0.f;
+  const FVector Extent = GetStandingCollisionExtent();
+  const FVector Start = _Point + _Direction.SafeNormal() * (Settings->mCollisionRadius + Probe + Margin);
+  const FVector End = Start - FVector(0.f, 0.f, Probe);
+  FCheckResult Hit;
+  if (World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(this), End, Start, TraceBodyFlags, Extent)) return FALSE;
+  // A contact too steep to stand on is handed back too: the callers slide along a wall by it.
+  _OutHit = Hit;
+  return Hit.Normal.Z >= WalkableFloorZ;
 }

@@ -17,6 +17,8 @@
 class AActor;
 class UBroadcastFunctorReceiver;
 class UBroadcastSubscriber;
+class UAkEvent;
+class UGloamRope;
 class USkeletalMeshComponent;
 class FGloam3CVerticalNavigation;
 
@@ -126,6 +128,16 @@ public:
   FLOAT PipeProbeDistance = 30.f;
   FLOAT PipeFastSpeedDelay = 1.f;
   FLOAT PipeDirectionAngle = 30.f;
+  // The rappel: how far down the rope lets the hero go, the rope length past which the guided
+  // descent is held up at the rope's clamp point, and how far off the wall a descent that does not
+  // climb keeps; the sound that plays while the hero rappels.
+  FLOAT MaxRappelLength = 1000.f;
+  FLOAT MaxRopeLength = 1200.f;
+  FLOAT RappelDropOffset = 5.f;
+  UAkEvent* RappelSound = nullptr;
+  // The walkable-surface test: how far ahead of the body it looks and how far down it probes.
+  FLOAT SurfacePlacementMargin = 5.f;
+  FLOAT SurfaceProbeDistance = 10.f;
 };
 
 // Level scripting: the hero took (output 0) or left (output 1) an edge. bLeftMode picks which
@@ -204,6 +216,28 @@ public:
   FLOAT ResumeHeightOffset = 0.f;
   // Detach: no reattach.
   INT bNoReattach = 0;
+
+  // -- The rappel handler's hands on the hero's rope.
+  // The rappel sub-state shared with the animation, the one before it, and where the rope hangs
+  // from.
+  INT RappelState = 0;
+  INT PreviousRappelState = 0;
+  FVector RappelPoint;
+  // The pawn sockets the rope runs through: the harness, and the two hands.
+  static FName GetRappelSocketName();
+  static FName GetRappelHandSocketName(INT _Hand);
+  // The hero's rappel rope (null without one).
+  UGloamRope* GetRope() const;
+  // Each hand holds the rope by how far its reach curve has gone, the harness end follows the
+  // pawn, and the rope takes its new shape. Nothing unless the rope is in use; 0: nothing to
+  // report to the state.
+  INT UpdateRappelHands();
+  // The arms go away and the rope hangs from the anchor.
+  void AttachRappelHands(const FVector& _Anchor);
+  // The rope goes away and the arms come back.
+  void ReleaseRappelHands();
+  // Shows or hides the move's VN arms; shown, they are put on the pawn first.
+  void SetArmsVisible(UBOOL _bVisible) const;
 };
 
 class FGloam3CVerticalNavigation : public FGloam3CMove {

@@ -4,6 +4,7 @@
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Moves/GloamCornerLock.h"
@@ -98,6 +99,7 @@ void FGloam3CController::CreateMoveRequests() {
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
   RegisterVNStateTypeIds();
+  RegisterVNRappelStateTypeIds();
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {

@@ -8,6 +8,7 @@
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVNTraversalQueries.h"
+#include "Moves/Gloam3CVNRappelStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 
 #include "UnSkeletalMeshComponent.h"
@@ -125,6 +126,15 @@ void FGloam3CState_VNHang::Update(FLOAT /*_DeltaTime*/) {
 void FGloam3CState_VNHang::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
   FGloam3CVNState::CheckTransition(_Out, _DeltaTime);
   if (_Out.Factory || GetChild()) return;
+  // A checkpoint saved on the way down a rope goes back onto it.
+  FGloam3CVNNodeHandler* Rappel = GetVNHandler(FGloam3CVNNodeHandler::Rappel);
+  if (Rappel && Rappel->bResume) {
+    const INT RappelTypeId = FGloam3CState_VNRappel::StaticStateTypeId();
+    if (RappelTypeId == ActiveChildTypeId) return;
+    ActiveChildTypeId = RappelTypeId;
+    _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNRappel>(), reinterpret_cast<QWORD>(Rappel));
+    return;
+  }
   const INT TypeId = FGloam3CState_VNClimb::StaticStateTypeId();
   if (TypeId == ActiveChildTypeId) return;
   ActiveChildTypeId = TypeId;
@@ -180,6 +190,10 @@ INT FGloam3CState_VNClimb::OnInputAction(const FGloam3CInputActionEvent& _Event)
   }
   if (_Event.mAction == FName(TEXT("VN_Claw"))) {
     SetPending<FGloam3CState_VNClawJump>(GetVNHandler(FGloam3CVNNodeHandler::Claw));
+    return 1;
+  }
+  if (_Event.mAction == FName(TEXT("VN_Rappel"))) {
+    SetPending<FGloam3CState_VNRappel>(GetVNHandler(FGloam3CVNNodeHandler::Rappel));
     return 1;
   }
   return 0;
@@ -700,6 +714,12 @@ void FGloam3CState_VNDetach::OnEnter() {
   FGloam3CVNNodeHandler* Handler = GetHandler();
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!Handler || !Pawn) return;
+  // Letting go while on a rope lets go of the rope first.
+  INT Previous = -1;
+  if (Pawn->Mesh && Pawn->Mesh->GetAnimVariableInt(FName(TEXT("VN_eStateCurrent")), Previous) &&
+      Previous == EGloamVNState::VNS_Rappel) {
+    if (FGloam3CVNNodeHandler* Rappel = GetVNHandler(FGloam3CVNNodeHandler::Rappel)) Rappel->ReleaseRappelHands();
+  }
   SetVariable(TEXT("VN_eStateCurrent"), (INT)EGloamVNState::VNS_Detach, TRUE);
   if (Handler->Controller) Handler->Controller->DesiredRotation = FRotator(0, Pawn->Rotation.Yaw, 0);
   bReattachFound = 0;

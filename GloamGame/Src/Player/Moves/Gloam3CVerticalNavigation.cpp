@@ -3,6 +3,8 @@
 #include "Moves/Gloam3CRootMotionWarp.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamRope.h"
+#include "AkSoundAssets.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "GloamDebugDraw.h"
 #include "GloamHangTests.h"
@@ -49,6 +51,12 @@ IMPLEMENT_CLASS(UGloam3CSettings_VN) {
   PROPERTY(PipeProbeDistance, CPF_Edit | CPF_Config);
   PROPERTY(PipeFastSpeedDelay, CPF_Edit | CPF_Config);
   PROPERTY(PipeDirectionAngle, CPF_Edit | CPF_Config);
+  PROPERTY(MaxRappelLength, CPF_Edit | CPF_Config);
+  PROPERTY(MaxRopeLength, CPF_Edit | CPF_Config);
+  PROPERTY(RappelDropOffset, CPF_Edit | CPF_Config);
+  PROPERTY(RappelSound, CPF_Edit | CPF_Config);
+  PROPERTY(SurfacePlacementMargin, CPF_Edit | CPF_Config);
+  PROPERTY(SurfaceProbeDistance, CPF_Edit | CPF_Config);
 }
 
 IMPLEMENT_STRUCT(FGloamVNNodeQuery, GloamGame) {
@@ -805,4 +813,83 @@ void FGloam3CVNLaunchState::CheckTransition(FGameStateTransition& _Out, FLOAT _D
 void RegisterVerticalNavigationRoute() {
   SetGloam3CMoveRoute(ROUTE_VerticalNavigationEntry,
                       FGloam3CRoute{Gloam3CFactory<FGloam3CVNLaunchState>(), FGloam3CVNLaunchState::StaticStateTypeId()});
+}
+
+// ----------------------------------------------------------------------------------------------
+// The rappel handler's hands on the rope.
+
+FName FGloam3CVNNodeHandler::GetRappelSocketName() { return FName(TEXT("Socket_Rappel")); }
+
+FName FGloam3CVNNodeHandler::GetRappelHandSocketName(INT _Hand) {
+  return FName(_Hand == 0 ? TEXT("Socket_Rappel_Hand_Left") : TEXT("Socket_Rappel_Hand_Right"));
+}
+
+UGloamRope* FGloam3CVNNodeHandler::GetRope() const { return Pawn ? Pawn->mRope : nullptr; }
+
+INT FGloam3CVNNodeHandler::UpdateRappelHands() {
+  UGloamRope* Rope = GetRope();
+  if (!Rope || !(Rope->RopeFlags & UGloamRope::ROPEFLAG_InUse) || !Pawn || !Pawn->Mesh) return 0;
+  USkeletalMeshComponent* Mesh = Pawn->Mesh;
+  FVector Socket;
+  FRotator SocketRotation;
+  if (Mesh->GetSocketWorldLocationAndRotation(GetRappelSocketName(), Socket, &SocketRotation)) Rope->SetAnchor(3, Socket);
+  const UGloam3CSettings_VN* Settings = VN ? VN->GetSettings() : nullptr;
+  const FLOAT Full = Settings ? Settings->RappelHandFullRatio : 0.8f;
+  const FLOAT Start = Settings ? Settings->RappelHandStartRatio : 0.2f;
+  for (INT Hand = 0; Hand < 2; ++Hand) {
+    const INT Slot = Hand + 1;
+    const INT Bone = BoneIndices[Hand];
+    FVector HandSocket;
+    FRotator HandRotation;
+    const UBOOL bSocket = Mesh->GetSocketWorldLocationAndRotation(GetRappelHandSocketName(Hand), HandSocket, &HandRotation);
+    // The reach-curve bone's pitch carries how far the hand has gone for the rope.
+    FLOAT Reach = 0.f;
+    if (Bone != INDEX_NONE && Bone >= 0) {
+      const INT Pitch = (SWORD)(Mesh->GetBoneMatrix(Bone).Rotator().Pitch & 0xFFFF);
+      Reach = Clamp(Pitch * (360.f / 65536.f) / 90.f, 0.f, 1.f);
+    }
+    if (!bSocket || Reach < Start) {
+      Rope->ClearAnchor(Slot);
+    } else if (Reach >= Full) {
+      Rope->SetAnchor(Slot, HandSocket);
+    } else {
+      // Full above Start here, so the blend has a range.
+      const FVector Current = Rope->Anchors.IsValidIndex(Slot) ? Rope->Anchors(Slot).Location : FVector();
+      const FVector From = Current.IsZero() ? HandSocket : Current;
+      Rope->SetAnchor(Slot, From + (HandSocket - From) * ((Reach - Start) / (Full - Start)));
+    }
+  }
+  Rope->RebuildPath();
+  Rope->BuildMesh();
+  Rope->ConditionalUpdateTransform();
+  return 0;
+}
+
+void FGloam3CVNNodeHandler::AttachRappelHands(const FVector& _Anchor) {
+  SetArmsVisible(FALSE);
+  UGloamRope* Rope = GetRope();
+  if (!Rope) return;
+  if (Rope->RopeFlags & UGloamRope::ROPEFLAG_InUse) Rope->Reset();
+  Rope->StartAt(_Anchor);
+  bActive = 1;
+}
+
+void FGloam3CVNNodeHandler::ReleaseRappelHands() {
+  UGloamRope* Rope = GetRope();
+  if (Rope && (Rope->RopeFlags & UGloamRope::ROPEFLAG_InUse)) Rope->Reset();
+  bActive = 0;
+  SetArmsVisible(TRUE);
+}
+
+void FGloam3CVNNodeHandler::SetArmsVisible(UBOOL _bVisible) const {
+  USkeletalMeshComponent* Arms = VN ? VN->ArmsMesh : nullptr;
+  if (!Arms) return;
+  AActor* Owner = Arms->GetOwner();
+  if (_bVisible && Pawn && Owner && Owner != Pawn) {
+    Owner->SetLocation(Pawn->Location);
+    Owner->SetRotation(Pawn->Rotation);
+    Owner->SetBase(Pawn);
+  }
+  if (Owner && Owner != Pawn) Owner->SetHidden(!_bVisible);
+  Arms->SetHiddenGame(!_bVisible);
 }
