@@ -6,6 +6,7 @@
 
 #include "3C/Gloam3CController.h"
 #include "3C/GloamMoveState.h"
+#include "UnHook.h"
 #include "UnObject.h"
 
 class AGloamPawn_Hero;
