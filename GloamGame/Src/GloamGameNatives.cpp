@@ -107,6 +107,7 @@
 #include "GloamObjectReference.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
+#include "Moves/Gloam3CFall.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -448,6 +449,7 @@ void RegisterGloamGameNatives() {
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
+    P.Class<UGloam3CSettings_Fall>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

@@ -11,6 +11,7 @@
 class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
+class UGloam3CSettings_Fall;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -80,6 +81,9 @@ public:
   UAkEvent* mLightSwitchEvent = nullptr;
   UAkEvent* mPickUpCollectionEvent = nullptr;
   UAkEvent* mPickUpWeightEvents[3] = {nullptr, nullptr, nullptr};
+  // The fall's start and end.
+  UAkEvent* mFallStartEvent = nullptr;
+  UAkEvent* mFallEndEvent = nullptr;
 };
 
 // The box of the ledge test under a falling hero.
@@ -167,6 +171,10 @@ public:
   UGloamHeroMoveProbeSettings* mMoveSettings = nullptr;
   UGloamHeroSoundSettings* mSoundSettingsRef = nullptr;
   UGloamHeroLedgeProbeSettings* mLedgeProbe = nullptr;
+  // The fall's landing heights (class defaults without it) and the damage of a heavy landing just
+  // short of the lethal height.
+  UGloam3CSettings_Fall* mFall3CSettings = nullptr;
+  FLOAT mFallDamageScale = 100.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and
   // the angle from a full reversal within which the locomotion calls a turn sharp.

@@ -6,6 +6,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -47,6 +48,8 @@ IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
   PROPERTY(mLightSwitchEvent, CPF_Edit);
   PROPERTY(mPickUpCollectionEvent, CPF_Edit);
   PROPERTY(mPickUpWeightEvents, CPF_Edit);
+  PROPERTY(mFallStartEvent, CPF_Edit);
+  PROPERTY(mFallEndEvent, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {
@@ -108,6 +111,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mMoveSettings, CPF_Edit);
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
+  PROPERTY(mFall3CSettings, CPF_Edit);
+  PROPERTY(mFallDamageScale, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);
   PROPERTY(m3CViewPitchMax, CPF_Edit);

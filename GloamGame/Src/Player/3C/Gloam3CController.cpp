@@ -3,6 +3,7 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
@@ -90,6 +91,11 @@ void FGloam3CController::CreateMoveRequests() {
         Move = new FGloamCornerLockRequest(Hero, this);
         RegisterCornerLockRoute();
         break;
+      case MOVEREQ_Fall:
+        Move = new FGloamFallRequest(Hero, this);
+        RegisterFallRoutes();
+        break;
+      case MOVEREQ_JumpDown: Move = new FGloamJumpDownRequest(Hero, this); break;
       case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
