@@ -41,6 +41,7 @@
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamCameraTransitions.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraFirstPerson.h"
@@ -373,6 +374,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<UGloamCameraSelector>();
+    P.Class<UGloamCameraTransitionParameters>();
+    P.Struct<FGloamCameraTransitionTo>();
+    P.Struct<FGloamCameraTransitionFrom>();
+    P.Class<UGloamCameraTransitionSettings>();
+    P.Class<UGloamCameraTransition>();
+    P.Class<UGloamCameraTransitionCurve>();
+    P.Class<UGloamCameraTransitionSpeedBased>();
+    P.Class<UGloamCameraTransitionTimeless>();
+    P.Class<UGloamCameraTransitionSpherical>();
+    P.Class<UGloamCameraTransitionManager>();
     P.Class<AGloamCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();
