@@ -334,6 +334,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNode_SmartObjectBlend>();
     P.Class<UGloamAnimNode_SmartObjectInteractantBlend>();
     P.Class<UGloamAnimNode_SmartObjectIsInteractingBlend>();
+    P.Struct<FGloamTransitionListElement>();
     P.Class<UGloamAnimNode_TransitionList>();
     P.Class<UGloamAnimNode_TurnOnSpot>();
     P.Class<UGloamAnimNode_TickChildren>();
