@@ -223,6 +223,13 @@ TEST_F(CameraTransitionTest, TheMatineeCutIsUsedOnlyWhenACinematicBehaviourTakes
   EXPECT_TRUE(Manager->IsTransitionActive()) << "the cut was used up";
 }
 
+TEST_F(CameraTransitionTest, AResetEndsTheRunningTransition) {
+  Change(CAMSTATE_Default, CAMSTATE_LandingHeavy);
+  ASSERT_TRUE(Manager->IsTransitionActive());
+  Camera->ResetCameraState();
+  EXPECT_FALSE(Manager->IsTransitionActive());
+}
+
 TEST_F(CameraTransitionTest, ARequestedOverrideRepeatsTheStateChangeInTheNextUpdate) {
   Camera->Update(Frame);
   ASSERT_EQ(Camera->SelectedState, CAMSTATE_Default);

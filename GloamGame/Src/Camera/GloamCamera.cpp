@@ -326,7 +326,8 @@ void AGloamCamera::PushAspectForSlot(INT _Slot) {
 void AGloamCamera::ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New) {
   UGloamCameraBehavior* Old = GetCurrentBehavior();
   UGloamCameraBehavior* New = GetBehaviorForState(_New);
-  if (Old && mTransitionManager) {
+  // Two states of one behaviour go on with its view, unless a change was asked for.
+  if (Old && mTransitionManager && (New != Old || mTransitionManager->IsChangePending())) {
     Behaviors[GLOAMCAMERA_NumSlots] = New;
     if (!mTransitionManager->StartTransition(_DeltaTime, mPOV, _Current, Old, _New, New)) {
       // Kept for the next update, which repeats the change with the kept parameters.
@@ -350,6 +351,8 @@ void AGloamCamera::ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New)
 }
 
 void AGloamCamera::ResetCameraState() {
+  // A reset shows the state's own view: no blend from before it carries on.
+  if (mTransitionManager && mTransitionManager->mCurrentTransition) mTransitionManager->mCurrentTransition->Stop();
   PopAspectForSlot(GetSlotForState(SelectedState));
   const BYTE State = mSelector ? mSelector->SelectCameraState(SelectedState) : SelectedState;
   SelectedState = State < GLOAMCAMERA_NumStates ? State : 0;

@@ -89,6 +89,10 @@ IMPLEMENT_CLASS(UGloamCameraTransition) {
   PROPERTY(mPhase, CPF_Transient);
   PROPERTY(mDuration, CPF_Transient);
   PROPERTY(mElapsed, CPF_Transient);
+  PROPERTY(mLocationOffset, CPF_Transient);
+  PROPERTY(mRotationOffset, CPF_Transient);
+  PROPERTY(mRelativeOffset, CPF_Transient);
+  PROPERTY_INT(mTransitionFlags, CPF_Transient);
   PROPERTY(mAlpha, CPF_Transient);
 }
 
@@ -145,6 +149,7 @@ IMPLEMENT_CLASS(UGloamCameraTransitionCurve) {
   PROPERTY(mLocationCurve, CPF_Transient);
   PROPERTY(mRotationCurve, CPF_Transient);
   PROPERTY(mFOVCurve, CPF_Transient);
+  PROPERTY(mStartLocation, CPF_Transient);
 }
 
 void UGloamCameraTransitionCurve::Init(const UGloamCameraTransitionParameters* _Parameters) {
@@ -289,11 +294,13 @@ FVector FGloamSphericalCoords::ToPoint(const FVector& _Pivot, INT _Yaw) const {
 
 IMPLEMENT_CLASS(UGloamCameraTransitionSpherical) {
   PROPERTY(mHeadBoneIndex, CPF_Transient);
+  PROPERTY_BOOL(mbIntoFirstPerson, CPF_Transient);
   PROPERTY(mFirstPersonThreshold, CPF_Edit);
   PROPERTY(mDistanceCurve, CPF_Transient);
   PROPERTY(mAzimuthCurve, CPF_Transient);
   PROPERTY(mElevationCurve, CPF_Transient);
   PROPERTY(mHeightCurve, CPF_Edit);
+  PROPERTY(mLastTargetFOV, CPF_Transient);
 }
 
 void UGloamCameraTransitionSpherical::Init(const UGloamCameraTransitionParameters* _Parameters) {
