@@ -41,6 +41,7 @@
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamCameraTransitions.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraFirstPerson.h"
@@ -334,6 +335,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNode_SmartObjectBlend>();
     P.Class<UGloamAnimNode_SmartObjectInteractantBlend>();
     P.Class<UGloamAnimNode_SmartObjectIsInteractingBlend>();
+    P.Struct<FGloamTransitionListElement>();
     P.Class<UGloamAnimNode_TransitionList>();
     P.Class<UGloamAnimNode_TurnOnSpot>();
     P.Class<UGloamAnimNode_TickChildren>();
@@ -374,6 +376,16 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPostProcessEffectDesc>();
     P.Class<UGloamCameraModifier_CameraShake>();
     P.Class<UGloamCameraSelector>();
+    P.Class<UGloamCameraTransitionParameters>();
+    P.Struct<FGloamCameraTransitionTo>();
+    P.Struct<FGloamCameraTransitionFrom>();
+    P.Class<UGloamCameraTransitionSettings>();
+    P.Class<UGloamCameraTransition>();
+    P.Class<UGloamCameraTransitionCurve>();
+    P.Class<UGloamCameraTransitionSpeedBased>();
+    P.Class<UGloamCameraTransitionTimeless>();
+    P.Class<UGloamCameraTransitionSpherical>();
+    P.Class<UGloamCameraTransitionManager>();
     P.Class<AGloamCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();

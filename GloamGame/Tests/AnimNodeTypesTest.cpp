@@ -55,6 +55,8 @@ TEST(GloamAnimNodeKinds, TreesCompileEditorNodesIntoTheirKinds) {
   Tree->Children[0].Anim = Enum;
   Enum->AddChild(Turn);
   Enum->AddChild(Slot);
+  // The last slot of a blend with transitions is its transition list's.
+  Enum->AddChild(ConstructObject<UGloamAnimNode_TransitionList>(Tree));
   Slot->AddChild(Sequence, 1.f);
   const auto Compiled = Tree->GetCompiledTree();
   ASSERT_TRUE(Compiled);

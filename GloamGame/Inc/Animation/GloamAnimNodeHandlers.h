@@ -12,6 +12,7 @@
 #pragma once
 
 #include "AnimNodeInputDriven.h"
+#include "GloamAnimNodeBlendListWithTransition.h"
 #include "GloamAnimNodes.h"
 #include "UnAnimNodeHandlers.h"
 
@@ -70,9 +71,6 @@ class FGloamAnimNode_AnimChainHandler
 class FGloamAnimNode_BlendByAngleWithDirectionHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByAngleWithDirection, GLOAMANIMNODE_BlendByAngleWithDirection,
                                    FAnimNodeBlendBaseHandler> {};
-class FGloamAnimNode_BlendListWithTransitionHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendListWithTransition, GLOAMANIMNODE_BlendListWithTransition,
-                                   FAnimNodeBlendListHandler> {};
 class FGloamAnimNode_Blend2DHandler : public TGloamAnimNodeHandler<UGloamAnimNode_Blend2D, GLOAMANIMNODE_Blend2D,
                                                                    FGloamAnimNode_BlendListWithTransitionHandler> {};
 class FGloamAnimNode_Blend3WayHandler
@@ -111,9 +109,6 @@ class FGloamAnimNode_SmartObjectIsInteractingBlendHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectIsInteractingBlend,
                                    GLOAMANIMNODE_SmartObjectIsInteractingBlend, FGloamAnimNode_SmartObjectBaseHandler> {
 };
-class FGloamAnimNode_TransitionListHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_TransitionList, GLOAMANIMNODE_TransitionList,
-                                   FAnimNodeBlendListHandler> {};
 class FGloamAnimNode_TurnOnSpotHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_TurnOnSpot, GLOAMANIMNODE_TurnOnSpot, FAnimNodeBlendBaseHandler> {};
 class FGloamAnimNode_TickChildrenHandler

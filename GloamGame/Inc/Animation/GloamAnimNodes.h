@@ -51,6 +51,15 @@ class UGloamAnimNode_BlendListWithTransition : public UAnimNodeBlendList {
   DECLARE_CLASS(UGloamAnimNode_BlendListWithTransition, UAnimNodeBlendList, 0, GloamGame)
 
  public:
+  // The initial instance state (the runtime starts from no child all the same).
+  INT CurrentChild = 255;
+  INT PendingChild = 255;
+  INT TransitionState = 0;
+  // While a transition plays, a new request may switch to another transition.
+  UBOOL bAllowTransitionSwitch = FALSE;
+  FLOAT TransitionSwitchBlendTime = 0.f;
+  // The input variable the value-driven kinds read.
+  FName VariableName;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendListWithTransition; }
 };
 
@@ -152,10 +161,22 @@ class UGloamAnimNode_SmartObjectIsInteractingBlend : public UGloamAnimNode_Smart
   INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectIsInteractingBlend; }
 };
 
+// Which child of the transition list plays between two children of its parent; -1 is any.
+struct FGloamTransitionListElement {
+  INT FromChild = -1;
+  INT ToChild = -1;
+  FLOAT BlendInTime = 0.f;
+  FLOAT BlendOutTime = 0.f;
+  INT Reserved = 0;
+};
+DECLARE_STRUCT(FGloamTransitionListElement)
+
 class UGloamAnimNode_TransitionList : public UAnimNodeBlendList {
   DECLARE_CLASS(UGloamAnimNode_TransitionList, UAnimNodeBlendList, 0, GloamGame)
 
  public:
+  // Element i describes child i.
+  TArray<FGloamTransitionListElement> Transitions;
   INT GetNodeKind() const override { return GLOAMANIMNODE_TransitionList; }
 };
 

@@ -12,6 +12,8 @@
 class AGloamPlayerController;
 class UGloamCameraBehavior;
 class UGloamCameraSelector;
+class UGloamCameraTransitionManager;
+class UGloamCameraTransitionParameters;
 class UGloamPostProcessEffectDesc;
 
 class UGloamCameraModifier_CameraShake : public UCameraModifier_CameraShake {
@@ -84,6 +86,8 @@ public:
   UGloamCameraBehavior* Behaviors[GLOAMCAMERA_NumSlots + 1] = {};
   FTPOV mPOV;
   UGloamCameraSelector* mSelector = nullptr;
+  // Blends the view across state changes.
+  UGloamCameraTransitionManager* mTransitionManager = nullptr;
   FMatrix mProjectionMatrix;
   FMatrix mViewMatrix;
   FMatrix mViewProjectionMatrix;
@@ -134,6 +138,8 @@ public:
   virtual void Update(FLOAT _DeltaTime);
   // The next change into or out of a cinematic behaviour is a cut.
   void MatineeCancelled() override;
+  // The next update repeats the state change with these parameters.
+  virtual void RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters);
   virtual void SetCameraTrace(FLOAT _Seconds);
   void GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const override;
   // Points the view, snaps and activates the current behaviour, and starts the updates.

@@ -5,7 +5,15 @@
 
 IMPLEMENT_CLASS(UGloamAnimNode_AnimChain) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByAngleWithDirection) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendListWithTransition) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendListWithTransition) {
+  CONFIG(Engine);
+  PROPERTY(CurrentChild, CPF_Edit);
+  PROPERTY(PendingChild, CPF_Edit);
+  PROPERTY(TransitionState, CPF_Edit);
+  PROPERTY_BOOL(bAllowTransitionSwitch, CPF_Edit);
+  PROPERTY(TransitionSwitchBlendTime, CPF_Edit);
+  PROPERTY(VariableName, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_Blend2D) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_Blend3Way) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_Blend6Way) { CONFIG(Engine); }
@@ -20,7 +28,17 @@ IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBase) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBlend) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectInteractantBlend) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectIsInteractingBlend) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_TransitionList) { CONFIG(Engine); }
+IMPLEMENT_STRUCT(FGloamTransitionListElement, GloamGame) {
+  PROPERTY(FromChild, CPF_Edit);
+  PROPERTY(ToChild, CPF_Edit);
+  PROPERTY(BlendInTime, CPF_Edit);
+  PROPERTY(BlendOutTime, CPF_Edit);
+  PROPERTY(Reserved, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_TransitionList) {
+  CONFIG(Engine);
+  PROPERTY(Transitions, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_TurnOnSpot) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_TickChildren) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNodeSequence_RandomStart) { CONFIG(Engine); }

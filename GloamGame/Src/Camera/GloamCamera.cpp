@@ -5,6 +5,7 @@
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamCameraSelector.h"
+#include "Camera/GloamCameraTransitions.h"
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
@@ -107,6 +108,7 @@ IMPLEMENT_CLASS(AGloamCamera) {
   PROPERTY(Behaviors, CPF_Transient);
   PROPERTY(mPOV, CPF_Transient);
   PROPERTY(mSelector, CPF_Transient);
+  PROPERTY(mTransitionManager, CPF_Transient);
   PROPERTY(mTrailSeconds, CPF_Transient);
   PROPERTY(mTrailLocations, CPF_Transient);
   PROPERTY(mTrailDirections, CPF_Transient);
@@ -177,6 +179,8 @@ void AGloamCamera::InitializeFor(APlayerController* PC) {
   if (!mSelector) mSelector = ConstructObject<UGloamCameraSelector>(this);
   mSelector->mCamera = this;
   mSelector->SetPlayerController(mPlayerController);
+  if (!mTransitionManager) mTransitionManager = ConstructObject<UGloamCameraTransitionManager>(this);
+  mTransitionManager->Init(this);
   // The game's modifiers: the camera bones', the events' (idle until one starts) and the field of
   // view's (off until a target is set).
   if (!FindModifierOfClass(UGloamCameraModifier_CameraBone::StaticClass())) {
@@ -236,7 +240,19 @@ FLOAT AGloamCamera::GetFOVAngle() const {
   return CameraCache.POV.FOV;
 }
 
-void AGloamCamera::MatineeCancelled() { mCameraFlags |= CAMFLAG_MatineeCancelled; }
+void AGloamCamera::MatineeCancelled() {
+  mCameraFlags |= CAMFLAG_MatineeCancelled;
+  if (!mTransitionManager) return;
+  // A speed-based transition of no time: a cut, once a cinematic behaviour takes part.
+  UGloamCameraTransitionParameters* Cut = ConstructObject<UGloamCameraTransitionParameters>(this);
+  Cut->TransitionType = GLOAMTRANSITION_SpeedBased;
+  Cut->Duration = 0.f;
+  mTransitionManager->SetOverrideParameters(Cut, FALSE);
+}
+
+void AGloamCamera::RequestTransitionOverride(const UGloamCameraTransitionParameters* _Parameters) {
+  if (mTransitionManager) mTransitionManager->SetOverrideParameters(_Parameters, TRUE);
+}
 
 void AGloamCamera::SetCameraTrace(FLOAT _Seconds) {
   mTrailLocations.Empty();
@@ -308,11 +324,19 @@ void AGloamCamera::PushAspectForSlot(INT _Slot) {
   }
 }
 
-void AGloamCamera::ChangeCameraState(FLOAT /*_DeltaTime*/, BYTE _Current, BYTE _New) {
+void AGloamCamera::ChangeCameraState(FLOAT _DeltaTime, BYTE _Current, BYTE _New) {
   UGloamCameraBehavior* Old = GetCurrentBehavior();
   UGloamCameraBehavior* New = GetBehaviorForState(_New);
-  if (New != Old) {
-    // No transition blends the two yet: the change is a cut.
+  // Two states of one behaviour go on with its view, unless a change was asked for.
+  if (Old && mTransitionManager && (New != Old || mTransitionManager->IsChangePending())) {
+    Behaviors[GLOAMCAMERA_NumSlots] = New;
+    if (!mTransitionManager->StartTransition(_DeltaTime, mPOV, _Current, Old, _New, New)) {
+      // Kept for the next update, which repeats the change with the kept parameters.
+      Behaviors[GLOAMCAMERA_NumSlots] = Old;
+      return;
+    }
+  } else if (New != Old) {
+    // Nothing to blend from: a cut.
     if (Old) Old->OnDeactivate();
     Behaviors[GLOAMCAMERA_NumSlots] = New;
     if (New) {
@@ -328,6 +352,8 @@ void AGloamCamera::ChangeCameraState(FLOAT /*_DeltaTime*/, BYTE _Current, BYTE _
 }
 
 void AGloamCamera::ResetCameraState() {
+  // A reset shows the state's own view: no blend from before it carries on.
+  if (mTransitionManager && mTransitionManager->mCurrentTransition) mTransitionManager->mCurrentTransition->Stop();
   PopAspectForSlot(GetSlotForState(SelectedState));
   const BYTE State = mSelector ? mSelector->SelectCameraState(SelectedState) : SelectedState;
   SelectedState = State < GLOAMCAMERA_NumStates ? State : 0;
@@ -428,11 +454,21 @@ void AGloamCamera::Update(FLOAT _DeltaTime) {
     }
   }
   if (New >= GLOAMCAMERA_NumStates) New = SelectedState;
-  if (New != SelectedState) ChangeCameraState(_DeltaTime, SelectedState, New);
+  if (New != SelectedState || (mTransitionManager && mTransitionManager->IsChangePending())) {
+    ChangeCameraState(_DeltaTime, SelectedState, New);
+  }
 
   const UBOOL bDebug = (mCameraFlags & CAMFLAG_Debug) != 0;
   UGloamCameraBehavior* Current = GetCurrentBehavior();
-  if (Current) Current->UpdateView(_DeltaTime, mPOV, bDebug);
+  if (mTransitionManager && mTransitionManager->IsTransitionActive()) {
+    FVector Anchor = Hero ? Hero->Location : mPOV.Location;
+    if (Hero && Hero->Mesh && mTransitionBone != NAME_None && Hero->Mesh->MatchRefBone(mTransitionBone) != INDEX_NONE) {
+      Anchor = Hero->Mesh->GetBoneLocation(mTransitionBone);
+    }
+    mTransitionManager->UpdateTransition(_DeltaTime, mPOV, bDebug, Anchor);
+  } else if (Current) {
+    Current->UpdateView(_DeltaTime, mPOV, bDebug);
+  }
 
   // The field of view gameplay reads.
   const AGloamCamera* Defaults = Cast<AGloamCamera>(GetClass()->GetDefaultObject());
