@@ -1,5 +1,6 @@
 // The statistics tracker: which records a message updates, the channels' effects, play time, the
 // fixed and mission records, collectibles, and its saves.
+#include "Broadcast/BroadcastPublisher.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -113,6 +114,20 @@ TEST_F(GloamStatsTrackerTest, EachChannelUpdatesTheProfileGlobalAndCurrentRecord
       EXPECT_FLOAT_EQ(Case.Field(Tracker->DefaultRecord), 0);
     }
   }
+}
+
+TEST_F(GloamStatsTrackerTest, AnInitialisedTrackerHearsItsChannelsOnTheBus) {
+  SetContext(GLOBALVAR_PlayerInHub);
+  UBroadcastPublisher* Publisher = ConstructObject<UBroadcastPublisher>(Tracker);
+  Publisher->SetChannel(STATSMSG_Counter01);
+  Publisher->PublishEmpty(STATSMSG_Counter01);
+  EXPECT_EQ(Tracker->HubRecord.Stat01, 0) << "not listening before Initialize";
+  Tracker->Initialize();
+  Tracker->Initialize();
+  Publisher->SetChannel(STATSMSG_Counter01);
+  Publisher->PublishEmpty(STATSMSG_Counter01);
+  EXPECT_EQ(Tracker->HubRecord.Stat01, 1);
+  EXPECT_EQ(Tracker->ProfileRecord.Stat01, 1);
 }
 
 TEST_F(GloamStatsTrackerTest, WithoutAContextTheDefaultRecordCountsAndDamageClearsOnlyTheCurrentRun) {
