@@ -77,24 +77,24 @@ TEST_F(GloamStatsTrackerTest, EachChannelUpdatesTheProfileGlobalAndCurrentRecord
   } const Cases[] = {
       {"counter", STATSMSG_Counter01, {}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat01; }, 1},
       {"counter 36", STATSMSG_Counter36, {}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat36; }, 1},
-      {"kind 1", STATSMSG_KindCount, {FV::MakeInteger(1)}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat30; }, 1},
-      {"kind 1 is not kind 0", STATSMSG_KindCount, {FV::MakeInteger(1)},
+      {"kind 1", BROADCAST_SearchCompleted, {FV::MakeObject(nullptr), FV::MakeInteger(1)}, [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat30; }, 1},
+      {"kind 1 is not kind 0", BROADCAST_SearchCompleted, {FV::MakeObject(nullptr), FV::MakeInteger(1)},
        [](const FGloamStatsRecord& R) { return (FLOAT)R.Stat29; }, 0},
-      {"health gained", STATSMSG_HealthChanged, {FV::MakeFloat(80.f), FV::MakeFloat(50.f)},
+      {"health gained", BROADCAST_HeroHealthChanged, {FV::MakeFloat(80.f), FV::MakeFloat(50.f)},
        [](const FGloamStatsRecord& R) { return R.HealthGained; }, 30},
-      {"health lost", STATSMSG_HealthChanged, {FV::MakeFloat(50.f), FV::MakeFloat(80.f)},
+      {"health lost", BROADCAST_HeroHealthChanged, {FV::MakeFloat(50.f), FV::MakeFloat(80.f)},
        [](const FGloamStatsRecord& R) { return R.HealthLost; }, 30},
       {"value lost", STATSMSG_ValueChanged, {FV::MakeFloat(-2.5f)}, [](const FGloamStatsRecord& R) { return R.ValueLost; }, 2.5f},
-      {"gold gained", STATSMSG_InventoryCountChanged,
+      {"gold gained", BROADCAST_ItemCountChanged,
        {FV::MakeName(FName(TEXT("Core_Gold"))), FV::MakeInteger(70), FV::MakeInteger(20)},
        [](const FGloamStatsRecord& R) { return (FLOAT)R.GoldGained; }, 50},
-      {"gold spent", STATSMSG_InventoryCountChanged,
+      {"gold spent", BROADCAST_ItemCountChanged,
        {FV::MakeName(FName(TEXT("Core_Gold"))), FV::MakeInteger(5), FV::MakeInteger(20)},
        [](const FGloamStatsRecord& R) { return (FLOAT)R.GoldSpent; }, 15},
-      {"experience lost is not counted", STATSMSG_InventoryCountChanged,
+      {"experience lost is not counted", BROADCAST_ItemCountChanged,
        {FV::MakeName(FName(TEXT("Core_XP"))), FV::MakeInteger(5), FV::MakeInteger(20)},
        [](const FGloamStatsRecord& R) { return (FLOAT)(R.ExperienceGained + R.GoldSpent); }, 0},
-      {"another item", STATSMSG_InventoryCountChanged,
+      {"another item", BROADCAST_ItemCountChanged,
        {FV::MakeName(FName(TEXT("Core_Arrow"))), FV::MakeInteger(9), FV::MakeInteger(1)},
        [](const FGloamStatsRecord& R) { return (FLOAT)(R.ExperienceGained + R.GoldGained); }, 0},
   };
@@ -133,7 +133,7 @@ TEST_F(GloamStatsTrackerTest, AnInitialisedTrackerHearsItsChannelsOnTheBus) {
 TEST_F(GloamStatsTrackerTest, WithoutAContextTheDefaultRecordCountsAndDamageClearsOnlyTheCurrentRun) {
   SetContext(nullptr);
   Tracker->DefaultRecord.bNoHealthLost = Tracker->ProfileRecord.bNoHealthLost = 1;
-  Send(STATSMSG_HealthChanged, {FV::MakeInteger(40), FV::MakeInteger(60)});
+  Send(BROADCAST_HeroHealthChanged, {FV::MakeInteger(40), FV::MakeInteger(60)});
   EXPECT_FLOAT_EQ(Tracker->DefaultRecord.HealthLost, 20);
   EXPECT_EQ(Tracker->DefaultRecord.bNoHealthLost, 0);
   EXPECT_EQ(Tracker->ProfileRecord.bNoHealthLost, 1);
@@ -160,9 +160,9 @@ TEST_F(GloamStatsTrackerTest, ANameAndAContextValueCountOnce) {
 TEST_F(GloamStatsTrackerTest, TheBestTimeOnlyGoesDownAndASuccessOffersNone) {
   SetContext(GLOBALVAR_PlayerInHub);
   EXPECT_EQ(Tracker->HubRecord.BestTime, FGloamStatsRecord::NoBestTime());
-  Send(STATSMSG_TimedAttempt, {FV::MakeBoolean(FALSE), FV::MakeFloat(12.f)});
-  Send(STATSMSG_TimedAttempt, {FV::MakeBoolean(FALSE), FV::MakeFloat(20.f)});
-  Send(STATSMSG_TimedAttempt, {FV::MakeBoolean(TRUE), FV::MakeFloat(1.f)});
+  Send(BROADCAST_LockPicked, {FV::MakeObject(nullptr), FV::MakeInteger(0), FV::MakeFloat(12.f)});
+  Send(BROADCAST_LockPicked, {FV::MakeObject(nullptr), FV::MakeInteger(0), FV::MakeFloat(20.f)});
+  Send(BROADCAST_LockPicked, {FV::MakeObject(nullptr), FV::MakeInteger(1), FV::MakeFloat(1.f)});
   for (const FGloamStatsRecord* Record : {&Tracker->ProfileRecord, &Tracker->GlobalRecord, &Tracker->HubRecord}) {
     EXPECT_FLOAT_EQ(Record->BestTime, 12.f);
     EXPECT_EQ(Record->Stat24, 3);
@@ -192,7 +192,7 @@ TEST_F(GloamStatsTrackerTest, RecordsAreFoundByIdAndANewGameKeepsOnlyTheProfile)
 
   Tracker->ProfileRecord.Stat01 = Tracker->GlobalRecord.Stat01 = 3;
   Tracker->GlobalRecord.RecordFlags = 0;
-  Send(STATSMSG_NewGame);
+  Send(BROADCAST_EngineMapLoaded);
   EXPECT_EQ(Tracker->ProfileRecord.Stat01, 3);
   EXPECT_EQ(Tracker->GlobalRecord.Stat01, 0);
   EXPECT_EQ(Tracker->GlobalRecord.RecordId, FName(TEXT("Global")));

@@ -14,15 +14,11 @@
 
 class FArchive;
 
-// The channels the tracker counts. Parameters are read by position: a name, string or object
-// first where the channel has one, then its numbers (integers or floats).
+// The channels the tracker counts besides those named with their senders (the chase start, a
+// search completed, the hero's health, a lock picked, the map loaded, an item count changed).
+// Parameters are read by position.
 enum EGloamStatsChannel : INT {
-  STATSMSG_Counter08 = 0x02010001,
   STATSMSG_Counter26 = 0x02010002,
-  // (kind): 0 counts Stat29, 1 Stat30.
-  STATSMSG_KindCount = 0x02020002,
-  // (new health, old health).
-  STATSMSG_HealthChanged = 0x02020003,
   STATSMSG_Counter01 = 0x0202000B,
   // (name): counted once per name.
   STATSMSG_NewName = 0x0202000C,
@@ -36,8 +32,6 @@ enum EGloamStatsChannel : INT {
   STATSMSG_ValueChanged = 0x02040002,
   // (object): counted when the object is the hero.
   STATSMSG_HeroCounter31 = 0x020A0001,
-  // (success, time): a success counts Stat25, a failure offers its time as the best.
-  STATSMSG_TimedAttempt = 0x020A0002,
   STATSMSG_Counter10 = 0x020D0001,
   STATSMSG_Counter11 = 0x020D0002,
   STATSMSG_Counter12 = 0x020D0003,
@@ -47,9 +41,6 @@ enum EGloamStatsChannel : INT {
   STATSMSG_Counter09 = 0x020D0006,
   STATSMSG_Counter03 = 0x02110001,
   STATSMSG_Counter15 = 0x02110002,
-  STATSMSG_NewGame = 0x03010001,
-  // (item, new count, old count): "Core_Gold" and "Core_XP".
-  STATSMSG_InventoryCountChanged = 0x04010002,
 };
 
 // Bits of the game engine's control word while a menu, a cinematic or a load runs: no active time.

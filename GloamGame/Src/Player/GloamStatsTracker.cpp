@@ -1,5 +1,6 @@
 #include "GloamStatsTracker.h"
 
+#include "GloamChaseManager.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
@@ -28,13 +29,13 @@ IMPLEMENT_CLASS(UGloamStatsTrackerOnlineReceiver) { PROPERTY(mResendCount, CPF_T
 
 namespace {
 const INT TrackedChannels[] = {
-    STATSMSG_Counter08,       STATSMSG_Counter26,       STATSMSG_KindCount,      STATSMSG_HealthChanged,
-    STATSMSG_Counter01,       STATSMSG_NewName,         STATSMSG_Counter36,      STATSMSG_Counter19,
-    STATSMSG_Counter20,       STATSMSG_Counter34,       STATSMSG_Counter35,      STATSMSG_Counter07,
-    STATSMSG_ValueChanged,    STATSMSG_HeroCounter31,   STATSMSG_TimedAttempt,   STATSMSG_Counter10,
-    STATSMSG_Counter11,       STATSMSG_Counter12,       STATSMSG_NewContextValue, STATSMSG_NewContextAndTrackerValue,
-    STATSMSG_Counter09,       STATSMSG_Counter03,       STATSMSG_Counter15,      STATSMSG_NewGame,
-    STATSMSG_InventoryCountChanged,
+    BROADCAST_ChaseStarted,      STATSMSG_Counter26,       BROADCAST_SearchCompleted, BROADCAST_HeroHealthChanged,
+    STATSMSG_Counter01,          STATSMSG_NewName,         STATSMSG_Counter36,        STATSMSG_Counter19,
+    STATSMSG_Counter20,          STATSMSG_Counter34,       STATSMSG_Counter35,        STATSMSG_Counter07,
+    STATSMSG_ValueChanged,       STATSMSG_HeroCounter31,   BROADCAST_LockPicked,      STATSMSG_Counter10,
+    STATSMSG_Counter11,          STATSMSG_Counter12,       STATSMSG_NewContextValue,  STATSMSG_NewContextAndTrackerValue,
+    STATSMSG_Counter09,          STATSMSG_Counter03,       STATSMSG_Counter15,        BROADCAST_EngineMapLoaded,
+    BROADCAST_ItemCountChanged,
 };
 
 // The saved order of the name lists.
@@ -258,15 +259,15 @@ UBOOL UGloamStatsTracker::AddOnce(INT _List, const FString& _Text) {
 void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
   using R = FGloamStatsRecord;
   switch (_Message.Channel) {
-    case STATSMSG_Counter08: AddToAll(&R::Stat08, 1); break;
+    case BROADCAST_ChaseStarted: AddToAll(&R::Stat08, 1); break;
     case STATSMSG_Counter26: AddToAll(&R::Stat26, 1); break;
-    case STATSMSG_KindCount: {
-      const INT Kind = IntegerAt(_Message, 0);
+    case BROADCAST_SearchCompleted: {
+      const INT Kind = IntegerAt(_Message, 1);
       if (Kind == 0) AddToAll(&R::Stat29, 1);
       else if (Kind == 1) AddToAll(&R::Stat30, 1);
       break;
     }
-    case STATSMSG_HealthChanged: {
+    case BROADCAST_HeroHealthChanged: {
       const FLOAT Delta = NumberAt(_Message, 0) - NumberAt(_Message, 1);
       if (Delta > 0.f) {
         AddToAll(&R::HealthGained, Delta);
@@ -300,12 +301,13 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
       if (Value && Hero && Value->GetObject() == Hero) AddToAll(&R::Stat31, 1);
       break;
     }
-    case STATSMSG_TimedAttempt: {
+    case BROADCAST_LockPicked: {
+      // (the lock, focus used, time spent)
       AddToAll(&R::Stat24, 1);
-      if (IntegerAt(_Message, 0)) {
+      if (IntegerAt(_Message, 1)) {
         AddToAll(&R::Stat25, 1);
       } else {
-        const FLOAT Time = NumberAt(_Message, 1);
+        const FLOAT Time = NumberAt(_Message, 2);
         for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
           if (Time < Record->BestTime) Record->BestTime = Time;
         }
@@ -329,8 +331,9 @@ void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
     case STATSMSG_Counter09: AddToAll(&R::Stat09, 1); break;
     case STATSMSG_Counter03: AddToAll(&R::Stat03, 1); break;
     case STATSMSG_Counter15: AddToAll(&R::Stat15, 1); break;
-    case STATSMSG_NewGame: ResetGameRecords(); break;
-    case STATSMSG_InventoryCountChanged: {
+    // A new game starts with every map load.
+    case BROADCAST_EngineMapLoaded: ResetGameRecords(); break;
+    case BROADCAST_ItemCountChanged: {
       const FString Item = TextAt(_Message, 0);
       const INT Delta = IntegerAt(_Message, 1) - IntegerAt(_Message, 2);
       if (Item == TEXT("Core_Gold")) {
