@@ -71,7 +71,7 @@ public:
   FGloamStatsRecord DefaultRecord;
   // The mission records as they were before a checkpoint load.
   TArray<FGloamStatsRecord> SnapshotRecords;
-  TArray<FString> NameLists[NAMELIST_Count];
+  NOT_REFLECTED TArray<FString> NameLists[NAMELIST_Count];
   BITFIELD mbInitialized : 1 = 0;
   // Hears the tracker's channels and hands them to the tracker, its outer.
   UBroadcastSubscriber* mSubscriber = nullptr;
