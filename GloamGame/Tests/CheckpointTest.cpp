@@ -81,7 +81,7 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   ASSERT_TRUE(Player && Player->Pawn);
   APawn* Hero = Player->Pawn;
   Hero->Health = 61;
-  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 3;
+  GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 3;
   Engine->SetCurrentSaveSlot(2);
   // A slot is resumed from only with its checkpoint save.
   Engine->SaveCheckpoint(Hero->Location, SaveKind_Checkpoint, TEXT(""));
@@ -110,13 +110,13 @@ TEST_F(FCheckpointTest, ASaveWrittenByOneRunIsFoundListedAndLoadedByTheNext) {
   // Meanwhile the player moved on, was hurt and lost the statistic.
   Level->GetWorld()->FarMoveActor(Hero, FVector(900, 0, 60), FALSE, TRUE);
   Hero->Health = 20;
-  GetStatsTracker()->mMapEntries.Empty();
+  GetStatsTracker()->MissionRecords.Empty();
   Player->LoadInstant();
   ASSERT_EQ(Engine->mPendingCheckpointRequest, CheckpointRequest_Load);
   Engine->ServiceCheckpointRequest();
   EXPECT_EQ(Hero->Location, Saved);
   EXPECT_EQ(Hero->Health, 61);
-  EXPECT_EQ(GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2], 3);
+  EXPECT_EQ(GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts, 3);
   EXPECT_TRUE(NextPlatform.IsPersistencyActive());
   EXPECT_EQ(NextPlatform.GetPersistencyResets(), 1);
   EXPECT_EQ(NextPlatform.GetMessages().Num(), 0);

@@ -139,8 +139,8 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   Game->bCheckpointStateFlag = 1;
   Game->FocusUpgradeInventory->AddItemByName(FName(TEXT("Upgrades_Focus_Sight")), 2);
   Game->GearUpgradeInventory->AddItemByName(FName(TEXT("Item_Flask")), 3);
-  GetStatsTracker()->mMapEntries.Empty();
-  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 5;
+  GetStatsTracker()->MissionRecords.Empty();
+  GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 5;
   TArray<BYTE> Record;
   Game->CreateCheckpointRecord(Record);
   ASSERT_GT(Record.Num(), 0);
@@ -151,10 +151,10 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   First->Value = Second->Value = 0;
   Game->FocusUpgradeInventory->mItems.Empty();
   Game->GearUpgradeInventory->mItems.Empty();
-  GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2] = 0;
+  GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 0;
   Game->ApplyCheckpointRecord(Record);
   EXPECT_TRUE(Game->bCheckpointStateFlag);
-  EXPECT_EQ(GetStatsTracker()->FindOrAddMapEntry(40).mCounters[2], 5) << "the statistics' part is between";
+  EXPECT_EQ(GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts, 5) << "the statistics' part is between";
   EXPECT_EQ(First->Value, 11);
   EXPECT_EQ(Second->Value, 22);
   EXPECT_EQ(Game->FocusUpgradeInventory->GetItemCount(FName(TEXT("Upgrades_Focus_Sight"))), 2);

@@ -6,64 +6,69 @@
 
 namespace {
 
-FGloamStatsRecord MakeRecord(INT Seed, INT NumStrings) {
+FGloamStatsRecord MakeRecord(INT Seed, INT NuRecordNames) {
   FGloamStatsRecord Record;
-  for (INT i = 0; i < 8; ++i) Record.mFirstCounters[i] = Seed + i;
-  for (INT i = 0; i < 55; ++i) Record.mCounters[i] = Seed * 100 + i;
-  for (INT i = 0; i < NumStrings; ++i) Record.mStrings.AddItem(FString::Printf("text %d.%d", Seed, i));
-  Record.mStatId = 0x100000000ull + (QWORD)Seed;
-  Record.mFlag = Seed & 1;
+  for (INT i = 0; i < 8; ++i) Record.LootCounts[i] = Seed + i;
+  // The first and last of the plain values, and some between.
+  Record.Stat01 = Seed * 100;
+  Record.HealthLost = Seed * 1.5f;
+  Record.BestTime = Seed * 2.f;
+  Record.RunTotalTime = Seed * 3.f;
+  Record.CollectibleMaskB = 0x80000000u | Seed;
+  Record.Stat36 = Seed * 100 + 54;
+  for (INT i = 0; i < NuRecordNames; ++i) Record.RecordNames.AddItem(FString::Printf("text %d.%d", Seed, i));
+  Record.RecordId = FName(*FString::Printf("Mission%d", Seed));
+  Record.RecordFlags = Seed & 1;
   return Record;
 }
 
-// The word that holds mFlag: the record's last.
-DWORD& FlagWord(FGloamStatsRecord& Record) {
-  return *reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(&Record.mCounters[54]) + sizeof(INT));
+void ExpectSameValues(const FGloamStatsRecord& A, const FGloamStatsRecord& B) {
+  EXPECT_EQ(memcmp(A.LootCounts, B.LootCounts, sizeof(A.LootCounts)), 0);
+  EXPECT_EQ(memcmp(&A.Stat01, &B.Stat01, reinterpret_cast<const BYTE*>(&A.RecordFlags) - reinterpret_cast<const BYTE*>(&A.Stat01)), 0);
+  EXPECT_EQ(A.RecordId, B.RecordId);
 }
 
 TEST(GloamStatsRecordTest, AssignmentCopiesEveryFieldAndOwnsItsStrings) {
   FGloamStatsRecord Source = MakeRecord(3, 2);
   FGloamStatsRecord Target = MakeRecord(8, 5);
   Target = Source;
-  EXPECT_EQ(memcmp(Target.mFirstCounters, Source.mFirstCounters, sizeof(Source.mFirstCounters)), 0);
-  EXPECT_EQ(memcmp(Target.mCounters, Source.mCounters, sizeof(Source.mCounters)), 0);
-  EXPECT_EQ(Target.mStatId, Source.mStatId);
-  EXPECT_EQ(Target.mFlag, 1u);
-  ASSERT_EQ(Target.mStrings.Num(), 2);
-  EXPECT_EQ(Target.mStrings(1), "text 3.1");
-  EXPECT_NE(*Target.mStrings(0), *Source.mStrings(0)) << "the copy's strings are its own";
-  Source.mStrings(0) = "changed";
-  EXPECT_EQ(Target.mStrings(0), "text 3.0");
+  ExpectSameValues(Target, Source);
+  EXPECT_EQ(Target.RecordFlags, 1u);
+  ASSERT_EQ(Target.RecordNames.Num(), 2);
+  EXPECT_EQ(Target.RecordNames(1), "text 3.1");
+  EXPECT_NE(*Target.RecordNames(0), *Source.RecordNames(0)) << "the copy's strings are its own";
+  Source.RecordNames(0) = "changed";
+  EXPECT_EQ(Target.RecordNames(0), "text 3.0");
 
   FGloamStatsRecord Copy(Target);
-  EXPECT_EQ(Copy.mStatId, Target.mStatId);
-  EXPECT_EQ(Copy.mStrings.Num(), 2);
+  EXPECT_EQ(Copy.RecordId, Target.RecordId);
+  EXPECT_EQ(Copy.RecordNames.Num(), 2);
 }
 
 TEST(GloamStatsRecordTest, EmptyStringsEmptyTheTargetAndSelfAssignmentChangesNothing) {
   FGloamStatsRecord Target = MakeRecord(5, 4);
   Target = MakeRecord(6, 0);
-  EXPECT_EQ(Target.mStrings.Num(), 0);
-  EXPECT_EQ(Target.mCounters[54], 654);
+  EXPECT_EQ(Target.RecordNames.Num(), 0);
+  EXPECT_EQ(Target.Stat36, 654);
 
   FGloamStatsRecord Self = MakeRecord(7, 3);
   FGloamStatsRecord& Alias = Self;
   Self = Alias;
-  ASSERT_EQ(Self.mStrings.Num(), 3);
-  EXPECT_EQ(Self.mStrings(2), "text 7.2");
-  EXPECT_EQ(Self.mFirstCounters[7], 14);
+  ASSERT_EQ(Self.RecordNames.Num(), 3);
+  EXPECT_EQ(Self.RecordNames(2), "text 7.2");
+  EXPECT_EQ(Self.LootCounts[7], 14);
 }
 
 TEST(GloamStatsRecordTest, OnlyTheFlagBitOfItsWordIsCopied) {
   FGloamStatsRecord Source = MakeRecord(1, 0);
-  FlagWord(Source) = 0x0000FF01u;
+  Source.RecordFlags = 0x0000FF01u;
   FGloamStatsRecord Target = MakeRecord(2, 0);
-  FlagWord(Target) = 0xA5A50000u;
+  Target.RecordFlags = 0xA5A50000u;
   Target = Source;
-  EXPECT_EQ(FlagWord(Target), 0xA5A50001u);
-  FlagWord(Source) &= ~1u;
+  EXPECT_EQ(Target.RecordFlags, 0xA5A50001u);
+  Source.RecordFlags &= ~1u;
   Target = Source;
-  EXPECT_EQ(FlagWord(Target), 0xA5A50000u);
+  EXPECT_EQ(Target.RecordFlags, 0xA5A50000u);
 }
 
 }  // namespace

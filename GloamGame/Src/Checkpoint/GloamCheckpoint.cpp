@@ -207,7 +207,7 @@ void UCheckpoint::WriteArchive(FChunkedData& _Chunks, const DWORD* _RequestData)
     DWORD Value = _RequestData ? _RequestData[Word] : 0;
     Writer << Value;
   }
-  GetStatsTracker()->WriteCheckpoint(Writer);
+  GetStatsTracker()->SaveTracker(Writer);
 
   // The records live on the memory stack until they are written.
   FMemMark Mark(GMainThreadMemStack);
@@ -331,9 +331,9 @@ UBOOL UCheckpoint::Apply() {
   DWORD RequestData[RequestWords] = {};
   for (DWORD& Word : RequestData) Reader << Word;
   UGloamStatsTracker* Tracker = GetStatsTracker();
-  Tracker->PrepareCheckpointRead();
-  Tracker->ReadCheckpoint(Reader);
-  if (!Reader.IsError()) Tracker->ApplyCheckpointRead();
+  Tracker->TakeSnapshot();
+  Tracker->LoadTracker(Reader);
+  if (!Reader.IsError()) Tracker->RestoreRunTimes();
 
   UBOOL bWhole = ApplyActorRecords(Reader);
 

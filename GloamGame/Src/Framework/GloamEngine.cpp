@@ -344,7 +344,7 @@ FString UGloamEngine::PickGameFlowText(FName _Key) const {
 }
 
 void UGloamEngine::ResetGameProgress() {
-  if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetRecord();
+  if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetProfileRecord();
   if (UGloamPlayerHighScores* Scores = GetPlayerHighScores()) Scores->Empty();
   mProfileStrings.Empty();
 }
@@ -352,7 +352,7 @@ void UGloamEngine::ResetGameProgress() {
 UBOOL UGloamEngine::SerializeGameProgress(FArchive& _Ar) {
   UGloamStatsTracker* Tracker = GetStatsTracker();
   UGloamPlayerHighScores* Scores = GetPlayerHighScores();
-  if (!Tracker->SerializeRecord(_Ar) || !Scores->SerializeScores(_Ar)) return FALSE;
+  if (!Tracker->SerializeProfileRecord(_Ar) || !Scores->SerializeScores(_Ar)) return FALSE;
   _Ar << mProfileStrings;
   return !_Ar.IsError();
 }

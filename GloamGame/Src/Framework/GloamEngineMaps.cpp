@@ -41,7 +41,7 @@ UBOOL UGloamEngine::LoadMap(const FURL& _URL, UPendingLevel* _Pending, FString& 
                          GWorld->PersistentLevel->GetOutermost()->GetName().Equals(_URL.Map);
   if (Persistency && (AWorldInfo::IsMenuLevel(_URL.Map) || bSameMap)) Persistency->Reset(TRUE);
   ClearPerMapGameStateFlags();
-  if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetPerMapStatistics();
+  if (UGloamStatsTracker* Tracker = GetStatsTracker()) Tracker->ResetGameRecords();
 
   const UClass* GameClass = AGameInfo::GetGameClass(JoinOptions(_URL), _URL.Map, _URL.Portal);
   if (!GameClass || !GameClass->GetPathName().Equals(MainGameClassName)) mCurrentCheckpoint = nullptr;

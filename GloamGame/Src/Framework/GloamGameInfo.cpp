@@ -328,7 +328,7 @@ void AGloamGameInfo::CheckpointWrite(FArchive& Ar) {
   for (UGloamInventorySystem* Inventory : {FocusUpgradeInventory, GearUpgradeInventory}) {
     if (Inventory) Inventory->CheckpointWrite(Ar);
   }
-  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->WriteCheckpoint(Ar);
+  if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) Tracker->SaveTracker(Ar);
   for (UObject* Manager : Managers) {
     if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->WriteCheckpointPart(Ar);
   }
@@ -343,10 +343,10 @@ void AGloamGameInfo::CheckpointRead(FArchive& Ar) {
     if (Inventory) Inventory->CheckpointRead(Ar);
   }
   if (UGloamStatsTracker* Tracker = ::GetStatsTracker()) {
-    Tracker->PrepareCheckpointRead();
-    Tracker->ReadCheckpoint(Ar);
+    Tracker->TakeSnapshot();
+    Tracker->LoadTracker(Ar);
     // A record cut short leaves the live statistics as they were.
-    if (!Ar.IsError()) Tracker->ApplyCheckpointRead();
+    if (!Ar.IsError()) Tracker->RestoreRunTimes();
   }
   for (UObject* Manager : Managers) {
     if (IGloamCheckpointedManager* Part = InterfaceCast<IGloamCheckpointedManager>(Manager)) Part->ReadCheckpointPart(Ar);

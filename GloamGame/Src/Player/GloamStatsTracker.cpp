@@ -1,120 +1,368 @@
 #include "GloamStatsTracker.h"
 
+#include "GloamChaseManager.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
-
-#include <cstring>
+#include "UnCoreGlobals.h"
+#include "UnObjPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamStatsTracker) {
-  PROPERTY(mRecord, CPF_Transient);
-  PROPERTY(mMapStatSets, CPF_Transient);
-  PROPERTY(mMapEntries, CPF_Transient);
+  CONFIG(Engine);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(ProfileRecord, CPF_Transient);
+  PROPERTY(GlobalRecord, CPF_Transient);
+  PROPERTY(HubRecord, CPF_Transient);
+  PROPERTY(MissionRecords, CPF_Transient);
+  PROPERTY(DefaultRecord, CPF_Transient);
+  PROPERTY(SnapshotRecords, CPF_Transient);
   PROPERTY_BOOL(mbInitialized, CPF_Transient);
+  PROPERTY(mSubscriber, CPF_Transient);
   NATIVE(Initialize);
 }
 
 IMPLEMENT_CLASS(UGloamStatsTrackerOnlineReceiver) { PROPERTY(mResendCount, CPF_Transient); }
 
 namespace {
-// A record's count of strings the archive could hold: each takes at least its count's word.
-UBOOL IsStringCountSane(FArchive& _Ar, INT _Count) {
+const INT TrackedChannels[] = {
+    BROADCAST_ChaseStarted,      STATSMSG_Counter26,       BROADCAST_SearchCompleted, BROADCAST_HeroHealthChanged,
+    STATSMSG_Counter01,          STATSMSG_NewName,         STATSMSG_Counter36,        STATSMSG_Counter19,
+    STATSMSG_Counter20,          STATSMSG_Counter34,       STATSMSG_Counter35,        STATSMSG_Counter07,
+    STATSMSG_ValueChanged,       STATSMSG_HeroCounter31,   BROADCAST_LockPicked,      STATSMSG_Counter10,
+    STATSMSG_Counter11,          STATSMSG_Counter12,       STATSMSG_NewContextValue,  STATSMSG_NewContextAndTrackerValue,
+    STATSMSG_Counter09,          STATSMSG_Counter03,       STATSMSG_Counter15,        BROADCAST_EngineMapLoaded,
+    BROADCAST_ItemCountChanged,
+};
+
+// The saved order of the name lists.
+const INT SavedNameListOrder[] = {3, 0, 1, 4, 2, 5};
+
+AGloamGameInfo* RunningGameInfo() {
+  AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Cast<AGloamGameInfo>(Info->Game) : nullptr;
+}
+
+// A number parameter, given as an integer or a float.
+FLOAT NumberAt(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  if (!Value) return 0.f;
+  return Value->Kind == BVK_Float ? Value->GetFloat() : (FLOAT)Value->GetInteger();
+}
+
+INT IntegerAt(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  if (!Value) return 0;
+  if (Value->Kind == BVK_Float) return appTrunc(Value->GetFloat());
+  return Value->Kind == BVK_Boolean ? (INT)Value->GetBoolean() : Value->GetInteger();
+}
+
+// A name or text parameter as text; empty for any other kind.
+FString TextAt(const FBroadcastMessage& _Message, INT _Index) {
+  const FBroadcastValue* Value = _Message.GetValue(_Index);
+  if (!Value) return FString();
+  if (Value->Kind == BVK_Name) return Value->GetName().IsNone() ? FString() : Value->GetName().ToString();
+  if (Value->Kind == BVK_String) return FString(Value->GetString());
+  return FString();
+}
+
+UBOOL IsLoadCountSane(FArchive& _Ar, INT _Count, INT _MinBytes) {
   const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
-  return _Count >= 0 && (Left < 0 || (SQWORD)_Count * 4 <= Left);
+  return _Count >= 0 && (Left < 0 || (SQWORD)_Count * _MinBytes <= Left);
 }
-
-FGloamStatsRecord MakeSet(QWORD _StatId) {
-  FGloamStatsRecord Set;
-  Set.mStatId = _StatId;
-  return Set;
-}
-
-constexpr INT CheckpointValuesPerEntry = 3;
 }  // namespace
 
-UBOOL SerializeStatsRecord(FArchive& _Ar, FGloamStatsRecord& _Record) {
-  for (INT& Counter : _Record.mFirstCounters) _Ar << Counter;
-  INT Count = _Record.mStrings.Num();
-  _Ar << Count;
-  if (_Ar.IsLoading()) {
-    if (!IsStringCountSane(_Ar, Count)) {
-      _Ar.SetError();
-      return FALSE;
-    }
-    _Record.mStrings.Empty();
-    for (INT Index = 0; Index < Count && !_Ar.IsError(); ++Index) _Ar << _Record.mStrings(_Record.mStrings.AddZeroed());
-  } else {
-    for (FString& Text : _Record.mStrings) _Ar << Text;
-  }
-  _Ar << _Record.mStatId;
-  for (INT& Counter : _Record.mCounters) _Ar << Counter;
-  UBOOL bFlag = _Record.mFlag;
-  _Ar << bFlag;
-  if (_Ar.IsLoading()) _Record.mFlag = bFlag ? 1 : 0;
-  return !_Ar.IsError();
+UGloamStatsTracker::UGloamStatsTracker() { ResetFixedRecords(); }
+
+void UGloamStatsTracker::PostInitProperties() {
+  Super::PostInitProperties();
+  ResetFixedRecords();
 }
+
+FName UGloamStatsTracker::ProfileId() { return FName(TEXT("Profile")); }
+FName UGloamStatsTracker::GlobalId() { return FName(TEXT("Global")); }
+FName UGloamStatsTracker::HubId() { return FName(TEXT("CityHub")); }
 
 void UGloamStatsTracker::Initialize() {
   mbInitialized = 1;
-  ResetPerMapStatistics();
+  if (IsTemplate() || mSubscriber) return;
+  // The subscriber hands what it hears to its outer, the tracker.
+  mSubscriber = ConstructObject<UBroadcastSubscriber>(this);
+  for (INT Channel : TrackedChannels) mSubscriber->Subscribe(Channel);
 }
 
-void UGloamStatsTracker::ResetPerMapStatistics() {
-  mMapStatSets.Empty();
-  mMapStatSets.AddItem(MakeSet(FirstMapStatSet));
-  mMapStatSets.AddItem(MakeSet(SecondMapStatSet));
-  mMapEntries.Empty();
+UBOOL UGloamStatsTracker::IsTickable() const { return mbInitialized && !GIsEditor && !IsTemplate(); }
+
+void UGloamStatsTracker::ResetFixedRecords() {
+  ProfileRecord = FGloamStatsRecord(ProfileId());
+  GlobalRecord = FGloamStatsRecord(GlobalId());
+  HubRecord = FGloamStatsRecord(HubId());
+  DefaultRecord = FGloamStatsRecord();
+  for (TArray<FString>& List : NameLists) List.Empty();
 }
 
-void UGloamStatsTracker::ResetRecord() {
-  mRecord = FGloamStatsRecord();
-  mRecord.mStrings.Empty();
-  std::memcpy(&mRecord.mFirstCounters[RecordBestTimeCounter], &NoBestTime, sizeof(FLOAT));
-  mRecord.mCounters[RecordFormatCounter] = RecordFormat;
+void UGloamStatsTracker::ResetProfileRecord() {
+  ProfileRecord = FGloamStatsRecord(ProfileId());
 }
 
-FLOAT UGloamStatsTracker::GetBestTime() const {
-  FLOAT Time;
-  std::memcpy(&Time, &mRecord.mFirstCounters[RecordBestTimeCounter], sizeof(FLOAT));
-  return Time;
+void UGloamStatsTracker::ResetGameRecords() {
+  GlobalRecord = FGloamStatsRecord(GlobalId());
+  HubRecord = FGloamStatsRecord(HubId());
+  MissionRecords.Empty();
 }
 
-void UGloamStatsTracker::WriteCheckpoint(FArchive& _Ar) {
-  INT Count = mMapEntries.Num();
+FGloamStatsRecord& UGloamStatsTracker::GetOrAddRecord(FName _Id) {
+  if (_Id.IsNone()) return DefaultRecord;
+  if (_Id == GlobalId()) return GlobalRecord;
+  if (_Id == ProfileId()) return ProfileRecord;
+  if (_Id == HubId()) return HubRecord;
+  for (FGloamStatsRecord& Record : MissionRecords) {
+    if (Record.RecordId == _Id) return Record;
+  }
+  MissionRecords.AddItem(FGloamStatsRecord(_Id));
+  return MissionRecords.Last();
+}
+
+UBOOL UGloamStatsTracker::CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecord) {
+  if (_Id == GlobalId() || _Id == ProfileId() || _Id == HubId()) {
+    _OutRecord = GetOrAddRecord(_Id);
+    return TRUE;
+  }
+  for (const FGloamStatsRecord& Record : MissionRecords) {
+    if (Record.RecordId == _Id) {
+      _OutRecord = Record;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+UBOOL UGloamStatsTracker::FindStatEntry(const UObject* _Object, FGloamStatsRecord& _OutRecord) {
+  const FName Id = _Object ? FindMissionId(_Object->GetOutermost()->GetFName()) : FName();
+  if (Id.IsNone()) return FALSE;
+  if (Id == HubId()) {
+    _OutRecord = HubRecord;
+    return TRUE;
+  }
+  for (const FGloamStatsRecord& Record : MissionRecords) {
+    if (Record.RecordId == Id) {
+      _OutRecord = Record;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+FName UGloamStatsTracker::FindMissionId(FName /*_LevelPackage*/) const {
+  // The mission table is the game's; a tracker without one knows no missions.
+  return FName();
+}
+
+FName UGloamStatsTracker::GetCurrentRecordId() {
+  AGloamGameInfo* Game = RunningGameInfo();
+  if (!Game) return FName();
+  switch (GetPlayerWorldContext(Game)) {
+    case PWC_Mission:
+    case PWC_SideQuest: {
+      const UObject* Level = GWorld && GWorld->PersistentLevel ? GWorld->PersistentLevel->GetOutermost() : nullptr;
+      return Level ? FindMissionId(Level->GetFName()) : FName();
+    }
+    case PWC_Hub:
+      return HubId();
+    default:
+      // A challenge's own id is the challenge manager's, which does not name one here.
+      return FName();
+  }
+}
+
+FGloamStatsRecord& UGloamStatsTracker::GetCurrentRecord() { return GetOrAddRecord(GetCurrentRecordId()); }
+
+UBOOL UGloamStatsTracker::MarkCollected(const UObject* _Collectible, INT _CollectibleIndex) {
+  const FName Id = _Collectible ? FindMissionId(_Collectible->GetOutermost()->GetFName()) : FName();
+  // Each mask holds 32 bits.
+  if (Id.IsNone() || _CollectibleIndex < 0 || _CollectibleIndex >= 32) return FALSE;
+  const DWORD Bit = 1u << _CollectibleIndex;
+  FGloamStatsRecord& Mission = GetOrAddRecord(Id);
+  Mission.CollectibleMaskA |= Bit;
+  Mission.CollectibleMaskB |= Bit;
+  ++Mission.SpecialItemsCollected;
+  ++ProfileRecord.SpecialItemsCollected;
+  ++GlobalRecord.SpecialItemsCollected;
+  return TRUE;
+}
+
+void UGloamStatsTracker::RestoreRunTimes() {
+  // The snapshot is moved out first: GetOrAddRecord may grow the mission records.
+  TArray<FGloamStatsRecord> Snapshot = SnapshotRecords;
+  SnapshotRecords.Empty();
+  for (const FGloamStatsRecord& Saved : Snapshot) {
+    FGloamStatsRecord& Live = GetOrAddRecord(Saved.RecordId);
+    Live.RunActiveTime = Saved.RunActiveTime;
+    Live.RunTotalTime = Saved.RunTotalTime;
+    Live.Attempts = Saved.Attempts;
+  }
+}
+
+void UGloamStatsTracker::SaveTracker(FArchive& _Ar) {
+  SerializeStatsRecord(_Ar, GlobalRecord);
+  SerializeStatsRecord(_Ar, HubRecord);
+  INT Count = MissionRecords.Num();
   _Ar << Count;
-  for (FGloamStatsRecord& Entry : mMapEntries) SerializeStatsRecord(_Ar, Entry);
+  for (FGloamStatsRecord& Record : MissionRecords) SerializeStatsRecord(_Ar, Record);
+  for (INT List : SavedNameListOrder) _Ar << NameLists[List];
 }
 
-void UGloamStatsTracker::PrepareCheckpointRead() { mLoadBuffer = mMapEntries; }
-
-void UGloamStatsTracker::ReadCheckpoint(FArchive& _Ar) {
+void UGloamStatsTracker::LoadTracker(FArchive& _Ar) {
+  // Read aside and kept only whole: a save cut short leaves the live statistics as they were.
+  FGloamStatsRecord Global = GlobalRecord;
+  FGloamStatsRecord Hub = HubRecord;
+  TArray<FGloamStatsRecord> Missions;
+  TArray<FString> Lists[NAMELIST_Count];
+  if (!SerializeStatsRecord(_Ar, Global) || !SerializeStatsRecord(_Ar, Hub)) return;
   INT Count = 0;
   _Ar << Count;
-  mLoadBuffer.Empty();
-  // Each entry takes at least its counters.
-  const SQWORD Left = _Ar.TotalSize() - _Ar.Tell();
-  if (Count < 0 || (Left >= 0 && (SQWORD)Count * (SQWORD)sizeof(FGloamStatsRecord::mCounters) > Left)) {
+  // Each record takes at least its plain values.
+  if (_Ar.IsError() || !IsLoadCountSane(_Ar, Count, 55 * (INT)sizeof(INT))) {
     _Ar.SetError();
     return;
   }
   for (INT Index = 0; Index < Count && !_Ar.IsError(); ++Index) {
-    SerializeStatsRecord(_Ar, mLoadBuffer(mLoadBuffer.AddZeroed()));
+    SerializeStatsRecord(_Ar, Missions(Missions.AddItem(FGloamStatsRecord())));
+  }
+  for (INT List : SavedNameListOrder) {
+    if (_Ar.IsError()) return;
+    _Ar << Lists[List];
+  }
+  if (_Ar.IsError()) return;
+  // The flags' bit 0 stays as loading left it.
+  GlobalRecord = Global;
+  HubRecord = Hub;
+  SnapshotRecords = Missions;
+  for (INT List = 0; List < NAMELIST_Count; ++List) NameLists[List] = Lists[List];
+}
+
+template <class T> void UGloamStatsTracker::AddToAll(T FGloamStatsRecord::* _Field, T _Amount) {
+  ProfileRecord.*_Field += _Amount;
+  GlobalRecord.*_Field += _Amount;
+  GetCurrentRecord().*_Field += _Amount;
+}
+
+UBOOL UGloamStatsTracker::AddOnce(INT _List, const FString& _Text) {
+  if (NameLists[_List].FindItemIndex(_Text) != INDEX_NONE) return FALSE;
+  NameLists[_List].AddItem(_Text);
+  return TRUE;
+}
+
+void UGloamStatsTracker::OnStatsMessage(const FBroadcastMessage& _Message) {
+  using R = FGloamStatsRecord;
+  switch (_Message.Channel) {
+    case BROADCAST_ChaseStarted: AddToAll(&R::Stat08, 1); break;
+    case STATSMSG_Counter26: AddToAll(&R::Stat26, 1); break;
+    case BROADCAST_SearchCompleted: {
+      const INT Kind = IntegerAt(_Message, 1);
+      if (Kind == 0) AddToAll(&R::Stat29, 1);
+      else if (Kind == 1) AddToAll(&R::Stat30, 1);
+      break;
+    }
+    case BROADCAST_HeroHealthChanged: {
+      const FLOAT Delta = NumberAt(_Message, 0) - NumberAt(_Message, 1);
+      if (Delta > 0.f) {
+        AddToAll(&R::HealthGained, Delta);
+      } else if (Delta < 0.f) {
+        AddToAll(&R::HealthLost, -Delta);
+        GetCurrentRecord().bNoHealthLost = 0;
+      }
+      break;
+    }
+    case STATSMSG_Counter01: AddToAll(&R::Stat01, 1); break;
+    case STATSMSG_NewName: {
+      const FString Name = TextAt(_Message, 0);
+      if (Name.Len() && AddOnce(NAMELIST_FoundNames, Name)) AddToAll(&R::Stat33, 1);
+      break;
+    }
+    case STATSMSG_Counter36: AddToAll(&R::Stat36, 1); break;
+    case STATSMSG_Counter19: AddToAll(&R::Stat19, 1); break;
+    case STATSMSG_Counter20: AddToAll(&R::Stat20, 1); break;
+    case STATSMSG_Counter34: AddToAll(&R::Stat34, 1); break;
+    case STATSMSG_Counter35: AddToAll(&R::Stat35, 1); break;
+    case STATSMSG_Counter07: AddToAll(&R::Stat07, 1); break;
+    case STATSMSG_ValueChanged: {
+      const FLOAT Value = NumberAt(_Message, 0);
+      if (Value > 0.f) AddToAll(&R::ValueGained, Value);
+      else AddToAll(&R::ValueLost, -Value);
+      break;
+    }
+    case STATSMSG_HeroCounter31: {
+      const FBroadcastValue* Value = _Message.GetValue(0);
+      UObject* Hero = (UObject*)GetHeroPawn();
+      if (Value && Hero && Value->GetObject() == Hero) AddToAll(&R::Stat31, 1);
+      break;
+    }
+    case BROADCAST_LockPicked: {
+      // (the lock, focus used, time spent)
+      AddToAll(&R::Stat24, 1);
+      if (IntegerAt(_Message, 1)) {
+        AddToAll(&R::Stat25, 1);
+      } else {
+        const FLOAT Time = NumberAt(_Message, 2);
+        for (FGloamStatsRecord* Record : {&ProfileRecord, &GlobalRecord, &GetCurrentRecord()}) {
+          if (Time < Record->BestTime) Record->BestTime = Time;
+        }
+      }
+      break;
+    }
+    case STATSMSG_Counter10: AddToAll(&R::Stat10, 1); break;
+    case STATSMSG_Counter11: AddToAll(&R::Stat11, 1); break;
+    case STATSMSG_Counter12: AddToAll(&R::Stat12, 1); break;
+    case STATSMSG_NewContextValue:
+    case STATSMSG_NewContextAndTrackerValue: {
+      FString Value = TextAt(_Message, 0);
+      if (Value.IsEmpty()) Value = FString::Printf(TEXT("%d"), IntegerAt(_Message, 0));
+      const INT List = GetCurrentRecordId() == HubId() ? NAMELIST_HubValues : NAMELIST_RunValues;
+      if (AddOnce(List, Value)) AddToAll(&R::Stat13, 1);
+      if (_Message.Channel == STATSMSG_NewContextAndTrackerValue && AddOnce(NAMELIST_TrackerValues, Value)) {
+        AddToAll(&R::Stat14, 1);
+      }
+      break;
+    }
+    case STATSMSG_Counter09: AddToAll(&R::Stat09, 1); break;
+    case STATSMSG_Counter03: AddToAll(&R::Stat03, 1); break;
+    case STATSMSG_Counter15: AddToAll(&R::Stat15, 1); break;
+    // A new game starts with every map load.
+    case BROADCAST_EngineMapLoaded: ResetGameRecords(); break;
+    case BROADCAST_ItemCountChanged: {
+      const FString Item = TextAt(_Message, 0);
+      const INT Delta = IntegerAt(_Message, 1) - IntegerAt(_Message, 2);
+      if (Item == TEXT("Core_Gold")) {
+        if (Delta > 0) AddToAll(&R::GoldGained, Delta);
+        else AddToAll(&R::GoldSpent, -Delta);
+      } else if (Item == TEXT("Core_XP") && Delta > 0) {
+        AddToAll(&R::ExperienceGained, Delta);
+      }
+      break;
+    }
+    default:
+      break;
   }
 }
 
-void UGloamStatsTracker::ApplyCheckpointRead() {
-  for (const FGloamStatsRecord& Loaded : mLoadBuffer) {
-    FGloamStatsRecord& Live = FindOrAddMapEntry(Loaded.mStatId);
-    for (INT Value = 0; Value < CheckpointValuesPerEntry; ++Value) Live.mCounters[Value] = Loaded.mCounters[Value];
+void UGloamStatsTracker::AccumulateTime(FLOAT _DeltaTime) {
+  FGloamStatsRecord* Current = &GetCurrentRecord();
+  UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
+  const UBOOL bActive = (!GWorld || !GWorld->IsPaused()) && Engine &&
+                        !(Engine->mGameStateFlags[GAMESTATE_ControlWord] & STATS_InactivePhases);
+  FGloamStatsRecord* Records[] = {&ProfileRecord, &GlobalRecord, Current};
+  for (FGloamStatsRecord* Record : Records) {
+    Record->TotalPlayTime += _DeltaTime;
+    Record->RunTotalTime += _DeltaTime;
+    if (bActive) {
+      Record->ActivePlayTime += _DeltaTime;
+      Record->RunActiveTime += _DeltaTime;
+    }
   }
-  mLoadBuffer.Empty();
-}
-
-FGloamStatsRecord& UGloamStatsTracker::FindOrAddMapEntry(QWORD _StatId) {
-  for (FGloamStatsRecord& Entry : mMapEntries) {
-    if (Entry.mStatId == _StatId) return Entry;
-  }
-  mMapEntries.AddItem(MakeSet(_StatId));
-  return mMapEntries.Last();
 }
 
 void UGloamStatsTrackerOnlineReceiver::ResendTrackedStatistics(UGloamStatsTracker* /*_Tracker*/) { ++mResendCount; }
