@@ -3,6 +3,7 @@
 // following it, the debounced feet-on-wall flag, the animation rate, and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "3C/GloamRope.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "GloamCrumblingElement.h"
 #include "HeroAimTestSupport.h"
@@ -120,9 +121,12 @@ TEST_F(VerticalNavigationTest, TakingAnEdgeFiresItsTriggersAndTakingItAgainFires
   EXPECT_TRUE(VN->PreviousEdge.IsSameEdge(A));
   EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(B));
 
+  ASSERT_NE(Hero->mRope, nullptr);
+  Hero->mRope->RopeFlags |= UGloamRope::ROPEFLAG_InUse;
   VN->EndVerticalNavigation();
   EXPECT_EQ(OnB->TriggerCount, 1) << "ending the climb leaves in mode 1";
   EXPECT_FALSE(VN->CurrentEdge.Element);
+  EXPECT_FALSE(Hero->mRope->RopeFlags & UGloamRope::ROPEFLAG_InUse) << "the climb lets go of the rope";
 }
 
 TEST_F(VerticalNavigationTest, FollowingTheEdgeHalvesTheDistanceAtSixtyFramesAndLeavesAPawnOnItAlone) {

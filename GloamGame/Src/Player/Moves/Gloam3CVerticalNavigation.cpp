@@ -290,6 +290,8 @@ void FGloam3CVerticalNavigation::EndVerticalNavigation() {
     SetMeshVariable(TEXT("VN_bActive"), 0);
     Pawn->SetCollision(Pawn->bCollideActors, TRUE, Pawn->bIgnoreEncroachers);
     if (Pawn->Mesh) Pawn->Mesh->RootMotionMode = RMM_Ignore;
+    // A climb that ends on the rope lets go of it.
+    if (Pawn->mRope && (Pawn->mRope->RopeFlags & UGloamRope::ROPEFLAG_InUse)) Pawn->mRope->Reset();
     Pawn->AttachHeldItem(HELDITEM_ClimbItem, HELDSOCKET_ClimbItemRest, TRUE, FALSE);
     Pawn->mGuidance.ApplyModeSettings(0);
   }
