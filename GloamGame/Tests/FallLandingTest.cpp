@@ -5,6 +5,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
@@ -180,6 +181,8 @@ TEST_F(FallLandingTest, TheLandingPlaysItsClassAndADamagingOneDeliversTheFallHit
     EXPECT_TRUE(InState(FGloam3CFallState::StaticStateTypeId()));
     Land(Case.Drop);
     EXPECT_TRUE(InState(Case.StateId));
+    EXPECT_TRUE(IsHeroInLandingState(Hero));
+    EXPECT_EQ(IsHeroInLandingHeavyState(Hero), Case.Type == LANDING_Heavy) << "the hero answers for its landing";
     EXPECT_EQ(AnimInt(TEXT("Fall_eLandingType")), Case.Type);
     EXPECT_TRUE(AnimBool(TEXT("Fall_bLanding")));
     if (Case.Damage > 0.f) {
@@ -197,6 +200,7 @@ TEST_F(FallLandingTest, TheLandingPlaysItsClassAndADamagingOneDeliversTheFallHit
     EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "the landing's end hands back";
     EXPECT_FALSE(InState(FGloam3CFallState::StaticStateTypeId()));
     EXPECT_FALSE(AnimBool(TEXT("Fall_bActive")));
+    EXPECT_FALSE(IsHeroInLandingState(Hero));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
+#include "Moves/Gloam3CFall.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -598,10 +599,15 @@ void AGloamPawn_Hero::OnRoomChanged(INT _NewRoomId) {
 }
 
 UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
+  const FGameStateMachine* Machine = m3CComponentManager ? m3CComponentManager->StateMachine : nullptr;
+  auto InState = [Machine](INT _TypeId) { return Machine && Machine->IsInState(_TypeId); };
   switch (_Kind) {
     case HEROSTATE_CornerLock:
       // The outer state stays active under every corner-lock sub-state.
       return IsHeroInCornerLockOuterState(this);
+    case HEROSTATE_LandingLight: return InState(FGloam3CLandingLightState::StaticStateTypeId());
+    case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
+    case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
     default:
       return FALSE;
   }
