@@ -17,7 +17,7 @@
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnViewport.h"
-#include "ViewportAspectConstraints.h"
+#include "ViewportRatioConstraints.h"
 
 #include <gtest/gtest.h>
 

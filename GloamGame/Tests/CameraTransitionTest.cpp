@@ -13,7 +13,7 @@
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnViewport.h"
-#include "ViewportAspectConstraints.h"
+#include "ViewportRatioConstraints.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "Framework/GloamDebugDraw.h"
 #include "PortServices.h"
-#include "ViewportAspectConstraints.h"
+#include "ViewportRatioConstraints.h"
 
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"

@@ -29,7 +29,7 @@ UBOOL IsInsidePlanes(const TArray<FPlane>& _Planes, const FVector& _P) {
   return TRUE;
 }
 
-// The part of _S.._E inside every plane; an end more than 0.1 outside a plane is cut back to it.
+// The stretch of _S.._E inside every plane; an end more than 0.1 outside a plane is cut back to it.
 UBOOL ClipToPlanes(const TArray<FPlane>& _Planes, FVector& _S, FVector& _E) {
   constexpr FLOAT Slack = 0.1f;
   for (const FPlane& Plane : _Planes) {

@@ -1,4 +1,4 @@
-#include "ViewportAspectConstraints.h"
+#include "ViewportRatioConstraints.h"
 
 #include "UnEngine.h"
 #include "UnViewport.h"
