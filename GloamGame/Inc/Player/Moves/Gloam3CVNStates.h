@@ -9,6 +9,16 @@
 #include "Moves/Gloam3CVNEntryChecks.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
+// A child a climbing state may open: its factory and state type id.
+struct FGloam3CVNChildChoice {
+  FGameStateFactory Factory = nullptr;
+  INT TypeId = 0;
+};
+template <class T> FGloam3CVNChildChoice Gloam3CVNChild() { return {Gloam3CFactory<T>(), T::StaticStateTypeId()}; }
+// Opens the chosen child on _Context unless it is already the active one (kept in _ActiveTypeId).
+void OpenVNChildOnce(const FGloam3CVNChildChoice& _Choice, INT& _ActiveTypeId, void* _Context,
+                     FGameStateTransition& _Out);
+
 class AGloamPawn_Hero;
 class FGloam3CPlacementTarget;
 

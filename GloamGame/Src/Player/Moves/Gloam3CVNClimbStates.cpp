@@ -307,26 +307,20 @@ void FGloam3CState_VNClimb::CheckTransition(FGameStateTransition& _Out, FLOAT _D
     }
     return;
   }
-  FGameStateFactory Factory = nullptr;
-  INT TypeId = 0;
+  FGloam3CVNChildChoice Choice;
   switch (VN->Context) {
     case VNC_Ledge:
-      Factory = Gloam3CFactory<FGloam3CState_VNOnLedge>();
-      TypeId = FGloam3CState_VNOnLedge::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNOnLedge>();
       break;
     case VNC_Pipe:
-      Factory = Gloam3CFactory<FGloam3CState_VNOnPipe>();
-      TypeId = FGloam3CState_VNOnPipe::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNOnPipe>();
       break;
     case VNC_Claw:
-      Factory = Gloam3CFactory<FGloam3CState_VNOnClaw>();
-      TypeId = FGloam3CState_VNOnClaw::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNOnClaw>();
       break;
     default: return;
   }
-  if (TypeId == ActiveChildTypeId) return;
-  ActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(VN));
+  OpenVNChildOnce(Choice, ActiveChildTypeId, VN, _Out);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -238,22 +238,19 @@ void FGloam3CState_VNActive::CheckTransition(FGameStateTransition& _Out, FLOAT _
   FGloam3CVNState::CheckTransition(_Out, _DeltaTime);
   if (_Out.Factory) return;
   FGloam3CVNNodeHandler* Exit = GetVNHandler(FGloam3CVNNodeHandler::Exit);
-  FGameStateFactory Factory = nullptr;
-  INT TypeId = 0;
-  void* ChildContext = nullptr;
   // Asked on every pass: an abort anywhere in the climb puts the exit in place of what runs.
   if (Exit && Exit->bAbort) {
-    Factory = Gloam3CFactory<FGloam3CState_VNExit>();
-    TypeId = FGloam3CState_VNExit::StaticStateTypeId();
-    ChildContext = Exit;
+    OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNExit>(), ActiveChildTypeId, Exit, _Out);
   } else if (!GetChild()) {
-    Factory = Gloam3CFactory<FGloam3CState_VNAttach>();
-    TypeId = FGloam3CState_VNAttach::StaticStateTypeId();
-    ChildContext = GetVN();
+    OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNAttach>(), ActiveChildTypeId, GetVN(), _Out);
   }
-  if (!Factory || TypeId == ActiveChildTypeId) return;
-  ActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(ChildContext));
+}
+
+void OpenVNChildOnce(const FGloam3CVNChildChoice& _Choice, INT& _ActiveTypeId, void* _Context,
+                     FGameStateTransition& _Out) {
+  if (!_Choice.Factory || _Choice.TypeId == _ActiveTypeId) return;
+  _ActiveTypeId = _Choice.TypeId;
+  _Out = FGameStateTransition::OpenChild(_Choice.Factory, reinterpret_cast<QWORD>(_Context));
 }
 
 void FGloam3CState_VNActive::PostUpdate(FLOAT /*_DeltaTime*/) {
@@ -319,34 +316,26 @@ void FGloam3CState_VNAttach::CheckTransition(FGameStateTransition& _Out, FLOAT /
     }
     return;
   }
-  FGameStateFactory Factory = nullptr;
-  INT TypeId = 0;
+  FGloam3CVNChildChoice Choice;
   switch (VN->EntryKind) {
     case VNE_Teleport:
-      Factory = Gloam3CFactory<FGloam3CState_VNEntryTeleport>();
-      TypeId = FGloam3CState_VNEntryTeleport::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNEntryTeleport>();
       break;
     case VNE_Ground:
-      Factory = Gloam3CFactory<FGloam3CState_VNEntryGround>();
-      TypeId = FGloam3CState_VNEntryGround::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNEntryGround>();
       break;
     case VNE_Roof:
-      Factory = Gloam3CFactory<FGloam3CState_VNEntryRoof>();
-      TypeId = FGloam3CState_VNEntryRoof::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNEntryRoof>();
       break;
     case VNE_Jump:
-      Factory = Gloam3CFactory<FGloam3CState_VNEntryJump>();
-      TypeId = FGloam3CState_VNEntryJump::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNEntryJump>();
       break;
     case VNE_RoofToTarget:
-      Factory = Gloam3CFactory<FGloam3CState_VNEntryRoofToTarget>();
-      TypeId = FGloam3CState_VNEntryRoofToTarget::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNEntryRoofToTarget>();
       break;
     default: return;  // no such entry: the hero stays attached
   }
-  if (TypeId == ActiveChildTypeId) return;
-  ActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(VN));
+  OpenVNChildOnce(Choice, ActiveChildTypeId, VN, _Out);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -590,26 +579,20 @@ void FGloam3CState_VNExit::CheckTransition(FGameStateTransition& _Out, FLOAT _De
     return;
   }
   if (GetChild()) return;
-  FGameStateFactory Factory = nullptr;
-  INT TypeId = 0;
+  FGloam3CVNChildChoice Choice;
   switch (Handler->ExitKind) {
     case VNX_Top:
-      Factory = Gloam3CFactory<FGloam3CState_VNExitTop>();
-      TypeId = FGloam3CState_VNExitTop::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNExitTop>();
       break;
     case VNX_Drop:
-      Factory = Gloam3CFactory<FGloam3CState_VNExitDrop>();
-      TypeId = FGloam3CState_VNExitDrop::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNExitDrop>();
       break;
     case VNX_Railing:
-      Factory = Gloam3CFactory<FGloam3CState_VNExitRailing>();
-      TypeId = FGloam3CState_VNExitRailing::StaticStateTypeId();
+      Choice = Gloam3CVNChild<FGloam3CState_VNExitRailing>();
       break;
     default: return;
   }
-  if (TypeId == ActiveChildTypeId) return;
-  ActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(Factory, reinterpret_cast<QWORD>(Handler));
+  OpenVNChildOnce(Choice, ActiveChildTypeId, Handler, _Out);
 }
 
 // ----------------------------------------------------------------------------------------------
