@@ -33,7 +33,7 @@ FLOAT GetClearance(const AGloamPawn* _Pawn) {
 
 UWorld* GetPawnWorld(const AGloamPawn* _Pawn) { return _Pawn ? _Pawn->GetWorld() : nullptr; }
 
-// The horizontal part of a vector, normalised (zero when it has none).
+// The horizontal component of a vector, normalised (zero when it has none).
 FVector Horizontal(const FVector& _V) {
   const FVector Flat(_V.X, _V.Y, 0.f);
   return Flat.SizeSquared() < 1e-8f ? FVector() : Flat.SafeNormal();
