@@ -13,6 +13,7 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamLockToNPCComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -495,6 +496,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
+    P.Class<UGloamLockToNPCSettings>();
+    P.Class<UGloamLockToNPCComponent>();
     P.Class<UGloamDefault3CComponent>();
     P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
