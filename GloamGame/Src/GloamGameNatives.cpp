@@ -14,6 +14,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
+#include "Pawn/GloamSkeletalMeshComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -458,6 +459,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
+    P.Struct<FGloamMeshVariationMaterials>();
+    P.Struct<FGloamMeshVariationSockets>();
+    P.Class<UGloamSkeletalMesh>();
+    P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
