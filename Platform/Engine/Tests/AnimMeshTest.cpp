@@ -87,6 +87,28 @@ TEST_F(FAnimMeshTest, ASequencePlaysThroughDecompressionSamplingAndThePoseProgra
   EXPECT_NEAR(Component->SpaceBases[2].GetOrigin().Y, 10.f * std::sin(15.f * PI / 180.f), 1e-2f);
 }
 
+TEST_F(FAnimMeshTest, ATrackIsSampledAtATimeOnTheCallingThread) {
+  // Five frames over one second: a frame every quarter second, 10 degrees apart.
+  const struct {
+    FLOAT Time;
+    FLOAT Degrees;
+  } Cases[] = {{0.f, 0.f}, {0.5f, 20.f}, {0.375f, 15.f}, {1.f, 40.f}, {3.f, 40.f}, {-1.f, 0.f}};
+  for (const auto& Case : Cases) {
+    FBoneAtom Atom;
+    ASSERT_TRUE(Wave->SampleTrack(1, Case.Time, FBoneAtom(), Atom, FALSE)) << Case.Time;
+    EXPECT_TRUE(SameRotation(Atom.Rotation, TurnZ(Case.Degrees))) << Case.Time;
+    EXPECT_TRUE(Atom.Translation.Equals(FVector(10.f, 0.f, 0.f), 1e-3f)) << Case.Time;
+  }
+  FBoneAtom Root;
+  ASSERT_TRUE(Wave->SampleTrack(0, 0.5f, FBoneAtom(), Root));
+  EXPECT_TRUE(SameRotation(Root.Rotation, FQuat(0.f, 0.f, 0.f, 1.f))) << "the root's one still key";
+  FBoneAtom Untouched;
+  Untouched.Translation = FVector(1.f, 2.f, 3.f);
+  EXPECT_FALSE(Wave->SampleTrack(3, 0.5f, FBoneAtom(), Untouched)) << "the set has three tracks";
+  EXPECT_FALSE(Wave->SampleTrack(-1, 0.5f, FBoneAtom(), Untouched));
+  EXPECT_EQ(Untouched.Translation, FVector(1.f, 2.f, 3.f));
+}
+
 TEST_F(FAnimMeshTest, PosesAreEvaluatedOnTheWorkerPool) {
   WorkerPoolStart(2);
   for (INT i = 0; i < 6; ++i) Component->UpdateAnimation(0.1f);

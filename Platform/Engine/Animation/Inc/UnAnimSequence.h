@@ -179,6 +179,11 @@ public:
   // when it is not (a block that does not decode stays zero). Null when the sequence has no block
   // there.
   const FAnimSequenceBlock* GetDecodedBlock(INT Frame);
+  // One track's transform at a time of the sequence (clamped to its length), sampled on the
+  // calling thread as a pose samples it for the root bone or for another bone. FALSE, leaving
+  // Out, for a track the set does not have, a sequence without keys, or a block that does not
+  // decode.
+  UBOOL SampleTrack(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out, UBOOL bRootBone = TRUE);
 
   UAnimSet* GetAnimSet() const;
   void BeginDestroy() override;

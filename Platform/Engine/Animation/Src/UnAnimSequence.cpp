@@ -280,6 +280,47 @@ const FAnimSequenceBlock* UAnimSequence::GetDecodedBlock(INT Frame) {
   return Block.State == FAnimSequenceBlock::Ready ? &Block : nullptr;
 }
 
+UBOOL UAnimSequence::SampleTrack(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out, UBOOL bRootBone) {
+  const UAnimSet* Set = GetAnimSet();
+  if (NumFrames <= 0 || Track < 0 || (Set && Track >= Set->TrackBoneNames.Num())) return FALSE;
+  const INT LastFrame = NumFrames - 1;
+  const FLOAT Position =
+      SequenceLength > 0.f ? (FLOAT)LastFrame * Clamp(Time, 0.f, SequenceLength) / SequenceLength : 0.f;
+  const INT KeyA = Min((INT)Position, LastFrame);
+  const INT KeyB = Min(KeyA + 1, LastFrame);
+  const FAnimSequenceBlock* BlockA = GetDecodedBlock(KeyA);
+  const FAnimSequenceBlock* BlockB = GetDecodedBlock(KeyB);
+  if (!BlockA || !BlockB) return FALSE;
+  // A one-bone pose whose bone 0 reads the track.
+  const int32 BoneToTrack[1] = {Track};
+  const BYTE Bones[1] = {0};
+  const FBoneTransform RefPose[1] = {Reference};
+  FBoneTransform Pose[1];
+  FSequenceSampleSetup Setup;
+  Setup.mBoneToTrack = BoneToTrack;
+  Setup.mRefPose = RefPose;
+  Setup.mNumBones = 1;
+  Setup.mBones = Bones;
+  Setup.mNumListedBones = 1;
+  Setup.mBlockA = BlockA->Decoded.GetData();
+  Setup.mBlockASize = BlockA->Decoded.Num();
+  Setup.mBlockB = BlockB->Decoded.GetData();
+  Setup.mBlockBSize = BlockB->Decoded.Num();
+  Setup.mKeyA = KeyA;
+  Setup.mKeyB = KeyB;
+  Setup.mAlpha = Position - (FLOAT)KeyA;
+  Setup.mAdditive = bIsAdditive;
+  Setup.mNumKeys = NumFrames;
+  Setup.mOutPose = Pose;
+  FJobDesc Desc;
+  SetupSequenceSampleJob(Desc, Setup);
+  SampleSequencePose(Desc);
+  Out = Pose[0];
+  // The pose keeps the decoded sign for its root only.
+  if (!bRootBone) Out.Rotation.W = -Out.Rotation.W;
+  return TRUE;
+}
+
 UAnimSet* UAnimSequence::GetAnimSet() const { return Cast<UAnimSet>(GetOuter()); }
 
 void UAnimSequence::BeginDestroy() {
