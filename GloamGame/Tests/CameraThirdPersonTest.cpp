@@ -134,7 +134,7 @@ TEST_F(CameraThirdPersonTest, TheLookInputTurnsTheOrbitWithinItsLimits) {
     Config->OrbitFlags = Case.OrbitFlags;
     UPlatformManager::Get()->GetProfileSettingsData().GameplayFlagsA = Case.PadFlags;
     GKeyboardMouseActive = Case.bKeyboardMouse;
-    Orbit->mLimitsFlags = Case.bLimits ? UGloamCameraThird::LIMITS_Azimuth : 0;
+    Orbit->mLimitsFlags = Case.bLimits ? (DWORD)UGloamCameraThird::LIMITS_Azimuth : 0u;
     BlendedSphericalSet(Orbit->mOrbit, 200.f, Case.Azimuth, Case.Elevation, 0.f, 0.f, 0.f);
     Player->CameraYawInput = Case.X;
     Player->CameraPitchInput = Case.Y;
