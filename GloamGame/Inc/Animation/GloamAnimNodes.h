@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnAnimNode.h"
+#include "UnVector.h"
 
 // The game's node kinds, after the engine's (ANIMNODE_FirstGame).
 enum EGloamAnimNodeKind : INT {
