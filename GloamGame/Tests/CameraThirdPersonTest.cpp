@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraThirdPerson.h"
+#include "Camera/GloamCameraTransitions.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
@@ -308,6 +309,34 @@ TEST_F(CameraThirdPersonTest, TheGrabOntoAClimbHasItsOwnFramingUntilTheClimbsCam
   Climb->RestoreConfig();
   EXPECT_FALSE(Climb->IsConfigOverridden());
   EXPECT_EQ(Climb->mConfig, Climb->mDefaultVNavConfig);
+}
+
+TEST_F(CameraThirdPersonTest, TheSphericalTransitionTurnsAboutTheClimbingCamerasCentreWhileItIsCurrent) {
+  UGloamCameraVNav* Climb = MakeOrbit<UGloamCameraVNav>();
+  UGloamCameraThird* Orbit = MakeOrbit<UGloamCameraThird>();
+  UGloamCameraTransitionSpherical* Spherical = ConstructObject<UGloamCameraTransitionSpherical>(Camera);
+  Spherical->mCamera = Camera;
+  Hero->Location = FVector(0, 0, 100);
+  Hero->Rotation = FRotator(0, 4000, 0);
+  BlendedVectorSet(Climb->mCentre, FVector(500, 600, 700), FVector());
+  BlendedRotatorSet(Climb->mOrbitRotation, FRotator(0, -12000, 0), FRotator());
+  const struct {
+    const char* What;
+    UGloamCameraBehavior* Current;
+    FVector Pivot;
+    INT Yaw;
+  } Cases[] = {
+      {"the climb's orbit", Climb, FVector(500, 600, 700), -12000},
+      // No head bone: the hero's location, a little along his facing.
+      {"any other camera", Orbit, FVector(0, 0, 100) + FRotator(0, 4000, 0).Vector() * 3.f, 4000},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Camera->Behaviors[GLOAMCAMERA_NumSlots] = Case.Current;
+    EXPECT_NEAR((Spherical->ComputePivot() - Case.Pivot).Size(), 0.f, 1e-3f);
+    EXPECT_EQ(Spherical->ComputeFrameRotation().Yaw, Case.Yaw);
+  }
+  Camera->Behaviors[GLOAMCAMERA_NumSlots] = nullptr;
 }
 
 }  // namespace
