@@ -211,9 +211,9 @@ void UGloamCameraThird::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
 }
 
 void UGloamCameraThird::ResetState(FTPOV& /*_View*/) {
-  FRotator OrbitRotation;
-  GetTargetOrbitRotation(OrbitRotation);
-  BlendedRotatorSet(mOrbitRotation, OrbitRotation, FRotator());
+  // The orbit starts in the hero's frame; a climb's own frame blends in from there.
+  const AGloamPawn_Hero* Hero = GetHero();
+  BlendedRotatorSet(mOrbitRotation, Hero ? Hero->Rotation : FRotator(), FRotator());
   FVector Centre;
   GetTargetCentre(Centre);
   BlendedVectorSet(mCentre, Centre, FVector());
