@@ -42,6 +42,10 @@ enum EPlatformProfileInvertFlags : BYTE {
   PROFILE_InvertPitch = 0x02,
 };
 
+// Bits of the profile's gameplay flags A: the game pad's inverted axes.
+inline constexpr DWORD PROFILE_PadInvertY = 0x2;
+inline constexpr DWORD PROFILE_PadInvertX = 0x4;
+
 // Bits of the system flags.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;
 

@@ -47,6 +47,7 @@
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamCameraThirdPerson.h"
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamShakeSystem.h"
 #include "GloamFrustumChecker.h"
@@ -410,6 +411,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraGloamDefault2nd>();
     P.Class<UGloamCameraFlying>();
     P.Class<UGloamCameraLockpick>();
+    P.Class<UGloamCameraThird>();
+    P.Class<UGloamCameraVNav>();
+    P.Class<UGloamCameraVNavEntry>();
+    P.Class<UGloamCameraSmartObjectDriven>();
     // Camera modifiers and shakes.
     P.Class<UGloamCameraModifier_CameraBone>();
     P.Class<UGloamCameraModifier_EventSettings>();

@@ -90,6 +90,11 @@ public:
   // The transition list's node; INDEX_NONE when the node has none.
   static INT GetTransitionList(const FAnimNodeConst& Const, const FAnimNodeInstance& Instance);
 
+protected:
+  // The editor's settings into the records, with no transition list yet.
+  void CompileListSettings(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
+                           FAnimNodeInstance& InstanceTemplate) const;
+
 private:
   void Publish(FAnimTreeInstance& Tree, FAnimNodeInstance& Instance) const;
   // The engine's switch, without restarting the child.

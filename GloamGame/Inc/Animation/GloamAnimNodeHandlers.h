@@ -68,17 +68,7 @@ class TGloamAnimNodeHandler : public TAnimNodeHandler<typename SuperT::FConst, t
 
 class FGloamAnimNode_AnimChainHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_AnimChain, GLOAMANIMNODE_AnimChain, FAnimNodeBlendListHandler> {};
-class FGloamAnimNode_BlendByAngleWithDirectionHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByAngleWithDirection, GLOAMANIMNODE_BlendByAngleWithDirection,
-                                   FAnimNodeBlendBaseHandler> {};
-class FGloamAnimNode_Blend2DHandler : public TGloamAnimNodeHandler<UGloamAnimNode_Blend2D, GLOAMANIMNODE_Blend2D,
-                                                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_Blend3WayHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend3Way, GLOAMANIMNODE_Blend3Way, FGloamAnimNode_Blend2DHandler> {};
-class FGloamAnimNode_Blend6WayHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend6Way, GLOAMANIMNODE_Blend6Way, FGloamAnimNode_Blend2DHandler> {};
-class FGloamAnimNode_Blend8WayHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_Blend8Way, GLOAMANIMNODE_Blend8Way, FGloamAnimNode_Blend2DHandler> {};
+// The directional blends (2D, 3-, 6- and 8-way, the angle blend): GloamAnimNodeDirectionalBlends.h.
 class FGloamAnimNode_BlendByBooleanHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByBoolean, GLOAMANIMNODE_BlendByBoolean,
                                    FGloamAnimNode_BlendListWithTransitionHandler> {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnAnimNode.h"
+#include "UnVector.h"
 
 // The game's node kinds, after the engine's (ANIMNODE_FirstGame).
 enum EGloamAnimNodeKind : INT {
@@ -40,10 +41,18 @@ class UGloamAnimNode_AnimChain : public UAnimNodeBlendList {
   INT GetNodeKind() const override { return GLOAMANIMNODE_AnimChain; }
 };
 
+class UCurve;
+
+// Children: 0 forward, 1 backward, 2 the negative side, 3 the positive side (sequences only).
 class UGloamAnimNode_BlendByAngleWithDirection : public UAnimNodeBlendBase {
   DECLARE_CLASS(UGloamAnimNode_BlendByAngleWithDirection, UAnimNodeBlendBase, 0, GloamGame)
 
  public:
+  // The angle, in radians.
+  FName VariableName;
+  // Degrees of turn by the forward animation's time (optional).
+  UCurve* TurnCurve = nullptr;
+  UBOOL bMirrorBackTurn = FALSE;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByAngleWithDirection; }
 };
 
@@ -63,31 +72,45 @@ class UGloamAnimNode_BlendListWithTransition : public UAnimNodeBlendList {
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendListWithTransition; }
 };
 
+// The 2D blends read a direction (VariableName, two floats) and play the child of its sector.
 class UGloamAnimNode_Blend2D : public UGloamAnimNode_BlendListWithTransition {
   DECLARE_CLASS(UGloamAnimNode_Blend2D, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  // The variable's value when the node makes it.
+  FVector2D DefaultInput;
   INT GetNodeKind() const override { return GLOAMANIMNODE_Blend2D; }
 };
 
+// Child 1 towards Direction, 2 away from it, 0 between.
 class UGloamAnimNode_Blend3Way : public UGloamAnimNode_Blend2D {
   DECLARE_CLASS(UGloamAnimNode_Blend3Way, UGloamAnimNode_Blend2D, 0, GloamGame)
 
  public:
+  FLOAT BlendTime = 0.f;
+  FVector2D Direction = FVector2D(1.f, 0.f);
+  FLOAT Threshold = 0.5f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_Blend3Way; }
 };
 
+// Six 60-degree sectors counter-clockwise from +X.
 class UGloamAnimNode_Blend6Way : public UGloamAnimNode_Blend2D {
   DECLARE_CLASS(UGloamAnimNode_Blend6Way, UGloamAnimNode_Blend2D, 0, GloamGame)
 
  public:
+  FLOAT BlendTime = 0.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_Blend6Way; }
 };
 
+// Eight 45-degree sectors centred on +X, +X+Y, ...; a switch blends by how many children apart.
 class UGloamAnimNode_Blend8Way : public UGloamAnimNode_Blend2D {
   DECLARE_CLASS(UGloamAnimNode_Blend8Way, UGloamAnimNode_Blend2D, 0, GloamGame)
 
  public:
+  FLOAT BlendTime1 = 0.f;
+  FLOAT BlendTime2 = 0.f;
+  FLOAT BlendTime3 = 0.f;
+  FLOAT BlendTime4 = 0.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_Blend8Way; }
 };
 

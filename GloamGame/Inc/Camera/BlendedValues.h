@@ -53,3 +53,20 @@ FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Holder);
 
 // Each component's low 16 bits as a signed number.
 FRotator NormalizeBlendRotator(const FRotator& _Rotator);
+
+// Spherical coordinates around a pivot (degrees): each blended on its own; the azimuth turns the
+// short way across +-180 and rests wrapped into (-180, 180].
+struct FBlendedSpherical {
+  FBlendedFloat Elevation;
+  FBlendedFloat Azimuth;
+  FBlendedFloat Distance;
+};
+
+// Without _bForce a start to the running targets and rates changes nothing.
+void BlendedSphericalStart(FBlendedSpherical& _Holder, FLOAT _Distance, FLOAT _Azimuth, FLOAT _Elevation, FLOAT _Duration,
+                           FLOAT _DistanceRate, FLOAT _AzimuthRate, FLOAT _ElevationRate, UBOOL _bForce);
+void BlendedSphericalSet(FBlendedSpherical& _Holder, FLOAT _Distance, FLOAT _Azimuth, FLOAT _Elevation, FLOAT _DistanceRate,
+                         FLOAT _AzimuthRate, FLOAT _ElevationRate);
+void BlendedSphericalUpdate(FBlendedSpherical& _Holder, FLOAT _DeltaTime);
+// Degrees wrapped into (-180, 180].
+FLOAT WrapAzimuthDegrees(FLOAT _Degrees);

@@ -42,6 +42,8 @@ inline constexpr INT GLOAMCAMERA_NumStates = 43;
 inline constexpr INT GLOAMCAMERA_NumSlots = 16;
 // The behaviour slots the camera knows by number.
 inline constexpr INT GLOAMCAMERA_MarksmanSlot = 1;
+inline constexpr INT GLOAMCAMERA_VNavSlot = 11;
+inline constexpr INT GLOAMCAMERA_SmartObjectDrivenSlot = 14;
 inline constexpr INT GLOAMCAMERA_CinematicWideSlot = 14;
 // The aspect-constraint owner kinds of the camera's slots.
 inline constexpr INT GLOAMCAMERA_AspectFree = 1;

@@ -68,11 +68,55 @@ public:
 class UGloamCameraCinematicSecondPersonConfig : public UGloamCameraFirstPersonConfig {
   DECLARE_CLASS(UGloamCameraCinematicSecondPersonConfig, UGloamCameraFirstPersonConfig, 0, GloamGame)
 };
+// The orbit cameras: angles in degrees, speeds in degrees per second at full input, times in
+// seconds.
 class UGloamCameraThirdPersonConfig : public UGloamCameraBehaviorConfig {
   DECLARE_CLASS(UGloamCameraThirdPersonConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+
+public:
+  enum : DWORD { ORBIT_AzimuthLimited = 0x1, ORBIT_InvertYaw = 0x2 };
+  // The orbit's centre above the hero, in the orbit rotation's frame.
+  FVector OrbitPivotOffset;
+  FLOAT YawSpeed = 90.f;
+  FLOAT PitchSpeed = 60.f;
+  FLOAT DefaultDistance = 250.f;
+  FLOAT DefaultAzimuth = 0.f;
+  FLOAT DefaultElevation = 15.f;
+  FLOAT MaxElevation = 60.f;
+  FLOAT MinElevation = -45.f;
+  DWORD OrbitFlags = 0;
+  FLOAT MaxAzimuth = 180.f;
+  FLOAT MinAzimuth = -180.f;
+  FLOAT RotationBlendTime = 0.3f;
+  FLOAT OrbitBlendTime = 0.2f;
+  FLOAT LocationBlendTime = 0.2f;
+  FLOAT FOVBlendTime = 0.5f;
 };
+// The climbing camera: its rotation offset from the offset input and the elevation curve, and the
+// automatic turn that follows the climb once the player stops looking.
 class UGloamCameraVNavConfig : public UGloamCameraThirdPersonConfig {
   DECLARE_CLASS(UGloamCameraVNavConfig, UGloamCameraThirdPersonConfig, 0, GloamGame)
+
+public:
+  FLOAT OffsetYawGain = 0.f;
+  FLOAT OffsetPitchGain = 0.f;
+  // Written by the entry camera.
+  FLOAT RotationOffsetBlendTime = 0.5f;
+  FLOAT SideAzimuth = 45.f;
+  FLOAT ClimbUpElevation = -10.f;
+  FLOAT ClimbDownElevation = 40.f;
+  FLOAT AzimuthGain = 1.f;
+  FLOAT ElevationGain = 1.f;
+  // Seconds without look input before the camera turns by itself.
+  FLOAT AutoTurnDelay = 2.f;
+  FLOAT LevelElevation = 15.f;
+  FLOAT LedgeLocationBlendTime = 0.3f;
+  // Orbit elevation (degrees) to extra pitch of the rotation offset (degrees; optional).
+  UCurve* ElevationCurve = nullptr;
+  // Added to the pivot's height on claw surfaces and the rope.
+  FLOAT ClimbHeightOffset = 0.f;
+  FLOAT ExtraDistance = 0.f;
+  FLOAT DirectionGain = 1.f;
 };
 class UGloamCameraFollowObjectConfig : public UGloamCameraBehaviorConfig {
   DECLARE_CLASS(UGloamCameraFollowObjectConfig, UGloamCameraBehaviorConfig, 0, GloamGame)

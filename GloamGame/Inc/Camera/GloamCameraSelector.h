@@ -23,7 +23,11 @@ enum EGloamCameraTransitionState : BYTE {
   CAMSTATE_Marksman = 31,
   CAMSTATE_VNav = 32,
   CAMSTATE_FollowObject = 33,
+  // The grab onto the first edge of a climb; from a roof towards a target.
+  CAMSTATE_VNavEntry = 34,
+  CAMSTATE_VNavEntryToTarget = 38,
   CAMSTATE_CrossOverHigh = 40,
+  CAMSTATE_SmartObjectDriven = 41,
   CAMSTATE_Count = 43,
 };
 

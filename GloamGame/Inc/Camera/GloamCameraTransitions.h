@@ -186,6 +186,8 @@ public:
 
   // The hero's head plus a little along its facing; the hero's location without a head bone.
   FVector ComputePivot();
+  // The frame whose yaw the coordinates are taken in: the hero's rotation.
+  FRotator ComputeFrameRotation();
 };
 
 class UGloamCameraTransitionManager : public UObject {

@@ -83,6 +83,11 @@ public:
   FLOAT CameraPitchInput = 0.f;
   FLOAT CameraYawInput = 0.f;
   FLOAT CameraInputSize = 0.f;
+  // Added to the look input by whatever steers the view for the player (0 otherwise), and the two
+  // axes that turn the climbing camera's view off its orbit.
+  FLOAT CameraExtraYawInput = 0.f;
+  FLOAT CameraExtraPitchInput = 0.f;
+  FLOAT CameraOffsetInput[2] = {0.f, 0.f};
   FLOAT MoveForwardInput = 0.f;
   FLOAT MoveStrafeInput = 0.f;
   FLOAT MoveInputSize = 0.f;

@@ -65,6 +65,14 @@ const FGloamTransitionListEntry* FGloamAnimNode_TransitionListHandler::GetEntry(
 void FGloamAnimNode_BlendListWithTransitionHandler::CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree,
                                                                 FAnimNodeConst& Const,
                                                                 FAnimNodeInstance& InstanceTemplate) const {
+  CompileListSettings(Editor, Tree, Const, InstanceTemplate);
+  ValidateChildren(Tree, Const);
+  I(InstanceTemplate).bHasTransitionList = C(Const).bHasTransitionList;
+}
+
+void FGloamAnimNode_BlendListWithTransitionHandler::CompileListSettings(const UAnimNode& Editor, FAnimTreeTemplate& Tree,
+                                                                        FAnimNodeConst& Const,
+                                                                        FAnimNodeInstance& InstanceTemplate) const {
   const UGloamAnimNode_BlendListWithTransition& Blend =
       *CastChecked<UGloamAnimNode_BlendListWithTransition>(const_cast<UAnimNode*>(&Editor));
   FAnimNodeBlendListHandler::CompileNode(Editor, Tree, Const, InstanceTemplate);
@@ -79,8 +87,8 @@ void FGloamAnimNode_BlendListWithTransitionHandler::CompileNode(const UAnimNode&
   Template.PendingChild = ToChildByte(Blend.PendingChild);
   Template.TransitionState = Blend.TransitionState ? 1 : 0;
   Template.bAllowTransitionSwitch = Blend.bAllowTransitionSwitch;
-  ValidateChildren(Tree, Const);
-  Template.bHasTransitionList = Record.bHasTransitionList;
+  Record.bHasTransitionList = FALSE;
+  Template.bHasTransitionList = FALSE;
 }
 
 void FGloamAnimNode_BlendListWithTransitionHandler::ValidateChildren(FAnimTreeTemplate& Tree, FAnimNodeConst& Const) {

@@ -1,6 +1,8 @@
 // The game's animation node kinds in the engine's handler table.
 #include "GloamAnimNodeHandlers.h"
 
+#include "GloamAnimNodeDirectionalBlends.h"
+
 void RegisterGloamAnimNodeHandlers() {
   static const FGloamAnimNode_AnimChainHandler AnimChain;
   static const FGloamAnimNode_Blend2DHandler Blend2D;

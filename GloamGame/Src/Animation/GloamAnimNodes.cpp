@@ -2,9 +2,15 @@
 #include "GloamAnimNodes.h"
 
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
 
 IMPLEMENT_CLASS(UGloamAnimNode_AnimChain) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendByAngleWithDirection) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByAngleWithDirection) {
+  CONFIG(Engine);
+  PROPERTY(VariableName, CPF_Edit);
+  PROPERTY(TurnCurve, CPF_Edit);
+  PROPERTY_BOOL(bMirrorBackTurn, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_BlendListWithTransition) {
   CONFIG(Engine);
   PROPERTY(CurrentChild, CPF_Edit);
@@ -14,10 +20,27 @@ IMPLEMENT_CLASS(UGloamAnimNode_BlendListWithTransition) {
   PROPERTY(TransitionSwitchBlendTime, CPF_Edit);
   PROPERTY(VariableName, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGloamAnimNode_Blend2D) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_Blend3Way) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_Blend6Way) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_Blend8Way) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_Blend2D) {
+  CONFIG(Engine);
+  PROPERTY(DefaultInput, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_Blend3Way) {
+  CONFIG(Engine);
+  PROPERTY(BlendTime, CPF_Edit);
+  PROPERTY(Direction, CPF_Edit);
+  PROPERTY(Threshold, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_Blend6Way) {
+  CONFIG(Engine);
+  PROPERTY(BlendTime, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_Blend8Way) {
+  CONFIG(Engine);
+  PROPERTY(BlendTime1, CPF_Edit);
+  PROPERTY(BlendTime2, CPF_Edit);
+  PROPERTY(BlendTime3, CPF_Edit);
+  PROPERTY(BlendTime4, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByBoolean) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByCondition) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByFloat) { CONFIG(Engine); }

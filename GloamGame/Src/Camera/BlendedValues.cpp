@@ -199,3 +199,34 @@ void BlendedRotatorUpdate(FBlendedRotator& _Holder, FLOAT _DeltaTime) {
     _Holder.Rate = NormalizeBlendRotator(_Holder.Rate);
   }
 }
+
+FLOAT WrapAzimuthDegrees(FLOAT _Degrees) {
+  if (!std::isfinite(_Degrees)) return 0.f;
+  FLOAT Wrapped = std::fmod(_Degrees, 360.f);
+  if (Wrapped > 180.f) Wrapped -= 360.f;
+  if (Wrapped <= -180.f) Wrapped += 360.f;
+  return Wrapped;
+}
+
+void BlendedSphericalStart(FBlendedSpherical& _Holder, FLOAT _Distance, FLOAT _Azimuth, FLOAT _Elevation, FLOAT _Duration,
+                           FLOAT _DistanceRate, FLOAT _AzimuthRate, FLOAT _ElevationRate, UBOOL _bForce) {
+  // The azimuth's target lies within half a turn of where it is now.
+  const FLOAT Azimuth = _Holder.Azimuth.Value + WrapAzimuthDegrees(_Azimuth - _Holder.Azimuth.Value);
+  BlendedFloatStart(_Holder.Distance, _Distance, _Duration, _DistanceRate, !_bForce);
+  BlendedFloatStart(_Holder.Azimuth, Azimuth, _Duration, _AzimuthRate, !_bForce);
+  BlendedFloatStart(_Holder.Elevation, _Elevation, _Duration, _ElevationRate, !_bForce);
+}
+
+void BlendedSphericalSet(FBlendedSpherical& _Holder, FLOAT _Distance, FLOAT _Azimuth, FLOAT _Elevation, FLOAT _DistanceRate,
+                         FLOAT _AzimuthRate, FLOAT _ElevationRate) {
+  BlendedFloatSet(_Holder.Distance, _Distance, _DistanceRate);
+  BlendedFloatSet(_Holder.Azimuth, WrapAzimuthDegrees(_Azimuth), _AzimuthRate);
+  BlendedFloatSet(_Holder.Elevation, _Elevation, _ElevationRate);
+}
+
+void BlendedSphericalUpdate(FBlendedSpherical& _Holder, FLOAT _DeltaTime) {
+  BlendedFloatUpdate(_Holder.Distance, _DeltaTime);
+  BlendedFloatUpdate(_Holder.Azimuth, _DeltaTime);
+  BlendedFloatUpdate(_Holder.Elevation, _DeltaTime);
+  if (_Holder.Azimuth.BlendId < 0) _Holder.Azimuth.Value = WrapAzimuthDegrees(_Holder.Azimuth.Value);
+}

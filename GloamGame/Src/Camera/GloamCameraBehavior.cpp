@@ -43,8 +43,40 @@ IMPLEMENT_CLASS(UGloamCameraFirstPersonConfig) {
 }
 IMPLEMENT_CLASS(UGloamCameraRushConfig) { PROPERTY(SpeedToFOVCurve, CPF_Edit); }
 IMPLEMENT_CLASS(UGloamCameraCinematicSecondPersonConfig) {}
-IMPLEMENT_CLASS(UGloamCameraThirdPersonConfig) {}
-IMPLEMENT_CLASS(UGloamCameraVNavConfig) {}
+IMPLEMENT_CLASS(UGloamCameraThirdPersonConfig) {
+  PROPERTY(OrbitPivotOffset, CPF_Edit);
+  PROPERTY(YawSpeed, CPF_Edit);
+  PROPERTY(PitchSpeed, CPF_Edit);
+  PROPERTY(DefaultDistance, CPF_Edit);
+  PROPERTY(DefaultAzimuth, CPF_Edit);
+  PROPERTY(DefaultElevation, CPF_Edit);
+  PROPERTY(MaxElevation, CPF_Edit);
+  PROPERTY(MinElevation, CPF_Edit);
+  PROPERTY_INT(OrbitFlags, CPF_Edit);
+  PROPERTY(MaxAzimuth, CPF_Edit);
+  PROPERTY(MinAzimuth, CPF_Edit);
+  PROPERTY(RotationBlendTime, CPF_Edit);
+  PROPERTY(OrbitBlendTime, CPF_Edit);
+  PROPERTY(LocationBlendTime, CPF_Edit);
+  PROPERTY(FOVBlendTime, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamCameraVNavConfig) {
+  PROPERTY(OffsetYawGain, CPF_Edit);
+  PROPERTY(OffsetPitchGain, CPF_Edit);
+  PROPERTY(RotationOffsetBlendTime, CPF_Edit);
+  PROPERTY(SideAzimuth, CPF_Edit);
+  PROPERTY(ClimbUpElevation, CPF_Edit);
+  PROPERTY(ClimbDownElevation, CPF_Edit);
+  PROPERTY(AzimuthGain, CPF_Edit);
+  PROPERTY(ElevationGain, CPF_Edit);
+  PROPERTY(AutoTurnDelay, CPF_Edit);
+  PROPERTY(LevelElevation, CPF_Edit);
+  PROPERTY(LedgeLocationBlendTime, CPF_Edit);
+  PROPERTY(ElevationCurve, CPF_Edit);
+  PROPERTY(ClimbHeightOffset, CPF_Edit);
+  PROPERTY(ExtraDistance, CPF_Edit);
+  PROPERTY(DirectionGain, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {}
 
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {

@@ -1,6 +1,7 @@
 #include "Camera/GloamCameraTransitions.h"
 
 #include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraThirdPerson.h"
 #include "Framework/GloamDebugDraw.h"
 #include "GloamCamera.h"
 #include "GloamHelpers.h"
@@ -310,7 +311,21 @@ void UGloamCameraTransitionSpherical::Init(const UGloamCameraTransitionParameter
   mElevationCurve = _Parameters ? _Parameters->FOVCurve : nullptr;
 }
 
+namespace {
+// While the climbing camera is current the orbit turns about its centre, in its orbit's frame.
+const UGloamCameraVNav* CurrentClimbCamera(const AGloamCamera* _Camera) {
+  return _Camera ? Cast<UGloamCameraVNav>(_Camera->GetCurrentBehavior()) : nullptr;
+}
+}  // namespace
+
+FRotator UGloamCameraTransitionSpherical::ComputeFrameRotation() {
+  if (const UGloamCameraVNav* Climb = CurrentClimbCamera(mCamera)) return Climb->GetTransitionRotation();
+  const AGloamPawn_Hero* Hero = GetHero();
+  return Hero ? Hero->Rotation : FRotator();
+}
+
 FVector UGloamCameraTransitionSpherical::ComputePivot() {
+  if (const UGloamCameraVNav* Climb = CurrentClimbCamera(mCamera)) return Climb->GetTransitionPivot();
   const AGloamPawn_Hero* Hero = GetHero();
   if (!Hero) return mCamera ? mCamera->mPOV.Location : FVector();
   FVector Head = Hero->Location;
@@ -327,8 +342,7 @@ void UGloamCameraTransitionSpherical::Start(FLOAT _DeltaTime, const FTPOV& _Sour
   mbIntoFirstPerson = Current && Current->IsFirstPerson();
   const FTPOV TargetCopy = _Target;
   Super::Start(_DeltaTime, _Source, TargetCopy);
-  const AGloamPawn_Hero* Hero = GetHero();
-  const FRotator HeroRotation = Hero ? Hero->Rotation : FRotator();
+  const FRotator HeroRotation = ComputeFrameRotation();
   const FVector Pivot = ComputePivot();
   const FVector Head = Pivot - HeroRotation.Vector() * HeadForward;
   FLOAT LookDistance = (_Source.Location - Head).Size();
@@ -360,8 +374,7 @@ void UGloamCameraTransitionSpherical::Update(FLOAT _DeltaTime, const FTPOV&, con
     mLastTargetFOV = _Target.FOV;
     return;
   }
-  const AGloamPawn_Hero* Hero = GetHero();
-  const INT Yaw = Hero ? Hero->Rotation.Yaw : 0;
+  const INT Yaw = ComputeFrameRotation().Yaw;
   const FVector Pivot = ComputePivot();
   if (!IsRelative()) BlendedVectorStart(mPivot, Pivot, Remaining, FVector(), FALSE);
   BlendedVectorUpdate(mPivot, _DeltaTime);

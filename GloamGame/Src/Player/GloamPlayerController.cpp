@@ -76,6 +76,9 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   PROPERTY(CameraPitchInput, CPF_Transient);
   PROPERTY(CameraYawInput, CPF_Transient);
   PROPERTY(CameraInputSize, CPF_Transient);
+  PROPERTY(CameraExtraYawInput, CPF_Transient);
+  PROPERTY(CameraExtraPitchInput, CPF_Transient);
+  PROPERTY(CameraOffsetInput, CPF_Transient);
   PROPERTY(MoveForwardInput, CPF_Transient);
   PROPERTY(MoveStrafeInput, CPF_Transient);
   PROPERTY(MoveInputSize, CPF_Transient);

@@ -337,6 +337,13 @@ public:
   UBOOL IsInVNReattachState() const { return IsInVNState(VNS_Reattach); }
   UBOOL IsInVNFallState() const { return IsInVNState(VNS_Fall); }
   UBOOL IsInVNRappelState() const { return IsInVNState(VNS_Rappel); }
+  // What the climbing camera asks: the grab onto the first edge, the fall off an edge, the
+  // reattach that may end it, the move along or round a corner to another edge, and the claw jump.
+  UBOOL IsVNavInMoveStateA() const { return IsInVNAttachState(); }
+  UBOOL IsVNavInExitState() const { return IsInVNFallState(); }
+  UBOOL IsVNavInReattachState() const { return IsInVNReattachState(); }
+  UBOOL IsVNavInCornerTransferState() const { return IsInVNTransferState(); }
+  UBOOL IsVNavInCornerState() const { return IsInVNClawJumpState(); }
   // "//VNEntryNodeMostRelevant" while the entry animation plays, else the context's.
   FName GetMostRelevantNodeName() const;
   FName GetContextNodeName() const { return GetVNContextNodeName(Context); }
