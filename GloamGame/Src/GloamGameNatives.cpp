@@ -13,6 +13,7 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -494,6 +495,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeadHeightComponent>();
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
+    P.Class<UGloamDashPostProcessEffect>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamDefault3CComponent>();
     P.Struct<FGloamVNNodeQuery>();
@@ -529,6 +531,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamBasedMovementComponent>();
+    P.Class<UGloam3CSettings_Stamina>();
     P.Class<UGloamDreskStressSettings>();
     P.Struct<FRopePoint>();
     P.Class<UGloamRope>();

@@ -181,6 +181,11 @@ void BlendedVectorSet(FBlendedVector& _Holder, const FVector& _Value, const FVec
   StartBlendedValue(_Holder, _Value, _Rate, 0.f, FALSE);
 }
 void BlendedVectorUpdate(FBlendedVector& _Holder, FLOAT _DeltaTime) { UpdateBlendedValue(_Holder, _DeltaTime); }
+FVector GetBlendedVectorTarget(const FBlendedVector& _Holder) {
+  const auto* Entry = static_cast<const TActiveBlend<FVector>*>(FindActiveBlend(_Holder.BlendId));
+  return Entry ? Entry->TargetValue : _Holder.Value;
+}
+FLOAT BlendedVectorGetRemainingTime(const FBlendedVector& _Holder) { return RemainingTime(_Holder.BlendId); }
 
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,
                          UBOOL _bSkipIfUnchanged) {
@@ -198,4 +203,10 @@ void BlendedRotatorUpdate(FBlendedRotator& _Holder, FLOAT _DeltaTime) {
     _Holder.Value = NormalizeBlendRotator(_Holder.Value);
     _Holder.Rate = NormalizeBlendRotator(_Holder.Rate);
   }
+}
+
+void BlendedRotatorRetarget(FBlendedRotator& _Holder, const FRotator& _Target) {
+  const FLOAT Remaining = RemainingTime(_Holder.BlendId);
+  if (_Holder.BlendId < 0 || Remaining < GLOAM_MinBlendDuration) return;
+  BlendedRotatorStart(_Holder, _Target, Remaining, FRotator(), FALSE);
 }

@@ -5,6 +5,7 @@
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
 #include "GloamHeroStates.h"
+#include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -470,6 +471,14 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
              !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
+    case ACTIONRULE_Dash:
+    case ACTIONRULE_Dodge: {
+      // The move's own start test; the dodge's request is a dash request of its own.
+      const FGloamDashRequest* Dash =
+          C ? static_cast<const FGloamDashRequest*>(C->GetMoveRequest(_Rule == ACTIONRULE_Dash ? MOVEREQ_Dash : MOVEREQ_Dodge))
+            : nullptr;
+      return Dash && Dash->CanDash();
+    }
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);
