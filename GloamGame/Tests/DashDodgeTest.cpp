@@ -16,6 +16,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
+#include "Moves/Gloam3CVNGameWorld.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TestLevelBuilder.h"
@@ -177,6 +178,7 @@ TEST_F(DashDodgeTest, ADashGoesItsLengthAlongTheStickAndIsShorterButAsLongWhenEx
     EXPECT_NEAR(BlendedVectorGetRemainingTime(DashRequest->DashBlend), 0.5f - Step, 1e-4f) << "the same duration";
     EXPECT_EQ(AnimBool(TEXT("Dash_bExhausted")), bExhausted);
     EXPECT_EQ(Manager->Controller->MaxSpeed, Dash->mDashSpeed);
+    EXPECT_TRUE(FGloamVNGameWorld(Hero).IsInRushOrDashState()) << "the climbing entries see the dash";
     Tick();
     EXPECT_GT(Manager->Controller->DesiredVelocity.X, 0.f) << "the blend's rate drives the hero";
     EXPECT_GT(Hero->mStaminaComponent->mTotal, 0.f);
@@ -337,6 +339,7 @@ TEST_F(DashDodgeTest, ADodgeTurnsTheHeroToItsTargetAndIsInvulnerableOnlyInsideIt
   EXPECT_TRUE(InState(FGloam3CDodgeCompositeState::StaticStateTypeId()));
   EXPECT_TRUE(IsHeroInDodgeState(Hero));
   EXPECT_FALSE(IsHeroInDashState(Hero)) << "the dash query is the dash composite's";
+  EXPECT_FALSE(FGloamVNGameWorld(Hero).IsInRushOrDashState());
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 16);
   EXPECT_EQ(DodgeRequest->DodgeTarget, NPC);
   EXPECT_NEAR(BlendedRotatorGetRemainingTime(DodgeRequest->DodgeFacing), 0.25f - Step, 1e-3f)
