@@ -6,6 +6,7 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "Camera/GloamPostProcessEffectManager.h"
 #include "GloamCustomAction.h"
+#include "GloamFocusModeComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -327,6 +328,18 @@ TEST_F(DashDodgeTest, ADashMayStartOffCooldownWithTheStickPushedAndTheWayClear) 
     EXPECT_EQ(PC->IsActionRuleMet(ACTIONRULE_Dash, FName(TEXT("Dash"))), Case.bCan) << "the 3C offers it by that test";
   }
   Hero->mCurrentCustomAction = nullptr;
+
+  // The focus's second state holds both off, whatever the move says.
+  ASSERT_TRUE(Hero->mFocusComponent);
+  Stick(0.f, 1.f);
+  Dash->mClearanceLength = 100.f;
+  DashRequest->LastDashEndTime = DodgeRequest->LastDashEndTime = 0.f;
+  Hero->mFocusComponent->mbSecondFocusState = 1;
+  EXPECT_TRUE(DashRequest->CanDash());
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dash, FName(TEXT("Dash"))));
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge"))));
+  Hero->mFocusComponent->mbSecondFocusState = 0;
+  EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge")))) << "the dodge's own request, off cooldown";
 }
 
 TEST_F(DashDodgeTest, ADodgeTurnsTheHeroToItsTargetAndIsInvulnerableOnlyInsideItsWindow) {
