@@ -375,6 +375,20 @@ TEST_F(DashDodgeTest, ADodgeTurnsTheHeroToItsTargetAndIsInvulnerableOnlyInsideIt
   EXPECT_FALSE(Hero->IsInvulnerable()) << "the window is the dodge's";
 }
 
+TEST_F(DashDodgeTest, WithNoTurnRateTheDodgeFacesItsTargetAtOnceInsteadOfDividingByZero) {
+  AActor* NPC = Level.SpawnPawn(FVector(0, 300, 80.5f), 30.f, 80.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr);
+  ASSERT_TRUE(NPC);
+  Hero->GetTargetingComponent()->mNPCTargetActor = NPC;
+  Hero->mHeroSettings->m3CTurnRate = 0.f;
+  Restart();
+  Stick(0.f, 1.f);
+  Start(TEXT("Dodge"));
+  EXPECT_LT(DodgeRequest->DodgeFacing.BlendId, 0);
+  EXPECT_EQ(DodgeRequest->DodgeFacing.Value.Yaw, 16384);
+  Tick();
+  EXPECT_EQ(Manager->Controller->DesiredRotation.Yaw, 16384);
+}
+
 TEST_F(DashDodgeTest, ADodgeWithNobodyToFaceRunsNoFacingBlend) {
   Stick(0.f, 1.f);
   Start(TEXT("Dodge"));
