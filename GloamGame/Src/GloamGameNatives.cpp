@@ -15,6 +15,7 @@
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
 #include "Pawn/GloamSkeletalMeshComponent.h"
+#include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -505,6 +506,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHeadHeightComponent>();
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
+    P.Class<UGloamDashPostProcessEffect>();
     P.Class<UGloamDashComponent>();
     P.Class<UGloamLockToNPCSettings>();
     P.Class<UGloamLockToNPCComponent>();
@@ -542,6 +544,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();
     P.Class<UGloamStaminaComponent>();
+    P.Class<UGloamBasedMovementComponent>();
+    P.Class<UGloam3CSettings_Stamina>();
     P.Class<UGloamDreskStressSettings>();
     P.Struct<FRopePoint>();
     P.Class<UGloamRope>();

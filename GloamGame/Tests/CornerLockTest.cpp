@@ -340,9 +340,13 @@ TEST_F(CornerLockTest, TheLocksInputsLeaveDashCrouchOrPassOnAndAHitEndsIt) {
     Manager->Restart3CMachine(TRUE);
     Tick();
     EnterAndIdle();
+    // A dash with the stick pushed lasts beyond its first tick.
+    const UBOOL bDash = FName(Case.Action) == FName(TEXT("Dash"));
+    if (bDash) PC->PlayerInput->aForward = 1.f;
     EXPECT_EQ(Manager->RequestAction(FName(Case.Action)), Case.bConsumed) << Case.Action;
     Tick();
     EXPECT_TRUE(InState(Case.StateAfter)) << Case.Action;
+    PC->PlayerInput->aForward = 0.f;
     if (FName(Case.Action) == FName(TEXT("Crouch_Enter"))) {
       EXPECT_TRUE(Hero->IsHeroCrouched()) << "the height adjustment crouches";
       EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Crouch_Exit"))));

@@ -104,7 +104,7 @@ TEST_F(Default3CComponentTest, BusyAndTheHerosStateTestFollowTheFreeMovementStat
   ASSERT_GT(Controller->GetEffectiveMaxSpeed(), 0.f);
   EXPECT_NEAR(Controller->DesiredVelocity.Y, Controller->GetEffectiveMaxSpeed(), 0.01f) << "the hero walks where the aim looks";
 
-  Player->PlayerInput->aForward = 0.f;
+  // The stick stays pushed, so the dash has a way to go.
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Dash"))));
   Manager->Tick3C(1.f / 30.f);
   ASSERT_TRUE(IsHeroInDashState(Hero));

@@ -115,6 +115,7 @@ TEST_F(Hero3CMovesTest, TheStickMovesTheHeroFromAMagnitudeOfOneTenThousandth) {
 
 TEST_F(Hero3CMovesTest, DashEntersTheDashCompositeAndReturnsToTheDefaultStateWhenTheDashEnds) {
   Tick();
+  PC->PlayerInput->aForward = 1.f;
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Dash"))));
   Tick();
   EXPECT_TRUE(InState(FGloam3CDashCompositeState::StaticStateTypeId()));
@@ -129,6 +130,10 @@ TEST_F(Hero3CMovesTest, DashEntersTheDashCompositeAndReturnsToTheDefaultStateWhe
   EXPECT_TRUE(Names.ContainsItem(FName(TEXT("VN_JumpEntry"))));
   EXPECT_FALSE(Names.ContainsItem(FName(TEXT("Dash"))));
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("GapJump")))) << "no gap-jump target: spent, the dash goes on";
+  Tick();
+  EXPECT_TRUE(IsHeroInDashState(Hero));
+  // The stick turned back ends the dash.
+  PC->PlayerInput->aForward = -1.f;
   Tick();
   Tick();
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
@@ -240,11 +245,19 @@ TEST_F(Hero3CMovesTest, TheSavedMoveKindIsZeroInCinematicModeAndALoadOnlyTakesTh
   }
   PC->bCinematicMode = FALSE;
 
+  // A dash's record: the kind, then where the dash started (a kind without it is damaged).
+  TArray<BYTE> DashRecord;
+  {
+    FMemoryWriter Writer(DashRecord);
+    BYTE Kind = 2;
+    FVector Start = Hero->Location;
+    Writer << Kind << Start.X << Start.Y << Start.Z;
+  }
   const struct {
     TArray<BYTE> Bytes;
     UBOOL bLoaded;
     INT Kind;
-  } Loads[] = {{{2}, TRUE, 2}, {{17}, FALSE, 0}, {{200}, FALSE, 0}, {{}, FALSE, 0}};
+  } Loads[] = {{DashRecord, TRUE, 2}, {{2}, FALSE, 0}, {{17}, FALSE, 0}, {{200}, FALSE, 0}, {{}, FALSE, 0}};
   for (const auto& Case : Loads) {
     Controller().CurrentMoveKind = 5;
     FMemoryReader Reader(Case.Bytes);

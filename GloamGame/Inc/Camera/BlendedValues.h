@@ -41,6 +41,9 @@ void BlendedVectorStart(FBlendedVector& _Holder, const FVector& _Target, FLOAT _
                         UBOOL _bSkipIfUnchanged);
 void BlendedVectorSet(FBlendedVector& _Holder, const FVector& _Value, const FVector& _Rate);
 void BlendedVectorUpdate(FBlendedVector& _Holder, FLOAT _DeltaTime);
+// The running blend's target, else the value.
+FVector GetBlendedVectorTarget(const FBlendedVector& _Holder);
+FLOAT BlendedVectorGetRemainingTime(const FBlendedVector& _Holder);
 
 // The rotator always turns the short way.
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,
@@ -50,6 +53,9 @@ void BlendedRotatorSet(FBlendedRotator& _Holder, const FRotator& _Target, const 
 // Once the blend ends the value and the rate are normalised to -32768..32767.
 void BlendedRotatorUpdate(FBlendedRotator& _Holder, FLOAT _DeltaTime);
 FLOAT BlendedRotatorGetRemainingTime(const FBlendedRotator& _Holder);
+// A running blend heads for the new target (the short way, at rest rate zero) over the time it
+// has left; a holder at rest is left alone.
+void BlendedRotatorRetarget(FBlendedRotator& _Holder, const FRotator& _Target);
 
 // Each component's low 16 bits as a signed number.
 FRotator NormalizeBlendRotator(const FRotator& _Rotator);

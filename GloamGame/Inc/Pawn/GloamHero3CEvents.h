@@ -108,11 +108,13 @@ public:
   FLOAT mValue = 0.f;
 };
 
+// Sent every tick after the hero's physics step.
 class FGloam3CEvent_MovementTick : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_MovementTick, Gloam3CEvent)
   FLOAT mDeltaTime = 0.f;
 };
+typedef FGloam3CEvent_MovementTick FGloamPostPhysicsEvent;
 
 // A custom action of the hero ended (its kind and the action).
 class FGloam3CEvent_CustomActionEnded : public Gloam3CEvent {

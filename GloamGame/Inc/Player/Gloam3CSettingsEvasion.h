@@ -2,14 +2,8 @@
 // combat defence's (defence flag 0x400).
 #pragma once
 
+#include "Moves/Gloam3CDodge.h"
 #include "UnObject.h"
-
-class UGloam3CSettings_Dodge : public UObject {
-  DECLARE_CLASS(UGloam3CSettings_Dodge, UObject, CLASS_Config, GloamGame)
-
-public:
-  BITFIELD mbGrantsEvasion : 1 = 0;
-};
 
 class UGloam3CSettings_CombatDefence : public UObject {
   DECLARE_CLASS(UGloam3CSettings_CombatDefence, UObject, CLASS_Config, GloamGame)

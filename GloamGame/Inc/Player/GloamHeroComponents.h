@@ -53,12 +53,31 @@ class UGloamStaminaComponent : public UActorComponent {
   DECLARE_CLASS(UGloamStaminaComponent, UActorComponent, 0, GloamGame)
 
 public:
+  enum : DWORD { STAMINA_Exhausted = 0x1, STAMINA_Enabled = 0x2 };
   FLOAT mStamina = 1.f;
   FLOAT mTotal = 0.f;
+  DWORD mStaminaFlags = STAMINA_Enabled;
 
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
+  UBOOL IsExhausted() const { return (mStaminaFlags & STAMINA_Exhausted) != 0; }
+  // Counts toward the usage total while the component is enabled.
+  void AddUsage(FLOAT _Amount) {
+    if (mStaminaFlags & STAMINA_Enabled) mTotal += _Amount;
+  }
+};
+
+// The hero's movement on a base it is carried by. Bit 1 of its state: the based move lets go (the
+// hero is not held by a base), which a dash needs before a released stick may end it.
+class UGloamBasedMovementComponent : public UActorComponent {
+  DECLARE_CLASS(UGloamBasedMovementComponent, UActorComponent, 0, GloamGame)
+
+public:
+  enum : BYTE { BASEDMOVE_Release = 0x2 };
+  BYTE mBasedMoveState = BASEDMOVE_Release;
+
+  UBOOL IsReleased() const { return (mBasedMoveState & BASEDMOVE_Release) != 0; }
 };
 
 // The 3C component that owns the hero's animation sub-trees: the animation control mode, the

@@ -11,6 +11,8 @@
 class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
+class UGloam3CSettings_Dash;
+class UGloam3CSettings_Dodge;
 class UGloam3CSettings_Fall;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
@@ -84,6 +86,7 @@ public:
   // The fall's start and end.
   UAkEvent* mFallStartEvent = nullptr;
   UAkEvent* mFallEndEvent = nullptr;
+  UAkEvent* mDashEvent = nullptr;
 };
 
 // The box of the ledge test under a falling hero.
@@ -100,6 +103,16 @@ class UGloamHeroPushSettings : public UObject {
 
 public:
   FLOAT mPushImpulse = 1.f;
+};
+
+// What the moves cost in stamina: the dash and the dodge over their whole length.
+class UGloam3CSettings_Stamina : public UObject {
+  DECLARE_CLASS(UGloam3CSettings_Stamina, UObject, CLASS_Config, GloamGame)
+
+public:
+  FLOAT mDashCost = 0.f;
+  FLOAT mDodgeCost = 0.f;
+  FLOAT mGapJumpCost = 0.f;
 };
 
 class UGloamHeroSettings : public UObject {
@@ -175,6 +188,10 @@ public:
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
+  // The dash's and the dodge's tuning (class defaults without them) and the moves' stamina costs.
+  UGloam3CSettings_Dash* mDashSettings = nullptr;
+  UGloam3CSettings_Dodge* mDodgeSettings = nullptr;
+  UGloam3CSettings_Stamina* mStaminaSettings = nullptr;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and
   // the angle from a full reversal within which the locomotion calls a turn sharp.

@@ -34,6 +34,7 @@ class UGloamMarksmanComponent;
 class UGloamShakeSystemComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
+class UGloamBasedMovementComponent;
 class UGloamTakedownComponent;
 class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
@@ -255,6 +256,7 @@ public:
   // The elements affecting the hero now (what sustains its burning).
   NOT_REFLECTED FGloamElementEffectList mElementEffects;
   UGloamStaminaComponent* mStaminaComponent = nullptr;
+  UGloamBasedMovementComponent* mBasedMovementComponent = nullptr;
   // The smallest floor-normal z a falling hero slides on, and how long it has slid.
   FLOAT mSlopeSlideMinNormalZ = 0.3f;
   FLOAT mSlideTime = 0.f;
@@ -573,9 +575,11 @@ public:
   UGloamHitReactionSettings* GetHitReactionSettings();
   // In a dodge whose settings grant evasion, or in the combat defence with defence flag 0x400.
   virtual UBOOL IsEvading() const;
+  // Hits cannot hurt the hero now: a dodge's invulnerability window is open.
+  virtual UBOOL IsInvulnerable() const;
   // The settings of the dodge or combat-defence state the hero is in; null outside them (the 3C
   // move states answer).
-  virtual const UObject* GetActiveDodgeSettings() const { return nullptr; }
+  virtual const UObject* GetActiveDodgeSettings() const;
   virtual const UObject* GetActiveCombatDefenceSettings() const { return nullptr; }
 
   UObject* GetElementListenerObject() override { return this; }

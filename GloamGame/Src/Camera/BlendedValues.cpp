@@ -181,6 +181,11 @@ void BlendedVectorSet(FBlendedVector& _Holder, const FVector& _Value, const FVec
   StartBlendedValue(_Holder, _Value, _Rate, 0.f, FALSE);
 }
 void BlendedVectorUpdate(FBlendedVector& _Holder, FLOAT _DeltaTime) { UpdateBlendedValue(_Holder, _DeltaTime); }
+FVector GetBlendedVectorTarget(const FBlendedVector& _Holder) {
+  const auto* Entry = static_cast<const TActiveBlend<FVector>*>(FindActiveBlend(_Holder.BlendId));
+  return Entry ? Entry->TargetValue : _Holder.Value;
+}
+FLOAT BlendedVectorGetRemainingTime(const FBlendedVector& _Holder) { return RemainingTime(_Holder.BlendId); }
 
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,
                          UBOOL _bSkipIfUnchanged) {
@@ -229,4 +234,10 @@ void BlendedSphericalUpdate(FBlendedSpherical& _Holder, FLOAT _DeltaTime) {
   BlendedFloatUpdate(_Holder.Azimuth, _DeltaTime);
   BlendedFloatUpdate(_Holder.Elevation, _DeltaTime);
   if (_Holder.Azimuth.BlendId < 0) _Holder.Azimuth.Value = WrapAzimuthDegrees(_Holder.Azimuth.Value);
+}
+
+void BlendedRotatorRetarget(FBlendedRotator& _Holder, const FRotator& _Target) {
+  const FLOAT Remaining = RemainingTime(_Holder.BlendId);
+  if (_Holder.BlendId < 0 || Remaining < GLOAM_MinBlendDuration) return;
+  BlendedRotatorStart(_Holder, _Target, Remaining, FRotator(), FALSE);
 }

@@ -71,7 +71,10 @@ void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
 IMPLEMENT_CLASS(UGloamStaminaComponent) {
   PROPERTY(mStamina);
   PROPERTY(mTotal, CPF_Transient);
+  PROPERTY_INT(mStaminaFlags, CPF_Transient);
 }
+
+IMPLEMENT_CLASS(UGloamBasedMovementComponent) { PROPERTY(mBasedMoveState, CPF_Transient); }
 
 IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {
   PROPERTY(mControlMode, CPF_Transient);

@@ -59,6 +59,10 @@ UBOOL AGloamPawn_Hero::IsEvading() const {
   return Defence && (Defence->mDefenceFlags & CombatDefenceEvades) != 0;
 }
 
+const UObject* AGloamPawn_Hero::GetActiveDodgeSettings() const { return GetHeroActiveDodgeSettings(this); }
+
+UBOOL AGloamPawn_Hero::IsInvulnerable() const { return IsHeroDodgeInvulnerable(this); }
+
 // == Hits ============================================================================================
 
 UGloamHitReactionSettings* AGloamPawn_Hero::GetHitReactionSettings() {

@@ -6,6 +6,8 @@
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "Moves/Gloam3CDash.h"
+#include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
@@ -50,6 +52,7 @@ IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
   PROPERTY(mPickUpWeightEvents, CPF_Edit);
   PROPERTY(mFallStartEvent, CPF_Edit);
   PROPERTY(mFallEndEvent, CPF_Edit);
+  PROPERTY(mDashEvent, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {
@@ -113,6 +116,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mLedgeProbe, CPF_Edit);
   PROPERTY(mFall3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
+  PROPERTY(mDashSettings, CPF_Edit);
+  PROPERTY(mDodgeSettings, CPF_Edit);
+  PROPERTY(mStaminaSettings, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);
   PROPERTY(m3CViewPitchMax, CPF_Edit);
@@ -139,6 +145,13 @@ FLOAT UGloamHeroSettings::GetDifficultySpeedFactor() {
 }
 
 FLOAT UGloamHeroSettings::GetScaledMoveSpeed() const { return mBaseMoveSpeed * GetDifficultySpeedFactor(); }
+
+IMPLEMENT_CLASS(UGloam3CSettings_Stamina) {
+  CONFIG(Engine);
+  PROPERTY(mDashCost, CPF_Edit);
+  PROPERTY(mDodgeCost, CPF_Edit);
+  PROPERTY(mGapJumpCost, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamXPSettings) {
   CONFIG(Engine);

@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
+#include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
@@ -151,6 +152,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mChaseState, CPF_Transient);
   PROPERTY(mHealthUpgradeManager);
   PROPERTY(mStaminaComponent);
+  PROPERTY(mBasedMovementComponent);
   PROPERTY(mSlopeSlideMinNormalZ, CPF_Edit);
   PROPERTY(mSlideTime, CPF_Transient);
   PROPERTY_FORWARD(mNotifierQueuer, UGloamNotifierQueuer);
@@ -281,6 +283,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mMarksmanComponent = MakeHeroComponent<UGloamMarksmanComponent>(TEXT("Marksman0"));
   mShakeSystem = MakeHeroComponent<UGloamShakeSystemComponent>(TEXT("ShakeSystem0"));
   mStaminaComponent = MakeHeroComponent<UGloamStaminaComponent>(TEXT("Stamina0"));
+  mBasedMovementComponent = MakeHeroComponent<UGloamBasedMovementComponent>(TEXT("BasedMovement0"));
   mStressComponent = MakeHeroComponent<UGloamDreskStressComponent>(TEXT("Stress0"));
   mRope = MakeHeroComponent<UGloamRope>(TEXT("Rope0"));
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
@@ -606,6 +609,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_CornerLock:
       // The outer state stays active under every corner-lock sub-state.
       return IsHeroInCornerLockOuterState(this);
+    case HEROSTATE_Dodge: return IsHeroInDodgeCompositeState(this);
     case HEROSTATE_LandingLight: return InState(FGloam3CLandingLightState::StaticStateTypeId());
     case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());

@@ -4,7 +4,10 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
+#include "GloamFocusModeComponent.h"
 #include "GloamHeroStates.h"
+#include "GloamHurtReaction.h"
+#include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -486,6 +489,18 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::LedgeHop);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
+    case ACTIONRULE_Dash:
+    case ACTIONRULE_Dodge: {
+      // The move's own start test (the dodge's request is a dash request of its own), not in
+      // the focus's second state, and a dash not while a hurt reaction plays. The rush's
+      // gap-jump request is the rush move's to add.
+      const FGloamDashRequest* Dash =
+          C ? static_cast<const FGloamDashRequest*>(C->GetMoveRequest(_Rule == ACTIONRULE_Dash ? MOVEREQ_Dash : MOVEREQ_Dodge))
+            : nullptr;
+      if (!Dash || !Dash->CanDash()) return FALSE;
+      if (Hero->mFocusComponent && Hero->mFocusComponent->IsInSecondFocusState()) return FALSE;
+      return _Rule == ACTIONRULE_Dodge || !Hero->mHurtReactionComponent || !Hero->mHurtReactionComponent->IsHurtReactionActive();
+    }
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

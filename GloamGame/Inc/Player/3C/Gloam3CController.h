@@ -102,16 +102,6 @@ public:
   BYTE NockRequested = 0;
 };
 
-// Entry 7: the dash.
-class FGloamDashRequest : public FGloam3CBasicMoveRequest {
-public:
-  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
-  const void* GetTypeTag() const override {
-    static const BYTE Tag = 0;
-    return &Tag;
-  }
-};
-
 // Entry 21: the melee request's flags, read and written by the default and combat states.
 class FGloamMeleeMoveRequest : public FGloam3CBasicMoveRequest {
 public:
@@ -127,7 +117,8 @@ public:
     static const BYTE Tag = 0;
     return &Tag;
   }
-  void Reset() override { Flags = 0; }
+  // The flags outlive a reset: a dodge resets every request on its way out, and the attack it
+  // asked for and the combat stance must reach the states after it.
   DWORD Flags = 0;
 };
 

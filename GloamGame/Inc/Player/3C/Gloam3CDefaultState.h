@@ -1,6 +1,7 @@
 // The hero's on-foot states: the default state (a composite whose nested machine runs the
 // locomotion, which keeps a standing or a moving child) with its input router, and the dash
-// composite around the dash. Every move returns to the default state when it ends.
+// composite around the dash state (Moves/Gloam3CDash.h). Every move returns to the default
+// state when it ends.
 #pragma once
 
 #include "3C/GloamMoveState.h"
@@ -141,18 +142,6 @@ public:
   FGloamDefaultMoveRequest* GetRequest() const { return GetContext<FGloamDefaultMoveRequest>(); }
   UBOOL bSwitchRequested = FALSE;
   FVector2D LastMoveDirection;
-};
-
-// The dash itself, in its least form: it finishes after its first update, so the composite
-// hands back to the default state on the next tick.
-class FGloam3CDashState : public FGloam3CState {
-  DECLARE_3C_STATE(FGloam3CDashState)
-
-public:
-  using FGloam3CState::FGloam3CState;
-  void PostUpdate(FLOAT /*_DeltaTime*/) override { bFinished = TRUE; }
-  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
-  UBOOL bFinished = FALSE;
 };
 
 // At or above this the stick counts as moving.

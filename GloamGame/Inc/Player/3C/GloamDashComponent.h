@@ -7,15 +7,6 @@
 #include "GloamSpringMover.h"
 #include "UnObject.h"
 
-// The dash tuning the 3C settings carry.
-class UGloam3CSettings_Dash : public UObject {
-  DECLARE_CLASS(UGloam3CSettings_Dash, UObject, CLASS_Config, GloamGame)
-
-public:
-  // A hit whose normal meets the way within this angle (degrees) of head-on blocks the dash.
-  FLOAT mObstructionAngle = 45.f;
-};
-
 inline constexpr DWORD DASHFLAG_CheckObstruction = 1u << 0;
 
 class UGloamDashComponent : public UGloam3CComponentBase {

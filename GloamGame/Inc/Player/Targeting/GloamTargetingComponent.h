@@ -90,6 +90,9 @@ public:
   virtual void UpdateAimAssist(FLOAT /*_DeltaTime*/) {}
   // The bow aims: its component is active.
   virtual UBOOL IsHeroAiming() const;
+  // The NPC a dodge faces: the frame's NPC target while it still stands (the selection settings
+  // are the dodge's); null when there is none.
+  virtual AActor* SelectDodgeTarget(const UObject* _SelectionSettings);
 
   // -- Shared measures --------------------------------------------------------------------------
   // FALSE without a game camera.

@@ -3,6 +3,8 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CDash.h"
+#include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -83,6 +85,10 @@ void FGloam3CController::CreateMoveRequests() {
       case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
       case MOVEREQ_Marksman: Move = new FGloamMarksmanMoveRequest(Hero, this); break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
+      case MOVEREQ_Dodge:
+        Move = new FGloamDodgeRequest(Hero, this);
+        RegisterDodgeRoutes();
+        break;
       case MOVEREQ_VerticalNavigation:
         Move = new FGloam3CVerticalNavigation(Hero, this);
         RegisterVerticalNavigationRoute();

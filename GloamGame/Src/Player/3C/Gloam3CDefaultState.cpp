@@ -4,6 +4,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/Gloam3CRootState.h"
+#include "Moves/Gloam3CDash.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "GloamActionMapManager.h"
 #include "GloamHeroSettings.h"
@@ -344,11 +345,6 @@ void FGloam3CDashCompositeState::SetupSubMachine(FGameStateMachine& _SubMachine)
   _SubMachine.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CDashState>(), ContextWord(GetDashRequest()),
                                           static_cast<DWORD>(FGloam3CDashState::StaticStateTypeId())},
                     GetController(), GLOAM_SubMachinePoolBlock);
-}
-
-void FGloam3CDashState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
-  FGloam3CState::CheckTransition(_Out, _DeltaTime);
-  if (!_Out.Factory && bFinished) _Out = FGameStateTransition::Replace(Gloam3CFactory<FGameTerminalState>());
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -1,16 +1,12 @@
 #include "3C/GloamDashComponent.h"
 
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CDash.h"
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
 #include <cmath>
-
-IMPLEMENT_CLASS(UGloam3CSettings_Dash) {
-  CONFIG(Game);
-  PROPERTY(mObstructionAngle, CPF_Edit | CPF_Config);
-}
 
 IMPLEMENT_CLASS(UGloamDashComponent) {
   CONFIG(Game);

@@ -489,3 +489,9 @@ void UGloamTargetingComponent::ResetTargets() {
   mNPCTargetActor = nullptr;
   mNPCTargetScore = 0.f;
 }
+
+AActor* UGloamTargetingComponent::SelectDodgeTarget(const UObject* /*_SelectionSettings*/) {
+  AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(mNPCTargetActor);
+  if (!NPC || NPC->IsPendingKillActor() || NPC->IsDead()) return nullptr;
+  return NPC;
+}
