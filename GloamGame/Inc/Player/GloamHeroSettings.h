@@ -11,6 +11,7 @@
 class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
+class UGloam3CSettings_CrossOver;
 class UGloam3CSettings_Fall;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
@@ -175,6 +176,11 @@ public:
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
+  // The cross-over's tuning (the settings asset's without it), the stamina a crossing costs by
+  // the obstacle's height (low, high), and the eye offset its vault aim and claw landing reach by.
+  UGloam3CSettings_CrossOver* mCrossOver3CSettings = nullptr;
+  FLOAT mCrossOverStaminaCost[2] = {0.f, 0.1f};
+  FLOAT mEyeOffset = 10.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and
   // the angle from a full reversal within which the locomotion calls a turn sharp.

@@ -6,6 +6,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
@@ -113,6 +114,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mLedgeProbe, CPF_Edit);
   PROPERTY(mFall3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
+  PROPERTY(mCrossOver3CSettings, CPF_Edit);
+  PROPERTY(mCrossOverStaminaCost, CPF_Edit);
+  PROPERTY(mEyeOffset, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);
   PROPERTY(m3CViewPitchMax, CPF_Edit);

@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
@@ -608,6 +609,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_LandingLight: return InState(FGloam3CLandingLightState::StaticStateTypeId());
     case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
+    case HEROSTATE_CrossOver: return InState(FGloamCrossOverState::StaticStateTypeId());
     default:
       return FALSE;
   }

@@ -5,6 +5,7 @@
 #include "3C/GloamActionRequest.h"
 #include "3C/GloamMoveState.h"
 #include "GloamHeroStates.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -470,6 +471,7 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
              !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
+    case ACTIONRULE_CrossOver: return !IsHeroInClawClimbState(Hero) && CanCrossOverNow(Hero);
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

@@ -3,6 +3,7 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNRappelStates.h"
@@ -87,6 +88,10 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterVerticalNavigationRoute();
         break;
       case GLOAM_BlendedMoveEntry: Move = new FGloamBlendedMoveRequest(Hero, this); break;
+      case MOVEREQ_CrossOver:
+        Move = new FGloamCrossOverRequest(Hero, this);
+        RegisterCrossOverRoute();
+        break;
       case MOVEREQ_CornerLock:
         Move = new FGloamCornerLockRequest(Hero, this);
         RegisterCornerLockRoute();
