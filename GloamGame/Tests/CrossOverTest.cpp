@@ -152,7 +152,8 @@ TEST_F(CrossOverTest, AStepUpRunsPrepMainInAndOutThenWalksOnWithItsTriggersFired
   Notify(TEXT("CrossOverAnimEnd"));
   Tick();
   const FVector Crouched = Hero->GetCrouchedCollisionExtent();
-  EXPECT_EQ(Hero->Location, FVector(110.f - Crouched.X, 0.f, 60.f + Crouched.Z)) << "on the step-up target";
+  EXPECT_FLOAT_EQ(Hero->Location.X, 110.f - Crouched.X) << "on the step-up target";
+  EXPECT_NEAR(Hero->GetFeetLocation().Z, 60.f, 0.01f) << "standing on the top, not sunk into it";
   ASSERT_TRUE(In(FGloamCrossOverStepUpOutState::StaticStateTypeId()));
   EXPECT_EQ(AnimInt(TEXT("CrossOver_eState")), 2);
   EXPECT_EQ(Hero->Mesh->RootMotionMode, RMM_Accel) << "the animation carries the hero off";

@@ -610,6 +610,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
     case HEROSTATE_CrossOver: return InState(FGloamCrossOverState::StaticStateTypeId());
+    case HEROSTATE_Fall: return InState(FGloam3CFallState::StaticStateTypeId());
     default:
       return FALSE;
   }

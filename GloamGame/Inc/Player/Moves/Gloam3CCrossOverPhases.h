@@ -191,6 +191,10 @@ public:
   void OnExit() override;
 };
 
+// Puts the hero on a phase's target: a crouched body's centre, so a taller one is raised to keep
+// its feet there.
+void PlaceOnCrossOverTarget(AGloamPawn_Hero* _Pawn, const FVector& _Target);
+
 // The yaw step of a timed turn: towards the goal over the time left, or onto it when the rest is
 // within the turn rate's reach this frame. The time left drops by dt.
 INT StepCrossOverTurn(INT _PawnYaw, INT _GoalYaw, FLOAT _TurnRateDegrees, FLOAT _DeltaTime, FLOAT& _InOutTimeLeft);

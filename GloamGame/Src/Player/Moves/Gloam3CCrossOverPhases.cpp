@@ -7,6 +7,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 
@@ -226,9 +227,15 @@ FVector FGloamCrossOverStepUpInState::ComputeTarget() const {
   return Request->Info.ReferencePoint - Request->Info.Direction * R + Up * H;
 }
 
-void FGloamCrossOverStepUpInState::OnExit() {
-  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetLocation(Target);
+// The target is where a crouched body stands; a standing one goes there with its feet where the
+// crouched feet would be, not sunk into the obstacle.
+void PlaceOnCrossOverTarget(AGloamPawn_Hero* _Pawn, const FVector& _Target) {
+  if (!_Pawn) return;
+  const FLOAT Height = _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
+  _Pawn->SetLocation(_Target + Up * Max(Height - _Pawn->GetCrouchedCollisionExtent().Z, 0.f));
 }
+
+void FGloamCrossOverStepUpInState::OnExit() { PlaceOnCrossOverTarget(GetPawn(), Target); }
 
 FVector FGloamCrossOverHighStepUpInState::ComputePullUpPoint() const {
   const FGloamCrossOverRequest* Request = GetRequest();
@@ -300,9 +307,7 @@ FVector FGloamCrossOverClawInState::ComputeTarget() const {
   return Request->Info.ReferencePoint - Request->Info.Direction * (R + 2.f * GuidanceHandOffset) + Up * H;
 }
 
-void FGloamCrossOverClawInState::OnExit() {
-  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetLocation(Target);
-}
+void FGloamCrossOverClawInState::OnExit() { PlaceOnCrossOverTarget(GetPawn(), Target); }
 
 void FGloamCrossOverClawOutState::OnEnter() {
   FGloamCrossOverMotionState::OnEnter();
