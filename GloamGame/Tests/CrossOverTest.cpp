@@ -13,12 +13,14 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CCrossOverPhases.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CVNGameWorld.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnArchiveMemory.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +443,54 @@ TEST_F(CrossOverTest, CrossingNeedsARecordAndTheStickTowardsTheObstacle) {
   PC->PlayerInput->aStrafe = PC->PlayerInput->aForward = 0.f;
   Record.EdgeA.Element = nullptr;
   EXPECT_FALSE(CanCrossOverNow(Hero)) << "an edge the guidance does not hold";
+}
+
+TEST_F(CrossOverTest, TheHandsGoEitherSideOfTheContactAndStayOnTheEdgeUnlessCrouched) {
+  Settings->HandSpacing = 40.f;
+  const struct {
+    const char* Name;
+    FLOAT ContactY;
+    UBOOL bCrouched;
+    FLOAT Left, Right;
+  } Cases[] = {
+      {"in the middle", 0.f, FALSE, -20.f, 20.f},
+      {"near an end: moved inside the edge", 90.f, FALSE, 55.f, 95.f},
+      {"near an end, crouched: as it is", 90.f, TRUE, 70.f, 110.f},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Hero->mHeroFlags = Case.bCrouched ? (Hero->mHeroFlags | HEROFLAG_Crouched) : (Hero->mHeroFlags & ~HEROFLAG_Crouched);
+    Request->Info = Record;
+    Request->Info.ContactPoint = FVector(100, Case.ContactY, 60);
+    Request->PlaceCrossOverHands(TRUE);
+    ASSERT_TRUE(Request->bHandsPlaced);
+    EXPECT_NEAR(Request->HandTargets[0].Y, Case.Left, 1e-3f);
+    EXPECT_NEAR(Request->HandTargets[1].Y, Case.Right, 1e-3f);
+    EXPECT_EQ(Request->HandRotations[0], FRotator(0, 0, 0)) << "facing into the obstacle";
+  }
+  Request->PlaceCrossOverHands(FALSE);
+  EXPECT_FALSE(Request->bHandsPlaced);
+}
+
+TEST_F(CrossOverTest, TheClimbingRoofEntryTakesItsHeightWindowFromTheCrossOverSettings) {
+  Settings->RoofHeightAdd = 75.f;
+  Settings->EntryBaseHeight = 12.f;
+  const FGloamVNGameWorld World(Hero);
+  EXPECT_EQ(World.GetRoofHeightAdd(), 75.f);
+  EXPECT_EQ(World.GetEntryBaseHeight(), 12.f);
+}
+
+TEST_F(CrossOverTest, TheQueryFilterKeepsWhatTheHeroDoesNotIgnore) {
+  AActor* Other = Level.Spawn(AInterpActor::StaticClass(), FVector(500, 0, 0));
+  ASSERT_TRUE(Other);
+  AActor* Candidates[] = {Hero, Other, nullptr};
+  BYTE Flags[3] = {9, 9, 9};
+  EXPECT_EQ(Request->FilterCandidates(Candidates, 3, Flags), 2);
+  EXPECT_EQ(Flags[0], 0) << "the hero himself";
+  EXPECT_EQ(Flags[1], 1);
+  FGloamCrossOverRequest Unowned(nullptr, nullptr);
+  EXPECT_EQ(Unowned.FilterCandidates(Candidates, 3, Flags), 0);
+  EXPECT_EQ(Unowned.FilterCandidatesOrAll(Candidates, 3, Flags), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Moves/Gloam3CCrossOverPhases.h"
 
 #include "3C/Gloam3CRootState.h"
+#include "3C/GloamCameraAimComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -447,6 +448,8 @@ void FGloamCrossOverExitState::OnEnter() {
   SetAnimInt(TEXT("CrossOver_eState"), 3);
   FGloamCrossOverRequest* Request = GetRequest();
   if (!Request) return;
+  // No blend the camera aim had waiting carries over into the landing.
+  if (AGloamPawn_Hero* Pawn = GetPawn(); Pawn && Pawn->mCameraAimComponent) Pawn->mCameraAimComponent->PendingBlendTime = -1.f;
   FVector Point;
   Request->LandingValid = Request->FindCrossOverLanding(Point) ? 1 : 0;
   if (Request->LandingValid) Request->LandingPoint = Point;
