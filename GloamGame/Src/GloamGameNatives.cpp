@@ -113,6 +113,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -474,6 +475,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
+    P.Class<UGloam3CSettings_CrossOver>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();
@@ -514,6 +516,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
+    P.Class<UGloamSeqEvt_CrossOverTrigger>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();

@@ -1,8 +1,7 @@
 // A climb played out on a small level by the world's own frames: the hero grabs a ledge from the
 // ground, moves along it, climbs out on top, and the states it passed through are read back from
 // the animation variables the climbing states write.
-#include "3C/Gloam3CComponentManager.h"
-#include "HeroAimTestSupport.h"
+#include "HeroScenarioFixture.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
@@ -14,29 +13,21 @@
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
-
-class VNLedgeScenarioTest : public FHeroAimFixture {
+class VNLedgeScenarioTest : public FHeroScenarioFixture {
  protected:
   void SetUp() override {
     // A block 200 high and 400 wide in front of the hero. The ledge runs along its front top
     // edge, its points where the hero's body hangs: a body's radius out from the face.
     Level.AddBox(FBox(FVector(181, -200, 0), FVector(281, 200, 200)));
-    FHeroAimFixture::SetUp();
-    Manager = Hero->m3CComponentManager;
+    FHeroScenarioFixture::SetUp();
     VN = GetHeroVerticalNavigation(Hero);
-    ASSERT_TRUE(Manager && Manager->StateMachine && VN);
-    Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
+    ASSERT_TRUE(VN);
+    Watched = FName(TEXT("VN_eStateCurrent"));
     UAnimSet* Set = ConstructObject<UAnimSet>(Level.GetPackage());
     Set->AddSequence(FName(TEXT("GA_VN_Claw_Closed_Idle")))->SequenceLength = 1.f;
     Set->AddSequence(FName(TEXT("GA_VN_Entry")))->SequenceLength = 1.f;
     Mesh->AnimSets.AddItem(Set);
-    // A skeleton of one bone and a tree of the one node the entry's warp follows, so the mesh
-    // makes a pose every frame and the engine hands its root motion to the hero.
-    USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level.GetPackage());
-    Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    // A tree of the one node the entry's warp follows.
     Mesh->SetSkeletalMesh(Skeleton);
     UAnimTree* Tree = ConstructObject<UAnimTree>(Level.GetPackage());
     UAnimNodeSequence* Entry = ConstructObject<UAnimNodeSequence>(Tree);
@@ -56,28 +47,11 @@ class VNLedgeScenarioTest : public FHeroAimFixture {
     Ledge.Normal = FVector(-1, 0, 0);
   }
 
-  // One world frame; the climbing state it ends in is recorded when it changed.
-  void Step(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) {
-      Level.Tick(Frame);
-      INT State = -1;
-      if (Mesh->GetAnimVariableInt(FName(TEXT("VN_eStateCurrent")), State) &&
-          (Seen.Num() == 0 || Seen.Last() != State)) {
-        Seen.AddItem(State);
-      }
-    }
-  }
-  // The animation's end, as the hero's mesh would report it.
-  void Notify(const TCHAR* _Name) { Manager->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(_Name))); }
-  UBOOL In(INT _TypeId) const { return Manager->StateMachine->IsInState(_TypeId); }
   FGloamTraversalTarget At(FLOAT _Y) const { return FGloam3CVerticalNavigation::MakeTarget(Ledge, FVector(150, _Y, 200)); }
 
-  UGloam3CComponentManager* Manager = nullptr;
   FGloam3CVerticalNavigation* VN = nullptr;
-  USkeletalMeshComponent* Mesh = nullptr;
   AActor* Wall = nullptr;
   FGloamTraversalEdge Ledge;
-  TArray<INT> Seen;
 };
 
 TEST_F(VNLedgeScenarioTest, TheHeroGrabsALedgeClimbsAlongItAndClimbsOutOnTop) {

@@ -9,6 +9,7 @@
 
 class AActor;
 class UGloam3CSettings_CornerLock;
+class UGloam3CSettings_CrossOver;
 class UGloamHeroSettings;
 
 // Why a floor probe failed.
@@ -33,7 +34,7 @@ struct FGloamHeroSettingsCache {
   // the process, as the cache is.
   UGloamHeroSettings* mHeroSettings = nullptr;
   UObject* mGuidances = nullptr;
-  UObject* mCrossOver = nullptr;
+  UGloam3CSettings_CrossOver* mCrossOver = nullptr;
   UObject* mVerticalNavigation = nullptr;
   UGloam3CSettings_CornerLock* mCornerLock = nullptr;
   UObject* mGuidanceBuild = nullptr;
@@ -45,6 +46,8 @@ struct FGloamHeroSettingsCache {
   FLOAT mDirectionSinAngle = 30.f;
   FLOAT mDirectionCosAngle = 30.f;
   FLOAT mWallDepth = 30.f;
+  // The sine of the cross-over settings' cached angle.
+  FLOAT mCrossOverSinAngle = 0.70710677f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();

@@ -13,6 +13,7 @@ class UCurve;
 class UGloamItemSettings;
 class UGloam3CSettings_Dash;
 class UGloam3CSettings_Dodge;
+class UGloam3CSettings_CrossOver;
 class UGloam3CSettings_Fall;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
@@ -192,6 +193,11 @@ public:
   UGloam3CSettings_Dash* mDashSettings = nullptr;
   UGloam3CSettings_Dodge* mDodgeSettings = nullptr;
   UGloam3CSettings_Stamina* mStaminaSettings = nullptr;
+  // The cross-over's tuning (the settings asset's without it), the stamina a crossing costs by
+  // the obstacle's height (low, high), and the eye offset its vault aim and claw landing reach by.
+  UGloam3CSettings_CrossOver* mCrossOver3CSettings = nullptr;
+  FLOAT mCrossOverStaminaCost[2] = {0.f, 0.1f};
+  FLOAT mEyeOffset = 10.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and
   // the angle from a full reversal within which the locomotion calls a turn sharp.

@@ -5,6 +5,7 @@
 #include "GloamPawn.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "PhysicsObject.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
@@ -89,7 +90,9 @@ void FGloamHeroSettingsCache::Build() {
   };
   mHeroSettings = static_cast<UGloamHeroSettings*>(Load(UGloamHeroSettings::StaticClass(), HEROSETTINGS_AssetPath));
   mGuidances = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Guidances"));
-  mCrossOver = Load(UObject::StaticClass(), TEXT("Prog_GP_CrossOver.Settings_CrossOver"));
+  mCrossOver = static_cast<UGloam3CSettings_CrossOver*>(
+      Load(UGloam3CSettings_CrossOver::StaticClass(), TEXT("Prog_GP_CrossOver.Settings_CrossOver")));
+  if (mCrossOver) mCrossOverSinAngle = appSin(mCrossOver->CachedAngle * (PI / 180.f));
   mVerticalNavigation = Load(UObject::StaticClass(), TEXT("PROG_GP_VN.Settings_VN"));
   mCornerLock = static_cast<UGloam3CSettings_CornerLock*>(
       Load(UGloam3CSettings_CornerLock::StaticClass(), TEXT("Prog_GP_CornerLock.Settings_CornerLock")));

@@ -8,6 +8,7 @@
 #include "GloamInventoryItemDatabase.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
@@ -119,6 +120,9 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);
   PROPERTY(mStaminaSettings, CPF_Edit);
+  PROPERTY(mCrossOver3CSettings, CPF_Edit);
+  PROPERTY(mCrossOverStaminaCost, CPF_Edit);
+  PROPERTY(mEyeOffset, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);
   PROPERTY(m3CViewPitchMax, CPF_Edit);

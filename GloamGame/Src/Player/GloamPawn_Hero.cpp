@@ -6,6 +6,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
 #include "Moves/Gloam3CDodge.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
@@ -613,6 +614,8 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_LandingLight: return InState(FGloam3CLandingLightState::StaticStateTypeId());
     case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
+    case HEROSTATE_CrossOver: return InState(FGloamCrossOverState::StaticStateTypeId());
+    case HEROSTATE_Fall: return InState(FGloam3CFallState::StaticStateTypeId());
     default:
       return FALSE;
   }

@@ -8,6 +8,7 @@
 #include "GloamHeroStates.h"
 #include "GloamHurtReaction.h"
 #include "Moves/Gloam3CDash.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -501,6 +502,7 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       if (Hero->mFocusComponent && Hero->mFocusComponent->IsInSecondFocusState()) return FALSE;
       return _Rule == ACTIONRULE_Dodge || !Hero->mHurtReactionComponent || !Hero->mHurtReactionComponent->IsHurtReactionActive();
     }
+    case ACTIONRULE_CrossOver: return !IsHeroInClawClimbState(Hero) && CanCrossOverNow(Hero);
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

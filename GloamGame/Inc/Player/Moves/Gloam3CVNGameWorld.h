@@ -54,8 +54,9 @@ public:
   FVector GetFeetLocation() const override;
   FVector GetCrouchedEyeLocation() const override;
   FVector GetMeshTranslation() const override;
-  FLOAT GetRoofHeightAdd() const override { return 0.f; }
-  FLOAT GetEntryBaseHeight() const override { return 0.f; }
+  // The cross-over settings' roof-entry height window.
+  FLOAT GetRoofHeightAdd() const override;
+  FLOAT GetEntryBaseHeight() const override;
   INT GetYaw() const override;
   UBOOL IsGuidanceAvailable() const override;
   UBOOL ProjectToScreen(const FVector&, FVector2D&) const override { return FALSE; }

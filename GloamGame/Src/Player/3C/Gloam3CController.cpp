@@ -5,6 +5,7 @@
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -94,6 +95,10 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterVerticalNavigationRoute();
         break;
       case GLOAM_BlendedMoveEntry: Move = new FGloamBlendedMoveRequest(Hero, this); break;
+      case MOVEREQ_CrossOver:
+        Move = new FGloamCrossOverRequest(Hero, this);
+        RegisterCrossOverRoute();
+        break;
       case MOVEREQ_CornerLock:
         Move = new FGloamCornerLockRequest(Hero, this);
         RegisterCornerLockRoute();

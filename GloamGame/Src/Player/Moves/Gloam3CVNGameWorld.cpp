@@ -9,6 +9,7 @@
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnMatrix.h"
 #include "FMemStack.h"
@@ -211,6 +212,12 @@ FVector FGloamVNGameWorld::GetCrouchedEyeLocation() const {
 }
 FVector FGloamVNGameWorld::GetMeshTranslation() const {
   return Hero && Hero->Mesh ? Hero->Mesh->Translation : FVector();
+}
+FLOAT FGloamVNGameWorld::GetRoofHeightAdd() const {
+  return GetCrossOverSettings(Hero ? Hero->mHeroSettings : nullptr)->RoofHeightAdd;
+}
+FLOAT FGloamVNGameWorld::GetEntryBaseHeight() const {
+  return GetCrossOverSettings(Hero ? Hero->mHeroSettings : nullptr)->EntryBaseHeight;
 }
 INT FGloamVNGameWorld::GetYaw() const { return Hero ? Hero->Rotation.Yaw : 0; }
 UBOOL FGloamVNGameWorld::IsGuidanceAvailable() const {
