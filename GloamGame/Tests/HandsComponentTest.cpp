@@ -96,6 +96,27 @@ TEST_F(HandsComponentTest, LockedToACornerTheBodyIsBusyAndTheHandsFollowTheCorne
   EXPECT_EQ(Variable(TEXT("HandLeft_bIsDifferentToBody")), 0.f) << "the hands go with the body on the corner";
 }
 
+TEST_F(HandsComponentTest, TheHandsStealWhileAPickpocketInteractionRuns) {
+  ASSERT_TRUE(Manager->Controller && Hero->mAnimationSubTrees);
+  const struct {
+    UBOOL bInteracting;
+    const TCHAR* Name;
+    FLOAT Expected;
+  } Cases[] = {
+      {TRUE, TEXT("Pickpocket"), 1.f},
+      {TRUE, TEXT("None"), 1.f},  // a nameless interaction keeps the value
+      {TRUE, TEXT("OpenDoor"), 0.f},
+      {TRUE, TEXT("Pickpocket"), 1.f},
+      {FALSE, TEXT("Pickpocket"), 0.f},
+  };
+  for (const auto& Case : Cases) {
+    Hero->mAnimationSubTrees->SetAnimationControlMode(Case.bInteracting ? 0 : 1);
+    Manager->Controller->InteractionName = FName(Case.Name);
+    Tick();
+    EXPECT_EQ(Variable(TEXT("Hands_bIsStealing")), Case.Expected) << Case.Name << " " << Case.bInteracting;
+  }
+}
+
 TEST_F(HandsComponentTest, SlotKeysScaleRateAndTheControllerSwitch) {
   EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(0), NAME_None);
   EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(4), NAME_None);

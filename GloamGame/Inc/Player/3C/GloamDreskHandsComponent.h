@@ -10,6 +10,9 @@
 #include "UnVector.h"
 
 class AController;
+
+// Whether the hero's hands are stealing (a pickpocket interaction runs), as last published.
+extern UBOOL GGloamHeroHandsStealing;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
 

@@ -1,5 +1,7 @@
 #include "3C/GloamDreskHandsComponent.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroStates.h"
@@ -9,6 +11,8 @@
 #include "UnClassBuilder.h"
 #include "UnMatrix.h"
 #include "UnSkeletalMeshComponent.h"
+
+UBOOL GGloamHeroHandsStealing = FALSE;
 
 IMPLEMENT_CLASS(UGloamPlayerHintingSettings) {
   CONFIG(Game);
@@ -264,6 +268,15 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
 
 void UGloamDreskHandsComponent::Publish() {
   USkeletalMeshComponent& Mesh = *HeroPawn->Mesh;
+  // An interaction without a name leaves the flag as it was.
+  if (!HeroPawn->IsInteracting()) {
+    GGloamHeroHandsStealing = FALSE;
+  } else {
+    const UGloam3CComponentManager* Manager = HeroPawn->m3CComponentManager;
+    const FName Interaction = Manager && Manager->Controller ? Manager->Controller->InteractionName : NAME_None;
+    if (!Interaction.IsNone()) GGloamHeroHandsStealing = Interaction == FName(TEXT("Pickpocket"));
+  }
+  SetVariable(Mesh, TEXT("Hands_bIsStealing"), GGloamHeroHandsStealing ? 1.f : 0.f);
   SetVariable(Mesh, TEXT("Hands_eBodyState"), BodyState);
   SetVariable(Mesh, TEXT("Hands_eLockOrient"), LockOrient);
   const UGloamHeadHeightComponent* HeadHeight = HeroPawn->mHeadHeightComponent;
