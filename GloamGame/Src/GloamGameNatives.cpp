@@ -17,6 +17,7 @@
 #include "Pawn/GloamSkeletalMeshComponent.h"
 #include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
@@ -522,6 +523,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();
     P.Class<UGloamCornerTargetingSettings>();
+    P.Class<UGloamCornerReachSettings>();
     P.Class<UGloamRopeTargetingSettings>();
     P.Class<UGloamSurfaceTargetingSettings>();
     P.Class<UGloamInterestTargetingSettings>();
@@ -553,6 +555,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FRopePoint>();
     P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
+    P.Class<UGloamPlayerHintingSettings>();
+    P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();
@@ -703,5 +707,6 @@ void RegisterGloamGameNatives() {
   if (!bHooksInstalled) {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+    RegisterCornerTargetProvider();
   }
 }

@@ -48,6 +48,9 @@ struct FGloamHeroSettingsCache {
   FLOAT mWallDepth = 30.f;
   // The sine of the cross-over settings' cached angle.
   FLOAT mCrossOverSinAngle = 0.70710677f;
+  // The cosine of the corner lock's vertical tolerance: an edge at least this steep (|z| of its
+  // direction) counts as nearly vertical.
+  FLOAT mCornerVerticalCos = 0.70710677f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();

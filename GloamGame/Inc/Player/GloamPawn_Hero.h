@@ -24,6 +24,7 @@ class UGloamLockToNPCComponent;
 class UGloamDefault3CComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
+class UGloamDreskHandsComponent;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
 class UGloamFocusModeComponent;
@@ -811,6 +812,8 @@ public:
   // hero's player controller when it is possessed.
   UGloamTargetingComponent* mTargetingComponent = nullptr;
   UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
+  // The first-person hands: what the body and each hand do, published for the animation tree.
+  UGloamDreskHandsComponent* mHandsComponent = nullptr;
   // From the constructor, the begin-play and the possession: makes, starts and links these
   // components.
   void MakeAimAndTargetingComponents();
