@@ -109,6 +109,8 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -462,6 +464,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
+    P.Class<UGloam3CSettings_Slide>();
+    P.Class<UGloam3CSettings_Rush>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

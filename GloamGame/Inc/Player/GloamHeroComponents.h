@@ -56,8 +56,13 @@ public:
   FLOAT mStamina = 1.f;
   FLOAT mTotal = 0.f;
 
+  // What a rush spends per second at its full speed.
+  FLOAT mDrainRate = 0.1f;
+
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
+  // Never below 0.
+  void Spend(FLOAT _Amount) { mStamina = mStamina > _Amount ? mStamina - _Amount : 0.f; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
 };
 

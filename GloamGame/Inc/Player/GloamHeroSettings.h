@@ -12,6 +12,8 @@ class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
 class UGloam3CSettings_Fall;
+class UGloam3CSettings_Rush;
+class UGloam3CSettings_Slide;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -174,6 +176,9 @@ public:
   // The fall's landing heights (class defaults without it) and the damage of a heavy landing just
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
+  // The slide's and the rush's tuning (class defaults without them).
+  UGloam3CSettings_Slide* mSlide3CSettings = nullptr;
+  UGloam3CSettings_Rush* mRush3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and

@@ -5,6 +5,8 @@
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -104,6 +106,10 @@ void FGloam3CController::CreateMoveRequests() {
   }
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
+  MoveRequests.AddItem(new FGloam3CSlide(Hero, this));
+  RegisterSlideRoute();
+  MoveRequests.AddItem(new FGloam3CRushMove(Hero, this));
+  RegisterRushRoute();
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }
@@ -236,6 +242,14 @@ void FGloam3CController::ResetMaxSpeed() {
 
 void FGloam3CController::ResetHeroSettingsValue() {
   if (const UGloamHeroSettings* Settings = GetSettings(Hero)) HeroSettingsValue = Settings->m3CSettingsValue;
+}
+
+void FGloam3CController::ResetAimLimits() {
+  AimPitchMin = -16384;
+  AimPitchMax = 16384;
+  AimYawMin = -16384;
+  AimYawMax = 16384;
+  bAimYawLimited = FALSE;
 }
 
 void FGloam3CController::ResetTunables() {
