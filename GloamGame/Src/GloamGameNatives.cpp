@@ -109,6 +109,8 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
+#include "GloamPOIManager.h"
+#include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "GloamPawn.h"
@@ -262,6 +264,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
     P.Class<UGloamChaseManager>();
+    P.Class<UGloamPOISettings>();
+    P.Class<UGloamPOIDepthOfField>();
+    P.Class<AGloamPointOfInterest>();
+    P.Class<UGloamPOIManager>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
@@ -503,6 +509,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
+    P.Class<UGloamSeqEvt_POIFocused>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();

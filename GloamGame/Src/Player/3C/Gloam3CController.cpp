@@ -4,6 +4,7 @@
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -110,6 +111,8 @@ void FGloam3CController::CreateMoveRequests() {
   RegisterSlideRoute();
   MoveRequests.AddItem(new FGloam3CRushMove(Hero, this));
   RegisterRushRoute();
+  MoveRequests.AddItem(new FGloam3CPOIMove(Hero, this));
+  RegisterPOIFocusRoute();
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }
