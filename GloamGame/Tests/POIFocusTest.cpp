@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "3C/GloamActionRequestTable.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
@@ -163,6 +164,16 @@ TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndRelea
   EXPECT_FLOAT_EQ(LayerWord(Handle, POIDOF_Far), 4.f);
   EXPECT_GT(LayerWord(Handle, POIDOF_FocusDistance), 0.f) << "between the related actors";
 
+  // The debug display labels the focus with its distance and range.
+  Move->bDebugDraw = 1;
+  Level->GetWorld()->DebugDraw.LineBatcher.Flush();
+  Tick();
+  const TArray<FDebugString>& Labels = Level->GetWorld()->DebugDraw.LineBatcher.GetStrings();
+  ASSERT_EQ(Labels.Num(), 1);
+  EXPECT_EQ(Labels(0).Text, FString::Printf(TEXT("Dist: %.1f, Rad: %.1f"), LayerWord(Handle, POIDOF_FocusDistance),
+                                            LayerWord(Handle, POIDOF_FocusRange)));
+  Move->bDebugDraw = 0;
+
   // More layers coming and going under the focus do not lose its layer.
   INT Other = -1;
   Effects->AddEffect(Other, Hero, FGloamPostProcessBlendParams());
@@ -201,7 +212,13 @@ TEST_F(POIFocusTest, ABetterPOIWhileFocusedIsAcquiredWithoutARelease) {
 
 TEST_F(POIFocusTest, PressingFocusDuringTheReleaseEndsItAtOnce) {
   AddPOI(FVector(600.f, 0.f, 80.f));
+  const FName Focus(TEXT("FocusOnPOI"));
+  EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_FocusOnPOI, Focus));
+  PC->bCinematicMode = TRUE;
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_FocusOnPOI, Focus)) << "not in a cinematic";
+  PC->bCinematicMode = FALSE;
   StartFocus();
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_FocusOnPOI, Focus)) << "not again while focusing";
   TickUntil(FGloam3CState_POIFocused::StaticStateTypeId());
   Tick(5);
   Hold(TEXT("FocusOnPOI_Held"), FALSE);

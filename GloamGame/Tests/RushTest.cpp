@@ -4,6 +4,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "3C/GloamActionRequestTable.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
@@ -277,4 +278,30 @@ TEST_F(RushTest, TheExitActionsLeaveTheRushAndAForcedRushIgnoresRushExit) {
     EXPECT_FALSE(RushActive()) << Case.Action;
     Hero->Physics = PHYS_Walking;
   }
+}
+
+TEST_F(RushTest, TheRushRulesOfferTheRushForwardWithBreathLeftAndItsExitOnlyWhileRushing) {
+  const FName Enter(TEXT("Rush_Enter"));
+  const struct {
+    const char* Name;
+    FVector2D Stick;
+    FLOAT Stamina;
+    UBOOL bOffered;
+  } Cases[] = {
+      {"at rest", FVector2D(0.f, 0.f), 1.f, TRUE},
+      {"forward", FVector2D(0.f, 1.f), 1.f, TRUE},
+      {"steering away", FVector2D(1.f, 0.f), 1.f, FALSE},
+      {"out of breath", FVector2D(0.f, 1.f), 0.f, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    PC->RawMoveInput = Case.Stick;
+    Hero->mStaminaComponent->SetStamina(Case.Stamina);
+    EXPECT_EQ(PC->IsActionRuleMet(ACTIONRULE_Rush, Enter), Case.bOffered) << Case.Name;
+  }
+  Hero->mStaminaComponent->SetStamina(1.f);
+  PC->RawMoveInput = FVector2D();
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_InRush, FName(TEXT("Rush_Exit"))));
+  StartRush();
+  EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_InRush, FName(TEXT("Rush_Exit"))));
+  EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Rush, Enter)) << "not again while rushing";
 }

@@ -30,6 +30,7 @@ IMPLEMENT_CLASS(UGloamPOIDepthOfField) {
 IMPLEMENT_CLASS(AGloamPointOfInterest) {
   PROPERTY_BOOL(bFocusable, CPF_Edit);
   PROPERTY_BOOL(bTargetable, CPF_Edit);
+  PROPERTY(Points, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamPOIManager) {

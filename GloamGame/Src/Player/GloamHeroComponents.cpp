@@ -71,6 +71,7 @@ void UGloamFirstPersonBody::CheckpointRead(FArchive& Ar) {
 IMPLEMENT_CLASS(UGloamStaminaComponent) {
   PROPERTY(mStamina);
   PROPERTY(mTotal, CPF_Transient);
+  PROPERTY(mDrainRate, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamAnimationSubTreesComponent) {

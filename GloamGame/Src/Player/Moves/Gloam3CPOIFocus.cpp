@@ -13,6 +13,7 @@
 
 #include "UnCoreGlobals.h"
 #include "UnCurve.h"
+#include "UnWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,8 @@ namespace {
 
 constexpr BYTE POIOverrideMode = AIMOVERRIDE_LookAtPitch;
 constexpr DWORD POIEffectFlags = 384;
+constexpr FLOAT DebugSphereRadius = 8.f;
+constexpr INT DebugSphereSegments = 8;
 
 UGloamCameraAimComponent* GetAim(const AGloamPawn_Hero* _Pawn) { return _Pawn ? _Pawn->mCameraAimComponent : nullptr; }
 
@@ -402,6 +405,22 @@ void FGloam3CState_POIFocused::PostUpdate(FLOAT _DeltaTime) {
     FocusPoint = CameraLocation + Direction * Distance;
     WriteDepthOfField(Distance, Range);
   }
+  UWorld* World = Move->bDebugDraw ? Pawn->GetWorld() : nullptr;
+  if (!World) return;
+  FDebugDrawRecorder& Draw = World->DebugDraw.GetBatcher(FALSE, 0.f);
+  for (const AActor* Related : Manager->RelatedActors) {
+    if (Related) Draw.DrawSphere(Related->Location, DebugSphereRadius, FLinearColor(0.f, 1.f, 0.f), DebugSphereSegments);
+  }
+  Draw.DrawSphere(POI->Location, DebugSphereRadius, FLinearColor(1.f, 0.f, 0.f), DebugSphereSegments);
+  if (const AGloamPointOfInterest* Point = Cast<AGloamPointOfInterest>(POI)) {
+    for (const FVector& Extra : Point->Points) Draw.DrawSphere(Extra, DebugSphereRadius, FLinearColor(1.f, 0.f, 0.f), DebugSphereSegments);
+  }
+  Draw.DrawSphere(FocusPoint, DebugSphereRadius, FLinearColor(0.f, 0.f, 1.f), DebugSphereSegments);
+  FVector Side = Direction ^ FVector(0.f, 0.f, 1.f);
+  Side = Side.IsNearlyZero() ? FVector(0.f, 1.f, 0.f) : Side.SafeNormal();
+  const FVector Up = (Side ^ Direction).SafeNormal();
+  Draw.DrawCircle(FocusPoint, Side, Up, FLinearColor(0.f, 0.f, 1.f), Range, 64);
+  Draw.DrawString(FocusPoint, FString::Printf(TEXT("Dist: %.1f, Rad: %.1f"), Distance, Range), FLinearColor(1.f, 1.f, 1.f));
 }
 
 void FGloam3CState_POIFocused::OnExit() {
