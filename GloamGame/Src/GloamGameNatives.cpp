@@ -13,6 +13,8 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamLockToNPCComponent.h"
+#include "Pawn/GloamSkeletalMeshComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
@@ -465,6 +467,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();
+    P.Struct<FGloamMeshVariationMaterials>();
+    P.Struct<FGloamMeshVariationSockets>();
+    P.Class<UGloamSkeletalMesh>();
+    P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
@@ -505,6 +511,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraAimComponent>();
     P.Class<UGloam3CSettings_Dash>();
     P.Class<UGloamDashComponent>();
+    P.Class<UGloamLockToNPCSettings>();
+    P.Class<UGloamLockToNPCComponent>();
     P.Class<UGloamDefault3CComponent>();
     P.Struct<FGloamVNNodeQuery>();
     P.Class<UGloam3CSettings_VN>();

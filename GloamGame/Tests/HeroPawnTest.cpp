@@ -607,7 +607,9 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
 
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
+  const FVector Placed = Loaded->Location;
   ASSERT_TRUE(Loaded->ReadCheckpointRecord(Record));
+  EXPECT_EQ(Loaded->Location, Placed) << "crouching back down must not move the hero";
   EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
   EXPECT_EQ(Loaded->mEquipment->mSelectedWeapon, 3);

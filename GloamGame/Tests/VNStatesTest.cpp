@@ -4,6 +4,10 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
+#include "3C/GloamActionRequest.h"
+#include "GloamGameInfo.h"
+#include "GloamPlayerInput.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNClimbStates.h"
@@ -13,6 +17,7 @@
 #include "UnSequence.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorldInfo.h"
 
 namespace {
 
@@ -543,6 +548,52 @@ TEST_F(VNStatesTest, HoldingTheStickOnAPipePastTheDelayClimbsFast) {
   Mesh->GetAnimVariableInt(FName(TEXT("VN_bFastSpeed")), Fast);
   EXPECT_EQ(Fast, 0) << "letting go of the stick resets it";
   Pipe.Stop(TRUE);
+}
+
+TEST_F(VNStatesTest, TheLedgeHopPromptShowsWhileTheHopIsAvailableAndIsUsedWhenTaken) {
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  ASSERT_TRUE(Game);
+  Level.GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Prompts = Cast<UGloamUIContextualActionsComponent>(
+      Game->UIComponentManager->AddComponent(UGloamUIContextualActionsComponent::StaticClass(), GLOAMUI_ContextualActions));
+  ASSERT_TRUE(Prompts);
+  Player->PlayerInput = ConstructObject<UGloamPlayerInput>(Player);
+  FActionRequestRegistry& Registry = FActionRequestRegistry::Get();
+  const FName Hop(TEXT("VN_LedgeHop"));
+  FActionRequestDelegate* Entry = Registry.Find(Hop);
+  if (!Entry) Entry = &Registry.Register(Hop, nullptr, &ActionRequestAlwaysAvailable, nullptr, nullptr, NAME_None);
+  // The table is the process's: leave its frame list as it was found.
+  struct FRestore {
+    FActionRequestRegistry& Registry;
+    FActionRequestDelegate* Entry;
+    ~FRestore() { Registry.AvailableActionRequests.RemoveItem(Entry); }
+  } Restore{Registry, Entry};
+  const FName Prompt(TEXT("CA_LedgeHop"));
+  Hang();
+  EXPECT_FALSE(Prompts->IsPromptShown(Prompt)) << "no hop in reach yet";
+  // Feet kept on the wall, so the hero stays climbing.
+  auto Frame = [this] {
+    VN->bFeetOnWallLast = 1;
+    Tick();
+  };
+
+  Registry.AvailableActionRequests.AddItem(Entry);
+  Frame();
+  EXPECT_TRUE(Prompts->IsPromptShown(Prompt));
+  Registry.AvailableActionRequests.RemoveItem(Entry);
+  Frame();
+  EXPECT_FALSE(Prompts->IsPromptShown(Prompt));
+  EXPECT_FALSE(Prompts->mUsedPrompts.ContainsItem(Prompt)) << "it went out of reach, it was not used";
+
+  Registry.AvailableActionRequests.AddItem(Entry);
+  Frame();
+  ASSERT_TRUE(Prompts->IsPromptShown(Prompt));
+  Action(TEXT("VN_LedgeHop"));
+  Frame();
+  EXPECT_TRUE(In(FGloam3CState_VNLedgeHop::StaticStateTypeId()));
+  EXPECT_FALSE(Prompts->IsPromptShown(Prompt));
+  EXPECT_TRUE(Prompts->mUsedPrompts.ContainsItem(Prompt)) << "taking the hop uses the prompt";
 }
 
 }  // namespace

@@ -689,7 +689,7 @@ public:
     UserKeyDown('W');
     UserMoveMouseBy(4, 0);
     // The window's own thread takes the input; the frame begins once the window driver holds it.
-    for (INT Wait = 0; Wait < 5000 && (GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0 ||
+    for (INT Wait = 0; Wait < 30000 && (GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0 ||
                                        GetWindowDriver().CountPendingInputMessages(WM_INPUT) == 0);
          ++Wait) {
       appSleep(0.001f);
@@ -729,9 +729,17 @@ public:
       return;
     }
     UserKeyDown('W');
-    for (INT Wait = 0; Wait < 5000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) {
+    // The window's own thread takes the key; on a loaded machine that can take seconds.
+    for (INT Wait = 0; Wait < 30000 && GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0; ++Wait) {
       appSleep(0.001f);
     }
+    if (GetWindowDriver().CountPendingInputMessages(WM_KEYDOWN) == 0) {
+      Emit("the key never reached the window driver");
+      GIsRequestingExit = TRUE;
+      return;
+    }
+    GFrameTime.bUseFixedTimeStep = 1;
+    GFrameTime.FixedDeltaTime = 1.f / 60.f;
     if (GEngine && GEngine->GameViewport) {
       GEngine->GameViewport->InputKey(nullptr, 0, FName(TEXT("XboxTypeS_X")), IE_Pressed, 1.f, TRUE);
       GEngine->GameViewport->InputAxis(nullptr, 0, FName(TEXT("XboxTypeS_RightX")), 0.5f, 1.f / 60.f, TRUE);

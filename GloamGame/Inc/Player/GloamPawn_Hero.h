@@ -20,6 +20,7 @@ class UGloam3CComponentBase;
 class UGloam3CComponentManager;
 class UGloamCameraAimComponent;
 class UGloamDashComponent;
+class UGloamLockToNPCComponent;
 class UGloamDefault3CComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
@@ -786,6 +787,8 @@ public:
   UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;
   UGloamCameraAimComponent* mCameraAimComponent = nullptr;
   UGloamDashComponent* mDashComponent = nullptr;
+  // Carries the hero around an NPC while a lock (pickpocketing) holds him to it.
+  UGloamLockToNPCComponent* mLockToNPCComponent = nullptr;
   // The ordinary locomotion: the movement vector and rotation of free movement.
   UGloamDefault3CComponent* mDefault3CComponent = nullptr;
   // Whether the hero's "3C" machine is in its free-movement state.

@@ -27,6 +27,8 @@ public:
   FGSOPropertyValue(const FGSOPropertyValue&) = delete;
   FGSOPropertyValue& operator=(const FGSOPropertyValue&) = delete;
   virtual INT GetType() const { return GSOPROP_None; }
+  // The kind number (EGSOPropertyType).
+  INT GetKind() const { return GetType(); }
 
   FName Name;
   // 0: written to saves.
@@ -44,6 +46,7 @@ public:
 };
 
 typedef TGSOPropertyValue<BYTE, GSOPROP_Bool> FGSOPropertyBool;
+typedef TGSOPropertyValue<BYTE, GSOPROP_Byte> FGSOPropertyByte;
 typedef TGSOPropertyValue<FLOAT, GSOPROP_Float> FGSOPropertyFloat;
 typedef TGSOPropertyValue<INT, GSOPROP_Int> FGSOPropertyInt;
 typedef TGSOPropertyValue<FName, GSOPROP_Name> FGSOPropertyName;
@@ -66,6 +69,9 @@ UBOOL SetFloatValue(FGSOPropertyFloat& _Value, FLOAT _NewValue, UBOOL _bNotify);
 UBOOL SetIntValue(FGSOPropertyInt& _Value, INT _NewValue, UBOOL _bNotify);
 UBOOL SetNameValue(FGSOPropertyName& _Value, FName _NewValue, UBOOL _bNotify);
 UBOOL SetObjectValue(FGSOPropertyObject& _Value, UObject* _NewValue, UBOOL _bNotify);
+// On a boolean or byte value: the whole word is compared with the stored byte (unsigned) and its
+// low 8 bits are stored. FALSE, storing nothing, for other kinds.
+UBOOL SetByteValue(FGSOPropertyValue& _Value, INT _NewValue, UBOOL _bNotify);
 
 class FGSOPropertyList : public FGSOPropertyValue {
 public:

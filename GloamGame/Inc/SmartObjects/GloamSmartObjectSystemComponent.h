@@ -49,9 +49,19 @@ public:
   FGSOPropertyValue* FindProperty(FName _Entry, FName _Key) const;
   // Tells the property's listeners that it changed.
   void NotifyPropertyChanged(FName _Entry, FGSOPropertyValue& _Value);
+  // Keeps a changed value (once) for the next report; nothing for null.
+  void RecordChangedPropertyValue(FGSOPropertyValue* _Value);
+  // Tells the listeners of every recorded value, in the order recorded, and empties the list.
+  void ReportChangedPropertyValues();
+  INT NumChangedPropertyValues() const { return mChangedValues.Num(); }
+  // Reports the changes of the frame.
+  void Tick(FLOAT DeltaSeconds) override;
 
 private:
   // Each entry's property list, by entry name.
   NOT_REFLECTED TArray<FName> mPropertyEntries;
   NOT_REFLECTED std::vector<std::unique_ptr<FGSOPropertyList>> mProperties;
+  NOT_REFLECTED TArray<FGSOPropertyValue*> mChangedValues;
+  // The entry whose list holds the value; None when none does.
+  FName FindEntryOf(const FGSOPropertyValue* _Value) const;
 };

@@ -28,6 +28,8 @@ public:
   TArray<FGloamShownContextualAction> mShownActions;
 
   UGloamUIContextualActionsComponent() { mKind = GLOAMUI_ContextualActions; }
+  // The running game's HUD prompts; none without a game or its UI.
+  static UGloamUIContextualActionsComponent* GetCurrent();
   virtual void SetActionState(INT _Action, INT _State) { mActionStates.Set(_Action, _State); }
   // -1 for an action never set.
   INT GetActionState(INT _Action) const;

@@ -4,6 +4,7 @@
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
+#include "3C/GloamLockToNPCComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
@@ -14,6 +15,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mHeadHeightComponent = MakeHeroComponent<UGloamHeadHeightComponent>(TEXT("HeadHeight0"));
   mCameraAimComponent = MakeHeroComponent<UGloamCameraAimComponent>(TEXT("CameraAim0"));
   mDashComponent = MakeHeroComponent<UGloamDashComponent>(TEXT("Dash0"));
+  mLockToNPCComponent = MakeHeroComponent<UGloamLockToNPCComponent>(TEXT("LockToNPC0"));
   mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
@@ -22,6 +24,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
 
 void AGloamPawn_Hero::BeginAimAndTargeting() {
   if (mHeadHeightComponent) mHeadHeightComponent->BeginPlay();
+  if (mLockToNPCComponent) mLockToNPCComponent->BeginPlay();
   if (mTargetingComponent) {
     mTargetingComponent->mHero = this;
     mTargetingComponent->BeginPlay();
@@ -31,6 +34,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
   if (mCameraAimComponent) mCameraAimComponent->ChangeController(_Controller);
   if (mDashComponent) mDashComponent->OnChangeController(_Controller);
+  if (mLockToNPCComponent) mLockToNPCComponent->OnChangeController(_Controller);
   if (mDefault3CComponent) mDefault3CComponent->OnChangeController(_Controller);
   if (mTargetingComponent) {
     mTargetingComponent->mHero = this;

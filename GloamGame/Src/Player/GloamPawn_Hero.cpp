@@ -220,6 +220,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
   PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
   PROPERTY_FORWARD(mDashComponent, UGloamDashComponent);
+  PROPERTY_FORWARD(mLockToNPCComponent, UGloamLockToNPCComponent);
   PROPERTY_FORWARD(mDefault3CComponent, UGloamDefault3CComponent);
   PROPERTY(mTrackedBaseRotation, CPF_Transient);
   PROPERTY(mPreviousTrackedBaseRotation, CPF_Transient);

@@ -479,6 +479,19 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_VNEntry:
       return FGloam3CVerticalNavigation::IsVNAnimSetLoaded() && !IsHeroInVNavState(Hero) &&
              !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);
+    case ACTIONRULE_VNExit: return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::Exit);
+    case ACTIONRULE_VNDetach:
+      return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::Detach);
+    case ACTIONRULE_VNRappel:
+      return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::Rappel);
+    case ACTIONRULE_VNClaw: {
+      const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(GetHero());
+      const UGloam3CSettings_VN* VNSettings = VN ? VN->GetSettings() : nullptr;
+      return IsHeroInVNavState(Hero) && !(VNSettings && (VNSettings->VNFlags & 2)) &&
+             CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::Claw);
+    }
+    case ACTIONRULE_VNLedgeHop:
+      return IsHeroInVNavState(Hero) && CanStartVNHandler(GetHero(), FGloam3CVNNodeHandler::LedgeHop);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
     case ACTIONRULE_JumpDown: {

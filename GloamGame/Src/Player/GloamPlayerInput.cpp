@@ -246,8 +246,5 @@ void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestD
 }
 
 UGloamUIContextualActionsComponent* UGloamPlayerInput::GetContextualActions() const {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->UIComponentManager
-             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
-             : nullptr;
+  return UGloamUIContextualActionsComponent::GetCurrent();
 }

@@ -40,6 +40,20 @@ UBOOL SetObjectValue(FGSOPropertyObject& _Value, UObject* _NewValue, UBOOL _bNot
   return _bNotify ? TRUE : FALSE;
 }
 
+UBOOL SetByteValue(FGSOPropertyValue& _Value, INT _NewValue, UBOOL _bNotify) {
+  auto Set = [&](auto& _Byte) -> UBOOL {
+    if ((DWORD)_NewValue == (DWORD)_Byte.Value) return FALSE;
+    _Byte.LastValue = _Byte.Value;
+    _Byte.Value = (BYTE)(_NewValue & 0xFF);
+    return _bNotify ? TRUE : FALSE;
+  };
+  switch (_Value.GetKind()) {
+    case GSOPROP_Bool: return Set(static_cast<FGSOPropertyBool&>(_Value));
+    case GSOPROP_Byte: return Set(static_cast<FGSOPropertyByte&>(_Value));
+    default: return FALSE;
+  }
+}
+
 FGSOPropertyList::~FGSOPropertyList() {
   for (FGSOPropertyValue* Value : mValues) delete Value;
 }

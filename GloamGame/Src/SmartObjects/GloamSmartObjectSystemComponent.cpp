@@ -184,3 +184,29 @@ FGSOPropertyValue* UGloamSmartObjectSystemComponent::FindProperty(FName _Entry, 
 void UGloamSmartObjectSystemComponent::NotifyPropertyChanged(FName _Entry, FGSOPropertyValue& _Value) {
   OnPropertyChanged.Broadcast(_Entry, _Value);
 }
+
+void UGloamSmartObjectSystemComponent::RecordChangedPropertyValue(FGSOPropertyValue* _Value) {
+  if (_Value) mChangedValues.AddUniqueItem(_Value);
+}
+
+FName UGloamSmartObjectSystemComponent::FindEntryOf(const FGSOPropertyValue* _Value) const {
+  for (size_t Index = 0; Index < mProperties.size(); ++Index) {
+    const FGSOPropertyList& List = *mProperties[Index];
+    for (INT Item = 0; Item < List.GetCount(); ++Item) {
+      if (List.GetAt(Item) == _Value) return mPropertyEntries((INT)Index);
+    }
+  }
+  return NAME_None;
+}
+
+void UGloamSmartObjectSystemComponent::ReportChangedPropertyValues() {
+  // A listener may change values again: those wait for the next report.
+  TArray<FGSOPropertyValue*> Changed = mChangedValues;
+  mChangedValues.Empty();
+  for (FGSOPropertyValue* Value : Changed) NotifyPropertyChanged(FindEntryOf(Value), *Value);
+}
+
+void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
+  Super::Tick(DeltaSeconds);
+  ReportChangedPropertyValues();
+}

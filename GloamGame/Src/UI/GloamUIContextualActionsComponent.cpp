@@ -1,5 +1,6 @@
 #include "GloamUIContextualActionsComponent.h"
 
+#include "GloamGameInfo.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -14,6 +15,13 @@ IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
   PROPERTY(mShownActions, CPF_Transient);
   PROPERTY(mShownPrompts, CPF_Transient);
   PROPERTY(mUsedPrompts, CPF_Transient);
+}
+
+UGloamUIContextualActionsComponent* UGloamUIContextualActionsComponent::GetCurrent() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game && Game->UIComponentManager
+             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
+             : nullptr;
 }
 
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {

@@ -202,6 +202,9 @@ public:
   FGloamDefaultMoveRequest* GetDefaultMoveRequest() const;
   FGloamMeleeMoveRequest* GetMeleeMoveRequest() const;
   FGloamMoveRestoreRequest* GetRestoreRequest() const;
+  // The first move after the request entries that answers the tag; null without one.
+  FGloam3CMove* FindExtraMove(const void* _Tag) const;
+  template <class T> T* FindExtraMove() const { return static_cast<T*>(FindExtraMove(T::StaticTypeTag())); }
 
   // -- What the moves put back to the hero settings' values.
   void ResetViewLimits();

@@ -56,6 +56,9 @@ protected:
   void EnterHold();
   // The half-animation switch once the animation ended.
   void UpdateHalfAnimation();
+  // The ledge-hop prompt, shown while the hop is available; taken down as used when the hop is
+  // the pending transition.
+  void ShowHopHint(UBOOL _bShow);
   // The edge ahead along the stick: with one, the transfer there when one matches (requested at
   // once); without one (_bOutSearched), the transfer search from the hero, its target left to
   // the caller.
@@ -70,6 +73,7 @@ public:
   void OnEnter() override;
   void OnExit() override;
   void Update(FLOAT _DeltaTime) override;
+  void PostUpdate(FLOAT _DeltaTime) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
   INT ActiveChildTypeId = 0;
 };

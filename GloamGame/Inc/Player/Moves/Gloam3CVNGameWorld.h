@@ -87,3 +87,6 @@ const FGloamVNQuerySettings& GetVNQuerySettings();
 // The VN entry check of the hero's climbing move against the running game: 1 when climbing may
 // start for this input (the move's EntryKind and EntryTarget then set), else 0.
 INT CheckVNEntryInput(AGloamPawn_Hero* _Hero, FName _InputName);
+// Whether the climbing move's handler of this kind (FGloam3CVNNodeHandler::EKind) accepts its
+// action now; its target is then set for the state it leads to.
+UBOOL CanStartVNHandler(AGloamPawn_Hero* _Hero, INT _Kind);

@@ -56,6 +56,10 @@ void StartVNSubMachine(FGameStateMachine& _Machine, FGloam3CVerticalNavigation* 
 // hero's); FALSE for other events.
 UBOOL GetVNNotifyName(const FGameStateEvent& _Event, FName& _OutName);
 
+// The rate of the context's most relevant animation from what is left of its root motion; nothing
+// while that animation does not play.
+void UpdateVNAnimRate(FGloam3CVerticalNavigation* _VN);
+
 // The state of the hero's "3C" machine that runs the climbing sub-machine (context: the move
 // container); it is finished once the sub-machine's root is.
 class FGloam3CVNRunState : public FGameCompositeState {

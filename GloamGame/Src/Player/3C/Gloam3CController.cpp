@@ -4,6 +4,7 @@
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CRush.h"
@@ -107,6 +108,7 @@ void FGloam3CController::CreateMoveRequests() {
   }
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
+  MoveRequests.AddItem(new FGloamLockToNPCMoveData(Hero, this));
   MoveRequests.AddItem(new FGloam3CSlide(Hero, this));
   RegisterSlideRoute();
   MoveRequests.AddItem(new FGloam3CRushMove(Hero, this));
@@ -115,6 +117,14 @@ void FGloam3CController::CreateMoveRequests() {
   RegisterPOIFocusRoute();
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
+}
+
+FGloam3CMove* FGloam3CController::FindExtraMove(const void* _Tag) const {
+  for (INT Index = MOVEREQ_Count; Index < MoveRequests.Num(); ++Index) {
+    FGloam3CMove* Move = MoveRequests(Index);
+    if (Move && Move->IsType(_Tag)) return Move;
+  }
+  return nullptr;
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {

@@ -67,11 +67,7 @@ void FGloam3CPOIMove::FireFocusEvent(INT _Output) {
 }
 
 FGloam3CPOIMove* GetPOIMove(const FGloam3CController* _Controller) {
-  if (!_Controller) return nullptr;
-  for (FGloam3CMove* Move : _Controller->MoveRequests) {
-    if (Move && Move->IsType(FGloam3CPOIMove::StaticTypeTag())) return static_cast<FGloam3CPOIMove*>(Move);
-  }
-  return nullptr;
+  return _Controller ? _Controller->FindExtraMove<FGloam3CPOIMove>() : nullptr;
 }
 
 void RegisterPOIFocusRoute() {

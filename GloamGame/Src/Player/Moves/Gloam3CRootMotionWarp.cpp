@@ -129,13 +129,7 @@ UBOOL FGloam3CPlacementTarget::IsInPlacementState() const {
 }
 
 FGloam3CPlacementTarget* GetPlacementTarget(const FGloam3CController* _Controller) {
-  if (!_Controller) return nullptr;
-  // The placement target stands among the moves after the fixed request entries.
-  for (INT Index = MOVEREQ_Count; Index < _Controller->MoveRequests.Num(); ++Index) {
-    FGloam3CMove* Move = _Controller->MoveRequests(Index);
-    if (Move && Move->IsType(FGloam3CPlacementTarget::StaticTypeTag())) return static_cast<FGloam3CPlacementTarget*>(Move);
-  }
-  return nullptr;
+  return _Controller ? _Controller->FindExtraMove<FGloam3CPlacementTarget>() : nullptr;
 }
 
 FGloam3CPlacementTarget* GetHeroPlacementTarget(const AGloamPawn_Hero* _Hero) {

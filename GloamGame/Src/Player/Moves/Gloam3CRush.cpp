@@ -73,11 +73,7 @@ void FGloam3CRushMove::AddReferencedObjects(TArray<UObject*>& _Objects) const {
 }
 
 FGloam3CRushMove* GetRushMove(const FGloam3CController* _Controller) {
-  if (!_Controller) return nullptr;
-  for (FGloam3CMove* Move : _Controller->MoveRequests) {
-    if (Move && Move->IsType(FGloam3CRushMove::StaticTypeTag())) return static_cast<FGloam3CRushMove*>(Move);
-  }
-  return nullptr;
+  return _Controller ? _Controller->FindExtraMove<FGloam3CRushMove>() : nullptr;
 }
 
 FGloam3CRushMove* GetHeroRushMove(const AGloamPawn_Hero* _Hero) {

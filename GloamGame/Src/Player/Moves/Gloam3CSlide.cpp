@@ -49,11 +49,7 @@ const void* FGloam3CSlide::StaticTypeTag() {
 }
 
 FGloam3CSlide* GetSlideMove(const FGloam3CController* _Controller) {
-  if (!_Controller) return nullptr;
-  for (FGloam3CMove* Move : _Controller->MoveRequests) {
-    if (Move && Move->IsType(FGloam3CSlide::StaticTypeTag())) return static_cast<FGloam3CSlide*>(Move);
-  }
-  return nullptr;
+  return _Controller ? _Controller->FindExtraMove<FGloam3CSlide>() : nullptr;
 }
 
 FGloam3CSlide* GetHeroSlideMove(const AGloamPawn_Hero* _Hero) {

@@ -5,6 +5,8 @@
 #include "GloamHangTests.h"
 #include "GloamHeroComponents.h"
 #include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVNTraversalQueries.h"
@@ -176,7 +178,20 @@ void FGloam3CState_VNClimb::OnEnter() {
   AcceptInput(FName(TEXT("VN_Claw")));
 }
 
-void FGloam3CState_VNClimb::OnExit() { bHopHint = 0; }
+void FGloam3CState_VNClimb::OnExit() { ShowHopHint(FALSE); }
+
+void FGloam3CState_VNClimb::ShowHopHint(UBOOL _bShow) {
+  if (!bHopHint == !_bShow) return;
+  bHopHint = _bShow ? 1 : 0;
+  UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent();
+  if (!Prompts) return;
+  static const FName Prompt(TEXT("CA_LedgeHop"));
+  if (_bShow) {
+    Prompts->AddAction(Prompt, 0);
+  } else {
+    Prompts->RemoveAction(Prompt, PendingTypeId == FGloam3CState_VNLedgeHop::StaticStateTypeId() ? 1 : 0);
+  }
+}
 
 INT FGloam3CState_VNClimb::HandleEvent(const FGameStateEvent& _Event) {
   if (IsNotify(_Event, {TEXT("VNPipeAnimEnd"), TEXT("VNLedgeAnimEnd"), TEXT("VNClawAnimEnd")})) bAnimEnded = 1;
@@ -267,15 +282,20 @@ void FGloam3CState_VNClimb::PostUpdate(FLOAT _DeltaTime) {
   VN->InputAxes[0] = Axes.X;
   VN->InputAxes[1] = Axes.Y;
   const UBOOL bMoving = !Axes.IsZero();
+  AGloamPlayerController* PC = Pawn->FindGloamPlayerController();
+  const UBOOL bHopAvailable = PC && PC->IsActionRequestAvailable(FName(TEXT("VN_LedgeHop")));
   if (bMoving) {
     SetVariable(TEXT("VN_vAnimDirection_Climbing"), Axes);
     SetVariable(TEXT("VN_fLookAtBlend"), 0.f);
   } else {
+    // Idle with a hop in reach, the hero looks toward it.
     FLOAT Blend = 0.f;
     if (Pawn->Mesh) Pawn->Mesh->GetAnimVariable(FName(TEXT("VN_fLookAtBlend")), Blend);
+    const FLOAT Target = bHopAvailable ? Local.X : 0.f;
     const FLOAT K = _DeltaTime / (_DeltaTime + LookAtBlendConstant);
-    SetVariable(TEXT("VN_fLookAtBlend"), Blend + (0.f - Blend) * K);
+    SetVariable(TEXT("VN_fLookAtBlend"), Blend + (Target - Blend) * K);
   }
+  ShowHopHint(bHopAvailable);
   SetVariable(TEXT("VN_bIdle"), bMoving ? 0 : 1);
   SetVariable(TEXT("VN_bMovingDown"), bMoving && Axes.Y < 0.f ? 1 : 0);
   UpdateHalfAnimation();
@@ -339,6 +359,8 @@ void FGloam3CState_VNOnLedge::Update(FLOAT /*_DeltaTime*/) {
   if (VN && GetPawn()) VN->UpdateFeetOnWall(GetPawn()->Location, FALSE);
 }
 
+void FGloam3CState_VNOnLedge::PostUpdate(FLOAT /*_DeltaTime*/) { UpdateVNAnimRate(GetVN()); }
+
 void FGloam3CState_VNOnLedge::OnExit() {
   if (FGloam3CVerticalNavigation* VN = GetVN()) VN->InputAxes[0] = VN->InputAxes[1] = 0.f;
 }
@@ -389,6 +411,7 @@ void FGloam3CState_VNOnPipe::PostUpdate(FLOAT _DeltaTime) {
   FGloam3CVerticalNavigation* VN = GetVN();
   if (!VN) return;
   UpdateFastSpeed(*VN, _DeltaTime);
+  UpdateVNAnimRate(VN);
   UpdateNearIntersections(*VN);
 }
 

@@ -264,6 +264,13 @@ INT CheckVNEntryInput(AGloamPawn_Hero* _Hero, FName _InputName) {
   return FGloamVNEntryChecks(*VN, World, GetVNQuerySettings()).CheckEntryInput(_InputName);
 }
 
+UBOOL CanStartVNHandler(AGloamPawn_Hero* _Hero, INT _Kind) {
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(_Hero);
+  if (!VN || _Kind < 0 || _Kind >= FGloam3CVNNodeHandler::KindCount || !VN->Handlers[_Kind]) return FALSE;
+  FGloamVNGameWorld World(_Hero);
+  return FGloamVNTraversalQueries(*VN, World, GetVNQuerySettings()).CanStart(*VN->Handlers[_Kind]);
+}
+
 UBOOL FGloamVNGameWorld::IsInClawJumpOrLedgeHop() const {
   const FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
   return VN && (VN->IsInVNClawJumpState() || VN->IsInVNLedgeHopState());

@@ -47,16 +47,6 @@ UAkEvent* GetRappelSound(const FGloam3CVerticalNavigation* _VN) {
   return Settings ? Settings->RappelSound : nullptr;
 }
 
-// The rate of the context's most relevant animation from what is left of its root motion.
-void UpdateRappelAnimRate(FGloam3CVerticalNavigation* _VN) {
-  AGloamPawn_Hero* Pawn = _VN ? _VN->Pawn : nullptr;
-  USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr;
-  if (!Mesh || !Mesh->AnimTree.IsInitialized()) return;
-  const INT Node = Mesh->AnimTree.FindNodeByName(_VN->GetContextMostRelevantName());
-  FGloamWarpAnimation Animation;
-  if (Node == INDEX_NONE || !GetWarpAnimation(Mesh, Node, Animation) || Animation.PlayRate == 0.f) return;
-  _VN->UpdateAnimRate(Animation.Remaining.Translation.Size(), Animation.Position, Animation.Length);
-}
 
 }  // namespace
 
@@ -248,7 +238,7 @@ void FGloam3CVNRappelRopeState::PostUpdate(FLOAT /*_DeltaTime*/) {
   if (!Direction.IsZero()) LastDirection = Direction;
   SetVariable(TEXT("VN_vAnimDirection_Rappel"), Direction, TRUE);
   UGloamAudioDevice::SetActorGameParameter(Pawn, GLOAM_RappelInputParameter, AllowedInput.Z, NAME_None, 0, 0);
-  UpdateRappelAnimRate(VN);
+  UpdateVNAnimRate(VN);
 }
 
 void FGloam3CState_VNRappelDescend::OnEnter() {

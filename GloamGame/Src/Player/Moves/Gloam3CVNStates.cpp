@@ -111,6 +111,16 @@ void FGloam3CVNRunState::CheckTransition(FGameStateTransition& _Out, FLOAT _Delt
   }
 }
 
+void UpdateVNAnimRate(FGloam3CVerticalNavigation* _VN) {
+  AGloamPawn_Hero* Pawn = _VN ? _VN->Pawn : nullptr;
+  USkeletalMeshComponent* Mesh = Pawn ? Pawn->Mesh : nullptr;
+  if (!Mesh || !Mesh->AnimTree.IsInitialized()) return;
+  const INT Node = Mesh->AnimTree.FindNodeByName(_VN->GetContextMostRelevantName());
+  FGloamWarpAnimation Animation;
+  if (Node == INDEX_NONE || !GetWarpAnimation(Mesh, Node, Animation) || Animation.PlayRate == 0.f) return;
+  _VN->UpdateAnimRate(Animation.Remaining.Translation.Size(), Animation.Position, Animation.Length);
+}
+
 UBOOL GetVNNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
   if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
     _OutName = Notify->mEventName;

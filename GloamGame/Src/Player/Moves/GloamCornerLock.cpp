@@ -90,14 +90,8 @@ void SetVariableBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bV
   if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
 }
 
-UGloamUIContextualActionsComponent* GetPrompts() {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->UIComponentManager
-             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
-             : nullptr;
-}
 void ShowPeekPrompt(UBOOL _bShow) {
-  if (UGloamUIContextualActionsComponent* Prompts = GetPrompts()) {
+  if (UGloamUIContextualActionsComponent* Prompts = UGloamUIContextualActionsComponent::GetCurrent()) {
     if (_bShow) {
       Prompts->AddAction(NamePeekLook(), 0);
     } else {

@@ -230,7 +230,8 @@ public:
   // The location of a bone in the world (the component's origin for an unknown bone).
   FVector GetBoneLocation(FName BoneName) const;
   FQuat GetBoneQuaternion(FName BoneName) const;
-  USkeletalMeshSocket* GetSocketByName(FName SocketName) const;
+  // The mesh's socket of that name (a game mesh may answer per variation).
+  virtual USkeletalMeshSocket* GetSocketByName(FName SocketName) const;
   // A socket's world transform; FALSE, leaving the outputs, when the socket or its bone is unknown.
   UBOOL GetSocketWorldLocationAndRotation(FName SocketName, FVector& OutLocation,
                                           FRotator* OutRotation = nullptr) const;
@@ -262,6 +263,11 @@ public:
   // A new tree or new sets take effect at the next update.
   void SetAnimTreeTemplate(UAnimTree* NewTemplate);
   void SetAnimSets(const TArray<UAnimSet*>& NewSets);
+  // The sequence of that name in the sets, the last set first; null for None or when none has it.
+  virtual UAnimSequence* FindAnimSequence(FName SequenceName) const;
+  // The sets the animation tree searches, the last one first: AnimSets unless a game component
+  // adds its own.
+  virtual void GetSearchedAnimSets(TArray<UAnimSet*>& OutSets) const { OutSets = AnimSets; }
   // Takes the pose of the jobs in flight, if any.
   void FinishAnimation();
   // One animation update: the last pose taken, the tree ticked, the next pose's jobs placed.

@@ -368,11 +368,21 @@ void USkeletalMeshComponent::SetAnimSets(const TArray<UAnimSet*>& NewSets) {
   AnimSets = NewSets;
 }
 
+UAnimSequence* USkeletalMeshComponent::FindAnimSequence(FName SequenceName) const {
+  if (SequenceName.IsNone()) return nullptr;
+  for (INT i = AnimSets.Num() - 1; i >= 0; --i) {
+    if (UAnimSequence* Sequence = AnimSets(i) ? AnimSets(i)->FindAnimSequence(SequenceName) : nullptr) return Sequence;
+  }
+  return nullptr;
+}
+
 UBOOL USkeletalMeshComponent::EnsureAnimTree() {
   if (!AnimTreeTemplate || !SkeletalMesh) return FALSE;
   const FAnimSkeleton& Skeleton = SkeletalMesh->GetAnimSkeleton();
   if (AnimTree.IsInitialized() && AnimSkeletonVersion == SkeletalMesh->GetSkeletonVersion()) return TRUE;
-  AnimTree.Init(AnimTreeTemplate->GetCompiledTree(), &Skeleton, this, AnimSets);
+  TArray<UAnimSet*> Searched;
+  GetSearchedAnimSets(Searched);
+  AnimTree.Init(AnimTreeTemplate->GetCompiledTree(), &Skeleton, this, Searched);
   AnimSkeletonVersion = SkeletalMesh->GetSkeletonVersion();
   return AnimTree.IsInitialized();
 }

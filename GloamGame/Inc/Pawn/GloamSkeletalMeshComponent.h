@@ -1,0 +1,64 @@
+// The skeletal mesh of the game's pawns (the hero's body and arms, NPCs): mesh variations (the
+// game mesh's per-variation materials and sockets), extra animation sets searched before the
+// engine's own, and the voice player its facial animation follows.
+#pragma once
+
+#include "UnSkeletalMeshComponent.h"
+
+class UMaterialInterface;
+
+// The materials of one variation of a game mesh.
+struct FGloamMeshVariationMaterials {
+  TArray<UMaterialInterface*> Materials;
+};
+DECLARE_STRUCT(FGloamMeshVariationMaterials)
+
+// The sockets one variation adds to, or moves on, a game mesh.
+struct FGloamMeshVariationSockets {
+  TArray<USkeletalMeshSocket*> Sockets;
+};
+DECLARE_STRUCT(FGloamMeshVariationSockets)
+
+class UGloamSkeletalMesh : public USkeletalMesh {
+  DECLARE_CLASS(UGloamSkeletalMesh, USkeletalMesh, 0, GloamGame)
+
+public:
+  TArray<UMaterialInterface*> mMaterials;
+  TArray<UMaterialInterface*> mFirstPersonMaterials;
+  TArray<FGloamMeshVariationMaterials> mVariationMaterials;
+  TArray<FGloamMeshVariationSockets> mVariationSockets;
+
+  // The variation's socket of that name, else the mesh's own; a variation outside the lists (or
+  // -1) has only the mesh's.
+  USkeletalMeshSocket* FindSocketForVariation(FName _SocketName, INT _Variation) const;
+};
+
+class UGloamSkeletalMeshComponent : public USkeletalMeshComponent {
+  DECLARE_CLASS(UGloamSkeletalMeshComponent, USkeletalMeshComponent, CLASS_Config, GloamGame)
+
+public:
+  // Use the mesh's first-person materials instead of its normal ones.
+  BITFIELD bFirstPersonMaterials : 1 = 0;
+  // Searched for sequences before the engine's sets, the last entry first.
+  TArray<UAnimSet*> ExtraAnimSets;
+  // -1: no variation.
+  INT VariationIndex = -1;
+  INT SocketVariation = 0;
+  // The voice the facial animation is kept in step with; none when there is none.
+  UObject* VoicePlayer = nullptr;
+
+  UAnimSequence* FindAnimSequence(FName SequenceName) const override;
+  void GetSearchedAnimSets(TArray<UAnimSet*>& OutSets) const override;
+  // The game mesh's socket search with SocketVariation; null without a mesh or for None.
+  USkeletalMeshSocket* GetSocketByName(FName SocketName) const override;
+  // New extra sets take effect at the next update.
+  void SetExtraAnimSets(const TArray<UAnimSet*>& _Sets);
+
+  // The materials of the variation in force: the game mesh's list for VariationIndex, else the
+  // mesh's own (none for an engine mesh).
+  const TArray<UMaterialInterface*>* GetVariationMaterials() const;
+  // The same for the variation's sockets, else the mesh's own sockets.
+  const TArray<USkeletalMeshSocket*>* GetVariationSockets() const;
+  // The materials drawn: the first-person list or the normal one of a game mesh.
+  const TArray<UMaterialInterface*>* GetDrawnMaterials() const;
+};
