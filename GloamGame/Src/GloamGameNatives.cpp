@@ -115,6 +115,10 @@
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CCrossOver.h"
+#include "GloamPOIManager.h"
+#include "Moves/Gloam3CPOIFocus.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -266,6 +270,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
     P.Class<UGloamChaseManager>();
+    P.Class<UGloamPOISettings>();
+    P.Class<UGloamPOIDepthOfField>();
+    P.Class<AGloamPointOfInterest>();
+    P.Class<UGloamPOIManager>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
@@ -477,6 +485,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
     P.Class<UGloam3CSettings_CrossOver>();
+    P.Class<UGloam3CSettings_Slide>();
+    P.Class<UGloam3CSettings_Rush>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();
@@ -518,6 +528,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_VN>();
     P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<UGloamSeqEvt_CrossOverTrigger>();
+    P.Class<UGloamSeqEvt_POIFocused>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();

@@ -172,6 +172,9 @@ public:
                                        QWORD _LayerValue, const TCHAR* _LayerName);
   const TCHAR* InsertCloakDamageLayer(INT _Handle, const FGloamCloakDamageParams& _Parameters, QWORD _LayerValue);
   const TArray<FGloamCameraEffectLayerRecord>& GetLayerList(INT _Kind) const { return mLayerLists[_Kind]; }
+  // The parameters of the entry's layer of the kind, to write at once: the lists move as layers
+  // come and go, so callers look it up each time instead of keeping it. Null when there is none.
+  TArray<DWORD>* FindLayerParameters(INT _Kind, INT _Handle);
   // Blends and durations advance; finished entries go, and so do their layers.
   void Tick(FLOAT _DeltaSeconds);
 

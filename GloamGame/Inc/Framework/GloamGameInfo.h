@@ -28,6 +28,7 @@ class UGloamAudioManager;
 class UGloamBarkManager;
 class UGloamChallengeModeManager;
 class UGloamChaseManager;
+class UGloamPOIManager;
 class UGloamCheatMenuBase;
 class UGloamDifficultyManager;
 class UGloamElementInteractionManager;
@@ -111,6 +112,8 @@ public:
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
+  // The points of interest the hero's focus turns to.
+  UGloamPOIManager* POIManager = nullptr;
   // The verozadas, with the death kind in its slot 1.
   UGloamVerozadaManager* VerozadaManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;

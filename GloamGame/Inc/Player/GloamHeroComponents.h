@@ -58,8 +58,13 @@ public:
   FLOAT mTotal = 0.f;
   DWORD mStaminaFlags = STAMINA_Enabled;
 
+  // What a rush spends per second at its full speed.
+  FLOAT mDrainRate = 0.1f;
+
   FLOAT GetStamina() const { return mStamina; }
   void SetStamina(FLOAT _Value) { mStamina = _Value; }
+  // Never below 0.
+  void Spend(FLOAT _Amount) { mStamina = mStamina > _Amount ? mStamina - _Amount : 0.f; }
   void AddToTotal(FLOAT _Amount) { mTotal += _Amount; }
   UBOOL IsExhausted() const { return (mStaminaFlags & STAMINA_Exhausted) != 0; }
   // Counts toward the usage total while the component is enabled.

@@ -15,6 +15,8 @@ class UGloam3CSettings_Dash;
 class UGloam3CSettings_Dodge;
 class UGloam3CSettings_CrossOver;
 class UGloam3CSettings_Fall;
+class UGloam3CSettings_Rush;
+class UGloam3CSettings_Slide;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -188,6 +190,9 @@ public:
   // The fall's landing heights (class defaults without it) and the damage of a heavy landing just
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
+  // The slide's and the rush's tuning (class defaults without them).
+  UGloam3CSettings_Slide* mSlide3CSettings = nullptr;
+  UGloam3CSettings_Rush* mRush3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // The dash's and the dodge's tuning (class defaults without them) and the moves' stamina costs.
   UGloam3CSettings_Dash* mDashSettings = nullptr;

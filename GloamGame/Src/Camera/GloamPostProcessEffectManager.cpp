@@ -151,6 +151,14 @@ void FGloamPostProcessEffectManager::Tick(FLOAT _DeltaSeconds) {
   }
 }
 
+TArray<DWORD>* FGloamPostProcessEffectManager::FindLayerParameters(INT _Kind, INT _Handle) {
+  if (_Kind < 0 || _Kind >= CAMEFFECT_Count || _Handle < 0) return nullptr;
+  for (FGloamCameraEffectLayerRecord& Layer : mLayerLists[_Kind]) {
+    if (Layer.Handle == _Handle) return &Layer.Parameters;
+  }
+  return nullptr;
+}
+
 FGloamPostProcessEffectManager* GetPostProcessEffectManager() {
   return GCurrentGameInfo ? GCurrentGameInfo->GetPostProcessEffectManager() : nullptr;
 }

@@ -12,6 +12,7 @@
 #include "GloamAIManager.h"
 #include "GloamAudioManager.h"
 #include "GloamBarkManager.h"
+#include "GloamPOIManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEngine.h"
 #include "GloamPlayerController.h"
@@ -68,6 +69,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(SmartObjectPoolsManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
+  PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
   PROPERTY(ItemDatabase);
   PROPERTY(FocusUpgradeInventory);
@@ -166,6 +168,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
+  if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
     // The kinds the native code starts itself; the script side may replace them or fill the others.

@@ -72,6 +72,7 @@ IMPLEMENT_CLASS(UGloamStaminaComponent) {
   PROPERTY(mStamina);
   PROPERTY(mTotal, CPF_Transient);
   PROPERTY_INT(mStaminaFlags, CPF_Transient);
+  PROPERTY(mDrainRate, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamBasedMovementComponent) { PROPERTY(mBasedMoveState, CPF_Transient); }

@@ -17,6 +17,7 @@
 #include "GloamInteractionComponent.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_Teleport.h"
+#include "Moves/Gloam3CSlide.h"
 #include "UnCoreGlobals.h"
 #include "UnLevel.h"
 #include "UnPlayerInput.h"
@@ -436,6 +437,7 @@ void AGloamPawn_Hero::UpdateSlopeSlide(FLOAT _DeltaTime) {
     Landed.mFloorComponent = Hit.Component;
     Landed.mValue = (INT)(appAsin(Clamp(Along.Z, -1.f, 1.f)) * 10430.378f);
     Send3CEvent(Landed);
+    if (FGloam3CSlide* Move = GetHeroSlideMove(this)) Move->TargetPitch = Landed.mValue;
     Push3CInput(FName(INPUT_Slide));
   }
 }

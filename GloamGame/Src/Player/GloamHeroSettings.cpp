@@ -10,6 +10,8 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -116,6 +118,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
   PROPERTY(mFall3CSettings, CPF_Edit);
+  PROPERTY(mSlide3CSettings, CPF_Edit);
+  PROPERTY(mRush3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);

@@ -8,6 +8,8 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -617,6 +619,8 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
     case HEROSTATE_CrossOver: return InState(FGloamCrossOverState::StaticStateTypeId());
     case HEROSTATE_Fall: return InState(FGloam3CFallState::StaticStateTypeId());
+    case HEROSTATE_Slide: return InState(FGloam3CSlideRunState::StaticStateTypeId());
+    case HEROSTATE_Rush: return InState(FGloam3CState_Rush::StaticStateTypeId());
     default:
       return FALSE;
   }
@@ -645,7 +649,12 @@ void AGloamPawn_Hero::OnPawnHit(const FPawnMoveHit& _Hit, FLOAT /*_Drag*/) {
 
 FLOAT AGloamPawn_Hero::GetTerminalVelocity() const {
   const UGloamHeroSlideSettings* Slide = mHeroSettings ? mHeroSettings->mSlideSettings : nullptr;
-  if (Slide && IsHeroInSlideState(this)) return Slide->mSlopeSpeed;
+  if (IsHeroInSlideState(this)) {
+    // The slide's speed for the current slope once its run state has written one.
+    const FGloam3CSlide* Move = GetHeroSlideMove(this);
+    if (Move && Move->SlopeSpeed > 0.f) return Move->SlopeSpeed;
+    if (Slide) return Slide->mSlopeSpeed;
+  }
   return Super::GetTerminalVelocity();
 }
 

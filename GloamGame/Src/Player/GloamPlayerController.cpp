@@ -10,6 +10,8 @@
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CPOIFocus.h"
+#include "GloamHeroComponents.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
@@ -462,7 +464,7 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
   const UBOOL bCrouched = Hero->IsHeroCrouched();
   const UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   const FGloam3CController* C = Manager ? Manager->Controller : nullptr;
-  // The hero's marksman, weapon selection, reactions, rush and melee states these rules also
+  // The hero's marksman, weapon selection, reactions and melee states these rules also
   // read are not there yet: none of them is busy, selected, blocking or active.
   const UBOOL bBowRule = !Hero->mCurrentCustomAction;
   switch (_Rule) {
@@ -472,6 +474,15 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
     case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
     case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_Rush:
+      // No stamina start threshold is kept yet: any stamina left starts a rush.
+      return !IsRawMoveAwayFromForward(FVector(RawMoveInput.X, RawMoveInput.Y, 0.f)) && !IsHeroInRushState(Hero) &&
+             (!Hero->mStaminaComponent || Hero->mStaminaComponent->GetStamina() > 0.f);
+    case ACTIONRULE_InRush: return IsHeroInRushState(Hero);
+    case ACTIONRULE_FocusOnPOI: {
+      FGloam3CPOIMove* POI = GetPOIMove(C);
+      return POI && !IsHeroInPOIFocusState(Hero) && POI->CanStart();
+    }
     case ACTIONRULE_VNEntry:
       return FGloam3CVerticalNavigation::IsVNAnimSetLoaded() && !IsHeroInVNavState(Hero) &&
              !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);

@@ -202,6 +202,8 @@ public:
   void ResetMaxSpeed();
   void ResetHeroSettingsValue();
   void ResetTunables();
+  // The aim limits back to their start: a quarter turn each way, the yaw unlimited.
+  void ResetAimLimits();
   void SetRestoreFlag() { RestoreFlag = 1; }
   void ClearCurrentMoveKind() { CurrentMoveKind = 0; }
   void ClearPendingBlendRequest() { PendingBlend.bActive = 0; }

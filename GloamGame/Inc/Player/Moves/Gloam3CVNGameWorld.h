@@ -49,7 +49,7 @@ public:
   FLOAT GetGroundEntryReach() const override;
   FLOAT GetJumpEntryReach() const override;
   UBOOL IsInCornerLockState() const override;
-  // The rush state is not there yet: dashing alone counts.
+  // Rushing or dashing.
   UBOOL IsInRushOrDashState() const override;
   FVector GetFeetLocation() const override;
   FVector GetCrouchedEyeLocation() const override;

@@ -8,7 +8,10 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CLockToNPC.h"
+#include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CRush.h"
+#include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -117,6 +120,12 @@ void FGloam3CController::CreateMoveRequests() {
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
   MoveRequests.AddItem(new FGloamLockToNPCMoveData(Hero, this));
+  MoveRequests.AddItem(new FGloam3CSlide(Hero, this));
+  RegisterSlideRoute();
+  MoveRequests.AddItem(new FGloam3CRushMove(Hero, this));
+  RegisterRushRoute();
+  MoveRequests.AddItem(new FGloam3CPOIMove(Hero, this));
+  RegisterPOIFocusRoute();
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }
@@ -257,6 +266,14 @@ void FGloam3CController::ResetMaxSpeed() {
 
 void FGloam3CController::ResetHeroSettingsValue() {
   if (const UGloamHeroSettings* Settings = GetSettings(Hero)) HeroSettingsValue = Settings->m3CSettingsValue;
+}
+
+void FGloam3CController::ResetAimLimits() {
+  AimPitchMin = -16384;
+  AimPitchMax = 16384;
+  AimYawMin = -16384;
+  AimYawMax = 16384;
+  bAimYawLimited = FALSE;
 }
 
 void FGloam3CController::ResetTunables() {

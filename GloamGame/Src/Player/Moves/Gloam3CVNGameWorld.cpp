@@ -203,7 +203,7 @@ FLOAT FGloamVNGameWorld::GetJumpEntryReach() const {
 }
 
 UBOOL FGloamVNGameWorld::IsInCornerLockState() const { return IsHeroInCornerLockState(Hero); }
-UBOOL FGloamVNGameWorld::IsInRushOrDashState() const { return IsHeroInDashState(Hero); }
+UBOOL FGloamVNGameWorld::IsInRushOrDashState() const { return IsHeroInRushState(Hero) || IsHeroInDashState(Hero); }
 FVector FGloamVNGameWorld::GetFeetLocation() const { return Hero ? Hero->GetFeetLocation() : FVector(); }
 FVector FGloamVNGameWorld::GetCrouchedEyeLocation() const {
   if (!Hero) return FVector();
