@@ -5,6 +5,8 @@
 #include "UnArray.h"
 #include "UnObjBase.h"
 
+class AActor;
+
 struct FGloamGuidanceMode {
   TArray<FLOAT> Values;
 };
@@ -44,6 +46,13 @@ struct FGloamMoveRequest {
                      const FGloamTraversalEdge& _Edge, const FVector& _Point);
 };
 
+// One actor the guidance offers the moves' target searches: its squared distance from the
+// guidance's owner when the list was built, and the actor.
+struct FGloamGuidanceCandidate {
+  FLOAT Distance = 0.f;
+  AActor* Actor = nullptr;
+};
+
 struct FGloamGuidance {
   TArray<FGloamGuidanceMode> Modes;
   // The values in force, and the mode they came from (INDEX_NONE before any).
@@ -64,5 +73,18 @@ struct FGloamGuidance {
   INT Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin,
                const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
                const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
+
+  // -- The candidate lists of the target searches (melee, dodge), built once a frame on first use:
+  // the primary list holds the other live pawns of the owner's world, the secondary one the other
+  // actors that take hits; each in world order.
+  NOT_REFLECTED AActor* CandidateOwner = nullptr;
+  NOT_REFLECTED TArray<FGloamGuidanceCandidate> PrimaryCandidates;
+  NOT_REFLECTED TArray<FGloamGuidanceCandidate> SecondaryCandidates;
+  NOT_REFLECTED QWORD CandidatesFrame = ~0ull;
+
+  // Copies the primary or the secondary list into _Out (empty without an owner in a world).
+  void GetCandidates(UBOOL _bPrimary, TArray<FGloamGuidanceCandidate>& _Out);
+  // The next GetCandidates builds the lists again.
+  void InvalidateCandidates() { CandidatesFrame = ~0ull; }
 };
 DECLARE_STRUCT(FGloamGuidance)

@@ -12,6 +12,7 @@ class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
 class UGloam3CSettings_Fall;
+class UGloam3CSettings_MeleeCombat;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -174,6 +175,8 @@ public:
   // The fall's landing heights (class defaults without it) and the damage of a heavy landing just
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
+  // The melee moves' tuning (class defaults without it).
+  UGloam3CSettings_MeleeCombat* mMeleeCombat3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and

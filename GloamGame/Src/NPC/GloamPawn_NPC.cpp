@@ -28,6 +28,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
   PROPERTY(mHeroHitsLanded, CPF_Transient);
+  PROPERTY_BOOL(mbCrippled, CPF_Transient);
+  PROPERTY_BOOL(mbMeleeUntargetable, CPF_Transient);
+  PROPERTY_BOOL(mbGuarding, CPF_Transient);
+  PROPERTY_BOOL(mbGuardingAlt, CPF_Transient);
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);

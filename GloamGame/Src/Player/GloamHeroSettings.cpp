@@ -7,6 +7,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CMelee.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -112,6 +113,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
   PROPERTY(mFall3CSettings, CPF_Edit);
+  PROPERTY(mMeleeCombat3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);

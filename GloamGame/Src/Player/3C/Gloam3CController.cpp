@@ -11,6 +11,7 @@
 #include "Moves/GloamCornerLock.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CMelee.h"
 
 #include "UnArchive.h"
 #include "UnPlayerInput.h"
