@@ -4,6 +4,7 @@
 #include "GSOConfigDataToggleSwitch.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNotifierQueuer.h"
+#include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
 
@@ -239,6 +240,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamBarkVoice>();
     P.Class<UGloamBarkRequesterInterface>();
     P.Class<UGloamSeqEvt_Hit>();
+    P.Class<UGloamSeqEvt_CombatDefence>();
     P.Class<UGloamCommandManager>();
     P.Class<UGloam3CSettings_Dodge>();
     P.Class<UGloam3CSettings_CombatDefence>();

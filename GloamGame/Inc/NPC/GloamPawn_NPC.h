@@ -68,6 +68,8 @@ public:
   // The kind of attack the NPC makes now (0: none), which the hero's hurt reactions read.
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
+  // What the NPC reacts with when its attack was foiled (the hero's settings' parry reaction).
+  UObject* mReactionSource = nullptr;
 
   // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
   INT mSenseHeroBoneNumber = 0;

@@ -192,6 +192,8 @@ public:
   FLOAT m3CTunable3 = 0.f;
   FLOAT m3CTunable4 = 0.f;
   FLOAT mSharpTurnAngle = 45.f;
+  // What an NPC whose melee hit the hero parried is given to react with.
+  UObject* mParryReaction = nullptr;
   // -- Head height and aim ------------------------------------------------------------------
   // The eye height while crouched (the head height's 0), and the curve of the pitch (degrees) the
   // camera aim adds at each eye height; no pitch without it.

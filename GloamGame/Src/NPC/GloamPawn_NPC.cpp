@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
+  PROPERTY(mReactionSource, CPF_Transient);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);

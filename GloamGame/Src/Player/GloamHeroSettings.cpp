@@ -127,6 +127,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(m3CTunable3, CPF_Edit);
   PROPERTY(m3CTunable4, CPF_Edit);
   PROPERTY(mSharpTurnAngle, CPF_Edit);
+  PROPERTY(mParryReaction, CPF_Edit);
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);

@@ -4,6 +4,8 @@
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CMeleeBlock.h"
+#include "Moves/Gloam3CMeleeFreezeFrame.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
@@ -107,6 +109,8 @@ void FGloam3CController::CreateMoveRequests() {
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
+  RegisterMeleeDefenceRoutes();
+  RegisterMeleeHitFeedbackRoutes();
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {
