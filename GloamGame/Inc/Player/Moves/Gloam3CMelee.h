@@ -161,7 +161,7 @@ UBOOL IsHeroInMeleeBlockState(const AGloamPawn_Hero* _Hero);
 // and its field of view in degrees (90 without one).
 void GetMeleeView(const AGloamPawn_Hero* _Hero, FVector& _OutLocation, FVector& _OutDirection);
 FLOAT GetMeleeViewFOV(const AGloamPawn_Hero* _Hero);
-// The horizontal part of a vector at unit length; the zero vector when too short to say.
+// A vector flattened to the horizontal plane at unit length; the zero vector when too short to say.
 FVector GetMeleeFlatDirection(const FVector& _Vector);
 
 // The trace mask of the melee's sight lines and view traces (the game's blocking-and-world query).
