@@ -111,6 +111,7 @@
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CMelee.h"
+#include "GloamFXEvent.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -467,6 +468,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Fall>();
     P.Struct<FGloamMeleeHitTemplate>();
     P.Class<UGloam3CSettings_MeleeCombat>();
+    P.Class<AGloamFXEvent>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

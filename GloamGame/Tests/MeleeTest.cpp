@@ -4,8 +4,10 @@
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "AnimNotifyEvents.h"
+#include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroSettings.h"
+#include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
@@ -18,6 +20,7 @@
 #include "UnCamera.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -206,20 +209,30 @@ TEST_F(MeleeTest, CandidateListsNarrowByRadiusAndClassAndFinishNearestFirst) {
 // -- Target selection ---------------------------------------------------------------------------------
 
 TEST_F(MeleeTest, AHealthyNPCBeatsABetterCentredCrippledOne) {
-  ATestMeleeNPC* Crippled = SpawnNPC(FVector(150, 0, 80.5f), 32768);
-  ATestMeleeNPC* Healthy = SpawnNPC(FVector(150, 60, 80.5f), 32768);
-  ASSERT_TRUE(Crippled && Healthy);
-  Crippled->mbCrippled = TRUE;
-  EXPECT_TRUE(Melee->SelectMeleeTarget());
-  EXPECT_EQ(Melee->Target, Healthy);
-  // Without a healthy one the crippled one serves.
-  Healthy->Health = 0;
-  EXPECT_TRUE(Melee->SelectMeleeTarget());
-  EXPECT_EQ(Melee->Target, Crippled);
-  Crippled->mbMeleeUntargetable = TRUE;
-  EXPECT_FALSE(Melee->SelectMeleeTarget());
-  EXPECT_EQ(Melee->Target, nullptr);
-  EXPECT_EQ(Melee->TargetBone, INDEX_NONE);
+  // The crippled one scored first (nearer), then second (farther).
+  const struct {
+    FVector Crippled;
+    FVector Healthy;
+  } Layouts[] = {{FVector(150, 0, 80.5f), FVector(150, 60, 80.5f)}, {FVector(220, 0, 80.5f), FVector(120, 40, 80.5f)}};
+  for (const auto& Layout : Layouts) {
+    ATestMeleeNPC* Crippled = SpawnNPC(Layout.Crippled, 32768);
+    ATestMeleeNPC* Healthy = SpawnNPC(Layout.Healthy, 32768);
+    ASSERT_TRUE(Crippled && Healthy);
+    Crippled->mbCrippled = TRUE;
+    ++GFrameCounter;
+    EXPECT_TRUE(Melee->SelectMeleeTarget());
+    EXPECT_EQ(Melee->Target, Healthy) << Layout.Crippled.X;
+    // Without a healthy one the crippled one serves.
+    Healthy->Health = 0;
+    EXPECT_TRUE(Melee->SelectMeleeTarget());
+    EXPECT_EQ(Melee->Target, Crippled);
+    Crippled->mbMeleeUntargetable = TRUE;
+    EXPECT_FALSE(Melee->SelectMeleeTarget());
+    EXPECT_EQ(Melee->Target, nullptr);
+    EXPECT_EQ(Melee->TargetBone, INDEX_NONE);
+    Crippled->SetLocation(FVector(1500, -1500, 80.5f));
+    Healthy->SetLocation(FVector(1500, 1500, 80.5f));
+  }
 }
 
 TEST_F(MeleeTest, ACandidateExactlyOnTheConeQualifiesAndOneJustOutsideDoesNot) {
@@ -341,6 +354,7 @@ TEST_F(MeleeTest, ASwingOnATargetHitsItAndRecoilsAndAGuardedOneTakesNoFollowUp) 
   BlackjackMesh->SetSkeletalMesh(Blackjack);
   Hero->mHeldItems[HELDITEM_Blackjack] = BlackjackMesh;
   Settings->MeleeHit.Damage = 10.f;
+  Settings->GuardedHitEffect = ConstructObject<UGloamHitReactionSettings>(Level.GetPackage());
 
   const struct {
     UBOOL bGuarding;
@@ -372,6 +386,21 @@ TEST_F(MeleeTest, ASwingOnATargetHitsItAndRecoilsAndAGuardedOneTakesNoFollowUp) 
     EXPECT_FALSE(In(FGloam3CMeleeLungeState::StaticStateTypeId())) << "the resolved hit ends the lunge";
     EXPECT_TRUE(In(Case.ChildId)) << Case.bGuarding;
     EXPECT_EQ(Melee->HasFlag(FGloamMeleeMoveRequest::MF_HitGuarded), Case.bGuarding);
+    // A guarded blow sparks the guarded-hit effect before the camera, owned by the NPC.
+    std::vector<AGloamFXEvent*> Effects;
+    for (FActorIterator It(Level.GetWorld()); It; ++It) {
+      if (AGloamFXEvent* Effect = Cast<AGloamFXEvent>(*It)) Effects.push_back(Effect);
+    }
+    if (Case.bGuarding) {
+      ASSERT_EQ(Effects.size(), 1u);
+      EXPECT_EQ(Effects[0]->Owner, NPC);
+      EXPECT_EQ(Effects[0]->mTemplate, Settings->GuardedHitEffect);
+      EXPECT_TRUE(Effects[0]->mbStarted);
+      EXPECT_NEAR(Effects[0]->Location.X, 30.f, 0.01f);
+      EXPECT_NEAR(Effects[0]->Location.Z, Hero->Location.Z + Hero->EyeHeight, 0.01f);
+    } else {
+      EXPECT_TRUE(Effects.empty());
+    }
 
     EXPECT_TRUE(Action(TEXT("MeleeAttackCombo")));
     Notify(TEXT("MeleeAttackAnimEnd"));
@@ -381,4 +410,21 @@ TEST_F(MeleeTest, ASwingOnATargetHitsItAndRecoilsAndAGuardedOneTakesNoFollowUp) 
     Manager->Restart3CMachine(TRUE);
     NPC->SetLocation(FVector(1500, 1500, 80.5f));
   }
+}
+
+TEST_F(MeleeTest, TheLungeMovesTowardTheTargetWithinItsSpeedLimitAndStandsStillOnAZeroStep) {
+  Settings->LungeTimeSide = Settings->LungeTimeOther = 0.05f;
+  Settings->LungeStopDistance = 50.f;
+  ATestMeleeNPC* NPC = SpawnNPC(FVector(350, 0, 80.5f), 32768);
+  ASSERT_TRUE(NPC);
+  StartAttack();
+  ASSERT_TRUE(In(FGloam3CMeleeLungeState::StaticStateTypeId()));
+  FGloam3CController& Controller = *Manager->Controller;
+  Manager->Tick3C(0.f);
+  EXPECT_TRUE(Controller.DesiredVelocity.IsZero()) << "no time step, no speed (and no NaN)";
+  Tick();
+  const FVector Velocity = Controller.DesiredVelocity;
+  EXPECT_GT(Velocity.X, 0.f);
+  EXPECT_LE(Velocity.Size(), GLOAM_MeleeLungeMaxSpeed + 0.5f);
+  EXPECT_NEAR(Velocity.Size(), GLOAM_MeleeLungeMaxSpeed, 0.5f) << "300 units in 0.05 s is over the limit";
 }

@@ -157,5 +157,12 @@ UBOOL IsHeroInMeleeChargeState(const AGloamPawn_Hero* _Hero);
 // The block state is found through its route (none registered: FALSE).
 UBOOL IsHeroInMeleeBlockState(const AGloamPawn_Hero* _Hero);
 
+// The player camera's location and view direction (the hero's eye and facing without a camera),
+// and its field of view in degrees (90 without one).
+void GetMeleeView(const AGloamPawn_Hero* _Hero, FVector& _OutLocation, FVector& _OutDirection);
+FLOAT GetMeleeViewFOV(const AGloamPawn_Hero* _Hero);
+// A vector flattened to the horizontal plane at unit length; the zero vector when too short to say.
+FVector GetMeleeFlatDirection(const FVector& _Vector);
+
 // The trace mask of the melee's sight lines and view traces (the game's blocking-and-world query).
 DWORD GetMeleeTraceFlags();

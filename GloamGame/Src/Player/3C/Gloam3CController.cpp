@@ -14,6 +14,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMelee.h"
+#include "Moves/Gloam3CMeleeAttack.h"
 
 #include "UnArchive.h"
 #include "UnPlayerInput.h"
@@ -99,7 +100,10 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterFallRoutes();
         break;
       case MOVEREQ_JumpDown: Move = new FGloamJumpDownRequest(Hero, this); break;
-      case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
+      case MOVEREQ_Melee:
+        Move = new FGloamMeleeMoveRequest(Hero, this);
+        RegisterMeleeAttackRoute();
+        break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
     }

@@ -67,38 +67,31 @@ const TCHAR* const GGloamMeleeSightBones[GLOAM_MeleeSightBoneCount] = {TEXT("Bon
 
 DWORD GetMeleeTraceFlags() { return MapCollisionChannelsToTraceFlags(GCC_BlockingAndWorld); }
 
-namespace {
-
-// The horizontal part of a vector, unit length; zero when too short to say.
-FVector FlatDirection(const FVector& _Vector) {
+FVector GetMeleeFlatDirection(const FVector& _Vector) {
   FVector Flat(_Vector.X, _Vector.Y, 0.f);
   const FLOAT SizeSquared = Flat.SizeSquared();
   if (SizeSquared < 1e-8f) return FVector(0.f, 0.f, 0.f);
   return Flat * (1.f / std::sqrt(SizeSquared));
 }
 
-const ACamera* GetPlayerCamera(const AGloamPawn_Hero* _Hero) {
+void GetMeleeView(const AGloamPawn_Hero* _Hero, FVector& _OutLocation, FVector& _OutDirection) {
   const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-  return PC ? PC->PlayerCamera : nullptr;
-}
-
-// The camera's location; the hero's eye without a camera.
-FVector GetViewLocation(const AGloamPawn_Hero* _Hero) {
-  if (const ACamera* Camera = GetPlayerCamera(_Hero)) {
-    FVector Location;
-    FRotator Rotation;
-    Camera->GetCameraViewPoint(Location, Rotation);
-    return Location;
+  FRotator Rotation;
+  if (PC && PC->PlayerCamera) {
+    PC->PlayerCamera->GetCameraViewPoint(_OutLocation, Rotation);
+  } else if (_Hero) {
+    _OutLocation = _Hero->Location + FVector(0.f, 0.f, _Hero->EyeHeight);
+    Rotation = _Hero->Rotation;
+  } else {
+    _OutLocation = FVector(0.f, 0.f, 0.f);
   }
-  return _Hero ? _Hero->Location + FVector(0.f, 0.f, _Hero->EyeHeight) : FVector(0.f, 0.f, 0.f);
+  _OutDirection = Rotation.Vector();
 }
 
-FLOAT GetViewFOV(const AGloamPawn_Hero* _Hero) {
-  const ACamera* Camera = GetPlayerCamera(_Hero);
-  return Camera ? Camera->GetFOVAngle() : 90.f;
+FLOAT GetMeleeViewFOV(const AGloamPawn_Hero* _Hero) {
+  const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
+  return PC && PC->PlayerCamera ? PC->PlayerCamera->GetFOVAngle() : 90.f;
 }
-
-}  // namespace
 
 // ----------------------------------------------------------------------------------------------
 // The request.
@@ -106,7 +99,6 @@ FLOAT GetViewFOV(const AGloamPawn_Hero* _Hero) {
 FGloamMeleeMoveRequest::FGloamMeleeMoveRequest(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller)
     : FGloam3CMove(_Pawn, _Controller) {
   ResolveBladeTipBone();
-  RegisterMeleeAttackRoute();
 }
 
 const void* FGloamMeleeMoveRequest::GetTypeTag() const {
@@ -146,7 +138,8 @@ UBOOL FGloamMeleeMoveRequest::HasLineOfSightToTarget(INT& _OutBone, AGloamPawn_N
   UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
   const USkeletalMeshComponent* Mesh = _NPC ? _NPC->Mesh : nullptr;
   if (!World || !Mesh) return FALSE;
-  const FVector View = GetViewLocation(Pawn);
+  FVector View, ViewDirection;
+  GetMeleeView(Pawn, View, ViewDirection);
   const DWORD TraceFlags = GetMeleeTraceFlags();
   for (const TCHAR* BoneName : GGloamMeleeSightBones) {
     const FName Bone(BoneName);
@@ -182,17 +175,17 @@ UBOOL FGloamMeleeMoveRequest::SelectMeleeTarget() {
   RemoveEntriesUnlessClassListed(Candidates, Settings->TargetClasses);
   FinishCandidateList(Candidates);
 
-  const DOUBLE HalfAngle = (DOUBLE)GetViewFOV(Pawn) * Settings->TargetConeFovScale * 0.5 * (3.14159265358979323846 / 180.0);
+  const DOUBLE HalfAngle = (DOUBLE)GetMeleeViewFOV(Pawn) * Settings->TargetConeFovScale * 0.5 * (3.14159265358979323846 / 180.0);
   const FLOAT ConeThreshold = (FLOAT)std::cos(HalfAngle);
   const UBOOL bInCombat = IsHeroInCombat(Pawn);
-  const FVector Facing = FlatDirection(Pawn->Rotation.Vector());
+  const FVector Facing = GetMeleeFlatDirection(Pawn->Rotation.Vector());
 
   AGloamPawn_NPC* Best = nullptr;
   FLOAT BestScore = -3.4028235e38f;
   for (const FGloamGuidanceCandidate& Entry : Candidates) {
     AActor* Actor = Entry.Actor;
     if (!Actor || (Actor->Location - HeroLocation).Size() > Settings->TargetSearchRadius) continue;
-    const FVector ToCandidate = FlatDirection(Actor->Location - HeroLocation);
+    const FVector ToCandidate = GetMeleeFlatDirection(Actor->Location - HeroLocation);
     const FLOAT Score = Facing | ToCandidate;
     if (Score < ConeThreshold) continue;
     IGloamHitReactionSystemInterface* Reaction = InterfaceCast<IGloamHitReactionSystemInterface>(Actor);
@@ -201,7 +194,7 @@ UBOOL FGloamMeleeMoveRequest::SelectMeleeTarget() {
     if (!Reaction->IsReactingToHitTypeBits(Settings->MeleeHit.TypeBits)) continue;
     if (NPC->IsDead() || NPC->IsInMeleeUntargetableState()) continue;
     // An NPC seen from behind is no target unless the fight is on.
-    if (!bInCombat && !((FlatDirection(NPC->Rotation.Vector()) | ToCandidate) < 0.f)) continue;
+    if (!bInCombat && !((GetMeleeFlatDirection(NPC->Rotation.Vector()) | ToCandidate) < 0.f)) continue;
     const UBOOL bCrippled = NPC->IsCrippled();
     const UBOOL bBestCrippled = Best && Best->IsCrippled();
     if (bCrippled && Best && !bBestCrippled) continue;

@@ -7,6 +7,7 @@
 #include "AnimNotifyEvents.h"
 #include "FMemStack.h"
 #include "GloamActionMapManager.h"
+#include "GloamFXEvent.h"
 #include "GloamHeroSettings.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamHitReactionSystemInterface.h"
@@ -62,33 +63,6 @@ void SetAnimInt(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, INT _Value) {
 
 void SetAnimFloat(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, FLOAT _Value) {
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariable(FName(_Name), _Value);
-}
-
-// The camera's point of view; the hero's eye and rotation without a camera.
-void GetView(const AGloamPawn_Hero* _Hero, FVector& _OutLocation, FVector& _OutDirection) {
-  FRotator Rotation;
-  const AGloamPlayerController* PC = GetPlayer(_Hero);
-  if (PC && PC->PlayerCamera) {
-    PC->PlayerCamera->GetCameraViewPoint(_OutLocation, Rotation);
-  } else if (_Hero) {
-    _OutLocation = _Hero->Location + FVector(0.f, 0.f, _Hero->EyeHeight);
-    Rotation = _Hero->Rotation;
-  } else {
-    _OutLocation = FVector(0.f, 0.f, 0.f);
-  }
-  _OutDirection = Rotation.Vector();
-}
-
-FLOAT GetViewFOV(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = GetPlayer(_Hero);
-  return PC && PC->PlayerCamera ? PC->PlayerCamera->GetFOVAngle() : 90.f;
-}
-
-FVector FlatDirection(const FVector& _Vector) {
-  FVector Flat(_Vector.X, _Vector.Y, 0.f);
-  const FLOAT SizeSquared = Flat.SizeSquared();
-  if (SizeSquared < 1e-8f) return FVector(0.f, 0.f, 0.f);
-  return Flat * (1.f / std::sqrt(SizeSquared));
 }
 
 FVector SafeDirection(const FVector& _Vector) {
@@ -174,11 +148,11 @@ UBOOL ConeProbe(AGloamPawn_Hero* _Hero, FCheckResult& _OutHit, FLOAT _Range, con
   UWorld* World = _Hero ? _Hero->GetWorld() : nullptr;
   if (!World || !_Cone || !(_Range > 0.f)) return FALSE;
   FVector View, Direction;
-  GetView(_Hero, View, Direction);
+  GetMeleeView(_Hero, View, Direction);
   FRotator Axis = Direction.Rotation();
   Axis.Pitch -= Gloam3CDegreesToRotatorUnits(_Cone->mPitchOffset);
   const FVector AxisDirection = Axis.Vector();
-  const FLOAT CosHalf = (FLOAT)std::cos((DOUBLE)GetViewFOV(_Hero) * _Cone->mFOVRatio * 0.5 * (MELEE_Pi / 180.0));
+  const FLOAT CosHalf = (FLOAT)std::cos((DOUBLE)GetMeleeViewFOV(_Hero) * _Cone->mFOVRatio * 0.5 * (MELEE_Pi / 180.0));
   FLOAT BestDistance = _Range;
   UBOOL bFound = FALSE;
   for (FActorIterator It(World); It; ++It) {
@@ -452,7 +426,7 @@ void FGloam3CMeleeSwingState::DetectHit() {
   if (!Melee || !Hero || Melee->HitWindow == FGloamMeleeMoveRequest::HITWINDOW_Closed) return;
   const UGloam3CSettings_MeleeCombat* Settings = GetSettings();
   FVector View, ViewDirection;
-  GetView(Hero, View, ViewDirection);
+  GetMeleeView(Hero, View, ViewDirection);
   const FVector TipNow = Melee->GetBladeTipLocation();
   FCheckResult Hit(1.f);
   INT Bone = INDEX_NONE;
@@ -517,7 +491,17 @@ void FGloam3CMeleeSwingState::ResolveHit() {
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Actor);
   if (NPC) NPC->ReceiveMeleeHit(TRUE, Melee->AttackType, FALSE);
   PlayHitEffects(Actor);
-  if (NPC && NPC->IsGuarding()) Melee->SetFlag(FGloamMeleeMoveRequest::MF_HitGuarded);
+  if (NPC && NPC->IsGuarding()) {
+    Melee->SetFlag(FGloamMeleeMoveRequest::MF_HitGuarded);
+    AGloamPawn_Hero* Hero = GetHero();
+    FVector View, ViewDirection;
+    GetMeleeView(Hero, View, ViewDirection);
+    if (AGloamFXEvent* Effect = AGloamFXEvent::SpawnFXEvent(Hero ? Hero->GetWorld() : nullptr, GetSettings()->GuardedHitEffect,
+                                                            View + ViewDirection * MELEE_GuardedEffectDistance, FRotator(0, 0, 0),
+                                                            NPC)) {
+      Effect->Start();
+    }
+  }
   SetPendingTransition(Gloam3CFactory<FGloam3CMeleeRecoilState>(), FGloam3CMeleeRecoilState::StaticStateTypeId(), Melee);
 }
 
@@ -527,7 +511,7 @@ void FGloam3CMeleeSwingState::PlayHitEffects(AActor* _Actor) {
   if (!Hero) return;
   const UGloam3CSettings_MeleeCombat* Settings = GetSettings();
   FVector View, ViewDirection;
-  GetView(Hero, View, ViewDirection);
+  GetMeleeView(Hero, View, ViewDirection);
   if (!Receiver) {
     // What takes no hits still sounds struck, by its surface.
     const UPhysicalMaterial* Material = CandidateHit.PhysMaterial;
@@ -685,7 +669,7 @@ void FGloam3CMeleeLungeState::OnEnter() {
   Melee->ClearFlag(FGloamMeleeMoveRequest::MF_HitResolved);
   if (!Melee->Target) return;
   const UGloam3CSettings_MeleeCombat* Settings = GetSettings();
-  const FVector Direction = FlatDirection(Melee->Target->Location - Hero->Location);
+  const FVector Direction = GetMeleeFlatDirection(Melee->Target->Location - Hero->Location);
   const FVector Goal = Melee->Target->Location - Direction * Settings->LungeStopDistance;
   BlendedRotatorSet(Facing, Hero->Rotation, FRotator(0, 0, 0));
   const FRotator Yaw = YawOf(Direction);
@@ -704,7 +688,7 @@ void FGloam3CMeleeLungeState::PostUpdate(FLOAT _DeltaTime) {
   AGloamPawn_Hero* Hero = GetHero();
   if (!Melee || !Hero || !Melee->Target || !Melee->Controller) return;
   const UGloam3CSettings_MeleeCombat* Settings = GetSettings();
-  const FVector Direction = FlatDirection(Melee->Target->Location - Hero->Location);
+  const FVector Direction = GetMeleeFlatDirection(Melee->Target->Location - Hero->Location);
   FacingTimeLeft = FacingTimeLeft > _DeltaTime ? FacingTimeLeft - _DeltaTime : 0.f;
   BlendedRotatorStart(Facing, YawOf(Direction), FacingTimeLeft + _DeltaTime, FRotator(0, 0, 0), FALSE);
   BlendedRotatorUpdate(Facing, _DeltaTime);
@@ -758,7 +742,7 @@ void FGloam3CMeleeFaceTargetState::OnEnter() {
   FVector Bone;
   if (!Aim || !GetTargetBoneLocation(Melee, Bone)) return;
   FVector View, ViewDirection;
-  GetView(Hero, View, ViewDirection);
+  GetMeleeView(Hero, View, ViewDirection);
   FLOAT Cosine = ViewDirection | SafeDirection(Bone - View);
   Cosine = Cosine < -1.f ? -1.f : (Cosine > 1.f ? 1.f : Cosine);
   const FLOAT Angle = (FLOAT)std::acos(Cosine) * 57.295776f;
