@@ -103,6 +103,8 @@ void FGloam3CController::CreateMoveRequests() {
       case MOVEREQ_Melee:
         Move = new FGloamMeleeMoveRequest(Hero, this);
         RegisterMeleeAttackRoute();
+        RegisterMeleeDefenceRoutes();
+        RegisterMeleeHitFeedbackRoutes();
         break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
@@ -113,8 +115,6 @@ void FGloam3CController::CreateMoveRequests() {
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
-  RegisterMeleeDefenceRoutes();
-  RegisterMeleeHitFeedbackRoutes();
 }
 
 void FGloam3CController::AddMove(FGloam3CMove* _Move) {
