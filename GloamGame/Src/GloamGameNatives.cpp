@@ -4,6 +4,7 @@
 #include "GSOConfigDataToggleSwitch.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNotifierQueuer.h"
+#include "GloamSeqEvt_CombatDefence.h"
 #include "GloamSeqEvt_Hit.h"
 #include "GloamGameNatives.h"
 
@@ -119,6 +120,8 @@
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CMelee.h"
+#include "GloamFXEvent.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -248,6 +251,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamBarkVoice>();
     P.Class<UGloamBarkRequesterInterface>();
     P.Class<UGloamSeqEvt_Hit>();
+    P.Class<UGloamSeqEvt_CombatDefence>();
     P.Class<UGloamCommandManager>();
     P.Class<UGloam3CSettings_Dodge>();
     P.Class<UGloam3CSettings_CombatDefence>();
@@ -487,6 +491,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_CrossOver>();
     P.Class<UGloam3CSettings_Slide>();
     P.Class<UGloam3CSettings_Rush>();
+    P.Struct<FGloamMeleeHitTemplate>();
+    P.Class<UGloam3CSettings_MeleeCombat>();
+    P.Class<AGloamFXEvent>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

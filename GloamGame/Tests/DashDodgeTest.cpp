@@ -17,6 +17,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
+#include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -426,7 +427,7 @@ TEST_F(DashDodgeTest, InTheCombatStanceTheDodgeAndItsRecoveryCarryTheCombatIdle)
   const FScopedRoute Idle(ROUTE_MeleeCombatIdle, FGloam3CRoute{Gloam3CFactory<FTestCombatIdleState>(),
                                                               FTestCombatIdleState::StaticStateTypeId()});
   // The idle stands in the default state too; the dodge's stance composite takes over from it.
-  Manager->Controller->GetMeleeMoveRequest()->Flags |= FGloamMeleeMoveRequest::MF_CombatStance;
+  Manager->Controller->GetMeleeMoveRequest()->MeleeFlags |= FGloamMeleeMoveRequest::MF_CombatStance;
   Stick(0.f, 1.f);
   Start(TEXT("Dodge"));
   EXPECT_TRUE(InState(FGloam3CDodgeStanceCompositeState::StaticStateTypeId()));

@@ -7,6 +7,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CMelee.h"
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnPlayerInput.h"
@@ -205,10 +206,10 @@ TEST_F(Hero3CMovesTest, MeleeActionsWriteBothQueuedFlagsAndStartTheAttackAsAChil
     Tick();
     FGloamMeleeMoveRequest* Melee = Controller().GetMeleeMoveRequest();
     ASSERT_TRUE(Melee);
-    Melee->Flags = Case.Before;
+    Melee->MeleeFlags = Case.Before;
     EXPECT_TRUE(Manager->RequestAction(FName(Case.Action)));
-    EXPECT_EQ(Melee->Flags, Case.After) << Case.Action;
-    Melee->Flags &= ~(DWORD)FGloamMeleeMoveRequest::MF_CombatStance;
+    EXPECT_EQ(Melee->MeleeFlags, Case.After) << Case.Action;
+    Melee->MeleeFlags &= ~(DWORD)FGloamMeleeMoveRequest::MF_CombatStance;
     Tick();
     EXPECT_TRUE(InState(FTestRoutedState::StaticStateTypeId())) << Case.Action;
     EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << "the default state stays below";

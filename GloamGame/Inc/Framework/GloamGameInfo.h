@@ -284,6 +284,10 @@ public:
 
   // The game info that started last and still exists; null before any or once it went.
   static AGloamGameInfo* GetCurrent();
+
+  // The combat sub-manager's query: TRUE while the hero is in combat (the melee reads it).
+  NOT_REFLECTED UBOOL mbCombatSubManagerActive = FALSE;
+  virtual UBOOL PollSubManager() const { return mbCombatSubManagerActive; }
 };
 
 // The running game info: set by Init, cleared when it goes; null outside gameplay.

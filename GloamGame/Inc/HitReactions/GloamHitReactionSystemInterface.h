@@ -12,11 +12,15 @@ class UPrimitiveComponent;
 
 // Bits of FGloamHitRecord::mHitFlags.
 inline constexpr DWORD HITFLAG_HeadHit = 1u << 0;
+// A melee blow the hero's block can stop.
+inline constexpr DWORD HITFLAG_Blockable = 1u << 1;
 inline constexpr DWORD HITFLAG_InstantKill = 1u << 3;
 inline constexpr DWORD HITFLAG_Contact = 0x40000;
 inline constexpr DWORD HITFLAG_NonLethal = 1u << 20;
 // Bits of FGloamHitRecord::mReactionFlags.
 inline constexpr DWORD HITREACTION_AlwaysHurt = 1u << 1;
+// Set by the target that blocked the hit.
+inline constexpr DWORD HITREACTION_Blocked = 1u << 0;
 // Bits of FGloamHitRecord::mDisplayFlags.
 inline constexpr BYTE HITDISPLAY_NoIndicator = 1u << 0;
 // Values of a hit's kind word (the third word of its damage): it comes from a direction; burning;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include "GloamTraversalEdge.h"
+#include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
 #include "UnObjBase.h"
+
+class AActor;
 
 struct FGloamGuidanceMode {
   TArray<FLOAT> Values;
@@ -64,5 +67,18 @@ struct FGloamGuidance {
   INT Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin,
                const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
                const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
+
+  // -- The candidate lists of the target searches (melee, dodge), built once a frame on first use:
+  // the primary list holds the other live pawns of the owner's world, the secondary one the other
+  // actors that take hits; each in world order.
+  NOT_REFLECTED AActor* CandidateOwner = nullptr;
+  NOT_REFLECTED TArray<FGloamSmartObjectCandidate> PrimaryCandidates;
+  NOT_REFLECTED TArray<FGloamSmartObjectCandidate> SecondaryCandidates;
+  NOT_REFLECTED QWORD CandidatesFrame = ~0ull;
+
+  // Copies the primary or the secondary list into _Out (empty without an owner in a world).
+  void GetCandidates(UBOOL _bPrimary, TArray<FGloamSmartObjectCandidate>& _Out);
+  // The next GetCandidates builds the lists again.
+  void InvalidateCandidates() { CandidatesFrame = ~0ull; }
 };
 DECLARE_STRUCT(FGloamGuidance)

@@ -68,6 +68,8 @@ public:
   // The kind of attack the NPC makes now (0: none), which the hero's hurt reactions read.
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
+  // What the NPC reacts with when its attack was foiled (the hero's settings' parry reaction).
+  UObject* mReactionSource = nullptr;
 
   // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
   INT mSenseHeroBoneNumber = 0;
@@ -129,6 +131,24 @@ public:
   // A hit of this NPC hurt the hero (the hit's flag words as the hero took it).
   INT mHeroHitsLanded = 0;
   virtual void NotifyHitHero(AActor* /*_Hero*/, DWORD /*_HitFlags*/, DWORD /*_ReactionFlags*/) { ++mHeroHitsLanded; }
+
+  // -- What the hero's melee reads and calls --------------------------------------------------------
+  BITFIELD mbCrippled : 1 = 0;
+  // A state that keeps the NPC out of the hero's melee targeting (set by its behaviours).
+  BITFIELD mbMeleeUntargetable : 1 = 0;
+  // Either guard flag: a swing on the NPC is blocked and recoils.
+  BITFIELD mbGuarding : 1 = 0;
+  BITFIELD mbGuardingAlt : 1 = 0;
+  virtual UBOOL IsCrippled() const { return mbCrippled; }
+  virtual UBOOL IsInMeleeUntargetableState() const { return mbMeleeUntargetable; }
+  UBOOL IsGuarding() const { return mbGuarding || mbGuardingAlt; }
+  // The hero's swing of the attack type struck the NPC; its reactions take it from there.
+  NOT_REFLECTED INT mMeleeHitsTaken = 0;
+  NOT_REFLECTED INT mLastMeleeAttackType = -1;
+  virtual void ReceiveMeleeHit(UBOOL /*_bHit*/, INT _AttackType, UBOOL /*_bExtra*/) {
+    ++mMeleeHitsTaken;
+    mLastMeleeAttackType = _AttackType;
+  }
 
   // -- Hearing -----------------------------------------------------------------------------------
   BITFIELD mbHearingEnabled : 1 = 1;

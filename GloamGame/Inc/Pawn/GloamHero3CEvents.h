@@ -16,15 +16,18 @@ struct FAnimNotifyEventRecord;
 struct FPawnMoveHit;
 struct FGloamHitRecord;
 
-// A hit reached the hero, before it takes effect: a handler that consumes it answers for the hit
-// (mResult); one that marks it handled keeps the hurt reaction from playing.
+// A hit reached the hero, before it takes effect: handlers may change the hit (a block marks it);
+// a handler that consumes it answers for the hit (mResult); one that marks it handled keeps the
+// hurt reaction from playing. States see the event as const, so the answers are mutable.
 class FGloam3CEvent_HitReceived : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_HitReceived, Gloam3CEvent)
-  const FGloamHitRecord* mHit = nullptr;
-  UBOOL mResult = FALSE;
-  UBOOL mbHandled = FALSE;
+  FGloamHitRecord* mHit = nullptr;
+  mutable UBOOL mResult = FALSE;
+  mutable UBOOL mbHandled = FALSE;
 };
+// The movement code's name for it (the melee block's hit event).
+typedef FGloam3CEvent_HitReceived FGloam3CHitEvent;
 
 // The hit took effect on the hero's health or focus.
 class FGloam3CEvent_HitApplied : public Gloam3CEvent {

@@ -17,6 +17,7 @@ class UGloam3CSettings_CrossOver;
 class UGloam3CSettings_Fall;
 class UGloam3CSettings_Rush;
 class UGloam3CSettings_Slide;
+class UGloam3CSettings_MeleeCombat;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -193,6 +194,8 @@ public:
   // The slide's and the rush's tuning (class defaults without them).
   UGloam3CSettings_Slide* mSlide3CSettings = nullptr;
   UGloam3CSettings_Rush* mRush3CSettings = nullptr;
+  // The melee moves' tuning (class defaults without it).
+  UGloam3CSettings_MeleeCombat* mMeleeCombat3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // The dash's and the dodge's tuning (class defaults without them) and the moves' stamina costs.
   UGloam3CSettings_Dash* mDashSettings = nullptr;
@@ -217,6 +220,8 @@ public:
   FLOAT m3CTunable3 = 0.f;
   FLOAT m3CTunable4 = 0.f;
   FLOAT mSharpTurnAngle = 45.f;
+  // What an NPC whose melee hit the hero parried is given to react with.
+  UObject* mParryReaction = nullptr;
   // -- Head height and aim ------------------------------------------------------------------
   // The eye height while crouched (the head height's 0), and the curve of the pitch (degrees) the
   // camera aim adds at each eye height; no pitch without it.

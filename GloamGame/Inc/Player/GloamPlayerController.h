@@ -147,6 +147,8 @@ public:
   // The hero's 3C machine runs after the player input, while the hero lives.
   void OnPostPlayerInputUpdate(FLOAT _DeltaTime) override;
   AGloamPawn_Hero* GetHero() const;
+  // While the hero is valid: the melee request's combat-mode bit (MF_CombatMode) set or cleared.
+  virtual void SetCombatMode(UBOOL _bOn);
   // The actions asked for this frame: the controller's own, then those every active 3C state
   // and pawn-side handler accepts. TRUE when a handler answered.
   UBOOL GatherRequestedActions(TArray<FName>& _OutActions);

@@ -1,5 +1,6 @@
-// The candidate lists the hero's targeting looks through: the smart objects and NPCs in play, and
-// the smart-object system's filters over them (reach, view cone, class list) and their order.
+// The candidate lists the hero's targeting and moves look through (the smart objects and NPCs in
+// play, or the guidance's lists), and the smart-object system's filters over them (reach, view
+// cone, class list) and their order.
 #pragma once
 
 #include "UnArray.h"
@@ -18,7 +19,7 @@ struct FGloamSmartObjectCandidate {
   TScriptInterface<IGloamSmartObjectInterface> mInterface;
   AActor* mActor = nullptr;
 
-  // The actor is in play.
+  // The actor is in play and reachable.
   UBOOL IsValid() const;
 };
 
@@ -31,5 +32,10 @@ void FilterCandidatesByReach(TArray<FGloamSmartObjectCandidate>& _Candidates, co
 void FilterCandidatesByCone(TArray<FGloamSmartObjectCandidate>& _Candidates, const FTargetingCone& _Cone);
 // Keeps the valid candidates of a listed class; an empty entry keeps every one, an empty list none.
 void RemoveEntriesUnlessClassListed(TArray<FGloamSmartObjectCandidate>& _Candidates, const TArray<UClass*>& _Classes);
-// Nearest first.
+// Nearest first (equal distances keep their order).
 void SortCandidates(TArray<FGloamSmartObjectCandidate>& _Candidates);
+// Keeps the valid candidates whose actor lies within the radius of the point (none for a
+// negative radius).
+void RemoveEntriesFartherThan(TArray<FGloamSmartObjectCandidate>& _Candidates, const FVector& _Point, FLOAT _Radius);
+// The list as the searches score it: invalid entries gone, nearest first.
+void FinishCandidateList(TArray<FGloamSmartObjectCandidate>& _Candidates);

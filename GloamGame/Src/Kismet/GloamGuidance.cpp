@@ -1,7 +1,10 @@
 #include "GloamGuidance.h"
 
+#include "GloamHitReactionSystemInterface.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClassBuilder.h"
+#include "UnPawn.h"
+#include "UnWorld.h"
 
 #include <cmath>
 
@@ -31,6 +34,35 @@ UBOOL FGloamGuidance::ApplyModeSettings(INT _Mode) {
   ActiveValues = Modes[_Mode].Values;
   ActiveMode = _Mode;
   return TRUE;
+}
+
+void FGloamGuidance::GetCandidates(UBOOL _bPrimary, TArray<FGloamSmartObjectCandidate>& _Out) {
+  UWorld* World = CandidateOwner && !CandidateOwner->IsPendingKillActor() ? CandidateOwner->GetWorld() : nullptr;
+  if (!World) {
+    PrimaryCandidates.Empty();
+    SecondaryCandidates.Empty();
+    _Out.Empty();
+    return;
+  }
+  if (CandidatesFrame != GFrameCounter) {
+    CandidatesFrame = GFrameCounter;
+    PrimaryCandidates.Empty();
+    SecondaryCandidates.Empty();
+    const FVector Origin = CandidateOwner->Location;
+    for (FActorIterator It(World); It; ++It) {
+      AActor* Actor = *It;
+      if (!Actor || Actor == CandidateOwner || Actor->IsPendingKillActor()) continue;
+      FGloamSmartObjectCandidate Entry;
+      Entry.mDistance = (Actor->Location - Origin).SizeSquared();
+      Entry.mActor = Actor;
+      if (Cast<APawn>(Actor)) {
+        PrimaryCandidates.AddItem(Entry);
+      } else if (InterfaceCast<IGloamHitReactionSystemInterface>(Actor)) {
+        SecondaryCandidates.AddItem(Entry);
+      }
+    }
+  }
+  _Out = _bPrimary ? PrimaryCandidates : SecondaryCandidates;
 }
 
 namespace {

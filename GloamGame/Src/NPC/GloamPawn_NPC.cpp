@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
 IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
+  PROPERTY(mReactionSource, CPF_Transient);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);
@@ -29,6 +30,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPendingAlerts, CPF_Transient);
   PROPERTY(mSimpleTakedown, CPF_Edit);
   PROPERTY(mHeroHitsLanded, CPF_Transient);
+  PROPERTY_BOOL(mbCrippled, CPF_Transient);
+  PROPERTY_BOOL(mbMeleeUntargetable, CPF_Transient);
+  PROPERTY_BOOL(mbGuarding, CPF_Transient);
+  PROPERTY_BOOL(mbGuardingAlt, CPF_Transient);
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);

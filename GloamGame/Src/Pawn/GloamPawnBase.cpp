@@ -195,6 +195,7 @@ void AGloamPawn::PostBeginPlay() {
   if (IsPendingKillActor()) return;
   if (AGloamGameInfo* Game = GetGloamGameInfo(this)) Game->RegisterPawn(this);
   mGuidance.ApplyModeSettings(0);
+  mGuidance.CandidateOwner = this;
   CreateCustomActions();
   CacheAnimNodes();
 }

@@ -20,6 +20,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamSmartObject.h"
+#include "Moves/Gloam3CMelee.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
 #include "UnClassBuilder.h"
@@ -112,6 +113,8 @@ void AGloamPawn_Hero::AttachHeldItem(BYTE _Kind, BYTE _Socket, UBOOL _bDetachFir
   mHeldItemSocket[_Kind] = _Socket;
   const UBOOL bHidden = Mesh->HiddenGame || (IsHandsSectionHidden() && IsHandSocket(_Socket));
   Item->SetHiddenGame(bHidden);
+  // In its holster the blackjack is closed.
+  if (_Kind == HELDITEM_Blackjack && _Socket == HELDSOCKET_BlackjackRest) SetBlackjackExpansion(this, FALSE);
 }
 
 void AGloamPawn_Hero::SetPendingAttachment(FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst,

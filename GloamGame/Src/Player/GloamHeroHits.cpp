@@ -88,7 +88,8 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   }
   if (mHeroFlags & HEROFLAG_HitsIgnored) return FALSE;
 
-  const FGloamHitRecord Hit = _Hit;
+  // The hero's own copy: the 3C handlers may change it.
+  FGloamHitRecord Hit = _Hit;
   UGloamHitReactionSettings* Settings = GetHitReactionSettings();
   const FGloamHitDamageResult Computed = Settings->ComputeDamage(Hit.mDamage);
   const DWORD Flags = Computed.mFlags;

@@ -12,6 +12,7 @@
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CMelee.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -120,6 +121,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mFall3CSettings, CPF_Edit);
   PROPERTY(mSlide3CSettings, CPF_Edit);
   PROPERTY(mRush3CSettings, CPF_Edit);
+  PROPERTY(mMeleeCombat3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);
@@ -139,6 +141,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(m3CTunable3, CPF_Edit);
   PROPERTY(m3CTunable4, CPF_Edit);
   PROPERTY(mSharpTurnAngle, CPF_Edit);
+  PROPERTY(mParryReaction, CPF_Edit);
   // Head height and aim.
   PROPERTY(mCrouchedEyeHeight, CPF_Edit);
   PROPERTY(mHeadHeightPitchCurve, CPF_Edit);

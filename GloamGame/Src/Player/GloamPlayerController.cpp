@@ -12,6 +12,7 @@
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "GloamHeroComponents.h"
+#include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
@@ -450,6 +451,18 @@ void AGloamPlayerController::OnPostPlayerInputUpdate(FLOAT _DeltaTime) {
 }
 
 AGloamPawn_Hero* AGloamPlayerController::GetHero() const { return Cast<AGloamPawn_Hero>(Pawn); }
+
+void AGloamPlayerController::SetCombatMode(UBOOL _bOn) {
+  AGloamPawn_Hero* Hero = GetHero();
+  if (!Hero || Hero->IsPendingKillActor()) return;
+  FGloamMeleeMoveRequest* Melee = GetMeleeMoveRequest(Hero);
+  if (!Melee) return;
+  if (_bOn) {
+    Melee->SetFlag(FGloamMeleeMoveRequest::MF_CombatMode);
+  } else {
+    Melee->ClearFlag(FGloamMeleeMoveRequest::MF_CombatMode);
+  }
+}
 
 UBOOL AGloamPlayerController::GatherRequestedActions(TArray<FName>& _OutActions) {
   for (const FName& Action : RequestedActions) _OutActions.AddItem(Action);

@@ -28,7 +28,7 @@ template <class F> void KeepIf(TArray<FGloamSmartObjectCandidate>& _Candidates, 
 }  // namespace
 
 UBOOL FGloamSmartObjectCandidate::IsValid() const {
-  return mActor && !mActor->IsPendingKillActor() && !mActor->bDeleteMe;
+  return mActor && !mActor->IsPendingKillActor() && !mActor->bDeleteMe && !mActor->HasAnyFlags(RF_Unreachable);
 }
 
 void GatherSmartObjectCandidates(TArray<FGloamSmartObjectCandidate>& _Out) {
@@ -88,4 +88,16 @@ void SortCandidates(TArray<FGloamSmartObjectCandidate>& _Candidates) {
                    [](const FGloamSmartObjectCandidate& A, const FGloamSmartObjectCandidate& B) {
                      return A.mDistance < B.mDistance;
                    });
+}
+
+void RemoveEntriesFartherThan(TArray<FGloamSmartObjectCandidate>& _Candidates, const FVector& _Point, FLOAT _Radius) {
+  const FLOAT RadiusSquared = _Radius * _Radius;
+  KeepIf(_Candidates, [&](const FGloamSmartObjectCandidate& _Candidate) {
+    return _Radius >= 0.f && (_Candidate.mActor->Location - _Point).SizeSquared() <= RadiusSquared;
+  });
+}
+
+void FinishCandidateList(TArray<FGloamSmartObjectCandidate>& _Candidates) {
+  KeepIf(_Candidates, [](const FGloamSmartObjectCandidate&) { return true; });
+  SortCandidates(_Candidates);
 }

@@ -13,6 +13,7 @@
 class AGloamPawn_Hero;
 class FArchive;
 class FGloam3CController;
+class FGloamMeleeMoveRequest;
 class UObject;
 
 // The base of the move requests: what a move family carries between its states and across a
@@ -100,26 +101,6 @@ public:
     return &Tag;
   }
   BYTE NockRequested = 0;
-};
-
-// Entry 21: the melee request's flags, read and written by the default and combat states.
-class FGloamMeleeMoveRequest : public FGloam3CBasicMoveRequest {
-public:
-  enum : DWORD {
-    MF_ComboQueued = 0x8,
-    MF_ChargeQueued = 0x10,
-    MF_CombatStance = 0x40,
-    MF_AttackRequested = 0x100,
-    MF_BlockRequested = 0x200,
-  };
-  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
-  const void* GetTypeTag() const override {
-    static const BYTE Tag = 0;
-    return &Tag;
-  }
-  // The flags outlive a reset: a dodge resets every request on its way out, and the attack it
-  // asked for and the combat stance must reach the states after it.
-  DWORD Flags = 0;
 };
 
 // Entry 22: the checkpoint restore, which speaks for the request of the saved move kind.

@@ -40,6 +40,9 @@ enum EGloam3CMoveRoute : INT {
   ROUTE_MeleeBlock,
   ROUTE_MeleeAttack,
   ROUTE_MeleeCombatIdle,
+  // The children the melee recoil plays: the freeze frame, else the hit colour.
+  ROUTE_MeleeFreezeFrame,
+  ROUTE_MeleeHitColor,
   ROUTE_Ghost,
   ROUTE_Count,
 };

@@ -9,6 +9,8 @@
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CPOIFocus.h"
+#include "Moves/Gloam3CMeleeBlock.h"
+#include "Moves/Gloam3CMeleeFreezeFrame.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -18,6 +20,8 @@
 #include "Moves/GloamCornerLock.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CMelee.h"
+#include "Moves/Gloam3CMeleeAttack.h"
 
 #include "UnArchive.h"
 #include "UnPlayerInput.h"
@@ -111,7 +115,12 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterFallRoutes();
         break;
       case MOVEREQ_JumpDown: Move = new FGloamJumpDownRequest(Hero, this); break;
-      case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
+      case MOVEREQ_Melee:
+        Move = new FGloamMeleeMoveRequest(Hero, this);
+        RegisterMeleeAttackRoute();
+        RegisterMeleeDefenceRoutes();
+        RegisterMeleeHitFeedbackRoutes();
+        break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
     }

@@ -10,6 +10,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/Gloam3CMelee.h"
 
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
@@ -115,7 +116,7 @@ void FGloam3CDefaultState::OnExit() {
   if (!Controller) return;
   Controller->ClearPendingBlendRequest();
   Controller->DefaultStateActive = 0;
-  if (FGloamMeleeMoveRequest* Melee = Controller->GetMeleeMoveRequest()) Melee->Flags &= ~FGloamMeleeMoveRequest::MF_CombatStance;
+  if (FGloamMeleeMoveRequest* Melee = Controller->GetMeleeMoveRequest()) Melee->MeleeFlags &= ~FGloamMeleeMoveRequest::MF_CombatStance;
   SetHeroAnimVariable(Controller->Hero, TEXT("FootIKActivation"), FALSE);
 }
 
@@ -158,7 +159,7 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   } else if (Action == FName(TEXT("Dash"))) {
     Target = RouteTo<FGloam3CDashCompositeState>();
   } else if (Action == FName(TEXT("Dodge"))) {
-    const UBOOL bStance = Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_CombatStance);
+    const UBOOL bStance = Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_CombatStance);
     Target = Route(bStance ? ROUTE_DodgeStance : ROUTE_Dodge);
   } else if (IsAction(Action, {TEXT("Rush_Enter"), TEXT("Rush_Hold")})) {
     Target = Route(ROUTE_Rush);
@@ -173,11 +174,17 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
     Target = Route(ROUTE_MeleeBlock);
     bNested = TRUE;
   } else if (IsAction(Action, {TEXT("MeleeAttackCombo"), TEXT("MeleeAttackCharge")})) {
+    // While the attack runs above this state its presses are its own (combos, charges).
+    const FGameState* Child = GetChild();
+    if (Child && !Child->IsDone() && Route(ROUTE_MeleeAttack).Factory &&
+        Child->GetStateTypeId() == Route(ROUTE_MeleeAttack).TypeId) {
+      return 0;
+    }
     if (Melee) {
       const DWORD Queued = FGloamMeleeMoveRequest::MF_ComboQueued | FGloamMeleeMoveRequest::MF_ChargeQueued;
       const DWORD Combo = Action == FName(TEXT("MeleeAttackCombo")) ? (DWORD)FGloamMeleeMoveRequest::MF_ComboQueued : 0u;
       const DWORD Charge = Action == FName(TEXT("MeleeAttackCharge")) ? (DWORD)FGloamMeleeMoveRequest::MF_ChargeQueued : 0u;
-      Melee->Flags = (Melee->Flags & ~Queued) | Combo | Charge;
+      Melee->MeleeFlags = (Melee->MeleeFlags & ~Queued) | Combo | Charge;
     }
     Target = Route(ROUTE_MeleeAttack);
     bNested = TRUE;
@@ -214,14 +221,14 @@ void FGloam3CDefaultState::CheckTransition(FGameStateTransition& _Out, FLOAT _De
   }
   const QWORD Context = ContextWord(Controller);
   FGloamMeleeMoveRequest* Melee = Controller ? Controller->GetMeleeMoveRequest() : nullptr;
-  if (Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_AttackRequested) && Route(ROUTE_MeleeAttack).Factory) {
-    Melee->Flags &= ~FGloamMeleeMoveRequest::MF_AttackRequested;
-    Melee->Flags |= FGloamMeleeMoveRequest::MF_ComboQueued;
+  if (Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_AttackRequested) && Route(ROUTE_MeleeAttack).Factory) {
+    Melee->MeleeFlags &= ~FGloamMeleeMoveRequest::MF_AttackRequested;
+    Melee->MeleeFlags |= FGloamMeleeMoveRequest::MF_ComboQueued;
     _Out = FGameStateTransition::OpenChild(Route(ROUTE_MeleeAttack).Factory, Context);
     return;
   }
-  if (Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_BlockRequested) && Route(ROUTE_MeleeBlock).Factory) {
-    Melee->Flags &= ~FGloamMeleeMoveRequest::MF_BlockRequested;
+  if (Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_BlockRequested) && Route(ROUTE_MeleeBlock).Factory) {
+    Melee->MeleeFlags &= ~FGloamMeleeMoveRequest::MF_BlockRequested;
     _Out = FGameStateTransition::OpenChild(Route(ROUTE_MeleeBlock).Factory, Context);
     return;
   }
@@ -233,7 +240,7 @@ void FGloam3CDefaultState::CheckTransition(FGameStateTransition& _Out, FLOAT _De
     return;
   }
   const FGameState* Child = GetChild();
-  if ((!Child || Child->IsDone()) && Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_CombatStance) &&
+  if ((!Child || Child->IsDone()) && Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_CombatStance) &&
       Route(ROUTE_MeleeCombatIdle).Factory) {
     _Out = FGameStateTransition::OpenChild(Route(ROUTE_MeleeCombatIdle).Factory, Context);
     return;

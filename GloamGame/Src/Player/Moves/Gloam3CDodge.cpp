@@ -3,6 +3,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Targeting/GloamTargetingComponent.h"
 
@@ -36,11 +37,11 @@ FGloamMeleeMoveRequest* GetMelee(const FGloam3CController* _Controller) {
 
 UBOOL IsInCombatStance(const FGloam3CController* _Controller) {
   const FGloamMeleeMoveRequest* Melee = GetMelee(_Controller);
-  return Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_CombatStance);
+  return Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_CombatStance);
 }
 
 void RequestAttack(const FGloam3CController* _Controller) {
-  if (FGloamMeleeMoveRequest* Melee = GetMelee(_Controller)) Melee->Flags |= FGloamMeleeMoveRequest::MF_AttackRequested;
+  if (FGloamMeleeMoveRequest* Melee = GetMelee(_Controller)) Melee->MeleeFlags |= FGloamMeleeMoveRequest::MF_AttackRequested;
 }
 
 // The combat idle as a child, while the stance holds and the state has none (or a finished one).
@@ -127,13 +128,13 @@ void FGloam3CDodgeCompositeState::OnEnter() {
     BlendedRotatorSet(Request->DodgeFacing, Hero->Rotation, FRotator());
     BlendedRotatorStart(Request->DodgeFacing, FRotator(0, Yaw, 0), Duration, FRotator(), FALSE);
   }
-  if (FGloamMeleeMoveRequest* Melee = GetMelee(Controller)) Melee->Flags &= ~FGloamMeleeMoveRequest::MF_AttackRequested;
+  if (FGloamMeleeMoveRequest* Melee = GetMelee(Controller)) Melee->MeleeFlags &= ~FGloamMeleeMoveRequest::MF_AttackRequested;
   Request->bInvulnerable = 0;
 }
 
 void FGloam3CDodgeStanceCompositeState::OnEnter() {
   FGloam3CDodgeCompositeState::OnEnter();
-  if (FGloamMeleeMoveRequest* Melee = GetMelee(GetController())) Melee->Flags |= FGloamMeleeMoveRequest::MF_CombatStance;
+  if (FGloamMeleeMoveRequest* Melee = GetMelee(GetController())) Melee->MeleeFlags |= FGloamMeleeMoveRequest::MF_CombatStance;
 }
 
 INT FGloam3CDodgeCompositeState::HandleEvent(const FGameStateEvent& _Event) {
@@ -245,7 +246,7 @@ void FGloam3CDodgeRecoveryState::CheckTransition(FGameStateTransition& _Out, FLO
   FGloam3CController* Controller = GetController();
   const FGloamMeleeMoveRequest* Melee = GetMelee(Controller);
   // The default state starts the attack from the request's flag.
-  if (Melee && (Melee->Flags & FGloamMeleeMoveRequest::MF_AttackRequested)) {
+  if (Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_AttackRequested)) {
     _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), ContextWord(Controller));
     return;
   }

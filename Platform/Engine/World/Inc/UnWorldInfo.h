@@ -54,6 +54,8 @@ public:
   // Scales the frame time of the world's tick (written each frame by the game's time dilation).
   FLOAT TimeDilation = 1.f;
   FLOAT DemoPlayTimeDilation = 1.f;
+  // What game time runs at against real time now.
+  FLOAT GetEffectiveTimeDilation() const { return TimeDilation * DemoPlayTimeDilation; }
   // Game time: dilated, frozen while paused.
   FLOAT TimeSeconds = 0.f;
   // Real time: undilated, also while paused.
