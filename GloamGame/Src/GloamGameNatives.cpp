@@ -109,6 +109,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -462,6 +463,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
+    P.Class<UGloam3CSettings_Rope>();
+    P.Class<UGloamRopeConfigData>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

@@ -41,6 +41,8 @@ void BlendedVectorStart(FBlendedVector& _Holder, const FVector& _Target, FLOAT _
                         UBOOL _bSkipIfUnchanged);
 void BlendedVectorSet(FBlendedVector& _Holder, const FVector& _Value, const FVector& _Rate);
 void BlendedVectorUpdate(FBlendedVector& _Holder, FLOAT _DeltaTime);
+// The same blend along straight lines for the value and the rate (no easing at the ends).
+void BlendedVectorStartLinear(FBlendedVector& _Holder, const FVector& _Target, FLOAT _Duration, const FVector& _TargetRate);
 
 // The rotator always turns the short way.
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,

@@ -12,6 +12,7 @@ class UAkEvent;
 class UCurve;
 class UGloamItemSettings;
 class UGloam3CSettings_Fall;
+class UGloam3CSettings_Rope;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -84,6 +85,8 @@ public:
   // The fall's start and end.
   UAkEvent* mFallStartEvent = nullptr;
   UAkEvent* mFallEndEvent = nullptr;
+  // Plays while the hero is on a rope.
+  UAkEvent* mRopeEvent = nullptr;
 };
 
 // The box of the ledge test under a falling hero.
@@ -174,6 +177,8 @@ public:
   // The fall's landing heights (class defaults without it) and the damage of a heavy landing just
   // short of the lethal height.
   UGloam3CSettings_Fall* mFall3CSettings = nullptr;
+  // The rope move's tuning (class defaults without it).
+  UGloam3CSettings_Rope* mRopeSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the
   // settings value and the five tunables (the third is the turn rate in degrees per second), and

@@ -7,6 +7,7 @@
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -50,6 +51,7 @@ IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
   PROPERTY(mPickUpWeightEvents, CPF_Edit);
   PROPERTY(mFallStartEvent, CPF_Edit);
   PROPERTY(mFallEndEvent, CPF_Edit);
+  PROPERTY(mRopeEvent, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {
@@ -112,6 +114,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mSoundSettingsRef, CPF_Edit);
   PROPERTY(mLedgeProbe, CPF_Edit);
   PROPERTY(mFall3CSettings, CPF_Edit);
+  PROPERTY(mRopeSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   // The 3C controller's defaults.
   PROPERTY(m3CViewPitchMin, CPF_Edit);

@@ -10,6 +10,7 @@ UBOOL InState(const AGloamPawn_Hero* _Hero, EGloamHeroStateKind _Kind) {
 
 UBOOL IsHeroInRopeSlideState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_RopeSlide); }
 UBOOL IsHeroInRopeState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Rope); }
+UBOOL IsHeroInPOIFocusState(const AGloamPawn_Hero* /*_Hero*/) { return FALSE; }
 UBOOL IsHeroInVNavState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_VNav); }
 UBOOL IsHeroInLadderState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_Ladder); }
 UBOOL IsHeroInClawClimbState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_ClawClimb); }

@@ -6,6 +6,7 @@
 #include "3C/GloamMoveState.h"
 #include "GloamHeroStates.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
@@ -470,6 +471,10 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
              !IsHeroInVNLaunchState(Hero) && CheckVNEntryInput(GetHero(), _Action);
     case ACTIONRULE_MeleeBlockEnter:
     case ACTIONRULE_NoBlockingReaction: return TRUE;
+    case ACTIONRULE_RopeInput: {
+      FGloam3CRopeMove* Rope = GetRopeMove(C);
+      return Rope && Rope->CanUseRopeInput(_Action);
+    }
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

@@ -21,6 +21,11 @@ INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
   return State ? *State : -1;
 }
 
+INT UGloamUIContextualActionsComponent::GetPromptState(FName _Prompt) const {
+  const INT* State = mPromptStates.Find(_Prompt);
+  return State ? *State : 0;
+}
+
 void UGloamUIContextualActionsComponent::AddAction(INT _Action, USkeletalMeshComponent* _AnchorMesh, FName _AnchorBone) {
   for (FGloamShownContextualAction& Shown : mShownActions) {
     if (Shown.Action != _Action) continue;

@@ -5,6 +5,8 @@
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
+#include "Moves/Gloam3CRopeMove.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -96,6 +98,10 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterFallRoutes();
         break;
       case MOVEREQ_JumpDown: Move = new FGloamJumpDownRequest(Hero, this); break;
+      case MOVEREQ_Rope:
+        Move = new FGloam3CRopeMove(Hero, this);
+        RegisterRopeRoute();
+        break;
       case MOVEREQ_Melee: Move = new FGloamMeleeMoveRequest(Hero, this); break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
@@ -104,6 +110,7 @@ void FGloam3CController::CreateMoveRequests() {
   }
   // The moves beyond the request entries.
   MoveRequests.AddItem(new FGloam3CPlacementTarget(Hero, this));
+  MoveRequests.AddItem(new FGloam3CScriptedMove(Hero, this));
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }
@@ -186,8 +193,9 @@ UBOOL FGloam3CController::LoadCurrentMove(FArchive& Ar) {
   ClearPendingBlendRequest();
   BYTE Kind = 0;
   Ar << Kind;
-  // The kind picks the request that reads the rest: only the kinds the table knows.
-  UBOOL bOk = !Ar.IsError() && Kind <= GLOAM_MaxMoveKind;
+  // The kind picks the request that reads the rest; a kind no move owns reads through the
+  // default move (nothing to read, resumed in the default movement state).
+  UBOOL bOk = !Ar.IsError();
   FGloamMoveRestoreRequest* Restore = GetRestoreRequest();
   if (bOk && Restore) {
     Restore->Target = GetMoveStateForKind(Kind);
