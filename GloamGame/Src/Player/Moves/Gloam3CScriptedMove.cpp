@@ -12,11 +12,16 @@ const BYTE GScriptedMoveTag = 0;
 constexpr FLOAT StartRateCone = 0.70710677f;
 constexpr FLOAT SnapDistanceSquared = 25.f;
 
-// A unit vector; one too short to have a direction stays as it is.
+// A unit vector, each component divided by the length (a vector too short to have a direction
+// stays as it is), so that exactly 45 degrees gives the cone's own cosine and stays out.
 FVector UnitOrSelf(const FVector& _V) {
   const FLOAT SizeSquared = _V.SizeSquared();
-  return SizeSquared > 1e-8f ? _V / appSqrt(SizeSquared) : _V;
+  if (SizeSquared <= 1e-8f) return _V;
+  const FLOAT Size = appSqrt(SizeSquared);
+  return FVector(_V.X / Size, _V.Y / Size, _V.Z / Size);
 }
+
+UBOOL IsWithinStartCone(const FVector& _A, const FVector& _B) { return (UnitOrSelf(_A) | UnitOrSelf(_B)) > StartRateCone; }
 
 FLOAT CollisionHalfHeight(const AGloamPawn_Hero* _Hero) {
   return _Hero && _Hero->CylinderComponent ? _Hero->CylinderComponent->CollisionHeight : 0.f;
@@ -70,8 +75,7 @@ void FGloam3CScriptedMoveState::OnEnter() {
   } else {
     const FVector Feet = Hero->GetFeetLocation();
     const FVector Velocity = Hero->Velocity;
-    const FLOAT Alignment = UnitOrSelf(Velocity) | UnitOrSelf(Move->TargetLocation - Feet);
-    const FVector StartRate = Alignment > StartRateCone ? Velocity : FVector();
+    const FVector StartRate = IsWithinStartCone(Velocity, Move->TargetLocation - Feet) ? Velocity : FVector();
     BlendedVectorSet(Move->Location, Feet, StartRate);
     if (Move->MoveFlags & FGloam3CScriptedMove::SMF_Linear) {
       BlendedVectorStartLinear(Move->Location, Move->TargetLocation, Move->Duration, FVector());
