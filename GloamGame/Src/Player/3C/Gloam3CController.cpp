@@ -197,6 +197,8 @@ UBOOL FGloam3CController::LoadCurrentMove(FArchive& Ar) {
   // default move (nothing to read, resumed in the default movement state).
   UBOOL bOk = !Ar.IsError();
   FGloamMoveRestoreRequest* Restore = GetRestoreRequest();
+  // The move reads its record knowing the kind it was saved in.
+  if (bOk) CurrentMoveKind = Kind;
   if (bOk && Restore) {
     Restore->Target = GetMoveStateForKind(Kind);
     bOk = Restore->LoadCheckpoint(Ar) && !Ar.IsError();

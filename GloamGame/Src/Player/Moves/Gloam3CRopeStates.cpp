@@ -658,8 +658,9 @@ void FGloam3CState_RopeMove::CheckTransition(FGameStateTransition& _Out, FLOAT _
   FGloam3CRopeState::CheckTransition(_Out, _DeltaTime);
   const FGloam3CRopeMove* Move = GetMove();
   if (_Out.Factory || !Move) return;
-  if (Move->PendingInput == ROPE_NAME("Rope_Slide") && !IsActiveChild<FGloam3CState_RopeSlide>()) {
-    Push<FGloam3CState_RopeSlide>(_Out);
+  // The slide lasts while its input comes.
+  if (Move->PendingInput == ROPE_NAME("Rope_Slide")) {
+    if (!IsActiveChild<FGloam3CState_RopeSlide>()) Push<FGloam3CState_RopeSlide>(_Out);
     return;
   }
   if (Move->bBusy) {
@@ -754,7 +755,10 @@ void FGloam3CState_RopeExit::CheckTransition(FGameStateTransition& _Out, FLOAT _
     return;
   }
   if (Move->PendingInput == ROPE_NAME("Rope_Slide")) {
-    if (!IsActiveChild<FGloam3CState_RopeExitSlide>()) Push<FGloam3CState_RopeExitSlide>(_Out);
+    // The slide off hands over to its fall: both are the one way off.
+    if (!IsActiveChild<FGloam3CState_RopeExitSlide>() && !IsActiveChild<FGloam3CState_RopeExitFall>()) {
+      Push<FGloam3CState_RopeExitSlide>(_Out);
+    }
     return;
   }
   const FGameState* Child = GetChild();
