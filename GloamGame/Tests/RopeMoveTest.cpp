@@ -97,11 +97,6 @@ protected:
     for (INT Frame = 0; Frame < _Frames; ++Frame) Manager->Tick3C(1.f / 30.f);
   }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
-  TArray<FString> Listing() const {
-    TArray<FString> Lines;
-    DescribeGameStateMachines(GLOAM_3CMachineName, Lines);
-    return Lines;
-  }
   // What the action table and the router do with a rope input the player pressed.
   UBOOL Press(const TCHAR* _Input) {
     if (!Rope->CanUseRopeInput(FName(_Input))) return FALSE;
