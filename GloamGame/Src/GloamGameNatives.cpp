@@ -507,6 +507,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSOTargetingSettings>();
     P.Class<UGloamDragTargetingSettings>();
     P.Class<UGloamCornerTargetingSettings>();
+    P.Class<UGloamCornerReachSettings>();
     P.Class<UGloamRopeTargetingSettings>();
     P.Class<UGloamSurfaceTargetingSettings>();
     P.Class<UGloamInterestTargetingSettings>();
@@ -686,5 +687,6 @@ void RegisterGloamGameNatives() {
   if (!bHooksInstalled) {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+    RegisterCornerTargetProvider();
   }
 }

@@ -208,7 +208,7 @@ TEST_F(TargetingComponentTest, ResetForgetsEveryTargetWithoutTellingAnyone) {
   EXPECT_FALSE(Targeting->mTargetingFlags & TARGETINGFLAG_HasTarget);
   EXPECT_TRUE(TakeCalls().empty());
   const FGloam3CActionData* NPC = nullptr;
-  const FGloamCornerTarget* Corner = nullptr;
+  const FGloamTraversalTargetRecord* Corner = nullptr;
   AActor* Body = Hero;
   EXPECT_EQ(Targeting->GetBestBodyTarget(NPC, Corner, Body), -3.4028235e38f);
   EXPECT_FALSE(NPC || Corner || Body);

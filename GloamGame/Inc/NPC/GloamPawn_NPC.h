@@ -115,6 +115,14 @@ public:
   FLOAT mPendingAlerts[3] = {0.f, 0.f, 0.f};
   UBOOL IsLiveNPC() const { return !IsPendingKillActor() && IsAliveAndWell(); }
   virtual UBOOL IsDead() const { return Health <= 0; }
+  // -- What the hero's targeting asks of it --
+  // Taken down with the simple takedown (a blow from behind) rather than a full one.
+  BYTE mSimpleTakedown = 0;
+  virtual UBOOL ShouldUseSimpleTakedown() const { return mSimpleTakedown != 0; }
+  // A body the hero can carry: dead or taken down.
+  virtual UBOOL IsDraggable() const { return IsDead() || GetTakedownState() != 0; }
+  // The hero can lock on to it for a takedown: up and about.
+  virtual UBOOL IsLockable() const { return !IsDead() && GetTakedownState() == 0; }
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending
   // alerts are cleared either way.
   void RaiseAlertFromHit();

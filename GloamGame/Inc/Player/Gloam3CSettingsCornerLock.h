@@ -45,6 +45,9 @@ struct FGloamHeroSettingsCache {
   FLOAT mDirectionSinAngle = 30.f;
   FLOAT mDirectionCosAngle = 30.f;
   FLOAT mWallDepth = 30.f;
+  // The cosine of the corner lock's vertical tolerance: an edge at least this steep (|z| of its
+  // direction) counts as nearly vertical.
+  FLOAT mCornerVerticalCos = 0.70710677f;
 
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();

@@ -13,6 +13,12 @@ enum EGloamTraversalEdgeKind : BYTE { TEK_Point = 0, TEK_Segment = 1, TEK_Triang
 inline constexpr DWORD TEF_LedgeOrPipe = 1u << 0;
 inline constexpr DWORD TEF_Claw = 1u << 1;
 inline constexpr DWORD TEF_Railing = 1u << 2;
+inline constexpr DWORD TEF_Corner = 1u << 4;
+inline constexpr DWORD TEF_Ledge = 1u << 5;
+inline constexpr DWORD TEF_Hand = 1u << 7;
+inline constexpr DWORD TEF_Rope = 1u << 9;
+// The edges a rope can be left onto.
+inline constexpr DWORD TEF_RopeExit = TEF_LedgeOrPipe | TEF_Railing | TEF_Ledge;
 
 class AActor;
 class APawn;
@@ -44,6 +50,8 @@ struct FGloamTraversalEdge {
   INT Group = 0;
   DWORD Flags0 : 1 = 0;
   DWORD bOverride : 1 = 0;
+  // How far from a corner the hero may stand on its open side; below 1e-4 the reach settings'.
+  FLOAT MaxDistance = 0.f;
   // Carried with the edge for the guidance; the climbing code only copies them. NextInList links
   // the guidance's temporary result lists.
   DWORD bMarked : 1 = 0;

@@ -89,6 +89,9 @@ class IGloamSmartObjectInterface {
   virtual void OnInsidePlayerInteractionRange(AGloamPawn_Hero* /*_Hero*/, const FGloam3CActionData& /*_Target*/,
                                               UBOOL /*_bPrompt*/) {}
   virtual void OnOutsidePlayerInteractionRange(AGloamPawn_Hero* /*_Hero*/, const FGloam3CActionData& /*_Target*/) {}
+  // The hero looks at it from a distance (a pick-up shows its highlight), or no longer does.
+  virtual void OnInsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) {}
+  virtual void OnOutsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) {}
 };
 
 class UGloamSmartObjectInitializationListenerInterface : public UInterface {

@@ -95,6 +95,8 @@ void FGloamHeroSettingsCache::Build() {
       Load(UGloam3CSettings_CornerLock::StaticClass(), TEXT("Prog_GP_CornerLock.Settings_CornerLock")));
   mGuidanceBuild = Load(UObject::StaticClass(), TEXT("Prog_GP_Hinting.Settings_GuidanceBuild"));
   mRope = Load(UObject::StaticClass(), TEXT("PROG_GP_Settings.Settings_Rope"));
+  const UGloam3CSettings_CornerLock* CornerLock = mCornerLock ? mCornerLock : GetDefault<UGloam3CSettings_CornerLock>();
+  if (CornerLock) mCornerVerticalCos = appCos(CornerLock->CachedAngle * 0.017453292f);
 }
 
 namespace {

@@ -171,6 +171,9 @@ inline FLOAT FPointPlaneDist(const FVector& Point, const FVector& Base, const FV
 FLOAT PointDistToLine(const FVector& Point, const FVector& Direction, const FVector& Origin, FVector& OutClosestPoint);
 // The point of the segment Start..End closest to Point.
 FVector ClosestPointOnSegment(const FVector& Point, const FVector& Start, const FVector& End);
+// The closest points of the segments A1..B1 and A2..B2 (a segment of no length is its point).
+void SegmentDistToSegment(const FVector& A1, const FVector& B1, const FVector& A2, const FVector& B2,
+                          FVector& OutP1, FVector& OutP2);
 inline FLOAT PointDistToSegment(const FVector& Point, const FVector& Start, const FVector& End) {
   return FDist(Point, ClosestPointOnSegment(Point, Start, End));
 }

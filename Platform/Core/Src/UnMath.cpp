@@ -65,6 +65,43 @@ FVector ClosestPointOnSegment(const FVector& Point, const FVector& Start, const 
   return Start + Segment * (Dot / LengthSquared);
 }
 
+void SegmentDistToSegment(const FVector& A1, const FVector& B1, const FVector& A2, const FVector& B2,
+                          FVector& OutP1, FVector& OutP2) {
+  const FVector D1 = B1 - A1;
+  const FVector D2 = B2 - A2;
+  const FVector R = A1 - A2;
+  const FLOAT A = D1 | D1;
+  const FLOAT E = D2 | D2;
+  const FLOAT F = D2 | R;
+  FLOAT S = 0.f;
+  FLOAT T = 0.f;
+  if (A <= SMALL_NUMBER && E <= SMALL_NUMBER) {
+    // Both are points.
+  } else if (A <= SMALL_NUMBER) {
+    T = Clamp(F / E, 0.f, 1.f);
+  } else {
+    const FLOAT C = D1 | R;
+    if (E <= SMALL_NUMBER) {
+      S = Clamp(-C / A, 0.f, 1.f);
+    } else {
+      const FLOAT B = D1 | D2;
+      const FLOAT Denominator = A * E - B * B;
+      // Parallel segments: any point of the first will do, its start first.
+      S = Denominator > SMALL_NUMBER ? Clamp((B * F - C * E) / Denominator, 0.f, 1.f) : 0.f;
+      T = (B * S + F) / E;
+      if (T < 0.f) {
+        T = 0.f;
+        S = Clamp(-C / A, 0.f, 1.f);
+      } else if (T > 1.f) {
+        T = 1.f;
+        S = Clamp((B - C) / A, 0.f, 1.f);
+      }
+    }
+  }
+  OutP1 = A1 + D1 * S;
+  OutP2 = A2 + D2 * T;
+}
+
 FVector VInterpTo(const FVector& Current, const FVector& Target, FLOAT DeltaTime, FLOAT InterpSpeed) {
   if (InterpSpeed <= 0.f) return Target;
   const FVector Dist = Target - Current;

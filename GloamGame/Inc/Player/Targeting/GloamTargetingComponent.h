@@ -6,6 +6,7 @@
 
 #include "Targeting/GloamTargetingGeometry.h"
 #include "Targeting/GloamTargetingTypes.h"
+#include "Targeting/GloamTraversalTargets.h"
 #include "UnArray.h"
 #include "UnComponent.h"
 
@@ -13,12 +14,14 @@ class AGloamPawn_Hero;
 class AGloamPawn_NPC;
 class AGloamPlayerController;
 class UGloamAimConeSettings;
+class UGloamCornerReachSettings;
 class UGloamCornerTargetingSettings;
 class UGloamDragTargetingSettings;
 class UGloamInterestTargetingSettings;
 class UGloamRopeExitTargetingSettings;
 class UGloamRopeTargetingSettings;
 class UGloamSOTargetingSettings;
+struct FCollisionQueryHit;
 
 // Bits of UGloamTargetingComponent::mTargetingFlags.
 inline constexpr DWORD TARGETINGFLAG_AimedSurfaceAccepted = 1u << 0;
@@ -43,11 +46,10 @@ struct FGloamTargetScore {
   INT mIndex = 0;
 };
 
-// The corner target: a traversal target with its valid bit and score.
-struct FGloamCornerTarget {
-  UBOOL bValid = FALSE;
-  FLOAT mScore = 0.f;
-  FVector mPoint;
+// Where a rope or rope-exit query looks from, and how far.
+struct FGloamTraversalTargetQuery {
+  FVector mOrigin;
+  FLOAT mLength = 0.f;
 };
 
 class UGloamTargetingComponent : public UActorComponent {
@@ -62,11 +64,11 @@ public:
   UGloamInterestTargetingSettings* mInterestTargetingSettings = nullptr;
   UGloamRopeTargetingSettings* mRopeTargetingSettings = nullptr;
   UGloamRopeExitTargetingSettings* mRopeExitTargetingSettings = nullptr;
-  UObject* mCornerReachSettings = nullptr;
+  UGloamCornerReachSettings* mCornerReachSettings = nullptr;
   NOT_REFLECTED TArray<FGloamInteractionTarget> mInteractionTargets;
   NOT_REFLECTED FGloam3CActionData mAimedTarget;
   NOT_REFLECTED FGloam3CActionData mNPCTarget;
-  NOT_REFLECTED FGloamCornerTarget mCornerTarget;
+  NOT_REFLECTED FGloamTraversalTargetRecord mCornerTarget;
   AActor* mDragBody = nullptr;
   AActor* mNPCTargetActor = nullptr;
   NOT_REFLECTED TArray<FGloam3CActionData> mHotspotCandidates;
@@ -84,14 +86,32 @@ public:
   // -- The frame --------------------------------------------------------------------------------
   virtual void UpdateTargets();
   // The kinds of target whose queries live beside this component; each keeps what it has.
-  virtual AActor* UpdateNPCTarget(const FTargetingCone& /*_Cone*/, AActor* _Previous) { return _Previous; }
-  virtual void UpdateCornerTarget(const FTargetingCone& /*_Cone*/, UBOOL /*_bDebug*/) {}
-  virtual void UpdateInterestTargets(const FTargetingCone& /*_Cone*/) {}
+  // The NPC to take down or lock on to (the result), and the body to drag.
+  AActor* UpdateNPCTarget(AActor* _Previous, AActor*& _OutDragBody, const FTargetingCone& _Cone,
+                          const UGloamDragTargetingSettings* _Settings);
+  // The pick-ups in view, each told when it enters or leaves the set.
+  void UpdateInterestTargets(const FTargetingCone& _Cone);
   virtual void UpdateAimAssist(FLOAT /*_DeltaTime*/) {}
   // The bow aims: its component is active.
   virtual UBOOL IsHeroAiming() const;
 
+  // -- Corners, ropes, rope exits and hotspot points ----------------------------------------------
+  // Every acceptable corner into the scratch array, the best into _Best (none while locked to one).
+  void UpdateCornerTarget(TArray<FGloamTraversalTargetRecord>& _Scratch, FGloamTraversalTargetRecord& _Best,
+                          const FTargetingCone& _Cone, const UGloamCornerTargetingSettings* _Settings, UBOOL _bDebug);
+  // The acceptable rope points and rope-exit points, best score first.
+  void FindRopeTargets(TArray<FGloamTraversalTargetRecord>& _Out, const FGloamTraversalTargetQuery& _Query,
+                       const FTargetingCone& _Cone, const UGloamRopeTargetingSettings* _Settings, UBOOL _bDebug) const;
+  void FindRopeExitTargets(TArray<FGloamTraversalTargetRecord>& _Out, const FGloamTraversalTargetQuery& _Query,
+                           const FTargetingCone& _Cone, const UGloamRopeExitTargetingSettings* _Settings,
+                           UBOOL _bDebug) const;
+  // The nearest visible point-flagged hotspot of a smart object in the settings' cone within the
+  // distance: its overlap hit.
+  UBOOL FindHotspotPointTarget(FCollisionQueryHit& _OutHit, FLOAT _Distance, const UGloamAimConeSettings* _Settings) const;
+
   // -- Shared measures --------------------------------------------------------------------------
+  // Whether the line hits anything but the ignored actors.
+  static UBOOL IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<const AActor*>& _Ignored);
   // FALSE without a game camera.
   UBOOL BuildTargetingCone(const UGloamAimConeSettings* _Settings, UBOOL _bAimView, FTargetingCone& _OutCone) const;
   // Whether the line from the cone to the target's aim point is clear; _OutVisible is set when
@@ -123,13 +143,16 @@ public:
   UBOOL ChooseHandForTarget(const FGloam3CActionData& _Record) const;
   void UpdateInteractionTargets(const FTargetingCone& _Cone, UBOOL _bAiming);
 
+  // The NPC most in front of the hero within the settings' range and cone; none when no NPC is.
+  UBOOL FindFacedNPC(AGloamPawn_NPC*& _OutNPC, const UGloamSOTargetingSettings* _Settings) const;
+
   // -- Results ----------------------------------------------------------------------------------
   UBOOL FindInteractionTarget(FName _ActionName, FGloam3CActionData& _OutRecord) const;
   UBOOL GetAimedTarget(FGloam3CActionData& _OutRecord) const;
-  UBOOL GetCornerTarget(FGloamCornerTarget& _OutRecord) const;
+  UBOOL GetCornerTarget(FGloamTraversalTargetRecord& _OutRecord) const;
   void ClearAimedTarget();
   // The NPC target, else the drag body, else the corner; -FLT_MAX with every output null.
-  FLOAT GetBestBodyTarget(const FGloam3CActionData*& _OutNPC, const FGloamCornerTarget*& _OutCorner,
+  FLOAT GetBestBodyTarget(const FGloam3CActionData*& _OutNPC, const FGloamTraversalTargetRecord*& _OutCorner,
                           AActor*& _OutBody) const;
   void ResetTargets();
 };

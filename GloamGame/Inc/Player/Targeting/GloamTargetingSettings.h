@@ -68,6 +68,20 @@ public:
   FLOAT mStickyBonus = 0.f;
 };
 
+// How far the hero reaches for a corner (and a hand edge): the band of heights relative to his eye,
+// how far from the corner he may stand on its open and its closed side, and the free height its
+// approach needs.
+class UGloamCornerReachSettings : public UObject {
+  DECLARE_CLASS(UGloamCornerReachSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  FLOAT mLowerReach = -120.f;
+  FLOAT mUpperReach = 40.f;
+  FLOAT mOpenSideDistance = 80.f;
+  FLOAT mClosedSideDistance = 40.f;
+  FLOAT mClearance = 60.f;
+};
+
 class UGloamRopeTargetingSettings : public UGloamAimConeSettings {
   DECLARE_CLASS(UGloamRopeTargetingSettings, UGloamAimConeSettings, CLASS_Config, GloamGame)
 

@@ -58,8 +58,14 @@ UBOOL IsActorInPlay(const AActor* _Actor) {
   return _Actor && !_Actor->IsPendingKillActor() && !_Actor->bDeleteMe;
 }
 
-// Whether the line hits anything but the ignored actors.
-UBOOL IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<const AActor*>& _Ignored) {
+FVector ShortOf(const FVector& _Origin, const FVector& _Point) {
+  const FVector Back = _Origin - _Point;
+  return Back.SizeSquared() > 1e-8f ? _Point + Back.SafeNormal() * VisibilityLineShortfall : _Point;
+}
+
+}  // namespace
+
+UBOOL UGloamTargetingComponent::IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<const AActor*>& _Ignored) {
   ++GGloamTargetingVisibilityLines;
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
@@ -72,13 +78,6 @@ UBOOL IsLineBlocked(const FVector& _Start, const FVector& _End, const TArray<con
   }
   return FALSE;
 }
-
-FVector ShortOf(const FVector& _Origin, const FVector& _Point) {
-  const FVector Back = _Origin - _Point;
-  return Back.SizeSquared() > 1e-8f ? _Point + Back.SafeNormal() * VisibilityLineShortfall : _Point;
-}
-
-}  // namespace
 
 // == Records =========================================================================================
 
@@ -158,10 +157,17 @@ void UGloamTargetingComponent::UpdateTargets() {
   if (!Camera || (Camera->CameraCache.POV.Location.IsZero() && Camera->CameraCache.POV.Rotation == FRotator())) return;
 
   FTargetingCone Cone;
-  if (BuildTargetingCone(mDragTargetingSettings, FALSE, Cone)) mNPCTargetActor = UpdateNPCTarget(Cone, mNPCTargetActor);
+  // Without its settings there is no NPC target and no body either.
+  const UBOOL bNPCCone = BuildTargetingCone(mDragTargetingSettings, FALSE, Cone);
+  mNPCTargetActor = UpdateNPCTarget(mNPCTargetActor, mDragBody, Cone, bNPCCone ? mDragTargetingSettings : nullptr);
   const UGloamCornerTargetingSettings* Corner =
       mHero->IsHeroCrouched() ? mCrouchedCornerTargetingSettings : mCornerTargetingSettings;
-  if (BuildTargetingCone(Corner, FALSE, Cone)) UpdateCornerTarget(Cone, FALSE);
+  if (BuildTargetingCone(Corner, FALSE, Cone)) {
+    // Room for the usual handful; it grows when more corners are acceptable.
+    TArray<FGloamTraversalTargetRecord> Corners;
+    Corners.Reserve(16);
+    UpdateCornerTarget(Corners, mCornerTarget, Cone, Corner, FALSE);
+  }
   if (BuildTargetingCone(mInterestTargetingSettings, FALSE, Cone)) UpdateInterestTargets(Cone);
   const UBOOL bAiming = IsHeroAiming();
   if (BuildTargetingCone(mSOTargetingSettings, FALSE, Cone)) UpdateInteractionTargets(Cone, bAiming);
@@ -446,7 +452,7 @@ UBOOL UGloamTargetingComponent::GetAimedTarget(FGloam3CActionData& _OutRecord) c
   return TRUE;
 }
 
-UBOOL UGloamTargetingComponent::GetCornerTarget(FGloamCornerTarget& _OutRecord) const {
+UBOOL UGloamTargetingComponent::GetCornerTarget(FGloamTraversalTargetRecord& _OutRecord) const {
   if (!mCornerTarget.bValid) return FALSE;
   _OutRecord = mCornerTarget;
   return TRUE;
@@ -458,7 +464,8 @@ void UGloamTargetingComponent::ClearAimedTarget() {
 }
 
 FLOAT UGloamTargetingComponent::GetBestBodyTarget(const FGloam3CActionData*& _OutNPC,
-                                                  const FGloamCornerTarget*& _OutCorner, AActor*& _OutBody) const {
+                                                  const FGloamTraversalTargetRecord*& _OutCorner,
+                                                  AActor*& _OutBody) const {
   _OutNPC = nullptr;
   _OutCorner = nullptr;
   _OutBody = nullptr;

@@ -34,6 +34,15 @@ IMPLEMENT_CLASS(UGloamCornerTargetingSettings) {
   PROPERTY(mStickyBonus, CPF_Edit);
 }
 
+IMPLEMENT_CLASS(UGloamCornerReachSettings) {
+  CONFIG(Engine);
+  PROPERTY(mLowerReach, CPF_Edit);
+  PROPERTY(mUpperReach, CPF_Edit);
+  PROPERTY(mOpenSideDistance, CPF_Edit);
+  PROPERTY(mClosedSideDistance, CPF_Edit);
+  PROPERTY(mClearance, CPF_Edit);
+}
+
 IMPLEMENT_CLASS(UGloamRopeTargetingSettings) {
   CONFIG(Engine);
   PROPERTY(mRange, CPF_Edit);
