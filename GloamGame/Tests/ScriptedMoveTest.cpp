@@ -51,14 +51,14 @@ TEST_F(ScriptedMoveTest, TheFeetFollowTheChosenCurveAndTheStateFinishesWhenBothB
   const struct {
     DWORD Flags;
     FLOAT QuarterShare;
-  } Cases[] = {{0u, 0.15625f}, {FGloam3CScriptedMove::SMF_Linear, 0.25f}};
+  } Cases[] = {{0u, 0.15625f}, {FGloam3CScriptedMove::bLinear, 0.25f}};
   for (const auto& Case : Cases) {
     Move->ResetBlendedLocationRotation();
     const FVector From = Feet();
     Move->TargetLocation = From + FVector(400.f, 0.f, 0.f);
     Move->TargetRotation = FRotator(0, 16384, 0);
     Move->Duration = 1.f;
-    Move->MoveFlags = Case.Flags | FGloam3CScriptedMove::SMF_Rotate;
+    Move->MoveFlags = Case.Flags | FGloam3CScriptedMove::bRotate;
     FGloam3CScriptedMoveState* State = Start();
     EXPECT_EQ(Controller->MaxSpeed, 3.4e38f) << "no speed limit while it runs";
     EXPECT_FLOAT_EQ(Hero->mMinMoveScale, GLOAM_ScriptedMoveMinMoveScale);
@@ -125,7 +125,7 @@ TEST_F(ScriptedMoveTest, TheSnapOnExitPlacesTheHeroOnlyWhenHeIsMoreThanFiveUnits
     const FVector Target = Feet() + FVector(Gap, 0.f, 0.f);
     Move->TargetLocation = Target;
     Move->Duration = 1.f;
-    Move->MoveFlags = FGloam3CScriptedMove::SMF_SnapOnExit | FGloam3CScriptedMove::SMF_UserMark;
+    Move->MoveFlags = FGloam3CScriptedMove::bSnapOnExit | FGloam3CScriptedMove::bUserMark;
     const FVector Before = Hero->Location;
     Start();
     Machine.Stop(TRUE);
@@ -134,7 +134,7 @@ TEST_F(ScriptedMoveTest, TheSnapOnExitPlacesTheHeroOnlyWhenHeIsMoreThanFiveUnits
     } else {
       EXPECT_EQ(Hero->Location, Before);
     }
-    EXPECT_EQ(Move->MoveFlags & FGloam3CScriptedMove::SMF_UserMark, 0u);
+    EXPECT_EQ(Move->MoveFlags & FGloam3CScriptedMove::bUserMark, 0u);
     Hero->SetLocation(Before);
   }
 }

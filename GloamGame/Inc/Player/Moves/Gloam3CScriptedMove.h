@@ -14,16 +14,16 @@ class FGloam3CScriptedMove : public FGloam3CMove {
 public:
   enum : DWORD {
     // Blend the rotation too.
-    SMF_Rotate = 1u << 0,
+    bRotate = 1u << 0,
     // Finish early when the hero is pushed off the path.
-    SMF_AbortOnDrift = 1u << 1,
+    bAbortOnDrift = 1u << 1,
     // A straight line for the location (else the cubic Hermite curve).
-    SMF_Linear = 1u << 2,
+    bLinear = 1u << 2,
     // A mark other moves test while the move runs; cleared on exit.
-    SMF_UserMark = 1u << 3,
+    bUserMark = 1u << 3,
     // On exit, put the hero on the target when he ended more than 5 units from it.
-    SMF_SnapOnExit = 1u << 4,
-    SMF_All = 0x1F,
+    bSnapOnExit = 1u << 4,
+    AllMoveFlags = 0x1F,
   };
 
   using FGloam3CMove::FGloam3CMove;

@@ -47,9 +47,6 @@ const FName& RopeEnterName() {
   return Name;
 }
 
-// Debug bits of the player controller that draw the two rope queries.
-constexpr DWORD RopeTargetDebugBit = 1u << 3;
-constexpr DWORD RopeExitDebugBit = 1u << 4;
 // The bytes of the trailing record of a saved rope: the input's name, then zeros.
 constexpr INT SavedRecordBytes = 32;
 constexpr INT SavedNameBytes = 8;
@@ -216,10 +213,33 @@ void FGloam3CRopeMove::PostMachineUpdate() {
 UBOOL FGloam3CRopeMove::FindTargets(UBOOL _bExit, TArray<FGloamTraversalCandidate>& _OutTargets, FVector& _OutOrigin) {
   _OutTargets.Empty();
   _OutOrigin = Pawn ? Pawn->Location : FVector();
-  (void)_bExit;
-  (void)RopeTargetDebugBit;
-  (void)RopeExitDebugBit;
-  return FALSE;
+  const UGloamTargetingComponent* Targeting = Pawn ? Pawn->GetTargetingComponent() : nullptr;
+  if (!Targeting) return FALSE;
+  const UGloamAimConeSettings* ConeSettings = _bExit ? static_cast<const UGloamAimConeSettings*>(Targeting->mRopeExitTargetingSettings)
+                                                     : static_cast<const UGloamAimConeSettings*>(Targeting->mRopeTargetingSettings);
+  FTargetingCone Cone;
+  if (!ConeSettings || !Targeting->BuildTargetingCone(ConeSettings, FALSE, Cone)) return FALSE;
+  FGloamTraversalTargetQuery Query;
+  Query.mOrigin = Cone.Apex;
+  _OutOrigin = Cone.Apex;
+  // The player controller keeps no debug switches of its own for the two queries yet.
+  TArray<FGloamTraversalTargetRecord> Records;
+  Records.Reserve(5);
+  if (_bExit) {
+    Query.mLength = Targeting->mRopeExitTargetingSettings->mRange;
+    Targeting->FindRopeExitTargets(Records, Query, Cone, Targeting->mRopeExitTargetingSettings, FALSE);
+  } else {
+    Query.mLength = Targeting->mRopeTargetingSettings->mRange;
+    Targeting->FindRopeTargets(Records, Query, Cone, Targeting->mRopeTargetingSettings, FALSE);
+  }
+  for (const FGloamTraversalTargetRecord& Record : Records) {
+    FGloamTraversalCandidate Candidate;
+    Candidate.Target.Edge = Record.mEdge;
+    Candidate.Target.Point = Record.mPoint;
+    Candidate.Score = Record.mScore;
+    _OutTargets.AddItem(Candidate);
+  }
+  return TRUE;
 }
 
 UBOOL FGloam3CRopeMove::CanUseRopeInput(FName _Input) {

@@ -341,6 +341,7 @@ void FGloam3CState_RopeEntry::OnEnter() {
     if (Node != INDEX_NONE) Mesh->AnimTree.GetInstance(Node).Flags |= ANIMNODEF_NoBlend;
   }
   SetRopeVariable(Move->CurrentRope, TEXT("Rope_bRigid"), 1);
+  SetRopeVariable(Move->CurrentRope, TEXT("Rope_bPlayDeploy"), 0);
 }
 
 void FGloam3CState_RopeEntry::OnExit() {
@@ -405,7 +406,7 @@ static UBOOL PlaceOnRope(FGloam3CRopeMove& _Move, FName _StartNode, UBOOL& _bOut
   FVector Facing = Target - MeshLocation;
   Facing.Z = 0.f;
   Scripted->TargetRotation = Facing.SizeSquared() < 1e-4f ? Pawn->Rotation : FRotator(0, Facing.Rotation().Yaw, 0);
-  Scripted->MoveFlags |= FGloam3CScriptedMove::SMF_Rotate;
+  Scripted->MoveFlags |= FGloam3CScriptedMove::bRotate;
   if (!_StartNode.IsNone() && !_bOutNoAnimation) SetAimRotationMode(Pawn, Length * 0.5f, TRUE);
   return TRUE;
 }

@@ -42,7 +42,7 @@ void FGloam3CScriptedMove::ResetBlendedLocationRotation() {
   TargetRotation = FRotator();
   MoveObject = nullptr;
   Duration = 0.f;
-  MoveFlags &= ~(DWORD)SMF_All;
+  MoveFlags &= ~(DWORD)AllMoveFlags;
 }
 
 FGloam3CScriptedMove* GetScriptedMove(const FGloam3CController* _Controller) {
@@ -69,7 +69,7 @@ void FGloam3CScriptedMoveState::OnEnter() {
   if (Move->MoveObject) {
     if (UGloamDashComponent* Dash = Hero->mDashComponent) {
       Dash->StartDash(Cast<AActor>(Move->MoveObject), Move->TargetOffset, FVector(),
-                      (Move->MoveFlags & FGloam3CScriptedMove::SMF_AbortOnDrift) ? DASHFLAG_CheckObstruction : 0u,
+                      (Move->MoveFlags & FGloam3CScriptedMove::bAbortOnDrift) ? DASHFLAG_CheckObstruction : 0u,
                       Move->Duration);
     }
   } else {
@@ -77,13 +77,13 @@ void FGloam3CScriptedMoveState::OnEnter() {
     const FVector Velocity = Hero->Velocity;
     const FVector StartRate = IsWithinStartCone(Velocity, Move->TargetLocation - Feet) ? Velocity : FVector();
     BlendedVectorSet(Move->Location, Feet, StartRate);
-    if (Move->MoveFlags & FGloam3CScriptedMove::SMF_Linear) {
+    if (Move->MoveFlags & FGloam3CScriptedMove::bLinear) {
       BlendedVectorStartLinear(Move->Location, Move->TargetLocation, Move->Duration, FVector());
     } else {
       BlendedVectorStart(Move->Location, Move->TargetLocation, Move->Duration, FVector(), FALSE);
     }
   }
-  if (Move->MoveFlags & FGloam3CScriptedMove::SMF_Rotate) {
+  if (Move->MoveFlags & FGloam3CScriptedMove::bRotate) {
     BlendedRotatorSet(Move->Rotation, Hero->Rotation, FRotator());
     BlendedRotatorStart(Move->Rotation, Move->TargetRotation, Move->Duration, FRotator(), FALSE);
   }
@@ -99,7 +99,7 @@ void FGloam3CScriptedMoveState::PostUpdate(FLOAT _DeltaTime) {
     return;
   }
   UGloamDashComponent* Dash = Hero->mDashComponent;
-  if (Move->MoveFlags & FGloam3CScriptedMove::SMF_AbortOnDrift) {
+  if (Move->MoveFlags & FGloam3CScriptedMove::bAbortOnDrift) {
     if (!Move->MoveObject) {
       const TArray<FLOAT>& Values = Hero->mGuidance.ActiveValues;
       const FLOAT Tolerance = Values.Num() > 0 ? Values(0) : 0.f;
@@ -122,7 +122,7 @@ void FGloam3CScriptedMoveState::PostUpdate(FLOAT _DeltaTime) {
   }
   BlendedVectorUpdate(Move->Location, _DeltaTime);
   if (_DeltaTime > 0.f) Controller->DesiredVelocity = (Move->Location.Value - Hero->GetFeetLocation()) / _DeltaTime;
-  if (Move->MoveFlags & FGloam3CScriptedMove::SMF_Rotate) {
+  if (Move->MoveFlags & FGloam3CScriptedMove::bRotate) {
     BlendedRotatorUpdate(Move->Rotation, _DeltaTime);
     Controller->DesiredRotation = Move->Rotation.Value;
   }
@@ -134,12 +134,12 @@ void FGloam3CScriptedMoveState::OnExit() {
   FGloam3CScriptedMove* Move = GetMove();
   AGloamPawn_Hero* Hero = Move ? Move->Pawn : nullptr;
   if (!Move || !Hero) return;
-  if ((Move->MoveFlags & FGloam3CScriptedMove::SMF_SnapOnExit) &&
+  if ((Move->MoveFlags & FGloam3CScriptedMove::bSnapOnExit) &&
       (Hero->GetFeetLocation() - Move->TargetLocation).SizeSquared() > SnapDistanceSquared) {
     Hero->SetLocation(Move->TargetLocation + FVector(0.f, 0.f, CollisionHalfHeight(Hero)));
   }
   Hero->mMinMoveScale = SavedPawnValue;
-  Move->MoveFlags &= ~(DWORD)FGloam3CScriptedMove::SMF_UserMark;
+  Move->MoveFlags &= ~(DWORD)FGloam3CScriptedMove::bUserMark;
   if (Move->MoveObject && Hero->mDashComponent) Hero->mDashComponent->StopDash();
   if (Controller) Controller->ResetMaxSpeed();
   Move->ResetBlendedLocationRotation();
