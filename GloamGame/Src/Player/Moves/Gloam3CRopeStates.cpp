@@ -320,10 +320,11 @@ void FGloam3CState_RopeEntry::OnEnter() {
   Move->RopeConfig = FindRopeConfig(Move->RopeActor);
   SetAimRotationMode(Pawn, 1.f, FALSE);
   if (FGloam3CController* Controller = Move->Controller; Controller && Move->RopeConfig) {
-    // The view keeps within the rope's yaw range while the hero is on it.
-    Controller->AimYawMin = Gloam3CDegreesToRotatorUnits(Move->RopeConfig->mMinYaw);
-    Controller->AimYawMax = Gloam3CDegreesToRotatorUnits(Move->RopeConfig->mMaxYaw);
-    Controller->bAimYawLimited = TRUE;
+    // The view keeps within the rope's yaw range while the hero is on it (the state that follows
+    // the rope writes its own limits again).
+    Controller->ViewLimits[2] = Gloam3CDegreesToRotatorUnits(Move->RopeConfig->mMinYaw);
+    Controller->ViewLimits[3] = Gloam3CDegreesToRotatorUnits(Move->RopeConfig->mMaxYaw);
+    Controller->ViewFlags |= 1u;
   }
   Move->GroundPoint = FVector();
   const FGloamTraversalEdge& Edge = Move->CurrentRope.Target.Edge;
