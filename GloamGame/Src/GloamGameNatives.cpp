@@ -14,6 +14,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
@@ -537,6 +538,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FRopePoint>();
     P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
+    P.Class<UGloamPlayerHintingSettings>();
+    P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanComponent>();

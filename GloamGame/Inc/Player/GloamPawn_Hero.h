@@ -23,6 +23,7 @@ class UGloamDashComponent;
 class UGloamDefault3CComponent;
 class UGloamHeadHeightComponent;
 class UGloamTargetingComponent;
+class UGloamDreskHandsComponent;
 class UGloamEquipment;
 class UGloamFirstPersonBody;
 class UGloamFocusModeComponent;
@@ -805,6 +806,8 @@ public:
   // hero's player controller when it is possessed.
   UGloamTargetingComponent* mTargetingComponent = nullptr;
   UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
+  // The first-person hands: what the body and each hand do, published for the animation tree.
+  UGloamDreskHandsComponent* mHandsComponent = nullptr;
   // From the constructor, the begin-play and the possession: makes, starts and links these
   // components.
   void MakeAimAndTargetingComponents();

@@ -27,6 +27,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mHitAlertFactor);
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
+  PROPERTY(mSimpleTakedown, CPF_Edit);
   PROPERTY(mHeroHitsLanded, CPF_Transient);
   PROPERTY_BOOL(mbHearingEnabled);
   PROPERTY(mHearingRange, CPF_Edit);

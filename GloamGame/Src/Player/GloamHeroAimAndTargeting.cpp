@@ -3,6 +3,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
+#include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
@@ -16,6 +17,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mDashComponent = MakeHeroComponent<UGloamDashComponent>(TEXT("Dash0"));
   mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
+  mHandsComponent = MakeHeroComponent<UGloamDreskHandsComponent>(TEXT("Hands0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
 }
@@ -26,6 +28,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
     mTargetingComponent->mHero = this;
     mTargetingComponent->BeginPlay();
   }
+  if (mHandsComponent) mHandsComponent->BeginPlay();
 }
 
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
@@ -36,6 +39,7 @@ void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {
     mTargetingComponent->mHero = this;
     mTargetingComponent->mController = Cast<AGloamPlayerController>(_Controller);
   }
+  if (mHandsComponent) mHandsComponent->ChangeController(_Controller);
 }
 
 FLOAT AGloamPawn_Hero::GetDefaultEyeHeight() const {

@@ -225,6 +225,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mPreviousTrackedBaseRotation, CPF_Transient);
   PROPERTY(mHandBoneNames, CPF_Edit);
   PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
+  PROPERTY_FORWARD(mHandsComponent, UGloamDreskHandsComponent);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);

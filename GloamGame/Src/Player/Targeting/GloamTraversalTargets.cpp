@@ -120,8 +120,8 @@ UBOOL FindPointHotspot(AGloamSmartObject& _Object, FGloamTargetingHotspot& _Out)
   return FALSE;
 }
 
-// Nothing but the object itself (or what is attached to it, or what it is attached to) is the first
-// thing the line from _From to the hotspot hits; the hero's own body does not count.
+// The first thing the line from _From to the hotspot hits is the object itself (or what is attached
+// to it, or what it is attached to); the hero's own body does not count.
 UBOOL IsHotspotVisible(const FVector& _From, const FVector& _To, const AActor& _Object, const AActor* _Hero) {
   FMemMark Mark(GetThreadMemStack());
   TArray<FCollisionQueryHit> Hits;
@@ -132,8 +132,7 @@ UBOOL IsHotspotVisible(const FVector& _From, const FVector& _To, const AActor& _
     if (Owner && Owner == _Hero) continue;
     return Owner && (Owner == &_Object || Owner->IsBasedOn(&_Object) || _Object.IsBasedOn(Owner));
   }
-  // Nothing in the way.
-  return TRUE;
+  return FALSE;
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// The hero's first-person hands: what the body and each hand do, as the animation variables show it.
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamDreskHandsComponent.h"
+#include "GameStateMachineBase.h"
+#include "GloamHeroStates.h"
+#include "HeroAimTestSupport.h"
+#include "Moves/GloamCornerLock.h"
+#include "UnSkeletalMeshComponent.h"
+
+namespace {
+
+class HandsComponentTest : public FHeroAimFixture {
+ protected:
+  void SetUp() override {
+    FHeroAimFixture::SetUp();
+    Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+    Hero->AttachComponent(Mesh);
+    Hero->Mesh = Mesh;
+    Hands = Hero->mHandsComponent;
+    ASSERT_TRUE(Hands) << "the hero makes its hands";
+    Hands->BeginPlay();
+    Hands->ChangeController(Player);
+    ASSERT_TRUE(Hands->bTickComponent);
+    Manager = Hero->m3CComponentManager;
+    ASSERT_TRUE(Manager && Manager->StateMachine);
+  }
+  FLOAT Variable(const TCHAR* _Name) const {
+    FLOAT Value = -1.f;
+    Mesh->GetAnimVariable(FName(_Name), Value);
+    return Value;
+  }
+  void Tick() { Hands->Tick(1.f / 30.f); }
+
+  USkeletalMeshComponent* Mesh = nullptr;
+  UGloamDreskHandsComponent* Hands = nullptr;
+  UGloam3CComponentManager* Manager = nullptr;
+};
+
+TEST_F(HandsComponentTest, TheBodyAndHandStatesArePublishedForWhatTheHeroDoes) {
+  Tick();
+  EXPECT_EQ(Variable(TEXT("Hands_eBodyState")), 0.f);
+  EXPECT_EQ(Variable(TEXT("HandLeft_eState")), 0.f);
+  EXPECT_EQ(Variable(TEXT("HandRight_bIsDifferentToBody")), 1.f);
+
+  Manager->Restart3CMachine(TRUE);
+  Manager->Tick3C(1.f / 30.f);
+  ASSERT_TRUE(Hero->IsInMoveStateA());
+  Tick();
+  EXPECT_EQ(Variable(TEXT("Hands_eBodyState")), 4.f) << "free movement";
+
+  Hands->SetHandsForced(TRUE);
+  Tick();
+  EXPECT_EQ(Variable(TEXT("HandLeft_eState")), 10.f);
+  EXPECT_EQ(Variable(TEXT("HandRight_eState")), 10.f);
+  Hands->SetHandsForced(FALSE);
+
+  // A smart object drives the body and uses the right hand.
+  Hands->SetAnimationControlMode(0);
+  FGloamSmartObjectHandUse Free, Used;
+  Used.mFlags = FGloamSmartObjectHandUse::HANDUSE_Used;
+  Hands->SetSmartObjectHandUse(Free, Used);
+  Tick();
+  EXPECT_EQ(Variable(TEXT("HandLeft_eState")), 0.f);
+  EXPECT_EQ(Variable(TEXT("HandRight_eState")), 3.f);
+  EXPECT_TRUE(Hands->IsHandSlotInUse(UGloamDreskHandsComponent::HAND_Right));
+  EXPECT_FALSE(Hands->IsHandSlotInUse(UGloamDreskHandsComponent::HAND_Left));
+
+  Player->bCinematicMode = 1;
+  Tick();
+  EXPECT_EQ(Variable(TEXT("HandLeft_eState")), 8.f) << "a cut scene takes both hands";
+  EXPECT_EQ(Variable(TEXT("HandRight_eState")), 8.f) << "even the one a smart object holds";
+}
+
+TEST_F(HandsComponentTest, LockedToACornerTheBodyIsBusyAndTheHandsFollowTheCornersSide) {
+  Manager->Restart3CMachine(TRUE);
+  Manager->Tick3C(1.f / 30.f);
+  FGloamCornerLockRequest* Request = GetHeroCornerLockRequest(Hero);
+  ASSERT_TRUE(Request);
+  FGloamCornerCandidate Corner;
+  Corner.Edge = FGloamTraversalEdge::Make(FVector(100, 0, 0), FVector(100, 0, 300), FVector(-1, 0, 0), TEF_Corner);
+  Corner.Edge.Kind = TEK_Segment;
+  Corner.Edge.Normal = FVector(-1.f, 0.f, 0.f);
+  Corner.Edge.Outward = FVector(0.f, -1.f, 0.f);
+  Corner.EdgeDirection = FVector(0.f, 0.f, 1.f);
+  Corner.CornerPoint = FVector(100.f, 0.f, 150.f);
+  Corner.bFound = 1;
+  Request->Candidate = Corner;
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("CornerLock_Enter"))));
+  Manager->Tick3C(1.f / 30.f);
+  ASSERT_TRUE(IsHeroInCornerLockState(Hero));
+  Tick();
+  EXPECT_EQ(Variable(TEXT("Hands_eBodyState")), 1.f);
+  const FLOAT Orient = GetCornerSide(*Request) ? 3.f : 2.f;
+  EXPECT_EQ(Variable(TEXT("Hands_eLockOrient")), Orient);
+  EXPECT_EQ(Variable(TEXT("HandLeft_eState")), Orient == 3.f ? 6.f : 5.f);
+  EXPECT_EQ(Variable(TEXT("HandLeft_bIsDifferentToBody")), 0.f) << "the hands go with the body on the corner";
+}
+
+TEST_F(HandsComponentTest, TheHandsStealWhileAPickpocketInteractionRuns) {
+  ASSERT_TRUE(Manager->Controller && Hero->mAnimationSubTrees);
+  const struct {
+    UBOOL bInteracting;
+    const TCHAR* Name;
+    FLOAT Expected;
+  } Cases[] = {
+      {TRUE, TEXT("Pickpocket"), 1.f},
+      {TRUE, TEXT("None"), 1.f},  // a nameless interaction keeps the value
+      {TRUE, TEXT("OpenDoor"), 0.f},
+      {TRUE, TEXT("Pickpocket"), 1.f},
+      {FALSE, TEXT("Pickpocket"), 0.f},
+  };
+  for (const auto& Case : Cases) {
+    Hero->mAnimationSubTrees->SetAnimationControlMode(Case.bInteracting ? 0 : 1);
+    Manager->Controller->InteractionName = FName(Case.Name);
+    Tick();
+    EXPECT_EQ(Variable(TEXT("Hands_bIsStealing")), Case.Expected) << Case.Name << " " << Case.bInteracting;
+  }
+}
+
+TEST_F(HandsComponentTest, SlotKeysScaleRateAndTheControllerSwitch) {
+  EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(0), NAME_None);
+  EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(4), NAME_None);
+  EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(1), FName(TEXT("//LeftHandSmartObject")));
+  EXPECT_EQ(UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(3), FName(TEXT("//BodySmartObject")));
+
+  const struct {
+    FLOAT Rate;
+    FLOAT Written;
+  } Rates[] = {{7.f, 5.f}, {0.1f, 0.2f}, {1.5f, 1.5f}};
+  for (const auto& Case : Rates) {
+    Hands->PickUpScaleRate = Case.Rate;
+    Hands->SetPickUpScaleRate();
+    EXPECT_FLOAT_EQ(Variable(TEXT("//PickUp_Group/ScaleRate")), Case.Written) << Case.Rate;
+  }
+
+  Hands->ChangeController(nullptr);
+  EXPECT_FALSE(Hands->bTickComponent) << "no player, no hands";
+}
+
+}  // namespace
