@@ -13,8 +13,8 @@ IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
   PROPERTY(mActionStates, CPF_Transient);
   PROPERTY(mShownActions, CPF_Transient);
   PROPERTY(mShownPrompts, CPF_Transient);
-  PROPERTY(mPromptStates, CPF_Transient);
   PROPERTY(mUsedPrompts, CPF_Transient);
+  PROPERTY(mPromptStates, CPF_Transient);
 }
 
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
