@@ -122,6 +122,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
@@ -494,6 +495,8 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMeleeHitTemplate>();
     P.Class<UGloam3CSettings_MeleeCombat>();
     P.Class<AGloamFXEvent>();
+    P.Class<UGloam3CSettings_Rope>();
+    P.Class<UGloamRopeConfigData>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();
     P.Struct<FGloamPlayerCheckpointRecord>();

@@ -229,7 +229,7 @@ TEST_F(Hero3CMovesTest, DeathSetsTheEndKindFromTheCrouch) {
   }
 }
 
-TEST_F(Hero3CMovesTest, TheSavedMoveKindIsZeroInCinematicModeAndALoadOnlyTakesTheKnownKinds) {
+TEST_F(Hero3CMovesTest, TheSavedMoveKindIsZeroInCinematicModeAndAKindNoMoveOwnsLoadsThroughTheDefaultMove) {
   const struct {
     INT Kind;
     UBOOL bCinematic;
@@ -258,7 +258,7 @@ TEST_F(Hero3CMovesTest, TheSavedMoveKindIsZeroInCinematicModeAndALoadOnlyTakesTh
     TArray<BYTE> Bytes;
     UBOOL bLoaded;
     INT Kind;
-  } Loads[] = {{DashRecord, TRUE, 2}, {{2}, FALSE, 0}, {{17}, FALSE, 0}, {{200}, FALSE, 0}, {{}, FALSE, 0}};
+  } Loads[] = {{DashRecord, TRUE, 2}, {{2}, FALSE, 0}, {{17}, TRUE, 17}, {{200}, TRUE, 200}, {{}, FALSE, 0}};
   for (const auto& Case : Loads) {
     Controller().CurrentMoveKind = 5;
     FMemoryReader Reader(Case.Bytes);
@@ -270,18 +270,22 @@ TEST_F(Hero3CMovesTest, TheSavedMoveKindIsZeroInCinematicModeAndALoadOnlyTakesTh
 }
 
 TEST_F(Hero3CMovesTest, ARestoredMoveWhoseRequestCannotRebuildItFallsBackToWalking) {
-  Tick();
-  Controller().CurrentMoveKind = 2;
-  TArray<BYTE> Bytes;
-  FMemoryWriter Writer(Bytes);
-  Manager->SaveControllerCheckpoint(Writer);
-  FMemoryReader Reader(Bytes);
-  ASSERT_TRUE(Manager->LoadControllerCheckpoint(Reader));
-  Manager->StateMachine->PopStates(1, TRUE);
-  Tick();
-  EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
-  EXPECT_FALSE(Controller().bResumingFromCheckpoint);
-  EXPECT_EQ(Controller().GetRestoreRequest()->Target, nullptr);
+  // Kind 2 has a request of its own; kind 200 no move at all.
+  for (const INT Kind : {2, 200}) {
+    Tick();
+    Controller().CurrentMoveKind = Kind;
+    TArray<BYTE> Bytes;
+    FMemoryWriter Writer(Bytes);
+    Manager->SaveControllerCheckpoint(Writer);
+    FMemoryReader Reader(Bytes);
+    ASSERT_TRUE(Manager->LoadControllerCheckpoint(Reader)) << Kind;
+    Manager->StateMachine->PopStates(1, TRUE);
+    Tick();
+    EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId())) << Kind;
+    EXPECT_FALSE(InState(FGloam3CResumeState::StaticStateTypeId())) << Kind;
+    EXPECT_FALSE(Controller().bResumingFromCheckpoint);
+    EXPECT_EQ(Controller().GetRestoreRequest()->Target, nullptr);
+  }
 }
 
 TEST_F(Hero3CMovesTest, GetMoveStateForKindMapsTheKindTable) {

@@ -44,6 +44,8 @@ void BlendedVectorUpdate(FBlendedVector& _Holder, FLOAT _DeltaTime);
 // The running blend's target, else the value.
 FVector GetBlendedVectorTarget(const FBlendedVector& _Holder);
 FLOAT BlendedVectorGetRemainingTime(const FBlendedVector& _Holder);
+// The same blend along straight lines for the value and the rate (no easing at the ends).
+void BlendedVectorStartLinear(FBlendedVector& _Holder, const FVector& _Target, FLOAT _Duration, const FVector& _TargetRate);
 
 // The rotator always turns the short way.
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,

@@ -18,6 +18,7 @@ class UGloam3CSettings_Fall;
 class UGloam3CSettings_Rush;
 class UGloam3CSettings_Slide;
 class UGloam3CSettings_MeleeCombat;
+class UGloam3CSettings_Rope;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -91,6 +92,8 @@ public:
   UAkEvent* mFallStartEvent = nullptr;
   UAkEvent* mFallEndEvent = nullptr;
   UAkEvent* mDashEvent = nullptr;
+  // Plays while the hero is on a rope.
+  UAkEvent* mRopeEvent = nullptr;
 };
 
 // The box of the ledge test under a falling hero.
@@ -196,6 +199,8 @@ public:
   UGloam3CSettings_Rush* mRush3CSettings = nullptr;
   // The melee moves' tuning (class defaults without it).
   UGloam3CSettings_MeleeCombat* mMeleeCombat3CSettings = nullptr;
+  // The rope move's tuning (class defaults without it).
+  UGloam3CSettings_Rope* mRopeSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // The dash's and the dodge's tuning (class defaults without them) and the moves' stamina costs.
   UGloam3CSettings_Dash* mDashSettings = nullptr;

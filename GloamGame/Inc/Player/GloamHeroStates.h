@@ -35,7 +35,10 @@ enum EGloamHeroStateKind : INT {
 };
 
 UBOOL IsHeroInRopeSlideState(const AGloamPawn_Hero* _Hero);
+// The rope composite (the rope machine runs) anywhere in the machine.
 UBOOL IsHeroInRopeState(const AGloamPawn_Hero* _Hero);
+// The point-of-interest focus composite: FALSE while the hero has no focus move to be in.
+UBOOL IsHeroInPOIFocusState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInVNavState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInLadderState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInClawClimbState(const AGloamPawn_Hero* _Hero);

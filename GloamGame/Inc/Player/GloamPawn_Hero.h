@@ -498,7 +498,8 @@ public:
   virtual UBOOL IsTraversalMoveUnderLowCeiling() const { return FALSE; }
   // The active move asks for a direct velocity, and the 3C move vector.
   virtual UBOOL Is3CDirectVelocityAsked() const { return FALSE; }
-  virtual FVector Get3CMoveVector() const { return FVector(); }
+  // The 3C controller's desired velocity (what a scripted move asks for); zero without one.
+  virtual FVector Get3CMoveVector() const;
   // The desired rotation after the frame's look input; FALSE without one.
   virtual UBOOL Get3CDesiredRotation(const FRotator& /*_InputDelta*/, FRotator& /*_OutRotation*/) const {
     return FALSE;

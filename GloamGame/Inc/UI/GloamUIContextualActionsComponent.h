@@ -48,4 +48,8 @@ public:
   // Takes the prompt down; _Flags 1: its action was used.
   virtual void RemoveAction(FName _Prompt, INT _Flags);
   UBOOL IsPromptShown(FName _Prompt) const { return mShownPrompts.ContainsItem(_Prompt); }
+  // The state flag of a prompt (its highlight while its action runs); 0 for one never set.
+  TMap<FName, INT> mPromptStates;
+  virtual void UpdateAction(FName _Prompt, INT _State) { mPromptStates.Set(_Prompt, _State); }
+  INT GetPromptState(FName _Prompt) const;
 };

@@ -45,6 +45,15 @@ template <> FRotator HermiteRate<FRotator>(const FRotator& _P0, const FRotator& 
   return Weighted(_P0, 6.f * A2 - 6.f * _A, _T0, 3.f * A2 - 4.f * _A + 1.f, _P1, -6.f * A2 + 6.f * _A, _T1, 3.f * A2 - 2.f * _A, _Duration);
 }
 
+template <class T> T LinearValue(const T& _P0, const T& /*_T0*/, const T& _P1, const T& /*_T1*/, FLOAT _A, FLOAT /*_Duration*/) {
+  return _P0 + (_P1 - _P0) * _A;
+}
+
+template <class T> T LinearRate(const T& /*_P0*/, const T& _T0, const T& /*_P1*/, const T& _T1, FLOAT _A, FLOAT _Duration) {
+  if (!(_Duration > 0.f)) return _T1 * 0.f;
+  return (_T0 + (_T1 - _T0) * _A) / _Duration;
+}
+
 // -- Comparing.
 
 template <class T> UBOOL SameAs(const T& _A, const T& _B);
@@ -186,6 +195,14 @@ FVector GetBlendedVectorTarget(const FBlendedVector& _Holder) {
   return Entry ? Entry->TargetValue : _Holder.Value;
 }
 FLOAT BlendedVectorGetRemainingTime(const FBlendedVector& _Holder) { return RemainingTime(_Holder.BlendId); }
+
+void BlendedVectorStartLinear(FBlendedVector& _Holder, const FVector& _Target, FLOAT _Duration, const FVector& _TargetRate) {
+  StartBlendedValue(_Holder, _Target, _TargetRate, _Duration, FALSE);
+  if (TActiveBlend<FVector>* Entry = FindTyped<FVector>(_Holder.BlendId)) {
+    Entry->ValueInterpolator = &LinearValue<FVector>;
+    Entry->RateInterpolator = &LinearRate<FVector>;
+  }
+}
 
 void BlendedRotatorStart(FBlendedRotator& _Holder, const FRotator& _Target, FLOAT _Duration, const FRotator& _TargetRate,
                          UBOOL _bSkipIfUnchanged) {

@@ -13,6 +13,7 @@
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -57,6 +58,7 @@ IMPLEMENT_CLASS(UGloamHeroSoundSettings) {
   PROPERTY(mFallStartEvent, CPF_Edit);
   PROPERTY(mFallEndEvent, CPF_Edit);
   PROPERTY(mDashEvent, CPF_Edit);
+  PROPERTY(mRopeEvent, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroLedgeProbeSettings) {
@@ -122,6 +124,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mSlide3CSettings, CPF_Edit);
   PROPERTY(mRush3CSettings, CPF_Edit);
   PROPERTY(mMeleeCombat3CSettings, CPF_Edit);
+  PROPERTY(mRopeSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);

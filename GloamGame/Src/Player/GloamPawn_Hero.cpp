@@ -10,6 +10,8 @@
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CRopeStates.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -614,6 +616,9 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
       // The outer state stays active under every corner-lock sub-state.
       return IsHeroInCornerLockOuterState(this);
     case HEROSTATE_Dodge: return IsHeroInDodgeCompositeState(this);
+    case HEROSTATE_ScriptedMove: return InState(FGloam3CScriptedMoveState::StaticStateTypeId());
+    case HEROSTATE_Rope: return InState(FGloam3CState_RopeComposite::StaticStateTypeId());
+    case HEROSTATE_RopeSlide: return InState(FGloam3CState_RopeSlide::StaticStateTypeId());
     case HEROSTATE_LandingLight: return InState(FGloam3CLandingLightState::StaticStateTypeId());
     case HEROSTATE_LandingMedium: return InState(FGloam3CLandingMediumState::StaticStateTypeId());
     case HEROSTATE_LandingHeavy: return InState(FGloam3CLandingHeavyState::StaticStateTypeId());
@@ -624,6 +629,11 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     default:
       return FALSE;
   }
+}
+
+FVector AGloamPawn_Hero::Get3CMoveVector() const {
+  const FGloam3CController* Controller = m3CComponentManager ? m3CComponentManager->Controller : nullptr;
+  return Controller ? Controller->DesiredVelocity : FVector();
 }
 
 UBOOL AGloamPawn_Hero::UsesAlternateFootsteps() const { return IsInMovementStateOfKind(HEROSTATE_AlternateFootsteps); }

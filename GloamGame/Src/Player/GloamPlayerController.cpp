@@ -13,6 +13,7 @@
 #include "Moves/Gloam3CPOIFocus.h"
 #include "GloamHeroComponents.h"
 #include "Moves/Gloam3CMelee.h"
+#include "Moves/Gloam3CRopeMove.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "GloamPawn_Hero.h"
@@ -527,6 +528,10 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       return _Rule == ACTIONRULE_Dodge || !Hero->mHurtReactionComponent || !Hero->mHurtReactionComponent->IsHurtReactionActive();
     }
     case ACTIONRULE_CrossOver: return !IsHeroInClawClimbState(Hero) && CanCrossOverNow(Hero);
+    case ACTIONRULE_RopeInput: {
+      FGloam3CRopeMove* Rope = GetRopeMove(C);
+      return Rope && Rope->CanUseRopeInput(_Action);
+    }
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
   PROPERTY(mShownActions, CPF_Transient);
   PROPERTY(mShownPrompts, CPF_Transient);
   PROPERTY(mUsedPrompts, CPF_Transient);
+  PROPERTY(mPromptStates, CPF_Transient);
 }
 
 UGloamUIContextualActionsComponent* UGloamUIContextualActionsComponent::GetCurrent() {
@@ -27,6 +28,11 @@ UGloamUIContextualActionsComponent* UGloamUIContextualActionsComponent::GetCurre
 INT UGloamUIContextualActionsComponent::GetActionState(INT _Action) const {
   const INT* State = mActionStates.Find(_Action);
   return State ? *State : -1;
+}
+
+INT UGloamUIContextualActionsComponent::GetPromptState(FName _Prompt) const {
+  const INT* State = mPromptStates.Find(_Prompt);
+  return State ? *State : 0;
 }
 
 void UGloamUIContextualActionsComponent::AddAction(INT _Action, USkeletalMeshComponent* _AnchorMesh, FName _AnchorBone) {

@@ -160,8 +160,9 @@ public:
   void Reset();
   // The move kind (0 in cinematic mode) as one byte, then its request's data.
   void SaveCurrentMove(FArchive& Ar);
-  // The tunables back to the hero settings', then the kind and its request's data. FALSE (no
-  // resume, move kind 0) for an unknown kind or a damaged record.
+  // The tunables back to the hero settings', then the kind and its request's data (a kind outside
+  // 1-16 through the default move). FALSE (no resume, move kind 0) for a damaged record or a move
+  // that cannot be restored.
   UBOOL LoadCurrentMove(FArchive& Ar);
   // MaxSpeed lowered to each speed cap that is 0 or more.
   FLOAT GetEffectiveMaxSpeed() const;

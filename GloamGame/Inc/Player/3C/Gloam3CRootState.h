@@ -66,12 +66,14 @@ public:
   using FGloam3CState::FGloam3CState;
 };
 // The move restore after a checkpoint load: it swallows input actions and re-enters the saved
-// move through its request (the default state when that request cannot rebuild it); leaving, it
-// forgets the target and the pending restore.
+// move through its request, for one transition (the default state when that request has no state
+// to give); leaving, it forgets the target and the pending restore.
 class FGloam3CResumeState : public FGloam3CState {
   DECLARE_3C_STATE(FGloam3CResumeState)
 public:
   using FGloam3CState::FGloam3CState;
+  // No buffered action survives the load, and the frame time does not catch up the load's length.
+  void OnEnter() override;
   void OnExit() override;
   INT HandleEvent(const FGameStateEvent& _Event) override;
   void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;

@@ -61,6 +61,11 @@ public:
 
   INT bLandingInterruptible = 0;
   INT bFallDamaged = 0;
+  // Where a fall from a rope exit comes down, and how far below the exit query it lies.
+  FVector ExitPoint;
+  INT bExitPointSet = 0;
+  FLOAT ExitDropHeight = 0.f;
+  INT ExitWords[2] = {0, 0};
 };
 
 class FGloamJumpDownRequest : public FGloam3CMove {

@@ -14,6 +14,8 @@
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CRopeMove.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -121,6 +123,10 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterMeleeDefenceRoutes();
         RegisterMeleeHitFeedbackRoutes();
         break;
+      case MOVEREQ_Rope:
+        Move = new FGloam3CRopeMove(Hero, this);
+        RegisterRopeRoute();
+        break;
       case MOVEREQ_Restore: Move = new FGloamMoveRestoreRequest(Hero, this); break;
       default: Move = new FGloam3CBasicMoveRequest(Hero, this); break;
     }
@@ -135,6 +141,7 @@ void FGloam3CController::CreateMoveRequests() {
   RegisterRushRoute();
   MoveRequests.AddItem(new FGloam3CPOIMove(Hero, this));
   RegisterPOIFocusRoute();
+  MoveRequests.AddItem(new FGloam3CScriptedMove(Hero, this));
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }
@@ -225,9 +232,12 @@ UBOOL FGloam3CController::LoadCurrentMove(FArchive& Ar) {
   ClearPendingBlendRequest();
   BYTE Kind = 0;
   Ar << Kind;
-  // The kind picks the request that reads the rest: only the kinds the table knows.
-  UBOOL bOk = !Ar.IsError() && Kind <= GLOAM_MaxMoveKind;
+  // The kind picks the request that reads the rest; a kind no move owns reads through the
+  // default move (nothing to read, resumed in the default movement state).
+  UBOOL bOk = !Ar.IsError();
   FGloamMoveRestoreRequest* Restore = GetRestoreRequest();
+  // The move reads its record knowing the kind it was saved in.
+  if (bOk) CurrentMoveKind = Kind;
   if (bOk && Restore) {
     Restore->Target = GetMoveStateForKind(Kind);
     bOk = Restore->LoadCheckpoint(Ar) && !Ar.IsError();

@@ -3,6 +3,9 @@
 #include "3C/Gloam3CController.h"
 #include "GloamPawn_Hero.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "GloamActionMapManager.h"
+#include "GloamPlayerController.h"
+#include "PortServices.h"
 
 #include "UnAnimSequence.h"
 
@@ -86,6 +89,16 @@ void FGloam3CRootState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_Del
   }
 }
 
+void FGloam3CResumeState::OnEnter() {
+  FGloam3CState::OnEnter();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  const AGloamPlayerController* PC = Hero ? Hero->FindGloamPlayerController() : nullptr;
+  if (PC && PC->mActionMapManager) PC->mActionMapManager->ResetAllActionBuffers();
+  // The load took long: the frame after it must not try to catch that time up.
+  GetPortServices().EndFrameTimeCatchUp();
+}
+
 void FGloam3CResumeState::OnExit() {
   FGloam3CController* Controller = GetContext<FGloam3CController>();
   if (!Controller) return;
@@ -112,8 +125,9 @@ void FGloam3CResumeState::CheckTransition(FGameStateTransition& _Out, FLOAT _Del
     }
   }
   FGloam3CState::CheckTransition(_Out, _DeltaTime);
-  // Nothing to restore (no target, or a move whose request cannot rebuild it): walking.
-  if (!_Out.Factory && (!Restore || !Restore->Target)) {
+  // Nothing to restore (no target, or a move that cannot rebuild its state now, such as a climb
+  // whose edge is gone): walking, rather than a hero left frozen in this state.
+  if (!_Out.Factory) {
     _Out = FGameStateTransition::Replace(&ConstructGameState<FGloam3CDefaultState>, reinterpret_cast<QWORD>(Controller));
   }
 }
