@@ -405,15 +405,20 @@ TEST_F(HeroPawnTest, EventsOfTheHeroReachItsManagerWhoseAnswerComesBack) {
   AGloamPawn_Hero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
   EXPECT_EQ(Hero->m3CComponentManager->mHero, Hero) << "registered at begin-play";
-  EXPECT_FALSE(Hero->Bump(nullptr, nullptr, FVector(1, 0, 0)));
+  EXPECT_FALSE(Hero->SendBump(nullptr, nullptr, FVector(1, 0, 0)));
   Recorder->bConsume = TRUE;
-  EXPECT_TRUE(Hero->HitWall(FVector(1, 0, 0), nullptr, nullptr));
+  EXPECT_TRUE(Hero->SendWallHit(FVector(1, 0, 0), nullptr, nullptr));
   EXPECT_TRUE(Hero->NotifyLanded(FVector(0, 0, 1), nullptr, nullptr, FVector()));
   Recorder->bConsume = FALSE;
   EXPECT_TRUE(Hero->NotifyLanded(FVector(0, 0, 1), nullptr, nullptr, FVector())) << "always TRUE";
   const std::vector<F3CEventTag> Expected = {FGloam3CEvent_Bump::StaticType(), FGloam3CEvent_WallHit::StaticType(),
                                              FGloam3CEvent_Landed::StaticType(), FGloam3CEvent_Landed::StaticType()};
   EXPECT_EQ(Recorder->Types, Expected);
+  // The engine raises both as its own events: the hero's natives take the same parameters.
+  Hero->eventBump(static_cast<AActor*>(nullptr), static_cast<UPrimitiveComponent*>(nullptr), FVector(1, 0, 0));
+  Hero->eventHitWall(FVector(1, 0, 0), static_cast<AActor*>(nullptr), static_cast<UPrimitiveComponent*>(nullptr));
+  EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_Bump::StaticType()), 2);
+  EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_WallHit::StaticType()), 2);
 
   // The pre-load stops the load-time measurement.
   GLoadTimeMeasurement.Start();

@@ -368,8 +368,12 @@ public:
                                       FVector _FloorLocation))
   // Moves the hero to the first usable object of the action's "Destination" link.
   SCRIPT_NATIVE(void, PerformTeleport, (UGloamSeqAct_Teleport * _Action, UBOOL _bEnablePhysics))
-  SCRIPT_NATIVE(UBOOL, Bump, (AActor * _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal))
-  SCRIPT_NATIVE(UBOOL, HitWall, (FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent))
+  // The engine's Bump and HitWall events, which return nothing; the 3C manager's answer comes back
+  // from SendBump and SendWallHit.
+  SCRIPT_NATIVE(void, Bump, (AActor * _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal))
+  SCRIPT_NATIVE(void, HitWall, (FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent))
+  UBOOL SendBump(AActor* _Other, UPrimitiveComponent* _OtherComponent, const FVector& _HitNormal);
+  UBOOL SendWallHit(const FVector& _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent);
   SCRIPT_NATIVE(void, SetAnimationDrivenLocomotion, (UBOOL _bOn))
   // Both go to the 3C once it has its state machine.
   SCRIPT_NATIVE(void, RootMotionExtracted, (USkeletalMeshComponent * _Mesh, INT _A, INT _B, FLOAT _Value))

@@ -417,7 +417,11 @@ UBOOL AGloamPawn_Hero::NotifyLanded(FVector _HitNormal, AActor* _FloorActor, UPr
   return TRUE;
 }
 
-UBOOL AGloamPawn_Hero::Bump(AActor* _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal) {
+void AGloamPawn_Hero::Bump(AActor* _Other, UPrimitiveComponent* _OtherComponent, FVector _HitNormal) {
+  SendBump(_Other, _OtherComponent, _HitNormal);
+}
+
+UBOOL AGloamPawn_Hero::SendBump(AActor* _Other, UPrimitiveComponent* _OtherComponent, const FVector& _HitNormal) {
   FGloam3CEvent_Bump Event(this);
   Event.mOther = _Other;
   Event.mOtherComponent = _OtherComponent;
@@ -425,7 +429,11 @@ UBOOL AGloamPawn_Hero::Bump(AActor* _Other, UPrimitiveComponent* _OtherComponent
   return Send3CEvent(Event);
 }
 
-UBOOL AGloamPawn_Hero::HitWall(FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent) {
+void AGloamPawn_Hero::HitWall(FVector _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent) {
+  SendWallHit(_HitNormal, _Wall, _WallComponent);
+}
+
+UBOOL AGloamPawn_Hero::SendWallHit(const FVector& _HitNormal, AActor* _Wall, UPrimitiveComponent* _WallComponent) {
   FGloam3CEvent_WallHit Event(this);
   Event.mHitNormal = _HitNormal;
   Event.mWall = _Wall;
