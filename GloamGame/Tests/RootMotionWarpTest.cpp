@@ -256,3 +256,45 @@ TEST_F(RootMotionWarpTest, ThePlacementStateWarpsRootMotionAndPlacesTheHeroWhenI
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RemainingRootMotionTest, TheRestOfTheRootTracksMotionFromThePlayingTime) {
+  UObject* Outer = UObject::GetTransientPackage();
+  USkeletalMesh* Asset = ConstructObject<USkeletalMesh>(Outer);
+  Asset->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  UAnimSet* Set = ConstructObject<UAnimSet>(Outer);
+  Set->TrackBoneNames = {FName(TEXT("Root"))};
+  UAnimSequence* Walk = Set->AddSequence(FName(TEXT("Walk")));
+  // Five keys over a second: the root walks 25 forward a key.
+  FQuat Turns[5];
+  FVector Steps[5];
+  for (INT Key = 0; Key < 5; ++Key) {
+    Turns[Key] = FQuat(0.f, 0.f, 0.f, 1.f);
+    Steps[Key] = FVector(25.f * (FLOAT)Key, 0.f, 0.f);
+  }
+  const FAnimTrackKeys Track = {Turns, Steps, 5, 5};
+  ASSERT_TRUE(Walk->SetKeys(&Track, 1, 5, 1.f, 5, ACS_Decoded));
+  UAnimTree* Tree = ConstructObject<UAnimTree>(Outer);
+  UAnimNodeSequence* Node = ConstructObject<UAnimNodeSequence>(Tree);
+  Node->NodeName = FName(TEXT("WalkNode"));
+  Node->AnimSeqName = FName(TEXT("Walk"));
+  Tree->Children[0].Anim = Node;
+  USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Outer);
+  Mesh->SetSkeletalMesh(Asset);
+  Mesh->AnimSets.AddItem(Set);
+  Mesh->SetAnimTreeTemplate(Tree);
+  Mesh->UpdateAnimation(0.f);
+  Mesh->FinishAnimation();
+  const INT Index = Mesh->AnimTree.FindNodeByName(FName(TEXT("WalkNode")));
+  ASSERT_NE(Index, INDEX_NONE);
+  ASSERT_TRUE(Mesh->PlayAnim(FName(TEXT("WalkNode")), FALSE, 1.f, 0.5f));
+  EXPECT_TRUE(GetRemainingRootMotion(Mesh, Index).Translation.Equals(FVector(50.f, 0.f, 0.f), 1e-3f));
+
+  // A set whose tracks do not include the root: nothing is left to play.
+  Set->TrackBoneNames = {FName(TEXT("Hand"))};
+  EXPECT_TRUE(GetRemainingRootMotion(Mesh, Index).Translation.IsZero());
+  Mesh->AnimTree.Release();
+}
+
+}  // namespace

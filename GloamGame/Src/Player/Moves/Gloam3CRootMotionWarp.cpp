@@ -157,10 +157,27 @@ void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _Out
   }
 }
 
-FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* /*_Mesh*/, INT /*_Node*/) {
-  // The platform's sequences give no root track to sample ahead: the authored rest of the motion
-  // counts as none, and the warp closes the whole gap to the target.
-  return FBoneAtom();
+FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node) {
+  // The root track's motion from the node's time to the sequence's end, in the mesh's space. A
+  // sequence without a root track has none: the warp then closes the whole gap to the target.
+  if (!_Mesh || !_Mesh->SkeletalMesh || _Mesh->SkeletalMesh->RefSkeleton.Num() == 0) return FBoneAtom();
+  if (!_Mesh->AnimTree.IsInitialized() || _Node < 0 || _Node >= _Mesh->AnimTree.NumNodes()) return FBoneAtom();
+  if (!_Mesh->AnimTree.GetHandler(_Node).IsNodeOfType(ANIMNODE_Sequence)) return FBoneAtom();
+  const FAnimSequenceInstance& Instance = static_cast<const FAnimSequenceInstance&>(_Mesh->AnimTree.GetInstance(_Node));
+  UAnimSequence* Sequence = Instance.Sequence;
+  const UAnimSet* Set = Sequence ? Sequence->GetAnimSet() : nullptr;
+  const INT Track = Set ? Set->FindTrackIndex(_Mesh->SkeletalMesh->RefSkeleton(0).Name) : INDEX_NONE;
+  FBoneAtom Now;
+  FBoneAtom End;
+  if (Track == INDEX_NONE || !Sequence->SampleTrack(Track, Instance.CurrentTime, FBoneAtom(), Now) ||
+      !Sequence->SampleTrack(Track, Sequence->SequenceLength, FBoneAtom(), End)) {
+    return FBoneAtom();
+  }
+  FBoneAtom Remaining;
+  Remaining.Translation = End.Translation - Now.Translation;
+  FQuat Turn = End.Rotation * Now.Rotation.Inverse();
+  Remaining.Rotation = Turn.SizeSquared() < 1e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : Turn.GetNormalized();
+  return Remaining;
 }
 
 UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnimation& _Out) {
