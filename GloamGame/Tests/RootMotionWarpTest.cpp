@@ -290,6 +290,7 @@ TEST(RemainingRootMotionTest, TheRestOfTheRootTracksMotionFromThePlayingTime) {
   ASSERT_NE(Index, INDEX_NONE);
   ASSERT_TRUE(Mesh->PlayAnim(FName(TEXT("WalkNode")), FALSE, 1.f, 0.5f));
   EXPECT_TRUE(GetRemainingRootMotion(Mesh, Index).Translation.Equals(FVector(50.f, 0.f, 0.f), 1e-3f));
+  EXPECT_TRUE(GetWholeRootMotion(Mesh, Index).Translation.Equals(FVector(100.f, 0.f, 0.f), 1e-3f));
 
   // A set whose tracks do not include the root: nothing is left to play.
   Set->TrackBoneNames = {FName(TEXT("Hand"))};

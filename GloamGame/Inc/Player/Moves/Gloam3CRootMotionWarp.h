@@ -87,6 +87,8 @@ struct FGloamWarpAnimation {
 void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _OutEnd);
 // The root motion of the node's animation from its position to its end.
 FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node);
+// The root motion of the node's whole sequence (identity without a root track).
+FBoneAtom GetWholeRootMotion(USkeletalMeshComponent* _Mesh, INT _Node);
 // The playing state of a sequence node of the mesh's tree; FALSE for a node that plays none.
 UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnimation& _Out);
 

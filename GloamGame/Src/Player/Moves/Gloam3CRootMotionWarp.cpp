@@ -157,9 +157,11 @@ void GetWarpWindow(const UAnimSequence* _Sequence, FLOAT& _OutStart, FLOAT& _Out
   }
 }
 
-FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node) {
-  // The root track's motion from the node's time to the sequence's end, in the mesh's space. A
-  // sequence without a root track has none: the warp then closes the whole gap to the target.
+namespace {
+// The root track's motion to the end of the node's sequence, from its playing time or from its
+// start, in the mesh's space. A sequence without a root track has none: the warp then closes the
+// whole gap to the target.
+FBoneAtom GetRootMotionToEnd(USkeletalMeshComponent* _Mesh, INT _Node, UBOOL _bFromNow) {
   if (!_Mesh || !_Mesh->SkeletalMesh || _Mesh->SkeletalMesh->RefSkeleton.Num() == 0) return FBoneAtom();
   if (!_Mesh->AnimTree.IsInitialized() || _Node < 0 || _Node >= _Mesh->AnimTree.NumNodes()) return FBoneAtom();
   if (!_Mesh->AnimTree.GetHandler(_Node).IsNodeOfType(ANIMNODE_Sequence)) return FBoneAtom();
@@ -167,18 +169,25 @@ FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node) {
   UAnimSequence* Sequence = Instance.Sequence;
   const UAnimSet* Set = Sequence ? Sequence->GetAnimSet() : nullptr;
   const INT Track = Set ? Set->FindTrackIndex(_Mesh->SkeletalMesh->RefSkeleton(0).Name) : INDEX_NONE;
-  FBoneAtom Now;
+  const FLOAT From = _bFromNow ? Instance.CurrentTime : 0.f;
+  const FLOAT To = Sequence ? Sequence->SequenceLength : 0.f;
+  FBoneAtom Start;
   FBoneAtom End;
-  if (Track == INDEX_NONE || !Sequence->SampleTrack(Track, Instance.CurrentTime, FBoneAtom(), Now) ||
-      !Sequence->SampleTrack(Track, Sequence->SequenceLength, FBoneAtom(), End)) {
+  if (Track == INDEX_NONE || !Sequence->SampleTrack(Track, From, FBoneAtom(), Start) ||
+      !Sequence->SampleTrack(Track, To, FBoneAtom(), End)) {
     return FBoneAtom();
   }
-  FBoneAtom Remaining;
-  Remaining.Translation = End.Translation - Now.Translation;
-  FQuat Turn = End.Rotation * Now.Rotation.Inverse();
-  Remaining.Rotation = Turn.SizeSquared() < 1e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : Turn.GetNormalized();
-  return Remaining;
+  FBoneAtom Motion;
+  Motion.Translation = End.Translation - Start.Translation;
+  const FQuat Turn = End.Rotation * Start.Rotation.Inverse();
+  Motion.Rotation = Turn.SizeSquared() < 1e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : Turn.GetNormalized();
+  return Motion;
 }
+}  // namespace
+
+FBoneAtom GetRemainingRootMotion(USkeletalMeshComponent* _Mesh, INT _Node) { return GetRootMotionToEnd(_Mesh, _Node, TRUE); }
+
+FBoneAtom GetWholeRootMotion(USkeletalMeshComponent* _Mesh, INT _Node) { return GetRootMotionToEnd(_Mesh, _Node, FALSE); }
 
 UBOOL GetWarpAnimation(USkeletalMeshComponent* _Mesh, INT _Node, FGloamWarpAnimation& _Out) {
   if (!_Mesh || !_Mesh->AnimTree.IsInitialized() || _Node < 0 || _Node >= _Mesh->AnimTree.NumNodes()) return FALSE;

@@ -118,7 +118,7 @@ void UpdateVNAnimRate(FGloam3CVerticalNavigation* _VN) {
   const INT Node = Mesh->AnimTree.FindNodeByName(_VN->GetContextMostRelevantName());
   FGloamWarpAnimation Animation;
   if (Node == INDEX_NONE || !GetWarpAnimation(Mesh, Node, Animation) || Animation.PlayRate == 0.f) return;
-  _VN->UpdateAnimRate(Animation.Remaining.Translation.Size(), Animation.Position, Animation.Length);
+  _VN->UpdateAnimRate(GetWholeRootMotion(Mesh, Node).Translation.Size(), Animation.Position, Animation.Length);
 }
 
 UBOOL GetVNNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
