@@ -45,6 +45,8 @@ enum EPlatformProfileInvertFlags : BYTE {
 // Bits of the profile's gameplay flags A: the game pad's inverted axes.
 inline constexpr DWORD PROFILE_PadInvertY = 0x2;
 inline constexpr DWORD PROFILE_PadInvertX = 0x4;
+// The bow's aim assist is on.
+inline constexpr DWORD PROFILE_AimAssist = 0x8;
 
 // Bits of the system flags.
 inline constexpr DWORD PROFILE_HDDInstallAcknowledged = 0x1;

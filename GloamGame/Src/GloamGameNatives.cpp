@@ -580,6 +580,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
+    P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
     P.Struct<FGloamShownContextualAction>();

@@ -9,6 +9,8 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -314,6 +316,62 @@ TEST(TargetingSettingsTest, LoadingFixesTheReachAboveAndAnEmptyClassEntryLetsEve
   EXPECT_FALSE(Drag->AcceptsNPCClass(AGloamPawn_Hero::StaticClass()));
   Drag->mNPCClasses.AddItem(nullptr);
   EXPECT_TRUE(Drag->AcceptsNPCClass(AGloamPawn_Hero::StaticClass()));
+}
+
+}  // namespace
+
+namespace {
+
+class AimAssistTest : public TargetingComponentTest {
+ protected:
+  void SetUp() override {
+    TargetingComponentTest::SetUp();
+    NPC = Cast<AGloamPawn_NPC>(
+        Level.SpawnPawn(FVector(400, 0, 150), 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), nullptr));
+    ASSERT_TRUE(NPC);
+    NPC->Mesh = ConstructObject<USkeletalMeshComponent>(NPC);
+    // Only the body's cylinder gives the box: 60 across.
+    NPC->CylinderComponent->Bounds = FBoxSphereBounds(FVector(400, 0, 150), FVector(30, 30, 86), 91.f);
+    GWorld->GetWorldInfo()->TimeSeconds = 10.f;
+    NPC->Mesh->LastRenderTime = 9.5f;
+    Marksman = Hero->mMarksmanComponent;
+    ASSERT_TRUE(Marksman);
+    Marksman->mbAiming = 1;
+    Settings = ConstructObject<UGloamMarksmanSettings>(Level.GetPackage());
+    Settings->mAimAssistRadiusScale = 2.f;
+    Marksman->mSettings = Settings;
+  }
+  FLOAT AssistAtYaw(FLOAT _Degrees) {
+    Camera->CameraCache.POV.Rotation = FRotator(0, (INT)(_Degrees * 182.04445f), 0);
+    Targeting->UpdateAimAssist(0.03f);
+    return Marksman->mAimAssistStrength;
+  }
+  AGloamPawn_NPC* NPC = nullptr;
+  UGloamMarksmanComponent* Marksman = nullptr;
+  UGloamMarksmanSettings* Settings = nullptr;
+};
+
+TEST_F(AimAssistTest, TheRayThroughTheBoxAssistsFullyAndTheCurveDecidesWithinReach) {
+  EXPECT_EQ(AssistAtYaw(0.f), 1.f) << "straight through the box";
+  EXPECT_EQ(AssistAtYaw(8.5f), 0.f) << "within reach but no curve";
+  UCurve* Curve = ConstructObject<UCurve>(Level.GetPackage());
+  Curve->AddKey(0.f, 0.5f);
+  Curve->AddKey(1.f, 0.5f);
+  Settings->mAimAssistStrengthCurve = Curve;
+  EXPECT_FLOAT_EQ(AssistAtYaw(8.5f), 0.5f);
+  EXPECT_EQ(AssistAtYaw(30.f), 0.f) << "out of reach: nobody assists";
+}
+
+TEST_F(AimAssistTest, NoAssistFromTheDeadOrTheUnseenAndNoUpdateWithoutTheBow) {
+  ASSERT_EQ(AssistAtYaw(0.f), 1.f);
+  Marksman->mbAiming = 0;
+  EXPECT_EQ(AssistAtYaw(30.f), 1.f) << "the bow is down: the last strength stays";
+  Marksman->mbAiming = 1;
+  NPC->Mesh->LastRenderTime = 8.9f;
+  EXPECT_EQ(AssistAtYaw(0.f), 0.f) << "not drawn for over a second";
+  NPC->Mesh->LastRenderTime = 9.5f;
+  NPC->Health = 0;
+  EXPECT_EQ(AssistAtYaw(0.f), 0.f) << "dead";
 }
 
 }  // namespace

@@ -3,7 +3,20 @@
 
 #include "UnComponent.h"
 
+class UCurve;
 class UPrimitiveComponent;
+
+// The bow's tuning the aim assist reads.
+class UGloamMarksmanSettings : public UObject {
+  DECLARE_CLASS(UGloamMarksmanSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // How far around a target's box (times half its x size) the aim is still helped.
+  FLOAT mAimAssistRadiusScale = 1.f;
+  // The strength by squared distance from the box over the squared reach (0 to 1); none: no help
+  // outside the box.
+  UCurve* mAimAssistStrengthCurve = nullptr;
+};
 
 class UGloamMarksmanComponent : public UActorComponent {
   DECLARE_CLASS(UGloamMarksmanComponent, UActorComponent, 0, GloamGame)
@@ -17,5 +30,11 @@ public:
   AActor* mBow = nullptr;
   UPrimitiveComponent* mBowMesh = nullptr;
 
+  // The tuning in force; class defaults without one.
+  UGloamMarksmanSettings* mSettings = nullptr;
+  // How much the aim is helped this frame (0 to 1), which the targeting writes.
+  FLOAT mAimAssistStrength = 0.f;
+
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
+  const UGloamMarksmanSettings* GetSettings() const;
 };

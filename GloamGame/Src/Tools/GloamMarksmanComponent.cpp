@@ -1,7 +1,18 @@
 #include "GloamMarksmanComponent.h"
 
 #include "UnClassBuilder.h"
+#include "UnCurve.h"
 #include "UnPrimitiveComponent.h"
+
+IMPLEMENT_CLASS(UGloamMarksmanSettings) {
+  CONFIG(Game);
+  PROPERTY(mAimAssistRadiusScale, CPF_Edit | CPF_Config);
+  PROPERTY(mAimAssistStrengthCurve, CPF_Edit);
+}
+
+const UGloamMarksmanSettings* UGloamMarksmanComponent::GetSettings() const {
+  return mSettings ? mSettings : UGloamMarksmanSettings::StaticClass()->GetDefaultObject<UGloamMarksmanSettings>();
+}
 
 IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY_BOOL(mbAiming, CPF_Transient);
@@ -9,4 +20,6 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mAimRatio, CPF_Transient);
   PROPERTY(mBow, CPF_Transient);
   PROPERTY(mBowMesh, CPF_Transient);
+  PROPERTY(mSettings, CPF_Edit);
+  PROPERTY(mAimAssistStrength, CPF_Transient);
 }

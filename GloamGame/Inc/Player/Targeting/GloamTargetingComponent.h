@@ -91,7 +91,8 @@ public:
                           const UGloamDragTargetingSettings* _Settings);
   // The pick-ups in view, each told when it enters or leaves the set.
   void UpdateInterestTargets(const FTargetingCone& _Cone);
-  virtual void UpdateAimAssist(FLOAT /*_DeltaTime*/) {}
+  // The marksman's aim-assist strength from the guidance's primary candidates near the aim ray.
+  virtual void UpdateAimAssist(FLOAT _DeltaTime);
   // The bow aims: its component is active.
   virtual UBOOL IsHeroAiming() const;
   // The NPC a dodge faces: the frame's NPC target while it still stands (the selection settings
