@@ -2,6 +2,7 @@
 // dash goes, what ends it, its camera effect, the checkpoint's start location, the start test,
 // and the dodge's facing, invulnerability window and recovery.
 #include "3C/Gloam3CComponentManager.h"
+#include "MoveRouteTestSupport.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "Camera/GloamPostProcessEffectManager.h"
@@ -42,13 +43,6 @@ class FTestCombatIdleState : public FGloam3CState {
 
 public:
   using FGloam3CState::FGloam3CState;
-};
-
-struct FScopedRoute {
-  FScopedRoute(EGloam3CMoveRoute _Route, const FGloam3CRoute& _Target) : Route(_Route), Previous(SetGloam3CMoveRoute(_Route, _Target)) {}
-  ~FScopedRoute() { SetGloam3CMoveRoute(Route, Previous); }
-  EGloam3CMoveRoute Route;
-  FGloam3CRoute Previous;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The hero's "3C" machine with its move framework: the default state's nested locomotion, the
 // routers, the dash composite, the input filter, death and the move saved at checkpoints.
 #include "3C/Gloam3CComponentManager.h"
+#include "MoveRouteTestSupport.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
@@ -25,13 +26,6 @@ public:
 };
 
 // Puts a route for the test's length and restores the one before.
-struct FScopedRoute {
-  FScopedRoute(EGloam3CMoveRoute _Route, const FGloam3CRoute& _Target) : Route(_Route), Previous(SetGloam3CMoveRoute(_Route, _Target)) {}
-  ~FScopedRoute() { SetGloam3CMoveRoute(Route, Previous); }
-  EGloam3CMoveRoute Route;
-  FGloam3CRoute Previous;
-};
-
 const FGloam3CRoute TestRoute{Gloam3CFactory<FTestRoutedState>(), FTestRoutedState::StaticStateTypeId()};
 
 }  // namespace

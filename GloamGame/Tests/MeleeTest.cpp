@@ -1,6 +1,7 @@
 // The hero's melee: the candidate-list operations, the target selection and the attack states run
 // under the hero's 3C machine (swings, combos, charges, hits and the recoil).
 #include "3C/Gloam3CComponentManager.h"
+#include "MoveRouteTestSupport.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "AnimNotifyEvents.h"
@@ -58,13 +59,6 @@ class FTestRecoilChildB : public FGloam3CState {
 
 public:
   using FGloam3CState::FGloam3CState;
-};
-
-struct FScopedRoute {
-  FScopedRoute(EGloam3CMoveRoute _Route, const FGloam3CRoute& _Target) : Route(_Route), Previous(SetGloam3CMoveRoute(_Route, _Target)) {}
-  ~FScopedRoute() { SetGloam3CMoveRoute(Route, Previous); }
-  EGloam3CMoveRoute Route;
-  FGloam3CRoute Previous;
 };
 
 }  // namespace
