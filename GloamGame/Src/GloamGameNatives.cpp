@@ -270,6 +270,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSentinelPoint>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
+    P.Struct<FGloamSequenceMarker>();
+    P.Struct<FGloamSequenceAnimEntry>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();

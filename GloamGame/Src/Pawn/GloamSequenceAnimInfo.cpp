@@ -3,7 +3,21 @@
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamSequenceAnimInfo) {}
+IMPLEMENT_STRUCT(FGloamSequenceMarker, GloamGame) {
+  PROPERTY(mValue);
+  PROPERTY(mId);
+  PROPERTY(mRotation);
+  PROPERTY(mTranslation);
+}
+
+IMPLEMENT_STRUCT(FGloamSequenceAnimEntry, GloamGame) {
+  PROPERTY(mReferenceRotation);
+  PROPERTY(mReferenceTranslation);
+  PROPERTY(mDisplacement);
+  PROPERTY(mMarkers);
+}
+
+IMPLEMENT_CLASS(UGloamSequenceAnimInfo) { PROPERTY(mEntries); }
 
 UAnimSequence* UGloamSequenceAnimInfo::GetSequence() const { return Cast<UAnimSequence>(GetOuter()); }
 

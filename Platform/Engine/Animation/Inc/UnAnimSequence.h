@@ -227,6 +227,8 @@ public:
   TArray<FName> ForceMeshTranslationBoneNames;
 
   UAnimSequence* FindAnimSequence(FName Name) const;
+  // Game additions: the game's per-sequence animation data of the set's sequences.
+  UObject* SequenceAnimInfo = nullptr;
   // Adds a sequence made in this set (its outer).
   UAnimSequence* AddSequence(FName Name);
   FAnimSetLinkup MakeLinkup(const FAnimSkeleton& Skeleton) const;

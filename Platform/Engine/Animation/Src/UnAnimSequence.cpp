@@ -336,6 +336,7 @@ IMPLEMENT_CLASS(UAnimSet) {
   PROPERTY_BOOL(bAnimRotationOnly, CPF_Edit);
   PROPERTY(UseTranslationBoneNames, CPF_Edit);
   PROPERTY(ForceMeshTranslationBoneNames, CPF_Edit);
+  PROPERTY(SequenceAnimInfo, CPF_Edit);
 }
 
 UAnimSequence* UAnimSet::FindAnimSequence(FName Name) const {

@@ -1,0 +1,45 @@
+// Small operations of the animation layer: the game's per-sequence animation data and the queries
+// on one entry, a sequence's root motion between two times, an oriented box from two points, a
+// value split into two clamped parts, and a sort order on a record's third float.
+#pragma once
+
+#include "GloamSequenceAnimInfo.h"
+#include "UnBoneAtom.h"
+#include "UnMath.h"
+
+class UAnimSequence;
+
+// The entry of the sequence in the game info its set refers to; null for a null sequence, a set
+// without a game info, or a sequence the info has no entry for.
+const FGloamSequenceAnimEntry* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence);
+FLOAT GetDisplacement2D(const FGloamSequenceAnimEntry& _Entry);
+FLOAT GetMarkerDistance2D(const FGloamSequenceMarker& _Marker);
+// The first marker of that id, in order; FALSE when none has it.
+UBOOL FindMarkerAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom);
+// The first marker of that id relative to the entry's reference: rotation reference times the
+// marker's conjugate, translation reference minus the marker's (not rotated).
+UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom);
+// The first marker's value of that id; -1 when none has it.
+FLOAT FindMarkerValue(const FGloamSequenceAnimEntry& _Entry, BYTE _Id);
+
+// The root track's motion between two times of the sequence; an interval that wraps over the end
+// (start after end) adds the motion to the end and from the start. FALSE, leaving the identity,
+// when the track cannot be sampled.
+UBOOL GetRootMotionDelta(UAnimSequence* _Sequence, INT _RootTrack, FLOAT _StartTime, FLOAT _EndTime, FBoneAtom& _OutAtom);
+
+struct FGloamOrientedBox {
+  FVector Center;
+  FVector AxisX = FVector(1.f, 0.f, 0.f);
+  FVector AxisY = FVector(0.f, 1.f, 0.f);
+  FVector AxisZ = FVector(0.f, 0.f, 1.f);
+  // Half the size, per world axis.
+  FVector Extent;
+};
+void MakeOrientedBox(const FVector& _PointA, const FVector& _PointB, const FRotator& _Rotation, FGloamOrientedBox& _OutBox);
+
+// The first part clamped to [_MinFirst, _MaxFirst], the rest to [_MinSecond, _MaxSecond], summed.
+FLOAT ClampSplit(FLOAT _Value, FLOAT _Fraction, FLOAT _MinFirst, FLOAT _MaxFirst, FLOAT _MaxSecond, FLOAT _MinSecond);
+
+// A sort order of 12-byte records by their third float: negative, zero or positive as A's is
+// smaller, equal or larger (NaN after every number), a strict weak ordering.
+INT CompareByThirdFloat(const FVector& _A, const FVector& _B);

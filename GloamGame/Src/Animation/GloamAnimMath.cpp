@@ -1,0 +1,100 @@
+#include "Animation/GloamAnimMath.h"
+
+#include "UnAnimSequence.h"
+
+#include <cmath>
+
+const FGloamSequenceAnimEntry* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence) {
+  const UAnimSet* Set = _Sequence ? _Sequence->GetAnimSet() : nullptr;
+  const UGloamSequenceAnimInfo* Info = Set ? Cast<UGloamSequenceAnimInfo>(Set->SequenceAnimInfo) : nullptr;
+  return Info ? Info->mEntries.Find(_Sequence->SequenceName) : nullptr;
+}
+
+FLOAT GetDisplacement2D(const FGloamSequenceAnimEntry& _Entry) {
+  return std::sqrt(_Entry.mDisplacement.X * _Entry.mDisplacement.X + _Entry.mDisplacement.Y * _Entry.mDisplacement.Y);
+}
+
+FLOAT GetMarkerDistance2D(const FGloamSequenceMarker& _Marker) {
+  return std::sqrt(_Marker.mTranslation.X * _Marker.mTranslation.X + _Marker.mTranslation.Y * _Marker.mTranslation.Y);
+}
+
+namespace {
+const FGloamSequenceMarker* FindMarker(const FGloamSequenceAnimEntry& _Entry, BYTE _Id) {
+  for (const FGloamSequenceMarker& Marker : _Entry.mMarkers) {
+    if (Marker.mId == _Id) return &Marker;
+  }
+  return nullptr;
+}
+
+FQuat NormalizedOrIdentity(const FQuat& _Q) {
+  return _Q.SizeSquared() < 1e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : _Q.GetNormalized();
+}
+}  // namespace
+
+UBOOL FindMarkerAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom) {
+  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
+  if (!Marker) return FALSE;
+  _OutAtom = FBoneAtom(Marker->mRotation, Marker->mTranslation);
+  return TRUE;
+}
+
+UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom) {
+  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
+  if (!Marker) return FALSE;
+  _OutAtom = FBoneAtom(_Entry.mReferenceRotation * Marker->mRotation.Inverse(),
+                       _Entry.mReferenceTranslation - Marker->mTranslation);
+  return TRUE;
+}
+
+FLOAT FindMarkerValue(const FGloamSequenceAnimEntry& _Entry, BYTE _Id) {
+  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
+  return Marker ? Marker->mValue : -1.f;
+}
+
+UBOOL GetRootMotionDelta(UAnimSequence* _Sequence, INT _RootTrack, FLOAT _StartTime, FLOAT _EndTime, FBoneAtom& _OutAtom) {
+  _OutAtom = FBoneAtom();
+  if (!_Sequence) return FALSE;
+  FBoneAtom AtZero, AtStart, AtEnd, AtLength;
+  if (!_Sequence->SampleTrack(_RootTrack, 0.f, FBoneAtom(), AtZero) ||
+      !_Sequence->SampleTrack(_RootTrack, _StartTime, FBoneAtom(), AtStart) ||
+      !_Sequence->SampleTrack(_RootTrack, _EndTime, FBoneAtom(), AtEnd)) {
+    return FALSE;
+  }
+  FBoneAtom Delta;
+  if (_StartTime <= _EndTime) {
+    Delta.Translation = AtEnd.Translation - AtStart.Translation;
+    Delta.Rotation = AtEnd.Rotation * AtStart.Rotation.Inverse();
+  } else {
+    if (!_Sequence->SampleTrack(_RootTrack, _Sequence->SequenceLength, FBoneAtom(), AtLength)) return FALSE;
+    Delta.Translation = (AtLength.Translation - AtStart.Translation) + (AtEnd.Translation - AtZero.Translation);
+    Delta.Rotation = (AtLength.Rotation * AtStart.Rotation.Inverse()) * (AtEnd.Rotation * AtZero.Rotation.Inverse());
+  }
+  Delta.Rotation = NormalizedOrIdentity(Delta.Rotation);
+  Delta.Scale = 1.f;
+  _OutAtom = Delta;
+  return TRUE;
+}
+
+void MakeOrientedBox(const FVector& _PointA, const FVector& _PointB, const FRotator& _Rotation, FGloamOrientedBox& _OutBox) {
+  const FRotationMatrix Axes(_Rotation);
+  _OutBox.Center = (_PointA + _PointB) * 0.5f;
+  _OutBox.AxisX = Axes.GetAxis(0);
+  _OutBox.AxisY = Axes.GetAxis(1);
+  _OutBox.AxisZ = Axes.GetAxis(2);
+  _OutBox.Extent = (_PointB - _PointA) * 0.5f;
+}
+
+FLOAT ClampSplit(FLOAT _Value, FLOAT _Fraction, FLOAT _MinFirst, FLOAT _MaxFirst, FLOAT _MaxSecond, FLOAT _MinSecond) {
+  const FLOAT First = Clamp(_Value * _Fraction, _MinFirst, _MaxFirst);
+  const FLOAT Second = Clamp(_Value - First, _MinSecond, _MaxSecond);
+  return First + Second;
+}
+
+INT CompareByThirdFloat(const FVector& _A, const FVector& _B) {
+  // Keys that only differ by less than 1 must not count as equal: that is no ordering a sort can
+  // rely on (a ~ b and b ~ c without a ~ c).
+  const UBOOL bANaN = std::isnan(_A.Z);
+  const UBOOL bBNaN = std::isnan(_B.Z);
+  if (bANaN || bBNaN) return (bANaN ? 1 : 0) - (bBNaN ? 1 : 0);
+  return _A.Z < _B.Z ? -1 : (_A.Z > _B.Z ? 1 : 0);
+}
