@@ -1,6 +1,7 @@
 // The animation layer's small helpers: a sequence's entry and its markers, the root motion
 // between two times (across the loop's end too), the split of a value, and the third-float order.
 #include "Animation/GloamAnimMath.h"
+#include "AnimSequenceTestSupport.h"
 #include "UnAnimSequence.h"
 
 #include <algorithm>
@@ -43,17 +44,8 @@ TEST(GloamAnimMathTest, AnEntryIsFoundThroughItsSetAndItsFirstMarkerOfAnIdWins) 
 }
 
 TEST(GloamAnimMathTest, TheRootMotionBetweenTwoTimesWrapsOverTheLoopsEnd) {
-  UAnimSet* Set = ConstructObject<UAnimSet>();
-  Set->TrackBoneNames = {FName(TEXT("Root"))};
-  UAnimSequence* Walk = Set->AddSequence(FName(TEXT("Walk")));
-  FQuat Turns[5];
-  FVector Steps[5];
-  for (INT Key = 0; Key < 5; ++Key) {
-    Turns[Key] = FQuat(0.f, 0.f, 0.f, 1.f);
-    Steps[Key] = FVector(25.f * (FLOAT)Key, 0.f, 0.f);
-  }
-  const FAnimTrackKeys Track = {Turns, Steps, 5, 5};
-  ASSERT_TRUE(Walk->SetKeys(&Track, 1, 5, 1.f, 5, ACS_Decoded));
+  UAnimSequence* Walk = MakeRootWalk(ConstructObject<UAnimSet>());
+  ASSERT_TRUE(Walk);
   FBoneAtom Delta;
   ASSERT_TRUE(GetRootMotionDelta(Walk, 0, 0.25f, 0.75f, Delta));
   EXPECT_TRUE(Delta.Translation.Equals(FVector(50.f, 0.f, 0.f), 1e-3f));

@@ -2,6 +2,7 @@
 // each warped frame, the final frame, the turn directions, and the final placement on exit.
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CRootState.h"
+#include "AnimSequenceTestSupport.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
@@ -264,17 +265,7 @@ TEST(RemainingRootMotionTest, TheRestOfTheRootTracksMotionFromThePlayingTime) {
   USkeletalMesh* Asset = ConstructObject<USkeletalMesh>(Outer);
   Asset->AddBone(FName(TEXT("Root")), NAME_None, FVector());
   UAnimSet* Set = ConstructObject<UAnimSet>(Outer);
-  Set->TrackBoneNames = {FName(TEXT("Root"))};
-  UAnimSequence* Walk = Set->AddSequence(FName(TEXT("Walk")));
-  // Five keys over a second: the root walks 25 forward a key.
-  FQuat Turns[5];
-  FVector Steps[5];
-  for (INT Key = 0; Key < 5; ++Key) {
-    Turns[Key] = FQuat(0.f, 0.f, 0.f, 1.f);
-    Steps[Key] = FVector(25.f * (FLOAT)Key, 0.f, 0.f);
-  }
-  const FAnimTrackKeys Track = {Turns, Steps, 5, 5};
-  ASSERT_TRUE(Walk->SetKeys(&Track, 1, 5, 1.f, 5, ACS_Decoded));
+  ASSERT_TRUE(MakeRootWalk(Set));
   UAnimTree* Tree = ConstructObject<UAnimTree>(Outer);
   UAnimNodeSequence* Node = ConstructObject<UAnimNodeSequence>(Tree);
   Node->NodeName = FName(TEXT("WalkNode"));
