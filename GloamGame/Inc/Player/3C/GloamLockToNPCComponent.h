@@ -68,7 +68,7 @@ public:
   void StartLock(const FGloam3CActionData& _Target, const FVector& _AnchorOffset);
 
   // The distance of a point from the anchor in the horizontal plane, and its clearance: that
-  // distance less the part inside the NPC's cylinder and the hero's radius. Neither below 0.
+  // distance less the stretch inside the NPC's cylinder and the hero's radius. Neither below 0.
   void GetRingDistances(const FVector& _Point, FLOAT& _OutDistance, FLOAT& _OutClearance) const;
   // The point's bearing around the NPC.
   INT GetBearing(const FVector& _Point) const;

@@ -367,10 +367,8 @@ void FGloam3CState_VNOnLedge::OnExit() {
 
 void FGloam3CState_VNOnLedge::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
-  if (GetChild() || ActiveChildTypeId) return;
-  ActiveChildTypeId = FGloam3CState_VNMoveGuided::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNMoveGuided>(),
-                                         reinterpret_cast<QWORD>(GetPlacementTarget()));
+  if (GetChild()) return;
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNMoveGuided>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
 }
 
 void FGloam3CState_VNOnPipe::OnEnter() {
@@ -469,10 +467,8 @@ void FGloam3CState_VNOnPipe::UpdateFastSpeed(FGloam3CVerticalNavigation& _VN, FL
 
 void FGloam3CState_VNOnPipe::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
-  if (GetChild() || ActiveChildTypeId) return;
-  ActiveChildTypeId = FGloam3CState_VNMoveGuided::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNMoveGuided>(),
-                                         reinterpret_cast<QWORD>(GetPlacementTarget()));
+  if (GetChild()) return;
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNMoveGuided>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
 }
 
 void FGloam3CState_VNOnClaw::OnEnter() {
@@ -552,10 +548,7 @@ void FGloam3CState_VNFreeHang::CheckTransition(FGameStateTransition& _Out, FLOAT
     }
     return;
   }
-  if (ActiveChildTypeId) return;
-  ActiveChildTypeId = FGloam3CState_VNMoveGuided::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNMoveGuided>(),
-                                         reinterpret_cast<QWORD>(GetPlacementTarget()));
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNMoveGuided>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -612,10 +605,8 @@ void FGloam3CVNEdgeMoveState::EndMove(UBOOL _bClawSocket) {
 
 void FGloam3CVNEdgeMoveState::PushPlacement(FGameStateTransition& _Out) {
   _Out = FGameStateTransition();
-  if (GetChild() || ActiveChildTypeId) return;
-  ActiveChildTypeId = FGloam3CPlacementState::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CPlacementState>(),
-                                         reinterpret_cast<QWORD>(GetPlacementTarget()));
+  if (GetChild()) return;
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CPlacementState>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
 }
 
 void FGloam3CState_VNTransfer::OnEnter() {
@@ -812,10 +803,7 @@ void FGloam3CState_VNReattach::CheckTransition(FGameStateTransition& _Out, FLOAT
     else _Out = ReplaceBy<FGloam3CState_VNHang>(GetVN());
     return;
   }
-  if (ActiveChildTypeId) return;
-  ActiveChildTypeId = FGloam3CState_VNReattachStart::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNReattachStart>(),
-                                         reinterpret_cast<QWORD>(GetHandler()));
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNReattachStart>(), ActiveChildTypeId, GetHandler(), _Out);
 }
 
 INT FGloam3CVNReattachStep::HandleEvent(const FGameStateEvent& _Event) {

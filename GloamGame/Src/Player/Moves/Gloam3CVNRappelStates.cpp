@@ -134,12 +134,8 @@ void FGloam3CState_VNRappel::CheckTransition(FGameStateTransition& _Out, FLOAT _
   // A checkpoint saved on the way down goes straight back onto the rope.
   const FGloam3CVNNodeHandler* Handler = GetHandler();
   const UBOOL bResume = Handler && Handler->bResume;
-  const INT TypeId = bResume ? FGloam3CState_VNRappelDescend::StaticStateTypeId() : FGloam3CState_VNRappelStart::StaticStateTypeId();
-  if (TypeId == ActiveChildTypeId) return;
-  ActiveChildTypeId = TypeId;
-  _Out = FGameStateTransition::OpenChild(bResume ? Gloam3CFactory<FGloam3CState_VNRappelDescend>()
-                                                 : Gloam3CFactory<FGloam3CState_VNRappelStart>(),
-                                         reinterpret_cast<QWORD>(GetHandler()));
+  OpenVNChildOnce(bResume ? Gloam3CVNChild<FGloam3CState_VNRappelDescend>() : Gloam3CVNChild<FGloam3CState_VNRappelStart>(),
+                  ActiveChildTypeId, GetHandler(), _Out);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -181,10 +177,7 @@ void FGloam3CState_VNRappelStart::CheckTransition(FGameStateTransition& _Out, FL
   FGloam3CVerticalNavigation* VN = GetVN();
   if (_Out.Factory || !VN) return;
   if (!GetChild()) {
-    if (ActiveChildTypeId) return;
-    ActiveChildTypeId = FGloam3CPlacementState::StaticStateTypeId();
-    _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CPlacementState>(),
-                                           reinterpret_cast<QWORD>(GetPlacementTarget()));
+    OpenVNChildOnce(Gloam3CVNChild<FGloam3CPlacementState>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
     return;
   }
   if (!bAnimEnded) return;

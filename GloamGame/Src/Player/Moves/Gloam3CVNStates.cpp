@@ -359,9 +359,8 @@ void FGloam3CVNEntryState::EnterKind(INT _Kind) {
 
 void FGloam3CVNEntryState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
   _Out = FGameStateTransition();
-  if (GetChild() || ActiveChildTypeId == FGloam3CState_VNEntryAnim::StaticStateTypeId()) return;
-  ActiveChildTypeId = FGloam3CState_VNEntryAnim::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CState_VNEntryAnim>(), reinterpret_cast<QWORD>(GetVN()));
+  if (GetChild()) return;
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CState_VNEntryAnim>(), ActiveChildTypeId, GetVN(), _Out);
 }
 
 void FGloam3CState_VNEntryTeleport::OnEnter() {
@@ -619,10 +618,8 @@ INT FGloam3CVNExitState::HandleEvent(const FGameStateEvent& _Event) {
 
 void FGloam3CVNExitState::PushPlacement(FGameStateTransition& _Out) {
   _Out = FGameStateTransition();
-  if (GetChild() || ActiveChildTypeId == FGloam3CPlacementState::StaticStateTypeId()) return;
-  ActiveChildTypeId = FGloam3CPlacementState::StaticStateTypeId();
-  _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CPlacementState>(),
-                                         reinterpret_cast<QWORD>(GetPlacementTarget()));
+  if (GetChild()) return;
+  OpenVNChildOnce(Gloam3CVNChild<FGloam3CPlacementState>(), ActiveChildTypeId, GetPlacementTarget(), _Out);
 }
 
 void FGloam3CVNExitState::PlaceOnLeftTarget() const {
