@@ -2,6 +2,7 @@
 // aim and targeting components.
 #pragma once
 
+#include "GloamCamera.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -24,6 +25,18 @@ class FHeroAimFixture : public testing::Test {
     Player = Hero->FindGloamPlayerController();
     ASSERT_TRUE(Player);
     Player->PlayerInput = ConstructObject<UPlayerInput>(Player);
+  }
+
+  // The player's camera at (0, 0, 150) looking along +X with a 90-degree view; null when it could
+  // not be spawned.
+  AGloamCamera* SpawnPlayerCamera() {
+    AGloamCamera* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+    if (!Camera) return nullptr;
+    Camera->CameraCache.POV.Location = FVector(0.f, 0.f, 150.f);
+    Camera->CameraCache.POV.Rotation = FRotator(0, 0, 0);
+    Camera->CameraCache.POV.FOV = 90.f;
+    Player->PlayerCamera = Camera;
+    return Camera;
   }
 
   FTestLevelBuilder Level{TEXT("HeroAimMap")};

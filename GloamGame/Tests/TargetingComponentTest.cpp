@@ -104,12 +104,8 @@ class TargetingComponentTest : public FHeroAimFixture {
     Targeting = Hero->mTargetingComponent;
     ASSERT_TRUE(Targeting) << "the hero makes its targeting";
     ASSERT_EQ(Targeting->mController, Player);
-    Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+    Camera = SpawnPlayerCamera();
     ASSERT_TRUE(Camera);
-    Camera->CameraCache.POV.Location = FVector(0.f, 0.f, 150.f);
-    Camera->CameraCache.POV.Rotation = FRotator(0, 0, 0);
-    Camera->CameraCache.POV.FOV = 90.f;
-    Player->PlayerCamera = Camera;
     SO = ConstructObject<UGloamSOTargetingSettings>(Level.GetPackage());
     SO->mRange = 400.f;
     SO->mDistanceWeight = 1.f;

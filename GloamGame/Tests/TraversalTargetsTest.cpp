@@ -65,14 +65,10 @@ class TraversalTargetsTest : public FHeroAimFixture {
     FHeroAimFixture::SetUp();
     Targeting = Hero->mTargetingComponent;
     ASSERT_TRUE(Targeting);
-    Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+    Camera = SpawnPlayerCamera();
     ASSERT_TRUE(Camera);
-    Camera->CameraCache.POV.Location = FVector(0.f, 0.f, 150.f);
-    Camera->CameraCache.POV.Rotation = FRotator(0, 0, 0);
-    Camera->CameraCache.POV.FOV = 90.f;
     // The hero's eye at the camera.
     Camera->mEyeOffset = FVector(0.f, 0.f, 60.f);
-    Player->PlayerCamera = Camera;
 
     Corner = ConstructObject<UGloamCornerTargetingSettings>(Level.GetPackage());
     Corner->mRange = 400.f;
