@@ -154,7 +154,7 @@ TEST_F(GameInfoTest, ItsCheckpointRecordReadsBackInOrder) {
   GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts = 0;
   Game->ApplyCheckpointRecord(Record);
   EXPECT_TRUE(Game->bCheckpointStateFlag);
-  EXPECT_EQ(GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts, 5) << "the statistics' part is between";
+  EXPECT_EQ(GetStatsTracker()->GetOrAddRecord(FName(TEXT("Mission40"))).Attempts, 5) << "the statistics' share is between";
   EXPECT_EQ(First->Value, 11);
   EXPECT_EQ(Second->Value, 22);
   EXPECT_EQ(Game->FocusUpgradeInventory->GetItemCount(FName(TEXT("Upgrades_Focus_Sight"))), 2);

@@ -72,7 +72,7 @@ protected:
     PC = Cast<AGloamPlayerController>(Hero->Controller);
     ASSERT_TRUE(PC);
     if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
-    // The targeting's part is the test's.
+    // The targeting's answer is the test's.
     delete Controller().MoveRequests(MOVEREQ_Rope);
     Rope = new FTestRopeMove(Hero, &Controller());
     Controller().MoveRequests(MOVEREQ_Rope) = Rope;

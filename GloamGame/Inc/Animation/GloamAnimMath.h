@@ -1,6 +1,6 @@
 // Small operations of the animation layer: the game's per-sequence animation data and the queries
 // on one entry, a sequence's root motion between two times, an oriented box from two points, a
-// value split into two clamped parts, and a sort order on a record's third float.
+// value split into two clamped shares, and a sort order on a record's third float.
 #pragma once
 
 #include "GloamSequenceAnimInfo.h"
@@ -37,7 +37,7 @@ struct FGloamOrientedBox {
 };
 void MakeOrientedBox(const FVector& _PointA, const FVector& _PointB, const FRotator& _Rotation, FGloamOrientedBox& _OutBox);
 
-// The first part clamped to [_MinFirst, _MaxFirst], the rest to [_MinSecond, _MaxSecond], summed.
+// The first share clamped to [_MinFirst, _MaxFirst], the rest to [_MinSecond, _MaxSecond], summed.
 FLOAT ClampSplit(FLOAT _Value, FLOAT _Fraction, FLOAT _MinFirst, FLOAT _MaxFirst, FLOAT _MaxSecond, FLOAT _MinSecond);
 
 // A sort order of 12-byte records by their third float: negative, zero or positive as A's is

@@ -1,6 +1,6 @@
 // Where a surface begins between two directions fanning out from a point: a ladder of short line
 // checks ("rungs"), each joining the point at one distance along the first rail to the point at the
-// same distance along the second, nearest first. Only primitives near the start take part, without
+// same distance along the second, nearest first. Only primitives near the start count, without
 // blocking volumes and without the querying actor's own family.
 #pragma once
 

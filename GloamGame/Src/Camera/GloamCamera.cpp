@@ -243,7 +243,7 @@ FLOAT AGloamCamera::GetFOVAngle() const {
 void AGloamCamera::MatineeCancelled() {
   mCameraFlags |= CAMFLAG_MatineeCancelled;
   if (!mTransitionManager) return;
-  // A speed-based transition of no time: a cut, once a cinematic behaviour takes part.
+  // A speed-based transition of no time: a cut, once a cinematic behaviour is involved.
   UGloamCameraTransitionParameters* Cut = ConstructObject<UGloamCameraTransitionParameters>(this);
   Cut->TransitionType = GLOAMTRANSITION_SpeedBased;
   Cut->Duration = 0.f;

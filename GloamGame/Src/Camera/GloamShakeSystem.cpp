@@ -241,7 +241,7 @@ void UGloamShakeSystemComponent::Tick(FLOAT DeltaTime) {
     if (Event->Flags & UGloamShakeEvent::SHAKEEVENT_Loop) {
       Current.Elapsed -= Event->Duration;
     } else if (Event->Waveform && !Event->Waveform->bIsLooping) {
-      // Its parts end by themselves: the entry only leaves the list.
+      // Its waveform ends by itself: the entry only leaves the list.
       mEntries.Remove(Index);
     }
   }

@@ -53,7 +53,7 @@ const UGloamLockToNPCSettings* GetSettings(const FGloamLockToNPCMoveData* _Recor
 
 FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
-// The rotation part of the NPC's mesh, or of the NPC itself without one.
+// The rotation of the NPC's mesh, or of the NPC itself without one.
 FMatrix GetNPCFrame(const AActor* _NPC) {
   const APawn* Pawn = Cast<APawn>(_NPC);
   if (Pawn && Pawn->Mesh) {
