@@ -58,7 +58,9 @@ IMPLEMENT_CLASS(UGFxMoviePlayer) {
 }
 
 UGFxMoviePlayer::UGFxMoviePlayer() = default;
-UGFxMoviePlayer::~UGFxMoviePlayer() { Close(); }
+// Not Close: the collector frees the player together with its wrappers (each keeps the player
+// alive), so they may be gone already.
+UGFxMoviePlayer::~UGFxMoviePlayer() = default;
 
 UBOOL UGFxMoviePlayer::Start(const FString& MoviePath) {
   if (MoviePath.IsEmpty()) return FALSE;
