@@ -75,6 +75,9 @@ public:
   virtual void CloseMessage() {}
 };
 
+// The services CheckServiceState is asked about.
+inline constexpr INT ONLINESERVICE_DailyMessages = 2;
+
 // The online layer the manager owns (the online subsystem, NimbrelSubsystem); made through
 // UPlatformManager::OnlineFactory. Without one the manager has no online player.
 class IPlatformOnlineService {
@@ -89,6 +92,9 @@ public:
   virtual void Shutdown() = 0;
   // 1 ready, 0 offline or disabled, -1 failed, else pending.
   virtual INT CheckServiceState(INT _Mask) = 0;
+  // The daily messages in the current language, once the daily-message service
+  // (ONLINESERVICE_DailyMessages) is ready; none without the service.
+  virtual void GetDailyMessages(TArray<FString>& _OutMessages) { _OutMessages.Empty(); }
   virtual void WipeSave(INT _Slot) = 0;
   virtual FString GetDefaultPlayerName() = 0;
   virtual UBOOL IsDefaultPlayerLoggedIn() = 0;
@@ -117,6 +123,8 @@ public:
     FLAG_Session = 0x10,
     FLAG_Initialized = 0x20,
     FLAG_OnlineReported = 0x40,
+    // The menus asked for the platform's state to be looked at again (a challenge map opens).
+    FLAG_RefreshRequested = 0x80,
   };
   static constexpr INT NumControllers = 8;
 
@@ -185,6 +193,8 @@ public:
   virtual UBOOL Exec(const TCHAR* _Cmd, FOutputDevice& _Ar);
   virtual void NewSessionId();
   void ClearSessionFlag() { mFlags &= ~FLAG_Session; }
+  UBOOL IsInGame() const { return (mFlags & FLAG_Session) != 0; }
+  void RequestRefresh() { mFlags |= FLAG_RefreshRequested; }
   virtual void DoAwardAchievement(FName _Achievement, INT _Value);
   virtual void DoResolvePlayerNames(const TArray<FString>& _Ids, FResolvePlayerNameCallback _Callback, void* _UserData);
 

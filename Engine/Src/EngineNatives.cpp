@@ -29,6 +29,7 @@
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
 #include "UnFactory.h"
+#include "UnGFxObjects.h"
 #include "AnimNotifySwitchShroudConf.h"
 #include "UnShroudAsset.h"
 #include "MetricAppenders.h"
@@ -268,6 +269,8 @@ void RegisterEngineNatives() {
     P.Class<UDemoRecConnection>();
     P.Class<UDemoRecDriver>();
     P.Class<UEngine>();
+    P.Class<UGFxObject>();
+    P.Class<UGFxMoviePlayer>();
     P.Class<UCookedUserData>();
     P.Class<UGameEngine>();
     P.Class<UGameViewportClient>();

@@ -159,6 +159,9 @@
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
+#include "GloamUIAnimation.h"
+#include "GloamUIMainMenu.h"
+#include "GloamUIMenu.h"
 #include "GloamUIMenuScreen.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
@@ -241,6 +244,8 @@ void RegisterGloamGameNatives() {
     // The hero's messages, hits, elements and barks.
     P.Struct<FGloamInventoryNotice>();
     P.Struct<FGloamPickupNotice>();
+    P.Struct<FGloamMainMenuEntry>();
+    P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuer>();
     P.Class<UGSOConfigDataToggleSwitch>();
     P.Class<UGloamAISchmittTrigger>();
@@ -667,6 +672,19 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamUIMainMenuComponent>();
     P.Class<UGloamUIMenuScreen>();
     P.Class<UGloamUIVideoManager>();
+    P.Class<UGloamUITranslatorInterface>();
+    P.Class<UGloamUIScreenManager>();
+    P.Class<UGloamUIMenu>();
+    P.Class<UGloamUIMainMenu>();
+    P.Class<UGloamUIMainMenuMainScreen>();
+    P.Class<UGloamUIMainMenuAutosaveScreen>();
+    P.Class<UGloamUIDialog>();
+    P.Class<UGloamUIAnimation>();
+    P.Class<UGloamUITimelineAnimation>();
+    P.Class<UGloamUIAnimationGroup>();
+    P.Class<UGloamUIScreenAnimation>();
+    P.Class<UGloamUITweenAnimation>();
+    P.Class<UGloamUITweenableMoviePlayer>();
     P.Class<UGloamMapViewer>();
     // Interactions.
     P.Class<UGSOBActionQuestGiverNode>();

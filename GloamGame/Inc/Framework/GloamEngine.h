@@ -112,6 +112,11 @@ public:
   NOT_REFLECTED BYTE mStartupSaveKind = SaveKind_None;
   // "savecheckpoint": the player's checkpoint is saved once the start map is entered.
   NOT_REFLECTED UBOOL mbStartupSaveRequested = FALSE;
+  // The main menu's movie is loaded and its close not yet asked for.
+  NOT_REFLECTED UBOOL mbMainMenuActive = FALSE;
+
+  void SetMainMenuActive(UBOOL _bActive) { mbMainMenuActive = _bActive ? TRUE : FALSE; }
+  UBOOL IsMainMenuActive() const { return mbMainMenuActive; }
 
   UGloamEngine();
   ~UGloamEngine() override;

@@ -313,6 +313,8 @@ public:
   // The front end's actions, when its menus run them (their prompts name the bindings).
   UGloamActionMapManager* ActionMapManager = nullptr;
 
+  // The UI components, and the main menu opened on them.
+  void Init() override;
   UBOOL Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) override;
   void OnWorldCleanup() override;
 };

@@ -43,6 +43,12 @@ class UGloamEnvironmentAudioSettings : public UObject {
 };
 class UGloamUIAudioSettings : public UObject {
   DECLARE_CLASS(UGloamUIAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // A menu's sound events by sound kind (0-15, 33, 34, ...); None where a kind has none.
+  TArray<FName> mMenuSounds;
+
+  FName GetMenuSound(INT _Kind) const { return mMenuSounds.IsValidIndex(_Kind) ? mMenuSounds(_Kind) : FName(); }
 };
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -153,3 +153,5 @@ private:
 
 // The player's action map manager (the local player controller's); null without one.
 UGloamActionMapManager* GetPlayerActionMapManager();
+// The front end's (its menu game info's); null elsewhere.
+UGloamActionMapManager* GetFrontEndActionMapManager();

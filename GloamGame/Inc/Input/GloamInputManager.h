@@ -91,6 +91,9 @@ public:
   void DisableActionMap(FName _Map, INT _Level);
   UBOOL IsActionBlocked(FName _Action) const;
   UBOOL IsActionMapEnabled(FName _Map) const;
+  // The named input action of the actions this manager feeds (the local player's, else the front
+  // end's) is asked for now.
+  UBOOL IsInputActionPressed(FName _Action) const;
 
   // -- The engine's interaction -----------------------------------------------------------------
   // Fills the four controllers' inputs (once), copies the window client's mouse routing, makes the

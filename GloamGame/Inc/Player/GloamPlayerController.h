@@ -254,4 +254,7 @@ public:
   // The checkpoint record's two functions.
   SCRIPT_NATIVE(void, CreateCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamPlayerCheckpointRecord & Record))
+  // The script event "PauseVideo" (the UI's video manager pauses through it); nothing when no
+  // script implements it.
+  void eventPauseVideo();
 };

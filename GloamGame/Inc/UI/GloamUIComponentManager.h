@@ -183,9 +183,19 @@ class UGloamUIMainMenuComponent : public UGloamUIMenuLevelComponent {
 
 public:
   FString mPendingConsoleCommand;
+  // The launch URL the menu chose ("open <map>?QUIET..."), travelled to once the menu has closed.
+  FString mPendingURL;
+  // The menu's movie.
+  FString mMoviePath = TEXT("GloamFrontEnd.MainMenu");
 
   void SetPendingConsoleCommand(const FString& _Command) { mPendingConsoleCommand = _Command; }
+  void SetPendingURL(const FString& _URL) { mPendingURL = _URL; }
+  // Screen requests open as for every menu; without one the main menu opens, with its movie.
+  void OpenRequestedScreens() override;
+  // Closes the menu, then runs what was waiting for it: the launch URL, else the console command.
   void CloseScreen() override;
+  // The menu's frame while it is up.
+  void TickMenu(FLOAT _DeltaTime);
 };
 
 // The video player (kind 39).
@@ -216,6 +226,8 @@ public:
   TArray<UGloamUIComponent*> mComponents;
   AGloamHUD* mHUD = nullptr;
   INT mUIState = 0;
+  // The language was changed: texts shown must be looked up again (the main menu's ticker).
+  BITFIELD mbLanguageChanged : 1 = 0;
   // Menu layers entered and not left yet, as (layer, sub-layer) pairs.
   TArray<INT> mMenuLayers;
   UBroadcastPublisher* mPublisher = nullptr;

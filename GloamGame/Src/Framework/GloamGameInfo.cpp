@@ -468,9 +468,22 @@ void AGloamChallengeModeGameInfo::Init() {
   InitializeChallengeMode();
 }
 
+void AGloamMenuGameInfo::Init() {
+  Super::Init();
+  if (!UIComponentManager) UIComponentManager = ConstructObject<UGloamUIComponentManager>(this);
+  UGloamUIMainMenuComponent* MainMenu = UIComponentManager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu);
+  if (!MainMenu)
+    MainMenu = Cast<UGloamUIMainMenuComponent>(
+        UIComponentManager->AddComponent(UGloamUIMainMenuComponent::StaticClass(), GLOAMUI_MainMenu));
+  if (MainMenu && !MainMenu->IsShowingScreen()) MainMenu->OpenRequestedScreens();
+}
+
 UBOOL AGloamMenuGameInfo::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   const UBOOL bTicked = Super::Tick(_DeltaSeconds, _TickType);
   if (ActionMapStatus) ActionMapStatus->Tick(_DeltaSeconds);
+  if (UGloamUIMainMenuComponent* MainMenu =
+          UIComponentManager ? UIComponentManager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr)
+    MainMenu->TickMenu(_DeltaSeconds);
   return bTicked;
 }
 

@@ -11,7 +11,7 @@ IMPLEMENT_CLASS(UGloamIISCookingReferencer) {}
 IMPLEMENT_CLASS(UGloamGlobalAudioSettings) {}
 IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
-IMPLEMENT_CLASS(UGloamUIAudioSettings) {}
+IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
 IMPLEMENT_CLASS(UGloamCloakAudioSettings) {}
 IMPLEMENT_CLASS(UGloamEyeAudioSettings) {}

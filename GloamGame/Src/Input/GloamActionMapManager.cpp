@@ -15,6 +15,8 @@
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnOutputDevice.h"
+#include "UnWorldInfo.h"
+#include "UnWorld.h"
 #include "WindowDriverFlags.h"
 
 #include <cmath>
@@ -522,4 +524,10 @@ void UGloamActionMapManager::BeginDestroy() {
 UGloamActionMapManager* GetPlayerActionMapManager() {
   const AGloamPlayerController* Controller = GetLocalGloamPlayerController();
   return Controller ? Controller->mActionMapManager : nullptr;
+}
+
+UGloamActionMapManager* GetFrontEndActionMapManager() {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  const AGloamMenuGameInfo* Menu = Info ? Cast<AGloamMenuGameInfo>(Info->Game) : nullptr;
+  return Menu && !Menu->IsPendingKillActor() ? Menu->ActionMapManager : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "GloamInputManager.h"
 
+#include "GloamActionMapManager.h"
 #include "GloamControllerInput.h"
 #include "PCKeyboardMouseInput.h"
 #include "UnClassBuilder.h"
@@ -615,4 +616,10 @@ UGloamInputManager* GetGloamInputManager() {
     if (UGloamInputManager* Manager = Cast<UGloamInputManager>(Interaction)) return Manager;
   }
   return nullptr;
+}
+
+UBOOL UGloamInputManager::IsInputActionPressed(FName _Action) const {
+  UGloamActionMapManager* Actions = GetPlayerActionMapManager();
+  if (!Actions) Actions = GetFrontEndActionMapManager();
+  return Actions && Actions->IsActionRequested(_Action);
 }

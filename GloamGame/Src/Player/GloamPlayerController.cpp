@@ -683,3 +683,8 @@ void AGloamPlayerController::ApplyCheckpointRecord(FGloamPlayerCheckpointRecord&
   }
   Pawn->EyeHeight = Record.EyeHeight;
 }
+
+void AGloamPlayerController::eventPauseVideo() {
+  if (UFunction* Function = FindFunction(FName(TEXT("PauseVideo"))); Function && Function->ParmsSize == 0)
+    ProcessEvent(Function, nullptr);
+}

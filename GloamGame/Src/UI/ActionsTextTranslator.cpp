@@ -50,39 +50,6 @@ TArray<FString> SplitKeepingEmpty(const FString& _Text, const TCHAR* _Delimiter)
   return Pieces;
 }
 
-FString FromWide(const wchar_t* _Text) {
-  std::string Out;
-  for (; _Text && *_Text; ++_Text) appAppendUtf8Char(Out, (DWORD)*_Text);
-  return FString(std::move(Out));
-}
-
-std::wstring ToWide(const FString& _Text) {
-  std::wstring Out;
-  const std::string& In = _Text.GetStdString();
-  for (size_t At = 0; At < In.size();) {
-    INT Bytes = 1;
-    Out += (wchar_t)appDecodeUtf8Char(In.data() + At, (INT)(In.size() - At), Bytes);
-    At += (size_t)Bytes;
-  }
-  return Out;
-}
-
-UGloamActionMapManager* GetPlayerActionMapManager() {
-  const UGameViewportClient* Client = GEngine ? GEngine->GameViewport : nullptr;
-  if (!Client) return nullptr;
-  for (const ULocalPlayer* Player : Client->GamePlayers) {
-    const AGloamPlayerController* Controller = Player ? Cast<AGloamPlayerController>(Player->Actor) : nullptr;
-    if (Controller && !Controller->IsPendingKillActor()) return Controller->mActionMapManager;
-  }
-  return nullptr;
-}
-
-UGloamActionMapManager* GetFrontEndActionMapManager() {
-  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
-  const AGloamMenuGameInfo* Menu = Info ? Cast<AGloamMenuGameInfo>(Info->Game) : nullptr;
-  return Menu && !Menu->IsPendingKillActor() ? Menu->ActionMapManager : nullptr;
-}
-
 // The binding text of an action: the cache on the rendering thread, else the live managers; the
 // input configuration's description when neither has one.
 FString GetBindingText(const FString& _Action) {
@@ -148,8 +115,8 @@ FActionsTextTranslator::FActionsTextTranslator() : FGFxTranslator(0) {
 void FActionsTextTranslator::Translate(FGFxTranslateInfo& _Info) {
   FString Result;
   UBOOL bHtml = FALSE;
-  if (!TranslateText(FromWide(_Info.GetKey()), Result, bHtml)) return;
-  const std::wstring Wide = ToWide(Result);
+  if (!TranslateText(appFromWide(_Info.GetKey()), Result, bHtml)) return;
+  const std::wstring Wide = appToWide(Result);
   _Info.SetResult(Wide.c_str(), bHtml ? GFXTRANSLATE_ResultHtml : 0u);
 }
 

@@ -1,10 +1,13 @@
 #include "GloamUIComponentManager.h"
 
 #include "Broadcast/BroadcastPublisher.h"
+#include "GFxMovie.h"
 #include "GloamGameInfo.h"
 #include "GloamInventorySystem.h"
 #include "GloamMapViewer.h"
 #include "GloamObjective.h"
+#include "GloamUIAnimation.h"
+#include "GloamUIMainMenu.h"
 #include "UnClassBuilder.h"
 #include "UnEngine.h"
 #include "UnPackage.h"
@@ -49,7 +52,11 @@ IMPLEMENT_CLASS(UGloamUIScreen) { PROPERTY(mScreenData); }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreenData) { PROPERTY_BOOL(mbLevelSelect); }
 IMPLEMENT_CLASS(UGloamUICheatMenuScreen) {}
 IMPLEMENT_CLASS(UGloamUIGameMenuComponent) {}
-IMPLEMENT_CLASS(UGloamUIMainMenuComponent) { PROPERTY(mPendingConsoleCommand); }
+IMPLEMENT_CLASS(UGloamUIMainMenuComponent) {
+  PROPERTY(mPendingConsoleCommand);
+  PROPERTY(mPendingURL);
+  PROPERTY(mMoviePath);
+}
 
 void UGloamUIMenuLevelComponent::AddScreenRequest(UClass* _ScreenClass, UObject* _ScreenData) {
   UGloamUIScreenRequest* Request = ConstructObject<UGloamUIScreenRequest>(this);
@@ -76,14 +83,48 @@ void UGloamUIMenuLevelComponent::CloseScreen() {
   Close();
 }
 
+void UGloamUIMainMenuComponent::OpenRequestedScreens() {
+  if (mScreenRequests.Num() > 0 || mMenu) {
+    Super::OpenRequestedScreens();
+    return;
+  }
+  UGloamUIMainMenu* Menu = ConstructObject<UGloamUIMainMenu>(this);
+  UGloamUITweenableMoviePlayer* Movie = ConstructObject<UGloamUITweenableMoviePlayer>(Menu);
+  mMenu = Menu;
+  mbMenuAttached = 1;
+  Menu->mMovie = Movie;
+  Menu->Open(this);
+  Open();
+  Movie->Start(mMoviePath);
+  // The movie's stage: the ticker's clips the native side drives.
+  if (FGFxMovie* Stage = Movie->GetMovie()) {
+    FGFxDisplayObject* Infocast = Stage->GetStage().AddChild(L"infocast_mc");
+    Infocast->AddChild(L"messageTxt_mc", L"TextField")->SetFloat(L"width", 600.f);
+  }
+  mbMenuContentLoaded = 1;
+  Menu->OnMovieLoaded(Movie);
+}
+
+void UGloamUIMainMenuComponent::TickMenu(FLOAT _DeltaTime) {
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu); Menu && IsMenuOpen()) Menu->Tick(_DeltaTime);
+}
+
 void UGloamUIMainMenuComponent::CloseScreen() {
-  const UBOOL bWasShowing = mShownScreen != nullptr;
+  const UBOOL bWasShowing = mShownScreen != nullptr || mMenu != nullptr;
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) {
+    mMenu = nullptr;
+    mbMenuAttached = 0;
+    mbMenuContentLoaded = 0;
+    Menu->Close();
+    Close();
+  }
   Super::CloseScreen();
-  if (!bWasShowing || mPendingConsoleCommand.IsEmpty()) return;
-  // Cleared first: the command may queue another.
-  const FString Command = mPendingConsoleCommand;
-  mPendingConsoleCommand.Empty();
-  if (GEngine) GEngine->Exec(*Command, *GLog);
+  if (!bWasShowing) return;
+  // Cleared first: what runs may queue another.
+  const FString Command = !mPendingURL.IsEmpty() ? mPendingURL : mPendingConsoleCommand;
+  if (!mPendingURL.IsEmpty()) mPendingURL.Empty();
+  else mPendingConsoleCommand.Empty();
+  if (!Command.IsEmpty() && GEngine) GEngine->Exec(*Command, *GLog);
 }
 IMPLEMENT_CLASS(UGloamUIVideoManager) {
   PROPERTY(mVideoState);
@@ -93,6 +134,7 @@ IMPLEMENT_CLASS(UGloamUIComponentManager) {
   PROPERTY(mComponents);
   PROPERTY(mHUD);
   PROPERTY(mUIState);
+  PROPERTY_BOOL(mbLanguageChanged);
   PROPERTY(mMenuLayers);
   PROPERTY(mPublisher);
   PROPERTY(mMapViewer);

@@ -1,5 +1,9 @@
 #include "GloamUIMenuScreen.h"
 
+#include "GloamUIMenu.h"
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamUIMenuScreen) { PROPERTY_BOOL(mbAllowsDragging); }
+IMPLEMENT_CLASS(UGloamUIMenuScreen) {
+  PROPERTY_BOOL(mbAllowsDragging);
+  PROPERTY(mMenu);
+}

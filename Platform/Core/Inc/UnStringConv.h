@@ -31,6 +31,10 @@ void appAppendUtf8Char(std::string& Out, DWORD CodePoint);
 std::u16string appUtf8ToUtf16(const TCHAR* Src, INT Len = INDEX_NONE);
 FString appUtf16ToUtf8(const UNICHAR* Src, INT Len = INDEX_NONE);
 inline std::u16string appToUtf16(const FString& S) { return appUtf8ToUtf16(*S, S.Len()); }
+// Wide text (one code point per unit, as the UI kit keeps it).
+std::wstring appToWide(const FString& S);
+FString appFromWide(const wchar_t* Src);
+inline FString appFromWide(const std::wstring& S) { return appFromWide(S.c_str()); }
 
 // 8-bit code pages. Conversion stops at a 0 byte: the text cannot hold one.
 std::string appToCodePage(const FString& S, INT CodePage = CODEPAGE_Western);

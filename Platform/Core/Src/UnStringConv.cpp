@@ -235,3 +235,20 @@ FTCHARToUTF16::FTCHARToUTF16(const TCHAR* Src)
 
 FUTF16ToTCHAR::FUTF16ToTCHAR(const UNICHAR* Src, INT Len)
     : TStringConversion(Src, [Len](const UNICHAR* Text) { return appUtf16ToUtf8(Text, Len); }) {}
+
+std::wstring appToWide(const FString& S) {
+  std::wstring Out;
+  const std::string& In = S.GetStdString();
+  for (size_t At = 0; At < In.size();) {
+    INT Bytes = 1;
+    Out += (wchar_t)appDecodeUtf8Char(In.data() + At, (INT)(In.size() - At), Bytes);
+    At += (size_t)Bytes;
+  }
+  return Out;
+}
+
+FString appFromWide(const wchar_t* Src) {
+  std::string Out;
+  for (; Src && *Src; ++Src) appAppendUtf8Char(Out, (DWORD)*Src);
+  return FString(std::move(Out));
+}

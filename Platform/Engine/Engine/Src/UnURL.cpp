@@ -208,3 +208,12 @@ UBOOL FURL::operator==(const FURL& Other) const {
   return Protocol.Equals(Other.Protocol) && Host.Equals(Other.Host) && Port == Other.Port && Map.Equals(Other.Map) &&
          Portal.Equals(Other.Portal);
 }
+
+UBOOL FURL::IsSafeURLPart(const TCHAR* Part) {
+  if (!Part) return TRUE;
+  for (const TCHAR* At = Part; *At; ++At) {
+    const unsigned char C = (unsigned char)*At;
+    if (C < 0x20 || C == 0x7F || C == ' ' || C == '?' || C == '#' || C == '"' || C == '\'') return FALSE;
+  }
+  return TRUE;
+}

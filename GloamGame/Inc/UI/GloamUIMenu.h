@@ -1,0 +1,84 @@
+// A UI-kit menu: a movie with its screens, its translator, its sounds and the input it reads. The
+// owning UI component opens it; the movie's load shows its first screen; a close request goes back
+// to the owner, which closes the menu.
+#pragma once
+
+#include "UnName.h"
+#include "UnObject.h"
+#include "UnString.h"
+
+class AGloamPlayerController;
+class UGFxMoviePlayer;
+class UGloamInputManager;
+class UGloamUIAudioSettings;
+class UGloamUIComponent;
+class UGloamUIMenu;
+class UGloamUIMenuScreen;
+
+// The texts a menu shows, by key.
+class UGloamUITranslatorInterface : public UObject {
+  DECLARE_CLASS(UGloamUITranslatorInterface, UObject, 0, GloamGame)
+
+public:
+  // The text of the key in the current language (the UI text package's); the key itself when it
+  // has none.
+  virtual FString Translate(const FString& Key) const;
+};
+
+// The screens of one menu: the one shown, replaced by each switch.
+class UGloamUIScreenManager : public UObject {
+  DECLARE_CLASS(UGloamUIScreenManager, UObject, 0, GloamGame)
+
+public:
+  UGloamUIMenu* mMenu = nullptr;
+  UGloamUIMenuScreen* mCurrentScreen = nullptr;
+
+  // The new screen (a UGloamUIMenuScreen class) is made, told it opened, and shown; null for a
+  // class that is none of them.
+  UGloamUIMenuScreen* SwitchToScreen(UClass* ScreenClass, DWORD Flags);
+  virtual void Tick(FLOAT DeltaTime);
+  void Clear();
+};
+
+// Menu sound kinds the menus name.
+enum EGloamMenuSound : INT {
+  MENUSOUND_ChallengeStart = 11,
+};
+
+class UGloamUIMenu : public UObject {
+  DECLARE_CLASS(UGloamUIMenu, UObject, CLASS_Config, GloamGame)
+
+public:
+  UGFxMoviePlayer* mMovie = nullptr;
+  UGloamUITranslatorInterface* mTranslator = nullptr;
+  UGloamUIScreenManager* mScreenManager = nullptr;
+  UGloamInputManager* mInputManager = nullptr;
+  // The menu's sounds: its own, and the ones every menu shares.
+  UGloamUIAudioSettings* mSoundSettings = nullptr;
+  UGloamUIAudioSettings* mSharedSoundSettings = nullptr;
+  UGloamUIComponent* mOwner = nullptr;
+  AGloamPlayerController* mPlayerController = nullptr;
+  // The sound event played last (for the headless run and tests).
+  FName mLastPlayedSound;
+
+  // Binds the menu to its owner, the local player controller and its input manager, and makes the
+  // screen manager and translator.
+  virtual void Open(UGloamUIComponent* Owner);
+  // Unbinds them and lets the screens go.
+  virtual void Close();
+  // The screen manager and the movie's animations.
+  virtual void Tick(FLOAT DeltaTime);
+  // The movie is there: the first screen is pushed.
+  virtual void OnMovieLoaded(UGFxMoviePlayer* Movie);
+  // Asks the owner to close the menu.
+  virtual void RequestClose();
+  virtual void PushFirstScreen() {}
+  virtual void Hide() {}
+  // The sound event of a kind from the menu's sound settings; None when it has none.
+  virtual FName GetMenuSound(INT Kind) const;
+
+  UGloamUIMenuScreen* SwitchToScreen(UClass* ScreenClass, DWORD Flags = 0);
+  // Plays the kind's sound (2D: on the listener, not at a place).
+  void PlayMenuSound(INT Kind, UBOOL b2D);
+  FString Translate(const FString& Key) const;
+};

@@ -1,0 +1,292 @@
+#include "GloamUIMainMenu.h"
+
+#include "GloamEngine.h"
+#include "GloamInputManager.h"
+#include "GloamRestrictedClassObjectList.h"
+#include "GloamUIComponentManager.h"
+#include "PlatformManager.h"
+#include "UnClassBuilder.h"
+#include "UnGFxObjects.h"
+#include "UnURL.h"
+
+IMPLEMENT_STRUCT(FGloamMainMenuEntry, GloamGame) {
+  PROPERTY(Category);
+  PROPERTY(Name);
+  PROPERTY(Label);
+}
+
+IMPLEMENT_STRUCT(FGloamMainMenuCategory, GloamGame) {
+  PROPERTY(Name);
+  PROPERTY(Label);
+  PROPERTY(Entries);
+}
+
+IMPLEMENT_CLASS(UGloamUIMainMenu) {
+  CONFIG(UI);
+  PROPERTY(mMapName);
+  PROPERTY(mDefaultCategory, CPF_Config);
+  PROPERTY(mCategories, CPF_Config);
+  PROPERTY(mEntries, CPF_Config);
+  PROPERTY_INT(mMenuFlags);
+  PROPERTY(mInfocastKind);
+  PROPERTY(mInfocastClip);
+  PROPERTY(mMessageClip);
+  PROPERTY(mMessageStartX);
+  PROPERTY(mMessageEndX);
+  PROPERTY(mMessages);
+  PROPERTY(mMessageIndex);
+  PROPERTY(mCurrentMessage);
+}
+
+namespace {
+
+const TCHAR* const InfocastNoticeKeys[] = {
+    nullptr,
+    TEXT("Infocast_DefaultMessage_NotSignedIn_STEAM"),
+    TEXT("Infocast_DefaultMessage_ServerNotInitialized"),
+    TEXT("Infocast_DefaultMessage_ServerError"),
+    TEXT("Infocast_DefaultMessage_NetworkError"),
+};
+
+UGloamEngine* GetGloamEngine() { return Cast<UGloamEngine>(GEngine); }
+
+}  // namespace
+
+void UGloamUIMainMenu::Open(UGloamUIComponent* Owner) {
+  Super::Open(Owner);
+  if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->ClearSessionFlag();
+}
+
+void UGloamUIMainMenu::Close() {
+  ShowInfocastClips(FALSE);
+  mMenuFlags &= ~bInfocastVisible;
+  if (mMessageClip) mMessageClip->SetDisplayX(mMessageStartX);
+  mMessageEndX = 0.f;
+  mMessageIndex = 0;
+  mMessages.Empty();
+  mMenuFlags &= ~bInfocastResolved;
+  mInfocastKind = IK_None;
+  Super::Close();
+}
+
+void UGloamUIMainMenu::Tick(FLOAT DeltaTime) {
+  Super::Tick(DeltaTime);
+  if (!(mMenuFlags & bShowHiddenMaps) && mInputManager &&
+      mInputManager->IsInputActionPressed(FName(TEXT("MainMenu_ShowHiddenMaps"))))
+    mMenuFlags |= bShowHiddenMaps;
+  if (!(mMenuFlags & bInfocastVisible)) return;
+  ScrollInfocast(DeltaTime);
+  if (IsLanguageChanged() && (mMenuFlags & bInfocastResolved)) {
+    mMenuFlags &= ~bInfocastResolved;
+    if (UGloamUIComponentManager* Manager = GetUIComponentManager()) Manager->mbLanguageChanged = 0;
+  }
+  // Asked every frame until the service answers.
+  if (!(mMenuFlags & bInfocastResolved)) CheckInfocastService();
+}
+
+void UGloamUIMainMenu::OnMovieLoaded(UGFxMoviePlayer* Movie) {
+  UGFxMoviePlayer* Player = Movie ? Movie : mMovie;
+  mInfocastClip = Player ? Player->GetVariableObject(TEXT("infocast_mc")) : nullptr;
+  mMessageClip = mInfocastClip ? mInfocastClip->GetObject(TEXT("messageTxt_mc")) : nullptr;
+  if (mMessageClip) mMessageStartX = mMessageClip->GetDisplayX();
+  ShowInfocastClips(FALSE);
+  BuildCategories();
+  if (UGloamEngine* Engine = GetGloamEngine()) Engine->SetMainMenuActive(TRUE);
+  Super::OnMovieLoaded(Movie);
+}
+
+void UGloamUIMainMenu::RequestClose() {
+  Super::RequestClose();
+  if (UGloamEngine* Engine = GetGloamEngine()) Engine->SetMainMenuActive(FALSE);
+}
+
+void UGloamUIMainMenu::PushFirstScreen() {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  if (Platform && Platform->IsReady() && Platform->HasActiveUser()) {
+    SwitchToScreen(UGloamUIMainMenuMainScreen::StaticClass());
+    return;
+  }
+  if (Platform) Platform->BindController(0);
+  SwitchToScreen(UGloamUIMainMenuAutosaveScreen::StaticClass());
+}
+
+FName UGloamUIMainMenu::GetMenuSound(INT Kind) const {
+  if (mSoundSettings && mSharedSoundSettings && (Kind == 6 || Kind == 34)) {
+    const FName Sound = Kind == 6 ? mSharedSoundSettings->GetMenuSound(Kind) : mSoundSettings->GetMenuSound(Kind);
+    if (!Sound.IsNone()) return Sound;
+  }
+  return Super::GetMenuSound(Kind);
+}
+
+void UGloamUIMainMenu::OpenStoredMap(INT LoadKind, const FString& LoadingScreenName, INT DifficultyIndex,
+                                     INT CustomHardestIndex) {
+  OpenMap(mMapName, LoadKind, LoadingScreenName, DifficultyIndex, CustomHardestIndex, -1);
+}
+
+void UGloamUIMainMenu::OpenChallengeMap(const FString& MapName, const FString& LoadingScreenName,
+                                        INT ChallengeModeIndex) {
+  if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->RequestRefresh();
+  OpenMap(MapName, MAPLOAD_Plain, LoadingScreenName, -1, -1, ChallengeModeIndex);
+}
+
+FString UGloamUIMainMenu::BuildOpenMapURL(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
+                                          INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
+  if (MapName.IsEmpty()) return FString();
+  // The names come from content and saves: one holding '?' would add launch options of its own.
+  if (!FURL::IsSafeURLPart(*MapName) || !FURL::IsSafeURLPart(*LoadingScreenName)) {
+    warnf(TEXT("The main menu does not open map '%s' (loading screen '%s'): the name holds URL separators"),
+          *MapName, *LoadingScreenName);
+    return FString();
+  }
+  FString URL = FString::Printf(TEXT("open %s?QUIET"), *MapName);
+  switch (LoadKind) {
+  case MAPLOAD_Checkpoint: URL += TEXT("?loadcheckpoint?FromMainMenu"); break;
+  case MAPLOAD_Chapter: URL += TEXT("?loadchapter"); break;
+  case MAPLOAD_Instant: URL += TEXT("?loadinstant"); break;
+  case MAPLOAD_Regular: URL += TEXT("?loadregular"); break;
+  case MAPLOAD_Bbq: URL += TEXT("?loadbbq"); break;
+  default: break;
+  }
+  if (DifficultyIndex != -1) {
+    URL += FString::Printf(TEXT("?difficultyindex=%d"), DifficultyIndex);
+    if (CustomHardestIndex != -1) URL += FString::Printf(TEXT("?customhardest=%d"), CustomHardestIndex);
+  }
+  if (!LoadingScreenName.IsEmpty()) URL += FString::Printf(TEXT("?loadingScreenName=%s"), *LoadingScreenName);
+  if (ChallengeModeIndex != -1) URL += FString::Printf(TEXT("?cm=%d"), ChallengeModeIndex);
+  return URL;
+}
+
+void UGloamUIMainMenu::OpenMap(const FString& MapName, INT LoadKind, const FString& LoadingScreenName,
+                               INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
+  const FString URL =
+      BuildOpenMapURL(MapName, LoadKind, LoadingScreenName, DifficultyIndex, CustomHardestIndex, ChallengeModeIndex);
+  if (URL.IsEmpty()) return;
+  if (ChallengeModeIndex != -1) PlayMenuSound(MENUSOUND_ChallengeStart, TRUE);
+  UGloamUIComponentManager* Manager = GetUIComponentManager();
+  if (UGloamUIMainMenuComponent* Component =
+          Manager ? Manager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu) : nullptr)
+    Component->SetPendingURL(URL);
+  RequestClose();
+  if (UPlatformManager* Platform = UPlatformManager::Get()) Platform->NewSessionId();
+}
+
+void UGloamUIMainMenu::ShowInfocastClips(UBOOL bShow) {
+  if (mInfocastClip) mInfocastClip->SetVisible(bShow);
+  if (mMessageClip) mMessageClip->SetVisible(bShow);
+}
+
+void UGloamUIMainMenu::HideInfocast() {
+  ShowInfocastClips(FALSE);
+  mMenuFlags &= ~bInfocastVisible;
+}
+
+UBOOL UGloamUIMainMenu::CheckInfocastService() {
+  UPlatformManager* Platform = UPlatformManager::Get();
+  IPlatformOnlineService* Online = Platform ? Platform->GetOnlinePlayer() : nullptr;
+  INT Kind = IK_NetworkError;
+  const UBOOL bPlatformAvailable = Platform && (Platform->mFlags & UPlatformManager::FLAG_Initialized);
+  if (Online && bPlatformAvailable && Platform->HasActiveUser()) {
+    if (!Platform->IsLoggedIn()) {
+      mMenuFlags |= bInfocastResolved;
+      HideInfocast();
+      return FALSE;
+    }
+    switch (Online->CheckServiceState(ONLINESERVICE_DailyMessages)) {
+    case -1: Kind = IK_ServerError; break;
+    case 0: Kind = IK_ServerNotInitialized; break;
+    case 1: {
+      mMenuFlags |= bInfocastResolved;
+      TArray<FString> Messages;
+      Online->GetDailyMessages(Messages);
+      ShowInfocastNotice(Messages.Num() == 0 ? IK_NotSignedIn : IK_Messages);
+      mMessages = Messages;
+      return TRUE;
+    }
+    default: return TRUE;  // pending: asked again next frame
+    }
+  } else {
+    Kind = bPlatformAvailable ? IK_NotSignedIn : IK_NetworkError;
+  }
+  ShowInfocastNotice(Kind);
+  return TRUE;
+}
+
+void UGloamUIMainMenu::RefreshInfocast() {
+  const UBOOL bShow = CheckInfocastService();
+  NextInfocastMessage();
+  if (!bShow) return;
+  ShowInfocastClips(TRUE);
+  mMenuFlags |= bInfocastVisible;
+}
+
+void UGloamUIMainMenu::ShowInfocastNotice(INT Kind) {
+  if (Kind == mInfocastKind && !IsLanguageChanged()) return;
+  mInfocastKind = Kind;
+  if (Kind >= IK_NotSignedIn && Kind <= IK_NetworkError) mCurrentMessage = Translate(InfocastNoticeKeys[Kind]);
+}
+
+void UGloamUIMainMenu::NextInfocastMessage() {
+  FString Text = mCurrentMessage;
+  if (mInfocastKind == IK_Messages) {
+    // A ready service with no message shows the sign-in notice instead, so the list is not empty
+    // here; guard the modulo all the same.
+    if (mMessages.Num() > 0) {
+      mMessageIndex = (mMessageIndex + 1) % mMessages.Num();
+      Text = mMessages(mMessageIndex);
+    } else {
+      Text = FString();
+    }
+  }
+  if (!mMessageClip) return;
+  mMessageClip->SetDisplayX(mMessageStartX);
+  mMessageEndX = 0.f;
+  mMessageClip->SetText(Text);
+}
+
+void UGloamUIMainMenu::ScrollInfocast(FLOAT DeltaTime) {
+  if (!mMessageClip) return;
+  if (mMessageEndX == 0.f) mMessageEndX = -mMessageClip->GetFloat(TEXT("width"));
+  const FLOAT X = mMessageClip->GetDisplayX();
+  if (X > mMessageEndX) mMessageClip->SetDisplayX(X - DeltaTime * InfocastScrollSpeed);
+  else NextInfocastMessage();
+}
+
+FGloamMainMenuCategory* UGloamUIMainMenu::FindCategory(const FString& Name) {
+  for (FGloamMainMenuCategory& Category : mCategories)
+    if (Category.Name == Name) return &Category;  // FString compares without regard to case
+  return nullptr;
+}
+
+void UGloamUIMainMenu::BuildCategories() {
+  if (mCategories.Num() == 0) mMenuFlags |= bSingleCategory;
+  if (mCategories.Num() == 1 && mCategories(0).Name == mDefaultCategory) mMenuFlags |= bSingleCategory;
+  FGloamMainMenuCategory Uncategorized;
+  Uncategorized.Name = TEXT("Uncategorized");
+  Uncategorized.Label = TEXT("Uncategorized");
+  mCategories.AddItem(Uncategorized);
+  for (const FGloamMainMenuEntry& Entry : mEntries) {
+    FGloamMainMenuCategory* Category = FindCategory(Entry.Category);
+    // Found by index: adding to one category never moves the list.
+    if (!Category) Category = &mCategories(mCategories.Num() - 1);
+    Category->Entries.AddItem(Entry);
+  }
+  for (INT Index = mCategories.Num() - 1; Index >= 0; --Index)
+    if (mCategories(Index).Entries.Num() == 0) mCategories.Remove(Index);
+}
+
+UBOOL UGloamUIMainMenu::IsLanguageChanged() const {
+  const UGloamUIComponentManager* Manager = GetUIComponentManager();
+  return Manager && Manager->mbLanguageChanged;
+}
+
+IMPLEMENT_CLASS(UGloamUIMainMenuMainScreen) {}
+
+void UGloamUIMainMenuMainScreen::OnScreenOpened() {
+  if (UGloamUIMainMenu* Menu = Cast<UGloamUIMainMenu>(mMenu)) Menu->RefreshInfocast();
+}
+
+IMPLEMENT_CLASS(UGloamUIMainMenuAutosaveScreen) {}
+
+void UGloamUIMainMenuAutosaveScreen::Continue() {
+  if (mMenu) mMenu->SwitchToScreen(UGloamUIMainMenuMainScreen::StaticClass());
+}

@@ -1,0 +1,110 @@
+#include "GloamUIMenu.h"
+
+#include "GloamAudioDevice.h"
+#include "GloamHelpers.h"
+#include "GloamInputManager.h"
+#include "GloamPlayerController.h"
+#include "GloamRestrictedClassObjectList.h"
+#include "GloamUIAnimation.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIMenuScreen.h"
+#include "GloamUIText.h"
+#include "UnClassBuilder.h"
+#include "UnLocalize.h"
+
+IMPLEMENT_CLASS(UGloamUITranslatorInterface) {}
+
+FString UGloamUITranslatorInterface::Translate(const FString& Key) const {
+  if (Key.IsEmpty()) return Key;
+  const FString Text = Localize(GLOAM_UI_TEXT_SECTION, *Key, GLOAM_UI_TEXT_PACKAGE, nullptr, TRUE);
+  return Text.IsEmpty() ? Key : Text;
+}
+
+IMPLEMENT_CLASS(UGloamUIScreenManager) {
+  PROPERTY(mMenu);
+  PROPERTY(mCurrentScreen);
+}
+
+UGloamUIMenuScreen* UGloamUIScreenManager::SwitchToScreen(UClass* ScreenClass, DWORD /*Flags*/) {
+  if (!ScreenClass || !ScreenClass->IsChildOf(UGloamUIMenuScreen::StaticClass())) return nullptr;
+  UGloamUIMenuScreen* Screen = ConstructObject<UGloamUIMenuScreen>(ScreenClass, this);
+  Screen->mMenu = mMenu;
+  mCurrentScreen = Screen;
+  Screen->OnScreenOpened();
+  return Screen;
+}
+
+void UGloamUIScreenManager::Tick(FLOAT DeltaTime) {
+  if (mCurrentScreen) mCurrentScreen->Tick(DeltaTime);
+}
+
+void UGloamUIScreenManager::Clear() { mCurrentScreen = nullptr; }
+
+IMPLEMENT_CLASS(UGloamUIMenu) {
+  CONFIG(UI);
+  PROPERTY(mMovie);
+  PROPERTY(mTranslator);
+  PROPERTY(mScreenManager);
+  PROPERTY(mInputManager);
+  PROPERTY(mSoundSettings);
+  PROPERTY(mSharedSoundSettings);
+  PROPERTY(mOwner);
+  PROPERTY(mPlayerController);
+  PROPERTY(mLastPlayedSound);
+}
+
+void UGloamUIMenu::Open(UGloamUIComponent* Owner) {
+  mOwner = Owner;
+  mPlayerController = GetLocalGloamPlayerController();
+  mInputManager = mPlayerController ? mPlayerController->mInputManager : nullptr;
+  mScreenManager = ConstructObject<UGloamUIScreenManager>(this);
+  mScreenManager->mMenu = this;
+  if (!mTranslator) mTranslator = ConstructObject<UGloamUITranslatorInterface>(this);
+}
+
+void UGloamUIMenu::Close() {
+  if (mScreenManager) mScreenManager->Clear();
+  mScreenManager = nullptr;
+  mInputManager = nullptr;
+  mPlayerController = nullptr;
+  mOwner = nullptr;
+}
+
+void UGloamUIMenu::Tick(FLOAT DeltaTime) {
+  if (mScreenManager) mScreenManager->Tick(DeltaTime);
+  if (UGloamUITweenableMoviePlayer* Tweenable = Cast<UGloamUITweenableMoviePlayer>(mMovie))
+    Tweenable->TickAnimations(DeltaTime);
+}
+
+void UGloamUIMenu::OnMovieLoaded(UGFxMoviePlayer* Movie) {
+  if (Movie) mMovie = Movie;
+  PushFirstScreen();
+}
+
+void UGloamUIMenu::RequestClose() {
+  if (UGloamUIMenuLevelComponent* Level = Cast<UGloamUIMenuLevelComponent>(mOwner)) Level->CloseScreen();
+}
+
+FName UGloamUIMenu::GetMenuSound(INT Kind) const {
+  if ((Kind < 0 || Kind > 15) && Kind != 33) return FName();
+  if (mSoundSettings) {
+    const FName Own = mSoundSettings->GetMenuSound(Kind);
+    if (!Own.IsNone()) return Own;
+  }
+  return mSharedSoundSettings ? mSharedSoundSettings->GetMenuSound(Kind) : FName();
+}
+
+UGloamUIMenuScreen* UGloamUIMenu::SwitchToScreen(UClass* ScreenClass, DWORD Flags) {
+  return mScreenManager ? mScreenManager->SwitchToScreen(ScreenClass, Flags) : nullptr;
+}
+
+void UGloamUIMenu::PlayMenuSound(INT Kind, UBOOL /*b2D*/) {
+  const FName Sound = GetMenuSound(Kind);
+  if (Sound.IsNone()) return;
+  mLastPlayedSound = Sound;
+  // Menu sounds have no place: every one plays on the listener.
+  if (UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice())
+    Device->PostGlobalEvent(UAkAudioDevice::GetIDFromString(Sound.ToString()));
+}
+
+FString UGloamUIMenu::Translate(const FString& Key) const { return mTranslator ? mTranslator->Translate(Key) : Key; }

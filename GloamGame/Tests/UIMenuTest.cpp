@@ -1,0 +1,247 @@
+// The UI's member lists and animations, and the front end's main menu.
+#include "GFxMovie.h"
+#include "GloamEngine.h"
+#include "GloamGameInfo.h"
+#include "GloamUIAnimation.h"
+#include "GloamUIComponentManager.h"
+#include "GloamUIMainMenu.h"
+#include "PlatformManager.h"
+#include "SaveTestSupport.h"
+#include "TestLevelBuilder.h"
+#include "UnGFxObjects.h"
+#include "UnOutputDevice.h"
+#include "UnWorldInfo.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+FASValue Integer(INT Value) {
+  FASValue Out;
+  Out.Type = GFXVALUE_Integer;
+  Out.i = Value;
+  return Out;
+}
+
+FASValue Text(const TCHAR* Value) {
+  FASValue Out;
+  Out.Type = GFXVALUE_String;
+  Out.s = Value;
+  return Out;
+}
+
+UGFxMoviePlayer* StartedPlayer(UClass* Class = UGFxMoviePlayer::StaticClass()) {
+  UGFxMoviePlayer* Player = ConstructObject<UGFxMoviePlayer>(Class);
+  Player->Start(TEXT("Test.Movie"));
+  return Player;
+}
+
+}  // namespace
+
+TEST(ASMemberList, OnlyNumbersStringsAndBooleansReachAnObjectAndAnEmptyListMakesNone) {
+  UGFxMoviePlayer* Player = StartedPlayer();
+  FASMemberList List;
+  EXPECT_EQ(CreateASObjectFromMembers(List, Player), nullptr);
+  EXPECT_EQ(Player->GetMovie()->NumCreatedObjects(), 0);
+
+  SetASNumberMember(List, TEXT("x"), 1.f);
+  SetASNumberMember(List, TEXT("x"), 4.f);
+  List.Set(TEXT("count"), Integer(3));
+  List.Set(TEXT("TweenType"), Text(TEXT("easeOut")));
+  FASValue Flag;
+  Flag.Type = GFXVALUE_Boolean;
+  Flag.b = TRUE;
+  List.Set(TEXT("loop"), Flag);
+  EXPECT_EQ(List.Num(), 4);
+  EXPECT_EQ(CreateASObjectFromMembers(List, nullptr), nullptr);
+
+  UGFxObject* Object = CreateASObjectFromMembers(List, Player);
+  ASSERT_NE(Object, nullptr);
+  EXPECT_EQ(Object->GetValue()->GetClassName(), L"Object");
+  EXPECT_EQ(Object->GetFloat(TEXT("x")), 4.f);
+  EXPECT_EQ(Object->GetString(TEXT("TweenType")), FString(TEXT("easeOut")));
+  EXPECT_TRUE(Object->GetBool(TEXT("loop")));
+  EXPECT_EQ(Object->GetValue()->Find(L"count"), nullptr);
+  EXPECT_EQ(Object->GetValue()->GetMembers().size(), 3u);
+}
+
+TEST(ASMemberList, DialogParametersTakeTheLastValueOfAName) {
+  UGloamUIDialog* Dialog = ConstructObject<UGloamUIDialog>(UGloamUIDialog::StaticClass());
+  SetASNumberMember(Dialog->mParameters, TEXT("a"), 1.f);
+  FASMemberList More;
+  SetASNumberMember(More, TEXT("a"), 2.f);
+  More.Set(TEXT("b"), Text(TEXT("B")));
+  Dialog->AddParameters(More);
+  ASSERT_EQ(Dialog->mParameters.Num(), 2);
+  EXPECT_EQ(Dialog->mParameters.Find(TEXT("a"))->n, 2.f);
+}
+
+TEST(UITweenAnimation, StopEmptiesTheTargetsLeavesThePlayerAndKeepsTheTimes) {
+  UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
+  Tween->mTimeOut = 2.f;
+  Tween->mTweenDuration = 1.5f;
+  SetASNumberMember(Tween->mTweenTargets, TEXT("x"), 10.f);
+  Tween->Stop();  // never played: no player to leave
+  EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
+  EXPECT_EQ(Tween->mState, UIANIM_Idle);
+
+  auto* Player = Cast<UGloamUITweenableMoviePlayer>(StartedPlayer(UGloamUITweenableMoviePlayer::StaticClass()));
+  UGFxObject* Target = Player->CreateObject(TEXT("MovieClip"));
+  SetASNumberMember(Tween->mTweenTargets, TEXT("x"), 10.f);
+  ASSERT_TRUE(Tween->Play(Player, Target));
+  ASSERT_NE(Tween->mTweenObject, nullptr);
+  EXPECT_EQ(Tween->mTweenObject->GetString(TEXT("callback")), FString(TEXT("OnAnimationCompleted")));
+  Player->mRunningAnimations.AddItem(Tween);  // held twice
+  Tween->mCompletionDelegate = FScriptDelegate(Player, FName(TEXT("OnDone")));
+  Tween->Stop();
+  EXPECT_EQ(Player->mRunningAnimations.Num(), 0);
+  EXPECT_EQ(Tween->mTweenTargets.Num(), 0);
+  EXPECT_EQ(Tween->mMoviePlayer, nullptr);
+  EXPECT_EQ(Tween->mTarget, nullptr);
+  EXPECT_EQ(Tween->mCompletionDelegate.Object, nullptr);
+  EXPECT_EQ(Tween->mTimeOut, 2.f);
+  EXPECT_EQ(Tween->mTweenDuration, 1.5f);
+}
+
+TEST(UITweenAnimation, ATweenCompletesAtItsTimeOutAndLeavesThePlayersList) {
+  auto* Player = Cast<UGloamUITweenableMoviePlayer>(StartedPlayer(UGloamUITweenableMoviePlayer::StaticClass()));
+  UGloamUITweenAnimation* Tween = ConstructObject<UGloamUITweenAnimation>(UGloamUITweenAnimation::StaticClass());
+  Tween->mTimeOut = 0.5f;
+  ASSERT_TRUE(Tween->Play(Player, Player->CreateObject(TEXT("MovieClip"))));
+  Player->TickAnimations(0.3f);
+  EXPECT_EQ(Tween->mState, UIANIM_Playing);
+  Player->TickAnimations(0.3f);
+  EXPECT_EQ(Tween->mState, UIANIM_Idle);
+  EXPECT_EQ(Player->mRunningAnimations.Num(), 0);
+}
+
+TEST(MainMenuURL, TheLaunchOptionsFollowTheChoices) {
+  struct FCase {
+    INT LoadKind;
+    const TCHAR* LoadingScreen;
+    INT Difficulty, CustomHardest, Challenge;
+    const char* Expected;
+  };
+  const FCase Cases[] = {
+      {4, TEXT(""), 2, 1, -1, "open Map?QUIET?loadregular?difficultyindex=2?customhardest=1"},
+      {0, TEXT(""), -1, 1, -1, "open Map?QUIET"},  // custom hardest only rides on a difficulty
+      {1, TEXT(""), -1, -1, -1, "open Map?QUIET?loadcheckpoint?FromMainMenu"},
+      {2, TEXT("LS_Docks"), -1, -1, 3, "open Map?QUIET?loadchapter?loadingScreenName=LS_Docks?cm=3"},
+      {9, TEXT(""), 0, -1, -1, "open Map?QUIET?difficultyindex=0"},
+  };
+  for (const FCase& Case : Cases)
+    EXPECT_EQ(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map"), Case.LoadKind, Case.LoadingScreen, Case.Difficulty,
+                                                Case.CustomHardest, Case.Challenge)
+                  .GetStdString(),
+              Case.Expected);
+  // Names from content that would add options (or end the command) open nothing.
+  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT(""), 4, TEXT(""), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map?cheat=1"), 4, TEXT(""), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map"), 4, TEXT("LS?loadinstant"), -1, -1, -1).IsEmpty());
+  EXPECT_TRUE(UGloamUIMainMenu::BuildOpenMapURL(TEXT("Map\nquit"), 4, TEXT(""), -1, -1, -1).IsEmpty());
+}
+
+class FMainMenuTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    Engine->InitExecChain();
+    Level = std::make_unique<FTestLevelBuilder>();
+    Game = Level->Spawn<AGloamMenuGameInfo>(FVector());
+    Level->GetWorldInfo()->Game = Game;
+    Game->Init();
+    Component = Game->UIComponentManager->GetComponent<UGloamUIMainMenuComponent>(GLOAMUI_MainMenu);
+    ASSERT_NE(Component, nullptr);
+    Menu = Cast<UGloamUIMainMenu>(Component->mMenu);
+    ASSERT_NE(Menu, nullptr);
+  }
+  void TearDown() override {
+    Level.reset();
+    FSaveTest::TearDown();
+  }
+  FString ShownText() const { return Menu->mMessageClip ? Menu->mMessageClip->GetText() : FString(); }
+
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamMenuGameInfo* Game = nullptr;
+  UGloamUIMainMenuComponent* Component = nullptr;
+  UGloamUIMainMenu* Menu = nullptr;
+};
+
+TEST_F(FMainMenuTest, TheFrontEndOpensTheMenuWithItsTickerHiddenAndTheEngineKnows) {
+  EXPECT_TRUE(Component->IsMenuOpen());
+  EXPECT_TRUE(Engine->IsMainMenuActive());
+  ASSERT_NE(Menu->mInfocastClip, nullptr);
+  ASSERT_NE(Menu->mMessageClip, nullptr);
+  // Without a signed-in user the autosave notice comes first, and the ticker waits for the main screen.
+  ASSERT_NE(Menu->mScreenManager->mCurrentScreen, nullptr);
+  EXPECT_TRUE(Menu->mScreenManager->mCurrentScreen->IsA(UGloamUIMainMenuAutosaveScreen::StaticClass()));
+  EXPECT_FALSE(Menu->mMessageClip->GetVisible());
+  Cast<UGloamUIMainMenuAutosaveScreen>(Menu->mScreenManager->mCurrentScreen)->Continue();
+  EXPECT_TRUE(Menu->mMessageClip->GetVisible());
+  EXPECT_TRUE(Menu->mMenuFlags & UGloamUIMainMenu::bInfocastVisible);
+  // No online layer here: the network notice scrolls.
+  EXPECT_EQ(Menu->mInfocastKind, IK_NetworkError);
+  EXPECT_FALSE(ShownText().IsEmpty());
+}
+
+TEST_F(FMainMenuTest, TheTickerScrollsOutThenShowsTheNextMessageInTurn) {
+  Menu->RefreshInfocast();
+  Menu->mInfocastKind = IK_Messages;
+  Menu->mMessages = {FString(TEXT("m0")), FString(TEXT("m1")), FString(TEXT("m2"))};
+  Menu->mMessageIndex = 0;
+  std::vector<std::string> Shown;
+  for (int Step = 0; Step < 4; ++Step) {
+    Menu->NextInfocastMessage();
+    Shown.push_back(ShownText().GetStdString());
+  }
+  EXPECT_EQ(Shown, (std::vector<std::string>{"m1", "m2", "m0", "m1"}));
+
+  // 600 units wide at 50 a second: out after 12 seconds, then the next message from the start.
+  Menu->mMenuFlags |= UGloamUIMainMenu::bInfocastResolved;
+  const FLOAT StartX = Menu->mMessageStartX;
+  Menu->Tick(1.f);
+  EXPECT_FLOAT_EQ(Menu->mMessageClip->GetDisplayX(), StartX - 50.f);
+  EXPECT_FLOAT_EQ(Menu->mMessageEndX, -600.f);
+  for (int Second = 0; Second < 12; ++Second) Menu->Tick(1.f);
+  EXPECT_EQ(ShownText().GetStdString(), "m2");
+  EXPECT_FLOAT_EQ(Menu->mMessageClip->GetDisplayX(), StartX);
+}
+
+TEST_F(FMainMenuTest, OpeningAMapHandsTheURLOnAndTravelsOnceTheMenuHasClosed) {
+  Menu->mMapName = TEXT("Mission1");
+  Menu->OpenStoredMap(MAPLOAD_Regular, FString(), 2, 1);
+  EXPECT_FALSE(Component->IsMenuOpen());
+  EXPECT_EQ(Component->mMenu, nullptr);
+  EXPECT_FALSE(Engine->IsMainMenuActive());
+  EXPECT_TRUE(UPlatformManager::Get()->IsInGame());
+  EXPECT_EQ(Menu->mInfocastKind, IK_None);
+  EXPECT_TRUE(Component->mPendingURL.IsEmpty());  // taken by the travel
+  EXPECT_EQ(Engine->TravelURL.GetStdString(), "Mission1?QUIET?loadregular?difficultyindex=2?customhardest=1");
+  Engine->SetClientTravel(TEXT(""), TRAVEL_Partial);
+}
+
+TEST(MainMenuCategories, EntriesGoToTheirCategoryOrUncategorizedAndEmptyOnesGo) {
+  UGloamUIMainMenu* Menu = ConstructObject<UGloamUIMainMenu>(UGloamUIMainMenu::StaticClass());
+  FGloamMainMenuCategory Docks;
+  Docks.Name = TEXT("Docks");
+  FGloamMainMenuCategory Empty;
+  Empty.Name = TEXT("Empty");
+  Menu->mCategories = {Docks, Empty};
+  FGloamMainMenuEntry A, B;
+  A.Category = TEXT("docks");
+  A.Name = TEXT("A");
+  B.Category = TEXT("Nowhere");
+  B.Name = TEXT("B");
+  Menu->mEntries = {A, B};
+  Menu->OnMovieLoaded(nullptr);
+  ASSERT_EQ(Menu->mCategories.Num(), 2);
+  EXPECT_EQ(Menu->mCategories(0).Name, FString(TEXT("Docks")));
+  EXPECT_EQ(Menu->mCategories(0).Entries(0).Name, FString(TEXT("A")));
+  EXPECT_EQ(Menu->mCategories(1).Name, FString(TEXT("Uncategorized")));
+  EXPECT_EQ(Menu->mCategories(1).Entries(0).Name, FString(TEXT("B")));
+  EXPECT_FALSE(Menu->mMenuFlags & UGloamUIMainMenu::bSingleCategory);
+}

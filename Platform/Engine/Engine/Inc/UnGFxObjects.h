@@ -1,0 +1,81 @@
+// The engine's face of the UI kit's movies (GFxMovie.h): a movie player object runs one movie, and
+// each display object of it that script or game code holds is a UGFxObject. The kit object is the
+// movie's; a UGFxObject only names it, so it reads as invalid once its movie is gone.
+#pragma once
+
+#include "UnArray.h"
+#include "UnObject.h"
+#include "UnString.h"
+
+#include <memory>
+
+class FGFxDisplayObject;
+class FGFxMovie;
+class UGFxMoviePlayer;
+
+// An ActionScript value as the engine hands it to the kit. Type codes are the kit's
+// (EGFxValueType): 2 number, 3 integer, 4 string, 5 boolean.
+struct FASValue {
+  BYTE Type = 0;
+  UBOOL b = FALSE;
+  FLOAT n = 0.f;
+  INT i = 0;
+  FString s;
+};
+
+class UGFxObject : public UObject {
+  DECLARE_CLASS(UGFxObject, UObject, CLASS_Transient, Engine)
+
+public:
+  UGFxMoviePlayer* mMoviePlayer = nullptr;
+  NOT_REFLECTED FGFxDisplayObject* mValue = nullptr;
+
+  UBOOL IsValid() const { return mValue != nullptr; }
+  FGFxDisplayObject* GetValue() const { return mValue; }
+
+  // Members; each does nothing on an invalid object, and reads 0, false or empty text there.
+  void SetFloat(const FString& Member, FLOAT Value);
+  void SetString(const FString& Member, const FString& Value);
+  void SetBool(const FString& Member, UBOOL bValue);
+  FLOAT GetFloat(const FString& Member) const;
+  FString GetString(const FString& Member) const;
+  UBOOL GetBool(const FString& Member) const;
+  // A child display object by instance name; null when it has none.
+  UGFxObject* GetObject(const FString& Member);
+
+  // Display state: the x position, visibility and text of a clip or text field.
+  FLOAT GetDisplayX() const;
+  void SetDisplayX(FLOAT X);
+  UBOOL GetVisible() const;
+  void SetVisible(UBOOL bVisible);
+  FString GetText() const;
+  void SetText(const FString& Text);
+};
+
+class UGFxMoviePlayer : public UObject {
+  DECLARE_CLASS(UGFxMoviePlayer, UObject, CLASS_Transient, Engine)
+
+public:
+  FString mMoviePath;
+  // The wrappers handed out, one per kit object, kept from collection with the player.
+  TArray<UGFxObject*> mObjects;
+
+  UGFxMoviePlayer();
+  ~UGFxMoviePlayer() override;
+
+  // Loads the movie (a fresh, empty stage the movie's content then fills); FALSE for an empty path.
+  UBOOL Start(const FString& MoviePath);
+  // Drops the movie; every UGFxObject of it becomes invalid.
+  void Close();
+  FGFxMovie* GetMovie() const { return mMovie.get(); }
+
+  // A variable of the movie by dotted path ("infocast_mc.messageTxt_mc"); null when there is none.
+  UGFxObject* GetVariableObject(const FString& Path);
+  // A new ActionScript object of the class; null without a movie.
+  UGFxObject* CreateObject(const FString& ASClass, UClass* ObjectType = nullptr, const TArray<FString>* Args = nullptr);
+  // The one wrapper of a kit object of this movie.
+  UGFxObject* Wrap(FGFxDisplayObject* Value, UClass* ObjectType = nullptr);
+
+private:
+  NOT_REFLECTED std::unique_ptr<FGFxMovie> mMovie;
+};

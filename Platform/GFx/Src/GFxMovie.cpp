@@ -1,0 +1,83 @@
+#include "GFxMovie.h"
+
+void FGFxDisplayObject::Set(const std::wstring& Member, const FGFxValue& Value) {
+  Members[Member] = Value;
+  Calls.push_back({L"Set", Member, Value});
+}
+
+const FGFxValue* FGFxDisplayObject::Find(const std::wstring& Member) const {
+  const auto It = Members.find(Member);
+  return It == Members.end() ? nullptr : &It->second;
+}
+
+float FGFxDisplayObject::GetFloat(const std::wstring& Member) const {
+  const FGFxValue* Value = Find(Member);
+  if (!Value) return 0.f;
+  if (Value->Type == GFXVALUE_Integer) return static_cast<float>(Value->Integer);
+  return Value->Type == GFXVALUE_Number ? Value->Number : 0.f;
+}
+
+std::wstring FGFxDisplayObject::GetString(const std::wstring& Member) const {
+  const FGFxValue* Value = Find(Member);
+  return Value && Value->Type == GFXVALUE_String ? Value->String : std::wstring();
+}
+
+bool FGFxDisplayObject::GetBool(const std::wstring& Member) const {
+  const FGFxValue* Value = Find(Member);
+  return Value && Value->Type == GFXVALUE_Boolean && Value->Boolean;
+}
+
+bool FGFxDisplayObject::IsVisible() const {
+  // Display objects are visible until hidden.
+  const FGFxValue* Value = Find(L"_visible");
+  return !Value || Value->Type != GFXVALUE_Boolean || Value->Boolean;
+}
+
+void FGFxDisplayObject::SetText(const std::wstring& Text) {
+  Members[L"text"] = FGFxValue::MakeString(Text);
+  Calls.push_back({L"SetText", L"text", FGFxValue::MakeString(Text)});
+}
+
+FGFxDisplayObject* FGFxDisplayObject::GetChild(const std::wstring& ChildName) const {
+  for (const auto& Child : Children)
+    if (Child->GetName() == ChildName) return Child.get();
+  return nullptr;
+}
+
+FGFxDisplayObject* FGFxDisplayObject::AddChild(const std::wstring& ChildName, const std::wstring& ChildClass) {
+  auto Child = std::make_unique<FGFxDisplayObject>(ChildName, ChildClass);
+  FGFxDisplayObject* Out = Child.get();
+  for (auto& Existing : Children)
+    if (Existing->GetName() == ChildName) {
+      Existing = std::move(Child);
+      return Out;
+    }
+  Children.push_back(std::move(Child));
+  return Out;
+}
+
+FGFxDisplayObject* FGFxDisplayObject::FindPath(const std::wstring& Path) const {
+  const FGFxDisplayObject* At = this;
+  size_t Start = 0;
+  while (At && Start <= Path.size()) {
+    const size_t Dot = Path.find(L'.', Start);
+    const std::wstring Step = Path.substr(Start, Dot == std::wstring::npos ? std::wstring::npos : Dot - Start);
+    if (Step.empty()) return nullptr;
+    At = At->GetChild(Step);
+    if (Dot == std::wstring::npos) break;
+    Start = Dot + 1;
+  }
+  return const_cast<FGFxDisplayObject*>(At);
+}
+
+FGFxDisplayObject* FGFxMovie::GetVariable(const std::wstring& VariablePath) {
+  static const std::wstring RootPrefix = L"_root.";
+  if (VariablePath == L"_root") return &Stage;
+  if (VariablePath.rfind(RootPrefix, 0) == 0) return Stage.FindPath(VariablePath.substr(RootPrefix.size()));
+  return Stage.FindPath(VariablePath);
+}
+
+FGFxDisplayObject* FGFxMovie::CreateObject(const std::wstring& ClassName) {
+  Created.push_back(std::make_unique<FGFxDisplayObject>(L"", ClassName));
+  return Created.back().get();
+}
