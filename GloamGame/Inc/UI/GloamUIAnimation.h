@@ -9,7 +9,7 @@
 // Member name to value; a name is there at most once, iteration follows insertion.
 typedef TMap<FString, FASValue> FASMemberList;
 
-// Adds (or replaces) a number member with an empty text part.
+// Adds (or replaces) a number member; its text stays empty.
 void SetASNumberMember(FASMemberList& List, const FString& Name, FLOAT Value);
 // An ActionScript "Object" holding the members; none without a movie or without a member, in
 // which case the movie is not asked for anything.

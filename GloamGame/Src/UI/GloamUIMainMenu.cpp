@@ -133,7 +133,7 @@ FString UGloamUIMainMenu::BuildOpenMapURL(const FString& MapName, INT LoadKind, 
                                           INT DifficultyIndex, INT CustomHardestIndex, INT ChallengeModeIndex) {
   if (MapName.IsEmpty()) return FString();
   // The names come from content and saves: one holding '?' would add launch options of its own.
-  if (!FURL::IsSafeURLPart(*MapName) || !FURL::IsSafeURLPart(*LoadingScreenName)) {
+  if (!FURL::IsSafeURLValue(*MapName) || !FURL::IsSafeURLValue(*LoadingScreenName)) {
     warnf(TEXT("The main menu does not open map '%s' (loading screen '%s'): the name holds URL separators"),
           *MapName, *LoadingScreenName);
     return FString();

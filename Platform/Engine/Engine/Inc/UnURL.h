@@ -60,10 +60,9 @@ struct FURL {
   // Reads TextURL; the fields it leaves out come from Base by Type (Base may be null).
   FURL(const FURL* Base, const TCHAR* TextURL, ETravelType Type);
 
-  // TRUE when the text can stand as one URL part (a map, an option's value) in a travel command:
-  // nothing that would start another part or option ('?', '#'), quotes, blanks or control
-  // characters.
-  static UBOOL IsSafeURLPart(const TCHAR* Part);
+  // TRUE when the text can stand as a map name or an option's value in a travel command: nothing
+  // that would start another option or a portal ('?', '#'), quotes, blanks or control characters.
+  static UBOOL IsSafeURLValue(const TCHAR* Text);
 
   // A URL of this machine (no host).
   UBOOL IsInternal() const { return Protocol == UrlConfig.DefaultProtocol; }

@@ -209,9 +209,9 @@ UBOOL FURL::operator==(const FURL& Other) const {
          Portal.Equals(Other.Portal);
 }
 
-UBOOL FURL::IsSafeURLPart(const TCHAR* Part) {
-  if (!Part) return TRUE;
-  for (const TCHAR* At = Part; *At; ++At) {
+UBOOL FURL::IsSafeURLValue(const TCHAR* Text) {
+  if (!Text) return TRUE;
+  for (const TCHAR* At = Text; *At; ++At) {
     const unsigned char C = (unsigned char)*At;
     if (C < 0x20 || C == 0x7F || C == ' ' || C == '?' || C == '#' || C == '"' || C == '\'') return FALSE;
   }
