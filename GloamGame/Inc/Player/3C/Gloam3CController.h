@@ -238,3 +238,6 @@ public:
 
 // Degrees to rotator units, clamped to -32768..32767.
 INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees);
+// Whether a point read back from a save may place the hero: finite, within the engine's world
+// and not below the world's kill height.
+UBOOL IsLoadablePointInWorld(const AActor* _Pawn, const FVector& _Point);
