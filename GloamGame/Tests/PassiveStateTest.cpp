@@ -20,6 +20,13 @@ public:
   using FGloam3CState::FGloam3CState;
 };
 
+class FTestFocusState : public FGloam3CState {
+  DECLARE_3C_STATE(FTestFocusState)
+
+public:
+  using FGloam3CState::FGloam3CState;
+};
+
 class PassiveStateTest : public FHeroScenarioFixture {
  protected:
   void SetUp() override {
@@ -124,6 +131,37 @@ TEST_F(PassiveStateTest, TheHoldMarksItselfDoneOnceAndRunsAScriptedBlendOverTheM
   EXPECT_TRUE(In(FGameTerminalState::StaticStateTypeId())) << "the finished blend gives way to the marker";
   EXPECT_FALSE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
   EXPECT_TRUE(IsHeroInCinematicState(Hero));
+}
+
+TEST_F(PassiveStateTest, TheFocusHoldStartsTheFocusOnAPressAndHandsAPendingBlendToTheBlendedMove) {
+  // The bow keeps the focus hold as its child; here the hold stands in the bow's place.
+  FScopedRoute Bow(ROUTE_Marksman, FGloam3CRoute{Gloam3CFactory<FGloam3CFocusHoldState>(), FGloam3CFocusHoldState::StaticStateTypeId()});
+  FScopedRoute Focus(ROUTE_FocusOnPOI, FGloam3CRoute{Gloam3CFactory<FTestFocusState>(), FTestFocusState::StaticStateTypeId()});
+  EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Bow_Enter"))));
+  Step();
+  ASSERT_TRUE(In(FGloam3CFocusHoldState::StaticStateTypeId()));
+  Controller().DesiredVelocity = FVector(50.f, 0.f, 0.f);
+  Step();
+  EXPECT_EQ(Controller().DesiredVelocity, FVector(0.f, 0.f, 0.f)) << "the marksman component drives the hero";
+  EXPECT_FALSE(In(FTestFocusState::StaticStateTypeId()));
+  EXPECT_TRUE(Manager->RequestAction(FName(TEXT("FocusOnPOI"))));
+  Step();
+  EXPECT_TRUE(In(FTestFocusState::StaticStateTypeId()));
+
+  const FVector Target = Hero->Location + FVector(80.f, 0.f, 0.f);
+  Controller().PendingBlend.bActive = 1;
+  Controller().PendingBlend.Location = Target;
+  Controller().PendingBlend.Rotation = FRotator(0, 16384, 0);
+  Controller().PendingBlend.Duration = 0.75f;
+  Step();
+  EXPECT_TRUE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_FALSE(In(FGloam3CFocusHoldState::StaticStateTypeId())) << "the blend replaces the hold";
+  const FGloamBlendedMoveRequest* Blend = GetBlendedMoveRequest(&Controller());
+  ASSERT_TRUE(Blend);
+  EXPECT_EQ(Blend->TargetLocation, Target);
+  EXPECT_EQ(Blend->TargetRotation, FRotator(0, 16384, 0));
+  EXPECT_FLOAT_EQ(Blend->Duration, 0.75f);
+  EXPECT_TRUE(Blend->StateBits & FGloamBlendedMoveRequest::BLEND_Active);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "UnMath.h"
 #include "UnName.h"
 
+class AActor;
 class AGloamPawn_Hero;
 class FArchive;
 class FGloam3CController;

@@ -18,6 +18,7 @@
 #include "Moves/Gloam3CPassive.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
+#include "GloamUIContextualActionsComponent.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnSkeletalMeshComponent.h"
@@ -193,7 +194,11 @@ UBOOL FGloamDragRequest::UpdateDragPrompt() {
     const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Body);
     if (!NPC || !NPC->IsDraggable() || !Pawn->CanStandUp()) return FALSE;
   }
-  // The prompt's anchor at the pelvis waits for the contextual-actions screen; the answer does not.
+  // Without the HUD's prompts the answer is the same.
+  UGloamUIComponentManager* UI = GetUIComponentManager();
+  if (UGloamUIContextualActionsComponent* Prompts = UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr) {
+    Prompts->SetActionAnchor(FName(TEXT("CA_DragBody")), MeshOf(Body), FName(TEXT("Bone-Pelvis")));
+  }
   return TRUE;
 }
 
