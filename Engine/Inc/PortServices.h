@@ -44,6 +44,9 @@ public:
   virtual void SetGameWindowTitle(const TCHAR* _Title) = 0;
   // Ends the main loop's catch-up of frame time (the world's clean-up ends it).
   virtual void EndFrameTimeCatchUp() = 0;
+  // Starts it: frame times keep pace with the wall clock (the hero's passive state). Nothing while
+  // it runs already or in the editor.
+  virtual void BeginFrameTimeCatchUp() = 0;
   // The port's display option (the settings block's stereo byte); FALSE by default.
   virtual UBOOL GetPortDisplayOption() { return FALSE; }
   // The display region registered under the id (the port's render rects); all zeros and FALSE

@@ -26,6 +26,7 @@ public:
   void LogLoadedModules() override {}
   void SetGameWindowTitle(const TCHAR*) override {}
   void EndFrameTimeCatchUp() override {}
+  void BeginFrameTimeCatchUp() override {}
 };
 
 }  // namespace

@@ -115,6 +115,8 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "Moves/GloamCornerLock.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CDrag.h"
+#include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "GloamPOIManager.h"
 #include "Moves/Gloam3CPOIFocus.h"
@@ -496,6 +498,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
+    P.Class<UGloam3CSettings_DragNPC>();
+    P.Class<UGloam3CSettings_GapJump>();
     P.Class<UGloam3CSettings_CrossOver>();
     P.Class<UGloam3CSettings_Slide>();
     P.Class<UGloam3CSettings_Rush>();

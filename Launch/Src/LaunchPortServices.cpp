@@ -32,6 +32,7 @@ public:
     if (const HWND Window = GetPortWindowHandle()) SetWindowText(Window, _Title);
   }
   void EndFrameTimeCatchUp() override { GFrameTime.EndCatchUp(); }
+  void BeginFrameTimeCatchUp() override { GFrameTime.BeginCatchUp(); }
   void GetFixedTimeStep(UBOOL& _bOutOn, DOUBLE& _OutDeltaTime) override {
     _bOutOn = GFrameTime.bUseFixedTimeStep != 0;
     _OutDeltaTime = GFrameTime.FixedDeltaTime;

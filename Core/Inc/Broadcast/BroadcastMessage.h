@@ -73,6 +73,10 @@ enum EBroadcastChannel : INT {
   BROADCAST_HeroDied = 0x02020004,
   BROADCAST_HeroCaughtByNPC = BROADCAST_HeroDied,
   BROADCAST_LootTaken = 0x02020005,
+  // The hero started dragging a body (Object: the body) and let it go (Object: the body, three
+  // Floats: where the drag started).
+  BROADCAST_HeroDragStarted = 0x02020006,
+  BROADCAST_HeroDragEnded = 0x02020007,
   BROADCAST_LockPicked = 0x020A0002,
   BROADCAST_SwitchToggled = 0x020A0005,
   BROADCAST_DifficultyOptionChanged = 0x020B0004,

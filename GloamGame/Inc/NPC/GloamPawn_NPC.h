@@ -123,6 +123,24 @@ public:
   virtual UBOOL ShouldUseSimpleTakedown() const { return mSimpleTakedown != 0; }
   // A body the hero can carry: dead or taken down.
   virtual UBOOL IsDraggable() const { return IsDead() || GetTakedownState() != 0; }
+  // -- What the hero's drag asks of it -------------------------------------------------------------
+  BITFIELD mbBeingDragged : 1 = 0;
+  BITFIELD mbHeldByHero : 1 = 0;
+  // 1: a body the drag carries a little forward and up.
+  BYTE mBodyKind = 0;
+  virtual void SetBeingDragged(UBOOL _bDragged) { mbBeingDragged = _bDragged; }
+  virtual void SetHeldByHero(UBOOL _bHeld) { mbHeldByHero = _bHeld; }
+  virtual BYTE GetBodyKind() const { return mBodyKind; }
+  // The hero let go of the body (flag 1: dropped, 0: thrown) with that impulse; what the body does
+  // with it is its physics'. The last request is kept.
+  NOT_REFLECTED INT mReleaseRequests = 0;
+  NOT_REFLECTED BYTE mReleaseFlag = 0;
+  NOT_REFLECTED FVector mReleaseImpulse;
+  virtual void RequestRelease(BYTE _Flag, const FVector& _Impulse) {
+    ++mReleaseRequests;
+    mReleaseFlag = _Flag;
+    mReleaseImpulse = _Impulse;
+  }
   // The hero can lock on to it for a takedown: up and about.
   virtual UBOOL IsLockable() const { return !IsDead() && GetTakedownState() == 0; }
   // A hit of the NPC on the hero alerts it further, unless it already holds a target; its pending

@@ -73,6 +73,10 @@ public:
   UPrimitiveComponent* mWallComponent = nullptr;
 };
 
+// The movement code's names for the bump and the wall hit (the gap jump's).
+typedef FGloam3CEvent_Bump FGloamBumpEvent;
+typedef FGloam3CEvent_WallHit FGloamHitWallEvent;
+
 class FGloam3CEvent_PawnHit : public Gloam3CEvent {
 public:
   DECLARE_3C_EVENT_KIND(FGloam3CEvent_PawnHit, Gloam3CEvent)

@@ -317,6 +317,12 @@ public:
   // mCustomAnimNodeKeys[kind], or None.
   FName GetCustomAnimNodeKey(INT _Kind) const;
 
+  // -- Move mode ----------------------------------------------------------------------------------
+  // The type of the pawn's last foot, hand or landing contact (the gap jump's 14 and 15 while it
+  // leaps), which the contact effects read.
+  NOT_REFLECTED BYTE mMoveMode = 0;
+  virtual void SetMoveMode(BYTE _Type) { mMoveMode = _Type; }
+
   // -- Collision size and overlaps ----------------------------------------------------------------
   // Asks for a cylinder of that radius and half height: reached at once when there is room, else
   // in steps on the following special ticks. TRUE when the size is reached.

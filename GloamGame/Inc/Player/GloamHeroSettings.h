@@ -15,6 +15,8 @@ class UGloam3CSettings_Dash;
 class UGloam3CSettings_Dodge;
 class UGloam3CSettings_CrossOver;
 class UGloam3CSettings_Fall;
+class UGloam3CSettings_DragNPC;
+class UGloam3CSettings_GapJump;
 class UGloam3CSettings_Rush;
 class UGloam3CSettings_Slide;
 class UGloam3CSettings_MeleeCombat;
@@ -209,6 +211,13 @@ public:
   // The cross-over's tuning (the settings asset's without it), the stamina a crossing costs by
   // the obstacle's height (low, high), and the eye offset its vault aim and claw landing reach by.
   UGloam3CSettings_CrossOver* mCrossOver3CSettings = nullptr;
+  // The drag's tuning (class defaults without it) and the eye height the drag's pick-up keeps
+  // within.
+  UGloam3CSettings_DragNPC* mDragNPCSettings = nullptr;
+  // The gap jump's tuning (class defaults without it).
+  UGloam3CSettings_GapJump* mGapJumpSettings = nullptr;
+  FLOAT mDragMinEyeHeight = 20.f;
+  FLOAT mDragMaxEyeHeight = 80.f;
   FLOAT mCrossOverStaminaCost[2] = {0.f, 0.1f};
   FLOAT mEyeOffset = 10.f;
   // -- What the 3C controller puts back when a move ends: the view limits in degrees, the

@@ -308,6 +308,8 @@ public:
   FLOAT mRTPCScale = 1.f;
   // Told of rotations (and collision switches) while an NPC is dragged.
   AActor* mDragTarget = nullptr;
+  // The body the hero holds while dragging.
+  AActor* mHeldNPC = nullptr;
   // The stair-step smoothing of the view, and how long a step's blend takes.
   FGloamBlendedFloat mStairSmoothing;
   FLOAT mStairSmoothingTime = 0.15f;

@@ -36,5 +36,9 @@ public:
   FLOAT mAimAssistStrength = 0.f;
 
   virtual UBOOL IsMarksmanActive() const { return mbAiming; }
+  // What the bow asks of the hero this tick while it holds the aim: no velocity of its own and
+  // the owner's rotation, until the bow's states drive them.
+  virtual FVector GetDesiredVelocity(FLOAT _DeltaTime) const;
+  virtual FRotator GetDesiredRotation(FLOAT _DeltaTime) const;
   const UGloamMarksmanSettings* GetSettings() const;
 };

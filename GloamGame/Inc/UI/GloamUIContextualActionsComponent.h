@@ -52,4 +52,7 @@ public:
   TMap<FName, INT> mPromptStates;
   virtual void UpdateAction(FName _Prompt, INT _State) { mPromptStates.Set(_Prompt, _State); }
   INT GetPromptState(FName _Prompt) const;
+  // Where a prompt is shown: on a bone of a mesh (the drag's prompt at the body's pelvis).
+  NOT_REFLECTED TMap<FName, FGloamShownContextualAction> mPromptAnchors;
+  virtual void SetActionAnchor(FName _Prompt, USkeletalMeshComponent* _Mesh, FName _Bone);
 };

@@ -29,6 +29,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mTargetLock);
   PROPERTY(mPendingAlerts, CPF_Transient);
   PROPERTY(mSimpleTakedown, CPF_Edit);
+  PROPERTY_BOOL(mbBeingDragged, CPF_Transient);
+  PROPERTY_BOOL(mbHeldByHero, CPF_Transient);
+  PROPERTY(mBodyKind, CPF_Edit);
   PROPERTY(mHeroHitsLanded, CPF_Transient);
   PROPERTY_BOOL(mbCrippled, CPF_Transient);
   PROPERTY_BOOL(mbMeleeUntargetable, CPF_Transient);

@@ -9,7 +9,9 @@
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
+#include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
@@ -130,6 +132,10 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mDodgeSettings, CPF_Edit);
   PROPERTY(mStaminaSettings, CPF_Edit);
   PROPERTY(mCrossOver3CSettings, CPF_Edit);
+  PROPERTY(mDragNPCSettings, CPF_Edit);
+  PROPERTY(mGapJumpSettings, CPF_Edit);
+  PROPERTY(mDragMinEyeHeight, CPF_Edit);
+  PROPERTY(mDragMaxEyeHeight, CPF_Edit);
   PROPERTY(mCrossOverStaminaCost, CPF_Edit);
   PROPERTY(mEyeOffset, CPF_Edit);
   // The 3C controller's defaults.

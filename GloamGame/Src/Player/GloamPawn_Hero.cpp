@@ -5,6 +5,7 @@
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/GloamRope.h"
+#include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
@@ -189,6 +190,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mFootstepSounds, CPF_Edit);
   PROPERTY(mRTPCScale, CPF_Transient);
   PROPERTY(mDragTarget, CPF_Transient);
+  PROPERTY(mHeldNPC, CPF_Transient);
   PROPERTY(mStairSmoothing, CPF_Transient);
   PROPERTY(mStairSmoothingTime, CPF_Edit);
   PROPERTY(mBodyVariation);
@@ -634,6 +636,7 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_Fall: return InState(FGloam3CFallState::StaticStateTypeId());
     case HEROSTATE_Slide: return InState(FGloam3CSlideRunState::StaticStateTypeId());
     case HEROSTATE_Rush: return InState(FGloam3CState_Rush::StaticStateTypeId());
+    case HEROSTATE_DragNpc: return InState(FGloam3CDragState::StaticStateTypeId());
     default:
       return FALSE;
   }

@@ -7,6 +7,7 @@
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroStates.h"
 #include "GloamHurtReaction.h"
+#include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
@@ -532,6 +533,12 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
       FGloam3CRopeMove* Rope = GetRopeMove(C);
       return Rope && Rope->CanUseRopeInput(_Action);
     }
+    case ACTIONRULE_DragNpc: {
+      FGloamDragRequest* Drag = GetDragRequest(C);
+      return Drag && Drag->IsDragOffered();
+    }
+    case ACTIONRULE_ThrowNpc: return IsHeroInDragCarryState(Hero);
+    case ACTIONRULE_GapJump: return HasGapJumpTarget(C);
     case ACTIONRULE_JumpDown: {
       FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(C);
       return JumpDown && JumpDown->CanJumpDown(_Action);

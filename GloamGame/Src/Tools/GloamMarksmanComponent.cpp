@@ -2,6 +2,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
+#include "UnActor.h"
 #include "UnPrimitiveComponent.h"
 
 IMPLEMENT_CLASS(UGloamMarksmanSettings) {
@@ -22,4 +23,11 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mBowMesh, CPF_Transient);
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mAimAssistStrength, CPF_Transient);
+}
+
+FVector UGloamMarksmanComponent::GetDesiredVelocity(FLOAT /*_DeltaTime*/) const { return FVector(0.f, 0.f, 0.f); }
+
+FRotator UGloamMarksmanComponent::GetDesiredRotation(FLOAT /*_DeltaTime*/) const {
+  const AActor* Owner = GetOwner();
+  return Owner ? Owner->Rotation : FRotator();
 }

@@ -69,3 +69,10 @@ void UGloamUIContextualActionsComponent::AddAction(FName _Prompt, INT /*_Flags*/
 void UGloamUIContextualActionsComponent::RemoveAction(FName _Prompt, INT _Flags) {
   if (mShownPrompts.RemoveItem(_Prompt) > 0 && (_Flags & 1)) mUsedPrompts.AddUniqueItem(_Prompt);
 }
+
+void UGloamUIContextualActionsComponent::SetActionAnchor(FName _Prompt, USkeletalMeshComponent* _Mesh, FName _Bone) {
+  FGloamShownContextualAction Anchor;
+  Anchor.AnchorMesh = _Mesh;
+  Anchor.AnchorBone = _Bone;
+  mPromptAnchors.Set(_Prompt, Anchor);
+}

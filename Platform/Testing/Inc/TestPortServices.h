@@ -39,6 +39,7 @@ public:
   TArray<FString> Titles;
   INT ModuleLists = 0;
   INT CatchUpEnds = 0;
+  INT CatchUpBegins = 0;
 
   void DebugLog(const TCHAR* _Tag, const TCHAR* _Text) override {
     Lines.AddItem(FString::Printf("[%s] %s", _Tag ? _Tag : "", _Text ? _Text : ""));
@@ -55,6 +56,7 @@ public:
   void LogLoadedModules() override { ++ModuleLists; }
   void SetGameWindowTitle(const TCHAR* _Title) override { Titles.AddItem(FString(_Title)); }
   void EndFrameTimeCatchUp() override { ++CatchUpEnds; }
+  void BeginFrameTimeCatchUp() override { ++CatchUpBegins; }
 
   // The place of the line in Lines, INDEX_NONE when it was not logged.
   INT FindLine(const TCHAR* _Line) const {

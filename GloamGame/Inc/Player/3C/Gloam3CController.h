@@ -10,6 +10,7 @@
 #include "UnMath.h"
 #include "UnName.h"
 
+class AActor;
 class AGloamPawn_Hero;
 class FArchive;
 class FGloam3CController;
@@ -238,3 +239,6 @@ public:
 
 // Degrees to rotator units, clamped to -32768..32767.
 INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees);
+// Whether a point read back from a save may place the hero: finite, within the engine's world
+// and not below the world's kill height.
+UBOOL IsLoadablePointInWorld(const AActor* _Pawn, const FVector& _Point);

@@ -49,7 +49,7 @@ enum EGloam3CMoveRoute : INT {
 // Sets a route and returns the one it replaces.
 FGloam3CRoute SetGloam3CMoveRoute(EGloam3CMoveRoute _Route, const FGloam3CRoute& _Target);
 const FGloam3CRoute& GetGloam3CMoveRoute(EGloam3CMoveRoute _Route);
-// Whether the guidance reports a gap-jump target now (none is built yet: FALSE).
+// Whether the guidance reports a gap-jump target now.
 UBOOL HasGapJumpTarget(const FGloam3CController* _Controller);
 
 class FGloam3CDefaultState : public FGameCompositeState {

@@ -5,6 +5,7 @@
 
 #include "3C/GloamMoveState.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "Moves/Gloam3CPassive.h"
 #include "Pawn/Gloam3CEvent.h"
 
 class FGloam3CController;
@@ -59,12 +60,6 @@ FGameState* CreateRootState(FGameStateMachine& _Machine, QWORD _Context, FGameSt
 class FGloam3CDefaultState;
 using FGloam3CDefaultMoveState = FGloam3CDefaultState;
 
-// The least passive state: it waits for the cinematic move that will replace it.
-class FGloam3CPassiveState : public FGloam3CState {
-  DECLARE_3C_STATE(FGloam3CPassiveState)
-public:
-  using FGloam3CState::FGloam3CState;
-};
 // The move restore after a checkpoint load: it swallows input actions and re-enters the saved
 // move through its request, for one transition (the default state when that request has no state
 // to give); leaving, it forgets the target and the pending restore.

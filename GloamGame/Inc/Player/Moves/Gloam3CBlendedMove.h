@@ -16,6 +16,9 @@ public:
   const void* GetTypeTag() const override;
   void Reset() override;
 
+  // The state bits: a blend is asked for (the passive hold starts it), a blend is set up.
+  enum : DWORD { BLEND_Active = 1u << 0, BLEND_Requested = 1u << 3, BLEND_StateMask = 0x1Fu };
+  DWORD StateBits = 0;
   FLOAT Duration = 0.f;
   FVector TargetLocation;
   FRotator TargetRotation;

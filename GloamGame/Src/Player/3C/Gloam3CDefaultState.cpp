@@ -5,6 +5,7 @@
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/Gloam3CRootState.h"
 #include "Moves/Gloam3CDash.h"
+#include "Moves/Gloam3CGapJump.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "GloamActionMapManager.h"
 #include "GloamHeroSettings.h"
@@ -557,4 +558,7 @@ const FGloam3CRoute& GetGloam3CMoveRoute(EGloam3CMoveRoute _Route) {
   return GMoveRoutes[_Route];
 }
 
-UBOOL HasGapJumpTarget(const FGloam3CController* /*_Controller*/) { return FALSE; }
+UBOOL HasGapJumpTarget(const FGloam3CController* _Controller) {
+  FGloamGapJumpRecord Record;
+  return _Controller && GetGapJumpTarget(_Controller->Hero, Record);
+}

@@ -19,6 +19,7 @@ INT BlendAxis(INT _From, INT _To, FLOAT _Alpha) {
 const void* FGloamBlendedMoveRequest::GetTypeTag() const { return &GBlendedMoveTag; }
 
 void FGloamBlendedMoveRequest::Reset() {
+  StateBits &= ~BLEND_StateMask;
   Duration = 0.f;
   Elapsed = 0.f;
   TargetLocation = StartLocation = FVector();
@@ -39,6 +40,8 @@ void FGloam3CBlendedMoveState::OnEnter() {
     bFinished = TRUE;
     return;
   }
+  // The request is taken: it starts one blend.
+  Request->StateBits &= ~FGloamBlendedMoveRequest::BLEND_Requested;
   Request->Elapsed = 0.f;
   Request->StartLocation = Hero->Location - FVector(0.f, 0.f, FeetOffset(Hero));
   Request->StartRotation = Hero->Rotation;

@@ -71,6 +71,10 @@ public:
   BITFIELD bConstrainAspectRatio : 1 = 1;
 
   ACameraActor();
+
+  // Game additions: the view limits (degrees: pitch minimum, pitch maximum, yaw minimum, yaw
+  // maximum) the hero's passive state keeps while the camera is the player's view target.
+  FLOAT mViewLimitAngles[4] = {-90.f, 90.f, -180.f, 180.f};
 };
 
 // -- Modifiers ----------------------------------------------------------------------------------

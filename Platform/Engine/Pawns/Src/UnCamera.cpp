@@ -82,6 +82,7 @@ IMPLEMENT_CLASS(ACameraActor) {
   PROPERTY(FOVAngle, CPF_Edit);
   PROPERTY(AspectRatio, CPF_Edit);
   PROPERTY_BOOL(bConstrainAspectRatio, CPF_Edit);
+  PROPERTY(mViewLimitAngles, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UCameraModifier) {
