@@ -40,6 +40,7 @@ IMPLEMENT_CLASS(UGloamCameraFollowObject) {
   PROPERTY(mRemainingTime, CPF_Transient);
   PROPERTY(mPhase, CPF_Transient);
   PROPERTY(mCameraAnim, CPF_Transient);
+  PROPERTY(mLastView, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamCameraSentinel) {}
 

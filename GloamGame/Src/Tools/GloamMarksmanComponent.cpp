@@ -1,8 +1,11 @@
 #include "GloamMarksmanComponent.h"
 
+#include "Camera/GloamShakeSystem.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
+#include "GloamSurfaceTypes.h"
+#include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
 #include "UnCurve.h"
@@ -15,6 +18,7 @@ IMPLEMENT_CLASS(UGloamArrowSettings) {
   PROPERTY(mRange, CPF_Edit);
   PROPERTY_INT(mArrowFlags, CPF_Edit);
   PROPERTY(mDrawScale, CPF_Edit);
+  PROPERTY(mImpactEvent, CPF_Edit);
 }
 
 UBOOL UGloamArrowSettings::AcceptsSurfaceType(INT _SurfaceType) const {
@@ -26,15 +30,19 @@ IMPLEMENT_CLASS(UGloamMarksmanSettings) {
   PROPERTY(mAimAssistRadiusScale, CPF_Edit | CPF_Config);
   PROPERTY(mAimAssistStrengthCurve, CPF_Edit);
   PROPERTY(MoveSpeed, CPF_Edit | CPF_Config);
+  PROPERTY(MoveTunables, CPF_Edit | CPF_Config);
   PROPERTY(DrawTime, CPF_Edit | CPF_Config);
   PROPERTY(UndrawTime, CPF_Edit | CPF_Config);
   PROPERTY(ReleaseFlick, CPF_Edit | CPF_Config);
   PROPERTY(AutoLowerSpeedRatio, CPF_Edit | CPF_Config);
   PROPERTY(AutoLowerTime, CPF_Edit | CPF_Config);
+  PROPERTY(IdleShake, CPF_Edit);
+  PROPERTY(AimShake, CPF_Edit);
   PROPERTY(ShakeDelay, CPF_Edit | CPF_Config);
   PROPERTY(ShakeRecoverTime, CPF_Edit | CPF_Config);
   PROPERTY(ShakeBuildTime, CPF_Edit | CPF_Config);
   PROPERTY(ArrowSpeedCurve, CPF_Edit);
+  PROPERTY(AimConeSettings, CPF_Edit);
 }
 
 const UGloamMarksmanSettings* UGloamMarksmanComponent::GetSettings() const {
@@ -50,9 +58,23 @@ IMPLEMENT_CLASS(UGloamMarksmanComponent) {
   PROPERTY(mSettings, CPF_Edit);
   PROPERTY(mAimAssistStrength, CPF_Transient);
   PROPERTY_INT(mMarksmanFlags, CPF_Transient);
+  PROPERTY(mArrowKinds, CPF_Edit);
   PROPERTY(mSelectedArrow, CPF_Transient);
   PROPERTY(mArrowInUse, CPF_Transient);
   PROPERTY(mNockedArrow, CPF_Transient);
+  PROPERTY(mArrowClass, CPF_Edit);
+  PROPERTY_BOOL(mbAimingHit, CPF_Transient);
+  PROPERTY(mAimingHitPoint, CPF_Transient);
+  PROPERTY(mCrosshairSpread, CPF_Transient);
+  PROPERTY_BOOL(mbCrosshairShown, CPF_Transient);
+  PROPERTY_BOOL(mbCrosshairShotMode, CPF_Transient);
+  PROPERTY(mCrosshairTargetUpdates, CPF_Transient);
+  PROPERTY(mArrowsFired, CPF_Transient);
+  PROPERTY(mLastFiredArrow, CPF_Transient);
+  PROPERTY(mMarkedAnimNode, CPF_Transient);
+  PROPERTY_BOOL(mbBowOut, CPF_Transient);
+  PROPERTY_BOOL(mbBowSectionsShown, CPF_Transient);
+  PROPERTY_BOOL(mbFollowCameraActive, CPF_Transient);
 }
 
 namespace {

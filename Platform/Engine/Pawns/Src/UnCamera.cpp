@@ -164,6 +164,7 @@ IMPLEMENT_CLASS(ACamera) {
   PROPERTY(FadeTime);
   PROPERTY(FadeTimeRemaining);
   PROPERTY(CameraCache);
+  PROPERTY(CamOverridePostProcess, CPF_Transient);
   PROPERTY(ViewTarget);
   PROPERTY(PendingViewTarget);
   PROPERTY(BlendTimeToGo);
