@@ -3,6 +3,7 @@
 #include "GloamCamera.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_NPC.h"
+#include "GloamSmartObject.h"
 #include "GloamSmartObjectInterface.h"
 #include "HeroAimTestSupport.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -33,13 +34,54 @@ class ATestBowNPC : public AGloamPawn_NPC, public IGloamSmartObjectInterface {
 };
 IMPLEMENT_CLASS(ATestBowNPC) { IMPLEMENTS(IGloamSmartObjectInterface); }
 
+// A smart object with one bow hotspot at its centre, solid to the aiming line.
+class ATestBowObject : public AGloamSmartObject {
+  DECLARE_CLASS(ATestBowObject, AGloamSmartObject, 0, BowAimedTargetTest)
+
+ public:
+  ATestBowObject() {
+    bCollideActors = 1;
+    Body = CreateComponent<UCylinderComponent>(TEXT("Body0"));
+    Body->CollisionRadius = 20.f;
+    Body->CollisionHeight = 20.f;
+    Components.AddItem(Body);
+  }
+  UCylinderComponent* Body = nullptr;
+  std::vector<std::string> Calls;
+
+  INT GetTargetingHotspotCount() override { return 1; }
+  UBOOL GetTargetingHotspot(INT, FGloamTargetingHotspot& _Out) override {
+    _Out = FGloamTargetingHotspot();
+    _Out.mCentre = Location;
+    _Out.mRadius = 10.f;
+    _Out.mFlags = HOTSPOTFLAG_Bow;
+    _Out.mName = FName(TEXT("Target"));
+    _Out.mGroupName = FName(TEXT("Shoot"));
+    return TRUE;
+  }
+  UBOOL IsTargetingHotspotEnabled(FName) override { return TRUE; }
+  UPrimitiveComponent* GetTargetableMesh(FName) override { return Body; }
+  UBOOL IsTargetableSlow(AGloamPawn_Hero*, INT, FName& _OutName, UBOOL& _bOutRedirect, FString*, FName) override {
+    _OutName = FName(TEXT("Shoot"));
+    _bOutRedirect = FALSE;
+    return TRUE;
+  }
+  UObject* GetImplementor() override { return this; }
+  void OnInsidePlayerInteractionRange(AGloamPawn_Hero*, const FGloam3CActionData&, UBOOL) override { Calls.push_back("in"); }
+  void OnOutsidePlayerInteractionRange(AGloamPawn_Hero*, const FGloam3CActionData&) override { Calls.push_back("out"); }
+};
+IMPLEMENT_CLASS(ATestBowObject) {}
+
 namespace {
 
 class BowAimedTargetTest : public FHeroAimFixture {
  protected:
   void SetUp() override {
     if (!UObject::IsNativePackageRegistered(TEXT("BowAimedTargetTest"))) {
-      UObject::StaticRegisterNativePackage(TEXT("BowAimedTargetTest"), [](FNativePackageContents& P) { P.Class<ATestBowNPC>(); });
+      UObject::StaticRegisterNativePackage(TEXT("BowAimedTargetTest"), [](FNativePackageContents& P) {
+        P.Class<ATestBowNPC>();
+        P.Class<ATestBowObject>();
+      });
     }
     FHeroAimFixture::SetUp();
     Targeting = Hero->mTargetingComponent;
@@ -149,6 +191,42 @@ TEST_F(BowAimedTargetTest, TheArrowRangeBoundsTheLineAndTheTargetingTickAimsWhil
   Targeting->Tick(0.03f);
   EXPECT_TRUE(HasTarget());
   EXPECT_EQ(Targeting->mAimedTarget.mTargetActor, NPC);
+}
+
+TEST_F(BowAimedTargetTest, ABowHotspotIsTakenInsideTheNarrowConeWithTheHitPointWhenTheLineHitsItsObject) {
+  Arrow->mItemName = FName(TEXT("Consumables_BroadheadArrow"));
+  NPC->SetLocation(FVector(-400, 800, 90));
+  const struct {
+    const char* Name;
+    FVector Place;
+    UBOOL bTaken;
+    FLOAT LocationX;  // where the record puts it
+  } Cases[] = {
+      {"on the aiming line: the hit point", FVector(600, 0, 150), TRUE, 580.f},
+      {"off the line, in the narrow cone: the hotspot centre", FVector(500, 150, 150), TRUE, 500.f},
+      {"outside the narrow cone, inside the triple one", FVector(300, 450, 150), FALSE, 0.f},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    ATestBowObject* Object = Level.Spawn<ATestBowObject>(Case.Place);
+    ASSERT_TRUE(Object);
+    Targeting->UpdateAimedTarget(Cone);
+    EXPECT_EQ(HasTarget(), Case.bTaken);
+    if (Case.bTaken) {
+      const FGloam3CActionData& Record = Targeting->mAimedTarget;
+      EXPECT_EQ(Record.mTargetActor, Object);
+      EXPECT_NEAR(Record.mLocation.X, Case.LocationX, 1.f);
+      EXPECT_EQ(Record.mAimPoint, Case.Place);
+      EXPECT_EQ(Record.mGroupName, FName(TEXT("Shoot")));
+      EXPECT_EQ(Record.mHotspotIndex, 0);
+      EXPECT_EQ(Object->Calls, (std::vector<std::string>{"in"}));
+    } else {
+      EXPECT_FALSE(Targeting->mAimedTarget.mTargetActor);
+      EXPECT_TRUE(Object->Calls.empty());
+    }
+    Targeting->ClearAimedTarget();
+    Object->Destroy();
+  }
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ public:
   // without a nocked arrow.
   virtual UBOOL FireArrow();
   virtual void DestroyNockedArrow();
-  virtual void SetDrawRatio(FLOAT _Ratio) { mAimRatio = _Ratio; }
+  // The cameras read how far the string is drawn as both values.
+  virtual void SetDrawRatio(FLOAT _Ratio) { mAimValue = mAimRatio = _Ratio; }
+  // The targeting's bow target goes (its smart object is told).
   virtual void ClearAimTarget();
   virtual void ResetAimProbe() { mbAimingHit = 0; }
   void UpdateCrosshairTarget() { ++mCrosshairTargetUpdates; }

@@ -5,6 +5,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
 #include "GloamSurfaceTypes.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
@@ -138,8 +139,10 @@ UBOOL UGloamMarksmanComponent::FireArrow() {
 }
 
 void UGloamMarksmanComponent::ClearAimTarget() {
-  mbAimingHit = 0;
-  mAimingHitPoint = FVector();
+  // The aimed smart object hears that the bow left it; the hit point stays for the follow camera,
+  // which measures the arrow's flight to it.
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(GetOwner());
+  if (UGloamTargetingComponent* Targeting = Hero ? Hero->GetTargetingComponent() : nullptr) Targeting->ClearAimedTarget();
 }
 
 void UGloamMarksmanComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {

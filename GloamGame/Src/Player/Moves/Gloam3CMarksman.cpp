@@ -9,6 +9,7 @@
 #include "GloamCamera.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroHeldItems.h"
+#include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -204,7 +205,8 @@ void FGloam3CMarksmanState::OnEnter() {
   SetHeroFloat(Hero, TEXT("Marksman_fAimShakeRatio"), 0.f);
   const UGloamMarksmanSettings* Settings = Marksman ? Marksman->GetSettings() : nullptr;
   if (Settings) {
-    Controller->MaxSpeed = Settings->MoveSpeed;
+    // The custom hardest mode's hero speed scales the bow walk as it scales the default one.
+    Controller->MaxSpeed = Settings->MoveSpeed * UGloamHeroSettings::GetDifficultySpeedFactor();
     for (INT Index = 0; Index < 5; ++Index) Controller->Tunables[Index] = Settings->MoveTunables[Index];
   }
   if (Hero) Hero->mGuidance.ApplyModeSettings(1);

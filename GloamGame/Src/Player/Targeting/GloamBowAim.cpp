@@ -13,7 +13,6 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
-#include "GloamSmartObjectCandidates.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamSurfaceTypes.h"
 #include "Targeting/GloamTargetingSettings.h"
@@ -28,6 +27,11 @@ namespace {
 constexpr DWORD AimLineChannels = GCC_BlockingAndWorld;
 // Half-extent of the box swept to an attracting smart object's hotspot.
 constexpr FLOAT AttractSweepExtent = 2.5f;
+
+struct FBowCandidate {
+  TScriptInterface<IGloamSmartObjectInterface> Interface;
+  AActor* Actor = nullptr;
+};
 
 struct FAimLineHit {
   UBOOL bHit = FALSE;
@@ -136,24 +140,24 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   if (!Hit.bHit && bLineOnly) return;
   const FLOAT HitDistance = (Hit.Location - _Cone.Apex).SizeSquared();
 
-  // The candidates: in reach and in the cone three times as wide.
-  TArray<FGloamSmartObjectCandidate> Candidates;
-  if (mHero) {
-    if (!mHero->mGuidance.CandidateOwner) mHero->mGuidance.CandidateOwner = mHero;
-    mHero->mGuidance.GetCandidates(TRUE, Candidates);
-  }
+  // The candidates: the smart objects within the arrow's reach, in the cone three times as wide.
+  TArray<TScriptInterface<IGloamSmartObjectInterface>> Found;
+  GetSmartObjectCandidates(_Cone.Apex, Range, Found);
+  TArray<FBowCandidate> Candidates;
   FTargetingCone Wide;
   Wide.Build(_Cone.Apex, _Cone.Axis, Min(_Cone.Angle * 3.f, 3.1415926f * 0.5f - 1e-3f));
-  for (INT Index = Candidates.Num() - 1; Index >= 0; --Index) {
-    const AActor* Actor = Candidates(Index).mActor;
-    UBOOL bKeep = Actor && (Actor->Location - _Cone.Apex).SizeSquared() <= Range * Range &&
-                  Wide.Contains(Actor->Location, Wide.GetSphereCosineSquared(Actor->Location, 0.f));
+  for (const TScriptInterface<IGloamSmartObjectInterface>& Entry : Found) {
+    IGloamSmartObjectInterface* Interface = Entry.GetInterface() ? &*Entry : nullptr;
+    AActor* Actor = Interface ? Cast<AActor>(Interface->GetImplementor() ? Interface->GetImplementor() : Entry.GetObject()) : nullptr;
+    if (!Actor) continue;
+    // What the line hit lies on the axis, wherever its centre is.
+    UBOOL bKeep = Actor == Hit.Actor || Wide.Contains(Actor->Location, Wide.GetSphereCosineSquared(Actor->Location, 0.f));
     if (bKeep && bLineOnly) bKeep = Actor == Hit.Actor;
-    if (!bKeep) Candidates.Remove(Index);
+    if (bKeep) Candidates.AddItem(FBowCandidate{Entry, Actor});
   }
   if (!bLineOnly && Hit.Actor) {
     for (INT Index = 1; Index < Candidates.Num(); ++Index) {
-      if (Candidates(Index).mActor == Hit.Actor) {
+      if (Candidates(Index).Actor == Hit.Actor) {
         std::swap(Candidates(0), Candidates(Index));
         break;
       }
@@ -206,9 +210,9 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   const UBOOL bSkipPawnBased = GCurrentGameInfo && GCurrentGameInfo->PollSubManager();
   const FVector Eye = mHero ? mHero->Location + FVector(0.f, 0.f, mHero->EyeHeight) : _Cone.Apex;
   FGloamTargetingLimits NoLimits;
-  for (const FGloamSmartObjectCandidate& Candidate : Candidates) {
-    AGloamSmartObject* Object = Cast<AGloamSmartObject>(Candidate.mActor);
-    IGloamSmartObjectInterface* Interface = Candidate.mInterface.GetInterface() ? &*Candidate.mInterface : nullptr;
+  for (const FBowCandidate& Candidate : Candidates) {
+    AGloamSmartObject* Object = Cast<AGloamSmartObject>(Candidate.Actor);
+    IGloamSmartObjectInterface* Interface = Candidate.Interface.GetInterface() ? &*Candidate.Interface : nullptr;
     if (!Object || !Interface) continue;
     if (bSkipPawnBased && Object->Base && Object->Base->IsA(APawn::StaticClass())) continue;
     const INT Count = Interface->GetTargetingHotspotCount();
@@ -248,7 +252,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
     UBOOL bRedirect = FALSE;
     if (!Interface->IsTargetableSlow(mHero, 1, Group, bRedirect, nullptr, BestHotspot.mGroupName)) continue;
     _Out.mTargetActor = Object;
-    _Out.mInterface = Candidate.mInterface;
+    _Out.mInterface = Candidate.Interface;
     _Out.mTargetMesh = Interface->GetTargetableMesh(Group);
     _Out.mLocation = bLineHitThis ? Hit.Location : BestHotspot.mCentre;
     _Out.mAimPoint = BestHotspot.mCentre;
