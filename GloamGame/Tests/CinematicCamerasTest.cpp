@@ -4,6 +4,7 @@
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamCamera.h"
 #include "HeroAimTestSupport.h"
+#include "UnSkeletalMeshComponent.h"
 
 namespace {
 
@@ -35,6 +36,41 @@ TEST_F(CinematicCamerasTest, TheSentinelLooksFromAboveTheHeroWithItsRotation) {
   FTPOV Snapped;
   Sentinel->SnapToView(Snapped);
   EXPECT_EQ(Snapped.Location, View.Location) << "snaps to the same view";
+}
+
+TEST_F(CinematicCamerasTest, TheAnimationCameraBlendsFromWhereTheCameraWasToItsBoneLookingDownTheBonesZ) {
+  USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+  Hero->AttachComponent(Mesh);
+  Hero->Mesh = Mesh;
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level.GetPackage());
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-Camera")), FName(TEXT("Root")), FVector());
+  Mesh->SkeletalMesh = Skeleton;
+  Mesh->LocalToWorld = FMatrix::Identity;
+  // The camera bone's Z axis points back along -X, so the view looks along +X.
+  FMatrix Bone = FMatrix::Identity;
+  Bone.SetAxes(FVector(0, 0, 1), FVector(0, 1, 0), FVector(-1, 0, 0));
+  Bone.SetOrigin(FVector(100, 0, 160));
+  Mesh->SpaceBases.AddItem(FMatrix::Identity);
+  Mesh->SpaceBases.AddItem(Bone);
+  Camera->mTransitionBone = FName(TEXT("Root"));
+  auto* Anim = Make<UGloamCameraAnimGeneric>();
+  Anim->mConfig = ConstructObject<UGloamCameraBehaviorConfig>(Level.GetPackage());
+  Anim->mConfig->FOV = 60.f;
+  Anim->OnActivate();
+  EXPECT_EQ(Anim->mStartOffset, FVector(-100, 0, -10)) << "the camera at (0, 0, 150) less the bone";
+  EXPECT_FLOAT_EQ(Anim->mBlendWeight, 1.f);
+  FTPOV View;
+  Anim->ComputeView(Frame, View);
+  EXPECT_EQ(View.Location, FVector(100, 0, 160));
+  EXPECT_EQ(View.Rotation, FRotator(0, 0, 0));
+  EXPECT_FLOAT_EQ(View.FOV, 60.f);
+  Anim->mBlendWeight = 0.5f;
+  Anim->ComputeView(Frame, View);
+  EXPECT_EQ(View.Location, FVector(0, 0, 75)) << "half way from the transition bone plus the start offset";
+  EXPECT_FLOAT_EQ(View.FOV, 75.f);
+  Anim->OnDeactivate();
+  EXPECT_EQ(Anim->mStartOffset, FVector());
 }
 
 TEST_F(CinematicCamerasTest, LookingAroundForATenthOfASecondBreaksOutOfTheAnimation) {
