@@ -2,6 +2,7 @@
 // NPC, and the line-only flag.
 #include "GloamCamera.h"
 #include "GloamMarksmanComponent.h"
+#include "GloamNPCLite.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInterface.h"
@@ -72,6 +73,22 @@ class ATestBowObject : public AGloamSmartObject {
 };
 IMPLEMENT_CLASS(ATestBowObject) {}
 
+// A crowd figure the aiming line can hit.
+class ATestBowLite : public AGloamNPCLite {
+  DECLARE_CLASS(ATestBowLite, AGloamNPCLite, 0, BowAimedTargetTest)
+
+ public:
+  ATestBowLite() {
+    bCollideActors = 1;
+    Body = CreateComponent<UCylinderComponent>(TEXT("Body0"));
+    Body->CollisionRadius = 20.f;
+    Body->CollisionHeight = 80.f;
+    Components.AddItem(Body);
+  }
+  UCylinderComponent* Body = nullptr;
+};
+IMPLEMENT_CLASS(ATestBowLite) {}
+
 namespace {
 
 class BowAimedTargetTest : public FHeroAimFixture {
@@ -81,6 +98,7 @@ class BowAimedTargetTest : public FHeroAimFixture {
       UObject::StaticRegisterNativePackage(TEXT("BowAimedTargetTest"), [](FNativePackageContents& P) {
         P.Class<ATestBowNPC>();
         P.Class<ATestBowObject>();
+        P.Class<ATestBowLite>();
       });
     }
     FHeroAimFixture::SetUp();
@@ -226,6 +244,34 @@ TEST_F(BowAimedTargetTest, ABowHotspotIsTakenInsideTheNarrowConeWithTheHitPointW
     }
     Targeting->ClearAimedTarget();
     Object->Destroy();
+  }
+}
+
+TEST_F(BowAimedTargetTest, AnNPCLiteIsTakenWithoutAnInterfaceUnlessTheArrowSparesNPCsOrItIsUntargetable) {
+  NPC->SetLocation(FVector(-400, 800, 90));
+  ATestBowLite* Lite = Level.Spawn<ATestBowLite>(FVector(300, 0, 150));
+  ASSERT_TRUE(Lite);
+  const struct {
+    const TCHAR* Item;
+    DWORD Flags;
+    UBOOL bTaken;
+  } Cases[] = {
+      {TEXT("Consumables_BroadheadArrow"), 0, TRUE},
+      {TEXT("Consumables_RopeArrow"), 0, FALSE},
+      {TEXT("Consumables_BroadheadArrow"), AGloamNPCLite::NPCLITEFLAG_Untargetable, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Item);
+    Arrow->mItemName = FName(Case.Item);
+    Lite->mStateFlags = Case.Flags;
+    Targeting->UpdateAimedTarget(Cone);
+    FGloam3CActionData Record;
+    EXPECT_EQ(Targeting->GetAimedTarget(Record), Case.bTaken);
+    if (!Case.bTaken) continue;
+    EXPECT_EQ(Record.mTargetActor, Lite);
+    EXPECT_FALSE(Record.mInterface.GetObject()) << "no smart-object side to it";
+    EXPECT_FALSE(Record.mHandFlags & ACTIONDATA_RightHand);
+    EXPECT_NEAR(Record.mLocation.X, 280.f, 1.f);
   }
 }
 
