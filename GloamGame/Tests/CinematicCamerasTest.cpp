@@ -143,6 +143,12 @@ TEST_F(CinematicCamerasTest, AFollowCameraWithoutAnObjectHoldsAfterItsSecondFram
   EXPECT_TRUE(Follow->IsFinished());
   EXPECT_EQ(View.Location, Camera->CameraCache.POV.Location) << "the last view stays";
   EXPECT_EQ(View.Rotation.Roll, 0);
+
+  // A config without a time rate would divide by zero: the follow runs at normal speed instead.
+  Follow->OnDeactivate();
+  Config->TimeRate = 0.f;
+  Follow->OnActivate();
+  EXPECT_FLOAT_EQ(Follow->mTimeScale, 1.f);
 }
 
 }  // namespace
