@@ -181,6 +181,7 @@ void RegisterEngineNatives() {
     P.Enum<EInitialOscillatorOffset>();
     P.Enum<EViewTargetBlendFunction>();
     P.Struct<FCameraAnimKey>();
+    P.Struct<FPostProcessSettings>();
     P.Struct<FCameraCacheEntry>();
     P.Struct<FCameraShakeInstance>();
     P.Struct<FFOscillator>();

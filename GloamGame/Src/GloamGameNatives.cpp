@@ -124,6 +124,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
+#include "Camera/GloamCameraCinematic.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
@@ -430,6 +431,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraFirstPerson>();
     P.Class<UGloamCameraMarksman>();
     P.Class<UGloamCameraMarksmanAim>();
+    P.Class<UGloamCameraAnimGeneric>();
+    P.Class<UGloamCameraAnimBreakable>();
+    P.Class<UGloamCameraCinematicCamActor>();
+    P.Class<UGloamCameraCinematicVerozada>();
+    P.Class<UGloamCameraFollowObject>();
+    P.Class<UGloamCameraSentinel>();
     P.Class<UGloamCameraPhantom>();
     P.Class<UGloamCameraGloamDefault>();
     P.Class<UGloamCameraRush>();
@@ -591,6 +598,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
+    P.Class<UGloamArrowSettings>();
+    P.Class<UGloamFXElementInteraction>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();

@@ -11,6 +11,8 @@
 
 class AGloamPawn_Hero;
 class AGloamPlayerController;
+class UAkEvent;
+class UCameraAnim;
 class UCurve;
 class UGloamPostProcessEffectDesc;
 class USkeletalMeshComponent;
@@ -118,8 +120,25 @@ public:
   FLOAT ExtraDistance = 0.f;
   FLOAT DirectionGain = 1.f;
 };
+// The camera that follows a flying object (an arrow): times in seconds.
 class UGloamCameraFollowObjectConfig : public UGloamCameraBehaviorConfig {
   DECLARE_CLASS(UGloamCameraFollowObjectConfig, UGloamCameraBehaviorConfig, 0, GloamGame)
+
+public:
+  // Subtracted from the object's distance to its aimed point before the flight time is counted.
+  FLOAT DistanceBias = 0.f;
+  // How long the view stays once the flight is over.
+  FLOAT HoldTime = 1.f;
+  // The flight's slow-motion factor, which also slows the camera animations.
+  FLOAT TimeRate = 1.f;
+  // The object's roll in rotator units per second.
+  FLOAT RollSpeed = 0.f;
+  UCameraAnim* CameraAnim = nullptr;
+  UCameraAnim* AfterHitCameraAnim = nullptr;
+  UAkEvent* StartSound = nullptr;
+  UAkEvent* StopSound = nullptr;
+  // From the projectile, in its frame: the point the view turns to once it has landed.
+  FVector TrailOffset;
 };
 
 class UGloamCameraMotionBlurSettings : public UObject {

@@ -11,6 +11,8 @@ class AGloamNPCLite : public AActor {
 
 public:
   BITFIELD mbAlive : 1 = 1;
+  enum : DWORD { NPCLITEFLAG_Untargetable = 1u << 2 };
+  DWORD mStateFlags = 0;
   // Metres at which a noise fades to nothing.
   FLOAT mHearingRange = 15.f;
   // The stimuli handed to it that its reaction has not taken yet, oldest first.

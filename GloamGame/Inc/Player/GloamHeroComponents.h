@@ -23,6 +23,15 @@ public:
   BITFIELD mbOverrideActive : 1 = 0;
   FRotator mOverrideRotation;
   FLOAT mOverrideReleaseRate = 0.f;
+  // The view offset the player has turned on top of the hero's rotation, the copy the aim keeps
+  // of it, and the rotation asked for.
+  FRotator mAccumulatedOffset;
+  FRotator mAccumulatedOffsetCopy;
+  FRotator mDesiredRotation;
+  // Mode 2: the view follows mTarget, turned by mTargetOffset.
+  BYTE mRotationMode = 0;
+  AActor* mRotationTarget = nullptr;
+  FRotator mTargetOffset;
 
   // Drops the current override; the rate says how fast the hero turns back to its own control.
   virtual void PopRotationOverride(FLOAT _Rate);

@@ -119,6 +119,9 @@ public:
   TArray<FGloamSOElementEntry> mElementEntries;
   TArray<FScriptInterface> mInitListeners;
   BYTE mInitStage = SOSTAGE_NotStarted;
+  // Arrows are drawn to it: the bow's sight test sweeps a small box rather than a line.
+  BITFIELD mbAttractsProjectiles : 1 = 0;
+  virtual UBOOL ShouldAttractProjectile() const { return mbAttractsProjectiles; }
 
   // -- Engine hooks -----------------------------------------------------------------------------
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnActor.h"
+#include "UnComponent.h"
 
 class UWorld;
 
@@ -19,4 +20,12 @@ public:
   // An event of the template at the place, owned by the owner; null without a template or a world.
   static AGloamFXEvent* SpawnFXEvent(UWorld* _World, UObject* _Template, const FVector& _Location,
                                      const FRotator& _Rotation, AActor* _Owner);
+};
+
+// The element an effect carries, which the actors it reaches react to.
+class UGloamFXElementInteraction : public UActorComponent {
+  DECLARE_CLASS(UGloamFXElementInteraction, UActorComponent, 0, GloamGame)
+
+public:
+  BYTE mElementType = 0;
 };

@@ -42,6 +42,8 @@ public:
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
   INT GetItemCount(FName _Item) const;
+  // Takes _Count of the item; FALSE, taking nothing, when it holds fewer (or for a count below 1).
+  virtual UBOOL RemoveItemByName(FName _Item, INT _Count);
   // Every item's count, summed.
   INT GetTotalItemCount() const;
 };

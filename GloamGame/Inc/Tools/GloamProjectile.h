@@ -13,6 +13,21 @@ public:
   // The damage the projectile deals (what its hits carry in place of their own damage value).
   FLOAT mDamage = 0.f;
   DWORD mProjectileFlags = 0;
+  // Launch speed (units per second) and the flight state (3 and 4: stuck or landed).
+  FLOAT mSpeed = 4000.f;
+  BYTE mFlightState = 0;
+  // Set while it travels.
+  BITFIELD mbMoving : 1 = 0;
+
+  // Whether it is still flying on its own.
+  virtual UBOOL IsInFlight() const { return mbMoving && mFlightState < 3; }
+  // The point its mesh shows for a world point near it (the trail the camera turns to).
+  virtual FVector GetMeshPointFor(const FVector& _Point) const { return _Point; }
+  virtual void Launch(const FVector& _Direction) {
+    Velocity = _Direction * mSpeed;
+    mbMoving = 1;
+    mFlightState = 1;
+  }
 
   // Body part 1 always counts as the head; 10 only with PROJECTILEFLAG_BodyPart10IsHead.
   UBOOL CountsAsHead(BYTE _BodyPart) const {

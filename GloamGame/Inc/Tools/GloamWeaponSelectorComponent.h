@@ -24,6 +24,9 @@ public:
   // Selects the slot (-1 does nothing); _Flag is the selection's source (1: a key).
   virtual void SelectSlot(INT _Slot, INT _Flag);
   INT GetCurrentSlot() const { return mCurrentSlot; }
+  // 0 at rest; 1-3 while it opens, shows or switches (no shot is released then).
+  BYTE mBusyState = 0;
+  UBOOL IsBusy() const { return mBusyState >= 1 && mBusyState <= 3; }
   INT GetNumSlots() const { return mSlotItems.Num(); }
 
   // The keyboard's selection, unless quick saves are blocked now (a menu, a video, an interaction).

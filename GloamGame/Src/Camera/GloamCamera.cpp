@@ -414,6 +414,8 @@ void AGloamCamera::UpdateCamera(FLOAT DeltaTime) {
 
 void AGloamCamera::Update(FLOAT _DeltaTime) {
   if (!(mCameraFlags & CAMFLAG_Initialised)) return;
+  // A camera actor's overrides hold only for the frames that look through it.
+  CamOverridePostProcess.OverrideFlags &= ~0xFFu;
   const FTPOV Last = mPOV;
   AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;
   const FGloam3CController* Controller3C =

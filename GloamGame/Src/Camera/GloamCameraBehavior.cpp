@@ -5,6 +5,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
+#include "AkSoundAssets.h"
 #include "UnClassBuilder.h"
 #include "UnCollision.h"
 #include "UnCurve.h"
@@ -77,7 +78,17 @@ IMPLEMENT_CLASS(UGloamCameraVNavConfig) {
   PROPERTY(ExtraDistance, CPF_Edit);
   PROPERTY(DirectionGain, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {}
+IMPLEMENT_CLASS(UGloamCameraFollowObjectConfig) {
+  PROPERTY(DistanceBias, CPF_Edit);
+  PROPERTY(HoldTime, CPF_Edit);
+  PROPERTY(TimeRate, CPF_Edit);
+  PROPERTY(RollSpeed, CPF_Edit);
+  PROPERTY(CameraAnim, CPF_Edit);
+  PROPERTY(AfterHitCameraAnim, CPF_Edit);
+  PROPERTY(StartSound, CPF_Edit);
+  PROPERTY(StopSound, CPF_Edit);
+  PROPERTY(TrailOffset, CPF_Edit);
+}
 
 IMPLEMENT_CLASS(UGloamCameraMotionBlurSettings) {
   PROPERTY_BOOL(bEnabled, CPF_Edit);

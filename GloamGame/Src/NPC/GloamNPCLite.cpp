@@ -5,6 +5,7 @@
 
 IMPLEMENT_CLASS(AGloamNPCLite) {
   PROPERTY_BOOL(mbAlive);
+  PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY(mHearingRange, CPF_Edit);
   PROPERTY(mPendingStimuli, CPF_Transient);
   PROPERTY_BOOL(mbCueRequestRunning, CPF_Transient);

@@ -13,6 +13,12 @@ IMPLEMENT_CLASS(UGloamRotationControl) {
   PROPERTY_BOOL(mbOverrideActive, CPF_Transient);
   PROPERTY(mOverrideRotation, CPF_Transient);
   PROPERTY(mOverrideReleaseRate, CPF_Transient);
+  PROPERTY(mAccumulatedOffset, CPF_Transient);
+  PROPERTY(mAccumulatedOffsetCopy, CPF_Transient);
+  PROPERTY(mDesiredRotation, CPF_Transient);
+  PROPERTY(mRotationMode, CPF_Transient);
+  PROPERTY(mRotationTarget, CPF_Transient);
+  PROPERTY(mTargetOffset, CPF_Transient);
 }
 
 void UGloamRotationControl::PopRotationOverride(FLOAT _Rate) {

@@ -9,6 +9,7 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CMarksman.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CRopeStates.h"
@@ -637,6 +638,8 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_Slide: return InState(FGloam3CSlideRunState::StaticStateTypeId());
     case HEROSTATE_Rush: return InState(FGloam3CState_Rush::StaticStateTypeId());
     case HEROSTATE_DragNpc: return InState(FGloam3CDragState::StaticStateTypeId());
+    case HEROSTATE_MarksmanShot: return InState(FGloam3CBowReleaseState::StaticStateTypeId());
+    case HEROSTATE_MarksmanAim: return InState(FGloam3CBowAimState::StaticStateTypeId());
     default:
       return FALSE;
   }

@@ -17,3 +17,5 @@ AGloamFXEvent* AGloamFXEvent::SpawnFXEvent(UWorld* _World, UObject* _Template, c
   if (Event) Event->mTemplate = _Template;
   return Event;
 }
+
+IMPLEMENT_CLASS(UGloamFXElementInteraction) { PROPERTY(mElementType, CPF_Edit); }

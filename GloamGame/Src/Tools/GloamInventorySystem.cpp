@@ -39,6 +39,17 @@ void UGloamInventorySystem::AddItemByName(FName _Item, INT _Count) {
 
 FArchive& operator<<(FArchive& Ar, FGloamInventoryItem& _Item) { return Ar << _Item.mItem << _Item.mCount; }
 
+UBOOL UGloamInventorySystem::RemoveItemByName(FName _Item, INT _Count) {
+  if (_Count <= 0 || _Item.IsNone()) return FALSE;
+  for (FGloamInventoryItem& Entry : mItems) {
+    if (Entry.mItem != _Item) continue;
+    if (Entry.mCount < _Count) return FALSE;
+    Entry.mCount -= _Count;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void UGloamInventorySystem::AddItemByName(FName _Item, INT _Count, FName _Reason) {
   if (_Count <= 0 || _Item.IsNone()) return;
   AddItemByName(_Item, _Count);

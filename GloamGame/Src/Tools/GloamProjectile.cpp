@@ -5,4 +5,7 @@
 IMPLEMENT_CLASS(AGloamProjectile) {
   PROPERTY(mDamage);
   PROPERTY_INT(mProjectileFlags);
+  PROPERTY(mSpeed);
+  PROPERTY(mFlightState, CPF_Transient);
+  PROPERTY_BOOL(mbMoving, CPF_Transient);
 }

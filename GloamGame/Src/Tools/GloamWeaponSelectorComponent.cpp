@@ -8,6 +8,7 @@ IMPLEMENT_CLASS(UGloamWeaponSelectorComponent) {
   PROPERTY(mSlotItems);
   PROPERTY(mCurrentSlot);
   PROPERTY(mInventory);
+  PROPERTY(mBusyState, CPF_Transient);
 }
 
 UBOOL UGloamWeaponSelectorComponent::CanSelectSlot(INT _Slot) const {

@@ -93,15 +93,37 @@ public:
   DWORD FlagsB = 0;
 };
 
-// Entry 2: the bow. An animation asks for the next arrow to be nocked through NockRequested.
+// Entry 2: the bow (Moves/Gloam3CMarksman.h runs it). An animation asks for the next arrow to be
+// nocked through NockRequested.
 class FGloamMarksmanMoveRequest : public FGloam3CBasicMoveRequest {
 public:
-  using FGloam3CBasicMoveRequest::FGloam3CBasicMoveRequest;
-  const void* GetTypeTag() const override {
+  FGloamMarksmanMoveRequest(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller);
+  static const void* StaticTypeTag() {
     static const BYTE Tag = 0;
     return &Tag;
   }
+  const void* GetTypeTag() const override { return StaticTypeTag(); }
+  // The view offset of the hero's rotation control, so a checkpoint resumes the bow as it aimed.
+  void SaveCheckpoint(FArchive& Ar) override;
+  UBOOL LoadCheckpoint(FArchive& Ar) override;
+  // The bow mode's composite on the controller.
+  void GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const override;
+
+  INT LeaveAtOnce = 0;
+  // Inputs that leave the bow mode at once.
+  TArray<FName> InterruptingInputs;
+  TArray<FName> DirectInputs;
+  FGameStateTransition ExitTransition;
+  INT ExitTypeId = 0;
+  INT ViewRestored = 0;
+  INT SavedView[3] = {0, 0, 0};
+  INT ReleaseBlocked = 0;
   BYTE NockRequested = 0;
+  INT LowerRequested = 0;
+  INT CancelHeld = 0;
+  INT ResumeFlag = 0;
+  INT OutOfAmmo = 0;
+  INT ZoomRequested = 0;
 };
 
 // Entry 22: the checkpoint restore, which speaks for the request of the saved move kind.

@@ -44,6 +44,8 @@ enum EGloam3CMoveRoute : INT {
   ROUTE_MeleeFreezeFrame,
   ROUTE_MeleeHitColor,
   ROUTE_Ghost,
+  // The focus hold the bow mode keeps above itself.
+  ROUTE_FocusHold,
   ROUTE_Count,
 };
 // Sets a route and returns the one it replaces.

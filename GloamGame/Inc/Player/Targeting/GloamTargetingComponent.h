@@ -93,6 +93,11 @@ public:
   void UpdateInterestTargets(const FTargetingCone& _Cone);
   // The marksman's aim-assist strength from the guidance's primary candidates near the aim ray.
   virtual void UpdateAimAssist(FLOAT _DeltaTime);
+  // The bow's target for the marksman's aim cone (GloamBowAim.cpp): the previous one kept, the
+  // search run while interaction targeting is on, and the smart objects told of a change only.
+  virtual void UpdateAimedTarget(const UGloamAimConeSettings* _ConeSettings);
+  // What the aiming line reaches: the marksman's hit flag and point, flag bits 0 and 1, the record.
+  void FindAimedTarget(FGloam3CActionData& _Out, const FTargetingCone& _Cone, const UGloamSOTargetingSettings* _Settings);
   // The bow aims: its component is active.
   virtual UBOOL IsHeroAiming() const;
   // The NPC a dodge faces: the frame's NPC target while it still stands (the selection settings

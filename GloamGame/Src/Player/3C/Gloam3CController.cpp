@@ -10,6 +10,7 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CLockToNPC.h"
+#include "Moves/Gloam3CMarksman.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CMeleeBlock.h"
 #include "Moves/Gloam3CMeleeFreezeFrame.h"
@@ -105,7 +106,10 @@ void FGloam3CController::CreateMoveRequests() {
     FGloam3CMove* Move;
     switch (Entry) {
       case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
-      case MOVEREQ_Marksman: Move = new FGloamMarksmanMoveRequest(Hero, this); break;
+      case MOVEREQ_Marksman:
+        Move = new FGloamMarksmanMoveRequest(Hero, this);
+        RegisterMarksmanRoute();
+        break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
       case MOVEREQ_Drag:
         Move = new FGloamDragRequest(Hero, this);

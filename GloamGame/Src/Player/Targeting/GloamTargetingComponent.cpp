@@ -171,6 +171,8 @@ void UGloamTargetingComponent::UpdateTargets() {
   if (BuildTargetingCone(mInterestTargetingSettings, FALSE, Cone)) UpdateInterestTargets(Cone);
   const UBOOL bAiming = IsHeroAiming();
   if (BuildTargetingCone(mSOTargetingSettings, FALSE, Cone)) UpdateInteractionTargets(Cone, bAiming);
+  // The marksman asks with its own aim cone while the bow aims.
+  if (bAiming) UpdateAimedTarget(mHero->mMarksmanComponent->GetSettings()->AimConeSettings);
 }
 
 // == Shared measures =================================================================================

@@ -61,14 +61,32 @@ struct FViewTargetTransitionParams {
 };
 DECLARE_STRUCT(FViewTargetTransitionParams)
 
+// Post-process values a camera may override; the low 8 bits of OverrideFlags say which are set.
+struct FPostProcessSettings {
+  DWORD OverrideFlags = 0;
+  FLOAT BloomScale = 1.f;
+  FLOAT DOF_FocusDistance = 0.f;
+  FLOAT SceneDesaturation = 0.f;
+  FVector SceneHighlights = FVector(1.f, 1.f, 1.f);
+  FVector SceneMidTones = FVector(1.f, 1.f, 1.f);
+  FVector SceneShadows;
+};
+DECLARE_STRUCT(FPostProcessSettings)
+
 // A placed camera (cinematics, fixed views): a view target with its own field of view and aspect.
 class ACameraActor : public AActor {
   DECLARE_CLASS(ACameraActor, AActor, 0, Engine)
 
 public:
+  enum : DWORD {
+    // Its post-process overrides stay its own: the camera that looks through it takes none.
+    CAMACTOR_KeepPostProcess = 0x8,
+  };
   FLOAT FOVAngle = 90.f;
   FLOAT AspectRatio = 1.7777778f;
   BITFIELD bConstrainAspectRatio : 1 = 1;
+  DWORD CameraActorFlags = 0;
+  FPostProcessSettings CamOverridePostProcess;
 
   ACameraActor();
 
@@ -282,6 +300,8 @@ public:
   FLOAT FadeTimeRemaining = 0.f;
 
   FCameraCacheEntry CameraCache;
+  // What a camera actor it looks through overrides of the post-process.
+  FPostProcessSettings CamOverridePostProcess;
   FTViewTarget ViewTarget;
   // The target being blended to, and the blend.
   FTViewTarget PendingViewTarget;

@@ -14,6 +14,16 @@ IMPLEMENT_STRUCT(FTPOV, Engine) {
   PROPERTY(FOV);
 }
 
+IMPLEMENT_STRUCT(FPostProcessSettings, Engine) {
+  PROPERTY_INT(OverrideFlags);
+  PROPERTY(BloomScale);
+  PROPERTY(DOF_FocusDistance);
+  PROPERTY(SceneDesaturation);
+  PROPERTY(SceneHighlights);
+  PROPERTY(SceneMidTones);
+  PROPERTY(SceneShadows);
+}
+
 IMPLEMENT_STRUCT(FCameraCacheEntry, Engine) {
   PROPERTY(TimeStamp);
   PROPERTY(POV);
@@ -82,6 +92,8 @@ IMPLEMENT_CLASS(ACameraActor) {
   PROPERTY(FOVAngle, CPF_Edit);
   PROPERTY(AspectRatio, CPF_Edit);
   PROPERTY_BOOL(bConstrainAspectRatio, CPF_Edit);
+  PROPERTY_INT(CameraActorFlags, CPF_Edit);
+  PROPERTY(CamOverridePostProcess, CPF_Edit);
   PROPERTY(mViewLimitAngles, CPF_Edit);
 }
 
@@ -153,6 +165,7 @@ IMPLEMENT_CLASS(ACamera) {
   PROPERTY(FadeTime);
   PROPERTY(FadeTimeRemaining);
   PROPERTY(CameraCache);
+  PROPERTY(CamOverridePostProcess, CPF_Transient);
   PROPERTY(ViewTarget);
   PROPERTY(PendingViewTarget);
   PROPERTY(BlendTimeToGo);
