@@ -339,6 +339,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();
     // Animation: the game's tree nodes.
+    P.Struct<FGloamAnimChainEntry>();
     P.Class<UGloamAnimNode_AnimChain>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
@@ -347,6 +348,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNode_Blend6Way>();
     P.Class<UGloamAnimNode_Blend8Way>();
     P.Class<UGloamAnimNode_BlendByBoolean>();
+    P.Struct<FGloamChildCondition>();
     P.Class<UGloamAnimNode_BlendByCondition>();
     P.Class<UGloamAnimNode_BlendByFloat>();
     P.Class<UGloamAnimNode_BlendByInteger>();
