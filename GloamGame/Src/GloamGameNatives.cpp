@@ -129,6 +129,8 @@
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNotifyAttachments.h"
+#include "GloamAnimNotifySounds.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
@@ -146,6 +148,7 @@
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_ToggleAnimSounds.h"
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
@@ -491,6 +494,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
+    P.Class<UGloamAnimNotify_AkEvent>();
+    P.Class<UGloamAnimNotify_AttachObject>();
+    P.Class<UGloamAnimNotify_DetachObject>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
     P.Class<UGloam3CSettings_CrossOver>();
@@ -675,6 +681,7 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
+    P.Class<UGloamSeqAct_ToggleAnimSounds>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_SetHeroVariation>();

@@ -184,6 +184,8 @@ public:
     (void)_Mesh;
     return NAME_None;
   }
+  // The index its announced animation sounds carry for the listeners (-1: none).
+  INT mSoundIndex = -1;
 
   // -- The AI's view of it -----------------------------------------------------------------------
   // The object types it stands for (SOTYPE_...).

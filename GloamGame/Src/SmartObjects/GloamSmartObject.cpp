@@ -68,6 +68,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mElementEntries);
   PROPERTY(mInitListeners, CPF_Transient);
   PROPERTY(mInitStage, CPF_Transient);
+  PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSupportedObjectTypes);
   PROPERTY(mBuiltVersion);
   PROPERTY_BOOL(mbSaveState);
