@@ -63,7 +63,8 @@ public:
                    FAnimNodeInstance& InstanceTemplate) const override;
   void InitInstance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const override;
   void ResetBindings(FAnimNodeInstance& Instance) const override { I(Instance).Value.Reset(); }
-  // A value outside the children (a negative one included) switches nothing.
+  // A value outside the children (a negative one included) switches nothing; nor does an
+  // unbound node, which stays on the child the tree starts it on.
   void TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                 FAnimNodeInstance& Instance) const override;
 };
@@ -72,6 +73,11 @@ class FGloamAnimNode_BlendByEnumHandler : public FGloamAnimNode_BlendByIntegerHa
 public:
   INT GetNodeTypeId() const override { return GLOAMANIMNODE_BlendByEnum; }
   INT GetParentTypeId() const override { return GLOAMANIMNODE_BlendByInteger; }
+  void CompileNode(const UAnimNode& Editor, FAnimTreeTemplate& Tree, FAnimNodeConst& Const,
+                   FAnimNodeInstance& InstanceTemplate) const override {
+    CastChecked<UGloamAnimNode_BlendByEnum>(const_cast<UAnimNode*>(&Editor));
+    FGloamAnimNode_BlendByIntegerHandler::CompileNode(Editor, Tree, Const, InstanceTemplate);
+  }
 };
 
 // ---- the float ----

@@ -47,8 +47,11 @@ void FGloamAnimNode_BlendByBooleanHandler::InitInstance(FAnimTreeInstance& Tree,
 void FGloamAnimNode_BlendByBooleanHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree,
                                                     const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const {
   FGloamBlendByBooleanInstance& Blend = I(Instance);
-  if (Blend.Value.Read(Tree)) Blend.Value.Value = IsTrue(Blend.Value.Value) ? 1u : 0u;
-  SwitchGloamValueBlend(*this, Tree, Const, Instance, (INT)(Blend.Value.Value & 1u), C(Const).BlendTime);
+  // Without a variable there is no value to follow: the node stays where the tree starts it.
+  if (Blend.Value.Read(Tree)) {
+    Blend.Value.Value = IsTrue(Blend.Value.Value) ? 1u : 0u;
+    SwitchGloamValueBlend(*this, Tree, Const, Instance, (INT)Blend.Value.Value, C(Const).BlendTime);
+  }
   FGloamAnimNode_BlendListWithTransitionHandler::TickNode(DeltaSeconds, Tree, Const, Instance);
 }
 
@@ -77,10 +80,10 @@ void FGloamAnimNode_BlendByIntegerHandler::InitInstance(FAnimTreeInstance& Tree,
 void FGloamAnimNode_BlendByIntegerHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree,
                                                     const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const {
   FGloamBlendByIntegerInstance& Blend = I(Instance);
-  Blend.Value.Read(Tree);
+  const UBOOL bBound = Blend.Value.Read(Tree);
   const INT Value = Blend.Value.Value;
   // Script may write any integer: only a child of the node is a choice.
-  if (Value >= 0 && Value < Const.NumChildren) {
+  if (bBound && Value >= 0 && Value < Const.NumChildren) {
     const TArray<FLOAT>& Times = C(Const).ChildBlendTimes;
     SwitchGloamValueBlend(*this, Tree, Const, Instance, Value, Value < Times.Num() ? Times[Value] : 0.f);
   }
