@@ -181,6 +181,17 @@ TEST_F(TurnOnSpotTest, TheTurnAnimationSpeedsUpToTheYawSpeed) {
   EXPECT_NEAR(Weight(Turn, 1), 0.9f, 1e-5f);
 }
 
+TEST_F(TurnOnSpotTest, WithoutItsThreeChildrenTheNodeLeavesItsWeights) {
+  auto* Short = ConstructObject<UGloamAnimNode_TurnOnSpot>(Tree);
+  Short->AddChild(Sequence(FName(TEXT("TCN_Clip")), TRUE));
+  Short->AddChild(Sequence(FName(TEXT("TCN_Clip")), TRUE));
+  Pawn->SetRotation(FRotator(0, 0, 0));
+  Start(Short, Pawn->Mesh);
+  TurnTo(3000);
+  EXPECT_FLOAT_EQ(Weight(Short, 1), 1.f);
+  EXPECT_FLOAT_EQ(Weight(Short, 0), 0.f);
+}
+
 // ---- plant and turn ----
 
 class PlantTurnTest : public testing::Test, protected AnimTreeFixture {

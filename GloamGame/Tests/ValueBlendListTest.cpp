@@ -156,6 +156,32 @@ TEST_F(ValueBlendListTest, AnIntegerOutsideTheChildrenSwitchesNothing) {
   EXPECT_NEAR(Weight(0), 0.5f, 1e-4f) << "child 0 blends over 0.2 s";
 }
 
+TEST_F(ValueBlendListTest, WhileATransitionPlaysOnlyADifferentRequestSwitches) {
+  auto* Blend = MakeList<UGloamAnimNode_BlendByInteger>(3);
+  auto* List = Cast<UGloamAnimNode_TransitionList>(Blend->Children[3].Anim);
+  UAnimNodeSequence* Turn = ConstructObject<UAnimNodeSequence>(Tree);
+  Turn->AnimSeqName = FName(TEXT("VBL_Idle"));
+  Turn->bPlaying = 1;
+  List->AddChild(Turn);
+  FGloamTransitionListElement Element;
+  Element.FromChild = 0;
+  Element.ToChild = 1;
+  List->Transitions.AddItem(Element);
+  Start(Blend);
+  const auto& State = static_cast<const FGloamBlendListWithTransitionInstance&>(Instance.GetInstance(Node));
+  Write(TEXT("VBL_Value"), (INT)1);
+  Instance.Tick(0.1f);
+  ASSERT_EQ(State.TransitionState, 1);
+  ASSERT_EQ(State.PendingChild, 1);
+  Instance.Tick(0.1f);
+  EXPECT_EQ(State.TransitionState, 1) << "the pending child asked again leaves the transition playing";
+  EXPECT_EQ(Active(), 3);
+  Write(TEXT("VBL_Value"), (INT)2);
+  Instance.Tick(0.1f);
+  EXPECT_EQ(State.TransitionState, 0) << "another child cuts it short";
+  EXPECT_EQ(Active(), 2);
+}
+
 TEST_F(ValueBlendListTest, AnEnumUsesTheIntegerRules) {
   auto* Blend = MakeList<UGloamAnimNode_BlendByEnum>(2);
   Start(Blend);
