@@ -2,6 +2,7 @@
 #include "EngineNatives.h"
 
 #include "AnimNodeInputDriven.h"
+#include "AnimNotifyAkEvent.h"
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
@@ -305,6 +306,7 @@ void RegisterEngineNatives() {
     P.Class<UGloamAudioDevice>();
     P.Class<UAkBaseSoundObject>();
     P.Class<UAkEvent>();
+    P.Class<UAnimNotify_AkEvent>();
     P.Class<UAkDialogueEvent>();
     P.Class<UAkIR>();
     P.Class<UAkExternalSourceBank>();

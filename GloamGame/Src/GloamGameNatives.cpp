@@ -132,6 +132,8 @@
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNotifyAttachments.h"
+#include "GloamAnimNotifySounds.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
@@ -149,6 +151,7 @@
 #include "GloamSaveCheckpointAction.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "GloamSeqAct_PCSingleButtonRunningJump.h"
+#include "GloamSeqAct_ToggleAnimSounds.h"
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SetHeroVariation.h"
@@ -347,6 +350,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamActionPathEntry>();
     P.Class<UGloamActionPathManager>();
     // Animation: the game's tree nodes.
+    P.Struct<FGloamAnimChainEntry>();
     P.Class<UGloamAnimNode_AnimChain>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
@@ -355,6 +359,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNode_Blend6Way>();
     P.Class<UGloamAnimNode_Blend8Way>();
     P.Class<UGloamAnimNode_BlendByBoolean>();
+    P.Struct<FGloamChildCondition>();
     P.Class<UGloamAnimNode_BlendByCondition>();
     P.Class<UGloamAnimNode_BlendByFloat>();
     P.Class<UGloamAnimNode_BlendByInteger>();
@@ -503,6 +508,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
+    P.Class<UGloamAnimNotify_AkEvent>();
+    P.Class<UGloamAnimNotify_AttachObject>();
+    P.Class<UGloamAnimNotify_DetachObject>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
     P.Class<UGloam3CSettings_DragNPC>();
@@ -704,6 +712,7 @@ void RegisterGloamGameNatives() {
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
+    P.Class<UGloamSeqAct_ToggleAnimSounds>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_SetHeroVariation>();

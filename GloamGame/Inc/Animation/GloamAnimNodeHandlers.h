@@ -66,26 +66,12 @@ class TGloamAnimNodeHandler : public TAnimNodeHandler<typename SuperT::FConst, t
   }
 };
 
-class FGloamAnimNode_AnimChainHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_AnimChain, GLOAMANIMNODE_AnimChain, FAnimNodeBlendListHandler> {};
 // The directional blends (2D, 3-, 6- and 8-way, the angle blend): GloamAnimNodeDirectionalBlends.h.
-class FGloamAnimNode_BlendByBooleanHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByBoolean, GLOAMANIMNODE_BlendByBoolean,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_BlendByConditionHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByCondition, GLOAMANIMNODE_BlendByCondition,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_BlendByFloatHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByFloat, GLOAMANIMNODE_BlendByFloat,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_BlendByIntegerHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByInteger, GLOAMANIMNODE_BlendByInteger,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_BlendByEnumHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_BlendByEnum, GLOAMANIMNODE_BlendByEnum,
-                                   FGloamAnimNode_BlendByIntegerHandler> {};
-class FGloamAnimNode_PlantTurnHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_PlantTurn, GLOAMANIMNODE_PlantTurn, FAnimNodeBlendBaseHandler> {};
+// The value-driven blend lists (boolean, integer, enumeration, float, conditions):
+// GloamAnimNodeBlendByValue.h. The chain: GloamAnimNodeChain.h. The turn nodes:
+// GloamAnimNodeTurn.h. The sequences (random start, by float, plant-and-turn-zero):
+// GloamAnimNodeSequence.h. The slot with additive, tick children and the tree root named from its
+// owner: GloamAnimNodeSlot.h.
 class FGloamAnimNode_SmartObjectBaseHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBase, GLOAMANIMNODE_SmartObjectBase,
                                    FGloamAnimNode_BlendListWithTransitionHandler> {};
@@ -99,24 +85,6 @@ class FGloamAnimNode_SmartObjectIsInteractingBlendHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectIsInteractingBlend,
                                    GLOAMANIMNODE_SmartObjectIsInteractingBlend, FGloamAnimNode_SmartObjectBaseHandler> {
 };
-class FGloamAnimNode_TurnOnSpotHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_TurnOnSpot, GLOAMANIMNODE_TurnOnSpot, FAnimNodeBlendBaseHandler> {};
-class FGloamAnimNode_TickChildrenHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_TickChildren, GLOAMANIMNODE_TickChildren, FAnimNodeBlendBaseHandler> {
-};
-class FGloamAnimNodeSequence_RandomStartHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNodeSequence_RandomStart, GLOAMANIMNODE_SequenceRandomStart,
-                                   FAnimNodeSequenceHandler> {};
-class FGloamAnimNodeSlotWithAdditiveHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNodeSlotWithAdditive, GLOAMANIMNODE_SlotWithAdditive,
-                                   FAnimNodeSlotHandler> {};
-class FGloamAnimSeq_ByFloatHandler
-    : public TGloamAnimNodeHandler<UGloamAnimSeq_ByFloat, GLOAMANIMNODE_SeqByFloat, FAnimNodeSequenceHandler> {};
-class FGloamAnimSeq_PlantAndTurnZeroHandler
-    : public TGloamAnimNodeHandler<UGloamAnimSeq_PlantAndTurnZero, GLOAMANIMNODE_SeqPlantAndTurnZero,
-                                   FAnimNodeSequenceHandler> {};
-class FGloamAnimTreeExtendNameFromOwnerHandler
-    : public TGloamAnimNodeHandler<UAnimTree, GLOAMANIMNODE_TreeExtendNameFromOwner, FAnimTreeHandler> {};
 
 // Puts the game's kinds into the engine's handler table; calling it again changes nothing.
 void RegisterGloamAnimNodeHandlers();

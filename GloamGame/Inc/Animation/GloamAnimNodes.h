@@ -34,10 +34,23 @@ enum EGloamAnimNodeKind : INT {
   GLOAMANIMNODE_TreeExtendNameFromOwner = ANIMNODE_TreeExtendNameFromOwner,
 };
 
+// How one child of an animation chain plays.
+struct FGloamAnimChainEntry {
+  // 0 skips the child; a negative count plays it once.
+  INT LoopCount = 1;
+  // How long before the child ends the chain moves on.
+  FLOAT BlendTime = 0.f;
+  FLOAT MinRate = 1.f;
+  FLOAT MaxRate = 1.f;
+};
+DECLARE_STRUCT(FGloamAnimChainEntry)
+
 class UGloamAnimNode_AnimChain : public UAnimNodeBlendList {
   DECLARE_CLASS(UGloamAnimNode_AnimChain, UAnimNodeBlendList, 0, GloamGame)
 
  public:
+  // Entry i is child i's; a child without one plays once at rate 1.
+  TArray<FGloamAnimChainEntry> ChainEntries;
   INT GetNodeKind() const override { return GLOAMANIMNODE_AnimChain; }
 };
 
@@ -118,13 +131,27 @@ class UGloamAnimNode_BlendByBoolean : public UGloamAnimNode_BlendListWithTransit
   DECLARE_CLASS(UGloamAnimNode_BlendByBoolean, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  // Children: 0 false, 1 true.
+  UBOOL bDefaultValue = FALSE;
+  FLOAT BlendTime = 0.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByBoolean; }
 };
+
+// A child's condition ("Speed > 0.5 & !Crouch") over input variables, and the time to blend to it.
+struct FGloamChildCondition {
+  FString Condition;
+  FLOAT BlendTime = 0.f;
+};
+DECLARE_STRUCT(FGloamChildCondition)
 
 class UGloamAnimNode_BlendByCondition : public UGloamAnimNode_BlendListWithTransition {
   DECLARE_CLASS(UGloamAnimNode_BlendByCondition, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  // Entry i is child i's; the first child whose condition holds plays.
+  TArray<FGloamChildCondition> ChildConditions;
+  // An integer input: non-zero restarts the chosen child even when it plays already; read once.
+  FString TriggerVariable;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByCondition; }
 };
 
@@ -132,6 +159,14 @@ class UGloamAnimNode_BlendByFloat : public UGloamAnimNode_BlendListWithTransitio
   DECLARE_CLASS(UGloamAnimNode_BlendByFloat, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  FLOAT DefaultValue = 0.f;
+  INT InitialChild = 0;
+  FLOAT BlendTimeUp = 0.f;
+  FLOAT BlendTimeDown = 0.f;
+  // How far into a child's range (0-1) the value must go before the node moves up to it.
+  FLOAT SwitchPoint = 0.f;
+  // Threshold k ends the range of child k; at least one fewer than the children.
+  TArray<FLOAT> Thresholds;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByFloat; }
 };
 
@@ -139,6 +174,9 @@ class UGloamAnimNode_BlendByInteger : public UGloamAnimNode_BlendListWithTransit
   DECLARE_CLASS(UGloamAnimNode_BlendByInteger, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  INT DefaultValue = 0;
+  // Entry i: the time to blend to child i.
+  TArray<FLOAT> ChildBlendTimes;
   INT GetNodeKind() const override { return GLOAMANIMNODE_BlendByInteger; }
 };
 
@@ -153,6 +191,16 @@ class UGloamAnimNode_PlantTurn : public UAnimNodeBlendBase {
   DECLARE_CLASS(UGloamAnimNode_PlantTurn, UAnimNodeBlendBase, 0, GloamGame)
 
  public:
+  // The requested turn, radians.
+  FName AngleVariable;
+  // Eight bytes: a time and flags (bit 1: apply, bit 0: as the start position).
+  FName CommandVariable;
+  // The foot-phase marker the children start at; 4: none.
+  FName StartPhaseVariable;
+  // Output: how much of the chosen animation's turn is used.
+  FName RatioVariable;
+  // Degrees; requests are taken in (MaxAngle - 360, MaxAngle].
+  FLOAT MaxAngle = 180.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_PlantTurn; }
 };
 
@@ -203,17 +251,28 @@ class UGloamAnimNode_TransitionList : public UAnimNodeBlendList {
   INT GetNodeKind() const override { return GLOAMANIMNODE_TransitionList; }
 };
 
+// Children: 0 turning with decreasing yaw, 1 idle, 2 turning with increasing yaw.
 class UGloamAnimNode_TurnOnSpot : public UAnimNodeBlendBase {
   DECLARE_CLASS(UGloamAnimNode_TurnOnSpot, UAnimNodeBlendBase, 0, GloamGame)
 
  public:
+  // Seconds for a full weight change.
+  FLOAT BlendDuration = 0.2f;
+  // Degrees per second: the yaw speed at which a turn child takes the whole weight.
+  FLOAT SpeedThreshold = 90.f;
+  // Degrees per second: the yaw speed at which a turn animation plays at its own rate.
+  FLOAT ReferenceSpeed = 90.f;
+  INT SmoothingFrames = 1;
+  UBOOL bScalePlayRate = FALSE;
   INT GetNodeKind() const override { return GLOAMANIMNODE_TurnOnSpot; }
 };
 
+// Child 0 makes the pose; with the variable set the others keep ticking unseen.
 class UGloamAnimNode_TickChildren : public UAnimNodeBlendBase {
   DECLARE_CLASS(UGloamAnimNode_TickChildren, UAnimNodeBlendBase, 0, GloamGame)
 
  public:
+  FString VariableName;
   INT GetNodeKind() const override { return GLOAMANIMNODE_TickChildren; }
 };
 
@@ -231,10 +290,14 @@ class UGloamAnimNodeSlotWithAdditive : public UAnimNodeSlot {
   INT GetNodeKind() const override { return GLOAMANIMNODE_SlotWithAdditive; }
 };
 
+// Shows the point of its animation that a float input names within [RangeMin, RangeMax].
 class UGloamAnimSeq_ByFloat : public UAnimNodeSequence {
   DECLARE_CLASS(UGloamAnimSeq_ByFloat, UAnimNodeSequence, 0, GloamGame)
 
  public:
+  FName VariableName;
+  FLOAT RangeMin = 0.f;
+  FLOAT RangeMax = 1.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_SeqByFloat; }
 };
 
@@ -242,5 +305,9 @@ class UGloamAnimSeq_PlantAndTurnZero : public UAnimNodeSequence {
   DECLARE_CLASS(UGloamAnimSeq_PlantAndTurnZero, UAnimNodeSequence, 0, GloamGame)
 
  public:
+  // Shift the synchronised position by the sequence's turn-zero marker.
+  BITFIELD bAddAnimInfoOffset : 1 = 0;
+  // Seconds of the group's cycle that map onto the turn-zero phase.
+  FLOAT PhaseLength = 0.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_SeqPlantAndTurnZero; }
 };

@@ -20,6 +20,8 @@ public:
   BITFIELD mbStartedInWorld : 1 = 0;
   INT mMapTransitionSoundsPlayed = 0;
   enum : DWORD {
+    // Animation notifies play no sounds (level scripting toggles it).
+    AUDIOFLAG_AnimSoundsOff = 0x1,
     // The hero's steps on no known surface play mNoSurfaceSoundEvent.
     AUDIOFLAG_NoSurfaceSound = 0x40,
   };

@@ -30,4 +30,8 @@ public:
   // Starts a cue request from a copy of the cue, unless one runs, the cue has no valid index or
   // it is empty.
   void PlayAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+
+  // A foot, hand or landing contact of its animation (the foot-on-floor types); the last one.
+  NOT_REFLECTED BYTE mLastFootOnFloorType = 0;
+  virtual void PlayFootOnFloor(BYTE _Type) { mLastFootOnFloorType = _Type; }
 };

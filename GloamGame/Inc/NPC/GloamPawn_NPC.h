@@ -71,6 +71,18 @@ public:
   // What the NPC reacts with when its attack was foiled (the hero's settings' parry reaction).
   UObject* mReactionSource = nullptr;
 
+  // Whether an animation sound of the NPC plays, for the step's position change and rate; every
+  // NPC plays its sounds unless a kind says otherwise.
+  virtual UBOOL CanPlayAnimSound(FLOAT _PositionChange, FLOAT _PlayRate) {
+    (void)_PositionChange;
+    (void)_PlayRate;
+    return TRUE;
+  }
+  // What its announced sounds carry for the listeners: an index (-1: none) and a vector (the
+  // lowest float three times: unset).
+  INT mSoundIndex = -1;
+  FVector mSoundVector{-3.4028235e38f, -3.4028235e38f, -3.4028235e38f};
+
   // The hero's bone this NPC's senses aim at (a bone number of the hero's camera/animation mesh).
   INT mSenseHeroBoneNumber = 0;
   virtual INT GetSenseHeroBoneNumber() const { return mSenseHeroBoneNumber; }

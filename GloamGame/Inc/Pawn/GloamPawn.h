@@ -385,6 +385,8 @@ public:
   // Stores the kind, then PlayFootstepEffect(notify, kind, 0).
   void PlayFootstep(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind);
   virtual void PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE _Kind, UBOOL _bFlag);
+  // A copy that does not own the game's state (below authority) plays no animation sounds.
+  virtual UBOOL IsNotAuthority() const { return FALSE; }
   virtual UBOOL IsMovingSlowly() const { return FALSE; }
   virtual UBOOL UsesAlternateFootsteps() const { return FALSE; }
   virtual UBOOL IsCrouched(UGloamAnimNotify_FootOnFloor* /*_Notify*/, BYTE /*_Kind*/, UBOOL /*_bFlag*/) const {

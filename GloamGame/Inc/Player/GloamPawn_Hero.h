@@ -194,6 +194,10 @@ class AGloamPawn_Hero : public AGloamPawn,
 public:
   AGloamPawn_Hero();
 
+  UBOOL IsNotAuthority() const override { return Role < ROLE_Authority; }
+  // The claw the hero climbs with while it is out (null otherwise): claw sounds play where it is.
+  AActor* mClawObject = nullptr;
+
   // == State =======================================================================================
   UGloam3CComponentManager* m3CComponentManager = nullptr;
   UGloamHeroSettings* mHeroSettings = nullptr;

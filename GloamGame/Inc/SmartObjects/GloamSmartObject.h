@@ -91,6 +91,8 @@ enum : BYTE {
 // The object type under which the AI keeps a registry of smart objects.
 inline constexpr BYTE SOTYPE_AIRegistered = 18;
 
+class USkeletalMesh;
+
 class AGloamSmartObject : public AActor,
                           public IGloamSmartObjectInterface,
                           public IGloamSmartObjectInitializationListener {
@@ -177,6 +179,16 @@ public:
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
+
+  // -- Its meshes' animation -----------------------------------------------------------------------
+  // The name it gives the animation tree of one of its meshes (the tree root extends its own
+  // name with it); None when it gives none.
+  virtual FName GetMeshAnimTreeName(USkeletalMesh* _Mesh) {
+    (void)_Mesh;
+    return NAME_None;
+  }
+  // The index its announced animation sounds carry for the listeners (-1: none).
+  INT mSoundIndex = -1;
 
   // -- The AI's view of it -----------------------------------------------------------------------
   // The object types it stands for (SOTYPE_...).

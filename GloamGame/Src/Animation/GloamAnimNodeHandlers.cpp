@@ -1,7 +1,12 @@
 // The game's animation node kinds in the engine's handler table.
 #include "GloamAnimNodeHandlers.h"
 
+#include "GloamAnimNodeBlendByValue.h"
+#include "GloamAnimNodeChain.h"
 #include "GloamAnimNodeDirectionalBlends.h"
+#include "GloamAnimNodeSequence.h"
+#include "GloamAnimNodeSlot.h"
+#include "GloamAnimNodeTurn.h"
 
 void RegisterGloamAnimNodeHandlers() {
   static const FGloamAnimNode_AnimChainHandler AnimChain;

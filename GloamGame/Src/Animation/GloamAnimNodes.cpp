@@ -4,7 +4,16 @@
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 
-IMPLEMENT_CLASS(UGloamAnimNode_AnimChain) { CONFIG(Engine); }
+IMPLEMENT_STRUCT(FGloamAnimChainEntry, GloamGame) {
+  PROPERTY(LoopCount, CPF_Edit);
+  PROPERTY(BlendTime, CPF_Edit);
+  PROPERTY(MinRate, CPF_Edit);
+  PROPERTY(MaxRate, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_AnimChain) {
+  CONFIG(Engine);
+  PROPERTY(ChainEntries, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByAngleWithDirection) {
   CONFIG(Engine);
   PROPERTY(VariableName, CPF_Edit);
@@ -41,12 +50,43 @@ IMPLEMENT_CLASS(UGloamAnimNode_Blend8Way) {
   PROPERTY(BlendTime3, CPF_Edit);
   PROPERTY(BlendTime4, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendByBoolean) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendByCondition) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendByFloat) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_BlendByInteger) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByBoolean) {
+  CONFIG(Engine);
+  PROPERTY_BOOL(bDefaultValue, CPF_Edit);
+  PROPERTY(BlendTime, CPF_Edit);
+}
+IMPLEMENT_STRUCT(FGloamChildCondition, GloamGame) {
+  PROPERTY(Condition, CPF_Edit);
+  PROPERTY(BlendTime, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByCondition) {
+  CONFIG(Engine);
+  PROPERTY(ChildConditions, CPF_Edit);
+  PROPERTY(TriggerVariable, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByFloat) {
+  CONFIG(Engine);
+  PROPERTY(DefaultValue, CPF_Edit);
+  PROPERTY(InitialChild, CPF_Edit);
+  PROPERTY(BlendTimeUp, CPF_Edit);
+  PROPERTY(BlendTimeDown, CPF_Edit);
+  PROPERTY(SwitchPoint, CPF_Edit);
+  PROPERTY(Thresholds, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_BlendByInteger) {
+  CONFIG(Engine);
+  PROPERTY(DefaultValue, CPF_Edit);
+  PROPERTY(ChildBlendTimes, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_BlendByEnum) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_PlantTurn) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_PlantTurn) {
+  CONFIG(Engine);
+  PROPERTY(AngleVariable, CPF_Edit);
+  PROPERTY(CommandVariable, CPF_Edit);
+  PROPERTY(StartPhaseVariable, CPF_Edit);
+  PROPERTY(RatioVariable, CPF_Edit);
+  PROPERTY(MaxAngle, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBase) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBlend) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectInteractantBlend) { CONFIG(Engine); }
@@ -62,9 +102,28 @@ IMPLEMENT_CLASS(UGloamAnimNode_TransitionList) {
   CONFIG(Engine);
   PROPERTY(Transitions, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGloamAnimNode_TurnOnSpot) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimNode_TickChildren) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_TurnOnSpot) {
+  CONFIG(Engine);
+  PROPERTY(BlendDuration, CPF_Edit);
+  PROPERTY(SpeedThreshold, CPF_Edit);
+  PROPERTY(ReferenceSpeed, CPF_Edit);
+  PROPERTY(SmoothingFrames, CPF_Edit);
+  PROPERTY_BOOL(bScalePlayRate, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimNode_TickChildren) {
+  CONFIG(Engine);
+  PROPERTY(VariableName, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGloamAnimNodeSequence_RandomStart) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNodeSlotWithAdditive) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimSeq_ByFloat) { CONFIG(Engine); }
-IMPLEMENT_CLASS(UGloamAnimSeq_PlantAndTurnZero) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimSeq_ByFloat) {
+  CONFIG(Engine);
+  PROPERTY(VariableName, CPF_Edit);
+  PROPERTY(RangeMin, CPF_Edit);
+  PROPERTY(RangeMax, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGloamAnimSeq_PlantAndTurnZero) {
+  CONFIG(Engine);
+  PROPERTY_BOOL(bAddAnimInfoOffset, CPF_Edit);
+  PROPERTY(PhaseLength, CPF_Edit);
+}

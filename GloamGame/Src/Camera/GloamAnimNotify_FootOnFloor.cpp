@@ -1,5 +1,7 @@
 #include "GloamAnimNotify_FootOnFloor.h"
 
+#include "GloamAnimNotifySounds.h"
+#include "GloamNPCLite.h"
 #include "GloamPawn.h"
 #include "UnClassBuilder.h"
 
@@ -11,10 +13,38 @@ IMPLEMENT_CLASS(UGloamAnimNotify_FootOnFloor) {
   PROPERTY(mDirection, CPF_Edit);
   PROPERTY(mTraceDistance, CPF_Edit);
   PROPERTY(mOffset, CPF_Edit);
+  PROPERTY(mPlayDirection, CPF_Edit);
+  PROPERTY_INT(mNotifyFlags, CPF_Edit);
+  PROPERTY(mComment, CPF_Edit);
+}
+
+BYTE UGloamAnimNotify_FootOnFloor::MirrorType(BYTE Type) {
+  switch (Type) {
+    case FOOTONFLOOR_WalkLeft:
+      return FOOTONFLOOR_WalkRight;
+    case FOOTONFLOOR_WalkRight:
+      return FOOTONFLOOR_WalkLeft;
+    default:
+      break;
+  }
+  // The sided pairs from the vertical-navigation steps on: 5 and 6, 7 and 8, ... 22 and 23.
+  if (Type >= 5 && Type <= 12) return (Type & 1) ? Type + 1 : Type - 1;
+  if (Type >= 16 && Type <= 23) return (Type & 1) ? Type - 1 : Type + 1;
+  return Type;
 }
 
 void UGloamAnimNotify_FootOnFloor::Notify(const FAnimNotifyEventRecord& Record) {
+  const UBOOL bMirrored = (Record.Flags & ANIMNOTIFYF_Mirrored) != 0;
+  const BYTE Type = bMirrored ? MirrorType(GetFootstepKind()) : GetFootstepKind();
+  // Kept whatever follows: the side of the last contact.
+  mNotifyFlags = bMirrored ? (mNotifyFlags | FOOTONFLOOR_LastMirrored) : (mNotifyFlags & ~FOOTONFLOOR_LastMirrored);
+  if (!(mNotifyFlags & FOOTONFLOOR_Active) || !PassesNotifyPlayDirection(mPlayDirection, Record)) return;
+  if (AreAnimationSoundsOff()) return;
   const UActorComponent* Component = Cast<UActorComponent>(Record.MeshComponent);
-  AGloamPawn* Pawn = Component ? Cast<AGloamPawn>(Component->GetOwner()) : nullptr;
-  if (Pawn && !Pawn->IsPendingKillActor()) Pawn->PlayFootstep(this, GetFootstepKind());
+  AActor* Owner = Component ? Component->GetOwner() : nullptr;
+  if (AGloamPawn* Pawn = Cast<AGloamPawn>(Owner)) {
+    if (!Pawn->IsPendingKillActor()) Pawn->PlayFootstep(this, Type);
+  } else if (AGloamNPCLite* Lite = Cast<AGloamNPCLite>(Owner)) {
+    Lite->PlayFootOnFloor(Type);
+  }
 }

@@ -18,6 +18,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbInterpInitialTransformCached, CPF_Transient);
   PROPERTY(mAttackKind, CPF_Transient);
   PROPERTY(mReactionSource, CPF_Transient);
+  PROPERTY(mSoundIndex, CPF_Edit);
+  PROPERTY(mSoundVector, CPF_Edit);
   PROPERTY(mSenseHeroBoneNumber, CPF_Edit);
   PROPERTY(mTakedownState, CPF_Transient);
   PROPERTY(mRagdollRequestListeners, CPF_Transient);

@@ -120,6 +120,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   IMPLEMENTS(IGloamHitReactionSystemInterface);
   IMPLEMENTS(BroadcastReceiver);
   IMPLEMENTS(IGloamBarkRequesterInterface);
+  PROPERTY(mClawObject, CPF_Transient);
   IMPLEMENTS(IGloamElementListener);
   PROPERTY(m3CComponentManager);
   PROPERTY(mHeroSettings, CPF_Edit);

@@ -69,6 +69,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mInitListeners, CPF_Transient);
   PROPERTY(mInitStage, CPF_Transient);
   PROPERTY_BOOL(mbAttractsProjectiles, CPF_Edit);
+  PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSupportedObjectTypes);
   PROPERTY(mBuiltVersion);
   PROPERTY_BOOL(mbSaveState);

@@ -291,6 +291,20 @@ public:
   UBOOL HasStateToSave() const { return SkeletalMesh != nullptr; }
   void SaveState(FSkeletalMeshComponentStateRecord& OutRecord) const;
   void LoadState(const FSkeletalMeshComponentStateRecord& Record);
+  // Components registered under a socket and a name (the animation's attach notifies), so that
+  // they can be found and detached again by either.
+  struct FSocketComponentEntry {
+    UActorComponent* Component = nullptr;
+    FName SocketName;
+    FString Name;
+  };
+  NOT_REFLECTED TArray<FSocketComponentEntry> SocketComponents;
+  // FALSE, registering nothing, when a component of that name is registered at that socket.
+  UBOOL RegisterSocketComponent(UActorComponent* Component, FName SocketName, const FString& Name);
+  UBOOL IsSocketComponentRegistered(FName SocketName, const FString& Name) const;
+  // Detaches and unregisters the registered components of that name at that socket; an empty
+  // name or a None socket matches any.
+  void DetachSocketComponents(const FString& Name, FName SocketName);
 
 protected:
   void Attach() override;

@@ -320,6 +320,33 @@ void USkeletalMeshComponent::DetachComponent(UActorComponent* Component) {
   }
 }
 
+UBOOL USkeletalMeshComponent::RegisterSocketComponent(UActorComponent* Component, FName SocketName,
+                                                     const FString& Name) {
+  if (!Component || IsSocketComponentRegistered(SocketName, Name)) return FALSE;
+  FSocketComponentEntry Entry;
+  Entry.Component = Component;
+  Entry.SocketName = SocketName;
+  Entry.Name = Name;
+  SocketComponents.AddItem(Entry);
+  return TRUE;
+}
+
+UBOOL USkeletalMeshComponent::IsSocketComponentRegistered(FName SocketName, const FString& Name) const {
+  for (const FSocketComponentEntry& Entry : SocketComponents) {
+    if (Entry.SocketName == SocketName && Entry.Name == Name) return TRUE;
+  }
+  return FALSE;
+}
+
+void USkeletalMeshComponent::DetachSocketComponents(const FString& Name, FName SocketName) {
+  for (INT i = SocketComponents.Num() - 1; i >= 0; --i) {
+    const FSocketComponentEntry Entry = SocketComponents[i];
+    if ((Name.Len() && Entry.Name != Name) || (!SocketName.IsNone() && Entry.SocketName != SocketName)) continue;
+    SocketComponents.Remove(i);
+    DetachComponent(Entry.Component);
+  }
+}
+
 UBOOL USkeletalMeshComponent::IsComponentAttached(const UActorComponent* Component, FName BoneName) const {
   for (const FSkelMeshAttachment& Attachment : Attachments) {
     if (Attachment.Component == Component && (BoneName.IsNone() || Attachment.BoneName == BoneName)) return TRUE;
@@ -489,6 +516,9 @@ void USkeletalMeshComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray)
   AnimTree.AddReferencedObjects(ObjectArray);
   for (const FSkelMeshAttachment& Attachment : Attachments) {
     if (Attachment.Component) ObjectArray.AddItem(Attachment.Component);
+  }
+  for (const FSocketComponentEntry& Entry : SocketComponents) {
+    if (Entry.Component) ObjectArray.AddItem(Entry.Component);
   }
 }
 

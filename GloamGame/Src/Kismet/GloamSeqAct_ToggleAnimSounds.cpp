@@ -1,0 +1,22 @@
+#include "GloamSeqAct_ToggleAnimSounds.h"
+
+#include "GloamAudioManager.h"
+#include "GloamGameInfo.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamSeqAct_ToggleAnimSounds) {}
+
+UGloamSeqAct_ToggleAnimSounds::UGloamSeqAct_ToggleAnimSounds() {
+  InputLinks(0).LinkDesc = TEXT("Enable");
+  AddInputLink(TEXT("Disable"));
+}
+
+void UGloamSeqAct_ToggleAnimSounds::Activated() {
+  Super::Activated();
+  UGloamAudioManager* Audio = GCurrentGameInfo ? GCurrentGameInfo->AudioManager : nullptr;
+  if (!Audio) return;
+  if (InputLinks(0).bHasImpulse) Audio->mAudioFlags &= ~UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+  if (InputLinks.IsValidIndex(1) && InputLinks(1).bHasImpulse) {
+    Audio->mAudioFlags |= UGloamAudioManager::AUDIOFLAG_AnimSoundsOff;
+  }
+}
