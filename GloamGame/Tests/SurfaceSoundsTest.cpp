@@ -1,5 +1,6 @@
 // Surface types from physical materials, the merged surface rows, and the surface sounds.
 #include "GloamAudioManager.h"
+#include "GloamFXEvent.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
@@ -9,6 +10,7 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
 
 class USurfaceTestListener : public UObject, public IGloamSoundListener {
   DECLARE_CLASS(USurfaceTestListener, UObject, 0, SurfaceSoundsTest)
@@ -268,3 +270,123 @@ TEST_F(SurfaceSoundsTest, TheHeroOnNoKnownSurfaceAddsTheAudioManagersSound) {
 }
 
 }  // namespace
+
+// -- The surface-dependent effect -----------------------------------------------------------------
+
+class SurfaceEffectTest : public SurfaceSoundsTest {
+protected:
+  void SetUp() override {
+    SurfaceSoundsTest::SetUp();
+    for (FSurfaceEventEntry& Row : Event->Entries) Row = FSurfaceEventEntry();
+    Event->FXEventArchetype = GetDefault<AGloamFXEvent>();
+    Instigator = Level->Spawn<AGloamProjectile>(FVector(10, 0, 0));
+  }
+  TArray<AGloamFXEvent*> Spawned() const {
+    TArray<AGloamFXEvent*> Out;
+    for (FActorIterator It(GWorld); It; ++It) {
+      if (AGloamFXEvent* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
+    }
+    return Out;
+  }
+  void Play(UPhysicalMaterial* _Surface, UBOOL _bExtras) {
+    FSurfaceEventEntry Row;
+    GetSurfaceTypeEntry(_Surface, Event, Row);
+    FSurfaceDependentEffectArgs Args;
+    Args.Table = Event;
+    Args.Location = FVector(0, 0, 100);
+    Args.Normal = FVector(0, 0, 1);
+    Args.Direction = FVector(1, 0, 0);
+    Args.Intensity = 9;
+    Args.Instigator = Instigator;
+    Args.Surface = _Surface;
+    Args.Name = FName(TEXT("Foot_R"));
+    Args.FlagsC = 1;
+    Args.bSpawnExtras = _bExtras;
+    PlaySurfaceDependentEvent(Args, Row);
+  }
+  AActor* Instigator = nullptr;
+};
+
+TEST_F(SurfaceEffectTest, AParentsSoundAndTheMaterialsOwnParticlesPlayTogether) {
+  UPhysicalMaterial* Child = Material(30);
+  Child->Parent = Material(8);
+  Event->Entries[30].EffectReference1 = Marker(50);
+  Event->Entries[8].DirectSound = MakeEvent(TEXT("Impact_Stone"));
+  Event->Entries[8].EffectParameter = 3.f;
+  Play(Child, TRUE);
+
+  const TArray<AGloamFXEvent*> Effects = Spawned();
+  ASSERT_EQ(Effects.Num(), 1) << "no impact template: only the extra effect actor";
+  const AGloamFXEvent* Extra = Effects(0);
+  EXPECT_TRUE(Extra->mbStarted);
+  EXPECT_EQ(Extra->mParticles.Template, Marker(50));
+  EXPECT_EQ(Extra->mParticles.Direction, FVector(0, 0, 1));
+  EXPECT_EQ(Extra->mInstigatorClass, AGloamProjectile::StaticClass());
+  ASSERT_TRUE(Extra->mDecal && Extra->mAudio);
+  EXPECT_EQ(Extra->mDecal->mIntensity, 0) << "the event plays with intensity 0";
+  EXPECT_TRUE(Extra->mDecal->mbFlag);
+  EXPECT_EQ(Extra->mAudio->mValue, 3.f);
+  const auto Posts = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Impact_Stone"));
+}
+
+TEST_F(SurfaceEffectTest, WithoutExtrasOnlyTheImpactActorComesAndItsFlagDropsTheDirection) {
+  UPhysicalMaterial* Stone = Material(34);
+  FSurfaceEventEntry& Row = Event->Entries[34];
+  Row.ImpactEffectTemplate = Marker(60);
+  Row.EffectReference1 = Marker(61);
+  Row.DirectSound = MakeEvent(TEXT("Impact_Stone"));
+  for (const DWORD Flags : {0u, 1u}) {
+    SCOPED_TRACE(Flags);
+    Row.EntryFlags = Flags;
+    for (AGloamFXEvent* Old : Spawned()) GWorld->DestroyActor(Old);
+    AK::Headless::ClearCalls();
+    Play(Stone, FALSE);
+    const TArray<AGloamFXEvent*> Effects = Spawned();
+    ASSERT_EQ(Effects.Num(), 1);
+    EXPECT_EQ(Effects(0)->mTemplate, Marker(60));
+    EXPECT_EQ(Effects(0)->Location, FVector(0.f, 0.f, 100.1f));
+    EXPECT_EQ(Effects(0)->mParticles.bHasDirection, Flags == 0u);
+    EXPECT_EQ(Effects(0)->mParticles.SurfaceType, 34);
+    EXPECT_TRUE(CallsOf(ECallKind::PostEvent).empty());
+  }
+}
+
+TEST_F(SurfaceEffectTest, ARowWithoutContentPlaysNothingAndAStrayTypeByteReadsTheDefaultRow) {
+  Play(Material(12), TRUE);
+  EXPECT_EQ(Spawned().Num(), 0);
+  EXPECT_TRUE(CallsOf(ECallKind::PostEvent).empty());
+  EXPECT_EQ(Listener->Records.Num(), 0);
+
+  // Bytes past the last row are content errors: the default row answers for them.
+  Event->Entries[SURFACE_Default].ImpactEffectTemplate = Marker(70);
+  Play(Material(SURFACE_Default), TRUE);
+  EXPECT_EQ(Spawned().Num(), 0) << "an impact template alone is no content";
+  Event->Entries[SURFACE_Default].EffectReference1 = Marker(71);
+  for (const BYTE Type : {BYTE(SURFACE_NumRows), BYTE(255)}) {
+    SCOPED_TRACE(Type);
+    for (AGloamFXEvent* Old : Spawned()) GWorld->DestroyActor(Old);
+    Play(Material(Type), FALSE);
+    const TArray<AGloamFXEvent*> Effects = Spawned();
+    ASSERT_EQ(Effects.Num(), 1);
+    EXPECT_EQ(Effects(0)->mTemplate, Marker(70));
+  }
+}
+
+TEST_F(SurfaceEffectTest, TheSharedSoundTakesTheTablesSwitchesAndTheSurfaceSwitch) {
+  Device->mSurfaceSwitches[5] = 4242u;
+  Event->SharedSoundEvent = MakeEvent(TEXT("Step_Shared"));
+  Event->SoundSwitches = {TEXT("Boots"), TEXT("Run")};
+  Play(Material(5), TRUE);
+  const auto Switches = CallsOf(ECallKind::SetSwitch);
+  ASSERT_EQ(Switches.size(), 3u);
+  EXPECT_EQ(Switches[0].State, AK::SoundEngine::GetIDFromString("Boots"));
+  EXPECT_EQ(Switches[1].State, AK::SoundEngine::GetIDFromString("Run"));
+  EXPECT_EQ(Switches[2].Id, 1369159547u);
+  EXPECT_EQ(Switches[2].State, 4242u);
+  const auto Posts = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Step_Shared"));
+  EXPECT_EQ(Listener->Records.Num(), 1);
+}

@@ -16,10 +16,11 @@ class UAkEvent;
 class UGloamSoundProperties;
 class UPrimitiveComponent;
 
-// 0 to 25: the content's surface kinds; 26: no known surface.
+// 0 to 25 and 27 to 34: the content's surface kinds; 26: no known surface. A type byte from
+// content may be anything: one without a row reads the default row.
 enum : BYTE {
   SURFACE_Default = 26,
-  SURFACE_NumRows = 27,
+  SURFACE_NumRows = 35,
 };
 
 // The sound engine's identifiers of the surface sounds (fixed values of the sound project).
@@ -47,6 +48,11 @@ struct FSurfaceEffectBlock {
 };
 DECLARE_STRUCT(FSurfaceEffectBlock)
 
+// One row of a surface-dependent event. For the effect routine (PlaySurfaceDependentEffect):
+// ImpactEffectTemplate is the impact actor's template, EffectReference1 the extra actor's particle
+// template, EffectBlock its decal (material and values), EffectReference2 and 3 its two sounds and
+// EffectParameter the value its parts and the sound take; bit 0 of EntryFlags gives the impact's
+// particles no direction.
 struct FSurfaceEventEntry {
   UObject* ImpactEffectTemplate = nullptr;
   // Null: the event's shared sound event is used.
@@ -61,6 +67,9 @@ struct FSurfaceEventEntry {
   BYTE SurfaceType = 0;
   BYTE bUseSoundValue = 0;
   FLOAT SoundValue = 0.f;
+  // Played on the instigator as it is, without the surface switches.
+  UAkEvent* DirectSound = nullptr;
+  INT DecalInt = 0;
 };
 DECLARE_STRUCT(FSurfaceEventEntry)
 
@@ -72,6 +81,11 @@ public:
   FSurfaceEventEntry Entries[SURFACE_NumRows];
   // What rows without a sound event of their own play.
   UAkEvent* SharedSoundEvent = nullptr;
+  // The switch values the shared sound plays with (each in the switch-name group).
+  TArray<FString> SoundSwitches;
+  // An optional effect actor (an AGloamFXEvent archetype) spawned for rows with particles, a decal
+  // or effect sounds.
+  AActor* FXEventArchetype = nullptr;
 
   // The row of the surface type; a type that has no row (above 26) gets the default row.
   const FSurfaceEventEntry& GetRow(INT _SurfaceType) const;
@@ -115,6 +129,29 @@ struct FSurfaceEffectParams {
   UBOOL bFirstFoot = FALSE;
 };
 void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventEntry& _Entry);
+// The arguments of PlaySurfaceDependentEffect.
+struct FSurfaceDependentEffectArgs {
+  UGloamSurfaceDependentEvent* Table = nullptr;
+  FVector Location;
+  FVector SecondLocation;
+  FRotator Rotation;
+  FVector Normal;
+  FVector Direction;
+  INT Intensity = 0;
+  AActor* Instigator = nullptr;
+  AActor* Owner = nullptr;
+  UObject* Extra = nullptr;
+  UPhysicalMaterial* Surface = nullptr;
+  FName Name;
+  UObject* Object = nullptr;
+  DWORD FlagsC = 0;
+  UBOOL bSpawnExtras = TRUE;
+};
+// A resolved row's effects: the extra effect actor and the sound (only with bSpawnExtras), and the
+// impact actor. Nothing for a row with neither effect nor sound content.
+void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEventEntry& _Row);
+// The same with intensity 0.
+void PlaySurfaceDependentEvent(FSurfaceDependentEffectArgs _Args, const FSurfaceEventEntry& _Row);
 // Told of every surface effect played, with the particle template of its row (null when none).
 TMulticastHook<void(const FSurfaceEffectParams&, UObject*)>& OnSurfaceEffectPlayed();
 

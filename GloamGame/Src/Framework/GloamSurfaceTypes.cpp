@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
+#include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -10,6 +11,9 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+
+#include <cstring>
 
 IMPLEMENT_CLASS(UGloamPhysicalMaterialProperty) {
   PROPERTY(SurfaceType, CPF_Edit);
@@ -36,11 +40,15 @@ IMPLEMENT_STRUCT(FSurfaceEventEntry, GloamGame) {
   PROPERTY(SurfaceType);
   PROPERTY(bUseSoundValue);
   PROPERTY(SoundValue);
+  PROPERTY(DirectSound, CPF_Edit);
+  PROPERTY(DecalInt, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamSurfaceDependentEvent) {
   PROPERTY(Entries, CPF_Edit);
   PROPERTY(SharedSoundEvent, CPF_Edit);
+  PROPERTY(SoundSwitches, CPF_Edit);
+  PROPERTY(FXEventArchetype, CPF_Edit);
 }
 
 const FSurfaceEventEntry& UGloamSurfaceDependentEvent::GetRow(INT _SurfaceType) const {
@@ -169,6 +177,101 @@ void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventE
   if (!_Params.Template) return;
   PlaySurfaceEntrySound(_Params.Instigator, _Params.BoneName, _Params.HitLocation, _Params.HitNormal, _Entry);
   OnSurfaceEffectPlayed().Broadcast(_Params, _Entry.ImpactEffectTemplate);
+}
+
+namespace {
+
+UBOOL IsLive(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
+
+void FillExtraEffect(AGloamFXEvent* _Event, const FSurfaceDependentEffectArgs& _Args, const FSurfaceEventEntry& _Row) {
+  _Event->mInstigatorClass = _Args.Instigator ? _Args.Instigator->GetClass() : nullptr;
+  UGloamFXDecal* Decal = _Event->GetDecal();
+  Decal->mDirection = _Args.Direction;
+  Decal->mIntensity = _Args.Intensity;
+  Decal->mName = _Args.Name;
+  Decal->mMaterial = _Row.EffectBlock.Reference;
+  static_assert(sizeof(Decal->mValues) <= sizeof(_Row.EffectBlock.Parameters));
+  std::memcpy(Decal->mValues, _Row.EffectBlock.Parameters, sizeof(Decal->mValues));
+  Decal->mDecalInt = _Row.DecalInt;
+  Decal->mbFlag = (_Args.FlagsC & 1u) != 0;
+  UGloamFXAudioEvent* Audio = _Event->GetAudio();
+  Audio->mValue = _Row.EffectParameter;
+  Audio->mSounds[0] = _Row.EffectReference2;
+  Audio->mSounds[1] = _Row.EffectReference3;
+  _Event->mParticles.Template = _Row.EffectReference1;
+  _Event->mParticles.Value = _Row.EffectParameter;
+  _Event->mParticles.Direction = _Args.Normal;
+  _Event->mParticles.bHasDirection = TRUE;
+}
+
+// The shared sound with the table's switches, the row's surface switch and its surface value.
+void PlayTableSound(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEventEntry& _Row) {
+  AActor* Actor = _Args.Instigator;
+  FSurfaceSoundValues Values;
+  if (const UGloamSoundProperties* Properties = _Row.SoundProperties) {
+    Values.Flags = Properties->mFlags;
+    Values.Radius = Properties->mRadius;
+    Values.ExtraValue = Properties->mExtraValue;
+  }
+  AnnounceSurfaceSound(Actor, _Args.Location, _Args.Normal, Values, _Args.Object);
+  UAkEvent* Event = _Args.Table->SharedSoundEvent;
+  if (!Event || !Actor) return;
+  for (const FString& Switch : _Args.Table->SoundSwitches) {
+    UGloamAudioDevice::SetActorSwitch(Actor, SURFACESOUND_SwitchNameGroup, UAkAudioDevice::GetIDFromString(Switch),
+                                      _Args.Name);
+  }
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) {
+    UGloamAudioDevice::SetActorSwitch(Actor, SURFACESOUND_SurfaceTypeGroup, Device->GetSurfaceSwitch(_Row.SurfaceType),
+                                      _Args.Name);
+  }
+  SetSurfaceValue(Actor, _Args.Name, _Row.bUseSoundValue, _Row.SoundValue);
+  UGloamAudioDevice::PostSoundEvent(Actor, Event, _Args.Name);
+}
+
+}  // namespace
+
+void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEventEntry& _Row) {
+  if (!_Args.Table) return;
+  const UBOOL bEffect = _Row.EffectBlock.Reference || _Row.EffectReference2 || _Row.EffectReference3 || _Row.EffectReference1;
+  const UBOOL bSound = _Row.SoundEvent || _Row.DirectSound || _Args.Table->SharedSoundEvent;
+  if (!bEffect && !bSound) return;
+  UWorld* World = GWorld;
+  AActor* Archetype = _Args.Table->FXEventArchetype;
+  if (_Args.bSpawnExtras && bEffect && IsLive(Archetype) && World) {
+    AActor* Spawned = World->SpawnActor(Archetype->GetClass(), NAME_None, _Args.Location, _Args.Rotation, Archetype, TRUE,
+                                        FALSE, _Args.Owner);
+    if (AGloamFXEvent* Extra = Cast<AGloamFXEvent>(Spawned)) {
+      FillExtraEffect(Extra, _Args, _Row);
+      Extra->Start();
+    }
+  }
+  if (IsLive(_Row.ImpactEffectTemplate) && World) {
+    AGloamFXEvent* Impact = AGloamFXEvent::SpawnFXEvent(World, _Row.ImpactEffectTemplate,
+                                                        _Args.Location + _Args.Normal * 0.1f, _Args.Rotation, _Args.Owner);
+    if (Impact) {
+      UGloamFXDecal* Decal = Impact->GetDecal();
+      Decal->mDirection = _Args.Normal;
+      Decal->mName = _Args.Name;
+      Impact->mParticles.bHasDirection = (_Row.EntryFlags & 1u) == 0;
+      Impact->mParticles.Direction = Impact->mParticles.bHasDirection ? _Args.Normal : FVector();
+      const UGloamPhysicalMaterialProperty* Property = GameProperty(_Args.Surface);
+      if (Property && Property->SurfaceType != 0) Impact->mParticles.SurfaceType = Property->SurfaceType;
+      Impact->Start();
+    }
+  }
+  if (_Args.bSpawnExtras && bSound) {
+    if (_Row.DirectSound) {
+      AnnounceSurfaceSound(_Args.Instigator, _Args.Location, _Args.Normal, FSurfaceSoundValues(), _Args.Object);
+      if (_Args.Instigator) UGloamAudioDevice::PostSoundEvent(_Args.Instigator, _Row.DirectSound, _Args.Name);
+    } else {
+      PlayTableSound(_Args, _Row);
+    }
+  }
+}
+
+void PlaySurfaceDependentEvent(FSurfaceDependentEffectArgs _Args, const FSurfaceEventEntry& _Row) {
+  _Args.Intensity = 0;
+  PlaySurfaceDependentEffect(_Args, _Row);
 }
 
 UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh) {
