@@ -12,7 +12,11 @@
 IMPLEMENT_CLASS(UGloamNPCFocusComponent) {
   PROPERTY(mTargetActor, CPF_Transient);
   PROPERTY(mMode, CPF_Transient);
+  PROPERTY_BOOL(mbEnabledA, CPF_Transient);
+  PROPERTY_BOOL(mbEnabledB, CPF_Transient);
+  PROPERTY_BOOL(mbHoldTurn, CPF_Transient);
   PROPERTY(mTurnRate, CPF_Transient);
+  PROPERTY(mConfirmed, CPF_Transient);
 }
 
 namespace {

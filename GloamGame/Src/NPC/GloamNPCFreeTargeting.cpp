@@ -16,9 +16,13 @@
 IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_FreeTargetting) {
   PROPERTY(mAttackTimer, CPF_Transient);
   PROPERTY(mTargetTimer, CPF_Transient);
+  PROPERTY(mNextSide, CPF_Transient);
 }
 
-IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_Feedback) { PROPERTY(mFeedbackValue, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_Feedback) {
+  PROPERTY(mFeedbackValue, CPF_Edit);
+  PROPERTY_BOOL(mbSent, CPF_Transient);
+}
 
 namespace {
 

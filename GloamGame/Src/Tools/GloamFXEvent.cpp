@@ -10,6 +10,7 @@ IMPLEMENT_CLASS(UGloamFXDecal) {
   PROPERTY(mMaterial);
   PROPERTY(mValues);
   PROPERTY(mDecalInt);
+  PROPERTY_BOOL(mbFlag);
 }
 
 IMPLEMENT_CLASS(UGloamFXAudioEvent) {
