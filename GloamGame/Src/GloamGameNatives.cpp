@@ -231,7 +231,7 @@ void RegisterGloamGameNatives() {
     // Surface types and hit effects.
     P.Class<UGloamPhysicalMaterialProperty>();
     P.Struct<FSurfaceEffectBlock>();
-    P.Struct<FSurfaceEventEntry>();
+    P.Struct<FSurfaceEffectRow>();
     P.Class<UGloamSurfaceDependentEvent>();
     P.Class<UGloamHitBloodSprayInfo>();
     P.Class<AGloamHitBloodSpray>();
