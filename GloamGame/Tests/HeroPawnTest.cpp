@@ -654,6 +654,21 @@ TEST_F(HeroRecordTest, ACrouchedHeroComesBackCrouchedAtTheSavedPlaceUprightWithI
   EXPECT_EQ(Loaded->mCameraAimComponent->AimOffset, FRotator(-900, 1200, 0));
 }
 
+TEST_F(HeroRecordTest, ADisabledStaminaComponentKeepsItsOwnValue) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  TArray<BYTE> Record;
+  Saved->WriteCheckpointRecord(Record);
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  Loaded->mStaminaComponent->mStamina = 0.9f;
+  Loaded->mStaminaComponent->mStaminaFlags &= ~UGloamStaminaComponent::STAMINA_Enabled;
+  ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
+  EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.9f);
+  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f) << "what follows still reads";
+}
+
 TEST_F(HeroRecordTest, TheVariationIndexAndMaterialsFromASaveAreCheckedAgainstTheMesh) {
   Level.Build();
   // A game mesh with two variations and two material slots.

@@ -53,6 +53,9 @@ enum : INT {
   NPCTASK_Finishing = 5,
 };
 
+// What a task's tick answers the runner while it goes on.
+inline constexpr INT NPCTICK_Running = 3;
+
 // Task kinds of the NPC's action set.
 enum : BYTE {
   NPCTASKKIND_Feedback = 6,

@@ -110,7 +110,7 @@ void FGloamNPCFreeTargetingRequest::Stop() {
 INT FGloamNPCFreeTargetingRequest::Tick(FLOAT _DeltaTime) {
   if (mMachine.IsStarted()) mMachine.Tick(_DeltaTime);
   if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(0, mLookTarget, FreeTargetingFocusName());
-  return NPCTASK_Succeeded;
+  return NPCTICK_Running;
 }
 
 void FGloamNPCFreeTargetingRequest::Finish() { Complete(TRUE); }

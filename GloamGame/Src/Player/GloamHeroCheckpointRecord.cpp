@@ -40,10 +40,13 @@ template <class T> void SerializeSubRecord(T* _Owner, FArchive& Ar) {
   else _Owner->CheckpointWrite(Ar);
 }
 
+// A disabled stamina component keeps its own value.
 void SerializeStamina(UGloamStaminaComponent* _Stamina, FArchive& Ar) {
   FLOAT Value = _Stamina ? _Stamina->GetStamina() : 0.f;
   Ar << Value;
-  if (Ar.IsLoading() && !Ar.IsError() && _Stamina) _Stamina->SetStamina(Value);
+  if (Ar.IsLoading() && !Ar.IsError() && _Stamina && (_Stamina->mStaminaFlags & UGloamStaminaComponent::STAMINA_Enabled)) {
+    _Stamina->SetStamina(Value);
+  }
 }
 
 // The head height and the aim are plain values: a missing component still writes and reads its
