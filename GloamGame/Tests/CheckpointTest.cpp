@@ -1,14 +1,20 @@
 // Checkpoints end to end: a save written by one run is found, listed and loaded by the next; damaged
 // saves are damaged slots, never crashes; and a save killed at any moment leaves the slot loadable.
 #include "Broadcast/BroadcastSubscriber.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
+#include "3C/Gloam3CDefaultState.h"
 #include "GloamCheckpoint.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
+#include "GloamHeroSettings.h"
 #include "GloamPlayerController.h"
 #include "GloamStatsTracker.h"
+#include "Moves/Gloam3CRopeStates.h"
+#include "SmartObjects/GloamSmartObject.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
@@ -19,6 +25,7 @@
 #include "UnFile.h"
 #include "UnMoviePlayer.h"
 #include "UnOutputDevice.h"
+#include "UnPlayerInput.h"
 #include "UnRandom.h"
 #include "UnStringConv.h"
 #include "UnWorld.h"
@@ -155,6 +162,77 @@ TEST_F(FCheckpointTest, TheHerosRecordIsSavedAndTakenBackByTheLiveHeroNeverAResp
   EXPECT_EQ(CountHeroes(), 1);
   EXPECT_FALSE(Log.Contains(TEXT("Saveable class type"))) << *Log.GetText();
   EXPECT_FALSE(GLoadTimeMeasurement.bRunning) << "the hero's pre-load ends the load's measurement";
+}
+
+// The rope move with the targeting's answer given by the test.
+class FCheckpointTestRopeMove : public FGloam3CRopeMove {
+public:
+  using FGloam3CRopeMove::FGloam3CRopeMove;
+  UBOOL FindTargets(UBOOL _bExit, TArray<FGloamTraversalCandidate>& _OutTargets, FVector& _OutOrigin) override {
+    if (!_bExit) _OutTargets = Ropes;
+    _OutOrigin = Pawn ? Pawn->Location + FVector(0.f, 0.f, 60.f) : FVector();
+    return TRUE;
+  }
+  TArray<FGloamTraversalCandidate> Ropes;
+};
+
+TEST_F(FCheckpointTest, AHeroSavedOnARopeIsBackOnTheSameRopeAfterTheLoad) {
+  Level = std::make_unique<FTestLevelBuilder>(TEXT("CheckpointTestMap"));
+  Level->AddFloor(FVector(0, 0, 0), 2000.f, 2000.f).Build();
+  auto* Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 80.5f), 30.f, 80.f, NAME_None,
+                                                      AGloamPawn_Hero::StaticClass(),
+                                                      AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  Player = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(Player);
+  if (!Player->PlayerInput) Player->PlayerInput = ConstructObject<UPlayerInput>(Player);
+  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+  Hero->mHeroSettings->mRopeSettings = ConstructObject<UGloam3CSettings_Rope>(Level->GetPackage());
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(Manager && Manager->Controller && Manager->StateMachine);
+  FGloam3CController& Controller = *Manager->Controller;
+  delete Controller.MoveRequests(MOVEREQ_Rope);
+  auto* Rope = new FCheckpointTestRopeMove(Hero, &Controller);
+  Controller.MoveRequests(MOVEREQ_Rope) = Rope;
+  AActor* RopeActor = Level->Spawn<AGloamSmartObject>(FVector(100.f, 0.f, 400.f), FRotator(), FName(TEXT("SavedRope")));
+  ASSERT_TRUE(RopeActor);
+  FGloamTraversalCandidate Candidate;
+  Candidate.Target.Edge = FGloamTraversalEdge::Make(FVector(100.f, 0.f, 60.f), FVector(100.f, 0.f, 400.f), FVector(1.f, 0.f, 0.f), 0x200);
+  Candidate.Target.Edge.Kind = TEK_Segment;
+  Candidate.Target.Edge.Owner = RopeActor;
+  Candidate.Target.Edge.Element = RopeActor;
+  Candidate.Target.Edge.Normal = FVector(-1.f, 0.f, 0.f);
+  Candidate.Target.Point = FVector(100.f, 0.f, 150.f);
+  Candidate.Score = 1.f;
+  Rope->Ropes.AddItem(Candidate);
+  auto Tick = [&](INT _Frames) {
+    for (INT Frame = 0; Frame < _Frames; ++Frame) Manager->Tick3C(1.f / 30.f);
+  };
+  Hero->SetPhysics(PHYS_Walking);
+  Tick(1);
+  ASSERT_TRUE(Rope->CanUseRopeInput(FName(TEXT("Rope_Enter"))));
+  ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Rope_Enter"))));
+  Tick(3);
+  ASSERT_TRUE(Manager->StateMachine->IsInState(FGloam3CState_RopeOn::StaticStateTypeId()));
+  Hero->SetLocation(FVector(80.f, 0.f, 180.f));
+
+  Engine->SetCurrentSaveSlot(2);
+  Engine->SaveCheckpoint(Hero->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(2, SaveKind_Checkpoint)->bPresent);
+
+  // Off the rope and walking elsewhere when the load comes.
+  Manager->StateMachine->PopStates(1, TRUE);
+  Tick(1);
+  ASSERT_TRUE(Manager->StateMachine->IsInState(FGloam3CDefaultState::StaticStateTypeId()));
+  Hero->SetLocation(FVector(-300.f, 0.f, 80.5f));
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
+  Tick(3);
+  EXPECT_TRUE(Manager->StateMachine->IsInState(FGloam3CState_RopeOn::StaticStateTypeId()));
+  EXPECT_EQ(Rope->CurrentRope.GetActor(), RopeActor);
+  EXPECT_EQ(Rope->CurrentRope.GrabPoint, FVector(80.f, 0.f, 180.f));
+  EXPECT_FALSE(Controller.bResumingFromCheckpoint);
 }
 
 TEST_F(FCheckpointTest, ASaveIsAnnouncedBeforeAndAfterAndCarriesTheLastMovieAndTheVisitedMaps) {

@@ -16,6 +16,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CRopeMove.h"
+#include "UnMaterial.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -195,4 +196,6 @@ IMPLEMENT_CLASS(UGloamHeroVariation) {
   PROPERTY(mMesh);
   PROPERTY(mAttachments);
   PROPERTY(mBodyVariation);
+  PROPERTY(mMaterials);
+  PROPERTY(mVariationIndex);
 }
