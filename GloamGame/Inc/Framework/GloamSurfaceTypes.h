@@ -49,7 +49,7 @@ struct FSurfaceEffectBlock {
 DECLARE_STRUCT(FSurfaceEffectBlock)
 
 // One row of a surface-dependent event: the impact actor, the sounds, the extra effect actor's
-// particles, decal and sounds, and the value its parts take. The last three fields are set only in
+// particles, decal and sounds, and the value its pieces take. The last three fields are set only in
 // a row resolved for a hit, from the surface's game property.
 struct FSurfaceEffectRow {
   UObject* ImpactActorTemplate = nullptr;

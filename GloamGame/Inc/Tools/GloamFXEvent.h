@@ -51,7 +51,7 @@ public:
   UGloamFXAudioEvent* mAudio = nullptr;
   NOT_REFLECTED FGloamFXParticlePart mParticles;
 
-  // The parts, made on first use.
+  // Its decal, sound and particle pieces, made on first use.
   UGloamFXDecal* GetDecal();
   UGloamFXAudioEvent* GetAudio();
 
