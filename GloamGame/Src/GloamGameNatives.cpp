@@ -19,6 +19,7 @@
 #include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamHandReachNode.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
@@ -488,6 +489,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
+    P.Class<UVectorAverager>();
+    P.Class<URotatorAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();
@@ -579,6 +582,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamPlayerHintingSettings>();
+    P.Class<UGloamHandEdgeTargetingSettings>();
+    P.Class<UGloamHandWallTargetingSettings>();
+    P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();

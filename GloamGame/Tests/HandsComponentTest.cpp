@@ -3,38 +3,13 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "GameStateMachineBase.h"
 #include "GloamHeroStates.h"
-#include "HeroAimTestSupport.h"
+#include "HandsTestSupport.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
 
-class HandsComponentTest : public FHeroAimFixture {
- protected:
-  void SetUp() override {
-    FHeroAimFixture::SetUp();
-    Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
-    Hands = Hero->mHandsComponent;
-    ASSERT_TRUE(Hands) << "the hero makes its hands";
-    Hands->BeginPlay();
-    Hands->ChangeController(Player);
-    ASSERT_TRUE(Hands->bTickComponent);
-    Manager = Hero->m3CComponentManager;
-    ASSERT_TRUE(Manager && Manager->StateMachine);
-  }
-  FLOAT Variable(const TCHAR* _Name) const {
-    FLOAT Value = -1.f;
-    Mesh->GetAnimVariable(FName(_Name), Value);
-    return Value;
-  }
-  void Tick() { Hands->Tick(1.f / 30.f); }
-
-  USkeletalMeshComponent* Mesh = nullptr;
-  UGloamDreskHandsComponent* Hands = nullptr;
-  UGloam3CComponentManager* Manager = nullptr;
-};
+using HandsComponentTest = FHandsFixture;
 
 TEST_F(HandsComponentTest, TheBodyAndHandStatesArePublishedForWhatTheHeroDoes) {
   Tick();

@@ -1,5 +1,7 @@
 #include "GloamPawn_Hero.h"
 
+#include "3C/GloamDreskHandsComponent.h"
+
 #include "Camera/GloamShakeSystem.h"
 
 #include "3C/Gloam3CComponentBase.h"
@@ -680,6 +682,7 @@ void AGloamPawn_Hero::CacheAnimNodes() {
   Super::CacheAnimNodes();
   HandAnimNodesTo(mAnimationSubTrees);
   HandAnimNodesTo(mAnimationListener);
+  if (mHandsComponent) mHandsComponent->FindReachNodeIn(Mesh);
 }
 
 FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const {
