@@ -59,12 +59,12 @@ TEST(HandReachMeasures, TheScoreOfACandidateForAHand) {
   } Cases[] = {
       {TEXT("right side, right hand free"), Left, HANDSIDE_Right, 3, 1.f, &None, Base},
       {TEXT("right side while the right hand holds a better one"), Left, HANDSIDE_Right, 3, 1.f, &OtherHotspot,
-       Base * Settings.mHandPreferenceFactor},
+       Base * Settings.HandPreferenceFactor},
       {TEXT("behind never counts"), Left, HANDSIDE_Behind, 3, 1.f, &None, 0.f},
       {TEXT("meant for the other hand"), Left, HANDSIDE_Front, 1, 1.f, &None, 0.f},
-      {TEXT("facing away from a free hand"), Right, HANDSIDE_Front, 3, -0.5f, &None, Base * Settings.mBackFacingFactor},
+      {TEXT("facing away from a free hand"), Right, HANDSIDE_Front, 3, -0.5f, &None, Base * Settings.BackFacingFactor},
       {TEXT("the other hand holds the same kind"), Right, HANDSIDE_Left, 3, 1.f, &OtherEdge,
-       Base * Settings.mSameKindFactor * Settings.mHandPreferenceFactor},
+       Base * Settings.SameKindFactor * Settings.HandPreferenceFactor},
   };
   for (const auto& Case : Cases) {
     Candidate.Side = Case.Side;
@@ -231,7 +231,7 @@ TEST_F(HandReachTest, AReachingHandWhoseTargetIsGoneFadesOutThenFrees) {
   UCurve* Fade = ConstructObject<UCurve>(Hero);
   Fade->AddKey(0.f, 0.f);
   Fade->AddKey(0.2f, 1.f);
-  Tuning->mFadeCurve = Fade;
+  Tuning->FadeCurve = Fade;
   FGloamHandRecord& Hand = Hands->Hands[Right];
   Hand.CurrentTarget = FrontEdge();
   // The first frame searches for the right hand; with nothing found its target goes.
@@ -252,7 +252,7 @@ TEST_F(HandReachTest, AReachingHandWhoseTargetIsGoneFadesOutThenFrees) {
 }
 
 TEST_F(HandReachTest, ForcedHandsBlendTheReachNodeToTheirPoints) {
-  Tuning->mHandStateBlendTimes[HANDSTATE_Forced] = 0.2f;
+  Tuning->HandStateBlendTimes[HANDSTATE_Forced] = 0.2f;
   Hands->SetHandsForced(TRUE);
   Hands->SetForcedHandPoints(FVector(10, 20, 30), FVector(-10, 20, 30));
   Tick();

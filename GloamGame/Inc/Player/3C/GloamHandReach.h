@@ -27,78 +27,78 @@ class UGloamPlayerHintingSettings : public UObject {
   DECLARE_CLASS(UGloamPlayerHintingSettings, UObject, CLASS_Config, GloamGame)
 
 public:
-  FLOAT mKindWeight[6] = {0.f, 1.f, 0.f, 1.f, 1.f, 1.f};
-  FLOAT mKindAlignWeight[6] = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
-  FLOAT mKindDistanceWeight[6] = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
-  FLOAT mKindMaxDistance[6] = {100.f, 100.f, 100.f, 100.f, 100.f, 100.f};
-  FLOAT mKindMinBlendDistance[6] = {20.f, 20.f, 20.f, 20.f, 20.f, 20.f};
-  FLOAT mKindBlendRange[6] = {50.f, 50.f, 50.f, 50.f, 50.f, 50.f};
-  FLOAT mKindAngleMin[6] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
-  FLOAT mKindAngleRange[6] = {45.f, 45.f, 45.f, 45.f, 45.f, 45.f};
+  FLOAT KindWeight[6] = {0.f, 1.f, 0.f, 1.f, 1.f, 1.f};
+  FLOAT KindAlignWeight[6] = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
+  FLOAT KindDistanceWeight[6] = {1.f, 1.f, 1.f, 1.f, 1.f, 1.f};
+  FLOAT KindMaxDistance[6] = {100.f, 100.f, 100.f, 100.f, 100.f, 100.f};
+  FLOAT KindMinBlendDistance[6] = {20.f, 20.f, 20.f, 20.f, 20.f, 20.f};
+  FLOAT KindBlendRange[6] = {50.f, 50.f, 50.f, 50.f, 50.f, 50.f};
+  FLOAT KindAngleMin[6] = {0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+  FLOAT KindAngleRange[6] = {45.f, 45.f, 45.f, 45.f, 45.f, 45.f};
   // Left, right.
-  FLOAT mArmLength[2] = {60.f, 60.f};
-  FLOAT mKindHandClearance[6] = {5.f, 5.f, 5.f, 5.f, 5.f, 5.f};
-  FLOAT mSameKindFactor = 0.5f;
-  FLOAT mHandPreferenceFactor = 0.5f;
-  FLOAT mSameTargetFactor = 1.2f;
-  FLOAT mBackFacingFactor = 0.5f;
+  FLOAT ArmLength[2] = {60.f, 60.f};
+  FLOAT KindHandClearance[6] = {5.f, 5.f, 5.f, 5.f, 5.f, 5.f};
+  FLOAT SameKindFactor = 0.5f;
+  FLOAT HandPreferenceFactor = 0.5f;
+  FLOAT SameTargetFactor = 1.2f;
+  FLOAT BackFacingFactor = 0.5f;
   // Degrees.
-  FLOAT mEdgeFacingAngle = 80.f;
-  FLOAT mEdgeMaxAlongDistance = 60.f;
-  FLOAT mWallMaxDistance = 100.f;
+  FLOAT EdgeFacingAngle = 80.f;
+  FLOAT EdgeMaxAlongDistance = 60.f;
+  FLOAT WallMaxDistance = 100.f;
   // Degrees.
-  FLOAT mWallSegmentAngle = 20.f;
-  FLOAT mWallEndMargin = 10.f;
-  FLOAT mWallSegmentGap = 5.f;
-  FLOAT mWallTurnThreshold = 60.f;
-  FLOAT mWallTurnMin = -30.f;
-  FLOAT mWallTurnMax = 30.f;
-  FLOAT mWallProbeDepth = 30.f;
-  FLOAT mWallProbeRadius = -1.f;
-  FLOAT mWallHintMinDistance = 5.f;
-  FLOAT mWallHintMaxDistance = 5.f;
-  FLOAT mWallSightRadius = -1.f;
-  FLOAT mWallProbeBack = 5.f;
-  FLOAT mWallProbeFront = 5.f;
+  FLOAT WallSegmentAngle = 20.f;
+  FLOAT WallEndMargin = 10.f;
+  FLOAT WallSegmentGap = 5.f;
+  FLOAT WallTurnThreshold = 60.f;
+  FLOAT WallTurnMin = -30.f;
+  FLOAT WallTurnMax = 30.f;
+  FLOAT WallProbeDepth = 30.f;
+  FLOAT WallProbeRadius = -1.f;
+  FLOAT WallHintMinDistance = 5.f;
+  FLOAT WallHintMaxDistance = 5.f;
+  FLOAT WallSightRadius = -1.f;
+  FLOAT WallProbeBack = 5.f;
+  FLOAT WallProbeFront = 5.f;
   // Seconds.
-  FLOAT mHotspotSearchPeriod = 0.2f;
-  FLOAT mEdgeSearchPeriod = 0.2f;
-  FLOAT mWallSearchPeriod = 0.2f;
-  FLOAT mSideWidth = 40.f;
+  FLOAT HotspotSearchPeriod = 0.2f;
+  FLOAT EdgeSearchPeriod = 0.2f;
+  FLOAT WallSearchPeriod = 0.2f;
+  FLOAT SideWidth = 40.f;
   // Degrees.
-  FLOAT mSideAngle = 10.f;
+  FLOAT SideAngle = 10.f;
   // Below this speed (units a second) a hand counts as still.
-  FLOAT mMinHandSpeed = 10.f;
+  FLOAT MinHandSpeed = 10.f;
   // How slowly the hands' move directions follow their velocities (a sixth of it in seconds).
-  FLOAT mMoveDirectionSmoothing = 1.f;
-  FLOAT mShoulderHeightCrouched = 90.f;
-  FLOAT mShoulderHeightStanding = 140.f;
+  FLOAT MoveDirectionSmoothing = 1.f;
+  FLOAT ShoulderHeightCrouched = 90.f;
+  FLOAT ShoulderHeightStanding = 140.f;
   // The wall hand-direction curves (standing, crouched) and the wall slide curve.
-  UCurve* mWallHandDirectionCurve = nullptr;
-  UCurve* mCrouchedWallHandDirectionCurve = nullptr;
-  UCurve* mWallSlideCurve = nullptr;
+  UCurve* WallHandDirectionCurve = nullptr;
+  UCurve* CrouchedWallHandDirectionCurve = nullptr;
+  UCurve* WallSlideCurve = nullptr;
   // The blends of a new target: standing, crouched, fast (switching from a target while moving
   // fast), slow.
-  FGloamHandBlendCurves mStandingCurves;
-  FGloamHandBlendCurves mCrouchedCurves;
-  FGloamHandBlendCurves mFastCurves;
-  FGloamHandBlendCurves mSlowCurves;
+  FGloamHandBlendCurves StandingCurves;
+  FGloamHandBlendCurves CrouchedCurves;
+  FGloamHandBlendCurves FastCurves;
+  FGloamHandBlendCurves SlowCurves;
   // Hero speed over his maximum at or above which a switch blends fast.
-  FLOAT mSpeedRatioThreshold = 0.5f;
-  UCurve* mFadeCurve = nullptr;
-  UCurve* mCrouchedFadeCurve = nullptr;
-  FLOAT mFadePeriod = 0.5f;
-  FLOAT mCrouchedFadePeriod = 0.5f;
-  FLOAT mCrouchedMinHintValue = 0.f;
-  FLOAT mCrouchedMinFadeValue = 0.f;
+  FLOAT SpeedRatioThreshold = 0.5f;
+  UCurve* FadeCurve = nullptr;
+  UCurve* CrouchedFadeCurve = nullptr;
+  FLOAT FadePeriod = 0.5f;
+  FLOAT CrouchedFadePeriod = 0.5f;
+  FLOAT CrouchedMinHintValue = 0.f;
+  FLOAT CrouchedMinFadeValue = 0.f;
   // The wall reach point's follow times per axis of the segment's frame.
-  FLOAT mSmoothingMin[3] = {0.05f, 0.05f, 0.05f};
-  FLOAT mSmoothingMax[3] = {0.3f, 0.3f, 0.3f};
-  FLOAT mSmoothingRange = 20.f;
+  FLOAT SmoothingMin[3] = {0.05f, 0.05f, 0.05f};
+  FLOAT SmoothingMax[3] = {0.3f, 0.3f, 0.3f};
+  FLOAT SmoothingRange = 20.f;
   // Degrees: pitch, yaw, roll.
-  FLOAT mNPCHandAngleLimits[3] = {30.f, 45.f, 30.f};
+  FLOAT NPCHandAngleLimits[3] = {30.f, 45.f, 30.f};
   // Blend times of the IK when a hand changes state, by hand state (0 to 10).
-  FLOAT mHandStateBlendTimes[11] = {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f};
+  FLOAT HandStateBlendTimes[11] = {0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f, 0.2f};
 
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };

@@ -395,7 +395,7 @@ void UGloamDreskHandsComponent::SetPickUpScaleRate() {
 void UGloamDreskHandsComponent::UpdateMoveDirections(FLOAT _DeltaTime) {
   const UGloamPlayerHintingSettings* Settings = HintingSettings ? HintingSettings : GetDefault<UGloamPlayerHintingSettings>();
   const USkeletalMeshComponent* Mesh = HeroPawn->Mesh;
-  const FLOAT MinSpeedSquared = Settings->mMinHandSpeed * Settings->mMinHandSpeed;
+  const FLOAT MinSpeedSquared = Settings->MinHandSpeed * Settings->MinHandSpeed;
   for (FGloamHandRecord& Hand : Hands) {
     const FVector Location = Mesh->GetBoneLocation(FName(GuidanceBoneNames[&Hand - Hands]));
     FVector Velocity;
@@ -407,7 +407,7 @@ void UGloamDreskHandsComponent::UpdateMoveDirections(FLOAT _DeltaTime) {
     Hand.PreviousGuidanceLocation = Location;
     const FLOAT SpeedSquared = Velocity.SizeSquared();
     if (SpeedSquared != 1.f) Velocity = SpeedSquared >= MinSpeedSquared ? Velocity.SafeNormal() : FVector();
-    const FLOAT Denominator = Settings->mMoveDirectionSmoothing * OneSixth + _DeltaTime;
+    const FLOAT Denominator = Settings->MoveDirectionSmoothing * OneSixth + _DeltaTime;
     if (Denominator > 0.f) Hand.MoveDirection += (Velocity - Hand.MoveDirection) * (_DeltaTime / Denominator);
   }
 }
@@ -500,7 +500,7 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
         if (ReachNode) ReachNode->GetHandIKTransform(Hand, Location, Rotation);
         Record.IKLocationAverager->Reset(Location);
         Record.IKRotationAverager->Reset(Rotation);
-        const FLOAT Time = HintingSettings ? HintingSettings->mHandStateBlendTimes[Min<INT>(Candidate, 10)] : 0.f;
+        const FLOAT Time = HintingSettings ? HintingSettings->HandStateBlendTimes[Min<INT>(Candidate, 10)] : 0.f;
         Record.IKLocationAverager->Duration = Record.IKRotationAverager->Duration = Time;
         Record.IKLocationAverager->ElapsedTime = Record.IKRotationAverager->ElapsedTime = 0.f;
       }

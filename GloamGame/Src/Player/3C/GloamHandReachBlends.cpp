@@ -51,9 +51,9 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
 
   // A wall target slides along its wall over the hint's time.
   if (Target.Kind == HANDTARGET_Wall) {
-    if (Settings.mWallSlideCurve && Target.Segments.IsValidIndex(Target.ChosenSegment)) {
+    if (Settings.WallSlideCurve && Target.Segments.IsValidIndex(Target.ChosenSegment)) {
       const FVector Up = FRotationMatrix(Target.Segments(Target.ChosenSegment).FrameRotation).GetAxis(2);
-      Target.ReachPoint += Up * Settings.mWallSlideCurve->Eval(Record.HintTime);
+      Target.ReachPoint += Up * Settings.WallSlideCurve->Eval(Record.HintTime);
     }
     if (bCodeChanged && (Code & HANDCHANGE_Location)) Record.HintTime = 0.f;
     if (!HeroPawn->Velocity.IsZero()) Record.HintTime += _DeltaTime;
@@ -64,9 +64,9 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
     if ((Record.HandFlags & FGloamHandRecord::HAND_HadTarget) || Record.IsFading()) {
       const FLOAT MaxSpeed = HeroPawn->GetMaxSpeed();
       const FLOAT Ratio = MaxSpeed > 0.f ? HeroPawn->Velocity.Size() / MaxSpeed : 0.f;
-      Record.BlendCurves = Ratio >= Settings.mSpeedRatioThreshold ? Settings.mFastCurves : Settings.mSlowCurves;
+      Record.BlendCurves = Ratio >= Settings.SpeedRatioThreshold ? Settings.FastCurves : Settings.SlowCurves;
     } else {
-      Record.BlendCurves = IsCrouched() ? Settings.mCrouchedCurves : Settings.mStandingCurves;
+      Record.BlendCurves = IsCrouched() ? Settings.CrouchedCurves : Settings.StandingCurves;
     }
     FVector Location;
     FRotator Rotation;
@@ -93,7 +93,7 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
   if (Target.HasTarget() && bBlending && !(Record.HandFlags & FGloamHandRecord::HAND_TargetChanged) && !IsCrouched()) {
     FVector Direction = Flat(Mesh->LocalToWorld.InverseTransformNormal(HeroPawn->Velocity));
     Direction = Direction.SizeSquared() < 1e-8f ? FVector() : Direction.SafeNormal();
-    const FLOAT Span = Settings.mKindMaxDistance[Target.Kind] - Settings.mKindBlendRange[Target.Kind];
+    const FLOAT Span = Settings.KindMaxDistance[Target.Kind] - Settings.KindBlendRange[Target.Kind];
     const FLOAT L = Abs(Span) > 1e-8f ? Clamp(((Record.MeshSpaceReachPoint - MeshPoint) | Direction) / Span, 0.f, 1.f) : 0.f;
     Record.Lead = L * CurveLength(Record.BlendCurves.Location);
     if (Code & HANDCHANGE_Location) Record.IKLocationAverager->ElapsedTime += Record.Lead;
@@ -107,8 +107,8 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
   const FLOAT AimPitch = HeroPawn->mCameraAimComponent ? HeroPawn->mCameraAimComponent->AimOffset.Pitch : 0.f;
   const FLOAT A = Max(0.f, (WrapUnits((Target.ReachPoint - Shoulder).Rotation().Pitch) - WrapUnits(appTrunc(AimPitch))) *
                                DegreesPerUnit);
-  const FLOAT Range = Settings.mKindAngleRange[KindIndex];
-  const FLOAT AngleMin = Settings.mKindAngleMin[KindIndex];
+  const FLOAT Range = Settings.KindAngleRange[KindIndex];
+  const FLOAT AngleMin = Settings.KindAngleMin[KindIndex];
   const FLOAT T = Abs(Range) < 1e-8f ? 1.f : (A <= AngleMin ? 0.f : Min((A - AngleMin) / Range, 1.f));
   if (bCodeChanged && (Code & HANDCHANGE_Values)) Record.FadeOutScrubAverager->SetBlendCurve(Record.BlendCurves.Location);
   Record.FadeOutScrubAverager->SetTarget(T);
@@ -120,18 +120,18 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
   const UGloamPlayerHintingSettings& Settings = *HintingSettings;
   const UBOOL bHadTarget = (Record.HandFlags & FGloamHandRecord::HAND_HadTarget) != 0;
   const UBOOL bCrouched = IsCrouched();
-  const FLOAT CrouchedMin = bCrouched ? Settings.mCrouchedMinHintValue : 0.f;
+  const FLOAT CrouchedMin = bCrouched ? Settings.CrouchedMinHintValue : 0.f;
 
   // A lost target fades the hand out.
   if (bHadTarget && !Record.HasTarget() && !Record.IsFading()) {
-    Record.FadeCurve = bCrouched ? Settings.mCrouchedFadeCurve : Settings.mFadeCurve;
+    Record.FadeCurve = bCrouched ? Settings.CrouchedFadeCurve : Settings.FadeCurve;
     Record.IKLocationAverager->SetBlendCurve(Record.FadeCurve);
     Record.IKRotationAverager->SetBlendCurve(Record.FadeCurve);
     Record.FadeTimer = 0.f;
     Record.CurrentTarget.Clear();
   } else if (!Record.HasTarget() && Record.IsFading()) {
     Record.FadeTimer += _DeltaTime;
-    const FLOAT Period = Min(bCrouched ? Settings.mCrouchedFadePeriod : Settings.mFadePeriod, CurveLength(Record.FadeCurve));
+    const FLOAT Period = Min(bCrouched ? Settings.CrouchedFadePeriod : Settings.FadePeriod, CurveLength(Record.FadeCurve));
     if (Record.FadeTimer > Period || !CanHandReach(_Hand)) Record.FadeTimer = -1.f;
   } else if (Record.HasTarget()) {
     Record.FadeTimer = -1.f;
@@ -143,14 +143,14 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
   if (Target.HasTarget()) {
     const INT K = Target.Kind;
     const FVector Shoulder = GetShoulderPoint(_Hand);
-    const FLOAT ArmLength = Settings.mArmLength[_Hand];
+    const FLOAT ArmLength = Settings.ArmLength[_Hand];
     const auto Drive = [&](UFloatAverager* _Averager, FLOAT _Target, UBOOL _bRestart) {
       if (_bRestart) _Averager->SetBlendCurve(Record.BlendCurves.Location);
       _Averager->SetTarget(_Target);
       _Averager->Update(_DeltaTime);
     };
     Drive(Record.ArmExtensionAverager, ArmLength > 0.f ? FDist2D(Shoulder, Target.ReachPoint) / ArmLength : 0.f, bRestart);
-    const FLOAT M = Settings.mKindMinBlendDistance[K], R = Settings.mKindMaxDistance[K];
+    const FLOAT M = Settings.KindMinBlendDistance[K], R = Settings.KindMaxDistance[K];
     const FLOAT D = Min(FDist2D(HeroPawn->Location, Target.ReachPoint), R);
     Drive(Record.ReachScrubAverager, Abs(R - M) > 1e-8f ? (R - M - (Max(D, M) - M)) / (R - M) : 0.f, bRestart);
     if (K == HANDTARGET_Edge || K == HANDTARGET_Wall) {
@@ -192,7 +192,7 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
     Record.ReachScrubAverager->Update(_DeltaTime);
     if (Record.IsFading()) {
       const FLOAT FadeValue = Record.FadeCurve ? Record.FadeCurve->Eval(Record.FadeTimer) : 0.f;
-      Record.LastHintValue = Max(bCrouched ? Settings.mCrouchedMinFadeValue : 0.f, Min(1.f - FadeValue, 1.f));
+      Record.LastHintValue = Max(bCrouched ? Settings.CrouchedMinFadeValue : 0.f, Min(1.f - FadeValue, 1.f));
     }
   }
   Record.PreviousShoulderPoint = GetShoulderPoint(_Hand);
@@ -245,7 +245,7 @@ void UGloamDreskHandsComponent::SmoothReachPoint(INT _Hand, FLOAT _DeltaTime) {
   const UGloamPlayerHintingSettings& Settings = *HintingSettings;
   const FVector Shoulder = GetShoulderPoint(_Hand);
   const FVector ToTarget = Target.ReachPoint - Shoulder;
-  const FLOAT Reach = Min(Settings.mArmLength[_Hand], ToTarget.Size() - Settings.mKindHandClearance[Target.Kind]);
+  const FLOAT Reach = Min(Settings.ArmLength[_Hand], ToTarget.Size() - Settings.KindHandClearance[Target.Kind]);
   const FVector HandPoint = Shoulder + ToTarget.SafeNormal() * Reach;
   const USkeletalMeshComponent* Mesh = HeroPawn->Mesh;
   const DWORD Code = Record.ChangeCode;
@@ -258,8 +258,8 @@ void UGloamDreskHandsComponent::SmoothReachPoint(INT _Hand, FLOAT _DeltaTime) {
     for (INT Axis = 0; Axis < 3; ++Axis) {
       const FVector Direction = Frame.GetAxis(Axis);
       const FLOAT New = HandPoint | Direction, Old = Record.SmoothedPoint | Direction;
-      const FLOAT K = Settings.mSmoothingRange > 0.f ? Clamp(1.f - Abs(New - Old) / Settings.mSmoothingRange, 0.f, 1.f) : 0.f;
-      const FLOAT Wanted = Settings.mSmoothingMin[Axis] + (Settings.mSmoothingMax[Axis] - Settings.mSmoothingMin[Axis]) * K * K;
+      const FLOAT K = Settings.SmoothingRange > 0.f ? Clamp(1.f - Abs(New - Old) / Settings.SmoothingRange, 0.f, 1.f) : 0.f;
+      const FLOAT Wanted = Settings.SmoothingMin[Axis] + (Settings.SmoothingMax[Axis] - Settings.SmoothingMin[Axis]) * K * K;
       Record.SmoothingTimes[Axis] = Wanted * R + (1.f - R) * Record.SmoothingTimes[Axis];
       Moved += Direction * ((New - Old) * _DeltaTime / (Record.SmoothingTimes[Axis] * OneSixth + _DeltaTime));
     }
@@ -276,7 +276,7 @@ void UGloamDreskHandsComponent::SmoothReachPoint(INT _Hand, FLOAT _DeltaTime) {
       const FRotator MeshRotation = Mesh->LocalToWorld.Rotator();
       const FVector Local = MeshRotation.UnrotateVector(ToTarget);
       FRotator InMesh = Local.Rotation();
-      const FLOAT* Limits = Settings.mNPCHandAngleLimits;
+      const FLOAT* Limits = Settings.NPCHandAngleLimits;
       InMesh.Pitch = Clamp(WrapUnits(InMesh.Pitch), -appTrunc(Limits[0] * UnitsPerDegree), appTrunc(Limits[0] * UnitsPerDegree));
       InMesh.Yaw = Clamp(WrapUnits(InMesh.Yaw), -appTrunc(Limits[1] * UnitsPerDegree), appTrunc(Limits[1] * UnitsPerDegree));
       InMesh.Roll = Clamp(WrapUnits(InMesh.Roll), -appTrunc(Limits[2] * UnitsPerDegree), appTrunc(Limits[2] * UnitsPerDegree));

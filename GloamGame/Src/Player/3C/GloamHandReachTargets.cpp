@@ -23,69 +23,69 @@
 
 IMPLEMENT_CLASS(UGloamPlayerHintingSettings) {
   CONFIG(Engine);
-  PROPERTY(mKindWeight, CPF_Config | CPF_Edit);
-  PROPERTY(mKindAlignWeight, CPF_Config | CPF_Edit);
-  PROPERTY(mKindDistanceWeight, CPF_Config | CPF_Edit);
-  PROPERTY(mKindMaxDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mKindMinBlendDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mKindBlendRange, CPF_Config | CPF_Edit);
-  PROPERTY(mKindAngleMin, CPF_Config | CPF_Edit);
-  PROPERTY(mKindAngleRange, CPF_Config | CPF_Edit);
-  PROPERTY(mArmLength, CPF_Config | CPF_Edit);
-  PROPERTY(mKindHandClearance, CPF_Config | CPF_Edit);
-  PROPERTY(mSameKindFactor, CPF_Config | CPF_Edit);
-  PROPERTY(mHandPreferenceFactor, CPF_Config | CPF_Edit);
-  PROPERTY(mSameTargetFactor, CPF_Config | CPF_Edit);
-  PROPERTY(mBackFacingFactor, CPF_Config | CPF_Edit);
-  PROPERTY(mEdgeFacingAngle, CPF_Config | CPF_Edit);
-  PROPERTY(mEdgeMaxAlongDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mWallMaxDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mWallSegmentAngle, CPF_Config | CPF_Edit);
-  PROPERTY(mWallEndMargin, CPF_Config | CPF_Edit);
-  PROPERTY(mWallSegmentGap, CPF_Config | CPF_Edit);
-  PROPERTY(mWallTurnThreshold, CPF_Config | CPF_Edit);
-  PROPERTY(mWallTurnMin, CPF_Config | CPF_Edit);
-  PROPERTY(mWallTurnMax, CPF_Config | CPF_Edit);
-  PROPERTY(mWallProbeDepth, CPF_Config | CPF_Edit);
-  PROPERTY(mWallProbeRadius, CPF_Config | CPF_Edit);
-  PROPERTY(mWallHintMinDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mWallHintMaxDistance, CPF_Config | CPF_Edit);
-  PROPERTY(mWallSightRadius, CPF_Config | CPF_Edit);
-  PROPERTY(mWallProbeBack, CPF_Config | CPF_Edit);
-  PROPERTY(mWallProbeFront, CPF_Config | CPF_Edit);
-  PROPERTY(mHotspotSearchPeriod, CPF_Config | CPF_Edit);
-  PROPERTY(mEdgeSearchPeriod, CPF_Config | CPF_Edit);
-  PROPERTY(mWallSearchPeriod, CPF_Config | CPF_Edit);
-  PROPERTY(mSideWidth, CPF_Config | CPF_Edit);
-  PROPERTY(mSideAngle, CPF_Config | CPF_Edit);
-  PROPERTY(mMinHandSpeed, CPF_Config | CPF_Edit);
-  PROPERTY(mMoveDirectionSmoothing, CPF_Config | CPF_Edit);
-  PROPERTY(mShoulderHeightCrouched, CPF_Config | CPF_Edit);
-  PROPERTY(mShoulderHeightStanding, CPF_Config | CPF_Edit);
-  PROPERTY(mWallHandDirectionCurve, CPF_Edit);
-  PROPERTY(mCrouchedWallHandDirectionCurve, CPF_Edit);
-  PROPERTY(mWallSlideCurve, CPF_Edit);
-  PROPERTY(mSpeedRatioThreshold, CPF_Config | CPF_Edit);
-  PROPERTY(mFadeCurve, CPF_Edit);
-  PROPERTY(mCrouchedFadeCurve, CPF_Edit);
-  PROPERTY(mFadePeriod, CPF_Config | CPF_Edit);
-  PROPERTY(mCrouchedFadePeriod, CPF_Config | CPF_Edit);
-  PROPERTY(mCrouchedMinHintValue, CPF_Config | CPF_Edit);
-  PROPERTY(mCrouchedMinFadeValue, CPF_Config | CPF_Edit);
-  PROPERTY(mSmoothingMin, CPF_Config | CPF_Edit);
-  PROPERTY(mSmoothingMax, CPF_Config | CPF_Edit);
-  PROPERTY(mSmoothingRange, CPF_Config | CPF_Edit);
-  PROPERTY(mNPCHandAngleLimits, CPF_Config | CPF_Edit);
-  PROPERTY(mHandStateBlendTimes, CPF_Config | CPF_Edit);
+  PROPERTY(KindWeight, CPF_Config | CPF_Edit);
+  PROPERTY(KindAlignWeight, CPF_Config | CPF_Edit);
+  PROPERTY(KindDistanceWeight, CPF_Config | CPF_Edit);
+  PROPERTY(KindMaxDistance, CPF_Config | CPF_Edit);
+  PROPERTY(KindMinBlendDistance, CPF_Config | CPF_Edit);
+  PROPERTY(KindBlendRange, CPF_Config | CPF_Edit);
+  PROPERTY(KindAngleMin, CPF_Config | CPF_Edit);
+  PROPERTY(KindAngleRange, CPF_Config | CPF_Edit);
+  PROPERTY(ArmLength, CPF_Config | CPF_Edit);
+  PROPERTY(KindHandClearance, CPF_Config | CPF_Edit);
+  PROPERTY(SameKindFactor, CPF_Config | CPF_Edit);
+  PROPERTY(HandPreferenceFactor, CPF_Config | CPF_Edit);
+  PROPERTY(SameTargetFactor, CPF_Config | CPF_Edit);
+  PROPERTY(BackFacingFactor, CPF_Config | CPF_Edit);
+  PROPERTY(EdgeFacingAngle, CPF_Config | CPF_Edit);
+  PROPERTY(EdgeMaxAlongDistance, CPF_Config | CPF_Edit);
+  PROPERTY(WallMaxDistance, CPF_Config | CPF_Edit);
+  PROPERTY(WallSegmentAngle, CPF_Config | CPF_Edit);
+  PROPERTY(WallEndMargin, CPF_Config | CPF_Edit);
+  PROPERTY(WallSegmentGap, CPF_Config | CPF_Edit);
+  PROPERTY(WallTurnThreshold, CPF_Config | CPF_Edit);
+  PROPERTY(WallTurnMin, CPF_Config | CPF_Edit);
+  PROPERTY(WallTurnMax, CPF_Config | CPF_Edit);
+  PROPERTY(WallProbeDepth, CPF_Config | CPF_Edit);
+  PROPERTY(WallProbeRadius, CPF_Config | CPF_Edit);
+  PROPERTY(WallHintMinDistance, CPF_Config | CPF_Edit);
+  PROPERTY(WallHintMaxDistance, CPF_Config | CPF_Edit);
+  PROPERTY(WallSightRadius, CPF_Config | CPF_Edit);
+  PROPERTY(WallProbeBack, CPF_Config | CPF_Edit);
+  PROPERTY(WallProbeFront, CPF_Config | CPF_Edit);
+  PROPERTY(HotspotSearchPeriod, CPF_Config | CPF_Edit);
+  PROPERTY(EdgeSearchPeriod, CPF_Config | CPF_Edit);
+  PROPERTY(WallSearchPeriod, CPF_Config | CPF_Edit);
+  PROPERTY(SideWidth, CPF_Config | CPF_Edit);
+  PROPERTY(SideAngle, CPF_Config | CPF_Edit);
+  PROPERTY(MinHandSpeed, CPF_Config | CPF_Edit);
+  PROPERTY(MoveDirectionSmoothing, CPF_Config | CPF_Edit);
+  PROPERTY(ShoulderHeightCrouched, CPF_Config | CPF_Edit);
+  PROPERTY(ShoulderHeightStanding, CPF_Config | CPF_Edit);
+  PROPERTY(WallHandDirectionCurve, CPF_Edit);
+  PROPERTY(CrouchedWallHandDirectionCurve, CPF_Edit);
+  PROPERTY(WallSlideCurve, CPF_Edit);
+  PROPERTY(SpeedRatioThreshold, CPF_Config | CPF_Edit);
+  PROPERTY(FadeCurve, CPF_Edit);
+  PROPERTY(CrouchedFadeCurve, CPF_Edit);
+  PROPERTY(FadePeriod, CPF_Config | CPF_Edit);
+  PROPERTY(CrouchedFadePeriod, CPF_Config | CPF_Edit);
+  PROPERTY(CrouchedMinHintValue, CPF_Config | CPF_Edit);
+  PROPERTY(CrouchedMinFadeValue, CPF_Config | CPF_Edit);
+  PROPERTY(SmoothingMin, CPF_Config | CPF_Edit);
+  PROPERTY(SmoothingMax, CPF_Config | CPF_Edit);
+  PROPERTY(SmoothingRange, CPF_Config | CPF_Edit);
+  PROPERTY(NPCHandAngleLimits, CPF_Config | CPF_Edit);
+  PROPERTY(HandStateBlendTimes, CPF_Config | CPF_Edit);
 }
 
 void UGloamPlayerHintingSettings::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
-  for (UObject* Curve : {(UObject*)mWallHandDirectionCurve, (UObject*)mCrouchedWallHandDirectionCurve,
-                         (UObject*)mWallSlideCurve, (UObject*)mStandingCurves.Location, (UObject*)mStandingCurves.Rotation,
-                         (UObject*)mCrouchedCurves.Location, (UObject*)mCrouchedCurves.Rotation,
-                         (UObject*)mFastCurves.Location, (UObject*)mFastCurves.Rotation, (UObject*)mSlowCurves.Location,
-                         (UObject*)mSlowCurves.Rotation, (UObject*)mFadeCurve, (UObject*)mCrouchedFadeCurve}) {
+  for (UObject* Curve : {(UObject*)WallHandDirectionCurve, (UObject*)CrouchedWallHandDirectionCurve,
+                         (UObject*)WallSlideCurve, (UObject*)StandingCurves.Location, (UObject*)StandingCurves.Rotation,
+                         (UObject*)CrouchedCurves.Location, (UObject*)CrouchedCurves.Rotation,
+                         (UObject*)FastCurves.Location, (UObject*)FastCurves.Rotation, (UObject*)SlowCurves.Location,
+                         (UObject*)SlowCurves.Rotation, (UObject*)FadeCurve, (UObject*)CrouchedFadeCurve}) {
     if (Curve) ObjectArray.AddItem(Curve);
   }
 }
@@ -201,7 +201,7 @@ void ChainWallRecords(const TArray<FGloamHandWallRecord>& _Records, const UGloam
     PredValue.AddItem(FLT_MAX);
     FollowValue.AddItem(FLT_MAX);
   }
-  const FLOAT CosAngle = appCos(_Settings.mWallSegmentAngle * DegreesToRadians);
+  const FLOAT CosAngle = appCos(_Settings.WallSegmentAngle * DegreesToRadians);
   for (INT A = 0; A < Count; ++A) {
     const FGloamHandWallRecord& RA = _Records(A);
     INT Before = INDEX_NONE, After = INDEX_NONE;
@@ -211,7 +211,7 @@ void ChainWallRecords(const TArray<FGloamHandWallRecord>& _Records, const UGloam
       const FGloamHandWallRecord& RB = _Records(B);
       // Short records match within half their length.
       const FLOAT Shorter = Min(RA.Length, RB.Length);
-      const FLOAT D = Shorter <= _Settings.mWallSegmentGap + 0.0001f ? Shorter * 0.5f : _Settings.mWallSegmentGap;
+      const FLOAT D = Shorter <= _Settings.WallSegmentGap + 0.0001f ? Shorter * 0.5f : _Settings.WallSegmentGap;
       FLOAT Value;
       UBOOL bBefore;
       if (!MatchWallStretches(RA.AdjustedFirstEnd, RA.AdjustedSecondEnd, RA.Normal, RB.AdjustedFirstEnd,
@@ -284,13 +284,13 @@ FLOAT ScoreHandCandidate(const FGloamHandTarget& _Candidate, const UGloamPlayerH
                          const FGloamHandScoreContext& _Context) {
   const INT K = _Candidate.Kind;
   if (K <= 0 || K >= HANDTARGET_KindCount) return 0.f;
-  const FLOAT WeightSum = _Settings.mKindAlignWeight[K] + _Settings.mKindDistanceWeight[K];
-  const FLOAT MaxDistance = _Settings.mKindMaxDistance[K];
+  const FLOAT WeightSum = _Settings.KindAlignWeight[K] + _Settings.KindDistanceWeight[K];
+  const FLOAT MaxDistance = _Settings.KindMaxDistance[K];
   const FLOAT DistanceTerm = MaxDistance > 0.f ? Max(1.f - _Candidate.DistanceSq / (MaxDistance * MaxDistance), 0.f) : 0.f;
   FLOAT S = Abs(WeightSum) > 1e-8f
-                ? _Settings.mKindWeight[K] *
-                      (_Settings.mKindAlignWeight[K] * Max(_Candidate.Alignment, 0.f) +
-                       _Settings.mKindDistanceWeight[K] * DistanceTerm) /
+                ? _Settings.KindWeight[K] *
+                      (_Settings.KindAlignWeight[K] * Max(_Candidate.Alignment, 0.f) +
+                       _Settings.KindDistanceWeight[K] * DistanceTerm) /
                       WeightSum
                 : 0.f;
   const UBOOL bWrongHand = (_Candidate.PreferredHand == 0 && _Context.Hand == 1) ||
@@ -303,9 +303,9 @@ FLOAT ScoreHandCandidate(const FGloamHandTarget& _Candidate, const UGloamPlayerH
   const FGloamHandTarget* Other = _Context.OtherCurrent;
   const UBOOL bOwnTarget = Own && Own->HasTarget();
   const UBOOL bOtherTarget = Other && Other->HasTarget();
-  if (!bOwnTarget && _Candidate.Facing < 0.f) S *= _Settings.mBackFacingFactor;
-  if (bOtherTarget && Other->Kind == K && K != HANDTARGET_NPCHotspot) S *= _Settings.mSameKindFactor;
-  if (S > 0.f && bOwnTarget && AreHandTargetsEqual(_Candidate, *Own)) S *= _Settings.mSameTargetFactor;
+  if (!bOwnTarget && _Candidate.Facing < 0.f) S *= _Settings.BackFacingFactor;
+  if (bOtherTarget && Other->Kind == K && K != HANDTARGET_NPCHotspot) S *= _Settings.SameKindFactor;
+  if (S > 0.f && bOwnTarget && AreHandTargetsEqual(_Candidate, *Own)) S *= _Settings.SameTargetFactor;
   if (_Context.OtherFadeTimer >= 0.f && _Context.OtherFadeTimer < _Context.OtherFadeLength * 0.5f && !bOwnTarget) {
     return 0.f;
   }
@@ -320,7 +320,7 @@ FLOAT ScoreHandCandidate(const FGloamHandTarget& _Candidate, const UGloamPlayerH
       bPrefer = (Side == HANDSIDE_Left && bOtherTarget) || (Side == HANDSIDE_Front && (O == 1 || O == 3)) ||
                 (Side == HANDSIDE_Right && O == 3);
     }
-    if (bPrefer) S *= _Settings.mHandPreferenceFactor;
+    if (bPrefer) S *= _Settings.HandPreferenceFactor;
   }
   return S;
 }
@@ -358,12 +358,12 @@ DWORD GetHandTargetChangeCode(const FGloamHandTarget& _Current, const FGloamHand
       _Chosen.Segments.IsValidIndex(_Chosen.ChosenSegment)) {
     const FGloamHandWallSegment& SA = _Current.Segments(_Current.ChosenSegment);
     const FGloamHandWallSegment& SB = _Chosen.Segments(_Chosen.ChosenSegment);
-    const FLOAT Gap = _Settings.mWallSegmentGap;
+    const FLOAT Gap = _Settings.WallSegmentGap;
     FLOAT Value;
     UBOOL bBefore;
     if (MatchWallStretches(SA.Start, SA.End, SA.Normal, SB.Start, SB.End, SB.Normal, Gap,
                            Gap + Abs(_Current.WallPoint.Z - _ShoulderHeight),
-                           appCos(_Settings.mWallSegmentAngle * DegreesToRadians), Value, bBefore)) {
+                           appCos(_Settings.WallSegmentAngle * DegreesToRadians), Value, bBefore)) {
       return HANDCHANGE_SameWall;
     }
   }
@@ -384,8 +384,8 @@ FVector UGloamDreskHandsComponent::GetShoulderPoint(INT _Hand) const {
   const FLOAT Radius = HeroPawn->GetCylinderExtent().X;
   const FLOAT Blend = HeroPawn->mHeadHeightComponent ? Clamp(HeroPawn->mHeadHeightComponent->GetNormalizedHeight(), 0.f, 1.f)
                                                      : (IsCrouched() ? 0.f : 1.f);
-  const FLOAT Height = HintingSettings->mShoulderHeightCrouched +
-                       (HintingSettings->mShoulderHeightStanding - HintingSettings->mShoulderHeightCrouched) * Blend;
+  const FLOAT Height = HintingSettings->ShoulderHeightCrouched +
+                       (HintingSettings->ShoulderHeightStanding - HintingSettings->ShoulderHeightCrouched) * Blend;
   FVector Point = HeroPawn->Location + Right * (Radius * 0.5f * (_Hand == HAND_Left ? -1.f : 1.f));
   Point.Z = HeroPawn->GetMeshOriginLocation().Z + Height;
   return Point;
@@ -440,9 +440,9 @@ void UGloamDreskHandsComponent::RunSearches(FLOAT _DeltaTime) {
   const AGloamCamera* Camera = GetGloamCamera(PlayerController);
   const UGloamCameraBehavior* Behavior = Camera ? Camera->GetCurrentBehavior() : nullptr;
   if (!Targeting || (Behavior && (Behavior->mUpdateFlags & CAMERABEHAVIOR_NoHandHints))) return;
-  const UBOOL bEnabled[3] = {Settings.mKindWeight[HANDTARGET_Hotspot] > 0.f || Settings.mKindWeight[HANDTARGET_NPCHotspot] > 0.f,
-                             Settings.mKindWeight[HANDTARGET_Edge] > 0.f, Settings.mKindWeight[HANDTARGET_Wall] > 0.f};
-  const FLOAT Periods[3] = {Settings.mHotspotSearchPeriod, Settings.mEdgeSearchPeriod, Settings.mWallSearchPeriod};
+  const UBOOL bEnabled[3] = {Settings.KindWeight[HANDTARGET_Hotspot] > 0.f || Settings.KindWeight[HANDTARGET_NPCHotspot] > 0.f,
+                             Settings.KindWeight[HANDTARGET_Edge] > 0.f, Settings.KindWeight[HANDTARGET_Wall] > 0.f};
+  const FLOAT Periods[3] = {Settings.HotspotSearchPeriod, Settings.EdgeSearchPeriod, Settings.WallSearchPeriod};
   TArray<FGloamHandTarget>* Lists[3] = {&HotspotCandidates, &EdgeCandidates, &WallCandidates};
   const UBOOL bDebug = (DebugFlags & 2) != 0;
   const FVector HeroLocation = HeroPawn->Location;
@@ -551,8 +551,8 @@ void UGloamDreskHandsComponent::GatherCandidates(INT _Hand, TArray<FGloamHandTar
         Candidate.PreferredHand = (BYTE)_Hand;
       }
       if (!ComputeReachPoint(_Hand, Candidate)) continue;
-      Candidate.Side = GetHandTargetSide(Candidate.ReachPoint, MeshOrigin, MeshRotation, HintingSettings->mSideWidth,
-                                         HintingSettings->mSideAngle);
+      Candidate.Side = GetHandTargetSide(Candidate.ReachPoint, MeshOrigin, MeshRotation, HintingSettings->SideWidth,
+                                         HintingSettings->SideAngle);
       if (Candidate.IsHotspot()) {
         Candidate.DistanceSq = FDistSquared2D(Candidate.ReachPoint, HeroPawn->Location);
       } else {
@@ -655,20 +655,20 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
   switch (_Target.Kind) {
     case HANDTARGET_Hotspot:
     case HANDTARGET_NPCHotspot:
-      if (FDist2D(_Target.SourcePoint, Hero) > Settings.mKindMaxDistance[_Target.Kind]) return FALSE;
+      if (FDist2D(_Target.SourcePoint, Hero) > Settings.KindMaxDistance[_Target.Kind]) return FALSE;
       _Target.ReachPoint = _Target.SourcePoint;
       _Target.Facing = 1.f;
       return TRUE;
     case HANDTARGET_Edge: {
-      if (FDist2D(_Target.SourcePoint, Hero) > Settings.mKindMaxDistance[HANDTARGET_Edge]) return FALSE;
+      if (FDist2D(_Target.SourcePoint, Hero) > Settings.KindMaxDistance[HANDTARGET_Edge]) return FALSE;
       const FVector ThirdFlat = Flat(_Target.Edge.Third).SafeNormal();
-      if (Abs(Flat(Hero - _Target.SourcePoint) | ThirdFlat) > Settings.mEdgeMaxAlongDistance) return FALSE;
+      if (Abs(Flat(Hero - _Target.SourcePoint) | ThirdFlat) > Settings.EdgeMaxAlongDistance) return FALSE;
       const UBOOL bSide = ((Right | _Target.Edge.Third) > 0.f) == ((Forward | _Target.Edge.Normal) > 0.f);
       _Target.PreferredHand = bSide ? 0 : 1;
       if ((_Target.EdgeDirection | Forward) < 0.f) _Target.EdgeDirection = -_Target.EdgeDirection;
       _Target.Facing = (_Target.Edge.Third | Forward) * (_Target.PreferredHand == _Hand ? 1.f : -1.f);
       _Target.ReachPoint = _Target.SourcePoint;
-      return _Target.Facing > appCos(Settings.mEdgeFacingAngle * DegreesToRadians);
+      return _Target.Facing > appCos(Settings.EdgeFacingAngle * DegreesToRadians);
     }
     case HANDTARGET_Wall: {
       const INT Count = _Target.Segments.Num();
@@ -681,7 +681,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
         const FGloamHandWallSegment& Segment = _Target.Segments(Index);
         FVector Point;
         const FLOAT Distance = DistanceToSegment2D(Hero, Segment.Start, Segment.End, Point);
-        if (Distance <= Settings.mWallMaxDistance) bInRange = TRUE;
+        if (Distance <= Settings.WallMaxDistance) bInRange = TRUE;
         const FLOAT FromShoulder = FDistSquared(Shoulder, ClosestPointOnSegment(Shoulder, Segment.Start, Segment.End));
         if (FromShoulder < NearestDistance) NearestDistance = FromShoulder, Nearest = Index;
       }
@@ -692,16 +692,16 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
       WallFrame.Yaw += 32767;
       const FLOAT RelativeYaw = WrapUnits(HeroPawn->Rotation.Yaw - WallFrame.Yaw) / UnitsPerDegree;
       _Target.Facing = WallDirection | SideVector;
-      const UCurve* Curve = IsCrouched() ? Settings.mCrouchedWallHandDirectionCurve : Settings.mWallHandDirectionCurve;
+      const UCurve* Curve = IsCrouched() ? Settings.CrouchedWallHandDirectionCurve : Settings.WallHandDirectionCurve;
       const FLOAT H = Curve ? Curve->Eval(_Hand == HAND_Left ? RelativeYaw : -RelativeYaw) * 0.01f : 0.75f;
       FVector HandDirection = (-WallDirection * (1.f - H) + Forward * H).SafeNormal();
-      if (Abs(RelativeYaw) > Settings.mWallTurnThreshold) {
+      if (Abs(RelativeYaw) > Settings.WallTurnThreshold) {
         // The hand never turns further along the wall than the turn limits.
         const INT Inward = (-Near.Normal).Rotation().Yaw;
         const FLOAT Relative = WrapUnits(HandDirection.Rotation().Yaw - Inward) / UnitsPerDegree;
         const FLOAT Sign = _Hand == HAND_Left ? 1.f : -1.f;
-        const FLOAT Low = Min(Settings.mWallTurnMin * Sign, Settings.mWallTurnMax * Sign);
-        const FLOAT High = Max(Settings.mWallTurnMin * Sign, Settings.mWallTurnMax * Sign);
+        const FLOAT Low = Min(Settings.WallTurnMin * Sign, Settings.WallTurnMax * Sign);
+        const FLOAT High = Max(Settings.WallTurnMin * Sign, Settings.WallTurnMax * Sign);
         const FLOAT Clamped = Clamp(Relative, Low, High);
         HandDirection = FRotator(0, Inward + appTrunc(Clamped * UnitsPerDegree), 0).Vector();
       }
@@ -713,7 +713,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
         FGloamHandWallSegment Segment = _Target.Segments(Index);
         const UBOOL bFirstSide = _Hand == HAND_Left ? Index == 0 : Index == Count - 1;
         if (bFirstSide && (Segment.OpenEnds & 1)) {
-          Segment.Start += (Segment.End - Segment.Start).SafeNormal() * Settings.mWallEndMargin;
+          Segment.Start += (Segment.End - Segment.Start).SafeNormal() * Settings.WallEndMargin;
         }
         const FLOAT Length = Segment.Length();
         if (Length <= 1e-4f) continue;
@@ -725,7 +725,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
         const FLOAT Overshoot = Max(Abs(Q - 0.5f) - 0.5f, 0.f);
         const UBOOL bPastEnd = _Hand == HAND_Left ? ((Q <= 0.f && Index == 0) || (Q >= 1.f && Index == Count - 1))
                                                   : ((Q <= 0.f && Index == Count - 1) || (Q >= 1.f && Index == 0));
-        if (Overshoot > Settings.mWallSegmentGap / Length && !bPastEnd) continue;
+        if (Overshoot > Settings.WallSegmentGap / Length && !bPastEnd) continue;
         const FLOAT T = Clamp(Q, 0.f, 1.f);
         const FVector Point = Segment.Start + (Segment.End - Segment.Start) * T;
         const FLOAT Distance = FDist2D(Point, Shoulder);
@@ -762,31 +762,31 @@ FLOAT UGloamDreskHandsComponent::CheckVisibility(INT _Hand, const FGloamHandTarg
   const UGloamPlayerHintingSettings& Settings = *HintingSettings;
   UWorld* World = HeroPawn->GetWorld();
   const FGloamHandWallSegment& Segment = _Target.Segments(_Target.ChosenSegment);
-  if (Settings.mWallProbeRadius >= 0.f && World) {
+  if (Settings.WallProbeRadius >= 0.f && World) {
     // Something must be there: a sweep through the reach point into the wall.
-    const FVector Extent(Settings.mWallProbeRadius, Settings.mWallProbeRadius, Settings.mWallProbeRadius);
-    const FVector Start = _Target.ReachPoint + Segment.Normal * (Settings.mWallProbeDepth / 3.f);
-    const FVector End = _Target.ReachPoint - Segment.Normal * (Settings.mWallProbeDepth / 3.f);
+    const FVector Extent(Settings.WallProbeRadius, Settings.WallProbeRadius, Settings.WallProbeRadius);
+    const FVector Start = _Target.ReachPoint + Segment.Normal * (Settings.WallProbeDepth / 3.f);
+    const FVector End = _Target.ReachPoint - Segment.Normal * (Settings.WallProbeDepth / 3.f);
     FCheckResult Hit;
     if (World->SingleLineCheck(Hit, HeroPawn, End, Start, ProbeTraceFlags, Extent)) return 0.f;
     const FVector Sweep = (End - Start).SafeNormal();
-    const FVector HitPoint = Hit.Location + Sweep * Settings.mWallProbeRadius;
+    const FVector HitPoint = Hit.Location + Sweep * Settings.WallProbeRadius;
     const FVector Projection = ClosestPointOnSegment(HitPoint, Segment.Start, Segment.End);
     FLOAT Signed = FDist2D(HitPoint, Projection);
     if (FDist2D(HitPoint, Start) < FDist2D(Projection, Start)) Signed = -Signed;
-    if (Signed < -Settings.mWallHintMinDistance || Signed > Settings.mWallHintMaxDistance) return 0.f;
+    if (Signed < -Settings.WallHintMinDistance || Signed > Settings.WallHintMaxDistance) return 0.f;
   }
-  if (Settings.mWallSightRadius >= 0.f && World) {
+  if (Settings.WallSightRadius >= 0.f && World) {
     // Nothing but the wall itself between the shoulder and the reach point.
     const FVector Shoulder = GetShoulderPoint(_Hand);
     const FVector Direction = (_Target.ReachPoint - Shoulder).SafeNormal();
     const FLOAT Distance = FDist(Shoulder, _Target.ReachPoint);
-    const FVector Extent(Settings.mWallSightRadius, Settings.mWallSightRadius, Settings.mWallSightRadius);
+    const FVector Extent(Settings.WallSightRadius, Settings.WallSightRadius, Settings.WallSightRadius);
     FCheckResult Hit;
     if (!World->SingleLineCheck(Hit, HeroPawn, Shoulder + Direction * (2.f * Distance), Shoulder, ProbeTraceFlags, Extent)) {
-      const FLOAT Along = ((Hit.Location + Direction * Settings.mWallSightRadius) - Shoulder) | Direction;
-      if (Along < Distance - Settings.mWallProbeBack) return 0.f;
-      if (Along <= Distance + Settings.mWallProbeFront) {
+      const FLOAT Along = ((Hit.Location + Direction * Settings.WallSightRadius) - Shoulder) | Direction;
+      if (Along < Distance - Settings.WallProbeBack) return 0.f;
+      if (Along <= Distance + Settings.WallProbeFront) {
         const UObject* Owner = Hit.Component ? (UObject*)Hit.Component->GetOwner() : (UObject*)Hit.Actor;
         UBOOL bWall = FALSE;
         for (const UObject* Component : Segment.Components) {
