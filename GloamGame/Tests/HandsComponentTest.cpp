@@ -3,7 +3,9 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "GameStateMachineBase.h"
 #include "GloamHeroStates.h"
+#include "GloamHeroComponents.h"
 #include "HandsTestSupport.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -110,6 +112,75 @@ TEST_F(HandsComponentTest, SlotKeysScaleRateAndTheControllerSwitch) {
 
   Hands->ChangeController(nullptr);
   EXPECT_FALSE(Hands->bTickComponent) << "no player, no hands";
+}
+
+TEST_F(HandsComponentTest, EachSlotIsReleasedOnceItsAnimationStopsAndTheMeshEntriesGoLast) {
+  UGloamAnimationSubTreesComponent* Slots = Hero->mAnimationSubTrees;
+  ASSERT_TRUE(Slots);
+  using H = UGloamDreskHandsComponent;
+  UAnimTree* Left = ConstructObject<UAnimTree>(Hero);
+  UAnimTree* Right = ConstructObject<UAnimTree>(Hero);
+  Hands->SetSubAnimTree(Left, H::SLOT_LeftHand, 0);
+  Hands->SetSubAnimTree(Right, H::SLOT_RightHand, 0);
+  Hands->SetSubAnimTree(Right, 4, 0);
+  EXPECT_EQ(Slots->mSubTrees[3], nullptr) << "kind 4 is no slot";
+  Slots->mSubTreeFlags[H::SLOT_LeftHand] |= H::SLOTFLAG_Active | H::SLOTFLAG_Playing;
+  Slots->mSubTreeFlags[H::SLOT_RightHand] |= H::SLOTFLAG_Active | H::SLOTFLAG_Playing;
+  UActorComponent* Prop = ConstructObject<USkeletalMeshComponent>(Hero);
+  Hands->PendingRemovals.AddItem(Prop);
+
+  Hands->SetSubAnimTree(nullptr, H::SLOT_RightHand, 0);
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_RightHand], Right) << "still playing";
+
+  Slots->mSubTreeFlags[H::SLOT_RightHand] &= ~H::SLOTFLAG_Playing;
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_RightHand], nullptr) << "released on the frame it stopped";
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_LeftHand], Left);
+  EXPECT_EQ(Hands->PendingRemovals.Num(), 1) << "the left hand's slot still plays";
+
+  Hands->ReleaseSubAnimTree(H::SLOT_LeftHand, TRUE);
+  Slots->mSubTreeFlags[H::SLOT_LeftHand] &= ~H::SLOTFLAG_Playing;
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_LeftHand], nullptr);
+  EXPECT_EQ(Hands->PendingRemovals.Num(), 0);
+}
+
+TEST_F(HandsComponentTest, TheSearchesFillTheirListsOnTheirTimersAndADisabledOneEmptiesItsList) {
+  ASSERT_TRUE(SpawnPlayerCamera());
+  Hero->mTargetingComponent->mController = Player;
+  UGloamPlayerHintingSettings* Tuning = ConstructObject<UGloamPlayerHintingSettings>(Hero);
+  Hands->HintingSettings = Tuning;
+  // A flat wall in front of the hero, made of two hand-flagged triangles.
+  const FVector A(100, -100, 0), B(100, 100, 0), Up(0, 0, 200);
+  const FVector Corners[2][3] = {{A, B, A + Up}, {B, B + Up, A + Up}};
+  for (const auto& Triangle : Corners) {
+    FGloamTraversalEdge Piece = FGloamTraversalEdge::Make(Triangle[0], Triangle[1], FVector(0, 0, 1), TEF_Hand);
+    Piece.Kind = TEK_Triangle;
+    Piece.Third = Triangle[2];
+    Piece.Normal = FVector(-1, 0, 0);
+    Hero->mGuidance.Edges.Edges.AddItem(Piece);
+  }
+  Tuning->WallSearchPeriod = 0.1f;
+  Tick();
+  ASSERT_EQ(Hands->WallCandidates.Num(), 1) << "one wall, one target";
+  EXPECT_EQ(Hands->WallCandidates(0).Kind, HANDTARGET_Wall);
+  EXPECT_FLOAT_EQ(Hands->SearchTimers[UGloamDreskHandsComponent::SEARCH_Walls], 0.1f);
+  Hero->mGuidance.Edges.Edges.Empty();
+  Tick();
+  EXPECT_EQ(Hands->WallCandidates.Num(), 1) << "kept until the timer runs out";
+
+  const UBOOL bReached = Hands->Hands[0].CurrentTarget.Kind == HANDTARGET_Wall ||
+                         Hands->Hands[1].CurrentTarget.Kind == HANDTARGET_Wall;
+  EXPECT_TRUE(bReached) << "a hand reaches for the wall";
+
+  Tuning->KindWeight[HANDTARGET_Wall] = 0.f;
+  Tick();
+  EXPECT_EQ(Hands->WallCandidates.Num(), 0);
+  // Each hand is evaluated once in two frames and finds no wall to keep.
+  Tick();
+  EXPECT_NE(Hands->Hands[0].CurrentTarget.Kind, HANDTARGET_Wall);
+  EXPECT_NE(Hands->Hands[1].CurrentTarget.Kind, HANDTARGET_Wall);
 }
 
 }  // namespace

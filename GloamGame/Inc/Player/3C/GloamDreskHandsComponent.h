@@ -133,6 +133,9 @@ public:
   enum : INT { SEARCH_Hotspots = 0, SEARCH_Edges = 1, SEARCH_Walls = 2 };
   // Sub-tree slot kinds of the smart objects.
   enum : INT { SLOT_LeftHand = 1, SLOT_RightHand = 2, SLOT_Body = 3 };
+  // Bits of the sub-tree slots' flags besides the installer's own (bit 0): the hero's release
+  // request, and the smart object's report that the slot is active and still playing.
+  enum : BYTE { SLOTFLAG_Release = 1u << 1, SLOTFLAG_Active = 1u << 2, SLOTFLAG_Playing = 1u << 3 };
 
   AGloamPawn_Hero* HeroPawn = nullptr;
   AGloamPlayerController* PlayerController = nullptr;

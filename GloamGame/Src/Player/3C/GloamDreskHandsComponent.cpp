@@ -52,12 +52,6 @@ const TCHAR* const GuidanceBoneNames[2] = {TEXT("Bone-L-Hand-Guidance"), TEXT("B
 const TCHAR* const HandSlotKeys[2] = {TEXT("//LeftHandSmartObject"), TEXT("//RightHandSmartObject")};
 const TCHAR* const HandPrefixes[2] = {TEXT("//HandLeft/"), TEXT("//HandRight/")};
 
-// Bits of the sub-tree slots' flags besides the installer's own (bit 0): the hero's release request
-// (input side) and the smart object's report that the slot is active and still playing (output side).
-constexpr BYTE SLOTFLAG_Release = 1u << 1;
-constexpr BYTE SLOTFLAG_Active = 1u << 2;
-constexpr BYTE SLOTFLAG_Playing = 1u << 3;
-
 void SetVariable(USkeletalMeshComponent& _Mesh, const TCHAR* _Name, FLOAT _Value) {
   _Mesh.SetAnimVariable(FName(_Name), _Value);
 }
@@ -258,13 +252,13 @@ void UGloamDreskHandsComponent::SetSubAnimTree(UAnimTree* _Tree, INT _Kind, DWOR
     return;
   }
   Slots->mSubTrees[_Kind] = _Tree;
-  Slots->mSubTreeFlags[_Kind] &= ~SLOTFLAG_Release;
+  Slots->mSubTreeFlags[_Kind] &= ~UGloamDreskHandsComponent::SLOTFLAG_Release;
 }
 
 void UGloamDreskHandsComponent::ReleaseSubAnimTree(INT _Kind, UBOOL _bDeferred) {
   UGloamAnimationSubTreesComponent* Slots = HeroPawn ? HeroPawn->mAnimationSubTrees : nullptr;
   if (!Slots || _Kind < SLOT_LeftHand || _Kind > SLOT_Body) return;
-  if (_bDeferred) Slots->mSubTreeFlags[_Kind] |= SLOTFLAG_Release;
+  if (_bDeferred) Slots->mSubTreeFlags[_Kind] |= UGloamDreskHandsComponent::SLOTFLAG_Release;
   else Slots->mSubTrees[_Kind] = nullptr;
 }
 
@@ -426,7 +420,7 @@ void UGloamDreskHandsComponent::UpdateBodyState() {
   }
   const UGloamAnimationSubTreesComponent* Slots = HeroPawn->mAnimationSubTrees;
   if ((HandsFlags & HANDSFLAG_BodyControlled) && IsSlotHoldingTree(SLOT_Body) &&
-      !(Slots->mSubTreeFlags[SLOT_Body] & SLOTFLAG_Release)) {
+      !(Slots->mSubTreeFlags[SLOT_Body] & UGloamDreskHandsComponent::SLOTFLAG_Release)) {
     BodyState = HANDSBODY_SmartObject;
     // The smart object's body animation holds the peeks where they are.
     PeekSide = PeekSideTarget;
@@ -448,7 +442,7 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
       const INT Slot = Hand == HAND_Left ? SLOT_LeftHand : SLOT_RightHand;
       bUsed[Hand] = (Flags & FGloamSmartObjectHandUse::HANDUSE_Used) ||
                     (!(Flags & FGloamSmartObjectHandUse::HANDUSE_LeftFree) && IsSlotHoldingTree(Slot) &&
-                     !(HeroPawn->mAnimationSubTrees->mSubTreeFlags[Slot] & SLOTFLAG_Release));
+                     !(HeroPawn->mAnimationSubTrees->mSubTreeFlags[Slot] & UGloamDreskHandsComponent::SLOTFLAG_Release));
     }
     const UBOOL bNoneHeld = Hands[HAND_Left].HandState != HANDSTATE_SmartObject &&
                             Hands[HAND_Right].HandState != HANDSTATE_SmartObject;
@@ -519,17 +513,21 @@ void UGloamDreskHandsComponent::UpdateSlotReleases() {
   UGloamAnimationSubTreesComponent* Slots = HeroPawn->mAnimationSubTrees;
   if (!Slots) return;
   UBOOL bAnyActive = FALSE;
+  UBOOL bAllReleased = TRUE;
   for (INT Kind = SLOT_LeftHand; Kind <= SLOT_Body; ++Kind) {
     BYTE& Flags = Slots->mSubTreeFlags[Kind];
-    if (!(Flags & SLOTFLAG_Active)) continue;
+    if (!(Flags & UGloamDreskHandsComponent::SLOTFLAG_Active)) continue;
     bAnyActive = TRUE;
-    const UBOOL bReleased = (Flags & SLOTFLAG_Release) && !(Flags & SLOTFLAG_Playing);
-    // A slot still playing holds back the removals of every slot.
-    if (!bReleased) return;
-    Slots->mSubTrees[Kind] = nullptr;
-    Flags &= ~(SLOTFLAG_Release | SLOTFLAG_Active);
+    // Each slot lets go of its tree once its own animation has stopped.
+    if ((Flags & UGloamDreskHandsComponent::SLOTFLAG_Release) && !(Flags & UGloamDreskHandsComponent::SLOTFLAG_Playing)) {
+      Slots->mSubTrees[Kind] = nullptr;
+      Flags &= ~(UGloamDreskHandsComponent::SLOTFLAG_Release | UGloamDreskHandsComponent::SLOTFLAG_Active);
+    } else {
+      bAllReleased = FALSE;
+    }
   }
-  if (!bAnyActive) return;
+  // The mesh entries go only once no slot still plays.
+  if (!bAnyActive || !bAllReleased) return;
   for (UActorComponent* Entry : PendingRemovals) {
     if (Entry) HeroPawn->DetachComponent(Entry);
   }
