@@ -71,6 +71,12 @@ TEST_F(HandsComponentTest, LockedToACornerTheBodyIsBusyAndTheHandsFollowTheCorne
   EXPECT_EQ(Variable(TEXT("Hands_eLockOrient")), Orient);
   EXPECT_EQ(Variable(TEXT("HandLeft_eState")), Orient == 3.f ? 6.f : 5.f);
   EXPECT_EQ(Variable(TEXT("HandLeft_bIsDifferentToBody")), 0.f) << "the hands go with the body on the corner";
+
+  // The hands blend to a grip on the corner, just off its face.
+  for (INT Frame = 0; Frame < 12; ++Frame) Tick();
+  const FVector Grip = Mesh->LocalToWorld.TransformFVector(Node->HandLocation[UGloamDreskHandsComponent::HAND_Left]);
+  EXPECT_NEAR(Grip.X, 100.f - Hands->HintingSettings->KindHandClearance[0], 0.01f);
+  EXPECT_NEAR(Grip.Y, 0.f, 0.01f);
 }
 
 TEST_F(HandsComponentTest, TheHandsStealWhileAPickpocketInteractionRuns) {

@@ -16,12 +16,18 @@ IMPLEMENT_CLASS(UFloatAverager) {
 IMPLEMENT_CLASS(UVectorAverager) {
   PROPERTY(Duration, CPF_Edit);
   PROPERTY(ElapsedTime, CPF_Transient);
+  PROPERTY(CurrentValue, CPF_Transient);
+  PROPERTY(StartValue, CPF_Transient);
+  PROPERTY(TargetValue, CPF_Transient);
   PROPERTY(Curve, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(URotatorAverager) {
   PROPERTY(Duration, CPF_Edit);
   PROPERTY(ElapsedTime, CPF_Transient);
+  PROPERTY(CurrentValue, CPF_Transient);
+  PROPERTY(StartValue, CPF_Transient);
+  PROPERTY(TargetValue, CPF_Transient);
   PROPERTY(Curve, CPF_Transient);
 }
 

@@ -255,6 +255,10 @@ public:
                        const FQuat& _MeshRotationChange, const FMatrix& _MeshTransformChange);
   void SmoothReachPoint(INT _Hand, FLOAT _DeltaTime);
 
+protected:
+  // The engine's detach does not say whether it re-attaches: it keeps the debug options and node.
+  void Detach() override;
+
 private:
   UBOOL IsSlotHoldingTree(INT _Kind) const;
   UBOOL IsCrouched() const;

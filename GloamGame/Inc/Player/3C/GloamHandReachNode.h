@@ -25,12 +25,12 @@ public:
   // The time step of the last update.
   FLOAT TimeStep = 0.f;
   // Per hand: the IK transform the node holds, in the hand's space.
-  FVector HandLocation[2];
-  FRotator HandRotation[2];
+  NOT_REFLECTED FVector HandLocation[2];
+  NOT_REFLECTED FRotator HandRotation[2];
   // Per hand: its target changed since the last update.
-  UBOOL bNewTarget[2] = {FALSE, FALSE};
+  NOT_REFLECTED UBOOL bNewTarget[2] = {FALSE, FALSE};
   // The arms' bones: upper arm, forearm, hand; left then right.
-  FName ArmBones[2][3];
+  NOT_REFLECTED FName ArmBones[2][3];
   // How far the arms reach for their IK transforms.
   FLOAT ArmReach = 1.f;
 
@@ -45,8 +45,8 @@ public:
   void UpdateHands(UGloamDreskHandsComponent& _Hands, USkeletalMeshComponent& _Mesh, FLOAT _DeltaTime);
 
 private:
-  INT LimbOffset = INDEX_NONE;
+  NOT_REFLECTED INT LimbOffset = INDEX_NONE;
   // The mesh's transform at the previous update, for the hands' re-basing.
-  FMatrix PreviousMesh;
-  UBOOL bHavePreviousMesh = FALSE;
+  NOT_REFLECTED FMatrix PreviousMesh;
+  NOT_REFLECTED UBOOL bHavePreviousMesh = FALSE;
 };

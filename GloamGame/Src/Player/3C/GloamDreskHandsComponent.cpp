@@ -42,6 +42,11 @@ IMPLEMENT_CLASS(UGloamDreskHandsComponent) {
   PROPERTY(SearchTimers, CPF_Transient);
   PROPERTY(PickUpScaleRate, CPF_Edit);
   PROPERTY(ReachGains, CPF_Edit);
+  PROPERTY(PeekSideTarget, CPF_Transient);
+  PROPERTY(PeekForwardTarget, CPF_Transient);
+  PROPERTY(PeekBlendTime, CPF_Transient);
+  PROPERTY(PeekOffset, CPF_Transient);
+  PROPERTY(PreviousPeekOffset, CPF_Transient);
 }
 
 namespace {
@@ -119,11 +124,18 @@ void UGloamDreskHandsComponent::DetachHands(UBOOL _bWillReattach) {
   EdgeCandidates.Empty();
   WallCandidates.Empty();
   if (!_bWillReattach) {
-    if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu) {
+    // The menu points at the hands' debug switches: they leave it before the hands go.
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (Game && !Game->IsPendingKill() && Game->CheatMenu && !Game->CheatMenu->IsPendingKill()) {
       Game->CheatMenu->RemoveCategory(TEXT("Animation.Hands"));
     }
     ReachNode = nullptr;
   }
+}
+
+void UGloamDreskHandsComponent::Detach() {
+  DetachHands(TRUE);
+  Super::Detach();
 }
 
 void UGloamDreskHandsComponent::CleanUp() {
@@ -141,6 +153,8 @@ void UGloamDreskHandsComponent::CleanUp() {
 }
 
 void UGloamDreskHandsComponent::BeginDestroy() {
+  DetachHands(FALSE);
+  CleanUp();
   for (FGloamHandRecord& Hand : Hands) {
     Hand.HintAverager = Hand.ArmExtensionAverager = Hand.ReachScrubAverager = nullptr;
     Hand.DistanceScrubAverager = Hand.FadeOutScrubAverager = Hand.CornerScrubAverager = nullptr;

@@ -7,6 +7,7 @@
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "Moves/GloamCornerLock.h"
 #include "UnCurve.h"
 #include "UnMatrix.h"
 #include "UnQuat.h"
@@ -351,6 +352,22 @@ void UGloamDreskHandsComponent::GetHandIKTarget(INT _Hand, FVector& _InOutLocati
           (Record.CurrentTarget.Kind == HANDTARGET_Edge || Record.CurrentTarget.Kind == HANDTARGET_Wall)) {
         WantedLocation = bMeshSpace ? Record.SmoothedPointMesh : Record.SmoothedPoint;
         WantedRotation = bMeshSpace ? Record.SmoothedRotationMesh : Record.SmoothedRotation;
+      }
+      break;
+    case HANDSTATE_CornerLockRight:
+    case HANDSTATE_CornerLockLeft:
+      if (const FGloamCornerLockRequest* Request = GetHeroCornerLockRequest(HeroPawn); Request && Request->Locked.bFound) {
+        // The hand holds the corner at shoulder height, just off its face.
+        const FGloamCornerCandidate& Corner = Request->Locked;
+        const FVector Shoulder = GetShoulderPoint(_Hand);
+        FVector Grip;
+        ProjectPointOnLine(Corner.Edge.Start, Corner.Edge.End, Shoulder, Grip);
+        Grip += Corner.Edge.Normal * HintingSettings->KindHandClearance[0];
+        const FRotator GripRotation = MakeRotationFromXZ(-Corner.Edge.Normal, Corner.EdgeDirection);
+        const FMatrix& ToWorld = HeroPawn->Mesh->LocalToWorld;
+        WantedLocation = bMeshSpace ? ToWorld.InverseTransformFVector(Grip) : Grip;
+        WantedRotation = bMeshSpace ? (FRotationMatrix(GripRotation) * FInverseRotationMatrix(ToWorld.Rotator())).Rotator()
+                                    : GripRotation;
       }
       break;
     case HANDSTATE_Claw: WantedLocation = Record.ClawGripLocation; break;

@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(UGloamAnimNodeHIKReachHands) {
   PROPERTY(ReachValue, CPF_Edit);
   PROPERTY_BOOL(bFreezeHands, CPF_Edit);
   PROPERTY(HandSpace, CPF_Edit);
+  PROPERTY(TimeStep, CPF_Transient);
   PROPERTY(ArmReach, CPF_Edit);
 }
 

@@ -522,7 +522,7 @@ void UGloamDreskHandsComponent::GatherCandidates(INT _Hand, TArray<FGloamHandTar
   _Out.Empty();
   if (HeroPawn->GetInteractingSmartObject() && !(Record.HandFlags & FGloamHandRecord::HAND_Blocked)) {
     // While interacting a hand keeps what it reaches for, as long as that stays usable.
-    if (Record.HasTarget() && (!Record.CurrentTarget.IsHotspot() || IsObjectUsable(Record.CurrentTarget.Object))) {
+    if (Record.HasTarget() && IsObjectUsable(Record.CurrentTarget.Object)) {
       _Out.AddItem(Record.CurrentTarget);
     }
     return;
