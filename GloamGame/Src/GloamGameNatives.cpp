@@ -19,6 +19,7 @@
 #include "Moves/Gloam3CDash.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamHandReachNode.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
@@ -516,6 +517,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
     P.Class<UFloatAverager>();
+    P.Class<UVectorAverager>();
+    P.Class<URotatorAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloamAnimNotify_AkEvent>();
     P.Class<UGloamAnimNotify_AttachObject>();
@@ -614,6 +617,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRope>();
     P.Class<UGloamDreskStressComponent>();
     P.Class<UGloamPlayerHintingSettings>();
+    P.Class<UGloamHandEdgeTargetingSettings>();
+    P.Class<UGloamHandWallTargetingSettings>();
+    P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();

@@ -3,38 +3,15 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "GameStateMachineBase.h"
 #include "GloamHeroStates.h"
-#include "HeroAimTestSupport.h"
+#include "GloamHeroComponents.h"
+#include "HandsTestSupport.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
 
-class HandsComponentTest : public FHeroAimFixture {
- protected:
-  void SetUp() override {
-    FHeroAimFixture::SetUp();
-    Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
-    Hands = Hero->mHandsComponent;
-    ASSERT_TRUE(Hands) << "the hero makes its hands";
-    Hands->BeginPlay();
-    Hands->ChangeController(Player);
-    ASSERT_TRUE(Hands->bTickComponent);
-    Manager = Hero->m3CComponentManager;
-    ASSERT_TRUE(Manager && Manager->StateMachine);
-  }
-  FLOAT Variable(const TCHAR* _Name) const {
-    FLOAT Value = -1.f;
-    Mesh->GetAnimVariable(FName(_Name), Value);
-    return Value;
-  }
-  void Tick() { Hands->Tick(1.f / 30.f); }
-
-  USkeletalMeshComponent* Mesh = nullptr;
-  UGloamDreskHandsComponent* Hands = nullptr;
-  UGloam3CComponentManager* Manager = nullptr;
-};
+using HandsComponentTest = FHandsFixture;
 
 TEST_F(HandsComponentTest, TheBodyAndHandStatesArePublishedForWhatTheHeroDoes) {
   Tick();
@@ -94,6 +71,12 @@ TEST_F(HandsComponentTest, LockedToACornerTheBodyIsBusyAndTheHandsFollowTheCorne
   EXPECT_EQ(Variable(TEXT("Hands_eLockOrient")), Orient);
   EXPECT_EQ(Variable(TEXT("HandLeft_eState")), Orient == 3.f ? 6.f : 5.f);
   EXPECT_EQ(Variable(TEXT("HandLeft_bIsDifferentToBody")), 0.f) << "the hands go with the body on the corner";
+
+  // The hands blend to a grip on the corner, just off its face.
+  for (INT Frame = 0; Frame < 12; ++Frame) Tick();
+  const FVector Grip = Mesh->LocalToWorld.TransformFVector(Node->HandLocation[UGloamDreskHandsComponent::HAND_Left]);
+  EXPECT_NEAR(Grip.X, 100.f - Hands->HintingSettings->KindHandClearance[0], 0.01f);
+  EXPECT_NEAR(Grip.Y, 0.f, 0.01f);
 }
 
 TEST_F(HandsComponentTest, TheHandsStealWhileAPickpocketInteractionRuns) {
@@ -135,6 +118,75 @@ TEST_F(HandsComponentTest, SlotKeysScaleRateAndTheControllerSwitch) {
 
   Hands->ChangeController(nullptr);
   EXPECT_FALSE(Hands->bTickComponent) << "no player, no hands";
+}
+
+TEST_F(HandsComponentTest, EachSlotIsReleasedOnceItsAnimationStopsAndTheMeshEntriesGoLast) {
+  UGloamAnimationSubTreesComponent* Slots = Hero->mAnimationSubTrees;
+  ASSERT_TRUE(Slots);
+  using H = UGloamDreskHandsComponent;
+  UAnimTree* Left = ConstructObject<UAnimTree>(Hero);
+  UAnimTree* Right = ConstructObject<UAnimTree>(Hero);
+  Hands->SetSubAnimTree(Left, H::SLOT_LeftHand, 0);
+  Hands->SetSubAnimTree(Right, H::SLOT_RightHand, 0);
+  Hands->SetSubAnimTree(Right, 4, 0);
+  EXPECT_EQ(Slots->mSubTrees[3], nullptr) << "kind 4 is no slot";
+  Slots->mSubTreeFlags[H::SLOT_LeftHand] |= H::SLOTFLAG_Active | H::SLOTFLAG_Playing;
+  Slots->mSubTreeFlags[H::SLOT_RightHand] |= H::SLOTFLAG_Active | H::SLOTFLAG_Playing;
+  UActorComponent* Prop = ConstructObject<USkeletalMeshComponent>(Hero);
+  Hands->PendingRemovals.AddItem(Prop);
+
+  Hands->SetSubAnimTree(nullptr, H::SLOT_RightHand, 0);
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_RightHand], Right) << "still playing";
+
+  Slots->mSubTreeFlags[H::SLOT_RightHand] &= ~H::SLOTFLAG_Playing;
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_RightHand], nullptr) << "released on the frame it stopped";
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_LeftHand], Left);
+  EXPECT_EQ(Hands->PendingRemovals.Num(), 1) << "the left hand's slot still plays";
+
+  Hands->ReleaseSubAnimTree(H::SLOT_LeftHand, TRUE);
+  Slots->mSubTreeFlags[H::SLOT_LeftHand] &= ~H::SLOTFLAG_Playing;
+  Tick();
+  EXPECT_EQ(Slots->mSubTrees[H::SLOT_LeftHand], nullptr);
+  EXPECT_EQ(Hands->PendingRemovals.Num(), 0);
+}
+
+TEST_F(HandsComponentTest, TheSearchesFillTheirListsOnTheirTimersAndADisabledOneEmptiesItsList) {
+  ASSERT_TRUE(SpawnPlayerCamera());
+  Hero->mTargetingComponent->mController = Player;
+  UGloamPlayerHintingSettings* Tuning = ConstructObject<UGloamPlayerHintingSettings>(Hero);
+  Hands->HintingSettings = Tuning;
+  // A flat wall in front of the hero, made of two hand-flagged triangles.
+  const FVector A(100, -100, 0), B(100, 100, 0), Up(0, 0, 200);
+  const FVector Corners[2][3] = {{A, B, A + Up}, {B, B + Up, A + Up}};
+  for (const auto& Triangle : Corners) {
+    FGloamTraversalEdge Piece = FGloamTraversalEdge::Make(Triangle[0], Triangle[1], FVector(0, 0, 1), TEF_Hand);
+    Piece.Kind = TEK_Triangle;
+    Piece.Third = Triangle[2];
+    Piece.Normal = FVector(-1, 0, 0);
+    Hero->mGuidance.Edges.Edges.AddItem(Piece);
+  }
+  Tuning->WallSearchPeriod = 0.1f;
+  Tick();
+  ASSERT_EQ(Hands->WallCandidates.Num(), 1) << "one wall, one target";
+  EXPECT_EQ(Hands->WallCandidates(0).Kind, HANDTARGET_Wall);
+  EXPECT_FLOAT_EQ(Hands->SearchTimers[UGloamDreskHandsComponent::SEARCH_Walls], 0.1f);
+  Hero->mGuidance.Edges.Edges.Empty();
+  Tick();
+  EXPECT_EQ(Hands->WallCandidates.Num(), 1) << "kept until the timer runs out";
+
+  const UBOOL bReached = Hands->Hands[0].CurrentTarget.Kind == HANDTARGET_Wall ||
+                         Hands->Hands[1].CurrentTarget.Kind == HANDTARGET_Wall;
+  EXPECT_TRUE(bReached) << "a hand reaches for the wall";
+
+  Tuning->KindWeight[HANDTARGET_Wall] = 0.f;
+  Tick();
+  EXPECT_EQ(Hands->WallCandidates.Num(), 0);
+  // Each hand is evaluated once in two frames and finds no wall to keep.
+  Tick();
+  EXPECT_NE(Hands->Hands[0].CurrentTarget.Kind, HANDTARGET_Wall);
+  EXPECT_NE(Hands->Hands[1].CurrentTarget.Kind, HANDTARGET_Wall);
 }
 
 }  // namespace

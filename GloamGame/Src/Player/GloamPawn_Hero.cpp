@@ -1,5 +1,6 @@
 #include "GloamPawn_Hero.h"
 
+#include "3C/GloamDreskHandsComponent.h"
 #include "GloamSkeletalMeshComponent.h"
 
 #include "Camera/GloamShakeSystem.h"
@@ -703,6 +704,7 @@ void AGloamPawn_Hero::CacheAnimNodes() {
   Super::CacheAnimNodes();
   HandAnimNodesTo(mAnimationSubTrees);
   HandAnimNodesTo(mAnimationListener);
+  if (mHandsComponent) mHandsComponent->FindReachNodeIn(Mesh);
 }
 
 FVector AGloamPawn_Hero::GetReferenceBoneLocation(const AActor* _Observer) const {

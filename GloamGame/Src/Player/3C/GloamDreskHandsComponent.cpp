@@ -2,7 +2,12 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/GloamHandReachNode.h"
 #include "3C/GloamHeadHeightComponent.h"
+#include "FloatAverager.h"
+#include "GloamCheatMenuBase.h"
+#include "GloamGameInfo.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -14,16 +19,11 @@
 
 UBOOL GGloamHeroHandsStealing = FALSE;
 
-IMPLEMENT_CLASS(UGloamPlayerHintingSettings) {
-  CONFIG(Game);
-  PROPERTY(mMinHandSpeed, CPF_Config | CPF_Edit);
-  PROPERTY(mMoveDirectionSmoothing, CPF_Config | CPF_Edit);
-}
-
 IMPLEMENT_CLASS(UGloamDreskHandsComponent) {
   CONFIG(Game);
   PROPERTY(HeroPawn, CPF_Transient);
   PROPERTY(PlayerController, CPF_Transient);
+  PROPERTY(ReachNode, CPF_Transient);
   PROPERTY(BodyState, CPF_Transient);
   PROPERTY(LockOrient, CPF_Transient);
   PROPERTY(EvaluatedHand, CPF_Transient);
@@ -35,7 +35,18 @@ IMPLEMENT_CLASS(UGloamDreskHandsComponent) {
   PROPERTY(ReachBlendYZDir, CPF_Transient);
   PROPERTY_INT(DebugFlags, CPF_Transient);
   PROPERTY(HintingSettings, CPF_Edit);
+  PROPERTY(HotspotTargeting, CPF_Edit);
+  PROPERTY(EdgeTargeting, CPF_Edit);
+  PROPERTY(WallTargeting, CPF_Edit);
+  PROPERTY(WallQuery, CPF_Edit);
+  PROPERTY(SearchTimers, CPF_Transient);
   PROPERTY(PickUpScaleRate, CPF_Edit);
+  PROPERTY(ReachGains, CPF_Edit);
+  PROPERTY(PeekSideTarget, CPF_Transient);
+  PROPERTY(PeekForwardTarget, CPF_Transient);
+  PROPERTY(PeekBlendTime, CPF_Transient);
+  PROPERTY(PeekOffset, CPF_Transient);
+  PROPERTY(PreviousPeekOffset, CPF_Transient);
 }
 
 namespace {
@@ -56,6 +67,13 @@ void SetHandVariable(USkeletalMeshComponent& _Mesh, INT _Hand, const TCHAR* _Nam
 
 }  // namespace
 
+// The record of the interaction the 3C controller runs: the interaction target of its name.
+UBOOL GetHeroInteractionRecord(const AGloamPawn_Hero* _Hero, FGloam3CActionData& _Out) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  const FName Name = Manager && Manager->Controller ? Manager->Controller->InteractionName : NAME_None;
+  return !Name.IsNone() && _Hero->mTargetingComponent && _Hero->mTargetingComponent->FindInteractionTarget(Name, _Out);
+}
+
 // == Engine ==========================================================================================
 
 void UGloamDreskHandsComponent::BeginPlay() {
@@ -66,6 +84,33 @@ void UGloamDreskHandsComponent::BeginPlay() {
     Hands[Hand].GuidanceBone = Mesh ? Mesh->MatchRefBone(FName(GuidanceBoneNames[Hand])) : INDEX_NONE;
     Hands[Hand].SlotKey = FName(HandSlotKeys[Hand]);
   }
+  // The script defaults name the tuning objects; the class defaults stand in for them here.
+  if (!HintingSettings) HintingSettings = GetDefault<UGloamPlayerHintingSettings>();
+  if (!HotspotTargeting) HotspotTargeting = GetDefault<UGloamSOTargetingSettings>();
+  if (!EdgeTargeting) EdgeTargeting = GetDefault<UGloamHandEdgeTargetingSettings>();
+  if (!WallTargeting) WallTargeting = GetDefault<UGloamHandWallTargetingSettings>();
+  if (!Hands[HAND_Left].HintAverager) InitializeComponent();
+  HotspotCandidates.Empty(32);
+  EdgeCandidates.Empty(32);
+  WallCandidates.Empty(32);
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu) {
+    Game->CheatMenu->AddBoolParameter(TEXT("Animation.Hands"), TEXT("Left hand hinting"), &Hands[HAND_Left].bDebugDraw);
+    Game->CheatMenu->AddBoolParameter(TEXT("Animation.Hands"), TEXT("Right hand hinting"), &Hands[HAND_Right].bDebugDraw);
+  }
+}
+
+UBOOL UGloamDreskHandsComponent::InitializeComponent() {
+  for (FGloamHandRecord& Hand : Hands) {
+    Hand.HintAverager = ConstructObject<UFloatAverager>(this);
+    Hand.ArmExtensionAverager = ConstructObject<UFloatAverager>(this);
+    Hand.IKLocationAverager = ConstructObject<UVectorAverager>(this);
+    Hand.IKRotationAverager = ConstructObject<URotatorAverager>(this);
+    Hand.ReachScrubAverager = ConstructObject<UFloatAverager>(this);
+    Hand.DistanceScrubAverager = ConstructObject<UFloatAverager>(this);
+    Hand.FadeOutScrubAverager = ConstructObject<UFloatAverager>(this);
+    Hand.CornerScrubAverager = ConstructObject<UFloatAverager>(this);
+  }
+  return TRUE;
 }
 
 void UGloamDreskHandsComponent::ChangeController(AController* _NewController) {
@@ -73,24 +118,119 @@ void UGloamDreskHandsComponent::ChangeController(AController* _NewController) {
   bTickComponent = PlayerController && !PlayerController->IsPendingKill() ? 1 : 0;
 }
 
+void UGloamDreskHandsComponent::DetachHands(UBOOL _bWillReattach) {
+  for (FGloamHandRecord& Hand : Hands) Hand.CurrentTarget.Clear();
+  HotspotCandidates.Empty();
+  EdgeCandidates.Empty();
+  WallCandidates.Empty();
+  if (!_bWillReattach) {
+    // The menu points at the hands' debug switches: they leave it before the hands go.
+    AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+    if (Game && !Game->IsPendingKill() && Game->CheatMenu && !Game->CheatMenu->IsPendingKill()) {
+      Game->CheatMenu->RemoveCategory(TEXT("Animation.Hands"));
+    }
+    ReachNode = nullptr;
+  }
+}
+
+void UGloamDreskHandsComponent::Detach() {
+  DetachHands(TRUE);
+  Super::Detach();
+}
+
+void UGloamDreskHandsComponent::CleanUp() {
+  DetachHands(TRUE);
+  for (FGloamHandRecord& Hand : Hands) {
+    Hand.BlendCurves = FGloamHandBlendCurves();
+    Hand.FadeCurve = nullptr;
+  }
+  HintingSettings = nullptr;
+  HotspotTargeting = nullptr;
+  EdgeTargeting = nullptr;
+  WallTargeting = nullptr;
+  ReachNode = nullptr;
+  HeroPawn = nullptr;
+}
+
+void UGloamDreskHandsComponent::BeginDestroy() {
+  DetachHands(FALSE);
+  CleanUp();
+  for (FGloamHandRecord& Hand : Hands) {
+    Hand.HintAverager = Hand.ArmExtensionAverager = Hand.ReachScrubAverager = nullptr;
+    Hand.DistanceScrubAverager = Hand.FadeOutScrubAverager = Hand.CornerScrubAverager = nullptr;
+    Hand.IKLocationAverager = nullptr;
+    Hand.IKRotationAverager = nullptr;
+  }
+  Super::BeginDestroy();
+}
+
+void UGloamDreskHandsComponent::FindReachNode(const TArray<UAnimNode*>& _Nodes) {
+  ReachNode = nullptr;
+  const FName Wanted(TEXT("Hands Reach"));
+  for (UAnimNode* Node : _Nodes) {
+    UGloamAnimNodeHIKReachHands* Reach = Cast<UGloamAnimNodeHIKReachHands>(Node);
+    if (Reach && !Reach->IsPendingKill() && !Reach->NodeName.IsNone() && Reach->NodeName == Wanted) ReachNode = Reach;
+  }
+}
+
+void UGloamDreskHandsComponent::FindReachNodeIn(const USkeletalMeshComponent* _Mesh) {
+  TArray<UAnimNode*> Nodes;
+  TArray<UAnimNode*> Open;
+  if (_Mesh && _Mesh->AnimTreeTemplate) Open.AddItem(_Mesh->AnimTreeTemplate);
+  // Nodes shared by two parents are listed once.
+  while (Open.Num() > 0) {
+    UAnimNode* Node = Open.Pop();
+    if (!Node || Nodes.ContainsItem(Node)) continue;
+    Nodes.AddItem(Node);
+    TArray<FAnimNodeChildSource> Children;
+    Node->GetChildSources(Children);
+    for (const FAnimNodeChildSource& Child : Children) Open.AddItem(Child.Node);
+  }
+  FindReachNode(Nodes);
+}
+
 void UGloamDreskHandsComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
-  if (HeroPawn) ObjectArray.AddItem(HeroPawn);
-  if (PlayerController) ObjectArray.AddItem(PlayerController);
-  if (HintingSettings) ObjectArray.AddItem(HintingSettings);
+  for (UObject* Object : {(UObject*)HeroPawn, (UObject*)PlayerController, (UObject*)HintingSettings,
+                          (UObject*)HotspotTargeting, (UObject*)EdgeTargeting, (UObject*)WallTargeting, WallQuery,
+                          (UObject*)ReachNode}) {
+    if (Object) ObjectArray.AddItem(Object);
+  }
+  for (const FGloamHandRecord& Hand : Hands) {
+    for (UObject* Object : {(UObject*)Hand.HintAverager, (UObject*)Hand.ArmExtensionAverager,
+                            (UObject*)Hand.IKLocationAverager, (UObject*)Hand.IKRotationAverager,
+                            (UObject*)Hand.ReachScrubAverager, (UObject*)Hand.DistanceScrubAverager,
+                            (UObject*)Hand.FadeOutScrubAverager, (UObject*)Hand.CornerScrubAverager,
+                            (UObject*)Hand.BlendCurves.Location, (UObject*)Hand.BlendCurves.Rotation,
+                            (UObject*)Hand.FadeCurve, Hand.CurrentTarget.Object}) {
+      if (Object) ObjectArray.AddItem(Object);
+    }
+  }
+  // Candidates may outlive their objects for a frame; the targets hold what they reach for.
+  for (const TArray<FGloamHandTarget>* List : {&HotspotCandidates, &EdgeCandidates, &WallCandidates}) {
+    for (const FGloamHandTarget& Target : *List) {
+      if (Target.Object) ObjectArray.AddItem(Target.Object);
+    }
+  }
 }
 
 void UGloamDreskHandsComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
-  if (!HeroPawn || HeroPawn->IsPendingKill() || !HeroPawn->Mesh) {
+  if (!HeroPawn || HeroPawn->IsPendingKill() || !HeroPawn->Mesh || !ReachNode || !HintingSettings ||
+      !HotspotTargeting || !EdgeTargeting || !WallTargeting) {
     bTickComponent = 0;
     return;
   }
   UpdateMoveDirections(DeltaSeconds);
   UpdateBodyState();
+  UpdateTargets(DeltaSeconds);
   UpdateHandStates();
-  EvaluatedHand ^= 1;
+  UpdateBodyReach();
+  UpdateSlotReleases();
+  UpdatePeek(DeltaSeconds);
   Publish();
+  // The node's own frame asks for the hands' IK transforms.
+  ReachNode->UpdateHands(*this, *HeroPawn->Mesh, DeltaSeconds);
 }
 
 // == Slots ===========================================================================================
@@ -107,11 +247,58 @@ FName UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(INT _Kind) {
 void UGloamDreskHandsComponent::SetAnimationControlMode(BYTE _Mode) {
   if (_Mode == 0) HandsFlags |= HANDSFLAG_BodyControlled;
   else if (_Mode == 1) HandsFlags &= ~HANDSFLAG_BodyControlled;
+  // The peeks come back to the hero's own over a forced half second.
+  PeekSideTarget = 0.f;
+  PeekForwardTarget = 0.f;
+  PeekBlendTime = 0.5f;
 }
 
 UBOOL UGloamDreskHandsComponent::IsSlotHoldingTree(INT _Kind) const {
   const UGloamAnimationSubTreesComponent* Slots = HeroPawn ? HeroPawn->mAnimationSubTrees : nullptr;
   return Slots && _Kind > 0 && _Kind < UGloamAnimationSubTreesComponent::SLOT_Count && Slots->mSubTrees[_Kind];
+}
+
+void UGloamDreskHandsComponent::SetSubAnimTree(UAnimTree* _Tree, INT _Kind, DWORD /*_Flags*/) {
+  UGloamAnimationSubTreesComponent* Slots = HeroPawn ? HeroPawn->mAnimationSubTrees : nullptr;
+  if (!Slots || _Kind < SLOT_LeftHand || _Kind > SLOT_Body) return;
+  if (!_Tree) {
+    ReleaseSubAnimTree(_Kind, TRUE);
+    return;
+  }
+  Slots->mSubTrees[_Kind] = _Tree;
+  Slots->mSubTreeFlags[_Kind] &= ~UGloamDreskHandsComponent::SLOTFLAG_Release;
+}
+
+void UGloamDreskHandsComponent::ReleaseSubAnimTree(INT _Kind, UBOOL _bDeferred) {
+  UGloamAnimationSubTreesComponent* Slots = HeroPawn ? HeroPawn->mAnimationSubTrees : nullptr;
+  if (!Slots || _Kind < SLOT_LeftHand || _Kind > SLOT_Body) return;
+  if (_bDeferred) Slots->mSubTreeFlags[_Kind] |= UGloamDreskHandsComponent::SLOTFLAG_Release;
+  else Slots->mSubTrees[_Kind] = nullptr;
+}
+
+void UGloamDreskHandsComponent::ForceSOAnimationCleanUp() {
+  if (!HeroPawn || HeroPawn->IsPendingKill()) return;
+  SetAnimationControlMode(1);
+  for (INT Kind = SLOT_LeftHand; Kind <= SLOT_Body; ++Kind) ReleaseSubAnimTree(Kind, FALSE);
+  for (UActorComponent* Entry : PendingRemovals) {
+    if (Entry) HeroPawn->DetachComponent(Entry);
+  }
+  PendingRemovals.Empty();
+}
+
+UBOOL UGloamDreskHandsComponent::IsInteracting() const {
+  if (!HeroPawn || !Cast<AGloamPlayerController>(HeroPawn->Controller)) return FALSE;
+  return HeroPawn->GetInteractingSmartObject() != nullptr || IsAnyHandSlotInUse() || IsBodySlotInUse();
+}
+
+void UGloamDreskHandsComponent::CopyLeftHandValue(FName _Name) {
+  USkeletalMeshComponent* Mesh = HeroPawn ? HeroPawn->Mesh : nullptr;
+  if (!Mesh) return;
+  const FString Name = _Name.ToString();
+  FLOAT Value = 0.f;
+  if (!Mesh->GetAnimVariable(FName(*(FString(TEXT("//SOLeftHand/")) + Name)), Value)) Value = 0.f;
+  Mesh->SetAnimVariable(FName(*(FString(TEXT("//SORightHand/")) + Name)), Abs(Value));
+  Mesh->SetAnimVariable(FName(*(FString(TEXT("//SOBody/")) + Name)), Abs(Value));
 }
 
 UBOOL UGloamDreskHandsComponent::IsHandSlotInUse(INT _Hand) const {
@@ -165,6 +352,37 @@ void UGloamDreskHandsComponent::SetSmartObjectHandUse(const FGloamSmartObjectHan
                                                       const FGloamSmartObjectHandUse& _Right) {
   Hands[HAND_Left].SmartObjectHandUse = _Left;
   Hands[HAND_Right].SmartObjectHandUse = _Right;
+  constexpr DWORD Used = FGloamSmartObjectHandUse::HANDUSE_Used;
+  FGloam3CActionData Interaction;
+  if ((_Left.mFlags & Used) || (_Right.mFlags & Used) || !GetHeroInteractionRecord(HeroPawn, Interaction)) return;
+  // Neither hand named: the interaction's handedness picks one.
+  const UBOOL bRight = (Interaction.mHandFlags & ACTIONDATA_RightHand) != 0;
+  if (bRight) Hands[HAND_Right].SmartObjectHandUse.mFlags |= Used;
+  else Hands[HAND_Left].SmartObjectHandUse.mFlags |= Used;
+}
+
+void UGloamDreskHandsComponent::StartHandBlendOut(UBOOL _bKeep) {
+  for (FGloamHandRecord& Hand : Hands) {
+    FGloamSmartObjectHandUse& Use = Hand.SmartObjectHandUse;
+    if (!(Use.mFlags & FGloamSmartObjectHandUse::HANDUSE_BlendOut) || Use.mBlendOutTime < 0.f) continue;
+    const FLOAT T = Use.mBlendOutTime;
+    if (Hand.IKLocationAverager && Hand.IKLocationAverager->GetRemainingTime() < T) Hand.IKLocationAverager->SetRemainingTime(T);
+    if (Hand.IKRotationAverager && Hand.IKRotationAverager->GetRemainingTime() < T) Hand.IKRotationAverager->SetRemainingTime(T);
+  }
+  if (!_bKeep) {
+    for (FGloamHandRecord& Hand : Hands) Hand.SmartObjectHandUse.mFlags &= ~FGloamSmartObjectHandUse::HANDUSE_BlendOut;
+  }
+}
+
+void UGloamDreskHandsComponent::ExtendHandBlends(INT _Hand, FLOAT _Time, UBOOL _bLocation, UBOOL _bRotation) {
+  if (_Hand != HAND_Left && _Hand != HAND_Right) return;
+  FGloamHandRecord& Hand = Hands[_Hand];
+  if (_bLocation && Hand.IKLocationAverager && Hand.IKLocationAverager->GetRemainingTime() < _Time) {
+    Hand.IKLocationAverager->SetRemainingTime(_Time);
+  }
+  if (_bRotation && Hand.IKRotationAverager && Hand.IKRotationAverager->GetRemainingTime() < _Time) {
+    Hand.IKRotationAverager->SetRemainingTime(_Time);
+  }
 }
 
 UBOOL UGloamDreskHandsComponent::GetHandBoneLocation(INT _Hand, FVector& _OutLocation) const {
@@ -185,7 +403,7 @@ void UGloamDreskHandsComponent::SetPickUpScaleRate() {
 void UGloamDreskHandsComponent::UpdateMoveDirections(FLOAT _DeltaTime) {
   const UGloamPlayerHintingSettings* Settings = HintingSettings ? HintingSettings : GetDefault<UGloamPlayerHintingSettings>();
   const USkeletalMeshComponent* Mesh = HeroPawn->Mesh;
-  const FLOAT MinSpeedSquared = Settings->mMinHandSpeed * Settings->mMinHandSpeed;
+  const FLOAT MinSpeedSquared = Settings->MinHandSpeed * Settings->MinHandSpeed;
   for (FGloamHandRecord& Hand : Hands) {
     const FVector Location = Mesh->GetBoneLocation(FName(GuidanceBoneNames[&Hand - Hands]));
     FVector Velocity;
@@ -197,7 +415,7 @@ void UGloamDreskHandsComponent::UpdateMoveDirections(FLOAT _DeltaTime) {
     Hand.PreviousGuidanceLocation = Location;
     const FLOAT SpeedSquared = Velocity.SizeSquared();
     if (SpeedSquared != 1.f) Velocity = SpeedSquared >= MinSpeedSquared ? Velocity.SafeNormal() : FVector();
-    const FLOAT Denominator = Settings->mMoveDirectionSmoothing * OneSixth + _DeltaTime;
+    const FLOAT Denominator = Settings->MoveDirectionSmoothing * OneSixth + _DeltaTime;
     if (Denominator > 0.f) Hand.MoveDirection += (Velocity - Hand.MoveDirection) * (_DeltaTime / Denominator);
   }
 }
@@ -214,7 +432,15 @@ void UGloamDreskHandsComponent::UpdateBodyState() {
     const FGloamCornerLockRequest* Request = GetHeroCornerLockRequest(HeroPawn);
     LockOrient = Request && GetCornerSide(*Request) ? 3 : 2;
   }
-  if ((HandsFlags & HANDSFLAG_BodyControlled) && IsSlotHoldingTree(SLOT_Body)) BodyState = HANDSBODY_SmartObject;
+  const UGloamAnimationSubTreesComponent* Slots = HeroPawn->mAnimationSubTrees;
+  if ((HandsFlags & HANDSFLAG_BodyControlled) && IsSlotHoldingTree(SLOT_Body) &&
+      !(Slots->mSubTreeFlags[SLOT_Body] & UGloamDreskHandsComponent::SLOTFLAG_Release)) {
+    BodyState = HANDSBODY_SmartObject;
+    // The smart object's body animation holds the peeks where they are.
+    PeekSide = PeekSideTarget;
+    PeekForward = PeekForwardTarget;
+    PeekBlendTime = 0.f;
+  }
 }
 
 void UGloamDreskHandsComponent::UpdateHandStates() {
@@ -227,17 +453,21 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
     UBOOL bUsed[2];
     for (INT Hand = 0; Hand < 2; ++Hand) {
       const DWORD Flags = Hands[Hand].SmartObjectHandUse.mFlags;
+      const INT Slot = Hand == HAND_Left ? SLOT_LeftHand : SLOT_RightHand;
       bUsed[Hand] = (Flags & FGloamSmartObjectHandUse::HANDUSE_Used) ||
-                    (!(Flags & FGloamSmartObjectHandUse::HANDUSE_LeftFree) &&
-                     IsSlotHoldingTree(Hand == HAND_Left ? SLOT_LeftHand : SLOT_RightHand));
+                    (!(Flags & FGloamSmartObjectHandUse::HANDUSE_LeftFree) && IsSlotHoldingTree(Slot) &&
+                     !(HeroPawn->mAnimationSubTrees->mSubTreeFlags[Slot] & UGloamDreskHandsComponent::SLOTFLAG_Release));
     }
     const UBOOL bNoneHeld = Hands[HAND_Left].HandState != HANDSTATE_SmartObject &&
                             Hands[HAND_Right].HandState != HANDSTATE_SmartObject;
     if ((bUsed[HAND_Left] || bUsed[HAND_Right]) && bNoneHeld) {
       const DWORD Right = Hands[HAND_Right].SmartObjectHandUse.mFlags;
+      FGloam3CActionData Interaction;
+      const UBOOL bRecordRight = !GetHeroInteractionRecord(HeroPawn, Interaction) ||
+                                 (Interaction.mHandFlags & ACTIONDATA_RightHand) != 0;
       const UBOOL bRightHand = (Right & FGloamSmartObjectHandUse::HANDUSE_Handedness)
                                    ? (Right & FGloamSmartObjectHandUse::HANDUSE_Used) != 0
-                                   : TRUE;
+                                   : bRecordRight;
       if (bRightHand) HandsFlags |= HANDSFLAG_InteractWithRightHand;
       else HandsFlags &= ~HANDSFLAG_InteractWithRightHand;
     }
@@ -251,11 +481,38 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
     if (Candidates[Hand] == HANDSTATE_Free && LockOrient) {
       Candidates[Hand] = LockOrient == 2 ? HANDSTATE_CornerLockRight : HANDSTATE_CornerLockLeft;
     }
-    if (Candidates[Hand] == HANDSTATE_Free && Hands[Hand].TargetKind) Candidates[Hand] = HANDSTATE_Reaching;
+    if (Candidates[Hand] == HANDSTATE_Free && (Hands[Hand].HasTarget() || Hands[Hand].IsFading())) {
+      Candidates[Hand] = HANDSTATE_Reaching;
+    }
   }
   if (PlayerController && PlayerController->bCinematicMode) Candidates[0] = Candidates[1] = HANDSTATE_Cinematic;
   if (IsHeroInClawClimbState(HeroPawn) && (HandsFlags & HANDSFLAG_ClawHands)) {
     Candidates[0] = Candidates[1] = HANDSTATE_Claw;
+  }
+  for (INT Hand = 0; Hand < 2; ++Hand) {
+    FGloamHandRecord& Record = Hands[Hand];
+    const BYTE Candidate = Candidates[Hand];
+    // Reaching and leaving a reach blend on their own (the target's blends).
+    const UBOOL bReachBlend = Candidate == HANDSTATE_Reaching ||
+                              (Candidate == HANDSTATE_Free && Record.HandState == HANDSTATE_Reaching);
+    if (Candidate != Record.HandState && !bReachBlend && Record.IKLocationAverager && Record.IKRotationAverager) {
+      if (ReachNode && ReachNode->bFreezeHands) {
+        Record.IKLocationAverager->Reset(FVector());
+        Record.IKRotationAverager->Reset(FRotator());
+        Record.IKLocationAverager->Duration = 0.f;
+        Record.IKLocationAverager->ElapsedTime = 0.f;
+      } else if (Record.IKLocationAverager->GetRemainingTime() <= 0.f) {
+        // An IK blend still running is not restarted by another state change.
+        FVector Location;
+        FRotator Rotation;
+        if (ReachNode) ReachNode->GetHandIKTransform(Hand, Location, Rotation);
+        Record.IKLocationAverager->Reset(Location);
+        Record.IKRotationAverager->Reset(Rotation);
+        const FLOAT Time = HintingSettings ? HintingSettings->HandStateBlendTimes[Min<INT>(Candidate, 10)] : 0.f;
+        Record.IKLocationAverager->Duration = Record.IKRotationAverager->Duration = Time;
+        Record.IKLocationAverager->ElapsedTime = Record.IKRotationAverager->ElapsedTime = 0.f;
+      }
+    }
   }
   for (INT Hand = 0; Hand < 2; ++Hand) {
     Hands[Hand].HandState = Candidates[Hand];
@@ -264,6 +521,43 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
       Hands[Hand].bIsDifferentToBody = FALSE;
     }
   }
+}
+
+void UGloamDreskHandsComponent::UpdateSlotReleases() {
+  UGloamAnimationSubTreesComponent* Slots = HeroPawn->mAnimationSubTrees;
+  if (!Slots) return;
+  UBOOL bAnyActive = FALSE;
+  UBOOL bAllReleased = TRUE;
+  for (INT Kind = SLOT_LeftHand; Kind <= SLOT_Body; ++Kind) {
+    BYTE& Flags = Slots->mSubTreeFlags[Kind];
+    if (!(Flags & UGloamDreskHandsComponent::SLOTFLAG_Active)) continue;
+    bAnyActive = TRUE;
+    // Each slot lets go of its tree once its own animation has stopped.
+    if ((Flags & UGloamDreskHandsComponent::SLOTFLAG_Release) && !(Flags & UGloamDreskHandsComponent::SLOTFLAG_Playing)) {
+      Slots->mSubTrees[Kind] = nullptr;
+      Flags &= ~(UGloamDreskHandsComponent::SLOTFLAG_Release | UGloamDreskHandsComponent::SLOTFLAG_Active);
+    } else {
+      bAllReleased = FALSE;
+    }
+  }
+  // The mesh entries go only once no slot still plays.
+  if (!bAnyActive || !bAllReleased) return;
+  for (UActorComponent* Entry : PendingRemovals) {
+    if (Entry) HeroPawn->DetachComponent(Entry);
+  }
+  PendingRemovals.Empty();
+}
+
+void UGloamDreskHandsComponent::UpdatePeek(FLOAT _DeltaTime) {
+  if (PeekBlendTime <= 0.f) {
+    PeekSide = PeekSideTarget;
+    PeekForward = PeekForwardTarget;
+    return;
+  }
+  const FLOAT Step = Min(1.f, _DeltaTime / PeekBlendTime);
+  PeekSide += (PeekSideTarget - PeekSide) * Step;
+  PeekForward += (PeekForwardTarget - PeekForward) * Step;
+  PeekBlendTime = Max(0.f, PeekBlendTime - _DeltaTime);
 }
 
 void UGloamDreskHandsComponent::Publish() {
@@ -298,7 +592,16 @@ void UGloamDreskHandsComponent::Publish() {
   SetVariable(Mesh, TEXT("HandRight_bIsDifferentToBody"), Hands[HAND_Right].bIsDifferentToBody ? 1.f : 0.f);
   for (INT Hand = 0; Hand < 2; ++Hand) {
     const FGloamHandRecord& Record = Hands[Hand];
-    SetHandVariable(Mesh, Hand, TEXT("eCurrentHintTargetType"), Record.TargetKind ? Record.TargetKind : Record.PreviousTargetKind);
+    const BYTE Kind = Record.CurrentTarget.Kind;
+    SetHandVariable(Mesh, Hand, TEXT("eCurrentHintTargetType"), Kind ? Kind : Record.PreviousTargetKind);
+    const FLOAT Hint = Record.HasTarget() && Record.HintAverager ? Record.HintAverager->CurrentValue : Record.LastHintValue;
+    SetHandVariable(Mesh, Hand, TEXT("fCurrentHintBlendPos"), Hint);
+    const auto Value = [](const UFloatAverager* _Averager) { return _Averager ? _Averager->CurrentValue : 0.f; };
+    SetHandVariable(Mesh, Hand, TEXT("fArmExtensionRatio"), Value(Record.ArmExtensionAverager));
+    SetHandVariable(Mesh, Hand, TEXT("fReachScrubPos"), Value(Record.ReachScrubAverager));
+    SetHandVariable(Mesh, Hand, TEXT("fFadeOutScrubPos"), Value(Record.FadeOutScrubAverager));
+    SetHandVariable(Mesh, Hand, TEXT("fDistToOriginalTargetScrubPos"), Value(Record.DistanceScrubAverager));
+    SetHandVariable(Mesh, Hand, TEXT("fCornerRelativeScrubPos"), Value(Record.CornerScrubAverager));
     SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirX"), Record.MoveDirection.X);
     SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirY"), Record.MoveDirection.Y);
     SetHandVariable(Mesh, Hand, TEXT("fHandMoveDirZ"), Record.MoveDirection.Z);
