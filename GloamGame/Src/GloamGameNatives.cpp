@@ -63,6 +63,7 @@
 #include "GloamHurtReaction.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
+#include "GloamCloakComponent.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -586,6 +587,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPlayerHintingSettings>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
+    P.Class<UGloamCloakData>();
+    P.Class<UGloamCloakComponent>();
+    P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
