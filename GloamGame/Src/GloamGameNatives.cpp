@@ -64,6 +64,7 @@
 #include "GloamHurtReaction.h"
 #include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
+#include "GloamCloakComponent.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -622,6 +623,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
+    P.Class<UGloamCloakData>();
+    P.Class<UGloamCloakComponent>();
+    P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
     P.Class<UGloamFXElementInteraction>();

@@ -159,6 +159,8 @@ public:
   void RemoveEffect(INT _Handle, FLOAT _BlendOutTime);
   // TRUE when no entry has the handle or its entry is blending out.
   UBOOL IsEffectInactive(INT _Handle) const;
+  // Shows (1) or hides (0) the entry; FALSE for a handle it does not hold.
+  UBOOL SetEffectVisible(INT _Handle, INT _Value);
   // The layers the block enables replace those of the same name on the entry (added when new).
   void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params, DWORD _Flags);
   // The settings' blocks (only the enabled ones when asked) as layers of the entry, in the

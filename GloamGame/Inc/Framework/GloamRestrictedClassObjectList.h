@@ -53,8 +53,14 @@ public:
 class UGloamBowAudioSettings : public UObject {
   DECLARE_CLASS(UGloamBowAudioSettings, UObject, CLASS_Config, GloamGame)
 };
+class UAkEvent;
 class UGloamCloakAudioSettings : public UObject {
   DECLARE_CLASS(UGloamCloakAudioSettings, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Posted on the hero as the cloak's first and second effect states begin.
+  UAkEvent* mFirstEffectEvent = nullptr;
+  UAkEvent* mSecondEffectEvent = nullptr;
 };
 class UGloamEyeAudioSettings : public UObject {
   DECLARE_CLASS(UGloamEyeAudioSettings, UObject, CLASS_Config, GloamGame)

@@ -187,6 +187,8 @@ public:
   FLOAT mRopeTextureLength = 100.f;
   // Below this horizontal speed the hero moves slowly.
   FLOAT mSlowSpeed = 100.f;
+  // How long the cloak's timed state lasts.
+  FLOAT mCloakTimedStateDuration = 1.f;
   UObject* mTutorialLists[2] = {nullptr, nullptr};
   UGloamHeroSlideSettings* mSlideSettings = nullptr;
   UGloamHeroFallSettings* mFallSettings = nullptr;

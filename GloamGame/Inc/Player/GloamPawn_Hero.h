@@ -33,6 +33,7 @@ class UGloamHeroVariation;
 class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
 class UGloamShakeSystemComponent;
+class UGloamCloakComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
 class UGloamBasedMovementComponent;
@@ -834,6 +835,8 @@ public:
   UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
   // The first-person hands: what the body and each hand do, published for the animation tree.
   UGloamDreskHandsComponent* mHandsComponent = nullptr;
+  // The cloak: its screen effects and the body points NPCs test for sight.
+  UGloamCloakComponent* mCloakComponent = nullptr;
   // From the constructor, the begin-play and the possession: makes, starts and links these
   // components.
   void MakeAimAndTargetingComponents();

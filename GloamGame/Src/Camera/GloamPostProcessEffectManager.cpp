@@ -72,6 +72,13 @@ const FGloamPostProcessEffectManager::FEntry* FGloamPostProcessEffectManager::Fi
   return const_cast<FGloamPostProcessEffectManager*>(this)->FindEntryMutable(_Handle);
 }
 
+UBOOL FGloamPostProcessEffectManager::SetEffectVisible(INT _Handle, INT _Value) {
+  FEntry* Entry = FindEntryMutable(_Handle);
+  if (!Entry) return FALSE;
+  Entry->bVisible = _Value != 0;
+  return TRUE;
+}
+
 void FGloamPostProcessEffectManager::RemoveEffect(INT _Handle, FLOAT _BlendOutTime) {
   FEntry* Entry = FindEntryMutable(_Handle);
   if (!Entry) return;

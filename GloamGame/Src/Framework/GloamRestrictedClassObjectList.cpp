@@ -1,5 +1,6 @@
 #include "GloamRestrictedClassObjectList.h"
 
+#include "AkSoundAssets.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "WinWindow.h"
@@ -13,7 +14,10 @@ IMPLEMENT_CLASS(UGloamSystemEventsSettings) {}
 IMPLEMENT_CLASS(UGloamEnvironmentAudioSettings) {}
 IMPLEMENT_CLASS(UGloamUIAudioSettings) { PROPERTY(mMenuSounds, CPF_Config); }
 IMPLEMENT_CLASS(UGloamBowAudioSettings) {}
-IMPLEMENT_CLASS(UGloamCloakAudioSettings) {}
+IMPLEMENT_CLASS(UGloamCloakAudioSettings) {
+  PROPERTY(mFirstEffectEvent);
+  PROPERTY(mSecondEffectEvent);
+}
 IMPLEMENT_CLASS(UGloamEyeAudioSettings) {}
 IMPLEMENT_CLASS(UGloamMainUIAudioSettings) {}
 IMPLEMENT_CLASS(UGloamNPCAudioSettings) {}

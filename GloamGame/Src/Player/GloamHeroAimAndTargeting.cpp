@@ -6,6 +6,7 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
+#include "GloamCloakComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
@@ -20,6 +21,7 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandsComponent = MakeHeroComponent<UGloamDreskHandsComponent>(TEXT("Hands0"));
+  mCloakComponent = MakeHeroComponent<UGloamCloakComponent>(TEXT("Cloak0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
 }
@@ -32,6 +34,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
     mTargetingComponent->BeginPlay();
   }
   if (mHandsComponent) mHandsComponent->BeginPlay();
+  if (mCloakComponent) mCloakComponent->StartCloak(this);
 }
 
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {

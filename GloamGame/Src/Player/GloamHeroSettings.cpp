@@ -117,6 +117,7 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mRopeRadius, CPF_Edit);
   PROPERTY(mRopeTextureLength, CPF_Edit);
   PROPERTY(mSlowSpeed, CPF_Edit);
+  PROPERTY(mCloakTimedStateDuration, CPF_Edit);
   PROPERTY(mTutorialLists, CPF_Edit);
   PROPERTY(mSlideSettings, CPF_Edit);
   PROPERTY(mFallSettings, CPF_Edit);

@@ -240,6 +240,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mHandBoneNames, CPF_Edit);
   PROPERTY_FORWARD(mTargetingComponent, UGloamTargetingComponent);
   PROPERTY_FORWARD(mHandsComponent, UGloamDreskHandsComponent);
+  PROPERTY_FORWARD(mCloakComponent, UGloamCloakComponent);
   INNER_STRUCT(CheckpointRecord, FGloamHeroCheckpointRecord);
   NATIVE(ForceRenderToFakeForeground);
   NATIVE(SetTakedownToDrag);

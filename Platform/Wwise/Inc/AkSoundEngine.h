@@ -22,6 +22,8 @@ using AkUniqueID = AkUInt32;
 using AkPlayingID = AkUInt32;
 using AkSwitchGroupID = AkUInt32;
 using AkSwitchStateID = AkUInt32;
+using AkStateGroupID = AkUInt32;
+using AkStateID = AkUInt32;
 using AkRtpcID = AkUInt32;
 using AkRtpcValue = float;
 using AkTimeMs = std::int32_t;
@@ -285,6 +287,8 @@ AKRESULT StopAll(AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT);
 AKRESULT SeekOnEvent(AkUniqueID in_eventID, AkGameObjectID in_gameObjectID, AkTimeMs in_iPosition);
 
 AKRESULT SetSwitch(AkSwitchGroupID in_switchGroup, AkSwitchStateID in_switchState, AkGameObjectID in_gameObjectID);
+// A state group is global: one state for every object.
+AKRESULT SetState(AkStateGroupID in_stateGroup, AkStateID in_state);
 AKRESULT SetRTPCValue(AkRtpcID in_rtpcID, AkRtpcValue in_value, AkGameObjectID in_gameObjectID = AK_INVALID_GAME_OBJECT,
                       AkTimeMs in_uValueChangeDuration = 0,
                       AkCurveInterpolation in_eFadeCurve = AkCurveInterpolation_Linear);
@@ -340,6 +344,8 @@ enum class ECallKind {
   SetSwitch,
   SetRTPCValue,
   RenderAudio,
+  // Id = the state group, State = the state.
+  SetState,
   // Start-up. MemoryInit: Value = pools. StreamMgrCreate. CreateDevice: Id = the device.
   // CreatePool: Id = block size, State = attributes, Value = size. SoundEngineInit, MusicEngineInit.
   // RegisterPlugin: Id = plug-in, State = kind, Flags = company. RegisterCodec: Id, Flags = company.
@@ -406,6 +412,8 @@ std::vector<AkPlayingID> GetPlayingIDs();
 bool IsPlaying(AkPlayingID in_playingID);
 // The switch state of the group on the object; 0 when never set.
 AkSwitchStateID GetSwitchState(AkSwitchGroupID in_switchGroup, AkGameObjectID in_gameObjectID);
+// The state of the group; 0 when never set.
+AkStateID GetState(AkStateGroupID in_stateGroup);
 // FALSE, leaving the output, when never set.
 bool GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, float& out_value);
 // The event played out by itself: same as StopPlayingID, but recorded as nothing asked.

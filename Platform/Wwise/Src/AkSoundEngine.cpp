@@ -81,6 +81,7 @@ struct FState {
   std::set<AkGameObjectID> Objects;
   std::vector<FPlaying> Playing;
   std::map<std::pair<AkGameObjectID, AkSwitchGroupID>, AkSwitchStateID> Switches;
+  std::map<AkStateGroupID, AkStateID> States;
   std::map<std::pair<AkGameObjectID, AkRtpcID>, float> Rtpcs;
   std::vector<AK::Headless::FCall> Calls;
 };
@@ -316,6 +317,7 @@ void Term() {
   S.Objects.clear();
   S.Playing.clear();
   S.Switches.clear();
+  S.States.clear();
   S.Rtpcs.clear();
   S.Calls.clear();
   S.bMemoryMgr = false;
@@ -468,6 +470,19 @@ AKRESULT SetSwitch(AkSwitchGroupID in_switchGroup, AkSwitchStateID in_switchStat
   Call.GameObject = in_gameObjectID;
   Call.Id = in_switchGroup;
   Call.State = in_switchState;
+  Record(S, Call);
+  return AK_Success;
+}
+
+AKRESULT SetState(AkStateGroupID in_stateGroup, AkStateID in_state) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (!S.bInitialized) return AK_NotInitialized;
+  S.States[in_stateGroup] = in_state;
+  AK::Headless::FCall Call;
+  Call.Kind = AK::Headless::ECallKind::SetState;
+  Call.Id = in_stateGroup;
+  Call.State = in_state;
   Record(S, Call);
   return AK_Success;
 }
@@ -819,6 +834,13 @@ AkSwitchStateID GetSwitchState(AkSwitchGroupID in_switchGroup, AkGameObjectID in
   std::lock_guard<std::mutex> Guard(S.Lock);
   auto It = S.Switches.find({in_gameObjectID, in_switchGroup});
   return It == S.Switches.end() ? 0 : It->second;
+}
+
+AkStateID GetState(AkStateGroupID in_stateGroup) {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  auto It = S.States.find(in_stateGroup);
+  return It == S.States.end() ? 0 : It->second;
 }
 
 bool GetRTPCValue(AkRtpcID in_rtpcID, AkGameObjectID in_gameObjectID, float& out_value) {

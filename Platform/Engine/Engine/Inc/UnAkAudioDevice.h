@@ -97,6 +97,8 @@ public:
   virtual AkGameObjectID RouteEvent(AkUniqueID /*EventId*/, AkGameObjectID GameObject) const { return GameObject; }
   // A global game parameter (not per actor).
   void SetGlobalRTPCValue(AkRtpcID Id, FLOAT Value, INT TransitionMs = 0);
+  // A state group's state (global: one for every object).
+  void SetState(AkStateGroupID Group, AkStateID State);
 
   // The sound engine's id of a text (hashed); 0 for an empty text.
   static AkUInt32 GetIDFromString(const FString& Text);

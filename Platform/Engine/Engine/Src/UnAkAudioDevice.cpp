@@ -256,4 +256,9 @@ void UAkAudioDevice::SetGlobalRTPCValue(AkRtpcID Id, FLOAT Value, INT Transition
   AK::SoundEngine::SetRTPCValue(Id, Value, AK_INVALID_GAME_OBJECT, TransitionMs);
 }
 
+void UAkAudioDevice::SetState(AkStateGroupID Group, AkStateID State) {
+  if (!IsSoundEngineInitialized()) return;
+  AK::SoundEngine::SetState(Group, State);
+}
+
 AkUInt32 UAkAudioDevice::GetIDFromString(const FString& Text) { return AK::SoundEngine::GetIDFromString(*Text); }

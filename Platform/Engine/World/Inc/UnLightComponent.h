@@ -45,6 +45,9 @@ public:
   void SetLightProperties(FLOAT NewBrightness, const FColor& NewLightColor);
   // Whether a point can receive light from it: enabled, and (for lights with a reach) in reach.
   virtual UBOOL AffectsPoint(const FVector& /*Point*/) const { return bEnabled; }
+  // The light's colour as it reaches the point (brightness times colour, faded by the light's
+  // reach); black where it does not reach.
+  virtual FLinearColor GetDirectIntensity(const FVector& Point) const;
 
   void PostInitProperties() override;
 
@@ -71,6 +74,8 @@ public:
   FLOAT FalloffExponent = 2.f;
 
   UBOOL AffectsPoint(const FVector& Point) const override;
+  // Falls off as (1 - (distance / radius)^2)^FalloffExponent.
+  FLinearColor GetDirectIntensity(const FVector& Point) const override;
 };
 
 class USpotLightComponent : public UPointLightComponent {

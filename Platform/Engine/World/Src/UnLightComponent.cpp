@@ -48,6 +48,18 @@ IMPLEMENT_CLASS(UPointLightComponent) {
   PROPERTY(FalloffExponent, CPF_Edit);
 }
 
+FLinearColor ULightComponent::GetDirectIntensity(const FVector& Point) const {
+  if (!AffectsPoint(Point)) return FLinearColor::Black;
+  return FLinearColor(LightColor) * Brightness;
+}
+
+FLinearColor UPointLightComponent::GetDirectIntensity(const FVector& Point) const {
+  if (!AffectsPoint(Point) || Radius <= 0.f) return FLinearColor::Black;
+  const FLOAT Ratio = FDistSquared(GetOrigin(), Point) / (Radius * Radius);
+  const FLOAT Falloff = appPow(Max(0.f, 1.f - Ratio), FalloffExponent);
+  return FLinearColor(LightColor) * (Brightness * Falloff);
+}
+
 UBOOL UPointLightComponent::AffectsPoint(const FVector& Point) const {
   return Super::AffectsPoint(Point) && FDistSquared(GetOrigin(), Point) <= Radius * Radius;
 }
