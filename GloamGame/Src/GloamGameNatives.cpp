@@ -73,6 +73,8 @@
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
+#include "GloamPlayerInteraction.h"
+#include "Moves/Gloam3CInteraction.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
@@ -582,6 +584,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamInteractionComponent>();
+    P.Class<UGloamPlayerInteraction>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
@@ -689,6 +692,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
+    P.Class<UGloamSOResultListener>();
+    P.Class<UGloam3CInteractionListener>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();

@@ -86,19 +86,7 @@ class FGloamAnimNode_BlendByEnumHandler
                                    FGloamAnimNode_BlendByIntegerHandler> {};
 class FGloamAnimNode_PlantTurnHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_PlantTurn, GLOAMANIMNODE_PlantTurn, FAnimNodeBlendBaseHandler> {};
-class FGloamAnimNode_SmartObjectBaseHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBase, GLOAMANIMNODE_SmartObjectBase,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_SmartObjectBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBlend, GLOAMANIMNODE_SmartObjectBlend,
-                                   FGloamAnimNode_SmartObjectBaseHandler> {};
-class FGloamAnimNode_SmartObjectInteractantBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectInteractantBlend,
-                                   GLOAMANIMNODE_SmartObjectInteractantBlend, FGloamAnimNode_SmartObjectBaseHandler> {};
-class FGloamAnimNode_SmartObjectIsInteractingBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectIsInteractingBlend,
-                                   GLOAMANIMNODE_SmartObjectIsInteractingBlend, FGloamAnimNode_SmartObjectBaseHandler> {
-};
+// The smart-object blends: GloamAnimNodeSmartObject.h.
 class FGloamAnimNode_TurnOnSpotHandler
     : public TGloamAnimNodeHandler<UGloamAnimNode_TurnOnSpot, GLOAMANIMNODE_TurnOnSpot, FAnimNodeBlendBaseHandler> {};
 class FGloamAnimNode_TickChildrenHandler

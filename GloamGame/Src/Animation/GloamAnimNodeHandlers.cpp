@@ -2,6 +2,7 @@
 #include "GloamAnimNodeHandlers.h"
 
 #include "GloamAnimNodeDirectionalBlends.h"
+#include "GloamAnimNodeSmartObject.h"
 
 void RegisterGloamAnimNodeHandlers() {
   static const FGloamAnimNode_AnimChainHandler AnimChain;

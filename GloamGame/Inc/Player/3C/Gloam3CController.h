@@ -238,3 +238,7 @@ public:
 
 // Degrees to rotator units, clamped to -32768..32767.
 INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees);
+
+// Whether a point read back from a save may take the hero: finite, within the world's reach and
+// above its kill height. Loads refuse what fails it.
+UBOOL Gloam3CIsPointInsideWorld(const AGloamPawn_Hero* _Pawn, const FVector& _Point);

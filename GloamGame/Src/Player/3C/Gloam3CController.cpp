@@ -7,6 +7,7 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CMeleeBlock.h"
@@ -27,6 +28,7 @@
 
 #include "UnArchive.h"
 #include "UnPlayerInput.h"
+#include "UnWorldInfo.h"
 
 #include <cmath>
 
@@ -35,6 +37,15 @@ INT Gloam3CDegreesToRotatorUnits(FLOAT _Degrees) {
   if (!(Units > -32768.0)) return -32768;
   if (Units > 32767.0) return 32767;
   return (INT)Units;
+}
+
+UBOOL Gloam3CIsPointInsideWorld(const AGloamPawn_Hero* _Pawn, const FVector& _Point) {
+  // How far from the origin the engine's world reaches on each axis.
+  constexpr FLOAT WorldHalfExtent = 262143.f;
+  if (!appIsFinite(_Point.X) || !appIsFinite(_Point.Y) || !appIsFinite(_Point.Z)) return FALSE;
+  if (Abs(_Point.X) > WorldHalfExtent || Abs(_Point.Y) > WorldHalfExtent || Abs(_Point.Z) > WorldHalfExtent) return FALSE;
+  const AWorldInfo* Info = _Pawn ? _Pawn->GetWorldInfo() : nullptr;
+  return !Info || _Point.Z >= Info->KillZ;
 }
 
 void FGloam3CMove::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
@@ -94,6 +105,10 @@ void FGloam3CController::CreateMoveRequests() {
     switch (Entry) {
       case MOVEREQ_Default: Move = new FGloamDefaultMoveRequest(Hero, this); break;
       case MOVEREQ_Marksman: Move = new FGloamMarksmanMoveRequest(Hero, this); break;
+      case MOVEREQ_Interaction:
+        Move = new FGloam3CInteractionRequest(Hero, this);
+        RegisterInteractionRoute();
+        break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
       case MOVEREQ_Dodge:
         Move = new FGloamDodgeRequest(Hero, this);

@@ -76,18 +76,6 @@ namespace {
 const BYTE GCrossOverTag = 0;
 const FVector Up(0.f, 0.f, 1.f);
 
-// How far from the origin the engine's world reaches on each axis.
-constexpr FLOAT WorldHalfExtent = 262143.f;
-
-UBOOL IsFinite(const FVector& _V) { return appIsFinite(_V.X) && appIsFinite(_V.Y) && appIsFinite(_V.Z); }
-
-UBOOL IsInsideWorld(const AGloamPawn_Hero* _Pawn, const FVector& _Point) {
-  if (!IsFinite(_Point)) return FALSE;
-  if (Abs(_Point.X) > WorldHalfExtent || Abs(_Point.Y) > WorldHalfExtent || Abs(_Point.Z) > WorldHalfExtent) return FALSE;
-  const AWorldInfo* Info = _Pawn ? _Pawn->GetWorldInfo() : nullptr;
-  return !Info || _Point.Z >= Info->KillZ;
-}
-
 UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero) {
   const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
   return PC ? PC->mActionMapManager : nullptr;
@@ -135,7 +123,7 @@ UBOOL FGloamCrossOverRequest::LoadCheckpoint(FArchive& Ar) {
   FVector Point;
   Ar << Point.X << Point.Y << Point.Z;
   // A damaged record, or one that would put the hero outside the world, moves nobody.
-  if (Ar.IsError() || !IsInsideWorld(Pawn, Point)) return FALSE;
+  if (Ar.IsError() || !Gloam3CIsPointInsideWorld(Pawn, Point)) return FALSE;
   SavedLocation = Point;
   if (Pawn) Pawn->SetLocation(SavedLocation);
   return TRUE;
