@@ -75,6 +75,7 @@
 #include "GloamInteractionComponent.h"
 #include "GloamPlayerInteraction.h"
 #include "Moves/Gloam3CInteraction.h"
+#include "GloamLimbControl.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
@@ -694,6 +695,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSmartObjectUse>();
     P.Class<UGloamSOResultListener>();
     P.Class<UGloam3CInteractionListener>();
+    P.Class<UGloamSkelControlLimb>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();
