@@ -76,6 +76,7 @@
 #include "GloamPlayerInteraction.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "GloamLimbControl.h"
+#include "GSOConfigDataLevelStreamingVolume.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
@@ -556,6 +557,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRopeExitTargetingSettings>();
     P.Class<UGloamTargetingComponent>();
     P.Class<UGSOConfigDataGlobal>();
+    P.Class<UGSOConfigDataLevelStreamingVolume>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();

@@ -8,6 +8,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroScenarioFixture.h"
 #include "MoveRouteTestSupport.h"
+#include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "UnStaticMeshComponent.h"
 
@@ -159,6 +160,25 @@ TEST_F(InteractionMoveTest, AnAcceptedCancellationKeepsItsTransitionUntilTheInte
   Step();
   EXPECT_FALSE(InInteraction());
   EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId())) << "the kept transition, not the default state";
+}
+
+TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEndedUp) {
+  StartInteraction();
+  ReportResults();
+  FGloamBlendedMoveRequest* Blend = GetBlendedMoveRequest(Manager->Controller);
+  ASSERT_TRUE(Blend);
+  Blend->Duration = 0.1f;
+  Blend->TargetLocation = Hero->Location + FVector(20.f, 0.f, 0.f);
+  Blend->TargetRotation = Hero->Rotation;
+  Request->Phase = INTERACTIONPHASE_Blend;
+  Step();
+  EXPECT_TRUE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_EQ(Request->Phase, INTERACTIONPHASE_None) << "a pushed phase is spent";
+  Step(6);
+  EXPECT_FALSE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId()));
+  EXPECT_EQ(Request->SavedLocation, Hero->Location);
+  EXPECT_TRUE(InInteraction());
 }
 
 TEST_F(InteractionMoveTest, AnotherUsersReleaseOrAStaleTicketLeavesTheSlotAlone) {

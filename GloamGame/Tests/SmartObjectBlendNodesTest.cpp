@@ -159,7 +159,7 @@ TEST_F(SmartObjectBlendNodesTest, TheInteractantsForcedLastFrameShowsTheEndAndIs
   const INT OpenNode = Instance.FindNode(Open);
   ASSERT_NE(OpenNode, INDEX_NONE);
   EXPECT_FLOAT_EQ(static_cast<const FAnimSequenceInstance&>(Instance.GetInstance(OpenNode)).CurrentTime, 1.f);
-  EXPECT_EQ(GetSmartObjectAnimInt(Instance, GLOAMSO_InteractantForceLastAnimFrame), 0);
+  EXPECT_EQ(GetSmartObjectAnimValue<INT>(Instance, GLOAMSO_InteractantForceLastAnimFrame), 0);
 }
 
 TEST_F(SmartObjectBlendNodesTest, TheIsInteractingBlendStaysOnChildZeroForAnOwnerThatIsNoNPC) {

@@ -28,9 +28,8 @@ struct FGloamSmartObjectBlendInstance : FGloamBlendListWithTransitionInstance {
 };
 
 // The smart object's animation value of that name for a tree: what its logic wrote into the
-// tree's input blackboard (None, or 0, when nothing was written).
-FName GetSmartObjectAnimName(FAnimTreeInstance& _Tree, const TCHAR* _Name);
-INT GetSmartObjectAnimInt(FAnimTreeInstance& _Tree, const TCHAR* _Name);
+// tree's input blackboard (None, or 0, when nothing was written). T is FName or INT.
+template <class T> T GetSmartObjectAnimValue(FAnimTreeInstance& _Tree, const TCHAR* _Name);
 
 class FGloamAnimNode_SmartObjectBaseHandler
     : public TAnimNodeHandler<FGloamSmartObjectBlendConst, FGloamSmartObjectBlendInstance,

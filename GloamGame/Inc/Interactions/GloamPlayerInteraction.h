@@ -5,6 +5,7 @@
 
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class UGloamPlayerInteraction : public UObject {

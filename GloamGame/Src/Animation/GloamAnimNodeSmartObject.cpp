@@ -29,15 +29,12 @@ template <class T> UBOOL ReadInput(FAnimTreeInstance& _Tree, const TCHAR* _Name,
 
 }  // namespace
 
-FName GetSmartObjectAnimName(FAnimTreeInstance& _Tree, const TCHAR* _Name) {
-  FName Value;
-  return ReadInput(_Tree, _Name, Value) ? Value : FName();
+template <class T> T GetSmartObjectAnimValue(FAnimTreeInstance& _Tree, const TCHAR* _Name) {
+  T Value{};
+  return ReadInput(_Tree, _Name, Value) ? Value : T{};
 }
-
-INT GetSmartObjectAnimInt(FAnimTreeInstance& _Tree, const TCHAR* _Name) {
-  INT Value = 0;
-  return ReadInput(_Tree, _Name, Value) ? Value : 0;
-}
+template FName GetSmartObjectAnimValue<FName>(FAnimTreeInstance&, const TCHAR*);
+template INT GetSmartObjectAnimValue<INT>(FAnimTreeInstance&, const TCHAR*);
 
 // ---- the base ----
 
@@ -132,8 +129,8 @@ void FGloamAnimNode_SmartObjectBlendHandler::CompileNode(const UAnimNode& Editor
 
 void FGloamAnimNode_SmartObjectBlendHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInstance& Tree,
                                                       const FAnimNodeConst& Const, FAnimNodeInstance& Instance) const {
-  const FName Id = GetSmartObjectAnimName(Tree, GLOAMSO_ObjectAnimStateId);
-  const INT Force = GetSmartObjectAnimInt(Tree, GLOAMSO_ObjectForceLastAnimFrame);
+  const FName Id = GetSmartObjectAnimValue<FName>(Tree, GLOAMSO_ObjectAnimStateId);
+  const INT Force = GetSmartObjectAnimValue<INT>(Tree, GLOAMSO_ObjectForceLastAnimFrame);
   SelectState(Tree, Const, Instance, Id, Force, TRUE);
   FGloamAnimNode_BlendListWithTransitionHandler::TickNode(DeltaSeconds, Tree, Const, Instance);
 }
@@ -141,7 +138,7 @@ void FGloamAnimNode_SmartObjectBlendHandler::TickNode(FLOAT DeltaSeconds, FAnimT
 void FGloamAnimNode_SmartObjectBlendHandler::UpdateChildRelevance(FAnimTreeInstance& Tree, const FAnimNodeConst& Const,
                                                                   FAnimNodeInstance& Instance) const {
   // A forced last frame must not be restarted by the weight it gains.
-  if (GetSmartObjectAnimInt(Tree, GLOAMSO_ObjectForceLastAnimFrame) != 0) return;
+  if (GetSmartObjectAnimValue<INT>(Tree, GLOAMSO_ObjectForceLastAnimFrame) != 0) return;
   FGloamAnimNode_SmartObjectBaseHandler::UpdateChildRelevance(Tree, Const, Instance);
 }
 
@@ -171,8 +168,8 @@ void FGloamAnimNode_SmartObjectInteractantBlendHandler::TickNode(FLOAT DeltaSeco
   FGloamSmartObjectBlendInstance& Node = I(Instance);
   // Under the no-blend flag the user's tree chooses again, at once.
   if ((Instance.Flags & ANIMNODEF_NoBlend) && !Node.bPreview) Node.bActive = FALSE;
-  const FName Id = GetSmartObjectAnimName(Tree, GLOAMSO_InteractantAnimStateId);
-  const INT Force = GetSmartObjectAnimInt(Tree, GLOAMSO_InteractantForceLastAnimFrame);
+  const FName Id = GetSmartObjectAnimValue<FName>(Tree, GLOAMSO_InteractantAnimStateId);
+  const INT Force = GetSmartObjectAnimValue<INT>(Tree, GLOAMSO_InteractantForceLastAnimFrame);
   if (SelectState(Tree, Const, Instance, Id, Force, FALSE) && Force) {
     Node.GainedChildren.Reset();
     const INT Zero = 0;
@@ -185,7 +182,7 @@ void FGloamAnimNode_SmartObjectInteractantBlendHandler::TickNode(FLOAT DeltaSeco
 void FGloamAnimNode_SmartObjectInteractantBlendHandler::UpdateChildRelevance(FAnimTreeInstance& Tree,
                                                                              const FAnimNodeConst& Const,
                                                                              FAnimNodeInstance& Instance) const {
-  if (GetSmartObjectAnimInt(Tree, GLOAMSO_InteractantForceLastAnimFrame) != 0) return;
+  if (GetSmartObjectAnimValue<INT>(Tree, GLOAMSO_InteractantForceLastAnimFrame) != 0) return;
   FGloamAnimNode_SmartObjectBaseHandler::UpdateChildRelevance(Tree, Const, Instance);
 }
 

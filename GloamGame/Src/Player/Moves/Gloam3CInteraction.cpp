@@ -4,6 +4,9 @@
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
 #include "GSOConfigDataGlobal.h"
+#include "GSOConfigDataLevelStreamingVolume.h"
+#include "GloamGameInfo.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "GSOPropertyValue.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamHelpers.h"
@@ -19,6 +22,7 @@
 #include "TimeDilationManager.h"
 
 #include "UnArchive.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnGameInfo.h"
 #include "UnWorldInfo.h"
@@ -589,6 +593,15 @@ INT FGloam3CInteractionState::OnInteractionStarted() {
   if (Request && Controller) Request->StartName = Controller->InteractionName;
   if (Controller) Controller->CurrentMoveKind = GLOAM_InteractionMoveKind;
   if (Request && !(GetDefinitionFlags(Request->Current) & GSODEF_NoEngineInteractionFlag)) SetGloamEngineFlag(1, 1);
+  // An object that streams levels while the hero squeezes through tells the game.
+  const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Actor && !Actor->IsPendingKill() && Actor->mSystemComponent &&
+      Actor->mSystemComponent->FindConfigData<UGSOConfigDataLevelStreamingVolume>()) {
+    if (UFunction* Function = Game->FindFunction(FName(TEXT("BeginSqueezeThrough"))); Function && Function->ParmsSize == 0) {
+      Game->ProcessEvent(Function, nullptr);
+    }
+  }
   return 1;
 }
 
@@ -693,7 +706,7 @@ void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT
   }
   if (!Request) return;
   const FGameState* Child = GetChild();
-  if (Child && Child->GetStateTypeId() == FGloam3CBlendedMoveState::StaticStateTypeId() && Child->IsDone()) {
+  if (IsBlendedMoveStateAbove(this) && (!Child || Child->IsDone())) {
     Request->Phase = INTERACTIONPHASE_Hold;
     if (Controller && Controller->Hero) {
       Request->SavedLocation = Controller->Hero->Location;
