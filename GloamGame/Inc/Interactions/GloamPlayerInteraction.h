@@ -23,5 +23,5 @@ public:
   virtual UBOOL CanBeSaved(INT /*_WordA*/, INT /*_WordB*/) const { return FALSE; }
 
   // Whether a restored checkpoint puts the hero back where he stood.
-  UBOOL mbMoveHero = TRUE;
+  BITFIELD mbMoveHero : 1 = 1;
 };

@@ -201,15 +201,16 @@ public:
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
 
-  // -- Its interaction slot ----------------------------------------------------------------------
-  AActor* mSlotUser = nullptr;
-  QWORD mSlotTicket = 0;
-  QWORD mLastTicket = 0;
-  UBOOL mbInteractionRunning = FALSE;
-  UBOOL mbStartPending = FALSE;
-  UBOOL mbCompletePending = FALSE;
-  BYTE mTickPriority = 0;
-  TArray<UGloamSOResultListener*> mResultListeners;
+  // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
+  // objects) ----------------------------------------------------------------------------------
+  NOT_REFLECTED AActor* mSlotUser = nullptr;
+  NOT_REFLECTED QWORD mSlotTicket = 0;
+  NOT_REFLECTED QWORD mLastTicket = 0;
+  NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
+  NOT_REFLECTED UBOOL mbStartPending = FALSE;
+  NOT_REFLECTED UBOOL mbCompletePending = FALSE;
+  NOT_REFLECTED BYTE mTickPriority = 0;
+  NOT_REFLECTED TArray<UGloamSOResultListener*> mResultListeners;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);

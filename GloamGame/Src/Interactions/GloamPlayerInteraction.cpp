@@ -2,4 +2,4 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGloamPlayerInteraction) {}
+IMPLEMENT_CLASS(UGloamPlayerInteraction) { PROPERTY_BOOL(mbMoveHero, CPF_Edit); }

@@ -15,8 +15,8 @@ public:
   FName ControlName;
   // Its strength now, and the strength it blends to over what is left of the blend time.
   FLOAT ControlStrength = 1.f;
-  FLOAT StrengthTarget = 1.f;
-  FLOAT BlendTimeToGo = 0.f;
+  NOT_REFLECTED FLOAT StrengthTarget = 1.f;
+  NOT_REFLECTED FLOAT BlendTimeToGo = 0.f;
   FLOAT BlendInTime = 0.2f;
   FLOAT BlendOutTime = 0.2f;
 
