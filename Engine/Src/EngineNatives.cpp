@@ -6,6 +6,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "UnSkelControl.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
@@ -79,6 +80,8 @@ void RegisterEngineNatives() {
     P.Class<UAnimNodeSequence>();
     P.Class<UAnimNodeSlot>();
     P.Class<UAnimNotify>();
+    P.Class<USkelControlBase>();
+    P.Class<USkelControlLimb>();
     P.Class<UAnimSequence>();
     P.Class<UAnimSet>();
     P.Class<UAnimTree>();

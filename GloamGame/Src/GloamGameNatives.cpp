@@ -75,6 +75,10 @@
 #include "GloamPlayerInput.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "GloamInteractionComponent.h"
+#include "GloamPlayerInteraction.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "GloamLimbControl.h"
+#include "GSOConfigDataLevelStreamingVolume.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
@@ -592,6 +596,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamRopeExitTargetingSettings>();
     P.Class<UGloamTargetingComponent>();
     P.Class<UGSOConfigDataGlobal>();
+    P.Class<UGSOConfigDataLevelStreamingVolume>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();
@@ -629,6 +634,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
     P.Class<UGloamFXElementInteraction>();
+    P.Class<UGloamPlayerInteraction>();
     P.Class<UGloamMarksmanSettings>();
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
@@ -750,6 +756,9 @@ void RegisterGloamGameNatives() {
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
+    P.Class<UGloamSOResultListener>();
+    P.Class<UGloam3CInteractionListener>();
+    P.Class<UGloamSkelControlLimb>();
     P.Class<UGSOComponentInstance>();
     P.Class<UGSOComponentInstanceAudioDescriptor>();
     P.Struct<FGiverLine>();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GloamSequenceAnimInfo.h"
+#include "UnArray.h"
 #include "UnBoneAtom.h"
 #include "UnMath.h"
 
@@ -39,6 +40,19 @@ void MakeOrientedBox(const FVector& _PointA, const FVector& _PointB, const FRota
 
 // The first share clamped to [_MinFirst, _MaxFirst], the rest to [_MinSecond, _MaxSecond], summed.
 FLOAT ClampSplit(FLOAT _Value, FLOAT _Fraction, FLOAT _MinFirst, FLOAT _MaxFirst, FLOAT _MaxSecond, FLOAT _MinSecond);
+
+// A layered settings record: a flag word (position 1; bit 0: enabled) and the values at positions
+// 2 to 19. In a layer, position 3 holds the layer's weight.
+struct FGloamSettingsLayer {
+  DWORD Flags = 0;
+  FLOAT Values[18] = {};
+  FLOAT& At(INT _Position) { return Values[_Position - 2]; }
+  FLOAT At(INT _Position) const { return Values[_Position - 2]; }
+};
+// The base, enabled, its first value kept only when the base was enabled, then each layer in order
+// blended in by its weight (positions 6 and 7 from the first layer alone).
+void BlendSettingsLayers(FGloamSettingsLayer& _OutResult, const TArray<FGloamSettingsLayer>& _Layers,
+                         const FGloamSettingsLayer& _Base);
 
 // A sort order of 12-byte records by their third float: negative, zero or positive as A's is
 // smaller, equal or larger (NaN after every number), a strict weak ordering.

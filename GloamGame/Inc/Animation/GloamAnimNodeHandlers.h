@@ -71,20 +71,7 @@ class TGloamAnimNodeHandler : public TAnimNodeHandler<typename SuperT::FConst, t
 // GloamAnimNodeBlendByValue.h. The chain: GloamAnimNodeChain.h. The turn nodes:
 // GloamAnimNodeTurn.h. The sequences (random start, by float, plant-and-turn-zero):
 // GloamAnimNodeSequence.h. The slot with additive, tick children and the tree root named from its
-// owner: GloamAnimNodeSlot.h.
-class FGloamAnimNode_SmartObjectBaseHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBase, GLOAMANIMNODE_SmartObjectBase,
-                                   FGloamAnimNode_BlendListWithTransitionHandler> {};
-class FGloamAnimNode_SmartObjectBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectBlend, GLOAMANIMNODE_SmartObjectBlend,
-                                   FGloamAnimNode_SmartObjectBaseHandler> {};
-class FGloamAnimNode_SmartObjectInteractantBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectInteractantBlend,
-                                   GLOAMANIMNODE_SmartObjectInteractantBlend, FGloamAnimNode_SmartObjectBaseHandler> {};
-class FGloamAnimNode_SmartObjectIsInteractingBlendHandler
-    : public TGloamAnimNodeHandler<UGloamAnimNode_SmartObjectIsInteractingBlend,
-                                   GLOAMANIMNODE_SmartObjectIsInteractingBlend, FGloamAnimNode_SmartObjectBaseHandler> {
-};
+// owner: GloamAnimNodeSlot.h. The smart-object blends: GloamAnimNodeSmartObject.h.
 
 // Puts the game's kinds into the engine's handler table; calling it again changes nothing.
 void RegisterGloamAnimNodeHandlers();

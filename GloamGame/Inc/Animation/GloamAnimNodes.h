@@ -208,7 +208,12 @@ class UGloamAnimNode_SmartObjectBase : public UGloamAnimNode_BlendListWithTransi
   DECLARE_CLASS(UGloamAnimNode_SmartObjectBase, UGloamAnimNode_BlendListWithTransition, 0, GloamGame)
 
  public:
+  // How long a switch between two named states blends.
+  FLOAT SwitchBlendTime = 0.f;
   INT GetNodeKind() const override { return GLOAMANIMNODE_SmartObjectBase; }
+  // With more than one child and a named one before the last slot, an unnamed, unlinked child is
+  // compiled in before the last slot, so that the no-state child is always second to last.
+  void GetChildSources(TArray<FAnimNodeChildSource>& Out) const override;
 };
 
 class UGloamAnimNode_SmartObjectBlend : public UGloamAnimNode_SmartObjectBase {

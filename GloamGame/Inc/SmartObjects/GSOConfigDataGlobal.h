@@ -10,4 +10,6 @@ class UGSOConfigDataGlobal : public UObject {
 
 public:
   FName mInputActionName;
+  // How the hero's interaction with it may be interrupted (1, 2 or 3).
+  INT mInteractionMode = 1;
 };

@@ -160,6 +160,24 @@ public:
   void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   void UnregisterInitListener(const FScriptInterface& _Listener) override;
+  UObject* GetImplementor() override { return this; }
+  // Its system component's; null without one.
+  UGSOConfigDataGlobal* FindConfigDataGlobal(FName _Group) override;
+  // One user at a time: a reservation is a ticket that the slot's later calls must show.
+  UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
+  QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
+  void ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) override;
+  FGloamSOInteractionAnswer RequestInteraction(QWORD _Ticket, UBOOL _bOption) override;
+  FGloamSOInteractionAnswer RequestInteractionCancellation(QWORD _Ticket, INT _Mode, INT _Kind) override;
+  void RequestGlobalInteractionCancellation() override;
+  void RegisterResultListener(UGloamSOResultListener* _Listener) override;
+  void UnregisterResultListener(UGloamSOResultListener* _Listener) override;
+  void SetSOTickingPriority(BYTE _Priority) override { mTickPriority = _Priority; }
+  // The running interaction reached its end; the slot stays reserved until its user releases it.
+  void CompleteInteraction();
+  // What the listeners have to hear: a start, then an end (sent once a frame, from the tick).
+  void ReportInteractionResults();
+  void TickSpecial(FLOAT DeltaSeconds) override;
 
   // -- State records ----------------------------------------------------------------------------
   // Capture the object's state for a level record or a checkpoint (a record still pending comes
@@ -197,6 +215,17 @@ public:
   INT mBuiltVersion = 0;
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
+
+  // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
+  // objects) ----------------------------------------------------------------------------------
+  NOT_REFLECTED AActor* mSlotUser = nullptr;
+  NOT_REFLECTED QWORD mSlotTicket = 0;
+  NOT_REFLECTED QWORD mLastTicket = 0;
+  NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
+  NOT_REFLECTED UBOOL mbStartPending = FALSE;
+  NOT_REFLECTED UBOOL mbCompletePending = FALSE;
+  NOT_REFLECTED BYTE mTickPriority = 0;
+  NOT_REFLECTED TArray<UGloamSOResultListener*> mResultListeners;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);

@@ -50,6 +50,16 @@ class UGloamSmartObjectDefinition : public UObject {
 public:
   // The version placed objects compare with the one they were built from.
   virtual INT GetDefinitionVersion() const { return 0; }
+
+  // How the hero's interaction treats the object (GSODEF_...).
+  DWORD mInteractionFlags = 0;
+};
+
+enum : DWORD {
+  // The hero's interaction leaves the engine's interaction flag alone.
+  GSODEF_NoEngineInteractionFlag = 0x200,
+  // A hit on the hero while he uses it stops there.
+  GSODEF_AbsorbsIncomingHits = 0x1000,
 };
 
 class UGloamSmartObjectEditionDefinition : public UGloamSmartObjectDefinition {

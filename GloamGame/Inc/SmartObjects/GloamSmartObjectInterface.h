@@ -15,7 +15,27 @@ class FGSOPropertyValue;
 class UGSOConfigDataGlobal;
 struct FGloam3CActionData;
 struct FGloamTargetingHotspot;
+struct FGloamHitRecord;
 class UPrimitiveComponent;
+
+// A smart object's answer to an interaction request or a cancellation: Status 0 with Outcome 0 is
+// accepted, a non-zero Status means the request is still being processed. 6 is the answer given
+// when there is no interaction to ask.
+struct FGloamSOInteractionAnswer {
+  BYTE Status = 6;
+  BYTE Outcome = 0;
+  UBOOL IsAccepted() const { return Status == 0 && Outcome == 0; }
+};
+
+// What a smart object tells about the interactions it runs for a user.
+class UGloamSOResultListener : public UObject {
+  DECLARE_CLASS(UGloamSOResultListener, UObject, 0, GloamGame)
+
+public:
+  virtual void OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
+  virtual void OnInteractionFailed(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
+  virtual void OnInteractionCompleted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
+};
 
 class UGloamSmartObjectInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UGloamSmartObjectInterface, UInterface, GloamGame, IGloamSmartObjectInterface)
@@ -92,6 +112,25 @@ class IGloamSmartObjectInterface {
   // The hero looks at it from a distance (a pick-up shows its highlight), or no longer does.
   virtual void OnInsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) {}
   virtual void OnOutsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) {}
+
+  // -- Interaction slots ------------------------------------------------------------------------
+  // Whether _User may reserve the slot of that kind now, and the reservation (0: refused).
+  virtual UBOOL CanReserveInteractionSlot(AActor* /*_User*/, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) { return FALSE; }
+  virtual QWORD ReserveInteractionSlot(AActor* /*_User*/, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) { return 0; }
+  virtual void ReleaseInteractionSlot(AActor* /*_User*/, QWORD /*_Ticket*/) {}
+  virtual FGloamSOInteractionAnswer RequestInteraction(QWORD /*_Ticket*/, UBOOL /*_bOption*/) { return FGloamSOInteractionAnswer(); }
+  virtual FGloamSOInteractionAnswer RequestInteractionCancellation(QWORD /*_Ticket*/, INT /*_Mode*/, INT /*_Kind*/) {
+    return FGloamSOInteractionAnswer();
+  }
+  // Every interaction it runs ends now.
+  virtual void RequestGlobalInteractionCancellation() {}
+  virtual void RegisterResultListener(UGloamSOResultListener* /*_Listener*/) {}
+  virtual void UnregisterResultListener(UGloamSOResultListener* /*_Listener*/) {}
+  virtual void SetSOTickingPriority(BYTE /*_Priority*/) {}
+  // TRUE when the smart object takes the hit its user received.
+  virtual UBOOL OnInteractantHitReceived(AActor* /*_User*/, const FGloamHitRecord* /*_Hit*/) { return FALSE; }
+  // An animation notify of its user while it interacts.
+  virtual void OnInteractantAnimNotify(FName /*_Notify*/) {}
 };
 
 class UGloamSmartObjectInitializationListenerInterface : public UInterface {

@@ -98,3 +98,20 @@ INT CompareByThirdFloat(const FVector& _A, const FVector& _B) {
   if (bANaN || bBNaN) return (bANaN ? 1 : 0) - (bBNaN ? 1 : 0);
   return _A.Z < _B.Z ? -1 : (_A.Z > _B.Z ? 1 : 0);
 }
+
+void BlendSettingsLayers(FGloamSettingsLayer& _OutResult, const TArray<FGloamSettingsLayer>& _Layers,
+                         const FGloamSettingsLayer& _Base) {
+  _OutResult = _Base;
+  _OutResult.Flags |= 1u;
+  _OutResult.At(2) = _Base.At(2) * (FLOAT)(_Base.Flags & 1u);
+  for (INT Index = 0; Index < _Layers.Num(); ++Index) {
+    const FGloamSettingsLayer& Layer = _Layers(Index);
+    const FLOAT Weight = Layer.At(3);
+    for (INT Position = 2; Position <= 19; ++Position) {
+      if (Position == 3) continue;
+      if ((Position == 6 || Position == 7) && Index != 0) continue;
+      FLOAT& Value = _OutResult.At(Position);
+      Value += (Layer.At(Position) - Value) * Weight;
+    }
+  }
+}

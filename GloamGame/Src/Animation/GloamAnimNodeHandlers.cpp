@@ -6,6 +6,7 @@
 #include "GloamAnimNodeDirectionalBlends.h"
 #include "GloamAnimNodeSequence.h"
 #include "GloamAnimNodeSlot.h"
+#include "GloamAnimNodeSmartObject.h"
 #include "GloamAnimNodeTurn.h"
 
 void RegisterGloamAnimNodeHandlers() {

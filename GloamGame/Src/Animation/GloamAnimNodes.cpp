@@ -87,7 +87,17 @@ IMPLEMENT_CLASS(UGloamAnimNode_PlantTurn) {
   PROPERTY(RatioVariable, CPF_Edit);
   PROPERTY(MaxAngle, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBase) { CONFIG(Engine); }
+IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBase) {
+  CONFIG(Engine);
+  PROPERTY(SwitchBlendTime, CPF_Edit);
+}
+
+void UGloamAnimNode_SmartObjectBase::GetChildSources(TArray<FAnimNodeChildSource>& Out) const {
+  const INT First = Out.Num();
+  UGloamAnimNode_BlendListWithTransition::GetChildSources(Out);
+  const INT Count = Out.Num() - First;
+  if (Count > 1 && !Out[Out.Num() - 2].Name.IsNone()) Out.InsertItem(FAnimNodeChildSource(), Out.Num() - 1);
+}
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectBlend) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectInteractantBlend) { CONFIG(Engine); }
 IMPLEMENT_CLASS(UGloamAnimNode_SmartObjectIsInteractingBlend) { CONFIG(Engine); }

@@ -2,4 +2,7 @@
 
 #include "UnClassBuilder.h"
 
-IMPLEMENT_CLASS(UGSOConfigDataGlobal) { PROPERTY(mInputActionName, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
+  PROPERTY(mInputActionName, CPF_Edit);
+  PROPERTY(mInteractionMode, CPF_Edit);
+}

@@ -2,6 +2,8 @@
 // of play, destruction, and its state records.
 #include "GloamSmartObject.h"
 
+#include "GSOConfigDataGlobal.h"
+
 #include "GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
@@ -80,6 +82,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
+IMPLEMENT_CLASS(UGloamSOResultListener) {}
 
 namespace {
 
@@ -216,7 +219,93 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   for (const FScriptInterface& Listener : mInitListeners) {
     if (Listener.GetObject()) ObjectArray.AddItem(Listener.GetObject());
   }
+  for (UGloamSOResultListener* Listener : mResultListeners) {
+    if (Listener) ObjectArray.AddItem(Listener);
+  }
+  if (mSlotUser) ObjectArray.AddItem(mSlotUser);
 }
+
+UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName /*_Group*/) {
+  return mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataGlobal>() : nullptr;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The interaction slot.
+
+UBOOL AGloamSmartObject::CanReserveInteractionSlot(AActor* _User, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) {
+  if (!_User || IsPendingKill() || bDeleteMe) return FALSE;
+  return mSlotTicket == 0 || mSlotUser == _User;
+}
+
+QWORD AGloamSmartObject::ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) {
+  if (!CanReserveInteractionSlot(_User, _Kind, _Flags, _Side)) return 0;
+  if (mSlotTicket != 0) return mSlotTicket;
+  mSlotUser = _User;
+  mSlotTicket = ++mLastTicket;
+  return mSlotTicket;
+}
+
+void AGloamSmartObject::ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) {
+  if (_Ticket == 0 || _Ticket != mSlotTicket || _User != mSlotUser) return;
+  mSlotUser = nullptr;
+  mSlotTicket = 0;
+  mbInteractionRunning = FALSE;
+}
+
+FGloamSOInteractionAnswer AGloamSmartObject::RequestInteraction(QWORD _Ticket, UBOOL /*_bOption*/) {
+  FGloamSOInteractionAnswer Answer;
+  Answer.Status = 0;
+  if (_Ticket == 0 || _Ticket != mSlotTicket || mbInteractionRunning) {
+    Answer.Outcome = 1;
+    for (INT i = 0; i < mResultListeners.Num(); ++i) mResultListeners(i)->OnInteractionFailed(this, _Ticket);
+    return Answer;
+  }
+  mbInteractionRunning = TRUE;
+  // Its listeners hear of it on the next tick, not inside their own request.
+  mbStartPending = TRUE;
+  return Answer;
+}
+
+FGloamSOInteractionAnswer AGloamSmartObject::RequestInteractionCancellation(QWORD _Ticket, INT /*_Mode*/, INT /*_Kind*/) {
+  FGloamSOInteractionAnswer Answer;
+  if (_Ticket == 0 || _Ticket != mSlotTicket || !mbInteractionRunning) return Answer;
+  Answer.Status = 0;
+  CompleteInteraction();
+  return Answer;
+}
+
+void AGloamSmartObject::RequestGlobalInteractionCancellation() { CompleteInteraction(); }
+
+void AGloamSmartObject::CompleteInteraction() {
+  if (!mbInteractionRunning) return;
+  mbInteractionRunning = FALSE;
+  mbCompletePending = TRUE;
+}
+
+void AGloamSmartObject::TickSpecial(FLOAT DeltaSeconds) {
+  Super::TickSpecial(DeltaSeconds);
+  ReportInteractionResults();
+}
+
+void AGloamSmartObject::ReportInteractionResults() {
+  const QWORD Ticket = mSlotTicket;
+  // A listener may unregister while it is told.
+  const TArray<UGloamSOResultListener*> Listeners = mResultListeners;
+  if (mbStartPending) {
+    mbStartPending = FALSE;
+    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionStarted(this, Ticket);
+  }
+  if (mbCompletePending) {
+    mbCompletePending = FALSE;
+    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionCompleted(this, Ticket);
+  }
+}
+
+void AGloamSmartObject::RegisterResultListener(UGloamSOResultListener* _Listener) {
+  if (_Listener) mResultListeners.AddUniqueItem(_Listener);
+}
+
+void AGloamSmartObject::UnregisterResultListener(UGloamSOResultListener* _Listener) { mResultListeners.RemoveItem(_Listener); }
 
 UBOOL AGloamSmartObject::RunFirstStage() {
   TArray<FString> Messages;

@@ -43,3 +43,6 @@ public:
   void Update(FLOAT _DeltaTime) override;
   UBOOL bFinished = FALSE;
 };
+
+// Whether the blended-move state is active above the state (its child, or further up).
+UBOOL IsBlendedMoveStateAbove(const FGameState* _State);

@@ -9,6 +9,7 @@
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CInteraction.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CMarksman.h"
 #include "Moves/Gloam3CPOIFocus.h"
@@ -109,6 +110,10 @@ void FGloam3CController::CreateMoveRequests() {
       case MOVEREQ_Marksman:
         Move = new FGloamMarksmanMoveRequest(Hero, this);
         RegisterMarksmanRoute();
+        break;
+      case MOVEREQ_Interaction:
+        Move = new FGloam3CInteractionRequest(Hero, this);
+        RegisterInteractionRoute();
         break;
       case MOVEREQ_Dash: Move = new FGloamDashRequest(Hero, this); break;
       case MOVEREQ_Drag:

@@ -62,3 +62,12 @@ void FGloam3CBlendedMoveState::Update(FLOAT _DeltaTime) {
   if (Request->Controller) Request->Controller->DesiredVelocity = FVector();
   if (Alpha >= 1.f) bFinished = TRUE;
 }
+
+UBOOL IsBlendedMoveStateAbove(const FGameState* _State) {
+  if (!_State) return FALSE;
+  const FGameStateMachine& Machine = _State->GetMachine();
+  for (const FGameState* Above = Machine.GetStateAbove(_State); Above; Above = Machine.GetStateAbove(Above)) {
+    if (Above->GetStateTypeId() == FGloam3CBlendedMoveState::StaticStateTypeId()) return TRUE;
+  }
+  return FALSE;
+}

@@ -1,0 +1,785 @@
+#include "Moves/Gloam3CInteraction.h"
+
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CDefaultState.h"
+#include "3C/Gloam3CRootState.h"
+#include "GSOConfigDataGlobal.h"
+#include "GSOConfigDataLevelStreamingVolume.h"
+#include "GloamGameInfo.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GSOPropertyValue.h"
+#include "GloamFloorBelowPawn.h"
+#include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamPlayerInteraction.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectDefinition.h"
+#include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CMelee.h"
+#include "Pawn/GloamHero3CEvents.h"
+#include "Targeting/GloamTargetingComponent.h"
+#include "TimeDilationManager.h"
+
+#include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
+#include "UnGameInfo.h"
+#include "UnWorldInfo.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
+
+IMPLEMENT_CLASS(UGloam3CInteractionListener) { PROPERTY(mPlayer, CPF_Transient); }
+
+namespace {
+
+const BYTE GInteractionTag = 0;
+
+QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
+
+UBOOL IsAction(FName _Action, std::initializer_list<const TCHAR*> _Names) {
+  for (const TCHAR* Name : _Names) {
+    if (_Action == FName(Name)) return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL IsThrowableName(FName _Name) { return IsAction(_Name, {TEXT("TakeOutThrowableItem"), TEXT("InteractThrowEnter")}); }
+
+AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
+  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
+}
+
+UGloamTargetingComponent* GetTargeting(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->GetTargetingComponent() : nullptr; }
+
+void SetInteractionTargeting(const AGloamPawn_Hero* _Hero, UBOOL _bEnabled) {
+  if (UGloamTargetingComponent* Targeting = GetTargeting(_Hero)) {
+    if (_bEnabled) {
+      Targeting->mTargetingFlags |= TARGETINGFLAG_InteractionEnabled;
+    } else {
+      Targeting->mTargetingFlags &= ~TARGETINGFLAG_InteractionEnabled;
+    }
+  }
+}
+
+void SetHeroAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
+  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
+}
+
+AGloamSmartObject* GetSmartObjectActor(const FGloam3CActionData& _Data) {
+  if (AGloamSmartObject* Actor = Cast<AGloamSmartObject>(_Data.mTargetActor)) return Actor;
+  return Cast<AGloamSmartObject>(_Data.mInterface.GetObject());
+}
+
+DWORD GetDefinitionFlags(const FGloam3CActionData& _Data) {
+  const AGloamSmartObject* Actor = GetSmartObjectActor(_Data);
+  return Actor && Actor->mDefinition ? Actor->mDefinition->mInteractionFlags : 0u;
+}
+
+// The slot's own test before a reservation: the pawn, as a user of kind 2.
+constexpr INT SlotKind = 2;
+
+// The target record as it travels through a save: objects as references the archive resolves,
+// never as addresses.
+void SerializeActionData(FArchive& Ar, FGloam3CActionData& _Data) {
+  UObject* Actor = _Data.mTargetActor;
+  UObject* Mesh = _Data.mTargetMesh;
+  UObject* Interface = _Data.mInterface.GetObject();
+  Ar << Actor << Mesh << Interface;
+  Ar << _Data.mLocation.X << _Data.mLocation.Y << _Data.mLocation.Z;
+  Ar << _Data.mFlags << _Data.mBoneIndex;
+  Ar << _Data.mAttachPoint.X << _Data.mAttachPoint.Y << _Data.mAttachPoint.Z;
+  Ar << _Data.mHotspotName << _Data.mHotspotIndex << _Data.mGroupName;
+  Ar << _Data.mAimPoint.X << _Data.mAimPoint.Y << _Data.mAimPoint.Z;
+  Ar << _Data.mRadius;
+  if (!Ar.IsLoading()) return;
+  _Data.mTargetActor = Cast<AActor>(Actor);
+  _Data.mTargetMesh = Cast<UPrimitiveComponent>(Mesh);
+  _Data.mInterface = TScriptInterface<IGloamSmartObjectInterface>();
+  if (Interface && InterfaceCast<IGloamSmartObjectInterface>(Interface)) _Data.mInterface = TScriptInterface<IGloamSmartObjectInterface>(Interface);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// The result listener.
+
+void UGloam3CInteractionListener::OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
+  if (mPlayer) mPlayer->OnInteractionStarted(FGloamInteractionRecord());
+}
+
+void UGloam3CInteractionListener::OnInteractionFailed(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
+  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+}
+
+void UGloam3CInteractionListener::OnInteractionCompleted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
+  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+}
+
+// ----------------------------------------------------------------------------------------------
+// The request.
+
+FGloam3CInteractionRequest::FGloam3CInteractionRequest(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller)
+    : FGloam3CMove(_Pawn, _Controller) {
+  FGloam3CInteractionRequest::Reset();
+}
+
+const void* FGloam3CInteractionRequest::StaticTypeTag() { return &GInteractionTag; }
+
+FGloam3CInteractionRequest* GetInteractionRequest(const FGloam3CController* _Controller) {
+  FGloam3CMove* Move = _Controller ? _Controller->GetMoveRequest(MOVEREQ_Interaction) : nullptr;
+  return Move && Move->IsType(FGloam3CInteractionRequest::StaticTypeTag()) ? static_cast<FGloam3CInteractionRequest*>(Move)
+                                                                           : nullptr;
+}
+
+void FGloam3CInteractionRequest::AddReferencedObjects(TArray<UObject*>& _Objects) const {
+  if (ResultListener) _Objects.AddItem(ResultListener);
+  if (PlayerInteraction) _Objects.AddItem(PlayerInteraction);
+  Current.AddReferencedObjects(_Objects);
+  Pending.AddReferencedObjects(_Objects);
+  if (PlacementNode) _Objects.AddItem(PlacementNode);
+  for (const FGloam3CActionEntry& Entry : ActionEntries) Entry.Data.AddReferencedObjects(_Objects);
+}
+
+void FGloam3CInteractionRequest::ClearInteractionData() {
+  Current = FGloam3CActionData();
+  Ticket = 0;
+  InteractionLocation = FVector();
+  InteractionRotation = FRotator();
+  Phase = INTERACTIONPHASE_None;
+  Mode = GLOAM_InteractionModeNone;
+}
+
+void FGloam3CInteractionRequest::Reset() {
+  const UBOOL bKeepEntries = (Controller && Controller->bResumingFromCheckpoint) || !NextName.IsNone();
+  if (!bKeepEntries) ActionEntries.Empty(ActionEntries.Max());
+  ClearInteractionData();
+  // The listener object stays for the next interaction: it is built once.
+  PlayerInteraction = nullptr;
+  PlayerInteractionWords[0] = PlayerInteractionWords[1] = 0;
+  ApproachValue = 0;
+  SavedLocation = FVector();
+  SavedRotation = FRotator();
+  CurrentActionId = 0;
+  NextName = NAME_None;
+  StartName = NAME_None;
+  PendingName = NAME_None;
+  CurrentName = NAME_None;
+  Restored = 0;
+  PlacementPending = 0;
+  PlacementNode = nullptr;
+  WaitPlacement = 0;
+  Pending = FGloam3CActionData();
+}
+
+void FGloam3CInteractionRequest::GetTransition(FGameStateTransition& _Out, INT& _OutTypeId) const {
+  const FName Name = Controller ? Controller->InteractionName : FName();
+  if (Name.IsNone() || Name == FName(TEXT("Default"))) {
+    FGloam3CMove::GetTransition(_Out, _OutTypeId);
+    return;
+  }
+  _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CInteractionState>(), ContextWord(Controller));
+  _OutTypeId = FGloam3CInteractionState::StaticStateTypeId();
+}
+
+void FGloam3CInteractionRequest::ClearForFrame() {
+  if ((Controller && Controller->bResumingFromCheckpoint) || !NextName.IsNone()) return;
+  ActionEntries.Empty(ActionEntries.Max());
+}
+
+const FGloam3CActionEntry* FGloam3CInteractionRequest::FindActionEntry(FName _Name) const {
+  for (const FGloam3CActionEntry& Entry : ActionEntries) {
+    if (Entry.Name == _Name) return &Entry;
+  }
+  return nullptr;
+}
+
+void FGloam3CInteractionRequest::AddActionEntry(FName _Name, const FGloam3CActionData& _Data) {
+  for (FGloam3CActionEntry& Entry : ActionEntries) {
+    if (Entry.Name == _Name) {
+      Entry.Data = _Data;
+      return;
+    }
+  }
+  FGloam3CActionEntry Entry;
+  Entry.Name = _Name;
+  Entry.Data = _Data;
+  ActionEntries.AddItem(Entry);
+}
+
+UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
+  FGloam3CActionData Data;
+  const UGloamTargetingComponent* Targeting = GetTargeting(Pawn);
+  if (Targeting && Targeting->FindInteractionTarget(_Name, Data) && Data.IsValidTarget()) {
+    IGloamSmartObjectInterface* SmartObject = static_cast<IGloamSmartObjectInterface*>(Data.mInterface.GetInterface());
+    const UGSOConfigDataGlobal* Config = SmartObject ? SmartObject->FindConfigDataGlobal(Data.mGroupName) : nullptr;
+    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, SlotKind, 0, NAME_None) && Config &&
+        Config->mInputActionName == _Name) {
+      AddActionEntry(_Name, Data);
+      return TRUE;
+    }
+  }
+  if (!NextName.IsNone()) return TRUE;
+  if (Pending.IsValidTarget()) return TRUE;
+  if (!PendingName.IsNone() || Pending.mTargetActor || Pending.mInterface.GetObject()) {
+    Pending = FGloam3CActionData();
+    if (Controller && Controller->LastInput == PendingName) Controller->LastInput = NAME_None;
+    PendingName = NAME_None;
+  }
+  return FALSE;
+}
+
+UBOOL FGloam3CInteractionRequest::CanStartThrowable() const {
+  if (Pawn && Pawn->IsInteracting() && IsThrowableName(StartName)) return FALSE;
+  // The hero keeps no inventory yet: no throwable item is selected.
+  return FALSE;
+}
+
+void FGloam3CInteractionRequest::SetPlayerInteraction(UGloamPlayerInteraction* _Interaction, INT _WordA, INT _WordB) {
+  PlayerInteraction = _Interaction;
+  PlayerInteractionWords[0] = _WordA;
+  PlayerInteractionWords[1] = _WordB;
+  if (Controller) Controller->CurrentMoveKind = _Interaction ? GLOAM_PlayerInteractionMoveKind : GLOAM_InteractionMoveKind;
+}
+
+void FGloam3CInteractionRequest::SetPendingAction(const FGloam3CActionData& _Data, FName _Name) {
+  Pending = _Data;
+  PendingName = _Name;
+}
+
+void FGloam3CInteractionRequest::ClearPlacement() {
+  if (!PlacementPending) return;
+  PlacementPending = 0;
+  PlacementNode = nullptr;
+  Phase = INTERACTIONPHASE_Hold;
+}
+
+IGloamSmartObjectInterface* FGloam3CInteractionRequest::GetCurrentSmartObject() const {
+  return Current.IsTargetInterfaceLive() ? static_cast<IGloamSmartObjectInterface*>(Current.mInterface.GetInterface()) : nullptr;
+}
+
+UGloam3CInteractionListener* FGloam3CInteractionRequest::GetResultListener() {
+  if (!ResultListener) {
+    AGloamPlayerController* Player = GetPlayer(Pawn);
+    ResultListener = Player ? ConstructObject<UGloam3CInteractionListener>(Player) : ConstructObject<UGloam3CInteractionListener>();
+    if (ResultListener) ResultListener->mPlayer = Player;
+  }
+  return ResultListener;
+}
+
+void FGloam3CInteractionRequest::SaveCheckpoint(FArchive& Ar) {
+  FName Name;
+  INT bMoveHero = 1;
+  FVector Location = SavedLocation;
+  FRotator Rotation = SavedRotation;
+  FGloam3CActionData Data;
+  const UBOOL bSavable = Controller && Controller->CurrentMoveKind == GLOAM_PlayerInteractionMoveKind && PlayerInteraction &&
+                         PlayerInteraction->CanBeSaved(PlayerInteractionWords[0], PlayerInteractionWords[1]);
+  AActor* SmartObject = GetSmartObjectActor(Current);
+  if (bSavable) {
+    bMoveHero = PlayerInteraction->mbMoveHero ? 1 : 0;
+    const UWorld* World = SmartObject ? SmartObject->GetWorld() : nullptr;
+    const UBOOL bInPersistentLevel = World && SmartObject->GetLevel() == World->PersistentLevel;
+    if (!bInPersistentLevel) {
+      Name = StartName;
+      Data = Current;
+    } else if (IsThrowableName(StartName) && Pawn) {
+      Name = StartName;
+      Location = Pawn->Location;
+      Rotation = Pawn->Rotation;
+    }
+  }
+  FName CurrentNameCopy = CurrentName;
+  Ar << Name << bMoveHero;
+  Ar << Location.X << Location.Y << Location.Z;
+  Ar << Rotation.Pitch << Rotation.Yaw << Rotation.Roll;
+  SerializeActionData(Ar, Data);
+  Ar << CurrentNameCopy;
+  // The smart object's attached objects of this interaction, as references; a savable player
+  // interaction keeps its own and writes none.
+  TArray<UObject*> Attached;
+  if (SmartObject && !bSavable) {
+    for (AActor* Child : SmartObject->Attached) {
+      if (Child && Child->GetClass()->GetOuter() == AGloamSmartObject::StaticClass()->GetOuter()) Attached.AddItem(Child);
+    }
+  }
+  INT Count = Attached.Num();
+  Ar << Count;
+  for (UObject*& Object : Attached) Ar << Object;
+}
+
+UBOOL FGloam3CInteractionRequest::LoadCheckpoint(FArchive& Ar) {
+  Reset();
+  FName Name;
+  INT bMoveHero = 0;
+  FVector Location;
+  FRotator Rotation;
+  FGloam3CActionData Data;
+  FName ReadCurrentName;
+  Ar << Name << bMoveHero;
+  Ar << Location.X << Location.Y << Location.Z;
+  Ar << Rotation.Pitch << Rotation.Yaw << Rotation.Roll;
+  SerializeActionData(Ar, Data);
+  Ar << ReadCurrentName;
+  INT Count = 0;
+  Ar << Count;
+  // A damaged count would have the reader walk past its record.
+  if (Ar.IsError() || Count < 0 || Count > GLOAM_MaxSavedAttachedObjects) return FALSE;
+  for (INT Index = 0; Index < Count; ++Index) {
+    UObject* Object = nullptr;
+    Ar << Object;
+  }
+  if (Ar.IsError()) return FALSE;
+  UBOOL bTeleported = TRUE;
+  if (bMoveHero) {
+    // A damaged record, or one that would put the hero outside the world, moves nobody.
+    if (!IsLoadablePointInWorld(Pawn, Location)) return FALSE;
+    bTeleported = Pawn && Pawn->TeleportTo(Location, Rotation);
+    if (bTeleported && Controller) {
+      Controller->DesiredRotation = Rotation;
+      Controller->DesiredVelocity = FVector();
+    }
+  }
+  if (!Name.IsNone() && bTeleported) {
+    if (Controller) Controller->InteractionName = Name;
+    if (Data.mTargetActor && !Data.mTargetActor->IsPendingKill()) {
+      AddActionEntry(Name, Data);
+      CurrentName = ReadCurrentName;
+      Restored = 1;
+    }
+  }
+  return bTeleported;
+}
+
+// ----------------------------------------------------------------------------------------------
+// The interaction state.
+
+void FGloam3CInteractionState::OnEnter() {
+  FGloam3CState::OnEnter();
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  SetInteractionTargeting(Hero, FALSE);
+  Request = GetInteractionRequest(Controller);
+  if (!Request || !Controller) {
+    Ended = 1;
+    return;
+  }
+  // Throwable items need an inventory the hero does not keep yet: nothing to prepare.
+  if (Request->Pending.IsValidTarget()) {
+    Request->Current = Request->Pending;
+    Request->CurrentName = Request->PendingName;
+    Request->Pending = FGloam3CActionData();
+    Request->PendingName = NAME_None;
+  } else if (const FGloam3CActionEntry* Entry = Request->FindActionEntry(Controller->InteractionName)) {
+    Request->Current = Entry->Data;
+    Request->CurrentName = Entry->Name;
+    if (Controller->InteractionName == Request->NextName) Request->NextName = NAME_None;
+  }
+  IGloamSmartObjectInterface* SmartObject = Request->GetCurrentSmartObject();
+  AGloamSmartObject* Actor = GetSmartObjectActor(Request->Current);
+  // An object without interactivity layers has nothing that turns it off.
+  const UBOOL bAlive = SmartObject && (!Actor || Actor->mInteractivityLayers.Num() == 0 || Actor->IsInteractible(Request->Current.mGroupName));
+  if (bAlive) {
+    if (Hero) Hero->ApplyMaterialSlotParams(FALSE);
+    if (SmartObject->CanReserveInteractionSlot(Hero, SlotKind, 0, NAME_None)) {
+      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, SlotKind, 0, NAME_None);
+    }
+    const UBOOL bAccepted = Request->Ticket != 0 && [&] {
+      SmartObject->RegisterResultListener(Request->GetResultListener());
+      SmartObject->SetTargetingGroup(Request->Current.mGroupName);
+      return SmartObject->RequestInteraction(Request->Ticket, FALSE).IsAccepted();
+    }();
+    if (bAccepted) {
+      if (UObject* Implementor = SmartObject->GetImplementor()) {
+        if (const AActor* Placement = Cast<AActor>(Implementor)) {
+          Request->InteractionLocation = Placement->Location;
+          Request->InteractionRotation = Placement->Rotation;
+        }
+      }
+      if (Hero && Hero->Mesh) Hero->Mesh->SetAnimVariableInt(FName(TEXT("Interaction_iApproachDir")), 0);
+      const UGSOConfigDataGlobal* Config = SmartObject->FindConfigDataGlobal(Request->Current.mGroupName);
+      Request->Mode = Config ? Config->mInteractionMode : GLOAM_InteractionModeNone;
+      for (const TCHAR* Name : {TEXT("Cancel"), TEXT("Dash"), TEXT("GhostMode_Toggle")}) AcceptInput(FName(Name));
+      if (Request->Mode == 1) {
+        for (const TCHAR* Name :
+             {TEXT("CrossOver"), TEXT("VN_GroundEntry"), TEXT("VN_RoofEntry"), TEXT("CornerLock_Enter"), TEXT("Crouch_Enter"),
+              TEXT("Crouch_Exit"), TEXT("JumpDown"), TEXT("DragNpc"), TEXT("GapJump"), TEXT("Ladder"), TEXT("Rush_Enter"),
+              TEXT("InteractThrowEnter"), TEXT("Bow_Enter"), TEXT("TakeOutThrowableItem"), TEXT("TakeOutBow"),
+              TEXT("FocusOnPOI"), TEXT("MeleeBlock_Enter")}) {
+          AcceptInput(FName(Name));
+        }
+      } else if (Request->Mode == 2 || Request->Mode == 3) {
+        AcceptedInputs.AddUniqueItem(FName(TEXT("Dash")));
+        if (Request->Mode == 3) AcceptedInputs.AddUniqueItem(FName(TEXT("Cancel")));
+      }
+    } else {
+      if (Request->Ticket != 0) SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
+      SmartObject->UnregisterResultListener(Request->ResultListener);
+      Request->Current = FGloam3CActionData();
+      Request->Ticket = 0;
+      Ended = 1;
+    }
+  }
+  Controller->SetRestoreFlag();
+  if (Request->Mode == 1) SetHeroAnimBool(Hero, TEXT("FootIKActivation"), TRUE);
+  if (!bAlive) Ended = 1;
+}
+
+void FGloam3CInteractionState::OnExit() {
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  if (Controller) {
+    Controller->ClearCurrentMoveKind();
+    Controller->SetRestoreFlag();
+  }
+  if (Hero) Hero->ApplyMaterialSlotParams(TRUE);
+  if (Request) Request->ClearInteractionData();
+  SetInteractionTargeting(Hero, TRUE);
+  SetHeroAnimBool(Hero, TEXT("FootIKActivation"), FALSE);
+}
+
+void FGloam3CInteractionState::Transition(FGameStateFactory _Factory, INT _TypeId) {
+  if (_Factory) SetPendingTransition(_Factory, _TypeId, GetController());
+}
+
+UBOOL FGloam3CInteractionState::HasFallClearance() const {
+  const FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  if (!Hero) return FALSE;
+  FVector Location;
+  FCheckResult Hit;
+  return !FindFloorBelowPawn(Hero, FALSE, Location, Hit);
+}
+
+INT FGloam3CInteractionState::GiveToPlayerInteraction(FName _Action) {
+  UGloamPlayerInteraction* Interaction = Request ? Request->PlayerInteraction : nullptr;
+  if (!Interaction) return 0;
+  return Interaction->HandleInputAction(_Action, Request->PlayerInteractionWords[0], Request->PlayerInteractionWords[1]);
+}
+
+INT FGloam3CInteractionState::RouteModeInput(FName _Action, INT& _OutMode) {
+  FGloam3CController* Controller = GetController();
+  const INT Mode = Request ? Request->Mode : GLOAM_InteractionModeNone;
+  const auto Ghost = [&] { Transition(GetGloam3CMoveRoute(ROUTE_Ghost).Factory, GetGloam3CMoveRoute(ROUTE_Ghost).TypeId); };
+  const auto Passive = [&] { Transition(Gloam3CFactory<FGloam3CPassiveState>(), FGloam3CPassiveState::StaticStateTypeId()); };
+  const auto Dash = [&] {
+    Transition(Gloam3CFactory<FGloam3CDashCompositeState>(), FGloam3CDashCompositeState::StaticStateTypeId());
+  };
+  const auto Default = [&] { Transition(Gloam3CFactory<FGloam3CDefaultState>(), FGloam3CDefaultState::StaticStateTypeId()); };
+  const auto Route = [&](EGloam3CMoveRoute _Route) { Transition(GetGloam3CMoveRoute(_Route).Factory, GetGloam3CMoveRoute(_Route).TypeId); };
+  const auto Fall = [&](INT _WithoutClearance, INT _HandledWithout) {
+    if (HasFallClearance()) {
+      Route(ROUTE_Fall);
+      _OutMode = 2;
+      return 1;
+    }
+    _OutMode = _WithoutClearance;
+    return _HandledWithout;
+  };
+  _OutMode = 2;
+  if (Mode == 1) {
+    if (_Action == FName(TEXT("GhostMode_Toggle"))) return Ghost(), 0;
+    if (_Action == FName(TEXT("Dash"))) return Dash(), 0;
+    if (IsAction(_Action, {TEXT("Interact"), TEXT("InteractShortHold")})) {
+      if (Controller) {
+        Controller->LastInput = _Action;
+        FName Next = Controller->InteractionName;
+        if (IsAction(Next, {TEXT("InteractThrowRelease"), TEXT("InteractThrowReady"), TEXT("Crouch_Enter"), TEXT("Crouch_Exit")})) {
+          Next = FName(TEXT("TakeOutThrowableItem"));
+        }
+        if (Request) Request->NextName = Next;
+      }
+      return Default(), 0;
+    }
+    if (IsAction(_Action, {TEXT("TakeOutThrowableItem"), TEXT("InteractThrowEnter"), TEXT("TakeOutBow")})) {
+      if (Controller) Controller->LastInput = _Action;
+      return Default(), 0;
+    }
+    if (_Action == FName(TEXT("Bow_Enter"))) return Route(ROUTE_Marksman), 0;
+    if (_Action == FName(TEXT("Rush_Enter"))) return Route(ROUTE_Rush), 0;
+    if (_Action == FName(TEXT("CornerLock_Enter"))) return Route(ROUTE_CornerLock), 0;
+    if (_Action == FName(TEXT("DragNpc"))) return Route(ROUTE_Drag), 0;
+    if (_Action == FName(TEXT("CrossOver"))) return Route(ROUTE_CrossOverPrep), 0;
+    if (_Action == FName(TEXT("Slide"))) return Route(ROUTE_Slide), 0;
+    if (_Action == FName(TEXT("Ladder"))) return Route(ROUTE_Ladder), 0;
+    if (IsAction(_Action, {TEXT("VN_GroundEntry"), TEXT("VN_RoofEntry"), TEXT("VN_Teleport")})) {
+      return Route(ROUTE_VerticalNavigationEntry), 0;
+    }
+    if (IsAction(_Action, {TEXT("LockNPC"), TEXT("Default"), TEXT("AnalogToolPosition")})) return 0;
+    if (_Action == FName(TEXT("Fall"))) return Fall(3, 0);
+    if (_Action == FName(TEXT("Passive"))) return Passive(), 1;
+    if (IsAction(_Action, {TEXT("Cancel"), TEXT("FocusOnPOI")})) return _OutMode = 1, 0;
+    if (_Action == FName(TEXT("InteractNegativeFeedback"))) return _OutMode = 3, 0;
+    if (IsAction(_Action, {TEXT("Crouch_Enter"), TEXT("Crouch_Exit")})) return _OutMode = 3, 1;
+    if (_Action == FName(TEXT("MeleeBlock_Enter"))) {
+      if (FGloamMeleeMoveRequest* Melee = Controller ? Controller->GetMeleeMoveRequest() : nullptr) {
+        Melee->MeleeFlags |= FGloamMeleeMoveRequest::MF_BlockRequested;
+      }
+      return Default(), 0;
+    }
+    const INT Answer = GiveToPlayerInteraction(_Action);
+    _OutMode = Answer ? 3 : 2;
+    return Answer;
+  }
+  if (Mode == 2) {
+    if (_Action == FName(TEXT("GhostMode_Toggle"))) return Ghost(), 0;
+    if (_Action == FName(TEXT("Fall"))) return Fall(3, 0);
+    if (_Action == FName(TEXT("Cancel"))) return _OutMode = 1, 0;
+    if (_Action == FName(TEXT("Passive"))) return Passive(), 1;
+    GiveToPlayerInteraction(_Action);
+    return _OutMode = 3, 0;
+  }
+  if (Mode == 3) {
+    if (_Action == FName(TEXT("GhostMode_Toggle"))) return Ghost(), 1;
+    if (_Action == FName(TEXT("Fall"))) return Fall(3, 1);
+    if (_Action == FName(TEXT("Passive"))) return Passive(), 1;
+    GiveToPlayerInteraction(_Action);
+    return _OutMode = 3, 1;
+  }
+  if (Mode == 0) {
+    if (_Action == FName(TEXT("GhostMode_Toggle"))) return Ghost(), 0;
+    if (_Action == FName(TEXT("Dash"))) return Dash(), 0;
+    if (_Action == FName(TEXT("Passive"))) return Passive(), 1;
+    if (_Action == FName(TEXT("Fall"))) return Fall(3, 0);
+    if (_Action == FName(TEXT("Cancel"))) return _OutMode = 1, 0;
+    if (_Action == FName(TEXT("ToggleFocusMode"))) return _OutMode = 3, 0;
+    GiveToPlayerInteraction(_Action);
+    return 0;
+  }
+  _OutMode = 3;
+  return 0;
+}
+
+INT FGloam3CInteractionState::OnInputAction(const FGloam3CInputActionEvent& _Event) {
+  if (_Event.mAction == FName(TEXT("Death"))) return 0;
+  INT CancelMode = 2;
+  const INT bHandled = RouteModeInput(_Event.mAction, CancelMode);
+  return Cancel(CancelMode, bHandled);
+}
+
+INT FGloam3CInteractionState::Cancel(INT _Mode, INT _bHandled) {
+  if (PendingFactory && (Cancelling || Ended)) _bHandled = 1;
+  if (_Mode == 3 || Cancelling || Ended) return _bHandled;
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  FGloamSOInteractionAnswer Answer;
+  AGloamSmartObject* Interacting = Hero ? Hero->GetInteractingSmartObject() : nullptr;
+  IGloamSmartObjectInterface* SmartObject = Interacting ? static_cast<IGloamSmartObjectInterface*>(Interacting) : nullptr;
+  // The hero's own record of what he uses comes first; else the object the state reserved.
+  if (!SmartObject && Request) SmartObject = Request->GetCurrentSmartObject();
+  if (SmartObject && Request && !(Interacting && Interacting->IsPendingKill())) {
+    Answer = SmartObject->RequestInteractionCancellation(Request->Ticket, _Mode, 2);
+  }
+  if (Answer.Status == 0) {
+    Cancelling = 1;
+    return _bHandled;
+  }
+  PendingFactory = nullptr;
+  PendingContext = nullptr;
+  PendingTypeId = 0;
+  return 1;
+}
+
+INT FGloam3CInteractionState::OnInteractionStarted() {
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  if (IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr) {
+    SmartObject->SetSOTickingPriority(1);
+  }
+  if (Request && Hero) {
+    Request->SavedLocation = Hero->Location;
+    Request->SavedRotation = Hero->Rotation;
+  }
+  if (Request && Controller) Request->StartName = Controller->InteractionName;
+  if (Controller) Controller->CurrentMoveKind = GLOAM_InteractionMoveKind;
+  if (Request && !(GetDefinitionFlags(Request->Current) & GSODEF_NoEngineInteractionFlag)) SetGloamEngineFlag(1, 1);
+  // An object that streams levels while the hero squeezes through tells the game.
+  const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Actor && !Actor->IsPendingKill() && Actor->mSystemComponent &&
+      Actor->mSystemComponent->FindConfigData<UGSOConfigDataLevelStreamingVolume>()) {
+    if (UFunction* Function = Game->FindFunction(FName(TEXT("BeginSqueezeThrough"))); Function && Function->ParmsSize == 0) {
+      Game->ProcessEvent(Function, nullptr);
+    }
+  }
+  return 1;
+}
+
+INT FGloam3CInteractionState::OnInteractionEnded() {
+  FGloam3CController* Controller = GetController();
+  AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
+  if (IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr) {
+    AActor* Actor = GetSmartObjectActor(Request->Current);
+    AGameInfo* Game = Hero && Hero->GetWorldInfo() ? Hero->GetWorldInfo()->Game : nullptr;
+    if (Game && Game->TimeDilationManager && Actor) Game->TimeDilationManager->ResetCustomTimeDilation(Actor, NAME_None);
+    SmartObject->SetSOTickingPriority(0);
+    SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
+    SmartObject->UnregisterResultListener(Request->ResultListener);
+  }
+  if (Controller) Controller->ClearCurrentMoveKind();
+  // The hero stands on the floor below him, or falls to it.
+  if (Hero) {
+    FVector Location;
+    FCheckResult Hit;
+    if (!FindFloorBelowPawn(Hero, TRUE, Location, Hit)) Hero->SetPhysics(PHYS_Falling);
+  }
+  Ended = 1;
+  if (Controller && Request) {
+    if (!Controller->LastInput.IsNone()) {
+      if (Controller->LastInput == Request->NextName) Request->NextName = NAME_None;
+    } else {
+      Controller->LastInput = !Request->PendingName.IsNone() ? Request->PendingName : Request->NextName;
+    }
+  }
+  SetHeroAnimBool(Hero, TEXT("SmartObject_ForceSubtreeTicking"), FALSE);
+  SetHeroAnimBool(Hero, TEXT("SO_Interactant_MirrorRootMotionAnim"), FALSE);
+  ClearGloamEngineFlag(1, 1);
+  return 1;
+}
+
+INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
+  if (const FGloam3CPawnEvent* PawnEvent = GameStateEventCast<FGloam3CPawnEvent>(_Event)) {
+    const Gloam3CEvent* Event = PawnEvent->mEvent;
+    IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr;
+    const AGloamPawn_Hero* Hero = GetController() ? GetController()->Hero : nullptr;
+    if (!Event) return FGloam3CState::HandleEvent(_Event);
+    if (Event->As<FGloam3CInteractionStartedEvent>()) return OnInteractionStarted();
+    if (Event->As<FGloam3CInteractionCompletedEvent>()) return OnInteractionEnded();
+    if (const FGloam3CAcceptInputsEvent* Accept = Event->As<FGloam3CAcceptInputsEvent>()) {
+      for (const FName& Name : Accept->mNames) {
+        if (Accept->mbEachUnlessPresent) {
+          AcceptedInputs.AddUniqueItem(Name);
+        } else {
+          AcceptedInputs.AddItem(Name);
+        }
+      }
+      return 1;
+    }
+    if (Event->IsType(FGloam3CEvent_Interrupt::StaticType())) {
+      if (SmartObject) SmartObject->RequestGlobalInteractionCancellation();
+      SetInteractionTargeting(Hero, TRUE);
+      if (Request) Request->Reset();
+      return 0;
+    }
+    if (const FGloam3CEvent_HitApplied* Hit = Event->As<FGloam3CEvent_HitApplied>()) {
+      if (SmartObject && SmartObject->OnInteractantHitReceived(GetController()->Hero, Hit->mHit)) return 1;
+      return 0;
+    }
+    if (const FGloam3CEvent_HitReceived* Incoming = Event->As<FGloam3CEvent_HitReceived>()) {
+      if (Request && (GetDefinitionFlags(Request->Current) & GSODEF_AbsorbsIncomingHits)) {
+        Incoming->mResult = TRUE;
+        return 1;
+      }
+      return 0;
+    }
+    return FGloam3CState::HandleEvent(_Event);
+  }
+  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
+    if (IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr) {
+      SmartObject->OnInteractantAnimNotify(Notify->mEventName);
+    }
+    return 0;
+  }
+  return FGloam3CState::HandleEvent(_Event);
+}
+
+void FGloam3CInteractionState::Update(FLOAT /*_DeltaTime*/) {
+  IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr;
+  if (!SmartObject) return;
+  FGSOPropertyValue* Value = SmartObject->FindProperty(FName(TEXT("mCurrentActionId")), Request->Current.mGroupName);
+  if (Value && Value->GetType() == GSOPROP_Name) {
+    const FName ActionId = static_cast<const FGSOPropertyName*>(Value)->Value;
+    Request->CurrentActionId = ((QWORD)(DWORD)ActionId.GetNumber() << 32) | (DWORD)ActionId.GetIndex();
+  }
+}
+
+void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  FGloam3CController* Controller = GetController();
+  if (Ended) {
+    if (PendingFactory) {
+      GetPendingTransition(_Out);
+    } else {
+      _Out = FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), ContextWord(Controller));
+    }
+    return;
+  }
+  if (!Request) return;
+  const FGameState* Child = GetChild();
+  if (IsBlendedMoveStateAbove(this) && (!Child || Child->IsDone())) {
+    Request->Phase = INTERACTIONPHASE_Hold;
+    if (Controller && Controller->Hero) {
+      Request->SavedLocation = Controller->Hero->Location;
+      Request->SavedRotation = Controller->Hero->Rotation;
+    }
+  }
+  const INT Phase = Request->Phase;
+  Request->Phase = INTERACTIONPHASE_None;
+  switch (Phase) {
+    case INTERACTIONPHASE_Hold:
+      _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CInteractionHoldState>(), ContextWord(Controller));
+      break;
+    case INTERACTIONPHASE_Locomotion:
+      if (Controller) {
+        _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CLocomotionState>(),
+                                               ContextWord(Controller->GetDefaultMoveRequest()));
+      }
+      break;
+    case INTERACTIONPHASE_Blend:
+      _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CBlendedMoveState>(), ContextWord(Controller));
+      break;
+    case INTERACTIONPHASE_Follow:
+      _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CInteractionFollowState>(), ContextWord(Controller));
+      break;
+    default:
+      // The smart-object driven and the placement children are the smart object's and the
+      // animation target's: nothing to push for them here.
+      break;
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// The children.
+
+void FGloam3CInteractionHoldState::Update(FLOAT /*_DeltaTime*/) {
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  if (!Controller || !Controller->Hero) return;
+  Controller->DesiredRotation = Controller->Hero->Rotation;
+  Controller->DesiredVelocity = FVector();
+}
+
+void FGloam3CInteractionFollowState::OnEnter() {
+  FGloam3CState::OnEnter();
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  const FGloam3CInteractionRequest* Request = GetInteractionRequest(Controller);
+  INT Limits[5] = {0, 0, 0, 0, 0};
+  if (Request && Request->PlayerInteraction && Request->PlayerInteraction->GetViewLimits(Limits)) {
+    for (INT Index = 0; Index < 4; ++Index) Controller->ViewLimits[Index] = Limits[Index];
+    Controller->ViewFlags |= 1u;
+  }
+}
+
+void FGloam3CInteractionFollowState::OnExit() {
+  if (FGloam3CController* Controller = GetContext<FGloam3CController>()) Controller->ResetViewLimits();
+}
+
+void FGloam3CInteractionFollowState::Update(FLOAT _DeltaTime) {
+  FGloam3CController* Controller = GetContext<FGloam3CController>();
+  const FGloam3CInteractionRequest* Request = GetInteractionRequest(Controller);
+  UGloamPlayerInteraction* Interaction = Request ? Request->PlayerInteraction : nullptr;
+  if (!Interaction) return;
+  if (Interaction->DrivesVelocity()) Controller->DesiredVelocity = Interaction->GetDesiredVelocity(_DeltaTime);
+  if (Interaction->DrivesRotation()) Controller->DesiredRotation = Interaction->GetDesiredRotation(_DeltaTime);
+}
+
+// ----------------------------------------------------------------------------------------------
+
+void RegisterInteractionRoute() {
+  SetGloam3CMoveRoute(ROUTE_Interaction, FGloam3CRoute{Gloam3CFactory<FGloam3CInteractionState>(),
+                                                       FGloam3CInteractionState::StaticStateTypeId()});
+}
+
+UBOOL IsHeroInInteractionState(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(FGloam3CInteractionState::StaticStateTypeId());
+}

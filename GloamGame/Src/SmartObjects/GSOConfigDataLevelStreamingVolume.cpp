@@ -1,0 +1,5 @@
+#include "GSOConfigDataLevelStreamingVolume.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOConfigDataLevelStreamingVolume) {}
