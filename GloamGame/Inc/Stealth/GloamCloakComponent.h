@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UnComponent.h"
+#include "UnScript.h"
 #include "UnVector.h"
 
 class AGloamPawn_Hero;

@@ -276,7 +276,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
   if (!Reactor || !Arrow->mImpactEvent) return;
   FSurfaceEventEntry Entry;
   GetSurfaceTypeEntry(Hit.Material, Arrow->mImpactEvent, Entry);
-  const AActor* Effect = Cast<AActor>(Entry.ImpactEffectTemplate);
+  const AActor* Effect = Cast<AActor>(Entry.ImpactActorTemplate);
   const UGloamFXElementInteraction* Element = nullptr;
   for (const UActorComponent* Component : Effect ? Effect->Components : TArray<UActorComponent*>()) {
     if ((Element = Cast<UGloamFXElementInteraction>(const_cast<UActorComponent*>(Component)))) break;
