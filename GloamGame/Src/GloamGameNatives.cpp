@@ -120,6 +120,8 @@
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CLadder.h"
+#include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
 #include "Moves/Gloam3CRopeMove.h"
@@ -498,6 +500,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_MeleeCombat>();
     P.Class<AGloamFXEvent>();
     P.Class<UGloam3CSettings_Rope>();
+    P.Class<UGloam3CSettings_Ladder>();
+    P.Class<UGloam3CSettings_PeekOver>();
     P.Class<UGloamRopeConfigData>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();

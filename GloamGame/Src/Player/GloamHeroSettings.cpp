@@ -10,6 +10,8 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CLadder.h"
+#include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
@@ -125,6 +127,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mRush3CSettings, CPF_Edit);
   PROPERTY(mMeleeCombat3CSettings, CPF_Edit);
   PROPERTY(mRopeSettings, CPF_Edit);
+  PROPERTY(mLadder3CSettings, CPF_Edit);
+  PROPERTY(mPeekOver3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);

@@ -8,6 +8,8 @@
 #include "Moves/Gloam3CDodge.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CGhost.h"
+#include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CRopeStates.h"
@@ -634,6 +636,8 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_Fall: return InState(FGloam3CFallState::StaticStateTypeId());
     case HEROSTATE_Slide: return InState(FGloam3CSlideRunState::StaticStateTypeId());
     case HEROSTATE_Rush: return InState(FGloam3CState_Rush::StaticStateTypeId());
+    case HEROSTATE_Ladder: return InState(FGloam3CLadderState::StaticStateTypeId());
+    case HEROSTATE_Ghost: return InState(FGloam3CGhostState::StaticStateTypeId());
     default:
       return FALSE;
   }

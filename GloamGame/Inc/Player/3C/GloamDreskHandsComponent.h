@@ -129,6 +129,8 @@ public:
   UBOOL IsHandSlotInUse(INT _Hand) const;
   UBOOL IsAnyHandSlotInUse() const { return IsHandSlotInUse(HAND_Left) || IsHandSlotInUse(HAND_Right); }
   UBOOL IsBodySlotInUse() const;
+  // Ends the smart-object interactions of both hands and the body (_bAll: even those not in use).
+  void StopInteractions(UBOOL _bAll);
 
   // -- Setters of the moves, interactions and quick-time events -----------------------------------
   void SetClawGrips(const FVector& _LeftLocation, const FVector& _RightLocation, const FRotator& _LeftRotation,

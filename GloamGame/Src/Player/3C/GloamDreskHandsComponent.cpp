@@ -167,6 +167,13 @@ void UGloamDreskHandsComponent::SetSmartObjectHandUse(const FGloamSmartObjectHan
   Hands[HAND_Right].SmartObjectHandUse = _Right;
 }
 
+void UGloamDreskHandsComponent::StopInteractions(UBOOL _bAll) {
+  const UBOOL bInUse = IsAnyHandSlotInUse() || IsBodySlotInUse();
+  SetSmartObjectHandUse(FGloamSmartObjectHandUse(), FGloamSmartObjectHandUse());
+  // The interactions' animation sub-trees go with them.
+  if ((bInUse || _bAll) && HeroPawn) HeroPawn->ForceSOAnimationCleanUp();
+}
+
 UBOOL UGloamDreskHandsComponent::GetHandBoneLocation(INT _Hand, FVector& _OutLocation) const {
   const USkeletalMeshComponent* Mesh = HeroPawn ? HeroPawn->Mesh : nullptr;
   if (!Mesh || (_Hand != HAND_Left && _Hand != HAND_Right)) return FALSE;
