@@ -188,7 +188,8 @@ UBOOL FGloamPeekOverRequest::FindPeekOverSpot(INT& _bOutRailing, FVector& _OutLo
   const FLOAT D = bIsRailing ? Settings->RailingClearance : 0.f;
   if (!TraceOverEdge(P, N, D, bIsRailing) || !TraceDrop(P, N, D)) return FALSE;
   _bOutRailing = bIsRailing;
-  _OutLocation = P - N * Reach;
+  // The spot lies behind the edge at the height of the hero's feet, not up on the edge.
+  _OutLocation = FVector(P.X - Flat.X * Reach, P.Y - Flat.Y * Reach, Pawn->GetFeetLocation().Z);
   _OutRotation = N.Rotation();
   _OutEdge = Edge;
   return TRUE;
@@ -250,8 +251,9 @@ INT FGloam3CPeekOverState::OnInputAction(const FGloam3CInputActionEvent& _Event)
   FGloam3CController* Controller = GetController();
   if (Action == FName(TEXT("Crouch_Enter"))) {
     const AGloamPawn_Hero* Pawn = Controller ? Controller->Hero : nullptr;
-    INT Railing = 0;
-    if (!Pawn || !Pawn->Mesh || !Pawn->Mesh->GetAnimVariableInt(FName(TEXT("PeekOver_bRailing")), Railing) || !Railing) return 0;
+    // A missing variable counts as a low wall.
+    FLOAT Railing = 0.f;
+    if (!Pawn || !Pawn->Mesh || !Pawn->Mesh->GetAnimVariable(FName(TEXT("PeekOver_bRailing")), Railing) || Railing == 0.f) return 0;
     if (FGloamPeekOverRequest* Request = GetPeekOverRequest(Controller)) Request->PeekFlags |= FGloamPeekOverRequest::PEEK_ExitRequested;
     return 1;
   }
