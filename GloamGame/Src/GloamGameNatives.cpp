@@ -46,6 +46,7 @@
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamDebugCamera.h"
 #include "Camera/GloamCameraTransitions.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
@@ -410,6 +411,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraTransitionSpherical>();
     P.Class<UGloamCameraTransitionManager>();
     P.Class<AGloamCamera>();
+    P.Class<AGloamDebugCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();
     P.Class<UGloamCameraFirstPersonConfig>();
