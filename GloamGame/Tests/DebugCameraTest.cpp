@@ -1,5 +1,6 @@
 // The debug free camera: the input groups it locks and lets go of (also when it is destroyed while
 // enabled), a second enable that changes nothing, the FOV's limits, the yaw's wrap and full screen.
+#include "Camera/GloamCamera.h"
 #include "Camera/GloamDebugCamera.h"
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
@@ -106,11 +107,22 @@ TEST_F(DebugCameraTest, TheFOVStopsAtItsLimitsAndTheYawWraps) {
   EXPECT_EQ(Camera->mCameraRotation.Yaw, 32000 + (INT)((FLOAT)(INT)(90.f * 182.04445f) * 0.1f) - 65536);
 }
 
-TEST_F(DebugCameraTest, DisablingAFullScreenCameraPutsTheHeroBackInFirstPerson) {
+TEST_F(DebugCameraTest, AFullScreenCameraReplacesTheGameViewAndDisablingPutsTheHeroBackInFirstPerson) {
+  AGloamCamera* GameCamera = Level->GetWorld()->SpawnActor<AGloamCamera>();
+  ASSERT_TRUE(GameCamera);
   Camera->EnableDebugCamera(TRUE);
+  Camera->SetPIPEnabled(TRUE);
+  Camera->SetCameraLocation(FVector(5, 6, 7));
+  FVector Location;
+  FRotator Rotation;
+  GameCamera->GetCameraViewPoint(Location, Rotation);
+  EXPECT_NE(Location, FVector(5, 6, 7)) << "only a picture-in-picture: the game view stays";
   Camera->SetFullscreen(TRUE);
   EXPECT_TRUE(GGloamDebugCameraFullscreen);
   EXPECT_FALSE(Hero->mbFirstPersonMode) << "seen from outside";
+  GameCamera->GetCameraViewPoint(Location, Rotation);
+  EXPECT_EQ(Location, FVector(5, 6, 7));
+  EXPECT_FLOAT_EQ(GameCamera->GetFOVAngle(), Camera->mFOV);
   Camera->EnableDebugCamera(FALSE);
   EXPECT_FALSE(GGloamDebugCameraFullscreen);
   EXPECT_TRUE(Hero->mbFirstPersonMode);

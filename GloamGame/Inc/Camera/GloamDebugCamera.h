@@ -15,6 +15,10 @@ class UGloamActionMapManager;
 // Set while a debug camera is enabled and full screen.
 extern UBOOL GGloamDebugCameraFullscreen;
 
+// The view of the enabled debug camera when it replaces the game camera's (full screen, or no
+// picture-in-picture); FALSE otherwise.
+UBOOL GetDebugCameraView(FVector& _OutLocation, FRotator& _OutRotation, FLOAT& _OutFOV);
+
 // The lock reason of the debug camera's input groups.
 inline constexpr BYTE GLOAM_DebugCameraLockReason = 4;
 

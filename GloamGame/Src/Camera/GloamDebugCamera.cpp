@@ -10,6 +10,22 @@
 
 UBOOL GGloamDebugCameraFullscreen = FALSE;
 
+namespace {
+// The enabled debug camera, if any (there is one at most).
+AGloamDebugCamera* GEnabledDebugCamera = nullptr;
+}  // namespace
+
+UBOOL GetDebugCameraView(FVector& _OutLocation, FRotator& _OutRotation, FLOAT& _OutFOV) {
+  const AGloamDebugCamera* Camera = GEnabledDebugCamera;
+  if (!Camera || !Camera->IsEnabled()) return FALSE;
+  const DWORD Flags = Camera->mDebugFlags;
+  if (!(Flags & AGloamDebugCamera::DEBUGCAM_Fullscreen) && (Flags & AGloamDebugCamera::DEBUGCAM_PIPEnabled)) return FALSE;
+  _OutLocation = Camera->mCameraLocation;
+  _OutRotation = Camera->mCameraRotation;
+  _OutFOV = Camera->mFOV;
+  return TRUE;
+}
+
 IMPLEMENT_CLASS(AGloamDebugCamera) {
   CONFIG(Camera);
   PROPERTY(mCameraLocation);
@@ -93,6 +109,7 @@ void AGloamDebugCamera::EnableDebugCamera(UBOOL _bEnable) {
   if (!_bEnable == !IsEnabled()) return;
   if (_bEnable) {
     mDebugFlags |= DEBUGCAM_Enabled;
+    GEnabledDebugCamera = this;
     const AGloamPlayerController* PC = FindPlayer();
     if (PC && PC->GameCamera) {
       mCameraLocation = PC->GameCamera->CameraCache.POV.Location;
@@ -103,6 +120,7 @@ void AGloamDebugCamera::EnableDebugCamera(UBOOL _bEnable) {
     EnableDebugCameraInputs(TRUE, FALSE);
   } else {
     mDebugFlags &= ~DEBUGCAM_Enabled;
+    if (GEnabledDebugCamera == this) GEnabledDebugCamera = nullptr;
     EnableDebugCameraInputs(FALSE, FALSE);
     SetCameraRelativeToHero(FALSE);
   }
@@ -291,6 +309,7 @@ void AGloamDebugCamera::ReleaseHolds(UBOOL _bMayLookUp) {
     mLockedActionMaps = nullptr;
     mDebugFlags &= ~DEBUGCAM_Enabled;
   }
+  if (GEnabledDebugCamera == this) GEnabledDebugCamera = nullptr;
   GGloamDebugCameraFullscreen = FALSE;
 }
 
