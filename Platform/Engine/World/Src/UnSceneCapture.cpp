@@ -9,6 +9,8 @@ IMPLEMENT_CLASS(USceneCapture2DComponent) {
   PROPERTY(FarPlane, CPF_Edit);
   PROPERTY(ViewMode, CPF_Edit);
   PROPERTY_INT(CaptureFlags);
+  PROPERTY(ViewLocation, CPF_Transient);
+  PROPERTY(ViewRotation, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(ASceneCapture2DActor) { PROPERTY(SceneCapture, CPF_Edit | CPF_EditConst); }
