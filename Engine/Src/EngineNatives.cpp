@@ -140,6 +140,8 @@ void RegisterEngineNatives() {
     P.Class<UAudioComponent>();
     P.Class<UBrushComponent>();
     P.Class<UCylinderComponent>();
+    P.Class<USceneCapture2DComponent>();
+    P.Class<ASceneCapture2DActor>();
     P.Class<UDirectionalLightComponent>();
     P.Class<ULevel>();
     P.Class<ULevelStreaming>();

@@ -47,6 +47,7 @@
 #include "GloamCameraAnimComponent.h"
 #include "GloamMusicMgr.h"
 #include "GloamCamera.h"
+#include "Camera/GloamDebugCamera.h"
 #include "Camera/GloamCameraTransitions.h"
 #include "Camera/GloamCameraSelector.h"
 #include "Camera/GloamCameraBehavior.h"
@@ -128,6 +129,8 @@
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "Moves/Gloam3CLadder.h"
+#include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
 #include "Camera/GloamCameraCinematic.h"
@@ -436,6 +439,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCameraTransitionSpherical>();
     P.Class<UGloamCameraTransitionManager>();
     P.Class<AGloamCamera>();
+    P.Class<AGloamDebugCamera>();
     // Camera behaviours.
     P.Class<UGloamCameraBehaviorConfig>();
     P.Class<UGloamCameraFirstPersonConfig>();
@@ -541,6 +545,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
     P.Class<UGloam3CSettings_Rope>();
+    P.Class<UGloam3CSettings_Ladder>();
+    P.Class<UGloam3CSettings_PeekOver>();
     P.Class<UGloamRopeConfigData>();
     P.Class<UGloamCornerLockDepthOfField>();
     P.Class<UGloamSeqEvt_PeekStatus>();

@@ -332,8 +332,9 @@ TEST_F(CornerLockTest, TheLocksInputsLeaveDashCrouchOrPassOnAndAHitEndsIt) {
       {TEXT("Cancel"), TRUE, FGloamCornerLockExitState::StaticStateTypeId()},
       {TEXT("Dash"), TRUE, FGloam3CDashCompositeState::StaticStateTypeId()},
       {TEXT("Crouch_Enter"), TRUE, FGloamCornerLockIdleState::StaticStateTypeId()},
+      // The ladder takes the action; with no ladder found its climb ends in the same pass.
+      {TEXT("Ladder"), TRUE, FGloam3CDefaultState::StaticStateTypeId()},
       // A move not built here is left to the others.
-      {TEXT("Ladder"), FALSE, FGloamCornerLockIdleState::StaticStateTypeId()},
       {TEXT("JumpDown"), FALSE, FGloamCornerLockIdleState::StaticStateTypeId()},
   };
   for (const auto& Case : Cases) {

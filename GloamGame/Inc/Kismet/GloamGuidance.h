@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GloamTraversalEdge.h"
+#include "Moves/Gloam3CLadderRecord.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
 #include "UnObjBase.h"
@@ -67,6 +68,34 @@ struct FGloamGuidance {
   INT Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloamGuidanceQueryShape& _Shape, const FVector& _Origin,
                const FVector& _Direction, FLOAT _Reach, FLOAT _MinHeight, FLOAT _MaxHeight,
                const FGloamMoveRequest& _Scorer, INT _PointMode, UBOOL _bDebug) const;
+
+  // -- The ladders the level gives the guidance, and the two ladder searches.
+  NOT_REFLECTED TArray<FGloamLadderRecord> Ladders;
+  // How far from a ladder's line (horizontally) and beyond its ends (vertically) the search reaches.
+  static constexpr FLOAT LadderReach = 100.f;
+  // How far apart two segments' facing ends may lie to be climbed one after the other.
+  static constexpr FLOAT LadderJoinDistance = 50.f;
+
+  // Search kind 3: the valid ladder nearest the pawn's feet within the reach, climbed from the
+  // side the pawn stands on; FALSE when none.
+  UBOOL FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const;
+  // The segment that goes on from the current one for the move (0 up: its bottom at the current
+  // top; 1 and 2 down: its top at the current bottom), facing within a right angle of the hero's
+  // direction; FALSE when none.
+  UBOOL FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current, INT _Move,
+                              FGloamLadderRecord& _Out) const;
+
+  // The candidate edge of the frame: the nearest edge with a source within the reach of the origin
+  // and in front of it along the facing, and how much higher than asked a move may take it; FALSE
+  // when none. Worked out once a frame and origin.
+  UBOOL GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
+                                FLOAT& _OutHeightAllowance);
+  static constexpr FLOAT CandidateEdgeReach = 150.f;
+  static constexpr FLOAT CandidateHeightAllowance = 10.f;
+  NOT_REFLECTED FGloamTraversalEdge CandidateEdge;
+  NOT_REFLECTED FVector CandidateOrigin;
+  NOT_REFLECTED QWORD CandidateEdgeFrame = ~0ull;
+  NOT_REFLECTED UBOOL bCandidateEdgeCached = FALSE;
 
   // -- The candidate lists of the target searches (melee, dodge), built once a frame on first use:
   // the primary list holds the other live pawns of the owner's world, the secondary one the other

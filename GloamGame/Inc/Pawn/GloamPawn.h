@@ -220,6 +220,8 @@ public:
   FVector mPreviousLocation;
   // Its mode 0 is applied at the start of play.
   FGloamGuidance mGuidance;
+  // The traversal edge the pawn holds (a low wall in front of it, ...); no source: none.
+  NOT_REFLECTED FGloamTraversalEdge mCurrentTraversalEdge;
   INT mPreviousRoomId = GLOAMROOM_None;
   INT mCurrentRoomId = GLOAMROOM_None;
   FVector mRoomLocation;

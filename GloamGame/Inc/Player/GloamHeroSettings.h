@@ -21,6 +21,8 @@ class UGloam3CSettings_Rush;
 class UGloam3CSettings_Slide;
 class UGloam3CSettings_MeleeCombat;
 class UGloam3CSettings_Rope;
+class UGloam3CSettings_Ladder;
+class UGloam3CSettings_PeekOver;
 
 // The game's hero settings asset and the hero archetype, loaded by path where no hero is at hand.
 inline constexpr const TCHAR* HEROSETTINGS_AssetPath = TEXT("Prog_GP_Settings.Settings_GloamHero");
@@ -205,6 +207,9 @@ public:
   UGloam3CSettings_MeleeCombat* mMeleeCombat3CSettings = nullptr;
   // The rope move's tuning (class defaults without it).
   UGloam3CSettings_Rope* mRopeSettings = nullptr;
+  // The ladder's and the peek-over's tuning (class defaults without them).
+  UGloam3CSettings_Ladder* mLadder3CSettings = nullptr;
+  UGloam3CSettings_PeekOver* mPeekOver3CSettings = nullptr;
   FLOAT mFallDamageScale = 100.f;
   // The dash's and the dodge's tuning (class defaults without them) and the moves' stamina costs.
   UGloam3CSettings_Dash* mDashSettings = nullptr;

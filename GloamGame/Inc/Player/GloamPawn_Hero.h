@@ -74,6 +74,8 @@ inline constexpr DWORD HEROFLAG_MaterialBlending = 1u << 3;
 inline constexpr DWORD HEROFLAG_HitsIgnored = 1u << 4;
 inline constexpr DWORD HEROFLAG_DeathStarted = 1u << 5;
 inline constexpr DWORD HEROFLAG_LedgeFound = 1u << 6;
+// Set while the hero lets go of a ladder at its bottom.
+inline constexpr DWORD HEROFLAG_LadderDrop = 1u << 8;
 inline constexpr DWORD HEROFLAG_Hanging = 1u << 9;
 inline constexpr DWORD HEROFLAG_AimHelperUpdate = 1u << 11;
 inline constexpr DWORD HEROFLAG_Crouched = 1u << 12;

@@ -122,6 +122,8 @@ public:
   // The hero's 3C controller's speed and acceleration limits, once a frame.
   SCRIPT_EVENT(void, SetMaxSpeed, (FLOAT MaxSpeed))
   SCRIPT_EVENT(void, SetMaxAccel, (FLOAT MaxAccel))
+  // The hero enters or leaves ghost mode (sent on both).
+  SCRIPT_EVENT(void, ToggleGhostMode, ())
 
   // The engine's player input, then the game's input manager and the player's action map manager.
   void InitInputSystem() override;

@@ -1,4 +1,5 @@
 #include "GloamCamera.h"
+#include "Camera/GloamDebugCamera.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
@@ -236,6 +237,10 @@ UGloamCameraBehavior* AGloamCamera::GetBehaviorForState(INT _State) const {
 // -- Script-callable ------------------------------------------------------------------------------
 
 FLOAT AGloamCamera::GetFOVAngle() const {
+  FVector DebugLocation;
+  FRotator DebugRotation;
+  FLOAT DebugFOV;
+  if (GetDebugCameraView(DebugLocation, DebugRotation, DebugFOV)) return DebugFOV;
   if (bLockedFOV) return LockedFOV;
   return CameraCache.POV.FOV;
 }
@@ -266,6 +271,8 @@ void AGloamCamera::SetCameraTrace(FLOAT _Seconds) {
 }
 
 void AGloamCamera::GetCameraViewPoint(FVector& OutCamLoc, FRotator& OutCamRot) const {
+  FLOAT DebugFOV;
+  if (GetDebugCameraView(OutCamLoc, OutCamRot, DebugFOV)) return;
   OutCamLoc = CameraCache.POV.Location;
   OutCamRot = CameraCache.POV.Rotation;
 }

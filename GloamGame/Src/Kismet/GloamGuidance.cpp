@@ -177,3 +177,65 @@ INT FGloamGuidance::Evaluate(TArray<FGloamTraversalCandidate>& _Out, const FGloa
   FGloam3CVerticalNavigation::SortCandidates(_Out.GetData(), _Out.Num());
   return _Out.Num() > 0;
 }
+
+UBOOL FGloamGuidance::FindLadder(const FVector& _Feet, FGloamLadderRecord& _Out) const {
+  const FGloamLadderRecord* Best = nullptr;
+  FLOAT BestDistance = 0.f;
+  for (const FGloamLadderRecord& Ladder : Ladders) {
+    if (!Ladder.IsValid()) continue;
+    const FVector Bottom = Ladder.GetBottom();
+    const FLOAT Distance = FDist2D(Bottom, _Feet);
+    if (Distance > LadderReach) continue;
+    if (_Feet.Z < Bottom.Z - LadderReach || _Feet.Z > Ladder.GetTop().Z + LadderReach) continue;
+    if (!Best || Distance < BestDistance) {
+      Best = &Ladder;
+      BestDistance = Distance;
+    }
+  }
+  if (!Best) return FALSE;
+  _Out = *Best;
+  return TRUE;
+}
+
+UBOOL FGloamGuidance::FindNextLadderSegment(const FVector& _Direction, const FGloamLadderRecord& _Current, INT _Move,
+                                            FGloamLadderRecord& _Out) const {
+  const FVector Join = _Move == 0 ? _Current.GetTop() : _Current.GetBottom();
+  for (const FGloamLadderRecord& Ladder : Ladders) {
+    if (!Ladder.IsValid() || Ladder.IsSameSegment(_Current)) continue;
+    const FVector End = _Move == 0 ? Ladder.GetBottom() : Ladder.GetTop();
+    if ((End - Join).Size() > LadderJoinDistance) continue;
+    // The hero faces the ladder: against its normal.
+    if (((Ladder.Normal * -1.f) | _Direction) < 0.f) continue;
+    _Out = Ladder;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL FGloamGuidance::GetCurrentCandidateEdge(const FVector& _Origin, const FVector& _Facing, FGloamTraversalEdge& _OutEdge,
+                                              FLOAT& _OutHeightAllowance) {
+  if (!bCandidateEdgeCached || CandidateEdgeFrame != GFrameCounter || CandidateOrigin != _Origin) {
+    bCandidateEdgeCached = TRUE;
+    CandidateEdgeFrame = GFrameCounter;
+    CandidateOrigin = _Origin;
+    CandidateEdge = FGloamTraversalEdge();
+    FLOAT Best = 0.f;
+    const FVector Facing = _Facing.SafeNormal2D();
+    for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+      if (!Edge.Element || Edge.Kind != TEK_Segment) continue;
+      FVector Point;
+      ProjectPointOnSegment(Edge.Start, Edge.End, _Origin, Point);
+      const FVector Flat(Point.X - _Origin.X, Point.Y - _Origin.Y, 0.f);
+      const FLOAT Distance = Flat.Size();
+      if (Distance > CandidateEdgeReach || (Flat | Facing) < 0.f) continue;
+      if (!CandidateEdge.Element || Distance < Best) {
+        CandidateEdge = Edge;
+        Best = Distance;
+      }
+    }
+  }
+  if (!CandidateEdge.Element) return FALSE;
+  _OutEdge = CandidateEdge;
+  _OutHeightAllowance = CandidateHeightAllowance;
+  return TRUE;
+}

@@ -12,6 +12,8 @@
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CGapJump.h"
+#include "Moves/Gloam3CLadder.h"
+#include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
@@ -129,6 +131,8 @@ IMPLEMENT_CLASS(UGloamHeroSettings) {
   PROPERTY(mRush3CSettings, CPF_Edit);
   PROPERTY(mMeleeCombat3CSettings, CPF_Edit);
   PROPERTY(mRopeSettings, CPF_Edit);
+  PROPERTY(mLadder3CSettings, CPF_Edit);
+  PROPERTY(mPeekOver3CSettings, CPF_Edit);
   PROPERTY(mFallDamageScale, CPF_Edit);
   PROPERTY(mDashSettings, CPF_Edit);
   PROPERTY(mDodgeSettings, CPF_Edit);

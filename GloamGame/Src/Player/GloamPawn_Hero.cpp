@@ -13,6 +13,8 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CMarksman.h"
+#include "Moves/Gloam3CGhost.h"
+#include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CRopeStates.h"
@@ -659,6 +661,8 @@ UBOOL AGloamPawn_Hero::IsInMovementStateOfKind(INT _Kind) const {
     case HEROSTATE_DragNpc: return InState(FGloam3CDragState::StaticStateTypeId());
     case HEROSTATE_MarksmanShot: return InState(FGloam3CBowReleaseState::StaticStateTypeId());
     case HEROSTATE_MarksmanAim: return InState(FGloam3CBowAimState::StaticStateTypeId());
+    case HEROSTATE_Ladder: return InState(FGloam3CLadderState::StaticStateTypeId());
+    case HEROSTATE_Ghost: return InState(FGloam3CGhostState::StaticStateTypeId());
     default:
       return FALSE;
   }

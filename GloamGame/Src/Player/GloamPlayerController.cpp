@@ -11,6 +11,7 @@
 #include "Moves/Gloam3CDash.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CLadder.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "GloamHeroComponents.h"
 #include "Moves/Gloam3CMelee.h"
@@ -489,6 +490,14 @@ UBOOL AGloamPlayerController::IsActionRuleMet(EGloamActionRule _Rule, FName _Act
     case ACTIONRULE_BowHold: return bBowRule && C && !C->bBowHold;
     case ACTIONRULE_AnalogToolPosition: return Hero->IsInteractionBusy();
     case ACTIONRULE_GhostMode: return GGloamGhostModeEnabled;
+    case ACTIONRULE_Ladder: {
+      FGloam3CLadderRequest* Ladder = GetLadderRequest(C);
+      return Ladder && !IsHeroInLadderState(Hero) && Ladder->FindLadder();
+    }
+    case ACTIONRULE_LadderTopEntry: {
+      FGloam3CLadderRequest* Ladder = GetLadderRequest(C);
+      return Ladder && !IsHeroInLadderState(Hero) && Ladder->CanMountFromTop();
+    }
     case ACTIONRULE_Rush:
       // No stamina start threshold is kept yet: any stamina left starts a rush.
       return !IsRawMoveAwayFromForward(FVector(RawMoveInput.X, RawMoveInput.Y, 0.f)) && !IsHeroInRushState(Hero) &&

@@ -89,7 +89,7 @@ public:
   // The controller's traversal query (null while it has none), and its peek-over check of the
   // frame: TRUE when a peek over the obstacle ahead may start. The moves answer both.
   NOT_REFLECTED FGloamTraversalQuery* mTraversalQuery = nullptr;
-  virtual UBOOL CheckPeekOver(FLOAT /*_DeltaTime*/) { return FALSE; }
+  virtual UBOOL CheckPeekOver(FLOAT _DeltaTime);
   // The "3C" state machine and the 3C controller: null before Create3CMachine and after
   // destruction.
   NOT_REFLECTED FGameStateMachine* StateMachine = nullptr;

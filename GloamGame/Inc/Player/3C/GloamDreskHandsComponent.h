@@ -206,6 +206,8 @@ public:
   void CopyLeftHandValue(FName _Name);
   void StartHandBlendOut(UBOOL _bKeep);
   void ExtendHandBlends(INT _Hand, FLOAT _Time, UBOOL _bLocation, UBOOL _bRotation);
+  // Ends the smart-object interactions of both hands and the body (_bAll: even those not in use).
+  void StopInteractions(UBOOL _bAll);
 
   // -- Setters of the moves, interactions and quick-time events -----------------------------------
   void SetClawGrips(const FVector& _LeftLocation, const FVector& _RightLocation, const FRotator& _LeftRotation,

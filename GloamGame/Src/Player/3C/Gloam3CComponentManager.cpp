@@ -7,6 +7,7 @@
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
 #include "GloamTakedownComponent.h"
+#include "Moves/Gloam3CPeekOver.h"
 
 #include "GameStateMachineBase.h"
 #include "UnArchive.h"
@@ -117,6 +118,11 @@ void UGloam3CComponentManager::HandleRefusedAction(FName _Action) {
     if (!Handler || Handler->IsPendingKill() || Handler->IsA(UGloamTakedownComponent::StaticClass())) continue;
     if (IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler)) Target->Handle3CStateEvent(Event);
   }
+}
+
+UBOOL UGloam3CComponentManager::CheckPeekOver(FLOAT _DeltaTime) {
+  FGloamPeekOverRequest* Request = GetPeekOverRequest(Controller);
+  return Request && Request->DetectPeekOver(_DeltaTime);
 }
 
 UBOOL UGloam3CComponentManager::RequestAction(FName _Action) {

@@ -10,6 +10,9 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CInteraction.h"
+#include "Moves/Gloam3CGhost.h"
+#include "Moves/Gloam3CLadder.h"
+#include "Moves/Gloam3CPeekOver.h"
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CMarksman.h"
 #include "Moves/Gloam3CPOIFocus.h"
@@ -146,6 +149,14 @@ void FGloam3CController::CreateMoveRequests() {
         RegisterFallRoutes();
         break;
       case MOVEREQ_JumpDown: Move = new FGloamJumpDownRequest(Hero, this); break;
+      case MOVEREQ_Ladder:
+        Move = new FGloam3CLadderRequest(Hero, this);
+        RegisterLadderRoute();
+        break;
+      case MOVEREQ_PeekOver:
+        Move = new FGloamPeekOverRequest(Hero, this);
+        RegisterPeekOverRoute();
+        break;
       case MOVEREQ_Melee:
         Move = new FGloamMeleeMoveRequest(Hero, this);
         RegisterMeleeAttackRoute();
@@ -171,6 +182,7 @@ void FGloam3CController::CreateMoveRequests() {
   MoveRequests.AddItem(new FGloam3CPOIMove(Hero, this));
   RegisterPOIFocusRoute();
   MoveRequests.AddItem(new FGloam3CScriptedMove(Hero, this));
+  RegisterGhostRoute();
   RegisterVNStateTypeIds();
   RegisterVNRappelStateTypeIds();
 }

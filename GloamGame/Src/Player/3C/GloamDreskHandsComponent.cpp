@@ -385,6 +385,13 @@ void UGloamDreskHandsComponent::ExtendHandBlends(INT _Hand, FLOAT _Time, UBOOL _
   }
 }
 
+void UGloamDreskHandsComponent::StopInteractions(UBOOL _bAll) {
+  const UBOOL bInUse = IsAnyHandSlotInUse() || IsBodySlotInUse();
+  SetSmartObjectHandUse(FGloamSmartObjectHandUse(), FGloamSmartObjectHandUse());
+  // The interactions' animation sub-trees go with them.
+  if ((bInUse || _bAll) && HeroPawn) HeroPawn->ForceSOAnimationCleanUp();
+}
+
 UBOOL UGloamDreskHandsComponent::GetHandBoneLocation(INT _Hand, FVector& _OutLocation) const {
   const USkeletalMeshComponent* Mesh = HeroPawn ? HeroPawn->Mesh : nullptr;
   if (!Mesh || (_Hand != HAND_Left && _Hand != HAND_Right)) return FALSE;

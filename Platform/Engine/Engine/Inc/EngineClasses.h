@@ -36,6 +36,7 @@
 #include "UnPlayerInput.h"
 #include "UnPrefab.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSceneCapture.h"
 #include "UnSequence.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"

@@ -29,6 +29,8 @@ public:
   FLOAT JumpZ = 420.f;
   // Walking slows to this fraction of GroundSpeed while crouched.
   FLOAT CrouchedPct = 0.5f;
+  // The fraction of GroundSpeed a slow move keeps.
+  FLOAT WalkingPct = 0.5f;
   // Floors steeper than this (the normal's Z) cannot be walked on.
   FLOAT WalkableFloorZ = WALKABLE_FLOOR_Z;
   // How high a step walking climbs.

@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(APawn) {
   PROPERTY(AccelRate, CPF_Edit);
   PROPERTY(JumpZ, CPF_Edit);
   PROPERTY(CrouchedPct, CPF_Edit);
+  PROPERTY(WalkingPct, CPF_Edit);
   PROPERTY(WalkableFloorZ, CPF_Edit);
   PROPERTY(MaxStepHeight, CPF_Edit);
   PROPERTY(WalkingPhysics, CPF_Edit);
