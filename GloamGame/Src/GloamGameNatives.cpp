@@ -129,6 +129,7 @@
 #include "GloamRagdollComponent.h"
 #include "FloatAverager.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
@@ -340,6 +341,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionPathManager>();
     // Animation: the game's tree nodes.
     P.Class<UGloamAnimNode_AnimChain>();
+    P.Class<UGloamAnimNodeHIKMultiBlend>();
+    P.Class<UGloamAnimNodeHIKBlendList>();
+    P.Class<UGloamAnimNodeHIKBlendByInteger>();
+    P.Class<UGloamAnimNodeHIKBlendByEnum>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();

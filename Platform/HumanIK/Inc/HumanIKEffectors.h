@@ -63,3 +63,8 @@ void HIKCopyEffectorSetState(HIKEffectorSetState* Dest, const HIKEffectorSetStat
 // rotations the short way. Out may be A or B.
 void HIKBlendCharacterStates(HIKCharacterState* Out, const HIKCharacterState* A, const HIKCharacterState* B,
                              float Alpha);
+
+// Out's effectors = A's blended toward B's by Alpha: translations and the four parameters in a
+// straight line, rotations the short way; scales stay A's. Out may be A or B.
+void HIKBlendEffectorSetStates(HIKEffectorSetState* Out, const HIKEffectorSetState* A, const HIKEffectorSetState* B,
+                               float Alpha);

@@ -88,3 +88,20 @@ void HIKBlendCharacterStates(HIKCharacterState* Out, const HIKCharacterState* A,
     Out->Nodes[i] = Blended;
   }
 }
+
+void HIKBlendEffectorSetStates(HIKEffectorSetState* Out, const HIKEffectorSetState* A, const HIKEffectorSetState* B,
+                               float Alpha) {
+  if (!Out || !A || !B || A->Effectors.size() != B->Effectors.size()) return;
+  Out->Effectors.resize(A->Effectors.size());
+  for (size_t i = 0; i < A->Effectors.size(); ++i) {
+    const HIKEffectorSetState::FEffector& From = A->Effectors[i];
+    const HIKEffectorSetState::FEffector& To = B->Effectors[i];
+    HIKEffectorSetState::FEffector Blended = From;
+    Blended.T = From.T + (To.T - From.T) * Alpha;
+    Blended.Q = Slerp(From.Q, To.Q, Alpha);
+    for (int p = 0; p < HIK_EFFECTOR_PARAMETER_COUNT; ++p) {
+      Blended.Parameters[p] = From.Parameters[p] + (To.Parameters[p] - From.Parameters[p]) * Alpha;
+    }
+    Out->Effectors[i] = Blended;
+  }
+}
