@@ -127,7 +127,7 @@
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
@@ -492,7 +492,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
+    P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
+    P.Class<UAngleAverager>();
+    P.Class<UVectorAverager>();
+    P.Class<URotatorAverager>();
+    P.Class<UBoneAtomAverager>();
+    P.Class<UBoneAtomDeltaAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();

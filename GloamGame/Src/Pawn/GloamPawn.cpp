@@ -2,7 +2,7 @@
 
 #include "GloamHurtReaction.h"
 
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamRagdollComponent.h"
 #include "GloamSurfaceTypes.h"
 

@@ -2,7 +2,7 @@
 // of mesh sets.
 #include "GloamPawn.h"
 
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
@@ -25,14 +25,14 @@ void AGloamPawn::UpdateMeshesTranslationZ(FLOAT _BlendTime) {
     SetMeshTranslationZ(Mesh, Target);
     return;
   }
-  mTranslationSmoother->SetTarget(Target);
+  AveragerSetTargetFloat(mTranslationSmoother, Target);
   if (_BlendTime != 0.f) {
     mTranslationSmoother->StartBlend(_BlendTime);
     return;
   }
   // A running blend takes the mesh to the new target itself.
-  if (!mTranslationSmoother->IsBlending()) {
-    mTranslationSmoother->Reset(Target);
+  if (mTranslationSmoother->GetRemainingTime() <= 0.f) {
+    AveragerResetFloat(mTranslationSmoother, Target, Target);
     SetMeshTranslationZ(Mesh, Target);
   }
 }
@@ -40,7 +40,7 @@ void AGloamPawn::UpdateMeshesTranslationZ(FLOAT _BlendTime) {
 void AGloamPawn::TickMeshTranslation(FLOAT _DeltaSeconds) {
   if (!mTranslationSmoother) return;
   mTranslationSmoother->Update(_DeltaSeconds);
-  if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->CurrentValue);
+  if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->mCurrent);
 }
 
 void AGloamPawn::SmoothStep(FLOAT _Offset) {
