@@ -129,6 +129,7 @@
 #include "GloamRagdollComponent.h"
 #include "Averagers.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHIKLookAt.h"
 #include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
@@ -345,6 +346,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKBlendList>();
     P.Class<UGloamAnimNodeHIKBlendByInteger>();
     P.Class<UGloamAnimNodeHIKBlendByEnum>();
+    P.Class<UGloamAnimNodeHIKLookAt>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();

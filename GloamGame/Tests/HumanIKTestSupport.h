@@ -54,6 +54,8 @@ struct FHumanIKTestBody {
       HIKSetEffectorTransform(Character, Effectors, Pair[0], T, Q, S);
     }
   }
+  FHumanIKTestBody(const FHumanIKTestBody&) = delete;
+  FHumanIKTestBody& operator=(const FHumanIKTestBody&) = delete;
   ~FHumanIKTestBody() {
     HIKDestroyEffectorSetState(Effectors);
     HIKDestroyCharacterState(State);
