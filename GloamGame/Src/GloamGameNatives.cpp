@@ -129,6 +129,7 @@
 #include "GloamRagdollComponent.h"
 #include "Averagers.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "GloamAnimNodeHIKLookAt.h"
 #include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
@@ -347,6 +348,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKBlendByInteger>();
     P.Class<UGloamAnimNodeHIKBlendByEnum>();
     P.Class<UGloamAnimNodeHIKLookAt>();
+    P.Class<UGloamAnimNodeHIKFeetOnFloor>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();

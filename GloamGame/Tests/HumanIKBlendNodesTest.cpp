@@ -3,6 +3,8 @@
 #include "GloamAnimNodeHumanIK.h"
 #include "HumanIKTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace {

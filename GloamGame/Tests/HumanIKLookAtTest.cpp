@@ -2,6 +2,8 @@
 // limits, the damped step, and blending in and out.
 #include "GloamAnimNodeHIKLookAt.h"
 #include "HumanIKTestSupport.h"
+
+#include <gtest/gtest.h>
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
 #include "UnPawn.h"

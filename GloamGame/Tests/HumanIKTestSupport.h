@@ -7,7 +7,6 @@
 #include "UnAnimNodeHumanIK.h"
 #include "UnObjPackage.h"
 
-#include <gtest/gtest.h>
 
 struct FHumanIKTestBody {
   enum { Hips = 1, Chest, Head, LThigh, LKnee, LAnkle, RThigh, RKnee, RAnkle, LShoulder, LElbow, LWrist, RShoulder,

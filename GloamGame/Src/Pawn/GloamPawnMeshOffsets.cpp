@@ -3,6 +3,7 @@
 #include "GloamPawn.h"
 
 #include "Averagers.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
@@ -37,7 +38,14 @@ void AGloamPawn::UpdateMeshesTranslationZ(FLOAT _BlendTime) {
   }
 }
 
+void AGloamPawn::SetMeshFloorOffset(FLOAT _Offset) {
+  if (!appIsFinite(_Offset) || _Offset == mMeshFloorOffset) return;
+  mMeshFloorOffset = _Offset;
+  UpdateMeshesTranslationZ(0.f);
+}
+
 void AGloamPawn::TickMeshTranslation(FLOAT _DeltaSeconds) {
+  if (mFeetOnFloorNode) mFeetOnFloorNode->UpdateMeshOffset();
   if (!mTranslationSmoother) return;
   mTranslationSmoother->Update(_DeltaSeconds);
   if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->mCurrent);
