@@ -16,7 +16,7 @@ enum : DWORD {
   HIKLOOKAT_Release = 1u << 0,
   // Without it the limits clamp nothing.
   HIKLOOKAT_LimitsActive = 1u << 1,
-  // The wrists take part.
+  // The wrists follow the look too.
   HIKLOOKAT_ArmsFollow = 1u << 2,
   // The head's target lay within the head limits in the last evaluation.
   HIKLOOKAT_HeadWithinLimits = 1u << 7,
