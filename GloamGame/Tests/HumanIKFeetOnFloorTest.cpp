@@ -118,4 +118,26 @@ TEST_F(HumanIKFeetOnFloorTest, ThePawnsMeshSinksToTheLowestGroundUnderIt) {
   EXPECT_EQ(Pawn->mMeshFloorOffset, 0.f);
 }
 
+TEST_F(HumanIKFeetOnFloorTest, TheReachCurveSetsHowFarTheFootGoesToTheFloor) {
+  // The curve bones carry each foot's weight along its own axis (X left, Y right).
+  USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Pawn);
+  Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-L-ReachCurve")), FName(TEXT("Root")), FVector());
+  Skeleton->AddBone(FName(TEXT("Bone-R-ReachCurve")), FName(TEXT("Root")), FVector());
+  Mesh->SetSkeletalMesh(Skeleton);
+  Node->InitHumanIK(Mesh);
+  const struct {
+    FLOAT Curve;
+    FLOAT LeftHeight;
+  } Cases[] = {{0.997f, 10.f}, {-0.997f, 10.f}, {0.003f, 8.f}, {0.5f, 9.f}};
+  for (const auto& Case : Cases) {
+    Node->ResetHumanIK();
+    Mesh->LocalAtoms[1].Translation = FVector(Case.Curve, 0.f, 0.f);
+    Mesh->LocalAtoms[2].Translation = FVector(0.f, 1.f, 0.f);
+    for (INT Frame = 0; Frame < 12; ++Frame) Evaluate();
+    EXPECT_NEAR(Record->GetEffector(HIKEffector_LeftAnkle).Translation.Z, Case.LeftHeight, 1e-2f) << Case.Curve;
+    EXPECT_NEAR(Record->GetEffector(HIKEffector_RightAnkle).Translation.Z, 0.f, 1e-2f) << Case.Curve;
+  }
+}
+
 }  // namespace
