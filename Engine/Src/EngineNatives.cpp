@@ -7,6 +7,7 @@
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
 #include "UnSkelControl.h"
+#include "UnAnimNodeHumanIK.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
@@ -76,6 +77,9 @@ void RegisterEngineNatives() {
     P.Class<UAnimNodeBlendBase>();
     P.Class<UAnimNodeBlendList>();
     P.Class<UAnimNodeBlendPerBone>();
+    P.Class<UAnimNodeHumanIKBase>();
+    P.Class<UAnimNodeHumanIKController>();
+    P.Class<UAnimNodeHumanIKEffectorSet>();
     P.Class<UAnimNodeMirror>();
     P.Class<UAnimNodeSequence>();
     P.Class<UAnimNodeSlot>();

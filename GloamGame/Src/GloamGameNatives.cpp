@@ -142,10 +142,13 @@
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNotifyAttachments.h"
 #include "GloamAnimNotifySounds.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
+#include "GloamAnimNodeHIKLookAt.h"
+#include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
@@ -370,6 +373,12 @@ void RegisterGloamGameNatives() {
     // Animation: the game's tree nodes.
     P.Struct<FGloamAnimChainEntry>();
     P.Class<UGloamAnimNode_AnimChain>();
+    P.Class<UGloamAnimNodeHIKMultiBlend>();
+    P.Class<UGloamAnimNodeHIKBlendList>();
+    P.Class<UGloamAnimNodeHIKBlendByInteger>();
+    P.Class<UGloamAnimNodeHIKBlendByEnum>();
+    P.Class<UGloamAnimNodeHIKLookAt>();
+    P.Class<UGloamAnimNodeHIKFeetOnFloor>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();
@@ -525,9 +534,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
+    P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
+    P.Class<UAngleAverager>();
     P.Class<UVectorAverager>();
     P.Class<URotatorAverager>();
+    P.Class<UBoneAtomAverager>();
+    P.Class<UBoneAtomDeltaAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloamAnimNotify_AkEvent>();
     P.Class<UGloamAnimNotify_AttachObject>();

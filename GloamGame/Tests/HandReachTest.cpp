@@ -1,7 +1,7 @@
 // What the hero's free hands reach for: sides, scores, switches and their change codes, wall
 // chains and the wall query, fades, and the IK transforms the reach node gets.
 #include "3C/GloamHandReach.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamSmartObject.h"
 #include "HandsTestSupport.h"
 #include "Targeting/GloamTargetingGeometry.h"
@@ -257,15 +257,15 @@ TEST_F(HandReachTest, ForcedHandsBlendTheReachNodeToTheirPoints) {
   Hands->SetForcedHandPoints(FVector(10, 20, 30), FVector(-10, 20, 30));
   Tick();
   const UVectorAverager& Blend = *Hands->Hands[Left].IKLocationAverager;
-  EXPECT_FLOAT_EQ(Blend.Duration, 0.2f);
+  EXPECT_FLOAT_EQ(Blend.mDuration, 0.2f);
   const FVector Early = Node->HandLocation[Left];
   EXPECT_GT(FDist(Early, FVector(10, 20, 30)), 1.f) << "blending, not there yet";
 
   // Freed while the blend runs: the running blend goes on rather than starting over.
   Hands->SetHandsForced(FALSE);
   Tick();
-  EXPECT_FLOAT_EQ(Blend.Duration, 0.2f);
-  EXPECT_NEAR(Blend.ElapsedTime, 2.f / 30.f, 1e-5f);
+  EXPECT_FLOAT_EQ(Blend.mDuration, 0.2f);
+  EXPECT_NEAR(Blend.mElapsedTime, 2.f / 30.f, 1e-5f);
 
   Hands->SetHandsForced(TRUE);
   for (INT Frame = 0; Frame < 12; ++Frame) Tick();

@@ -4,7 +4,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamHandReachNode.h"
 #include "3C/GloamHeadHeightComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -366,8 +366,8 @@ void UGloamDreskHandsComponent::StartHandBlendOut(UBOOL _bKeep) {
     FGloamSmartObjectHandUse& Use = Hand.SmartObjectHandUse;
     if (!(Use.mFlags & FGloamSmartObjectHandUse::HANDUSE_BlendOut) || Use.mBlendOutTime < 0.f) continue;
     const FLOAT T = Use.mBlendOutTime;
-    if (Hand.IKLocationAverager && Hand.IKLocationAverager->GetRemainingTime() < T) Hand.IKLocationAverager->SetRemainingTime(T);
-    if (Hand.IKRotationAverager && Hand.IKRotationAverager->GetRemainingTime() < T) Hand.IKRotationAverager->SetRemainingTime(T);
+    if (Hand.IKLocationAverager && Hand.IKLocationAverager->GetRemainingTime() < T) AveragerSetRemainingTime(*Hand.IKLocationAverager, T);
+    if (Hand.IKRotationAverager && Hand.IKRotationAverager->GetRemainingTime() < T) AveragerSetRemainingTime(*Hand.IKRotationAverager, T);
   }
   if (!_bKeep) {
     for (FGloamHandRecord& Hand : Hands) Hand.SmartObjectHandUse.mFlags &= ~FGloamSmartObjectHandUse::HANDUSE_BlendOut;
@@ -378,10 +378,10 @@ void UGloamDreskHandsComponent::ExtendHandBlends(INT _Hand, FLOAT _Time, UBOOL _
   if (_Hand != HAND_Left && _Hand != HAND_Right) return;
   FGloamHandRecord& Hand = Hands[_Hand];
   if (_bLocation && Hand.IKLocationAverager && Hand.IKLocationAverager->GetRemainingTime() < _Time) {
-    Hand.IKLocationAverager->SetRemainingTime(_Time);
+    AveragerSetRemainingTime(*Hand.IKLocationAverager, _Time);
   }
   if (_bRotation && Hand.IKRotationAverager && Hand.IKRotationAverager->GetRemainingTime() < _Time) {
-    Hand.IKRotationAverager->SetRemainingTime(_Time);
+    AveragerSetRemainingTime(*Hand.IKRotationAverager, _Time);
   }
 }
 
@@ -504,20 +504,20 @@ void UGloamDreskHandsComponent::UpdateHandStates() {
                               (Candidate == HANDSTATE_Free && Record.HandState == HANDSTATE_Reaching);
     if (Candidate != Record.HandState && !bReachBlend && Record.IKLocationAverager && Record.IKRotationAverager) {
       if (ReachNode && ReachNode->bFreezeHands) {
-        Record.IKLocationAverager->Reset(FVector());
-        Record.IKRotationAverager->Reset(FRotator());
-        Record.IKLocationAverager->Duration = 0.f;
-        Record.IKLocationAverager->ElapsedTime = 0.f;
+        AveragerResetTo(*Record.IKLocationAverager, FVector());
+        AveragerResetTo(*Record.IKRotationAverager, FRotator());
+        Record.IKLocationAverager->mDuration = 0.f;
+        Record.IKLocationAverager->mElapsedTime = 0.f;
       } else if (Record.IKLocationAverager->GetRemainingTime() <= 0.f) {
         // An IK blend still running is not restarted by another state change.
         FVector Location;
         FRotator Rotation;
         if (ReachNode) ReachNode->GetHandIKTransform(Hand, Location, Rotation);
-        Record.IKLocationAverager->Reset(Location);
-        Record.IKRotationAverager->Reset(Rotation);
+        AveragerResetTo(*Record.IKLocationAverager, Location);
+        AveragerResetTo(*Record.IKRotationAverager, Rotation);
         const FLOAT Time = HintingSettings ? HintingSettings->HandStateBlendTimes[Min<INT>(Candidate, 10)] : 0.f;
-        Record.IKLocationAverager->Duration = Record.IKRotationAverager->Duration = Time;
-        Record.IKLocationAverager->ElapsedTime = Record.IKRotationAverager->ElapsedTime = 0.f;
+        Record.IKLocationAverager->mDuration = Record.IKRotationAverager->mDuration = Time;
+        Record.IKLocationAverager->mElapsedTime = Record.IKRotationAverager->mElapsedTime = 0.f;
       }
     }
   }
@@ -601,9 +601,9 @@ void UGloamDreskHandsComponent::Publish() {
     const FGloamHandRecord& Record = Hands[Hand];
     const BYTE Kind = Record.CurrentTarget.Kind;
     SetHandVariable(Mesh, Hand, TEXT("eCurrentHintTargetType"), Kind ? Kind : Record.PreviousTargetKind);
-    const FLOAT Hint = Record.HasTarget() && Record.HintAverager ? Record.HintAverager->CurrentValue : Record.LastHintValue;
+    const FLOAT Hint = Record.HasTarget() && Record.HintAverager ? Record.HintAverager->mCurrent : Record.LastHintValue;
     SetHandVariable(Mesh, Hand, TEXT("fCurrentHintBlendPos"), Hint);
-    const auto Value = [](const UFloatAverager* _Averager) { return _Averager ? _Averager->CurrentValue : 0.f; };
+    const auto Value = [](const UFloatAverager* _Averager) { return _Averager ? _Averager->mCurrent : 0.f; };
     SetHandVariable(Mesh, Hand, TEXT("fArmExtensionRatio"), Value(Record.ArmExtensionAverager));
     SetHandVariable(Mesh, Hand, TEXT("fReachScrubPos"), Value(Record.ReachScrubAverager));
     SetHandVariable(Mesh, Hand, TEXT("fFadeOutScrubPos"), Value(Record.FadeOutScrubAverager));

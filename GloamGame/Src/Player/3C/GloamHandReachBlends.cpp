@@ -2,7 +2,7 @@
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHandReachNode.h"
 #include "3C/GloamHeadHeightComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -74,13 +74,13 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
     ReachNode->NotifyNewTarget(_Hand);
     ReachNode->GetHandIKTransform(_Hand, Location, Rotation);
     if (bCodeChanged && (Code & HANDCHANGE_Location) && (Code & HANDCHANGE_Rotation)) {
-      Record.IKLocationAverager->Reset(Location);
-      Record.IKRotationAverager->Reset(Rotation);
-      Record.IKLocationAverager->SetBlendCurve(Record.BlendCurves.Location);
-      Record.IKRotationAverager->SetBlendCurve(Record.BlendCurves.Rotation);
+      AveragerResetTo(*Record.IKLocationAverager, Location);
+      AveragerResetTo(*Record.IKRotationAverager, Rotation);
+      AveragerSetBlendCurve(*Record.IKLocationAverager, Record.BlendCurves.Location);
+      AveragerSetBlendCurve(*Record.IKRotationAverager, Record.BlendCurves.Rotation);
     } else if (bCodeChanged && (Code & HANDCHANGE_Rotation)) {
-      Record.IKRotationAverager->Reset(Rotation);
-      Record.IKRotationAverager->SetBlendCurve(Record.BlendCurves.Rotation);
+      AveragerResetTo(*Record.IKRotationAverager, Rotation);
+      AveragerSetBlendCurve(*Record.IKRotationAverager, Record.BlendCurves.Rotation);
     }
     if (Record.IsFading()) Record.HandFlags |= FGloamHandRecord::HAND_Fading;
     else Record.HandFlags &= ~FGloamHandRecord::HAND_Fading;
@@ -97,8 +97,8 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
     const FLOAT Span = Settings.KindMaxDistance[Target.Kind] - Settings.KindBlendRange[Target.Kind];
     const FLOAT L = Abs(Span) > 1e-8f ? Clamp(((Record.MeshSpaceReachPoint - MeshPoint) | Direction) / Span, 0.f, 1.f) : 0.f;
     Record.Lead = L * CurveLength(Record.BlendCurves.Location);
-    if (Code & HANDCHANGE_Location) Record.IKLocationAverager->ElapsedTime += Record.Lead;
-    if (Code & HANDCHANGE_Rotation) Record.IKRotationAverager->ElapsedTime += Record.Lead;
+    if (Code & HANDCHANGE_Location) Record.IKLocationAverager->mElapsedTime += Record.Lead;
+    if (Code & HANDCHANGE_Rotation) Record.IKRotationAverager->mElapsedTime += Record.Lead;
   }
   Record.MeshSpaceReachPoint = MeshPoint;
 
@@ -111,7 +111,7 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
   const FLOAT Range = Settings.KindAngleRange[KindIndex];
   const FLOAT AngleMin = Settings.KindAngleMin[KindIndex];
   const FLOAT T = Abs(Range) < 1e-8f ? 1.f : (A <= AngleMin ? 0.f : Min((A - AngleMin) / Range, 1.f));
-  if (bCodeChanged && (Code & HANDCHANGE_Values)) Record.FadeOutScrubAverager->SetBlendCurve(Record.BlendCurves.Location);
+  if (bCodeChanged && (Code & HANDCHANGE_Values)) AveragerSetBlendCurve(*Record.FadeOutScrubAverager, Record.BlendCurves.Location);
   Record.FadeOutScrubAverager->SetTarget(T);
   Record.FadeOutScrubAverager->Update(_DeltaTime);
 }
@@ -126,8 +126,8 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
   // A lost target fades the hand out.
   if (bHadTarget && !Record.HasTarget() && !Record.IsFading()) {
     Record.FadeCurve = bCrouched ? Settings.CrouchedFadeCurve : Settings.FadeCurve;
-    Record.IKLocationAverager->SetBlendCurve(Record.FadeCurve);
-    Record.IKRotationAverager->SetBlendCurve(Record.FadeCurve);
+    AveragerSetBlendCurve(*Record.IKLocationAverager, Record.FadeCurve);
+    AveragerSetBlendCurve(*Record.IKRotationAverager, Record.FadeCurve);
     Record.FadeTimer = 0.f;
     Record.CurrentTarget.Clear();
   } else if (!Record.HasTarget() && Record.IsFading()) {
@@ -146,7 +146,7 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
     const FVector Shoulder = GetShoulderPoint(_Hand);
     const FLOAT ArmLength = Settings.ArmLength[_Hand];
     const auto Drive = [&](UFloatAverager* _Averager, FLOAT _Target, UBOOL _bRestart) {
-      if (_bRestart) _Averager->SetBlendCurve(Record.BlendCurves.Location);
+      if (_bRestart) AveragerSetBlendCurve(*_Averager, Record.BlendCurves.Location);
       _Averager->SetTarget(_Target);
       _Averager->Update(_DeltaTime);
     };
@@ -177,17 +177,17 @@ void UGloamDreskHandsComponent::UpdateValueBlends(INT _Hand, FLOAT _DeltaTime) {
 
     UFloatAverager& Hint = *Record.HintAverager;
     if (bRestart && !bHadTarget) {
-      Hint.Reset(Max(Record.IsFading() ? Record.LastHintValue : 0.f, CrouchedMin));
+      AveragerResetTo(Hint, Max(Record.IsFading() ? Record.LastHintValue : 0.f, CrouchedMin));
       Hint.SetTarget(1.f);
-      Hint.SetBlendCurve(Record.BlendCurves.Location, 1.f);
-      Hint.ElapsedTime += Record.Lead;
+      AveragerSetBlendCurve(Hint, Record.BlendCurves.Location, 1.f);
+      Hint.mElapsedTime += Record.Lead;
     }
     Hint.Update(_DeltaTime);
   } else if (bHadTarget) {
     Record.ReachScrubAverager->SetTarget(0.f);
-    Record.ReachScrubAverager->SetBlendCurve(Record.FadeCurve);
-    Record.LastHintValue = Record.HintAverager->CurrentValue;
-    Record.HintAverager->Stop();
+    AveragerSetBlendCurve(*Record.ReachScrubAverager, Record.FadeCurve);
+    Record.LastHintValue = Record.HintAverager->mCurrent;
+    AveragerStop(*Record.HintAverager);
   }
   if (!Target.HasTarget()) {
     Record.ReachScrubAverager->Update(_DeltaTime);
@@ -319,18 +319,18 @@ void UGloamDreskHandsComponent::GetHandIKTarget(INT _Hand, FVector& _InOutLocati
   const UBOOL bReaching = Record.HandState == HANDSTATE_Reaching;
   if (!bReaching || ((Record.ChangeCode & HANDCHANGE_Rebase) && !Record.IsFading())) {
     if (bMeshSpace) {
-      for (FVector* V : {&Location.CurrentValue, &Location.StartValue, &Location.TargetValue}) {
+      for (FVector* V : {&Location.mCurrent, &Location.mStart, &Location.mTarget}) {
         *V = _MeshRotationChange.RotateVector(*V);
       }
-      for (FRotator* R : {&Rotation.CurrentValue, &Rotation.StartValue, &Rotation.TargetValue}) {
+      for (FRotator* R : {&Rotation.mCurrent, &Rotation.mStart, &Rotation.mTarget}) {
         *R = TurnRotator(_MeshRotationChange, *R);
       }
     }
   } else if (!bMeshSpace) {
-    for (FVector* V : {&Location.CurrentValue, &Location.StartValue, &Location.TargetValue}) {
+    for (FVector* V : {&Location.mCurrent, &Location.mStart, &Location.mTarget}) {
       *V = _MeshTransformChange.TransformFVector(*V);
     }
-    for (FRotator* R : {&Rotation.CurrentValue, &Rotation.StartValue, &Rotation.TargetValue}) {
+    for (FRotator* R : {&Rotation.mCurrent, &Rotation.mStart, &Rotation.mTarget}) {
       *R = (FRotationMatrix(*R) * _MeshTransformChange).Rotator();
     }
   }
@@ -374,10 +374,10 @@ void UGloamDreskHandsComponent::GetHandIKTarget(INT _Hand, FVector& _InOutLocati
     case HANDSTATE_Forced: WantedLocation = Record.ForcedHandPoint; break;
     default: break;
   }
-  Location.AddSample(WantedLocation);
-  Rotation.AddSample(WantedRotation);
+  Location.SetTarget(WantedLocation);
+  Rotation.SetTarget(WantedRotation);
   Location.Update(_DeltaTime);
   Rotation.Update(_DeltaTime);
-  _InOutLocation = Location.CurrentValue;
-  _InOutRotation = Rotation.CurrentValue;
+  _InOutLocation = Location.mCurrent;
+  _InOutRotation = Rotation.mCurrent;
 }

@@ -2,7 +2,7 @@
 #include "3C/GloamHandReach.h"
 #include "3C/GloamHandReachNode.h"
 #include "3C/GloamHeadHeightComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamCamera.h"
 #include "GloamCameraBehavior.h"
 #include "GloamHeroStates.h"
