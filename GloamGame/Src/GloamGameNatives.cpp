@@ -122,6 +122,9 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "GloamFXEvent.h"
+#include "GloamNPCActionTasks.h"
+#include "GloamNPCFreeTargeting.h"
+#include "GloamNPCWaypoint.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
@@ -231,7 +234,7 @@ void RegisterGloamGameNatives() {
     // Surface types and hit effects.
     P.Class<UGloamPhysicalMaterialProperty>();
     P.Struct<FSurfaceEffectBlock>();
-    P.Struct<FSurfaceEventEntry>();
+    P.Struct<FSurfaceEffectRow>();
     P.Class<UGloamSurfaceDependentEvent>();
     P.Class<UGloamHitBloodSprayInfo>();
     P.Class<AGloamHitBloodSpray>();
@@ -312,6 +315,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_AudioCueListener>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
+    P.Class<UGloamNPCFocusComponent>();
+    P.Class<UWaypointAttribute>();
+    P.Class<UWaypointAttribute_Duty>();
+    P.Class<UWaypointInterface>();
+    P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
+    P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamGameplayEventsWriter>();
     P.Class<UGloamSoundListenerInterface>();
     P.Class<UGloamSoundManager>();
@@ -501,6 +510,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Rush>();
     P.Struct<FGloamMeleeHitTemplate>();
     P.Class<UGloam3CSettings_MeleeCombat>();
+    P.Class<UGloamFXDecal>();
+    P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
     P.Class<UGloam3CSettings_Rope>();
     P.Class<UGloamRopeConfigData>();

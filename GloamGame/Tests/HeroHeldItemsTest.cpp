@@ -14,6 +14,7 @@
 #include "GloamInteractionComponent.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamObjective.h"
+#include "GloamCheatMenuBase.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
@@ -530,6 +531,33 @@ TEST_F(HeroHeldItemsTest, TheRopeFollowsTheHeroAndTheEffectChangesOnlyWithItsTem
   EXPECT_EQ(Hero->mEffectComponent, Effect) << "made once";
   EXPECT_EQ(Effect->Template, nullptr);
   EXPECT_FALSE(Effect->bIsActive);
+}
+
+TEST_F(HeroHeldItemsTest, TheFirstPersonSetHidesItsSectionsUnlessTheDebugOptionShowsThem) {
+  Game->CheatMenu = ConstructObject<UGloamCheatMenuBase>(Game);
+  for (INT Spawned = 0; Spawned < 2; ++Spawned) {
+    ASSERT_TRUE(Level->SpawnPawn(FVector(300.f * (Spawned + 1), 0, 100), 30.f, 80.f, NAME_None, AHeldItemsTestHero::StaticClass(),
+                                 AGloamPlayerController::StaticClass()));
+  }
+  INT Options = 0;
+  for (const FGloamCheatParameter& Parameter : Game->CheatMenu->mParameters) {
+    if (Parameter.Name == TEXT("Show hidden first person materials")) ++Options;
+  }
+  EXPECT_EQ(Options, 1) << "one option whatever the number of heroes";
+  const FGloamCheatParameter* Option = Game->CheatMenu->FindParameter(TEXT("Animation"), TEXT("Show hidden first person materials"));
+  ASSERT_NE(Option, nullptr);
+  EXPECT_EQ(Option->BoundValue, &GGloamShowHiddenFirstPersonMaterials);
+
+  FGloamBodyVariation Set;
+  Set.mMaterialSlotParams = {2};
+  ASSERT_TRUE(Hero->mbFirstPersonMode);
+  Hero->SetMaterialSlotParams(Set);
+  EXPECT_TRUE(Body->IsSectionFlagSet(0, 2, SKELSECTION_Hidden));
+  EXPECT_FALSE(Body->IsSectionFlagSet(0, 1, SKELSECTION_Hidden));
+  ASSERT_TRUE(Game->CheatMenu->SetBoolValue(TEXT("Animation"), TEXT("Show hidden first person materials"), TRUE));
+  Hero->ApplyMaterialSlotParams(TRUE);
+  EXPECT_FALSE(Body->IsSectionFlagSet(1, 2, SKELSECTION_Hidden));
+  GGloamShowHiddenFirstPersonMaterials = FALSE;
 }
 
 }  // namespace

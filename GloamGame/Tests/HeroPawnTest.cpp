@@ -1,6 +1,8 @@
 // The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
 // slopes, teleports, 3C forwarding and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamHeadHeightComponent.h"
 #include "AnimNotifyEvents.h"
 #include "GloamHurtReaction.h"
 #include "AkSoundAssets.h"
@@ -15,9 +17,11 @@
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamHeroStates.h"
+#include "GloamHeroVariation.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "FMemStack.h"
 #include "ScriptObjectRecord.h"
 #include "UnObjArchive.h"
@@ -28,6 +32,7 @@
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnInterp.h"
+#include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
@@ -613,7 +618,7 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
   const FVector Placed = Loaded->Location;
-  ASSERT_TRUE(Loaded->ReadCheckpointRecord(Record));
+  ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->Location, Placed) << "crouching back down must not move the hero";
   EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
@@ -625,6 +630,120 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
   EXPECT_EQ(Loaded->mBodyVariation.mMaterialSlotParams, TArray<INT>({1, 2}));
   EXPECT_EQ(Loaded->mBodyVariation.mVariationHiddenSections.Num(), 0);
   EXPECT_EQ(Loaded->mBodyVariation.mHiddenMaterials, TArray<INT>({7}));
+}
+
+TEST_F(HeroRecordTest, ACrouchedHeroComesBackCrouchedAtTheSavedPlaceUprightWithItsAim) {
+  Level.Build();
+  AGloamPawn_Hero* Saved = MakeStateHero();
+  ASSERT_TRUE(Saved);
+  Saved->SetRotation(FRotator(2000, 16384, 700));
+  Saved->mCameraAimComponent->SetAimOffset(FRotator(-900, 1200, 0));
+  TArray<BYTE> Record;
+  Saved->WriteCheckpointRecord(Record);
+
+  AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+  ASSERT_TRUE(Loaded);
+  Loaded->SetLocation(FVector(300.f, 0.f, 95.25f));
+  const FVector Placed = Loaded->Location;
+  ASSERT_EQ(Loaded->CylinderComponent->CollisionHeight, 80.f);
+  ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
+  EXPECT_TRUE(Loaded->IsHeroCrouched());
+  EXPECT_EQ(Loaded->CylinderComponent->CollisionHeight, 50.f) << "the crouched cylinder at once";
+  EXPECT_EQ(Loaded->Location, Placed);
+  EXPECT_EQ(Loaded->Rotation, FRotator(0, 16384, 0));
+  EXPECT_EQ(Loaded->mCameraAimComponent->AimOffset, FRotator(-900, 1200, 0));
+}
+
+TEST_F(HeroRecordTest, TheVariationIndexAndMaterialsFromASaveAreCheckedAgainstTheMesh) {
+  Level.Build();
+  // A game mesh with two variations and two material slots.
+  auto GiveGameMesh = [&](AGloamPawn_Hero* _Hero) {
+    UGloamSkeletalMesh* Asset = ConstructObject<UGloamSkeletalMesh>(Level.GetPackage());
+    Asset->mVariationMaterials.AddZeroed(2);
+    Asset->mMaterials.AddZeroed(2);
+    UGloamSkeletalMeshComponent* Mesh = ConstructObject<UGloamSkeletalMeshComponent>(_Hero);
+    Mesh->SkeletalMesh = Asset;
+    _Hero->Mesh = Mesh;
+    return Mesh;
+  };
+  UMaterialInterface* Materials[3] = {ConstructObject<UMaterial>(Level.GetPackage()),
+                                      ConstructObject<UMaterial>(Level.GetPackage()),
+                                      ConstructObject<UMaterial>(Level.GetPackage())};
+  struct FCase {
+    INT SavedIndex;
+    INT SavedSection;
+    UBOOL bLoads;
+    INT LoadedIndex;
+  } const Cases[] = {
+      {1, 0, TRUE, 1},
+      {-1, 3, TRUE, -1},
+      {2, 0, TRUE, -1},   // beyond the lists: none rather than a read past them
+      {-7, 0, FALSE, 0},  // no index is below -1: the record is damaged
+      {0, -3, FALSE, 0},
+  };
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << Case.SavedIndex << " " << Case.SavedSection);
+    AGloamPawn_Hero* Saved = SpawnHero();
+    ASSERT_TRUE(Saved);
+    UGloamSkeletalMeshComponent* SavedMesh = GiveGameMesh(Saved);
+    SavedMesh->Materials = {Materials[0], Materials[1], Materials[2]};
+    SavedMesh->VariationIndex = Case.SavedIndex;
+    Saved->mBodyVariation.mHiddenSections = {Case.SavedSection};
+    TArray<BYTE> Record;
+    Saved->WriteCheckpointRecord(Record);
+
+    AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
+    ASSERT_TRUE(Loaded);
+    UGloamSkeletalMeshComponent* LoadedMesh = GiveGameMesh(Loaded);
+    EXPECT_EQ(Loaded->LoadCheckpointRecord(Record), Case.bLoads);
+    if (Case.bLoads) {
+      EXPECT_EQ(LoadedMesh->VariationIndex, Case.LoadedIndex);
+      EXPECT_EQ(LoadedMesh->Materials.Num(), 2) << "the third has no slot";
+      EXPECT_EQ(Loaded->mBodyVariation.mHiddenSections, TArray<INT>({Case.SavedSection}));
+    } else {
+      EXPECT_EQ(LoadedMesh->VariationIndex, -1);
+      EXPECT_EQ(LoadedMesh->Materials.Num(), 0);
+      EXPECT_EQ(Loaded->mBodyVariation.mHiddenSections.Num(), 0);
+    }
+    Level.GetWorld()->DestroyActor(Saved);
+    Level.GetWorld()->DestroyActor(Loaded);
+  }
+}
+
+TEST_F(HeroRecordTest, AVariationTakesItsMaterialsIndexAndBodyUnlessItIsBeingDestroyed) {
+  Level.Build();
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  UGloamSkeletalMesh* Asset = ConstructObject<UGloamSkeletalMesh>(Level.GetPackage());
+  Asset->mVariationMaterials.AddZeroed(3);
+  UGloamSkeletalMeshComponent* Mesh = ConstructObject<UGloamSkeletalMeshComponent>(Hero);
+  Mesh->SkeletalMesh = Asset;
+  Hero->Mesh = Mesh;
+  UMaterialInterface* Material = ConstructObject<UMaterial>(Level.GetPackage());
+  auto MakeVariation = [&](INT _Index) {
+    UGloamHeroVariation* Variation = ConstructObject<UGloamHeroVariation>(Level.GetPackage());
+    Variation->mSettings.AddItem(Hero->mHeroSettings);
+    Variation->mMaterials = {nullptr, Material};
+    Variation->mVariationIndex = _Index;
+    Variation->mBodyVariation.mMaterialSlotParams = {4};
+    return Variation;
+  };
+
+  UGloamHeroVariation* Dying = MakeVariation(2);
+  Dying->MarkPendingKill();
+  Hero->ApplyVariation(Dying);
+  EXPECT_EQ(Mesh->VariationIndex, -1);
+  EXPECT_EQ(Mesh->Materials.Num(), 0);
+  EXPECT_EQ(Hero->mBodyVariation.mMaterialSlotParams.Num(), 0);
+
+  Hero->ApplyVariation(MakeVariation(2));
+  EXPECT_EQ(Mesh->VariationIndex, 2);
+  ASSERT_EQ(Mesh->Materials.Num(), 2);
+  EXPECT_EQ(Mesh->Materials(1), Material);
+  EXPECT_EQ(Hero->mBodyVariation.mMaterialSlotParams, TArray<INT>({4}));
+
+  Hero->ApplyVariation(MakeVariation(3));
+  EXPECT_EQ(Mesh->VariationIndex, 2) << "an index the mesh has no entry for is refused";
 }
 
 TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchivesByteOrder) {
@@ -642,8 +761,10 @@ TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchiv
       Hero->mHealthComponent->CheckpointWrite(Writer);
       FLOAT Stamina = Hero->mStaminaComponent->mStamina;
       Writer << Stamina;
+      Hero->mHeadHeightComponent->SaveHeight(Writer);
       Hero->mFirstPersonBody->CheckpointWrite(Writer);
       Hero->mFocusComponent->CheckpointWrite(Writer);
+      Hero->mCameraAimComponent->SaveAim(Writer);
       Hero->mRotationControl->CheckpointWrite(Writer);
       Hero->mEquipment->CheckpointWrite(Writer);
     }
@@ -675,7 +796,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
     SCOPED_TRACE(Cut);
     TArray<BYTE> Short = Record;
     Short.Remove(Cut, Record.Num() - Cut);
-    EXPECT_FALSE(Loaded->ReadCheckpointRecord(Short));
+    EXPECT_FALSE(Loaded->LoadCheckpointRecord(Short));
     EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
     EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Default));
     EXPECT_FALSE(Loaded->IsHeroCrouched());
@@ -687,7 +808,7 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   Saved->WriteCheckpointRecord(Record);
   TArray<BYTE> Huge = Record;
   for (INT Index = Huge.Num() - 4; Index < Huge.Num(); ++Index) Huge(Index) = 0x7F;
-  EXPECT_FALSE(Loaded->ReadCheckpointRecord(Huge));
+  EXPECT_FALSE(Loaded->LoadCheckpointRecord(Huge));
   EXPECT_FALSE(Loaded->IsHeroCrouched());
 }
 
@@ -753,7 +874,7 @@ TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNo
     TArray<BYTE> Record;
     Hero->WriteCheckpointRecord(Record);
     AGloamPawn_Hero* Reader = SpawnHero(500.f, 500.f);
-    EXPECT_TRUE(Reader && Reader->ReadCheckpointRecord(Record));
+    EXPECT_TRUE(Reader && Reader->LoadCheckpointRecord(Record));
     const FName Name = Reader ? Reader->mStoredLevelName : NAME_None;
     if (Reader) Level.GetWorld()->DestroyActor(Reader);
     return Name;

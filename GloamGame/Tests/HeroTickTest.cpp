@@ -200,7 +200,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Noise->mFlags = 1;
   Noise->mRadius = 1000.f;
   Noise->mExtraValue = 4;
-  Steps->Entries[3].SoundProperties = Noise;
+  Steps->Rows[3].SoundProperties = Noise;
   for (INT Template = 0; Template < 5; ++Template) Hero->mFootstepEffects[Template] = Steps;
   Hero->UpdateRoom();
   ASSERT_EQ(Hero->GetCurrentRoomId(), 7);

@@ -56,8 +56,8 @@ protected:
     ASSERT_TRUE(Pawn);
     for (INT Index = 0; Index < GLOAMPAWN_NumFootstepEffects; ++Index) {
       UGloamSurfaceDependentEvent* Template = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
-      Template->Entries[SURFACE_Default].SoundEvent = MakeEvent(*FString::Printf(TEXT("Step_T%d"), Index + 1));
-      Template->Entries[13].SoundEvent = MakeEvent(*FString::Printf(TEXT("Mud_T%d"), Index + 1));
+      Template->Rows[SURFACE_Default].SoundEvent = MakeEvent(*FString::Printf(TEXT("Step_T%d"), Index + 1));
+      Template->Rows[13].SoundEvent = MakeEvent(*FString::Printf(TEXT("Mud_T%d"), Index + 1));
       Pawn->mFootstepEffects[Index] = Template;
     }
     Registration =
@@ -166,7 +166,7 @@ TEST_F(PawnFootstepsTest, ANotifysOwnTraceStartsAtItsBoneMovedByItsOffsetOnEvery
 
 TEST_F(PawnFootstepsTest, ARowWithoutASoundPlaysThePawnsDefaultAndNoTemplatePlaysNothing) {
   Pawn->mDefaultSound = MakeEvent(TEXT("Step_Default"));
-  Pawn->mFootstepEffects[0]->Entries[SURFACE_Default].SoundEvent = nullptr;
+  Pawn->mFootstepEffects[0]->Rows[SURFACE_Default].SoundEvent = nullptr;
   Pawn->PlayFootstep(nullptr, 1);
   EXPECT_EQ(LastPosted(), Id(TEXT("Step_Default")));
 

@@ -277,6 +277,37 @@ TEST_F(RopeMoveTest, ACheckpointOnTheRopeResumesOnTheSameRopeAtTheSavedPlace) {
   EXPECT_FALSE(Controller().bResumingFromCheckpoint);
 }
 
+TEST_F(RopeMoveTest, TheHerosGameCheckpointRecordCarriesTheRopeAndResumesOnIt) {
+  EnterRope();
+  Hero->SetLocation(FVector(80.f, 0.f, 180.f));
+  FGloamHeroCheckpointRecord Record;
+  Hero->CreateCheckpointRecord(Record);
+
+  // The load meets the hero in its ordinary movement somewhere else.
+  Manager->StateMachine->PopStates(1, TRUE);
+  Tick();
+  ASSERT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
+  Hero->SetLocation(FVector(0.f, 0.f, 80.5f));
+  Hero->ApplyCheckpointRecord(Record);
+  EXPECT_TRUE(Controller().bResumingFromCheckpoint);
+  EXPECT_EQ(Hero->Location, FVector(80.f, 0.f, 180.f));
+  Tick();
+  EXPECT_TRUE(InState(FGloam3CState_RopeEntryStart::StaticStateTypeId()));
+  Tick(2);
+  EXPECT_TRUE(InState(FGloam3CState_RopeOn::StaticStateTypeId()));
+  EXPECT_EQ(Rope->CurrentRope.GetActor(), RopeActor);
+  EXPECT_EQ(Controller().CurrentMoveKind, ROPEKIND_On);
+  EXPECT_FALSE(Controller().bResumingFromCheckpoint);
+
+  // A record whose move cannot be taken again still loads the hero, who goes on walking.
+  RopeActor->SetHidden(TRUE);
+  Manager->StateMachine->PopStates(1, TRUE);
+  Hero->ApplyCheckpointRecord(Record);
+  Tick();
+  EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
+  EXPECT_FALSE(IsHeroInRopeState(Hero));
+}
+
 TEST_F(RopeMoveTest, ACheckpointWhileEnteringResumesOnTheGroundAtTheExitLocation) {
   EnterRope();
   Controller().CurrentMoveKind = ROPEKIND_Entering;

@@ -1,5 +1,6 @@
 // Surface types from physical materials, the merged surface rows, and the surface sounds.
 #include "GloamAudioManager.h"
+#include "GloamFXEvent.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamProjectile.h"
@@ -9,6 +10,7 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
 
 class USurfaceTestListener : public UObject, public IGloamSoundListener {
   DECLARE_CLASS(USurfaceTestListener, UObject, 0, SurfaceSoundsTest)
@@ -40,8 +42,8 @@ protected:
     Game->SoundManager->RegisterSoundListener(Listener);
     Event = ConstructObject<UGloamSurfaceDependentEvent>(Level->GetPackage());
     for (INT Row = 0; Row < SURFACE_NumRows; ++Row) {
-      Event->Entries[Row].EntryFlags = 100 + Row;
-      Event->Entries[Row].ImpactEffectTemplate = Marker(Row);
+      Event->Rows[Row].RowFlags = 100 + Row;
+      Event->Rows[Row].ImpactActorTemplate = Marker(Row);
     }
   }
   // A distinct object per index, for telling rows apart.
@@ -68,38 +70,38 @@ protected:
 TEST_F(SurfaceSoundsTest, AParentsPropertyGivesTheTypeWhileTheRowMergesTheChildsOverTheParents) {
   UPhysicalMaterial* Child = Material(3, 1, 0.25f);
   Child->Parent = Material(7, 0, 0.75f);
-  FSurfaceEventEntry& ChildRow = Event->Entries[3];
+  FSurfaceEffectRow& ChildRow = Event->Rows[3];
   ChildRow.SoundEvent = MakeEvent(TEXT("Step_Child"));
-  ChildRow.EffectReference2 = Marker(40);
-  ChildRow.EffectParameter = 2.5f;
-  FSurfaceEventEntry& ParentRow = Event->Entries[7];
+  ChildRow.AudioEventSounds[0] = Marker(40);
+  ChildRow.EffectValue = 2.5f;
+  FSurfaceEffectRow& ParentRow = Event->Rows[7];
   ParentRow.SoundEvent = MakeEvent(TEXT("Step_Parent"));
-  ParentRow.EffectReference1 = Marker(41);
-  ParentRow.EffectBlock.Reference = Marker(42);
-  ParentRow.EffectBlock.Parameters[0] = 9;
-  ParentRow.EffectParameter = 1.5f;
+  ParentRow.ParticleTemplate = Marker(41);
+  ParentRow.DecalParams.Reference = Marker(42);
+  ParentRow.DecalParams.Parameters[0] = 9;
+  ParentRow.EffectValue = 1.5f;
 
   EXPECT_EQ(GetPhysicalMaterialSurfaceType(Child), 7);
-  FSurfaceEventEntry Out;
+  FSurfaceEffectRow Out;
   GetSurfaceTypeEntry(Child, Event, Out);
-  EXPECT_EQ(Out.SurfaceType, 3);
-  EXPECT_EQ(Out.ImpactEffectTemplate, Marker(7));
-  EXPECT_EQ(Out.EntryFlags, 107u);
+  EXPECT_EQ(Out.ResolvedSurfaceType, 3);
+  EXPECT_EQ(Out.ImpactActorTemplate, Marker(7));
+  EXPECT_EQ(Out.RowFlags, 107u);
   EXPECT_EQ(Out.SoundEvent, ChildRow.SoundEvent);
-  EXPECT_EQ(Out.EffectReference1, Marker(41)) << "the child's null keeps the parent's";
-  EXPECT_EQ(Out.EffectReference2, Marker(40));
-  EXPECT_EQ(Out.EffectBlock.Reference, Marker(42)) << "a child block without a reference keeps the parent's whole";
-  EXPECT_EQ(Out.EffectBlock.Parameters[0], 9);
-  EXPECT_EQ(Out.EffectParameter, 2.5f);
-  EXPECT_EQ(Out.bUseSoundValue, 1);
-  EXPECT_EQ(Out.SoundValue, 0.25f);
+  EXPECT_EQ(Out.ParticleTemplate, Marker(41)) << "the child's null keeps the parent's";
+  EXPECT_EQ(Out.AudioEventSounds[0], Marker(40));
+  EXPECT_EQ(Out.DecalParams.Reference, Marker(42)) << "a child block without a reference keeps the parent's whole";
+  EXPECT_EQ(Out.DecalParams.Parameters[0], 9);
+  EXPECT_EQ(Out.EffectValue, 2.5f);
+  EXPECT_EQ(Out.ResolvedFlags, 1);
+  EXPECT_EQ(Out.ResolvedValue, 0.25f);
 
   // Without its own sound value the child takes both from the parent.
   Cast<UGloamPhysicalMaterialProperty>(Child->PhysicalMaterialProperty)->bUseSoundValue = 0;
   Cast<UGloamPhysicalMaterialProperty>(Child->Parent->PhysicalMaterialProperty)->bUseSoundValue = 1;
   GetSurfaceTypeEntry(Child, Event, Out);
-  EXPECT_EQ(Out.bUseSoundValue, 1);
-  EXPECT_EQ(Out.SoundValue, 0.75f);
+  EXPECT_EQ(Out.ResolvedFlags, 1);
+  EXPECT_EQ(Out.ResolvedValue, 0.75f);
 }
 
 TEST_F(SurfaceSoundsTest, MissingPiecesGiveTheNeutralRows) {
@@ -125,17 +127,17 @@ TEST_F(SurfaceSoundsTest, MissingPiecesGiveTheNeutralRows) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     EXPECT_EQ(GetPhysicalMaterialSurfaceType(Case.Material), Case.Type);
-    FSurfaceEventEntry Out;
+    FSurfaceEffectRow Out;
     GetSurfaceTypeEntry(Case.Material, Event, Out);
-    EXPECT_EQ(Out.SurfaceType, Case.RowSurface);
-    EXPECT_EQ(Out.EntryFlags, Case.RowFlags);
+    EXPECT_EQ(Out.ResolvedSurfaceType, Case.RowSurface);
+    EXPECT_EQ(Out.RowFlags, Case.RowFlags);
   }
-  FSurfaceEventEntry Out;
-  Out.EntryFlags = 5;
+  FSurfaceEffectRow Out;
+  Out.RowFlags = 5;
   GetSurfaceTypeEntry(Material(3), nullptr, Out);
-  EXPECT_EQ(Out.SurfaceType, 26);
-  EXPECT_EQ(Out.EntryFlags, 0u);
-  EXPECT_EQ(Out.ImpactEffectTemplate, nullptr);
+  EXPECT_EQ(Out.ResolvedSurfaceType, 26);
+  EXPECT_EQ(Out.RowFlags, 0u);
+  EXPECT_EQ(Out.ImpactActorTemplate, nullptr);
 }
 
 TEST_F(SurfaceSoundsTest, MeshSurfaceTypeIsTheFirstMaterialWithTheGamesProperty) {
@@ -167,11 +169,11 @@ TEST_F(SurfaceSoundsTest, AnEntrySoundIsAnnouncedAndPlaysWithItsSurfaceValue) {
   Properties->mFlags = 3;
   Properties->mRadius = 400.f;
   Properties->mExtraValue = 6;
-  FSurfaceEventEntry Entry;
+  FSurfaceEffectRow Entry;
   Entry.SoundEvent = MakeEvent(TEXT("Step_Wood"));
   Entry.SoundProperties = Properties;
-  Entry.bUseSoundValue = 1;
-  Entry.SoundValue = 0.4f;
+  Entry.ResolvedFlags = 1;
+  Entry.ResolvedValue = 0.4f;
 
   PlaySurfaceEntrySound(nullptr, NAME_None, FVector(1, 2, 3), FVector(0, 0, 1), Entry, Properties);
   ASSERT_EQ(Listener->Records.Num(), 1);
@@ -199,7 +201,7 @@ TEST_F(SurfaceSoundsTest, AnEntrySoundIsAnnouncedAndPlaysWithItsSurfaceValue) {
   EXPECT_NE(Posts[0].PlayingId, AK_INVALID_PLAYING_ID);
 
   // Without its sound value the parameter goes to 0; another attach name is another emitter.
-  Entry.bUseSoundValue = 0;
+  Entry.ResolvedFlags = 0;
   PlaySurfaceEntrySound(Emitter, NAME_None, FVector(), FVector(), Entry);
   const auto Again = CallsOf(ECallKind::SetRTPCValue);
   ASSERT_EQ(Again.size(), 2u);
@@ -238,7 +240,7 @@ TEST_F(SurfaceSoundsTest, TheHeroOnNoKnownSurfaceAddsTheAudioManagersSound) {
   if (!Game->AudioManager) Game->AudioManager = ConstructObject<UGloamAudioManager>(Level->GetPackage());
   Game->AudioManager->mNoSurfaceSoundEvent = MakeEvent(TEXT("Step_Nothing"));
   const AkUniqueID Nothing = AK::SoundEngine::GetIDFromString("Step_Nothing");
-  FSurfaceEventEntry Entry;
+  FSurfaceEffectRow Entry;
   Entry.SoundEvent = MakeEvent(TEXT("Step"));
   const struct {
     const char* Name;
@@ -256,7 +258,7 @@ TEST_F(SurfaceSoundsTest, TheHeroOnNoKnownSurfaceAddsTheAudioManagersSound) {
     SCOPED_TRACE(Case.Name);
     AK::Headless::ClearCalls();
     Game->AudioManager->mAudioFlags = Case.Flags;
-    Entry.SurfaceType = Case.SurfaceType;
+    Entry.ResolvedSurfaceType = Case.SurfaceType;
     PlaySurfaceEntrySound(Case.Actor, NAME_None, FVector(), FVector(), Entry);
     const auto Posts = CallsOf(ECallKind::PostEvent);
     ASSERT_EQ(Posts.size(), Case.bNothingPlays ? 2u : 1u);
@@ -268,3 +270,123 @@ TEST_F(SurfaceSoundsTest, TheHeroOnNoKnownSurfaceAddsTheAudioManagersSound) {
 }
 
 }  // namespace
+
+// -- The surface-dependent effect -----------------------------------------------------------------
+
+class SurfaceEffectTest : public SurfaceSoundsTest {
+protected:
+  void SetUp() override {
+    SurfaceSoundsTest::SetUp();
+    for (FSurfaceEffectRow& Row : Event->Rows) Row = FSurfaceEffectRow();
+    Event->FXEventArchetype = GetDefault<AGloamFXEvent>();
+    Instigator = Level->Spawn<AGloamProjectile>(FVector(10, 0, 0));
+  }
+  TArray<AGloamFXEvent*> Spawned() const {
+    TArray<AGloamFXEvent*> Out;
+    for (FActorIterator It(GWorld); It; ++It) {
+      if (AGloamFXEvent* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
+    }
+    return Out;
+  }
+  void Play(UPhysicalMaterial* _Surface, UBOOL _bExtras) {
+    FSurfaceEffectRow Row;
+    GetSurfaceTypeEntry(_Surface, Event, Row);
+    FSurfaceDependentEffectArgs Args;
+    Args.Table = Event;
+    Args.Location = FVector(0, 0, 100);
+    Args.Normal = FVector(0, 0, 1);
+    Args.Direction = FVector(1, 0, 0);
+    Args.Intensity = 9;
+    Args.Instigator = Instigator;
+    Args.Surface = _Surface;
+    Args.Name = FName(TEXT("Foot_R"));
+    Args.FlagsC = 1;
+    Args.bSpawnExtras = _bExtras;
+    PlaySurfaceDependentEvent(Args, Row);
+  }
+  AActor* Instigator = nullptr;
+};
+
+TEST_F(SurfaceEffectTest, AParentsSoundAndTheMaterialsOwnParticlesPlayTogether) {
+  UPhysicalMaterial* Child = Material(30);
+  Child->Parent = Material(8);
+  Event->Rows[30].ParticleTemplate = Marker(50);
+  Event->Rows[8].DirectSound = MakeEvent(TEXT("Impact_Stone"));
+  Event->Rows[8].EffectValue = 3.f;
+  Play(Child, TRUE);
+
+  const TArray<AGloamFXEvent*> Effects = Spawned();
+  ASSERT_EQ(Effects.Num(), 1) << "no impact template: only the extra effect actor";
+  const AGloamFXEvent* Extra = Effects(0);
+  EXPECT_TRUE(Extra->mbStarted);
+  EXPECT_EQ(Extra->mParticles.Template, Marker(50));
+  EXPECT_EQ(Extra->mParticles.Direction, FVector(0, 0, 1));
+  EXPECT_EQ(Extra->mInstigatorClass, AGloamProjectile::StaticClass());
+  ASSERT_TRUE(Extra->mDecal && Extra->mAudio);
+  EXPECT_EQ(Extra->mDecal->mIntensity, 0) << "the event plays with intensity 0";
+  EXPECT_TRUE(Extra->mDecal->mbFlag);
+  EXPECT_EQ(Extra->mAudio->mValue, 3.f);
+  const auto Posts = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Impact_Stone"));
+}
+
+TEST_F(SurfaceEffectTest, WithoutExtrasOnlyTheImpactActorComesAndItsFlagDropsTheDirection) {
+  UPhysicalMaterial* Stone = Material(34);
+  FSurfaceEffectRow& Row = Event->Rows[34];
+  Row.ImpactActorTemplate = Marker(60);
+  Row.ParticleTemplate = Marker(61);
+  Row.DirectSound = MakeEvent(TEXT("Impact_Stone"));
+  for (const DWORD Flags : {0u, 1u}) {
+    SCOPED_TRACE(Flags);
+    Row.RowFlags = Flags;
+    for (AGloamFXEvent* Old : Spawned()) GWorld->DestroyActor(Old);
+    AK::Headless::ClearCalls();
+    Play(Stone, FALSE);
+    const TArray<AGloamFXEvent*> Effects = Spawned();
+    ASSERT_EQ(Effects.Num(), 1);
+    EXPECT_EQ(Effects(0)->mTemplate, Marker(60));
+    EXPECT_EQ(Effects(0)->Location, FVector(0.f, 0.f, 100.1f));
+    EXPECT_EQ(Effects(0)->mParticles.bHasDirection, Flags == 0u);
+    EXPECT_EQ(Effects(0)->mParticles.SurfaceType, 34);
+    EXPECT_TRUE(CallsOf(ECallKind::PostEvent).empty());
+  }
+}
+
+TEST_F(SurfaceEffectTest, ARowWithoutContentPlaysNothingAndAStrayTypeByteReadsTheDefaultRow) {
+  Play(Material(12), TRUE);
+  EXPECT_EQ(Spawned().Num(), 0);
+  EXPECT_TRUE(CallsOf(ECallKind::PostEvent).empty());
+  EXPECT_EQ(Listener->Records.Num(), 0);
+
+  // Bytes past the last row are content errors: the default row answers for them.
+  Event->Rows[SURFACE_Default].ImpactActorTemplate = Marker(70);
+  Play(Material(SURFACE_Default), TRUE);
+  EXPECT_EQ(Spawned().Num(), 0) << "an impact template alone is no content";
+  Event->Rows[SURFACE_Default].ParticleTemplate = Marker(71);
+  for (const BYTE Type : {BYTE(SURFACE_NumRows), BYTE(255)}) {
+    SCOPED_TRACE(Type);
+    for (AGloamFXEvent* Old : Spawned()) GWorld->DestroyActor(Old);
+    Play(Material(Type), FALSE);
+    const TArray<AGloamFXEvent*> Effects = Spawned();
+    ASSERT_EQ(Effects.Num(), 1);
+    EXPECT_EQ(Effects(0)->mTemplate, Marker(70));
+  }
+}
+
+TEST_F(SurfaceEffectTest, TheSharedSoundTakesTheTablesSwitchesAndTheSurfaceSwitch) {
+  Device->mSurfaceSwitches[5] = 4242u;
+  Event->DefaultSound = MakeEvent(TEXT("Step_Shared"));
+  Event->SoundSwitches = {TEXT("Boots"), TEXT("Run")};
+  Play(Material(5), TRUE);
+  const auto Switches = CallsOf(ECallKind::SetSwitch);
+  ASSERT_EQ(Switches.size(), 3u);
+  EXPECT_EQ(Switches[0].State, AK::SoundEngine::GetIDFromString("Boots"));
+  EXPECT_EQ(Switches[1].State, AK::SoundEngine::GetIDFromString("Run"));
+  EXPECT_EQ(Switches[2].Id, 1369159547u);
+  EXPECT_EQ(Switches[2].State, 4242u);
+  const auto Posts = CallsOf(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Step_Shared"));
+  EXPECT_EQ(Listener->Records.Num(), 1);
+}

@@ -16,10 +16,11 @@ class UAkEvent;
 class UGloamSoundProperties;
 class UPrimitiveComponent;
 
-// 0 to 25: the content's surface kinds; 26: no known surface.
+// 0 to 25 and 27 to 34: the content's surface kinds; 26: no known surface. A type byte from
+// content may be anything: one without a row reads the default row.
 enum : BYTE {
   SURFACE_Default = 26,
-  SURFACE_NumRows = 27,
+  SURFACE_NumRows = 35,
 };
 
 // The sound engine's identifiers of the surface sounds (fixed values of the sound project).
@@ -47,45 +48,58 @@ struct FSurfaceEffectBlock {
 };
 DECLARE_STRUCT(FSurfaceEffectBlock)
 
-struct FSurfaceEventEntry {
-  UObject* ImpactEffectTemplate = nullptr;
-  // Null: the event's shared sound event is used.
+// One row of a surface-dependent event: the impact actor, the sounds, the extra effect actor's
+// particles, decal and sounds, and the value its parts take. The last three fields are set only in
+// a row resolved for a hit, from the surface's game property.
+struct FSurfaceEffectRow {
+  UObject* ImpactActorTemplate = nullptr;
+  // Played on the instigator as it is, without the surface switches.
+  UAkEvent* DirectSound = nullptr;
+  // Null: the event's default sound is used.
   UAkEvent* SoundEvent = nullptr;
   UGloamSoundProperties* SoundProperties = nullptr;
-  DWORD EntryFlags = 0;
-  UObject* EffectReference1 = nullptr;
-  FSurfaceEffectBlock EffectBlock;
-  UObject* EffectReference2 = nullptr;
-  UObject* EffectReference3 = nullptr;
-  FLOAT EffectParameter = 0.f;
-  BYTE SurfaceType = 0;
-  BYTE bUseSoundValue = 0;
-  FLOAT SoundValue = 0.f;
+  // Bit 0: the impact actor's particles get no direction.
+  DWORD RowFlags = 0;
+  UObject* ParticleTemplate = nullptr;
+  // The decal material and its values.
+  FSurfaceEffectBlock DecalParams;
+  INT DecalInt = 0;
+  UObject* AudioEventSounds[2] = {nullptr, nullptr};
+  FLOAT EffectValue = 0.f;
+  BYTE ResolvedSurfaceType = 0;
+  BYTE ResolvedFlags = 0;
+  FLOAT ResolvedValue = 0.f;
 };
-DECLARE_STRUCT(FSurfaceEventEntry)
+DECLARE_STRUCT(FSurfaceEffectRow)
+typedef FSurfaceEffectRow FSurfaceEventEntry;
 
-// An effect with one row per surface type; row 26 is the default row.
+// An effect with one row per surface type; row 26 (SURFACE_Default) is the default row.
 class UGloamSurfaceDependentEvent : public UObject {
   DECLARE_CLASS(UGloamSurfaceDependentEvent, UObject, 0, GloamGame)
 
 public:
-  FSurfaceEventEntry Entries[SURFACE_NumRows];
+  FSurfaceEffectRow Rows[SURFACE_NumRows];
   // What rows without a sound event of their own play.
-  UAkEvent* SharedSoundEvent = nullptr;
+  UAkEvent* DefaultSound = nullptr;
+  // The switch values the shared sound plays with (each in the switch-name group).
+  TArray<FString> SoundSwitches;
+  // An optional effect actor (an AGloamFXEvent archetype) spawned for rows with particles, a decal
+  // or effect sounds.
+  AActor* FXEventArchetype = nullptr;
 
-  // The row of the surface type; a type that has no row (above 26) gets the default row.
-  const FSurfaceEventEntry& GetRow(INT _SurfaceType) const;
+  // The row of the surface type; a type that has no row gets the default row.
+  const FSurfaceEffectRow& GetRow(INT _SurfaceType) const;
 };
 
 // The property's surface type, a parent's with a game property winning; -1 without a material or
 // when its property is not the game's.
 INT GetPhysicalMaterialSurfaceType(const UPhysicalMaterial* _Material);
 void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurfaceDependentEvent* _Event,
-                         FSurfaceEventEntry& _Out);
+                         FSurfaceEffectRow& _Out);
 // Announces the sound (the entry's sound properties) and, with an actor and a sound event, plays
 // it at the actor's emitter for the attach name with its surface value.
 void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
-                           const FSurfaceEventEntry& _Entry, UObject* _Object = nullptr);
+                           const FSurfaceEffectRow& _Entry, UObject* _Object = nullptr);
 // The three sound-property values a caller announces in place of an entry's.
 struct FSurfaceSoundValues {
   DWORD Flags = 0;
@@ -114,7 +128,30 @@ struct FSurfaceEffectParams {
   FName BoneName;
   UBOOL bFirstFoot = FALSE;
 };
-void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventEntry& _Entry);
+void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEffectRow& _Entry);
+// The arguments of PlaySurfaceDependentEffect.
+struct FSurfaceDependentEffectArgs {
+  UGloamSurfaceDependentEvent* Table = nullptr;
+  FVector Location;
+  FVector SecondLocation;
+  FRotator Rotation;
+  FVector Normal;
+  FVector Direction;
+  INT Intensity = 0;
+  AActor* Instigator = nullptr;
+  AActor* Owner = nullptr;
+  UObject* Extra = nullptr;
+  UPhysicalMaterial* Surface = nullptr;
+  FName Name;
+  UObject* Object = nullptr;
+  DWORD FlagsC = 0;
+  UBOOL bSpawnExtras = TRUE;
+};
+// A resolved row's effects: the extra effect actor and the sound (only with bSpawnExtras), and the
+// impact actor. Nothing for a row with neither effect nor sound content.
+void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEffectRow& _Row);
+// The same with intensity 0.
+void PlaySurfaceDependentEvent(FSurfaceDependentEffectArgs _Args, const FSurfaceEffectRow& _Row);
 // Told of every surface effect played, with the particle template of its row (null when none).
 TMulticastHook<void(const FSurfaceEffectParams&, UObject*)>& OnSurfaceEffectPlayed();
 

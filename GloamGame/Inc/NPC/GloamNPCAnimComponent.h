@@ -29,6 +29,28 @@ public:
   const UGloamAnimNotify_FootPose* mNotify = nullptr;
 };
 
+// A weight moved toward its target at a rate (units per second) by the holder's tick.
+struct FGloamNPCBlendedWeight {
+  FLOAT Value = 0.f;
+  FLOAT Target = 0.f;
+  FLOAT Rate = 0.f;
+  void SetTarget(FLOAT _Target, FLOAT _Rate) {
+    Target = _Target;
+    Rate = _Rate;
+  }
+  void Update(FLOAT _DeltaTime);
+};
+
+// The holder's shared request (the feedback level action fills it): its code, value and the
+// started flag.
+struct FGloamNPCAnimRequest {
+  INT mCode = 0;
+  INT mValue = 0;
+  INT mbStarted = 0;
+};
+
+class FGloamNPCFreeTargetingRequest;
+
 class UGloamNPCAnimComponent : public UActorComponent {
   DECLARE_CLASS(UGloamNPCAnimComponent, UActorComponent, 0, GloamGame)
 
@@ -44,7 +66,38 @@ public:
   FLOAT mLightSourceBlend = 0.f;
 
   UBOOL IsStateMachineRunning() const { return mStateMachine && mStateMachine->IsStarted(); }
+
+  // -- Action requests ---------------------------------------------------------------------------
+  // The NPC the last animation action was started for, that action's two byte values and its
+  // blended weight.
+  AGloamPawn_NPC* mActionNPC = nullptr;
+  BYTE mActionBytes[2] = {0, 0};
+  NOT_REFLECTED FGloamNPCBlendedWeight mActionWeight;
+  // The free-targeting values the animation reads: mode (FTMODE_*), sub-state (FTSUB_*), the aim
+  // weight, the additive weight and the two aim values.
+  BYTE mFreeTargetingMode = 0;
+  BYTE mFreeTargetingSubState = 0;
+  NOT_REFLECTED FGloamNPCBlendedWeight mAimWeight;
+  FLOAT mAdditiveWeight = 0.f;
+  FLOAT mAimHorizontal = 0.f;
+  FLOAT mAimVertical = 0.f;
+  NOT_REFLECTED FGloamNPCAnimRequest mSharedRequest;
+  // The requests handed to the runner so far, the last one's code.
+  NOT_REFLECTED INT mRequestsRun = 0;
+  NOT_REFLECTED INT mLastRequestCode = 0;
+  // The free-targeting request, made on first use and kept while the holder lives.
+  NOT_REFLECTED FGloamNPCFreeTargetingRequest* mFreeTargeting = nullptr;
+  FGloamNPCFreeTargetingRequest* GetFreeTargetingRequest();
+  // Starts the free-targeting request, restarts it when it runs, and stops it once it is no
+  // longer active.
+  void RunFreeTargetingRequest();
+  // The running free-targeting request's frame and the blended weights.
+  void Tick(FLOAT _DeltaSeconds) override;
+  void BeginDestroy() override;
 };
+
+// Hands the request to the holder's runner.
+void RunNPCAnimRequest(UGloamNPCAnimComponent* _Holder, FGloamNPCAnimRequest& _Request);
 
 FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder);
 // The stance of the holder's stance request, set again on its NPC.

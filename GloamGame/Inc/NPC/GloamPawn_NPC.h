@@ -30,6 +30,7 @@ public:
 
 class UGloamAIEventStimulus;
 class UGloamNPCAnimComponent;
+class UGloamNPCFocusComponent;
 class AGloamPawn_NPC;
 
 // Hears when the NPC's animation releases the projectile it throws or shoots.
@@ -206,6 +207,19 @@ public:
   UBOOL PassesActorChecks() const;
   // Its pending weapon bindings go with it.
   void BeginDestroy() override;
+
+  // -- Focus, AI state and fill-ins (the action set's tasks) ----------------------------------------
+  UGloamNPCFocusComponent* mFocusComponent = nullptr;
+  // Made on first use.
+  UGloamNPCFocusComponent* GetFocusComponent();
+  void SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name);
+  // The state value of its AI state object (4: the AI holds the NPC).
+  BYTE mAIStateValue = 0;
+  // The fill-in lists of its routes.
+  NOT_REFLECTED TArray<UObject*> mFillIns;
+  NOT_REFLECTED TArray<UObject*> mFillInsDone;
+  // The free-targeting request's animation ends reach its animation holder.
+  void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
 };
 
 // The monster NPCs: they notice the hero's presence while it is in focus mode.

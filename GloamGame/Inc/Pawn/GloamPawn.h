@@ -116,6 +116,8 @@ public:
   virtual FVector GetCrouchedCollisionExtent() const;
   // Whether its state may go into a record now: alive and in play.
   virtual UBOOL PassesRecordCheck() const { return IsAliveAndWell(); }
+  // Whether it is the player's character (an AGloamPawn_Hero).
+  UBOOL IsHero() const;
 
   // -- Movement (the game's own mover, GloamPawnPhysics.h) ----------------------------------------
   // The two scales of the smallest walking move worth making (negative: 0.5): a walking step that

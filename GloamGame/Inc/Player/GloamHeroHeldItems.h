@@ -35,6 +35,9 @@ inline constexpr DWORD HEROFLAG_BodyHiddenForExternalView = 1u << 1;
 
 // The engine's switch that keeps meshes from hiding sections for external views (debugging).
 extern UBOOL GNoHideBodyForExternalView;
+// The debug option "Show hidden first person materials": the first-person material-slot set hides
+// nothing while it is on.
+extern UBOOL GGloamShowHiddenFirstPersonMaterials;
 
 // One attachment request.
 struct FGloamAttachmentRequest {

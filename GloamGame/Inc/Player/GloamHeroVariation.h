@@ -5,6 +5,7 @@
 
 #include "GloamPawn_Hero.h"
 
+class UMaterialInterface;
 class USkeletalMesh;
 
 class UGloamHeroVariation : public UObject {
@@ -15,6 +16,10 @@ public:
   USkeletalMesh* mMesh = nullptr;
   TArray<UObject*> mAttachments;
   FGloamBodyVariation mBodyVariation;
+  // The hero mesh's materials and the game mesh's variation index (-1: none) of this look; an
+  // empty list leaves the mesh's materials.
+  TArray<UMaterialInterface*> mMaterials;
+  INT mVariationIndex = -1;
 
   // Nothing to apply.
   UBOOL IsEmpty() const { return mSettings.Num() == 0 && !mMesh && mAttachments.Num() == 0; }

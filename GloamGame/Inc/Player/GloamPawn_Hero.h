@@ -385,8 +385,9 @@ public:
   SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FGloamHeroCheckpointRecord & _Record))
   // The record's bytes; its capacity is shrunk to its length.
   void WriteCheckpointRecord(TArray<BYTE>& _Record);
-  // FALSE, leaving the hero as it was, for a record too short or damaged.
-  UBOOL ReadCheckpointRecord(const TArray<BYTE>& _Record);
+  // FALSE, leaving the hero as it was, for a record too short or damaged. A crouched hero comes
+  // back crouched at the place it stands; the running move resumes from the next 3C tick.
+  virtual UBOOL LoadCheckpointRecord(const TArray<BYTE>& _Record);
   // Writes the record through the archive (its byte order applies to the raw values).
   void SerializeCheckpointRecord(FArchive& Ar);
   SCRIPT_NATIVE(UBOOL, PreLoadCheckpoint, ())
@@ -641,6 +642,14 @@ public:
   // hero's, and its body record the hero's. An empty variation, or one being destroyed, changes
   // nothing.
   virtual void ApplyVariation(UGloamHeroVariation* _Variation);
+  // The game mesh's variation in force (-1: none, or the mesh is no game mesh).
+  INT GetVariationIndex() const;
+  // -1, or an index of the game mesh's variation lists; anything else is refused (FALSE) and
+  // changes nothing.
+  UBOOL SetVariationIndex(INT _Index);
+  // Takes the four arrays as the hero's body variation and, in first person, applies its
+  // material-slot set to the mesh.
+  void SetMaterialSlotParams(const FGloamBodyVariation& _Body);
 
   // == Per-frame update and state queries (GloamHeroTick.cpp, GloamHeroQueries.cpp) ================
   // The update keeps its state in the fields of the State section above.

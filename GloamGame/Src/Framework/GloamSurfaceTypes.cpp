@@ -3,6 +3,7 @@
 #include "AkSoundAssets.h"
 #include "GloamAudioDevice.h"
 #include "GloamAudioManager.h"
+#include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -10,6 +11,9 @@
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnWorld.h"
+
+#include <cstring>
 
 IMPLEMENT_CLASS(UGloamPhysicalMaterialProperty) {
   PROPERTY(SurfaceType, CPF_Edit);
@@ -23,29 +27,32 @@ IMPLEMENT_STRUCT(FSurfaceEffectBlock, GloamGame) {
   PROPERTY(Parameters);
 }
 
-IMPLEMENT_STRUCT(FSurfaceEventEntry, GloamGame) {
-  PROPERTY(ImpactEffectTemplate, CPF_Edit);
+IMPLEMENT_STRUCT(FSurfaceEffectRow, GloamGame) {
+  PROPERTY(ImpactActorTemplate, CPF_Edit);
+  PROPERTY(DirectSound, CPF_Edit);
   PROPERTY(SoundEvent, CPF_Edit);
   PROPERTY(SoundProperties, CPF_Edit);
-  PROPERTY_INT(EntryFlags, CPF_Edit);
-  PROPERTY(EffectReference1, CPF_Edit);
-  PROPERTY(EffectBlock, CPF_Edit);
-  PROPERTY(EffectReference2, CPF_Edit);
-  PROPERTY(EffectReference3, CPF_Edit);
-  PROPERTY(EffectParameter, CPF_Edit);
-  PROPERTY(SurfaceType);
-  PROPERTY(bUseSoundValue);
-  PROPERTY(SoundValue);
+  PROPERTY_INT(RowFlags, CPF_Edit);
+  PROPERTY(ParticleTemplate, CPF_Edit);
+  PROPERTY(DecalParams, CPF_Edit);
+  PROPERTY(DecalInt, CPF_Edit);
+  PROPERTY(AudioEventSounds, CPF_Edit);
+  PROPERTY(EffectValue, CPF_Edit);
+  PROPERTY(ResolvedSurfaceType);
+  PROPERTY(ResolvedFlags);
+  PROPERTY(ResolvedValue);
 }
 
 IMPLEMENT_CLASS(UGloamSurfaceDependentEvent) {
-  PROPERTY(Entries, CPF_Edit);
-  PROPERTY(SharedSoundEvent, CPF_Edit);
+  PROPERTY(Rows, CPF_Edit);
+  PROPERTY(DefaultSound, CPF_Edit);
+  PROPERTY(SoundSwitches, CPF_Edit);
+  PROPERTY(FXEventArchetype, CPF_Edit);
 }
 
-const FSurfaceEventEntry& UGloamSurfaceDependentEvent::GetRow(INT _SurfaceType) const {
-  // A property may hold any byte; only 0 to 26 have rows.
-  return Entries[(_SurfaceType >= 0 && _SurfaceType < SURFACE_NumRows) ? _SurfaceType : SURFACE_Default];
+const FSurfaceEffectRow& UGloamSurfaceDependentEvent::GetRow(INT _SurfaceType) const {
+  // A property may hold any byte from content; only the table's own types have rows.
+  return Rows[(_SurfaceType >= 0 && _SurfaceType < SURFACE_NumRows) ? _SurfaceType : SURFACE_Default];
 }
 
 namespace {
@@ -93,44 +100,48 @@ INT GetPhysicalMaterialSurfaceType(const UPhysicalMaterial* _Material) {
 }
 
 void GetSurfaceTypeEntry(const UPhysicalMaterial* _Material, const UGloamSurfaceDependentEvent* _Event,
-                         FSurfaceEventEntry& _Out) {
+                         FSurfaceEffectRow& _Out) {
   if (!_Event) {
-    _Out = FSurfaceEventEntry();
-    _Out.SurfaceType = SURFACE_Default;
+    _Out = FSurfaceEffectRow();
+    _Out.ResolvedSurfaceType = SURFACE_Default;
     return;
   }
   const UGloamPhysicalMaterialProperty* Child = GameProperty(_Material);
   const UGloamPhysicalMaterialProperty* Parent = _Material ? GameProperty(_Material->Parent) : nullptr;
   if (!Child && !Parent) {
     _Out = _Event->GetRow(SURFACE_Default);
-    _Out.SurfaceType = SURFACE_Default;
+    _Out.ResolvedSurfaceType = SURFACE_Default;
     return;
   }
   if (!Child || !Parent) {
     const UGloamPhysicalMaterialProperty* Only = Child ? Child : Parent;
     _Out = _Event->GetRow(Only->SurfaceType);
-    _Out.SurfaceType = Only->SurfaceType;
-    _Out.bUseSoundValue = Only->bUseSoundValue;
-    _Out.SoundValue = Only->SoundValue;
+    _Out.ResolvedSurfaceType = Only->SurfaceType;
+    _Out.ResolvedFlags = Only->bUseSoundValue;
+    _Out.ResolvedValue = Only->SoundValue;
     return;
   }
-  const FSurfaceEventEntry& ChildRow = _Event->GetRow(Child->SurfaceType);
+  const FSurfaceEffectRow& ChildRow = _Event->GetRow(Child->SurfaceType);
   _Out = _Event->GetRow(Parent->SurfaceType);
+  if (ChildRow.DirectSound) _Out.DirectSound = ChildRow.DirectSound;
   if (ChildRow.SoundEvent) _Out.SoundEvent = ChildRow.SoundEvent;
   if (ChildRow.SoundProperties) _Out.SoundProperties = ChildRow.SoundProperties;
-  if (ChildRow.EffectReference1) _Out.EffectReference1 = ChildRow.EffectReference1;
-  if (ChildRow.EffectReference2) _Out.EffectReference2 = ChildRow.EffectReference2;
-  if (ChildRow.EffectReference3) _Out.EffectReference3 = ChildRow.EffectReference3;
-  if (ChildRow.EffectBlock.Reference) _Out.EffectBlock = ChildRow.EffectBlock;
-  if (ChildRow.EffectParameter != 0.f) _Out.EffectParameter = ChildRow.EffectParameter;
+  if (ChildRow.ParticleTemplate) _Out.ParticleTemplate = ChildRow.ParticleTemplate;
+  if (ChildRow.AudioEventSounds[0]) _Out.AudioEventSounds[0] = ChildRow.AudioEventSounds[0];
+  if (ChildRow.AudioEventSounds[1]) _Out.AudioEventSounds[1] = ChildRow.AudioEventSounds[1];
+  if (ChildRow.DecalParams.Reference) {
+    _Out.DecalParams = ChildRow.DecalParams;
+    _Out.DecalInt = ChildRow.DecalInt;
+  }
+  if (ChildRow.EffectValue != 0.f) _Out.EffectValue = ChildRow.EffectValue;
   const UGloamPhysicalMaterialProperty* SoundFrom = Child->bUseSoundValue ? Child : Parent;
-  _Out.bUseSoundValue = SoundFrom->bUseSoundValue;
-  _Out.SoundValue = SoundFrom->SoundValue;
-  _Out.SurfaceType = Child->SurfaceType;
+  _Out.ResolvedFlags = SoundFrom->bUseSoundValue;
+  _Out.ResolvedValue = SoundFrom->SoundValue;
+  _Out.ResolvedSurfaceType = Child->SurfaceType;
 }
 
 void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
-                           const FSurfaceEventEntry& _Entry, UObject* _Object) {
+                           const FSurfaceEffectRow& _Entry, UObject* _Object) {
   FSurfaceSoundValues Values;
   if (const UGloamSoundProperties* Properties = _Entry.SoundProperties) {
     Values.Flags = Properties->mFlags;
@@ -139,9 +150,9 @@ void PlaySurfaceEntrySound(AActor* _Actor, FName _AttachName, const FVector& _Lo
   }
   AnnounceSurfaceSound(_Actor, _Location, _Normal, Values, _Object);
   if (!_Entry.SoundEvent || !_Actor) return;
-  SetSurfaceValue(_Actor, _AttachName, _Entry.bUseSoundValue, _Entry.SoundValue);
+  SetSurfaceValue(_Actor, _AttachName, _Entry.ResolvedFlags, _Entry.ResolvedValue);
   UGloamAudioDevice::PostSoundEvent(_Actor, _Entry.SoundEvent, _AttachName);
-  PlayNoSurfaceSound(_Actor, _Entry.SurfaceType);
+  PlayNoSurfaceSound(_Actor, _Entry.ResolvedSurfaceType);
 }
 
 void PlaySurfaceSwitchSound(AActor* _Actor, FName _AttachName, const FVector& _Location, const FVector& _Normal,
@@ -165,10 +176,105 @@ TMulticastHook<void(const FSurfaceEffectParams&, UObject*)>& OnSurfaceEffectPlay
   return Hook;
 }
 
-void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEventEntry& _Entry) {
+void PlaySurfaceEffect(const FSurfaceEffectParams& _Params, const FSurfaceEffectRow& _Entry) {
   if (!_Params.Template) return;
   PlaySurfaceEntrySound(_Params.Instigator, _Params.BoneName, _Params.HitLocation, _Params.HitNormal, _Entry);
-  OnSurfaceEffectPlayed().Broadcast(_Params, _Entry.ImpactEffectTemplate);
+  OnSurfaceEffectPlayed().Broadcast(_Params, _Entry.ImpactActorTemplate);
+}
+
+namespace {
+
+UBOOL IsLive(const UObject* _Object) { return _Object && !_Object->IsPendingKill(); }
+
+void FillExtraEffect(AGloamFXEvent* _Event, const FSurfaceDependentEffectArgs& _Args, const FSurfaceEffectRow& _Row) {
+  _Event->mInstigatorClass = _Args.Instigator ? _Args.Instigator->GetClass() : nullptr;
+  UGloamFXDecal* Decal = _Event->GetDecal();
+  Decal->mDirection = _Args.Direction;
+  Decal->mIntensity = _Args.Intensity;
+  Decal->mName = _Args.Name;
+  Decal->mMaterial = _Row.DecalParams.Reference;
+  static_assert(sizeof(Decal->mValues) <= sizeof(_Row.DecalParams.Parameters));
+  std::memcpy(Decal->mValues, _Row.DecalParams.Parameters, sizeof(Decal->mValues));
+  Decal->mDecalInt = _Row.DecalInt;
+  Decal->mbFlag = (_Args.FlagsC & 1u) != 0;
+  UGloamFXAudioEvent* Audio = _Event->GetAudio();
+  Audio->mValue = _Row.EffectValue;
+  Audio->mSounds[0] = _Row.AudioEventSounds[0];
+  Audio->mSounds[1] = _Row.AudioEventSounds[1];
+  _Event->mParticles.Template = _Row.ParticleTemplate;
+  _Event->mParticles.Value = _Row.EffectValue;
+  _Event->mParticles.Direction = _Args.Normal;
+  _Event->mParticles.bHasDirection = TRUE;
+}
+
+// The shared sound with the table's switches, the row's surface switch and its surface value.
+void PlayTableSound(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEffectRow& _Row) {
+  AActor* Actor = _Args.Instigator;
+  FSurfaceSoundValues Values;
+  if (const UGloamSoundProperties* Properties = _Row.SoundProperties) {
+    Values.Flags = Properties->mFlags;
+    Values.Radius = Properties->mRadius;
+    Values.ExtraValue = Properties->mExtraValue;
+  }
+  AnnounceSurfaceSound(Actor, _Args.Location, _Args.Normal, Values, _Args.Object);
+  UAkEvent* Event = _Args.Table->DefaultSound;
+  if (!Event || !Actor) return;
+  for (const FString& Switch : _Args.Table->SoundSwitches) {
+    UGloamAudioDevice::SetActorSwitch(Actor, SURFACESOUND_SwitchNameGroup, UAkAudioDevice::GetIDFromString(Switch),
+                                      _Args.Name);
+  }
+  if (UGloamAudioDevice* Device = UGloamAudioDevice::GetGameAudioDevice()) {
+    UGloamAudioDevice::SetActorSwitch(Actor, SURFACESOUND_SurfaceTypeGroup, Device->GetSurfaceSwitch(_Row.ResolvedSurfaceType),
+                                      _Args.Name);
+  }
+  SetSurfaceValue(Actor, _Args.Name, _Row.ResolvedFlags, _Row.ResolvedValue);
+  UGloamAudioDevice::PostSoundEvent(Actor, Event, _Args.Name);
+}
+
+}  // namespace
+
+void PlaySurfaceDependentEffect(const FSurfaceDependentEffectArgs& _Args, const FSurfaceEffectRow& _Row) {
+  if (!_Args.Table) return;
+  const UBOOL bEffect = _Row.DecalParams.Reference || _Row.AudioEventSounds[0] || _Row.AudioEventSounds[1] || _Row.ParticleTemplate;
+  const UBOOL bSound = _Row.SoundEvent || _Row.DirectSound || _Args.Table->DefaultSound;
+  if (!bEffect && !bSound) return;
+  UWorld* World = GWorld;
+  AActor* Archetype = _Args.Table->FXEventArchetype;
+  if (_Args.bSpawnExtras && bEffect && IsLive(Archetype) && World) {
+    AActor* Spawned = World->SpawnActor(Archetype->GetClass(), NAME_None, _Args.Location, _Args.Rotation, Archetype, TRUE,
+                                        FALSE, _Args.Owner);
+    if (AGloamFXEvent* Extra = Cast<AGloamFXEvent>(Spawned)) {
+      FillExtraEffect(Extra, _Args, _Row);
+      Extra->Start();
+    }
+  }
+  if (IsLive(_Row.ImpactActorTemplate) && World) {
+    AGloamFXEvent* Impact = AGloamFXEvent::SpawnFXEvent(World, _Row.ImpactActorTemplate,
+                                                        _Args.Location + _Args.Normal * 0.1f, _Args.Rotation, _Args.Owner);
+    if (Impact) {
+      UGloamFXDecal* Decal = Impact->GetDecal();
+      Decal->mDirection = _Args.Normal;
+      Decal->mName = _Args.Name;
+      Impact->mParticles.bHasDirection = (_Row.RowFlags & 1u) == 0;
+      Impact->mParticles.Direction = Impact->mParticles.bHasDirection ? _Args.Normal : FVector();
+      const UGloamPhysicalMaterialProperty* Property = GameProperty(_Args.Surface);
+      if (Property && Property->SurfaceType != 0) Impact->mParticles.SurfaceType = Property->SurfaceType;
+      Impact->Start();
+    }
+  }
+  if (_Args.bSpawnExtras && bSound) {
+    if (_Row.DirectSound) {
+      AnnounceSurfaceSound(_Args.Instigator, _Args.Location, _Args.Normal, FSurfaceSoundValues(), _Args.Object);
+      if (_Args.Instigator) UGloamAudioDevice::PostSoundEvent(_Args.Instigator, _Row.DirectSound, _Args.Name);
+    } else {
+      PlayTableSound(_Args, _Row);
+    }
+  }
+}
+
+void PlaySurfaceDependentEvent(FSurfaceDependentEffectArgs _Args, const FSurfaceEffectRow& _Row) {
+  _Args.Intensity = 0;
+  PlaySurfaceDependentEffect(_Args, _Row);
 }
 
 UPhysicalMaterial* GetLastMaterialPhysicalMaterial(const UPrimitiveComponent* _Mesh) {

@@ -1,5 +1,6 @@
 #include "GloamNPCAnimComponent.h"
 
+#include "GloamNPCFreeTargeting.h"
 #include "GloamPawn_NPC.h"
 #include "UnClassBuilder.h"
 
@@ -9,6 +10,13 @@ IMPLEMENT_CLASS(UGloamNPCAnimComponent) {
   PROPERTY(mLightSourcePosition, CPF_Transient);
   PROPERTY(mLightSourceNode, CPF_Transient);
   PROPERTY(mLightSourceBlend, CPF_Transient);
+  PROPERTY(mActionNPC, CPF_Transient);
+  PROPERTY(mActionBytes, CPF_Transient);
+  PROPERTY(mFreeTargetingMode, CPF_Transient);
+  PROPERTY(mFreeTargetingSubState, CPF_Transient);
+  PROPERTY(mAdditiveWeight, CPF_Transient);
+  PROPERTY(mAimHorizontal, CPF_Transient);
+  PROPERTY(mAimVertical, CPF_Transient);
 }
 
 FGloamNPCStanceRequest* NPCAnimGetStanceRequest(UGloamNPCAnimComponent* _Holder) {
@@ -34,4 +42,48 @@ void NPCAnimSendFootPose(UGloamNPCAnimComponent* _Holder, const FAnimNotifyEvent
   Event.mRecord = _Record;
   Event.mNotify = _Notify;
   _Holder->mStateMachine->DispatchEvent(Event);
+}
+
+void FGloamNPCBlendedWeight::Update(FLOAT _DeltaTime) {
+  const FLOAT Step = Rate * _DeltaTime;
+  if (Rate <= 0.f || Abs(Target - Value) <= Step) Value = Target;
+  else Value += Target > Value ? Step : -Step;
+}
+
+FGloamNPCFreeTargetingRequest* UGloamNPCAnimComponent::GetFreeTargetingRequest() {
+  if (!mFreeTargeting) mFreeTargeting = new FGloamNPCFreeTargetingRequest(this);
+  if (mFreeTargeting->mNPC != mNPC) mFreeTargeting->Bind(mNPC);
+  return mFreeTargeting;
+}
+
+void UGloamNPCAnimComponent::RunFreeTargetingRequest() {
+  FGloamNPCFreeTargetingRequest* Request = GetFreeTargetingRequest();
+  if (!Request->mbActive) {
+    if (Request->mStatus != NPCTASK_Idle) Request->Stop();
+    return;
+  }
+  if (Request->IsRunning()) Request->Restart();
+  else Request->Start();
+}
+
+void UGloamNPCAnimComponent::Tick(FLOAT _DeltaSeconds) {
+  Super::Tick(_DeltaSeconds);
+  // A finishing request still runs its machine through the end state.
+  if (mFreeTargeting && (mFreeTargeting->mStatus == NPCTASK_Running || mFreeTargeting->mStatus == NPCTASK_Finishing)) {
+    mFreeTargeting->Tick(_DeltaSeconds);
+  }
+  mAimWeight.Update(_DeltaSeconds);
+  mActionWeight.Update(_DeltaSeconds);
+}
+
+void UGloamNPCAnimComponent::BeginDestroy() {
+  delete mFreeTargeting;
+  mFreeTargeting = nullptr;
+  Super::BeginDestroy();
+}
+
+void RunNPCAnimRequest(UGloamNPCAnimComponent* _Holder, FGloamNPCAnimRequest& _Request) {
+  if (!_Holder) return;
+  ++_Holder->mRequestsRun;
+  _Holder->mLastRequestCode = _Request.mCode;
 }

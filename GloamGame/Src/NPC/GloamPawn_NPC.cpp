@@ -1,7 +1,10 @@
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIEventStimulus.h"
+#include "AnimNotifyEvents.h"
+#include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
+#include "GloamNPCFreeTargeting.h"
 
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
@@ -50,6 +53,8 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbDamageActive, CPF_Transient);
   PROPERTY(mHitCount, CPF_Transient);
   PROPERTY(mActorsHit, CPF_Transient);
+  PROPERTY(mFocusComponent, CPF_Transient);
+  PROPERTY(mAIStateValue, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -196,3 +201,21 @@ void AGloamPawn_NPC::BeginDestroy() {
 }
 
 UBOOL AGloamPawn_NPC::PassesActorChecks() const { return IsLivePawn() && GetLevel() != nullptr; }
+
+UGloamNPCFocusComponent* AGloamPawn_NPC::GetFocusComponent() {
+  if (!mFocusComponent) mFocusComponent = ConstructObject<UGloamNPCFocusComponent>(this);
+  return mFocusComponent;
+}
+
+void AGloamPawn_NPC::SetFocusOnLocation(INT _Kind, const FVector& _Point, FName _Name) {
+  GetFocusComponent()->SetFocusOnLocation(_Kind, _Point, _Name);
+}
+
+void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
+  Super::OnAnimationEvent(_Event, _Notify);
+  static const FName NAME_ActionRequestAnimEnd(TEXT("ActionRequestAnimEnd"));
+  if (!mAnimComponent || !mAnimComponent->mFreeTargeting || !Cast<UAnimNotify_OnAnimEndEvent>(_Notify)) return;
+  if (_Event.EventName == NAME_ActionRequestAnimEnd && mAnimComponent->mFreeTargeting->IsRunning()) {
+    mAnimComponent->mFreeTargeting->HandleAnimNotify(_Notify);
+  }
+}

@@ -6,6 +6,7 @@
 #include "GloamFloorBelowPawn.h"
 #include "GloamGameInfo.h"
 #include "GloamKynapseRoom.h"
+#include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
 #include "UnController.h"
 #include "UnControllerPlayer.h"
@@ -189,6 +190,8 @@ UBOOL AGloamPawn::Tick(FLOAT _DeltaSeconds, ELevelTick _TickType) {
   mLastFloorNormal = Floor;
   return Super::Tick(_DeltaSeconds, _TickType);
 }
+
+UBOOL AGloamPawn::IsHero() const { return IsA(AGloamPawn_Hero::StaticClass()); }
 
 void AGloamPawn::PostBeginPlay() {
   Super::PostBeginPlay();

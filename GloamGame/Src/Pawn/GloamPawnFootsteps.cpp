@@ -160,11 +160,11 @@ void AGloamPawn::PlayFootstepEffect(UGloamAnimNotify_FootOnFloor* _Notify, BYTE 
   UPhysicalMaterial* Surface = Hit.PhysMaterial;
   if (Row.bOverrideSurface && Template) Surface = mFootstepOverrideSurface;
 
-  FSurfaceEventEntry Entry;
+  FSurfaceEffectRow Entry;
   GetSurfaceTypeEntry(Surface, Template, Entry);
   if (!Entry.SoundEvent) Entry.SoundEvent = GetDefaultFootstepSound();
   if (_bFlag && Entry.SoundEvent) Entry.SoundEvent->ClearFlags(SoundEventFirstFlag);
-  if (!ShouldPlayFootstepParticles()) Entry.ImpactEffectTemplate = nullptr;
+  if (!ShouldPlayFootstepParticles()) Entry.ImpactActorTemplate = nullptr;
 
   FLOAT Yaw = YawDegrees(Rotation.Yaw);
   if (Mesh && !EffectBone.IsNone() && Mesh->MatchRefBone(EffectBone) != INDEX_NONE) {

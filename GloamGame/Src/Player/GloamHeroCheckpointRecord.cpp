@@ -1,20 +1,26 @@
-// The hero's checkpoint record: its components' sub-records in a fixed order, then its posture, the
-// level it stands in, its mesh and its body variation. Reading goes in the same order; the record
+// The hero's checkpoint record: its components' sub-records in a fixed order (the 3C manager's
+// carries the running move), then its posture, the level it stands in, its facing, its mesh, its
+// variation and its body variation. Reading goes in the same order; the record
 // comes from a save file, so a short or damaged one leaves the hero as it was.
 #include "GloamPawn_Hero.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamCameraAimComponent.h"
+#include "3C/GloamHeadHeightComponent.h"
 #include "GloamEquipment.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamInventorySystem.h"
 #include "GloamRecordArchives.h"
+#include "GloamSkeletalMeshComponent.h"
 #include "UnMaterial.h"
 #include "UnObjPackage.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -40,6 +46,43 @@ void SerializeStamina(UGloamStaminaComponent* _Stamina, FArchive& Ar) {
   if (Ar.IsLoading() && !Ar.IsError() && _Stamina) _Stamina->SetStamina(Value);
 }
 
+// The head height and the aim are plain values: a missing component still writes and reads its
+// share, so the record keeps one layout.
+void SerializeHeight(UGloamHeadHeightComponent* _Height, FArchive& Ar) {
+  if (_Height) {
+    if (Ar.IsLoading()) _Height->LoadHeight(Ar);
+    else _Height->SaveHeight(Ar);
+    return;
+  }
+  FLOAT Value = 0.f;
+  Ar << Value;
+}
+
+void SerializeAim(UGloamCameraAimComponent* _Aim, FArchive& Ar) {
+  if (_Aim) {
+    if (Ar.IsLoading()) _Aim->LoadAim(Ar);
+    else _Aim->SaveAim(Ar);
+    return;
+  }
+  INT Axes[3] = {0, 0, 0};
+  Ar << Axes[0] << Axes[1] << Axes[2];
+}
+
+void SerializeBodyVariation(FGloamBodyVariation& _Body, FArchive& Ar) {
+  Ar << _Body.mMaterialSlotParams << _Body.mVariationHiddenSections << _Body.mHiddenSections << _Body.mHiddenMaterials;
+}
+
+// Section and material indices from a save name slots of the mesh; a negative one is damage.
+UBOOL AreBodyIndicesSane(const FGloamBodyVariation& _Body) {
+  for (const TArray<INT>* List :
+       {&_Body.mMaterialSlotParams, &_Body.mVariationHiddenSections, &_Body.mHiddenSections, &_Body.mHiddenMaterials}) {
+    for (const INT Index : *List) {
+      if (Index < 0) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 FName AGloamPawn_Hero::FindRecordLevelName() const {
@@ -61,8 +104,10 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
   SerializeSubRecord(m3CComponentManager, Ar);
   SerializeSubRecord(mHealthComponent, Ar);
   SerializeStamina(mStaminaComponent, Ar);
+  SerializeHeight(mHeadHeightComponent, Ar);
   SerializeSubRecord(mFirstPersonBody, Ar);
   SerializeSubRecord(mFocusComponent, Ar);
+  SerializeAim(mCameraAimComponent, Ar);
   SerializeSubRecord(mRotationControl, Ar);
   SerializeSubRecord(mInventory, Ar);
   SerializeSubRecord(mEquipment, Ar);
@@ -70,6 +115,8 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
   Ar << bCrouched;
   FName Level = FindRecordLevelName();
   Ar << Level;
+  FVector Facing = Rotation.Vector();
+  Ar << Facing;
   TArray<UObject*> Materials;
   UObject* SkeletalMesh = nullptr;
   if (Mesh) {
@@ -77,8 +124,9 @@ void AGloamPawn_Hero::SerializeCheckpointRecord(FArchive& Ar) {
     SkeletalMesh = Mesh->SkeletalMesh;
   }
   Ar << Materials << SkeletalMesh;
-  Ar << mBodyVariation.mMaterialSlotParams << mBodyVariation.mVariationHiddenSections
-     << mBodyVariation.mHiddenSections << mBodyVariation.mHiddenMaterials;
+  INT VariationIndex = GetVariationIndex();
+  Ar << VariationIndex;
+  SerializeBodyVariation(mBodyVariation, Ar);
 }
 
 void AGloamPawn_Hero::WriteCheckpointRecord(TArray<BYTE>& _Record) {
@@ -93,15 +141,19 @@ struct FGloamHeroRecordTargets {
   UGloam3CComponentManager* Manager = nullptr;
   UGloamHealthComponent* Health = nullptr;
   UGloamStaminaComponent* Stamina = nullptr;
+  UGloamHeadHeightComponent* Height = nullptr;
   UGloamFirstPersonBody* Body = nullptr;
   UGloamFocusModeComponent* Focus = nullptr;
+  UGloamCameraAimComponent* Aim = nullptr;
   UGloamRotationControl* Rotation = nullptr;
   UGloamInventorySystem* Inventory = nullptr;
   UGloamEquipment* Equipment = nullptr;
   INT bCrouched = 0;
   FName Level;
+  FVector Facing;
   TArray<UObject*> Materials;
   UObject* SkeletalMesh = nullptr;
+  INT VariationIndex = -1;
   FGloamBodyVariation Variation;
 
   UBOOL Read(const TArray<BYTE>& _Record) {
@@ -109,15 +161,22 @@ struct FGloamHeroRecordTargets {
       SerializeSubRecord(Manager, Ar);
       SerializeSubRecord(Health, Ar);
       SerializeStamina(Stamina, Ar);
+      SerializeHeight(Height, Ar);
       SerializeSubRecord(Body, Ar);
       SerializeSubRecord(Focus, Ar);
+      SerializeAim(Aim, Ar);
       SerializeSubRecord(Rotation, Ar);
       SerializeSubRecord(Inventory, Ar);
       SerializeSubRecord(Equipment, Ar);
-      Ar << bCrouched << Level << Materials << SkeletalMesh;
-      Ar << Variation.mMaterialSlotParams << Variation.mVariationHiddenSections << Variation.mHiddenSections
-         << Variation.mHiddenMaterials;
+      Ar << bCrouched << Level << Facing << Materials << SkeletalMesh << VariationIndex;
+      SerializeBodyVariation(Variation, Ar);
     });
+  }
+  // What a damaged save could hold that the reads above cannot refuse on their own.
+  UBOOL IsSane() const {
+    return (bCrouched == 0 || bCrouched == 1) && VariationIndex >= -1 && std::isfinite(Facing.X) && std::isfinite(Facing.Y) &&
+           std::isfinite(Facing.Z) &&
+           AreBodyIndicesSane(Variation);
   }
 };
 
@@ -128,8 +187,9 @@ template <class T> T* TrialCopy(T* _Owner) {
 }
 }  // namespace
 
-UBOOL AGloamPawn_Hero::ReadCheckpointRecord(const TArray<BYTE>& _Record) {
-  // A trial read into fresh copies first: the hero changes only when the whole record reads.
+UBOOL AGloamPawn_Hero::LoadCheckpointRecord(const TArray<BYTE>& _Record) {
+  // A trial read into fresh copies first: the hero changes only when the whole record reads. The
+  // plain values (head height, aim) are read past without a component.
   FGloamHeroRecordTargets Trial;
   Trial.Manager = TrialCopy(m3CComponentManager);
   Trial.Health = TrialCopy(mHealthComponent);
@@ -139,7 +199,7 @@ UBOOL AGloamPawn_Hero::ReadCheckpointRecord(const TArray<BYTE>& _Record) {
   Trial.Rotation = TrialCopy(mRotationControl);
   Trial.Inventory = TrialCopy(mInventory);
   Trial.Equipment = TrialCopy(mEquipment);
-  if (!Trial.Read(_Record) || (Trial.bCrouched != 0 && Trial.bCrouched != 1)) {
+  if (!Trial.Read(_Record) || !Trial.IsSane()) {
     debugf(NAME_Warning, TEXT("%s: damaged checkpoint record (%d bytes) ignored; the hero stays as it spawned"),
            *GetName(), _Record.Num());
     return FALSE;
@@ -148,27 +208,51 @@ UBOOL AGloamPawn_Hero::ReadCheckpointRecord(const TArray<BYTE>& _Record) {
   Real.Manager = m3CComponentManager;
   Real.Health = mHealthComponent;
   Real.Stamina = mStaminaComponent;
+  Real.Height = mHeadHeightComponent;
   Real.Body = mFirstPersonBody;
   Real.Focus = mFocusComponent;
+  Real.Aim = mCameraAimComponent;
   Real.Rotation = mRotationControl;
   Real.Inventory = mInventory;
   Real.Equipment = mEquipment;
   Real.Read(_Record);
   mStoredLevelName = Real.Level;
-  mBodyVariation = Real.Variation;
+  if (Real.bCrouched != 0) {
+    // Crouching shrinks the cylinder, which must not move the hero off the saved place.
+    const FVector Saved = Location;
+    SetCrouched(TRUE, TRUE);
+    ApplyCrouchedCollision();
+    SetLocation(Saved);
+  } else {
+    SetCrouched(FALSE, TRUE);
+  }
+  // Upright, facing the saved way.
+  if (!Real.Facing.IsNearlyZero()) SetRotation(FRotator(0, Real.Facing.Rotation().Yaw, 0));
   if (Mesh) {
     if (USkeletalMesh* Asset = Cast<USkeletalMesh>(Real.SkeletalMesh)) Mesh->SetSkeletalMesh(Asset);
-    for (INT Index = 0; Index < Real.Materials.Num(); ++Index) {
+    // Materials only for the mesh's own slots: a longer list from a save is cut, not grown into.
+    const UGloamSkeletalMesh* Game = Cast<UGloamSkeletalMesh>(Mesh->SkeletalMesh);
+    const INT Slots = Max(Mesh->Materials.Num(), Game ? Game->mMaterials.Num() : 0);
+    if (Real.Materials.Num() > Slots) {
+      debugf(NAME_Warning, TEXT("%s: %d checkpoint materials for %d slots; the rest are dropped"), *GetName(),
+             Real.Materials.Num(), Slots);
+    }
+    for (INT Index = 0; Index < Min(Real.Materials.Num(), Slots); ++Index) {
       UMaterialInterface* Material = Cast<UMaterialInterface>(Real.Materials(Index));
       if (!Material) continue;
       if (Index >= Mesh->Materials.Num()) Mesh->Materials.AddZeroed(Index + 1 - Mesh->Materials.Num());
       Mesh->Materials(Index) = Material;
     }
   }
-  SetCrouched(Real.bCrouched != 0, TRUE);
+  if (!SetVariationIndex(Real.VariationIndex)) {
+    debugf(NAME_Warning, TEXT("%s: checkpoint variation %d is not one of the mesh's; none is used"), *GetName(),
+           Real.VariationIndex);
+    SetVariationIndex(-1);
+  }
+  SetMaterialSlotParams(Real.Variation);
   return TRUE;
 }
 
 void AGloamPawn_Hero::CreateCheckpointRecord(FGloamHeroCheckpointRecord& _Record) { WriteCheckpointRecord(_Record.Bytes); }
 
-void AGloamPawn_Hero::ApplyCheckpointRecord(FGloamHeroCheckpointRecord& _Record) { ReadCheckpointRecord(_Record.Bytes); }
+void AGloamPawn_Hero::ApplyCheckpointRecord(FGloamHeroCheckpointRecord& _Record) { LoadCheckpointRecord(_Record.Bytes); }

@@ -203,7 +203,12 @@ void AGloamPawn_Hero::UpdateHeldItemsVisibility() {
 
 // == Body ============================================================================================
 
-void AGloamPawn_Hero::ApplyMaterialSlotParams(UBOOL _bSet) { ApplySectionFlag(mBodyVariation.mMaterialSlotParams, _bSet); }
+UBOOL GGloamShowHiddenFirstPersonMaterials = FALSE;
+
+void AGloamPawn_Hero::ApplyMaterialSlotParams(UBOOL _bSet) {
+  // The debug switch keeps what the first-person set would hide in view.
+  ApplySectionFlag(mBodyVariation.mMaterialSlotParams, _bSet && !GGloamShowHiddenFirstPersonMaterials);
+}
 
 void AGloamPawn_Hero::ApplySectionFlag(const TArray<INT>& _Sections, UBOOL _bSet) {
   if (!Mesh) return;

@@ -148,7 +148,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   }
 
   if (UGloamSurfaceDependentEvent* Surface = Cast<UGloamSurfaceDependentEvent>(Hit.mSurfaceEventSource)) {
-    FSurfaceEventEntry Entry;
+    FSurfaceEffectRow Entry;
     GetSurfaceTypeEntry(Hit.mPhysicalMaterial, Surface, Entry);
     FSurfaceEffectParams Params;
     Params.Template = Surface;

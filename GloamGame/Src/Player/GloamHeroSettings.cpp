@@ -14,6 +14,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CRopeMove.h"
+#include "UnMaterial.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -189,4 +190,6 @@ IMPLEMENT_CLASS(UGloamHeroVariation) {
   PROPERTY(mMesh);
   PROPERTY(mAttachments);
   PROPERTY(mBodyVariation);
+  PROPERTY(mMaterials);
+  PROPERTY(mVariationIndex);
 }

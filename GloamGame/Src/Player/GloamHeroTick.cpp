@@ -239,7 +239,7 @@ void AGloamPawn_Hero::UpdateFootstepNoise(FLOAT _DeltaTime) {
   const UBOOL bHit =
       !World->SingleLineCheck(Hit, this, Point - FVector(0.f, 0.f, FootstepNoiseTraceLength), Point,
                               FootstepNoiseTraceFlags);
-  FSurfaceEventEntry Entry;
+  FSurfaceEffectRow Entry;
   if (bHit && Hit.PhysMaterial) GetSurfaceTypeEntry(Hit.PhysMaterial, mFootstepEffects[Template - 1], Entry);
   // Without a usable surface the default footstep sound plays, and it carries no noise.
   const UGloamSoundProperties* Noise = Entry.SoundProperties;

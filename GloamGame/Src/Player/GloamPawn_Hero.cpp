@@ -1,5 +1,7 @@
 #include "GloamPawn_Hero.h"
 
+#include "GloamSkeletalMeshComponent.h"
+
 #include "Camera/GloamShakeSystem.h"
 
 #include "3C/Gloam3CComponentBase.h"
@@ -26,6 +28,7 @@
 #include "GloamEquipment.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"
 #include "GloamHero3CEvents.h"
 #include "GloamHeroComponents.h"
@@ -313,6 +316,12 @@ AGloamPlayerController* AGloamPawn_Hero::FindGloamPlayerController() const {
 
 void AGloamPawn_Hero::PostBeginPlay() {
   Super::PostBeginPlay();
+  // The settings' cylinder wins over the one the hero was placed with.
+  if (mHeroSettings && CylinderComponent &&
+      (mHeroSettings->mCollisionRadius != CylinderComponent->CollisionRadius ||
+       mHeroSettings->mStandingHalfHeight != CylinderComponent->CollisionHeight)) {
+    SetCollisionSize(mHeroSettings->mCollisionRadius, mHeroSettings->mStandingHalfHeight);
+  }
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
   // The rope waits hidden for the first rappel.
   if (mRope) {
@@ -325,6 +334,13 @@ void AGloamPawn_Hero::PostBeginPlay() {
     if (auto* Actions = UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)) {
       Actions->SetActionState(CONTEXTUALACTION_HeroStart, 0);
     }
+  }
+  // The body's material-slot set as the hero starts (a variation may have set it before play).
+  SetMaterialSlotParams(mBodyVariation);
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent(); Game && Game->CheatMenu &&
+                                                           !Game->CheatMenu->FindParameter(TEXT("Animation"), TEXT("Show hidden first person materials"))) {
+    Game->CheatMenu->AddBoolParameter(TEXT("Animation"), TEXT("Show hidden first person materials"),
+                                      &GGloamShowHiddenFirstPersonMaterials);
   }
   UpdateInitialPlacement();
 }
@@ -816,7 +832,44 @@ void AGloamPawn_Hero::ApplyVariation(UGloamHeroVariation* _Variation) {
   mSettings = _Variation->mSettings;
   mMesh = _Variation->mMesh;
   mAttachments = _Variation->mAttachments;
-  mBodyVariation = _Variation->mBodyVariation;
+  if (Mesh) {
+    for (INT Index = 0; Index < _Variation->mMaterials.Num(); ++Index) {
+      if (Index >= Mesh->Materials.Num()) Mesh->Materials.AddZeroed(Index + 1 - Mesh->Materials.Num());
+      Mesh->Materials(Index) = _Variation->mMaterials(Index);
+    }
+  }
+  if (!SetVariationIndex(_Variation->mVariationIndex)) {
+    debugf(NAME_Warning, TEXT("%s: variation %d of %s is not one of the mesh's"), *GetName(), _Variation->mVariationIndex,
+           *_Variation->GetName());
+  }
+  SetMaterialSlotParams(_Variation->mBodyVariation);
+}
+
+INT AGloamPawn_Hero::GetVariationIndex() const {
+  const UGloamSkeletalMeshComponent* Game = Cast<UGloamSkeletalMeshComponent>(Mesh);
+  return Game ? Game->VariationIndex : -1;
+}
+
+UBOOL AGloamPawn_Hero::SetVariationIndex(INT _Index) {
+  UGloamSkeletalMeshComponent* Game = Cast<UGloamSkeletalMeshComponent>(Mesh);
+  if (_Index == -1) {
+    if (Game) Game->VariationIndex = -1;
+    return TRUE;
+  }
+  // The index selects an entry of the game mesh's lists; one that names none is refused here
+  // rather than met by every later list query.
+  const UGloamSkeletalMesh* Asset = Game ? Cast<UGloamSkeletalMesh>(Game->SkeletalMesh) : nullptr;
+  if (!Asset || _Index < 0 ||
+      (!Asset->mVariationMaterials.IsValidIndex(_Index) && !Asset->mVariationSockets.IsValidIndex(_Index))) {
+    return FALSE;
+  }
+  Game->VariationIndex = _Index;
+  return TRUE;
+}
+
+void AGloamPawn_Hero::SetMaterialSlotParams(const FGloamBodyVariation& _Body) {
+  mBodyVariation = _Body;
+  if (mbFirstPersonMode) ApplyMaterialSlotParams(TRUE);
 }
 
 void AGloamPawn_Hero::SetNamedParameter(FName _Name, INT _Value) {

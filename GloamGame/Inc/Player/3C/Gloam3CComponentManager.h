@@ -135,7 +135,9 @@ public:
   UBOOL HasStateMachine() const { return StateMachine != nullptr; }
   void AddEventHandler(UObject* _Handler);
   void RemoveEventHandler(UObject* _Handler);
-  // The hero record's first sub-record: the mode.
+  // The hero record's first sub-record: the mode, then the move container's record (the running
+  // move) as a counted block. Reading it into a live manager restarts the machine so that the
+  // loaded move resumes.
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
 };

@@ -55,7 +55,7 @@ public:
   FLOAT BlockHalfAngle = 60.f;
   UObject* GuardedHitEffect = nullptr;
   // Used in place of the surface table's entry when an NPC is struck.
-  FSurfaceEventEntry NpcImpact;
+  FSurfaceEffectRow NpcImpact;
   FLOAT HitColorBlendInTime = 0.05f;
   FLOAT HitColorBlendOutTime = 0.2f;
   // Added to 512.

@@ -5,6 +5,7 @@
 #include "GloamActionMapManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamRecordArchives.h"
 #include "GloamTakedownComponent.h"
 
 #include "GameStateMachineBase.h"
@@ -194,10 +195,33 @@ void UGloam3CComponentManager::AddEventHandler(UObject* _Handler) {
 
 void UGloam3CComponentManager::RemoveEventHandler(UObject* _Handler) { mEventHandlers.RemoveItem(_Handler); }
 
-void UGloam3CComponentManager::CheckpointWrite(FArchive& Ar) { Ar << mMode; }
+void UGloam3CComponentManager::CheckpointWrite(FArchive& Ar) {
+  Ar << mMode;
+  // The running move travels as a counted block of its own: a reader without the move container
+  // (a trial copy) can step over it, and a move that fails to read cannot shift what follows.
+  TArray<BYTE> Move;
+  {
+    FRecordArchiveWriter Writer(Move);
+    Writer.SetByteSwapping(Ar.IsByteSwapping());
+    SaveControllerCheckpoint(Writer);
+  }
+  Ar << Move;
+}
 
 void UGloam3CComponentManager::CheckpointRead(FArchive& Ar) {
   FName Mode = mMode;
   Ar << Mode;
-  if (!Ar.IsError() && !Mode.IsNone()) mMode = Mode;
+  TArray<BYTE> Move;
+  Ar << Move;
+  if (Ar.IsError()) return;
+  if (!Mode.IsNone()) mMode = Mode;
+  if (!Controller || !StateMachine) return;
+  // The machine starts again from its root, which resumes the loaded move (or the default
+  // movement when the move could not be taken again).
+  Restart3CMachine(TRUE);
+  FRecordArchiveReader Reader(Move);
+  Reader.SetByteSwapping(Ar.IsByteSwapping());
+  if (!LoadControllerCheckpoint(Reader)) {
+    debugf(NAME_Warning, TEXT("%s: the checkpoint's move (%d bytes) could not be resumed"), *GetName(), Move.Num());
+  }
 }

@@ -515,7 +515,7 @@ void FGloam3CMeleeSwingState::PlayHitEffects(AActor* _Actor) {
   if (!Receiver) {
     // What takes no hits still sounds struck, by its surface.
     const UPhysicalMaterial* Material = CandidateHit.PhysMaterial;
-    FSurfaceEventEntry Entry;
+    FSurfaceEffectRow Entry;
     GetSurfaceTypeEntry(Material, Settings->SurfaceImpactTable, Entry);
     PlaySurfaceEntrySound(Hero, NAME_None, CandidateHit.Location, CandidateHit.Normal, Entry);
     return;

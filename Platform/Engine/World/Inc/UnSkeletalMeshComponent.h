@@ -328,6 +328,12 @@ public:
   void TermComponentRBPhys(UObject* InScene) override;
   // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
   void UpdateZudidStack();
+  // The flag words of the animation tree's nodes by name ("//ActionRequests"): the game's code
+  // sets bits that the nodes read; a node never set reads 0.
+  void SetAnimNodeFlags(FName NodeName, DWORD Bits, UBOOL bSet = TRUE);
+  DWORD GetAnimNodeFlags(FName NodeName) const;
+  NOT_REFLECTED TArray<FName> AnimNodeFlagNames;
+  NOT_REFLECTED TArray<DWORD> AnimNodeFlagWords;
   // The instance is replaced: a bound stack rebuilds its bodies and takes its top state again.
   void SetPhysicsAssetInstance(UPhysicsAssetInstance* NewInstance);
   void TickZudidStack(FLOAT DeltaSeconds);

@@ -355,6 +355,22 @@ UBOOL USkeletalMeshComponent::HasAnimVariable(FName VariableName) const {
          const_cast<FAnimTreeInstance&>(AnimTree).GetInputs().FindEntry(GetAnimInputKey(VariableName)) != INDEX_NONE;
 }
 
+void USkeletalMeshComponent::SetAnimNodeFlags(FName NodeName, DWORD Bits, UBOOL bSet) {
+  if (NodeName.IsNone()) return;
+  INT Index = AnimNodeFlagNames.FindItemIndex(NodeName);
+  if (Index == INDEX_NONE) {
+    Index = AnimNodeFlagNames.AddItem(NodeName);
+    AnimNodeFlagWords.AddItem(0);
+  }
+  if (bSet) AnimNodeFlagWords(Index) |= Bits;
+  else AnimNodeFlagWords(Index) &= ~Bits;
+}
+
+DWORD USkeletalMeshComponent::GetAnimNodeFlags(FName NodeName) const {
+  const INT Index = AnimNodeFlagNames.FindItemIndex(NodeName);
+  return Index == INDEX_NONE ? 0 : AnimNodeFlagWords(Index);
+}
+
 // ---- animation ----
 
 void USkeletalMeshComponent::SetAnimTreeTemplate(UAnimTree* NewTemplate) {

@@ -1,0 +1,391 @@
+#include "GloamNPCFreeTargeting.h"
+
+#include "AnimNotifyEvents.h"
+#include "GloamHelpers.h"
+#include "GloamNPCAnimComponent.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "UnClassBuilder.h"
+#include "UnController.h"
+#include "UnMatrix.h"
+#include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
+
+#include <cmath>
+
+IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_FreeTargetting) {
+  PROPERTY(mAttackTimer, CPF_Transient);
+  PROPERTY(mTargetTimer, CPF_Transient);
+  PROPERTY(mNextSide, CPF_Transient);
+}
+
+IMPLEMENT_CLASS(UGloamSeqAct_NPCAnim_Feedback) {
+  PROPERTY(mFeedbackValue, CPF_Edit);
+  PROPERTY_BOOL(mbSent, CPF_Transient);
+}
+
+namespace {
+
+FName FreeTargetingFocusName() {
+  static const FName Name(TEXT("AAR_FreeTargetting"));
+  return Name;
+}
+FName SpineBoneName() {
+  static const FName Name(TEXT("Bone-Spine2"));
+  return Name;
+}
+FName AttackNodeName() {
+  static const FName Name(TEXT("//Interaction/ADD_Attack_01"));
+  return Name;
+}
+constexpr FLOAT AimWeightBlendRate = 10.f;
+constexpr FLOAT TwoOverPi = 0.63661977f;
+
+template <class T> FGameStateTransition ReplaceBy(QWORD _Context) {
+  return FGameStateTransition::Replace(&ConstructGameState<T>, _Context);
+}
+
+FLOAT ClampedAcos(FLOAT _Cosine) { return std::acos(Clamp(_Cosine, -1.f, 1.f)); }
+
+}  // namespace
+
+const void* FGloamFTContext::GetTypeTag() const { return FGloamNPCFreeTargetingRequest::StaticTypeTag(); }
+
+// == The request =====================================================================================
+
+FGloamNPCFreeTargetingRequest::FGloamNPCFreeTargetingRequest(UGloamNPCAnimComponent* _Owner)
+    : FGloamNPCActionTask(NPCTASKKIND_FreeTargeting), mOwner(_Owner) {
+  mTargetingContext.Request = this;
+  if (_Owner) Bind(_Owner->mNPC);
+}
+
+FGloamNPCFreeTargetingRequest::~FGloamNPCFreeTargetingRequest() {
+  UnregisterGameStateMachine(&mMachine);
+  mMachine.Stop(FALSE);
+}
+
+const void* FGloamNPCFreeTargetingRequest::StaticTypeTag() {
+  static const char Tag = 0;
+  return &Tag;
+}
+
+AGloamPawn_NPC* FGloamNPCFreeTargetingRequest::GetNPC() const {
+  return mOwner && mOwner->mNPC ? mOwner->mNPC : mNPC;
+}
+
+void FGloamNPCFreeTargetingRequest::StartFreeTargetingHsm() {
+  mbAttackRequested = 0;
+  mbHasTargetPoint = 0;
+  mbTargetPointResolved = 0;
+  mbTargetOnLeft = 0;
+  mbAttackDone = 0;
+  mAimChangeKind = 0;
+  if (mMachine.GetRootState()) {
+    mMachine.Restart(TRUE, TRUE);
+    return;
+  }
+  mMachine.Start(FGameStateMachineDesc{&ConstructGameState<FGloamFTState_Idle>, reinterpret_cast<QWORD>(&mTargetingContext),
+                                       static_cast<DWORD>(FGloamFTState_Idle::StaticStateTypeId())},
+                 this, 1024);
+  RegisterGameStateMachine(GLOAM_FreeTargetingMachineName, &mMachine);
+}
+
+void FGloamNPCFreeTargetingRequest::Start() {
+  FGloamNPCActionTask::Start();
+  StartFreeTargetingHsm();
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(0, mLookTarget, FreeTargetingFocusName());
+}
+
+void FGloamNPCFreeTargetingRequest::Restart() {
+  StartFreeTargetingHsm();
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusComponent()->ClearFocus(0);
+  FGloamNPCActionTask::Restart();
+}
+
+void FGloamNPCFreeTargetingRequest::Stop() {
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->GetFocusComponent()->ClearFocus(0, FreeTargetingFocusName());
+  FGloamNPCActionTask::Stop();
+}
+
+INT FGloamNPCFreeTargetingRequest::Tick(FLOAT _DeltaTime) {
+  if (mMachine.IsStarted()) mMachine.Tick(_DeltaTime);
+  if (AGloamPawn_NPC* NPC = GetNPC()) NPC->SetFocusOnLocation(0, mLookTarget, FreeTargetingFocusName());
+  return NPCTASK_Succeeded;
+}
+
+void FGloamNPCFreeTargetingRequest::Finish() { Complete(TRUE); }
+
+INT FGloamNPCFreeTargetingRequest::HandleAnimNotify(UAnimNotify* _Notify) {
+  if (!mMachine.IsStarted()) return 0;
+  FGloamFTAnimEndEvent Event;
+  Event.mNotify = _Notify;
+  return mMachine.DispatchEvent(Event);
+}
+
+INT FGloamNPCFreeTargetingRequest::HandleRootMotion(USkeletalMeshComponent* _Mesh, FVector& _Translation, FLOAT _DeltaTime) {
+  if (!mMachine.IsStarted()) return 0;
+  FGloamNPCRootMotionEvent Event;
+  Event.mMesh = _Mesh;
+  Event.mTranslation = &_Translation;
+  Event.mDeltaTime = _DeltaTime;
+  return mMachine.DispatchEvent(Event);
+}
+
+// == The states ======================================================================================
+
+FGloamFTState::FGloamFTState(FGameStateMachine& _Machine, QWORD _Context) : FGameState(_Machine) {
+  const FGloamFTContext* Context = reinterpret_cast<const FGloamFTContext*>(_Context);
+  mRequest = Context ? Context->Request : nullptr;
+  mHolder = mRequest ? mRequest->mOwner : nullptr;
+}
+
+INT FGloamFTState::HandleEvent(const FGameStateEvent& _Event) {
+  if (const FGloamFTAnimEndEvent* End = GameStateEventCast<FGloamFTAnimEndEvent>(_Event)) return OnAnimEnd(*End);
+  if (const FGloamNPCRootMotionEvent* Motion = GameStateEventCast<FGloamNPCRootMotionEvent>(_Event)) {
+    return OnRootMotion(*Motion);
+  }
+  return 0;
+}
+
+void FGloamFTState::PostUpdate(FLOAT /*_DeltaTime*/) {
+  if (!KeepsTrigger()) mbTriggered = FALSE;
+}
+
+void FGloamFTState::SetMode(BYTE _Mode) const {
+  if (mHolder) mHolder->mFreeTargetingMode = _Mode;
+}
+
+void FGloamFTState::SetSubState(BYTE _SubState) const {
+  if (mHolder) mHolder->mFreeTargetingSubState = _SubState;
+}
+
+void FGloamFTState::SetAimWeightTarget(FLOAT _Target) const {
+  if (mHolder) mHolder->mAimWeight.SetTarget(_Target, AimWeightBlendRate);
+}
+
+void FGloamFTState::SetAdditiveWeight(FLOAT _Weight) const {
+  if (mHolder) mHolder->mAdditiveWeight = _Weight;
+}
+
+#define GLOAM_FT_CONTEXT() reinterpret_cast<QWORD>(mRequest ? &mRequest->mTargetingContext : nullptr)
+
+void FGloamFTState_Idle::OnEnter() { SetMode(FTMODE_Idle); }
+
+void FGloamFTState_Idle::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = mbTriggered ? ReplaceBy<FGloamFTState_Aim>(GLOAM_FT_CONTEXT()) : FGameStateTransition();
+}
+
+void FGloamFTState_Aim::OnEnter() {
+  SetMode(FTMODE_Aiming);
+  const AGloamPawn_NPC* NPC = mRequest ? mRequest->GetNPC() : nullptr;
+  mSpineBone = NPC && NPC->Mesh ? NPC->Mesh->MatchRefBone(SpineBoneName()) : INDEX_NONE;
+}
+
+void FGloamFTState_Aim::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!mRequest) return;
+  // The attack comes before whatever else is pending.
+  if (mRequest->mbAttackRequested) _Out = ReplaceBy<FGloamFTState_Attack>(GLOAM_FT_CONTEXT());
+  else if (mRequest->mbAttackDone) _Out = ReplaceBy<FGloamFTState_AttackEnd>(GLOAM_FT_CONTEXT());
+  else if (mRequest->mAimChangeKind != 0) _Out = ReplaceBy<FGloamFTState_AimChange>(GLOAM_FT_CONTEXT());
+  else if (mRequest->mStatus == NPCTASK_Finishing) _Out = ReplaceBy<FGloamFTState_End>(GLOAM_FT_CONTEXT());
+}
+
+void FGloamFTState_Aim::ResolveTargetPoint() {
+  FGloamNPCFreeTargetingRequest& Request = *mRequest;
+  const AGloamPawn_NPC* NPC = Request.GetNPC();
+  if (Request.mbTargetPointResolved || !NPC) return;
+  Request.mbTargetPointResolved = 1;
+  if (!Request.mbActive) return;
+  FVector Side = FRotationMatrix(NPC->Rotation).GetAxis(1);
+  const FVector ToTarget = Request.mTargetPoint - NPC->Location;
+  Request.mbTargetOnLeft = (Side | ToTarget) < 0.f ? 1 : 0;
+  if (Request.mbTargetOnLeft) Side = -Side;
+  Request.mProjectedTargetPoint = NPC->Location + Side * (Side | ToTarget);
+}
+
+void FGloamFTState_Aim::PostUpdate(FLOAT _DeltaTime) {
+  FGloamFTState::PostUpdate(_DeltaTime);
+  if (!mRequest) return;
+  if (mRequest->mbHasTargetPoint) {
+    ResolveTargetPoint();
+    SetSubState(mRequest->mbTargetOnLeft ? FTSUB_TargetLeft : FTSUB_TargetRight);
+  } else {
+    SetSubState(FTSUB_None);
+  }
+  const AGloamPawn_NPC* NPC = mRequest->GetNPC();
+  if (!NPC || !mHolder) return;
+  const FVector Bone = NPC->Mesh && mSpineBone != INDEX_NONE ? NPC->Mesh->GetBoneLocation(SpineBoneName()) : NPC->Location;
+  const FVector ToLook = mRequest->mLookTarget - Bone;
+  const FVector Facing = FVector(NPC->Rotation.Vector().X, NPC->Rotation.Vector().Y, 0.f).SafeNormal();
+  const FVector Flat = FVector(ToLook.X, ToLook.Y, 0.f).SafeNormal();
+  FLOAT Horizontal = ClampedAcos(Facing | Flat) * TwoOverPi;
+  const FVector Right = FRotationMatrix(NPC->Rotation).GetAxis(1);
+  if ((Right | Flat) < 0.f) Horizontal = -Horizontal;
+  mHolder->mAimHorizontal = Horizontal;
+  mHolder->mAimVertical = -(ClampedAcos(ToLook.SafeNormal() | FVector(0.f, 0.f, 1.f)) * TwoOverPi - 1.f);
+}
+
+INT FGloamFTState_Aim::OnRootMotion(const FGloamNPCRootMotionEvent& _Event) {
+  if (!mRequest || !mRequest->mbHasTargetPoint || !mRequest->mbTargetPointResolved || !_Event.mTranslation) return 0;
+  const AGloamPawn_NPC* NPC = mRequest->GetNPC();
+  if (!NPC) return 0;
+  const FVector Remaining = FRotationMatrix(NPC->Rotation).InverseTransformNormal(mRequest->mProjectedTargetPoint - NPC->Location);
+  const FLOAT Distance = Remaining.Size();
+  const FLOAT Length = _Event.mTranslation->Size();
+  const FVector Direction = Remaining.SafeNormal();
+  if (Distance < Length) {
+    *_Event.mTranslation = Direction * Distance;
+    mRequest->mbHasTargetPoint = 0;
+  } else {
+    *_Event.mTranslation = Direction * Length;
+  }
+  return 1;
+}
+
+void FGloamFTState_Attack::OnEnter() {
+  if (!mRequest) return;
+  mRequest->mbAttackRequested = 0;
+  mRequest->mbAttackPlaying = 1;
+  SetSubState(FTSUB_None);
+  SetAimWeightTarget(0.f);
+  SetAdditiveWeight(1.f);
+  const AGloamPawn_NPC* NPC = mRequest->GetNPC();
+  if (NPC && NPC->Mesh) NPC->Mesh->SetAnimNodeFlags(AttackNodeName(), 1u);
+}
+
+void FGloamFTState_Attack::OnExit() {
+  SetAimWeightTarget(1.f);
+  SetAdditiveWeight(0.f);
+  if (!mRequest) return;
+  mRequest->mbAttackDone = 1;
+  mRequest->mbAttackPlaying = 0;
+}
+
+void FGloamFTState_Attack::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = mbTriggered ? ReplaceBy<FGloamFTState_Aim>(GLOAM_FT_CONTEXT()) : FGameStateTransition();
+}
+
+void FGloamFTState_AttackEnd::OnEnter() {
+  SetSubState(FTSUB_AttackEnd);
+  SetAimWeightTarget(0.f);
+}
+
+void FGloamFTState_AttackEnd::OnExit() { SetAimWeightTarget(1.f); }
+
+void FGloamFTState_AttackEnd::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!mbTriggered) return;
+  if (mRequest) mRequest->mbAttackDone = 0;
+  _Out = ReplaceBy<FGloamFTState_Aim>(GLOAM_FT_CONTEXT());
+}
+
+void FGloamFTState_AimChange::OnEnter() {
+  SetSubState(mRequest && mRequest->mAimChangeKind == 2 ? FTSUB_AimChange2 : FTSUB_AimChange1);
+  SetAimWeightTarget(0.f);
+}
+
+void FGloamFTState_AimChange::OnExit() { SetAimWeightTarget(1.f); }
+
+void FGloamFTState_AimChange::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!mbTriggered) return;
+  if (mRequest) mRequest->mAimChangeKind = 0;
+  _Out = ReplaceBy<FGloamFTState_Aim>(GLOAM_FT_CONTEXT());
+}
+
+void FGloamFTState_End::OnEnter() { SetMode(FTMODE_Ending); }
+
+void FGloamFTState_End::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
+  _Out = FGameStateTransition();
+  if (!mbTriggered) return;
+  if (mRequest) mRequest->Finish();
+  _Out = ReplaceBy<FGloamFTState_Idle>(GLOAM_FT_CONTEXT());
+}
+
+#undef GLOAM_FT_CONTEXT
+
+// == The level actions ===============================================================================
+
+UGloamNPCAnimComponent* UGloamSeqAct_NPCAnim_FreeTargetting::GetHolder() const {
+  for (UObject* Target : Targets) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Target);
+    if (!NPC) {
+      if (AController* Controller = Cast<AController>(Target)) NPC = Cast<AGloamPawn_NPC>(Controller->Pawn);
+    }
+    if (NPC && NPC->mAnimComponent) return NPC->mAnimComponent;
+  }
+  return nullptr;
+}
+
+void UGloamSeqAct_NPCAnim_FreeTargetting::Activated() {
+  Super::Activated();
+  mAttackTimer = mTargetTimer = 0.f;
+  if (UGloamNPCAnimComponent* Holder = GetHolder()) {
+    Holder->GetFreeTargetingRequest()->mbActive = 1;
+    Holder->RunFreeTargetingRequest();
+  }
+}
+
+UBOOL UGloamSeqAct_NPCAnim_FreeTargetting::UpdateOp(FLOAT _DeltaTime) {
+  UGloamNPCAnimComponent* Holder = GetHolder();
+  FGloamNPCFreeTargetingRequest* Request = Holder ? Holder->GetFreeTargetingRequest() : nullptr;
+  const AGloamPawn_NPC* NPC = Holder ? Holder->mNPC : nullptr;
+  if (!Request || !NPC) return FALSE;
+  if (const AGloamPawn_Hero* Hero = GetHeroPawn()) {
+    Request->mLookTarget = Hero->Location + FVector(0.f, 0.f, Hero->GetDefaultEyeHeight());
+  }
+  mAttackTimer += _DeltaTime;
+  if (mAttackTimer > 5.f) {
+    Request->mbAttackRequested = 1;
+    mAttackTimer = 0.f;
+  }
+  mTargetTimer += _DeltaTime;
+  if (mTargetTimer > 10.f) {
+    const FRotationMatrix Axes(NPC->Rotation);
+    // appRand's 0..32767 as a fraction in [0, 1].
+    const FLOAT Fraction = static_cast<FLOAT>(appRand()) / 32767.f;
+    Request->mTargetPoint = NPC->Location + Axes.GetAxis(1) * (300.f * mNextSide) + Axes.GetAxis(0) * (200.f * Fraction);
+    mNextSide = -mNextSide;
+    Request->mbHasTargetPoint = 1;
+    Request->mbTargetPointResolved = 0;
+    mTargetTimer = 0.f;
+  }
+  return FALSE;
+}
+
+void UGloamSeqAct_NPCAnim_FreeTargetting::DeActivated() {
+  if (UGloamNPCAnimComponent* Holder = GetHolder()) {
+    Holder->GetFreeTargetingRequest()->mbActive = 0;
+    Holder->RunFreeTargetingRequest();
+  }
+  if (OutputLinks.Num() > 0 && !OutputLinks(0).bDisabled) ActivateOutputLink(0);
+}
+
+void UGloamSeqAct_NPCAnim_Feedback::Activated() {
+  Super::Activated();
+  mbSent = 0;
+}
+
+UBOOL UGloamSeqAct_NPCAnim_Feedback::UpdateOp(FLOAT _DeltaTime) {
+  TArray<UObject*> Linked;
+  GetObjectVars(Linked, TEXT("Target"));
+  AGloamPawn_NPC* NPC = Linked.Num() > 0 ? Cast<AGloamPawn_NPC>(Linked(0)) : nullptr;
+  if (!NPC) {
+    if (AController* Controller = Linked.Num() > 0 ? Cast<AController>(Linked(0)) : nullptr) {
+      NPC = Cast<AGloamPawn_NPC>(Controller->Pawn);
+    }
+  }
+  // The actor of the target variable first has to be ready.
+  if (NPC && !NPC->IsPendingKillActor() && !NPC->IsReadyForInitialization()) return FALSE;
+  if (!Super::UpdateOp(_DeltaTime)) return FALSE;
+  if (!mbSent && NPC && NPC->mAnimComponent && !NPC->IsDead() && !NPC->IsPendingKillActor()) {
+    FGloamNPCAnimRequest& Request = NPC->mAnimComponent->mSharedRequest;
+    Request.mCode = 3;
+    Request.mValue = mFeedbackValue;
+    Request.mbStarted = 1;
+    RunNPCAnimRequest(NPC->mAnimComponent, Request);
+    mbSent = 1;
+  }
+  return TRUE;
+}
