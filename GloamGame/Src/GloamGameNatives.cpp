@@ -37,6 +37,7 @@
 #include "GloamPatrolRenderingComponent.h"
 #include "GloamTargetArrowComponent.h"
 #include "GloamBarkManager.h"
+#include "GloamBarkParams.h"
 #include "GloamChallengeModeManager.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamControllerInput.h"
@@ -137,6 +138,10 @@
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCFreeTargeting.h"
 #include "GloamNPCWaypoint.h"
+#include "GloamWaypointDialog.h"
+#include "GloamNPCFaceFXComponent.h"
+#include "GSOQuestGiver.h"
+#include "WaypointPatrol.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
 #include "GloamSequenceAnimInfo.h"
@@ -337,6 +342,17 @@ void RegisterGloamGameNatives() {
     P.Class<UWaypointAttribute>();
     P.Class<UWaypointAttribute_Duty>();
     P.Class<UWaypointInterface>();
+    P.Class<UWaypointAction>();
+    P.Class<UWaypointAction_JoinPatrol>();
+    P.Struct<FWaypointPatrolMemberInfo>();
+    P.Class<AWaypointPatrol>();
+    P.Class<UWaypointItem>();
+    P.Class<UWaypointDialog_InteractionItem>();
+    P.Class<UWaypointDialog_AnimationItem>();
+    P.Class<UGloamNPCFaceFXComponent>();
+    P.Class<UGloamBarkRequestListenerInterface>();
+    P.Class<UGloamAIBarkRequest>();
+    P.Class<AGSOQuestGiver>();
     P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamGameplayEventsWriter>();

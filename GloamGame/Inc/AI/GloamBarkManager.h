@@ -35,8 +35,19 @@ public:
   IGloamBarkRequesterInterface* GetRequester() const;
   // Into the manager's queue; FALSE without a manager.
   UBOOL Submit(UGloamBarkManager* _Manager);
-  void Refuse() { mbFinished = 1; mbRefused = 1; }
-  void Finish() { mbFinished = 1; }
+  void Refuse() {
+    mbRefused = 1;
+    Finish();
+  }
+  void Finish() {
+    const UBOOL bWasFinished = mbFinished;
+    mbFinished = 1;
+    if (!bWasFinished) OnFinished();
+  }
+
+protected:
+  // Once, when the request first finishes (spoken, stopped or refused).
+  virtual void OnFinished() {}
 };
 
 // The hero's own barks (its exclamations).
@@ -55,6 +66,8 @@ public:
 
   UBOOL IsPlaying() const { return mCurrent && !mCurrent->mbFinished; }
   virtual void Play(UGloamBarkRequestBase* _Request) { mCurrent = _Request; }
+  // Binds the request to the voice; a request of another speaker that still holds it is ended.
+  void SetRequest(UGloamBarkRequestBase* _Request);
   // The playing bark ends (finished), fading over the time.
   virtual void Stop(FLOAT _FadeTime);
 };

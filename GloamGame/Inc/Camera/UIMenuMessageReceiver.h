@@ -14,6 +14,8 @@ public:
   UBOOL mbOpened;
   INT mUIKind;
 };
+// The name the quest giver's interactions know it by.
+typedef FUIMenuEvent FGloamMenuEvent;
 
 // Lives inside its owner object (the receiver reference pairs the two).
 class FUIMenuMessageReceiver : public BroadcastReceiver {

@@ -23,6 +23,15 @@ public:
   BYTE mDutyKind = 0;
 };
 
+// What an NPC does on reaching a waypoint; the kinds derive from it.
+class UWaypointAction : public UObject {
+  DECLARE_CLASS(UWaypointAction, UObject, 0, GloamGame)
+
+public:
+  // Runs the action for the NPC that reached its waypoint; FALSE when it could not.
+  virtual UBOOL Execute(AGloamPawn_NPC* /*_NPC*/) { return TRUE; }
+};
+
 class UWaypointInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UWaypointInterface, UInterface, GloamGame, IWaypointInterface)
 };
@@ -36,6 +45,7 @@ class IWaypointInterface {
   // FALSE when the waypoint asks for no facing.
   virtual UBOOL GetWaypointFacing(INT& /*_OutYaw*/) const { return FALSE; }
   virtual const TArray<UWaypointAttribute*>* GetWaypointAttributes() const { return nullptr; }
+  virtual const TArray<UWaypointAction*>* GetWaypointActions() const { return nullptr; }
   // The waypoint whose attributes this one inherits (null: none).
   virtual IWaypointInterface* GetParentWaypoint() const { return nullptr; }
   // The next object of the chain on the route (null at its end).
@@ -55,6 +65,23 @@ struct FGloamWaypoint {
 
 struct FGloamWaypointRoute {
   FGloamWaypoint mCurrent;
+};
+
+// The route an NPC is given: its waypoints in walking order and the cursor on the present one.
+struct FGloamRouteCursor {
+  TArray<UObject*> mWaypoints;
+  INT mIndex = 0;
+
+  UBOOL HasRoute() const { return mWaypoints.Num() > 0; }
+  INT GetIndex() const { return mIndex; }
+  // The origin for an index off the route.
+  FVector GetWaypointLocation(INT _Index) const;
+  UBOOL CanStep(INT _Index, UBOOL _bForward) const {
+    return mWaypoints.IsValidIndex(_bForward ? _Index + 1 : _Index - 1);
+  }
+  INT Step(INT _Index, UBOOL _bForward) const { return _bForward ? _Index + 1 : _Index - 1; }
+  // TRUE when the waypoint at the index carries an action of the class (or a subclass).
+  UBOOL HasAction(INT _Index, UClass* _Class) const;
 };
 
 // An object and its waypoint interface (both null when empty).

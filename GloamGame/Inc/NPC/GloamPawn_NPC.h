@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GloamNPCAudioCue.h"
+#include "GloamNPCWaypoint.h"
 #include "GloamPawn.h"
 #include "UnScript.h"
 
@@ -56,6 +57,8 @@ struct FGloamPendingWeaponBind {
 };
 // The game-wide list of pending weapon bindings, oldest first.
 TArray<FGloamPendingWeaponBind>& GetPendingWeaponBinds();
+
+class AWaypointPatrol;
 
 class AGloamPawn_NPC : public AGloamPawn {
   DECLARE_CLASS(AGloamPawn_NPC, AGloamPawn, 0, GloamGame)
@@ -250,6 +253,19 @@ public:
   NOT_REFLECTED TArray<UObject*> mFillInsDone;
   // The free-targeting request's animation ends reach its animation holder.
   void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
+
+  // -- Patrols ---------------------------------------------------------------------------------------
+  // The patrol group it walks with now, and the one before (kept so a loss is still reported).
+  AWaypointPatrol* mPatrol = nullptr;
+  AWaypointPatrol* mPreviousPatrol = nullptr;
+  // The route it was given and the way it walks it.
+  NOT_REFLECTED FGloamRouteCursor mRoute;
+  BITFIELD mbRouteForward : 1 = 1;
+  // What its patrol records when it is lost: where it was, and a value of its own (its kind).
+  virtual FVector GetLostReferencePoint() const { return Location; }
+  virtual INT GetLostMemberValue() const { return mNPCKind; }
+  // A death while patrolling is reported to its patrol before the engine's own handling.
+  void Died(AController* _Killer, const FVector& _HitLocation) override;
 };
 
 // The monster NPCs: they notice the hero's presence while it is in focus mode.

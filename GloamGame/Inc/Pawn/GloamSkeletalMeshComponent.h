@@ -48,6 +48,13 @@ public:
   INT SocketVariation = 0;
   // The voice the facial animation is kept in step with; none when there is none.
   UObject* VoicePlayer = nullptr;
+  // Blend parameters of the mesh, by index: the value each moves to and over how long; applied
+  // together (ApplyBlendParameters counts how often).
+  TArray<FLOAT> BlendParameterTargets;
+  TArray<FLOAT> BlendParameterTimes;
+  INT BlendParameterApplyCount = 0;
+  void SetBlendParameter(INT _Index, FLOAT _Value, FLOAT _BlendTime);
+  void ApplyBlendParameters() { ++BlendParameterApplyCount; }
 
   UAnimSequence* FindAnimSequence(FName SequenceName) const override;
   void GetSearchedAnimSets(TArray<UAnimSet*>& OutSets) const override;

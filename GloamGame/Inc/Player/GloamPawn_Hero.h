@@ -813,6 +813,8 @@ public:
 
   // -- Eye height, aim and targeting -------------------------------------------------------------
   UGloamHeadHeightComponent* mHeadHeightComponent = nullptr;
+  // The head bone of its mesh, which others look at; 0 when not set.
+  INT mHeadBoneIndex = 0;
   UGloamCameraAimComponent* mCameraAimComponent = nullptr;
   UGloamDashComponent* mDashComponent = nullptr;
   // Carries the hero around an NPC while a lock (pickpocketing) holds him to it.

@@ -2,6 +2,7 @@
 // stations (shops) and the fence, with the lines their conversations play.
 #pragma once
 
+#include "GloamBarkParams.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
@@ -25,13 +26,34 @@ struct FGloamGiverObjective {
 };
 DECLARE_STRUCT(FGloamGiverObjective)
 
+// When and how a giver utters its idle barks and looks at the hero while nobody talks to it.
+struct FGSOGiverBarkSettings {
+  BITFIELD mbLookAt : 1 = 0;
+  // Seconds between idle barks: a random pick between the two.
+  FLOAT mMinDelay = 0.f;
+  FLOAT mMaxDelay = 0.f;
+  // The idle bark; the settings hold a bark once its first value is set.
+  FGloamBarkDescriptor mIdleBark;
+
+  UBOOL IsValid() const { return mIdleBark.mValues[0] != 0; }
+};
+
 class UGSOConfigDataGiverBaseInstance : public UObject {
   DECLARE_CLASS(UGSOConfigDataGiverBaseInstance, UObject, 0, GloamGame)
 
 public:
-  enum : INT { FLAG_ConfigFlag = 1 };
+  enum : INT {
+    FLAG_ConfigFlag = 1,
+    // Read by HasGiverConfigFlag.
+    FLAG_GiverConfig = 1 << 1,
+  };
 
   INT mFlags = 0;
+  // Within this distance the giver turns its head to the hero.
+  FLOAT mLookAtDistance = 0.f;
+  NOT_REFLECTED FGSOGiverBarkSettings mBarkSettings;
+  // The name its bark voice is made under.
+  FName mBarkVoiceName;
   // Seconds after a conversation during which the short greeting plays.
   FLOAT mInteractionCooldown = 0.f;
   // The idle loop's wait before a "Talk" line: between the two (no "Talk" when the maximum is 0).

@@ -150,6 +150,8 @@ public:
   UBOOL IsInteractible(FName _Group) override;
   void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
   UPrimitiveComponent* GetMainMesh() override;
+  // Whether the object's per-frame update matters now; kinds narrow it.
+  virtual UBOOL IsRelevantForUpdate() { return TRUE; }
   void SetSOTickingPolicy(UBOOL _bTick) override;
   void SetSOSkeletalMeshTickingPolicy(INT _Policy) override;
   UBOOL IsObjectTypeSupported(BYTE _Type) override { return mSupportedObjectTypes.ContainsItem(_Type); }

@@ -50,6 +50,11 @@ void UGloamBarkVoice::Stop(FLOAT _FadeTime) {
   mCurrent = nullptr;
 }
 
+void UGloamBarkVoice::SetRequest(UGloamBarkRequestBase* _Request) {
+  if (mCurrent && mCurrent != _Request && (!_Request || mCurrent->mRequester != _Request->mRequester)) mCurrent->Finish();
+  Play(_Request);
+}
+
 void UGloamBarkManager::Submit(UGloamBarkRequestBase* _Request) {
   if (!_Request) return;
   mSubmitted.AddUniqueItem(_Request);

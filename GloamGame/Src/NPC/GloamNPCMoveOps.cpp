@@ -9,6 +9,7 @@
 IMPLEMENT_CLASS(UWaypointAttribute) {}
 IMPLEMENT_CLASS(UWaypointAttribute_Duty) { PROPERTY(mDutyKind, CPF_Edit); }
 IMPLEMENT_CLASS(UWaypointInterface) {}
+IMPLEMENT_CLASS(UWaypointAction) {}
 
 namespace {
 
@@ -51,6 +52,20 @@ FVector GetWaypointPosition(UObject* _Object) {
   if (const IWaypointInterface* Interface = InterfaceCast<IWaypointInterface>(_Object)) return Interface->GetWaypointLocation();
   if (const AActor* Actor = Cast<AActor>(_Object)) return Actor->Location;
   return FVector();
+}
+
+FVector FGloamRouteCursor::GetWaypointLocation(INT _Index) const {
+  return mWaypoints.IsValidIndex(_Index) ? GetWaypointPosition(mWaypoints(_Index)) : FVector();
+}
+
+UBOOL FGloamRouteCursor::HasAction(INT _Index, UClass* _Class) const {
+  const IWaypointInterface* Interface = mWaypoints.IsValidIndex(_Index) ? InterfaceCast<IWaypointInterface>(mWaypoints(_Index)) : nullptr;
+  const TArray<UWaypointAction*>* Actions = Interface ? Interface->GetWaypointActions() : nullptr;
+  if (!Actions || !_Class) return FALSE;
+  for (const UWaypointAction* Action : *Actions) {
+    if (Action && Action->IsA(_Class)) return TRUE;
+  }
+  return FALSE;
 }
 
 UObject* FindNearestInChain(const FGloamWaypointRoute& _Route, UObject* _First, const FVector& _Point) {

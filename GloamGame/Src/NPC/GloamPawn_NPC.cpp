@@ -8,6 +8,7 @@
 
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
+#include "WaypointPatrol.h"
 
 IMPLEMENT_CLASS(UGloamAISchmittTrigger) {
   PROPERTY_BOOL(mbEnabled);
@@ -60,6 +61,9 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mActorsHit, CPF_Transient);
   PROPERTY(mFocusComponent, CPF_Transient);
   PROPERTY(mAIStateValue, CPF_Transient);
+  PROPERTY(mPatrol, CPF_Transient);
+  PROPERTY(mPreviousPatrol, CPF_Transient);
+  PROPERTY_BOOL(mbRouteForward, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}
@@ -223,4 +227,9 @@ void AGloamPawn_NPC::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAni
   if (_Event.EventName == NAME_ActionRequestAnimEnd && mAnimComponent->mFreeTargeting->IsRunning()) {
     mAnimComponent->mFreeTargeting->HandleAnimNotify(_Notify);
   }
+}
+
+void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
+  NotifyPatrolMemberLost(this);
+  Super::Died(_Killer, _HitLocation);
 }

@@ -21,6 +21,19 @@ IMPLEMENT_CLASS(UGloamSkeletalMeshComponent) {
   PROPERTY(VariationIndex, CPF_Edit);
   PROPERTY(SocketVariation, CPF_Edit);
   PROPERTY(VoicePlayer, CPF_Transient);
+  PROPERTY(BlendParameterTargets, CPF_Transient);
+  PROPERTY(BlendParameterTimes, CPF_Transient);
+  PROPERTY(BlendParameterApplyCount, CPF_Transient);
+}
+
+void UGloamSkeletalMeshComponent::SetBlendParameter(INT _Index, FLOAT _Value, FLOAT _BlendTime) {
+  if (_Index < 0) return;
+  while (BlendParameterTargets.Num() <= _Index) {
+    BlendParameterTargets.AddItem(0.f);
+    BlendParameterTimes.AddItem(0.f);
+  }
+  BlendParameterTargets(_Index) = _Value;
+  BlendParameterTimes(_Index) = _BlendTime;
 }
 
 USkeletalMeshSocket* UGloamSkeletalMesh::FindSocketForVariation(FName _SocketName, INT _Variation) const {

@@ -233,6 +233,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mEffectComponent, CPF_Transient);
   // Eye height, aim and targeting.
   PROPERTY_FORWARD(mHeadHeightComponent, UGloamHeadHeightComponent);
+  PROPERTY(mHeadBoneIndex, CPF_Edit);
   PROPERTY_FORWARD(mCameraAimComponent, UGloamCameraAimComponent);
   PROPERTY_FORWARD(mDashComponent, UGloamDashComponent);
   PROPERTY_FORWARD(mLockToNPCComponent, UGloamLockToNPCComponent);

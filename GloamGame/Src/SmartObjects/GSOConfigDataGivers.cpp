@@ -21,6 +21,8 @@ IMPLEMENT_STRUCT(FGloamFocusPointOffer, GloamGame) {
 
 IMPLEMENT_CLASS(UGSOConfigDataGiverBaseInstance) {
   PROPERTY(mFlags);
+  PROPERTY(mLookAtDistance, CPF_Edit);
+  PROPERTY(mBarkVoiceName, CPF_Edit);
   PROPERTY(mInteractionCooldown);
   PROPERTY(mIdleTimeMin);
   PROPERTY(mIdleTimeMax);

@@ -1,0 +1,52 @@
+// Bark parameters and the AI bark request they make: what is to be said, by whom and to whom.
+// The request tells its listener when the game's bark system notifies about it and when it ends.
+#pragma once
+
+#include "GloamBarkManager.h"
+
+// The six values of a bark descriptor, filled from the game's bark data.
+struct FGloamBarkDescriptor {
+  INT mValues[6] = {0, 0, 0, 0, 0, 0};
+};
+
+class UGloamBarkRequestListenerInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamBarkRequestListenerInterface, UInterface, GloamGame, IGloamBarkRequestListenerInterface)
+};
+
+class IGloamBarkRequestListenerInterface {
+  DECLARE_NATIVE_INTERFACE(IGloamBarkRequestListenerInterface, UGloamBarkRequestListenerInterface)
+
+  virtual INT OnBarkRequestNotify(UObject* /*_Request*/) { return 0; }
+  virtual INT OnBarkRequestEnded(UObject* /*_Request*/) { return 0; }
+};
+
+struct FGloamBarkParams {
+  FGloamBarkDescriptor mDescriptor;
+  INT mFlag = 0;
+  UObject* mRequester = nullptr;
+  UObject* mListener = nullptr;
+  // 0 until the first request is made from these parameters.
+  INT mUniqueId = 0;
+
+  // A new request bound to the requester's bark-requester interface; null when the requester
+  // has none (nobody could speak it).
+  static class UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener);
+};
+
+class UGloamAIBarkRequest : public UGloamBarkRequestBase {
+  DECLARE_CLASS(UGloamAIBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
+
+public:
+  NOT_REFLECTED FGloamBarkDescriptor mDescriptor;
+  INT mFlag = 0;
+  INT mUniqueId = 0;
+  // Told of the request's notifications and of its end (it implements
+  // IGloamBarkRequestListenerInterface).
+  UObject* mListener = nullptr;
+
+  // The bark system's notification about the request, passed to the listener.
+  INT Notify();
+
+protected:
+  void OnFinished() override;
+};

@@ -1,0 +1,85 @@
+// The quest giver's presence while nobody talks to it: it turns its head to the hero who comes
+// near and stands in front of it, and utters idle barks at random intervals. It also speaks the
+// barks of the bark system and passes bark notifications and menu messages to the machine of the
+// interaction in progress.
+#pragma once
+
+#include "Broadcast/BroadcastSubscriber.h"
+#include "GameStateMachineBase.h"
+#include "GloamBarkParams.h"
+#include "GloamSmartObject.h"
+#include "UIMenuMessageReceiver.h"
+
+class UGloamAnimNodeHIKLookAt;
+class UGloamNPCFaceFXComponent;
+class UGloamSkeletalMeshComponent;
+class UGSOConfigDataGiverBaseInstance;
+
+// A bark request notified or ended, for the interaction's machine (root state first).
+class FGloamBarkEvent : public TGameStateEvent<FGloamBarkEvent> {
+public:
+  explicit FGloamBarkEvent(UGloamAIBarkRequest* _Request) : TGameStateEvent(0), mRequest(_Request) {}
+
+  UGloamAIBarkRequest* mRequest;
+};
+
+// The head's aim on the hero: his head bone, raised to the eyes.
+inline const FVector GSOQuestGiverLookAtOffset(11.8156f, 0.f, 6.17908f);
+
+class AGSOQuestGiver : public AGloamSmartObject,
+                       public IGloamBarkRequesterInterface,
+                       public IGloamBarkRequestListenerInterface,
+                       public BroadcastReceiver {
+  DECLARE_CLASS(AGSOQuestGiver, AGloamSmartObject, CLASS_Config, GloamGame)
+
+public:
+  NOT_REFLECTED FGameStateMachine* mActiveInteraction = nullptr;
+  UGloamNPCFaceFXComponent* mFaceFXComponent = nullptr;
+  UGloamSkeletalMeshComponent* mMesh = nullptr;
+  UGloamBarkVoice* mBarkVoice = nullptr;
+  UGSOConfigDataGiverBaseInstance* mConfig = nullptr;
+  UGloamAIBarkRequest* mPendingBark = nullptr;
+  // The look-at node was last given the hero as its target.
+  BITFIELD mLookingAtHero : 1 = 0;
+  FLOAT mBarkTimer = 0.f;
+
+  void SetupGiverComponents();
+  UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
+  // What the smart object's tick is followed by each frame: the look at the hero and idle barks.
+  void UpdatePresence(FLOAT _DeltaTime);
+  UGloamAnimNodeHIKLookAt* GetLookAtNode() const;
+  UBOOL IsRelevantForUpdate() override;
+  UBOOL HasGiverConfigFlag() const;
+  UBOOL CanIdleBark() const;
+  void ResetBarkTimer();
+  // The quest-giver interaction sets its machine when it starts and clears it when it ends.
+  void SetActiveInteraction(FGameStateMachine* _Machine);
+  // The submitted request, or null when it could not be made or was refused.
+  UGloamAIBarkRequest* PlayGiverBark(const FGloamBarkDescriptor& _Descriptor, INT _Flag);
+
+  // -- Smart-object start of play ------------------------------------------------------------------
+  void OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) override;
+
+  // -- IGloamBarkRequesterInterface ----------------------------------------------------------------
+  UObject* GetBarkRequesterObject() override { return this; }
+  UBOOL IsBarkingAllowed() override { return TRUE; }
+  UBOOL PlayBark(UGloamBarkRequestBase* _Request) override;
+  void StopBark() override;
+  UGloamBarkVoice* GetBarkVoice() override { return mBarkVoice; }
+  UBOOL PlayBarkFaceFX(UGloamBarkRequestBase* _Request) override;
+  void StopBarkFaceFX() override;
+  void StopFaceFXAnim() override;
+
+  // -- IGloamBarkRequestListenerInterface ------------------------------------------------------------
+  INT OnBarkRequestNotify(UObject* _Request) override;
+  INT OnBarkRequestEnded(UObject* _Request) override;
+
+  // -- BroadcastReceiver ---------------------------------------------------------------------------
+  UObject* GetReceiverObject() override { return this; }
+  void OnMessage(const FBroadcastMessage& _Message) override;
+
+private:
+  UActorComponent* FindGiverComponent(FName _Name) const;
+  void ReleaseLookAt(UGloamAnimNodeHIKLookAt* _Node);
+  INT DispatchBarkEvent(UObject* _Request);
+};

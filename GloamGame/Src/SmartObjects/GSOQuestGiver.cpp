@@ -1,0 +1,208 @@
+#include "GSOQuestGiver.h"
+
+#include "GloamAnimNodeHIKLookAt.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamNPCFaceFXComponent.h"
+#include "GloamPawn_Hero.h"
+#include "GloamSkeletalMeshComponent.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "GSOConfigDataGivers.h"
+#include "UnClassBuilder.h"
+#include "UnRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(AGSOQuestGiver) {
+  IMPLEMENTS(IGloamBarkRequesterInterface);
+  IMPLEMENTS(IGloamBarkRequestListenerInterface);
+  IMPLEMENTS(BroadcastReceiver);
+  PROPERTY(mFaceFXComponent, CPF_Transient);
+  PROPERTY(mMesh, CPF_Transient);
+  PROPERTY(mBarkVoice, CPF_Transient);
+  PROPERTY(mConfig, CPF_Transient);
+  PROPERTY(mPendingBark, CPF_Transient);
+  PROPERTY_BOOL(mLookingAtHero, CPF_Transient);
+  PROPERTY(mBarkTimer, CPF_Transient);
+}
+
+namespace {
+
+// Names are made on use: the name table starts after static initialisation.
+FName FaceFXComponentName() { return FName(TEXT("FaceFXComponent")); }
+FName DefaultComponentName() { return FName(TEXT("Default")); }
+FName LookAtNodeName() { return FName(TEXT("GloamHIKLookAt")); }
+
+UAnimNode* FindNamedNode(UAnimNode* _Node, FName _Name, INT _Depth = 0) {
+  // Content may share nodes between branches; the depth bound keeps a bad tree from looping.
+  if (!_Node || _Depth > 64) return nullptr;
+  if (_Node->NodeName == _Name) return _Node;
+  TArray<FAnimNodeChildSource> Children;
+  _Node->GetChildSources(Children);
+  for (const FAnimNodeChildSource& Child : Children) {
+    if (UAnimNode* Found = FindNamedNode(Child.Node, _Name, _Depth + 1)) return Found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UActorComponent* AGSOQuestGiver::FindGiverComponent(FName _Name) const {
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (Entry.mName == _Name) return Entry.mComponent;
+  }
+  return nullptr;
+}
+
+void AGSOQuestGiver::OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) {
+  AGloamSmartObject::OnSmartObjectInitializationDone(_SmartObject);
+  if (_SmartObject == this) SetupGiverComponents();
+}
+
+void AGSOQuestGiver::SetupGiverComponents() {
+  mFaceFXComponent = Cast<UGloamNPCFaceFXComponent>(FindGiverComponent(FaceFXComponentName()));
+  mMesh = Cast<UGloamSkeletalMeshComponent>(FindGiverComponent(DefaultComponentName()));
+  if (mFaceFXComponent && mMesh) mFaceFXComponent->SetMesh(mMesh);
+  if (mMesh) {
+    mMesh->SetBlendParameter(8, 0.009f, 0.4f);
+    mMesh->SetBlendParameter(9, 0.4f, 0.4f);
+    mMesh->SetBlendParameter(10, 1.f, 0.4f);
+    mMesh->SetBlendParameter(11, 1.f, 0.4f);
+    mMesh->ApplyBlendParameters();
+  }
+  mConfig = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataGiverBaseInstance>() : nullptr;
+  ResetBarkTimer();
+  mBarkVoice = ConstructObject<UGloamBarkVoice>(this, mConfig ? mConfig->mBarkVoiceName : FName(NAME_None));
+}
+
+void AGSOQuestGiver::ResetBarkTimer() {
+  const FLOAT Min = mConfig ? mConfig->mBarkSettings.mMinDelay : 0.f;
+  const FLOAT Max = mConfig ? mConfig->mBarkSettings.mMaxDelay : 0.f;
+  mBarkTimer = Min + appRand() * (1.f / 32767.f) * (Max - Min);
+}
+
+UBOOL AGSOQuestGiver::CanIdleBark() const {
+  return mConfig && mConfig->mBarkSettings.IsValid() && mConfig->mBarkSettings.mMaxDelay > 0.f;
+}
+
+UBOOL AGSOQuestGiver::HasGiverConfigFlag() const {
+  return mConfig && (mConfig->mFlags & UGSOConfigDataGiverBaseInstance::FLAG_GiverConfig) != 0;
+}
+
+UBOOL AGSOQuestGiver::IsRelevantForUpdate() { return AGloamSmartObject::IsRelevantForUpdate() && !bHidden; }
+
+void AGSOQuestGiver::SetActiveInteraction(FGameStateMachine* _Machine) {
+  mActiveInteraction = _Machine;
+  ResetBarkTimer();
+}
+
+UGloamAnimNodeHIKLookAt* AGSOQuestGiver::GetLookAtNode() const {
+  const USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(FindGiverComponent(DefaultComponentName()));
+  UAnimNode* Node = Mesh ? FindNamedNode(Mesh->AnimTreeTemplate, LookAtNodeName()) : nullptr;
+  return Cast<UGloamAnimNodeHIKLookAt>(Node);
+}
+
+UGloamAIBarkRequest* AGSOQuestGiver::PlayGiverBark(const FGloamBarkDescriptor& _Descriptor, INT _Flag) {
+  FGloamBarkParams Params;
+  Params.mDescriptor = _Descriptor;
+  Params.mFlag = _Flag;
+  UGloamAIBarkRequest* Request = FGloamBarkParams::CreateBarkRequest(Params, this, this);
+  if (!Request) return nullptr;
+  const UBOOL bAccepted = Request->Submit(GCurrentGameInfo ? GCurrentGameInfo->BarkManager : nullptr);
+  return bAccepted && !Request->mbRefused ? Request : nullptr;
+}
+
+void AGSOQuestGiver::ReleaseLookAt(UGloamAnimNodeHIKLookAt* _Node) {
+  if (mLookingAtHero && _Node) _Node->mLookAtFlags |= HIKLOOKAT_Release;
+}
+
+UBOOL AGSOQuestGiver::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
+  if (!AGloamSmartObject::Tick(DeltaSeconds, TickType)) return FALSE;
+  UpdatePresence(DeltaSeconds);
+  return TRUE;
+}
+
+void AGSOQuestGiver::UpdatePresence(FLOAT _DeltaTime) {
+  AGloamPawn_Hero* Hero = GetHeroPawn();
+  if (!Hero) return;
+  UGloamAnimNodeHIKLookAt* Node = GetLookAtNode();
+
+  // The setting is a distance: compared with the squared distance, it must be squared too.
+  const FLOAT Range = mConfig ? std::max(mConfig->mLookAtDistance, 0.f) : 0.f;
+  if ((Hero->Location - Location).SizeSquared() >= Range * Range) {
+    ResetBarkTimer();
+    ReleaseLookAt(Node);
+    return;
+  }
+  if (!Node) return;
+
+  if (!mActiveInteraction) {
+    if (CanIdleBark() && !mPendingBark) {
+      mBarkTimer -= _DeltaTime;
+      if (mBarkTimer <= 0.f) {
+        mPendingBark = PlayGiverBark(mConfig->mBarkSettings.mIdleBark, 0);
+        ResetBarkTimer();
+      }
+    }
+
+    FVector Forward = Rotation.Vector();
+    Forward.Z = 0.f;
+    Forward = Forward.SafeNormal(1e-8f);
+    const FVector Towards = FVector(Hero->Location.X - Location.X, Hero->Location.Y - Location.Y, 0.f).SafeNormal();
+    const FLOAT Cosine = std::clamp(Forward | Towards, -1.f, 1.f);
+    if (mConfig && mConfig->mBarkSettings.mbLookAt && std::acos(Cosine) < Node->mHeadYawLimit * 0.017453292f) {
+      if (Hero->mHeadBoneIndex != 0 && Hero->Mesh) {
+        Node->SetTarget(Hero->Mesh->GetBoneMatrix(Hero->mHeadBoneIndex).GetOrigin() + GSOQuestGiverLookAtOffset);
+      }
+      mLookingAtHero = 1;
+      return;
+    }
+  }
+
+  ReleaseLookAt(Node);
+  mLookingAtHero = 0;
+}
+
+UBOOL AGSOQuestGiver::PlayBark(UGloamBarkRequestBase* _Request) {
+  StopBark();
+  if (!mBarkVoice) return FALSE;
+  mBarkVoice->SetRequest(_Request);
+  return TRUE;
+}
+
+void AGSOQuestGiver::StopBark() {
+  if (mBarkVoice) mBarkVoice->Stop(0.f);
+}
+
+UBOOL AGSOQuestGiver::PlayBarkFaceFX(UGloamBarkRequestBase* _Request) {
+  return mFaceFXComponent ? mFaceFXComponent->PlayBarkFaceFX(_Request) : FALSE;
+}
+
+void AGSOQuestGiver::StopBarkFaceFX() {
+  if (mFaceFXComponent) mFaceFXComponent->StopBarkFaceFX();
+}
+
+void AGSOQuestGiver::StopFaceFXAnim() {
+  if (mFaceFXComponent) mFaceFXComponent->StopFaceFXAnim();
+}
+
+INT AGSOQuestGiver::DispatchBarkEvent(UObject* _Request) {
+  UGloamAIBarkRequest* Request = Cast<UGloamAIBarkRequest>(_Request);
+  if (!mActiveInteraction) return 0;
+  return mActiveInteraction->DispatchEvent(FGloamBarkEvent(Request));
+}
+
+INT AGSOQuestGiver::OnBarkRequestNotify(UObject* _Request) { return DispatchBarkEvent(_Request); }
+
+INT AGSOQuestGiver::OnBarkRequestEnded(UObject* _Request) {
+  if (_Request && _Request == mPendingBark) mPendingBark = nullptr;
+  return DispatchBarkEvent(_Request);
+}
+
+void AGSOQuestGiver::OnMessage(const FBroadcastMessage& _Message) {
+  if (!mActiveInteraction) return;
+  if (_Message.Channel != BROADCAST_UIMenuOpened && _Message.Channel != BROADCAST_UIMenuClosed) return;
+  const FBroadcastValue* Kind = _Message.GetValue(0);
+  mActiveInteraction->DispatchEvent(FGloamMenuEvent(_Message.Channel == BROADCAST_UIMenuOpened, Kind ? Kind->GetInteger() : 0));
+}
