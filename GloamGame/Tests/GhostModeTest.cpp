@@ -12,6 +12,7 @@
 #include "Moves/Gloam3CGhost.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
+#include "MoveTestHero.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,19 +57,12 @@ protected:
     FWorldLifeTest::SetUp();
     Game = StartGame();
     ASSERT_TRUE(Game);
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 80.5f), 30.f, 80.f, NAME_None,
-                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
-    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+    const FMoveTestHero Spawned = SpawnMoveTestHero(*Level, FVector(0, 0, 80.5f));
+    ASSERT_TRUE(Spawned.IsComplete());
+    Hero = Spawned.Hero;
+    Manager = Spawned.Manager;
+    PC = Spawned.PC;
     Hero->mHeroSettings->m3CSettingsValue = 123.f;
-    USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
-    Manager = Hero->m3CComponentManager;
-    ASSERT_TRUE(Manager && Manager->StateMachine && Manager->Controller);
-    PC = Cast<AGloamPlayerController>(Hero->Controller);
-    ASSERT_TRUE(PC);
-    if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
     if (!PC->mActionMapManager) PC->mActionMapManager = ConstructObject<UGloamActionMapManager>(PC);
     Manager->Restart3CMachine(TRUE);
     Tick();

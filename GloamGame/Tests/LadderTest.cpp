@@ -12,6 +12,7 @@
 #include "UnObjArchive.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
+#include "MoveTestHero.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,13 @@ protected:
     FWorldLifeTest::SetUp();
     Game = StartGame();
     ASSERT_TRUE(Game);
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, 80.5f), 30.f, 80.f, NAME_None,
-                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
-    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+    const FMoveTestHero Spawned = SpawnMoveTestHero(*Level, FVector(0, 0, 80.5f));
+    ASSERT_TRUE(Spawned.IsComplete());
+    Hero = Spawned.Hero;
+    Manager = Spawned.Manager;
+    PC = Spawned.PC;
     Settings = ConstructObject<UGloam3CSettings_Ladder>(Level->GetPackage());
     Hero->mHeroSettings->mLadder3CSettings = Settings;
-    USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
-    Manager = Hero->m3CComponentManager;
-    ASSERT_TRUE(Manager && Manager->StateMachine && Manager->Controller);
-    PC = Cast<AGloamPlayerController>(Hero->Controller);
-    ASSERT_TRUE(PC);
-    if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
     if (!PC->mActionMapManager) PC->mActionMapManager = ConstructObject<UGloamActionMapManager>(PC);
     Request = GetLadderRequest(Manager->Controller);
     ASSERT_TRUE(Request) << "the move container builds the ladder request";

@@ -11,6 +11,7 @@
 #include "Moves/Gloam3CPeekOver.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
+#include "MoveTestHero.h"
 #include "WorldLifeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,13 @@ protected:
     Game = StartGame();
     ASSERT_TRUE(Game);
     // At the floor's edge (x = 1000), facing over it.
-    Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(960, 0, 80.5f), 30.f, 80.f, NAME_None,
-                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
-    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+    const FMoveTestHero Spawned = SpawnMoveTestHero(*Level, FVector(960, 0, 80.5f));
+    ASSERT_TRUE(Spawned.IsComplete());
+    Hero = Spawned.Hero;
+    Manager = Spawned.Manager;
+    PC = Spawned.PC;
     Settings = ConstructObject<UGloam3CSettings_PeekOver>(Level->GetPackage());
     Hero->mHeroSettings->mPeekOver3CSettings = Settings;
-    USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
-    Hero->AttachComponent(Mesh);
-    Hero->Mesh = Mesh;
-    Manager = Hero->m3CComponentManager;
-    ASSERT_TRUE(Manager && Manager->StateMachine && Manager->Controller);
-    PC = Cast<AGloamPlayerController>(Hero->Controller);
-    ASSERT_TRUE(PC);
-    if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
     Request = GetPeekOverRequest(Manager->Controller);
     ASSERT_TRUE(Request) << "the move container builds the peek-over request";
     // A railing a metre high along the edge; its normal faces the hero.
