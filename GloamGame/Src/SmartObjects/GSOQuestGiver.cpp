@@ -34,18 +34,6 @@ FName FaceFXComponentName() { return FName(TEXT("FaceFXComponent")); }
 FName DefaultComponentName() { return FName(TEXT("Default")); }
 FName LookAtNodeName() { return FName(TEXT("GloamHIKLookAt")); }
 
-UAnimNode* FindNamedNode(UAnimNode* _Node, FName _Name, INT _Depth = 0) {
-  // Content may share nodes between branches; the depth bound keeps a bad tree from looping.
-  if (!_Node || _Depth > 64) return nullptr;
-  if (_Node->NodeName == _Name) return _Node;
-  TArray<FAnimNodeChildSource> Children;
-  _Node->GetChildSources(Children);
-  for (const FAnimNodeChildSource& Child : Children) {
-    if (UAnimNode* Found = FindNamedNode(Child.Node, _Name, _Depth + 1)) return Found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 UActorComponent* AGSOQuestGiver::FindGiverComponent(FName _Name) const {
@@ -99,7 +87,7 @@ void AGSOQuestGiver::SetActiveInteraction(FGameStateMachine* _Machine) {
 
 UGloamAnimNodeHIKLookAt* AGSOQuestGiver::GetLookAtNode() const {
   const USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(FindGiverComponent(DefaultComponentName()));
-  UAnimNode* Node = Mesh ? FindNamedNode(Mesh->AnimTreeTemplate, LookAtNodeName()) : nullptr;
+  UAnimNode* Node = Mesh ? FindAnimNodeByName(Mesh->AnimTreeTemplate, LookAtNodeName()) : nullptr;
   return Cast<UGloamAnimNodeHIKLookAt>(Node);
 }
 

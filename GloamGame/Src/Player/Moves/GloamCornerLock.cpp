@@ -125,16 +125,6 @@ void SetYawLimits(FGloam3CController* _Controller, const UGloam3CSettings_Corner
 }
 
 // The length of the sequence a node of that name plays, and of its child named _Variant.
-UAnimNode* FindNode(UAnimNode* _Node, FName _Name, INT _Depth = 0) {
-  if (!_Node || _Depth > 64) return nullptr;
-  if (_Node->NodeName == _Name) return _Node;
-  TArray<FAnimNodeChildSource> Children;
-  _Node->GetChildSources(Children);
-  for (const FAnimNodeChildSource& Child : Children) {
-    if (UAnimNode* Found = FindNode(Child.Node, _Name, _Depth + 1)) return Found;
-  }
-  return nullptr;
-}
 FLOAT SequenceLength(USkeletalMeshComponent* _Mesh, const UAnimNode* _Node) {
   const UAnimNodeSequence* Sequence = _Node && _Node->IsA(UAnimNodeSequence::StaticClass())
                                           ? static_cast<const UAnimNodeSequence*>(_Node)
@@ -145,7 +135,8 @@ FLOAT SequenceLength(USkeletalMeshComponent* _Mesh, const UAnimNode* _Node) {
 }
 void ReadNodeLength(USkeletalMeshComponent* _Mesh, const TCHAR* _NodeName, FName _Variant, FLOAT& _OutLength,
                     FLOAT* _OutVariant) {
-  UAnimNode* Node = _Mesh && _Mesh->AnimTreeTemplate ? FindNode(_Mesh->AnimTreeTemplate, FName(_NodeName)) : nullptr;
+  UAnimNode* Node =
+      _Mesh && _Mesh->AnimTreeTemplate ? FindAnimNodeByName(_Mesh->AnimTreeTemplate, FName(_NodeName)) : nullptr;
   if (!Node) return;
   _OutLength = std::fabs(SequenceLength(_Mesh, Node));
   if (!_OutVariant || _Variant == NAME_None) return;

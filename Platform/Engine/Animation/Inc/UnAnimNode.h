@@ -88,6 +88,10 @@ public:
   BITFIELD bPublishState : 1 = 0;
 };
 
+// The first node of that name below _Root (itself included), depth first; null when none. Content
+// may share nodes between branches, so the walk is bounded in depth.
+UAnimNode* FindAnimNodeByName(UAnimNode* _Root, FName _Name);
+
 // A child slot of a blend node.
 struct FAnimBlendChild {
   FName Name;

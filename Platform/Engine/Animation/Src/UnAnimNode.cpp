@@ -113,3 +113,20 @@ std::shared_ptr<const FAnimTreeTemplate> UAnimTree::GetCompiledTree() {
   if (!Compiled) Compiled = FAnimTreeTemplate::Compile(this);
   return Compiled;
 }
+
+namespace {
+
+UAnimNode* FindAnimNodeByNameBelow(UAnimNode* _Node, FName _Name, INT _Depth) {
+  if (!_Node || _Depth > 64) return nullptr;
+  if (_Node->NodeName == _Name) return _Node;
+  TArray<FAnimNodeChildSource> Children;
+  _Node->GetChildSources(Children);
+  for (const FAnimNodeChildSource& Child : Children) {
+    if (UAnimNode* Found = FindAnimNodeByNameBelow(Child.Node, _Name, _Depth + 1)) return Found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+UAnimNode* FindAnimNodeByName(UAnimNode* _Root, FName _Name) { return FindAnimNodeByNameBelow(_Root, _Name, 0); }
