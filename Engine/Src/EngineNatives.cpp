@@ -5,6 +5,7 @@
 #include "AnimNodeParametricBlend.h"
 #include "AnimNotifyEvents.h"
 #include "AnimationAdditions.h"
+#include "UnAnimNodeHumanIK.h"
 #include "AsyncPackageRegistry.h"
 #include "CoreNatives.h"
 #include "EngineClasses.h"
@@ -74,6 +75,9 @@ void RegisterEngineNatives() {
     P.Class<UAnimNodeBlendBase>();
     P.Class<UAnimNodeBlendList>();
     P.Class<UAnimNodeBlendPerBone>();
+    P.Class<UAnimNodeHumanIKBase>();
+    P.Class<UAnimNodeHumanIKController>();
+    P.Class<UAnimNodeHumanIKEffectorSet>();
     P.Class<UAnimNodeMirror>();
     P.Class<UAnimNodeSequence>();
     P.Class<UAnimNodeSlot>();

@@ -130,8 +130,11 @@
 #include "GloamSequenceAnimInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamAnimNotify_FootOnFloor.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
+#include "GloamAnimNodeHIKLookAt.h"
+#include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
 #include "GloamPawn_NPC.h"
@@ -348,6 +351,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionPathManager>();
     // Animation: the game's tree nodes.
     P.Class<UGloamAnimNode_AnimChain>();
+    P.Class<UGloamAnimNodeHIKMultiBlend>();
+    P.Class<UGloamAnimNodeHIKBlendList>();
+    P.Class<UGloamAnimNodeHIKBlendByInteger>();
+    P.Class<UGloamAnimNodeHIKBlendByEnum>();
+    P.Class<UGloamAnimNodeHIKLookAt>();
+    P.Class<UGloamAnimNodeHIKFeetOnFloor>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();
@@ -501,7 +510,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkeletalMesh>();
     P.Class<UGloamSkeletalMeshComponent>();
     P.Class<UGloamRagdollComponent>();
+    P.Class<UBaseAverager>();
     P.Class<UFloatAverager>();
+    P.Class<UAngleAverager>();
+    P.Class<UVectorAverager>();
+    P.Class<URotatorAverager>();
+    P.Class<UBoneAtomAverager>();
+    P.Class<UBoneAtomDeltaAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
     P.Class<UGloam3CSettings_CornerLock>();
     P.Class<UGloam3CSettings_Fall>();

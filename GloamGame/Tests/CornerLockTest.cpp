@@ -6,7 +6,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/GloamHeadHeightComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -289,7 +289,7 @@ TEST_F(CornerLockTest, ThePeekEasesBackWithTheUnpeekTimeOnceTheStickIsReleased) 
   Idle->PeekAmount = 1.f;
   Settings->UnpeekBlendTime = 0.6f;
   Tick(0.1f);
-  EXPECT_NEAR(Request->PeekController->TargetValue, 1.f - 0.1f / (0.1f + 0.1f), 1e-5f);
+  EXPECT_NEAR(Request->PeekController->mTarget, 1.f - 0.1f / (0.1f + 0.1f), 1e-5f);
 }
 
 TEST_F(CornerLockTest, TheCheckpointRecordFindsTheEdgeAgainOrRestoresNothing) {

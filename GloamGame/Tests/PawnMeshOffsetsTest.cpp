@@ -1,6 +1,6 @@
 // The pawn mesh's vertical offset (at once without a smoother, blended with one, moved by the tick
 // only while walking), the step offset of a climbed step, and extra mesh-set lists by handle.
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "GloamPawn.h"
 #include "TestLevelBuilder.h"
 #include "UnController.h"
@@ -33,7 +33,8 @@ protected:
   FLOAT MeshZ() const { return Mesh->Translation.Z; }
   void AddSmoother() {
     Pawn->mTranslationSmoother = ConstructObject<UFloatAverager>(Pawn);
-    Pawn->mTranslationSmoother->Reset(MeshZ());
+    Pawn->mTranslationSmoother->Reset();
+    AveragerResetFloat(Pawn->mTranslationSmoother, MeshZ(), MeshZ());
   }
 };
 
@@ -72,7 +73,7 @@ TEST_F(PawnMeshOffsetsTest, TheSmootherAdvancesWhileNotWalkingButOnlyAWalkerIsMo
   Pawn->SmoothStep(-10.f);
   Pawn->TickMeshTranslation(Frame);
   EXPECT_EQ(MeshZ(), 0.f);
-  EXPECT_NEAR(Pawn->mTranslationSmoother->CurrentValue, -5.f, 1e-3f);
+  EXPECT_NEAR(Pawn->mTranslationSmoother->mCurrent, -5.f, 1e-3f);
   Pawn->SetPhysics(PHYS_Walking);
   Pawn->TickMeshTranslation(Frame);
   EXPECT_NEAR(MeshZ(), -10.f, 1e-3f);

@@ -10,6 +10,7 @@ class FAnimBlackboard;
 class UAnimNotify;
 class UAkEvent;
 class UFloatAverager;
+class UGloamAnimNodeHIKFeetOnFloor;
 class UGloamAnimNotify_FootOnFloor;
 class UGloamRagdollComponent;
 class UGloamSurfaceDependentEvent;
@@ -207,6 +208,10 @@ public:
   FLOAT mExtraTranslationOffset = 0.f;
   // Smooths the mesh's vertical offset; none: offsets apply at once.
   UFloatAverager* mTranslationSmoother = nullptr;
+  // The feet-on-floor node of its mesh, which it asks for the mesh floor offset each frame.
+  UGloamAnimNodeHIKFeetOnFloor* mFeetOnFloorNode = nullptr;
+  // Lowers the mesh onto uneven ground under the feet.
+  FLOAT mMeshFloorOffset = 0.f;
   FVector mLastFloorNormal;
   // Two foot bones, then two hand bones.
   FName mFootstepBoneNames[GLOAMPAWN_NumFootstepBones];
@@ -344,8 +349,10 @@ public:
   virtual INT AddExtraMeshSets(const TArray<UObject*>& _Sets);
   virtual void RemoveExtraMeshSets(INT _Handle);
   virtual FLOAT GetTotalTranslationZ() const {
-    return mStepTranslationOffset + mBaseTranslationOffset + mExtraTranslationOffset;
+    return mStepTranslationOffset + mBaseTranslationOffset + mExtraTranslationOffset + mMeshFloorOffset;
   }
+  // The feet-on-floor node's smoothed offset, applied at once (the node smooths it).
+  void SetMeshFloorOffset(FLOAT _Offset);
   virtual void SetBaseMeshSets(const TArray<UObject*>& _Sets);
   virtual void SetExtraTranslationOffset(FLOAT _Offset);
   // The walking step's hook with the opposite of the height of a step it climbed (0 once past

@@ -39,6 +39,8 @@ class UGloamSkeletalMeshComponent : public USkeletalMeshComponent {
 public:
   // Use the mesh's first-person materials instead of its normal ones.
   BITFIELD bFirstPersonMaterials : 1 = 0;
+  // The feet-on-floor node may plant the feet of this mesh.
+  BITFIELD bFootIK : 1 = 1;
   // Searched for sequences before the engine's sets, the last entry first.
   TArray<UAnimSet*> ExtraAnimSets;
   // -1: no variation.

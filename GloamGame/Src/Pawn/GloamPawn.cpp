@@ -2,7 +2,8 @@
 
 #include "GloamHurtReaction.h"
 
-#include "FloatAverager.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
+#include "Averagers.h"
 #include "GloamRagdollComponent.h"
 #include "GloamSurfaceTypes.h"
 
@@ -85,6 +86,8 @@ IMPLEMENT_CLASS(AGloamPawn) {
   PROPERTY(mStepTranslationOffset, CPF_Transient);
   PROPERTY(mExtraTranslationOffset);
   PROPERTY(mTranslationSmoother, CPF_Edit);
+  PROPERTY(mFeetOnFloorNode, CPF_Transient);
+  PROPERTY(mMeshFloorOffset, CPF_Transient);
   PROPERTY(mLastFloorNormal, CPF_Transient);
   PROPERTY(mFootstepBoneNames, CPF_Edit);
   PROPERTY(mFootstepEffects, CPF_Edit);

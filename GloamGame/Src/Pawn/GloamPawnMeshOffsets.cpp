@@ -2,7 +2,8 @@
 // of mesh sets.
 #include "GloamPawn.h"
 
-#include "FloatAverager.h"
+#include "Averagers.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
@@ -25,22 +26,29 @@ void AGloamPawn::UpdateMeshesTranslationZ(FLOAT _BlendTime) {
     SetMeshTranslationZ(Mesh, Target);
     return;
   }
-  mTranslationSmoother->SetTarget(Target);
+  AveragerSetTargetFloat(mTranslationSmoother, Target);
   if (_BlendTime != 0.f) {
     mTranslationSmoother->StartBlend(_BlendTime);
     return;
   }
   // A running blend takes the mesh to the new target itself.
-  if (!mTranslationSmoother->IsBlending()) {
-    mTranslationSmoother->Reset(Target);
+  if (mTranslationSmoother->GetRemainingTime() <= 0.f) {
+    AveragerResetFloat(mTranslationSmoother, Target, Target);
     SetMeshTranslationZ(Mesh, Target);
   }
 }
 
+void AGloamPawn::SetMeshFloorOffset(FLOAT _Offset) {
+  if (!appIsFinite(_Offset) || _Offset == mMeshFloorOffset) return;
+  mMeshFloorOffset = _Offset;
+  UpdateMeshesTranslationZ(0.f);
+}
+
 void AGloamPawn::TickMeshTranslation(FLOAT _DeltaSeconds) {
+  if (mFeetOnFloorNode) mFeetOnFloorNode->UpdateMeshOffset();
   if (!mTranslationSmoother) return;
   mTranslationSmoother->Update(_DeltaSeconds);
-  if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->CurrentValue);
+  if (Mesh && Physics == PHYS_Walking) SetMeshTranslationZ(Mesh, mTranslationSmoother->mCurrent);
 }
 
 void AGloamPawn::SmoothStep(FLOAT _Offset) {

@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(UGloamSkeletalMesh) {
 IMPLEMENT_CLASS(UGloamSkeletalMeshComponent) {
   CONFIG(Engine);
   PROPERTY_BOOL(bFirstPersonMaterials, CPF_Edit);
+  PROPERTY_BOOL(bFootIK, CPF_Edit);
   PROPERTY(ExtraAnimSets, CPF_Edit);
   PROPERTY(VariationIndex, CPF_Edit);
   PROPERTY(SocketVariation, CPF_Edit);

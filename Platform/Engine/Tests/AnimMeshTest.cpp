@@ -1,6 +1,9 @@
 #include "AnimTestClasses.h"
 
+#include "HumanIKEffectors.h"
 #include "TestLevelBuilder.h"
+#include "UnAnimNodeHumanIK.h"
+#include "UnSkeletalMeshHumanIK.h"
 #include "UnObjPackage.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +294,57 @@ TEST_F(FAnimMeshTest, TheOwnerRewritesEachPosesRootMotionBeforeItIsSummed) {
   EXPECT_EQ(Own->RootMotionDelta.Translation, FVector(2.f, 0.f, 1.f));
   EXPECT_EQ(Own->RootMotionTranslation, FVector(6.f, 0.f, 3.f)) << "what the owner wrote is what is summed";
   Own->AnimTree.Release();
+}
+
+TEST_F(FAnimMeshTest, AHumanIKChainRunsOnThePoseEachUpdate) {
+  // Hips over a leg, and a head on top.
+  USkeletalMesh* Body = ConstructObject<USkeletalMesh>(Outer);
+  Body->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+  Body->AddBone(FName(TEXT("Hips")), FName(TEXT("Root")), FVector(0.f, 0.f, 90.f));
+  Body->AddBone(FName(TEXT("Head")), FName(TEXT("Hips")), FVector(0.f, 0.f, 70.f));
+  Body->AddBone(FName(TEXT("Thigh")), FName(TEXT("Hips")), FVector(0.f, -10.f, -2.f));
+  Body->AddBone(FName(TEXT("Knee")), FName(TEXT("Thigh")), FVector(3.f, 0.f, -40.f));
+  Body->AddBone(FName(TEXT("Ankle")), FName(TEXT("Knee")), FVector(-3.f, 0.f, -40.f));
+  Component->SetSkeletalMesh(Body);
+  const INT Ankle = Component->MatchRefBone(FName(TEXT("Ankle")));
+  const INT Head = Component->MatchRefBone(FName(TEXT("Head")));
+  const FVector AnkleBefore = Component->SpaceBases[Ankle].GetOrigin();
+
+  UAnimNodeHumanIKEffectorSet* Chain = ConstructObject<UAnimNodeHumanIKEffectorSet>(Outer);
+  FHumanIKEffectorValue Lift;
+  Lift.EffectorId = HIKEffector_LeftAnkle;
+  Lift.Translation = FVector(0.f, -10.f, 20.f);
+  Lift.TranslationReach = 1.f;
+  FHumanIKEffectorValue Look;
+  Look.EffectorId = HIKEffector_Head;
+  Look.Rotation = TurnZ(90.f);
+  Look.RotationReach = 1.f;
+  Chain->Values = {Lift, Look};
+  const TArray<FHumanIKBoneBinding> Broken = {{HIKEffector_LeftAnkle, FName(TEXT("Ankle")), FName(TEXT("Hips")),
+                                               FName(TEXT("Knee"))}};
+  EXPECT_FALSE(Component->SetHumanIKChain(Chain, Broken)) << "the thigh, not the hips, holds the knee";
+  const TArray<FHumanIKBoneBinding> Bindings = {
+      {HIKEffector_LeftAnkle, FName(TEXT("Ankle")), FName(TEXT("Thigh")), FName(TEXT("Knee"))},
+      {HIKEffector_Head, FName(TEXT("Head")), NAME_None, NAME_None}};
+  ASSERT_TRUE(Component->SetHumanIKChain(Chain, Bindings));
+  for (INT i = 0; i < 3; ++i) Component->UpdateAnimation(0.1f);
+  Component->FinishAnimation();
+
+  const FVector AnkleAfter = Component->SpaceBases[Ankle].GetOrigin();
+  EXPECT_TRUE(AnkleAfter.Equals(FVector(0.f, -10.f, 20.f), 0.05f)) << AnkleAfter.X << " " << AnkleAfter.Y << " " << AnkleAfter.Z;
+  EXPECT_FALSE(AnkleAfter.Equals(AnkleBefore, 1.f));
+  const FVector HeadForward = Component->SpaceBases[Head].TransformNormal(FVector(1.f, 0.f, 0.f));
+  EXPECT_TRUE(HeadForward.Equals(FVector(0.f, 1.f, 0.f), 1e-3f));
+  // The head keeps its place: only its turn was asked for.
+  EXPECT_TRUE(Component->SpaceBases[Head].GetOrigin().Equals(FVector(0.f, 0.f, 160.f), 1e-3f));
+
+  // With nothing reaching, the chain gives the pose back as it was.
+  Chain->Values.Empty();
+  Component->ResetToRefPose();
+  for (INT i = 0; i < 3; ++i) Component->UpdateAnimation(0.1f);
+  Component->FinishAnimation();
+  EXPECT_TRUE(Component->SpaceBases[Ankle].GetOrigin().Equals(AnkleBefore, 1e-3f));
+  Component->AnimTree.Release();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // The kit solves two-bone limbs analytically: for each limb whose effector has a reach above 0,
 // the limb's root and middle nodes turn in the limb's current bending plane so that its end node
 // reaches the target (blended from where it is by the reach), as far as the limb's lengths allow;
-// the end node keeps its orientation. Nothing else moves. Solving needs no threads of its own:
+// the end node keeps its orientation. The body effectors of HumanIKEffectors.h move, turn and
+// orient nodes as well, before the limbs are solved. Solving needs no threads of its own:
 // the engine runs it on its worker pool, one character state per job.
 //
 // Transforms are translation (x, y, z, 1), rotation quaternion (x, y, z, w) and scale (x, y, z, 1),
@@ -30,7 +31,8 @@ struct HIKLimbDefinition {
   int EndNodeId;
 };
 
-// Null when a node id repeats, a parent or a limb's node is unknown, or an effector id repeats.
+// Null when a node id repeats, a parent or a limb's node is unknown, the parents loop, or an
+// effector id repeats. A limb whose effector id is 0 to 43 reaches through that body effector.
 HIKCharacter* HIKCreateCharacter(const HIKNodeDefinition* Nodes, int NumNodes, const HIKLimbDefinition* Limbs,
                                  int NumLimbs);
 void HIKDestroyCharacter(HIKCharacter* Character);

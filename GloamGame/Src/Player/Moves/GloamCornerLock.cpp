@@ -6,7 +6,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
-#include "FloatAverager.h"
+#include "Averagers.h"
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamActionMapManager.h"
 #include "GloamGameInfo.h"
@@ -506,8 +506,7 @@ void FGloamCornerLockHoldState::OnEnter() {
   Request->Flags &= ~(FGloamCornerLockRequest::CLF_ExitRequested | FGloamCornerLockRequest::CLF_ExitFinished);
   Request->Flags |= FGloamCornerLockRequest::CLF_LookingAround;
   if (UFloatAverager* Peek = Request->PeekController) {
-    Peek->Reset(0.f);
-    Peek->ElapsedTime = 0.f;
+    Peek->Reset();
   }
   Request->Locked = Request->Candidate;
   if (Request->Locked.bFound) {
@@ -539,7 +538,7 @@ void FGloamCornerLockHoldState::Update(FLOAT _DeltaTime) {
   FGloamCornerLockRequest* Request = GetRequest();
   if (!Request || !Request->PeekController) return;
   Request->PeekController->Update(_DeltaTime);
-  SetVariable(Request->Pawn, TEXT("CornerLock_fPeekAmount"), Request->PeekController->CurrentValue);
+  SetVariable(Request->Pawn, TEXT("CornerLock_fPeekAmount"), Request->PeekController->mCurrent);
 }
 
 INT FGloamCornerLockHoldState::HandleEvent(const FGameStateEvent& _Event) {
@@ -707,7 +706,7 @@ void FGloamCornerLockSwitchState::OnEnter() {
   Request->SwitchCandidate.bFound = 0;
   StartApproach(*Request, Settings ? Settings->VerticalSearchHalfHeight : 0.f, Request->SwitchAnimLength,
                 Request->SwitchAnimLengthVariant);
-  if (Request->PeekController) Request->PeekController->SetTarget(0.f);
+  if (Request->PeekController) AveragerSetTargetFloat(Request->PeekController, 0.f);
   SetYawLimits(Request->Controller, Settings, GetCornerSide(*Request));
   if (Request->SwitchKind == FGloamCornerLockRequest::SWITCH_LongSide && Settings && Request->Pawn) {
     if (UGloamStaminaComponent* Stamina = Request->Pawn->mStaminaComponent) {
@@ -839,7 +838,7 @@ void FGloamCornerLockIdleState::UpdatePeek(FLOAT _DeltaTime) {
     Request->StartDepthOfField();
     ShowPeekPrompt(bLooking);
   }
-  if (Request->PeekController) Request->PeekController->SetTarget(PeekAmount);
+  if (Request->PeekController) AveragerSetTargetFloat(Request->PeekController, PeekAmount);
 }
 
 void FGloamCornerLockIdleState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {

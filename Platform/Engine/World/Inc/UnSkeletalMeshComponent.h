@@ -19,8 +19,12 @@
 #include "UnQuat.h"
 #include "ShroudCloth.h"
 
+#include "UnSkeletalMeshHumanIK.h"
+
 #include <memory>
 #include <vector>
+
+class UAnimNodeHumanIKBase;
 
 struct FMeshBone {
   FName Name;
@@ -279,6 +283,10 @@ public:
   UBOOL SetIKLimbs(const TArray<FAnimIKLimb>& Limbs);
   void SetIKTarget(INT Limb, const FVector& Target, FLOAT Reach);
   FAnimIKRig* GetIKRig() const { return IKRig.get(); }
+  // A HumanIK chain run on the pose each time a pose is taken (a null root: no chain). FALSE,
+  // keeping none, when the bindings do not fit the mesh. A new mesh drops the chain.
+  UBOOL SetHumanIKChain(UAnimNodeHumanIKBase* Root, const TArray<FHumanIKBoneBinding>& Bindings);
+  FSkeletalMeshHumanIK* GetHumanIK() const { return HumanIK.get(); }
 
   void Tick(FLOAT DeltaSeconds) override;
   void BeginDestroy() override;
@@ -304,6 +312,7 @@ private:
   UBOOL EnsureAnimTree();
 
   std::unique_ptr<FAnimIKRig> IKRig;
+  std::unique_ptr<FSkeletalMeshHumanIK> HumanIK;
   NOT_REFLECTED INT AnimSkeletonVersion = -1;
 
 public:

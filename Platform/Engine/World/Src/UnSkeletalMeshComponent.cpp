@@ -10,6 +10,7 @@
 #include "BoundsDistanceJob.h"
 #include "UnActor.h"
 #include "UnAnimNodeHandlers.h"
+#include "UnAnimNodeHumanIK.h"
 #include "UnClassBuilder.h"
 #include "UnOutputDevice.h"
 #include "UnSync.h"
@@ -187,6 +188,7 @@ USkeletalMeshComponent::USkeletalMeshComponent() {
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh) {
   AnimTree.Release();
   IKRig.reset();
+  HumanIK.reset();
   // The cloth is the mesh's: an attached component wears the new mesh's at once.
   ReleaseClothInstances();
   SkeletalMesh = NewMesh;
@@ -407,6 +409,7 @@ void USkeletalMeshComponent::FinishAnimation() {
     PreviousRootMotionMode = RootMotionMode;
   }
   if (IKRig) IKRig->Apply(LocalAtoms);
+  if (HumanIK) HumanIK->Update(*this, PendingPoseSeconds);
   RefreshBoneTransforms();
 }
 
@@ -442,6 +445,15 @@ UBOOL USkeletalMeshComponent::StopAnim(FName NodeName) {
   return TRUE;
 }
 
+UBOOL USkeletalMeshComponent::SetHumanIKChain(UAnimNodeHumanIKBase* Root, const TArray<FHumanIKBoneBinding>& Bindings) {
+  HumanIK.reset();
+  if (!Root) return TRUE;
+  auto Chain = std::make_unique<FSkeletalMeshHumanIK>();
+  if (!Chain->Init(*this, Root, Bindings)) return FALSE;
+  HumanIK = std::move(Chain);
+  return TRUE;
+}
+
 UBOOL USkeletalMeshComponent::SetIKLimbs(const TArray<FAnimIKLimb>& Limbs) {
   IKRig.reset();
   if (!SkeletalMesh || Limbs.Num() == 0) return Limbs.Num() == 0;
@@ -471,6 +483,7 @@ void USkeletalMeshComponent::BeginDestroy() {
   ReleaseZudidStack();
   AnimTree.Release();
   IKRig.reset();
+  HumanIK.reset();
   Super::BeginDestroy();
 }
 
@@ -487,6 +500,7 @@ void USkeletalMeshComponent::UpdateBounds() {
 void USkeletalMeshComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   AnimTree.AddReferencedObjects(ObjectArray);
+  if (HumanIK && HumanIK->GetRoot()) ObjectArray.AddItem((UObject*)HumanIK->GetRoot());
   for (const FSkelMeshAttachment& Attachment : Attachments) {
     if (Attachment.Component) ObjectArray.AddItem(Attachment.Component);
   }
