@@ -130,6 +130,23 @@ TEST_F(HumanIKReachTest, WithoutTheFeetFlagTheFeetHaveNoWeightAndNoPull) {
   EXPECT_EQ(Effector(0).Pull, 1.f);
 }
 
+TEST_F(HumanIKReachTest, TheDebugTextShowsTheSelectedEnabledEntries) {
+  Init(HIKREACH_Hands);
+  Evaluate();
+  EXPECT_EQ(Node->mDebugText.Num(), 0);
+  Node->mDebugEntry = HIKREACH_DebugAllEntries;
+  Evaluate();
+  ASSERT_EQ(Node->mDebugText.Num(), 2);
+  EXPECT_STREQ(*Node->mDebugText[1].Text, TEXT("Effector (1): Weight 1.000, Blend 0"));
+  EXPECT_EQ(Node->mDebugText[1].Y, 315.f);
+  Node->mDebugEntry = 0;
+  Evaluate();
+  ASSERT_EQ(Node->mDebugText.Num(), 1);
+  Node->mDebugEntry = -1;
+  Evaluate();
+  EXPECT_EQ(Node->mDebugText.Num(), 0);
+}
+
 TEST_F(HumanIKReachTest, TheFirstUpdateSnapsToTheTargetEvenWithABlendStarted) {
   Init();
   Node->StartReachEntryBlend(0, 1.f, TRUE);
@@ -196,6 +213,20 @@ TEST_F(HumanIKReachTest, ABoneAttachedTargetMovesWithTheBone) {
   Pose(TEXT("Bone-R-Hand"), FVector(0.f, 30.f, 0.f));
   Evaluate();
   EXPECT_TRUE(Effector(0).Translation.Equals(FVector(15.f, 10.f, 120.f), 1e-2f));
+}
+
+TEST_F(HumanIKReachTest, PawnNodesWithoutTheirPawnDoNothing) {
+  UGloamAnimNodeHIKReachVNav* VNav = ConstructObject<UGloamAnimNodeHIKReachVNav>(UObject::GetTransientPackage());
+  UGloamAnimNodeHIKNPCReach* NPC = ConstructObject<UGloamAnimNodeHIKNPCReach>(UObject::GetTransientPackage());
+  for (UGloamAnimNodeHIKBaseReach* Pawnless : {static_cast<UGloamAnimNodeHIKBaseReach*>(VNav),
+                                               static_cast<UGloamAnimNodeHIKBaseReach*>(NPC)}) {
+    Node = Pawnless;
+    Init();
+    EXPECT_FALSE(Node->IsReachActive());
+    Evaluate();
+    EXPECT_EQ(Effector(0).TranslationReach, 0.f);
+    EXPECT_TRUE(Effector(0).Translation.IsZero());
+  }
 }
 
 // ---- the component ----

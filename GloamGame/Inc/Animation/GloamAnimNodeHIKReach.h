@@ -48,6 +48,16 @@ struct FGloamReachRecordSpace {
 // Weights closer than this to 0 or 1 snap to it.
 inline constexpr FLOAT HIKREACH_WeightSnap = 0.004f;
 
+// A line of the reach debug text, at a screen position, for whatever draws the debug overlay.
+struct FGloamReachDebugLine {
+  FLOAT X = 0.f;
+  FLOAT Y = 0.f;
+  FString Text;
+};
+
+// mDebugEntry value that shows every entry.
+inline constexpr INT HIKREACH_DebugAllEntries = 6;
+
 struct alignas(16) FGloamReachEntry {
   FString mName;
   BITFIELD mUseCurveWeights : 1 = 1;
@@ -89,6 +99,8 @@ public:
   NOT_REFLECTED TArray<FGloamReachEntry> mEntries;
   // One per effector record (Values), in world space.
   NOT_REFLECTED TArray<FGloamReachRecordSpace> mRecordSpaces;
+  // What the last DrawDebugReachText showed.
+  NOT_REFLECTED TArray<FGloamReachDebugLine> mDebugText;
 
   void InitHumanIK(USkeletalMeshComponent* _MeshComponent) override;
   void TickHumanIK(FLOAT _DeltaSeconds) override;
@@ -105,6 +117,10 @@ public:
     (void)_Pose;
   }
   virtual void OnReachSolved() {}
+  // The debug text of the entries mDebugEntry selects (none below 0).
+  virtual void DrawDebugReachText();
+  // The debug hook of each weighted entry's target averager.
+  virtual void DrawDebugReachAveragers();
   virtual UBOOL UpdateReachEntryTargets(const TArray<FBoneAtom>& _Pose, const FHumanIKRecord& _Record);
   virtual void ClearReachEntries();
   virtual FBoneAtom GetReachAttachTransform(const FGloamReachEntry& _Entry) const;
@@ -130,6 +146,9 @@ protected:
   // The bone's pose atoms composed up to, not including, the root.
   FBoneAtom GetBoneAtomInComponentSpace(const TArray<FBoneAtom>& _Pose, INT _BoneIndex) const;
   UBOOL IsBoneRequired(INT _BoneIndex) const;
+  UBOOL IsDebugEntry(INT _EntryIndex) const {
+    return mDebugEntry == HIKREACH_DebugAllEntries || mDebugEntry == _EntryIndex;
+  }
   // The pose the node reads: the mesh's local atoms.
   const TArray<FBoneAtom>& GetPose() const;
 };
@@ -153,12 +172,12 @@ class UGloamAnimNodeHIKReachVNav : public UGloamAnimNodeHIKBaseReach {
 
 public:
   AGloamPawn_Hero* mHero = nullptr;
-  // Set while the hero is in vertical navigation.
-  UBOOL mInVerticalNavigation = FALSE;
   // The guidance of the four entries, as last handed to the vertical-navigation reach tracker.
   NOT_REFLECTED FBoneAtom mTrackedGuidance[HIKREACH_EntryCount];
 
   void InitHumanIK(USkeletalMeshComponent* _MeshComponent) override;
+  // Its state shows on the hero's mesh ("VN_bActive").
+  UBOOL IsHeroInVerticalNavigation() const;
   UBOOL IsReachActive() const override;
   void OnReachTargetsUpdated(const TArray<FBoneAtom>& _Pose) override;
 };

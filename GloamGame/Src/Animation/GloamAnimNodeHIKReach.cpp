@@ -367,7 +367,35 @@ void UGloamAnimNodeHIKBaseReach::EvaluateHumanIK(FHumanIKRecord& _Record) {
     _Record.SetEffectorParameter(Value.EffectorId, HIKParameter_Pull, Value.Pull);
     _Record.SetEffectorParameter(Value.EffectorId, HIKParameter_Resist, Value.Resist);
   }
-  if (bActive) OnReachSolved();
+  if (bActive) {
+    OnReachSolved();
+    DrawDebugReachText();
+  }
+}
+
+void UGloamAnimNodeHIKBaseReach::DrawDebugReachText() {
+  if (mDebugText.Num() == 0 && mDebugEntry < 0) return;
+  mDebugText.Empty();
+  if (mDebugEntry < 0) return;
+  for (INT i = 0; i < mEntries.Num(); ++i) {
+    const FGloamReachEntry& Entry = mEntries[i];
+    if (!IsDebugEntry(i) || !Entry.mEnabled || !Values.IsValidIndex(Entry.mEffectorIndex)) continue;
+    FGloamReachDebugLine Line;
+    Line.X = 950.f;
+    Line.Y = 300.f + 15.f * i;
+    Line.Text = FString::Printf(TEXT("Effector (%d): Weight %0.3f, Blend %d"), i,
+                                Values[Entry.mEffectorIndex].TranslationReach,
+                                Entry.mTargetAverager->GetRemainingTime() > 0.f ? 1 : 0);
+    mDebugText.AddItem(Line);
+  }
+}
+
+void UGloamAnimNodeHIKBaseReach::DrawDebugReachAveragers() {
+  for (const FGloamReachEntry& Entry : mEntries) {
+    if (Values.IsValidIndex(Entry.mEffectorIndex) && Values[Entry.mEffectorIndex].TranslationReach > 0.f) {
+      Entry.mTargetAverager->DrawDebug();
+    }
+  }
 }
 
 // ---- NPC ----
@@ -398,8 +426,13 @@ void UGloamAnimNodeHIKReachVNav::InitHumanIK(USkeletalMeshComponent* _MeshCompon
   mHero = _MeshComponent ? Cast<AGloamPawn_Hero>(_MeshComponent->Owner) : nullptr;
 }
 
+UBOOL UGloamAnimNodeHIKReachVNav::IsHeroInVerticalNavigation() const {
+  INT bActive = 0;
+  return mHero && mHero->Mesh && mHero->Mesh->GetAnimVariableInt(FName(TEXT("VN_bActive")), bActive) && bActive != 0;
+}
+
 UBOOL UGloamAnimNodeHIKReachVNav::IsReachActive() const {
-  return Super::IsReachActive() && mHero && mInVerticalNavigation;
+  return Super::IsReachActive() && mHero && IsHeroInVerticalNavigation();
 }
 
 void UGloamAnimNodeHIKReachVNav::OnReachTargetsUpdated(const TArray<FBoneAtom>& _Pose) {
@@ -414,7 +447,4 @@ IMPLEMENT_CLASS(UGloamAnimNodeHIKBaseReach) {
   PROPERTY(mLastDeltaTime, CPF_Transient);
 }
 IMPLEMENT_CLASS(UGloamAnimNodeHIKNPCReach) { PROPERTY(mNPC, CPF_Transient); }
-IMPLEMENT_CLASS(UGloamAnimNodeHIKReachVNav) {
-  PROPERTY(mHero, CPF_Transient);
-  PROPERTY_BOOL(mInVerticalNavigation, CPF_Transient);
-}
+IMPLEMENT_CLASS(UGloamAnimNodeHIKReachVNav) { PROPERTY(mHero, CPF_Transient); }
