@@ -153,6 +153,8 @@
 #include "GloamAnimNotifySounds.h"
 #include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "GloamAnimNodeHIKLookAt.h"
+#include "GloamAnimNodeHIKReach.h"
+#include "GloamReachComponent.h"
 #include "GloamAnimNodeHumanIK.h"
 #include "GloamAnimNodeHandlers.h"
 #include "GloamAnimNotifies.h"
@@ -395,6 +397,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKBlendByEnum>();
     P.Class<UGloamAnimNodeHIKLookAt>();
     P.Class<UGloamAnimNodeHIKFeetOnFloor>();
+    P.Class<UGloamAnimNodeHIKBaseReach>();
+    P.Class<UGloamAnimNodeHIKNPCReach>();
+    P.Class<UGloamAnimNodeHIKReachVNav>();
+    P.Class<UGloamReachComponent>();
     P.Class<UGloamAnimNode_BlendByAngleWithDirection>();
     P.Class<UGloamAnimNode_BlendListWithTransition>();
     P.Class<UGloamAnimNode_Blend2D>();

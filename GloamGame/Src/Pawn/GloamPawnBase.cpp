@@ -1,6 +1,7 @@
 // The game pawn's own state around the engine's pawn: rooms, ragdoll, ignored blockers, its start
 // and end of play, and the small natives of the script side.
 #include "GloamPawn.h"
+#include "GloamReachComponent.h"
 
 #include "GloamGameplayManagers.h"
 #include "GloamFloorBelowPawn.h"
@@ -203,7 +204,13 @@ void AGloamPawn::PostBeginPlay() {
   CacheAnimNodes();
 }
 
-void AGloamPawn::CacheAnimNodes() { HandAnimNodesTo(mAnimationHelper); }
+void AGloamPawn::CacheAnimNodes() {
+  HandAnimNodesTo(mAnimationHelper);
+  if (!Mesh) return;
+  for (UActorComponent* Component : Components) {
+    if (UGloamReachComponent* Reach = Cast<UGloamReachComponent>(Component)) Reach->CacheAnimNodesFromMesh(Mesh);
+  }
+}
 
 void AGloamPawn::HandAnimNodesTo(UObject* _Receiver) {
   if (!Mesh || !_Receiver) return;
