@@ -258,8 +258,8 @@ TEST_F(InteractionMoveTest, ASavedInteractionComesBackByReferenceAndDamagedRecor
     const char* Name;
     FInteractionRecord Record;
   } Damaged[] = {
-      {"a location that is not a number", {FName(), 1, FVector(NaN, 0.f, 90.f)}},
-      {"a location outside the world", {FName(), 1, FVector(1e9f, 0.f, 90.f)}},
+      {"a location that is not a number", {FName(), 1, FVector(NaN, 0.f, 90.f), FRotator(), nullptr, 0}},
+      {"a location outside the world", {FName(), 1, FVector(1e9f, 0.f, 90.f), FRotator(), nullptr, 0}},
       {"a negative attached count", {FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, -1}},
       {"an attached count past the record", {FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, 1 << 30}},
   };
@@ -270,7 +270,7 @@ TEST_F(InteractionMoveTest, ASavedInteractionComesBackByReferenceAndDamagedRecor
     EXPECT_FALSE(Request->LoadCheckpoint(Reader)) << Case.Name;
     EXPECT_EQ(Hero->Location, FVector(0.f, 0.f, 90.f)) << Case.Name;
   }
-  TArray<BYTE> Truncated = WriteRecord({FName(), 1, FVector(0.f, 0.f, 90.f)});
+  TArray<BYTE> Truncated = WriteRecord({FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, 0});
   Truncated.Remove(Truncated.Num() - 2, 2);
   FRecordArchiveReader Reader(Truncated);
   EXPECT_FALSE(Request->LoadCheckpoint(Reader)) << "a cut record";
