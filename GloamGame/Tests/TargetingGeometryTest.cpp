@@ -98,7 +98,7 @@ TEST(TargetingConeTest, ASphereTouchingTheConeReachesTheConesCosine) {
   const FVector Point = FVector(-20, 0, 0) + FVector(0.8660254f, 0.5f, 0) * 100.f;
   EXPECT_NEAR(((Point ^ FVector(0.8660254f, 0.5f, 0))).Size(), 10.f, 1e-3f) << "the fixture's distance";
   EXPECT_NEAR(Cone.GetSphereCosine(Point, 10.f), 0.8660254f, 1e-5f);
-  EXPECT_NEAR(Cone.GetSphereCosineSquared(Point, 10.f), 0.75f, 1e-5f);
+  EXPECT_NEAR(Cone.GetCosineSquared(Point, 10.f), 0.75f, 1e-5f);
   EXPECT_LT(Cone.GetSphereCosine(Point, 9.f), 0.8660254f) << "a smaller sphere stays outside";
   EXPECT_NEAR(Cone.GetSphereCosine(FVector(0, 10, 0), 0.f), 0.f, 1e-6f) << "beside the apex: 90 degrees";
   EXPECT_EQ(Cone.GetSphereCosine(FVector(-20, 0, 0), 10.f), 0.f) << "on the moved apex: no direction, no NaN";
@@ -122,7 +122,7 @@ TEST(TargetingFacingTest, FacingAngleInTheGroundPlane) {
       {"a facing with height counts flat", FVector(-3, 0, 40), 10.f, FALSE},
   };
   for (const auto& Case : Cases) {
-    EXPECT_EQ(IsOutsideFacingAngle(ToTarget, Case.Facing, Case.Angle), Case.bOutside) << Case.Name;
+    EXPECT_EQ(TestOutsideArc(ToTarget, Case.Facing, Case.Angle), Case.bOutside) << Case.Name;
   }
 }
 
@@ -185,7 +185,7 @@ TEST(TargetingCandidateTest, ReachCylinder) {
   };
   for (const auto& Case : Cases) {
     const FLOAT SquaredDistance = (Case.Point - Cone.Apex).SizeSquared();
-    EXPECT_EQ(IsWithinTargetCylinder(Case.Point, Case.Radius, Cone, Reference, SquaredDistance, Case.CylinderRadius,
+    EXPECT_EQ(TestReachCylinder(Case.Point, Case.Radius, Cone, Reference, SquaredDistance, Case.CylinderRadius,
                                      Case.Below, Case.Above),
               Case.bExpected)
         << Case.Name;
@@ -219,7 +219,7 @@ TEST(TargetingCandidateTest, SphereCandidate) {
   };
   for (const auto& Case : Cases) {
     FLOAT SquaredDistance = -1.f, CosineSquared = -1.f;
-    EXPECT_EQ(IsSphereTargetCandidate(Case.Point, 10.f, Case.Facing, 90.f, Cone, FVector(), Limits, Case.MinDistance,
+    EXPECT_EQ(TestHotspotReach(Case.Point, 10.f, Case.Facing, 90.f, Cone, FVector(), Limits, Case.MinDistance,
                                       300.f, Case.bCylinder, SquaredDistance, CosineSquared),
               Case.bExpected)
         << Case.Name;
@@ -234,10 +234,10 @@ TEST(TargetingCandidateTest, InConeOrCloseInTheGroundPlane) {
   const FTargetingCone Cone = ConeAlongX(30.f);
   FGloamTargetingLimits Limits;
   Limits.mCloseRadius = 50.f;
-  EXPECT_TRUE(IsInConeOrClose(FVector(100, 0, 0), Cone, Limits, 1.f));
-  EXPECT_TRUE(IsInConeOrClose(FVector(-30, 40, 900), Cone, Limits, 1.f)) << "behind, 50 away flat";
-  EXPECT_FALSE(IsInConeOrClose(FVector(-30, 41, 0), Cone, Limits, 1.f));
-  EXPECT_FALSE(IsInConeOrClose(FVector(100, 0, 0), Cone, Limits, 0.5f)) << "far and outside the angle";
+  EXPECT_TRUE(IsInConeOrNear(FVector(100, 0, 0), Cone, Limits, 1.f));
+  EXPECT_TRUE(IsInConeOrNear(FVector(-30, 40, 900), Cone, Limits, 1.f)) << "behind, 50 away flat";
+  EXPECT_FALSE(IsInConeOrNear(FVector(-30, 41, 0), Cone, Limits, 1.f));
+  EXPECT_FALSE(IsInConeOrNear(FVector(100, 0, 0), Cone, Limits, 0.5f)) << "far and outside the angle";
 }
 
 TEST(TargetingEdgeTest, ClipToHeightBand) {
@@ -292,13 +292,13 @@ TEST(TargetingEdgeTest, ViewerInFrontOfASurface) {
   const FGloamTraversalEdge Wall = Edge(FVector(-30, 300, -45), FVector(30, 300, -45), FVector(0, -1, 0), FVector(0, 300, 90));
   FTargetingCone Cone;
   Cone.Build(FVector(0, 250, 0), FVector(0, 1, 0), 30.f * Degrees);
-  EXPECT_TRUE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits));
+  EXPECT_TRUE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits));
   Limits.mMinFacingDistance = 51.f;
-  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "not far enough in front";
+  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "not far enough in front";
   Limits.mMinFacingDistance = 40.f;
-  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 0.5f, Wall, Cone, Limits)) << "outside the cone";
+  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 0.5f, Wall, Cone, Limits)) << "outside the cone";
   Cone.Build(FVector(0, 350, 0), FVector(0, -1, 0), 30.f * Degrees);
-  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "behind the surface";
+  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "behind the surface";
 }
 
 TEST(TargetingEdgeTest, AttachPointAskTheProbeAtTheEyeHeightWithinTheEdge) {

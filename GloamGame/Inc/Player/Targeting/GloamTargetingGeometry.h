@@ -32,7 +32,7 @@ struct FTargetingCone {
   // a sphere of that radius touches the cone when this reaches cos(angle). 0 for a point at the
   // moved apex, which has no direction.
   FLOAT GetSphereCosine(const FVector& _Point, FLOAT _Radius) const;
-  FLOAT GetSphereCosineSquared(const FVector& _Point, FLOAT _Radius) const;
+  FLOAT GetCosineSquared(const FVector& _Point, FLOAT _Radius) const;
   // The sphere round the first _Length of the axis.
   void GetBoundingSphere(FLOAT _Length, FVector& _OutCentre, FLOAT& _OutRadius) const;
 };
@@ -55,7 +55,7 @@ struct FGloamTargetingLimits {
 // -- Facing and side tests --------------------------------------------------------------------
 // Whether the facing direction lies more than half the angle (degrees) away from the direction
 // back along _ToTarget, in the ground plane; never for an angle of 360 or more.
-UBOOL IsOutsideFacingAngle(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees);
+UBOOL TestOutsideArc(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees);
 // Whether _U lies on the rotation's front side exactly when _W lies on its left-right positive side.
 UBOOL IsSameSideForRotation(const FVector& _U, const FVector& _W, const FRotator& _Rotation);
 // The edge's normal faces the cone's apex in the ground plane.
@@ -66,17 +66,17 @@ UBOOL IsSideConsistent(const FGloamTraversalEdge& _Edge, const FRotator& _Rotati
 // -- Sphere candidates ------------------------------------------------------------------------
 // The sphere reaches into the cylinder round the apex (radius, band below and above _Reference);
 // always when any of the three is 1e-4 or less (no cylinder).
-UBOOL IsWithinTargetCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
+UBOOL TestReachCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
                              FLOAT _SquaredDistance, FLOAT _CylinderRadius, FLOAT _Below, FLOAT _Above);
 // Whether a sphere is a target candidate: facing the viewer, within reach, in the cylinder when
 // asked, and touching the cone. Gives the squared distance from the apex and the sphere's squared
 // cone cosine (FLT_MAX and 0 when it fails before they are known).
-UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
+UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
                               const FTargetingCone& _Cone, const FVector& _Reference, const FGloamTargetingLimits& _Limits,
                               FLOAT _MinDistance, FLOAT _MaxExtra, UBOOL _bUseCylinder, FLOAT& _OutSquaredDistance,
                               FLOAT& _OutCosineSquared);
 // In the cone, or within the close radius of the apex in the ground plane.
-UBOOL IsInConeOrClose(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
+UBOOL IsInConeOrNear(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
                       FLOAT _CosineSquared);
 
 // -- Traversal edges --------------------------------------------------------------------------
@@ -94,7 +94,7 @@ UBOOL FindAttachPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, c
                       FVector& _OutPoint);
 // The surface element (corners start, end and third vector) is in the cone or close, and the apex
 // lies at least the minimum facing distance in front of it.
-UBOOL IsViewerInFrontOfSurface(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
+UBOOL TestHandWallPiece(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
                                const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits);
 
 // The attach probe's question. The hero settings cache answers it through Hook(): the first

@@ -134,8 +134,8 @@ void FindHandEdgeTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamTraversalTar
     FVector Q, OnAim;
     SegmentDistToSegment(Bottom, Top, _Cone.Apex, AimEnd, Q, OnAim);
     if (!(Edge.Flags & TEF_Hand)) continue;
-    const FLOAT ConeValue = _Cone.GetSphereCosineSquared(Q, 0.f);
-    if (!IsInConeOrClose(Q, _Cone, Band, ConeValue) || !DoesEdgeFacePoint(Edge, Q, _Cone)) continue;
+    const FLOAT ConeValue = _Cone.GetCosineSquared(Q, 0.f);
+    if (!IsInConeOrNear(Q, _Cone, Band, ConeValue) || !DoesEdgeFacePoint(Edge, Q, _Cone)) continue;
     FGloamTraversalTargetRecord Record;
     MakeTraversalTarget(Record, Edge, Q, (Q - _Cone.Apex).SizeSquared(), ConeValue);
     Record.mEdge.Start = Bottom;
@@ -171,7 +171,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
     if (!(Origin.Z > LowZ && Origin.Z <= HighZ)) continue;
     if (!(Piece.Flags & TEF_Hand)) continue;
     const FVector Average = (Points[0] + Points[1] + Points[2]) / 3.f;
-    if (!IsInConeOrClose(C, _Cone, Near, _Cone.GetSphereCosineSquared(C, 0.f))) continue;
+    if (!IsInConeOrNear(C, _Cone, Near, _Cone.GetCosineSquared(C, 0.f))) continue;
     if (((Origin - Average) | Piece.Normal) < _Settings.mMinFrontDistance) continue;
 
     // The query height: where the horizontal line into the wall meets its plane.
@@ -241,7 +241,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
     Record.AdjustedSecondEnd = Record.SecondEnd;
     FVector OnWall, OnAim;
     SegmentDistToSegment(Record.FirstEnd, Record.SecondEnd, Origin, Origin + _Cone.Axis * _Radius, OnWall, OnAim);
-    Record.ConeValue = _Cone.GetSphereCosineSquared(OnWall, 0.f);
+    Record.ConeValue = _Cone.GetCosineSquared(OnWall, 0.f);
   }
 
   // Walls that cross meet at the crossing; an inside corner closes both meeting ends.

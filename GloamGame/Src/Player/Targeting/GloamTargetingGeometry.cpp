@@ -40,7 +40,7 @@ FLOAT FTargetingCone::GetSphereCosine(const FVector& _Point, FLOAT _Radius) cons
   return (ToPoint | Axis) / Length;
 }
 
-FLOAT FTargetingCone::GetSphereCosineSquared(const FVector& _Point, FLOAT _Radius) const {
+FLOAT FTargetingCone::GetCosineSquared(const FVector& _Point, FLOAT _Radius) const {
   const FLOAT Cosine = GetSphereCosine(_Point, _Radius);
   return Cosine * Cosine;
 }
@@ -50,7 +50,7 @@ void FTargetingCone::GetBoundingSphere(FLOAT _Length, FVector& _OutCentre, FLOAT
   _OutCentre = Apex + Axis * _OutRadius;
 }
 
-UBOOL IsOutsideFacingAngle(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees) {
+UBOOL TestOutsideArc(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees) {
   if (_AngleDegrees >= 360.f) return FALSE;
   const FVector TowardsViewer = (-_ToTarget).SafeNormal2D();
   const FVector Facing = _Facing.SafeNormal2D();
@@ -70,7 +70,7 @@ UBOOL IsSideConsistent(const FGloamTraversalEdge& _Edge, const FRotator& _Rotati
   return IsSameSideForRotation(_Edge.Up, _Edge.SideAxis, _Rotation);
 }
 
-UBOOL IsWithinTargetCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
+UBOOL TestReachCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
                              FLOAT _SquaredDistance, FLOAT _CylinderRadius, FLOAT _Below, FLOAT _Above) {
   if (_CylinderRadius <= SettingEpsilon || _Below <= SettingEpsilon || _Above <= SettingEpsilon) return TRUE;
   if (_Point.Z + _Radius < _Reference.Z - _Below || _Point.Z - _Radius > _Reference.Z + _Above) return FALSE;
@@ -79,7 +79,7 @@ UBOOL IsWithinTargetCylinder(const FVector& _Point, FLOAT _Radius, const FTarget
   return _SquaredDistance - Height * Height <= Reach * Reach;
 }
 
-UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
+UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
                               const FTargetingCone& _Cone, const FVector& _Reference, const FGloamTargetingLimits& _Limits,
                               FLOAT _MinDistance, FLOAT _MaxExtra, UBOOL _bUseCylinder, FLOAT& _OutSquaredDistance,
                               FLOAT& _OutCosineSquared) {
@@ -87,10 +87,10 @@ UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVecto
   _OutCosineSquared = 0.f;
   const FVector ToPoint = _Point - _Cone.Apex;
   _OutSquaredDistance = ToPoint.SizeSquared();
-  if (IsOutsideFacingAngle(ToPoint, _Facing, _FacingAngle)) return FALSE;
+  if (TestOutsideArc(ToPoint, _Facing, _FacingAngle)) return FALSE;
   const FLOAT Reach = _Radius + _MaxExtra;
   if (_OutSquaredDistance > Reach * Reach || _OutSquaredDistance < _MinDistance * _MinDistance) return FALSE;
-  if (_bUseCylinder && !IsWithinTargetCylinder(_Point, _Radius, _Cone, _Reference, _OutSquaredDistance,
+  if (_bUseCylinder && !TestReachCylinder(_Point, _Radius, _Cone, _Reference, _OutSquaredDistance,
                                                _Limits.mCloseRadius, _Limits.mBandBelow, _Limits.mBandAbove)) {
     return FALSE;
   }
@@ -99,7 +99,7 @@ UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVecto
   return (ToPoint | _Cone.Axis) >= 0.f && _OutCosineSquared >= _Cone.CosAngleSquared;
 }
 
-UBOOL IsInConeOrClose(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
+UBOOL IsInConeOrNear(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
                       FLOAT _CosineSquared) {
   if (_Cone.Contains(_Point, _CosineSquared)) return TRUE;
   return FDist2D(_Point, _Cone.Apex) <= _Limits.mCloseRadius;
@@ -163,9 +163,9 @@ UBOOL FindAttachPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, c
   return bFound ? TRUE : FALSE;
 }
 
-UBOOL IsViewerInFrontOfSurface(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
+UBOOL TestHandWallPiece(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
                                const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits) {
-  if (!IsInConeOrClose(_Point, _Cone, _Limits, _CosineSquared)) return FALSE;
+  if (!IsInConeOrNear(_Point, _Cone, _Limits, _CosineSquared)) return FALSE;
   const FVector Centroid = (_Edge.Start + _Edge.End + _Edge.SideAxis) * 0.33333334f;
   FRotator Facing = _Edge.Up.Rotation();
   Facing.Roll = 0;

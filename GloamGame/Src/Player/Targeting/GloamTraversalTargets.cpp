@@ -29,7 +29,7 @@ constexpr FLOAT StandFloorGap = 2.f;
 FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
 // The squared cone cosine of a point (a sphere of no radius).
-FLOAT ConeValueOf(const FTargetingCone& _Cone, const FVector& _Point) { return _Cone.GetSphereCosineSquared(_Point, 0.f); }
+FLOAT ConeValueOf(const FTargetingCone& _Cone, const FVector& _Point) { return _Cone.GetCosineSquared(_Point, 0.f); }
 
 UBOOL IsInCone(const FTargetingCone& _Cone, const FVector& _Point) {
   return _Cone.Contains(_Point, ConeValueOf(_Cone, _Point));
@@ -255,7 +255,7 @@ void UGloamTargetingComponent::FindRopeTargets(TArray<FGloamTraversalTargetRecor
     SegmentDistToSegment(Bottom, Top, _Query.mOrigin, AimEnd, Q, OnAim);
     if (!IsNearlyVertical(Edge.GetDirection())) continue;
     const FLOAT ConeValue = ConeValueOf(_Cone, Q);
-    if (!IsInConeOrClose(Q, _Cone, Limits, ConeValue)) continue;
+    if (!IsInConeOrNear(Q, _Cone, Limits, ConeValue)) continue;
     const AActor* RopeActor = Cast<AActor>(Edge.Owner);
     if (!RopeActor || !Cast<AGloamSmartObject>(RopeActor->Base)) continue;
     if (IsHeroSweepBlocked(*mHero, mHero->Location + Raise, Q + Raise)) continue;
