@@ -14,7 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "PortServices.h"
 #include "ViewportRatioConstraints.h"
 

@@ -1,7 +1,7 @@
 #include "Camera/GloamCameraThirdPerson.h"
 
 #include "Camera/GloamCameraTransitions.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamCamera.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"

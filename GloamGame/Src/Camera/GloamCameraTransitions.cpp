@@ -2,7 +2,7 @@
 
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraThirdPerson.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamCamera.h"
 #include "GloamHelpers.h"
 #include "GloamHeroComponents.h"
