@@ -29,8 +29,15 @@ DWORD GetTypeHash(const FSentinelLocationKey& _Key) {
   return appMemCrc(Bytes, sizeof(Bytes));
 }
 
-TMap<FSentinelLocationKey, AGloamSentinelPoint*>& LocationMap() {
-  static TMap<FSentinelLocationKey, AGloamSentinelPoint*> Map;
+// A mapped point with its place in the object table: the map outlives the points (a map change,
+// a level streamed out), so a point is only given back while its slot still holds it.
+struct FSentinelLocationEntry {
+  AGloamSentinelPoint* Point = nullptr;
+  INT ObjectIndex = INDEX_NONE;
+};
+
+TMap<FSentinelLocationKey, FSentinelLocationEntry>& LocationMap() {
+  static TMap<FSentinelLocationKey, FSentinelLocationEntry> Map;
   return Map;
 }
 
@@ -75,7 +82,7 @@ private:
       mFlags2.AddItem(FALSE);
       mValues.AddItem(0);
     }
-    LocationMap().Set(FSentinelLocationKey{_Point->Location}, _Point);
+    LocationMap().Set(FSentinelLocationKey{_Point->Location}, FSentinelLocationEntry{_Point, _Point->GetIndex()});
     mNames[Index] = _Point->mLabel.ToString();
     mFlags1[Index] = (_Point->mSentinelFlags & AGloamSentinelPoint::SENTINEL_Flag1) != 0;
     mFlags2[Index] = (_Point->mSentinelFlags & AGloamSentinelPoint::SENTINEL_Flag2) != 0;
@@ -127,7 +134,10 @@ void AGloamAutoTestManager::GetTravelLocations(TArray<FVector>& _OutLocations, T
 }
 
 AGloamSentinelPoint* AGloamAutoTestManager::FindSentinelPoint(const FVector& _Location) {
-  return LocationMap().FindRef(FSentinelLocationKey{_Location});
+  const FSentinelLocationEntry* Entry = LocationMap().Find(FSentinelLocationKey{_Location});
+  if (!Entry) return nullptr;
+  UObject* Held = UObject::GetIndexedObject(Entry->ObjectIndex);
+  return Held == Entry->Point ? Cast<AGloamSentinelPoint>(Held) : nullptr;
 }
 
 void AGloamAutoTestManager::SentinelPointReachEvent(const FVector& _Location, AActor* _Instigator) {

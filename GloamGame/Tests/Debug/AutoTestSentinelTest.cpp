@@ -141,6 +141,26 @@ TEST_F(AutoTestSentinelTest, AZonePointIsRecordedAsAZone) {
   EXPECT_EQ(Zones, 1);
 }
 
+// The location map outlives the points it was filled with (a map change, a level streamed out):
+// a point collected since is no longer given back, nor are its events fired.
+TEST_F(AutoTestSentinelTest, APointCollectedSinceTheTravelListsIsNoLongerMapped) {
+  const FVector Where(5, 6, 7);
+  AGloamSentinelPoint* Point =
+      SpawnPoint(Level, Where, TEXT("Gone"), AGloamSentinelPoint::SENTINEL_Enabled | AGloamSentinelPoint::SENTINEL_Zone);
+  AGloamAutoTestManager* Manager = Level.Spawn<AGloamAutoTestManager>(FVector(0, 0, 0));
+  TArray<FVector> Locations;
+  TArray<INT> Order, Values;
+  TArray<FString> Names;
+  TArray<UBOOL> Flags1, Flags2;
+  Manager->GetTravelLocations(Locations, Order, Names, Flags1, Flags2, Values);
+  ASSERT_EQ(AGloamAutoTestManager::FindSentinelPoint(Where), Point);
+  Point->Destroy();
+  UObject::CollectGarbage();
+  EXPECT_EQ(AGloamAutoTestManager::FindSentinelPoint(Where), nullptr);
+  EXPECT_FALSE(Manager->IsSpatializationZone(Where));
+  Manager->SentinelPointReachEvent(Where, Manager);
+}
+
 TEST_F(AutoTestSentinelTest, TextureMemoryIsRecordedPerGroupThenTheTotalOfTheGroupsWithTextures) {
   Stats.SetTextureGroupStats({{TEXT("World"), 3u << 20, 2}, {TEXT("Shadow"), 1u << 20, 0}, {TEXT("UI"), 1u << 19, 4}});
   AGloamAutoTestManager* Manager = Level.Spawn<AGloamAutoTestManager>(FVector(0, 0, 0));
