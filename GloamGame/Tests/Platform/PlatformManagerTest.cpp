@@ -331,18 +331,33 @@ TEST_F(FPlatformTest, AKillInTheMiddleOfASaveLeavesTheLastProfileLoadable) {
   ASSERT_TRUE(Profile->SaveProfileNow());
   INT NewerFound = 0;
   for (INT Round = 0; Round < 12; ++Round) {
+    // The child says when its first save is done: a fork of a large process takes a while, and the
+    // kill must come while it saves, not before it starts.
+    int Saving[2];
+    ASSERT_EQ(pipe(Saving), 0);
     const pid_t Child = fork();
     ASSERT_GE(Child, 0);
     if (Child == 0) {
+      close(Saving[0]);
       for (INT Value = 2;; ++Value) {
         Profile->mData.HudValues[0] = Value;
         Profile->SaveProfileNow();
+        if (Value == 2) {
+          const char Byte = 1;
+          (void)!write(Saving[1], &Byte, 1);
+          close(Saving[1]);
+        }
       }
     }
+    close(Saving[1]);
+    char Byte = 0;
+    const ssize_t Read = read(Saving[0], &Byte, 1);
+    close(Saving[0]);
     usleep(2000 + Round * 1500);
     kill(Child, SIGKILL);
     int Status = 0;
     waitpid(Child, &Status, 0);
+    ASSERT_EQ(Read, 1) << "round " << Round << ": the child ended before its first save";
     Profile->mData.HudValues[0] = -1;
     ASSERT_EQ(Profile->LoadProfile(), 0) << "round " << Round;
     EXPECT_GE(Profile->mData.HudValues[0], 1);

@@ -2,6 +2,7 @@
 #include "GloamDynamicMeshComponent.h"
 #include "GloamSkeletalMeshActor.h"
 #include "NullRHI.h"
+#include "RecordingPDI.h"
 #include "RenderingThread.h"
 #include "TestLevelBuilder.h"
 #include "UnThreading.h"
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace {
-
-class FRecordingPDI : public FPrimitiveDrawInterface {
-public:
-  std::vector<FMeshElement> Meshes;
-  void DrawMesh(const FMeshElement& Mesh) override { Meshes.push_back(Mesh); }
-};
 
 class DynamicMeshTest : public testing::Test {
 protected:
@@ -91,11 +86,21 @@ TEST_F(DynamicMeshTest, WholeTrianglesOfValidIndicesAreDrawnAndAnythingLessDraws
 }
 
 TEST_F(DynamicMeshTest, TheBuffersHoldTheCopiesAtTheVertexStrideAndThirtyTwoBitIndices) {
-  UGloamDynamicMeshComponent* Mesh = MakeMesh(4, {0, 1, 2, 2, 1, 3});
   FNullDynamicRHI* RHI = GetNullRHI();
   ASSERT_TRUE(RHI);
-  const TArray<FNullRHIResourceRecord> VertexBuffers = RHI->GetLiveResources(RRT_VertexBuffer);
-  const TArray<FNullRHIResourceRecord> IndexBuffers = RHI->GetLiveResources(RRT_IndexBuffer);
+  // Global buffers other components made before (the flame's quad) live on: only the mesh's count.
+  QWORD Before = 0;
+  for (const FNullRHIResourceRecord& Record : RHI->GetLiveResources(RRT_None)) Before = Max(Before, Record.Serial);
+  auto MadeByTheMesh = [&](ERHIResourceType _Type) {
+    TArray<FNullRHIResourceRecord> Made;
+    for (const FNullRHIResourceRecord& Record : RHI->GetLiveResources(_Type)) {
+      if (Record.Serial > Before) Made.AddItem(Record);
+    }
+    return Made;
+  };
+  UGloamDynamicMeshComponent* Mesh = MakeMesh(4, {0, 1, 2, 2, 1, 3});
+  const TArray<FNullRHIResourceRecord> VertexBuffers = MadeByTheMesh(RRT_VertexBuffer);
+  const TArray<FNullRHIResourceRecord> IndexBuffers = MadeByTheMesh(RRT_IndexBuffer);
   ASSERT_EQ(VertexBuffers.Num(), 1);
   ASSERT_EQ(IndexBuffers.Num(), 1);
   EXPECT_EQ(VertexBuffers[0].Size, 4u * 32u);
@@ -119,8 +124,8 @@ TEST_F(DynamicMeshTest, TheBuffersHoldTheCopiesAtTheVertexStrideAndThirtyTwoBitI
   Mesh->BeginDeferredReattach();
   Owner->UpdateComponents();
   FlushRenderingCommands();
-  ASSERT_EQ(RHI->GetLiveResources(RRT_VertexBuffer).Num(), 1);
-  EXPECT_EQ(RHI->GetLiveResources(RRT_VertexBuffer)[0].Size, 3u * 32u);
+  ASSERT_EQ(MadeByTheMesh(RRT_VertexBuffer).Num(), 1);
+  EXPECT_EQ(MadeByTheMesh(RRT_VertexBuffer)[0].Size, 3u * 32u);
 }
 
 TEST_F(DynamicMeshTest, WithARenderingThreadTheCopiesGoThroughTheTransferCommand) {
