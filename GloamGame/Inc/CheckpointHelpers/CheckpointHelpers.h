@@ -1,9 +1,13 @@
-// What the checkpoint and persistency code shares: which actors take part.
+// What the checkpoint and persistency code shares: which actors take part, and how a record's
+// paths are matched and named.
 #pragma once
 
 #include "UnActor.h"
 #include "UnArray.h"
+#include "UnCString.h"
 #include "UnClass.h"
+#include "UnName.h"
+#include "UnString.h"
 
 namespace CheckpointHelpers {
 
@@ -17,6 +21,19 @@ inline UBOOL ShouldRecordActor(const AActor* _Actor, const TArray<UClass*>& _Rec
     if (_Record.ContainsItem(const_cast<UClass*>(Class))) bRecorded = TRUE;
   }
   return bRecorded;
+}
+
+// A record's path names the object, ignoring case; a record without one matches nothing.
+inline UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
+  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
+}
+
+// The name an actor of the path respawns under: the text after its last "." (or ":").
+inline FName RespawnName(const TCHAR* _Path) {
+  const FString Path(_Path ? _Path : TEXT(""));
+  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
+  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
 }
 
 }  // namespace CheckpointHelpers

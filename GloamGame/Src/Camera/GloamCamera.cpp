@@ -129,8 +129,6 @@ const FName& HeadBoneName() {
   return Name;
 }
 
-constexpr FLOAT DegreesPerUnit = 0.005493164f;
-
 UGloamUIContextualActionsComponent* GetContextualActions() {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
   return UI ? UI->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions) : nullptr;
@@ -553,8 +551,8 @@ void AGloamCamera::UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime) {
   const FRotator Change = (mPOV.Rotation - _Last.Rotation).GetNormalized();
   mRotationSpeed = FRotator(appTrunc(Change.Pitch / _DeltaTime), appTrunc(Change.Yaw / _DeltaTime),
                             appTrunc(Change.Roll / _DeltaTime));
-  BlendedFloatStart(mYawRate, (FLOAT)mRotationSpeed.Yaw * DegreesPerUnit, 0.2f, 0.f, FALSE);
-  BlendedFloatStart(mPitchRate, (FLOAT)mRotationSpeed.Pitch * DegreesPerUnit, 0.2f, 0.f, FALSE);
+  BlendedFloatStart(mYawRate, (FLOAT)mRotationSpeed.Yaw * UNR_ROT_TO_DEG, 0.2f, 0.f, FALSE);
+  BlendedFloatStart(mPitchRate, (FLOAT)mRotationSpeed.Pitch * UNR_ROT_TO_DEG, 0.2f, 0.f, FALSE);
   BlendedFloatUpdate(mYawRate, _DeltaTime);
   BlendedFloatUpdate(mPitchRate, _DeltaTime);
   AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;

@@ -57,16 +57,8 @@ constexpr DWORD STREAMENTRY_ShouldBeVisible = 0x2;
 constexpr DWORD STREAMENTRY_ShouldBlock = 0x4;
 constexpr DWORD STREAMENTRY_Apply = 0x8;
 
-UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
-  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
-}
-
-FName RespawnName(const TCHAR* _Path) {
-  const FString Path(_Path ? _Path : TEXT(""));
-  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
-  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
-}
+using CheckpointHelpers::RespawnName;
+using CheckpointHelpers::SamePath;
 
 // The level of the world whose package the record's path begins with; null when it is not in play.
 ULevel* FindRecordLevel(const TCHAR* _Path) {

@@ -55,8 +55,6 @@ FLOAT HalfHeight(const AGloamPawn_Hero* _Pawn) {
   return _Pawn && _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
 }
 
-UBOOL IsFinite(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
 // The rope's smart object: the actor itself or one it rides on.
 AGloamSmartObject* FindRopeSmartObject(AActor* _Actor) {
   for (INT Depth = 0; _Actor && Depth < 8; ++Depth, _Actor = _Actor->Base) {
@@ -160,7 +158,7 @@ UBOOL FGloam3CRopeMove::LoadCheckpoint(FArchive& Ar) {
   BYTE Rest[SavedRecordBytes - SavedNameBytes] = {};
   Ar.Serialize(Rest, sizeof(Rest));
   // A record cut short or holding no place puts nobody anywhere.
-  if (Ar.IsError() || !IsFinite(Location) || !Pawn) {
+  if (Ar.IsError() || !appIsFinite(Location) || !Pawn) {
     RequestedRope = nullptr;
     return FALSE;
   }
