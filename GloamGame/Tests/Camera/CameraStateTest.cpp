@@ -13,6 +13,7 @@
 #include "HitsTestSupport.h"
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
+#include "TestFrames.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
@@ -35,8 +36,6 @@ public:
 IMPLEMENT_CLASS(ACameraStateTestHero) {}
 
 namespace {
-
-constexpr FLOAT Frame = 1.f / 30.f;
 
 class CameraStateTest : public FHitsTest {
 protected:
@@ -101,7 +100,7 @@ TEST_F(CameraStateTest, TheHerosStateChoosesTheCameraStateAndItsSlotsBehaviour) 
     SCOPED_TRACE(Case.What);
     Hero->Kinds = Case.Kinds;
     Player->bCinematicMode = Case.bCinematicMode;
-    Camera->Update(Frame);
+    Camera->Update(Frame30Hz);
     EXPECT_EQ(Camera->SelectedState, Case.State);
     EXPECT_EQ(Camera->GetCurrentBehavior(), Camera->Behaviors[Case.Slot]);
   }
@@ -112,7 +111,7 @@ TEST_F(CameraStateTest, TheClimbKeepsItsCameraUntilTheHeroFallsOffTheEdge) {
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   ASSERT_TRUE(VN && Manager && Manager->StateMachine);
   Hero->Kinds = {HEROSTATE_VNav};
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav) << "climbing";
 
   // The climb's fall, run as the climbing sub-machine's own tests run its states.
@@ -124,19 +123,19 @@ TEST_F(CameraStateTest, TheClimbKeepsItsCameraUntilTheHeroFallsOffTheEdge) {
                                       static_cast<DWORD>(FGloam3CState_VNFall::StaticStateTypeId())},
                 VN, GLOAM_VNSubMachineArena);
   ASSERT_TRUE(VN->IsInVNFallState());
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "falling off the edge: no climbing row answers";
   Machine.Stop(FALSE);
   Manager->StateMachine = HerosMachine;
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav);
 }
 
 TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurrent) {
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_FALSE(Camera->bConstrainAspectRatio);
   Player->bCinematicMode = TRUE;
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   ASSERT_EQ(GetAspectConstraints().Num(), 1);
   EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, GLOAMCAMERA_AspectWide);
   EXPECT_FLOAT_EQ(GetAspectConstraints()(0).Ratio, 1.7777778f);
@@ -147,44 +146,44 @@ TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurr
   // Another owner's entry stays when the camera leaves the slot.
   PushAspectConstraint(7, 2.f);
   Player->bCinematicMode = FALSE;
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   ASSERT_EQ(GetAspectConstraints().Num(), 1);
   EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, 7);
   EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 0);
   PopAspectConstraint(7);
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_FALSE(Camera->bConstrainAspectRatio);
 }
 
 TEST_F(CameraStateTest, AForcedStateHoldsUntilTheSelectorsOwnAnswerChangesOnce) {
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   Camera->ForcedState = CAMSTATE_Ghost;
   for (INT Step = 0; Step < 3; ++Step) {
-    Camera->Update(Frame);
+    Camera->Update(Frame30Hz);
     EXPECT_EQ(Camera->SelectedState, CAMSTATE_Ghost) << "the selector still says 3";
   }
   Hero->Kinds = {HEROSTATE_LandingHeavy};
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_LandingHeavy);
   EXPECT_EQ(Camera->ForcedState, 0);
   Hero->Kinds = {};
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "the force is spent";
 }
 
 TEST_F(CameraStateTest, SlotsAndForcedStatesOutOfRangeAndFramesWithoutTimeLeaveTheViewStanding) {
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   Camera->StateToSlot[CAMSTATE_Ghost] = 200;
   Hero->Kinds = {HEROSTATE_Ghost};
   Camera->mPOV.Location = FVector(1, 2, 3);
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_Ghost);
   EXPECT_EQ(Camera->GetCurrentBehavior(), nullptr);
   EXPECT_EQ(Camera->mPOV.Location, FVector(1, 2, 3)) << "no behaviour: the view stays";
 
   Camera->ForcedState = 99;
   Hero->Kinds = {};
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default);
   EXPECT_EQ(Camera->ForcedState, 0);
 
@@ -244,12 +243,12 @@ TEST_F(CameraFirstPersonTest, TheEyeSitsAtTheCameraBonePlusTheTurnedOffsetAndMov
   for (const auto& Case : Cases) {
     Config->ViewOffset = Case.Offset;
     FVector Location;
-    FirstPerson->ComputeLocation(Frame, Yaw90, Case.Back, Location);
+    FirstPerson->ComputeLocation(Frame30Hz, Yaw90, Case.Back, Location);
     EXPECT_NEAR((Location - (BoneLocation() + Case.Expected)).Size(), 0.f, 1e-3f) << Case.Offset.X << " " << Case.Back;
   }
   Config->ViewOffset = FVector();
   FTPOV View;
-  FirstPerson->UpdateView(Frame, View, FALSE);
+  FirstPerson->UpdateView(Frame30Hz, View, FALSE);
   EXPECT_EQ(View.Location, BoneLocation()) << "a zero offset: exactly at the bone";
 }
 
@@ -299,24 +298,24 @@ TEST_F(CameraFirstPersonTest, TheViewRollsOnlyWhileTheHeroTurnsWithARollCurve) {
   FTPOV View;
   FirstPerson->SnapToView(View);
   // Standing still: no roll, with or without a curve.
-  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0);
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0);
   Config->RollCurve = Roll;
-  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0);
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0);
   // 3 degrees in a thirtieth of a second: 90 degrees a second, 10 degrees of roll, while rushing.
   Hero->Kinds = {HEROSTATE_Rush};
   for (INT Sign : {1, -1}) {
     FirstPerson->mYawChange = Sign * 546;
-    EXPECT_NEAR(FirstPerson->ComputeRoll(Frame, 0), Sign * 1820, 20);
+    EXPECT_NEAR(FirstPerson->ComputeRoll(Frame30Hz, 0), Sign * 1820, 20);
   }
   Hero->Kinds = {};
   ASSERT_FALSE(Hero->IsInMoveStateA());
   FirstPerson->mYawChange = 546;
-  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0) << "neither free movement nor rush: no roll";
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0) << "neither free movement nor rush: no roll";
   // A frame without time has no turn rate to roll by.
   Hero->Kinds = {HEROSTATE_Rush};
   EXPECT_EQ(FirstPerson->ComputeRoll(0.f, 0), 0);
   Config->RollCurve = nullptr;
-  EXPECT_EQ(FirstPerson->ComputeRoll(Frame, 0), 0) << "no curve: no roll";
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0) << "no curve: no roll";
 }
 
 TEST_F(CameraFirstPersonTest, ANearHeadShowsTheFirstPersonBodyAFarOneTheFullBody) {
@@ -325,11 +324,11 @@ TEST_F(CameraFirstPersonTest, ANearHeadShowsTheFirstPersonBodyAFarOneTheFullBody
   Camera->InitCameraOrientation(FRotator());
   Camera->mHeadDistance = 30.f;
   Hero->mbFirstPersonMode = 0;
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_TRUE(Hero->mbFirstPersonMode) << "10 units from the head";
   EXPECT_TRUE(FirstPerson->IsFirstPerson());
   Camera->mHeadDistance = 5.f;
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_FALSE(Hero->mbFirstPersonMode);
 }
 

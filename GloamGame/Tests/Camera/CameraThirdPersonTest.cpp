@@ -15,6 +15,7 @@
 #include "Moves/Gloam3CVNEntryChecks.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "PlatformManager.h"
+#include "TestFrames.h"
 #include "UnMatrix.h"
 #include "UnViewport.h"
 #include "WindowDriverFlags.h"
@@ -35,8 +36,6 @@ public:
 IMPLEMENT_CLASS(AOrbitCameraTestHero) {}
 
 namespace {
-
-constexpr FLOAT Frame = 1.f / 30.f;
 
 class CameraThirdPersonTest : public FHitsTest {
 protected:
@@ -140,7 +139,7 @@ TEST_F(CameraThirdPersonTest, TheLookInputTurnsTheOrbitWithinItsLimits) {
     Player->CameraYawInput = Case.X;
     Player->CameraPitchInput = Case.Y;
     FLOAT Distance = 0.f, Azimuth = 0.f, Elevation = 0.f;
-    Orbit->ApplyLookInput(Frame, Distance, Azimuth, Elevation);
+    Orbit->ApplyLookInput(Frame30Hz, Distance, Azimuth, Elevation);
     EXPECT_NEAR(Azimuth, Case.ExpectedAzimuth, 1e-3f);
     EXPECT_NEAR(Elevation, Case.ExpectedElevation, 1e-3f);
     EXPECT_FLOAT_EQ(Distance, Config->DefaultDistance);
@@ -184,7 +183,7 @@ TEST_F(CameraThirdPersonTest, ASnapTakesTheViewsCoordinatesAndTheOrbitPutsTheVie
   EXPECT_TRUE(std::isfinite(Orbit->mOrbit.Azimuth.Value));
   EXPECT_TRUE(std::isfinite(Orbit->mOrbit.Elevation.Value));
   FTPOV Next = AtCentre;
-  Orbit->ComputeView(Frame, Next);
+  Orbit->ComputeView(Frame30Hz, Next);
   EXPECT_TRUE(std::isfinite(Next.Location.X) && std::isfinite(Next.Location.Z));
 }
 
@@ -199,9 +198,9 @@ TEST_F(CameraThirdPersonTest, TheOrbitFollowsTheHeroAndSettlesBehindHimLookingAt
   Orbit->SnapToHeroView(View);
   Hero->Location = FVector(500, 0, 100);
   Hero->Rotation = FRotator(0, 16384, 0);
-  Orbit->ComputeView(Frame, View);
+  Orbit->ComputeView(Frame30Hz, View);
   EXPECT_GT((View.Location - (Hero->Location + FVector(0, -200, 60))).Size(), 10.f) << "it blends there";
-  for (INT Step = 0; Step < 120; ++Step) Orbit->ComputeView(Frame, View);
+  for (INT Step = 0; Step < 120; ++Step) Orbit->ComputeView(Frame30Hz, View);
   EXPECT_NEAR((View.Location - (Hero->Location + FVector(0, -200, 60))).Size(), 0.f, 0.5f);
   EXPECT_NEAR(View.Rotation.GetNormalized().Yaw, 16384, 2);
   EXPECT_NEAR(View.Rotation.GetNormalized().Pitch, 0, 2);
@@ -226,7 +225,7 @@ TEST_F(CameraThirdPersonTest, RoundACornerTheClimbingCameraFollowsWithoutLag) {
     Climb->SnapToHeroView(View);
     Hero->Rotation = FRotator(0, 16384, 0);
     Hero->Location = FVector(100, 0, 100);
-    Climb->ComputeView(Frame, View);
+    Climb->ComputeView(Frame30Hz, View);
     const UBOOL bCorner = Kind >= 1 && Kind <= 4;
     EXPECT_EQ(Climb->mOrbitRotation.Value.Yaw == 16384, bCorner);
     FVector Centre;
@@ -251,7 +250,7 @@ TEST_F(CameraThirdPersonTest, OnceThePlayerStopsLookingTheClimbingCameraTurnsWit
     Player->CameraInputSize = _Look;
     for (INT Index = 0; Index < _Frames; ++Index) {
       Hero->Location += _Step;
-      Climb->ComputeView(Frame, View);
+      Climb->ComputeView(Frame30Hz, View);
     }
   };
   // Looking around: the player keeps the orbit.

@@ -10,6 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "TestFrames.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnViewport.h"
@@ -49,7 +50,6 @@ IMPLEMENT_CLASS(ATransitionTestHero) {}
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
 constexpr FLOAT UnitsPerDegree = 182.04445f;
 
 FTPOV View(const FVector& _Location, INT _Yaw, FLOAT _FOV = 90.f) {
@@ -127,7 +127,7 @@ protected:
   void Change(BYTE _From, BYTE _To) {
     Camera->SelectedState = _From;
     Camera->Behaviors[GLOAMCAMERA_NumSlots] = Camera->GetBehaviorForState(_From);
-    Camera->ChangeCameraState(Frame, _From, _To);
+    Camera->ChangeCameraState(Frame30Hz, _From, _To);
   }
   UGloamCameraTransition* Transition(BYTE _Type) { return Manager->mTransitions[_Type]; }
 
@@ -189,7 +189,7 @@ TEST_F(CameraTransitionTest, AYawDifferenceAboveTheCutAngleMakesTheTransitionACu
     EXPECT_EQ(Camera->SelectedState, Case.To);
     EXPECT_EQ(Manager->IsTransitionActive(), !Case.bCut);
     FTPOV Result = Camera->mPOV;
-    Manager->UpdateTransition(Frame, Result, FALSE, Hero->Location);
+    Manager->UpdateTransition(Frame30Hz, Result, FALSE, Hero->Location);
     if (Case.bCut) {
       EXPECT_EQ(Result.Rotation.Yaw, Behaviors[2]->Fixed.Rotation.Yaw) << "the first update shows the target";
       EXPECT_FLOAT_EQ(Result.FOV, 70.f);
@@ -231,12 +231,12 @@ TEST_F(CameraTransitionTest, AResetEndsTheRunningTransition) {
 }
 
 TEST_F(CameraTransitionTest, ARequestedOverrideRepeatsTheStateChangeInTheNextUpdate) {
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   ASSERT_EQ(Camera->SelectedState, CAMSTATE_Default);
   const INT Before = Behaviors[0]->Activations;
   Camera->RequestTransitionOverride(Params(GLOAMTRANSITION_Curve, 2.f));
   EXPECT_TRUE(Manager->IsChangePending());
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_FALSE(Manager->IsChangePending());
   EXPECT_EQ(Manager->mCurrentTransition, Transition(GLOAMTRANSITION_Curve));
   EXPECT_FLOAT_EQ(Manager->mCurrentTransition->mDuration, 2.f);
@@ -247,17 +247,17 @@ TEST_F(CameraTransitionTest, ParametersKeptForLaterDeferTheChangeToTheNextUpdate
   UGloamCameraTransitionParameters* Kept =
       Params(GLOAMTRANSITION_Curve, 1.5f, UGloamCameraTransitionParameters::TRANSFLAG_StoreAsOverride);
   Settings->Table.AddItem({CAMSTATE_Default, {{CAMSTATE_LandingHeavy, Kept}}});
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   ASSERT_EQ(Camera->SelectedState, CAMSTATE_Default);
 
   Hero->Kinds = {HEROSTATE_LandingHeavy};
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "nothing changes in the frame that keeps them";
   EXPECT_EQ(Camera->GetCurrentBehavior(), Behaviors[0]);
   EXPECT_EQ(Behaviors[2]->Activations, 0);
   EXPECT_TRUE(Manager->IsChangePending());
 
-  Camera->Update(Frame);
+  Camera->Update(Frame30Hz);
   EXPECT_EQ(Camera->SelectedState, CAMSTATE_LandingHeavy);
   EXPECT_EQ(Camera->GetCurrentBehavior(), Behaviors[2]);
   EXPECT_EQ(Manager->mCurrentTransition, Transition(GLOAMTRANSITION_Curve));
@@ -308,9 +308,9 @@ TEST_F(CameraTransitionTest, ACurveTransitionTakesEachFactorFromItsCurveOrTheOne
     P->LocationCurve = Case.Location;
     P->RotationCurve = Case.Rotation;
     Curve->Init(P);
-    Curve->Start(Frame, Source, Target);
+    Curve->Start(Frame30Hz, Source, Target);
     FTPOV Out;
-    Curve->Update(Frame, Source, Target, Out, Hero->Location);
+    Curve->Update(Frame30Hz, Source, Target, Out, Hero->Location);
     EXPECT_EQ(Out.Location.Equals(Target.Location, 0.01f), Case.bLocationAtTarget);
     EXPECT_EQ(Out.Rotation == Target.Rotation, Case.bRotationAtTarget);
     EXPECT_EQ(Out.FOV == Target.FOV, Case.bFOVAtTarget);
@@ -325,13 +325,13 @@ TEST_F(CameraTransitionTest, ABlendBySpeedReachesTheMovingTargetAndStaysFiniteOn
     FTPOV Source = View(FVector(0, 0, 164), 0, 90.f);
     FTPOV Target = View(FVector(-300, 50, 250), 4000, 70.f);
     Blend->Init(Params(Type, 0.5f));
-    Blend->Start(Frame, Source, Target);
+    Blend->Start(Frame30Hz, Source, Target);
     FTPOV Out;
     Blend->Update(0.f, Source, Target, Out, Hero->Location);
     EXPECT_TRUE(IsFinite(Out)) << "a frame without time";
     for (INT Step = 0; Step < 30 && Blend->IsActive(); ++Step) {
       Target.Location.X += 5.f;
-      Blend->Update(Frame, Source, Target, Out, Hero->Location);
+      Blend->Update(Frame30Hz, Source, Target, Out, Hero->Location);
       ASSERT_TRUE(IsFinite(Out));
     }
     EXPECT_FALSE(Blend->IsActive());

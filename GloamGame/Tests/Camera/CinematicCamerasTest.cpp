@@ -4,11 +4,10 @@
 #include "Camera/GloamCameraCinematic.h"
 #include "GloamCamera.h"
 #include "HeroAimTestSupport.h"
+#include "TestFrames.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
-
-constexpr FLOAT Frame = 1.f / 30.f;
 
 class CinematicCamerasTest : public FHeroAimFixture {
  protected:
@@ -29,7 +28,7 @@ TEST_F(CinematicCamerasTest, TheSentinelLooksFromAboveTheHeroWithItsRotation) {
   Hero->SetRotation(FRotator(0, 9000, 0));
   auto* Sentinel = Make<UGloamCameraSentinel>();
   FTPOV View;
-  Sentinel->ComputeView(Frame, View);
+  Sentinel->ComputeView(Frame30Hz, View);
   EXPECT_EQ(View.Location, Hero->Location + FVector(0.f, 0.f, 110.f));
   EXPECT_EQ(View.Rotation, FRotator(0, 9000, 0));
   EXPECT_FLOAT_EQ(View.FOV, 70.f);
@@ -61,12 +60,12 @@ TEST_F(CinematicCamerasTest, TheAnimationCameraBlendsFromWhereTheCameraWasToItsB
   EXPECT_EQ(Anim->mStartOffset, FVector(-100, 0, -10)) << "the camera at (0, 0, 150) less the bone";
   EXPECT_FLOAT_EQ(Anim->mBlendWeight, 1.f);
   FTPOV View;
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
   EXPECT_EQ(View.Location, FVector(100, 0, 160));
   EXPECT_EQ(View.Rotation, FRotator(0, 0, 0));
   EXPECT_FLOAT_EQ(View.FOV, 60.f);
   Anim->mBlendWeight = 0.5f;
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
   EXPECT_EQ(View.Location, FVector(0, 0, 75)) << "half way from the transition bone plus the start offset";
   EXPECT_FLOAT_EQ(View.FOV, 75.f);
   Anim->OnDeactivate();
@@ -78,17 +77,17 @@ TEST_F(CinematicCamerasTest, LookingAroundForATenthOfASecondBreaksOutOfTheAnimat
   Anim->OnActivate();
   FTPOV View;
   Player->PlayerInput->aTurn = 0.5f;
-  Anim->ComputeView(Frame, View);
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
+  Anim->ComputeView(Frame30Hz, View);
   EXPECT_EQ(Camera->ForcedState, 0) << "two frames are not enough";
   Player->PlayerInput->aTurn = 0.f;
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
   Player->PlayerInput->aTurn = 0.5f;
-  Anim->ComputeView(Frame, View);
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
+  Anim->ComputeView(Frame30Hz, View);
   EXPECT_EQ(Camera->ForcedState, 0) << "a still frame starts the count again";
-  Anim->ComputeView(Frame, View);
-  Anim->ComputeView(Frame, View);
+  Anim->ComputeView(Frame30Hz, View);
+  Anim->ComputeView(Frame30Hz, View);
   EXPECT_EQ(Camera->ForcedState, GLOAMCAMERA_LookBreakState);
   Anim->OnDeactivate();
   EXPECT_FLOAT_EQ(Anim->mLookTimer, 0.f);
@@ -110,14 +109,14 @@ TEST_F(CinematicCamerasTest, ACameraActorGivesItsViewAndItsPostProcessUnlessItKe
     Camera->CamOverridePostProcess = FPostProcessSettings();
     Actor->CameraActorFlags = Case.Flags;
     FTPOV View;
-    Cinematic->ComputeView(Frame, View);
+    Cinematic->ComputeView(Frame30Hz, View);
     EXPECT_EQ(View.Location, Actor->Location);
     EXPECT_EQ(View.Rotation, Actor->Rotation);
     EXPECT_FLOAT_EQ(View.FOV, 40.f);
     EXPECT_FLOAT_EQ(Camera->CamOverridePostProcess.BloomScale, Case.Bloom) << Case.Flags;
   }
   FVector Location(1, 2, 3);
-  Cinematic->ResolveCollision(Frame, Location);
+  Cinematic->ResolveCollision(Frame30Hz, Location);
   EXPECT_EQ(Location, FVector(1, 2, 3)) << "no collision step";
 }
 
@@ -131,15 +130,15 @@ TEST_F(CinematicCamerasTest, AFollowCameraWithoutAnObjectHoldsAfterItsSecondFram
   EXPECT_FLOAT_EQ(Follow->mTimeScale, 2.f);
   EXPECT_EQ(Follow->mPhase, UGloamCameraFollowObject::PHASE_Start);
   FTPOV View;
-  Follow->ComputeView(Frame, View);
+  Follow->ComputeView(Frame30Hz, View);
   EXPECT_EQ(Follow->mPhase, UGloamCameraFollowObject::PHASE_Flying);
-  Follow->ComputeView(Frame, View);
+  Follow->ComputeView(Frame30Hz, View);
   EXPECT_EQ(Follow->mPhase, UGloamCameraFollowObject::PHASE_Hold);
   EXPECT_FLOAT_EQ(Follow->mRemainingTime, 0.5f);
-  for (INT Index = 0; Index < 14; ++Index) Follow->ComputeView(Frame, View);
+  for (INT Index = 0; Index < 14; ++Index) Follow->ComputeView(Frame30Hz, View);
   EXPECT_FALSE(Follow->IsFinished());
-  Follow->ComputeView(Frame, View);
-  Follow->ComputeView(Frame, View);
+  Follow->ComputeView(Frame30Hz, View);
+  Follow->ComputeView(Frame30Hz, View);
   EXPECT_TRUE(Follow->IsFinished());
   EXPECT_EQ(View.Location, Camera->CameraCache.POV.Location) << "the last view stays";
   EXPECT_EQ(View.Rotation.Roll, 0);

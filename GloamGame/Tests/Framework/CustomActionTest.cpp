@@ -2,6 +2,7 @@
 #include "GloamCustomAction.h"
 #include "GloamPawn.h"
 #include "GloamSeqAct_PlayCustomAction.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnArchiveMemory.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr FLOAT Frame = 0.1f;
 
 class CustomActionTest : public testing::Test {
 protected:
@@ -113,12 +112,12 @@ TEST_F(CustomActionTest, AGlideClosesItsShareOfTheOffsetEachTickAndEndsOnTheTarg
   ASSERT_EQ(Pawn->Physics, PHYS_None);
   ASSERT_TRUE(Pawn->PlayCustomAction(Action));
   // The glide lasts the animation less its cut: 1 s, so each tick closes a tenth of what is left.
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_NEAR(Pawn->Location.X, Start.X + 10.f, 1e-3f);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_NEAR(Pawn->Location.X, Start.X + 19.f, 1e-3f);
   EXPECT_NEAR(Pawn->Rotation.Yaw, 16384 * 0.19f, 3.f);
-  Level.Tick(Frame, 20);
+  Level.Tick(Frame10Hz, 20);
   EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr);
   EXPECT_EQ(Pawn->Location, Target);
   EXPECT_EQ(Pawn->Rotation, FRotator(0, 16384, 0));
@@ -238,15 +237,15 @@ TEST_F(CustomActionTest, TheLevelScriptActionFinishesWhenThePawnsActionEnds) {
   ASSERT_TRUE(Play->LatentActors.ContainsItem(Pawn));
   ASSERT_TRUE(Pawn->mCurrentCustomAction);
   EXPECT_NE(Pawn->mCurrentCustomAction, Play->mCustomActionTemplate) << "the pawn plays its own copy";
-  EXPECT_FALSE(Play->UpdateOp(Frame));
-  Level.Tick(Frame, 10);
+  EXPECT_FALSE(Play->UpdateOp(Frame10Hz));
+  Level.Tick(Frame10Hz, 10);
   EXPECT_EQ(Pawn->mCurrentCustomAction, nullptr);
-  EXPECT_TRUE(Play->UpdateOp(Frame));
+  EXPECT_TRUE(Play->UpdateOp(Frame10Hz));
 
   // A template the pawn cannot play finishes at once.
   Play->mCustomActionTemplate->Anims[0].AnimName = FName(TEXT("Missing"));
   Play->Activated();
-  EXPECT_TRUE(Play->UpdateOp(Frame));
+  EXPECT_TRUE(Play->UpdateOp(Frame10Hz));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Skeletal-mesh actors that hits push, and corpses that switch their ragdoll by visibility.
 #include "GloamSkeletalMeshActor.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
@@ -35,8 +36,6 @@ public:
 IMPLEMENT_CLASS(UTestBareHitTarget) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
 
 namespace {
-
-constexpr FLOAT Frame = 0.1f;
 
 class SkeletalMeshActorTest : public testing::Test {
 protected:
@@ -98,12 +97,12 @@ protected:
 TEST_F(SkeletalMeshActorTest, ACorpseUnseenForNineTenthsOfASecondKeepsItsRagdollAndLetsGoAtOneSecond) {
   AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, TRUE);
   ASSERT_TRUE(Corpse);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_RagdollOn | CORPSE_Initialized) << "it starts in the ragdoll it was placed in";
-  Level.Tick(Frame, 8);
+  Level.Tick(Frame10Hz, 8);
   EXPECT_NEAR(Corpse->mUnseenTime, 0.9f, 1e-5f);
   EXPECT_TRUE(InRagdoll(Corpse));
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_FALSE(InRagdoll(Corpse));
   EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
   EXPECT_NEAR(Corpse->SkeletalMeshComponent->ZudidStack->GetTopEntry()->BlendTime, 0.1f, 1e-6f)
@@ -114,19 +113,19 @@ TEST_F(SkeletalMeshActorTest, AHiddenCorpseLetsGoOfItsRagdollAndTakesItAgainWhen
   AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, FALSE);
   ASSERT_TRUE(Corpse);
   Drawn(Corpse);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_TRUE(InRagdoll(Corpse)) << "seen: the ragdoll goes on";
   Corpse->SetHidden(TRUE);
   for (INT i = 0; i < 10; ++i) {
     Drawn(Corpse);  // drawn or not, a hidden corpse is never seen
-    Level.Tick(Frame, 1);
+    Level.Tick(Frame10Hz, 1);
   }
   EXPECT_FALSE(InRagdoll(Corpse));
   Corpse->SetHidden(FALSE);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_TRUE(InRagdoll(Corpse)) << "shown and drawn within the last second";
   // A seen frame after the push puts the unseen time back to zero.
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame10Hz, 1);
   EXPECT_EQ(Corpse->mUnseenTime, 0.f);
 }
 
@@ -144,10 +143,10 @@ TEST_F(SkeletalMeshActorTest, ACorpseWithoutAnActiveStackNeverChangesItsFlagsAft
     AGloamCorpse* Corpse = SpawnCorpse(Case.bEnabled, Case.bReady, TRUE);
     ASSERT_TRUE(Corpse);
     if (!Case.bStack) Corpse->SkeletalMeshComponent->ZudidStack = nullptr;
-    Level.Tick(Frame, 1);
+    Level.Tick(Frame10Hz, 1);
     EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
     Drawn(Corpse);
-    Level.Tick(Frame, 15);
+    Level.Tick(Frame10Hz, 15);
     EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
     EXPECT_EQ(Corpse->mUnseenTime, 0.f);
   }

@@ -10,6 +10,7 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamUIHUDTakedown.h"
 #include "GloamVerozada.h"
+#include "TestFrames.h"
 #include "UnClassBuilder.h"
 #include "UnSequence.h"
 #include "WorldLifeTestSupport.h"
@@ -38,8 +39,6 @@ FName ATakedownMachineTestNPC::GetTakedownKismetEventName(BYTE _Kind) {
 }
 
 namespace {
-
-constexpr FLOAT Frame = 1.f / 30.f;
 
 class TakedownMachineTest : public FWorldLifeTest {
 protected:
@@ -72,7 +71,7 @@ protected:
   }
 
   void Tick(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) Takedown->Tick(Frame);
+    for (INT i = 0; i < _Frames; ++i) Takedown->Tick(Frame30Hz);
   }
   // The input as the player input sends it: through the hero's 3C manager.
   void Press(const TCHAR* _Action) { Hero->m3CComponentManager->RequestAction(FName(_Action)); }
@@ -144,7 +143,7 @@ TEST_F(TakedownMachineTest, TheTimedHoldFillsTheGaugeAndAnEarlyReleaseGoesBackTo
     Tick();
   }
   EXPECT_TRUE(IsIn<FGloamTakedownTimedState>());
-  EXPECT_NEAR(Gauge->mValue, 8 * Frame / 0.5f, 1e-4f);
+  EXPECT_NEAR(Gauge->mValue, 8 * Frame30Hz / 0.5f, 1e-4f);
   Tick();
   EXPECT_TRUE(IsIn<FGloamTakedownSearchState>());
   EXPECT_FALSE(Gauge->mbShown);
@@ -197,7 +196,7 @@ TEST_F(TakedownMachineTest, ASimpleTakedownWaitsForThePassive3CAndEndsWithTheMel
   // The 3C goes passive: the attack starts and its animation variables are set.
   Manager->StateMachine->PopStates(1, TRUE);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Passive"))));
-  Manager->StateMachine->Tick(Frame);
+  Manager->StateMachine->Tick(Frame30Hz);
   Tick();
   ASSERT_TRUE(IsIn<FGloamTakedownMeleeAttackState>());
   EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Melee_bActive"))), 1);

@@ -2,6 +2,7 @@
 // only while walking), the step offset of a climbed step, and extra mesh-set lists by handle.
 #include "Averagers.h"
 #include "GloamPawn.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnController.h"
 #include "UnSkeletalMeshComponent.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr FLOAT Frame = 0.05f;
 
 class PawnMeshOffsetsTest : public testing::Test {
 protected:
@@ -58,9 +57,9 @@ TEST_F(PawnMeshOffsetsTest, ABaseOffsetSetDuringAStepBlendChangesTheTargetAndLea
   EXPECT_EQ(MeshZ(), 0.f) << "the blend takes it there";
   Pawn->SetBaseTranslationOffset(-50.f);
   EXPECT_EQ(MeshZ(), 0.f) << "not at once while the blend runs";
-  Pawn->TickMeshTranslation(Frame);
+  Pawn->TickMeshTranslation(Frame20Hz);
   EXPECT_NEAR(MeshZ(), -30.f, 1e-3f) << "half way to the new total of -60";
-  Pawn->TickMeshTranslation(Frame);
+  Pawn->TickMeshTranslation(Frame20Hz);
   EXPECT_NEAR(MeshZ(), -60.f, 1e-3f);
   // With no blend running a change applies at once.
   Pawn->SetExtraTranslationOffset(5.f);
@@ -71,11 +70,11 @@ TEST_F(PawnMeshOffsetsTest, TheSmootherAdvancesWhileNotWalkingButOnlyAWalkerIsMo
   Pawn->SetPhysics(PHYS_Falling);
   AddSmoother();
   Pawn->SmoothStep(-10.f);
-  Pawn->TickMeshTranslation(Frame);
+  Pawn->TickMeshTranslation(Frame20Hz);
   EXPECT_EQ(MeshZ(), 0.f);
   EXPECT_NEAR(Pawn->mTranslationSmoother->mCurrent, -5.f, 1e-3f);
   Pawn->SetPhysics(PHYS_Walking);
-  Pawn->TickMeshTranslation(Frame);
+  Pawn->TickMeshTranslation(Frame20Hz);
   EXPECT_NEAR(MeshZ(), -10.f, 1e-3f);
 }
 
@@ -85,7 +84,7 @@ TEST_F(PawnMeshOffsetsTest, ClimbingAStepLowersTheMeshByTheStepAndGlidesItBack) 
   Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   FLOAT Lowest = 0.f;
   for (INT Tick = 0; Tick < 20; ++Tick) {
-    Level.Tick(Frame, 1);
+    Level.Tick(Frame20Hz, 1);
     Lowest = Min(Lowest, Pawn->mStepTranslationOffset);
   }
   EXPECT_NEAR(Pawn->Location.Z, 70.5f, 1.f) << "on the step";

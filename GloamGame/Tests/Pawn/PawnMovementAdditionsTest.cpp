@@ -1,6 +1,7 @@
 // The pawn's movement additions: the forced velocity's projection, root motion and desired
 // velocities that are not numbers, the desired velocity's hold on braking, and contact ageing.
 #include "GloamPawn.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnPhysicsAsset.h"
@@ -26,7 +27,6 @@ IMPLEMENT_CLASS(ATestContactPawn) {}
 
 namespace {
 
-constexpr FLOAT Frame = 0.1f;
 const FLOAT Inf = std::numeric_limits<FLOAT>::infinity();
 const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
 
@@ -64,7 +64,7 @@ TEST_F(PawnMovementAdditionsTest, TheForcedVelocityReplacesTheVelocitysPartAlong
     Pawn->mDesiredVelocity = Case.Desired;
     Pawn->mForcedVelocity = Case.Forced;
     Pawn->Acceleration = FVector(1, 2, 3);
-    Pawn->ComputeAnimatedVelocity(Frame);
+    Pawn->ComputeAnimatedVelocity(Frame10Hz);
     EXPECT_NEAR(Pawn->Velocity.X, Case.Expected.X, 1e-3f);
     EXPECT_NEAR(Pawn->Velocity.Y, Case.Expected.Y, 1e-3f);
     EXPECT_NEAR(Pawn->Velocity.Z, Case.Expected.Z, 1e-3f);
@@ -94,14 +94,14 @@ TEST_F(PawnMovementAdditionsTest, VelocitiesThatAreNotNumbersStopThePawnForTheTi
     Pawn->mDesiredVelocity = Case.Desired;
     Pawn->mForcedVelocity = FVector();
     Pawn->Velocity = FVector(1, 1, 1);
-    Pawn->ComputeAnimatedVelocity(Frame);
+    Pawn->ComputeAnimatedVelocity(Frame10Hz);
     EXPECT_EQ(Pawn->Velocity, FVector());
     EXPECT_EQ(Mesh->RootMotionTranslation, FVector()) << "the accumulated motion is taken";
   }
   // The next tick's motion counts again.
   Mesh->RootMotionMode = Mesh->PreviousRootMotionMode = RMM_Velocity;
   Mesh->RootMotionTranslation = FVector(10, 0, 0);
-  Pawn->ComputeAnimatedVelocity(Frame);
+  Pawn->ComputeAnimatedVelocity(Frame10Hz);
   EXPECT_NEAR(Pawn->Velocity.X, 100.f, 1e-3f);
 }
 
@@ -109,22 +109,22 @@ TEST_F(PawnMovementAdditionsTest, ADesiredVelocityEvenOfZeroHoldsOffFrictionAndB
   Pawn->SetPhysics(PHYS_Flying);
   Pawn->Acceleration = FVector();
   Pawn->Velocity = FVector(400, 0, 0);
-  Pawn->StepVelocity(Frame, 2.f);
+  Pawn->StepVelocity(Frame10Hz, 2.f);
   const FLOAT Braked = Pawn->Velocity.X;
   EXPECT_LT(Braked, 400.f) << "without a desired velocity the pawn brakes";
 
   Pawn->SetDesiredVelocity(FVector());
   EXPECT_TRUE(Pawn->mPawnFlags & GLOAMPAWN_DesiredVelocityActive);
   Pawn->Velocity = FVector(400, 0, 0);
-  Pawn->StepVelocity(Frame, 2.f);
+  Pawn->StepVelocity(Frame10Hz, 2.f);
   EXPECT_EQ(Pawn->Velocity, FVector(400, 0, 0));
-  Pawn->ComputeAnimatedVelocity(Frame);
+  Pawn->ComputeAnimatedVelocity(Frame10Hz);
   EXPECT_EQ(Pawn->Velocity, FVector()) << "and it moves by the zero it holds";
 
   Pawn->ClearDesiredVelocity();
   EXPECT_FALSE(Pawn->mPawnFlags & GLOAMPAWN_DesiredVelocityActive);
   Pawn->Velocity = FVector(400, 0, 0);
-  Pawn->StepVelocity(Frame, 2.f);
+  Pawn->StepVelocity(Frame10Hz, 2.f);
   EXPECT_NEAR(Pawn->Velocity.X, Braked, 1e-3f);
 }
 
@@ -144,14 +144,14 @@ TEST_F(PawnMovementAdditionsTest, ContactsLiveWhileTouchedAndAnUntouchedOneGoesA
   std::vector<INT> Counts;
   for (INT Tick = 0; Tick < 8; ++Tick) {
     if (Tick > 0) Pawn->RecordContact(Wall, FVector(12, 0, 0), FVector(-1, 0, 0));
-    Pawn->AgeContacts(Frame);
+    Pawn->AgeContacts(Frame10Hz);
     Counts.push_back(Pawn->mContacts.Num());
   }
   // Ages of the crate after each ageing: 0.1 .. 0.5; at 0.5 it is no longer below 5 x 0.1.
   EXPECT_EQ(Counts, (std::vector<INT>{2, 2, 2, 2, 2, 1, 1, 1}));
   ASSERT_EQ(Pawn->mContacts.Num(), 1);
   EXPECT_EQ(Pawn->mContacts[0].Key, Wall);
-  EXPECT_NEAR(Pawn->mContacts[0].Age, Frame, 1e-6f) << "refreshed each tick, aged once";
+  EXPECT_NEAR(Pawn->mContacts[0].Age, Frame10Hz, 1e-6f) << "refreshed each tick, aged once";
   EXPECT_EQ(Pawn->mContacts[0].bNew, 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(PawnMovementAdditionsTest, AWallHitDuringTheUpdateIsANewContactAtThePawns
   Pawn->SetPhysics(PHYS_Walking);
   Pawn->bRunPhysicsWithNoController = TRUE;
   Pawn->mDesiredVelocity = FVector(400, 0, 0);
-  Level.Tick(Frame, 3);
+  Level.Tick(Frame10Hz, 3);
   ASSERT_EQ(Pawn->mAdded.size(), 1u) << "told once, when it is new";
   EXPECT_EQ(Pawn->mAdded[0], Other->CylinderComponent);
   ASSERT_EQ(Pawn->mContacts.Num(), 1);
@@ -240,7 +240,7 @@ TEST_F(PawnMovementAdditionsTest, RootMotionInTheEnginesModesMovesThePawnAlongIt
     Pawn->Acceleration = Case.Acceleration;
     Pawn->Velocity = FVector();
     const FVector Before = Pawn->Location;
-    Pawn->PerformEnginePhysics(Frame);
+    Pawn->PerformEnginePhysics(Frame10Hz);
     if (Case.bMoves) {
       // The engine's step, then the root-motion step at the full rate along +x.
       EXPECT_GT(Pawn->Location.X, Before.X);
@@ -255,10 +255,10 @@ TEST_F(PawnMovementAdditionsTest, RootMotionInTheEnginesModesMovesThePawnAlongIt
 TEST_F(PawnMovementAdditionsTest, ShowOrientationDrawsWhereThePawnFacesForOneFrame) {
   const FDebugDrawRecorder& Frame0 = Level.GetWorld()->DebugDraw.LineBatcher;
   Pawn->Rotation = FRotator(0, 16384, 0);
-  Pawn->PerformPhysics(Frame);
+  Pawn->PerformPhysics(Frame10Hz);
   EXPECT_EQ(Frame0.GetLines().Num(), 0);
   Pawn->bDebugShowOrientation = TRUE;
-  Pawn->PerformPhysics(Frame);
+  Pawn->PerformPhysics(Frame10Hz);
   ASSERT_EQ(Frame0.GetLines().Num(), 1);
   const FBatchedLine& Line = Frame0.GetLines()[0];
   EXPECT_EQ(Line.Start, Pawn->Location);

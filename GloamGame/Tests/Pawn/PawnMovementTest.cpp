@@ -6,6 +6,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPawnPhysics.h"
 #include "GloamPlayerController.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnController.h"
@@ -39,12 +40,11 @@ namespace {
 
 constexpr FLOAT Radius = 30.f;
 constexpr FLOAT HalfHeight = 50.f;
-constexpr FLOAT Frame = 1.f / 30.f;
 
 class PawnMovementTest : public testing::Test {
 protected:
   void SetUp() override {
-    GDeltaTime = Frame;
+    GDeltaTime = Frame30Hz;
     if (!UObject::IsNativePackageRegistered(TEXT("PawnMovementTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("PawnMovementTest"),
                                            [](FNativePackageContents& P) { P.Class<ATestStuckPawn>(); });
@@ -72,7 +72,7 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
   AGloamPawn* Pawn = SpawnWalker(Level, 0, 0);
   ASSERT_TRUE(Pawn);
   Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
-  Level.Tick(Frame, 30);
+  Level.Tick(Frame30Hz, 30);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_NEAR(Pawn->Location.X, 300.f, 12.f);
   EXPECT_NEAR(Pawn->Location.Z, HalfHeight, 0.5f);
@@ -84,9 +84,9 @@ TEST_F(PawnMovementTest, AWalkerWalksAtItsVelocityOnTheFloorAndStandsWhereItStop
 
   // Standing: nothing creeps.
   Pawn->mDesiredVelocity = FVector();
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   const FVector Stopped = Pawn->Location;
-  Level.Tick(Frame, 30);
+  Level.Tick(Frame30Hz, 30);
   EXPECT_EQ(Pawn->Location, Stopped);
   EXPECT_EQ(Pawn->Velocity, FVector());
 }
@@ -105,7 +105,7 @@ TEST_F(PawnMovementTest, APlayerJoiningTheGamePlaysAHeroThatFallsFromItsStartAnd
   EXPECT_TRUE(Player->IsA(AGloamPlayerController::StaticClass()));
   AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Player->Pawn);
   ASSERT_TRUE(Hero);
-  Level.Tick(Frame, 60);
+  Level.Tick(Frame30Hz, 60);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_NEAR(Hero->Location.X, -300.f, 0.5f);
   EXPECT_NEAR(Hero->Location.Z, Hero->GetStandingCollisionExtent().Z, 2.5f) << "on the floor's top at z = 0";
@@ -126,7 +126,7 @@ TEST_F(PawnMovementTest, AStepUpToTheMaximumHeightPlusTwoIsClimbedAndAHigherOneS
     ASSERT_TRUE(Pawn);
     ASSERT_EQ(Pawn->MaxStepHeight, 35.f);
     Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
-    Level.Tick(Frame, 45);
+    Level.Tick(Frame30Hz, 45);
     EXPECT_EQ(Pawn->Physics, PHYS_Walking);
     if (Case.bClimbs) {
       EXPECT_GT(Pawn->Location.X, 300.f);
@@ -149,14 +149,14 @@ TEST_F(PawnMovementTest, WalkingIntoACornerSlidesAlongBothWallsAndStopsInTheCorn
   ASSERT_TRUE(Pawn);
   // Mostly east and a little north: first along the east wall, then into the corner.
   Pawn->mDesiredVelocity = FVector(400.f, 150.f, 0.f);
-  Level.Tick(Frame, 120);
+  Level.Tick(Frame30Hz, 120);
   const FLOAT Corner = 300.f - 8.f - Radius;
   EXPECT_NEAR(Pawn->Location.X, Corner, 0.5f);
   EXPECT_NEAR(Pawn->Location.Y, Corner, 0.5f);
   EXPECT_LE(Pawn->Location.X, Corner);
   EXPECT_LE(Pawn->Location.Y, Corner);
   const FVector InCorner = Pawn->Location;
-  Level.Tick(Frame, 10);
+  Level.Tick(Frame30Hz, 10);
   EXPECT_LT(FDist(Pawn->Location, InCorner), 0.05f) << "it stays in the corner";
 }
 
@@ -178,7 +178,7 @@ TEST_F(PawnMovementTest, AFallOntoASteepSlopeSlidesDownAndLandsOnTheFloorWithIts
   ASSERT_TRUE(Pawn);
   Pawn->SetPhysics(PHYS_Falling);
   Events.Clear();
-  for (INT i = 0; i < 90 && Pawn->Physics == PHYS_Falling; ++i) Level.Tick(Frame, 1);
+  for (INT i = 0; i < 90 && Pawn->Physics == PHYS_Falling; ++i) Level.Tick(Frame30Hz, 1);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_GT(Pawn->Location.X, 150.f) << "it came down the slope";
   EXPECT_NEAR(Pawn->Location.Z, HalfHeight, 1.f);
@@ -196,7 +196,7 @@ TEST_F(PawnMovementTest, AFallOntoASteepSlopeSlidesDownAndLandsOnTheFloorWithIts
   Pawn->mDesiredVelocity = FVector(0.f, 0.f, 0.f);
   Pawn->SetLocation(FVector(600.f, 0.f, 200.f));
   Pawn->SetPhysics(PHYS_Falling);
-  for (INT i = 0; i < 60 && Pawn->Physics == PHYS_Falling; ++i) Level.Tick(Frame, 1);
+  for (INT i = 0; i < 60 && Pawn->Physics == PHYS_Falling; ++i) Level.Tick(Frame30Hz, 1);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_EQ(ControllerEvents.Of(TEXT("NotifyLanded")).size(), 1u);
   EXPECT_TRUE(Events.Of(TEXT("Landed")).empty());
@@ -233,10 +233,10 @@ TEST_F(PawnMovementTest, WalkingOffALedgeFallsWithTheFallingEvent) {
   AGloamPawn* Pawn = SpawnWalker(Level, 200.f, 0.f);
   ASSERT_TRUE(Pawn);
   Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
-  for (INT i = 0; i < 30 && Pawn->Physics == PHYS_Walking; ++i) Level.Tick(Frame, 1);
+  for (INT i = 0; i < 30 && Pawn->Physics == PHYS_Walking; ++i) Level.Tick(Frame30Hz, 1);
   EXPECT_EQ(Pawn->Physics, PHYS_Falling);
   EXPECT_EQ(Events.Of(TEXT("Falling")).size(), 1u);
-  Level.Tick(Frame, 60);
+  Level.Tick(Frame30Hz, 60);
   EXPECT_EQ(Pawn->Physics, PHYS_Walking);
   EXPECT_NEAR(Pawn->Location.Z, -400.f + HalfHeight, 1.f);
 }
@@ -259,16 +259,16 @@ TEST_F(PawnMovementTest, AHeroOnANarrowBeamStandsForTheGraceTimeThenIsPushedOffT
   Hero->mbUseFloorSupport = 1;
 
   // The grace time: 0.25 s is seven frames and a half.
-  Level.Tick(Frame, 7);
+  Level.Tick(Frame30Hz, 7);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
-  EXPECT_NEAR(Hero->mUnsupportedTime, 7.f * Frame, 1e-4f);
+  EXPECT_NEAR(Hero->mUnsupportedTime, 7.f * Frame30Hz, 1e-4f);
   const FLOAT StandingZ = Hero->Location.Z;
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_EQ(Hero->Physics, PHYS_Falling);
   // Pushed toward +y, the nearer side, at radius + 100 a second, and lifted by 1.
-  EXPECT_NEAR(Hero->Location.Y, 4.f + (Radius + 100.f) * Frame, 0.2f);
+  EXPECT_NEAR(Hero->Location.Y, 4.f + (Radius + 100.f) * Frame30Hz, 0.2f);
   EXPECT_NEAR(Hero->Location.Z, StandingZ + 1.f, 0.01f);
-  Level.Tick(Frame, 90);
+  Level.Tick(Frame30Hz, 90);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_NEAR(Hero->Location.Z, HalfHeight, 1.f);
   EXPECT_GT(Hero->Location.Y, 10.f + Radius);
@@ -283,7 +283,7 @@ TEST_F(PawnMovementTest, APushThroughPawnMovesTheFullDeltaAndPushesAnotherAsideB
   ASSERT_TRUE(Pusher && Other);
   Pusher->SetPhysics(PHYS_PushThrough);
   Pusher->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_NEAR(Pusher->Location.X, 10.f, 1e-3f);
   // Overlap of the target (radii 60 less the gap of 51), plus 0.1.
   EXPECT_NEAR(Other->Location.X, 61.f + 9.1f, 0.05f);
@@ -308,7 +308,7 @@ TEST_F(PawnMovementTest, AStuckPawnIsPushedOutByLessThanItsSizeAndOneWithItsCent
     Pawn->Location = FVector(Case.X, 0.f, HalfHeight + 0.5f);
     Pawn->ForceUpdateComponents();
     Pawn->mDesiredVelocity = FVector(150.f, 0.f, 0.f);
-    Level.Tick(Frame, 1);
+    Level.Tick(Frame30Hz, 1);
     if (Case.bFreed) {
       EXPECT_EQ(Pawn->StuckNotices, 0);
       EXPECT_LE(Pawn->Location.X, 100.f - Radius);
@@ -341,13 +341,13 @@ TEST_F(PawnMovementTest, APawnWithoutAControllerStopsDeadUnlessItRunsWithoutOne)
   Pawn->mDesiredVelocity = FVector(300.f, 0.f, 0.f);
   Pawn->Velocity = FVector(300.f, 0.f, 0.f);
   Pawn->Acceleration = FVector(10.f, 0.f, 0.f);
-  Level.Tick(Frame, 5);
+  Level.Tick(Frame30Hz, 5);
   EXPECT_EQ(Pawn->Velocity, FVector());
   EXPECT_EQ(Pawn->Acceleration, FVector());
   EXPECT_NEAR(Pawn->Location.X, 0.f, 1e-4f);
 
   Pawn->bRunPhysicsWithNoController = 1;
-  Level.Tick(Frame, 5);
+  Level.Tick(Frame30Hz, 5);
   EXPECT_NEAR(Pawn->Location.X, 50.f, 2.f);
 }
 
@@ -379,7 +379,7 @@ TEST_F(PawnMovementTest, AHeroWaitsForTheStreamingLevelAroundItThenFallsOntoTheF
   Hero->SetPhysicsEnabled(FALSE);
   Hero->SetLocation(FVector(0.f, 0.f, HalfHeight + 5.f));
 
-  Level.Tick(Frame, 3);
+  Level.Tick(Frame30Hz, 3);
   EXPECT_EQ(Hero->Physics, PHYS_None) << "its level is not there";
   EXPECT_FALSE(Hero->IsPlaced());
   EXPECT_EQ(Hero->mPendingPhysics, PHYS_Walking);
@@ -388,10 +388,10 @@ TEST_F(PawnMovementTest, AHeroWaitsForTheStreamingLevelAroundItThenFallsOntoTheF
   // The level is in: the hero falls onto the floor and walks there.
   Streaming->LoadedLevel = Level.GetLevel();
   Streaming->bIsVisible = 1;
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_TRUE(Hero->IsPlaced());
   EXPECT_NE(Hero->Physics, PHYS_None);
-  Level.Tick(Frame, 15);
+  Level.Tick(Frame30Hz, 15);
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_NEAR(Hero->Location.Z, HalfHeight, 0.5f);
   EXPECT_EQ(Hero->Base, (AActor*)Level.GetWorldInfo());
@@ -415,14 +415,14 @@ TEST_F(PawnMovementTest, ADrivenPawnFollowsItsMatineeMoveTrack) {
   Action->bIsPlaying = 1;
   Action->Position = 1.f;
   Pawn->SetPhysics(PHYS_Interpolating);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_NEAR(Pawn->Location.X, 100.f, 1e-3f);
   EXPECT_NEAR(Pawn->Location.Z, 100.f, 1e-3f);
   EXPECT_EQ(Pawn->Rotation.Yaw, 8192);
 
   // A disabled track holds the pawn at its first key.
   Track->bDisableTrack = 1;
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_NEAR(Pawn->Location.X, 0.f, 1e-3f);
 }
 
@@ -456,7 +456,7 @@ TEST_F(PawnMovementTest, TheVelocityOfAStepComesFromRootMotionOrTheRequestWithTh
     Pawn->mDesiredVelocity = Case.Requested;
     Pawn->mForcedVelocity = Case.Extra;
     Pawn->Acceleration = FVector(1, 1, 1);
-    Pawn->ComputeAnimatedVelocity(Frame);
+    Pawn->ComputeAnimatedVelocity(Frame30Hz);
     EXPECT_NEAR(FDist(Pawn->Velocity, Case.Expected), 0.f, 1e-3f);
     EXPECT_EQ(Pawn->Acceleration, FVector());
     if (Case.Mode != RMM_Ignore && Case.Previous != RMM_Ignore) {
@@ -467,7 +467,7 @@ TEST_F(PawnMovementTest, TheVelocityOfAStepComesFromRootMotionOrTheRequestWithTh
   Pawn->mForcedVelocity = FVector();
   Mesh->RootMotionMode = Mesh->PreviousRootMotionMode = RMM_Velocity;
   Mesh->RootMotionTranslation = FVector(std::numeric_limits<FLOAT>::infinity(), 0.f, 0.f);
-  Pawn->ComputeAnimatedVelocity(Frame);
+  Pawn->ComputeAnimatedVelocity(Frame30Hz);
   EXPECT_EQ(Pawn->Velocity, FVector());
 }
 

@@ -33,6 +33,7 @@
 #include "GloamSurfaceTypes.h"
 #include "GloamUpgradeManager.h"
 #include "GloamVerozada.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnErrors.h"
@@ -118,8 +119,6 @@ IMPLEMENT_CLASS(ATestCatchingNPC) {}
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
-
 // Distinct amounts, so a wrong field shows.
 void FillXP(UGloamXPSettings* _XP) {
   _XP->BarricadeShieldKilled = 11;
@@ -153,7 +152,7 @@ FBroadcastMessage MakeMessage(INT _Channel, const std::vector<FBroadcastValue>& 
 class HeroMessagesHitsTest : public testing::Test {
 protected:
   void SetUp() override {
-    GDeltaTime = Frame;
+    GDeltaTime = Frame30Hz;
     if (!UObject::IsNativePackageRegistered(TEXT("HeroMessagesHitsTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("HeroMessagesHitsTest"), [](FNativePackageContents& P) {
         P.Class<ATestEvadingHero>();

@@ -18,6 +18,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
@@ -107,12 +108,10 @@ IMPLEMENT_CLASS(UTestCustomActionRecorder) { IMPLEMENTS(IGloam3CEventHandler); }
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
-
 class HeroModelTest : public testing::Test {
 protected:
   void SetUp() override {
-    GDeltaTime = Frame;
+    GDeltaTime = Frame30Hz;
     if (!UObject::IsNativePackageRegistered(TEXT("HeroModelTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("HeroModelTest"), [](FNativePackageContents& P) {
         P.Class<ATestModelHero>();
@@ -196,12 +195,12 @@ TEST_F(HeroModelTest, TheFallingLimitIsTheSlidesWhileSlidingElseTheVolumes) {
   // A sliding hero falling far faster than the limit is held to it by the fall itself.
   Hero->StateKind = HEROSTATE_Slide;
   Hero->mHeroSettings->mSlideSettings = Slide;
-  Level.Tick(Frame, 2);
+  Level.Tick(Frame30Hz, 2);
   ASSERT_TRUE(Hero->IsPlaced());
   ASSERT_TRUE(Hero->TeleportHeroTo(FVector(0.f, 0.f, 1500.f), FRotator(), FALSE, TRUE));
   Hero->SetPhysics(PHYS_Falling);
   Hero->Velocity = FVector(0.f, 0.f, -4000.f);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_LE(Hero->Velocity.Size(), 500.f + 1e-2f);
   EXPECT_LT(Hero->Velocity.Z, 0.f);
 }
@@ -213,7 +212,7 @@ TEST_F(HeroModelTest, OnlyAHeroThePlayerControlsDiesBelowTheKillHeight) {
   auto* Loose = Cast<ATestModelHero>(Level.SpawnPawn(FVector(300.f, 0.f, 80.5f), 30.f, 80.f, NAME_None,
                                                      ATestModelHero::StaticClass(), nullptr));
   ASSERT_TRUE(Player && Loose);
-  Level.Tick(Frame, 2);
+  Level.Tick(Frame30Hz, 2);
   for (ATestModelHero* Hero : {Player, Loose}) {
     EXPECT_TRUE(Hero->CheckStillInWorld()) << "above the kill height";
     Hero->SetLocation(Hero->Location - FVector(0.f, 0.f, 2000.f));
@@ -506,7 +505,7 @@ TEST_F(HeroModelTest, ADirectVelocityIsThe3CMoveScaledByTheSpeedMultiplier) {
     Hero->StateKind = Case.State;
     Hero->Velocity = FVector(0.f, 0.f, 0.f);
     Hero->Acceleration = FVector(0.f, 0.f, 0.f);
-    Hero->CalcVelocity(Frame, 600.f, 8.f);
+    Hero->CalcVelocity(Frame30Hz, 600.f, 8.f);
     EXPECT_EQ(Hero->Velocity == FVector(100.f, 0.f, 0.f), Case.bTaken);
   }
 }

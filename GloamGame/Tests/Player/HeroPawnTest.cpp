@@ -24,6 +24,7 @@
 #include "GloamSkeletalMeshComponent.h"
 #include "FMemStack.h"
 #include "ScriptObjectRecord.h"
+#include "TestFrames.h"
 #include "UnObjArchive.h"
 #include "GloamSeqAct_Teleport.h"
 #include "GloamSeqEvt_ChaseModeChanged.h"
@@ -91,12 +92,10 @@ IMPLEMENT_CLASS(ATestStateHero) {}
 
 namespace {
 
-constexpr FLOAT Frame = 1.f / 30.f;
-
 class HeroPawnTest : public testing::Test {
 protected:
   void SetUp() override {
-    GDeltaTime = Frame;
+    GDeltaTime = Frame30Hz;
     if (!UObject::IsNativePackageRegistered(TEXT("HeroPawnTest"))) {
       UObject::StaticRegisterNativePackage(TEXT("HeroPawnTest"), [](FNativePackageContents& P) {
         P.Class<UTest3CEventRecorder>();
@@ -166,7 +165,7 @@ TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalk
     Hero->SetPhysics(Case.Asked);
     EXPECT_EQ(Hero->Physics, PHYS_None) << "only recorded";
     EXPECT_EQ(Hero->mPendingPhysics, Case.Asked);
-    Level.Tick(Frame, 2);
+    Level.Tick(Frame30Hz, 2);
     EXPECT_FALSE(Hero->IsPlaced());
 
     Streaming->LoadedLevel = Level.GetLevel();
@@ -269,7 +268,7 @@ TEST_F(HeroPawnTest, TheSmallestSpeedMultiplierCountsAndNoneAboveOne) {
   Hero->ClearSpeedMultipliers();
   Hero->AddSpeedMultiplier(0.5f, 10.f);
   Hero->SetDesiredVelocity(FVector(300.f, 0.f, 0.f));
-  Level.Tick(Frame, 2);
+  Level.Tick(Frame30Hz, 2);
   EXPECT_NEAR(Hero->Velocity.X, 150.f, 1.f);
   Hero->ClearDesiredVelocity();
 
@@ -277,7 +276,7 @@ TEST_F(HeroPawnTest, TheSmallestSpeedMultiplierCountsAndNoneAboveOne) {
   Hero->ClearSpeedMultipliers();
   Hero->AddSpeedMultiplier(0.5f, 0.1f);
   Hero->AddSpeedMultiplier(0.8f, 1.f);
-  Level.Tick(Frame, 6);
+  Level.Tick(Frame30Hz, 6);
   ASSERT_EQ(Hero->mSpeedMultipliers.Num(), 1);
   EXPECT_EQ(Hero->GetSpeedMultiplier(), 0.8f);
   EXPECT_EQ(Hero->mSpeedMultiplierTimes.Num(), 1);
@@ -335,19 +334,19 @@ TEST_F(HeroPawnTest, AStepUpIsSmoothedOnlyWhenWalkingTheSlopeCannotExplainIt) {
     SCOPED_TRACE(Case.Step);
     AGloamPawn_Hero* Hero = SpawnHero();
     ASSERT_TRUE(Hero);
-    Level.Tick(Frame, 2);
+    Level.Tick(Frame30Hz, 2);
     ASSERT_EQ(Hero->Physics, PHYS_Walking);
     // The floor rose under a hero standing still on flat ground.
     Hero->Floor = FVector(0.f, 0.f, 1.f);
     Hero->Velocity = FVector();
     Hero->OldZ = Hero->Location.Z - Case.Step;
-    Hero->StartStairSmoothing(Frame);
-    if (Hero->mHeroFlags & HEROFLAG_StairSmoothing) Hero->UpdateStairSmoothing(Frame);
+    Hero->StartStairSmoothing(Frame30Hz);
+    if (Hero->mHeroFlags & HEROFLAG_StairSmoothing) Hero->UpdateStairSmoothing(Frame30Hz);
     EXPECT_EQ((Hero->mHeroFlags & HEROFLAG_StairSmoothing) != 0, Case.bSmoothed);
     if (Case.bSmoothed) {
       EXPECT_LT(Hero->EyeHeight, Hero->BaseEyeHeight) << "the view lags below";
       EXPECT_GT(Hero->GetTotalTranslationZ(), 0.f);
-      Level.Tick(Frame, 15);
+      Level.Tick(Frame30Hz, 15);
       EXPECT_EQ(Hero->EyeHeight, Hero->BaseEyeHeight) << "the blend ended";
       EXPECT_EQ(Hero->mHeroFlags & HEROFLAG_StairSmoothing, 0u);
     }
@@ -430,7 +429,7 @@ TEST_F(HeroPawnTest, EventsOfTheHeroReachItsManagerWhoseAnswerComesBack) {
   Hero->PreLoadCheckpoint();
   EXPECT_FALSE(GLoadTimeMeasurement.bRunning);
   EXPECT_EQ(Recorder->CountOf(FGloam3CEvent_PreLoad::StaticType()), 1);
-  Level.Tick(Frame, 1);
+  Level.Tick(Frame30Hz, 1);
   EXPECT_GE(Recorder->CountOf(FGloam3CEvent_MovementTick::StaticType()), 1);
 }
 
@@ -882,7 +881,7 @@ TEST_F(HeroRecordTest, TheLevelNameIsTheStoredOneElseTheBasesElseTheFloorsElseNo
   Level.Build();
   AGloamPawn_Hero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
-  Level.Tick(Frame, 2);
+  Level.Tick(Frame30Hz, 2);
   const FName MapPackage = Level.GetPackage()->GetFName();
   auto RecordedLevel = [&] {
     Hero->SetCrouched(FALSE, TRUE);

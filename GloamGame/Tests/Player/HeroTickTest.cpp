@@ -18,6 +18,7 @@
 #include "GloamSoundManager.h"
 #include "GloamSurfaceTypes.h"
 #include "HitsTestSupport.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnMaterial.h"
@@ -43,8 +44,6 @@ public:
 IMPLEMENT_CLASS(ATestRoomCountingHero) {}
 
 namespace {
-
-constexpr FLOAT Frame = 0.1f;
 
 class FTestCameraState : public FGameState {
   DECLARE_GAME_STATE_TYPE_ID()
@@ -157,7 +156,7 @@ TEST_F(HeroTickTest, MaterialBlendStepsClampsAndEndsOutsideTheRange) {
     SCOPED_TRACE(testing::Message() << Case.From << " dir " << (INT)Case.Direction << " dur " << Case.Duration);
     Hero->mMaterialBlend = Case.From;
     Hero->StartMaterialBlend(Case.Duration, Case.Direction);
-    Hero->TickSpecial(Frame);
+    Hero->TickSpecial(Frame10Hz);
     EXPECT_NEAR(Hero->mMaterialBlend, Case.Expected, 1e-5f);
     EXPECT_EQ((Hero->mHeroFlags & HEROFLAG_MaterialBlending) != 0, Case.bStillRunning);
     FLOAT Value = -1.f;
@@ -165,7 +164,7 @@ TEST_F(HeroTickTest, MaterialBlendStepsClampsAndEndsOutsideTheRange) {
     EXPECT_NEAR(Value, Case.Expected, 1e-5f);
   }
   // Once ended, the blend stays where it stopped.
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_NEAR(Hero->mMaterialBlend, 1.f, 1e-5f);
 }
 
@@ -173,7 +172,7 @@ TEST_F(HeroTickTest, ATimedSpeedMultiplierRunsOutAndLeavesTheSmallestOfTheRest) 
   Hero->AddSpeedMultiplier(0.3f, 0.05f);
   Hero->AddSpeedMultiplier(0.6f, 5.f);
   EXPECT_FLOAT_EQ(Hero->GetSpeedMultiplier(), 0.3f);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(Hero->mSpeedMultipliers.Num(), 1);
   EXPECT_EQ(Hero->mSpeedMultiplierTimes.Num(), 1);
   EXPECT_FLOAT_EQ(Hero->GetSpeedMultiplier(), 0.6f);
@@ -184,7 +183,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   ASSERT_NE(Game->RoomSystem, nullptr);
   Hero->mNoiseTimer = 0.f;
   Hero->Velocity = FVector();
-  for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame);
+  for (INT Frame_ = 0; Frame_ < 30; ++Frame_) Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(AnimVariable(TEXT("Locomotion_bIdle")), 1.f);
   EXPECT_EQ(Hero->mNoiseTimer, 0.f) << "the noise countdown runs only while moving";
   EXPECT_EQ(Listener->mHeardNoiseCount, 0);
@@ -206,7 +205,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   ASSERT_EQ(Hero->GetCurrentRoomId(), 7);
 
   Hero->Velocity = FVector(0, 200, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   ASSERT_EQ(Listener->mHeardNoiseCount, 1);
   EXPECT_EQ(Listener->mLastHeardNoise.Kind, 4);
   EXPECT_NEAR(Listener->mLastHeardNoise.DistanceMetres, 3.f, 0.01f);
@@ -217,9 +216,9 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   // Facing +X and moving +Y: a quarter turn, to the left (not negated).
   EXPECT_NEAR(AnimVariable(TEXT("Locomotion_fMoveAngle")), 1.5707964f, 1e-4f);
   Hero->Velocity = FVector(0, -200, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_NEAR(AnimVariable(TEXT("Locomotion_fMoveAngle")), -1.5707964f, 1e-4f) << "motion to the right";
-  EXPECT_EQ(Hero->mNoiseTimer, Hero->mNoiseInterval - Frame) << "reset at the interval, then counting down";
+  EXPECT_EQ(Hero->mNoiseTimer, Hero->mNoiseInterval - Frame10Hz) << "reset at the interval, then counting down";
   EXPECT_EQ(Listener->mHeardNoiseCount, 1) << "at most once per interval";
 
   // A footstep-noise upgrade of 0.5 halves the reach, and the speed parameter's scale follows.
@@ -229,7 +228,7 @@ TEST_F(HeroTickTest, AStandingHeroIsIdleAndMakesNoNoiseAMovingOneIsHeardInItsRoo
   Hero->mUpgradeManagers[HEROUPGRADES_First] = Quieter;
   Hero->mNoiseTimer = 0.f;
   AK::Headless::ClearCalls();
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   ASSERT_EQ(Listener->mHeardNoiseCount, 2);
   EXPECT_NEAR(Listener->mLastHeardNoise.Value, 1.f - 300.f / 500.f, 0.01f);
   FLOAT Speed = -1.f;
@@ -253,13 +252,13 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   Hero->mPresenceRadius = 1000.f;
   Hero->mPresenceInterval = 0.25f;
   Hero->mPresenceTimer = 0.f;
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(Near->mPresenceNoticeCount, 0) << "not in focus mode";
   EXPECT_EQ(Hero->mPresenceTimer, 0.f) << "the countdown waits for focus mode";
 
   Focus->mbFocusMode = 1;
   Focus->mbSecondFocusState = 0;
-  for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
+  for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame10Hz);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
   EXPECT_EQ(Near->mPresenceNoticeCount, 2);
   EXPECT_NEAR(Near->mLastPresenceDistanceMetres, 5.f, 0.01f);
   EXPECT_EQ(Far->mPresenceNoticeCount, 0) << "beyond the radius";
@@ -271,14 +270,14 @@ TEST_F(HeroTickTest, UnderAcceleratingRootMotionTheAnimationFollowsThe3CMoveScal
   Hero->m3CComponentManager->mMoveVector = FVector(0, 100, 0);
   Hero->AddSpeedMultiplier(0.5f, 10.f);
   Hero->Mesh->RootMotionMode = RMM_Accel;
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_FLOAT_EQ(AnimVariable(TEXT("Locomotion_fSpeed")), 50.f);
   Hero->Mesh->RootMotionMode = RMM_Velocity;
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_FLOAT_EQ(AnimVariable(TEXT("Locomotion_fSpeed")), 300.f);
   Hero->Mesh->RootMotionMode = RMM_Accel;
   Hero->m3CComponentManager->mMoveVector = FVector();
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(AnimVariable(TEXT("Locomotion_bIdle")), 1.f) << "the 3C asks for no move";
 }
 
@@ -304,7 +303,7 @@ TEST_F(HeroTickTest, TheTraversalProbeFollowsTheHerosFacingWhileTheSettingsAskFo
     Query = FTestTraversalQuery();
     Query.bAccept = Case.bAccept;
     Settings->mFallSettings->mFallFlags = Case.Flags;
-    Hero->TickSpecial(Frame);
+    Hero->TickSpecial(Frame10Hz);
     EXPECT_EQ(Query.Restarts, Case.Restarts);
     EXPECT_EQ(Query.Extent >= 0.f, Case.bExtentGiven);
     if (Case.Restarts) {
@@ -331,8 +330,8 @@ TEST_F(HeroTickTest, TheOutsideSwitchIsSetOncePerZoneChange) {
   for (const auto& Step : Steps) {
     AK::Headless::ClearCalls();
     Volume->ZoneActor = Step.Zone;
-    Hero->TickSpecial(Frame);
-    Hero->TickSpecial(Frame);
+    Hero->TickSpecial(Frame10Hz);
+    Hero->TickSpecial(Frame10Hz);
     const auto Calls = Switches();
     ASSERT_EQ(Calls.size(), 1u) << "staying in the zone sets nothing further";
     EXPECT_EQ(Calls[0].Id, 0x7CCEC612u);
@@ -344,7 +343,7 @@ TEST_F(HeroTickTest, TheSpeedParameterTakesTheRatioOnceAndItsOneFrameScaleResets
   AK::Headless::ClearCalls();
   Hero->mRTPCScale = 0.5f;
   Hero->Velocity = FVector();
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   const auto Calls = CallsOf(AK::Headless::ECallKind::SetRTPCValue);
   INT Found = 0;
   for (const auto& Call : Calls) Found += Call.Id == 0x751253E6u && Call.GameObject == AK_INVALID_GAME_OBJECT;
@@ -354,13 +353,13 @@ TEST_F(HeroTickTest, TheSpeedParameterTakesTheRatioOnceAndItsOneFrameScaleResets
 
 TEST_F(HeroTickTest, TheDebugSpeedLineShowsOnlyWhileAskedFor) {
   Hero->Velocity = FVector(300, 400, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_TRUE(Hero->mDebugVelocityLine.IsEmpty());
   Hero->mHeroFlags |= HEROFLAG_DebugVelocity;
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_STREQ(*Hero->mDebugVelocityLine, "Dresk Velocity: 500.00 cm/s");
   Hero->mHeroFlags &= ~HEROFLAG_DebugVelocity;
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_TRUE(Hero->mDebugVelocityLine.IsEmpty());
 }
 
@@ -371,11 +370,11 @@ TEST_F(HeroTickTest, TheCoatTailsGetTheWindOnlyWhenThereIsWind) {
   Skeleton->AddBone(FName(TEXT("Bone-R-Tail03")), FName(TEXT("Root")), FVector(0, -10, 0));
   Hero->Mesh->SetSkeletalMesh(Skeleton);
   Hero->Mesh->WindVelocity = FVector(0.00005f, 0, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(Hero->Mesh->PendingBoneForces.Num(), 0);
 
   Hero->Mesh->WindVelocity = FVector(0, 200, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   ASSERT_EQ(Hero->Mesh->PendingBoneForces.Num(), 2);
   for (const auto& Force : Hero->Mesh->PendingBoneForces) {
     EXPECT_NEAR(Force.Force.X, 0.f, 1e-5f);
@@ -383,7 +382,7 @@ TEST_F(HeroTickTest, TheCoatTailsGetTheWindOnlyWhenThereIsWind) {
     EXPECT_GE(Force.Force.Y, 50.f * 0.75f - 1e-3f);
     EXPECT_LE(Force.Force.Y, 50.f * 1.25f + 1e-3f);
   }
-  Hero->Mesh->Tick(Frame);
+  Hero->Mesh->Tick(Frame10Hz);
   EXPECT_EQ(Hero->Mesh->PendingBoneForces.Num(), 0) << "a frame's forces do not pile up";
 }
 
@@ -406,17 +405,17 @@ TEST_F(HeroTickTest, TheRoomChangeReachesTheHeroOncePerChangeNotEveryFrame) {
   ATestRoomCountingHero* Counting = Cast<ATestRoomCountingHero>(
       Level->SpawnPawn(FVector(100, 0, 100), 30.f, 80.f, NAME_None, ATestRoomCountingHero::StaticClass()));
   ASSERT_NE(Counting, nullptr);
-  for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Counting->TickSpecial(Frame);
+  for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Counting->TickSpecial(Frame10Hz);
   EXPECT_EQ(Counting->Changes, (std::vector<INT>{0x05000001}));
   Counting->SetLocation(FVector(5000, 0, 100));
-  for (INT Frame_ = 0; Frame_ < 3; ++Frame_) Counting->TickSpecial(Frame);
+  for (INT Frame_ = 0; Frame_ < 3; ++Frame_) Counting->TickSpecial(Frame10Hz);
   EXPECT_EQ(Counting->Changes.size(), 1u) << "outside every room the hero keeps the room it had";
 }
 
 TEST_F(HeroTickTest, ViewValuesFollowTheCamera) {
   Look(FVector(0, 0, 200), FRotator(8192, 16384, 0));  // 45 degrees up, 90 degrees to the left
   Player->Rotation = FRotator(0, 0, 0);
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_NEAR(Hero->mViewPitchDegrees, 45.f, 0.05f);
   EXPECT_NEAR(Hero->mViewPitchRatio, 0.5f, 0.001f);
   EXPECT_NEAR(Hero->mViewYawOffset, 90.f, 0.05f);
@@ -425,20 +424,20 @@ TEST_F(HeroTickTest, ViewValuesFollowTheCamera) {
 TEST_F(HeroTickTest, TheSmoothedLocationLagsBehindAndTheLagIsInTheHerosAxes) {
   Hero->mSmoothedLocation = Hero->Location - FVector(100, 0, 0);
   Hero->Rotation = FRotator(0, 16384, 0);  // facing +Y: world X is the hero's right... or left
-  Hero->TickSpecial(Frame);
-  const FLOAT Follow = Frame / (Frame + 1.f / 6.f);
+  Hero->TickSpecial(Frame10Hz);
+  const FLOAT Follow = Frame10Hz / (Frame10Hz + 1.f / 6.f);
   EXPECT_NEAR((Hero->Location - Hero->mSmoothedLocation).X, 100.f * (1.f - Follow), 1e-3f);
   EXPECT_NEAR(Hero->mLocalLag.X, 0.f, 1e-3f) << "no lag along the facing";
   EXPECT_NEAR(Abs(Hero->mLocalLag.Y), 100.f * (1.f - Follow), 1e-3f);
 }
 
 TEST_F(HeroTickTest, AVRCalibrationThatReadsOnlyZerosIsTriedAgainNextFrame) {
-  Hero->TickSpecial(Frame);
+  Hero->TickSpecial(Frame10Hz);
   EXPECT_EQ(AnimVariable(TEXT("VR_bActive")), 0.f);
   Hero->mHeroStateFlags |= HEROSTATEFLAG_VRCameraActive | HEROSTATEFLAG_VRCalibrate;
   Hero->mVRValues.CalibrationRotation = FRotator(100, 200, 300);
   for (INT Frame_ = 0; Frame_ < 3; ++Frame_) {
-    Hero->TickSpecial(Frame);
+    Hero->TickSpecial(Frame10Hz);
     EXPECT_TRUE(Hero->mHeroStateFlags & HEROSTATEFLAG_VRCalibrate);
   }
   EXPECT_EQ(AnimVariable(TEXT("VR_bActive")), 1.f);

@@ -2,6 +2,7 @@
 #include "GloamFlameComponent.h"
 #include "GloamSkeletalMeshActor.h"
 #include "NullRHI.h"
+#include "RecordingPDI.h"
 #include "RenderingThread.h"
 #include "TestLevelBuilder.h"
 
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-class FRecordingPDI : public FPrimitiveDrawInterface {
-public:
-  std::vector<FMeshElement> Meshes;
-  void DrawMesh(const FMeshElement& Mesh) override { Meshes.push_back(Mesh); }
-};
 
 class FlameComponentTest : public testing::Test {
 protected:

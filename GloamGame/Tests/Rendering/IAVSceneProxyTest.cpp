@@ -2,6 +2,7 @@
 // geometry that keeps its winding, shared-mesh batches, and the half floats of the attributes.
 #include "GloamIAVSceneProxy.h"
 #include "NullRHI.h"
+#include "RecordingPDI.h"
 #include "RenderingThread.h"
 #include "TestLevelBuilder.h"
 #include "UnMaterial.h"
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace {
-
-class FRecordingPDI : public FPrimitiveDrawInterface {
-public:
-  std::vector<FMeshElement> Meshes;
-  void DrawMesh(const FMeshElement& Mesh) override { Meshes.push_back(Mesh); }
-};
 
 class IAVSceneProxyTest : public testing::Test {
 protected:

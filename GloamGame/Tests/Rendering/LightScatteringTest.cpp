@@ -4,6 +4,7 @@
 #include "GloamSkeletalMeshActor.h"
 #include "NullRHI.h"
 #include "PdRenderSwitches.h"
+#include "RecordingPDI.h"
 #include "RenderingThread.h"
 #include "TestLevelBuilder.h"
 #include "UnCurve.h"
@@ -17,12 +18,6 @@
 #include <vector>
 
 namespace {
-
-class FRecordingPDI : public FPrimitiveDrawInterface {
-public:
-  std::vector<FMeshElement> Meshes;
-  void DrawMesh(const FMeshElement& Mesh) override { Meshes.push_back(Mesh); }
-};
 
 void ExpectNear(const FVector& _A, const FVector& _B, FLOAT _Tolerance = 1e-2f) {
   EXPECT_NEAR(_A.X, _B.X, _Tolerance);

@@ -4,13 +4,12 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "HeroAimTestSupport.h"
+#include "TestFrames.h"
 #include "UnArchiveMemory.h"
 #include "UnCoreGlobals.h"
 #include "UnWorld.h"
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 32.f;
 
 class CameraAimTest : public FHeroAimFixture {
  protected:
@@ -23,11 +22,11 @@ class CameraAimTest : public FHeroAimFixture {
   }
   // Look input of that many rotator units per tick.
   void Look(FLOAT _PitchUnits, FLOAT _YawUnits) {
-    Player->PlayerInput->aLookUp = _PitchUnits / (Player->LookRate * Step);
-    Player->PlayerInput->aTurn = _YawUnits / (Player->LookRate * Step);
+    Player->PlayerInput->aLookUp = _PitchUnits / (Player->LookRate * Frame32Hz);
+    Player->PlayerInput->aTurn = _YawUnits / (Player->LookRate * Frame32Hz);
   }
   void Ticks(INT _Count) {
-    for (INT Index = 0; Index < _Count; ++Index) Aim->Tick(Step);
+    for (INT Index = 0; Index < _Count; ++Index) Aim->Tick(Frame32Hz);
   }
   FGloam3CController& Limits() { return *Hero->m3CComponentManager->Controller; }
 
@@ -69,7 +68,7 @@ TEST_F(CameraAimTest, LookInputUnderFiveUnitsIsNoneForTheRecentring) {
   Look(0.f, 4.f);
   INT Ticked = 0;
   while (!(Aim->AimFlags & AIMFLAG_Recentering) && Ticked < 20) {
-    Aim->Tick(Step);
+    Aim->Tick(Frame32Hz);
     ++Ticked;
   }
   EXPECT_EQ(Ticked, 7) << "4 units is none: 0.2 s of it start the recentring";
@@ -81,7 +80,7 @@ TEST_F(CameraAimTest, LookInputUnderFiveUnitsIsNoneForTheRecentring) {
   EXPECT_LT(Partway, 3000);
 
   Look(0.f, 50.f);
-  Aim->Tick(Step);
+  Aim->Tick(Frame32Hz);
   EXPECT_FALSE(Aim->AimFlags & AIMFLAG_Recentering) << "real input stops it where it is";
   EXPECT_NEAR(Aim->AimOffset.Yaw, Partway + 50, 2);
 }
@@ -97,7 +96,7 @@ TEST_F(CameraAimTest, ALookAtConePullsAFarTargetOntoItsRimAndLeavesANearOneAlone
         Hero->GetPawnViewLocation() + FRotator(0, appTrunc(Case.OffDegrees * 182.04445f), 0).Vector() * 500.f, 10.f);
     Aim->PushRotationOverride(AIMOVERRIDE_LookAt, 0.f);
     Look(0.f, 0.f);
-    Aim->Tick(Step);
+    Aim->Tick(Frame32Hz);
     EXPECT_NEAR(Aim->TargetAimOffset.Yaw, Case.ExpectedDegrees * 182.04445f, 3) << Case.OffDegrees;
     EXPECT_NEAR(Aim->TargetAimOffset.Pitch, 0, 2) << Case.OffDegrees;
   }
@@ -105,7 +104,7 @@ TEST_F(CameraAimTest, ALookAtConePullsAFarTargetOntoItsRimAndLeavesANearOneAlone
   Aim->SetAimOffset(FRotator(0, 500, 0));
   Aim->SetLookTarget(Hero->GetPawnViewLocation() + FVector(0.f, 0.f, 300.f), 0.f);
   Aim->PushRotationOverride(AIMOVERRIDE_LookAt, 0.f);
-  Aim->Tick(Step);
+  Aim->Tick(Frame32Hz);
   EXPECT_EQ(Aim->TargetAimOffset.Yaw, 500) << "straight above the eye is past the vertical limit";
 }
 
@@ -138,7 +137,7 @@ TEST_F(CameraAimTest, TimedFreeLookEndsInModeOneAndTheNextRetargetSnaps) {
 TEST_F(CameraAimTest, AFrameWithoutTimeGivesNoRate) {
   Aim->SetRotationMode(AIMROTATION_Free, 0.f);
   Look(0.f, 500.f);
-  Aim->Tick(Step);
+  Aim->Tick(Frame32Hz);
   EXPECT_NE(Aim->AimOffsetRate.Yaw, 0);
   Aim->Tick(0.f);
   EXPECT_EQ(Aim->AimOffsetRate, FRotator());

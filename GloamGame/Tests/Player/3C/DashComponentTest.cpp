@@ -3,11 +3,10 @@
 #include "3C/GloamDashComponent.h"
 #include "GloamPawn_NPC.h"
 #include "HeroAimTestSupport.h"
+#include "TestFrames.h"
 #include "UnWorld.h"
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 class DashComponentTest : public FHeroAimFixture {
  protected:
@@ -31,11 +30,11 @@ TEST_F(DashComponentTest, TheGoalFollowsASidewaysMovingTargetAtItsSpeedAndKeepsI
   EXPECT_FLOAT_EQ(Dash->DashMotion.TargetLocation.Z, 110.f);
   Target->Velocity = FVector(0, 300, 0);
   for (INT Frame = 1; Frame <= 3; ++Frame) {
-    Target->Location.Y += 300.f * Step;
+    Target->Location.Y += 300.f * Frame30Hz;
     Target->Location.Z += 40.f;
-    Dash->Tick(Step);
+    Dash->Tick(Frame30Hz);
     EXPECT_NEAR(Dash->DashMotion.TargetLocation.X, 500.f, 0.01f);
-    EXPECT_NEAR(Dash->DashMotion.TargetLocation.Y, -50.f + 300.f * Step * Frame, 0.01f);
+    EXPECT_NEAR(Dash->DashMotion.TargetLocation.Y, -50.f + 300.f * Frame30Hz * Frame, 0.01f);
     EXPECT_FLOAT_EQ(Dash->DashMotion.TargetLocation.Z, 110.f);
     EXPECT_NEAR(Dash->DashMotion.TargetVelocity.Y, 300.f, 0.01f);
     EXPECT_NEAR(Dash->DashMotion.TargetVelocity.X, 0.f, 0.01f);
@@ -59,7 +58,7 @@ TEST_F(DashComponentTest, AHeadOnWallEndsACheckedDashAndAStillHeroIsNeverBlocked
     Hero->Velocity = FVector();
     Dash->StartDash(Target, FVector(), FVector(), Case.Check, 1.f);
     Hero->SetLocation(FVector(10, 0, 90));
-    Dash->Tick(Step);
+    Dash->Tick(Frame30Hz);
     EXPECT_EQ(Dash->IsBusy(), Case.bStillActive) << Case.Check;
   }
   Dash->DashMotion.CurrentVelocity = FVector(0.00005f, -0.00005f, 0.f);
@@ -69,7 +68,7 @@ TEST_F(DashComponentTest, AHeadOnWallEndsACheckedDashAndAStillHeroIsNeverBlocked
 TEST_F(DashComponentTest, ATargetThatLeavesPlayEndsTheDash) {
   Dash->StartDash(Target, FVector(), FVector(), 0, 1.f);
   GWorld->DestroyActor(Target);
-  Dash->Tick(Step);
+  Dash->Tick(Frame30Hz);
   EXPECT_FALSE(Dash->IsBusy());
 }
 

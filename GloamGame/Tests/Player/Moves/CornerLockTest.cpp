@@ -19,6 +19,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "GloamPostProcessEffectManager.h"
 #include "GloamPostProcessManagerWrapper.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "WorldLifeTestSupport.h"
 #include "UnArchiveMemory.h"
@@ -31,8 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 FGloamTraversalEdge MakeCorner(FLOAT _X, FLOAT _Y, const FVector& _Normal, const FVector& _Outward, UObject* _Owner,
                                INT _Index, FLOAT _Top = 200.f) {
@@ -113,7 +112,7 @@ protected:
   }
   void TearDown() override { FGloamHeroSettingsCache::Get().mCornerLock = SavedSettings; }
 
-  void Tick(FLOAT _DeltaTime = Step) { Manager->Tick3C(_DeltaTime); }
+  void Tick(FLOAT _DeltaTime = Frame30Hz) { Manager->Tick3C(_DeltaTime); }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   void SetStick(FLOAT _X, FLOAT _Y) {
     PC->PlayerInput->aStrafe = _X;

@@ -15,6 +15,7 @@
 #include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnArchiveMemory.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr FLOAT Step = 1.f / 30.f;
 const BYTE GElement = 0;
 
 // A state any route may lead to in a test: it only stays.
@@ -81,7 +81,7 @@ protected:
   }
 
   void Tick(INT _Count = 1) {
-    for (INT i = 0; i < _Count; ++i) Manager->Tick3C(Step);
+    for (INT i = 0; i < _Count; ++i) Manager->Tick3C(Frame30Hz);
   }
   UBOOL In(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   INT AnimInt(const TCHAR* _Name) const {

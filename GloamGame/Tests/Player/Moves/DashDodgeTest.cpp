@@ -22,6 +22,7 @@
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnArchiveMemory.h"
 #include "UnPlayerInput.h"
@@ -34,8 +35,6 @@
 #include <limits>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 // Stands in for the melee combat idle the dodge pushes in the combat stance.
 class FTestCombatIdleState : public FGloam3CState {
@@ -95,7 +94,7 @@ protected:
     Manager->Restart3CMachine(TRUE);
     Tick();
   }
-  void Tick(FLOAT _DeltaTime = Step) { Manager->Tick3C(_DeltaTime); }
+  void Tick(FLOAT _DeltaTime = Frame30Hz) { Manager->Tick3C(_DeltaTime); }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   void Stick(FLOAT _Right, FLOAT _Forward) {
     PC->PlayerInput->aStrafe = _Right;
@@ -171,7 +170,7 @@ TEST_F(DashDodgeTest, ADashGoesItsLengthAlongTheStickAndIsShorterButAsLongWhenEx
     const FLOAT Length = bExhausted ? 120.f : 300.f;
     EXPECT_NEAR(DashRequest->DashTarget.X - Hero->Location.X, Length, 1e-3f);
     EXPECT_NEAR(DashRequest->DashTarget.Y - Hero->Location.Y, 0.f, 1e-3f);
-    EXPECT_NEAR(BlendedVectorGetRemainingTime(DashRequest->DashBlend), 0.5f - Step, 1e-4f) << "the same duration";
+    EXPECT_NEAR(BlendedVectorGetRemainingTime(DashRequest->DashBlend), 0.5f - Frame30Hz, 1e-4f) << "the same duration";
     EXPECT_EQ(AnimBool(TEXT("Dash_bExhausted")), bExhausted);
     EXPECT_EQ(Manager->Controller->MaxSpeed, Dash->mDashSpeed);
     EXPECT_TRUE(FGloamVNGameWorld(Hero).IsInRushOrDashState()) << "the climbing entries see the dash";
@@ -350,7 +349,7 @@ TEST_F(DashDodgeTest, ADodgeTurnsTheHeroToItsTargetAndIsInvulnerableOnlyInsideIt
   EXPECT_FALSE(FGloamVNGameWorld(Hero).IsInRushOrDashState());
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 16);
   EXPECT_EQ(DodgeRequest->DodgeTarget, NPC);
-  EXPECT_NEAR(BlendedRotatorGetRemainingTime(DodgeRequest->DodgeFacing), 0.25f - Step, 1e-3f)
+  EXPECT_NEAR(BlendedRotatorGetRemainingTime(DodgeRequest->DodgeFacing), 0.25f - Frame30Hz, 1e-3f)
       << "a quarter turn at 360 per second, one tick in";
   EXPECT_TRUE(AnimBool(TEXT("Dodge_bActive")));
 

@@ -11,6 +11,7 @@
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_NPC.h"
 #include "HeroScenarioFixture.h"
+#include "HitRecordTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -33,12 +34,6 @@ public:
   UBOOL IsActionRequested(FName _Action) override { return Held.count(_Action) != 0; }
 };
 IMPLEMENT_CLASS(UTestDragActionMap) {}
-
-FLOAT DamageOf(const FGloamHitRecord& _Hit) {
-  FLOAT Damage;
-  std::memcpy(&Damage, &_Hit.mDamage.mWords[0], sizeof(Damage));
-  return Damage;
-}
 
 class DragNpcTest : public FHeroScenarioFixture {
  protected:

@@ -10,9 +10,11 @@
 #include "GloamHitReactionSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "HitRecordTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CFall.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
@@ -39,14 +41,6 @@ public:
 IMPLEMENT_CLASS(UTestFallHitRecorder) { IMPLEMENTS(IGloam3CEventHandler); }
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
-
-FLOAT DamageOf(const FGloamHitRecord& _Hit) {
-  FLOAT Value;
-  std::memcpy(&Value, &_Hit.mDamage.mWords[0], sizeof(Value));
-  return Value;
-}
 
 }  // namespace
 
@@ -120,7 +114,7 @@ protected:
     Tick();
   }
 
-  void Tick(FLOAT _DeltaTime = Step) { Manager->Tick3C(_DeltaTime); }
+  void Tick(FLOAT _DeltaTime = Frame30Hz) { Manager->Tick3C(_DeltaTime); }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   INT AnimInt(const TCHAR* _Name) const {
     INT Value = -1;

@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CLadder.h"
+#include "TestFrames.h"
 #include "UnObjArchive.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 class LadderTest : public FWorldLifeTest {
 protected:
@@ -59,7 +58,7 @@ protected:
 
   void Tick(INT _Frames = 1) {
     for (INT i = 0; i < _Frames; ++i) {
-      Manager->Tick3C(Step);
+      Manager->Tick3C(Frame30Hz);
       INT Value = -1;
       if (Hero->Mesh->GetAnimVariableInt(FName(TEXT("Ladder_iState")), Value) && (States.empty() || States.back() != Value)) {
         States.push_back(Value);

@@ -20,6 +20,7 @@
 #include "Moves/Gloam3CMeleeBlock.h"
 #include "Moves/Gloam3CMeleeFreezeFrame.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "TestFrames.h"
 #include "TimeDilationManager.h"
 #include "UnPlayerInput.h"
 #include "UnSequence.h"
@@ -31,8 +32,6 @@
 #include <limits>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 60.f;
 
 class MeleeDefenceTest : public FWorldLifeTest {
 protected:
@@ -68,9 +67,9 @@ protected:
     Tick();
   }
 
-  void Tick(FLOAT _DeltaTime = Step) { Manager->Tick3C(_DeltaTime); }
+  void Tick(FLOAT _DeltaTime = Frame60Hz) { Manager->Tick3C(_DeltaTime); }
   void TickFor(FLOAT _Seconds) {
-    for (FLOAT Time = 0.f; Time < _Seconds - 1e-4f; Time += Step) Tick();
+    for (FLOAT Time = 0.f; Time < _Seconds - 1e-4f; Time += Frame60Hz) Tick();
   }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   UBOOL Blocking() const { return InState(FGloam3CMeleeBlockState::StaticStateTypeId()); }
@@ -327,7 +326,7 @@ protected:
   }
   // One real frame: the world applies the dilation asked for (the game ticks the effects with
   // it), the states get the dilated step.
-  void Frame(FLOAT _RealStep = Step) {
+  void Frame(FLOAT _RealStep = Frame60Hz) {
     Level->Tick(_RealStep);
     Machine.Tick(Info->DeltaSeconds);
   }
@@ -352,7 +351,7 @@ TEST_F(MeleeHitFeedbackTest, TheFreezeFrameRunsInRealTimeAndTheCompositeWaitsFor
   UBOOL bDoneWithTheFreeze = FALSE;
   while (!Machine.IsDone() && Real < 3.f) {
     Frame();
-    Real += Step;
+    Real += Frame60Hz;
     Lowest = Min(Lowest, Info->TimeDilation);
     if (Restored < 0.f && Lowest < 0.5f && Info->TimeDilation > 0.999f) {
       Restored = Real;
@@ -363,7 +362,7 @@ TEST_F(MeleeHitFeedbackTest, TheFreezeFrameRunsInRealTimeAndTheCompositeWaitsFor
   EXPECT_NEAR(Lowest, 0.2f, 1e-4f);
   // 0.5 s of freeze in real time; without the step's division by the dilation the blends and the
   // hold would take several times longer.
-  EXPECT_NEAR(Restored, 0.5f, 4 * Step);
+  EXPECT_NEAR(Restored, 0.5f, 4 * Frame60Hz);
   EXPECT_FALSE(bDoneWithTheFreeze) << "the hit colour still blends in";
   EXPECT_GT(Real, Restored + 0.2f);
   EXPECT_LT(Real, 3.f);
@@ -382,14 +381,14 @@ TEST_F(MeleeHitFeedbackTest, LeavingTheFreezeFrameEarlyStillPutsTheTimeBack) {
   Frame();
   EXPECT_NEAR(Info->TimeDilation, 0.2f, 1e-4f);
   Machine.Stop(TRUE);
-  Level->Tick(Step);
+  Level->Tick(Frame60Hz);
   EXPECT_FALSE(FreezeRequested());
   EXPECT_FLOAT_EQ(Info->TimeDilation, 1.f);
 }
 
 TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOrFinishesAtOnceWithoutAnEffectManager) {
   Start<FGloam3CHitColorState>();
-  Machine.Tick(Step);
+  Machine.Tick(Frame60Hz);
   EXPECT_TRUE(Machine.IsDone()) << "no effect manager yet";
   Machine.Stop(TRUE);
 

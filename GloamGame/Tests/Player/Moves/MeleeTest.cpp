@@ -16,6 +16,7 @@
 #include "Moves/Gloam3CMelee.h"
 #include "Moves/Gloam3CMeleeAttack.h"
 #include "SmartObjects/GloamSmartObjectCandidates.h"
+#include "TestFrames.h"
 #include "TestLevelBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnCamera.h"
@@ -44,8 +45,6 @@ public:
 IMPLEMENT_CLASS(ATestMeleeNPC) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
 
 namespace {
-
-constexpr FLOAT Frame = 1.f / 30.f;
 
 // Stands in for the recoil's children, which live in their own files.
 class FTestRecoilChild : public FGloam3CState {
@@ -122,7 +121,7 @@ protected:
   void Tick(INT _Frames = 1) {
     for (INT Index = 0; Index < _Frames; ++Index) {
       ++GFrameCounter;
-      Manager->Tick3C(Frame);
+      Manager->Tick3C(Frame30Hz);
     }
   }
   UBOOL Action(const TCHAR* _Name) { return Manager->RequestAction(FName(_Name)); }
@@ -321,7 +320,7 @@ TEST_F(MeleeTest, AChargeReleasedEarlyIsAnOrdinarySwingAndLateIsTheChargedOne) {
     Tick(Frames);
     EXPECT_TRUE(Action(TEXT("MeleeAttackCombo")));
     Tick();
-    if (Frames * Frame < Settings->MinChargeTime) {
+    if (Frames * Frame30Hz < Settings->MinChargeTime) {
       EXPECT_TRUE(In(FGloam3CMeleeSwingState::StaticStateTypeId()));
       EXPECT_TRUE(Melee->AttackType == 0 || Melee->AttackType == 1) << Melee->AttackType;
     } else {

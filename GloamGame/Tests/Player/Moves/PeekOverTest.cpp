@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CPeekOver.h"
+#include "TestFrames.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 #include "MoveTestHero.h"
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 class PeekOverTest : public FWorldLifeTest {
 protected:
@@ -45,7 +44,7 @@ protected:
     Tick();
   }
   void Tick(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) Manager->Tick3C(Step);
+    for (INT i = 0; i < _Frames; ++i) Manager->Tick3C(Frame30Hz);
   }
   void Stick(FLOAT _Strafe, FLOAT _Forward) {
     PC->PlayerInput->aStrafe = _Strafe;
@@ -68,7 +67,7 @@ protected:
 TEST_F(PeekOverTest, ARailingPeekStartsOnItsFirstTickUnlessCrouched) {
   AddRailing();
   Stick(0.f, 1.f);
-  EXPECT_TRUE(Manager->CheckPeekOver(Step)) << "the first tick";
+  EXPECT_TRUE(Manager->CheckPeekOver(Frame30Hz)) << "the first tick";
   EXPECT_EQ(Request->bRailing, 1);
   EXPECT_NEAR(Request->PeekLocation.X, 1000.f - Settings->RailingDistance, 1e-3f) << "behind the edge";
   EXPECT_EQ(Request->PeekRotation.Yaw, 0);
@@ -76,10 +75,10 @@ TEST_F(PeekOverTest, ARailingPeekStartsOnItsFirstTickUnlessCrouched) {
   EXPECT_TRUE(Hero->Mesh->GetAnimVariable(FName(TEXT("PeekOver_bRailing")), Railed));
   EXPECT_EQ(Railed, 1.f);
   Hero->mHeroFlags |= HEROFLAG_Crouched;
-  EXPECT_FALSE(Manager->CheckPeekOver(Step)) << "not while crouched";
+  EXPECT_FALSE(Manager->CheckPeekOver(Frame30Hz)) << "not while crouched";
   Hero->mHeroFlags &= ~HEROFLAG_Crouched;
   Settings->bDisabled = TRUE;
-  EXPECT_FALSE(Manager->CheckPeekOver(Step));
+  EXPECT_FALSE(Manager->CheckPeekOver(Frame30Hz));
 }
 
 TEST_F(PeekOverTest, TheStickMustPointForwardWithinFortyFiveDegrees) {
@@ -97,7 +96,7 @@ TEST_F(PeekOverTest, TheStickMustPointForwardWithinFortyFiveDegrees) {
   };
   for (const auto& Case : Cases) {
     Stick(Case.Strafe, Case.Forward);
-    EXPECT_EQ(Manager->CheckPeekOver(Step), Case.bFound) << Case.Name;
+    EXPECT_EQ(Manager->CheckPeekOver(Frame30Hz), Case.bFound) << Case.Name;
   }
 }
 
@@ -105,13 +104,13 @@ TEST_F(PeekOverTest, ARailingOutsideTheHeightBandOrWithoutADropIsNotUsed) {
   Railing.Start.Z = Railing.End.Z = Settings->RailingMaxHeight + 30.f;
   AddRailing();
   Stick(0.f, 1.f);
-  EXPECT_FALSE(Manager->CheckPeekOver(Step)) << "too high";
+  EXPECT_FALSE(Manager->CheckPeekOver(Frame30Hz)) << "too high";
   Hero->mGuidance.Edges.Edges.Empty();
   Railing.Start.Z = Railing.End.Z = 100.f;
   Railing.Start.X = Railing.End.X = 900.f;
   Hero->SetLocation(FVector(860, 0, 80.5f));
   AddRailing();
-  EXPECT_FALSE(Manager->CheckPeekOver(Step)) << "the floor goes on beyond it";
+  EXPECT_FALSE(Manager->CheckPeekOver(Frame30Hz)) << "the floor goes on beyond it";
 }
 
 TEST_F(PeekOverTest, ALowWallWaitsForItsDelayOfContinuousPushing) {
@@ -137,7 +136,7 @@ TEST_F(PeekOverTest, APeekRisesHoldsAndSinksBackWhenTheStickLetsGo) {
   Settings->LowerTime = 0.2f;
   AddRailing();
   Stick(0.f, 1.f);
-  ASSERT_TRUE(Manager->CheckPeekOver(Step));
+  ASSERT_TRUE(Manager->CheckPeekOver(Frame30Hz));
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("PeekOver_Enter"))));
   Tick();
   EXPECT_TRUE(IsHeroInPeekOverState(Hero));
@@ -161,7 +160,7 @@ TEST_F(PeekOverTest, APeekRisesHoldsAndSinksBackWhenTheStickLetsGo) {
 TEST_F(PeekOverTest, CrouchAtARailingEndsThePeekAndAtALowWallIsLeftToOthers) {
   AddRailing();
   Stick(0.f, 1.f);
-  ASSERT_TRUE(Manager->CheckPeekOver(Step));
+  ASSERT_TRUE(Manager->CheckPeekOver(Frame30Hz));
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("PeekOver_Enter"))));
   Tick(3);
   ASSERT_TRUE(InState(FGloam3CPeekOverRiseState::StaticStateTypeId()));

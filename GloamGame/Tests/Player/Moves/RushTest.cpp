@@ -16,6 +16,7 @@
 #include "Moves/Gloam3CVNGameWorld.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "TestFrames.h"
 #include "UnCurve.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
@@ -41,8 +42,6 @@ public:
 IMPLEMENT_CLASS(ATestShoveTarget) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 UCurve* MakeCurve(UObject* _Outer, std::initializer_list<std::pair<FLOAT, FLOAT>> _Keys) {
   UCurve* Curve = ConstructObject<UCurve>(_Outer);
@@ -107,7 +106,7 @@ protected:
   }
 
   void Tick(INT _Frames = 1) {
-    for (INT i = 0; i < _Frames; ++i) Manager->Tick3C(Step);
+    for (INT i = 0; i < _Frames; ++i) Manager->Tick3C(Frame30Hz);
   }
   UBOOL InState(INT _Id) const { return Manager->StateMachine->IsInState(_Id); }
   UBOOL RushActive() const {
@@ -169,7 +168,7 @@ TEST_F(RushTest, StaminaDrainsAboveTheDefaultSpeedAndAtZeroEndsTheRushWithTheSti
   EXPECT_FLOAT_EQ(Hero->mStaminaComponent->GetStamina(), 1.f) << "at the default speed nothing drains";
   Hero->Velocity = FVector(550.f, 0.f, 0.f);
   Tick();
-  EXPECT_NEAR(Hero->mStaminaComponent->GetStamina(), 1.f - 0.5f * Step, 1e-5f) << "full speed over the limit";
+  EXPECT_NEAR(Hero->mStaminaComponent->GetStamina(), 1.f - 0.5f * Frame30Hz, 1e-5f) << "full speed over the limit";
 
   Hero->mStaminaComponent->SetStamina(0.f);
   Tick(2);
@@ -230,7 +229,7 @@ TEST_F(RushTest, AHitWhileAcceleratingOnlyEverLowersTheSpeed) {
   Hit.mHit = &Record;
   SendToMachine(Hit);
   Tick();
-  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Size2D(), 150.f + 600.f * Step, 1.f) << "cut back to the hurt speed";
+  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Size2D(), 150.f + 600.f * Frame30Hz, 1.f) << "cut back to the hurt speed";
 
   // At a speed below the hurt speed a hit changes nothing.
   Stick(0.f);
@@ -242,7 +241,7 @@ TEST_F(RushTest, AHitWhileAcceleratingOnlyEverLowersTheSpeed) {
   ASSERT_LT(Slow, 150.f);
   SendToMachine(Hit);
   Tick();
-  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Size2D(), Slow + 600.f * Step, 1.f);
+  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Size2D(), Slow + 600.f * Frame30Hz, 1.f);
 }
 
 TEST_F(RushTest, TheExitActionsLeaveTheRushAndAForcedRushIgnoresRushExit) {

@@ -9,13 +9,12 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Moves/Gloam3CVNStates.h"
+#include "TestFrames.h"
 #include "UnAnimSequence.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 class VNRappelStatesTest : public FHeroAimFixture {
  protected:
@@ -56,7 +55,7 @@ class VNRappelStatesTest : public FHeroAimFixture {
     GetHeroSettingsCache().mWallDepth = WallDepth;
   }
 
-  void Tick() { Machine.Tick(Step); }
+  void Tick() { Machine.Tick(Frame30Hz); }
   void Notify(const TCHAR* _Name) { Machine.DispatchEvent(FGloam3CAnimNotifyEvent(nullptr, FName(_Name))); }
   void Action(const TCHAR* _Name) { Machine.DispatchEvent(FGloam3CInputActionEvent(FName(_Name))); }
   UBOOL In(INT _TypeId) const { return Machine.IsInState(_TypeId); }

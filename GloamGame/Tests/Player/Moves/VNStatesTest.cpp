@@ -13,6 +13,7 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
+#include "TestFrames.h"
 #include "UnAnimSequence.h"
 #include "UnSequence.h"
 #include "UnSkeletalMeshComponent.h"
@@ -20,8 +21,6 @@
 #include "UnWorldInfo.h"
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 class VNStatesTest : public FHeroAimFixture {
  protected:
@@ -56,7 +55,7 @@ class VNStatesTest : public FHeroAimFixture {
   }
   // One frame; the "VN_eStateCurrent" it ends with is recorded when it changed.
   void Tick() {
-    Machine.Tick(Step);
+    Machine.Tick(Frame30Hz);
     INT State = -1;
     if (Mesh->GetAnimVariableInt(FName(TEXT("VN_eStateCurrent")), State) && (Seen.Num() == 0 || Seen.Last() != State)) {
       Seen.AddItem(State);
@@ -320,20 +319,20 @@ TEST_F(VNStatesTest, TheHangLetsGoOnGroundCloseBehindOrAnEdgeNoLongerClimbed) {
       {"a normal too steep to climb", 200.f, FVector(-0.5f, 0, 0.8660254f), TRUE},
   };
   for (const auto& Case : Cases) {
-    Manager->Tick3C(Step);
+    Manager->Tick3C(Frame30Hz);
     VN->EntryTarget = Ledge;
     VN->EntryTarget.Edge.Start.Z = VN->EntryTarget.Edge.End.Z = VN->EntryTarget.Point.Z = Case.Height;
     VN->EntryTarget.Edge.Normal = Case.Normal;
     VN->EntryKind = VNE_Teleport;
     ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry")))) << Case.Name;
-    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Step);
+    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Frame30Hz);
     const FGameStateMachine& Hsm = *Manager->StateMachine;
     EXPECT_EQ(Hsm.IsInState(FGloam3CState_VNFall::StaticStateTypeId()), Case.bLetsGo) << Case.Name;
     EXPECT_EQ(Hsm.IsInState(FGloam3CState_VNHang::StaticStateTypeId()), !Case.bLetsGo) << Case.Name;
     // Back to walking for the next case: the fall ends on its animation, the hang on an abort.
     VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
     Manager->HandleEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("VNDetachAnimEnd"))));
-    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Step);
+    for (INT Frame = 0; Frame < 3; ++Frame) Manager->Tick3C(Frame30Hz);
     ASSERT_FALSE(IsHeroInVNLaunchState(Hero)) << Case.Name;
     VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 0;
     Hero->SetLocation(FVector(0, 0, 90.f));
@@ -350,7 +349,7 @@ TEST_F(VNStatesTest, APipeTellsHowNearTheHandsAndFeetAreToACrossing) {
   VN->TransferPoints.AddItem(Crossing);
   FGameStateMachine Pipe;
   Pipe.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNOnPipe>(), reinterpret_cast<QWORD>(VN)}, nullptr, 1024);
-  Pipe.Tick(Step);
+  Pipe.Tick(Frame30Hz);
   const auto Near = [&](const TCHAR* _Name) {
     FLOAT Value = -1.f;
     Mesh->GetAnimVariable(FName(_Name), Value);
@@ -368,13 +367,13 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   ASSERT_TRUE(Manager && Manager->StateMachine);
   const FGloamTraversalTarget Ledge = VN->EntryTarget;
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   // What the entry checks leave for the climb (a frame outside the climb forgets it).
   VN->EntryTarget = Ledge;
   VN->EntryKind = VNE_Teleport;
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
-  Manager->Tick3C(Step);
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
+  Manager->Tick3C(Frame30Hz);
   const FGameStateMachine& Hsm = *Manager->StateMachine;
   EXPECT_TRUE(Hsm.IsInState(FGloam3CVNLaunchState::StaticStateTypeId()));
   EXPECT_TRUE(Hsm.IsInState(FGloam3CVNRunState::StaticStateTypeId()));
@@ -384,7 +383,7 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   EXPECT_FALSE(Placement->IsInPlacementState()) << "a teleport entry places nothing";
 
   VN->Handlers[FGloam3CVNNodeHandler::Exit]->bAbort = 1;
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
   EXPECT_FALSE(Hsm.IsInState(FGloam3CState_VNActive::StaticStateTypeId()));
   EXPECT_TRUE(Hero->IsInMoveStateA());
@@ -395,7 +394,7 @@ TEST_F(VNStatesTest, TheEntryInputRunsTheClimbUnderTheLaunchStateAndItsEndGivesW
   VN->EntryTarget = Ledge;
   VN->EntryKind = VNE_Ground;
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   EXPECT_TRUE(Hsm.IsInState(FGloam3CState_VNEntryAnim::StaticStateTypeId()));
   EXPECT_TRUE(Placement->IsInPlacementState());
 }
@@ -405,16 +404,16 @@ TEST_F(VNStatesTest, TheLaunchStateGivesWayToTheDefaultStateWithTheMeshBackUnder
   ASSERT_TRUE(Manager && Manager->StateMachine);
   const FGameStateMachine& Hsm = *Manager->StateMachine;
   const FGloamTraversalTarget Ledge = VN->EntryTarget;
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   VN->EntryTarget = Ledge;
   VN->EntryKind = VNE_Teleport;
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
-  Manager->Tick3C(Step);
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
+  Manager->Tick3C(Frame30Hz);
   ASSERT_TRUE(IsHeroInVNLaunchState(Hero));
   Mesh->Translation.X = 25.f;
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Default"))));
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
   EXPECT_TRUE(Hsm.IsInState(FGloam3CDefaultState::StaticStateTypeId()));
   EXPECT_EQ(Mesh->Translation.X, 0.f);
@@ -488,7 +487,7 @@ TEST_F(VNStatesTest, AReattachHangsAgainUnlessAHitBreaksIt) {
     FGameStateMachine Reattach;
     Reattach.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNReattach>(), reinterpret_cast<QWORD>(Detach)},
                    nullptr, 1024);
-    Reattach.Tick(Step);
+    Reattach.Tick(Frame30Hz);
     INT Step1 = -1;
     Mesh->GetAnimVariableInt(FName(TEXT("VN_eReattachState")), Step1);
     EXPECT_EQ(Step1, 1);
@@ -499,7 +498,7 @@ TEST_F(VNStatesTest, AReattachHangsAgainUnlessAHitBreaksIt) {
     }
     for (INT Notify = 0; Notify < 3; ++Notify) {
       Reattach.DispatchEvent(FGloam3CAnimNotifyEvent(nullptr, FName(TEXT("VNReattachAnimEnd"))));
-      Reattach.Tick(Step);
+      Reattach.Tick(Frame30Hz);
     }
     const INT Expected = bHit ? FGloam3CState_VNFall::StaticStateTypeId() : FGloam3CState_VNHang::StaticStateTypeId();
     EXPECT_TRUE(Reattach.IsInState(Expected)) << bHit;

@@ -9,6 +9,7 @@
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "TestFrames.h"
 #include "UnArchiveMemory.h"
 #include "UnObjArchive.h"
 #include "UnSequence.h"
@@ -16,8 +17,6 @@
 #include <limits>
 
 namespace {
-
-constexpr FLOAT Step = 1.f / 30.f;
 
 FGloamTraversalEdge MakeSegment(const FVector& _Start, const FVector& _End, DWORD _Flags, UObject* _Owner, INT _Index) {
   static const BYTE Element = 0;
@@ -248,10 +247,10 @@ TEST_F(VerticalNavigationTest, AKindFifteenRecordIsTwelveBytesAndADamagedRecordR
 }
 
 TEST_F(VerticalNavigationTest, TheEntryRouteStartsTheClimbAndWithoutAnEdgeFreeMovementComesBack) {
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
   ASSERT_TRUE(VN->PrevLocation.IsZero());
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   EXPECT_EQ(VN->PrevLocation, Hero->Location) << "the default state began the climb";
   EXPECT_FALSE(IsHeroInVNLaunchState(Hero));
   EXPECT_TRUE(Hero->IsInMoveStateA()) << "no edge to hold: back within the same tick";
@@ -259,8 +258,8 @@ TEST_F(VerticalNavigationTest, TheEntryRouteStartsTheClimbAndWithoutAnEdgeFreeMo
 
   VN->EntryTarget.Edge = MakeSegment(FVector(100, -300, 200), FVector(100, 300, 200), TEF_LedgeOrPipe, Hero, 1);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
-  Manager->Tick3C(Step);
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
+  Manager->Tick3C(Frame30Hz);
   EXPECT_TRUE(IsHeroInVNLaunchState(Hero));
   EXPECT_TRUE(VN->CurrentEdge.IsSameEdge(VN->EntryTarget.Edge));
   EXPECT_EQ(VN->Context, VNC_Ledge);
@@ -372,11 +371,11 @@ TEST_F(VerticalNavigationTest, NearAnEndTheFacingNormalTurnsTowardTheConnectedEd
 TEST_F(VerticalNavigationTest, BetweenEdgesTheHandsTakeTheStoredTargetOnlyWhenItIsStrictlyNearer) {
   // The launch state stands in for the transfer state here.
   RegisterVNStateTypeId(VNS_Transfer, FGloam3CVNLaunchState::StaticStateTypeId());
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
   VN->EntryTarget.Edge = MakeSegment(FVector(100, -300, 200), FVector(100, 300, 200), TEF_LedgeOrPipe, Hero, 1);
   ASSERT_TRUE(Manager->RequestAction(FName(TEXT("VN_GroundEntry"))));
-  Manager->Tick3C(Step);
-  Manager->Tick3C(Step);
+  Manager->Tick3C(Frame30Hz);
+  Manager->Tick3C(Frame30Hz);
   ASSERT_TRUE(VN->IsInVNTransferState());
   VN->StoredTarget = FGloam3CVerticalNavigation::MakeTarget(
       MakeSegment(FVector(0, 0, 0), FVector(0, 10, 0), TEF_LedgeOrPipe, nullptr, 9), FVector(0, 0, 100));
