@@ -3,6 +3,7 @@
 #include "GloamGameInfo.h"
 #include "GloamSmartObject.h"
 #include "KynapseObstacleComponent.h"
+#include "UnClass.h"
 
 namespace {
 // The burnable static-mesh actors' class belongs to the elements' code; it is known by its name.

@@ -5,6 +5,7 @@
 #include "GloamPatrolPoints.h"
 #include "GloamPatrolRenderingComponent.h"
 #include "TestLevelBuilder.h"
+#include "UnClass.h"
 #include "UnCoreGlobals.h"
 
 namespace {

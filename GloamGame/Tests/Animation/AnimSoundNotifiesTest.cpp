@@ -10,6 +10,7 @@
 #include "GloamSeqAct_ToggleAnimSounds.h"
 #include "GloamSoundManager.h"
 #include "HitsTestSupport.h"
+#include "UnClassBuilder.h"
 
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"

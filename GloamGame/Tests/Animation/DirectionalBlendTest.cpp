@@ -4,6 +4,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "HitsTestSupport.h"
+#include "UnClass.h"
 
 #include "UnAnimSequence.h"
 #include "UnCurve.h"

@@ -3,6 +3,7 @@
 // and the tree root's name extended from its owner.
 #include "GloamAnimNodeSequence.h"
 #include "GloamAnimNodeSlot.h"
+#include "UnClassBuilder.h"
 
 #include "AnimNodeInputDriven.h"
 #include "UnAnimBlackboard.h"

@@ -6,6 +6,7 @@
 #include "AnimSequenceTestSupport.h"
 
 #include "UnAnimSequence.h"
+#include "UnClassBuilder.h"
 #include "UnObjPackage.h"
 #include "WorkerPool.h"
 

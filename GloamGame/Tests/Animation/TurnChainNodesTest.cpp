@@ -5,6 +5,7 @@
 #include "GloamAnimNodeTurn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "UnClassBuilder.h"
 #include "WorldLifeTestSupport.h"
 
 #include "UnAnimBlackboard.h"

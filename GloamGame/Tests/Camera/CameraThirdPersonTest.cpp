@@ -16,6 +16,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "PlatformManager.h"
 #include "TestFrames.h"
+#include "UnClassBuilder.h"
 #include "UnMatrix.h"
 #include "UnViewport.h"
 #include "WindowDriverFlags.h"

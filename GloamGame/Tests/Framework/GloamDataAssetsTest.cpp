@@ -1,6 +1,7 @@
 // The restricted object lists and the save games' files.
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamSaveGameInfos.h"
+#include "UnProp.h"
 
 #include "UnArchiveFile.h"
 #include "UnArchiveMemory.h"

@@ -15,6 +15,8 @@
 #include "PlatformManager.h"
 #include "TestLevelBuilder.h"
 #include "ScopedEngineConfig.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"

@@ -6,6 +6,7 @@
 #include "SaveTestSupport.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 #include "SteamApi.h"
+#include "UnClass.h"
 #include "UnClock.h"
 #include "UnSync.h"
 

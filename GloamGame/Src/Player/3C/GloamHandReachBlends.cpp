@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/GloamCornerLock.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 #include "UnMatrix.h"
 #include "UnQuat.h"

@@ -6,6 +6,8 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "Targeting/GloamTargetingSettings.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 
 #include <cfloat>
 #include <cmath>

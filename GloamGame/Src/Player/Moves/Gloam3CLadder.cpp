@@ -19,6 +19,8 @@
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
 #include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"

@@ -23,6 +23,7 @@
 
 #include "3C/Gloam3CHelpers.h"
 #include "UnArchive.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 

@@ -12,6 +12,8 @@
 #include "GloamPostProcessEffectManager.h"
 
 #include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnCurve.h"
 #include "UnWorld.h"

@@ -12,6 +12,8 @@
 #include "Moves/Gloam3CBlendedMove.h"
 
 #include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"

@@ -13,6 +13,8 @@
 #include "Targeting/GloamTargetingSettings.h"
 
 #include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 

@@ -24,6 +24,7 @@
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnClass.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"

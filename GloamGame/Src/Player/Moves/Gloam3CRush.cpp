@@ -14,6 +14,8 @@
 #include "Pawn/GloamHero3CEvents.h"
 
 #include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 

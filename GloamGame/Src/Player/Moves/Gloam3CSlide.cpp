@@ -18,6 +18,8 @@
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"

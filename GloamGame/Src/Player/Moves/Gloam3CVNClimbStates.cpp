@@ -14,6 +14,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 
 #include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnClass.h"
 #include "UnMatrix.h"
 #include "FMemStack.h"
 #include "UnSkeletalMeshComponent.h"

@@ -11,6 +11,7 @@
 #include "Moves/GloamCornerLock.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
+#include "UnClass.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 

@@ -5,6 +5,7 @@
 #include "GloamSmartObject.h"
 #include "HandsTestSupport.h"
 #include "Targeting/GloamTargetingGeometry.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 
 namespace {

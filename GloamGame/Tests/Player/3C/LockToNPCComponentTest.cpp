@@ -6,6 +6,7 @@
 #include "GloamPawn_NPC.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CLockToNPC.h"
+#include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 
 class UTestLockBrokenCounter : public UObject, public IGloam3CEventHandler {

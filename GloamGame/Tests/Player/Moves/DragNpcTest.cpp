@@ -17,6 +17,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnArchiveMemory.h"
+#include "UnClassBuilder.h"
 #include "UnWorld.h"
 
 #include <cstring>

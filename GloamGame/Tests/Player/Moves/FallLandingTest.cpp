@@ -16,6 +16,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 

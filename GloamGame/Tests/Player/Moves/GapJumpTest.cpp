@@ -8,6 +8,7 @@
 #include "Moves/Gloam3CGapJump.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnArchiveMemory.h"
+#include "UnClassBuilder.h"
 #include "UnWorldInfo.h"
 
 #include <cmath>

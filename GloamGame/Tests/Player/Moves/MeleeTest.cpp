@@ -18,6 +18,7 @@
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "TestFrames.h"
 #include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnCamera.h"
 #include "UnPlayerInput.h"

@@ -17,6 +17,7 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "TestFrames.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"

@@ -14,6 +14,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
+#include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"

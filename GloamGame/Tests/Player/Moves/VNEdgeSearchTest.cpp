@@ -5,6 +5,7 @@
 #include "GloamHangTests.h"
 #include "HeroAimTestSupport.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnClass.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // transfers, the climb-out search and the node handlers' availability tests.
 #include "Moves/Gloam3CVNTraversalQueries.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnClass.h"
 #include "VNTestWorld.h"
 
 #include <gtest/gtest.h>

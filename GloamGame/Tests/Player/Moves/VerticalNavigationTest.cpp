@@ -11,6 +11,7 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "TestFrames.h"
 #include "UnArchiveMemory.h"
+#include "UnClass.h"
 #include "UnObjArchive.h"
 #include "UnSequence.h"
 
