@@ -18,6 +18,8 @@ public:
   UBOOL bSimple = FALSE;
   SCRIPT_NATIVE(UBOOL, CanBeTakenDown, ())
   SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Kind))
+  // The script native beside the game pawn's own answer.
+  using AGloamPawn_NPC::ShouldUseSimpleTakedown;
   SCRIPT_NATIVE(UBOOL, ShouldUseSimpleTakedown, ())
   SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Kind))
 };

@@ -18,6 +18,8 @@ class ADeathPathTestNPC : public AGloamPawn_NPC {
 
 public:
   UBOOL bAccepts = TRUE;
+  // The script native beside the game pawn's own answer.
+  using AGloamPawn_NPC::AcceptsCatch;
   SCRIPT_NATIVE(UBOOL, AcceptsCatch, (FVector _NPCLocation, FVector _HeroLocation))
 };
 IMPLEMENT_CLASS(ADeathPathTestNPC) { NATIVE(AcceptsCatch); }
