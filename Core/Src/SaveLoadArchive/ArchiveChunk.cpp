@@ -60,8 +60,8 @@ void Reallocate(ArchiveChunk& _Chunk, UINT _NewSize) {
 
 void ArchiveChunk::Grow(UINT _NewChunkSize) {
   archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow");
-  archiveCheckf(_NewChunkSize > Header->chunkSize && _NewChunkSize >= BufferSize, "Chunk cannot grow from %u to %u bytes",
-                Header->chunkSize, _NewChunkSize);
+  archiveCheckf(_NewChunkSize > Header->chunkSize && _NewChunkSize >= BufferSize,
+                "Chunk cannot grow from %u to %u bytes", Header->chunkSize, _NewChunkSize);
   Reallocate(*this, _NewChunkSize);
   Header->chunkSize = _NewChunkSize;
 }

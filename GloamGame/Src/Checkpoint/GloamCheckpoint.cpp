@@ -356,8 +356,8 @@ UBOOL UCheckpoint::IsSoundActorRecord(const FScriptObjectRecord& _Record) const 
   }
   if (!CheckpointHelpers::FindRecordClass(_Record.ClassPath, mClassesToRecord, mClassesToExclude, mRecordStructName,
                                           mApplyRecordFunctionName)) {
-    warnf(TEXT("The checkpoint's record of %s names the class %s, which takes no checkpoint record"), _Record.ObjectPath,
-          _Record.ClassPath);
+    warnf(TEXT("The checkpoint's record of %s names the class %s, which takes no checkpoint record"),
+          _Record.ObjectPath, _Record.ClassPath);
     return FALSE;
   }
   // An owner is a live actor: a game writes no other.
@@ -365,7 +365,8 @@ UBOOL UCheckpoint::IsSoundActorRecord(const FScriptObjectRecord& _Record) const 
                              ? UObject::StaticFindObject(UObject::StaticClass(), ANY_PACKAGE, _Record.OwnerPath)
                              : nullptr;
   if (Owner && Owner->IsTemplate()) {
-    warnf(TEXT("The checkpoint's record of %s names the template %s as its owner"), _Record.ObjectPath, _Record.OwnerPath);
+    warnf(TEXT("The checkpoint's record of %s names the template %s as its owner"), _Record.ObjectPath,
+          _Record.OwnerPath);
     return FALSE;
   }
   return TRUE;
@@ -391,7 +392,8 @@ UBOOL UCheckpoint::ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent
   const SQWORD Left = _Reader.TotalSize() - _Reader.Tell();
   if (EntryCount < 0 || (SQWORD)EntryCount * 20 > Left) _Reader.SetError();
   for (INT Index = 0; Index < EntryCount && !_Reader.IsError(); ++Index) {
-    FCheckpointContent::FStreamingEntry& Entry = _Out.Entries(_Out.Entries.AddItem(FCheckpointContent::FStreamingEntry()));
+    FCheckpointContent::FStreamingEntry& Entry =
+        _Out.Entries(_Out.Entries.AddItem(FCheckpointContent::FStreamingEntry()));
     _Reader << Entry.Package << Entry.Bits[0] << Entry.Bits[1] << Entry.Bits[2] << Entry.Bits[3];
     // A package no level can have is no entry the game wrote.
     if (!FName::IsValidNameText(*Entry.Package)) {
@@ -414,7 +416,9 @@ UBOOL UCheckpoint::ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent
     if (Check.IsError()) _Reader.SetError();
   }
   if (_Reader.IsError()) return FALSE;
-  if (!ReadLevelRecords(_Reader, _Out.bLevelRecords, _Out.ActiveWord, _Out.LevelRecords) || _Reader.IsError()) return FALSE;
+  if (!ReadLevelRecords(_Reader, _Out.bLevelRecords, _Out.ActiveWord, _Out.LevelRecords) || _Reader.IsError()) {
+    return FALSE;
+  }
   if (!_Reader.AtEnd()) {
     _Out.Details.SerializeDetails(_Reader);
     _Out.bDetails = !_Reader.IsError();
@@ -486,7 +490,8 @@ UBOOL UCheckpoint::Apply() {
     for (const FCheckpointContent::FStreamingEntry& Entry : Content.Entries) {
       // A level the world does not stream is not found, whatever the save calls it.
       const FName Package(*Entry.Package, FNAME_Find);
-      ULevelStreaming* Streaming = WorldInfo && !Package.IsNone() ? ULevelStreaming::FindStreamingLevel(GWorld, Package) : nullptr;
+      ULevelStreaming* Streaming =
+          WorldInfo && !Package.IsNone() ? ULevelStreaming::FindStreamingLevel(GWorld, Package) : nullptr;
       if (!Streaming) continue;
       Streaming->bShouldBeLoaded = Entry.Bits[0] ? 1 : 0;
       Streaming->bShouldBeVisible = Entry.Bits[1] ? 1 : 0;
@@ -548,12 +553,11 @@ UBOOL UCheckpoint::ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<U
 }
 
 void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records) {
-  const TArray<FScriptObjectRecord*>& Records = _Records;
   // Which actor takes which record, in the order the pairs are made.
   TArray<INT> PairRecords;
   TArray<AActor*> PairActors;
   TArray<UBOOL> Taken;
-  Taken.AddZeroed(Records.Num());
+  Taken.AddZeroed(_Records.Num());
   auto TakeRecord = [&](AActor* _Actor, INT _Index) {
     Taken[_Index] = TRUE;
     PairRecords.AddItem(_Index);
@@ -562,8 +566,8 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
   auto FindRecordOf = [&](AActor* _Actor) {
     const FString Path = _Actor->GetPathName();
     const FString ClassPath = _Actor->GetClass()->GetPathName();
-    for (INT Index = 0; Index < Records.Num(); ++Index) {
-      if (!Taken[Index] && SamePath(Path, Records[Index]->ObjectPath) && SamePath(ClassPath, Records[Index]->ClassPath))
+    for (INT Index = 0; Index < _Records.Num(); ++Index) {
+      if (!Taken[Index] && SamePath(Path, _Records[Index]->ObjectPath) && SamePath(ClassPath, _Records[Index]->ClassPath))
         return Index;
     }
     return (INT)INDEX_NONE;
@@ -598,9 +602,9 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
     }
   }
 
-  for (INT Index = 0; Index < Records.Num(); ++Index) {
+  for (INT Index = 0; Index < _Records.Num(); ++Index) {
     if (Taken[Index]) continue;
-    const FScriptObjectRecord& Record = *Records[Index];
+    const FScriptObjectRecord& Record = *_Records[Index];
     // Only the classes checkpoints record are ever made from a save (the check refused others).
     UClass* Class = CheckpointHelpers::FindRecordClass(Record.ClassPath, mClassesToRecord, mClassesToExclude,
                                                        mRecordStructName, mApplyRecordFunctionName);
@@ -633,7 +637,7 @@ void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records
   }
 
   for (INT Pair = 0; Pair < PairRecords.Num(); ++Pair) {
-    ApplyScriptObjectRecord(PairActors[Pair], *Records[PairRecords[Pair]], mRecordStructName, mApplyRecordFunctionName);
+    ApplyScriptObjectRecord(PairActors[Pair], *_Records[PairRecords[Pair]], mRecordStructName, mApplyRecordFunctionName);
   }
 }
 

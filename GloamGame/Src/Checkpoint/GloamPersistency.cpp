@@ -375,8 +375,8 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
     if (Taken[Index] || !World) continue;
     const FScriptObjectRecord& ActorRecord = *Records[Index];
     // A record names its class: only the classes the persistency records are ever made from it.
-    UClass* Class = CheckpointHelpers::FindRecordClass(ActorRecord.ClassPath, ActorClassesToRecord, ActorClassesToExclude,
-                                                       RecordStructName, ApplyRecordFunctionName);
+    UClass* Class = CheckpointHelpers::FindRecordClass(ActorRecord.ClassPath, ActorClassesToRecord,
+                                                       ActorClassesToExclude, RecordStructName, ApplyRecordFunctionName);
     if (!Class) {
       ReportPersistency(FString::Printf(TEXT("Level [%s]: the record of %s names the class %s, which is not recorded: "
                                              "the damaged record is skipped"),
@@ -388,9 +388,11 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
     AActor* Owner = CheckpointHelpers::FindWorldActor(World, ActorRecord.OwnerPath);
     if (!Owner) Owner = _Level->WorldInfo;
     const FString Name = RespawnText(ActorRecord.ObjectPath);
-    AActor* Spawned = FName::IsValidNameText(*Name) ? World->SpawnActor(Class, FName(*Name), FVector(), FRotator(),
-                                                                         Template, TRUE, FALSE, Owner, nullptr, FALSE, _Level)
-                                                     : nullptr;
+    AActor* Spawned = nullptr;
+    if (FName::IsValidNameText(*Name)) {
+      Spawned = World->SpawnActor(Class, FName(*Name), FVector(), FRotator(), Template, TRUE, FALSE, Owner, nullptr, FALSE,
+                                  _Level);
+    }
     if (!Spawned) {
       ReportPersistency(FString::Printf(TEXT("Level [%s]: %s could not be respawned: its record is skipped"),
                                         *Record->LevelName.ToString(), ActorRecord.ObjectPath));

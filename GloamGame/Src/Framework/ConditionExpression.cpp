@@ -163,7 +163,8 @@ constexpr INT MaxConditionNesting = 64;
 FConditionNodePtr ParseConditionBinary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
                                        INT _MinPriority, INT _Depth);
 
-FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List, INT _Depth) {
+FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
+                                        INT _Depth) {
   const FConditionToken* Next = PeekConditionToken(_List);
   if (!Next) return nullptr;
   switch (Next->Type) {
