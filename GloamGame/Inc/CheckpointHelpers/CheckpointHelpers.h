@@ -6,7 +6,6 @@
 #include "UnArray.h"
 #include "UnCString.h"
 #include "UnClass.h"
-#include "UnName.h"
 #include "UnString.h"
 
 namespace CheckpointHelpers {
@@ -28,12 +27,12 @@ inline UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
   return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
 }
 
-// The name an actor of the path respawns under: the text after its last "." (or ":").
-inline FName RespawnName(const TCHAR* _Path) {
+// The name a record's actor respawns under: the text after its path's last separator (the
+// engine's paths put ":" below the package).
+inline FString RespawnText(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
-  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
   const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
+  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
 }
 
 }  // namespace CheckpointHelpers
