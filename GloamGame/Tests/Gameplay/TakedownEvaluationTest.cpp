@@ -18,9 +18,15 @@ public:
   UBOOL bSimple = FALSE;
   SCRIPT_NATIVE(UBOOL, CanBeTakenDown, ())
   SCRIPT_NATIVE(UBOOL, IsTakedownTypeEnabled, (BYTE _Kind))
-  // The script native beside the game pawn's own answer.
-  using AGloamPawn_NPC::ShouldUseSimpleTakedown;
+  // The script's answer by name, beside the pawn's own C++ one, which it leaves alone on purpose.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   SCRIPT_NATIVE(UBOOL, ShouldUseSimpleTakedown, ())
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   SCRIPT_NATIVE(UBOOL, IsTakedownConfigValid, (BYTE _Kind))
 };
 IMPLEMENT_CLASS(ATakedownTestNPC) {

@@ -18,9 +18,15 @@ class ADeathPathTestNPC : public AGloamPawn_NPC {
 
 public:
   UBOOL bAccepts = TRUE;
-  // The script native beside the game pawn's own answer.
-  using AGloamPawn_NPC::AcceptsCatch;
+  // The script's answer by name, beside the pawn's own C++ one, which it leaves alone on purpose.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
   SCRIPT_NATIVE(UBOOL, AcceptsCatch, (FVector _NPCLocation, FVector _HeroLocation))
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 };
 IMPLEMENT_CLASS(ADeathPathTestNPC) { NATIVE(AcceptsCatch); }
 UBOOL ADeathPathTestNPC::AcceptsCatch(FVector /*_NPCLocation*/, FVector /*_HeroLocation*/) { return bAccepts; }
