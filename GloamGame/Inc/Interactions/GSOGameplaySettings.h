@@ -6,6 +6,9 @@
 #include "UnName.h"
 #include "UnObject.h"
 
+class UGloamLockPickAudioSettings;
+class UGloamPickPocketAudioSettings;
+
 // One lock's tuning, found by its id.
 struct FGSOPicklockSetting {
   FName mId;
@@ -32,7 +35,7 @@ public:
   FLOAT DrawMin = 0.f;
   FLOAT DrawMax = 1.f;
   // Never none.
-  UObject* mAudioSettings = nullptr;
+  UGloamLockPickAudioSettings* mAudioSettings = nullptr;
 
   // The setting of that id; null when none.
   const FGSOPicklockSetting* GetSetting(FName _Id) const;
@@ -54,5 +57,5 @@ class UGSOGameplaySettingsPickPocket : public UObject {
   DECLARE_CLASS(UGSOGameplaySettingsPickPocket, UObject, CLASS_Config, GloamGame)
 
 public:
-  UObject* mAudioSettings = nullptr;
+  UGloamPickPocketAudioSettings* mAudioSettings = nullptr;
 };

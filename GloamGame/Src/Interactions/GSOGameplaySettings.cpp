@@ -1,5 +1,6 @@
 #include "GSOGameplaySettings.h"
 
+#include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
