@@ -192,6 +192,7 @@ void AGloamSmartObject::Cook() {
   Components = mCookedComponents;
   UpdateComponents();
   UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
+  if (!Instance) return;
   if (mSystemComponent) {
     mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
   }

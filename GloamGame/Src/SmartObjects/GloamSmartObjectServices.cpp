@@ -128,8 +128,10 @@ UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* 
   if (!_SmartObject) return nullptr;
   UObject* Outer = _Pool;
   if (!Outer) Outer = UObject::GetTransientPackage();
+  auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
   UGloamSmartObjectInstanceDefinition* Instance = ConstructObject<UGloamSmartObjectInstanceDefinition>(Outer);
-  Instance->mEditionDefinition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
+  if (!Instance) return nullptr;
+  Instance->mEditionDefinition = Edition;
   TArray<UGSOComponentDescriptor*> Descriptors;
   _SmartObject->CollectDescriptors(Descriptors);
   for (UGSOComponentDescriptor* Descriptor : Descriptors) Instance->mInstanceData.AddItem(Descriptor);

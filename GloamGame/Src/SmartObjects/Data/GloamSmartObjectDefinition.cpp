@@ -287,7 +287,7 @@ void UGloamSmartObjectTemplateDefinition::Validate(TArray<FGSOValidationMessage>
          Reaction.HasReaction(UPhysicReactionBehavior::PHYSICREACTION_PushAndBreak)) &&
         SlideAudios == 0) {
       SmartObject->mbAllowPhysicsPush = 0;
-      AddValidationMessage(_Messages, 1, TEXT("Is missing `SlideAudio` UGSOComponentAudioDescriptor to allow physics pushing."));
+      AddValidationMessage(_Messages, 1, TEXT("Is missing SlideAudio UGSOComponentAudioDescriptor to allow physics pushing."));
     }
     if (Reaction.HasReaction(UPhysicReactionBehavior::PHYSICREACTION_Break) ||
         Reaction.HasReaction(UPhysicReactionBehavior::PHYSICREACTION_PushAndBreak)) {

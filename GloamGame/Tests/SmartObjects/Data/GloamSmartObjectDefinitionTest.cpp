@@ -119,7 +119,7 @@ TEST_F(GloamSmartObjectDefinitionTest, TheMeshAndNameRulesReportEachSide) {
   Reaction->Reactions[0] = UPhysicReactionBehavior::PHYSICREACTION_Push;
   First->PhysicReactionBehavior = Reaction;
   First->mCollisionType = GSOCOLLISION_Dynamic;
-  EXPECT_EQ(Count(Validate(Named, SmartObject), "Is missing `SlideAudio` UGSOComponentAudioDescriptor to allow physics pushing."), 1);
+  EXPECT_EQ(Count(Validate(Named, SmartObject), "Is missing SlideAudio UGSOComponentAudioDescriptor to allow physics pushing."), 1);
   EXPECT_FALSE(SmartObject->mbAllowPhysicsPush);
   EXPECT_TRUE(SmartObject->mbAllowPhysicsBreak);
 }
