@@ -330,6 +330,12 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     SetSOTickingPolicy(FALSE);
     return FALSE;
   }
+  // A placement made from another (a level's actor spawned from its content) holds that one's
+  // instances: it takes copies of its own, so that their owner is this object.
+  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
+    if (!Instance || Instance->GetOuter() == this) continue;
+    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
+  }
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamSmartObjectPoolsManager* Pools = Game ? Game->SmartObjectPoolsManager : nullptr;
   if (mSmartObjectFlags & SOF_Cooked) {

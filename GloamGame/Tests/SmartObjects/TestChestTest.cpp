@@ -78,6 +78,7 @@ TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACh
   auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
   ASSERT_TRUE(Lock) << "the placement's instance of the lock";
   EXPECT_EQ(Lock->mSettingId, FName(TEXT("ChestLock")));
+  EXPECT_EQ(Lock->GetOwnerSmartObject(), Chest) << "the placed chest's own instance";
 
   const FGSOPropertyList* Default = System->mDataSystem->FindPropertyList(FName(TEXT("Default")));
   const FGSOPropertyList* LockGroup = System->mDataSystem->FindPropertyList(FName(TEXT("Lock")));
