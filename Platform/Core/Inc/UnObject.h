@@ -111,7 +111,7 @@ public:
   virtual void PostDuplicate() {}
   virtual void PostRename() {}
   // Before an editor edit of a property (null: unknown), and after it.
-  virtual void PreEditChange(UProperty* /*PropertyAboutToChange*/) {}
+  virtual void PreEditChangeProperty(UProperty* /*PropertyAboutToChange*/) {}
   virtual void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent);
   // The cooker prepares the object for the game.
   virtual void Cook() {}

@@ -73,7 +73,7 @@ public:
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _SmartObject) override;
 
   void PostLoad() override;
-  void PreEditChange(UProperty* PropertyAboutToChange) override;
+  void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
 
 protected:
@@ -99,7 +99,7 @@ public:
   UGSOComponentSystemDescriptor* GetLogicDescriptor() const override { return mLogicDescriptor; }
   UGloamSmartObjectDescriptor* GetObjectDescriptor() const override { return mObjectDescriptor; }
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _SmartObject) override;
-  void PreEditChange(UProperty* PropertyAboutToChange) override;
+  void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
   void Cook() override;
 };

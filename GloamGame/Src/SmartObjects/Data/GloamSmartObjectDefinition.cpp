@@ -119,8 +119,8 @@ void UGloamSmartObjectEditionDefinition::PostLoad() {
   mComponentDescriptorList.RemoveItem(nullptr);
 }
 
-void UGloamSmartObjectEditionDefinition::PreEditChange(UProperty* PropertyAboutToChange) {
-  Super::PreEditChange(PropertyAboutToChange);
+void UGloamSmartObjectEditionDefinition::PreEditChangeProperty(UProperty* PropertyAboutToChange) {
+  Super::PreEditChangeProperty(PropertyAboutToChange);
   if (!IsProperty(PropertyAboutToChange, TEXT("mComponentDescriptorList"))) return;
   mPreEditDescriptorList.Empty(mComponentDescriptorList.Num());
   for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {
@@ -309,8 +309,8 @@ void UGloamSmartObjectTemplateDefinition::Validate(TArray<FGSOValidationMessage>
   else AddValidationMessage(_Messages, 1, TEXT("mObjectDescriptor: invalid object descriptor"));
 }
 
-void UGloamSmartObjectTemplateDefinition::PreEditChange(UProperty* PropertyAboutToChange) {
-  Super::PreEditChange(PropertyAboutToChange);
+void UGloamSmartObjectTemplateDefinition::PreEditChangeProperty(UProperty* PropertyAboutToChange) {
+  Super::PreEditChangeProperty(PropertyAboutToChange);
   if (IsProperty(PropertyAboutToChange, TEXT("mLogicDescriptor")) && mLogicDescriptor) {
     mPreEditLogicDescriptor = Cast<UGSOComponentSystemDescriptor>(DuplicateAs(mLogicDescriptor, UGSOComponentSystemDescriptor::StaticClass()));
   }

@@ -10,6 +10,8 @@
 #include "PhysicReactionBehavior.h"
 #include "UnCoreGlobals.h"
 
+#include "UnClass.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

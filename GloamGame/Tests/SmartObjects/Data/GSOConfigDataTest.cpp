@@ -20,6 +20,8 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+#include "UnClass.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,6 +9,8 @@
 #include "PhysicReactionBehavior.h"
 #include "UnObjPackage.h"
 
+#include "UnClass.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +152,7 @@ TEST_F(GloamSmartObjectDefinitionTest, EditsRaiseTheVersionAndNumberTheNewDescri
   const INT Start = Template->mVersion;
 
   // The same count: new descriptors are numbered, and nothing changed.
-  Template->PreEditChange(List);
+  Template->PreEditChangeProperty(List);
   ASSERT_EQ(Template->mPreEditDescriptorList.Num(), 2);
   Template->PostEditChangeProperty(Event);
   EXPECT_EQ(Template->mVersion, Start);
@@ -159,14 +161,14 @@ TEST_F(GloamSmartObjectDefinitionTest, EditsRaiseTheVersionAndNumberTheNewDescri
   EXPECT_EQ(Template->mNextDescriptorIndex, 2);
 
   // A changed descriptor: once.
-  Template->PreEditChange(List);
+  Template->PreEditChangeProperty(List);
   Body->mMainMesh = 0;
   Lid->mMainMesh = 1;
   Template->PostEditChangeProperty(Event);
   EXPECT_EQ(Template->mVersion, Start + 1);
 
   // A new count: raised, nothing numbered.
-  Template->PreEditChange(List);
+  Template->PreEditChangeProperty(List);
   auto* Extra = AddMesh(Template, TEXT("Extra"), FALSE);
   Template->PostEditChangeProperty(Event);
   EXPECT_EQ(Template->mVersion, Start + 2);
