@@ -96,6 +96,10 @@ public:
   // The contained objects back at their sockets: on the targetable mesh of its group, else on the
   // smart object's main mesh.
   void RefreshAttachments() override;
+  // An edit of an entry's mObject: the contained objects lose their mark before it; after it an
+  // entry naming the container's own smart object or a template is cleared, the others are marked.
+  void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
 
   UBOOL ContainsObject(const AActor* _Object) const;
   // Appends {socket, object} unless the object is held already; a socket name that is not a valid

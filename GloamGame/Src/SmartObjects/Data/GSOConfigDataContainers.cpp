@@ -47,6 +47,15 @@ UBOOL IsSpecialLoot(const UGloamItemSettings* _Item) {
   return _Item && _Item->GetClass()->FindPropertyByName(FName(TEXT("SpecialLoots"), FNAME_Find)) != nullptr;
 }
 
+void SetContainedMark(AActor* _Object, UBOOL _bContained) {
+  auto* SmartObject = Cast<AGloamSmartObject>(_Object);
+  if (!SmartObject) return;
+  if (_bContained) SmartObject->mSmartObjectFlags |= SOF_Contained;
+  else SmartObject->mSmartObjectFlags &= ~SOF_Contained;
+}
+
+UBOOL IsObjectEdit(const UProperty* _Property) { return _Property && _Property->GetFName() == FName(TEXT("mObject")); }
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -195,4 +204,27 @@ void UGSOConfigDataContainerInstance::RefreshAttachments() {
     Object->SetBase(SmartObject, FVector(0.f, 0.f, 1.f), TRUE, Cast<USkeletalMeshComponent>(Mesh), Entry.mSocketName);
   }
   GCallbackEvent.Broadcast(CALLBACK_AttachmentsRefreshed, 0, nullptr);
+}
+
+void UGSOConfigDataContainerInstance::PreEditChangeProperty(UProperty* PropertyAboutToChange) {
+  Super::PreEditChangeProperty(PropertyAboutToChange);
+  if (!IsObjectEdit(PropertyAboutToChange)) return;
+  for (const FGSOContainedObject& Entry : mObjectList) SetContainedMark(Entry.mObject, FALSE);
+}
+
+void UGSOConfigDataContainerInstance::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  if (IsObjectEdit(PropertyChangedEvent.Property)) {
+    const AGloamSmartObject* Owner = GetOwnerSmartObject();
+    for (FGSOContainedObject& Entry : mObjectList) {
+      if (!Entry.mObject) continue;
+      // A container holds neither itself nor a template.
+      if (Entry.mObject == Owner || Entry.mObject->IsTemplate()) {
+        SetContainedMark(Entry.mObject, FALSE);
+        Entry.mObject = nullptr;
+        continue;
+      }
+      SetContainedMark(Entry.mObject, TRUE);
+    }
+  }
+  Super::PostEditChangeProperty(PropertyChangedEvent);
 }

@@ -202,6 +202,26 @@ TEST_F(GSOConfigDataTest, TheEditorPairsInstancesWithTheDefinitionsConfigData) {
   EXPECT_EQ(SmartObject->mConfigDataInstanceList(0), Made) << "an instance that matches stays";
 }
 
+TEST_F(GSOConfigDataTest, AContainerDropsItselfFromItsObjectsAtAnEditAndMarksTheOthers) {
+  auto* Container = ConstructObject<UGSOConfigDataContainerInstance>(SmartObject);
+  AGloamSmartObject* Coin = Level.Spawn<AGloamSmartObject>(FVector(10, 0, 50));
+  Container->AddObject(SmartObject, N(TEXT("Lid")));
+  Container->AddObject(Coin, FName(TEXT("Slot"), 3));
+  Container->AddObject(Coin, N(TEXT("Other")));
+  ASSERT_EQ(Container->mObjectList.Num(), 2) << "an object once";
+  UProperty* Object = FindField<UProperty>(TStructTraits<FGSOContainedObject>::StaticStruct(), FName(TEXT("mObject")));
+  ASSERT_TRUE(Object);
+  Container->PreEditChangeProperty(Object);
+  FPropertyChangedEvent Event;
+  Event.Property = Object;
+  Container->PostEditChangeProperty(Event);
+  EXPECT_EQ(Container->GetObjectAt(0), nullptr) << "the container's own smart object";
+  EXPECT_EQ(Container->GetObjectAt(1), Coin);
+  EXPECT_EQ(Container->GetObjectAt(2), nullptr);
+  EXPECT_TRUE(Coin->mSmartObjectFlags & SOF_Contained);
+  EXPECT_FALSE(SmartObject->mSmartObjectFlags & SOF_Contained);
+}
+
 TEST_F(GSOConfigDataTest, GiversAnswerWhetherTheyLookAtTheHeroAndBreakTheirIdle) {
   struct FCase {
     UClass* Class;
