@@ -209,6 +209,9 @@ TEST_F(FConsoleAdditionsTest, LevelVisibilityOverridesGoToTheNamedStreamingLevel
   UBOOL bHandled = FALSE;
   EXPECT_NE(Run(*FString(("DISPLAY Area1 " + Long).c_str()), &bHandled).find("No property named"),
             std::string::npos);
+  EXPECT_NE(Run(*FString(("PREPAREMAPCHANGE Area1-Art " + Long).c_str()), &bHandled).find("Map change not prepared"),
+            std::string::npos);
+  EXPECT_TRUE(bHandled);
 }
 
 TEST_F(FConsoleAdditionsTest, ThePlatformManagersCommandsComeBeforeTheEnginesKeywords) {
