@@ -21,6 +21,7 @@
 #include "UnWorldInfo.h"
 
 #include "UnClass.h"
+#include "UnProp.h"
 #include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
