@@ -561,10 +561,11 @@ struct FContentRegistry::FImpl {
 
     // The class and its subclasses take every block along their chain, the root's first, so a
     // subclass's own block wins over what it inherits. Only the first class reports the new
-    // block's faults; they would repeat for every subclass.
-    std::vector<UClass*> Targets;
+    // block's faults; they would repeat for every subclass. The block's own class is that first
+    // one, whatever the order of the object table, so the report names it.
+    std::vector<UClass*> Targets{Class};
     for (TObjectIterator<UClass> It; It; ++It) {
-      if (It->IsChildOf(Class)) Targets.push_back(*It);
+      if (*It != Class && It->IsChildOf(Class)) Targets.push_back(*It);
     }
     UBOOL bReported = FALSE;
     for (UClass* Target : Targets) {
