@@ -737,6 +737,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInventorySystem_Shop>();
     P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
+    P.Class<UGloamGearUpgradeManager>();
+    P.Class<UGloamFocusUpgradeManager>();
+    P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
@@ -843,5 +846,6 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
+    RegisterFallUpgradeQuery();
   }
 }

@@ -5,6 +5,7 @@
 #include "3C/GloamHeadHeightComponent.h"
 #include "AnimNotifyEvents.h"
 #include "GloamHurtReaction.h"
+#include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
 #include "GloamInteractionComponent.h"
 #include "GloamActionMapManager.h"
@@ -781,6 +782,7 @@ TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchiv
       Hero->mFocusComponent->CheckpointWrite(Writer);
       Hero->mCameraAimComponent->SaveAim(Writer);
       Hero->mRotationControl->CheckpointWrite(Writer);
+      Hero->mInventory->CheckpointWrite(Writer);
       Hero->mEquipment->CheckpointWrite(Writer);
     }
     TArray<BYTE> Record;

@@ -332,6 +332,15 @@ void AGloamPawn_Hero::PostBeginPlay() {
     SetCollisionSize(mHeroSettings->mCollisionRadius, mHeroSettings->mStandingHalfHeight);
   }
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  // What the hero owns, and the upgrade managers that read it (gear, focus, items).
+  if (!mInventory) mInventory = ConstructObject<UGloamInventorySystem>(this);
+  UClass* const UpgradeClasses[] = {UGloamGearUpgradeManager::StaticClass(), UGloamFocusUpgradeManager::StaticClass(),
+                                    UGloamItemUpgradeManager::StaticClass()};
+  for (INT i = 0; i < 3; ++i) {
+    if (!mUpgradeManagers[i])
+      mUpgradeManagers[i] = Cast<UGloamUpgradeManagerBase>(StaticConstructObject(UpgradeClasses[i], this));
+    if (mUpgradeManagers[i]) mUpgradeManagers[i]->mInventory = mInventory;
+  }
   // The rope waits hidden for the first rappel.
   if (mRope) {
     mRope->InitAnchors();
