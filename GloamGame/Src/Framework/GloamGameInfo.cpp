@@ -317,6 +317,8 @@ void AGloamGameInfo::PreSaveCheckpoint() {
 }
 
 void AGloamGameInfo::PreLoadCheckpoint() {
+  // No slow motion outlives the moment it was asked for into the loaded checkpoint.
+  if (TimeDilationManager) TimeDilationManager->PreLoadCheckpoint();
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreLoadCheckpoint(); });
 }
 
