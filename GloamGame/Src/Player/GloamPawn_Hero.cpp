@@ -7,6 +7,7 @@
 
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamMoveState.h"
 #include "3C/GloamRope.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDodge.h"
@@ -779,27 +780,33 @@ void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FV
 }
 
 void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
-  Super::ComputeAnimatedVelocity(_TimeStep);
-  if (_TimeStep < 1e-8f) return;
-  // The asked-for velocity (not root motion) is slowed by the smallest speed multiplier. Scaled
-  // here rather than in the desired velocity, which lasts over frames and would compound.
+  const FVector Before = Velocity;
   const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
                             Mesh->PreviousRootMotionMode != RMM_Ignore;
-  if (!bRootMotion) {
-    const FLOAT Multiplier = GetSpeedMultiplier();
-    Velocity.X *= Multiplier;
-    Velocity.Y *= Multiplier;
+  if (!bRootMotion && _TimeStep >= 1e-8f) {
+    // What the 3C machine asks for this frame moves the hero, slowed by the smallest speed
+    // multiplier (scaled here rather than in the 3C's velocity, which lasts over frames).
+    FVector Desired = Get3CMoveVector() * GetSpeedMultiplier();
+    if (mHurtReactionComponent && mHurtReactionComponent->HurtReactionBlocksMovement()) {
+      Desired.X = 0.f;
+      Desired.Y = 0.f;
+    }
+    if (mHurtReactionComponent && mHurtReactionComponent->IsHurtPushActive()) {
+      Desired += mHurtReactionComponent->GetHurtPushVelocity();
+    }
+    RunTraversalSweep(Desired, _TimeStep);
+    SetDesiredVelocity(Desired);
   }
-  if (!mHurtReactionComponent) {
-    RunTraversalSweep(Velocity, _TimeStep);
-    return;
+  Super::ComputeAnimatedVelocity(_TimeStep);
+  if (_TimeStep < 1e-8f) return;
+  if (bRootMotion) RunTraversalSweep(Velocity, _TimeStep);
+  // The movement states see the step's change of velocity and may reshape it (the default state's
+  // turn angle and sharp turns).
+  if (m3CComponentManager) {
+    FVector Delta = Velocity - Before;
+    m3CComponentManager->HandleEvent(FGloamMovementEvent(Before, &Delta, _TimeStep));
+    Velocity = Before + Delta;
   }
-  if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
-    Velocity.X = 0.f;
-    Velocity.Y = 0.f;
-  }
-  if (mHurtReactionComponent->IsHurtPushActive()) Velocity += mHurtReactionComponent->GetHurtPushVelocity();
-  RunTraversalSweep(Velocity, _TimeStep);
 }
 
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {
