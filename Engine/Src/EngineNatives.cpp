@@ -332,6 +332,10 @@ void RegisterEngineNatives() {
     P.Class<UInterpTrackInstAkEvent>();
     // Movement guidance.
     P.Class<UGuidanceMaterial>();
+    P.Class<UGuidanceData>();
+    P.Struct<FGuidanceNodeShape>();
+    P.Struct<FGuidanceEdgeShape>();
+    P.Struct<FGuidanceSurfaceShape>();
     // Levels.
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();

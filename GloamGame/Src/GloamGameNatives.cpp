@@ -111,6 +111,7 @@
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamGuidance.h"
 #include "GloamInventorySystem.h"
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
@@ -847,5 +848,6 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
     RegisterFallUpgradeQuery();
+    RegisterGuidanceRefresh();
   }
 }
