@@ -503,6 +503,9 @@ public:
   void PreRotationHook(FLOAT _TimeStep) override;
   // The look input of the frame in rotation units (pitch, yaw).
   FRotator GetViewRotationInput(FLOAT _DeltaTime) const;
+  // The player input runs it each input frame, before it offers the frame's actions; the hero
+  // itself has nothing to do there yet.
+  virtual void TickPlayerInput(FLOAT /*_DeltaTime*/) {}
   // The player controller follows the 3C's desired rotation, or the hero's while the mesh's root
   // motion turns it; the result is the pawn's view rotation.
   void UpdateViewRotation(FLOAT _DeltaTime);
