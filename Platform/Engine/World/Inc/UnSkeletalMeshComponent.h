@@ -349,8 +349,12 @@ public:
   // leave the scene and the link goes.
   void InitComponentRBPhys(UBOOL bFixed) override;
   void TermComponentRBPhys(UObject* InScene) override;
-  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
+  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach and on each
+  // transform update).
   void UpdateZudidStack();
+  // The stack's next synchronisation puts the bodies where the animation is (the rigid-body
+  // instance was just set up, or the owner asked); cleared by it.
+  NOT_REFLECTED UBOOL bZudidTeleportPending = FALSE;
   // The flag words of the animation tree's nodes by name ("//ActionRequests"): the game's code
   // sets bits that the nodes read; a node never set reads 0.
   void SetAnimNodeFlags(FName NodeName, DWORD Bits, UBOOL bSet = TRUE);

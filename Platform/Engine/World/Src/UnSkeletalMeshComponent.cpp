@@ -592,6 +592,7 @@ void USkeletalMeshComponent::Detach() {
 void USkeletalMeshComponent::UpdateTransform() {
   Super::UpdateTransform();
   UpdateAttachments();
+  UpdateZudidStack();
 }
 
 // ---- view distances ----
