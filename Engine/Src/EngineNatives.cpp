@@ -174,6 +174,7 @@ void RegisterEngineNatives() {
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
     P.Class<USkeletalMesh>();
+    P.Struct<FMeshBoneDescription>();
     P.Class<USkeletalMeshComponent>();
     P.Class<USkeletalMeshSocket>();
     P.Class<USoundCue>();

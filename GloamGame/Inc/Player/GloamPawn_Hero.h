@@ -196,6 +196,8 @@ class AGloamPawn_Hero : public AGloamPawn,
 
 public:
   AGloamPawn_Hero();
+  // A hero made from his archetype takes its body (HeroMesh0) as his mesh.
+  void PostInitProperties() override;
 
   UBOOL IsNotAuthority() const override { return Role < ROLE_Authority; }
   // The claw the hero climbs with while it is out (null otherwise): claw sounds play where it is.

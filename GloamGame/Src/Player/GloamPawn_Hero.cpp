@@ -287,6 +287,9 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
 
 namespace {
 
+// The hero's body among his components.
+constexpr const TCHAR* HeroBodyName = TEXT("HeroMesh0");
+
 }  // namespace
 
 // == Life ============================================================================================
@@ -308,12 +311,25 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
+  // His body, with the values his archetype (Dresk_Pawn) gives it: a mesh, its animations and its
+  // tree (PostInitProperties). A hero made from his class alone has none.
+  CreateComponent<UGloamSkeletalMeshComponent>(HeroBodyName);
   MakeAimAndTargetingComponents();
   mProxyLightHandle = -1;
   mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
   bAlwaysRecord = 1;
+}
+
+void AGloamPawn_Hero::PostInitProperties() {
+  Super::PostInitProperties();
+  if (Mesh || IsTemplate(RF_ClassDefaultObject)) return;
+  UGloamSkeletalMeshComponent* Body = Cast<UGloamSkeletalMeshComponent>(
+      StaticFindObjectFast(UGloamSkeletalMeshComponent::StaticClass(), this, FName(HeroBodyName)));
+  if (!Body || !Body->SkeletalMesh) return;
+  Components.AddUniqueItem(Body);
+  Mesh = Body;
 }
 
 AGloamPlayerController* AGloamPawn_Hero::GetGloamPlayerController() const {
