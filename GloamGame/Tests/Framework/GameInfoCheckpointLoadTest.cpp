@@ -2,7 +2,7 @@
 #include "GloamGameInfo.h"
 #include "GloamPlayerController.h"
 #include "GloamPawn.h"
-#include "../SaveTestSupport.h"
+#include "SaveTestSupport.h"
 #include "TestLevelBuilder.h"
 #include "TimeDilationManager.h"
 #include "UnWorldInfo.h"

@@ -1,6 +1,6 @@
 // The hero's movement tells his 3C states of each step's velocity change: the default state keeps
 // its turn angle from it and sees a sharp turn when the stick reverses.
-#include "../HeroScenarioFixture.h"
+#include "HeroScenarioFixture.h"
 
 #include "3C/Gloam3CController.h"
 
