@@ -48,7 +48,7 @@ constexpr int kJobsPerList = 200;
 void EmptyJob(FJobDesc*) {}
 
 // A dependent chain of multiply-adds: some 2.8 us on one core of this machine.
-constexpr int kWorkSteps = 2600;
+constexpr int kWorkSteps = 2000;
 FORCEINLINE void Work() {
   uint64 Value = 1;
   benchmark::DoNotOptimize(Value);

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <new>
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 enum EJobSlotKind : int32 {
@@ -38,13 +42,13 @@ constexpr FLOAT GRingSpaceSleep = 0.001f;
 // Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
 // awake when the next one arrives costs no system call to wake. But a thread that polls takes the
 // processor from those with work when the machine is busy, and a yield there can hand it away for
-// milliseconds: a poll lasts a few microseconds, never yields, and only a worker whose last wait
-// was short polls at all (an idle pool sleeps). A poller looks only every few tens of pauses,
-// which keeps it off the lines the submitter writes.
-constexpr int32 GPollSpins = 16;
+// milliseconds: a poll lasts a few microseconds and never yields, and a worker polls only when its
+// last wait was that short (work arriving that close is likely to again); otherwise it sleeps at
+// once, so a pool between a game's frames costs nothing. A poller looks only every few tens of
+// pauses, which keeps it off the lines the submitter writes.
+constexpr int32 GPollSpins = 4;
 constexpr int32 GPollPausesPerSpin = 32;
-// A wait for work up to this long counts as short: the next work is likely as close.
-constexpr double GShortWaitSeconds = 50e-6;
+constexpr double GShortWaitSeconds = 3e-6;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -223,25 +227,32 @@ class FSharedJobRing {
   [[maybe_unused]] FCacheLinePad mPad2;
 };
 
-// Where idle workers wait. At most GMaxSpinners poll for work; the others sleep. A thread that
-// places work wakes a sleeper only when nobody polls, by claiming one counted sleeper and posting
-// it a token, so each wake-up costs one system call and none is lost: a sleeper re-checks for work
-// after counting itself, and if it then finds some it takes its count back, or, when a waker has
-// already claimed it, takes the token that is on its way.
+// Where idle workers wait. A worker whose last wait was short polls for work a moment; the others
+// sleep. A thread that places work wakes nobody while someone polls, and otherwise wakes a sleeper
+// only when more jobs are ready than workers are awake (every awake worker looks at the ring again
+// before it sleeps), so a job or two wake one worker and a longer queue wakes one more each time a
+// worker takes its share and leaves more behind than there are workers awake. It wakes one by
+// claiming a counted sleeper and posting it a token, so each wake-up costs one system call and
+// none is lost: a sleeper re-checks for work after counting itself, and if it then finds some it
+// takes its count back, or, when a waker has already claimed it, takes the token that is on its
+// way; a placer reads the counts only after its work is visible, so one of the two sees the other.
 class FWorkerWake {
  public:
-  static constexpr int32 GMaxSpinners = 2;
-
-  // Call after the work is visible.
-  FORCEINLINE void Notify() {
+  // Call after the work is visible; _Ready counts the jobs ready to take, _Workers the live ones.
+  template <class ReadyT>
+  FORCEINLINE void Notify(const ReadyT& _Ready, int32 _Workers) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (mSpinners.load(std::memory_order_relaxed) == 0 && mSleepers.load(std::memory_order_relaxed) > 0) WakeOne();
+    // A poller will take it (or see it when it goes to sleep).
+    if (mSpinners.load(std::memory_order_relaxed) > 0) return;
+    const int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    if (Sleepers > 0 && _Ready() > _Workers - Sleepers) WakeOne();
   }
 
-  // A worker that just took a job wakes another when more is waiting and nobody polls.
-  template <class HasWorkT>
-  FORCEINLINE void PassOn(const HasWorkT& _HasWork) {
-    if (mSleepers.load(std::memory_order_relaxed) > 0 && _HasWork()) Notify();
+  // A worker that took jobs and left more behind than workers are awake wakes one more. Only
+  // for spreading the work: progress never hangs on it, so nobody sleeping costs no fence.
+  template <class ReadyT>
+  FORCEINLINE void PassOn(const ReadyT& _Ready, int32 _Workers) {
+    if (mSleepers.load(std::memory_order_relaxed) > 0) Notify(_Ready, _Workers);
   }
 
   void WakeAll() {
@@ -249,14 +260,7 @@ class FWorkerWake {
     if (Claimed > 0) Post(Claimed);
   }
 
-  // A poller slot, when one is free.
-  UBOOL BeginSpin() {
-    int32 Spinners = mSpinners.load(std::memory_order_relaxed);
-    while (Spinners < GMaxSpinners) {
-      if (mSpinners.compare_exchange_weak(Spinners, Spinners + 1, std::memory_order_seq_cst)) return TRUE;
-    }
-    return FALSE;
-  }
+  void BeginSpin() { mSpinners.fetch_add(1, std::memory_order_seq_cst); }
   void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
   // Sleeps until woken, unless _HasWork finds something first.
@@ -285,23 +289,22 @@ class FWorkerWake {
     }
   }
 
+  // The tokens are a futex word, so a sleeper blocks at once: the standard library's atomic wait
+  // would first give the processor away a dozen times on every sleep, and a locked semaphore would
+  // add its lock's hand-over to every wake-up.
   void Post(int32 _Count) {
     mTokens.fetch_add(_Count, std::memory_order_release);
-    if (_Count == 1) {
-      mTokens.notify_one();
-    } else {
-      mTokens.notify_all();
-    }
+    syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAKE_PRIVATE, _Count, nullptr, nullptr, 0);
   }
 
   void TakeToken() {
     for (;;) {
       int32 Tokens = mTokens.load(std::memory_order_acquire);
-      if (Tokens > 0) {
+      while (Tokens > 0) {
         if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
-        continue;
       }
-      mTokens.wait(Tokens, std::memory_order_acquire);
+      // Returns at once when the word is no longer 0.
+      syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     }
   }
 
@@ -310,6 +313,7 @@ class FWorkerWake {
   std::atomic<int32> mSleepers{0};
   [[maybe_unused]] FCacheLinePad mPad1;
   std::atomic<int32> mTokens{0};
+  static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
 
 }  // namespace
@@ -400,11 +404,17 @@ UBOOL HasWork() {
   return GPool.mRing.HasReadyEntry() || GPool.mFlushesQueued.load(std::memory_order_acquire) != 0;
 }
 
+// Jobs placed in the shared ring and not yet taken.
+int32 ReadyJobs() { return GPool.mRing.Count(); }
+int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed); }
+
 // After placing _Placed jobs in the shared ring: wake a worker for them, or report that none would
-// run them. A wait that runs its list's jobs itself takes one of those it placed (its completions
-// release what waited behind a barrier): no worker is woken for that one.
+// run them. A thread that will take one of those it placed itself (a worker, whose completions
+// release what waited behind a barrier, or a wait that runs its list's jobs) wakes no worker for
+// that one.
 FORCEINLINE UBOOL NotifyPlaced(const FJobList* _List, int32 _Placed) {
-  if (_Placed > (GHelpedList == _List ? 1 : 0)) GPool.mWake.Notify();
+  const int32 Own = GIsPoolWorker || GHelpedList == _List ? 1 : 0;
+  if (_Placed > Own) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -777,8 +787,7 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
   double IdleSince = 0.0;
   UBOOL bLastWaitShort = FALSE;
   for (;;) {
-    const int32 Workers = GPool.mLiveWorkers.load(std::memory_order_relaxed);
-    const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, Workers);
+    const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, LiveWorkers());
     // Taking made room: move a flush that was waiting for it along.
     FJobList* Queued = PopQueuedFlush();
     if (Queued) RunQueuedFlush(Queued);
@@ -787,7 +796,7 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
         bLastWaitShort = IdleClockSeconds() - IdleSince < GShortWaitSeconds;
         IdleSince = 0.0;
       }
-      GPool.mWake.PassOn(HasWork);
+      GPool.mWake.PassOn(ReadyJobs, LiveWorkers());
       for (int32 Index = 0; Index < Claimed; ++Index) Finished.Run(_Claimed[Index].mSlot);
       continue;
     }
@@ -806,7 +815,8 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
     if (IdleSince == 0.0) IdleSince = IdleClockSeconds();
     // Work that came soon after the last wait will likely come as soon again: a short poll then
     // saves both the sleep and the placer's wake-up. Otherwise the worker sleeps at once.
-    if (bLastWaitShort && GPool.mWake.BeginSpin()) {
+    if (bLastWaitShort) {
+      GPool.mWake.BeginSpin();
       const UBOOL bWork = PollBriefly(GPollSpins, HasWorkOrStop);
       GPool.mWake.EndSpin();
       if (bWork) continue;

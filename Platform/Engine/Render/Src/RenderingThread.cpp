@@ -136,7 +136,8 @@ void RunCommandLoop() {
   std::vector<FRenderCommand*> Batch;
   for (;;) {
     {
-      // Blocks while the queue is empty: an idle rendering thread costs no processor time.
+      // Blocks until a fence comes or its look every 16 ms: an idle rendering thread costs no
+      // processor time, and the commands queued meanwhile run as one batch.
       std::unique_lock<std::mutex> Lock(Queue.Mutex);
       Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
                                [&] { return !Queue.Commands.empty() || Queue.bStopRequested; });
@@ -216,7 +217,12 @@ UBOOL IsInRenderingThread() { return !GIsThreadedRendering || GRenderingThreadDe
 
 void SetRenderingWorkerThread(UBOOL bIsWorker) { GIsRenderingWorker = bIsWorker != FALSE; }
 
-void EnqueueRenderCommand(FRenderCommand* Command) {
+namespace {
+
+// Queues the command for the rendering thread, waking it when asked. A wake-up costs both threads
+// a system call and a switch, which a frame's commands would pay many times over; a fence, which
+// someone will wait for, wakes the thread for everything queued before it.
+void EnqueueCommand(FRenderCommand* Command, bool bWake) {
   if (!Command) return;
   if (GRenderingThreadDepth == 0) {
     FRenderQueue& Queue = GetQueue();
@@ -224,13 +230,17 @@ void EnqueueRenderCommand(FRenderCommand* Command) {
     if (Queue.bActive) {
       Queue.Commands.push_back(Command);
       Lock.unlock();
-      Queue.Condition.notify_one();
+      if (bWake) Queue.Condition.notify_one();
       return;
     }
   }
   // No rendering thread, or this is it: the command runs now.
   ExecuteCommand(Command);
 }
+
+}  // namespace
+
+void EnqueueRenderCommand(FRenderCommand* Command) { EnqueueCommand(Command, false); }
 
 void SetRenderingThreadHost(FRenderingThreadHost* Host) {
   checkf(!GIsThreadedRendering, "The rendering thread's host changes only while no rendering thread runs");
@@ -328,7 +338,7 @@ FRenderCommandFence::~FRenderCommandFence() { Wait(); }
 
 void FRenderCommandFence::BeginFence() {
   NumPendingFences.fetch_add(1);
-  EnqueueRenderCommand(new FRenderFenceCommand(this));
+  EnqueueCommand(new FRenderFenceCommand(this), true);
 }
 
 UINT FRenderCommandFence::GetNumPendingFences() const { return (UINT)NumPendingFences.load(); }
