@@ -10,9 +10,9 @@
 // wait on the game thread runs the list's jobs itself while they are next in the shared ring, and
 // when no worker thread runs (before the pool starts, after it stops, or in the threads'
 // single-threaded mode) jobs run on the thread that submits or waits, so a wait always ends.
-// Placing jobs wakes a sleeping worker only while more are ready than workers are awake, not
-// counting one that its placer will take itself (a worker releasing jobs behind a barrier, or a
-// waiting game thread). An idle worker polls a few microseconds only when work came that soon
+// A placed job wakes at most one sleeping worker, none while a worker polls and none for one that
+// its placer will take itself (a worker releasing jobs behind a barrier, or a waiting game
+// thread). An idle worker polls a few microseconds only when work came that soon
 // after its last wait, and otherwise blocks at once; waiters poll a few microseconds, then block.
 // Nothing yields the processor.
 #pragma once

@@ -229,13 +229,14 @@ class FSharedJobRing {
 
 // Where idle workers wait. A worker whose last wait was short polls for work a moment; the others
 // sleep. A thread that places work wakes nobody while someone polls, and otherwise wakes a sleeper
-// only when more jobs are ready than workers are awake (every awake worker looks at the ring again
-// before it sleeps), so a job or two wake one worker and a longer queue wakes one more each time a
-// worker takes its share and leaves more behind than there are workers awake. It wakes one by
-// claiming a counted sleeper and posting it a token, so each wake-up costs one system call and
-// none is lost: a sleeper re-checks for work after counting itself, and if it then finds some it
-// takes its count back, or, when a waker has already claimed it, takes the token that is on its
-// way; a placer reads the counts only after its work is visible, so one of the two sees the other.
+// only when more jobs are ready than workers are free (awake and not inside jobs: each looks at
+// the ring again before it sleeps), so a few jobs close together wake one worker, which takes them
+// in turn, and a longer queue wakes one more each time a worker takes its share and leaves more
+// behind. It wakes one by claiming a counted sleeper and posting it a token, so each wake-up costs
+// one system call and none is lost: a sleeper re-checks for work after counting itself, and if it
+// then finds some it takes its count back, or, when a waker has already claimed it, takes the
+// token that is on its way; a placer reads the counts only after its work is visible, so one of
+// the two sees the other.
 class FWorkerWake {
  public:
   // Call after the work is visible; _Ready counts the jobs ready to take, _Workers the live ones.
@@ -245,15 +246,22 @@ class FWorkerWake {
     // A poller will take it (or see it when it goes to sleep).
     if (mSpinners.load(std::memory_order_relaxed) > 0) return;
     const int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
-    if (Sleepers > 0 && _Ready() > _Workers - Sleepers) WakeOne();
+    if (Sleepers == 0) return;
+    // The workers that will look at the ring before they sleep: awake and not inside jobs.
+    const int32 Free = _Workers - Sleepers - mRunning.load(std::memory_order_relaxed);
+    if (_Ready() > Free) WakeOne();
   }
 
-  // A worker that took jobs and left more behind than workers are awake wakes one more. Only
-  // for spreading the work: progress never hangs on it, so nobody sleeping costs no fence.
+  // A worker that took jobs wakes another when more are waiting than free workers. Only for
+  // spreading the work: progress never hangs on it, so nobody sleeping costs no fence.
   template <class ReadyT>
   FORCEINLINE void PassOn(const ReadyT& _Ready, int32 _Workers) {
     if (mSleepers.load(std::memory_order_relaxed) > 0) Notify(_Ready, _Workers);
   }
+
+  // Around the jobs a worker runs: it is not free to take more meanwhile.
+  void BeginJobs() { mRunning.fetch_add(1, std::memory_order_seq_cst); }
+  void EndJobs() { mRunning.fetch_sub(1, std::memory_order_relaxed); }
 
   void WakeAll() {
     const int32 Claimed = mSleepers.exchange(0, std::memory_order_seq_cst);
@@ -312,6 +320,8 @@ class FWorkerWake {
   [[maybe_unused]] FCacheLinePad mPad0;
   std::atomic<int32> mSleepers{0};
   [[maybe_unused]] FCacheLinePad mPad1;
+  std::atomic<int32> mRunning{0};
+  [[maybe_unused]] FCacheLinePad mPad2;
   std::atomic<int32> mTokens{0};
   static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
@@ -404,7 +414,8 @@ UBOOL HasWork() {
   return GPool.mRing.HasReadyEntry() || GPool.mFlushesQueued.load(std::memory_order_acquire) != 0;
 }
 
-// Jobs placed in the shared ring and not yet taken.
+
+// Jobs placed in the shared ring and not yet taken, and the workers running.
 int32 ReadyJobs() { return GPool.mRing.Count(); }
 int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed); }
 
@@ -787,7 +798,8 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
   double IdleSince = 0.0;
   UBOOL bLastWaitShort = FALSE;
   for (;;) {
-    const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, LiveWorkers());
+    const int32 Workers = GPool.mLiveWorkers.load(std::memory_order_relaxed);
+    const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, Workers);
     // Taking made room: move a flush that was waiting for it along.
     FJobList* Queued = PopQueuedFlush();
     if (Queued) RunQueuedFlush(Queued);
@@ -796,8 +808,10 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
         bLastWaitShort = IdleClockSeconds() - IdleSince < GShortWaitSeconds;
         IdleSince = 0.0;
       }
-      GPool.mWake.PassOn(ReadyJobs, LiveWorkers());
+      GPool.mWake.BeginJobs();
+      GPool.mWake.PassOn(ReadyJobs, Workers);
       for (int32 Index = 0; Index < Claimed; ++Index) Finished.Run(_Claimed[Index].mSlot);
+      GPool.mWake.EndJobs();
       continue;
     }
     Finished.Flush();
