@@ -14,18 +14,13 @@
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMelee.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
 namespace {
-
-UGloamActionMapManager* GetActionMaps(const FGloam3CController* _Controller) {
-  const AGloamPawn_Hero* Hero = _Controller ? _Controller->Hero : nullptr;
-  const AGloamPlayerController* PC = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
 
 USkeletalMeshComponent* GetHeroMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
 
@@ -43,8 +38,6 @@ template <class T> FGloam3CRoute RouteTo() { return FGloam3CRoute{Gloam3CFactory
 
 FGloam3CRoute GMoveRoutes[ROUTE_Count];
 const FGloam3CRoute& Route(EGloam3CMoveRoute _Route) { return GMoveRoutes[_Route]; }
-
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
 
 template <TGloamNameText... Texts> UBOOL IsAction(FName _Action) {
   return ((_Action == GloamName<Texts>()) || ...);
