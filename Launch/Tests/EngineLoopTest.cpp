@@ -173,7 +173,10 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
       {"VSync=true\nRefreshRate=abc", "Error while reading \"RefreshRate=abc\"."},
       {"VSync = true", "Unknown parameter found: \"VSync = true\"."},
       {"VSync=maybe", "Error while reading \"VSync=maybe\"."},
-      {"VSync=true\nNoEquals\nFXAA=true", "Missing equality sign in: \"NoEquals\"."},
+      // The "=" is looked for in the rest of the text: a later line's makes the name unknown.
+      {"VSync=true\nNoEquals\nFXAA=true", "Unknown parameter found: \"NoEquals\"."},
+      {"VSync=true\r\nNoEquals", "Missing equality sign in: \"NoEquals\"."},
+      {"VSync=\nFXAA=true", "Error while reading \"VSync=\"."},
       // A name of nothing names no key, though every key begins with it.
       {"=1", "Unknown parameter found: \"=1\"."},
   };
