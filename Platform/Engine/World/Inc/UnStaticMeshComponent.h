@@ -166,8 +166,10 @@ public:
   FString SourceFileTimestamp;
   // Its level-of-detail count: its LOD descriptions, at least one.
   INT GetNumLODs() const { return Max(LODInfo.Num(), 1); }
-  // The triangles of a LOD: the collision triangles stand for LOD 0, the only one kept headless.
-  INT GetLODTriangleCount(INT LODIndex) const { return LODIndex == 0 ? CollisionMesh.GetNumTriangles() : 0; }
+  // The triangles the renderer draws at that level of detail; 0 for a level the mesh lacks.
+  INT GetLODTriangleCount(INT LODIndex) const {
+    return LODModels.IsValidIndex(LODIndex) ? LODModels(LODIndex).GetNumTriangles() : 0;
+  }
   SCRIPT_NATIVE(INT, GetLOD0TriangleCount, ())
   SCRIPT_NATIVE(INT, GetLOD1TriangleCount, ())
   SCRIPT_NATIVE(INT, GetLOD2TriangleCount, ())
