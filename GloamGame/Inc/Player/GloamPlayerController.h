@@ -160,6 +160,8 @@ public:
   // The movement keys as a direction (x right, y forward): normalised, times 0.3 while
   // "Move_KB_Slow" is held.
   virtual FVector2D GetKeyboardInputDirection();
+  // The movement keys held, as they are: each component -1, 0 or +1 (x right, y forward).
+  FVector2D GetKeyboardMoveVector() const;
   // Once per input frame: the camera and movement analog actions, and a shout when asked.
   SCRIPT_NATIVE(void, ProcessPlayerInput, ())
   // The movement input before filtering (the sticks, else the keys) and after (the same here).
