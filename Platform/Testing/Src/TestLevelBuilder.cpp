@@ -77,6 +77,9 @@ APawn* FTestLevelBuilder::SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT
   APawn* Pawn = Cast<APawn>(Spawn(PawnClass ? PawnClass : APawn::StaticClass(), Location, FRotator(), Name));
   if (!Pawn) return nullptr;
   if (Pawn->CylinderComponent) Pawn->CylinderComponent->SetCylinderSize(Radius, HalfHeight);
+  // A pawn that stood itself on a floor as it began play did so at its class's size: it stands
+  // where it was asked to at this one.
+  if (Pawn->Location != Location) Pawn->SetLocation(Location);
   if (ControllerClass || !PawnClass) {
     AController* Controller =
         Cast<AController>(Spawn(ControllerClass ? ControllerClass : AController::StaticClass(), Location));
