@@ -6,6 +6,7 @@
 
 #include "CoreInit.h"
 #include "GloamEngine.h"
+#include "GloamHelpers.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamControllerInput.h"
@@ -355,7 +356,7 @@ public:
     snprintf(Text, sizeof(Text),
              "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d "
              "map=%s",
-             (int)IsGloamEngineRunningNormally(), (int)IsPortWindowFocused(),
+             (int)IsGameSuspendable(), (int)IsPortWindowFocused(),
              GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
              Engine ? Engine->mFrameRate : -1, GFrameTime.FixedDeltaTime, (unsigned long long)MaxFrameCount,
              MaxTickTime, SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,

@@ -164,6 +164,9 @@ public:
   FVector2D GetKeyboardMoveVector() const;
   // Once per input frame: the camera and movement analog actions, and a shout when asked.
   SCRIPT_NATIVE(void, ProcessPlayerInput, ())
+  // The game's configuration files made again from their defaults where those changed, then every
+  // configured object reads its configuration again.
+  SCRIPT_NATIVE(void, ReloadIniFiles, ())
   // The movement input before filtering (the sticks, else the keys) and after (the same here).
   virtual void GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime);
   UBOOL IsActionRequestAvailable(FName _Action);

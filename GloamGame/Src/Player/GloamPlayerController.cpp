@@ -106,6 +106,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(ProcessPlayerInput);
+  NATIVE(ReloadIniFiles);
   NATIVE(Shout, FUNC_Exec);
   NATIVE(ToggleFrameByFrame, FUNC_Exec);
   NATIVE(UpdateFrameByFrame);
@@ -234,6 +235,11 @@ FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
     Direction.Y *= 0.3f;
   }
   return Direction;
+}
+
+void AGloamPlayerController::ReloadIniFiles() {
+  RebuildGameConfigFiles();
+  ReloadAllObjectConfigs();
 }
 
 void AGloamPlayerController::ProcessPlayerInput() {
