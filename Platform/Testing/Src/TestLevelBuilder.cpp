@@ -15,6 +15,8 @@ FTestLevelBuilder::FTestLevelBuilder(const TCHAR* MapName) {
   PreviousGWorld = GWorld;
   World = UWorld::CreateNew(MapName, TRUE);
   checkf(World, "The test level %s could not be made", MapName);
+  // As a map's own, its world information comes with the level.
+  if (AWorldInfo* Info = World->GetWorldInfo()) Info->bLoadedWithLevel = 1;
   DefaultSurface = AddSurface();
 }
 
