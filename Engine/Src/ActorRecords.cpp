@@ -3,6 +3,7 @@
 // their mesh, physics asset and pose by path; static-mesh and interp actors their mesh
 // component's record; the world information its switch distances, reflections and game time.
 #include "UnCallbackEvent.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"

@@ -26,7 +26,7 @@
 #include "D3D11Drv.h"
 #include "EngineExtensions.h"
 #include "EngineTestStats.h"
-#include "GSOConfig.h"
+#include "Data/GSOConfig.h"
 #include "GloamEngine.h"
 #include "GloamGamePause.h"
 #include "GloamNames.h"
@@ -70,7 +70,6 @@ FJobListHandle GBoundDistanceJobList;
 
 namespace {
 
-const TCHAR* const GameName = TEXT("Gloam");
 constexpr INT MinScreenWidth = 640;
 constexpr INT MinScreenHeight = 480;
 constexpr INT MaxParallelRenderContexts = 5;

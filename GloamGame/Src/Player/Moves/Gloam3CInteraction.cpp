@@ -3,24 +3,25 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
-#include "GSOConfigDataGlobal.h"
-#include "GSOConfigDataLevelStreamingVolume.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GSOPropertyValue.h"
+#include "Data/GSOPropertyHandle.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInteraction.h"
 #include "GloamSmartObject.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "TimeDilationManager.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnArchive.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
@@ -35,20 +36,7 @@ namespace {
 
 const BYTE GInteractionTag = 0;
 
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
-
-UBOOL IsAction(FName _Action, std::initializer_list<const TCHAR*> _Names) {
-  for (const TCHAR* Name : _Names) {
-    if (_Action == FName(Name)) return TRUE;
-  }
-  return FALSE;
-}
-
 UBOOL IsThrowableName(FName _Name) { return IsAction(_Name, {TEXT("TakeOutThrowableItem"), TEXT("InteractThrowEnter")}); }
-
-AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
 
 UGloamTargetingComponent* GetTargeting(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->GetTargetingComponent() : nullptr; }
 
@@ -260,7 +248,7 @@ IGloamSmartObjectInterface* FGloam3CInteractionRequest::GetCurrentSmartObject() 
 
 UGloam3CInteractionListener* FGloam3CInteractionRequest::GetResultListener() {
   if (!ResultListener) {
-    AGloamPlayerController* Player = GetPlayer(Pawn);
+    AGloamPlayerController* Player = PlayerOf(Pawn);
     ResultListener = Player ? ConstructObject<UGloam3CInteractionListener>(Player) : ConstructObject<UGloam3CInteractionListener>();
     if (ResultListener) ResultListener->mPlayer = Player;
   }
@@ -597,7 +585,7 @@ INT FGloam3CInteractionState::OnInteractionStarted() {
   const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Actor && !Actor->IsPendingKill() && Actor->mSystemComponent &&
-      Actor->mSystemComponent->FindConfigData<UGSOConfigDataLevelStreamingVolume>()) {
+      Actor->mSystemComponent->FindConfigDataOfClass<UGSOConfigDataLevelStreamingVolume>()) {
     if (UFunction* Function = Game->FindFunction(FName(TEXT("BeginSqueezeThrough"))); Function && Function->ParmsSize == 0) {
       Game->ProcessEvent(Function, nullptr);
     }
@@ -686,8 +674,9 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
 void FGloam3CInteractionState::Update(FLOAT /*_DeltaTime*/) {
   IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr;
   if (!SmartObject) return;
-  FGSOPropertyValue* Value = SmartObject->FindProperty(FName(TEXT("mCurrentActionId")), Request->Current.mGroupName);
-  if (Value && Value->GetType() == GSOPROP_Name) {
+  FGSOPropertyHandle Handle;
+  if (!SmartObject->FindProperty(Handle, FName(TEXT("mCurrentActionId")), Request->Current.mGroupName)) return;
+  if (const FGSOPropertyValue* Value = Handle.GetValue(); Value->GetType() == GSOPROP_Name) {
     const FName ActionId = static_cast<const FGSOPropertyName*>(Value)->Value;
     Request->CurrentActionId = ((QWORD)(DWORD)ActionId.GetNumber() << 32) | (DWORD)ActionId.GetIndex();
   }

@@ -13,6 +13,8 @@
 #include "Targeting/GloamTargetingSettings.h"
 
 #include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -55,8 +57,6 @@ FLOAT HalfHeight(const AGloamPawn_Hero* _Pawn) {
   return _Pawn && _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
 }
 
-UBOOL IsFinite(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
 // The rope's smart object: the actor itself or one it rides on.
 AGloamSmartObject* FindRopeSmartObject(AActor* _Actor) {
   for (INT Depth = 0; _Actor && Depth < 8; ++Depth, _Actor = _Actor->Base) {
@@ -92,7 +92,7 @@ AActor* FGloamRopeAttachment::GetActor() const { return Cast<AActor>(Target.Edge
 UGloamRopeConfigData* FindRopeConfig(AActor* _RopeActor) {
   AGloamSmartObject* Object = FindRopeSmartObject(_RopeActor);
   UGloamSmartObjectSystemComponent* System = Object ? Object->mSystemComponent : nullptr;
-  return System ? System->FindConfigData<UGloamRopeConfigData>() : nullptr;
+  return System ? System->FindConfigDataOfClass<UGloamRopeConfigData>() : nullptr;
 }
 
 FGloam3CRopeMove::FGloam3CRopeMove(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller)
@@ -160,7 +160,7 @@ UBOOL FGloam3CRopeMove::LoadCheckpoint(FArchive& Ar) {
   BYTE Rest[SavedRecordBytes - SavedNameBytes] = {};
   Ar.Serialize(Rest, sizeof(Rest));
   // A record cut short or holding no place puts nobody anywhere.
-  if (Ar.IsError() || !IsFinite(Location) || !Pawn) {
+  if (Ar.IsError() || !appIsFinite(Location) || !Pawn) {
     RequestedRope = nullptr;
     return FALSE;
   }

@@ -1,0 +1,452 @@
+// The giver conversations, played out frame by frame through the quest-giver node: each line the
+// giver starts is finished by its animation notification the frame after, and the test acts as
+// the player at the giver's menus.
+#include "GSOBActionQuestGiverNode.h"
+#include "Data/GSOComponentInstance.h"
+#include "Data/GSOConfigDataGivers.h"
+#include "Data/GSOPropertyValue.h"
+#include "GiverConversation.h"
+#include "GiverInteraction.h"
+#include "GloamAudioDevice.h"
+#include "GloamInputManager.h"
+#include "GloamInventorySystem.h"
+#include "GloamNames.h"
+#include "GloamObjective.h"
+#include "GloamPawn.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GloamUIComponentManager.h"
+#include "PCKeyboardMouseInput.h"
+#include "UnGC.h"
+#include "UnRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FTestGiverInteraction : public FGiverInteraction {
+public:
+  FLOAT GetWorldTimeSeconds() const override { return mTime; }
+  INT GetProgressIndex() const override { return mProgress; }
+  UGloamObjectiveManager* GetObjectiveManager() const override { return mObjectives; }
+  UGloamUIComponentManager* GetUIComponentManager() const override { return mUI; }
+
+  FLOAT mTime = 100.f;
+  INT mProgress = 0;
+  UGloamObjectiveManager* mObjectives = nullptr;
+  UGloamUIComponentManager* mUI = nullptr;
+};
+
+FGiverLine Line(const char* _Animation) {
+  FGiverLine Result;
+  Result.mAnimation = FName(_Animation);
+  return Result;
+}
+
+class GiverConversationTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Objectives = Keep(ConstructObject<UGloamObjectiveManager>());
+    UI = Keep(ConstructObject<UGloamUIComponentManager>());
+    UI->mHUD = Keep(ConstructObject<AGloamHUD>());
+    Menu = Cast<UGloamUIObjectiveMenu>(UI->AddComponent(UGloamUIObjectiveMenu::StaticClass(), GLOAMUI_ObjectiveMenu));
+    Shop = Cast<UGloamUIStationMenu>(UI->AddComponent(UGloamUIStationMenu::StaticClass(), GLOAMUI_StationMenu));
+    Screen = Cast<UGloamUITransitionScreen>(UI->AddComponent(UGloamUITransitionScreen::StaticClass(), GLOAMUI_TransitionScreen));
+    Hero = Keep(ConstructObject<AGloamPawn_Hero>());
+    Hero->mInventory = ConstructObject<UGloamInventorySystem>(Hero);
+    Controller = Keep(ConstructObject<AGloamPlayerController>());
+    Controller->mInputManager = ConstructObject<UGloamInputManager>(Controller);
+    Controller->mInputManager->Init();
+    Hero->Controller = Controller;
+    Interaction.mObjectives = Objectives;
+    Interaction.mUI = UI;
+    Interaction.mHero = Hero;
+    Node = Keep(ConstructObject<UGSOBActionQuestGiverNode>());
+    Sounds = UGloamAudioDevice::OnUISoundEventPosted().Add([this](DWORD _Id) { SoundIds.push_back(_Id); });
+    Notes = UGloamObjectiveManager::OnObjectiveUpdate().Add([this](UGloamObjective* _Objective, INT _State, UBOOL _bFlag, UBOOL _bHighlight) {
+      Notified.push_back(std::string(*_Objective->GetName()) + " " + std::to_string(_State) + (_bFlag ? " flag" : "") +
+                         (_bHighlight ? " highlighted" : ""));
+    });
+    appSrand(7);
+  }
+
+  void TearDown() override {
+    Node->EndConversation();
+    for (UObject* Object : Kept) Object->RemoveFromRoot();
+    UObject::CollectGarbage();
+  }
+
+  template <class T> T* Keep(T* _Object) {
+    _Object->AddToRoot();
+    Kept.push_back(_Object);
+    return _Object;
+  }
+
+  // A giver configuration of the class, with a distinct animation for each of its lines.
+  template <class T> T* MakeConfig() {
+    T* Config = Keep(ConstructObject<T>());
+    Config->mInteractionCooldown = 30.f;
+    Config->mGreetFirstVisit = Line("GreetFirst");
+    Config->mGreet = Line("Greet");
+    Config->mGreetCooldown = Line("GreetShort");
+    Config->mTalk[0] = Config->mTalk[1] = Line("Talk");
+    Config->mAccept = Line("Accept");
+    Config->mGoodbyeGiven = Line("GoodbyeGiven");
+    Config->mGoodbyeNothingGiven = Line("GoodbyeNothingGiven");
+    Config->mNoJobNothingLeft = Line("NoJobNothingLeft");
+    Config->mNoJobAllDone = Line("NoJobAllDone");
+    return Config;
+  }
+  // An objective giver with objectives in the given states (-1: not registered), each with one goal.
+  template <class T> T* MakeObjectiveGiver(std::initializer_list<INT> _States) {
+    T* Config = MakeConfig<T>();
+    INT Index = 0;
+    for (INT State : _States) {
+      auto* Objective = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(*FString::Printf("Objective%d", Index))));
+      Objective->mGoals.AddItem(ConstructObject<UGloamObjective>(Objective, FName(*FString::Printf("Goal%d", Index))));
+      if (State >= 0) Objectives->SetObjectiveState(Objective, State);
+      Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
+      Config->mOfferTalk[Index] = Line(("Offer" + std::to_string(Index)).c_str());
+      Config->mReminderTalk[Index] = Line(("Reminder" + std::to_string(Index)).c_str());
+      Config->mTurnInTalk[Index] = Line(("TurnIn" + std::to_string(Index)).c_str());
+      ++Index;
+    }
+    return Config;
+  }
+  UGloamObjective* ObjectiveOf(UGSOConfigDataObjectiveGiverBaseInstance* _Config, INT _Index) {
+    return _Config->mObjectives(_Index).mObjective;
+  }
+
+  void SetLastVisit(FLOAT _Time) { Store->AddValue(new FGSOPropertyFloat(NAME_mLastInteractionTime, _Time)); }
+  UBOOL ReadBool(FName _Name) {
+    const FGSOPropertyBool* Value = Store->Find<FGSOPropertyBool>(_Name);
+    return Value && Value->Value;
+  }
+
+  UBOOL Start(UGSOConfigDataGiverBaseInstance* _Config) {
+    return Node->StartConversation(_Config, Store.get(), FName(TEXT("GiverKey")), &Interaction);
+  }
+  UBOOL IsIn(EGiverState _State) { return Interaction.mMachine.IsInState(GetGiverStateTypeId(_State)); }
+
+  // Frames until the conversation is over, _Act runs after each frame, or _MaxFrames pass; each
+  // line the giver starts is recorded and finished the next frame. TRUE when it is over.
+  UBOOL Play(INT _MaxFrames = 200, const std::function<void()>& _Act = {}) {
+    for (INT Frame = 0; Frame < _MaxFrames; ++Frame) {
+      if (Node->UpdateConversation(0.1f)) return TRUE;
+      const FGSOPropertyName* Animation = Store->Find<FGSOPropertyName>(NAME_mObjectAnimStateId);
+      if (Animation && Animation->Value != FName(NAME_Idle) && Animation->Value != LastAnimation) {
+        LastAnimation = Animation->Value;
+        Played.push_back(*Animation->Value.ToString());
+        Node->OnGiverAnimationNotify(Animation->Value);
+      }
+      if (_Act) _Act();
+    }
+    return FALSE;
+  }
+  // Plays until the menu is open, and one frame more (the giver settles into its idle then);
+  // TRUE when it is open.
+  UBOOL PlayUntilMenu(UGloamUIComponent* _Menu) {
+    for (INT Frame = 0; Frame < 100 && !_Menu->mbOpen; ++Frame) {
+      if (Play(1)) return FALSE;
+    }
+    Play(1);
+    return _Menu->mbOpen;
+  }
+
+  std::unique_ptr<FGSOPropertyList> Store;
+  FTestGiverInteraction Interaction;
+  UGloamObjectiveManager* Objectives = nullptr;
+  UGloamUIComponentManager* UI = nullptr;
+  UGloamUIObjectiveMenu* Menu = nullptr;
+  UGloamUIStationMenu* Shop = nullptr;
+  UGloamUITransitionScreen* Screen = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Controller = nullptr;
+  UGSOBActionQuestGiverNode* Node = nullptr;
+  std::vector<UObject*> Kept;
+  std::vector<DWORD> SoundIds;
+  Lines Played;
+  Lines Notified;
+  FName LastAnimation;
+  FHookRegistration Sounds;
+  FHookRegistration Notes;
+};
+
+TEST_F(GiverConversationTest, TheGreetingFollowsTheVisitAndTheCooldown) {
+  const struct {
+    FLOAT LastVisit;
+    const char* Greeting;
+  } Cases[] = {{0.f, "GreetFirst"}, {-5.f, "GreetFirst"}, {90.f, "GreetShort"}, {60.f, "Greet"}};
+  for (const auto& Case : Cases) {
+    Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Played.clear();
+    LastAnimation = FName();
+    SoundIds.clear();
+    SetLastVisit(Case.LastVisit);
+    ASSERT_TRUE(Start(MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1})));
+    EXPECT_TRUE(ReadBool(NAME_mShowMenu));
+    EXPECT_FALSE(ReadBool(NAME_mIsExiting));
+    Play(3);
+    ASSERT_FALSE(Played.empty()) << Case.LastVisit;
+    EXPECT_EQ(Played[0], Case.Greeting) << Case.LastVisit;
+    ASSERT_FALSE(SoundIds.empty());
+    EXPECT_EQ(SoundIds[0], (DWORD)GLOAMSOUND_GiverGreeting);
+    Node->EndConversation();
+  }
+}
+
+TEST_F(GiverConversationTest, AJobGiverHandsOutWhatThePlayerTakesAndSaysGoodbyeForIt) {
+  auto* Config = MakeObjectiveGiver<UGSOConfigDataJobGiverInstance>({-1, -1, GLOAMOBJ_InProgress});
+  Config->mObjectives(1).mUnlockIndex = 3;  // not yet
+  SetLastVisit(10.f);
+  ASSERT_TRUE(Start(Config));
+  ASSERT_TRUE(GetPCKeyboardMouseInput());
+  EXPECT_EQ(GetPCKeyboardMouseInput()->GetCursorMode(), PCCURSOR_Menu) << "the conversation's menus take the mouse";
+  ASSERT_TRUE(PlayUntilMenu(Menu));
+  EXPECT_TRUE(IsIn(GIVERSTATE_ObjectiveMenu));
+  EXPECT_TRUE(Interaction.IsMenuOpen());
+  EXPECT_EQ(UI->mHUD->mOpenMenus[2], 1);
+  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Giver_bScreenPosCenter")), -1), 1);
+  ASSERT_EQ(Menu->mObjectives.Num(), 1);  // registered and locked ones are not offered
+  EXPECT_EQ(Menu->mObjectives(0), ObjectiveOf(Config, 0));
+
+  // The player takes it: the giver says "Accept", then idles again while the menu stays open.
+  Menu->mGiver->GiveObjective(ObjectiveOf(Config, 0), TRUE);
+  Play(10);
+  EXPECT_EQ(Played, (Lines{"Greet", "Accept"}));
+  EXPECT_TRUE(IsIn(GIVERSTATE_ObjectiveMenu));
+
+  Menu->Close();
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played, (Lines{"Greet", "Accept", "GoodbyeGiven"}));
+  EXPECT_FALSE(Interaction.IsMenuOpen());
+  EXPECT_EQ(UI->mHUD->mOpenMenus[2], 0);
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));  // a job giver's menu ends the conversation
+  EXPECT_EQ(UI->mHUD->mNotificationFlushes, 1);
+  EXPECT_EQ(Notified, (Lines{"Goal0 0 flag highlighted"}));
+  EXPECT_EQ(ObjectiveOf(Config, 0)->mGoals(0)->mFlags, 0);  // highlighted only while notified
+  EXPECT_EQ(Controller->mLastObjectiveNotificationKind, 2);
+  EXPECT_EQ(SoundIds, (std::vector<DWORD>{GLOAMSOUND_GiverGreeting, GLOAMSOUND_GiverGoodbye}));
+  Node->EndConversation();
+  EXPECT_EQ(GetPCKeyboardMouseInput()->GetCursorMode(), PCCURSOR_Ordinary);
+}
+
+TEST_F(GiverConversationTest, TheGoodbyeLineFollowsWhatIsLeftOrEndsSilently) {
+  struct FCase {
+    bool bSideQuest;
+    std::vector<INT> States;
+    bool bSideQuestOut;  // the first objective is the side quest out
+    const char* Goodbye;  // null: ends without a line
+  };
+  const FCase Cases[] = {
+      {false, {GLOAMOBJ_Completed, GLOAMOBJ_Completed}, false, "NoJobAllDone"},
+      {false, {GLOAMOBJ_InProgress, GLOAMOBJ_InProgress}, false, "NoJobAllDone"},  // a job giver's last check holds
+      {false, {GLOAMOBJ_InProgress, -1}, false, "GoodbyeNothingGiven"},
+      {true, {GLOAMOBJ_InProgress, -1}, true, nullptr},  // busy with its side quest: silent
+      {true, {GLOAMOBJ_InProgress, GLOAMOBJ_InProgress}, false, "NoJobNothingLeft"},
+  };
+  for (const FCase& Case : Cases) {
+    Store = std::make_unique<FGSOPropertyList>(FName(TEXT("GiverProperties")));
+    Played.clear();
+    LastAnimation = FName();
+    SetLastVisit(10.f);
+    UGSOConfigDataObjectiveGiverBaseInstance* Config;
+    if (Case.bSideQuest) {
+      Config = MakeConfig<UGSOConfigDataSideQuestGiverInstance>();
+    } else {
+      Config = MakeConfig<UGSOConfigDataJobGiverInstance>();
+    }
+    INT Index = 0;
+    for (INT State : Case.States) {
+      auto* Objective = Keep(ConstructObject<UGloamObjective>());
+      if (State >= 0) Objectives->SetObjectiveState(Objective, State);
+      Config->mObjectives.AddItem(FGloamGiverObjective{Objective, -1});
+      Config->mReminderTalk[Index++] = Line("Reminder");
+    }
+    if (Case.bSideQuestOut) Store->AddValue(new FGSOPropertyObject(NAME_mCurrentSideQuest, ObjectiveOf(Config, 0)));
+    ASSERT_TRUE(Start(Config));
+    // Whatever opens, the player closes without taking anything.
+    ASSERT_TRUE(Play(200, [&] {
+      if (Menu->mbOpen) Menu->Close();
+    })) << Case.Goodbye;
+    const std::string Last = Played.empty() ? "" : Played.back();
+    if (Case.Goodbye) {
+      EXPECT_EQ(Last, Case.Goodbye);
+    } else {
+      EXPECT_TRUE(Last != "GoodbyeNothingGiven" && Last != "NoJobNothingLeft" && Last != "NoJobAllDone") << Last;
+    }
+    Node->EndConversation();
+  }
+}
+
+TEST_F(GiverConversationTest, ACompletedSideQuestIsTurnedInThenTheNextIsOffered) {
+  auto* Config = MakeObjectiveGiver<UGSOConfigDataSideQuestGiverInstance>({GLOAMOBJ_Completed, -1});
+  UGloamObjective* Done = ObjectiveOf(Config, 0);
+  auto* Journal = Keep(ConstructObject<UGloamObjective>(INVALID_OBJECT, FName(TEXT("Journal0"))));
+  Journal->mGoals.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalA"))));
+  Journal->mGoals.AddItem(ConstructObject<UGloamObjective>(Journal, FName(TEXT("JournalGoalB"))));
+  Done->mJournalEntry = Journal;
+  Store->AddValue(new FGSOPropertyObject(NAME_mCurrentSideQuest, Done));
+  SetLastVisit(10.f);
+  ASSERT_TRUE(Start(Config));
+  ASSERT_TRUE(PlayUntilMenu(Menu));
+  // Turned in at its position, then the offer at the completed count's (1).
+  EXPECT_EQ(Played, (Lines{"Greet", "TurnIn0", "Offer1"}));
+  EXPECT_EQ(Notified, (Lines{"JournalGoalB 3", "Journal0 3"}));
+  EXPECT_EQ(Objectives->GetObjectiveState(Done), GLOAMOBJ_Completed);
+  EXPECT_EQ(Store->Find<FGSOPropertyObject>(NAME_mCurrentSideQuest)->Value, nullptr);
+
+  // Taking the next one makes it the side quest out; the goodbye reminds of it.
+  Menu->mGiver->GiveObjective(ObjectiveOf(Config, 1), TRUE);
+  Play(5);
+  Menu->Close();
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played, (Lines{"Greet", "TurnIn0", "Offer1", "Accept", "Reminder1", "GoodbyeGiven"}));
+  EXPECT_EQ(Store->Find<FGSOPropertyObject>(NAME_mCurrentSideQuest)->Value, ObjectiveOf(Config, 1));
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));
+  EXPECT_EQ(Hero->GetNamedParameter(FName(TEXT("Giver_bScreenPosCenter")), -1), 1);  // back after the menu
+}
+
+class FenceConversationTest : public GiverConversationTest {
+protected:
+  UGSOConfigDataHollowdamesInstance* MakeFence() {
+    auto* Config = MakeConfig<UGSOConfigDataHollowdamesInstance>();
+    Config->mFocusPointPrices.AddItem(FGloamFocusPointOffer{100, 0});
+    Config->mFocusPointPrices.AddItem(FGloamFocusPointOffer{200, 5});
+    Config->mTransition = FName(TEXT("FadeToBlack"));
+    Config->mAudioDescriptorId = FName(TEXT("FenceDeal"));
+    return Config;
+  }
+  void AddDealAudio(FLOAT _Length) {
+    auto* Audio = Keep(ConstructObject<UGSOComponentInstanceAudioDescriptor>());
+    Audio->mNameId = FName(TEXT("FenceDeal"));
+    Audio->mLength = _Length;
+    Interaction.mComponentInstances.AddItem(Audio);
+  }
+  void BuyAtTheMenu() {
+    ASSERT_TRUE(PlayUntilMenu(Menu));
+    ASSERT_NE(Menu->mFence, nullptr);
+    Menu->mFence->SetBought();
+    Menu->Close();
+  }
+  INT FocusPoints() { return Hero->mInventory->GetItemCount(NAME_Core_FocusPoint); }
+  INT Sold() {
+    const FGSOPropertyInt* Value = Store->Find<FGSOPropertyInt>(NAME_mFocusPointSold);
+    return Value ? Value->Value : 0;
+  }
+};
+
+TEST_F(FenceConversationTest, APurchaseLocksInputBehindTheTransitionAndAddsOneFocusPoint) {
+  AddDealAudio(0.5f);
+  ASSERT_TRUE(Start(MakeFence()));
+  BuyAtTheMenu();
+  Play(3);
+  ASSERT_TRUE(IsIn(GIVERSTATE_Purchase));
+  UGloamInputManager* Input = Controller->mInputManager;
+  EXPECT_TRUE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
+  EXPECT_TRUE(Input->IsActionBlocked(NAME_JournalMenu_OpenOnly));
+  EXPECT_TRUE(Input->IsActionMapEnabled(NAME_Cinematics));
+  EXPECT_EQ(UI->mUIState, 0);
+  EXPECT_TRUE(Screen->mbOpen);
+  EXPECT_EQ(Screen->mTransition, FName(TEXT("FadeToBlack")));
+  // The audio, and its wait, start once the screen shows.
+  Play(10);
+  EXPECT_TRUE(IsIn(GIVERSTATE_Purchase));
+  Screen->mbShowing = 1;
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played, (Lines{"Greet", "Accept"}));  // a bought offer ends without a goodbye line
+  EXPECT_EQ(FocusPoints(), 1);
+  EXPECT_EQ(Sold(), 1);
+  EXPECT_FALSE(Input->IsActionBlocked(FName(TEXT("GameMenu_Open"))));
+  EXPECT_FALSE(Input->IsActionMapEnabled(NAME_Cinematics));
+  EXPECT_EQ(UI->mUIState, 2);
+  EXPECT_EQ(UI->mMenuLayers.Num(), 0);
+  EXPECT_FALSE(Screen->mbOpen);
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));
+}
+
+TEST_F(FenceConversationTest, WithoutScreenOrAudioThePurchaseEndsAtOnceAndStillCounts) {
+  UI->mComponents.RemoveItem(Screen);
+  ASSERT_TRUE(Start(MakeFence()));
+  BuyAtTheMenu();
+  ASSERT_TRUE(Play(20));
+  EXPECT_EQ(FocusPoints(), 1);
+  EXPECT_EQ(Sold(), 1);
+}
+
+TEST_F(FenceConversationTest, LeavingDuringAPurchaseReleasesTheInputAndKeepsThePurchase) {
+  AddDealAudio(0.5f);
+  ASSERT_TRUE(Start(MakeFence()));
+  BuyAtTheMenu();
+  Play(3);
+  ASSERT_TRUE(IsIn(GIVERSTATE_Purchase));
+  Node->EndConversation();
+  EXPECT_EQ(FocusPoints(), 1);
+  EXPECT_EQ(Sold(), 1);
+  EXPECT_FALSE(Controller->mInputManager->IsActionBlocked(NAME_JournalMenu_Open));
+  EXPECT_EQ(UI->mMenuLayers.Num(), 0);
+}
+
+TEST_F(FenceConversationTest, WithNothingLeftToSellTheFenceGoesStraightToItsGoodbye) {
+  Store->AddValue(new FGSOPropertyInt(NAME_mFocusPointSold, 1));  // the second offer needs progress 5
+  ASSERT_TRUE(Start(MakeFence()));
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));
+  EXPECT_FALSE(ReadBool(NAME_mShowMenu));
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played, (Lines{"NoJobNothingLeft"}));
+  EXPECT_FALSE(Menu->mbOpen);
+  EXPECT_EQ(FocusPoints(), 0);
+
+  // Once the story gets there, it is for sale again.
+  Interaction.mProgress = 5;
+  Played.clear();
+  LastAnimation = FName();
+  ASSERT_TRUE(Start(MakeFence()));
+  EXPECT_TRUE(ReadBool(NAME_mShowMenu));
+}
+
+TEST_F(GiverConversationTest, AStationRestocksOnceAndSaysGoodbyeByWhatWasBought) {
+  auto* Config = MakeConfig<UGSOConfigDataStationInstance>();
+  auto* Stock = Keep(ConstructObject<UGloamInventorySystem_Shop>());
+  Stock->mStock.AddItem(FGloamShopStock{2, {FGloamInventoryItem{NAME_Consumables_Health, 3}}});
+  Store->AddValue(new FGSOPropertyObject(NAME_mInventory, Stock));
+  Interaction.mProgress = 2;
+  SetLastVisit(10.f);
+  ASSERT_TRUE(Start(Config));
+  EXPECT_EQ(Stock->GetItemCount(NAME_Consumables_Health), 3);
+  EXPECT_EQ(Store->Find<FGSOPropertyInt>(NAME_mLastRevisitIndex)->Value, 2);
+  ASSERT_TRUE(PlayUntilMenu(Shop));
+  EXPECT_EQ(Shop->mShop, Stock);
+  Stock->mItems(0).mCount = 1;  // the player bought two
+  Shop->Close();
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played, (Lines{"Greet", "GoodbyeGiven"}));
+  EXPECT_TRUE(ReadBool(NAME_mIsExiting));
+
+  // The same progress again: no second restock; nothing bought, stock left.
+  Played.clear();
+  LastAnimation = FName();
+  ASSERT_TRUE(Start(Config));
+  EXPECT_EQ(Stock->GetItemCount(NAME_Consumables_Health), 1);
+  ASSERT_TRUE(PlayUntilMenu(Shop));
+  Shop->Close();
+  ASSERT_TRUE(Play());
+  EXPECT_EQ(Played.back(), "GoodbyeNothingGiven");
+}
+
+TEST_F(GiverConversationTest, AConfigurationOfNoGiverKindStartsNothing) {
+  auto* Config = Keep(ConstructObject<UGSOConfigDataGiverBaseInstance>());
+  EXPECT_FALSE(Start(Config));
+  EXPECT_FALSE(Node->IsConversationRunning());
+  EXPECT_FALSE(Interaction.mMachine.IsStarted());
+  EXPECT_TRUE(Node->UpdateConversation(0.1f));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The hero's body interaction with a smart object: the slot reserved and the interaction asked
+// for on entry, the end reported by the smart object taking the hero back to walking, a refused
+// slot, the mode's input rows with their cancellations, and the checkpoint record.
+#include "3C/Gloam3CDefaultState.h"
+#include "Checkpoint/GloamRecordArchives.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "HeroScenarioFixture.h"
+#include "MoveRouteTestSupport.h"
+#include "Moves/Gloam3CBlendedMove.h"
+#include "Moves/Gloam3CInteraction.h"
+#include "UnStaticMeshComponent.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class InteractionMoveTest : public FHeroScenarioFixture {
+ protected:
+  void SetUp() override {
+    FHeroScenarioFixture::SetUp();
+    Request = GetInteractionRequest(Manager->Controller);
+    ASSERT_TRUE(Request) << "entry 3 is the interaction request";
+    SmartObject = Level.Spawn<AGloamSmartObject>(FVector(120.f, 0.f, 90.f));
+    ASSERT_TRUE(SmartObject);
+    UStaticMeshComponent* Body = ConstructObject<UStaticMeshComponent>(SmartObject);
+    SmartObject->AttachComponent(Body);
+    SmartObject->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
+    Config = ConstructObject<UGSOConfigDataGlobal>(SmartObject);
+    Config->mInputActionName = FName(TEXT("Interact"));
+    SmartObject->mSystemComponent->mConfigDataList.AddItem(Config);
+    Target.mTargetActor = SmartObject;
+    Target.mTargetMesh = Body;
+    Target.mInterface = TScriptInterface<IGloamSmartObjectInterface>(SmartObject);
+    ASSERT_TRUE(Target.IsValidTarget());
+  }
+
+  // The player presses "Interact" at the prepared object; the machine takes it on the next frame.
+  void StartInteraction(INT _Mode = 1) {
+    Config->mInteractionMode = _Mode;
+    Manager->Controller->InteractionName = FName(TEXT("Interact"));
+    Request->NextName = FName(TEXT("Interact"));  // keeps the entry over the frame's clear
+    Request->AddActionEntry(FName(TEXT("Interact")), Target);
+    Step();  // the machine stands in its default state
+    EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Interact"))));
+    Step();
+  }
+  // The smart object's results reach the hero through his player controller.
+  void ReportResults() { SmartObject->ReportInteractionResults(); }
+  UBOOL Press(const TCHAR* _Action) { return Manager->RequestAction(FName(_Action)); }
+  UBOOL InInteraction() const { return In(FGloam3CInteractionState::StaticStateTypeId()); }
+  UBOOL InDefault() const { return In(FGloam3CDefaultState::StaticStateTypeId()); }
+  FGloam3CInteractionState* State() const {
+    for (INT Index = 0; Index < Manager->StateMachine->GetNumStates(); ++Index) {
+      FGameState* Each = Manager->StateMachine->GetState(Index);
+      if (Each && Each->GetStateTypeId() == FGloam3CInteractionState::StaticStateTypeId()) {
+        return static_cast<FGloam3CInteractionState*>(Each);
+      }
+    }
+    return nullptr;
+  }
+
+  FGloam3CInteractionRequest* Request = nullptr;
+  AGloamSmartObject* SmartObject = nullptr;
+  UGSOConfigDataGlobal* Config = nullptr;
+  FGloam3CActionData Target;
+};
+
+TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturnsToWalking) {
+  StartInteraction();
+  ASSERT_TRUE(InInteraction());
+  EXPECT_NE(Request->Ticket, 0u);
+  EXPECT_EQ(SmartObject->mSlotTicket, Request->Ticket);
+  EXPECT_EQ(SmartObject->mSlotUser, Hero);
+  EXPECT_TRUE(SmartObject->mbInteractionRunning);
+  EXPECT_EQ(Request->Mode, 1);
+  ASSERT_TRUE(Request->ResultListener);
+  EXPECT_TRUE(SmartObject->mResultListeners.ContainsItem(Request->ResultListener));
+  EXPECT_TRUE(State()->AcceptedInputs.ContainsItem(FName(TEXT("CrossOver")))) << "mode 1 lets the traversals in";
+
+  ReportResults();
+  EXPECT_EQ(Request->StartName, FName(TEXT("Interact")));
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, GLOAM_InteractionMoveKind);
+  Step();
+  EXPECT_TRUE(InInteraction()) << "nothing ends it before the smart object says so";
+
+  SmartObject->CompleteInteraction();
+  ReportResults();
+  EXPECT_EQ(SmartObject->mSlotTicket, 0u) << "the end releases the slot";
+  EXPECT_FALSE(SmartObject->mResultListeners.ContainsItem(Request->ResultListener));
+  EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
+  Step();
+  EXPECT_FALSE(InInteraction());
+  EXPECT_TRUE(InDefault());
+}
+
+TEST_F(InteractionMoveTest, ARefusedSlotEndsTheInteractionAtOnceWithNothingLeftRegistered) {
+  AGloamSmartObject* Other = Level.Spawn<AGloamSmartObject>(FVector(-200.f, 0.f, 90.f));
+  ASSERT_TRUE(Other);
+  ASSERT_NE(SmartObject->ReserveInteractionSlot(Other, 2, 0, NAME_None), 0u) << "someone else holds the slot";
+  StartInteraction();
+  Step();
+  EXPECT_FALSE(InInteraction());
+  EXPECT_TRUE(InDefault());
+  EXPECT_EQ(SmartObject->mSlotUser, Other);
+  EXPECT_FALSE(SmartObject->mbInteractionRunning);
+  EXPECT_EQ(SmartObject->mResultListeners.Num(), 0);
+}
+
+TEST_F(InteractionMoveTest, ModeOneInputsAreConsumedOrCancelAsTheirRowSays) {
+  const struct {
+    const TCHAR* Action;
+    UBOOL bConsumed;
+    UBOOL bCancels;
+  } Cases[] = {
+      {TEXT("Crouch_Enter"), TRUE, FALSE},
+      {TEXT("InteractNegativeFeedback"), FALSE, FALSE},
+      // Accepted in mode 1 but nobody answers them: they cancel with mode 2 and no transition.
+      {TEXT("JumpDown"), FALSE, TRUE},
+      {TEXT("GapJump"), FALSE, TRUE},
+      // The hero stands on the floor: no fall clearance, so nothing happens.
+      {TEXT("Fall"), FALSE, FALSE},
+      {TEXT("Cancel"), FALSE, TRUE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Action);
+    StartInteraction();
+    ReportResults();
+    ASSERT_TRUE(InInteraction());
+    EXPECT_EQ(Press(Case.Action), Case.bConsumed);
+    EXPECT_EQ(!SmartObject->mbInteractionRunning, Case.bCancels);
+    ReportResults();
+    Step();
+    EXPECT_EQ(InInteraction(), !Case.bCancels);
+    if (!Case.bCancels) {
+      SmartObject->CompleteInteraction();
+      ReportResults();
+      Step();
+    }
+    ASSERT_TRUE(InDefault());
+  }
+}
+
+TEST_F(InteractionMoveTest, AnAcceptedCancellationKeepsItsTransitionUntilTheInteractionEnds) {
+  // A leaf that stays where it is stands in for the ghost move.
+  const FScopedRoute Ghost(ROUTE_Ghost, FGloam3CRoute{Gloam3CFactory<FGloam3CInteractionHoldState>(),
+                                                      FGloam3CInteractionHoldState::StaticStateTypeId()});
+  StartInteraction();
+  ReportResults();
+  EXPECT_FALSE(Press(TEXT("GhostMode_Toggle"))) << "the ghost row leaves the action unconsumed";
+  FGloam3CInteractionState* Interaction = State();
+  ASSERT_TRUE(Interaction);
+  EXPECT_TRUE(Interaction->Cancelling);
+  Step();
+  EXPECT_TRUE(InInteraction()) << "the transition waits for the end";
+  EXPECT_TRUE(Press(TEXT("GhostMode_Toggle"))) << "while cancelling, a pending transition counts as handled";
+  ReportResults();
+  Step();
+  EXPECT_FALSE(InInteraction());
+  EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId())) << "the kept transition, not the default state";
+}
+
+TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEndedUp) {
+  StartInteraction();
+  ReportResults();
+  FGloamBlendedMoveRequest* Blend = GetBlendedMoveRequest(Manager->Controller);
+  ASSERT_TRUE(Blend);
+  Blend->Duration = 0.1f;
+  Blend->TargetLocation = Hero->Location + FVector(20.f, 0.f, 0.f);
+  Blend->TargetRotation = Hero->Rotation;
+  Request->Phase = INTERACTIONPHASE_Blend;
+  Step();
+  EXPECT_TRUE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_EQ(Request->Phase, INTERACTIONPHASE_None) << "a pushed phase is spent";
+  Step(6);
+  EXPECT_FALSE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId()));
+  EXPECT_NEAR(Request->SavedLocation.X, Hero->Location.X, 0.01f) << "where the blend left him";
+  EXPECT_GT(Request->SavedLocation.X, 19.f);
+  EXPECT_TRUE(InInteraction());
+}
+
+TEST_F(InteractionMoveTest, AnotherUsersReleaseOrAStaleTicketLeavesTheSlotAlone) {
+  const QWORD Ticket = SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None);
+  ASSERT_NE(Ticket, 0u);
+  EXPECT_EQ(SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None), Ticket) << "the holder keeps its ticket";
+  EXPECT_FALSE(SmartObject->RequestInteraction(Ticket + 1, FALSE).IsAccepted());
+  SmartObject->ReleaseInteractionSlot(SmartObject, Ticket);
+  EXPECT_EQ(SmartObject->mSlotTicket, Ticket);
+  EXPECT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted());
+  EXPECT_FALSE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted()) << "one interaction at a time";
+}
+
+// -- The checkpoint record -------------------------------------------------------------------
+
+struct FInteractionRecord {
+  FName Name;
+  INT bMoveHero = 1;
+  FVector Location;
+  FRotator Rotation;
+  AActor* Actor = nullptr;
+  INT AttachedCount = 0;
+};
+
+// The record's layout, written the way a save lays it down.
+TArray<BYTE> WriteRecord(const FInteractionRecord& _Record) {
+  TArray<BYTE> Bytes;
+  FRecordArchiveWriter Ar(Bytes);
+  FName Name = _Record.Name;
+  INT bMoveHero = _Record.bMoveHero;
+  FVector Location = _Record.Location;
+  FRotator Rotation = _Record.Rotation;
+  Ar << Name << bMoveHero << Location.X << Location.Y << Location.Z << Rotation.Pitch << Rotation.Yaw << Rotation.Roll;
+  UObject* Actor = _Record.Actor;
+  UObject* None = nullptr;
+  UObject* Interface = _Record.Actor;
+  FVector Zero;
+  DWORD Flags = 0;
+  INT Index = -1;
+  FName NoName;
+  FLOAT Radius = 0.f;
+  Ar << Actor << None << Interface << Zero.X << Zero.Y << Zero.Z << Flags << Index << Zero.X << Zero.Y << Zero.Z;
+  Ar << NoName << Index << NoName << Zero.X << Zero.Y << Zero.Z << Radius;
+  Ar << Name;
+  INT Count = _Record.AttachedCount;
+  Ar << Count;
+  return Bytes;
+}
+
+TEST_F(InteractionMoveTest, ASavedInteractionComesBackByReferenceAndDamagedRecordsAreRefused) {
+  {
+    // Written by the request itself: a plain interaction keeps where the hero stood.
+    Request->SavedLocation = FVector(40.f, 50.f, 90.f);
+    TArray<BYTE> Bytes;
+    FRecordArchiveWriter Writer(Bytes);
+    Request->SaveCheckpoint(Writer);
+    FRecordArchiveReader Reader(Bytes);
+    EXPECT_TRUE(Request->LoadCheckpoint(Reader));
+    EXPECT_EQ(Hero->Location, FVector(40.f, 50.f, 90.f));
+    EXPECT_TRUE(Manager->Controller->InteractionName.IsNone());
+  }
+  {
+    const TArray<BYTE> Bytes = WriteRecord({FName(TEXT("Interact")), 1, FVector(10.f, 0.f, 90.f), FRotator(0, 4000, 0), SmartObject, 0});
+    FRecordArchiveReader Reader(Bytes);
+    ASSERT_TRUE(Request->LoadCheckpoint(Reader));
+    EXPECT_EQ(Manager->Controller->InteractionName, FName(TEXT("Interact")));
+    const FGloam3CActionEntry* Entry = Request->FindActionEntry(FName(TEXT("Interact")));
+    ASSERT_TRUE(Entry);
+    EXPECT_EQ(Entry->Data.mTargetActor, SmartObject) << "the object found again by its path";
+    EXPECT_EQ(Entry->Data.mInterface.GetObject(), SmartObject);
+    EXPECT_EQ(Request->Restored, 1);
+    EXPECT_EQ(Manager->Controller->DesiredRotation.Yaw, 4000);
+  }
+  const FLOAT NaN = std::numeric_limits<FLOAT>::quiet_NaN();
+  const struct {
+    const char* Name;
+    FInteractionRecord Record;
+  } Damaged[] = {
+      {"a location that is not a number", {FName(), 1, FVector(NaN, 0.f, 90.f), FRotator(), nullptr, 0}},
+      {"a location outside the world", {FName(), 1, FVector(1e9f, 0.f, 90.f), FRotator(), nullptr, 0}},
+      {"a negative attached count", {FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, -1}},
+      {"an attached count past the record", {FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, 1 << 30}},
+  };
+  for (const auto& Case : Damaged) {
+    Hero->SetLocation(FVector(0.f, 0.f, 90.f));
+    const TArray<BYTE> Bytes = WriteRecord(Case.Record);
+    FRecordArchiveReader Reader(Bytes);
+    EXPECT_FALSE(Request->LoadCheckpoint(Reader)) << Case.Name;
+    EXPECT_EQ(Hero->Location, FVector(0.f, 0.f, 90.f)) << Case.Name;
+  }
+  TArray<BYTE> Truncated = WriteRecord({FName(), 1, FVector(0.f, 0.f, 90.f), FRotator(), nullptr, 0});
+  Truncated.Remove(Truncated.Num() - 2, 2);
+  FRecordArchiveReader Reader(Truncated);
+  EXPECT_FALSE(Request->LoadCheckpoint(Reader)) << "a cut record";
+}
+
+}  // namespace
