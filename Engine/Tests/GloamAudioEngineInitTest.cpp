@@ -240,7 +240,8 @@ TEST_F(FGloamAudioTest, TheClassSetUpProbesTrueAudioWithoutLoadingIt) {
   UGloamAudioDevice::StaticConstructor();
   EXPECT_TRUE(UGloamAudioDevice::TrueAudioDetected);
   EXPECT_TRUE(Port.HasLine(TEXT("[audio] TrueAudio detected!")));
-  EXPECT_EQ(GetModuleHandle("amdacpusl.dll"), nullptr) << "the probe loads nothing";
+  // Compared as a truth value: a module handle is an opaque pointer gtest cannot print.
+  EXPECT_TRUE(GetModuleHandle("amdacpusl.dll") == nullptr) << "the probe loads nothing";
   EXPECT_FALSE(IsSystemModuleInstalled("C:/elsewhere/amdacpusl.dll"));
 }
 

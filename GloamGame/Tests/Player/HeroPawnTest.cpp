@@ -212,16 +212,16 @@ TEST_F(HeroPawnTest, AHeroRequiredInALevelWaitsForThatLevelByName) {
 
   const FVector Start = Hero->Location;
   for (INT Step = 0; Step < 3; ++Step) {
-    Level.Tick(Frame);
+    Level.Tick(Frame30Hz);
     EXPECT_FALSE(Hero->IsPlaced()) << "frame " << Step;
     EXPECT_EQ(Hero->Physics, PHYS_None);
     EXPECT_EQ(Hero->Location, Start);
   }
   Required->LoadedLevel = Level.GetLevel();
-  Level.Tick(Frame);
+  Level.Tick(Frame30Hz);
   EXPECT_FALSE(Hero->IsPlaced()) << "loaded is not enough: it must be visible";
   Required->bIsVisible = 1;
-  Level.Tick(Frame);
+  Level.Tick(Frame30Hz);
   EXPECT_TRUE(Hero->IsPlaced()) << "the volume's level does not count once a level is named";
   EXPECT_EQ(Hero->Physics, PHYS_Walking);
   EXPECT_NE(Hero->Base, nullptr) << "on the floor";
