@@ -108,6 +108,7 @@
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamGuidance.h"
 #include "GloamInventorySystem.h"
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
@@ -731,6 +732,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInventorySystem_Shop>();
     P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
+    P.Class<UGloamGearUpgradeManager>();
+    P.Class<UGloamFocusUpgradeManager>();
+    P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
@@ -810,5 +814,7 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
+    RegisterFallUpgradeQuery();
+    RegisterGuidanceRefresh();
   }
 }
