@@ -147,6 +147,7 @@ void RegisterEngineNatives() {
     P.Class<USceneCapture2DComponent>();
     P.Class<ASceneCapture2DActor>();
     P.Class<UDirectionalLightComponent>();
+    P.Class<UDynamicLightEnvironmentComponent>();
     P.Class<ULevel>();
     P.Class<ULevelStreaming>();
     P.Class<ULevelStreamingAlwaysLoaded>();
@@ -155,6 +156,7 @@ void RegisterEngineNatives() {
     P.Class<ULevelStreamingPersistent>();
     P.Class<ULightComponent>();
     P.Class<ULightEnvironmentComponent>();
+    P.Class<ALight>();
     P.Class<UMapInfo>();
     P.Class<UModel>();
     P.Class<UMeshComponent>();
@@ -172,12 +174,14 @@ void RegisterEngineNatives() {
     P.Class<URB_ConstraintInstance>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
+    P.Class<APointLight>();
     P.Class<UPrimitiveComponent>();
     P.Class<USkeletalMesh>();
     P.Class<USkeletalMeshComponent>();
     P.Class<USkeletalMeshSocket>();
     P.Class<USoundCue>();
     P.Class<USpotLightComponent>();
+    P.Class<USkyLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
     P.Class<ULineBatchComponent>();

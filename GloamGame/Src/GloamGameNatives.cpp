@@ -67,6 +67,7 @@
 #include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
 #include "GloamCloakComponent.h"
+#include "GloamHeroLightEnvironment.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -669,8 +670,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
-    P.Class<UGloamCloakData>();
+    P.Class<UGloamCloakEffectSettings>();
+    P.Class<UGloamCloakLightLayerSettings>();
+    P.Struct<FGloamCloakLayerParams>();
     P.Class<UGloamCloakComponent>();
+    P.Class<UGloamSeqEvt_VisibilityStatus>();
+    P.Struct<FGloamCloakSensor>();
+    P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
@@ -843,5 +849,6 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
+    RegisterHeroLightEnvironment();
   }
 }

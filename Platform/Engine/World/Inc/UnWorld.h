@@ -17,6 +17,7 @@
 #include "UnTick.h"
 
 class AGameInfo;
+class ULightComponent;
 class UGloamDebugGameComponent;
 class AWorldInfo;
 class APawn;
@@ -51,6 +52,14 @@ public:
 
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
+
+  // The lights attached in the world, in the order they came: those whose lighting can be baked
+  // (ULightComponent::HasStaticShadowing) and the others.
+  NOT_REFLECTED TArray<ULightComponent*> StaticLights;
+  NOT_REFLECTED TArray<ULightComponent*> DynamicLights;
+  // Lights enter their list as they attach and leave it as they detach.
+  void AddLight(ULightComponent* Light);
+  void RemoveLight(ULightComponent* Light);
 
   // Game additions.
   // The checkpoint code's state of a checkpoint load: 0 while one begins, -1 after a map load that
