@@ -68,6 +68,10 @@
 #include "GloamEquipment.h"
 #include "GloamCloakComponent.h"
 #include "GloamHeroLightEnvironment.h"
+#include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudComponent.h"
+#include "GloamLocalizedCloudParticle.h"
+#include "GloamLocalizedCloudSpawner.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -678,6 +682,14 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamCloakSensor>();
     P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
+    P.Struct<FGloamLocalizedCloudLOD>();
+    P.Struct<FGloamLocalizedCloudType>();
+    P.Class<UGloamLocalizedCloudParticle>();
+    P.Class<AGloamLocalizedCloud>();
+    P.Class<UGloamLocalizedCloudComponent>();
+    P.Class<AGloamLocalizedCloudSpawner>();
+    P.Class<UGloamLocalizedCloudTrailComponent>();
+    P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
     P.Class<UGloamFXElementInteraction>();
