@@ -12,7 +12,7 @@
 
 namespace {
 
-const FName PelvisBone(TEXT("Bone-Pelvis"));
+const TCHAR* const PelvisBoneName = TEXT("Bone-Pelvis");
 // The pelvis point's check: when it stands in geometry the hero's location serves instead.
 constexpr DWORD PelvisTraceFlags = 0x2286;
 constexpr INT CloakTraceChannel = 7;
@@ -69,6 +69,7 @@ void FGloamHeroLightEnvironmentState::BuildSamplePoints() {
   USkeletalMeshComponent* Mesh = Hero ? Hero->Mesh : nullptr;
   UWorld* World = Component ? Component->GetWorld() : nullptr;
   if (Mesh) {
+    static const FName PelvisBone(PelvisBoneName);
     FVector Reference = Mesh->GetBoneLocation(PelvisBone);
     FCheckResult Hit;
     if (World && !World->PointCheck(Hit, Reference, FVector(), PelvisTraceFlags, nullptr, CloakTraceChannel)) {

@@ -31,6 +31,8 @@ const TCHAR* const ShowTestsName = TEXT("Show Cloak Tests");
 // What the projection's line checks see: movers, the level, its meshes and terrain.
 constexpr DWORD ProjectionTraceFlags = TRACE_World;
 static_assert(ProjectionTraceFlags == 0x2086, "the projection traces the world");
+// The engine's additional trace argument of the cloak's checks.
+constexpr INT CloakTraceChannel = 7;
 // A hit is backed off by this much toward where the check started.
 constexpr FLOAT ProjectionBackOff = 1.f;
 
@@ -196,12 +198,12 @@ void UGloamLightSensorComponent::ProjectSensor(FGloamCloakSensor& _Sensor, const
                 : FVector(P.X, Hero->Location.Y, P.Z);
   }
   FCheckResult Hit;
-  if (!World->SingleLineCheck(Hit, Hero, Q, _Reference, ProjectionTraceFlags, FVector(), COLLISIONCHANNEL_None)) {
+  if (!World->SingleLineCheck(Hit, Hero, Q, _Reference, ProjectionTraceFlags, FVector(), CloakTraceChannel)) {
     _Sensor.bHitValid = 1;
     _Sensor.HitPos = BackOffHit(_Reference, Hit.Location);
     return;
   }
-  if (!World->SingleLineCheck(Hit, Hero, P, Q, ProjectionTraceFlags, FVector(), COLLISIONCHANNEL_None)) {
+  if (!World->SingleLineCheck(Hit, Hero, P, Q, ProjectionTraceFlags, FVector(), CloakTraceChannel)) {
     _Sensor.bHitValid = 1;
     _Sensor.HitPos = BackOffHit(Q, Hit.Location);
   }

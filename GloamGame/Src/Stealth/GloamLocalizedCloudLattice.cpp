@@ -25,8 +25,8 @@ constexpr FLOAT SettleTolerance = 0.01f;
 constexpr FLOAT OffsetFlowScale = 0.33333f;
 // The dry-ice reaction: dry ice that meets water, or fresh wet dry ice, becomes 13 times as much
 // wet dry ice at temperature -1.
-const FName WetDryIceName(TEXT("WetDryIce"));
-const FName DryIceName(TEXT("DryIce"));
+const TCHAR* const WetDryIceName = TEXT("WetDryIce");
+const TCHAR* const DryIceName = TEXT("DryIce");
 constexpr FLOAT WetDryIceYield = 13.f;
 constexpr FLOAT WetDryIceTemperature = -1.f;
 // The probe boxes of cells the element-interaction manager serves.
@@ -116,8 +116,9 @@ public:
       : Cells(_Grid.Cells), Settings(_Params.Settings), Dt(_Params.DeltaTime) {
     Records.Empty(Cells.Num());
     for (INT Index = 0; Index < Cells.Num(); ++Index) Records.AddItem(FStepRecord());
-    Wet = Settings->FindType(WetDryIceName);
-    Dry = Settings->FindType(DryIceName);
+    static const FName WetName(WetDryIceName), DryName(DryIceName);
+    Wet = Settings->FindType(WetName);
+    Dry = Settings->FindType(DryName);
     bReaction = Settings->IsCloudType(Wet) && Settings->IsCloudType(Dry);
     if (bReaction) {
       const FLOAT Rate = Settings->CloudTypes(Wet).AgeRate;
@@ -712,15 +713,18 @@ void FGloamCloudGrid::RebuildClusters(const UGloamLocalizedCloudParticle* _Setti
     Stack.AddItem(Seed);
     while (Stack.Num() > 0) {
       const INT Current = Stack.Pop();
-      FGloamCloudCell& Cell = Cells[Current];
+      const FGloamCloudCell& Cell = Cells[Current];
       Cluster.Box += Cell.Position;
-      if (Cell.HasFlag(CLOUDCELL_Solid) || Cell.HasFlag(CLOUDCELL_Empty)) continue;
       Cluster.Amount += Cell.Amount[0] + (_Settings && _Settings->IsCloudType(Cell.Type[1]) ? Cell.Amount[1] : 0.f);
       for (INT Neighbour = 0; Neighbour < 12; ++Neighbour) {
         const INT Other = GetNeighbour(Current, Neighbour);
-        if (Other == INDEX_NONE || Cells[Other].Cluster != CLOUD_NoCluster) continue;
-        Cells[Other].Cluster = Label;
-        Stack.AddItem(Other);
+        if (Other == INDEX_NONE || Cells[Other].Cluster == Label) continue;
+        FGloamCloudCell& Reached = Cells[Other];
+        Reached.Cluster = Label;
+        // A boundary cell widens every cluster that reaches it (so clusters one cell apart
+        // overlap), but is not expanded.
+        if (Reached.HasFlag(CLOUDCELL_Solid) || Reached.HasFlag(CLOUDCELL_Empty)) Cluster.Box += Reached.Position;
+        else Stack.AddItem(Other);
       }
     }
     Cluster.Box = Cluster.Box.ExpandBy(Margin);

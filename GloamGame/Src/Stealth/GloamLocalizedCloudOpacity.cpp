@@ -36,10 +36,10 @@ struct FOpacityQuery {
 
 DWORD ClusterBit(BYTE _Cluster) { return 1u << Min((INT)_Cluster, LastClusterBit); }
 
-// The part of the segment from _Start along _Delta (with its inverse) inside the box, as
-// parameters in [0, 1]; FALSE when it misses. Points within the tolerance of the box count.
-UBOOL ClipToBox(const FVector& _Start, const FVector& _Delta, const FVector& _Inverse, const FBox& _Box, FLOAT& _OutEnter,
-                FLOAT& _OutLeave) {
+// The part of the segment from _Start (its delta given by the inverse of each component, 0 where
+// the segment does not move along an axis) inside the box, as parameters in [0, 1]; FALSE when it
+// misses. Points within the tolerance of the box count.
+UBOOL ClipToBox(const FVector& _Start, const FVector& _Inverse, const FBox& _Box, FLOAT& _OutEnter, FLOAT& _OutLeave) {
   FLOAT Enter = 0.f, Leave = 1.f;
   for (INT Axis = 0; Axis < 3; ++Axis) {
     const FLOAT Min = _Box.Min[Axis] - SlabTolerance, Max = _Box.Max[Axis] + SlabTolerance;
@@ -77,7 +77,7 @@ public:
     FGloamCloudGrid* Grid = _Component.Grid;
     if (!Grid || !_Component.HasBounds() || !_Component.CloudBounds.Intersect(SegmentBox)) return TRUE;
     FLOAT Enter, Leave;
-    if (!ClipToBox(Start, Delta, Inverse, _Component.CloudBounds, Enter, Leave)) return TRUE;
+    if (!ClipToBox(Start, Inverse, _Component.CloudBounds, Enter, Leave)) return TRUE;
     const FVector End = Start + Delta;
     const FVector P0 = _Component.CloudBounds.IsInside(Start) ? Start : Start + Delta * Enter;
     const FVector P1 = _Component.CloudBounds.IsInside(End) ? End : Start + Delta * Leave;
@@ -92,7 +92,7 @@ public:
     for (INT Index = 0; Index < Grid->Clusters.Num(); ++Index) {
       const FGloamCloudCluster& Cluster = Grid->Clusters[Index];
       FLOAT ClusterEnter, ClusterLeave;
-      if (!Cluster.Box.IsValid || !ClipToBox(Start, Delta, Inverse, Cluster.Box, ClusterEnter, ClusterLeave)) continue;
+      if (!Cluster.Box.IsValid || !ClipToBox(Start, Inverse, Cluster.Box, ClusterEnter, ClusterLeave)) continue;
       if (bTestEveryCell) {
         Crossed |= ClusterBit((BYTE)Index);
         continue;

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 IMPLEMENT_CLASS(UGloamElementInteractionManager) {
-  PROPERTY(mElementReactions);
   PROPERTY(mClouds);
   PROPERTY(mSpecialCloud);
   PROPERTY_INT(mDirty, CPF_Transient);
+  PROPERTY(mElementReactions);
 }
 
 namespace {
