@@ -250,12 +250,17 @@ void RegisterEngineNatives() {
     P.Struct<FSeqOpActivationRecord>();
     P.Struct<FSeqOpOutputLink>();
     P.Struct<FSeqVarLink>();
+    P.Struct<FSeqOpEventLink>();
     P.Class<APrefabInstance>();
     P.Class<UPrefab>();
     P.Class<UPrefabSequence>();
+    P.Class<USeqAct_AttachToEvent>();
+    P.Class<USeqAct_ConsoleCommand>();
+    P.Class<USeqAct_Delay>();
     P.Class<USeqAct_FinishSequence>();
     P.Class<USeqAct_Latent>();
     P.Class<USeqAct_LevelTickability>();
+    P.Class<USeqAct_Log>();
     P.Class<USeqEvent_SequenceActivated>();
     P.Class<USeqEvent_LevelLoaded>();
     P.Class<USeqEvent_RemoteEvent>();
@@ -265,6 +270,7 @@ void RegisterEngineNatives() {
     P.Class<USeqVar_Int>();
     P.Class<USeqVar_Named>();
     P.Class<USeqVar_Object>();
+    P.Class<USeqVar_Player>();
     P.Class<USeqVar_String>();
     P.Class<USeqVar_Vector>();
     P.Class<USequence>();

@@ -37,7 +37,10 @@
 // - "defaults <Class>" opens the values of the class's default object (no sub-objects).
 // - The body: '{' at the end of the header line or alone on the next line, then statements,
 //   then '}' alone on its line; "{}" at the end of the header is an empty body.
-// - "<Property> = <Value>", or "<Property>[<Index>] = <Value>" for an element of a fixed array:
+// - "<Property> = <Value>", or "<Property>[<Index>] = <Value>" ("(<Index>)" alike) for an element
+//   of a fixed array, or of a dynamic array: one it has, or the next one, added (a struct element
+//   keeps the members the value does not name, as a level script's links do:
+//   "OutputLinks(0) = (Links=((LinkedOp=Map.Main_Sequence.Delay)))"):
 //   the value in the reflection's text form (UnProp.h), blanks around it ignored; quote strings
 //   that need their outer blanks. A value whose '(' are not all closed at the end of its line
 //   goes on over the next lines (joined with nothing between them). Object references are full

@@ -334,6 +334,7 @@ struct FContentRegistry::FImpl {
     };
     FString Name = Value.Property;
     INT Index = 0;
+    UBOOL bIndexed = FALSE;
     const INT Open = std::max(Name.InStr("["), Name.InStr("("));
     if (Open != INDEX_NONE) {
       const FString Digits = Name.Mid(Open + 1, Name.Len() - Open - 2);
@@ -345,11 +346,19 @@ struct FContentRegistry::FImpl {
       }
       Index = Digits.Atoi();
       Name = Name.Left(Open);
+      bIndexed = TRUE;
     }
     UClass* Class = Object->GetClass();
     UProperty* Property = Class->FindPropertyByName(FName(*Name, FNAME_Find));
     if (!Property) {
       Report(FString::Printf("%s has no property %s", *Class->GetName(), *Name));
+      return;
+    }
+    // An index on a dynamic array names one of its elements, or the next one to add, whose
+    // members not given keep what they had (a level script's links: "OutputLinks(0) = (...)").
+    UArrayProperty* Array = bIndexed && Property->ArrayDim == 1 ? Cast<UArrayProperty>(Property) : nullptr;
+    if (Array) {
+      ImportArrayElement(Object, Array, Index, Value, Where, bQuiet);
       return;
     }
     if (Index < 0 || Index >= Property->ArrayDim) {
@@ -373,6 +382,36 @@ struct FContentRegistry::FImpl {
       Property->CopySingleValue(Target, Temp);
     }
     Property->DestroyValue(Temp);
+  }
+
+  static void ImportArrayElement(UObject* Object, UArrayProperty* Array, INT Index, const FContentValue& Value,
+                                 const FString& Where, UBOOL bQuiet) {
+    auto Report = [&](const FString& Text) {
+      if (!bQuiet) debugf(NAME_Warning, "%s: %s", *Where, *Text);
+    };
+    void* Target = Array->ContainerPtrToValuePtr(Object);
+    const INT Count = Array->Num(Target);
+    if (Index > Count) {
+      Report(FString::Printf("%s is out of range: %s has %d element%s", *Value.Property, *Array->GetName(), Count,
+                             Count == 1 ? "" : "s"));
+      return;
+    }
+    // Into a copy of the whole array first, so that a bad value leaves the old one whole.
+    std::vector<std::max_align_t> Storage((size_t)Array->GetSize() / sizeof(std::max_align_t) + 1);
+    void* Temp = Storage.data();
+    Array->InitializeValue(Temp);
+    Array->CopySingleValue(Temp, Target);
+    if (Index == Count) Array->Ops->Resize(Temp, Count + 1);
+    FContentErrors Errors(Where, bQuiet);
+    const TCHAR* End = Array->Inner->ImportText(*Value.Value, Array->GetElement(Temp, Index), PPF_None, &Errors);
+    if (!End) {
+      if (Errors.Count == 0) Report(FString::Printf("'%s' is not a value of %s", *Value.Value, *Value.Property));
+    } else if (*PropText::SkipBlanks(End)) {
+      Report(FString::Printf("'%s' follows the value of %s", PropText::SkipBlanks(End), *Value.Property));
+    } else {
+      Array->CopySingleValue(Target, Temp);
+    }
+    Array->DestroyValue(Temp);
   }
 
   // The outer named by a path inside the session's package: a described object, else a group

@@ -230,6 +230,30 @@ TEST_F(ContentTest, BadValuesAndObjectsAreSkippedWithTheirLineAndTheRestLoads) {
   for (const FOutputDeviceMemory::FLine& Line : Log.GetLines()) EXPECT_EQ(Line.Event, NAME_Warning) << *Line.Text;
 }
 
+TEST_F(ContentTest, AnIndexOnADynamicArraySetsOneElementOrAddsTheNext) {
+  WriteContent("Elements.content",
+               "object PackageTestAsset Grown {\n"  // 1
+               "  Numbers = (1,2)\n"                // 2
+               "  Numbers(1) = 5\n"                 // 3
+               "  Numbers[2] = 6\n"                 // 4
+               "  Numbers(4) = 9\n"                 // 5
+               "  Numbers(0) = x\n"                 // 6
+               "}\n"                                // 7
+               "object PackageTestAsset Fresh {\n"  // 8
+               "  Numbers(0) = 7\n"                 // 9
+               "}\n");
+  FScopedLogCapture Log;
+  UPackageTestAsset* Grown = LoadAsset(TEXT("Elements.Grown"));
+  UPackageTestAsset* Fresh = LoadAsset(TEXT("Elements.Fresh"));
+  ASSERT_TRUE(Grown && Fresh) << *Log.GetText();
+  EXPECT_EQ(Grown->Numbers, (TArray<INT>{1, 5, 6})) << "a bad element leaves the array as it was";
+  EXPECT_EQ(Fresh->Numbers, (TArray<INT>{7}));
+  const std::string File = FilePath("Elements.content");
+  EXPECT_TRUE(Log.Contains((File + "(5): Numbers(4) is out of range: Numbers has 3 elements").c_str())) << *Log.GetText();
+  EXPECT_TRUE(Log.Contains((File + "(6): ").c_str())) << *Log.GetText();
+  EXPECT_EQ(Log.Num(), 2) << *Log.GetText();
+}
+
 TEST_F(ContentTest, ArchetypeCyclesAndDeepChainsAreRefusedAndReferenceCyclesResolve) {
   std::string Chain;
   for (INT i = 0; i < 300; ++i) {

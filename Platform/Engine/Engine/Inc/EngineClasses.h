@@ -40,6 +40,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnSceneCapture.h"
 #include "UnSequence.h"
+#include "UnSequenceActions.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"

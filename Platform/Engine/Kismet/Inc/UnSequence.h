@@ -12,6 +12,24 @@
 // impulse pass it to the inputs they lead to. Ops still active are queued again for the next
 // frame. Every step is a virtual, and the debugger-style hooks (FSequenceExecutionHook) see each
 // activation.
+//
+// A map's content carries its level script as a sequence at the top of the package, its objects
+// written inside it and joined by their links' values (UnContentText.h):
+//
+//   object Sequence Main_Sequence
+//   {
+//       object SeqEvent_LevelLoaded LevelLoaded
+//       {
+//           OutputLinks(0) = (Links=((LinkedOp=GloamTestMap.Main_Sequence.Wait)))
+//       }
+//       object SeqAct_Delay Wait
+//       {
+//           Duration = 0.5
+//       }
+//   }
+//
+// Each level filled from the package plays a copy of it (its references to the content's actors
+// lead to the actors placed from them).
 #pragma once
 
 #include "UnArray.h"
@@ -156,6 +174,9 @@ public:
   // State beyond its properties that a level-script record carries, written and read right
   // after them (nothing by default).
   virtual void SerializeCheckpointExtension(FArchive& /*Ar*/) {}
+  // Loaded inside a sequence (content writes a sequence's objects inside it): listed in it, in the
+  // order loaded, unless it is already.
+  void PostLoad() override;
 
   // The outermost sequence above it (through parent sequences, else through its outers); itself
   // when it is a sequence with none above; null when it is in no sequence.

@@ -127,6 +127,22 @@ public:
   FString GetValueStr() override;
 };
 
+// The local players' pawns (a player without one: its controller), found afresh whenever asked:
+// every local player's, or only player PlayerIdx's without bAllPlayers.
+class USeqVar_Player : public USeqVar_Object {
+  DECLARE_CLASS(USeqVar_Player, USeqVar_Object, 0, Engine)
+
+public:
+  BITFIELD bAllPlayers : 1 = 1;
+  INT PlayerIdx = 0;
+
+  // Index 0 looks the players up again.
+  UObject** GetObjectRef(INT Index) override;
+
+private:
+  TArray<UObject*> Players;
+};
+
 // Stands for the variables of kind ExpectedType whose VarName is FindVarName, anywhere in the
 // level's script.
 class USeqVar_Named : public USequenceVariable {

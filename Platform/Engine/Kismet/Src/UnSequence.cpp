@@ -90,6 +90,12 @@ IMPLEMENT_CLASS(USequenceObject) {
   PROPERTY_BOOL(bDeletable);
 }
 
+void USequenceObject::PostLoad() {
+  Super::PostLoad();
+  // Listed once: one listed already is left where it is.
+  if (USequence* Seq = Cast<USequence>(GetOuter())) Seq->AddSequenceObject(this);
+}
+
 USequence* USequenceObject::GetRootSequence() const {
   const USequenceObject* Top = this;
   if (ParentSequence) {

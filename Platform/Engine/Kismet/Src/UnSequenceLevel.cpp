@@ -1,10 +1,61 @@
-// Level scripts in play: a level's sequences begin play with it, the world ticks them (at the
-// start of its tick, before the actors of the first group) and they leave play with the level.
+// Level scripts in play: a level filled from content gets its package's scripts, a level's
+// sequences begin play with it, the world ticks them (at the start of its tick, before the actors of
+// the first group) and they leave play with the level.
+#include "UnGC.h"
 #include "UnLevel.h"
+#include "UnLevelContent.h"
+#include "UnObjPackage.h"
+#include "UnOutputDevice.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
 
+#include <unordered_map>
+
 namespace {
+
+// Turns references to the content's actors into references to the actors placed from them.
+class FPlacedActorReferences : public FReferenceCollectorArchive {
+public:
+  FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
+    for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
+  }
+  void HandleObjectReference(UObject*& Object) override {
+    auto Found = Map.find(Object);
+    if (Found != Map.end()) Object = Found->second;
+  }
+
+private:
+  std::unordered_map<const UObject*, UObject*> Map;
+};
+
+// The package's own sequences are the level's scripts: the level plays copies, so that every level
+// made from the package starts from the script as written.
+void CopyLevelScripts(UWorld* /*World*/, ULevel* Level, const TArray<AActor*>& Templates,
+                      const TArray<AActor*>& Placed) {
+  UPackage* Package = Level->GetOutermost();
+  TArray<USequence*> Scripts;
+  for (TObjectIterator<USequence> It; It; ++It) {
+    if (It->GetOuter() == Package && !It->IsPendingKill()) Scripts.AddItem(*It);
+  }
+  FPlacedActorReferences Remap(Templates, Placed);
+  for (USequence* Script : Scripts) {
+    const FName Name =
+        UObject::StaticFindObjectFast(nullptr, Level, Script->GetFName()) ? NAME_None : Script->GetFName();
+    const FString NameText = Name.IsNone() ? FString() : Name.ToString();
+    USequence* Copy = Cast<USequence>(
+        UObject::StaticDuplicateObject(Script, Level, Name.IsNone() ? nullptr : *NameText));
+    if (!Copy) {
+      debugf(NAME_Warning, "%s: the level script %s could not be copied into the level", *Package->GetName(),
+             *Script->GetName());
+      continue;
+    }
+    Copy->Serialize(Remap);
+    for (FObjectIterator It; It; ++It) {
+      if (It->IsIn(Copy)) It->Serialize(Remap);
+    }
+    Level->GameSequences.AddItem(Copy);
+  }
+}
 
 void BeginPlaySequences(ULevel* Level) {
   // A script's begin play may add sequences to the level.
@@ -49,6 +100,7 @@ void USequence::ListenToWorlds() {
     UWorld::OnLevelBeginPlay.AddPermanent([](UWorld*, ULevel* Level) { BeginPlaySequences(Level); });
     UWorld::OnLevelEndPlay.AddPermanent([](UWorld*, ULevel* Level) { CleanUpSequences(Level); });
     UWorld::OnBeginTick.AddPermanent(&TickWorldSequences);
+    GPopulateLevelHook.AddPermanent(&CopyLevelScripts);
     return true;
   }();
   (void)bListening;

@@ -2,7 +2,9 @@
 #include "UnSequenceVariables.h"
 
 #include "UnClassBuilder.h"
+#include "UnControllerPlayer.h"
 #include "UnObjStructs.h"
+#include "UnPawn.h"
 
 IMPLEMENT_CLASS(USequenceVariable) { PROPERTY(VarName, CPF_Edit); }
 
@@ -105,6 +107,29 @@ void USeqVar_Object::WriteValue(INT Index, const UProperty* /*Property*/, const 
 FString USeqVar_Object::GetValueStr() {
   UObject** Ref = GetObjectRef(0);
   return GetNameSafe(Ref ? *Ref : nullptr);
+}
+
+IMPLEMENT_CLASS(USeqVar_Player) {
+  PROPERTY_BOOL(bAllPlayers, CPF_Edit);
+  PROPERTY(PlayerIdx, CPF_Edit);
+  PROPERTY(Players, CPF_Transient);
+}
+
+UObject** USeqVar_Player::GetObjectRef(INT Index) {
+  if (Index == 0) {
+    Players.Empty();
+    INT LocalIndex = 0;
+    for (AController* Controller : AController::GetControllerList(GetWorld())) {
+      APlayerController* Player = Cast<APlayerController>(Controller);
+      if (!Player || Player->IsPendingKillActor() || !Player->IsLocalPlayerController()) continue;
+      if (bAllPlayers || LocalIndex == PlayerIdx) {
+        if (Player->Pawn && !Player->Pawn->IsPendingKillActor()) Players.AddItem(Player->Pawn);
+        else Players.AddItem(Player);
+      }
+      ++LocalIndex;
+    }
+  }
+  return Players.IsValidIndex(Index) ? &Players[Index] : nullptr;
 }
 
 IMPLEMENT_CLASS(USeqVar_Named) {

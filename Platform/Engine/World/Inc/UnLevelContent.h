@@ -4,7 +4,8 @@
 // its boxes to the level's geometry, every actor the content describes is spawned into the level
 // from that description under its name (its class, values, components, location and rotation),
 // and a world information in the content gives the level its settings (title, time dilation,
-// gravity, kill height) and its streaming levels.
+// gravity, kill height) and its streaming levels. A sequence at the top of the package is the
+// level's script: the level plays a copy of it (UnSequence.h).
 //
 //   object Model Geometry
 //   {
@@ -22,6 +23,7 @@
 #include "UnHook.h"
 #include "UnObject.h"
 
+class AActor;
 class UPackage;
 class ULevel;
 class UPhysicalMaterial;
@@ -39,6 +41,14 @@ public:
 // A level was filled (PopulateLevel) and is in play: the level-load completion of the makers'
 // changes.
 extern TMulticastHook<void(UWorld* World, ULevel* Level)> GLevelLoadedHook;
+
+// While PopulateLevel fills a level, once the content's actors are placed and before
+// GLevelLoadedHook: the systems above the world take what else the package holds for the level
+// (level scripting copies the package's sequences into the level's scripts). Placed[i] is the actor
+// spawned from the content's Templates[i], so references to a template can follow to its actor.
+extern TMulticastHook<void(UWorld* World, ULevel* Level, const TArray<AActor*>& Templates,
+                           const TArray<AActor*>& Placed)>
+    GPopulateLevelHook;
 
 // Fills a level in the world: geometry (then World->RefreshLevelGeometry) and actors.
 typedef void (*FLevelBuilder)(UWorld* World, ULevel* Level);

@@ -18,6 +18,9 @@ IMPLEMENT_CLASS(UModel) {
 }
 
 constinit TMulticastHook<void(UWorld* World, ULevel* Level)> GLevelLoadedHook;
+constinit TMulticastHook<void(UWorld* World, ULevel* Level, const TArray<AActor*>& Templates,
+                              const TArray<AActor*>& Placed)>
+    GPopulateLevelHook;
 
 #include <map>
 #include <string>
@@ -100,6 +103,7 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     if (It->GetOutermost() == Package && !It->GetOuter()->IsA(ULevel::StaticClass()) && !It->IsPendingKill())
       Templates.AddItem(*It);
   }
+  TArray<AActor*> PlacedTemplates, Placed;
   for (AActor* Template : Templates) {
     // The level has its world information: the content's gives it its settings.
     if (AWorldInfo* InfoTemplate = Cast<AWorldInfo>(Template)) {
@@ -119,6 +123,8 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
           if (ULevelStreaming* Copy = Cast<ULevelStreaming>(UObject::StaticDuplicateObject(Streaming, Info)))
             Info->StreamingLevels.AddItem(Copy);
         }
+        PlacedTemplates.AddItem(InfoTemplate);
+        Placed.AddItem(Info);
       }
       continue;
     }
@@ -126,13 +132,19 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     const FName Name = UObject::StaticFindObjectFast(nullptr, Level, Template->GetFName()) ? NAME_None : Template->GetFName();
     AActor* Actor = World->SpawnActor(Template->GetClass(), Name, Template->Location, Template->Rotation, Template, TRUE,
                                       FALSE, nullptr, nullptr, TRUE, Level);
-    if (!Actor) debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());
+    if (!Actor) {
+      debugf(NAME_Warning, "%s: the actor %s could not be placed", *Package->GetName(), *Template->GetName());
+      continue;
+    }
+    PlacedTemplates.AddItem(Template);
+    Placed.AddItem(Actor);
   }
   // What the level's content and builder made is the level's own; what spawns later is not.
   if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
   for (INT i = FirstPlaced; i < Level->Actors.Num(); ++i) {
     if (AActor* Actor = Level->Actors[i]) Actor->bLoadedWithLevel = 1;
   }
+  GPopulateLevelHook.Broadcast(World, Level, PlacedTemplates, Placed);
   GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;
 }
