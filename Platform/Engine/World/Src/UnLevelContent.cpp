@@ -4,6 +4,7 @@
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnContentRegistry.h"
+#include "UnGC.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
@@ -24,8 +25,24 @@ constinit TMulticastHook<void(UWorld* World, ULevel* Level, const TArray<AActor*
 
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace {
+
+// The content's actors refer to one another as templates: the placed actors take the placed ones.
+class FPlacedTemplateReferences : public FReferenceCollectorArchive {
+public:
+  FPlacedTemplateReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
+    for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
+  }
+  void HandleObjectReference(UObject*& Object) override {
+    auto Found = Map.find(Object);
+    if (Found != Map.end()) Object = Found->second;
+  }
+
+private:
+  std::unordered_map<const UObject*, UObject*> Map;
+};
 
 std::string BuilderKey(const TCHAR* PackageName) {
   std::string Key(PackageName ? PackageName : "");
@@ -138,6 +155,13 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     }
     PlacedTemplates.AddItem(Template);
     Placed.AddItem(Actor);
+  }
+  FPlacedTemplateReferences Remap(PlacedTemplates, Placed);
+  for (AActor* Actor : Placed) {
+    Actor->Serialize(Remap);
+    for (UActorComponent* Component : Actor->Components) {
+      if (Component && Component->GetOuter() == Actor) Component->Serialize(Remap);
+    }
   }
   // What the level's content and builder made is the level's own; what spawns later is not.
   if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
