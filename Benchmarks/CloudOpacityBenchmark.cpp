@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -103,10 +105,39 @@ void BM_SightLines_Choose_Through(benchmark::State& State) { RunLines(State, CLO
 void BM_SightLines_TestEveryCell_Through(benchmark::State& State) { RunLines(State, CLOUDWALK_TestEveryCell, FALSE); }
 void BM_SightLines_Choose_Tenth(benchmark::State& State) { RunLines(State, CLOUDWALK_Choose, TRUE); }
 void BM_SightLines_TestEveryCell_Tenth(benchmark::State& State) { RunLines(State, CLOUDWALK_TestEveryCell, TRUE); }
+// Each line on its own, both ways (the best of many runs each): the worst ratio of the choice to
+// testing every cell over all 200 lines, as "worst_ratio".
+void BM_SightLines_WorstLineRatio(benchmark::State& State) {
+  FCloudScene& Scene = FCloudScene::Get();
+  auto Time = [&](const FVector& _A, const FVector& _B, BYTE _Method) {
+    double Best = 1e30;
+    for (INT Run = 0; Run < 30; ++Run) {
+      const auto Start = std::chrono::steady_clock::now();
+      for (INT Repeat = 0; Repeat < 4; ++Repeat) {
+        benchmark::DoNotOptimize(
+            Scene.Cloud->Opacity(_A, _B, AGloamLocalizedCloud::SightStopOpacity, CLOUDELEMENT_BlocksSight, _Method));
+      }
+      Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+    }
+    return Best;
+  };
+  double Worst = 0.0;
+  for (auto _ : State) {
+    for (const TArray<FVector>* Lines : {Scene.Through, Scene.Tenth}) {
+      for (INT Line = 0; Line < NumLines; ++Line) {
+        Worst = std::max(Worst, Time(Lines[0][Line], Lines[1][Line], CLOUDWALK_Choose) /
+                                    Time(Lines[0][Line], Lines[1][Line], CLOUDWALK_TestEveryCell));
+      }
+    }
+  }
+  State.counters["worst_ratio"] = Worst;
+}
+
 BENCHMARK(BM_SightLines_Choose_Through);
 BENCHMARK(BM_SightLines_TestEveryCell_Through);
 BENCHMARK(BM_SightLines_Choose_Tenth);
 BENCHMARK(BM_SightLines_TestEveryCell_Tenth);
+BENCHMARK(BM_SightLines_WorstLineRatio)->Iterations(1);
 
 }  // namespace
 

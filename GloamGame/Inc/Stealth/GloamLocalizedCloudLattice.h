@@ -161,8 +161,8 @@ public:
   INT ChangeCounter = 0;
   // The grid is one the element-interaction manager serves (its cell cache and probes).
   UBOOL bQueryManager;
-  // Neighbours are remembered as they are looked up (dropped whenever cells come or go); without
-  // the cache every look-up is a binary search.
+  // The neighbours of every cell, found at once when first needed and dropped whenever cells come
+  // or go; without the cache every look-up is a binary search.
   UBOOL bUseNeighbourCache = TRUE;
 
 private:
@@ -176,4 +176,6 @@ private:
   // 13 values per cell: the bit set of neighbours looked up, then the 12 neighbour indices (-1 for
   // none). Indices are 32-bit so that large grids keep the cache too.
   TArray<INT> NeighbourCache;
+  // The scratch index by lattice coordinates the cache is built from.
+  TArray<INT> mDenseIndex;
 };

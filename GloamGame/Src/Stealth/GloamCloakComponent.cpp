@@ -79,13 +79,13 @@ protected:
   FGloamCloakContext* mContext;
 };
 
-class FCloakExposedState final : public FCloakState {
+class CloakExposed final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
 };
 
-class FCloakVisibleGraceState final : public FCloakState {
+class CloakVisibleGrace final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -95,13 +95,13 @@ public:
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();
     if (mTimer <= 0.f || !Cloak || !Cloak->IsGraceConditionMet()) {
-      _Out = FGameStateTransition::Replace(&ConstructGameState<FCloakExposedState>, ContextWord());
+      _Out = FGameStateTransition::Replace(&ConstructGameState<CloakExposed>, ContextWord());
     }
   }
   FLOAT mTimer = 0.f;
 };
 
-class FCloakVisibleState final : public FCloakState {
+class CloakVisible final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -124,13 +124,13 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     if (GetChild()) return;
-    if (mbGrace) PushChild<FCloakVisibleGraceState>(_Out);
-    else PushChild<FCloakExposedState>(_Out);
+    if (mbGrace) PushChild<CloakVisibleGrace>(_Out);
+    else PushChild<CloakExposed>(_Out);
   }
   UBOOL mbGrace = FALSE;
 };
 
-class FCloakHiddenPartlyLitState final : public FCloakState {
+class CloakHiddenPartlyLit final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -139,7 +139,7 @@ public:
   }
 };
 
-class FCloakHiddenDarkState final : public FCloakState {
+class CloakHiddenDark final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -148,7 +148,7 @@ public:
   }
 };
 
-class FCloakHiddenState final : public FCloakState {
+class CloakHidden final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -170,8 +170,8 @@ public:
   void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();
-    if (Cloak && Cloak->IsPartlyLit()) PushChild<FCloakHiddenPartlyLitState>(_Out);
-    else PushChild<FCloakHiddenDarkState>(_Out);
+    if (Cloak && Cloak->IsPartlyLit()) PushChild<CloakHiddenPartlyLit>(_Out);
+    else PushChild<CloakHiddenDark>(_Out);
   }
 
 private:
@@ -181,7 +181,7 @@ private:
   UBOOL mbHasCamera = FALSE;
 };
 
-class FCloakRootState final : public FCloakState {
+class CloakRoot final : public FCloakState {
   DECLARE_GAME_STATE_TYPE_ID()
 public:
   using FCloakState::FCloakState;
@@ -190,12 +190,12 @@ public:
     _Out = FGameStateTransition();
     const UGloamCloakComponent* Cloak = GetCloak();
     if (!Cloak) return;
-    if (Cloak->Threshold >= Cloak->SmoothedVisibility) PushChild<FCloakHiddenState>(_Out);
-    else PushChild<FCloakVisibleState>(_Out);
+    if (Cloak->Threshold >= Cloak->SmoothedVisibility) PushChild<CloakHidden>(_Out);
+    else PushChild<CloakVisible>(_Out);
   }
 };
 
-void FCloakRootState::Update(FLOAT _DeltaTime) {
+void CloakRoot::Update(FLOAT _DeltaTime) {
   UGloamCloakComponent* Cloak = GetCloak();
   if (!Cloak) return;
   const FLOAT K = _DeltaTime / (_DeltaTime + VisibilitySmoothingTime);
@@ -221,7 +221,7 @@ void FCloakRootState::Update(FLOAT _DeltaTime) {
   if (Cloak->HideCount <= 0) Cloak->UpdateEffects(_DeltaTime);
 }
 
-void FCloakHiddenState::Update(FLOAT _DeltaTime) {
+void CloakHidden::Update(FLOAT _DeltaTime) {
   UGloamCloakComponent* Cloak = GetCloak();
   AGloamPawn_Hero* Hero = Cloak ? Cloak->Hero : nullptr;
   const UGloamCloakEffectSettings* Settings = mContext ? mContext->Settings : nullptr;
@@ -362,12 +362,12 @@ IMPLEMENT_CLASS(UGloamCloakComponent) {
 UBOOL UGloamCloakComponent::GTestPointsOnPawnAxis = FALSE;
 FLOAT UGloamCloakComponent::GTestPointVerticalOffset = 0.f;
 
-INT UGloamCloakComponent::GetHiddenStateTypeId() { return TypeIdOf<FCloakHiddenState>(); }
-INT UGloamCloakComponent::GetHiddenPartlyLitStateTypeId() { return TypeIdOf<FCloakHiddenPartlyLitState>(); }
-INT UGloamCloakComponent::GetHiddenDarkStateTypeId() { return TypeIdOf<FCloakHiddenDarkState>(); }
-INT UGloamCloakComponent::GetVisibleStateTypeId() { return TypeIdOf<FCloakVisibleState>(); }
-INT UGloamCloakComponent::GetGraceStateTypeId() { return TypeIdOf<FCloakVisibleGraceState>(); }
-INT UGloamCloakComponent::GetExposedStateTypeId() { return TypeIdOf<FCloakExposedState>(); }
+INT UGloamCloakComponent::GetHiddenStateTypeId() { return TypeIdOf<CloakHidden>(); }
+INT UGloamCloakComponent::GetHiddenPartlyLitStateTypeId() { return TypeIdOf<CloakHiddenPartlyLit>(); }
+INT UGloamCloakComponent::GetHiddenDarkStateTypeId() { return TypeIdOf<CloakHiddenDark>(); }
+INT UGloamCloakComponent::GetVisibleStateTypeId() { return TypeIdOf<CloakVisible>(); }
+INT UGloamCloakComponent::GetGraceStateTypeId() { return TypeIdOf<CloakVisibleGrace>(); }
+INT UGloamCloakComponent::GetExposedStateTypeId() { return TypeIdOf<CloakExposed>(); }
 
 void UGloamCloakComponent::Attach() {
   Super::Attach();
@@ -392,8 +392,8 @@ void UGloamCloakComponent::Attach() {
   Context->Owner = this;
   Context->Settings = CloakEffectSettings;
   StateMachine = new FGameStateMachine();
-  StateMachine->Start(FGameStateMachineDesc{&ConstructGameState<FCloakRootState>, reinterpret_cast<QWORD>(Context),
-                                            (DWORD)FCloakRootState::StaticStateTypeId()},
+  StateMachine->Start(FGameStateMachineDesc{&ConstructGameState<CloakRoot>, reinterpret_cast<QWORD>(Context),
+                                            (DWORD)CloakRoot::StaticStateTypeId()},
                       this, CloakStatePoolSize);
   RegisterGameStateMachine(CloakMachineName, StateMachine);
 }

@@ -8,6 +8,7 @@
 #include "UnRandom.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -452,8 +453,45 @@ INT FGloamCloudGrid::FindCell(DWORD _Key) const {
 }
 
 void FGloamCloudGrid::BuildNeighbourCache() {
-  NeighbourCache.Empty(Cells.Num() * 13);
-  NeighbourCache.AddZeroed(Cells.Num() * 13);
+  const INT Count = Cells.Num();
+  NeighbourCache.Empty(Count * 13);
+  NeighbourCache.AddZeroed(Count * 13);
+  if (Count == 0) return;
+  // Every neighbour at once through a dense index of the cells' box of lattice coordinates, when
+  // that box is not much larger than the cells; else each is looked up when first asked.
+  INT Lo[3] = {INT_MAX, INT_MAX, INT_MAX}, Hi[3] = {INT_MIN, INT_MIN, INT_MIN};
+  for (const FGloamCloudCell& Cell : Cells) {
+    INT C[3];
+    DecodeCloudKey(Cell.Key, C[0], C[1], C[2]);
+    for (INT Axis = 0; Axis < 3; ++Axis) {
+      Lo[Axis] = Min(Lo[Axis], C[Axis]);
+      Hi[Axis] = Max(Hi[Axis], C[Axis]);
+    }
+  }
+  const SQWORD Size[3] = {Hi[0] - Lo[0] + 3, Hi[1] - Lo[1] + 3, Hi[2] - Lo[2] + 3};
+  const SQWORD Volume = Size[0] * Size[1] * Size[2];
+  if (Volume > Max<SQWORD>(8 * (SQWORD)Count, 1 << 16) || Volume > (1 << 24)) return;
+  // One cell of margin on every side, so that neighbours never fall outside the index.
+  mDenseIndex.Init(INDEX_NONE, (INT)Volume);
+  auto Slot = [&](INT _I, INT _J, INT _K) {
+    return ((SQWORD)(_K - Lo[2] + 1) * Size[1] + (_J - Lo[1] + 1)) * Size[0] + (_I - Lo[0] + 1);
+  };
+  INT Coords[3];
+  for (INT Index = 0; Index < Count; ++Index) {
+    DecodeCloudKey(Cells[Index].Key, Coords[0], Coords[1], Coords[2]);
+    mDenseIndex[(INT)Slot(Coords[0], Coords[1], Coords[2])] = Index;
+  }
+  for (INT Index = 0; Index < Count; ++Index) {
+    DecodeCloudKey(Cells[Index].Key, Coords[0], Coords[1], Coords[2]);
+    INT* Entry = &NeighbourCache[Index * 13];
+    Entry[0] = 0xFFF;
+    for (INT Neighbour = 0; Neighbour < 12; ++Neighbour) {
+      const INT* Offset = FGloamCloudNeighbours::Offsets[Neighbour];
+      const INT I = Coords[0] + Offset[0], J = Coords[1] + Offset[1], K = Coords[2] + Offset[2];
+      // A neighbour past the key range has no cell, whatever the index says.
+      Entry[1 + Neighbour] = IsValidCloudKey(MakeCloudKey(I, J, K)) ? mDenseIndex[(INT)Slot(I, J, K)] : INDEX_NONE;
+    }
+  }
 }
 
 INT FGloamCloudGrid::GetNeighbour(INT _Cell, INT _Neighbour) {

@@ -18,6 +18,7 @@ namespace {
 // Half the near distance: the camera-inside test looks this far ahead.
 constexpr FLOAT NearDistance = 200.f;
 constexpr FLOAT MinDrawnAmount = 0.01f;
+const TCHAR* const CloudUsageName = TEXT("bUsedWithLocalizedCloud");
 const FLinearColor HighlightColor(1.f, 0.5f, 0.5f, 1.f);
 
 FLOAT EvalCurve(const UCurve* _Curve, FLOAT _At) { return _Curve ? _Curve->Eval(_At) : 0.f; }
@@ -131,9 +132,12 @@ FGloamLocalizedCloudSceneProxy::FGloamLocalizedCloudSceneProxy(const UGloamLocal
   for (INT Index = 0; Index < 3; ++Index) {
     // A material not made for clouds draws as the engine's default one.
     UMaterial* AsMaterial = Cast<UMaterial>(Materials[Index]);
-    UMaterialInterface* Used = Materials[Index] && (!AsMaterial || AsMaterial->CheckMaterialUsage(MATUSAGE_LocalizedCloud))
-                                   ? Materials[Index]
-                                   : Default;
+    const UBOOL bAllowed = !AsMaterial || AsMaterial->CheckMaterialUsage(MATUSAGE_LocalizedCloud);
+    if (Materials[Index] && !bAllowed) {
+      debugf(NAME_Warning, "%s: the material %s does not allow %s; the cloud draws with the default material",
+             *Cloud->GetName(), *Materials[Index]->GetName(), CloudUsageName);
+    }
+    UMaterialInterface* Used = Materials[Index] && bAllowed ? Materials[Index] : Default;
     MaterialProxies[Index] = Used ? Used->GetRenderProxy() : nullptr;
   }
   ApplyUpdate(_Initial);
