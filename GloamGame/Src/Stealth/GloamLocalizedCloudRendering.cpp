@@ -7,6 +7,7 @@
 #include "UnCurve.h"
 #include "UnEngine.h"
 #include "UnMaterial.h"
+#include "UnOutputDevice.h"
 
 #include <algorithm>
 #include <cstring>
