@@ -344,7 +344,8 @@ TEST(SaveLoadArchiveRecords, RoundTripKeepsTheChunkList) {
     EXPECT_EQ(After.dataCrc, Loaded.mChunks[i]->ComputeDataCrc());
     EXPECT_EQ(After.compressedCrc, 0u);
     EXPECT_EQ(After.compressedSize, 0u);
-    EXPECT_EQ(Loaded.mChunks[i]->BufferSize, Before.chunkSize);
+    // What a chunk uses is what it allocates, rounded up to the record alignment.
+    EXPECT_EQ(Loaded.mChunks[i]->BufferSize, (Before.usedSize + 7) & ~7u);
     EXPECT_EQ(Loaded.mChunks[i]->RefCount.GetValue(), 1);
   }
   EXPECT_EQ(ReadAll(Loaded, (INT)Bytes.size()), Bytes);
@@ -543,36 +544,94 @@ TEST(SaveLoadArchiveRecords, AShortSaveFailsToReadInsteadOfEndingTheGame) {
   EXPECT_FALSE(Reader.Close());
 }
 
-TEST(SaveLoadArchiveRecords, ALoadAllocatesByWhatTheFileHolds) {
-  // A 2 MB file of minimal records (zlib's 8-byte stream of nothing), each claiming a 64 KiB
-  // chunk for no data, all CRCs right.
-  std::vector<BYTE> Record(48, 0);
-  uLongf StreamSize = 8;
-  ASSERT_EQ(compress2(Record.data() + 40, &StreamSize, Record.data(), 0, 1), Z_OK);
-  ASSERT_EQ(StreamSize, 8u);
-  const ArchiveChunkHeader Header = {6, ArchiveCrc("", 0), INDEX_NONE, 65536, 32, ArchiveCrc(Record.data() + 40, 8), 8, 0};
+TEST(SaveLoadArchiveRecords, APositionAFileCannotHaveIsAnErrorAndInTheGamesOwnDataAFatalCheck) {
+  ArchiveChunkedData List;
+  WriteAll(List, Pattern(70000));
+  ArchiveChunkedData Loaded;
+  ASSERT_TRUE(Load(Loaded, Save(List)));
+  // Past the end, before the first byte, and inside the second chunk's header.
+  for (const SQWORD Offset : {(SQWORD)2147421133, (SQWORD)70065, (SQWORD)31, (SQWORD)65536 + 10}) {
+    ArchiveChunkedReader Reader(&Loaded);
+    INT First = 0;
+    Reader << First;
+    Reader.Seek(Offset);
+    EXPECT_TRUE(Reader.IsError()) << Offset;
+    EXPECT_EQ(Reader.Tell(), 36) << "the position stays where it was";
+    EXPECT_FALSE(Reader.Close());
+    ArchiveChunkedReader Own(&List);
+    EXPECT_EQ(appCaptureFatalReport([&] { Own.Seek(Offset); }), "Invalid offset: " + std::to_string((UINT)Offset));
+    Own.Close();
+  }
+  ArchiveChunkedReader Reader(&Loaded);
+  Reader.Seek(65536);
+  EXPECT_FALSE(Reader.IsError()) << "the end of the first chunk is a position";
+  EXPECT_TRUE(Reader.Close());
+}
+
+// A file of minimal records (zlib's 8-byte stream of nothing), each claiming a 64 KiB chunk and
+// using _UsedSize bytes of zeros, all CRCs right.
+std::vector<BYTE> ClaimingRecords(INT _Count, UINT _UsedSize) {
+  const uLong DataSize = _UsedSize - 32;
+  const std::vector<BYTE> Zeros(DataSize + 1, 0);
+  std::vector<BYTE> Record(40 + compressBound(DataSize), 0);
+  uLongf StreamSize = (uLongf)(Record.size() - 40);
+  EXPECT_EQ(compress2(Record.data() + 40, &StreamSize, Zeros.data(), DataSize, 9), Z_OK);
+  Record.resize((40 + StreamSize + 7) & ~(size_t)7);
+  const ArchiveChunkHeader Header = {6,          ArchiveCrc(Zeros.data(), (INT)DataSize),
+                                     INDEX_NONE, 65536,
+                                     _UsedSize,  ArchiveCrc(Record.data() + 40, (INT)StreamSize),
+                                     (UINT)StreamSize, 0};
   memcpy(Record.data() + 8, &Header, sizeof(Header));
   SetWord(Record, 0, ArchiveCrc(Record.data() + 8, 32));
   std::vector<BYTE> File;
-  for (INT i = 0; i < 43690; ++i) File.insert(File.end(), Record.begin(), Record.end());
+  for (INT i = 0; i < _Count; ++i) File.insert(File.end(), Record.begin(), Record.end());
+  return File;
+}
+
+TEST(SaveLoadArchiveRecords, ALoadAllocatesWhatTheFileHoldsAndKeepsTheSizesItStates) {
+  // 2 MB of records claiming 64 KiB chunks for no data: each allocates its header.
   ArchiveChunkedData Loaded;
-  ASSERT_TRUE(Load(Loaded, File));
+  ASSERT_TRUE(Load(Loaded, ClaimingRecords(43690, 32)));
   ASSERT_EQ(Loaded.Num(), 43690);
   SQWORD Allocated = 0;
   for (const ArchiveChunk* Chunk : Loaded.mChunks) Allocated += Chunk->BufferSize;
-  EXPECT_EQ(Allocated, 43690 * 2048);
-  EXPECT_EQ(Loaded.mChunks[0]->Header->chunkSize, 2048u);
+  EXPECT_EQ(Allocated, 43690 * 32);
+  EXPECT_EQ(Loaded.mChunks[0]->Header->chunkSize, 65536u);
 
-  // A record claiming more room than its data needs gets what the writer would have made.
+  // A 4096-byte chunk with 1032 bytes used reads back as a 4096-byte chunk holding 1032, and a
+  // re-save writes it as the file had it.
   ArchiveChunkedData List;
-  WriteAll(List, Pattern(3000));
-  std::vector<BYTE> Roomy = Save(List);
-  ForgeHeaderWord(Roomy, 0, 12, 65536);
+  WriteAll(List, Pattern(2000));
+  List.mChunks[0]->Grow(4096);
+  std::vector<BYTE> File = Save(List);
+  ASSERT_EQ(Word(File, 8 + 16), 2032u);
   ArchiveChunkedData Again;
-  ASSERT_TRUE(Load(Again, Roomy));
+  ASSERT_TRUE(Load(Again, File));
+  EXPECT_EQ(Again.mChunks[0]->Header->chunkSize, 4096u);
+  EXPECT_EQ(Again.mChunks[0]->BufferSize, 2032u);
+  EXPECT_EQ(ReadAll(Again, 2000), Pattern(2000));
+  EXPECT_EQ(Word(Save(Again), 8 + 12), 4096u);
+  // Written to, it takes more of its room and keeps what it held.
+  Again.mChunks[0]->Reserve(3000);
   EXPECT_EQ(Again.mChunks[0]->BufferSize, 4096u);
   EXPECT_EQ(Again.mChunks[0]->Header->chunkSize, 4096u);
-  EXPECT_EQ(ReadAll(Again, 3000), Pattern(3000));
+  EXPECT_EQ(ReadAll(Again, 2000), Pattern(2000));
+  EXPECT_NE(appCaptureFatalReport([&] { Again.mChunks[0]->Reserve(4097); }).find("cannot hold 4097"), std::string::npos);
+}
+
+TEST(SaveLoadArchiveRecords, ALoadThatWouldTakeTooMuchMemoryFailsBeforeTakingIt) {
+  // 16,384 records of a 64 KiB chunk of zeros in about 2 MB: a gigabyte unpacked.
+  const std::vector<BYTE> File = ClaimingRecords(16384, 65536);
+  ASSERT_LE(File.size(), 2u << 20);
+  ArchiveChunkedData Loaded;
+  EXPECT_FALSE(Load(Loaded, File));
+  SQWORD Allocated = 0;
+  for (const ArchiveChunk* Chunk : Loaded.mChunks) Allocated += Chunk->BufferSize;
+  EXPECT_LE(Allocated, (SQWORD)AR_COMPRESSED_MAX_USED_BYTES);
+  // Within the caller's bound the same records load.
+  ArchiveChunkedData Fewer;
+  EXPECT_TRUE(Load(Fewer, ClaimingRecords(16, 65536)));
+  EXPECT_EQ(Fewer.Num(), 16);
 }
 
 TEST(SaveLoadArchiveFatalChecks, ProgrammingErrorsAreReported) {

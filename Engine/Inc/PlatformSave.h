@@ -23,6 +23,9 @@ inline constexpr INT BROADCAST_PlatformSaveStarted = 0x03010008;
 
 // The shared transfer buffer: the largest save file.
 inline constexpr INT PLATFORMSAVE_BufferSize = 0x200000;
+// The most a save's chunks may use in memory, headers included: what a load takes at most, and so
+// what a save may hold.
+inline constexpr INT PLATFORMSAVE_MaxUsedSize = 8 * PLATFORMSAVE_BufferSize;
 
 // What a load returns.
 enum EPlatformLoadCode : INT {
@@ -122,6 +125,9 @@ public:
   // Reads the file into the shared buffer and the chunk list; called under the storage lock.
   virtual INT Load_Impl(const FString& _FileName, FChunkedData& _Chunks, INT* _OutSize);
   virtual UBOOL SaveFileExists(const FString& _FileName);
+  // Keeps the stored file under _AsideName (replacing one of that name); TRUE when it is kept.
+  // Called under the storage lock. The base keeps nothing.
+  virtual UBOOL SetAside_Impl(const FString& /*_FileName*/, const FString& /*_AsideName*/) { return FALSE; }
   // The body of a save task, on a worker, under the storage lock: serialises the list into the
   // shared buffer and stores it. TRUE when the file was stored whole.
   virtual UBOOL WriteSave(const FPlatformSaveRequest& _Request, FChunkedData& _Chunks);
@@ -136,6 +142,10 @@ public:
   INT Load(const FString& _FileName, FChunkedData& _Chunks, INT* _OutSize = nullptr);
   // SaveFileExists under the storage lock. Never call it while holding the lock.
   UBOOL FileExists(const FString& _FileName);
+  // A stored file that cannot be used is kept as "<name>.bad" before anything is saved over it:
+  // SetAside_Impl under the storage lock. Never call it while holding the lock.
+  UBOOL SetAside(const FString& _FileName);
+  static FString GetAsideName(const FString& _FileName) { return _FileName + TEXT(".bad"); }
   void DeleteSlot(const FPlatformDeleteRequest& _Request);
 
   static INT GetPlatformStateFlag() { return FPlatformStorageLock::GetCount(); }
@@ -145,6 +155,8 @@ public:
   static INT CheckSaveSize(SQWORD _Size);
   // Every chunk as a save's writer made it: kind, sizes and data CRC (empty chunks are passed over).
   static UBOOL VerifyChunks(const FChunkedData& _Chunks);
+  // The bytes the chunks use, headers included (what a load of their file takes).
+  static SQWORD GetUsedSize(const FChunkedData& _Chunks);
   // Sets every chunk's data CRC.
   static void SetChunkCrcs(FChunkedData& _Chunks);
 

@@ -140,7 +140,8 @@ UBOOL ExecShow(UGameViewportClient* _Client, const TCHAR* _Str, FOutputDevice& _
             Left = Rest;
             Right.Empty();
           }
-          if (!Left.IsEmpty()) State.BoneNames.AddItem(FName(*Left));
+          // A bone name too long for a name matches no bone.
+          if (!Left.IsEmpty() && FName::IsValidNameText(*Left)) State.BoneNames.AddItem(FName(*Left));
           Rest = Right;
         }
       }

@@ -99,6 +99,11 @@ UBOOL ExecWatchCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const FString Target = ParseToken(Str, FALSE);
   const FString Name = ParseToken(Str, FALSE);
   if (Target.IsEmpty() || Name.IsEmpty()) return TRUE;
+  // No property's name or path is longer than a name can be.
+  if (!FName::IsValidNameText(*Name)) {
+    _Ar.Logf("No property named '%.64s...'", *Name);
+    return TRUE;
+  }
   FWatchedProperty Entry;
   Entry.PropertyName = FName(*Name);
   if (bAll) {

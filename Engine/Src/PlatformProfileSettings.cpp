@@ -302,6 +302,13 @@ INT UPlatformProfileSettings::LoadProfile(FChunkedData* _Chunks, const INT* _Loa
   UPlatformManager* Manager = GetManager();
   if (bCorrupt) {
     warnf(TEXT("The profile %s is damaged (load code %d): its defaults replace it"), *mFileName, Code);
+    // What could not be read is kept, not overwritten by the defaults.
+    UPlatformSave* Save = GetSave();
+    if (Save && Save->SetAside(mFileName)) {
+      warnf(TEXT("The damaged profile is kept as %s"), *UPlatformSave::GetAsideName(mFileName));
+    } else {
+      warnf(TEXT("The damaged profile %s could not be kept aside"), *mFileName);
+    }
     if (Manager) Manager->OnLoadingCorruptedProfile();
   }
   if (Result == 1) ResetToDefaults(PROFILERESET_All);

@@ -222,17 +222,30 @@ UBOOL UPlatformSave::VerifyChunks(const FChunkedData& _Chunks) {
     const FChunk* Chunk = _Chunks.GetChunk(Index);
     if (!Chunk || Chunk->BufferSize == 0 || !Chunk->Header) continue;
     const ArchiveChunkHeader& Header = *Chunk->Header;
-    if (Header.version != ARCHIVE_CHUNK_VERSION || Header.chunkSize != Chunk->BufferSize ||
-        Header.chunkSize < Header.usedSize || Header.dataCrc != Chunk->ComputeDataCrc()) {
+    // A loaded chunk allocates what it uses, within the size its header states.
+    if (Header.version != ARCHIVE_CHUNK_VERSION || Header.chunkSize < Chunk->BufferSize ||
+        Chunk->BufferSize < Header.usedSize || Header.dataCrc != Chunk->ComputeDataCrc()) {
       return FALSE;
     }
   }
   return TRUE;
 }
 
+SQWORD UPlatformSave::GetUsedSize(const FChunkedData& _Chunks) {
+  SQWORD Used = 0;
+  for (const FChunk* Chunk : _Chunks.mChunks) Used += Chunk && Chunk->Header ? Chunk->Header->usedSize : 0;
+  return Used;
+}
+
 UBOOL UPlatformSave::FileExists(const FString& _FileName) {
   FPlatformStorageScope Lock;
   return SaveFileExists(_FileName);
+}
+
+UBOOL UPlatformSave::SetAside(const FString& _FileName) {
+  if (_FileName.IsEmpty()) return FALSE;
+  FPlatformStorageScope Lock;
+  return SaveFileExists(_FileName) && SetAside_Impl(_FileName, GetAsideName(_FileName));
 }
 
 void UPlatformSave::DeleteSlot(const FPlatformDeleteRequest& _Request) {

@@ -193,6 +193,25 @@ TEST_F(FConsoleAdditionsTest, LevelVisibilityOverridesGoToTheNamedStreamingLevel
     EXPECT_EQ(First->VisibilityOverride, Case.First);
     EXPECT_EQ(Second->VisibilityOverride, Case.Second);
   }
+
+  // A level name longer than any name can be names no level: the line does nothing.
+  const std::string Long(2000, 'L');
+  for (const char* Word : {"AlwaysHideLevel ", "STREAMLEVELIN ", "ONLYLOADLEVEL ", "STREAMLEVELOUT "}) {
+    SCOPED_TRACE(Word);
+    UBOOL bHandled = FALSE;
+    const std::string Said = Run(*FString((Word + Long).c_str()), &bHandled);
+    EXPECT_TRUE(bHandled);
+    EXPECT_TRUE(Said.empty() || Said.find("Can't find level") != std::string::npos) << Said;
+    EXPECT_EQ(First->VisibilityOverride, 1);
+    EXPECT_EQ(Second->VisibilityOverride, 0);
+    EXPECT_FALSE(First->bShouldBeLoaded || Second->bShouldBeLoaded);
+  }
+  UBOOL bHandled = FALSE;
+  EXPECT_NE(Run(*FString(("DISPLAY Area1 " + Long).c_str()), &bHandled).find("No property named"),
+            std::string::npos);
+  EXPECT_NE(Run(*FString(("PREPAREMAPCHANGE Area1-Art " + Long).c_str()), &bHandled).find("Map change not prepared"),
+            std::string::npos);
+  EXPECT_TRUE(bHandled);
 }
 
 TEST_F(FConsoleAdditionsTest, ThePlatformManagersCommandsComeBeforeTheEnginesKeywords) {

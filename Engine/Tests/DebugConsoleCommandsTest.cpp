@@ -84,6 +84,16 @@ TEST_F(FDebugCommandsTest, AFlagIsSetClearedOrToggled) {
   EXPECT_FALSE(Client->Exec(TEXT("SHOWX BOUNDS"), *GNull));
 }
 
+TEST_F(FDebugCommandsTest, ABoneNameTooLongForANameIsDropped) {
+  // A typed bone list is outside text: a part no name can hold matches no bone and ends nothing.
+  const std::string Long(2000, 'B');
+  Client->Exec(*FString(("SHOW BONES Pawn=Hero Bones=" + Long + ",Spine").c_str()), *GNull);
+  const TArray<FName>& Bones = GetShowDebugState().BoneNames;
+  ASSERT_EQ(Bones.Num(), 1);
+  EXPECT_EQ(Bones(0), FName(TEXT("Spine")));
+  Client->Exec(TEXT("SHOW BONES"), *GNull);
+}
+
 TEST_F(FDebugCommandsTest, WatchedActorsDrawTheirTouchingVolumesOneBlockBelowTheOther) {
   // Watching twice unwatches; the flag stays set and an empty list draws nothing.
   EXPECT_TRUE(Client->Exec(TEXT("SHOWTOUCHINGVOLUMES"), *GNull));

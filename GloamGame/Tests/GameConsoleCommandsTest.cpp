@@ -131,6 +131,10 @@ TEST_F(FGameConsoleTest, CommandWordsMatchWholeWordsAndAMatchIsAlwaysTaken) {
     EXPECT_EQ(TakenBy(Case.Command) == Ours, Case.bOurs);
   }
   EXPECT_EQ(Engine->mCurrentSaveSlot, 0) << "no slot 500";
+  // A name longer than any name can be names no actor.
+  const std::string Long(2000, 'T');
+  EXPECT_EQ(TakenBy(*FString(("Teleport " + Long).c_str())), Ours);
+  EXPECT_EQ(TakenBy(*FString(("Teleport Hero " + Long).c_str())), Ours);
 }
 
 TEST_F(FGameConsoleTest, EveryLineIsAnnouncedAndTheDebugSwitchesToggleOneBitEach) {

@@ -5,6 +5,8 @@
 #include "GloamControllerInput.h"
 #include "GloamInputKeyBinding.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -64,6 +66,45 @@ TEST_F(GloamInputKeyBindingTest, BracketsThatAreNotOneClosedPairAreRefusedWithTh
     EXPECT_TRUE(Log.Contains(TEXT("malformed"))) << Text;
   }
   EXPECT_EQ(ParseBindingExpression(FString("   "), Manager, FString("Jump")), nullptr);
+}
+
+TEST_F(GloamInputKeyBindingTest, LongBindingsParseInLinearTimeAndDeepNestingIsRefused) {
+  auto Operands = [](INT _Count) {
+    std::string Text = "XboxTypeS_A[Pressed]";
+    for (INT Index = 1; Index < _Count; ++Index) Text += Index % 2 ? " | XboxTypeS_B[Pressed]" : " && XboxTypeS_A[Pressed]";
+    return FString(Text.c_str());
+  };
+  // The best of three runs, so that a busy machine weighs on both lengths alike.
+  auto Seconds = [&](const FString& _Text) {
+    double Best = 1e9;
+    for (INT Run = 0; Run < 3; ++Run) {
+      const auto Start = std::chrono::steady_clock::now();
+      FConditionNodePtr Root = ParseBindingExpression(_Text, Manager, FString("Long"));
+      const double Taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+      EXPECT_TRUE(Root);
+      if (Root) {
+        EXPECT_FLOAT_EQ(Root->Evaluate(nullptr), 0.f);
+      }
+      Best = std::min(Best, Taken);
+    }
+    return Best;
+  };
+  const double Short = Seconds(Operands(8000));
+  const double Long = Seconds(Operands(16000));
+  EXPECT_LT(Long, 3.0 * Short + 0.05) << Short << " s for 8,000 operands, " << Long << " s for 16,000";
+
+  // Groups and negations nest 64 deep at most: deeper is refused, not a stack's worth of calls.
+  for (const char* Open : {"(", "!"}) {
+    for (const INT Depth : {64, 30000}) {
+      std::string Text;
+      for (INT Level = 0; Level < Depth; ++Level) Text += Open;
+      Text += "XboxTypeS_A[Pressed]";
+      if (*Open == '(') Text += std::string((size_t)Depth, ')');
+      FScopedLogCapture Log;
+      EXPECT_EQ(ParseBindingExpression(FString(Text.c_str()), Manager, FString("Deep")) != nullptr, Depth == 64)
+          << Open << Depth;
+    }
+  }
 }
 
 TEST_F(GloamInputKeyBindingTest, ValuesFollowTheControllerZeroInputs) {

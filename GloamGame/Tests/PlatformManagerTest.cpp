@@ -465,6 +465,80 @@ TEST_F(FPlatformTest, DamagedProfilesFallBackToTheDefaultsAndSaySo) {
   Receiver->Unbind();
 }
 
+TEST_F(FPlatformTest, AnUnusableProfileIsKeptAsideBeforeTheDefaultsReplaceIt) {
+  UPlatformProfileSettings* Profile = Manager->GetProfileSettings();
+  TArray<BYTE> Good;
+  ASSERT_TRUE(Profile->EncodeProfile(Good));
+  TArray<BYTE> Flipped = Good;
+  Flipped(30) ^= 0x10;
+  // A stored profile whose digest fails, one too large for the transfer buffer, one too short to
+  // be a record, on disk and in the cloud.
+  struct FCase {
+    const char* What;
+    bool bCloud;
+    std::string Bytes;
+  } Cases[] = {{"digest", false, {}}, {"too large", false, std::string(3u << 20, 'x')},
+               {"short", false, std::string(10, 's')}, {"digest in the cloud", true, {}}};
+  const std::string Folder = (std::filesystem::temp_directory_path() / ("gloam_cloud_" + std::to_string(getpid()))).string();
+  for (FCase& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    std::filesystem::remove_all(Folder);
+    FSteamClient::Get().Reset();
+    if (Case.bCloud) {
+      FSteamClient::Get().SetRunning(true);
+      ASSERT_TRUE(SteamAPI_Init());
+      ASSERT_TRUE(FSteamClient::Get().SetRemoteStorageFolder(Folder));
+    }
+    UPlatformManagerPC* Next = ConstructObject<UPlatformManagerPC>();
+    Next->AddToRoot();
+    ASSERT_TRUE(Next->Init());
+    Engine->PlatformManager = Next;
+    const FString File = Next->GetProfileSettings()->mFileName;
+    if (Case.Bytes.empty()) {
+      FChunkedData* Chunks = MakeChunks(std::string(reinterpret_cast<const char*>(Flipped.GetData()), Flipped.Num()));
+      FPlatformSaveRequest Request;
+      Request.ContextName = File;
+      ASSERT_TRUE(Next->GetSave()->SaveNow(Request, *Chunks));
+      delete Chunks;
+    } else {
+      TArray<BYTE> Bytes;
+      Bytes.Add((INT)Case.Bytes.size());
+      std::memcpy(Bytes.GetData(), Case.Bytes.data(), Case.Bytes.size());
+      ASSERT_TRUE(appSaveArrayToFile(Bytes, *File));
+    }
+    auto ReadStored = [&](const FString& _Name) {
+      if (!Case.bCloud) {
+        TArray<BYTE> Bytes;
+        return appLoadFileToArray(Bytes, *_Name) ? std::string(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num())
+                                                 : std::string();
+      }
+      ISteamRemoteStorage* Cloud = SteamRemoteStorage();
+      std::string Bytes((size_t)std::max(Cloud->GetFileSize(*_Name), 0), '\0');
+      if (!Bytes.empty()) Cloud->FileRead(*_Name, Bytes.data(), (int32_t)Bytes.size());
+      return Bytes;
+    };
+    const std::string Stored = ReadStored(File);
+    ASSERT_FALSE(Stored.empty());
+
+    FScopedLogCapture Log;
+    Next->PressStart();
+    Next->AllowProfileLoad();
+    for (INT Step = 0; Step < 6; ++Step) {
+      Next->Tick(0.1f);
+      Pool.ProcessQueuedWork();
+    }
+    EXPECT_TRUE(Next->GetStateMachine()->IsInState(GetPlatformMgrStateTypeId(PMS_Ready)));
+    EXPECT_TRUE(Log.Contains(*(FString(TEXT("The damaged profile is kept as ")) + File + TEXT(".bad")))) << *Log.GetText();
+    EXPECT_EQ(ReadStored(File + TEXT(".bad")), Stored) << "the bytes that could not be used";
+    EXPECT_EQ(Next->GetProfileSettings()->LoadProfile(), 0) << "the defaults took the file's place";
+    Next->Exit();
+    Next->RemoveFromRoot();
+  }
+  std::filesystem::remove_all(Folder);
+  FSteamClient::Get().Reset();
+  Engine->PlatformManager = Manager;
+}
+
 TEST_F(FPlatformTest, AnEngineBlockTooLargeForTheProfileFailsItsSave) {
   UPlatformProfileSettings* Profile = Manager->GetProfileSettings();
   for (INT Index = 0; Index < 3000; ++Index) {

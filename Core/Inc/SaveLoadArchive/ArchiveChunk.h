@@ -22,6 +22,8 @@ enum : UINT {
   AR_COMPRESSED_CHUNK_ALIGNMENT = 8,
   // Header CRC, four unused bytes, then a copy of the chunk header.
   AR_COMPRESSED_CHUNK_RECORD_HEADER_SIZE = 40,
+  // What the records of one load may use in memory unless the caller says otherwise.
+  AR_COMPRESSED_MAX_USED_BYTES = 16u << 20,
 };
 
 // Fill bytes: fresh buffer space, and a buffer about to be freed. They make a read of bytes never
@@ -75,6 +77,10 @@ public:
   // Moves the data into a larger buffer; the new tail gets the fresh fill and chunkSize follows.
   // Only the last chunk of a chain may grow.
   void Grow(UINT _NewChunkSize);
+  // Allocates more of the room chunkSize gives (at least _Bytes, header included, at most
+  // chunkSize), chunkSize unchanged: a chunk read from a file holds only the bytes it uses until a
+  // write needs more.
+  void Reserve(UINT _Bytes);
 
   // The buffer size the writer gives a chunk for _Bytes bytes, header included: the smallest
   // power of two that holds them, within the chunk size range.
@@ -83,6 +89,8 @@ public:
   ArchiveChunkHeader* Header = nullptr;
   BYTE* Data = nullptr;
   BYTE* Buffer = nullptr;
+  // Bytes allocated: chunkSize for the chunks a writer makes; for a chunk read from a file, what
+  // it uses until it is written to.
   UINT BufferSize = 0;
   // Kept by the chunk list's owner (the persistency records their own CRC per chunk here).
   UINT CRC = 0;
@@ -122,10 +130,12 @@ public:
   UBOOL WriteCompressed(ECompressionFlags _Flags, void* _Out, UINT _Capacity, UINT& _OutSize) const;
   // Appends one chunk per record read from _Data. False at the first bad record, and for input
   // that no writer produces (a misaligned buffer, chunk sizes out of range, a broken chain); the
-  // chunks appended before it stay in the list. Callers pass an empty list. A chunk gets no more
-  // room than the writer would have given its data, whatever size its record claims, so what a
-  // load allocates follows what the file holds.
-  UBOOL ReadCompressed(ECompressionFlags _Flags, const void* _Data, UINT _Size);
+  // chunks appended before it stay in the list. Callers pass an empty list. A chunk keeps the
+  // chunkSize its record states but allocates only the bytes it uses, and the records together
+  // may use at most _MaxUsedBytes (headers included): what a load allocates follows what the file
+  // holds, never what it claims.
+  UBOOL ReadCompressed(ECompressionFlags _Flags, const void* _Data, UINT _Size,
+                       UINT _MaxUsedBytes = AR_COMPRESSED_MAX_USED_BYTES);
 
   TArray<ArchiveChunk*> mChunks;
 };

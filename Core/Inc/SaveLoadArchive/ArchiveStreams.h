@@ -21,8 +21,12 @@ public:
 
   // 32 before the first byte. Positions count along the stream's own chain.
   SQWORD Tell() override;
-  // Moves to a position between 32 and TotalSize(); Tell() then answers it.
+  // Moves to a position between 32 and TotalSize(); Tell() then answers it. Anything else is a
+  // fatal check ("Invalid offset: %u") in the game's own data; in chunks read from a save file it
+  // puts the stream in error and leaves the position where it was.
   void Seek(SQWORD _Offset) override;
+  // The stream's chain was read from a save file.
+  UBOOL IsFromFile() const;
 
   FArchive& operator<<(UObject*& _Object) override;
   using FArchive::operator<<;
@@ -38,6 +42,8 @@ protected:
   // The last chunk of the chain also takes positions up to this (the writer's room to grow into).
   virtual UINT GetSeekLimit(const ArchiveChunk* _Chunk) const = 0;
   void SetCurrentChunk(INT _ChunkIndex, BYTE* _Pos);
+  // TRUE when _bValid; otherwise refuses the seek to _Offset as Seek says.
+  UBOOL CheckSeek(UBOOL _bValid, SQWORD _Offset);
 
   ArchiveChunkedData* mpChunkedData;
   INT FirstChunkIndex = INDEX_NONE;

@@ -6,6 +6,7 @@
 #include "UnMem.h"
 #include "UnTemplate.h"
 
+#include <algorithm>
 #include <utility>
 
 DWORD ArchiveCrc(const void* _Data, INT _Length) { return appMemCrc(_Data, _Length, ARCHIVE_CRC_SEED); }
@@ -38,21 +39,38 @@ UINT ArchiveChunk::SizeFor(SQWORD _Bytes) {
 
 DWORD ArchiveChunk::ComputeDataCrc() const { return ArchiveCrc(Data, (INT)GetDataSize()); }
 
+namespace {
+
+// Moves the chunk's bytes into a new buffer of _NewSize; the new tail gets the fresh fill.
+void Reallocate(ArchiveChunk& _Chunk, UINT _NewSize) {
+  BYTE* NewBuffer = (BYTE*)appMalloc(_NewSize, AR_COMPRESSED_CHUNK_ALIGNMENT);
+  appMemcpy(NewBuffer, _Chunk.Buffer, _Chunk.BufferSize);
+  if (GArchiveChunkFills) {
+    appMemset(NewBuffer + _Chunk.BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewSize - _Chunk.BufferSize);
+    appMemset(_Chunk.Buffer, ARCHIVE_CHUNK_FILL_FREED, _Chunk.BufferSize);
+  }
+  appFree(_Chunk.Buffer);
+  _Chunk.Buffer = NewBuffer;
+  _Chunk.BufferSize = _NewSize;
+  _Chunk.Header = (ArchiveChunkHeader*)NewBuffer;
+  _Chunk.Data = NewBuffer + sizeof(ArchiveChunkHeader);
+}
+
+}  // namespace
+
 void ArchiveChunk::Grow(UINT _NewChunkSize) {
   archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow");
-  archiveCheckf(_NewChunkSize > BufferSize, "Chunk cannot grow from %u to %u bytes", BufferSize, _NewChunkSize);
-  BYTE* NewBuffer = (BYTE*)appMalloc(_NewChunkSize, AR_COMPRESSED_CHUNK_ALIGNMENT);
-  appMemcpy(NewBuffer, Buffer, BufferSize);
-  if (GArchiveChunkFills) {
-    appMemset(NewBuffer + BufferSize, ARCHIVE_CHUNK_FILL_NEW, _NewChunkSize - BufferSize);
-    appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
-  }
-  appFree(Buffer);
-  Buffer = NewBuffer;
-  BufferSize = _NewChunkSize;
-  Header = (ArchiveChunkHeader*)Buffer;
-  Data = Buffer + sizeof(ArchiveChunkHeader);
+  archiveCheckf(_NewChunkSize > Header->chunkSize && _NewChunkSize >= BufferSize,
+                "Chunk cannot grow from %u to %u bytes", Header->chunkSize, _NewChunkSize);
+  Reallocate(*this, _NewChunkSize);
   Header->chunkSize = _NewChunkSize;
+}
+
+void ArchiveChunk::Reserve(UINT _Bytes) {
+  if (_Bytes <= BufferSize) return;
+  archiveCheckf(_Bytes <= Header->chunkSize, "Chunk of %u bytes cannot hold %u", Header->chunkSize, _Bytes);
+  // Room grows by powers of two, as a writer's chunk does.
+  Reallocate(*this, std::min(Header->chunkSize, std::max(SizeFor(_Bytes), _Bytes)));
 }
 
 ArchiveChunkedData::ArchiveChunkedData(ArchiveChunkedData&& _Other) noexcept : mChunks(std::move(_Other.mChunks)) {

@@ -76,13 +76,14 @@ UBOOL ArchiveChunkedData::WriteCompressed(ECompressionFlags _Flags, void* _Out, 
   return TRUE;
 }
 
-UBOOL ArchiveChunkedData::ReadCompressed(ECompressionFlags _Flags, const void* _Data, UINT _Size) {
+UBOOL ArchiveChunkedData::ReadCompressed(ECompressionFlags _Flags, const void* _Data, UINT _Size, UINT _MaxUsedBytes) {
   if (_Size == 0) return TRUE;
   // The buffer is outside input: a misaligned one is refused like any other bad save, not trusted.
   if (!_Data || !IsAligned(_Data, AR_COMPRESSED_CHUNK_ALIGNMENT)) return FALSE;
 
   const BYTE* Pos = (const BYTE*)_Data;
   UINT Left = _Size;
+  QWORD UsedBytes = 0;
   while (Left > 0) {
     if (Left < RecordHeaderSize) return FALSE;
     if (ReadWord(Pos, HeaderCrcOffset) != ArchiveCrc(Pos + ChunkHeaderOffset, sizeof(ArchiveChunkHeader))) return FALSE;
@@ -92,16 +93,19 @@ UBOOL ArchiveChunkedData::ReadCompressed(ECompressionFlags _Flags, const void* _
     if (Header.compressedSize > Left - RecordHeaderSize || Header.compressedSize > INT_MAX) return FALSE;
     const BYTE* Compressed = Pos + RecordHeaderSize;
     if (ArchiveCrc(Compressed, (INT)Header.compressedSize) != Header.compressedCrc) return FALSE;
-    // chunkSize becomes an allocation: only what the writer makes is taken.
     if (Header.usedSize < sizeof(ArchiveChunkHeader) || Header.usedSize > Header.chunkSize ||
         !IsWriterChunkSize(Header.chunkSize)) {
       return FALSE;
     }
+    // A few bytes of file may claim a full chunk of zeros, thousands of times over: what the
+    // records use is counted before it is allocated.
+    UsedBytes += Header.usedSize;
+    if (UsedBytes > _MaxUsedBytes) return FALSE;
 
-    // A record may claim any chunk size for a few bytes of data: the buffer is what the writer
-    // would have made for them, which is the record's own size for every record a writer made.
-    const UINT BufferSize = std::min(Header.chunkSize, ArchiveChunk::SizeFor(Header.usedSize));
-    ArchiveChunk* Chunk = new ArchiveChunk(BufferSize);
+    // The chunk keeps the size its record states; its buffer holds what it uses (rounded up to
+    // the record alignment) and grows into the rest when written to.
+    constexpr UINT Mask = AR_COMPRESSED_CHUNK_ALIGNMENT - 1;
+    ArchiveChunk* Chunk = new ArchiveChunk(std::min(Header.chunkSize, (Header.usedSize + Mask) & ~Mask));
     Chunk->bFromFile = TRUE;
     AddChunk(Chunk);
     if (!appUncompressMemory(_Flags, Chunk->Data, (INT)(Header.usedSize - sizeof(ArchiveChunkHeader)), Compressed,
@@ -109,7 +113,6 @@ UBOOL ArchiveChunkedData::ReadCompressed(ECompressionFlags _Flags, const void* _
       return FALSE;
     }
     *Chunk->Header = Header;
-    Chunk->Header->chunkSize = BufferSize;
     Chunk->Header->compressedCrc = 0;
     Chunk->Header->compressedSize = 0;
 

@@ -55,10 +55,26 @@ SQWORD ArchiveChunkedStream::Tell() {
   return Offset + (CurrentPosPtr - CurrentChunk->Buffer);
 }
 
+UBOOL ArchiveChunkedStream::IsFromFile() const {
+  return mpChunkedData && mpChunkedData->mChunks.IsValidIndex(FirstChunkIndex) &&
+         mpChunkedData->mChunks[FirstChunkIndex]->bFromFile;
+}
+
+UBOOL ArchiveChunkedStream::CheckSeek(UBOOL _bValid, SQWORD _Offset) {
+  if (_bValid) return TRUE;
+  // A save file's positions are outside input: one that is no position of the stream is a damaged
+  // save. In the game's own data it is a programming error.
+  if (IsFromFile()) {
+    SetError();
+    return FALSE;
+  }
+  archiveCheckf(FALSE, "Invalid offset: %u", (UINT)_Offset);
+  return FALSE;
+}
+
 void ArchiveChunkedStream::Seek(SQWORD _Offset) {
   archiveCheckf(mpChunkedData, "Seek on a closed stream");
-  archiveCheckf(_Offset >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
-  archiveCheckf(_Offset <= TotalSize(), "Invalid offset: %u", (UINT)_Offset);
+  if (!CheckSeek(_Offset >= (SQWORD)HeaderSize && _Offset <= TotalSize(), _Offset)) return;
   SQWORD Base = 0;
   INT Index = FirstChunkIndex;
   for (INT Steps = 0;; ++Steps) {
@@ -67,12 +83,12 @@ void ArchiveChunkedStream::Seek(SQWORD _Offset) {
     const SQWORD Rest = _Offset - Base;
     if (Rest <= (SQWORD)(Next == INDEX_NONE ? GetSeekLimit(Chunk) : Chunk->Header->usedSize)) {
       // Between two chunks only the end of the first is a position; the next one's header is not.
-      archiveCheckf(Rest >= (SQWORD)HeaderSize, "Invalid offset: %u", (UINT)_Offset);
+      if (!CheckSeek(Rest >= (SQWORD)HeaderSize, _Offset)) return;
       SetCurrentChunk(Index, Chunk->Buffer + Rest);
       break;
     }
     Base += Chunk->Header->usedSize;
-    archiveCheckf(Next != INDEX_NONE && Steps < mpChunkedData->Num(), "Invalid offset: %u", (UINT)_Offset);
+    if (!CheckSeek(Next != INDEX_NONE && Steps < mpChunkedData->Num(), _Offset)) return;
     Index = Next;
   }
   archiveCheckf(Tell() == _Offset, "Tell() == _Offset");
@@ -104,7 +120,15 @@ SQWORD ArchiveChunkedWriter::TotalSize() {
 }
 
 void ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
-  if (CurrentChunk && CurrentChunk->BufferSize < ARCHIVE_CHUNK_MAX_SIZE) {
+  // A chunk read from a file allocates its room as writes reach it.
+  if (CurrentChunk && CurrentChunk->BufferSize < CurrentChunk->Header->chunkSize) {
+    const UINT Offset = (UINT)(CurrentPosPtr - CurrentChunk->Buffer);
+    CurrentChunk->Reserve((UINT)std::min<SQWORD>(Offset + _Remaining, CurrentChunk->Header->chunkSize));
+    CurrentPosPtr = CurrentChunk->Buffer + Offset;
+    EndPtr = CurrentChunk->GetEndOfBuffer();
+    return;
+  }
+  if (CurrentChunk && CurrentChunk->Header->chunkSize < ARCHIVE_CHUNK_MAX_SIZE) {
     CurrentChunk->Grow(ArchiveChunk::SizeFor(CurrentChunk->Header->usedSize + _Remaining));
     CurrentPosPtr = CurrentChunk->Buffer + CurrentChunk->Header->usedSize;
     EndPtr = CurrentChunk->GetEndOfBuffer();

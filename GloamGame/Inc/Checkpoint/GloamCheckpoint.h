@@ -22,6 +22,8 @@ struct FCheckpointHeader {
   FString Name;
 };
 
+struct FCheckpointContent;
+struct FLevelRecord;
 struct FScriptObjectRecord;
 
 class UCheckpoint : public UObject {
@@ -66,9 +68,13 @@ public:
   // Keeps the reader and the chunk list it reads for Apply; the checkpoint owns both from now on.
   void KeepArchive(ArchiveChunkedReader* _Reader, FChunkedData* _Chunks);
   void CloseArchive();
-  // Applies what the kept archive holds to the world, loading the save's map first when another
-  // one is in play. FALSE when the records do not read back whole (what was applied stays), or
-  // when the checkpoint belongs to another world (IsRefused; nothing is applied).
+  // Loads the save's map when another one is in play, then reads and checks everything the kept
+  // archive holds, applying nothing. FALSE when the checkpoint belongs to another world
+  // (IsRefused) or is damaged: a record that does not read back whole, names what no checkpoint
+  // records, or points at what it may not. Once TRUE, Apply applies what was read.
+  UBOOL Check();
+  // Check unless done, then applies what was read to the world. FALSE, with nothing applied, when
+  // the check fails.
   virtual UBOOL Apply();
   UBOOL IsRefused() const { return mbRefused; }
 
@@ -80,6 +86,12 @@ public:
   // record then marked as of a destroyed level. Nothing without a persistency service.
   static void SaveLevelRecords(ArchiveChunkedStream& _Ar);
   static UBOOL LoadLevelRecords(ArchiveChunkedStream& _Ar);
+  // LoadLevelRecords's two steps: the records read and checked (FALSE, with the archive in error,
+  // when one is not sound; _bOutHasRecords tells whether the save holds the section), and the
+  // persistency's records replaced by them (which it then owns).
+  static UBOOL ReadLevelRecords(ArchiveChunkedStream& _Ar, UBOOL& _bOutHasRecords, DWORD& _OutActiveWord,
+                                TArray<FLevelRecord>& _OutRecords);
+  static void ApplyLevelRecords(DWORD _ActiveWord, TArray<FLevelRecord>& _Records);
 
   void BeginDestroy() override;
 
@@ -93,9 +105,15 @@ private:
   static void StoreRecordSlot(const TArray<FScriptObjectRecord*>& _Records, INT _Kind);
   // The publisher, made on the checkpoint group on first use; whether somebody listens.
   UBOOL IsPublishing();
+  // Everything after the header into _Out; FALSE when any of it is damaged.
+  UBOOL ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent& _Out);
+  // Whether a record read from the file is one a checkpoint writes: a class that takes checkpoint
+  // records, a name an actor can bear, an owner that is no template.
+  UBOOL IsSoundActorRecord(const FScriptObjectRecord& _Record) const;
   // The actors' records applied by the load rules: level actors matched by path, records without
-  // one respawned, actors that did not exist at the save destroyed. FALSE when the records do not
-  // read back whole.
-  UBOOL ApplyActorRecords(ArchiveChunkedReader& _Reader);
+  // one respawned, actors that did not exist at the save destroyed.
+  void ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records);
   NOT_REFLECTED UBOOL mbRefused = FALSE;
+  // What Check read, until Apply applies it.
+  NOT_REFLECTED FCheckpointContent* mContent = nullptr;
 };

@@ -106,11 +106,15 @@ namespace CheckpointHelpers {
 // right for what is left of the stream.
 UBOOL SerializeActorRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStack& _Mem);
 
-// A class that a record names: only a loaded class that is one of _Allowed's (or a subclass), and of
-// none of _Excluded's, is taken; anything else is a damaged record and answers null.
-UClass* FindRecordClass(const TCHAR* _ClassPath, const TArray<UClass*>& _Allowed, const TArray<UClass*>& _Excluded);
+// A class that a record names: only a loaded class that is one of _Allowed's (or a subclass), of
+// none of _Excluded's, and that takes such records (the record structure _StructName and the apply
+// function _ApplyFunctionName) is taken; anything else is a damaged record and answers null.
+UClass* FindRecordClass(const TCHAR* _ClassPath, const TArray<UClass*>& _Allowed, const TArray<UClass*>& _Excluded,
+                        FName _StructName, FName _ApplyFunctionName);
 // An object that a record names, of _Class, only inside the world's level packages (or, for
 // class defaults, the class's own package); null for anything else.
 UObject* FindWorldObject(UWorld* _World, UClass* _Class, const TCHAR* _Path);
+// The owner a record names: only a live actor of one of the world's levels, never a template.
+AActor* FindWorldActor(UWorld* _World, const TCHAR* _Path);
 
 }  // namespace CheckpointHelpers

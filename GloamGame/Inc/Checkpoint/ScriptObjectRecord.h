@@ -51,6 +51,10 @@ UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
                                const TArray<FScriptObjectRecord*>& _Written, FName _StructName, FName _TestEventName,
                                FName _CreateFunctionName);
 
+// Whether actors of the class take records: the class has the structure and an apply function that
+// takes exactly it.
+UBOOL CanApplyScriptObjectRecord(const UClass* _Class, FName _StructName, FName _ApplyFunctionName);
+
 // Applies a record to the actor through its apply function. FALSE, with nothing applied, when the
 // class lacks the structure or the function, or the function does not take exactly the structure.
 UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record, FName _StructName,

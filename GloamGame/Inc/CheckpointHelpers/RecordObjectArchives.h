@@ -4,13 +4,14 @@
 // object of the saved scripts, that object's properties, so that one reference writes the whole
 // state. FRecordObjectReader finds (or makes again from its archetype) each object and reads its
 // properties back. A reference to an object outside the world's packages reads back as none:
-// a save file says which objects it fills, never which it may reach.
+// a save file says which objects it fills, never which it may reach, and never which it replaces.
 #pragma once
 
 #include "GloamRecordArchives.h"
 #include "UnMap.h"
 
 class AActor;
+class UClass;
 class ULevel;
 class UWorld;
 
@@ -63,8 +64,20 @@ public:
   static constexpr EFlavour Flavour_Checkpoint = FRecordObjectWriter::Flavour_Checkpoint;
   static constexpr EFlavour Flavour_Level = FRecordObjectWriter::Flavour_Level;
 
-  // Reads the state into _Root's objects.
-  FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlavour _Flavour);
+  enum EMode {
+    // The state goes into the objects it names; sequence events made at run time are made again.
+    Mode_Apply,
+    // The stream is read whole into copies of those objects: IsError tells whether it is sound,
+    // and nothing of the world changes. A load checks a record so before it applies it.
+    Mode_Check,
+  };
+  // How deep archetype references may nest: a record written by the game needs one level.
+  static constexpr INT MaxArchetypeDepth = 4;
+
+  // Reads the state into _Root's objects (or, to check it, into copies of them). A record that
+  // points a sequence at a parent, or lists in it an object, that the level does not place there
+  // is damaged: the parent links stay the level's, and such a list puts the archive in error.
+  FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlavour _Flavour, EMode _Mode = Mode_Apply);
 
   FArchive& operator<<(UObject*& _Object) override;
   using FRecordProxyArchive::operator<<;
@@ -72,8 +85,19 @@ public:
   INT GetNumReadObjects() const { return mReadList.Num(); }
 
 private:
+  // Whether a sequence object may be made again from _Archetype under _Name: only one of the
+  // recorded scripts, in its archetype's outer, under a name nothing there bears.
+  UBOOL MayRemake(UObject* _Archetype, const FString& _Name) const;
+  // A fresh object of the class from the template (when it is of the class), outside the world,
+  // for Mode_Check to read into.
+  static UObject* MakeCheckCopy(UClass* _Class, UObject* _Template);
+  // The content of _Object, read into _Into (itself, or its copy).
+  void ReadContent(UObject* _Object, UObject* _Into);
+
   UObject* mRoot;
   EFlavour mFlavour;
+  EMode mMode;
+  INT mArchetypeDepth = 0;
   TMap<UObject*, INT> mRead;
   TArray<UObject*> mReadList;
   TArray<FName> mScratchNames;

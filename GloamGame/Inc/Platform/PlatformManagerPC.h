@@ -30,6 +30,8 @@ public:
   UBOOL Save_Impl(const FPlatformSaveRequest& _Request, FChunkedData* _Chunks) override;
   INT Load_Impl(const FString& _FileName, FChunkedData& _Chunks, INT* _OutSize) override;
   UBOOL SaveFileExists(const FString& _FileName) override;
+  // On disk the file is renamed; in the cloud it is copied.
+  UBOOL SetAside_Impl(const FString& _FileName, const FString& _AsideName) override;
   INT DeleteSlot_Impl(const FPlatformDeleteRequest& _Request) override;
   // The shared buffer's records to the cloud, or to the plain file (whole, replacing the old one
   // only once written and flushed).

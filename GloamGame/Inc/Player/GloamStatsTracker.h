@@ -46,6 +46,15 @@ enum EGloamStatsChannel : INT {
 // Bits of the game engine's control word while a menu, a cinematic or a load runs: no active time.
 inline constexpr DWORD STATS_InactivePhases = 0x800 | 0x1000 | 0x2000;
 
+// What a save holds of the tracker, read aside (UGloamStatsTracker::ReadTracker) so that a load can
+// check all of a save before any of it is applied.
+struct FGloamSavedStats {
+  FGloamStatsRecord Global;
+  FGloamStatsRecord Hub;
+  TArray<FGloamStatsRecord> Missions;
+  TArray<FString> Lists[6];
+};
+
 class UGloamStatsTracker : public UObject, public BroadcastReceiver, public FTickableObject {
   DECLARE_CLASS(UGloamStatsTracker, UObject, 0, GloamGame)
 
@@ -117,6 +126,10 @@ public:
   // mission records into the snapshot (RestoreRunTimes applies them) and the rest in place.
   void SaveTracker(FArchive& _Ar);
   void LoadTracker(FArchive& _Ar);
+  // LoadTracker's two steps: the read, starting from the live records (FALSE, with the archive in
+  // error, when the bytes are no tracker's), and the apply of what was read.
+  UBOOL ReadTracker(FArchive& _Ar, FGloamSavedStats& _Out) const;
+  void ApplyTracker(const FGloamSavedStats& _Saved);
   // The profile: its record alone.
   UBOOL SerializeProfileRecord(FArchive& _Ar) { return SerializeStatsRecord(_Ar, ProfileRecord); }
 

@@ -61,13 +61,6 @@ UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
   return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
 }
 
-FName RespawnName(const TCHAR* _Path) {
-  const FString Path(_Path ? _Path : TEXT(""));
-  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
-  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
-}
-
 // The level of the world whose package the record's path begins with; null when it is not in play.
 ULevel* FindRecordLevel(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
@@ -113,6 +106,37 @@ USequence* GetPersistentRootSequence() {
 }
 
 }  // namespace
+
+// What a checkpoint holds after its header, read and checked whole before any of it is applied:
+// a save that turns out damaged leaves the world as it was.
+struct FCheckpointContent {
+  struct FStreamingEntry {
+    FString Package;
+    DWORD Bits[4] = {};
+  };
+
+  // The actor records live here until the content goes.
+  FMemStack Mem;
+  DWORD RequestData[RequestWords] = {};
+  FGloamSavedStats Stats;
+  UBOOL bStats = FALSE;
+  TArray<FScriptObjectRecord*> Records;
+  // Saves made before the streaming state and level records were kept end after the records.
+  UBOOL bWorldState = FALSE;
+  TArray<FStreamingEntry> Entries;
+  // Where the level scripts' state starts; INDEX_NONE when the save holds none.
+  SQWORD KismetPosition = INDEX_NONE;
+  UBOOL bLevelRecords = FALSE;
+  DWORD ActiveWord = 0;
+  TArray<FLevelRecord> LevelRecords;
+  // Saves made before the details were kept end before them.
+  UBOOL bDetails = FALSE;
+  FCheckpointInfo Details;
+
+  ~FCheckpointContent() {
+    for (FLevelRecord& Record : LevelRecords) Record.ReleaseData();
+  }
+};
 
 UCheckpoint::UCheckpoint() {
   mClassesToRecord.AddItem(AActor::StaticClass());
@@ -287,6 +311,8 @@ void UCheckpoint::KeepArchive(ArchiveChunkedReader* _Reader, FChunkedData* _Chun
 }
 
 void UCheckpoint::CloseArchive() {
+  delete mContent;
+  mContent = nullptr;
   if (mCheckpointArchive) {
     mCheckpointArchive->Close();
     delete mCheckpointArchive;
@@ -296,19 +322,124 @@ void UCheckpoint::CloseArchive() {
   mCheckpointChunks = nullptr;
 }
 
-UBOOL UCheckpoint::Apply() {
-  checkf(mCheckpointArchive, "mCheckpointArchive");
-  mbRefused = FALSE;
-  // A map load collects garbage: nothing may take this checkpoint away while it applies itself.
-  const UBOOL bWasRooted = HasAnyFlags(RF_RootSet);
-  AddToRoot();
+namespace {
 
+// The name a record's actor respawns under: the text after its path's last separator.
+FString RespawnText(const TCHAR* _Path) {
+  const FString Path(_Path ? _Path : TEXT(""));
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
+  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
+}
+
+// Whether every name along the path is one a name can be: a path of longer ones names nothing.
+UBOOL IsPathOfNames(const TCHAR* _Path) {
+  FString Part;
+  for (const TCHAR* Char = _Path ? _Path : TEXT("");; ++Char) {
+    if (*Char && *Char != '.' && *Char != ':') {
+      Part += *Char;
+      continue;
+    }
+    if (!FName::IsValidNameText(*Part)) return FALSE;
+    if (!*Char) return TRUE;
+    Part.Empty();
+  }
+}
+
+}  // namespace
+
+UBOOL UCheckpoint::IsSoundActorRecord(const FScriptObjectRecord& _Record) const {
+  for (const TCHAR* Path : {_Record.ObjectPath, _Record.ClassPath, _Record.ArchetypePath, _Record.OwnerPath}) {
+    if (!IsPathOfNames(Path)) {
+      warnf(TEXT("The checkpoint's record of %.64s... names an object by too long a name"), _Record.ObjectPath);
+      return FALSE;
+    }
+  }
+  if (!CheckpointHelpers::FindRecordClass(_Record.ClassPath, mClassesToRecord, mClassesToExclude, mRecordStructName,
+                                          mApplyRecordFunctionName)) {
+    warnf(TEXT("The checkpoint's record of %s names the class %s, which takes no checkpoint record"),
+          _Record.ObjectPath, _Record.ClassPath);
+    return FALSE;
+  }
+  // An owner is a live actor: a game writes no other.
+  const UObject* Owner = _Record.OwnerPath && *_Record.OwnerPath
+                             ? UObject::StaticFindObject(UObject::StaticClass(), ANY_PACKAGE, _Record.OwnerPath)
+                             : nullptr;
+  if (Owner && Owner->IsTemplate()) {
+    warnf(TEXT("The checkpoint's record of %s names the template %s as its owner"), _Record.ObjectPath,
+          _Record.OwnerPath);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL UCheckpoint::ReadContent(ArchiveChunkedReader& _Reader, FCheckpointContent& _Out) {
+  for (DWORD& Word : _Out.RequestData) _Reader << Word;
+  _Out.bStats = GetStatsTracker()->ReadTracker(_Reader, _Out.Stats);
+  INT RecordCount = 0;
+  _Reader << RecordCount;
+  for (INT Index = 0; Index < RecordCount && !_Reader.IsError(); ++Index) {
+    FScriptObjectRecord* Record = _Out.Mem.New<FScriptObjectRecord>(1, MEM_Zeroed);
+    if (!SerializeScriptObjectRecord(_Reader, *Record, _Out.Mem)) break;
+    if (GWorld && !IsSoundActorRecord(*Record)) _Reader.SetError();
+    _Out.Records.AddItem(Record);
+  }
+  if (_Reader.IsError() || _Reader.AtEnd()) return !_Reader.IsError();
+
+  _Out.bWorldState = TRUE;
+  INT EntryCount = 0;
+  _Reader << EntryCount;
+  // Each entry takes at least its text's length and its four words.
+  const SQWORD Left = _Reader.TotalSize() - _Reader.Tell();
+  if (EntryCount < 0 || (SQWORD)EntryCount * 20 > Left) _Reader.SetError();
+  for (INT Index = 0; Index < EntryCount && !_Reader.IsError(); ++Index) {
+    FCheckpointContent::FStreamingEntry& Entry =
+        _Out.Entries(_Out.Entries.AddItem(FCheckpointContent::FStreamingEntry()));
+    _Reader << Entry.Package << Entry.Bits[0] << Entry.Bits[1] << Entry.Bits[2] << Entry.Bits[3];
+    // A package no level can have is no entry the game wrote.
+    if (!FName::IsValidNameText(*Entry.Package)) {
+      warnf(TEXT("The checkpoint's streaming entry %.64s... names no package"), *Entry.Package);
+      _Reader.SetError();
+    }
+  }
+  BYTE HasKismet = 0;
+  _Reader << HasKismet;
+  if (_Reader.IsError()) return FALSE;
+  if (HasKismet) {
+    USequence* Root = GetPersistentRootSequence();
+    if (!Root) {
+      _Reader.SetError();
+      return FALSE;
+    }
+    // Checked into copies now, read into the level's scripts once the actors are back.
+    _Out.KismetPosition = _Reader.Tell();
+    FRecordObjectReader Check(Root, _Reader, FRecordObjectReader::Flavour_Checkpoint, FRecordObjectReader::Mode_Check);
+    if (Check.IsError()) _Reader.SetError();
+  }
+  if (_Reader.IsError()) return FALSE;
+  if (!ReadLevelRecords(_Reader, _Out.bLevelRecords, _Out.ActiveWord, _Out.LevelRecords) || _Reader.IsError()) {
+    return FALSE;
+  }
+  if (!_Reader.AtEnd()) {
+    _Out.Details.SerializeDetails(_Reader);
+    _Out.bDetails = !_Reader.IsError();
+  }
+  return !_Reader.IsError();
+}
+
+UBOOL UCheckpoint::Check() {
+  checkf(mCheckpointArchive, "mCheckpointArchive");
+  if (mContent) return TRUE;
+  mbRefused = FALSE;
   UGameEngine* Engine = Cast<UGameEngine>(GEngine);
   if (Engine && !mInfo.MapName.IsEmpty() && !mInfo.MapName.Equals(GetMapNameOfWorld())) {
+    // A map load collects garbage: nothing may take this checkpoint away meanwhile.
+    const UBOOL bWasRooted = HasAnyFlags(RF_RootSet);
+    AddToRoot();
     FString Error;
     if (!Engine->Browse(FURL(nullptr, *mInfo.MapName, TRAVEL_Absolute), Error)) {
       warnf(TEXT("The checkpoint's map %s could not be loaded: %s"), *mInfo.MapName, *Error);
     }
+    if (!bWasRooted) RemoveFromRoot();
   }
   // Records of another world would fill this one with its actors.
   const FString WorldName = GetMapNameOfWorld();
@@ -318,71 +449,82 @@ UBOOL UCheckpoint::Apply() {
     mbRefused = TRUE;
     // Nothing was loaded: the game info keeps no name of a checkpoint, and hears of no load.
     if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mCheckpointName.Empty();
-    if (!bWasRooted) RemoveFromRoot();
     return FALSE;
   }
+  FCheckpointContent* Content = new FCheckpointContent();
+  if (!ReadContent(*mCheckpointArchive, *Content)) {
+    warnf(TEXT("The checkpoint of slot %d is damaged: nothing of it is applied"), mSlot);
+    delete Content;
+    return FALSE;
+  }
+  mContent = Content;
+  return TRUE;
+}
+
+UBOOL UCheckpoint::Apply() {
+  if (!Check()) return FALSE;
+  FCheckpointContent& Content = *mContent;
+  // Nothing may take this checkpoint away while it applies itself.
+  const UBOOL bWasRooted = HasAnyFlags(RF_RootSet);
+  AddToRoot();
+
   AGloamGameInfo* LoadingGame = AGloamGameInfo::GetCurrent();
   if (LoadingGame) LoadingGame->mbLoadingCheckpoint = TRUE;
   if (IsPublishing()) mPublisher->PublishObject(BROADCAST_CheckpointLoadBegins, this);
   CallGameEvent(TEXT("PreLoadCheckpoint"));
   TellHeroesOfLoad(TRUE);
 
-  ArchiveChunkedReader& Reader = *mCheckpointArchive;
-  DWORD RequestData[RequestWords] = {};
-  for (DWORD& Word : RequestData) Reader << Word;
   UGloamStatsTracker* Tracker = GetStatsTracker();
   Tracker->TakeSnapshot();
-  Tracker->LoadTracker(Reader);
-  if (!Reader.IsError()) Tracker->RestoreRunTimes();
-
-  UBOOL bWhole = ApplyActorRecords(Reader);
-
-  // Saves made before the streaming state and level records were kept end here.
-  if (bWhole && !Reader.AtEnd()) {
-    INT EntryCount = 0;
-    Reader << EntryCount;
+  if (Content.bStats) {
+    Tracker->ApplyTracker(Content.Stats);
+    Tracker->RestoreRunTimes();
+  }
+  UBOOL bWhole = TRUE;
+  if (GWorld) {
+    StoreRecordSlot(Content.Records, mInfo.Kind);
+    ApplyActorRecords(Content.Records);
+  }
+  if (Content.bWorldState) {
     AWorldInfo* WorldInfo = GWorld ? GWorld->GetWorldInfo() : nullptr;
-    for (INT Index = 0; Index < EntryCount && !Reader.IsError(); ++Index) {
-      FString Package;
-      DWORD Bits[4] = {};
-      Reader << Package << Bits[0] << Bits[1] << Bits[2] << Bits[3];
-      ULevelStreaming* Streaming = WorldInfo ? ULevelStreaming::FindStreamingLevel(GWorld, FName(*Package)) : nullptr;
-      if (!Streaming || Reader.IsError()) continue;
-      Streaming->bShouldBeLoaded = Bits[0] ? 1 : 0;
-      Streaming->bShouldBeVisible = Bits[1] ? 1 : 0;
-      Streaming->bShouldBlockOnLoad = Bits[2] ? 1 : 0;
+    for (const FCheckpointContent::FStreamingEntry& Entry : Content.Entries) {
+      // A level the world does not stream is not found, whatever the save calls it.
+      const FName Package(*Entry.Package, FNAME_Find);
+      ULevelStreaming* Streaming =
+          WorldInfo && !Package.IsNone() ? ULevelStreaming::FindStreamingLevel(GWorld, Package) : nullptr;
+      if (!Streaming) continue;
+      Streaming->bShouldBeLoaded = Entry.Bits[0] ? 1 : 0;
+      Streaming->bShouldBeVisible = Entry.Bits[1] ? 1 : 0;
+      Streaming->bShouldBlockOnLoad = Entry.Bits[2] ? 1 : 0;
     }
-    BYTE HasKismet = 0;
-    Reader << HasKismet;
-    if (USequence* Root = GetPersistentRootSequence(); HasKismet && Root && !Reader.IsError()) {
-      USequence* Parent = Root->ParentSequence;
+    if (USequence* Root = GetPersistentRootSequence(); Root && Content.KismetPosition != INDEX_NONE) {
+      ArchiveChunkedReader& Reader = *mCheckpointArchive;
+      Reader.Seek(Content.KismetPosition);
       FRecordObjectReader Kismet(Root, Reader, FRecordObjectReader::Flavour_Checkpoint);
-      Root->ParentSequence = Parent;
-    } else if (HasKismet) {
-      Reader.SetError();
-    }
-    if (!Reader.IsError()) LoadLevelRecords(Reader);
-    if (GWorld && WorldInfo) ULevelStreaming::UpdateLevelStreaming(GWorld);
-    // Saves made before the details were kept end here.
-    if (!Reader.IsError() && !Reader.AtEnd()) {
-      FCheckpointInfo Details;
-      Details.SerializeDetails(Reader);
-      if (!Reader.IsError()) {
-        mInfo.MovieName = Details.MovieName;
-        mInfo.WorldStateIndex = Details.WorldStateIndex;
-        mInfo.StatsValue = Details.StatsValue;
-        mInfo.CustomModeSwitches = Details.CustomModeSwitches;
-        mInfo.GameByte = Details.GameByte;
-        mInfo.bCustomModeFlag = Details.bCustomModeFlag;
-        mInfo.VisitedMaps = Details.VisitedMaps;
-        if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mVisitedMaps = mInfo.VisitedMaps;
+      // The check read the same bytes whole: only a world changed by the actor records reads them
+      // otherwise.
+      if (Kismet.IsError()) {
+        warnf(TEXT("The checkpoint's level scripts did not read back as they checked"));
+        bWhole = FALSE;
       }
     }
-    bWhole = !Reader.IsError();
+    if (Content.bLevelRecords) ApplyLevelRecords(Content.ActiveWord, Content.LevelRecords);
+    if (GWorld && WorldInfo) ULevelStreaming::UpdateLevelStreaming(GWorld);
+    if (Content.bDetails) {
+      const FCheckpointInfo& Details = Content.Details;
+      mInfo.MovieName = Details.MovieName;
+      mInfo.WorldStateIndex = Details.WorldStateIndex;
+      mInfo.StatsValue = Details.StatsValue;
+      mInfo.CustomModeSwitches = Details.CustomModeSwitches;
+      mInfo.GameByte = Details.GameByte;
+      mInfo.bCustomModeFlag = Details.bCustomModeFlag;
+      mInfo.VisitedMaps = Details.VisitedMaps;
+      if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->mVisitedMaps = mInfo.VisitedMaps;
+    }
   }
   if (bWhole && IsPublishing()) {
     FCheckpointHeader Header;
-    std::memcpy(&Header.Location.X, RequestData, sizeof(FLOAT) * RequestWords);
+    std::memcpy(&Header.Location.X, Content.RequestData, sizeof(FLOAT) * RequestWords);
     Header.Name = mInfo.ContextName;
     mPublisher->PublishPointer(BROADCAST_CheckpointLoaded, &Header);
   }
@@ -392,6 +534,8 @@ UBOOL UCheckpoint::Apply() {
   }
   CallGameEvent(TEXT("PostLoadCheckpoint"));
   TellHeroesOfLoad(FALSE);
+  delete mContent;
+  mContent = nullptr;
   if (!bWasRooted) RemoveFromRoot();
   return bWhole;
 }
@@ -408,24 +552,12 @@ UBOOL UCheckpoint::ShouldDestroyActorOnLoad(const AActor* _Actor, const TArray<U
   return FALSE;
 }
 
-UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
-  INT RecordCount = 0;
-  _Reader << RecordCount;
-  FMemMark Mark(GMainThreadMemStack);
-  TArray<FScriptObjectRecord*> Records;
-  for (INT Index = 0; Index < RecordCount && !_Reader.IsError(); ++Index) {
-    FScriptObjectRecord* Record = GMainThreadMemStack.New<FScriptObjectRecord>(1, MEM_Zeroed);
-    if (!SerializeScriptObjectRecord(_Reader, *Record, GMainThreadMemStack)) break;
-    Records.AddItem(Record);
-  }
-  if (_Reader.IsError() || !GWorld) return !_Reader.IsError();
-  StoreRecordSlot(Records, mInfo.Kind);
-
+void UCheckpoint::ApplyActorRecords(const TArray<FScriptObjectRecord*>& _Records) {
   // Which actor takes which record, in the order the pairs are made.
   TArray<INT> PairRecords;
   TArray<AActor*> PairActors;
   TArray<UBOOL> Taken;
-  Taken.AddZeroed(Records.Num());
+  Taken.AddZeroed(_Records.Num());
   auto TakeRecord = [&](AActor* _Actor, INT _Index) {
     Taken[_Index] = TRUE;
     PairRecords.AddItem(_Index);
@@ -434,13 +566,12 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
   auto FindRecordOf = [&](AActor* _Actor) {
     const FString Path = _Actor->GetPathName();
     const FString ClassPath = _Actor->GetClass()->GetPathName();
-    for (INT Index = 0; Index < Records.Num(); ++Index) {
-      if (!Taken[Index] && SamePath(Path, Records[Index]->ObjectPath) && SamePath(ClassPath, Records[Index]->ClassPath))
+    for (INT Index = 0; Index < _Records.Num(); ++Index) {
+      if (!Taken[Index] && SamePath(Path, _Records[Index]->ObjectPath) && SamePath(ClassPath, _Records[Index]->ClassPath))
         return Index;
     }
     return (INT)INDEX_NONE;
   };
-
   TArray<AActor*> Actors;
   for (FActorIterator It(GWorld, TRUE); It; ++It) Actors.AddItem(*It);
   for (AActor* Actor : Actors) {
@@ -471,16 +602,13 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
     }
   }
 
-  for (INT Index = 0; Index < Records.Num(); ++Index) {
+  for (INT Index = 0; Index < _Records.Num(); ++Index) {
     if (Taken[Index]) continue;
-    const FScriptObjectRecord& Record = *Records[Index];
-    // Only the classes checkpoints record are ever made from a save.
-    UClass* Class = CheckpointHelpers::FindRecordClass(Record.ClassPath, mClassesToRecord, mClassesToExclude);
-    if (!Class) {
-      warnf(TEXT("The checkpoint's record of %s names the class %s, which is not recorded: the damaged record is skipped"),
-            Record.ObjectPath, Record.ClassPath);
-      continue;
-    }
+    const FScriptObjectRecord& Record = *_Records[Index];
+    // Only the classes checkpoints record are ever made from a save (the check refused others).
+    UClass* Class = CheckpointHelpers::FindRecordClass(Record.ClassPath, mClassesToRecord, mClassesToExclude,
+                                                       mRecordStructName, mApplyRecordFunctionName);
+    if (!Class) continue;
     AActor* Actor = nullptr;
     if (Class->IsChildOf(AGameInfo::StaticClass())) {
       Actor = GWorld->GetWorldInfo() ? GWorld->GetWorldInfo()->Game : nullptr;
@@ -497,11 +625,11 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
       ULevel* Level = FindRecordLevel(Record.ObjectPath);
       AActor* Template = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, Class, Record.ArchetypePath));
       if (Template && Template->GetClass() != Class) Template = nullptr;
-      AActor* Owner = Cast<AActor>(CheckpointHelpers::FindWorldObject(GWorld, AActor::StaticClass(), Record.OwnerPath));
+      AActor* Owner = CheckpointHelpers::FindWorldActor(GWorld, Record.OwnerPath);
       if (!Owner && Level) Owner = Level->WorldInfo;
       if (Level) {
-        Actor = GWorld->SpawnActor(Class, RespawnName(Record.ObjectPath), FVector(), FRotator(), Template, TRUE, FALSE,
-                                   Owner, nullptr, FALSE, Level);
+        Actor = GWorld->SpawnActor(Class, FName(*RespawnText(Record.ObjectPath)), FVector(), FRotator(), Template, TRUE,
+                                   FALSE, Owner, nullptr, FALSE, Level);
       }
       if (!Actor) warnf(TEXT("The checkpoint's actor %s could not be respawned: its record is skipped"), Record.ObjectPath);
     }
@@ -509,9 +637,8 @@ UBOOL UCheckpoint::ApplyActorRecords(ArchiveChunkedReader& _Reader) {
   }
 
   for (INT Pair = 0; Pair < PairRecords.Num(); ++Pair) {
-    ApplyScriptObjectRecord(PairActors[Pair], *Records[PairRecords[Pair]], mRecordStructName, mApplyRecordFunctionName);
+    ApplyScriptObjectRecord(PairActors[Pair], *_Records[PairRecords[Pair]], mRecordStructName, mApplyRecordFunctionName);
   }
-  return TRUE;
 }
 
 void UCheckpoint::SaveLevelRecords(ArchiveChunkedStream& _Ar) {
@@ -532,19 +659,19 @@ void UCheckpoint::SaveLevelRecords(ArchiveChunkedStream& _Ar) {
   }
 }
 
-UBOOL UCheckpoint::LoadLevelRecords(ArchiveChunkedStream& _Ar) {
+UBOOL UCheckpoint::ReadLevelRecords(ArchiveChunkedStream& _Ar, UBOOL& _bOutHasRecords, DWORD& _OutActiveWord,
+                                    TArray<FLevelRecord>& _OutRecords) {
+  _OutActiveWord = 0;
   BYTE HasRecords = 0;
   _Ar << HasRecords;
-  UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency();
+  _bOutHasRecords = HasRecords != 0;
   if (!HasRecords || _Ar.IsError()) return !_Ar.IsError();
-  DWORD ActiveWord = 0;
   INT Count = 0;
-  _Ar << ActiveWord << Count;
+  _Ar << _OutActiveWord << Count;
   if (Count < 0 || _Ar.IsError()) {
     _Ar.SetError();
     return FALSE;
   }
-  TArray<FLevelRecord> Read;
   UBOOL bSound = TRUE;
   for (INT Index = 0; Index < Count && bSound; ++Index) {
     FLevelRecord Record;
@@ -552,30 +679,48 @@ UBOOL UCheckpoint::LoadLevelRecords(ArchiveChunkedStream& _Ar) {
     DWORD Protected = 0;
     _Ar << Name << Record.NumActorRecords << Record.KismetSize << Record.ActorsSize << Record.KismetOffset
         << Record.ActorsOffset << Protected;
-    Record.LevelName = FName(*Name);
+    // A level's name no package can have is no level's record.
+    if (!FName::IsValidNameText(*Name)) _Ar.SetError();
+    Record.LevelName = _Ar.IsError() ? FName() : FName(*Name);
     Record.Flags = FLevelRecord::Flag_LevelDestroyed | ((Protected & 1) ? FLevelRecord::Flag_Protected : 0);
     Record.RawData = new FChunkedData();
     ReadChunkReferences(_Ar, *Record.RawData);
     // What a file holds is checked, not trusted: a record that is no stream this service writes is
     // a damaged save.
-    const UBOOL bChain = !_Ar.IsError() && UGloamPersistency::IsSoundRecord(Record);
-    bSound = !_Ar.IsError() && bChain;
+    bSound = !_Ar.IsError() && UGloamPersistency::IsSoundRecord(Record);
     if (bSound) UGloamPersistency::ComputeChunkCRCs(*Record.RawData);
-    Read.AddItem(Record);
+    _OutRecords.AddItem(Record);
   }
   if (!bSound) {
-    for (FLevelRecord& Record : Read) Record.ReleaseData();
+    for (FLevelRecord& Record : _OutRecords) Record.ReleaseData();
+    _OutRecords.Empty();
     _Ar.SetError();
     return FALSE;
   }
+  return TRUE;
+}
+
+void UCheckpoint::ApplyLevelRecords(DWORD _ActiveWord, TArray<FLevelRecord>& _Records) {
+  UGloamPersistency* Persistency = UGloamPersistency::GetGloamPersistency();
   if (!Persistency) {
-    for (FLevelRecord& Record : Read) Record.ReleaseData();
-    return TRUE;
+    for (FLevelRecord& Record : _Records) Record.ReleaseData();
+    _Records.Empty();
+    return;
   }
   Persistency->Reset(TRUE);
-  Persistency->mPersistentLevels = Read;
-  if (ActiveWord & 1) Persistency->Activate();
+  // The persistency owns the records' chunks from now on.
+  Persistency->mPersistentLevels = _Records;
+  _Records.Empty();
+  if (_ActiveWord & 1) Persistency->Activate();
   else Persistency->Deactivate();
+}
+
+UBOOL UCheckpoint::LoadLevelRecords(ArchiveChunkedStream& _Ar) {
+  UBOOL bHasRecords = FALSE;
+  DWORD ActiveWord = 0;
+  TArray<FLevelRecord> Records;
+  if (!ReadLevelRecords(_Ar, bHasRecords, ActiveWord, Records)) return FALSE;
+  if (bHasRecords) ApplyLevelRecords(ActiveWord, Records);
   return TRUE;
 }
 

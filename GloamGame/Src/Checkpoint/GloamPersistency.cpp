@@ -78,11 +78,11 @@ UBOOL IsSubclassOfAny(const AActor* _Actor, const TArray<UClass*>& _Classes, UBO
 }
 
 // The name an actor of the path respawns under: the text after its last ".".
-FName RespawnName(const TCHAR* _Path) {
+FString RespawnText(const TCHAR* _Path) {
   const FString Path(_Path ? _Path : TEXT(""));
   // The engine's paths put ":" below the package: the name is after the last separator of either kind.
   const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return FName(*(Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1)));
+  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
 }
 
 UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
@@ -176,8 +176,14 @@ UBOOL UGloamPersistency::IsSoundRecord(FLevelRecord& _Record) {
     for (INT Index = 0; bSound && Index < Count; ++Index) {
       FScriptObjectRecord Actor = {};
       bSound = CheckpointHelpers::SerializeActorRecord(Reader, Actor, GMainThreadMemStack) &&
-               Reader.Tell() <= (SQWORD)_Record.ActorsOffset + _Record.ActorsSize;
+               Reader.Tell() <= (SQWORD)_Record.ActorsOffset + _Record.ActorsSize &&
+               FName::IsValidNameText(*RespawnText(Actor.ObjectPath));
     }
+  }
+  // The level scripts' state starts at a position of the stream.
+  if (bSound && _Record.KismetSize > 0) {
+    Reader.Seek(_Record.KismetOffset);
+    bSound = !Reader.IsError();
   }
   Reader.Close();
   return bSound;
@@ -369,7 +375,8 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
     if (Taken[Index] || !World) continue;
     const FScriptObjectRecord& ActorRecord = *Records[Index];
     // A record names its class: only the classes the persistency records are ever made from it.
-    UClass* Class = CheckpointHelpers::FindRecordClass(ActorRecord.ClassPath, ActorClassesToRecord, ActorClassesToExclude);
+    UClass* Class = CheckpointHelpers::FindRecordClass(ActorRecord.ClassPath, ActorClassesToRecord,
+                                                       ActorClassesToExclude, RecordStructName, ApplyRecordFunctionName);
     if (!Class) {
       ReportPersistency(FString::Printf(TEXT("Level [%s]: the record of %s names the class %s, which is not recorded: "
                                              "the damaged record is skipped"),
@@ -378,10 +385,14 @@ void UGloamPersistency::LoadLevelActors(ULevel* _Level) {
     }
     AActor* Template = Cast<AActor>(CheckpointHelpers::FindWorldObject(World, Class, ActorRecord.ArchetypePath));
     if (Template && Template->GetClass() != Class) Template = nullptr;
-    AActor* Owner = Cast<AActor>(CheckpointHelpers::FindWorldObject(World, AActor::StaticClass(), ActorRecord.OwnerPath));
+    AActor* Owner = CheckpointHelpers::FindWorldActor(World, ActorRecord.OwnerPath);
     if (!Owner) Owner = _Level->WorldInfo;
-    AActor* Spawned = World->SpawnActor(Class, RespawnName(ActorRecord.ObjectPath), FVector(), FRotator(), Template, TRUE,
-                                        FALSE, Owner, nullptr, FALSE, _Level);
+    const FString Name = RespawnText(ActorRecord.ObjectPath);
+    AActor* Spawned = nullptr;
+    if (FName::IsValidNameText(*Name)) {
+      Spawned = World->SpawnActor(Class, FName(*Name), FVector(), FRotator(), Template, TRUE, FALSE, Owner, nullptr, FALSE,
+                                  _Level);
+    }
     if (!Spawned) {
       ReportPersistency(FString::Printf(TEXT("Level [%s]: %s could not be respawned: its record is skipped"),
                                         *Record->LevelName.ToString(), ActorRecord.ObjectPath));
@@ -405,9 +416,20 @@ void UGloamPersistency::LoadLevelKismet(ULevel* _Level) {
   ArchiveChunkedReader Reader(Record->RawData);
   INT Version = 0;
   Reader << Version;
+  // Read whole into copies first: a record that does not read back leaves the scripts as they are.
   Reader.Seek(Record->KismetOffset);
-  {
+  UBOOL bSound = !Reader.IsError();
+  if (bSound) {
+    FRecordObjectReader Check(_Level->GameSequences[0], Reader, FRecordObjectReader::Flavour_Level,
+                              FRecordObjectReader::Mode_Check);
+    bSound = !Check.IsError();
+  }
+  if (bSound) {
+    Reader.Seek(Record->KismetOffset);
     FRecordObjectReader Kismet(_Level->GameSequences[0], Reader, FRecordObjectReader::Flavour_Level);
+  } else {
+    ReportPersistency(FString::Printf(TEXT("Level [%s]: its level scripts' record is damaged and is not applied"),
+                                      *Record->LevelName.ToString()));
   }
   Reader.Close();
   CheckpointHelpers::LinkLevelSequences(_Level);
@@ -526,11 +548,14 @@ UBOOL SerializeActorRecord(FArchive& _Ar, FScriptObjectRecord& _Record, FMemStac
   return !_Ar.IsError();
 }
 
-UClass* FindRecordClass(const TCHAR* _ClassPath, const TArray<UClass*>& _Allowed, const TArray<UClass*>& _Excluded) {
+UClass* FindRecordClass(const TCHAR* _ClassPath, const TArray<UClass*>& _Allowed, const TArray<UClass*>& _Excluded,
+                        FName _StructName, FName _ApplyFunctionName) {
   if (!_ClassPath || !*_ClassPath) return nullptr;
   // Loaded classes only: a record never loads a package.
   UClass* Class = Cast<UClass>(UObject::StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, _ClassPath));
   if (!Class || Class->HasAnyClassFlags(CLASS_Abstract)) return nullptr;
+  // A class that cannot take the record was never recorded.
+  if (!CanApplyScriptObjectRecord(Class, _StructName, _ApplyFunctionName)) return nullptr;
   UBOOL bAllowed = FALSE;
   for (UClass* Allowed : _Allowed) bAllowed = bAllowed || (Allowed && Class->IsChildOf(Allowed));
   for (UClass* Excluded : _Excluded) {
@@ -548,6 +573,16 @@ UObject* FindWorldObject(UWorld* _World, UClass* _Class, const TCHAR* _Path) {
   if (Object->HasAnyFlags(RF_ClassDefaultObject)) return Object->GetClass()->GetOutermost() == Package ? Object : nullptr;
   for (const ULevel* Level : _World->Levels) {
     if (Level && Level->GetOutermost() == Package) return Object;
+  }
+  return nullptr;
+}
+
+AActor* FindWorldActor(UWorld* _World, const TCHAR* _Path) {
+  if (!_World || !_Path || !*_Path || appStricmp(_Path, TEXT("None")) == 0) return nullptr;
+  AActor* Actor = Cast<AActor>(UObject::StaticFindObject(AActor::StaticClass(), ANY_PACKAGE, _Path));
+  if (!Actor || Actor->IsPendingKillActor() || Actor->IsTemplate()) return nullptr;
+  for (const ULevel* Level : _World->Levels) {
+    if (Level && Level->Actors.ContainsItem(Actor)) return Actor;
   }
   return nullptr;
 }

@@ -152,12 +152,18 @@ UBOOL CreateScriptObjectRecord(AActor* _Actor, FScriptObjectRecord*& _OutRecord,
   return TRUE;
 }
 
+UBOOL CanApplyScriptObjectRecord(const UClass* _Class, FName _StructName, FName _ApplyFunctionName) {
+  if (!_Class) return FALSE;
+  const UFunction* Apply = _Class->FindFunctionByName(_ApplyFunctionName);
+  const UScriptStruct* Struct = Cast<UScriptStruct>(_Class->FindField(_StructName));
+  return Apply && Struct && TakesStruct(Apply, Struct);
+}
+
 UBOOL ApplyScriptObjectRecord(AActor* _Actor, const FScriptObjectRecord& _Record, FName _StructName,
                               FName _ApplyFunctionName) {
-  if (!_Actor) return FALSE;
+  if (!_Actor || !CanApplyScriptObjectRecord(_Actor->GetClass(), _StructName, _ApplyFunctionName)) return FALSE;
   UFunction* Apply = _Actor->FindFunction(_ApplyFunctionName);
   UScriptStruct* Struct = Cast<UScriptStruct>(_Actor->GetClass()->FindField(_StructName));
-  if (!Apply || !Struct || !TakesStruct(Apply, Struct)) return FALSE;
 
   TArray<AActor*> Riders;
   if (_Actor->IsA(AInterpActor::StaticClass())) CollectRiders(_Actor, Riders);

@@ -15,12 +15,15 @@
 namespace {
 
 constexpr INT ScratchNames = 16;
+// Sequences nest far less deep than this in any level; a longer chain of parents is a loop.
+constexpr INT MaxSequenceNesting = 1024;
 
 UBOOL IsPackage(const UObject* _Object) { return _Object && _Object->IsA(UPackage::StaticClass()); }
 
-// Objects whose content the stream carries (see the flavours).
+// Objects whose content the stream carries (see the flavours). A class's defaults are the class's,
+// never a save's.
 UBOOL TakesContent(UObject* _Object, UObject* _Root, FRecordObjectWriter::EFlavour _Flavour) {
-  if (!_Object) return FALSE;
+  if (!_Object || _Object->HasAnyFlags(RF_ClassDefaultObject)) return FALSE;
   const UBOOL bUnderRoot = _Root && (_Object == _Root || _Object->IsIn(_Root));
   if (_Flavour == FRecordObjectWriter::Flavour_Level && !bUnderRoot) return FALSE;
   if (!_Object->IsA(USequenceObject::StaticClass()) && !bUnderRoot) return FALSE;
@@ -120,12 +123,63 @@ FArchive& FRecordObjectWriter::operator<<(UObject*& _Object) {
 
 // -- Reading --------------------------------------------------------------------------------------
 
-FRecordObjectReader::FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlavour _Flavour)
-    : FRecordProxyArchive(_Inner), mRoot(_Root), mFlavour(_Flavour) {
+FRecordObjectReader::FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlavour _Flavour, EMode _Mode)
+    : FRecordProxyArchive(_Inner), mRoot(_Root), mFlavour(_Flavour), mMode(_Mode) {
   mScratchNames.Reserve(ScratchNames);
   if (mRoot) {
     UObject* Root = mRoot;
     *this << Root;
+  }
+}
+
+UBOOL FRecordObjectReader::MayRemake(UObject* _Archetype, const FString& _Name) const {
+  if (!mRoot || !_Archetype->IsA(USequenceObject::StaticClass()) || !_Archetype->IsIn(mRoot) ||
+      _Archetype->HasAnyFlags(RF_ClassDefaultObject)) {
+    return FALSE;
+  }
+  if (_Name.IsEmpty() || _Name == TEXT("None") || !FName::IsValidNameText(*_Name)) return FALSE;
+  const FName Name(*_Name, FNAME_Find);
+  return Name.IsNone() || !UObject::StaticFindObjectFast(nullptr, _Archetype->GetOuter(), Name);
+}
+
+UObject* FRecordObjectReader::MakeCheckCopy(UClass* _Class, UObject* _Template) {
+  if (_Template && !_Template->IsA(_Class)) _Template = nullptr;
+  return UObject::StaticConstructObject(_Class, UObject::GetTransientPackage(), NAME_None, RF_Transient, _Template);
+}
+
+void FRecordObjectReader::ReadContent(UObject* _Object, UObject* _Into) {
+  if (mMode == Mode_Apply) {
+    // A latent action read back waits for the actors of its record, not for those it waited for.
+    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(_Into)) Latent->LatentActors.Empty();
+    ResetToArchetype(_Into);
+  }
+  mRead.Set(_Object, mReadList.AddItem(_Object));
+  USequenceObject* SequenceObject = Cast<USequenceObject>(_Into);
+  // Which sequence holds an object is the level's to say: a record could close a loop with it.
+  USequence* Parent = SequenceObject ? SequenceObject->ParentSequence : nullptr;
+  _Into->Serialize(*this);
+  if (SequenceObject) {
+    SequenceObject->SerializeCheckpointExtension(*this);
+    // A parent whose own parents lead back to the object closes a loop no level makes.
+    INT Steps = 0;
+    for (const USequence* Above = SequenceObject->ParentSequence; Above && !IsError(); Above = Above->ParentSequence) {
+      if (Above == _Object || ++Steps > MaxSequenceNesting) {
+        warnf(TEXT("Checkpoint loading refuses %s: its parent sequences lead back to it"), *_Object->GetPathName());
+        SetError();
+      }
+    }
+    SequenceObject->ParentSequence = Parent;
+  }
+  // A sequence lists only objects made inside it.
+  if (const USequence* Sequence = Cast<USequence>(_Into)) {
+    for (const USequenceObject* Listed : Sequence->SequenceObjects) {
+      if (Listed && Listed->GetOuter() != _Object) {
+        warnf(TEXT("Checkpoint loading refuses %s: it lists %s, which it does not hold"), *_Object->GetPathName(),
+              *Listed->GetPathName());
+        SetError();
+        return;
+      }
+    }
   }
 }
 
@@ -169,6 +223,7 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
   *this << Delimiter;
   FName ClassName;
   *this << ClassName;
+  if (IsError()) return *this;
   FString Path;
   CheckpointHelpers::BuildPathFromNameChain(Path, mScratchNames, Delimiter);
 
@@ -190,12 +245,34 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
   BYTE ArchetypeFollows = 0;
   *this << ArchetypeFollows;
   UObject* Archetype = nullptr;
-  if (ArchetypeFollows) *this << Archetype;
-  if (!Object && Archetype && CheckpointHelpers::IsInWorldPackages(World, Archetype) &&
-      CheckpointHelpers::IsInWorldPackages(World, Archetype->GetOuter())) {
+  if (ArchetypeFollows) {
+    // Archetypes of archetypes are no record the game writes, and a chain of them would take the
+    // whole stack.
+    if (mArchetypeDepth >= MaxArchetypeDepth) {
+      warnf(TEXT("Checkpoint loading refuses %s: its archetypes nest deeper than %d"), *Path, MaxArchetypeDepth);
+      SetError();
+      return *this;
+    }
+    ++mArchetypeDepth;
+    *this << Archetype;
+    --mArchetypeDepth;
+    if (IsError()) return *this;
+  }
+  if (!Object && Archetype) {
     const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
     const FString Name = Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
-    Object = UObject::StaticConstructObject(Archetype->GetClass(), Archetype->GetOuter(), FName(*Name), 0, Archetype);
+    if (!MayRemake(Archetype, Name)) {
+      warnf(TEXT("Checkpoint loading refuses to make %s again from %s"), *Path, *Archetype->GetPathName());
+      SetError();
+      return *this;
+    }
+    // A check makes its copy outside the world; what it reads goes where the made object's would.
+    Object = mMode == Mode_Check ? MakeCheckCopy(Archetype->GetClass(), Archetype)
+                                 : UObject::StaticConstructObject(Archetype->GetClass(), Archetype->GetOuter(),
+                                                                  FName(*Name), 0, Archetype);
+    if (Object && !mRead.Find(Object)) ReadContent(Object, Object);
+    _Object = mMode == Mode_Check ? nullptr : Object;
+    return *this;
   }
   if (!Object) {
     if (Count > 0 && Path != TEXT("None")) warnf(TEXT("Checkpoint loading failed to find %s"), *Path);
@@ -204,12 +281,9 @@ FArchive& FRecordObjectReader::operator<<(UObject*& _Object) {
   }
   _Object = Object;
   if (TakesContent(Object, mRoot, mFlavour) && !mRead.Find(Object)) {
-    // A latent action read back waits for the actors of its record, not for those it waited for.
-    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(Object)) Latent->LatentActors.Empty();
-    ResetToArchetype(Object);
-    mRead.Set(Object, mReadList.AddItem(Object));
-    Object->Serialize(*this);
-    if (USequenceObject* SequenceObject = Cast<USequenceObject>(Object)) SequenceObject->SerializeCheckpointExtension(*this);
+    // The copy starts from what a read resets the object to.
+    UObject* Template = Object->GetArchetype() != Object ? Object->GetArchetype() : nullptr;
+    ReadContent(Object, mMode == Mode_Check ? MakeCheckCopy(Object->GetClass(), Template) : Object);
   }
   return *this;
 }

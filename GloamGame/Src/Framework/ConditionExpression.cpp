@@ -7,6 +7,7 @@
 #include "UnObject.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -53,63 +54,81 @@ private:
   FConditionNodePtr mChild;
 };
 
-class FConditionBinaryNode : public FConditionNode {
+FLOAT Combine(INT _Operator, FLOAT _Left, FLOAT _Right) {
+  switch (_Operator) {
+    case CONDTOKEN_And:
+      return _Left * _Right;
+    case CONDTOKEN_Or:
+      return _Left + _Right;
+    case CONDTOKEN_Greater:
+      return _Left > _Right ? 1.f : 0.f;
+    case CONDTOKEN_GreaterEqual:
+      return _Left >= _Right ? 1.f : 0.f;
+    case CONDTOKEN_Less:
+      return _Left >= _Right ? 0.f : 1.f;
+    case CONDTOKEN_LessEqual:
+      return _Left > _Right ? 0.f : 1.f;
+    case CONDTOKEN_Equal:
+      return std::fabs(_Left - _Right) < EqualTolerance ? 1.f : 0.f;
+    case CONDTOKEN_NotEqual:
+    default:
+      return std::fabs(_Left - _Right) < EqualTolerance ? 0.f : 1.f;
+  }
+}
+
+void AppendOperatorText(FString& _Text, INT _Operator) {
+  if (_Operator == CONDTOKEN_And) _Text += TEXT(" && ");
+  if (_Operator == CONDTOKEN_Or) _Text += TEXT(" || ");
+}
+
+// The operators the parser met at one level, applied left to right: "a < b & c" is ((a < b) & c).
+// Kept as a list rather than nested two-operand nodes, so that a long expression costs no depth.
+class FConditionChainNode : public FConditionNode {
 public:
-  FConditionBinaryNode(INT _Operator, FConditionNodePtr _Left, FConditionNodePtr _Right)
-      : mOperator(_Operator), mLeft(std::move(_Left)), mRight(std::move(_Right)) {}
+  explicit FConditionChainNode(FConditionNodePtr _First) : mFirst(std::move(_First)) {}
+  void Add(INT _Operator, FConditionNodePtr _Operand) {
+    mOperators.AddItem(_Operator);
+    mOperands.push_back(std::move(_Operand));
+  }
 
   FLOAT Evaluate(FConditionArgs* _Args) override {
-    const FLOAT L = mLeft->Evaluate(_Args);
-    const FLOAT R = mRight->Evaluate(_Args);
-    switch (mOperator) {
-      case CONDTOKEN_And:
-        return L * R;
-      case CONDTOKEN_Or:
-        return L + R;
-      case CONDTOKEN_Greater:
-        return L > R ? 1.f : 0.f;
-      case CONDTOKEN_GreaterEqual:
-        return L >= R ? 1.f : 0.f;
-      case CONDTOKEN_Less:
-        return L >= R ? 0.f : 1.f;
-      case CONDTOKEN_LessEqual:
-        return L > R ? 0.f : 1.f;
-      case CONDTOKEN_Equal:
-        return std::fabs(L - R) < EqualTolerance ? 1.f : 0.f;
-      case CONDTOKEN_NotEqual:
-      default:
-        return std::fabs(L - R) < EqualTolerance ? 0.f : 1.f;
+    FLOAT Value = mFirst->Evaluate(_Args);
+    for (INT Index = 0; Index < mOperators.Num(); ++Index) {
+      Value = Combine(mOperators[Index], Value, mOperands[Index]->Evaluate(_Args));
     }
+    return Value;
   }
 
   void AppendText(FString& _Text) const override {
-    mLeft->AppendText(_Text);
-    if (mOperator == CONDTOKEN_And) _Text += TEXT(" && ");
-    if (mOperator == CONDTOKEN_Or) _Text += TEXT(" || ");
-    mRight->AppendText(_Text);
+    mFirst->AppendText(_Text);
+    for (INT Index = 0; Index < mOperators.Num(); ++Index) {
+      AppendOperatorText(_Text, mOperators[Index]);
+      mOperands[Index]->AppendText(_Text);
+    }
   }
 
   void PassDown(FConditionArgs* _Args) override {
-    mLeft->PassDown(_Args);
-    mRight->PassDown(_Args);
+    mFirst->PassDown(_Args);
+    for (FConditionNodePtr& Operand : mOperands) Operand->PassDown(_Args);
   }
 
   void DescribeBinding(FString& _Text, UBOOL _bIncludeState) const override {
-    mLeft->DescribeBinding(_Text, _bIncludeState);
-    if (mOperator == CONDTOKEN_And) _Text += TEXT(" && ");
-    if (mOperator == CONDTOKEN_Or) _Text += TEXT(" || ");
-    mRight->DescribeBinding(_Text, _bIncludeState);
+    mFirst->DescribeBinding(_Text, _bIncludeState);
+    for (INT Index = 0; Index < mOperators.Num(); ++Index) {
+      AppendOperatorText(_Text, mOperators[Index]);
+      mOperands[Index]->DescribeBinding(_Text, _bIncludeState);
+    }
   }
 
   void CollectReferences(TArray<UObject*>& _Objects) override {
-    mLeft->CollectReferences(_Objects);
-    mRight->CollectReferences(_Objects);
+    mFirst->CollectReferences(_Objects);
+    for (FConditionNodePtr& Operand : mOperands) Operand->CollectReferences(_Objects);
   }
 
 private:
-  INT mOperator;
-  FConditionNodePtr mLeft;
-  FConditionNodePtr mRight;
+  FConditionNodePtr mFirst;
+  TArray<INT> mOperators;
+  std::vector<FConditionNodePtr> mOperands;
 };
 
 const FConditionToken* NextToken(FConditionTokenList& _List) {
@@ -138,22 +157,28 @@ FLOAT NameLiteralValue(const FString& _Text) {
   return (FLOAT)FName(*Name).GetIndex();
 }
 
-FConditionNodePtr ParseConditionBinary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
-                                       INT _MinPriority);
+// How deep "(" and "!" may nest: each level takes stack while it is parsed.
+constexpr INT MaxConditionNesting = 64;
 
-FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List) {
+FConditionNodePtr ParseConditionBinary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
+                                       INT _MinPriority, INT _Depth);
+
+FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
+                                        INT _Depth) {
   const FConditionToken* Next = PeekConditionToken(_List);
   if (!Next) return nullptr;
   switch (Next->Type) {
     case CONDTOKEN_Open: {
+      if (_Depth >= MaxConditionNesting) return nullptr;
       NextToken(_List);
-      FConditionNodePtr Inner = ParseConditionBinary(_Resolver, _List, 0);
+      FConditionNodePtr Inner = ParseConditionBinary(_Resolver, _List, 0, _Depth + 1);
       NextToken(_List);  // the ")"
       return Inner;
     }
     case CONDTOKEN_Not: {
+      if (_Depth >= MaxConditionNesting) return nullptr;
       NextToken(_List);
-      FConditionNodePtr Operand = ParseConditionBinary(_Resolver, _List, 8);
+      FConditionNodePtr Operand = ParseConditionBinary(_Resolver, _List, 8, _Depth + 1);
       // A "!" with nothing to negate gives no expression.
       return Operand ? std::make_unique<FConditionNotNode>(std::move(Operand)) : nullptr;
     }
@@ -177,27 +202,40 @@ FConditionNodePtr ParseConditionPrimary(FConditionIdentifierResolver& _Resolver,
   }
 }
 
-// Consumes the operator, then parses its right side one step tighter; null when there is none.
-FConditionNodePtr MakeConditionBinary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
-                                      FConditionNodePtr& _Left) {
-  const FConditionToken& Operator = *NextToken(_List);
-  const INT Type = Operator.Type;
-  FConditionNodePtr Right = ParseConditionBinary(_Resolver, _List, Operator.Priority + 1);
-  if (!Right) return nullptr;
-  return std::make_unique<FConditionBinaryNode>(Type, std::move(_Left), std::move(Right));
-}
-
 FConditionNodePtr ParseConditionBinary(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List,
-                                       INT _MinPriority) {
+                                       INT _MinPriority, INT _Depth) {
   // An expression that starts with a two-operand operator has no left side: no expression.
-  FConditionNodePtr Left = ParseConditionPrimary(_Resolver, _List);
+  FConditionNodePtr Left = ParseConditionPrimary(_Resolver, _List, _Depth);
   if (!Left) return nullptr;
+  std::unique_ptr<FConditionChainNode> Chain;
   for (;;) {
     const FConditionToken* Next = PeekConditionToken(_List);
     if (!Next || !IsBinaryOperator(Next->Type) || Next->Priority < _MinPriority) break;
-    if (FConditionNodePtr Combined = MakeConditionBinary(_Resolver, _List, Left)) Left = std::move(Combined);
+    // The operator, then its right side one step tighter; an operator without one is dropped.
+    const FConditionToken& Operator = *NextToken(_List);
+    const INT Type = Operator.Type;
+    FConditionNodePtr Right = ParseConditionBinary(_Resolver, _List, Operator.Priority + 1, _Depth);
+    if (!Right) continue;
+    if (!Chain) Chain = std::make_unique<FConditionChainNode>(std::move(Left));
+    Chain->Add(Type, std::move(Right));
   }
+  if (Chain) return Chain;
   return Left;
+}
+
+// The operator that starts at _Text: the first of the list (which puts "&&" before "&", ">=" before
+// ">"), or null.
+const FOperatorText* FindOperatorAt(const TCHAR* _Text) {
+  for (const FOperatorText& Operator : Operators) {
+    const TCHAR* Expected = Operator.Text;
+    const TCHAR* Actual = _Text;
+    while (*Expected && *Expected == *Actual) {
+      ++Expected;
+      ++Actual;
+    }
+    if (!*Expected) return &Operator;
+  }
+  return nullptr;
 }
 
 void ClassifyOperand(FConditionToken& _Token) {
@@ -237,36 +275,32 @@ void TokenizeCondition(FConditionTokenList& _List, const FString& _Text) {
   _List.Tokens.Empty();
   _List.Source = _Text;
   _List.Cursor = -1;
-  FString Rest = _Text;
-  Rest.TrimTrailing();
-  while (!Rest.IsEmpty()) {
-    Rest.Trim();
-    if (Rest.IsEmpty()) break;
-    INT Position, Length;
-    FindFirstConditionOperator(Rest, Position, Length);
+  // One pass over the text: an operator is matched where the cursor stands, an operand runs to
+  // the next operator.
+  const TCHAR* const Text = *_Text;
+  const INT Length = _Text.Len();
+  INT Position = 0;
+  for (;;) {
+    while (Position < Length && appIsWhitespace(Text[Position])) ++Position;
+    if (Position >= Length) break;
     FConditionToken Token;
-    INT Consumed;
-    if (Position == 0) {
-      Token.Text = Rest.Left(Length);
-      for (const FOperatorText& Operator : Operators) {
-        if (Token.Text == Operator.Text) {
-          Token.Type = Operator.Type;
-          Token.Priority = Operator.Priority;
-          break;
-        }
-      }
-      Consumed = Length;
+    if (const FOperatorText* Operator = FindOperatorAt(Text + Position)) {
+      const INT OperatorLength = appStrlen(Operator->Text);
+      Token.Text = FString(std::string_view(Text + Position, (size_t)OperatorLength));
+      Token.Type = Operator->Type;
+      Token.Priority = Operator->Priority;
+      Position += OperatorLength;
     } else {
-      Consumed = Position == INDEX_NONE ? Rest.Len() : Position;
-      Token.Text = Rest.Left(Consumed);
+      const INT Start = Position;
+      while (Position < Length && !FindOperatorAt(Text + Position)) ++Position;
+      Token.Text = FString(std::string_view(Text + Start, (size_t)(Position - Start)));
       Token.Text.TrimTrailing();
       ClassifyOperand(Token);
     }
     _List.Tokens.AddItem(Token);
-    Rest = Rest.Mid(Consumed);
   }
 }
 
 FConditionNodePtr ParseCondition(FConditionIdentifierResolver& _Resolver, FConditionTokenList& _List) {
-  return ParseConditionBinary(_Resolver, _List, 0);
+  return ParseConditionBinary(_Resolver, _List, 0, 0);
 }

@@ -213,12 +213,17 @@ void UGloamEngine::LoadCheckpointNow() {
   ReadSaveSlotEntry(mCurrentSaveSlot, FALSE, mRequestedSaveKind);
   IGloamSaveService* Service = GetGloamSaveService();
   if (UCheckpoint* Checkpoint = mCurrentCheckpoint) {
-    if (Service) {
-      Service->ResetPersistency(1);
-      Service->SetPersistencyActive(FALSE);
+    // The whole save is read and checked before the persistency or anything else lets go of the
+    // state in play.
+    UBOOL bApplied = FALSE;
+    if (Checkpoint->Check()) {
+      if (Service) {
+        Service->ResetPersistency(1);
+        Service->SetPersistencyActive(FALSE);
+      }
+      bApplied = Checkpoint->Apply();
+      if (Service) Service->SetPersistencyActive(TRUE);
     }
-    const UBOOL bApplied = Checkpoint->Apply();
-    if (Service) Service->SetPersistencyActive(TRUE);
     if (bApplied) {
       const FSaveTime& Time = Checkpoint->mInfo.SaveTime;
       debugf(TEXT("Loaded the %s save of slot %d in %s, saved %04d-%02d-%02d %02d:%02d:%02d"),

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_CLASS(UPlatformSavePC) {}
 IMPLEMENT_CLASS(UPlatformProfileSettingsPC) {}
@@ -82,6 +83,11 @@ UBOOL UPlatformSavePC::Save_Impl(const FPlatformSaveRequest& _Request, FChunkedD
 UBOOL UPlatformSavePC::WriteSave(const FPlatformSaveRequest& _Request, FChunkedData& _Chunks) {
   BYTE* Buffer = GetTransferBuffer();
   UINT Written = 0;
+  // A save no load could take back is not written.
+  if (GetUsedSize(_Chunks) > PLATFORMSAVE_MaxUsedSize) {
+    warnf(TEXT("%s is not saved: it holds more than %d bytes"), *_Request.ContextName, PLATFORMSAVE_MaxUsedSize);
+    return FALSE;
+  }
   if (!Buffer || !_Chunks.WriteCompressed(SaveCompression, Buffer, PLATFORMSAVE_BufferSize, Written)) {
     warnf(TEXT("%s is not saved: it does not fit in %d bytes"), *_Request.ContextName, PLATFORMSAVE_BufferSize);
     return FALSE;
@@ -131,7 +137,7 @@ INT UPlatformSavePC::Load_Impl(const FString& _FileName, FChunkedData& _Chunks, 
   SetLastTransferSize(Size);
   // The size read is the file's figure even when its records turn out damaged.
   if (_OutSize) *_OutSize = Size;
-  if (!_Chunks.ReadCompressed(SaveCompression, Buffer, (UINT)Size)) {
+  if (!_Chunks.ReadCompressed(SaveCompression, Buffer, (UINT)Size, PLATFORMSAVE_MaxUsedSize)) {
     _Chunks.ReleaseChunks();
     return PLATFORMLOAD_Corrupt;
   }
@@ -146,6 +152,20 @@ UBOOL UPlatformSavePC::SaveFileExists(const FString& _FileName) {
     return Cloud && Cloud->FileExists(Name.c_str());
   }
   return !_FileName.IsEmpty() && GFileManager->FileSize(*_FileName) != -1;
+}
+
+UBOOL UPlatformSavePC::SetAside_Impl(const FString& _FileName, const FString& _AsideName) {
+  if (IsCloud()) {
+    std::string Name, Aside;
+    ISteamRemoteStorage* Cloud = SteamRemoteStorage();
+    if (!Cloud || !ConvertSteamFileName(_FileName, Name) || !ConvertSteamFileName(_AsideName, Aside)) return FALSE;
+    const int32_t Size = Cloud->GetFileSize(Name.c_str());
+    if (Size < 0) return FALSE;
+    std::vector<BYTE> Bytes((size_t)Size);
+    if (Size > 0 && Cloud->FileRead(Name.c_str(), Bytes.data(), Size) != Size) return FALSE;
+    return Cloud->FileWrite(Aside.c_str(), Bytes.data(), Size);
+  }
+  return GFileManager->Move(*_AsideName, *_FileName, TRUE);
 }
 
 INT UPlatformSavePC::DeleteSlot_Impl(const FPlatformDeleteRequest& _Request) {

@@ -217,31 +217,39 @@ void UGloamStatsTracker::SaveTracker(FArchive& _Ar) {
 
 void UGloamStatsTracker::LoadTracker(FArchive& _Ar) {
   // Read aside and kept only whole: a save cut short leaves the live statistics as they were.
-  FGloamStatsRecord Global = GlobalRecord;
-  FGloamStatsRecord Hub = HubRecord;
-  TArray<FGloamStatsRecord> Missions;
-  TArray<FString> Lists[NAMELIST_Count];
-  if (!SerializeStatsRecord(_Ar, Global) || !SerializeStatsRecord(_Ar, Hub)) return;
+  FGloamSavedStats Saved;
+  if (ReadTracker(_Ar, Saved)) ApplyTracker(Saved);
+}
+
+UBOOL UGloamStatsTracker::ReadTracker(FArchive& _Ar, FGloamSavedStats& _Out) const {
+  static_assert(sizeof(_Out.Lists) / sizeof(_Out.Lists[0]) == NAMELIST_Count, "one saved list per name list");
+  _Out.Global = GlobalRecord;
+  _Out.Hub = HubRecord;
+  _Out.Missions.Empty();
+  if (!SerializeStatsRecord(_Ar, _Out.Global) || !SerializeStatsRecord(_Ar, _Out.Hub)) return FALSE;
   INT Count = 0;
   _Ar << Count;
   // Each record takes at least its plain values.
   if (_Ar.IsError() || !IsLoadCountSane(_Ar, Count, 55 * (INT)sizeof(INT))) {
     _Ar.SetError();
-    return;
+    return FALSE;
   }
   for (INT Index = 0; Index < Count && !_Ar.IsError(); ++Index) {
-    SerializeStatsRecord(_Ar, Missions(Missions.AddItem(FGloamStatsRecord())));
+    SerializeStatsRecord(_Ar, _Out.Missions(_Out.Missions.AddItem(FGloamStatsRecord())));
   }
   for (INT List : SavedNameListOrder) {
-    if (_Ar.IsError()) return;
-    _Ar << Lists[List];
+    if (_Ar.IsError()) return FALSE;
+    _Ar << _Out.Lists[List];
   }
-  if (_Ar.IsError()) return;
+  return !_Ar.IsError();
+}
+
+void UGloamStatsTracker::ApplyTracker(const FGloamSavedStats& _Saved) {
   // The flags' bit 0 stays as loading left it.
-  GlobalRecord = Global;
-  HubRecord = Hub;
-  SnapshotRecords = Missions;
-  for (INT List = 0; List < NAMELIST_Count; ++List) NameLists[List] = Lists[List];
+  GlobalRecord = _Saved.Global;
+  HubRecord = _Saved.Hub;
+  SnapshotRecords = _Saved.Missions;
+  for (INT List = 0; List < NAMELIST_Count; ++List) NameLists[List] = _Saved.Lists[List];
 }
 
 template <class T> void UGloamStatsTracker::AddToAll(T FGloamStatsRecord::* _Field, T _Amount) {

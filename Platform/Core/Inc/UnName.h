@@ -54,7 +54,8 @@ public:
 
   constexpr FName() = default;
   constexpr FName(EName InName) : Index((INT)InName), Number(0) {}
-  // A null or empty text is NAME_None. A text longer than MaxNameLength is a check failure.
+  // A null or empty text is NAME_None. A text longer than MaxNameLength is a check failure when
+  // it would be added; looked up, it is simply not found (NAME_None): no entry is that long.
   FName(const TCHAR* Name, EFindName FindType = FNAME_Add);
   FName(const FString& Name, EFindName FindType = FNAME_Add) : FName(*Name, FindType) {}
   // From its parts, as GetNameString and GetNumber give them: Name is taken as it stands (no
@@ -69,6 +70,10 @@ public:
   FString GetNameString() const;
   // Whether the index names an entry of the table.
   UBOOL IsValid() const;
+  // Whether the text may become a name: null, empty, or at most MaxNameLength characters once a
+  // number suffix is split off. Texts from outside the game (a save, a console line) are checked
+  // with it before they are added.
+  static UBOOL IsValidNameText(const TCHAR* Name);
   UBOOL IsNone() const { return Index == NAME_None && Number == 0; }
 
   friend bool operator==(const FName& A, const FName& B) { return A.Index == B.Index && A.Number == B.Number; }

@@ -170,12 +170,19 @@ void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, const BYTE* De
         continue;
       }
       const SQWORD Start = Ar.Tell();
+      const SQWORD Total = Ar.TotalSize();
+      // The value's end is where the tag says: past the stream, the tag is damaged.
+      if (Start != INDEX_NONE && Total != INDEX_NONE && Start + Tag.Size > Total) {
+        Ar.SetError();
+        return;
+      }
       Property->SerializeItem(Ar, Value);
       if (Ar.IsError()) return;
       if (Start != INDEX_NONE && Ar.Tell() != Start + Tag.Size) {
         debugf(NAME_Warning, "%s: the saved value of %s took %d bytes, not %lld", *GetName(), *Tag.Name.ToString(),
                Tag.Size, (long long)(Ar.Tell() - Start));
         Ar.Seek(Start + Tag.Size);
+        if (Ar.IsError()) return;
       }
     }
   }

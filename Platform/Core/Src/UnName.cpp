@@ -238,7 +238,10 @@ FName::FName(const TCHAR* Name, EFindName FindType) {
   std::string_view Base = Text;
   INT Suffix = 0;
   if (!SplitNumber(Text, Base, Suffix)) Base = Text;
-  checkf(CountChars(Base) <= MaxNameLength, "Name longer than %d characters: %.64s...", MaxNameLength, Name);
+  if (CountChars(Base) > MaxNameLength) {
+    checkf(FindType == FNAME_Find, "Name longer than %d characters: %.64s...", MaxNameLength, Name);
+    return;
+  }
   FNameTable& Table = FNameTable::Get();
   if (FindType == FNAME_Add) {
     checkf(Table.IsInitialized(), "Name %s created before the name table was initialised", Name);
@@ -257,7 +260,10 @@ FName::FName(const TCHAR* Name, INT InNumber, EFindName FindType) {
     return;
   }
   const std::string_view Text(Name);
-  checkf(CountChars(Text) <= MaxNameLength, "Name longer than %d characters: %.64s...", MaxNameLength, Name);
+  if (CountChars(Text) > MaxNameLength) {
+    checkf(FindType == FNAME_Find, "Name longer than %d characters: %.64s...", MaxNameLength, Name);
+    return;
+  }
   FNameTable& Table = FNameTable::Get();
   if (FindType == FNAME_Add) {
     checkf(Table.IsInitialized(), "Name %s created before the name table was initialised", Name);
@@ -281,6 +287,15 @@ FString FName::ToString() const {
 }
 
 UBOOL FName::IsValid() const { return GetEntry(Index) != nullptr; }
+
+UBOOL FName::IsValidNameText(const TCHAR* Name) {
+  if (!Name || !*Name) return TRUE;
+  const std::string_view Text(Name);
+  std::string_view Base = Text;
+  INT Suffix = 0;
+  if (!SplitNumber(Text, Base, Suffix)) Base = Text;
+  return CountChars(Base) <= MaxNameLength;
+}
 
 UBOOL FName::LexicalLess(const FName& Other) const {
   const INT Order = appStricmp(*GetNameString(), *Other.GetNameString());

@@ -132,15 +132,25 @@ TEST_F(NameTest, EntriesAreNarrowUnlessACharacterIsAbove255) {
   }
 }
 
-TEST_F(NameTest, TooLongATextIsACheckFailure) {
+TEST_F(NameTest, TooLongATextIsACheckFailureWhenAddedAndNotFoundWhenLookedUp) {
   const std::string Longest(FName::MaxNameLength, 'L');
   EXPECT_EQ(FName(Longest.c_str()).ToString(), Longest.c_str());
+  EXPECT_TRUE(FName::IsValidNameText(Longest.c_str()));
   // Counted in characters: 1023 two-byte characters fit.
   std::string Wide;
   for (INT i = 0; i < FName::MaxNameLength; ++i) Wide += "\xC3\xA9";
   EXPECT_EQ(FName(Wide.c_str()).ToString(), Wide.c_str());
-  EXPECT_NE(appCaptureFatalReport([] { FName(std::string(FName::MaxNameLength + 1, 'L').c_str()); }).find("longer than 1023"),
-            std::string::npos);
+  const std::string TooLong(FName::MaxNameLength + 1, 'L');
+  EXPECT_NE(appCaptureFatalReport([&] { FName(TooLong.c_str()); }).find("longer than 1023"), std::string::npos);
+  EXPECT_NE(appCaptureFatalReport([&] { FName(TooLong.c_str(), 3); }).find("longer than 1023"), std::string::npos);
+  // A look-up of outside text (a console line, a save) cannot find what no entry can be.
+  EXPECT_TRUE(FName(TooLong.c_str(), FNAME_Find).IsNone());
+  EXPECT_TRUE(FName(TooLong.c_str(), 3, FNAME_Find).IsNone());
+  EXPECT_TRUE(FName((TooLong + "_7").c_str(), FNAME_Find).IsNone());
+  EXPECT_FALSE(FName::IsValidNameText(TooLong.c_str()));
+  // The suffix is no part of the text's length.
+  EXPECT_TRUE(FName::IsValidNameText((Longest + "_12").c_str()));
+  EXPECT_FALSE(FName::IsValidNameText((TooLong + "_12").c_str()));
 }
 
 TEST_F(NameTest, EngineNamesSitAtTheirIndicesAndOffTheGamesOnes) {

@@ -606,8 +606,14 @@ UBOOL UGameEngine::ExecGameCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
   }
   if (ParseCommand(&Str, TEXT("PREPAREMAPCHANGE"))) {
     TArray<FName> Levels;
-    for (FString Token = ParseToken(Str, FALSE); !Token.IsEmpty(); Token = ParseToken(Str, FALSE))
+    for (FString Token = ParseToken(Str, FALSE); !Token.IsEmpty(); Token = ParseToken(Str, FALSE)) {
+      // A typed level name that no name can hold names no level.
+      if (!FName::IsValidNameText(*Token)) {
+        Ar.Logf("Map change not prepared: no level is named %.64s...", *Token);
+        return TRUE;
+      }
       Levels.AddItem(FName(*Token));
+    }
     if (!PrepareMapChange(Levels)) Ar.Logf("Map change not prepared: %s", *PendingMapChangeFailureDescription);
     return TRUE;
   }
