@@ -2,7 +2,7 @@
 // each and 30 NPCs around the hero, with the visibility lines it traced per frame, beside the
 // anchor: the same choice made by brute force (every hotspot traced and scored, no cheap test
 // first).
-#include "GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "GloamCamera.h"
 #include "GloamGameNatives.h"
 #include "GloamHeroSettings.h"

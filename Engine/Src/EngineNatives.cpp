@@ -29,6 +29,7 @@
 #include "DecalMaterial.h"
 #include "RainVolume.h"
 #include "LODPolicy.h"
+#include "PhysicReactionBehavior.h"
 #include "TraceCollisionMeshUsage.h"
 #include "ZudidStack.h"
 #include "UnFactory.h"
@@ -376,6 +377,7 @@ void RegisterEngineNatives() {
     P.Class<UAIPawnCollection>();
     P.Class<ARainVolume>();
     P.Class<UTraceCollisionMeshUsage>();
+    P.Class<UPhysicReactionBehavior>();
     // The game's level scripting: functions, revisit switches.
     P.Class<UFunctionInstance>();
     P.Class<UFunctionSequence>();

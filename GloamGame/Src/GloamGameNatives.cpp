@@ -1,7 +1,6 @@
 // Every native enum, struct and class of the game module, one a line, by family (UnObjBase.h).
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamCommandManager.h"
-#include "GSOConfigDataToggleSwitch.h"
 #include "GloamHitReactionSettings.h"
 #include "GloamNotifierQueuer.h"
 #include "GloamSeqEvt_CombatDefence.h"
@@ -23,7 +22,6 @@
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamRope.h"
-#include "GSOConfigDataGlobal.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "GloamActionFilter.h"
@@ -85,7 +83,6 @@
 #include "GloamPlayerInteraction.h"
 #include "Moves/Gloam3CInteraction.h"
 #include "GloamLimbControl.h"
-#include "GSOConfigDataLevelStreamingVolume.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamPostProcessEffectManager.h"
@@ -187,8 +184,9 @@
 #include "GloamSoundManager.h"
 #include "GloamSmartObject.h"
 #include "GSOPickUpObject.h"
-#include "GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "Data/SmartObjectDataNatives.h"
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
@@ -198,9 +196,6 @@
 #include "GloamUIMenuScreen.h"
 #include "GloamWeaponSelectorComponent.h"
 #include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
-#include "GSOConfigDataObjectLinks.h"
 #include "StateGraph.h"
 #include "UnGC.h"
 
@@ -280,7 +275,6 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamMainMenuEntry>();
     P.Struct<FGloamMainMenuCategory>();
     P.Class<UGloamNotifierQueuer>();
-    P.Class<UGSOConfigDataToggleSwitch>();
     P.Class<UGloamAISchmittTrigger>();
     P.Class<AGloamPawn_Critter>();
     P.Class<UGloamElementListenerInterface>();
@@ -641,8 +635,6 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInterestTargetingSettings>();
     P.Class<UGloamRopeExitTargetingSettings>();
     P.Class<UGloamTargetingComponent>();
-    P.Class<UGSOConfigDataGlobal>();
-    P.Class<UGSOConfigDataLevelStreamingVolume>();
     P.Class<UGloamHeroVariation>();
     P.Class<UGloamSeqAct_Teleport>();
     P.Class<UGloamSeqAct_IncrementTimer>();
@@ -811,6 +803,7 @@ void RegisterGloamGameNatives() {
     P.Class<UCheckpoint>();
     P.Class<UGloamPersistency>();
     // Smart objects.
+    RegisterSmartObjectDataNatives(P);
     P.Class<AGloamSmartObject>();
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
@@ -818,40 +811,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSOResultListener>();
     P.Class<UGloam3CInteractionListener>();
     P.Class<UGloamSkelControlLimb>();
-    P.Class<UGSOComponentInstance>();
-    P.Class<UGSOComponentInstanceAudioDescriptor>();
-    P.Struct<FGiverLine>();
-    P.Struct<FGloamGiverObjective>();
-    P.Struct<FGloamFocusPointOffer>();
-    P.Class<UGSOConfigDataGiverBaseInstance>();
-    P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
-    P.Class<UGSOConfigDataJobGiverInstance>();
-    P.Class<UGSOConfigDataSideQuestGiverInstance>();
-    P.Class<UGSOConfigDataStationInstance>();
-    P.Class<UGSOConfigDataHollowdamesInstance>();
-    P.Struct<FGSODefinitionInstanceUse>();
-    P.Struct<FGSOElementEmitter>();
     P.Struct<FGloamSOComponentEntry>();
     P.Struct<FGloamSOElementEntry>();
     P.Struct<FSmartObjectStateRecord>();
-    P.Class<UGloamSODefinitionInstancePool>();
-    P.Class<UGloamSmartObjectDefinition>();
-    P.Class<UGloamSmartObjectEditionDefinition>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
-    P.Class<UGloamSmartObjectInstanceDefinition>();
     P.Class<UGloamSmartObjectInterface>();
-    P.Class<UGloamSmartObjectPoolsManager>();
-    P.Class<UGloamSmartObjectSharedData>();
     P.Class<UGloamSmartObjectSystemComponent>();
-    P.Class<UGloamSmartObjectTemplateDefinition>();
-    P.Class<UGloamSmartObjectVariationDefinition>();
-    P.Class<UGSOBuiltDataInstance>();
-    P.Class<UGSOBuiltDataInstanceLight>();
-    P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
-    P.Class<UGSOBuiltDataInstanceStaticMesh>();
-    P.Class<UGSOComponentDescriptor>();
-    P.Class<UGSOConfigDataObjectMaster>();
-    P.Class<UGSOConfigDataObjectSlave>();
   });
   // The game's fixed names and texts, before any game code runs.
   InitGloamNameConstants();

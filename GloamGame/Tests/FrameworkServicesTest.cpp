@@ -1,4 +1,4 @@
-#include "GSOComponentInstance.h"
+#include "Data/GSOComponentInstance.h"
 #include "GloamFramework.h"
 #include "GloamMissionData.h"
 #include "SteamOverlayWatcher.h"
@@ -56,9 +56,9 @@ TEST(FrameworkServicesTest, OwningMissionIsTheNearestMissionOuterNeverTheObjectI
   UPackage* Package = UPackage::CreatePackage(TEXT("MissionTestPackage"));
   UGloamMissionData* Outer = ConstructObject<UGloamMissionData>(Package, FName(TEXT("OuterMission")));
   // Any object that is not mission data stands for the groups and goals in between.
-  UObject* Group = ConstructObject<UGSOComponentInstance>(Outer, FName(TEXT("Objectives")));
+  UObject* Group = ConstructObject<UGSOComponentInstanceDescriptor>(Outer, FName(TEXT("Objectives")));
   UGloamMissionData* Inner = ConstructObject<UGloamMissionData>(Group, FName(TEXT("InnerMission")));
-  UObject* Goal = ConstructObject<UGSOComponentInstance>(Inner, FName(TEXT("Goal")));
+  UObject* Goal = ConstructObject<UGSOComponentInstanceDescriptor>(Inner, FName(TEXT("Goal")));
   ASSERT_TRUE(Group && Inner && Goal);
 
   EXPECT_EQ(GetOwningMissionData(Goal), Inner);
@@ -69,15 +69,15 @@ TEST(FrameworkServicesTest, OwningMissionIsTheNearestMissionOuterNeverTheObjectI
 
 TEST(FrameworkServicesTest, AudioDescriptorLookUpSkipsOtherClassesWithTheSameId) {
   auto Make = [](UClass* Class, const TCHAR* Id) {
-    UGSOComponentInstance* Instance = Cast<UGSOComponentInstance>(UObject::StaticConstructObject(Class));
-    Instance->mId = FName(Id);
+    UGSOComponentInstanceDescriptor* Instance = Cast<UGSOComponentInstanceDescriptor>(UObject::StaticConstructObject(Class));
+    Instance->mNameId = FName(Id);
     return Instance;
   };
-  UGSOComponentInstance* PlainDoor = Make(UGSOComponentInstance::StaticClass(), TEXT("Door"));
-  UGSOComponentInstance* AudioDoor = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
-  UGSOComponentInstance* AudioDoorLater = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
-  UGSOComponentInstance* AudioLamp = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Lamp"));
-  const TArray<UGSOComponentInstance*> Instances = {nullptr, PlainDoor, AudioLamp, AudioDoor, AudioDoorLater};
+  UGSOComponentInstanceDescriptor* PlainDoor = Make(UGSOComponentInstanceDescriptor::StaticClass(), TEXT("Door"));
+  UGSOComponentInstanceDescriptor* AudioDoor = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
+  UGSOComponentInstanceDescriptor* AudioDoorLater = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Door"));
+  UGSOComponentInstanceDescriptor* AudioLamp = Make(UGSOComponentInstanceAudioDescriptor::StaticClass(), TEXT("Lamp"));
+  const TArray<UGSOComponentInstanceDescriptor*> Instances = {nullptr, PlainDoor, AudioLamp, AudioDoor, AudioDoorLater};
 
   EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Door"))), AudioDoor);
   EXPECT_EQ(FindAudioDescriptorById(Instances, FName(TEXT("Lamp"))), AudioLamp);

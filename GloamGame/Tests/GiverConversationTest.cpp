@@ -2,9 +2,9 @@
 // giver starts is finished by its animation notification the frame after, and the test acts as
 // the player at the giver's menus.
 #include "GSOBActionQuestGiverNode.h"
-#include "GSOComponentInstance.h"
-#include "GSOConfigDataGivers.h"
-#include "GSOPropertyValue.h"
+#include "Data/GSOComponentInstance.h"
+#include "Data/GSOConfigDataGivers.h"
+#include "Data/GSOPropertyValue.h"
 #include "GiverConversation.h"
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
@@ -326,7 +326,7 @@ protected:
   }
   void AddDealAudio(FLOAT _Length) {
     auto* Audio = Keep(ConstructObject<UGSOComponentInstanceAudioDescriptor>());
-    Audio->mId = FName(TEXT("FenceDeal"));
+    Audio->mNameId = FName(TEXT("FenceDeal"));
     Audio->mLength = _Length;
     Interaction.mComponentInstances.AddItem(Audio);
   }

@@ -3,7 +3,7 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "Broadcast/BroadcastPublisher.h"
-#include "GSOConfigDataToggleSwitch.h"
+#include "Data/GSOConfigDataToggleSwitch.h"
 #include "GSOPickUpObject.h"
 #include "Gloam3CSettingsEvasion.h"
 #include "GloamBarkManager.h"
@@ -222,11 +222,14 @@ TEST_F(HeroMessagesHitsTest, PlainMessagesGrantTheirRewardOnlyUnderTheirConditio
   AGloamSmartObject* Lever = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 50));
   ASSERT_TRUE(Lever);
   Lever->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Lever);
-  auto* Trap = ConstructObject<UGSOConfigDataToggleSwitch>(Lever, FName(TEXT("TrapSwitch")));
+  // The switches are found by their groups.
+  auto* Trap = ConstructObject<UGSOConfigDataToggleSwitch>(Lever);
+  Trap->mGroupName = FName(TEXT("TrapSwitch"));
   Trap->mSwitchFlags = UGSOConfigDataToggleSwitch::TOGGLESWITCH_Trap;
-  auto* Plain = ConstructObject<UGSOConfigDataToggleSwitch>(Lever, FName(TEXT("PlainSwitch")));
-  Lever->mSystemComponent->mConfigData.AddItem(Plain);
-  Lever->mSystemComponent->mConfigData.AddItem(Trap);
+  auto* Plain = ConstructObject<UGSOConfigDataToggleSwitch>(Lever);
+  Plain->mGroupName = FName(TEXT("PlainSwitch"));
+  Lever->mSystemComponent->mConfigDataList.AddItem(Plain);
+  Lever->mSystemComponent->mConfigDataList.AddItem(Trap);
 
   struct FCase {
     const char* Name;

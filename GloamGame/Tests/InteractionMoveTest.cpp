@@ -3,7 +3,7 @@
 // slot, the mode's input rows with their cancellations, and the checkpoint record.
 #include "3C/Gloam3CDefaultState.h"
 #include "Checkpoint/GloamRecordArchives.h"
-#include "GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "HeroScenarioFixture.h"
@@ -30,7 +30,7 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     SmartObject->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
     Config = ConstructObject<UGSOConfigDataGlobal>(SmartObject);
     Config->mInputActionName = FName(TEXT("Interact"));
-    SmartObject->mSystemComponent->mConfigData.AddItem(Config);
+    SmartObject->mSystemComponent->mConfigDataList.AddItem(Config);
     Target.mTargetActor = SmartObject;
     Target.mTargetMesh = Body;
     Target.mInterface = TScriptInterface<IGloamSmartObjectInterface>(SmartObject);

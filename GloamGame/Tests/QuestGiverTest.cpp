@@ -1,7 +1,7 @@
 // The quest giver's presence: its look at the hero within range and angle, its idle barks on a
 // random timer, the barks it speaks for the bark system and what it hands to the machine of the
 // interaction in progress.
-#include "GSOConfigDataGivers.h"
+#include "Data/GSOConfigDataGivers.h"
 #include "GSOQuestGiver.h"
 #include "GloamAnimNodeHIKLookAt.h"
 #include "GloamGameInfo.h"
@@ -75,7 +75,7 @@ protected:
     Config->mBarkSettings.mIdleBark.mValues[0] = 12;
     Config->mBarkVoiceName = FName(TEXT("GiverVoice"));
     Giver->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Giver);
-    Giver->mSystemComponent->mConfigData.AddItem(Config);
+    Giver->mSystemComponent->mConfigDataInstances.AddItem(Config);
     Giver->SetupGiverComponents();
   }
   void TearDown() override {

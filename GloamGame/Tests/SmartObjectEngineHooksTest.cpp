@@ -1,13 +1,14 @@
 // The smart object in the engine's life: its staged start of play, state records, edits, cooking,
 // destruction and merged descriptors.
-#include "GSOConfigDataObjectLinks.h"
+#include "Data/GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "ScopedEngineConfig.h"
 #include "TestLevelBuilder.h"
@@ -68,7 +69,7 @@ protected:
     UPackage* Package = UPackage::CreatePackage(TEXT("SmartObjectDefinitions"));
     auto* Door = ConstructObject<UGloamSmartObjectTemplateDefinition>(Package, FName(Name));
     Door->mVersion = 3;
-    Door->mSharedData = ConstructObject<UGloamSmartObjectSharedData>(Door);
+    Door->mObjectDescriptor = ConstructObject<UGloamSmartObjectDescriptor>(Door);
     AddDescriptor(Door, TEXT("System"), ConstructObject<UGloamSmartObjectSystemComponent>(Door), SOENTRY_NoSavedState);
     auto* Leaf = ConstructObject<UStaticMeshComponent>(Door);
     Leaf->BlockRigidBody = 1;
@@ -80,10 +81,10 @@ protected:
   static UGSOComponentDescriptor* AddDescriptor(UGloamSmartObjectEditionDefinition* _Definition, const TCHAR* Name,
                                                 UActorComponent* Template, DWORD Flags) {
     auto* Descriptor = ConstructObject<UGSOComponentDescriptor>(_Definition);
-    Descriptor->mName = FName(Name);
+    Descriptor->mNameId = FName(Name);
     Descriptor->mComponentTemplate = Template;
     Descriptor->mEntryFlags = Flags;
-    _Definition->mDescriptors.AddItem(Descriptor);
+    _Definition->mComponentDescriptorList.AddItem(Descriptor);
     return Descriptor;
   }
   AGloamSmartObject* SpawnDoor(const FVector& Location = FVector(100, 0, 50)) {
@@ -106,8 +107,9 @@ protected:
     return nullptr;
   }
   static FGSOPropertyBool* Interactible(AGloamSmartObject* Door, const TCHAR* Group) {
-    FGSOPropertyValue* Value = Door->FindProperty(FName(NAME_mIsInteractible), FName(Group));
-    return Value && Value->GetType() == GSOPROP_Bool ? static_cast<FGSOPropertyBool*>(Value) : nullptr;
+    FGSOPropertyHandle Handle;
+    if (!Door->FindProperty(Handle, FName(NAME_mIsInteractible), FName(Group))) return nullptr;
+    return Handle.Value->GetType() == GSOPROP_Bool ? static_cast<FGSOPropertyBool*>(Handle.Value) : nullptr;
   }
 
   FTestLevelBuilder Level;
@@ -303,7 +305,7 @@ TEST_F(SmartObjectEngineHooksTest, EditingAPropertyKeepsTheObjectUnscaledAndPass
 
 TEST_F(SmartObjectEngineHooksTest, AVariationsDescriptorsReplaceItsTemplatesOfTheSameName) {
   auto* Variation = ConstructObject<UGloamSmartObjectVariationDefinition>(Definition->GetOuter());
-  Variation->mTemplate = Definition;
+  Variation->mDefinitionTemplate = Definition;
   UGSOComponentDescriptor* NewLeaf = AddDescriptor(Variation, TEXT("Leaf"), nullptr, 0);
   UGSOComponentDescriptor* Knocker = AddDescriptor(Variation, TEXT("Knocker"), nullptr, 0);
   AGloamSmartObject* Door = SpawnDoor();
@@ -331,12 +333,19 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   AGloamSmartObject* Master = SpawnDoor(FVector(300, 0, 50));
   ASSERT_TRUE(Door->IsReadyForInitialization());
   ASSERT_TRUE(Master->IsReadyForInitialization());
-  auto* SlaveData = ConstructObject<UGSOConfigDataObjectSlave>(Door);
-  SlaveData->mMasters.AddItem(Master);
-  Door->mSystemComponent->mConfigData.AddItem(SlaveData);
-  auto* MasterData = ConstructObject<UGSOConfigDataObjectMaster>(Master);
-  MasterData->mSlaves.AddItem(Door);
-  Master->mSystemComponent->mConfigData.AddItem(MasterData);
+  // Each side's configuration data, and its placement's instance listing the other.
+  auto* SlaveConfig = ConstructObject<UGSOConfigDataObjectSlave>(Door);
+  SlaveConfig->mInstanceClass = UGSOConfigDataObjectSlaveInstance::StaticClass();
+  auto* SlaveData = ConstructObject<UGSOConfigDataObjectSlaveInstance>(Door);
+  SlaveData->mMasterList.AddItem(Master);
+  Door->mSystemComponent->mConfigDataList.AddItem(SlaveConfig);
+  Door->mSystemComponent->mConfigDataInstances.AddItem(SlaveData);
+  auto* MasterConfig = ConstructObject<UGSOConfigDataObjectMaster>(Master);
+  MasterConfig->mInstanceClass = UGSOConfigDataObjectMasterInstance::StaticClass();
+  auto* MasterData = ConstructObject<UGSOConfigDataObjectMasterInstance>(Master);
+  MasterData->mSlaveList.AddItem(Door);
+  Master->mSystemComponent->mConfigDataList.AddItem(MasterConfig);
+  Master->mSystemComponent->mConfigDataInstances.AddItem(MasterData);
   EXPECT_TRUE(Door->IsASlave());
   EXPECT_TRUE(Master->IsAMaster());
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
@@ -359,7 +368,7 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   ASSERT_EQ(Records.Num(), 1);
   EXPECT_EQ(Records[0].mPosition, FVector(100, 0, 60));
   for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[0].mAmounts[i], i == 5 ? -1 : 0) << i;
-  EXPECT_EQ(MasterData->mSlaves.Num(), 0);
+  EXPECT_EQ(MasterData->mSlaveList.Num(), 0);
   EXPECT_FALSE(Master->IsAMaster());
   EXPECT_FALSE(Pool->mInstances.ContainsItem(Instance)) << "unused once its object went";
 }
@@ -399,7 +408,7 @@ TEST_F(SmartObjectEngineHooksTest, TheCookBuildsTheInstanceAheadAndTheGameTakesT
   for (DWORD Flags : {0u, (DWORD)GSOSHARED_KeepCookedTemplateDefinition}) {
     AGloamSmartObject* Archetype =
         ConstructObject<AGloamSmartObject>(Level.GetPackage(), NAME_None, RF_ArchetypeObject);
-    Definition->mSharedData->mFlags = Flags;
+    Definition->mObjectDescriptor->mFlags = Flags;
     Archetype->mDefinition = Definition;
     Archetype->mExposedDescriptorList.AddItem(ConstructObject<UGSOComponentDescriptor>(Archetype));
     Archetype->Cook();

@@ -1,6 +1,6 @@
 // The hero's targeting: the shared scoring and visibility test, the settings, and the interaction
 // targets chosen every frame and told to their smart objects.
-#include "GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "GloamCamera.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_NPC.h"

@@ -26,7 +26,7 @@
 #include "D3D11Drv.h"
 #include "EngineExtensions.h"
 #include "EngineTestStats.h"
-#include "GSOConfig.h"
+#include "Data/GSOConfig.h"
 #include "GloamEngine.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"

@@ -19,7 +19,7 @@
 #include "UnEngine.h"
 #include "UnObjPackage.h"
 #include "UnWorld.h"
-#include "GSOConfig.h"
+#include "Data/GSOConfig.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
 #include "PdApp.h"

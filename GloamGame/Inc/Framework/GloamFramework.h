@@ -9,7 +9,7 @@
 
 class UObject;
 class UGloamMissionData;
-class UGSOComponentInstance;
+class UGSOComponentInstanceDescriptor;
 class UGSOComponentInstanceAudioDescriptor;
 
 // The game's achievements are numbered from 0 by their place among the game's names.
@@ -27,5 +27,5 @@ UGloamMissionData* GetOwningMissionData(const UObject* _Object);
 
 // The first entry, in list order, whose id is _Id and that is an audio descriptor; entries with
 // that id of another class are skipped. Null when none matches.
-UGSOComponentInstanceAudioDescriptor* FindAudioDescriptorById(const TArray<UGSOComponentInstance*>& _Instances,
+UGSOComponentInstanceAudioDescriptor* FindAudioDescriptorById(const TArray<UGSOComponentInstanceDescriptor*>& _Instances,
                                                               FName _Id);

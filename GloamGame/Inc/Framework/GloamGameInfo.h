@@ -39,6 +39,7 @@ class UGloamInventorySystem;
 class UGloamObjectiveManager;
 class UGloamPostProcessManagerWrapper;
 class UGloamShortcutManager;
+class UGloamSmartObjectManager;
 class UGloamSmartObjectPoolsManager;
 class UGloamSoundManager;
 class UGloamSoundPropagation;
@@ -110,6 +111,8 @@ public:
   UGloamElementInteractionManager* ElementInteractionManager = nullptr;
   // The smart objects' pools; null until their system makes them.
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
+  // The smart objects' debug switches.
+  UGloamSmartObjectManager* SmartObjectManager = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
   // The points of interest the hero's focus turns to.

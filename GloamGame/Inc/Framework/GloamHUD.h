@@ -3,10 +3,27 @@
 // player when they attach and leave when they go; the HUD does not own them.
 #pragma once
 
+#include "UnColor.h"
 #include "UnComponent.h"
 #include "UnHUD.h"
+#include "UnVector.h"
 
 class UCanvas;
+
+// A timed world text of a debug-draw component. Key -1 is none; code that refreshes its lines
+// keys them by the object they describe.
+struct FGloamDebugString {
+  FString mText;
+  FColor mColor;
+  FVector2D mScreenOffset;
+  // Zero: the owner's place.
+  FVector mLocation;
+  // World seconds.
+  FLOAT mExpiryTime = 0.f;
+  SQWORD mKey = -1;
+  FLOAT mScaleX = 1.f;
+  FLOAT mScaleY = 1.f;
+};
 
 class UGloamDebugDrawComponent : public UActorComponent {
   DECLARE_CLASS(UGloamDebugDrawComponent, UActorComponent, 0, GloamGame)
@@ -20,7 +37,17 @@ public:
   // Frames drawn (what is drawn is the subclass's).
   INT mDrawCount = 0;
 
-  virtual void DrawOnCanvas(UCanvas* /*_Canvas*/) { ++mDrawCount; }
+  // Drawn texts leave once their time is up (one with no duration is drawn once).
+  NOT_REFLECTED TArray<FGloamDebugString> mDebugStrings;
+
+  // Adds a text, or with a key other than -1 already held, refreshes that entry's text, colour,
+  // offset, location and expiry (world time plus _Duration).
+  void AddDebugString(SQWORD _Key, const FString& _Text, const FColor& _Color, const FVector2D& _ScreenOffset,
+                      FLOAT _Duration, const FVector& _Location);
+  // The entry of that key; null when none.
+  const FGloamDebugString* FindDebugString(SQWORD _Key) const;
+
+  virtual void DrawOnCanvas(UCanvas* _Canvas);
   void BeginDestroy() override;
 
 protected:

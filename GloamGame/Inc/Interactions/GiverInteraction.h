@@ -8,7 +8,7 @@
 #include "UnName.h"
 
 class AGloamPawn_Hero;
-class UGSOComponentInstance;
+class UGSOComponentInstanceDescriptor;
 class UGSOComponentInstanceAudioDescriptor;
 class UGloamInventorySystem;
 class UGloamObjectiveManager;
@@ -43,7 +43,7 @@ public:
   // The hero in the conversation.
   AGloamPawn_Hero* mHero = nullptr;
   // The giver's component instances, where its audio descriptors are.
-  TArray<UGSOComponentInstance*> mComponentInstances;
+  TArray<UGSOComponentInstanceDescriptor*> mComponentInstances;
 
 protected:
   // Plays the descriptor's sounds (the sound engine's integration).

@@ -16,6 +16,8 @@ class UGloamSmartObjectSystemComponent;
 class UGSOBuiltDataInstance;
 class UGSOBuiltDataInstanceStaticMesh;
 class UGSOComponentDescriptor;
+class UGSOConfigData;
+class UGSOConfigDataInstance;
 class UTexture;
 
 // One component of the object's definition.
@@ -77,6 +79,8 @@ enum : DWORD {
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
   SOF_Cooked = 0x100,
+  // It sits in a container (set by the containers' checks and edits).
+  SOF_Contained = 0x200,
   // Its construction is valid (UpdateValidity; for a cooked object, its definition data).
   SOF_ConstructionValid = 0x400,
 };
@@ -105,6 +109,8 @@ public:
   UGloamSmartObjectDefinition* mDefinition = nullptr;
   // The descriptors exposed for editing on this object.
   TArray<UGSOComponentDescriptor*> mExposedDescriptorList;
+  // Its per-placement instances of the definition's configuration data (SynchronizeConfigDataInstances).
+  TArray<UGSOConfigDataInstance*> mConfigDataInstanceList;
   DWORD mSmartObjectFlags = 0;
   BITFIELD mOverrideReflectionTexture : 1 = 0;
   UTexture* mReflectionTexture = nullptr;
@@ -146,7 +152,11 @@ public:
   UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
   INT GetVersion() override { return mBuiltVersion; }
   INT GetDefinitionVersion() override;
-  FGSOPropertyValue* FindProperty(FName _Key, FName _Group) override;
+  UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
+  UBOOL FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) override;
+  void RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
+  void UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
+  UGSOConfigData* FindConfigDataType(UClass* _Class, FName _Group) override;
   UBOOL IsInteractible(FName _Group) override;
   void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
   UPrimitiveComponent* GetMainMesh() override;
@@ -155,7 +165,7 @@ public:
   void SetSOTickingPolicy(UBOOL _bTick) override;
   void SetSOSkeletalMeshTickingPolicy(INT _Policy) override;
   UBOOL IsObjectTypeSupported(BYTE _Type) override { return mSupportedObjectTypes.ContainsItem(_Type); }
-  // From its configuration data (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
+  // From its configuration-data instances (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
   UBOOL IsASlave() override;
   UBOOL IsAMaster() override;
   void GetMasterList(TArray<AActor*>& _OutMasters) override;
@@ -193,9 +203,16 @@ public:
   // The restore hook: the pending state record, or the reset without one. Kinds extend it and
   // call it first.
   void OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) override;
-  // The descriptors of its definition: a template's, or a variation's over its template's. TRUE
-  // when the array grew.
+  // The descriptors of its definition: a template's, or a variation's over its template's, then
+  // the logic descriptor. TRUE when the array grew.
   UBOOL CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  // The configuration data of its definition (its logic descriptor's), the cooked or built
+  // instance definition's when it has one.
+  void CollectDefinitionConfigData(TArray<UGSOConfigData*>& _OutConfigData) const;
+  // The editor's pairing of its instances with its definition's configuration data (by id and
+  // template): missing ones are made, those that match nothing go. The package is marked dirty
+  // when the list changed.
+  void SynchronizeConfigDataInstances();
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
@@ -217,6 +234,12 @@ public:
   INT mBuiltVersion = 0;
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
+  // Whether physics may push or break it; its definition's checks clear them when it lacks what
+  // they need.
+  BITFIELD mbAllowPhysicsPush : 1 = 1;
+  BITFIELD mbAllowPhysicsBreak : 1 = 1;
+  // Checkpoints and level records take its state.
+  UBOOL MayRecord() const override { return mbSaveState; }
 
   // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
   // objects) ----------------------------------------------------------------------------------

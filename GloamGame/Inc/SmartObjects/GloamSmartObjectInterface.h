@@ -11,8 +11,12 @@
 class AActor;
 class AGloamSmartObject;
 class AGloamPawn_Hero;
-class FGSOPropertyValue;
+class UClass;
+class UGloamSmartObjectDefinition;
+class UGSOConfigData;
 class UGSOConfigDataGlobal;
+class UGSOPropertyListener;
+struct FGSOPropertyHandle;
 struct FGloam3CActionData;
 struct FGloamTargetingHotspot;
 struct FGloamHitRecord;
@@ -57,9 +61,19 @@ class IGloamSmartObjectInterface {
   virtual INT GetDefinitionVersion() PURE_VIRTUAL(IGloamSmartObjectInterface::GetDefinitionVersion, return 0;)
 
   // -- Groups and properties --------------------------------------------------------------------
-  // The property of that key of a component entry (null when there is none).
-  virtual FGSOPropertyValue* FindProperty(FName /*_Key*/, FName /*_Group*/)
-      PURE_VIRTUAL(IGloamSmartObjectInterface::FindProperty, return nullptr;)
+  virtual UGloamSmartObjectDefinition* GetDefinition() { return nullptr; }
+  // The value of that name in the list (or property group) of that key, a reference followed to
+  // its target: TRUE with the handle filled; FALSE, the handle left as it was, when there is none.
+  virtual UBOOL FindProperty(FGSOPropertyHandle& /*_OutHandle*/, FName /*_PropertyName*/, FName /*_ListKey*/)
+      PURE_VIRTUAL(IGloamSmartObjectInterface::FindProperty, return FALSE;)
+  // A listener of that value, told of its changes.
+  virtual void RegisterPropertyListener(FName /*_PropertyName*/, UGSOPropertyListener* /*_Listener*/, FName /*_ListKey*/) {}
+  virtual void UnregisterPropertyListener(FName /*_PropertyName*/, UGSOPropertyListener* /*_Listener*/, FName /*_ListKey*/) {}
+  // The configuration data of that class for the group, or its per-placement instance when it
+  // keeps one; null when none.
+  virtual UGSOConfigData* FindConfigDataType(UClass* /*_Class*/, FName /*_Group*/) { return nullptr; }
+  // The group the object is targeted with; None when none is.
+  virtual FName GetTargetedGroup() { return FName(); }
   virtual UBOOL IsInteractible(FName /*_Group*/) PURE_VIRTUAL(IGloamSmartObjectInterface::IsInteractible, return FALSE;)
   // Writes one interactivity layer of a group (every group with None).
   virtual void SetInteractivityLayer(INT /*_Layer*/, UBOOL /*_bSet*/, UBOOL /*_bInteractible*/, FName /*_Group*/)

@@ -43,5 +43,8 @@ void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject);
 // The element entries from the element emitters of the built static meshes, registered as probe
 // points of the object's element probe component (none without one).
 void BuildElementEntries(AGloamSmartObject* _SmartObject);
+// The system component takes the definition's configuration data, the placement's instances and
+// the definition's logic implementor.
+void BindSystemConfigData(AGloamSmartObject* _SmartObject);
 // Appends the definition's descriptors in their order; TRUE when any was appended.
 UBOOL AppendDefinitionDescriptors(UGloamSmartObjectDefinition* _Definition, TArray<UGSOComponentDescriptor*>& _OutDescriptors);

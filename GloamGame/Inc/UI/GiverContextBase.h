@@ -3,7 +3,7 @@
 // for an animation.
 #pragma once
 
-#include "GSOConfigDataGivers.h"
+#include "Data/GSOConfigDataGivers.h"
 #include "GameStateMachineBase.h"
 #include "UnArray.h"
 #include "UnName.h"

@@ -1,6 +1,6 @@
 #include "GiverConversation.h"
 
-#include "GSOPropertyValue.h"
+#include "Data/GSOPropertyValue.h"
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
 #include "GloamInputManager.h"

@@ -18,7 +18,7 @@
 #include "GloamPlayerController.h"
 #include "GloamPlayerHighScores.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GloamStatsTracker.h"
 #include "PlatformManager.h"
 #include "UnArchiveFile.h"

@@ -1,6 +1,6 @@
 #include "GloamFramework.h"
 
-#include "GSOComponentInstance.h"
+#include "Data/GSOComponentInstance.h"
 #include "GloamMissionData.h"
 #include "UnClassBuilder.h"
 
@@ -30,10 +30,10 @@ UGloamMissionData* GetOwningMissionData(const UObject* _Object) {
   return nullptr;
 }
 
-UGSOComponentInstanceAudioDescriptor* FindAudioDescriptorById(const TArray<UGSOComponentInstance*>& _Instances,
+UGSOComponentInstanceAudioDescriptor* FindAudioDescriptorById(const TArray<UGSOComponentInstanceDescriptor*>& _Instances,
                                                               FName _Id) {
-  for (UGSOComponentInstance* Instance : _Instances) {
-    if (!Instance || Instance->mId != _Id) continue;
+  for (UGSOComponentInstanceDescriptor* Instance : _Instances) {
+    if (!Instance || Instance->mNameId != _Id) continue;
     if (UGSOComponentInstanceAudioDescriptor* Descriptor = Cast<UGSOComponentInstanceAudioDescriptor>(Instance)) {
       return Descriptor;
     }

@@ -31,7 +31,8 @@
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessManagerWrapper.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectManager.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
@@ -67,6 +68,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(AudioManager);
   PROPERTY(ElementInteractionManager);
   PROPERTY(SmartObjectPoolsManager);
+  PROPERTY(SmartObjectManager);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
   PROPERTY(POIManager);
@@ -166,6 +168,7 @@ void AGloamGameInfo::CreateManagers() {
     AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);
   }
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
+  if (!SmartObjectManager) SmartObjectManager = ConstructObject<UGloamSmartObjectManager>(this);
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);

@@ -5,6 +5,7 @@
 #include "UnClassBuilder.h"
 #include "UnControllerPlayer.h"
 #include "UnWorld.h"
+#include "UnWorldInfo.h"
 
 IMPLEMENT_CLASS(UGloamDebugDrawComponent) {
   PROPERTY_INT(mDebugDrawFlags);
@@ -22,6 +23,42 @@ template <class F> void ForEachLocalHUD(UWorld* _World, F&& _Do) {
   }
 }
 }  // namespace
+
+namespace {
+FLOAT WorldTime() {
+  const AWorldInfo* Info = GWorld ? GWorld->GetWorldInfo() : nullptr;
+  return Info ? Info->TimeSeconds : 0.f;
+}
+}  // namespace
+
+void UGloamDebugDrawComponent::AddDebugString(SQWORD _Key, const FString& _Text, const FColor& _Color,
+                                              const FVector2D& _ScreenOffset, FLOAT _Duration, const FVector& _Location) {
+  FGloamDebugString* Entry = _Key != -1 ? const_cast<FGloamDebugString*>(FindDebugString(_Key)) : nullptr;
+  if (!Entry) {
+    Entry = &mDebugStrings(mDebugStrings.Add());
+    Entry->mKey = _Key;
+  }
+  Entry->mText = _Text;
+  Entry->mColor = _Color;
+  Entry->mScreenOffset = _ScreenOffset;
+  Entry->mLocation = _Location;
+  Entry->mExpiryTime = WorldTime() + _Duration;
+}
+
+const FGloamDebugString* UGloamDebugDrawComponent::FindDebugString(SQWORD _Key) const {
+  for (const FGloamDebugString& Entry : mDebugStrings) {
+    if (Entry.mKey == _Key) return &Entry;
+  }
+  return nullptr;
+}
+
+void UGloamDebugDrawComponent::DrawOnCanvas(UCanvas* /*_Canvas*/) {
+  ++mDrawCount;
+  const FLOAT Now = WorldTime();
+  for (INT Index = mDebugStrings.Num() - 1; Index >= 0; --Index) {
+    if (mDebugStrings(Index).mExpiryTime <= Now) mDebugStrings.Remove(Index);
+  }
+}
 
 void UGloamDebugDrawComponent::Attach() {
   Super::Attach();

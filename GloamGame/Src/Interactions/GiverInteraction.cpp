@@ -1,6 +1,6 @@
 #include "GiverInteraction.h"
 
-#include "GSOComponentInstance.h"
+#include "Data/GSOComponentInstance.h"
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
 #include "GloamUIComponentManager.h"

@@ -7,7 +7,7 @@
 #include "3C/Gloam3CController.h"
 #include "Broadcast/BroadcastPublisher.h"
 #include "Broadcast/BroadcastSubscriber.h"
-#include "GSOConfigDataToggleSwitch.h"
+#include "Data/GSOConfigDataToggleSwitch.h"
 #include "GSOPickUpObject.h"
 #include "GloamEquipment.h"
 #include "GloamFocusModeComponent.h"
@@ -211,7 +211,7 @@ void AGloamPawn_Hero::OnSwitchToggledMessage(UObject* _Object, FName _Switch, IN
   AGloamSmartObject* SmartObject = SmartObjectOf(_Object, BROADCAST_SwitchToggled);
   if (!SmartObject || _State != 0 || !SmartObject->mSystemComponent || !mXPSettings) return;
   const UGSOConfigDataToggleSwitch* Switch = Cast<UGSOConfigDataToggleSwitch>(
-      SmartObject->mSystemComponent->FindConfigData(UGSOConfigDataToggleSwitch::StaticClass(), _Switch));
+      SmartObject->mSystemComponent->FindConfigData(UGSOConfigDataToggleSwitch::StaticClass(), _Switch, FALSE));
   if (Switch && Switch->IsTrapSwitch()) GrantXP(mXPSettings->TrapDeactivated, TEXT("HUD_XP_TrapDeactivated"));
 }
 

@@ -7,7 +7,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamSkeletalMeshComponent.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GSOConfigDataGivers.h"
+#include "Data/GSOConfigDataGivers.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 
@@ -59,7 +59,7 @@ void AGSOQuestGiver::SetupGiverComponents() {
     mMesh->SetBlendParameter(11, 1.f, 0.4f);
     mMesh->ApplyBlendParameters();
   }
-  mConfig = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataGiverBaseInstance>() : nullptr;
+  mConfig = mSystemComponent ? mSystemComponent->FindConfigDataOfClass<UGSOConfigDataGiverBaseInstance>() : nullptr;
   ResetBarkTimer();
   mBarkVoice = ConstructObject<UGloamBarkVoice>(this, mConfig ? mConfig->mBarkVoiceName : FName(NAME_None));
 }

@@ -2,15 +2,17 @@
 // of play, destruction, and its state records.
 #include "GloamSmartObject.h"
 
-#include "GSOConfigDataGlobal.h"
-
-#include "GSOConfigDataObjectLinks.h"
+#include "Data/GSOComponentInstance.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataObjectLinks.h"
+#include "Data/GloamSmartObjectDataSystem.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
@@ -57,6 +59,7 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mTypeName);
   PROPERTY(mDefinition, CPF_Edit);
   PROPERTY(mExposedDescriptorList, CPF_Edit);
+  PROPERTY(mConfigDataInstanceList, CPF_Edit);
   PROPERTY_INT(mSmartObjectFlags);
   PROPERTY_BOOL(mOverrideReflectionTexture, CPF_Edit);
   PROPERTY(mReflectionTexture, CPF_Edit);
@@ -75,6 +78,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY(mSupportedObjectTypes);
   PROPERTY(mBuiltVersion);
   PROPERTY_BOOL(mbSaveState);
+  PROPERTY_BOOL(mbAllowPhysicsPush);
+  PROPERTY_BOOL(mbAllowPhysicsBreak);
+  INNER_STRUCT(CheckpointRecord, FSmartObjectStateRecord);
+  INNER_STRUCT(PersistentRecord, FSmartObjectStateRecord);
   NATIVE(CreatePersistentRecord);
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
@@ -123,6 +130,7 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
     const FName Name = Property->GetFName();
     if (Name == FName(TEXT("mDefinition"))) {
       mExposedDescriptorList.Empty();
+      mConfigDataInstanceList.Empty();
       mSystemComponentObjects.Empty();
       ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
       mBuiltDataInstances.Empty();
@@ -158,7 +166,8 @@ void AGloamSmartObject::Cook() {
   if (IsSmartObjectTemplate(this)) {
     // A template keeps only a definition that asks to be kept.
     auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
-    if (Edition && Edition->mSharedData && !(Edition->mSharedData->mFlags & GSOSHARED_KeepCookedTemplateDefinition)) {
+    const UGloamSmartObjectDescriptor* Descriptor = Edition ? Edition->GetObjectDescriptor() : nullptr;
+    if (Descriptor && !(Descriptor->mFlags & GSOSHARED_KeepCookedTemplateDefinition)) {
       mDefinition = nullptr;
       mExposedDescriptorList.Empty();
     }
@@ -183,10 +192,12 @@ void AGloamSmartObject::Cook() {
   Components = mCookedComponents;
   UpdateComponents();
   UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
+  if (!Instance) return;
   if (mSystemComponent) {
     mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
   }
   mDefinition = Instance;
+  BindSystemConfigData(this);
   mSmartObjectFlags |= SOF_Cooked;
   mExposedDescriptorList.Empty();
   if (!GUseSeekFreeLoading) {
@@ -225,8 +236,13 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   if (mSlotUser) ObjectArray.AddItem(mSlotUser);
 }
 
-UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName /*_Group*/) {
-  return mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataGlobal>() : nullptr;
+UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
+  return mSystemComponent ? Cast<UGSOConfigDataGlobal>(mSystemComponent->FindConfigData(UGSOConfigDataGlobal::StaticClass(), _Group, FALSE))
+                          : nullptr;
+}
+
+UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Group) {
+  return mSystemComponent ? mSystemComponent->FindConfigData(_Class, _Group, TRUE) : nullptr;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -314,6 +330,12 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     SetSOTickingPolicy(FALSE);
     return FALSE;
   }
+  // A placement made from another (a level's actor spawned from its content) holds that one's
+  // instances: it takes copies of its own, so that their owner is this object.
+  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
+    if (!Instance || Instance->GetOuter() == this) continue;
+    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
+  }
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamSmartObjectPoolsManager* Pools = Game ? Game->SmartObjectPoolsManager : nullptr;
   if (mSmartObjectFlags & SOF_Cooked) {
@@ -335,6 +357,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     }
     mDefinition = Instance;
   }
+  BindSystemConfigData(this);
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);
@@ -350,10 +373,10 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   }
   for (const FGloamSOComponentEntry& Entry : mComponentList) {
     if (!(Entry.mFlags & SOENTRY_Interactive) || !mSystemComponent) continue;
-    FGSOPropertyValue* Value = FindProperty(FName(NAME_mIsInteractible), Entry.mName);
-    if (!Value || Value->GetType() != GSOPROP_Bool) continue;
-    if (SetBoolValue(*static_cast<FGSOPropertyBool*>(Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->NotifyPropertyChanged(Entry.mName, *Value);
+    FGSOPropertyHandle Handle;
+    if (!FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) || Handle.Value->GetType() != GSOPROP_Bool) continue;
+    if (SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
+      mSystemComponent->ReportPropertyChange(Handle.Value, this);
     }
   }
   SetSOSkeletalMeshTickingPolicy(0);
@@ -409,12 +432,13 @@ void AGloamSmartObject::BeginDestroy() {
     GetMasterList(Masters);
     for (AActor* Master : Masters) {
       auto* MasterObject = Cast<AGloamSmartObject>(Master);
-      auto* Data = MasterObject && MasterObject->mSystemComponent
-                       ? MasterObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>()
-                       : nullptr;
-      if (!Data) continue;
-      Data->mSlaves.RemoveItem(this);
-      Data->mSlaves.RemoveItem(nullptr);
+      if (!MasterObject || !MasterObject->mSystemComponent) continue;
+      TArray<UGSOConfigDataObjectMasterInstance*> Links;
+      MasterObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
+      for (UGSOConfigDataObjectMasterInstance* Link : Links) {
+        Link->mSlaveList.RemoveItem(this);
+        Link->mSlaveList.RemoveItem(nullptr);
+      }
     }
   }
   if (IsAMaster()) {
@@ -422,12 +446,13 @@ void AGloamSmartObject::BeginDestroy() {
     GetSlaveList(Slaves);
     for (AActor* Slave : Slaves) {
       auto* SlaveObject = Cast<AGloamSmartObject>(Slave);
-      auto* Data = SlaveObject && SlaveObject->mSystemComponent
-                       ? SlaveObject->mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>()
-                       : nullptr;
-      if (!Data) continue;
-      Data->mMasters.RemoveItem(this);
-      Data->mMasters.RemoveItem(nullptr);
+      if (!SlaveObject || !SlaveObject->mSystemComponent) continue;
+      TArray<UGSOConfigDataObjectSlaveInstance*> Links;
+      SlaveObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
+      for (UGSOConfigDataObjectSlaveInstance* Link : Links) {
+        Link->mMasterList.RemoveItem(this);
+        Link->mMasterList.RemoveItem(nullptr);
+      }
     }
   }
   if (Game && Game->SmartObjectPoolsManager) {
@@ -450,6 +475,7 @@ void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild)
     if (auto* Archetype = Cast<AGloamSmartObject>(GetArchetype())) UpgradeToDefinitionVersion(this, Archetype);
     UpgradeToDefinitionVersion(this, this);
   }
+  if (GIsEditor) SynchronizeConfigDataInstances();
   RebuildFromDefinition(this, _bRebuild);
   UpdateValidity(_Messages);
 }
@@ -459,7 +485,7 @@ void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
   if (!mDefinition) {
     _Messages.AddItem(FString::Printf(TEXT("%s has no smart-object definition"), *GetName()));
   } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    bValid = Variation->mTemplate != nullptr;
+    bValid = Variation->mDefinitionTemplate != nullptr;
     if (!bValid) _Messages.AddItem(FString::Printf(TEXT("%s: its variation has no template"), *GetName()));
   } else {
     bValid = TRUE;
@@ -475,25 +501,93 @@ UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _O
   if (auto* Template = Cast<UGloamSmartObjectTemplateDefinition>(mDefinition)) {
     AppendDefinitionDescriptors(const_cast<UGloamSmartObjectTemplateDefinition*>(Template), _OutDescriptors);
   } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    AppendDefinitionDescriptors(Variation->mTemplate, _OutDescriptors);
-    for (UGSOComponentDescriptor* Descriptor : Variation->mDescriptors) {
+    AppendDefinitionDescriptors(Variation->mDefinitionTemplate, _OutDescriptors);
+    for (UGSOComponentDescriptor* Descriptor : Variation->mComponentDescriptorList) {
       if (!Descriptor) continue;
       INT Replaced = INDEX_NONE;
       for (INT i = 0; i < _OutDescriptors.Num() && Replaced == INDEX_NONE; ++i) {
-        if (_OutDescriptors[i] && _OutDescriptors[i]->mName == Descriptor->mName) Replaced = i;
+        if (_OutDescriptors[i] && _OutDescriptors[i]->mNameId == Descriptor->mNameId) Replaced = i;
       }
       if (Replaced != INDEX_NONE) _OutDescriptors[Replaced] = Descriptor;
       else _OutDescriptors.AddItem(Descriptor);
     }
   }
+  // The logic descriptor makes the system component.
+  if (const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition)) {
+    if (UGSOComponentSystemDescriptor* Logic = Edition->GetLogicDescriptor()) _OutDescriptors.AddItem(Logic);
+  }
   return _OutDescriptors.Num() > Before;
+}
+
+void AGloamSmartObject::CollectDefinitionConfigData(TArray<UGSOConfigData*>& _OutConfigData) const {
+  if (const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition)) {
+    if (Instance->mSystemConfigInstanceDescriptor) _OutConfigData.Append(Instance->mSystemConfigInstanceDescriptor->mConfigData);
+    return;
+  }
+  const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
+  if (const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr) {
+    _OutConfigData.Append(Logic->mConfigData);
+  }
+}
+
+void AGloamSmartObject::SynchronizeConfigDataInstances() {
+  TArray<UGSOConfigData*> ConfigData;
+  CollectDefinitionConfigData(ConfigData);
+  ConfigData.RemoveItem(nullptr);
+  auto* Archetype = Cast<AGloamSmartObject>(GetArchetype());
+  UBOOL bChanged = FALSE;
+  for (UGSOConfigData* Data : ConfigData) {
+    UGSOConfigDataInstance* Existing = nullptr;
+    for (UGSOConfigDataInstance* Instance : mConfigDataInstanceList) {
+      if (Instance && Instance->mConfigDataId == Data->mConfigDataId && Instance->mTemplate == Data) Existing = Instance;
+    }
+    if (Existing) {
+      Existing->RefreshGroupName();
+      continue;
+    }
+    const auto* Global = Cast<UGSOConfigDataGlobal>(Data);
+    if (!Data->mInstanceClass || (Global && !Global->mCreatePlacementInstance)) continue;
+    UGSOConfigDataInstance* FromArchetype = nullptr;
+    for (UGSOConfigDataInstance* Instance : Archetype && Archetype != this ? Archetype->mConfigDataInstanceList : TArray<UGSOConfigDataInstance*>()) {
+      if (Instance && Instance->mConfigDataId == Data->mConfigDataId && Instance->IsA(Data->mInstanceClass)) FromArchetype = Instance;
+    }
+    const EObjectFlags Flags = IsTemplate() ? RF_Public : RF_NoFlags;
+    auto* Made = Cast<UGSOConfigDataInstance>(StaticConstructObject(Data->mInstanceClass, this, NAME_None, Flags, FromArchetype));
+    if (!Made) continue;
+    if (Made->mConfigDataId == -1) Made->mConfigDataId = Data->mConfigDataId;
+    Made->SetTemplate(Data);
+    mConfigDataInstanceList.AddItem(Made);
+    bChanged = TRUE;
+  }
+  for (INT Index = mConfigDataInstanceList.Num() - 1; Index >= 0; --Index) {
+    UGSOConfigDataInstance* Instance = mConfigDataInstanceList(Index);
+    UGSOConfigData* Matched = nullptr;
+    for (UGSOConfigData* Data : ConfigData) {
+      if (Instance && Instance->mConfigDataId == Data->mConfigDataId && Instance->mTemplate == Data) Matched = Data;
+    }
+    const auto* Global = Cast<UGSOConfigDataGlobal>(Matched);
+    const UBOOL bKeep = Matched && (!Instance->IsA(UGSOConfigDataGlobalInstance::StaticClass()) || Instance->mConfigDataId == -1 ||
+                                    (Global && Global->mCreatePlacementInstance));
+    if (bKeep) continue;
+    mConfigDataInstanceList.Remove(Index);
+    bChanged = TRUE;
+  }
+  if (bChanged) MarkPackageDirty();
 }
 
 // ----------------------------------------------------------------------------------------------
 // Groups, properties and ticking.
 
-FGSOPropertyValue* AGloamSmartObject::FindProperty(FName _Key, FName _Group) {
-  return mSystemComponent ? mSystemComponent->FindProperty(_Group, _Key) : nullptr;
+UBOOL AGloamSmartObject::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) {
+  return mSystemComponent && mSystemComponent->FindProperty(_OutHandle, _PropertyName, _ListKey);
+}
+
+void AGloamSmartObject::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (mSystemComponent) mSystemComponent->RegisterPropertyListener(_PropertyName, _Listener, _ListKey);
+}
+
+void AGloamSmartObject::UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (mSystemComponent) mSystemComponent->UnregisterPropertyListener(_PropertyName, _Listener, _ListKey);
 }
 
 UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
@@ -527,33 +621,39 @@ void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bI
     if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
     BYTE& Layers = mInteractivityLayers[i];
     Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
-    FGSOPropertyValue* Value = FindProperty(FName(NAME_mIsInteractible), Entry.mName);
-    if (Value && Value->GetType() == GSOPROP_Bool &&
-        SetBoolValue(*static_cast<FGSOPropertyBool*>(Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->NotifyPropertyChanged(Entry.mName, *Value);
+    FGSOPropertyHandle Handle;
+    if (FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) && Handle.Value->GetType() == GSOPROP_Bool &&
+        SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
+      mSystemComponent->ReportPropertyChange(Handle.Value, this);
     }
     if (!_Group.IsNone()) return;
   }
 }
 
 UBOOL AGloamSmartObject::IsASlave() {
-  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
-  return Data && Data->mMasters.Num() > 0;
+  TArray<AActor*> Masters;
+  GetMasterList(Masters);
+  return Masters.Num() > 0;
 }
 
 UBOOL AGloamSmartObject::IsAMaster() {
-  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
-  return Data && Data->mSlaves.Num() > 0;
+  TArray<AActor*> Slaves;
+  GetSlaveList(Slaves);
+  return Slaves.Num() > 0;
 }
 
 void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
-  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectSlave>() : nullptr;
-  _OutMasters = Data ? Data->mMasters : TArray<AActor*>();
+  _OutMasters.Empty();
+  TArray<UGSOConfigDataObjectSlaveInstance*> Links;
+  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
+  for (const UGSOConfigDataObjectSlaveInstance* Link : Links) _OutMasters.Append(Link->mMasterList);
 }
 
 void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
-  auto* Data = mSystemComponent ? mSystemComponent->FindConfigData<UGSOConfigDataObjectMaster>() : nullptr;
-  _OutSlaves = Data ? Data->mSlaves : TArray<AActor*>();
+  _OutSlaves.Empty();
+  TArray<UGSOConfigDataObjectMasterInstance*> Links;
+  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
+  for (const UGSOConfigDataObjectMasterInstance* Link : Links) _OutSlaves.Append(Link->mSlaveList);
 }
 
 UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
@@ -641,7 +741,7 @@ void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, 
   Record.IsValid = 1;
   Record.ComponentStates = mInteractivityLayers;
   if (_bPersistent) mSystemComponent->SendPersistencyEvent(0, 1, mComponentList);
-  mSystemComponent->SaveSystemStates(Record.SystemStates, mComponentList);
+  mSystemComponent->SaveSystemStates(Record.SystemStates);
   // Indices are bytes: entries past 255 keep no mesh state.
   for (INT i = 0; i < mComponentList.Num() && i <= 255; ++i) {
     UActorComponent* Component = mComponentList[i].mComponent;
@@ -662,6 +762,14 @@ void AGloamSmartObject::CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, 
 void AGloamSmartObject::StorePendingRecord(const FSmartObjectStateRecord& _Record) {
   mInitListeners.Empty();
   mPendingStateRecord = std::make_unique<FSmartObjectStateRecord>(_Record);
+  // A checkpoint loaded into the running map finds the object in play: its start of play will not
+  // come again to restore it, so the record is restored now.
+  if (mInitStage != SOSTAGE_Complete || !mSystemComponent || !mSystemComponent->mbInitialized) return;
+  if (_Record.IsValid && !mSystemComponent->LoadSystemStates(_Record.SystemStates)) {
+    debugf(TEXT("%s: the saved values of its record did not read back whole"), *GetName());
+  }
+  OnSmartObjectInitialized(this);
+  mPendingStateRecord.reset();
 }
 
 void AGloamSmartObject::CreatePersistentRecord(FSmartObjectStateRecord& _OutRecord) { CaptureStateRecord(_OutRecord, TRUE); }

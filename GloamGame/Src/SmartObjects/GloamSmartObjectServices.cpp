@@ -1,14 +1,18 @@
 // Building a smart object from its definition.
 #include "GloamSmartObjectServices.h"
 
+#include "Data/GSOComponentInstance.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "GSOLogicImplementor.h"
 #include "GloamElements.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnLightComponent.h"
 #include "UnObjPackage.h"
 #include "UnPrefab.h"
+#include "UnStaticMeshComponent.h"
 
 namespace {
 
@@ -26,6 +30,20 @@ void ClearComponentsOf(AGloamSmartObject* _SmartObject) {
 FGloamSOComponentEntry* FindEntry(AGloamSmartObject* _SmartObject, FName _Identifier) {
   for (FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
     if (Entry.mIdentifier == _Identifier) return &Entry;
+  }
+  return nullptr;
+}
+
+// The component a descriptor without a template of its own stands for: the system descriptor's
+// system component, a static mesh descriptor's mesh; none for the others.
+UActorComponent* MakeDescriptorComponent(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor) {
+  if (_Descriptor->IsA(UGSOComponentSystemDescriptor::StaticClass())) {
+    return ConstructObject<UGloamSmartObjectSystemComponent>(_SmartObject, _Descriptor->mNameId);
+  }
+  if (auto* Mesh = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor); Mesh && Mesh->mMesh) {
+    auto* Component = ConstructObject<UStaticMeshComponent>(_SmartObject, _Descriptor->mNameId);
+    Component->StaticMesh = Mesh->mMesh;
+    return Component;
   }
   return nullptr;
 }
@@ -54,14 +72,16 @@ void RebuildFromDefinition(AGloamSmartObject* _SmartObject, UBOOL /*_bRebuild*/)
   for (UGSOComponentDescriptor* Descriptor : Descriptors) {
     if (!Descriptor) continue;
     FGloamSOComponentEntry Entry;
-    Entry.mName = Descriptor->mName;
-    Entry.mIdentifier = Descriptor->mName;
+    Entry.mName = Descriptor->mNameId;
+    Entry.mIdentifier = Descriptor->mNameId;
     Entry.mFlags = Descriptor->mEntryFlags;
     if (UActorComponent* Template = Descriptor->mComponentTemplate) {
       Entry.mComponent = Cast<UActorComponent>(UObject::StaticConstructObject(
-          Template->GetClass(), _SmartObject, Descriptor->mName, RF_NoFlags, Template));
-      if (Entry.mComponent) _SmartObject->AttachComponent(Entry.mComponent);
+          Template->GetClass(), _SmartObject, Descriptor->mNameId, RF_NoFlags, Template));
+    } else {
+      Entry.mComponent = MakeDescriptorComponent(_SmartObject, Descriptor);
     }
+    if (Entry.mComponent) _SmartObject->AttachComponent(Entry.mComponent);
     _SmartObject->mComponentList.AddItem(Entry);
     _SmartObject->mInteractivityLayers.AddItem(0);
   }
@@ -79,7 +99,7 @@ void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObje
   TArray<UGSOComponentDescriptor*>& Exposed = _Source->mExposedDescriptorList;
   for (INT i = Exposed.Num() - 1; i >= 0; --i) {
     UBOOL bKnown = FALSE;
-    for (UGSOComponentDescriptor* Descriptor : Current) bKnown |= Descriptor && Exposed[i] && Descriptor->mName == Exposed[i]->mName;
+    for (UGSOComponentDescriptor* Descriptor : Current) bKnown |= Descriptor && Exposed[i] && Descriptor->mNameId == Exposed[i]->mNameId;
     if (!bKnown) {
       Exposed.Remove(i);
       _Source->MarkPackageDirty();
@@ -89,7 +109,7 @@ void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObje
 
 void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor, UBOOL /*_bReattach*/) {
   if (!_SmartObject || !_Descriptor) return;
-  if (FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, _Descriptor->mName)) Entry->mFlags = _Descriptor->mEntryFlags;
+  if (FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, _Descriptor->mNameId)) Entry->mFlags = _Descriptor->mEntryFlags;
 }
 
 void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FString>& _Messages) {
@@ -108,8 +128,10 @@ UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* 
   if (!_SmartObject) return nullptr;
   UObject* Outer = _Pool;
   if (!Outer) Outer = UObject::GetTransientPackage();
+  auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
   UGloamSmartObjectInstanceDefinition* Instance = ConstructObject<UGloamSmartObjectInstanceDefinition>(Outer);
-  Instance->mEditionDefinition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
+  if (!Instance) return nullptr;
+  Instance->mEditionDefinition = Edition;
   TArray<UGSOComponentDescriptor*> Descriptors;
   _SmartObject->CollectDescriptors(Descriptors);
   for (UGSOComponentDescriptor* Descriptor : Descriptors) Instance->mInstanceData.AddItem(Descriptor);
@@ -120,6 +142,22 @@ UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* 
     if (UGSOBuiltDataInstanceStaticMesh* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built)) {
       Instance->mElementCount += Mesh->mElementEmitters.Num();
     }
+  }
+  // The system's instance descriptors: itself, and the configuration data it runs with.
+  const UGSOComponentSystemDescriptor* Logic = Instance->mEditionDefinition ? Instance->mEditionDefinition->GetLogicDescriptor() : nullptr;
+  auto* System = ConstructObject<UGSOComponentInstanceSystemDescriptor>(Instance);
+  auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(Instance);
+  if (Logic) {
+    System->mNameId = Logic->mNameId;
+    Config->mNameId = Logic->mNameId;
+    Config->mConfigData = Logic->mConfigData;
+  }
+  Instance->mInstanceDescriptorList.AddItem(System);
+  Instance->mInstanceDescriptorList.AddItem(Config);
+  Instance->mSystemInstanceDescriptor = System;
+  Instance->mSystemConfigInstanceDescriptor = Config;
+  if (const UGloamSmartObjectDescriptor* Object = Instance->mEditionDefinition ? Instance->mEditionDefinition->GetObjectDescriptor() : nullptr) {
+    Instance->mInstanceObjectDescriptor = Cast<UGloamSmartObjectDescriptor>(UObject::StaticDuplicateObject(const_cast<UGloamSmartObjectDescriptor*>(Object), Instance));
   }
   if (_Pool) _Pool->AddUser(Instance, _SmartObject);
   return Instance;
@@ -133,7 +171,7 @@ void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject) {
     if (!Descriptor || !Descriptor->mbCookComponent) continue;
     for (INT i = _SmartObject->mComponentList.Num() - 1; i >= 0; --i) {
       FGloamSOComponentEntry& Entry = _SmartObject->mComponentList[i];
-      if (Entry.mIdentifier != Descriptor->mName) continue;
+      if (Entry.mIdentifier != Descriptor->mNameId) continue;
       if (Entry.mComponent) _SmartObject->mCookedComponents.AddUniqueItem(Entry.mComponent);
       _SmartObject->mComponentList.Remove(i);
       if (_SmartObject->mInteractivityLayers.IsValidIndex(i)) _SmartObject->mInteractivityLayers.Remove(i);
@@ -179,7 +217,8 @@ void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject) {
   if (const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition)) {
     Edition = Instance->mEditionDefinition;
   }
-  const UBOOL bFlag = Edition && Edition->mSharedData && (Edition->mSharedData->mFlags & GSOSHARED_ObjectFlag);
+  const UGloamSmartObjectDescriptor* Descriptor = Edition ? Edition->GetObjectDescriptor() : nullptr;
+  const UBOOL bFlag = Descriptor && (Descriptor->mFlags & GSOSHARED_ObjectFlag);
   if (bFlag) _SmartObject->mSmartObjectFlags |= SOF_DefinitionFlag;
   else _SmartObject->mSmartObjectFlags &= ~SOF_DefinitionFlag;
 }
@@ -214,6 +253,18 @@ UBOOL AppendDefinitionDescriptors(UGloamSmartObjectDefinition* _Definition,
   const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_Definition);
   if (!Edition) return FALSE;
   const INT Before = _OutDescriptors.Num();
-  for (UGSOComponentDescriptor* Descriptor : Edition->mDescriptors) _OutDescriptors.AddItem(Descriptor);
+  for (UGSOComponentDescriptor* Descriptor : Edition->mComponentDescriptorList) _OutDescriptors.AddItem(Descriptor);
   return _OutDescriptors.Num() > Before;
+}
+
+void BindSystemConfigData(AGloamSmartObject* _SmartObject) {
+  if (!_SmartObject || !_SmartObject->mSystemComponent) return;
+  TArray<UGSOConfigData*> ConfigData;
+  _SmartObject->CollectDefinitionConfigData(ConfigData);
+  const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition);
+  const UGloamSmartObjectEditionDefinition* Edition =
+      Instance ? Instance->mEditionDefinition : Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
+  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  _SmartObject->mSystemComponent->Instantiate(ConfigData, _SmartObject->mConfigDataInstanceList,
+                                              Logic ? Logic->mLogicImplementor : nullptr);
 }

@@ -1,16 +1,23 @@
 // The smart object's runtime component.
 #include "GloamSmartObjectSystemComponent.h"
 
+#include "Data/GSOConfigData.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GloamSmartObjectDataSystem.h"
+#include "GSOLogicImplementor.h"
+#include "GSOPropertyListener.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
-#include "UnArchiveMemory.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSmartObjectSystemComponent) {
   PROPERTY(mInstanceData, CPF_Transient);
   PROPERTY(mObjects, CPF_Transient);
   PROPERTY(mElementFlags, CPF_Transient);
-  PROPERTY(mConfigData);
+  PROPERTY(mConfigDataList);
+  PROPERTY(mConfigDataInstances);
+  PROPERTY(mDataSystem, CPF_Transient);
+  PROPERTY(mLogicImplementor, CPF_Transient);
   PROPERTY_BOOL(mbInitialized, CPF_Transient);
 }
 
@@ -28,70 +35,6 @@ void NotifyListeners(const TArray<FScriptInterface>& _Listeners, FInitNotificati
   }
 }
 
-// What a saved value keeps: the kinds that outlive a run (objects do not).
-UBOOL IsSavedKind(const FGSOPropertyValue* _Value) {
-  if (!_Value || _Value->DontSave != 0) return FALSE;
-  const INT Type = _Value->GetType();
-  return Type == GSOPROP_Bool || Type == GSOPROP_Int || Type == GSOPROP_Float || Type == GSOPROP_Name;
-}
-
-void WriteValue(FArchive& _Ar, FGSOPropertyValue& _Value) {
-  FString Name = _Value.Name.ToString();
-  INT Type = _Value.GetType();
-  _Ar << Name << Type;
-  switch (Type) {
-    case GSOPROP_Bool: _Ar << static_cast<FGSOPropertyBool&>(_Value).Value; break;
-    case GSOPROP_Int: _Ar << static_cast<FGSOPropertyInt&>(_Value).Value; break;
-    case GSOPROP_Float: _Ar << static_cast<FGSOPropertyFloat&>(_Value).Value; break;
-    case GSOPROP_Name: {
-      FString Text = static_cast<FGSOPropertyName&>(_Value).Value.ToString();
-      _Ar << Text;
-      break;
-    }
-    default: break;
-  }
-}
-
-// Reads one value into the list's value of that name and kind; FALSE when the states end or are
-// not in this form.
-UBOOL ReadValue(FArchive& _Ar, FGSOPropertyList* _List) {
-  FString Name;
-  INT Type = GSOPROP_None;
-  _Ar << Name << Type;
-  if (_Ar.IsError()) return FALSE;
-  FGSOPropertyValue* Value = _List ? _List->FindByName(FName(*Name)) : nullptr;
-  if (Value && Value->GetType() != Type) Value = nullptr;
-  switch (Type) {
-    case GSOPROP_Bool: {
-      BYTE Bool = 0;
-      _Ar << Bool;
-      if (Value) SetBoolValue(*static_cast<FGSOPropertyBool*>(Value), Bool != 0, FALSE);
-      break;
-    }
-    case GSOPROP_Int: {
-      INT Int = 0;
-      _Ar << Int;
-      if (Value) SetIntValue(*static_cast<FGSOPropertyInt*>(Value), Int, FALSE);
-      break;
-    }
-    case GSOPROP_Float: {
-      FLOAT Float = 0.f;
-      _Ar << Float;
-      if (Value) SetFloatValue(*static_cast<FGSOPropertyFloat*>(Value), Float, FALSE);
-      break;
-    }
-    case GSOPROP_Name: {
-      FString Text;
-      _Ar << Text;
-      if (Value) SetNameValue(*static_cast<FGSOPropertyName*>(Value), FName(*Text), FALSE);
-      break;
-    }
-    default:
-      return FALSE;
-  }
-  return !_Ar.IsError();
-}
-
 }  // namespace
 
 void UGloamSmartObjectSystemComponent::InitFromInstanceData(const TArray<UObject*>& _InstanceData, INT _ElementCount,
@@ -104,55 +47,69 @@ void UGloamSmartObjectSystemComponent::InitFromInstanceData(const TArray<UObject
   }
 }
 
+void UGloamSmartObjectSystemComponent::Instantiate(const TArray<UGSOConfigData*>& _ConfigDataList,
+                                                   const TArray<UGSOConfigDataInstance*>& _Instances,
+                                                   const UGSOLogicImplementor* _LogicTemplate) {
+  mConfigDataList = _ConfigDataList;
+  mConfigDataInstances = _Instances;
+  mLogicImplementor = nullptr;
+  if (_LogicTemplate) {
+    mLogicImplementor = Cast<UGSOLogicImplementor>(StaticConstructObject(_LogicTemplate->GetClass(), this));
+    if (mLogicImplementor) mLogicImplementor->CopyFrom(_LogicTemplate);
+  }
+}
+
 void UGloamSmartObjectSystemComponent::InitSystemComponent(const TArray<FGloamSOComponentEntry>& _Entries,
                                                            const TArray<BYTE>* _SavedStates,
                                                            const TArray<FScriptInterface>& _Listeners) {
   AGloamSmartObject* SmartObject = Cast<AGloamSmartObject>(GetOuter());
+  mbInitialized = 1;
   NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializing, SmartObject);
 
-  mPropertyEntries.Empty();
-  mProperties.clear();
-  for (const FGloamSOComponentEntry& Entry : _Entries) {
-    auto List = std::make_unique<FGSOPropertyList>(Entry.mName);
-    if (Entry.mFlags & SOENTRY_Interactive) List->AddValue(new FGSOPropertyBool(FName(NAME_mIsInteractible), FALSE));
-    mPropertyEntries.AddItem(Entry.mName);
-    mProperties.push_back(std::move(List));
+  // A new start of play builds its values anew.
+  mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(this);
+  TArray<UGSOConfigDataReference*> References;
+  for (UGSOConfigData* ConfigData : mConfigDataList) {
+    if (auto* Reference = Cast<UGSOConfigDataReference>(ConfigData)) References.AddItem(Reference);
   }
+  for (UGSOConfigData* ConfigData : mConfigDataList) {
+    if (ConfigData) ConfigData->RegisterProperties(mDataSystem, References);
+  }
+  for (const FGloamSOComponentEntry& Entry : _Entries) {
+    if (!(Entry.mFlags & SOENTRY_Interactive)) continue;
+    auto* List = new FGSOPropertyList(Entry.mName);
+    List->AddValue(new FGSOPropertyBool(FName(NAME_mIsInteractible), FALSE));
+    mDataSystem->AddProperty(List);
+  }
+  mDataSystem->SetUpSlotProperties();
+  if (mLogicImplementor) mLogicImplementor->Initialize(this);
   if (_SavedStates && _SavedStates->Num() > 0) {
-    FMemoryReader Reader(*_SavedStates);
-    for (const FGloamSOComponentEntry& Entry : _Entries) {
-      if (Entry.mFlags & SOENTRY_NoSavedState) continue;
-      const INT Index = mPropertyEntries.FindItemIndex(Entry.mName);
-      FGSOPropertyList* List = Index != INDEX_NONE ? mProperties[(size_t)Index].get() : nullptr;
-      INT Count = 0;
-      Reader << Count;
-      // States of another form than these entries' are not read further.
-      if (Reader.IsError() || Count < 0 || Count > 255) break;
-      UBOOL bRead = TRUE;
-      for (INT i = 0; i < Count && bRead; ++i) bRead = ReadValue(Reader, List);
-      if (!bRead) break;
+    TArray<BYTE> Saved = *_SavedStates;
+    if (!mDataSystem->LoadProperties(Saved)) {
+      debugf(TEXT("%s: its saved values did not read back whole"), SmartObject ? *SmartObject->GetName() : *GetName());
     }
   }
   NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitialized, SmartObject);
+  for (UGSOConfigData* ConfigData : mConfigDataList) {
+    if (auto* Global = Cast<UGSOConfigDataGlobal>(ConfigData)) Global->FinalizeGlobalData();
+  }
+  for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
+    if (Instance) Instance->InitializeRuntime();
+  }
   NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializationDone, SmartObject);
-  mbInitialized = 1;
+  mDataSystem->FinishSetup();
+  mConfigDataInstances.Shrink();
 }
 
-void UGloamSmartObjectSystemComponent::SaveSystemStates(TArray<BYTE>& _OutStates,
-                                                        const TArray<FGloamSOComponentEntry>& _Entries) const {
-  _OutStates.Empty();
-  FMemoryWriter Writer(_OutStates);
-  for (const FGloamSOComponentEntry& Entry : _Entries) {
-    if (Entry.mFlags & SOENTRY_NoSavedState) continue;
-    const INT Index = mPropertyEntries.FindItemIndex(Entry.mName);
-    FGSOPropertyList* List = Index != INDEX_NONE ? mProperties[(size_t)Index].get() : nullptr;
-    INT Count = 0;
-    for (INT i = 0; List && i < List->GetCount(); ++i) Count += IsSavedKind(List->GetAt(i));
-    Writer << Count;
-    for (INT i = 0; List && i < List->GetCount(); ++i) {
-      if (IsSavedKind(List->GetAt(i))) WriteValue(Writer, *List->GetAt(i));
-    }
-  }
+void UGloamSmartObjectSystemComponent::SaveSystemStates(TArray<BYTE>& _OutStates) const {
+  if (mDataSystem) mDataSystem->SaveProperties(_OutStates);
+  else _OutStates.Empty();
+}
+
+UBOOL UGloamSmartObjectSystemComponent::LoadSystemStates(const TArray<BYTE>& _States) {
+  if (!mDataSystem) return FALSE;
+  TArray<BYTE> States = _States;
+  return mDataSystem->LoadProperties(States);
 }
 
 void UGloamSmartObjectSystemComponent::SendPersistencyEvent(INT _First, INT _Second,
@@ -162,51 +119,89 @@ void UGloamSmartObjectSystemComponent::SendPersistencyEvent(INT _First, INT _Sec
   }
 }
 
-UObject* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class) const {
-  for (UObject* Data : mConfigData) {
-    if (Data && Data->IsA(_Class)) return Data;
+// ----------------------------------------------------------------------------------------------
+// Configuration data.
+
+UGSOConfigData* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class, FName _Group, UBOOL _bInstance) const {
+  FName Group(TEXT("Default"));
+  if (auto* Owner = Cast<AGloamSmartObject>(GetOuter())) {
+    if (const FName Targeted = Owner->GetTargetedGroup(); !Targeted.IsNone()) Group = Targeted;
+  }
+  if (!_Group.IsNone()) Group = _Group;
+  for (UGSOConfigData* Entry : mConfigDataList) {
+    if (!Entry || Entry->GetGroupName() != Group) continue;
+    UGSOConfigData* Template = Entry;
+    FName InstanceGroup = Group;
+    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) {
+      Template = Reference->mReferencedConfigData;
+      if (!Template) continue;
+      if (!_Class || Template->IsA(_Class)) InstanceGroup = Reference->mReferencedGroupName;
+    }
+    if (_Class && !Template->IsA(_Class)) continue;
+    if (!_bInstance || !Template->mInstanceClass) return Template;
+    const auto* Global = Cast<UGSOConfigDataGlobal>(Template);
+    if (Global && Global->mShareGroupProperties && !Global->mSharedGroupName.IsNone()) InstanceGroup = Global->mSharedGroupName;
+    for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
+      if (Instance && Instance->GetGroupName() == InstanceGroup && Instance->IsA(Template->mInstanceClass)) return Instance;
+    }
+    return nullptr;
   }
   return nullptr;
 }
 
-UObject* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class, FName _Name) const {
-  for (UObject* Data : mConfigData) {
-    if (Data && Data->IsA(_Class) && Data->GetFName() == _Name) return Data;
-  }
-  return nullptr;
-}
-
-FGSOPropertyValue* UGloamSmartObjectSystemComponent::FindProperty(FName _Entry, FName _Key) const {
-  const INT Index = mPropertyEntries.FindItemIndex(_Entry);
-  return Index != INDEX_NONE ? mProperties[(size_t)Index]->FindByName(_Key) : nullptr;
-}
-
-void UGloamSmartObjectSystemComponent::NotifyPropertyChanged(FName _Entry, FGSOPropertyValue& _Value) {
-  OnPropertyChanged.Broadcast(_Entry, _Value);
-}
-
-void UGloamSmartObjectSystemComponent::RecordChangedPropertyValue(FGSOPropertyValue* _Value) {
-  if (_Value) mChangedValues.AddUniqueItem(_Value);
-}
-
-FName UGloamSmartObjectSystemComponent::FindEntryOf(const FGSOPropertyValue* _Value) const {
-  for (size_t Index = 0; Index < mProperties.size(); ++Index) {
-    const FGSOPropertyList& List = *mProperties[Index];
-    for (INT Item = 0; Item < List.GetCount(); ++Item) {
-      if (List.GetAt(Item) == _Value) return mPropertyEntries((INT)Index);
+void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) const {
+  for (UGSOConfigData* Entry : mConfigDataList) {
+    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
+    if (!Entry || !Entry->IsA(_Class)) continue;
+    if (!Entry->mInstanceClass) {
+      if (!_bInstancesOnly) _Out.AddItem(Entry);
+      continue;
+    }
+    for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
+      if (Instance && Instance->IsA(Entry->mInstanceClass)) _Out.AddUniqueItem(Instance);
     }
   }
-  return NAME_None;
 }
 
-void UGloamSmartObjectSystemComponent::ReportChangedPropertyValues() {
-  // A listener may change values again: those wait for the next report.
-  TArray<FGSOPropertyValue*> Changed = mChangedValues;
-  mChangedValues.Empty();
-  for (FGSOPropertyValue* Value : Changed) NotifyPropertyChanged(FindEntryOf(Value), *Value);
+UObject* UGloamSmartObjectSystemComponent::FindConfigDataOfClass(UClass* _Class) const {
+  for (UGSOConfigData* Entry : mConfigDataList) {
+    if (Entry && Entry->IsA(_Class)) return Entry;
+  }
+  for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
+    if (Instance && Instance->IsA(_Class)) return Instance;
+  }
+  return nullptr;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Properties.
+
+UBOOL UGloamSmartObjectSystemComponent::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) const {
+  FGSOPropertyValue* Value = mDataSystem ? mDataSystem->FindPropertyInList(_ListKey, _PropertyName) : nullptr;
+  if (!Value) return FALSE;
+  _OutHandle.Init(GetOuter(), mDataSystem, Value);
+  return TRUE;
+}
+
+void UGloamSmartObjectSystemComponent::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (mDataSystem) mDataSystem->RegisterListenerByName(_ListKey, _PropertyName, _Listener);
+}
+
+void UGloamSmartObjectSystemComponent::UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (mDataSystem) mDataSystem->UnregisterListenerByName(_ListKey, _PropertyName, _Listener);
+}
+
+void UGloamSmartObjectSystemComponent::ReportPropertyChange(FGSOPropertyValue* _Value, UObject* _Instigator) {
+  if (!mDataSystem || !_Value) return;
+  mDataSystem->QueueChangedValue(_Value);
+  mDataSystem->NotifyChanges(Cast<AActor>(GetOuter()), _Instigator);
+}
+
+void UGloamSmartObjectSystemComponent::OnDataSystemChange(const FGSOPropertyHandle& _Handle, FName _ArrayName) {
+  if (_Handle.Value) OnPropertyChanged.Broadcast(_ArrayName, *_Handle.Value);
 }
 
 void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
-  ReportChangedPropertyValues();
+  if (mDataSystem && mDataSystem->ChangedValues.Num() > 0) mDataSystem->NotifyChanges(Cast<AActor>(GetOuter()), nullptr);
 }

@@ -1,6 +1,6 @@
 #include "GiverContextBase.h"
 
-#include "GSOPropertyValue.h"
+#include "Data/GSOPropertyValue.h"
 #include "GiverInteraction.h"
 #include "GloamAudioDevice.h"
 #include "GloamNames.h"

@@ -110,7 +110,11 @@ public:
   // On a duplicate, after its values were copied.
   virtual void PostDuplicate() {}
   virtual void PostRename() {}
+  // Before an editor edit of a property (null: unknown), and after it.
+  virtual void PreEditChangeProperty(UProperty* /*PropertyAboutToChange*/) {}
   virtual void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent);
+  // The cooker prepares the object for the game.
+  virtual void Cook() {}
   // The values an editor offers for a property (appended to OutChoices): "None" for a name
   // property; classes add their own.
   virtual void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices);

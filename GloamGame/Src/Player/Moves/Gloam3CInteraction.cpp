@@ -3,18 +3,18 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
-#include "GSOConfigDataGlobal.h"
-#include "GSOConfigDataLevelStreamingVolume.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataLevelStreamingVolume.h"
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectSystemComponent.h"
-#include "GSOPropertyValue.h"
+#include "Data/GSOPropertyHandle.h"
 #include "GloamFloorBelowPawn.h"
 #include "GloamHelpers.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamPlayerInteraction.h"
 #include "GloamSmartObject.h"
-#include "GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CMelee.h"
 #include "Pawn/GloamHero3CEvents.h"
@@ -597,7 +597,7 @@ INT FGloam3CInteractionState::OnInteractionStarted() {
   const AGloamSmartObject* Actor = Request ? GetSmartObjectActor(Request->Current) : nullptr;
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Actor && !Actor->IsPendingKill() && Actor->mSystemComponent &&
-      Actor->mSystemComponent->FindConfigData<UGSOConfigDataLevelStreamingVolume>()) {
+      Actor->mSystemComponent->FindConfigDataOfClass<UGSOConfigDataLevelStreamingVolume>()) {
     if (UFunction* Function = Game->FindFunction(FName(TEXT("BeginSqueezeThrough"))); Function && Function->ParmsSize == 0) {
       Game->ProcessEvent(Function, nullptr);
     }
@@ -686,8 +686,9 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
 void FGloam3CInteractionState::Update(FLOAT /*_DeltaTime*/) {
   IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr;
   if (!SmartObject) return;
-  FGSOPropertyValue* Value = SmartObject->FindProperty(FName(TEXT("mCurrentActionId")), Request->Current.mGroupName);
-  if (Value && Value->GetType() == GSOPROP_Name) {
+  FGSOPropertyHandle Handle;
+  if (!SmartObject->FindProperty(Handle, FName(TEXT("mCurrentActionId")), Request->Current.mGroupName)) return;
+  if (const FGSOPropertyValue* Value = Handle.GetValue(); Value->GetType() == GSOPROP_Name) {
     const FName ActionId = static_cast<const FGSOPropertyName*>(Value)->Value;
     Request->CurrentActionId = ((QWORD)(DWORD)ActionId.GetNumber() << 32) | (DWORD)ActionId.GetIndex();
   }

@@ -92,7 +92,7 @@ AActor* FGloamRopeAttachment::GetActor() const { return Cast<AActor>(Target.Edge
 UGloamRopeConfigData* FindRopeConfig(AActor* _RopeActor) {
   AGloamSmartObject* Object = FindRopeSmartObject(_RopeActor);
   UGloamSmartObjectSystemComponent* System = Object ? Object->mSystemComponent : nullptr;
-  return System ? System->FindConfigData<UGloamRopeConfigData>() : nullptr;
+  return System ? System->FindConfigDataOfClass<UGloamRopeConfigData>() : nullptr;
 }
 
 FGloam3CRopeMove::FGloam3CRopeMove(AGloamPawn_Hero* _Pawn, FGloam3CController* _Controller)

@@ -2,7 +2,7 @@
 
 #include "CollisionQuery.h"
 #include "FMemStack.h"
-#include "GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "GloamCamera.h"
 #include "GloamCheatMenuBase.h"
 #include "GloamGameInfo.h"

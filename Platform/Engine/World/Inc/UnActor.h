@@ -367,11 +367,10 @@ public:
   virtual void InitRBPhys() {}
 
   // -- Editor and cooker ------------------------------------------------------------------------
-  // The editor pasted or imported its properties; it is about to make an archetype from it; the
-  // cooker prepares it for the game.
+  // The editor pasted or imported its properties; it is about to make an archetype from it (the
+  // cooker's step is the object's Cook).
   virtual void PostEditImport() {}
   virtual void PreCreateArchetype() {}
-  virtual void Cook() {}
 
   // -- Components -------------------------------------------------------------------------------
   // Adds to Components and, in a world, attaches it.
@@ -443,6 +442,9 @@ public:
   virtual void OnRootMotionExtracted(USkeletalMeshComponent* /*Mesh*/, FLOAT /*DeltaSeconds*/) {}
   // The rain volumes it is inside; in the rain while above 0.
   BYTE mRainVolumeCount = 0;
+  // The platforms its content is for; related objects (a smart object and the volumes and objects
+  // it names) must agree.
+  BYTE ContentPlatform = 0;
   // The game's flags of the actor (ACTORFLAG_PhysicsPush: the hero's runs push what rests on it).
   enum : DWORD { ACTORFLAG_PhysicsPush = 0x200 };
   DWORD mGameActorFlags = 0;

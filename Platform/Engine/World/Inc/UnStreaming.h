@@ -91,6 +91,12 @@ public:
   virtual UBOOL ShouldBeLoaded(const FVector& ViewLocation);
   virtual UBOOL ShouldBeVisible(const FVector& ViewLocation);
   virtual UBOOL ShouldBlockOnLoad() { return bShouldBlockOnLoad; }
+  // Whether a streaming trigger (a volume that lists it) controls the level.
+  virtual UBOOL IsReferencedByStreamingTrigger() { return StreamingVolumes.Num() > 0; }
+  // The fallback of ShouldBeLoaded for the kinds that stay loaded.
+  virtual UBOOL IsAlwaysLoaded() { return FALSE; }
+  // Takes over another entry's requested state (a level kept across a map change).
+  virtual void CopyStreamingState(const ULevelStreaming* Other);
   // FALSE keeps the level from streaming in, whatever the kind says.
   UBOOL IsStreamingEnabled() const { return !bDisabled && !bStreamingSuppressed; }
   void SetEnabled(UBOOL bEnabled) { bDisabled = !bEnabled; }
@@ -158,6 +164,7 @@ class ULevelStreamingAlwaysLoaded : public ULevelStreaming {
 public:
   UBOOL ShouldBeLoaded(const FVector&) override { return !bUnloadRequested; }
   UBOOL ShouldBeVisible(const FVector& ViewLocation) override { return ShouldBeLoaded(ViewLocation); }
+  UBOOL IsAlwaysLoaded() override { return TRUE; }
 };
 
 class ULevelStreamingKismet : public ULevelStreaming {

@@ -104,6 +104,7 @@ IMPLEMENT_CLASS(AActor) {
   PROPERTY(CollisionType, CPF_Edit);
   // Game additions (defined in Engine/).
   PROPERTY(mRainVolumeCount, CPF_Transient);
+  PROPERTY(ContentPlatform, CPF_Edit);
   NATIVE(SetCustomTimeDilation);
   NATIVE(GetCustomTimeDilation);
 }

@@ -61,6 +61,15 @@ UBOOL ULevelStreaming::ShouldBeVisible(const FVector& ViewLocation) {
   return bShouldBeVisible && ShouldBeLoaded(ViewLocation);
 }
 
+void ULevelStreaming::CopyStreamingState(const ULevelStreaming* Other) {
+  if (!Other) return;
+  bShouldBeLoaded = Other->bShouldBeLoaded;
+  bShouldBeVisible = Other->bShouldBeVisible;
+  bShouldBlockOnLoad = Other->bShouldBlockOnLoad;
+  bUnloadRequested = Other->bUnloadRequested;
+  bDisabled = Other->bDisabled;
+}
+
 void ULevelStreaming::SetStreamingAllowed(UBOOL bAllowed) {
   if (IsA(ULevelStreamingKismet::StaticClass())) {
     if (!bAllowed) {

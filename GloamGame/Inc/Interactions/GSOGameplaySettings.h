@@ -1,0 +1,61 @@
+// The gameplay settings assets of the player interactions that smart objects name: lock picking,
+// frame search and pickpocketing. Designers tune them; the interactions read them.
+#pragma once
+
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class UGloamLockPickAudioSettings;
+class UGloamPickPocketAudioSettings;
+
+// One lock's tuning, found by its id.
+struct FGSOPicklockSetting {
+  FName mId;
+  BITFIELD mUseRandomTargets : 1 = 0;
+  FLOAT mRangeA = 0.f;
+  FLOAT mRangeB = 0.f;
+  TArray<FLOAT> mTargetAngles;
+  TArray<FLOAT> mTargetValuesB;
+  TArray<FLOAT> mTargetValuesA;
+  FLOAT mMinAngleSeparation = 0.f;
+  TArray<FLOAT> mTargetValuesC;
+  FLOAT mRangeC = 0.f;
+  INT mTumblerCount = 0;
+  INT mAttemptCount = 0;
+};
+DECLARE_STRUCT(FGSOPicklockSetting)
+
+class UGSOGameplaySettingsPicklock : public UObject {
+  DECLARE_CLASS(UGSOGameplaySettingsPicklock, UObject, CLASS_Config, GloamGame)
+
+public:
+  TArray<FGSOPicklockSetting> mSettings;
+  // The range the random targets are drawn in.
+  FLOAT DrawMin = 0.f;
+  FLOAT DrawMax = 1.f;
+  // Never none.
+  UGloamLockPickAudioSettings* mAudioSettings = nullptr;
+
+  // The setting of that id; null when none.
+  const FGSOPicklockSetting* GetSetting(FName _Id) const;
+};
+
+struct FGSOFrameSearchSetting {
+  FName mName;
+};
+DECLARE_STRUCT(FGSOFrameSearchSetting)
+
+class UGSOGameplaySettingsFrameSearch : public UObject {
+  DECLARE_CLASS(UGSOGameplaySettingsFrameSearch, UObject, CLASS_Config, GloamGame)
+
+public:
+  TArray<FGSOFrameSearchSetting> mSettings;
+};
+
+class UGSOGameplaySettingsPickPocket : public UObject {
+  DECLARE_CLASS(UGSOGameplaySettingsPickPocket, UObject, CLASS_Config, GloamGame)
+
+public:
+  UGloamPickPocketAudioSettings* mAudioSettings = nullptr;
+};

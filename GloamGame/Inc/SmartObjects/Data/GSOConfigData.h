@@ -1,0 +1,85 @@
+// Configuration data: the per-kind tuning a smart-object definition lists (a lock's settings, a
+// container's contents), each under a group name. At run time each one declares the smart
+// object's typed properties of its group; a placed smart object owns a per-placement instance of
+// each kind that keeps values of its own, made from the configuration data, its template.
+// A reference reuses another configuration data under a group name of its own.
+#pragma once
+
+#include "Data/GSOValidationMessage.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class AGloamSmartObject;
+class FGSOPropertyList;
+class IGloamSmartObjectInterface;
+class UGloamDebugDrawComponent;
+class UGloamSmartObjectDataSystem;
+class UGSOConfigDataReference;
+
+class UGSOConfigData : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGSOConfigData, UObject, CLASS_Config, GloamGame)
+
+public:
+  UGSOConfigData();
+
+  // The property group, and the key it is found under on a smart object; "Default" when the
+  // definition needs no grouping.
+  FName mGroupName;
+  // Identifies it among its definition's configuration data; -1 is not assigned. Instances carry
+  // their template's.
+  INT mConfigDataId = -1;
+  // The per-placement class (a UGSOConfigDataInstance) placed smart objects make of it; none
+  // when the kind keeps no per-placement values.
+  UClass* mInstanceClass = nullptr;
+
+  // Its property group (and the alias group of the first reference to it) into the data system.
+  virtual void RegisterProperties(UGloamSmartObjectDataSystem* _DataSystem, const TArray<UGSOConfigDataReference*>& _References);
+  virtual const FName& GetGroupName() const { return mGroupName; }
+  // Its debug texts, while the configuration-data debug switch is on.
+  virtual void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const;
+  virtual void Validate(TArray<FGSOValidationMessage>& _Messages);
+  virtual void RefreshAttachments() {}
+  // The kind's properties with their initial values; _SmartObject may be null.
+  virtual void AddRuntimeProperties(FGSOPropertyList& /*_Group*/, IGloamSmartObjectInterface* /*_SmartObject*/) {}
+
+  // The smart object among its outers; null when none.
+  AGloamSmartObject* GetOwnerSmartObject() const;
+
+protected:
+  // The "UnrealID" line of the dumps, keyed by the object.
+  void DumpUnrealID(UGloamDebugDrawComponent* _DebugDraw) const;
+};
+
+class UGSOConfigDataInstance : public UGSOConfigData {
+  DECLARE_ABSTRACT_CLASS(UGSOConfigDataInstance, UGSOConfigData, 0, GloamGame)
+
+public:
+  // What it was made from; the definition owns it.
+  UGSOConfigData* mTemplate = nullptr;
+
+  // Its template's group, its own without one.
+  const FName& GetGroupName() const override;
+  // The only writer of mTemplate; the group follows the template's.
+  virtual void SetTemplate(UGSOConfigData* _ConfigData);
+  // Whether every actor it names is absent or static.
+  virtual UBOOL ReferencesOnlyStaticActors() { return TRUE; }
+  // Once every configuration data of its smart object registered its properties.
+  virtual void InitializeRuntime() {}
+  virtual void ApplyDefinitionState() {}
+  virtual void RefreshComponents() {}
+
+  // The group again from the template (None without one).
+  void RefreshGroupName();
+};
+
+class UGSOConfigDataReference : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataReference, UGSOConfigData, 0, GloamGame)
+
+public:
+  // Where the per-placement instance of the referenced configuration data is looked up.
+  FName mReferencedGroupName;
+  UGSOConfigData* mReferencedConfigData = nullptr;
+};
+
+// Whether the actor is absent or static (the instances' test of the actors they name).
+UBOOL IsAbsentOrStatic(const class AActor* _Actor);

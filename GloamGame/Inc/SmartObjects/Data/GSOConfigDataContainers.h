@@ -1,0 +1,119 @@
+// The configuration data of what the hero takes: pick-ups (and mixed ammunition), containers and
+// stashes, with their per-placement instances (the loot a pick-up gives, the objects a container
+// holds at their sockets).
+#pragma once
+
+#include "Data/GSOConfigData.h"
+#include "UnPrimitiveComponent.h"
+
+class AActor;
+class UGloamItemSettings;
+
+class UGSOConfigDataPickUp : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataPickUp, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {
+  DECLARE_CLASS(UGSOConfigDataMixedAmmo, UGSOConfigDataPickUp, 0, GloamGame)
+};
+
+// An item and how many of it.
+struct FGSOLootEntry {
+  UGloamItemSettings* mItem = nullptr;
+  INT mCount = 1;
+
+  // An item is set and the count is not negative.
+  UBOOL IsValid() const { return mItem && mCount >= 0; }
+};
+DECLARE_STRUCT(FGSOLootEntry)
+
+class UGSOConfigDataPickUpInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataPickUpInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  TArray<FGSOLootEntry> mInventoryItems;
+
+  // Entry _Index taken as a byte; {no item, 1} beyond the list.
+  FGSOLootEntry GetEntry(INT _Index) const;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// The ammunition of one difficulty level.
+struct FGSODifficultyAmmo {
+  TArray<FGSOLootEntry> mAmmoList;
+};
+DECLARE_STRUCT(FGSODifficultyAmmo)
+
+class UGSOConfigDataMixedAmmoInstance : public UGSOConfigDataPickUpInstance {
+  DECLARE_CLASS(UGSOConfigDataMixedAmmoInstance, UGSOConfigDataPickUpInstance, 0, GloamGame)
+
+public:
+  // One entry per difficulty level.
+  TArray<FGSODifficultyAmmo> mContainedAmmo;
+  UGloamItemSettings* mProjectile = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// What a container's type byte names.
+enum : BYTE { SOContainerType_Stash = 1 };
+
+class UGSOConfigDataContainer : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataContainer, UGSOConfigData, 0, GloamGame)
+
+public:
+  BYTE mContainerType = 0;
+  // Its objects are simulated while they sit in it.
+  BITFIELD mPhysicsContained : 1 = 0;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataStashContainer : public UGSOConfigDataContainer {
+  DECLARE_CLASS(UGSOConfigDataStashContainer, UGSOConfigDataContainer, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+struct FGSOContainedObject {
+  FName mSocketName;
+  AActor* mObject = nullptr;
+};
+DECLARE_STRUCT(FGSOContainedObject)
+
+class UGSOConfigDataContainerInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataContainerInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  TArray<FGSOContainedObject> mObjectList;
+
+  void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const override;
+  // Also marks every object it holds as contained.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  UBOOL ReferencesOnlyStaticActors() override;
+  // The contained objects back at their sockets: on the targetable mesh of its group, else on the
+  // smart object's main mesh.
+  void RefreshAttachments() override;
+  // An edit of an entry's mObject: the contained objects lose their mark before it; after it an
+  // entry naming the container's own smart object or a template is cleared, the others are marked.
+  void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+
+  UBOOL ContainsObject(const AActor* _Object) const;
+  // Appends {socket, object} unless the object is held already; a socket name that is not a valid
+  // name is stored as None.
+  void AddObject(AActor* _Object, FName _SocketName);
+  // Null outside the list.
+  AActor* GetObjectAt(INT _Index) const;
+};
+
+class UGSOConfigDataStashContainerInstance : public UGSOConfigDataContainerInstance {
+  DECLARE_CLASS(UGSOConfigDataStashContainerInstance, UGSOConfigDataContainerInstance, 0, GloamGame)
+};
+
+// The editor's component that draws the text of a container's contents.
+class UGSOConfigDataContainerDrawTextComponent : public UPrimitiveComponent {
+  DECLARE_CLASS(UGSOConfigDataContainerDrawTextComponent, UPrimitiveComponent, 0, GloamGame)
+};

@@ -1,0 +1,128 @@
+// A smart object's global configuration data, one per definition: the actions it offers and who
+// may run them by which method, the states it can be in, the input action that starts an
+// interaction; the NPC kind for NPC definitions; the per-placement global instance.
+#pragma once
+
+#include "Data/GSOConfigData.h"
+#include "UnMap.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+// Interactants: 0 the player, 1 an NPC, 2 a level script, 3 a ghost (4: any, in queries).
+// Methods: 0 by hand, 1 by arrow (3: any, in queries).
+struct FGSOInteraction {
+  BYTE mInteractantType = 0;
+  BYTE mInteractionMethod = 0;
+};
+DECLARE_STRUCT(FGSOInteraction)
+
+// A value of the action keyed by a kind byte.
+struct FGSOActionKindValue {
+  BYTE mKind = 0;
+  QWORD mValue = 0;
+};
+
+// One action of the global configuration data.
+class UGSOConfigSubDataAction : public UObject {
+  DECLARE_CLASS(UGSOConfigSubDataAction, UObject, CLASS_Config, GloamGame)
+
+public:
+  FName mNameId;
+  FName mInputActionName;
+  FName mReachPointLeftHandSocketName;
+  FName mReachPointRightHandSocketName;
+  TArray<FGSOInteraction> mInteractions;
+  NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
+
+  // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
+  UBOOL HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const;
+  // The value of the first entry of that kind; 0 without one.
+  QWORD FindValueByKind(BYTE _Kind) const;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) const;
+  // " ActionId: ..., Interaction: [...]" in green.
+  void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const;
+  // "Interactant: Player, Method: Hand, ..." or "None".
+  FString DescribeInteractions() const;
+};
+
+struct FGSOAnimationFamilyRecord {
+  // Values of "SONPCAnimationFamily".
+  TArray<BYTE> mFamilies;
+};
+DECLARE_STRUCT(FGSOAnimationFamilyRecord)
+
+struct FGSONPCAnimationRecord {
+  FName mName;
+  TArray<BYTE> mFamilies;
+  INT mValue = 0;
+};
+DECLARE_STRUCT(FGSONPCAnimationRecord)
+
+// How one kind of interactant uses the object.
+struct FGSOInteractantEntry {
+  BYTE mInteractantType = 0;
+  TArray<FGSOAnimationFamilyRecord> mAnimationRecords;
+  TArray<FGSONPCAnimationRecord> mNPCAnimationRecords;
+};
+DECLARE_STRUCT(FGSOInteractantEntry)
+
+class UGSOConfigDataGlobal : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataGlobal, UGSOConfigData, 0, GloamGame)
+
+public:
+  // Owned by it.
+  TArray<UGSOConfigSubDataAction*> mActionList;
+  TArray<FGSOInteractantEntry> mInteractantEntries;
+  // At least 1.
+  FLOAT mIdentifyStateChangeDistance = 1.f;
+  // Its properties are those of the group mSharedGroupName.
+  BITFIELD mShareGroupProperties : 1 = 0;
+  // Placed smart objects get a per-placement UGSOConfigDataGlobalInstance.
+  BITFIELD mCreatePlacementInstance : 1 = 0;
+  FName mSharedGroupName;
+  TArray<FName> mStateNameList;
+  FName mInputActionName;
+  UObject* mTargetingFeedback = nullptr;
+  // How the hero's interaction with it may be interrupted (1, 2 or 3).
+  INT mInteractionMode = 1;
+  // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
+  NOT_REFLECTED TMap<FName, UGSOConfigSubDataAction*> mActionMap;
+
+  // Sharing a group: references to the shared group's values under its own name, when that group
+  // exists; else the common registration.
+  void RegisterProperties(UGloamSmartObjectDataSystem* _DataSystem, const TArray<UGSOConfigDataReference*>& _References) override;
+  void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+  // The action map from mActionList, when it is empty.
+  virtual void FinalizeGlobalData();
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  UGSOConfigSubDataAction* FindAction(FName _ActionId) const;
+  UBOOL HasInteractantEntries() const { return mInteractantEntries.Num() > 0; }
+  // The first entry of that interactant; FALSE when none.
+  UBOOL FindInteractantEntry(BYTE _InteractantType, const FGSOInteractantEntry*& _OutEntry) const;
+  // Both taken as bytes; null past the list.
+  UGSOConfigSubDataAction* GetAction(INT _Index) const;
+};
+
+class UGSOConfigDataNPC : public UGSOConfigDataGlobal {
+  DECLARE_CLASS(UGSOConfigDataNPC, UGSOConfigDataGlobal, 0, GloamGame)
+
+public:
+  // Bit 0 dying, bit 1 dead, bit 2 investigated.
+  enum : DWORD { NPCSTATE_Dying = 0x1, NPCSTATE_Dead = 0x2, NPCSTATE_Investigated = 0x4 };
+  DWORD mNPCStateFlags = 0;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataGlobalInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataGlobalInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  FName mInitialStateName;
+  FName mSecureStateName;
+  TArray<FName> mNPCDefinitionTypeList;
+  TArray<BYTE> mNPCAnimationFamilies;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};

@@ -1,0 +1,429 @@
+// The configuration-data kinds of smart objects that stand on their own (the locks, the containers
+// and pick-ups, the global data, the givers, the toggle switch, master and slave links and level
+// streaming have headers of their own), with their per-placement instances. Each kind declares
+// its runtime properties (AddRuntimeProperties) and checks itself (Validate).
+#pragma once
+
+#include "Data/GSOConfigData.h"
+#include "UnString.h"
+#include "UnVector.h"
+
+class AActor;
+class AVolume;
+class UGloamBarkVoice;
+class UGloamLevelStreamingOnDemand;
+class ULevelStreaming;
+
+// -- Timed waits -----------------------------------------------------------------------------------
+
+class UGSOConfigDataWait : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataWait, UGSOConfigData, 0, GloamGame)
+};
+
+struct FGSOWaitData {
+  FName mWaitName;
+  // Seconds; above 0.
+  FLOAT mWaitValue = 0.f;
+};
+DECLARE_STRUCT(FGSOWaitData)
+
+class UGSOConfigDataWaitInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataWaitInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  TArray<FGSOWaitData> mWaitDataList;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// -- Volumes and actors a placement names ----------------------------------------------------------
+
+class UGSOConfigDataHitArea : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataHitArea, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataHitAreaInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataHitAreaInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  AVolume* mHitAreaVolume = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  UBOOL ReferencesOnlyStaticActors() override;
+};
+
+class UGSOConfigDataElementInteractionArea : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataElementInteractionArea, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataElementInteractionAreaInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataElementInteractionAreaInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  AVolume* mElementInteractionVolume = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  UBOOL ReferencesOnlyStaticActors() override;
+};
+
+class UGSOConfigDataSoundOcclusion : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataSoundOcclusion, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataSoundOcclusionInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataSoundOcclusionInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // The portal whose sound the object occludes.
+  AActor* mPortal = nullptr;
+  UBOOL ReferencesOnlyStaticActors() override;
+};
+
+class UGSOConfigDataDynamicAvoidanceVolume : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataDynamicAvoidanceVolume, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataDynamicAvoidanceVolumeInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataDynamicAvoidanceVolumeInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  AVolume* mObstacleVolume = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  UBOOL ReferencesOnlyStaticActors() override;
+};
+
+class UGSOConfigDataMiniMap : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataMiniMap, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataMiniMapInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataMiniMapInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  AActor* mMiniMapActor = nullptr;
+  UBOOL ReferencesOnlyStaticActors() override;
+};
+
+// -- Switches, lights, doors and breakables --------------------------------------------------------
+
+class UGSOConfigDataLight : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataLight, UGSOConfigData, 0, GloamGame)
+
+public:
+  // The initial value of mLightSourceType.
+  BYTE mLightSourceType = 0;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataOpenable : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataOpenable, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataBlockable : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataBlockable, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataBreakable : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataBreakable, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataHandwheel : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataHandwheel, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataHandwheelInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataHandwheelInstance, UGSOConfigDataInstance, 0, GloamGame)
+};
+
+class UGSOConfigDataPersistentPickup : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataPersistentPickup, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataMine : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataMine, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataInterestingTarget : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataInterestingTarget, UGSOConfigData, 0, GloamGame)
+};
+
+// -- Materials and frame search --------------------------------------------------------------------
+
+class UGSOConfigDataMaterialOption : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataMaterialOption, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataMaterialOptionInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataMaterialOptionInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // The chosen material option; None: the meshes' own materials.
+  FName mMaterialId;
+};
+
+class UGSOConfigDataFrameSearch : public UGSOConfigDataMaterialOption {
+  DECLARE_CLASS(UGSOConfigDataFrameSearch, UGSOConfigDataMaterialOption, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataFrameSearchInstance : public UGSOConfigDataMaterialOptionInstance {
+  DECLARE_CLASS(UGSOConfigDataFrameSearchInstance, UGSOConfigDataMaterialOptionInstance, 0, GloamGame)
+
+public:
+  FName mSettingId;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// -- Alternate gameplay ----------------------------------------------------------------------------
+
+class UGSOConfigDataSetupAlternateGameplay : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataSetupAlternateGameplay, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataSetupVoyeurism : public UGSOConfigDataSetupAlternateGameplay {
+  DECLARE_CLASS(UGSOConfigDataSetupVoyeurism, UGSOConfigDataSetupAlternateGameplay, 0, GloamGame)
+};
+
+class UGSOConfigDataSetupAlternateGameplayInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataSetupAlternateGameplayInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  UObject* mPrefab = nullptr;
+  UObject* mPostProcess = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+class UGSOConfigDataSetupVoyeurismInstance : public UGSOConfigDataSetupAlternateGameplayInstance {
+  DECLARE_CLASS(UGSOConfigDataSetupVoyeurismInstance, UGSOConfigDataSetupAlternateGameplayInstance, 0, GloamGame)
+};
+
+// -- Pickpocketing ---------------------------------------------------------------------------------
+
+class UGSOConfigDataPickPocket : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataPickPocket, UGSOConfigData, 0, GloamGame)
+
+public:
+  class UGSOGameplaySettingsPickPocket* mGPSettings = nullptr;
+};
+
+class UGSOConfigDataPickPocketInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataPickPocketInstance, UGSOConfigDataInstance, 0, GloamGame)
+};
+
+class UGSOConfigDataSingleLootPickpocket : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataSingleLootPickpocket, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+// -- AI fill-ins -----------------------------------------------------------------------------------
+
+// Its group is the AI's ("AI").
+class UGSOConfigDataFillIn : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataFillIn, UGSOConfigData, 0, GloamGame)
+
+public:
+  UObject* mFillInsTable = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// -- Verozadas -------------------------------------------------------------------------------------
+
+class UGSOConfigDataPlayVerozada : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataPlayVerozada, UGSOConfigData, 0, GloamGame)
+};
+
+// Asks for its verozada's level to stay loaded while it lives (an on-demand streaming level).
+class UGSOConfigDataPlayVerozadaInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataPlayVerozadaInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  FName mKismetEventName;
+  FString mVerozadaLevelName;
+  FString mLevelStreamingClassName;
+  // The level its request went to; the request is taken back from there.
+  NOT_REFLECTED UGloamLevelStreamingOnDemand* mRequestedLevel = nullptr;
+
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void InitializeRuntime() override;
+  void BeginDestroy() override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  // The world's on-demand streaming level of the verozada level's package; null when none.
+  UGloamLevelStreamingOnDemand* FindVerozadaLevel() const;
+};
+
+// -- Medallions ------------------------------------------------------------------------------------
+
+class UGSOConfigDataMedallion : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataMedallion, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataMedallionInsertInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataMedallionInsertInstance, UGSOConfigDataInstance, 0, GloamGame)
+};
+
+// -- Objectives and items --------------------------------------------------------------------------
+
+class UGSOConfigDataObjectiveState : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataObjectiveState, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataObjectiveStateInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataObjectiveStateInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // The objective the object sets.
+  FString mSectionGuid;
+  FString mUniqueID;
+  // The state it takes; 4 is not a state to set.
+  BYTE mState = 0;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+class UGSOConfigDataInventoryItem : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataInventoryItem, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataInventoryItemInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataInventoryItemInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  class UGloamItemSettings* mItem = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// -- Ropes -----------------------------------------------------------------------------------------
+
+class UGSOConfigDataRope : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataRope, UGSOConfigData, 0, GloamGame)
+
+public:
+  FName mRopeSpawnSocketName;
+  UObject* mRopeGuidanceMaterial = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+class UGSOConfigDataRopeInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataRopeInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  UObject* mRopeArchetype = nullptr;
+  AActor* mAnchor = nullptr;
+  FLOAT mRequestedLength = 0.f;
+  // X the minimum, Y the maximum (degrees).
+  FVector2D mPitchLimits;
+  FVector2D mYawLimits;
+};
+
+// -- Post-processing, barks and views --------------------------------------------------------------
+
+struct FGSOPostProcessEntry {
+  FName mIdentifier;
+  UObject* mPostProcess = nullptr;
+};
+DECLARE_STRUCT(FGSOPostProcessEntry)
+
+class UGSOConfigDataPostProcess : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataPostProcess, UGSOConfigData, 0, GloamGame)
+
+public:
+  TArray<FGSOPostProcessEntry> mPostProcessList;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+struct FGSOBarkData {
+  FName mBarkName;
+  // 0: on its audio cue (not supported yet).
+  BYTE mTiming = 0;
+};
+DECLARE_STRUCT(FGSOBarkData)
+
+class UGSOConfigDataNPCBark : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataNPCBark, UGSOConfigData, 0, GloamGame)
+
+public:
+  TArray<FGSOBarkData> BarkDataList;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+class UGSOConfigDataHeroBark : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataHeroBark, UGSOConfigData, 0, GloamGame)
+
+public:
+  UGloamBarkVoice* mBarkVoiceDefinition = nullptr;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+class UGSOConfigDataHeroBarkInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataHeroBarkInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  TArray<FGSOBarkData> BarkDataList;
+};
+
+class UGSOConfigDataLookAt : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataLookAt, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataFOV : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataFOV, UGSOConfigData, 0, GloamGame)
+};
+
+class UGSOConfigDataGuidanceOverride : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataGuidanceOverride, UGSOConfigData, 0, GloamGame)
+};
+
+// -- Game flow -------------------------------------------------------------------------------------
+
+class UGSOConfigDataGameFlow : public UGSOConfigData {
+  DECLARE_CLASS(UGSOConfigDataGameFlow, UGSOConfigData, 0, GloamGame)
+
+public:
+  void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+};
+
+struct FGSOQuestRecord {
+  FName mQuestId;
+  BYTE mState = 0;
+};
+DECLARE_STRUCT(FGSOQuestRecord)
+
+class UGSOConfigDataGameFlowInstance : public UGSOConfigDataInstance {
+  DECLARE_CLASS(UGSOConfigDataGameFlowInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  FName mQuestId;
+  FGSOQuestRecord mQuests[2];
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+};
+
+// The property helpers the kinds declare their properties with: each value is saved (the slot's
+// interaction values are the ones never saved).
+void AddGSOBoolProperty(FGSOPropertyList& _Group, FName _Name, UBOOL _bValue);
+void AddGSOByteProperty(FGSOPropertyList& _Group, FName _Name, BYTE _Value);
+void AddGSOIntProperty(FGSOPropertyList& _Group, FName _Name, INT _Value);
+void AddGSOFloatProperty(FGSOPropertyList& _Group, FName _Name, FLOAT _Value);
+void AddGSONameProperty(FGSOPropertyList& _Group, FName _Name, FName _Value);
+void AddGSOObjectProperty(FGSOPropertyList& _Group, FName _Name, UObject* _Value, UClass* _Class);
+// The low 32 bits of the high-resolution counter now: a seed of its own for each placement.
+INT MakeGSOFreshSeed();
+// The ContentPlatform rule of the instances that name a volume or an actor: TRUE when the actor
+// and the instance's owner agree (or either is missing).
+UBOOL GSOContentPlatformsMatch(const UGSOConfigData* _Owner, const AActor* _Actor);

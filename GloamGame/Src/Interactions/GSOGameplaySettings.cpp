@@ -1,0 +1,46 @@
+#include "GSOGameplaySettings.h"
+
+#include "GloamRestrictedClassObjectList.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
+  PROPERTY(mId);
+  PROPERTY_BOOL(mUseRandomTargets);
+  PROPERTY(mRangeA);
+  PROPERTY(mRangeB);
+  PROPERTY(mTargetAngles);
+  PROPERTY(mTargetValuesB);
+  PROPERTY(mTargetValuesA);
+  PROPERTY(mMinAngleSeparation);
+  PROPERTY(mTargetValuesC);
+  PROPERTY(mRangeC);
+  PROPERTY(mTumblerCount);
+  PROPERTY(mAttemptCount);
+}
+
+IMPLEMENT_CLASS(UGSOGameplaySettingsPicklock) {
+  CONFIG(Engine);
+  PROPERTY(mSettings, CPF_Edit);
+  PROPERTY(DrawMin, CPF_Edit);
+  PROPERTY(DrawMax, CPF_Edit);
+  PROPERTY(mAudioSettings, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGSOFrameSearchSetting, GloamGame) { PROPERTY(mName); }
+
+IMPLEMENT_CLASS(UGSOGameplaySettingsFrameSearch) {
+  CONFIG(Engine);
+  PROPERTY(mSettings, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGSOGameplaySettingsPickPocket) {
+  CONFIG(Engine);
+  PROPERTY(mAudioSettings, CPF_Edit);
+}
+
+const FGSOPicklockSetting* UGSOGameplaySettingsPicklock::GetSetting(FName _Id) const {
+  for (const FGSOPicklockSetting& Setting : mSettings) {
+    if (Setting.mId == _Id) return &Setting;
+  }
+  return nullptr;
+}

@@ -1,0 +1,45 @@
+#include "Data/GSOComponentInstance.h"
+
+#include "Data/GSOConfigData.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOComponentInstanceDescriptor) {
+  CONFIG(Engine);
+  PROPERTY(mNameId, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOComponentHitSourceInstanceDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceBasicMeshDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceSkeletalMeshDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceBreakableMeshDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceDynamicAvoidanceDescriptor) { PROPERTY(mMode, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOComponentInstanceFXGroupDescriptor) { PROPERTY(mFXGroupId, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOComponentInstanceAudioDescriptor) { PROPERTY(mLength); }
+IMPLEMENT_CLASS(UGSOComponentInstanceElementalSensorDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceFXEventDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceFlameDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceLensFlareDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceLightDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceParticleSystemDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceSystemConfigDescriptor) { PROPERTY(mConfigData); }
+IMPLEMENT_CLASS(UGSOComponentInstanceSystemDescriptor) {}
+
+UBOOL UGSOComponentInstanceDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  return _Other && _Other->GetClass() == GetClass() && _Other->mNameId == mNameId;
+}
+
+UBOOL UGSOComponentInstanceDynamicAvoidanceDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceDynamicAvoidanceDescriptor*>(_Other)->mMode == mMode;
+}
+
+UBOOL UGSOComponentInstanceFXGroupDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceFXGroupDescriptor*>(_Other)->mFXGroupId == mFXGroupId;
+}
+
+UBOOL UGSOComponentInstanceAudioDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceAudioDescriptor*>(_Other)->mLength == mLength;
+}
+
+UBOOL UGSOComponentInstanceSystemConfigDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  // Lists of different lengths are different.
+  return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceSystemConfigDescriptor*>(_Other)->mConfigData == mConfigData;
+}

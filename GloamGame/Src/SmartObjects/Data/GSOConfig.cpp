@@ -1,0 +1,3 @@
+#include "Data/GSOConfig.h"
+
+INT SmartObjectTemplateValueFlag = 0;

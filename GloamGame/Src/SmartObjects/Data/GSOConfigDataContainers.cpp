@@ -1,0 +1,230 @@
+#include "Data/GSOConfigDataContainers.h"
+
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOPropertyValue.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamGameInfo.h"
+#include "GloamHUD.h"
+#include "GloamInventoryItemDatabase.h"
+#include "GloamNames.h"
+#include "GloamSmartObject.h"
+#include "UnCallbackEvent.h"
+#include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
+
+IMPLEMENT_CLASS(UGSOConfigDataPickUp) {}
+IMPLEMENT_CLASS(UGSOConfigDataMixedAmmo) {}
+IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
+  PROPERTY(mItem);
+  PROPERTY(mCount);
+}
+IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) { PROPERTY(mInventoryItems, CPF_Edit); }
+IMPLEMENT_STRUCT(FGSODifficultyAmmo, GloamGame) { PROPERTY(mAmmoList); }
+IMPLEMENT_CLASS(UGSOConfigDataMixedAmmoInstance) {
+  PROPERTY(mContainedAmmo, CPF_Edit);
+  PROPERTY(mProjectile, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOConfigDataContainer) {
+  PROPERTY(mContainerType, CPF_Edit);
+  PROPERTY_BOOL(mPhysicsContained, CPF_Edit);
+}
+IMPLEMENT_CLASS(UGSOConfigDataStashContainer) {}
+IMPLEMENT_STRUCT(FGSOContainedObject, GloamGame) {
+  PROPERTY(mSocketName);
+  PROPERTY(mObject);
+}
+IMPLEMENT_CLASS(UGSOConfigDataContainerInstance) { PROPERTY(mObjectList, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOConfigDataStashContainerInstance) {}
+IMPLEMENT_CLASS(UGSOConfigDataContainerDrawTextComponent) {}
+
+namespace {
+
+// The engine's notification that the attachments of objects changed.
+constexpr INT CALLBACK_AttachmentsRefreshed = 38;
+
+// Items flagged as special loot belong to a collection.
+UBOOL IsSpecialLoot(const UGloamItemSettings* _Item) {
+  return _Item && _Item->GetClass()->FindPropertyByName(FName(TEXT("SpecialLoots"), FNAME_Find)) != nullptr;
+}
+
+void SetContainedMark(AActor* _Object, UBOOL _bContained) {
+  auto* SmartObject = Cast<AGloamSmartObject>(_Object);
+  if (!SmartObject) return;
+  if (_bContained) SmartObject->mSmartObjectFlags |= SOF_Contained;
+  else SmartObject->mSmartObjectFlags &= ~SOF_Contained;
+}
+
+UBOOL IsObjectEdit(const UProperty* _Property) { return _Property && _Property->GetFName() == FName(TEXT("mObject")); }
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Pick-ups.
+
+void UGSOConfigDataPickUp::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
+  AddGSOBoolProperty(_Group, FName(NAME_mIsPickedUp), FALSE);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsSecured), TRUE);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsContained), FALSE);
+  AddGSOByteProperty(_Group, FName(NAME_mGrabType), 0);
+}
+
+FGSOLootEntry UGSOConfigDataPickUpInstance::GetEntry(INT _Index) const {
+  const BYTE Index = (BYTE)_Index;
+  return mInventoryItems.IsValidIndex(Index) ? mInventoryItems(Index) : FGSOLootEntry();
+}
+
+void UGSOConfigDataPickUpInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamInventoryItemDatabase* Database = Game ? Game->ItemDatabase : nullptr;
+  for (INT Index = 0; Index < mInventoryItems.Num(); ++Index) {
+    const FGSOLootEntry& Entry = mInventoryItems(Index);
+    if (!Entry.IsValid()) {
+      AddValidationMessage(_Messages, 0,
+                           FString::Printf(TEXT("GSOConfigDataPickUpInstance: mInventoryItems contain an invalid item at index %d"), Index));
+    } else if (Database && IsSpecialLoot(Entry.mItem) && !Database->IsInCollection(Entry.mItem)) {
+      AddValidationMessage(_Messages, 0,
+                           FString::Printf(TEXT("GSOConfigDataInventoryItemInstance: mInventoryItems contains special loot %s, but is "
+                                                "not in a collection."),
+                                           *Entry.mItem->GetName()));
+    }
+  }
+}
+
+void UGSOConfigDataMixedAmmoInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  if (mContainedAmmo.Num() == 0) {
+    AddValidationMessage(_Messages, 1, TEXT("GSOConfigDataMixedAmmoInstance: Empty Difficulty Ammo List"));
+    return;
+  }
+  for (const FGSODifficultyAmmo& Difficulty : mContainedAmmo) {
+    if (Difficulty.mAmmoList.Num() == 0) {
+      AddValidationMessage(_Messages, 1, TEXT("GSOConfigDataMixedAmmoInstance: mAmmoList can't be empty for any difficulty level"));
+    }
+    for (const FGSOLootEntry& Ammo : Difficulty.mAmmoList) {
+      if (!Ammo.mItem) AddValidationMessage(_Messages, 1, TEXT("GSOConfigDataMixedAmmoInstance: Invalid InventoryItem in mContainedAmmo"));
+    }
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Containers.
+
+void UGSOConfigDataContainer::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
+  AddGSOBoolProperty(_Group, FName(NAME_mIsSecured), TRUE);
+  AddGSOBoolProperty(_Group, FName(NAME_mWasAccessed), FALSE);
+  AddGSOBoolProperty(_Group, FName(NAME_mAvailableForPutBack), FALSE);
+}
+
+void UGSOConfigDataStashContainer::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) {
+  Super::AddRuntimeProperties(_Group, _SmartObject);
+  AddGSOByteProperty(_Group, FName(NAME_mGrabType), 0);
+}
+
+void UGSOConfigDataContainerInstance::DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const {
+  if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_ConfigData)) return;
+  for (INT Index = 0; Index < mObjectList.Num(); ++Index) {
+    const FGSOContainedObject& Entry = mObjectList(Index);
+    if (!Entry.mObject) continue;
+    _DebugDraw->AddDebugString((SQWORD)(PTRINT)&mObjectList + Index,
+                               FString::Printf(TEXT(" Object: [Object: %s, SocketName: %s]"), *Entry.mObject->GetName(),
+                                               *Entry.mSocketName.ToString()),
+                               FColor(255, 255, 0, 255), FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
+  }
+}
+
+void UGSOConfigDataContainerInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  for (INT Index = 0; Index < mObjectList.Num(); ++Index) {
+    const FGSOContainedObject& Entry = mObjectList(Index);
+    AActor* Object = Entry.mObject;
+    if (!Object) {
+      AddValidationMessage(_Messages, 0, FString::Printf(TEXT("GSOConfigDataContainer: This container contain invalid object at index: %d"), Index));
+    } else {
+      if (!Object->IsTemplate(RF_ArchetypeObject) && Object->GetOutermost() != GetOutermost()) {
+        AddValidationMessage(
+            _Messages, 0,
+            FString::Printf(TEXT("GSOConfigDataContainer: Object at index %d of this container is not in the same level as the container"),
+                            Index));
+      }
+      if (!GSOContentPlatformsMatch(this, Object)) {
+        AddValidationMessage(
+            _Messages, 0,
+            FString::Printf(TEXT("GSOConfigDataContainer: Object at index %d of this container do not have the same valuer for ContentPlatform"),
+                            Index));
+      }
+      if (auto* Contained = Cast<AGloamSmartObject>(Object)) Contained->mSmartObjectFlags |= SOF_Contained;
+    }
+    if (Entry.mSocketName.IsNone()) {
+      AddValidationMessage(
+          _Messages, 0,
+          FString::Printf(TEXT("GSOConfigDataContainer: Object at index %d of this container has no socket specified or has an invalid name."),
+                          Index));
+    }
+  }
+}
+
+UBOOL UGSOConfigDataContainerInstance::ReferencesOnlyStaticActors() {
+  for (const FGSOContainedObject& Entry : mObjectList) {
+    AActor* Object = Entry.mObject;
+    if (!Object || Object->IsPendingKillActor() || Object->HasAnyFlags(RF_Unreachable)) continue;
+    Object->ConditionalPostLoad();
+    if (!Object->bStatic) return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL UGSOConfigDataContainerInstance::ContainsObject(const AActor* _Object) const {
+  for (const FGSOContainedObject& Entry : mObjectList) {
+    if (Entry.mObject == _Object) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGSOConfigDataContainerInstance::AddObject(AActor* _Object, FName _SocketName) {
+  if (ContainsObject(_Object)) return;
+  FGSOContainedObject& Entry = mObjectList(mObjectList.Add());
+  Entry.mObject = _Object;
+  Entry.mSocketName = _SocketName.IsValid() && !_SocketName.IsNone() ? _SocketName : FName();
+  RefreshComponents();
+}
+
+AActor* UGSOConfigDataContainerInstance::GetObjectAt(INT _Index) const {
+  return mObjectList.IsValidIndex(_Index) ? mObjectList(_Index).mObject : nullptr;
+}
+
+void UGSOConfigDataContainerInstance::RefreshAttachments() {
+  AGloamSmartObject* SmartObject = GetOwnerSmartObject();
+  if (!SmartObject) return;
+  for (const FGSOContainedObject& Entry : mObjectList) {
+    auto* Object = Cast<AGloamSmartObject>(Entry.mObject);
+    if (!Object || !(Object->mSmartObjectFlags & SOF_Contained)) continue;
+    UPrimitiveComponent* Mesh = SmartObject->GetTargetableMesh(GetGroupName());
+    if (!Mesh) Mesh = SmartObject->GetMainMesh();
+    Object->SetBase(SmartObject, FVector(0.f, 0.f, 1.f), TRUE, Cast<USkeletalMeshComponent>(Mesh), Entry.mSocketName);
+  }
+  GCallbackEvent.Broadcast(CALLBACK_AttachmentsRefreshed, 0, nullptr);
+}
+
+void UGSOConfigDataContainerInstance::PreEditChangeProperty(UProperty* PropertyAboutToChange) {
+  Super::PreEditChangeProperty(PropertyAboutToChange);
+  if (!IsObjectEdit(PropertyAboutToChange)) return;
+  for (const FGSOContainedObject& Entry : mObjectList) SetContainedMark(Entry.mObject, FALSE);
+}
+
+void UGSOConfigDataContainerInstance::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  if (IsObjectEdit(PropertyChangedEvent.Property)) {
+    const AGloamSmartObject* Owner = GetOwnerSmartObject();
+    for (FGSOContainedObject& Entry : mObjectList) {
+      if (!Entry.mObject) continue;
+      // A container holds neither itself nor a template.
+      if (Entry.mObject == Owner || Entry.mObject->IsTemplate()) {
+        SetContainedMark(Entry.mObject, FALSE);
+        Entry.mObject = nullptr;
+        continue;
+      }
+      SetContainedMark(Entry.mObject, TRUE);
+    }
+  }
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+}

@@ -1,0 +1,257 @@
+#include "Data/GSOConfigDataGlobal.h"
+
+#include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOPropertyValue.h"
+#include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamHUD.h"
+#include "GloamNames.h"
+#include "GloamSmartObjectInterface.h"
+#include "UnActor.h"
+#include "UnCString.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_STRUCT(FGSOInteraction, GloamGame) {
+  PROPERTY(mInteractantType);
+  PROPERTY(mInteractionMethod);
+}
+
+IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
+  CONFIG(Engine);
+  PROPERTY(mNameId, CPF_Edit);
+  PROPERTY(mInputActionName, CPF_Edit);
+  PROPERTY(mReachPointLeftHandSocketName, CPF_Edit);
+  PROPERTY(mReachPointRightHandSocketName, CPF_Edit);
+  PROPERTY(mInteractions, CPF_Edit);
+}
+
+IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
+IMPLEMENT_STRUCT(FGSONPCAnimationRecord, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mFamilies);
+  PROPERTY(mValue);
+}
+IMPLEMENT_STRUCT(FGSOInteractantEntry, GloamGame) {
+  PROPERTY(mInteractantType);
+  PROPERTY(mAnimationRecords);
+  PROPERTY(mNPCAnimationRecords);
+}
+
+IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
+  PROPERTY(mActionList, CPF_Edit);
+  PROPERTY(mInteractantEntries, CPF_Edit);
+  PROPERTY(mIdentifyStateChangeDistance, CPF_Edit);
+  PROPERTY_BOOL(mShareGroupProperties, CPF_Edit);
+  PROPERTY_BOOL(mCreatePlacementInstance, CPF_Edit);
+  PROPERTY(mSharedGroupName, CPF_Edit);
+  PROPERTY(mStateNameList, CPF_Edit);
+  PROPERTY(mInputActionName, CPF_Edit);
+  PROPERTY(mTargetingFeedback, CPF_Edit);
+  PROPERTY(mInteractionMode, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGSOConfigDataNPC) { PROPERTY_INT(mNPCStateFlags, CPF_Edit); }
+
+IMPLEMENT_CLASS(UGSOConfigDataGlobalInstance) {
+  PROPERTY(mInitialStateName, CPF_Edit);
+  PROPERTY(mSecureStateName, CPF_Edit);
+  PROPERTY(mNPCDefinitionTypeList, CPF_Edit);
+  PROPERTY(mNPCAnimationFamilies);
+}
+
+namespace {
+
+const TCHAR* InteractantName(BYTE _Type) {
+  switch (_Type) {
+    case 0: return TEXT("Player");
+    case 1: return TEXT("NPC");
+    case 2: return TEXT("Kismet");
+    case 3: return TEXT("Ghost");
+    default: return TEXT("DebugNotImplemented");
+  }
+}
+
+const TCHAR* MethodName(BYTE _Method) {
+  switch (_Method) {
+    case 0: return TEXT("Hand");
+    case 1: return TEXT("Arrow");
+    default: return TEXT("DebugNotImplemented");
+  }
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Actions.
+
+UBOOL UGSOConfigSubDataAction::HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const {
+  for (const FGSOInteraction& Interaction : mInteractions) {
+    if (_InteractantType == 4) {
+      if (Interaction.mInteractionMethod == _InteractionMethod) return TRUE;
+    } else if (_InteractionMethod == 3) {
+      if (Interaction.mInteractantType == _InteractantType) return TRUE;
+    } else if (Interaction.mInteractantType == _InteractantType && Interaction.mInteractionMethod == _InteractionMethod) {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+QWORD UGSOConfigSubDataAction::FindValueByKind(BYTE _Kind) const {
+  for (const FGSOActionKindValue& Entry : mKindValues) {
+    if (Entry.mKind == _Kind) return Entry.mValue;
+  }
+  return 0;
+}
+
+void UGSOConfigSubDataAction::Validate(TArray<FGSOValidationMessage>& _Messages) const {
+  if (mNameId.IsNone()) {
+    AddValidationMessage(_Messages, 1, FString::Printf(TEXT("GSOConfigSubDataAction: mNameId must be valid, current value: %s"),
+                                                       *mNameId.ToString()));
+  }
+  UBOOL bPlayerByHand = FALSE;
+  for (const FGSOInteraction& Interaction : mInteractions) {
+    bPlayerByHand |= Interaction.mInteractantType == 0 && Interaction.mInteractionMethod == 0;
+  }
+  if (!bPlayerByHand) return;
+  if (mReachPointLeftHandSocketName.IsNone()) {
+    AddValidationMessage(_Messages, 1, TEXT("UGSOConfigSubDataAction: mReachPointLeftHandSocketName should contain a valid socket name"));
+  }
+  if (mReachPointRightHandSocketName.IsNone()) {
+    AddValidationMessage(_Messages, 1, TEXT("UGSOConfigSubDataAction: mReachPointRightHandSocketName should contain a valid socket name"));
+  }
+}
+
+FString UGSOConfigSubDataAction::DescribeInteractions() const {
+  FString Text(TEXT("None"));
+  for (const FGSOInteraction& Interaction : mInteractions) {
+    const TCHAR* Interactant = InteractantName(Interaction.mInteractantType);
+    const TCHAR* Method = MethodName(Interaction.mInteractionMethod);
+    if (appStricmp(*Text, TEXT("None")) == 0) {
+      Text = FString::Printf(TEXT("Interactant: %s, Method: %s"), Interactant, Method);
+    } else {
+      Text = FString::Printf(TEXT("%s, Interactant: %s, Method: %s"), *Text, Interactant, Method);
+    }
+  }
+  return Text;
+}
+
+void UGSOConfigSubDataAction::DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const {
+  if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_ConfigData)) return;
+  _DebugDraw->AddDebugString((SQWORD)(PTRINT)this,
+                             FString::Printf(TEXT(" ActionId: \"%s\", Interaction: [%s]"), *mNameId.ToString(), *DescribeInteractions()),
+                             FColor(0, 255, 0, 255), FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
+}
+
+// ----------------------------------------------------------------------------------------------
+// The global configuration data.
+
+void UGSOConfigDataGlobal::RegisterProperties(UGloamSmartObjectDataSystem* _DataSystem,
+                                              const TArray<UGSOConfigDataReference*>& _References) {
+  if (!mShareGroupProperties) {
+    Super::RegisterProperties(_DataSystem, _References);
+    return;
+  }
+  if (!_DataSystem || mGroupName.IsNone()) return;
+  const FGSOPropertyList* Shared = _DataSystem->FindPropertyList(mSharedGroupName);
+  if (!Shared) return;
+  FGSOPropertyList Temporary(mGroupName);
+  AActor* Owner = _DataSystem->GetOwningActor();
+  AddRuntimeProperties(Temporary, Owner ? InterfaceCast<IGloamSmartObjectInterface>(Owner) : nullptr);
+  auto* Aliases = new FGSOPropertyList(mGroupName);
+  TArray<FGSOPropertyValue*> Links;
+  for (INT Index = 0; Index < Temporary.GetCount(); ++Index) {
+    auto* Link = new FGSOPropertyReference(Temporary.GetAt(Index)->Name);
+    if (Aliases->AddValue(Link)) Links.AddItem(Link);
+  }
+  _DataSystem->AddProperty(Aliases);
+  // What the alias group holds now (merged into a list of its name, links may have been dropped).
+  const FGSOPropertyList* Registered = _DataSystem->FindPropertyList(mGroupName);
+  for (FGSOPropertyValue* Link : Links) {
+    FGSOPropertyValue* Target = Shared->FindByName(Link->Name);
+    if (Target && Registered && Registered->FindByName(Link->Name) == Link) _DataSystem->SetReferenceTarget(Link, Target);
+  }
+}
+
+void UGSOConfigDataGlobal::DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const {
+  DumpUnrealID(_DebugDraw);
+  for (const UGSOConfigSubDataAction* Action : mActionList) {
+    if (Action) Action->DumpDebugText(_DebugDraw);
+  }
+}
+
+void UGSOConfigDataGlobal::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  if (mIdentifyStateChangeDistance < 1.f) {
+    AddValidationMessage(_Messages, 1,
+                         FString::Printf(TEXT("UGSOConfigDataGlobal: mIdentifyStateChangeDistance must be >= 1, current value: %i"),
+                                         (INT)mIdentifyStateChangeDistance));
+  }
+  for (INT Index = 0; Index < mActionList.Num(); ++Index) {
+    if (mActionList(Index)) {
+      mActionList(Index)->Validate(_Messages);
+    } else {
+      AddValidationMessage(_Messages, 1, FString::Printf(TEXT("UGSOConfigDataGlobal: mActionList child index %i is invalid"), Index));
+    }
+  }
+  if (mInputActionName.IsNone()) AddValidationMessage(_Messages, 1, TEXT("mInputActionName cannot be set to None"));
+}
+
+void UGSOConfigDataGlobal::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
+  AddGSONameProperty(_Group, FName(NAME_mObjectAnimStateId), NAME_None);
+  AddGSOBoolProperty(_Group, FName(NAME_mObjectForceLastAnimFrame), FALSE);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsInteractible), TRUE);
+  AddGSONameProperty(_Group, FName(NAME_mPersistentState), NAME_None);
+  AddGSOBoolProperty(_Group, FName(NAME_mAffectTheEye), FALSE);
+}
+
+void UGSOConfigDataGlobal::FinalizeGlobalData() {
+  if (mActionMap.Num() > 0) return;
+  for (UGSOConfigSubDataAction* Action : mActionList) {
+    if (Action) mActionMap.Set(Action->mNameId, Action);
+  }
+  TMap<FName, UGSOConfigSubDataAction*> Compact;
+  Compact.Reserve(mActionMap.Num());
+  for (const auto& Pair : mActionMap) Compact.Set(Pair.Key, Pair.Value);
+  mActionMap = std::move(Compact);
+}
+
+void UGSOConfigDataGlobal::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const auto& Pair : mActionMap) {
+    if (Pair.Value) ObjectArray.AddItem(Pair.Value);
+  }
+}
+
+UGSOConfigSubDataAction* UGSOConfigDataGlobal::FindAction(FName _ActionId) const { return mActionMap.FindRef(_ActionId); }
+
+UBOOL UGSOConfigDataGlobal::FindInteractantEntry(BYTE _InteractantType, const FGSOInteractantEntry*& _OutEntry) const {
+  for (const FGSOInteractantEntry& Entry : mInteractantEntries) {
+    if (Entry.mInteractantType == _InteractantType) {
+      _OutEntry = &Entry;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+UGSOConfigSubDataAction* UGSOConfigDataGlobal::GetAction(INT _Index) const {
+  const BYTE Index = (BYTE)_Index;
+  return Index < (BYTE)mActionList.Num() ? mActionList(Index) : nullptr;
+}
+
+void UGSOConfigDataNPC::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) {
+  Super::AddRuntimeProperties(_Group, _SmartObject);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsDying), (mNPCStateFlags & NPCSTATE_Dying) != 0);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsDead), (mNPCStateFlags & NPCSTATE_Dead) != 0);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsInvestigated), (mNPCStateFlags & NPCSTATE_Investigated) != 0);
+}
+
+void UGSOConfigDataGlobalInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  if (mInitialStateName.IsNone()) {
+    AddValidationMessage(_Messages, 1,
+                         FString::Printf(TEXT("UGSOConfigDataGlobalInstance: mInitialStateName must be valid, current value: %s"),
+                                         *mInitialStateName.ToString()));
+  }
+}

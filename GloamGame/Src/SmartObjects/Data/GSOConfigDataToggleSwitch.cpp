@@ -1,0 +1,13 @@
+#include "Data/GSOConfigDataToggleSwitch.h"
+
+#include "Data/GSOConfigDataKinds.h"
+#include "GloamNames.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOConfigDataToggleSwitch) { PROPERTY_INT(mSwitchFlags, CPF_Edit); }
+
+void UGSOConfigDataToggleSwitch::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
+  AddGSOBoolProperty(_Group, FName(NAME_mToggled), FALSE);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsEnabled), FALSE);
+  AddGSOBoolProperty(_Group, FName(NAME_mIsSecured), TRUE);
+}

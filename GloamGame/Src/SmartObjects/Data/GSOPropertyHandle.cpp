@@ -1,0 +1,35 @@
+#include "Data/GSOPropertyHandle.h"
+
+#include "Data/GloamSmartObjectDataSystem.h"
+
+namespace {
+UBOOL IsLive(const UObject* _Object) { return _Object && !_Object->IsPendingKill() && !_Object->HasAnyFlags(RF_Unreachable); }
+}  // namespace
+
+void FGSOPropertyHandle::Init(UObject* _Owner, UGloamSmartObjectDataSystem* _DataSystem, FGSOPropertyValue* _Value) {
+  Owner = _Owner;
+  DataSystem = _DataSystem;
+  Value = _Value;
+}
+
+void FGSOPropertyHandle::Reset() { Init(nullptr, nullptr, nullptr); }
+
+UBOOL FGSOPropertyHandle::IsValid() const { return IsLive(Owner) && Value && IsLive(DataSystem); }
+
+FGSOPropertyValue* FGSOPropertyHandle::GetValue() const {
+  // Made on first use, gone at exit.
+  static FGSOPropertyValue NullValue{FName()};
+  return IsValid() ? Value : &NullValue;
+}
+
+INT FGSOPropertyHandle::SetIntValue(const INT& _NewValue, UBOOL _bNotify) {
+  if (!Value) return GSOPROP_None;
+  UBOOL bChanged;
+  switch (const INT Kind = Value->GetType()) {
+    case GSOPROP_Int: bChanged = ::SetIntValue(static_cast<FGSOPropertyInt&>(*Value), _NewValue, _bNotify); break;
+    case GSOPROP_Bool: bChanged = SetByteValue(*Value, _NewValue, _bNotify); break;
+    default: return Kind;
+  }
+  if (bChanged && DataSystem) DataSystem->QueueChangedValue(Value);
+  return 0;
+}

@@ -1,3 +1,0 @@
-#include "GSOConfig.h"
-
-INT SmartObjectTemplateValueFlag = 0;

@@ -1,5 +1,0 @@
-#include "GSOConfigDataLevelStreamingVolume.h"
-
-#include "UnClassBuilder.h"
-
-IMPLEMENT_CLASS(UGSOConfigDataLevelStreamingVolume) {}

@@ -1,0 +1,124 @@
+// The test map's locked chest, built from the shared chest template: at its start of play it
+// registers its groups and sets up its instances; its lock's seed survives a checkpoint and a fresh
+// map draws another.
+#include "../SaveTestSupport.h"
+#include "Data/GSOConfigDataLocks.h"
+#include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GameContent.h"
+#include "GloamGameInfo.h"
+#include "GloamHUD.h"
+#include "GloamNames.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "TestLevelBuilder.h"
+#include "UnClock.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TestChestTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  }
+  void TearDown() override {
+    Level.reset();
+    FSaveTest::TearDown();
+  }
+
+  // The built-in map as the program fills it, under the game's game info, with a player.
+  AGloamSmartObject* LoadMap() {
+    Level.reset();
+    EXPECT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+    EXPECT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
+    Game = Level->Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Level->GetWorld()->GetWorldInfo()->Game = Game;
+    Game->Init();
+    Player = Cast<AGloamPlayerController>(Level->SpawnPawn(FVector(-700, 0, 100), 30.f, 60.f, NAME_None,
+                                                           AGloamPawn::StaticClass(), AGloamPlayerController::StaticClass())
+                                              ->Controller);
+    AGloamSmartObject* Chest = Cast<AGloamSmartObject>(
+        UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChest")));
+    EXPECT_TRUE(Chest) << "the map places its chest";
+    return Chest;
+  }
+  static INT Seed(AGloamSmartObject* _Chest) {
+    FGSOPropertyHandle Handle;
+    if (!_Chest->FindProperty(Handle, FName(NAME_mRandomSeedId), FName(TEXT("Lock")))) return 0;
+    return static_cast<FGSOPropertyInt*>(Handle.Value)->Value;
+  }
+
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamPlayerController* Player = nullptr;
+};
+
+TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACheckpoint) {
+  AGloamSmartObject* Chest = LoadMap();
+  ASSERT_TRUE(Chest && Player);
+  EXPECT_EQ(Chest->Location, FVector(-600, 0, 0));
+  ASSERT_TRUE(Chest->IsReadyForInitialization());
+  ASSERT_TRUE(Chest->IsConstructionValid());
+  UGloamSmartObjectSystemComponent* System = Chest->mSystemComponent;
+  ASSERT_TRUE(System && System->mDataSystem);
+  ASSERT_EQ(System->mConfigDataList.Num(), 3);
+  ASSERT_EQ(System->mConfigDataInstances.Num(), 2);
+  auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
+  ASSERT_TRUE(Lock) << "the placement's instance of the lock";
+  EXPECT_EQ(Lock->mSettingId, FName(TEXT("ChestLock")));
+  EXPECT_EQ(Lock->GetOwnerSmartObject(), Chest) << "the placed chest's own instance";
+
+  const FGSOPropertyList* Default = System->mDataSystem->FindPropertyList(FName(TEXT("Default")));
+  const FGSOPropertyList* LockGroup = System->mDataSystem->FindPropertyList(FName(TEXT("Lock")));
+  ASSERT_TRUE(Default && LockGroup);
+  EXPECT_EQ(Default->GetCount(), 8) << "the global's five and the container's three";
+  EXPECT_EQ(LockGroup->GetCount(), 10);
+  EXPECT_TRUE(System->mDataSystem->FindPropertyList(FName(TEXT("DefaultSlotProperty"))));
+  FGSOPropertyHandle Tumbler;
+  ASSERT_TRUE(Chest->FindProperty(Tumbler, FName(NAME_mTumblerLocked), FName(TEXT("Lock"))));
+  EXPECT_EQ(static_cast<FGSOPropertyInt*>(Tumbler.Value)->Value, 2147483647);
+
+  // Its dump, with the property texts on.
+  Game->SmartObjectManager->DebugFlags = GSODEBUG_Properties;
+  auto* Draw = ConstructObject<UGloamDebugDrawComponent>(Chest);
+  System->mDataSystem->DrawDebug(Draw);
+  FString Dump;
+  for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
+  EXPECT_TRUE(Dump.InStr(TEXT(" DataSystem:")) == 0) << *Dump;
+  for (const TCHAR* Text : {TEXT("  Array Name : \"Default\""), TEXT("  Array Name : \"Lock\""),
+                            TEXT("  Array Name : \"DefaultSlotProperty\""), TEXT("  Name: \"mRandomSeedId\",")}) {
+    EXPECT_NE(Dump.InStr(Text), INDEX_NONE) << Text << "\n" << *Dump;
+  }
+
+  // A checkpoint taken now gives the seed back after it changed.
+  const INT Saved = Seed(Chest);
+  Engine->SaveCheckpoint(Player->Pawn->Location, SaveKind_Checkpoint, TEXT(""));
+  Engine->ServiceCheckpointRequest();
+  ASSERT_TRUE(Engine->GetSaveSlotEntry(0, SaveKind_Checkpoint)->bPresent);
+  FGSOPropertyHandle Handle;
+  ASSERT_TRUE(Chest->FindProperty(Handle, FName(NAME_mRandomSeedId), FName(TEXT("Lock"))));
+  SetIntValue(*static_cast<FGSOPropertyInt*>(Handle.Value), Saved + 1, FALSE);
+  Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
+  Engine->ServiceCheckpointRequest();
+  EXPECT_EQ(Seed(Chest), Saved);
+
+  // A fresh map draws a seed of its own.
+  appSleep(0.001f);
+  AGloamSmartObject* Again = LoadMap();
+  ASSERT_TRUE(Again && Again->IsReadyForInitialization());
+  EXPECT_NE(Seed(Again), Saved);
+}
+
+}  // namespace
