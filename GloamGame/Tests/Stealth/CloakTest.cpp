@@ -199,6 +199,23 @@ TEST_F(CloakTest, TestPointsFollowTheBonesNamedAtAttach) {
   EXPECT_EQ(Cloak->GetNextVisibilityTestIndex(5), 0) << "no bones: no division";
 }
 
+TEST_F(CloakTest, WithoutAHeroOrASensorTheCloakKeepsWhatItHas) {
+  Cloak->SmoothedVisibility = 0.3f;
+  Cloak->LightSensor = nullptr;
+  Step();
+  EXPECT_EQ(Cloak->SmoothedVisibility, 0.3f) << "no sensor: the smoothed value stays";
+  // On an actor that is not the hero: no bones are read, and it ticks.
+  APointLight* Lamp = Level.Spawn<APointLight>(FVector(0, 0, 300));
+  ASSERT_TRUE(Lamp);
+  UGloamCloakComponent* Stray = ConstructObject<UGloamCloakComponent>(Lamp);
+  Stray->BoneNames = {FName(TEXT("Bone-Head"))};
+  Lamp->AttachComponent(Stray);
+  EXPECT_EQ(Stray->Hero, nullptr);
+  EXPECT_EQ(Stray->BoneIndices.Num(), 0);
+  Stray->Tick(0.1f);
+  EXPECT_EQ(Stray->SmoothedVisibility, 0.f);
+}
+
 TEST_F(CloakTest, TheMachineIsListedAsCloakHSMAndGoesWithTheCloak) {
   TArray<FGameStateMachine*> Machines = FindGameStateMachines(TEXT("Cloak HSM"));
   EXPECT_TRUE(Machines.ContainsItem(Cloak->StateMachine));

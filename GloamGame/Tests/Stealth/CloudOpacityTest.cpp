@@ -60,3 +60,13 @@ TEST_F(CloudOpacityTest, AGuardsStopLevelEndsTheWalkOnceBlocked) {
   EXPECT_EQ(Cloud->Opacity(Origin + FVector(0, 0, 800), Origin + FVector(300, 0, 800), 0.1f, CLOUDELEMENT_BlocksSight), 0.f);
   EXPECT_EQ(Cloud->Opacity(Origin, Origin, 0.1f, CLOUDELEMENT_BlocksSight), 0.f) << "no length, no opacity";
 }
+
+TEST_F(CloudOpacityTest, TypesPastTheThirtySecondBlockByTheirOwnDensity) {
+  for (INT Index = Settings->CloudTypes.Num(); Index < 40; ++Index) {
+    AddType(*FString::Printf(TEXT("Gas%d"), Index), 0x200, Index == 39 ? 0.5f : 0.f);
+  }
+  Settings->Sanitize();
+  PlaceGas(39, 0.2f);
+  EXPECT_NEAR(SightAlong(FVector(), CLOUDWALK_TestEveryCell), 0.1f, 1e-5f);
+  EXPECT_NEAR(SightAlong(FVector(), CLOUDWALK_March), 0.1f, 1e-5f);
+}

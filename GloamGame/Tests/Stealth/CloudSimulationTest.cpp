@@ -174,6 +174,19 @@ TEST_F(CloudSimulationTest, TouchingComponentsMergeIntoTheSmallerOne) {
   EXPECT_EQ(Cloud->CloudComponents.Num(), 1) << "a merged cloud stays one island";
 }
 
+TEST_F(CloudSimulationTest, MergingDropsCellsItsKeysCannotReach) {
+  FGloamCloudGrid Mine = MakeGrid();
+  FGloamCloudGrid Theirs(PointOf(Mine, 700, 0, 0), Settings->CellSize, Settings->ProbeSize, FALSE);
+  ASSERT_EQ(Theirs.AddGas(PointOf(Mine, 700, 0, 0), Smoke, 1.f, 0.f, 50.f, Settings), 1);
+  ASSERT_EQ(Theirs.AddGas(PointOf(Mine, 400, 0, 0), Smoke, 1.f, 0.f, 50.f, Settings), 1);
+  Mine.MergeFrom(Theirs);
+  EXPECT_NE(Mine.FindCellAt(PointOf(Mine, 400, 0, 0)), INDEX_NONE) << "within reach: kept";
+  EXPECT_EQ(Mine.FindCellAt(PointOf(Mine, 700 - 1024, 0, 0)), INDEX_NONE) << "beyond reach: not folded over";
+  for (const FGloamCloudCell& Cell : Mine.Cells) {
+    EXPECT_LT(FDist(Mine.GetKeyPosition(Cell.Key), Cell.Position), 1.f) << "every key where its cell is";
+  }
+}
+
 TEST_F(CloudSimulationTest, ARenamedTypeLosesItsGasWhenTheLevelComesBack) {
   ASSERT_EQ(Cloud->AddGas(Origin, Fog, 1.f, 0.f, 50.f), 1);
   FGloamCloudGrid& Grid = *Cloud->CloudComponents[0]->Grid;

@@ -1,6 +1,7 @@
 // Vectors, planes, spheres, boxes and rotators; matrices and quats are in UnMathMatrix.cpp.
 #include "UnArchive.h"
 #include "UnMath.h"
+#include "UnNoisePermutation.h"
 
 #include <cmath>
 
@@ -247,9 +248,7 @@ FRotator RInterpTo(const FRotator& Current, const FRotator& Target, FLOAT DeltaT
 
 FArchive& operator<<(FArchive& Ar, FRotator& R) { return Ar << R.Pitch << R.Yaw << R.Roll; }
 
-namespace {
-
-// Perlin's reference permutation, twice over so that lookups never wrap.
+// Perlin's reference permutation.
 const BYTE GNoisePermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
     8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
@@ -263,6 +262,8 @@ const BYTE GNoisePermutation[256] = {
     242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+namespace {
 
 inline INT NoisePerm(INT I) { return GNoisePermutation[I & 255]; }
 inline DOUBLE NoiseFade(DOUBLE T) { return T * T * T * (T * (T * 6.0 - 15.0) + 10.0); }

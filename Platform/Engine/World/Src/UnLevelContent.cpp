@@ -4,11 +4,11 @@
 #include "UnCString.h"
 #include "UnClassBuilder.h"
 #include "UnContentRegistry.h"
-#include "UnGC.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPhysMaterial.h"
+#include "UnPlacedActorReferences.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -25,24 +25,8 @@ constinit TMulticastHook<void(UWorld* World, ULevel* Level, const TArray<AActor*
 
 #include <map>
 #include <string>
-#include <unordered_map>
 
 namespace {
-
-// The content's actors refer to one another as templates: the placed actors take the placed ones.
-class FPlacedTemplateReferences : public FReferenceCollectorArchive {
-public:
-  FPlacedTemplateReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
-    for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
-  }
-  void HandleObjectReference(UObject*& Object) override {
-    auto Found = Map.find(Object);
-    if (Found != Map.end()) Object = Found->second;
-  }
-
-private:
-  std::unordered_map<const UObject*, UObject*> Map;
-};
 
 std::string BuilderKey(const TCHAR* PackageName) {
   std::string Key(PackageName ? PackageName : "");
@@ -156,7 +140,8 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     PlacedTemplates.AddItem(Template);
     Placed.AddItem(Actor);
   }
-  FPlacedTemplateReferences Remap(PlacedTemplates, Placed);
+  // The content's actors refer to one another as templates: the placed actors take the placed ones.
+  FPlacedActorReferences Remap(PlacedTemplates, Placed);
   for (AActor* Actor : Placed) {
     Actor->Serialize(Remap);
     for (UActorComponent* Component : Actor->Components) {
@@ -171,4 +156,13 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
   GPopulateLevelHook.Broadcast(World, Level, PlacedTemplates, Placed);
   GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;
+}
+
+FPlacedActorReferences::FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
+  for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
+}
+
+void FPlacedActorReferences::HandleObjectReference(UObject*& Object) {
+  auto Found = Map.find(Object);
+  if (Found != Map.end()) Object = Found->second;
 }
