@@ -10,6 +10,7 @@
 #include "GloamPlayerController.h"
 #include "GloamVerozada.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "3C/Gloam3CHelpers.h"
 #include "PortServices.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
@@ -22,12 +23,6 @@ constexpr DWORD PassiveTargetingBit = 1u << 1;
 // The engine game-state bit the passive state holds.
 constexpr INT PASSIVE_EngineFlagWord = 2;
 constexpr DWORD PASSIVE_EngineFlagBit = 1;
-
-AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller) { return _Controller ? _Controller->Hero : nullptr; }
-
-AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
 
 // A cinematic insert (a verozada) is current.
 UBOOL IsCinematicInsertRunning() {
