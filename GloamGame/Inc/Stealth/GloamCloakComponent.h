@@ -109,6 +109,10 @@ public:
   static constexpr DWORD HiddenSoundValueId = 0xB2F88944;
   static constexpr DWORD VisibleSoundValueId = 0x094022C2;
   static constexpr FLOAT VisibleBlendOutTime = 0.2f;
+  // The engine's additional trace argument of the cloak's and the sensors' checks.
+  static constexpr INT CloakTraceChannel = 7;
+  // A light no brighter than this lights nothing.
+  static constexpr FLOAT MinBrightness = 1.1920929e-7f;
 
   AGloamPawn_Hero* Hero = nullptr;
   UGloamLightSensorComponent* LightSensor = nullptr;

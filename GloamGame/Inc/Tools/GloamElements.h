@@ -81,6 +81,9 @@ public:
   static constexpr FLOAT CellExtent = 22.5f;
   static constexpr FLOAT CellRadius = 15.f;
 
+  // The current game's manager, or null.
+  static UGloamElementInteractionManager* GetCurrent();
+
   NOT_REFLECTED TArray<FGloamElementRecord> mElementRecords;
   // The localized clouds registered with the manager, and the one it calls its own (which does
   // not split or merge its components).

@@ -29,7 +29,6 @@ constexpr FLOAT VisibilitySmoothingTime = 1.f / 30.f;
 constexpr FLOAT EffectSmoothingTime = 1.f / 6.f;
 constexpr FLOAT EffectSnap = 1e-4f;
 constexpr FLOAT CloakLightMinWeight = 0.01f;
-constexpr FLOAT MinBrightness = 1.1920929e-7f;
 constexpr FLOAT MinLightValue = 1e-4f;
 // The light-at-point query's line check, toward shadow-casting lights.
 constexpr DWORD LightCheckTraceFlags = 0x802697;
@@ -628,7 +627,7 @@ FLOAT SumListLight(UWorld* _World, const TArray<ULightComponent*>& _Lights, cons
   for (ULightComponent* Light : _Lights) {
     if (!Light || !(Light->GetLightFlags() & LIGHTFLAG_Enabled) || !(Light->LightingChannels & LIGHTCHANNEL_Dynamic) ||
         (Light->LightType != LIGHTTYPE_Dynamic && Light->LightType != LIGHTTYPE_DynamicAndStatic) ||
-        Light->Brightness <= MinBrightness) {
+        Light->Brightness <= UGloamCloakComponent::MinBrightness) {
       continue;
     }
     const FLOAT Value = Light->GetColorAt(_Point).ComputeLuminance() * Light->GetAttenuation(_Point);

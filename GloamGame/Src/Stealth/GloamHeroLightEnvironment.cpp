@@ -15,13 +15,11 @@ namespace {
 const TCHAR* const PelvisBoneName = TEXT("Bone-Pelvis");
 // The pelvis point's check: when it stands in geometry the hero's location serves instead.
 constexpr DWORD PelvisTraceFlags = 0x2286;
-constexpr INT CloakTraceChannel = 7;
 // The preliminary shape test's channels: these engine flags without the level's geometry.
 constexpr DWORD ShapeTestTraceFlags = 0x802297;
 // The segment queries' purposes: whether the sensor sees the light, then whether light reaches it.
 constexpr BYTE SensorVisibilityPurpose = 10;
 constexpr BYTE SensorLightingPurpose = 7;
-constexpr FLOAT MinBrightness = 1.1920929e-7f;
 constexpr FLOAT MinAttenuation = 1e-4f;
 constexpr FLOAT PartlyVisible = 0.1f;
 constexpr FLOAT NormalLineLength = 25.f;
@@ -72,7 +70,7 @@ void FGloamHeroLightEnvironmentState::BuildSamplePoints() {
     static const FName PelvisBone(PelvisBoneName);
     FVector Reference = Mesh->GetBoneLocation(PelvisBone);
     FCheckResult Hit;
-    if (World && !World->PointCheck(Hit, Reference, FVector(), PelvisTraceFlags, nullptr, CloakTraceChannel)) {
+    if (World && !World->PointCheck(Hit, Reference, FVector(), PelvisTraceFlags, nullptr, UGloamCloakComponent::CloakTraceChannel)) {
       Reference = Hero->Location;
     }
     SamplePoints.Empty(Sensors.Num());
@@ -183,7 +181,7 @@ FLOAT FGloamHeroLightEnvironmentState::ComputeLightVisibility(ULightComponent* _
       const FVector& Point = SamplePoints[Index];
       const FVector TraceEnd = _Light->GetTraceEnd(Point);
       FVector End = TraceEnd;
-      if (_Light->Brightness > MinBrightness) {
+      if (_Light->Brightness > UGloamCloakComponent::MinBrightness) {
         const FVector4 Position = _Light->GetPosition();
         const FVector Direction = FVector(Position.X, Position.Y, Position.Z) - Point * Position.W;
         const FLOAT Attenuation = _Light->GetAttenuation(Point);

@@ -2,6 +2,7 @@
 
 #include "3C/GloamHealthComponent.h"
 #include "GloamCheatMenuBase.h"
+#include "GloamCloakComponent.h"
 #include "Moves/GloamCornerLock.h"
 #include "GloamGameInfo.h"
 #include "GloamHeroLightEnvironment.h"
@@ -31,8 +32,6 @@ const TCHAR* const ShowTestsName = TEXT("Show Cloak Tests");
 // What the projection's line checks see: movers, the level, its meshes and terrain.
 constexpr DWORD ProjectionTraceFlags = TRACE_World;
 static_assert(ProjectionTraceFlags == 0x2086, "the projection traces the world");
-// The engine's additional trace argument of the cloak's checks.
-constexpr INT CloakTraceChannel = 7;
 // A hit is backed off by this much toward where the check started.
 constexpr FLOAT ProjectionBackOff = 1.f;
 
@@ -198,12 +197,12 @@ void UGloamLightSensorComponent::ProjectSensor(FGloamCloakSensor& _Sensor, const
                 : FVector(P.X, Hero->Location.Y, P.Z);
   }
   FCheckResult Hit;
-  if (!World->SingleLineCheck(Hit, Hero, Q, _Reference, ProjectionTraceFlags, FVector(), CloakTraceChannel)) {
+  if (!World->SingleLineCheck(Hit, Hero, Q, _Reference, ProjectionTraceFlags, FVector(), UGloamCloakComponent::CloakTraceChannel)) {
     _Sensor.bHitValid = 1;
     _Sensor.HitPos = BackOffHit(_Reference, Hit.Location);
     return;
   }
-  if (!World->SingleLineCheck(Hit, Hero, P, Q, ProjectionTraceFlags, FVector(), CloakTraceChannel)) {
+  if (!World->SingleLineCheck(Hit, Hero, P, Q, ProjectionTraceFlags, FVector(), UGloamCloakComponent::CloakTraceChannel)) {
     _Sensor.bHitValid = 1;
     _Sensor.HitPos = BackOffHit(Q, Hit.Location);
   }

@@ -13,11 +13,6 @@ namespace {
 constexpr FLOAT SettingsTolerance = 1e-8f;
 constexpr BYTE MaxAgeStepsPerFrame = 254;
 
-UGloamElementInteractionManager* GetElementManager() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->ElementInteractionManager : nullptr;
-}
-
 UBOOL ClustersOverlap(const FGloamCloudGrid& _A, const FGloamCloudGrid& _B) {
   for (const FGloamCloudCluster& First : _A.Clusters) {
     for (const FGloamCloudCluster& Second : _B.Clusters) {
@@ -166,7 +161,7 @@ UBOOL AGloamLocalizedCloud::Tick(FLOAT DeltaSeconds, ELevelTick TickType) {
       AttachComponent(Component);
     }
   }
-  const UGloamElementInteractionManager* Manager = GetElementManager();
+  const UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!Manager || Manager->mSpecialCloud != this) {
     SplitComponents();
     MergeComponents();
@@ -197,11 +192,11 @@ void AGloamLocalizedCloud::PostBeginPlay() {
       Abs(Settings->ProbeSize - ManagerProbeSize) > SettingsTolerance) {
     return;
   }
-  if (UGloamElementInteractionManager* Manager = GetElementManager()) Manager->RegisterCloud(this);
+  if (UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent()) Manager->RegisterCloud(this);
 }
 
 void AGloamLocalizedCloud::PostScriptDestroyed() {
-  UGloamElementInteractionManager* Manager = GetElementManager();
+  UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (Manager && !Manager->HasAnyFlags(RF_BeginDestroyed)) Manager->UnregisterCloud(this);
   Super::PostScriptDestroyed();
 }

@@ -316,11 +316,6 @@ public:
   BYTE FreshAge = 1;
 };
 
-UGloamElementInteractionManager* GetElementManager() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->ElementInteractionManager : nullptr;
-}
-
 }  // namespace
 
 // -- Keys and neighbours --------------------------------------------------------------------------
@@ -518,7 +513,7 @@ void FGloamCloudGrid::InitCell(FGloamCloudCell& _Cell, DWORD _Key, const UGloamL
   _Cell.Position = GetKeyPosition(_Key);
   const INT R = appRand();
   _Cell.Offset = FVector((R & 31) / 31.f, ((R >> 5) & 31) / 31.f, ((R >> 10) & 31) / 31.f);
-  UGloamElementInteractionManager* Manager = GetElementManager();
+  UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   const UBOOL bServed = bQueryManager && GIsGame && Manager;
   UBOOL bCached = FALSE;
   if (bServed) {
@@ -697,7 +692,7 @@ void FGloamCloudGrid::UpdateStructureAfterStep(const UGloamLocalizedCloudParticl
     }
   }
   if (bRemoved) {
-    UGloamElementInteractionManager* Manager = bQueryManager && GIsGame ? GetElementManager() : nullptr;
+    UGloamElementInteractionManager* Manager = bQueryManager && GIsGame ? UGloamElementInteractionManager::GetCurrent() : nullptr;
     for (INT Index = 0; Manager && Index < Cells.Num(); ++Index) {
       const FGloamCloudCell& Cell = Cells[Index];
       if (!Cell.HasFlag(CLOUDCELL_Removed) || Cell.Environment2 == 0) continue;
@@ -713,7 +708,7 @@ void FGloamCloudGrid::UpdateStructureAfterStep(const UGloamLocalizedCloudParticl
 }
 
 void FGloamCloudGrid::RefreshElementMasks(const UGloamLocalizedCloudParticle* _Settings) {
-  UGloamElementInteractionManager* Manager = bQueryManager && GIsGame ? GetElementManager() : nullptr;
+  UGloamElementInteractionManager* Manager = bQueryManager && GIsGame ? UGloamElementInteractionManager::GetCurrent() : nullptr;
   for (FGloamCloudCell& Cell : Cells) {
     const UBOOL bSolid = Cell.HasFlag(CLOUDCELL_Solid);
     if (!bSolid && !Cell.HasFlag(CLOUDCELL_Empty)) Cell.Flags |= CLOUDCELL_Drawable;

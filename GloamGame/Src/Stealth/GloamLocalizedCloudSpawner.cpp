@@ -24,11 +24,6 @@ FLOAT GetWorldTime(const AActor* _Actor) {
   return Info ? Info->TimeSeconds : 0.f;
 }
 
-UGloamElementInteractionManager* GetElementManager() {
-  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->ElementInteractionManager : nullptr;
-}
-
 }  // namespace
 
 IMPLEMENT_CLASS(AGloamLocalizedCloudSpawner) {
@@ -122,7 +117,7 @@ IMPLEMENT_CLASS(UGloamLocalizedCloudTrailComponent) {
 void UGloamLocalizedCloudTrailComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   const AActor* OwnerActor = GetOwner();
-  const UGloamElementInteractionManager* Manager = GetElementManager();
+  const UGloamElementInteractionManager* Manager = UGloamElementInteractionManager::GetCurrent();
   if (!GIsGame || !OwnerActor || !Manager) return;
   const FLOAT Speed = OwnerActor->Velocity.Size();
   if (Speed > MinSpeed) {

@@ -1,5 +1,6 @@
 #include "GloamElements.h"
 
+#include "GloamGameInfo.h"
 #include "GloamLocalizedCloud.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
@@ -159,4 +160,9 @@ INT UGloamElementProbeComponent::AddProbePoint(const FVector& _Offset) {
 void UGloamElementProbeComponent::ClearProbePoints() {
   mProbePoints.Empty();
   mbFinalized = 0;
+}
+
+UGloamElementInteractionManager* UGloamElementInteractionManager::GetCurrent() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->ElementInteractionManager : nullptr;
 }
