@@ -113,6 +113,7 @@
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamGuidance.h"
 #include "GloamInventorySystem.h"
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
@@ -747,6 +748,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInventorySystem_Shop>();
     P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
+    P.Class<UGloamGearUpgradeManager>();
+    P.Class<UGloamFocusUpgradeManager>();
+    P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
@@ -827,5 +831,7 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
+    RegisterFallUpgradeQuery();
+    RegisterGuidanceRefresh();
   }
 }

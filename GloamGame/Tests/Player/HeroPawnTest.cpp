@@ -1,10 +1,12 @@
 // The hero pawn on small test levels: placement, posture, the low ceiling, speed limits, stairs,
 // slopes, teleports, 3C forwarding and its checkpoint record.
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CController.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "AnimNotifyEvents.h"
 #include "GloamHurtReaction.h"
+#include "GloamInventorySystem.h"
 #include "AkSoundAssets.h"
 #include "GloamInteractionComponent.h"
 #include "GloamActionMapManager.h"
@@ -34,6 +36,7 @@
 #include "UnCoreGlobals.h"
 #include "UnInterp.h"
 #include "UnMaterial.h"
+#include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshComponent.h"
@@ -264,13 +267,18 @@ TEST_F(HeroPawnTest, TheSmallestSpeedMultiplierCountsAndNoneAboveOne) {
     for (FLOAT Value : Case.Values) Hero->AddSpeedMultiplier(Value, 1.f);
     EXPECT_EQ(Hero->GetSpeedMultiplier(), Case.Expected);
   }
-  // The smallest slows the hero's own walk.
+  // The smallest slows the hero's own walk (the stick held forward: the 3C's full speed).
   Hero->ClearSpeedMultipliers();
   Hero->AddSpeedMultiplier(0.5f, 10.f);
-  Hero->SetDesiredVelocity(FVector(300.f, 0.f, 0.f));
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(PC);
+  if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
+  PC->PlayerInput->SetBind(FName(TEXT("W")), FString(TEXT("Axis aBaseY Speed=1.0")));
+  PC->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Pressed);
   Level.Tick(Frame30Hz, 2);
-  EXPECT_NEAR(Hero->Velocity.X, 150.f, 1.f);
-  Hero->ClearDesiredVelocity();
+  EXPECT_NEAR(Hero->Velocity.X, 0.5f * Hero->m3CComponentManager->Controller->GetEffectiveMaxSpeed(), 1.f);
+  PC->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Released);
+  Level.Tick(Frame30Hz, 2);
 
   // They run out in step with their times.
   Hero->ClearSpeedMultipliers();
@@ -780,6 +788,7 @@ TEST_F(HeroRecordTest, TheSubRecordsComeFirstInOrderThenTheCrouchWordInTheArchiv
       Hero->mFocusComponent->CheckpointWrite(Writer);
       Hero->mCameraAimComponent->SaveAim(Writer);
       Hero->mRotationControl->CheckpointWrite(Writer);
+      Hero->mInventory->CheckpointWrite(Writer);
       Hero->mEquipment->CheckpointWrite(Writer);
     }
     TArray<BYTE> Record;

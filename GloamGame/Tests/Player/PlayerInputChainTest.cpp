@@ -9,6 +9,7 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerInput.h"
+#include "Moves/Gloam3CRush.h"
 #include "UnClassBuilder.h"
 
 #include <vector>
@@ -86,6 +87,26 @@ TEST_F(PlayerInputChainTest, APressedKeyBecomesTheRequestedActionTheHeros3CRuns)
   Frame();
   Input->InternalPlayerInput(1.f / 60.f);
   EXPECT_EQ(Taker->Taken.size(), 1u);
+}
+
+TEST_F(PlayerInputChainTest, AForcedRushRunsRushHoldWhileItsWindowLastsWithoutAKey) {
+  const FName Hold(TEXT("Rush_Hold"));
+  FActionRequestRegistry::Get().Register(Hold, Controller, &ChainAvailable, &ActionRequestPriorityOne, nullptr,
+                                         NAME_None);
+  Controller->RequestedActions.AddItem(Hold);
+  FGloam3CRushMove* Rush = GetRushMove(Hero->m3CComponentManager->Controller);
+  ASSERT_TRUE(Rush);
+  Rush->bConstantRush = 1;
+  Rush->ConstantRushTime = 0.05f;
+  std::vector<size_t> Runs;
+  for (INT i = 0; i < 3; ++i) {
+    Frame();
+    Input->InternalPlayerInput(1.f / 30.f);
+    Runs.push_back(Taker->Taken.size());
+  }
+  EXPECT_EQ(Runs, (std::vector<size_t>{1, 2, 2})) << "frames 1 and 2, then nothing";
+  EXPECT_EQ(Rush->bConstantRush, 0);
+  for (const FName& Taken : Taker->Taken) EXPECT_EQ(Taken, Hold);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "GloamCameraBehavior.h"
+#include "GloamCameraCinematic.h"
+#include "GloamCameraSelector.h"
 #include "GloamActionMapManager.h"
+#include "GloamCamera.h"
 #include "GloamHelpers.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
@@ -61,9 +65,21 @@ void FGloam3CPassiveState::OnEnter() {
   AGloamPawn_Hero* Hero = HeroOf(Controller);
   if (!Hero) return;
   if (Hero->mTargetingComponent) Hero->mTargetingComponent->mTargetingFlags &= ~PassiveTargetingBit;
-  // The cinematic camera's settings are the camera's own (its cinematic behaviour); the tunables
-  // keep the hero settings' values until it is there.
-  if (Controller) Controller->Tunables[4] = 0.5f;
+  // The cut-scene camera's settings tune the moves while it runs: its yaw speeds (swapped), cone
+  // angle and roll blend time.
+  if (Controller) {
+    const AGloamPlayerController* PC = PlayerOf(Hero);
+    const AGloamCamera* Camera = PC ? PC->GameCamera : nullptr;
+    const UGloamCameraCinematicCamActor* Cinematic =
+        Camera ? Cast<UGloamCameraCinematicCamActor>(Camera->GetBehaviorForState(CAMSTATE_CutScene)) : nullptr;
+    if (const UGloamCameraFirstPersonConfig* Settings = Cinematic ? Cinematic->mSecondConfig : nullptr) {
+      Controller->Tunables[0] = Settings->StandingHighYawSpeed;
+      Controller->Tunables[1] = Settings->StandingLowYawSpeed;
+      Controller->Tunables[2] = Settings->ConeAngle;
+      Controller->Tunables[3] = Settings->RollBlendTime;
+    }
+    Controller->Tunables[4] = 0.5f;
+  }
   if (USkeletalMeshComponent* Mesh = Hero->Mesh) {
     SavedRootMotionMode = Mesh->RootMotionMode;
     SavedRootMotionRotationMode = Mesh->RootMotionRotationMode;
@@ -175,6 +191,11 @@ void FGloam3CPassiveHoldState::CheckTransition(FGameStateTransition& _Out, FLOAT
 
 // ----------------------------------------------------------------------------------------------
 // The focus hold.
+
+void RegisterFocusHoldRoute() {
+  SetGloam3CMoveRoute(ROUTE_FocusHold, FGloam3CRoute{Gloam3CFactory<FGloam3CFocusHoldState>(),
+                                                     FGloam3CFocusHoldState::StaticStateTypeId()});
+}
 
 void FGloam3CFocusHoldState::OnEnter() {
   FGloam3CState::OnEnter();

@@ -122,12 +122,11 @@ TEST_F(CrossOverScenarioTest, TheHeroFallsOffTheLedgeLandsAndStepsOverTheWall) {
   Step();
   EXPECT_FALSE(IsHeroInCrossOverState(Hero));
   EXPECT_TRUE(In(FGloam3CDefaultState::StaticStateTypeId()));
-  // Walking on from the top (the locomotion's pace, which nothing hands to the pawn yet), the hero
-  // drops off the far side.
-  for (INT i = 0; i < 90 && !IsHeroInLandingState(Hero); ++i) {
-    Hero->SetDesiredVelocity(FVector(200, 0, 0));
-    Step();
-  }
+  // Walking on from the top with the stick held forward, the hero drops off the far side.
+  Player->PlayerInput->SetBind(FName(TEXT("W")), FString(TEXT("Axis aBaseY Speed=1.0")));
+  Player->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Pressed);
+  for (INT i = 0; i < 90 && !IsHeroInLandingState(Hero); ++i) Step();
+  Player->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Released);
   EXPECT_TRUE(IsHeroInLandingLightState(Hero)) << "a short drop";
   EXPECT_GT(Hero->Location.X, 340.f) << "past the wall";
   EXPECT_NEAR(Hero->GetFeetLocation().Z, 0.f, 2.f);

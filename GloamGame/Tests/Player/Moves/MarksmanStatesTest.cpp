@@ -8,6 +8,7 @@
 #include "GloamMarksmanComponent.h"
 #include "GloamProjectile.h"
 #include "HeroScenarioFixture.h"
+#include "Moves/Gloam3CPassive.h"
 #include "MoveRouteTestSupport.h"
 #include "Moves/Gloam3CMarksman.h"
 
@@ -103,6 +104,11 @@ class MarksmanStatesTest : public FHeroScenarioFixture {
   UGloamArrowSettings* Arrow = nullptr;
   FGloamMarksmanMoveRequest* Request = nullptr;
 };
+
+TEST_F(MarksmanStatesTest, TheBowKeepsTheFocusHoldAsItsChildWhileItAims) {
+  ReadyToAim();
+  EXPECT_TRUE(In(FGloam3CFocusHoldState::StaticStateTypeId()));
+}
 
 TEST_F(MarksmanStatesTest, AQuickReleaseOfADrawnStringFiresAndASlowOneDoesNot) {
   ReadyToAim();

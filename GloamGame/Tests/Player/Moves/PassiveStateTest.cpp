@@ -2,6 +2,9 @@
 // catch-up clock, the camera actor's view limits, its hold child with the done marker and the
 // scripted blend, and the focus hold the bow keeps as its child.
 #include "3C/Gloam3CDefaultState.h"
+#include "GloamCameraBehavior.h"
+#include "GloamCameraCinematic.h"
+#include "GloamCameraSelector.h"
 #include "HeroScenarioFixture.h"
 #include "MoveRouteTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
@@ -131,6 +134,24 @@ TEST_F(PassiveStateTest, TheHoldMarksItselfDoneOnceAndRunsAScriptedBlendOverTheM
   EXPECT_TRUE(In(FGameTerminalState::StaticStateTypeId())) << "the finished blend gives way to the marker";
   EXPECT_FALSE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
   EXPECT_TRUE(IsHeroInCinematicState(Hero));
+}
+
+TEST_F(PassiveStateTest, TheCutSceneCamerasSettingsTuneTheMovesWhilePassive) {
+  AGloamCamera* Camera = SpawnPlayerCamera();
+  ASSERT_TRUE(Camera);
+  Player->GameCamera = Camera;
+  UGloamCameraCinematicCamActor* Cinematic = ConstructObject<UGloamCameraCinematicCamActor>(Camera);
+  UGloamCameraFirstPersonConfig* Config = ConstructObject<UGloamCameraFirstPersonConfig>(Camera);
+  Config->StandingLowYawSpeed = 10.f;
+  Config->StandingHighYawSpeed = 20.f;
+  Config->ConeAngle = 30.f;
+  Config->RollBlendTime = 40.f;
+  Cinematic->mSecondConfig = Config;
+  Camera->Behaviors[8] = Cinematic;
+  Camera->StateToSlot[CAMSTATE_CutScene] = 8;
+  ASSERT_TRUE(GoPassive());
+  const FLOAT Expected[5] = {20.f, 10.f, 30.f, 40.f, 0.5f};
+  for (INT i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(Controller().Tunables[i], Expected[i]) << i;
 }
 
 TEST_F(PassiveStateTest, TheFocusHoldStartsTheFocusOnAPressAndHandsAPendingBlendToTheBlendedMove) {
