@@ -155,6 +155,7 @@ void RegisterEngineNatives() {
     P.Class<USceneCapture2DComponent>();
     P.Class<ASceneCapture2DActor>();
     P.Class<UDirectionalLightComponent>();
+    P.Class<UDynamicLightEnvironmentComponent>();
     P.Class<ULevel>();
     P.Class<ULevelStreaming>();
     P.Class<ULevelStreamingAlwaysLoaded>();
@@ -163,6 +164,7 @@ void RegisterEngineNatives() {
     P.Class<ULevelStreamingPersistent>();
     P.Class<ULightComponent>();
     P.Class<ULightEnvironmentComponent>();
+    P.Class<ALight>();
     P.Class<UMapInfo>();
     P.Class<UModel>();
     P.Class<UMeshComponent>();
@@ -180,6 +182,7 @@ void RegisterEngineNatives() {
     P.Class<URB_ConstraintInstance>();
     P.Class<UPhysicalMaterialPropertyBase>();
     P.Class<UPointLightComponent>();
+    P.Class<APointLight>();
     P.Class<UPrimitiveComponent>();
     P.Class<USkeletalMesh>();
     P.Struct<FMeshBoneDescription>();
@@ -187,6 +190,7 @@ void RegisterEngineNatives() {
     P.Class<USkeletalMeshSocket>();
     P.Class<USoundCue>();
     P.Class<USpotLightComponent>();
+    P.Class<USkyLightComponent>();
     P.Class<UStaticMesh>();
     P.Class<UStaticMeshComponent>();
     P.Class<ULineBatchComponent>();

@@ -65,6 +65,11 @@
 #include "GloamDifficultyManager.h"
 #include "GloamEquipment.h"
 #include "GloamCloakComponent.h"
+#include "GloamHeroLightEnvironment.h"
+#include "GloamLocalizedCloud.h"
+#include "GloamLocalizedCloudComponent.h"
+#include "GloamLocalizedCloudParticle.h"
+#include "GloamLocalizedCloudSpawner.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
@@ -664,9 +669,22 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
     P.Class<UGloamFocusModeComponent>();
-    P.Class<UGloamCloakData>();
+    P.Class<UGloamCloakEffectSettings>();
+    P.Class<UGloamCloakLightLayerSettings>();
+    P.Struct<FGloamCloakLayerParams>();
     P.Class<UGloamCloakComponent>();
+    P.Class<UGloamSeqEvt_VisibilityStatus>();
+    P.Struct<FGloamCloakSensor>();
+    P.Struct<FGloamCloakSensorSet>();
     P.Class<UGloamLightSensorComponent>();
+    P.Struct<FGloamLocalizedCloudLOD>();
+    P.Struct<FGloamLocalizedCloudType>();
+    P.Class<UGloamLocalizedCloudParticle>();
+    P.Class<AGloamLocalizedCloud>();
+    P.Class<UGloamLocalizedCloudComponent>();
+    P.Class<AGloamLocalizedCloudSpawner>();
+    P.Class<UGloamLocalizedCloudTrailComponent>();
+    P.Class<UGloamSeqAct_LocalizedCloudSpawner>();
     P.Class<UGloamInteractionComponent>();
     P.Class<UGloamArrowSettings>();
     P.Class<UGloamFXElementInteraction>();
@@ -814,6 +832,7 @@ void RegisterGloamGameNatives() {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     RegisterCornerTargetProvider();
+    RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
   }

@@ -143,6 +143,8 @@ public:
     INT Priority = 0;
     INT LayerCount = 0;
     UBOOL bVisible = TRUE;
+    // What its owner stores as enabled (the cloak its effect-visible bit); 1 at first.
+    INT Enabled = 1;
   };
 
   // A new entry under the next handle, blending in when it has a blend-in time; the handle goes
@@ -159,8 +161,9 @@ public:
   void RemoveEffect(INT _Handle, FLOAT _BlendOutTime);
   // TRUE when no entry has the handle or its entry is blending out.
   UBOOL IsEffectInactive(INT _Handle) const;
-  // Shows (1) or hides (0) the entry; FALSE for a handle it does not hold.
-  UBOOL SetEffectVisible(INT _Handle, INT _Value);
+  // Stores the value as the entry's enabled value; answers the entry's owner, null for a handle it
+  // does not hold.
+  UObject* SetEffectEnabled(INT _Handle, INT _Value);
   // The layers the block enables replace those of the same name on the entry (added when new).
   void BuildCameraEffectStack(INT _Handle, const FGloamCameraEffectStackParams& _Params, DWORD _Flags);
   // The settings' blocks (only the enabled ones when asked) as layers of the entry, in the

@@ -33,7 +33,9 @@ class UGloamHeroVariation;
 class UGloamInteractionComponent;
 class UGloamMarksmanComponent;
 class UGloamShakeSystemComponent;
+class UDynamicLightEnvironmentComponent;
 class UGloamCloakComponent;
+class UGloamLightSensorComponent;
 class UGloamRotationControl;
 class UGloamStaminaComponent;
 class UGloamBasedMovementComponent;
@@ -848,8 +850,13 @@ public:
   UGloamTargetingComponent* GetTargetingComponent() const { return mTargetingComponent; }
   // The first-person hands: what the body and each hand do, published for the animation tree.
   UGloamDreskHandsComponent* mHandsComponent = nullptr;
-  // The cloak: its screen effects and the body points NPCs test for sight.
+  // The cloak: hidden or visible, its screen effects and the body points NPCs test for sight; the
+  // light sensor whose points the hero's own light environment lights.
   UGloamCloakComponent* mCloakComponent = nullptr;
+  UGloamLightSensorComponent* mLightSensorComponent = nullptr;
+  UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
+  // The cloak effect starts hidden.
+  BITFIELD mbCloakHiddenAtStart : 1 = 0;
   // From the constructor, the begin-play and the possession: makes, starts and links these
   // components.
   void MakeAimAndTargetingComponents();

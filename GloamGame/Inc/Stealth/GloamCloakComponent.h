@@ -1,10 +1,16 @@
-// The hero's cloak: the screen effects and sounds of its concealment in shadow, the requests that
-// hide those effects, and the points of its body that NPCs test for sight. The stealth code drives
-// which cloak state the hero is in (RequestCloakState); the effect states share the pieces here.
+// The hero's cloak: whether he is hidden in shadow or visible. It smooths the light sensor's
+// visibility factor, switches between its hidden and visible states ("Cloak HSM"), plays their
+// sounds and screen effects, publishes the visibility status to the light gem and to level scripts
+// (UGloamSeqEvt_VisibilityStatus), scales the hero's own lighting, and hands the light sensor its
+// sensor sets when the hero starts. It also gives NPC perception the points of the hero's body to
+// test for sight.
 #pragma once
 
+#include "GloamLightSensorComponent.h"
+#include "GloamPostProcessEffectManager.h"
 #include "UnComponent.h"
 #include "UnScript.h"
+#include "UnSequence.h"
 #include "UnVector.h"
 
 class AGloamPawn_Hero;
@@ -12,113 +18,193 @@ class FGameStateMachine;
 class UCurve;
 class UGloamCloakAudioSettings;
 class UGloamCloakComponent;
-class ULightComponent;
+class UWorld;
 
-// The effect states write where the cloak is (0 first effect left, 1 second left, 2 shut down).
-class UGloamCloakData : public UObject {
-  DECLARE_CLASS(UGloamCloakData, UObject, 0, GloamGame)
+// The visibility status the cloak publishes.
+enum EGloamVisibilityStatus : INT {
+  VISIBILITY_Visible = 0,
+  VISIBILITY_HiddenPartlyLit = 1,
+  VISIBILITY_HiddenDark = 2,
+};
+
+// One post-process layer's parameters as settings hold them: the record's flag word, then its
+// values in the record's order (the record's remaining words are zero).
+struct FGloamCloakLayerParams {
+  DWORD Flags = 1;
+  TArray<FLOAT> Values;
+
+  // The record of that many words.
+  void ToWords(INT _NumWords, TArray<DWORD>& _OutWords) const;
+};
+DECLARE_STRUCT(FGloamCloakLayerParams)
+
+// The "Cloak" layer: its effect's order in the stack, its parameters, what sets its blend-out time
+// when the hero stops hiding, how its motion follows the camera, and where the cloak last left.
+class UGloamCloakEffectSettings : public UObject {
+  DECLARE_CLASS(UGloamCloakEffectSettings, UObject, 0, GloamGame)
 
 public:
-  // The blend-out curve of the first effect state: its last key's time is the blend-out time.
-  UCurve* mBlendOutCurve = nullptr;
-  BYTE mState = 0;
+  FGloamPostProcessBlendParams BlendParams;
+  FGloamCloakLayerParams CloakLayer;
+  // Its last key's time is the blend-out time of the hidden state's effect.
+  UCurve* BlendOutCurve = nullptr;
+  // Seconds of the motion's smoothing; the sway goal while the hero holds still in a pose.
+  FLOAT MotionSmoothingTime = 0.5f;
+  FLOAT RestSwayX = 0.f;
+  FLOAT RestSwayY = 0.f;
+  // How much the camera's turn (per 180 degrees a second) and the hero's velocity sway the effect.
+  FLOAT TurnSwayScale = 1.f;
+  FLOAT VelocitySwayScale = 1.f;
+  // 0 left hidden, 1 left visible, 2 shut down.
+  BYTE LastExitState = 0;
+
+  FLOAT GetBlendOutTime() const;
 };
 
-// The machine's context: the component, its three screen effects and the cloak data.
-struct FGloamCloakEffectController {
-  enum { NumEffects = 3 };
+// One layer of the cloak-light effect. The colour correction's also gives the effect's order in
+// the stack and its blend-out time.
+class UGloamCloakLightLayerSettings : public UObject {
+  DECLARE_CLASS(UGloamCloakLightLayerSettings, UObject, 0, GloamGame)
 
-  UGloamCloakComponent* Component = nullptr;
-  INT EffectHandles[NumEffects] = {-1, -1, -1};
-  UGloamCloakData* Data = nullptr;
+public:
+  FGloamCloakLayerParams Layer;
+  FGloamPostProcessBlendParams BlendParams;
+  // What the cloak effect's weight scales.
+  FLOAT Strength = 1.f;
+  FLOAT BlendOutTime = 0.5f;
+};
 
+// The cloak machine's shared data: the component, its three effects and the cloak settings.
+struct FGloamCloakContext {
+  virtual ~FGloamCloakContext() = default;
   static const void* StaticType();
-  UBOOL IsA(const void* Type) const { return Type == StaticType(); }
-  // The state byte := 2 and every effect removed at once (only with an effect manager).
-  void Shutdown();
+  virtual const void* GetType() const { return StaticType(); }
+  virtual UBOOL IsA(const void* _Type) const { return _Type == StaticType(); }
+
+  UGloamCloakComponent* Owner = nullptr;
+  INT Version = 1;
+  INT CloakEffect = -1;
+  INT SecondEffect = -1;
+  INT CloakLightEffect = -1;
+  UGloamCloakEffectSettings* Settings = nullptr;
 };
 
-// The cloak states: A at rest, B the first effect, C timed, D, G the second effect.
-enum EGloamCloakState : BYTE {
-  CLOAKSTATE_A = 0,
-  CLOAKSTATE_B = 1,
-  CLOAKSTATE_C = 2,
-  CLOAKSTATE_D = 3,
-  CLOAKSTATE_G = 4,
+// Level scripting: the hero's visibility status changed (output 0 visible, 1 hidden but partly
+// lit, 2 hidden in the dark).
+class UGloamSeqEvt_VisibilityStatus : public USequenceEvent {
+  DECLARE_CLASS(UGloamSeqEvt_VisibilityStatus, USequenceEvent, CLASS_Config, GloamGame)
+
+public:
+  UGloamSeqEvt_VisibilityStatus();
+  // Fires the status's output on every visibility event the hero carries.
+  static void FireAll(AActor* _Hero, INT _Status);
 };
 
 class UGloamCloakComponent : public UActorComponent {
   DECLARE_CLASS(UGloamCloakComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
-  enum : DWORD {
-    CLOAKFLAG_EffectsShown = 0x1,
-    CLOAKFLAG_Suspended = 0x2,
-    // A release waits for the suspension to end.
-    CLOAKFLAG_ReleasePending = 0x4,
-  };
-  // Wwise ids of the effect states and of their state group.
-  static constexpr DWORD FirstEffectStateId = 3002632516u;
-  static constexpr DWORD SecondEffectStateId = 155198146u;
-  static constexpr DWORD CloakStateGroupId = 3145799915u;
-  static constexpr FLOAT SecondEffectBlendOutTime = 0.2f;
+  // Wwise ids: the cloak's sound group on the hero and its value while hidden and while visible.
+  static constexpr DWORD CloakSoundGroupId = 0xBB8118EB;
+  static constexpr DWORD HiddenSoundValueId = 0xB2F88944;
+  static constexpr DWORD VisibleSoundValueId = 0x094022C2;
+  static constexpr FLOAT VisibleBlendOutTime = 0.2f;
+  // The engine's additional trace argument of the cloak's and the sensors' checks.
+  static constexpr INT CloakTraceChannel = 7;
+  // A light no brighter than this lights nothing.
+  static constexpr FLOAT MinBrightness = 1.1920929e-7f;
 
-  AGloamPawn_Hero* mHero = nullptr;
-  INT mForceHideEffect = 0;
-  INT mHideEffectRequests = 0;
-  DWORD mCloakFlags = CLOAKFLAG_EffectsShown;
-  UGloamCloakData* mCloakData = nullptr;
-  UGloamCloakAudioSettings* mSoundSettings = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  UGloamLightSensorComponent* LightSensor = nullptr;
+  // At or below it the hero is hidden.
+  FLOAT Threshold = 0.5f;
+  // A hidden hero with a sensor lit above it is partly lit.
+  FLOAT PartialThreshold = 0.1f;
+  FLOAT SmoothedVisibility = 0.f;
+  // 1 while exposed, 0 while hidden, smoothed: the hero's own lighting follows it.
+  FLOAT LightingScale = 1.f;
+  UBOOL bForceHidden = FALSE;
+  INT HideCount = 0;
+  // The cloak effects may show (no hide request and no forced hide); a camera check is pending;
+  // the check hid the effects.
+  BITFIELD bEffectVisible : 1 = 1;
+  BITFIELD bPendingCameraCheck : 1 = 0;
+  BITFIELD bHiddenForCamera : 1 = 0;
+  UGloamCloakEffectSettings* CloakEffectSettings = nullptr;
+  UGloamCloakLightLayerSettings* EyeFadeSettings = nullptr;
+  UGloamCloakLightLayerSettings* ProxyLightSettings = nullptr;
+  UGloamCloakLightLayerSettings* ColorCorrectionSettings = nullptr;
+  NOT_REFLECTED FGameStateMachine* StateMachine = nullptr;
+  NOT_REFLECTED FGloamCloakContext* Context = nullptr;
+  // The sensors of the normal and of the vertical-navigation posture.
+  TArray<FGloamCloakSensor> NormalPrimarySensors;
+  TArray<FGloamCloakSensor> NormalSecondarySensors;
+  TArray<FGloamCloakSensor> UnusedSensors;
+  TArray<FGloamCloakSensor> VNavPrimarySensors;
+  TArray<FGloamCloakSensor> VNavSecondarySensors;
+  UGloamCloakAudioSettings* AudioSettings = nullptr;
+  // The test points' bones, and their indices in the hero's mesh (-1: the hero's location).
+  TArray<FName> BoneNames;
+  TArray<INT> BoneIndices;
   FLOAT mTestPointOffset = 0.f;
-  // Bone indices of the hero's mesh; -1 stands for the actor's location.
-  TArray<INT> mTestPointBones;
-  // The state the stealth code asks for, which the machine goes to.
-  BYTE mRequestedState = CLOAKSTATE_A;
-  // How long the timed state lasts when the hero gives no time of its own.
-  FLOAT mTimedStateDuration = 1.f;
-
-  NOT_REFLECTED FGameStateMachine* mMachine = nullptr;
-  NOT_REFLECTED FGloamCloakEffectController* mController = nullptr;
 
   // Test points: X and Y from the pawn, and a vertical offset, for every cloak (debugging aids).
   static UBOOL GTestPointsOnPawnAxis;
   static FLOAT GTestPointVerticalOffset;
 
+  // Gives the light sensor the two sensor sets and starts it on the normal one.
+  virtual void SetupLightSensor(UGloamLightSensorComponent* _Sensor);
+
   // Release FALSE adds a hide request, TRUE takes one back (never below none); then re-applies.
-  void UpdateHideCloakEffectCount(UBOOL Release);
-  SCRIPT_NATIVE(void, ForceHideCloakEffect, (UBOOL Hide))
+  void UpdateHideCloakEffectCount(UBOOL _Release);
+  SCRIPT_NATIVE(void, ForceHideCloakEffect, (UBOOL _bHide))
+  // The camera check: while one is pending the root hides the effects once the view is a camera
+  // actor that asks for it; the release shows them again.
   void SuspendCloakEffect();
   void ResumeCloakEffect();
-  UBOOL AreEffectsShown() const { return (mCloakFlags & CLOAKFLAG_EffectsShown) != 0; }
+  // Whether the exposed state is not active.
+  UBOOL IsCloakNotExposed() const;
+  UBOOL IsInCloakState(INT _StateTypeId) const;
+  // The type ids of the states, for IsInCloakState.
+  static INT GetHiddenStateTypeId();
+  static INT GetHiddenPartlyLitStateTypeId();
+  static INT GetHiddenDarkStateTypeId();
+  static INT GetVisibleStateTypeId();
+  static INT GetGraceStateTypeId();
+  static INT GetExposedStateTypeId();
 
-  UBOOL IsNotInCloakStateD() const;
-  UBOOL IsInCloakState(BYTE State) const;
-  FVector GetVisibilityTestPoint(INT Index) const;
+  FVector GetVisibilityTestPoint(INT _Index) const;
   // The next point to test; 0 when there are no bones.
-  INT GetNextVisibilityTestIndex(INT Index) const;
+  INT GetNextVisibilityTestIndex(INT _Index) const;
 
-  void RequestCloakState(BYTE State) { mRequestedState = State; }
-  // Makes the machine and its controller (the hero's begin play); again does nothing.
-  void StartCloak(AGloamPawn_Hero* Hero);
-  FLOAT GetTimedStateDuration() const;
-  void PlayStateSound(UObject* Event, DWORD StateId);
+  // -- What the states do -------------------------------------------------------------------------
+  // The effect-visible bit from the hide requests, given to the three effects.
   void ApplyEffectVisibility();
+  // Adds effect kind 0 ("Cloak"), 1 ("CloakDamage") or 2 (the cloak-light effect) unless it runs.
+  void AddEffectOfKind(INT _Kind);
+  // The cloak effect's strength, then the cloak-light effect (the root's per-frame step).
+  void UpdateEffects(FLOAT _DeltaTime);
+  // Plays the state's sound on the hero and sets the cloak's sound group.
+  void PlayStateSound(UBOOL _bHidden);
+  // The gem, then the hero's visibility events.
+  void PublishStatus(INT _Status);
+  // The grace upgrade's condition and time.
+  UBOOL IsGraceConditionMet() const;
+  FLOAT GetGraceTime() const;
+  // Whether an enabled sensor of the current set is lit above PartialThreshold.
+  UBOOL IsPartlyLit() const;
+  // The hero's condition for the cloak effect to show.
+  UBOOL IsCloakEffectWanted() const;
 
+  void BeginPlay() override;
   void Tick(FLOAT DeltaSeconds) override;
   void BeginDestroy() override;
+
+protected:
+  void Attach() override;
 };
 
-// The light a light gives the point, as the light sensor weighs it: its luminance times Scale,
-// weighted by how much the direction faces Facing when directional weighting is on.
-class UGloamLightSensorComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamLightSensorComponent, UActorComponent, CLASS_Config, GloamGame)
-
-public:
-  // Point lights are sampled at the given height.
-  BITFIELD mbPointLightHeight : 1 = 1;
-  BITFIELD mbDirectionalWeighting : 1 = 0;
-  FVector mFacing = FVector(0.f, 0.f, 1.f);
-
-  FLOAT ComputeLightContribution(const ULightComponent* Light, const FVector& Point, const FVector& Direction,
-                                 FLOAT PointLightHeight, FLOAT Scale) const;
-};
+// The light that reaches a point, summed brightest first until it passes _Level: the world's first
+// light list, then (only while at most _Level) the second with what is left of the level. A
+// shadow-casting light counts only when a line from the point to it is clear (_Ignored aside).
+FLOAT LightAtPoint(UWorld* _World, const FVector& _Point, FLOAT _Level, AActor* _Ignored = nullptr);

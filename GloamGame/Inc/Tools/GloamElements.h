@@ -50,12 +50,47 @@ struct FGloamElementEffectList {
   }
 };
 
+class AGloamLocalizedCloud;
+
+// One cell of the element grid (a close-packed lattice of neighbour distance 45), kept sorted by
+// i, then j, then k: the environment measured there, the element bits of its counters and what
+// the localized clouds set as its extra mask.
+struct FGloamElementCell {
+  INT I = 0, J = 0, K = 0;
+  FVector Point;
+  SWORD Counters[16] = {};
+  DWORD EnvironmentMask = 0;
+  DWORD ElementMask = 0;
+  DWORD ExtraMask = 0;
+  // Its listeners must be called.
+  DWORD Dirty = 0;
+};
+
+// Environment bits the manager measures at a point.
+inline constexpr DWORD ELEMENTENV_Wind = 0x1000;
+inline constexpr DWORD ELEMENTENV_Solid = 0x2000;
+inline constexpr DWORD ELEMENTENV_Fire = 0x4000;
+
 // The game info's manager of element interactions; smart objects append records to it directly.
 class UGloamElementInteractionManager : public UObject {
   DECLARE_CLASS(UGloamElementInteractionManager, UObject, 0, GloamGame)
 
 public:
+  // The element grid's spacing and the box its cells are tested with.
+  static constexpr FLOAT CellSpacing = 45.f;
+  static constexpr FLOAT CellExtent = 22.5f;
+  static constexpr FLOAT CellRadius = 15.f;
+
+  // The current game's manager, or null.
+  static UGloamElementInteractionManager* GetCurrent();
+
   NOT_REFLECTED TArray<FGloamElementRecord> mElementRecords;
+  // The localized clouds registered with the manager, and the one it calls its own (which does
+  // not split or merge its components).
+  TArray<AGloamLocalizedCloud*> mClouds;
+  AGloamLocalizedCloud* mSpecialCloud = nullptr;
+  NOT_REFLECTED TArray<FGloamElementCell> mCells;
+  DWORD mDirty = 0;
   // Per element kind: the damage words of the hit the element deals to what it reaches.
   TArray<FGloamHitDamage> mElementReactions;
 
@@ -66,6 +101,38 @@ public:
 
   // "SHOW ELEMENTS": the element interactions' debug display, which draws nothing here.
   void DebugDisplay() {}
+
+  // -- The grid -----------------------------------------------------------------------------------
+  static void WorldToCell(const FVector& _Point, INT& _OutI, INT& _OutJ, INT& _OutK);
+  static FVector CellToWorld(INT _I, INT _J, INT _K);
+  // The cell's index in mCells, or -1.
+  INT FindCellIndex(INT _I, INT _J, INT _K) const;
+  // For an existing cell: its environment and element masks, and the value as its extra mask
+  // (a cell with listeners is marked to call them). FALSE, changing nothing, for no cell.
+  UBOOL SetCellExtra(INT _I, INT _J, INT _K, DWORD& _OutEnvironment, DWORD& _OutElement, DWORD _Value);
+
+  // -- Probes -------------------------------------------------------------------------------------
+  // Whether an axis box of that half-size at the point overlaps the world's blocking geometry.
+  static UBOOL IsPointBlocked(const FVector& _Point, FLOAT _Size);
+  // The environment at a point: ELEMENTENV_Solid alone when a box of half-size _Radius there is
+  // blocked. _OutWind (when asked) is the wind there: the world's default wind without a wind
+  // volume, which nothing places yet.
+  static DWORD QueryEnvironment(const FVector& _Point, FVector* _OutWind, UBOOL _bCheckFire, FLOAT _Extent, FLOAT _Radius);
+  // The nearest point of the lattice of that spacing (origin at the world's origin) whose box of
+  // half-size _Radius is free: the nearest lattice point, else its 12 neighbours in order of
+  // closeness to the direction toward _Point. FALSE when all thirteen are blocked.
+  static UBOOL FindNearestFreeCell(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing, FLOAT _Radius);
+  // FindNearestFreeCell on the lattice of _Spacing with the radius _Size / 2.
+  static UBOOL SnapToGrid(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing, FLOAT _Size);
+
+  // -- Clouds -------------------------------------------------------------------------------------
+  // Once per cloud.
+  void RegisterCloud(AGloamLocalizedCloud* _Cloud);
+  void UnregisterCloud(AGloamLocalizedCloud* _Cloud);
+  // The first registered cloud with a cell at the lattice point nearest the point.
+  AGloamLocalizedCloud* FindCloudAt(const FVector& _Point) const;
+
+  void BeginDestroy() override;
 };
 
 // What elements reach: told when one does, and asked whether a point lies on its mesh.

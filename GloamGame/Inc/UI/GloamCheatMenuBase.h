@@ -47,6 +47,8 @@ public:
   // Removes the category and every parameter in it.
   void RemoveCategory(const FString& _Category);
   void AddBoolParameter(const FString& _Category, const FString& _Name, UBOOL* _Value);
+  // Removes the parameter of that category and name (the category stays).
+  void RemoveParameter(const FString& _Category, const FString& _Name);
   UBOOL SetBoolValue(const FString& _Category, const FString& _Name, UBOOL _bValue);
   void AddConsoleCmdParameter(const FString& _Category, const FString& _Name, const FString& _OnCommand,
                               const FString& _OffCommand);

@@ -72,11 +72,11 @@ const FGloamPostProcessEffectManager::FEntry* FGloamPostProcessEffectManager::Fi
   return const_cast<FGloamPostProcessEffectManager*>(this)->FindEntryMutable(_Handle);
 }
 
-UBOOL FGloamPostProcessEffectManager::SetEffectVisible(INT _Handle, INT _Value) {
+UObject* FGloamPostProcessEffectManager::SetEffectEnabled(INT _Handle, INT _Value) {
   FEntry* Entry = FindEntryMutable(_Handle);
-  if (!Entry) return FALSE;
-  Entry->bVisible = _Value != 0;
-  return TRUE;
+  if (!Entry) return nullptr;
+  Entry->Enabled = _Value;
+  return Entry->Owner;
 }
 
 void FGloamPostProcessEffectManager::RemoveEffect(INT _Handle, FLOAT _BlendOutTime) {

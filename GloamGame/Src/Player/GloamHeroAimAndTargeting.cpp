@@ -7,11 +7,13 @@
 #include "3C/GloamHeadHeightComponent.h"
 #include "3C/GloamLockToNPCComponent.h"
 #include "GloamCloakComponent.h"
+#include "GloamLightSensorComponent.h"
 #include "GloamHeroSettings.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Targeting/GloamTargetingComponent.h"
+#include "UnDynamicLightEnvironment.h"
 
 void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mHeadHeightComponent = MakeHeroComponent<UGloamHeadHeightComponent>(TEXT("HeadHeight0"));
@@ -21,6 +23,9 @@ void AGloamPawn_Hero::MakeAimAndTargetingComponents() {
   mDefault3CComponent = MakeHeroComponent<UGloamDefault3CComponent>(TEXT("Default3C0"));
   mTargetingComponent = MakeHeroComponent<UGloamTargetingComponent>(TEXT("Targeting0"));
   mHandsComponent = MakeHeroComponent<UGloamDreskHandsComponent>(TEXT("Hands0"));
+  // The light environment lights the sensors before the sensor sums them and the cloak reads them.
+  mLightEnvironment = MakeHeroComponent<UDynamicLightEnvironmentComponent>(TEXT("LightEnvironment0"));
+  mLightSensorComponent = MakeHeroComponent<UGloamLightSensorComponent>(TEXT("LightSensor0"));
   mCloakComponent = MakeHeroComponent<UGloamCloakComponent>(TEXT("Cloak0"));
   mHandBoneNames[0] = FName(TEXT("LeftHand"));
   mHandBoneNames[1] = FName(TEXT("RightHand"));
@@ -34,7 +39,7 @@ void AGloamPawn_Hero::BeginAimAndTargeting() {
     mTargetingComponent->BeginPlay();
   }
   if (mHandsComponent) mHandsComponent->BeginPlay();
-  if (mCloakComponent) mCloakComponent->StartCloak(this);
+  if (mCloakComponent && mLightSensorComponent) mCloakComponent->SetupLightSensor(mLightSensorComponent);
 }
 
 void AGloamPawn_Hero::LinkAimAndTargeting(AController* _Controller) {

@@ -3,316 +3,656 @@
 #include "AkSoundAssets.h"
 #include "GameStateMachineBase.h"
 #include "GloamAudioDevice.h"
+#include "GloamCamera.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
-#include "GloamPostProcessEffectManager.h"
+#include "GloamPlayerController.h"
 #include "GloamRestrictedClassObjectList.h"
+#include "GloamUIGem.h"
 #include "UnAkAudioDevice.h"
+#include "UnCamera.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnLightComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
-IMPLEMENT_CLASS(UGloamCloakData) {
-  PROPERTY(mBlendOutCurve);
-  PROPERTY(mState);
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const TCHAR* const CloakMachineName = TEXT("Cloak HSM");
+constexpr INT CloakStatePoolSize = 1024;
+// The smoothing of the visibility and lighting scale, and of the cloak effect's strength.
+constexpr FLOAT VisibilitySmoothingTime = 1.f / 30.f;
+constexpr FLOAT EffectSmoothingTime = 1.f / 6.f;
+constexpr FLOAT EffectSnap = 1e-4f;
+constexpr FLOAT CloakLightMinWeight = 0.01f;
+constexpr FLOAT MinLightValue = 1e-4f;
+// The light-at-point query's line check, toward shadow-casting lights.
+constexpr DWORD LightCheckTraceFlags = 0x802697;
+
+// Words of the layer records the cloak writes.
+constexpr INT CloakWords = 19;
+constexpr INT CloakAmountWord = 1;
+constexpr INT CloakOffsetXWord = 3;
+constexpr INT CloakOffsetYWord = 4;
+constexpr INT CloakMotionWord = 5;
+constexpr INT ColorCorrectionWords = 31;
+constexpr INT EyeFadeWords = 8;
+constexpr INT ProxyLightWords = 5;
+constexpr INT LayerWeightWord = 1;
+constexpr INT ProxyLightValueWord = 2;
+
+DWORD FloatWord(FLOAT _Value) {
+  DWORD Word;
+  std::memcpy(&Word, &_Value, sizeof(Word));
+  return Word;
 }
 
-const void* FGloamCloakEffectController::StaticType() {
+void SetLayerFloat(INT _Kind, INT _Handle, INT _Word, FLOAT _Value) {
+  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
+  TArray<DWORD>* Words = Manager ? Manager->FindLayerParameters(_Kind, _Handle) : nullptr;
+  if (Words && Words->IsValidIndex(_Word)) (*Words)[_Word] = FloatWord(_Value);
+}
+
+FGloamCloakContext* ContextOf(QWORD _Context) {
+  return reinterpret_cast<FGloamCloakContext*>(_Context & ~(QWORD)GAMESTATE_KindMask);
+}
+
+class FCloakState : public FGameState {
+public:
+  FCloakState(FGameStateMachine& _Machine, QWORD _Context) : FGameState(_Machine), mContext(ContextOf(_Context)) {}
+  UBOOL IsDone() const override { return FALSE; }
+
+protected:
+  UGloamCloakComponent* GetCloak() const { return mContext ? mContext->Owner : nullptr; }
+  QWORD ContextWord() const { return reinterpret_cast<QWORD>(mContext); }
+  // A child of the kind unless the current child is one already.
+  template <class TChild> void PushChild(FGameStateTransition& _Out) const {
+    const FGameState* Child = GetChild();
+    if (Child && Child->GetStateTypeId() == TChild::StaticStateTypeId()) return;
+    _Out = FGameStateTransition::OpenChild(&ConstructGameState<TChild>, ContextWord());
+  }
+  FGloamCloakContext* mContext;
+};
+
+class CloakExposed final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+};
+
+class CloakVisibleGrace final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void OnEnter() override { mTimer = GetCloak() ? GetCloak()->GetGraceTime() : 0.f; }
+  void Update(FLOAT _DeltaTime) override { mTimer -= _DeltaTime; }
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    const UGloamCloakComponent* Cloak = GetCloak();
+    if (mTimer <= 0.f || !Cloak || !Cloak->IsGraceConditionMet()) {
+      _Out = FGameStateTransition::Replace(&ConstructGameState<CloakExposed>, ContextWord());
+    }
+  }
+  FLOAT mTimer = 0.f;
+};
+
+class CloakVisible final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void OnEnter() override {
+    UGloamCloakComponent* Cloak = GetCloak();
+    if (!Cloak) return;
+    Cloak->PlayStateSound(FALSE);
+    Cloak->PublishStatus(VISIBILITY_Visible);
+    mbGrace = Cloak->IsGraceConditionMet();
+  }
+  void OnExit() override {
+    UGloamCloakComponent* Cloak = GetCloak();
+    if (!mContext || !Cloak) return;
+    if (mContext->Settings) mContext->Settings->LastExitState = 1;
+    if (FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager()) {
+      Manager->RemoveEffect(mContext->CloakEffect, UGloamCloakComponent::VisibleBlendOutTime);
+    }
+    mContext->CloakEffect = -1;
+  }
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    if (GetChild()) return;
+    if (mbGrace) PushChild<CloakVisibleGrace>(_Out);
+    else PushChild<CloakExposed>(_Out);
+  }
+  UBOOL mbGrace = FALSE;
+};
+
+class CloakHiddenPartlyLit final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void OnEnter() override {
+    if (UGloamCloakComponent* Cloak = GetCloak()) Cloak->PublishStatus(VISIBILITY_HiddenPartlyLit);
+  }
+};
+
+class CloakHiddenDark final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void OnEnter() override {
+    if (UGloamCloakComponent* Cloak = GetCloak()) Cloak->PublishStatus(VISIBILITY_HiddenDark);
+  }
+};
+
+class CloakHidden final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void OnEnter() override {
+    UGloamCloakComponent* Cloak = GetCloak();
+    if (!Cloak) return;
+    Cloak->PlayStateSound(TRUE);
+    Cloak->AddEffectOfKind(0);
+  }
+  void OnExit() override {
+    if (!mContext) return;
+    if (mContext->Settings) mContext->Settings->LastExitState = 0;
+    if (FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager()) {
+      Manager->RemoveEffect(mContext->CloakEffect, mContext->Settings ? mContext->Settings->GetBlendOutTime() : 0.f);
+    }
+    mContext->CloakEffect = -1;
+  }
+  void Update(FLOAT _DeltaTime) override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    const UGloamCloakComponent* Cloak = GetCloak();
+    if (Cloak && Cloak->IsPartlyLit()) PushChild<CloakHiddenPartlyLit>(_Out);
+    else PushChild<CloakHiddenDark>(_Out);
+  }
+
+private:
+  FVector2D mSmoothedRate;
+  FVector2D mOffset;
+  FRotator mLastCameraRotation;
+  UBOOL mbHasCamera = FALSE;
+};
+
+class CloakRoot final : public FCloakState {
+  DECLARE_GAME_STATE_TYPE_ID()
+public:
+  using FCloakState::FCloakState;
+  void Update(FLOAT _DeltaTime) override;
+  void CheckTransition(FGameStateTransition& _Out, FLOAT) override {
+    _Out = FGameStateTransition();
+    const UGloamCloakComponent* Cloak = GetCloak();
+    if (!Cloak) return;
+    if (Cloak->Threshold >= Cloak->SmoothedVisibility) PushChild<CloakHidden>(_Out);
+    else PushChild<CloakVisible>(_Out);
+  }
+};
+
+void CloakRoot::Update(FLOAT _DeltaTime) {
+  UGloamCloakComponent* Cloak = GetCloak();
+  if (!Cloak) return;
+  const FLOAT K = _DeltaTime / (_DeltaTime + VisibilitySmoothingTime);
+  // Without a light sensor the last smoothed value stays.
+  if (Cloak->LightSensor) {
+    Cloak->SmoothedVisibility += (Cloak->LightSensor->GetVisibilityFactor() - Cloak->SmoothedVisibility) * K;
+  }
+  const FLOAT Target = Cloak->IsCloakNotExposed() ? 0.f : 1.f;
+  Cloak->LightingScale += (Target - Cloak->LightingScale) * K;
+
+  if (Cloak->bPendingCameraCheck) {
+    const AGloamPlayerController* Player = Cloak->Hero ? Cloak->Hero->FindGloamPlayerController() : nullptr;
+    const ACamera* Camera = Player ? Player->PlayerCamera : nullptr;
+    if (const ACameraActor* CameraActor = Camera ? Cast<ACameraActor>(Camera->ViewTarget.Target) : nullptr) {
+      // A camera actor that keeps its own post-processing lets the cloak effects show.
+      if (!(CameraActor->CameraActorFlags & ACameraActor::CAMACTOR_KeepPostProcess)) {
+        Cloak->UpdateHideCloakEffectCount(FALSE);
+        Cloak->bHiddenForCamera = 1;
+      }
+      Cloak->bPendingCameraCheck = 0;
+    }
+  }
+  if (Cloak->HideCount <= 0) Cloak->UpdateEffects(_DeltaTime);
+}
+
+void CloakHidden::Update(FLOAT _DeltaTime) {
+  UGloamCloakComponent* Cloak = GetCloak();
+  AGloamPawn_Hero* Hero = Cloak ? Cloak->Hero : nullptr;
+  const UGloamCloakEffectSettings* Settings = mContext ? mContext->Settings : nullptr;
+  const AGloamPlayerController* Player = Hero ? Hero->FindGloamPlayerController() : nullptr;
+  const ACamera* Camera = Player ? Player->PlayerCamera : nullptr;
+  if (!Hero || !Settings || !Camera || _DeltaTime <= 0.f) return;
+  const FRotator CameraRotation = Camera->CameraCache.POV.Rotation;
+  if (!mbHasCamera) {
+    mLastCameraRotation = CameraRotation;
+    mbHasCamera = TRUE;
+  }
+  // The hero's velocity in the camera's frame, as a share of his top speed.
+  FVector Velocity = Hero->Velocity / Max(Hero->GroundSpeed, 1.f);
+  if (Velocity.SizeSquared() > 1.f) Velocity = Velocity.SafeNormal();
+  const FMatrix View = FRotationMatrix(CameraRotation);
+  const FLOAT Side = Velocity | View.GetAxis(1);
+  const FLOAT Forward = Velocity | View.GetAxis(0);
+  // Turn rates in half-turns a second.
+  const FRotator Turn = (CameraRotation - mLastCameraRotation).GetNormalized();
+  mLastCameraRotation = CameraRotation;
+  const FLOAT YawRate = (FLOAT)Turn.Yaw / 32768.f / _DeltaTime;
+  const FLOAT PitchRate = (FLOAT)Turn.Pitch / 32768.f / _DeltaTime;
+  FVector2D Goal(YawRate * Settings->TurnSwayScale + Side * Settings->VelocitySwayScale,
+                 PitchRate * Settings->TurnSwayScale + Forward * Settings->VelocitySwayScale);
+  if (IsHeroInCornerLockState(Hero)) Goal = FVector2D(Settings->RestSwayX, Settings->RestSwayY);
+  const FLOAT Alpha = _DeltaTime / (Settings->MotionSmoothingTime / 6.f + _DeltaTime);
+  mSmoothedRate.X += (Goal.X - mSmoothedRate.X) * Alpha;
+  mSmoothedRate.Y += (Goal.Y - mSmoothedRate.Y) * Alpha;
+  mOffset.X += mSmoothedRate.X * _DeltaTime;
+  mOffset.Y += mSmoothedRate.Y * _DeltaTime;
+  const INT Handle = mContext->CloakEffect;
+  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakOffsetXWord, mOffset.X);
+  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakOffsetYWord, mOffset.Y);
+  SetLayerFloat(CAMEFFECT_Cloak, Handle, CloakMotionWord, Max(Abs(mSmoothedRate.X), Abs(mSmoothedRate.Y)));
+}
+
+// The type ids are taken on first use from the machines' shared counter.
+template <class TState> INT TypeIdOf() { return TState::StaticStateTypeId(); }
+
+}  // namespace
+
+// -- Settings -------------------------------------------------------------------------------------
+
+IMPLEMENT_STRUCT(FGloamCloakLayerParams, GloamGame) {
+  PROPERTY_INT(Flags, CPF_Edit);
+  PROPERTY(Values, CPF_Edit);
+}
+
+void FGloamCloakLayerParams::ToWords(INT _NumWords, TArray<DWORD>& _OutWords) const {
+  _OutWords.Empty(_NumWords);
+  _OutWords.AddZeroed(_NumWords);
+  if (_NumWords <= 0) return;
+  _OutWords[0] = Flags;
+  for (INT Index = 0; Index < Values.Num() && Index + 1 < _NumWords; ++Index) _OutWords[Index + 1] = FloatWord(Values[Index]);
+}
+
+IMPLEMENT_CLASS(UGloamCloakEffectSettings) {
+  PROPERTY(BlendParams, CPF_Edit);
+  PROPERTY(CloakLayer, CPF_Edit);
+  PROPERTY(BlendOutCurve, CPF_Edit);
+  PROPERTY(MotionSmoothingTime, CPF_Edit);
+  PROPERTY(RestSwayX, CPF_Edit);
+  PROPERTY(RestSwayY, CPF_Edit);
+  PROPERTY(TurnSwayScale, CPF_Edit);
+  PROPERTY(VelocitySwayScale, CPF_Edit);
+  PROPERTY(LastExitState, CPF_Transient);
+}
+
+FLOAT UGloamCloakEffectSettings::GetBlendOutTime() const { return BlendOutCurve ? BlendOutCurve->GetLastKeyTime() : 0.f; }
+
+IMPLEMENT_CLASS(UGloamCloakLightLayerSettings) {
+  PROPERTY(Layer, CPF_Edit);
+  PROPERTY(BlendParams, CPF_Edit);
+  PROPERTY(Strength, CPF_Edit);
+  PROPERTY(BlendOutTime, CPF_Edit);
+}
+
+const void* FGloamCloakContext::StaticType() {
   static const char Tag = 0;
   return &Tag;
 }
 
-void FGloamCloakEffectController::Shutdown() {
-  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
-  if (!Manager) return;
-  if (Data) Data->mState = 2;
-  for (INT& Handle : EffectHandles) {
-    Manager->RemoveEffect(Handle, 0.f);
-    Handle = -1;
+// -- Level scripting ------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(UGloamSeqEvt_VisibilityStatus) { CONFIG(Engine); }
+
+UGloamSeqEvt_VisibilityStatus::UGloamSeqEvt_VisibilityStatus() {
+  MaxTriggerCount = 0;
+  AddOutputLink(TEXT("Visible"));
+  AddOutputLink(TEXT("Hidden Partly Lit"));
+  AddOutputLink(TEXT("Hidden Dark"));
+}
+
+void UGloamSeqEvt_VisibilityStatus::FireAll(AActor* _Hero, INT _Status) {
+  if (!_Hero) return;
+  // A copy: an output may change the hero's list.
+  const TArray<UObject*> Events = _Hero->GeneratedEvents;
+  for (UObject* Object : Events) {
+    UGloamSeqEvt_VisibilityStatus* Event = Cast<UGloamSeqEvt_VisibilityStatus>(Object);
+    if (!Event) continue;
+    TArray<INT> Outputs;
+    Outputs.AddItem(_Status);
+    Event->CheckActivate(_Hero, _Hero, FALSE, &Outputs);
   }
 }
 
-namespace {
-
-FGloamCloakEffectController* ControllerOf(QWORD _Context) {
-  return reinterpret_cast<FGloamCloakEffectController*>(_Context & ~(QWORD)GAMESTATE_KindMask);
-}
-
-FGameState* MakeCloakState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack, BYTE _State);
-
-// Every cloak state goes where the stealth code asks.
-class FCloakState : public FGameState {
-public:
-  FCloakState(FGameStateMachine& _Machine, QWORD _Context, BYTE _Kind)
-      : FGameState(_Machine), mController(ControllerOf(_Context)), mKind(_Kind) {}
-  UBOOL IsDone() const override { return FALSE; }
-  void CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) override;
-  BYTE GetKind() const { return mKind; }
-
-protected:
-  UGloamCloakComponent* GetComponent() const { return mController ? mController->Component : nullptr; }
-  FGloamCloakEffectController* mController;
-  BYTE mKind;
-};
-
-class FCloakStateA final : public FCloakState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  FCloakStateA(FGameStateMachine& _Machine, QWORD _Context) : FCloakState(_Machine, _Context, CLOAKSTATE_A) {}
-};
-
-class FCloakStateD final : public FCloakState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  FCloakStateD(FGameStateMachine& _Machine, QWORD _Context) : FCloakState(_Machine, _Context, CLOAKSTATE_D) {}
-};
-
-class FCloakStateC final : public FCloakState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  FCloakStateC(FGameStateMachine& _Machine, QWORD _Context) : FCloakState(_Machine, _Context, CLOAKSTATE_C) {}
-  void OnEnter() override { mTimer = GetComponent() ? GetComponent()->GetTimedStateDuration() : 0.f; }
-  void Update(FLOAT _DeltaTime) override { mTimer -= _DeltaTime; }
-  FLOAT mTimer = 0.f;
-};
-
-// The two effect states: the state sound on entry, the effect exit on leaving.
-class FCloakEffectState : public FCloakState {
-public:
-  FCloakEffectState(FGameStateMachine& _Machine, QWORD _Context, BYTE _Kind, DWORD _StateId, BYTE _DataState)
-      : FCloakState(_Machine, _Context, _Kind), mStateId(_StateId), mDataState(_DataState) {}
-  void OnEnter() override {
-    UGloamCloakComponent* Component = GetComponent();
-    if (!Component || !Component->mSoundSettings) return;
-    Component->PlayStateSound(mKind == CLOAKSTATE_B ? Component->mSoundSettings->mFirstEffectEvent
-                                                    : Component->mSoundSettings->mSecondEffectEvent,
-                              mStateId);
-  }
-  void OnExit() override {
-    if (!mController) return;
-    if (mController->Data) mController->Data->mState = mDataState;
-    if (FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager()) {
-      Manager->RemoveEffect(mController->EffectHandles[0], GetBlendOutTime());
-      mController->EffectHandles[0] = -1;
-    }
-  }
-  virtual FLOAT GetBlendOutTime() const = 0;
-
-protected:
-  DWORD mStateId;
-  BYTE mDataState;
-};
-
-class FCloakStateB final : public FCloakEffectState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  FCloakStateB(FGameStateMachine& _Machine, QWORD _Context)
-      : FCloakEffectState(_Machine, _Context, CLOAKSTATE_B, UGloamCloakComponent::FirstEffectStateId, 0) {}
-  FLOAT GetBlendOutTime() const override {
-    const UGloamCloakData* Data = mController ? mController->Data : nullptr;
-    return Data && Data->mBlendOutCurve ? Data->mBlendOutCurve->GetLastKeyTime() : 0.f;
-  }
-  INT mExtra = 0;
-};
-
-class FCloakStateG final : public FCloakEffectState {
-  DECLARE_GAME_STATE_TYPE_ID()
-public:
-  FCloakStateG(FGameStateMachine& _Machine, QWORD _Context)
-      : FCloakEffectState(_Machine, _Context, CLOAKSTATE_G, UGloamCloakComponent::SecondEffectStateId, 1) {}
-  FLOAT GetBlendOutTime() const override { return UGloamCloakComponent::SecondEffectBlendOutTime; }
-};
-
-template <BYTE Kind> FGameState* CloakFactory(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack) {
-  return MakeCloakState(_Machine, _Context, _Stack, Kind);
-}
-
-FGameState* MakeCloakState(FGameStateMachine& _Machine, QWORD _Context, FGameStateStack& _Stack, BYTE _State) {
-  switch (_State) {
-  case CLOAKSTATE_B: return ConstructGameState<FCloakStateB>(_Machine, _Context, _Stack);
-  case CLOAKSTATE_C: return ConstructGameState<FCloakStateC>(_Machine, _Context, _Stack);
-  case CLOAKSTATE_D: return ConstructGameState<FCloakStateD>(_Machine, _Context, _Stack);
-  case CLOAKSTATE_G: return ConstructGameState<FCloakStateG>(_Machine, _Context, _Stack);
-  default: return ConstructGameState<FCloakStateA>(_Machine, _Context, _Stack);
-  }
-}
-
-FGameStateFactory CloakFactoryOf(BYTE _State) {
-  switch (_State) {
-  case CLOAKSTATE_B: return &CloakFactory<CLOAKSTATE_B>;
-  case CLOAKSTATE_C: return &CloakFactory<CLOAKSTATE_C>;
-  case CLOAKSTATE_D: return &CloakFactory<CLOAKSTATE_D>;
-  case CLOAKSTATE_G: return &CloakFactory<CLOAKSTATE_G>;
-  default: return &CloakFactory<CLOAKSTATE_A>;
-  }
-}
-
-void FCloakState::CheckTransition(FGameStateTransition& _Out, FLOAT /*_DeltaTime*/) {
-  _Out = FGameStateTransition();
-  const UGloamCloakComponent* Component = GetComponent();
-  if (!Component || Component->mRequestedState == mKind) return;
-  _Out = FGameStateTransition::Replace(CloakFactoryOf(Component->mRequestedState), reinterpret_cast<QWORD>(mController));
-}
-
-INT StateTypeIdOf(BYTE _State) {
-  switch (_State) {
-  case CLOAKSTATE_B: return FCloakStateB::StaticStateTypeId();
-  case CLOAKSTATE_C: return FCloakStateC::StaticStateTypeId();
-  case CLOAKSTATE_D: return FCloakStateD::StaticStateTypeId();
-  case CLOAKSTATE_G: return FCloakStateG::StaticStateTypeId();
-  default: return FCloakStateA::StaticStateTypeId();
-  }
-}
-
-}  // namespace
+// -- The component --------------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(UGloamCloakComponent) {
   CONFIG(Game);
-  PROPERTY(mHero);
-  PROPERTY(mForceHideEffect);
-  PROPERTY(mHideEffectRequests);
-  PROPERTY_INT(mCloakFlags);
-  PROPERTY(mCloakData);
-  PROPERTY(mSoundSettings);
+  PROPERTY(Hero, CPF_Transient);
+  PROPERTY(LightSensor, CPF_Transient);
+  PROPERTY(Threshold, CPF_Config);
+  PROPERTY(PartialThreshold, CPF_Config);
+  PROPERTY(SmoothedVisibility, CPF_Transient);
+  PROPERTY(LightingScale, CPF_Transient);
+  PROPERTY_BOOL(bForceHidden, CPF_Transient);
+  PROPERTY(HideCount, CPF_Transient);
+  PROPERTY_BOOL(bEffectVisible, CPF_Transient);
+  PROPERTY_BOOL(bPendingCameraCheck, CPF_Transient);
+  PROPERTY_BOOL(bHiddenForCamera, CPF_Transient);
+  PROPERTY(CloakEffectSettings, CPF_Edit);
+  PROPERTY(EyeFadeSettings, CPF_Edit);
+  PROPERTY(ProxyLightSettings, CPF_Edit);
+  PROPERTY(ColorCorrectionSettings, CPF_Edit);
+  PROPERTY(NormalPrimarySensors, CPF_Config);
+  PROPERTY(NormalSecondarySensors, CPF_Config);
+  PROPERTY(UnusedSensors, CPF_Config);
+  PROPERTY(VNavPrimarySensors, CPF_Config);
+  PROPERTY(VNavSecondarySensors, CPF_Config);
+  PROPERTY(AudioSettings, CPF_Edit);
+  PROPERTY(BoneNames, CPF_Config);
+  PROPERTY(BoneIndices, CPF_Transient);
   PROPERTY(mTestPointOffset, CPF_Config);
-  PROPERTY(mTestPointBones, CPF_Config);
-  PROPERTY(mRequestedState);
-  PROPERTY(mTimedStateDuration, CPF_Config);
   NATIVE(ForceHideCloakEffect);
 }
 
 UBOOL UGloamCloakComponent::GTestPointsOnPawnAxis = FALSE;
 FLOAT UGloamCloakComponent::GTestPointVerticalOffset = 0.f;
 
+INT UGloamCloakComponent::GetHiddenStateTypeId() { return TypeIdOf<CloakHidden>(); }
+INT UGloamCloakComponent::GetHiddenPartlyLitStateTypeId() { return TypeIdOf<CloakHiddenPartlyLit>(); }
+INT UGloamCloakComponent::GetHiddenDarkStateTypeId() { return TypeIdOf<CloakHiddenDark>(); }
+INT UGloamCloakComponent::GetVisibleStateTypeId() { return TypeIdOf<CloakVisible>(); }
+INT UGloamCloakComponent::GetGraceStateTypeId() { return TypeIdOf<CloakVisibleGrace>(); }
+INT UGloamCloakComponent::GetExposedStateTypeId() { return TypeIdOf<CloakExposed>(); }
+
+void UGloamCloakComponent::Attach() {
+  Super::Attach();
+  AActor* OwnerActor = GetOwner();
+  Hero = Cast<AGloamPawn_Hero>(OwnerActor);
+  if (!Hero) {
+    debugf(NAME_Warning, "Cast of %s to %s failed", OwnerActor ? *OwnerActor->GetFullName() : "None",
+           *AGloamPawn_Hero::StaticClass()->GetName());
+  }
+  BoneIndices.Empty();
+  // Without the hero there is no mesh whose bones could be read.
+  const USkeletalMeshComponent* Mesh = Hero ? Hero->Mesh : nullptr;
+  if (Hero) {
+    for (const FName& Bone : BoneNames) BoneIndices.AddItem(Mesh ? Mesh->MatchRefBone(Bone) : INDEX_NONE);
+  }
+  if (StateMachine) return;
+  if (!CloakEffectSettings) CloakEffectSettings = ConstructObject<UGloamCloakEffectSettings>(this);
+  if (!EyeFadeSettings) EyeFadeSettings = ConstructObject<UGloamCloakLightLayerSettings>(this);
+  if (!ProxyLightSettings) ProxyLightSettings = ConstructObject<UGloamCloakLightLayerSettings>(this);
+  if (!ColorCorrectionSettings) ColorCorrectionSettings = ConstructObject<UGloamCloakLightLayerSettings>(this);
+  Context = new FGloamCloakContext();
+  Context->Owner = this;
+  Context->Settings = CloakEffectSettings;
+  StateMachine = new FGameStateMachine();
+  StateMachine->Start(FGameStateMachineDesc{&ConstructGameState<CloakRoot>, reinterpret_cast<QWORD>(Context),
+                                            (DWORD)CloakRoot::StaticStateTypeId()},
+                      this, CloakStatePoolSize);
+  RegisterGameStateMachine(CloakMachineName, StateMachine);
+}
+
+void UGloamCloakComponent::SetupLightSensor(UGloamLightSensorComponent* _Sensor) {
+  LightSensor = _Sensor;
+  if (!_Sensor) return;
+  _Sensor->EmptySensorSets();
+  FGloamCloakSensorSet Normal;
+  Normal.PrimarySensors = NormalPrimarySensors;
+  Normal.SecondarySensors = NormalSecondarySensors;
+  _Sensor->AddSensorSet(Normal);
+  FGloamCloakSensorSet VerticalNavigation;
+  VerticalNavigation.PrimarySensors = VNavPrimarySensors;
+  VerticalNavigation.SecondarySensors = VNavSecondarySensors;
+  VerticalNavigation.bRotateWithOwner = 1;
+  VerticalNavigation.bRequireSurface = 1;
+  _Sensor->AddSensorSet(VerticalNavigation);
+  _Sensor->CurrentSet = UGloamLightSensorComponent::SET_Normal;
+  _Sensor->RebindSensors();
+}
+
 void UGloamCloakComponent::ApplyEffectVisibility() {
-  const UBOOL bShown = mForceHideEffect == 0 && mHideEffectRequests == 0;
-  if (bShown) mCloakFlags |= CLOAKFLAG_EffectsShown;
-  else mCloakFlags &= ~CLOAKFLAG_EffectsShown;
+  bEffectVisible = !bForceHidden && HideCount == 0 ? 1 : 0;
   FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
-  if (!Manager || !mController) return;
-  for (INT Slot : {0, 2, 1}) Manager->SetEffectVisible(mController->EffectHandles[Slot], bShown ? 1 : 0);
+  if (!Manager || !Context) return;
+  for (INT Handle : {Context->CloakEffect, Context->CloakLightEffect, Context->SecondEffect}) {
+    Manager->SetEffectEnabled(Handle, bEffectVisible ? 1 : 0);
+  }
 }
 
-void UGloamCloakComponent::UpdateHideCloakEffectCount(UBOOL Release) {
+void UGloamCloakComponent::UpdateHideCloakEffectCount(UBOOL _Release) {
   // Extra releases are ignored: a count below zero would hide the effects for good.
-  if (Release) mHideEffectRequests = Max(0, mHideEffectRequests - 1);
-  else ++mHideEffectRequests;
+  if (_Release) HideCount = Max(0, HideCount - 1);
+  else ++HideCount;
   ApplyEffectVisibility();
 }
 
-void UGloamCloakComponent::ForceHideCloakEffect(UBOOL Hide) {
-  mForceHideEffect = Hide ? 1 : 0;
+void UGloamCloakComponent::ForceHideCloakEffect(UBOOL _bHide) {
+  bForceHidden = _bHide ? TRUE : FALSE;
   ApplyEffectVisibility();
 }
 
-void UGloamCloakComponent::SuspendCloakEffect() { mCloakFlags |= CLOAKFLAG_Suspended; }
+void UGloamCloakComponent::SuspendCloakEffect() { bPendingCameraCheck = 1; }
 
 void UGloamCloakComponent::ResumeCloakEffect() {
-  mCloakFlags &= ~CLOAKFLAG_Suspended;
-  if (!(mCloakFlags & CLOAKFLAG_ReleasePending)) return;
+  bPendingCameraCheck = 0;
+  if (!bHiddenForCamera) return;
   UpdateHideCloakEffectCount(TRUE);
-  mCloakFlags &= ~CLOAKFLAG_ReleasePending;
+  bHiddenForCamera = 0;
 }
 
-UBOOL UGloamCloakComponent::IsInCloakState(BYTE State) const {
-  return mMachine && mMachine->IsStarted() && mMachine->IsInState(StateTypeIdOf(State));
+UBOOL UGloamCloakComponent::IsInCloakState(INT _StateTypeId) const {
+  return StateMachine && StateMachine->IsStarted() && StateMachine->IsInState(_StateTypeId);
 }
 
-UBOOL UGloamCloakComponent::IsNotInCloakStateD() const { return !IsInCloakState(CLOAKSTATE_D); }
+UBOOL UGloamCloakComponent::IsCloakNotExposed() const { return !IsInCloakState(GetExposedStateTypeId()); }
 
-FVector UGloamCloakComponent::GetVisibilityTestPoint(INT Index) const {
-  const AActor* OwnerActor = Owner;
+void UGloamCloakComponent::AddEffectOfKind(INT _Kind) {
+  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
+  if (!Manager || !Context) return;
+  INT& Handle = _Kind == 0 ? Context->CloakEffect : _Kind == 1 ? Context->SecondEffect : Context->CloakLightEffect;
+  if (Handle != -1 && !Manager->IsEffectInactive(Handle)) return;
+  TArray<DWORD> Words;
+  switch (_Kind) {
+    case 0: {
+      Manager->AddEffect(Handle, this, CloakEffectSettings->BlendParams);
+      CloakEffectSettings->CloakLayer.ToWords(CloakWords, Words);
+      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_Cloak, Words.GetData(), Words.Num(), 0, TEXT("Cloak"));
+      break;
+    }
+    case 1: {
+      Manager->AddEffect(Handle, this, FGloamPostProcessBlendParams());
+      Manager->InsertCloakDamageLayer(Handle, FGloamCloakDamageParams(), 0);
+      break;
+    }
+    default: {
+      Manager->AddEffect(Handle, this, ColorCorrectionSettings->BlendParams);
+      ColorCorrectionSettings->Layer.ToWords(ColorCorrectionWords, Words);
+      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_ColorCorrection, Words.GetData(), Words.Num(), 0,
+                                       TEXT("ColorCorrection"));
+      EyeFadeSettings->Layer.ToWords(EyeFadeWords, Words);
+      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_EyeFadeDistance, Words.GetData(), Words.Num(), 0,
+                                       TEXT("EyeFadeDistance"));
+      ProxyLightSettings->Layer.ToWords(ProxyLightWords, Words);
+      Manager->InsertCameraEffectLayer(Handle, CAMEFFECT_ProxyLight, Words.GetData(), Words.Num(), 0,
+                                       TEXT("ProxyLight"));
+      break;
+    }
+  }
+  Manager->SetEffectEnabled(Handle, bEffectVisible ? 1 : 0);
+}
+
+void UGloamCloakComponent::UpdateEffects(FLOAT _DeltaTime) {
+  FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager();
+  if (!Manager || !Context) return;
+  FGloamPostProcessEffectManager::FEntry* Entry = Manager->FindEntry(Context->CloakEffect);
+  if (Entry) {
+    const FLOAT Target = IsCloakEffectWanted() ? 1.f : 0.f;
+    const FLOAT Alpha = _DeltaTime + EffectSmoothingTime > 0.f ? _DeltaTime / (_DeltaTime + EffectSmoothingTime) : 1.f;
+    Entry->Weight += (Target - Entry->Weight) * Alpha;
+    if (Abs(Target - Entry->Weight) < EffectSnap) Entry->Weight = Target;
+    SetLayerFloat(CAMEFFECT_Cloak, Context->CloakEffect, CloakAmountWord, 1.f - LightingScale);
+  }
+  // The entry may have moved while effects were added: it is looked up again below.
+  Entry = Manager->FindEntry(Context->CloakEffect);
+  if (Entry && Entry->Weight > CloakLightMinWeight && Entry->Enabled) {
+    const FLOAT Weight = Entry->Weight;
+    if (Manager->IsEffectInactive(Context->CloakLightEffect)) AddEffectOfKind(2);
+    const INT Handle = Context->CloakLightEffect;
+    SetLayerFloat(CAMEFFECT_ColorCorrection, Handle, LayerWeightWord, ColorCorrectionSettings->Strength * Weight);
+    SetLayerFloat(CAMEFFECT_ProxyLight, Handle, ProxyLightValueWord, ProxyLightSettings->Strength * Weight);
+    SetLayerFloat(CAMEFFECT_EyeFadeDistance, Handle, LayerWeightWord, Weight);
+  } else if (!Manager->IsEffectInactive(Context->CloakLightEffect)) {
+    Manager->RemoveEffect(Context->CloakLightEffect, ColorCorrectionSettings->BlendOutTime);
+    Context->CloakLightEffect = -1;
+  }
+}
+
+void UGloamCloakComponent::PlayStateSound(UBOOL _bHidden) {
+  if (!Hero) return;
+  UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice();
+  if (!Device) return;
+  UObject* Event = AudioSettings ? (_bHidden ? AudioSettings->mFirstEffectEvent : AudioSettings->mSecondEffectEvent) : nullptr;
+  if (const UAkEvent* AkEvent = Cast<UAkEvent>(Event)) Device->PostEvent(Hero, AkEvent->GetEventID(), NAME_None);
+  Device->SetState(CloakSoundGroupId, _bHidden ? HiddenSoundValueId : VisibleSoundValueId);
+}
+
+void UGloamCloakComponent::PublishStatus(INT _Status) {
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
+    if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) Gem->SetVisibilityStatus(_Status);
+  }
+  UGloamSeqEvt_VisibilityStatus::FireAll(Hero, _Status);
+}
+
+UBOOL UGloamCloakComponent::IsGraceConditionMet() const { return Hero && Hero->IsFocusUpgradeActive(); }
+
+FLOAT UGloamCloakComponent::GetGraceTime() const { return Hero ? Hero->GetFocusUpgradeValue() : 0.f; }
+
+UBOOL UGloamCloakComponent::IsPartlyLit() const {
+  UGloamLightSensorComponent* Sensor = LightSensor;
+  FGloamCloakSensorSet* Set = Sensor ? Sensor->GetCurrentSet() : nullptr;
+  for (INT Index = 0; Set && Index < Set->Num(); ++Index) {
+    const FGloamCloakSensor& Each = Set->GetSensor(Index);
+    if (Each.bEnabled && Each.LightValue > PartialThreshold) return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UGloamCloakComponent::IsCloakEffectWanted() const { return Hero && Hero->mbFirstPersonMode; }
+
+void UGloamCloakComponent::BeginPlay() {
+  Super::BeginPlay();
+  AddEffectOfKind(0);
+  AddEffectOfKind(1);
+  if (Hero) {
+    const FLOAT Light = LightAtPoint(GetWorld(), Hero->Location, Threshold, Hero);
+    if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
+      if (UGloamUIGem* Gem = UI->GetComponent<UGloamUIGem>(GLOAMUI_HealthGem)) {
+        Gem->SetVisibilityStatus(Light > Threshold ? VISIBILITY_Visible : VISIBILITY_HiddenDark);
+      }
+    }
+    if (Hero->mbCloakHiddenAtStart) ForceHideCloakEffect(TRUE);
+  }
+}
+
+void UGloamCloakComponent::Tick(FLOAT DeltaSeconds) {
+  Super::Tick(DeltaSeconds);
+  if (StateMachine && StateMachine->IsStarted()) StateMachine->Tick(DeltaSeconds);
+}
+
+void UGloamCloakComponent::BeginDestroy() {
+  if (StateMachine) {
+    if (CloakEffectSettings) CloakEffectSettings->LastExitState = 2;
+    if (FGloamPostProcessEffectManager* Manager = GetPostProcessEffectManager(); Manager && Context) {
+      for (INT* Handle : {&Context->CloakEffect, &Context->SecondEffect, &Context->CloakLightEffect}) {
+        Manager->RemoveEffect(*Handle, 0.f);
+        *Handle = -1;
+      }
+    }
+    UnregisterGameStateMachine(StateMachine);
+    StateMachine->Stop(TRUE);
+    delete StateMachine;
+    StateMachine = nullptr;
+    delete Context;
+    Context = nullptr;
+  }
+  Super::BeginDestroy();
+}
+
+FVector UGloamCloakComponent::GetVisibilityTestPoint(INT _Index) const {
+  const AActor* OwnerActor = GetOwner();
   const FVector OwnerLocation = OwnerActor ? OwnerActor->Location : FVector();
-  if (mTestPointBones.Num() == 0) return OwnerLocation;
-  const USkeletalMeshComponent* Mesh = mHero ? mHero->Mesh : nullptr;
-  if (mHero && IsHeroInVNavState(mHero) && Mesh) {
+  if (BoneIndices.Num() == 0) return OwnerLocation;
+  const USkeletalMeshComponent* Mesh = Hero ? Hero->Mesh : nullptr;
+  if (Hero && IsHeroInVNavState(Hero) && Mesh) {
     FVector Head;
     FRotator Unused;
     const FName HeadName(TEXT("Bone-Head"));
     if (Mesh->GetSocketWorldLocationAndRotation(HeadName, Head, &Unused)) return Head;
     return Mesh->GetBoneLocation(HeadName);
   }
-  const INT Bone = mTestPointBones(Clamp(Index, 0, mTestPointBones.Num() - 1));
-  if (Bone == -1 || !Mesh) return OwnerLocation;
+  const INT Bone = BoneIndices(Clamp(_Index, 0, BoneIndices.Num() - 1));
+  if (Bone == INDEX_NONE || !Mesh) return OwnerLocation;
   FVector Point = Mesh->GetBoneMatrix(Bone).GetOrigin();
-  if (GTestPointsOnPawnAxis && mHero) {
-    Point.X = mHero->Location.X;
-    Point.Y = mHero->Location.Y;
+  if (GTestPointsOnPawnAxis && Hero) {
+    Point.X = Hero->Location.X;
+    Point.Y = Hero->Location.Y;
   }
   Point.Z += GTestPointVerticalOffset;
-  if (Abs(mTestPointOffset) >= 1e-8f && mHero) Point += mHero->Rotation.Vector() * mTestPointOffset;
+  if (Abs(mTestPointOffset) >= 1e-8f && Hero) Point += Hero->Rotation.Vector() * mTestPointOffset;
   return Point;
 }
 
-INT UGloamCloakComponent::GetNextVisibilityTestIndex(INT Index) const {
+INT UGloamCloakComponent::GetNextVisibilityTestIndex(INT _Index) const {
   // No bones: every test takes the owner's location, at index 0.
-  const INT Count = mTestPointBones.Num();
-  return Count > 0 ? (Index + 1) % Count : 0;
+  const INT Count = BoneIndices.Num();
+  return Count > 0 ? (_Index + 1) % Count : 0;
 }
 
-void UGloamCloakComponent::StartCloak(AGloamPawn_Hero* Hero) {
-  if (mMachine) return;
-  mHero = Hero;
-  if (!mCloakData) mCloakData = ConstructObject<UGloamCloakData>(this);
-  mController = new FGloamCloakEffectController();
-  mController->Component = this;
-  mController->Data = mCloakData;
-  mMachine = new FGameStateMachine();
-  mMachine->Start(FGameStateMachineDesc{CloakFactoryOf(CLOAKSTATE_A), reinterpret_cast<QWORD>(mController)}, this,
-                  1024);
-}
+// -- Light at a point -----------------------------------------------------------------------------
 
-FLOAT UGloamCloakComponent::GetTimedStateDuration() const {
-  return mHero && mHero->mHeroSettings ? mHero->mHeroSettings->mCloakTimedStateDuration : mTimedStateDuration;
-}
+namespace {
 
-void UGloamCloakComponent::PlayStateSound(UObject* Event, DWORD StateId) {
-  if (!mHero) return;
-  UAkAudioDevice* Device = UGloamAudioDevice::GetEngineAudioDevice();
-  if (!Device) return;
-  if (const UAkEvent* AkEvent = Cast<UAkEvent>(Event)) Device->PostEvent(mHero, AkEvent->GetEventID(), NAME_None);
-  Device->SetState(CloakStateGroupId, StateId);
-}
-
-void UGloamCloakComponent::Tick(FLOAT DeltaSeconds) {
-  Super::Tick(DeltaSeconds);
-  if (mMachine && mMachine->IsStarted()) mMachine->Tick(DeltaSeconds);
-}
-
-void UGloamCloakComponent::BeginDestroy() {
-  if (mMachine) {
-    if (mController) mController->Shutdown();
-    mMachine->Stop(FALSE);
-    delete mMachine;
-    mMachine = nullptr;
-    delete mController;
-    mController = nullptr;
+FLOAT SumListLight(UWorld* _World, const TArray<ULightComponent*>& _Lights, const FVector& _Point, FLOAT _Level,
+                   AActor* _Ignored) {
+  struct FCandidate {
+    ULightComponent* Light;
+    FLOAT Value;
+  };
+  TArray<FCandidate> Candidates;
+  for (ULightComponent* Light : _Lights) {
+    if (!Light || !(Light->GetLightFlags() & LIGHTFLAG_Enabled) || !(Light->LightingChannels & LIGHTCHANNEL_Dynamic) ||
+        (Light->LightType != LIGHTTYPE_Dynamic && Light->LightType != LIGHTTYPE_DynamicAndStatic) ||
+        Light->Brightness <= UGloamCloakComponent::MinBrightness) {
+      continue;
+    }
+    const FLOAT Value = Light->GetColorAt(_Point).ComputeLuminance() * Light->GetAttenuation(_Point);
+    if (Value >= MinLightValue) Candidates.AddItem(FCandidate{Light, Value});
   }
-  Super::BeginDestroy();
-}
-
-IMPLEMENT_CLASS(UGloamLightSensorComponent) {
-  CONFIG(Game);
-  PROPERTY_BOOL(mbPointLightHeight, CPF_Config);
-  PROPERTY_BOOL(mbDirectionalWeighting, CPF_Config);
-  PROPERTY(mFacing);
-}
-
-FLOAT UGloamLightSensorComponent::ComputeLightContribution(const ULightComponent* Light, const FVector& Point,
-                                                           const FVector& Direction, FLOAT PointLightHeight,
-                                                           FLOAT Scale) const {
-  if (!Light || !Light->bEnabled) return 0.f;
-  FVector P = Point;
-  if (mbPointLightHeight && Light->IsA(UPointLightComponent::StaticClass())) P.Z = PointLightHeight;
-  const FLinearColor Colour = Light->GetDirectIntensity(P);
-  FLOAT L = (0.3f * Colour.R + 0.59f * Colour.G + 0.11f * Colour.B) * Scale;
-  if (mbDirectionalWeighting && mFacing.Z != 0.f) {
-    const FLOAT SizeSquared = Direction.SizeSquared();
-    FVector N = Direction;
-    if (SizeSquared < 1e-8f) N = FVector();
-    else if (SizeSquared != 1.f) N = Direction / appSqrt(SizeSquared);
-    L *= Clamp(N | mFacing, 0.f, 1.f);
+  std::stable_sort(Candidates.begin(), Candidates.end(),
+                   [](const FCandidate& A, const FCandidate& B) { return A.Value > B.Value; });
+  FLOAT Sum = 0.f;
+  for (const FCandidate& Candidate : Candidates) {
+    if (Sum > _Level) break;
+    if (!Candidate.Light->IsA(USkyLightComponent::StaticClass()) &&
+        (Candidate.Light->GetLightFlags() & LIGHTFLAG_CastShadows)) {
+      FCheckResult Hit;
+      if (!_World->SingleLineCheck(Hit, _Ignored, Candidate.Light->GetTraceEnd(_Point), _Point, LightCheckTraceFlags)) continue;
+    }
+    Sum += Candidate.Value;
   }
-  return L;
+  return Sum;
+}
+
+}  // namespace
+
+FLOAT LightAtPoint(UWorld* _World, const FVector& _Point, FLOAT _Level, AActor* _Ignored) {
+  if (!_World) return 0.f;
+  const FLOAT First = SumListLight(_World, _World->StaticLights, _Point, _Level, _Ignored);
+  if (First > _Level) return First;
+  return First + SumListLight(_World, _World->DynamicLights, _Point, _Level - First, _Ignored);
 }

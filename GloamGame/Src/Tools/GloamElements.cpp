@@ -1,8 +1,149 @@
 #include "GloamElements.h"
 
+#include "GloamGameInfo.h"
+#include "GloamLocalizedCloud.h"
 #include "UnClassBuilder.h"
+#include "UnWorld.h"
 
-IMPLEMENT_CLASS(UGloamElementInteractionManager) { PROPERTY(mElementReactions); }
+#include <algorithm>
+
+IMPLEMENT_CLASS(UGloamElementInteractionManager) {
+  PROPERTY(mClouds);
+  PROPERTY(mSpecialCloud);
+  PROPERTY_INT(mDirty, CPF_Transient);
+  PROPERTY(mElementReactions);
+}
+
+namespace {
+
+// The element grid's axes (neighbour distance 45) and their inverse.
+const FVector ElementAxisA(45.f, 0.f, 0.f);
+const FVector ElementAxisB(22.5f, 38.97114f, 0.f);
+const FVector ElementAxisC(0.f, 25.980762f, 36.742348f);
+
+// Halves round up.
+INT RoundHalfUp(FLOAT _Value) { return appFloor(_Value + 0.5f); }
+
+// What counts as solid for cells: the world's static geometry and movers.
+constexpr DWORD BlockingTraceFlags = TRACE_World;
+
+// The unit directions of a lattice's 12 neighbours, in the clouds' neighbour order.
+const INT NeighbourOffsets[12][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},  {0, -1, 0}, {-1, 1, 0}, {1, -1, 0},
+                                     {0, 0, 1},  {0, -1, 1}, {1, -1, 1}, {0, 0, -1}, {0, 1, -1}, {-1, 1, -1}};
+
+}  // namespace
+
+void UGloamElementInteractionManager::WorldToCell(const FVector& _Point, INT& _OutI, INT& _OutJ, INT& _OutK) {
+  _OutI = RoundHalfUp(0.022222223f * _Point.X - 0.012830006f * _Point.Y + 0.009072184f * _Point.Z);
+  _OutJ = RoundHalfUp(0.025660012f * _Point.Y - 0.018144367f * _Point.Z);
+  _OutK = RoundHalfUp(0.027216552f * _Point.Z);
+}
+
+FVector UGloamElementInteractionManager::CellToWorld(INT _I, INT _J, INT _K) {
+  return ElementAxisA * (FLOAT)_I + ElementAxisB * (FLOAT)_J + ElementAxisC * (FLOAT)_K;
+}
+
+INT UGloamElementInteractionManager::FindCellIndex(INT _I, INT _J, INT _K) const {
+  INT Low = 0, High = mCells.Num() - 1;
+  while (Low <= High) {
+    const INT Mid = (Low + High) / 2;
+    const FGloamElementCell& Cell = mCells[Mid];
+    const INT Order = Cell.I != _I ? (Cell.I < _I ? -1 : 1) : Cell.J != _J ? (Cell.J < _J ? -1 : 1) : Cell.K != _K ? (Cell.K < _K ? -1 : 1) : 0;
+    if (Order == 0) return Mid;
+    if (Order < 0) Low = Mid + 1;
+    else High = Mid - 1;
+  }
+  return INDEX_NONE;
+}
+
+UBOOL UGloamElementInteractionManager::SetCellExtra(INT _I, INT _J, INT _K, DWORD& _OutEnvironment, DWORD& _OutElement,
+                                                     DWORD _Value) {
+  const INT Index = FindCellIndex(_I, _J, _K);
+  if (Index == INDEX_NONE) return FALSE;
+  FGloamElementCell& Cell = mCells[Index];
+  _OutEnvironment = Cell.EnvironmentMask;
+  _OutElement = Cell.ElementMask;
+  Cell.ExtraMask = _Value;
+  // Bit 15 of the element mask: the cell has listeners, who must hear of it.
+  if (Cell.ElementMask & 0x8000) {
+    Cell.Dirty |= 1;
+    mDirty |= 1;
+  }
+  return TRUE;
+}
+
+UBOOL UGloamElementInteractionManager::IsPointBlocked(const FVector& _Point, FLOAT _Size) {
+  if (!GWorld) return FALSE;
+  FCheckResult Hit;
+  return !GWorld->PointCheck(Hit, _Point, FVector(_Size, _Size, _Size), BlockingTraceFlags);
+}
+
+DWORD UGloamElementInteractionManager::QueryEnvironment(const FVector& _Point, FVector* _OutWind, UBOOL /*_bCheckFire*/,
+                                                        FLOAT /*_Extent*/, FLOAT _Radius) {
+  if (_OutWind) *_OutWind = FVector();
+  if (IsPointBlocked(_Point, _Radius)) return ELEMENTENV_Solid;
+  return 0;
+}
+
+UBOOL UGloamElementInteractionManager::FindNearestFreeCell(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing,
+                                                           FLOAT _Radius) {
+  if (_Spacing <= 0.f) return FALSE;
+  const FVector A(_Spacing, 0.f, 0.f), B(0.5f * _Spacing, 0.8660254f * _Spacing, 0.f),
+      C(0.f, 0.57735026f * _Spacing, 0.8164966f * _Spacing);
+  const FLOAT K = _Point.Z / C.Z;
+  const FLOAT J = (_Point.Y - C.Y * K) / B.Y;
+  const FLOAT I = (_Point.X - B.X * J) / A.X;
+  const FVector Nearest = A * (FLOAT)RoundHalfUp(I) + B * (FLOAT)RoundHalfUp(J) + C * (FLOAT)RoundHalfUp(K);
+  if (!IsPointBlocked(Nearest, _Radius)) {
+    _OutPoint = Nearest;
+    return TRUE;
+  }
+  const FVector Toward = (_Point - Nearest) / _Spacing;
+  struct FCandidate {
+    FLOAT Distance;
+    FVector Point;
+  };
+  FCandidate Candidates[12];
+  for (INT Index = 0; Index < 12; ++Index) {
+    const INT* Offset = NeighbourOffsets[Index];
+    const FVector Step = A * (FLOAT)Offset[0] + B * (FLOAT)Offset[1] + C * (FLOAT)Offset[2];
+    Candidates[Index] = FCandidate{(Step / _Spacing - Toward).SizeSquared(), Nearest + Step};
+  }
+  std::stable_sort(Candidates, Candidates + 12, [](const FCandidate& X, const FCandidate& Y) { return X.Distance < Y.Distance; });
+  for (const FCandidate& Candidate : Candidates) {
+    if (IsPointBlocked(Candidate.Point, _Radius)) continue;
+    _OutPoint = Candidate.Point;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UGloamElementInteractionManager::SnapToGrid(const FVector& _Point, FVector& _OutPoint, FLOAT _Spacing, FLOAT _Size) {
+  return FindNearestFreeCell(_Point, _OutPoint, _Spacing, _Size * 0.5f);
+}
+
+void UGloamElementInteractionManager::RegisterCloud(AGloamLocalizedCloud* _Cloud) {
+  if (_Cloud) mClouds.AddUniqueItem(_Cloud);
+}
+
+void UGloamElementInteractionManager::UnregisterCloud(AGloamLocalizedCloud* _Cloud) {
+  mClouds.RemoveItem(_Cloud);
+  if (mSpecialCloud == _Cloud) mSpecialCloud = nullptr;
+}
+
+AGloamLocalizedCloud* UGloamElementInteractionManager::FindCloudAt(const FVector& _Point) const {
+  for (AGloamLocalizedCloud* Cloud : mClouds) {
+    if (Cloud && !Cloud->IsPendingKill() && Cloud->HasCellAt(_Point)) return Cloud;
+  }
+  return nullptr;
+}
+
+void UGloamElementInteractionManager::BeginDestroy() {
+  mClouds.Empty();
+  mSpecialCloud = nullptr;
+  mCells.Empty();
+  Super::BeginDestroy();
+}
 
 IMPLEMENT_CLASS(UGloamElementListenerInterface) {}
 
@@ -19,4 +160,9 @@ INT UGloamElementProbeComponent::AddProbePoint(const FVector& _Offset) {
 void UGloamElementProbeComponent::ClearProbePoints() {
   mProbePoints.Empty();
   mbFinalized = 0;
+}
+
+UGloamElementInteractionManager* UGloamElementInteractionManager::GetCurrent() {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->ElementInteractionManager : nullptr;
 }

@@ -44,6 +44,12 @@ void UGloamCheatMenuBase::AddBoolParameter(const FString& _Category, const FStri
   mParameters.AddItem(Parameter);
 }
 
+void UGloamCheatMenuBase::RemoveParameter(const FString& _Category, const FString& _Name) {
+  for (INT Index = mParameters.Num() - 1; Index >= 0; --Index) {
+    if (mParameters(Index).Category.Equals(_Category) && mParameters(Index).Name.Equals(_Name)) mParameters.Remove(Index);
+  }
+}
+
 UBOOL UGloamCheatMenuBase::SetBoolValue(const FString& _Category, const FString& _Name, UBOOL _bValue) {
   FGloamCheatParameter* Parameter = FindParameter(_Category, _Name);
   if (!Parameter || Parameter->Kind != CHEATPARAM_Bool || !Parameter->BoundValue) return FALSE;

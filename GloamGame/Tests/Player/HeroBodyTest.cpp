@@ -63,7 +63,7 @@ TEST_F(HeroBodyTest, TheSpawnedHeroHasHisBodyTreeAndTheNodesTheGameLooksUp) {
   ASSERT_TRUE(Hero->Mesh);
   ASSERT_TRUE(Hero->Mesh->SkeletalMesh);
   EXPECT_EQ(Hero->Mesh->SkeletalMesh->GetPathName(), FString(TEXT("Dresk_Pawn.HeroBody")));
-  EXPECT_NE(Hero->Mesh->SkeletalMesh->MatchRefBone(FName(TEXT("R_Hand"))), INDEX_NONE);
+  EXPECT_NE(Hero->Mesh->SkeletalMesh->MatchRefBone(FName(TEXT("Bone-R-Hand"))), INDEX_NONE);
   EXPECT_EQ(Hero->Mesh->GetOwner(), Hero);
   EXPECT_TRUE(Hero->mXPSettings) << "the archetype's settings";
   UAnimNode* Tree = Hero->Mesh->AnimTreeTemplate;

@@ -136,3 +136,7 @@ inline FLOAT FInterpConstantTo(FLOAT Current, FLOAT Target, FLOAT DeltaTime, FLO
   const FLOAT Step = Max(InterpSpeed * DeltaTime, 0.f);
   return Current + Clamp(Dist, -Step, Step);
 }
+
+// Perlin's improved gradient noise of a point in space, in about [-1, 1]; 0 at every lattice
+// point, repeating every 256 units on each axis.
+FLOAT appPerlinNoise3D(FLOAT X, FLOAT Y, FLOAT Z);

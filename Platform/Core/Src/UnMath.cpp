@@ -1,6 +1,7 @@
 // Vectors, planes, spheres, boxes and rotators; matrices and quats are in UnMathMatrix.cpp.
 #include "UnArchive.h"
 #include "UnMath.h"
+#include "UnNoisePermutation.h"
 
 #include <cmath>
 
@@ -246,3 +247,52 @@ FRotator RInterpTo(const FRotator& Current, const FRotator& Target, FLOAT DeltaT
 }
 
 FArchive& operator<<(FArchive& Ar, FRotator& R) { return Ar << R.Pitch << R.Yaw << R.Roll; }
+
+// Perlin's reference permutation.
+const BYTE GNoisePermutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+namespace {
+
+inline INT NoisePerm(INT I) { return GNoisePermutation[I & 255]; }
+inline DOUBLE NoiseFade(DOUBLE T) { return T * T * T * (T * (T * 6.0 - 15.0) + 10.0); }
+inline DOUBLE NoiseLerp(DOUBLE T, DOUBLE A, DOUBLE B) { return A + T * (B - A); }
+// The dot product of the offset with one of twelve edge gradients (four repeated).
+inline DOUBLE NoiseGrad(INT Hash, DOUBLE X, DOUBLE Y, DOUBLE Z) {
+  const INT H = Hash & 15;
+  const DOUBLE U = H < 8 ? X : Y;
+  const DOUBLE V = H < 4 ? Y : (H == 12 || H == 14 ? X : Z);
+  return ((H & 1) == 0 ? U : -U) + ((H & 2) == 0 ? V : -V);
+}
+
+}  // namespace
+
+FLOAT appPerlinNoise3D(FLOAT InX, FLOAT InY, FLOAT InZ) {
+  DOUBLE X = InX, Y = InY, Z = InZ;
+  const DOUBLE FX = std::floor(X), FY = std::floor(Y), FZ = std::floor(Z);
+  const INT XI = (INT)FX & 255, YI = (INT)FY & 255, ZI = (INT)FZ & 255;
+  X -= FX;
+  Y -= FY;
+  Z -= FZ;
+  const DOUBLE U = NoiseFade(X), V = NoiseFade(Y), W = NoiseFade(Z);
+  const INT A = NoisePerm(XI) + YI, AA = NoisePerm(A) + ZI, AB = NoisePerm(A + 1) + ZI;
+  const INT B = NoisePerm(XI + 1) + YI, BA = NoisePerm(B) + ZI, BB = NoisePerm(B + 1) + ZI;
+  return (FLOAT)NoiseLerp(
+      W,
+      NoiseLerp(V, NoiseLerp(U, NoiseGrad(NoisePerm(AA), X, Y, Z), NoiseGrad(NoisePerm(BA), X - 1, Y, Z)),
+                NoiseLerp(U, NoiseGrad(NoisePerm(AB), X, Y - 1, Z), NoiseGrad(NoisePerm(BB), X - 1, Y - 1, Z))),
+      NoiseLerp(V, NoiseLerp(U, NoiseGrad(NoisePerm(AA + 1), X, Y, Z - 1), NoiseGrad(NoisePerm(BA + 1), X - 1, Y, Z - 1)),
+                NoiseLerp(U, NoiseGrad(NoisePerm(AB + 1), X, Y - 1, Z - 1),
+                          NoiseGrad(NoisePerm(BB + 1), X - 1, Y - 1, Z - 1))));
+}

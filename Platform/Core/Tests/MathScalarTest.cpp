@@ -126,3 +126,22 @@ TEST(MathScalar, NaNAndFinite) {
   EXPECT_FALSE(appIsNearlyZero(1e-7f));
   EXPECT_TRUE(appIsNearlyEqual(1.f, 1.00005f, KINDA_SMALL_NUMBER));
 }
+
+TEST(MathScalar, ImprovedNoiseVanishesOnTheLatticeAndStaysInRange) {
+  EXPECT_EQ(appPerlinNoise3D(0.f, 0.f, 0.f), 0.f);
+  EXPECT_EQ(appPerlinNoise3D(3.f, -7.f, 12.f), 0.f);
+  EXPECT_NEAR(appPerlinNoise3D(1.3f, 2.7f, 0.2f), appPerlinNoise3D(1.3f + 256.f, 2.7f, 0.2f - 256.f), 1e-4f)
+      << "it repeats every 256";
+  FLOAT Lowest = 1.f, Highest = -1.f;
+  for (INT Step = 0; Step < 2000; ++Step) {
+    const FLOAT Value = appPerlinNoise3D(Step * 0.173f, Step * 0.0917f + 0.5f, Step * 0.311f + 0.25f);
+    Lowest = Min(Lowest, Value);
+    Highest = Max(Highest, Value);
+  }
+  EXPECT_GE(Lowest, -1.05f);
+  EXPECT_LE(Highest, 1.05f);
+  EXPECT_LT(Lowest, -0.2f) << "it varies";
+  EXPECT_GT(Highest, 0.2f);
+  // Smooth: nearby points give nearby values.
+  EXPECT_NEAR(appPerlinNoise3D(10.5f, 4.25f, 7.75f), appPerlinNoise3D(10.501f, 4.25f, 7.75f), 0.01f);
+}

@@ -1,6 +1,7 @@
 // The hero's melee defence and hit feedback in a running game: the block with its parry window and
 // the hits it meets, the combat idle with the blackjack's closing, the freeze frame's dilation in
 // real time, and the hit colour's two effects.
+#include "Stealth/CloakEffectsTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -336,6 +337,8 @@ protected:
   }
 
   AWorldInfo* Info = nullptr;
+  // The effects under test: every effect but the hero's cloak's own.
+  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   FGameStateMachine Machine;
 };
@@ -366,7 +369,7 @@ TEST_F(MeleeHitFeedbackTest, TheFreezeFrameRunsInRealTimeAndTheCompositeWaitsFor
   EXPECT_FALSE(bDoneWithTheFreeze) << "the hit colour still blends in";
   EXPECT_GT(Real, Restored + 0.2f);
   EXPECT_LT(Real, 3.f);
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
+  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
     EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingOut) << "in, then out once it ended";
   }
   Frame();
@@ -394,8 +397,8 @@ TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOr
 
   Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
   Start<FGloam3CHitColorState>();
-  ASSERT_EQ(Effects->GetEntries().Num(), 2);
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
+  ASSERT_EQ(TestedEffects().Num(), 2);
+  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
     EXPECT_EQ(Entry.Params.Flags, 519u) << "512 above the settings' priority";
     EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 0.05f);
     EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingIn);
@@ -410,7 +413,7 @@ TEST_F(MeleeHitFeedbackTest, TheHitColourFlashesTwoCorrectionsAndBlendsThemOutOr
   EXPECT_FALSE(Machine.IsDone()) << "still blending in";
   for (INT Frames = 0; Frames < 10; ++Frames) Frame();
   EXPECT_TRUE(Machine.IsDone());
-  for (const FGloamPostProcessEffectManager::FEntry& Entry : Effects->GetEntries()) {
+  for (const FGloamPostProcessEffectManager::FEntry& Entry : TestedEffects()) {
     EXPECT_EQ(Entry.State, FGloamPostProcessEffectManager::STATE_BlendingOut);
     EXPECT_FLOAT_EQ(Entry.Params.BlendOutTime, 0.4f);
   }

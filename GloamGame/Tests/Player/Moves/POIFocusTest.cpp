@@ -1,6 +1,7 @@
 // The focus on a point of interest: the depth of field's focus range, and on a running game the
 // turn to the POI, its focused and released events, the "DOFSimple" layer, a better POI taking
 // the focus, and the ends of searching and releasing.
+#include "Stealth/CloakEffectsTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -130,6 +131,8 @@ protected:
 
   static constexpr FLOAT Step = 1.f / 30.f;
   AWorldLifeTestGameInfo* Game = nullptr;
+  // The effects under test: every effect but the hero's cloak's own.
+  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   UGloamPOIManager* POIs = nullptr;
   AGloamPawn_Hero* Hero = nullptr;
@@ -152,9 +155,9 @@ TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndRelea
   UGloamSeqEvt_POIFocused* Event = Events(0);
   EXPECT_EQ(Event->TriggerCount, 1);
   EXPECT_TRUE(Event->OutputLinks(0).bHasImpulse) << "focused";
-  ASSERT_EQ(Effects->GetEntries().Num(), 1);
-  const INT Handle = Effects->GetEntries()(0).Handle;
-  EXPECT_EQ(Effects->GetEntries()(0).Params.Flags, 384u);
+  ASSERT_EQ(TestedEffects().Num(), 1);
+  const INT Handle = TestedEffects()(0).Handle;
+  EXPECT_EQ(TestedEffects()(0).Params.Flags, 384u);
   ASSERT_EQ(Effects->GetLayerList(CAMEFFECT_DOFSimple).Num(), 1) << "the DOFSimple layer";
 
   Tick(5);
@@ -240,5 +243,5 @@ TEST_F(POIFocusTest, WithoutAPOIItSearchesUntilTheInputGoesAndTheAimStopsBlendin
   for (INT i = 0; i < 60 && IsHeroInPOIFocusState(Hero); ++i) Tick();
   EXPECT_FALSE(IsHeroInPOIFocusState(Hero));
   EXPECT_FALSE(Hero->mCameraAimComponent->IsBlending());
-  EXPECT_EQ(Effects->GetEntries().Num(), 0) << "no focus, no depth of field";
+  EXPECT_EQ(TestedEffects().Num(), 0) << "no focus, no depth of field";
 }

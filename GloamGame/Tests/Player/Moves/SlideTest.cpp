@@ -1,6 +1,7 @@
 // The slide down a steep roof: the steering and get-up arithmetic, and on a running game the
 // slide that the falling hero asks for, its three animation states, its camera effect and
 // shake, and the deaths that come during it.
+#include "Stealth/CloakEffectsTestSupport.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -178,6 +179,8 @@ protected:
   }
 
   AWorldLifeTestGameInfo* Game = nullptr;
+  // The effects under test: every effect but the hero's cloak's own.
+  TArray<FGloamPostProcessEffectManager::FEntry> TestedEffects() const { return EffectsBesidesTheCloaks(*Effects, Hero); }
   FGloamPostProcessEffectManager* Effects = nullptr;
   ATestSlideHero* Hero = nullptr;
   AGloamPlayerController* PC = nullptr;
@@ -194,8 +197,8 @@ TEST_F(SlideTest, TheSlideRunsItsThreeStatesWithItsEffectAndShakeAndPutsEverythi
   EXPECT_EQ(SlideState(), 0) << "the start animation";
   EXPECT_FLOAT_EQ(Manager->Controller->MaxSpeed, 640.f) << "the rush speed";
   EXPECT_TRUE(Manager->Controller->bAimYawLimited);
-  EXPECT_EQ(Effects->GetEntries().Num(), 1);
-  const FGloamPostProcessEffectManager::FEntry& Entry = Effects->GetEntries()(0);
+  ASSERT_EQ(TestedEffects().Num(), 1);
+  const FGloamPostProcessEffectManager::FEntry Entry = TestedEffects()(0);
   const INT Handle = Entry.Handle;
   EXPECT_EQ(Entry.Params.Flags, 0x280u);
   EXPECT_FLOAT_EQ(Entry.Params.BlendInTime, 0.25f);
@@ -256,7 +259,7 @@ TEST_F(SlideTest, AKillVolumesDeathComesAtOnceAnyOtherWhenTheSlideEnds) {
 TEST_F(SlideTest, SettingsWithoutACameraEffectAddNoneAndStillEndCleanly) {
   Settings->CameraEffect = nullptr;
   StartSlide();
-  EXPECT_EQ(Effects->GetEntries().Num(), 0);
+  EXPECT_EQ(TestedEffects().Num(), 0);
   EndSlide();
   EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
   EXPECT_EQ(Hero->mShakeSystem->FindEntry(Shake), INDEX_NONE);

@@ -24,6 +24,8 @@
 #include "UnInterp.h"
 #include "UnLevel.h"
 #include "UnLevelContent.h"
+#include "UnDynamicLightEnvironment.h"
+#include "UnLight.h"
 #include "UnLightComponent.h"
 #include "UnLocalPlayer.h"
 #include "UnMapCheck.h"

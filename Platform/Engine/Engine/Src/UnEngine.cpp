@@ -232,6 +232,7 @@ UBOOL UEngine::ExecEngineCommand(const TCHAR* Cmd, FOutputDevice& Ar) {
     EnqueueConsoleCommand(Str);
     return TRUE;
   }
+  if (ExecLightEnvironmentCommand(Cmd, Ar)) return TRUE;
   if (ParseCommand(&Str, TEXT("FLUSHASYNCLOADING"))) {
     FlushAsyncLoading();
     return TRUE;

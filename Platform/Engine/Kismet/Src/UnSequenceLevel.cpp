@@ -6,27 +6,11 @@
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
+#include "UnPlacedActorReferences.h"
 #include "UnSequence.h"
 #include "UnWorld.h"
 
-#include <unordered_map>
-
 namespace {
-
-// Turns references to the content's actors into references to the actors placed from them.
-class FPlacedActorReferences : public FReferenceCollectorArchive {
-public:
-  FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
-    for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
-  }
-  void HandleObjectReference(UObject*& Object) override {
-    auto Found = Map.find(Object);
-    if (Found != Map.end()) Object = Found->second;
-  }
-
-private:
-  std::unordered_map<const UObject*, UObject*> Map;
-};
 
 // The package's own sequences are the level's scripts: the level plays copies, so that every level
 // made from the package starts from the script as written.

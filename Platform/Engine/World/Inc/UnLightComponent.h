@@ -9,6 +9,32 @@
 
 class UMaterialInterface;
 
+// The bits of a light's flag word (GetLightFlags).
+inline constexpr DWORD LIGHTFLAG_Enabled = 0x1;
+inline constexpr DWORD LIGHTFLAG_CastStaticShadows = 0x4;
+// The shadow-casting flag the visibility tests require before they trace toward the light.
+inline constexpr DWORD LIGHTFLAG_CastShadows = 0x20;
+inline constexpr DWORD LIGHTFLAG_ExcludedFromSensors = 0x80;
+
+// Lighting channels a light lights in (ULightComponent::LightingChannels).
+inline constexpr DWORD LIGHTCHANNEL_Initialized = 0x1;
+inline constexpr DWORD LIGHTCHANNEL_BSP = 0x2;
+inline constexpr DWORD LIGHTCHANNEL_Static = 0x4;
+inline constexpr DWORD LIGHTCHANNEL_Dynamic = 0x8;
+// A channel the game keeps off the hero's own lighting sum.
+inline constexpr DWORD LIGHTCHANNEL_Unnamed1 = 0x100;
+
+// What a light lights (ULightComponent::LightType).
+enum ELightType : BYTE {
+  LIGHTTYPE_UserSelected = 0,
+  LIGHTTYPE_Dynamic = 1,
+  LIGHTTYPE_Static = 2,
+  LIGHTTYPE_DynamicAndStatic = 3,
+};
+
+// How far the rays toward a light without a place (directional, sky) reach.
+inline constexpr FLOAT LIGHT_DistantTraceLength = 100000.f;
+
 // A material that modulates a light's brightness over space, tiled by Scale.
 class ULightFunction : public UObject {
   DECLARE_CLASS(ULightFunction, UObject, 0, Engine)
@@ -36,6 +62,8 @@ public:
   BITFIELD CastDynamicShadows : 1 = 1;
   // Null: the light is even.
   ULightFunction* Function = nullptr;
+  BYTE LightType = LIGHTTYPE_DynamicAndStatic;
+  DWORD LightingChannels = LIGHTCHANNEL_Initialized | LIGHTCHANNEL_BSP | LIGHTCHANNEL_Static | LIGHTCHANNEL_Dynamic;
 
   // The light's world place and direction (its parent's, while attached).
   FVector GetOrigin() const { return GetParentToWorld().GetOrigin(); }
@@ -49,12 +77,33 @@ public:
   // reach); black where it does not reach.
   virtual FLinearColor GetDirectIntensity(const FVector& Point) const;
 
+  // The flag word of the bits above, from the light's switches.
+  DWORD GetLightFlags() const;
+  // The light's place as a homogeneous vector: (origin, 1), or (direction toward the light, 0) for
+  // a light without a place.
+  virtual FVector4 GetPosition() const { return FVector4(GetOrigin(), 1.f); }
+  // Where a ray from the point toward the light ends.
+  virtual FVector GetTraceEnd(const FVector& /*Point*/) const { return GetOrigin(); }
+  // How much of the light reaches the point: 1 in full, 0 out of reach.
+  virtual FLOAT GetAttenuation(const FVector& Point) const { return AffectsPoint(Point) ? 1.f : 0.f; }
+  // Its colour times its brightness, before attenuation.
+  FLinearColor GetColorAt(const FVector& /*Point*/) const { return FLinearColor(LightColor) * Brightness; }
+  // Whether its shadowing and lighting can be baked: it has an owner that never moves.
+  UBOOL HasStaticShadowing() const;
+
   void PostInitProperties() override;
 
   // Game additions.
   // The identities' hashes as the cook stored them (the map check compares them in cooked games).
   DWORD LightGuidHash = 0;
   DWORD LightmapGuidHash = 0;
+  // Kept out of the light the hero's sensors receive.
+  BITFIELD bExcludedFromSensors : 1 = 0;
+
+protected:
+  // Attached in a world, the light is in one of the world's light lists.
+  void Attach() override;
+  void Detach() override;
 };
 
 // The lighting gathered for the primitives that share it (a moving mesh lit as one); the state
@@ -76,6 +125,7 @@ public:
   UBOOL AffectsPoint(const FVector& Point) const override;
   // Falls off as (1 - (distance / radius)^2)^FalloffExponent.
   FLinearColor GetDirectIntensity(const FVector& Point) const override;
+  FLOAT GetAttenuation(const FVector& Point) const override;
 };
 
 class USpotLightComponent : public UPointLightComponent {
@@ -89,6 +139,23 @@ public:
   UBOOL AffectsPoint(const FVector& Point) const override;
 };
 
+// Shines along its direction from far away: every point is in reach.
 class UDirectionalLightComponent : public ULightComponent {
   DECLARE_CLASS(UDirectionalLightComponent, ULightComponent, 0, Engine)
+
+public:
+  FVector4 GetPosition() const override { return FVector4(-GetDirection(), 0.f); }
+  FVector GetTraceEnd(const FVector& Point) const override { return Point - GetDirection() * LIGHT_DistantTraceLength; }
+};
+
+// The sky's even light from above: it reaches every point and casts no shadow.
+class USkyLightComponent : public ULightComponent {
+  DECLARE_CLASS(USkyLightComponent, ULightComponent, 0, Engine)
+
+public:
+  USkyLightComponent() { CastShadows = CastStaticShadows = CastDynamicShadows = 0; }
+  FVector4 GetPosition() const override { return FVector4(0.f, 0.f, 1.f, 0.f); }
+  FVector GetTraceEnd(const FVector& Point) const override {
+    return Point + FVector(0.f, 0.f, LIGHT_DistantTraceLength);
+  }
 };

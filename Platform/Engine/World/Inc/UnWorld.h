@@ -18,6 +18,7 @@
 
 class AController;
 class AGameInfo;
+class ULightComponent;
 class UGloamDebugGameComponent;
 class AWorldInfo;
 class APawn;
@@ -53,6 +54,13 @@ public:
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
 
+  // The lights attached in the world, in the order they came: those whose lighting can be baked
+  // (ULightComponent::HasStaticShadowing) and the others.
+  NOT_REFLECTED TArray<ULightComponent*> StaticLights;
+  NOT_REFLECTED TArray<ULightComponent*> DynamicLights;
+  // Lights enter their list as they attach and leave it as they detach.
+  void AddLight(ULightComponent* Light);
+  void RemoveLight(ULightComponent* Light);
   // The controllers that began play here, in that order, and the actors whose readiness test the
   // world asks once a frame (AController keeps both). They go with the world: a world made later,
   // even at the same address, starts without them. The purge drops what is pending kill.

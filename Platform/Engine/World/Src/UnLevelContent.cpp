@@ -8,6 +8,7 @@
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPhysMaterial.h"
+#include "UnPlacedActorReferences.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -139,6 +140,14 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
     PlacedTemplates.AddItem(Template);
     Placed.AddItem(Actor);
   }
+  // The content's actors refer to one another as templates: the placed actors take the placed ones.
+  FPlacedActorReferences Remap(PlacedTemplates, Placed);
+  for (AActor* Actor : Placed) {
+    Actor->Serialize(Remap);
+    for (UActorComponent* Component : Actor->Components) {
+      if (Component && Component->GetOuter() == Actor) Component->Serialize(Remap);
+    }
+  }
   // What the level's content and builder made is the level's own; what spawns later is not.
   if (Level->WorldInfo) Level->WorldInfo->bLoadedWithLevel = 1;
   for (INT i = FirstPlaced; i < Level->Actors.Num(); ++i) {
@@ -147,4 +156,13 @@ UBOOL PopulateLevel(UWorld* World, ULevel* Level) {
   GPopulateLevelHook.Broadcast(World, Level, PlacedTemplates, Placed);
   GLevelLoadedHook.Broadcast(World, Level);
   return TRUE;
+}
+
+FPlacedActorReferences::FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed) {
+  for (INT i = 0; i < Templates.Num() && i < Placed.Num(); ++i) Map[Templates[i]] = Placed[i];
+}
+
+void FPlacedActorReferences::HandleObjectReference(UObject*& Object) {
+  auto Found = Map.find(Object);
+  if (Found != Map.end()) Object = Found->second;
 }

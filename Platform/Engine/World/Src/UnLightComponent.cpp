@@ -1,7 +1,9 @@
 // Light components.
 #include "UnLightComponent.h"
 
+#include "UnActor.h"
 #include "UnMaterial.h"
+#include "UnWorld.h"
 
 #include "UnClassBuilder.h"
 
@@ -15,10 +17,15 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_BOOL(CastStaticShadows, CPF_Edit);
   PROPERTY_BOOL(CastDynamicShadows, CPF_Edit);
   PROPERTY(Function, CPF_Edit | CPF_EditInline);
+  PROPERTY(LightType, CPF_Edit);
+  PROPERTY_INT(LightingChannels, CPF_Edit);
   // Game additions.
   PROPERTY_INT(LightGuidHash);
   PROPERTY_INT(LightmapGuidHash);
+  PROPERTY_BOOL(bExcludedFromSensors, CPF_Edit);
 }
+
+IMPLEMENT_CLASS(USkyLightComponent) {}
 
 IMPLEMENT_CLASS(ULightFunction) {
   PROPERTY(SourceMaterial, CPF_Edit);
@@ -38,6 +45,26 @@ void ULightComponent::PostInitProperties() {
   }
 }
 
+DWORD ULightComponent::GetLightFlags() const {
+  return (bEnabled ? LIGHTFLAG_Enabled : 0) | (CastStaticShadows ? LIGHTFLAG_CastStaticShadows : 0) |
+         (CastShadows ? LIGHTFLAG_CastShadows : 0) | (bExcludedFromSensors ? LIGHTFLAG_ExcludedFromSensors : 0);
+}
+
+UBOOL ULightComponent::HasStaticShadowing() const {
+  const AActor* OwnerActor = GetOwner();
+  return OwnerActor && (OwnerActor->bStatic || !OwnerActor->bMovable);
+}
+
+void ULightComponent::Attach() {
+  Super::Attach();
+  if (UWorld* World = GetWorld()) World->AddLight(this);
+}
+
+void ULightComponent::Detach() {
+  if (UWorld* World = GetWorld()) World->RemoveLight(this);
+  Super::Detach();
+}
+
 void ULightComponent::SetLightProperties(FLOAT NewBrightness, const FColor& NewLightColor) {
   Brightness = NewBrightness;
   LightColor = NewLightColor;
@@ -55,9 +82,13 @@ FLinearColor ULightComponent::GetDirectIntensity(const FVector& Point) const {
 
 FLinearColor UPointLightComponent::GetDirectIntensity(const FVector& Point) const {
   if (!AffectsPoint(Point) || Radius <= 0.f) return FLinearColor::Black;
+  return FLinearColor(LightColor) * (Brightness * GetAttenuation(Point));
+}
+
+FLOAT UPointLightComponent::GetAttenuation(const FVector& Point) const {
+  if (!AffectsPoint(Point) || Radius <= 0.f) return 0.f;
   const FLOAT Ratio = FDistSquared(GetOrigin(), Point) / (Radius * Radius);
-  const FLOAT Falloff = appPow(Max(0.f, 1.f - Ratio), FalloffExponent);
-  return FLinearColor(LightColor) * (Brightness * Falloff);
+  return appPow(Max(0.f, 1.f - Ratio), FalloffExponent);
 }
 
 UBOOL UPointLightComponent::AffectsPoint(const FVector& Point) const {

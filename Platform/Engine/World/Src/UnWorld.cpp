@@ -5,6 +5,7 @@
 #include "UnAsyncLoading.h"
 #include "UnClassBuilder.h"
 #include "UnGC.h"
+#include "UnLightComponent.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPrimitiveComponent.h"
@@ -169,6 +170,16 @@ void UWorld::BeginDestroy() {
 
 // ----------------------------------------------------------------------------------------------
 // Levels.
+
+void UWorld::AddLight(ULightComponent* Light) {
+  if (!Light) return;
+  (Light->HasStaticShadowing() ? StaticLights : DynamicLights).AddUniqueItem(Light);
+}
+
+void UWorld::RemoveLight(ULightComponent* Light) {
+  StaticLights.RemoveItem(Light);
+  DynamicLights.RemoveItem(Light);
+}
 
 void UWorld::RefreshLevelGeometry() {
   LevelGeometry.Empty();

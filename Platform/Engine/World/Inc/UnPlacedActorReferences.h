@@ -1,0 +1,19 @@
+// Turns references to a level content's actors (the templates) into references to the actors placed
+// from them: Placed[i] is the actor spawned from Templates[i]. Serialize an object through it.
+#pragma once
+
+#include "UnArray.h"
+#include "UnGC.h"
+
+#include <unordered_map>
+
+class AActor;
+
+class FPlacedActorReferences : public FReferenceCollectorArchive {
+public:
+  FPlacedActorReferences(const TArray<AActor*>& Templates, const TArray<AActor*>& Placed);
+  void HandleObjectReference(UObject*& Object) override;
+
+private:
+  std::unordered_map<const UObject*, UObject*> Map;
+};
