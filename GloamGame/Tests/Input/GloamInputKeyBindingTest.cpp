@@ -74,23 +74,26 @@ TEST_F(GloamInputKeyBindingTest, LongBindingsParseInLinearTimeAndDeepNestingIsRe
     for (INT Index = 1; Index < _Count; ++Index) Text += Index % 2 ? " | XboxTypeS_B[Pressed]" : " && XboxTypeS_A[Pressed]";
     return FString(Text.c_str());
   };
-  // The best of three runs, so that a busy machine weighs on both lengths alike.
+  // The best of five rounds, each timing both lengths back to back, so that a busy machine weighs on
+  // both alike.
   auto Seconds = [&](const FString& _Text) {
-    double Best = 1e9;
-    for (INT Run = 0; Run < 3; ++Run) {
-      const auto Start = std::chrono::steady_clock::now();
-      FConditionNodePtr Root = ParseBindingExpression(_Text, Manager, FString("Long"));
-      const double Taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-      EXPECT_TRUE(Root);
-      if (Root) {
-        EXPECT_FLOAT_EQ(Root->Evaluate(nullptr), 0.f);
-      }
-      Best = std::min(Best, Taken);
+    const auto Start = std::chrono::steady_clock::now();
+    FConditionNodePtr Root = ParseBindingExpression(_Text, Manager, FString("Long"));
+    const double Taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_TRUE(Root);
+    if (Root) {
+      EXPECT_FLOAT_EQ(Root->Evaluate(nullptr), 0.f);
     }
-    return Best;
+    return Taken;
   };
-  const double Short = Seconds(Operands(8000));
-  const double Long = Seconds(Operands(16000));
+  const FString ShortText = Operands(8000);
+  const FString LongText = Operands(16000);
+  double Short = 1e9;
+  double Long = 1e9;
+  for (INT Round = 0; Round < 5; ++Round) {
+    Short = std::min(Short, Seconds(ShortText));
+    Long = std::min(Long, Seconds(LongText));
+  }
   EXPECT_LT(Long, 3.0 * Short + 0.05) << Short << " s for 8,000 operands, " << Long << " s for 16,000";
 
   // Groups and negations nest 64 deep at most: deeper is refused, not a stack's worth of calls.
