@@ -4,10 +4,13 @@
 #include "3C/GloamHandReach.h"
 #include "GameContent.h"
 #include "GloamGuidance.h"
+#include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GuidanceData.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "TestLevelBuilder.h"
@@ -39,9 +42,9 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   Level.Tick(1.f / 30.f);
 
   // The ledge's front top edge in the world, with its element, and the pillar's top and corner.
-  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(980, -300, 200));
+  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(960, -300, 200));
   ASSERT_TRUE(Ledge);
-  EXPECT_TRUE(Ledge->End.Equals(FVector(980, 300, 200), 0.01f));
+  EXPECT_TRUE(Ledge->End.Equals(FVector(960, 300, 200), 0.01f));
   EXPECT_TRUE(Ledge->Normal.Equals(FVector(-1, 0, 0), 1e-4f));
   ASSERT_TRUE(Ledge->Element);
   EXPECT_TRUE(UGuidanceData::IsGuidanceRecord(Ledge->Element));
@@ -63,7 +66,7 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   ASSERT_TRUE(Hero->mGuidance.Evaluate(Candidates, Shape, Hero->GetFeetLocation(), FVector(1, 0, 0), 150.f, 100.f,
                                        250.f, Scorer, 0, FALSE));
   EXPECT_TRUE(Candidates(0).Target.Edge.IsSameEdge(*Ledge));
-  EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(980, 0, 200), 0.01f));
+  EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(960, 0, 200), 0.01f));
 
   // The hands' wall search finds the ledge's face before him.
   FTargetingCone Cone;
@@ -83,6 +86,30 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
                       TGloamHandQueryFilter<FGloamTraversalTargetRecord>(), FALSE);
   ASSERT_GE(Corners.Num(), 1);
   EXPECT_NEAR(Corners(0).mEdge.Start.X, 350.f, 0.01f);
+}
+
+TEST(GuidanceRefreshTest, StandingOnTheFloorBeforeTheEastLedgeTheHeroMayClimbUpToIt) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  // Where the level script puts him, with his settings' cylinder.
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(900, 0, 86), 34.f, 86.f, NAME_None,
+                                                                AGloamPawn_Hero::StaticClass(),
+                                                                AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  // The map's hero has the content's settings, which are the class's values.
+  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  ASSERT_TRUE(VN);
+  // Hanging from the ledge, 200 up, his feet stay 28 above the floor: a hang, not a step.
+  ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
+  EXPECT_EQ(VN->EntryKind, VNE_Ground);
+  ASSERT_TRUE(VN->EntryTarget.Edge.Owner);
+  EXPECT_EQ(VN->EntryTarget.Edge.Owner->GetName(), FString(TEXT("EastLedge")));
+  EXPECT_NEAR(VN->EntryTarget.Point.Z, 200.f, 0.01f);
 }
 
 TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFloor) {
