@@ -24,6 +24,7 @@
 #include "SteamApi.h"
 #include "UnClass.h"
 #include "UnClock.h"
+#include "UnCString.h"
 #include "UnCommandLine.h"
 #include "UnOutputDevice.h"
 #include "UnParticleSystemComponent.h"

@@ -21,6 +21,7 @@
 #include "UnLevelContent.h"
 #include "UnOutputDevice.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnPackage.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,19 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
                       TGloamHandQueryFilter<FGloamTraversalTargetRecord>(), FALSE);
   ASSERT_GE(Corners.Num(), 1);
   EXPECT_NEAR(Corners(0).mEdge.Start.X, 350.f, 0.01f);
+}
+
+TEST(GuidanceRefreshTest, AMeshsGuidanceLivesAsLongAsTheMeshThoughNothingElseRefersToIt) {
+  UStaticMesh* Mesh = ConstructObject<UStaticMesh>(UObject::GetTransientPackage());
+  Mesh->AddToRoot();
+  UGuidanceData* Data = ConstructObject<UGuidanceData>(UObject::GetTransientPackage());
+  Data->Mesh = Mesh;
+  Data->BuildRecord();
+  UObject::CollectGarbage();
+  EXPECT_EQ(UGuidanceData::FindForMesh(Mesh), Data);
+  Mesh->RemoveFromRoot();
+  UObject::CollectGarbage();
+  EXPECT_EQ(UGuidanceData::FindForMesh(Mesh), nullptr);
 }
 
 TEST(GuidanceRefreshTest, StandingOnTheFloorBeforeTheEastLedgeTheHeroMayClimbUpToIt) {
