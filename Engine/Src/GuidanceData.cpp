@@ -63,6 +63,8 @@ void UGuidanceData::BuildRecord() {
   AddElements(Record.Elements[GUIDANCE_Edge], Edges);
   AddElements(Record.Elements[GUIDANCE_Surface], Surfaces);
   LiveGuidance().AddUniqueItem(this);
+  // Nothing else refers to a mesh's guidance: the mesh keeps it.
+  if (Mesh) Mesh->AttachedData.AddUniqueItem(this);
 }
 
 void UGuidanceData::PostLoad() {
@@ -72,6 +74,7 @@ void UGuidanceData::PostLoad() {
 
 void UGuidanceData::BeginDestroy() {
   LiveGuidance().RemoveItem(this);
+  if (Mesh) Mesh->AttachedData.RemoveItem(this);
   FGuidanceMaterialRegistry::Get().Remove(&Record);
   Super::BeginDestroy();
 }

@@ -151,6 +151,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamRagdollComponent.h"
 #include "Averagers.h"
+#include "GloamAnimLoader.h"
 #include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNotifyAttachments.h"
 #include "GloamAnimNotifySounds.h"
@@ -566,6 +567,7 @@ void RegisterGloamGameNatives() {
     P.Class<UBoneAtomAverager>();
     P.Class<UBoneAtomDeltaAverager>();
     P.Class<UGloamAnimNotify_FootOnFloor>();
+    P.Class<AGloamAnimLoader>();
     P.Class<UGloamAnimNotify_AkEvent>();
     P.Class<UGloamAnimNotify_AttachObject>();
     P.Class<UGloamAnimNotify_DetachObject>();

@@ -14,7 +14,7 @@ UBOOL IsEdgeNormalAllowed(const FGloamHeroSettingsCache& _Cache, const FVector& 
 UBOOL IsEdgeDirectionAllowed(const FGloamHeroSettingsCache& _Cache, const FVector& _Direction);
 // The grab test: the hero's hanging body (ahead of the point along its normal by the collision
 // radius, the VN grab clearance and the traversal clearance, and lowered by the half-height) fits
-// there, and no ground lies within the hanging height below it.
+// there, and no ground lies within the hanging height below the point (down to the body's feet).
 UBOOL CanHangAtPoint(const FGloamHeroSettingsCache& _Cache, const AGloamPawn* _Pawn, const FVector& _Point,
                      const FVector& _Normal, BYTE* _OutReason = nullptr, UBOOL _bDebug = FALSE);
 // The grab test, and with the wall flag the wall line: from the point pushed out along the normal

@@ -815,6 +815,15 @@ public:
   void SetAnimationControlMode(BYTE _Mode) override;
   void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
   void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  // Groups of animation sets that level actors lend the hero while they exist: kept under a new
+  // handle (from 1), and the mesh's sets re-applied with them; removing the handle takes back the
+  // sets no other group holds.
+  INT AddAnimSetGroup(const TArray<UAnimSet*>& _Sets);
+  void RemoveAnimSetGroup(INT _Handle);
+  // One entry per set of a group, with the group's handle.
+  NOT_REFLECTED TArray<INT> mAnimSetGroupHandles;
+  NOT_REFLECTED TArray<UAnimSet*> mAnimSetGroupSets;
+  NOT_REFLECTED INT mLastAnimSetGroupHandle = 0;
   FName GetSOSubtreeBlackboardKey(INT _Slot) override;
   UBOOL IsInteracting() override;
   // Without the controller test: the player controller's own checks.

@@ -15,12 +15,16 @@
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
+#include "3C/Gloam3CRootState.h"
+#include "3C/GloamActionRequest.h"
 #include "GloamSmartObject.h"
 #include "GloamUIComponentManager.h"
 #include "PlatformManager.h"
 #include "SteamApi.h"
 #include "UnClass.h"
 #include "UnClock.h"
+#include "UnCString.h"
 #include "UnCommandLine.h"
 #include "UnOutputDevice.h"
 #include "UnParticleSystemComponent.h"
@@ -165,6 +169,28 @@ void SetPaused(UBOOL _bPaused, UBroadcastPublisher* _Publisher) {
   if (_Publisher && _Publisher->IsSubscribed()) _Publisher->PublishBoolean(BROADCAST_EngineGamePaused, _bPaused);
 }
 
+// The 3C listing ends with the actions its states accept that could start now (those whose prompts
+// the HUD shows), so that what a place offers the hero shows without a key held.
+void AppendAvailableActions(TArray<FString>& _Lines) {
+  AGloamPlayerController* Controller = GetLocalGloamPlayerController();
+  UGloamPlayerInput* Input = Controller ? Cast<UGloamPlayerInput>(Controller->PlayerInput) : nullptr;
+  if (!Input) return;
+  TArray<FActionRequestDelegate*> Available;
+  Input->GatherAvailableRequests(Available);
+  FString Text;
+  TArray<FName> Listed;
+  for (FActionRequestDelegate* Entry : Available) {
+    // The frame's own check starts afresh, as at the end of an input frame.
+    Entry->CachedPriority = 3.4028235e38f;
+    Entry->bWasAvailable = 0;
+    if (Listed.ContainsItem(Entry->ActionName)) continue;
+    Listed.AddItem(Entry->ActionName);
+    if (!Text.IsEmpty()) Text += TEXT(", ");
+    Text += Entry->ActionName.ToString();
+  }
+  _Lines.AddItem(FString::Printf(TEXT("  Available: %s"), Text.IsEmpty() ? TEXT("none") : *Text));
+}
+
 void ToggleControlBit(UGloamEngine* _Engine, DWORD _Bit) { _Engine->mGameStateFlags[GAMESTATE_ControlWord] ^= _Bit; }
 
 }  // namespace
@@ -172,7 +198,8 @@ void ToggleControlBit(UGloamEngine* _Engine, DWORD _Bit) { _Engine->mGameStateFl
 UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   const TCHAR* Str = _Cmd;
   if (ParseCommand(&Str, TEXT("StoreCamera"))) return TRUE;
-  // "SHOWHSM 3C HSM": the active states of the machines registered under the name.
+  // "SHOWHSM 3C HSM": the active states of the machines registered under the name (and, for the
+  // hero's 3C, the actions available now).
   if (ParseCommand(&Str, TEXT("SHOWHSM"))) {
     while (*Str == ' ') ++Str;
     TArray<FString> Lines;
@@ -180,6 +207,7 @@ UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
       _Ar.Logf(TEXT("No state machine named \"%s\""), Str);
       return TRUE;
     }
+    if (appStricmp(Str, GLOAM_3CMachineName) == 0) AppendAvailableActions(Lines);
     for (const FString& Line : Lines) _Ar.Log(*Line);
     return TRUE;
   }

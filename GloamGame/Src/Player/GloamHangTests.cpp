@@ -73,9 +73,11 @@ UBOOL CanHangAtPoint(const FGloamHeroSettingsCache& /*_Cache*/, const AGloamPawn
     if (_bDebug) DrawDebugCylinder(Body, Extent.X, Extent.Z, FMatrix::Identity, FColor(255, 0, 0), 8, FALSE, 0.f);
     return FALSE;
   }
-  // Standing ground within the hanging height would make this a step, not a hang.
+  // Standing ground within the hanging height (the body's, from the point down to its feet) would
+  // make this a step, not a hang; the game's shapes count here as well.
+  const FVector Top = Body + FVector(0.f, 0.f, Extent.Z);
   const FVector Feet = Body - FVector(0.f, 0.f, Extent.Z);
-  if (!World->SingleLineCheck(Hit, Source, Feet - FVector(0.f, 0.f, Extent.Z), Feet, HangPathTraceFlags)) {
+  if (!World->SingleLineCheck(Hit, Source, Feet, Top, HangPathTraceFlags)) {
     if (_OutReason) *_OutReason = 2;
     return FALSE;
   }

@@ -418,6 +418,36 @@ void AGloamPawn_Hero::AddSubAnimTreeAnimSet(UAnimSet* _Set) {
   if (mAnimationSubTrees) mAnimationSubTrees->AddAnimSet(_Set);
 }
 
+INT AGloamPawn_Hero::AddAnimSetGroup(const TArray<UAnimSet*>& _Sets) {
+  const INT Handle = ++mLastAnimSetGroupHandle;
+  TArray<UAnimSet*> Sets = Mesh ? Mesh->AnimSets : TArray<UAnimSet*>();
+  for (UAnimSet* Set : _Sets) {
+    if (!Set) continue;
+    mAnimSetGroupHandles.AddItem(Handle);
+    mAnimSetGroupSets.AddItem(Set);
+    Sets.AddUniqueItem(Set);
+  }
+  if (Mesh) Mesh->SetAnimSets(Sets);
+  return Handle;
+}
+
+void AGloamPawn_Hero::RemoveAnimSetGroup(INT _Handle) {
+  TArray<UAnimSet*> Removed;
+  for (INT Index = mAnimSetGroupHandles.Num() - 1; Index >= 0; --Index) {
+    if (mAnimSetGroupHandles(Index) != _Handle) continue;
+    Removed.AddItem(mAnimSetGroupSets(Index));
+    mAnimSetGroupHandles.Remove(Index);
+    mAnimSetGroupSets.Remove(Index);
+  }
+  if (!Mesh || Removed.Num() == 0) return;
+  TArray<UAnimSet*> Sets = Mesh->AnimSets;
+  // A set that another group still lends stays.
+  for (UAnimSet* Set : Removed) {
+    if (mAnimSetGroupSets.FindItemIndex(Set) == INDEX_NONE) Sets.RemoveItem(Set);
+  }
+  Mesh->SetAnimSets(Sets);
+}
+
 FName AGloamPawn_Hero::GetSOSubtreeBlackboardKey(INT _Slot) {
   return mAnimationSubTrees ? mAnimationSubTrees->GetBlackboardKey(_Slot) : FName();
 }

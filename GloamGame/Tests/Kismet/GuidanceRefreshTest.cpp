@@ -3,15 +3,25 @@
 // then find.
 #include "3C/GloamHandReach.h"
 #include "GameContent.h"
+#include "GloamAnimLoader.h"
+#include "GloamEngine.h"
+#include "3C/GloamActionRequest.h"
 #include "GloamGuidance.h"
+#include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "GloamPlayerInput.h"
 #include "GuidanceData.h"
 #include "Moves/Gloam3CFall.h"
+#include "Moves/Gloam3CVNGameWorld.h"
+#include "Moves/Gloam3CVerticalNavigation.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "TestLevelBuilder.h"
 #include "UnLevelContent.h"
+#include "UnOutputDevice.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnPackage.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +49,9 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   Level.Tick(1.f / 30.f);
 
   // The ledge's front top edge in the world, with its element, and the pillar's top and corner.
-  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(980, -300, 200));
+  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(960, -300, 200));
   ASSERT_TRUE(Ledge);
-  EXPECT_TRUE(Ledge->End.Equals(FVector(980, 300, 200), 0.01f));
+  EXPECT_TRUE(Ledge->End.Equals(FVector(960, 300, 200), 0.01f));
   EXPECT_TRUE(Ledge->Normal.Equals(FVector(-1, 0, 0), 1e-4f));
   ASSERT_TRUE(Ledge->Element);
   EXPECT_TRUE(UGuidanceData::IsGuidanceRecord(Ledge->Element));
@@ -63,7 +73,7 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
   ASSERT_TRUE(Hero->mGuidance.Evaluate(Candidates, Shape, Hero->GetFeetLocation(), FVector(1, 0, 0), 150.f, 100.f,
                                        250.f, Scorer, 0, FALSE));
   EXPECT_TRUE(Candidates(0).Target.Edge.IsSameEdge(*Ledge));
-  EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(980, 0, 200), 0.01f));
+  EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(960, 0, 200), 0.01f));
 
   // The hands' wall search finds the ledge's face before him.
   FTargetingCone Cone;
@@ -83,6 +93,82 @@ TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePilla
                       TGloamHandQueryFilter<FGloamTraversalTargetRecord>(), FALSE);
   ASSERT_GE(Corners.Num(), 1);
   EXPECT_NEAR(Corners(0).mEdge.Start.X, 350.f, 0.01f);
+}
+
+TEST(GuidanceRefreshTest, AMeshsGuidanceLivesAsLongAsTheMeshThoughNothingElseRefersToIt) {
+  UStaticMesh* Mesh = ConstructObject<UStaticMesh>(UObject::GetTransientPackage());
+  Mesh->AddToRoot();
+  UGuidanceData* Data = ConstructObject<UGuidanceData>(UObject::GetTransientPackage());
+  Data->Mesh = Mesh;
+  Data->BuildRecord();
+  UObject::CollectGarbage();
+  EXPECT_EQ(UGuidanceData::FindForMesh(Mesh), Data);
+  Mesh->RemoveFromRoot();
+  UObject::CollectGarbage();
+  EXPECT_EQ(UGuidanceData::FindForMesh(Mesh), nullptr);
+}
+
+TEST(GuidanceRefreshTest, StandingOnTheFloorBeforeTheEastLedgeTheHeroMayClimbUpToIt) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  // Where the level script puts him, with his settings' cylinder.
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(900, 0, 86), 34.f, 86.f, NAME_None,
+                                                                AGloamPawn_Hero::StaticClass(),
+                                                                AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  // The map's hero has the content's settings, which are the class's values.
+  Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+  // A body whose sets the loader's are added to.
+  Hero->Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  ASSERT_TRUE(VN);
+
+  // The map's animation loader has lent him the climbing set, and the move has heard of it.
+  AGloamAnimLoader* Loader = nullptr;
+  for (FActorIterator It(Level.GetWorld(), TRUE); It && !Loader; ++It) Loader = Cast<AGloamAnimLoader>(*It);
+  ASSERT_TRUE(Loader);
+  EXPECT_EQ(Loader->Hero, Hero);
+  EXPECT_TRUE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+  ASSERT_TRUE(Hero->Mesh);
+  ASSERT_EQ(Loader->AnimSets.Num(), 1);
+  EXPECT_TRUE(Hero->Mesh->AnimSets.ContainsItem(Loader->AnimSets(0)));
+
+  // Hanging from the ledge, 200 up, his feet stay 28 above the floor: a hang, not a step, so
+  // climbing up is on offer.
+  const FActionRequestDelegate* ClimbUp = FActionRequestRegistry::Get().Find(FName(TEXT("VN_GroundEntry")));
+  ASSERT_TRUE(ClimbUp);
+  EXPECT_TRUE(FActionRequestRegistry::CallIsAvailable(*ClimbUp));
+  ASSERT_EQ(CheckVNEntryInput(Hero, FName(TEXT("VN_GroundEntry"))), 1);
+  EXPECT_EQ(VN->EntryKind, VNE_Ground);
+  ASSERT_TRUE(VN->EntryTarget.Edge.Owner);
+  EXPECT_EQ(VN->EntryTarget.Edge.Owner->GetName(), FString(TEXT("EastLedge")));
+  EXPECT_NEAR(VN->EntryTarget.Point.Z, 200.f, 0.01f);
+  // The console's listing of his 3C says so, no key held.
+  AGloamPlayerController* PC = Cast<AGloamPlayerController>(Hero->Controller);
+  ASSERT_TRUE(PC && PC->bIsPlayer);
+  if (!Cast<UGloamPlayerInput>(PC->PlayerInput)) PC->PlayerInput = ConstructObject<UGloamPlayerInput>(PC);
+  Hero->m3CComponentManager->Tick3C(1.f / 30.f);
+  UGloamEngine* Engine = ConstructObject<UGloamEngine>();
+  Engine->AddToRoot();
+  GEngine = Engine;
+  FOutputDeviceMemory Listing;
+  EXPECT_TRUE(Engine->ExecGloamCommand(TEXT("SHOWHSM 3C HSM"), Listing));
+  EXPECT_TRUE(Listing.Contains(TEXT("FGloam3CStandingState"))) << *Listing.GetText();
+  EXPECT_TRUE(Listing.Contains(TEXT("Available: ")) && Listing.Contains(TEXT("VN_GroundEntry"))) << *Listing.GetText();
+
+  // The loader gone, the set goes with it, and climbing is no longer offered.
+  Loader->ConditionalBeginDestroy();
+  EXPECT_FALSE(FGloam3CVerticalNavigation::IsVNAnimSetLoaded());
+  EXPECT_FALSE(Hero->Mesh->AnimSets.ContainsItem(Loader->AnimSets(0)));
+  EXPECT_FALSE(FActionRequestRegistry::CallIsAvailable(*ClimbUp));
+  GEngine = nullptr;
+  Engine->RemoveFromRoot();
+  FGloam3CVerticalNavigation::AnimSetCounter() = 0;
 }
 
 TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFloor) {

@@ -304,6 +304,27 @@ TEST_F(VNEdgeWalkTest, UsableEdgesAreThoseTheHeroCanHangFrom) {
   EXPECT_FALSE(VN->IsEdgeUsable(FGloam3CVerticalNavigation::MakeTarget(Ledge, FVector(0, -100, 300))));
 }
 
+TEST_F(VNEdgeWalkTest, AHangingBodyWhoseFeetClearTheFloorHangsAndOneThatReachesItDoesNot) {
+  // The body is 172 high (half-height 86) with its top at the point; the floor is at 0.
+  const FVector Normal(-1, 0, 0);
+  const struct {
+    FLOAT Height;
+    UBOOL bHangs;
+    BYTE Reason;
+  } Cases[] = {
+      {300.f, TRUE, 0},
+      {200.f, TRUE, 0},
+      {174.f, TRUE, 0},
+      {170.f, FALSE, 1},
+  };
+  for (const auto& Case : Cases) {
+    BYTE Reason = 255;
+    EXPECT_EQ(CanHangAtPoint(GetHeroSettingsCache(), Hero, FVector(0, 0, Case.Height), Normal, &Reason), Case.bHangs)
+        << Case.Height;
+    EXPECT_EQ(Reason, Case.Reason) << Case.Height;
+  }
+}
+
 TEST_F(VNEdgeWalkTest, TheReachableEdgeIsTheFirstOneTheHeroGetsToAndNothingChangesWithoutOne) {
   Tuning->ReachableEdgeMinHeight = 100.f;
   Tuning->ReachableEdgeMaxHeight = 500.f;

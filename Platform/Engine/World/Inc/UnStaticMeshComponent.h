@@ -108,6 +108,10 @@ public:
   NOT_REFLECTED TArray<FStaticMeshLODModel> LODModels;
   TArray<UMaterialInterface*> Materials;
 
+  // Objects other systems made for this mesh and nothing else refers to (its climbing guidance):
+  // they live as long as it does.
+  NOT_REFLECTED TArray<UObject*> AttachedData;
+
   // Collision triangles in the mesh's own space. Built meshes check faster; a mesh changed after it
   // is placed takes effect when its components update their collision.
   FCollisionTriangleMesh CollisionMesh;
@@ -117,6 +121,7 @@ public:
     CollisionMesh.AddBox(Box, SurfaceIndex, Flags);
   }
   void Build() { CollisionMesh.Build(); }
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
   // Whether it has a per-triangle collision tree.
   UBOOL HasCollisionTriangles() const { return CollisionMesh.GetNumTriangles() > 0; }
   FBox GetBounds() const { return CollisionMesh.GetBounds(); }

@@ -123,6 +123,13 @@ UPhysicalMaterial* UStaticMesh::GetSurfacePhysMaterial(INT SurfaceIndex) const {
   return SurfacePhysMaterials.IsValidIndex(SurfaceIndex) ? SurfacePhysMaterials[SurfaceIndex] : nullptr;
 }
 
+void UStaticMesh::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (UObject* Data : AttachedData) {
+    if (Data) ObjectArray.AddItem(Data);
+  }
+}
+
 void UStaticMesh::PostLoad() {
   Super::PostLoad();
   if (CollisionBoxes.Num() == 0) return;
