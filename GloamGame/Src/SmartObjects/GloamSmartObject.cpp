@@ -13,6 +13,8 @@
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
@@ -89,7 +91,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
-IMPLEMENT_CLASS(UGloamSOResultListener) {}
+IMPLEMENT_CLASS(UGloamSOResultListener) {
+  DELEGATE(OnFailure);
+  DELEGATE(OnCompletion);
+}
 
 namespace {
 
@@ -343,7 +348,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     ULevel* Level = GetLevel();
     auto* UserData = Level ? Cast<UGloamCookedUserData>(Level->mCookedUserData) : nullptr;
     if (Pools && UserData && UserData->mDefinitionInstancePool) {
-      Pools->RegisterInstancePool(UserData->mDefinitionInstancePool);
+      Pools->MergeInstancePool(UserData->mDefinitionInstancePool);
       UserData->mDefinitionInstancePool = nullptr;
     }
     Components = mCookedComponents;
@@ -381,6 +386,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   }
   SetSOSkeletalMeshTickingPolicy(0);
   if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
+  if (Game && Game->SmartObjectManager) Game->SmartObjectManager->RegisterSmartObject(this);
   return TRUE;
 }
 
@@ -455,9 +461,12 @@ void AGloamSmartObject::BeginDestroy() {
       }
     }
   }
+  // Its trees' flows give their stacks back.
+  mSystemComponent->StopLogic();
+  if (Game && Game->SmartObjectManager) Game->SmartObjectManager->UnregisterSmartObject(this);
   if (Game && Game->SmartObjectPoolsManager) {
     if (auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition)) {
-      Game->SmartObjectPoolsManager->GetPool()->UnregisterSmartObject(Instance, this, TRUE);
+      Game->SmartObjectPoolsManager->GetPool()->Release(Instance, this, TRUE);
     }
   }
   // The environment goes with the object; a mesh that outlives it must not keep it.
