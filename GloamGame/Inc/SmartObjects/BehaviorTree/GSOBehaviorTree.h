@@ -85,11 +85,11 @@ public:
 
   // The instance starts: the root node runs on the long-running flow's stack (none without one).
   void StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack);
-  void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
+  virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                    FGloamSORequestResult& _Result);
-  void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
+  virtual void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                      FGloamSORequestResult& _Result);
-  void UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
+  virtual void UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
   // The second stack of the flow holds a running node that the main stack lacks: it moves over.
   void ResumeFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Main, UGSOBehaviorExecutionStack* _Second);
   void SuspendStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);

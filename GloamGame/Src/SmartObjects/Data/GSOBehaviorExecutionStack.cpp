@@ -161,7 +161,7 @@ void UGSOBehaviorExecutionStack::SetArenaSize(INT _Bytes) {
 void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId, BYTE _MaxDepth) {
   Instance = _Instance;
   FlowId = _FlowId;
-  Frames.Empty();
+  Frames.Reset();
   Frames.Reserve(_MaxDepth);
   ArenaTop = AlignArenaTop(ArenaBase);
   if (auto* Root = static_cast<FGSOBehaviorRootFrame*>(PushFrame(GSOFRAME_Root, _Instance ? _Instance->Tree : nullptr))) {
@@ -232,7 +232,8 @@ void UGSOBehaviorExecutionStack::Release() {
   ResetToRoot();
   Instance = nullptr;
   FlowId = GSOFLOW_None;
-  Frames.Empty();
+  // The frame list keeps its room: the pool's next flow reuses it without allocating.
+  Frames.Reset();
   ArenaTop = AlignArenaTop(ArenaBase);
 }
 

@@ -128,9 +128,8 @@ void UGSOBehaviorTreeInstance::HandleRequest(FGloamSmartObjectEvent* _Event, FGl
   } else if (MainStacks.Num() > 0) {
     UBOOL bAllRunning = TRUE;
     UBOOL bAnyFailed = FALSE;
-    // A copy: an answer may start or release flows.
-    const TArray<UGSOBehaviorExecutionStack*> Stacks = MainStacks;
-    for (UGSOBehaviorExecutionStack* Stack : Stacks) {
+    for (INT i = 0; i < MainStacks.Num(); ++i) {
+      UGSOBehaviorExecutionStack* Stack = MainStacks[i];
       FGloamSORequestResult Answer;
       if (Tree) Tree->AnswerRequest(this, Stack, _Event, Answer);
       if (Answer.mStatus != 2) bAllRunning = FALSE;
@@ -248,11 +247,12 @@ UGSOBehaviorExecutionStack* UGSOBehaviorTreeInstance::FindSecondStack(BYTE _Flow
 
 void UGSOBehaviorTreeInstance::Tick(FLOAT _TimeStep) {
   if (!Tree) return;
-  const TArray<UGSOBehaviorExecutionStack*> Stacks = MainStacks;
-  for (UGSOBehaviorExecutionStack* Main : Stacks) {
-    if (!MainStacks.ContainsItem(Main)) continue;
+  // By index, without a copy: a node's update may end its flow.
+  for (INT i = 0; i < MainStacks.Num(); ++i) {
+    UGSOBehaviorExecutionStack* Main = MainStacks[i];
     Tree->ResumeFlow(this, Main, FindSecondStack(Main->FlowId));
     Tree->UpdateStack(this, Main, _TimeStep);
+    if (!MainStacks.IsValidIndex(i) || MainStacks[i] != Main) --i;
   }
 }
 
@@ -375,8 +375,8 @@ void UGSOBehaviorTreeInstance::NotifyEvent(UGSOBehaviorExecutionStack* _Stack, B
                    (RootEvent->mType == SOEVENT_Interaction || RootEvent->mType == SOEVENT_Targeting || RootEvent->mType == SOEVENT_Update);
   Record.Group = _Group;
 
-  const TArray<TScriptInterface<IGSOBActionNodeListener>> Heard = Listeners;
-  for (const TScriptInterface<IGSOBActionNodeListener>& Listener : Heard) {
+  for (INT i = 0; i < Listeners.Num(); ++i) {
+    const TScriptInterface<IGSOBActionNodeListener> Listener = Listeners[i];
     IGSOBActionNodeListener* Interface = Listener.GetObject() ? &*Listener : nullptr;
     if (!Interface) continue;
     switch (_Kind) {
@@ -403,9 +403,8 @@ void UGSOBehaviorTreeInstance::NotifyEvent(UGSOBehaviorExecutionStack* _Stack, B
   }
   TArray<INT> Outputs;
   if (_Kind == GSONOTIFY_ToggleLight || _Kind == GSONOTIFY_ToggleSwitch || _Kind == GSONOTIFY_Voyeur) Outputs.AddItem(1 - (Value & 1));
-  const TArray<UObject*> Events = _Owner->GeneratedEvents;
-  for (UObject* Generated : Events) {
-    auto* Callback = Cast<UGloamSeqEvt_SmartObjectCallback>(Generated);
+  for (INT i = 0; i < _Owner->GeneratedEvents.Num(); ++i) {
+    auto* Callback = Cast<UGloamSeqEvt_SmartObjectCallback>(_Owner->GeneratedEvents[i]);
     if (!Callback || !Callback->IsA(EventClass) || Callback->mGroupName != _Group) continue;
     Callback->CheckActivate(_Owner, Cast<AActor>(Record.Instigator), FALSE, Outputs.Num() ? &Outputs : nullptr, FALSE);
   }

@@ -162,6 +162,8 @@ UGloamSmartObjectInstanceDefinition* UGloamSODefinitionInstancePool::GetInstance
     if (!StaticFindObject(UGloamSmartObjectInstanceDefinition::StaticClass(), this, *Name.ToString())) break;
   }
   auto* Created = ConstructObject<UGloamSmartObjectInstanceDefinition>(this, Name);
+  // A definition whose name makes no object name still gets its instance, under the engine's.
+  if (!Created) Created = ConstructObject<UGloamSmartObjectInstanceDefinition>(this);
   Created->mInstanceDescriptorList = List;
   Created->mSystemInstanceDescriptor = System;
   Created->mSystemConfigInstanceDescriptor = Config;

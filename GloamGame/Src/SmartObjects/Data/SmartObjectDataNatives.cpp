@@ -216,6 +216,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOInteractionSlot>();
   P.Class<UGSOInteractionSlotTicket>();
   P.Class<UGSOInteractionSlotTicketListener>();
+  P.Struct<FGSOSlotKindValue>();
   P.Class<UGSOPropertyListener>();
   P.Class<UGloamSeqEvt_SmartObjectCallback>();
   P.Class<UGloamSeqEvt_SOEventReceiver>();
