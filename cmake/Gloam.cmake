@@ -1,11 +1,15 @@
 # One static library per module. A module is one or more folders, each with Inc/ (public headers),
-# Src/ (sources, subfolders included) and Tests/ (GoogleTest sources, built into <Name>Tests).
+# Src/ (sources, subfolders included) and Tests/ (GoogleTest sources, subfolders included, built
+# into <Name>Tests; every folder of Tests/ that holds a header is on that program's include path).
 # Sources are globbed so that adding a file needs no edit here.
 
-function(_gloam_collect out_sources out_includes out_tests)
+include(${CMAKE_CURRENT_LIST_DIR}/GloamTestShards.cmake)
+
+function(_gloam_collect out_sources out_includes out_tests out_test_includes)
   set(sources)
   set(includes)
   set(tests)
+  set(test_includes)
   foreach(dir IN LISTS ARGN)
     set(abs ${CMAKE_SOURCE_DIR}/${dir})
     # The online library keeps its sources in src/, lower case, as it keeps its headers in inc/.
@@ -33,10 +37,17 @@ function(_gloam_collect out_sources out_includes out_tests)
     endif()
     file(GLOB_RECURSE dir_tests CONFIGURE_DEPENDS ${abs}/Tests/*.cpp)
     list(APPEND tests ${dir_tests})
+    file(GLOB_RECURSE dir_test_headers CONFIGURE_DEPENDS ${abs}/Tests/*.h)
+    foreach(header IN LISTS dir_test_headers)
+      get_filename_component(folder ${header} DIRECTORY)
+      list(APPEND test_includes ${folder})
+    endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES test_includes)
   set(${out_sources} ${sources} PARENT_SCOPE)
   set(${out_includes} ${includes} PARENT_SCOPE)
   set(${out_tests} ${tests} PARENT_SCOPE)
+  set(${out_test_includes} ${test_includes} PARENT_SCOPE)
 endfunction()
 
 # Precompiled headers. Each library and test program compiles with one, shared by all targets of
@@ -103,6 +114,39 @@ function(gloam_pch target level)
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
+# Unity builds (GLOAM_UNITY): a target compiles its sources in batches of up to 8 of one folder, in
+# name order, so that a file added to a folder moves the batches of that folder alone. Sources in
+# one batch share a translation unit: names in their anonymous namespaces must differ.
+# gloam_unity(<target>)
+function(gloam_unity target)
+  if(NOT GLOAM_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|c)$" OR source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      continue()
+    endif()
+    get_filename_component(folder ${source} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    if(NOT DEFINED _count_${key})
+      set(_count_${key} 0)
+    endif()
+    math(EXPR batch "${_count_${key}} / 8")
+    math(EXPR _count_${key} "${_count_${key}} + 1")
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${folder})
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${relative}/${batch}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A batch includes its sources as headers: g++ then warns that a test's class derives from its
+  # file's anonymous fixture, which is sound within one translation unit.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # The level of a library's precompiled header: the highest that its dependencies offer. Core
 # offers Core; the Engine library compiles at Core (its areas must not see each other through
 # the header) and offers Engine to what depends on it.
@@ -129,16 +173,21 @@ function(_gloam_pch_level out_own name)
   set(${out_own} ${level} PARENT_SCOPE)
 endfunction()
 
-# The target GloamHeaders compiles each public header (Inc/, inc/) of every library alone, twice
-# (so that a missing include guard shows), with its library's include paths and without any
-# precompiled header: a header that does not include what it uses fails there, whatever the
-# precompiled headers hold. CI builds it.
+# The target GloamHeaders compiles each public header (Inc/, inc/; the program's headers beside
+# its sources) of every library alone, twice (so that a missing include guard shows), with its
+# library's include paths and without any precompiled header: a header that does not include what
+# it uses fails there, whatever the precompiled headers hold. CI builds it.
 # gloam_header_check(<target> <folders...>): the folders' public headers, with the target's paths.
 add_custom_target(GloamHeaders)
 function(gloam_header_check name)
   set(sources)
   foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/Inc/*.h ${CMAKE_SOURCE_DIR}/${dir}/inc/*.h)
+    set(abs ${CMAKE_SOURCE_DIR}/${dir})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${abs}/Inc/*.h ${abs}/inc/*.h)
+    if(EXISTS ${abs}/PlatformPC)
+      file(GLOB program_headers CONFIGURE_DEPENDS ${abs}/PlatformPC/*.h ${abs}/Src/*.h)
+      list(APPEND headers ${program_headers})
+    endif()
     foreach(header IN LISTS headers)
       file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${header})
       set(source ${CMAKE_BINARY_DIR}/HeaderCheck/${relative}.cpp)
@@ -151,15 +200,18 @@ function(gloam_header_check name)
   endif()
   add_library(${name}Headers OBJECT EXCLUDE_FROM_ALL ${sources})
   target_link_libraries(${name}Headers PRIVATE ${name})
-  # Only the compile matters: no debug information, no instrumentation.
+  # Only the compile matters: no debug information, no instrumentation. Each header alone, never
+  # in a batch with others.
   target_compile_options(${name}Headers PRIVATE -g0 -fno-sanitize=all)
+  set_target_properties(${name}Headers PROPERTIES UNITY_BUILD OFF)
   add_dependencies(GloamHeaders ${name}Headers)
 endfunction()
 
-# _gloam_tests(<Name> <tests> <libs> <startup>): the test program <Name>Tests. <startup> is the
-# process start-up its tests need (Platform/Testing/Main/TestStartup.cpp): "Names" for the name
-# table alone, or a module whose natives the object system registers (Register<Module>Natives).
-function(_gloam_tests name tests libs startup)
+# _gloam_tests(<Name> <tests> <test includes> <libs> <startup>): the test program <Name>Tests.
+# <startup> is the process start-up its tests need (Platform/Testing/Main/TestStartup.cpp):
+# "Names" for the name table alone, or a module whose natives the object system registers
+# (Register<Module>Natives). CTest runs its tests in shards (GloamTestShards.cmake).
+function(_gloam_tests name tests test_includes libs startup)
   if(NOT GLOAM_TESTS OR NOT tests)
     return()
   endif()
@@ -172,16 +224,18 @@ function(_gloam_tests name tests libs startup)
 #include \"${CMAKE_SOURCE_DIR}/Platform/Testing/Main/TestStartup.cpp\"
 ")
     list(APPEND tests ${startup_source})
+    # Its definition is for the start-up alone, not for the tests batched with it.
+    set_source_files_properties(${startup_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   add_executable(${name}Tests ${tests})
   target_link_libraries(${name}Tests PRIVATE ${libs} GloamTestMain GTest::gtest GTest::gmock)
   # Header-only test helpers serve every test program, also those below the test library.
-  target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc)
+  target_include_directories(${name}Tests PRIVATE ${CMAKE_SOURCE_DIR}/Platform/Testing/Inc ${test_includes})
   _gloam_pch_level(level ${name}Tests ${libs})
   gloam_pch(${name}Tests ${level} TESTS)
+  gloam_unity(${name}Tests)
   set_target_properties(${name}Tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}Tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gloam_test_shards(${name}Tests ENVIRONMENT "GLOAM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # gloam_library(<Name> DIRS <folders...> [DEPS <libs...>] [INCLUDES <dirs...>] [TEST_DEPS <libs...>]
@@ -192,11 +246,12 @@ endfunction()
 # registration function (UnObjBase.h), which the program's start-up calls.
 function(gloam_library name)
   cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES;TEST_DEPS" ${ARGN})
-  _gloam_collect(sources includes tests ${ARG_DIRS})
+  _gloam_collect(sources includes tests test_includes ${ARG_DIRS})
   _gloam_pch_level(level ${name} ${ARG_DEPS})
   if(sources)
     add_library(${name} STATIC ${sources})
     gloam_pch(${name} ${level})
+    gloam_unity(${name})
   else()
     # A module with headers only so far still gets a library target for its dependants.
     add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/Empty.cpp)
@@ -204,7 +259,7 @@ function(gloam_library name)
   target_include_directories(${name} PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   gloam_header_check(${name} ${ARG_DIRS})
-  _gloam_tests(${name} "${tests}" "${ARG_TEST_DEPS};${name}" "${ARG_TEST_STARTUP}")
+  _gloam_tests(${name} "${tests}" "${test_includes}" "${ARG_TEST_DEPS};${name}" "${ARG_TEST_STARTUP}")
 endfunction()
 
 # gloam_executable(<Name> DIRS <folders...> [DEPS <libs...>] [TEST_STARTUP ...]): the folders'
@@ -212,7 +267,7 @@ endfunction()
 # first folder is the entry point.
 function(gloam_executable name)
   cmake_parse_arguments(ARG "" "TEST_STARTUP" "DIRS;DEPS;INCLUDES" ${ARGN})
-  _gloam_collect(sources includes tests ${ARG_DIRS})
+  _gloam_collect(sources includes tests test_includes ${ARG_DIRS})
   list(GET ARG_DIRS 0 first)
   set(main ${CMAKE_SOURCE_DIR}/${first}/Src/Main.cpp)
   list(REMOVE_ITEM sources ${main})
@@ -222,9 +277,11 @@ function(gloam_executable name)
   _gloam_pch_level(level ${name}Lib ${ARG_DEPS})
   add_library(${name}Lib STATIC ${sources})
   gloam_pch(${name}Lib ${level})
+  gloam_unity(${name}Lib)
   target_include_directories(${name}Lib PUBLIC ${includes} ${ARG_INCLUDES})
   target_link_libraries(${name}Lib PUBLIC ${ARG_DEPS})
+  gloam_header_check(${name}Lib ${ARG_DIRS})
   add_executable(${name} ${main})
   target_link_libraries(${name} PRIVATE ${name}Lib)
-  _gloam_tests(${name} "${tests}" ${name}Lib "${ARG_TEST_STARTUP}")
+  _gloam_tests(${name} "${tests}" "${test_includes}" ${name}Lib "${ARG_TEST_STARTUP}")
 endfunction()

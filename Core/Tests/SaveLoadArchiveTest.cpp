@@ -1,3 +1,4 @@
+#include "NoCoreDumps.h"
 #include "SaveLoadArchive/ArchiveChunk.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 const ECompressionFlags SaveFlags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
 
-
-// The fatal checks end with an access fault; a death test's child need not leave a core file.
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
-}
 
 std::vector<BYTE> Pattern(INT Count, INT Seed = 0) {
   std::vector<BYTE> Bytes(Count);

@@ -6,6 +6,7 @@
 #include "CoreTypes.h"
 #include "UnArray.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 // What content sets on a guidance element; the base answers nothing.
 class UGuidanceMaterial : public UObject {
@@ -52,6 +53,62 @@ struct FGuidanceDataRecord {
 
 private:
   const FGuidanceElement* FindElement(INT _Kind, INT _Index) const;
+};
+
+// A mesh's guidance as content writes it, in the mesh's own frame. Each shape carries what its
+// guidance material gives its element: the tag (the movement code's EGuidanceFlags bits) and the
+// flag byte (the guidance type).
+struct FGuidanceNodeShape {
+  FVector Position;
+  FVector Normal;
+  INT Tag = 0;
+  BYTE Flag = 0;
+};
+DECLARE_STRUCT(FGuidanceNodeShape)
+
+struct FGuidanceEdgeShape {
+  FVector Start;
+  FVector End;
+  // Out of the solid, on the side the edge is taken from.
+  FVector Normal;
+  INT Tag = 0;
+  BYTE Flag = 0;
+};
+DECLARE_STRUCT(FGuidanceEdgeShape)
+
+struct FGuidanceSurfaceShape {
+  FVector A;
+  FVector B;
+  FVector C;
+  FVector Normal;
+  INT Tag = 0;
+  BYTE Flag = 0;
+};
+DECLARE_STRUCT(FGuidanceSurfaceShape)
+
+class UStaticMesh;
+
+// The guidance of one mesh: its shapes, and the record of their elements (source type 0, built
+// when it loads) that every component showing the mesh shares.
+class UGuidanceData : public UObject {
+  DECLARE_CLASS(UGuidanceData, UObject, 0, Engine)
+
+public:
+  UStaticMesh* Mesh = nullptr;
+  TArray<FGuidanceNodeShape> Nodes;
+  TArray<FGuidanceEdgeShape> Edges;
+  TArray<FGuidanceSurfaceShape> Surfaces;
+  NOT_REFLECTED FGuidanceDataRecord Record;
+
+  // The element lists from the shapes (a tag beyond 16 bits keeps its low ones).
+  void BuildRecord();
+  void PostLoad() override;
+  void BeginDestroy() override;
+
+  // The guidance of the mesh (built or loaded); null when it has none.
+  static UGuidanceData* FindForMesh(const UStaticMesh* _Mesh);
+  // Whether the record is one of a live guidance's.
+  static UBOOL IsGuidanceRecord(const void* _Record);
 };
 
 // The guidance materials assigned to records, per element kind. Game thread.

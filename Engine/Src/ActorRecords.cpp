@@ -1,5 +1,6 @@
 // The records engine actors keep in level records and checkpoints: skeletal-mesh actors keep their
 // place, visibility, network relevance and mesh.
+#include "UnClass.h"
 #include "UnLevel.h"
 #include "UnObjPackage.h"
 #include "UnSkeletalMeshActor.h"

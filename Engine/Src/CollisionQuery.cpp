@@ -70,8 +70,6 @@ FBox Grow(const FBox& Box, const FVector& Extent) {
   return Box.IsValid ? FBox(Box.Min - Extent, Box.Max + Extent) : Box;
 }
 
-UBOOL IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
 ULevel* LevelOfGeometryIndex(const UWorld* World, INT Index) {
   const TArray<const FLevelGeometry*>& Geometry = World->GetLevelGeometry();
   if (!Geometry.IsValidIndex(Index)) return nullptr;
@@ -269,8 +267,8 @@ UBOOL FCollisionQuery::CheckElement(FCheckResult& Result, const FCollisionHashEl
 }
 
 void FCollisionQuery::RepairHit(FCheckResult& Result) {
-  if (!IsFinite(Result.Normal) || Result.Normal.SizeSquared() < 1e-8f) Result.Normal = FVector(0.f, 0.f, 1.f);
-  if (!IsFinite(Result.Location)) Result.Location = FVector();
+  if (!appIsFinite(Result.Normal) || Result.Normal.SizeSquared() < 1e-8f) Result.Normal = FVector(0.f, 0.f, 1.f);
+  if (!appIsFinite(Result.Location)) Result.Location = FVector();
 }
 
 UBOOL FCollisionQuery::GatherHits(const FCollisionQuery& Query, const FCollisionQueryFilter* BatchFilter,

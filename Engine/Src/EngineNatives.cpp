@@ -175,6 +175,7 @@ void RegisterEngineNatives() {
     P.Class<UPointLightComponent>();
     P.Class<UPrimitiveComponent>();
     P.Class<USkeletalMesh>();
+    P.Struct<FMeshBoneDescription>();
     P.Class<USkeletalMeshComponent>();
     P.Class<USkeletalMeshSocket>();
     P.Class<USoundCue>();
@@ -333,6 +334,10 @@ void RegisterEngineNatives() {
     P.Class<UInterpTrackInstAkEvent>();
     // Movement guidance.
     P.Class<UGuidanceMaterial>();
+    P.Class<UGuidanceData>();
+    P.Struct<FGuidanceNodeShape>();
+    P.Struct<FGuidanceEdgeShape>();
+    P.Struct<FGuidanceSurfaceShape>();
     // Levels.
     P.Struct<FLevelInfoEntry>();
     P.Class<ULevelInfo>();

@@ -1,8 +1,95 @@
 #include "GuidanceData.h"
 
 #include "UnClassBuilder.h"
+#include "UnStaticMeshComponent.h"
 
 IMPLEMENT_CLASS(UGuidanceMaterial) {}
+
+IMPLEMENT_STRUCT(FGuidanceNodeShape, Engine) {
+  PROPERTY(Position);
+  PROPERTY(Normal);
+  PROPERTY(Tag);
+  PROPERTY(Flag);
+}
+
+IMPLEMENT_STRUCT(FGuidanceEdgeShape, Engine) {
+  PROPERTY(Start);
+  PROPERTY(End);
+  PROPERTY(Normal);
+  PROPERTY(Tag);
+  PROPERTY(Flag);
+}
+
+IMPLEMENT_STRUCT(FGuidanceSurfaceShape, Engine) {
+  PROPERTY(A);
+  PROPERTY(B);
+  PROPERTY(C);
+  PROPERTY(Normal);
+  PROPERTY(Tag);
+  PROPERTY(Flag);
+}
+
+IMPLEMENT_CLASS(UGuidanceData) {
+  PROPERTY(Mesh, CPF_Edit);
+  PROPERTY(Nodes, CPF_Edit);
+  PROPERTY(Edges, CPF_Edit);
+  PROPERTY(Surfaces, CPF_Edit);
+}
+
+namespace {
+
+// The guidance of the meshes in memory, built or loaded.
+TArray<UGuidanceData*>& LiveGuidance() {
+  static TArray<UGuidanceData*> List;
+  return List;
+}
+
+template <class TShape> void AddElements(TArray<FGuidanceElement>& _Out, const TArray<TShape>& _Shapes) {
+  _Out.Empty();
+  for (const TShape& Shape : _Shapes) {
+    FGuidanceElement Element;
+    Element.Tag = (WORD)Shape.Tag;
+    Element.Flags = Shape.Flag;
+    _Out.AddItem(Element);
+  }
+}
+
+}  // namespace
+
+void UGuidanceData::BuildRecord() {
+  Record.SourceType = 0;
+  Record.Owner = this;
+  AddElements(Record.Elements[GUIDANCE_Node], Nodes);
+  AddElements(Record.Elements[GUIDANCE_Edge], Edges);
+  AddElements(Record.Elements[GUIDANCE_Surface], Surfaces);
+  LiveGuidance().AddUniqueItem(this);
+}
+
+void UGuidanceData::PostLoad() {
+  Super::PostLoad();
+  BuildRecord();
+}
+
+void UGuidanceData::BeginDestroy() {
+  LiveGuidance().RemoveItem(this);
+  FGuidanceMaterialRegistry::Get().Remove(&Record);
+  Super::BeginDestroy();
+}
+
+UGuidanceData* UGuidanceData::FindForMesh(const UStaticMesh* _Mesh) {
+  if (!_Mesh) return nullptr;
+  for (UGuidanceData* Data : LiveGuidance()) {
+    if (Data->Mesh == _Mesh && !Data->IsPendingKill()) return Data;
+  }
+  return nullptr;
+}
+
+UBOOL UGuidanceData::IsGuidanceRecord(const void* _Record) {
+  for (const UGuidanceData* Data : LiveGuidance()) {
+    if (&Data->Record == _Record) return TRUE;
+  }
+  return FALSE;
+}
 
 const FGuidanceElement* FGuidanceDataRecord::FindElement(INT _Kind, INT _Index) const {
   if (_Kind < 0 || _Kind >= GUIDANCE_NumKinds) return nullptr;

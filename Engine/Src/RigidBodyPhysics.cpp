@@ -314,6 +314,7 @@ void USkeletalMeshComponent::InitComponentRBPhys(UBOOL) {
   }
   bPhysicsSceneLinked = TRUE;
   SkelPhysicsFlags |= SKELFLAG_RigidBodySetUp;
+  bZudidTeleportPending = TRUE;
 }
 
 void USkeletalMeshComponent::TermComponentRBPhys(UObject*) {

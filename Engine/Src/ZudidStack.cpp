@@ -841,11 +841,13 @@ void USkeletalMeshComponent::UpdateZudidStack() {
   ZudidStack = ConstructObject<UZudidStack>(this);
   ZudidStack->SetOwner(this, TRUE);
   ZudidStack->PushZudidState(SkeletalMesh->DefaultZudidStateName, 0.f, -1.f);
+  bZudidTeleportPending = TRUE;
 }
 
 void USkeletalMeshComponent::SetPhysicsAssetInstance(UPhysicsAssetInstance* NewInstance) {
   PhysicsAssetInstance = NewInstance;
   if (!ZudidStack || !(ZudidStack->StateFlags & ZUDIDSTACK_Bound)) return;
+  bZudidTeleportPending = TRUE;
   ZudidStack->SetOwner(this, FALSE);
   ZudidStack->RebuildBodies();
   const FName Top = ZudidStack->GetTopStateName();
@@ -857,8 +859,11 @@ void USkeletalMeshComponent::SetPhysicsAssetInstance(UPhysicsAssetInstance* NewI
 void USkeletalMeshComponent::TickZudidStack(FLOAT DeltaSeconds) {
   if (!ZudidStack) return;
   ZudidStack->Tick(DeltaSeconds);
-  ZudidStack->SyncBodies(FALSE);
-  ZudidStack->BlendPhysicsBones();
+  // Fresh bodies and a teleported owner are put where the animation is, not dragged there.
+  const UBOOL bTeleport = bZudidTeleportPending || (Owner && Owner->bJustTeleported);
+  bZudidTeleportPending = FALSE;
+  ZudidStack->SyncBodies(bTeleport);
+  if (!bTeleport) ZudidStack->BlendPhysicsBones();
 }
 
 void USkeletalMeshComponent::ReleaseZudidStack() {

@@ -129,8 +129,8 @@ TEST_F(GameStateMachineTest, StartBuildsAndEntersTheRootAndStopForgetsTheDescrip
 }
 
 TEST_F(GameStateMachineTest, AReplacingRootIsReplacedAndTheNewRootIsUpdatedInTheSameCall) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B");
+  FGameStateMachine Machine;
   A.AskTimes = 1;
   A.Next = FGameStateTransition::Replace(&ConstructGameState<FStateB>, ContextOf(B));
   Machine.Start(DescOf<FStateA>(A), nullptr, 1024);
@@ -146,8 +146,8 @@ TEST_F(GameStateMachineTest, AReplacingRootIsReplacedAndTheNewRootIsUpdatedInThe
 }
 
 TEST_F(GameStateMachineTest, AChildOpenedByTheRootPopsTheInnerStatesInnermostFirst) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B"), C = Script("C"), D = Script("D");
+  FGameStateMachine Machine;
   StartThreeDeep(Machine, A, B, C);
   A.AskTimes = 1;
   A.Next = FGameStateTransition::OpenChild(&ConstructGameState<FStateD>, ContextOf(D));
@@ -164,8 +164,8 @@ TEST_F(GameStateMachineTest, AChildOpenedByTheRootPopsTheInnerStatesInnermostFir
 FGameState* MakeNoState(FGameStateMachine&, QWORD, FGameStateStack&) { return nullptr; }
 
 TEST_F(GameStateMachineTest, AFactoryThatMakesNoStateDropsTheTransitionAndTheMachineGoesOn) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B"), C = Script("C");
+  FGameStateMachine Machine;
   StartThreeDeep(Machine, A, B, C);
   // B asks to replace C with a state the arena cannot make: C goes, B stays and is still asked.
   B.AskTimes = 1;
@@ -182,8 +182,8 @@ TEST_F(GameStateMachineTest, AFactoryThatMakesNoStateDropsTheTransitionAndTheMac
 }
 
 TEST_F(GameStateMachineTest, OnlyTheOuterOfTwoRequestsIsHonouredBeforeTheWalkStartsOver) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B"), C = Script("C"), D = Script("D");
+  FGameStateMachine Machine;
   StartThreeDeep(Machine, A, B, C);
   // B and C both ask; B is outer, so C's request is never seen (C goes with it).
   B.AskTimes = 1;
@@ -237,8 +237,8 @@ TEST_F(GameStateMachineTest, EventsGoRootFirstOrInnermostFirstAndStopWhereConsum
       {FGameStateEvent::FLAG_InnermostFirst | 2, 4, 0, 0, 4, {"C.event", "B.event", "A.event"}},
   };
   for (const auto& Case : Cases) {
-    FGameStateMachine Machine;
     FScript A = Script("A"), B = Script("B"), C = Script("C");
+    FGameStateMachine Machine;
     StartThreeDeep(Machine, A, B, C);
     A.EventResult = Case.ResultA;
     B.EventResult = Case.ResultB;
@@ -254,8 +254,8 @@ TEST_F(GameStateMachineTest, EventsGoRootFirstOrInnermostFirstAndStopWhereConsum
 }
 
 TEST_F(GameStateMachineTest, ATickFromInsideTheSameMachineReturnsFalseAndDoesNothing) {
-  FGameStateMachine Machine;
   FScript A = Script("A");
+  FGameStateMachine Machine;
   static UBOOL NestedResult;
   NestedResult = TRUE;
   A.OnUpdate = [](FGameState& State) { NestedResult = State.GetMachine().Tick(0.f); };
@@ -272,8 +272,8 @@ TEST_F(GameStateMachineTest, ATickFromInsideTheSameMachineReturnsFalseAndDoesNot
 
 TEST_F(GameStateMachineTest, DestructionCallsNoExitAndStopWithExitsGoesInnermostFirst) {
   {
-    FGameStateMachine Machine;
     FScript A = Script("A"), B = Script("B"), C = Script("C");
+    FGameStateMachine Machine;
     StartThreeDeep(Machine, A, B, C);
     Machine.Stop(TRUE);
     EXPECT_EQ(Log, (std::vector<std::string>{"C.exit", "C.destroy", "B.exit", "B.destroy", "A.exit", "A.destroy"}));
@@ -290,8 +290,8 @@ TEST_F(GameStateMachineTest, DestructionCallsNoExitAndStopWithExitsGoesInnermost
 }
 
 TEST_F(GameStateMachineTest, TickUpdatesEveryStateOnceThenPostUpdatesRootFirstAndGathersDebugLines) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), B = Script("B"), C = Script("C");
+  FGameStateMachine Machine;
   StartThreeDeep(Machine, A, B, C);
   EXPECT_FALSE(Machine.Tick(0.f));
   EXPECT_EQ(Log, (std::vector<std::string>{"A.update", "B.update", "C.update", "A.post", "B.post", "C.post"}));
@@ -344,8 +344,8 @@ public:
 };
 
 TEST_F(GameStateMachineTest, IsInStateSeesNestedMachinesOnlyWhileTheirOwnerIsActive) {
-  FGameStateMachine Machine;
   FScript A = Script("A"), Inner = Script("Inner");
+  FGameStateMachine Machine;
   A.AskTimes = 1;
   A.Next = FGameStateTransition::OpenChild(&ConstructGameState<FNestingState>, ContextOf(Inner));
   Machine.Start(DescOf<FStateA>(A), nullptr, 1024);

@@ -6,6 +6,7 @@
 #include "TestLevelBuilder.h"
 #include "UnActor.h"
 #include "UnCamera.h"
+#include "UnClassBuilder.h"
 
 #include <cmath>
 

@@ -3,6 +3,7 @@
 #include "EngineChangesTestClasses.h"
 
 #include "UnArchiveMemory.h"
+#include "UnClass.h"
 #include "UnCrc.h"
 #include "UnMapCheck.h"
 #include "UnObjArchive.h"

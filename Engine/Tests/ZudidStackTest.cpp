@@ -299,18 +299,22 @@ TEST(ZudidStackOwner, AMeshWithADefaultStateGetsAStackThatTicksWithTheComponent)
   Component->ConditionalAttach(nullptr, nullptr, FMatrix::Identity);
   EXPECT_EQ(Component->ZudidStack, nullptr) << "no default state, no stack";
   EXPECT_EQ(Component->SkelPhysicsFlags & USkeletalMeshComponent::SKELFLAG_HasZudidStack, 0u);
-  Component->ConditionalDetach();
+  // An update of the attached component's transform makes the stack too.
   Mesh->DefaultZudidStateName = FullAnim->StateName;
-  Component->ConditionalAttach(nullptr, nullptr, FMatrix::Identity);
+  Component->SetTranslation(FVector(50.f, 0.f, 0.f));
   ASSERT_TRUE(Component->ZudidStack);
   EXPECT_NE(Component->SkelPhysicsFlags & USkeletalMeshComponent::SKELFLAG_HasZudidStack, 0u);
   EXPECT_EQ(Component->ZudidStack->GetTopStateName(), FullAnim->StateName);
 
-  // The fixed body follows the animated bone.
+  // The fresh stack's first synchronisation puts the body where the bone is; after it the fixed
+  // body follows the animated bone kinematically.
+  URB_BodyInstance* Body = Component->PhysicsAssetInstance->Bodies[0];
+  Component->Tick(0.1f);
+  EXPECT_EQ(Body->KinematicMoves, 0) << "teleported";
+  EXPECT_EQ(Body->GlobalPose.GetOrigin(), Component->LocalToWorld.GetOrigin());
   Component->SetTranslation(FVector(100.f, 0.f, 0.f));
   Component->Tick(0.1f);
-  URB_BodyInstance* Body = Component->PhysicsAssetInstance->Bodies[0];
-  EXPECT_GT(Body->KinematicMoves, 0);
+  EXPECT_EQ(Body->KinematicMoves, 1);
   EXPECT_EQ(Body->GlobalPose.GetOrigin(), Component->LocalToWorld.GetOrigin());
 
   // A new instance: the stack takes it and its top state again.
@@ -319,6 +323,8 @@ TEST(ZudidStackOwner, AMeshWithADefaultStateGetsAStackThatTicksWithTheComponent)
   Component->SetPhysicsAssetInstance(Replacement);
   EXPECT_EQ(Component->ZudidStack->GetTopStateName(), FullAnim->StateName);
   EXPECT_TRUE(Replacement->Bodies[0]->HasActor());
+  Component->Tick(0.1f);
+  EXPECT_EQ(Replacement->Bodies[0]->KinematicMoves, 0) << "the new instance's bodies are put in place";
   Component->ConditionalDetach();
   Mesh->DefaultZudidStateName = NAME_None;
   Component->ConditionalAttach(nullptr, nullptr, FMatrix::Identity);

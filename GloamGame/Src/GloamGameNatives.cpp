@@ -108,6 +108,7 @@
 #include "GloamHeroVariation.h"
 #include "GloamInputManager.h"
 #include "GloamInventoryItemDatabase.h"
+#include "GloamGuidance.h"
 #include "GloamInventorySystem.h"
 #include "GloamUpgradeManager.h"
 #include "GloamMapInfo.h"
@@ -735,6 +736,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamInventorySystem_Shop>();
     P.Struct<FGloamUpgradeList>();
     P.Class<UGloamUpgradeManagerBase>();
+    P.Class<UGloamGearUpgradeManager>();
+    P.Class<UGloamFocusUpgradeManager>();
+    P.Class<UGloamItemUpgradeManager>();
     P.Class<UGloamItemSettings>();
     P.Class<UGSOCollection>();
     P.Class<UGloamInventoryItemDatabase>();
@@ -819,5 +823,7 @@ void RegisterGloamGameNatives() {
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
     GPreGarbageCollectHook.AddPermanent([] { UGloamSODefinitionInstancePool::PurgeRunningGamePool(); }, PREGC_HOOK_SmartObjectPoolPurge);
     RegisterCornerTargetProvider();
+    RegisterFallUpgradeQuery();
+    RegisterGuidanceRefresh();
   }
 }

@@ -18,6 +18,7 @@
 
 #include "CoreTypes.h"
 #include "PortSettings.h"
+#include "UnArray.h"
 #include "WinModules.h"
 #include "WinWindow.h"
 

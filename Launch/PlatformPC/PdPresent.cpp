@@ -117,11 +117,6 @@ GR_STATE_OBJECT FindOrCreateState(MantleDevice& _Device, MantleStateKey& _Key) {
   return State;
 }
 
-template <class T> void ReleaseRef(T*& _Object) {
-  if (_Object) _Object->Release();
-  _Object = nullptr;
-}
-
 ID3D10Blob* Compile(const char* _Source, const char* _Entry, const char* _Profile) {
   ID3D10Blob* Code = nullptr;
   if (D3DX11CompileFromMemory(_Source, strlen(_Source), nullptr, nullptr, nullptr, _Entry, _Profile, 0, 0, nullptr,

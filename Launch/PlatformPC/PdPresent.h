@@ -8,6 +8,12 @@
 
 #include "CoreTypes.h"
 
+// Releases the Direct3D object the pointer holds, if any, and clears the pointer.
+template <class T> void ReleaseRef(T*& _Object) {
+  if (_Object) _Object->Release();
+  _Object = nullptr;
+}
+
 // The exponent of the gamma constant for NormalizedGammaDecodingPower (clamped to 0..1): 2 at 0,
 // 1 at 0.5, 0.4 at 1, linear between.
 FLOAT ComputeGammaExponent(FLOAT _NormalizedGammaDecodingPower);

@@ -25,11 +25,6 @@ bool IsBorderless(const PortSettings& _Settings) { return _Settings.Fullscreen &
 
 MantleDevice* Mantle() { return GetPortRenderContext(); }
 
-template <class T> void ReleaseRef(T*& _Object) {
-  if (_Object) _Object->Release();
-  _Object = nullptr;
-}
-
 // Above the maximum the sides go, below the minimum the top and bottom, centred.
 void ClampAspect(PdRenderRect& _Rect, FLOAT _PixelAspect) {
   if (_PixelAspect <= 0.0f) _PixelAspect = 1.0f;

@@ -40,7 +40,6 @@ TCHAR GD3D11UIIni[MAX_INI_FILENAME] = {};
 namespace {
 
 const TCHAR* const DefaultConfigRootFolder = TEXT("../../");
-const TCHAR* const GameName = TEXT("Gloam");
 
 std::mutex gConfigRootMutex;
 FString gConfigRootFolder(DefaultConfigRootFolder);

@@ -17,6 +17,9 @@ class FFeedbackContext;
 class FFileManager;
 
 
+// The game's name, as its folders and messages give it.
+inline constexpr const TCHAR* GameName = TEXT("Gloam");
+
 // "1.3 build %03i.%i" with the two numbers.
 FString FormatVersionText();
 

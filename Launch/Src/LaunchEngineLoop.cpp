@@ -69,7 +69,6 @@ FJobListHandle GBoundDistanceJobList;
 
 namespace {
 
-const TCHAR* const GameName = TEXT("Gloam");
 constexpr INT MinScreenWidth = 640;
 constexpr INT MinScreenHeight = 480;
 constexpr INT MaxParallelRenderContexts = 5;

@@ -3,6 +3,7 @@
 #include "LaunchEngineLoop.h"
 #include "LaunchMain.h"
 #include "LaunchTestFolder.h"
+#include "NoCoreDumps.h"
 #include "PdApp.h"
 #include "PdLog.h"
 #include "SteamApi.h"
@@ -171,11 +172,6 @@ TEST_F(CrashRecordTest, TheModuleListIsWrittenOnceInLoadOrder) {
 }
 
 // ---- Crashes of a whole run, in a child process ----
-
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
-}
 
 void CrashHere() { RaiseException(EXCEPTION_ACCESS_VIOLATION); }
 void CrashOnAnotherThread() {

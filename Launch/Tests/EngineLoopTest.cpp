@@ -44,6 +44,7 @@
 #include "NullRHI.h"
 #include "UnClass.h"
 #include "UnObject.h"
+#include "UnOutputDevice.h"
 #include "WinSystem.h"
 #include "WinWindow.h"
 
@@ -52,6 +53,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -815,6 +817,46 @@ TEST_F(EngineLoopRunTest, ThePlayersActionsAnswerFromTheInputChainEachFrame) {
 TEST_F(EngineLoopRunTest, TheGameWindowsKeysAndMouseReachTheGamesInputInTheFrameTheyCome) {
   EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD", new FPlayerInputLoop()), testing::ExitedWithCode(0),
               "^forward=1.0 back=0.0 yaw=40.0 prompt=W // S focused=1$");
+}
+
+// A run that ends once the engine log has a line holding the text it waits for (and says so), or
+// after a few thousand frames; each frame takes a little real time, so that the platform's
+// workers (the profile, the saves) keep up with the fake clock.
+class FWaitForLogLoop : public FEngineLoop {
+public:
+  explicit FWaitForLogLoop(const char* _Text) : mText(_Text) {}
+  void Tick() override {
+    if (!mLog) mLog = std::make_unique<FScopedLogCapture>();
+    FEngineLoop::Tick();
+    appSleep(0.002f);
+    const UBOOL bFound = mLog->Contains(mText);
+    if (!bFound && ++mFrames < 3000) return;
+    Emit(bFound ? std::string("found: ") + mText : std::string("not found: ") + mText);
+    GIsRequestingExit = TRUE;
+  }
+
+private:
+  const char* mText;
+  std::unique_ptr<FScopedLogCapture> mLog;
+  INT mFrames = 0;
+};
+
+TEST_F(EngineLoopRunTest, TheSwitchesSaveACheckpointInAFreshFolderAndTheNextRunLoadsIt) {
+  // The first run creates the profile and saves in slot 0; none fails on the way.
+  appSetUserFolder(USERFOLDER_Data, (mFolder + "/Data/").c_str());
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -savecheckpoint",
+                  new FWaitForLogLoop("Saved the C save of slot 0 in GloamTestMap, ")),
+              testing::ExitedWithCode(0), "found: ");
+  const std::string EngineLog = mConfigRoot + "GloamGame/Logs/Launch.log";
+  const std::string First = ReadFile(EngineLog);
+  EXPECT_NE(First.find("Created the profile "), std::string::npos) << First;
+  EXPECT_EQ(First.find("failed"), std::string::npos) << First;
+  EXPECT_EXIT(Run("Gloam -NOLAUNCHER -ONETHREAD -loadcheckpoint",
+                  new FWaitForLogLoop("Loaded the C save of slot 0 in GloamTestMap, saved ")),
+              testing::ExitedWithCode(0), "found: ");
+  const std::string Second = ReadFile(EngineLog).substr(First.size());
+  EXPECT_EQ(Second.find("could not be loaded"), std::string::npos) << Second;
+  appSetUserFolder(USERFOLDER_Data, nullptr);
 }
 
 }  // namespace

@@ -8,30 +8,13 @@
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
 #include "PdApplySettings.h"
+#include "PdDisplayTestSupport.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdVendorDisplay.h"
 #include "WinMonitor.h"
 
 namespace {
-
-RECT Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  RECT Result;
-  Result.left = Left;
-  Result.top = Top;
-  Result.right = Right;
-  Result.bottom = Bottom;
-  return Result;
-}
-
-FSystemDisplayMode SystemMode(uint32_t Width, uint32_t Height, uint32_t Numerator = 60, uint32_t Denominator = 1) {
-  FSystemDisplayMode Mode;
-  Mode.Width = Width;
-  Mode.Height = Height;
-  Mode.RefreshNumerator = Numerator;
-  Mode.RefreshDenominator = Denominator;
-  return Mode;
-}
 
 FSystemMonitor Screen(const RECT& Area, uint32_t WidthMm, uint32_t HeightMm, std::vector<FSystemDisplayMode> Modes) {
   FSystemMonitor Monitor;

@@ -7,6 +7,7 @@
 
 #include "LaunchTestFolder.h"
 #include "PdApp.h"
+#include "PdDisplayTestSupport.h"
 #include "PdLog.h"
 #include "PdMonitor.h"
 #include "PdPresets.h"
@@ -17,23 +18,6 @@
 #include "WinRegistry.h"
 
 namespace {
-
-RECT Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  RECT Result;
-  Result.left = Left;
-  Result.top = Top;
-  Result.right = Right;
-  Result.bottom = Bottom;
-  return Result;
-}
-
-FSystemDisplayMode SystemMode(uint32_t Width, uint32_t Height, uint32_t Refresh) {
-  FSystemDisplayMode Mode;
-  Mode.Width = Width;
-  Mode.Height = Height;
-  Mode.RefreshNumerator = Refresh;
-  return Mode;
-}
 
 PdDisplayMode StereoMode(DWORD Width, DWORD Height, DWORD Refresh) {
   PdDisplayMode Mode;

@@ -13,6 +13,7 @@
 #include "PdApp.h"
 #include "PdAppListener.h"
 #include "PdDisplayChanges.h"
+#include "PdDisplayTestSupport.h"
 #include "PdMonitor.h"
 #include "PdPresent.h"
 #include "PdSwapChain.h"
@@ -33,13 +34,6 @@ public:
   void OnDeviceCreated(const PdDeviceCreatedInfo&) override {}
   void RunRenderingThread() override {}
 };
-
-FSystemDisplayMode SystemMode(uint32_t _Width, uint32_t _Height) {
-  FSystemDisplayMode Mode;
-  Mode.Width = _Width;
-  Mode.Height = _Height;
-  return Mode;
-}
 
 // One adapter of the vendor driving one monitor with these modes.
 void SetMachine(uint32_t _VendorId, std::vector<FSystemDisplayMode> _Modes) {

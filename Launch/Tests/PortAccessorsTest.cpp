@@ -8,6 +8,7 @@
 #include "MantleDrv.h"
 #include "PdApp.h"
 #include "PdDisplayChanges.h"
+#include "PdDisplayTestSupport.h"
 #include "PdSwapChain.h"
 #include "PdApplySettings.h"
 #include "PdMonitor.h"
@@ -19,15 +20,6 @@
 
 namespace {
 
-RECT Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  RECT Result;
-  Result.left = Left;
-  Result.top = Top;
-  Result.right = Right;
-  Result.bottom = Bottom;
-  return Result;
-}
-
 PdRenderRect Region(INT X, INT Y, INT Width, INT Height, FLOAT Aspect) {
   PdRenderRect Result;
   Result.X = X;
@@ -38,7 +30,7 @@ PdRenderRect Region(INT X, INT Y, INT Width, INT Height, FLOAT Aspect) {
   return Result;
 }
 
-std::string Describe(const PdRenderRect& R) {
+std::string DescribeRegion(const PdRenderRect& R) {
   return std::to_string(R.X) + ", " + std::to_string(R.Y) + ", " + std::to_string(R.Width) + " x " +
          std::to_string(R.Height) + " @ " + std::to_string(R.Aspect);
 }
@@ -179,7 +171,7 @@ TEST_F(PortAccessorsTest, WideHudRectIsTheCentred16By9RectOfTheRegion) {
       {Region(0, 0, 1920, 1080, 1.6f), 0, 54, 1920, 973},                  // tall pixels: shorter rect
   };
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(Describe(Case.Region));
+    SCOPED_TRACE(DescribeRegion(Case.Region));
     PdRenderRect In = Case.Region;
     In.MinAspect = 1.25f;
     In.MaxAspect = 1.7777778f;
@@ -203,7 +195,7 @@ TEST_F(PortAccessorsTest, WideHudRectOfARegionWithoutAreaOrAspectIsTheRegion) {
       Region(10, 20, 1920, 1080, 0.0f), Region(10, 20, 1920, 1080, -1.0f),   Region(10, 20, 1920, 1080, 1e-40f),
   };
   for (const PdRenderRect& In : Cases) {
-    SCOPED_TRACE(Describe(In));
+    SCOPED_TRACE(DescribeRegion(In));
     const PdRenderRect Out = ComputeWideHudRect(In);
     EXPECT_EQ(Out.X, In.X);
     EXPECT_EQ(Out.Y, In.Y);
@@ -415,7 +407,7 @@ TEST_F(PortAccessorsTest, TheViewportIsTheWindowTheModeOrTheMonitor) {
     PdRenderRect Viewport = Region(7, 7, 7, 7, 7.f);
     Viewport.ParentID = 7;
     DescribePortViewport(Settings, Screen, Viewport);
-    EXPECT_EQ(Describe(Viewport), Describe(Region(0, 0, Case.Width, Case.Height, Case.Aspect)));
+    EXPECT_EQ(DescribeRegion(Viewport), DescribeRegion(Region(0, 0, Case.Width, Case.Height, Case.Aspect)));
     EXPECT_FLOAT_EQ(Viewport.MinAspect, Case.Aspect);
     EXPECT_FLOAT_EQ(Viewport.MaxAspect, Case.Aspect);
     EXPECT_EQ(Viewport.ParentID, 0u);

@@ -6,6 +6,7 @@
 #include "RHI.h"
 #include "UnClock.h"
 #include "UnCrc.h"
+#include "UnOutputDevice.h"
 #include "UnShaderPlatform.h"
 
 TThreadSafeMulticastHook<void()> GMantlePresentHook;

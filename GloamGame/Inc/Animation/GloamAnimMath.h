@@ -1,6 +1,7 @@
 // Small operations of the animation layer: the game's per-sequence animation data and the queries
 // on one entry, a sequence's root motion between two times, an oriented box from two points, a
-// value split into two clamped shares, and a sort order on a record's third float.
+// value split into two clamped shares, a sort order on a record's third float, and walks of a
+// tree's children.
 #pragma once
 
 #include "GloamSequenceAnimInfo.h"
@@ -8,7 +9,11 @@
 #include "UnBoneAtom.h"
 #include "UnMath.h"
 
+class FAnimTreeInstance;
 class UAnimSequence;
+struct FAnimChildLink;
+struct FAnimNodeConst;
+struct FAnimTreeTemplate;
 
 // The entry of the sequence in the game info its set refers to; null for a null sequence, a set
 // without a game info, or a sequence the info has no entry for.
@@ -57,3 +62,8 @@ void BlendSettingsLayers(FGloamSettingsLayer& _OutResult, const TArray<FGloamSet
 // A sort order of 12-byte records by their third float: negative, zero or positive as A's is
 // smaller, equal or larger (NaN after every number), a strict weak ordering.
 INT CompareByThirdFloat(const FVector& _A, const FVector& _B);
+
+// A node's child link in the tree's link table; null for a child it does not have.
+FAnimChildLink* ChildLink(FAnimTreeTemplate& Tree, const FAnimNodeConst& Const, INT Child);
+// The node that plays under Node: its active child, that child's, and so on down.
+INT FindPlayedNode(FAnimTreeInstance& Tree, INT Node);

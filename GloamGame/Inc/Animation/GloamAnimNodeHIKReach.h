@@ -45,8 +45,13 @@ struct FGloamReachRecordSpace {
   INT AttachBoneIndex = INDEX_NONE;
 };
 
-// Weights closer than this to 0 or 1 snap to it.
+// Weights closer than this to 0 or 1 snap to it (the HumanIK nodes' weights).
 inline constexpr FLOAT HIKREACH_WeightSnap = 0.004f;
+inline FLOAT SnapWeight(FLOAT _Value) {
+  if (_Value < HIKREACH_WeightSnap) return 0.f;
+  if (_Value > 1.f - HIKREACH_WeightSnap) return 1.f;
+  return _Value;
+}
 
 // A line of the reach debug text, at a screen position, for whatever draws the debug overlay.
 struct FGloamReachDebugLine {

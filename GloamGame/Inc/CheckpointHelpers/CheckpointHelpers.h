@@ -1,9 +1,12 @@
-// What the checkpoint and persistency code shares: which actors take part.
+// What the checkpoint and persistency code shares: which actors take part, and how a record's
+// paths are matched and named.
 #pragma once
 
 #include "UnActor.h"
 #include "UnArray.h"
+#include "UnCString.h"
 #include "UnClass.h"
+#include "UnString.h"
 
 namespace CheckpointHelpers {
 
@@ -17,6 +20,19 @@ inline UBOOL ShouldRecordActor(const AActor* _Actor, const TArray<UClass*>& _Rec
     if (_Record.ContainsItem(const_cast<UClass*>(Class))) bRecorded = TRUE;
   }
   return bRecorded;
+}
+
+// A record's path names the object, ignoring case; a record without one matches nothing.
+inline UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
+  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
+}
+
+// The name a record's actor respawns under: the text after its path's last separator (the
+// engine's paths put ":" below the package).
+inline FString RespawnText(const TCHAR* _Path) {
+  const FString Path(_Path ? _Path : TEXT(""));
+  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
+  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
 }
 
 }  // namespace CheckpointHelpers

@@ -110,7 +110,8 @@ public:
   NOT_REFLECTED UBOOL mbFreeSpaceCheckPending = FALSE;
   // The kind a start-up switch asked to load ("loadcheckpoint", ...); SaveKind_None without one.
   NOT_REFLECTED BYTE mStartupSaveKind = SaveKind_None;
-  // "savecheckpoint": the player's checkpoint is saved once the start map is entered.
+  // "savecheckpoint": the player's checkpoint is saved once the start map is entered and the
+  // platform is ready.
   NOT_REFLECTED UBOOL mbStartupSaveRequested = FALSE;
   // The main menu's movie is loaded and its close not yet asked for.
   NOT_REFLECTED UBOOL mbMainMenuActive = FALSE;

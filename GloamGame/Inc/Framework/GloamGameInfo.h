@@ -199,6 +199,10 @@ public:
   UObject* CreateSmartObjectTickManager() override;
   // The game's statistics tracker (the engine object's).
   UObject* GetStatsTracker() override;
+  // The hero is spawned from his archetype ("Dresk_Pawn.Dresk_Pawn": his settings, his body and
+  // its animation) when the default pawn class is his and the archetype is one of it; other pawns
+  // as the engine spawns them.
+  APawn* SpawnDefaultPawnFor(AController* _NewPlayer, AActor* _StartSpot) override;
 
   // -- Checkpoints ------------------------------------------------------------------------------
   // The record's format, in order: the engine's part, one byte of bCheckpointStateFlag, the focus

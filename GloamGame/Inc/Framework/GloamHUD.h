@@ -25,6 +25,9 @@ struct FGloamDebugString {
   FLOAT mScaleY = 1.f;
 };
 
+// The key of a debug text about the thing at _Address (_Offset tells its further lines apart).
+inline SQWORD DebugStringKey(const void* _Address, INT _Offset = 0) { return (SQWORD)(PTRINT)_Address + _Offset; }
+
 class UGloamDebugDrawComponent : public UActorComponent {
   DECLARE_CLASS(UGloamDebugDrawComponent, UActorComponent, 0, GloamGame)
 

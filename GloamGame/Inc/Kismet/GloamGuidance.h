@@ -8,6 +8,7 @@
 #include "UnObjBase.h"
 
 class AActor;
+class AGloamPawn;
 
 struct FGloamGuidanceMode {
   TArray<FLOAT> Values;
@@ -60,6 +61,30 @@ struct FGloamGuidance {
   // -- The traversal edges the guidance knows (its caches), and the searches over them.
   FGloamTraversalEdgeList Edges;
 
+  // Reads the guidance data of the meshes whose bounds come within the gather box around the owner
+  // into the edges, in the world's frame: nodes as points, edges as segments, surfaces as
+  // triangles, each with its element (the mesh's guidance record, the shape's index), the owner
+  // of its component and its tag as flags. What the last refresh read goes first; edges from
+  // elsewhere stay. The world ticks the heroes' guidance so before every frame
+  // (RegisterGuidanceRefresh).
+  void RefreshFromWorld(const AActor* _Owner);
+  static constexpr FLOAT GatherHalfWidth = 1000.f;
+  static constexpr FLOAT GatherHalfHeight = 600.f;
+
+  // The jump-down target: where a drop lands off the ledge edge before the owner's feet (the edge
+  // at his feet's height, within his radius and JumpDownReach, facing within 45 degrees of where he
+  // looks), the floor below being at least JumpDownMinDrop and less than the fall's lethal height
+  // down. Found once a frame and refresh; FALSE when none. The jump-down move asks for it through its provider
+  // (RegisterGuidanceRefresh registers it).
+  UBOOL GetJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget);
+  static constexpr FLOAT JumpDownReach = 30.f;
+  static constexpr FLOAT JumpDownHeightTolerance = 20.f;
+  static constexpr FLOAT JumpDownMinDrop = 100.f;
+  NOT_REFLECTED FVector JumpDownTarget;
+  NOT_REFLECTED QWORD JumpDownFrame = ~0ull;
+  NOT_REFLECTED UBOOL bJumpDownFound = FALSE;
+  UBOOL FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const;
+
   // The segment and triangle edges that touch the sphere, in list order; FALSE when none.
   UBOOL FindEdgesInSphere(const FVector& _Center, FLOAT _Radius, TArray<const FGloamTraversalEdge*>& _Out) const;
   // The candidates in the query volume in front of the origin (height window relative to the
@@ -111,3 +136,7 @@ struct FGloamGuidance {
   void InvalidateCandidates() { CandidatesFrame = ~0ull; }
 };
 DECLARE_STRUCT(FGloamGuidance)
+
+// Before each world frame, the guidance of the world's heroes reads the meshes around them; the
+// jump-down move takes its target from the hero's guidance.
+void RegisterGuidanceRefresh();

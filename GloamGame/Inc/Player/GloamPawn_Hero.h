@@ -196,6 +196,8 @@ class AGloamPawn_Hero : public AGloamPawn,
 
 public:
   AGloamPawn_Hero();
+  // A hero made from his archetype takes its body (HeroMesh0) as his mesh.
+  void PostInitProperties() override;
 
   UBOOL IsNotAuthority() const override { return Role < ROLE_Authority; }
   // The claw the hero climbs with while it is out (null otherwise): claw sounds play where it is.
@@ -503,6 +505,9 @@ public:
   void PreRotationHook(FLOAT _TimeStep) override;
   // The look input of the frame in rotation units (pitch, yaw).
   FRotator GetViewRotationInput(FLOAT _DeltaTime) const;
+  // The player input runs it each input frame, before it offers the frame's actions; the hero
+  // itself has nothing to do there yet.
+  virtual void TickPlayerInput(FLOAT /*_DeltaTime*/) {}
   // The player controller follows the 3C's desired rotation, or the hero's while the mesh's root
   // motion turns it; the result is the pawn's view rotation.
   void UpdateViewRotation(FLOAT _DeltaTime);

@@ -184,8 +184,8 @@ public:
   virtual void OnInteractionFailed(const FGloamInteractionRecord& /*_Record*/) {}
   virtual UBOOL OnInteractionCompleted(const FGloamInteractionRecord& _Record);
   // Before the map changes: the hero leaves its attachment and the 3C hears of the change.
-  virtual void PreCommitMapChange();
-  virtual void PostCommitMapChange();
+  void PreCommitMapChange() override;
+  void PostCommitMapChange() override;
   // The NPCs the hero's voice reaches hear it; at most once a second.
   SCRIPT_NATIVE(void, Shout, ())
   // Hands a shout's stimulus to its receiver (NPC or NPC-lite).

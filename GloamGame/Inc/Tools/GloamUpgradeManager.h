@@ -29,11 +29,34 @@ public:
   FLOAT GetOwnedUpgradeValue(INT _Entry) const;
   // The value of the manager's single upgrade (its first list's first) when owned, else 1.0.
   FLOAT GetSingleUpgradeValue() const;
+  // Whether the inventory holds the upgrade item of that name (None: no).
+  UBOOL IsUpgradeOwned(FName _Upgrade) const;
 
 private:
   const FGloamUpgradeList* FindList(INT _Entry) const;
   FLOAT ValueAt(const FGloamUpgradeList& _List, INT _Index) const;
 };
+
+// The hero's three upgrade managers, made at its begin play: gear, focus and items. What they do
+// when the inventory changes (capacity steps, the game's focus flag) is not theirs yet.
+class UGloamGearUpgradeManager : public UGloamUpgradeManagerBase {
+  DECLARE_CLASS(UGloamGearUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
+
+public:
+  // The upgrade that spares the hero the damage of hard landings.
+  FName mFallDamageUpgrade;
+};
+
+class UGloamFocusUpgradeManager : public UGloamUpgradeManagerBase {
+  DECLARE_CLASS(UGloamFocusUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
+};
+
+class UGloamItemUpgradeManager : public UGloamUpgradeManagerBase {
+  DECLARE_CLASS(UGloamItemUpgradeManager, UGloamUpgradeManagerBase, 0, GloamGame)
+};
+
+// The falls ask the hero's gear upgrade manager whether the fall-damage upgrade is owned.
+void RegisterFallUpgradeQuery();
 
 // The single upgrade value of a manager that may be missing (1.0 then).
 FLOAT GetSingleUpgradeValue(const UGloamUpgradeManagerBase* _Manager);

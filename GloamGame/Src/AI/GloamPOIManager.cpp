@@ -4,6 +4,8 @@
 #include "GloamPawn_Hero.h"
 #include "UnController.h"
 
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 
 IMPLEMENT_CLASS(UGloamPOISettings) {

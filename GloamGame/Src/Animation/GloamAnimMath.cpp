@@ -1,6 +1,7 @@
 #include "Animation/GloamAnimMath.h"
 
 #include "UnAnimSequence.h"
+#include "UnAnimTree.h"
 
 #include <cmath>
 
@@ -114,4 +115,19 @@ void BlendSettingsLayers(FGloamSettingsLayer& _OutResult, const TArray<FGloamSet
       Value += (Layer.At(Position) - Value) * Weight;
     }
   }
+}
+
+FAnimChildLink* ChildLink(FAnimTreeTemplate& Tree, const FAnimNodeConst& Const, INT Child) {
+  if (!Const.Children || Child < 0 || Child >= Const.NumChildren) return nullptr;
+  const INT Index = (INT)(Const.Children - Tree.Links.GetData()) + Child;
+  return Index >= 0 && Index < Tree.Links.Num() ? &Tree.Links[Index] : nullptr;
+}
+
+INT FindPlayedNode(FAnimTreeInstance& Tree, INT Node) {
+  for (INT Depth = 0; Node != INDEX_NONE && Depth < Tree.NumNodes(); ++Depth) {
+    const INT Next = Tree.GetHandler(Node).GetActiveChildNode(Tree.GetConst(Node), Tree.GetInstance(Node));
+    if (Next == INDEX_NONE || Next == Node) return Node;
+    Node = Next;
+  }
+  return Node;
 }

@@ -1,19 +1,10 @@
 #include "GloamAnimNodeBlendListWithTransition.h"
 
+#include "GloamAnimMath.h"
 #include "UnAnimBlackboard.h"
 #include "UnAnimTree.h"
 
 namespace {
-
-// The node that plays at the end of the active-child chain below Node.
-INT FindPlayedNode(FAnimTreeInstance& Tree, INT Node) {
-  for (INT Depth = 0; Node != INDEX_NONE && Depth < Tree.NumNodes(); ++Depth) {
-    const INT Next = Tree.GetHandler(Node).GetActiveChildNode(Tree.GetConst(Node), Tree.GetInstance(Node));
-    if (Next == INDEX_NONE || Next == Node) return Node;
-    Node = Next;
-  }
-  return Node;
-}
 
 UBOOL IsSequenceNode(FAnimTreeInstance& Tree, INT Node) {
   return Node != INDEX_NONE && Tree.GetHandler(Node).IsNodeOfType(ANIMNODE_Sequence);

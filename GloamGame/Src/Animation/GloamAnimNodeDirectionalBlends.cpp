@@ -2,6 +2,7 @@
 
 #include "GloamPawn.h"
 
+#include "GloamAnimMath.h"
 #include "UnAnimTree.h"
 #include "UnComponent.h"
 #include "UnCurve.h"
@@ -9,15 +10,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-
-// The link of a node's child slot, for compile-time checks.
-FAnimChildLink* ChildLink(FAnimTreeTemplate& Tree, const FAnimNodeConst& Const, INT Child) {
-  if (!Const.Children || Child < 0 || Child >= Const.NumChildren) return nullptr;
-  const INT Index = (INT)(Const.Children - Tree.Links.GetData()) + Child;
-  return Index >= 0 && Index < Tree.Links.Num() ? &Tree.Links[Index] : nullptr;
-}
 
 }  // namespace
 
@@ -204,7 +196,7 @@ void FGloamAnimNode_BlendByAngleWithDirectionHandler::TickNode(FLOAT DeltaSecond
   const INT Forward = Const.NumChildren > CHILD_Forward && Const.Children ? Const.Children[CHILD_Forward].Node : INDEX_NONE;
   if (Blend.bForward && Blend.Pawn && Record.TurnCurve && Forward != INDEX_NONE) {
     const FLOAT Time = static_cast<const FAnimSequenceInstance&>(Tree.GetInstance(Forward)).CurrentTime;
-    const FLOAT Turn = Record.TurnCurve->Eval(Time) * Blend.TurnFraction * UnitsPerDegree;
+    const FLOAT Turn = Record.TurnCurve->Eval(Time) * Blend.TurnFraction * DEG_TO_UNR_ROT;
     if (std::isfinite(Turn)) {
       FRotator Rotation = Blend.Pawn->Rotation;
       Rotation.Yaw = Blend.StartYaw + (INT)Turn;

@@ -2,6 +2,7 @@
 #include "GloamAnimNodeHIKFeetOnFloor.h"
 
 #include "Averagers.h"
+#include "GloamAnimNodeHIKReach.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -60,8 +61,6 @@ const struct {
 
 // In the hero's frame while he balances on a beam.
 const FVector GBeamFootOffsets[2] = {FVector(10.364f, 14.75f, 0.f), FVector(12.767f, -8.774f, 0.f)};
-
-FLOAT SnapWeight(FLOAT _W) { return _W < 0.004f ? 0.f : _W > 0.996f ? 1.f : _W; }
 
 UBOOL ReadFlag(const USkeletalMeshComponent* _Mesh, const TCHAR* _Name, UBOOL& _bOut) {
   FLOAT Value = 0.f;

@@ -31,12 +31,6 @@ const struct {
 
 const TArray<FBoneAtom> GNoPose;
 
-FLOAT SnapWeight(FLOAT _Value) {
-  if (_Value < HIKREACH_WeightSnap) return 0.f;
-  if (_Value > 1.f - HIKREACH_WeightSnap) return 1.f;
-  return _Value;
-}
-
 FBoneAtom Mul(const FBoneAtom& _A, const FBoneAtom& _B) { return AveragerMultiplyBoneAtoms(_A, _B); }
 
 // B x Inverse(B) is the identity; a zero scale has no inverse and gives the identity.

@@ -1,17 +1,12 @@
 #include "GloamAnimNodeSlot.h"
 
+#include "GloamAnimMath.h"
 #include "GloamSmartObject.h"
 #include "UnAnimTree.h"
 #include "UnComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
 namespace {
-
-FAnimChildLink* ChildLink(FAnimTreeTemplate& Tree, const FAnimNodeConst& Const, INT Child) {
-  if (!Const.Children || Child < 0 || Child >= Const.NumChildren) return nullptr;
-  const INT Index = (INT)(Const.Children - Tree.Links.GetData()) + Child;
-  return Index >= 0 && Index < Tree.Links.Num() ? &Tree.Links[Index] : nullptr;
-}
 
 UBOOL LinkIsOfType(FAnimTreeTemplate& Tree, const FAnimChildLink& Link, INT TypeId) {
   return Link.Node != INDEX_NONE && Link.Node < Tree.Num() && Tree.Nodes[Link.Node].Handler &&

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-constexpr FLOAT RadiansPerDegree = 0.017453292f;
 constexpr FLOAT TwoPi = 6.2831853f;
 // A turn smaller than this (4 degrees) is no turn.
 constexpr FLOAT MinTurn = 0.06981317f;
@@ -19,15 +17,6 @@ constexpr FLOAT MinTurn = 0.06981317f;
 AGloamPawn* FindOwnerPawn(FAnimTreeInstance& Tree) {
   const UActorComponent* Mesh = Cast<UActorComponent>(Tree.GetMeshComponent());
   return Mesh ? Cast<AGloamPawn>(Mesh->GetOwner()) : nullptr;
-}
-
-INT FindPlayedNode(FAnimTreeInstance& Tree, INT Node) {
-  for (INT Depth = 0; Node != INDEX_NONE && Depth < Tree.NumNodes(); ++Depth) {
-    const INT Next = Tree.GetHandler(Node).GetActiveChildNode(Tree.GetConst(Node), Tree.GetInstance(Node));
-    if (Next == INDEX_NONE || Next == Node) return Node;
-    Node = Next;
-  }
-  return Node;
 }
 
 FLOAT YawOf(const FQuat& Rotation) {
@@ -90,13 +79,13 @@ void FGloamAnimNode_TurnOnSpotHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeIns
     if (Turn.PrevYawDelta == 0 && Delta == 0) Speed = 0.f;
 
     const INT Dir = Speed > 0.f ? CHILD_IncreasingYaw : (Speed == 0.f ? CHILD_Idle : CHILD_DecreasingYaw);
-    const INT Threshold = (INT)(Record.SpeedThreshold * UnitsPerDegree);
+    const INT Threshold = (INT)(Record.SpeedThreshold * DEG_TO_UNR_ROT);
     const FLOAT AbsSpeed = std::fabs(Speed);
     const UBOOL bBelow = AbsSpeed < (FLOAT)Threshold;
     const FLOAT Target = bBelow ? AbsSpeed / (FLOAT)Threshold : 1.f;
 
     if (Record.bScalePlayRate && Dir != CHILD_Idle) {
-      const INT Reference = (INT)(Record.ReferenceSpeed * UnitsPerDegree);
+      const INT Reference = (INT)(Record.ReferenceSpeed * DEG_TO_UNR_ROT);
       const INT ChildNode = Const.Children[Dir].Node;
       if ((FLOAT)Reference > 0.0001f && ChildNode != INDEX_NONE) {
         Tree.GetInstance(ChildNode).PlayRateFactor *= std::fabs((bBelow ? (FLOAT)Threshold : Speed) / (FLOAT)Reference);
@@ -311,7 +300,7 @@ void FGloamAnimNode_PlantTurnHandler::TickNode(FLOAT DeltaSeconds, FAnimTreeInst
   if (!Turn.bMeasured) Measure(Tree, Const, Instance);
   FLOAT A = 0.f;
   Inputs.Read(ResolveAnimInputKey(Record.AngleVariable, *Const.SubTreePath), &A, (INT)sizeof(A));
-  A = WrapIntoWindow(A, Record.MaxAngle * RadiansPerDegree);
+  A = WrapIntoWindow(A, Record.MaxAngle * DEG_TO_RAD);
 
   for (INT Child = 0; Child < Const.NumChildren; ++Child) Instance.Children[Child].Weight = 0.f;
   INT Below, Above;

@@ -2,6 +2,7 @@
 
 #include "PropertyPath.h"
 
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnComponent.h"
 #include "UnMatrix.h"

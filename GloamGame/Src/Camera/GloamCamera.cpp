@@ -14,7 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamUIComponentManager.h"
 #include "GloamUIContextualActionsComponent.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "PortServices.h"
 #include "ViewportRatioConstraints.h"
 
@@ -128,8 +128,6 @@ const FName& HeadBoneName() {
   static const FName Name(TEXT("Bone-Head"));
   return Name;
 }
-
-constexpr FLOAT DegreesPerUnit = 0.005493164f;
 
 UGloamUIContextualActionsComponent* GetContextualActions() {
   UGloamUIComponentManager* UI = GCurrentGameInfo ? GCurrentGameInfo->UIComponentManager : nullptr;
@@ -553,8 +551,8 @@ void AGloamCamera::UpdateSpeeds(const FTPOV& _Last, FLOAT _DeltaTime) {
   const FRotator Change = (mPOV.Rotation - _Last.Rotation).GetNormalized();
   mRotationSpeed = FRotator(appTrunc(Change.Pitch / _DeltaTime), appTrunc(Change.Yaw / _DeltaTime),
                             appTrunc(Change.Roll / _DeltaTime));
-  BlendedFloatStart(mYawRate, (FLOAT)mRotationSpeed.Yaw * DegreesPerUnit, 0.2f, 0.f, FALSE);
-  BlendedFloatStart(mPitchRate, (FLOAT)mRotationSpeed.Pitch * DegreesPerUnit, 0.2f, 0.f, FALSE);
+  BlendedFloatStart(mYawRate, (FLOAT)mRotationSpeed.Yaw * UNR_ROT_TO_DEG, 0.2f, 0.f, FALSE);
+  BlendedFloatStart(mPitchRate, (FLOAT)mRotationSpeed.Pitch * UNR_ROT_TO_DEG, 0.2f, 0.f, FALSE);
   BlendedFloatUpdate(mYawRate, _DeltaTime);
   BlendedFloatUpdate(mPitchRate, _DeltaTime);
   AGloamPawn_Hero* Hero = mPlayerController ? mPlayerController->GetHero() : nullptr;

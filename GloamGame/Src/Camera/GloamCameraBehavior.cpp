@@ -1,7 +1,7 @@
 #include "Camera/GloamCameraBehavior.h"
 
 #include "Camera/GloamPostProcessEffectManager.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 

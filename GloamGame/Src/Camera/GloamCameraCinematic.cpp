@@ -1,6 +1,6 @@
 #include "Camera/GloamCameraCinematic.h"
 
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamAudioDevice.h"
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"

@@ -55,8 +55,6 @@ IMPLEMENT_CLASS(UGloamCameraLockpick) {}
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-constexpr FLOAT DegreesPerUnit = 0.005493164f;
 // Bit 6 of the controller's state flags: the player turns fast.
 constexpr DWORD ControllerFastTurn = 1u << 6;
 
@@ -165,7 +163,7 @@ void UGloamCameraFirstPerson::OffsetByYaw(const FVector& _Offset, const FRotator
                                           FVector& _OutLocation) {
   FVector Offset = _Offset;
   const UCurve* PitchCurve = Cast<UCurve>(mPitchHeightCurve);
-  if (PitchCurve) Offset.Z += PitchCurve->Eval(FRotator::NormalizeAxis(_Rotation.Pitch) * DegreesPerUnit);
+  if (PitchCurve) Offset.Z += PitchCurve->Eval(FRotator::NormalizeAxis(_Rotation.Pitch) * UNR_ROT_TO_DEG);
   _OutLocation = _Origin + FRotationMatrix(FRotator(0, _Rotation.Yaw, 0)).TransformNormal(Offset);
 }
 
@@ -217,10 +215,10 @@ INT UGloamCameraFirstPerson::ComputeRoll(FLOAT _DeltaTime, INT /*_CurrentRoll*/)
   // A frame without time has no turn rate.
   if (bRolls && Config && Config->RollCurve && mYawChange != 0 && _DeltaTime > 0.f) {
     const FLOAT UnitsPerSecond = (FLOAT)appTrunc(Abs((FLOAT)mYawChange / _DeltaTime));
-    Roll = Config->RollCurve->Eval(UnitsPerSecond * DegreesPerUnit) * (mYawChange > 0 ? 1.f : -1.f);
+    Roll = Config->RollCurve->Eval(UnitsPerSecond * UNR_ROT_TO_DEG) * (mYawChange > 0 ? 1.f : -1.f);
     if (Config->SpeedCurve) Roll *= Config->SpeedCurve->Eval(Hero->Velocity.Size());
   }
-  BlendedFloatStart(mRoll, Roll * UnitsPerDegree, Config ? Config->RollBlendTime : 0.f, 0.f, TRUE);
+  BlendedFloatStart(mRoll, Roll * DEG_TO_UNR_ROT, Config ? Config->RollBlendTime : 0.f, 0.f, TRUE);
   BlendedFloatUpdate(mRoll, _DeltaTime);
   return appTrunc(mRoll.Value);
 }
@@ -237,7 +235,7 @@ void UGloamCameraFirstPerson::UpdateMotionBlur(FLOAT _DeltaTime) {
   const UBOOL bFast = mPlayerController && (mPlayerController->mControllerFlags & ControllerFastTurn);
   const INT Turn = mYawChange;
   if (bFast && Low < High) {
-    const FLOAT Rate = Abs((FLOAT)Turn * DegreesPerUnit / _DeltaTime);
+    const FLOAT Rate = Abs((FLOAT)Turn * UNR_ROT_TO_DEG / _DeltaTime);
     const FLOAT Target = (Rate - Low) / (High - Low) * mMotionBlurSettings->IntensityScale;
     mBlurIntensity += (Target - mBlurIntensity) * (_DeltaTime / (_DeltaTime + 0.033333335f));
     mbBlurTurnsLeft = Turn < 0;
@@ -309,7 +307,7 @@ void UGloamCameraRush::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
 }
 
 void UGloamCameraRush::ApplyCrossOverYaw(FTPOV& _View) {
-  _View.Rotation.Yaw += appTrunc(mPendingCrossOverYaw * UnitsPerDegree);
+  _View.Rotation.Yaw += appTrunc(mPendingCrossOverYaw * DEG_TO_UNR_ROT);
 }
 
 FLOAT UGloamCameraRush::ComputeFOV(FLOAT _DeltaTime, FLOAT _CurrentFOV) {
@@ -365,7 +363,7 @@ void UGloamCameraFlying::SnapToHeroView(FTPOV& _View) {
 
 void UGloamCameraFlying::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
   const FLOAT TurnInput = mPlayerController ? mPlayerController->CameraYawInput : 0.f;
-  mYaw = ShortWrap(mYaw + appTrunc(_DeltaTime * TurnInput * UnitsPerDegree));
+  mYaw = ShortWrap(mYaw + appTrunc(_DeltaTime * TurnInput * DEG_TO_UNR_ROT));
   _View.Rotation.Yaw = mYaw;
   Super::ComputeView(_DeltaTime, _View);
 }

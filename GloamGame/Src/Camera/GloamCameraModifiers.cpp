@@ -47,8 +47,6 @@ IMPLEMENT_CLASS(UGloamCameraShake) { PROPERTY_INT(mShakeFlags, CPF_Edit); }
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-
 // A bone's rotation with the mesh's bone axes remapped to the view's: forward is the bone's -Z,
 // right its X, up its -Y.
 FRotator RemappedBoneRotation(const FMatrix& _Bone) {
@@ -123,9 +121,9 @@ UBOOL UGloamCameraModifier_Event::ModifyCamera(ACamera* Camera, FLOAT DeltaTime,
     // An event of no length plays its end once.
     const FLOAT T = Duration > 0.f ? mElapsed / Duration : 1.f;
     OutPOV.FOV += EvalCurve(mSettings->FOVCurve, T);
-    OutPOV.Rotation += FRotator(appTrunc(EvalCurve(mSettings->PitchCurve, T) * UnitsPerDegree),
-                                appTrunc(EvalCurve(mSettings->YawCurve, T) * UnitsPerDegree),
-                                appTrunc(EvalCurve(mSettings->RollCurve, T) * UnitsPerDegree));
+    OutPOV.Rotation += FRotator(appTrunc(EvalCurve(mSettings->PitchCurve, T) * DEG_TO_UNR_ROT),
+                                appTrunc(EvalCurve(mSettings->YawCurve, T) * DEG_TO_UNR_ROT),
+                                appTrunc(EvalCurve(mSettings->RollCurve, T) * DEG_TO_UNR_ROT));
     OutPOV.Location += FVector(EvalCurve(mSettings->XCurve, T), EvalCurve(mSettings->YCurve, T), EvalCurve(mSettings->ZCurve, T));
     mElapsed += DeltaTime;
     if (mElapsed >= Duration) {

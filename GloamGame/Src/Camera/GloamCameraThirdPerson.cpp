@@ -1,7 +1,7 @@
 #include "Camera/GloamCameraThirdPerson.h"
 
 #include "Camera/GloamCameraTransitions.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamCamera.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
@@ -41,10 +41,6 @@ IMPLEMENT_CLASS(UGloamCameraVNavEntry) { PROPERTY_BOOL(mbActive, CPF_Transient);
 IMPLEMENT_CLASS(UGloamCameraSmartObjectDriven) { PROPERTY_BOOL(mbActive, CPF_Edit); }
 
 namespace {
-
-constexpr FLOAT DegreesPerUnit = 0.005493164f;
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-constexpr FLOAT RadiansPerDegree = (FLOAT)PI / 180.f;
 
 FLOAT ClampFloat(FLOAT _Value, FLOAT _Min, FLOAT _Max) { return _Value < _Min ? _Min : (_Value > _Max ? _Max : _Value); }
 
@@ -87,7 +83,7 @@ FVector UGloamCameraThird::GetPivotOffset() const {
 }
 
 FVector UGloamCameraThird::SphericalOffset(FLOAT _Distance, FLOAT _Azimuth, FLOAT _Elevation) const {
-  const FLOAT Az = _Azimuth * RadiansPerDegree, El = _Elevation * RadiansPerDegree;
+  const FLOAT Az = _Azimuth * DEG_TO_RAD, El = _Elevation * DEG_TO_RAD;
   const FVector Local(-_Distance * appCos(Az) * appCos(El), _Distance * appSin(Az) * appCos(El), _Distance * appSin(El));
   return FRotationMatrix(mOrbitRotation.Value).TransformNormal(Local);
 }
@@ -105,8 +101,8 @@ void UGloamCameraThird::SphericalFromPoint(const FVector& _Point, FLOAT& _OutDis
     return;
   }
   _OutDistance = Distance;
-  _OutAzimuth = WrapAzimuthDegrees(appAtan2(Local.X, Local.Y) / RadiansPerDegree + 90.f);
-  _OutElevation = appAsin(ClampFloat(Local.Z / Distance, -1.f, 1.f)) / RadiansPerDegree;
+  _OutAzimuth = WrapAzimuthDegrees(appAtan2(Local.X, Local.Y) / DEG_TO_RAD + 90.f);
+  _OutElevation = appAsin(ClampFloat(Local.Z / Distance, -1.f, 1.f)) / DEG_TO_RAD;
 }
 
 void UGloamCameraThird::ComputeOrbitLocation(FVector& _OutLocation) const {
@@ -317,7 +313,7 @@ void UGloamCameraVNav::ComputeRotationOffset(FRotator& _OutRotation, const FTPOV
   const FLOAT AxisPitch = mPlayerController ? mPlayerController->CameraOffsetInput[1] : 0.f;
   FLOAT PitchDegrees = AxisPitch * PitchGain;
   if (mVNavConfig && mVNavConfig->ElevationCurve) PitchDegrees += mVNavConfig->ElevationCurve->Eval(mOrbit.Elevation.Value);
-  _OutRotation = FRotator(appTrunc(PitchDegrees * UnitsPerDegree), appTrunc(AxisYaw * YawGain * UnitsPerDegree), 0);
+  _OutRotation = FRotator(appTrunc(PitchDegrees * DEG_TO_UNR_ROT), appTrunc(AxisYaw * YawGain * DEG_TO_UNR_ROT), 0);
 }
 
 void UGloamCameraVNav::UpdateRotationOffset(FLOAT _DeltaTime) {
@@ -378,7 +374,7 @@ void UGloamCameraVNav::ComputeOrbitTarget(FLOAT _DeltaTime, FLOAT& _OutDistance,
     const FLOAT HorizontalSquared = Movement.X * Movement.X + Movement.Y * Movement.Y;
     if ((bCornerTransfer && IsCornerKind(Kind)) || (bCorner && IsCornerKind(Kind))) {
       // Round a corner the orbit turns with the hero: no lag behind the turn.
-      BlendedSphericalSet(mOrbit, mOrbit.Distance.Value, mOrbit.Azimuth.Value + (FLOAT)RotationChange.Yaw * DegreesPerUnit,
+      BlendedSphericalSet(mOrbit, mOrbit.Distance.Value, mOrbit.Azimuth.Value + (FLOAT)RotationChange.Yaw * UNR_ROT_TO_DEG,
                           mOrbit.Elevation.Value, mOrbit.Distance.Rate, mOrbit.Azimuth.Rate, mOrbit.Elevation.Rate);
       ApplyLookInput(_DeltaTime, Distance, Azimuth, Elevation);
       if (bCorner) {

@@ -2,7 +2,7 @@
 
 #include "Camera/GloamCameraBehavior.h"
 #include "Camera/GloamCameraThirdPerson.h"
-#include "Framework/GloamDebugDraw.h"
+#include "GloamDebugDraw.h"
 #include "GloamCamera.h"
 #include "GloamHelpers.h"
 #include "GloamHeroComponents.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr FLOAT DegreesPerUnit = 0.005493164f;
 constexpr FLOAT HeadForward = 3.f;
 
 const FName& HeadBoneName() {
@@ -274,7 +273,7 @@ FGloamSphericalCoords FGloamSphericalCoords::FromPoint(const FVector& _Point, co
   const FLOAT Distance = Delta.Size();
   // At the pivot no angle is defined: the point lies at distance 0.
   if (Distance < 1.f) return Coords;
-  const FLOAT YawRad = (FLOAT)_Yaw * DegreesPerUnit * (FLOAT)PI / 180.f;
+  const FLOAT YawRad = (FLOAT)_Yaw * UNR_ROT_TO_DEG * (FLOAT)PI / 180.f;
   const FVector Forward(appCos(YawRad), appSin(YawRad), 0.f);
   const FVector Right(-appSin(YawRad), appCos(YawRad), 0.f);
   Coords.Distance = Distance;
@@ -284,7 +283,7 @@ FGloamSphericalCoords FGloamSphericalCoords::FromPoint(const FVector& _Point, co
 }
 
 FVector FGloamSphericalCoords::ToPoint(const FVector& _Pivot, INT _Yaw) const {
-  const FLOAT YawRad = (FLOAT)_Yaw * DegreesPerUnit * (FLOAT)PI / 180.f;
+  const FLOAT YawRad = (FLOAT)_Yaw * UNR_ROT_TO_DEG * (FLOAT)PI / 180.f;
   const FLOAT Az = Azimuth * (FLOAT)PI / 180.f;
   const FLOAT El = Elevation * (FLOAT)PI / 180.f;
   const FVector Forward(appCos(YawRad), appSin(YawRad), 0.f);
@@ -597,7 +596,7 @@ UBOOL UGloamCameraTransitionManager::StartTransition(FLOAT _DeltaTime, const FTP
     const UGloamCameraTransitionSettings* Settings =
         mSettings ? mSettings : UGloamCameraTransitionSettings::StaticClass()->GetDefaultObject<UGloamCameraTransitionSettings>();
     const FLOAT YawDifference =
-        (FLOAT)Abs(FRotator::NormalizedAxisDelta(mSourceView.Rotation.Yaw, mTargetView.Rotation.Yaw)) * DegreesPerUnit;
+        (FLOAT)Abs(FRotator::NormalizedAxisDelta(mSourceView.Rotation.Yaw, mTargetView.Rotation.Yaw)) * UNR_ROT_TO_DEG;
     if (Settings && YawDifference > Settings->CutAngle) mCurrentTransition->mDuration = 0.f;
   }
   _ToBehavior->OnTransitionStarted();

@@ -57,9 +57,8 @@ constexpr DWORD STREAMENTRY_ShouldBeVisible = 0x2;
 constexpr DWORD STREAMENTRY_ShouldBlock = 0x4;
 constexpr DWORD STREAMENTRY_Apply = 0x8;
 
-UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
-  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
-}
+using CheckpointHelpers::RespawnText;
+using CheckpointHelpers::SamePath;
 
 // The level of the world whose package the record's path begins with; null when it is not in play.
 ULevel* FindRecordLevel(const TCHAR* _Path) {
@@ -323,13 +322,6 @@ void UCheckpoint::CloseArchive() {
 }
 
 namespace {
-
-// The name a record's actor respawns under: the text after its path's last separator.
-FString RespawnText(const TCHAR* _Path) {
-  const FString Path(_Path ? _Path : TEXT(""));
-  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
-}
 
 // Whether every name along the path is one a name can be: a path of longer ones names nothing.
 UBOOL IsPathOfNames(const TCHAR* _Path) {

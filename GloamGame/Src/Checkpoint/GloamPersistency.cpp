@@ -77,17 +77,8 @@ UBOOL IsSubclassOfAny(const AActor* _Actor, const TArray<UClass*>& _Classes, UBO
   return FALSE;
 }
 
-// The name an actor of the path respawns under: the text after its last ".".
-FString RespawnText(const TCHAR* _Path) {
-  const FString Path(_Path ? _Path : TEXT(""));
-  // The engine's paths put ":" below the package: the name is after the last separator of either kind.
-  const INT Dot = Max(Path.InStr(TEXT("."), TRUE), Path.InStr(TEXT(":"), TRUE));
-  return Dot == INDEX_NONE ? Path : Path.Mid(Dot + 1);
-}
-
-UBOOL SamePath(const FString& _Path, const TCHAR* _RecordPath) {
-  return _RecordPath && appStricmp(*_Path, _RecordPath) == 0;
-}
+using CheckpointHelpers::RespawnText;
+using CheckpointHelpers::SamePath;
 
 }  // namespace
 

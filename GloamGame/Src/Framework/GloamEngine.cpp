@@ -104,7 +104,6 @@ UBOOL UGloamEngine::Init() {
     mAudioManager->Initialize(Info && Info->bBegunPlay);
   }
   if (mStatsTracker) mStatsTracker->Initialize();
-  if (mbStartupSaveRequested) RequestStartupCheckpoint();
   // The platform signs the player in and reads the profile, which fills the catalogue.
   if (IGloamSaveService* Service = GetGloamSaveService()) Service->OnEngineReady(this);
   return TRUE;
@@ -157,12 +156,18 @@ void UGloamEngine::InitGame() {
 }
 
 void UGloamEngine::Tick(FLOAT _DeltaSeconds) {
-  if (!mPendingExecFile.IsEmpty()) {
-    const UPlatformManager* Manager = GetPlatformManager();
-    if (!Manager || Manager->IsReady()) {
+  // What the command line asks of the start map waits for the platform: the profile names the
+  // save slot.
+  const UPlatformManager* Manager = GetPlatformManager();
+  if (!Manager || Manager->IsReady()) {
+    if (!mPendingExecFile.IsEmpty()) {
       const FString FileName = mPendingExecFile;
       mPendingExecFile.Empty();
       RunExecFileWhenReady(FileName);
+    }
+    if (mbStartupSaveRequested) {
+      mbStartupSaveRequested = FALSE;
+      RequestStartupCheckpoint();
     }
   }
   ServiceSaveInfoReads();

@@ -8,6 +8,7 @@
 #include "GloamAudioManager.h"
 #include "GloamStatsTracker.h"
 #include "Persistency.h"
+#include "UnClass.h"
 #include "UnObjPackage.h"
 #include "UnGameInfo.h"
 #include "UnWorld.h"

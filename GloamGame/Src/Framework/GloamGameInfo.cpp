@@ -1,4 +1,6 @@
 #include "GloamGameInfo.h"
+
+#include "GloamHeroSettings.h"
 #include "GloamKynapseRoom.h"
 
 #include "GloamSoundPropagation.h"
@@ -40,6 +42,7 @@
 #include "KynapseEngine.h"
 #include "PortServices.h"
 #include "TimeDilationManager.h"
+#include "UnPackage.h"
 #include "UnClassBuilder.h"
 #include "UnCommandLine.h"
 #include "UnController.h"
@@ -320,11 +323,29 @@ template <class TCall> void ForEachGloamManager(const TArray<UObject*>& _Manager
 
 }  // namespace
 
+APawn* AGloamGameInfo::SpawnDefaultPawnFor(AController* _NewPlayer, AActor* _StartSpot) {
+  UWorld* World = GetWorld();
+  UClass* Class = DefaultPawnClass;
+  if (!World || !_StartSpot || !Class || !Class->IsChildOf(AGloamPawn_Hero::StaticClass())) {
+    return Super::SpawnDefaultPawnFor(_NewPlayer, _StartSpot);
+  }
+  AGloamPawn_Hero* Archetype = Cast<AGloamPawn_Hero>(
+      UObject::StaticLoadObject(AGloamPawn_Hero::StaticClass(), nullptr, HEROSETTINGS_ArchetypePath, nullptr,
+                                LOAD_NoWarn | LOAD_Quiet));
+  if (!Archetype || !Archetype->IsA(Class)) return Super::SpawnDefaultPawnFor(_NewPlayer, _StartSpot);
+  APawn* Pawn = Cast<APawn>(World->SpawnActor(Archetype->GetClass(), NAME_None, _StartSpot->Location,
+                                              FRotator(0, _StartSpot->Rotation.Yaw, 0), Archetype));
+  if (Pawn) Pawn->Owner = _NewPlayer;
+  return Pawn;
+}
+
 void AGloamGameInfo::PreSaveCheckpoint() {
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreSaveCheckpoint(); });
 }
 
 void AGloamGameInfo::PreLoadCheckpoint() {
+  // No slow motion outlives the moment it was asked for into the loaded checkpoint.
+  if (TimeDilationManager) TimeDilationManager->PreLoadCheckpoint();
   ForEachGloamManager(Managers, [](UGloamManager* _Manager) { _Manager->PreLoadCheckpoint(); });
 }
 

@@ -1,9 +1,15 @@
 #include "GloamGuidance.h"
 
 #include "GloamHitReactionSystemInterface.h"
+#include "GloamPawn_Hero.h"
+#include "GuidanceData.h"
+#include "GloamHeroSettings.h"
+#include "Moves/Gloam3CFall.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "UnClassBuilder.h"
+#include "UnCollision.h"
 #include "UnPawn.h"
+#include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 
 #include <cmath>
@@ -27,6 +33,134 @@ IMPLEMENT_STRUCT(FGloamGuidance, GloamGame) {
   PROPERTY(Modes);
   PROPERTY(ActiveValues);
   PROPERTY(ActiveMode);
+}
+
+namespace {
+
+FGloamTraversalEdge GuidanceEdge(BYTE _Kind, const FVector& _Start, const FVector& _End, const FVector& _Normal,
+                                 INT _Tag, const UGuidanceData& _Data, INT _Index, UObject* _Owner) {
+  // A vertical edge turns about its normal rather than about the world's up.
+  const FVector Direction = (_End - _Start).SafeNormal();
+  const FVector Up = std::fabs(Direction.Z) > 0.99f ? _Normal : FVector(0.f, 0.f, 1.f);
+  FGloamTraversalEdge Edge = FGloamTraversalEdge::Make(_Start, _End, Up, (DWORD)_Tag);
+  Edge.Kind = _Kind;
+  Edge.Normal = _Normal;
+  Edge.Outward = _Normal;
+  Edge.Owner = _Owner;
+  Edge.Element = &_Data.Record;
+  Edge.ElementIndex = _Index;
+  return Edge;
+}
+
+void ReadComponentGuidance(const UStaticMeshComponent& _Component, const UGuidanceData& _Data,
+                           TArray<FGloamTraversalEdge>& _Out) {
+  const FMatrix& ToWorld = _Component.LocalToWorld;
+  auto Point = [&ToWorld](const FVector& _Local) { return ToWorld.TransformFVector(_Local); };
+  auto Normal = [&ToWorld](const FVector& _Local) { return ToWorld.TransformNormal(_Local).SafeNormal(); };
+  UObject* Owner = _Component.GetOwner() ? static_cast<UObject*>(_Component.GetOwner())
+                                         : const_cast<UStaticMeshComponent*>(&_Component);
+  for (INT i = 0; i < _Data.Nodes.Num(); ++i) {
+    const FGuidanceNodeShape& Node = _Data.Nodes(i);
+    const FVector At = Point(Node.Position);
+    _Out.AddItem(GuidanceEdge(TEK_Point, At, At, Normal(Node.Normal), Node.Tag, _Data, i, Owner));
+  }
+  for (INT i = 0; i < _Data.Edges.Num(); ++i) {
+    const FGuidanceEdgeShape& Shape = _Data.Edges(i);
+    _Out.AddItem(
+        GuidanceEdge(TEK_Segment, Point(Shape.Start), Point(Shape.End), Normal(Shape.Normal), Shape.Tag, _Data, i, Owner));
+  }
+  for (INT i = 0; i < _Data.Surfaces.Num(); ++i) {
+    const FGuidanceSurfaceShape& Shape = _Data.Surfaces(i);
+    FGloamTraversalEdge Triangle =
+        GuidanceEdge(TEK_Triangle, Point(Shape.A), Point(Shape.B), Normal(Shape.Normal), Shape.Tag, _Data, i, Owner);
+    Triangle.Third = Point(Shape.C);
+    _Out.AddItem(Triangle);
+  }
+}
+
+}  // namespace
+
+void FGloamGuidance::RefreshFromWorld(const AActor* _Owner) {
+  // The jump-down target follows the edges read now.
+  JumpDownFrame = ~0ull;
+  TArray<FGloamTraversalEdge>& List = Edges.Edges;
+  for (INT i = List.Num() - 1; i >= 0; --i) {
+    if (List(i).Element && UGuidanceData::IsGuidanceRecord(List(i).Element)) List.Remove(i);
+  }
+  UWorld* World = _Owner && !_Owner->IsPendingKillActor() ? _Owner->GetWorld() : nullptr;
+  if (!World) return;
+  const FVector Half(GatherHalfWidth, GatherHalfWidth, GatherHalfHeight);
+  const FBox Around(_Owner->Location - Half, _Owner->Location + Half);
+  for (FActorIterator It(World); It; ++It) {
+    AActor* Actor = *It;
+    if (!Actor || Actor->IsPendingKillActor()) continue;
+    for (UActorComponent* Component : Actor->Components) {
+      const UStaticMeshComponent* Mesh = Cast<UStaticMeshComponent>(Component);
+      const UGuidanceData* Data = Mesh ? UGuidanceData::FindForMesh(Mesh->StaticMesh) : nullptr;
+      if (Data && Mesh->Bounds.GetBox().Intersect(Around)) ReadComponentGuidance(*Mesh, *Data, List);
+    }
+  }
+}
+
+UBOOL FGloamGuidance::GetJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) {
+  if (JumpDownFrame != GFrameCounter) {
+    JumpDownFrame = GFrameCounter;
+    bJumpDownFound = FindJumpDownTarget(_Owner, JumpDownTarget);
+  }
+  if (bJumpDownFound) _OutTarget = JumpDownTarget;
+  return bJumpDownFound;
+}
+
+UBOOL FGloamGuidance::FindJumpDownTarget(const AGloamPawn* _Owner, FVector& _OutTarget) const {
+  UWorld* World = _Owner && !_Owner->IsPendingKillActor() ? _Owner->GetWorld() : nullptr;
+  if (!World) return FALSE;
+  const FVector Feet = _Owner->GetFeetLocation();
+  const FVector Look = _Owner->Rotation.Vector();
+  const FVector Facing = FVector(Look.X, Look.Y, 0.f).SafeNormal();
+  const FLOAT Radius = _Owner->GetCylinderExtent().X;
+  const AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(_Owner);
+  const FLOAT Lethal = GetFallSettings(Hero ? Hero->mHeroSettings : nullptr)->mLethalHeight;
+  FLOAT Best = 0.f;
+  UBOOL bFound = FALSE;
+  for (const FGloamTraversalEdge& Edge : Edges.Edges) {
+    if (Edge.Kind != TEK_Segment || !(Edge.Flags & TEF_Ledge)) continue;
+    const FVector Out = FVector(Edge.Normal.X, Edge.Normal.Y, 0.f).SafeNormal();
+    if ((Out | Facing) < 0.70710677f) continue;
+    FVector Point;
+    ProjectPointOnSegment(Edge.Start, Edge.End, Feet, Point);
+    const FLOAT Distance = FDist2D(Point, Feet);
+    if (Abs(Point.Z - Feet.Z) > JumpDownHeightTolerance || Distance > Radius + JumpDownReach) continue;
+    if (bFound && Distance >= Best) continue;
+    // The floor below a body's width past the edge.
+    const FVector Above = Point + Out * (Radius + JumpDownReach) + FVector(0.f, 0.f, JumpDownHeightTolerance);
+    FCheckResult Hit(1.f);
+    if (World->SingleLineCheck(Hit, const_cast<AGloamPawn*>(_Owner), Above - FVector(0.f, 0.f, Lethal), Above,
+                               TRACE_World | TRACE_Blocking)) {
+      continue;
+    }
+    const FLOAT Drop = Feet.Z - Hit.Location.Z;
+    if (Drop < JumpDownMinDrop || Drop >= Lethal) continue;
+    _OutTarget = Hit.Location;
+    Best = Distance;
+    bFound = TRUE;
+  }
+  return bFound;
+}
+
+void RegisterGuidanceRefresh() {
+  static bool bRegistered = false;
+  if (bRegistered) return;
+  bRegistered = true;
+  FGloamJumpDownTargetProvider::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero, FVector& _OutTarget) {
+    return _Hero && const_cast<AGloamPawn_Hero*>(_Hero)->mGuidance.GetJumpDownTarget(_Hero, _OutTarget);
+  });
+  UWorld::OnBeginTick.AddPermanent([](UWorld* _World, ELevelTick, FLOAT, UBOOL _bTickActors) {
+    if (!_bTickActors) return;
+    for (FActorIterator It(_World); It; ++It) {
+      if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(*It); Hero && !Hero->IsPendingKillActor())
+        Hero->mGuidance.RefreshFromWorld(Hero);
+    }
+  });
 }
 
 UBOOL FGloamGuidance::ApplyModeSettings(INT _Mode) {

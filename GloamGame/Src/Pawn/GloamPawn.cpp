@@ -156,8 +156,6 @@ constexpr DWORD RagdollFollowTraceFlags = 0x2086;
 // The share of the way to the present speed the smoothed speed goes each update: dt / (dt / 2 + dt).
 constexpr FLOAT SpeedSmoothingShare = 2.f / 3.f;
 
-UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(V.Y) && appIsFinite(V.Z); }
-
 }  // namespace
 
 void AGloamPawn::PerformPhysics(FLOAT DeltaSeconds) {
@@ -199,7 +197,7 @@ void AGloamPawn::PerformEnginePhysics(FLOAT DeltaSeconds) {
   const UBOOL bRootMotion = (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
                             Mesh->PreviousRootMotionMode != RMM_Ignore;
   UWorld* World = GetWorld();
-  if (!bRootMotion || !World || !IsFiniteVector(Acceleration)) return;
+  if (!bRootMotion || !World || !appIsFinite(Acceleration)) return;
   const FLOAT SizeSquared = Acceleration.SizeSquared();
   const FVector Direction = SizeSquared == 1.f ? Acceleration : SizeSquared >= 1e-8f ? Acceleration.SafeNormal() : FVector();
   // The velocity step along the direction at full rate, without friction or braking.
@@ -207,7 +205,7 @@ void AGloamPawn::PerformEnginePhysics(FLOAT DeltaSeconds) {
   Acceleration = Direction * AccelRate;
   APawn::CalcVelocity(DeltaSeconds, RootMotionMaxSpeed, 0.f, FALSE);
   Acceleration = SavedAcceleration;
-  if (!IsFiniteVector(Velocity)) {
+  if (!appIsFinite(Velocity)) {
     Velocity = FVector();
     return;
   }
@@ -231,9 +229,9 @@ void AGloamPawn::FollowPhysicsRoot() {
   Heading.Z = 0.f;
   Heading = Heading.SizeSquared() >= 1e-8f ? Heading.SafeNormal() : FVector(1.f, 0.f, 0.f);
   const FRotator NewRotation = Heading.Rotation();
-  if (!IsFiniteVector(Root->LinearVelocity) || !IsFiniteVector(Pose.GetOrigin())) return;
+  if (!appIsFinite(Root->LinearVelocity) || !appIsFinite(Pose.GetOrigin())) return;
   Velocity = Root->LinearVelocity;
-  AngularVelocity = IsFiniteVector(Root->AngularVelocity) ? Root->AngularVelocity : FVector();
+  AngularVelocity = appIsFinite(Root->AngularVelocity) ? Root->AngularVelocity : FVector();
 
   FVector Target = Pose.GetOrigin();
   UWorld* World = GetWorld();
@@ -304,15 +302,15 @@ void AGloamPawn::ComputeAnimatedVelocity(FLOAT _TimeStep) {
   if (bRootMotion) {
     const FVector Translation = Mesh->RootMotionTranslation;
     const FVector World = Mesh->LocalToWorld.TransformNormal(Translation) / _TimeStep;
-    Velocity = IsFiniteVector(Translation) && IsFiniteVector(World) ? World : FVector();
+    Velocity = appIsFinite(Translation) && appIsFinite(World) ? World : FVector();
     Mesh->RootMotionTranslation = FVector();
   } else {
     // A desired velocity that is not a number stops the pawn rather than reaching the mover.
-    Velocity = mDesiredVelocity.IsNearlyZero() || !IsFiniteVector(mDesiredVelocity) ? FVector() : mDesiredVelocity;
+    Velocity = mDesiredVelocity.IsNearlyZero() || !appIsFinite(mDesiredVelocity) ? FVector() : mDesiredVelocity;
   }
   const FVector& Forced = mForcedVelocity;
   const UBOOL bForced = (Abs(Forced.X) >= 0.0001f || Abs(Forced.Y) >= 0.0001f || Abs(Forced.Z) >= 0.0001f) &&
-                        !Forced.IsNearlyZero() && IsFiniteVector(Forced);
+                        !Forced.IsNearlyZero() && appIsFinite(Forced);
   if (bForced) Velocity = Velocity - Forced * ((Velocity | Forced) / (Forced | Forced)) + Forced;
   Acceleration = FVector();
 }

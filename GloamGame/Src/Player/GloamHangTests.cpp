@@ -6,6 +6,7 @@
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 #include "FMemStack.h"
+#include "UnClass.h"
 #include "UnCollision.h"
 #include "UnWorld.h"
 

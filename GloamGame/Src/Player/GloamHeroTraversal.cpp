@@ -3,6 +3,7 @@
 
 #include "GloamHeroSettings.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnClass.h"
 #include "UnCollision.h"
 #include "UnWorld.h"
 

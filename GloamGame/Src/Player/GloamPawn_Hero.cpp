@@ -7,6 +7,7 @@
 
 #include "3C/Gloam3CComponentBase.h"
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/GloamMoveState.h"
 #include "3C/GloamRope.h"
 #include "Moves/Gloam3CDrag.h"
 #include "Moves/Gloam3CDodge.h"
@@ -286,6 +287,9 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
 
 namespace {
 
+// The hero's body among his components.
+constexpr const TCHAR* HeroBodyName = TEXT("HeroMesh0");
+
 }  // namespace
 
 // == Life ============================================================================================
@@ -307,12 +311,25 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
+  // His body, with the values his archetype (Dresk_Pawn) gives it: a mesh, its animations and its
+  // tree (PostInitProperties). A hero made from his class alone has none.
+  CreateComponent<UGloamSkeletalMeshComponent>(HeroBodyName);
   MakeAimAndTargetingComponents();
   mProxyLightHandle = -1;
   mPendingActionRequest.Reset();
   mStairSmoothing.Reset();
   // The player's hero is in every checkpoint.
   bAlwaysRecord = 1;
+}
+
+void AGloamPawn_Hero::PostInitProperties() {
+  Super::PostInitProperties();
+  if (Mesh || IsTemplate(RF_ClassDefaultObject)) return;
+  UGloamSkeletalMeshComponent* Body = Cast<UGloamSkeletalMeshComponent>(
+      StaticFindObjectFast(UGloamSkeletalMeshComponent::StaticClass(), this, FName(HeroBodyName)));
+  if (!Body || !Body->SkeletalMesh) return;
+  Components.AddUniqueItem(Body);
+  Mesh = Body;
 }
 
 AGloamPlayerController* AGloamPawn_Hero::GetGloamPlayerController() const {
@@ -332,6 +349,15 @@ void AGloamPawn_Hero::PostBeginPlay() {
     SetCollisionSize(mHeroSettings->mCollisionRadius, mHeroSettings->mStandingHalfHeight);
   }
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
+  // What the hero owns, and the upgrade managers that read it (gear, focus, items).
+  if (!mInventory) mInventory = ConstructObject<UGloamInventorySystem>(this);
+  UClass* const UpgradeClasses[] = {UGloamGearUpgradeManager::StaticClass(), UGloamFocusUpgradeManager::StaticClass(),
+                                    UGloamItemUpgradeManager::StaticClass()};
+  for (INT i = 0; i < 3; ++i) {
+    if (!mUpgradeManagers[i])
+      mUpgradeManagers[i] = Cast<UGloamUpgradeManagerBase>(StaticConstructObject(UpgradeClasses[i], this));
+    if (mUpgradeManagers[i]) mUpgradeManagers[i]->mInventory = mInventory;
+  }
   // The rope waits hidden for the first rappel.
   if (mRope) {
     mRope->InitAnchors();
@@ -770,27 +796,33 @@ void AGloamPawn_Hero::TakeDamage(INT Damage, AController* InstigatedBy, const FV
 }
 
 void AGloamPawn_Hero::ComputeAnimatedVelocity(FLOAT _TimeStep) {
-  Super::ComputeAnimatedVelocity(_TimeStep);
-  if (_TimeStep < 1e-8f) return;
-  // The asked-for velocity (not root motion) is slowed by the smallest speed multiplier. Scaled
-  // here rather than in the desired velocity, which lasts over frames and would compound.
+  const FVector Before = Velocity;
   const UBOOL bRootMotion = Mesh && (Mesh->RootMotionMode == RMM_Velocity || Mesh->RootMotionMode == RMM_Accel) &&
                             Mesh->PreviousRootMotionMode != RMM_Ignore;
-  if (!bRootMotion) {
-    const FLOAT Multiplier = GetSpeedMultiplier();
-    Velocity.X *= Multiplier;
-    Velocity.Y *= Multiplier;
+  if (!bRootMotion && _TimeStep >= 1e-8f) {
+    // What the 3C machine asks for this frame moves the hero, slowed by the smallest speed
+    // multiplier (scaled here rather than in the 3C's velocity, which lasts over frames).
+    FVector Desired = Get3CMoveVector() * GetSpeedMultiplier();
+    if (mHurtReactionComponent && mHurtReactionComponent->HurtReactionBlocksMovement()) {
+      Desired.X = 0.f;
+      Desired.Y = 0.f;
+    }
+    if (mHurtReactionComponent && mHurtReactionComponent->IsHurtPushActive()) {
+      Desired += mHurtReactionComponent->GetHurtPushVelocity();
+    }
+    RunTraversalSweep(Desired, _TimeStep);
+    SetDesiredVelocity(Desired);
   }
-  if (!mHurtReactionComponent) {
-    RunTraversalSweep(Velocity, _TimeStep);
-    return;
+  Super::ComputeAnimatedVelocity(_TimeStep);
+  if (_TimeStep < 1e-8f) return;
+  if (bRootMotion) RunTraversalSweep(Velocity, _TimeStep);
+  // The movement states see the step's change of velocity and may reshape it (the default state's
+  // turn angle and sharp turns).
+  if (m3CComponentManager) {
+    FVector Delta = Velocity - Before;
+    m3CComponentManager->HandleEvent(FGloamMovementEvent(Before, &Delta, _TimeStep));
+    Velocity = Before + Delta;
   }
-  if (mHurtReactionComponent->HurtReactionBlocksMovement()) {
-    Velocity.X = 0.f;
-    Velocity.Y = 0.f;
-  }
-  if (mHurtReactionComponent->IsHurtPushActive()) Velocity += mHurtReactionComponent->GetHurtPushVelocity();
-  RunTraversalSweep(Velocity, _TimeStep);
 }
 
 void AGloamPawn_Hero::Died(AController* Killer, const FVector& HitLocation) {

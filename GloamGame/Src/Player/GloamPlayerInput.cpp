@@ -8,7 +8,13 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 
+#include "GloamCamera.h"
 #include "GloamCheatManager.h"
+#include "GloamHeroStates.h"
+#include "GloamPawn_NPC.h"
+#include "GloamTakedownComponent.h"
+#include "Moves/Gloam3CRush.h"
+#include "Targeting/GloamTargetingComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamUIContextualActionsComponent.h"
@@ -26,6 +32,30 @@ constexpr DWORD HeroPromptsHiddenFlag = 1u << 29;
 const FName& NameInteract() { static const FName N(TEXT("Interact")); return N; }
 const FName& NameInteractShortHold() { static const FName N(TEXT("InteractShortHold")); return N; }
 const FName& NameNegativeFeedback() { static const FName N(TEXT("InteractNegativeFeedback")); return N; }
+const FName& NameTakedownOnTimer() { static const FName N(TEXT("TakedownOnTimer")); return N; }
+
+// Whether the camera sees the point on the screen: in front of it and within [-1, 1] on both axes.
+UBOOL IsOnScreen(const AGloamCamera* _Camera, const FVector& _Point) {
+  if (!_Camera) return FALSE;
+  const FVector4 Clip = _Camera->GetViewProjectionMatrix().TransformFVector4(FVector4(_Point, 1.f));
+  if (Clip.W <= 0.f) return FALSE;
+  const FLOAT X = Clip.X / Clip.W, Y = Clip.Y / Clip.W;
+  return X >= -1.f && X <= 1.f && Y >= -1.f && Y <= 1.f;
+}
+
+// The body the drag prompt is for: the targeting's NPC when it has one in its sight. A target
+// that is no NPC leaves the prompt to its rule.
+UBOOL IsDragTargetShowable(const AGloamPawn_Hero* _Hero, const AGloamPlayerController* _PC) {
+  const UGloamTargetingComponent* Targeting = _Hero->mTargetingComponent;
+  if (!Targeting) return TRUE;
+  const FGloam3CActionData* NPCRecord = nullptr;
+  const FGloamTraversalTargetRecord* Corner = nullptr;
+  AActor* Body = nullptr;
+  Targeting->GetBestBodyTarget(NPCRecord, Corner, Body);
+  const AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(NPCRecord ? NPCRecord->mTargetActor : Body);
+  if (!NPC) return TRUE;
+  return IsOnScreen(_PC ? _PC->GameCamera : nullptr, NPC->GetLostReferencePoint());
+}
 
 void ResetFrameValues(const TArray<FActionRequestDelegate*>& _List) {
   for (FActionRequestDelegate* Entry : _List) {
@@ -148,10 +178,19 @@ void UGloamPlayerInput::UpdatePrompts(AGloamPawn_Hero* _Hero, UGloamUIContextual
     if (Entry && Entry->ActionName == NameInteract()) bInteractAvailable = TRUE;
   }
   for (FActionRequestDelegate* Entry : Registry.GetEntries()) {
-    if (Entry->ContextualAction.IsNone()) continue;
     const UBOOL bShown = Entry->bWasAvailable != 0 && !(_Hero->mHeroFlags & HeroPromptsHiddenFlag);
-    // Dragging a body gives way to an interaction.
-    const UBOOL bAdd = bShown && (Entry->ActionName != NameDragNpc || !bInteractAvailable);
+    // The timed takedown's prompt is the takedown component's own.
+    if (Entry->ActionName == NameTakedownOnTimer()) {
+      if (UGloamTakedownComponent* Takedown = _Hero->mTakedownComponent) {
+        if (bShown) Takedown->ShowTakedownPrompt();
+        else Takedown->HideTakedownPrompt(FALSE);
+      }
+      continue;
+    }
+    if (Entry->ContextualAction.IsNone()) continue;
+    // Dragging a body the camera does not see prompts nothing, and gives way to an interaction.
+    const UBOOL bAdd = bShown && (Entry->ActionName != NameDragNpc ||
+                                  (!bInteractAvailable && IsDragTargetShowable(_Hero, GetGloamController())));
     if (bAdd) _Prompts->AddAction(Entry->ContextualAction, 0);
     else _Prompts->RemoveAction(Entry->ContextualAction, 0);
   }
@@ -170,6 +209,7 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
 
   AGloamPawn_Hero* Hero = PC->GetHero();
   if (!Hero || Hero->IsPendingKill() || !Hero->IsAliveAndWell()) return;
+  Hero->TickPlayerInput(_DeltaTime);
   // The hero's controller is reached only with a hero and its manager.
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   FGloam3CController* C = Manager ? Manager->Controller : nullptr;
@@ -190,6 +230,14 @@ void UGloamPlayerInput::InternalPlayerInput(FLOAT _DeltaTime) {
     if (!Map || !Map->IsActionRequested(Entry->ActionName)) continue;
     if (Registry.AvailableActionRequests.ContainsItem(Entry)) ExecutionList.AddItem(Entry);
     else Manager->HandleRefusedAction(Entry->ActionName);
+  }
+  // A forced rush keeps running while its window lasts.
+  if (FGloam3CRushMove* Rush = GetRushMove(C); Rush && Rush->bConstantRush) {
+    static const FName NameRushHold(TEXT("Rush_Hold"));
+    FActionRequestDelegate* Hold = Registry.Find(NameRushHold);
+    if (Hold && Registry.AvailableActionRequests.ContainsItem(Hold)) ExecutionList.AddItem(Hold);
+    Rush->ConstantRushTime -= _DeltaTime;
+    Rush->bConstantRush = Rush->ConstantRushTime > 0.f ? 1 : 0;
   }
   SortRequestsByPriority(ExecutionList);
 
@@ -233,8 +281,12 @@ void UGloamPlayerInput::OnActionExecuted(AGloamPawn_Hero* _Hero, FActionRequestD
       NameCrouchExit(TEXT("Crouch_Exit"));
   const FName Action = _Entry.ActionName;
   FActionRequestRegistry::CallOnExecuted(_Entry);
-  if (_Prompts && !_Entry.ContextualAction.IsNone()) _Prompts->RemoveAction(_Entry.ContextualAction, 1);
-  const UBOOL bFalling = _Hero->Physics == PHYS_Falling;
+  if (_Prompts && Action == NameTakedownOnTimer()) {
+    if (_Hero->mTakedownComponent) _Hero->mTakedownComponent->HideTakedownPrompt(TRUE);
+  } else if (_Prompts && !_Entry.ContextualAction.IsNone()) {
+    _Prompts->RemoveAction(_Entry.ContextualAction, 1);
+  }
+  const UBOOL bFalling = IsHeroInFallState(_Hero);
   if (Action == NameCrouchEnter || (Action == NameCrouchHold && !_Hero->IsHeroCrouched())) {
     _Hero->SetCrouched(TRUE, bFalling);
   } else if (Action == NameCrouchExit) {

@@ -3,6 +3,7 @@
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "Gloam3CSettingsCornerLock.h"
+#include "UnClass.h"
 #include "UnPawn.h"
 
 FGloamTraversalEdge FGloamTraversalEdge::Make(const FVector& _Start, const FVector& _End, const FVector& _Up,

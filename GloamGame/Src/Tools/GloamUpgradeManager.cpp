@@ -1,6 +1,8 @@
 #include "GloamUpgradeManager.h"
 
 #include "GloamInventorySystem.h"
+#include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CFall.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_STRUCT(FGloamUpgradeList, GloamGame) {
@@ -43,6 +45,26 @@ FLOAT UGloamUpgradeManagerBase::GetOwnedUpgradeValue(INT _Entry) const {
 FLOAT UGloamUpgradeManagerBase::GetSingleUpgradeValue() const {
   if (!mInventory || mLists.Num() == 0 || mLists(0).mUpgrades.Num() == 0) return 1.f;
   return mInventory->GetItemCount(mLists(0).mUpgrades(0)) > 0 ? ValueAt(mLists(0), 0) : 1.f;
+}
+
+UBOOL UGloamUpgradeManagerBase::IsUpgradeOwned(FName _Upgrade) const {
+  return !_Upgrade.IsNone() && mInventory && mInventory->GetItemCount(_Upgrade) > 0;
+}
+
+IMPLEMENT_CLASS(UGloamGearUpgradeManager) { PROPERTY(mFallDamageUpgrade, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamFocusUpgradeManager) {}
+IMPLEMENT_CLASS(UGloamItemUpgradeManager) {}
+
+void RegisterFallUpgradeQuery() {
+  static const bool bRegistered = [] {
+    FGloamFallUpgradeQuery::Hook().AddPermanent([](const AGloamPawn_Hero* _Hero) {
+      const UGloamGearUpgradeManager* Gear =
+          _Hero ? Cast<UGloamGearUpgradeManager>(_Hero->mUpgradeManagers[HEROUPGRADES_First]) : nullptr;
+      return Gear && Gear->IsUpgradeOwned(Gear->mFallDamageUpgrade);
+    });
+    return true;
+  }();
+  (void)bRegistered;
 }
 
 FLOAT GetSingleUpgradeValue(const UGloamUpgradeManagerBase* _Manager) {

@@ -1,7 +1,7 @@
 // Saves crafted with the game's own writers, each one wrong in a way the game never writes: the
 // catalogue lists them (or calls them damaged) and the load refuses them as damaged, with the
 // world, its objects and the file as they were.
-#include "../SaveTestSupport.h"
+#include "SaveTestSupport.h"
 
 #include "CheckpointHelpers.h"
 #include "FMemStack.h"

@@ -1,7 +1,7 @@
 // The test map's locked chest, built from the shared chest template: at its start of play it
 // registers its groups and sets up its instances; its lock's seed survives a checkpoint and a fresh
 // map draws another.
-#include "../SaveTestSupport.h"
+#include "SaveTestSupport.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GSOBehaviorTreeInstance.h"

@@ -33,6 +33,7 @@ class UInterface : public UObject {
 #define DECLARE_NATIVE_INTERFACE(TNativeInterface, TClass) \
 public:                                                    \
   GLOAM_DECLARE_EVENT_LIST()                               \
+  template <class> friend struct TNativeClassOps;          \
   typedef TClass UClassType;                               \
   typedef TNativeInterface ThisClass;                      \
   virtual ~TNativeInterface() = default;

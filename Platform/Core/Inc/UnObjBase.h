@@ -366,24 +366,15 @@ inline UClass* GetNativeClass(const FNativeClassNode& Node) {
 }
 
 // The script events a class body declares (SCRIPT_EVENT) register themselves with the class's
-// members: each event's step is an overload ranked by its line in the body, which runs the step
-// ranked just below it (the event above, down to the list's start) and then adds its own event.
-// Registration starts from the highest rank, so the events are added in declaration order. Ranks
-// are passed as (null) pointers: a pointer converts to its nearest base best, and nothing is made.
-template <int N> struct TGloamEventRank : TGloamEventRank<N - 1> {};
-template <> struct TGloamEventRank<0> {};
-// Events lie within this many lines of the start of their class body.
-inline constexpr int GLOAM_MAX_EVENT_RANK = 1024;
-// The deepest rank is made in short steps, so that no compiler nests its instantiations deeply.
-template <int... Steps> constexpr bool GloamMakeEventRanks(std::integer_sequence<int, Steps...>) {
-  return ((sizeof(TGloamEventRank<(Steps + 1) * 16>) > 0) && ...);
-}
-static_assert(GloamMakeEventRanks(std::make_integer_sequence<int, GLOAM_MAX_EVENT_RANK / 16>()));
+// members. Each event's step is an overload numbered by __COUNTER__ from its body's start, so a
+// body's events are steps 1, 2, 3, ... in declaration order (nothing else in a class body may take
+// a number), and registration runs the steps from 1 until one is missing. The body's start
+// declares step 0, which also hides the steps of the class's base.
+template <int N> struct TGloamEventSlot {};
 
-// The start of a body's event list: the line it is on, and the step below every event.
-#define GLOAM_DECLARE_EVENT_LIST()                                               \
-  static constexpr int GloamEventListLine = __LINE__;                            \
-  template <class TBuilder> static void GloamRegisterEvents(TBuilder&, const TGloamEventRank<0>*) {}
+#define GLOAM_DECLARE_EVENT_LIST()                                   \
+  enum : int { GloamEventListStart = __COUNTER__ };                 \
+  template <class TBuilder> static void GloamRegisterEvent(TBuilder&, TGloamEventSlot<0>) {}
 
 // How a native class is made and taken apart; friend of every declared class.
 template <class T> struct TNativeClassOps {
@@ -394,9 +385,17 @@ template <class T> struct TNativeClassOps {
     TMemberBuilder<T> Typed(Builder);
     T::StaticRegisterMembers(Typed);
     // The events the class body declares; an interface class's are those of its native interface.
-    constexpr const TGloamEventRank<GLOAM_MAX_EVENT_RANK>* Top = nullptr;
-    T::GloamRegisterEvents(Typed, Top);
-    if constexpr (requires { typename T::NativeInterfaceType; }) T::NativeInterfaceType::GloamRegisterEvents(Typed, Top);
+    RegisterEvents<T, 1>(Typed);
+    if constexpr (requires { typename T::NativeInterfaceType; }) RegisterEvents<typename T::NativeInterfaceType, 1>(Typed);
+  }
+  template <class TOwner, int N, class TBuilder> static void RegisterEvents(TBuilder& R) {
+    if constexpr (requires { TOwner::GloamRegisterEvent(R, TGloamEventSlot<N>()); }) {
+      TOwner::GloamRegisterEvent(R, TGloamEventSlot<N>());
+      RegisterEvents<TOwner, N + 1>(R);
+    } else {
+      static_assert(!requires { TOwner::GloamRegisterEvent(R, TGloamEventSlot<N + 1>()); },
+                    "a macro took a __COUNTER__ number between two events of the class body");
+    }
   }
   static constexpr UObject* (*GetConstructor())() {
     if constexpr (std::is_abstract_v<T>) return nullptr;
@@ -524,9 +523,11 @@ template <class T> struct TNativeStructOps {
     }                                                                                  \
   };
 
-#define IMPLEMENT_ENUM(TEnum, TPackage, ...)                                                          \
-  static const TCHAR* const GLOAM_CONCAT(GEnumNames_, __LINE__)[] = {__VA_ARGS__};                    \
-  constinit FNativeEnumNode TEnumTraits<TEnum>::Node = {                                              \
-      TEXT(#TEnum), TEXT(#TPackage), GLOAM_CONCAT(GEnumNames_, __LINE__),                             \
-      (INT)ARRAY_COUNT(GLOAM_CONCAT(GEnumNames_, __LINE__)), nullptr};                               \
+// The names' array takes a name unique in its translation unit, which may hold several sources.
+#define IMPLEMENT_ENUM(TEnum, TPackage, ...) \
+  GLOAM_IMPLEMENT_ENUM(GLOAM_CONCAT(GEnumNames_, __COUNTER__), TEnum, TPackage, __VA_ARGS__)
+#define GLOAM_IMPLEMENT_ENUM(TNames, TEnum, TPackage, ...)                                             \
+  static const TCHAR* const TNames[] = {__VA_ARGS__};                                                 \
+  constinit FNativeEnumNode TEnumTraits<TEnum>::Node = {TEXT(#TEnum), TEXT(#TPackage), TNames,        \
+                                                        (INT)ARRAY_COUNT(TNames), nullptr};           \
   GLOAM_DECLARED_NATIVE(gloam_native_enums, FNativeEnumNode, TEnumTraits<TEnum>::Node)

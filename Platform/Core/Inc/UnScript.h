@@ -12,8 +12,8 @@
 //   SCRIPT_EVENT(void, Landed, (FVector HitNormal, AActor* FloorActor))
 //     declares `eventLanded(HitNormal, FloorActor)`, which calls the script function Landed
 //     through ProcessEvent; the event registers itself with the class's members, after the
-//     member list (one event a line). Nobody implementing it leaves the return value and out
-//     parameters as they were passed.
+//     member list. Nobody implementing it leaves the return value and out parameters as they
+//     were passed.
 //   SCRIPT_DELEGATE(void, OnDone, (INT Result))
 //     declares the delegate member `__OnDone__Delegate` and `delegateOnDone(Result)`;
 //     register both with DELEGATE(OnDone).
@@ -316,13 +316,12 @@ template <class R, class... A> struct TScriptParmsLayout<R(A...)> : ScriptPrivat
     TNativeThunk<&ThisClass::TName>::Call(Context, Stack, Result);                        \
   }
 
-#define SCRIPT_EVENT(TReturn, TName, TParams)                                                            \
+#define SCRIPT_EVENT(TReturn, TName, TParams) GLOAM_SCRIPT_EVENT(__COUNTER__, TReturn, TName, TParams)
+#define GLOAM_SCRIPT_EVENT(TNumber, TReturn, TName, TParams)                                             \
   typedef TReturn event##TName##_Signature TParams;                                                      \
   static const TCHAR* event##TName##_ParmNames() { return TEXT(#TParams); }                              \
   template <class TBuilder>                                                                              \
-  static void GloamRegisterEvents(TBuilder& R, const TGloamEventRank<__LINE__ - GloamEventListLine>*) {  \
-    static_assert(__LINE__ - GloamEventListLine < GLOAM_MAX_EVENT_RANK, "the event is too far down its class body"); \
-    GloamRegisterEvents(R, static_cast<const TGloamEventRank<__LINE__ - GloamEventListLine - 1>*>(nullptr)); \
+  static void GloamRegisterEvent(TBuilder& R, TGloamEventSlot<(TNumber) - GloamEventListStart>) {        \
     R.template Event<event##TName##_Signature>(TEXT(#TName), event##TName##_ParmNames(), FUNC_Event);    \
   }                                                                                                      \
   template <class... ArgTypes> TReturn event##TName(ArgTypes&&... Args) {                                \

@@ -159,6 +159,9 @@ inline constexpr FVector FVector::UpVector(0.f, 0.f, 1.f);
 
 constexpr FVector operator*(FLOAT Scale, const FVector& V) { return V * Scale; }
 
+// Every component is a number, neither infinite nor NaN.
+inline UBOOL appIsFinite(const FVector& V) { return appIsFinite(V.X) && appIsFinite(V.Y) && appIsFinite(V.Z); }
+
 inline FLOAT FDist(const FVector& V1, const FVector& V2) { return (V2 - V1).Size(); }
 inline FLOAT FDistSquared(const FVector& V1, const FVector& V2) { return (V2 - V1).SizeSquared(); }
 inline FLOAT FDist2D(const FVector& V1, const FVector& V2) { return (V2 - V1).Size2D(); }

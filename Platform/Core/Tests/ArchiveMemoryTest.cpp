@@ -1,5 +1,6 @@
 #include "UnArchiveMemory.h"
 
+#include "CoreTestHelpers.h"
 #include "UnMem.h"
 #include "UnString.h"
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<BYTE> ToVector(const TArray<BYTE>& Bytes) { return std::vector<BYTE>(Bytes.begin(), Bytes.end()); }
 
 }  // namespace
 

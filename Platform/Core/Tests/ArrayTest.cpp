@@ -1,6 +1,7 @@
 #include "UnArray.h"
 
 #include "ContainerTestArchive.h"
+#include "CoreTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-template <class T> std::vector<T> ToVector(const TArray<T>& A) { return std::vector<T>(A.begin(), A.end()); }
 
 TArray<INT> Range(INT Count) {
   TArray<INT> A;

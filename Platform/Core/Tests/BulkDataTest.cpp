@@ -2,6 +2,7 @@
 // kept by an object.
 #include "PackageTestClasses.h"
 
+#include "CoreTestHelpers.h"
 #include "UnArchiveMemory.h"
 #include "UnErrors.h"
 #include "UnMem.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<BYTE> ToVector(const TArray<BYTE>& Bytes) { return std::vector<BYTE>(Bytes.begin(), Bytes.end()); }
 
 template <class T>
 void Fill(FUntypedBulkData& Data, const std::vector<T>& Values) {

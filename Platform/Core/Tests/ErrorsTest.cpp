@@ -1,3 +1,4 @@
+#include "NoCoreDumps.h"
 #include "UnErrors.h"
 #include "WinDebugOutput.h"
 
@@ -35,11 +36,6 @@ struct FScopedErrorTitle {
   ~FScopedErrorTitle() { strcpy(GErrorTitle, Saved); }
   char Saved[sizeof(GErrorTitle)];
 };
-
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
-}
 
 void WriteHookLine(const TCHAR* Report) {
   fprintf(stderr, "hook saw <%s>\n", Report);

@@ -1,3 +1,4 @@
+#include "NoCoreDumps.h"
 #include "UnOutputDevice.h"
 #include "UnOutputDeviceCallback.h"
 
@@ -40,11 +41,6 @@ std::string MakeTestFolder(const char* Name) {
   std::filesystem::remove_all(Path);
   std::filesystem::create_directories(Path);
   return Path;
-}
-
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
 }
 
 // Removes itself from the redirector when it sees its first line.

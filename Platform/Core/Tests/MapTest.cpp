@@ -1,6 +1,7 @@
 #include "UnMap.h"
 
 #include "ContainerTestArchive.h"
+#include "CoreTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,6 @@ template <class K, class V> std::vector<std::pair<K, V>> Pairs(const TMapBase<K,
   for (const auto& Pair : Map) Out.emplace_back(Pair.Key, Pair.Value);
   return Out;
 }
-template <class T> std::vector<T> ToVector(const TArray<T>& A) { return std::vector<T>(A.begin(), A.end()); }
 template <class T> std::vector<T> ToVector(const TSet<T>& Set) {
   std::vector<T> Out;
   for (const T& Element : Set) Out.push_back(Element);

@@ -1,14 +1,9 @@
+#include "CoreTestHelpers.h"
 #include "UnMath.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-::testing::AssertionResult VecNear(const FVector& A, const FVector& B, FLOAT Tolerance = 1e-5f) {
-  if (A.Equals(B, Tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << A.X << ", " << A.Y << ", " << A.Z << ") vs (" << B.X << ", " << B.Y
-                                       << ", " << B.Z << ")";
-}
 
 ::testing::AssertionResult MatNear(const FMatrix& A, const FMatrix& B, FLOAT Tolerance = 1e-5f) {
   if (A.Equals(B, Tolerance)) return ::testing::AssertionSuccess();

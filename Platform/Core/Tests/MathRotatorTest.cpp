@@ -1,3 +1,4 @@
+#include "CoreTestHelpers.h"
 #include "UnMath.h"
 
 #include <gtest/gtest.h>
@@ -5,12 +6,6 @@
 #include <limits>
 
 namespace {
-
-::testing::AssertionResult VecNear(const FVector& A, const FVector& B, FLOAT Tolerance = 1e-5f) {
-  if (A.Equals(B, Tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << A.X << ", " << A.Y << ", " << A.Z << ") vs (" << B.X << ", " << B.Y
-                                       << ", " << B.Z << ")";
-}
 
 constexpr INT IntMax = std::numeric_limits<INT>::max();
 constexpr INT IntMin = std::numeric_limits<INT>::min();

@@ -1,16 +1,7 @@
+#include "CoreTestHelpers.h"
 #include "UnMath.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-::testing::AssertionResult VecNear(const FVector& A, const FVector& B, FLOAT Tolerance = 1e-5f) {
-  if (A.Equals(B, Tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << A.X << ", " << A.Y << ", " << A.Z << ") vs (" << B.X << ", " << B.Y
-                                       << ", " << B.Z << ")";
-}
-
-}  // namespace
 
 TEST(MathVector, SafeNormalThresholdIsOnTheSquaredSize) {
   struct FCase {

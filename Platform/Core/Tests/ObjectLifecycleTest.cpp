@@ -2,6 +2,7 @@
 // renaming and duplication.
 #include "ObjectTestClasses.h"
 
+#include "CoreTestHelpers.h"
 #include "UnErrors.h"
 #include "UnOutputDevice.h"
 
@@ -13,8 +14,6 @@
 namespace {
 
 class ObjectLifecycleTest : public FObjectTest {};
-
-std::string Str(const FString& S) { return *S; }
 
 
 TEST_F(ObjectLifecycleTest, NamesPathsAndLookUp) {

@@ -2,6 +2,7 @@
 // (tagged and through the object archives) and the text forms of values.
 #include "ObjectTestClasses.h"
 
+#include "CoreTestHelpers.h"
 #include "UnArchiveMemory.h"
 #include "UnErrors.h"
 #include "UnObjArchive.h"
@@ -15,8 +16,6 @@
 namespace {
 
 class ObjectReflectionTest : public FObjectTest {};
-
-std::string Str(const FString& S) { return *S; }
 
 std::vector<std::string> PropertyNames(const UStruct* Struct, UBOOL bIncludeSuper = TRUE) {
   std::vector<std::string> Names;

@@ -2,6 +2,7 @@
 // interfaces.
 #include "ObjectTestClasses.h"
 
+#include "CoreTestHelpers.h"
 #include "UnErrors.h"
 #include "UnOutputDevice.h"
 #include "UnScriptHandlers.h"
@@ -15,8 +16,6 @@
 namespace {
 
 class ObjectScriptTest : public FObjectTest {};
-
-std::string Str(const FString& S) { return *S; }
 
 TEST_F(ObjectScriptTest, NativeThunksUnpackTheBlockAndReachOverrides) {
   UFunction* Function = UTestThing::StaticClass()->FindFunctionByName(FName(TEXT("AddCount")));

@@ -70,6 +70,37 @@ TEST_F(ControllerTest, IsInitialisedOnceItsReadinessTestPasses) {
   EXPECT_FALSE(AController::GetControllerList(Room.Level.GetWorld()).ContainsItem(Waiting));
 }
 
+// The waiting actors and the controllers are the world's: a world made after it (the allocator may
+// well put it at the same address) starts without them, and the old ones are never asked again.
+TEST_F(ControllerTest, AWorldMadeAfterAnotherNeverSeesItsWaitingActors) {
+  const AActor* OldWaiting = nullptr;
+  const AController* OldController = nullptr;
+  {
+    FGameTestRoom Room;
+    Room.Level.BeginPlay();
+    auto* Controller = Room.Level.Spawn<AGameTestWaitingController>(FVector(0, 0, 100));
+    ASSERT_TRUE(Controller);
+    Controller->ReadyAfterPolls = 1000;
+    // Any actor may wait; this one is never ticked, so it is still waiting when its world goes.
+    ATestActor* Actor = Room.Level.Spawn<ATestActor>(FVector(200, 0, 100));
+    ASSERT_TRUE(Actor);
+    AController::AddPendingInitialization(Actor);
+    ASSERT_TRUE(AController::IsPendingInitialization(Actor));
+    ASSERT_TRUE(AController::GetControllerList(Room.Level.GetWorld()).ContainsItem(Controller));
+    OldWaiting = Actor;
+    OldController = Controller;
+  }  // the world out of play and collected, with its actors
+  EXPECT_FALSE(AController::IsPendingInitialization(OldWaiting));
+  EXPECT_FALSE(AController::IsPendingInitialization(OldController));
+
+  FGameTestRoom Next;
+  Next.Level.BeginPlay();
+  EXPECT_EQ(AController::GetControllerList(Next.Level.GetWorld()).Num(), 0);
+  EXPECT_EQ(Next.Level.GetWorld()->PendingInitializationActors.Num(), 0);
+  // A frame asks the new world's waiting actors only (a freed one would be read here).
+  Next.Level.Tick(1.f / 30.f, 2);
+}
+
 TEST_F(ControllerTest, AnAIControllerWalksItsPawnToTheDestination) {
   FGameTestRoom Room;
   APawn* Pawn = Room.Level.SpawnPawn(FVector(0, 0, 51), 30.f, 50.f, NAME_None, nullptr, AAIController::StaticClass());

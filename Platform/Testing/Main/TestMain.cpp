@@ -1,6 +1,10 @@
 // Entry point of every test program. Before any test runs it points the user's folders (HOME and
 // the XDG base directories) and the registry store at a fresh temporary folder, so that no test
-// can read or write the real user's files, then runs GoogleTest.
+// can read or write the real user's files, then runs GoogleTest. The tests share the process:
+// before each one the registered process state is put back (TestStateReset.h), and a death test
+// forks only while the process has no other thread.
+#include "TestStateReset.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,7 +68,41 @@ void IsolateUserFolders() {
   });
 }
 
+std::vector<void (*)()>& StateResets() {
+  static std::vector<void (*)()> Resets;
+  return Resets;
+}
+
+// The threads of the process, from /proc.
+size_t CountThreads() {
+  std::error_code Error;
+  size_t Count = 0;
+  for (std::filesystem::directory_iterator It("/proc/self/task", Error), End; !Error && It != End; It.increment(Error)) {
+    ++Count;
+  }
+  return Count;
+}
+
+// Before each test: the process state back as the start-up left it. A death test's child is a
+// fork of the process ("fast"), which is only sound while no other thread may hold a lock; with
+// threads about (worker pools, a rendering thread a test before left running) it is a fresh run of
+// the program instead ("threadsafe"). A style given on the command line is kept.
+class FTestIsolation : public testing::EmptyTestEventListener {
+public:
+  FTestIsolation() : bChooseDeathTestStyle(GTEST_FLAG_GET(death_test_style) == "fast") {}
+
+  void OnTestStart(const testing::TestInfo& /*Test*/) override {
+    for (void (*Reset)() : StateResets()) Reset();
+    if (bChooseDeathTestStyle) GTEST_FLAG_SET(death_test_style, CountThreads() > 1 ? "threadsafe" : "fast");
+  }
+
+private:
+  const bool bChooseDeathTestStyle;
+};
+
 }  // namespace
+
+FTestStateReset::FTestStateReset(void (*Reset)()) { StateResets().push_back(Reset); }
 
 // The process start-up of a program whose code needs it (the name table, the native classes):
 // TestStartup.cpp, built into the test programs that ask for it (cmake/Gloam.cmake). It runs
@@ -80,5 +119,6 @@ int main(int argc, char** argv) {
   IsolateUserFolders();
   if (GloamTestsStartup && !SkipStartup()) GloamTestsStartup();
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new FTestIsolation);
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 // object system with the native packages of the module under test. The build names that module's registration function in
 // GLOAM_TEST_NATIVES (it registers the libraries below it first); test packages register from
 // their fixtures.
+#include "TestStateReset.h"
 #include "UnName.h"
 #include "UnObject.h"
 
@@ -10,6 +11,14 @@
 #include "GloamNames.h"
 
 void GLOAM_TEST_NATIVES();
+
+namespace {
+
+// Each test starts from the object table the start-up left: what tests before it made and let go
+// of is collected (an object found by name would otherwise be an earlier test's).
+const FTestStateReset CollectWhatEarlierTestsLeft([] { UObject::CollectGarbage(); });
+
+}  // namespace
 #endif
 
 void GloamTestsStartup() {

@@ -1,3 +1,4 @@
+#include "NoCoreDumps.h"
 #include "WinCrash.h"
 #include "WinModules.h"
 #include "WinSystem.h"
@@ -33,11 +34,6 @@ void WriteCode(const char* Prefix, uint32_t Code) {
 int32_t ReportUnhandled(FExceptionPointers* Pointers) {
   WriteCode("unhandled", Pointers->ExceptionRecord->ExceptionCode);
   return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
 }
 
 TEST(GuardedFrame, CatchesRealFaultsAndReportsTheirCodes) {

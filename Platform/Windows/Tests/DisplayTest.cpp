@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRect.h"
 #include "WinDxgi.h"
 #include "WinError.h"
 #include "WinGdi.h"
@@ -10,15 +11,6 @@
 #include "WinWindow.h"
 
 namespace {
-
-RECT Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  RECT Result;
-  Result.left = Left;
-  Result.top = Top;
-  Result.right = Right;
-  Result.bottom = Bottom;
-  return Result;
-}
 
 FSystemMonitor Screen(const RECT& Area, uint32_t WidthMm, uint32_t HeightMm,
                       std::vector<FSystemDisplayMode> Modes = {}) {

@@ -1,3 +1,4 @@
+#include "NoCoreDumps.h"
 #include "WinCrash.h"
 #include "WinMiniDump.h"
 #include "WinSystem.h"
@@ -20,11 +21,6 @@ char GDumpPath[4096];
 int32_t DumpAndDecline(FExceptionPointers* Pointers) {
   WriteMiniDump(GDumpPath, Pointers->ExceptionRecord, Pointers->ContextRecord);
   return EXCEPTION_CONTINUE_SEARCH;
-}
-
-void NoCoreDumps() {
-  struct rlimit Limit = {0, 0};
-  setrlimit(RLIMIT_CORE, &Limit);
 }
 
 TEST(MiniDumpDeathTest, DumpOfARealFaultReadsBack) {

@@ -2,20 +2,12 @@
 
 #include <vector>
 
+#include "TestRect.h"
 #include "WinError.h"
 #include "WinMonitor.h"
 #include "WinWindow.h"
 
 namespace {
-
-RECT Rect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) {
-  RECT Result;
-  Result.left = Left;
-  Result.top = Top;
-  Result.right = Right;
-  Result.bottom = Bottom;
-  return Result;
-}
 
 bool SameRect(const RECT& A, const RECT& B) {
   return A.left == B.left && A.top == B.top && A.right == B.right && A.bottom == B.bottom;

@@ -61,3 +61,5 @@ UBOOL IsHeroInCinematicState(const AGloamPawn_Hero* _Hero);
 UBOOL IsDoneStateAbove(const FGameState& _State);
 // Whether the blended-move state is active above the state.
 UBOOL IsBlendedMoveStateAbove(const FGameState& _State);
+// The marksman state keeps the focus hold as its child (its route).
+void RegisterFocusHoldRoute();

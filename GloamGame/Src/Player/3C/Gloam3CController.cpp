@@ -16,6 +16,7 @@
 #include "Moves/Gloam3CLockToNPC.h"
 #include "Moves/Gloam3CMarksman.h"
 #include "Moves/Gloam3CPOIFocus.h"
+#include "Moves/Gloam3CPassive.h"
 #include "Moves/Gloam3CMeleeBlock.h"
 #include "Moves/Gloam3CMeleeFreezeFrame.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
@@ -181,6 +182,7 @@ void FGloam3CController::CreateMoveRequests() {
   RegisterRushRoute();
   MoveRequests.AddItem(new FGloam3CPOIMove(Hero, this));
   RegisterPOIFocusRoute();
+  RegisterFocusHoldRoute();
   MoveRequests.AddItem(new FGloam3CScriptedMove(Hero, this));
   RegisterGhostRoute();
   RegisterVNStateTypeIds();

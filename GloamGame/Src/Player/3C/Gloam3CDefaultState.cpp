@@ -13,18 +13,13 @@
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMelee.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
 namespace {
-
-UGloamActionMapManager* GetActionMaps(const FGloam3CController* _Controller) {
-  const AGloamPawn_Hero* Hero = _Controller ? _Controller->Hero : nullptr;
-  const AGloamPlayerController* PC = Hero ? Cast<AGloamPlayerController>(Hero->Controller) : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
 
 USkeletalMeshComponent* GetHeroMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
 
@@ -46,15 +41,6 @@ template <class T> FGloam3CRoute RouteTo() { return FGloam3CRoute{Gloam3CFactory
 
 FGloam3CRoute GMoveRoutes[ROUTE_Count];
 const FGloam3CRoute& Route(EGloam3CMoveRoute _Route) { return GMoveRoutes[_Route]; }
-
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
-
-UBOOL IsAction(FName _Action, std::initializer_list<const TCHAR*> _Names) {
-  for (const TCHAR* Name : _Names) {
-    if (_Action == FName(Name)) return TRUE;
-  }
-  return FALSE;
-}
 
 const TCHAR* const DefaultAcceptedInputs[] = {
     TEXT("Interact"), TEXT("InteractNegativeFeedback"), TEXT("InteractShortHold"), TEXT("InteractThrowEnter"),

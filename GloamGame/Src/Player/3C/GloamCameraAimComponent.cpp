@@ -47,9 +47,6 @@ IMPLEMENT_CLASS(UGloamCameraAimComponent) {
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-constexpr FLOAT DegreesPerUnit = 0.0054931640625f;
-
 INT Wrap16(INT _Value) {
   return FRotator::NormalizeAxis(_Value);
 }
@@ -148,7 +145,7 @@ void UGloamCameraAimComponent::PopRotationOverride(FLOAT _BlendTime, UBOOL _bRes
 void UGloamCameraAimComponent::SetLookTarget(const FVector& _Point, FLOAT _MaxAngleDegrees) {
   LookAtPoint = _Point;
   LookAtComponent = nullptr;
-  LookAtMaxAngle = appTrunc(_MaxAngleDegrees * UnitsPerDegree);
+  LookAtMaxAngle = appTrunc(_MaxAngleDegrees * DEG_TO_UNR_ROT);
 }
 
 void UGloamCameraAimComponent::SetLookTargetSocket(UPrimitiveComponent* _Component, FName _SocketName, UBOOL _bSnapshot,
@@ -156,7 +153,7 @@ void UGloamCameraAimComponent::SetLookTargetSocket(UPrimitiveComponent* _Compone
   LookAtComponent = _Component;
   LookAtSocket = _SocketName;
   LookAtOffset = _Offset;
-  LookAtMaxAngle = appTrunc(_MaxAngleDegrees * UnitsPerDegree);
+  LookAtMaxAngle = appTrunc(_MaxAngleDegrees * DEG_TO_UNR_ROT);
   if (_bSnapshot) {
     LookAtPoint = GetLookAtPoint();
     LookAtComponent = nullptr;
@@ -360,7 +357,7 @@ void UGloamCameraAimComponent::UpdateTarget(FLOAT _DeltaTime, const FRotator& _I
       const UGloamHeadHeightComponent* Head = HeroPawn->mHeadHeightComponent;
       const FLOAT Value = Curve->Eval(Head ? Head->mHeight.Value : HeroPawn->GetDefaultEyeHeight());
       HeightPitchOffset += (Value - HeightPitchOffset) * _DeltaTime / (_DeltaTime + 0.083333336f);
-      HeightPitch = appTrunc(HeightPitchOffset * UnitsPerDegree);
+      HeightPitch = appTrunc(HeightPitchOffset * DEG_TO_UNR_ROT);
     }
     TargetAimOffset.Pitch = Wrap16(TargetAimOffset.Pitch + HeightPitch);
     TargetAimOffset = Wrap16(TargetAimOffset);
@@ -402,9 +399,9 @@ void UGloamCameraAimComponent::ApplyLookAt(const FVector& _EyeLocation, const FR
 }
 
 void UGloamCameraAimComponent::UpdateAnimOutput() {
-  AnimAimOffsetDegrees[0] = AimOffset.Yaw * DegreesPerUnit;
-  AnimAimOffsetDegrees[1] = AimOffset.Pitch * DegreesPerUnit;
-  AnimAimOffsetDegrees[2] = AimOffset.Roll * DegreesPerUnit;
+  AnimAimOffsetDegrees[0] = AimOffset.Yaw * UNR_ROT_TO_DEG;
+  AnimAimOffsetDegrees[1] = AimOffset.Pitch * UNR_ROT_TO_DEG;
+  AnimAimOffsetDegrees[2] = AimOffset.Roll * UNR_ROT_TO_DEG;
   USkeletalMeshComponent* Mesh = HeroPawn ? HeroPawn->Mesh : nullptr;
   if ((AimFlags & AIMFLAG_MirrorAnimOffsets) && Mesh) {
     FLOAT BodyState = 0.f, LockOrient = 0.f;

@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
+#include "3C/Gloam3CHelpers.h"
 #include "3C/GloamHandReachNode.h"
 #include "3C/GloamHeadHeightComponent.h"
 #include "Averagers.h"
@@ -50,8 +51,6 @@ IMPLEMENT_CLASS(UGloamDreskHandsComponent) {
 }
 
 namespace {
-
-constexpr FLOAT OneSixth = 0.16666667f;
 
 const TCHAR* const GuidanceBoneNames[2] = {TEXT("Bone-L-Hand-Guidance"), TEXT("Bone-R-Hand-Guidance")};
 const TCHAR* const HandSlotKeys[2] = {TEXT("//LeftHandSmartObject"), TEXT("//RightHandSmartObject")};

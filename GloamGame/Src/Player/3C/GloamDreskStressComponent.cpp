@@ -1,5 +1,6 @@
 #include "3C/GloamDreskStressComponent.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "3C/GloamHealthComponent.h"
 #include "GloamChaseManager.h"
 #include "GloamGameInfo.h"
@@ -32,9 +33,6 @@ IMPLEMENT_CLASS(UGloamDreskStressComponent) {
 }
 
 namespace {
-
-// 1/6 as the smoothing has it, in single precision.
-constexpr FLOAT OneSixth = 0.16666667f;
 
 // The owner as a hero still in play, or null.
 AGloamPawn_Hero* LiveHeroOf(AActor* _Owner) {

@@ -1,3 +1,4 @@
+#include "3C/Gloam3CHelpers.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHandReachNode.h"
@@ -8,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/GloamCornerLock.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 #include "UnMatrix.h"
 #include "UnQuat.h"
@@ -15,15 +17,7 @@
 
 namespace {
 
-constexpr FLOAT DegreesPerUnit = 0.0054931640625f;
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-constexpr FLOAT OneSixth = 0.16666667f;
-
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-
 FLOAT CurveLength(const UCurve* _Curve) { return _Curve ? _Curve->GetLastKeyTime() : 0.f; }
-
-INT WrapUnits(INT _Units) { return (INT)(SWORD)(WORD)(_Units & 0xFFFF); }
 
 // The rotation whose forward axis is _X and whose up axis follows _Up as near as it can.
 FRotator MakeRotationFromXZ(const FVector& _X, const FVector& _Up) {
@@ -107,7 +101,7 @@ void UGloamDreskHandsComponent::UpdateHandBlends(INT _Hand, FLOAT _DeltaTime) {
   const FVector Shoulder = GetShoulderPoint(_Hand);
   const FLOAT AimPitch = HeroPawn->mCameraAimComponent ? HeroPawn->mCameraAimComponent->AimOffset.Pitch : 0.f;
   const FLOAT A = Max(0.f, (WrapUnits((Target.ReachPoint - Shoulder).Rotation().Pitch) - WrapUnits(appTrunc(AimPitch))) *
-                               DegreesPerUnit);
+                               UNR_ROT_TO_DEG);
   const FLOAT Range = Settings.KindAngleRange[KindIndex];
   const FLOAT AngleMin = Settings.KindAngleMin[KindIndex];
   const FLOAT T = Abs(Range) < 1e-8f ? 1.f : (A <= AngleMin ? 0.f : Min((A - AngleMin) / Range, 1.f));
@@ -278,9 +272,9 @@ void UGloamDreskHandsComponent::SmoothReachPoint(INT _Hand, FLOAT _DeltaTime) {
       const FVector Local = MeshRotation.UnrotateVector(ToTarget);
       FRotator InMesh = Local.Rotation();
       const FLOAT* Limits = Settings.NPCHandAngleLimits;
-      InMesh.Pitch = Clamp(WrapUnits(InMesh.Pitch), -appTrunc(Limits[0] * UnitsPerDegree), appTrunc(Limits[0] * UnitsPerDegree));
-      InMesh.Yaw = Clamp(WrapUnits(InMesh.Yaw), -appTrunc(Limits[1] * UnitsPerDegree), appTrunc(Limits[1] * UnitsPerDegree));
-      InMesh.Roll = Clamp(WrapUnits(InMesh.Roll), -appTrunc(Limits[2] * UnitsPerDegree), appTrunc(Limits[2] * UnitsPerDegree));
+      InMesh.Pitch = Clamp(WrapUnits(InMesh.Pitch), -appTrunc(Limits[0] * DEG_TO_UNR_ROT), appTrunc(Limits[0] * DEG_TO_UNR_ROT));
+      InMesh.Yaw = Clamp(WrapUnits(InMesh.Yaw), -appTrunc(Limits[1] * DEG_TO_UNR_ROT), appTrunc(Limits[1] * DEG_TO_UNR_ROT));
+      InMesh.Roll = Clamp(WrapUnits(InMesh.Roll), -appTrunc(Limits[2] * DEG_TO_UNR_ROT), appTrunc(Limits[2] * DEG_TO_UNR_ROT));
       Rotation = (FRotationMatrix(InMesh) * FRotationMatrix(MeshRotation)).Rotator();
       break;
     }

@@ -1,10 +1,13 @@
 #include "3C/GloamHandReach.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "FMemStack.h"
 #include "GloamPawn_Hero.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingGeometry.h"
 #include "Targeting/GloamTargetingSettings.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 
 #include <cfloat>
 #include <cmath>
@@ -24,13 +27,6 @@ IMPLEMENT_CLASS(UGloamHandWallTargetingSettings) {
 }
 
 namespace {
-
-constexpr FLOAT DegreesToRadians = 0.017453292f;
-
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-
-// The ground-plane right of a forward direction (the engine's Y axis for that yaw).
-FVector RightOf(const FVector& _Forward) { return FVector(-_Forward.Y, _Forward.X, 0.f).SafeNormal(); }
 
 // The point of the triangle closest to P.
 FVector ClosestPointOnTriangle(const FVector& _P, const FVector& _A, const FVector& _B, const FVector& _C) {
@@ -191,7 +187,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
   }
 
   // Join pieces that touch end to end and face the same way.
-  const FLOAT CosJoin = appCos(_Settings.mJoinAngle * DegreesToRadians);
+  const FLOAT CosJoin = appCos(_Settings.mJoinAngle * DEG_TO_RAD);
   TArray<FGloamHandWallRecord> Walls;
   TArray<UBOOL> Used;
   Used.AddZeroed(Pieces.Num());

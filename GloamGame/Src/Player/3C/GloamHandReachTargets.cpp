@@ -1,3 +1,4 @@
+#include "3C/Gloam3CHelpers.h"
 #include "3C/GloamDreskHandsComponent.h"
 #include "3C/GloamHandReach.h"
 #include "3C/GloamHandReachNode.h"
@@ -92,17 +93,11 @@ void UGloamPlayerHintingSettings::AddReferencedObjects(TArray<UObject*>& ObjectA
 
 namespace {
 
-constexpr FLOAT DegreesToRadians = 0.017453292f;
-constexpr FLOAT UnitsPerDegree = 182.04445f;
 constexpr FLOAT MinScore = 0.0001f;
 // The camera behaviour's flag that keeps the hands from hinting.
 constexpr DWORD CAMERABEHAVIOR_NoHandHints = 64;
 // Sight probes of a wall target.
 constexpr DWORD ProbeTraceFlags = 0x402286;
-
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
-FVector RightOf(const FVector& _Forward) { return FVector(-_Forward.Y, _Forward.X, 0.f).SafeNormal(); }
-INT WrapUnits(INT _Units) { return (INT)(SWORD)(WORD)(_Units & 0xFFFF); }
 
 FLOAT DistanceToSegment2D(const FVector& _P, const FVector& _A, const FVector& _B, FVector& _OutPoint) {
   _OutPoint = ClosestPointOnSegment(_P, _A, _B);
@@ -127,7 +122,7 @@ BYTE GetHandTargetSide(const FVector& _Point, const FVector& _MeshOrigin, const 
   else if (Abs(Local.Y) >= Half) Side = HANDSIDE_Left;
   if (Side == HANDSIDE_Front) return Side;
   // The forward axis turned away from the point's side: what lies beyond it counts as behind.
-  const FLOAT Angle = _SideAngleDegrees * DegreesToRadians;
+  const FLOAT Angle = _SideAngleDegrees * DEG_TO_RAD;
   const FLOAT Away = Side == HANDSIDE_Right ? -1.f : 1.f;
   const FLOAT Dot = Local.X * appCos(Angle) + Local.Y * Away * appSin(Angle);
   return Dot > 0.f ? Side : (BYTE)HANDSIDE_Behind;
@@ -201,7 +196,7 @@ void ChainWallRecords(const TArray<FGloamHandWallRecord>& _Records, const UGloam
     PredValue.AddItem(FLT_MAX);
     FollowValue.AddItem(FLT_MAX);
   }
-  const FLOAT CosAngle = appCos(_Settings.WallSegmentAngle * DegreesToRadians);
+  const FLOAT CosAngle = appCos(_Settings.WallSegmentAngle * DEG_TO_RAD);
   for (INT A = 0; A < Count; ++A) {
     const FGloamHandWallRecord& RA = _Records(A);
     INT Before = INDEX_NONE, After = INDEX_NONE;
@@ -343,7 +338,7 @@ UBOOL AreHandTargetsEqual(const FGloamHandTarget& _A, const FGloamHandTarget& _B
       FLOAT Value;
       UBOOL bBefore;
       return MatchWallStretches(SA.Start, SA.End, SA.Normal, SB.Start, SB.End, SB.Normal, 0.1f, 1.f,
-                                appCos(0.1f * DegreesToRadians), Value, bBefore);
+                                appCos(0.1f * DEG_TO_RAD), Value, bBefore);
     }
     default:
       return TRUE;
@@ -363,7 +358,7 @@ DWORD GetHandTargetChangeCode(const FGloamHandTarget& _Current, const FGloamHand
     UBOOL bBefore;
     if (MatchWallStretches(SA.Start, SA.End, SA.Normal, SB.Start, SB.End, SB.Normal, Gap,
                            Gap + Abs(_Current.WallPoint.Z - _ShoulderHeight),
-                           appCos(_Settings.WallSegmentAngle * DegreesToRadians), Value, bBefore)) {
+                           appCos(_Settings.WallSegmentAngle * DEG_TO_RAD), Value, bBefore)) {
       return HANDCHANGE_SameWall;
     }
   }
@@ -560,7 +555,7 @@ void UGloamDreskHandsComponent::GatherCandidates(INT _Hand, TArray<FGloamHandTar
       }
       if (Candidate.Kind == HANDTARGET_Wall) {
         const INT Difference = WrapUnits(HeroPawn->Rotation.Yaw - (Candidate.ReachPoint - Shoulder).Rotation().Yaw);
-        const FLOAT Cos = appCos(Difference / UnitsPerDegree * DegreesToRadians);
+        const FLOAT Cos = appCos(Difference / DEG_TO_UNR_ROT * DEG_TO_RAD);
         Candidate.Alignment = Cos * Cos;
       }
       _Out.AddItem(Candidate);
@@ -668,7 +663,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
       if ((_Target.EdgeDirection | Forward) < 0.f) _Target.EdgeDirection = -_Target.EdgeDirection;
       _Target.Facing = (_Target.Edge.Third | Forward) * (_Target.PreferredHand == _Hand ? 1.f : -1.f);
       _Target.ReachPoint = _Target.SourcePoint;
-      return _Target.Facing > appCos(Settings.EdgeFacingAngle * DegreesToRadians);
+      return _Target.Facing > appCos(Settings.EdgeFacingAngle * DEG_TO_RAD);
     }
     case HANDTARGET_Wall: {
       const INT Count = _Target.Segments.Num();
@@ -690,7 +685,7 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
       const FVector WallDirection = (Near.End - Near.Start).SafeNormal();
       FRotator WallFrame = WallDirection.Rotation();
       WallFrame.Yaw += 32767;
-      const FLOAT RelativeYaw = WrapUnits(HeroPawn->Rotation.Yaw - WallFrame.Yaw) / UnitsPerDegree;
+      const FLOAT RelativeYaw = WrapUnits(HeroPawn->Rotation.Yaw - WallFrame.Yaw) / DEG_TO_UNR_ROT;
       _Target.Facing = WallDirection | SideVector;
       const UCurve* Curve = IsCrouched() ? Settings.CrouchedWallHandDirectionCurve : Settings.WallHandDirectionCurve;
       const FLOAT H = Curve ? Curve->Eval(_Hand == HAND_Left ? RelativeYaw : -RelativeYaw) * 0.01f : 0.75f;
@@ -698,12 +693,12 @@ UBOOL UGloamDreskHandsComponent::ComputeReachPoint(INT _Hand, FGloamHandTarget& 
       if (Abs(RelativeYaw) > Settings.WallTurnThreshold) {
         // The hand never turns further along the wall than the turn limits.
         const INT Inward = (-Near.Normal).Rotation().Yaw;
-        const FLOAT Relative = WrapUnits(HandDirection.Rotation().Yaw - Inward) / UnitsPerDegree;
+        const FLOAT Relative = WrapUnits(HandDirection.Rotation().Yaw - Inward) / DEG_TO_UNR_ROT;
         const FLOAT Sign = _Hand == HAND_Left ? 1.f : -1.f;
         const FLOAT Low = Min(Settings.WallTurnMin * Sign, Settings.WallTurnMax * Sign);
         const FLOAT High = Max(Settings.WallTurnMin * Sign, Settings.WallTurnMax * Sign);
         const FLOAT Clamped = Clamp(Relative, Low, High);
-        HandDirection = FRotator(0, Inward + appTrunc(Clamped * UnitsPerDegree), 0).Vector();
+        HandDirection = FRotator(0, Inward + appTrunc(Clamped * DEG_TO_UNR_ROT), 0).Vector();
       }
       INT Best = INDEX_NONE;
       FLOAT BestOvershoot = FLT_MAX, BestDistance = FLT_MAX;

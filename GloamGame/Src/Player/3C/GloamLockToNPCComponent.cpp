@@ -1,6 +1,7 @@
 #include "3C/GloamLockToNPCComponent.h"
 
 #include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CHelpers.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamDefault3CComponent.h"
 #include "GloamHeroStates.h"
@@ -42,16 +43,12 @@ IMPLEMENT_CLASS(UGloamLockToNPCComponent) {
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
-
-INT ToUnits(FLOAT _Degrees) { return (INT)(_Degrees * UnitsPerDegree); }
+INT ToUnits(FLOAT _Degrees) { return (INT)(_Degrees * DEG_TO_UNR_ROT); }
 
 const UGloamLockToNPCSettings* GetSettings(const FGloamLockToNPCMoveData* _Record) {
   if (_Record && _Record->mSettings) return _Record->mSettings;
   return UGloamLockToNPCSettings::StaticClass()->GetDefaultObject<UGloamLockToNPCSettings>();
 }
-
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
 // The rotation of the NPC's mesh, or of the NPC itself without one.
 FMatrix GetNPCFrame(const AActor* _NPC) {

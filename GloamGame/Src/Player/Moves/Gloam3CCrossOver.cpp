@@ -11,6 +11,7 @@
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CCrossOverPhases.h"
 #include "Moves/Gloam3CFall.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
@@ -74,20 +75,9 @@ void UGloamSeqEvt_CrossOverTrigger::FireAll(AActor* _Pawn, const FGloamTraversal
 namespace {
 
 const BYTE GCrossOverTag = 0;
-const FVector Up(0.f, 0.f, 1.f);
-
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
 
 FGameStateTransition DefaultStateTransition(FGloam3CController* _Controller) {
   return FGameStateTransition::Replace(Gloam3CFactory<FGloam3CDefaultState>(), reinterpret_cast<QWORD>(_Controller));
-}
-
-UBOOL InHeroState(const AGloamPawn_Hero* _Hero, INT _TypeId) {
-  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
-  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(_TypeId);
 }
 
 // The held item the claw crossing takes in hand (socket 4) and puts back (socket 5).
@@ -201,11 +191,11 @@ UBOOL FGloamCrossOverRequest::FindCrossOverLanding(FVector& _OutPoint) const {
   const FVector Feet = Pawn->GetFeetLocation();
   FCheckResult Hit;
   AGloamPawn_Hero* Self = Pawn;
-  if (!World->SingleLineCheck(Hit, Self, Feet + Facing * Distance - Up * Depth, Feet, TRACE_World | TRACE_Blocking)) {
+  if (!World->SingleLineCheck(Hit, Self, Feet + Facing * Distance - FVector::UpVector * Depth, Feet, TRACE_World | TRACE_Blocking)) {
     _OutPoint = Hit.Location;
     return TRUE;
   }
-  if (!World->SingleLineCheck(Hit, Self, Feet - Up * Depth, Feet, TRACE_World | TRACE_Blocking)) {
+  if (!World->SingleLineCheck(Hit, Self, Feet - FVector::UpVector * Depth, Feet, TRACE_World | TRACE_Blocking)) {
     _OutPoint = Hit.Location;
     return TRUE;
   }
@@ -459,7 +449,7 @@ void FGloamCrossOverMainState::OnEnter() {
   Request->bWantCrouch = bCrouched ? 1 : 0;
   const FVector Standing = Pawn->GetStandingCollisionExtent();
   if (!bCrouched) Pawn->SetCollisionSize(Standing.X, Standing.Z);
-  Pawn->SetPhysics(PHYS_Flying, nullptr, Up);
+  Pawn->SetPhysics(PHYS_Flying, nullptr, FVector::UpVector);
   Request->Info = Record;
   FGloamCrossOverInfo& Info = Request->Info;
   Request->bRush = Request->Speed >= Settings->RushSpeed && Info.Height == 0 && !Info.bCrouchRequired ? 1 : 0;

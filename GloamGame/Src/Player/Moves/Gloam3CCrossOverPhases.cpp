@@ -14,8 +14,6 @@
 
 namespace {
 
-const FVector Up(0.f, 0.f, 1.f);
-constexpr FLOAT UnitsPerDegree = 182.04445f;
 // Below this a time or a distance counts as none: nothing is divided by it.
 constexpr FLOAT Tiny = 1e-4f;
 // How far the hands reach out from the body onto an edge; the guidance does not carry it yet.
@@ -107,7 +105,7 @@ UBOOL GetCrossOverNotify(const FGameStateEvent& _Event, const AGloamPawn_Hero* _
 
 INT StepCrossOverTurn(INT _PawnYaw, INT _GoalYaw, FLOAT _TurnRateDegrees, FLOAT _DeltaTime, FLOAT& _InOutTimeLeft) {
   const INT Delta = (INT)(SWORD)((_GoalYaw - _PawnYaw) & 0xFFFF);
-  if ((FLOAT)Abs(Delta) < _TurnRateDegrees * _DeltaTime * UnitsPerDegree) {
+  if ((FLOAT)Abs(Delta) < _TurnRateDegrees * _DeltaTime * DEG_TO_UNR_ROT) {
     _InOutTimeLeft = 0.f;
     return _GoalYaw;
   }
@@ -225,7 +223,7 @@ FVector FGloamCrossOverStepUpInState::ComputeTarget() const {
   const FGloamCrossOverRequest* Request = GetRequest();
   FLOAT R, H;
   GetCrouchedSize(R, H);
-  return Request->Info.ReferencePoint - Request->Info.Direction * R + Up * H;
+  return Request->Info.ReferencePoint - Request->Info.Direction * R + FVector::UpVector * H;
 }
 
 // The target is where a crouched body stands; a standing one goes there with its feet where the
@@ -233,7 +231,7 @@ FVector FGloamCrossOverStepUpInState::ComputeTarget() const {
 void PlaceOnCrossOverTarget(AGloamPawn_Hero* _Pawn, const FVector& _Target) {
   if (!_Pawn) return;
   const FLOAT Height = _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
-  _Pawn->SetLocation(_Target + Up * Max(Height - _Pawn->GetCrouchedCollisionExtent().Z, 0.f));
+  _Pawn->SetLocation(_Target + FVector::UpVector * Max(Height - _Pawn->GetCrouchedCollisionExtent().Z, 0.f));
 }
 
 void FGloamCrossOverStepUpInState::OnExit() { PlaceOnCrossOverTarget(GetPawn(), Target); }
@@ -305,7 +303,7 @@ FVector FGloamCrossOverClawInState::ComputeTarget() const {
   const FGloamCrossOverRequest* Request = GetRequest();
   FLOAT R, H;
   GetCrouchedSize(R, H);
-  return Request->Info.ReferencePoint - Request->Info.Direction * (R + 2.f * GuidanceHandOffset) + Up * H;
+  return Request->Info.ReferencePoint - Request->Info.Direction * (R + 2.f * GuidanceHandOffset) + FVector::UpVector * H;
 }
 
 void FGloamCrossOverClawInState::OnExit() { PlaceOnCrossOverTarget(GetPawn(), Target); }
@@ -323,7 +321,7 @@ FVector FGloamCrossOverClawOutState::ComputeTarget() const {
   const FGloamCrossOverRequest* Request = GetRequest();
   FLOAT R, H;
   GetCrouchedSize(R, H);
-  return Request->Info.ReferencePoint + Request->Info.Direction * R + Up * H;
+  return Request->Info.ReferencePoint + Request->Info.Direction * R + FVector::UpVector * H;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -417,7 +415,7 @@ void FGloamCrossOverSlideRunState::Update(FLOAT /*_DeltaTime*/) {
   // Past the top, the ground must be right below.
   const FLOAT Depth = Pawn->MaxStepHeight * 0.25f;
   FCheckResult Hit;
-  if (World->SingleLineCheck(Hit, Pawn, Pawn->Location - Up * Depth, Pawn->Location, TRACE_World | TRACE_Blocking,
+  if (World->SingleLineCheck(Hit, Pawn, Pawn->Location - FVector::UpVector * Depth, Pawn->Location, TRACE_World | TRACE_Blocking,
                              Pawn->GetCrouchedCollisionExtent())) {
     Finish();
   }
@@ -515,7 +513,7 @@ void FGloamCrossOverClawLandState::OnExit() { Fall(GetPawn()); }
 FVector FGloamCrossOverLandFoundState::ComputeTarget() const {
   FLOAT R, H;
   GetCrouchedSize(R, H);
-  return GetRequest()->LandingPoint + Up * H;
+  return GetRequest()->LandingPoint + FVector::UpVector * H;
 }
 
 void FGloamCrossOverLandFoundState::OnExit() {
@@ -567,7 +565,7 @@ void FGloamCrossOverTurnState::Update(FLOAT _DeltaTime) {
   const FLOAT Step = Clamp(Request->PendingYaw, -Reach, Reach);
   const FRotator& Rotation = Pawn->Rotation;
   Request->Controller->DesiredRotation =
-      FRotator(Rotation.Pitch, Rotation.Yaw + appTrunc(Step * UnitsPerDegree), Rotation.Roll);
+      FRotator(Rotation.Pitch, Rotation.Yaw + appTrunc(Step * DEG_TO_UNR_ROT), Rotation.Roll);
   Request->PendingYaw -= Step;
 }
 
@@ -577,7 +575,7 @@ void FGloamCrossOverTurnState::OnExit() {
   if (!Request || !Pawn || !Request->bTurnPending) return;
   if (Request->PendingYaw != 0.f) {
     FRotator Rotation = Pawn->Rotation;
-    Rotation.Yaw += appTrunc(Request->PendingYaw * UnitsPerDegree);
+    Rotation.Yaw += appTrunc(Request->PendingYaw * DEG_TO_UNR_ROT);
     Pawn->SetRotation(Rotation);
   }
   Request->PendingYaw = 0.f;

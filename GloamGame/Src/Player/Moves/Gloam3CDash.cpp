@@ -11,6 +11,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "3C/Gloam3CRootState.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
@@ -50,20 +51,6 @@ constexpr FLOAT TinySquared = 1e-8f;
 // The engine's world reaches this far from the origin on each axis.
 constexpr FLOAT HalfWorldMax = 262144.f;
 
-USkeletalMeshComponent* GetMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
-
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
-
-void SetAnimFloat(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, FLOAT _Value) {
-  if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariable(FName(_Name), _Value);
-}
-
-UBOOL IsFinite(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
-UBOOL IsStickAtRest(const FVector2D& _Stick) { return std::fabs(_Stick.X) < StickRest && std::fabs(_Stick.Y) < StickRest; }
-
 FVector DirectionOf(const FVector& _V) {
   const FLOAT SizeSquared = _V.SizeSquared();
   return SizeSquared < TinySquared ? FVector() : _V / std::sqrt(SizeSquared);
@@ -72,7 +59,7 @@ FVector DirectionOf(const FVector& _V) {
 // Whether the hero could stand there: a number on every axis, inside the world and above its
 // kill height.
 UBOOL IsPlaceInWorld(const FVector& _Place) {
-  if (!IsFinite(_Place)) return FALSE;
+  if (!appIsFinite(_Place)) return FALSE;
   if (std::fabs(_Place.X) > HalfWorldMax || std::fabs(_Place.Y) > HalfWorldMax || std::fabs(_Place.Z) > HalfWorldMax) {
     return FALSE;
   }
@@ -82,7 +69,7 @@ UBOOL IsPlaceInWorld(const FVector& _Place) {
 
 // The dash animation's node: its play length times its rate, when it is in the tree and plays.
 UBOOL GetDashNodeLength(const AGloamPawn_Hero* _Hero, FLOAT& _OutScaledLength) {
-  USkeletalMeshComponent* Mesh = GetMesh(_Hero);
+  USkeletalMeshComponent* Mesh = MeshOf(_Hero);
   if (!Mesh || !Mesh->AnimTree.IsInitialized()) return FALSE;
   const INT Node = Mesh->AnimTree.FindNodeByName(FName(TEXT("//DashMostRelevant")));
   if (Node == INDEX_NONE || !Mesh->AnimTree.GetHandler(Node).IsNodeOfType(ANIMNODE_Sequence)) return FALSE;

@@ -7,6 +7,7 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "Targeting/GloamTargetingComponent.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -23,12 +24,6 @@ namespace {
 const FName& NameMeleeAttackCombo() {
   static const FName Name(TEXT("MeleeAttackCombo"));
   return Name;
-}
-
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
-
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
 }
 
 FGloamMeleeMoveRequest* GetMelee(const FGloam3CController* _Controller) {

@@ -15,6 +15,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CPassive.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingComponent.h"
@@ -65,30 +66,8 @@ constexpr BYTE DragHeightSource = HEIGHTSOURCE_MoveStateHigh;
 constexpr FLOAT ThrowClearance = 50.f;
 constexpr FLOAT ThrowBoxHeight = 20.f;
 
-AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
-
-UGloamActionMapManager* ActionMapsOf(const AGloamPawn_Hero* _Hero) {
-  AGloamPlayerController* PC = PlayerOf(_Hero);
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
 // Neither gone nor on its way out.
 UBOOL IsUsableActor(const AActor* _Actor) { return _Actor && !_Actor->IsPendingKillActor() && !_Actor->bDeleteMe; }
-
-USkeletalMeshComponent* MeshOf(const AActor* _Actor) {
-  const APawn* Pawn = Cast<APawn>(const_cast<AActor*>(_Actor));
-  return Pawn ? Pawn->Mesh : nullptr;
-}
-
-void SetAnimFloat(const AActor* _Actor, const TCHAR* _Name, FLOAT _Value) {
-  if (USkeletalMeshComponent* Mesh = MeshOf(_Actor)) Mesh->SetAnimVariable(FName(_Name), _Value);
-}
-
-void SetAnimBool(const AActor* _Actor, const TCHAR* _Name, UBOOL _bValue) {
-  if (USkeletalMeshComponent* Mesh = MeshOf(_Actor)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
 
 void Publish(AGloamPawn_Hero* _Hero, INT _Channel, const FBroadcastValue* _Values, INT _Count) {
   UBroadcastPublisher* Publisher = _Hero ? _Hero->mBroadcastPublisher : nullptr;
@@ -111,15 +90,8 @@ void ClearHeadHeight(AGloamPawn_Hero* _Hero, const UGloam3CSettings_DragNPC& _Se
   if (_Hero && _Hero->mHeadHeightComponent) _Hero->mHeadHeightComponent->PopHeightOverride(DragHeightSource, _Settings.mPickUpTime);
 }
 
-FGameStateTransition Done() { return FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>); }
-
 template <class T> FGameStateTransition ReplaceOnRequest(FGloamDragRequest* _Request) {
   return FGameStateTransition::Replace(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Request));
-}
-
-UBOOL InHeroState(const AGloamPawn_Hero* _Hero, INT _TypeId) {
-  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
-  return Manager && Manager->StateMachine && Manager->StateMachine->IsInState(_TypeId);
 }
 
 }  // namespace
@@ -247,7 +219,7 @@ void FGloam3CDragState::OnEnter() {
     AcceptInput(FName(Input));
   }
   FGloam3CController* Controller = GetController();
-  if (UGloamActionMapManager* Maps = ActionMapsOf(Controller ? Controller->Hero : nullptr)) Maps->ResetAllActionBuffers();
+  if (UGloamActionMapManager* Maps = GetActionMaps(Controller ? Controller->Hero : nullptr)) Maps->ResetAllActionBuffers();
 }
 
 void FGloam3CDragState::OnExit() {
@@ -671,7 +643,7 @@ void FGloam3CDragCarryState::CheckTransition(FGameStateTransition& _Out, FLOAT /
     return;
   }
   if (ReleaseFactory) {
-    const UGloamActionMapManager* Maps = ActionMapsOf(GetHero());
+    const UGloamActionMapManager* Maps = GetActionMaps(GetHero());
     if (!Maps || !const_cast<UGloamActionMapManager*>(Maps)->IsActionRequested(FName(TEXT("ThrowNpcHold")))) {
       _Out = FGameStateTransition::Replace(ReleaseFactory, reinterpret_cast<QWORD>(ReleaseContext ? ReleaseContext : Context));
     }

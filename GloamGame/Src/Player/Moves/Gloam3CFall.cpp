@@ -12,6 +12,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnClassBuilder.h"
@@ -110,22 +111,10 @@ constexpr DWORD FALL_EngineFlagBit = 1;
 // After this long in the air over a lethal drop the hero dies.
 constexpr FLOAT FALL_LethalAirTime = 5.f;
 
-AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
-
 void ResetActionBuffers(const AGloamPawn_Hero* _Hero) {
-  if (AGloamPlayerController* PC = GetPlayer(_Hero)) {
+  if (AGloamPlayerController* PC = PlayerOf(_Hero)) {
     if (PC->mActionMapManager) PC->mActionMapManager->ResetAllActionBuffers();
   }
-}
-
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
-
-void SetAnimInt(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, INT _Value) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableInt(FName(_Name), _Value);
 }
 
 UBOOL IsShortFall(const AGloamPawn_Hero* _Hero) { return _Hero && (_Hero->mHeroFlags & HEROFLAG_LedgeFound) != 0; }
@@ -443,7 +432,7 @@ void FGloam3CLandingState::CheckTransition(FGameStateTransition& _Out, FLOAT _De
   if (_Out.Factory) return;
   const FGloamFallRequest* Fall = GetRequest();
   if (!Fall || !Fall->bLandingInterruptible || !Fall->Pawn) return;
-  const AGloamPlayerController* PC = GetPlayer(Fall->Pawn);
+  const AGloamPlayerController* PC = PlayerOf(Fall->Pawn);
   const UPlayerInput* Input = PC ? PC->PlayerInput : nullptr;
   const UBOOL bStick = Input && (std::fabs(Input->aStrafe) >= GLOAM_MoveThreshold || std::fabs(Input->aForward) >= GLOAM_MoveThreshold);
   if (bStick || Fall->Pawn->IsHeroCrouched()) _Out = Terminal();

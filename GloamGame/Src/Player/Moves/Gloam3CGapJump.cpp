@@ -9,6 +9,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CFall.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CRootMotionWarp.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimTree.h"
@@ -56,29 +57,11 @@ constexpr BYTE MoveModeShortJump = 14;
 constexpr BYTE MoveModeLongJump = 15;
 constexpr BYTE GapJumpStimulus = 16;
 
-AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
-
-UGloamActionMapManager* ActionMapsOf(const AGloamPawn_Hero* _Hero) {
-  AGloamPlayerController* PC = PlayerOf(_Hero);
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
 UBOOL IsRequested(const AGloamPawn_Hero* _Hero, const TCHAR* _Action) {
-  UGloamActionMapManager* Maps = ActionMapsOf(_Hero);
+  UGloamActionMapManager* Maps = GetActionMaps(_Hero);
   return Maps && Maps->IsActionRequested(FName(_Action));
 }
 
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
-void SetAnimFloat(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, FLOAT _Value) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariable(FName(_Name), _Value);
-}
-void SetAnimInt(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, INT _Value) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableInt(FName(_Name), _Value);
-}
 UBOOL GetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name) {
   FLOAT Value = 0.f;
   return _Hero && _Hero->Mesh && _Hero->Mesh->GetAnimVariable(FName(_Name), Value) && Value != 0.f;
@@ -102,8 +85,6 @@ UBOOL GetNotifyName(const FGameStateEvent& _Event, FName& _OutName) {
   _OutName = Notify->mEvent->EventName;
   return TRUE;
 }
-
-FGameStateTransition Done() { return FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>); }
 
 }  // namespace
 
@@ -202,7 +183,7 @@ void FGloam3CGapJumpGroupState::OnEnter() {
   }
 
   AcceptInput(FName(TEXT("GapJump")));
-  if (UGloamActionMapManager* Maps = ActionMapsOf(Hero)) {
+  if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) {
     Maps->ResetAllActionBuffers();
     for (const TCHAR* Action : FollowUpActions) Maps->SetActionBuffer(FName(Action), FollowUpBuffer);
   }

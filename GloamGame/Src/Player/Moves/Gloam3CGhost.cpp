@@ -9,6 +9,7 @@
 #include "GloamPlayerController.h"
 #include "TimeDilationManager.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnGameInfo.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
@@ -28,10 +29,6 @@ FVector GetGhostFlightVelocity(const FRotator& _CameraRotation, const FVector2D&
 }
 
 namespace {
-
-AGloamPlayerController* PlayerOf(const FGloam3CController* _Controller) {
-  return _Controller && _Controller->Hero ? _Controller->Hero->FindGloamPlayerController() : nullptr;
-}
 
 void SetGhostActive(const FGloam3CController* _Controller, UBOOL _bActive) {
   AGloamPawn_Hero* Hero = _Controller ? _Controller->Hero : nullptr;

@@ -21,6 +21,7 @@
 #include "Targeting/GloamTargetingComponent.h"
 #include "TimeDilationManager.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnArchive.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
@@ -35,20 +36,7 @@ namespace {
 
 const BYTE GInteractionTag = 0;
 
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
-
-UBOOL IsAction(FName _Action, std::initializer_list<const TCHAR*> _Names) {
-  for (const TCHAR* Name : _Names) {
-    if (_Action == FName(Name)) return TRUE;
-  }
-  return FALSE;
-}
-
 UBOOL IsThrowableName(FName _Name) { return IsAction(_Name, {TEXT("TakeOutThrowableItem"), TEXT("InteractThrowEnter")}); }
-
-AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
 
 UGloamTargetingComponent* GetTargeting(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->GetTargetingComponent() : nullptr; }
 
@@ -260,7 +248,7 @@ IGloamSmartObjectInterface* FGloam3CInteractionRequest::GetCurrentSmartObject() 
 
 UGloam3CInteractionListener* FGloam3CInteractionRequest::GetResultListener() {
   if (!ResultListener) {
-    AGloamPlayerController* Player = GetPlayer(Pawn);
+    AGloamPlayerController* Player = PlayerOf(Pawn);
     ResultListener = Player ? ConstructObject<UGloam3CInteractionListener>(Player) : ConstructObject<UGloam3CInteractionListener>();
     if (ResultListener) ResultListener->mPlayer = Player;
   }

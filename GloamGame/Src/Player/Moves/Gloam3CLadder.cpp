@@ -14,10 +14,13 @@
 #include "UI/GloamUIComponentManager.h"
 #include "UI/GloamUIContextualActionsComponent.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
 #include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -51,19 +54,9 @@ const UGloam3CSettings_Ladder* GetLadderSettings(const UGloamHeroSettings* _Hero
 
 namespace {
 
-const FVector Up(0.f, 0.f, 1.f);
 const TCHAR* const RopeSlidePrompt = TEXT("CA_RopeSlide");
 // The stimulus a hero stepping off a ladder's top gives the AI.
 constexpr BYTE TopExitStimulus = 17;
-
-UBOOL IsFinite(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
-UGloamUIContextualActionsComponent* GetContextualActions() {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->UIComponentManager
-             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
-             : nullptr;
-}
 
 void ShowPrompt(UBOOL _bShow) {
   UGloamUIContextualActionsComponent* Actions = GetContextualActions();
@@ -80,19 +73,9 @@ void UpdatePrompt(INT _State) {
   if (UGloamUIContextualActionsComponent* Actions = GetContextualActions()) Actions->UpdateAction(FName(RopeSlidePrompt), _State);
 }
 
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Pawn) {
-  const AGloamPlayerController* PC = _Pawn ? _Pawn->FindGloamPlayerController() : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
 UBOOL IsRopeSlideHeld(const AGloamPawn_Hero* _Pawn) {
   UGloamActionMapManager* Maps = GetActionMaps(_Pawn);
   return Maps && Maps->IsActionRequested(FName(TEXT("Rope_Slide")));
-}
-
-FLOAT GetForwardStick(const AGloamPawn_Hero* _Pawn) {
-  const AGloamPlayerController* PC = _Pawn ? _Pawn->FindGloamPlayerController() : nullptr;
-  return PC && PC->PlayerInput ? PC->PlayerInput->aForward : 0.f;
 }
 
 UAnimNode* FindTemplateNode(UAnimNode* _Node, FName _Name, INT _Depth = 0) {
@@ -140,14 +123,14 @@ UBOOL HasFloorBelow(const AGloamPawn_Hero* _Pawn) {
   if (!World) return FALSE;
   const FVector Extent = CylinderExtent(_Pawn);
   FCheckResult Hit;
-  const FVector Start = _Pawn->Location + Up * Extent.Z;
-  const FVector End = _Pawn->Location - Up * (Extent.Z + 10.f);
+  const FVector Start = _Pawn->Location + FVector::UpVector * Extent.Z;
+  const FVector End = _Pawn->Location - FVector::UpVector * (Extent.Z + 10.f);
   return !World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(_Pawn), End, Start, TRACE_World | TRACE_Blocking, Extent) &&
          std::fabs(Hit.Normal.Z) > 1e-4f;
 }
 
 void SetPawnPhysics(AGloamPawn_Hero* _Pawn, EPhysics _Physics) {
-  if (_Pawn) _Pawn->SetPhysics(_Physics, nullptr, Up);
+  if (_Pawn) _Pawn->SetPhysics(_Physics, nullptr, FVector::UpVector);
 }
 
 }  // namespace
@@ -252,7 +235,7 @@ UBOOL FGloam3CLadderRequest::IsWayDownBlocked() const {
   UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
   if (!World || !(DownDistance > 0.f)) return FALSE;
   FCheckResult Hit;
-  return !World->SingleLineCheck(Hit, Pawn, Pawn->Location - Up * DownDistance, Pawn->Location,
+  return !World->SingleLineCheck(Hit, Pawn, Pawn->Location - FVector::UpVector * DownDistance, Pawn->Location,
                                  TRACE_World | TRACE_Pawns | TRACE_Blocking);
 }
 
@@ -266,8 +249,8 @@ UBOOL FGloam3CLadderRequest::IsExitFree(INT _Move) const {
                             ? CurrentLadder.GetTop() + Facing * (Extent.X + Settings->ExitTopForwardOffset)
                             : CurrentLadder.GetBottom() - Facing * (Extent.X + Settings->ExitBottomOffset);
   // The cylinder comes down from the pawn's height above the exit point until it stands on it.
-  const FVector End = Point + Up * (Extent.Z + 1.f);
-  const FVector Start = End + Up * (2.f * Extent.Z);
+  const FVector End = Point + FVector::UpVector * (Extent.Z + 1.f);
+  const FVector Start = End + FVector::UpVector * (2.f * Extent.Z);
   FCheckResult Hit;
   return World->SingleLineCheck(Hit, Pawn, End, Start, TRACE_World | TRACE_Pawns | TRACE_Blocking, Extent);
 }
@@ -300,7 +283,7 @@ UBOOL FGloam3CLadderRequest::LoadCheckpoint(FArchive& Ar) {
   if (Kind == GLOAM_LadderMoveKindEntering) {
     FVector Location;
     Ar << Location.X << Location.Y << Location.Z;
-    if (Ar.IsError() || !IsFinite(Location)) return FALSE;
+    if (Ar.IsError() || !appIsFinite(Location)) return FALSE;
     ReferenceLocation = Location;
     return TRUE;
   }
@@ -319,7 +302,7 @@ UBOOL FGloam3CLadderRequest::LoadCheckpoint(FArchive& Ar) {
   FVector Location;
   Ar << Location.X << Location.Y << Location.Z;
   // A record cut short, or holding points no ladder has, does not put the hero anywhere.
-  if (Ar.IsError() || !IsFinite(Bottom) || !IsFinite(Top) || !IsFinite(Normal) || !IsFinite(Location)) return FALSE;
+  if (Ar.IsError() || !appIsFinite(Bottom) || !appIsFinite(Top) || !appIsFinite(Normal) || !appIsFinite(Location)) return FALSE;
   SavedLadder = Ladder;
   SavedKind = Kind8;
   SavedId = Id;
@@ -808,7 +791,7 @@ UBOOL FGloam3CLadderExitState::IsDone() const {
     FCheckResult Hit;
     const FVector Feet = Pawn->GetFeetLocation();
     if (World && Depth > 0.f &&
-        World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(Pawn), Feet - Up * Depth, Feet, TRACE_World | TRACE_Blocking)) {
+        World->SingleLineCheck(Hit, const_cast<AGloamPawn_Hero*>(Pawn), Feet - FVector::UpVector * Depth, Feet, TRACE_World | TRACE_Blocking)) {
       return TRUE;
     }
   }

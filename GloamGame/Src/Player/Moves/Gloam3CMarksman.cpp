@@ -21,20 +21,15 @@
 #include "Stealth/GloamFocusModeComponent.h"
 #include "Targeting/GloamTargetingComponent.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnArchive.h"
+#include "UnClass.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
 namespace {
-
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
-
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
 
 AGloamCamera* GetCamera(const AGloamPawn_Hero* _Hero) { return _Hero ? GetGloamCamera(_Hero->Controller) : nullptr; }
 
@@ -92,13 +87,6 @@ void TurnZoomOffIfRequested(const AGloamPawn_Hero* _Hero, FGloamMarksmanMoveRequ
     Camera->SetZoom(FALSE, FALSE);
     if (_bClearRequest) _Request->ZoomRequested = 0;
   }
-}
-
-UBOOL IsAction(FName _Action, std::initializer_list<const TCHAR*> _Names) {
-  for (const TCHAR* Name : _Names) {
-    if (_Action == FName(Name)) return TRUE;
-  }
-  return FALSE;
 }
 
 UBOOL IsWeaponSelectorBusy(const AGloamPawn_Hero* _Hero) {

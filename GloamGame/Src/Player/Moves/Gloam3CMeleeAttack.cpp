@@ -17,6 +17,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMelee.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "Targeting/GloamTargetingSettings.h"
 #include "UnAnimSequence.h"
@@ -42,27 +43,6 @@ FGameStateTransition DoneTransition() { return FGameStateTransition::Replace(Glo
 
 template <class T> FGameStateTransition OpenChildOn(void* _Context) {
   return FGameStateTransition::OpenChild(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Context));
-}
-
-AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
-
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = GetPlayer(_Hero);
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
-
-void SetAnimInt(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, INT _Value) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableInt(FName(_Name), _Value);
-}
-
-void SetAnimFloat(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, FLOAT _Value) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariable(FName(_Name), _Value);
 }
 
 FVector SafeDirection(const FVector& _Vector) {
@@ -327,7 +307,7 @@ void FGloam3CMeleeSwingState::OnEnter() {
   ChooseAttack(Melee->HasFlag(FGloamMeleeMoveRequest::MF_FirstSwing));
   AGloamPawn_Hero* Hero = Melee->Pawn;
   if (!Melee->HasFlag(FGloamMeleeMoveRequest::MF_CombatStance) && Melee->Target) {
-    if (AGloamPlayerController* PC = GetPlayer(Hero)) PC->SetCombatMode(TRUE);
+    if (AGloamPlayerController* PC = PlayerOf(Hero)) PC->SetCombatMode(TRUE);
     SetBlackjackExpansion(Hero, TRUE);
     Melee->SetFlag(FGloamMeleeMoveRequest::MF_CombatStance);
   }

@@ -14,6 +14,7 @@
 #include "GloamPlayerController.h"
 #include "GloamSeqEvt_CombatDefence.h"
 #include "Moves/Gloam3CMelee.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnSequence.h"
@@ -33,17 +34,6 @@ constexpr FLOAT BLOCK_DegreesToRadians = 0.017453292f;
 
 // Blackjack_eExpansionState.
 enum : INT { BLACKJACK_Expanded = 1, BLACKJACK_Expanding = 2, BLACKJACK_Closing = 3 };
-
-AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller) { return _Controller ? _Controller->Hero : nullptr; }
-
-UGloamActionMapManager* ActionMapsOf(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
-void SetAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
-}
 
 // The blackjack's own mesh, when it is a skeletal one.
 USkeletalMeshComponent* BlackjackMeshOf(const AGloamPawn_Hero* _Hero) {
@@ -109,7 +99,7 @@ void FGloam3CMeleeBlockState::OnEnter() {
   SetAnimBool(Hero, TEXT("MeleeBlock_bToCombatIdle"), IsHeroInCombat(Hero));
   SetAnimBool(Hero, TEXT("MeleeBlock_bCrouch"), Hero && Hero->IsHeroCrouched());
   if (Controller) Controller->DefaultStateActive = 0;
-  if (UGloamActionMapManager* Maps = ActionMapsOf(Hero)) Maps->LockAction(FName(TEXT("Bow_Hold")), BLOCK_BowLockLevel);
+  if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) Maps->LockAction(FName(TEXT("Bow_Hold")), BLOCK_BowLockLevel);
 }
 
 void FGloam3CMeleeBlockState::OnExit() {
@@ -119,7 +109,7 @@ void FGloam3CMeleeBlockState::OnExit() {
   SetAnimBool(Hero, TEXT("Melee_bActive"), FALSE);
   SetAnimBool(Hero, TEXT("Dodge_bActive"), FALSE);
   if (Controller) Controller->DefaultStateActive = 1;
-  if (UGloamActionMapManager* Maps = ActionMapsOf(Hero)) Maps->UnlockAction(FName(TEXT("Bow_Hold")), BLOCK_BowLockLevel);
+  if (UGloamActionMapManager* Maps = GetActionMaps(Hero)) Maps->UnlockAction(FName(TEXT("Bow_Hold")), BLOCK_BowLockLevel);
 }
 
 INT FGloam3CMeleeBlockState::HandleEvent(const FGameStateEvent& _Event) {

@@ -5,6 +5,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPostProcessEffectManager.h"
 #include "Moves/Gloam3CMelee.h"
+#include "3C/Gloam3CHelpers.h"
 #include "TimeDilationManager.h"
 #include "UnGameInfo.h"
 #include "UnWorldInfo.h"
@@ -17,8 +18,6 @@ constexpr FLOAT FREEZE_MinStepDilation = 0.01f;
 constexpr FLOAT FREEZE_HoldEpsilon = 1e-4f;
 // Added to the settings' priority of the hit colour's effects.
 constexpr DWORD HITCOLOR_PriorityBase = 512;
-
-QWORD ContextWord(const void* _Pointer) { return reinterpret_cast<QWORD>(_Pointer); }
 
 FName FreezeFrameName() { return FName(GLOAM_FreezeFrameDilationName); }
 
@@ -56,8 +55,6 @@ void AdvanceFreezeBlend(FBlendedFloat& _Dilation, const FGloamMeleeMoveRequest* 
   BlendedFloatUpdate(_Dilation, GetFreezeFrameRealStep(_DeltaTime, CurrentDilation(_Request)));
   SetFreezeDilation(_Request, _Dilation.Value);
 }
-
-FGameStateTransition Done() { return FGameStateTransition::Replace(Gloam3CFactory<FGameTerminalState>()); }
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 #include "GloamPlayerController.h"
 #include "GloamPostProcessEffectManager.h"
 
+#include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnCurve.h"
 #include "UnWorld.h"
@@ -97,8 +100,6 @@ constexpr DWORD POIEffectFlags = 384;
 constexpr FLOAT DebugSphereRadius = 8.f;
 constexpr INT DebugSphereSegments = 8;
 
-UGloamCameraAimComponent* GetAim(const AGloamPawn_Hero* _Pawn) { return _Pawn ? _Pawn->mCameraAimComponent : nullptr; }
-
 // The camera modifier that zooms the view on the POI: the camera's field-of-view modifier.
 UGloamCameraModifier_FOV* GetPOIModifier(const AGloamPawn_Hero* _Pawn) {
   const AGloamCamera* Camera = _Pawn ? GetGloamCamera(_Pawn->Controller) : nullptr;
@@ -119,10 +120,6 @@ DWORD FloatWord(FLOAT _Value) {
   DWORD Word;
   std::memcpy(&Word, &_Value, sizeof(Word));
   return Word;
-}
-
-template <class T> FGameStateTransition ReplaceBy(void* _Context) {
-  return FGameStateTransition::Replace(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Context));
 }
 
 FGameStateTransition End() { return FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>); }

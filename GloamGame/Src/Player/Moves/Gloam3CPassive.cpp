@@ -3,13 +3,18 @@
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CDefaultState.h"
+#include "GloamCameraBehavior.h"
+#include "GloamCameraCinematic.h"
+#include "GloamCameraSelector.h"
 #include "GloamActionMapManager.h"
+#include "GloamCamera.h"
 #include "GloamHelpers.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamVerozada.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "3C/Gloam3CHelpers.h"
 #include "PortServices.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "UnCamera.h"
@@ -22,12 +27,6 @@ constexpr DWORD PassiveTargetingBit = 1u << 1;
 // The engine game-state bit the passive state holds.
 constexpr INT PASSIVE_EngineFlagWord = 2;
 constexpr DWORD PASSIVE_EngineFlagBit = 1;
-
-AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller) { return _Controller ? _Controller->Hero : nullptr; }
-
-AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
 
 // A cinematic insert (a verozada) is current.
 UBOOL IsCinematicInsertRunning() {
@@ -66,9 +65,21 @@ void FGloam3CPassiveState::OnEnter() {
   AGloamPawn_Hero* Hero = HeroOf(Controller);
   if (!Hero) return;
   if (Hero->mTargetingComponent) Hero->mTargetingComponent->mTargetingFlags &= ~PassiveTargetingBit;
-  // The cinematic camera's settings are the camera's own (its cinematic behaviour); the tunables
-  // keep the hero settings' values until it is there.
-  if (Controller) Controller->Tunables[4] = 0.5f;
+  // The cut-scene camera's settings tune the moves while it runs: its yaw speeds (swapped), cone
+  // angle and roll blend time.
+  if (Controller) {
+    const AGloamPlayerController* PC = PlayerOf(Hero);
+    const AGloamCamera* Camera = PC ? PC->GameCamera : nullptr;
+    const UGloamCameraCinematicCamActor* Cinematic =
+        Camera ? Cast<UGloamCameraCinematicCamActor>(Camera->GetBehaviorForState(CAMSTATE_CutScene)) : nullptr;
+    if (const UGloamCameraFirstPersonConfig* Settings = Cinematic ? Cinematic->mSecondConfig : nullptr) {
+      Controller->Tunables[0] = Settings->StandingHighYawSpeed;
+      Controller->Tunables[1] = Settings->StandingLowYawSpeed;
+      Controller->Tunables[2] = Settings->ConeAngle;
+      Controller->Tunables[3] = Settings->RollBlendTime;
+    }
+    Controller->Tunables[4] = 0.5f;
+  }
   if (USkeletalMeshComponent* Mesh = Hero->Mesh) {
     SavedRootMotionMode = Mesh->RootMotionMode;
     SavedRootMotionRotationMode = Mesh->RootMotionRotationMode;
@@ -180,6 +191,11 @@ void FGloam3CPassiveHoldState::CheckTransition(FGameStateTransition& _Out, FLOAT
 
 // ----------------------------------------------------------------------------------------------
 // The focus hold.
+
+void RegisterFocusHoldRoute() {
+  SetGloam3CMoveRoute(ROUTE_FocusHold, FGloam3CRoute{Gloam3CFactory<FGloam3CFocusHoldState>(),
+                                                     FGloam3CFocusHoldState::StaticStateTypeId()});
+}
 
 void FGloam3CFocusHoldState::OnEnter() {
   FGloam3CState::OnEnter();

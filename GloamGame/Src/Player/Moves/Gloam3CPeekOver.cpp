@@ -11,6 +11,9 @@
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CBlendedMove.h"
 
+#include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -45,14 +48,8 @@ const UGloam3CSettings_PeekOver* GetPeekOverSettings(const UGloamHeroSettings* _
 
 namespace {
 
-const FVector Up(0.f, 0.f, 1.f);
 // The clearance sweeps test world geometry that blocks the hero.
 constexpr DWORD PeekTraceFlags = TRACE_World | TRACE_Blocking;
-
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Pawn) {
-  const AGloamPlayerController* PC = _Pawn ? _Pawn->FindGloamPlayerController() : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
 
 UBOOL InDefaultState(const AGloamPawn_Hero* _Pawn) { return _Pawn && IsHeroInFreeMoveState(_Pawn); }
 
@@ -72,8 +69,6 @@ void SetViewLimits(FGloam3CController* _Controller, INT _PitchMin, INT _PitchMax
   _Controller->ViewLimits[3] = _YawRange;
   _Controller->ViewFlags |= 1u;
 }
-
-UGloamCameraAimComponent* GetAim(const AGloamPawn_Hero* _Pawn) { return _Pawn ? _Pawn->mCameraAimComponent : nullptr; }
 
 }  // namespace
 
@@ -199,7 +194,7 @@ UBOOL FGloamPeekOverRequest::TraceOverEdge(const FVector& _P, const FVector& _N,
   UWorld* World = Pawn ? Pawn->GetWorld() : nullptr;
   if (!World) return FALSE;
   const FVector Extent = _bRailing ? Pawn->GetStandingCollisionExtent() : Pawn->GetCrouchedCollisionExtent();
-  const FVector Start = Pawn->GetFeetLocation() + Up * (2.f * Extent.Z);
+  const FVector Start = Pawn->GetFeetLocation() + FVector::UpVector * (2.f * Extent.Z);
   const FLOAT Radius = Pawn->GetCylinderExtent().X;
   const FVector End = _P + _N * (Radius + _D + GetSettings()->ProbeReach);
   const FLOAT Half = GetSettings()->ProbeExtent;
@@ -214,7 +209,7 @@ UBOOL FGloamPeekOverRequest::TraceDrop(const FVector& _P, const FVector& _N, FLO
   const FVector Start = _P + _N * (Pawn->GetStandingCollisionExtent().X + _D + Settings->ProbeReach);
   const FLOAT Half = Settings->ProbeExtent;
   FCheckResult Hit;
-  return World->SingleLineCheck(Hit, Pawn, Start - Up * Settings->RailingMaxHeight, Start, PeekTraceFlags,
+  return World->SingleLineCheck(Hit, Pawn, Start - FVector::UpVector * Settings->RailingMaxHeight, Start, PeekTraceFlags,
                                 FVector(Half, Half, Half));
 }
 

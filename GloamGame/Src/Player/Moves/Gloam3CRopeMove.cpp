@@ -13,6 +13,8 @@
 #include "Targeting/GloamTargetingSettings.h"
 
 #include "UnArchive.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -54,8 +56,6 @@ constexpr INT SavedNameBytes = 8;
 FLOAT HalfHeight(const AGloamPawn_Hero* _Pawn) {
   return _Pawn && _Pawn->CylinderComponent ? _Pawn->CylinderComponent->CollisionHeight : 0.f;
 }
-
-UBOOL IsFinite(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
 
 // The rope's smart object: the actor itself or one it rides on.
 AGloamSmartObject* FindRopeSmartObject(AActor* _Actor) {
@@ -160,7 +160,7 @@ UBOOL FGloam3CRopeMove::LoadCheckpoint(FArchive& Ar) {
   BYTE Rest[SavedRecordBytes - SavedNameBytes] = {};
   Ar.Serialize(Rest, sizeof(Rest));
   // A record cut short or holding no place puts nobody anywhere.
-  if (Ar.IsError() || !IsFinite(Location) || !Pawn) {
+  if (Ar.IsError() || !appIsFinite(Location) || !Pawn) {
     RequestedRope = nullptr;
     return FALSE;
   }

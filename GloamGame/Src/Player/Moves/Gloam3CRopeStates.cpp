@@ -20,9 +20,11 @@
 #include "UI/GloamUIComponentManager.h"
 #include "UI/GloamUIContextualActionsComponent.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnClass.h"
 #include "UnPlayerInput.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
@@ -32,17 +34,12 @@
 
 namespace {
 
-const FName& Name(const TCHAR* _Text, FName& _Slot) {
-  if (_Slot.IsNone()) _Slot = FName(_Text);
-  return _Slot;
-}
 #define ROPE_NAME(Text)            \
   ([]() -> const FName& {          \
     static FName Slot;             \
-    return Name(TEXT(Text), Slot); \
+    return CachedName(TEXT(Text), Slot); \
   }())
 
-const FVector Up(0.f, 0.f, 1.f);
 // The rope machine's animations end with this notify.
 #define NAME_RopeEnd ROPE_NAME("RopeEnd")
 // How far below the rope's bottom the entry looks for the ground.
@@ -51,15 +48,6 @@ constexpr FLOAT GroundProbeLength = 1000.f;
 constexpr FLOAT JumpEntryHeight = 10.f;
 // The AI stimulus of a leap onto a rope.
 constexpr BYTE LeapStimulus = 16;
-
-AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller) { return _Controller ? _Controller->Hero : nullptr; }
-
-UGloamUIContextualActionsComponent* GetContextualActions() {
-  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game && Game->UIComponentManager
-             ? Game->UIComponentManager->GetComponent<UGloamUIContextualActionsComponent>(GLOAMUI_ContextualActions)
-             : nullptr;
-}
 
 void ShowPrompt(const TCHAR* _Prompt, UBOOL _bShow) {
   UGloamUIContextualActionsComponent* Actions = GetContextualActions();
@@ -71,23 +59,11 @@ void ShowPrompt(const TCHAR* _Prompt, UBOOL _bShow) {
   }
 }
 
-UGloamCameraAimComponent* GetAim(const AGloamPawn_Hero* _Pawn) { return _Pawn ? _Pawn->mCameraAimComponent : nullptr; }
-
 void SetAimRotationMode(const AGloamPawn_Hero* _Pawn, FLOAT _BlendTime, UBOOL _bResetToOwner) {
   if (UGloamCameraAimComponent* Aim = GetAim(_Pawn)) {
     Aim->SetRotationMode(1, _BlendTime);
     if (_bResetToOwner) Aim->ResetToOwnerRotation();
   }
-}
-
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Pawn) {
-  const AGloamPlayerController* PC = _Pawn ? _Pawn->FindGloamPlayerController() : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
-FLOAT GetForwardStick(const AGloamPawn_Hero* _Pawn) {
-  const AGloamPlayerController* PC = _Pawn ? _Pawn->FindGloamPlayerController() : nullptr;
-  return PC && PC->PlayerInput ? PC->PlayerInput->aForward : 0.f;
 }
 
 // The hero mesh's animation node by name; INDEX_NONE without a tree or the node.
@@ -312,7 +288,7 @@ void FGloam3CState_RopeEntry::OnEnter() {
     SetPendingTransition(&ConstructGameState<FGameTerminalState>, FGameTerminalState::StaticStateTypeId());
     return;
   }
-  Pawn->SetPhysics(PHYS_Flying, nullptr, Up);
+  Pawn->SetPhysics(PHYS_Flying, nullptr, FVector::UpVector);
   Move->PreviousRope = Move->CurrentRope;
   Move->bEntryFromRope = Move->CurrentRope.IsValid() ? 1 : 0;
   Move->CurrentRope = Move->TargetRope;
@@ -777,7 +753,7 @@ void FGloam3CState_RopeExitRelease::OnEnter() {
   FGloam3CRopeState::OnEnter();
   SetVariable(TEXT("Rope_iExitType"), 2);
   // Letting go of the rope: the hero falls from where he hangs.
-  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_Falling, nullptr, Up);
+  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_Falling, nullptr, FVector::UpVector);
 }
 
 void FGloam3CState_RopeExitRelease::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {
@@ -808,5 +784,5 @@ UBOOL FGloam3CState_RopeExitFall::IsDone() const {
 
 void FGloam3CState_RopeExitFall::OnEnter() {
   FGloam3CRopeState::OnEnter();
-  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_Falling, nullptr, Up);
+  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetPhysics(PHYS_Falling, nullptr, FVector::UpVector);
 }

@@ -13,6 +13,9 @@
 #include "GloamPlayerController.h"
 #include "Pawn/GloamHero3CEvents.h"
 
+#include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -130,11 +133,6 @@ const TCHAR* const WrapperBufferedActions[] = {TEXT("Ladder"),         TEXT("Lad
                                                TEXT("VN_GroundEntry"), TEXT("VN_RoofEntry"),   TEXT("VN_JumpEntry")};
 constexpr FLOAT WrapperBufferTime = 0.5f;
 
-UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero) {
-  const AGloamPlayerController* PC = _Hero ? _Hero->FindGloamPlayerController() : nullptr;
-  return PC ? PC->mActionMapManager : nullptr;
-}
-
 UBOOL IsAnyOf(FName _Action, std::initializer_list<const TCHAR*> _Names) {
   for (const TCHAR* Name : _Names) {
     if (_Action == FName(Name)) return TRUE;
@@ -145,8 +143,6 @@ UBOOL IsAnyOf(FName _Action, std::initializer_list<const TCHAR*> _Names) {
 void SetRushActive(AGloamPawn_Hero* _Hero, UBOOL _bActive) {
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(TEXT("Rush_bActive")), _bActive);
 }
-
-UBOOL IsStickAtRest(const FVector2D& _Stick) { return std::fabs(_Stick.X) < 1e-4f && std::fabs(_Stick.Y) < 1e-4f; }
 
 FLOAT HitDamage(const FGloamHitRecord& _Hit) {
   FLOAT Value;

@@ -14,9 +14,12 @@
 #include "Moves/Gloam3CVNStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
+#include "UnClass.h"
+#include "UnClassBuilder.h"
 #include "UnCurve.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
@@ -67,7 +70,6 @@ namespace {
 constexpr INT ShakeKindSlide = 12;
 constexpr DWORD SlideEffectFlags = 0x280;
 constexpr FLOAT AimBlendTime = 0.3f;
-const FVector Up(0.f, 0.f, 1.f);
 
 // Unit length, used as is when exactly 1, zero below 1e-8.
 FVector UnitOrZero(const FVector& _V) {
@@ -85,8 +87,6 @@ void SetSlideState(AGloamPawn_Hero* _Hero, INT _Value) {
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableInt(FName(TEXT("Slide_eState")), _Value);
 }
 
-UGloamCameraAimComponent* GetAim(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->mCameraAimComponent : nullptr; }
-
 // How far into the "//SlideMostRelevant" animation the mesh is (0 to 1); FALSE when the node is
 // missing, not relevant or has no animation.
 UBOOL GetSlideAnimFraction(const USkeletalMeshComponent* _Mesh, FLOAT& _OutFraction) {
@@ -103,7 +103,7 @@ UBOOL GetSlideAnimFraction(const USkeletalMeshComponent* _Mesh, FLOAT& _OutFract
 }  // namespace
 
 INT GetFloorDescentPitch(const FVector& _FloorNormal) {
-  const FVector Descent = UnitOrZero((Up ^ _FloorNormal) ^ _FloorNormal);
+  const FVector Descent = UnitOrZero((FVector::UpVector ^ _FloorNormal) ^ _FloorNormal);
   return (INT)(std::asin(Clamp(Descent.Z, -1.f, 1.f)) * 10430.378f);
 }
 

@@ -13,13 +13,13 @@
 #include "Moves/Gloam3CVNRappelStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 
+#include "3C/Gloam3CHelpers.h"
+#include "UnClass.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <cmath>
 
 namespace {
-
-const FVector Up(0.f, 0.f, 1.f);
 
 UBOOL IsNotify(const FGameStateEvent& _Event, std::initializer_list<const TCHAR*> _Names) {
   FName Notify;
@@ -28,10 +28,6 @@ UBOOL IsNotify(const FGameStateEvent& _Event, std::initializer_list<const TCHAR*
     if (Notify == FName(Name)) return TRUE;
   }
   return FALSE;
-}
-
-template <class T> FGameStateTransition ReplaceBy(void* _Context) {
-  return FGameStateTransition::Replace(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Context));
 }
 
 // A hit of the hero that may interrupt a climb: raised by its hit handling, while its health
@@ -880,7 +876,7 @@ void FGloam3CState_VNFall::OnEnter() {
   const FLOAT Back = Push + Extent.X + Pawn->GetTraversalClearance();
   const FRotationMatrix Axes(Pawn->Rotation);
   if (Pawn->Mesh) Pawn->Mesh->Translation = FVector(Back, 0.f, Extent.Z);
-  Pawn->SetLocation(Pawn->Location - Axes.GetAxis(0) * Back - Up * Extent.Z);
+  Pawn->SetLocation(Pawn->Location - Axes.GetAxis(0) * Back - FVector::UpVector * Extent.Z);
   Pawn->bIgnoreEncroachers = 0;
   Pawn->SetCollision(Pawn->bCollideActors, TRUE, FALSE);
   Pawn->SetPhysics(PHYS_None);
@@ -927,8 +923,8 @@ void FGloam3CState_VNFall::CheckTransition(FGameStateTransition& _Out, FLOAT _De
   FGloam3CVNHandlerState::CheckTransition(_Out, _DeltaTime);
   AGloamPawn_Hero* Pawn = GetPawn();
   if (_Out.Factory || !bAnimEnded || !Pawn) return;
-  Pawn->SetPhysics(PHYS_Falling, nullptr, Up);
+  Pawn->SetPhysics(PHYS_Falling, nullptr, FVector::UpVector);
   Pawn->mHangFeetHeight = Pawn->GetFeetLocation().Z;
-  Pawn->Velocity = Up * FallSpeed;
+  Pawn->Velocity = FVector::UpVector * FallSpeed;
   _Out = FGameStateTransition::Replace(&ConstructGameState<FGameTerminalState>);
 }

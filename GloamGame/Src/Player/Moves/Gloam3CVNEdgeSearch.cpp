@@ -7,6 +7,7 @@
 #include "GloamDebugDraw.h"
 #include "GloamHangTests.h"
 #include "GloamPawn_Hero.h"
+#include "3C/Gloam3CHelpers.h"
 #include "UnCollision.h"
 #include "UnColor.h"
 #include "UnWorld.h"
@@ -27,10 +28,6 @@ static_assert(ReachSweepTraceFlags == 0x00C022DF && NodeTopTraceFlags == 0x2286 
               "the edge searches' flags");
 // A walk along the held edge never takes more samples than this, whatever the geometry.
 constexpr INT MaxWalkSamples = 1024;
-
-UBOOL IsWithin(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
-  return Abs(_A.X - _B.X) <= _Tolerance && Abs(_A.Y - _B.Y) <= _Tolerance && Abs(_A.Z - _B.Z) <= _Tolerance;
-}
 
 // Normalised, a unit vector kept as it is, and zero under 1e-8 squared length.
 FVector Unit(const FVector& _V) {

@@ -2,15 +2,13 @@
 #include "Moves/Gloam3CVNEntryChecks.h"
 
 #include "DebugDraw.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr FLOAT Cos45 = 0.70710677f;
-constexpr DWORD TraceBodyFlags = 0xC022DF;
-constexpr DWORD TraceSweepFlags = 0xC020DF;
 constexpr DWORD TraceWallFlags = 0x402286;
 
 // _Local turned by the frame whose x axis is _Normal (no roll): where a body at that offset in

@@ -10,7 +10,9 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CCrossOver.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
+#include "UnClass.h"
 #include "UnMatrix.h"
 #include "FMemStack.h"
 #include "UnSkeletalMeshComponent.h"
@@ -19,9 +21,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr FLOAT Cos45 = 0.70710677f;
-constexpr DWORD TraceBodyFlags = 0xC022DF;
 
 }  // namespace
 

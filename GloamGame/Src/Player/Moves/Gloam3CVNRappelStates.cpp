@@ -11,6 +11,7 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAkAudioDevice.h"
 #include "UnAnimTree.h"
 #include "UnCollision.h"
@@ -18,14 +19,8 @@
 
 namespace {
 
-const FVector Up(0.f, 0.f, 1.f);
-
 // The socket index the held climbing item hangs from while the hero rappels.
 constexpr BYTE RappelHeldItemSocket = 9;
-
-template <class T> FGameStateTransition ReplaceBy(void* _Context) {
-  return FGameStateTransition::Replace(Gloam3CFactory<T>(), reinterpret_cast<QWORD>(_Context));
-}
 
 UBOOL IsRappelAnimEnd(const FGameStateEvent& _Event) {
   FName Notify;
@@ -251,7 +246,7 @@ void FGloam3CState_VNRappelDescend::OnEnter() {
     // A checkpoint saved on the way down: the rope hangs from the edge held, the hero as far below
     // it as it was.
     Handler->RappelPoint = VN->EntryTarget.Point;
-    Pawn->SetLocation(Pawn->Location - Up * Abs(Handler->ResumeHeightOffset));
+    Pawn->SetLocation(Pawn->Location - FVector::UpVector * Abs(Handler->ResumeHeightOffset));
     Handler->bResume = 0;
     Handler->ResumeHeightOffset = 0.f;
     PlaceHeldItem(Handler->RappelPoint, bSocket ? SocketRotation : Pawn->Rotation);
@@ -276,7 +271,7 @@ void FGloam3CState_VNRappelDescend::Update(FLOAT /*_DeltaTime*/) {
   } else if (AllowedInput.Z > 0.f) {
     // Ground to stand on just above: the hero does not climb into it.
     FCheckResult Hit;
-    const FVector From = Pawn->Location + Up * Pawn->GetTraversalClearance();
+    const FVector From = Pawn->Location + FVector::UpVector * Pawn->GetTraversalClearance();
     if (Pawn->TestWalkableSurface(From, -Pawn->Rotation.Vector(), Hit)) AllowedInput = FVector();
   }
   if (AllowedInput.Z > 0.f && Handler->RappelPoint.Z - Pawn->Location.Z < GLOAM_RappelClimbBackDistance) bClimbBack = 1;
@@ -340,7 +335,7 @@ FVector FGloam3CState_VNRappelGuided::GuideRappelStep(AGloamPawn_Hero* _Pawn, FG
   } else if (_VN->bFeetOnWall && Hit.Time < 1.f) {
     // Along the wall the feet stand on, kept off it by the drop offset unless climbing.
     const FLOAT MeshScale = _Pawn->Mesh ? _Pawn->Mesh->Scale : 1.f;
-    FLOAT Push = (Hit.Normal | Up) * (D.Z - Hit.Location.Z + Facing.Z * MeshScale * 1.5f);
+    FLOAT Push = (Hit.Normal | FVector::UpVector) * (D.Z - Hit.Location.Z + Facing.Z * MeshScale * 1.5f);
     if (_Delta.Z <= 0.f && Settings) Push -= Settings->RappelDropOffset;
     D += Hit.Normal * Push;
   }

@@ -10,6 +10,7 @@
 #include "Moves/Gloam3CVNClimbStates.h"
 #include "Pawn/GloamHero3CEvents.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "UnAnimNodeHandlers.h"
 #include "UnAnimSequence.h"
 #include "UnAnimTree.h"
@@ -18,19 +19,14 @@
 
 namespace {
 
-const FName& Name(const TCHAR* _Text, FName& _Slot) {
-  if (_Slot.IsNone()) _Slot = FName(_Text);
-  return _Slot;
-}
 #define VN_NAME(Text)          \
   ([]() -> const FName& {      \
     static FName Slot;         \
-    return Name(TEXT(Text), Slot); \
+    return CachedName(TEXT(Text), Slot); \
   }())
 
 constexpr DWORD EntryProbeTraceFlags = 0x8020DF;
 constexpr DWORD RailingTraceFlags = 0x22086;
-const FVector Up(0.f, 0.f, 1.f);
 
 FRotator FacingOf(const FGloamTraversalEdge& _Edge) { return (-_Edge.Normal).Rotation(); }
 
@@ -182,7 +178,7 @@ void FGloam3CVNState::FlagAnimNode(FName _NodeName) const {
 }
 
 void FGloam3CVNState::SetBaseToEdge(const FGloamTraversalEdge& _Edge) const {
-  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetBase(Cast<AActor>(_Edge.Owner), Up);
+  if (AGloamPawn_Hero* Pawn = GetPawn()) Pawn->SetBase(Cast<AActor>(_Edge.Owner), FVector::UpVector);
 }
 
 void FGloam3CVNState::AttachHeldItem(BYTE _Socket) const {
@@ -221,7 +217,7 @@ void FGloam3CState_VNActive::OnEnter() {
     }
   }
   Pawn->SetTickPriority(TRUE);
-  Pawn->SetPhysics(PHYS_Interpolating, nullptr, Up);
+  Pawn->SetPhysics(PHYS_Interpolating, nullptr, FVector::UpVector);
   if (Pawn->Mesh) {
     Pawn->Mesh->RootMotionMode = RMM_Accel;
     Pawn->Mesh->RootMotionRotationMode = RMRM_Ignore;
@@ -627,7 +623,7 @@ void FGloam3CVNExitState::PlaceOnLeftTarget() const {
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!Placement || !Pawn || !Placement->bLocationTarget) return;
   Pawn->SetLocation(Placement->GetTargetLocation());
-  Pawn->SetBase(Placement->TargetLocation.Base, Up);
+  Pawn->SetBase(Placement->TargetLocation.Base, FVector::UpVector);
   Placement->bLocationTarget = 0;
 }
 

@@ -2,18 +2,15 @@
 #include "Moves/Gloam3CVNTraversalQueries.h"
 
 #include "DebugDraw.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVerticalNavigation.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr FLOAT Cos45 = 0.70710677f;
-constexpr DWORD TraceSweepFlags = 0xC020DF;
-
 INT DegreesToRotatorUnits(FLOAT _Degrees) { return static_cast<INT>(_Degrees * 65536.f / 360.f); }
 
-FLOAT Clamp01(FLOAT _V) { return _V < 0.f ? 0.f : (_V > 1.f ? 1.f : _V); }
 FLOAT ClampUnit(FLOAT _V) { return _V < -1.f ? -1.f : (_V > 1.f ? 1.f : _V); }
 FLOAT RadToDeg(FLOAT _R) { return _R * (180.f / PI); }
 

@@ -13,6 +13,7 @@
 #include "GloamCrumblingElement.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/Gloam3CVNStates.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
@@ -102,8 +103,6 @@ const BYTE GTypeTags[FGloam3CVNNodeHandler::KindCount + 1] = {};
 
 constexpr FLOAT FollowConstant = 0.016666668f;
 
-UBOOL IsFiniteVector(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
 FLOAT ProjectParameter(const FVector& _Point, const FVector& _Start, const FVector& _End) {
   const FVector Line = _End - _Start;
   const FLOAT Length2 = Line.SizeSquared();
@@ -114,10 +113,6 @@ INT NormalizeAxis(INT _Units) { return (INT)(SWORD)(_Units & 0xFFFF); }
 
 INT GVNStateTypeIds[VNS_Count] = {INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE,
                                   INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE, INDEX_NONE};
-
-UBOOL IsWithin(const FVector& _A, const FVector& _B, FLOAT _Tolerance) {
-  return Abs(_A.X - _B.X) <= _Tolerance && Abs(_A.Y - _B.Y) <= _Tolerance && Abs(_A.Z - _B.Z) <= _Tolerance;
-}
 
 // The bus's callback: the objects of the message, handed to the move's counter.
 void OnVNBroadcast(const FBroadcastMessage* _Message, void* /*_Context*/) {
@@ -676,7 +671,7 @@ UBOOL FGloam3CVerticalNavigation::LoadCheckpoint(FArchive& Ar) {
     FVector Point;
     Ar << Point.X << Point.Y << Point.Z;
     // A damaged record places nobody.
-    if (Ar.IsError() || !IsFiniteVector(Point)) return FALSE;
+    if (Ar.IsError() || !appIsFinite(Point)) return FALSE;
     TeleportPoint = Point;
     if (Pawn) Pawn->SetLocation(TeleportPoint);
     return TRUE;
@@ -696,8 +691,8 @@ UBOOL FGloam3CVerticalNavigation::LoadCheckpoint(FArchive& Ar) {
   Ar << Point.X << Point.Y << Point.Z;
   Ar << bRappelling << HeightOffset;
   // Nothing is taken from a record that is cut short or holds values no edge can have.
-  if (Ar.IsError() || Kind > TEK_Triangle || Index < 0 || !IsFiniteVector(Edge.Start) || !IsFiniteVector(Edge.End) ||
-      !IsFiniteVector(Edge.Third) || !IsFiniteVector(Point) || !std::isfinite(HeightOffset)) {
+  if (Ar.IsError() || Kind > TEK_Triangle || Index < 0 || !appIsFinite(Edge.Start) || !appIsFinite(Edge.End) ||
+      !appIsFinite(Edge.Third) || !appIsFinite(Point) || !std::isfinite(HeightOffset)) {
     return FALSE;
   }
   TeleportSourceName = OwnerName;

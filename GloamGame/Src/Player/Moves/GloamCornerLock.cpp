@@ -17,6 +17,7 @@
 #include "GloamUIContextualActionsComponent.h"
 #include "GloamUIComponentManager.h"
 #include "Moves/Gloam3CBlendedMove.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/GloamCornerSearch.h"
 #include "Pawn/GloamHero3CEvents.h"
 #include "UnAnimNode.h"
@@ -61,7 +62,6 @@ TMulticastHook<bool(const AGloamPawn_Hero* _Hero, FGloamCornerCandidate& _OutCan
 namespace {
 
 const BYTE GCornerLockTag = 0;
-constexpr FLOAT UnitsPerDegree = 182.04445f;
 // While idle, a hero pushed further than this from his spot (squared: 15 units) leaves the lock.
 constexpr FLOAT MaxIdleDriftSquared = 225.f;
 
@@ -74,20 +74,14 @@ const FName& NamePeekLook() {
   return Name;
 }
 
-AGloamPlayerController* GetPlayer(const AGloamPawn_Hero* _Hero) {
-  return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
-}
-
-USkeletalMeshComponent* GetMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
-
 void SetVariable(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, FLOAT _Value) {
-  if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariable(FName(_Name), _Value);
+  if (USkeletalMeshComponent* Mesh = MeshOf(_Hero)) Mesh->SetAnimVariable(FName(_Name), _Value);
 }
 void SetVariableInt(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, INT _Value) {
-  if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariableInt(FName(_Name), _Value);
+  if (USkeletalMeshComponent* Mesh = MeshOf(_Hero)) Mesh->SetAnimVariableInt(FName(_Name), _Value);
 }
 void SetVariableBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (USkeletalMeshComponent* Mesh = GetMesh(_Hero)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
+  if (USkeletalMeshComponent* Mesh = MeshOf(_Hero)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
 }
 
 void ShowPeekPrompt(UBOOL _bShow) {
@@ -161,8 +155,6 @@ AActor* FindActorByName(FName _Name) {
   return nullptr;
 }
 
-UBOOL IsFiniteVector(const FVector& _V) { return std::isfinite(_V.X) && std::isfinite(_V.Y) && std::isfinite(_V.Z); }
-
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -177,7 +169,7 @@ FGloamCornerLockRequest::FGloamCornerLockRequest(AGloamPawn_Hero* _Pawn, FGloam3
 const void* FGloamCornerLockRequest::GetTypeTag() const { return &GCornerLockTag; }
 
 void FGloamCornerLockRequest::ReadAnimLengths() {
-  USkeletalMeshComponent* Mesh = GetMesh(Pawn);
+  USkeletalMeshComponent* Mesh = MeshOf(Pawn);
   if (!Mesh) return;
   const UGloam3CSettings_CornerLock* Settings = GetSettings();
   const FName Variant = Settings ? Settings->AnimVariantName : FName(NAME_None);
@@ -237,8 +229,8 @@ UBOOL FGloamCornerLockRequest::LoadCheckpoint(FArchive& Ar) {
   Ar << Tail.CornerPoint.X << Tail.CornerPoint.Y << Tail.CornerPoint.Z;
   Ar << Tail.Weight;
   // A record cut short or holding values no corner can have puts nobody back in the lock.
-  if (Ar.IsError() || Kind > 2 || Index < 0 || !IsFiniteVector(Points[0]) || !IsFiniteVector(Points[1]) ||
-      !IsFiniteVector(Points[2]) || !IsFiniteVector(Tail.CornerPoint) || !IsFiniteVector(Tail.EdgeDirection)) {
+  if (Ar.IsError() || Kind > 2 || Index < 0 || !appIsFinite(Points[0]) || !appIsFinite(Points[1]) ||
+      !appIsFinite(Points[2]) || !appIsFinite(Tail.CornerPoint) || !appIsFinite(Tail.EdgeDirection)) {
     return FALSE;
   }
   SavedSource = FindActorByName(SourceName);
@@ -401,7 +393,7 @@ void FGloamCornerLockState::OnEnter() {
   for (const TCHAR* Name : CornerLockAcceptedInputs) AcceptInput(FName(Name));
   FGloam3CController* Controller = GetController();
   if (!Controller) return;
-  if (AGloamPlayerController* PC = GetPlayer(Controller->Hero)) {
+  if (AGloamPlayerController* PC = PlayerOf(Controller->Hero)) {
     if (UGloamActionMapManager* Maps = PC->mActionMapManager) {
       Maps->ResetAllActionBuffers();
       Maps->SetActionBuffer(NameSwitch(), 0.5f);
@@ -753,7 +745,7 @@ void FGloamCornerLockIdleState::HandleStick() {
   FGloamCornerLockRequest* Request = GetRequest();
   AGloamPawn_Hero* Hero = Request ? Request->Pawn : nullptr;
   const UGloam3CSettings_CornerLock* Settings = Request ? Request->GetSettings() : nullptr;
-  const AGloamPlayerController* PC = GetPlayer(Hero);
+  const AGloamPlayerController* PC = PlayerOf(Hero);
   if (!Settings || !PC || !PC->PlayerInput) return;
   const FLOAT X = PC->PlayerInput->aStrafe;
   const FLOAT Y = PC->PlayerInput->aForward;
@@ -773,7 +765,7 @@ void FGloamCornerLockIdleState::HandleStick() {
     return;
   }
   const FLOAT SignedYaw = (FLOAT)YawOffset * Side;
-  if (SignedYaw < Settings->ViewYawMin * UnitsPerDegree || SignedYaw > Settings->ViewYawMax * UnitsPerDegree) {
+  if (SignedYaw < Settings->ViewYawMin * DEG_TO_UNR_ROT || SignedYaw > Settings->ViewYawMax * DEG_TO_UNR_ROT) {
     if (std::fabs(Y) >= Settings->ExitStickThreshold) Request->Flags |= FGloamCornerLockRequest::CLF_ExitRequested;
     return;
   }
@@ -815,7 +807,7 @@ void FGloamCornerLockIdleState::UpdatePeek(FLOAT _DeltaTime) {
   const UGloam3CSettings_CornerLock* Settings = Request ? Request->GetSettings() : nullptr;
   if (!Settings) return;
   // LastAction is not cleared here: the switch press of this frame reaches the transition below.
-  const FLOAT YawDegrees = (FLOAT)CameraYawOffset(Request->Pawn) / UnitsPerDegree;
+  const FLOAT YawDegrees = (FLOAT)CameraYawOffset(Request->Pawn) / DEG_TO_UNR_ROT;
   const FLOAT Limit = YawDegrees >= 0.f ? Settings->ViewYawMax : Settings->ViewYawMin;
   const FLOAT ViewRatio = Limit != 0.f ? Clamp(1.f - std::fabs(YawDegrees / Limit), 0.f, 1.f) : 0.f;
   const FLOAT Goal = bPeeking ? ViewRatio : 0.f;

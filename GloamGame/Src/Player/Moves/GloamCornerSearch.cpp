@@ -5,6 +5,7 @@
 #include "Gloam3CSettingsCornerLock.h"
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
+#include "3C/Gloam3CHelpers.h"
 #include "Moves/GloamCornerLock.h"
 #include "UnPrimitiveComponent.h"
 
@@ -12,14 +13,11 @@
 
 namespace {
 
-constexpr FLOAT DegreesToRadians = PI / 180.f;
 // Within this of a horizontal turn, two walls count as turning away from each other.
 constexpr FLOAT ForwardMaxNormalDot = 0.70710677f;
 // Edges this close in direction (cosine) run alike.
 constexpr FLOAT SameDirectionDot = 0.99619472f;
 constexpr FLOAT NearbyEdgeRadius = 10.f;
-
-FLOAT Clamp01(FLOAT _Value) { return _Value < 0.f ? 0.f : (_Value > 1.f ? 1.f : _Value); }
 
 // (Value - From) / (To - From) kept to 0..1; a range of no width is a step at From.
 FLOAT Ramp(FLOAT _Value, FLOAT _From, FLOAT _To) {
@@ -58,7 +56,7 @@ FLOAT HalfHeightOf(const AGloamPawn_Hero* _Hero) {
 
 // Vertical enough for a corner: within the settings' angle of the vertical.
 UBOOL IsEdgeUpright(const FGloamTraversalEdge& _Edge, const UGloam3CSettings_CornerLock& _Settings) {
-  return std::fabs(_Edge.GetDirection().Z) >= std::cos(_Settings.CachedAngle * DegreesToRadians);
+  return std::fabs(_Edge.GetDirection().Z) >= std::cos(_Settings.CachedAngle * DEG_TO_RAD);
 }
 
 // The closest points of the lines P1 + s d1 and P2 + t d2; FALSE when they are parallel.
@@ -88,10 +86,10 @@ FLOAT ScoreCornerQueryEdge(const FGloamEdgeQueryFilter& _Filter, const FGloamTra
   FVector Nearest;
   ProjectPointOnSegment(_Edge.Start, _Edge.End, _Query.Centre, Nearest);
   const FVector ToEdge = (Nearest - _Query.Centre).SafeNormal2D();
-  const FLOAT CosAlignment = std::cos(_Filter.AlignmentAngle * DegreesToRadians);
+  const FLOAT CosAlignment = std::cos(_Filter.AlignmentAngle * DEG_TO_RAD);
   const FLOAT Alignment = Ramp(_Query.Direction | ToEdge, CosAlignment, 1.f);
-  const FLOAT CosInner = std::cos(_Filter.FacingInnerAngle * DegreesToRadians);
-  const FLOAT CosOuter = std::cos(_Filter.FacingOuterAngle * DegreesToRadians);
+  const FLOAT CosInner = std::cos(_Filter.FacingInnerAngle * DEG_TO_RAD);
+  const FLOAT CosOuter = std::cos(_Filter.FacingOuterAngle * DEG_TO_RAD);
   // Facing: the walls turned towards the mover score.
   const FLOAT Facing = Ramp(-(_Query.Direction | _Edge.Normal), CosOuter, CosInner);
   const FLOAT Rise = _Query.Centre.Z - Nearest.Z;
@@ -139,7 +137,7 @@ void FindCornerSwitchCandidate(FGloamCornerLockRequest& _Request, FGloamCornerCa
   TArray<FGloamTraversalEdge> Edges;
   QueryCornerEdges(Query, Settings->EdgeQueryFilter, Edges);
 
-  const FLOAT CosMaxNormal = std::cos(Settings->MaxNormalAngle * DegreesToRadians);
+  const FLOAT CosMaxNormal = std::cos(Settings->MaxNormalAngle * DEG_TO_RAD);
   for (const FGloamTraversalEdge& Edge : Edges) {
     if (Edge.Kind != TEK_Segment || !IsEdgeUpright(Edge, *Settings)) continue;
     const FLOAT NormalDot = Edge.Normal | Locked.Edge.Normal;

@@ -47,7 +47,6 @@ IMPLEMENT_CLASS(UGloamTargetingComponent) {
 
 namespace {
 
-constexpr FLOAT UnitsPerDegree = 182.04445f;
 // The smallest cone: a zero opening would make the sphere tests divide by sin(0).
 constexpr FLOAT MinHalfAngle = 1e-4f;
 // The visibility lines stop short of the aim point, so the target's own surface does not count.
@@ -184,7 +183,7 @@ UBOOL UGloamTargetingComponent::BuildTargetingCone(const UGloamAimConeSettings* 
   // The camera keeps one view; the aim view is the same one here.
   const FTPOV& View = Camera->CameraCache.POV;
   FRotator Rotation = View.Rotation;
-  Rotation.Pitch -= appTrunc(_Settings->mPitchOffset * UnitsPerDegree);
+  Rotation.Pitch -= appTrunc(_Settings->mPitchOffset * DEG_TO_UNR_ROT);
   const FLOAT HalfAngle = View.FOV * _Settings->mFOVRatio * 0.5f * 0.017453292f;
   _OutCone.Build(View.Location, Rotation.Vector(), Max(HalfAngle, MinHalfAngle));
   return TRUE;
@@ -219,7 +218,7 @@ UBOOL UGloamTargetingComponent::TestHotspotVerticalArc(const FGloamTargetingHots
   if (_Hotspot.mVerticalArc >= 360.f) return TRUE;
   const FVector Local = _Hotspot.mFacing.Rotation().UnrotateVector(_Cone.Apex - _Hotspot.mCentre);
   const INT Pitch = FRotator::NormalizeAxis(Local.Rotation().Pitch);
-  const INT Limit = appTrunc(_Hotspot.mVerticalArc * 0.5f * UnitsPerDegree);
+  const INT Limit = appTrunc(_Hotspot.mVerticalArc * 0.5f * DEG_TO_UNR_ROT);
   return Pitch >= -Limit && Pitch <= Limit;
 }
 

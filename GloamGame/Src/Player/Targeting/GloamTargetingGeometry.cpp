@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr FLOAT DegreesToRadians = 0.017453292f;
 // Settings at or below this switch the reach cylinder off; weights summing below it score 0.
 constexpr FLOAT SettingEpsilon = 1e-4f;
 
@@ -24,7 +23,7 @@ void FTargetingCone::Build(const FVector& _Apex, const FVector& _Axis, FLOAT _An
 void FTargetingCone::BuildFromView(const FVector& _Location, const FRotator& _Rotation, INT _YawOffset,
                                    FLOAT _ConeAngleDegrees, FLOAT _FOVFactor) {
   const FRotator Turned(_Rotation.Pitch, _Rotation.Yaw + _YawOffset, _Rotation.Roll);
-  Build(_Location, Turned.Vector(), _ConeAngleDegrees * 0.5f * _FOVFactor * DegreesToRadians);
+  Build(_Location, Turned.Vector(), _ConeAngleDegrees * 0.5f * _FOVFactor * DEG_TO_RAD);
 }
 
 UBOOL FTargetingCone::Contains(const FVector& _Point, FLOAT _CosineSquared) const {
@@ -54,7 +53,7 @@ UBOOL TestOutsideArc(const FVector& _ToTarget, const FVector& _Facing, FLOAT _An
   if (_AngleDegrees >= 360.f) return FALSE;
   const FVector TowardsViewer = (-_ToTarget).SafeNormal2D();
   const FVector Facing = _Facing.SafeNormal2D();
-  return (TowardsViewer | Facing) < appCos(_AngleDegrees * 0.5f * DegreesToRadians);
+  return (TowardsViewer | Facing) < appCos(_AngleDegrees * 0.5f * DEG_TO_RAD);
 }
 
 UBOOL IsSameSideForRotation(const FVector& _U, const FVector& _W, const FRotator& _Rotation) {

@@ -1,5 +1,6 @@
 #include "Targeting/GloamTraversalTargets.h"
 
+#include "3C/Gloam3CHelpers.h"
 #include "CollisionQuery.h"
 #include "FMemStack.h"
 #include "Gloam3CSettingsCornerLock.h"
@@ -10,6 +11,7 @@
 #include "Moves/GloamCornerLock.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "Targeting/GloamTargetingSettings.h"
+#include "UnClass.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
@@ -25,8 +27,6 @@ constexpr FLOAT RopeExitFacingLimit = -0.25881904f;
 constexpr FLOAT CrossingTolerance = 1.f;
 // A stand point is probed with the hero lifted this much off the floor found.
 constexpr FLOAT StandFloorGap = 2.f;
-
-FVector Flat(const FVector& _V) { return FVector(_V.X, _V.Y, 0.f); }
 
 // The squared cone cosine of a point (a sphere of no radius).
 FLOAT ConeValueOf(const FTargetingCone& _Cone, const FVector& _Point) { return _Cone.GetCosineSquared(_Point, 0.f); }

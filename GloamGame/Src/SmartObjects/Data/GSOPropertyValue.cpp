@@ -11,11 +11,6 @@
 namespace {
 
 constexpr INT DebugNameWidth = 40;
-const FColor DebugYellow(255, 255, 0, 255);
-const FColor DebugWhite(255, 255, 255, 255);
-
-SQWORD DebugKey(const void* _Address) { return (SQWORD)(PTRINT)_Address; }
-
 // Characters, not bytes, of the text as written.
 INT CountCharacters(const FString& _Text) {
   INT Count = 0;
@@ -59,7 +54,7 @@ FString FGSOPropertyValue::GetDebugNameText() const {
 
 void FGSOPropertyValue::AddDebugLine(UGloamDebugDrawComponent* _DebugDraw, const FString& _Text) const {
   if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) return;
-  _DebugDraw->AddDebugString(DebugKey(this), _Text, DebugYellow, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
+  _DebugDraw->AddDebugString(DebugStringKey(this), _Text, FColor::Yellow, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
 }
 
 UBOOL GSOPropertyPayloadEquals(BYTE _A, BYTE _B) { return _A == _B; }
@@ -232,10 +227,10 @@ UBOOL FGSOPropertyList::IsEqual(const FGSOPropertyValue* _Other) const {
 
 void FGSOPropertyList::DrawDebug(UGloamDebugDrawComponent* _DebugDraw) const {
   if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) return;
-  _DebugDraw->AddDebugString(DebugKey(mValues.GetData()), FString::Printf(TEXT("  Array Name : \"%s\""), *Name.ToString()),
-                             DebugYellow, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
+  _DebugDraw->AddDebugString(DebugStringKey(mValues.GetData()), FString::Printf(TEXT("  Array Name : \"%s\""), *Name.ToString()),
+                             FColor::Yellow, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
   for (const FGSOPropertyValue* Value : mValues) Value->DrawDebug(_DebugDraw);
-  _DebugDraw->AddDebugString(DebugKey(this), FString(), DebugWhite, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
+  _DebugDraw->AddDebugString(DebugStringKey(this), FString(), FColor::White, FVector2D(), 0.f, FVector(0.f, 0.f, 0.f));
 }
 
 void FGSOPropertyList::Save(FArchive& Ar) { SaveGSOPropertyValues(Ar, mValues); }

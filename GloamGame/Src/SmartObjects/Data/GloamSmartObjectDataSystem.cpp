@@ -14,11 +14,6 @@ IMPLEMENT_CLASS(UGloamSmartObjectDataSystem) {}
 
 namespace {
 
-const FColor DebugYellow(255, 255, 0, 255);
-const FColor DebugWhite(255, 255, 255, 255);
-
-SQWORD DebugKey(const void* _Address, INT _Line = 0) { return (SQWORD)(PTRINT)_Address + _Line; }
-
 // Rebuilt from its pairs, so its storage and hash fit what it holds.
 template <class K, class V> void CompactMap(TMap<K, V>& _Map) {
   TMap<K, V> Compact;
@@ -274,10 +269,10 @@ FGSOPropertyList* UGloamSmartObjectDataSystem::SetUpSlotProperties() {
 void UGloamSmartObjectDataSystem::DrawDebug(UGloamDebugDrawComponent* _DebugDraw) const {
   if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) return;
   const FVector Here(0.f, 0.f, 0.f);
-  _DebugDraw->AddDebugString(DebugKey(this), TEXT(" DataSystem:"), DebugYellow, FVector2D(), 0.f, Here);
+  _DebugDraw->AddDebugString(DebugStringKey(this), TEXT(" DataSystem:"), FColor::Yellow, FVector2D(), 0.f, Here);
   for (const auto& Pair : Lists) Pair.Value->DrawDebug(_DebugDraw);
   if (References.Num() == 0) return;
-  _DebugDraw->AddDebugString(DebugKey(&References), TEXT(" Reference Properties:"), DebugYellow, FVector2D(), 0.f, Here);
+  _DebugDraw->AddDebugString(DebugStringKey(&References), TEXT(" Reference Properties:"), FColor::Yellow, FVector2D(), 0.f, Here);
   TArray<FName> ArrayNames;
   for (const auto& Pair : References) ArrayNames.AddUniqueItem(GetArrayName(Pair.Key));
   for (FName ArrayName : ArrayNames) {
@@ -286,13 +281,13 @@ void UGloamSmartObjectDataSystem::DrawDebug(UGloamDebugDrawComponent* _DebugDraw
       if (GetArrayName(Pair.Key) != ArrayName) continue;
       if (!First) {
         First = Pair.Key;
-        _DebugDraw->AddDebugString(DebugKey(&Pair.Value), FString::Printf(TEXT(" Array Name: \"%s\""), *ArrayName.ToString()),
-                                   DebugYellow, FVector2D(), 0.f, Here);
+        _DebugDraw->AddDebugString(DebugStringKey(&Pair.Value), FString::Printf(TEXT(" Array Name: \"%s\""), *ArrayName.ToString()),
+                                   FColor::Yellow, FVector2D(), 0.f, Here);
       }
-      _DebugDraw->AddDebugString(DebugKey(Pair.Key), FString::Printf(TEXT("  Name: \"%s\""), *Pair.Key->Name.ToString()),
-                                 DebugYellow, FVector2D(), 0.f, Here);
+      _DebugDraw->AddDebugString(DebugStringKey(Pair.Key), FString::Printf(TEXT("  Name: \"%s\""), *Pair.Key->Name.ToString()),
+                                 FColor::Yellow, FVector2D(), 0.f, Here);
     }
-    _DebugDraw->AddDebugString(DebugKey(First, 1), FString(), DebugWhite, FVector2D(), 0.f, Here);
+    _DebugDraw->AddDebugString(DebugStringKey(First, 1), FString(), FColor::White, FVector2D(), 0.f, Here);
   }
 }
 

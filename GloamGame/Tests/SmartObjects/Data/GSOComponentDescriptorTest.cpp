@@ -11,6 +11,7 @@
 #include "UnCoreGlobals.h"
 
 #include "UnClass.h"
+#include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 template <class T> T* Named(const TCHAR* _Name) {
   T* Descriptor = ConstructObject<T>();

@@ -21,6 +21,8 @@
 #include "UnWorldInfo.h"
 
 #include "UnClass.h"
+#include "UnProp.h"
+#include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,6 @@
 #include <vector>
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 std::vector<std::string> NamesOf(const FGSOPropertyList* _List) {
   std::vector<std::string> Names;

@@ -10,6 +10,7 @@
 #include "TestLevelBuilder.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
+#include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <limits>
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 TArray<BYTE> SaveOf(FGSOPropertyValue& _Value) {
   TArray<BYTE> Bytes;

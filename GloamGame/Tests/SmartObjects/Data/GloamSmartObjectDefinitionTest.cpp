@@ -10,6 +10,7 @@
 #include "UnObjPackage.h"
 
 #include "UnClass.h"
+#include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 class GloamSmartObjectDefinitionTest : public testing::Test {
 protected:

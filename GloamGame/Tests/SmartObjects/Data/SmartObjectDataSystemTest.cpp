@@ -5,6 +5,7 @@
 #include "GSOPropertyListener.h"
 #include "GloamRecordArchives.h"
 #include "UnClassBuilder.h"
+#include "SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ public:
 IMPLEMENT_CLASS(UTestPropertyListener) {}
 
 namespace {
-
-FName N(const TCHAR* _Name) { return FName(_Name); }
 
 class SmartObjectDataSystemTest : public testing::Test {
 protected:

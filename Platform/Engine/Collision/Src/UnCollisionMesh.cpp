@@ -100,13 +100,13 @@ constexpr INT MaxTreeDepth = 64;
 
 INT FCollisionTriangleMesh::AddVertex(const FVector& Vertex) {
   // A vertex that is not a number can be indexed but not used: no triangle takes it.
-  if (IsFiniteVector(Vertex)) Bounds += Vertex;
+  if (appIsFinite(Vertex)) Bounds += Vertex;
   return Vertices.AddItem(Vertex);
 }
 
 INT FCollisionTriangleMesh::AddTriangle(INT V0, INT V1, INT V2, WORD SurfaceIndex, WORD Flags) {
   if (!Vertices.IsValidIndex(V0) || !Vertices.IsValidIndex(V1) || !Vertices.IsValidIndex(V2)) return INDEX_NONE;
-  if (!IsFiniteVector(Vertices[V0]) || !IsFiniteVector(Vertices[V1]) || !IsFiniteVector(Vertices[V2])) {
+  if (!appIsFinite(Vertices[V0]) || !appIsFinite(Vertices[V1]) || !appIsFinite(Vertices[V2])) {
     return INDEX_NONE;
   }
   FCollisionTriangle Triangle;

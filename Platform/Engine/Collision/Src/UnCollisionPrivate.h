@@ -32,10 +32,9 @@ void FinishPointHit(FCheckResult& Result, const FRawHit& Hit, const FVector& Loc
 // Absolute extent along an axis: the support of the box of half-size E along L.
 inline FLOAT BoxSupport(const FVector& E, const FVector& L) { return E.X * Abs(L.X) + E.Y * Abs(L.Y) + E.Z * Abs(L.Z); }
 
-inline UBOOL IsFiniteVector(const FVector& V) { return appIsFinite(V.X) && appIsFinite(V.Y) && appIsFinite(V.Z); }
 // Checks with a point or an extent that is not finite find nothing: there is no sound answer.
 inline UBOOL AreFinite(const FVector& A, const FVector& B, const FVector& C) {
-  return IsFiniteVector(A) && IsFiniteVector(B) && IsFiniteVector(C);
+  return appIsFinite(A) && appIsFinite(B) && appIsFinite(C);
 }
 
 inline UBOOL IsZeroExtent(const FVector& Extent) { return Extent.X == 0.f && Extent.Y == 0.f && Extent.Z == 0.f; }

@@ -7,8 +7,8 @@
 #include "UnString.h"
 
 class AActor;
-struct FRotator;
-struct FVector;
+class FRotator;
+class FVector;
 
 class UActorFactory : public UObject {
   DECLARE_CLASS(UActorFactory, UObject, CLASS_Abstract | CLASS_Config, Engine)

@@ -8,10 +8,6 @@
 #include "UnTick.h"
 #include "UnWorld.h"
 
-#include <algorithm>
-#include <unordered_map>
-#include <vector>
-
 IMPLEMENT_CLASS(AController) {
   PROPERTY(Pawn);
   PROPERTY(Focus);
@@ -32,33 +28,18 @@ IMPLEMENT_CLASS(AAIController) {
 
 namespace {
 
-// Per world: the controllers that joined its list, and the actors still waiting to be initialised.
-struct FWorldControllers {
-  TArray<AController*> List;
-  std::vector<AActor*> Pending;
-};
-
-std::unordered_map<const UWorld*, FWorldControllers>& WorldControllers() {
-  static std::unordered_map<const UWorld*, FWorldControllers> Map;
-  return Map;
-}
-
 void ForgetActor(AActor* Actor) {
-  for (auto It = WorldControllers().begin(); It != WorldControllers().end();) {
-    if (AController* Controller = Cast<AController>(Actor)) It->second.List.RemoveItem(Controller);
-    std::erase(It->second.Pending, Actor);
-    if (It->second.List.Num() == 0 && It->second.Pending.empty()) It = WorldControllers().erase(It);
-    else ++It;
+  for (UWorld* World : UWorld::GetWorlds()) {
+    if (AController* Controller = Cast<AController>(Actor)) World->ControllerList.RemoveItem(Controller);
+    World->PendingInitializationActors.RemoveItem(Actor);
   }
 }
 
 // Polls the waiting controllers of each world once a frame.
 void InitializeWaitingControllers(UWorld* World, ELevelTick /*TickType*/, FLOAT /*DeltaSeconds*/, UBOOL bTickActors) {
-  if (!bTickActors) return;
-  auto Found = WorldControllers().find(World);
-  if (Found == WorldControllers().end()) return;
+  if (!bTickActors || World->PendingInitializationActors.Num() == 0) return;
   // A copy: initialisation events may spawn or destroy actors.
-  const std::vector<AActor*> Waiting = Found->second.Pending;
+  const TArray<AActor*> Waiting = World->PendingInitializationActors;
   for (AActor* Actor : Waiting) {
     if (!AController::IsPendingInitialization(Actor)) continue;
     if (AController* Controller = Cast<AController>(Actor)) Controller->ConditionalInitialize();
@@ -140,27 +121,23 @@ UBOOL AController::ConditionalInitialize() {
 }
 
 const TArray<AController*>& AController::GetControllerList(const UWorld* World) {
-  auto Found = WorldControllers().find(World);
-  return Found == WorldControllers().end() ? GNoControllers : Found->second.List;
+  return World ? World->ControllerList : GNoControllers;
 }
 
 void AController::AddPendingInitialization(AActor* Actor) {
   UWorld* World = Actor ? Actor->GetWorld() : nullptr;
-  if (!World) return;
-  std::vector<AActor*>& Pending = WorldControllers()[World].Pending;
-  if (std::find(Pending.begin(), Pending.end(), Actor) == Pending.end()) Pending.push_back(Actor);
+  if (!World || World->IsCleanedUp()) return;
+  World->PendingInitializationActors.AddUniqueItem(Actor);
   EnsureInitHook();
 }
 
 void AController::RemovePendingInitialization(AActor* Actor) {
-  for (auto& Entry : WorldControllers()) std::erase(Entry.second.Pending, Actor);
+  for (UWorld* World : UWorld::GetWorlds()) World->PendingInitializationActors.RemoveItem(Actor);
 }
 
 UBOOL AController::IsPendingInitialization(const AActor* Actor) {
-  for (const auto& Entry : WorldControllers()) {
-    if (std::find(Entry.second.Pending.begin(), Entry.second.Pending.end(), Actor) != Entry.second.Pending.end()) {
-      return TRUE;
-    }
+  for (const UWorld* World : UWorld::GetWorlds()) {
+    if (World->PendingInitializationActors.ContainsItem(const_cast<AActor*>(Actor))) return TRUE;
   }
   return FALSE;
 }
@@ -172,7 +149,8 @@ void AController::PreBeginPlay() {
 
 void AController::PostBeginPlay() {
   Super::PostBeginPlay();
-  if (UWorld* World = GetWorld()) WorldControllers()[World].List.AddUniqueItem(this);
+  UWorld* World = GetWorld();
+  if (World && !World->IsCleanedUp()) World->ControllerList.AddUniqueItem(this);
 }
 
 void AController::TickSpecial(FLOAT DeltaSeconds) {

@@ -70,6 +70,15 @@ struct FShroudClothEntry {
 };
 DECLARE_STRUCT(FShroudClothEntry)
 
+// A bone as content writes it: its parent by name (None: the root) and its place in the parent's
+// frame.
+struct FMeshBoneDescription {
+  FName Name;
+  FName ParentName;
+  FVector Position;
+};
+DECLARE_STRUCT(FMeshBoneDescription)
+
 class USkeletalMesh : public UObject {
   DECLARE_CLASS(USkeletalMesh, UObject, 0, Engine)
 
@@ -78,6 +87,10 @@ public:
 
   // The skeleton; parents come before their children.
   TArray<FMeshBone> RefSkeleton;
+  // The skeleton of a mesh read from content, added bone by bone (AddBone) when it loads; a bone
+  // AddBone refuses is reported and left out with what hangs on it.
+  TArray<FMeshBoneDescription> Bones;
+  void PostLoad() override;
 
   // Adds a bone under ParentName (NAME_None: a root, allowed only as the first bone). INDEX_NONE,
   // adding nothing, for a name already used or an unknown parent.
@@ -349,8 +362,12 @@ public:
   // leave the scene and the link goes.
   void InitComponentRBPhys(UBOOL bFixed) override;
   void TermComponentRBPhys(UObject* InScene) override;
-  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach).
+  // Makes, rebinds or drops the stack to match the mesh and physics asset (on attach and on each
+  // transform update).
   void UpdateZudidStack();
+  // The stack's next synchronisation puts the bodies where the animation is (the rigid-body
+  // instance was just set up, or the owner asked); cleared by it.
+  NOT_REFLECTED UBOOL bZudidTeleportPending = FALSE;
   // The flag words of the animation tree's nodes by name ("//ActionRequests"): the game's code
   // sets bits that the nodes read; a node never set reads 0.
   void SetAnimNodeFlags(FName NodeName, DWORD Bits, UBOOL bSet = TRUE);

@@ -16,6 +16,7 @@
 #include "UnMap.h"
 #include "UnTick.h"
 
+class AController;
 class AGameInfo;
 class UGloamDebugGameComponent;
 class AWorldInfo;
@@ -51,6 +52,12 @@ public:
 
   // The debug-draw recorders (aged by the world tick).
   FDebugDrawRecorders DebugDraw;
+
+  // The controllers that began play here, in that order, and the actors whose readiness test the
+  // world asks once a frame (AController keeps both). They go with the world: a world made later,
+  // even at the same address, starts without them. The purge drops what is pending kill.
+  NOT_REFLECTED TArray<AController*> ControllerList;
+  NOT_REFLECTED TArray<AActor*> PendingInitializationActors;
 
   // Game additions.
   // The checkpoint code's state of a checkpoint load: 0 while one begins, -1 after a map load that

@@ -33,8 +33,15 @@ IMPLEMENT_STRUCT(FSocketTransformRecord, Engine) {
   PROPERTY(Scale);
 }
 
+IMPLEMENT_STRUCT(FMeshBoneDescription, Engine) {
+  PROPERTY(Name);
+  PROPERTY(ParentName);
+  PROPERTY(Position);
+}
+
 IMPLEMENT_CLASS(USkeletalMesh) {
   PROPERTY(Sockets, CPF_Edit);
+  PROPERTY(Bones, CPF_Edit);
   PROPERTY(SkelMirrorAxis, CPF_Edit);
   PROPERTY(SkelMirrorFlipAxis, CPF_Edit);
   // Game additions.
@@ -53,6 +60,17 @@ IMPLEMENT_CLASS(USkeletalMesh) {
 IMPLEMENT_STRUCT(FShroudClothEntry, Engine) {
   PROPERTY(Asset);
   PROPERTY(Materials);
+}
+
+void USkeletalMesh::PostLoad() {
+  Super::PostLoad();
+  if (RefSkeleton.Num() > 0) return;
+  for (const FMeshBoneDescription& Bone : Bones) {
+    if (AddBone(Bone.Name, Bone.ParentName, Bone.Position) == INDEX_NONE) {
+      debugf(NAME_Warning, TEXT("%s: the bone %s cannot be added under '%s'"), *GetPathName(), *Bone.Name.ToString(),
+             *Bone.ParentName.ToString());
+    }
+  }
 }
 
 INT USkeletalMesh::AddBone(FName BoneName, FName ParentName, const FVector& Position, const FQuat& Orientation) {
@@ -592,6 +610,7 @@ void USkeletalMeshComponent::Detach() {
 void USkeletalMeshComponent::UpdateTransform() {
   Super::UpdateTransform();
   UpdateAttachments();
+  UpdateZudidStack();
 }
 
 // ---- view distances ----

@@ -105,6 +105,8 @@ void UWorld::CleanupWorld() {
   LevelGeometry.Empty();
   PriorityTickActors.Empty();
   NewlySpawned.Empty();
+  ControllerList.Empty();
+  PendingInitializationActors.Empty();
   for (UPrimitiveComponent* Primitive : RegisteredPrimitives) Primitive->CollisionHandle = FCollisionHashHandle();
   RegisteredPrimitives.Empty();
   CollisionHash.Empty();

@@ -1,0 +1,335 @@
+// The player camera's state selection: the selector's answer picks the behaviour slot, a forced
+// state holds until the selector changes its mind, the 16:9 slot constrains the viewport, and bad
+// slot data or frames without time leave the camera standing.
+#include "Camera/GloamCameraBehavior.h"
+#include "Camera/GloamCameraFirstPerson.h"
+#include "Camera/GloamCameraSelector.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "GloamCamera.h"
+#include "GloamHeroSettings.h"
+#include "GloamHeroStates.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "HitsTestSupport.h"
+#include "Moves/Gloam3CVNClimbStates.h"
+#include "Moves/Gloam3CVNStates.h"
+#include "TestFrames.h"
+#include "UnClassBuilder.h"
+#include "UnCurve.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnViewport.h"
+#include "ViewportRatioConstraints.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+// A hero whose movement states are whatever the test says.
+class ACameraStateTestHero : public AGloamPawn_Hero {
+  DECLARE_CLASS(ACameraStateTestHero, AGloamPawn_Hero, 0, CameraStateTest)
+
+public:
+  std::set<INT> Kinds;
+  UBOOL IsInMovementStateOfKind(INT _Kind) const override { return Kinds.count(_Kind) != 0; }
+};
+IMPLEMENT_CLASS(ACameraStateTestHero) {}
+
+namespace {
+
+class CameraStateTest : public FHitsTest {
+protected:
+  void SetUp() override {
+    FHitsTest::SetUp();
+    if (!UObject::IsNativePackageRegistered(TEXT("CameraStateTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("CameraStateTest"),
+                                           [](FNativePackageContents& P) { P.Class<ACameraStateTestHero>(); });
+    }
+    Viewport = std::make_unique<FViewport>(nullptr);
+    Engine->GameViewportFrame = Viewport.get();
+    Hero = Cast<ACameraStateTestHero>(Level->SpawnPawn(FVector(0, 0, 100), 30.f, 80.f, NAME_None,
+                                                       ACameraStateTestHero::StaticClass(),
+                                                       AGloamPlayerController::StaticClass()));
+    ASSERT_NE(Hero, nullptr);
+    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
+    Player = Cast<AGloamPlayerController>(Hero->Controller);
+    ASSERT_NE(Player, nullptr);
+    Player->SpawnPlayerCamera();
+    Camera = GetGloamCamera(Player);
+    ASSERT_NE(Camera, nullptr) << "the game's controller looks through the game's camera";
+    // Slots: 0 default, 2 the heavy landing, 3 ghost, 14 the 16:9 cinematic.
+    for (INT Slot : {0, 2, 3, GLOAMCAMERA_CinematicWideSlot}) {
+      Camera->Behaviors[Slot] = ConstructObject<UGloamCameraBehavior>(Camera);
+      Camera->Behaviors[Slot]->Init(Player);
+    }
+    Camera->StateToSlot[CAMSTATE_LandingHeavy] = 2;
+    Camera->StateToSlot[CAMSTATE_Ghost] = 3;
+    Camera->StateToSlot[CAMSTATE_Cinematic] = GLOAMCAMERA_CinematicWideSlot;
+    Camera->Behaviors[GLOAMCAMERA_NumSlots] = Camera->Behaviors[0];
+    Camera->InitCameraOrientation(FRotator(0, 0, 0));
+  }
+  void TearDown() override {
+    Engine->GameViewportFrame = nullptr;
+    GetAspectConstraints();
+    Viewport.reset();
+    FHitsTest::TearDown();
+  }
+
+  std::unique_ptr<FViewport> Viewport;
+  ACameraStateTestHero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+  AGloamCamera* Camera = nullptr;
+};
+
+TEST_F(CameraStateTest, TheHerosStateChoosesTheCameraStateAndItsSlotsBehaviour) {
+  const struct {
+    const char* What;
+    std::set<INT> Kinds;
+    UBOOL bCinematicMode;
+    BYTE State;
+    INT Slot;
+  } Cases[] = {
+      {"default", {}, FALSE, 3, 0},
+      {"heavy landing", {HEROSTATE_LandingHeavy}, FALSE, 16, 2},
+      {"ghost", {HEROSTATE_Ghost}, FALSE, 29, 3},
+      {"cinematic mode wins over the hero's state", {HEROSTATE_Ghost}, TRUE, 27, GLOAMCAMERA_CinematicWideSlot},
+      {"light landing (slot 0 by default)", {HEROSTATE_LandingLight}, FALSE, 14, 0},
+      {"back to default", {}, FALSE, 3, 0},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    Hero->Kinds = Case.Kinds;
+    Player->bCinematicMode = Case.bCinematicMode;
+    Camera->Update(Frame30Hz);
+    EXPECT_EQ(Camera->SelectedState, Case.State);
+    EXPECT_EQ(Camera->GetCurrentBehavior(), Camera->Behaviors[Case.Slot]);
+  }
+}
+
+TEST_F(CameraStateTest, TheClimbKeepsItsCameraUntilTheHeroFallsOffTheEdge) {
+  FGloam3CVerticalNavigation* VN = GetHeroVerticalNavigation(Hero);
+  UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
+  ASSERT_TRUE(VN && Manager && Manager->StateMachine);
+  Hero->Kinds = {HEROSTATE_VNav};
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav) << "climbing";
+
+  // The climb's fall, run as the climbing sub-machine's own tests run its states.
+  FGameStateMachine Machine;
+  FGameStateMachine* const HerosMachine = Manager->StateMachine;
+  Manager->StateMachine = &Machine;
+  Machine.Start(FGameStateMachineDesc{Gloam3CFactory<FGloam3CState_VNFall>(),
+                                      reinterpret_cast<QWORD>(VN->GetDetachHandler()),
+                                      static_cast<DWORD>(FGloam3CState_VNFall::StaticStateTypeId())},
+                VN, GLOAM_VNSubMachineArena);
+  ASSERT_TRUE(VN->IsInVNFallState());
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "falling off the edge: no climbing row answers";
+  Machine.Stop(FALSE);
+  Manager->StateMachine = HerosMachine;
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_VNav);
+}
+
+TEST_F(CameraStateTest, TheWideSlotConstrainsTheViewportToSixteenByNineWhileCurrent) {
+  Camera->Update(Frame30Hz);
+  EXPECT_FALSE(Camera->bConstrainAspectRatio);
+  Player->bCinematicMode = TRUE;
+  Camera->Update(Frame30Hz);
+  ASSERT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, GLOAMCAMERA_AspectWide);
+  EXPECT_FLOAT_EQ(GetAspectConstraints()(0).Ratio, 1.7777778f);
+  EXPECT_TRUE(Camera->bConstrainAspectRatio);
+  EXPECT_FLOAT_EQ(Camera->ConstrainedAspectRatio, 1.7777778f);
+  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 1);
+
+  // Another owner's entry stays when the camera leaves the slot.
+  PushAspectConstraint(7, 2.f);
+  Player->bCinematicMode = FALSE;
+  Camera->Update(Frame30Hz);
+  ASSERT_EQ(GetAspectConstraints().Num(), 1);
+  EXPECT_EQ(GetAspectConstraints()(0).OwnerKind, 7);
+  EXPECT_EQ(GetPortServices().GetCinematicDisplayMode(), 0);
+  PopAspectConstraint(7);
+  Camera->Update(Frame30Hz);
+  EXPECT_FALSE(Camera->bConstrainAspectRatio);
+}
+
+TEST_F(CameraStateTest, AForcedStateHoldsUntilTheSelectorsOwnAnswerChangesOnce) {
+  Camera->Update(Frame30Hz);
+  Camera->ForcedState = CAMSTATE_Ghost;
+  for (INT Step = 0; Step < 3; ++Step) {
+    Camera->Update(Frame30Hz);
+    EXPECT_EQ(Camera->SelectedState, CAMSTATE_Ghost) << "the selector still says 3";
+  }
+  Hero->Kinds = {HEROSTATE_LandingHeavy};
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_LandingHeavy);
+  EXPECT_EQ(Camera->ForcedState, 0);
+  Hero->Kinds = {};
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default) << "the force is spent";
+}
+
+TEST_F(CameraStateTest, SlotsAndForcedStatesOutOfRangeAndFramesWithoutTimeLeaveTheViewStanding) {
+  Camera->Update(Frame30Hz);
+  Camera->StateToSlot[CAMSTATE_Ghost] = 200;
+  Hero->Kinds = {HEROSTATE_Ghost};
+  Camera->mPOV.Location = FVector(1, 2, 3);
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_Ghost);
+  EXPECT_EQ(Camera->GetCurrentBehavior(), nullptr);
+  EXPECT_EQ(Camera->mPOV.Location, FVector(1, 2, 3)) << "no behaviour: the view stays";
+
+  Camera->ForcedState = 99;
+  Hero->Kinds = {};
+  Camera->Update(Frame30Hz);
+  EXPECT_EQ(Camera->SelectedState, CAMSTATE_Default);
+  EXPECT_EQ(Camera->ForcedState, 0);
+
+  Camera->SetCameraTrace(0.25f);
+  const FVector Speed = Camera->mLocationSpeed;
+  Camera->Update(0.f);
+  Camera->Update(0.f);
+  EXPECT_EQ(Camera->mLocationSpeed, Speed) << "no time: the speeds stay";
+  EXPECT_EQ(Camera->mTrailLocations.Num(), 2);
+  // int(0.25 / 0.125) = 2 entries: the ring empties before the next goes in.
+  Camera->Update(0.125f);
+  EXPECT_EQ(Camera->mTrailLocations.Num(), 1);
+}
+
+// The first-person view on a hero whose mesh has a camera bone 150 units up and its head 160 up.
+class CameraFirstPersonTest : public CameraStateTest {
+protected:
+  void SetUp() override {
+    CameraStateTest::SetUp();
+    USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level->GetPackage());
+    Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    Skeleton->AddBone(FName(TEXT("Bone-Camera")), FName(TEXT("Root")), FVector(0, 0, 150));
+    Skeleton->AddBone(FName(TEXT("Bone-Head")), FName(TEXT("Root")), FVector(0, 0, 160));
+    USkeletalMeshComponent* Mesh = ConstructObject<USkeletalMeshComponent>(Hero);
+    Mesh->SkeletalMesh = Skeleton;
+    Hero->AttachComponent(Mesh);
+    Hero->Mesh = Mesh;
+    Mesh->RefreshBoneTransforms();
+    Config = ConstructObject<UGloamCameraFirstPersonConfig>(Level->GetPackage());
+    Config->FOV = 80.f;
+    Config->CrouchedFOV = 70.f;
+    Config->CornerLockFOV = 60.f;
+    Config->CrouchedCornerLockFOV = 50.f;
+    Config->ZoomFOV = 30.f;
+    FirstPerson = ConstructObject<UGloamCameraGloamDefault>(Camera);
+    FirstPerson->mConfig = Config;
+    FirstPerson->mBoneName = FName(TEXT("Bone-Camera"));
+    FirstPerson->Init(Player);
+  }
+  FVector BoneLocation() const { return Hero->Mesh->GetBoneLocation(FName(TEXT("Bone-Camera"))); }
+
+  UGloamCameraFirstPersonConfig* Config = nullptr;
+  UGloamCameraGloamDefault* FirstPerson = nullptr;
+};
+
+TEST_F(CameraFirstPersonTest, TheEyeSitsAtTheCameraBonePlusTheTurnedOffsetAndMovesBackAlongTheView) {
+  const FRotator Yaw90(0, 16384, 0);
+  const struct {
+    FVector Offset;
+    FLOAT Back;
+    FVector Expected;
+  } Cases[] = {
+      {FVector(), 0.f, FVector()},
+      {FVector(10, 0, 0), 0.f, FVector(0, 10, 0)},
+      {FVector(), 5.f, FVector(0, -5, 0)},
+  };
+  for (const auto& Case : Cases) {
+    Config->ViewOffset = Case.Offset;
+    FVector Location;
+    FirstPerson->ComputeLocation(Frame30Hz, Yaw90, Case.Back, Location);
+    EXPECT_NEAR((Location - (BoneLocation() + Case.Expected)).Size(), 0.f, 1e-3f) << Case.Offset.X << " " << Case.Back;
+  }
+  Config->ViewOffset = FVector();
+  FTPOV View;
+  FirstPerson->UpdateView(Frame30Hz, View, FALSE);
+  EXPECT_EQ(View.Location, BoneLocation()) << "a zero offset: exactly at the bone";
+}
+
+TEST_F(CameraFirstPersonTest, TheViewLooksAlongTheCameraBonesNegatedZWithItsXToTheRight) {
+  const FRotator Views[] = {FRotator(0, 0, 0), FRotator(0, 16384, 0), FRotator(-4000, 8000, 0), FRotator(2000, -20000, 1500)};
+  INT Index = 0;
+  for (const FRotator& View : Views) {
+    SCOPED_TRACE(Index);
+    const FRotationMatrix Wanted(View);
+    FMatrix Bone = FMatrix::Identity;
+    Bone.SetAxis(0, Wanted.GetAxis(1));
+    Bone.SetAxis(1, -Wanted.GetAxis(2));
+    Bone.SetAxis(2, -Wanted.GetAxis(0));
+    const FName Name(*FString::Printf(TEXT("Bone-Eye%d"), Index++));
+    ASSERT_NE(Hero->Mesh->SkeletalMesh->AddBone(Name, FName(TEXT("Root")), FVector(0, 0, 150), FQuat(Bone)), INDEX_NONE);
+    Hero->Mesh->RefreshBoneTransforms();
+    FirstPerson->mBoneName = Name;
+    FirstPerson->Init(Player);
+    FRotator Rotation;
+    FirstPerson->ComputeRotation(Rotation);
+    const FRotator Error = (Rotation - View).GetNormalized();
+    EXPECT_LE(Abs(Error.Pitch) + Abs(Error.Yaw) + Abs(Error.Roll), 6) << Rotation.Pitch << " " << Rotation.Yaw << " " << Rotation.Roll;
+  }
+}
+
+TEST_F(CameraFirstPersonTest, TheTargetFieldOfViewFollowsStanceAndCornerLockExceptWhileZoomed) {
+  const struct {
+    UBOOL bCrouched, bCornerLock, bZoom;
+    FLOAT FOV;
+  } Cases[] = {
+      {FALSE, FALSE, FALSE, 80.f}, {TRUE, FALSE, FALSE, 70.f}, {FALSE, TRUE, FALSE, 60.f},
+      {TRUE, TRUE, FALSE, 50.f},   {TRUE, TRUE, TRUE, 30.f},   {FALSE, FALSE, TRUE, 30.f},
+  };
+  for (const auto& Case : Cases) {
+    Hero->bIsCrouched = Case.bCrouched;
+    Hero->Kinds = Case.bCornerLock ? std::set<INT>{HEROSTATE_CornerLock} : std::set<INT>{};
+    Camera->mCameraFlags = Case.bZoom ? (Camera->mCameraFlags | AGloamCamera::CAMFLAG_Zoom)
+                                      : (Camera->mCameraFlags & ~(DWORD)AGloamCamera::CAMFLAG_Zoom);
+    EXPECT_EQ(FirstPerson->GetTargetFOV(), Case.FOV) << Case.bCrouched << Case.bCornerLock << Case.bZoom;
+  }
+}
+
+TEST_F(CameraFirstPersonTest, TheViewRollsOnlyWhileTheHeroTurnsWithARollCurve) {
+  UCurve* Roll = ConstructObject<UCurve>(Level->GetPackage());
+  Roll->AddKey(0.f, 0.f);
+  Roll->AddKey(90.f, 10.f);
+  FTPOV View;
+  FirstPerson->SnapToView(View);
+  // Standing still: no roll, with or without a curve.
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0);
+  Config->RollCurve = Roll;
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0);
+  // 3 degrees in a thirtieth of a second: 90 degrees a second, 10 degrees of roll, while rushing.
+  Hero->Kinds = {HEROSTATE_Rush};
+  for (INT Sign : {1, -1}) {
+    FirstPerson->mYawChange = Sign * 546;
+    EXPECT_NEAR(FirstPerson->ComputeRoll(Frame30Hz, 0), Sign * 1820, 20);
+  }
+  Hero->Kinds = {};
+  ASSERT_FALSE(Hero->IsInMoveStateA());
+  FirstPerson->mYawChange = 546;
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0) << "neither free movement nor rush: no roll";
+  // A frame without time has no turn rate to roll by.
+  Hero->Kinds = {HEROSTATE_Rush};
+  EXPECT_EQ(FirstPerson->ComputeRoll(0.f, 0), 0);
+  Config->RollCurve = nullptr;
+  EXPECT_EQ(FirstPerson->ComputeRoll(Frame30Hz, 0), 0) << "no curve: no roll";
+}
+
+TEST_F(CameraFirstPersonTest, ANearHeadShowsTheFirstPersonBodyAFarOneTheFullBody) {
+  Camera->Behaviors[0] = FirstPerson;
+  Camera->Behaviors[GLOAMCAMERA_NumSlots] = FirstPerson;
+  Camera->InitCameraOrientation(FRotator());
+  Camera->mHeadDistance = 30.f;
+  Hero->mbFirstPersonMode = 0;
+  Camera->Update(Frame30Hz);
+  EXPECT_TRUE(Hero->mbFirstPersonMode) << "10 units from the head";
+  EXPECT_TRUE(FirstPerson->IsFirstPerson());
+  Camera->mHeadDistance = 5.f;
+  Camera->Update(Frame30Hz);
+  EXPECT_FALSE(Hero->mbFirstPersonMode);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Skeletal-mesh actors that hits push, and corpses that switch their ragdoll by visibility.
+#include "GloamSkeletalMeshActor.h"
+#include "TestFrames.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorldInfo.h"
+#include "ZudidStack.h"
+
+#include <gtest/gtest.h>
+
+// Remembers what it was told of a hit.
+class UTestHitListener : public UObject, public IGloamHitReactionListener {
+  DECLARE_CLASS(UTestHitListener, UObject, 0, SkeletalMeshActorTest)
+
+public:
+  INT Hits = 0;
+  FName Bone;
+  AActor* Instigator = nullptr;
+  void OnHitReaction(UObject*, const FVector&, const FVector&, FName _BoneName, AActor* _Instigator) override {
+    ++Hits;
+    Bone = _BoneName;
+    Instigator = _Instigator;
+  }
+};
+IMPLEMENT_CLASS(UTestHitListener) { IMPLEMENTS(IGloamHitReactionListener); }
+
+// Implements only what it must: the rest are the interface's own bodies.
+class UTestBareHitTarget : public UObject, public IGloamHitReactionSystemInterface {
+  DECLARE_CLASS(UTestBareHitTarget, UObject, 0, SkeletalMeshActorTest)
+
+public:
+  UObject* GetHitReactionObject() override { return this; }
+};
+IMPLEMENT_CLASS(UTestBareHitTarget) { IMPLEMENTS(IGloamHitReactionSystemInterface); }
+
+namespace {
+
+class SkeletalMeshActorTest : public testing::Test {
+protected:
+  FTestLevelBuilder Level;
+
+  void SetUp() override {
+    if (!UObject::IsNativePackageRegistered(TEXT("SkeletalMeshActorTest"))) {
+      UObject::StaticRegisterNativePackage(TEXT("SkeletalMeshActorTest"), [](FNativePackageContents& P) {
+        P.Class<UTestHitListener>();
+        P.Class<UTestBareHitTarget>();
+      });
+    }
+    Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
+    Level.Build();
+    // Game time well past the start, so that "never drawn" is long ago.
+    Level.GetWorldInfo()->TimeSeconds = 100.f;
+  }
+
+  // A corpse whose mesh has one body and a physics state stack with "FullAnim" at the bottom and
+  // "Ragdoll" to push; bReady: the mesh's bodies are in the physics scene.
+  AGloamCorpse* SpawnCorpse(UBOOL bEnabled, UBOOL bReady, UBOOL bStartInRagdoll) {
+    AGloamCorpse* Corpse = Level.Spawn<AGloamCorpse>(FVector(0.f, 0.f, 50.f));
+    if (!Corpse) return nullptr;
+    USkeletalMeshComponent* Mesh = Corpse->SkeletalMeshComponent;
+    USkeletalMesh* SkelMesh = ConstructObject<USkeletalMesh>(Corpse);
+    SkelMesh->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    for (const TCHAR* Name : {TEXT("FullAnim"), TEXT("Ragdoll")}) {
+      UZudidState* State = ConstructObject<UZudidState>(SkelMesh);
+      State->StateName = FName(Name);
+      SkelMesh->ZudidStates.AddItem(State);
+    }
+    UPhysicsAsset* Asset = ConstructObject<UPhysicsAsset>(SkelMesh);
+    Asset->BodySetup.AddItem(ConstructObject<URB_BodySetup>(Asset));
+    Asset->BodySetup[0]->BoneName = FName(TEXT("Root"));
+    Mesh->SetSkeletalMesh(SkelMesh);
+    Mesh->PhysicsAsset = Asset;
+    Mesh->PhysicsAssetInstance = ConstructObject<UPhysicsAssetInstance>(Mesh);
+    Mesh->PhysicsAssetInstance->InitInstance(Asset);
+    Mesh->bPhysicsSceneLinked = TRUE;
+    UZudidStack* Stack = ConstructObject<UZudidStack>(Mesh);
+    Stack->SetOwner(Mesh, TRUE);
+    Stack->PushZudidState(FName(TEXT("FullAnim")), 0.f, -1.f);
+    if (bStartInRagdoll) Stack->PushZudidState(FName(TEXT("Ragdoll")), 0.f, 0.f);
+    if (!bEnabled) Stack->StateFlags &= ~ZUDIDSTACK_Enabled;
+    Mesh->bPhysicsSceneLinked = bReady;
+    Stack->SetOwner(Mesh, FALSE);
+    Mesh->ZudidStack = Stack;
+    Corpse->LastRenderTime = -100.f;
+    return Corpse;
+  }
+
+  static UBOOL InRagdoll(const AGloamCorpse* Corpse) {
+    return Corpse->SkeletalMeshComponent->ZudidStack->GetTopStateName() == FName(TEXT("Ragdoll"));
+  }
+
+  void Drawn(AGloamCorpse* Corpse) { Corpse->LastRenderTime = Level.GetWorldInfo()->TimeSeconds; }
+};
+
+TEST_F(SkeletalMeshActorTest, ACorpseUnseenForNineTenthsOfASecondKeepsItsRagdollAndLetsGoAtOneSecond) {
+  AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, TRUE);
+  ASSERT_TRUE(Corpse);
+  Level.Tick(Frame10Hz, 1);
+  EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_RagdollOn | CORPSE_Initialized) << "it starts in the ragdoll it was placed in";
+  Level.Tick(Frame10Hz, 8);
+  EXPECT_NEAR(Corpse->mUnseenTime, 0.9f, 1e-5f);
+  EXPECT_TRUE(InRagdoll(Corpse));
+  Level.Tick(Frame10Hz, 1);
+  EXPECT_FALSE(InRagdoll(Corpse));
+  EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
+  EXPECT_NEAR(Corpse->SkeletalMeshComponent->ZudidStack->GetTopEntry()->BlendTime, 0.1f, 1e-6f)
+      << "the state below blends back in over the corpse's blend";
+}
+
+TEST_F(SkeletalMeshActorTest, AHiddenCorpseLetsGoOfItsRagdollAndTakesItAgainWhenShownAndDrawn) {
+  AGloamCorpse* Corpse = SpawnCorpse(TRUE, TRUE, FALSE);
+  ASSERT_TRUE(Corpse);
+  Drawn(Corpse);
+  Level.Tick(Frame10Hz, 1);
+  EXPECT_TRUE(InRagdoll(Corpse)) << "seen: the ragdoll goes on";
+  Corpse->SetHidden(TRUE);
+  for (INT i = 0; i < 10; ++i) {
+    Drawn(Corpse);  // drawn or not, a hidden corpse is never seen
+    Level.Tick(Frame10Hz, 1);
+  }
+  EXPECT_FALSE(InRagdoll(Corpse));
+  Corpse->SetHidden(FALSE);
+  Level.Tick(Frame10Hz, 1);
+  EXPECT_TRUE(InRagdoll(Corpse)) << "shown and drawn within the last second";
+  // A seen frame after the push puts the unseen time back to zero.
+  Level.Tick(Frame10Hz, 1);
+  EXPECT_EQ(Corpse->mUnseenTime, 0.f);
+}
+
+TEST_F(SkeletalMeshActorTest, ACorpseWithoutAnActiveStackNeverChangesItsFlagsAfterTheFirstFrame) {
+  struct FCase {
+    const char* Name;
+    UBOOL bEnabled;
+    UBOOL bReady;
+    bool bStack;
+  } const Cases[] = {{"no stack", TRUE, TRUE, false},
+                     {"stack not enabled", FALSE, TRUE, true},
+                     {"stack not ready", TRUE, FALSE, true}};
+  for (const FCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    AGloamCorpse* Corpse = SpawnCorpse(Case.bEnabled, Case.bReady, TRUE);
+    ASSERT_TRUE(Corpse);
+    if (!Case.bStack) Corpse->SkeletalMeshComponent->ZudidStack = nullptr;
+    Level.Tick(Frame10Hz, 1);
+    EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
+    Drawn(Corpse);
+    Level.Tick(Frame10Hz, 15);
+    EXPECT_EQ(Corpse->mCorpseFlags, CORPSE_Initialized);
+    EXPECT_EQ(Corpse->mUnseenTime, 0.f);
+  }
+}
+
+TEST_F(SkeletalMeshActorTest, AHitPushesTheMeshAndTellsItsListenerAndNoKindOfHitIsReactedTo) {
+  AGloamSkeletalMeshActor* Actor = Level.Spawn<AGloamSkeletalMeshActor>(FVector(0.f, 0.f, 50.f));
+  ASSERT_TRUE(Actor);
+  IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Actor);
+  ASSERT_TRUE(Target);
+  UTestHitListener* Listener = ConstructObject<UTestHitListener>();
+  FGloamHitRecord Hit;
+  Hit.mDirection = FVector(0.f, 1.f, 0.f);
+  Hit.mStrength = 250.f;
+  Hit.mLocation = FVector(1.f, 2.f, 3.f);
+  Hit.mBoneName = FName(TEXT("Spine"));
+  Hit.mInstigator = Actor;
+  Hit.mReactionListener = Listener;
+  Target->OnHitReceived(Hit);
+  USkeletalMeshComponent* Mesh = Actor->SkeletalMeshComponent;
+  EXPECT_EQ(Mesh->PendingImpulse, FVector(0.f, 250.f, 0.f));
+  EXPECT_EQ(Mesh->LastImpulsePosition, Hit.mLocation);
+  EXPECT_EQ(Mesh->LastImpulseBone, Hit.mBoneName);
+  EXPECT_EQ(Listener->Hits, 1);
+  EXPECT_EQ(Listener->Bone, Hit.mBoneName);
+  EXPECT_EQ(Listener->Instigator, Actor);
+
+  AGloamCorpse* Corpse = SpawnCorpse(FALSE, FALSE, FALSE);
+  ASSERT_TRUE(Corpse);
+  for (IGloamHitReactionSystemInterface* Each : {Target, InterfaceCast<IGloamHitReactionSystemInterface>(Corpse)}) {
+    ASSERT_TRUE(Each);
+    EXPECT_FALSE(Each->IsReactingToHitType(BYTE(1)));
+    EXPECT_FALSE(Each->IsReactingToHitType(FName(TEXT("Arrow"))));
+    EXPECT_FALSE(Each->IsReactingToHitType(AGloamCorpse::StaticClass()));
+    EXPECT_FALSE(Each->IsReactingToElementType(2));
+  }
+}
+
+TEST_F(SkeletalMeshActorTest, TheInterfacesOwnBodiesReportThemselvesAsNotImplemented) {
+  UTestBareHitTarget* Bare = ConstructObject<UTestBareHitTarget>();
+  IGloamHitReactionSystemInterface* Target = InterfaceCast<IGloamHitReactionSystemInterface>(Bare);
+  ASSERT_TRUE(Target);
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->OnHitReceived(FGloamHitRecord()); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::OnHitReceived)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToHitType(BYTE(1)); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToHitType)");
+  EXPECT_EQ(appCaptureFatalReport([&] { Target->IsReactingToElementType(1); }),
+            "Pure virtual not implemented (IGloamHitReactionSystemInterface::IsReactingToElementType)");
+}
+
+TEST_F(SkeletalMeshActorTest, TheFactoriesPlaceTheGamesClasses) {
+  EXPECT_EQ(GetDefault<UGloamActorFactorySkeletalMesh>()->NewActorClass, AGloamSkeletalMeshActor::StaticClass());
+  EXPECT_EQ(GetDefault<UGloamActorFactoryCorpse>()->NewActorClass, AGloamCorpse::StaticClass());
+}
+
+}  // namespace

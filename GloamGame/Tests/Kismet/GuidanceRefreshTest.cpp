@@ -1,0 +1,124 @@
+// The hero's guidance reads the guidance data of the meshes around him each frame: on the built-in
+// map, the pillar's and the east ledge's edges and surfaces, which the climbing and hand searches
+// then find.
+#include "3C/GloamHandReach.h"
+#include "GameContent.h"
+#include "GloamGuidance.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "GuidanceData.h"
+#include "Moves/Gloam3CFall.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "Targeting/GloamTargetingGeometry.h"
+#include "TestLevelBuilder.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const FGloamTraversalEdge* FindEdge(const AGloamPawn_Hero& _Hero, BYTE _Kind, DWORD _Flags, const FVector& _Start) {
+  for (const FGloamTraversalEdge& Edge : _Hero.mGuidance.Edges.Edges) {
+    if (Edge.Kind == _Kind && Edge.Flags == _Flags && Edge.Start.Equals(_Start, 0.01f)) return &Edge;
+  }
+  return nullptr;
+}
+
+TEST(GuidanceRefreshTest, OnTheBuiltInMapTheHeroGuidanceHoldsTheLedgeAndThePillarForTheSearches) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  // Before the east ledge, facing it, as the level script puts him.
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(900, 0, 80), 34.f, 78.f, NAME_None,
+                                                                AGloamPawn_Hero::StaticClass(),
+                                                                AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+
+  // The ledge's front top edge in the world, with its element, and the pillar's top and corner.
+  const FGloamTraversalEdge* Ledge = FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(980, -300, 200));
+  ASSERT_TRUE(Ledge);
+  EXPECT_TRUE(Ledge->End.Equals(FVector(980, 300, 200), 0.01f));
+  EXPECT_TRUE(Ledge->Normal.Equals(FVector(-1, 0, 0), 1e-4f));
+  ASSERT_TRUE(Ledge->Element);
+  EXPECT_TRUE(UGuidanceData::IsGuidanceRecord(Ledge->Element));
+  ASSERT_TRUE(Ledge->Owner);
+  EXPECT_EQ(Ledge->Owner->GetName(), FString(TEXT("EastLedge")));
+  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Ledge | TEF_LedgeOrPipe, FVector(350, 350, 300)));
+  EXPECT_TRUE(FindEdge(*Hero, TEK_Segment, TEF_Hand | TEF_Corner, FVector(450, 350, 0)));
+
+  // A frame later the list is read afresh, not doubled.
+  const INT Count = Hero->mGuidance.Edges.Edges.Num();
+  Level.Tick(1.f / 30.f);
+  EXPECT_EQ(Hero->mGuidance.Edges.Edges.Num(), Count);
+
+  // The climbing searches' candidates: the ledge ahead, 200 up from his feet.
+  FGloamGuidanceQueryShape Shape;
+  FGloamMoveRequest Scorer;
+  FGloamMoveRequest::Init(Scorer, Shape, 150.f, 100.f, 250.f, FALSE);
+  TArray<FGloamTraversalCandidate> Candidates;
+  ASSERT_TRUE(Hero->mGuidance.Evaluate(Candidates, Shape, Hero->GetFeetLocation(), FVector(1, 0, 0), 150.f, 100.f,
+                                       250.f, Scorer, 0, FALSE));
+  EXPECT_TRUE(Candidates(0).Target.Edge.IsSameEdge(*Ledge));
+  EXPECT_TRUE(Candidates(0).Target.Point.Equals(FVector(980, 0, 200), 0.01f));
+
+  // The hands' wall search finds the ledge's face before him.
+  FTargetingCone Cone;
+  Cone.Build(FVector(900, 0, 190), FVector(1, 0, 0), 70.f * DEG_TO_RAD);
+  TArray<FGloamHandWallRecord> Walls;
+  FindHandWallTargets(*Hero, Walls, 150.f, 86.f, Cone, *GetDefault<UGloamHandWallTargetingSettings>(),
+                      TGloamHandQueryFilter<FGloamHandWallRecord>(), FALSE);
+  ASSERT_EQ(Walls.Num(), 1);
+  EXPECT_NEAR(Walls(0).Length, 600.f, 0.5f);
+
+  // Beside the pillar, the hands' edge search finds its upright corner.
+  ASSERT_TRUE(Hero->SetLocation(FVector(300, 350, 80)));
+  Level.Tick(1.f / 30.f);
+  Cone.Build(FVector(300, 350, 160), FVector(1, 0, 0), 45.f * DEG_TO_RAD);
+  TArray<FGloamTraversalTargetRecord> Corners;
+  FindHandEdgeTargets(*Hero, Corners, Cone, *GetDefault<UGloamHandEdgeTargetingSettings>(),
+                      TGloamHandQueryFilter<FGloamTraversalTargetRecord>(), FALSE);
+  ASSERT_GE(Corners.Num(), 1);
+  EXPECT_NEAR(Corners(0).mEdge.Start.X, 350.f, 0.01f);
+}
+
+TEST(GuidanceRefreshTest, OnThePillarsTopFacingItsEdgeTheHeroMayJumpDownToTheFloor) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(430, 380, 300 + 79), 34.f, 78.f, NAME_None,
+                                                                AGloamPawn_Hero::StaticClass(),
+                                                                AGloamPlayerController::StaticClass()));
+  ASSERT_TRUE(Hero);
+  Level.BeginPlay();
+  Level.Tick(1.f / 30.f);
+  const struct {
+    const char* Name;
+    INT Yaw;
+    UBOOL bFound;
+  } Cases[] = {
+      {"facing the east edge 20 away", 0, TRUE},
+      {"facing the west edge, 80 away", 32768, FALSE},
+      {"facing the north edge, 70 away", 16384, FALSE},
+  };
+  for (const auto& Case : Cases) {
+    // Turned between two frames: the next frame's guidance reads the meshes again.
+    Hero->SetRotation(FRotator(0, Case.Yaw, 0));
+    Hero->mGuidance.RefreshFromWorld(Hero);
+    FVector Target;
+    ASSERT_EQ(GetJumpDownTarget(Hero, Target), Case.bFound) << Case.Name;
+    if (!Case.bFound) continue;
+    EXPECT_NEAR(Target.Z, 0.f, 0.5f) << "the floor below";
+    EXPECT_GT(Target.X, 450.f + 34.f) << "past the edge";
+    EXPECT_NEAR(Target.Y, 380.f, 0.01f);
+    FGloamJumpDownRequest* JumpDown = GetJumpDownRequest(Hero->m3CComponentManager->Controller);
+    ASSERT_TRUE(JumpDown);
+    EXPECT_TRUE(JumpDown->CanJumpDown(FName(TEXT("JumpDown"))));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The hero as the game spawns him, from his archetype in the game's content: his body with its
+// animation tree, the nodes the game's code looks up in it, the hands that keep their reach node,
+// and footsteps that come from his walk's foot notifies.
+#include "3C/GloamDreskHandsComponent.h"
+#include "3C/GloamHandReachNode.h"
+#include "GameContent.h"
+#include "GloamAnimNodeHIKFeetOnFloor.h"
+#include "GloamAnimNodeHIKLookAt.h"
+#include "GloamAnimNodeHIKReach.h"
+#include "GloamAnimNodeHumanIK.h"
+#include "GloamAnimNodes.h"
+#include "GloamGameInfo.h"
+#include "GloamHeroSettings.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "TestLevelBuilder.h"
+#include "UnPackage.h"
+#include "UnPlayerInput.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class HeroBodyTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("Startup"), LOAD_None));
+    Level.AddFloor(FVector(0, 0, 0), 2000.f, 2000.f);
+    Level.Build();
+    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    ASSERT_TRUE(Game);
+    Level.GetWorldInfo()->Game = Game;
+    Game->Init();
+    AActor* Start = Level.Spawn<APlayerStart>(FVector(0, 0, 100));
+    ASSERT_TRUE(Start);
+    Hero = Cast<AGloamPawn_Hero>(Game->SpawnDefaultPawnFor(nullptr, Start));
+    ASSERT_TRUE(Hero);
+    Player = Cast<AGloamPlayerController>(Level.Spawn(AGloamPlayerController::StaticClass(), FVector(0, 0, 100)));
+    ASSERT_TRUE(Player);
+    Player->Possess(Hero);
+    if (!Player->PlayerInput) Player->PlayerInput = ConstructObject<UPlayerInput>(Player);
+    // His walking speed is his settings'.
+    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
+    Hero->SetPhysics(PHYS_Falling);
+    Level.BeginPlay();
+  }
+  void TearDown() override {
+    if (GCurrentGameInfo == Game) GCurrentGameInfo = nullptr;
+  }
+
+  FTestLevelBuilder Level{TEXT("HeroBodyMap")};
+  AGloamGameInfo* Game = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  AGloamPlayerController* Player = nullptr;
+};
+
+TEST_F(HeroBodyTest, TheSpawnedHeroHasHisBodyTreeAndTheNodesTheGameLooksUp) {
+  ASSERT_TRUE(Hero->Mesh);
+  ASSERT_TRUE(Hero->Mesh->SkeletalMesh);
+  EXPECT_EQ(Hero->Mesh->SkeletalMesh->GetPathName(), FString(TEXT("Dresk_Pawn.HeroBody")));
+  EXPECT_NE(Hero->Mesh->SkeletalMesh->MatchRefBone(FName(TEXT("R_Hand"))), INDEX_NONE);
+  EXPECT_EQ(Hero->Mesh->GetOwner(), Hero);
+  EXPECT_TRUE(Hero->mXPSettings) << "the archetype's settings";
+  UAnimNode* Tree = Hero->Mesh->AnimTreeTemplate;
+  ASSERT_TRUE(Tree);
+  const struct {
+    const TCHAR* Name;
+    UClass* Class;
+  } Nodes[] = {
+      {TEXT("Hands Reach"), UGloamAnimNodeHIKReachHands::StaticClass()},
+      {TEXT("LookAt"), UGloamAnimNodeHIKLookAt::StaticClass()},
+      {TEXT("FeetOnFloor"), UGloamAnimNodeHIKFeetOnFloor::StaticClass()},
+      {TEXT("VNavReach"), UGloamAnimNodeHIKReachVNav::StaticClass()},
+      {TEXT("HumanIKBlend"), UGloamAnimNodeHIKBlendList::StaticClass()},
+      {TEXT("FullBody"), UAnimNodeSlot::StaticClass()},
+      {TEXT("Locomotion"), UGloamAnimNode_BlendByBoolean::StaticClass()},
+  };
+  for (const auto& Node : Nodes) {
+    UAnimNode* Found = FindAnimNodeByName(Tree, FName(Node.Name));
+    ASSERT_TRUE(Found) << Node.Name;
+    EXPECT_TRUE(Found->IsA(Node.Class)) << Node.Name;
+  }
+
+  // The hands find their node and keep ticking.
+  UGloamDreskHandsComponent* Hands = Hero->mHandsComponent;
+  ASSERT_TRUE(Hands);
+  EXPECT_TRUE(Hands->ReachNode);
+  Level.Tick(1.f / 30.f, 3);
+  EXPECT_TRUE(Hands->bTickComponent);
+}
+
+TEST_F(HeroBodyTest, HisFootstepsComeFromTheWalksFootNotifies) {
+  // The foot each step was played for, each time it changes.
+  std::vector<BYTE> Kinds;
+  auto Walk = [&](INT _Frames) {
+    for (INT i = 0; i < _Frames; ++i) {
+      Level.Tick(1.f / 30.f);
+      if (Hero->mLastFootstepKind != 0 && (Kinds.empty() || Kinds.back() != Hero->mLastFootstepKind)) {
+        Kinds.push_back(Hero->mLastFootstepKind);
+      }
+    }
+  };
+  Hero->mLastFootstepKind = 0;
+  Player->PlayerInput->SetBind(FName(TEXT("W")), FString(TEXT("Axis aBaseY Speed=1.0")));
+  Walk(10);
+  EXPECT_TRUE(Kinds.empty()) << "standing: the idle sets no foot down";
+  Player->PlayerInput->InputKey(0, FName(TEXT("W")), IE_Pressed);
+  Walk(45);
+  ASSERT_GE(Kinds.size(), 2u) << "a step at each foot of the cycle";
+  EXPECT_NE(Kinds[0], Kinds[1]) << "one foot, then the other";
+  EXPECT_EQ(Hero->mFootstepDistance, 0.f) << "no stride steps beside the animation's";
+}
+
+}  // namespace
