@@ -26,7 +26,8 @@ class AGSOInteractantGhost : public AGSOInteractantBase {
   DECLARE_CLASS(AGSOInteractantGhost, AGSOInteractantBase, 0, GloamGame)
 
 public:
-  TScriptInterface<IGloamSmartObjectInterface> mInterface;
+  // The smart object it watches, through its interface (mSmartObject keeps the object).
+  NOT_REFLECTED TScriptInterface<IGloamSmartObjectInterface> mInterface;
   // Made on first use and kept for the next watch.
   UGloamSOResultListener* mResultListener = nullptr;
   // The reservation it holds on the smart object, released when it ends.

@@ -7,6 +7,7 @@
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnScript.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class FGSOPropertyList;

@@ -141,5 +141,5 @@ public:
 
 private:
   UGSOBehaviorExecutionStack* MakeStack(INT _Capacity);
-  UBOOL bWarnedOversizeFlow = FALSE;
+  NOT_REFLECTED UBOOL bWarnedOversizeFlow = FALSE;
 };
