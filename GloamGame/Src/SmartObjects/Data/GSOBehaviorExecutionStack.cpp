@@ -43,7 +43,8 @@ namespace {
 
 // StateBytes: the kind's own state after the flags word (the record rounds up to 16 bytes).
 template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorNodeFrame {
-  BYTE State[StateBytes] = {};
+  // Zeroed with the rest of the frame when it is made.
+  BYTE State[StateBytes];
   BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
 };
 
@@ -60,7 +61,8 @@ struct FGSOBehaviorFrameKind {
   FGSOBehaviorFrame* (*Copy)(const FGSOBehaviorFrame&, void*) = nullptr;
 };
 
-template <class T> FGSOBehaviorFrame* ConstructFrameOfType(void* _Memory) { return new (_Memory) T(); }
+// Default-initialised over the zeroed bytes: the frame's own defaults only, no second zero fill.
+template <class T> FGSOBehaviorFrame* ConstructFrameOfType(void* _Memory) { return new (_Memory) T; }
 template <class T> FGSOBehaviorFrame* CopyFrameOfType(const FGSOBehaviorFrame& _Frame, void* _Memory) {
   return new (_Memory) T(static_cast<const T&>(_Frame));
 }
@@ -171,11 +173,12 @@ void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance,
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::AllocateFrame(INT _Kind) {
   const INT Size = GetBehaviorFrameSize(_Kind);
-  if (Size == 0 || !ArenaBase) return nullptr;
-  if (ArenaTop + Size > ArenaBase + ArenaCapacity) return nullptr;
-  FGSOBehaviorFrame* Frame = ConstructBehaviorFrame(_Kind, ArenaTop);
-  ArenaTop += Size;
-  return Frame;
+  BYTE* const Memory = ArenaTop;
+  if (Size == 0 || !ArenaBase || Memory + Size > ArenaBase + ArenaCapacity) return nullptr;
+  // The top moves before the frame is built, so that it is not read back after the build.
+  ArenaTop = Memory + Size;
+  std::memset(Memory, 0, Size);
+  return GBehaviorFrameKinds[_Kind].Construct(Memory);
 }
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PushFrame(INT _Kind, UObject* _Node) {
@@ -190,7 +193,7 @@ FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PopFrame() {
   if (Frames.Num() == 0) return nullptr;
   FGSOBehaviorFrame* Frame = Frames.Pop(FALSE);
   // Frames are never destroyed one by one: the arena's top simply moves back.
-  ArenaTop -= GetBehaviorFrameSize(Frame->GetKind());
+  ArenaTop -= GBehaviorFrameKinds[Frame->GetKind()].Size;
   return Frame;
 }
 

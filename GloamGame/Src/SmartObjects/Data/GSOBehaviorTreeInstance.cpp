@@ -198,8 +198,14 @@ void UGSOBehaviorTreeInstance::DetachFlow(BYTE _FlowId, TArray<FGloamSmartObject
     Main->Release();
     Second->Release();
   }
-  MainStacks.RemoveItem(Main);
-  SecondStacks.RemoveItem(Second);
+  // Every element equal to them, without the scratch list RemoveItem makes: flows come and go
+  // while a tree runs.
+  for (INT i = MainStacks.Num() - 1; i >= 0; --i) {
+    if (MainStacks[i] == Main) MainStacks.Remove(i);
+  }
+  for (INT i = SecondStacks.Num() - 1; i >= 0; --i) {
+    if (SecondStacks[i] == Second) SecondStacks.Remove(i);
+  }
 }
 
 void UGSOBehaviorTreeInstance::ReleaseFlow(BYTE _FlowId) {
