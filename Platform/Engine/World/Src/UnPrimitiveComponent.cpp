@@ -25,6 +25,12 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
 IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(Materials, CPF_Edit);
   PROPERTY_INT(mMeshFlags, CPF_Transient);
+  // Game additions.
+  PROPERTY(FadedParameters, CPF_Transient);
+  NATIVE(CreateMeshComponentPersistentRecord);
+  NATIVE(ApplyMeshComponentPersistentRecord);
+  NATIVE(ShouldSaveForPersistency);
+  NATIVE(ShouldSaveForCheckpoint);
 }
 
 IMPLEMENT_CLASS(UPrimitiveComponent) {
@@ -249,12 +255,8 @@ void MarkPrimitivesDrawn(UWorld* World, const FVector& ViewLocation, const FRota
       Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
       -Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
   };
-  for (TObjectIterator<UPrimitiveComponent> It; It; ++It) {
-    UPrimitiveComponent* Primitive = *It;
-    if (Primitive->IsTemplate() || Primitive->IsPendingKill() || !Primitive->IsAttached() ||
-        Primitive->GetWorld() != World || Primitive->HiddenGame) {
-      continue;
-    }
+  for (UPrimitiveComponent* Primitive : World->GetAttachedPrimitives()) {
+    if (Primitive->IsPendingKill() || Primitive->HiddenGame) continue;
     const AActor* Owner = Primitive->GetOwner();
     if (Owner && Owner->bHidden) continue;
     UBOOL bInside = TRUE;
