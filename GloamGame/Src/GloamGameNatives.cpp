@@ -188,7 +188,10 @@
 #include "GSOPickUpObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "Data/SmartObjectDataNatives.h"
+#include "GSOInteractants.h"
+#include "GloamDrawTextSmartObjectComponent.h"
 #include "GloamStatsRecord.h"
 #include "GloamStatsTracker.h"
 #include "GloamUIComponentManager.h"
@@ -204,6 +207,8 @@
 namespace {
 // The engine's table of pre-collection hooks: the engine object's loaded checkpoint goes at 12.
 constexpr INT PREGC_HOOK_DropCheckpoint = 12;
+// The smart-object instance pool lets go of requesters that died, before anything is marked.
+constexpr INT PREGC_HOOK_SmartObjectPoolPurge = 14;
 }  // namespace
 
 void RegisterGloamGameNatives() {
@@ -695,6 +700,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamMarksmanComponent>();
     P.Class<UGloamEquipment>();
     P.Struct<FGloamShownContextualAction>();
+    P.Struct<FGloamContextualActionData>();
     P.Class<UGloamUIContextualActionsComponent>();
     P.Class<UGloamUIHUDTakedown>();
     P.Class<UGloamUIHealthComponent>();
@@ -817,6 +823,10 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
     P.Class<UGloamSOResultListener>();
+    P.Class<AGSOInteractantBase>();
+    P.Class<AGSOInteractantGhost>();
+    P.Class<AGSOInteractantKismet>();
+    P.Class<UGloamDrawTextSmartObjectComponent>();
     P.Class<UGloam3CInteractionListener>();
     P.Class<UGloamSkelControlLimb>();
     P.Struct<FGloamSOComponentEntry>();
@@ -833,6 +843,7 @@ void RegisterGloamGameNatives() {
   if (!bHooksInstalled) {
     bHooksInstalled = true;
     GPreGarbageCollectHook.AddPermanent([] { UGloamEngine::DropCheckpointBeforeGC(); }, PREGC_HOOK_DropCheckpoint);
+    GPreGarbageCollectHook.AddPermanent([] { UGloamSODefinitionInstancePool::PurgeRunningGamePool(); }, PREGC_HOOK_SmartObjectPoolPurge);
     RegisterCornerTargetProvider();
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();

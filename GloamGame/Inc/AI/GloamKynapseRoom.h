@@ -39,6 +39,13 @@ AGloamKynapseRoom* GetRoomByID(INT _RoomId);
 // _bOutFound tells whether one did and _OutLocation is the location looked up.
 INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _OutLocation);
 
+// The actors of the room an actor is in: a pawn's current room, else the first room whose box holds
+// its location. Appended to _OutActors.
+void GetActorsOfSourceRoom(const AActor* _Source, TArray<AActor*>& _OutActors);
+// The actors of every room the actor is in: each room that lists it or whose box holds its
+// location, in the world's order (an actor in two rooms, once).
+void GetActorsOfSourceRooms(const AActor* _Source, TArray<AActor*>& _OutActors);
+
 // The room table's names: the area of a room id (its top 8 bits) and its sub-area (the top 8 bits,
 // then the next 8). Empty for an id the table does not name.
 FString GetNavRoomAreaName(DWORD _RoomId);

@@ -13,6 +13,34 @@ public:
   FName mGroupName;
 };
 
+// What a smart object's action nodes tell its level script (the tree instance's NotifyEvent).
+class UGloamSeqEvt_SOEventReceiver : public UGloamSeqEvt_SmartObjectCallback {
+  DECLARE_CLASS(UGloamSeqEvt_SOEventReceiver, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
+};
+
+class UGloamSeqEvt_SOEventReceiverObjectPickUp : public UGloamSeqEvt_SmartObjectCallback {
+  DECLARE_CLASS(UGloamSeqEvt_SOEventReceiverObjectPickUp, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
+
+public:
+  // What the loot picked up was worth, set before it fires.
+  INT mPickUpValue = 0;
+};
+
+// Output 0 when the light is lit, 1 when it went out.
+class UGloamSeqEvt_SOEventReceiverLightState : public UGloamSeqEvt_SmartObjectCallback {
+  DECLARE_CLASS(UGloamSeqEvt_SOEventReceiverLightState, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
+};
+
+// Output 0 when the switch is on, 1 when off.
+class UGloamSeqEvt_SOEventReceiverSwitchState : public UGloamSeqEvt_SmartObjectCallback {
+  DECLARE_CLASS(UGloamSeqEvt_SOEventReceiverSwitchState, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
+};
+
+// Output 0 when the peeking starts, 1 when it ends.
+class UGloamSeqEvt_SOEventReceiverVoyeur : public UGloamSeqEvt_SmartObjectCallback {
+  DECLARE_CLASS(UGloamSeqEvt_SOEventReceiverVoyeur, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
+};
+
 class UGloamSeqEvt_SOPropertyEventReceiver : public UGloamSeqEvt_SmartObjectCallback {
   DECLARE_ABSTRACT_CLASS(UGloamSeqEvt_SOPropertyEventReceiver, UGloamSeqEvt_SmartObjectCallback, 0, GloamGame)
 

@@ -18,6 +18,7 @@ class UGSOBuiltDataInstanceStaticMesh;
 class UGSOComponentDescriptor;
 class UGSOConfigData;
 class UGSOConfigDataInstance;
+class UGSOInteractionSlot;
 class UTexture;
 
 // One component of the object's definition.
@@ -243,9 +244,13 @@ public:
 
   // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
   // objects) ----------------------------------------------------------------------------------
-  NOT_REFLECTED AActor* mSlotUser = nullptr;
-  NOT_REFLECTED QWORD mSlotTicket = 0;
+  // Made on first need; its tickets carry the numbers the interface hands out.
+  NOT_REFLECTED UGSOInteractionSlot* mInteractionSlot = nullptr;
   NOT_REFLECTED QWORD mLastTicket = 0;
+  UGSOInteractionSlot* GetInteractionSlot();
+  // The current ticket's user and number (none and 0 while the slot is free).
+  AActor* GetSlotUser() const;
+  QWORD GetSlotTicket() const;
   NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
   NOT_REFLECTED UBOOL mbStartPending = FALSE;
   NOT_REFLECTED UBOOL mbCompletePending = FALSE;

@@ -32,6 +32,19 @@ void FilterCandidatesByReach(TArray<FGloamSmartObjectCandidate>& _Candidates, co
 void FilterCandidatesByCone(TArray<FGloamSmartObjectCandidate>& _Candidates, const FTargetingCone& _Cone);
 // Keeps the valid candidates of a listed class; an empty entry keeps every one, an empty list none.
 void RemoveEntriesUnlessClassListed(TArray<FGloamSmartObjectCandidate>& _Candidates, const TArray<UClass*>& _Classes);
+// Keeps the valid candidates one of whose targeting hotspots passes the view's test.
+void FilterInView(TArray<FGloamSmartObjectCandidate>& _Candidates, const FTargetingCone& _View);
+// How FilterByHotspotDistance compares D, a hotspot's squared distance to the point, with R, the
+// square of the radius plus the hotspot's.
+enum : BYTE {
+  HOTSPOTDISTANCE_On = 0,
+  HOTSPOTDISTANCE_Within = 1,
+  HOTSPOTDISTANCE_Inside = 2,
+  HOTSPOTDISTANCE_NotInside = 3,
+  HOTSPOTDISTANCE_Outside = 4,
+};
+// Keeps the valid candidates one of whose hotspots satisfies the mode.
+void FilterByHotspotDistance(TArray<FGloamSmartObjectCandidate>& _Candidates, BYTE _Mode, const FVector& _Point, FLOAT _Radius);
 // Nearest first (equal distances keep their order).
 void SortCandidates(TArray<FGloamSmartObjectCandidate>& _Candidates);
 // Keeps the valid candidates whose actor lies within the radius of the point (none for a

@@ -6,6 +6,7 @@
 #include "UnArray.h"
 #include "UnInterface.h"
 #include "UnName.h"
+#include "UnScript.h"
 #include "UnString.h"
 
 class AActor;
@@ -36,9 +37,13 @@ class UGloamSOResultListener : public UObject {
   DECLARE_CLASS(UGloamSOResultListener, UObject, 0, GloamGame)
 
 public:
+  // What the base tells of a failure and an end: the functions bound by its maker.
+  SCRIPT_DELEGATE(void, OnFailure, (AActor * SmartObject))
+  SCRIPT_DELEGATE(void, OnCompletion, (AActor * SmartObject))
+
   virtual void OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
-  virtual void OnInteractionFailed(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
-  virtual void OnInteractionCompleted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
+  virtual void OnInteractionFailed(AActor* _SmartObject, QWORD /*_Ticket*/) { delegateOnFailure(_SmartObject); }
+  virtual void OnInteractionCompleted(AActor* _SmartObject, QWORD /*_Ticket*/) { delegateOnCompletion(_SmartObject); }
 };
 
 class UGloamSmartObjectInterface : public UInterface {

@@ -11,6 +11,7 @@
 #include "UnInterface.h"
 
 struct FGloamSOComponentEntry;
+class UGloamDrawTextSmartObjectComponent;
 class UGloamSmartObjectDataSystem;
 class UGSOConfigData;
 class UGSOConfigDataInstance;
@@ -33,6 +34,8 @@ public:
   // Decides the object's behaviour; a copy of the definition's.
   UGSOLogicImplementor* mLogicImplementor = nullptr;
   BITFIELD mbInitialized : 1 = 0;
+  // Where its debug texts go; made when the smart-object manager's switches first ask for them.
+  UGloamDrawTextSmartObjectComponent* mDrawTextComponent = nullptr;
 
   // A property of a list changed (its listeners have heard), and an entry got the persistency
   // event.
@@ -85,6 +88,10 @@ public:
   void ReportPropertyChange(FGSOPropertyValue* _Value, UObject* _Instigator);
   // The data system's word of a change it has told.
   void OnDataSystemChange(const FGSOPropertyHandle& _Handle, FName _ArrayName);
-  // Tells the changes of the frame.
+  // Tells the changes of the frame, runs the logic's frame and draws the debug texts asked for.
   void Tick(FLOAT DeltaSeconds) override;
+  // The behaviour texts (switch 2) and the property dumps (switch 4).
+  void DrawDebugTexts();
+  // The logic stops: its flows go back to the pools.
+  void StopLogic();
 };

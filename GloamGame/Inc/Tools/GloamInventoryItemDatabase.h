@@ -12,11 +12,16 @@ class UGloamItemSettings : public UObject {
   DECLARE_CLASS(UGloamItemSettings, UObject, 0, GloamGame)
 
 public:
+  // What one of it is worth as loot.
+  INT mValue = 0;
   // How heavy it sounds when picked up (0 light, 1 medium, 2 heavy; heavier: silent), and its own
   // pick-up sound, which wins over the weight's.
   BYTE mWeightClass = 0;
   UAkEvent* mPickUpEvent = nullptr;
 };
+
+// What a loot entry of _Count items is worth; 0 without an item.
+inline INT GetLootEntryValue(const UGloamItemSettings* _Item, INT _Count) { return _Item ? _Count * _Item->mValue : 0; }
 
 // A collection of items (the special loot sets); their pick-up has the collection's sound.
 class UGSOCollection : public UObject {

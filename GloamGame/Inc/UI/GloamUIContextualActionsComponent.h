@@ -15,6 +15,13 @@ struct FGloamShownContextualAction {
 };
 DECLARE_STRUCT(FGloamShownContextualAction)
 
+// What a prompt shows beside its action: its label and a second text (either may be empty).
+struct FGloamContextualActionData {
+  FString mLabel;
+  FString mSecondText;
+};
+DECLARE_STRUCT(FGloamContextualActionData)
+
 inline constexpr INT GLOAMUI_ContextualActions = 12;
 // The action state the hero clears when it starts.
 inline constexpr INT CONTEXTUALACTION_HeroStart = 0x0A01;
@@ -51,6 +58,12 @@ public:
   // The state flag of a prompt (its highlight while its action runs); 0 for one never set.
   TMap<FName, INT> mPromptStates;
   virtual void UpdateAction(FName _Prompt, INT _State) { mPromptStates.Set(_Prompt, _State); }
+  // Shows the prompt as the smart objects' slots ask: _Flags as above, _Extra passed on to the HUD.
+  virtual void AddAction(FName _Prompt, INT _Flags, INT _Extra);
+  // The texts a shown prompt carries.
+  virtual void UpdateAction(FName _Prompt, const FGloamContextualActionData& _Data);
+  NOT_REFLECTED TMap<FName, FGloamContextualActionData> mPromptData;
+  NOT_REFLECTED TMap<FName, INT> mPromptExtras;
   INT GetPromptState(FName _Prompt) const;
   // Where a prompt is shown: on a bone of a mesh (the drag's prompt at the body's pelvis).
   NOT_REFLECTED TMap<FName, FGloamShownContextualAction> mPromptAnchors;

@@ -1,6 +1,7 @@
 #include "GloamKynapseRoom.h"
 
 #include "GloamGameInfo.h"
+#include "GloamPawn.h"
 #include "UnClassBuilder.h"
 #include "UnWorld.h"
 
@@ -68,6 +69,28 @@ INT GetRoomIDAtLocation(const FVector& _Location, UBOOL& _bOutFound, FVector& _O
     return (INT)Room->mRoomId;
   }
   return -1;
+}
+
+void GetActorsOfSourceRoom(const AActor* _Source, TArray<AActor*>& _OutActors) {
+  if (!_Source) return;
+  INT RoomId = -1;
+  if (const auto* Pawn = Cast<AGloamPawn>(const_cast<AActor*>(_Source))) RoomId = Pawn->GetCurrentRoomId();
+  if (RoomId < 0) {
+    UBOOL bFound = FALSE;
+    FVector Looked;
+    RoomId = GetRoomIDAtLocation(_Source->Location, bFound, Looked);
+  }
+  if (const AGloamKynapseRoom* Room = GetRoomByID(RoomId)) _OutActors.Append(Room->mActors);
+}
+
+void GetActorsOfSourceRooms(const AActor* _Source, TArray<AActor*>& _OutActors) {
+  if (!_Source || !GWorld) return;
+  for (FActorIterator It(GWorld); It; ++It) {
+    const AGloamKynapseRoom* Room = Cast<AGloamKynapseRoom>(*It);
+    if (!Room || Room->IsPendingKillActor()) continue;
+    if (!Room->mActors.ContainsItem(const_cast<AActor*>(_Source)) && !Room->Contains(_Source->Location)) continue;
+    for (AActor* Actor : Room->mActors) _OutActors.AddUniqueItem(Actor);
+  }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "GloamPlayerHighScores.h"
 #include "GloamSeqAct_BenchmarkFlyThrough.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamStatsTracker.h"
 #include "PlatformManager.h"
 #include "UnArchiveFile.h"

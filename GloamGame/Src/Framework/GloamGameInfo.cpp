@@ -35,6 +35,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
 #include "GloamUIComponentManager.h"
@@ -172,6 +173,10 @@ void AGloamGameInfo::CreateManagers() {
   }
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!SmartObjectManager) SmartObjectManager = ConstructObject<UGloamSmartObjectManager>(this);
+  if (!SmartObjectPoolsManager) {
+    SmartObjectPoolsManager = ConstructObject<UGloamSmartObjectPoolsManager>(this);
+    SmartObjectPoolsManager->Initialize();
+  }
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);

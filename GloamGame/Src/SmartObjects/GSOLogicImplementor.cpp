@@ -1,5 +1,7 @@
 #include "GSOLogicImplementor.h"
 
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOLogicImplementor) {
@@ -12,7 +14,10 @@ IMPLEMENT_STRUCT(FGSOBehaviorSystemAssociation, GloamGame) {
   PROPERTY(mBehaviorSystem);
 }
 
-IMPLEMENT_CLASS(UGSOLogicBTImplementor) { PROPERTY(mBehaviorSystemAssociationList, CPF_Edit); }
+IMPLEMENT_CLASS(UGSOLogicBTImplementor) {
+  PROPERTY(mBehaviorSystemAssociationList, CPF_Edit);
+  PROPERTY(mInstances, CPF_Transient);
+}
 
 void UGSOLogicImplementor::BeginDestroy() {
   mOwner = nullptr;
@@ -46,5 +51,84 @@ void UGSOLogicBTImplementor::Validate(TArray<FGSOValidationMessage>& _Messages, 
     AddValidationMessage(_Messages, 1,
                          FString::Printf(TEXT("GSOLogicBTImplementor: Invalid child found in mBehaviorSystemAssociationList at index: %d"),
                                          Index));
+  }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Routing to the tree instances.
+
+void UGSOLogicBTImplementor::Initialize(UObject* _Owner) {
+  Super::Initialize(_Owner);
+  // A new start of play runs its trees anew.
+  Stop();
+  mInstances.Empty();
+  for (const FGSOBehaviorSystemAssociation& Association : mBehaviorSystemAssociationList) {
+    auto* Tree = Cast<UGSOBehaviorTree>(Association.mBehaviorSystem);
+    if (!Tree || FindInstance(Association.mSlotName)) continue;
+    auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(this);
+    Instance->Tree = Tree;
+    Instance->GroupName = Association.mSlotName;
+    mInstances.AddItem(Instance);
+  }
+  for (UGSOBehaviorTreeInstance* Instance : mInstances) Instance->Initialize(mOwner);
+}
+
+UGSOBehaviorTreeInstance* UGSOLogicBTImplementor::FindInstance(FName _Group) const {
+  for (UGSOBehaviorTreeInstance* Instance : mInstances) {
+    if (Instance && Instance->GroupName == _Group) return Instance;
+  }
+  return nullptr;
+}
+
+namespace {
+template <class FunctionType> void ForEachRoutedInstance(const TArray<UGSOBehaviorTreeInstance*>& _Instances, FName _Group,
+                                                         FunctionType&& _Function) {
+  for (UGSOBehaviorTreeInstance* Instance : _Instances) {
+    if (Instance && (_Group.IsNone() || Instance->GroupName == _Group)) _Function(Instance);
+  }
+}
+}  // namespace
+
+void UGSOLogicBTImplementor::HandleEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  ForEachRoutedInstance(mInstances, _Event ? _Event->mGroupName : FName(),
+                        [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleEvent(_Event, _Result); });
+}
+
+void UGSOLogicBTImplementor::HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  ForEachRoutedInstance(mInstances, _Event ? _Event->mGroupName : FName(),
+                        [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleRequest(_Event, _Result); });
+}
+
+void UGSOLogicBTImplementor::UpdateEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  ForEachRoutedInstance(mInstances, _Event ? _Event->mGroupName : FName(),
+                        [&](UGSOBehaviorTreeInstance* Instance) { Instance->RunOnMainFlow(_Event, _Result); });
+}
+
+UBOOL UGSOLogicBTImplementor::IsMainFlowIdle(const FGloamSmartObjectEvent* _Event) const {
+  UBOOL bIdle = TRUE;
+  ForEachRoutedInstance(mInstances, _Event ? _Event->mGroupName : FName(),
+                        [&](UGSOBehaviorTreeInstance* Instance) { bIdle = bIdle && Instance->IsMainFlowIdle(_Event); });
+  return bIdle;
+}
+
+void UGSOLogicBTImplementor::AddListener(FName _Group, const TScriptInterface<IGSOBActionNodeListener>& _Listener) {
+  ForEachRoutedInstance(mInstances, _Group, [&](UGSOBehaviorTreeInstance* Instance) { Instance->AddListener(_Listener); });
+}
+
+void UGSOLogicBTImplementor::Tick(FLOAT _DeltaTime) {
+  for (UGSOBehaviorTreeInstance* Instance : mInstances) {
+    if (Instance) Instance->Tick(_DeltaTime);
+  }
+}
+
+void UGSOLogicBTImplementor::DrawDebug(UGloamDebugDrawComponent* _DrawComponent) {
+  for (UGSOBehaviorTreeInstance* Instance : mInstances) {
+    if (Instance) Instance->DumpAllStacks(_DrawComponent);
+  }
+}
+
+void UGSOLogicBTImplementor::Stop() {
+  for (UGSOBehaviorTreeInstance* Instance : mInstances) {
+    if (Instance) Instance->StopFlows(GSOFLOW_None);
   }
 }

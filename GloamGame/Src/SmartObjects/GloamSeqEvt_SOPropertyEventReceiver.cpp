@@ -6,6 +6,11 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSeqEvt_SmartObjectCallback) { PROPERTY(mGroupName, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamSeqEvt_SOEventReceiver) {}
+IMPLEMENT_CLASS(UGloamSeqEvt_SOEventReceiverObjectPickUp) { PROPERTY_INT(mPickUpValue); }
+IMPLEMENT_CLASS(UGloamSeqEvt_SOEventReceiverLightState) {}
+IMPLEMENT_CLASS(UGloamSeqEvt_SOEventReceiverSwitchState) {}
+IMPLEMENT_CLASS(UGloamSeqEvt_SOEventReceiverVoyeur) {}
 IMPLEMENT_CLASS(UGloamSeqEvt_SOPropertyEventReceiver) { PROPERTY(mPropertyName, CPF_Edit); }
 
 UBOOL UGloamSeqEvt_SOPropertyEventReceiver::MatchPropertyEvent(const FGSOPropertyChange& _Change) {

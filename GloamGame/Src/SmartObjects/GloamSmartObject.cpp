@@ -13,6 +13,9 @@
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GSOInteractionSlot.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
@@ -89,7 +92,10 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
-IMPLEMENT_CLASS(UGloamSOResultListener) {}
+IMPLEMENT_CLASS(UGloamSOResultListener) {
+  DELEGATE(OnFailure);
+  DELEGATE(OnCompletion);
+}
 
 namespace {
 
@@ -233,7 +239,7 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   for (UGloamSOResultListener* Listener : mResultListeners) {
     if (Listener) ObjectArray.AddItem(Listener);
   }
-  if (mSlotUser) ObjectArray.AddItem(mSlotUser);
+  if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
 }
 
 UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
@@ -248,30 +254,63 @@ UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Gro
 // ----------------------------------------------------------------------------------------------
 // The interaction slot.
 
+UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
+  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
+  return mInteractionSlot;
+}
+
+AActor* AGloamSmartObject::GetSlotUser() const {
+  return mInteractionSlot ? Cast<AActor>(mInteractionSlot->GetCurrentInteractant()) : nullptr;
+}
+
+QWORD AGloamSmartObject::GetSlotTicket() const {
+  return mInteractionSlot && mInteractionSlot->mCurrentTicket ? mInteractionSlot->mCurrentTicket->mTicketId : 0;
+}
+
+namespace {
+UGSOInteractionSlotTicket* FindUserTicket(const UGSOInteractionSlot* _Slot, const AActor* _User) {
+  if (!_Slot) return nullptr;
+  for (UGSOInteractionSlotTicket* Ticket : _Slot->mTickets) {
+    if (Ticket && Ticket->mInteractant == _User) return Ticket;
+  }
+  return nullptr;
+}
+}  // namespace
+
 UBOOL AGloamSmartObject::CanReserveInteractionSlot(AActor* _User, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) {
   if (!_User || IsPendingKill() || bDeleteMe) return FALSE;
-  return mSlotTicket == 0 || mSlotUser == _User;
+  // One user at a time: a free slot, the user's own reservation, or a shared one it may join.
+  const UGSOInteractionSlot* Slot = mInteractionSlot;
+  return !Slot || Slot->mTickets.Num() == 0 || FindUserTicket(Slot, _User) || Slot->CanAccept(_User);
 }
 
 QWORD AGloamSmartObject::ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) {
   if (!CanReserveInteractionSlot(_User, _Kind, _Flags, _Side)) return 0;
-  if (mSlotTicket != 0) return mSlotTicket;
-  mSlotUser = _User;
-  mSlotTicket = ++mLastTicket;
-  return mSlotTicket;
+  UGSOInteractionSlot* Slot = GetInteractionSlot();
+  if (UGSOInteractionSlotTicket* Held = FindUserTicket(Slot, _User)) return Held->mTicketId;
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(Slot);
+  Ticket->mInteractant = _User;
+  Ticket->mReservationMode = GSOTICKET_Exclusive;
+  Ticket->mTicketId = ++mLastTicket;
+  Slot->mTickets.AddItem(Ticket);
+  Slot->ActivateTicket(Ticket);
+  return Ticket->mTicketId;
 }
 
 void AGloamSmartObject::ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) {
-  if (_Ticket == 0 || _Ticket != mSlotTicket || _User != mSlotUser) return;
-  mSlotUser = nullptr;
-  mSlotTicket = 0;
-  mbInteractionRunning = FALSE;
+  UGSOInteractionSlotTicket* Ticket = mInteractionSlot ? mInteractionSlot->FindTicket(_Ticket) : nullptr;
+  if (!Ticket || Ticket->mInteractant != _User) return;
+  if (mInteractionSlot->mCurrentTicket == Ticket) {
+    mInteractionSlot->ReleaseCurrent(_User);
+    mbInteractionRunning = FALSE;
+  }
+  mInteractionSlot->mTickets.RemoveItem(Ticket);
 }
 
 FGloamSOInteractionAnswer AGloamSmartObject::RequestInteraction(QWORD _Ticket, UBOOL /*_bOption*/) {
   FGloamSOInteractionAnswer Answer;
   Answer.Status = 0;
-  if (_Ticket == 0 || _Ticket != mSlotTicket || mbInteractionRunning) {
+  if (_Ticket == 0 || _Ticket != GetSlotTicket() || mbInteractionRunning) {
     Answer.Outcome = 1;
     for (INT i = 0; i < mResultListeners.Num(); ++i) mResultListeners(i)->OnInteractionFailed(this, _Ticket);
     return Answer;
@@ -284,7 +323,7 @@ FGloamSOInteractionAnswer AGloamSmartObject::RequestInteraction(QWORD _Ticket, U
 
 FGloamSOInteractionAnswer AGloamSmartObject::RequestInteractionCancellation(QWORD _Ticket, INT /*_Mode*/, INT /*_Kind*/) {
   FGloamSOInteractionAnswer Answer;
-  if (_Ticket == 0 || _Ticket != mSlotTicket || !mbInteractionRunning) return Answer;
+  if (_Ticket == 0 || _Ticket != GetSlotTicket() || !mbInteractionRunning) return Answer;
   Answer.Status = 0;
   CompleteInteraction();
   return Answer;
@@ -304,7 +343,7 @@ void AGloamSmartObject::TickSpecial(FLOAT DeltaSeconds) {
 }
 
 void AGloamSmartObject::ReportInteractionResults() {
-  const QWORD Ticket = mSlotTicket;
+  const QWORD Ticket = GetSlotTicket();
   // A listener may unregister while it is told.
   const TArray<UGloamSOResultListener*> Listeners = mResultListeners;
   if (mbStartPending) {
@@ -343,7 +382,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     ULevel* Level = GetLevel();
     auto* UserData = Level ? Cast<UGloamCookedUserData>(Level->mCookedUserData) : nullptr;
     if (Pools && UserData && UserData->mDefinitionInstancePool) {
-      Pools->RegisterInstancePool(UserData->mDefinitionInstancePool);
+      Pools->MergeInstancePool(UserData->mDefinitionInstancePool);
       UserData->mDefinitionInstancePool = nullptr;
     }
     Components = mCookedComponents;
@@ -370,6 +409,9 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
                                           Listeners);
     mPendingStateRecord.reset();
+    // The slot's values live in the data system made for this start of play.
+    GetInteractionSlot()->mSlotProperties =
+        mSystemComponent->mDataSystem ? mSystemComponent->mDataSystem->FindPropertyList(FName(TEXT("DefaultSlotProperty"))) : nullptr;
   }
   for (const FGloamSOComponentEntry& Entry : mComponentList) {
     if (!(Entry.mFlags & SOENTRY_Interactive) || !mSystemComponent) continue;
@@ -381,6 +423,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   }
   SetSOSkeletalMeshTickingPolicy(0);
   if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
+  if (Game && Game->SmartObjectManager) Game->SmartObjectManager->RegisterSmartObject(this);
   return TRUE;
 }
 
@@ -455,9 +498,12 @@ void AGloamSmartObject::BeginDestroy() {
       }
     }
   }
+  // Its trees' flows give their stacks back.
+  mSystemComponent->StopLogic();
+  if (Game && Game->SmartObjectManager) Game->SmartObjectManager->UnregisterSmartObject(this);
   if (Game && Game->SmartObjectPoolsManager) {
     if (auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition)) {
-      Game->SmartObjectPoolsManager->GetPool()->UnregisterSmartObject(Instance, this, TRUE);
+      Game->SmartObjectPoolsManager->GetPool()->Release(Instance, this, TRUE);
     }
   }
   // The environment goes with the object; a mesh that outlives it must not keep it.

@@ -3,6 +3,7 @@
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObjectInterface.h"
 #include "Targeting/GloamTargetingGeometry.h"
+#include "Targeting/GloamTargetingTypes.h"
 #include "UnPrimitiveComponent.h"
 #include "UnWorld.h"
 
@@ -23,6 +24,18 @@ template <class F> void KeepIf(TArray<FGloamSmartObjectCandidate>& _Candidates, 
   for (INT Index = _Candidates.Num() - 1; Index >= 0; --Index) {
     if (!_Candidates(Index).IsValid() || !_Keep(_Candidates(Index))) _Candidates.Remove(Index);
   }
+}
+
+// Calls _Visit with each targeting hotspot of a smart-object candidate until it returns true.
+template <class F> UBOOL AnyTargetingHotspot(const FGloamSmartObjectCandidate& _Candidate, F&& _Visit) {
+  IGloamSmartObjectInterface* Interface = _Candidate.mInterface.GetInterface() ? &*_Candidate.mInterface : nullptr;
+  if (!Interface) return FALSE;
+  const INT Count = Interface->GetTargetingHotspotCount();
+  for (INT Index = 0; Index < Count; ++Index) {
+    FGloamTargetingHotspot Hotspot;
+    if (Interface->GetTargetingHotspot(Index, Hotspot) && _Visit(Hotspot)) return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -70,6 +83,32 @@ void FilterCandidatesByCone(TArray<FGloamSmartObjectCandidate>& _Candidates, con
   KeepIf(_Candidates, [&](const FGloamSmartObjectCandidate& _Candidate) {
     return AnyBoundingSphere(*_Candidate.mActor, [&](const FVector& _Centre, FLOAT _Radius) {
       return _Cone.Contains(_Centre, _Cone.GetSphereCosineSquared(_Centre, _Radius)) == TRUE;
+    });
+  });
+}
+
+void FilterInView(TArray<FGloamSmartObjectCandidate>& _Candidates, const FTargetingCone& _View) {
+  KeepIf(_Candidates, [&](const FGloamSmartObjectCandidate& _Candidate) {
+    return AnyTargetingHotspot(_Candidate, [&](const FGloamTargetingHotspot& _Hotspot) {
+      return _View.TestSphere(_Hotspot.mCentre, _Hotspot.mRadius) == TRUE;
+    });
+  });
+}
+
+void FilterByHotspotDistance(TArray<FGloamSmartObjectCandidate>& _Candidates, BYTE _Mode, const FVector& _Point, FLOAT _Radius) {
+  KeepIf(_Candidates, [&](const FGloamSmartObjectCandidate& _Candidate) {
+    return AnyTargetingHotspot(_Candidate, [&](const FGloamTargetingHotspot& _Hotspot) {
+      const FLOAT D = (_Hotspot.mCentre - _Point).SizeSquared();
+      const FLOAT Reach = _Radius + _Hotspot.mRadius;
+      const FLOAT R = Reach * Reach;
+      switch (_Mode) {
+      case HOTSPOTDISTANCE_On: return D == R;
+      case HOTSPOTDISTANCE_Within: return D <= R;
+      case HOTSPOTDISTANCE_Inside: return D < R;
+      case HOTSPOTDISTANCE_NotInside: return D >= R;
+      case HOTSPOTDISTANCE_Outside: return D > R;
+      default: return false;
+      }
     });
   });
 }

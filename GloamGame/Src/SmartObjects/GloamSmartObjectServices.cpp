@@ -8,6 +8,7 @@
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnLightComponent.h"
 #include "UnObjPackage.h"
@@ -126,40 +127,38 @@ void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FString>& _Mess
 UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
                                                              UGloamSODefinitionInstancePool* _Pool) {
   if (!_SmartObject) return nullptr;
-  UObject* Outer = _Pool;
-  if (!Outer) Outer = UObject::GetTransientPackage();
   auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
-  UGloamSmartObjectInstanceDefinition* Instance = ConstructObject<UGloamSmartObjectInstanceDefinition>(Outer);
-  if (!Instance) return nullptr;
-  Instance->mEditionDefinition = Edition;
+  // What the components are built from: the definition's descriptors, then the exposed ones.
+  TArray<UObject*> InstanceData;
   TArray<UGSOComponentDescriptor*> Descriptors;
   _SmartObject->CollectDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) Instance->mInstanceData.AddItem(Descriptor);
-  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) {
-    Instance->mInstanceData.AddItem(Descriptor);
-  }
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) InstanceData.AddItem(Descriptor);
+  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) InstanceData.AddItem(Descriptor);
+  INT ElementCount = 0;
   for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
     if (UGSOBuiltDataInstanceStaticMesh* Mesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built)) {
-      Instance->mElementCount += Mesh->mElementEmitters.Num();
+      ElementCount += Mesh->mElementEmitters.Num();
     }
   }
-  // The system's instance descriptors: itself, and the configuration data it runs with.
-  const UGSOComponentSystemDescriptor* Logic = Instance->mEditionDefinition ? Instance->mEditionDefinition->GetLogicDescriptor() : nullptr;
-  auto* System = ConstructObject<UGSOComponentInstanceSystemDescriptor>(Instance);
-  auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(Instance);
+  // The system's instance descriptors: itself, and the configuration data it runs with. Equal
+  // placements hand the pool equal ones and share one instance definition.
+  UObject* DescriptorOuter = _Pool ? static_cast<UObject*>(_Pool) : UObject::GetTransientPackage();
+  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  auto* System = ConstructObject<UGSOComponentInstanceSystemDescriptor>(DescriptorOuter);
+  auto* Config = ConstructObject<UGSOComponentInstanceSystemConfigDescriptor>(DescriptorOuter);
   if (Logic) {
     System->mNameId = Logic->mNameId;
     Config->mNameId = Logic->mNameId;
     Config->mConfigData = Logic->mConfigData;
   }
-  Instance->mInstanceDescriptorList.AddItem(System);
-  Instance->mInstanceDescriptorList.AddItem(Config);
-  Instance->mSystemInstanceDescriptor = System;
-  Instance->mSystemConfigInstanceDescriptor = Config;
-  if (const UGloamSmartObjectDescriptor* Object = Instance->mEditionDefinition ? Instance->mEditionDefinition->GetObjectDescriptor() : nullptr) {
-    Instance->mInstanceObjectDescriptor = Cast<UGloamSmartObjectDescriptor>(UObject::StaticDuplicateObject(const_cast<UGloamSmartObjectDescriptor*>(Object), Instance));
-  }
-  if (_Pool) _Pool->AddUser(Instance, _SmartObject);
+  TArray<UGSOComponentInstanceDescriptor*> InstanceDescriptors;
+  InstanceDescriptors.AddItem(System);
+  InstanceDescriptors.AddItem(Config);
+  UGloamSODefinitionInstancePool* Pool = _Pool;
+  // Without a game there is no pool to share through: a pool of its own, in the transient package.
+  if (!Pool) Pool = ConstructObject<UGloamSODefinitionInstancePool>(UObject::GetTransientPackage());
+  UGloamSmartObjectInstanceDefinition* Instance = Pool->GetInstanceDefinition(_SmartObject, _SmartObject->mDefinition, InstanceDescriptors, &InstanceData);
+  Instance->mElementCount = ElementCount;
   return Instance;
 }
 

@@ -6,6 +6,8 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamDrawTextSmartObjectComponent.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
@@ -19,6 +21,7 @@ IMPLEMENT_CLASS(UGloamSmartObjectSystemComponent) {
   PROPERTY(mDataSystem, CPF_Transient);
   PROPERTY(mLogicImplementor, CPF_Transient);
   PROPERTY_BOOL(mbInitialized, CPF_Transient);
+  PROPERTY(mDrawTextComponent, CPF_Transient);
 }
 
 namespace {
@@ -204,4 +207,22 @@ void UGloamSmartObjectSystemComponent::OnDataSystemChange(const FGSOPropertyHand
 void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
   if (mDataSystem && mDataSystem->ChangedValues.Num() > 0) mDataSystem->NotifyChanges(Cast<AActor>(GetOuter()), nullptr);
+  if (mLogicImplementor && mbInitialized) mLogicImplementor->Tick(DeltaSeconds);
+  DrawDebugTexts();
+}
+
+void UGloamSmartObjectSystemComponent::DrawDebugTexts() {
+  if (!IsSmartObjectDebugFlagSet(GSODEBUG_Behavior | GSODEBUG_Properties)) return;
+  auto* Actor = Cast<AActor>(GetOuter());
+  if (!Actor) return;
+  if (!mDrawTextComponent) {
+    mDrawTextComponent = ConstructObject<UGloamDrawTextSmartObjectComponent>(Actor);
+    Actor->AttachComponent(mDrawTextComponent);
+  }
+  if (mLogicImplementor) mLogicImplementor->DrawDebug(mDrawTextComponent);
+  if (mDataSystem && IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) mDataSystem->DrawDebug(mDrawTextComponent);
+}
+
+void UGloamSmartObjectSystemComponent::StopLogic() {
+  if (mLogicImplementor) mLogicImplementor->Stop();
 }

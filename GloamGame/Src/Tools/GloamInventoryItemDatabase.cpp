@@ -4,6 +4,7 @@
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamItemSettings) {
+  PROPERTY_INT(mValue, CPF_Edit);
   PROPERTY(mWeightClass, CPF_Edit);
   PROPERTY(mPickUpEvent, CPF_Edit);
 }

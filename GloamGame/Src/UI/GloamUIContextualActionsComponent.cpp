@@ -10,6 +10,11 @@ IMPLEMENT_STRUCT(FGloamShownContextualAction, GloamGame) {
   PROPERTY(AnchorBone);
 }
 
+IMPLEMENT_STRUCT(FGloamContextualActionData, GloamGame) {
+  PROPERTY(mLabel);
+  PROPERTY(mSecondText);
+}
+
 IMPLEMENT_CLASS(UGloamUIContextualActionsComponent) {
   PROPERTY(mActionStates, CPF_Transient);
   PROPERTY(mShownActions, CPF_Transient);
@@ -66,8 +71,20 @@ void UGloamUIContextualActionsComponent::AddAction(FName _Prompt, INT /*_Flags*/
   if (!_Prompt.IsNone()) mShownPrompts.AddUniqueItem(_Prompt);
 }
 
+void UGloamUIContextualActionsComponent::AddAction(FName _Prompt, INT _Flags, INT _Extra) {
+  if (_Prompt.IsNone()) return;
+  AddAction(_Prompt, _Flags);
+  mPromptExtras.Set(_Prompt, _Extra);
+}
+
+void UGloamUIContextualActionsComponent::UpdateAction(FName _Prompt, const FGloamContextualActionData& _Data) {
+  if (!_Prompt.IsNone()) mPromptData.Set(_Prompt, _Data);
+}
+
 void UGloamUIContextualActionsComponent::RemoveAction(FName _Prompt, INT _Flags) {
   if (mShownPrompts.RemoveItem(_Prompt) > 0 && (_Flags & 1)) mUsedPrompts.AddUniqueItem(_Prompt);
+  mPromptData.Remove(_Prompt);
+  mPromptExtras.Remove(_Prompt);
 }
 
 void UGloamUIContextualActionsComponent::SetActionAnchor(FName _Prompt, USkeletalMeshComponent* _Mesh, FName _Bone) {

@@ -9,6 +9,7 @@
 #include "GloamSmartObject.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "ScopedEngineConfig.h"
 #include "TestLevelBuilder.h"
@@ -47,6 +48,16 @@ public:
 IMPLEMENT_CLASS(UTestSmartObjectListener) { IMPLEMENTS(IGloamSmartObjectInitializationListener); }
 
 namespace {
+
+// The pool lists the instance definition under its key.
+bool PoolHolds(const UGloamSODefinitionInstancePool* _Pool, const UGloamSmartObjectInstanceDefinition* _Instance) {
+  for (const auto& Pair : _Pool->Entries) {
+    for (const FGSOSharedInstanceDefinition& Shared : Pair.Value.InstanceDefinitions) {
+      if (Shared.Definition == _Instance) return true;
+    }
+  }
+  return false;
+}
 
 class SmartObjectEngineHooksTest : public testing::Test {
 protected:
@@ -127,8 +138,8 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
   ASSERT_TRUE(Instance) << "the definition instance replaces the edition definition";
   EXPECT_EQ(Instance->mEditionDefinition, Definition);
-  EXPECT_EQ(Instance->GetOuter(), Game->SmartObjectPoolsManager->mPool);
-  EXPECT_TRUE(Game->SmartObjectPoolsManager->mPool->mInstances.ContainsItem(Instance));
+  EXPECT_EQ(Instance->GetOuter(), Game->SmartObjectPoolsManager->GetPool());
+  EXPECT_TRUE(PoolHolds(Game->SmartObjectPoolsManager->GetPool(), Instance));
   EXPECT_EQ(Door->GetVersion(), 3);
   ASSERT_EQ(Door->mComponentList.Num(), 4);
   ASSERT_TRUE(Door->mSystemComponent);
@@ -349,8 +360,8 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   EXPECT_TRUE(Door->IsASlave());
   EXPECT_TRUE(Master->IsAMaster());
   auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(Door->mDefinition);
-  UGloamSODefinitionInstancePool* Pool = Game->SmartObjectPoolsManager->mPool;
-  ASSERT_TRUE(Instance && Pool->mInstances.ContainsItem(Instance));
+  UGloamSODefinitionInstancePool* Pool = Game->SmartObjectPoolsManager->GetPool();
+  ASSERT_TRUE(Instance && PoolHolds(Pool, Instance));
   // A main mesh that outlives the object (kept elsewhere) lets go of its light environment.
   auto* MainMesh = ConstructObject<UStaticMeshComponent>(UObject::GetTransientPackage());
   MainMesh->SetLightEnvironment(ConstructObject<ULightEnvironmentComponent>(UObject::GetTransientPackage()));
@@ -370,7 +381,7 @@ TEST_F(SmartObjectEngineHooksTest, ADestroyedObjectReportsItsElementsOnceAndLeav
   for (INT i = 0; i < ELEMENT_AMOUNT_COUNT; ++i) EXPECT_EQ(Records[0].mAmounts[i], i == 5 ? -1 : 0) << i;
   EXPECT_EQ(MasterData->mSlaveList.Num(), 0);
   EXPECT_FALSE(Master->IsAMaster());
-  EXPECT_FALSE(Pool->mInstances.ContainsItem(Instance)) << "unused once its object went";
+  EXPECT_FALSE(PoolHolds(Pool, Instance)) << "unused once its object went";
 }
 
 TEST_F(SmartObjectEngineHooksTest, TheCookBuildsTheInstanceAheadAndTheGameTakesTheLevelsPool) {
@@ -401,7 +412,7 @@ TEST_F(SmartObjectEngineHooksTest, TheCookBuildsTheInstanceAheadAndTheGameTakesT
   Door->mInitStage = SOSTAGE_NotStarted;
   ASSERT_TRUE(Door->IsReadyForInitialization());
   EXPECT_EQ(Door->mDefinition, Instance);
-  EXPECT_TRUE(Game->SmartObjectPoolsManager->mPool->mInstances.ContainsItem(Instance));
+  EXPECT_TRUE(PoolHolds(Game->SmartObjectPoolsManager->GetPool(), Instance));
   EXPECT_FALSE(UserData->mDefinitionInstancePool);
 
   // A template keeps its definition only when the definition asks for it.

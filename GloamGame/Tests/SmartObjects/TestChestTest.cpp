@@ -4,7 +4,12 @@
 #include "SaveTestSupport.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "Data/GloamSmartObjectPools.h"
+#include "GSOLogicImplementor.h"
+#include "GloamDrawTextSmartObjectComponent.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"
 #include "GloamHUD.h"
@@ -119,6 +124,54 @@ TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACh
   AGloamSmartObject* Again = LoadMap();
   ASSERT_TRUE(Again && Again->IsReadyForInitialization());
   EXPECT_NE(Seed(Again), Saved);
+}
+
+TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPooledPair) {
+  AGloamSmartObject* Chest = LoadMap();
+  auto* Twin = Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChestTwin")));
+  ASSERT_TRUE(Chest && Twin);
+  EXPECT_EQ(Twin->Location, FVector(-600, 300, 0));
+  ASSERT_TRUE(Chest->IsReadyForInitialization());
+  ASSERT_TRUE(Twin->IsReadyForInitialization());
+  ASSERT_TRUE(Chest->mDefinition);
+  EXPECT_EQ(Chest->mDefinition, Twin->mDefinition);
+  EXPECT_EQ(Chest->mDefinition->GetFName().GetNameString(), FString(TEXT("ChestTemplate{Instance}")));
+  const FGSODefinitionPoolEntry* Entry = Game->SmartObjectPoolsManager->InstancePool->Entries.Find(FName(TEXT("ChestTemplate{Instance}")));
+  ASSERT_TRUE(Entry);
+  ASSERT_EQ(Entry->InstanceDefinitions.Num(), 1);
+  EXPECT_EQ(Entry->InstanceDefinitions[0].RefCount, 2);
+
+  // Each chest's tree runs its long-running flow on a pair from the pool.
+  auto* Logic = Cast<UGSOLogicBTImplementor>(Chest->mSystemComponent->mLogicImplementor);
+  ASSERT_TRUE(Logic);
+  UGSOBehaviorTreeInstance* Instance = Logic->FindInstance(FName(TEXT("Default")));
+  ASSERT_TRUE(Instance);
+  UGSOBehaviorExecutionStack* Main = Instance->FindMainStack(GSOFLOW_Main);
+  ASSERT_TRUE(Main);
+  UBOOL bPooled = FALSE;
+  for (const FGSOStackPoolRecord& Record : Game->SmartObjectPoolsManager->StackPool) {
+    bPooled |= Record.StackA == Main && (Record.Flags & GSOPOOL_InUse) && !(Record.Flags & GSOPOOL_OnDemand);
+  }
+  EXPECT_TRUE(bPooled);
+  EXPECT_EQ(Main->GetRootFrame()->PendingCompletedNode->GetName(), FString(TEXT("AnnounceReady")));
+
+  // The behaviour texts on: a tick gives the chest's draw component the stack's lines.
+  Game->SmartObjectManager->DebugFlags = GSODEBUG_Behavior;
+  Chest->mSystemComponent->Tick(0.f);
+  UGloamDebugDrawComponent* Draw = Chest->mSystemComponent->mDrawTextComponent;
+  ASSERT_TRUE(Draw);
+  EXPECT_TRUE(Chest->Components.ContainsItem(Draw));
+  FString Dump;
+  for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
+  EXPECT_NE(Dump.InStr(TEXT("  Flow Id: \"2\"")), INDEX_NONE) << *Dump;
+  EXPECT_NE(Dump.InStr(TEXT("  ActiveNode: \"None\"")), INDEX_NONE) << *Dump;
+  EXPECT_NE(Dump.InStr(TEXT("  PendingCompletedNode: \"AnnounceReady\"")), INDEX_NONE) << *Dump;
+  EXPECT_EQ(Dump.InStr(TEXT("DataSystem")), INDEX_NONE) << "the property dumps have a switch of their own";
+  Game->SmartObjectManager->DebugFlags = GSODEBUG_Properties;
+  Chest->mSystemComponent->Tick(0.f);
+  Dump.Empty();
+  for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
+  EXPECT_NE(Dump.InStr(TEXT("  Array Name : \"Lock\"")), INDEX_NONE) << *Dump;
 }
 
 }  // namespace

@@ -241,8 +241,9 @@ public:
   static UObject* GetIndexedObject(INT Index);
   static FName MakeUniqueObjectName(UObject* Outer, UClass* Class);
   // A name an object may take: not empty or None, no separators (". :"), quotes, blanks,
-  // brackets or the like. OutReason, when given, says why not.
-  static UBOOL IsValidObjectName(const TCHAR* Name, FString* OutReason = nullptr);
+  // brackets or the like. OutReason, when given, says why not. Names code makes at run time may
+  // carry braces (bAllowBraces): "Chest{Instance}_0"; names read from text never do.
+  static UBOOL IsValidObjectName(const TCHAR* Name, FString* OutReason = nullptr, UBOOL bAllowBraces = FALSE);
 
 private:
   friend class FObjectSystem;

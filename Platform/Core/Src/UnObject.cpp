@@ -252,7 +252,7 @@ FString GetFullNameSafe(const UObject* Object) { return Object ? Object->GetFull
 // ----------------------------------------------------------------------------------------------
 // Names.
 
-UBOOL UObject::IsValidObjectName(const TCHAR* InName, FString* OutReason) {
+UBOOL UObject::IsValidObjectName(const TCHAR* InName, FString* OutReason, UBOOL bAllowBraces) {
   auto Fail = [OutReason](const FString& Reason) {
     if (OutReason) *OutReason = Reason;
     return FALSE;
@@ -262,6 +262,7 @@ UBOOL UObject::IsValidObjectName(const TCHAR* InName, FString* OutReason) {
   if (FString(InName).LenChars() > FName::MaxNameLength) return Fail("the name is too long");
   static const TCHAR Invalid[] = "\"' ,/.:|&!@#(){}[]=;^%$`\t\r\n";
   for (const TCHAR* P = InName; *P; ++P) {
+    if (bAllowBraces && (*P == '{' || *P == '}')) continue;
     if ((BYTE)*P < 0x20 || appStrchr(Invalid, *P)) return Fail(FString::Printf("'%c' may not appear in a name", *P));
   }
   return TRUE;
@@ -352,7 +353,7 @@ UObject* UObject::StaticConstructObject(UClass* InClass, UObject* InOuter, FName
     Name = MakeUniqueObjectName(Outer, InClass);
   } else {
     FString Reason;
-    if (!IsValidObjectName(*Name.ToString(), &Reason)) {
+    if (!IsValidObjectName(*Name.ToString(), &Reason, TRUE)) {
       ReportObjectError(Error, "Cannot construct a %s named '%s': %s", *InClass->GetName(), *Name.ToString(), *Reason);
       return nullptr;
     }

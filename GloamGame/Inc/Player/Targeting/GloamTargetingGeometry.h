@@ -32,6 +32,9 @@ struct FTargetingCone {
   // moved apex, which has no direction.
   FLOAT GetSphereCosine(const FVector& _Point, FLOAT _Radius) const;
   FLOAT GetSphereCosineSquared(const FVector& _Point, FLOAT _Radius) const;
+  // The view test of the smart-object targeting filters: a sphere of that radius at the point
+  // touches the cone.
+  UBOOL TestSphere(const FVector& _Point, FLOAT _Radius) const { return Contains(_Point, GetSphereCosineSquared(_Point, _Radius)); }
   // The sphere round the first _Length of the axis.
   void GetBoundingSphere(FLOAT _Length, FVector& _OutCentre, FLOAT& _OutRadius) const;
 };

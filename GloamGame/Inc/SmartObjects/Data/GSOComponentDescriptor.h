@@ -323,4 +323,8 @@ public:
   UObject* mWorldHitSDE = nullptr;
 
   virtual void Validate(TArray<FGSOValidationMessage>& _Messages);
+  // Pooled instance definitions keep a copy: equal when the shared settings are.
+  UBOOL IsSame(const UGloamSmartObjectDescriptor& _Other) const;
+  // Nothing for null; flag bits outside the shared ones stay.
+  void CopyFrom(const UGloamSmartObjectDescriptor* _Other);
 };

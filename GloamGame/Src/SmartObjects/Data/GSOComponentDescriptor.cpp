@@ -391,3 +391,18 @@ UClass* UGSOComponentStaticMeshExposedDescriptor::GetInstanceDescriptorClass() c
 void UGloamSmartObjectDescriptor::Validate(TArray<FGSOValidationMessage>& _Messages) {
   if (!mWorldHitSDE) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectDescriptor: mWorldHitSDE cannot be empty"));
 }
+
+namespace {
+// The flag bits pooled instance definitions compare and copy.
+constexpr DWORD GSODESC_SharedFlagBits = 0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x1000;
+}  // namespace
+
+UBOOL UGloamSmartObjectDescriptor::IsSame(const UGloamSmartObjectDescriptor& _Other) const {
+  return (mFlags & GSODESC_SharedFlagBits) == (_Other.mFlags & GSODESC_SharedFlagBits) && mWorldHitSDE == _Other.mWorldHitSDE;
+}
+
+void UGloamSmartObjectDescriptor::CopyFrom(const UGloamSmartObjectDescriptor* _Other) {
+  if (!_Other) return;
+  mFlags = (mFlags & ~GSODESC_SharedFlagBits) | (_Other->mFlags & GSODESC_SharedFlagBits);
+  mWorldHitSDE = _Other->mWorldHitSDE;
+}

@@ -17,6 +17,11 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "Data/GloamSmartObjectPools.h"
+#include "Data/GSOBehaviorExecutionStack.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOInteractionSlot.h"
+#include "BehaviorTree/GSOBehaviorTree.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
@@ -195,15 +200,30 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOElementEmitter>();
   P.Class<UGSOBuiltDataInstanceStaticMesh>();
   P.Class<UGSOBuiltDataInstanceSkeletalMesh>();
-  P.Struct<FGSODefinitionInstanceUse>();
   P.Class<UGloamSODefinitionInstancePool>();
   P.Class<UGloamSmartObjectPoolsManager>();
   P.Class<UGloamSmartObjectManager>();
   P.Class<UGSOLogicImplementor>();
   P.Struct<FGSOBehaviorSystemAssociation>();
   P.Class<UGSOLogicBTImplementor>();
+  P.Class<UGSOBehaviorExecutionStack>();
+  P.Class<UGSOBActionNodeListenerInterface>();
+  P.Class<UGSOBehaviorTreeInstance>();
+  P.Class<UGSOBNode>();
+  P.Class<UGSOBehaviorTree>();
+  P.Class<UGSOBActionNode>();
+  P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOInteractionSlot>();
+  P.Class<UGSOInteractionSlotTicket>();
+  P.Class<UGSOInteractionSlotTicketListener>();
+  P.Struct<FGSOSlotKindValue>();
   P.Class<UGSOPropertyListener>();
   P.Class<UGloamSeqEvt_SmartObjectCallback>();
+  P.Class<UGloamSeqEvt_SOEventReceiver>();
+  P.Class<UGloamSeqEvt_SOEventReceiverObjectPickUp>();
+  P.Class<UGloamSeqEvt_SOEventReceiverLightState>();
+  P.Class<UGloamSeqEvt_SOEventReceiverSwitchState>();
+  P.Class<UGloamSeqEvt_SOEventReceiverVoyeur>();
   P.Class<UGloamSeqEvt_SOPropertyEventReceiver>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();

@@ -72,8 +72,8 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
   StartInteraction();
   ASSERT_TRUE(InInteraction());
   EXPECT_NE(Request->Ticket, 0u);
-  EXPECT_EQ(SmartObject->mSlotTicket, Request->Ticket);
-  EXPECT_EQ(SmartObject->mSlotUser, Hero);
+  EXPECT_EQ(SmartObject->GetSlotTicket(), Request->Ticket);
+  EXPECT_EQ(SmartObject->GetSlotUser(), Hero);
   EXPECT_TRUE(SmartObject->mbInteractionRunning);
   EXPECT_EQ(Request->Mode, 1);
   ASSERT_TRUE(Request->ResultListener);
@@ -88,7 +88,7 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
 
   SmartObject->CompleteInteraction();
   ReportResults();
-  EXPECT_EQ(SmartObject->mSlotTicket, 0u) << "the end releases the slot";
+  EXPECT_EQ(SmartObject->GetSlotTicket(), 0u) << "the end releases the slot";
   EXPECT_FALSE(SmartObject->mResultListeners.ContainsItem(Request->ResultListener));
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
   Step();
@@ -104,7 +104,7 @@ TEST_F(InteractionMoveTest, ARefusedSlotEndsTheInteractionAtOnceWithNothingLeftR
   Step();
   EXPECT_FALSE(InInteraction());
   EXPECT_TRUE(InDefault());
-  EXPECT_EQ(SmartObject->mSlotUser, Other);
+  EXPECT_EQ(SmartObject->GetSlotUser(), Other);
   EXPECT_FALSE(SmartObject->mbInteractionRunning);
   EXPECT_EQ(SmartObject->mResultListeners.Num(), 0);
 }
@@ -188,7 +188,7 @@ TEST_F(InteractionMoveTest, AnotherUsersReleaseOrAStaleTicketLeavesTheSlotAlone)
   EXPECT_EQ(SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None), Ticket) << "the holder keeps its ticket";
   EXPECT_FALSE(SmartObject->RequestInteraction(Ticket + 1, FALSE).IsAccepted());
   SmartObject->ReleaseInteractionSlot(SmartObject, Ticket);
-  EXPECT_EQ(SmartObject->mSlotTicket, Ticket);
+  EXPECT_EQ(SmartObject->GetSlotTicket(), Ticket);
   EXPECT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted());
   EXPECT_FALSE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted()) << "one interaction at a time";
 }

@@ -1,0 +1,118 @@
+// Behaviour-tree frames: a run of pushes and pops of mixed frame kinds on a pooled execution stack,
+// beside new and delete of the same sizes; and a smart object's tree handling one-shot events on
+// pooled flows, with the heap allocations per event once running (steady state: none).
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorExecutionStack.h"
+#include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GloamSmartObjectPools.h"
+#include "GloamGameInfo.h"
+#include "GloamGameNatives.h"
+#include "GloamNames.h"
+#include "TestLevelBuilder.h"
+#include "UnObject.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> GStackBenchAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t _Size) {
+  ++GStackBenchAllocations;
+  if (void* Memory = std::malloc(_Size ? _Size : 1)) return Memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* _Memory) noexcept { std::free(_Memory); }
+void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
+
+namespace {
+
+void StartStackBenchObjects() {
+  static const bool bStarted = [] {
+    FName::StaticInit();
+    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
+    UObject::StaticInit();
+    RegisterGloamGameNatives();
+    return true;
+  }();
+  (void)bStarted;
+}
+
+// A flow's worth of nesting: an action, a sequence's index, a counter, a larger state, a throw.
+constexpr INT GMixedKinds[] = {GSOFRAME_Action, 4, 11, 3, 28, GSOFRAME_Throw, 9, 24};
+constexpr INT GMixedCount = sizeof(GMixedKinds) / sizeof(GMixedKinds[0]);
+// Pushes and pops per iteration: a million of each.
+constexpr INT GRounds = 1000000 / GMixedCount;
+
+void BM_PooledStackPushPop(benchmark::State& State) {
+  StartStackBenchObjects();
+  auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(UObject::GetTransientPackage());
+  Stack->SetArenaSize(1600);
+  Stack->Initialize(nullptr, GSOFLOW_Main, GMixedCount + 1);
+  for (auto _ : State) {
+    for (INT Round = 0; Round < GRounds; ++Round) {
+      for (INT Kind : GMixedKinds) benchmark::DoNotOptimize(Stack->PushFrame(Kind, Stack));
+      for (INT i = 0; i < GMixedCount; ++i) benchmark::DoNotOptimize(Stack->PopFrame());
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * GRounds * GMixedCount);
+}
+BENCHMARK(BM_PooledStackPushPop)->Unit(benchmark::kMillisecond);
+
+void BM_NewDeleteFrames(benchmark::State& State) {
+  StartStackBenchObjects();
+  void* Frames[GMixedCount];
+  for (auto _ : State) {
+    for (INT Round = 0; Round < GRounds; ++Round) {
+      for (INT i = 0; i < GMixedCount; ++i) {
+        Frames[i] = ::operator new(GetBehaviorFrameSize(GMixedKinds[i]));
+        benchmark::DoNotOptimize(Frames[i]);
+      }
+      for (INT i = GMixedCount - 1; i >= 0; --i) ::operator delete(Frames[i]);
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * GRounds * GMixedCount);
+}
+BENCHMARK(BM_NewDeleteFrames)->Unit(benchmark::kMillisecond);
+
+// One-shot events on a chest-like tree: the flow's pair comes from the pool, its action node
+// pushes and pops its frame and tells the listeners, the pair goes back.
+void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
+  StartStackBenchObjects();
+  FTestLevelBuilder Level(TEXT("StackBenchmarkMap"));
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  Level.GetWorld()->GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Tree = ConstructObject<UGSOBehaviorTree>(Level.GetPackage());
+  auto* Node = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
+  Node->mTargetName = FName(TEXT("Default"));
+  Tree->mEventNode = Node;
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree;
+  Instance->Initialize(nullptr);
+  FGloamSmartObjectEvent Event;
+  FGloamSORequestResult Result;
+  // Warm up: the pool's pair and its frame list exist once.
+  Instance->HandleEvent(&Event, Result);
+  const long long Before = GStackBenchAllocations.load();
+  for (auto _ : State) {
+    Result.Reset();
+    Instance->HandleEvent(&Event, Result);
+    Instance->Tick(1.f / 30.f);
+    benchmark::DoNotOptimize(Result);
+  }
+  State.counters["allocations/event"] =
+      benchmark::Counter(static_cast<double>(GStackBenchAllocations.load() - Before) / static_cast<double>(State.iterations()));
+  if (Result.mStatus != 0) State.SkipWithError("the event was not handled");
+}
+BENCHMARK(BM_TreeHandlesOneShotEvents);
+
+}  // namespace
+
+BENCHMARK_MAIN();

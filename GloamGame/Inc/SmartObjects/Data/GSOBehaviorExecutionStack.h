@@ -1,0 +1,113 @@
+// The execution stack a behaviour-tree flow runs on: fixed-size frames of the nodes in progress,
+// bump-allocated in an arena the stack owns, so that running a tree allocates nothing.
+#pragma once
+
+#include "GloamSmartObjectEvent.h"
+#include "UnArray.h"
+#include "UnName.h"
+#include "UnObject.h"
+
+class UGloamDebugDrawComponent;
+class UGSOBehaviorTreeInstance;
+
+enum : BYTE {
+  GSOFLOW_Event = 0,
+  GSOFLOW_Request = 1,
+  GSOFLOW_Main = 2,
+  GSOFLOW_FirstBranch = 3,
+  GSOFLOW_LastBranch = 6,
+  GSOFLOW_None = 255,
+};
+
+enum : BYTE {
+  GSOFRAME_Root = 0,
+  GSOFRAME_Action = 6,
+  GSOFRAME_PersistentPickUp = 7,
+  GSOFRAME_Throw = 20,
+  GSOFRAME_KindCount = 39,
+};
+
+// The flags word of a node's frame: bit 0 while the node runs.
+enum : DWORD { GSOFRAMEFLAG_Running = 0x1 };
+
+// Every frame is a multiple of 16 bytes, so that the frames stacked after the first one stay
+// aligned for the pointers they hold.
+struct alignas(16) FGSOBehaviorFrame {
+  UObject* Node = nullptr;
+
+  virtual ~FGSOBehaviorFrame() = default;
+  // Its node first, then every object it holds.
+  virtual void ReportReferencedObjects(TArray<UObject*>& _Out) const {
+    if (Node) _Out.AddItem(Node);
+  }
+  virtual BYTE GetKind() const = 0;
+};
+
+// The frame of a node: its flags word, then the kind's own state.
+struct FGSOBehaviorNodeFrame : FGSOBehaviorFrame {
+  DWORD Flags = 0;
+};
+
+// The frame of an action node: the interactant its player-node steps keep.
+struct FGSOBehaviorActionFrame : FGSOBehaviorNodeFrame {
+  UObject* Interactant = nullptr;
+  BYTE GetKind() const override { return GSOFRAME_Action; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
+    if (Interactant) _Out.AddItem(Interactant);
+  }
+};
+
+struct FGSOBehaviorRootFrame : FGSOBehaviorFrame {
+  FGloamSmartObjectEvent* Event = nullptr;
+  UObject* ActiveNode = nullptr;
+  UObject* PendingCompletedNode = nullptr;
+  FGloamSORequestResult Result;
+  UObject* ExtraObject = nullptr;
+  DWORD ExtraFlags = 0;
+
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override;
+  BYTE GetKind() const override { return GSOFRAME_Root; }
+  // Everything but the node, as a new root has it.
+  void Clear();
+};
+
+// The record size of a frame kind; 0 for a number that is no kind.
+INT GetBehaviorFrameSize(INT _Kind);
+// Builds a frame of that kind in the zeroed bytes at _Memory, with the kind's defaults.
+FGSOBehaviorFrame* ConstructBehaviorFrame(INT _Kind, void* _Memory);
+// Copies a frame through its kind into _Memory (the kind's size); null for an unknown kind.
+FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Memory);
+
+class UGSOBehaviorExecutionStack : public UObject {
+  DECLARE_CLASS(UGSOBehaviorExecutionStack, UObject, 0, GloamGame)
+
+public:
+  NOT_REFLECTED TArray<FGSOBehaviorFrame*> Frames;
+  UGSOBehaviorTreeInstance* Instance = nullptr;
+  BYTE FlowId = GSOFLOW_None;
+  NOT_REFLECTED BYTE* ArenaBase = nullptr;
+  NOT_REFLECTED BYTE* ArenaTop = nullptr;
+  INT ArenaCapacity = 0;
+
+  // Binds the stack to a flow of an instance and pushes the root frame of the instance's tree.
+  void Initialize(UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId, BYTE _MaxDepth);
+  void SetArenaSize(INT _Bytes);
+  FGSOBehaviorFrame* AllocateFrame(INT _Kind);
+  // Null when the arena is full or the kind unknown (the stack is then unchanged).
+  FGSOBehaviorFrame* PushFrame(INT _Kind, UObject* _Node);
+  FGSOBehaviorFrame* PopFrame();
+  FGSOBehaviorRootFrame* GetRootFrame() const;
+  FGSOBehaviorFrame* GetTopFrame() const { return Frames.Num() ? Frames.Last() : nullptr; }
+  FGSOBehaviorFrame* FindFrameForNode(const UObject* _Node) const;
+  // Every non-root frame of _Other, the frames of this stack's top node handed to it to merge.
+  void AdoptFrames(UGSOBehaviorExecutionStack* _Other);
+  void ResetToRoot();
+  void Release();
+  void Discard();
+  void DumpDebugText(UGloamDebugDrawComponent* _DrawComponent);
+  // The objects its frames hold.
+  void ReportFrameObjects(TArray<UObject*>& _Out) const;
+
+  void FinishDestroy() override;
+};

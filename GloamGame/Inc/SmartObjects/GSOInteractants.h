@@ -1,0 +1,55 @@
+// Stand-in interactants: the ghost, an invisible interactant that drives a smart object on its own
+// and goes when the interaction ends, and the level scripts' interactant.
+#pragma once
+
+#include "GloamSmartObjectInteractantInterface.h"
+#include "GloamSmartObjectInterface.h"
+#include "UnActor.h"
+
+// The two answers both stand-ins give the same way: the mode their user sets, and the smart
+// object they work on.
+class AGSOInteractantBase : public AActor, public IGloamSmartObjectInteractant {
+  DECLARE_ABSTRACT_CLASS(AGSOInteractantBase, AActor, 0, GloamGame)
+
+public:
+  AActor* mSmartObject = nullptr;
+  INT mInteractantMode = 0;
+  // What it is to the smart object's slot (2: neither the player nor an NPC).
+  BYTE mInteractantType = 2;
+
+  BYTE GetInteractantType() override { return mInteractantType; }
+  void SetAnimationControlMode(BYTE _Mode) override { mInteractantMode = _Mode; }
+  AGloamSmartObject* GetInteractingSmartObject() const override;
+};
+
+class AGSOInteractantGhost : public AGSOInteractantBase {
+  DECLARE_CLASS(AGSOInteractantGhost, AGSOInteractantBase, 0, GloamGame)
+
+public:
+  // The smart object it watches, through its interface (mSmartObject keeps the object).
+  NOT_REFLECTED TScriptInterface<IGloamSmartObjectInterface> mInterface;
+  // Made on first use and kept for the next watch.
+  UGloamSOResultListener* mResultListener = nullptr;
+  // The reservation it holds on the smart object, released when it ends.
+  NOT_REFLECTED QWORD mTicket = 0;
+
+  void BeginWatching(AActor* _SmartObject, const TScriptInterface<IGloamSmartObjectInterface>& _Interface);
+  // The interaction ended: the slot is given back, the listener leaves and the ghost goes.
+  void EndWatching(INT _Reason);
+  SCRIPT_NATIVE(void, OnInteractionFailed, (AActor * SmartObject))
+  SCRIPT_NATIVE(void, OnInteractionCompleted, (AActor * SmartObject))
+  UBOOL IsInteracting() override { return mSmartObject != nullptr; }
+};
+
+class AGSOInteractantKismet : public AGSOInteractantBase {
+  DECLARE_CLASS(AGSOInteractantKismet, AGSOInteractantBase, 0, GloamGame)
+
+public:
+  TArray<UObject*> mPendingEntries;
+  UObject* mCurrentEntry = nullptr;
+  // Interactions under way.
+  INT mActiveCount = 0;
+
+  void Reset();
+  UBOOL IsInteracting() override { return mActiveCount > 0; }
+};

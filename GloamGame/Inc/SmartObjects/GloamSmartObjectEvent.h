@@ -1,0 +1,56 @@
+// What happens to a smart object reaches its logic as an event record, and the logic answers with
+// a request result. Records are plain native records owned by whoever made them.
+#pragma once
+
+#include "UnArray.h"
+#include "UnName.h"
+
+class UObject;
+
+struct FGloamSORequestResult {
+  // 3: nobody answered yet.
+  BYTE mResultCode = 3;
+  // 0 accepted, 2 not handled (still running for a flow), 4 refused, 6 empty, 7 the trees' default.
+  BYTE mStatus = 6;
+  INT mValue = 0;
+  UObject* mObject = nullptr;
+  QWORD mValue64 = 0;
+
+  void Reset() { *this = FGloamSORequestResult(); }
+  UBOOL IsEmpty() const { return mResultCode == 3 || mStatus == 6; }
+};
+
+// Event types the trees tell apart (mType).
+enum : BYTE {
+  SOEVENT_Interaction = 0,
+  SOEVENT_Targeting = 1,
+  SOEVENT_Request = 3,
+  SOEVENT_Update = 6,
+};
+
+// mExecutionMode, as the tree instance reads it: how long the flow that runs the event lives.
+enum : BYTE {
+  SOEVENTMODE_OneShot = 0,
+  SOEVENTMODE_KeptOnMainFlow = 1,
+  // Kept, and the flow owns the record: it is deleted when the flow goes back to the pool.
+  SOEVENTMODE_OwnedByFlow = 2,
+};
+
+struct FGloamSmartObjectEvent {
+  BYTE mType = 0;
+  BYTE bIsEventType = 0;
+  UObject* mSource = nullptr;
+  FName mActionId;
+  BYTE mInteractantType = 0;
+  BYTE mInteractionMethod = 0;
+  INT mEventValue = 0;
+  BYTE mExecutionMode = SOEVENTMODE_OneShot;
+  FName mGroupName;
+  DWORD bValid : 1 = 1;
+
+  virtual ~FGloamSmartObjectEvent() = default;
+  virtual INT GetEventKind() const { return 0; }
+  virtual void ReportReferencedObjects(TArray<UObject*>& _Out) const {
+    if (mSource) _Out.AddItem(mSource);
+  }
+};

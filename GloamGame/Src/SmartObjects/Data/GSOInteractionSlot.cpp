@@ -1,0 +1,120 @@
+#include "Data/GSOInteractionSlot.h"
+
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOPropertyValue.h"
+#include "GloamNames.h"
+#include "GloamSmartObjectInteractantInterface.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGSOInteractionSlotTicket) {
+  PROPERTY(mInteractant);
+  PROPERTY_INT(mReservationMode);
+  PROPERTY(mActionId);
+  PROPERTY(mGroupName);
+  PROPERTY(mZone);
+  PROPERTY(mLocation);
+  PROPERTY(mRotation);
+}
+
+IMPLEMENT_CLASS(UGSOInteractionSlotTicketListener) {}
+
+IMPLEMENT_STRUCT(FGSOSlotKindValue, GloamGame) {
+  PROPERTY(mKind);
+  PROPERTY(mValue);
+}
+
+IMPLEMENT_CLASS(UGSOInteractionSlot) {
+  PROPERTY(mZones);
+  PROPERTY(mTickets, CPF_Transient);
+  PROPERTY(mCurrentTicket, CPF_Transient);
+  PROPERTY(mTicketListeners, CPF_Transient);
+  PROPERTY(mKindValues);
+}
+
+UBOOL UGSOInteractionSlot::CanAccept(UObject* _Interactant) const {
+  if (!_Interactant || IsOccupied()) return FALSE;
+  IGloamSmartObjectInteractant* Interface = InterfaceCast<IGloamSmartObjectInteractant>(_Interactant);
+  if (!Interface) return FALSE;
+  if (!mCurrentTicket) {
+    if (mTickets.Num() == 0) return TRUE;
+    for (const UGSOInteractionSlotTicket* Ticket : mTickets) {
+      if (!Ticket) continue;
+      if (Ticket->mInteractant == _Interactant) return TRUE;
+      if (Ticket->mReservationMode == GSOTICKET_Shared && Interface->GetInteractantType() == 0) return TRUE;
+    }
+    return FALSE;
+  }
+  return mCurrentTicket->mReservationMode == GSOTICKET_Shared && Interface->GetInteractantType() == 0;
+}
+
+void UGSOInteractionSlot::ActivateTicket(UGSOInteractionSlotTicket* _Ticket) {
+  if (!_Ticket || !mTickets.ContainsItem(_Ticket)) return;
+  mCurrentTicket = _Ticket;
+  mCurrentInteractant = InterfaceCast<IGloamSmartObjectInteractant>(_Ticket->mInteractant);
+}
+
+namespace {
+
+// Back to None without telling anyone; the value it had becomes its last value.
+void ResetSlotName(FGSOPropertyList* _List, FName _Name) {
+  auto* Value = _List ? _List->Find<FGSOPropertyName>(_Name) : nullptr;
+  if (!Value || Value->Value.IsNone()) return;
+  Value->LastValue = Value->Value;
+  Value->Value = NAME_None;
+}
+
+}  // namespace
+
+void UGSOInteractionSlot::ReleaseCurrent(UObject* _Interactant) {
+  if (!mCurrentTicket || mCurrentTicket->mInteractant != _Interactant) return;
+  UGSOInteractionSlotTicket* Ticket = mCurrentTicket;
+  // A listener may add another while it is told.
+  const TArray<UGSOInteractionSlotTicketListener*> Listeners = mTicketListeners;
+  for (UGSOInteractionSlotTicketListener* Listener : Listeners) {
+    if (Listener) Listener->eventOnTicketReleased(Ticket);
+  }
+  mCurrentInteractant = nullptr;
+  mCurrentTicket = nullptr;
+  ResetSlotName(mSlotProperties, FName(NAME_mInteractantAnimStateId));
+  ResetSlotName(mSlotProperties, FName(NAME_mCurrentActionId));
+  if (auto* Force = mSlotProperties ? mSlotProperties->Find<FGSOPropertyBool>(FName(NAME_mInteractantForceLastAnimFrame)) : nullptr) {
+    if (Force->Value) {
+      Force->LastValue = 1;
+      Force->Value = 0;
+    }
+  }
+}
+
+UGSOInteractionZone* UGSOInteractionSlot::FindZone(FName _Name) const {
+  for (UGSOInteractionZone* Zone : mZones) {
+    if (Zone && Zone->mNameId == _Name) return Zone;
+  }
+  return nullptr;
+}
+
+FName UGSOInteractionSlot::FindByKind(BYTE _Kind) const {
+  for (const FGSOSlotKindValue& Record : mKindValues) {
+    if (Record.mKind == _Kind) return Record.mValue;
+  }
+  return FName();
+}
+
+void UGSOInteractionSlot::SetTicketPlacement(UGSOInteractionSlotTicket* _Ticket, UGSOInteractionZone* _Zone, const FVector& _Location,
+                                             const FRotator& _Rotation) const {
+  if (!_Ticket) return;
+  _Ticket->mZone = _Zone;
+  _Ticket->mLocation = _Location;
+  _Ticket->mRotation = _Rotation;
+}
+
+void UGSOInteractionSlot::SetTicketGroupName(UGSOInteractionSlotTicket* _Ticket, FName _Name) const {
+  if (_Ticket) _Ticket->mGroupName = _Name;
+}
+
+UGSOInteractionSlotTicket* UGSOInteractionSlot::FindTicket(QWORD _TicketId) const {
+  if (_TicketId == 0) return nullptr;
+  for (UGSOInteractionSlotTicket* Ticket : mTickets) {
+    if (Ticket && Ticket->mTicketId == _TicketId) return Ticket;
+  }
+  return nullptr;
+}
