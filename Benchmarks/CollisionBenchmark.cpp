@@ -1,7 +1,8 @@
 // Line and extent checks against a level of 10,000 triangles and a collision hash of 500 elements,
 // as the game runs them hundreds of times a frame; and the game's collision queries (line traces
 // and box sweeps) over a world of 10,000 static mesh primitives (and of 1,024 at the same
-// density), beside a brute-force loop that tests every primitive's record for each query.
+// density), beside a brute-force loop that tests every primitive's record for each query whose
+// bounds the query's swept box reaches, as a plain scan would.
 #include "CollisionQuery.h"
 #include "EngineNatives.h"
 #include "FMemStack.h"
@@ -259,10 +260,12 @@ FQueryWorld& QueryWorld(INT Side) {
 
 enum EQueryKind { QUERY_Line, QUERY_Box };
 
+const FVector PawnBox(34, 34, 44);
+
 // Lines, or box sweeps of a pawn's size.
 FCollisionQuery MakeQuery(const FLine& Line, INT Kind) {
   return Kind == QUERY_Line ? FCollisionQuery::Line(Line.Start, Line.End, GCC_Blocking)
-                            : FCollisionQuery::SweptBox(Line.Start, Line.End, FVector(34, 34, 44), GCC_Blocking);
+                            : FCollisionQuery::SweptBox(Line.Start, Line.End, PawnBox, GCC_Blocking);
 }
 
 void BM_QueryGatherHits(benchmark::State& State) {
@@ -279,14 +282,27 @@ void BM_QueryGatherHits(benchmark::State& State) {
   State.counters["queries/s"] = benchmark::Counter((DOUBLE)State.iterations(), benchmark::Counter::kIsRate);
 }
 
-// The anchor: every primitive's record tested against every query, hits sorted as the query does.
+// The anchor: a scan of every primitive, testing its record against the query wherever its bounds
+// meet the query's swept box, hits sorted as the query does.
 void BM_QueryBruteForce(benchmark::State& State) {
   FQueryWorld& World = QueryWorld((INT)State.range(1));
   const std::vector<FLine> Lines = World.MakeQueryLines();
+  const FVector Extent = State.range(0) == QUERY_Line ? FVector() : PawnBox;
   TArray<FCollisionQueryHit> Found;
-  auto BruteForce = [&](const FCollisionQuery& Query) {
-    Found.Empty();
+  auto BruteForce = [&](const FLine& Line) {
+    const FCollisionQuery Query = MakeQuery(Line, (INT)State.range(0));
+    const FVector Lo(Min(Line.Start.X, Line.End.X) - Extent.X, Min(Line.Start.Y, Line.End.Y) - Extent.Y,
+                     Min(Line.Start.Z, Line.End.Z) - Extent.Z);
+    const FVector Hi(Max(Line.Start.X, Line.End.X) + Extent.X, Max(Line.Start.Y, Line.End.Y) + Extent.Y,
+                     Max(Line.Start.Z, Line.End.Z) + Extent.Z);
+    Found.Reset();
     for (UPrimitiveComponent* Primitive : World.Primitives) {
+      const FVector& Origin = Primitive->Bounds.Origin;
+      const FVector& Half = Primitive->Bounds.BoxExtent;
+      if (Origin.X + Half.X < Lo.X || Origin.X - Half.X > Hi.X || Origin.Y + Half.Y < Lo.Y ||
+          Origin.Y - Half.Y > Hi.Y || Origin.Z + Half.Z < Lo.Z || Origin.Z - Half.Z > Hi.Z) {
+        continue;
+      }
       FCheckResult Result(1.f);
       if (FPhysicsObject::CheckQuery(Result, *Primitive->GetPhysicsObject(), Query)) {
         Found.AddItem(FCollisionQueryHit::FromCheckResult(Result));
@@ -300,7 +316,7 @@ void BM_QueryBruteForce(benchmark::State& State) {
     FMemMark Mark(GMainThreadMemStack);
     TArray<FCollisionQueryHit> Gathered;
     FCollisionQuery::GatherHits(Query, nullptr, Gathered);
-    BruteForce(Query);
+    BruteForce(Lines[Line]);
     if (Gathered.Num() != Found.Num()) {
       State.SkipWithError("the brute-force loop and the query found different hits");
       return;
@@ -309,7 +325,7 @@ void BM_QueryBruteForce(benchmark::State& State) {
   size_t i = 0;
   INT Hits = 0;
   for (auto _ : State) {
-    BruteForce(MakeQuery(Lines[i++ & 1023], (INT)State.range(0)));
+    BruteForce(Lines[i++ & 1023]);
     Hits += Found.Num();
   }
   State.counters["hits/query"] = Hits / (DOUBLE)State.iterations();

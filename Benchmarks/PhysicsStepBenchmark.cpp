@@ -1,6 +1,6 @@
 // Cost of one 1/60-second step of 500 boxes falling onto a floor and piling up: through the
 // game's physics layer (stepper, filter shader, contact collection, pose snapshots) beside Bullet's
-// own world stepping the same scene.
+// own world stepping the same scene and collecting the same contact points.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -76,7 +76,28 @@ void BM_BulletWorldStep(benchmark::State& State) {
     Bodies.push_back(std::make_unique<btRigidBody>(Info));
     World.addRigidBody(Bodies.back().get());
   }
-  for (auto _ : State) World.stepSimulation(1.f / 60.f, 0);
+  // Each step's contacts are gathered as the layer gathers them: every point within the
+  // processing threshold, with its position, normal, separation and impulse, into a buffer kept
+  // from step to step.
+  std::vector<PxContactPairPoint> Contacts;
+  for (auto _ : State) {
+    World.stepSimulation(1.f / 60.f, 0);
+    Contacts.clear();
+    for (int m = 0; m < Dispatcher.getNumManifolds(); ++m) {
+      const btPersistentManifold* Manifold = Dispatcher.getManifoldByIndexInternal(m);
+      for (int c = 0; c < Manifold->getNumContacts(); ++c) {
+        const btManifoldPoint& Point = Manifold->getContactPoint(c);
+        if (Point.getDistance() > Manifold->getContactProcessingThreshold()) continue;
+        PxContactPairPoint& Out = Contacts.emplace_back();
+        Out.position = PxVec3(Point.m_positionWorldOnB.x(), Point.m_positionWorldOnB.y(), Point.m_positionWorldOnB.z());
+        Out.normal = PxVec3(Point.m_normalWorldOnB.x(), Point.m_normalWorldOnB.y(), Point.m_normalWorldOnB.z());
+        Out.separation = Point.getDistance();
+        Out.impulse = Out.normal * Point.m_appliedImpulse;
+      }
+    }
+    benchmark::DoNotOptimize(Contacts.data());
+  }
+  State.counters["contacts"] = (double)Contacts.size();
   for (auto& Body : Bodies) World.removeRigidBody(Body.get());
 }
 BENCHMARK(BM_BulletWorldStep)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 // The save archive on a checkpoint-sized chain: writing and reading the compressed records beside
-// zlib's own one-shot calls on the same chunks, the streams in small pieces, and the CRC.
+// libdeflate's own one-shot zlib-format calls on the same chunks (the codec the archive uses, at
+// the level it uses, with one compressor and one decompressor kept for every chunk), the streams
+// in small pieces, and the CRC.
 #include "SaveLoadArchive/ArchiveChunk.h"
 #include "SaveLoadArchive/ArchiveStreams.h"
 
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace {
 
@@ -108,20 +110,22 @@ void BM_ReadCompressed(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * Checkpoint.DataBytes);
 }
 
-void BM_ZlibCompress2(benchmark::State& State) {
+void BM_LibdeflateCompress(benchmark::State& State) {
   FCheckpoint& Checkpoint = GetCheckpoint();
-  std::vector<BYTE> Out(compressBound(ARCHIVE_CHUNK_MAX_SIZE));
+  libdeflate_compressor* Compressor = libdeflate_alloc_compressor(1);
+  std::vector<BYTE> Out(libdeflate_zlib_compress_bound(Compressor, ARCHIVE_CHUNK_MAX_SIZE));
   for (auto _ : State) {
     for (const ArchiveChunk* Chunk : Checkpoint.List.mChunks) {
-      uLongf Size = Out.size();
-      benchmark::DoNotOptimize(compress2(Out.data(), &Size, Chunk->Data, Chunk->GetDataSize(), 1));
+      benchmark::DoNotOptimize(
+          libdeflate_zlib_compress(Compressor, Chunk->Data, Chunk->GetDataSize(), Out.data(), Out.size()));
     }
     benchmark::ClobberMemory();
   }
+  libdeflate_free_compressor(Compressor);
   State.SetBytesProcessed(State.iterations() * Checkpoint.DataBytes);
 }
 
-void BM_ZlibUncompress(benchmark::State& State) {
+void BM_LibdeflateDecompress(benchmark::State& State) {
   FCheckpoint& Checkpoint = GetCheckpoint();
   // The compressed streams, cut out of the records.
   std::vector<std::vector<BYTE>> Streams;
@@ -132,14 +136,16 @@ void BM_ZlibUncompress(benchmark::State& State) {
     Streams.emplace_back(Record + 40, Record + 40 + Size);
     Record += (Size + 47) & ~7u;
   }
+  libdeflate_decompressor* Decompressor = libdeflate_alloc_decompressor();
   std::vector<BYTE> Out(ARCHIVE_CHUNK_MAX_SIZE);
   for (auto _ : State) {
     for (INT i = 0; i < Checkpoint.List.Num(); ++i) {
-      uLongf Size = Checkpoint.List.mChunks[i]->GetDataSize();
-      benchmark::DoNotOptimize(uncompress(Out.data(), &Size, Streams[i].data(), Streams[i].size()));
+      benchmark::DoNotOptimize(libdeflate_zlib_decompress(Decompressor, Streams[i].data(), Streams[i].size(), Out.data(),
+                                                          Checkpoint.List.mChunks[i]->GetDataSize(), nullptr));
     }
     benchmark::ClobberMemory();
   }
+  libdeflate_free_decompressor(Decompressor);
   State.SetBytesProcessed(State.iterations() * Checkpoint.DataBytes);
 }
 
@@ -183,9 +189,9 @@ void BM_ArchiveCrc(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_WriteCompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibCompress2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateCompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibdeflateDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamWriteInts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamReadInts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveCrc)->Arg(4096)->Arg(1 << 20);

@@ -1,8 +1,8 @@
 // Wavelet animation decoding: a 60-bone, 300-frame sequence's block set (blocks of 5 frames, the
 // most a decoded block holds for 60 bones) decoded as the engine's decompression jobs on the
-// worker pool at 1 and 8 workers, in frames per second, beside the anchor: the same frames' keys
-// read from uncompressed blocks, one pose of 60 bones per frame (so the cost of decompression per
-// sampled pose shows against the read itself).
+// worker pool at 1 and 8 workers, in frames per second; decoded and sampled on one thread, one pose
+// of 60 bones per frame, beside its anchor: the same poses read from uncompressed blocks on one
+// thread (so the cost of decompression per sampled pose shows against the read itself).
 #include "AnimKeyDecoding.h"
 #include "AnimationJobs.h"
 #include "UnAnimSequence.h"
@@ -105,6 +105,37 @@ void BM_WaveletBlockSetOnPool(benchmark::State& State) {
   State.counters["compressed_bytes"] = (double)S.CompressedBytes;
 }
 
+// Every block decoded on this thread as its first frame comes, then its frames' poses read from it.
+void BM_WaveletDecodeAndSample(benchmark::State& State) {
+  FBlockSet& S = Set();
+  std::vector<BYTE> Slot(DECODED_BLOCK_MAX_BYTES);
+  // The work area the decompression job gets on its stack, 16-byte aligned.
+  std::vector<FQuat> WorkArea(ANIM_DECOMPRESS_WORK_BYTES / sizeof(FQuat) + 1);
+  BYTE* Work = reinterpret_cast<BYTE*>(WorkArea.data());
+  const FBoneTransform Reference;
+  std::vector<FBoneTransform> Pose(kBones);
+  for (auto _ : State) {
+    for (INT Block = 0; Block < kBlocks; ++Block) {
+      const FAnimSequenceBlock& Compressed = S.Wavelet[(size_t)Block];
+      if (!DecodeWaveletBlock(Compressed.Compressed.GetData(), Compressed.Compressed.Num(), Slot.data(),
+                              (INT)Slot.size(), Work)) {
+        State.SkipWithError("a block did not decode");
+        return;
+      }
+      const FWaveletBlockView View = PrepareTrackDecoder(Slot.data(), (INT)Slot.size(), FALSE);
+      for (INT f = Block * kFramesPerBlock; f < (Block + 1) * kFramesPerBlock; ++f) {
+        for (INT b = 0; b < kBones; ++b) {
+          DecodeTrackRotation(View, f, b, Reference, Pose[(size_t)b].Rotation);
+          DecodeTrackTranslation(View, f, b, Reference, Pose[(size_t)b].Translation);
+        }
+        benchmark::DoNotOptimize(Pose.data());
+      }
+    }
+  }
+  State.SetItemsProcessed(State.iterations() * kFrames);
+  State.counters["frames_per_s"] = benchmark::Counter((double)kFrames, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The anchor: every frame's pose read from uncompressed keys.
 void BM_UncompressedKeyRead(benchmark::State& State) {
   FBlockSet& S = Set();
@@ -129,5 +160,6 @@ void BM_UncompressedKeyRead(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK(BM_WaveletBlockSetOnPool)->ArgName("workers")->Arg(1)->Arg(8)->UseRealTime();
+BENCHMARK(BM_WaveletDecodeAndSample);
 BENCHMARK(BM_UncompressedKeyRead);
 BENCHMARK_MAIN();

@@ -6,11 +6,15 @@
 // before anything submitted after it starts. All lists feed one shared first-in-first-out ring
 // that every worker takes from. Nothing is allocated per job; descriptions are copied by value.
 //
-// Jobs run on the workers, with two exceptions, so jobs must not care which thread runs them: the
-// game thread's wait for the animation list runs that list's jobs itself while they are next in
-// the shared ring, and when no worker thread runs (before the pool starts, after it stops, or in
-// the threads' single-threaded mode) jobs run on the thread that submits or waits, so a wait
-// always ends. Idle workers and waiters poll a few microseconds, then block.
+// Jobs run on the workers, with two exceptions, so jobs must not care which thread runs them: a
+// wait on the game thread runs the list's jobs itself while they are next in the shared ring, and
+// when no worker thread runs (before the pool starts, after it stops, or in the threads'
+// single-threaded mode) jobs run on the thread that submits or waits, so a wait always ends.
+// A placed job wakes at most one sleeping worker, none while a worker polls and none for one that
+// its placer will take itself (a worker releasing jobs behind a barrier, or a waiting game
+// thread). An idle worker polls a few microseconds only when work came that soon
+// after its last wait, and otherwise blocks at once; waiters poll a few microseconds, then block.
+// Nothing yields the processor.
 #pragma once
 
 #include "CoreTypes.h"
@@ -102,8 +106,8 @@ struct FJobListHandle {
   // Jobs submitted after this start only once every job submitted before it has finished. On an
   // idle list it adds nothing.
   void Barrier();
-  // Returns once nothing of the list is queued or running. On the game thread, a wait for the
-  // animation list runs the list's jobs meanwhile.
+  // Returns once nothing of the list is queued or running. On the game thread, the wait runs the
+  // list's jobs meanwhile.
   void Wait();
   // Waits until idle and unregisters (when registered), then deletes the list; mList becomes
   // null. Does nothing on a handle without a list.

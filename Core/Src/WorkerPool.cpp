@@ -7,10 +7,14 @@
 #include "UnThreading.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <new>
-#include <thread>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,16 +40,15 @@ union FJobRecord {
 constexpr DWORD GLockSpinCount = 256;
 constexpr FLOAT GRingSpaceSleep = 0.001f;
 // Polls before a worker or a waiter goes to sleep: jobs come in bursts, and a thread that is still
-// awake when the next one arrives costs no system call to wake. But a thread that polls for long
-// takes the processor from those with work when the machine is busy, so a poll lasts some 15 us,
-// gives the processor up twice, and then the thread blocks. A poller looks only every few tens of
+// awake when the next one arrives costs no system call to wake. But a thread that polls takes the
+// processor from those with work when the machine is busy, and a yield there can hand it away for
+// milliseconds: a poll lasts a few microseconds and never yields, and a worker polls only when its
+// last wait was that short (work arriving that close is likely to again); otherwise it sleeps at
+// once, so a pool between a game's frames costs nothing. A poller looks only every few tens of
 // pauses, which keeps it off the lines the submitter writes.
-constexpr int32 GPollSpins = 16;
+constexpr int32 GPollSpins = 4;
 constexpr int32 GPollPausesPerSpin = 32;
-constexpr int32 GPollYields = 2;
-// A worker that has just run a job polls briefly even when the pollers' places are taken: more
-// work is likely, and sleeping at once would cost a wake-up for the next job.
-constexpr int32 GGraceSpins = 4;
+constexpr double GShortWaitSeconds = 3e-6;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -224,44 +227,48 @@ class FSharedJobRing {
   [[maybe_unused]] FCacheLinePad mPad2;
 };
 
-// Where idle workers wait. At most GMaxSpinners poll for work; the others sleep. A thread that
-// places work wakes a sleeper only when nobody polls, by claiming one counted sleeper and posting
-// it a token, so each wake-up costs one system call and none is lost: a sleeper re-checks for work
-// after counting itself, and if it then finds some it takes its count back, or, when a waker has
-// already claimed it, takes the token that is on its way.
+// Where idle workers wait. A worker whose last wait was short polls for work a moment; the others
+// sleep. A thread that places work wakes nobody while someone polls, and otherwise wakes a sleeper
+// only when more jobs are ready than workers are free (awake and not inside jobs: each looks at
+// the ring again before it sleeps), so a few jobs close together wake one worker, which takes them
+// in turn, and a longer queue wakes one more each time a worker takes its share and leaves more
+// behind. It wakes one by claiming a counted sleeper and posting it a token, so each wake-up costs
+// one system call and none is lost: a sleeper re-checks for work after counting itself, and if it
+// then finds some it takes its count back, or, when a waker has already claimed it, takes the
+// token that is on its way; a placer reads the counts only after its work is visible, so one of
+// the two sees the other.
 class FWorkerWake {
  public:
-  static constexpr int32 GMaxSpinners = 2;
-
-  // Call after the work is visible.
-  FORCEINLINE void Notify() {
+  // Call after the work is visible; _Ready counts the jobs ready to take, _Workers the live ones.
+  template <class ReadyT>
+  FORCEINLINE void Notify(const ReadyT& _Ready, int32 _Workers) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (mSpinners.load(std::memory_order_relaxed) == 0 && mSleepers.load(std::memory_order_relaxed) > 0) WakeOne();
+    // A poller will take it (or see it when it goes to sleep).
+    if (mSpinners.load(std::memory_order_relaxed) > 0) return;
+    const int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    if (Sleepers == 0) return;
+    // The workers that will look at the ring before they sleep: awake and not inside jobs.
+    const int32 Free = _Workers - Sleepers - mRunning.load(std::memory_order_relaxed);
+    if (_Ready() > Free) WakeOne();
   }
 
-  // A worker that just took a job wakes another when more is waiting and nobody polls.
-  template <class HasWorkT>
-  FORCEINLINE void PassOn(const HasWorkT& _HasWork) {
-    if (mSleepers.load(std::memory_order_relaxed) > 0 && _HasWork()) Notify();
+  // A worker that took jobs wakes another when more are waiting than free workers. Only for
+  // spreading the work: progress never hangs on it, so nobody sleeping costs no fence.
+  template <class ReadyT>
+  FORCEINLINE void PassOn(const ReadyT& _Ready, int32 _Workers) {
+    if (mSleepers.load(std::memory_order_relaxed) > 0) Notify(_Ready, _Workers);
   }
+
+  // Around the jobs a worker runs: it is not free to take more meanwhile.
+  void BeginJobs() { mRunning.fetch_add(1, std::memory_order_seq_cst); }
+  void EndJobs() { mRunning.fetch_sub(1, std::memory_order_relaxed); }
 
   void WakeAll() {
     const int32 Claimed = mSleepers.exchange(0, std::memory_order_seq_cst);
     if (Claimed > 0) Post(Claimed);
   }
 
-  // A poller slot; with _bAlways (for a short poll) even when all are taken.
-  UBOOL BeginSpin(UBOOL _bAlways) {
-    if (_bAlways) {
-      mSpinners.fetch_add(1, std::memory_order_seq_cst);
-      return TRUE;
-    }
-    int32 Spinners = mSpinners.load(std::memory_order_relaxed);
-    while (Spinners < GMaxSpinners) {
-      if (mSpinners.compare_exchange_weak(Spinners, Spinners + 1, std::memory_order_seq_cst)) return TRUE;
-    }
-    return FALSE;
-  }
+  void BeginSpin() { mSpinners.fetch_add(1, std::memory_order_seq_cst); }
   void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
   // Sleeps until woken, unless _HasWork finds something first.
@@ -290,23 +297,22 @@ class FWorkerWake {
     }
   }
 
+  // The tokens are a futex word, so a sleeper blocks at once: the standard library's atomic wait
+  // would first give the processor away a dozen times on every sleep, and a locked semaphore would
+  // add its lock's hand-over to every wake-up.
   void Post(int32 _Count) {
     mTokens.fetch_add(_Count, std::memory_order_release);
-    if (_Count == 1) {
-      mTokens.notify_one();
-    } else {
-      mTokens.notify_all();
-    }
+    syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAKE_PRIVATE, _Count, nullptr, nullptr, 0);
   }
 
   void TakeToken() {
     for (;;) {
       int32 Tokens = mTokens.load(std::memory_order_acquire);
-      if (Tokens > 0) {
+      while (Tokens > 0) {
         if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
-        continue;
       }
-      mTokens.wait(Tokens, std::memory_order_acquire);
+      // Returns at once when the word is no longer 0.
+      syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
     }
   }
 
@@ -314,7 +320,10 @@ class FWorkerWake {
   [[maybe_unused]] FCacheLinePad mPad0;
   std::atomic<int32> mSleepers{0};
   [[maybe_unused]] FCacheLinePad mPad1;
+  std::atomic<int32> mRunning{0};
+  [[maybe_unused]] FCacheLinePad mPad2;
   std::atomic<int32> mTokens{0};
+  static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
 
 }  // namespace
@@ -389,6 +398,8 @@ FWorkerPool& GPool = *new FWorkerPool;
 
 // A worker's stack holds one job's scratch, not two: workers never run a job inside another.
 thread_local bool GIsPoolWorker = false;
+// The list whose wait this thread is in while it runs that list's jobs itself.
+thread_local const FJobList* GHelpedList = nullptr;
 
 enum ETakeResult {
   TAKE_Nothing,
@@ -403,9 +414,18 @@ UBOOL HasWork() {
   return GPool.mRing.HasReadyEntry() || GPool.mFlushesQueued.load(std::memory_order_acquire) != 0;
 }
 
-// After placing jobs in the shared ring: wake a worker, or report that none would run them.
-FORCEINLINE UBOOL NotifyPlaced() {
-  GPool.mWake.Notify();
+
+// Jobs placed in the shared ring and not yet taken, and the workers running.
+int32 ReadyJobs() { return GPool.mRing.Count(); }
+int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed); }
+
+// After placing _Placed jobs in the shared ring: wake a worker for them, or report that none would
+// run them. A thread that will take one of those it placed itself (a worker, whose completions
+// release what waited behind a barrier, or a wait that runs its list's jobs) wakes no worker for
+// that one.
+FORCEINLINE UBOOL NotifyPlaced(const FJobList* _List, int32 _Placed) {
+  const int32 Own = GIsPoolWorker || GHelpedList == _List ? 1 : 0;
+  if (_Placed > Own) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -564,7 +584,7 @@ void JobListFlush(FJobList* _List) {
     --_List->mPending;
     ++Placed;
   }
-  if (Placed || _List->mFlushQueued) NotifyPlaced();
+  if (Placed || _List->mFlushQueued) NotifyPlaced(_List, _List->mFlushQueued ? Placed + 1 : Placed);
 }
 
 // With the list's lock held; returns with it held and room in the list's own ring.
@@ -625,7 +645,7 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
     _List->mOutstanding.fetch_add(1, std::memory_order_seq_cst);
     if (_List->mPending.LoadSeqCst() == 0) {
       while (!GPool.mRing.TryPush(Entry.mSlot)) WaitForSharedRingSpace();
-      if (NotifyPlaced()) DrainInline();
+      if (NotifyPlaced(_List, 1)) DrainInline();
       return;
     }
     // Counted out again as if it had run, which releases the barrier if this was all it waited for.
@@ -641,7 +661,7 @@ void JobListSubmit(FJobList* _List, const FJobDesc* _Desc) {
     _List->mOutstanding.fetch_add(1, std::memory_order_relaxed);
     PushWaitingForRoom(_List, Entry.mSlot);
     _List->mLock.Unlock();
-    bRunInline = NotifyPlaced();
+    bRunInline = NotifyPlaced(_List, 1);
   } else {
     FJobSlot& Slot = _List->mRing[_List->mWriteIndex];
     Slot.mKind = JOBSLOT_Run;
@@ -672,10 +692,10 @@ void JobListBarrier(FJobList* _List) {
   if (_List->mOutstanding.load(std::memory_order_seq_cst) == 0) FinishCompletion(_List);
 }
 
-// Polls _Done a short while, giving the processor up at the end; true once it holds. _Work may
-// do something useful instead of a pause (true when it did), which starts the poll afresh.
+// Polls _Done a short while; true once it holds. _Work may do something useful instead of a pause
+// (true when it did), which starts the poll afresh.
 template <class DoneT, class WorkT>
-UBOOL PollBriefly(int32 _Spins, int32 _Yields, const DoneT& _Done, const WorkT& _Work) {
+UBOOL PollBriefly(int32 _Spins, const DoneT& _Done, const WorkT& _Work) {
   for (int32 Spin = 0; Spin < _Spins; ++Spin) {
     if (_Done()) return TRUE;
     if (_Work()) {
@@ -684,34 +704,40 @@ UBOOL PollBriefly(int32 _Spins, int32 _Yields, const DoneT& _Done, const WorkT& 
     }
     for (int32 Pause = 0; Pause < GPollPausesPerSpin; ++Pause) appCpuRelax();
   }
-  for (int32 Yield = 0; Yield < _Yields; ++Yield) {
-    if (_Done()) return TRUE;
-    std::this_thread::yield();
-  }
   return _Done();
 }
 
-template <class DoneT> UBOOL PollBriefly(int32 _Spins, int32 _Yields, const DoneT& _Done) {
-  return PollBriefly(_Spins, _Yields, _Done, [] { return FALSE; });
+template <class DoneT> UBOOL PollBriefly(int32 _Spins, const DoneT& _Done) {
+  return PollBriefly(_Spins, _Done, [] { return FALSE; });
 }
 
-// The game thread's per-frame wait for the animation jobs runs those jobs itself while they are
-// next in the shared ring: it has nothing else to do meanwhile, and the frame then does not wait
-// for a worker to be woken or scheduled. Every other wait leaves the jobs to the workers.
-UBOOL RunsJobsWhileWaiting(const FJobList* _List) {
-  return _List == GAnimationJobList.mList && !GIsPoolWorker && IsInGameThread();
-}
+// The game thread's waits (the per-frame one for the animation jobs among them) run the list's
+// jobs themselves while they are next in the shared ring: it has nothing else to do meanwhile, and
+// the frame then does not wait for a worker to be woken or scheduled, which on a busy machine can
+// take far longer than the jobs. Its stack has room for any job's scratch. Waits on other threads
+// leave the jobs to the workers.
+UBOOL RunsJobsWhileWaiting() { return !GIsPoolWorker && IsInGameThread(); }
+
+// Marks the thread as running the list's jobs for the length of a wait.
+struct FHelpingScope {
+  explicit FHelpingScope(const FJobList* _List, UBOOL _bHelps) : mSaved(GHelpedList) {
+    if (_bHelps) GHelpedList = _List;
+  }
+  ~FHelpingScope() { GHelpedList = mSaved; }
+  const FJobList* mSaved;
+};
 
 void JobListWait(FJobList* _List) {
   if (!_List) return;
-  const UBOOL bRunsJobs = RunsJobsWhileWaiting(_List);
+  const UBOOL bRunsJobs = RunsJobsWhileWaiting();
+  const FHelpingScope Helping(_List, bRunsJobs);
   FJobRecord Job;
   UBOOL bCounted = FALSE;
   for (;;) {
     // Whoever places a job without workers runs it; helping here only shortens the wait.
     if (GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0) DrainInline();
     PollBriefly(
-        GPollSpins, GPollYields, [_List] { return _List->IsIdle(); },
+        GPollSpins, [_List] { return _List->IsIdle(); },
         [&] {
           if (!bRunsJobs || !GPool.mRing.TryPop(Job.mSlot, _List)) return FALSE;
           RunJob(Job.mSlot);
@@ -758,11 +784,19 @@ void JobListUnregister(FJobList* _List) {
   UnlinkFromRegistry(_List);
 }
 
+// Real time for the worker's idle bookkeeping, whatever clock the engine's time comes from.
+FORCEINLINE double IdleClockSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // _Claimed: GClaimBatch records, kept off the worker's stack, which is the jobs' scratch.
 DWORD WorkerThreadMain(FJobRecord* _Claimed) {
   GIsPoolWorker = true;
   FDeferredCompletions Finished;
-  UBOOL bJustWorked = FALSE;
+  // When this worker last ran out of work (0 while it has work), and whether the wait that ended
+  // last (with work, or with a wake-up for work) was short.
+  double IdleSince = 0.0;
+  UBOOL bLastWaitShort = FALSE;
   for (;;) {
     const int32 Workers = GPool.mLiveWorkers.load(std::memory_order_relaxed);
     const int32 Claimed = GPool.mRing.TryPopSeveral(_Claimed, GClaimBatch, Workers);
@@ -770,9 +804,14 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
     FJobList* Queued = PopQueuedFlush();
     if (Queued) RunQueuedFlush(Queued);
     if (Claimed) {
-      GPool.mWake.PassOn(HasWork);
+      if (IdleSince != 0.0) {
+        bLastWaitShort = IdleClockSeconds() - IdleSince < GShortWaitSeconds;
+        IdleSince = 0.0;
+      }
+      GPool.mWake.BeginJobs();
+      GPool.mWake.PassOn(ReadyJobs, Workers);
       for (int32 Index = 0; Index < Claimed; ++Index) Finished.Run(_Claimed[Index].mSlot);
-      bJustWorked = TRUE;
+      GPool.mWake.EndJobs();
       continue;
     }
     Finished.Flush();
@@ -787,16 +826,20 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
       continue;
     }
     const auto HasWorkOrStop = [] { return HasWork() || GPool.mStop.load(std::memory_order_seq_cst); };
-    const UBOOL bPoller = GPool.mWake.BeginSpin(FALSE);
-    const UBOOL bGrace = !bPoller && bJustWorked && GPool.mWake.BeginSpin(TRUE);
-    bJustWorked = FALSE;
-    if (bPoller || bGrace) {
-      const UBOOL bWork = bPoller ? PollBriefly(GPollSpins, GPollYields, HasWorkOrStop)
-                                  : PollBriefly(GGraceSpins, 0, HasWorkOrStop);
+    if (IdleSince == 0.0) IdleSince = IdleClockSeconds();
+    // Work that came soon after the last wait will likely come as soon again: a short poll then
+    // saves both the sleep and the placer's wake-up. Otherwise the worker sleeps at once.
+    if (bLastWaitShort) {
+      GPool.mWake.BeginSpin();
+      const UBOOL bWork = PollBriefly(GPollSpins, HasWorkOrStop);
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }
     GPool.mWake.Sleep(HasWorkOrStop);
+    // Woken for work (another may take it): the wait is measured afresh from here.
+    const double Woken = IdleClockSeconds();
+    bLastWaitShort = Woken - IdleSince < GShortWaitSeconds;
+    IdleSince = Woken;
   }
 }
 

@@ -639,15 +639,15 @@ TEST_F(FWorkerPoolTest, StopWaitsForBusyListsAndLosesNoQueuedJob) {
   Unregistered.Release();
 }
 
-TEST_F(FWorkerPoolTest, OnlyTheGameThreadsAnimationWaitRunsJobsItself) {
+TEST_F(FWorkerPoolTest, OnlyWaitsOnTheGameThreadRunJobsThemselves) {
   // The one worker is held by a gated job while the waiter finds the list's other jobs next in
-  // the ring: only the game thread waiting for the animation list takes them.
+  // the ring: only a waiting game thread takes them, whichever the list.
   appSetGameThread();
   const struct {
     bool bAnimationList;
     bool bGameThread;
     bool bWaiterRuns;
-  } Cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  } Cases[] = {{true, true, true}, {false, true, true}, {true, false, false}};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(testing::Message() << "animation list " << Case.bAnimationList << ", game thread " << Case.bGameThread);
     WorkerPoolStart(1);
@@ -681,6 +681,41 @@ TEST_F(FWorkerPoolTest, OnlyTheGameThreadsAnimationWaitRunsJobsItself) {
     List.Release();
     WorkerPoolStop();
   }
+}
+
+// Rounds of a few jobs, some behind a barrier, submitted and waited for; between some rounds the
+// workers are left long enough to fall asleep, so that each wake-up path is taken many times. A
+// lost wake-up hangs a round.
+TEST_F(FWorkerPoolTest, ListsSubmittedToSleepingWorkersAlwaysComplete) {
+  appSetGameThread();
+  WorkerPoolStart(4);
+  FJobListHandle List;
+  JobListCreate(&List, 1);
+  FProbe Probe;
+  int32 Expected = 0;
+  const auto Rounds = [&](int32 _Count) {
+    for (int32 Round = 0; Round < _Count; ++Round) {
+      if (Round % 2) std::this_thread::sleep_for(60us);
+      const int32 Jobs = 1 + Round % 3;
+      for (int32 Index = 0; Index < Jobs; ++Index) Submit(List, CountJob, &Probe);
+      if (Round % 4 == 0) {
+        List.Barrier();
+        Submit(List, CountJob, &Probe);
+        Submit(List, CountJob, &Probe);
+        Expected += 2;
+      }
+      Expected += Jobs;
+      List.Wait();
+      if (Probe.mRan != Expected) {
+        ADD_FAILURE() << "round " << Round << " ended with " << Probe.mRan << " of " << Expected << " jobs run";
+        return;
+      }
+    }
+  };
+  // Waits elsewhere leave every job to the workers; the game thread's run some itself.
+  WithinSeconds(120, "Rounds waited for on another thread", [&] { Rounds(5000); });
+  OnThisThreadWithinSeconds(120, "Rounds waited for on the game thread", [&] { Rounds(5000); });
+  List.Release();
 }
 
 TEST_F(FWorkerPoolTest, ReleasedListsLeaveTheRegistry) {

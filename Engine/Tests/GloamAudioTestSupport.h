@@ -57,6 +57,7 @@ protected:
 
   FScopedEngineConfig Config;
   FTestPortServices Port;
+  AK::Headless::FCallRecorder Recorder;
   UGameEngine* Engine = nullptr;
   UEngine* SavedEngine = nullptr;
   UGloamAudioDevice* Device = nullptr;

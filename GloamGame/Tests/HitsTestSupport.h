@@ -40,6 +40,7 @@ protected:
     return Out;
   }
 
+  AK::Headless::FCallRecorder Recorder;
   UGloamAudioDevice* Device = nullptr;
   AWorldLifeTestGameInfo* Game = nullptr;
 };

@@ -55,8 +55,10 @@ FEvent& PdApp_GetAppliedAndContinueEvent() {
 }
 
 FEvent& PdApp_GetRenderThreadStartEvent() {
-  static FEvent Event(TRUE, TEXT("PdApp_StartRenderThreadEvent"));
-  return Event;
+  // Never destroyed: the port's rendering thread may still wait on it while the process exits
+  // (the engine never started threaded rendering), and statics are destroyed under it.
+  static FEvent* Event = new FEvent(TRUE, TEXT("PdApp_StartRenderThreadEvent"));
+  return *Event;
 }
 
 FEvent& PdApp_GetMessageEndEvent() {

@@ -303,6 +303,7 @@ TEST_F(PdDisplayTest, ASquareWindowIsLetterBoxedWithBlackBars) {
   EXPECT_EQ(Layout.GameView.Height, 800);
   EXPECT_FLOAT_EQ(Layout.GameView.Aspect, 1.25f);
 
+  FD3D11DrawRecorder Recorder;
   ClearD3D11Draws(GPdPresentation.mContext);
   ASSERT_TRUE(PresentFrame());
   std::vector<FD3D11DrawRecord> Draws;

@@ -339,6 +339,7 @@ TEST_F(PdVendorDisplayTest, QuadBufferStereoAddsModesOnceAndSwitchesOnTheRealDev
   EXPECT_EQ(GetPortStereoLineOffset(), 1125);
 
   // Two passes: the left eye at the top, the right one moved down by the line offset.
+  FD3D11DrawRecorder Recorder;
   ClearD3D11Draws(GPdPresentation.mContext);
   ASSERT_TRUE(PresentFrame());
   std::vector<FD3D11DrawRecord> Draws;

@@ -2,8 +2,11 @@
 // (InitGloamNameConstants) rather than at every use, and never changed.
 #pragma once
 
+#include "UnArray.h"
 #include "UnName.h"
 #include "UnString.h"
+
+#include <cstddef>
 
 struct FGloamNameConstants {
   // Names (made with find-or-add, so they equal any name made from the same text).
@@ -32,3 +35,19 @@ struct FGloamNameConstants {
 void InitGloamNameConstants();
 // The constants; asking before InitGloamNameConstants is a check failure.
 const FGloamNameConstants& GetGloamNameConstants();
+
+// A name made from its text once, at its first use (GloamName<"Dash">()), for the texts code tests
+// on every frame, event or state entry, where a look-up of the text each time would cost more
+// than the test.
+template <size_t N> struct TGloamNameText {
+  TCHAR Text[N];
+  constexpr TGloamNameText(const TCHAR (&_Text)[N]) {
+    for (size_t Index = 0; Index < N; ++Index) Text[Index] = _Text[Index];
+  }
+};
+template <TGloamNameText Text> FName GloamName() {
+  static const FName Name(Text.Text);
+  return Name;
+}
+// The names of a list of texts, in order; callers keep the list in a static to make it once.
+TArray<FName> MakeGloamNames(const TCHAR* const* _Texts, INT _Count);

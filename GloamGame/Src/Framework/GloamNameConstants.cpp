@@ -30,3 +30,10 @@ const FGloamNameConstants& GetGloamNameConstants() {
   checkf(GNameConstantsMade, "The game's name constants are read before start-up made them");
   return GNameConstants;
 }
+
+TArray<FName> MakeGloamNames(const TCHAR* const* _Texts, INT _Count) {
+  TArray<FName> Names;
+  Names.Reserve(_Count);
+  for (INT Index = 0; Index < _Count; ++Index) Names.AddItem(FName(_Texts[Index]));
+  return Names;
+}

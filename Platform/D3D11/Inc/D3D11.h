@@ -2,9 +2,9 @@
 // the port's device creation and present pass use.
 //
 // There is no GPU. A device keeps what it was asked to make (textures, views, buffers with their
-// bytes, shaders, states, queries) and its context keeps the state bound to it; every draw is
-// recorded with the state it drew with (FD3D11DrawRecord), so a test sees what would reach the
-// screen. What the machine's graphics hardware can do (its highest feature level, its format
+// bytes, shaders, states, queries) and its context keeps the state bound to it; while a test
+// records draws (FD3D11DrawRecorder) every draw is recorded with the state it drew with
+// (FD3D11DrawRecord), so the test sees what would reach the screen. What the machine's graphics hardware can do (its highest feature level, its format
 // support, how long the GPU stays busy) and where creation fails are the machine's settings
 // (FD3D11Machine), which tests change.
 //
@@ -371,8 +371,17 @@ struct FD3D11DrawRecord {
   std::vector<uint8_t> Vertices;        // vertex buffer 0 from its offset, as drawn
   std::vector<uint8_t> PixelConstants;  // pixel-shader constant buffer 0, as drawn
 };
-// The draws of a context since it was made or its record was emptied; false for an object that is
-// not one of this layer's contexts.
+// Draws are recorded only while a recorder lives (a test makes one before the draws it reads);
+// without one a context keeps none, however long it draws. The counters count every draw.
+class FD3D11DrawRecorder {
+ public:
+  FD3D11DrawRecorder();
+  ~FD3D11DrawRecorder();
+  FD3D11DrawRecorder(const FD3D11DrawRecorder&) = delete;
+  FD3D11DrawRecorder& operator=(const FD3D11DrawRecorder&) = delete;
+};
+// The draws of a context recorded since it was made or its record was emptied; false for an object
+// that is not one of this layer's contexts.
 bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* Draws);
 void ClearD3D11Draws(ID3D11DeviceContext* Context);
 

@@ -1,6 +1,7 @@
 #include "D3D11.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +20,9 @@ FMachineState& State() {
   static FMachineState* Instance = new FMachineState;
   return *Instance;
 }
+
+// Draw recorders alive: a draw is recorded only while there is one.
+std::atomic<int> GDrawRecorders{0};
 
 bool Refuses(uint32_t Kind) {
   FMachineState& S = State();
@@ -192,6 +196,8 @@ class FContext final : public TChild<ID3D11DeviceContext> {
   void RSSetState(ID3D11RasterizerState* State) override { Rasterizer.Reset(State); }
 
   void Draw(uint32_t VertexCount, uint32_t StartVertex) override {
+    Count([](FD3D11Counters& C) { ++C.Draws; });
+    if (GDrawRecorders.load(std::memory_order_relaxed) == 0) return;
     FD3D11DrawRecord Record;
     Record.RenderTarget = RenderTarget.Get();
     Record.VertexShader = VertexShader.Get();
@@ -209,7 +215,6 @@ class FContext final : public TChild<ID3D11DeviceContext> {
       if (VertexOffset < Bytes.size()) Record.Vertices.assign(Bytes.begin() + VertexOffset, Bytes.end());
     }
     if (FBuffer* Constants = static_cast<FBuffer*>(PixelConstants.Get())) Record.PixelConstants = Constants->GetContents();
-    Count([](FD3D11Counters& C) { ++C.Draws; });
     std::lock_guard<std::mutex> Lock(DrawMutex);
     Draws.push_back(std::move(Record));
   }
@@ -563,6 +568,9 @@ bool GetD3D11Draws(ID3D11DeviceContext* Context, std::vector<FD3D11DrawRecord>* 
 void ClearD3D11Draws(ID3D11DeviceContext* Context) {
   if (FContext* Found = dynamic_cast<FContext*>(Context)) Found->ClearDraws();
 }
+
+FD3D11DrawRecorder::FD3D11DrawRecorder() { GDrawRecorders.fetch_add(1); }
+FD3D11DrawRecorder::~FD3D11DrawRecorder() { GDrawRecorders.fetch_sub(1); }
 
 void RegisterD3D11Runtime() {
   static const FStandInExport Exports[] = {

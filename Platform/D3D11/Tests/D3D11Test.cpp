@@ -176,6 +176,14 @@ TEST_F(D3D11Test, ADrawRecordsWhatWasBoundAndTheBuffersAsDrawn) {
   Viewport.Height = 32.f;
   Viewport.MaxDepth = 1.f;
   Context->RSSetViewports(1, &Viewport);
+  // Without a recorder a context draws for ever and keeps nothing.
+  const uint32_t DrawsBefore = GetD3D11Counters().Draws;
+  for (int Frame = 0; Frame < 10000; ++Frame) Context->Draw(4, 0);
+  EXPECT_EQ(GetD3D11Counters().Draws, DrawsBefore + 10000u);
+  std::vector<FD3D11DrawRecord> Unrecorded;
+  ASSERT_TRUE(GetD3D11Draws(Context, &Unrecorded));
+  EXPECT_TRUE(Unrecorded.empty());
+  FD3D11DrawRecorder Recorder;
   Context->Draw(4, 0);
   // The record keeps the constants as drawn, not as they are later.
   const float Later[4] = {1.f, 1.f, 1.f, 1.f};

@@ -4,6 +4,10 @@
 #include "TestLevelBuilder.h"
 #include "WorldTestClasses.h"
 
+#include <functional>
+#include <set>
+#include <vector>
+
 namespace {
 
 class ActorComponentTest : public FWorldTest {};
@@ -130,6 +134,64 @@ TEST_F(ActorComponentTest, AnActorHungOnABoneRidesWithIt) {
   Bird->SetBase(Giant, FVector(0, 0, 1), TRUE, Giant->Mesh, FName(TEXT("Tail")));
   EXPECT_EQ(Bird->Base, Giant);
   EXPECT_EQ(Bird->BaseSkelComponent, nullptr);
+}
+
+// The world's lists hold each attached component once, and nothing else.
+template <class T> void ExpectExactly(const TArray<T*>& List, std::set<const UObject*> Expected, const char* What) {
+  std::multiset<const UObject*> Seen(List.begin(), List.end());
+  EXPECT_EQ(Seen, std::multiset<const UObject*>(Expected.begin(), Expected.end())) << What;
+}
+
+TEST_F(ActorComponentTest, TheWorldListsItsAttachedPrimitivesAndSkeletalMeshesExactly) {
+  FTestLevelBuilder Level;
+  UWorld* World = Level.GetWorld();
+  ATestSkeletalActor* Figure = Level.Spawn<ATestSkeletalActor>(FVector(500, 0, 0));
+  ATestActor* Crate = Level.Spawn<ATestActor>(FVector(500, 100, 0));
+  USkeletalMeshComponent* Mesh = Figure->Mesh;
+  UCylinderComponent* Box = ConstructObject<UCylinderComponent>(Crate);
+  UCylinderComponent* Spare = ConstructObject<UCylinderComponent>(Crate);
+  std::set<const UObject*> Primitives, Meshes;
+  for (const UPrimitiveComponent* Primitive : World->GetAttachedPrimitives()) Primitives.insert(Primitive);
+  for (const USkeletalMeshComponent* Skeletal : World->GetAttachedSkeletalMeshes()) Meshes.insert(Skeletal);
+  EXPECT_TRUE(Primitives.count(Mesh) && Meshes.count(Mesh)) << "the figure's mesh attached with it";
+
+  struct FStep {
+    const char* What;
+    std::function<void()> Do;
+    std::vector<const UObject*> AddedPrimitives, RemovedPrimitives;
+  };
+  const FStep Steps[] = {
+      {"attach", [&] { Crate->AttachComponent(Box); }, {Box}, {}},
+      {"attach a second", [&] { Crate->AttachComponent(Spare); }, {Spare}, {}},
+      {"re-attach in place", [&] { Box->ForceUpdate(FALSE); }, {}, {}},
+      {"attach again", [&] { Box->ConditionalAttach(World, Crate, Crate->LocalToWorld()); }, {}, {}},
+      {"detach the first", [&] { Crate->DetachComponent(Box); }, {}, {Box}},
+      {"detach twice", [&] { Box->ConditionalDetach(); }, {}, {}},
+      {"attach without a world", [&] { Box->ConditionalAttach(nullptr, Crate, Crate->LocalToWorld()); }, {}, {}},
+      {"destroy while attached", [&] { Spare->ConditionalBeginDestroy(); }, {}, {Spare}},
+  };
+  for (const FStep& Step : Steps) {
+    Step.Do();
+    for (const UObject* Added : Step.AddedPrimitives) Primitives.insert(Added);
+    for (const UObject* Removed : Step.RemovedPrimitives) Primitives.erase(Removed);
+    ExpectExactly(World->GetAttachedPrimitives(), Primitives, Step.What);
+    ExpectExactly(World->GetAttachedSkeletalMeshes(), Meshes, Step.What);
+  }
+
+  // An owner's destruction takes its skeletal mesh out of both lists.
+  Figure->Destroy();
+  Primitives.erase(Mesh);
+  Meshes.erase(Mesh);
+  ExpectExactly(World->GetAttachedPrimitives(), Primitives, "destroyed owner");
+  ExpectExactly(World->GetAttachedSkeletalMeshes(), Meshes, "destroyed owner");
+
+  // Once collected, the destroyed ones are never visited by the passes that walk the lists.
+  Crate->Destroy();
+  UObject::CollectGarbage();
+  MarkPrimitivesDrawn(World, FVector(), FRotator(), 90.f, 16.f / 9.f);
+  UpdateSkeletalMeshViewDistances(World, FVector(), FRotator(), 90.f, 16.f / 9.f);
+  GetAnimationJobList().Wait();
+  for (const UPrimitiveComponent* Primitive : World->GetAttachedPrimitives()) EXPECT_FALSE(Primitive->IsPendingKill());
 }
 
 TEST_F(ActorComponentTest, SoundsPlayFadeAndFinish) {

@@ -53,10 +53,21 @@ struct FGFxValue {
   }
 };
 
+// Display objects record the calls they are asked only while a recorder lives (a test makes one
+// before the calls it reads); without one they keep none, however often a HUD sets them.
+class FGFxCallRecorder {
+public:
+  FGFxCallRecorder();
+  ~FGFxCallRecorder();
+  FGFxCallRecorder(const FGFxCallRecorder&) = delete;
+  FGFxCallRecorder& operator=(const FGFxCallRecorder&) = delete;
+  static bool IsRecording();
+};
+
 class FGFxDisplayObject {
 public:
-  // One call the object was asked, in order: the operation ("SetFloat", "SetText", ...), the member
-  // it named and the value it was given.
+  // One call the object was asked while recorded, in order: the operation ("SetFloat", "SetText",
+  // ...), the member it named and the value it was given.
   struct FCall {
     std::wstring Operation;
     std::wstring Member;

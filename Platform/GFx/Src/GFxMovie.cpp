@@ -1,8 +1,18 @@
 #include "GFxMovie.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<int> GCallRecorders{0};
+}  // namespace
+
+FGFxCallRecorder::FGFxCallRecorder() { GCallRecorders.fetch_add(1); }
+FGFxCallRecorder::~FGFxCallRecorder() { GCallRecorders.fetch_sub(1); }
+bool FGFxCallRecorder::IsRecording() { return GCallRecorders.load(std::memory_order_relaxed) > 0; }
+
 void FGFxDisplayObject::Set(const std::wstring& Member, const FGFxValue& Value) {
   Members[Member] = Value;
-  Calls.push_back({L"Set", Member, Value});
+  if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"Set", Member, Value});
 }
 
 const FGFxValue* FGFxDisplayObject::Find(const std::wstring& Member) const {
@@ -35,7 +45,7 @@ bool FGFxDisplayObject::IsVisible() const {
 
 void FGFxDisplayObject::SetText(const std::wstring& Text) {
   Members[L"text"] = FGFxValue::MakeString(Text);
-  Calls.push_back({L"SetText", L"text", FGFxValue::MakeString(Text)});
+  if (FGFxCallRecorder::IsRecording()) Calls.push_back({L"SetText", L"text", FGFxValue::MakeString(Text)});
 }
 
 FGFxDisplayObject* FGFxDisplayObject::GetChild(const std::wstring& ChildName) const {

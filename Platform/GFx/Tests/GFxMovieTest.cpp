@@ -18,6 +18,7 @@ TEST(GFxMovie, VariablesAreFoundByPathFromTheStageAndMissingStepsGiveNone) {
 }
 
 TEST(GFxMovie, MembersKeepTheirTypeAndTheDisplayStateReadsThroughThem) {
+  FGFxCallRecorder Recorder;
   FGFxDisplayObject Clip(L"clip");
   EXPECT_TRUE(Clip.IsVisible());
   EXPECT_EQ(Clip.GetFloat(L"x"), 0.f);
@@ -33,4 +34,15 @@ TEST(GFxMovie, MembersKeepTheirTypeAndTheDisplayStateReadsThroughThem) {
   EXPECT_EQ(Clip.GetString(L"x"), L"");
   ASSERT_EQ(Clip.GetCalls().size(), 4u);
   EXPECT_EQ(Clip.GetCalls().back().Operation, L"SetText");
+}
+
+TEST(GFxMovie, WithoutARecorderAnObjectSetEveryFrameKeepsOnlyItsMembers) {
+  FGFxDisplayObject Clip(L"clip");
+  for (int Frame = 0; Frame < 10000; ++Frame) {
+    Clip.SetX((float)Frame);
+    Clip.SetText(L"tick");
+  }
+  EXPECT_TRUE(Clip.GetCalls().empty());
+  EXPECT_EQ(Clip.GetX(), 9999.f);
+  EXPECT_EQ(Clip.GetText(), L"tick");
 }

@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -236,6 +235,8 @@ void PxBaseTask::removeReference() {
 
 // -- Actors -------------------------------------------------------------------------------------
 struct PxActorBody {
+  // Every shape, at its local pose. Bullet is given the compound only when it is needed: a lone
+  // shape at the actor's origin is given as it is, which spares every pair the compound's tests.
   std::unique_ptr<btCompoundShape> Compound = std::make_unique<btCompoundShape>();
   std::vector<std::unique_ptr<btTriangleMesh>> Meshes;
   std::vector<std::unique_ptr<btCollisionShape>> Children;
@@ -289,7 +290,15 @@ PxShape* PxRigidActor::createShape(const PxGeometry& Geometry, PxMaterial& Mater
     }
   }
   Body->Compound->addChildShape(ToBt(LocalPose), Child.get());
+  const bool bAtOrigin = LocalPose.p.x == 0.f && LocalPose.p.y == 0.f && LocalPose.p.z == 0.f && LocalPose.q.x == 0.f &&
+                         LocalPose.q.y == 0.f && LocalPose.q.z == 0.f && LocalPose.q.w == 1.f;
+  btCollisionShape* Given = Body->Children.empty() && bAtOrigin ? Child.get() : Body->Compound.get();
   Body->Children.push_back(std::move(Child));
+  if (Body->Rigid->getCollisionShape() != Given) {
+    Body->Rigid->setCollisionShape(Given);
+    // The broad phase keeps the old shape's bounds until the body joins again.
+    if (Scene) Scene->rejoin(*this);
+  }
   auto Shape = std::make_unique<PxShape>();
   Shape->Actor = this;
   Shape->Geometry = Geometry;
@@ -318,7 +327,7 @@ void PxRigidDynamic::setMass(float Mass) {
   Body->Mass = Mass;
   const bool bKinematic = DynamicFlags & PxRigidDynamicFlag_eKINEMATIC;
   btVector3 Inertia(0, 0, 0);
-  if (!bKinematic && Body->Compound->getNumChildShapes() > 0) Body->Compound->calculateLocalInertia(Mass, Inertia);
+  if (!bKinematic && !Body->Children.empty()) Body->Rigid->getCollisionShape()->calculateLocalInertia(Mass, Inertia);
   Body->Rigid->setMassProps(bKinematic ? 0.f : Mass, Inertia);
   Body->Rigid->updateInertiaTensor();
 }
@@ -423,14 +432,21 @@ class FilteringDispatcher : public btCollisionDispatcher {
 public:
   FilteringDispatcher(btCollisionConfiguration* Config, const FilterGate* InGate)
       : btCollisionDispatcher(Config), Gate(InGate) {}
+  // Every pair the step looks at comes through here first: the step notes whether any of them
+  // asks for its contacts to be modified.
   bool needsCollision(const btCollisionObject* A, const btCollisionObject* B) override {
-    return btCollisionDispatcher::needsCollision(A, B) && Gate->Collide(A, B);
+    PxPairFlags Flags = 0;
+    if (!btCollisionDispatcher::needsCollision(A, B) || !Gate->Collide(A, B, &Flags)) return false;
+    if (Flags & PxPairFlag_eMODIFY_CONTACTS) bModifyAsked = true;
+    return true;
   }
   bool needsResponse(const btCollisionObject* A, const btCollisionObject* B) override {
     PxPairFlags Flags = 0;
     return btCollisionDispatcher::needsResponse(A, B) && Gate->Collide(A, B, &Flags) &&
            (Flags & PxPairFlag_eRESOLVE_CONTACTS);
   }
+
+  bool bModifyAsked = false;
 
 private:
   const FilterGate* Gate;
@@ -440,22 +456,26 @@ private:
 // the solver, and writes the changed normals and separations back into Bullet's manifolds.
 class ModifyingWorld : public btDiscreteDynamicsWorld {
 public:
-  ModifyingWorld(btDispatcher* InDispatcher, btBroadphaseInterface* Broadphase, btConstraintSolver* InSolver,
+  ModifyingWorld(FilteringDispatcher* InDispatcher, btBroadphaseInterface* Broadphase, btConstraintSolver* InSolver,
                  btCollisionConfiguration* Config, const FilterGate* InGate, PxContactModifyCallback* InCallback)
-      : btDiscreteDynamicsWorld(InDispatcher, Broadphase, InSolver, Config), Gate(InGate), Callback(InCallback) {}
+      : btDiscreteDynamicsWorld(InDispatcher, Broadphase, InSolver, Config), Filtering(InDispatcher), Gate(InGate),
+        Callback(InCallback) {}
+
+  // Before each step: no pair has asked for modification yet.
+  void BeginStep() { Filtering->bModifyAsked = false; }
 
 protected:
   void solveConstraints(btContactSolverInfo& Info) override {
-    if (Callback) ModifyContacts();
+    if (Callback && Filtering->bModifyAsked) ModifyContacts();
     btDiscreteDynamicsWorld::solveConstraints(Info);
   }
 
 private:
   void ModifyContacts() {
-    std::vector<btPersistentManifold*> Manifolds;
-    std::vector<PxContactModifyPair> Pairs;
-    std::vector<size_t> Starts;
-    std::vector<PxModifiableContact> Contacts;
+    Manifolds.clear();
+    Pairs.clear();
+    Starts.clear();
+    Contacts.clear();
     const int Count = m_dispatcher1->getNumManifolds();
     for (int m = 0; m < Count; ++m) {
       btPersistentManifold* Manifold = m_dispatcher1->getManifoldByIndexInternal(m);
@@ -500,14 +520,104 @@ private:
     }
   }
 
+  FilteringDispatcher* Filtering;
   const FilterGate* Gate;
   PxContactModifyCallback* Callback;
+  // Kept from step to step, so that a step allocates nothing once they have grown.
+  std::vector<btPersistentManifold*> Manifolds;
+  std::vector<PxContactModifyPair> Pairs;
+  std::vector<size_t> Starts;
+  std::vector<PxModifiableContact> Contacts;
 };
 
+// One reported shape pair of a step; its points are the step's points [FirstPoint, +NumPoints).
 struct PendingPair {
   PxContactPairHeader Header;
   PxContactPair Pair;
-  std::vector<PxContactPairPoint> Points;
+  size_t FirstPoint = 0;
+  PxU32 NumPoints = 0;
+};
+
+// The shape pairs seen touching, by step, in one flat open-addressed table kept from step to step:
+// whether a pair touched in the step before, and its report in this one, are found without a tree
+// walk or an allocation. Entries of pairs that stopped touching stay until the table is rebuilt,
+// which keeps only the pairs of the last two steps.
+class FTouchTable {
+public:
+  static constexpr PxU32 NoReport = ~0u;
+  struct FEntry {
+    const PxShape* Shapes[2] = {nullptr, nullptr};
+    // Kept beside the shapes, which may be gone: forgetting an actor compares, never reads them.
+    const PxRigidActor* Actors[2] = {nullptr, nullptr};
+    // The last step it touched in (0: none), and whether it touched in the step before that one.
+    PxU32 Step = 0;
+    bool bTouchedBefore = false;
+    PxU32 Report = NoReport;
+  };
+
+  void BeginStep() { ++Step; }
+
+  // The pair's entry for this step; bOutTouchedBefore tells whether it touched in the step before.
+  // The reference holds until the next call.
+  FEntry& Touch(const PxShape* A, const PxShape* B, const PxRigidActor* ActorA, const PxRigidActor* ActorB,
+                bool& bOutTouchedBefore) {
+    if ((Used + 1) * 2 > Slots.size()) Rebuild();
+    FEntry& Entry = Slots[Find(A, B)];
+    if (!Entry.Shapes[0]) {
+      Entry.Shapes[0] = A;
+      Entry.Shapes[1] = B;
+      ++Used;
+    }
+    if (Entry.Step != Step) {
+      bOutTouchedBefore = Entry.Step != 0 && Entry.Step + 1 == Step;
+      Entry.Step = Step;
+      Entry.Report = NoReport;
+      Entry.Actors[0] = ActorA;
+      Entry.Actors[1] = ActorB;
+      Entry.bTouchedBefore = bOutTouchedBefore;
+    } else {
+      bOutTouchedBefore = Entry.bTouchedBefore;
+    }
+    return Entry;
+  }
+
+  // The actor left: none of its pairs touched.
+  void ForgetActor(const PxRigidActor* Actor) {
+    for (FEntry& Entry : Slots) {
+      if (Entry.Actors[0] == Actor || Entry.Actors[1] == Actor) Entry.Step = 0;
+    }
+  }
+
+private:
+  size_t Find(const PxShape* A, const PxShape* B) const {
+    const size_t Mask = Slots.size() - 1;
+    const uint64_t Key = (uint64_t(reinterpret_cast<uintptr_t>(A)) * 0x9E3779B97F4A7C15ull) ^
+                         uint64_t(reinterpret_cast<uintptr_t>(B));
+    for (size_t Index = size_t((Key ^ (Key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32) & Mask;; Index = (Index + 1) & Mask) {
+      const FEntry& Entry = Slots[Index];
+      if (!Entry.Shapes[0] || (Entry.Shapes[0] == A && Entry.Shapes[1] == B)) return Index;
+    }
+  }
+  // Keeps the pairs that touched in this step or the one before, in a table four times their count.
+  void Rebuild() {
+    size_t Live = 0;
+    for (const FEntry& Entry : Slots) Live += Entry.Step != 0 && Entry.Step + 1 >= Step;
+    size_t Size = 64;
+    while (Size < (Live + 1) * 4) Size *= 2;
+    Spare.assign(Size, FEntry());
+    Spare.swap(Slots);
+    Used = 0;
+    for (const FEntry& Old : Spare) {
+      if (Old.Step == 0 || Old.Step + 1 < Step) continue;
+      Slots[Find(Old.Shapes[0], Old.Shapes[1])] = Old;
+      ++Used;
+    }
+  }
+
+  std::vector<FEntry> Slots;
+  std::vector<FEntry> Spare;
+  size_t Used = 0;
+  PxU32 Step = 0;
 };
 }  // namespace
 
@@ -540,9 +650,14 @@ struct PxSceneImpl {
     J->Scene = nullptr;
     Joints.erase(std::remove(Joints.begin(), Joints.end(), Joint), Joints.end());
   }
-  // Shape pairs touching after the last step, for found/persists.
-  std::map<std::pair<const PxShape*, const PxShape*>, bool> Touching;
+  // Shape pairs touching by step, for found/persists.
+  FTouchTable Touching;
+  // The reports of the step not yet fetched, and their points; the ones being handed out at the
+  // fetch. Both pairs are kept, emptied, from step to step.
   std::vector<PendingPair> Reports;
+  std::vector<PxContactPairPoint> ReportPoints;
+  std::vector<PendingPair> Delivered;
+  std::vector<PxContactPairPoint> DeliveredPoints;
   std::mutex Lock;
   std::condition_variable Done;
   bool bRunning = false;
@@ -612,13 +727,7 @@ void PxScene::removeActor(PxRigidActor& Actor) {
   }
   Impl->World->removeRigidBody(Actor.Body->Rigid.get());
   Impl->Actors.erase(std::remove(Impl->Actors.begin(), Impl->Actors.end(), &Actor), Impl->Actors.end());
-  for (auto It = Impl->Touching.begin(); It != Impl->Touching.end();) {
-    if (It->first.first->getActor() == &Actor || It->first.second->getActor() == &Actor) {
-      It = Impl->Touching.erase(It);
-    } else {
-      ++It;
-    }
-  }
+  Impl->Touching.ForgetActor(&Actor);
   // Reports not fetched yet keep the pair but say the actor is gone.
   for (PendingPair& Report : Impl->Reports) {
     if (Report.Header.actors[0] == &Actor) Report.Header.flags |= PxContactPairHeaderFlag_eDELETED_ACTOR_0;
@@ -636,13 +745,13 @@ void PxSceneImpl::Step(float Dt) {
       Body.bHasTarget = false;
     }
   }
+  World->BeginStep();
   World->stepSimulation(Dt, 0);
   GatherContacts();
 }
 
 void PxSceneImpl::GatherContacts() {
-  std::map<std::pair<const PxShape*, const PxShape*>, bool> Now;
-  std::map<std::pair<const PxShape*, const PxShape*>, size_t> ReportOf;
+  Touching.BeginStep();
   const int Manifolds = Dispatcher->getNumManifolds();
   for (int m = 0; m < Manifolds; ++m) {
     btPersistentManifold* Manifold = Dispatcher->getManifoldByIndexInternal(m);
@@ -652,26 +761,28 @@ void PxSceneImpl::GatherContacts() {
     PxRigidActor* B = ActorOf(Manifold->getBody1());
     PxPairFlags Flags = 0;
     if (!A || !B || !Gate.Collide(Manifold->getBody0(), Manifold->getBody1(), &Flags)) continue;
+    const bool bReported = (Flags & (PxPairFlag_eNOTIFY_TOUCH_FOUND | PxPairFlag_eNOTIFY_TOUCH_PERSISTS)) != 0;
     for (int c = 0; c < Count; ++c) {
       const btManifoldPoint& Point = Manifold->getContactPoint(c);
       if (Point.getDistance() > Manifold->getContactProcessingThreshold()) continue;
       const PxU32 IndexA = std::min<PxU32>(PxU32(std::max(Point.m_index0, 0)), A->getNbShapes() - 1);
       const PxU32 IndexB = std::min<PxU32>(PxU32(std::max(Point.m_index1, 0)), B->getNbShapes() - 1);
-      const auto Key = std::make_pair(A->getShape(IndexA), B->getShape(IndexB));
-      Now[Key] = true;
-      if (!(Flags & (PxPairFlag_eNOTIFY_TOUCH_FOUND | PxPairFlag_eNOTIFY_TOUCH_PERSISTS))) continue;
-      auto Found = ReportOf.find(Key);
-      if (Found == ReportOf.end()) {
+      PxShape* ShapeA = A->getShape(IndexA);
+      PxShape* ShapeB = B->getShape(IndexB);
+      bool bTouchedBefore = false;
+      FTouchTable::FEntry& Entry = Touching.Touch(ShapeA, ShapeB, A, B, bTouchedBefore);
+      if (!bReported) continue;
+      if (Entry.Report == FTouchTable::NoReport) {
         PendingPair Report;
         Report.Header.actors[0] = A;
         Report.Header.actors[1] = B;
-        Report.Pair.shapes[0] = Key.first;
-        Report.Pair.shapes[1] = Key.second;
-        Report.Pair.events = Touching.count(Key) ? PxPairFlag_eNOTIFY_TOUCH_PERSISTS : PxPairFlag_eNOTIFY_TOUCH_FOUND;
-        Report.Pair.events &= Flags;
+        Report.Pair.shapes[0] = ShapeA;
+        Report.Pair.shapes[1] = ShapeB;
+        Report.Pair.events = (bTouchedBefore ? PxPairFlag_eNOTIFY_TOUCH_PERSISTS : PxPairFlag_eNOTIFY_TOUCH_FOUND) & Flags;
         Report.Pair.bHasImpulses = true;
-        Reports.push_back(std::move(Report));
-        Found = ReportOf.emplace(Key, Reports.size() - 1).first;
+        Report.FirstPoint = ReportPoints.size();
+        Entry.Report = PxU32(Reports.size());
+        Reports.push_back(Report);
       }
       PxContactPairPoint Out;
       Out.position = FromBt(Point.m_positionWorldOnB);
@@ -680,10 +791,17 @@ void PxSceneImpl::GatherContacts() {
       Out.impulse = Out.normal * float(Point.m_appliedImpulse);
       Out.internalFaceIndex0 = PxU32(std::max(Point.m_partId0, 0));
       Out.internalFaceIndex1 = PxU32(std::max(Point.m_partId1, 0));
-      Reports[Found->second].Points.push_back(Out);
+      // A pair's points are kept together: one that comes back after others (a shape pair split
+      // over manifolds) is put behind its own, and the reports after it move along.
+      PendingPair& Report = Reports[Entry.Report];
+      const size_t End = Report.FirstPoint + Report.NumPoints;
+      ReportPoints.insert(ReportPoints.begin() + std::ptrdiff_t(End), Out);
+      if (End + 1 != ReportPoints.size()) {
+        for (size_t r = Entry.Report + 1; r < Reports.size(); ++r) ++Reports[r].FirstPoint;
+      }
+      ++Report.NumPoints;
     }
   }
-  Touching = std::move(Now);
 }
 
 void PxScene::simulate(float Dt, PxBaseTask* Completion, void*, PxU32, bool) {
@@ -713,21 +831,32 @@ void PxScene::simulate(float Dt, PxBaseTask* Completion, void*, PxU32, bool) {
 }
 
 bool PxScene::fetchResults(bool bBlock) {
+  // The step's reports are handed out from here; the buffers of the last fetch, emptied, take
+  // their place for the next step, so that neither side allocates once they have grown.
   std::vector<PendingPair> Reports;
+  std::vector<PxContactPairPoint> Points;
   {
     std::unique_lock<std::mutex> Guard(Impl->Lock);
     if (bBlock) Impl->Done.wait(Guard, [this] { return !Impl->bRunning; });
     if (!Impl->bResultsReady) return false;
     Impl->bResultsReady = false;
+    Reports.swap(Impl->Delivered);
+    Points.swap(Impl->DeliveredPoints);
     Reports.swap(Impl->Reports);
+    Points.swap(Impl->ReportPoints);
+    Impl->Reports.clear();
+    Impl->ReportPoints.clear();
   }
   if (PxSimulationEventCallback* Callback = Impl->Desc.simulationEventCallback) {
     for (PendingPair& Report : Reports) {
-      Report.Pair.contactCount = PxU32(Report.Points.size());
-      Report.Pair.Points = Report.Points.data();
+      Report.Pair.contactCount = Report.NumPoints;
+      Report.Pair.Points = Points.data() + Report.FirstPoint;
       Callback->onContact(Report.Header, &Report.Pair, 1);
     }
   }
+  std::lock_guard<std::mutex> Guard(Impl->Lock);
+  Impl->Delivered.swap(Reports);
+  Impl->DeliveredPoints.swap(Points);
   return true;
 }
 

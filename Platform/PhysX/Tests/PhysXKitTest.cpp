@@ -200,6 +200,65 @@ TEST_F(PhysXKitTest, CompletionTaskRunsOnceAfterTheStepAndItsLastReference) {
   EXPECT_NEAR(Ball->getLinearVelocity().z, -500.f / 60.f, 1e-3f);
 }
 
+// A box resting on a box reports the same pair and points every step, with the step's buffers
+// used again each time; a pair that comes, goes and comes back is found anew each time.
+TEST_F(PhysXKitTest, ARestingBoxReportsTheSameContactsStepAfterStep) {
+  PxRigidStatic* Floor = Add(Physics->createRigidStatic(PxTransform(PxVec3(0, 0, -10.f))),
+                             PxGeometry::Box(PxVec3(200.f, 200.f, 10.f)));
+  PxRigidDynamic* Box = Add(Physics->createRigidDynamic(PxTransform(PxVec3(0, 0, 10.f))),
+                            PxGeometry::Box(PxVec3(10.f, 10.f, 10.f)));
+  auto Step = [&] {
+    Events.Reports.clear();
+    Scene->simulate(1.f / 60.f);
+    Scene->fetchResults(true);
+    return Events.Reports;
+  };
+  auto EventsOf = [&](const std::vector<FRecorder::FReport>& Reports, const PxRigidActor* Actor) {
+    for (const FRecorder::FReport& Report : Reports) {
+      if (Report.Actors[0] == Actor || Report.Actors[1] == Actor) return Report.Events;
+    }
+    return PxPairFlags(0);
+  };
+  const std::vector<FRecorder::FReport> First = Step();
+  ASSERT_EQ(First.size(), 1u);
+  EXPECT_EQ(First[0].Events, PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  ASSERT_EQ(First[0].Points.size(), 4u) << "a face on a face";
+  for (int Index = 1; Index < 90; ++Index) {
+    const std::vector<FRecorder::FReport> Now = Step();
+    ASSERT_EQ(Now.size(), 1u) << Index;
+    EXPECT_EQ(Now[0].Events, PxPairFlag_eNOTIFY_TOUCH_PERSISTS) << Index;
+    EXPECT_EQ(Now[0].Actors[0], First[0].Actors[0]);
+    ASSERT_EQ(Now[0].Points.size(), First[0].Points.size()) << Index;
+    for (size_t Point = 0; Point < Now[0].Points.size(); ++Point) {
+      const PxContactPairPoint& A = Now[0].Points[Point];
+      const PxContactPairPoint& B = First[0].Points[Point];
+      EXPECT_NEAR(A.position.x, B.position.x, 1e-2f) << Index;
+      EXPECT_NEAR(A.position.y, B.position.y, 1e-2f) << Index;
+      EXPECT_NEAR(A.position.z, B.position.z, 1e-2f) << Index;
+      EXPECT_NEAR(A.normal.z, B.normal.z, 1e-4f) << Index;
+      EXPECT_NEAR(A.separation, B.separation, 1e-2f) << Index;
+    }
+  }
+  EXPECT_NEAR(Box->getGlobalPose().p.z, 10.f, 0.1f);
+
+  // A second box joins the pile, leaves it and a third one lands where it was.
+  PxRigidDynamic* Second = Add(Physics->createRigidDynamic(PxTransform(PxVec3(50.f, 0, 10.f))),
+                               PxGeometry::Box(PxVec3(10.f, 10.f, 10.f)));
+  std::vector<FRecorder::FReport> Now = Step();
+  EXPECT_EQ(EventsOf(Now, Second), PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  EXPECT_EQ(EventsOf(Now, Box), PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
+  EXPECT_EQ(EventsOf(Step(), Second), PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
+  Actors.erase(std::find(Actors.begin(), Actors.end(), Second));
+  Second->release();
+  Now = Step();
+  EXPECT_EQ(Now.size(), 1u);
+  EXPECT_EQ(EventsOf(Now, Box), PxPairFlag_eNOTIFY_TOUCH_PERSISTS);
+  PxRigidDynamic* Third = Add(Physics->createRigidDynamic(PxTransform(PxVec3(50.f, 0, 10.f))),
+                              PxGeometry::Box(PxVec3(10.f, 10.f, 10.f)));
+  EXPECT_EQ(EventsOf(Step(), Third), PxPairFlag_eNOTIFY_TOUCH_FOUND);
+  (void)Floor;
+}
+
 // Pairs with a shape whose word 0 has bit 1 ask for modification.
 PxFilterFlags ModifyMarked(PxU32, PxFilterData Data0, PxU32, PxFilterData Data1, PxPairFlags& Flags, const void*,
                            PxU32) {

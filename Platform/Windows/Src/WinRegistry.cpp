@@ -659,6 +659,12 @@ int32_t FRegistryStore::SetValue(HKEY Key, const char* Name, uint32_t Type, cons
   if (const int32_t Status = Impl->Resolve(Key, KEY_SET_VALUE, Resolved)) return Status;
   const std::string ValueName = Name ? Name : "";
   FImpl::FValue* Value = Resolved.Node->FindValue(ValueName);
+  // The same value again changes nothing and costs no write of the file; a store that still holds
+  // an unwritten change tries it again.
+  if (Value && Value->Type == Type && Value->Data.size() == DataSize &&
+      (DataSize == 0 || memcmp(Value->Data.data(), Data, DataSize) == 0)) {
+    return Impl->bDirty ? Impl->Changed() : (int32_t)ERROR_SUCCESS;
+  }
   if (!Value) {
     Resolved.Node->Values.push_back(FImpl::FValue{ValueName, REG_NONE, {}});
     Value = &Resolved.Node->Values.back();

@@ -107,8 +107,10 @@ struct FWindowSystem {
 };
 
 FWindowSystem& System() {
-  static FWindowSystem Instance;
-  return Instance;
+  // Never destroyed: a message thread may still wait in GetMessage while the process exits, and
+  // the statics' destruction would block on the condition it waits on.
+  static FWindowSystem* Instance = new FWindowSystem();
+  return *Instance;
 }
 
 uint32_t CurrentThread() { return (uint32_t)syscall(SYS_gettid); }

@@ -345,6 +345,45 @@ TEST(Registry, FailedWriteIsReportedAndRetried) {
   EXPECT_EQ(ReadValue(Reloaded, GameKey, "Run32Bit").Bytes, Dword(1));
 }
 
+// The file is replaced (a new one renamed over it) on every write, so its inode tells writes apart.
+ino_t FileIdentity(const std::string& Path) {
+  struct stat Info {};
+  EXPECT_EQ(stat(Path.c_str(), &Info), 0) << Path;
+  return Info.st_ino;
+}
+
+TEST(Registry, TheSameValueAgainWritesNothingAndAnUnwrittenChangeIsRetried) {
+  FTestFolder Folder;
+  const std::string Path = Folder / "registry.txt";
+  FRegistryStore Store(Path);
+  HKEY Key = CreateKey(Store, GameKey);
+  ASSERT_EQ(SetDword(Store, Key, "ConvolutionReverb", 2), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(Store, Key, "Name", "a"), ERROR_SUCCESS);
+  const ino_t Written = FileIdentity(Path);
+  EXPECT_EQ(SetDword(Store, Key, "ConvolutionReverb", 2), ERROR_SUCCESS);
+  EXPECT_EQ(SetText(Store, Key, "Name", "a"), ERROR_SUCCESS);
+  EXPECT_EQ(FileIdentity(Path), Written) << "unchanged values leave the file alone";
+  // Another type or other bytes are a change.
+  const uint16_t Short = 2;
+  EXPECT_EQ(Store.SetValue(Key, "ConvolutionReverb", REG_BINARY, (const uint8_t*)&Short, sizeof(Short)), ERROR_SUCCESS);
+  const ino_t Retyped = FileIdentity(Path);
+  EXPECT_NE(Retyped, Written);
+  EXPECT_EQ(SetText(Store, Key, "Name", "b"), ERROR_SUCCESS);
+  EXPECT_NE(FileIdentity(Path), Retyped);
+
+  // A store whose last change could not be written writes it when the same value comes again.
+  WriteTextFile(Folder / "blocker", "a file where the folder should be");
+  FRegistryStore Blocked(Folder / "blocker/registry.txt");
+  HKEY BlockedKey{};
+  EXPECT_EQ(Blocked.CreateKey(HKEY_CURRENT_USER, GameKey, 0, KEY_ALL_ACCESS, &BlockedKey, nullptr), ERROR_WRITE_FAULT);
+  EXPECT_EQ(SetDword(Blocked, BlockedKey, "Run32Bit", 0), ERROR_WRITE_FAULT);
+  EXPECT_EQ(SetDword(Blocked, BlockedKey, "Run32Bit", 0), ERROR_WRITE_FAULT) << "still unwritten";
+  std::filesystem::remove(Folder / "blocker");
+  EXPECT_EQ(SetDword(Blocked, BlockedKey, "Run32Bit", 0), ERROR_SUCCESS);
+  FRegistryStore Reloaded(Folder / "blocker/registry.txt");
+  EXPECT_EQ(ReadValue(Reloaded, GameKey, "Run32Bit").Bytes, Dword(0));
+}
+
 TEST(Registry, BatchedChangesWaitForFlush) {
   FTestFolder Folder;
   const std::string Path = Folder / "registry.txt";

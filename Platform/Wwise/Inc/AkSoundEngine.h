@@ -405,6 +405,16 @@ struct FCall {
   void* Cookie = nullptr;
 };
 
+// Calls are recorded only while a recorder lives (a test makes one before the calls it reads); the
+// record empties when the last one goes. Without one nothing is kept, so a long run holds no history.
+class FCallRecorder {
+public:
+  FCallRecorder();
+  ~FCallRecorder();
+  FCallRecorder(const FCallRecorder&) = delete;
+  FCallRecorder& operator=(const FCallRecorder&) = delete;
+};
+
 std::vector<FCall> GetCalls();
 void ClearCalls();
 // The ids still playing, oldest first.

@@ -83,6 +83,8 @@ struct FState {
   std::map<std::pair<AkGameObjectID, AkSwitchGroupID>, AkSwitchStateID> Switches;
   std::map<AkStateGroupID, AkStateID> States;
   std::map<std::pair<AkGameObjectID, AkRtpcID>, float> Rtpcs;
+  // Recorders alive; calls are kept only while there is one.
+  int Recorders = 0;
   std::vector<AK::Headless::FCall> Calls;
 };
 
@@ -91,7 +93,14 @@ FState& State() {
   return S;
 }
 
-void Record(FState& S, AK::Headless::FCall Call) { S.Calls.push_back(std::move(Call)); }
+bool IsRecording(const FState& S) { return S.Recorders > 0; }
+
+void Record(FState& S, AK::Headless::FCall&& Call) {
+  if (IsRecording(S)) S.Calls.push_back(std::move(Call));
+}
+void Record(FState& S, const AK::Headless::FCall& Call) {
+  if (IsRecording(S)) S.Calls.push_back(Call);
+}
 
 // Ends the playing id; the callback to run (outside the lock) goes to OutEnded.
 bool TakePlaying(FState& S, AkPlayingID Id, FPlaying& OutEnded) {
@@ -141,6 +150,7 @@ AKRESULT DoUnloadBank(FState& S, AkBankID Id) { return S.Banks.erase(Id) ? AK_Su
 
 void RecordBank(FState& S, AK::Headless::ECallKind Kind, const std::string& Name, AkBankID Id, AkUInt32 Flags,
                 void* Cookie) {
+  if (!IsRecording(S)) return;
   AK::Headless::FCall Call;
   Call.Kind = Kind;
   Call.Name = Name;
@@ -397,8 +407,8 @@ AKRESULT RegisterGameObj(AkGameObjectID in_gameObjectID, const char* in_pszObjNa
   Call.Kind = AK::Headless::ECallKind::Register;
   Call.GameObject = in_gameObjectID;
   Call.State = in_uListenerMask;
-  Call.Name = in_pszObjName ? in_pszObjName : "";
-  Record(S, Call);
+  if (IsRecording(S)) Call.Name = in_pszObjName ? in_pszObjName : "";
+  Record(S, std::move(Call));
   return AK_Success;
 }
 
@@ -543,15 +553,18 @@ AKRESULT SetMultiplePositions(AkGameObjectID in_gameObjectID, const AkSoundPosit
   if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
   if (!in_pPositions || in_uNumPositions == 0) return AK_InvalidParameter;
   const AkUInt32 Count = std::min<AkUInt32>(in_uNumPositions, 255);
-  std::vector<AkSoundPosition> Positions(in_pPositions, in_pPositions + Count);
-  AK::Headless::FCall Call;
-  const bool bSingle = in_eMultiPositionType == AkMultiPositionType::SingleSource && Count == 1;
-  Call.Kind = bSingle ? AK::Headless::ECallKind::SetPosition : AK::Headless::ECallKind::SetMultiplePositions;
-  Call.GameObject = in_gameObjectID;
-  Call.State = static_cast<AkUInt32>(in_eMultiPositionType);
-  Call.Positions = Positions;
-  Record(S, Call);
-  S.Positions[in_gameObjectID] = std::move(Positions);
+  // Refilled in place: an emitter placed every frame costs no allocation.
+  std::vector<AkSoundPosition>& Kept = S.Positions[in_gameObjectID];
+  Kept.assign(in_pPositions, in_pPositions + Count);
+  if (IsRecording(S)) {
+    AK::Headless::FCall Call;
+    const bool bSingle = in_eMultiPositionType == AkMultiPositionType::SingleSource && Count == 1;
+    Call.Kind = bSingle ? AK::Headless::ECallKind::SetPosition : AK::Headless::ECallKind::SetMultiplePositions;
+    Call.GameObject = in_gameObjectID;
+    Call.State = static_cast<AkUInt32>(in_eMultiPositionType);
+    Call.Positions = Kept;
+    Record(S, std::move(Call));
+  }
   return AK_Success;
 }
 
@@ -561,11 +574,13 @@ AKRESULT SetListenerPosition(const AkListenerPosition& in_position, AkUInt32 in_
   if (!S.bInitialized) return AK_NotInitialized;
   if (in_uIndex >= std::size(S.Listeners)) return AK_InvalidParameter;
   S.Listeners[in_uIndex] = in_position;
-  AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::SetListenerPosition;
-  Call.State = in_uIndex;
-  Call.Positions.push_back(AkSoundPosition{in_position.Position, in_position.OrientationFront});
-  Record(S, Call);
+  if (IsRecording(S)) {
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::SetListenerPosition;
+    Call.State = in_uIndex;
+    Call.Positions.push_back(AkSoundPosition{in_position.Position, in_position.OrientationFront});
+    Record(S, std::move(Call));
+  }
   return AK_Success;
 }
 
@@ -593,14 +608,16 @@ AKRESULT SetGameObjectAuxSendValues(AkGameObjectID in_gameObjectID, const AkAuxS
   if (!S.bInitialized) return AK_NotInitialized;
   if (!S.Objects.count(in_gameObjectID)) return AK_IDNotFound;
   if (in_uNumSendValues && !in_aAuxSendValues) return AK_InvalidParameter;
-  const std::vector<AkAuxSendValue> Applied(in_aAuxSendValues, in_aAuxSendValues + in_uNumSendValues);
-  AK::Headless::FCall Call;
-  Call.Kind = AK::Headless::ECallKind::SetAuxSendValues;
-  Call.GameObject = in_gameObjectID;
-  Call.State = in_uNumSendValues;
-  Call.Sends = Applied;
-  Record(S, Call);
-  S.Sends[in_gameObjectID] = Applied;
+  std::vector<AkAuxSendValue>& Applied = S.Sends[in_gameObjectID];
+  Applied.assign(in_aAuxSendValues, in_aAuxSendValues + in_uNumSendValues);
+  if (IsRecording(S)) {
+    AK::Headless::FCall Call;
+    Call.Kind = AK::Headless::ECallKind::SetAuxSendValues;
+    Call.GameObject = in_gameObjectID;
+    Call.State = in_uNumSendValues;
+    Call.Sends = Applied;
+    Record(S, std::move(Call));
+  }
   return AK_Success;
 }
 
@@ -813,6 +830,18 @@ void ClearCalls() {
   FState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   S.Calls.clear();
+}
+
+FCallRecorder::FCallRecorder() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  ++S.Recorders;
+}
+
+FCallRecorder::~FCallRecorder() {
+  FState& S = State();
+  std::lock_guard<std::mutex> Guard(S.Lock);
+  if (--S.Recorders == 0) S.Calls.clear();
 }
 
 std::vector<AkPlayingID> GetPlayingIDs() {

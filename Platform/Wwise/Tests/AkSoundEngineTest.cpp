@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class AkSoundEngineTest : public ::testing::Test {
@@ -11,6 +13,8 @@ protected:
     AK::SoundEngine::Init();
   }
   void TearDown() override { AK::SoundEngine::Term(); }
+
+  AK::Headless::FCallRecorder Recorder;
 };
 
 struct FEnded {
@@ -169,6 +173,42 @@ TEST_F(AkSoundEngineTest, SendsApplyAsCountedAndGoWithTheirObject) {
   EXPECT_EQ(AK::Headless::GetPositions(4), std::vector<AkSoundPosition>{At});
   AK::SoundEngine::UnregisterGameObj(4);
   EXPECT_TRUE(AK::Headless::GetPositions(4).empty());
+}
+
+
+// What the game's audio update asks of the sound engine every frame.
+void RunAudioFrame(AkGameObjectID Object) {
+  AkSoundPosition Position;
+  AkListenerPosition Listener;
+  const AkAuxSendValue Send{7, 0.5f};
+  AK::SoundEngine::SetListenerPosition(Listener);
+  AK::SoundEngine::SetPosition(Object, Position);
+  AK::SoundEngine::SetGameObjectAuxSendValues(Object, &Send, 1);
+  AK::SoundEngine::SetRTPCValue(300u, 0.5f, Object, 0, AkCurveInterpolation_Linear);
+  AK::SoundEngine::RenderAudio();
+}
+
+TEST(AkSoundEngineRecord, CallsAreKeptOnlyWhileARecorderLives) {
+  using AK::Headless::ECallKind;
+  AK::SoundEngine::Term();
+  AK::SoundEngine::Init();
+  ASSERT_EQ(AK::SoundEngine::RegisterGameObj(4, "Emitter"), AK_Success);
+  for (int Frame = 0; Frame < 10000; ++Frame) RunAudioFrame(4);
+  EXPECT_TRUE(AK::Headless::GetCalls().empty());
+  EXPECT_EQ(AK::Headless::GetPositions(4).size(), 1u) << "the state is kept all the same";
+  EXPECT_EQ(AK::Headless::GetAuxSends(4).size(), 1u);
+  {
+    AK::Headless::FCallRecorder Recorder;
+    RunAudioFrame(4);
+    std::vector<ECallKind> Kinds;
+    for (const AK::Headless::FCall& Call : AK::Headless::GetCalls()) Kinds.push_back(Call.Kind);
+    EXPECT_EQ(Kinds, (std::vector<ECallKind>{ECallKind::SetListenerPosition, ECallKind::SetPosition,
+                                             ECallKind::SetAuxSendValues, ECallKind::SetRTPCValue,
+                                             ECallKind::RenderAudio}));
+    EXPECT_EQ(AK::Headless::GetCalls(ECallKind::SetAuxSendValues)[0].Sends.size(), 1u);
+  }
+  EXPECT_TRUE(AK::Headless::GetCalls().empty()) << "the record goes with the last recorder";
+  AK::SoundEngine::Term();
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ public:
   // The context word the factory got (mode bits cleared) is the state's context.
   FGloam3CState(FGameStateMachine& _Machine, QWORD _Context)
       : FGameState(_Machine), Context(reinterpret_cast<void*>(_Context)) {}
+  // Gives its accepted-input array to the states that enter later.
+  ~FGloam3CState() override;
 
   // A movement state is never finished unless it says so.
   UBOOL IsDone() const override { return FALSE; }
@@ -91,6 +93,7 @@ public:
   // 4-aligned (the transition keeps its mode in the two low bits).
   void SetPendingTransition(FGameStateFactory _Factory, INT _TypeId, void* _Context = nullptr);
   void AcceptInput(FName _Action) { AcceptedInputs.AddItem(_Action); }
+  void AcceptInputs(const TArray<FName>& _Actions) { AcceptedInputs.Append(_Actions); }
 
   template <class T> T* GetContext() const { return static_cast<T*>(Context); }
 

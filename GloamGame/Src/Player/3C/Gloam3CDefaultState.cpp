@@ -9,6 +9,7 @@
 #include "Pawn/GloamHero3CEvents.h"
 #include "GloamActionMapManager.h"
 #include "GloamHeroSettings.h"
+#include "GloamNameConstants.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "Moves/Gloam3CMelee.h"
@@ -23,24 +24,24 @@ namespace {
 
 USkeletalMeshComponent* GetHeroMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
 
-void SetHeroAnimVariable(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bValue) {
-  if (USkeletalMeshComponent* Mesh = GetHeroMesh(_Hero)) Mesh->SetAnimVariableBool(FName(_Name), _bValue);
+void SetHeroAnimVariable(const AGloamPawn_Hero* _Hero, FName _Name, UBOOL _bValue) {
+  if (USkeletalMeshComponent* Mesh = GetHeroMesh(_Hero)) Mesh->SetAnimVariableBool(_Name, _bValue);
 }
 
-void AcceptInputs(FGloam3CState& _State, const TCHAR* const* _Names, INT _Count) {
-  for (INT Index = 0; Index < _Count; ++Index) _State.AcceptInput(FName(_Names[Index]));
-}
-
-void SetActionBuffers(UGloamActionMapManager* _Maps, const TCHAR* const* _Names, INT _Count, FLOAT _Seconds) {
+void SetActionBuffers(UGloamActionMapManager* _Maps, const TArray<FName>& _Names, FLOAT _Seconds) {
   if (!_Maps) return;
   _Maps->ResetAllActionBuffers();
-  for (INT Index = 0; Index < _Count; ++Index) _Maps->SetActionBuffer(FName(_Names[Index]), _Seconds);
+  for (const FName& Name : _Names) _Maps->SetActionBuffer(Name, _Seconds);
 }
 
 template <class T> FGloam3CRoute RouteTo() { return FGloam3CRoute{Gloam3CFactory<T>(), T::StaticStateTypeId()}; }
 
 FGloam3CRoute GMoveRoutes[ROUTE_Count];
 const FGloam3CRoute& Route(EGloam3CMoveRoute _Route) { return GMoveRoutes[_Route]; }
+
+template <TGloamNameText... Texts> UBOOL IsAction(FName _Action) {
+  return ((_Action == GloamName<Texts>()) || ...);
+}
 
 const TCHAR* const DefaultAcceptedInputs[] = {
     TEXT("Interact"), TEXT("InteractNegativeFeedback"), TEXT("InteractShortHold"), TEXT("InteractThrowEnter"),
@@ -72,6 +73,12 @@ const TCHAR* const DashBufferedActions[] = {
 
 template <size_t N> constexpr INT CountOf(const TCHAR* const (&)[N]) { return (INT)N; }
 
+// A list's names, made once per list.
+template <auto& Texts> const TArray<FName>& NamesOf() {
+  static const TArray<FName> Names = MakeGloamNames(Texts, CountOf(Texts));
+  return Names;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------------------------------------------
@@ -89,11 +96,11 @@ void FGloam3CDefaultState::OnEnter() {
     Controller->ClearCurrentMoveKind();
     Controller->BowMode = 0;
   }
-  AcceptInputs(*this, DefaultAcceptedInputs, CountOf(DefaultAcceptedInputs));
-  SetActionBuffers(GetActionMaps(Controller), DefaultBufferedActions, CountOf(DefaultBufferedActions), 0.25f);
+  AcceptInputs(NamesOf<DefaultAcceptedInputs>());
+  SetActionBuffers(GetActionMaps(Controller), NamesOf<DefaultBufferedActions>(), 0.25f);
   if (Controller) {
     Controller->DefaultStateActive = 1;
-    SetHeroAnimVariable(Controller->Hero, TEXT("FootIKActivation"), TRUE);
+    SetHeroAnimVariable(Controller->Hero, GloamName<"FootIKActivation">(), TRUE);
   }
 }
 
@@ -104,7 +111,7 @@ void FGloam3CDefaultState::OnExit() {
   Controller->ClearPendingBlendRequest();
   Controller->DefaultStateActive = 0;
   if (FGloamMeleeMoveRequest* Melee = Controller->GetMeleeMoveRequest()) Melee->MeleeFlags &= ~FGloamMeleeMoveRequest::MF_CombatStance;
-  SetHeroAnimVariable(Controller->Hero, TEXT("FootIKActivation"), FALSE);
+  SetHeroAnimVariable(Controller->Hero, GloamName<"FootIKActivation">(), FALSE);
 }
 
 INT FGloam3CDefaultState::HandleEvent(const FGameStateEvent& _Event) {
@@ -118,49 +125,49 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   FGloamMeleeMoveRequest* Melee = Controller ? Controller->GetMeleeMoveRequest() : nullptr;
   FGloam3CRoute Target;
   UBOOL bNested = FALSE;
-  if (IsAction(Action, {TEXT("Interact"), TEXT("InteractShortHold"), TEXT("TakeOutThrowableItem"), TEXT("InteractThrowEnter")})) {
+  if (IsAction<"Interact", "InteractShortHold", "TakeOutThrowableItem", "InteractThrowEnter">(Action)) {
     Target = Route(ROUTE_Interaction);
-  } else if (IsAction(Action, {TEXT("Bow_Enter"), TEXT("TakeOutBow")})) {
+  } else if (IsAction<"Bow_Enter", "TakeOutBow">(Action)) {
     Target = Route(ROUTE_Marksman);
-  } else if (Action == FName(TEXT("Bow_Hold"))) {
+  } else if (Action == GloamName<"Bow_Hold">()) {
     if (Controller && Controller->bBowHold) return 0;
     Target = Route(ROUTE_Marksman);
-  } else if (Action == FName(TEXT("DragNpc"))) {
+  } else if (Action == GloamName<"DragNpc">()) {
     Target = Route(ROUTE_Drag);
-  } else if (Action == FName(TEXT("Fall"))) {
+  } else if (Action == GloamName<"Fall">()) {
     Target = Route(ROUTE_Fall);
-  } else if (Action == FName(TEXT("Slide"))) {
+  } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);
-  } else if (IsAction(Action, {TEXT("Ladder"), TEXT("LadderTopEntry")})) {
+  } else if (IsAction<"Ladder", "LadderTopEntry">(Action)) {
     Target = Route(ROUTE_Ladder);
-  } else if (IsAction(Action, {TEXT("VN_GroundEntry"), TEXT("VN_Teleport"), TEXT("VN_RoofEntry")})) {
+  } else if (IsAction<"VN_GroundEntry", "VN_Teleport", "VN_RoofEntry">(Action)) {
     Target = Route(ROUTE_VerticalNavigationEntry);
-  } else if (Action == FName(TEXT("GapJump"))) {
+  } else if (Action == GloamName<"GapJump">()) {
     Target = Route(ROUTE_GapJump);
-  } else if (Action == FName(TEXT("CrossOver"))) {
+  } else if (Action == GloamName<"CrossOver">()) {
     Target = Route(ROUTE_CrossOverPrep);
-  } else if (Action == FName(TEXT("JumpDown"))) {
+  } else if (Action == GloamName<"JumpDown">()) {
     Target = Route(ROUTE_JumpDown);
-  } else if (Action == FName(TEXT("CornerLock_Enter"))) {
+  } else if (Action == GloamName<"CornerLock_Enter">()) {
     Target = Route(ROUTE_CornerLock);
-  } else if (Action == FName(TEXT("Dash"))) {
+  } else if (Action == GloamName<"Dash">()) {
     Target = RouteTo<FGloam3CDashCompositeState>();
-  } else if (Action == FName(TEXT("Dodge"))) {
+  } else if (Action == GloamName<"Dodge">()) {
     const UBOOL bStance = Melee && (Melee->MeleeFlags & FGloamMeleeMoveRequest::MF_CombatStance);
     Target = Route(bStance ? ROUTE_DodgeStance : ROUTE_Dodge);
-  } else if (IsAction(Action, {TEXT("Rush_Enter"), TEXT("Rush_Hold")})) {
+  } else if (IsAction<"Rush_Enter", "Rush_Hold">(Action)) {
     Target = Route(ROUTE_Rush);
-  } else if (Action == FName(TEXT("Rope_Enter"))) {
+  } else if (Action == GloamName<"Rope_Enter">()) {
     Target = Route(ROUTE_Rope);
-  } else if (Action == FName(TEXT("PeekOver_Enter"))) {
+  } else if (Action == GloamName<"PeekOver_Enter">()) {
     Target = Route(ROUTE_PeekOver);
-  } else if (Action == FName(TEXT("FocusOnPOI"))) {
+  } else if (Action == GloamName<"FocusOnPOI">()) {
     Target = Route(ROUTE_FocusOnPOI);
     bNested = TRUE;
-  } else if (Action == FName(TEXT("MeleeBlock_Enter"))) {
+  } else if (Action == GloamName<"MeleeBlock_Enter">()) {
     Target = Route(ROUTE_MeleeBlock);
     bNested = TRUE;
-  } else if (IsAction(Action, {TEXT("MeleeAttackCombo"), TEXT("MeleeAttackCharge")})) {
+  } else if (IsAction<"MeleeAttackCombo", "MeleeAttackCharge">(Action)) {
     // While the attack runs above this state its presses are its own (combos, charges).
     const FGameState* Child = GetChild();
     if (Child && !Child->IsDone() && Route(ROUTE_MeleeAttack).Factory &&
@@ -169,16 +176,16 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
     }
     if (Melee) {
       const DWORD Queued = FGloamMeleeMoveRequest::MF_ComboQueued | FGloamMeleeMoveRequest::MF_ChargeQueued;
-      const DWORD Combo = Action == FName(TEXT("MeleeAttackCombo")) ? (DWORD)FGloamMeleeMoveRequest::MF_ComboQueued : 0u;
-      const DWORD Charge = Action == FName(TEXT("MeleeAttackCharge")) ? (DWORD)FGloamMeleeMoveRequest::MF_ChargeQueued : 0u;
+      const DWORD Combo = Action == GloamName<"MeleeAttackCombo">() ? (DWORD)FGloamMeleeMoveRequest::MF_ComboQueued : 0u;
+      const DWORD Charge = Action == GloamName<"MeleeAttackCharge">() ? (DWORD)FGloamMeleeMoveRequest::MF_ChargeQueued : 0u;
       Melee->MeleeFlags = (Melee->MeleeFlags & ~Queued) | Combo | Charge;
     }
     Target = Route(ROUTE_MeleeAttack);
     bNested = TRUE;
-  } else if (IsAction(Action, {TEXT("Crouch_Enter"), TEXT("Crouch_Hold"), TEXT("Crouch_Exit")})) {
+  } else if (IsAction<"Crouch_Enter", "Crouch_Hold", "Crouch_Exit">(Action)) {
     // Crouching is the locomotion side's.
     return 1;
-  } else if (Action == FName(TEXT("GhostMode_Toggle"))) {
+  } else if (Action == GloamName<"GhostMode_Toggle">()) {
     Target = Route(ROUTE_Ghost);
   } else {
     return 0;
@@ -221,7 +228,7 @@ void FGloam3CDefaultState::CheckTransition(FGameStateTransition& _Out, FLOAT _De
   }
   FLOAT MarksmanActive = 0.f;
   const USkeletalMeshComponent* Mesh = GetHeroMesh(Controller ? Controller->Hero : nullptr);
-  if (Mesh && Route(ROUTE_Marksman).Factory && Mesh->GetAnimVariable(FName(TEXT("Marksman_bActive")), MarksmanActive) &&
+  if (Mesh && Route(ROUTE_Marksman).Factory && Mesh->GetAnimVariable(GloamName<"Marksman_bActive">(), MarksmanActive) &&
       MarksmanActive != 0.f) {
     _Out = FGameStateTransition::Replace(Route(ROUTE_Marksman).Factory, Context);
     return;
@@ -248,9 +255,9 @@ void FGloam3CDefaultState::SetupSubMachine(FGameStateMachine& _SubMachine) {
 
 void FGloam3CDashCompositeState::OnEnter() {
   FGameCompositeState::OnEnter();
-  AcceptInputs(*this, DashAcceptedInputs, CountOf(DashAcceptedInputs));
+  AcceptInputs(NamesOf<DashAcceptedInputs>());
   FGloam3CController* Controller = GetController();
-  SetActionBuffers(GetActionMaps(Controller), DashBufferedActions, CountOf(DashBufferedActions), 0.5f);
+  SetActionBuffers(GetActionMaps(Controller), NamesOf<DashBufferedActions>(), 0.5f);
   if (Controller) {
     Controller->RestoreFlag = 0;
     Controller->CurrentMoveKind = 2;
@@ -279,37 +286,37 @@ INT FGloam3CDashCompositeState::HandleEvent(const FGameStateEvent& _Event) {
 INT FGloam3CDashCompositeState::OnInputAction(const FGloam3CInputActionEvent& _Event) {
   const FName Action = _Event.mAction;
   FGloam3CRoute Target;
-  if (IsAction(Action, {TEXT("Interact"), TEXT("InteractShortHold"), TEXT("InteractThrowEnter")})) {
+  if (IsAction<"Interact", "InteractShortHold", "InteractThrowEnter">(Action)) {
     Target = Route(ROUTE_Interaction);
-  } else if (Action == FName(TEXT("Fall"))) {
+  } else if (Action == GloamName<"Fall">()) {
     Target = Route(ROUTE_Fall);
-  } else if (Action == FName(TEXT("Slide"))) {
+  } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);
-  } else if (Action == FName(TEXT("DragNpc"))) {
+  } else if (Action == GloamName<"DragNpc">()) {
     Target = Route(ROUTE_Drag);
-  } else if (IsAction(Action, {TEXT("Ladder"), TEXT("LadderTopEntry")})) {
+  } else if (IsAction<"Ladder", "LadderTopEntry">(Action)) {
     Target = Route(ROUTE_Ladder);
-  } else if (Action == FName(TEXT("CrossOver"))) {
+  } else if (Action == GloamName<"CrossOver">()) {
     Target = Route(ROUTE_CrossOverPrep);
-  } else if (Action == FName(TEXT("JumpDown"))) {
+  } else if (Action == GloamName<"JumpDown">()) {
     Target = Route(ROUTE_JumpDown);
-  } else if (Action == FName(TEXT("CornerLock_Enter"))) {
+  } else if (Action == GloamName<"CornerLock_Enter">()) {
     Target = Route(ROUTE_CornerLock);
-  } else if (Action == FName(TEXT("GapJump"))) {
+  } else if (Action == GloamName<"GapJump">()) {
     // Without a gap-jump target the press is spent and the dash goes on.
     if (!HasGapJumpTarget(GetController())) return 1;
     Target = Route(ROUTE_GapJump);
-  } else if (Action == FName(TEXT("Rope_Enter"))) {
+  } else if (Action == GloamName<"Rope_Enter">()) {
     Target = Route(ROUTE_Rope);
-  } else if (IsAction(Action, {TEXT("VN_GroundEntry"), TEXT("VN_RoofEntry"), TEXT("VN_JumpEntry")})) {
+  } else if (IsAction<"VN_GroundEntry", "VN_RoofEntry", "VN_JumpEntry">(Action)) {
     Target = Route(ROUTE_VerticalNavigationEntry);
-  } else if (Action == FName(TEXT("GhostMode_Toggle"))) {
+  } else if (Action == GloamName<"GhostMode_Toggle">()) {
     Target = Route(ROUTE_Ghost);
-  } else if (IsAction(Action, {TEXT("Crouch_Enter"), TEXT("Crouch_Exit")})) {
+  } else if (IsAction<"Crouch_Enter", "Crouch_Exit">(Action)) {
     return 1;
-  } else if (Action == FName(TEXT("Rush_Enter"))) {
+  } else if (Action == GloamName<"Rush_Enter">()) {
     Target = Route(ROUTE_Rush);
-  } else if (Action == FName(TEXT("Bow_Enter"))) {
+  } else if (Action == GloamName<"Bow_Enter">()) {
     Target = Route(ROUTE_Marksman);
   } else {
     return 0;
@@ -356,7 +363,7 @@ void FGloam3CLocomotionState::OnEnter() {
   Request->RotationRateScale = 1.f;
   Request->FlagsB &= ~FGloamDefaultMoveRequest::FLAGB_RestartLocomotion;
   AGloamPawn_Hero* Hero = RequestHero(Request);
-  SetHeroAnimVariable(Hero, TEXT("Locomotion_bAnimationDriven"), (Request->FlagsA & FGloamDefaultMoveRequest::FLAGA_AnimationDriven) != 0);
+  SetHeroAnimVariable(Hero, GloamName<"Locomotion_bAnimationDriven">(), (Request->FlagsA & FGloamDefaultMoveRequest::FLAGA_AnimationDriven) != 0);
   if (USkeletalMeshComponent* Mesh = GetHeroMesh(Hero)) Mesh->RootMotionMode = RMM_Ignore;
   Request->FlagsB &= ~FGloamDefaultMoveRequest::FLAGB_SharpTurn;
   Request->TurnAngle = FGloamDefaultMoveRequest::NoTurnAngle;
@@ -376,7 +383,7 @@ void FGloam3CLocomotionState::Update(FLOAT /*_DeltaTime*/) {
   Request->RawMoveMagnitude = std::hypot(Input.X, Input.Y);
   Request->MoveInput = Input;
   Request->MoveMagnitude = Request->RawMoveMagnitude;
-  SetHeroAnimVariable(RequestHero(Request), TEXT("Move_bTransition"), (Request->FlagsB & FGloamDefaultMoveRequest::FLAGB_SharpTurn) != 0);
+  SetHeroAnimVariable(RequestHero(Request), GloamName<"Move_bTransition">(), (Request->FlagsB & FGloamDefaultMoveRequest::FLAGB_SharpTurn) != 0);
 }
 
 void FGloam3CLocomotionState::CheckTransition(FGameStateTransition& _Out, FLOAT _DeltaTime) {

@@ -1,6 +1,7 @@
 #include "3C/GloamActionRequestTable.h"
 
 #include "3C/GloamActionRequest.h"
+#include "GloamNameConstants.h"
 #include "UnObject.h"
 
 namespace {
@@ -46,7 +47,7 @@ FLOAT InteractNegativeFeedbackPriority(UObject* _Owner) { return GetInteractActi
 
 FLOAT InteractShortHoldPriority(UObject* _Owner) {
   FLOAT Priority = 0.f;
-  GetInteractionPriority(_Owner, FName(TEXT("InteractShortHold")), Priority);
+  GetInteractionPriority(_Owner, GloamName<"InteractShortHold">(), Priority);
   return Priority;
 }
 
@@ -146,7 +147,7 @@ const FActionRequestRow Rows[] = {
 
 FLOAT GetInteractActionPriority(UObject* _Owner) {
   FLOAT Priority = 0.f;
-  if (!GetInteractionPriority(_Owner, FName(TEXT("Interact")), Priority)) return 0.f;
+  if (!GetInteractionPriority(_Owner, GloamName<"Interact">(), Priority)) return 0.f;
   return Max(Priority, 0.11f);
 }
 

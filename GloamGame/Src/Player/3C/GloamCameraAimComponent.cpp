@@ -5,6 +5,7 @@
 #include "3C/GloamHeadHeightComponent.h"
 #include "GloamCamera.h"
 #include "GloamHeroSettings.h"
+#include "GloamNameConstants.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnArchive.h"
@@ -405,17 +406,17 @@ void UGloamCameraAimComponent::UpdateAnimOutput() {
   USkeletalMeshComponent* Mesh = HeroPawn ? HeroPawn->Mesh : nullptr;
   if ((AimFlags & AIMFLAG_MirrorAnimOffsets) && Mesh) {
     FLOAT BodyState = 0.f, LockOrient = 0.f;
-    Mesh->GetAnimVariable(FName(TEXT("Hands_eBodyState")), BodyState);
-    Mesh->GetAnimVariable(FName(TEXT("Hands_eLockOrient")), LockOrient);
+    Mesh->GetAnimVariable(GloamName<"Hands_eBodyState">(), BodyState);
+    Mesh->GetAnimVariable(GloamName<"Hands_eLockOrient">(), LockOrient);
     if (BodyState == 1.f && LockOrient == 2.f) {
       AnimAimOffsetDegrees[0] = -AnimAimOffsetDegrees[0];
       AnimAimOffsetDegrees[2] = -AnimAimOffsetDegrees[2];
     }
   }
   if (!Mesh) return;
-  Mesh->SetAnimVariable(FName(TEXT("Camera_fAimOffsetDegreesX")), AnimAimOffsetDegrees[0]);
-  Mesh->SetAnimVariable(FName(TEXT("Camera_fAimOffsetDegreesY")), AnimAimOffsetDegrees[1]);
-  Mesh->SetAnimVariable(FName(TEXT("Camera_fAimOffsetDegreesZ")), AnimAimOffsetDegrees[2]);
-  Mesh->SetAnimVariable(FName(TEXT("Camera_fBlendAimOffsetDegreesZ")),
+  Mesh->SetAnimVariable(GloamName<"Camera_fAimOffsetDegreesX">(), AnimAimOffsetDegrees[0]);
+  Mesh->SetAnimVariable(GloamName<"Camera_fAimOffsetDegreesY">(), AnimAimOffsetDegrees[1]);
+  Mesh->SetAnimVariable(GloamName<"Camera_fAimOffsetDegreesZ">(), AnimAimOffsetDegrees[2]);
+  Mesh->SetAnimVariable(GloamName<"Camera_fBlendAimOffsetDegreesZ">(),
                         (AimFlags & AIMFLAG_FollowPawnRotationDelta) ? 1.f : 0.f);
 }

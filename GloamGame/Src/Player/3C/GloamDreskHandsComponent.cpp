@@ -10,6 +10,7 @@
 #include "GloamGameInfo.h"
 #include "Targeting/GloamTargetingComponent.h"
 #include "GloamHeroComponents.h"
+#include "GloamNameConstants.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -238,7 +239,7 @@ FName UGloamDreskHandsComponent::GetSOSubtreeBlackboardKey(INT _Kind) {
   switch (_Kind) {
     case SLOT_LeftHand: return FName(HandSlotKeys[0]);
     case SLOT_RightHand: return FName(HandSlotKeys[1]);
-    case SLOT_Body: return FName(TEXT("//BodySmartObject"));
+    case SLOT_Body: return GloamName<"//BodySmartObject">();
     default: return NAME_None;
   }
 }
@@ -574,7 +575,7 @@ void UGloamDreskHandsComponent::Publish() {
   } else {
     const UGloam3CComponentManager* Manager = HeroPawn->m3CComponentManager;
     const FName Interaction = Manager && Manager->Controller ? Manager->Controller->InteractionName : NAME_None;
-    if (!Interaction.IsNone()) GGloamHeroHandsStealing = Interaction == FName(TEXT("Pickpocket"));
+    if (!Interaction.IsNone()) GGloamHeroHandsStealing = Interaction == GloamName<"Pickpocket">();
   }
   SetVariable(Mesh, TEXT("Hands_bIsStealing"), GGloamHeroHandsStealing ? 1.f : 0.f);
   SetVariable(Mesh, TEXT("Hands_eBodyState"), BodyState);

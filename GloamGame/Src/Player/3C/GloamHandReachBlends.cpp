@@ -5,6 +5,7 @@
 #include "3C/GloamHeadHeightComponent.h"
 #include "Averagers.h"
 #include "GloamHeroSettings.h"
+#include "GloamNameConstants.h"
 #include "GloamHeroStates.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
@@ -221,7 +222,7 @@ void UGloamDreskHandsComponent::UpdateBodyReach() {
     } else if (HeadHeight && !IsHeroInRushState(HeroPawn)) {
       HeadHeight->PushHeightOverride(0, Wanted, 0.1f);
     }
-    Mesh.SetAnimVariable(FName(TEXT("Hands_fBodyReachValue")), 0.f);
+    Mesh.SetAnimVariable(GloamName<"Hands_fBodyReachValue">(), 0.f);
   }
   PreviousPeekOffset = PeekOffset;
   ReachBlend[0] = Abs(Reach.X);

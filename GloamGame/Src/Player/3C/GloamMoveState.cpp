@@ -1,13 +1,38 @@
 #include "3C/GloamMoveState.h"
 
+#include <utility>
+
 void AppendInputFilterNames(const FGloam3CInputFilterRequest& _Request, const TArray<FName>& _Names) {
   if (!_Request.mNames) return;
   _Request.mNames->Reserve(_Request.mNames->Num() + _Names.Num());
   for (const FName& Name : _Names) _Request.mNames->AddUniqueItem(Name);
 }
 
+namespace {
+
+// The accepted-input arrays of states that ended, for the states that enter next: states come and
+// go every few frames, and each would otherwise allocate its array anew. Game thread only.
+// Never destroyed: machines may end their states while statics go at exit.
+constexpr INT MaxSpareAcceptedInputs = 16;
+TArray<TArray<FName>>& SpareAcceptedInputs() {
+  static TArray<TArray<FName>>* Spare = new TArray<TArray<FName>>();
+  return *Spare;
+}
+
+}  // namespace
+
+FGloam3CState::~FGloam3CState() {
+  TArray<TArray<FName>>& Spare = SpareAcceptedInputs();
+  if (AcceptedInputs.Max() == 0 || Spare.Num() >= MaxSpareAcceptedInputs) return;
+  AcceptedInputs.Reset();
+  Spare.AddItem(std::move(AcceptedInputs));
+}
+
 void FGloam3CState::OnEnter() {
-  AcceptedInputs.Empty(20);
+  TArray<TArray<FName>>& Spare = SpareAcceptedInputs();
+  if (AcceptedInputs.Max() < 20 && Spare.Num() > 0) AcceptedInputs = Spare.Pop(FALSE);
+  AcceptedInputs.Reset();
+  AcceptedInputs.Reserve(20);
 }
 
 INT FGloam3CState::HandleEvent(const FGameStateEvent& _Event) {

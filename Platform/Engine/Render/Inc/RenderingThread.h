@@ -1,7 +1,9 @@
 // The rendering thread and the commands the game thread sends it.
 //
 // While threaded rendering runs, commands enqueued from any thread but the rendering thread are run
-// on the rendering thread one by one, in the order they were enqueued. Without it (the default, and
+// on the rendering thread one by one, in the order they were enqueued. The thread sleeps while it
+// has nothing to run; a fence wakes it (with everything queued before it), and it looks by itself
+// every 16 ms, so commands sent between fences run together, once a frame. Without it (the default, and
 // the single-threaded mode for tests) a command runs at once on the thread that enqueues it; so does
 // one enqueued on the rendering thread itself. Every command has a name (DescribeCommand), which
 // FScopedRenderCommandRecorder collects for tests.

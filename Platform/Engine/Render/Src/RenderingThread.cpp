@@ -8,9 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 UBOOL GUseThreadedRendering = TRUE;
 UBOOL GIsThreadedRendering = FALSE;
@@ -39,9 +39,8 @@ void EndRenderingThreadFrame() {
 
 namespace {
 
-// How long the rendering thread looks for the next commands, and a fence's waiter for its pass,
-// before they sleep: a frame's commands usually follow within it, and a sleep and the wake-up
-// after it cost far more than the frame's own work.
+// How long a fence's waiter looks for its pass before it sleeps: the pass usually follows within
+// it, and a sleep and the wake-up after it cost far more than the frame's own work.
 constexpr std::chrono::microseconds SpinBeforeSleep{100};
 
 // Spins (without giving the processor away: a yield on a busy machine can last milliseconds)
@@ -62,9 +61,7 @@ template <class FDone> bool SpinUntil(FDone&& _Done) {
 struct FRenderQueue {
   std::mutex Mutex;
   std::condition_variable Condition;
-  std::deque<FRenderCommand*> Commands;
-  // Commands.size(), for a look without the lock.
-  std::atomic<size_t> NumQueued{0};
+  std::vector<FRenderCommand*> Commands;
   // Set while commands queue for a rendering thread rather than running inline.
   bool bActive = false;
   bool bStopRequested = false;
@@ -120,12 +117,11 @@ void DrainQueueHere() {
   std::lock_guard<std::mutex> DrainLock(Queue.DrainMutex);
   FRenderingThreadScope Scope;
   for (;;) {
-    std::deque<FRenderCommand*> Batch;
+    std::vector<FRenderCommand*> Batch;
     {
       std::lock_guard<std::mutex> Lock(Queue.Mutex);
       if (Queue.Commands.empty()) return;
       Batch.swap(Queue.Commands);
-      Queue.NumQueued.store(0, std::memory_order_relaxed);
     }
     for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
   }
@@ -136,10 +132,12 @@ void DrainQueueHere() {
 void RunCommandLoop() {
   FRenderingThreadScope Scope;
   FRenderQueue& Queue = GetQueue();
+  // Swapped with the queue and emptied after each batch, so the two keep their room between frames.
+  std::vector<FRenderCommand*> Batch;
   for (;;) {
-    std::deque<FRenderCommand*> Batch;
-    SpinUntil([&] { return Queue.NumQueued.load(std::memory_order_relaxed) != 0; });
     {
+      // Blocks until a fence comes or its look every 16 ms: an idle rendering thread costs no
+      // processor time, and the commands queued meanwhile run as one batch.
       std::unique_lock<std::mutex> Lock(Queue.Mutex);
       Queue.Condition.wait_for(Lock, std::chrono::milliseconds(16),
                                [&] { return !Queue.Commands.empty() || Queue.bStopRequested; });
@@ -152,9 +150,9 @@ void RunCommandLoop() {
         continue;
       }
       Batch.swap(Queue.Commands);
-      Queue.NumQueued.store(0, std::memory_order_relaxed);
     }
     for (FRenderCommand* Command : Batch) ExecuteCommand(Command);
+    Batch.clear();
     GRenderingThreadPassHook.Broadcast();
     TickRenderingTickables();
   }
@@ -219,22 +217,30 @@ UBOOL IsInRenderingThread() { return !GIsThreadedRendering || GRenderingThreadDe
 
 void SetRenderingWorkerThread(UBOOL bIsWorker) { GIsRenderingWorker = bIsWorker != FALSE; }
 
-void EnqueueRenderCommand(FRenderCommand* Command) {
+namespace {
+
+// Queues the command for the rendering thread, waking it when asked. A wake-up costs both threads
+// a system call and a switch, which a frame's commands would pay many times over; a fence, which
+// someone will wait for, wakes the thread for everything queued before it.
+void EnqueueCommand(FRenderCommand* Command, bool bWake) {
   if (!Command) return;
   if (GRenderingThreadDepth == 0) {
     FRenderQueue& Queue = GetQueue();
     std::unique_lock<std::mutex> Lock(Queue.Mutex);
     if (Queue.bActive) {
       Queue.Commands.push_back(Command);
-      Queue.NumQueued.store(Queue.Commands.size(), std::memory_order_relaxed);
       Lock.unlock();
-      Queue.Condition.notify_one();
+      if (bWake) Queue.Condition.notify_one();
       return;
     }
   }
   // No rendering thread, or this is it: the command runs now.
   ExecuteCommand(Command);
 }
+
+}  // namespace
+
+void EnqueueRenderCommand(FRenderCommand* Command) { EnqueueCommand(Command, false); }
 
 void SetRenderingThreadHost(FRenderingThreadHost* Host) {
   checkf(!GIsThreadedRendering, "The rendering thread's host changes only while no rendering thread runs");
@@ -264,12 +270,11 @@ void StartRenderingThread() {
       FRunnableThread::Create(GRenderingRunnable, TEXT("RenderThread"), FALSE, FALSE, 0, TPri_AboveNormal);
   if (!GRenderingThread) {
     debugf(NAME_Warning, "Could not start the rendering thread; rendering runs on the game thread");
-    std::deque<FRenderCommand*> Leftovers;
+    std::vector<FRenderCommand*> Leftovers;
     {
       std::lock_guard<std::mutex> Lock(Queue.Mutex);
       Queue.bActive = false;
       Leftovers.swap(Queue.Commands);
-      Queue.NumQueued.store(0, std::memory_order_relaxed);
     }
     GIsThreadedRendering = FALSE;
     delete GRenderingRunnable;
@@ -303,13 +308,12 @@ void StopRenderingThread() {
   }
 
   // Commands that slipped in while the thread was ending run here, still in order.
-  std::deque<FRenderCommand*> Leftovers;
+  std::vector<FRenderCommand*> Leftovers;
   {
     std::lock_guard<std::mutex> Lock(Queue.Mutex);
     Queue.bActive = false;
     Queue.bStopRequested = false;
     Leftovers.swap(Queue.Commands);
-    Queue.NumQueued.store(0, std::memory_order_relaxed);
   }
   GIsThreadedRendering = FALSE;
   GRenderingThreadId = 0;
@@ -334,7 +338,7 @@ FRenderCommandFence::~FRenderCommandFence() { Wait(); }
 
 void FRenderCommandFence::BeginFence() {
   NumPendingFences.fetch_add(1);
-  EnqueueRenderCommand(new FRenderFenceCommand(this));
+  EnqueueCommand(new FRenderFenceCommand(this), true);
 }
 
 UINT FRenderCommandFence::GetNumPendingFences() const { return (UINT)NumPendingFences.load(); }

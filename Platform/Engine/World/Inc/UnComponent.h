@@ -75,6 +75,10 @@ private:
   NOT_REFLECTED UBOOL bNeedsUpdateTransform = FALSE;
   NOT_REFLECTED UBOOL bNeedsReattach = FALSE;
   NOT_REFLECTED UActorComponent* AttachParent = nullptr;
+  // Its places in its world's lists of attached primitives and skeletal meshes (INDEX_NONE: not
+  // in one).
+  NOT_REFLECTED INT AttachedPrimitiveIndex = INDEX_NONE;
+  NOT_REFLECTED INT AttachedSkeletalMeshIndex = INDEX_NONE;
 
   friend class UWorld;
   friend class USkeletalMeshComponent;

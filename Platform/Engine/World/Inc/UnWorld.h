@@ -201,6 +201,12 @@ public:
   const FCollisionHash& GetCollisionHash() const { return CollisionHash; }
   INT GetNumCollidingPrimitives() const { return RegisteredPrimitives.Num(); }
 
+  // The components attached in this world, in no particular order: every primitive (skeletal
+  // meshes among them), and the skeletal meshes alone. Attaching adds, detaching and destruction
+  // remove, so the per-frame passes cost what the world holds, not what is loaded.
+  const TArray<UPrimitiveComponent*>& GetAttachedPrimitives() const { return AttachedPrimitives; }
+  const TArray<USkeletalMeshComponent*>& GetAttachedSkeletalMeshes() const { return AttachedSkeletalMeshes; }
+
   // Lets go of whatever is pending kill (actors in the lists, primitives and their collision);
   // the collector runs it for every world before it marks.
   void PurgePendingKill();
@@ -209,8 +215,13 @@ public:
   void BeginDestroy() override;
 
 private:
+  friend class UActorComponent;
   friend class UPrimitiveComponent;
   friend class AActor;
+
+  // Attachment's bookkeeping of the lists above.
+  void AddAttachedComponent(UActorComponent* Component);
+  void RemoveAttachedComponent(UActorComponent* Component);
 
   // Components' entry into and exit from the collision hash.
   FCollisionHashHandle RegisterPrimitive(UPrimitiveComponent* Primitive, const FCollisionHashElement& Element);
@@ -232,6 +243,8 @@ private:
 
   FCollisionHash CollisionHash;
   NOT_REFLECTED TArray<UPrimitiveComponent*> RegisteredPrimitives;
+  NOT_REFLECTED TArray<UPrimitiveComponent*> AttachedPrimitives;
+  NOT_REFLECTED TArray<USkeletalMeshComponent*> AttachedSkeletalMeshes;
   TArray<const FLevelGeometry*> LevelGeometry;
   NOT_REFLECTED TArray<AActor*> PriorityTickActors;
   // Actors spawned during the tick group being ticked: they tick in that group before it ends.

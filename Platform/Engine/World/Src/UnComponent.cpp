@@ -4,6 +4,7 @@
 #include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnWorld.h"
 
 IMPLEMENT_CLASS(UActorComponent) {
   PROPERTY(Owner, CPF_Transient | CPF_DuplicateTransient);
@@ -21,10 +22,12 @@ void UActorComponent::ConditionalAttach(UWorld* InWorld, AActor* InOwner, const 
   bNeedsReattach = FALSE;
   bAttached = TRUE;
   Attach();
+  if (bAttached && World) World->AddAttachedComponent(this);
 }
 
 void UActorComponent::ConditionalDetach() {
   if (!bAttached) return;
+  if (World) World->RemoveAttachedComponent(this);
   Detach();
   bAttached = FALSE;
   World = nullptr;

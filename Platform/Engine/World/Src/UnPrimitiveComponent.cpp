@@ -255,12 +255,8 @@ void MarkPrimitivesDrawn(UWorld* World, const FVector& ViewLocation, const FRota
       Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
       -Up * std::cos(HalfVertical) - Forward * std::sin(HalfVertical),
   };
-  for (TObjectIterator<UPrimitiveComponent> It; It; ++It) {
-    UPrimitiveComponent* Primitive = *It;
-    if (Primitive->IsTemplate() || Primitive->IsPendingKill() || !Primitive->IsAttached() ||
-        Primitive->GetWorld() != World || Primitive->HiddenGame) {
-      continue;
-    }
+  for (UPrimitiveComponent* Primitive : World->GetAttachedPrimitives()) {
+    if (Primitive->IsPendingKill() || Primitive->HiddenGame) continue;
     const AActor* Owner = Primitive->GetOwner();
     if (Owner && Owner->bHidden) continue;
     UBOOL bInside = TRUE;

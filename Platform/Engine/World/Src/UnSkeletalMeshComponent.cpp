@@ -691,9 +691,8 @@ void UpdateSkeletalMeshViewDistances(UWorld* World, const FVector& Location, con
   FJobListHandle& List = GetAnimationJobList();
   Update.WaitForBatch();
   Update.Items.Reset();
-  for (TObjectIterator<USkeletalMeshComponent> It; It; ++It) {
-    USkeletalMeshComponent* Mesh = *It;
-    if (Mesh->IsTemplate() || !Mesh->IsAttached() || Mesh->GetWorld() != World || Mesh->IsPendingKill()) continue;
+  for (USkeletalMeshComponent* Mesh : World->GetAttachedSkeletalMeshes()) {
+    if (Mesh->IsPendingKill()) continue;
     FBoundsDistanceItem Item;
     Item.mId = (uint64)(UPTRINT)Mesh;
     Item.mCenter = Mesh->Bounds.Origin;

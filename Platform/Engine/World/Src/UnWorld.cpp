@@ -8,6 +8,7 @@
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnPrimitiveComponent.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnVolume.h"
 #include "UnWorldInfo.h"
 
@@ -137,6 +138,16 @@ void UWorld::BeginDestroy() {
   // What is still attached in this world lets go of it without being told (it may be going too).
   for (UPrimitiveComponent* Primitive : RegisteredPrimitives) Primitive->CollisionHandle = FCollisionHashHandle();
   RegisteredPrimitives.Empty();
+  for (UPrimitiveComponent* Primitive : AttachedPrimitives) {
+    Primitive->AttachedPrimitiveIndex = INDEX_NONE;
+    Primitive->AttachedSkeletalMeshIndex = INDEX_NONE;
+    if (Primitive->World == this) {
+      Primitive->bAttached = FALSE;
+      Primitive->World = nullptr;
+    }
+  }
+  AttachedPrimitives.Empty();
+  AttachedSkeletalMeshes.Empty();
   for (ULevel* Level : Levels) {
     if (!Level) continue;
     for (AActor* Actor : Level->Actors) {
@@ -386,6 +397,35 @@ void UWorld::UnregisterPrimitive(UPrimitiveComponent* Primitive) {
   CollisionHash.RemoveElement(Primitive->CollisionHandle);
   const INT Index = RegisteredPrimitives.FindItemIndex(Primitive);
   if (Index != INDEX_NONE) RegisteredPrimitives.RemoveSwap(Index);
+}
+
+void UWorld::AddAttachedComponent(UActorComponent* Component) {
+  UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+  if (!Primitive || Primitive->AttachedPrimitiveIndex != INDEX_NONE) return;
+  Primitive->AttachedPrimitiveIndex = AttachedPrimitives.AddItem(Primitive);
+  if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Primitive)) {
+    Mesh->AttachedSkeletalMeshIndex = AttachedSkeletalMeshes.AddItem(Mesh);
+  }
+}
+
+void UWorld::RemoveAttachedComponent(UActorComponent* Component) {
+  // The last entry moves into the freed place, so removal costs the same however many are attached.
+  if (const INT Index = Component->AttachedPrimitiveIndex; Index != INDEX_NONE) {
+    check(AttachedPrimitives.IsValidIndex(Index) && AttachedPrimitives[Index] == Component);
+    UPrimitiveComponent* Moved = AttachedPrimitives.Last();
+    AttachedPrimitives[Index] = Moved;
+    Moved->AttachedPrimitiveIndex = Index;
+    AttachedPrimitives.Pop(FALSE);
+    Component->AttachedPrimitiveIndex = INDEX_NONE;
+  }
+  if (const INT Index = Component->AttachedSkeletalMeshIndex; Index != INDEX_NONE) {
+    check(AttachedSkeletalMeshes.IsValidIndex(Index) && AttachedSkeletalMeshes[Index] == Component);
+    USkeletalMeshComponent* Moved = AttachedSkeletalMeshes.Last();
+    AttachedSkeletalMeshes[Index] = Moved;
+    Moved->AttachedSkeletalMeshIndex = Index;
+    AttachedSkeletalMeshes.Pop(FALSE);
+    Component->AttachedSkeletalMeshIndex = INDEX_NONE;
+  }
 }
 
 void UWorld::AddPriorityTick(AActor* Actor) {
