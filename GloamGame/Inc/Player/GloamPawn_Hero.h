@@ -667,8 +667,9 @@ public:
   // -1, or an index of the game mesh's variation lists; anything else is refused (FALSE) and
   // changes nothing.
   UBOOL SetVariationIndex(INT _Index);
-  // Takes the four arrays as the hero's body variation and, in first person, applies its
-  // material-slot set to the mesh.
+  // Takes the four arrays as the hero's body variation; in first person the mesh draws its
+  // first-person materials with the material-slot sections hidden, else its third-person ones with
+  // those sections shown.
   void SetMaterialSlotParams(const FGloamBodyVariation& _Body);
 
   // == Per-frame update and state queries (GloamHeroTick.cpp, GloamHeroQueries.cpp) ================
@@ -757,6 +758,8 @@ public:
   // Keeps one attachment until the animation variable falls below 0.3 (an earlier one goes now).
   SCRIPT_NATIVE(void, SetPendingAttachment,
                 (FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst, UBOOL _bUpdateHidden))
+  // Carries out the pending attachment now, whatever its variable says.
+  void ApplyPendingAttachment();
   // Each special tick: the pending attachment when its variable allows, then the queued ones in
   // order (none while the engine still defers).
   void UpdateAttachmentQueue();

@@ -119,11 +119,7 @@ void AGloamPawn_Hero::AttachHeldItem(BYTE _Kind, BYTE _Socket, UBOOL _bDetachFir
 
 void AGloamPawn_Hero::SetPendingAttachment(FName _VariableName, BYTE _Kind, BYTE _Socket, UBOOL _bDetachFirst,
                                            UBOOL _bUpdateHidden) {
-  if (mAttachmentQueue.HasPending()) {
-    const FGloamAttachmentRequest Earlier = mAttachmentQueue.Pending;
-    mAttachmentQueue.ClearPending();
-    AttachHeldItem(Earlier.Kind, Earlier.Socket, Earlier.bDetachFirst, Earlier.bUpdateHidden);
-  }
+  ApplyPendingAttachment();
   mAttachmentQueue.Owner = this;
   mAttachmentQueue.PendingName = _VariableName;
   mAttachmentQueue.Pending.Kind = _Kind;
@@ -132,15 +128,20 @@ void AGloamPawn_Hero::SetPendingAttachment(FName _VariableName, BYTE _Kind, BYTE
   mAttachmentQueue.Pending.bUpdateHidden = _bUpdateHidden ? 1 : 0;
 }
 
+void AGloamPawn_Hero::ApplyPendingAttachment() {
+  if (!mAttachmentQueue.HasPending()) return;
+  const FGloamAttachmentRequest Pending = mAttachmentQueue.Pending;
+  mAttachmentQueue.ClearPending();
+  AttachHeldItem(Pending.Kind, Pending.Socket, Pending.bDetachFirst, Pending.bUpdateHidden);
+}
+
 void AGloamPawn_Hero::UpdateAttachmentQueue() {
   if (mAttachmentQueue.HasPending()) {
     FLOAT Value = 0.f;
     const FAnimBlackboard* Outputs = GetAnimationOutputBlackboard();
     if (Outputs && Outputs->Read(GetAnimInputKey(mAttachmentQueue.PendingName), &Value, sizeof(Value)) &&
         Value < HELDITEM_PendingThreshold) {
-      const FGloamAttachmentRequest Pending = mAttachmentQueue.Pending;
-      mAttachmentQueue.ClearPending();
-      AttachHeldItem(Pending.Kind, Pending.Socket, Pending.bDetachFirst, Pending.bUpdateHidden);
+      ApplyPendingAttachment();
     }
   }
   // Requests made while the engine still defers would queue themselves again.

@@ -352,6 +352,8 @@ void AGloamPawn_Hero::PostBeginPlay() {
        mHeroSettings->mStandingHalfHeight != CylinderComponent->CollisionHeight)) {
     SetCollisionSize(mHeroSettings->mCollisionRadius, mHeroSettings->mStandingHalfHeight);
   }
+  // An attachment asked for before play is not left waiting for an animation to allow it.
+  ApplyPendingAttachment();
   if (m3CComponentManager) m3CComponentManager->RegisterHero(this);
   // What the hero owns, and the upgrade managers that read it (gear, focus, items).
   if (!mInventory) mInventory = ConstructObject<UGloamInventorySystem>(this);
@@ -362,6 +364,8 @@ void AGloamPawn_Hero::PostBeginPlay() {
       mUpgradeManagers[i] = Cast<UGloamUpgradeManagerBase>(StaticConstructObject(UpgradeClasses[i], this));
     if (mUpgradeManagers[i]) mUpgradeManagers[i]->mInventory = mInventory;
   }
+  // No element hides a hero who has just come into the world.
+  mHeroFlags &= ~HEROFLAG_HiddenByElement;
   // The rope waits hidden for the first rappel.
   if (mRope) {
     mRope->InitAnchors();
@@ -920,7 +924,10 @@ UBOOL AGloamPawn_Hero::SetVariationIndex(INT _Index) {
 
 void AGloamPawn_Hero::SetMaterialSlotParams(const FGloamBodyVariation& _Body) {
   mBodyVariation = _Body;
-  if (mbFirstPersonMode) ApplyMaterialSlotParams(TRUE);
+  UGloamSkeletalMeshComponent* Game = Cast<UGloamSkeletalMeshComponent>(Mesh);
+  if (Game) Game->bFirstPersonMaterials = mbFirstPersonMode;
+  // Seen from outside the whole body is drawn: the third-person materials, no slot section hidden.
+  ApplyMaterialSlotParams(mbFirstPersonMode);
 }
 
 void AGloamPawn_Hero::SetNamedParameter(FName _Name, INT _Value) {

@@ -5,6 +5,7 @@
 #include "3C/GloamHandReachNode.h"
 #include "GameContent.h"
 #include "GloamAnimNodeHIKFeetOnFloor.h"
+#include "GloamAnimNotify_FootOnFloor.h"
 #include "GloamAnimNodeHIKLookAt.h"
 #include "GloamAnimNodeHIKReach.h"
 #include "GloamAnimNodeHumanIK.h"
@@ -13,11 +14,14 @@
 #include "GloamHeroSettings.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
+#include "PhysXIntegration.h"
 #include "TestLevelBuilder.h"
+#include "UnAnimSequence.h"
 #include "UnPackage.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
+#include "ZudidStack.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,49 @@ TEST_F(HeroBodyTest, HisFootstepsComeFromTheWalksFootNotifies) {
   ASSERT_GE(Kinds.size(), 2u) << "a step at each foot of the cycle";
   EXPECT_NE(Kinds[0], Kinds[1]) << "one foot, then the other";
   EXPECT_EQ(Hero->mFootstepDistance, 0.f) << "no stride steps beside the animation's";
+}
+
+TEST_F(HeroBodyTest, HisBodiesFollowTheAnimationInHisThirdPersonPhysicsState) {
+  // The game starts its physics before the map; here the mesh links to the scene afterwards.
+  FPhysXManager::Init(0);
+  Hero->Mesh->InitComponentRBPhys(FALSE);
+  Hero->Mesh->UpdateZudidStack();
+  Level.Tick(1.f / 30.f);
+  UZudidStack* Stack = Hero->Mesh->ZudidStack;
+  ASSERT_TRUE(Stack) << "his mesh names a default physics state";
+  EXPECT_EQ(Stack->GetTopStateName(), FName(TEXT("Default3rd")));
+  const FZudidBodyRecord* Chest = Stack->FindBody(FName(TEXT("Bone-Spine2")));
+  ASSERT_TRUE(Chest);
+  EXPECT_EQ(Chest->CurrentMode, OBM_Fixed);
+  ASSERT_TRUE(Chest->BodyInstance && Chest->BodyInstance->HasActor());
+  // Seen from outside he leaves the state and takes it again on coming back.
+  Hero->HideBodyForExternalView();
+  EXPECT_TRUE(Stack->GetTopStateName().IsNone());
+  Hero->ShowBodyAfterExternalView();
+  EXPECT_FALSE(Stack->GetTopStateName().IsNone());
+  Hero->Mesh->TermComponentRBPhys(nullptr);
+  FPhysXManager::Shutdown();
+}
+
+// A contact on a left bone is a left step and one on a right bone a right step: the step sounds and
+// the mirrored playback both rely on the side.
+TEST_F(HeroBodyTest, EveryFootNotifyOfHisAnimationsIsOfTheSideOfItsBone) {
+  INT Checked = 0;
+  for (UAnimSet* Set : Hero->Mesh->AnimSets) {
+    for (UAnimSequence* Sequence : Set ? Set->Sequences : TArray<UAnimSequence*>()) {
+      for (const FAnimNotifyEvent& Event : Sequence->Notifies) {
+        const UGloamAnimNotify_FootOnFloor* Foot = Cast<UGloamAnimNotify_FootOnFloor>(Event.Notify);
+        if (!Foot) continue;
+        const FString Bone = Foot->mBoneName.ToString();
+        const UBOOL bLeft = Bone.StartsWith(TEXT("L_")), bRight = Bone.StartsWith(TEXT("R_"));
+        if (!bLeft && !bRight) continue;
+        ++Checked;
+        EXPECT_EQ(Foot->GetFootstepKind(), bLeft ? FOOTONFLOOR_WalkLeft : FOOTONFLOOR_WalkRight)
+            << *Sequence->GetPathName() << " at " << Event.Time << " on " << *Bone;
+      }
+    }
+  }
+  EXPECT_GT(Checked, 0) << "the walk sets both feet down";
 }
 
 }  // namespace

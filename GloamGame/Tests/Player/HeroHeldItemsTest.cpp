@@ -190,6 +190,11 @@ TEST_F(HeroHeldItemsTest, APendingAttachmentWaitsForItsVariableAndARequestOfItsK
   Hero->SetPendingAttachment(FName(TEXT("Blend_Bow")), 6, 5, FALSE, FALSE);
   EXPECT_TRUE(IsOn(5, TEXT("Bone-L-Prop")));
   EXPECT_FALSE(Body->IsComponentAttached(Item(6)));
+
+  // Begin play carries out a pending attachment whatever its variable says.
+  Hero->PostBeginPlay();
+  EXPECT_TRUE(IsOn(6, TEXT("Hip")));
+  EXPECT_FALSE(Hero->mAttachmentQueue.HasPending());
 }
 
 TEST_F(HeroHeldItemsTest, HidingTheMeshOrTheHandsSectionHidesTheRightProps) {
@@ -558,6 +563,17 @@ TEST_F(HeroHeldItemsTest, TheFirstPersonSetHidesItsSectionsUnlessTheDebugOptionS
   Hero->ApplyMaterialSlotParams(TRUE);
   EXPECT_FALSE(Body->IsSectionFlagSet(1, 2, SKELSECTION_Hidden));
   GGloamShowHiddenFirstPersonMaterials = FALSE;
+
+  // Seen from outside, the same set leaves the whole body drawn; back in first person it hides again.
+  Hero->ApplyMaterialSlotParams(TRUE);
+  ASSERT_TRUE(Body->IsSectionFlagSet(0, 2, SKELSECTION_Hidden));
+  Hero->mbFirstPersonMode = 0;
+  Hero->SetMaterialSlotParams(Set);
+  EXPECT_FALSE(Body->IsSectionFlagSet(0, 2, SKELSECTION_Hidden));
+  EXPECT_FALSE(Body->IsSectionFlagSet(1, 2, SKELSECTION_Hidden));
+  Hero->mbFirstPersonMode = 1;
+  Hero->SetMaterialSlotParams(Set);
+  EXPECT_TRUE(Body->IsSectionFlagSet(1, 2, SKELSECTION_Hidden));
 }
 
 }  // namespace
