@@ -148,7 +148,7 @@ void BM_BruteForceTargets(benchmark::State& State) {
         Record.mTargetActor = Object;
         Record.mAimPoint = Hotspot.mCentre;
         Record.mDistance = (Hotspot.mCentre - Cone.Apex).SizeSquared();
-        Record.mScore = Cone.GetCosineSquared(Hotspot.mCentre, Hotspot.mRadius);
+        Record.mScore = Cone.GetSphereCosineSquared(Hotspot.mCentre, Hotspot.mRadius);
         BYTE Output = 0;
         if (Scene.Targeting->CheckTargetVisibility(Cone, Record, Output)) Visible.AddItem(Record);
       }

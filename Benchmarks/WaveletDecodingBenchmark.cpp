@@ -147,8 +147,8 @@ void BM_UncompressedKeyRead(benchmark::State& State) {
     for (INT f = 0; f < kFrames; ++f) {
       const FWaveletBlockView& View = Views[(size_t)(f / kFramesPerBlock)];
       for (INT b = 0; b < kBones; ++b) {
-        DecodeTrackRotation(View, f, b, Reference, Pose[(size_t)b].Rotation);
-        DecodeTrackTranslation(View, f, b, Reference, Pose[(size_t)b].Translation);
+        SampleWaveletRotation(View, f, b, Reference, Pose[(size_t)b].Rotation);
+        SampleWaveletTranslation(View, f, b, Reference, Pose[(size_t)b].Translation);
       }
       benchmark::DoNotOptimize(Pose.data());
     }

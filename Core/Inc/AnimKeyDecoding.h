@@ -73,10 +73,10 @@ FWaveletBlockView PrepareTrackDecoder(const BYTE* _Block, INT _Size, UBOOL _bAdd
 // Track _Track at sequence frame _Key, which must lie in the block. _Reference is the bone's
 // reference transform. Rotations of tracks other than track 0 come with w negated, as the sampling
 // job expects them.
-void DecodeTrackRotation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
-                         FQuat& _Out);
-void DecodeTrackTranslation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
-                            FVector& _Out);
+void SampleWaveletRotation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
+                           FQuat& _Out);
+void SampleWaveletTranslation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
+                              FVector& _Out);
 
 // Writes decoded blocks for content made in code: four-component rotations (three with
 // _bRotationXYZ), translations as floats or (with _bTranslationRanges) 16-bit against per-track

@@ -124,8 +124,8 @@ FWaveletBlockView PrepareTrackDecoder(const BYTE* _Block, INT _Size, UBOOL _bAdd
   return View;
 }
 
-void DecodeTrackRotation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
-                         FQuat& _Out) {
+void SampleWaveletRotation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
+                           FQuat& _Out) {
   if (!_View.mValid || _Track < 0 || _Track >= _View.mNumTracks || TestBit(_View.mMasks[0], _Track)) {
     FQuat Q = _View.mAdditive ? FQuat(0.f, 0.f, 0.f, 1.f) : _Reference.Rotation;
     if (_Track != 0) Q.W = -Q.W;
@@ -163,8 +163,8 @@ void DecodeTrackRotation(const FWaveletBlockView& _View, INT _Key, INT _Track, c
   _Out = Q;
 }
 
-void DecodeTrackTranslation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
-                            FVector& _Out) {
+void SampleWaveletTranslation(const FWaveletBlockView& _View, INT _Key, INT _Track, const FBoneTransform& _Reference,
+                              FVector& _Out) {
   if (!_View.mValid || _Track < 0 || _Track >= _View.mNumTracks || TestBit(_View.mMasks[1], _Track)) {
     _Out = _View.mAdditive ? FVector(0.f, 0.f, 0.f) : _Reference.Translation;
     return;

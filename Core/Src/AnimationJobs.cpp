@@ -29,10 +29,10 @@ struct FTrackSampler {
 
 FQuat SampleTrackRotation(const FTrackSampler& _Sampler, INT _Track, const FBoneTransform& _Reference) {
   FQuat A;
-  DecodeTrackRotation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
+  SampleWaveletRotation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
   if (!_Sampler.mBlend) return A;
   FQuat B;
-  DecodeTrackRotation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
+  SampleWaveletRotation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
   const FLOAT Sign = (A | B) >= 0.f ? 1.f : -1.f;
   return PoseNormalize(A * (1.f - _Sampler.mAlpha) + B * (_Sampler.mAlpha * Sign));
 }
@@ -42,10 +42,10 @@ void SampleTrackTransform(const FTrackSampler& _Sampler, INT _Track, const FBone
                           FBoneTransform& _Out) {
   _Out.Rotation = SampleTrackRotation(_Sampler, _Track, _Reference);
   FVector A;
-  DecodeTrackTranslation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
+  SampleWaveletTranslation(*_Sampler.mViewA, _Sampler.mKeyA, _Track, _Reference, A);
   if (_Sampler.mBlend) {
     FVector B;
-    DecodeTrackTranslation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
+    SampleWaveletTranslation(*_Sampler.mViewB, _Sampler.mKeyB, _Track, _Reference, B);
     A = A + (B - A) * _Sampler.mAlpha;
   }
   _Out.Translation = A;

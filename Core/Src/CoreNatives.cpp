@@ -55,6 +55,7 @@ void RegisterCoreNatives() {
     P.Struct<FGuid>();
     P.Struct<FIntPoint>();
     P.Struct<FBox>();
+    P.Struct<FBoneAtom>();
     // Metrics.
     P.Class<UMetricAppenderBase>();
   });

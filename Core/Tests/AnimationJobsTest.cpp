@@ -68,7 +68,7 @@ FQuat DecodeRotation(const std::vector<BYTE>& _Block, INT _Key, INT _Track,
                      const FBoneTransform& _Ref = FBoneTransform(), UBOOL _bAdditive = FALSE) {
   const FWaveletBlockView View = PrepareTrackDecoder(_Block.data(), (INT)_Block.size(), _bAdditive);
   FQuat Q;
-  DecodeTrackRotation(View, _Key, _Track, _Ref, Q);
+  SampleWaveletRotation(View, _Key, _Track, _Ref, Q);
   return Q;
 }
 
@@ -76,7 +76,7 @@ FVector DecodeTranslation(const std::vector<BYTE>& _Block, INT _Key, INT _Track,
                           const FBoneTransform& _Ref = FBoneTransform(), UBOOL _bAdditive = FALSE) {
   const FWaveletBlockView View = PrepareTrackDecoder(_Block.data(), (INT)_Block.size(), _bAdditive);
   FVector T;
-  DecodeTrackTranslation(View, _Key, _Track, _Ref, T);
+  SampleWaveletTranslation(View, _Key, _Track, _Ref, T);
   return T;
 }
 
@@ -225,11 +225,11 @@ TEST(AnimKeyDecoding, WrittenBlocksReadBack) {
     for (INT k = 0; k < 3; ++k) {
       for (INT t = 0; t < 2; ++t) {
         FQuat Q;
-        DecodeTrackRotation(View, 30 + k, t, FBoneTransform(), Q);
+        SampleWaveletRotation(View, 30 + k, t, FBoneTransform(), Q);
         if (t != 0) Q.W = -Q.W;
         EXPECT_TRUE(SameRotation(Q, Rotations[k])) << k << " " << t;
         FVector T;
-        DecodeTrackTranslation(View, 30 + k, t, FBoneTransform(), T);
+        SampleWaveletTranslation(View, 30 + k, t, FBoneTransform(), T);
         EXPECT_TRUE(T.Equals(t == 0 ? Translations[k] : Still[k], 1e-3f)) << k << " " << t;
       }
     }
@@ -325,7 +325,7 @@ TEST(SequenceSampleJob, OnlyBoneZeroKeepsTheDecodedSign) {
   // Read raw, track 1's key has the negated w.
   const FWaveletBlockView View = PrepareTrackDecoder(S.mBlock.data(), (INT)S.mBlock.size(), FALSE);
   FQuat Raw;
-  DecodeTrackRotation(View, 2, 1, FBoneTransform(), Raw);
+  SampleWaveletRotation(View, 2, 1, FBoneTransform(), Raw);
   EXPECT_NEAR(Raw.W, -Expected.W, 2e-4f);
 }
 

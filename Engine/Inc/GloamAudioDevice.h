@@ -96,6 +96,8 @@ public:
   DWORD mOccluderValue = 0;
   UAkEvent* mPauseEvent = nullptr;
   UAkEvent* mResumeEvent = nullptr;
+  // Posted by name as the game shuts down (none when empty).
+  FString mClosingSoundEvent;
   FVector mListenerLocation;
   FVector mListenerOrientation;
   INT mListenerCount = 0;
@@ -113,6 +115,10 @@ public:
   static const TCHAR* GetSpeakerConfigName(DWORD _ChannelMask);
   // The music manager's events play on its object.
   AkGameObjectID RouteEvent(AkUniqueID _EventId, AkGameObjectID _GameObject) const override;
+  // The game module's last word before the engine shuts down: the closing sound event is posted
+  // while the sound engine runs, then audio renders for 0.2 s (four frames 50 ms apart) so that
+  // it is heard.
+  void RunExitStep();
 
   // -- Options ----------------------------------------------------------------------------------
   // Once per process: the defaults, the TrueAudio probe and the stored reverb option.

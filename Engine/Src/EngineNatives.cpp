@@ -115,7 +115,13 @@ void RegisterEngineNatives() {
     P.Struct<FSkeletalMeshComponentStateRecord>();
     P.Struct<FSkelMeshSectionState>();
     P.Struct<FSkelMeshLODState>();
+    P.Struct<FMeshParameterFade>();
+    P.Struct<FMeshParameterValue>();
+    P.Struct<FMeshComponentPersistentRecord>();
+    P.Struct<FSkeletalMeshComponentPersistentRecord>();
     P.Struct<FSkeletalMeshActorPersistentRecord>();
+    P.Struct<FInterpActorMeshRecord>();
+    P.Struct<FWorldInfoPersistentRecord>();
     P.Struct<FStaticMeshComponentStateRecord>();
     P.Struct<FStreamingLevelInfoEntry>();
     P.Struct<FCinematicScriptEventPoint>();
@@ -136,6 +142,7 @@ void RegisterEngineNatives() {
     P.Class<AInterpActor>();
     P.Class<APhysicsVolume>();
     P.Class<ASkeletalMeshActor>();
+    P.Class<ASkeletalMeshActorSpawnable>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();

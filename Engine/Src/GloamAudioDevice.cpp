@@ -15,6 +15,7 @@ IMPLEMENT_CLASS(UGloamAudioDevice) {
   PROPERTY(mDeviceScale);
   PROPERTY(mPauseEvent);
   PROPERTY(mResumeEvent);
+  PROPERTY(mClosingSoundEvent, CPF_Config);
   PROPERTY(mListenerLocation);
   PROPERTY(mListenerOrientation);
   PROPERTY(mListenerCount);

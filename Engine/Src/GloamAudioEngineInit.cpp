@@ -5,6 +5,7 @@
 #include "PlatformProfileSettings.h"
 #include "PortServices.h"
 #include "UnAkComponent.h"
+#include "UnClock.h"
 #include "UnConfig.h"
 #include "UnPackage.h"
 
@@ -239,4 +240,16 @@ AkGameObjectID UGloamAudioDevice::RouteEvent(AkUniqueID _EventId, AkGameObjectID
     if (_EventId == MusicEvent) return MusicManagerGameObject;
   }
   return _GameObject;
+}
+
+void UGloamAudioDevice::RunExitStep() {
+  if (mClosingSoundEvent.IsEmpty()) return;
+  if (AK::SoundEngine::IsInitialized()) {
+    const AkUniqueID Id = AK::SoundEngine::GetIDFromString(*mClosingSoundEvent);
+    AK::SoundEngine::PostEvent(*mClosingSoundEvent, RouteEvent(Id, GlobalGameObject));
+  }
+  for (INT Frame = 0; Frame < 4; ++Frame) {
+    AK::SoundEngine::RenderAudio();
+    appSleep(0.05f);
+  }
 }

@@ -587,8 +587,8 @@ UBOOL GetWaveletBoneAtom(UAnimSequence* _Sequence, INT _Track, FLOAT _Time, cons
     const FAnimSequenceBlock* Block = _Sequence->GetDecodedBlock(Frames[i]);
     if (!Block) return FALSE;
     const FWaveletBlockView View = PrepareTrackDecoder(Block->Decoded.GetData(), Block->Decoded.Num(), _Sequence->bIsAdditive);
-    DecodeTrackRotation(View, Frames[i], _Track, _Reference, Rotations[i]);
-    DecodeTrackTranslation(View, Frames[i], _Track, _Reference, Translations[i]);
+    SampleWaveletRotation(View, Frames[i], _Track, _Reference, Rotations[i]);
+    SampleWaveletTranslation(View, Frames[i], _Track, _Reference, Translations[i]);
   }
   if (NumSamples == 1) {
     _InOutAtom.Rotation = Rotations[0];

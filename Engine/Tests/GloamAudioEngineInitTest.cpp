@@ -240,7 +240,8 @@ TEST_F(FGloamAudioTest, TheClassSetUpProbesTrueAudioWithoutLoadingIt) {
   UGloamAudioDevice::StaticConstructor();
   EXPECT_TRUE(UGloamAudioDevice::TrueAudioDetected);
   EXPECT_TRUE(Port.HasLine(TEXT("[audio] TrueAudio detected!")));
-  EXPECT_EQ(GetModuleHandle("amdacpusl.dll"), nullptr) << "the probe loads nothing";
+  // Compared as a truth value: a module handle is an opaque pointer gtest cannot print.
+  EXPECT_TRUE(GetModuleHandle("amdacpusl.dll") == nullptr) << "the probe loads nothing";
   EXPECT_FALSE(IsSystemModuleInstalled("C:/elsewhere/amdacpusl.dll"));
 }
 
@@ -374,3 +375,17 @@ TEST_F(FGloamAudioTest, ALoadedProfileAppliesItsAudioValues) {
 }
 
 }  // namespace
+
+TEST_F(FGloamAudioTest, TheExitStepPlaysTheClosingSoundAndRendersItOut) {
+  Start();
+  AK::Headless::ClearCalls();
+  Device->RunExitStep();
+  EXPECT_TRUE(AK::Headless::GetCalls().empty()) << "no closing sound configured: nothing to wait for";
+
+  Device->mClosingSoundEvent = TEXT("Stop_All_Game");
+  Device->RunExitStep();
+  const auto Posts = AK::Headless::GetCalls(ECallKind::PostEvent);
+  ASSERT_EQ(Posts.size(), 1u);
+  EXPECT_EQ(Posts[0].Id, AK::SoundEngine::GetIDFromString("Stop_All_Game"));
+  EXPECT_EQ(AK::Headless::GetCalls(ECallKind::RenderAudio).size(), 4u);
+}

@@ -90,8 +90,16 @@ TEST_F(StaticMeshAdditionsTest, TheLODPolicyComesFromTheComponentTheMeshOrTheEng
 
 TEST_F(StaticMeshAdditionsTest, TriangleCountsAndToolTips) {
   UStaticMesh* Mesh = ConstructObject<UStaticMesh>(Level.GetPackage());
+  // Collision triangles are not drawn: only the render levels count.
   Mesh->AddBox(FBox(FVector(-10, -10, -10), FVector(10, 10, 10)));
-  EXPECT_EQ(Mesh->GetLOD0TriangleCount(), 12);
+  FStaticMeshLODModel Detailed, Coarse;
+  Detailed.Indices.AddZeroed(3 * 40);
+  Coarse.Indices.AddZeroed(3 * 6);
+  Mesh->LODModels.AddItem(Detailed);
+  Mesh->LODModels.AddItem(Coarse);
+  EXPECT_EQ(Mesh->GetLOD0TriangleCount(), 40);
+  EXPECT_EQ(Mesh->GetLOD1TriangleCount(), 6);
+  EXPECT_EQ(Mesh->GetLOD2TriangleCount(), 0);
   EXPECT_EQ(Mesh->GetLOD3TriangleCount(), 0);
   for (const TCHAR* Name : {TEXT("kDOPLODLevel"), TEXT("kDOPLODIndex"), TEXT("LightmapBudgetScale"),
                             TEXT("TraceCollisionMeshUsage"), TEXT("LODPolicy"), TEXT("Category")}) {

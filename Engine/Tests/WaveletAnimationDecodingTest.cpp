@@ -446,8 +446,8 @@ TEST(WaveletAnimationDecodingTest, SequencesSampleTheirBonesFromBlocksDecodedOnD
     const FAnimSequenceBlock* Block = Plain->GetDecodedBlock(Frame);
     const FWaveletBlockView View = PrepareTrackDecoder(Block->Decoded.GetData(), Block->Decoded.Num(), FALSE);
     FBoneAtom Atom;
-    DecodeTrackRotation(View, Frame, Track, Reference, Atom.Rotation);
-    DecodeTrackTranslation(View, Frame, Track, Reference, Atom.Translation);
+    SampleWaveletRotation(View, Frame, Track, Reference, Atom.Rotation);
+    SampleWaveletTranslation(View, Frame, Track, Reference, Atom.Translation);
     return Atom;
   };
   for (INT Track = 0; Track < NumTracks; ++Track) {

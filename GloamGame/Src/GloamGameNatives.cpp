@@ -250,6 +250,8 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSkeletalMeshActor>();
     P.Class<AGloamCorpse>();
     P.Class<AGloamCorpseSpawnable>();
+    P.Class<AGloamSkeletalMeshActorSpawnable>();
+    P.Class<AGloamSkeletalMeshNPC>();
     P.Class<UGloamActorFactorySkeletalMesh>();
     P.Class<UGloamActorFactoryCorpse>();
     // Surface types and hit effects.

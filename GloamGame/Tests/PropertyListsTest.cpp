@@ -93,7 +93,8 @@ size_t MatchBrace(const std::string& Code, size_t Open) {
 bool FindBody(const std::vector<FSourceFile>& Files, const std::string& CppName, std::string& OutBody,
               std::string& OutPath) {
   for (const FSourceFile& File : Files) {
-    for (const char* Keyword : {"class ", "struct "}) {
+    // An alignment may stand between the keyword and the name.
+    for (const char* Keyword : {"class ", "struct ", "struct alignas(16) "}) {
       const std::string Head = std::string(Keyword) + CppName;
       for (size_t At = File.Code.find(Head); At != std::string::npos; At = File.Code.find(Head, At + 1)) {
         if ((At > 0 && IsIdentChar(File.Code[At - 1])) || IsIdentChar(File.Code[At + Head.size()])) continue;

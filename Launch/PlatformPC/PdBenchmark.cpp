@@ -69,15 +69,18 @@ template <class FChange> void ChangeState(FChange&& _Change) {
 
 bool IsLineBreak(char _C) { return _C == '\r' || _C == '\n'; }
 
-// Parses one line into _Settings; false with the reason in _Error.
-bool ParseLine(PortSettings& _Settings, const std::string& _Line, FString& _Error) {
+// Parses one line into _Settings; false with the reason in _Error. _Rest is the text from the
+// line's start on: the "=" is looked for there, so a line without one whose followers have one
+// names text that spans a line break, and no key begins with that.
+bool ParseLine(PortSettings& _Settings, const std::string& _Line, const char* _Rest, FString& _Error) {
   const FString Quoted = FString(TEXT("\"")) + _Line.c_str() + TEXT("\".");
-  const size_t Equals = _Line.find('=');
-  if (Equals == std::string::npos) {
+  const char* EqualsSign = strchr(_Rest, '=');
+  if (!EqualsSign) {
     _Error = FString(TEXT("Missing equality sign in: ")) + Quoted;
     return false;
   }
-  const std::string Name = _Line.substr(0, Equals);
+  const size_t Equals = (size_t)(EqualsSign - _Rest);
+  const std::string Name(_Rest, Equals);
   const PortSettingKey* Key = nullptr;
   for (const PortSettingKey& Candidate : PortSettingKeys) {
     // Every key begins with the empty name: a line "=1" would set the first key.
@@ -91,6 +94,7 @@ bool ParseLine(PortSettings& _Settings, const std::string& _Line, FString& _Erro
     return false;
   }
 
+  // A name matched, so the "=" is on this line: values are read from the line alone.
   const char* Value = _Line.c_str() + Equals;
   bool bRead = false;
   DWORD Stored = 0;
@@ -197,7 +201,7 @@ bool ParseBenchmarkSettings(PortSettings& _Settings, const ANSICHAR* _Text, FStr
   while (*Cursor) {
     const char* End = Cursor;
     while (*End && !IsLineBreak(*End)) ++End;
-    if (!ParseLine(Parsed, std::string(Cursor, End), _Error)) return false;
+    if (!ParseLine(Parsed, std::string(Cursor, End), Cursor, _Error)) return false;
     Cursor = End;
     while (IsLineBreak(*Cursor)) ++Cursor;
   }

@@ -28,6 +28,7 @@
 #include "EngineTestStats.h"
 #include "Data/GSOConfig.h"
 #include "GloamEngine.h"
+#include "GloamGamePause.h"
 #include "GloamNames.h"
 #include "GlobalShader.h"
 #include "LocalizedFileCache.h"
@@ -259,9 +260,7 @@ INT FEngineLoop::PreInit(const TCHAR* _CmdLine) { return EngineLoopPreInit(*this
 INT FEngineLoop::Init() { return EngineLoopInit(*this); }
 void FEngineLoop::Tick() { EngineLoopTick(*this); }
 
-bool FEngineLoop::IsGameRunningNormally() const {
-  return !IsPortWindowFocused() && IsGloamEngineRunningNormally();
-}
+bool FEngineLoop::IsGameRunningNormally() const { return ShouldSuspendInBackground() != FALSE; }
 
 void FEngineLoop::TickPort() { PdApp_Tick(); }
 bool FEngineLoop::PreInitPortApplication() { return PdApp_PreInit(); }

@@ -6,6 +6,7 @@
 
 #include "CoreInit.h"
 #include "GloamEngine.h"
+#include "GloamHelpers.h"
 #include "GloamActionMapManager.h"
 #include "GloamActionMapScheme.h"
 #include "GloamControllerInput.h"
@@ -175,7 +176,10 @@ TEST(BenchmarkSettingsTest, LinesSetTheirKeysAndTheFirstBadLineFailsTheWholeText
       {"VSync=true\nRefreshRate=abc", "Error while reading \"RefreshRate=abc\"."},
       {"VSync = true", "Unknown parameter found: \"VSync = true\"."},
       {"VSync=maybe", "Error while reading \"VSync=maybe\"."},
-      {"VSync=true\nNoEquals\nFXAA=true", "Missing equality sign in: \"NoEquals\"."},
+      // The "=" is looked for in the rest of the text: a later line's makes the name unknown.
+      {"VSync=true\nNoEquals\nFXAA=true", "Unknown parameter found: \"NoEquals\"."},
+      {"VSync=true\r\nNoEquals", "Missing equality sign in: \"NoEquals\"."},
+      {"VSync=\nFXAA=true", "Error while reading \"VSync=\"."},
       // A name of nothing names no key, though every key begins with it.
       {"=1", "Unknown parameter found: \"=1\"."},
   };
@@ -354,7 +358,7 @@ public:
     snprintf(Text, sizeof(Text),
              "running=%d focused=%d class=%s ai=%d fps=%d fixed=%.4f frames=%llu maxtick=%.1f gso=%d sound=%d "
              "map=%s",
-             (int)IsGloamEngineRunningNormally(), (int)IsPortWindowFocused(),
+             (int)IsGameSuspendable(), (int)IsPortWindowFocused(),
              GEngine ? *GEngine->GetClass()->GetName() : "none", Engine ? (int)Engine->mbDisableAILogging : -1,
              Engine ? Engine->mFrameRate : -1, GFrameTime.FixedDeltaTime, (unsigned long long)MaxFrameCount,
              MaxTickTime, SmartObjectTemplateValueFlag, GEngine ? (int)GEngine->bUseSound : -1,

@@ -23,9 +23,9 @@ ArchiveChunk::ArchiveChunk(UINT _Size) {
 }
 
 ArchiveChunk::~ArchiveChunk() {
-  archiveCheckf(RefCount.GetValue() == 0, "Chunk destroyed with %d references left", RefCount.GetValue());
+  archiveCheckf(RefCount.GetValue() == 0, "RefCount.GetValue() == 0");
   if (Buffer) {
-    archiveCheckf(BufferSize != 0, "Chunk buffer without a size");
+    archiveCheckf(BufferSize != 0, "BufferSize != 0");
     if (GArchiveChunkFills) appMemset(Buffer, ARCHIVE_CHUNK_FILL_FREED, BufferSize);
     appFree(Buffer);
   }
@@ -59,9 +59,8 @@ void Reallocate(ArchiveChunk& _Chunk, UINT _NewSize) {
 }  // namespace
 
 void ArchiveChunk::Grow(UINT _NewChunkSize) {
-  archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "Only the last chunk of a chain can grow");
-  archiveCheckf(_NewChunkSize > Header->chunkSize && _NewChunkSize >= BufferSize,
-                "Chunk cannot grow from %u to %u bytes", Header->chunkSize, _NewChunkSize);
+  archiveCheckf(!Header || Header->nextChunkIndex == INDEX_NONE, "!Header || Header->nextChunkIndex == INDEX_NONE");
+  archiveCheckf(_NewChunkSize > Header->chunkSize && _NewChunkSize >= BufferSize, "_NewChunkSize > BufferSize");
   Reallocate(*this, _NewChunkSize);
   Header->chunkSize = _NewChunkSize;
 }

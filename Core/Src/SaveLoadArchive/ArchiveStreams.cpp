@@ -68,6 +68,7 @@ UBOOL ArchiveChunkedStream::CheckSeek(UBOOL _bValid, SQWORD _Offset) {
     SetError();
     return FALSE;
   }
+  archiveCheckf(_Offset >= (SQWORD)HeaderSize, "_Offset >= sizeof(ArchiveChunkHeader)");
   archiveCheckf(FALSE, "Invalid offset: %u", (UINT)_Offset);
   return FALSE;
 }
@@ -129,7 +130,9 @@ void ArchiveChunkedWriter::NextWritableChunk(SQWORD _Remaining) {
     return;
   }
   if (CurrentChunk && CurrentChunk->Header->chunkSize < ARCHIVE_CHUNK_MAX_SIZE) {
-    CurrentChunk->Grow(ArchiveChunk::SizeFor(CurrentChunk->Header->usedSize + _Remaining));
+    const UINT NewChunkSize = ArchiveChunk::SizeFor(CurrentChunk->Header->usedSize + _Remaining);
+    archiveCheckf(NewChunkSize > CurrentChunk->Header->chunkSize, "NewChunkSize > BASE::CurrentChunk->BufferSize");
+    CurrentChunk->Grow(NewChunkSize);
     CurrentPosPtr = CurrentChunk->Buffer + CurrentChunk->Header->usedSize;
     EndPtr = CurrentChunk->GetEndOfBuffer();
     return;
@@ -168,9 +171,10 @@ void ArchiveChunkedWriter::Serialize(void* _Data, SQWORD _Length) {
     ArchiveChunkHeader* Header = CurrentChunk->Header;
     Header->usedSize = std::max<UINT>(Header->usedSize, (UINT)(CurrentPosPtr - CurrentChunk->Buffer));
     archiveCheckf(CurrentPosPtr >= CurrentChunk->Buffer && CurrentPosPtr <= CurrentChunk->GetEndOfBuffer(),
-                  "Position outside the chunk buffer");
-    archiveCheckf(Header->usedSize <= CurrentChunk->BufferSize, "usedSize %u above the buffer size %u",
-                  Header->usedSize, CurrentChunk->BufferSize);
+                  "BASE::CurrentPosPtr >= BASE::CurrentChunk->Buffer && BASE::CurrentPosPtr <= "
+                  "BASE::CurrentChunk->GetEndOfBuffer()");
+    archiveCheckf(Header->usedSize <= CurrentChunk->BufferSize,
+                  "(UINT)BASE::CurrentChunk->Header->usedSize <= BASE::CurrentChunk->BufferSize");
   }
 }
 

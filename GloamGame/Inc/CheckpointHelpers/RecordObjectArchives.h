@@ -13,6 +13,7 @@
 class AActor;
 class UClass;
 class ULevel;
+class USeqAct_Interp;
 class UWorld;
 
 // Forwards bytes and positions to the stream it wraps, which keeps the data; names go through the
@@ -93,6 +94,9 @@ private:
   static UObject* MakeCheckCopy(UClass* _Class, UObject* _Template);
   // The content of _Object, read into _Into (itself, or its copy).
   void ReadContent(UObject* _Object, UObject* _Into);
+  // Once the record is read: each matinee read takes up its playback again (a stopped one that had
+  // run puts its actors where it left them).
+  void RestoreMatinees();
 
   UObject* mRoot;
   EFlavour mFlavour;
@@ -101,6 +105,7 @@ private:
   TMap<UObject*, INT> mRead;
   TArray<UObject*> mReadList;
   TArray<FName> mScratchNames;
+  TArray<USeqAct_Interp*> mMatinees;
 };
 
 namespace CheckpointHelpers {

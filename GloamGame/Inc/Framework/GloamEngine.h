@@ -381,9 +381,6 @@ public:
 // engine chooses.
 extern TMulticastHook<bool(FString& _OutMap)> GGloamStartMapOverride;
 
-// The engine loop's question whether the running game may be suspended when the window loses the
-// focus (IsGameSuspendable, GloamHelpers.h).
-bool IsGloamEngineRunningNormally();
 // "SetMIAVUseLastLOD": non-zero forces the crowd NPC meshes to their last level of detail.
 extern INT GGloamMIAVUseLastLOD;
 

@@ -9,6 +9,6 @@
 // pending; else whether the platform manager has an active user whom its save storage accepts
 // (user 0).
 UBOOL IsPlatformUserReady();
-// The game window is not active while the game may be suspended: a full-screen movie player that
-// plays neither a start-up nor a load-map movie, the game's engine object, and a ready user.
+// The game window is not active while the game may be suspended (IsGameSuspendable, GloamHelpers.h):
+// the one rule of the main loop's idle wait and of the world's pause.
 UBOOL ShouldSuspendInBackground();

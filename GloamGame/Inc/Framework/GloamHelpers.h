@@ -15,7 +15,10 @@ class FMatrix;
 class AGloamGameInfo;
 class AGloamPawn_Hero;
 class AGloamPlayerController;
+class UGloamCustomAction;
 class ULevelStreaming;
+class UObject;
+class USkeletalMeshComponent;
 struct FGloamTraversalEdge;
 
 // The level-script globals the game reads, by their full names.
@@ -50,6 +53,7 @@ void ClearGloamEngineFlag(INT _Word, DWORD _Bit);
 
 // Whether the running game may be suspended (while its window is in the background): no start-up
 // or load-map movie plays, the engine object is the game's, and the platform's user is ready.
+// ShouldSuspendInBackground (GloamGamePause.h) adds the window's state.
 UBOOL IsGameSuspendable();
 
 // The first that holds: on a mission, on a side quest, in the hub (the level-script globals), in a
@@ -68,6 +72,18 @@ FLOAT GetDirectionPitch(const FVector& _A, const FVector& _B, FLOAT _MinDistance
 // "<level>-<index>": the level 0 for the persistent level, else 1 + the index of its streaming
 // entry (0 when none); the actor's index in its level (4294967295 when it is not listed).
 FString& GetActorIdentityText(FString& _Out, const AActor* _Actor);
+// The skeletal-mesh actor's component, else a pawn's mesh (which may be null), else null.
+USkeletalMeshComponent* FindMeshComponentOfActor(AActor* _Actor);
+// A custom action of its own made from the template, in the transient package, that remembers
+// the template it came from; null when it cannot be made.
+UGloamCustomAction* CreateCustomActionInstance(UGloamCustomAction* _Template);
+// The name held by the holder's name property of that name, trimmed of leading and trailing blanks
+// and tabs (and written back so trimmed); None when the holder has no such property.
+FName& ReadTrimmedNameParameter(FName& _Out, FName _Key, UObject* _Holder);
+// The game module's step as the engine shuts down, before the objects go: the game's audio device
+// plays its closing sound.
+void GameModulePreExit();
+
 // Whether the hero holds every item of the list (an item without a name counts as
 // "<uninitialized>"); FALSE without a hero or with an empty list.
 UBOOL HeroHasAllItems(const TArray<FName>& _Items);

@@ -46,6 +46,21 @@ class AGloamCorpseSpawnable : public AGloamCorpse {
   DECLARE_CLASS(AGloamCorpseSpawnable, AGloamCorpse, CLASS_Config, GloamGame)
 };
 
+// The game's skeletal-mesh actor spawned at run time: its records name its mesh, physics asset and
+// pose by path, as the engine's spawnable kind does.
+class AGloamSkeletalMeshActorSpawnable : public ASkeletalMeshActorSpawnable {
+  DECLARE_CLASS(AGloamSkeletalMeshActorSpawnable, ASkeletalMeshActorSpawnable, CLASS_Config, GloamGame)
+};
+
+// A level actor that shows a dressed NPC body: its look comes from how it is dressed, so its
+// records never switch its mesh.
+class AGloamSkeletalMeshNPC : public ASkeletalMeshActor {
+  DECLARE_CLASS(AGloamSkeletalMeshNPC, ASkeletalMeshActor, CLASS_Config, GloamGame)
+
+public:
+  void CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
+};
+
 class UGloamActorFactorySkeletalMesh : public UActorFactorySkeletalMesh {
   DECLARE_CLASS(UGloamActorFactorySkeletalMesh, UActorFactorySkeletalMesh, CLASS_Config, GloamGame)
 

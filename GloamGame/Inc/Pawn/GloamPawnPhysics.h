@@ -173,6 +173,9 @@ void FlyingStep(FPawnMoveContext& Context);
 void DrivenStep(FPawnMoveContext& Context);
 void PushThroughStep(FPawnMoveContext& Context);
 void WaitStep(FPawnMoveContext& Context);
+// The wait step of a hero not in the world yet, outside its physics (at begin play and before each
+// frame's physics): once its levels are in, it takes its requested mode and is placed.
+void RunHeroWaitStep(AGloamPawn_Hero* Hero);
 
 // Game-wide: while on, the hero's default locomotion scales its movement by the hero's speed modifier.
 extern UBOOL bPawnSpeedModifierMovement;

@@ -8,6 +8,7 @@
 #include "UnVector.h"
 
 class AActor;
+struct FGloamAttachProbe;
 class UGloam3CSettings_CornerLock;
 class UGloam3CSettings_CrossOver;
 class UGloamHeroSettings;
@@ -55,6 +56,11 @@ struct FGloamHeroSettingsCache {
   // The process's cache, built on first use.
   static FGloamHeroSettingsCache& Get();
   void Build();
+  // Where a hand reaching the edge at the probe's height meets it: the edge's point at that height
+  // (within the search length down from its top), approached from a body's radius in front along
+  // the normal, up to the wall depth behind; the first blocking surface the line meets. FALSE, with
+  // the zero point, when the line meets nothing or the probe has no direction or normal.
+  UBOOL RunAttachProbe(const FGloamAttachProbe& _Probe, FVector& _OutPoint) const;
 };
 // The move code's names for the cache and its build.
 inline FGloamHeroSettingsCache& GetHeroSettingsCache() { return FGloamHeroSettingsCache::Get(); }

@@ -230,6 +230,9 @@ public:
   BYTE mMaterialBlendDirection = HEROBLEND_In;
   // The physics mode to take once the hero is placed (SetPhysics before placement stores it here).
   BYTE mPendingPhysics = PHYS_Walking;
+  // The streaming level the hero waits for before it is placed (None: those whose volumes hold
+  // it); cleared once it is placed.
+  FName mRequiredLevelName;
   BYTE mDragMode = 0;
   // Factor on the maximum speed while HEROFLAG_SpeedScaleActive is set.
   FLOAT mSpeedScale = 1.f;
@@ -490,8 +493,9 @@ public:
   // Before placement only the mode is stored (mPendingPhysics).
   void SetPhysics(EPhysics _NewPhysics, AActor* _NewFloor = nullptr,
                   const FVector& _NewFloorV = FVector(0.f, 0.f, 1.f)) override;
-  // The placement step after spawning, tried each frame until the levels around the hero are in;
-  // then the pending physics applies (walking becomes falling onto the floor).
+  // The placement step after spawning (the pawn physics' wait step), tried each frame until the
+  // levels the hero waits for are in; then the pending physics applies, on the floor found below
+  // (walking without one becomes falling).
   virtual void UpdateInitialPlacement();
   UBOOL IsPlaced() const { return (mHeroStateFlags & HEROSTATEFLAG_PhysicsInitialised) != 0; }
   void PerformPhysics(FLOAT DeltaSeconds) override;

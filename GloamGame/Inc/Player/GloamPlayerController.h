@@ -160,8 +160,13 @@ public:
   // The movement keys as a direction (x right, y forward): normalised, times 0.3 while
   // "Move_KB_Slow" is held.
   virtual FVector2D GetKeyboardInputDirection();
+  // The movement keys held, as they are: each component -1, 0 or +1 (x right, y forward).
+  FVector2D GetKeyboardMoveVector() const;
   // Once per input frame: the camera and movement analog actions, and a shout when asked.
   SCRIPT_NATIVE(void, ProcessPlayerInput, ())
+  // The game's configuration files made again from their defaults where those changed, then every
+  // configured object reads its configuration again.
+  SCRIPT_NATIVE(void, ReloadIniFiles, ())
   // The movement input before filtering (the sticks, else the keys) and after (the same here).
   virtual void GetMovementInputs(FVector2D& _OutRaw, FVector2D& _InOutFiltered, FLOAT _DeltaTime);
   UBOOL IsActionRequestAvailable(FName _Action);

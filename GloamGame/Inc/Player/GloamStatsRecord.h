@@ -19,9 +19,9 @@ struct FGloamStatsRecord {
 
   INT LootCounts[8] = {};
   // Owned by the record; a copy owns copies.
-  TArray<FString> RecordNames;
+  TArray<FString> mStrings;
   // A mission id, "Profile", "Global", "CityHub" or None.
-  FName RecordId;
+  FName mStatId;
   INT Stat01 = 0, Stat02 = 0, Stat03 = 0, Stat04 = 0, Stat05 = 0, Stat06 = 0, Stat07 = 0, Stat08 = 0, Stat09 = 0;
   INT Stat10 = 0, Stat11 = 0, Stat12 = 0, Stat13 = 0, Stat14 = 0, Stat15 = 0, Stat16 = 0, Stat17 = 0, Stat18 = 0;
   INT GoldGained = 0;
@@ -57,7 +57,7 @@ struct FGloamStatsRecord {
   DWORD RecordFlags = FLAG_Fresh;
 
   FGloamStatsRecord() = default;
-  explicit FGloamStatsRecord(FName _Id) : RecordId(_Id) {}
+  explicit FGloamStatsRecord(FName _Id) : mStatId(_Id) {}
   FGloamStatsRecord(const FGloamStatsRecord& _Other) { *this = _Other; }
   FGloamStatsRecord& operator=(const FGloamStatsRecord& _Other);
 };

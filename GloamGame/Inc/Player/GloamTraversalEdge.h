@@ -23,6 +23,8 @@ inline constexpr DWORD TEF_RopeExit = TEF_LedgeOrPipe | TEF_Railing | TEF_Ledge;
 class AActor;
 class APawn;
 class UObject;
+struct FGloamTargetingLimits;
+struct FTargetingCone;
 
 struct FGloamTraversalEdge {
   FVector Start;
@@ -70,6 +72,25 @@ struct FGloamTraversalEdge {
   UBOOL IsSameEdge(const FGloamTraversalEdge& _Other) const {
     return Kind == _Other.Kind && Owner == _Other.Owner && Element == _Other.Element && ElementIndex == _Other.ElementIndex;
   }
+
+  // -- The targeting's tests of an edge (Targeting/GloamTargetingGeometry.cpp); they read the
+  // normal and the third vector (a side direction, or a surface element's third corner).
+  // The normal faces the cone's apex in the ground plane.
+  UBOOL IsFacingViewer(const FVector& _Point, const FTargetingCone& _Cone) const;
+  // The normal and the third vector agree with the rotation.
+  UBOOL IsSideConsistent(const FRotator& _Rotation) const;
+  // The edge clipped to the band [base + low offset, base + high offset], its start's clipped end
+  // to _OutA and its end's to _OutB; the higher end (the start when level) is clipped to the top
+  // first. FALSE when the edge lies wholly outside.
+  UBOOL ClipToHeightBand(const FGloamTargetingLimits& _Limits, FLOAT _BaseHeight, FVector& _OutA, FVector& _OutB) const;
+  // The edge's height range above _Origin (its low end raised by the height-range offset) and
+  // whether _Height lies in it.
+  UBOOL IsHeightInRange(FLOAT _Height, const FGloamTargetingLimits& _Limits, const FVector& _Origin, FLOAT& _OutLow,
+                        FLOAT& _OutHigh) const;
+  // Where the pawn would hold the edge near _Point, at its eye height kept within the edge's
+  // heights, as the hero settings cache's attach probe finds it; the zero point and FALSE when it
+  // finds none.
+  UBOOL FindAttachPoint(const FVector& _Point, const APawn* _Pawn, FLOAT _SearchLength, FVector& _OutPoint) const;
 };
 
 // The parameter t of P's projection on the line through A and B, with the point A + (B - A) t in

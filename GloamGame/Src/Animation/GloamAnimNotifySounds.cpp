@@ -46,6 +46,9 @@ void UGloamAnimNotify_AkEvent::Notify(const FAnimNotifyEventRecord& _Record) {
   if (Hero && BoneName == FName(TEXT("Claw")) && Hero->mClawObject) {
     Sound.mLocation = Hero->mClawObject->Location;
   } else if (Bone != INDEX_NONE) {
+    // A mesh that never posed has no bone transforms yet: pose it first, or the bone would read
+    // as the world's origin.
+    if (!Mesh->SpaceBases.IsValidIndex(Bone)) Mesh->RefreshBoneTransforms();
     Sound.mLocation = Mesh->GetBoneMatrix(Bone).GetOrigin();
   } else if (Owner) {
     Sound.mLocation = Owner->Location;

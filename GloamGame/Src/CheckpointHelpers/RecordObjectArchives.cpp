@@ -2,6 +2,7 @@
 
 #include "UnActor.h"
 #include "UnClass.h"
+#include "UnCoreGlobals.h"
 #include "UnGuid.h"
 #include "UnInterp.h"
 #include "UnLevel.h"
@@ -84,6 +85,13 @@ UBOOL FRecordObjectWriter::IsRecorded(UObject* _Object) const {
   const AActor* Actor = Cast<AActor>(_Object);
   const UBOOL bRunTime = _Object->HasAnyFlags(RF_Transient) || (Actor && !Actor->bLoadedWithLevel);
   if (bRunTime && !SharesArchetypeOuter(_Object)) return CheckpointHelpers::IsRecordedRootSequence(_Object);
+  // The objects of a level its world is still adding are not in play yet.
+  for (const UObject* Outer = _Object; Outer; Outer = Outer->GetOuter()) {
+    if (const ULevel* Level = Cast<ULevel>(Outer)) {
+      if (Level->bIsBeingAdded) return FALSE;
+      break;
+    }
+  }
   return !mExcludedPackages.ContainsItem(_Object->GetOutermost()->GetFName());
 }
 
@@ -130,6 +138,50 @@ FRecordObjectReader::FRecordObjectReader(UObject* _Root, FArchive& _Inner, EFlav
     UObject* Root = mRoot;
     *this << Root;
   }
+  if (mMode == Mode_Apply && !IsError()) RestoreMatinees();
+}
+
+void FRecordObjectReader::RestoreMatinees() {
+  // Stopped ones first, those further along first among them (those at the start last), then those
+  // that play.
+  mMatinees.Sort([](const USeqAct_Interp* A, const USeqAct_Interp* B) {
+    if (A->bIsPlaying != B->bIsPlaying) return !A->bIsPlaying;
+    if (A->bIsPlaying) return false;
+    if ((A->Position != 0.f) != (B->Position != 0.f)) return A->Position != 0.f;
+    return A->Position < B->Position;
+  });
+  for (USeqAct_Interp* Matinee : mMatinees) {
+    if (!Matinee || Matinee->IsPendingKill()) continue;
+    if (Matinee->bActive) {
+      Matinee->InitInterp();
+      for (UInterpGroupInst* Group : Matinee->GroupInst) {
+        AActor* Actor = Group ? Group->GroupActor : nullptr;
+        if (!Actor || Actor->IsPendingKillActor()) continue;
+        Matinee->AddLatentActor(Actor);
+        Actor->eventInterpolationStarted(Matinee, Group);
+        if (Actor->Physics == PHYS_Interpolating && !Actor->IsPendingKillActor()) Actor->PerformPhysics((FLOAT)GDeltaTime);
+      }
+      // Every track back where the saved position puts it, as a jump (no events on the way).
+      Matinee->SetPosition(Matinee->Position, TRUE);
+    } else if (Matinee->Position > 0.f) {
+      // A matinee that has run leaves its actors where it left them; their visibility is theirs.
+      const UBOOL bHadGroups = Matinee->GroupInst.Num() > 0;
+      if (!bHadGroups) Matinee->InitInterp();
+      TArray<AActor*> Actors;
+      TArray<UBOOL> Hidden;
+      for (UInterpGroupInst* Group : Matinee->GroupInst) {
+        AActor* Actor = Group ? Group->GroupActor : nullptr;
+        if (!Actor || Actors.ContainsItem(Actor)) continue;
+        Actors.AddItem(Actor);
+        Hidden.AddItem(Actor->bHidden);
+      }
+      Matinee->SetPosition(Matinee->Position, TRUE);
+      for (INT Index = 0; Index < Actors.Num(); ++Index) {
+        if (!Actors(Index)->IsPendingKillActor()) Actors(Index)->SetHidden(Hidden(Index));
+      }
+      if (!bHadGroups) Matinee->TermInterp();
+    }
+  }
 }
 
 UBOOL FRecordObjectReader::MayRemake(UObject* _Archetype, const FString& _Name) const {
@@ -150,7 +202,7 @@ UObject* FRecordObjectReader::MakeCheckCopy(UClass* _Class, UObject* _Template) 
 void FRecordObjectReader::ReadContent(UObject* _Object, UObject* _Into) {
   if (mMode == Mode_Apply) {
     // A latent action read back waits for the actors of its record, not for those it waited for.
-    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(_Into)) Latent->LatentActors.Empty();
+    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(_Into)) Latent->ReleaseLatentActors();
     ResetToArchetype(_Into);
   }
   mRead.Set(_Object, mReadList.AddItem(_Object));
@@ -169,6 +221,9 @@ void FRecordObjectReader::ReadContent(UObject* _Object, UObject* _Into) {
       }
     }
     SequenceObject->ParentSequence = Parent;
+  }
+  if (mMode == Mode_Apply) {
+    if (USeqAct_Interp* Matinee = Cast<USeqAct_Interp>(_Into)) mMatinees.AddUniqueItem(Matinee);
   }
   // A sequence lists only objects made inside it.
   if (const USequence* Sequence = Cast<USequence>(_Into)) {
@@ -320,7 +375,11 @@ UBOOL IsRecordedRootSequence(const UObject* _Object) {
   const ULevel* Level = Sequence ? Cast<ULevel>(Sequence->GetOuter()) : nullptr;
   if (!Level || Level->GameSequences.Num() == 0 || Level->GameSequences[0] != Sequence) return FALSE;
   const UWorld* World = Level->GetOwningWorld() ? Level->GetOwningWorld() : GWorld;
-  return !World || World->PersistentLevel == Level;
+  if (!World || World->PersistentLevel == Level) return TRUE;
+  // The level the world information names (the persistent map of a seamless change) counts too.
+  const AWorldInfo* Info = World->GetWorldInfo();
+  return !Info || (!Info->CommittedPersistentLevelName.IsNone() &&
+                   Info->CommittedPersistentLevelName == Level->GetOutermost()->GetFName());
 }
 
 void LinkLevelSequences(ULevel* _Level) {

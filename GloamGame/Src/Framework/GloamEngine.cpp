@@ -115,6 +115,7 @@ void UGloamEngine::InitExecChain() {
 
 void UGloamEngine::PreExit() {
   Super::PreExit();
+  GameModulePreExit();
   if (mAudioManager) mAudioManager->Terminate();
   // A read still running writes into the engine object's requests.
   FlushSaveSlotReads();
@@ -386,8 +387,6 @@ void UGloamEngine::OnStorageDeviceNeededForContentDialogCreated(INT DialogId) { 
 void UGloamEngine::OnStorageDeviceNeededForContentCancelled(BYTE /*Reason*/) {}
 
 // -- Free functions -----------------------------------------------------------------------------
-
-bool IsGloamEngineRunningNormally() { return IsGameSuspendable() != FALSE; }
 
 namespace {
 template <class T> T* GetFallbackObject(UBOOL _bInitialize) {

@@ -1,18 +1,11 @@
 #include "GloamGamePause.h"
 
 #include "GloamEngine.h"
+#include "GloamHelpers.h"
 #include "PlatformManager.h"
 #include "PortServices.h"
 #include "SteamOverlayWatcher.h"
 #include "UnMoviePlayer.h"
-
-namespace {
-
-UBOOL IsAnyMoviePlaying() {
-  return GFullScreenMovie->IsMoviePlaying(MM_Startup) || GFullScreenMovie->IsMoviePlaying(MM_LoadMap);
-}
-
-}  // namespace
 
 UBOOL IsPlatformUserReady() {
   if (GetPortServices().AnyPortStateFlagSet() || GetPlatformStateFlag() > 0) return FALSE;
@@ -22,11 +15,7 @@ UBOOL IsPlatformUserReady() {
   return Save && Save->CheckUser(0);
 }
 
-UBOOL ShouldSuspendInBackground() {
-  if (GetPortServices().IsGameWindowActive()) return FALSE;
-  if (!GFullScreenMovie || IsAnyMoviePlaying()) return FALSE;
-  return Cast<UGloamEngine>(GEngine) && IsPlatformUserReady();
-}
+UBOOL ShouldSuspendInBackground() { return !GetPortServices().IsGameWindowActive() && IsGameSuspendable(); }
 
 UBOOL UGloamEngine::IsGameOwnPause() {
   if (!IsPlatformUserReady()) return FALSE;

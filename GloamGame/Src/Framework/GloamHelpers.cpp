@@ -1,7 +1,10 @@
 #include "GloamHelpers.h"
 
+#include "GloamAudioDevice.h"
+#include "GloamCustomAction.h"
 #include "GloamEngine.h"
 #include "GloamGameInfo.h"
+#include "GloamGamePause.h"
 #include "GloamInventorySystem.h"
 #include "GloamPawn.h"
 #include "GloamPawn_Hero.h"
@@ -13,6 +16,10 @@
 #include "UnFile.h"
 #include "UnLevel.h"
 #include "UnMoviePlayer.h"
+#include "UnObjPackage.h"
+#include "UnProp.h"
+#include "UnSkeletalMeshActor.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -47,8 +54,7 @@ UBOOL IsGameSuspendable() {
       GFullScreenMovie->IsPlayingStartupSequence()) {
     return FALSE;
   }
-  const UGloamEngine* Engine = Cast<UGloamEngine>(GEngine);
-  return Engine && Engine->IsSaveSystemAvailable();
+  return Cast<UGloamEngine>(GEngine) && IsPlatformUserReady();
 }
 
 INT GetPlayerWorldContext(const AGloamGameInfo* _GameInfo) {
@@ -117,6 +123,40 @@ FString& GetActorIdentityText(FString& _Out, const AActor* _Actor) {
   return _Out;
 }
 
+USkeletalMeshComponent* FindMeshComponentOfActor(AActor* _Actor) {
+  if (const ASkeletalMeshActor* MeshActor = Cast<ASkeletalMeshActor>(_Actor)) return MeshActor->SkeletalMeshComponent;
+  if (const APawn* Pawn = Cast<APawn>(_Actor)) return Pawn->Mesh;
+  return nullptr;
+}
+
+UGloamCustomAction* CreateCustomActionInstance(UGloamCustomAction* _Template) {
+  UClass* Class = _Template ? _Template->GetClass() : UGloamCustomAction::StaticClass();
+  UGloamCustomAction* Action =
+      ConstructObject<UGloamCustomAction>(Class, UObject::GetTransientPackage(), NAME_None, RF_NoFlags, _Template);
+  if (Action) Action->Template = _Template;
+  return Action;
+}
+
+FName& ReadTrimmedNameParameter(FName& _Out, FName _Key, UObject* _Holder) {
+  _Out = NAME_None;
+  UNameProperty* Property = _Holder ? Cast<UNameProperty>(_Holder->GetClass()->FindPropertyByName(_Key)) : nullptr;
+  if (!Property) return _Out;
+  FName* Value = static_cast<FName*>(Property->ContainerPtrToValuePtr(_Holder));
+  FString Text = Value->ToString();
+  INT First = 0, Last = Text.Len();
+  while (First < Last && (Text[First] == ' ' || Text[First] == '\t')) ++First;
+  while (Last > First && (Text[Last - 1] == ' ' || Text[Last - 1] == '\t')) --Last;
+  if (First > 0 || Last < Text.Len()) *Value = FName(*Text.Mid(First, Last - First));
+  _Out = *Value;
+  return _Out;
+}
+
+void GameModulePreExit() {
+  if (UGloamAudioDevice* Audio = GEngine ? Cast<UGloamAudioDevice>(GEngine->GetAudioDevice()) : nullptr) {
+    Audio->RunExitStep();
+  }
+}
+
 UBOOL HeroHasAllItems(const TArray<FName>& _Items) {
   const AGloamPawn_Hero* Hero = GetHeroPawn();
   if (!Hero || _Items.Num() == 0) return FALSE;
@@ -154,11 +194,8 @@ void RebuildConfigFile(const TCHAR* _Name) {
   const FString GeneratedFile = Folder + TEXT("/Gloam") + _Name + TEXT(".ini");
   GConfig->Flush(TRUE, *DefaultFile);
   GConfig->Flush(TRUE, *GeneratedFile);
-  // A rebuild whatever the files' dates say.
-  const UBOOL bWasForced = GForceRegenerateInis;
-  GForceRegenerateInis = TRUE;
+  // The generation decides by the files' versions whether the generated file is made again.
   GConfig->CheckIniForOutdatedness(*GeneratedFile, *DefaultFile, INICHECK_Default);
-  GForceRegenerateInis = bWasForced;
 }
 
 void RebuildGameConfigFiles() {

@@ -14,6 +14,13 @@ IMPLEMENT_CLASS(AGloamCorpse) {
   PROPERTY(mUnseenTime, CPF_Transient);
 }
 IMPLEMENT_CLASS(AGloamCorpseSpawnable) {}
+IMPLEMENT_CLASS(AGloamSkeletalMeshActorSpawnable) {}
+IMPLEMENT_CLASS(AGloamSkeletalMeshNPC) {}
+
+void AGloamSkeletalMeshNPC::CreatePersistentRecord(FSkeletalMeshActorPersistentRecord& Record) {
+  Super::CreatePersistentRecord(Record);
+  Record.SkeletalMeshComponentRecord.SkeletalMeshName = NAME_None;
+}
 IMPLEMENT_CLASS(UGloamActorFactorySkeletalMesh) {}
 IMPLEMENT_CLASS(UGloamActorFactoryCorpse) {}
 

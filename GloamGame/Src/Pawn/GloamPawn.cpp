@@ -9,6 +9,7 @@
 
 #include "GloamCustomAction.h"
 #include "GloamInventorySystem.h"
+#include "GloamHelpers.h"
 #include "GloamPawnPhysics.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSmartObject.h"
@@ -631,9 +632,7 @@ void AGloamPawn::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNot
 void AGloamPawn::OnPlayCustomAction(UGloamSeqAct_PlayCustomAction* _Action) {
   if (!_Action) return;
   UGloamCustomAction* Template = _Action->mCustomActionTemplate;
-  UGloamCustomAction* Action =
-      Template ? ConstructObject<UGloamCustomAction>(Template->GetClass(), this, NAME_None, RF_NoFlags, Template)
-               : nullptr;
+  UGloamCustomAction* Action = Template ? CreateCustomActionInstance(Template) : nullptr;
   if (Action) {
     Action->SetOwner(this);
     mCustomActionListeners.AddUniqueItem(_Action);

@@ -525,13 +525,74 @@ void PushThroughStep(FPawnMoveContext& Context) {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Standing by (no physics). The hero's wait for its levels is its own placement step
-// (AGloamPawn_Hero::UpdateInitialPlacement), which runs before its physics.
+// Standing by (no physics): a hero not in the world yet waits here for its levels.
+
+namespace {
+
+// Whether every streaming level the hero waits for is in: the level it names, else those whose
+// enabled volumes hold its start.
+UBOOL AreHeroLevelsIn(const AGloamPawn_Hero& _Hero, const FVector& _Start) {
+  const AWorldInfo* Info = _Hero.GetWorldInfo();
+  if (!Info) return TRUE;
+  const FName Required = _Hero.mRequiredLevelName;
+  for (const ULevelStreaming* Entry : Info->StreamingLevels) {
+    if (!Entry) continue;
+    if (!Required.IsNone()) {
+      if (Entry->PackageName == Required && !(Entry->LoadedLevel && Entry->bIsVisible)) return FALSE;
+      continue;
+    }
+    for (const ALevelStreamingVolume* Volume : Entry->StreamingVolumes) {
+      if (!Volume || Volume->bDisabled || !Volume->Encompasses(_Start)) continue;
+      if (!Entry->LoadedLevel || !(Entry->bIsVisible || !Entry->bShouldBeVisible)) return FALSE;
+      break;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
 
 void WaitStep(FPawnMoveContext& Context) {
   Context.Pawn->mbKeepVelocity = 0;
   Context.Flags &= ~PMF_WaitDone;
+  AGloamPawn_Hero* Hero = Context.GetHero();
+  if (Hero && !Hero->IsPlaced()) {
+    if (AreHeroLevelsIn(*Hero, Context.StartLocation)) Context.Flags |= PMF_WaitDone;
+    Context.RequestedMode = Hero->mPendingPhysics;
+  }
   UpdateStepRotation(Context);
+  if (!Context.HasFlag(PMF_WaitDone)) return;
+
+  if (Context.HasFlag(PMF_SnapToFloor)) {
+    Context.Flags |= PMF_FloorChanged;
+    FVector FloorLocation;
+    FCheckResult FloorHit;
+    if (FindFloorBelowPawn(Context.Pawn, FALSE, FloorLocation, FloorHit)) {
+      Context.Flags |= PMF_OnFloor;
+      Context.Location = FloorLocation;
+      Context.FloorHit = FPawnMoveHit(FloorHit);
+    }
+  }
+  Context.Mode = Context.RequestedMode;
+  if (Context.Mode == PHYS_Walking && !Context.IsOnFloor()) {
+    Context.Mode = PHYS_Falling;
+    Context.Flags |= PMF_FloorChanged;
+  }
+  // In the world from now on: the commit may change the hero's mode.
+  Hero->mHeroStateFlags |= HEROSTATEFLAG_PhysicsInitialised;
+  Context.Flags &= ~PMF_WaitDone;
+  Hero->mRequiredLevelName = NAME_None;
+  FinishStep(Context);
+}
+
+void RunHeroWaitStep(AGloamPawn_Hero* Hero) {
+  if (!Hero || Hero->IsPlaced() || !Hero->GetWorld()) return;
+  FMemMark Mark(GetThreadMemStack());
+  FPawnMoveContext Context;
+  InitPawnMoveContext(Context, Hero);
+  Context.TimeStep = (FLOAT)GDeltaTime;
+  WaitStep(Context);
+  if (Hero->IsPlaced()) CommitMove(Context);
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "GloamPawn_Hero.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "PhysicsObject.h"
+#include "Targeting/GloamTargetingGeometry.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
 #include "UnPrimitiveComponent.h"
@@ -146,6 +147,25 @@ UBOOL CanBeFloor(const FCheckResult& Hit) {
 }
 
 }  // namespace
+
+UBOOL FGloamHeroSettingsCache::RunAttachProbe(const FGloamAttachProbe& _Probe, FVector& _OutPoint) const {
+  _OutPoint = FVector();
+  const FVector Out = _Probe.Normal.SafeNormal();
+  if (_Probe.Direction.IsZero() || Out.IsZero() || !(_Probe.SearchLength > 0.f)) return FALSE;
+  const FLOAT Along = Clamp((_Probe.ProbePoint - _Probe.Top) | _Probe.Direction, -_Probe.SearchLength, 0.f);
+  const FVector OnEdge = _Probe.Top + _Probe.Direction * Along;
+  FMemMark Mark(GetThreadMemStack());
+  TArray<FCollisionQueryHit> Hits;
+  const FVector From = OnEdge + Out * mCollisionRadius;
+  const FVector To = OnEdge - Out * mWallDepth;
+  if (!FCollisionQuery::GatherHits(FCollisionQuery::Line(From, To, mFloorChannels[0] | mFloorChannels[1]), nullptr,
+                                   Hits)) {
+    return FALSE;
+  }
+  Hits.Sort(CompareHitTime);
+  _OutPoint = Hits[0].Location;
+  return TRUE;
+}
 
 UBOOL UGloam3CSettings_CornerLock::ProbeFloor(const FVector& _Start, const FVector& _End, const FVector& _Reference,
                                               AActor* _IgnoredActor, FVector& _OutLocation, BYTE* _OutFailure,

@@ -15,6 +15,7 @@
 #include "GloamHeroStates.h"
 #include "GloamHeroSettings.h"
 #include "GloamInteractionComponent.h"
+#include "GloamPawnPhysics.h"
 #include "GloamPlayerController.h"
 #include "GloamSeqAct_Teleport.h"
 #include "Moves/Gloam3CSlide.h"
@@ -282,28 +283,7 @@ void AGloamPawn_Hero::SetPhysics(EPhysics _NewPhysics, AActor* _NewFloor, const 
   Super::SetPhysics(_NewPhysics, _NewFloor, _NewFloorV);
 }
 
-void AGloamPawn_Hero::UpdateInitialPlacement() {
-  if (IsPlaced()) return;
-  const AWorldInfo* Info = GetWorldInfo();
-  if (!GetWorld() || !Info) return;
-  // Wait while a streaming level whose volumes hold the hero is not in the world yet.
-  for (const ULevelStreaming* Entry : Info->StreamingLevels) {
-    if (!Entry) continue;
-    for (const ALevelStreamingVolume* Volume : Entry->StreamingVolumes) {
-      if (!Volume || Volume->bDisabled || !Volume->Encompasses(Location)) continue;
-      const UBOOL bIn = Entry->LoadedLevel && (Entry->bIsVisible || !Entry->bShouldBeVisible);
-      if (!bIn) return;
-      break;
-    }
-  }
-  FVector FloorLocation;
-  FCheckResult FloorHit;
-  if (FindFloorBelowPawn(this, FALSE, FloorLocation, FloorHit)) ForceUpdateComponents(FALSE);
-  mHeroStateFlags |= HEROSTATEFLAG_PhysicsInitialised;
-  // A placed hero always starts by falling onto its floor.
-  if (mPendingPhysics == PHYS_Walking || mPendingPhysics == PHYS_Falling) mPendingPhysics = PHYS_Falling;
-  SetPhysics((EPhysics)mPendingPhysics, nullptr, FVector(0.f, 0.f, 1.f));
-}
+void AGloamPawn_Hero::UpdateInitialPlacement() { RunHeroWaitStep(this); }
 
 void AGloamPawn_Hero::PerformPhysics(FLOAT DeltaSeconds) {
   if (!IsPlaced()) {

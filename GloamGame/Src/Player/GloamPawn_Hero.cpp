@@ -146,6 +146,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mLightState, CPF_Transient);
   PROPERTY(mMaterialBlendDirection, CPF_Transient);
   PROPERTY(mPendingPhysics, CPF_Transient);
+  PROPERTY(mRequiredLevelName, CPF_Edit);
   PROPERTY(mDragMode, CPF_Transient);
   PROPERTY(mSpeedScale, CPF_Transient);
   PROPERTY(mNoiseTimer, CPF_Edit);

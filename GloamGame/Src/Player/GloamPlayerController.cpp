@@ -106,6 +106,7 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   INNER_STRUCT(CheckpointRecord, FGloamPlayerCheckpointRecord);
   NATIVE(PawnPhysics, FUNC_Exec);
   NATIVE(ProcessPlayerInput);
+  NATIVE(ReloadIniFiles);
   NATIVE(Shout, FUNC_Exec);
   NATIVE(ToggleFrameByFrame, FUNC_Exec);
   NATIVE(UpdateFrameByFrame);
@@ -203,11 +204,10 @@ void AGloamPlayerController::SetViewTarget(AActor* _NewViewTarget, const FViewTa
 
 // -- Input ------------------------------------------------------------------------------------
 
-FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
+FVector2D AGloamPlayerController::GetKeyboardMoveVector() const {
   static const FName Forward(TEXT("Move_KB_Forward")), Backward(TEXT("Move_KB_Backward")),
-      Left(TEXT("Move_KB_Left")), Right(TEXT("Move_KB_Right")), Slow(TEXT("Move_KB_Slow")),
-      GhostForward(TEXT("Ghost_KB_Forward")), GhostBackward(TEXT("Ghost_KB_Backward")),
-      GhostLeft(TEXT("Ghost_KB_Left")), GhostRight(TEXT("Ghost_KB_Right"));
+      Left(TEXT("Move_KB_Left")), Right(TEXT("Move_KB_Right")), GhostForward(TEXT("Ghost_KB_Forward")),
+      GhostBackward(TEXT("Ghost_KB_Backward")), GhostLeft(TEXT("Ghost_KB_Left")), GhostRight(TEXT("Ghost_KB_Right"));
   FVector2D Direction(0.f, 0.f);
   UGloamActionMapManager* Map = mActionMapManager;
   if (!Map) return Direction;
@@ -216,6 +216,12 @@ FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
   if (Held(Backward, GhostBackward)) Direction.Y -= 1.f;
   if (Held(Right, GhostRight)) Direction.X += 1.f;
   if (Held(Left, GhostLeft)) Direction.X -= 1.f;
+  return Direction;
+}
+
+FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
+  static const FName Slow(TEXT("Move_KB_Slow"));
+  FVector2D Direction = GetKeyboardMoveVector();
   const FLOAT SizeSquared = Direction.X * Direction.X + Direction.Y * Direction.Y;
   if (SizeSquared > 1e-8f) {
     const FLOAT Scale = 1.f / appSqrt(SizeSquared);
@@ -224,11 +230,16 @@ FVector2D AGloamPlayerController::GetKeyboardInputDirection() {
   } else {
     Direction = FVector2D(0.f, 0.f);
   }
-  if (Map->IsActionRequested(Slow)) {
+  if (mActionMapManager && mActionMapManager->IsActionRequested(Slow)) {
     Direction.X *= 0.3f;
     Direction.Y *= 0.3f;
   }
   return Direction;
+}
+
+void AGloamPlayerController::ReloadIniFiles() {
+  RebuildGameConfigFiles();
+  ReloadAllObjectConfigs();
 }
 
 void AGloamPlayerController::ProcessPlayerInput() {

@@ -8,8 +8,8 @@
 
 IMPLEMENT_STRUCT(FGloamStatsRecord, GloamGame) {
   PROPERTY(LootCounts);
-  PROPERTY(RecordNames);
-  PROPERTY(RecordId);
+  PROPERTY(mStrings);
+  PROPERTY(mStatId);
   PROPERTY(Stat01);
   PROPERTY(Stat02);
   PROPERTY(Stat03);
@@ -77,9 +77,9 @@ FLOAT FGloamStatsRecord::NoBestTime() {
 FGloamStatsRecord& FGloamStatsRecord::operator=(const FGloamStatsRecord& _Other) {
   if (this == &_Other) return *this;
   // Everything from the first stat to the last is plain values, copied as one block.
-  RecordNames = _Other.RecordNames;
+  mStrings = _Other.mStrings;
   std::memcpy(LootCounts, _Other.LootCounts, sizeof(LootCounts));
-  RecordId = _Other.RecordId;
+  mStatId = _Other.mStatId;
   const BYTE* From = reinterpret_cast<const BYTE*>(&_Other.Stat01);
   BYTE* To = reinterpret_cast<BYTE*>(&Stat01);
   std::memcpy(To, From, reinterpret_cast<const BYTE*>(&_Other.RecordFlags) - From);
@@ -110,7 +110,7 @@ STATS_RUN(Stat26, Stat33, 10);
 UBOOL SerializeStatsRecord(FArchive& _Ar, FGloamStatsRecord& _Record) {
   FGloamStatsRecord& R = _Record;
   // The id goes as its text: name indices are the run's own.
-  FString IdText = R.RecordId.IsNone() ? FString() : R.RecordId.ToString();
+  FString IdText = R.mStatId.IsNone() ? FString() : R.mStatId.ToString();
   _Ar << IdText;
   if (_Ar.IsError()) return FALSE;
   if (_Ar.IsLoading()) {
@@ -118,7 +118,7 @@ UBOOL SerializeStatsRecord(FArchive& _Ar, FGloamStatsRecord& _Record) {
       _Ar.SetError();
       return FALSE;
     }
-    R.RecordId = IdText.Len() ? FName(*IdText) : FName();
+    R.mStatId = IdText.Len() ? FName(*IdText) : FName();
   }
   SerializeRun(_Ar, R.LootCounts, 8);
   // Stat01 ... Stat18, GoldGained, GoldSpent are consecutive INTs.
@@ -129,17 +129,17 @@ UBOOL SerializeStatsRecord(FArchive& _Ar, FGloamStatsRecord& _Record) {
   SerializeRun(_Ar, &R.Stat26, 10);
   _Ar << R.Stat36 << R.ActivePlayTime << R.TotalPlayTime << R.Stat35 << R.Stat34 << R.BestTime << R.bNoHealthLost;
 
-  INT Count = R.RecordNames.Num();
+  INT Count = R.mStrings.Num();
   _Ar << Count;
   if (_Ar.IsLoading()) {
     if (_Ar.IsError() || !IsCountSane(_Ar, Count, 4)) {
       _Ar.SetError();
       return FALSE;
     }
-    R.RecordNames.Empty();
-    for (INT Index = 0; Index < Count && !_Ar.IsError(); ++Index) _Ar << R.RecordNames(R.RecordNames.AddZeroed());
+    R.mStrings.Empty();
+    for (INT Index = 0; Index < Count && !_Ar.IsError(); ++Index) _Ar << R.mStrings(R.mStrings.AddZeroed());
   } else {
-    for (FString& Text : R.RecordNames) _Ar << Text;
+    for (FString& Text : R.mStrings) _Ar << Text;
   }
 
   // The run's values: a load keeps them only in a record made since the last save or load.

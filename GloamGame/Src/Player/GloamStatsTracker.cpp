@@ -120,7 +120,7 @@ FGloamStatsRecord& UGloamStatsTracker::GetOrAddRecord(FName _Id) {
   if (_Id == ProfileId()) return ProfileRecord;
   if (_Id == HubId()) return HubRecord;
   for (FGloamStatsRecord& Record : MissionRecords) {
-    if (Record.RecordId == _Id) return Record;
+    if (Record.mStatId == _Id) return Record;
   }
   MissionRecords.AddItem(FGloamStatsRecord(_Id));
   return MissionRecords.Last();
@@ -132,7 +132,7 @@ UBOOL UGloamStatsTracker::CopyRecordById(FName _Id, FGloamStatsRecord& _OutRecor
     return TRUE;
   }
   for (const FGloamStatsRecord& Record : MissionRecords) {
-    if (Record.RecordId == _Id) {
+    if (Record.mStatId == _Id) {
       _OutRecord = Record;
       return TRUE;
     }
@@ -148,7 +148,7 @@ UBOOL UGloamStatsTracker::FindStatEntry(const UObject* _Object, FGloamStatsRecor
     return TRUE;
   }
   for (const FGloamStatsRecord& Record : MissionRecords) {
-    if (Record.RecordId == Id) {
+    if (Record.mStatId == Id) {
       _OutRecord = Record;
       return TRUE;
     }
@@ -199,7 +199,7 @@ void UGloamStatsTracker::RestoreRunTimes() {
   TArray<FGloamStatsRecord> Snapshot = SnapshotRecords;
   SnapshotRecords.Empty();
   for (const FGloamStatsRecord& Saved : Snapshot) {
-    FGloamStatsRecord& Live = GetOrAddRecord(Saved.RecordId);
+    FGloamStatsRecord& Live = GetOrAddRecord(Saved.mStatId);
     Live.RunActiveTime = Saved.RunActiveTime;
     Live.RunTotalTime = Saved.RunTotalTime;
     Live.Attempts = Saved.Attempts;

@@ -69,7 +69,7 @@ void FilterCandidatesByReach(TArray<FGloamSmartObjectCandidate>& _Candidates, co
 void FilterCandidatesByCone(TArray<FGloamSmartObjectCandidate>& _Candidates, const FTargetingCone& _Cone) {
   KeepIf(_Candidates, [&](const FGloamSmartObjectCandidate& _Candidate) {
     return AnyBoundingSphere(*_Candidate.mActor, [&](const FVector& _Centre, FLOAT _Radius) {
-      return _Cone.Contains(_Centre, _Cone.GetCosineSquared(_Centre, _Radius)) == TRUE;
+      return _Cone.Contains(_Centre, _Cone.GetSphereCosineSquared(_Centre, _Radius)) == TRUE;
     });
   });
 }

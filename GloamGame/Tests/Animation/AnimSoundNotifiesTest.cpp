@@ -176,6 +176,16 @@ TEST_F(AnimSoundNotifiesTest, TheSoundIsAtTheClawTheBoneOrTheOwner) {
     EXPECT_TRUE(Listener->Records(0).mLocation.Equals(Case.Expected, 1e-3f));
   }
   Hero->mClawObject = nullptr;
+
+  // A mesh not posed yet is posed before its bone is read, not taken at the world's origin.
+  const FVector Posed = Mesh->GetBoneLocation(FName(TEXT("Hand_R")));
+  Mesh->SpaceBases.Empty();
+  Listener->Records.Empty();
+  UGloamAnimNotify_AkEvent* Notify = MakeAkNotify();
+  Notify->BoneName = FName(TEXT("Hand_R"));
+  Notify->Notify(Firing());
+  ASSERT_EQ(Listener->Records.Num(), 1);
+  EXPECT_TRUE(Listener->Records(0).mLocation.Equals(Posed, 1e-3f));
 }
 
 TEST_F(AnimSoundNotifiesTest, TheEditorShowsTheDirection) {

@@ -1,6 +1,7 @@
 // Level persistency: what a level leaving the world leaves in its record, what its return gets back,
 // which records resets keep, the level scripts' object references, and the level records a
 // checkpoint carries.
+#include "ActorEventRecorder.h"
 #include "ActorRecordSnapshot.h"
 #include "Broadcast/BroadcastSubscriber.h"
 #include "FMemStack.h"
@@ -17,11 +18,13 @@
 #include "UnCrc.h"
 #include "UnGameViewportClient.h"
 #include "UnHUDCanvas.h"
+#include "UnInterp.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnOutputDevice.h"
 #include "UnScriptHandlers.h"
 #include "UnSequence.h"
+#include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStreaming.h"
@@ -515,6 +518,92 @@ TEST_F(FPersistencyTest, ANullReferenceIsTwoZeroBytesAndAnUnrecordedActorResolve
   Reader.Close();
 }
 
+TEST_F(FPersistencyTest, AMatineeReadBackTakesUpItsPlaybackWithItsActorsAndAStoppedOneLeavesThemWhereItDid) {
+  ULevel* Persistent = World()->PersistentLevel;
+  USequence* Root = ConstructObject<USequence>(Persistent, FName(TEXT("Main_Sequence")));
+  Persistent->GameSequences.AddItem(Root);
+  ATestPersistentLitter* Door = Level->Spawn<ATestPersistentLitter>(FVector(), FRotator(), FName(TEXT("MatineeDoor")));
+  ASSERT_TRUE(Door);
+  // A door of the level: the records name it.
+  Door->bLoadedWithLevel = 1;
+  USeqVar_Object* DoorVar = ConstructObject<USeqVar_Object>(Root, FName(TEXT("DoorVar")));
+  DoorVar->ObjValue = Door;
+  Root->SequenceObjects.AddItem(DoorVar);
+  auto MakeMatinee = [&](const TCHAR* _Name) {
+    USeqAct_Interp* Matinee = ConstructObject<USeqAct_Interp>(Root, FName(_Name));
+    Matinee->InterpData = ConstructObject<UInterpData>(Matinee);
+    UInterpGroup* Group = ConstructObject<UInterpGroup>(Matinee->InterpData);
+    Group->GroupName = FName(TEXT("Door"));
+    Matinee->InterpData->InterpGroups.AddItem(Group);
+    FSeqVarLink Link;
+    Link.LinkDesc = TEXT("Door");
+    Link.LinkedVariables.AddItem(DoorVar);
+    Matinee->VariableLinks.AddItem(Link);
+    Root->SequenceObjects.AddItem(Matinee);
+    return Matinee;
+  };
+  USeqAct_Interp* Playing = MakeMatinee(TEXT("PlayingMatinee"));
+  Playing->bActive = 1;
+  Playing->bIsPlaying = 1;
+  Playing->InitInterp();
+  Playing->SetPosition(1.5f, TRUE);
+  USeqAct_Interp* Stopped = MakeMatinee(TEXT("StoppedMatinee"));
+  Stopped->Position = 2.f;
+
+  FChunkedData Chunks;
+  ArchiveChunkedWriter Writer(&Chunks);
+  { FRecordObjectWriter Archive(Root, Writer, nullptr, FRecordObjectWriter::Flavour_Level); }
+  Writer.Close();
+
+  // The load finds them as the level made them.
+  for (USeqAct_Interp* Matinee : {Playing, Stopped}) {
+    Matinee->bIsPlaying = 0;
+    Matinee->Position = 0.f;
+    Matinee->TermInterp();
+  }
+  Door->SetHidden(TRUE);
+  FActorEventRecorder Events({TEXT("InterpolationStarted")});
+  ArchiveChunkedReader Reader(&Chunks);
+  { FRecordObjectReader Archive(Root, Reader, FRecordObjectReader::Flavour_Level); }
+  EXPECT_TRUE(Reader.Close());
+  EXPECT_TRUE(Playing->bIsPlaying);
+  EXPECT_EQ(Playing->Position, 1.5f);
+  ASSERT_EQ(Playing->GroupInst.Num(), 1);
+  EXPECT_EQ(Playing->GroupInst(0)->GroupActor, Door);
+  EXPECT_TRUE(Door->LatentActions.ContainsItem(Playing)) << "the matinee runs on its actor again";
+  EXPECT_TRUE(Playing->LatentActors.ContainsItem(Door));
+  EXPECT_EQ(Events.Of(TEXT("InterpolationStarted")).size(), 1u) << "told once, by the one in play";
+  EXPECT_EQ(Stopped->Position, 2.f);
+  EXPECT_EQ(Stopped->GroupInst.Num(), 0) << "a stopped one keeps no groups";
+  EXPECT_FALSE(Door->LatentActions.ContainsItem(Stopped));
+  EXPECT_TRUE(Door->bHidden) << "the actors keep their visibility";
+}
+
+TEST_F(FPersistencyTest, TheRootOfTheLevelTheWorldNamesIsRecordedAndALevelBeingAddedIsNot) {
+  ULevel* Other = AddEmptyLevel(TEXT("PersistencyNamedLevel"));
+  USequence* Root = ConstructObject<USequence>(Other, FName(TEXT("Main_Sequence")), RF_Transient);
+  Other->GameSequences.AddItem(Root);
+  EXPECT_FALSE(CheckpointHelpers::IsRecordedRootSequence(Root));
+  World()->GetWorldInfo()->CommittedPersistentLevelName = FName(TEXT("PersistencyNamedLevel"));
+  EXPECT_TRUE(CheckpointHelpers::IsRecordedRootSequence(Root));
+
+  // While its world adds a level, what lies in it is written as no object.
+  AActor* Actor = Level->Spawn<ATestPersistentLitter>(FVector());
+  Actor->bLoadedWithLevel = 1;
+  *Actor->GetGuid() = FGuid();
+  World()->PersistentLevel->bIsBeingAdded = TRUE;
+  FChunkedData Chunks;
+  ArchiveChunkedWriter Writer(&Chunks);
+  {
+    FRecordObjectWriter Archive(nullptr, Writer, nullptr, FRecordObjectWriter::Flavour_Checkpoint);
+    UObject* Reference = Actor;
+    Archive << Reference;
+  }
+  Writer.Close();
+  World()->PersistentLevel->bIsBeingAdded = FALSE;
+  EXPECT_EQ(Chunks.GetChunk(0)->Header->usedSize, 32u + 2u) << "Recorded 0, no GUID";
+}
+
 TEST_F(FPersistencyTest, ANameChainRebuildsTheEnginesPathWithAColonBelowThePackage) {
   AActor* Actor = Level->Spawn<ATestPersistentLitter>(FVector(), FRotator(), FName(TEXT("Litter")));
   TArray<FName> Names;
@@ -780,9 +869,9 @@ TEST_F(FPersistencyTest, ASkeletalMeshActorKeepsItsPlaceOnlyWhereItsLevelCannotP
   USkeletalMesh* Mesh = ConstructObject<USkeletalMesh>(World()->GetOutermost(), FName(TEXT("PersistencyBody")));
   InPersistent->SkeletalMeshComponent->SetSkeletalMesh(Mesh);
   InPersistent->CreatePersistentRecord(Record);
-  EXPECT_EQ(Record.SkeletalMeshName, FName(TEXT("PersistencyBody")));
+  EXPECT_EQ(Record.SkeletalMeshComponentRecord.SkeletalMeshName, FName(TEXT("PersistencyBody")));
   Record.Flags |= FSkeletalMeshActorPersistentRecord::Flag_Hidden;
-  Record.SkeletalMeshName = FName(TEXT("PersistencyNoSuchBody"));
+  Record.SkeletalMeshComponentRecord.SkeletalMeshName = FName(TEXT("PersistencyNoSuchBody"));
   World()->FarMoveActor(InPersistent, FVector(300, 0, 7), FALSE, TRUE);
   InPersistent->ApplyPersistentRecord(Record);
   EXPECT_TRUE(InPersistent->bHidden);

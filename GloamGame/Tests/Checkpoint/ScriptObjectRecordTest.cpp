@@ -11,6 +11,7 @@
 #include "UnPrimitiveComponent.h"
 #include "UnScriptHandlers.h"
 #include "UnStaticMeshComponent.h"
+#include "UnWorldInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -372,3 +373,20 @@ TEST_F(ScriptObjectRecordTest, ARecordFromADamagedArchiveIsRefused) {
 }
 
 }  // namespace
+
+// The engine's own kinds record through the same path: the world information's checkpoint record
+// gives the world its saved time back.
+TEST(EngineScriptRecordTest, TheWorldInformationsCheckpointRecordBringsBackItsTime) {
+  FTestLevelBuilder Level(TEXT("WorldRecordMap"));
+  AWorldInfo* Info = Level.GetWorldInfo();
+  const FName Struct(TEXT("CheckpointRecord"));
+  Info->TimeSeconds = 12.5f;
+  FMemMark Mark(GMainThreadMemStack);
+  TArray<FScriptObjectRecord*> Written;
+  FScriptObjectRecord* Record = nullptr;
+  ASSERT_TRUE(CreateScriptObjectRecord(Info, Record, Written, Struct, FName(TEXT("ShouldSaveForCheckpoint")),
+                                       FName(TEXT("CreateCheckpointRecord"))));
+  Info->TimeSeconds = 20.f;
+  ASSERT_TRUE(ApplyScriptObjectRecord(Info, *Record, Struct, FName(TEXT("ApplyCheckpointRecord"))));
+  EXPECT_EQ(Info->TimeSeconds, 12.5f);
+}

@@ -1,6 +1,7 @@
 // The game-wide helpers: the local player controller, the hero, the player's world context and
 // the level-script globals it reads, and the small text, geometry and level helpers.
 #include "GloamCheatManager.h"
+#include "GloamCustomAction.h"
 #include "GloamGameInfo.h"
 #include "GloamHelpers.h"
 #include "GloamPawn.h"
@@ -12,6 +13,8 @@
 #include "UnClassBuilder.h"
 #include "UnLevel.h"
 #include "UnMatrix.h"
+#include "UnSkeletalMeshActor.h"
+#include "UnStaticMeshComponent.h"
 #include "UnStreaming.h"
 #include "UnWorldInfo.h"
 
@@ -25,13 +28,28 @@ public:
 };
 IMPLEMENT_CLASS(ATestChallengeGameInfo) {}
 
+class UTestNameHolder : public UObject {
+  DECLARE_CLASS(UTestNameHolder, UObject, 0, GloamHelpersTest)
+
+public:
+  FName mTag;
+  INT mCount = 0;
+};
+IMPLEMENT_CLASS(UTestNameHolder) {
+  PROPERTY(mTag);
+  PROPERTY(mCount);
+}
+
 namespace {
 
 class GameHelpersTest : public testing::Test {
 protected:
   void SetUp() override {
     UObject::StaticRegisterNativePackage(TEXT("GloamHelpersTest"),
-                                         [](FNativePackageContents& P) { P.Class<ATestChallengeGameInfo>(); });
+                                         [](FNativePackageContents& P) {
+                                           P.Class<ATestChallengeGameInfo>();
+                                           P.Class<UTestNameHolder>();
+                                         });
   }
 };
 
@@ -222,6 +240,43 @@ TEST_F(GameHelpersTest, PawnIdsGoToTheLevelsTheirTokensName) {
   ASSERT_EQ(Ids.Num(), 2);
   EXPECT_EQ(*Ids.Find(Level.GetLevel()), TArray<INT>({12, 7, 8}));
   EXPECT_EQ(*Ids.Find(Streamed), TArray<INT>({12, 5, 8}));
+}
+
+TEST_F(GameHelpersTest, TheMeshOfAnActorACustomActionFromItsTemplateAndATrimmedName) {
+  FTestLevelBuilder Level(TEXT("HelpersMap"));
+  ASkeletalMeshActor* Body = Level.Spawn<ASkeletalMeshActor>(FVector());
+  APawn* Pawn = Level.SpawnPawn(FVector(200, 0, 50), 30.f, 50.f);
+  AActor* Other = Level.SpawnStaticMeshBox(FBox(FVector(-500, -10, 0), FVector(-400, 10, 10)));
+  ASSERT_TRUE(Body && Pawn && Other);
+  EXPECT_EQ(FindMeshComponentOfActor(Body), Body->SkeletalMeshComponent);
+  EXPECT_EQ(FindMeshComponentOfActor(Pawn), Pawn->Mesh);
+  EXPECT_EQ(FindMeshComponentOfActor(Other), nullptr);
+  EXPECT_EQ(FindMeshComponentOfActor(nullptr), nullptr);
+
+  UGloamCustomAction* Template = ConstructObject<UGloamCustomAction>(Level.GetPackage());
+  Template->Duration = 2.5f;
+  UGloamCustomAction* Made = CreateCustomActionInstance(Template);
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->GetOuter(), UObject::GetTransientPackage());
+  EXPECT_EQ(Made->Template, Template);
+  EXPECT_EQ(Made->GetArchetype(), Template);
+  EXPECT_EQ(Made->Duration, 2.5f) << "its values come from the template";
+
+  UTestNameHolder* Holder = ConstructObject<UTestNameHolder>(Level.GetPackage());
+  const struct {
+    const TCHAR* Stored;
+    const TCHAR* Trimmed;
+  } Cases[] = {{TEXT(" \tGuard_Left\t "), TEXT("Guard_Left")}, {TEXT("Plain"), TEXT("Plain")}, {TEXT("  "), TEXT("None")}};
+  for (const auto& Case : Cases) {
+    Holder->mTag = FName(Case.Stored);
+    FName Out(TEXT("Before"));
+    EXPECT_EQ(ReadTrimmedNameParameter(Out, FName(TEXT("mTag")), Holder), FName(Case.Trimmed)) << Case.Stored;
+    EXPECT_EQ(Holder->mTag, FName(Case.Trimmed)) << "written back";
+  }
+  FName Out(TEXT("Before"));
+  EXPECT_TRUE(ReadTrimmedNameParameter(Out, FName(TEXT("mCount")), Holder).IsNone()) << "not a name";
+  EXPECT_TRUE(ReadTrimmedNameParameter(Out, FName(TEXT("mMissing")), Holder).IsNone());
+  EXPECT_TRUE(ReadTrimmedNameParameter(Out, FName(TEXT("mTag")), nullptr).IsNone());
 }
 
 }  // namespace

@@ -414,10 +414,10 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   UGloamStatsTracker* Tracker = GetStatsTracker();
   ASSERT_EQ(Tracker, Engine->mStatsTracker);
   Tracker->ProfileRecord.LootCounts[0] = 12;
-  Tracker->ProfileRecord.RecordId = FName(TEXT("Other"));
+  Tracker->ProfileRecord.mStatId = FName(TEXT("Other"));
   Tracker->ProfileRecord.Stat30 = 99;
   Tracker->ProfileRecord.BestTime = 4.f;
-  Tracker->ProfileRecord.RecordNames.AddItem(TEXT("kept"));
+  Tracker->ProfileRecord.mStrings.AddItem(TEXT("kept"));
   GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
   Engine->mProfileStrings.AddItem(TEXT("Chapter1"));
   Engine->ResetGameProgress();
@@ -426,7 +426,7 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   EXPECT_TRUE(Engine->SerializeGameProgress(Writer));
   Tracker->ProfileRecord.LootCounts[0] = 1;
   Tracker->ProfileRecord.BestTime = 1.f;
-  Tracker->ProfileRecord.RecordNames.AddItem(TEXT("stale"));
+  Tracker->ProfileRecord.mStrings.AddItem(TEXT("stale"));
   GetPlayerHighScores()->SubmitScore(FName(TEXT("Map")), 1, 500);
   Engine->mProfileStrings.AddItem(TEXT("Chapter2"));
   FMemoryReader Reader(Bytes);
@@ -435,9 +435,9 @@ TEST_F(FGloamEngineTest, AResetProgressReadsBackAsAFreshProfile) {
   std::memcpy(&BestTimeBits, &Tracker->ProfileRecord.BestTime, sizeof(BestTimeBits));
   EXPECT_EQ(BestTimeBits, 0x7F7FC99Eu);
   EXPECT_EQ(Tracker->ProfileRecord.LootCounts[0], 0);
-  EXPECT_EQ(Tracker->ProfileRecord.RecordId, FName(TEXT("Profile")));
+  EXPECT_EQ(Tracker->ProfileRecord.mStatId, FName(TEXT("Profile")));
   EXPECT_EQ(Tracker->ProfileRecord.Stat30, 0);
-  EXPECT_EQ(Tracker->ProfileRecord.RecordNames.Num(), 0);
+  EXPECT_EQ(Tracker->ProfileRecord.mStrings.Num(), 0);
   EXPECT_EQ(GetPlayerHighScores()->mScores.Num(), 0);
   EXPECT_EQ(GetPlayerHighScores()->mHighestScore, 0) << "derived again on load";
   EXPECT_EQ(Engine->mProfileStrings.Num(), 0);

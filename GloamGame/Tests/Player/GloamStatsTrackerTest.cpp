@@ -181,7 +181,7 @@ TEST_F(GloamStatsTrackerTest, RecordsAreFoundByIdAndANewGameKeepsOnlyTheProfile)
   ASSERT_TRUE(Tracker->CopyRecordById(FName(TEXT("M02")), Copy));
   EXPECT_EQ(Copy.Stat05, 4);
   EXPECT_TRUE(Tracker->CopyRecordById(FName(TEXT("Global")), Copy));
-  EXPECT_EQ(Copy.RecordId, FName(TEXT("Global")));
+  EXPECT_EQ(Copy.mStatId, FName(TEXT("Global")));
   EXPECT_EQ(Tracker->MissionRecords.Num(), 1) << "copies make no record";
 
   // The level's own mission, found through its package.
@@ -195,7 +195,7 @@ TEST_F(GloamStatsTrackerTest, RecordsAreFoundByIdAndANewGameKeepsOnlyTheProfile)
   Send(BROADCAST_EngineMapLoaded);
   EXPECT_EQ(Tracker->ProfileRecord.Stat01, 3);
   EXPECT_EQ(Tracker->GlobalRecord.Stat01, 0);
-  EXPECT_EQ(Tracker->GlobalRecord.RecordId, FName(TEXT("Global")));
+  EXPECT_EQ(Tracker->GlobalRecord.mStatId, FName(TEXT("Global")));
   EXPECT_EQ(Tracker->GlobalRecord.RecordFlags & FGloamStatsRecord::FLAG_Fresh, FGloamStatsRecord::FLAG_Fresh);
   EXPECT_EQ(Tracker->MissionRecords.Num(), 0);
 }
@@ -244,7 +244,7 @@ TEST_F(GloamStatsTrackerTest, ALoadFillsRunValuesOnlyInRecordsMadeSinceTheLastSa
   FGloamStatsRecord Saved(FName(TEXT("M03")));
   Saved.Stat01 = 6;
   Saved.BestTime = 3.f;
-  Saved.RecordNames.AddItem(TEXT("Guard_A"));
+  Saved.mStrings.AddItem(TEXT("Guard_A"));
   Saved.RunTotalTime = 5.f;
   Saved.Attempts = 2;
   Saved.CollectibleMaskA = 0x10;
@@ -263,10 +263,10 @@ TEST_F(GloamStatsTrackerTest, ALoadFillsRunValuesOnlyInRecordsMadeSinceTheLastSa
     FMemoryReader Reader(Bytes);
     ASSERT_TRUE(SerializeStatsRecord(Reader, *Into));
     EXPECT_TRUE(Reader.AtEnd());
-    EXPECT_EQ(Into->RecordId, FName(TEXT("M03")));
+    EXPECT_EQ(Into->mStatId, FName(TEXT("M03")));
     EXPECT_EQ(Into->Stat01, 6);
     EXPECT_FLOAT_EQ(Into->BestTime, 3.f);
-    ASSERT_EQ(Into->RecordNames.Num(), 1);
+    ASSERT_EQ(Into->mStrings.Num(), 1);
     EXPECT_EQ(Into->RecordFlags & FGloamStatsRecord::FLAG_Fresh, 0u);
   }
   EXPECT_FLOAT_EQ(Fresh.RunTotalTime, 5.f);

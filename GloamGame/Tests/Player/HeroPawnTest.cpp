@@ -4,6 +4,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamHeadHeightComponent.h"
+#include "ActorEventRecorder.h"
 #include "AnimNotifyEvents.h"
 #include "GloamHurtReaction.h"
 #include "GloamInventorySystem.h"
@@ -137,16 +138,18 @@ protected:
   UTest3CEventRecorder* Recorder = nullptr;
 };
 
-TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalkingOrFalling) {
+TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsForTheLevelsAndStartsOnTheFloorFound) {
   Level.Build();
   struct FCase {
     EPhysics Asked;
+    FLOAT Z;
     EPhysics Placed;
   } const Cases[] = {
-      {PHYS_Walking, PHYS_Falling},
-      {PHYS_Falling, PHYS_Falling},
-      {PHYS_Flying, PHYS_Flying},
-      {PHYS_None, PHYS_None},
+      {PHYS_Walking, 80.5f, PHYS_Walking},  // a floor below: it stays walking
+      {PHYS_Walking, 400.f, PHYS_Falling},  // none: it falls
+      {PHYS_Falling, 80.5f, PHYS_Falling},
+      {PHYS_Flying, 80.5f, PHYS_Flying},
+      {PHYS_None, 80.5f, PHYS_None},
   };
   ULevelStreamingKismet* Streaming = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
   Streaming->PackageName = FName(TEXT("HeroStreamedLevel"));
@@ -156,6 +159,8 @@ TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalk
                         ALevelStreamingVolume::StaticClass()));
   ASSERT_TRUE(Volume);
   Streaming->StreamingVolumes.AddItem(Volume);
+  FActorEventRecorder Landings({TEXT("Landed")});
+  FActorEventRecorder ControllerLandings({TEXT("NotifyLanded")}, AController::StaticClass());
 
   for (const FCase& Case : Cases) {
     SCOPED_TRACE((INT)Case.Asked);
@@ -165,6 +170,7 @@ TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalk
     ASSERT_TRUE(Hero);
     EXPECT_FALSE(Hero->IsPlaced()) << "its level is not in";
     EXPECT_EQ(Hero->Physics, PHYS_None);
+    Level.GetWorld()->FarMoveActor(Hero, FVector(0, 0, Case.Z), FALSE, TRUE);
     Hero->SetPhysics(Case.Asked);
     EXPECT_EQ(Hero->Physics, PHYS_None) << "only recorded";
     EXPECT_EQ(Hero->mPendingPhysics, Case.Asked);
@@ -178,6 +184,8 @@ TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalk
     EXPECT_EQ(Hero->Physics, Case.Placed);
     Level.GetWorld()->DestroyActor(Hero);
   }
+  EXPECT_TRUE(Landings.GetLog().empty()) << "placed, not landed";
+  EXPECT_TRUE(ControllerLandings.GetLog().empty());
 
   // A disabled volume holds nobody back.
   Streaming->LoadedLevel = nullptr;
@@ -185,6 +193,44 @@ TEST_F(HeroPawnTest, PhysicsAskedForBeforePlacementWaitsAndPlacementFallsForWalk
   AGloamPawn_Hero* Hero = SpawnHero();
   ASSERT_TRUE(Hero);
   EXPECT_TRUE(Hero->IsPlaced());
+}
+
+TEST_F(HeroPawnTest, AHeroRequiredInALevelWaitsForThatLevelByName) {
+  Level.Build();
+  // Held back at spawn by a volume's level; from then on the named level decides.
+  ULevelStreamingKismet* Around = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
+  Around->PackageName = FName(TEXT("Lvl_Around"));
+  Level.GetWorldInfo()->StreamingLevels.AddItem(Around);
+  Around->StreamingVolumes.AddItem(Cast<ALevelStreamingVolume>(Level.SpawnVolume(
+      FBox(FVector(-500, -500, -100), FVector(500, 500, 500)), NAME_None, ALevelStreamingVolume::StaticClass())));
+  ULevelStreamingKismet* Required = ConstructObject<ULevelStreamingKismet>(Level.GetWorldInfo());
+  Required->PackageName = FName(TEXT("Lvl_A"));
+  Level.GetWorldInfo()->StreamingLevels.AddItem(Required);
+  AGloamPawn_Hero* Hero = SpawnHero();
+  ASSERT_TRUE(Hero);
+  ASSERT_FALSE(Hero->IsPlaced());
+  Hero->mRequiredLevelName = FName(TEXT("Lvl_A"));
+  FActorEventRecorder Landings({TEXT("Landed")});
+  FActorEventRecorder ControllerLandings({TEXT("NotifyLanded")}, AController::StaticClass());
+
+  const FVector Start = Hero->Location;
+  for (INT Step = 0; Step < 3; ++Step) {
+    Level.Tick(Frame30Hz);
+    EXPECT_FALSE(Hero->IsPlaced()) << "frame " << Step;
+    EXPECT_EQ(Hero->Physics, PHYS_None);
+    EXPECT_EQ(Hero->Location, Start);
+  }
+  Required->LoadedLevel = Level.GetLevel();
+  Level.Tick(Frame30Hz);
+  EXPECT_FALSE(Hero->IsPlaced()) << "loaded is not enough: it must be visible";
+  Required->bIsVisible = 1;
+  Level.Tick(Frame30Hz);
+  EXPECT_TRUE(Hero->IsPlaced()) << "the volume's level does not count once a level is named";
+  EXPECT_EQ(Hero->Physics, PHYS_Walking);
+  EXPECT_NE(Hero->Base, nullptr) << "on the floor";
+  EXPECT_TRUE(Hero->mRequiredLevelName.IsNone());
+  EXPECT_TRUE(Landings.GetLog().empty());
+  EXPECT_TRUE(ControllerLandings.GetLog().empty());
 }
 
 TEST_F(HeroPawnTest, CrouchingKeepsTheCylinderUntilTheCrouchStateAsksAndStandingRestoresItAtOnce) {

@@ -3,6 +3,7 @@
 // serialised by their own operator<<.
 #pragma once
 
+#include "UnBoneAtom.h"
 #include "UnBox.h"
 #include "UnColor.h"
 #include "UnGuid.h"
@@ -25,3 +26,4 @@ DECLARE_STRUCT(FLinearColor)
 DECLARE_STRUCT(FGuid)
 DECLARE_STRUCT(FIntPoint)
 DECLARE_STRUCT(FBox)
+DECLARE_STRUCT(FBoneAtom)

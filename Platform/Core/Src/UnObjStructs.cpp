@@ -39,6 +39,11 @@ IMPLEMENT_STRUCT(FRotator, Core) {
   PROPERTY(Roll);
   NATIVE_SERIALIZE();
 }
+IMPLEMENT_STRUCT(FBoneAtom, Core) {
+  PROPERTY(Rotation);
+  PROPERTY(Translation);
+  PROPERTY(Scale);
+}
 IMPLEMENT_STRUCT(FQuat, Core) {
   PROPERTY(X);
   PROPERTY(Y);

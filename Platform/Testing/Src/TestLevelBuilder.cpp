@@ -15,6 +15,8 @@ FTestLevelBuilder::FTestLevelBuilder(const TCHAR* MapName) {
   PreviousGWorld = GWorld;
   World = UWorld::CreateNew(MapName, TRUE);
   checkf(World, "The test level %s could not be made", MapName);
+  // As a map's own, its world information comes with the level.
+  if (AWorldInfo* Info = World->GetWorldInfo()) Info->bLoadedWithLevel = 1;
   DefaultSurface = AddSurface();
 }
 
@@ -77,6 +79,9 @@ APawn* FTestLevelBuilder::SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT
   APawn* Pawn = Cast<APawn>(Spawn(PawnClass ? PawnClass : APawn::StaticClass(), Location, FRotator(), Name));
   if (!Pawn) return nullptr;
   if (Pawn->CylinderComponent) Pawn->CylinderComponent->SetCylinderSize(Radius, HalfHeight);
+  // A pawn that stood itself on a floor as it began play did so at its class's size: it stands
+  // where it was asked to at this one.
+  if (Pawn->Location != Location) Pawn->SetLocation(Location);
   if (ControllerClass || !PawnClass) {
     AController* Controller =
         Cast<AController>(Spawn(ControllerClass ? ControllerClass : AController::StaticClass(), Location));

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "CoreTypes.h"
-#include "UnHook.h"
 #include "UnRotator.h"
 #include "UnVector.h"
 
@@ -32,7 +31,7 @@ struct FTargetingCone {
   // a sphere of that radius touches the cone when this reaches cos(angle). 0 for a point at the
   // moved apex, which has no direction.
   FLOAT GetSphereCosine(const FVector& _Point, FLOAT _Radius) const;
-  FLOAT GetCosineSquared(const FVector& _Point, FLOAT _Radius) const;
+  FLOAT GetSphereCosineSquared(const FVector& _Point, FLOAT _Radius) const;
   // The sphere round the first _Length of the axis.
   void GetBoundingSphere(FLOAT _Length, FVector& _OutCentre, FLOAT& _OutRadius) const;
 };
@@ -53,52 +52,38 @@ struct FGloamTargetingLimits {
 };
 
 // -- Facing and side tests --------------------------------------------------------------------
+// (The edge's own tests are members of FGloamTraversalEdge.)
 // Whether the facing direction lies more than half the angle (degrees) away from the direction
 // back along _ToTarget, in the ground plane; never for an angle of 360 or more.
-UBOOL TestOutsideArc(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees);
+UBOOL IsOutsideFacingAngle(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees);
 // Whether _U lies on the rotation's front side exactly when _W lies on its left-right positive side.
 UBOOL IsSameSideForRotation(const FVector& _U, const FVector& _W, const FRotator& _Rotation);
-// The edge's normal faces the cone's apex in the ground plane.
-UBOOL IsFacingViewer(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FTargetingCone& _Cone);
-// The edge's normal and side direction agree with the rotation.
-UBOOL IsSideConsistent(const FGloamTraversalEdge& _Edge, const FRotator& _Rotation);
 
 // -- Sphere candidates ------------------------------------------------------------------------
 // The sphere reaches into the cylinder round the apex (radius, band below and above _Reference);
 // always when any of the three is 1e-4 or less (no cylinder).
-UBOOL TestReachCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
+UBOOL IsWithinTargetCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
                              FLOAT _SquaredDistance, FLOAT _CylinderRadius, FLOAT _Below, FLOAT _Above);
 // Whether a sphere is a target candidate: facing the viewer, within reach, in the cylinder when
 // asked, and touching the cone. Gives the squared distance from the apex and the sphere's squared
 // cone cosine (FLT_MAX and 0 when it fails before they are known).
-UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
+UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
                               const FTargetingCone& _Cone, const FVector& _Reference, const FGloamTargetingLimits& _Limits,
                               FLOAT _MinDistance, FLOAT _MaxExtra, UBOOL _bUseCylinder, FLOAT& _OutSquaredDistance,
                               FLOAT& _OutCosineSquared);
 // In the cone, or within the close radius of the apex in the ground plane.
-UBOOL IsInConeOrNear(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
+UBOOL IsInConeOrClose(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
                       FLOAT _CosineSquared);
 
-// -- Traversal edges --------------------------------------------------------------------------
-// The edge clipped to the band [base + low offset, base + high offset]: the top end (the higher,
-// the start when level) to _OutTop, the bottom to _OutBottom. FALSE when it lies wholly outside.
-UBOOL ClipToHeightBand(const FGloamTraversalEdge& _Edge, const FGloamTargetingLimits& _Limits, FLOAT _BaseHeight,
-                       FVector& _OutTop, FVector& _OutBottom);
-// The edge's height range above _Origin (its low end raised by the height-range offset) and
-// whether _Height lies in it.
-UBOOL IsHeightInRange(const FGloamTraversalEdge& _Edge, FLOAT _Height, const FGloamTargetingLimits& _Limits,
-                      const FVector& _Origin, FLOAT& _OutLow, FLOAT& _OutHigh);
-// Where the pawn would hold the edge near _Point, at its eye height kept within the edge's heights,
-// as the hero settings' attach probe finds it; the zero point and FALSE when it finds none.
-UBOOL FindAttachPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const APawn* _Pawn, FLOAT _SearchLength,
-                      FVector& _OutPoint);
-// The surface element (corners start, end and third vector) is in the cone or close, and the apex
-// lies at least the minimum facing distance in front of it.
-UBOOL TestHandWallPiece(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
+// -- Surface elements -------------------------------------------------------------------------
+// The surface element (corners start, end and third vector, facing its normal) is in the cone or
+// close, and the apex lies at least the minimum facing distance in front of it.
+UBOOL IsViewerInFrontOfSurface(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
                                const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits);
 
-// The attach probe's question. The hero settings cache answers it through Hook(): the first
-// listener that finds a point sets it and returns true.
+// The attach probe's question (FGloamTraversalEdge::FindAttachPoint asks it of the hero settings
+// cache): the probe point, the edge's top, normal and third vector, its unit direction up and the
+// search length.
 struct FGloamAttachProbe {
   FVector ProbePoint;
   FVector Top;
@@ -106,8 +91,6 @@ struct FGloamAttachProbe {
   FVector Side;
   FVector Direction;
   FLOAT SearchLength = 0.f;
-
-  static TMulticastHook<bool(const FGloamAttachProbe& _Probe, FVector& _OutPoint)>& Hook();
 };
 
 // -- Score ------------------------------------------------------------------------------------

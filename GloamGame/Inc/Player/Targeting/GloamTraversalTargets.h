@@ -27,9 +27,6 @@ void MakeTraversalTarget(FGloamTraversalTargetRecord& _Out, const FGloamTraversa
                          FLOAT _Distance, FLOAT _ConeValue);
 // |z| at least the cosine of the corner lock's vertical tolerance.
 UBOOL IsNearlyVertical(const FVector& _Vector);
-// The edge's normal faces the cone origin from the point: the ground-plane direction to it (the
-// vertical one when that is degenerate) does not point against the normal.
-UBOOL DoesEdgeFacePoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FTargetingCone& _Cone);
 
 // Lets the corner lock take the hero's corner target as the corner to lock onto. Once, at start-up.
 void RegisterCornerTargetProvider();

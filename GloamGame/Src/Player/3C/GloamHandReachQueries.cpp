@@ -125,17 +125,19 @@ void FindHandEdgeTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamTraversalTar
   for (const FGloamTraversalEdge* EdgePtr : Edges) {
     const FGloamTraversalEdge& Edge = *EdgePtr;
     if (!IsNearlyVertical(Edge.GetDirection())) continue;
-    FVector Top, Bottom;
-    if (!ClipToHeightBand(Edge, Band, EyeZ, Top, Bottom)) continue;
+    FVector A, B;
+    if (!Edge.ClipToHeightBand(Band, EyeZ, A, B)) continue;
     FVector Q, OnAim;
-    SegmentDistToSegment(Bottom, Top, _Cone.Apex, AimEnd, Q, OnAim);
+    SegmentDistToSegment(A, B, _Cone.Apex, AimEnd, Q, OnAim);
     if (!(Edge.Flags & TEF_Hand)) continue;
-    const FLOAT ConeValue = _Cone.GetCosineSquared(Q, 0.f);
-    if (!IsInConeOrNear(Q, _Cone, Band, ConeValue) || !DoesEdgeFacePoint(Edge, Q, _Cone)) continue;
+    const FLOAT ConeValue = _Cone.GetSphereCosineSquared(Q, 0.f);
+    if (!IsInConeOrClose(Q, _Cone, Band, ConeValue) || !Edge.IsFacingViewer(Q, _Cone)) continue;
     FGloamTraversalTargetRecord Record;
     MakeTraversalTarget(Record, Edge, Q, (Q - _Cone.Apex).SizeSquared(), ConeValue);
-    Record.mEdge.Start = Bottom;
-    Record.mEdge.End = Top;
+    // The hands read a held edge from its bottom up.
+    const UBOOL bStartIsTop = Edge.Start.Z >= Edge.End.Z;
+    Record.mEdge.Start = bStartIsTop ? B : A;
+    Record.mEdge.End = bStartIsTop ? A : B;
     if (_Filter.Accepts(Record)) _Out.AddItem(Record);
   }
 }
@@ -151,6 +153,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
   const FLOAT SphereRadius = _Radius / appCos(appAtan(_HalfHeight / _Radius));
   FGloamTargetingLimits Near;
   Near.mCloseRadius = _Settings.mNearRadius;
+  Near.mMinFacingDistance = _Settings.mMinFrontDistance;
 
   FMemMark Mark(GetThreadMemStack());
   TArray<const FGloamTraversalEdge*> Edges;
@@ -167,8 +170,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
     if (!(Origin.Z > LowZ && Origin.Z <= HighZ)) continue;
     if (!(Piece.Flags & TEF_Hand)) continue;
     const FVector Average = (Points[0] + Points[1] + Points[2]) / 3.f;
-    if (!IsInConeOrNear(C, _Cone, Near, _Cone.GetCosineSquared(C, 0.f))) continue;
-    if (((Origin - Average) | Piece.Normal) < _Settings.mMinFrontDistance) continue;
+    if (!IsViewerInFrontOfSurface(C, _Cone.GetSphereCosineSquared(C, 0.f), Piece, _Cone, Near)) continue;
 
     // The query height: where the horizontal line into the wall meets its plane.
     FLOAT Height = Origin.Z;
@@ -237,7 +239,7 @@ void FindHandWallTargets(const AGloamPawn_Hero& _Hero, TArray<FGloamHandWallReco
     Record.AdjustedSecondEnd = Record.SecondEnd;
     FVector OnWall, OnAim;
     SegmentDistToSegment(Record.FirstEnd, Record.SecondEnd, Origin, Origin + _Cone.Axis * _Radius, OnWall, OnAim);
-    Record.ConeValue = _Cone.GetCosineSquared(OnWall, 0.f);
+    Record.ConeValue = _Cone.GetSphereCosineSquared(OnWall, 0.f);
   }
 
   // Walls that cross meet at the crossing; an inside corner closes both meeting ends.

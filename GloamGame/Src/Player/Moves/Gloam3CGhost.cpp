@@ -107,7 +107,7 @@ void FGloam3CGhostFlightState::Update(FLOAT _DeltaTime) {
   const FLOAT Forward = Maps ? Maps->GetAnalogAction(FName(TEXT("Ghost_MoveForward"))) : 0.f;
   const UBOOL bVertical = Maps && Maps->IsActionRequested(FName(TEXT("Ghost_Vertical")));
   const UBOOL bFast = Maps && Maps->IsActionRequested(FName(TEXT("Ghost_FastSpeed")));
-  const FVector2D Keyboard = PC->GetKeyboardInputDirection();
+  const FVector2D Keyboard = PC->GetKeyboardMoveVector();
   const FRotator CameraRotation = PC->GameCamera ? PC->GameCamera->CameraCache.POV.Rotation : PC->Rotation;
   Controller->DesiredVelocity =
       GetGhostFlightVelocity(CameraRotation, Keyboard, Forward, Strafe, bVertical, bFast, Hero->GroundSpeed, Hero->WalkingPct);

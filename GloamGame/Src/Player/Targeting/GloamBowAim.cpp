@@ -151,7 +151,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
     AActor* Actor = Interface ? Cast<AActor>(Interface->GetImplementor() ? Interface->GetImplementor() : Entry.GetObject()) : nullptr;
     if (!Actor) continue;
     // What the line hit lies on the axis, wherever its centre is.
-    UBOOL bKeep = Actor == Hit.Actor || Wide.Contains(Actor->Location, Wide.GetCosineSquared(Actor->Location, 0.f));
+    UBOOL bKeep = Actor == Hit.Actor || Wide.Contains(Actor->Location, Wide.GetSphereCosineSquared(Actor->Location, 0.f));
     if (bKeep && bLineOnly) bKeep = Actor == Hit.Actor;
     if (bKeep) Candidates.AddItem(FBowCandidate{Entry, Actor});
   }
@@ -225,7 +225,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
       if (!Interface->IsTargetingHotspotEnabled(Hotspot.mEnableKey) || !TestHotspotVerticalArc(Hotspot, _Cone)) continue;
       FLOAT SquaredDistance = 0.f;
       FLOAT CosineSquared = 0.f;
-      if (!TestHotspotReach(Hotspot.mCentre, Hotspot.mRadius, Hotspot.mFacing, 360.f, _Cone, Eye, NoLimits, 0.f,
+      if (!IsSphereTargetCandidate(Hotspot.mCentre, Hotspot.mRadius, Hotspot.mFacing, 360.f, _Cone, Eye, NoLimits, 0.f,
                                    Range, FALSE, SquaredDistance, CosineSquared)) {
         continue;
       }
@@ -237,7 +237,7 @@ void UGloamTargetingComponent::FindAimedTarget(FGloam3CActionData& _Out, const F
       }
     }
     if (Best < 0) continue;
-    const FLOAT Alignment = _Cone.GetCosineSquared(BestHotspot.mCentre, BestHotspot.mRadius);
+    const FLOAT Alignment = _Cone.GetSphereCosineSquared(BestHotspot.mCentre, BestHotspot.mRadius);
     const UBOOL bLineHitThis = Hit.Actor == Object;
     if (!bLineHitThis) {
       if (_Out.IsTargetLive() && !(Alignment > _Out.mScore)) continue;

@@ -47,7 +47,7 @@ void UGloamTargetingComponent::UpdateInterestTargets(const FTargetingCone& _Cone
       Record.mLocation = Record.mAimPoint = Mesh ? Mesh->Bounds.Origin : PickUp->Location;
       Record.mRadius = Mesh ? Mesh->Bounds.SphereRadius : 0.f;
       Record.mDistance = Candidate.mDistance;
-      Record.mScore = _Cone.GetCosineSquared(Record.mLocation, Record.mRadius);
+      Record.mScore = _Cone.GetSphereCosineSquared(Record.mLocation, Record.mRadius);
       Record.mHotspotIndex = -1;
     }
   }

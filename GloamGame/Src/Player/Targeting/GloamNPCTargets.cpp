@@ -31,7 +31,7 @@ FGloam3CActionData MakeNPCRecord(AGloamPawn_NPC& _NPC, const TScriptInterface<IG
   Record.mLocation = Record.mAimPoint = _NPC.Location;
   Record.mRadius = _NPC.GetCylinderExtent().X;
   Record.mDistance = (_NPC.Location - _Cone.Apex).SizeSquared();
-  Record.mScore = _Cone.GetCosineSquared(_NPC.Location, Record.mRadius);
+  Record.mScore = _Cone.GetSphereCosineSquared(_NPC.Location, Record.mRadius);
   Record.mVisibility = 0;
   Record.mHandFlags |= ACTIONDATA_RightHand;
   Record.mHotspotIndex = -1;
@@ -83,7 +83,7 @@ AActor* UGloamTargetingComponent::UpdateNPCTarget(AActor* _Previous, AActor*& _O
       const FVector Body = NPC->GetMeshOriginLocation();
       const FLOAT DistanceSquared = (Body - Eye).SizeSquared();
       if (DistanceSquared < BestBodyDistance &&
-          TestReachCylinder(Body, 0.f, _Cone, Eye, DistanceSquared, _Settings->mReachRadius, _Settings->mReachBelow,
+          IsWithinTargetCylinder(Body, 0.f, _Cone, Eye, DistanceSquared, _Settings->mReachRadius, _Settings->mReachBelow,
                                  _Settings->mReachAbove)) {
         _OutDragBody = NPC;
         BestBodyDistance = DistanceSquared;
@@ -98,7 +98,7 @@ AActor* UGloamTargetingComponent::UpdateNPCTarget(AActor* _Previous, AActor*& _O
     } else {
       // Only from behind: the hero within 90 degrees either side of the NPC's back.
       if (!NPC->IsLockable()) continue;
-      if (TestOutsideArc(NPC->Location - mHero->Location, -NPC->Rotation.Vector(), 180.f)) continue;
+      if (IsOutsideFacingAngle(NPC->Location - mHero->Location, -NPC->Rotation.Vector(), 180.f)) continue;
     }
     Records.AddItem(MakeNPCRecord(*NPC, Candidate.mInterface, _Cone));
     NPCs.AddItem(NPC);

@@ -304,12 +304,12 @@ void UGloamTargetingComponent::GatherHotspotCandidates(TArray<FGloam3CActionData
       if (!TestHotspotVerticalArc(Hotspot, _Cone)) continue;
       const FVector ToHotspot = Hotspot.mCentre - _Cone.Apex;
       const FLOAT DistanceSquared = ToHotspot.SizeSquared();
-      if (TestOutsideArc(ToHotspot, Hotspot.mFacing, Hotspot.mHorizontalArc)) continue;
+      if (IsOutsideFacingAngle(ToHotspot, Hotspot.mFacing, Hotspot.mHorizontalArc)) continue;
       const FLOAT Reach = Hotspot.mRadius + _Settings->mRange;
       if (DistanceSquared > Reach * Reach) continue;
-      const FLOAT Alignment = _Cone.GetCosineSquared(Hotspot.mCentre, Hotspot.mRadius);
+      const FLOAT Alignment = _Cone.GetSphereCosineSquared(Hotspot.mCentre, Hotspot.mRadius);
       if (!_Cone.Contains(Hotspot.mCentre, Alignment)) continue;
-      if (!TestReachCylinder(Hotspot.mCentre, Hotspot.mRadius, _Cone, Eye, DistanceSquared,
+      if (!IsWithinTargetCylinder(Hotspot.mCentre, Hotspot.mRadius, _Cone, Eye, DistanceSquared,
                                   _Settings->mReachRadius, _Settings->mReachBelow, _Settings->mReachAbove)) {
         continue;
       }

@@ -1,5 +1,6 @@
 #include "Targeting/GloamTargetingGeometry.h"
 
+#include "Gloam3CSettingsCornerLock.h"
 #include "GloamTraversalEdge.h"
 #include "UnMatrix.h"
 #include "UnPawn.h"
@@ -39,7 +40,7 @@ FLOAT FTargetingCone::GetSphereCosine(const FVector& _Point, FLOAT _Radius) cons
   return (ToPoint | Axis) / Length;
 }
 
-FLOAT FTargetingCone::GetCosineSquared(const FVector& _Point, FLOAT _Radius) const {
+FLOAT FTargetingCone::GetSphereCosineSquared(const FVector& _Point, FLOAT _Radius) const {
   const FLOAT Cosine = GetSphereCosine(_Point, _Radius);
   return Cosine * Cosine;
 }
@@ -49,7 +50,7 @@ void FTargetingCone::GetBoundingSphere(FLOAT _Length, FVector& _OutCentre, FLOAT
   _OutCentre = Apex + Axis * _OutRadius;
 }
 
-UBOOL TestOutsideArc(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees) {
+UBOOL IsOutsideFacingAngle(const FVector& _ToTarget, const FVector& _Facing, FLOAT _AngleDegrees) {
   if (_AngleDegrees >= 360.f) return FALSE;
   const FVector TowardsViewer = (-_ToTarget).SafeNormal2D();
   const FVector Facing = _Facing.SafeNormal2D();
@@ -61,15 +62,15 @@ UBOOL IsSameSideForRotation(const FVector& _U, const FVector& _W, const FRotator
   return ((Frame.GetAxis(0) | _U) > 0.f) == ((Frame.GetAxis(1) | _W) > 0.f);
 }
 
-UBOOL IsFacingViewer(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FTargetingCone& _Cone) {
-  return ((_Cone.Apex - _Point).SafeNormal2D() | _Edge.Up) >= 0.f;
+UBOOL FGloamTraversalEdge::IsFacingViewer(const FVector& _Point, const FTargetingCone& _Cone) const {
+  return ((_Cone.Apex - _Point).SafeNormal2D() | Normal) >= 0.f;
 }
 
-UBOOL IsSideConsistent(const FGloamTraversalEdge& _Edge, const FRotator& _Rotation) {
-  return IsSameSideForRotation(_Edge.Up, _Edge.SideAxis, _Rotation);
+UBOOL FGloamTraversalEdge::IsSideConsistent(const FRotator& _Rotation) const {
+  return IsSameSideForRotation(Normal, Third, _Rotation);
 }
 
-UBOOL TestReachCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
+UBOOL IsWithinTargetCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCone& _Cone, const FVector& _Reference,
                              FLOAT _SquaredDistance, FLOAT _CylinderRadius, FLOAT _Below, FLOAT _Above) {
   if (_CylinderRadius <= SettingEpsilon || _Below <= SettingEpsilon || _Above <= SettingEpsilon) return TRUE;
   if (_Point.Z + _Radius < _Reference.Z - _Below || _Point.Z - _Radius > _Reference.Z + _Above) return FALSE;
@@ -78,7 +79,7 @@ UBOOL TestReachCylinder(const FVector& _Point, FLOAT _Radius, const FTargetingCo
   return _SquaredDistance - Height * Height <= Reach * Reach;
 }
 
-UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
+UBOOL IsSphereTargetCandidate(const FVector& _Point, FLOAT _Radius, const FVector& _Facing, FLOAT _FacingAngle,
                               const FTargetingCone& _Cone, const FVector& _Reference, const FGloamTargetingLimits& _Limits,
                               FLOAT _MinDistance, FLOAT _MaxExtra, UBOOL _bUseCylinder, FLOAT& _OutSquaredDistance,
                               FLOAT& _OutCosineSquared) {
@@ -86,10 +87,10 @@ UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Fac
   _OutCosineSquared = 0.f;
   const FVector ToPoint = _Point - _Cone.Apex;
   _OutSquaredDistance = ToPoint.SizeSquared();
-  if (TestOutsideArc(ToPoint, _Facing, _FacingAngle)) return FALSE;
+  if (IsOutsideFacingAngle(ToPoint, _Facing, _FacingAngle)) return FALSE;
   const FLOAT Reach = _Radius + _MaxExtra;
   if (_OutSquaredDistance > Reach * Reach || _OutSquaredDistance < _MinDistance * _MinDistance) return FALSE;
-  if (_bUseCylinder && !TestReachCylinder(_Point, _Radius, _Cone, _Reference, _OutSquaredDistance,
+  if (_bUseCylinder && !IsWithinTargetCylinder(_Point, _Radius, _Cone, _Reference, _OutSquaredDistance,
                                                _Limits.mCloseRadius, _Limits.mBandBelow, _Limits.mBandAbove)) {
     return FALSE;
   }
@@ -98,75 +99,70 @@ UBOOL TestHotspotReach(const FVector& _Point, FLOAT _Radius, const FVector& _Fac
   return (ToPoint | _Cone.Axis) >= 0.f && _OutCosineSquared >= _Cone.CosAngleSquared;
 }
 
-UBOOL IsInConeOrNear(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
+UBOOL IsInConeOrClose(const FVector& _Point, const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits,
                       FLOAT _CosineSquared) {
   if (_Cone.Contains(_Point, _CosineSquared)) return TRUE;
   return FDist2D(_Point, _Cone.Apex) <= _Limits.mCloseRadius;
 }
 
-UBOOL ClipToHeightBand(const FGloamTraversalEdge& _Edge, const FGloamTargetingLimits& _Limits, FLOAT _BaseHeight,
-                       FVector& _OutTop, FVector& _OutBottom) {
-  const UBOOL bStartIsTop = _Edge.Start.Z >= _Edge.End.Z;
-  _OutTop = bStartIsTop ? _Edge.Start : _Edge.End;
-  _OutBottom = bStartIsTop ? _Edge.End : _Edge.Start;
+UBOOL FGloamTraversalEdge::ClipToHeightBand(const FGloamTargetingLimits& _Limits, FLOAT _BaseHeight, FVector& _OutA,
+                                             FVector& _OutB) const {
+  _OutA = Start;
+  _OutB = End;
+  const UBOOL bStartIsTop = Start.Z >= End.Z;
+  // The ends keep their places in the outputs; the higher one is clipped to the top first.
+  FVector& Top = bStartIsTop ? _OutA : _OutB;
+  FVector& Bottom = bStartIsTop ? _OutB : _OutA;
   const FLOAT BandLow = _BaseHeight + _Limits.mHeightBandLow;
   const FLOAT BandHigh = _BaseHeight + _Limits.mHeightBandHigh;
-  if (_OutBottom.Z > BandHigh || _OutTop.Z < BandLow) return FALSE;
+  if (Bottom.Z > BandHigh || Top.Z < BandLow) return FALSE;
   // Each end moves along the segment to the band limit it passes; the bottom moves along the
   // shortened segment. An end on the limit stays, so no level segment is divided by zero.
-  if (_OutTop.Z > BandHigh) {
-    const FLOAT Alpha = (_OutTop.Z - BandHigh) / (_OutTop.Z - _OutBottom.Z);
-    _OutTop = _OutTop + (_OutBottom - _OutTop) * Alpha;
-    _OutTop.Z = BandHigh;
+  if (Top.Z > BandHigh) {
+    const FLOAT Alpha = (Top.Z - BandHigh) / (Top.Z - Bottom.Z);
+    Top = Top + (Bottom - Top) * Alpha;
+    Top.Z = BandHigh;
   }
-  if (_OutBottom.Z < BandLow) {
-    const FLOAT Rise = _OutTop.Z - _OutBottom.Z;
+  if (Bottom.Z < BandLow) {
+    const FLOAT Rise = Top.Z - Bottom.Z;
     // A band whose low limit lies above its high one can leave nothing to travel along.
-    const FLOAT Alpha = Rise > 0.f ? (BandLow - _OutBottom.Z) / Rise : 1.f;
-    _OutBottom = _OutBottom + (_OutTop - _OutBottom) * Alpha;
-    _OutBottom.Z = BandLow;
+    const FLOAT Alpha = Rise > 0.f ? (BandLow - Bottom.Z) / Rise : 1.f;
+    Bottom = Bottom + (Top - Bottom) * Alpha;
+    Bottom.Z = BandLow;
   }
   return TRUE;
 }
 
-UBOOL IsHeightInRange(const FGloamTraversalEdge& _Edge, FLOAT _Height, const FGloamTargetingLimits& _Limits,
-                      const FVector& _Origin, FLOAT& _OutLow, FLOAT& _OutHigh) {
-  _OutLow = Min(_Edge.Start.Z, _Edge.End.Z) + _Limits.mHeightRangeOffset - _Origin.Z;
-  _OutHigh = Max(_Edge.Start.Z, _Edge.End.Z) - _Origin.Z;
+UBOOL FGloamTraversalEdge::IsHeightInRange(FLOAT _Height, const FGloamTargetingLimits& _Limits, const FVector& _Origin,
+                                            FLOAT& _OutLow, FLOAT& _OutHigh) const {
+  _OutLow = Min(Start.Z, End.Z) + _Limits.mHeightRangeOffset - _Origin.Z;
+  _OutHigh = Max(Start.Z, End.Z) - _Origin.Z;
   return _OutLow <= _Height && _Height <= _OutHigh;
 }
 
-TMulticastHook<bool(const FGloamAttachProbe& _Probe, FVector& _OutPoint)>& FGloamAttachProbe::Hook() {
-  static TMulticastHook<bool(const FGloamAttachProbe&, FVector&)> Probes;
-  return Probes;
-}
-
-UBOOL FindAttachPoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const APawn* _Pawn, FLOAT _SearchLength,
-                      FVector& _OutPoint) {
-  const UBOOL bEndIsTop = _Edge.End.Z > _Edge.Start.Z;
-  const FVector& Top = bEndIsTop ? _Edge.End : _Edge.Start;
-  const FVector& Bottom = bEndIsTop ? _Edge.Start : _Edge.End;
+UBOOL FGloamTraversalEdge::FindAttachPoint(const FVector& _Point, const APawn* _Pawn, FLOAT _SearchLength,
+                                            FVector& _OutPoint) const {
+  const UBOOL bEndIsTop = End.Z > Start.Z;
+  const FVector& Top = bEndIsTop ? End : Start;
+  const FVector& Bottom = bEndIsTop ? Start : End;
   FLOAT Height = _Pawn ? _Pawn->GetPawnViewLocation().Z : _Point.Z;
   Height = Max(Min(Height, Top.Z), Bottom.Z);
 
   FGloamAttachProbe Probe;
   Probe.ProbePoint = FVector(_Point.X, _Point.Y, Height);
   Probe.Top = Top;
-  Probe.Normal = _Edge.Up;
-  Probe.Side = _Edge.SideAxis;
+  Probe.Normal = Normal;
+  Probe.Side = Third;
   Probe.Direction = (Top - Bottom).SafeNormal();
   Probe.SearchLength = _SearchLength;
-  FVector Found;
-  const bool bFound = FGloamAttachProbe::Hook().BroadcastUntilHandled(Probe, Found);
-  _OutPoint = bFound ? Found : FVector();
-  return bFound ? TRUE : FALSE;
+  return GetHeroSettingsCache().RunAttachProbe(Probe, _OutPoint);
 }
 
-UBOOL TestHandWallPiece(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
+UBOOL IsViewerInFrontOfSurface(const FVector& _Point, FLOAT _CosineSquared, const FGloamTraversalEdge& _Edge,
                                const FTargetingCone& _Cone, const FGloamTargetingLimits& _Limits) {
-  if (!IsInConeOrNear(_Point, _Cone, _Limits, _CosineSquared)) return FALSE;
-  const FVector Centroid = (_Edge.Start + _Edge.End + _Edge.SideAxis) * 0.33333334f;
-  FRotator Facing = _Edge.Up.Rotation();
+  if (!IsInConeOrClose(_Point, _Cone, _Limits, _CosineSquared)) return FALSE;
+  const FVector Centroid = (_Edge.Start + _Edge.End + _Edge.Third) * 0.33333334f;
+  FRotator Facing = _Edge.Normal.Rotation();
   Facing.Roll = 0;
   const FVector Local = FRotationTranslationMatrix(Facing, Centroid).InverseTransformFVectorNoScale(_Cone.Apex);
   return Local.X >= _Limits.mMinFacingDistance;
@@ -181,7 +177,12 @@ FLOAT ScoreTargetCandidate(FLOAT _Cosine, FLOAT _SquaredDistance, FLOAT _FacingS
       Abs(_StickyBonus) >= SMALL_NUMBER && _Current && FGloamGuidancePoint::IsNear(_Candidate, *_Current, SettingEpsilon);
   const FLOAT Bonus = bSticky ? _StickyBonus : 0.f;
   const FLOAT CosAngle = appSqrt(_Cone.CosAngleSquared);
-  const FLOAT DistanceTerm = (1.f - _SquaredDistance / (_MaxDistance * _MaxDistance)) * _DistanceWeight;
-  const FLOAT AngleTerm = (_Cosine - CosAngle) / (1.f - CosAngle) * _AngleWeight;
+  // No distance to measure against, or a cone without width, leaves that term out rather than
+  // making the score infinite or not a number.
+  const FLOAT MaxDistanceSquared = _MaxDistance * _MaxDistance;
+  const FLOAT DistanceTerm =
+      MaxDistanceSquared > SMALL_NUMBER ? (1.f - _SquaredDistance / MaxDistanceSquared) * _DistanceWeight : 0.f;
+  const FLOAT AngleRange = 1.f - CosAngle;
+  const FLOAT AngleTerm = AngleRange > SMALL_NUMBER ? (_Cosine - CosAngle) / AngleRange * _AngleWeight : 0.f;
   return (DistanceTerm + AngleTerm + _FacingScore * _FacingWeight) / WeightSum + Bonus;
 }

@@ -29,7 +29,7 @@ constexpr FLOAT CrossingTolerance = 1.f;
 constexpr FLOAT StandFloorGap = 2.f;
 
 // The squared cone cosine of a point (a sphere of no radius).
-FLOAT ConeValueOf(const FTargetingCone& _Cone, const FVector& _Point) { return _Cone.GetCosineSquared(_Point, 0.f); }
+FLOAT ConeValueOf(const FTargetingCone& _Cone, const FVector& _Point) { return _Cone.GetSphereCosineSquared(_Point, 0.f); }
 
 UBOOL IsInCone(const FTargetingCone& _Cone, const FVector& _Point) {
   return _Cone.Contains(_Point, ConeValueOf(_Cone, _Point));
@@ -154,12 +154,6 @@ void MakeTraversalTarget(FGloamTraversalTargetRecord& _Out, const FGloamTraversa
 
 UBOOL IsNearlyVertical(const FVector& _Vector) { return Abs(_Vector.Z) >= GetHeroSettingsCache().mCornerVerticalCos; }
 
-UBOOL DoesEdgeFacePoint(const FGloamTraversalEdge& _Edge, const FVector& _Point, const FTargetingCone& _Cone) {
-  FVector ToOrigin = Flat(_Cone.Apex - _Point).SafeNormal();
-  if (ToOrigin.IsZero()) ToOrigin = FVector(0.f, 0.f, _Cone.Apex.Z - _Point.Z);
-  return (ToOrigin | _Edge.Normal) >= 0.f;
-}
-
 // == Corners =========================================================================================
 
 void UGloamTargetingComponent::UpdateCornerTarget(TArray<FGloamTraversalTargetRecord>& _Scratch,
@@ -186,10 +180,10 @@ void UGloamTargetingComponent::UpdateCornerTarget(TArray<FGloamTraversalTargetRe
   for (const FGloamTraversalEdge* EdgePtr : Edges) {
     const FGloamTraversalEdge& Edge = *EdgePtr;
     if (!IsNearlyVertical(Edge.GetDirection())) continue;
-    FVector Top, Bottom;
-    if (!ClipToHeightBand(Edge, Band, EyeZ, Top, Bottom)) continue;
+    FVector A, B;
+    if (!Edge.ClipToHeightBand(Band, EyeZ, A, B)) continue;
     FVector Q, OnAim;
-    SegmentDistToSegment(Bottom, Top, _Cone.Apex, AimEnd, Q, OnAim);
+    SegmentDistToSegment(A, B, _Cone.Apex, AimEnd, Q, OnAim);
     if (!(Edge.Flags & TEF_Corner)) continue;
     if ((Edge.Normal | Forward) >= 0.f) continue;
 
@@ -211,7 +205,7 @@ void UGloamTargetingComponent::UpdateCornerTarget(TArray<FGloamTraversalTargetRe
     const FLOAT Limit = bOpenSide ? (Edge.MaxDistance >= GLOAMTARGETING_MinValue ? Edge.MaxDistance : Reach->mOpenSideDistance)
                                   : Reach->mClosedSideDistance;
     if (Off > Limit) continue;
-    if (!DoesEdgeFacePoint(Edge, Q, _Cone)) continue;
+    if (!Edge.IsFacingViewer(Q, _Cone)) continue;
 
     FVector Stand;
     if (!FindCornerStandPoint(Edge, Q, *mHero, Reach->mUpperReach, Stand)) continue;
@@ -249,13 +243,13 @@ void UGloamTargetingComponent::FindRopeTargets(TArray<FGloamTraversalTargetRecor
   for (const FGloamTraversalEdge* EdgePtr : Edges) {
     const FGloamTraversalEdge& Edge = *EdgePtr;
     if (!(Edge.Flags & TEF_Rope)) continue;
-    FVector Top, Bottom;
-    if (!ClipToHeightBand(Edge, Limits, FeetZ, Top, Bottom)) continue;
+    FVector A, B;
+    if (!Edge.ClipToHeightBand(Limits, FeetZ, A, B)) continue;
     FVector Q, OnAim;
-    SegmentDistToSegment(Bottom, Top, _Query.mOrigin, AimEnd, Q, OnAim);
+    SegmentDistToSegment(A, B, _Query.mOrigin, AimEnd, Q, OnAim);
     if (!IsNearlyVertical(Edge.GetDirection())) continue;
     const FLOAT ConeValue = ConeValueOf(_Cone, Q);
-    if (!IsInConeOrNear(Q, _Cone, Limits, ConeValue)) continue;
+    if (!IsInConeOrClose(Q, _Cone, Limits, ConeValue)) continue;
     const AActor* RopeActor = Cast<AActor>(Edge.Owner);
     if (!RopeActor || !Cast<AGloamSmartObject>(RopeActor->Base)) continue;
     if (IsHeroSweepBlocked(*mHero, mHero->Location + Raise, Q + Raise)) continue;

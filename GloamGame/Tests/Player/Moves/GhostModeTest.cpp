@@ -97,6 +97,20 @@ TEST_F(GhostModeTest, TheToggleFliesAndTogglesBackTellingTheScriptEachTime) {
   Tick();
   EXPECT_GT(Manager->Controller->DesiredVelocity.Size(), 1.f) << "the stick flies the hero";
 
+  // The keys count whole, unnormalised and unslowed: a diagonal is sqrt(2) ground speeds.
+  UGloamActionMapManager* Maps = PC->mActionMapManager;
+  Maps->SetActionValue(FName(TEXT("Ghost_MoveForward")), 0.f);
+  for (const TCHAR* Key : {TEXT("Move_KB_Forward"), TEXT("Ghost_KB_Right"), TEXT("Move_KB_Slow")}) {
+    Maps->SetActionValue(FName(Key), 1.f);
+  }
+  EXPECT_FLOAT_EQ(PC->GetKeyboardMoveVector().X, 1.f);
+  EXPECT_FLOAT_EQ(PC->GetKeyboardMoveVector().Y, 1.f);
+  Tick();
+  EXPECT_NEAR(Manager->Controller->DesiredVelocity.Size(), appSqrt(2.f) * Hero->GroundSpeed, 0.5f);
+  for (const TCHAR* Key : {TEXT("Move_KB_Forward"), TEXT("Ghost_KB_Right"), TEXT("Move_KB_Slow")}) {
+    Maps->SetActionValue(FName(Key), 0.f);
+  }
+
   EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Default")))) << "swallowed";
   Tick();
   EXPECT_TRUE(IsHeroInGhostState(Hero)) << "and nothing more";

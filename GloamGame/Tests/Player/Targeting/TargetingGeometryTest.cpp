@@ -28,8 +28,8 @@ FGloamTraversalEdge Edge(const FVector& _Start, const FVector& _End, const FVect
   FGloamTraversalEdge E;
   E.Start = _Start;
   E.End = _End;
-  E.Up = _Normal;
-  E.SideAxis = _Third;
+  E.Normal = _Normal;
+  E.Third = _Third;
   return E;
 }
 
@@ -98,7 +98,7 @@ TEST(TargetingConeTest, ASphereTouchingTheConeReachesTheConesCosine) {
   const FVector Point = FVector(-20, 0, 0) + FVector(0.8660254f, 0.5f, 0) * 100.f;
   EXPECT_NEAR(((Point ^ FVector(0.8660254f, 0.5f, 0))).Size(), 10.f, 1e-3f) << "the fixture's distance";
   EXPECT_NEAR(Cone.GetSphereCosine(Point, 10.f), 0.8660254f, 1e-5f);
-  EXPECT_NEAR(Cone.GetCosineSquared(Point, 10.f), 0.75f, 1e-5f);
+  EXPECT_NEAR(Cone.GetSphereCosineSquared(Point, 10.f), 0.75f, 1e-5f);
   EXPECT_LT(Cone.GetSphereCosine(Point, 9.f), 0.8660254f) << "a smaller sphere stays outside";
   EXPECT_NEAR(Cone.GetSphereCosine(FVector(0, 10, 0), 0.f), 0.f, 1e-6f) << "beside the apex: 90 degrees";
   EXPECT_EQ(Cone.GetSphereCosine(FVector(-20, 0, 0), 10.f), 0.f) << "on the moved apex: no direction, no NaN";
@@ -122,7 +122,7 @@ TEST(TargetingFacingTest, FacingAngleInTheGroundPlane) {
       {"a facing with height counts flat", FVector(-3, 0, 40), 10.f, FALSE},
   };
   for (const auto& Case : Cases) {
-    EXPECT_EQ(TestOutsideArc(ToTarget, Case.Facing, Case.Angle), Case.bOutside) << Case.Name;
+    EXPECT_EQ(IsOutsideFacingAngle(ToTarget, Case.Facing, Case.Angle), Case.bOutside) << Case.Name;
   }
 }
 
@@ -147,18 +147,16 @@ TEST(TargetingFacingTest, SameSideForRotationInRotatorUnits) {
     EXPECT_EQ(IsSameSideForRotation(Case.U, Case.W, Case.Rotation), Case.bExpected) << Case.Name;
   }
   // The edge's form: its normal and its side direction.
-  EXPECT_TRUE(IsSideConsistent(Edge(FVector(), FVector(0, 0, 1), FVector(0, 1, 0), FVector(-1, 0, 0)),
-                               FRotator(0, 16384, 0)));
-  EXPECT_FALSE(IsSideConsistent(Edge(FVector(), FVector(0, 0, 1), FVector(0, 1, 0), FVector(1, 0, 0)),
-                                FRotator(0, 16384, 0)));
+  EXPECT_TRUE(Edge(FVector(), FVector(0, 0, 1), FVector(0, 1, 0), FVector(-1, 0, 0)).IsSideConsistent(FRotator(0, 16384, 0)));
+  EXPECT_FALSE(Edge(FVector(), FVector(0, 0, 1), FVector(0, 1, 0), FVector(1, 0, 0)).IsSideConsistent(FRotator(0, 16384, 0)));
 }
 
 TEST(TargetingFacingTest, AnEdgeFacesTheViewerInTheGroundPlane) {
   const FTargetingCone Cone = ConeAlongX(30.f, FVector(0, 0, 1000));
   const FGloamTraversalEdge Ledge = Edge(FVector(100, -50, 0), FVector(100, 50, 0), FVector(-1, 0, 0));
-  EXPECT_TRUE(IsFacingViewer(Ledge, FVector(100, 0, 0), Cone)) << "the viewer's height does not count";
-  EXPECT_FALSE(IsFacingViewer(Edge(Ledge.Start, Ledge.End, FVector(1, 0, 0)), FVector(100, 0, 0), Cone));
-  EXPECT_TRUE(IsFacingViewer(Edge(Ledge.Start, Ledge.End, FVector(1, 0, 0)), FVector(0, 0, 0), Cone))
+  EXPECT_TRUE(Ledge.IsFacingViewer(FVector(100, 0, 0), Cone)) << "the viewer's height does not count";
+  EXPECT_FALSE(Edge(Ledge.Start, Ledge.End, FVector(1, 0, 0)).IsFacingViewer(FVector(100, 0, 0), Cone));
+  EXPECT_TRUE(Edge(Ledge.Start, Ledge.End, FVector(1, 0, 0)).IsFacingViewer(FVector(0, 0, 0), Cone))
       << "straight below the apex the direction is zero, and zero faces";
 }
 
@@ -185,7 +183,7 @@ TEST(TargetingCandidateTest, ReachCylinder) {
   };
   for (const auto& Case : Cases) {
     const FLOAT SquaredDistance = (Case.Point - Cone.Apex).SizeSquared();
-    EXPECT_EQ(TestReachCylinder(Case.Point, Case.Radius, Cone, Reference, SquaredDistance, Case.CylinderRadius,
+    EXPECT_EQ(IsWithinTargetCylinder(Case.Point, Case.Radius, Cone, Reference, SquaredDistance, Case.CylinderRadius,
                                      Case.Below, Case.Above),
               Case.bExpected)
         << Case.Name;
@@ -219,7 +217,7 @@ TEST(TargetingCandidateTest, SphereCandidate) {
   };
   for (const auto& Case : Cases) {
     FLOAT SquaredDistance = -1.f, CosineSquared = -1.f;
-    EXPECT_EQ(TestHotspotReach(Case.Point, 10.f, Case.Facing, 90.f, Cone, FVector(), Limits, Case.MinDistance,
+    EXPECT_EQ(IsSphereTargetCandidate(Case.Point, 10.f, Case.Facing, 90.f, Cone, FVector(), Limits, Case.MinDistance,
                                       300.f, Case.bCylinder, SquaredDistance, CosineSquared),
               Case.bExpected)
         << Case.Name;
@@ -234,10 +232,10 @@ TEST(TargetingCandidateTest, InConeOrCloseInTheGroundPlane) {
   const FTargetingCone Cone = ConeAlongX(30.f);
   FGloamTargetingLimits Limits;
   Limits.mCloseRadius = 50.f;
-  EXPECT_TRUE(IsInConeOrNear(FVector(100, 0, 0), Cone, Limits, 1.f));
-  EXPECT_TRUE(IsInConeOrNear(FVector(-30, 40, 900), Cone, Limits, 1.f)) << "behind, 50 away flat";
-  EXPECT_FALSE(IsInConeOrNear(FVector(-30, 41, 0), Cone, Limits, 1.f));
-  EXPECT_FALSE(IsInConeOrNear(FVector(100, 0, 0), Cone, Limits, 0.5f)) << "far and outside the angle";
+  EXPECT_TRUE(IsInConeOrClose(FVector(100, 0, 0), Cone, Limits, 1.f));
+  EXPECT_TRUE(IsInConeOrClose(FVector(-30, 40, 900), Cone, Limits, 1.f)) << "behind, 50 away flat";
+  EXPECT_FALSE(IsInConeOrClose(FVector(-30, 41, 0), Cone, Limits, 1.f));
+  EXPECT_FALSE(IsInConeOrClose(FVector(100, 0, 0), Cone, Limits, 0.5f)) << "far and outside the angle";
 }
 
 TEST(TargetingEdgeTest, ClipToHeightBand) {
@@ -248,22 +246,24 @@ TEST(TargetingEdgeTest, ClipToHeightBand) {
     const char* Name;
     FVector Start, End;
     UBOOL bExpected;
-    FVector Top, Bottom;
+    FVector A, B;  // the clipped start and end, in their places
   } Cases[] = {
-      {"wholly above", FVector(0, 0, 230), FVector(10, 0, 300), FALSE, FVector(10, 0, 300), FVector(0, 0, 230)},
-      {"wholly below", FVector(0, 0, 0), FVector(10, 0, 119), FALSE, FVector(10, 0, 119), FVector(0, 0, 0)},
-      {"inside", FVector(0, 0, 130), FVector(10, 0, 200), TRUE, FVector(10, 0, 200), FVector(0, 0, 130)},
+      {"wholly above", FVector(0, 0, 230), FVector(10, 0, 300), FALSE, FVector(0, 0, 230), FVector(10, 0, 300)},
+      {"wholly below", FVector(0, 0, 0), FVector(10, 0, 119), FALSE, FVector(0, 0, 0), FVector(10, 0, 119)},
+      {"inside", FVector(0, 0, 130), FVector(10, 0, 200), TRUE, FVector(0, 0, 130), FVector(10, 0, 200)},
       {"touching the top", FVector(0, 0, 220), FVector(0, 0, 400), TRUE, FVector(0, 0, 220), FVector(0, 0, 220)},
-      {"crossing both", FVector(0, 0, 300), FVector(400, 0, 100), TRUE, FVector(160, 0, 220), FVector(360, 0, 120)},
-      {"crossing the top", FVector(0, 0, 140), FVector(0, 80, 240), TRUE, FVector(0, 64, 220), FVector(0, 0, 140)},
-      {"level: the start is the top", FVector(0, 0, 150), FVector(10, 0, 150), TRUE, FVector(0, 0, 150),
-       FVector(10, 0, 150)},
+      {"crossing both, the start on top", FVector(0, 0, 300), FVector(400, 0, 100), TRUE, FVector(160, 0, 220),
+       FVector(360, 0, 120)},
+      {"crossing both, the end on top", FVector(400, 0, 100), FVector(0, 0, 300), TRUE, FVector(360, 0, 120),
+       FVector(160, 0, 220)},
+      {"crossing the top", FVector(0, 0, 140), FVector(0, 80, 240), TRUE, FVector(0, 0, 140), FVector(0, 64, 220)},
+      {"level", FVector(0, 0, 150), FVector(10, 0, 150), TRUE, FVector(0, 0, 150), FVector(10, 0, 150)},
   };
   for (const auto& Case : Cases) {
-    FVector Top, Bottom;
-    EXPECT_EQ(ClipToHeightBand(Edge(Case.Start, Case.End), Limits, 100.f, Top, Bottom), Case.bExpected) << Case.Name;
-    ExpectVector(Top, Case.Top, Case.Name);
-    ExpectVector(Bottom, Case.Bottom, Case.Name);
+    FVector A, B;
+    EXPECT_EQ(Edge(Case.Start, Case.End).ClipToHeightBand(Limits, 100.f, A, B), Case.bExpected) << Case.Name;
+    ExpectVector(A, Case.A, Case.Name);
+    ExpectVector(B, Case.B, Case.Name);
   }
 }
 
@@ -278,7 +278,7 @@ TEST(TargetingEdgeTest, HeightRangeAboveTheOrigin) {
   } Cases[] = {{79.f, FALSE}, {80.f, TRUE}, {250.f, TRUE}, {251.f, FALSE}};
   for (const auto& Case : Cases) {
     FLOAT Low = 0.f, High = 0.f;
-    EXPECT_EQ(IsHeightInRange(Pipe, Case.Height, Limits, Origin, Low, High), Case.bExpected) << Case.Height;
+    EXPECT_EQ(Pipe.IsHeightInRange(Case.Height, Limits, Origin, Low, High), Case.bExpected) << Case.Height;
     EXPECT_EQ(Low, 80.f);
     EXPECT_EQ(High, 250.f);
   }
@@ -292,71 +292,66 @@ TEST(TargetingEdgeTest, ViewerInFrontOfASurface) {
   const FGloamTraversalEdge Wall = Edge(FVector(-30, 300, -45), FVector(30, 300, -45), FVector(0, -1, 0), FVector(0, 300, 90));
   FTargetingCone Cone;
   Cone.Build(FVector(0, 250, 0), FVector(0, 1, 0), 30.f * Degrees);
-  EXPECT_TRUE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits));
+  EXPECT_TRUE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits));
   Limits.mMinFacingDistance = 51.f;
-  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "not far enough in front";
+  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "not far enough in front";
   Limits.mMinFacingDistance = 40.f;
-  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 0.5f, Wall, Cone, Limits)) << "outside the cone";
+  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 0.5f, Wall, Cone, Limits)) << "outside the cone";
   Cone.Build(FVector(0, 350, 0), FVector(0, -1, 0), 30.f * Degrees);
-  EXPECT_FALSE(TestHandWallPiece(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "behind the surface";
+  EXPECT_FALSE(IsViewerInFrontOfSurface(FVector(0, 300, 0), 1.f, Wall, Cone, Limits)) << "behind the surface";
+
+  // A wall piece facing +x, seen from 200 in front along -x: accepted; turned to face away, the
+  // piece is neither in front of the viewer nor facing it.
+  FGloamTraversalEdge Piece = Edge(FVector(0, -50, 0), FVector(0, 50, 0), FVector(1, 0, 0), FVector(0, 0, 100));
+  Cone.Build(FVector(200, 0, 50), FVector(-1, 0, 0), 0.7853982f);
+  const FVector OnPiece(0, 0, 33);
+  EXPECT_TRUE(IsViewerInFrontOfSurface(OnPiece, Cone.GetSphereCosineSquared(OnPiece, 0.f), Piece, Cone, Limits));
+  EXPECT_TRUE(Piece.IsFacingViewer(OnPiece, Cone));
+  Piece.Normal = FVector(-1, 0, 0);
+  EXPECT_FALSE(Piece.IsFacingViewer(OnPiece, Cone));
+  EXPECT_FALSE(IsViewerInFrontOfSurface(OnPiece, Cone.GetSphereCosineSquared(OnPiece, 0.f), Piece, Cone, Limits));
 }
 
-TEST(TargetingEdgeTest, AttachPointAskTheProbeAtTheEyeHeightWithinTheEdge) {
+TEST(TargetingEdgeTest, AttachPointIsWhereTheHandMeetsTheEdgeAtTheEyeHeightWithinIt) {
   FTestLevelBuilder Level(TEXT("AttachMap"));
-  APawn* Pawn = Level.SpawnPawn(FVector(0, 0, 100), 30.f, 80.f);
+  // A post whose front face (x = 50) faces -x.
+  Level.AddSolidBox(FBox(FVector(50, -10, -200), FVector(70, 10, 400)));
+  Level.Build();
+  // Only its eye height counts: it stands out of the probes' way.
+  APawn* Pawn = Level.SpawnPawn(FVector(-600, 0, 100), 30.f, 80.f);
   ASSERT_NE(Pawn, nullptr);
   const FLOAT EyeZ = Pawn->GetPawnViewLocation().Z;
-  // A pipe standing from its end (low) to its start (high).
-  const FGloamTraversalEdge Pipe = Edge(FVector(50, 0, EyeZ + 100), FVector(50, 0, EyeZ - 100), FVector(-1, 0, 0),
-                                        FVector(0, 1, 0));
-  FVector Out(9, 9, 9);
-  EXPECT_FALSE(FindAttachPoint(Pipe, FVector(40, 0, 0), Pawn, 60.f, Out)) << "no probe answers";
-  EXPECT_EQ(Out, FVector());
-
-  TArray<FGloamAttachProbe> Asked;
-  UBOOL bFinds = TRUE;
-  FHookRegistration Probe = FGloamAttachProbe::Hook().Add([&](const FGloamAttachProbe& _Probe, FVector& _OutPoint) {
-    Asked.AddItem(_Probe);
-    _OutPoint = FVector(1, 2, 3);
-    return bFinds != FALSE;
-  });
+  const FVector Front(-1, 0, 0);
   const struct {
     const char* Name;
-    FGloamTraversalEdge Edge;
-    FLOAT ProbeZ;
-    FVector Direction;
-    UBOOL bStartIsTop;
+    FVector Start, End;
+    FLOAT SearchLength;
+    UBOOL bFound;
+    FVector Point;
   } Cases[] = {
-      {"eye between the ends", Pipe, EyeZ, FVector(0, 0, 1), TRUE},
-      {"eye above the top", Edge(FVector(50, 0, EyeZ - 10), FVector(50, 0, EyeZ - 50)), EyeZ - 10, FVector(0, 0, 1),
-       TRUE},
-      {"eye below the bottom", Edge(FVector(50, 0, EyeZ + 10), FVector(50, 0, EyeZ + 50)), EyeZ + 10, FVector(0, 0, 1),
-       FALSE},
-      {"level: the start is the top", Edge(FVector(0, 0, EyeZ + 5), FVector(3, 4, EyeZ + 5)), EyeZ + 5,
-       FVector(-0.6f, -0.8f, 0), TRUE},
-      // The direction's safe normal: an exact unit length is kept as it is, a squared length
-      // below 1e-8 gives the zero vector.
-      {"a unit edge", Edge(FVector(50, 0, EyeZ + 1), FVector(50, 0, EyeZ)), EyeZ, FVector(0, 0, 1), TRUE},
-      {"a degenerate edge", Edge(FVector(50, 0, EyeZ + 5e-5f), FVector(50, 0, EyeZ)), EyeZ, FVector(), TRUE},
+      {"eye between the ends", FVector(50, 0, EyeZ + 100), FVector(50, 0, EyeZ - 100), 300.f, TRUE, FVector(50, 0, EyeZ)},
+      {"the end on top", FVector(50, 0, EyeZ - 100), FVector(50, 0, EyeZ + 100), 300.f, TRUE, FVector(50, 0, EyeZ)},
+      {"eye above the top: held at the top", FVector(50, 0, EyeZ - 10), FVector(50, 0, EyeZ - 50), 300.f, TRUE,
+       FVector(50, 0, EyeZ - 10)},
+      {"eye below the bottom: held at the bottom", FVector(50, 0, EyeZ + 50), FVector(50, 0, EyeZ + 10), 300.f,
+       TRUE, FVector(50, 0, EyeZ + 10)},
+      {"the search reaches 20 down from the top", FVector(50, 0, EyeZ + 100), FVector(50, 0, EyeZ - 100), 20.f, TRUE,
+       FVector(50, 0, EyeZ + 80)},
+      {"no search length", FVector(50, 0, EyeZ + 100), FVector(50, 0, EyeZ - 100), 0.f, FALSE, FVector()},
+      {"a degenerate edge", FVector(50, 0, EyeZ + 5e-5f), FVector(50, 0, EyeZ), 300.f, FALSE, FVector()},
+      {"nothing behind the edge", FVector(-200, 0, EyeZ + 100), FVector(-200, 0, EyeZ - 100), 300.f, FALSE, FVector()},
   };
   for (const auto& Case : Cases) {
-    Asked.Empty();
-    EXPECT_TRUE(FindAttachPoint(Case.Edge, FVector(40, 7, 0), Pawn, 60.f, Out)) << Case.Name;
-    EXPECT_EQ(Out, FVector(1, 2, 3));
-    ASSERT_EQ(Asked.Num(), 1);
-    ExpectVector(Asked(0).ProbePoint, FVector(40, 7, Case.ProbeZ), Case.Name);
-    ExpectVector(Asked(0).Direction, Case.Direction, Case.Name, 1e-6f);
-    if (Case.Direction.SizeSquared() == 1.f || Case.Direction.IsZero()) {
-      EXPECT_EQ(Asked(0).Direction, Case.Direction) << Case.Name << ": exactly";
-    }
-    EXPECT_EQ(Asked(0).Top, Case.bStartIsTop ? Case.Edge.Start : Case.Edge.End) << Case.Name;
-    EXPECT_EQ(Asked(0).Normal, Case.Edge.Up);
-    EXPECT_EQ(Asked(0).Side, Case.Edge.SideAxis);
-    EXPECT_EQ(Asked(0).SearchLength, 60.f);
+    FVector Out(9, 9, 9);
+    EXPECT_EQ(Edge(Case.Start, Case.End, Front).FindAttachPoint(FVector(40, 0, 0), Pawn, Case.SearchLength, Out),
+              Case.bFound)
+        << Case.Name;
+    ExpectVector(Out, Case.Point, Case.Name, 0.5f);
   }
-  bFinds = FALSE;
-  EXPECT_FALSE(FindAttachPoint(Pipe, FVector(40, 0, 0), Pawn, 60.f, Out));
-  EXPECT_EQ(Out, FVector()) << "a failed probe gives the zero point";
+  FVector Out;
+  EXPECT_FALSE(Edge(FVector(50, 0, EyeZ + 100), FVector(50, 0, EyeZ - 100), FVector())
+                   .FindAttachPoint(FVector(40, 0, 0), Pawn, 300.f, Out))
+      << "an edge without a normal has no front to reach from";
 }
 
 TEST(TargetingScoreTest, WeightedTermsAndTheStickyBonus) {
@@ -388,6 +383,11 @@ TEST(TargetingScoreTest, WeightedTermsAndTheStickyBonus) {
   }
   EXPECT_EQ(ScoreTargetCandidate(0.75f, 2500.f, 0.5f, Candidate, &Candidate, 0.f, 0.f, 0.9e-4f, 5.f, 100.f, Cone), 0.f)
       << "weights summing below 1e-4 score 0, bonus or not";
+  // No reach and a cone without width leave their terms out instead of dividing by zero.
+  FTargetingCone Needle;
+  Needle.Build(FVector(), FVector(1, 0, 0), 0.f);
+  EXPECT_NEAR(ScoreTargetCandidate(0.75f, 2500.f, 0.5f, Candidate, nullptr, 2.f, 1.f, 1.f, 0.f, 0.f, Needle), 0.5f / 4.f,
+              1e-6f);
 }
 
 TEST(TargetingScreenTest, ScreenRadiusAndTheAimOffset) {

@@ -143,6 +143,8 @@ public:
   void Activated() override;
   UBOOL UpdateOp(FLOAT DeltaTime) override;
   void DeActivated() override;
+  // Checkpoints keep where it stands and whether it plays.
+  void SerializeCheckpointExtension(FArchive& Ar) override;
 
   // The playing interpolation that drives Actor through a move track, with that track and its
   // instance. FALSE when none does.

@@ -460,8 +460,13 @@ public:
   void Activated() override;
   UBOOL UpdateOp(FLOAT DeltaTime) override;
   void DeActivated() override;
+  // The actor works on the action (each lists the other: the actor in LatentActors, the action in
+  // the actor's LatentActions).
+  void AddLatentActor(AActor* Actor);
   // The actor is done with the action.
   void LatentActorFinished(AActor* Actor);
+  // No actor works on it any more.
+  void ReleaseLatentActors();
   // The actor (every actor when null) stops: the action ends as aborted.
   void Abort(AActor* Actor = nullptr);
 };

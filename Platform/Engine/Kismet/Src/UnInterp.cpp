@@ -154,6 +154,17 @@ UBOOL USeqAct_Interp::UpdateOp(FLOAT DeltaTime) {
   return TRUE;
 }
 
+void USeqAct_Interp::SerializeCheckpointExtension(FArchive& Ar) {
+  Super::SerializeCheckpointExtension(Ar);
+  Ar << Position;
+  UBOOL bPlaying = bIsPlaying;
+  Ar << bPlaying;
+  if (Ar.IsLoading()) {
+    if (!appIsFinite(Position)) Position = 0.f;
+    bIsPlaying = bPlaying ? 1 : 0;
+  }
+}
+
 void USeqAct_Interp::DeActivated() {
   bIsPlaying = 0;
   Super::DeActivated();

@@ -39,7 +39,7 @@ USeqAct_Delay::USeqAct_Delay() {
 void USeqAct_Delay::Activated() {
   bAborted = 0;
   bPaused = 0;
-  LatentActors.Empty();
+  ReleaseLatentActors();
   // Stopping or pausing a wait that is not running does nothing.
   bWaiting = InputLinks[DELAY_Start].bHasImpulse ? 1 : 0;
   RemainingTime = bWaiting ? Duration : 0.f;

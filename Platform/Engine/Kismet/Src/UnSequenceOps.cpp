@@ -75,23 +75,38 @@ USeqAct_Latent::USeqAct_Latent() {
 
 void USeqAct_Latent::Activated() {
   bAborted = 0;
-  LatentActors.Empty();
+  ReleaseLatentActors();
   if (!bCallHandler) return;
   const TArray<UObject*> Current = Targets;
   for (UObject* Target : Current) {
     // Listed before its handler runs, so that a handler that is done at once can say so.
     AActor* Actor = Cast<AActor>(Target);
     const UBOOL bListed = Actor && !LatentActors.ContainsItem(Actor);
-    if (bListed) LatentActors.AddItem(Actor);
-    if (!CallHandlerOn(this, Target) && bListed) LatentActors.RemoveItem(Actor);
+    if (bListed) AddLatentActor(Actor);
+    if (!CallHandlerOn(this, Target) && bListed) LatentActorFinished(Actor);
   }
+}
+
+void USeqAct_Latent::AddLatentActor(AActor* Actor) {
+  if (!Actor) return;
+  LatentActors.AddUniqueItem(Actor);
+  Actor->LatentActions.AddUniqueItem(this);
+}
+
+void USeqAct_Latent::ReleaseLatentActors() {
+  for (AActor* Actor : LatentActors) {
+    if (Actor) Actor->LatentActions.RemoveItem(this);
+  }
+  LatentActors.Empty();
 }
 
 UBOOL USeqAct_Latent::UpdateOp(FLOAT /*DeltaTime*/) {
   for (INT i = LatentActors.Num() - 1; i >= 0; --i) {
-    if (!LatentActors[i] || LatentActors[i]->IsPendingKillActor()) LatentActors.Remove(i);
+    if (!LatentActors[i] || LatentActors[i]->IsPendingKillActor()) LatentActorFinished(LatentActors[i]);
   }
-  return bAborted || LatentActors.Num() == 0;
+  const UBOOL bDone = bAborted || LatentActors.Num() == 0;
+  if (bDone) ReleaseLatentActors();
+  return bDone;
 }
 
 void USeqAct_Latent::DeActivated() {
@@ -99,13 +114,17 @@ void USeqAct_Latent::DeActivated() {
   ActivateOutputLink(bAborted && OutputLinks.Num() > 1 ? 1 : 0);
 }
 
-void USeqAct_Latent::LatentActorFinished(AActor* Actor) { LatentActors.RemoveItem(Actor); }
+void USeqAct_Latent::LatentActorFinished(AActor* Actor) {
+  LatentActors.RemoveItem(Actor);
+  if (Actor) Actor->LatentActions.RemoveItem(this);
+}
 
 void USeqAct_Latent::Abort(AActor* Actor) {
   if (!Actor) {
-    LatentActors.Empty();
+    ReleaseLatentActors();
     bAborted = 1;
   } else if (LatentActors.RemoveItem(Actor) > 0) {
+    Actor->LatentActions.RemoveItem(this);
     bAborted = 1;
   }
 }

@@ -25,6 +25,7 @@ class USkeletalMeshComponent;
 class UAnimNotify_AnimationEvent;
 struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
+class USeqAct_Latent;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
 enum EPhysics : BYTE {
@@ -143,6 +144,9 @@ public:
   APhysicsVolume* PhysicsVolume = nullptr;
   // The actors it overlaps and was told of (Touch); each lists the other.
   TArray<AActor*> Touching;
+  // The level-script actions running on it over several frames (each lists it among its actors).
+  // Kept and cleared by the actions themselves, and only compared, never followed.
+  NOT_REFLECTED TArray<USeqAct_Latent*> LatentActions;
   // The actor to hear PostTouch from it once its physics step is over (a touch during the move
   // that may not act at once); a chain, each holding the next.
   AActor* PendingTouch = nullptr;
@@ -406,6 +410,9 @@ public:
   SCRIPT_EVENT(UBOOL, EncroachingOn, (AActor * Other))
   SCRIPT_EVENT(void, EncroachedBy, (AActor * Other))
   SCRIPT_EVENT(void, PhysicsVolumeChange, (APhysicsVolume * NewVolume))
+  // A matinee group took control of it (also when a checkpoint restores a matinee in play): the
+  // matinee action and the group's instance (the level-script types lie above the world's).
+  SCRIPT_EVENT(void, InterpolationStarted, (UObject * InterpAction, UObject* GroupInst))
 
   void PostInitProperties() override;
   void BeginDestroy() override;
@@ -431,6 +438,9 @@ public:
   // RigidBodyCollision with its component, the other's and the contacts.
   virtual void OnRigidBodyCollision(const FRigidBodyCollisionInfo& MyInfo, const FRigidBodyCollisionInfo& OtherInfo,
                                     const FCollisionImpactData& RigidCollisionData);
+
+  // The editor moved it (bFinished: the move is over).
+  virtual void PostEditMove(UBOOL /*bFinished*/) {}
 
   // Game additions.
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the

@@ -81,6 +81,8 @@ public:
   // saved nor restored; its record survives its return and every reset but the full one.
   NOT_REFLECTED UBOOL bExcludedFromPersistency = FALSE;
   NOT_REFLECTED UBOOL bProtectedPersistency = FALSE;
+  // Set while its world adds it (its actors are put in play).
+  NOT_REFLECTED UBOOL bIsBeingAdded = FALSE;
 
 private:
   friend class UWorld;

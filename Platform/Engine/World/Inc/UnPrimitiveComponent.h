@@ -10,6 +10,8 @@
 #include "UnCollisionHash.h"
 #include "UnComponent.h"
 #include "UnRotator.h"
+#include "UnScript.h"
+#include "UnString.h"
 
 class FPrimitiveSceneProxy;
 struct FPhysicsObject;
@@ -194,6 +196,34 @@ public:
   UBOOL GetCollisionShape(FCollisionShape& OutShape) const override;
 };
 
+// Game additions (Engine/Src/MeshComponentRecords.cpp): a mesh parameter fading from its value to
+// a target over a time (from a start time of the world's clock), and what a mesh component keeps
+// in level records and checkpoints: the full names of its guidance overrides (three lists) and
+// its parameters' values (ExtraValues stays empty).
+struct FGuidanceDataRecord;
+class UGuidanceMaterial;
+struct FMeshParameterFade {
+  INT ParameterIndex = 0;
+  FLOAT CurrentValue = 0.f;
+  FLOAT TargetValue = 0.f;
+  FLOAT FadeTime = 0.f;
+  FLOAT FadeStartTime = 0.f;
+};
+DECLARE_STRUCT(FMeshParameterFade)
+struct FMeshParameterValue {
+  BYTE ParameterIndex = 0;
+  FLOAT Value = 0.f;
+};
+DECLARE_STRUCT(FMeshParameterValue)
+struct FMeshComponentPersistentRecord {
+  TArray<FString> GuidanceOverrides0;
+  TArray<FString> GuidanceOverrides1;
+  TArray<FString> GuidanceOverrides2;
+  TArray<FMeshParameterValue> ParameterValues;
+  TArray<INT> ExtraValues;
+};
+DECLARE_STRUCT(FMeshComponentPersistentRecord)
+
 // A primitive that draws a mesh: the materials of its elements, as content or the game set them.
 class UMeshComponent : public UPrimitiveComponent {
   DECLARE_CLASS(UMeshComponent, UPrimitiveComponent, CLASS_Abstract, Engine)
@@ -209,6 +239,29 @@ public:
   // Game additions: a flag word the game's code keeps on its meshes (bits 29 and 30: a held item
   // placed by offsets of its own).
   DWORD mMeshFlags = 0;
+
+  // Game additions (Engine/Src/MeshComponentRecords.cpp): the faded parameters (indices 0 to 26),
+  // the key of its guidance overrides in the guidance material registry (none: no overrides), and
+  // the parameter values the renderer is given.
+  static constexpr INT NumFadedParameters = 27;
+  TArray<FMeshParameterFade> FadedParameters;
+  NOT_REFLECTED FGuidanceDataRecord* GuidanceKey = nullptr;
+  NOT_REFLECTED FLOAT RenderParameters[NumFadedParameters] = {};
+  NOT_REFLECTED UBOOL bRenderParametersDirty = FALSE;
+  // Sets the parameter at once (a fade time of 0 or less) or fades it there from its value now;
+  // an index past 26 is ignored.
+  void SetFadedParameter(INT ParameterIndex, FLOAT Value, FLOAT FadeTime);
+  SCRIPT_NATIVE(void, CreateMeshComponentPersistentRecord, (FMeshComponentPersistentRecord & Record))
+  // The loaded guidance materials of those full names, in order; names that find none are dropped.
+  virtual void ResolveGuidanceMaterials(const TArray<FString>& Names, TArray<UGuidanceMaterial*>& OutMaterials) const;
+  SCRIPT_NATIVE(void, ApplyMeshComponentPersistentRecord, (FMeshComponentPersistentRecord & Record))
+  // Whether it has faded parameters to keep.
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForPersistency, ())
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForCheckpoint, ())
+  // Runs the fades to the world's time (a fade that has run its time ends on its target) and
+  // gathers the values the renderer is given.
+  virtual void UpdateParameterFades();
+  void Tick(FLOAT DeltaSeconds) override;
 };
 
 // The draw of one view of World: the primitives it shows (attached in World, not hidden in game,

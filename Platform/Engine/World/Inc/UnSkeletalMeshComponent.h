@@ -194,6 +194,21 @@ struct FSkeletalMeshComponentStateRecord {
 };
 DECLARE_STRUCT(FSkeletalMeshComponentStateRecord)
 
+// Game additions (Engine/Src/MeshComponentRecords.cpp): what a skeletal mesh component keeps in
+// level records and checkpoints: its local pose, its mesh and physics asset by object name (None:
+// keep what it has), three flags and its mesh component part.
+struct FSkeletalMeshComponentPersistentRecord {
+  static constexpr DWORD Flag_UpdateSkelWhenNotRendered = 0x1;
+  static constexpr DWORD Flag_PauseAnims = 0x2;
+  static constexpr DWORD Flag_ClothKeepSimulating = 0x4;
+  TArray<FBoneAtom> LocalBoneTransforms;
+  FName SkeletalMeshName;
+  FName PhysicsAssetName;
+  DWORD Flags = 0;
+  FMeshComponentPersistentRecord MeshComponentRecord;
+};
+DECLARE_STRUCT(FSkeletalMeshComponentPersistentRecord)
+
 class USkeletalMeshComponent : public UMeshComponent {
   DECLARE_CLASS(USkeletalMeshComponent, UMeshComponent, 0, Engine)
 
@@ -206,15 +221,17 @@ public:
   DWORD AnimUpdateFlags = 0;
   // Without it, the pose is not evaluated while the mesh is out of the view.
   BITFIELD bUpdateSkelWhenNotRendered : 1 = 1;
+  // While set the animation does not update: the pose stays as it is.
+  BITFIELD bPauseAnims : 1 = 0;
 
   // Native pose state: each bone's local transform, and its transform in component space.
-  TArray<FBoneAtom> LocalAtoms;
+  NOT_REFLECTED TArray<FBoneAtom> LocalAtoms;
   TArray<FMatrix> SpaceBases;
   TArray<FSkelMeshAttachment> Attachments;
   // The tree at run time, with its input and output variables.
   FAnimTreeInstance AnimTree;
   // The root motion of the last pose, and its translations summed until someone takes them.
-  FBoneAtom RootMotionDelta;
+  NOT_REFLECTED FBoneAtom RootMotionDelta;
   NOT_REFLECTED FVector RootMotionTranslation;
   // The time step of the tick whose pose is in flight (its root motion covers that much time).
   NOT_REFLECTED FLOAT PendingPoseSeconds = 0.f;
@@ -401,6 +418,15 @@ public:
   // Keeps the cloth simulating while the component is not drawn (matinee-controlled actors).
   NOT_REFLECTED UBOOL bClothKeepSimulating = FALSE;
   NOT_REFLECTED UBOOL bClothSuspended = FALSE;
+
+  // Game additions (Engine/Src/MeshComponentRecords.cpp): its faded parameters, or guidance
+  // overrides, are worth keeping; its record (the pose, mesh and physics asset only with bWithMesh
+  // and a mesh), and the record applied.
+  UBOOL ShouldSaveForPersistency() override;
+  UBOOL ShouldSaveForCheckpoint() override;
+  SCRIPT_NATIVE(void, CreateSkeletalMeshComponentPersistentRecord,
+                (FSkeletalMeshComponentPersistentRecord & Record, UBOOL bWithMesh))
+  SCRIPT_NATIVE(void, ApplySkeletalMeshComponentPersistentRecord, (FSkeletalMeshComponentPersistentRecord & Record))
 
 private:
   NOT_REFLECTED std::vector<std::unique_ptr<Shroud::FClothInstance>> OwnedClothInstances;

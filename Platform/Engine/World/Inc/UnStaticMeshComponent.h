@@ -166,8 +166,10 @@ public:
   FString SourceFileTimestamp;
   // Its level-of-detail count: its LOD descriptions, at least one.
   INT GetNumLODs() const { return Max(LODInfo.Num(), 1); }
-  // The triangles of a LOD: the collision triangles stand for LOD 0, the only one kept headless.
-  INT GetLODTriangleCount(INT LODIndex) const { return LODIndex == 0 ? CollisionMesh.GetNumTriangles() : 0; }
+  // The triangles the renderer draws at that level of detail; 0 for a level the mesh lacks.
+  INT GetLODTriangleCount(INT LODIndex) const {
+    return LODModels.IsValidIndex(LODIndex) ? LODModels(LODIndex).GetNumTriangles() : 0;
+  }
   SCRIPT_NATIVE(INT, GetLOD0TriangleCount, ())
   SCRIPT_NATIVE(INT, GetLOD1TriangleCount, ())
   SCRIPT_NATIVE(INT, GetLOD2TriangleCount, ())
@@ -239,7 +241,30 @@ public:
   UStaticMeshComponent* StaticMeshComponent = nullptr;
 
   AStaticMeshActor();
+
+  // Game additions (Engine/Src/ActorRecords.cpp): its records are its component's mesh records
+  // (persistent and checkpoint alike); without a component it keeps nothing.
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForPersistency, ())
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForCheckpoint, ())
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FMeshComponentPersistentRecord & Record))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (FMeshComponentPersistentRecord & Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FMeshComponentPersistentRecord & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FMeshComponentPersistentRecord & Record))
+  // A mesh hidden in game that does not cast shadows: the actor stands for nothing the player sees.
+  virtual UBOOL IsHiddenShadowlessMesh() const;
+  // How often the editor changed it: each edit move and each change of a named property.
+  BYTE EditCounter = 0;
+  void PostEditMove(UBOOL bFinished) override;
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  UBOOL MayRecord() const override { return TRUE; }
 };
+
+// Game additions: an interp actor's mesh record (the leading words are its script side's).
+struct FInterpActorMeshRecord {
+  INT ScriptWords[8] = {};
+  FMeshComponentPersistentRecord MeshComponentRecord;
+};
+DECLARE_STRUCT(FInterpActorMeshRecord)
 
 // A mesh that level scripts move along their tracks (Matinee): movable, and the actors riding on it
 // move with it.
@@ -250,4 +275,9 @@ public:
   UStaticMeshComponent* StaticMeshComponent = nullptr;
 
   AInterpActor();
+
+  // Game additions (Engine/Src/ActorRecords.cpp): the mesh part of its records, for its script
+  // side's records.
+  SCRIPT_NATIVE(void, CreateMeshPersistentRecord, (FInterpActorMeshRecord & Record))
+  SCRIPT_NATIVE(void, ApplyMeshPersistentRecord, (FInterpActorMeshRecord & Record))
 };

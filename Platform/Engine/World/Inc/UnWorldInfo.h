@@ -38,6 +38,15 @@ struct FCopyMapSettings {
 };
 DECLARE_STRUCT(FCopyMapSettings)
 
+// Game additions (Engine/Src/ActorRecords.cpp): what the world information keeps in records: the
+// switch distances of the table in use, the reflection values and the world's game time.
+struct FWorldInfoPersistentRecord {
+  FLOAT SwitchDistances[3] = {};
+  FLOAT ReflectionValues[3] = {};
+  FLOAT TimeSeconds = 0.f;
+};
+DECLARE_STRUCT(FWorldInfoPersistentRecord)
+
 // Map information of the game's own class; the engine only holds it.
 class UMapInfo : public UObject {
   DECLARE_CLASS(UMapInfo, UObject, 0, Engine)
@@ -139,6 +148,22 @@ public:
   // The game's findings (rebuild warnings, or a second world information), the engine's, then
   // clashing light identities.
   void CheckForErrors() override;
+  // Game additions (Engine/Src/ActorRecords.cpp): the switch distances of the lower and the higher
+  // rendering feature levels (the shader platforms 4 to 8 use the second table), the reflection
+  // values (the level scripts set the first two), and the records that keep them.
+  static constexpr INT NumSwitchDistances = 3;
+  FLOAT SwitchDistances[NumSwitchDistances] = {};
+  FLOAT SwitchDistancesHighEnd[NumSwitchDistances] = {};
+  FLOAT ReflectionValues[3] = {};
+  // The switch-distance table the renderer uses now.
+  FLOAT* GetSwitchDistanceTable();
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForPersistency, ())
+  SCRIPT_NATIVE(UBOOL, ShouldSaveForCheckpoint, ())
+  SCRIPT_NATIVE(void, CreatePersistentRecord, (FWorldInfoPersistentRecord & Record))
+  SCRIPT_NATIVE(void, ApplyPersistentRecord, (FWorldInfoPersistentRecord & Record))
+  SCRIPT_NATIVE(void, CreateCheckpointRecord, (FWorldInfoPersistentRecord & Record))
+  SCRIPT_NATIVE(void, ApplyCheckpointRecord, (FWorldInfoPersistentRecord & Record))
+  UBOOL MayRecord() const override { return TRUE; }
   // Game additions: revisits (Engine/Src/WorldInfoRevisits.cpp). The map's epic revisits (each
   // with its map-copy settings) and soft revisits, and the current one of each kind: the epic index
   // comes with the map, the soft revisits are a bit set (bit n: soft revisit n) that script sets.

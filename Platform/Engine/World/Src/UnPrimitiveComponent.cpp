@@ -25,6 +25,12 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
 IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(Materials, CPF_Edit);
   PROPERTY_INT(mMeshFlags, CPF_Transient);
+  // Game additions.
+  PROPERTY(FadedParameters, CPF_Transient);
+  NATIVE(CreateMeshComponentPersistentRecord);
+  NATIVE(ApplyMeshComponentPersistentRecord);
+  NATIVE(ShouldSaveForPersistency);
+  NATIVE(ShouldSaveForCheckpoint);
 }
 
 IMPLEMENT_CLASS(UPrimitiveComponent) {

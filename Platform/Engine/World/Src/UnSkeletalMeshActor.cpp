@@ -8,8 +8,13 @@ IMPLEMENT_STRUCT(FSkeletalMeshActorPersistentRecord, Engine) {
   PROPERTY(Flags);
   PROPERTY(Location);
   PROPERTY(Rotation);
-  PROPERTY(SkeletalMeshName);
-  PROPERTY(AnimUpdateFlags);
+  PROPERTY_INT(ExtraBlock0);
+  PROPERTY_INT(ExtraBlock1);
+  PROPERTY(SkeletalMeshComponentRecord);
+  PROPERTY(SkeletalMeshPath);
+  PROPERTY(PhysicsAssetPath);
+  PROPERTY(SpawnedBoneTransforms);
+  PROPERTY(SpawnFlags);
 }
 
 IMPLEMENT_CLASS(ASkeletalMeshActor) {
@@ -24,6 +29,11 @@ IMPLEMENT_CLASS(ASkeletalMeshActor) {
   NATIVE(ApplyPersistentRecord);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+}
+
+IMPLEMENT_CLASS(ASkeletalMeshActorSpawnable) {
+  // Game additions.
+  PROPERTY_BOOL(bKeepSpawnedPose, CPF_Edit);
 }
 
 ASkeletalMeshActor::ASkeletalMeshActor() {

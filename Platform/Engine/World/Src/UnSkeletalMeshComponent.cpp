@@ -176,6 +176,7 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(AnimSets, CPF_Edit);
   PROPERTY_INT(AnimUpdateFlags, CPF_Transient);
   PROPERTY_BOOL(bUpdateSkelWhenNotRendered, CPF_Edit);
+  PROPERTY_BOOL(bPauseAnims, CPF_Edit);
   PROPERTY(RootMotionMode, CPF_Edit);
   PROPERTY(PreviousRootMotionMode, CPF_Transient);
   PROPERTY(RootMotionRotationMode, CPF_Edit);
@@ -188,6 +189,8 @@ IMPLEMENT_CLASS(USkeletalMeshComponent) {
   PROPERTY(LODStates, CPF_Transient);
   PROPERTY(MaterialVisibility, CPF_Transient);
   PROPERTY(LODRefreshCounts, CPF_Transient);
+  NATIVE(CreateSkeletalMeshComponentPersistentRecord);
+  NATIVE(ApplySkeletalMeshComponentPersistentRecord);
 }
 
 IMPLEMENT_STRUCT(FSkelMeshSectionState, Engine) {
@@ -476,7 +479,7 @@ void USkeletalMeshComponent::FinishAnimation() {
 
 void USkeletalMeshComponent::UpdateAnimation(FLOAT DeltaSeconds) {
   FinishAnimation();
-  if (!EnsureAnimTree()) return;
+  if (bPauseAnims || !EnsureAnimTree()) return;
   AnimTree.Tick(DeltaSeconds, AnimUpdateFlags);
   if (!bUpdateSkelWhenNotRendered && !bLastInView) return;
   FJobListHandle& List = GetAnimationJobList();

@@ -193,8 +193,25 @@ UPhysicalMaterial* UStaticMeshComponent::GetHitPhysMaterial(const FCheckResult& 
 
 UBOOL UStaticMeshComponent::IsCollisionDataPendingKill() const { return StaticMesh && StaticMesh->IsPendingKill(); }
 
-IMPLEMENT_CLASS(AStaticMeshActor) { PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst); }
-IMPLEMENT_CLASS(AInterpActor) { PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst); }
+IMPLEMENT_CLASS(AStaticMeshActor) {
+  PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst);
+  // Game additions: one structure serves level records and checkpoints.
+  PROPERTY(EditCounter, CPF_Transient);
+  INNER_STRUCT(PersistentRecord, FMeshComponentPersistentRecord);
+  INNER_STRUCT(CheckpointRecord, FMeshComponentPersistentRecord);
+  NATIVE(ShouldSaveForPersistency);
+  NATIVE(ShouldSaveForCheckpoint);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
+}
+IMPLEMENT_CLASS(AInterpActor) {
+  PROPERTY(StaticMeshComponent, CPF_Edit | CPF_EditConst);
+  // Game additions.
+  NATIVE(CreateMeshPersistentRecord);
+  NATIVE(ApplyMeshPersistentRecord);
+}
 
 AStaticMeshActor::AStaticMeshActor() {
   StaticMeshComponent = CreateComponent<UStaticMeshComponent>(TEXT("StaticMeshComponent0"));

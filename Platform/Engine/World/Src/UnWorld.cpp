@@ -181,6 +181,7 @@ UBOOL UWorld::AddLevel(ULevel* Level) {
   if (!Level || Level->OwningWorld || bCleanedUp) return FALSE;
   Level->OwningWorld = this;
   Levels.AddItem(Level);
+  Level->bIsBeingAdded = TRUE;
   RefreshLevelGeometry();
   // Actors joining during this loop are put in play by SpawnActor themselves.
   const INT Count = Level->Actors.Num();
@@ -195,6 +196,7 @@ UBOOL UWorld::AddLevel(ULevel* Level) {
     }
     OnLevelBeginPlay.Broadcast(this, Level);
   }
+  Level->bIsBeingAdded = FALSE;
   OnLevelsChanged.Broadcast(this, Level, TRUE);
   return TRUE;
 }

@@ -53,6 +53,10 @@ IMPLEMENT_CLASS(AWorldInfo) {
   PROPERTY_BOOL(bDialogBuilt);
   PROPERTY_BOOL(bNavigationNeedsRebuild);
   PROPERTY_BOOL(bRebuildFlagsLocked, CPF_Transient);
+  // Game additions: records.
+  PROPERTY(SwitchDistances, CPF_Edit);
+  PROPERTY(SwitchDistancesHighEnd, CPF_Edit);
+  PROPERTY(ReflectionValues, CPF_Edit);
   // Game additions: revisits.
   PROPERTY(mCopyMapSettings, CPF_Edit);
   PROPERTY(mSoftRevisitList, CPF_Edit);
@@ -65,6 +69,15 @@ IMPLEMENT_CLASS(AWorldInfo) {
   NATIVE(GetCurrentSoftRevisitID);
   NATIVE(SetCurrentSoftRevisitID);
   NATIVE(IsDoingAsyncLoading);
+  // Game additions: one structure serves level records and checkpoints.
+  INNER_STRUCT(PersistentRecord, FWorldInfoPersistentRecord);
+  INNER_STRUCT(CheckpointRecord, FWorldInfoPersistentRecord);
+  NATIVE(ShouldSaveForPersistency);
+  NATIVE(ShouldSaveForCheckpoint);
+  NATIVE(CreatePersistentRecord);
+  NATIVE(ApplyPersistentRecord);
+  NATIVE(CreateCheckpointRecord);
+  NATIVE(ApplyCheckpointRecord);
 }
 
 IMPLEMENT_STRUCT(FCopyMapSettings, Engine) {
