@@ -13,6 +13,7 @@
 #include <new>
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -49,6 +50,9 @@ constexpr FLOAT GRingSpaceSleep = 0.001f;
 constexpr int32 GPollSpins = 4;
 constexpr int32 GPollPausesPerSpin = 32;
 constexpr double GShortWaitSeconds = 3e-6;
+// How long a waiter runs its list's jobs alone before it wakes workers for those still queued:
+// about what waking one costs both sides on a busy machine.
+constexpr double GHelpAloneSeconds = 20e-6;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -420,12 +424,12 @@ int32 ReadyJobs() { return GPool.mRing.Count(); }
 int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed); }
 
 // After placing _Placed jobs in the shared ring: wake a worker for them, or report that none would
-// run them. A thread that will take one of those it placed itself (a worker, whose completions
-// release what waited behind a barrier, or a wait that runs its list's jobs) wakes no worker for
-// that one.
+// run them. A worker, whose completions release what waited behind a barrier, takes one of those
+// itself and wakes no worker for that one; a wait that runs its list's jobs takes them all, and
+// wakes workers itself once it has had them alone for a while.
 FORCEINLINE UBOOL NotifyPlaced(const FJobList* _List, int32 _Placed) {
-  const int32 Own = GIsPoolWorker || GHelpedList == _List ? 1 : 0;
-  if (_Placed > Own) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
+  const int32 Own = GIsPoolWorker ? 1 : 0;
+  if (_Placed > Own && GHelpedList != _List) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -692,6 +696,12 @@ void JobListBarrier(FJobList* _List) {
   if (_List->mOutstanding.load(std::memory_order_seq_cst) == 0) FinishCompletion(_List);
 }
 
+// Real time for the pool's idle and helping bookkeeping, whatever clock the engine's time comes
+// from.
+FORCEINLINE double IdleClockSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Polls _Done a short while; true once it holds. _Work may do something useful instead of a pause
 // (true when it did), which starts the poll afresh.
 template <class DoneT, class WorkT>
@@ -711,12 +721,31 @@ template <class DoneT> UBOOL PollBriefly(int32 _Spins, const DoneT& _Done) {
   return PollBriefly(_Spins, _Done, [] { return FALSE; });
 }
 
-// The game thread's waits (the per-frame one for the animation jobs among them) run the list's
-// jobs themselves while they are next in the shared ring: it has nothing else to do meanwhile, and
-// the frame then does not wait for a worker to be woken or scheduled, which on a busy machine can
-// take far longer than the jobs. Its stack has room for any job's scratch. Waits on other threads
-// leave the jobs to the workers.
-UBOOL RunsJobsWhileWaiting() { return !GIsPoolWorker && IsInGameThread(); }
+// The lowest address of this thread's stack, 0 when it cannot be told.
+uintptr_t StackLowAddress() {
+  pthread_attr_t Attributes;
+  if (pthread_getattr_np(pthread_self(), &Attributes) != 0) return 0;
+  void* Low = nullptr;
+  size_t Size = 0;
+  const int Result = pthread_attr_getstack(&Attributes, &Low, &Size);
+  pthread_attr_destroy(&Attributes);
+  return Result == 0 ? (uintptr_t)Low : 0;
+}
+
+// Whether the stack below the caller holds twice a worker's whole stack, so that any job runs here
+// with room to spare.
+UBOOL HasWorkerStackRoom() {
+  static thread_local const uintptr_t Low = StackLowAddress();
+  const uintptr_t Here = (uintptr_t)__builtin_frame_address(0);
+  return Low != 0 && Here > Low && Here - Low >= (uintptr_t)WORKER_STACK_SIZE * 2;
+}
+
+// Waits (the game thread's per-frame one for the animation jobs among them) run the list's jobs
+// themselves while they are next in the shared ring: the waiter has nothing else to do meanwhile,
+// and the wait then does not hang on a worker being woken or scheduled, which on a busy machine can
+// take far longer than the jobs. The game thread's stack has room for any job's scratch; another
+// thread helps only while its stack has room for a worker's. Workers never run a job inside another.
+UBOOL RunsJobsWhileWaiting() { return !GIsPoolWorker && (IsInGameThread() || HasWorkerStackRoom()); }
 
 // Marks the thread as running the list's jobs for the length of a wait.
 struct FHelpingScope {
@@ -733,6 +762,8 @@ void JobListWait(FJobList* _List) {
   const FHelpingScope Helping(_List, bRunsJobs);
   FJobRecord Job;
   UBOOL bCounted = FALSE;
+  // When this wait ran its first job; 0 before.
+  double HelpingSince = 0.0;
   for (;;) {
     // Whoever places a job without workers runs it; helping here only shortens the wait.
     if (GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0) DrainInline();
@@ -741,6 +772,13 @@ void JobListWait(FJobList* _List) {
         [&] {
           if (!bRunsJobs || !GPool.mRing.TryPop(Job.mSlot, _List)) return FALSE;
           RunJob(Job.mSlot);
+          // More than a wake-up's worth of jobs: share what is left with the workers.
+          const double Now = IdleClockSeconds();
+          if (HelpingSince == 0.0) {
+            HelpingSince = Now;
+          } else if (Now - HelpingSince > GHelpAloneSeconds) {
+            GPool.mWake.Notify([] { return ReadyJobs() - 1; }, LiveWorkers());
+          }
           return TRUE;
         });
     {
@@ -760,6 +798,10 @@ void JobListWait(FJobList* _List) {
         if (*_List->mPending == 0 && _List->mOutstanding.load(std::memory_order_seq_cst) == 0) continue;
       }
     }
+    // Jobs this wait released behind a barrier were left to it, and it may not reach them behind
+    // other lists' jobs: wake a worker for them before sleeping.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (HasWork()) GPool.mWake.Notify(ReadyJobs, LiveWorkers());
     if (!_List->mDoneEvent.Wait(INFINITE_WAIT)) {
       _List->mWaiters.fetch_sub(1, std::memory_order_relaxed);
       return;
@@ -782,11 +824,6 @@ void JobListUnregister(FJobList* _List) {
   JobListWait(_List);
   FScopeLock RegistryLock(&GPool.mRegistryLock);
   UnlinkFromRegistry(_List);
-}
-
-// Real time for the worker's idle bookkeeping, whatever clock the engine's time comes from.
-FORCEINLINE double IdleClockSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // _Claimed: GClaimBatch records, kept off the worker's stack, which is the jobs' scratch.

@@ -639,17 +639,42 @@ TEST_F(FWorkerPoolTest, StopWaitsForBusyListsAndLosesNoQueuedJob) {
   Unregistered.Release();
 }
 
-TEST_F(FWorkerPoolTest, OnlyWaitsOnTheGameThreadRunJobsThemselves) {
+// Runs _Step on a new thread with a stack of _StackSize bytes, and joins it.
+void OnThreadWithStack(size_t _StackSize, const std::function<void()>& _Step) {
+  pthread_attr_t Attributes;
+  ASSERT_EQ(pthread_attr_init(&Attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&Attributes, _StackSize), 0);
+  pthread_t Thread;
+  const int Created = pthread_create(
+      &Thread, &Attributes,
+      [](void* _Arg) -> void* {
+        (*static_cast<const std::function<void()>*>(_Arg))();
+        return nullptr;
+      },
+      const_cast<std::function<void()>*>(&_Step));
+  pthread_attr_destroy(&Attributes);
+  ASSERT_EQ(Created, 0);
+  pthread_join(Thread, nullptr);
+}
+
+TEST_F(FWorkerPoolTest, WaitsRunJobsThemselvesOnlyWithStackToSpare) {
   // The one worker is held by a gated job while the waiter finds the list's other jobs next in
-  // the ring: only a waiting game thread takes them, whichever the list.
+  // the ring: a waiting game thread takes them, whichever the list, and so does another thread
+  // whose stack has room for a worker's; one with a smaller stack leaves them to the worker.
   appSetGameThread();
   const struct {
     bool bAnimationList;
     bool bGameThread;
+    size_t mStackSize;  // of the other thread
     bool bWaiterRuns;
-  } Cases[] = {{true, true, true}, {false, true, true}, {true, false, false}};
+  } Cases[] = {{true, true, 0, true},
+               {false, true, 0, true},
+               {true, false, 8u << 20, true},
+               {false, false, 1u << 20, true},
+               {true, false, WORKER_STACK_SIZE + 32768, false}};
   for (const auto& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << "animation list " << Case.bAnimationList << ", game thread " << Case.bGameThread);
+    SCOPED_TRACE(testing::Message() << "animation list " << Case.bAnimationList << ", game thread " << Case.bGameThread
+                                    << ", stack " << Case.mStackSize);
     WorkerPoolStart(1);
     FJobListHandle OtherList;
     FJobListHandle& List = Case.bAnimationList ? GAnimationJobList : OtherList;
@@ -657,7 +682,7 @@ TEST_F(FWorkerPoolTest, OnlyWaitsOnTheGameThreadRunJobsThemselves) {
     FProbe Gated, Probe;
     Submit(List, GatedJob, &Gated);
     ASSERT_TRUE(WaitUntil([] { return WorkerPoolGetQueuedJobs() == 0; })) << "the worker takes the gated job";
-    const auto Wait = [&] {
+    const std::function<void()> Wait = [&] {
       const DWORD Waiter = appGetCurrentThreadId();
       for (int32 Index = 0; Index < 20; ++Index) Submit(List, ThreadJob, &Probe, Waiter);
       std::thread Opener([&] {
@@ -670,7 +695,7 @@ TEST_F(FWorkerPoolTest, OnlyWaitsOnTheGameThreadRunJobsThemselves) {
     if (Case.bGameThread) {
       Wait();
     } else {
-      std::thread(Wait).join();
+      OnThreadWithStack(Case.mStackSize, Wait);
     }
     EXPECT_EQ(Probe.mRan, 20);
     if (Case.bWaiterRuns) {
