@@ -152,7 +152,7 @@ TEST_F(HeroBodyTest, EveryFootNotifyOfHisAnimationsIsOfTheSideOfItsBone) {
         const UGloamAnimNotify_FootOnFloor* Foot = Cast<UGloamAnimNotify_FootOnFloor>(Event.Notify);
         if (!Foot) continue;
         const FString Bone = Foot->mBoneName.ToString();
-        const UBOOL bLeft = Bone.StartsWith(TEXT("L_")), bRight = Bone.StartsWith(TEXT("R_"));
+        const UBOOL bLeft = Bone.StartsWith(TEXT("Bone-L-")), bRight = Bone.StartsWith(TEXT("Bone-R-"));
         if (!bLeft && !bRight) continue;
         ++Checked;
         EXPECT_EQ(Foot->GetFootstepKind(), bLeft ? FOOTONFLOOR_WalkLeft : FOOTONFLOOR_WalkRight)
