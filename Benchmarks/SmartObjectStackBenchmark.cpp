@@ -23,13 +23,15 @@ namespace {
 std::atomic<long long> GStackBenchAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t _Size) {
-  ++GStackBenchAllocations;
+// Out of line, as the library's are.
+[[gnu::noinline]] void* operator new(std::size_t _Size) {
+  // Counted without a locked add: the count must not weigh on the new and delete being compared.
+  GStackBenchAllocations.store(GStackBenchAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   if (void* Memory = std::malloc(_Size ? _Size : 1)) return Memory;
   throw std::bad_alloc();
 }
-void operator delete(void* _Memory) noexcept { std::free(_Memory); }
-void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
+[[gnu::noinline]] void operator delete(void* _Memory) noexcept { std::free(_Memory); }
+[[gnu::noinline]] void operator delete(void* _Memory, std::size_t) noexcept { std::free(_Memory); }
 
 namespace {
 
@@ -67,11 +69,15 @@ BENCHMARK(BM_PooledStackPushPop)->Unit(benchmark::kMillisecond);
 
 void BM_NewDeleteFrames(benchmark::State& State) {
   StartStackBenchObjects();
-  void* Frames[GMixedCount];
+  UObject* const Owner = UObject::GetTransientPackage();
+  FGSOBehaviorFrame* Frames[GMixedCount];
   for (auto _ : State) {
     for (INT Round = 0; Round < GRounds; ++Round) {
       for (INT i = 0; i < GMixedCount; ++i) {
-        Frames[i] = ::operator new(GetBehaviorFrameSize(GMixedKinds[i]));
+        // The same records as the stack builds, each in its own block (the heap aligns to 16, as new of a frame does).
+        FGSOBehaviorFrame* Frame = ConstructBehaviorFrame(GMixedKinds[i], ::operator new(GetBehaviorFrameSize(GMixedKinds[i])));
+        Frame->Node = Owner;
+        Frames[i] = Frame;
         benchmark::DoNotOptimize(Frames[i]);
       }
       for (INT i = GMixedCount - 1; i >= 0; --i) ::operator delete(Frames[i]);

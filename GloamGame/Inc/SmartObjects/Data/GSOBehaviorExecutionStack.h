@@ -74,7 +74,7 @@ struct FGSOBehaviorRootFrame : FGSOBehaviorFrame {
 
 // The record size of a frame kind; 0 for a number that is no kind.
 INT GetBehaviorFrameSize(INT _Kind);
-// Builds a frame of that kind in the zeroed bytes at _Memory, with the kind's defaults.
+// Builds a frame of that kind at _Memory (the kind's size, 16-byte aligned), with the kind's defaults.
 FGSOBehaviorFrame* ConstructBehaviorFrame(INT _Kind, void* _Memory);
 // Copies a frame through its kind into _Memory (the kind's size); null for an unknown kind.
 FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Memory);
@@ -96,7 +96,14 @@ public:
   FGSOBehaviorFrame* AllocateFrame(INT _Kind);
   // Null when the arena is full or the kind unknown (the stack is then unchanged).
   FGSOBehaviorFrame* PushFrame(INT _Kind, UObject* _Node);
-  FGSOBehaviorFrame* PopFrame();
+  // Frames are never destroyed one by one, and each one was built at the top of the ones below it:
+  // the top moves back to where the frame starts.
+  FGSOBehaviorFrame* PopFrame() {
+    if (Frames.Num() == 0) return nullptr;
+    FGSOBehaviorFrame* Frame = Frames.Pop(FALSE);
+    ArenaTop = reinterpret_cast<BYTE*>(Frame);
+    return Frame;
+  }
   FGSOBehaviorRootFrame* GetRootFrame() const;
   FGSOBehaviorFrame* GetTopFrame() const { return Frames.Num() ? Frames.Last() : nullptr; }
   FGSOBehaviorFrame* FindFrameForNode(const UObject* _Node) const;

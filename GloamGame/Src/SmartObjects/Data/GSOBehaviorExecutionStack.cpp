@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 IMPLEMENT_CLASS(UGSOBehaviorExecutionStack) {
   PROPERTY(Instance, CPF_Transient);
@@ -43,9 +44,18 @@ namespace {
 
 // StateBytes: the kind's own state after the flags word (the record rounds up to 16 bytes).
 template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorNodeFrame {
-  // Zeroed with the rest of the frame when it is made.
+  static_assert(StateBytes % 8 == 0, "the state is cleared in 8-byte words");
   BYTE State[StateBytes];
+  // Cleared as a run of word stores: a block clear the size of the larger states costs more than
+  // the rest of a push.
+  TGSOBehaviorKindFrame() { ClearState(std::make_index_sequence<StateBytes / 8>{}); }
   BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
+
+private:
+  template <size_t... Words> void ClearState(std::index_sequence<Words...>) {
+    constexpr QWORD Zero = 0;
+    (std::memcpy(State + Words * 8, &Zero, 8), ...);
+  }
 };
 
 // A frame whose first state field is a child index (sequences, selectors).
@@ -57,18 +67,15 @@ template <INT Kind> struct TGSOBehaviorIndexFrame : FGSOBehaviorNodeFrame {
 
 struct FGSOBehaviorFrameKind {
   INT Size = 0;
-  FGSOBehaviorFrame* (*Construct)(void*) = nullptr;
   FGSOBehaviorFrame* (*Copy)(const FGSOBehaviorFrame&, void*) = nullptr;
 };
 
-// Default-initialised over the zeroed bytes: the frame's own defaults only, no second zero fill.
-template <class T> FGSOBehaviorFrame* ConstructFrameOfType(void* _Memory) { return new (_Memory) T; }
 template <class T> FGSOBehaviorFrame* CopyFrameOfType(const FGSOBehaviorFrame& _Frame, void* _Memory) {
   return new (_Memory) T(static_cast<const T&>(_Frame));
 }
 template <class T> constexpr FGSOBehaviorFrameKind MakeFrameKind() {
   static_assert(sizeof(T) % 16 == 0, "frame sizes stay 16-byte multiples");
-  return FGSOBehaviorFrameKind{static_cast<INT>(sizeof(T)), &ConstructFrameOfType<T>, &CopyFrameOfType<T>};
+  return FGSOBehaviorFrameKind{static_cast<INT>(sizeof(T)), &CopyFrameOfType<T>};
 }
 
 struct FGSOFrameKind5 : TGSOBehaviorIndexFrame<5> {
@@ -83,47 +90,74 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
 };
 
 
-const FGSOBehaviorFrameKind GBehaviorFrameKinds[GSOFRAME_KindCount] = {
-    MakeFrameKind<FGSOBehaviorRootFrame>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<1, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<2, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<3, 24>>(),
-    MakeFrameKind<TGSOBehaviorIndexFrame<4>>(),
-    MakeFrameKind<FGSOFrameKind5>(),
-    MakeFrameKind<FGSOBehaviorActionFrame>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<7, 40>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<8, 24>>(),
-    MakeFrameKind<FGSOFrameKind9>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<10, 24>>(),
-    MakeFrameKind<TGSOBehaviorCountFrame<11, 1>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<12, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<13, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<14, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<15, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<16, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<17, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<18, 40>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<19, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<20, 232>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<21, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<22, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<23, 8>>(),
-    MakeFrameKind<TGSOBehaviorCountFrame<24, -1>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<25, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<26, 40>>(),
-    MakeFrameKind<TGSOBehaviorCountFrame<27, -1>>(),
-    MakeFrameKind<TGSOBehaviorCountFrame<28, 3>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<29, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<30, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<31, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<32, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<33, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<34, 40>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<35, 8>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<36, 24>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<37, 40>>(),
-    MakeFrameKind<TGSOBehaviorKindFrame<38, 8>>(),
-};
+// Every kind in number order: the size table and the construction switch are made from it.
+#define GSO_BEHAVIOR_FRAME_KINDS(X) \
+  X(0, FGSOBehaviorRootFrame) \
+  X(1, TGSOBehaviorKindFrame<1, 8>) \
+  X(2, TGSOBehaviorKindFrame<2, 8>) \
+  X(3, TGSOBehaviorKindFrame<3, 24>) \
+  X(4, TGSOBehaviorIndexFrame<4>) \
+  X(5, FGSOFrameKind5) \
+  X(6, FGSOBehaviorActionFrame) \
+  X(7, TGSOBehaviorKindFrame<7, 40>) \
+  X(8, TGSOBehaviorKindFrame<8, 24>) \
+  X(9, FGSOFrameKind9) \
+  X(10, TGSOBehaviorKindFrame<10, 24>) \
+  X(11, TGSOBehaviorCountFrame<11, 1>) \
+  X(12, TGSOBehaviorKindFrame<12, 8>) \
+  X(13, TGSOBehaviorKindFrame<13, 8>) \
+  X(14, TGSOBehaviorKindFrame<14, 24>) \
+  X(15, TGSOBehaviorKindFrame<15, 8>) \
+  X(16, TGSOBehaviorKindFrame<16, 24>) \
+  X(17, TGSOBehaviorKindFrame<17, 8>) \
+  X(18, TGSOBehaviorKindFrame<18, 40>) \
+  X(19, TGSOBehaviorKindFrame<19, 8>) \
+  X(20, TGSOBehaviorKindFrame<20, 232>) \
+  X(21, TGSOBehaviorKindFrame<21, 8>) \
+  X(22, TGSOBehaviorKindFrame<22, 24>) \
+  X(23, TGSOBehaviorKindFrame<23, 8>) \
+  X(24, TGSOBehaviorCountFrame<24, -1>) \
+  X(25, TGSOBehaviorKindFrame<25, 24>) \
+  X(26, TGSOBehaviorKindFrame<26, 40>) \
+  X(27, TGSOBehaviorCountFrame<27, -1>) \
+  X(28, TGSOBehaviorCountFrame<28, 3>) \
+  X(29, TGSOBehaviorKindFrame<29, 8>) \
+  X(30, TGSOBehaviorKindFrame<30, 24>) \
+  X(31, TGSOBehaviorKindFrame<31, 8>) \
+  X(32, TGSOBehaviorKindFrame<32, 8>) \
+  X(33, TGSOBehaviorKindFrame<33, 24>) \
+  X(34, TGSOBehaviorKindFrame<34, 40>) \
+  X(35, TGSOBehaviorKindFrame<35, 8>) \
+  X(36, TGSOBehaviorKindFrame<36, 24>) \
+  X(37, TGSOBehaviorKindFrame<37, 40>) \
+  X(38, TGSOBehaviorKindFrame<38, 8>)
+
+#define GSO_FRAME_KIND_ENTRY(Kind, ...) MakeFrameKind<__VA_ARGS__>(),
+const FGSOBehaviorFrameKind GBehaviorFrameKinds[GSOFRAME_KindCount] = {GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_ENTRY)};
+#undef GSO_FRAME_KIND_ENTRY
+
+// Bumps the top by the kind's size and builds the record there: only the kind's own defaults are
+// written, and the top never passes _End.
+template <class T> [[gnu::always_inline]] inline FGSOBehaviorFrame* EmplaceFrame(BYTE*& _Top, BYTE* _End) {
+  BYTE* const Memory = _Top;
+  if (static_cast<size_t>(_End - Memory) < sizeof(T)) return nullptr;
+  _Top = Memory + sizeof(T);
+  return new (Memory) T;
+}
+
+// A jump on the kind, then a direct construction: no call through the table on the push path.
+[[gnu::always_inline]] inline FGSOBehaviorFrame* EmplaceFrameOfKind(INT _Kind, BYTE*& _Top, BYTE* _End) {
+  switch (_Kind) {
+#define GSO_FRAME_KIND_CASE(Kind, ...) \
+  case Kind:                           \
+    return EmplaceFrame<__VA_ARGS__>(_Top, _End);
+    GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_CASE)
+#undef GSO_FRAME_KIND_CASE
+    default:
+      return nullptr;
+  }
+}
+
 
 BYTE* AlignArenaTop(BYTE* _Address) {
   const UPTRINT Aligned = (reinterpret_cast<UPTRINT>(_Address) + 15) & ~static_cast<UPTRINT>(15);
@@ -138,8 +172,8 @@ INT GetBehaviorFrameSize(INT _Kind) {
 
 FGSOBehaviorFrame* ConstructBehaviorFrame(INT _Kind, void* _Memory) {
   if (_Kind < 0 || _Kind >= GSOFRAME_KindCount || !_Memory) return nullptr;
-  std::memset(_Memory, 0, GBehaviorFrameKinds[_Kind].Size);
-  return GBehaviorFrameKinds[_Kind].Construct(_Memory);
+  BYTE* Top = static_cast<BYTE*>(_Memory);
+  return EmplaceFrameOfKind(_Kind, Top, Top + GBehaviorFrameKinds[_Kind].Size);
 }
 
 FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Memory) {
@@ -172,28 +206,17 @@ void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance,
 }
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::AllocateFrame(INT _Kind) {
-  const INT Size = GetBehaviorFrameSize(_Kind);
-  BYTE* const Memory = ArenaTop;
-  if (Size == 0 || !ArenaBase || Memory + Size > ArenaBase + ArenaCapacity) return nullptr;
+  if (!ArenaBase) return nullptr;
   // The top moves before the frame is built, so that it is not read back after the build.
-  ArenaTop = Memory + Size;
-  std::memset(Memory, 0, Size);
-  return GBehaviorFrameKinds[_Kind].Construct(Memory);
+  return EmplaceFrameOfKind(_Kind, ArenaTop, ArenaBase + ArenaCapacity);
 }
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PushFrame(INT _Kind, UObject* _Node) {
-  FGSOBehaviorFrame* Frame = AllocateFrame(_Kind);
+  if (!ArenaBase) return nullptr;
+  FGSOBehaviorFrame* Frame = EmplaceFrameOfKind(_Kind, ArenaTop, ArenaBase + ArenaCapacity);
   if (!Frame) return nullptr;
   Frame->Node = _Node;
   Frames.AddItem(Frame);
-  return Frame;
-}
-
-FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PopFrame() {
-  if (Frames.Num() == 0) return nullptr;
-  FGSOBehaviorFrame* Frame = Frames.Pop(FALSE);
-  // Frames are never destroyed one by one: the arena's top simply moves back.
-  ArenaTop -= GBehaviorFrameKinds[Frame->GetKind()].Size;
   return Frame;
 }
 

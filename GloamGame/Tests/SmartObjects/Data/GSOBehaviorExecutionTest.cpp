@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // A tree whose flows answer requests with the status each flow is given.
@@ -139,6 +141,24 @@ TEST_F(GSOBehaviorExecutionTest, EveryKindStaysAlignedWithItsDefaultsAndCopiesTh
   Merging->AdoptFrames(Carried);
   ASSERT_EQ(Merging->Frames.Num(), 3);
   EXPECT_EQ(Merging->Frames[2]->Node, Stack);
+}
+
+TEST_F(GSOBehaviorExecutionTest, AFrameBuiltWhereAnotherWasStartsWithItsStateCleared) {
+  UGSOBehaviorExecutionStack* Stack = MakeStack(1024);
+  Stack->Initialize(nullptr, GSOFLOW_Main, 4);
+  // Kinds whose state runs from after the flags word to the record's last word.
+  for (INT Kind : {1, 3, static_cast<INT>(GSOFRAME_PersistentPickUp), static_cast<INT>(GSOFRAME_Throw)}) {
+    const INT Size = GetBehaviorFrameSize(Kind);
+    constexpr INT StateStart = 20;
+    FGSOBehaviorFrame* Used = Stack->PushFrame(Kind, Stack);
+    ASSERT_TRUE(Used) << Kind;
+    std::memset(reinterpret_cast<BYTE*>(Used) + StateStart, 0xAB, Size - StateStart);
+    Stack->PopFrame();
+    BYTE* const Fresh = reinterpret_cast<BYTE*>(Stack->PushFrame(Kind, Stack));
+    ASSERT_EQ(Fresh, reinterpret_cast<BYTE*>(Used)) << "the pop gives back exactly the frame's bytes";
+    for (INT i = StateStart; i < Size - 4; ++i) ASSERT_EQ(Fresh[i], 0) << "kind " << Kind << " byte " << i;
+    Stack->PopFrame();
+  }
 }
 
 TEST_F(GSOBehaviorExecutionTest, ThePoolServesRequestsFromTheSmallestFittingFreeClass) {
