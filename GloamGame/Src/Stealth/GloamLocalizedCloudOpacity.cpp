@@ -36,7 +36,7 @@ struct FOpacityQuery {
 
 DWORD ClusterBit(BYTE _Cluster) { return 1u << Min((INT)_Cluster, LastClusterBit); }
 
-// The part of the segment from _Start (its delta given by the inverse of each component, 0 where
+// The stretch of the segment from _Start (its delta given by the inverse of each component, 0 where
 // the segment does not move along an axis) inside the box, as parameters in [0, 1]; FALSE when it
 // misses. Points within the tolerance of the box count.
 UBOOL ClipToBox(const FVector& _Start, const FVector& _Inverse, const FBox& _Box, FLOAT& _OutEnter, FLOAT& _OutLeave) {
