@@ -1,6 +1,7 @@
 // Guards' sight lines through a cloud component of about 10,000 cells: the walk's own choice
 // between testing every cell and marching along the line, beside testing every cell always. The
 // lines cross the whole component, or a tenth of it. Per line: see the "per_line" counters.
+#include "GameObjectsStart.h"
 #include "GloamGameNatives.h"
 #include "GloamLocalizedCloud.h"
 #include "GloamLocalizedCloudComponent.h"
@@ -21,10 +22,7 @@ namespace {
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     return true;
   }();
   (void)bStarted;

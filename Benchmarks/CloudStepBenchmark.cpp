@@ -1,5 +1,6 @@
 // One simulation step of a cloud's lattice of 5,000 and of 40,000 gas cells, with the neighbour
 // cache beside it forced off (every neighbour a binary search).
+#include "GameObjectsStart.h"
 #include "GloamGameNatives.h"
 #include "GloamLocalizedCloudLattice.h"
 #include "GloamLocalizedCloudParticle.h"
@@ -16,10 +17,7 @@ namespace {
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     return true;
   }();
   (void)bStarted;

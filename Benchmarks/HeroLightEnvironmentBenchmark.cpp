@@ -1,6 +1,7 @@
 // The hero's light environment, one update a frame at 60 frames a second: 16 sensors and 20
 // shadow-casting lights (half of them behind props that the shape test finds), with the sensors
 // re-tested within an UpdatePeriod of 1 s, beside force-update (every pair every frame).
+#include "GameObjectsStart.h"
 #include "GloamCloakComponent.h"
 #include "GloamGameNatives.h"
 #include "GloamHeroLightEnvironment.h"
@@ -26,10 +27,7 @@ namespace {
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     return true;
   }();
   (void)bStarted;

@@ -2,6 +2,7 @@
 // feet-on-floor node (two floor probes per foot, three under the pawn for its mesh offset) and a
 // look-at node, then the kit's solve; and the float averager's update beside a plain scalar blend
 // of the same values, with the largest difference between the two as a counter.
+#include "GameObjectsStart.h"
 #include "Averagers.h"
 #include "GloamAnimNodeHIKFeetOnFloor.h"
 #include "GloamAnimNodeHIKLookAt.h"
@@ -23,10 +24,7 @@ namespace {
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     return true;
   }();
   (void)bStarted;

@@ -2,6 +2,7 @@
 // iteration, at 1 and 200 pawns (per_pawn is the movement cost of one pawn for one frame, which
 // should stay flat as the count grows), beside the anchor: the engine's own pawn walking on the
 // same level.
+#include "GameObjectsStart.h"
 #include "GloamGameNatives.h"
 #include "GloamNames.h"
 #include "GloamPawn.h"
@@ -23,10 +24,7 @@ constexpr FLOAT Speed = 250.f;
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     GDeltaTime = Frame;
     return true;
   }();

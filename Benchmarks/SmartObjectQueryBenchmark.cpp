@@ -1,5 +1,6 @@
 // The smart-object manager's radius query over 2,000 registered smart objects of four hotspots
 // each, beside a plain loop that makes the same availability and hotspot tests.
+#include "GameObjectsStart.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GloamGameNatives.h"
 #include "GloamNames.h"
@@ -35,10 +36,7 @@ constexpr FLOAT GQueryRadius = 400.f;
 
 void StartQueryBenchObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     UObject::StaticRegisterNativePackage(TEXT("SmartObjectQueryBenchmark"),
                                          [](FNativePackageContents& P) { P.Class<ABenchQueryObject>(); });
     return true;

@@ -1,6 +1,7 @@
 // Behaviour-tree frames: a run of pushes and pops of mixed frame kinds on a pooled execution stack,
 // beside new and delete of the same sizes; and a smart object's tree handling one-shot events on
 // pooled flows, with the heap allocations per event once running (steady state: none).
+#include "GameObjectsStart.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -37,10 +38,7 @@ namespace {
 
 void StartStackBenchObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     return true;
   }();
   (void)bStarted;

@@ -2,6 +2,7 @@
 // each and 30 NPCs around the hero, with the visibility lines it traced per frame, beside the
 // anchor: the same choice made by brute force (every hotspot traced and scored, no cheap test
 // first).
+#include "GameObjectsStart.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "GloamCamera.h"
 #include "GloamGameNatives.h"
@@ -67,10 +68,7 @@ namespace {
 
 void StartObjects() {
   static const bool bStarted = [] {
-    FName::StaticInit();
-    FName::RegisterHardcodedNames(GGloamHardcodedNames, GGloamHardcodedNameCount);
-    UObject::StaticInit();
-    RegisterGloamGameNatives();
+    StartGameObjectSystem();
     UObject::StaticRegisterNativePackage(TEXT("TargetingBenchmark"),
                                          [](FNativePackageContents& P) { P.Class<ABenchTargetObject>(); });
     return true;
