@@ -33,6 +33,12 @@ IMPLEMENT_CLASS(UMeshComponent) {
   NATIVE(ShouldSaveForCheckpoint);
 }
 
+void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {
+  if (ElementIndex < 0) return;
+  while (Materials.Num() <= ElementIndex) Materials.AddItem(nullptr);
+  Materials(ElementIndex) = Material;
+}
+
 IMPLEMENT_CLASS(UPrimitiveComponent) {
   PROPERTY(Translation, CPF_Edit);
   PROPERTY(Rotation, CPF_Edit);
