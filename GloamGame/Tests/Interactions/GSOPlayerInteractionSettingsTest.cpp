@@ -1,6 +1,7 @@
 // Interaction settings saved before their fields moved load into the current fields.
 #include "GSOPlayerInteractionSettings.h"
 #include "UnClass.h"
+#include "UnPackage.h"
 #include "UnObjArchive.h"
 #include "UnProp.h"
 

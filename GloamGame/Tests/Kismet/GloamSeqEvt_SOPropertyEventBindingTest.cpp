@@ -13,11 +13,11 @@ class UTestPropertyEvent : public UGloamSeqEvt_SOPropertyEventReceiver {
 
 public:
   INT IntData = 0;
-  UBOOL BoolData = FALSE;
+  BITFIELD BoolData : 1 = 0;
 };
 IMPLEMENT_CLASS(UTestPropertyEvent) {
   PROPERTY(IntData);
-  PROPERTY(BoolData);
+  PROPERTY_BOOL(BoolData);
 }
 
 // Variables whose class names split into one piece and into three.
@@ -41,6 +41,7 @@ protected:
       P.Class<UTestVar_Int_Extra>();
     });
     Event = ConstructObject<UTestPropertyEvent>(UObject::GetTransientPackage());
+    Event->VariableLinks.Empty();
   }
   FSeqVarLink& AddLink(UClass* _VariableClass, const TCHAR* _PropertyName = TEXT("Value")) {
     FSeqVarLink& Link = Event->VariableLinks(Event->VariableLinks.Add());

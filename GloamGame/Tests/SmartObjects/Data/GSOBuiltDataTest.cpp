@@ -69,7 +69,9 @@ TEST_F(GSOBuiltDataTest, AStaticMeshReadsWhatItsPackageVersionSaved) {
     EXPECT_EQ(Loaded->LODData(1).LightMapData(0), 2);
     EXPECT_EQ(Loaded->LODDataSecond.Num(), Case.SecondLODs);
     ASSERT_EQ(Loaded->DataBlock != nullptr, Case.bBlock);
-    if (Case.bBlock) EXPECT_EQ(Loaded->DataBlock->Bytes.Num(), 3);
+    if (Case.bBlock) {
+      EXPECT_EQ(Loaded->DataBlock->Bytes.Num(), 3);
+    }
     EXPECT_EQ(Loaded->BuiltValues[0], 0x1122334455667788ull);
   }
 }

@@ -90,16 +90,13 @@ protected:
     Global->mInteractantEntries = {Player, NPC};
     return Global;
   }
-  template <class T> T* Reload(T* _Object, INT _LicenseeVersion, UGSOConfigData* _Template = nullptr) {
+  template <class T> T* Reload(T* _Object, INT _LicenseeVersion) {
     TArray<BYTE> Bytes;
     {
       FObjectWriter Writer(Bytes);
       _Object->Serialize(Writer);
     }
     T* Loaded = ConstructObject<T>(_Object->GetOuter());
-    if constexpr (std::is_base_of_v<UGSOConfigDataInstance, T>) {
-      if (_Template) Loaded->SetTemplate(_Template);
-    }
     FObjectReader Reader(Bytes);
     Reader.SetLicenseeVer(_LicenseeVersion);
     Loaded->Serialize(Reader);
@@ -176,9 +173,9 @@ TEST_F(GSOConfigDataGlobalTest, DataSavedBefore120GivesTheNPCEntryEveryFamily) {
     UGSOConfigDataGlobal* Loaded = Reload(Global, Version);
     ASSERT_EQ(Loaded->mInteractantEntries.Num(), 2);
     const FGSOInteractantEntry& NPC = Loaded->mInteractantEntries(1);
-    const std::vector<int> Upgraded = Version < 120 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{1};
-    EXPECT_EQ(Values(NPC.mAnimationRecords(0).mFamilies), Upgraded);
-    EXPECT_EQ(Values(NPC.mNPCAnimationRecords(0).mFamilies), Version < 120 ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{2});
+    const std::vector<int> All{0, 1, 2, 3};
+    EXPECT_EQ(Values(NPC.mAnimationRecords(0).mFamilies), Version < 120 ? All : std::vector<int>{1});
+    EXPECT_EQ(Values(NPC.mNPCAnimationRecords(0).mFamilies), Version < 120 ? All : std::vector<int>{2});
     EXPECT_EQ(NPC.mNPCAnimationRecords(0).mName, N(TEXT("Sit")));
     EXPECT_EQ(Values(Loaded->mInteractantEntries(0).mAnimationRecords(0).mFamilies), std::vector<int>{2}) << "not the player's";
   }
@@ -187,13 +184,13 @@ TEST_F(GSOConfigDataGlobalTest, DataSavedBefore120GivesTheNPCEntryEveryFamily) {
   auto* Instance = ConstructObject<UGSOConfigDataGlobalInstance>(Level.GetPackage());
   Instance->mNPCAnimationFamilies = {3};
   Instance->mNPCDefinitionTypeList = {N(TEXT("Stale"))};
-  UGSOConfigDataGlobal* Template = NPCGlobal({2, 0});
-  UGSOConfigDataGlobalInstance* Old = Reload(Instance, 119, Template);
+  Instance->SetTemplate(NPCGlobal({2, 0}));
+  UGSOConfigDataGlobalInstance* Old = Reload(Instance, 119);
   EXPECT_EQ(Values(Old->mNPCAnimationFamilies), (std::vector<int>{0, 1, 2, 3}));
   ASSERT_EQ(Old->mNPCDefinitionTypeList.Num(), 2);
   EXPECT_EQ(Old->mNPCDefinitionTypeList(0), N(TEXT("Worker")));
   EXPECT_EQ(Old->mNPCDefinitionTypeList(1), N(TEXT("Guard")));
-  UGSOConfigDataGlobalInstance* Current = Reload(Instance, 120, Template);
+  UGSOConfigDataGlobalInstance* Current = Reload(Instance, 120);
   EXPECT_EQ(Values(Current->mNPCAnimationFamilies), std::vector<int>{3});
   ASSERT_EQ(Current->mNPCDefinitionTypeList.Num(), 1);
   EXPECT_EQ(Current->mNPCDefinitionTypeList(0), N(TEXT("Stale")));
