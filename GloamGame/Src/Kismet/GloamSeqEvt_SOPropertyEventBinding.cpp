@@ -3,6 +3,7 @@
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 
 #include "UnClass.h"
+#include "UnProp.h"
 #include "UnSequenceVariables.h"
 
 namespace {

@@ -209,6 +209,7 @@ public:
   // Applied to the component when not null.
   UObject* BuiltReference = nullptr;
   NOT_REFLECTED QWORD BuiltValues[2] = {0, 0};
+  // Run-time only, released with the object.
   NOT_REFLECTED TArray<BYTE> BuiltArray;
   TArray<FGSOElementEmitter> mElementEmitters;
   // The components linked to the mesh (by identifier).

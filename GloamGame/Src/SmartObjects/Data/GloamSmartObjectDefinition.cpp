@@ -485,7 +485,6 @@ void UGSOBuiltDataInstanceStaticMesh::Serialize(FArchive& Ar) {
   if (Ar.LicenseeVer() >= GSOVER_BuiltSecondLODData) Ar << LODDataSecond;
   if (Ar.LicenseeVer() >= GSOVER_BuiltDataBlock && !IsBuiltDataTemplate(this)) SerializeBuiltDataBlock(Ar, DataBlock);
   SerializeBuiltValues(Ar, BuiltValues);
-  Ar << BuiltArray;
 }
 
 void UGSOBuiltDataInstanceStaticMesh::BeginDestroy() {
