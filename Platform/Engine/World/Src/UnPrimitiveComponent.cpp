@@ -25,6 +25,7 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
 IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(Materials, CPF_Edit);
   PROPERTY_INT(mMeshFlags, CPF_Transient);
+  PROPERTY(BuiltReference, CPF_Transient);
   // Game additions.
   PROPERTY(FadedParameters, CPF_Transient);
   NATIVE(CreateMeshComponentPersistentRecord);
