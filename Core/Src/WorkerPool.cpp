@@ -48,6 +48,9 @@ constexpr FLOAT GRingSpaceSleep = 0.001f;
 // once, so a pool between a game's frames costs nothing. A poller looks only every few tens of
 // pauses, which keeps it off the lines the submitter writes.
 constexpr int32 GPollSpins = 4;
+// A worker's poll is shorter: it costs a processor the submitter's own waits do not use, and the
+// jobs of a burst its submitter waits for are mostly taken by that wait.
+constexpr int32 GWorkerPollSpins = 1;
 constexpr int32 GPollPausesPerSpin = 32;
 constexpr double GShortWaitSeconds = 3e-6;
 // How long a waiter runs its list's jobs alone before it wakes workers for those still queued:
@@ -247,8 +250,10 @@ class FWorkerWake {
   template <class ReadyT>
   FORCEINLINE void Notify(const ReadyT& _Ready, int32 _Workers) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    // A poller will take it (or see it when it goes to sleep).
-    if (mSpinners.load(std::memory_order_relaxed) > 0) return;
+    // A poller will take it (or see it when it goes to sleep), and so will a worker already woken
+    // and not yet back at the ring, which wakes the next itself if more is waiting then: a burst
+    // of jobs that its submitter's wait takes in turn costs one wake-up, not one per job.
+    if (mSpinners.load(std::memory_order_relaxed) > 0 || mWaking.load(std::memory_order_relaxed) > 0) return;
     const int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
     if (Sleepers == 0) return;
     // The workers that will look at the ring before they sleep: awake and not inside jobs.
@@ -272,6 +277,11 @@ class FWorkerWake {
     if (Claimed > 0) Post(Claimed);
   }
 
+  // A woken worker is back at the ring: a placer may wake another again. The count goes down
+  // before the worker looks at the ring, so a placer that still saw it raised left work this
+  // worker then sees.
+  void Arrived() { mWaking.fetch_sub(1, std::memory_order_seq_cst); }
+
   void BeginSpin() { mSpinners.fetch_add(1, std::memory_order_seq_cst); }
   void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
@@ -288,6 +298,7 @@ class FWorkerWake {
       }
     }
     TakeToken();
+    Arrived();
   }
 
  private:
@@ -305,6 +316,8 @@ class FWorkerWake {
   // would first give the processor away a dozen times on every sleep, and a locked semaphore would
   // add its lock's hand-over to every wake-up.
   void Post(int32 _Count) {
+    // Each token is taken by one sleeper, which counts itself out of mWaking when it has it.
+    mWaking.fetch_add(_Count, std::memory_order_seq_cst);
     mTokens.fetch_add(_Count, std::memory_order_release);
     syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAKE_PRIVATE, _Count, nullptr, nullptr, 0);
   }
@@ -326,6 +339,9 @@ class FWorkerWake {
   [[maybe_unused]] FCacheLinePad mPad1;
   std::atomic<int32> mRunning{0};
   [[maybe_unused]] FCacheLinePad mPad2;
+  // Tokens posted and not yet taken by a sleeper that is back at work.
+  std::atomic<int32> mWaking{0};
+  [[maybe_unused]] FCacheLinePad mPad3;
   std::atomic<int32> mTokens{0};
   static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
@@ -868,7 +884,7 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
     // saves both the sleep and the placer's wake-up. Otherwise the worker sleeps at once.
     if (bLastWaitShort) {
       GPool.mWake.BeginSpin();
-      const UBOOL bWork = PollBriefly(GPollSpins, HasWorkOrStop);
+      const UBOOL bWork = PollBriefly(GWorkerPollSpins, HasWorkOrStop);
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }

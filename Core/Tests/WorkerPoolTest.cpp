@@ -743,6 +743,39 @@ TEST_F(FWorkerPoolTest, ListsSubmittedToSleepingWorkersAlwaysComplete) {
   List.Release();
 }
 
+void CountAndSignalJob(FJobDesc* _Desc) {
+  ++ProbeOf(_Desc)->mRan;
+  (*_Desc->mNotifier)->Trigger();
+}
+
+// Jobs whose submitter waits only for their notifier, so that a worker alone can run them: each
+// round is placed at once after the last (a worker woken for it may not be back at the ring yet,
+// and no second one is woken then), or once the workers have fallen asleep. A lost wake-up hangs
+// a round.
+TEST_F(FWorkerPoolTest, JobsOnlyAWorkerRunsStartWhileAnotherIsOnItsWay) {
+  appSetGameThread();
+  for (const int32 Workers : {1, 4}) {
+    WorkerPoolStart(Workers);
+    FJobListHandle List;
+    JobListCreate(&List, 1);
+    FProbe Probe;
+    FEvent Done(FALSE);
+    FEvent* DonePtr = &Done;
+    OnThisThreadWithinSeconds(120, "Rounds waited for through their notifier", [&] {
+      for (int32 Round = 0; Round < 5000; ++Round) {
+        if (Round % 3 == 2) std::this_thread::sleep_for(60us);
+        FJobDesc Desc = MakeJob(CountAndSignalJob, &Probe);
+        Desc.mNotifier = &DonePtr;
+        List.Submit(&Desc);
+        Done.Wait();
+      }
+    });
+    EXPECT_EQ(Probe.mRan, 5000) << Workers;
+    List.Release();
+    WorkerPoolStop();
+  }
+}
+
 TEST_F(FWorkerPoolTest, ReleasedListsLeaveTheRegistry) {
   WorkerPoolStart(2);
   FJobListHandle First, Second, Third;
