@@ -12,6 +12,9 @@
 #include <cstring>
 #include <new>
 
+#include <cerrno>
+#include <ctime>
+
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -56,6 +59,10 @@ constexpr double GShortWaitSeconds = 3e-6;
 // How long a waiter runs its list's jobs alone before it wakes workers for those still queued:
 // about what waking one costs both sides on a busy machine.
 constexpr double GHelpAloneSeconds = 20e-6;
+// How often the sentry worker looks at the ring while jobs may have been placed without a wake-up,
+// and how many quiet looks in a row end its watch (it then sleeps until woken like the others).
+constexpr int64 GSentryLookNanoseconds = 1000000;
+constexpr int32 GSentryQuietLooks = 100;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -285,21 +292,37 @@ class FWorkerWake {
   void BeginSpin() { mSpinners.fetch_add(1, std::memory_order_seq_cst); }
   void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
-  // Sleeps until woken, unless _HasWork finds something first.
+  // Sleeps until woken, unless _HasWork finds something first. With a time-out (nanoseconds, 0:
+  // none), FALSE when it ran out before a wake-up came.
   template <class HasWorkT>
-  void Sleep(const HasWorkT& _HasWork) {
+  UBOOL Sleep(const HasWorkT& _HasWork, int64 _TimeoutNanoseconds = 0) {
     mSleepers.fetch_add(1, std::memory_order_seq_cst);
     // Pairs with the fence in Notify: either the placer sees this sleeper or this sees the work.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (_HasWork()) {
-      int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
-      while (Sleepers > 0) {
-        if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return;
-      }
+    if (_HasWork() && Uncount()) return TRUE;
+    if (!TakeToken(_TimeoutNanoseconds)) {
+      // Out of the count again, unless a waker claimed this sleeper meanwhile: its token is then
+      // on its way and is taken, so that it wakes nobody else for nothing.
+      if (Uncount()) return FALSE;
+      TakeToken(0);
     }
-    TakeToken();
     Arrived();
+    return TRUE;
   }
+
+  // The sentry: a worker that, while armed, sleeps only a while at a time, so that jobs placed
+  // without a wake-up still start within that while when nobody waits for them.
+  UBOOL IsSentryArmed() const { return mSentryArmed.load(std::memory_order_relaxed) != 0; }
+  void SetSentryArmed(UBOOL _bArmed) { mSentryArmed.store(_bArmed ? 1 : 0, std::memory_order_seq_cst); }
+  // A placer that would have left its wake-up to the sentry: the sentry arms when it next looks.
+  void WantSentry() {
+    if (mSentryWanted.load(std::memory_order_relaxed) == 0) mSentryWanted.store(1, std::memory_order_relaxed);
+  }
+  UBOOL TakeSentryWanted() {
+    return mSentryWanted.load(std::memory_order_relaxed) != 0 && mSentryWanted.exchange(0, std::memory_order_relaxed) != 0;
+  }
+  void CountDeferral() { mDeferrals.fetch_add(1, std::memory_order_relaxed); }
+  uint32 Deferrals() const { return mDeferrals.load(std::memory_order_relaxed); }
 
  private:
   void WakeOne() {
@@ -322,14 +345,27 @@ class FWorkerWake {
     syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAKE_PRIVATE, _Count, nullptr, nullptr, 0);
   }
 
-  void TakeToken() {
+  // This sleeper takes itself out of the count; FALSE when a waker has already claimed it.
+  UBOOL Uncount() {
+    int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    while (Sleepers > 0) {
+      if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return TRUE;
+    }
+    return FALSE;
+  }
+
+  // FALSE when _TimeoutNanoseconds (0: none) passed without a token.
+  UBOOL TakeToken(int64 _TimeoutNanoseconds) {
+    timespec Timeout{(time_t)(_TimeoutNanoseconds / 1000000000), (long)(_TimeoutNanoseconds % 1000000000)};
     for (;;) {
       int32 Tokens = mTokens.load(std::memory_order_acquire);
       while (Tokens > 0) {
-        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
+        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return TRUE;
       }
       // Returns at once when the word is no longer 0.
-      syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+      const long Result = syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0,
+                                  _TimeoutNanoseconds > 0 ? &Timeout : nullptr, nullptr, 0);
+      if (Result != 0 && errno == ETIMEDOUT) return FALSE;
     }
   }
 
@@ -342,6 +378,10 @@ class FWorkerWake {
   // Tokens posted and not yet taken by a sleeper that is back at work.
   std::atomic<int32> mWaking{0};
   [[maybe_unused]] FCacheLinePad mPad3;
+  std::atomic<int32> mSentryArmed{0};
+  std::atomic<int32> mSentryWanted{0};
+  std::atomic<uint32> mDeferrals{0};
+  [[maybe_unused]] FCacheLinePad mPad4;
   std::atomic<int32> mTokens{0};
   static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
@@ -385,6 +425,8 @@ class FJobList {
   std::atomic<int32> mOutstanding{0};
   // Completions that may have emptied the list and have not yet let go of it.
   std::atomic<int32> mInside{0};
+  // Set once a wait that runs the list's jobs has waited for it.
+  std::atomic<int32> mWaitedByHelper{0};
   [[maybe_unused]] FCacheLinePad mPad3;
   FEvent mDoneEvent;
 };
@@ -443,9 +485,30 @@ int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed);
 // run them. A worker, whose completions release what waited behind a barrier, takes one of those
 // itself and wakes no worker for that one; a wait that runs its list's jobs takes them all, and
 // wakes workers itself once it has had them alone for a while.
+//
+// A thread that runs a list's jobs while it waits, placing jobs on a list that such waits wait
+// for, wakes nobody either while the sentry watches: it is likely to take them itself in its wait
+// (which wakes workers when it has had them alone for a while, or before it blocks), and the
+// sentry starts whatever is left waiting. So a game thread that places jobs and soon waits for
+// them does not pay a worker's wake-up for each batch.
+UBOOL RunsJobsWhileWaiting();
+FORCEINLINE UBOOL LeavesWakeToSentry(const FJobList* _List) {
+  if (GIsPoolWorker || _List->mWaitedByHelper.load(std::memory_order_relaxed) == 0 || !RunsJobsWhileWaiting()) return FALSE;
+  // After the placement: either the sentry sees the job, or this sees the sentry disarmed.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (GPool.mWake.IsSentryArmed()) {
+    GPool.mWake.CountDeferral();
+    return TRUE;
+  }
+  GPool.mWake.WantSentry();
+  return FALSE;
+}
+
 FORCEINLINE UBOOL NotifyPlaced(const FJobList* _List, int32 _Placed) {
   const int32 Own = GIsPoolWorker ? 1 : 0;
-  if (_Placed > Own && GHelpedList != _List) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
+  if (_Placed > Own && GHelpedList != _List && !LeavesWakeToSentry(_List)) {
+    GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
+  }
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -776,6 +839,9 @@ void JobListWait(FJobList* _List) {
   if (!_List) return;
   const UBOOL bRunsJobs = RunsJobsWhileWaiting();
   const FHelpingScope Helping(_List, bRunsJobs);
+  if (bRunsJobs && _List->mWaitedByHelper.load(std::memory_order_relaxed) == 0) {
+    _List->mWaitedByHelper.store(1, std::memory_order_relaxed);
+  }
   FJobRecord Job;
   UBOOL bCounted = FALSE;
   // When this wait ran its first job; 0 before.
@@ -843,8 +909,11 @@ void JobListUnregister(FJobList* _List) {
 }
 
 // _Claimed: GClaimBatch records, kept off the worker's stack, which is the jobs' scratch.
-DWORD WorkerThreadMain(FJobRecord* _Claimed) {
+DWORD WorkerThreadMain(FJobRecord* _Claimed, UBOOL _bSentry) {
   GIsPoolWorker = true;
+  // The sentry's watch: the placers' deferral count at its last look, and its quiet looks since.
+  uint32 SeenDeferrals = GPool.mWake.Deferrals();
+  int32 QuietLooks = 0;
   FDeferredCompletions Finished;
   // When this worker last ran out of work (0 while it has work), and whether the wait that ended
   // last (with work, or with a wake-up for work) was short.
@@ -872,6 +941,7 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
     if (GPool.mStop.load(std::memory_order_acquire)) {
       // Stopping: end once nothing is left on any list. A job placed while this worker counts
       // itself out is either seen here or run by its placer, which then sees no worker.
+      if (_bSentry) GPool.mWake.SetSentryArmed(FALSE);
       GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
       std::atomic_thread_fence(std::memory_order_seq_cst);
       if (!HasWork()) return 1;
@@ -888,6 +958,26 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }
+    if (_bSentry) {
+      if (GPool.mWake.TakeSentryWanted()) {
+        GPool.mWake.SetSentryArmed(TRUE);
+        QuietLooks = 0;
+      }
+      if (GPool.mWake.IsSentryArmed()) {
+        if (!GPool.mWake.Sleep(HasWorkOrStop, GSentryLookNanoseconds)) {
+          const uint32 Deferrals = GPool.mWake.Deferrals();
+          QuietLooks = Deferrals == SeenDeferrals ? QuietLooks + 1 : 0;
+          SeenDeferrals = Deferrals;
+          // Disarmed before the next look at the ring, which then sees what a placer left to it.
+          if (QuietLooks >= GSentryQuietLooks) GPool.mWake.SetSentryArmed(FALSE);
+          continue;
+        }
+        const double Woken = IdleClockSeconds();
+        bLastWaitShort = Woken - IdleSince < GShortWaitSeconds;
+        IdleSince = Woken;
+        continue;
+      }
+    }
     GPool.mWake.Sleep(HasWorkOrStop);
     // Woken for work (another may take it): the wait is measured afresh from here.
     const double Woken = IdleClockSeconds();
@@ -898,10 +988,12 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
 
 class FPoolWorker : public FRunnable {
  public:
-  DWORD Run() override { return WorkerThreadMain(mClaimed); }
+  explicit FPoolWorker(UBOOL _bSentry) : mbSentry(_bSentry) {}
+  DWORD Run() override { return WorkerThreadMain(mClaimed, mbSentry); }
 
  private:
   FJobRecord mClaimed[GClaimBatch];
+  UBOOL mbSentry;
 };
 
 }  // namespace
@@ -1002,6 +1094,7 @@ int32 WorkerPoolStart(int32 _Count) {
     GPool.mRegistry = nullptr;
   }
   GPool.mStop.store(0, std::memory_order_seq_cst);
+  GPool.mWake.SetSentryArmed(FALSE);
   GPool.bStarted = TRUE;
   GPool.mWorkerCount = 0;
   if (GThreadingSingleThreaded) return 1;
@@ -1009,7 +1102,7 @@ int32 WorkerPoolStart(int32 _Count) {
   for (int32 Index = 0; Index < _Count; ++Index) {
     GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
     FRunnableThread* Thread =
-        FRunnableThread::Create(new FPoolWorker, nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
+        FRunnableThread::Create(new FPoolWorker(Index == 0), nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
     if (!Thread) {
       GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
       break;
