@@ -14,8 +14,8 @@
 // an earlier wake-up (it wakes the next itself when it finds more waiting), and none for one that
 // its placer will take itself (a worker releasing jobs behind a barrier, or a waiting game
 // thread). Nor does a job that a thread which runs jobs in its waits places on a list such waits
-// have waited for, while the sentry (the first worker) keeps watch: it sleeps a millisecond at a
-// time and starts what is left waiting, until no placement has relied on it for a while.
+// have waited for, while the sentry (the first worker) sleeps on watch: a millisecond at a time,
+// starting what is left waiting, until no placement has relied on it for a while.
 // An idle worker polls a microsecond or two only when work came that soon
 // after its last wait, and otherwise blocks at once; waiters poll a few microseconds, then block.
 // Nothing yields the processor.

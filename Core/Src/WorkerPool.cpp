@@ -310,11 +310,16 @@ class FWorkerWake {
     return TRUE;
   }
 
-  // The sentry: a worker that, while armed, sleeps only a while at a time, so that jobs placed
-  // without a wake-up still start within that while when nobody waits for them.
+  // The sentry: a worker that, while on watch, sleeps only a while at a time, so that jobs placed
+  // without a wake-up still start within that while when nobody waits for them. Armed while it
+  // sleeps on watch.
   UBOOL IsSentryArmed() const { return mSentryArmed.load(std::memory_order_relaxed) != 0; }
-  void SetSentryArmed(UBOOL _bArmed) { mSentryArmed.store(_bArmed ? 1 : 0, std::memory_order_seq_cst); }
-  // A placer that would have left its wake-up to the sentry: the sentry arms when it next looks.
+  // Pairs with the fence a placer makes before it reads the flag (LeavesWakeToSentry).
+  void SetSentryArmed(UBOOL _bArmed) {
+    mSentryArmed.store(_bArmed ? 1 : 0, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  // A placer that would have left its wake-up to the sentry: the sentry watches from its next sleep.
   void WantSentry() {
     if (mSentryWanted.load(std::memory_order_relaxed) == 0) mSentryWanted.store(1, std::memory_order_relaxed);
   }
@@ -912,6 +917,7 @@ void JobListUnregister(FJobList* _List) {
 DWORD WorkerThreadMain(FJobRecord* _Claimed, UBOOL _bSentry) {
   GIsPoolWorker = true;
   // The sentry's watch: the placers' deferral count at its last look, and its quiet looks since.
+  UBOOL bWatching = FALSE;
   uint32 SeenDeferrals = GPool.mWake.Deferrals();
   int32 QuietLooks = 0;
   FDeferredCompletions Finished;
@@ -941,7 +947,6 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed, UBOOL _bSentry) {
     if (GPool.mStop.load(std::memory_order_acquire)) {
       // Stopping: end once nothing is left on any list. A job placed while this worker counts
       // itself out is either seen here or run by its placer, which then sees no worker.
-      if (_bSentry) GPool.mWake.SetSentryArmed(FALSE);
       GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
       std::atomic_thread_fence(std::memory_order_seq_cst);
       if (!HasWork()) return 1;
@@ -958,27 +963,23 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed, UBOOL _bSentry) {
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }
-    if (_bSentry) {
-      if (GPool.mWake.TakeSentryWanted()) {
-        GPool.mWake.SetSentryArmed(TRUE);
-        QuietLooks = 0;
-      }
-      if (GPool.mWake.IsSentryArmed()) {
-        if (!GPool.mWake.Sleep(HasWorkOrStop, GSentryLookNanoseconds)) {
-          const uint32 Deferrals = GPool.mWake.Deferrals();
-          QuietLooks = Deferrals == SeenDeferrals ? QuietLooks + 1 : 0;
-          SeenDeferrals = Deferrals;
-          // Disarmed before the next look at the ring, which then sees what a placer left to it.
-          if (QuietLooks >= GSentryQuietLooks) GPool.mWake.SetSentryArmed(FALSE);
-          continue;
-        }
-        const double Woken = IdleClockSeconds();
-        bLastWaitShort = Woken - IdleSince < GShortWaitSeconds;
-        IdleSince = Woken;
-        continue;
-      }
+    if (_bSentry && GPool.mWake.TakeSentryWanted()) {
+      bWatching = TRUE;
+      QuietLooks = 0;
     }
-    GPool.mWake.Sleep(HasWorkOrStop);
+    // Placers leave jobs to the sentry only while it sleeps on watch: it is then bound to look
+    // at the ring within the while, and holds no job that could be waiting for theirs. It is
+    // disarmed again before it looks, so a placer that still saw it armed left work it then sees.
+    if (bWatching) GPool.mWake.SetSentryArmed(TRUE);
+    const UBOOL bWoken = GPool.mWake.Sleep(HasWorkOrStop, bWatching ? GSentryLookNanoseconds : 0);
+    if (bWatching) GPool.mWake.SetSentryArmed(FALSE);
+    if (!bWoken) {
+      const uint32 Deferrals = GPool.mWake.Deferrals();
+      QuietLooks = Deferrals == SeenDeferrals ? QuietLooks + 1 : 0;
+      SeenDeferrals = Deferrals;
+      if (QuietLooks >= GSentryQuietLooks) bWatching = FALSE;
+      continue;
+    }
     // Woken for work (another may take it): the wait is measured afresh from here.
     const double Woken = IdleClockSeconds();
     bLastWaitShort = Woken - IdleSince < GShortWaitSeconds;
