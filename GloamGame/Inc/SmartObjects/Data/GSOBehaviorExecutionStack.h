@@ -79,11 +79,28 @@ FGSOBehaviorFrame* ConstructBehaviorFrame(INT _Kind, void* _Memory);
 // Copies a frame through its kind into _Memory (the kind's size); null for an unknown kind.
 FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Memory);
 
+// A stack's frames, bottom first. Its room is made with the arena, for as many frames as the arena
+// can hold, so a push that fits the arena always fits here and nothing grows while a tree runs.
+class FGSOBehaviorFrameList {
+public:
+  INT Num() const { return static_cast<INT>(Top - Items); }
+  FGSOBehaviorFrame* operator[](INT _Index) const { return Items[_Index]; }
+  FGSOBehaviorFrame* Last() const { return Top[-1]; }
+  FGSOBehaviorFrame* const* begin() const { return Items; }
+  FGSOBehaviorFrame* const* end() const { return Top; }
+
+private:
+  friend class UGSOBehaviorExecutionStack;
+  FGSOBehaviorFrame** Items = nullptr;
+  // One past the top frame's entry.
+  FGSOBehaviorFrame** Top = nullptr;
+};
+
 class UGSOBehaviorExecutionStack : public UObject {
   DECLARE_CLASS(UGSOBehaviorExecutionStack, UObject, 0, GloamGame)
 
 public:
-  NOT_REFLECTED TArray<FGSOBehaviorFrame*> Frames;
+  NOT_REFLECTED FGSOBehaviorFrameList Frames;
   UGSOBehaviorTreeInstance* Instance = nullptr;
   BYTE FlowId = GSOFLOW_None;
   NOT_REFLECTED BYTE* ArenaBase = nullptr;
@@ -99,8 +116,8 @@ public:
   // Frames are never destroyed one by one, and each one was built at the top of the ones below it:
   // the top moves back to where the frame starts.
   FGSOBehaviorFrame* PopFrame() {
-    if (Frames.Num() == 0) return nullptr;
-    FGSOBehaviorFrame* Frame = Frames.Pop(FALSE);
+    if (Frames.Top == Frames.Items) return nullptr;
+    FGSOBehaviorFrame* Frame = *--Frames.Top;
     ArenaTop = reinterpret_cast<BYTE*>(Frame);
     return Frame;
   }
