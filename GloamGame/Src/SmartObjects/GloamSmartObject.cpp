@@ -709,6 +709,34 @@ UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
   return nullptr;
 }
 
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) const {
+  if (_DescriptorName.IsNone()) return nullptr;
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (Entry.mName == _DescriptorName) return Cast<UMeshComponent>(Entry.mComponent);
+  }
+  return nullptr;
+}
+
+UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh) {
+  if (!_Object || _Socket.IsNone() || !_Mesh) return FALSE;
+  FMatrix SocketToWorld;
+  auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
+  if (Skeletal) {
+    if (!Skeletal->GetSocketByName(_Socket) || !Skeletal->GetSocketMatrix(_Socket, SocketToWorld)) return FALSE;
+  } else if (auto* Static = Cast<UStaticMeshComponent>(_Mesh)) {
+    const UStaticMeshSocket* Socket = Static->GetSocketByName(_Socket);
+    if (!Socket || !Socket->GetSocketMatrix(SocketToWorld, Static)) return FALSE;
+    SocketToWorld = SocketToWorld * Static->LocalToWorld;
+  } else {
+    return FALSE;
+  }
+  _Object->DrawScale = 1.f;
+  _Object->SetLocation(SocketToWorld.GetOrigin());
+  _Object->SetRotation(SocketToWorld.Rotator());
+  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Skeletal, Skeletal ? _Socket : FName());
+  return TRUE;
+}
+
 void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }
 
 void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(INT _Policy) {

@@ -101,7 +101,20 @@ public:
   void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
 
+  // Drops the objects that are gone or not built, sets up the physics of the others when the
+  // container asks for it, then attaches them.
+  void InitializeRuntime() override;
+  // Each live object with a socket at that socket; the objects gone are dropped.
+  void RefreshComponents() override;
+  // mSocketName offers the sockets of the container's meshes.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+
   UBOOL ContainsObject(const AActor* _Object) const;
+  // The first entry that holds it goes, the last entry taking its place.
+  void RemoveObject(const AActor* _Object);
+  // At the entry's socket: on the mesh of its group, else on the smart object's main mesh; its
+  // sleeping rigid bodies are woken after. FALSE when neither mesh has the socket.
+  UBOOL AttachObject(const FGSOContainedObject& _Entry);
   // Appends {socket, object} unless the object is held already; a socket name that is not a valid
   // name is stored as None.
   void AddObject(AActor* _Object, FName _SocketName);
@@ -111,6 +124,10 @@ public:
 
 class UGSOConfigDataStashContainerInstance : public UGSOConfigDataContainerInstance {
   DECLARE_CLASS(UGSOConfigDataStashContainerInstance, UGSOConfigDataContainerInstance, 0, GloamGame)
+
+public:
+  // A stash holds one object at most.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 
 // The editor's component that draws the text of a container's contents.

@@ -225,6 +225,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSeqEvt_SOEventReceiverSwitchState>();
   P.Class<UGloamSeqEvt_SOEventReceiverVoyeur>();
   P.Class<UGloamSeqEvt_SOPropertyEventReceiver>();
+  P.Struct<FGSOPicklockRange>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();
   P.Struct<FGSOFrameSearchSetting>();
