@@ -848,5 +848,6 @@ void RegisterGloamGameNatives() {
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
+    RegisterSmartObjectPlacement();
   }
 }

@@ -219,6 +219,9 @@ public:
   // template): missing ones are made, those that match nothing go. The package is marked dirty
   // when the list changed.
   void SynchronizeConfigDataInstances();
+  // Copies of the instances it holds of another object (the content it was placed from), owned
+  // by itself.
+  void TakeOwnConfigDataInstances();
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
@@ -277,3 +280,7 @@ class UGloamSmartObjectUse : public UObject {
 public:
   INT mState = 0;
 };
+
+// Once at start-up: smart objects placed from a level's content take their own instances, their
+// actor references following to the placed actors.
+void RegisterSmartObjectPlacement();

@@ -101,7 +101,8 @@ AGloamSmartObject* GetConstructedOwner(const UGSOConfigData* _Data) {
 FString FormatGSOSuccessCode(const TArray<INT>& _Code) {
   FString Text;
   for (INT Position : _Code) Text += FString::Printf(TEXT("%d "), Position);
-  return Text.Trim();
+  Text.Trim();
+  return Text.TrimTrailing();
 }
 
 void UGSOConfigDataPickingLock::Validate(TArray<FGSOValidationMessage>& _Messages) {
