@@ -24,6 +24,8 @@ class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {
 struct FGSOLootEntry {
   UGloamItemSettings* mItem = nullptr;
   INT mCount = 1;
+  // Set once the editor has loaded it (mixed ammunition).
+  BYTE mSeen = 0;
 
   // An item is set and the count is not negative.
   UBOOL IsValid() const { return mItem && mCount >= 0; }
@@ -54,7 +56,17 @@ public:
   // One entry per difficulty level.
   TArray<FGSODifficultyAmmo> mContainedAmmo;
   UGloamItemSettings* mProjectile = nullptr;
+  // The ammunition of the running game's difficulty; run-time only.
+  NOT_REFLECTED TArray<FGSOLootEntry> mAmmoList;
+
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void InitializeRuntime() override;
+  // Marks every ammo entry seen; the package is marked modified when one was not.
+  void PostLoad() override;
+  // mProjectile offers the names of the item database's items.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+  // The ammunition of the current difficulty, the last one's beyond the list; empty without any.
+  void RefreshAmmoList();
 };
 
 // What a container's type byte names.

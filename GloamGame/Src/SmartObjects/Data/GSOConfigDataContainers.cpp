@@ -4,6 +4,7 @@
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHUD.h"
 #include "GloamInventoryItemDatabase.h"
@@ -20,6 +21,7 @@ IMPLEMENT_CLASS(UGSOConfigDataMixedAmmo) {}
 IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
   PROPERTY(mItem);
   PROPERTY(mCount);
+  PROPERTY(mSeen);
 }
 IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) { PROPERTY(mInventoryItems, CPF_Edit); }
 IMPLEMENT_STRUCT(FGSODifficultyAmmo, GloamGame) { PROPERTY(mAmmoList); }
@@ -146,6 +148,43 @@ void UGSOConfigDataMixedAmmoInstance::Validate(TArray<FGSOValidationMessage>& _M
     for (const FGSOLootEntry& Ammo : Difficulty.mAmmoList) {
       if (!Ammo.mItem) AddValidationMessage(_Messages, 1, TEXT("GSOConfigDataMixedAmmoInstance: Invalid InventoryItem in mContainedAmmo"));
     }
+  }
+}
+
+void UGSOConfigDataMixedAmmoInstance::InitializeRuntime() {
+  Super::InitializeRuntime();
+  RefreshAmmoList();
+}
+
+void UGSOConfigDataMixedAmmoInstance::RefreshAmmoList() {
+  mAmmoList.Empty();
+  // Without difficulty entries there is no last one to fall back on.
+  if (mContainedAmmo.Num() == 0) return;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const INT Current = Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : 0;
+  mAmmoList = mContainedAmmo(Clamp(Current, 0, mContainedAmmo.Num() - 1)).mAmmoList;
+}
+
+void UGSOConfigDataMixedAmmoInstance::PostLoad() {
+  Super::PostLoad();
+  UBOOL bChanged = FALSE;
+  for (FGSODifficultyAmmo& Difficulty : mContainedAmmo) {
+    for (FGSOLootEntry& Ammo : Difficulty.mAmmoList) {
+      if (Ammo.mSeen) continue;
+      Ammo.mSeen = 1;
+      bChanged = TRUE;
+    }
+  }
+  if (bChanged) MarkPackageDirty();
+}
+
+void UGSOConfigDataMixedAmmoInstance::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  if (!Property || Property->GetFName() != FName(TEXT("mProjectile"))) return;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || !Game->ItemDatabase) return;
+  for (const UGloamItemSettings* Item : Game->ItemDatabase->mItems) {
+    if (Item) OutChoices.AddItem(Item->GetName());
   }
 }
 

@@ -7,6 +7,8 @@
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GSOGameplaySettings.h"
+#include "GloamDifficultyManager.h"
+#include "GloamInventoryItemDatabase.h"
 #include "GloamRestrictedClassObjectList.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
@@ -508,6 +510,34 @@ TEST_F(GSOConfigDataInstancesTest, AStashHoldsOneObjectAtMost) {
                   "GSOConfigDataStashContainer: This container is of type SOContainerType_Stash, so it cannot contain more than 1 object") != Texts.end();
     EXPECT_EQ(bReported, C.bReported) << "type " << (INT)C.Type << ", " << C.Entries << " entries";
   }
+}
+
+TEST_F(GSOConfigDataInstancesTest, MixedAmmunitionFollowsTheDifficultyAndTheLastOneBeyondIt) {
+  AGloamSmartObject* Object = MakeObject();
+  auto* Ammo = MakeInstance<UGSOConfigDataMixedAmmoInstance>(Object, Make<UGSOConfigDataMixedAmmo>(Object, TEXT("Default")));
+  auto* Arrow = ConstructObject<UGloamItemSettings>(Object);
+  Ammo->mContainedAmmo.AddItem({{{Arrow, 3}}});
+  Ammo->mContainedAmmo.AddItem({{{Arrow, 1}, {Arrow, 2}}});
+  if (!Game->DifficultyManager) Game->DifficultyManager = ConstructObject<UGloamDifficultyManager>(Game);
+  struct Case {
+    INT Difficulty;
+    INT Entries;
+  };
+  for (const Case& C : {Case{0, 1}, Case{1, 2}, Case{7, 2}, Case{-3, 1}}) {
+    Game->DifficultyManager->mDifficultyIndex = C.Difficulty;
+    Ammo->InitializeRuntime();
+    EXPECT_EQ(Ammo->mAmmoList.Num(), C.Entries) << "difficulty " << C.Difficulty;
+  }
+  // No difficulty entries: an empty list, never an entry before the first.
+  Ammo->mContainedAmmo.Empty();
+  Ammo->InitializeRuntime();
+  EXPECT_EQ(Ammo->mAmmoList.Num(), 0);
+
+  // Loaded, every entry is seen.
+  Ammo->mContainedAmmo.AddItem({{{Arrow, 3, 0}, {Arrow, 1, 1}}});
+  Ammo->PostLoad();
+  EXPECT_EQ(Ammo->mContainedAmmo(0).mAmmoList(0).mSeen, 1);
+  EXPECT_EQ(Ammo->mContainedAmmo(0).mAmmoList(1).mSeen, 1);
 }
 
 }  // namespace
