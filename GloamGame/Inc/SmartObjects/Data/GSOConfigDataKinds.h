@@ -219,6 +219,11 @@ public:
 
 class UGSOConfigDataPickPocketInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataPickPocketInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // What the pickpocket interaction plays its sounds from: its gameplay settings' audio; none
+  // without gameplay settings.
+  class UGloamPickPocketAudioSettings* GetAudioSettings() const;
 };
 
 class UGSOConfigDataSingleLootPickpocket : public UGSOConfigData {

@@ -400,3 +400,8 @@ void UGSOConfigDataGameFlow::AddRuntimeProperties(FGSOPropertyList& _Group, IGlo
   AddGSOByteProperty(_Group, FName(NAME_mChoiceIndex), 255);
   AddGSOBoolProperty(_Group, FName(NAME_mFirstVisit), TRUE);
 }
+
+UGloamPickPocketAudioSettings* UGSOConfigDataPickPocketInstance::GetAudioSettings() const {
+  const auto* PickPocket = Cast<UGSOConfigDataPickPocket>(mTemplate);
+  return PickPocket && PickPocket->mGPSettings ? PickPocket->mGPSettings->mAudioSettings : nullptr;
+}

@@ -105,6 +105,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
   P.Class<UGSOConfigDataJobGiverInstance>();
   P.Class<UGSOConfigDataSideQuestGiverInstance>();
+  P.Struct<FGSOStationItem>();
+  P.Struct<FGSOStationItemList>();
   P.Class<UGSOConfigDataStationInstance>();
   P.Struct<FGloamFocusPointOffer>();
   P.Class<UGSOConfigDataHollowdamesInstance>();

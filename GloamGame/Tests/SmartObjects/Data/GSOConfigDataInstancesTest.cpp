@@ -1,12 +1,15 @@
 // The instances' run-time set-up and editor rules, kind by kind: locks drawing from their seed,
 // safe dials and combination codes, masters and slaves kept in step, containers and stashes.
 #include "Data/GSOConfigDataContainers.h"
+#include "Data/GSOConfigDataGivers.h"
+#include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOConfigDataObjectLinks.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GSOGameplaySettings.h"
+#include "GloamBarkManager.h"
 #include "GloamDifficultyManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamRestrictedClassObjectList.h"
@@ -538,6 +541,46 @@ TEST_F(GSOConfigDataInstancesTest, MixedAmmunitionFollowsTheDifficultyAndTheLast
   Ammo->PostLoad();
   EXPECT_EQ(Ammo->mContainedAmmo(0).mAmmoList(0).mSeen, 1);
   EXPECT_EQ(Ammo->mContainedAmmo(0).mAmmoList(1).mSeen, 1);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Givers and pickpockets.
+
+TEST_F(GSOConfigDataInstancesTest, AStationMovesItsSingleStockIntoItsListsOnceAndChecksEveryItem) {
+  AGloamSmartObject* Object = MakeObject();
+  auto* Station = MakeInstance<UGSOConfigDataStationInstance>(Object, Make<UGSOConfigDataStation>(Object, TEXT("Shop")));
+  Station->mBarkVoiceDefinition = ConstructObject<UGloamBarkVoice>(Object);
+  auto* Item = ConstructObject<UGloamItemSettings>(Object);
+  Station->mLegacyItemList = {{Item, 0}, {Item, 1}, {Item, 2}};
+  Station->PostLoad();
+  ASSERT_EQ(Station->mItemList.Num(), 1);
+  EXPECT_EQ(Station->mItemList(0).mItems.Num(), 3);
+  EXPECT_EQ(Station->mLegacyItemList.Num(), 0);
+  Station->PostLoad();
+  EXPECT_EQ(Station->mItemList.Num(), 1) << "a second load changes nothing";
+
+  TArray<FGSOValidationMessage> Messages;
+  Station->RevisitIndices = {0};
+  Station->Validate(Messages);
+  EXPECT_EQ(TextsOf(Messages), std::vector<std::string>{}) << "valid items, one revisit per list";
+
+  Station->mItemList(0).mItems(0).mIndex = -1;
+  Station->mItemList.AddItem({{{nullptr, 0}}});
+  Station->RevisitIndices.Empty();
+  Messages.Empty();
+  Station->Validate(Messages);
+  EXPECT_EQ(TextsOf(Messages), (std::vector<std::string>{"UGSOConfigDataStationInstance: Every items in mItemList must be valid!",
+                                                         "UGSOConfigDataStationInstance: Every items in mItemList must be valid!"}));
+}
+
+TEST_F(GSOConfigDataInstancesTest, APickpocketsAudioComesFromItsGameplaySettings) {
+  AGloamSmartObject* Object = MakeObject();
+  auto* Data = Make<UGSOConfigDataPickPocket>(Object, TEXT("Default"));
+  auto* Instance = MakeInstance<UGSOConfigDataPickPocketInstance>(Object, Data);
+  EXPECT_EQ(Instance->GetAudioSettings(), nullptr);
+  Data->mGPSettings = ConstructObject<UGSOGameplaySettingsPickPocket>(Object);
+  Data->mGPSettings->mAudioSettings = ConstructObject<UGloamPickPocketAudioSettings>(Object);
+  EXPECT_EQ(Instance->GetAudioSettings(), Data->mGPSettings->mAudioSettings);
 }
 
 }  // namespace
