@@ -432,3 +432,7 @@ INT MakeGSOFreshSeed();
 // The ContentPlatform rule of the instances that name a volume or an actor: TRUE when the actor
 // and the instance's owner agree (or either is missing).
 UBOOL GSOContentPlatformsMatch(const UGSOConfigData* _Owner, const AActor* _Actor);
+
+// Whether any action of the global configuration data, in order and passing over empty entries,
+// has the interaction (the actions' rule: interactant 4 any interactant, method 3 any method).
+UBOOL HasGSOInteraction(const class UGSOConfigDataGlobal* _Global, BYTE _InteractantType, BYTE _Method);

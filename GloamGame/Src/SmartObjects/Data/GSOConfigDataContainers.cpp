@@ -153,6 +153,7 @@ void UGSOConfigDataMixedAmmoInstance::Validate(TArray<FGSOValidationMessage>& _M
 
 void UGSOConfigDataMixedAmmoInstance::InitializeRuntime() {
   Super::InitializeRuntime();
+  if (!GetOwnerSmartObject()) return;
   RefreshAmmoList();
 }
 
@@ -291,6 +292,7 @@ UBOOL UGSOConfigDataContainerInstance::AttachObject(const FGSOContainedObject& _
 
 void UGSOConfigDataContainerInstance::InitializeRuntime() {
   Super::InitializeRuntime();
+  if (!GetOwnerSmartObject()) return;
   const auto* Container = Cast<UGSOConfigDataContainer>(mTemplate);
   for (FGSOContainedObject& Entry : mObjectList) {
     if (!IsLiveObject(Entry.mObject) || !IsBuiltObject(Entry.mObject)) {

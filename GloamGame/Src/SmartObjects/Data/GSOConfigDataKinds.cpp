@@ -1,4 +1,5 @@
 #include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOConfigDataGlobal.h"
 
 #include "Data/GSOPropertyValue.h"
 #include "GSOGameplaySettings.h"
@@ -404,4 +405,12 @@ void UGSOConfigDataGameFlow::AddRuntimeProperties(FGSOPropertyList& _Group, IGlo
 UGloamPickPocketAudioSettings* UGSOConfigDataPickPocketInstance::GetAudioSettings() const {
   const auto* PickPocket = Cast<UGSOConfigDataPickPocket>(mTemplate);
   return PickPocket && PickPocket->mGPSettings ? PickPocket->mGPSettings->mAudioSettings : nullptr;
+}
+
+UBOOL HasGSOInteraction(const UGSOConfigDataGlobal* _Global, BYTE _InteractantType, BYTE _Method) {
+  if (!_Global) return FALSE;
+  for (const UGSOConfigSubDataAction* Action : _Global->mActionList) {
+    if (Action && Action->HasInteraction(_InteractantType, _Method)) return TRUE;
+  }
+  return FALSE;
 }

@@ -186,6 +186,8 @@ UGloamLockPickAudioSettings* UGSOConfigDataPickingLockInstance::GetAudioSettings
 
 void UGSOConfigDataPickingLockInstance::InitializeRuntime() {
   Super::InitializeRuntime();
+  // An instance outside a smart object has no placement to set up.
+  if (!GetOwnerSmartObject()) return;
   FGSOPicklockSetting Setting;
   GetSetting(Setting);
   FGSOPropertyHandle Handle;

@@ -121,8 +121,7 @@ void UGSOConfigDataObjectSlaveInstance::Validate(TArray<FGSOValidationMessage>& 
     if (HasDefinition(Master)) CollectGSORelationInstances(Master, UGSOConfigDataObjectMaster::StaticClass(), Links);
     if (Links.Num() > 0) continue;
     AddValidationMessage(_Messages, 0,
-                         FString::Printf(TEXT("GSOConfigDataObjectSlave: Found an invalid relation between Slave->Master, Object Named: %s "
-                                              "is no longer our master"),
+                         FString::Printf(TEXT("GSOConfigDataObjectSlave: Found an invalid relation between Slave->Master, Object Named: %s is no longer our master"),
                                          *Master->GetName()));
     mMasterList.Remove(Index);
   }
@@ -193,13 +192,11 @@ void UGSOConfigDataObjectMasterInstance::Validate(TArray<FGSOValidationMessage>&
       CollectGSORelationInstances(Slave, UGSOConfigDataObjectSlave::StaticClass(), Links);
       if (Links.Num() > 0) continue;
       AddValidationMessage(_Messages, 0,
-                           FString::Printf(TEXT("GSOConfigDataObjectMaster: Found an invalid relation between Master->Slave, Object Named: %s is "
-                                                "no longer our slave"),
+                           FString::Printf(TEXT("GSOConfigDataObjectMaster: Found an invalid relation between Master->Slave, Object Named: %s is no longer our slave"),
                                            *Slave->GetName()));
     } else {
       AddValidationMessage(_Messages, 0,
-                           FString::Printf(TEXT("GSOConfigDataObjectSlave: Found an invalid relation between Master->Slave, Object Named: %s is "
-                                                "no longer our slave"),
+                           FString::Printf(TEXT("GSOConfigDataObjectSlave: Found an invalid relation between Master->Slave, Object Named: %s is no longer our slave"),
                                            *Slave->GetName()));
     }
     mSlaveList.Remove(Index);

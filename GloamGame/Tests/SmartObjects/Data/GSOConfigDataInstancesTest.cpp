@@ -2,6 +2,7 @@
 // safe dials and combination codes, masters and slaves kept in step, containers and stashes.
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataGivers.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOConfigDataObjectLinks.h"
@@ -581,6 +582,22 @@ TEST_F(GSOConfigDataInstancesTest, APickpocketsAudioComesFromItsGameplaySettings
   Data->mGPSettings = ConstructObject<UGSOGameplaySettingsPickPocket>(Object);
   Data->mGPSettings->mAudioSettings = ConstructObject<UGloamPickPocketAudioSettings>(Object);
   EXPECT_EQ(Instance->GetAudioSettings(), Data->mGPSettings->mAudioSettings);
+}
+
+TEST_F(GSOConfigDataInstancesTest, AnyInteractantOfAnyMethodNeedsAnActionOfThatMethod) {
+  AGloamSmartObject* Object = MakeObject();
+  auto* Global = Make<UGSOConfigDataGlobal>(Object, TEXT("Default"));
+  auto* Walk = ConstructObject<UGSOConfigSubDataAction>(Global);
+  Walk->mInteractions.AddItem({0, 0});
+  Global->mActionList = {nullptr, Walk};
+  EXPECT_FALSE(HasGSOInteraction(Global, 4, 3));
+  EXPECT_TRUE(HasGSOInteraction(Global, 0, 3)) << "method 3: any method of the interactant";
+  EXPECT_TRUE(HasGSOInteraction(Global, 4, 0)) << "interactant 4: any interactant of the method";
+  auto* Any = ConstructObject<UGSOConfigSubDataAction>(Global);
+  Any->mInteractions.AddItem({1, 3});
+  Global->mActionList.AddItem(Any);
+  EXPECT_TRUE(HasGSOInteraction(Global, 4, 3));
+  EXPECT_FALSE(HasGSOInteraction(nullptr, 4, 3));
 }
 
 }  // namespace
