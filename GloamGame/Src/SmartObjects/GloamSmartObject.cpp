@@ -18,6 +18,7 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamSocketTransforms.h"
 #include "UnLevelContent.h"
 #include "UnPlacedActorReferences.h"
 #include "UnClassBuilder.h"
@@ -742,21 +743,15 @@ UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) const {
 }
 
 UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh) {
-  if (!_Object || _Socket.IsNone() || !_Mesh) return FALSE;
-  FMatrix SocketToWorld;
-  auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
-  if (Skeletal) {
-    if (!Skeletal->GetSocketByName(_Socket) || !Skeletal->GetSocketMatrix(_Socket, SocketToWorld)) return FALSE;
-  } else if (auto* Static = Cast<UStaticMeshComponent>(_Mesh)) {
-    const UStaticMeshSocket* Socket = Static->GetSocketByName(_Socket);
-    if (!Socket || !Socket->GetSocketMatrix(SocketToWorld, Static)) return FALSE;
-    SocketToWorld = SocketToWorld * Static->LocalToWorld;
-  } else {
-    return FALSE;
-  }
+  if (!_Object || _Socket.IsNone()) return FALSE;
+  FVector Location, Scale;
+  FRotator Rotation;
+  if (!GetSocketWorldTransform(_Socket, _Mesh, Location, Rotation, Scale)) return FALSE;
   _Object->DrawScale = 1.f;
-  _Object->SetLocation(SocketToWorld.GetOrigin());
-  _Object->SetRotation(SocketToWorld.Rotator());
+  _Object->SetLocation(Location);
+  _Object->SetRotation(Rotation);
+  // A skeletal mesh carries it on the socket's bone; a static one as a whole.
+  auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
   _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Skeletal, Skeletal ? _Socket : FName());
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GSOGameplaySettings.h"
+#include "GloamSocketTransforms.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "UnActor.h"
@@ -12,7 +13,6 @@
 #include "UnProp.h"
 #include "UnRandom.h"
 #include "UnSkeletalMeshComponent.h"
-#include "UnStaticMeshComponent.h"
 
 #include <cfloat>
 #include <cmath>
@@ -76,9 +76,9 @@ INT ReadIntProperty(const UGSOConfigDataInstance* _Instance, FName _Name, FGSOPr
 }
 
 UBOOL HasSocket(const UPrimitiveComponent* _Component, FName _Socket) {
-  if (auto* Skeletal = Cast<USkeletalMeshComponent>(_Component)) return Skeletal->GetSocketByName(_Socket) != nullptr;
-  if (auto* Static = Cast<UStaticMeshComponent>(_Component)) return Static->GetSocketByName(_Socket) != nullptr;
-  return FALSE;
+  FVector Location, Scale;
+  FRotator Rotation;
+  return GetSocketWorldTransform(_Socket, _Component, Location, Rotation, Scale);
 }
 
 UBOOL HasDescriptorNamed(const AGloamSmartObject* _SmartObject, FName _Name) {

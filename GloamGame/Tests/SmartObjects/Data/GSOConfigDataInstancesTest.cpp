@@ -250,7 +250,23 @@ TEST_F(GSOConfigDataInstancesTest, ASafeWithoutPositionsOrSocketsLeavesItsDialsA
   auto* Instance = MakeInstance<UGSOConfigDataSafeDialInstance>(Object, Safe);
   Start(Object, {Safe, Dial});
   EXPECT_EQ(FloatOf(Object, FName(NAME_mDialAngle), TEXT("DialA")), -1.f) << "no positions, nothing drawn";
+
+  // Two dial meshes but one socket: the second dial stays where it is.
+  Safe->mMeshNameList = {N(TEXT("DialA")), N(TEXT("DialB"))};
+  Safe->mSocketNameList = {N(TEXT("SocketA"))};
+  USkeletalMeshComponent* Meshes[3];
+  const TCHAR* Names[3] = {TEXT("Safe"), TEXT("DialA"), TEXT("DialB")};
+  for (INT Index = 0; Index < 3; ++Index) {
+    Meshes[Index] = ConstructObject<USkeletalMeshComponent>(Object);
+    Meshes[Index]->Translation = FVector(5.f, 5.f, 5.f);
+    FGloamSOComponentEntry Entry;
+    Entry.mName = N(Names[Index]);
+    Entry.mComponent = Meshes[Index];
+    Object->mComponentList.AddItem(Entry);
+  }
   Instance->RefreshComponents();
+  EXPECT_EQ(Meshes[1]->Translation, FVector(0.f, 0.f, 0.f)) << "reset for its socket";
+  EXPECT_EQ(Meshes[2]->Translation, FVector(5.f, 5.f, 5.f));
 }
 
 // ----------------------------------------------------------------------------------------------
