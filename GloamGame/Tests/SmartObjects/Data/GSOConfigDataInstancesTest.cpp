@@ -1,5 +1,6 @@
 // The instances' run-time set-up and editor rules, kind by kind: locks drawing from their seed,
 // safe dials and combination codes, masters and slaves kept in step, containers and stashes.
+#include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataGivers.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -23,6 +24,8 @@
 #include "UnClass.h"
 #include "UnProp.h"
 #include "UnRandom.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -506,6 +509,46 @@ TEST_F(GSOConfigDataInstancesTest, AContainerDropsObjectsGoneOrUnbuiltOnceAndKee
   Instance->RemoveObject(Kept);
   ASSERT_EQ(Instance->mObjectList.Num(), 3);
   EXPECT_EQ(Instance->GetObjectAt(0), Last);
+}
+
+TEST_F(GSOConfigDataInstancesTest, AContainerOffersTheSocketsOfItsMeshesForItsEntries) {
+  AGloamSmartObject* Object = MakeObject();
+  auto* Definition = Cast<UGloamSmartObjectTemplateDefinition>(Object->mDefinition);
+  auto* Shelf = ConstructObject<UStaticMesh>(Object);
+  for (const TCHAR* Name : {TEXT("Top"), TEXT("Bottom")}) {
+    auto* Socket = ConstructObject<UStaticMeshSocket>(Shelf);
+    Socket->SocketName = N(Name);
+    Shelf->Sockets.AddItem(Socket);
+  }
+  auto* Drawer = ConstructObject<USkeletalMesh>(Object);
+  auto* Inside = ConstructObject<USkeletalMeshSocket>(Drawer);
+  Inside->SocketName = N(TEXT("Inside"));
+  Drawer->Sockets.AddItem(Inside);
+  struct Mesh {
+    const TCHAR* Name;
+    DWORD Flags;
+    UBOOL bStatic;
+  };
+  // Taking part: any mesh of the lowest flag, the group's own of the second.
+  for (const Mesh& M : {Mesh{TEXT("Shelf"), 1, TRUE}, Mesh{TEXT("Default"), 2, FALSE}, Mesh{TEXT("Other"), 2, TRUE}}) {
+    UGSOComponentDescriptor* Descriptor;
+    if (M.bStatic) {
+      auto* Static = ConstructObject<UGSOComponentStaticMeshDescriptor>(Definition);
+      Static->mMesh = Shelf;
+      Descriptor = Static;
+    } else {
+      auto* Skeletal = ConstructObject<UGSOComponentSkeletalMeshDescriptor>(Definition);
+      Skeletal->mMesh = Drawer;
+      Descriptor = Skeletal;
+    }
+    Descriptor->mNameId = N(M.Name);
+    Descriptor->mEntryFlags = M.Flags;
+    Definition->mComponentDescriptorList.AddItem(Descriptor);
+  }
+  auto* Instance = MakeInstance<UGSOConfigDataContainerInstance>(Object, Make<UGSOConfigDataContainer>(Object, TEXT("Default")));
+  TArray<FString> Choices;
+  Instance->GetPropertyValueChoices(TStructTraits<FGSOContainedObject>::StaticStruct()->FindPropertyByName(N(TEXT("mSocketName"))), Choices);
+  EXPECT_EQ(Choices, (TArray<FString>{TEXT("None"), TEXT("Top"), TEXT("Bottom"), TEXT("Inside")}));
 }
 
 TEST_F(GSOConfigDataInstancesTest, AStashHoldsOneObjectAtMost) {
