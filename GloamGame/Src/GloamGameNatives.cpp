@@ -849,5 +849,6 @@ void RegisterGloamGameNatives() {
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
+    RegisterSmartObjectPlacement();
   }
 }

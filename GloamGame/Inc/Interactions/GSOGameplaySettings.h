@@ -10,17 +10,24 @@ class UGloamLockPickAudioSettings;
 class UGloamPickPocketAudioSettings;
 
 // One lock's tuning, found by its id.
+// The range a lock's target values are drawn in.
+struct FGSOPicklockRange {
+  FLOAT mMin = 0.f;
+  FLOAT mMax = 0.f;
+};
+DECLARE_STRUCT(FGSOPicklockRange)
+
 struct FGSOPicklockSetting {
   FName mId;
   BITFIELD mUseRandomTargets : 1 = 0;
-  FLOAT mRangeA = 0.f;
-  FLOAT mRangeB = 0.f;
+  FGSOPicklockRange mRangeA;
+  FGSOPicklockRange mRangeB;
   TArray<FLOAT> mTargetAngles;
   TArray<FLOAT> mTargetValuesB;
   TArray<FLOAT> mTargetValuesA;
   FLOAT mMinAngleSeparation = 0.f;
   TArray<FLOAT> mTargetValuesC;
-  FLOAT mRangeC = 0.f;
+  FGSOPicklockRange mRangeC;
   INT mTumblerCount = 0;
   INT mAttemptCount = 0;
 };

@@ -161,6 +161,11 @@ public:
   UBOOL IsInteractible(FName _Group) override;
   void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
   UPrimitiveComponent* GetMainMesh() override;
+  // The mesh component made for the descriptor of that name; null when none.
+  UPrimitiveComponent* GetMesh(FName _DescriptorName) const;
+  // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
+  // FALSE, the object left where it is, when that mesh has no such socket.
+  UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
   void SetSOTickingPolicy(UBOOL _bTick) override;
@@ -214,6 +219,9 @@ public:
   // template): missing ones are made, those that match nothing go. The package is marked dirty
   // when the list changed.
   void SynchronizeConfigDataInstances();
+  // Copies of the instances it holds of another object (the content it was placed from), owned
+  // by itself.
+  void TakeOwnConfigDataInstances();
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
@@ -272,3 +280,7 @@ class UGloamSmartObjectUse : public UObject {
 public:
   INT mState = 0;
 };
+
+// Once at start-up: smart objects placed from a level's content take their own instances, their
+// actor references following to the placed actors.
+void RegisterSmartObjectPlacement();

@@ -3,6 +3,11 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_STRUCT(FGSOPicklockRange, GloamGame) {
+  PROPERTY(mMin);
+  PROPERTY(mMax);
+}
+
 IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
   PROPERTY(mId);
   PROPERTY_BOOL(mUseRandomTargets);

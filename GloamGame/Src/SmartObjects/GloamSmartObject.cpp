@@ -18,6 +18,9 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamSocketTransforms.h"
+#include "UnLevelContent.h"
+#include "UnPlacedActorReferences.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnController.h"
@@ -369,12 +372,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     SetSOTickingPolicy(FALSE);
     return FALSE;
   }
-  // A placement made from another (a level's actor spawned from its content) holds that one's
-  // instances: it takes copies of its own, so that their owner is this object.
-  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
-    if (!Instance || Instance->GetOuter() == this) continue;
-    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
-  }
+  TakeOwnConfigDataInstances();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamSmartObjectPoolsManager* Pools = Game ? Game->SmartObjectPoolsManager : nullptr;
   if (mSmartObjectFlags & SOF_Cooked) {
@@ -707,6 +705,55 @@ UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
     if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
   }
   return nullptr;
+}
+
+void AGloamSmartObject::TakeOwnConfigDataInstances() {
+  // A placement made from another (a level's actor spawned from its content) holds that one's
+  // instances: it takes copies of its own, so that their owner is this object.
+  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
+    if (!Instance || Instance->GetOuter() == this) continue;
+    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
+  }
+}
+
+namespace {
+// A level filled from content: the placed smart objects' instances name the placed actors (a
+// container's objects, a master's slaves), not the content's.
+void TakePlacedInstances(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& _Templates, const TArray<AActor*>& _Placed) {
+  FPlacedActorReferences Remap(_Templates, _Placed);
+  for (AActor* Actor : _Placed) {
+    auto* SmartObject = Cast<AGloamSmartObject>(Actor);
+    if (!SmartObject) continue;
+    SmartObject->TakeOwnConfigDataInstances();
+    for (UGSOConfigDataInstance* Instance : SmartObject->mConfigDataInstanceList) {
+      if (Instance) Instance->Serialize(Remap);
+    }
+  }
+}
+}  // namespace
+
+void RegisterSmartObjectPlacement() { GPopulateLevelHook.AddPermanent(&TakePlacedInstances); }
+
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) const {
+  if (_DescriptorName.IsNone()) return nullptr;
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (Entry.mName == _DescriptorName) return Cast<UMeshComponent>(Entry.mComponent);
+  }
+  return nullptr;
+}
+
+UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh) {
+  if (!_Object || _Socket.IsNone()) return FALSE;
+  FVector Location, Scale;
+  FRotator Rotation;
+  if (!GetSocketWorldTransform(_Socket, _Mesh, Location, Rotation, Scale)) return FALSE;
+  _Object->DrawScale = 1.f;
+  _Object->SetLocation(Location);
+  _Object->SetRotation(Rotation);
+  // A skeletal mesh carries it on the socket's bone; a static one as a whole.
+  auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
+  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Skeletal, Skeletal ? _Socket : FName());
+  return TRUE;
 }
 
 void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }

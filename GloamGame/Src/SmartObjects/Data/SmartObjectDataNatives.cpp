@@ -107,6 +107,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
   P.Class<UGSOConfigDataJobGiverInstance>();
   P.Class<UGSOConfigDataSideQuestGiverInstance>();
+  P.Struct<FGSOStationItem>();
+  P.Struct<FGSOStationItemList>();
   P.Class<UGSOConfigDataStationInstance>();
   P.Struct<FGloamFocusPointOffer>();
   P.Class<UGSOConfigDataHollowdamesInstance>();
@@ -227,6 +229,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSeqEvt_SOEventReceiverSwitchState>();
   P.Class<UGloamSeqEvt_SOEventReceiverVoyeur>();
   P.Class<UGloamSeqEvt_SOPropertyEventReceiver>();
+  P.Struct<FGSOPicklockRange>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();
   P.Struct<FGSOFrameSearchSetting>();
