@@ -25,7 +25,6 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   IMPLEMENTS(IGloamBarkRequesterInterface);
   IMPLEMENTS(IGloamBarkRequestListenerInterface);
   IMPLEMENTS(BroadcastReceiver);
-  PROPERTY(GiverInteraction);
   PROPERTY(mFaceFXComponent, CPF_Transient);
   PROPERTY(mMesh, CPF_Transient);
   PROPERTY(mBarkVoice, CPF_Transient);
@@ -33,6 +32,7 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   PROPERTY(mPendingBark, CPF_Transient);
   PROPERTY_BOOL(mLookingAtHero, CPF_Transient);
   PROPERTY(mBarkTimer, CPF_Transient);
+  PROPERTY(GiverInteraction);
 }
 
 namespace {

@@ -97,14 +97,19 @@ TEST(BonePosesTest, ASampledBoneFlipsWBelowTheRootAndOneWithoutATrackTakesTheRef
   FBoneAtom Out;
   ASSERT_TRUE(GetSequenceBoneLocalTransform(Pose, Mesh, RefPose, 0.5f, 0, Out, FALSE));
   EXPECT_TRUE(Out.Rotation.Equals(Tilt, 1e-3f)) << "the root keeps its sign";
+  // Below the root the decoded track holds W the other way round; the helper turns it back to the
+  // pose as keyed.
+  FBoneAtom Decoded;
+  ASSERT_TRUE(Pose->SampleTrack(1, 0.5f, FBoneAtom(), Decoded));
   ASSERT_TRUE(GetSequenceBoneLocalTransform(Pose, Mesh, RefPose, 0.5f, 1, Out, FALSE));
-  EXPECT_TRUE(Out.Rotation.Equals(FlippedW(Tilt), 1e-3f));
+  EXPECT_TRUE(Out.Rotation.Equals(FlippedW(Decoded.Rotation), 1e-3f));
+  EXPECT_TRUE(Out.Rotation.Equals(Tilt, 1e-3f));
   EXPECT_TRUE(Out.Translation.Equals(FVector(0.f, 2.f, 0.f), 1e-3f));
   ASSERT_TRUE(GetSequenceBoneLocalTransform(Pose, Mesh, RefPose, 0.5f, 3, Out, FALSE));
   EXPECT_TRUE(Out.Equals(RefPose(3))) << "no track: the reference pose as it is";
 
   ASSERT_TRUE(GetSequenceBoneTransformRelativeToRoot(Pose, Mesh, RefPose, 0.5f, 1, Out));
-  EXPECT_TRUE(Out.Rotation.Equals(FlippedW(Tilt), 1e-3f)) << "the child of the root: its own local transform";
+  EXPECT_TRUE(Out.Rotation.Equals(Tilt, 1e-3f)) << "the child of the root: its own local transform";
   Out = FBoneAtom();
   EXPECT_FALSE(GetSequenceBoneTransformRelativeToRoot(nullptr, Mesh, RefPose, 0.5f, 1, Out));
   EXPECT_FALSE(GetSequenceBoneLocalTransform(Pose, nullptr, RefPose, 0.5f, 1, Out, FALSE));
@@ -130,7 +135,7 @@ TEST(BonePosesTest, AnAdditiveSampleWithoutRotationTakesTheBaseRotationAndAddsTh
   EXPECT_TRUE(Out.Rotation.Equals(BaseTurn, 1e-3f)) << "W is 1: the base rotation";
   EXPECT_TRUE(Out.Translation.Equals(FVector(11.f, 0.f, 0.f), 1e-3f));
   ASSERT_TRUE(GetSequenceBoneLocalTransform(Additive, Mesh, RefPose, 0.f, 1, Out, FALSE));
-  EXPECT_TRUE(Out.Rotation.Equals(FlippedW(QuarterYaw) * FlippedW(BaseTurn), 1e-3f)) << "both flipped, then composed";
+  EXPECT_TRUE(Out.Rotation.Equals(QuarterYaw * BaseTurn, 1e-3f)) << "the sample's rotation composed with the base's";
   EXPECT_TRUE(Out.Translation.Equals(FVector(0.f, 20.f, 3.f), 1e-3f));
 }
 

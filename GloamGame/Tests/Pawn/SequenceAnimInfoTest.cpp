@@ -35,7 +35,7 @@ TArray<BYTE> Save(FGloamSequenceAnimRecord _Record) {
   return Bytes;
 }
 
-class SequenceAnimInfoTest : public ::testing::Test {
+class SequenceAnimRecordsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Package = UPackage::CreatePackage(TEXT("SequenceAnimInfoTestAnims"));
@@ -50,7 +50,7 @@ protected:
   UGloamSequenceAnimInfo* Info = nullptr;
 };
 
-TEST_F(SequenceAnimInfoTest, TheFirstMarkerOfAKindGivesItsTimeAndAnythingElseGivesMinusOne) {
+TEST_F(SequenceAnimRecordsTest, TheFirstMarkerOfAKindGivesItsTimeAndAnythingElseGivesMinusOne) {
   FGloamSequenceAnimRecord Record;
   Record.Markers = {Marker(2, 0.4f), Marker(2, 0.2f), FGloamSequenceAnimMarker()};
   Info->Records.Set(UGloamSequenceAnimInfo::MakeRecordKey(Walk), Record);
@@ -67,7 +67,7 @@ TEST_F(SequenceAnimInfoTest, TheFirstMarkerOfAKindGivesItsTimeAndAnythingElseGiv
   EXPECT_EQ(Info->FindRecord(Walk), nullptr);
 }
 
-TEST_F(SequenceAnimInfoTest, PathsThatDifferOnlyInATrailingNumberHaveTheirOwnKeys) {
+TEST_F(SequenceAnimRecordsTest, PathsThatDifferOnlyInATrailingNumberHaveTheirOwnKeys) {
   UAnimSequence* First = Set->AddSequence(FName(TEXT("Vault_1")));
   UAnimSequence* Second = Set->AddSequence(FName(TEXT("Vault_2")));
   const FName KeyA = UGloamSequenceAnimInfo::MakeRecordKey(First);
@@ -159,7 +159,8 @@ TEST(SequenceAnimRecordStreamTest, CountsTheRemainingBytesCannotHoldAreRefused) 
   TArray<BYTE> Bytes = Save(Record);
   // The marker count sits after the version and the three transforms.
   const INT CountAt = 1 + 3 * 32;
-  for (const INT Count : {3, 0x7FFFFFFF, -1}) {
+  // Two markers, four point sets and eight poses follow the count: room for nine markers at most.
+  for (const INT Count : {10, 0x7FFFFFFF, -1}) {
     TArray<BYTE> Broken = Bytes;
     std::memcpy(&Broken(CountAt), &Count, sizeof(Count));
     FGloamSequenceAnimRecord Loaded;
@@ -170,7 +171,7 @@ TEST(SequenceAnimRecordStreamTest, CountsTheRemainingBytesCannotHoldAreRefused) 
   }
 }
 
-TEST_F(SequenceAnimInfoTest, TheObjectStreamKeepsItsRecordsWithEitherFormat) {
+TEST_F(SequenceAnimRecordsTest, TheObjectStreamKeepsItsRecordsWithEitherFormat) {
   FGloamSequenceAnimRecord Record;
   Record.Markers = {Marker(2, 0.6f)};
   Info->Records.Set(UGloamSequenceAnimInfo::MakeRecordKey(Walk), Record);

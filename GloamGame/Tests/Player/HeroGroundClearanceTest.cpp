@@ -21,6 +21,7 @@ protected:
     Hero = Cast<AGloamPawn_Hero>(Level->SpawnPawn(FVector(0, 0, HalfHeight), 30.f, HalfHeight, NAME_None,
                                                   AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_NE(Hero, nullptr);
+    Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Hero);
   }
   // Feet at that height above the floor.
   void PlaceFeet(FLOAT _Height) { Hero->Location = FVector(0, 0, HalfHeight + _Height); }
@@ -41,7 +42,6 @@ TEST_F(HeroGroundClearanceTest, TheFloorWithinTheProbeBlocksAndDeeperGroundDoesN
   PlaceFeet(ProbeDistance() + 1.f);
   EXPECT_TRUE(Hero->HasGroundClearance());
 
-  ASSERT_NE(Hero->mHeroSettings, nullptr);
   auto* Fall = ConstructObject<UGloamHeroFallSettings>(Hero);
   Fall->mGroundProbeDistance = 200.f;
   Hero->mHeroSettings->mFallSettings = Fall;

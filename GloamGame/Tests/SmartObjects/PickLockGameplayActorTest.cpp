@@ -39,14 +39,14 @@ protected:
     Package = UPackage::CreatePackage(TEXT("PickLockGameplayActorTestLevel"));
     Actor = ConstructObject<AGSOPickLockGameplayActor>(Package);
     Logic = ConstructObject<UTestPickLockLogic>(Package);
-    Chest = ConstructObject<UObject>(Package, FName(TEXT("Chest")));
+    Chest = ConstructObject<UTestPickLockLogic>(Package, FName(TEXT("Chest")));
   }
   // Bound as the lock-picking node binds it; the payload's name tells the listeners apart.
   UGloamSmartObjectAnimListener* MakeListener(UObject* _Logic, const TCHAR* _Payload) {
     auto* Listener = ConstructObject<UGloamSmartObjectAnimListener>(_Logic);
     if (_Logic) Listener->__OnAnimationEvent__Delegate.Bind(_Logic, FName(TEXT("OnPicklockVisualActorAnimEnd")));
     Listener->ListenerContext = Chest;
-    Listener->ListenerPayload = ConstructObject<UObject>(Package, FName(_Payload));
+    Listener->ListenerPayload = ConstructObject<UTestPickLockLogic>(Package, FName(_Payload));
     return Listener;
   }
   void Send(const TCHAR* _EventName) {
