@@ -1,10 +1,14 @@
 // What designers see of a frustum checker: its bounds and its cone's lines; and the level action
 // that ends the running verozada.
+#include "GameContent.h"
 #include "GloamFrustumChecker.h"
 #include "GloamFrustumCheckerRenderingComponent.h"
 #include "GloamSeqAct_EndVerozada.h"
 #include "GloamVerozada.h"
 #include "UnClassBuilder.h"
+#include "UnLevelContent.h"
+#include "UnObjPackage.h"
+#include "UnPackage.h"
 #include "WorldLifeTestSupport.h"
 
 #include <memory>
@@ -132,6 +136,28 @@ TEST_F(FrustumCheckerRenderingTest, TheEndActionEndsOnlyARunningVerozada) {
   Action->Activated();
   EXPECT_FALSE(Manager->IsVerozadaActive());
   EXPECT_EQ(Counter->Ends, 1);
+}
+
+TEST(TestMapFrustumCheckerTest, TheNorthWatchDrawsItsConeOverItsReach) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  FTestLevelBuilder Level(TEXT("GloamTestMap"));
+  ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+  Level.BeginPlay();
+  AGloamFrustumChecker* Watch = nullptr;
+  for (FActorIterator It(Level.GetWorld(), TRUE); It; ++It) {
+    if (It->GetName() == TEXT("NorthWatch")) Watch = Cast<AGloamFrustumChecker>(*It);
+  }
+  ASSERT_TRUE(Watch && Watch->mRenderingComponent);
+  Watch->mRenderingComponent->UpdateBounds();
+  EXPECT_EQ(Watch->mRenderingComponent->Bounds.BoxExtent, FVector(600.f, 600.f, 600.f));
+  std::unique_ptr<FPrimitiveSceneProxy> Proxy(Watch->mRenderingComponent->CreateSceneProxy());
+  EXPECT_TRUE(Proxy->GetViewRelevance(nullptr).bDynamicRelevance);
+  FLinePDI PDI;
+  Proxy->DrawDynamicElements(&PDI, nullptr, 0);
+  ASSERT_EQ((INT)PDI.Lines.size(), ConeLines);
+  // Facing south: the cone's rim reaches towards the room's middle.
+  EXPECT_LT(PDI.Lines[0].End.Y, Watch->Location.Y - 400.f);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ namespace {
 
 USkeletalMeshComponent* GetHeroMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
 
-// Without a hero to ask, the fall goes ahead as before.
+// A "Fall" with the floor still within the probe below the feet is spent without a transition;
+// without a hero to ask, the fall goes ahead.
 UBOOL HeroHasGroundClearance(const FGloam3CController* _Controller) {
   return !_Controller || !_Controller->Hero || _Controller->Hero->HasGroundClearance();
 }
@@ -140,7 +141,6 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   } else if (Action == GloamName<"DragNpc">()) {
     Target = Route(ROUTE_Drag);
   } else if (Action == GloamName<"Fall">()) {
-    // With the floor still within the probe below the feet there is nothing to fall into.
     if (!HeroHasGroundClearance(Controller)) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
@@ -296,7 +296,6 @@ INT FGloam3CDashCompositeState::OnInputAction(const FGloam3CInputActionEvent& _E
   if (IsAction<"Interact", "InteractShortHold", "InteractThrowEnter">(Action)) {
     Target = Route(ROUTE_Interaction);
   } else if (Action == GloamName<"Fall">()) {
-    // With the floor still within the probe below the feet there is nothing to fall into.
     if (!HeroHasGroundClearance(GetController())) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
