@@ -58,6 +58,8 @@
 #include "GloamFrustumCheckerRenderingComponent.h"
 #include "GloamInterpActor_Hero.h"
 #include "GloamSeqAct_EndVerozada.h"
+#include "GloamSeqAct_SE_EnterGame.h"
+#include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
 #include "GloamLightScatteringComponent.h"
@@ -319,6 +321,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
+    P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
     P.Class<UGloamPOISettings>();
     P.Class<UGloamPOIDepthOfField>();
@@ -815,6 +818,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
     P.Class<UGloamSeqAct_EndVerozada>();
+    P.Class<UGloamSeqAct_SE_EnterGame>();
     P.Class<AGloamInterpActor_Hero>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();

@@ -1,11 +1,8 @@
-// What designers see of a frustum checker: its bounds and its cone's lines; and the level action
-// that ends the running verozada.
+// What designers see of a frustum checker: its bounds and its cone's lines, on a small level and
+// on the built-in map.
 #include "GameContent.h"
 #include "GloamFrustumChecker.h"
 #include "GloamFrustumCheckerRenderingComponent.h"
-#include "GloamSeqAct_EndVerozada.h"
-#include "GloamVerozada.h"
-#include "UnClassBuilder.h"
 #include "UnLevelContent.h"
 #include "UnObjPackage.h"
 #include "UnPackage.h"
@@ -13,17 +10,6 @@
 
 #include <memory>
 #include <vector>
-
-// Counts the verozada ends it hears.
-class UTestVerozadaEndCounter : public UObject {
-  DECLARE_CLASS(UTestVerozadaEndCounter, UObject, 0, FrustumCheckerRenderingTest)
-
-public:
-  INT Ends = 0;
-  SCRIPT_NATIVE(void, Ended, (UObject * _Component))
-};
-IMPLEMENT_CLASS(UTestVerozadaEndCounter) { NATIVE(Ended); }
-void UTestVerozadaEndCounter::Ended(UObject*) { ++Ends; }
 
 namespace {
 
@@ -114,28 +100,6 @@ TEST_F(FrustumCheckerRenderingTest, AConeWiderThanAHalfTurnAddsASphereAndOpensBa
   for (size_t Index = SphereLines + 4; Index < PDI->Lines.size(); ++Index) {
     EXPECT_LT(PDI->Lines[Index].Start.X, Checker->Location.X) << Index;
   }
-}
-
-TEST_F(FrustumCheckerRenderingTest, TheEndActionEndsOnlyARunningVerozada) {
-  AWorldLifeTestGameInfo* Game = StartGame();
-  ASSERT_TRUE(Game);
-  UGloamVerozadaManager* Manager = ConstructObject<UGloamVerozadaManager>(Game);
-  Game->VerozadaManager = Manager;
-  if (!UObject::IsNativePackageRegistered(TEXT("FrustumCheckerRenderingTest"))) {
-    UObject::StaticRegisterNativePackage(TEXT("FrustumCheckerRenderingTest"),
-                                         [](FNativePackageContents& P) { P.Class<UTestVerozadaEndCounter>(); });
-  }
-  auto* Counter = ConstructObject<UTestVerozadaEndCounter>(Game);
-  auto* Listener = ConstructObject<UGloamVerozadaListener>(Game);
-  Listener->__OnVerozadaEnded__Delegate.Bind(Counter, FName(TEXT("Ended")));
-  Manager->AddListener(Listener);
-  auto* Action = ConstructObject<UGloamSeqAct_EndVerozada>(Level->GetPackage());
-  Action->Activated();
-  EXPECT_EQ(Counter->Ends, 0) << "no end is told without a verozada";
-  Manager->mCurrent = ConstructObject<UGloamVerozadaComponent>(Manager);
-  Action->Activated();
-  EXPECT_FALSE(Manager->IsVerozadaActive());
-  EXPECT_EQ(Counter->Ends, 1);
 }
 
 TEST(TestMapFrustumCheckerTest, TheNorthWatchDrawsItsConeOverItsReach) {

@@ -24,12 +24,6 @@ namespace {
 
 USkeletalMeshComponent* GetHeroMesh(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->Mesh : nullptr; }
 
-// A "Fall" with the floor still within the probe below the feet is spent without a transition;
-// without a hero to ask, the fall goes ahead.
-UBOOL HeroHasGroundClearance(const FGloam3CController* _Controller) {
-  return !_Controller || !_Controller->Hero || _Controller->Hero->HasGroundClearance();
-}
-
 void SetHeroAnimVariable(const AGloamPawn_Hero* _Hero, FName _Name, UBOOL _bValue) {
   if (USkeletalMeshComponent* Mesh = GetHeroMesh(_Hero)) Mesh->SetAnimVariableBool(_Name, _bValue);
 }
@@ -141,7 +135,7 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   } else if (Action == GloamName<"DragNpc">()) {
     Target = Route(ROUTE_Drag);
   } else if (Action == GloamName<"Fall">()) {
-    if (!HeroHasGroundClearance(Controller)) return 1;
+    if (!MayEnterFall(Controller)) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);
@@ -296,7 +290,7 @@ INT FGloam3CDashCompositeState::OnInputAction(const FGloam3CInputActionEvent& _E
   if (IsAction<"Interact", "InteractShortHold", "InteractThrowEnter">(Action)) {
     Target = Route(ROUTE_Interaction);
   } else if (Action == GloamName<"Fall">()) {
-    if (!HeroHasGroundClearance(GetController())) return 1;
+    if (!MayEnterFall(GetController())) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);
