@@ -55,6 +55,11 @@
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamShakeSystem.h"
 #include "GloamFrustumChecker.h"
+#include "GloamFrustumCheckerRenderingComponent.h"
+#include "GloamInterpActor_Hero.h"
+#include "GloamSeqAct_EndVerozada.h"
+#include "GloamSeqAct_SE_EnterGame.h"
+#include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
 #include "GloamLightScatteringComponent.h"
@@ -144,6 +149,7 @@
 #include "GloamWaypointDialog.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GSOQuestGiver.h"
+#include "GSOPickLockGameplayActor.h"
 #include "WaypointPatrol.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
@@ -311,12 +317,11 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSentinelPoint>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
-    P.Struct<FGloamSequenceMarker>();
-    P.Struct<FGloamSequenceAnimEntry>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
+    P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
     P.Class<UGloamPOISettings>();
     P.Class<UGloamPOIDepthOfField>();
@@ -362,7 +367,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCFaceFXComponent>();
     P.Class<UGloamBarkRequestListenerInterface>();
     P.Class<UGloamAIBarkRequest>();
+    P.Class<UGloamGiverInteraction>();
     P.Class<AGSOQuestGiver>();
+    P.Class<AGSOPrefabActor>();
+    P.Class<AGSOPickLockGameplayActor>();
+    P.Class<UGloamSmartObjectAnimListener>();
     P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamGameplayEventsWriter>();
@@ -532,6 +541,7 @@ void RegisterGloamGameNatives() {
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamSeqEvt_FrustumCheck>();
+    P.Class<UGloamFrustumCheckerRenderingComponent>();
     P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
@@ -808,6 +818,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
+    P.Class<UGloamSeqAct_EndVerozada>();
+    P.Class<UGloamSeqAct_SE_EnterGame>();
+    P.Class<AGloamInterpActor_Hero>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();

@@ -45,6 +45,7 @@ class UGloamSoundManager;
 class UGloamSoundPropagation;
 class UGloamUIComponentManager;
 class UGloamVerozadaManager;
+class UGloamGameEntrySubManager;
 class UGloamActionMapManager;
 class UStaticMesh;
 struct FActorRecordSnapshot;
@@ -119,6 +120,8 @@ public:
   UGloamPOIManager* POIManager = nullptr;
   // The verozadas, with the death kind in its slot 1.
   UGloamVerozadaManager* VerozadaManager = nullptr;
+  // Takes the player into the game proper; set by the game flow that owns it.
+  UGloamGameEntrySubManager* GameEntrySubManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;
   UGloamInventorySystem* FocusUpgradeInventory = nullptr;
   // The gear upgrades and the plain items.

@@ -20,6 +20,7 @@ class UGSOConfigData;
 class UGSOConfigDataInstance;
 class UGSOInteractionSlot;
 class UTexture;
+struct FGSOValidationMessage;
 
 // One component of the object's definition.
 struct FGloamSOComponentEntry {
@@ -76,6 +77,8 @@ enum : DWORD { SORECORD_Hidden = 0x1 };
 
 // The object's own flag word (mSmartObjectFlags).
 enum : DWORD {
+  // It stays out of the navigation-room registration.
+  SOF_SkipRoomRegistration = 0x4,
   // Its definition's shared flag (GSOSHARED_ObjectFlag).
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
@@ -133,6 +136,13 @@ public:
   virtual UBOOL ShouldAttractProjectile() const { return mbAttractsProjectiles; }
 
   // -- Engine hooks -----------------------------------------------------------------------------
+  // Its identifier; none for a class default object or an archetype, or anything inside one.
+  FGuid* GetActorGuid();
+  FGuid* GetGuid() override { return GetActorGuid(); }
+  // Kept out of the navigation rooms while SOF_SkipRoomRegistration is set.
+  UBOOL IsRoomRegistrationSkipped() const override { return (mSmartObjectFlags & SOF_SkipRoomRegistration) != 0; }
+  // Its own editor rules, appended to _Messages; kinds add theirs after them.
+  virtual void Validate(TArray<FGSOValidationMessage>& _Messages);
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
   void BeginDestroy() override;
   // The cooker builds the definition instance ahead of time ("bCookSmartObjects").
@@ -181,6 +191,8 @@ public:
   UObject* GetImplementor() override { return this; }
   // Its system component's; null without one.
   UGSOConfigDataGlobal* FindConfigDataGlobal(FName _Group) override;
+  // The level-script events placed on it, appended in order.
+  void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
   // One user at a time: a reservation is a ticket that the slot's later calls must show.
   UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
   QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;

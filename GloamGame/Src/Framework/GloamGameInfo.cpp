@@ -25,6 +25,7 @@
 #include "GloamGameplayManagers.h"
 #include "GloamManager.h"
 #include "GloamVerozada.h"
+#include "GloamGameEntrySubManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamGameFlow.h"
@@ -77,6 +78,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ChaseManager);
   PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
+  PROPERTY(GameEntrySubManager);
   PROPERTY(ItemDatabase);
   PROPERTY(FocusUpgradeInventory);
   PROPERTY(GearUpgradeInventory);

@@ -245,6 +245,21 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
 }
 
+FGuid* AGloamSmartObject::GetActorGuid() {
+  // Templates are never placed: they have no identity of their own to record.
+  for (const UObject* Object = this; Object; Object = Object->GetOuter()) {
+    if (Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return nullptr;
+  }
+  return &ActorGuid;
+}
+
+void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
+
+void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
+  if (&_OutEvents == &GeneratedEvents) return;
+  _OutEvents.Append(GeneratedEvents);
+}
+
 UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
   return mSystemComponent ? Cast<UGSOConfigDataGlobal>(mSystemComponent->FindConfigData(UGSOConfigDataGlobal::StaticClass(), _Group, FALSE))
                           : nullptr;
