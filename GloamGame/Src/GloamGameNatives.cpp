@@ -130,6 +130,7 @@
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "GloamPOIManager.h"
+#include "GloamSeqAct_AILatent.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -318,10 +319,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
     P.Class<UGloamChaseManager>();
-    P.Class<UGloamPOISettings>();
+    P.Class<UGloamPOIConfig>();
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Class<UGloamAIInitializedActorInterface>();
+    P.Class<UGloamSeqAct_AILatent>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
@@ -748,6 +751,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
+    P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveManager>();
     P.Class<UGloamObjectiveList>();

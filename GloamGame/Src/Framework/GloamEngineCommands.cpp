@@ -238,7 +238,7 @@ UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     AGloamPawn_Hero* Hero;
     UGloamShortcutManager* Manager;
     if (GetTeleportTargets(Hero, Manager)) {
-      Manager->TeleportToLocation(FVector((FLOAT)Coordinates[0], (FLOAT)Coordinates[1], (FLOAT)Coordinates[2]), Hero);
+      Manager->TeleportToLocation(FVector((FLOAT)Coordinates[0], (FLOAT)Coordinates[1], (FLOAT)Coordinates[2]), FRotator(0, 0, 0), Hero);
     }
     return TRUE;
   }
