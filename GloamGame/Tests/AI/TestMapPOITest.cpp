@@ -47,10 +47,18 @@ TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStands
     EXPECT_EQ(Game->POIManager->mNearestPOI, POI);
     EXPECT_EQ(Hero->mPOIActionName, FName(TEXT("FocusOnPOI")));
 
-    const AGloamShortcut* Shortcut = FindPlaced<AGloamShortcut>(Level.GetWorld(), TEXT("TestShortcut"));
+    AGloamShortcut* Shortcut = FindPlaced<AGloamShortcut>(Level.GetWorld(), TEXT("TestShortcut"));
     ASSERT_TRUE(Shortcut);
     EXPECT_EQ(Shortcut->Location.X, 900.f);
     EXPECT_EQ(Shortcut->Location.Y, 900.f);
+    // The level script hears the hero arrive there.
+    UGloamSeqEvt_Shortcut* Arrived = nullptr;
+    for (UObject* Event : Shortcut->GeneratedEvents) {
+      if (Cast<UGloamSeqEvt_Shortcut>(Event)) Arrived = Cast<UGloamSeqEvt_Shortcut>(Event);
+    }
+    ASSERT_TRUE(Arrived);
+    Game->ShortcutManager->TeleportToShortcut(Shortcut, Hero);
+    EXPECT_EQ(Arrived->TriggerCount, 1);
   }
   GCurrentGameInfo = SavedGame;
 }
