@@ -3,6 +3,8 @@
 // the classes must be the same.
 #pragma once
 
+#include "UnArray.h"
+#include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
 
@@ -16,5 +18,9 @@ struct FGloamObjectPathReference {
   // a missing class.
   UObject* Resolve() const;
   bool operator==(const FGloamObjectPathReference& _Other) const;
+
+private:
+  // The path's names, outermost first, taken once: a reference is resolved every frame.
+  mutable TArray<FName> mPathNames;
 };
 DWORD GetTypeHash(const FGloamObjectPathReference& _Reference);

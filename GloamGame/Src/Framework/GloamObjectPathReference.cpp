@@ -14,7 +14,33 @@ FGloamObjectPathReference FGloamObjectPathReference::Of(const UObject* _Object) 
 
 UObject* FGloamObjectPathReference::Resolve() const {
   if (mPathName.IsEmpty() || !mClass) return nullptr;
-  UObject* Object = UObject::StaticFindObject(mClass, ANY_PACKAGE, *mPathName, TRUE);
+  if (mPathNames.Num() == 0) {
+    // The names along the path, as the object lookup splits it; a name never made names nothing.
+    TArray<FName> Names;
+    FString Part;
+    for (INT i = 0; i <= mPathName.Len(); ++i) {
+      const TCHAR C = i < mPathName.Len() ? mPathName[i] : '.';
+      if (C != '.' && C != ':') {
+        Part += C;
+        continue;
+      }
+      const FName Name(*Part, FNAME_Find);
+      if (Part.IsEmpty() || Name.IsNone()) return nullptr;
+      Names.AddItem(Name);
+      Part.Empty();
+    }
+    mPathNames = Names;
+  }
+  UObject* Object = nullptr;
+  if (mPathNames.Num() == 1) {
+    Object = UObject::StaticFindObjectFast(mClass, nullptr, mPathNames(0), TRUE, TRUE);
+  } else {
+    for (INT i = 0; i < mPathNames.Num(); ++i) {
+      const UBOOL bLast = i == mPathNames.Num() - 1;
+      Object = UObject::StaticFindObjectFast(bLast ? mClass : nullptr, Object, mPathNames(i), bLast, FALSE);
+      if (!Object) return nullptr;
+    }
+  }
   if (!Object || Object->IsPendingKill()) return nullptr;
   const AActor* Actor = Cast<AActor>(Object);
   return Actor && Actor->IsPendingKillActor() ? nullptr : Object;
