@@ -16,7 +16,7 @@ class UGloamAIInitializedActorInterface : public UInterface {
 class IGloamAIInitializedActor {
   DECLARE_NATIVE_INTERFACE(IGloamAIInitializedActor, UGloamAIInitializedActorInterface)
 
-  virtual void AddAIInitializationListener(UGloamSeqAct_AILatent* _Listener)
+  virtual void AddAIInitializationListener(UGloamSeqAct_AILatent* /*_Listener*/)
       PURE_VIRTUAL(IGloamAIInitializedActor::AddAIInitializationListener, )
 };
 

@@ -47,7 +47,10 @@ void UGloamObjectiveManager::SetObjectiveState(UGloamObjective* _Objective, INT 
       return;
     }
   }
-  mObjectives.AddItem(FGloamTrackedObjective{_Objective, _State});
+  FGloamTrackedObjective Entry;
+  Entry.mObjective = _Objective;
+  Entry.mState = _State;
+  mObjectives.AddItem(Entry);
 }
 
 INT UGloamObjectiveManager::GetObjectiveState(const UGloamObjective* _Objective) const {
