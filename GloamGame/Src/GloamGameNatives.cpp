@@ -135,6 +135,7 @@
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "GloamPOIManager.h"
+#include "GloamSeqAct_AILatent.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -323,10 +324,12 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamManager>();
     P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
-    P.Class<UGloamPOISettings>();
+    P.Class<UGloamPOIConfig>();
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Class<UGloamAIInitializedActorInterface>();
+    P.Class<UGloamSeqAct_AILatent>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
@@ -759,6 +762,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
+    P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveManager>();
     P.Class<UGloamObjectiveList>();

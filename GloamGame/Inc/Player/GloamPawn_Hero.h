@@ -235,6 +235,8 @@ public:
   // The streaming level the hero waits for before it is placed (None: those whose volumes hold
   // it); cleared once it is placed.
   FName mRequiredLevelName;
+  // The contextual action of the point of interest in view (None: none); the POI manager keeps it.
+  FName mPOIActionName;
   BYTE mDragMode = 0;
   // Factor on the maximum speed while HEROFLAG_SpeedScaleActive is set.
   FLOAT mSpeedScale = 1.f;
