@@ -25,6 +25,9 @@
 #include "UnCrc.h"
 #include "UnLevel.h"
 #include "UnProp.h"
+#include "UnParticleSystemComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnTexture.h"
 
 IMPLEMENT_STRUCT(FGloamSOComponentEntry, GloamGame) {
@@ -240,6 +243,9 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
     if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
+  for (UParticleSystemComponent* Particle : mPooledParticles) {
+    if (Particle) ObjectArray.AddItem((UObject*)Particle);
+  }
 }
 
 UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
@@ -707,6 +713,37 @@ UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
     if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
   }
   return nullptr;
+}
+
+UActorComponent* AGloamSmartObject::FindComponentByName(FName _DescriptorName) const {
+  if (_DescriptorName.IsNone()) return nullptr;
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (Entry.mComponent && (Entry.mIdentifier == _DescriptorName || Entry.mName == _DescriptorName)) return Entry.mComponent;
+  }
+  return nullptr;
+}
+
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
+  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
+  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
+}
+
+void AGloamSmartObject::RegisterPooledParticle(FName _Key, UParticleSystemComponent* _Component) {
+  UnregisterPooledParticle(_Key);
+  mPooledParticleKeys.AddItem(_Key);
+  mPooledParticles.AddItem(_Component);
+}
+
+UParticleSystemComponent* AGloamSmartObject::FindPooledParticle(FName _Key) const {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  return Index == INDEX_NONE ? nullptr : mPooledParticles(Index);
+}
+
+void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  if (Index == INDEX_NONE) return;
+  mPooledParticleKeys.Remove(Index);
+  mPooledParticles.Remove(Index);
 }
 
 void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }

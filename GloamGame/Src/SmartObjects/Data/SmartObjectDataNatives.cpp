@@ -22,6 +22,10 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/GSOBActionLateNodes.h"
+#include "GSOBActionThrowPlayerNode.h"
+#include "GSOBreakable.h"
+#include "GloamAimActor.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
@@ -193,6 +197,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSmartObjectEditionDefinition>();
   P.Class<UGloamSmartObjectTemplateDefinition>();
   P.Class<UGloamSmartObjectVariationDefinition>();
+  P.Struct<FGSOMaterialOptionEntry>();
+  P.Struct<FGSOMaterialOptionGroup>();
   P.Class<UGloamSmartObjectInstanceDefinition>();
   P.Class<UGloamSmartObjectInstanceDefinitionSharedData>();
   P.Class<UGSOBuiltDataInstance>();
@@ -213,6 +219,17 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBehaviorTree>();
   P.Class<UGSOBActionNode>();
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionSetMeshVisibilityNode>();
+  P.Class<UGSOBActionSetMeshMaterialNode>();
+  P.Class<UGSOBActionSetupFXGroupNode>();
+  P.Class<UGSOBActionPlayFXEventNode>();
+  P.Class<UGSOBActionPlaySurfaceDependantEventNode>();
+  P.Class<UGSOBActionPlayPhysicEventNode>();
+  P.Class<UGSOBActionToggleLightNode>();
+  P.Class<UGSOBActionWaitNode>();
+  P.Class<UGSOBActionComplexInteractionNodeBase>();
+  P.Class<UGSOBActionPersistentPickupPlayerNode>();
+  P.Class<UGSOBActionThrowPlayerNode>();
   P.Class<UGSOInteractionSlot>();
   P.Class<UGSOInteractionSlotTicket>();
   P.Class<UGSOInteractionSlotTicketListener>();
@@ -230,6 +247,12 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOFrameSearchSetting>();
   P.Class<UGSOGameplaySettingsFrameSearch>();
   P.Class<UGSOGameplaySettingsPickPocket>();
+  P.Class<UGSOGameplaySettingsThrow>();
+  P.Struct<FGSOPhysicsSoundEntry>();
+  P.Class<UGSOPhysicsSoundSettings>();
+  P.Class<AGSOSimplePhysic>();
+  P.Class<AGSOBreakable>();
+  P.Class<AGloamAimActor>();
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();
