@@ -8,6 +8,10 @@
 
 IMPLEMENT_CLASS(UGloamCommandManager) { CONFIG(Engine); }
 
+namespace {
+constexpr FLOAT DelaySlack = 1e-4f;
+}
+
 UBOOL FGloamObjectCommand::CanExecute() const {
   if (!mObject || mObject->IsPendingKill()) return FALSE;
   const AActor* Actor = Cast<AActor>(mObject);
@@ -53,7 +57,9 @@ void UGloamCommandManager::Tick(FLOAT _DeltaSeconds) {
   TArray<FGloamCommand*> Due;
   for (INT Index = 0; Index < mCommands.Num();) {
     FGloamCommandEntry& Entry = mCommands(Index);
-    if (Entry.mDelay > 0.f) {
+    // A hair of slack: n frame times taken off a delay of n frame times leave a rounding residue,
+    // which must not cost a frame.
+    if (Entry.mDelay > DelaySlack) {
       Entry.mDelay -= _DeltaSeconds;
       ++Index;
       continue;

@@ -1,6 +1,7 @@
 #include "GloamCommandManager.h"
 
 #include "UnObject.h"
+#include "UnPhysMaterial.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
   void SetUp() override {
     GRan.clear();
     Manager = ConstructObject<UGloamCommandManager>(UObject::GetTransientPackage());
-    Object = ConstructObject<UObject>(UObject::GetTransientPackage());
+    Object = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
   }
   UGloamCommandManager* Manager = nullptr;
   UObject* Object = nullptr;
@@ -69,7 +70,7 @@ TEST_F(GloamCommandManagerTest, CommandsOfDelayZeroRunOnTheNextTickInTheOrderAdd
 }
 
 TEST_F(GloamCommandManagerTest, ARefusedCommandIsDroppedUnrun) {
-  UObject* Gone = ConstructObject<UObject>(UObject::GetTransientPackage());
+  UObject* Gone = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
   Manager->AddCommand(FRecordCommand(Gone, "gone"), 0.f);
   Manager->AddCommand(FRecordCommand(nullptr, "none"), 0.f);
   Manager->AddCommand(FRecordCommand(Object, "kept"), 0.f);
@@ -110,15 +111,15 @@ TEST_F(GloamCommandManagerTest, CommandsQueuedByACommandRunOnTheFollowingTick) {
 }
 
 TEST_F(GloamCommandManagerTest, TheCollectorKeepsTheObjectsOfPendingCommands) {
-  UObject* Held = ConstructObject<UObject>(UObject::GetTransientPackage());
-  UObject* Loose = ConstructObject<UObject>(UObject::GetTransientPackage());
+  UObject* Held = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
+  UObject* Loose = ConstructObject<UPhysicalMaterial>(UObject::GetTransientPackage());
   const FString HeldName = Held->GetPathName();
   const FString LooseName = Loose->GetPathName();
   Manager->AddToRoot();
   Manager->AddCommand(FRecordCommand(Held, "held"), 5.f);
   UObject::CollectGarbage();
-  EXPECT_EQ(UObject::StaticFindObject(UObject::StaticClass(), nullptr, *HeldName), Held);
-  EXPECT_EQ(UObject::StaticFindObject(UObject::StaticClass(), nullptr, *LooseName), nullptr);
+  EXPECT_EQ(UObject::StaticFindObject(UPhysicalMaterial::StaticClass(), nullptr, *HeldName), Held);
+  EXPECT_EQ(UObject::StaticFindObject(UPhysicalMaterial::StaticClass(), nullptr, *LooseName), nullptr);
   Manager->ClearCommands();
   Manager->RemoveFromRoot();
 }

@@ -224,6 +224,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionSetupFXGroupNode>();
   P.Class<UGSOBActionPlayFXEventNode>();
   P.Class<UGSOBActionPlaySurfaceDependantEventNode>();
+  P.Struct<FGSOPhysicSurfaceEntry>();
   P.Class<UGSOBActionPlayPhysicEventNode>();
   P.Class<UGSOBActionToggleLightNode>();
   P.Class<UGSOBActionWaitNode>();
