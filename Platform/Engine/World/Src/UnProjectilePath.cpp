@@ -16,7 +16,8 @@ void PredictProjectilePath(UWorld* World, AActor* Source, const FVector& Start, 
   FVector Position = Start;
   FVector Speed = Velocity;
   FLOAT Flown = 0.f;
-  for (INT Step = 0; Step < MaxSteps && Flown < MaxDistance; ++Step) {
+  // What is left below a hair is rounding, not another step.
+  for (INT Step = 0; Step < MaxSteps && Flown < MaxDistance - KINDA_SMALL_NUMBER; ++Step) {
     FVector Next = Position + Speed * TimeStep + Gravity * (0.5f * TimeStep * TimeStep);
     Speed += Gravity * TimeStep;
     const FLOAT Length = (Next - Position).Size();
