@@ -4,7 +4,10 @@
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "UnScript.h"
+#include "UnVector.h"
 
+class AActor;
 class AGloamSmartObject;
 class UParticleSystem;
 class USoundCue;
@@ -106,6 +109,10 @@ public:
   DWORD mFlags = 0;
   // One per surface type; the last one (26) for objects without a physical material.
   TArray<FGSOPhysicSurfaceEntry> mSurfaceEntries;
+
+  // A hit at bit 0 leaves a decal: the owner, what hit it, where, and the decal of the chosen
+  // physics-sound entry.
+  SCRIPT_EVENT(void, SpawnDecal, (AActor * Owner, UObject * HitObject, FVector HitLocation, FVector HitNormal, UObject * DecalSettings))
 
   // Only for hits and physic reactions.
   UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const override;

@@ -6,6 +6,7 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GSOBreakable.h"
 #include "GloamCommandManager.h"
+#include "GloamFlameComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamSmartObject.h"
 #include "UnAudioComponent.h"
@@ -192,7 +193,11 @@ UBOOL UGSOBActionSetupFXGroupNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UG
   for (UGSOComponentInstanceDescriptor* Descriptor : Definition->mInstanceDescriptorList) {
     auto* Effect = Cast<UGSOComponentInstanceFXGroupDescriptor>(Descriptor);
     if (!Effect || Effect->mFXGroupId != mGroupName) continue;
-    if (auto* Particle = Cast<UGSOComponentInstanceParticleSystemDescriptor>(Effect)) PlayParticle(Owner, Particle, Event);
+    if (auto* Particle = Cast<UGSOComponentInstanceParticleSystemDescriptor>(Effect)) {
+      PlayParticle(Owner, Particle, Event);
+    } else if (Effect->IsA(UGSOComponentInstanceFlameDescriptor::StaticClass())) {
+      if (auto* Flame = Cast<UGloamFlameComponent>(Owner->FindComponentByName(Effect->mNameId))) Flame->eventSetEnabled((mFlags & GSOFXNODE_On) ? TRUE : FALSE);
+    }
   }
   return TRUE;
 }
@@ -271,6 +276,10 @@ UBOOL UGSOBActionPlayPhysicEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/,
       UParticleSystem* Template = Entry && Entry->mParticle ? Entry->mParticle : (SurfaceEntry ? SurfaceEntry->mParticle : nullptr);
       const FVector Offset = static_cast<const FGloamSmartObjectHitEvent*>(Event)->mLocation - Owner->Location;
       PlayPooledParticle(Owner, Template, Offset, FRotator(), FName(TEXT("PhysicEvent")));
+      if (mFlags & 0x1) {
+        const auto* HitEvent = static_cast<const FGloamSmartObjectHitEvent*>(Event);
+        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, HitEvent->mLocation, HitEvent->mNormal, Entry ? Entry->mDecal : nullptr);
+      }
     }
     return TRUE;
   }

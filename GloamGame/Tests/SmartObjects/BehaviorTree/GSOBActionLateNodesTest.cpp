@@ -1,6 +1,8 @@
 // The late action nodes: meshes shown and hidden (with or without the deferred command),
 // material options, the start test, and the physics and effect-group particles from the pool.
 #include "BehaviorTree/GSOBActionLateNodes.h"
+#include "ActorEventRecorder.h"
+#include "GloamFlameComponent.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GloamSmartObjectDefinition.h"
@@ -207,7 +209,9 @@ TEST_F(GSOBActionLateNodesTest, AHitOnAnObjectWithoutPhysicalMaterialPlaysTheDef
   Node->mSurfaceEntries(0).mParticle = Chips;
   FGloamSmartObjectHitEvent Hit;
   Hit.mLocation = FVector(110, 0, 60);
+  FActorEventRecorder Decals({TEXT("SpawnDecal")}, UGSOBActionPlayPhysicEventNode::StaticClass());
   ASSERT_TRUE(Run(Node, &Hit));
+  EXPECT_EQ(Decals.GetLog().size(), 1u) << "a hit at bit 0 leaves a decal";
   UParticleSystemComponent* Played = Object->FindPooledParticle(N(TEXT("PhysicEvent")));
   ASSERT_TRUE(Played);
   EXPECT_EQ(Played->Template, Dust);
@@ -217,6 +221,7 @@ TEST_F(GSOBActionLateNodesTest, AHitOnAnObjectWithoutPhysicalMaterialPlaysTheDef
   // With the node's bit clear the same key stops and goes back to the pool.
   Node->mFlags = 0;
   ASSERT_TRUE(Run(Node, &Hit));
+  EXPECT_EQ(Decals.GetLog().size(), 1u);
   EXPECT_FALSE(Object->FindPooledParticle(N(TEXT("PhysicEvent"))));
   EXPECT_EQ(PooledInUse(), 0);
 }
@@ -233,6 +238,16 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   Other->mTemplate = Sparks->mTemplate;
   Definition->mInstanceDescriptorList.AddItem(Sparks);
   Definition->mInstanceDescriptorList.AddItem(Other);
+  // A flame of the group hears through its script.
+  auto* Torch = ConstructObject<UGSOComponentInstanceFlameDescriptor>(Definition);
+  Torch->mNameId = N(TEXT("Torch"));
+  Torch->mFXGroupId = N(TEXT("Fire"));
+  Definition->mInstanceDescriptorList.AddItem(Torch);
+  FGloamSOComponentEntry TorchEntry;
+  TorchEntry.mName = TorchEntry.mIdentifier = N(TEXT("Torch"));
+  TorchEntry.mComponent = ConstructObject<UGloamFlameComponent>(Object);
+  Object->mComponentList.AddItem(TorchEntry);
+  FActorEventRecorder Flames({TEXT("SetEnabled")}, UGloamFlameComponent::StaticClass());
 
   auto* Node = MakeNode<UGSOBActionSetupFXGroupNode>();
   Node->mGroupName = N(TEXT("Fire"));
@@ -247,6 +262,7 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   EXPECT_EQ(Played->Translation, FVector(100, 20, 65));
   EXPECT_EQ(Played->Rotation, FVector(0, 1, 0).Rotation());
   EXPECT_EQ(Node->GetDebugText(), FString(TEXT("    GSOBActionSetupFXGroupNode: \"Lid\", \"Fire\", 1")));
+  EXPECT_EQ(Flames.GetLog().size(), 1u);
 
   Node->mFlags = 0;
   ASSERT_TRUE(Run(Node, &Hit));
