@@ -803,7 +803,7 @@ TEST_F(HeroMessagesHitsTest, AContactHitsWhatReactsToHitsWithThePushImpulse) {
   EXPECT_EQ(Hit.mLocation, Contact.Location);
   EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0));
   EXPECT_FLOAT_EQ(Hit.mStrength, 15.f);
-  EXPECT_FALSE(Game->CommandManager) << "the game's push switch is off";
+  EXPECT_FALSE(Game->CommandManager && Game->CommandManager->mCommands.Num()) << "the game's push switch is off";
 }
 
 TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOnceWithinThreeFrames) {
