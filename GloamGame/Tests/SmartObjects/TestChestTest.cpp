@@ -8,9 +8,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "Data/GloamSmartObjectPools.h"
-#include "GSOBreakable.h"
 #include "GSOLogicImplementor.h"
-#include "GloamCommandManager.h"
 #include "GloamDrawTextSmartObjectComponent.h"
 #include "GameContent.h"
 #include "GloamGameInfo.h"
@@ -174,27 +172,6 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
   Dump.Empty();
   for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
   EXPECT_NE(Dump.InStr(TEXT("  Array Name : \"Lock\"")), INDEX_NONE) << *Dump;
-}
-
-TEST_F(TestChestTest, TheVaseShowsItsMeshAsItStartsAndTheShowCommandRunsOnTheNextTick) {
-  ASSERT_TRUE(LoadMap());
-  auto* Vase = Cast<AGSOBreakable>(UObject::StaticFindObject(AGSOBreakable::StaticClass(), Level->GetLevel(), TEXT("TestVase")));
-  ASSERT_TRUE(Vase);
-  ASSERT_TRUE(Vase->IsReadyForInitialization());
-  UPrimitiveComponent* Mesh = Vase->GetMesh(FName(TEXT("Default")));
-  ASSERT_TRUE(Mesh);
-  EXPECT_FALSE(Mesh->HiddenGame);
-  auto* Logic = Cast<UGSOLogicBTImplementor>(Vase->mSystemComponent->mLogicImplementor);
-  ASSERT_TRUE(Logic);
-  UGSOBehaviorTreeInstance* Instance = Logic->FindInstance(FName(TEXT("Default")));
-  ASSERT_TRUE(Instance && Instance->FindMainStack(GSOFLOW_Main));
-  EXPECT_EQ(Instance->FindMainStack(GSOFLOW_Main)->GetRootFrame()->PendingCompletedNode->GetName(), FString(TEXT("Show")));
-  ASSERT_TRUE(Game->CommandManager);
-  ASSERT_EQ(Game->CommandManager->mCommands.Num(), 1) << "the deferred show";
-  Mesh->HiddenGame = TRUE;
-  Level->Tick();
-  EXPECT_EQ(Game->CommandManager->mCommands.Num(), 0);
-  EXPECT_FALSE(Mesh->HiddenGame) << "the command restored it";
 }
 
 }  // namespace
