@@ -67,10 +67,16 @@ struct FGloamSmartObjectHitEvent : FGloamSmartObjectEvent {
   FVector mLocation;
   FVector mNormal;
   UObject* mHitInstigator = nullptr;
+  // The effects the hit plays by the surface it struck (a UGloamSurfaceDependentEvent; none: no
+  // surface effect), and the physical material struck.
+  UObject* mSurfaceEffects = nullptr;
+  UObject* mPhysMaterial = nullptr;
   INT GetEventKind() const override { return SOEVENTKIND_Hit; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FGloamSmartObjectEvent::ReportReferencedObjects(_Out);
     if (mHitInstigator) _Out.AddItem(mHitInstigator);
+    if (mSurfaceEffects) _Out.AddItem(mSurfaceEffects);
+    if (mPhysMaterial) _Out.AddItem(mPhysMaterial);
   }
 };
 

@@ -80,8 +80,14 @@ public:
   GSOB_LATE_NODE_START_TEST
   FName mFXEventName;
   INT mFXEventNumber = 0;
+  // Bit 0: at the hit's or physic reaction's place.
   DWORD mFlags = 0;
   FString GetDebugText() const override;
+
+protected:
+  // Every matching entry of the object's list for the event spawns its effect and plays it.
+  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                      UBOOL& _bOutSuccess) override;
 };
 
 class UGSOBActionPlaySurfaceDependantEventNode : public UGSOBActionNode {
@@ -92,6 +98,11 @@ public:
   // Bit 0: the event's extra value is passed on.
   DWORD mFlags = 0;
   FString GetDebugText() const override;
+
+protected:
+  // A hit that carries a surface effect table plays its surface's effect there.
+  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                      UBOOL& _bOutSuccess) override;
 };
 
 // What a physics event plays on one surface type.

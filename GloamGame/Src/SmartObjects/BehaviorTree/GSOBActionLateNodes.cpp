@@ -1,17 +1,21 @@
 #include "BehaviorTree/GSOBActionLateNodes.h"
 
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GSOBreakable.h"
 #include "GloamCommandManager.h"
+#include "GloamFXEvent.h"
 #include "GloamFlameComponent.h"
 #include "GloamGameInfo.h"
 #include "GloamSmartObject.h"
+#include "GloamSurfaceTypes.h"
 #include "UnAudioComponent.h"
 #include "UnClassBuilder.h"
 #include "UnParticleSystemComponent.h"
+#include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
 
@@ -206,8 +210,66 @@ FString UGSOBActionPlayFXEventNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, \"%s\""), *Super::GetDebugText(), *mFXEventName.ToString());
 }
 
+UBOOL UGSOBActionPlayFXEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
+                                                UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
+  _bOutSuccess = TRUE;
+  AGloamSmartObject* Owner = GetOwnerSmartObject(_Instance);
+  if (!Owner) return TRUE;
+  // A built object's descriptors are those of the definition its instance definition came from.
+  UGloamSmartObjectDefinition* Source = Owner->GetDefinition();
+  if (auto* Built = Cast<UGloamSmartObjectInstanceDefinition>(Source)) Source = Built->mEditionDefinition;
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  if (auto* Template = Cast<UGloamSmartObjectTemplateDefinition>(Source)) Descriptors = Template->mComponentDescriptorList;
+  if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(Source)) {
+    if (Variation->mDefinitionTemplate) Descriptors = Variation->mDefinitionTemplate->mComponentDescriptorList;
+    Descriptors.Append(Variation->mComponentDescriptorList);
+  }
+  const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
+  const FName Wanted(*mFXEventName.GetNameString(), mFXEventNumber);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    auto* List = Cast<UGSOComponentFXEventDescriptor>(Descriptor);
+    if (!List || List->mNameId != mFXEventName) continue;
+    for (const FGSOFXEventEntry& Entry : List->mFXEvents) {
+      if (Entry.mEventId != Wanted) continue;
+      FVector Location = Owner->Location;
+      FRotator Rotation = Owner->Rotation;
+      FVector Direction;
+      if ((mFlags & 0x1) && GetEventPlace(Event, Location, Direction)) Rotation = Direction.Rotation();
+      if (AGloamFXEvent* Effect = AGloamFXEvent::SpawnFXEvent(Owner->GetWorld(), Entry.mFXEvent, Location, Rotation, Owner)) Effect->Start();
+    }
+  }
+  return TRUE;
+}
+
 FString UGSOBActionPlaySurfaceDependantEventNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, %d"), *Super::GetDebugText(), (mFlags & 0x1) ? 1 : 0);
+}
+
+UBOOL UGSOBActionPlaySurfaceDependantEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
+                                                              UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
+  _bOutSuccess = TRUE;
+  const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
+  if (!Event || Event->GetEventKind() != SOEVENTKIND_Hit) return TRUE;
+  const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(Event);
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mSurfaceEffects);
+  if (!Table) return TRUE;
+  auto* Surface = Cast<UPhysicalMaterial>(Hit->mPhysMaterial);
+  FSurfaceEffectRow Row;
+  GetSurfaceTypeEntry(Surface, Table, Row);
+  FSurfaceDependentEffectArgs Args;
+  Args.Table = Table;
+  Args.Location = Hit->mLocation;
+  Args.Normal = Hit->mNormal;
+  Args.Instigator = Cast<AActor>(Hit->mHitInstigator);
+  Args.Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
+  Args.Surface = Surface;
+  if (mFlags & 0x1) {
+    Args.Intensity = Hit->mEventValue;
+    PlaySurfaceDependentEffect(Args, Row);
+  } else {
+    PlaySurfaceDependentEvent(Args, Row);
+  }
+  return TRUE;
 }
 
 // ----------------------------------------------------------------------------------------------

@@ -4,11 +4,13 @@
 #include "ActorEventRecorder.h"
 #include "GloamFlameComponent.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GSOBreakable.h"
 #include "GloamCommandManager.h"
+#include "GloamFXEvent.h"
 #include "GloamGameInfo.h"
 #include "GloamSurfaceTypes.h"
 #include "TestLevelBuilder.h"
@@ -268,6 +270,78 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   ASSERT_TRUE(Run(Node, &Hit));
   EXPECT_FALSE(Object->FindPooledParticle(N(TEXT("Sparks"))));
   EXPECT_EQ(PooledInUse(), 0);
+}
+
+TEST_F(GSOBActionLateNodesTest, ASurfaceEventPlaysTheHitsSurfaceEffectWithTheExtraValueOnlyAtBitZero) {
+  auto* Table = ConstructObject<UGloamSurfaceDependentEvent>(UObject::GetTransientPackage());
+  Table->FXEventArchetype = GetDefault<AGloamFXEvent>();
+  Table->Rows[SURFACE_Default].ParticleTemplate = ConstructObject<UParticleSystem>(UObject::GetTransientPackage());
+  FGloamSmartObjectHitEvent Hit;
+  Hit.mLocation = FVector(100, 0, 40);
+  Hit.mNormal = FVector(-1, 0, 0);
+  Hit.mEventValue = 7;
+  auto* Node = MakeNode<UGSOBActionPlaySurfaceDependantEventNode>();
+  auto Played = [&]() {
+    TArray<AGloamFXEvent*> Out;
+    for (FActorIterator It(Level.GetWorld()); It; ++It) {
+      if (auto* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Out.AddItem(Effect);
+    }
+    return Out;
+  };
+  ASSERT_TRUE(Run(Node, &Hit));
+  EXPECT_EQ(Played().Num(), 0) << "a hit without a surface table plays nothing";
+  Hit.mSurfaceEffects = Table;
+  for (const DWORD Flags : {0u, 1u}) {
+    SCOPED_TRACE(Flags);
+    Node->mFlags = Flags;
+    ASSERT_TRUE(Run(Node, &Hit));
+    TArray<AGloamFXEvent*> Effects = Played();
+    ASSERT_EQ(Effects.Num(), 1);
+    ASSERT_TRUE(Effects(0)->mDecal);
+    EXPECT_EQ(Effects(0)->mDecal->mIntensity, Flags ? 7 : 0);
+    Level.GetWorld()->DestroyActor(Effects(0));
+  }
+}
+
+TEST_F(GSOBActionLateNodesTest, AnEffectEventSpawnsTheEntriesOfItsNameAndNumber) {
+  // The object's definition: a template whose FX-event list "Shatter" has entries of numbers 1 and 2.
+  auto* Template = ConstructObject<UGloamSmartObjectTemplateDefinition>(UObject::GetTransientPackage());
+  auto* List = ConstructObject<UGSOComponentFXEventDescriptor>(Template);
+  List->mNameId = N(TEXT("Shatter"));
+  UObject* Shards = ConstructObject<UParticleSystem>(UObject::GetTransientPackage());
+  for (const INT Number : {1, 2}) {
+    FGSOFXEventEntry Entry;
+    Entry.mEventId = FName(TEXT("Shatter"), Number);
+    Entry.mFXEvent = Shards;
+    List->mFXEvents.AddItem(Entry);
+  }
+  Template->mComponentDescriptorList.AddItem(List);
+  Definition->mEditionDefinition = Template;
+  auto* Node = MakeNode<UGSOBActionPlayFXEventNode>();
+  Node->mFXEventName = N(TEXT("Shatter"));
+  Node->mFXEventNumber = 2;
+  FGloamSmartObjectPhysicReactionEvent Reaction;
+  Reaction.mLocation = FVector(90, 5, 20);
+  Reaction.mDirection = FVector(0, 0, 1);
+  const struct {
+    DWORD Flags;
+    FVector At;
+  } Cases[] = {{0x1, FVector(90, 5, 20)}, {0x0, FVector(100, 0, 50)}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Flags);
+    Node->mFlags = Case.Flags;
+    ASSERT_TRUE(Run(Node, &Reaction));
+    TArray<AGloamFXEvent*> Effects;
+    for (FActorIterator It(Level.GetWorld()); It; ++It) {
+      if (auto* Effect = Cast<AGloamFXEvent>(*It); Effect && !Effect->IsPendingKill()) Effects.AddItem(Effect);
+    }
+    ASSERT_EQ(Effects.Num(), 1) << "the entry of number 1 stays quiet";
+    EXPECT_EQ(Effects(0)->Owner, Object);
+    EXPECT_TRUE(Effects(0)->mbStarted);
+    EXPECT_EQ(Effects(0)->mTemplate, Shards);
+    EXPECT_EQ(Effects(0)->Location, Case.At);
+    Level.GetWorld()->DestroyActor(Effects(0));
+  }
 }
 
 }  // namespace
