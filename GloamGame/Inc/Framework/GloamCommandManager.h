@@ -81,8 +81,9 @@ public:
   void AddCommand(const FGloamCommand& _Command, FLOAT _Delay);
   // Every queued command destroyed unrun; the queue keeps its storage.
   void ClearCommands();
-  // A command whose delay is above 0 loses the frame time and waits; the others run (or are
-  // dropped when refused), in queue order. So delay 0 runs on the next tick.
+  // A command whose delay is above 0 (by more than a rounding hair) loses the frame time and
+  // waits; the others leave the queue and run (or are dropped when refused), in queue order. So
+  // delay 0 runs on the next tick.
   void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override { return TRUE; }
 

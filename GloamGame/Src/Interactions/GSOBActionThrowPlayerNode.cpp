@@ -12,6 +12,7 @@
 #include "GloamAimActor.h"
 #include "GloamActionMapManager.h"
 #include "GloamCommandManager.h"
+#include "GloamDebugDraw.h"
 #include "GloamGameInfo.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
@@ -254,6 +255,13 @@ void UGSOBActionThrowPlayerNode::UpdateAimDisplay(FGSOBehaviorThrowFrame& _Frame
   FProjectilePathResult Path;
   PredictProjectilePath(World, Hero, Start, _Frame.Direction * Settings.mSpeed, GravityZ, Settings.mGravityScale,
                         Settings.mPredictionDistance, TRACE_AllBlocking, Path);
+  if (GCurrentGameInfo && GCurrentGameInfo->SmartObjectManager &&
+      (GCurrentGameInfo->SmartObjectManager->DebugFlags & GSODEBUG_ThrowTrajectories)) {
+    // The launch frame: the direction, and the mesh's side and up axes at the launch point.
+    DrawDebugLine(Start, Start + _Frame.Direction * 30.f, FColor(255, 0, 0), FALSE, 0.f);
+    DrawDebugLine(Start, Start + Mesh->LocalToWorld.GetAxis(1).SafeNormal() * 15.f, FColor(0, 255, 0), FALSE, 0.f);
+    DrawDebugLine(Start, Start + Mesh->LocalToWorld.GetAxis(2).SafeNormal() * 15.f, FColor(0, 0, 255), FALSE, 0.f);
+  }
   auto* Aim = Cast<AGloamAimActor>(_Frame.AimActor);
   if (!Aim) return;
   if (Path.NumSegments() > ShownPathSegments) Aim->ShowPath(Path.Points);
