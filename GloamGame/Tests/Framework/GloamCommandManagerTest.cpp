@@ -1,6 +1,7 @@
 #include "GloamCommandManager.h"
 
 #include "UnObject.h"
+#include "UnPackage.h"
 #include "UnPhysMaterial.h"
 
 #include <gtest/gtest.h>
