@@ -296,6 +296,25 @@ TEST_F(ThrowPlayerNodeTest, APathOfMoreThanFiveSegmentsIsShown) {
   }
 }
 
+TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
+  auto* Pickup = ConstructObject<UGSOBActionPersistentPickupPlayerNode>(UObject::GetTransientPackage());
+  EXPECT_EQ(Pickup->GetFrameKind(), GSOFRAME_PersistentPickUp);
+  Stack->GetRootFrame()->ActiveNode = Pickup;
+  Pickup->Start(Tree, Instance, Stack);
+  FGSOBehaviorPlayerFrame* Held = Pickup->FindPlayerFrame(Stack);
+  ASSERT_TRUE(Held);
+  EXPECT_EQ(Held->Hero, Hero);
+  EXPECT_EQ(Held->RequestedAnimation, N(TEXT("HoldLoop")));
+  Pickup->HandleAnimationEvent(Instance, N(TEXT("HoldLoop")), FALSE);
+  Pickup->HandleAnimationEvent(Instance, N(TEXT("ThrowBreakable")), TRUE);
+  EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Pickup) << "only the end of its own loop ends it";
+  EXPECT_FALSE(Pickup->CanStart(Instance, &Event)) << "no second start while it runs";
+  Pickup->HandleAnimationEvent(Instance, N(TEXT("HoldLoop")), TRUE);
+  EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, nullptr);
+  EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Pickup);
+  EXPECT_FALSE(Pickup->FindPlayerFrame(Stack));
+}
+
 TEST(ProjectilePathTest, ThePathEndsAtWhatItHits) {
   FTestLevelBuilder Level(TEXT("PathMap"));
   Level.AddFloor(FVector(0, 0, 0), 1000.f, 1000.f);
