@@ -71,6 +71,7 @@ protected:
 private:
   void PlayParticle(AGloamSmartObject* _Owner, const UGSOComponentInstanceParticleSystemDescriptor* _Descriptor,
                     const FGloamSmartObjectEvent* _Event) const;
+  void SwitchLight(AGloamSmartObject* _Owner, FName _DescriptorName) const;
 };
 
 class UGSOBActionPlayFXEventNode : public UGSOBActionNode {

@@ -10,6 +10,10 @@
 #include "GloamFXEvent.h"
 #include "GloamFlameComponent.h"
 #include "GloamGameInfo.h"
+#include "GloamNames.h"
+#include "Data/GSOPropertyHandle.h"
+#include "Data/GSOPropertyValue.h"
+#include "UnLightComponent.h"
 #include "GloamSmartObject.h"
 #include "GloamSurfaceTypes.h"
 #include "UnAudioComponent.h"
@@ -187,6 +191,17 @@ void UGSOBActionSetupFXGroupNode::PlayParticle(AGloamSmartObject* _Owner, const 
   Component->ActivateSystem();
 }
 
+void UGSOBActionSetupFXGroupNode::SwitchLight(AGloamSmartObject* _Owner, FName _DescriptorName) const {
+  // A contained object's lights stay as its container keeps them.
+  FGSOPropertyHandle Contained;
+  if (_Owner->FindProperty(Contained, FName(NAME_mIsContained), NAME_None) && Contained.Value &&
+      Contained.Value->GetType() == GSOPROP_Bool && static_cast<const FGSOPropertyBool*>(Contained.Value)->Value) {
+    return;
+  }
+  // The descriptors carry no light settings of their own here: the light is switched.
+  if (auto* Light = Cast<ULightComponent>(_Owner->FindComponentByName(_DescriptorName))) Light->SetEnabled((mFlags & GSOFXNODE_On) != 0);
+}
+
 UBOOL UGSOBActionSetupFXGroupNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
                                                  UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
   _bOutSuccess = TRUE;
@@ -199,6 +214,8 @@ UBOOL UGSOBActionSetupFXGroupNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UG
     if (!Effect || Effect->mFXGroupId != mGroupName) continue;
     if (auto* Particle = Cast<UGSOComponentInstanceParticleSystemDescriptor>(Effect)) {
       PlayParticle(Owner, Particle, Event);
+    } else if (Effect->IsA(UGSOComponentInstanceLightDescriptor::StaticClass())) {
+      SwitchLight(Owner, Effect->mNameId);
     } else if (Effect->IsA(UGSOComponentInstanceFlameDescriptor::StaticClass())) {
       if (auto* Flame = Cast<UGloamFlameComponent>(Owner->FindComponentByName(Effect->mNameId))) Flame->eventSetEnabled((mFlags & GSOFXNODE_On) ? TRUE : FALSE);
     }

@@ -16,6 +16,7 @@
 #include "TestLevelBuilder.h"
 #include "UnMaterial.h"
 #include "UnParticleSystemComponent.h"
+#include "UnLightComponent.h"
 #include "UnPhysMaterial.h"
 #include "UnStaticMeshComponent.h"
 
@@ -250,6 +251,17 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   TorchEntry.mComponent = ConstructObject<UGloamFlameComponent>(Object);
   Object->mComponentList.AddItem(TorchEntry);
   FActorEventRecorder Flames({TEXT("SetEnabled")}, UGloamFlameComponent::StaticClass());
+  // And a light of the group is switched with it.
+  auto* Glow = ConstructObject<UGSOComponentInstanceLightDescriptor>(Definition);
+  Glow->mNameId = N(TEXT("Glow"));
+  Glow->mFXGroupId = N(TEXT("Fire"));
+  Definition->mInstanceDescriptorList.AddItem(Glow);
+  auto* Light = ConstructObject<UPointLightComponent>(Object);
+  Light->bEnabled = FALSE;
+  FGloamSOComponentEntry GlowEntry;
+  GlowEntry.mName = GlowEntry.mIdentifier = N(TEXT("Glow"));
+  GlowEntry.mComponent = Light;
+  Object->mComponentList.AddItem(GlowEntry);
 
   auto* Node = MakeNode<UGSOBActionSetupFXGroupNode>();
   Node->mGroupName = N(TEXT("Fire"));
@@ -265,9 +277,11 @@ TEST_F(GSOBActionLateNodesTest, AnEffectGroupSwitchesItsPooledParticlesOnAndOff)
   EXPECT_EQ(Played->Rotation, FVector(0, 1, 0).Rotation());
   EXPECT_EQ(Node->GetDebugText(), FString(TEXT("    GSOBActionSetupFXGroupNode: \"Lid\", \"Fire\", 1")));
   EXPECT_EQ(Flames.GetLog().size(), 1u);
+  EXPECT_TRUE(Light->bEnabled);
 
   Node->mFlags = 0;
   ASSERT_TRUE(Run(Node, &Hit));
+  EXPECT_FALSE(Light->bEnabled);
   EXPECT_FALSE(Object->FindPooledParticle(N(TEXT("Sparks"))));
   EXPECT_EQ(PooledInUse(), 0);
 }
