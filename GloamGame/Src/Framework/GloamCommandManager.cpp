@@ -44,11 +44,13 @@ void UGloamCommandManager::AddCommand(const FGloamCommand& _Command, FLOAT _Dela
 
 void UGloamCommandManager::ClearCommands() {
   ++mClearCount;
-  // Taken out first: a command's destructor must not find itself still queued.
-  TArray<FGloamCommandEntry> Cleared = std::move(mCommands);
-  mCommands = TArray<FGloamCommandEntry>();
-  mCommands.Reserve(Cleared.Num());
-  for (const FGloamCommandEntry& Entry : Cleared) delete Entry.mCommand;
+  // Taken out first, so that no queued entry points at a destroyed command; the queue keeps its
+  // storage for reuse.
+  TArray<FGloamCommand*> Cleared;
+  Cleared.Reserve(mCommands.Num());
+  for (const FGloamCommandEntry& Entry : mCommands) Cleared.AddItem(Entry.mCommand);
+  mCommands.Reset();
+  for (FGloamCommand* Command : Cleared) delete Command;
 }
 
 void UGloamCommandManager::Tick(FLOAT _DeltaSeconds) {
@@ -67,7 +69,8 @@ void UGloamCommandManager::Tick(FLOAT _DeltaSeconds) {
     Due.AddItem(Entry.mCommand);
     mCommands.Remove(Index);
   }
-  if (Due.Num()) mCommands.Shrink();
+  // The engine's slack rule: the storage shrinks once it is mostly unused.
+  if (Due.Num() && mCommands.Max() > 16 && mCommands.Num() * 4 < mCommands.Max()) mCommands.Shrink();
   const DWORD ClearCount = mClearCount;
   for (FGloamCommand* Command : Due) {
     // A clear during this tick drops what is still waiting here too.
