@@ -2,6 +2,7 @@
 
 #include "Data/GSOConfigData.h"
 #include "UnClassBuilder.h"
+#include "UnParticleSystemComponent.h"
 
 IMPLEMENT_CLASS(UGSOComponentInstanceDescriptor) {
   CONFIG(Engine);
