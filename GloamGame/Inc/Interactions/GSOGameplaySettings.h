@@ -66,3 +66,21 @@ class UGSOGameplaySettingsPickPocket : public UObject {
 public:
   UGloamPickPocketAudioSettings* mAudioSettings = nullptr;
 };
+
+// How the hero throws what he carries.
+class UGSOGameplaySettingsThrow : public UObject {
+  DECLARE_CLASS(UGSOGameplaySettingsThrow, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Degrees added to the pitch of the hero's view.
+  FLOAT mLaunchAngle = 15.f;
+  FLOAT mSpeed = 900.f;
+  // Stored on the throw's frame at its start; the launch does not use it.
+  FLOAT mStartValue = 0.f;
+  FLOAT mSpinFactor = 1.f;
+  // How far along its arc the aiming display predicts the throw.
+  FLOAT mPredictionDistance = 3000.f;
+  FLOAT mGravityScale = 1.f;
+  // Seconds the analog throw input must be off full before the release is offered.
+  FLOAT mSwapDelay = 0.2f;
+};

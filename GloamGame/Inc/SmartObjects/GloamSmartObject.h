@@ -171,11 +171,18 @@ public:
   UBOOL IsInteractible(FName _Group) override;
   void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
   UPrimitiveComponent* GetMainMesh() override;
-  // The mesh component made for the descriptor of that name; null when none.
-  UPrimitiveComponent* GetMesh(FName _DescriptorName) const;
   // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
   // FALSE, the object left where it is, when that mesh has no such socket.
   UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);
+  UPrimitiveComponent* GetMesh(FName _DescriptorName) override;
+  // The component its list holds under that descriptor name; null when none.
+  UActorComponent* FindComponentByName(FName _DescriptorName) const;
+  // Pooled particle components its effects play, by key (run-time only).
+  NOT_REFLECTED TArray<FName> mPooledParticleKeys;
+  NOT_REFLECTED TArray<class UParticleSystemComponent*> mPooledParticles;
+  void RegisterPooledParticle(FName _Key, class UParticleSystemComponent* _Component);
+  class UParticleSystemComponent* FindPooledParticle(FName _Key) const;
+  void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
   void SetSOTickingPolicy(UBOOL _bTick) override;

@@ -86,6 +86,8 @@ class IGloamSmartObjectInterface {
   virtual void SetInteractivityLayer(INT /*_Layer*/, UBOOL /*_bSet*/, UBOOL /*_bInteractible*/, FName /*_Group*/)
       PURE_VIRTUAL(IGloamSmartObjectInterface::SetInteractivityLayer, )
   virtual UPrimitiveComponent* GetMainMesh() PURE_VIRTUAL(IGloamSmartObjectInterface::GetMainMesh, return nullptr;)
+  // The mesh component made for the descriptor of that name; null when none.
+  virtual UPrimitiveComponent* GetMesh(FName /*_DescriptorName*/) { return nullptr; }
 
   // -- Ticking ----------------------------------------------------------------------------------
   virtual void SetSOTickingPolicy(UBOOL /*_bTick*/) PURE_VIRTUAL(IGloamSmartObjectInterface::SetSOTickingPolicy, )

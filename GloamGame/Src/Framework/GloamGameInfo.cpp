@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamCommandManager.h"
+
 #include "GloamHeroSettings.h"
 #include "GloamKynapseRoom.h"
 
@@ -182,6 +184,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
+  if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
     // The kinds the native code starts itself; the script side may replace them or fill the others.

@@ -49,3 +49,13 @@ const FGSOPicklockSetting* UGSOGameplaySettingsPicklock::GetSetting(FName _Id) c
   }
   return nullptr;
 }
+
+IMPLEMENT_CLASS(UGSOGameplaySettingsThrow) {
+  PROPERTY(mLaunchAngle, CPF_Edit);
+  PROPERTY(mSpeed, CPF_Edit);
+  PROPERTY(mStartValue, CPF_Edit);
+  PROPERTY(mSpinFactor, CPF_Edit);
+  PROPERTY(mPredictionDistance, CPF_Edit);
+  PROPERTY(mGravityScale, CPF_Edit);
+  PROPERTY(mSwapDelay, CPF_Edit);
+}

@@ -297,6 +297,6 @@ void AGloamPawn_Hero::OnContactAdded(const FGloamPawnContact& _Contact) {
     const FVector Direction = Turn.RotateVector(Away);
     const FLOAT Magnitude = PushMagnitude * (0.8f + 0.2f * appRand() / 32768.f);
     const INT Frames = appRand() % 4;
-    Commands->ScheduleImpulse(Body, Direction * Magnitude, Element.Actor->Location, Frames * PushFrameTime);
+    Commands->AddCommand(FGloamImpulseCommand(Body, Direction * Magnitude, Element.Actor->Location), Frames * PushFrameTime);
   }
 }

@@ -28,6 +28,9 @@
 #include "UnCrc.h"
 #include "UnLevel.h"
 #include "UnProp.h"
+#include "UnParticleSystemComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnTexture.h"
 
 IMPLEMENT_STRUCT(FGloamSOComponentEntry, GloamGame) {
@@ -243,6 +246,9 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
     if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
+  for (UParticleSystemComponent* Particle : mPooledParticles) {
+    if (Particle) ObjectArray.AddItem((UObject*)Particle);
+  }
 }
 
 FGuid* AGloamSmartObject::GetActorGuid() {
@@ -749,10 +755,10 @@ void TakePlacedInstances(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AA
 
 void RegisterSmartObjectPlacement() { GPopulateLevelHook.AddPermanent(&TakePlacedInstances); }
 
-UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) const {
+UActorComponent* AGloamSmartObject::FindComponentByName(FName _DescriptorName) const {
   if (_DescriptorName.IsNone()) return nullptr;
   for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (Entry.mName == _DescriptorName) return Cast<UMeshComponent>(Entry.mComponent);
+    if (Entry.mComponent && (Entry.mIdentifier == _DescriptorName || Entry.mName == _DescriptorName)) return Entry.mComponent;
   }
   return nullptr;
 }
@@ -769,6 +775,29 @@ UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, U
   auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
   _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Skeletal, Skeletal ? _Socket : FName());
   return TRUE;
+}
+
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
+  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
+  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
+}
+
+void AGloamSmartObject::RegisterPooledParticle(FName _Key, UParticleSystemComponent* _Component) {
+  UnregisterPooledParticle(_Key);
+  mPooledParticleKeys.AddItem(_Key);
+  mPooledParticles.AddItem(_Component);
+}
+
+UParticleSystemComponent* AGloamSmartObject::FindPooledParticle(FName _Key) const {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  return Index == INDEX_NONE ? nullptr : mPooledParticles(Index);
+}
+
+void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  if (Index == INDEX_NONE) return;
+  mPooledParticleKeys.Remove(Index);
+  mPooledParticles.Remove(Index);
 }
 
 void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }

@@ -803,7 +803,7 @@ TEST_F(HeroMessagesHitsTest, AContactHitsWhatReactsToHitsWithThePushImpulse) {
   EXPECT_EQ(Hit.mLocation, Contact.Location);
   EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0));
   EXPECT_FLOAT_EQ(Hit.mStrength, 15.f);
-  EXPECT_FALSE(Game->CommandManager) << "the game's push switch is off";
+  EXPECT_FALSE(Game->CommandManager && Game->CommandManager->mCommands.Num()) << "the game's push switch is off";
 }
 
 TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOnceWithinThreeFrames) {
@@ -840,7 +840,7 @@ TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOn
   Contact.Normal = FVector(-1, 0, 0);
   Hero->OnContactAdded(Contact);
   ASSERT_TRUE(Game->CommandManager);
-  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 2) << "the two simulated smart objects, once each";
+  EXPECT_EQ(Game->CommandManager->mCommands.Num(), 2) << "the two simulated smart objects, once each";
 
   FVector Vased, Jugged;
   for (INT Frame = 0; Frame < 4; ++Frame) {
@@ -850,7 +850,7 @@ TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOn
     EXPECT_EQ(Fixed->TakePendingImpulse(), FVector());
     EXPECT_EQ(Other->TakePendingImpulse(), FVector());
   }
-  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 0) << "all within 0 to 3 frames";
+  EXPECT_EQ(Game->CommandManager->mCommands.Num(), 0) << "all within 0 to 3 frames";
   for (const FVector& Impulse : {Vased, Jugged}) {
     // Away from the hero, within 20 degrees, between 0.8 and 1 times push impulse by mass.
     EXPECT_GE(Impulse.Size(), 8.f - 1e-3f);
@@ -865,7 +865,7 @@ TEST(GloamCommandManager, ImpulsesArriveWhenTheirFramesHavePassed) {
   UStaticMeshComponent* Bodies[4];
   for (INT Frames = 0; Frames < 4; ++Frames) {
     Bodies[Frames] = ConstructObject<UStaticMeshComponent>();
-    Commands->ScheduleImpulse(Bodies[Frames], FVector(1.f + Frames, 0, 0), FVector(), Frames * 0.033333335f);
+    Commands->AddCommand(FGloamImpulseCommand(Bodies[Frames], FVector(1.f + Frames, 0, 0), FVector()), Frames * 0.033333335f);
   }
   for (INT Tick = 0; Tick < 4; ++Tick) {
     Commands->Tick(0.033333335f);
@@ -875,7 +875,7 @@ TEST(GloamCommandManager, ImpulsesArriveWhenTheirFramesHavePassed) {
       EXPECT_EQ(Taken.X, Frames == Tick ? 1.f + Frames : 0.f) << "tick " << Tick;
     }
   }
-  EXPECT_FALSE(Commands->IsTickable());
+  EXPECT_EQ(Commands->mCommands.Num(), 0);
 }
 
 }  // namespace

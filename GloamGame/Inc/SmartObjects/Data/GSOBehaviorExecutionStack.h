@@ -6,6 +6,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UGloamDebugDrawComponent;
 class UGSOBehaviorTreeInstance;
@@ -50,11 +51,52 @@ struct FGSOBehaviorNodeFrame : FGSOBehaviorFrame {
 
 // The frame of an action node: the interactant its player-node steps keep.
 struct FGSOBehaviorActionFrame : FGSOBehaviorNodeFrame {
+  // Fills the word after the flags, so that a frame built where another was starts all clear.
+  DWORD Spare = 0;
   UObject* Interactant = nullptr;
   BYTE GetKind() const override { return GSOFRAME_Action; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
     if (Interactant) _Out.AddItem(Interactant);
+  }
+};
+
+// The frame of a player node: the hero and his controller, and the animation it last asked of the
+// interactant.
+struct FGSOBehaviorPlayerFrame : FGSOBehaviorActionFrame {
+  UObject* Hero = nullptr;
+  UObject* Controller = nullptr;
+  FName RequestedAnimation;
+  QWORD Reserved = 0;
+  BYTE GetKind() const override { return GSOFRAME_PersistentPickUp; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorActionFrame::ReportReferencedObjects(_Out);
+    if (Hero) _Out.AddItem(Hero);
+    if (Controller) _Out.AddItem(Controller);
+  }
+};
+
+// The throw's own flags.
+enum : DWORD {
+  GSOTHROW_Throwing = 0x1,
+  GSOTHROW_Release = 0x2,
+  GSOTHROW_Aiming = 0x4,
+};
+
+struct FGSOBehaviorThrowFrame : FGSOBehaviorPlayerFrame {
+  FVector Direction;
+  // Counts down the swap between the throw and release actions.
+  FLOAT Timer = 0.f;
+  // In the space of the hero's skeletal mesh.
+  FVector LaunchOffset;
+  DWORD ThrowFlags = 0;
+  UObject* AimActor = nullptr;
+  // The record keeps the size its kind has always had.
+  BYTE Reserved2[152] = {};
+  BYTE GetKind() const override { return GSOFRAME_Throw; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorPlayerFrame::ReportReferencedObjects(_Out);
+    if (AimActor) _Out.AddItem(AimActor);
   }
 };
 

@@ -49,6 +49,7 @@ IMPLEMENT_CLASS(UGloam3CComponentManager) {
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mEventHandlers, CPF_Transient);
   PROPERTY(mPendingInputs, CPF_Transient);
+  PROPERTY(mOfferedActions, CPF_Transient);
   PROPERTY(mMode);
   PROPERTY(mCrouchSpeed, CPF_Edit);
   PROPERTY_BOOL(mbSilent, CPF_Transient);
@@ -79,6 +80,12 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
 
 UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
   UBOOL bConsumed = FALSE;
+  if (const auto* List = _Event.As<FGloam3CActionListEvent>()) {
+    for (const FName& Action : List->mActions) {
+      if (List->mbEnable) mOfferedActions.AddItem(Action);
+      else mOfferedActions.RemoveItem(Action);
+    }
+  }
   if (!_Event.As<FGloam3CShutdownEvent>()) {
     // A handler may drop itself while it handles: walk a snapshot.
     const FHandlerSnapshot Handlers(mEventHandlers);

@@ -99,7 +99,7 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(4, TGSOBehaviorIndexFrame<4>) \
   X(5, FGSOFrameKind5) \
   X(6, FGSOBehaviorActionFrame) \
-  X(7, TGSOBehaviorKindFrame<7, 40>) \
+  X(7, FGSOBehaviorPlayerFrame) \
   X(8, TGSOBehaviorKindFrame<8, 24>) \
   X(9, FGSOFrameKind9) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
@@ -112,7 +112,7 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(17, TGSOBehaviorKindFrame<17, 8>) \
   X(18, TGSOBehaviorKindFrame<18, 40>) \
   X(19, TGSOBehaviorKindFrame<19, 8>) \
-  X(20, TGSOBehaviorKindFrame<20, 232>) \
+  X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \
   X(22, TGSOBehaviorKindFrame<22, 24>) \
   X(23, TGSOBehaviorKindFrame<23, 8>) \
@@ -131,6 +131,8 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(36, TGSOBehaviorKindFrame<36, 24>) \
   X(37, TGSOBehaviorKindFrame<37, 40>) \
   X(38, TGSOBehaviorKindFrame<38, 8>)
+
+static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
 
 #define GSO_FRAME_KIND_ENTRY(Kind, ...) MakeFrameKind<__VA_ARGS__>(),
 const FGSOBehaviorFrameKind GBehaviorFrameKinds[GSOFRAME_KindCount] = {GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_ENTRY)};
