@@ -6,6 +6,7 @@
 #include "UnScript.h"
 #include "UnVector.h"
 
+class AActor;
 class AGloamPawn_NPC;
 class UGloamUIFocusImpactPoint;
 

@@ -3,6 +3,7 @@
 #include "GloamCloakComponent.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
+#include "UnClass.h"
 
 #include <type_traits>
 

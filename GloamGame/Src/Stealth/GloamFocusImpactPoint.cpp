@@ -6,6 +6,7 @@
 #include "GloamFocusContext.h"
 #include "GloamFocusModeComponent.h"
 #include "GloamFocusModeSettings.h"
+#include "UnClass.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
