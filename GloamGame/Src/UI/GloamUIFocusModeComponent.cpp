@@ -5,8 +5,19 @@
 
 IMPLEMENT_CLASS(UGloamUIFocusImpactPoint) {
   PROPERTY(mPoint, CPF_Transient);
+  PROPERTY(mWorldLocation, CPF_Transient);
+  PROPERTY(mCostFraction, CPF_Transient);
+  PROPERTY(mFocusFraction, CPF_Transient);
+  PROPERTY(mScale, CPF_Transient);
+  PROPERTY(mLastFeedback, CPF_Transient);
   PROPERTY(mState, CPF_Transient);
   PROPERTY_INT(mFlags, CPF_Transient);
+  PROPERTY_BOOL(mbShown, CPF_Transient);
+  PROPERTY_BOOL(mbAffordable, CPF_Transient);
+  PROPERTY_BOOL(mbVisible, CPF_Transient);
+  PROPERTY_BOOL(mbChosen, CPF_Transient);
+  PROPERTY_BOOL(mbReleased, CPF_Transient);
+  PROPERTY_BOOL(mbAcceptsChoice, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamUIFocusModeComponent) {
