@@ -75,7 +75,11 @@
 #include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudParticle.h"
 #include "GloamLocalizedCloudSpawner.h"
+#include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamFocusModeSettings.h"
+#include "GloamSeqEvt_FocusMode.h"
+#include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
@@ -648,6 +652,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<UGloamSeqEvt_CrossOverTrigger>();
     P.Class<UGloamSeqEvt_POIFocused>();
+    P.Class<UGloamSeqEvt_FocusModeBase>();
+    P.Class<UDEPRECATED_GloamSeqEvt_FocusModeChanged>();
+    P.Class<UGloamSeqEvt_FocusModeCombat>();
+    P.Class<UGloamSeqEvt_FocusModeLockpick>();
+    P.Class<UGloamSeqEvt_FocusModePickpocket>();
+    P.Class<UGloamSeqEvt_FocusModeTheEye>();
+    P.Class<UGloamSeqEvt_FocusModeMarksman>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
@@ -689,6 +700,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHandWallTargetingSettings>();
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
+    P.Class<UGloamFocusModeSettings>();
+    P.Class<UGloamNPCFocusPointSettings>();
+    P.Class<UGloamBoneNameList>();
+    P.Class<UGloamUIWorldPositioningSettings>();
+    P.Class<UGloamStimulusLocator>();
+    P.Class<UGloamFocusImpactPoint>();
+    P.Class<UGloamUIFocusImpactPoint>();
+    P.Class<UGloamUIFocusModeComponent>();
+    P.Class<UGloamUIMarksmanCrosshairs>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamCloakEffectSettings>();
     P.Class<UGloamCloakLightLayerSettings>();

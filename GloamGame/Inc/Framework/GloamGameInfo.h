@@ -136,6 +136,8 @@ public:
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
+  // The hero whose focus mode runs (its focus component records it when it starts).
+  AActor* FocusHero = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;
   BITFIELD bCheckpointStateFlag : 1 = 0;
   // The game's switches: GAMEFLAG_PhysicsPush lets the hero push smart objects resting on what it

@@ -92,6 +92,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY(FocusHero, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);

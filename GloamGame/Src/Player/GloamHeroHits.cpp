@@ -112,7 +112,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (m3CComponentManager && m3CComponentManager->HandleEvent(Received)) return Received.mResult;
 
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
-    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
+    mFocusComponent->AddFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
   } else if (mHealthComponent) {
     // The health takes the hit as weighed here: the damage and the kind word this hero handles.
     FGloamHitRecord Taken = Hit;

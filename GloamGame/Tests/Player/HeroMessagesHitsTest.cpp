@@ -44,6 +44,8 @@
 
 #include "GloamUpgradeManager.h"
 
+#include "FocusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -413,36 +415,40 @@ TEST_F(HeroMessagesHitsTest, UpgradeItemsRefillOnlyWhenTheirCountCrossesBetweenN
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->mHealthComponent->mHealth = 30.f;
-    Hero->mFocusComponent->mFocusResource = 0.25f;
+    Hero->mFocusComponent->OnEmptyFocusResource();
+    Hero->mFocusComponent->AddFocusResource(25.f);
     Hero->OnMessage(MakeMessage(BROADCAST_ItemCountChanged, {FBroadcastValue::MakeName(FName(Case.Item)),
                                                              FBroadcastValue::MakeInteger(Case.A),
                                                              FBroadcastValue::MakeInteger(Case.B)}));
     EXPECT_EQ(Hero->mHealthComponent->mHealth, Case.bHealed ? 100.f : 30.f);
-    EXPECT_EQ(Hero->mFocusComponent->mFocusResource, Case.bRefilled ? 1.f : 0.25f);
+    EXPECT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.bRefilled ? Hero->mFocusComponent->GetMaxFocusAmount() : 25.f);
   }
 }
 
 TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirComponents) {
   Hero->mHealthComponent->mHealth = 25.f;
   Hero->mHealthComponent->mHUDGem = ConstructObject<UGloamUIGem>(Level.GetPackage());
-  Hero->mFocusComponent->mFocusResource = 0.5f;
+  Hero->mFocusComponent->mGemWidget = ConstructObject<UGloamUIGem>(Level.GetPackage());
+  Hero->mFocusComponent->OnEmptyFocusResource();
+  Hero->mFocusComponent->AddFocusResource(Hero->mFocusComponent->GetMaxFocusAmount() * 0.5f);
+  Hero->mFocusComponent->mGemWidget->mFocusFill = 1.f;
   Hero->mEquipment->mHUDItems.AddItem(FName(TEXT("Core_Gold")));
   Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(1), FBroadcastValue::MakeInteger(0),
                                                      FBroadcastValue::MakeInteger(0)}));
   EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mFill, 0.25f);
-  EXPECT_EQ(Hero->mFocusComponent->mGaugeRatio, 1.f) << "flag 1 clear";
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 1.f) << "flag 1 clear";
   EXPECT_EQ(Hero->mEquipment->mHUDCounts.Num(), 0) << "flag 2 clear";
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(0), FBroadcastValue::MakeInteger(1),
                                                      FBroadcastValue::MakeInteger(1)}));
-  EXPECT_EQ(Hero->mFocusComponent->mGaugeRatio, 0.5f);
-  EXPECT_FALSE(Hero->mFocusComponent->mbGaugeAnimated);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 0.5f);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusKind, 0);
   ASSERT_EQ(Hero->mEquipment->mHUDCounts.Num(), 1);
   EXPECT_EQ(Hero->mEquipment->mHUDCounts(0), 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_FocusRefill, {}));
-  EXPECT_EQ(Hero->mFocusComponent->mFocusResource, 1.f);
+  EXPECT_TRUE(Hero->mFocusComponent->IsFocusFull());
 
   ASSERT_TRUE(Hero->m3CComponentManager->Controller);
   Hero->mHeroSettings->mBaseMoveSpeed = 321.f;
@@ -541,14 +547,15 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->mHealthComponent->mHealth = 100.f;
-    Hero->mFocusComponent->mFocusResource = 1.f;
-    Hero->mFocusComponent->mbFocusMode = Case.bFocusMode;
+    Hero->mFocusComponent->OnEmptyFocusResource();
+    Hero->mFocusComponent->AddFocusResource(1.f);
+    SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
     FGloamHitRecord Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.mSource = Case.Source;
     if (Case.HitName) Hit.mHitName = FName(Case.HitName, 3);
     EXPECT_TRUE(Hero->OnHitReceived(Hit));
     EXPECT_FLOAT_EQ(Hero->mHealthComponent->mHealth, Case.Health);
-    EXPECT_FLOAT_EQ(Hero->mFocusComponent->mFocusResource, Case.Focus);
+    EXPECT_FLOAT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.Focus);
   }
 }
 

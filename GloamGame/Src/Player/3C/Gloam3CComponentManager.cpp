@@ -3,6 +3,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CRootState.h"
 #include "GloamActionMapManager.h"
+#include "GloamFocusModeComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
@@ -114,6 +115,8 @@ UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
     IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
     if (Target && Target->Handle3CStateEvent(_Event)) bConsumed = TRUE;
   }
+  // The focus machine hears what the hero's 3C hears.
+  if (mHero && mHero->mFocusComponent && mHero->mFocusComponent->DispatchFocusEvent(_Event)) bConsumed = TRUE;
   if (StateMachine && StateMachine->DispatchEvent(_Event) != 0) bConsumed = TRUE;
   return bConsumed;
 }
