@@ -140,6 +140,7 @@
 #include "Moves/Gloam3CCrossOver.h"
 #include "GloamPOIManager.h"
 #include "GloamSeqAct_AILatent.h"
+#include "GloamSeqAct_StartDormantDialogue.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -334,6 +335,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPOIManager>();
     P.Class<UGloamAIInitializedActorInterface>();
     P.Class<UGloamSeqAct_AILatent>();
+    P.Class<UGloamSeqAct_StartDormantDialogue>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
