@@ -4,6 +4,7 @@
 #include "GameObjectsStart.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorExecutionStack.h"
+#include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamGameInfo.h"
@@ -45,10 +46,33 @@ void StartStackBenchObjects() {
 }
 
 // A flow's worth of nesting: an action, a sequence's index, a counter, a larger state, a throw.
-constexpr INT GMixedKinds[] = {GSOFRAME_Action, 4, 11, 3, 28, GSOFRAME_Throw, 9, 24};
-constexpr INT GMixedCount = sizeof(GMixedKinds) / sizeof(GMixedKinds[0]);
+template <INT... Kinds> struct TFrameMix {
+  static constexpr INT Count = sizeof...(Kinds);
+};
+using FMixedKinds = TFrameMix<GSOFRAME_Action, 4, 11, 3, 28, GSOFRAME_Throw, 9, 24>;
+constexpr INT GMixedCount = FMixedKinds::Count;
 // Pushes and pops per iteration: a million of each.
 constexpr INT GRounds = 1000000 / GMixedCount;
+
+// The nodes of a tree know the kind they push: the typed push, as they make it.
+template <INT... Kinds> void PushMix(UGSOBehaviorExecutionStack* _Stack, UObject* _Node, TFrameMix<Kinds...>) {
+  (benchmark::DoNotOptimize(_Stack->PushFrame<Kinds>(_Node)), ...);
+}
+
+// The same records, each built in its own block (the heap aligns to 16, as new of a frame does).
+template <INT... Kinds> void NewMix(FGSOBehaviorFrame** _Frames, UObject* _Node, TFrameMix<Kinds...>) {
+  INT i = 0;
+  (
+      [&] {
+        using T = typename TGSOBehaviorFrameOfKind<Kinds>::Type;
+        T* Frame = new (::operator new(sizeof(T))) T;
+        Frame->Node = _Node;
+        _Frames[i] = Frame;
+        benchmark::DoNotOptimize(_Frames[i]);
+        ++i;
+      }(),
+      ...);
+}
 
 void BM_PooledStackPushPop(benchmark::State& State) {
   StartStackBenchObjects();
@@ -57,10 +81,11 @@ void BM_PooledStackPushPop(benchmark::State& State) {
   Stack->Initialize(nullptr, GSOFLOW_Main, GMixedCount + 1);
   for (auto _ : State) {
     for (INT Round = 0; Round < GRounds; ++Round) {
-      for (INT Kind : GMixedKinds) benchmark::DoNotOptimize(Stack->PushFrame(Kind, Stack));
+      PushMix(Stack, Stack, FMixedKinds{});
       for (INT i = 0; i < GMixedCount; ++i) benchmark::DoNotOptimize(Stack->PopFrame());
     }
   }
+  if (Stack->Frames.Num() != 1) State.SkipWithError("the pushes did not all fit or did not all pop");
   State.SetItemsProcessed(State.iterations() * GRounds * GMixedCount);
 }
 BENCHMARK(BM_PooledStackPushPop)->Unit(benchmark::kMillisecond);
@@ -71,13 +96,7 @@ void BM_NewDeleteFrames(benchmark::State& State) {
   FGSOBehaviorFrame* Frames[GMixedCount];
   for (auto _ : State) {
     for (INT Round = 0; Round < GRounds; ++Round) {
-      for (INT i = 0; i < GMixedCount; ++i) {
-        // The same records as the stack builds, each in its own block (the heap aligns to 16, as new of a frame does).
-        FGSOBehaviorFrame* Frame = ConstructBehaviorFrame(GMixedKinds[i], ::operator new(GetBehaviorFrameSize(GMixedKinds[i])));
-        Frame->Node = Owner;
-        Frames[i] = Frame;
-        benchmark::DoNotOptimize(Frames[i]);
-      }
+      NewMix(Frames, Owner, FMixedKinds{});
       for (INT i = GMixedCount - 1; i >= 0; --i) ::operator delete(Frames[i]);
     }
   }

@@ -10,6 +10,8 @@
 
 class UGloamDebugDrawComponent;
 class UGSOBehaviorTreeInstance;
+// The record of a frame kind (Data/GSOBehaviorFrameKinds.h).
+template <INT Kind> struct TGSOBehaviorFrameOfKind;
 
 enum : BYTE {
   GSOFLOW_Event = 0,
@@ -155,6 +157,9 @@ public:
   FGSOBehaviorFrame* AllocateFrame(INT _Kind);
   // Null when the arena is full or the kind unknown (the stack is then unchanged).
   FGSOBehaviorFrame* PushFrame(INT _Kind, UObject* _Node);
+  // The same for a kind known where it is pushed, built without a jump on the kind; defined in
+  // Data/GSOBehaviorFrameKinds.h, which its callers include.
+  template <INT Kind> typename TGSOBehaviorFrameOfKind<Kind>::Type* PushFrame(UObject* _Node);
   // Frames are never destroyed one by one, and each one was built at the top of the ones below it:
   // the top moves back to where the frame starts.
   FGSOBehaviorFrame* PopFrame() {
@@ -176,4 +181,7 @@ public:
   void ReportFrameObjects(TArray<UObject*>& _Out) const;
 
   void FinishDestroy() override;
+
+private:
+  template <class T> T* PushFrameOf(UObject* _Node);
 };

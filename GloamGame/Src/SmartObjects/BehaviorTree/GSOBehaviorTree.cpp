@@ -1,5 +1,6 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
 
+#include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamHUD.h"
 #include "UnClassBuilder.h"
@@ -62,7 +63,14 @@ UBOOL UGSOBActionNode::IsIdleOnInstance(const UGSOBehaviorTreeInstance* _Instanc
 }
 
 void UGSOBActionNode::Start(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  auto* Frame = _Stack ? static_cast<FGSOBehaviorNodeFrame*>(_Stack->PushFrame(GetFrameKind(), this)) : nullptr;
+  // Action frames, the common case, are built in place; a subclass with a kind of its own goes by
+  // the kind's number.
+  const BYTE Kind = GetFrameKind();
+  FGSOBehaviorNodeFrame* Frame = nullptr;
+  if (_Stack) {
+    Frame = Kind == GSOFRAME_Action ? _Stack->PushFrame<GSOFRAME_Action>(this)
+                                    : static_cast<FGSOBehaviorNodeFrame*>(_Stack->PushFrame(Kind, this));
+  }
   if (!Frame) {
     // No room for its frame: it cannot run.
     if (_Tree) _Tree->CompleteNode(_Instance, _Stack, this, FALSE);

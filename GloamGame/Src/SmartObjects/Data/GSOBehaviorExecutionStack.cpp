@@ -1,6 +1,7 @@
 #include "Data/GSOBehaviorExecutionStack.h"
 
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GloamHUD.h"
@@ -8,9 +9,7 @@
 #include "UnColor.h"
 #include "UnMem.h"
 
-#include <cstring>
 #include <new>
-#include <utility>
 
 IMPLEMENT_CLASS(UGSOBehaviorExecutionStack) {
   PROPERTY(Instance, CPF_Transient);
@@ -37,33 +36,9 @@ void FGSOBehaviorRootFrame::Clear() {
 }
 
 // ----------------------------------------------------------------------------------------------
-// Frame kinds. The kinds of the node classes that have no state of their own here get a node frame
-// padded to their record size; the ones with defaults set them in their constructor.
+// Frame kinds.
 
 namespace {
-
-// StateBytes: the kind's own state after the flags word (the record rounds up to 16 bytes).
-template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorNodeFrame {
-  static_assert(StateBytes % 8 == 0, "the state is cleared in 8-byte words");
-  BYTE State[StateBytes];
-  // Cleared as a run of word stores: a block clear the size of the larger states costs more than
-  // the rest of a push.
-  TGSOBehaviorKindFrame() { ClearState(std::make_index_sequence<StateBytes / 8>{}); }
-  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
-
-private:
-  template <size_t... Words> void ClearState(std::index_sequence<Words...>) {
-    constexpr QWORD Zero = 0;
-    (std::memcpy(State + Words * 8, &Zero, 8), ...);
-  }
-};
-
-// A frame whose first state field is a child index (sequences, selectors).
-template <INT Kind> struct TGSOBehaviorIndexFrame : FGSOBehaviorNodeFrame {
-  BYTE Index = 255;
-  INT Value = 0;
-  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
-};
 
 struct FGSOBehaviorFrameKind {
   INT Size = 0;
@@ -77,62 +52,6 @@ template <class T> constexpr FGSOBehaviorFrameKind MakeFrameKind() {
   static_assert(sizeof(T) % 16 == 0, "frame sizes stay 16-byte multiples");
   return FGSOBehaviorFrameKind{static_cast<INT>(sizeof(T)), &CopyFrameOfType<T>};
 }
-
-struct FGSOFrameKind5 : TGSOBehaviorIndexFrame<5> {
-  FGSOFrameKind5() { Value = 0xFF; }
-};
-struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
-  FGSOFrameKind9() { Flags |= 0x4; }
-};
-template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNodeFrame {
-  INT Count = Initial;
-  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
-};
-
-
-// Every kind in number order: the size table and the construction switch are made from it.
-#define GSO_BEHAVIOR_FRAME_KINDS(X) \
-  X(0, FGSOBehaviorRootFrame) \
-  X(1, TGSOBehaviorKindFrame<1, 8>) \
-  X(2, TGSOBehaviorKindFrame<2, 8>) \
-  X(3, TGSOBehaviorKindFrame<3, 24>) \
-  X(4, TGSOBehaviorIndexFrame<4>) \
-  X(5, FGSOFrameKind5) \
-  X(6, FGSOBehaviorActionFrame) \
-  X(7, FGSOBehaviorPlayerFrame) \
-  X(8, TGSOBehaviorKindFrame<8, 24>) \
-  X(9, FGSOFrameKind9) \
-  X(10, TGSOBehaviorKindFrame<10, 24>) \
-  X(11, TGSOBehaviorCountFrame<11, 1>) \
-  X(12, TGSOBehaviorKindFrame<12, 8>) \
-  X(13, TGSOBehaviorKindFrame<13, 8>) \
-  X(14, TGSOBehaviorKindFrame<14, 24>) \
-  X(15, TGSOBehaviorKindFrame<15, 8>) \
-  X(16, TGSOBehaviorKindFrame<16, 24>) \
-  X(17, TGSOBehaviorKindFrame<17, 8>) \
-  X(18, TGSOBehaviorKindFrame<18, 40>) \
-  X(19, TGSOBehaviorKindFrame<19, 8>) \
-  X(20, FGSOBehaviorThrowFrame) \
-  X(21, TGSOBehaviorKindFrame<21, 8>) \
-  X(22, TGSOBehaviorKindFrame<22, 24>) \
-  X(23, TGSOBehaviorKindFrame<23, 8>) \
-  X(24, TGSOBehaviorCountFrame<24, -1>) \
-  X(25, TGSOBehaviorKindFrame<25, 24>) \
-  X(26, TGSOBehaviorKindFrame<26, 40>) \
-  X(27, TGSOBehaviorCountFrame<27, -1>) \
-  X(28, TGSOBehaviorCountFrame<28, 3>) \
-  X(29, TGSOBehaviorKindFrame<29, 8>) \
-  X(30, TGSOBehaviorKindFrame<30, 24>) \
-  X(31, TGSOBehaviorKindFrame<31, 8>) \
-  X(32, TGSOBehaviorKindFrame<32, 8>) \
-  X(33, TGSOBehaviorKindFrame<33, 24>) \
-  X(34, TGSOBehaviorKindFrame<34, 40>) \
-  X(35, TGSOBehaviorKindFrame<35, 8>) \
-  X(36, TGSOBehaviorKindFrame<36, 24>) \
-  X(37, TGSOBehaviorKindFrame<37, 40>) \
-  X(38, TGSOBehaviorKindFrame<38, 8>)
-
-static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
 
 #define GSO_FRAME_KIND_ENTRY(Kind, ...) MakeFrameKind<__VA_ARGS__>(),
 const FGSOBehaviorFrameKind GBehaviorFrameKinds[GSOFRAME_KindCount] = {GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_ENTRY)};
@@ -150,21 +69,12 @@ constexpr INT SmallestFrameSize() {
 constexpr INT GSmallestFrameSize = SmallestFrameSize();
 static_assert(GSmallestFrameSize >= 16, "every frame holds at least its table and node");
 
-// Bumps the top by the kind's size and builds the record there: only the kind's own defaults are
-// written, and the top never passes _End.
-template <class T> [[gnu::always_inline]] inline FGSOBehaviorFrame* EmplaceFrame(BYTE*& _Top, BYTE* _End) {
-  BYTE* const Memory = _Top;
-  if (static_cast<size_t>(_End - Memory) < sizeof(T)) return nullptr;
-  _Top = Memory + sizeof(T);
-  return new (Memory) T;
-}
-
 // A jump on the kind, then a direct construction: no call through the table on the push path.
 [[gnu::always_inline]] inline FGSOBehaviorFrame* EmplaceFrameOfKind(INT _Kind, BYTE*& _Top, BYTE* _End) {
   switch (_Kind) {
 #define GSO_FRAME_KIND_CASE(Kind, ...) \
   case Kind:                           \
-    return EmplaceFrame<__VA_ARGS__>(_Top, _End);
+    return EmplaceBehaviorFrame<__VA_ARGS__>(_Top, _End);
     GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_CASE)
 #undef GSO_FRAME_KIND_CASE
     default:
@@ -218,7 +128,7 @@ void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance,
   (void)_MaxDepth;
   Frames.Top = Frames.Items;
   ArenaTop = AlignArenaTop(ArenaBase);
-  if (auto* Root = static_cast<FGSOBehaviorRootFrame*>(PushFrame(GSOFRAME_Root, _Instance ? _Instance->Tree : nullptr))) {
+  if (FGSOBehaviorRootFrame* Root = PushFrame<GSOFRAME_Root>(_Instance ? _Instance->Tree : nullptr)) {
     Root->Result.Reset();
   }
 }
@@ -230,10 +140,13 @@ FGSOBehaviorFrame* UGSOBehaviorExecutionStack::AllocateFrame(INT _Kind) {
 }
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PushFrame(INT _Kind, UObject* _Node) {
+  // As the typed push: the list's top is read before the record's stores.
+  FGSOBehaviorFrame** const Slot = Frames.Top;
   FGSOBehaviorFrame* Frame = EmplaceFrameOfKind(_Kind, ArenaTop, ArenaBase + ArenaCapacity);
   if (!Frame) return nullptr;
   Frame->Node = _Node;
-  *Frames.Top++ = Frame;
+  *Slot = Frame;
+  Frames.Top = Slot + 1;
   return Frame;
 }
 

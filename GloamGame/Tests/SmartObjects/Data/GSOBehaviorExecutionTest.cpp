@@ -3,6 +3,7 @@
 // flows to a request.
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorExecutionStack.h"
+#include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamGameInfo.h"
@@ -159,6 +160,54 @@ TEST_F(GSOBehaviorExecutionTest, AFrameBuiltWhereAnotherWasStartsWithItsStateCle
     for (INT i = StateStart; i < Size - 4; ++i) ASSERT_EQ(Fresh[i], 0) << "kind " << Kind << " byte " << i;
     Stack->PopFrame();
   }
+}
+
+// A kind pushed by its type builds the same record as by its number, over the same dirty bytes.
+template <INT Kind> void ExpectTypedPushMatchesNumbered(UGSOBehaviorExecutionStack* _Typed, UGSOBehaviorExecutionStack* _Numbered) {
+  for (UGSOBehaviorExecutionStack* Stack : {_Typed, _Numbered}) {
+    std::memset(Stack->ArenaTop, 0xAB, Stack->ArenaBase + Stack->ArenaCapacity - Stack->ArenaTop);
+  }
+  BYTE* const Start = _Typed->ArenaTop;
+  FGSOBehaviorFrame* const Typed = _Typed->PushFrame<Kind>(_Typed);
+  FGSOBehaviorFrame* const Numbered = _Numbered->PushFrame(Kind, _Typed);
+  ASSERT_TRUE(Typed && Numbered) << Kind;
+  const INT Size = GetBehaviorFrameSize(Kind);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(Typed), Start) << Kind;
+  EXPECT_EQ(_Typed->ArenaTop - Start, Size) << Kind;
+  EXPECT_EQ(_Typed->GetTopFrame(), Typed) << Kind;
+  EXPECT_EQ(Typed->GetKind(), Kind);
+  EXPECT_EQ(Typed->Node, _Typed) << Kind;
+  // Past the table of operations: the node, the flags, the kind's defaults and its cleared state.
+  // A node frame's last 4 bytes can be padding that neither path writes.
+  const INT Compared = Kind == GSOFRAME_Root ? Size : Size - 4;
+  EXPECT_EQ(std::memcmp(reinterpret_cast<BYTE*>(Typed) + 8, reinterpret_cast<BYTE*>(Numbered) + 8, Compared - 8), 0) << Kind;
+  _Typed->PopFrame();
+  _Numbered->PopFrame();
+  EXPECT_EQ(_Typed->ArenaTop, Start) << Kind;
+}
+
+TEST_F(GSOBehaviorExecutionTest, AKindPushedByItsTypeIsTheRecordOfItsNumber) {
+  UGSOBehaviorExecutionStack* Typed = MakeStack(1024);
+  UGSOBehaviorExecutionStack* Numbered = MakeStack(1024);
+  Typed->Initialize(nullptr, GSOFLOW_Main, 4);
+  Numbered->Initialize(nullptr, GSOFLOW_Main, 4);
+  ExpectTypedPushMatchesNumbered<GSOFRAME_Action>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<1>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<4>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<5>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<9>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<GSOFRAME_Throw>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<24>(Typed, Numbered);
+  ExpectTypedPushMatchesNumbered<28>(Typed, Numbered);
+
+  // A typed push that does not fit fails and leaves the stack as it was.
+  UGSOBehaviorExecutionStack* Small = MakeStack(GetBehaviorFrameSize(GSOFRAME_Root) + GetBehaviorFrameSize(GSOFRAME_Throw) - 1);
+  Small->Initialize(nullptr, GSOFLOW_Main, 4);
+  BYTE* const Top = Small->ArenaTop;
+  EXPECT_FALSE(Small->PushFrame<GSOFRAME_Throw>(Small));
+  EXPECT_EQ(Small->ArenaTop, Top);
+  EXPECT_EQ(Small->Frames.Num(), 1);
+  EXPECT_TRUE(Small->PushFrame<GSOFRAME_Action>(Small));
 }
 
 TEST_F(GSOBehaviorExecutionTest, ThePoolServesRequestsFromTheSmallestFittingFreeClass) {

@@ -1,0 +1,130 @@
+// The record of every frame kind, and the typed push for callers that know the kind they push:
+// a bump of the arena's top and the kind's own construction, with no jump on the kind number.
+// Included only where frames are built; the stack's header stays free of the kinds.
+#pragma once
+
+#include "Data/GSOBehaviorExecutionStack.h"
+
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <utility>
+
+// The kinds of the node classes that have no state of their own here get a node frame padded to
+// their record size; the ones with defaults set them in their constructor.
+
+// StateBytes: the kind's own state after the flags word (the record rounds up to 16 bytes).
+template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorNodeFrame {
+  static_assert(StateBytes % 8 == 0, "the state is cleared in 8-byte words");
+  BYTE State[StateBytes];
+  // Cleared as a run of word stores: a block clear the size of the larger states costs more than
+  // the rest of a push.
+  TGSOBehaviorKindFrame() { ClearState(std::make_index_sequence<StateBytes / 8>{}); }
+  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
+
+private:
+  template <size_t... Words> void ClearState(std::index_sequence<Words...>) {
+    constexpr QWORD Zero = 0;
+    (std::memcpy(State + Words * 8, &Zero, 8), ...);
+  }
+};
+
+// A frame whose first state field is a child index (sequences, selectors).
+template <INT Kind> struct TGSOBehaviorIndexFrame : FGSOBehaviorNodeFrame {
+  BYTE Index = 255;
+  INT Value = 0;
+  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
+};
+
+template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNodeFrame {
+  INT Count = Initial;
+  BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
+};
+
+struct FGSOFrameKind5 : TGSOBehaviorIndexFrame<5> {
+  FGSOFrameKind5() { Value = 0xFF; }
+};
+struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
+  FGSOFrameKind9() { Flags |= 0x4; }
+};
+
+// Every kind in number order: the size table, the construction switch and the typed pushes are
+// made from it.
+#define GSO_BEHAVIOR_FRAME_KINDS(X) \
+  X(0, FGSOBehaviorRootFrame) \
+  X(1, TGSOBehaviorKindFrame<1, 8>) \
+  X(2, TGSOBehaviorKindFrame<2, 8>) \
+  X(3, TGSOBehaviorKindFrame<3, 24>) \
+  X(4, TGSOBehaviorIndexFrame<4>) \
+  X(5, FGSOFrameKind5) \
+  X(6, FGSOBehaviorActionFrame) \
+  X(7, FGSOBehaviorPlayerFrame) \
+  X(8, TGSOBehaviorKindFrame<8, 24>) \
+  X(9, FGSOFrameKind9) \
+  X(10, TGSOBehaviorKindFrame<10, 24>) \
+  X(11, TGSOBehaviorCountFrame<11, 1>) \
+  X(12, TGSOBehaviorKindFrame<12, 8>) \
+  X(13, TGSOBehaviorKindFrame<13, 8>) \
+  X(14, TGSOBehaviorKindFrame<14, 24>) \
+  X(15, TGSOBehaviorKindFrame<15, 8>) \
+  X(16, TGSOBehaviorKindFrame<16, 24>) \
+  X(17, TGSOBehaviorKindFrame<17, 8>) \
+  X(18, TGSOBehaviorKindFrame<18, 40>) \
+  X(19, TGSOBehaviorKindFrame<19, 8>) \
+  X(20, FGSOBehaviorThrowFrame) \
+  X(21, TGSOBehaviorKindFrame<21, 8>) \
+  X(22, TGSOBehaviorKindFrame<22, 24>) \
+  X(23, TGSOBehaviorKindFrame<23, 8>) \
+  X(24, TGSOBehaviorCountFrame<24, -1>) \
+  X(25, TGSOBehaviorKindFrame<25, 24>) \
+  X(26, TGSOBehaviorKindFrame<26, 40>) \
+  X(27, TGSOBehaviorCountFrame<27, -1>) \
+  X(28, TGSOBehaviorCountFrame<28, 3>) \
+  X(29, TGSOBehaviorKindFrame<29, 8>) \
+  X(30, TGSOBehaviorKindFrame<30, 24>) \
+  X(31, TGSOBehaviorKindFrame<31, 8>) \
+  X(32, TGSOBehaviorKindFrame<32, 8>) \
+  X(33, TGSOBehaviorKindFrame<33, 24>) \
+  X(34, TGSOBehaviorKindFrame<34, 40>) \
+  X(35, TGSOBehaviorKindFrame<35, 8>) \
+  X(36, TGSOBehaviorKindFrame<36, 24>) \
+  X(37, TGSOBehaviorKindFrame<37, 40>) \
+  X(38, TGSOBehaviorKindFrame<38, 8>)
+
+static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
+
+// The record of kind number Kind.
+template <INT Kind> struct TGSOBehaviorFrameOfKind;
+#define GSO_FRAME_KIND_RECORD(Kind, ...)                                              \
+  template <> struct TGSOBehaviorFrameOfKind<Kind> {                                  \
+    using Type = __VA_ARGS__;                                                         \
+    static_assert(sizeof(Type) % 16 == 0, "frame sizes stay 16-byte multiples");      \
+  };
+GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_RECORD)
+#undef GSO_FRAME_KIND_RECORD
+
+// Bumps the top by the record's size and builds it there: only the kind's own defaults are
+// written, and the top never passes _End. The top moves before the build, so that it is not read
+// back after the record's stores.
+template <class T> [[gnu::always_inline]] inline T* EmplaceBehaviorFrame(BYTE*& _Top, BYTE* _End) {
+  BYTE* const Memory = _Top;
+  if (static_cast<size_t>(_End - Memory) < sizeof(T)) return nullptr;
+  _Top = Memory + sizeof(T);
+  return new (Memory) T;
+}
+
+template <class T> [[gnu::always_inline]] inline T* UGSOBehaviorExecutionStack::PushFrameOf(UObject* _Node) {
+  // The list's top is read before the record is built: its stores could otherwise be taken to
+  // change it.
+  FGSOBehaviorFrame** const Slot = Frames.Top;
+  T* const Frame = EmplaceBehaviorFrame<T>(ArenaTop, ArenaBase + ArenaCapacity);
+  if (!Frame) return nullptr;
+  Frame->Node = _Node;
+  *Slot = Frame;
+  Frames.Top = Slot + 1;
+  return Frame;
+}
+
+template <INT Kind> inline typename TGSOBehaviorFrameOfKind<Kind>::Type* UGSOBehaviorExecutionStack::PushFrame(UObject* _Node) {
+  return PushFrameOf<typename TGSOBehaviorFrameOfKind<Kind>::Type>(_Node);
+}
