@@ -22,6 +22,7 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
@@ -213,6 +214,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBehaviorTree>();
   P.Class<UGSOBActionNode>();
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionPickPocketPlayerNode>();
+  P.Class<UGSOBActionSingleLootPickpocketNode>();
   P.Class<UGSOInteractionSlot>();
   P.Class<UGSOInteractionSlotTicket>();
   P.Class<UGSOInteractionSlotTicketListener>();
