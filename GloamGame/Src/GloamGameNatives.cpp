@@ -393,6 +393,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamAISTAGE>();
     P.Class<UGloamAIActivityRecognitionMap>();
     P.Class<UGloamAIBehavior>();
+    P.Class<UGloamAIDataContainer>();
     P.Struct<FGloamAIRange>();
     P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();

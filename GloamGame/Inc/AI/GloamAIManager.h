@@ -95,6 +95,11 @@ public:
   void ReleaseBarkRequest();
 };
 
+// The base of the AI's data assets.
+class UGloamAIDataContainer : public UObject {
+  DECLARE_ABSTRACT_CLASS(UGloamAIDataContainer, UObject, 0, GloamGame)
+};
+
 // The AI settings the manager paces with: the cooldown times, the bark budget and a table of
 // {min, max} ranges.
 struct FGloamAIRange {

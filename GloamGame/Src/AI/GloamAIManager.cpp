@@ -64,6 +64,8 @@ IMPLEMENT_CLASS(UGloamAIBehavior) {
   PROPERTY(mBarkRequest);
 }
 
+IMPLEMENT_CLASS(UGloamAIDataContainer) {}
+
 IMPLEMENT_STRUCT(FGloamAIRange, GloamGame) {
   PROPERTY(Min);
   PROPERTY(Max);

@@ -12,14 +12,16 @@
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GloamAIManager.h"
 #include "3C/Gloam3CComponentManager.h"
-#include "GameStateMachineBase.h"
 #include "GloamBarkParams.h"
 #include "GloamInteractionComponent.h"
 #include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
+#include "UnConfig.h"
 #include "UnRandom.h"
+
+#include <cstdlib>
 
 // A listener the bark release can tell apart from the behaviour.
 class UAIManagerTestListener : public UObject, public IGloamBarkRequestListenerInterface {
@@ -359,21 +361,31 @@ TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisN
                                                                   AGloamPawn_Hero::StaticClass(),
                                                                   AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);
-    Level.BeginPlay();
-    Level.Tick(1.f / 30.f, 60);
-    TArray<FString> Lines;
-    DescribeGameStateMachines(TEXT("3C HSM"), Lines);
-    for (const FString& L : Lines) printf("HSM %s\n", *L);
-    const UGloamAIManager* Manager = Game->AIManager;
+    // The shipped settings, as the game reads them.
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultGame.ini");
+    UGloamAIManager* Manager = Game->AIManager;
     ASSERT_TRUE(Manager);
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Manager->LoadConfig(nullptr, *Ini);
+    Manager->Settings->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
+    ASSERT_GT(Manager->HeroFarDistance, 0.f);
+    Level.BeginPlay();
+    // The player controller's input step runs the hero's 3C; nobody plays here.
+    for (INT Frame = 0; Frame < 60; ++Frame) {
+      Hero->m3CComponentManager->Tick3C(1.f / 30.f);
+      Level.Tick(1.f / 30.f);
+    }
     EXPECT_EQ(Manager->Hero, Hero);
-    EXPECT_EQ(Manager->GetHeroActivity(), 4) << "3C " << (Hero->m3CComponentManager && Hero->m3CComponentManager->StateMachine) << " free " << Hero->IsInMoveStateA() << " phys " << (int)Hero->Physics;
+    EXPECT_EQ(Manager->GetHeroActivity(), 4);
     EXPECT_EQ(Manager->HeroStance, 2);
     EXPECT_EQ(Manager->HeroFlags & (UGloamAIManager::HERO_Near | UGloamAIManager::HERO_Far |
                                     UGloamAIManager::HERO_OutsideHeightBand),
-              UGloamAIManager::HERO_Near)
-        << Hero->Location.X << "," << Hero->Location.Y << "," << Hero->Location.Z << " over " << Hero->mRoomLocation.X
-        << "," << Hero->mRoomLocation.Y << "," << Hero->mRoomLocation.Z;
+              UGloamAIManager::HERO_Near);
   }
   GCurrentGameInfo = SavedGame;
 }
