@@ -143,6 +143,7 @@ void RegisterEngineNatives() {
     P.Class<APhysicsVolume>();
     P.Class<ASkeletalMeshActor>();
     P.Class<ASkeletalMeshActorSpawnable>();
+    P.Class<ASkeletalMeshActorMAT>();
     P.Class<AStaticMeshActor>();
     P.Class<AVolume>();
     P.Class<ABlockingVolume>();
@@ -243,6 +244,9 @@ void RegisterEngineNatives() {
     // Kismet: level scripting.
     P.Enum<EInterpTrackMoveFrame>();
     P.Struct<FInterpMoveKey>();
+    P.Struct<FAnimControlTrackKey>();
+    P.Class<UInterpTrackAnimControl>();
+    P.Class<UInterpTrackInstAnimControl>();
     P.Class<UInterpAction>();
     P.Class<UInterpData>();
     P.Class<UInterpGroup>();

@@ -561,6 +561,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FGloamGuidanceMode>();
     P.Struct<FGloamGuidanceQueryShape>();
     P.Struct<FGloamGuidance>();
+    P.Class<UGSOTargetingFeedback>();
     P.Class<UGloamSmartObjectInteractantInterface>();
     P.Class<UGloamAnimNodeCacheInterface>();
     P.Class<AGloamPawn>();

@@ -6,9 +6,11 @@
 #include "SmartObjects/GloamSmartObjectCandidates.h"
 #include "UnArray.h"
 #include "UnObjBase.h"
+#include "UnObject.h"
 
 class AActor;
 class AGloamPawn;
+struct FGSOValidationMessage;
 
 struct FGloamGuidanceMode {
   TArray<FLOAT> Values;
@@ -140,3 +142,15 @@ DECLARE_STRUCT(FGloamGuidance)
 // Before each world frame, the guidance of the world's heroes reads the meshes around them; the
 // jump-down move takes its target from the hero's guidance.
 void RegisterGuidanceRefresh();
+
+// What a smart object shows while the hero targets it: a list of feedback entries (script
+// objects), read by the targeting code.
+class UGSOTargetingFeedback : public UObject {
+  DECLARE_CLASS(UGSOTargetingFeedback, UObject, 0, GloamGame)
+
+public:
+  TArray<UObject*> mFeedbackList;
+};
+
+// Appends its editor messages (an empty feedback list) to _Messages; nothing for none.
+void ValidateTargetingFeedback(const UGSOTargetingFeedback* _Feedback, TArray<FGSOValidationMessage>& _Messages);

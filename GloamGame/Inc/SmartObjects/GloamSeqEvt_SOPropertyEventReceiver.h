@@ -51,6 +51,9 @@ public:
   // The change concerns it: the value of its name, in its group's list, or found through the
   // smart object's own look-up in its group. Fires with the smart object and the change's owner.
   UBOOL MatchPropertyEvent(const FGSOPropertyChange& _Change);
+  // Binds each unbound variable link to the property of this class named after its first
+  // variable's class: Prefix_Kind to KindData. A link that finds none is tried again next time.
+  void BindVariableLinks();
   // The data system's offer of a change.
   virtual void OfferPropertyChange(const FGSOPropertyChange& _Change) { MatchPropertyEvent(_Change); }
 };

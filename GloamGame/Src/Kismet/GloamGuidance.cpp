@@ -1,5 +1,6 @@
 #include "GloamGuidance.h"
 
+#include "Data/GSOValidationMessage.h"
 #include "GloamHitReactionSystemInterface.h"
 #include "GloamPawn_Hero.h"
 #include "GuidanceData.h"
@@ -372,4 +373,15 @@ UBOOL FGloamGuidance::GetCurrentCandidateEdge(const FVector& _Origin, const FVec
   _OutEdge = CandidateEdge;
   _OutHeightAllowance = CandidateHeightAllowance;
   return TRUE;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Targeting feedback.
+
+IMPLEMENT_CLASS(UGSOTargetingFeedback) { PROPERTY(mFeedbackList, CPF_Edit); }
+
+void ValidateTargetingFeedback(const UGSOTargetingFeedback* _Feedback, TArray<FGSOValidationMessage>& _Messages) {
+  if (_Feedback && _Feedback->mFeedbackList.Num() == 0) {
+    AddValidationMessage(_Messages, 1, TEXT("GSOTargetingFeedback mFeedbackList can't be empty"));
+  }
 }

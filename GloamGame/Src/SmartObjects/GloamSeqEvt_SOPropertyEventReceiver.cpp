@@ -24,5 +24,6 @@ UBOOL UGloamSeqEvt_SOPropertyEventReceiver::MatchPropertyEvent(const FGSOPropert
     bMatch = Interface && Interface->FindProperty(Found, mPropertyName, mGroupName) && Found.Value == Changed;
   }
   if (!bMatch) return FALSE;
+  BindVariableLinks();
   return CheckActivate(SmartObject, _Change.Owner);
 }

@@ -193,15 +193,33 @@ void ApplyBuiltComponentData(AGloamSmartObject* _SmartObject) {
   if (!_SmartObject) return;
   for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
     if (!Built) continue;
-    FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, Built->mIdentifier);
+    FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, Built->ComponentId);
     if (!Entry) continue;
     auto* Light = Cast<UGSOBuiltDataInstanceLight>(Built);
     auto* LightComponent = Cast<ULightComponent>(Entry->mComponent);
     if (Light && LightComponent) {
+      appMemcpy(LightComponent->BuiltLightingValues, Light->LightValues, sizeof(Light->LightValues));
+      LightComponent->bBuiltLightingFlag = (Light->LightFlags & 1) != 0;
       LightComponent->LightGuid = Light->mLightGuid;
       LightComponent->LightmapGuid = Light->mLightmapGuid;
     }
-    // Meshes keep no built lighting in this engine.
+    auto* StaticMesh = Cast<UGSOBuiltDataInstanceStaticMesh>(Built);
+    auto* StaticMeshComponent = Cast<UStaticMeshComponent>(Entry->mComponent);
+    if (StaticMesh && StaticMeshComponent) {
+      StaticMeshComponent->LODData = StaticMesh->LODData;
+      StaticMeshComponent->LODDataSecond = StaticMesh->LODDataSecond;
+      if (StaticMesh->BuiltReference) StaticMeshComponent->BuiltReference = StaticMesh->BuiltReference;
+      StaticMeshComponent->BuiltValues[0] = StaticMesh->BuiltValues[0];
+      StaticMeshComponent->BuiltValues[1] = StaticMesh->BuiltValues[1];
+    }
+    auto* SkeletalMesh = Cast<UGSOBuiltDataInstanceSkeletalMesh>(Built);
+    auto* SkeletalMeshComponent = Cast<USkeletalMeshComponent>(Entry->mComponent);
+    if (SkeletalMesh && SkeletalMeshComponent) {
+      if (SkeletalMesh->DataBlock) SkeletalMeshComponent->BuiltDataBlock = *SkeletalMesh->DataBlock;
+      if (SkeletalMesh->BuiltReference) SkeletalMeshComponent->BuiltReference = SkeletalMesh->BuiltReference;
+      SkeletalMeshComponent->BuiltValues[0] = SkeletalMesh->BuiltValues[0];
+      SkeletalMeshComponent->BuiltValues[1] = SkeletalMesh->BuiltValues[1];
+    }
   }
 }
 

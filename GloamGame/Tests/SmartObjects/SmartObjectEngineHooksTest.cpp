@@ -103,7 +103,7 @@ protected:
     Door->mDefinition = Definition;
     // Built lighting: one element emitter on the leaf.
     auto* Mesh = ConstructObject<UGSOBuiltDataInstanceStaticMesh>(Door);
-    Mesh->mIdentifier = FName(TEXT("Leaf"));
+    Mesh->ComponentId = FName(TEXT("Leaf"));
     FGSOElementEmitter Emitter;
     Emitter.mOffset = FVector(0, 0, 10);
     Emitter.mElementKind = 2;

@@ -224,7 +224,7 @@ enum : QWORD {
   CPF_EditHide = 0x0000020000000000ull,
   CPF_EditTextBox = 0x0000040000000000ull,
 
-  // Saved and loaded neither by records nor by duplication.
+  // Saved neither by records nor by duplication (records still load a deprecated property).
   CPF_NoSerialize = CPF_Transient | CPF_Deprecated,
   // What makes a property a function parameter.
   CPF_ParmFlags = CPF_Parm | CPF_OptionalParm | CPF_OutParm | CPF_SkipParm | CPF_ReturnParm | CPF_CoerceParm,

@@ -153,7 +153,9 @@ void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, const BYTE* De
         return;
       }
       UProperty* Property = FindPropertyByName(Tag.Name);
-      const UBOOL bFits = Property && !Property->HasAnyPropertyFlags(CPF_NoSerialize) && Property->GetID() == Tag.Type &&
+      // Deprecated properties still load, so that old data can be moved to their successors;
+      // they are never saved.
+      const UBOOL bFits = Property && !Property->HasAnyPropertyFlags(CPF_Transient) && Property->GetID() == Tag.Type &&
                           Property->GetTagExtra() == Tag.Extra && Tag.ArrayIndex >= 0 &&
                           Tag.ArrayIndex < Property->ArrayDim;
       if (!bFits) {

@@ -3,6 +3,10 @@
 #include "HumanIKEffectors.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimNodeHumanIK.h"
+#include "UnCoreGlobals.h"
+#include "UnInterp.h"
+#include "UnSequenceVariables.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshHumanIK.h"
 #include "UnObjPackage.h"
 
@@ -345,6 +349,70 @@ TEST_F(FAnimMeshTest, AHumanIKChainRunsOnThePoseEachUpdate) {
   Component->FinishAnimation();
   EXPECT_TRUE(Component->SpaceBases[Ankle].GetOrigin().Equals(AnkleBefore, 1e-3f));
   Component->AnimTree.Release();
+}
+
+// A matinee whose group has an animation track: the group's actor, linked under the group's name.
+struct FAnimatedMatinee {
+  explicit FAnimatedMatinee(AActor* _Actor) {
+    UObject* Outer = UObject::GetTransientPackage();
+    Group = ConstructObject<UInterpGroup>(Outer);
+    Group->GroupName = FName(TEXT("Dancer"));
+    Group->InterpTracks.AddItem(ConstructObject<UInterpTrackAnimControl>(Group));
+    Action = ConstructObject<USeqAct_Interp>(Outer);
+    Action->InterpData = ConstructObject<UInterpData>(Action);
+    Action->InterpData->InterpGroups.AddItem(Group);
+    USeqVar_Object* Variable = ConstructObject<USeqVar_Object>(Action);
+    Variable->ObjValue = _Actor;
+    FSeqVarLink Link;
+    Link.LinkDesc = TEXT("Dancer");
+    Link.LinkedVariables.AddItem(Variable);
+    Action->VariableLinks.AddItem(Link);
+  }
+  UInterpGroup* Group = nullptr;
+  USeqAct_Interp* Action = nullptr;
+};
+
+TEST_F(FAnimMeshTest, AMatineeAnimatesItsActorFromItsStartToItsEndAndItsClothKeepsSimulatingMeanwhile) {
+  ASkeletalMeshActor* Actor = ConstructObject<ASkeletalMeshActor>(Outer);
+  Actor->SkeletalMeshComponent = Component;
+  FAnimatedMatinee Matinee(Actor);
+  ASSERT_FALSE(Component->bClothKeepSimulating);
+
+  Matinee.Action->Activated();
+  ASSERT_EQ(Matinee.Action->GroupInst.Num(), 1) << "the instance data is made when it plays";
+  EXPECT_EQ(Matinee.Action->GroupInst[0]->GroupActor, Actor);
+  EXPECT_TRUE(Component->bClothKeepSimulating);
+
+  Matinee.Action->DeActivated();
+  EXPECT_EQ(Matinee.Action->GroupInst.Num(), 0);
+  EXPECT_FALSE(Component->bClothKeepSimulating) << "the control is given back at the end";
+}
+
+TEST_F(FAnimMeshTest, AnEditorPreviewPosesTheMeshAtOnceAndTheMatineeKindMakesItsTreeFirst) {
+  const UBOOL bWasEditor = GIsEditor;
+  GIsEditor = TRUE;
+  // Paused, an update makes no tree: only the matinee kind has one for its first pose.
+  Component->bPauseAnims = 1;
+  struct FCase {
+    UClass* Class;
+    bool bTree;
+  } const Cases[] = {{ASkeletalMeshActor::StaticClass(), false}, {ASkeletalMeshActorMAT::StaticClass(), true}};
+  for (const FCase& Case : Cases) {
+    Component->AnimTree.Release();
+    Component->SpaceBases.Empty();
+    Component->bClothKeepSimulating = FALSE;
+    ASkeletalMeshActor* Actor = ConstructObject<ASkeletalMeshActor>(Case.Class, Outer);
+    ASSERT_TRUE(Actor);
+    Actor->SkeletalMeshComponent = Component;
+    FAnimatedMatinee Matinee(Actor);
+    ASSERT_TRUE(Matinee.Action->AddGroupActor(Matinee.Group, Actor));
+    EXPECT_EQ(Component->AnimTree.IsInitialized() != 0, Case.bTree) << NameOf(Case.Class);
+    EXPECT_EQ(Component->SpaceBases.Num(), 3) << "posed now: " << NameOf(Case.Class);
+    EXPECT_TRUE(Component->bClothKeepSimulating) << "the preview begins the control too";
+    Matinee.Action->TermInterp();
+    EXPECT_FALSE(Component->bClothKeepSimulating);
+  }
+  GIsEditor = bWasEditor;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "UnObject.h"
 
 class AActor;
+class UWorld;
 class UAkEvent;
 
 // The move kinds of the rope's phases.
@@ -130,6 +131,20 @@ public:
   // The rope held before the entry began (the one a rope-to-rope entry lets go of).
   FGloamRopeAttachment PreviousRope;
 };
+
+// Why a rope cannot hang from an anchor.
+enum : BYTE {
+  ROPEANCHOR_Ok = 0,
+  // The anchor's X axis leaves the horizontal plane.
+  ROPEANCHOR_BadAngle = 3,
+  // Something below the anchor stops a rope of the length.
+  ROPEANCHOR_Blocked = 6,
+};
+// Whether a rope of _Length can hang straight down from the anchor (its X axis lying within
+// about a degree of the horizontal, the world clear below it for the length); else FALSE with
+// the reason. _Ignored (the anchor's own actor) does not block. Without a world only the angle
+// is tested.
+UBOOL CheckRopeAnchor(UWorld* _World, AActor* _Ignored, const FVector& _Location, const FVector& _AxisX, FLOAT _Length, BYTE& _OutReason);
 
 // The rope's configuration on the smart object it belongs to (null without one).
 UGloamRopeConfigData* FindRopeConfig(AActor* _RopeActor);

@@ -81,6 +81,16 @@ enum : BYTE {
   GSOLIGHTSHADOW_Dynamic = 1,
 };
 
+// A material a property's value puts on a mesh element: for the property mPropertyName (the
+// material options' "mMaterialId") holding mOptionName, element mElementIndex shows mMaterial.
+struct FGSOPropertyBoundMaterial {
+  FName mOptionName;
+  UMaterialInterface* mMaterial = nullptr;
+  BYTE mElementIndex = 0;
+  FName mPropertyName;
+};
+DECLARE_STRUCT(FGSOPropertyBoundMaterial)
+
 class UGSOComponentBasicMeshDescriptor : public UGSOComponentStandardDescriptor {
   DECLARE_CLASS(UGSOComponentBasicMeshDescriptor, UGSOComponentStandardDescriptor, 0, GloamGame)
 
@@ -97,6 +107,7 @@ public:
   UPhysicReactionBehavior* PhysicReactionBehavior = nullptr;
   // 0: not set.
   FLOAT DensityOverride = 0.f;
+  TArray<FGSOPropertyBoundMaterial> mPropertyMaterials;
 
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
   UBOOL HasChangedFrom(const UObject* _Other) const override;
@@ -274,6 +285,10 @@ public:
   FName mGroupName;
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
   UBOOL HasChangedFrom(const UObject* _Other) const override;
+  // The editor's values of mTargetableMeshComponentId (its definition's mesh ids) and mGroupName
+  // ("Default", then the groups of the logic descriptor's globals).
+  void GetEditorChoices(const UProperty* _Property, INT _Index, TArray<FString>& _OutChoices) const;
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
 };
 
 // -- Exposed families ------------------------------------------------------------------------------

@@ -99,4 +99,8 @@ class UGSOComponentSystemOverrideDescriptor : public UGSOComponentDescriptor {
 public:
   TArray<FGSOGroupOverride> mGroupOverrideList;
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _Context) override;
+  // Inside a variation: for mGroupName its template's mesh groups, then, with mInitialStateList,
+  // the states of the global of group entry _Index's group (for mGroupName that group).
+  void GetEditorChoices(const UProperty* _Property, INT _Index, TArray<FString>& _OutChoices) const;
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
 };

@@ -82,7 +82,7 @@ public:
   FName mSharedGroupName;
   TArray<FName> mStateNameList;
   FName mInputActionName;
-  UObject* mTargetingFeedback = nullptr;
+  class UGSOTargetingFeedback* mTargetingFeedback = nullptr;
   // How the hero's interaction with it may be interrupted (1, 2 or 3).
   INT mInteractionMode = 1;
   // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
@@ -97,6 +97,8 @@ public:
   // The action map from mActionList, when it is empty.
   virtual void FinalizeGlobalData();
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  // Data saved below licensee version 120 lets the NPC entry use every animation family.
+  void Serialize(FArchive& Ar) override;
 
   UGSOConfigSubDataAction* FindAction(FName _ActionId) const;
   UBOOL HasInteractantEntries() const { return mInteractantEntries.Num() > 0; }
@@ -125,4 +127,21 @@ public:
   TArray<FName> mNPCDefinitionTypeList;
   TArray<BYTE> mNPCAnimationFamilies;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // Below licensee version 120: every family, and the type list from the template's NPC entry.
+  void Serialize(FArchive& Ar) override;
+  // An edit of mNPCDefinitionTypeList resolves the names to their families.
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  // The states for mInitialStateName and mSecureStateName (a variation's override narrows them),
+  // the NPC entry's family names for mNPCDefinitionTypeList.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+
+private:
+  const UGSOConfigDataGlobal* GetGlobalTemplate() const;
 };
+
+// The first licensee version whose NPC entries keep their own animation families.
+enum { GSOVER_NPCAnimationFamilies = 120 };
+
+// The display name of a value of the script enumeration "SONPCAnimationFamily" (None when the
+// enumeration is not loaded or has no such value).
+FName GetNPCAnimationFamilyName(BYTE _Family);

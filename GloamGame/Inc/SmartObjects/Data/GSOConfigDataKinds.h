@@ -168,12 +168,20 @@ class UGSOConfigDataMaterialOptionInstance : public UGSOConfigDataInstance {
 public:
   // The chosen material option; None: the meshes' own materials.
   FName mMaterialId;
+  void InitializeRuntime() override;
+  void ApplyDefinitionState() override;
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+  // Sets the material of every record of the option on its descriptor's mesh; with _bOwnGroup
+  // only the meshes of its own group.
+  void ApplyMaterialOption(UBOOL _bOwnGroup);
 };
 
 class UGSOConfigDataFrameSearch : public UGSOConfigDataMaterialOption {
   DECLARE_CLASS(UGSOConfigDataFrameSearch, UGSOConfigDataMaterialOption, 0, GloamGame)
 
 public:
+  class UGSOGameplaySettingsFrameSearch* mGPSettings = nullptr;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
@@ -183,6 +191,9 @@ class UGSOConfigDataFrameSearchInstance : public UGSOConfigDataMaterialOptionIns
 public:
   FName mSettingId;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+  // The template's setting entry of mSettingId into _OutSetting; FALSE, leaving it, without one.
+  UBOOL GetSetting(struct FGSOFrameSearchSetting& _OutSetting) const;
 };
 
 // -- Alternate gameplay ----------------------------------------------------------------------------
@@ -325,10 +336,12 @@ class UGSOConfigDataRopeInstance : public UGSOConfigDataInstance {
 public:
   UObject* mRopeArchetype = nullptr;
   AActor* mAnchor = nullptr;
-  FLOAT mRequestedLength = 0.f;
+  FLOAT mRopeLength = 0.f;
   // X the minimum, Y the maximum (degrees).
   FVector2D mPitchLimits;
   FVector2D mYawLimits;
+  // Whether a rope of mRopeLength can hang from the template's spawn socket here.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 
 // -- Post-processing, barks and views --------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Data/GSOValidationMessage.h"
 #include "UnArray.h"
 #include "UnGuid.h"
+#include "UnMeshBuiltData.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnVector.h"
@@ -69,6 +70,9 @@ public:
   virtual void InitializeFrom(UGloamSmartObjectEditionDefinition* _Source);
   virtual UGSOComponentSystemDescriptor* GetLogicDescriptor() const { return nullptr; }
   virtual UGloamSmartObjectDescriptor* GetObjectDescriptor() const { return nullptr; }
+  // Its descriptors of the family, in list order (empty entries skipped, subclasses included).
+  void CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const;
+  void CollectTargetableMeshReferenceDescriptors(TArray<UGSOComponentTargetableMeshReferenceDescriptor*>& _OutDescriptors) const;
   // The edition rules: descriptors present and valid, one main mesh, mesh groups unique.
   void Validate(TArray<FGSOValidationMessage>& _Messages, IGloamSmartObjectInterface* _SmartObject) override;
 
@@ -161,20 +165,23 @@ UGSOComponentStandardDescriptor* FindStandardDescriptor(const UGloamSmartObjectE
 // -- Built data: what a placed object's components keep from the editor's lighting build -------
 
 class UGSOBuiltDataInstance : public UObject {
-  DECLARE_ABSTRACT_CLASS(UGSOBuiltDataInstance, UObject, 0, GloamGame)
+  DECLARE_ABSTRACT_CLASS(UGSOBuiltDataInstance, UObject, CLASS_Config, GloamGame)
 
 public:
-  // The identifier of the component it belongs to.
-  FName mIdentifier;
+  // The identifier of the smart-object component it belongs to.
+  FName ComponentId;
 };
 
 class UGSOBuiltDataInstanceLight : public UGSOBuiltDataInstance {
-  DECLARE_CLASS(UGSOBuiltDataInstanceLight, UGSOBuiltDataInstance, 0, GloamGame)
+  DECLARE_CLASS(UGSOBuiltDataInstanceLight, UGSOBuiltDataInstance, CLASS_Config, GloamGame)
 
 public:
+  // The light's built-lighting words, copied as they are, and bit 0 its built-lighting flag.
+  DWORD LightValues[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  DWORD LightFlags = 0;
+  // The light's identities, which the cook hashes for the cooked map check.
   FGuid mLightGuid;
   FGuid mLightmapGuid;
-  // Checksums of the two identities, for cooked content.
   DWORD mLightGuidCrc = 0;
   DWORD mLightmapGuidCrc = 0;
 };
@@ -186,16 +193,45 @@ struct FGSOElementEmitter {
 };
 DECLARE_STRUCT(FGSOElementEmitter)
 
+// The save form of the mesh kinds' built data beyond the reflected fields: the level-of-detail
+// arrays from licensee version 90 (the second) and the data block from 60, never for class
+// defaults or archetypes.
+enum { GSOVER_BuiltDataBlock = 60, GSOVER_BuiltSecondLODData = 90 };
+
 class UGSOBuiltDataInstanceStaticMesh : public UGSOBuiltDataInstance {
-  DECLARE_CLASS(UGSOBuiltDataInstanceStaticMesh, UGSOBuiltDataInstance, 0, GloamGame)
+  DECLARE_CLASS(UGSOBuiltDataInstanceStaticMesh, UGSOBuiltDataInstance, CLASS_Config, GloamGame)
 
 public:
+  NOT_REFLECTED TArray<FStaticMeshComponentLODInfo> LODData;
+  NOT_REFLECTED TArray<FStaticMeshComponentLODInfo> LODDataSecond;
+  // Owned; null without one.
+  NOT_REFLECTED FMeshBuiltDataBlock* DataBlock = nullptr;
+  // Applied to the component when not null.
+  UObject* BuiltReference = nullptr;
+  NOT_REFLECTED QWORD BuiltValues[2] = {0, 0};
+  // Run-time only, released with the object.
+  NOT_REFLECTED TArray<BYTE> BuiltArray;
   TArray<FGSOElementEmitter> mElementEmitters;
   // The components linked to the mesh (by identifier).
   TArray<FName> mLinkedComponents;
+
+  ~UGSOBuiltDataInstanceStaticMesh() override;
+  void Serialize(FArchive& Ar) override;
+  void BeginDestroy() override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };
 
 class UGSOBuiltDataInstanceSkeletalMesh : public UGSOBuiltDataInstance {
-  DECLARE_CLASS(UGSOBuiltDataInstanceSkeletalMesh, UGSOBuiltDataInstance, 0, GloamGame)
+  DECLARE_CLASS(UGSOBuiltDataInstanceSkeletalMesh, UGSOBuiltDataInstance, CLASS_Config, GloamGame)
+
+public:
+  // Owned; null without one.
+  NOT_REFLECTED FMeshBuiltDataBlock* DataBlock = nullptr;
+  UObject* BuiltReference = nullptr;
+  NOT_REFLECTED QWORD BuiltValues[2] = {0, 0};
+
+  ~UGSOBuiltDataInstanceSkeletalMesh() override;
+  void Serialize(FArchive& Ar) override;
+  void BeginDestroy() override;
 };
 

@@ -17,6 +17,8 @@
 #include "UnClassBuilder.h"
 #include "UnPrimitiveComponent.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnCollision.h"
+#include "UnWorld.h"
 
 #include <cmath>
 
@@ -349,4 +351,24 @@ FRotator LimitRopeSwing(const FRotator& _Swing, INT _RelativeYaw, FLOAT _MinDegr
 FRotator ClampRopeSwing(const FRotator& _Swing, FLOAT _DeltaTime, FLOAT _TurnRate) {
   const INT Limit = Abs((INT)(_DeltaTime * _TurnRate * 182.04445f));
   return FRotator(Clamp(_Swing.Pitch, -Limit, Limit), Clamp(_Swing.Yaw, -Limit, Limit), Clamp(_Swing.Roll, -Limit, Limit));
+}
+
+UBOOL CheckRopeAnchor(UWorld* _World, AActor* _Ignored, const FVector& _Location, const FVector& _AxisX, FLOAT _Length, BYTE& _OutReason) {
+  // sin(1 degree): a slightly tilted socket still hangs the rope straight.
+  const FLOAT MaxAxisZ = 0.0175f;
+  const FVector Axis = _AxisX.SafeNormal();
+  if (Axis.IsZero() || Abs(Axis.Z) > MaxAxisZ) {
+    _OutReason = ROPEANCHOR_BadAngle;
+    return FALSE;
+  }
+  if (_World && _Length > 0.f) {
+    FCheckResult Hit(1.f);
+    const FVector End = _Location - FVector(0.f, 0.f, _Length);
+    if (!_World->SingleLineCheck(Hit, _Ignored, End, _Location, TRACE_World | TRACE_StopAtAnyHit)) {
+      _OutReason = ROPEANCHOR_Blocked;
+      return FALSE;
+    }
+  }
+  _OutReason = ROPEANCHOR_Ok;
+  return TRUE;
 }

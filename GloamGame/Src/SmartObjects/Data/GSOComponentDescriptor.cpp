@@ -2,6 +2,9 @@
 
 #include "AkSoundAssets.h"
 #include "Data/GSOComponentInstance.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GloamSmartObjectDefinition.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "PhysicReactionBehavior.h"
@@ -31,6 +34,13 @@ IMPLEMENT_CLASS(UGSOComponentAudioDescriptor) {
   PROPERTY(mPlayEvent, CPF_Edit);
   PROPERTY(mStopEvent, CPF_Edit);
 }
+IMPLEMENT_STRUCT(FGSOPropertyBoundMaterial, GloamGame) {
+  PROPERTY(mOptionName);
+  PROPERTY(mMaterial);
+  PROPERTY(mElementIndex);
+  PROPERTY(mPropertyName);
+}
+
 IMPLEMENT_CLASS(UGSOComponentBasicMeshDescriptor) {
   PROPERTY(mGroupName, CPF_Edit);
   PROPERTY_BOOL(mMainMesh, CPF_Edit);
@@ -41,6 +51,7 @@ IMPLEMENT_CLASS(UGSOComponentBasicMeshDescriptor) {
   PROPERTY(MonostaticFreedom, CPF_Edit);
   PROPERTY(PhysicReactionBehavior, CPF_Edit);
   PROPERTY(DensityOverride, CPF_Edit);
+  PROPERTY(mPropertyMaterials, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOComponentSkeletalMeshDescriptor) {
   PROPERTY(mMesh, CPF_Edit);
@@ -405,4 +416,32 @@ void UGloamSmartObjectDescriptor::CopyFrom(const UGloamSmartObjectDescriptor* _O
   if (!_Other) return;
   mFlags = (mFlags & ~GSODESC_SharedFlagBits) | (_Other->mFlags & GSODESC_SharedFlagBits);
   mWorldHitSDE = _Other->mWorldHitSDE;
+}
+
+void UGSOComponentTargetableMeshReferenceDescriptor::GetEditorChoices(const UProperty* _Property, INT /*_Index*/,
+                                                                     TArray<FString>& _OutChoices) const {
+  if (!_Property) return;
+  const UGloamSmartObjectEditionDefinition* Definition = nullptr;
+  for (UObject* Outer = GetOuter(); Outer && !Definition; Outer = Outer->GetOuter()) {
+    Definition = Cast<UGloamSmartObjectEditionDefinition>(Outer);
+  }
+  if (!Definition) return;
+  const FName Name = _Property->GetFName();
+  if (Name == FName(TEXT("mTargetableMeshComponentId"))) {
+    TArray<UGSOComponentBasicMeshDescriptor*> Meshes;
+    Definition->CollectBasicMeshDescriptors(Meshes);
+    for (const UGSOComponentBasicMeshDescriptor* Mesh : Meshes) _OutChoices.AddItem(Mesh->mNameId.ToString());
+    return;
+  }
+  const UGSOComponentSystemDescriptor* Logic = Definition->GetLogicDescriptor();
+  if (Name != FName(TEXT("mGroupName")) || !Logic) return;
+  _OutChoices.AddItem(TEXT("Default"));
+  for (const UGSOConfigData* ConfigData : Logic->mConfigData) {
+    if (const auto* Global = Cast<UGSOConfigDataGlobal>(ConfigData)) _OutChoices.AddItem(Global->GetGroupName().ToString());
+  }
+}
+
+void UGSOComponentTargetableMeshReferenceDescriptor::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  GetEditorChoices(Property, INDEX_NONE, OutChoices);
 }

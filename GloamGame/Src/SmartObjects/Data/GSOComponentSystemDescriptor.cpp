@@ -245,3 +245,41 @@ void UGSOComponentSystemOverrideDescriptor::Validate(TArray<FGSOValidationMessag
     }
   }
 }
+
+void UGSOComponentSystemOverrideDescriptor::GetEditorChoices(const UProperty* _Property, INT _Index,
+                                                            TArray<FString>& _OutChoices) const {
+  if (!_Property) return;
+  const UGloamSmartObjectVariationDefinition* Variation = nullptr;
+  for (UObject* Outer = GetOuter(); Outer && !Variation; Outer = Outer->GetOuter()) {
+    Variation = Cast<UGloamSmartObjectVariationDefinition>(Outer);
+  }
+  if (!Variation) return;
+  const FName Name = _Property->GetFName();
+  const UBOOL bGroups = Name == FName(TEXT("mGroupName"));
+  if (bGroups && Variation->mDefinitionTemplate) {
+    TArray<UGSOComponentBasicMeshDescriptor*> Meshes;
+    Variation->mDefinitionTemplate->CollectBasicMeshDescriptors(Meshes);
+    for (const UGSOComponentBasicMeshDescriptor* Mesh : Meshes) _OutChoices.AddItem(Mesh->mGroupName.ToString());
+    TArray<UGSOComponentTargetableMeshReferenceDescriptor*> References;
+    Variation->mDefinitionTemplate->CollectTargetableMeshReferenceDescriptors(References);
+    for (const UGSOComponentTargetableMeshReferenceDescriptor* Reference : References) _OutChoices.AddItem(Reference->mGroupName.ToString());
+  }
+  const UGSOComponentSystemDescriptor* Logic = Variation->GetLogicDescriptor();
+  if (!Logic || !mGroupOverrideList.IsValidIndex(_Index)) return;
+  for (const UGSOConfigData* ConfigData : Logic->mConfigData) {
+    const auto* Global = Cast<UGSOConfigDataGlobal>(ConfigData);
+    if (!Global || Global->GetGroupName() != mGroupOverrideList(_Index).mGroupName) continue;
+    if (Name == FName(TEXT("mInitialStateList"))) {
+      for (const FName& State : Global->mStateNameList) _OutChoices.AddItem(State.ToString());
+    } else if (bGroups) {
+      _OutChoices.AddItem(Global->GetGroupName().ToString());
+    }
+    return;
+  }
+}
+
+void UGSOComponentSystemOverrideDescriptor::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  // The engine's hook names no element: the group-entry choices need one and stay empty here.
+  GetEditorChoices(Property, INDEX_NONE, OutChoices);
+}

@@ -4,12 +4,19 @@
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GloamGuidance.h"
 #include "GloamHUD.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "GloamSmartObject.h"
 #include "GloamNames.h"
 #include "GloamSmartObjectInterface.h"
 #include "UnActor.h"
 #include "UnCString.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnObjArchive.h"
+#include "UnProp.h"
 
 IMPLEMENT_STRUCT(FGSOInteraction, GloamGame) {
   PROPERTY(mInteractantType);
@@ -79,7 +86,24 @@ const TCHAR* MethodName(BYTE _Method) {
   }
 }
 
+// The four families an NPC entry of old data allows.
+void SetAllAnimationFamilies(TArray<BYTE>& _Families) {
+  _Families.Empty(4);
+  for (BYTE Family = 0; Family < 4; ++Family) _Families.AddItem(Family);
+}
+
+const FGSOInteractantEntry* FindNPCEntry(const UGSOConfigDataGlobal* _Global) {
+  const FGSOInteractantEntry* Entry = nullptr;
+  return _Global && _Global->FindInteractantEntry(1, Entry) ? Entry : nullptr;
+}
+
 }  // namespace
+
+FName GetNPCAnimationFamilyName(BYTE _Family) {
+  const UEnum* Families = FindObject<UEnum>(ANY_PACKAGE, TEXT("SONPCAnimationFamily"), TRUE);
+  if (!Families || _Family >= Families->NumEnums()) return NAME_None;
+  return FName(*Families->GetDisplayName(_Family));
+}
 
 // ----------------------------------------------------------------------------------------------
 // Actions.
@@ -195,6 +219,19 @@ void UGSOConfigDataGlobal::Validate(TArray<FGSOValidationMessage>& _Messages) {
     }
   }
   if (mInputActionName.IsNone()) AddValidationMessage(_Messages, 1, TEXT("mInputActionName cannot be set to None"));
+  ValidateTargetingFeedback(mTargetingFeedback, _Messages);
+}
+
+void UGSOConfigDataGlobal::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (Ar.IsObjectReferenceCollector()) Ar << mActionMap;
+  if (!Ar.IsLoading() || Ar.LicenseeVer() >= GSOVER_NPCAnimationFamilies) return;
+  for (FGSOInteractantEntry& Entry : mInteractantEntries) {
+    if (Entry.mInteractantType != 1) continue;
+    for (FGSOAnimationFamilyRecord& Record : Entry.mAnimationRecords) SetAllAnimationFamilies(Record.mFamilies);
+    for (FGSONPCAnimationRecord& Record : Entry.mNPCAnimationRecords) SetAllAnimationFamilies(Record.mFamilies);
+    break;
+  }
 }
 
 void UGSOConfigDataGlobal::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
@@ -253,5 +290,64 @@ void UGSOConfigDataGlobalInstance::Validate(TArray<FGSOValidationMessage>& _Mess
     AddValidationMessage(_Messages, 1,
                          FString::Printf(TEXT("UGSOConfigDataGlobalInstance: mInitialStateName must be valid, current value: %s"),
                                          *mInitialStateName.ToString()));
+  }
+}
+
+const UGSOConfigDataGlobal* UGSOConfigDataGlobalInstance::GetGlobalTemplate() const { return Cast<UGSOConfigDataGlobal>(mTemplate); }
+
+void UGSOConfigDataGlobalInstance::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsLoading() || Ar.LicenseeVer() >= GSOVER_NPCAnimationFamilies) return;
+  if (mNPCAnimationFamilies.Num() > 0) SetAllAnimationFamilies(mNPCAnimationFamilies);
+  const UGSOConfigDataGlobal* Template = GetGlobalTemplate();
+  if (!Template) return;
+  const FGSOInteractantEntry* Entry = FindNPCEntry(Template);
+  if (!Entry) return;
+  mNPCDefinitionTypeList.Empty();
+  for (const FGSONPCAnimationRecord& Record : Entry->mNPCAnimationRecords) {
+    for (BYTE Family : Record.mFamilies) mNPCDefinitionTypeList.AddItem(GetNPCAnimationFamilyName(Family));
+  }
+}
+
+void UGSOConfigDataGlobalInstance::PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) {
+  Super::PostEditChangeProperty(PropertyChangedEvent);
+  if (!PropertyChangedEvent.Property || PropertyChangedEvent.Property->GetFName() != FName(TEXT("mNPCDefinitionTypeList"))) return;
+  mNPCAnimationFamilies.Empty();
+  TMap<FName, BYTE> Families;
+  if (const FGSOInteractantEntry* Entry = FindNPCEntry(GetGlobalTemplate())) {
+    for (const FGSONPCAnimationRecord& Record : Entry->mNPCAnimationRecords) {
+      for (BYTE Family : Record.mFamilies) Families.Set(GetNPCAnimationFamilyName(Family), Family);
+    }
+  }
+  for (const FName& Name : mNPCDefinitionTypeList) {
+    if (const BYTE* Family = Families.Find(Name)) mNPCAnimationFamilies.AddItem(*Family);
+  }
+}
+
+void UGSOConfigDataGlobalInstance::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  const UGSOConfigDataGlobal* Template = GetGlobalTemplate();
+  if (!Property || !Template) return;
+  const FName Name = Property->GetFName();
+  if (Name == FName(TEXT("mInitialStateName")) || Name == FName(TEXT("mSecureStateName"))) {
+    const AGloamSmartObject* Owner = GetOwnerSmartObject();
+    const auto* Variation = Owner ? Cast<UGloamSmartObjectVariationDefinition>(Owner->mDefinition) : nullptr;
+    const UGSOComponentSystemOverrideDescriptor* Override = Variation ? Variation->GetLogicDescriptorOverride() : nullptr;
+    if (!Override) {
+      for (const FName& State : Template->mStateNameList) OutChoices.AddItem(State.ToString());
+      return;
+    }
+    for (const FGSOGroupOverride& Group : Override->mGroupOverrideList) {
+      if (Group.mGroupName != GetGroupName()) continue;
+      for (const FName& State : Template->mStateNameList) {
+        if (Group.mInitialStateList.ContainsItem(State)) OutChoices.AddItem(State.ToString());
+      }
+    }
+  } else if (Name == FName(TEXT("mNPCDefinitionTypeList"))) {
+    const FGSOInteractantEntry* Entry = FindNPCEntry(Template);
+    if (!Entry) return;
+    for (const FGSONPCAnimationRecord& Record : Entry->mNPCAnimationRecords) {
+      for (BYTE Family : Record.mFamilies) OutChoices.AddItem(GetNPCAnimationFamilyName(Family).ToString());
+    }
   }
 }

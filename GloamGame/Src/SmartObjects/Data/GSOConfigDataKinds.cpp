@@ -40,7 +40,7 @@ IMPLEMENT_CLASS(UGSOConfigDataMine) {}
 IMPLEMENT_CLASS(UGSOConfigDataInterestingTarget) {}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOption) {}
 IMPLEMENT_CLASS(UGSOConfigDataMaterialOptionInstance) { PROPERTY(mMaterialId, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) {}
+IMPLEMENT_CLASS(UGSOConfigDataFrameSearch) { PROPERTY(mGPSettings, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataFrameSearchInstance) { PROPERTY(mSettingId, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataSetupAlternateGameplay) {}
 IMPLEMENT_CLASS(UGSOConfigDataSetupVoyeurism) {}
@@ -76,7 +76,7 @@ IMPLEMENT_CLASS(UGSOConfigDataRope) {
 IMPLEMENT_CLASS(UGSOConfigDataRopeInstance) {
   PROPERTY(mRopeArchetype, CPF_Edit);
   PROPERTY(mAnchor, CPF_Edit);
-  PROPERTY(mRequestedLength, CPF_Edit);
+  PROPERTY(mRopeLength, CPF_Edit);
   PROPERTY(mPitchLimits, CPF_Edit);
   PROPERTY(mYawLimits, CPF_Edit);
 }

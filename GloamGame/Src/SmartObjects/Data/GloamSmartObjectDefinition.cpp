@@ -407,12 +407,30 @@ UGSOComponentStandardDescriptor* FindStandardDescriptor(const UGloamSmartObjectE
   return nullptr;
 }
 
+void UGloamSmartObjectEditionDefinition::CollectBasicMeshDescriptors(TArray<UGSOComponentBasicMeshDescriptor*>& _OutDescriptors) const {
+  for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {
+    if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) _OutDescriptors.AddItem(Mesh);
+  }
+}
+
+void UGloamSmartObjectEditionDefinition::CollectTargetableMeshReferenceDescriptors(
+    TArray<UGSOComponentTargetableMeshReferenceDescriptor*>& _OutDescriptors) const {
+  for (UGSOComponentDescriptor* Descriptor : mComponentDescriptorList) {
+    if (auto* Reference = Cast<UGSOComponentTargetableMeshReferenceDescriptor>(Descriptor)) _OutDescriptors.AddItem(Reference);
+  }
+}
+
 // ----------------------------------------------------------------------------------------------
 // Built data.
 
-IMPLEMENT_CLASS(UGSOBuiltDataInstance) { PROPERTY(mIdentifier); }
+IMPLEMENT_CLASS(UGSOBuiltDataInstance) {
+  CONFIG(Engine);
+  PROPERTY(ComponentId);
+}
 
 IMPLEMENT_CLASS(UGSOBuiltDataInstanceLight) {
+  PROPERTY_INT(LightValues);
+  PROPERTY_INT(LightFlags);
   PROPERTY(mLightGuid);
   PROPERTY(mLightmapGuid);
   PROPERTY_INT(mLightGuidCrc);
@@ -425,8 +443,72 @@ IMPLEMENT_STRUCT(FGSOElementEmitter, GloamGame) {
 }
 
 IMPLEMENT_CLASS(UGSOBuiltDataInstanceStaticMesh) {
+  PROPERTY(BuiltReference);
   PROPERTY(mElementEmitters);
   PROPERTY(mLinkedComponents);
 }
 
-IMPLEMENT_CLASS(UGSOBuiltDataInstanceSkeletalMesh) {}
+IMPLEMENT_CLASS(UGSOBuiltDataInstanceSkeletalMesh) { PROPERTY(BuiltReference); }
+
+namespace {
+
+// Class defaults and archetypes (the object or any outer) carry no data block.
+UBOOL IsBuiltDataTemplate(const UObject* _Object) {
+  for (const UObject* Object = _Object; Object; Object = Object->GetOuter()) {
+    if (Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return TRUE;
+  }
+  return FALSE;
+}
+
+// The block, made on load when missing; a missing block saves as an empty one.
+void SerializeBuiltDataBlock(FArchive& Ar, FMeshBuiltDataBlock*& _Block) {
+  if (Ar.IsLoading() && !_Block) _Block = new FMeshBuiltDataBlock;
+  if (_Block) {
+    Ar << *_Block;
+  } else {
+    FMeshBuiltDataBlock Empty;
+    Ar << Empty;
+  }
+}
+
+void SerializeBuiltValues(FArchive& Ar, QWORD (&_Values)[2]) {
+  for (QWORD& Value : _Values) Ar << Value;
+}
+
+}  // namespace
+
+UGSOBuiltDataInstanceStaticMesh::~UGSOBuiltDataInstanceStaticMesh() { delete DataBlock; }
+
+void UGSOBuiltDataInstanceStaticMesh::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  Ar << LODData;
+  if (Ar.LicenseeVer() >= GSOVER_BuiltSecondLODData) Ar << LODDataSecond;
+  if (Ar.LicenseeVer() >= GSOVER_BuiltDataBlock && !IsBuiltDataTemplate(this)) SerializeBuiltDataBlock(Ar, DataBlock);
+  SerializeBuiltValues(Ar, BuiltValues);
+}
+
+void UGSOBuiltDataInstanceStaticMesh::BeginDestroy() {
+  Super::BeginDestroy();
+  delete DataBlock;
+  DataBlock = nullptr;
+}
+
+void UGSOBuiltDataInstanceStaticMesh::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  for (const FStaticMeshComponentLODInfo& Info : LODData) Info.AddReferencedObjects(ObjectArray);
+  for (const FStaticMeshComponentLODInfo& Info : LODDataSecond) Info.AddReferencedObjects(ObjectArray);
+}
+
+UGSOBuiltDataInstanceSkeletalMesh::~UGSOBuiltDataInstanceSkeletalMesh() { delete DataBlock; }
+
+void UGSOBuiltDataInstanceSkeletalMesh::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (Ar.LicenseeVer() >= GSOVER_BuiltDataBlock && !IsBuiltDataTemplate(this)) SerializeBuiltDataBlock(Ar, DataBlock);
+  SerializeBuiltValues(Ar, BuiltValues);
+}
+
+void UGSOBuiltDataInstanceSkeletalMesh::BeginDestroy() {
+  Super::BeginDestroy();
+  delete DataBlock;
+  DataBlock = nullptr;
+}

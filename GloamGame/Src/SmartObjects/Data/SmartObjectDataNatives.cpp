@@ -27,6 +27,7 @@
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GSOGameplaySettings.h"
+#include "GSOPlayerInteractionSettings.h"
 #include "GloamLevelStreaming.h"
 
 void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
@@ -39,6 +40,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOComponentStaticMeshDescriptor>();
   P.Class<UGSOComponentBreakableMeshDescriptor>();
   P.Class<UGSOComponentDynamicAvoidanceDescriptor>();
+  P.Struct<FGSOPropertyBoundMaterial>();
   P.Struct<FGSOElementalSensorPoint>();
   P.Class<UGSOComponentElementalSensorDescriptor>();
   P.Struct<FGSOFXEventEntry>();
@@ -233,6 +235,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Struct<FGSOFrameSearchSetting>();
   P.Class<UGSOGameplaySettingsFrameSearch>();
   P.Class<UGSOGameplaySettingsPickPocket>();
+  P.Class<UGSOPlayerInteractionSettings>();
+  P.Class<UGSOPlayerInteractionExitSettings>();
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();

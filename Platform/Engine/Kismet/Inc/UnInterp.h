@@ -46,6 +46,9 @@ class UInterpTrackInst : public UObject {
 public:
   // The actor of the group instance it belongs to (its outer); null outside one.
   AActor* GetGroupActor() const;
+  // After the group instance has made it, and before the instance lets it go.
+  virtual void InitTrackInst(UInterpTrack* /*Track*/) {}
+  virtual void TermTrackInst(UInterpTrack* /*Track*/) {}
 };
 
 struct FInterpMoveKey {
@@ -86,6 +89,35 @@ public:
                           FRotator& OutRotation) const;
 };
 
+// A key of an animation track: from StartTime on, the group's actor plays AnimSeqName.
+struct FAnimControlTrackKey {
+  FLOAT StartTime = 0.f;
+  FName AnimSeqName;
+};
+DECLARE_STRUCT(FAnimControlTrackKey)
+
+// Hands the group actor's animation to the matinee while the group's instance lives: the actor
+// begins animation control when the instance is made and finishes it when it goes.
+class UInterpTrackInstAnimControl : public UInterpTrackInst {
+  DECLARE_CLASS(UInterpTrackInstAnimControl, UInterpTrackInst, 0, Engine)
+
+public:
+  void InitTrackInst(UInterpTrack* Track) override;
+  void TermTrackInst(UInterpTrack* Track) override;
+};
+
+class UInterpTrackAnimControl : public UInterpTrack {
+  DECLARE_CLASS(UInterpTrackAnimControl, UInterpTrack, 0, Engine)
+
+public:
+  // The slot of the actor's animation tree the track plays in.
+  FName SlotName;
+  // In time order.
+  TArray<FAnimControlTrackKey> AnimSeqs;
+
+  UInterpTrackInst* CreateTrackInst(UInterpGroupInst* GroupInst) override;
+};
+
 class UInterpGroup : public UObject {
   DECLARE_CLASS(UInterpGroup, UObject, 0, Engine)
 
@@ -114,7 +146,8 @@ public:
   TArray<UInterpGroup*> InterpGroups;
 };
 
-// Plays its data from the start when activated, PlayRate seconds a second, until its length.
+// Plays its data from the start when activated, PlayRate seconds a second, until its length; its
+// instance data is made at activation when it has none and let go when it ends.
 class USeqAct_Interp : public USeqAct_Latent {
   DECLARE_CLASS(USeqAct_Interp, USeqAct_Latent, 0, Engine)
 
@@ -134,7 +167,7 @@ public:
   // Makes the instance data: one group instance per actor linked under the group's name (one
   // without an actor for a group that has none). Replaces what was there.
   void InitInterp();
-  // Lets the instance data go.
+  // Lets the instance data go; each track instance is told first.
   void TermInterp();
 
   // Moves the sequence to NewPosition and updates every track there.

@@ -110,6 +110,8 @@ struct FSeqVarLink {
   BITFIELD bHidden : 1 = 0;
   INT MinVars = 1;
   INT MaxVars = 255;
+  // The property of the owning operation the link is bound to (none until bound).
+  NOT_REFLECTED UProperty* CachedProperty = nullptr;
 
   // Whether Variable may be linked here: of the expected kind (any variable without one).
   UBOOL SupportsVariable(const USequenceVariable* Variable) const;

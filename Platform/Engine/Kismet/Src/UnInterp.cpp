@@ -3,6 +3,8 @@
 
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
+#include "UnWorld.h"
 
 IMPLEMENT_ENUM(EInterpTrackMoveFrame, Engine, "IMF_World", "IMF_RelativeToInitial", "IMF_MAX")
 IMPLEMENT_STRUCT(FInterpMoveKey, Engine) {
@@ -17,6 +19,15 @@ IMPLEMENT_CLASS(UInterpTrackInstMove) { PROPERTY(InitialQuat, CPF_Transient); }
 IMPLEMENT_CLASS(UInterpTrackMove) {
   PROPERTY(Keys, CPF_Edit);
   PROPERTY(MoveFrame, CPF_Edit);
+}
+IMPLEMENT_STRUCT(FAnimControlTrackKey, Engine) {
+  PROPERTY(StartTime);
+  PROPERTY(AnimSeqName);
+}
+IMPLEMENT_CLASS(UInterpTrackInstAnimControl) {}
+IMPLEMENT_CLASS(UInterpTrackAnimControl) {
+  PROPERTY(SlotName, CPF_Edit);
+  PROPERTY(AnimSeqs, CPF_Edit);
 }
 IMPLEMENT_CLASS(UInterpGroup) {
   PROPERTY(GroupName, CPF_Edit);
@@ -71,6 +82,34 @@ UBOOL UInterpTrackMove::GetLocationAtTime(const UInterpTrackInstMove* Inst, FLOA
   return TRUE;
 }
 
+UInterpTrackInst* UInterpTrackAnimControl::CreateTrackInst(UInterpGroupInst* GroupInst) {
+  return ConstructObject<UInterpTrackInstAnimControl>(GroupInst);
+}
+
+namespace {
+
+UInterpGroup* GetOwningGroup(const UInterpTrackInst* TrackInst) {
+  const UInterpGroupInst* GroupInst = Cast<UInterpGroupInst>(TrackInst->GetOuter());
+  return GroupInst ? GroupInst->Group : nullptr;
+}
+
+}  // namespace
+
+void UInterpTrackInstAnimControl::InitTrackInst(UInterpTrack* /*Track*/) {
+  AActor* Actor = GetGroupActor();
+  if (!Actor) return;
+  // Before play, in the editor, the matinee only previews.
+  if (GIsEditor && !(GWorld && GWorld->HasBegunPlay())) {
+    Actor->PreviewBeginAnimControl(GetOwningGroup(this));
+  } else {
+    Actor->MAT_BeginAnimControl(GetOwningGroup(this));
+  }
+}
+
+void UInterpTrackInstAnimControl::TermTrackInst(UInterpTrack* /*Track*/) {
+  if (AActor* Actor = GetGroupActor()) Actor->MAT_FinishAnimControl(GetOwningGroup(this));
+}
+
 UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Actor) {
   if (!Group || !InterpData || !InterpData->InterpGroups.ContainsItem(Group)) return nullptr;
   UInterpGroupInst* Inst = ConstructObject<UInterpGroupInst>(this);
@@ -91,6 +130,9 @@ UInterpGroupInst* USeqAct_Interp::AddGroupActor(UInterpGroup* Group, AActor* Act
     Inst->TrackInst.AddItem(TrackInst);
   }
   GroupInst.AddItem(Inst);
+  for (INT i = 0; i < Inst->TrackInst.Num(); ++i) {
+    if (Inst->TrackInst[i]) Inst->TrackInst[i]->InitTrackInst(Group->InterpTracks[i]);
+  }
   return Inst;
 }
 
@@ -120,10 +162,20 @@ void USeqAct_Interp::InitInterp() {
   }
 }
 
-void USeqAct_Interp::TermInterp() { GroupInst.Empty(); }
+void USeqAct_Interp::TermInterp() {
+  for (UInterpGroupInst* Inst : GroupInst) {
+    if (!Inst || !Inst->Group) continue;
+    for (INT i = 0; i < Inst->TrackInst.Num() && i < Inst->Group->InterpTracks.Num(); ++i) {
+      if (Inst->TrackInst[i]) Inst->TrackInst[i]->TermTrackInst(Inst->Group->InterpTracks[i]);
+    }
+  }
+  GroupInst.Empty();
+}
 
 void USeqAct_Interp::Activated() {
   Super::Activated();
+  // Its groups drive their actors while it plays.
+  if (GroupInst.Num() == 0) InitInterp();
   Position = 0.f;
   bIsPlaying = 1;
 }
@@ -167,6 +219,8 @@ void USeqAct_Interp::SerializeCheckpointExtension(FArchive& Ar) {
 
 void USeqAct_Interp::DeActivated() {
   bIsPlaying = 0;
+  // Its actors stay where it left them; they are theirs again.
+  TermInterp();
   Super::DeActivated();
 }
 

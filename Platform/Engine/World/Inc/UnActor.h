@@ -25,6 +25,7 @@ class USkeletalMeshComponent;
 class UAnimNotify_AnimationEvent;
 struct FAnimNotifyEventRecord;
 class UPhysicalMaterial;
+class UInterpGroup;
 class USeqAct_Latent;
 
 // Physics modes. Values are the engine's (the game's code and data use them by number).
@@ -441,6 +442,13 @@ public:
 
   // The editor moved it (bFinished: the move is over).
   virtual void PostEditMove(UBOOL /*bFinished*/) {}
+
+  // A matinee group's animation track takes control of its animation, and gives it back (the
+  // group's instance is made, and let go). In the editor, before play, the preview variant begins
+  // instead. The base does nothing.
+  virtual void MAT_BeginAnimControl(UInterpGroup* /*InInterpGroup*/) {}
+  virtual void MAT_FinishAnimControl(UInterpGroup* /*InInterpGroup*/) {}
+  virtual void PreviewBeginAnimControl(UInterpGroup* InInterpGroup) { MAT_BeginAnimControl(InInterpGroup); }
 
   // Game additions.
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the

@@ -99,6 +99,10 @@ public:
   DWORD LightmapGuidHash = 0;
   // Kept out of the light the hero's sensors receive.
   BITFIELD bExcludedFromSensors : 1 = 0;
+  // What the lighting build left it (a smart object's lights get them from its built data),
+  // opaque here.
+  DWORD BuiltLightingValues[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  BITFIELD bBuiltLightingFlag : 1 = 0;
 
 protected:
   // Attached in a world, the light is in one of the world's light lists.

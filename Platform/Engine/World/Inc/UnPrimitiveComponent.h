@@ -9,6 +9,7 @@
 #include "UnCollision.h"
 #include "UnCollisionHash.h"
 #include "UnComponent.h"
+#include "UnMeshBuiltData.h"
 #include "UnRotator.h"
 #include "UnScript.h"
 #include "UnString.h"
@@ -235,10 +236,17 @@ public:
   UMaterialInterface* GetMaterial(INT ElementIndex) const override {
     return Materials.IsValidIndex(ElementIndex) ? Materials(ElementIndex) : nullptr;
   }
+  // The element's material (none: the mesh's own); the list grows to reach the element.
+  void SetMaterial(INT ElementIndex, UMaterialInterface* Material);
 
   // Game additions: a flag word the game's code keeps on its meshes (bits 29 and 30: a held item
   // placed by offsets of its own).
   DWORD mMeshFlags = 0;
+  // What the lighting build left it (a smart object's components get them from its built data):
+  // the data block, a reference and two values, opaque here.
+  FMeshBuiltDataBlock BuiltDataBlock;
+  UObject* BuiltReference = nullptr;
+  QWORD BuiltValues[2] = {0, 0};
 
   // Game additions (Engine/Src/MeshComponentRecords.cpp): the faded parameters (indices 0 to 26),
   // the key of its guidance overrides in the guidance material registry (none: no overrides), and

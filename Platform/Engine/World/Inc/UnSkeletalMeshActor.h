@@ -42,6 +42,12 @@ public:
 
   ASkeletalMeshActor();
 
+  // While a matinee group controls its animation its cloth keeps simulating, seen or not.
+  void MAT_BeginAnimControl(UInterpGroup* InInterpGroup) override;
+  void MAT_FinishAnimControl(UInterpGroup* InInterpGroup) override;
+  // Begins the control and poses the mesh at once, so that the editor shows the first frame.
+  void PreviewBeginAnimControl(UInterpGroup* InInterpGroup) override;
+
   // Game additions (Engine/Src/ActorRecords.cpp).
   // A checkpoint keeps its place even in a streamed level.
   BITFIELD bCheckpointPlacement : 1 = 0;
@@ -71,4 +77,13 @@ public:
   void ApplyPersistentRecord(FSkeletalMeshActorPersistentRecord& Record) override;
   // The component's local pose from the list, its component-space transforms made again.
   virtual void SetLocalBonePose(const TArray<FBoneAtom>& Pose);
+};
+
+// The skeletal-mesh actor that matinees animate: in a preview its mesh may not have run its tree
+// yet, so the tree is made from the template before the first pose.
+class ASkeletalMeshActorMAT : public ASkeletalMeshActor {
+  DECLARE_CLASS(ASkeletalMeshActorMAT, ASkeletalMeshActor, 0, Engine)
+
+public:
+  void PreviewBeginAnimControl(UInterpGroup* InInterpGroup) override;
 };

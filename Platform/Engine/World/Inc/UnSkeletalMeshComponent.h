@@ -296,6 +296,9 @@ public:
   // -- Animation --------------------------------------------------------------------------------
   // A new tree or new sets take effect at the next update.
   void SetAnimTreeTemplate(UAnimTree* NewTemplate);
+  // Instances the template's tree now when it has none running (otherwise the next update does);
+  // FALSE when there is no tree to run.
+  UBOOL InitAnimTree() { return EnsureAnimTree(); }
   void SetAnimSets(const TArray<UAnimSet*>& NewSets);
   // The sequence of that name in the sets, the last set first; null for None or when none has it.
   virtual UAnimSequence* FindAnimSequence(FName SequenceName) const;

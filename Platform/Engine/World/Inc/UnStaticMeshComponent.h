@@ -212,6 +212,9 @@ public:
   UBOOL IsCollisionDataPendingKill() const override;
 
   // Game additions.
+  // Its built lighting per level of detail, and the second set the build keeps.
+  TArray<FStaticMeshComponentLODInfo> LODData;
+  TArray<FStaticMeshComponentLODInfo> LODDataSecond;
   // The mesh belongs to the city hub (its level's information says so).
   BITFIELD bCityHubMesh : 1 = 0;
   // The full name of its mesh, recorded in the editor so that a missing mesh can be reported (or

@@ -23,6 +23,8 @@ IMPLEMENT_CLASS(ULightComponent) {
   PROPERTY_INT(LightGuidHash);
   PROPERTY_INT(LightmapGuidHash);
   PROPERTY_BOOL(bExcludedFromSensors, CPF_Edit);
+  PROPERTY_INT(BuiltLightingValues, CPF_Transient);
+  PROPERTY_BOOL(bBuiltLightingFlag, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(USkyLightComponent) {}

@@ -25,12 +25,19 @@ FBoxSphereBounds::FBoxSphereBounds(const FBox& Box) {
 IMPLEMENT_CLASS(UMeshComponent) {
   PROPERTY(Materials, CPF_Edit);
   PROPERTY_INT(mMeshFlags, CPF_Transient);
+  PROPERTY(BuiltReference, CPF_Transient);
   // Game additions.
   PROPERTY(FadedParameters, CPF_Transient);
   NATIVE(CreateMeshComponentPersistentRecord);
   NATIVE(ApplyMeshComponentPersistentRecord);
   NATIVE(ShouldSaveForPersistency);
   NATIVE(ShouldSaveForCheckpoint);
+}
+
+void UMeshComponent::SetMaterial(INT ElementIndex, UMaterialInterface* Material) {
+  if (ElementIndex < 0) return;
+  while (Materials.Num() <= ElementIndex) Materials.AddItem(nullptr);
+  Materials(ElementIndex) = Material;
 }
 
 IMPLEMENT_CLASS(UPrimitiveComponent) {

@@ -31,6 +31,8 @@ IMPLEMENT_CLASS(ASkeletalMeshActor) {
   NATIVE(ApplyCheckpointRecord);
 }
 
+IMPLEMENT_CLASS(ASkeletalMeshActorMAT) {}
+
 IMPLEMENT_CLASS(ASkeletalMeshActorSpawnable) {
   // Game additions.
   PROPERTY_BOOL(bKeepSpawnedPose, CPF_Edit);
@@ -42,4 +44,30 @@ ASkeletalMeshActor::ASkeletalMeshActor() {
   CollisionComponent = SkeletalMeshComponent;
   bCollideActors = 1;
   bBlockActors = 1;
+}
+
+void ASkeletalMeshActor::MAT_BeginAnimControl(UInterpGroup* /*InInterpGroup*/) {
+  if (SkeletalMeshComponent) SkeletalMeshComponent->bClothKeepSimulating = TRUE;
+}
+
+void ASkeletalMeshActor::MAT_FinishAnimControl(UInterpGroup* /*InInterpGroup*/) {
+  if (SkeletalMeshComponent) SkeletalMeshComponent->bClothKeepSimulating = FALSE;
+}
+
+void ASkeletalMeshActor::PreviewBeginAnimControl(UInterpGroup* InInterpGroup) {
+  MAT_BeginAnimControl(InInterpGroup);
+  USkeletalMeshComponent* Component = SkeletalMeshComponent;
+  if (!Component) return;
+  // A forced update: posed now, whether the view sees the mesh or not.
+  const UBOOL bUpdateWhenNotRendered = Component->bUpdateSkelWhenNotRendered;
+  Component->bUpdateSkelWhenNotRendered = 1;
+  Component->UpdateAnimation(0.f);
+  Component->FinishAnimation();
+  if (Component->SkeletalMesh) Component->RefreshBoneTransforms();
+  Component->bUpdateSkelWhenNotRendered = bUpdateWhenNotRendered;
+}
+
+void ASkeletalMeshActorMAT::PreviewBeginAnimControl(UInterpGroup* InInterpGroup) {
+  if (SkeletalMeshComponent) SkeletalMeshComponent->InitAnimTree();
+  Super::PreviewBeginAnimControl(InInterpGroup);
 }
