@@ -408,7 +408,12 @@ void RegisterGloamGameNatives() {
     // AI.
     P.Class<UGloamAIManager>();
     P.Class<UGloamAISituation>();
-    P.Class<UGloamAISituationManager>();
+    P.Class<UGloamAISTAGE>();
+    P.Class<UGloamAIActivityRecognitionMap>();
+    P.Class<UGloamAIBehavior>();
+    P.Class<UGloamAIDataContainer>();
+    P.Struct<FGloamAIRange>();
+    P.Class<UGloamAISettings>();
     P.Struct<FGloamBarkRequest>();
     P.Class<UGloamBarkManager>();
     // NPC.

@@ -31,12 +31,24 @@ public:
   BITFIELD mbFinished : 1 = 0;
   // Set with mbFinished when the requester could not speak it.
   BITFIELD mbRefused : 1 = 0;
+  // Where it stands: BARKSTATE_Queued once submitted, BARKSTATE_Refused when it could not be
+  // spoken; 3 and 4 are the sound system's starting and playing.
+  enum : BYTE { BARKSTATE_None = 0, BARKSTATE_Queued = 2, BARKSTATE_Playing = 4, BARKSTATE_Refused = 8 };
+  BYTE mState = BARKSTATE_None;
 
   IGloamBarkRequesterInterface* GetRequester() const;
+  // The kind of bark it asks for; the AI's requests answer their event's kind.
+  virtual BYTE GetRequestKind() const { return 0; }
+  // Who hears of its end; none here.
+  virtual UObject* GetListener() const { return nullptr; }
+  virtual void SetListener(UObject* /*_Listener*/) {}
+  // Ends it unspoken; its listener hears of it only with _bNotify.
+  void Cancel(UBOOL _bNotify);
   // Into the manager's queue; FALSE without a manager.
   UBOOL Submit(UGloamBarkManager* _Manager);
   void Refuse() {
     mbRefused = 1;
+    mState = BARKSTATE_Refused;
     Finish();
   }
   void Finish() {

@@ -33,10 +33,19 @@ struct FGloamBarkParams {
   static class UGloamAIBarkRequest* CreateBarkRequest(FGloamBarkParams& _Params, UObject* _Requester, UObject* _Listener);
 };
 
+// The AI event a bark voices: its kind, tag and sub-kind pace it (the AI manager's cooldowns and
+// bark budget).
+struct FGloamAIEvent {
+  BYTE EventKind = 0;
+  BYTE EventTag = 0;
+  BYTE EventSubKind = 0;
+};
+
 class UGloamAIBarkRequest : public UGloamBarkRequestBase {
   DECLARE_CLASS(UGloamAIBarkRequest, UGloamBarkRequestBase, 0, GloamGame)
 
 public:
+  NOT_REFLECTED FGloamAIEvent mEvent;
   NOT_REFLECTED FGloamBarkDescriptor mDescriptor;
   INT mFlag = 0;
   INT mUniqueId = 0;
@@ -46,6 +55,9 @@ public:
 
   // The bark system's notification about the request, passed to the listener.
   INT Notify();
+  BYTE GetRequestKind() const override { return mEvent.EventKind; }
+  UObject* GetListener() const override { return mListener; }
+  void SetListener(UObject* _Listener) override { mListener = _Listener; }
 
 protected:
   void OnFinished() override;

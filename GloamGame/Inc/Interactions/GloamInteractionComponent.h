@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UnComponent.h"
+#include "UnName.h"
 
 class UGloamInteractionComponent : public UActorComponent {
   DECLARE_CLASS(UGloamInteractionComponent, UActorComponent, 0, GloamGame)
@@ -11,6 +12,9 @@ public:
   // An interaction query runs.
   BITFIELD mbActiveQuery : 1 = 0;
   UObject* mCurrentObject = nullptr;
+  // The running interaction's action name and the behaviour node that runs it (null when none).
+  FName mActionName;
+  UObject* mRunningActionNode = nullptr;
 
   virtual UBOOL IsInteractionActive() const { return mbActiveQuery; }
 };

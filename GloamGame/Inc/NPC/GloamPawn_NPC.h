@@ -73,6 +73,8 @@ public:
   // The kind of attack the NPC makes now (0: none), which the hero's hurt reactions read.
   BYTE mAttackKind = 0;
   virtual BYTE GetAttackKind() const { return mAttackKind; }
+  // The AI lets go of the NPC (its pawn is removed while it has a controller).
+  virtual void OnRemovedFromAI() {}
   // What the NPC reacts with when its attack was foiled (the hero's settings' parry reaction).
   UObject* mReactionSource = nullptr;
 

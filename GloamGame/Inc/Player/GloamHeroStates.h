@@ -60,3 +60,23 @@ UBOOL IsHeroInMarksmanState(const AGloamPawn_Hero* _Hero);
 UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero);
 // The debug free movement.
 UBOOL IsHeroInGhostState(const AGloamPawn_Hero* _Hero);
+
+// -- What the AI asks of the hero ------------------------------------------------------------------
+// The corner lock or its peek.
+UBOOL IsHeroInCornerState(const AGloamPawn_Hero* _Hero);
+// The corner-lock move in or across (the states that drive CornerLock_eState and its transition).
+UBOOL IsHeroInCornerTransitionState(const AGloamPawn_Hero* _Hero);
+// The broad locomotion state that takes the crouch, rush, jump and climb inputs.
+UBOOL IsHeroInLocomotionState(const AGloamPawn_Hero* _Hero);
+// 0 in the corner lock or while an interaction holds the posture, 1 crouched, 2 upright; 0 without
+// a hero.
+INT GetHeroStance(const AGloamPawn_Hero* _Hero);
+// Horizontal speed below the hero settings' slow speed.
+UBOOL IsHeroMovingSlowly(const AGloamPawn_Hero* _Hero);
+// The hero's interactant is the player's and busy (an interacted smart object or a sub-tree).
+UBOOL IsInteractantActive(AGloamPawn_Hero* _Hero);
+// The element-interaction handler among the hero's 3C handlers reports itself active; the hero
+// has no such handler yet, so FALSE.
+UBOOL IsElementInteractionActive(const AGloamPawn_Hero* _Hero);
+// The hero's bow aims.
+UBOOL IsPawnMarksmanActive(const AGloamPawn_Hero* _Hero);

@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(UGloamBarkRequestBase) {
   PROPERTY(mRequester);
   PROPERTY_BOOL(mbFinished);
   PROPERTY_BOOL(mbRefused);
+  PROPERTY(mState, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamHeroBarkRequest) {}
@@ -40,8 +41,17 @@ IGloamBarkRequesterInterface* UGloamBarkRequestBase::GetRequester() const {
 
 UBOOL UGloamBarkRequestBase::Submit(UGloamBarkManager* _Manager) {
   if (!_Manager) return FALSE;
+  mState = BARKSTATE_Queued;
   _Manager->Submit(this);
   return TRUE;
+}
+
+void UGloamBarkRequestBase::Cancel(UBOOL _bNotify) {
+  if (_bNotify) {
+    Finish();
+  } else {
+    mbFinished = 1;
+  }
 }
 
 void UGloamBarkVoice::Stop(FLOAT _FadeTime) {

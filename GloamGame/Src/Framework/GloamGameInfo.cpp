@@ -174,7 +174,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!SoundPropagation) SoundPropagation = ConstructObject<UGloamSoundPropagation>(this);
   if (!AIManager) {
     AIManager = ConstructObject<UGloamAIManager>(this);
-    AIManager->mSituationManager = ConstructObject<UGloamAISituationManager>(AIManager);
+    AIManager->CreateSubObjects();
   }
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!SmartObjectManager) SmartObjectManager = ConstructObject<UGloamSmartObjectManager>(this);
@@ -238,7 +238,7 @@ void AGloamGameInfo::OnWorldCleanup() {
   if (UIComponentManager) UIComponentManager->CleanUp();
   if (CheatMenu) CheatMenu->ClearEntries();
   if (BarkManager) BarkManager->ClearRequests();
-  if (AIManager) AIManager->ResetActiveSituation();
+  if (AIManager) AIManager->ResetSituations();
   GetPortServices().EndFrameTimeCatchUp();
 }
 

@@ -166,8 +166,7 @@ void AGloamGameInfo::InitShortcutsCheatMenu() {
 
 void AGloamGameInfo::OnCheatMenuShortcutActivated(const FString&, const FString& ItemName) {
   AGloamGameInfo* Game = GetCurrent();
-  if (Game && Game->AIManager && Game->AIManager->mSituationManager &&
-      Game->AIManager->mSituationManager->mActiveSituation) {
+  if (Game && Game->AIManager && Game->AIManager->Stage && Game->AIManager->Stage->mActiveSituation) {
     Game->AIManager->ResetActiveSituationState();
   }
   AGloamShortcut* Found = nullptr;

@@ -1,6 +1,12 @@
 #include "GloamHeroStates.h"
 
+#include "3C/Gloam3CComponentManager.h"
+#include "3C/Gloam3CDefaultState.h"
+#include "GameStateMachineBase.h"
+#include "GloamMarksmanComponent.h"
 #include "GloamPawn_Hero.h"
+#include "Moves/Gloam3CDodge.h"
+#include "Moves/GloamCornerLock.h"
 
 namespace {
 UBOOL InState(const AGloamPawn_Hero* _Hero, EGloamHeroStateKind _Kind) {
@@ -30,3 +36,32 @@ UBOOL IsHeroInRushState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HE
 UBOOL IsHeroInCrossOverState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_CrossOver); }
 UBOOL IsHeroInMarksmanState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_MarksmanShot); }
 UBOOL IsHeroInMarksmanAimState(const AGloamPawn_Hero* _Hero) { return InState(_Hero, HEROSTATE_MarksmanAim); }
+
+UBOOL IsHeroInCornerState(const AGloamPawn_Hero* _Hero) {
+  return IsHeroInCornerLockState(_Hero) || IsHeroInCornerLockOrPeekState(_Hero);
+}
+
+UBOOL IsHeroInCornerTransitionState(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return (Manager && Manager->StateMachine &&
+          Manager->StateMachine->IsInState(FGloamCornerLockEnterState::StaticStateTypeId())) ||
+         IsHeroInCornerLockVerticalPeekTransitionState(_Hero);
+}
+
+UBOOL IsHeroInLocomotionState(const AGloamPawn_Hero* _Hero) {
+  const UGloam3CComponentManager* Manager = _Hero ? _Hero->m3CComponentManager : nullptr;
+  return Manager && Manager->StateMachine &&
+         Manager->StateMachine->IsInState(FGloam3CLocomotionState::StaticStateTypeId());
+}
+
+INT GetHeroStance(const AGloamPawn_Hero* _Hero) { return _Hero ? _Hero->GetPostureCode() : 0; }
+
+UBOOL IsHeroMovingSlowly(const AGloamPawn_Hero* _Hero) { return _Hero && _Hero->IsMovingSlowly(); }
+
+UBOOL IsInteractantActive(AGloamPawn_Hero* _Hero) { return _Hero && _Hero->IsInteracting(); }
+
+UBOOL IsElementInteractionActive(const AGloamPawn_Hero* /*_Hero*/) { return FALSE; }
+
+UBOOL IsPawnMarksmanActive(const AGloamPawn_Hero* _Hero) {
+  return _Hero && _Hero->mMarksmanComponent && _Hero->mMarksmanComponent->IsMarksmanActive();
+}

@@ -225,7 +225,7 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
   UGloamAISituation* Situation = ConstructObject<UGloamAISituation>(Game->AIManager);
   Situation->mPendingTarget = Game;
   Situation->mState = 3;
-  Game->AIManager->mSituationManager->mActiveSituation = Situation;
+  Game->AIManager->Stage->mActiveSituation = Situation;
   Game->UIComponentManager->EnterMenuLayer(1, 0);
   Level->GetWorld()->CleanupWorld();
   EXPECT_EQ(Game->CheatMenu->mEntries.Num(), 0);
@@ -233,7 +233,7 @@ TEST_F(GameInfoTest, TheWorldsCleanUpResetsTheManagersItsWayAndEndsTheFrameCatch
   EXPECT_EQ(Situation->mPendingTarget, nullptr);
   EXPECT_EQ(Situation->mState, 0);
   EXPECT_TRUE(Situation->mbFinished);
-  EXPECT_EQ(Game->AIManager->mSituationManager->mActiveSituation, nullptr);
+  EXPECT_EQ(Game->AIManager->Stage->mActiveSituation, nullptr);
   EXPECT_EQ(Game->UIComponentManager->mMenuLayers.Num(), 0);
   EXPECT_EQ(Port.CatchUpEnds, 1);
 }

@@ -1,4 +1,5 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/GSOBActionPickPocketNodes.h"
 
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -16,6 +17,8 @@ IMPLEMENT_CLASS(UGSOBehaviorTree) {
 IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mTargetName, CPF_Edit); }
 
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
+IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
+IMPLEMENT_CLASS(UGSOBActionSingleLootPickpocketNode) {}
 
 // ----------------------------------------------------------------------------------------------
 // Nodes.

@@ -26,6 +26,7 @@
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
 #include "GloamAimActor.h"
+#include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
@@ -235,6 +236,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionComplexInteractionNodeBase>();
   P.Class<UGSOBActionPersistentPickupPlayerNode>();
   P.Class<UGSOBActionThrowPlayerNode>();
+  P.Class<UGSOBActionPickPocketPlayerNode>();
+  P.Class<UGSOBActionSingleLootPickpocketNode>();
   P.Class<UGSOInteractionSlot>();
   P.Class<UGSOInteractionSlotTicket>();
   P.Class<UGSOInteractionSlotTicketListener>();

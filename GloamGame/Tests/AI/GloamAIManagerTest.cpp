@@ -1,0 +1,393 @@
+// The AI manager's hero tracking (distance and height flags, the activity code), its pacing
+// (event cooldowns, the bark budget, reaction delays, ranges, tokens, engine holds), its map-change
+// reset and the behaviour base's bark release.
+#include "WorldLifeTestSupport.h"
+
+#include "GameContent.h"
+#include "TestLevelBuilder.h"
+#include "UnLevelContent.h"
+#include "UnObjPackage.h"
+#include "UnPackage.h"
+
+#include "BehaviorTree/GSOBActionPickPocketNodes.h"
+#include "GloamAIManager.h"
+#include "3C/Gloam3CComponentManager.h"
+#include "GloamBarkParams.h"
+#include "GloamInteractionComponent.h"
+#include "GloamMarksmanComponent.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
+#include "UnClassBuilder.h"
+#include "UnConfig.h"
+#include "UnRandom.h"
+
+#include <cstdlib>
+
+// A listener the bark release can tell apart from the behaviour.
+class UAIManagerTestListener : public UObject, public IGloamBarkRequestListenerInterface {
+  DECLARE_CLASS(UAIManagerTestListener, UObject, 0, GloamAIManagerTest)
+
+public:
+  INT Ended = 0;
+  INT OnBarkRequestEnded(UObject* /*_Request*/) override { return ++Ended; }
+};
+IMPLEMENT_CLASS(UAIManagerTestListener) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
+
+// A behaviour that hears of its bark's end.
+class UAIManagerTestBehavior : public UGloamAIBehavior, public IGloamBarkRequestListenerInterface {
+  DECLARE_CLASS(UAIManagerTestBehavior, UGloamAIBehavior, 0, GloamAIManagerTest)
+
+public:
+  INT Ended = 0;
+  INT OnBarkRequestEnded(UObject* /*_Request*/) override { return ++Ended; }
+};
+IMPLEMENT_CLASS(UAIManagerTestBehavior) { IMPLEMENTS(IGloamBarkRequestListenerInterface); }
+
+namespace {
+
+constexpr DWORD AIBusyBit = 1u << 3;
+
+class GloamAIManagerTest : public FWorldLifeTest {
+protected:
+  void SetUp() override {
+    FWorldLifeTest::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("GloamAIManagerTest"), [](FNativePackageContents& P) {
+      P.Class<UAIManagerTestListener>();
+      P.Class<UAIManagerTestBehavior>();
+    });
+    Game = StartGame();
+    ASSERT_NE(Game, nullptr);
+    Manager = Game->AIManager;
+    ASSERT_NE(Manager, nullptr);
+    ASSERT_NE(Manager->Settings, nullptr);
+    ASSERT_NE(Manager->Stage, nullptr);
+    S = Manager->Settings;
+    S->CooldownATime = 1.f;
+    S->CooldownDTime = 4.f;
+    S->CooldownETime = 3.f;
+    S->MaxCountedBarks = 2;
+    Manager->HeroFarDistance = 1000.f;
+    Manager->HeroNearDistance = 60.f;
+    Manager->HeroNearHeight = 60.f;
+    Manager->HeroMinHeightAboveNav = -60.f;
+    Manager->HeroMaxHeightAboveNav = 120.f;
+    Manager->HeroVNavHeight = 120.f;
+    Manager->HeroVNavHeightDiff = 200.f;
+  }
+  AGloamPawn_Hero* SpawnHero(const FVector& _At) {
+    return Cast<AGloamPawn_Hero>(Level->SpawnPawn(_At, 34.f, 86.f, NAME_None, AGloamPawn_Hero::StaticClass(),
+                                                  AGloamPlayerController::StaticClass()));
+  }
+  UGloamAIBarkRequest* Bark(BYTE _Kind, BYTE _SubKind, BYTE _State = UGloamBarkRequestBase::BARKSTATE_Playing) {
+    UGloamAIBarkRequest* Request = ConstructObject<UGloamAIBarkRequest>(Level->GetPackage());
+    Request->mEvent.EventKind = _Kind;
+    Request->mEvent.EventSubKind = _SubKind;
+    Request->mState = _State;
+    return Request;
+  }
+  static FGloamAIEvent Event(BYTE _Kind, BYTE _SubKind = 0, BYTE _Tag = 0) {
+    FGloamAIEvent E;
+    E.EventKind = _Kind;
+    E.EventSubKind = _SubKind;
+    E.EventTag = _Tag;
+    return E;
+  }
+  UBOOL EngineFlag() const { return (Engine->mGameStateFlags[12] & AIBusyBit) != 0; }
+
+  AWorldLifeTestGameInfo* Game = nullptr;
+  UGloamAIManager* Manager = nullptr;
+  UGloamAISettings* S = nullptr;
+};
+
+TEST_F(GloamAIManagerTest, WithoutAHeroTheFlagsStayAndTheActivityIsNone) {
+  Manager->HeroFlags = UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges;
+  Manager->StatusFlags = 0;
+  Manager->HeroActivity = 9;
+  Manager->Hero = nullptr;
+  Manager->UpdateHeroDistanceFlags();
+  Manager->UpdateHeroActivity();
+  EXPECT_EQ(Manager->HeroFlags, UGloamAIManager::HERO_Near | UGloamAIManager::HERO_AlternateRanges);
+  EXPECT_EQ(Manager->StatusFlags, 0u);
+  EXPECT_EQ(Manager->HeroActivity, 0);
+}
+
+TEST_F(GloamAIManagerTest, DistanceAndHeightFlagsFollowTheHerosPlaceOverHisNavigationPoint) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  const FLOAT Feet = Hero->Location.Z - Hero->GetCylinderExtent().Z;
+  struct FCase {
+    const char* What;
+    FVector NavPoint;  // relative to the hero's feet
+    DWORD Expected;    // bits 23 to 25
+  } const Cases[] = {
+      {"on his point", FVector(0, 0, 0), UGloamAIManager::HERO_Near},
+      {"out of the near zone", FVector(100, 0, 0), 0},
+      {"250 units away: far though the setting is larger", FVector(250, 0, 0), UGloamAIManager::HERO_Far},
+      {"too far above", FVector(0, 0, -200), UGloamAIManager::HERO_OutsideHeightBand},
+      {"below his point", FVector(0, 0, 100), UGloamAIManager::HERO_Near | UGloamAIManager::HERO_OutsideHeightBand},
+  };
+  for (const FCase& Case : Cases) {
+    Hero->mRoomLocation = FVector(Hero->Location.X, Hero->Location.Y, Feet) + Case.NavPoint;
+    Manager->Hero = Hero;
+    Manager->HeroFlags = UGloamAIManager::HERO_Near;
+    Manager->UpdateHeroDistanceFlags();
+    EXPECT_EQ(Manager->HeroFlags, Case.Expected) << Case.What;
+  }
+}
+
+TEST_F(GloamAIManagerTest, TheTickClampsTheCooldownsRecomputesTheFlagsAndMarksAStanceChange) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  Hero->mRoomLocation = FVector(0, 0, Hero->Location.Z - Hero->GetCylinderExtent().Z);
+  Manager->CooldownA = 0.5f;
+  Manager->CooldownD = 100.f;  // above its setting
+  Manager->HeroFlags = UGloamAIManager::HERO_Far | UGloamAIManager::HERO_OutsideHeightBand;
+  Manager->HeroStance = 2;
+  Manager->StatusFlags = 0;
+  Manager->Tick(0.2f);
+  EXPECT_FLOAT_EQ(Manager->CooldownA, 0.3f);
+  EXPECT_FLOAT_EQ(Manager->CooldownD, S->CooldownDTime);
+  EXPECT_EQ(Manager->HeroFlags, UGloamAIManager::HERO_Near);
+  EXPECT_EQ(Manager->StatusFlags & UGloamAIManager::STATUS_StanceChanged, 0u) << "upright both frames";
+
+  Hero->mHeroFlags |= HEROFLAG_Crouched;
+  Manager->Tick(1.f);
+  EXPECT_FLOAT_EQ(Manager->CooldownA, 0.f);
+  EXPECT_NE(Manager->StatusFlags & UGloamAIManager::STATUS_StanceChanged, 0u);
+  EXPECT_EQ(Manager->HeroStance, 1);
+}
+
+TEST_F(GloamAIManagerTest, TheInteractionDecidesBeforeTheMovementTests) {
+  AGloamPawn_Hero* Hero = SpawnHero(FVector(0, 0, 100));
+  ASSERT_NE(Hero, nullptr);
+  ASSERT_NE(Hero->mInteractionComponent, nullptr);
+  ASSERT_NE(Hero->mMarksmanComponent, nullptr);
+  UGloamInteractionComponent* Interaction = Hero->mInteractionComponent;
+  UObject* Pickpocket = ConstructObject<UGSOBActionSingleLootPickpocketNode>(Level->GetPackage());
+  UObject* Other = ConstructObject<UGSOBActionSendKismetEventNode>(Level->GetPackage());
+  // Crouched, still and aiming: ground movement without the free-move state.
+  Hero->mHeroFlags |= HEROFLAG_Crouched;
+  Hero->Velocity = FVector(0, 0, 0);
+  Hero->mMarksmanComponent->mbAiming = 1;
+  struct FCase {
+    const char* Action;
+    UObject* Node;
+    BYTE Expected;
+  } const Cases[] = {
+      {"Steal", Pickpocket, 19},
+      {"Loot", Pickpocket, 15},
+      {"Unlock", Other, 18},
+      {"Unlock", nullptr, 1},
+  };
+  for (const FCase& Case : Cases) {
+    Interaction->mbActiveQuery = 1;
+    Interaction->mActionName = FName(Case.Action);
+    Interaction->mRunningActionNode = Case.Node;
+    Manager->UpdateHeroActivity();
+    EXPECT_EQ(Manager->HeroActivity, Case.Expected) << Case.Action << (Case.Node ? " with a node" : "");
+  }
+  Interaction->mbActiveQuery = 0;
+  Hero->mHeroFlags &= ~HEROFLAG_Crouched;
+  Hero->Velocity = FVector(400, 0, 0);
+  Manager->UpdateHeroActivity();
+  EXPECT_EQ(Manager->HeroActivity, 6) << "upright and fast";
+}
+
+TEST_F(GloamAIManagerTest, CooldownsArmOnlyOnSuccessAndTheBarkBudgetGatesItsSubKinds) {
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(1)));
+  EXPECT_TRUE(Manager->CanEmitAIEvent(Event(1))) << "the second of the frame";
+  EXPECT_FLOAT_EQ(Manager->CooldownA, 1.f);
+
+  Manager->BarkCount = S->MaxCountedBarks;
+  for (BYTE SubKind : {4, 6, 11}) EXPECT_TRUE(Manager->CanEmitAIEvent(Event(2, SubKind))) << (int)SubKind;
+  EXPECT_EQ(Manager->CooldownD, 0.f) << "a blocked event arms nothing";
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 5)));
+  EXPECT_TRUE(Manager->CanEmitAIEvent(Event(2, 7))) << "5 and 7 share their cooldown";
+  Manager->CooldownE = 0.f;
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 7)));
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 9)));
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(2, 9)));
+
+  Manager->ControlFlags |= UGloamAIManager::CONTROL_EventsSuppressed;
+  EXPECT_TRUE(Manager->CanEmitAIEvent(Event(3)));
+  EXPECT_FALSE(Manager->CanEmitAIEvent(Event(17)));
+}
+
+TEST_F(GloamAIManagerTest, TheBarkCountCountsSubKindsFourAndSixAndNeverGoesBelowZero) {
+  Manager->OnBarkStopped(Bark(2, 4));
+  EXPECT_EQ(Manager->BarkCount, 0);
+  Manager->OnBarkStarted(Bark(2, 4));
+  Manager->OnBarkStarted(Bark(2, 6));
+  Manager->OnBarkStarted(Bark(2, 11));
+  Manager->OnBarkStarted(Bark(1, 4));
+  EXPECT_EQ(Manager->BarkCount, 2);
+  Manager->OnBarkStopped(Bark(2, 6, UGloamBarkRequestBase::BARKSTATE_Refused));
+  EXPECT_EQ(Manager->BarkCount, 2);
+  Manager->OnBarkStopped(Bark(2, 6));
+  EXPECT_EQ(Manager->BarkCount, 1);
+}
+
+TEST_F(GloamAIManagerTest, ReactionDelaysStartAtATenthThenKeepAwayFromTheLast) {
+  appSrand(7);
+  EXPECT_FLOAT_EQ(Manager->NextReactionDelay(), 0.1f);
+  EXPECT_FLOAT_EQ(Manager->ReactionHoldTime, 3.f);
+  FLOAT Last = 0.1f;
+  for (INT i = 0; i < 200; ++i) {
+    const FLOAT Delay = Manager->NextReactionDelay();
+    EXPECT_GE(Delay, 0.3f);
+    EXPECT_LE(Delay, 1.6f);
+    const FLOAT Step = Abs(Delay - Last);
+    EXPECT_TRUE(Step > 0.3f || Abs(Step - 0.3f) < 1e-4f || Delay == 0.3f || Delay == 1.6f) << Last << " -> " << Delay;
+    Last = Delay;
+  }
+  Manager->PreCommitMapChange();
+  EXPECT_FLOAT_EQ(Manager->NextReactionDelay(), 0.1f) << "a map change starts over";
+}
+
+TEST_F(GloamAIManagerTest, RangesComeFromTheTableAndAnEntryItLacksGivesZero) {
+  S->RangeTable.Empty();
+  for (INT i = 0; i < 12; ++i) S->RangeTable.AddItem(FGloamAIRange{(FLOAT)i, (FLOAT)i + 0.5f});
+  appSrand(3);
+  for (INT i = 0; i < 20; ++i) {
+    const FLOAT V = Manager->RandomInRange(4);
+    EXPECT_GE(V, 4.f);
+    EXPECT_LE(V, 4.5f);
+  }
+  EXPECT_EQ(Manager->RandomInRange(12), 0.f);
+  EXPECT_EQ(Manager->RandomInRange(-1), 0.f);
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueA(), 8.5f);
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueB(), 9.f);
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueC(), 9.5f);
+  Manager->HeroFlags |= UGloamAIManager::HERO_AlternateRanges;
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueA(), 10.f);
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueB(), 10.5f);
+  EXPECT_FLOAT_EQ(Manager->GetRangeValueC(), 11.f);
+}
+
+TEST_F(GloamAIManagerTest, TokensIdsAndEngineHoldsCountAndAMapChangeResetsThem) {
+  Manager->TokenMax = 2;
+  Manager->RefillTokens();
+  EXPECT_TRUE(Manager->TakeToken());
+  EXPECT_TRUE(Manager->TakeToken());
+  EXPECT_FALSE(Manager->TakeToken());
+  Manager->ReturnToken();
+  Manager->ReturnToken();
+  Manager->ReturnToken();
+  EXPECT_EQ(Manager->GetTokenCount(), 2);
+  EXPECT_EQ(Manager->AllocateUniqueId(), 1);
+  EXPECT_EQ(Manager->AllocateUniqueId(), 2);
+
+  Manager->AddEngineStateHold();
+  Manager->AddEngineStateHold();
+  Manager->RemoveEngineStateHold();
+  EXPECT_TRUE(EngineFlag());
+  Manager->RemoveEngineStateHold();
+  EXPECT_FALSE(EngineFlag());
+  Manager->RemoveEngineStateHold();
+  EXPECT_EQ(Manager->EngineStateHolds, 0) << "a late release counts nothing";
+
+  Manager->AddEngineStateHold();
+  Manager->TakeToken();
+  Manager->SituationCode = 5;
+  Manager->PreCommitMapChange();
+  EXPECT_FALSE(EngineFlag()) << "the old map's holds end with it";
+  EXPECT_EQ(Manager->EngineStateHolds, 0);
+  EXPECT_EQ(Manager->GetTokenCount(), 2);
+  EXPECT_EQ(Manager->SituationCode, 0);
+  Manager->AddEngineStateHold();
+  Manager->RemoveEngineStateHold();
+  EXPECT_FALSE(EngineFlag());
+}
+
+TEST_F(GloamAIManagerTest, TheActivityMapResetClearsTheSituationCodeAndItsStatusBit) {
+  Manager->SituationCode = 4;
+  Manager->StatusFlags = UGloamAIManager::STATUS_ActivityMapBit | UGloamAIManager::STATUS_StanceChanged;
+  Manager->ResetActivityMap();
+  EXPECT_EQ(Manager->SituationCode, 0);
+  EXPECT_EQ(Manager->StatusFlags, UGloamAIManager::STATUS_StanceChanged);
+}
+
+TEST_F(GloamAIManagerTest, ReleasingABarkLetsAQueuedOrPlayingOneGoAndCancelsAnyOther) {
+  UAIManagerTestBehavior* Behavior = ConstructObject<UAIManagerTestBehavior>(Level->GetPackage());
+  struct FCase {
+    BYTE State;
+    bool bCancelled;
+  } const Cases[] = {{0, true}, {2, false}, {3, false}, {4, false}, {8, true}};
+  for (const FCase& Case : Cases) {
+    UGloamAIBarkRequest* Request = Bark(2, 4, Case.State);
+    Request->mListener = Behavior;
+    Behavior->mBarkRequest = Request;
+    Behavior->Ended = 0;
+    Behavior->ReleaseBarkRequest();
+    EXPECT_EQ(Behavior->mBarkRequest, nullptr) << (int)Case.State;
+    EXPECT_EQ(Request->mListener, nullptr) << (int)Case.State;
+    EXPECT_EQ((bool)Request->mbFinished, Case.bCancelled) << (int)Case.State;
+    EXPECT_EQ(Behavior->Ended, 0) << "the listener is gone before the cancel";
+  }
+  // Another object's bark stays as it is.
+  UAIManagerTestListener* Other = ConstructObject<UAIManagerTestListener>(Level->GetPackage());
+  UGloamAIBarkRequest* Request = Bark(2, 4, 0);
+  Request->mListener = Other;
+  Behavior->mBarkRequest = Request;
+  Behavior->ReleaseBarkRequest();
+  EXPECT_EQ(Behavior->mBarkRequest, Request);
+  EXPECT_EQ(Request->mListener, Other);
+  EXPECT_FALSE(Request->mbFinished);
+}
+
+TEST_F(GloamAIManagerTest, TheBehaviourSucceedsOnlyWithoutASubBehaviour) {
+  UGloamAIBehavior* Behavior = ConstructObject<UGloamAIBehavior>(Level->GetPackage());
+  Behavior->mFlags2 = 3;
+  Behavior->OnCompleted();
+  EXPECT_EQ(Behavior->mFlags2, 2u);
+  EXPECT_TRUE(Behavior->IsSucceeded());
+  Behavior->mSubBehavior = ConstructObject<UGloamAIBehavior>(Level->GetPackage());
+  EXPECT_FALSE(Behavior->IsSucceeded());
+  EXPECT_FALSE(Behavior->IsEnded());
+}
+
+TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {
+  ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
+  {
+    FTestLevelBuilder Level(TEXT("GloamTestMap"));
+    AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());
+    ASSERT_TRUE(Game);
+    Game->CreateManagers();
+    GCurrentGameInfo = Game;
+    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
+    AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-700, 0, 100), 34.f, 86.f, NAME_None,
+                                                                  AGloamPawn_Hero::StaticClass(),
+                                                                  AGloamPlayerController::StaticClass()));
+    ASSERT_TRUE(Hero);
+    // The shipped settings, as the game reads them.
+    const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultGame.ini");
+    UGloamAIManager* Manager = Game->AIManager;
+    ASSERT_TRUE(Manager);
+    FConfigCacheIni* const SavedConfig = GConfig;
+    FConfigCacheIni Config;
+    GConfig = &Config;
+    const UBOOL bRead = Config.LoadFile(*Ini);
+    Manager->LoadConfig(nullptr, *Ini);
+    Manager->Settings->LoadConfig(nullptr, *Ini);
+    GConfig = SavedConfig;
+    ASSERT_TRUE(bRead) << *Ini;
+    ASSERT_GT(Manager->HeroFarDistance, 0.f);
+    Level.BeginPlay();
+    // The player controller's input step runs the hero's 3C; nobody plays here.
+    for (INT Frame = 0; Frame < 60; ++Frame) {
+      Hero->m3CComponentManager->Tick3C(1.f / 30.f);
+      Level.Tick(1.f / 30.f);
+    }
+    EXPECT_EQ(Manager->Hero, Hero);
+    EXPECT_EQ(Manager->GetHeroActivity(), 4);
+    EXPECT_EQ(Manager->HeroStance, 2);
+    EXPECT_EQ(Manager->HeroFlags & (UGloamAIManager::HERO_Near | UGloamAIManager::HERO_Far |
+                                    UGloamAIManager::HERO_OutsideHeightBand),
+              UGloamAIManager::HERO_Near);
+  }
+  GCurrentGameInfo = SavedGame;
+}
+
+}  // namespace
