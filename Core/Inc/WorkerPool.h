@@ -10,9 +10,13 @@
 // wait on the game thread runs the list's jobs itself while they are next in the shared ring, and
 // when no worker thread runs (before the pool starts, after it stops, or in the threads'
 // single-threaded mode) jobs run on the thread that submits or waits, so a wait always ends.
-// A placed job wakes at most one sleeping worker, none while a worker polls and none for one that
+// A placed job wakes at most one sleeping worker, none while a worker polls or is on its way from
+// an earlier wake-up (it wakes the next itself when it finds more waiting), and none for one that
 // its placer will take itself (a worker releasing jobs behind a barrier, or a waiting game
-// thread). An idle worker polls a few microseconds only when work came that soon
+// thread). Nor does a job that a thread which runs jobs in its waits places on a list such waits
+// have waited for, while the sentry (the first worker) sleeps on watch: a millisecond at a time,
+// starting what is left waiting, until no placement has relied on it for a while.
+// An idle worker polls a microsecond or two only when work came that soon
 // after its last wait, and otherwise blocks at once; waiters poll a few microseconds, then block.
 // Nothing yields the processor.
 #pragma once

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <new>
 
+#include <cerrno>
+#include <ctime>
+
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -48,11 +51,18 @@ constexpr FLOAT GRingSpaceSleep = 0.001f;
 // once, so a pool between a game's frames costs nothing. A poller looks only every few tens of
 // pauses, which keeps it off the lines the submitter writes.
 constexpr int32 GPollSpins = 4;
+// A worker's poll is shorter: it costs a processor the submitter's own waits do not use, and the
+// jobs of a burst its submitter waits for are mostly taken by that wait.
+constexpr int32 GWorkerPollSpins = 1;
 constexpr int32 GPollPausesPerSpin = 32;
 constexpr double GShortWaitSeconds = 3e-6;
 // How long a waiter runs its list's jobs alone before it wakes workers for those still queued:
 // about what waking one costs both sides on a busy machine.
 constexpr double GHelpAloneSeconds = 20e-6;
+// How often the sentry worker looks at the ring while jobs may have been placed without a wake-up,
+// and how many quiet looks in a row end its watch (it then sleeps until woken like the others).
+constexpr int64 GSentryLookNanoseconds = 1000000;
+constexpr int32 GSentryQuietLooks = 100;
 // Most jobs a worker claims from the shared ring at once. Claiming several consecutive entries in
 // one compare-and-swap keeps workers from queueing on the read position for every job; each takes
 // only its share of what is ready, so a burst still spreads over every worker.
@@ -247,8 +257,10 @@ class FWorkerWake {
   template <class ReadyT>
   FORCEINLINE void Notify(const ReadyT& _Ready, int32 _Workers) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    // A poller will take it (or see it when it goes to sleep).
-    if (mSpinners.load(std::memory_order_relaxed) > 0) return;
+    // A poller will take it (or see it when it goes to sleep), and so will a worker already woken
+    // and not yet back at the ring, which wakes the next itself if more is waiting then: a burst
+    // of jobs that its submitter's wait takes in turn costs one wake-up, not one per job.
+    if (mSpinners.load(std::memory_order_relaxed) > 0 || mWaking.load(std::memory_order_relaxed) > 0) return;
     const int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
     if (Sleepers == 0) return;
     // The workers that will look at the ring before they sleep: awake and not inside jobs.
@@ -272,23 +284,50 @@ class FWorkerWake {
     if (Claimed > 0) Post(Claimed);
   }
 
+  // A woken worker is back at the ring: a placer may wake another again. The count goes down
+  // before the worker looks at the ring, so a placer that still saw it raised left work this
+  // worker then sees.
+  void Arrived() { mWaking.fetch_sub(1, std::memory_order_seq_cst); }
+
   void BeginSpin() { mSpinners.fetch_add(1, std::memory_order_seq_cst); }
   void EndSpin() { mSpinners.fetch_sub(1, std::memory_order_seq_cst); }
 
-  // Sleeps until woken, unless _HasWork finds something first.
+  // Sleeps until woken, unless _HasWork finds something first. With a time-out (nanoseconds, 0:
+  // none), FALSE when it ran out before a wake-up came.
   template <class HasWorkT>
-  void Sleep(const HasWorkT& _HasWork) {
+  UBOOL Sleep(const HasWorkT& _HasWork, int64 _TimeoutNanoseconds = 0) {
     mSleepers.fetch_add(1, std::memory_order_seq_cst);
     // Pairs with the fence in Notify: either the placer sees this sleeper or this sees the work.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (_HasWork()) {
-      int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
-      while (Sleepers > 0) {
-        if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return;
-      }
+    if (_HasWork() && Uncount()) return TRUE;
+    if (!TakeToken(_TimeoutNanoseconds)) {
+      // Out of the count again, unless a waker claimed this sleeper meanwhile: its token is then
+      // on its way and is taken, so that it wakes nobody else for nothing.
+      if (Uncount()) return FALSE;
+      TakeToken(0);
     }
-    TakeToken();
+    Arrived();
+    return TRUE;
   }
+
+  // The sentry: a worker that, while on watch, sleeps only a while at a time, so that jobs placed
+  // without a wake-up still start within that while when nobody waits for them. Armed while it
+  // sleeps on watch.
+  UBOOL IsSentryArmed() const { return mSentryArmed.load(std::memory_order_relaxed) != 0; }
+  // Pairs with the fence a placer makes before it reads the flag (LeavesWakeToSentry).
+  void SetSentryArmed(UBOOL _bArmed) {
+    mSentryArmed.store(_bArmed ? 1 : 0, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+  // A placer that would have left its wake-up to the sentry: the sentry watches from its next sleep.
+  void WantSentry() {
+    if (mSentryWanted.load(std::memory_order_relaxed) == 0) mSentryWanted.store(1, std::memory_order_relaxed);
+  }
+  UBOOL TakeSentryWanted() {
+    return mSentryWanted.load(std::memory_order_relaxed) != 0 && mSentryWanted.exchange(0, std::memory_order_relaxed) != 0;
+  }
+  void CountDeferral() { mDeferrals.fetch_add(1, std::memory_order_relaxed); }
+  uint32 Deferrals() const { return mDeferrals.load(std::memory_order_relaxed); }
 
  private:
   void WakeOne() {
@@ -305,18 +344,33 @@ class FWorkerWake {
   // would first give the processor away a dozen times on every sleep, and a locked semaphore would
   // add its lock's hand-over to every wake-up.
   void Post(int32 _Count) {
+    // Each token is taken by one sleeper, which counts itself out of mWaking when it has it.
+    mWaking.fetch_add(_Count, std::memory_order_seq_cst);
     mTokens.fetch_add(_Count, std::memory_order_release);
     syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAKE_PRIVATE, _Count, nullptr, nullptr, 0);
   }
 
-  void TakeToken() {
+  // This sleeper takes itself out of the count; FALSE when a waker has already claimed it.
+  UBOOL Uncount() {
+    int32 Sleepers = mSleepers.load(std::memory_order_relaxed);
+    while (Sleepers > 0) {
+      if (mSleepers.compare_exchange_weak(Sleepers, Sleepers - 1, std::memory_order_seq_cst)) return TRUE;
+    }
+    return FALSE;
+  }
+
+  // FALSE when _TimeoutNanoseconds (0: none) passed without a token.
+  UBOOL TakeToken(int64 _TimeoutNanoseconds) {
+    timespec Timeout{(time_t)(_TimeoutNanoseconds / 1000000000), (long)(_TimeoutNanoseconds % 1000000000)};
     for (;;) {
       int32 Tokens = mTokens.load(std::memory_order_acquire);
       while (Tokens > 0) {
-        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return;
+        if (mTokens.compare_exchange_weak(Tokens, Tokens - 1, std::memory_order_acquire)) return TRUE;
       }
       // Returns at once when the word is no longer 0.
-      syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0);
+      const long Result = syscall(SYS_futex, reinterpret_cast<int32*>(&mTokens), FUTEX_WAIT_PRIVATE, 0,
+                                  _TimeoutNanoseconds > 0 ? &Timeout : nullptr, nullptr, 0);
+      if (Result != 0 && errno == ETIMEDOUT) return FALSE;
     }
   }
 
@@ -326,6 +380,13 @@ class FWorkerWake {
   [[maybe_unused]] FCacheLinePad mPad1;
   std::atomic<int32> mRunning{0};
   [[maybe_unused]] FCacheLinePad mPad2;
+  // Tokens posted and not yet taken by a sleeper that is back at work.
+  std::atomic<int32> mWaking{0};
+  [[maybe_unused]] FCacheLinePad mPad3;
+  std::atomic<int32> mSentryArmed{0};
+  std::atomic<int32> mSentryWanted{0};
+  std::atomic<uint32> mDeferrals{0};
+  [[maybe_unused]] FCacheLinePad mPad4;
   std::atomic<int32> mTokens{0};
   static_assert(sizeof(std::atomic<int32>) == sizeof(int32), "the futex word is the atomic's");
 };
@@ -369,6 +430,8 @@ class FJobList {
   std::atomic<int32> mOutstanding{0};
   // Completions that may have emptied the list and have not yet let go of it.
   std::atomic<int32> mInside{0};
+  // Set once a wait that runs the list's jobs has waited for it.
+  std::atomic<int32> mWaitedByHelper{0};
   [[maybe_unused]] FCacheLinePad mPad3;
   FEvent mDoneEvent;
 };
@@ -427,9 +490,30 @@ int32 LiveWorkers() { return GPool.mLiveWorkers.load(std::memory_order_relaxed);
 // run them. A worker, whose completions release what waited behind a barrier, takes one of those
 // itself and wakes no worker for that one; a wait that runs its list's jobs takes them all, and
 // wakes workers itself once it has had them alone for a while.
+//
+// A thread that runs a list's jobs while it waits, placing jobs on a list that such waits wait
+// for, wakes nobody either while the sentry watches: it is likely to take them itself in its wait
+// (which wakes workers when it has had them alone for a while, or before it blocks), and the
+// sentry starts whatever is left waiting. So a game thread that places jobs and soon waits for
+// them does not pay a worker's wake-up for each batch.
+UBOOL RunsJobsWhileWaiting();
+FORCEINLINE UBOOL LeavesWakeToSentry(const FJobList* _List) {
+  if (GIsPoolWorker || _List->mWaitedByHelper.load(std::memory_order_relaxed) == 0 || !RunsJobsWhileWaiting()) return FALSE;
+  // After the placement: either the sentry sees the job, or this sees the sentry disarmed.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (GPool.mWake.IsSentryArmed()) {
+    GPool.mWake.CountDeferral();
+    return TRUE;
+  }
+  GPool.mWake.WantSentry();
+  return FALSE;
+}
+
 FORCEINLINE UBOOL NotifyPlaced(const FJobList* _List, int32 _Placed) {
   const int32 Own = GIsPoolWorker ? 1 : 0;
-  if (_Placed > Own && GHelpedList != _List) GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
+  if (_Placed > Own && GHelpedList != _List && !LeavesWakeToSentry(_List)) {
+    GPool.mWake.Notify([Own] { return ReadyJobs() - Own; }, LiveWorkers());
+  }
   return GPool.mLiveWorkers.load(std::memory_order_relaxed) == 0;
 }
 
@@ -760,6 +844,9 @@ void JobListWait(FJobList* _List) {
   if (!_List) return;
   const UBOOL bRunsJobs = RunsJobsWhileWaiting();
   const FHelpingScope Helping(_List, bRunsJobs);
+  if (bRunsJobs && _List->mWaitedByHelper.load(std::memory_order_relaxed) == 0) {
+    _List->mWaitedByHelper.store(1, std::memory_order_relaxed);
+  }
   FJobRecord Job;
   UBOOL bCounted = FALSE;
   // When this wait ran its first job; 0 before.
@@ -827,8 +914,12 @@ void JobListUnregister(FJobList* _List) {
 }
 
 // _Claimed: GClaimBatch records, kept off the worker's stack, which is the jobs' scratch.
-DWORD WorkerThreadMain(FJobRecord* _Claimed) {
+DWORD WorkerThreadMain(FJobRecord* _Claimed, UBOOL _bSentry) {
   GIsPoolWorker = true;
+  // The sentry's watch: the placers' deferral count at its last look, and its quiet looks since.
+  UBOOL bWatching = FALSE;
+  uint32 SeenDeferrals = GPool.mWake.Deferrals();
+  int32 QuietLooks = 0;
   FDeferredCompletions Finished;
   // When this worker last ran out of work (0 while it has work), and whether the wait that ended
   // last (with work, or with a wake-up for work) was short.
@@ -868,11 +959,27 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
     // saves both the sleep and the placer's wake-up. Otherwise the worker sleeps at once.
     if (bLastWaitShort) {
       GPool.mWake.BeginSpin();
-      const UBOOL bWork = PollBriefly(GPollSpins, HasWorkOrStop);
+      const UBOOL bWork = PollBriefly(GWorkerPollSpins, HasWorkOrStop);
       GPool.mWake.EndSpin();
       if (bWork) continue;
     }
-    GPool.mWake.Sleep(HasWorkOrStop);
+    if (_bSentry && GPool.mWake.TakeSentryWanted()) {
+      bWatching = TRUE;
+      QuietLooks = 0;
+    }
+    // Placers leave jobs to the sentry only while it sleeps on watch: it is then bound to look
+    // at the ring within the while, and holds no job that could be waiting for theirs. It is
+    // disarmed again before it looks, so a placer that still saw it armed left work it then sees.
+    if (bWatching) GPool.mWake.SetSentryArmed(TRUE);
+    const UBOOL bWoken = GPool.mWake.Sleep(HasWorkOrStop, bWatching ? GSentryLookNanoseconds : 0);
+    if (bWatching) GPool.mWake.SetSentryArmed(FALSE);
+    if (!bWoken) {
+      const uint32 Deferrals = GPool.mWake.Deferrals();
+      QuietLooks = Deferrals == SeenDeferrals ? QuietLooks + 1 : 0;
+      SeenDeferrals = Deferrals;
+      if (QuietLooks >= GSentryQuietLooks) bWatching = FALSE;
+      continue;
+    }
     // Woken for work (another may take it): the wait is measured afresh from here.
     const double Woken = IdleClockSeconds();
     bLastWaitShort = Woken - IdleSince < GShortWaitSeconds;
@@ -882,10 +989,12 @@ DWORD WorkerThreadMain(FJobRecord* _Claimed) {
 
 class FPoolWorker : public FRunnable {
  public:
-  DWORD Run() override { return WorkerThreadMain(mClaimed); }
+  explicit FPoolWorker(UBOOL _bSentry) : mbSentry(_bSentry) {}
+  DWORD Run() override { return WorkerThreadMain(mClaimed, mbSentry); }
 
  private:
   FJobRecord mClaimed[GClaimBatch];
+  UBOOL mbSentry;
 };
 
 }  // namespace
@@ -986,6 +1095,7 @@ int32 WorkerPoolStart(int32 _Count) {
     GPool.mRegistry = nullptr;
   }
   GPool.mStop.store(0, std::memory_order_seq_cst);
+  GPool.mWake.SetSentryArmed(FALSE);
   GPool.bStarted = TRUE;
   GPool.mWorkerCount = 0;
   if (GThreadingSingleThreaded) return 1;
@@ -993,7 +1103,7 @@ int32 WorkerPoolStart(int32 _Count) {
   for (int32 Index = 0; Index < _Count; ++Index) {
     GPool.mLiveWorkers.fetch_add(1, std::memory_order_seq_cst);
     FRunnableThread* Thread =
-        FRunnableThread::Create(new FPoolWorker, nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
+        FRunnableThread::Create(new FPoolWorker(Index == 0), nullptr, FALSE, TRUE, WORKER_STACK_SIZE, TPri_Normal, 0);
     if (!Thread) {
       GPool.mLiveWorkers.fetch_sub(1, std::memory_order_seq_cst);
       break;

@@ -743,6 +743,46 @@ TEST_F(FWorkerPoolTest, ListsSubmittedToSleepingWorkersAlwaysComplete) {
   List.Release();
 }
 
+void CountAndSignalJob(FJobDesc* _Desc) {
+  ++ProbeOf(_Desc)->mRan;
+  (*_Desc->mNotifier)->Trigger();
+}
+
+// Jobs whose submitter waits only for their notifier, so that a worker alone can run them: each
+// round is placed at once after the last (a worker woken for it may not be back at the ring yet,
+// and no second one is woken then), or once the workers have fallen asleep. On a list the game
+// thread's waits have waited for, its jobs wake nobody while the sentry watches, and the sentry
+// must start them. A lost wake-up hangs a round.
+TEST_F(FWorkerPoolTest, JobsOnlyAWorkerRunsStartWhileAnotherIsOnItsWay) {
+  appSetGameThread();
+  struct FCase {
+    int32 mWorkers;
+    bool bListWaitedBefore;
+    int32 mRounds;
+  };
+  for (const FCase& Case : {FCase{1, false, 5000}, FCase{4, false, 5000}, FCase{1, true, 1000}, FCase{4, true, 1000}}) {
+    WorkerPoolStart(Case.mWorkers);
+    FJobListHandle List;
+    JobListCreate(&List, 1);
+    if (Case.bListWaitedBefore) List.Wait();
+    FProbe Probe;
+    FEvent Done(FALSE);
+    FEvent* DonePtr = &Done;
+    OnThisThreadWithinSeconds(120, "Rounds waited for through their notifier", [&] {
+      for (int32 Round = 0; Round < Case.mRounds; ++Round) {
+        if (Round % 3 == 2) std::this_thread::sleep_for(60us);
+        FJobDesc Desc = MakeJob(CountAndSignalJob, &Probe);
+        Desc.mNotifier = &DonePtr;
+        List.Submit(&Desc);
+        Done.Wait();
+      }
+    });
+    EXPECT_EQ(Probe.mRan, Case.mRounds) << Case.mWorkers << " workers, list waited before: " << Case.bListWaitedBefore;
+    List.Release();
+    WorkerPoolStop();
+  }
+}
+
 TEST_F(FWorkerPoolTest, ReleasedListsLeaveTheRegistry) {
   WorkerPoolStart(2);
   FJobListHandle First, Second, Third;

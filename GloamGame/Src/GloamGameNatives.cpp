@@ -55,6 +55,11 @@
 #include "Camera/GloamCameraModifiers.h"
 #include "Camera/GloamShakeSystem.h"
 #include "GloamFrustumChecker.h"
+#include "GloamFrustumCheckerRenderingComponent.h"
+#include "GloamInterpActor_Hero.h"
+#include "GloamSeqAct_EndVerozada.h"
+#include "GloamSeqAct_SE_EnterGame.h"
+#include "GloamGameEntrySubManager.h"
 #include "GloamHUD.h"
 #include "GloamFlameComponent.h"
 #include "GloamLightScatteringComponent.h"
@@ -70,7 +75,11 @@
 #include "GloamLocalizedCloudComponent.h"
 #include "GloamLocalizedCloudParticle.h"
 #include "GloamLocalizedCloudSpawner.h"
+#include "GloamFocusImpactPoint.h"
 #include "GloamFocusModeComponent.h"
+#include "GloamFocusModeSettings.h"
+#include "GloamSeqEvt_FocusMode.h"
+#include "GloamUIFocusModeComponent.h"
 #include "GloamHeroComponents.h"
 #include "GloamHeroSettings.h"
 #include "GloamSeqAct_Teleport.h"
@@ -130,6 +139,8 @@
 #include "Moves/Gloam3CGapJump.h"
 #include "Moves/Gloam3CCrossOver.h"
 #include "GloamPOIManager.h"
+#include "GloamSeqAct_AILatent.h"
+#include "GloamSeqAct_StartDormantDialogue.h"
 #include "Moves/Gloam3CPOIFocus.h"
 #include "Moves/Gloam3CRush.h"
 #include "Moves/Gloam3CSlide.h"
@@ -144,6 +155,7 @@
 #include "GloamWaypointDialog.h"
 #include "GloamNPCFaceFXComponent.h"
 #include "GSOQuestGiver.h"
+#include "GSOPickLockGameplayActor.h"
 #include "WaypointPatrol.h"
 #include "Moves/Gloam3CRopeMove.h"
 #include "GloamPawn.h"
@@ -311,17 +323,19 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamSentinelPoint>();
     P.Class<AGloamChallengeModeGameInfo>();
     P.Class<AGloamMenuGameInfo>();
-    P.Struct<FGloamSequenceMarker>();
-    P.Struct<FGloamSequenceAnimEntry>();
     P.Class<UGloamSequenceAnimInfo>();
     P.Class<UGloamSequenceAnimInfoFactory>();
     P.Class<UGloamCheckpointedManagerInterface>();
     P.Class<UGloamManager>();
+    P.Class<UGloamGameEntrySubManager>();
     P.Class<UGloamChaseManager>();
-    P.Class<UGloamPOISettings>();
+    P.Class<UGloamPOIConfig>();
     P.Class<UGloamPOIDepthOfField>();
     P.Class<AGloamPointOfInterest>();
     P.Class<UGloamPOIManager>();
+    P.Class<UGloamAIInitializedActorInterface>();
+    P.Class<UGloamSeqAct_AILatent>();
+    P.Class<UGloamSeqAct_StartDormantDialogue>();
     P.Struct<FVerozadaParameters>();
     P.Struct<FPickpocketStep>();
     P.Struct<FFocusCombatPartner>();
@@ -362,7 +376,11 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamNPCFaceFXComponent>();
     P.Class<UGloamBarkRequestListenerInterface>();
     P.Class<UGloamAIBarkRequest>();
+    P.Class<UGloamGiverInteraction>();
     P.Class<AGSOQuestGiver>();
+    P.Class<AGSOPrefabActor>();
+    P.Class<AGSOPickLockGameplayActor>();
+    P.Class<UGloamSmartObjectAnimListener>();
     P.Class<UGloamSeqAct_NPCAnim_FreeTargetting>();
     P.Class<UGloamSeqAct_NPCAnim_Feedback>();
     P.Class<UGloamGameplayEventsWriter>();
@@ -532,6 +550,7 @@ void RegisterGloamGameNatives() {
     // HUD and level-script checkers.
     P.Class<UGloamDebugDrawComponent>();
     P.Class<UGloamSeqEvt_FrustumCheck>();
+    P.Class<UGloamFrustumCheckerRenderingComponent>();
     P.Class<AGloamFrustumChecker>();
     // Game modes.
     P.Class<UGloamChallengeModeManager>();
@@ -635,6 +654,13 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqEvt_VNTrigger>();
     P.Class<UGloamSeqEvt_CrossOverTrigger>();
     P.Class<UGloamSeqEvt_POIFocused>();
+    P.Class<UGloamSeqEvt_FocusModeBase>();
+    P.Class<UDEPRECATED_GloamSeqEvt_FocusModeChanged>();
+    P.Class<UGloamSeqEvt_FocusModeCombat>();
+    P.Class<UGloamSeqEvt_FocusModeLockpick>();
+    P.Class<UGloamSeqEvt_FocusModePickpocket>();
+    P.Class<UGloamSeqEvt_FocusModeTheEye>();
+    P.Class<UGloamSeqEvt_FocusModeMarksman>();
     P.Class<AGloamCrumblingElement>();
     P.Class<UGloamAimConeSettings>();
     P.Class<UGloamSOTargetingSettings>();
@@ -676,6 +702,15 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamHandWallTargetingSettings>();
     P.Class<UGloamAnimNodeHIKReachHands>();
     P.Class<UGloamDreskHandsComponent>();
+    P.Class<UGloamFocusModeSettings>();
+    P.Class<UGloamNPCFocusPointSettings>();
+    P.Class<UGloamBoneNameList>();
+    P.Class<UGloamUIWorldPositioningSettings>();
+    P.Class<UGloamStimulusLocator>();
+    P.Class<UGloamFocusImpactPoint>();
+    P.Class<UGloamUIFocusImpactPoint>();
+    P.Class<UGloamUIFocusModeComponent>();
+    P.Class<UGloamUIMarksmanCrosshairs>();
     P.Class<UGloamFocusModeComponent>();
     P.Class<UGloamCloakEffectSettings>();
     P.Class<UGloamCloakLightLayerSettings>();
@@ -749,6 +784,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamActionMapStatus>();
     // Objectives.
     P.Struct<FGloamTrackedObjective>();
+    P.Class<UGloamObjectiveBase>();
     P.Class<UGloamObjective>();
     P.Class<UGloamObjectiveManager>();
     P.Class<UGloamObjectiveList>();
@@ -808,6 +844,9 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
     P.Class<UGloamSeqAct_Persistency>();
     P.Class<UGloamSeqAct_PersistencyReset>();
+    P.Class<UGloamSeqAct_EndVerozada>();
+    P.Class<UGloamSeqAct_SE_EnterGame>();
+    P.Class<AGloamInterpActor_Hero>();
     P.Class<UGloamSeqAct_SetHeroVariation>();
     P.Class<UGloamSmartObjectTickManager>();
     P.Class<UGloamSeqAct_BenchmarkFlyThrough>();
@@ -849,5 +888,6 @@ void RegisterGloamGameNatives() {
     RegisterHeroLightEnvironment();
     RegisterFallUpgradeQuery();
     RegisterGuidanceRefresh();
+    RegisterSmartObjectPlacement();
   }
 }

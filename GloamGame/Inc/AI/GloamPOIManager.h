@@ -1,18 +1,22 @@
-// The level's points of interest and the choice of the one the hero's focus turns to: the POIs
-// register here, FindBestPOI picks the focusable one nearest the hero's view, and the focus move
-// keeps the current and the candidate POI here with the POI tuning and depth-of-field settings.
+// The level's points of interest: script registers them here by path and class (so that a POI of
+// an unloaded level stays known and comes back with its level), each frame the manager picks the
+// nearest one the camera sees and keeps the HUD's contextual action in step with it, and the
+// hero's focus move reads the POI it presents, its related actors and the POI tuning here.
 #pragma once
 
+#include "GloamManager.h"
+#include "GloamObjectPathReference.h"
 #include "UnActor.h"
 #include "UnArray.h"
-#include "UnObject.h"
+#include "UnMap.h"
+#include "UnTick.h"
 
 class AGloamPawn_Hero;
 class UCurve;
 
 // The POI focus tuning (angles in degrees, times in seconds, lengths in world units).
-class UGloamPOISettings : public UObject {
-  DECLARE_CLASS(UGloamPOISettings, UObject, CLASS_Config, GloamGame)
+class UGloamPOIConfig : public UObject {
+  DECLARE_CLASS(UGloamPOIConfig, UObject, CLASS_Config, GloamGame)
 
 public:
   // The look turn lasts sqrt(distance in rotator units) / divisor, by pitch and by yaw.
@@ -20,8 +24,9 @@ public:
   FLOAT YawLookDivisor = 40.f;
   // Only a POI within this yaw of the hero's turns the view with a blend.
   FLOAT YawWindow = 90.f;
-  FLOAT FocusDelay = 0.2f;
+  // The look-at blend, then the delay before it starts.
   FLOAT BlendInTime = 0.5f;
+  FLOAT FocusDelay = 0.2f;
   FLOAT ReleaseTime = 0.5f;
   // The depth of field's margin around the related actors and its least focus range.
   FLOAT DOFMargin = 50.f;
@@ -43,7 +48,8 @@ public:
   FLOAT FarValue = 1.f;
 };
 
-// A point of interest placed in a level.
+// A point of interest placed in a level. It registers itself when play begins (as a level's script
+// would) with its contextual action and the actors that belong to it.
 class AGloamPointOfInterest : public AActor {
   DECLARE_CLASS(AGloamPointOfInterest, AActor, 0, GloamGame)
 
@@ -52,31 +58,63 @@ public:
   UBOOL bTargetable = TRUE;
   // Extra points the debug display marks.
   TArray<FVector> Points;
+  // The contextual action the HUD offers while this POI is the nearest one (None: none).
+  FName mActionName;
+  TArray<AActor*> mRelatedActors;
 
+  void PostBeginPlay() override;
   // The focus flag from the POI's own conditions (nothing here beyond the flag).
   virtual void RefreshFocusFlag() {}
   virtual UBOOL IsFocusable() const { return bFocusable; }
 };
 
-class UGloamPOIManager : public UObject {
-  DECLARE_CLASS(UGloamPOIManager, UObject, 0, GloamGame)
+// A POI is known by its path and class.
+typedef FGloamObjectPathReference FGloamPOIKey;
+
+struct FGloamPOIEntry {
+  FGloamPOIKey mKey;
+  // The actors linked to the POI, in registration order.
+  TArray<FGloamPOIKey> mRelated;
+  FName mActionName;
+};
+
+class UGloamPOIManager : public UGloamManager, public FTickableObject {
+  DECLARE_CLASS(UGloamPOIManager, UGloamManager, 0, GloamGame)
 
 public:
+  NOT_REFLECTED TMap<FGloamPOIKey, FGloamPOIEntry> mRegistry;
+  // The POI the last update chose; null when none.
+  AActor* mNearestPOI = nullptr;
+  // The POI the focus presents (the focus move sets it) and the one script selected.
   AActor* CurrentPOI = nullptr;
   AActor* CandidatePOI = nullptr;
   // Null: no depth of field.
   UGloamPOIDepthOfField* DepthOfField = nullptr;
   // Null: the class defaults.
-  UGloamPOISettings* Settings = nullptr;
-  TArray<AActor*> POIs;
-  // What the depth of field keeps sharp around the current POI.
-  TArray<AActor*> RelatedActors;
+  UGloamPOIConfig* Settings = nullptr;
 
-  void RegisterPOI(AActor* _POI) {
-    if (_POI) POIs.AddUniqueItem(_POI);
-  }
-  void UnregisterPOI(AActor* _POI) { POIs.RemoveItem(_POI); }
-  const UGloamPOISettings* GetSettings() const;
+  virtual void RegisterPOI(AActor* _POI, FName _ActionName, const TArray<AActor*>& _Related);
+  void RegisterPOI(AActor* _POI) { RegisterPOI(_POI, NAME_None, TArray<AActor*>()); }
+  virtual void UnregisterPOI(AActor* _POI);
+  // Only a registered POI becomes the selected one.
+  virtual void SetSelectedPOI(AActor* _POI);
+  virtual INT GetPOICount() const { return mRegistry.Num(); }
+  // Forgets the POIs whose key no longer resolves.
+  virtual void PurgeUnresolvedPOIs();
+  // A map change is when POIs of levels that went stop resolving for good.
+  void PostCommitMapChange() override { PurgeUnresolvedPOIs(); }
+  const FGloamPOIEntry* FindEntry(const AActor* _POI) const;
+
+  // The presented POI first, then its related actors that resolve, each once.
+  void GetPresentedPOIActors(TArray<AActor*>& _Out) const;
+  // The nearest registered POI within the camera's vertical limit that no world geometry hides
+  // from the camera.
+  void UpdateNearestPOI(AGloamPawn_Hero* _Hero);
+
+  void Tick(FLOAT _DeltaSeconds) override;
+  UBOOL IsTickable() const override { return !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed) && !IsTemplate(); }
+
+  const UGloamPOIConfig* GetSettings() const;
   // The focusable POI in front of the hero's view that is nearest its centre; null when none.
   AActor* FindBestPOI(const AGloamPawn_Hero* _Hero) const;
 };

@@ -1,5 +1,5 @@
 // Small operations of the animation layer: the game's per-sequence animation data and the queries
-// on one entry, a sequence's root motion between two times, an oriented box from two points, a
+// on one record, a sequence's root motion between two times, an oriented box from two points, a
 // value split into two clamped shares, a sort order on a record's third float, and walks of a
 // tree's children.
 #pragma once
@@ -15,18 +15,19 @@ struct FAnimChildLink;
 struct FAnimNodeConst;
 struct FAnimTreeTemplate;
 
-// The entry of the sequence in the game info its set refers to; null for a null sequence, a set
-// without a game info, or a sequence the info has no entry for.
-const FGloamSequenceAnimEntry* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence);
-FLOAT GetDisplacement2D(const FGloamSequenceAnimEntry& _Entry);
-FLOAT GetMarkerDistance2D(const FGloamSequenceMarker& _Marker);
-// The first marker of that id, in order; FALSE when none has it.
-UBOOL FindMarkerAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom);
-// The first marker of that id relative to the entry's reference: rotation reference times the
-// marker's conjugate, translation reference minus the marker's (not rotated).
-UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom);
-// The first marker's value of that id; -1 when none has it.
-FLOAT FindMarkerValue(const FGloamSequenceAnimEntry& _Entry, BYTE _Id);
+// The record of the sequence in the game info its set refers to; null for a null sequence, a set
+// without a game info, or a sequence the info has no record for.
+const FGloamSequenceAnimRecord* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence);
+// The horizontal length of the record's root displacement (its third transform's translation).
+FLOAT GetDisplacement2D(const FGloamSequenceAnimRecord& _Record);
+FLOAT GetMarkerDistance2D(const FGloamSequenceAnimMarker& _Marker);
+// The first marker of that kind, in order; FALSE when none has it.
+UBOOL FindMarkerAtom(const FGloamSequenceAnimRecord& _Record, INT _Kind, FBoneAtom& _OutAtom);
+// The first marker of that kind relative to the record's reference (its first transform): rotation
+// reference times the marker's conjugate, translation reference minus the marker's (not rotated).
+UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimRecord& _Record, INT _Kind, FBoneAtom& _OutAtom);
+// The first marker's time of that kind; -1 when none has it.
+FLOAT FindMarkerValue(const FGloamSequenceAnimRecord& _Record, INT _Kind);
 
 // The root track's motion between two times of the sequence; an interval that wraps over the end
 // (start after end) adds the motion to the end and from the start. FALSE, leaving the identity,

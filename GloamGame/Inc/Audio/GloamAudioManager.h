@@ -43,4 +43,15 @@ public:
   // Posts the no-surface sound through the game's audio device, when there is one and the event is
   // set.
   virtual void PlayNoSurfaceSound();
+
+  // The focus mode's sounds (any may be none) and the audio mode it holds while on.
+  UAkEvent* mFocusOnEvent = nullptr;
+  UAkEvent* mFocusOffEvent = nullptr;
+  UAkEvent* mImpactChoiceEvent = nullptr;
+  UAkEvent* mImpactFeedbackEvent = nullptr;
+  UAkEvent* mImpactRefusedEvent = nullptr;
+  enum : INT { AUDIOMODE_None = 0, AUDIOMODE_Focus = 7 };
+  INT mAudioMode = AUDIOMODE_None;
+  void EnterAudioMode(INT _Mode) { mAudioMode = _Mode; }
+  void LeaveAudioMode() { mAudioMode = AUDIOMODE_None; }
 };

@@ -6,6 +6,8 @@
 #include "BlendedValues.h"
 #include "Camera/GloamCameraBehavior.h"
 
+class AActor;
+class FMatrix;
 class UGloamCameraModifier_EventSettings;
 class UGloamShakeEvent;
 
@@ -131,7 +133,25 @@ public:
   void ComputeRotation(FRotator& _OutRotation) override;
 };
 
-// The lock-pick view; its own eye, rotation and FOV belong to the lock picking.
+// The lock-picking view: the eye sits on the camera bone of the lock-picking mesh, exactly, and
+// looks the bone's way, whatever the hero does.
 class UGloamCameraLockpick : public UGloamCameraFirstPerson {
-  DECLARE_CLASS(UGloamCameraLockpick, UGloamCameraFirstPerson, 0, GloamGame)
+  DECLARE_CLASS(UGloamCameraLockpick, UGloamCameraFirstPerson, CLASS_Config, GloamGame)
+
+public:
+  // The actor that carries the lock-picking mesh (the lock picking sets it).
+  AActor* mLockpickObject = nullptr;
+
+  // The lock-pick object's skeletal mesh; null without one.
+  USkeletalMeshComponent* GetMesh() const override;
+  void ComputeEyeLocation(const FRotator& _Rotation, FVector& _OutLocation, FLOAT _BackOffset) override;
+  void ComputeRotation(FRotator& _OutRotation) override;
+
+private:
+  // The camera bone's world transform on the current mesh; FALSE without a mesh or the bone.
+  UBOOL GetCameraBone(FMatrix& _OutBone) const;
 };
+
+// The view rotation of a camera bone: the bone's Z, -X and -Y axes as the view's, the pitch and
+// roll negated and the yaw turned half a turn (wrapped into the signed 16-bit range).
+FRotator GetLockpickViewRotation(const FMatrix& _Bone);

@@ -45,6 +45,7 @@ class UGloamSoundManager;
 class UGloamSoundPropagation;
 class UGloamUIComponentManager;
 class UGloamVerozadaManager;
+class UGloamGameEntrySubManager;
 class UGloamActionMapManager;
 class UStaticMesh;
 struct FActorRecordSnapshot;
@@ -119,6 +120,8 @@ public:
   UGloamPOIManager* POIManager = nullptr;
   // The verozadas, with the death kind in its slot 1.
   UGloamVerozadaManager* VerozadaManager = nullptr;
+  // Takes the player into the game proper; set by the game flow that owns it.
+  UGloamGameEntrySubManager* GameEntrySubManager = nullptr;
   UGloamInventoryItemDatabase* ItemDatabase = nullptr;
   UGloamInventorySystem* FocusUpgradeInventory = nullptr;
   // The gear upgrades and the plain items.
@@ -133,6 +136,8 @@ public:
   UGloamGameplayEventsWriter* GameplayEventsWriter = nullptr;
   // The running game's difficulty and custom options; made with the other managers.
   UGloamDifficultyManager* DifficultyManager = nullptr;
+  // The hero whose focus mode runs (its focus component records it when it starts).
+  AActor* FocusHero = nullptr;
   BITFIELD bSkipUpgradeInventories : 1 = 0;
   BITFIELD bCheckpointStateFlag : 1 = 0;
   // The game's switches: GAMEFLAG_PhysicsPush lets the hero push smart objects resting on what it

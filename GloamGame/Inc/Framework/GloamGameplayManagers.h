@@ -37,20 +37,27 @@ public:
   BITFIELD mbTeleportInProgress : 1 = 0;
   // The pawn being moved.
   APawn* mPawn = nullptr;
-  // The shortcut the hero was last sent to; null after a teleport to a bare location.
+  // The shortcut being travelled to; null for a teleport to a bare location.
   AActor* mCurrentShortcut = nullptr;
+  FVector mDestination;
+  // Seconds since the teleport started.
+  FLOAT mWaited = 0.f;
 
   // Neither a checkpoint load nor a map change keeps a teleport under way.
   void PreLoadCheckpoint() override { ResetTeleport(); }
   void PreCommitMapChange() override { ResetTeleport(); }
   void ResetTeleport();
-  void Tick(FLOAT /*_DeltaSeconds*/) override {}
+  // Once a second has passed and every level that should be in is loaded, the pawn walks again.
+  void Tick(FLOAT _DeltaSeconds) override;
   UBOOL IsTickable() const override { return mbTeleportInProgress && !HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed); }
 
-  // Makes the actor the current shortcut and teleports the hero to its location and rotation.
-  void TeleportToShortcut(AActor* _Shortcut, APawn* _Hero);
-  // Forgets the current shortcut and teleports the hero to the location with zero rotation.
-  void TeleportToLocation(const FVector& _Location, APawn* _Hero);
+  // Makes the actor the current shortcut and teleports the pawn to its location and rotation.
+  void TeleportToShortcut(AActor* _Shortcut, APawn* _Pawn);
+  // Forgets the current shortcut and teleports the pawn.
+  void TeleportToLocation(const FVector& _Location, const FRotator& _Rotation, APawn* _Pawn);
+  // Freezes and moves the pawn, drops the levels level scripting streamed in and collects them,
+  // fires a live shortcut's events and resets the persistency; the tick finishes the move.
+  void Teleport(const FVector& _Location, const FRotator& _Rotation, APawn* _Pawn);
 };
 
 class UGloamGameplayEventsWriter : public UObject {

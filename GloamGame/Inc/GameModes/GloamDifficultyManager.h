@@ -20,6 +20,8 @@ class UGloamDifficultyManager : public UObject {
 
 public:
   FGloamDifficultyOption mCustomOptions[DIFFICULTYOPTION_Count];
+  // The running game's difficulty level, 0 the first.
+  INT mDifficultyIndex = 0;
 
   // FALSE for an option number outside the table.
   UBOOL IsCustomOptionOn(INT _Option) const;

@@ -10,17 +10,24 @@ class UGloamLockPickAudioSettings;
 class UGloamPickPocketAudioSettings;
 
 // One lock's tuning, found by its id.
+// The range a lock's target values are drawn in.
+struct FGSOPicklockRange {
+  FLOAT mMin = 0.f;
+  FLOAT mMax = 0.f;
+};
+DECLARE_STRUCT(FGSOPicklockRange)
+
 struct FGSOPicklockSetting {
   FName mId;
   BITFIELD mUseRandomTargets : 1 = 0;
-  FLOAT mRangeA = 0.f;
-  FLOAT mRangeB = 0.f;
+  FGSOPicklockRange mRangeA;
+  FGSOPicklockRange mRangeB;
   TArray<FLOAT> mTargetAngles;
   TArray<FLOAT> mTargetValuesB;
   TArray<FLOAT> mTargetValuesA;
   FLOAT mMinAngleSeparation = 0.f;
   TArray<FLOAT> mTargetValuesC;
-  FLOAT mRangeC = 0.f;
+  FGSOPicklockRange mRangeC;
   INT mTumblerCount = 0;
   INT mAttemptCount = 0;
 };
@@ -58,4 +65,22 @@ class UGSOGameplaySettingsPickPocket : public UObject {
 
 public:
   UGloamPickPocketAudioSettings* mAudioSettings = nullptr;
+};
+
+// How the hero throws what he carries.
+class UGSOGameplaySettingsThrow : public UObject {
+  DECLARE_CLASS(UGSOGameplaySettingsThrow, UObject, CLASS_Config, GloamGame)
+
+public:
+  // Degrees added to the pitch of the hero's view.
+  FLOAT mLaunchAngle = 15.f;
+  FLOAT mSpeed = 900.f;
+  // Stored on the throw's frame at its start; the launch does not use it.
+  FLOAT mStartValue = 0.f;
+  FLOAT mSpinFactor = 1.f;
+  // How far along its arc the aiming display predicts the throw.
+  FLOAT mPredictionDistance = 3000.f;
+  FLOAT mGravityScale = 1.f;
+  // Seconds the analog throw input must be off full before the release is offered.
+  FLOAT mSwapDelay = 0.2f;
 };

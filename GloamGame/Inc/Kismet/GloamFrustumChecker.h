@@ -41,6 +41,12 @@ public:
   // Seconds of continuous visibility so far.
   FLOAT TimeInView = 0.f;
 
+  // Its cone in editor and debug views (GloamFrustumCheckerRenderingComponent.h).
+  class UGloamFrustumCheckerRenderingComponent* mRenderingComponent = nullptr;
+  AGloamFrustumChecker();
+  // Its cone is drawn while it is not hidden, and always in the editor.
+  UBOOL WantsConeDrawn() const;
+
   // The check below, instead of the actor's own tick; always TRUE.
   UBOOL Tick(FLOAT DeltaSeconds, ELevelTick TickType) override;
   // Each fires its events once per change (nothing while already in / out of view).

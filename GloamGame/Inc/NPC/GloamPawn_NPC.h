@@ -32,6 +32,7 @@ public:
 class UGloamAIEventStimulus;
 class UGloamNPCAnimComponent;
 class UGloamNPCFocusComponent;
+class UGloamFocusImpactPoint;
 class AGloamPawn_NPC;
 
 // Hears when the NPC's animation releases the projectile it throws or shoots.
@@ -266,6 +267,32 @@ public:
   virtual INT GetLostMemberValue() const { return mNPCKind; }
   // A death while patrolling is reported to its patrol before the engine's own handling.
   void Died(AController* _Killer, const FVector& _HitLocation) override;
+
+  // -- The hero's focus -------------------------------------------------------------------------------
+  enum : DWORD {
+    // Bit of mStateFlags: the full focus-target test takes it.
+    NPCSTATE_FocusTargetable = 1u << 10,
+  };
+  enum : DWORD {
+    // Bit of mFocusFlags: it is one of the hero's focus targets (its marker is on the focus HUD).
+    NPCFOCUS_FocusTarget = 1u << 5,
+  };
+  // Its focus impact points, in their order.
+  TArray<UGloamFocusImpactPoint*> mImpactPoints;
+  DWORD mFocusFlags = 0;
+  // The focus-target tests: each true keeps it from being a focus target (the second and third
+  // only in the full test).
+  virtual UBOOL IsExcludedFromFocus() const { return IsDead(); }
+  virtual UBOOL IsFocusTargetingSuspended() const { return GetTakedownState() != 0; }
+  virtual UBOOL IsFocusTargetingHeld() const { return mbHeldByHero || mbBeingDragged; }
+  // The behaviour state its AI runs; 12 and 24 rule out focus targeting.
+  virtual INT GetBehaviorState() const { return mAIStateValue; }
+  // Sets or clears the focus-target mark; a change adds or removes its focus HUD marker.
+  void SetFocusTargetMark(UBOOL _bOn);
+  UBOOL IsFocusTargetMarked() const { return (mFocusFlags & NPCFOCUS_FocusTarget) != 0; }
+  // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
+  UObject* mPendingDormantDialogue = nullptr;
+  UObject* mDormantDialogue = nullptr;
 };
 
 // The monster NPCs: they notice the hero's presence while it is in focus mode.

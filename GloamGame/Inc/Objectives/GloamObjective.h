@@ -2,10 +2,12 @@
 // (objectives of their own) and, for a side quest, the journal entry that shows it.
 #pragma once
 
+#include "GloamObjectPathReference.h"
 #include "UnArray.h"
 #include "UnHook.h"
 #include "UnObject.h"
 
+class AActor;
 class UGloamObjective;
 
 // The tracked states of an objective.
@@ -16,11 +18,24 @@ enum EGloamObjectiveState : INT {
   GLOAMOBJ_NotRegistered = 4,
 };
 
-class UGloamObjective : public UObject {
-  DECLARE_CLASS(UGloamObjective, UObject, 0, GloamGame)
+// What objectives and goals share: their child objectives, and the world actors they point at.
+class UGloamObjectiveBase : public UObject {
+  DECLARE_CLASS(UGloamObjectiveBase, UObject, 0, GloamGame)
 
 public:
+  // The child objectives, in order.
   TArray<UGloamObjective*> mGoals;
+
+  // Appends the live actors the objective's tracked record points at, in order (duplicates kept),
+  // then, when recursive, those of its child objectives; an objective that is not active in the
+  // current game collects nothing and does not recurse.
+  void CollectTargets(TArray<AActor*>& _Out, UBOOL _bRecursive) const;
+};
+
+class UGloamObjective : public UGloamObjectiveBase {
+  DECLARE_CLASS(UGloamObjective, UGloamObjectiveBase, 0, GloamGame)
+
+public:
   // The side-quest journal entry this objective belongs to, if any.
   UGloamObjective* mJournalEntry = nullptr;
   // Bit 0: highlighted while an update notification about it runs.
@@ -46,6 +61,9 @@ public:
 struct FGloamTrackedObjective {
   UGloamObjective* mObjective = nullptr;
   INT mState = GLOAMOBJ_InProgress;
+  // The world actors the objective points at (its HUD markers), by path so that they outlive
+  // their levels.
+  NOT_REFLECTED TArray<FGloamObjectPathReference> mTargets;
 };
 DECLARE_STRUCT(FGloamTrackedObjective)
 
@@ -60,6 +78,8 @@ public:
   void SetObjectiveState(UGloamObjective* _Objective, INT _State);
   // The tracked state, or GLOAMOBJ_NotRegistered.
   INT GetObjectiveState(const UGloamObjective* _Objective) const;
+  // The objective's record; null when it is not tracked.
+  const FGloamTrackedObjective* FindRecord(const UGloamObjective* _Objective) const;
   // Tracks the objective in progress unless it is tracked already.
   void RegisterObjective(UGloamObjective* _Objective);
   // Whether the focus ability may be taught now (the focus tutorial waits for it).

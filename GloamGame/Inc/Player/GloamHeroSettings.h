@@ -69,6 +69,8 @@ public:
   DWORD mFallFlags = 0;
   // A drop deeper than this below the feet is a fall.
   FLOAT mLedgeFallHeight = 60.f;
+  // How far below the feet the world must be clear before the hero may enter his fall.
+  FLOAT mGroundProbeDistance = 40.f;
 };
 
 // The hero's 3C move values that the posture code reads.

@@ -235,6 +235,8 @@ public:
   // The streaming level the hero waits for before it is placed (None: those whose volumes hold
   // it); cleared once it is placed.
   FName mRequiredLevelName;
+  // The contextual action of the point of interest in view (None: none); the POI manager keeps it.
+  FName mPOIActionName;
   BYTE mDragMode = 0;
   // Factor on the maximum speed while HEROFLAG_SpeedScaleActive is set.
   FLOAT mSpeedScale = 1.f;
@@ -727,6 +729,8 @@ public:
   // How well the player aims at the point: 0 when hidden from the camera or off screen, else the
   // distance term (below 0.5) plus the screen term (0.5 at the centre).
   FLOAT GetAimScore(const FVector& _Point, FLOAT _NearDistance, FLOAT _FarDistance) const;
+  // Nothing of the world lies within the fall settings' ground-probe distance below the feet.
+  UBOOL HasGroundClearance() const;
 
   // -- Traversal (GloamHeroTraversal.cpp) -----------------------------------------------------
   // From the origin along the current edge, the way the direction points, by the distance, and

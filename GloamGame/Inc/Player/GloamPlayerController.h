@@ -20,6 +20,8 @@ class USeqAct_Checkpoint;
 
 // Bits of AGloamPlayerController::mControllerFlags.
 inline constexpr DWORD PCFLAG_FollowViewTarget = 1u << 0;
+// Set while the hero holds an object to throw.
+inline constexpr DWORD PCFLAG_HoldingThrowable = 1u << 2;
 inline constexpr DWORD PCFLAG_CheckpointAtActor = 1u << 8;
 inline constexpr DWORD PCFLAG_FrameByFrame = 1u << 12;
 inline constexpr DWORD PCFLAG_FrameStepPending = 1u << 13;

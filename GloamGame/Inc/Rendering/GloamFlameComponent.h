@@ -8,6 +8,7 @@
 #include "RenderingThread.h"
 #include "UnMaterial.h"
 #include "UnPrimitiveComponent.h"
+#include "UnScript.h"
 #include "UnSceneProxy.h"
 #include "UnVertexFactory.h"
 
@@ -63,6 +64,9 @@ public:
   FVector LaggedLocation;
   // Made with the first proxy and kept across proxies.
   NOT_REFLECTED FGloamFlameRenderData* FlameRenderData = nullptr;
+
+  // Effect groups switch the flame on and off through its script.
+  SCRIPT_EVENT(void, SetEnabled, (UBOOL bEnabled))
 
   void Tick(FLOAT DeltaSeconds) override;
   void UpdateBounds() override;

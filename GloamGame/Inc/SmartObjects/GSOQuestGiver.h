@@ -9,6 +9,7 @@
 #include "GloamBarkParams.h"
 #include "GloamSmartObject.h"
 #include "UIMenuMessageReceiver.h"
+#include "Data/GSOValidationMessage.h"
 
 class UGloamAnimNodeHIKLookAt;
 class UGloamNPCFaceFXComponent;
@@ -25,6 +26,25 @@ public:
 
 // The head's aim on the hero: his head bone, raised to the eyes.
 inline const FVector GSOQuestGiverLookAtOffset(11.8156f, 0.f, 6.17908f);
+
+class AGSOQuestGiver;
+
+// What a giver interaction is started and stopped with.
+struct FGloamGiverContext {
+  AGSOQuestGiver* mQuestGiver = nullptr;
+  // The quest giver as its message receiver; null without one.
+  BroadcastReceiver* mReceiver = nullptr;
+};
+
+// The object that runs a quest giver's interaction; the script class assigned to the giver says
+// what starting and stopping do.
+class UGloamGiverInteraction : public UObject {
+  DECLARE_CLASS(UGloamGiverInteraction, UObject, 0, GloamGame)
+
+public:
+  virtual void StartInteraction(const FGloamGiverContext& _Context, INT _Value);
+  virtual void StopInteraction(const FGloamGiverContext& _Context);
+};
 
 class AGSOQuestGiver : public AGloamSmartObject,
                        public IGloamBarkRequesterInterface,
@@ -59,6 +79,23 @@ public:
 
   // -- Smart-object start of play ------------------------------------------------------------------
   void OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) override;
+
+  // -- Its giver configuration and interaction -----------------------------------------------------
+  // Assigned by the giver's script data.
+  UGloamGiverInteraction* GiverInteraction = nullptr;
+  // The smart object's rules, then: a giver needs a giver configuration-data instance.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // Its giver instances of the configuration data of that class (any class when null), each once;
+  // configuration data without an instance class stand for themselves unless _bInstancesOnly.
+  // Once in play with a valid construction, from its system component's lists; else from its
+  // definition's and its own.
+  void CollectGiverInstances(UClass* _ConfigClass, TArray<UGSOConfigDataGiverBaseInstance*>& _OutInstances,
+                             UBOOL _bInstancesOnly);
+  // Starts (with the value 0) or stops its giver interaction.
+  void SetGiverInteractionActive(UBOOL _bActive);
+  FGloamGiverContext MakeGiverContext();
+  // An interaction never outlives the components: it is stopped after the smart object's clear-out.
+  void ClearComponents() override;
 
   // -- IGloamBarkRequesterInterface ----------------------------------------------------------------
   UObject* GetBarkRequesterObject() override { return this; }

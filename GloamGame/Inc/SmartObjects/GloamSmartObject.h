@@ -20,6 +20,7 @@ class UGSOConfigData;
 class UGSOConfigDataInstance;
 class UGSOInteractionSlot;
 class UTexture;
+struct FGSOValidationMessage;
 
 // One component of the object's definition.
 struct FGloamSOComponentEntry {
@@ -76,6 +77,8 @@ enum : DWORD { SORECORD_Hidden = 0x1 };
 
 // The object's own flag word (mSmartObjectFlags).
 enum : DWORD {
+  // It stays out of the navigation-room registration.
+  SOF_SkipRoomRegistration = 0x4,
   // Its definition's shared flag (GSOSHARED_ObjectFlag).
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
@@ -133,6 +136,13 @@ public:
   virtual UBOOL ShouldAttractProjectile() const { return mbAttractsProjectiles; }
 
   // -- Engine hooks -----------------------------------------------------------------------------
+  // Its identifier; none for a class default object or an archetype, or anything inside one.
+  FGuid* GetActorGuid();
+  FGuid* GetGuid() override { return GetActorGuid(); }
+  // Kept out of the navigation rooms while SOF_SkipRoomRegistration is set.
+  UBOOL IsRoomRegistrationSkipped() const override { return (mSmartObjectFlags & SOF_SkipRoomRegistration) != 0; }
+  // Its own editor rules, appended to _Messages; kinds add theirs after them.
+  virtual void Validate(TArray<FGSOValidationMessage>& _Messages);
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
   void BeginDestroy() override;
   // The cooker builds the definition instance ahead of time ("bCookSmartObjects").
@@ -161,6 +171,18 @@ public:
   UBOOL IsInteractible(FName _Group) override;
   void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
   UPrimitiveComponent* GetMainMesh() override;
+  // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
+  // FALSE, the object left where it is, when that mesh has no such socket.
+  UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);
+  UPrimitiveComponent* GetMesh(FName _DescriptorName) override;
+  // The component its list holds under that descriptor name; null when none.
+  UActorComponent* FindComponentByName(FName _DescriptorName) const;
+  // Pooled particle components its effects play, by key (run-time only).
+  NOT_REFLECTED TArray<FName> mPooledParticleKeys;
+  NOT_REFLECTED TArray<class UParticleSystemComponent*> mPooledParticles;
+  void RegisterPooledParticle(FName _Key, class UParticleSystemComponent* _Component);
+  class UParticleSystemComponent* FindPooledParticle(FName _Key) const;
+  void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
   void SetSOTickingPolicy(UBOOL _bTick) override;
@@ -176,6 +198,8 @@ public:
   UObject* GetImplementor() override { return this; }
   // Its system component's; null without one.
   UGSOConfigDataGlobal* FindConfigDataGlobal(FName _Group) override;
+  // The level-script events placed on it, appended in order.
+  void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
   // One user at a time: a reservation is a ticket that the slot's later calls must show.
   UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
   QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
@@ -214,6 +238,9 @@ public:
   // template): missing ones are made, those that match nothing go. The package is marked dirty
   // when the list changed.
   void SynchronizeConfigDataInstances();
+  // Copies of the instances it holds of another object (the content it was placed from), owned
+  // by itself.
+  void TakeOwnConfigDataInstances();
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
@@ -272,3 +299,7 @@ class UGloamSmartObjectUse : public UObject {
 public:
   INT mState = 0;
 };
+
+// Once at start-up: smart objects placed from a level's content take their own instances, their
+// actor references following to the placed actors.
+void RegisterSmartObjectPlacement();

@@ -4,6 +4,7 @@
 
 #include "UnArray.h"
 #include "UnName.h"
+#include "UnVector.h"
 
 class UObject;
 
@@ -53,4 +54,36 @@ struct FGloamSmartObjectEvent {
   virtual void ReportReferencedObjects(TArray<UObject*>& _Out) const {
     if (mSource) _Out.AddItem(mSource);
   }
+};
+
+// The kinds GetEventKind answers for the events that carry a place.
+enum : INT {
+  SOEVENTKIND_Hit = 2,
+  SOEVENTKIND_PhysicReaction = 3,
+};
+
+// Something hit the object.
+struct FGloamSmartObjectHitEvent : FGloamSmartObjectEvent {
+  FVector mLocation;
+  FVector mNormal;
+  UObject* mHitInstigator = nullptr;
+  // The effects the hit plays by the surface it struck (a UGloamSurfaceDependentEvent; none: no
+  // surface effect), and the physical material struck.
+  UObject* mSurfaceEffects = nullptr;
+  UObject* mPhysMaterial = nullptr;
+  INT GetEventKind() const override { return SOEVENTKIND_Hit; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGloamSmartObjectEvent::ReportReferencedObjects(_Out);
+    if (mHitInstigator) _Out.AddItem(mHitInstigator);
+    if (mSurfaceEffects) _Out.AddItem(mSurfaceEffects);
+    if (mPhysMaterial) _Out.AddItem(mPhysMaterial);
+  }
+};
+
+// Its physics reacted: 0 break, 1 push, 2 wobble, 3 and 4 slide.
+struct FGloamSmartObjectPhysicReactionEvent : FGloamSmartObjectEvent {
+  FVector mLocation;
+  FVector mDirection;
+  BYTE mReaction = 0;
+  INT GetEventKind() const override { return SOEVENTKIND_PhysicReaction; }
 };

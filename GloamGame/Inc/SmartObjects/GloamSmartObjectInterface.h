@@ -67,6 +67,8 @@ class IGloamSmartObjectInterface {
 
   // -- Groups and properties --------------------------------------------------------------------
   virtual UGloamSmartObjectDefinition* GetDefinition() { return nullptr; }
+  // The level-script events placed on the object, appended to _OutEvents in order.
+  virtual void GetGeneratedEvents(TArray<UObject*>& /*_OutEvents*/) {}
   // The value of that name in the list (or property group) of that key, a reference followed to
   // its target: TRUE with the handle filled; FALSE, the handle left as it was, when there is none.
   virtual UBOOL FindProperty(FGSOPropertyHandle& /*_OutHandle*/, FName /*_PropertyName*/, FName /*_ListKey*/)
@@ -84,6 +86,8 @@ class IGloamSmartObjectInterface {
   virtual void SetInteractivityLayer(INT /*_Layer*/, UBOOL /*_bSet*/, UBOOL /*_bInteractible*/, FName /*_Group*/)
       PURE_VIRTUAL(IGloamSmartObjectInterface::SetInteractivityLayer, )
   virtual UPrimitiveComponent* GetMainMesh() PURE_VIRTUAL(IGloamSmartObjectInterface::GetMainMesh, return nullptr;)
+  // The mesh component made for the descriptor of that name; null when none.
+  virtual UPrimitiveComponent* GetMesh(FName /*_DescriptorName*/) { return nullptr; }
 
   // -- Ticking ----------------------------------------------------------------------------------
   virtual void SetSOTickingPolicy(UBOOL /*_bTick*/) PURE_VIRTUAL(IGloamSmartObjectInterface::SetSOTickingPolicy, )

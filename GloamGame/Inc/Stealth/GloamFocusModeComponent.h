@@ -1,35 +1,106 @@
-// The hero's focus: the resource its focus powers drain, and what a checkpoint keeps of it.
+// The hero's focus: the resource its focus powers drain, the focus machine whose states decide
+// when focus runs, the NPCs it tracks as focus targets with their impact points, the highlights it
+// fades, its HUD and sound links, and what a checkpoint keeps of it.
 #pragma once
 
 #include "UnComponent.h"
+#include "UnScript.h"
 
+class AActor;
+class AGloamPawn_Hero;
+class AGloamPawn_NPC;
+class AGloamPlayerController;
+class AController;
 class FArchive;
+class FGameStateEvent;
+class FGameStateMachine;
+class FGloamFocusContext;
+struct FGloamFocusRegionStarts;
+class UGloamFocusImpactPoint;
+class UGloamFocusModeSettings;
+class UGloamUIFocusModeComponent;
+class UGloamUIGem;
+class UGloamUIMarksmanCrosshairs;
+
+// {pointer, pointer, index} slot the focus HUD hands back.
+struct FGloamFocusReferenceSlot {
+  void* mFirst = nullptr;
+  void* mSecond = nullptr;
+  INT mIndex = INDEX_NONE;
+};
 
 class UGloamFocusModeComponent : public UActorComponent {
-  DECLARE_CLASS(UGloamFocusModeComponent, UActorComponent, 0, GloamGame)
+  DECLARE_CLASS(UGloamFocusModeComponent, UActorComponent, CLASS_Config, GloamGame)
 
 public:
-  FLOAT mFocusResource = 1.f;
-  FLOAT mMaxFocusResource = 1.f;
+  AGloamPawn_Hero* mHero = nullptr;
+  AGloamPlayerController* mPlayerController = nullptr;
+  // The controller's own link, copied on every change of controller.
+  NOT_REFLECTED void* mControllerLink = nullptr;
+  NOT_REFLECTED FGameStateMachine* mStateMachine = nullptr;
+  NOT_REFLECTED FGloamFocusContext* mFocusContext = nullptr;
+  NOT_REFLECTED FGloamFocusRegionStarts* mRegionStarts = nullptr;
+  UGloamFocusModeSettings* mSettings = nullptr;
+  UGloamUIGem* mGemWidget = nullptr;
+  UGloamUIMarksmanCrosshairs* mCrosshairsWidget = nullptr;
+  NOT_REFLECTED FGloamFocusReferenceSlot mReferenceSlot;
+  UGloamUIFocusModeComponent* mFocusHUDWidget = nullptr;
 
-  // Adds the amount (negative drains), kept within [0, maximum].
-  virtual void ChangeFocusResource(FLOAT _Amount);
+  // -- Engine steps --
+  void BeginDestroy() override;
+  void Serialize(FArchive& Ar) override;
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+  void BeginPlay() override;
+  void Tick(FLOAT DeltaSeconds) override;
 
-  // -- Focus mode, refill and the HUD gauge (the hero's hits and messages) --
-  BITFIELD mbFocusMode : 1 = 0;
-  // What the HUD's focus gauge shows, as last refreshed, and whether it animated.
-  FLOAT mGaugeRatio = 1.f;
-  BITFIELD mbGaugeAnimated : 1 = 0;
-  UBOOL IsInFocusMode() const { return mbFocusMode; }
-  // The second state of its focus machine, which the hero's perception queries test.
-  BITFIELD mbSecondFocusState : 1 = 0;
-  UBOOL IsInSecondFocusState() const { return mbSecondFocusState; }
-  // The resource back to its maximum.
-  virtual void OnRefillFocusResource();
-  virtual void RefreshGauge(UBOOL _bAnimate);
+  // -- Script natives --
+  SCRIPT_NATIVE(void, OnChangeController, (AController * _Controller))
+  SCRIPT_NATIVE(void, AddFocusResource, (FLOAT _Amount))
+  SCRIPT_NATIVE(void, OnEmptyFocusResource, ())
+  SCRIPT_NATIVE(void, OnRefillFocusResource, ())
+
+  // -- Services for the focus states and the hero --
+  // Whether a state consumed the event; nothing without the machine.
+  UBOOL DispatchFocusEvent(const FGameStateEvent& _Event);
+  // current / maximum to the gem's focus fill with the kind (0 at a maximum of 0).
+  void UpdateFocusGauge(INT _Kind);
+  UBOOL IsFocusFull() const;
+  FLOAT GetFocusAmount() const;
+  FLOAT GetMaxFocusAmount() const;
+  // Back to the base amount without notification.
+  void ResetFocusAmount();
+  void RefreshFocusTargets();
+  void GatherFocusTargets(TArray<AGloamPawn_NPC*>& _Out, FLOAT _MaxDistance, INT _GuidanceIndex, UBOOL _bFullTest);
+  UBOOL IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _MaxDistance, UBOOL _bFullTest);
+  AGloamPawn_NPC* SelectTargetByStick();
+  AGloamPawn_NPC* SelectTargetInDirection(const FVector& _Direction);
+  void UpdateHighlights(FLOAT _DeltaTime);
+  void SetFocusSoundState(UBOOL _bOn);
+  // The hero's look stick, horizontal and vertical; zero without a controller's input.
+  virtual FVector2D GetLookStickDeflection() const;
+
+  // -- Impact points --
+  FLOAT DistanceFactor(const AGloamPawn_NPC* _NPC) const;
+  void UpdateImpactPoints(FLOAT _DeltaTime, AGloamPawn_NPC* _NPC);
+  UBOOL IsImpactPointVisible(const UGloamFocusImpactPoint* _Point) const;
+  void ChooseImpactPoint(UGloamFocusImpactPoint* _Point);
+
+  // -- State the rest of the hero reads --
+  // The machine's focus state is active.
+  UBOOL IsFocusModeActive() const;
+  UBOOL IsInFocusMode() const { return IsFocusModeActive(); }
+  // Its second focus state, which the hero's perception queries test.
+  UBOOL IsInSecondFocusState() const;
   // The state the equipment's HUD shows: 1 in focus mode, else 0.
-  INT GetHUDState() const { return mbFocusMode ? 1 : 0; }
-  // The checkpoint sub-record: the resource.
+  INT GetHUDState() const { return IsInFocusMode() ? 1 : 0; }
+  // The checkpoint sub-record: the focus amount.
   virtual void CheckpointWrite(FArchive& Ar);
   virtual void CheckpointRead(FArchive& Ar);
+
+protected:
+  void Attach() override;
+
+private:
+  void StartFocusMachine();
+  void GatherReferencedActors(TArray<UObject*>& _Out) const;
 };

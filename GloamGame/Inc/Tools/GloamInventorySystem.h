@@ -46,6 +46,9 @@ public:
   virtual UBOOL RemoveItemByName(FName _Item, INT _Count);
   // Every item's count, summed.
   INT GetTotalItemCount() const;
+  // The item the hero has in hand (None: none).
+  FName mSelectedItem;
+  void SelectItem(FName _Item) { mSelectedItem = _Item; }
 };
 
 // What a shop gets when it is restocked for a progress index.

@@ -5,51 +5,43 @@
 
 #include <cmath>
 
-const FGloamSequenceAnimEntry* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence) {
+const FGloamSequenceAnimRecord* GetSequenceAnimInfoForActor(const UAnimSequence* _Sequence) {
   const UAnimSet* Set = _Sequence ? _Sequence->GetAnimSet() : nullptr;
   const UGloamSequenceAnimInfo* Info = Set ? Cast<UGloamSequenceAnimInfo>(Set->SequenceAnimInfo) : nullptr;
-  return Info ? Info->mEntries.Find(_Sequence->SequenceName) : nullptr;
-}
-
-FLOAT GetDisplacement2D(const FGloamSequenceAnimEntry& _Entry) {
-  return std::sqrt(_Entry.mDisplacement.X * _Entry.mDisplacement.X + _Entry.mDisplacement.Y * _Entry.mDisplacement.Y);
-}
-
-FLOAT GetMarkerDistance2D(const FGloamSequenceMarker& _Marker) {
-  return std::sqrt(_Marker.mTranslation.X * _Marker.mTranslation.X + _Marker.mTranslation.Y * _Marker.mTranslation.Y);
+  return Info ? Info->FindRecord(_Sequence) : nullptr;
 }
 
 namespace {
-const FGloamSequenceMarker* FindMarker(const FGloamSequenceAnimEntry& _Entry, BYTE _Id) {
-  for (const FGloamSequenceMarker& Marker : _Entry.mMarkers) {
-    if (Marker.mId == _Id) return &Marker;
-  }
-  return nullptr;
-}
+FLOAT PlanarLength(const FVector& _V) { return std::sqrt(_V.X * _V.X + _V.Y * _V.Y); }
 
 FQuat NormalizedOrIdentity(const FQuat& _Q) {
   return _Q.SizeSquared() < 1e-8f ? FQuat(0.f, 0.f, 0.f, 1.f) : _Q.GetNormalized();
 }
 }  // namespace
 
-UBOOL FindMarkerAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom) {
-  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
+FLOAT GetDisplacement2D(const FGloamSequenceAnimRecord& _Record) { return PlanarLength(_Record.Transforms[2].Translation); }
+
+FLOAT GetMarkerDistance2D(const FGloamSequenceAnimMarker& _Marker) { return PlanarLength(_Marker.Transform.Translation); }
+
+UBOOL FindMarkerAtom(const FGloamSequenceAnimRecord& _Record, INT _Kind, FBoneAtom& _OutAtom) {
+  const FGloamSequenceAnimMarker* Marker = _Record.FindMarker(_Kind);
   if (!Marker) return FALSE;
-  _OutAtom = FBoneAtom(Marker->mRotation, Marker->mTranslation);
+  _OutAtom = Marker->Transform;
   return TRUE;
 }
 
-UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimEntry& _Entry, BYTE _Id, FBoneAtom& _OutAtom) {
-  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
+UBOOL FindMarkerRelativeAtom(const FGloamSequenceAnimRecord& _Record, INT _Kind, FBoneAtom& _OutAtom) {
+  const FGloamSequenceAnimMarker* Marker = _Record.FindMarker(_Kind);
   if (!Marker) return FALSE;
-  _OutAtom = FBoneAtom(_Entry.mReferenceRotation * Marker->mRotation.Inverse(),
-                       _Entry.mReferenceTranslation - Marker->mTranslation);
+  const FBoneAtom& Reference = _Record.Transforms[0];
+  _OutAtom = FBoneAtom(Reference.Rotation * Marker->Transform.Rotation.Inverse(),
+                       Reference.Translation - Marker->Transform.Translation);
   return TRUE;
 }
 
-FLOAT FindMarkerValue(const FGloamSequenceAnimEntry& _Entry, BYTE _Id) {
-  const FGloamSequenceMarker* Marker = FindMarker(_Entry, _Id);
-  return Marker ? Marker->mValue : -1.f;
+FLOAT FindMarkerValue(const FGloamSequenceAnimRecord& _Record, INT _Kind) {
+  const FGloamSequenceAnimMarker* Marker = _Record.FindMarker(_Kind);
+  return Marker ? Marker->Time : -1.f;
 }
 
 UBOOL GetRootMotionDelta(UAnimSequence* _Sequence, INT _RootTrack, FLOAT _StartTime, FLOAT _EndTime, FBoneAtom& _OutAtom) {

@@ -120,7 +120,7 @@ void FGloamAnimSeq_PlantAndTurnZeroHandler::CompileNode(const UAnimNode& Editor,
 }
 
 void FGloamAnimSeq_PlantAndTurnZeroHandler::RefreshZeroOffset(FGloamPlantAndTurnZeroInstance& Instance) {
-  if (const FGloamSequenceAnimEntry* Entry = GetSequenceAnimInfoForActor(Instance.Sequence)) {
+  if (const FGloamSequenceAnimRecord* Entry = GetSequenceAnimInfoForActor(Instance.Sequence)) {
     Instance.ZeroOffset = FindMarkerValue(*Entry, 2);
   }
 }

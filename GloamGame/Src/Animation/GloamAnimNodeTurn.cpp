@@ -268,7 +268,7 @@ void ApplyStartPhase(FAnimTreeInstance& Tree, const FAnimNodeConst& Const, const
   Tree.GetInputs().Read(ResolveAnimInputKey(Record.StartPhaseVariable, *Const.SubTreePath), &Phase, (INT)sizeof(Phase));
   if (Phase == GLOAMANIM_NoStartPhase || Phase < 0 || Phase > 255) return;
   FAnimSequenceInstance* Play = FGloamAnimNode_PlantTurnHandler::FindChildSequence(Tree, Const, Child);
-  const FGloamSequenceAnimEntry* Entry = Play && Play->Sequence ? GetSequenceAnimInfoForActor(Play->Sequence) : nullptr;
+  const FGloamSequenceAnimRecord* Entry = Play && Play->Sequence ? GetSequenceAnimInfoForActor(Play->Sequence) : nullptr;
   if (!Entry) return;
   Play->CurrentTime = Clamp(Max(FindMarkerValue(*Entry, (BYTE)Phase), 0.f), 0.f, Play->Sequence->SequenceLength);
 }

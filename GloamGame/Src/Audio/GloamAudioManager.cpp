@@ -16,6 +16,12 @@ IMPLEMENT_CLASS(UGloamAudioManager) {
   PROPERTY(mMusicManager);
   PROPERTY(mPauseAllEvent, CPF_Config);
   PROPERTY(mResumeAllEvent, CPF_Config);
+  PROPERTY(mFocusOnEvent, CPF_Config);
+  PROPERTY(mFocusOffEvent, CPF_Config);
+  PROPERTY(mImpactChoiceEvent, CPF_Config);
+  PROPERTY(mImpactFeedbackEvent, CPF_Config);
+  PROPERTY(mImpactRefusedEvent, CPF_Config);
+  PROPERTY(mAudioMode, CPF_Transient);
   NATIVE(Initialize);
   NATIVE(Terminate);
 }

@@ -51,7 +51,10 @@ IMPLEMENT_CLASS(UGloamCameraGloamDefault2nd) {}
 IMPLEMENT_CLASS(UGloamCameraFlying) {
   PROPERTY(mYaw, CPF_Transient);
 }
-IMPLEMENT_CLASS(UGloamCameraLockpick) {}
+IMPLEMENT_CLASS(UGloamCameraLockpick) {
+  CONFIG(Engine);
+  PROPERTY(mLockpickObject);
+}
 
 namespace {
 
@@ -371,4 +374,41 @@ void UGloamCameraFlying::ComputeView(FLOAT _DeltaTime, FTPOV& _View) {
 void UGloamCameraFlying::ComputeRotation(FRotator& _OutRotation) {
   const AGloamPawn_Hero* Hero = GetHero();
   if (Hero) _OutRotation = FRotator(Hero->Rotation.Pitch, mYaw, Hero->Rotation.Roll);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The lock-picking view.
+
+FRotator GetLockpickViewRotation(const FMatrix& _Bone) {
+  const FRotator Remapped = RotatorRemapAxes(_Bone);
+  INT Yaw = Remapped.Yaw + 32768;
+  if (Yaw > 32767) Yaw -= 65536;
+  return FRotator(-Remapped.Pitch, Yaw, -Remapped.Roll);
+}
+
+USkeletalMeshComponent* UGloamCameraLockpick::GetMesh() const {
+  if (!mLockpickObject) return nullptr;
+  for (UActorComponent* Component : mLockpickObject->Components) {
+    if (USkeletalMeshComponent* Mesh = Cast<USkeletalMeshComponent>(Component)) return Mesh;
+  }
+  return nullptr;
+}
+
+UBOOL UGloamCameraLockpick::GetCameraBone(FMatrix& _OutBone) const {
+  // Looked up each time: the lock picking may hand over another object between frames.
+  const USkeletalMeshComponent* Mesh = GetMesh();
+  const INT Bone = Mesh ? Mesh->MatchRefBone(mBoneName) : INDEX_NONE;
+  if (Bone == INDEX_NONE) return FALSE;
+  _OutBone = Mesh->GetBoneMatrix(Bone);
+  return TRUE;
+}
+
+void UGloamCameraLockpick::ComputeEyeLocation(const FRotator& /*_Rotation*/, FVector& _OutLocation, FLOAT /*_BackOffset*/) {
+  FMatrix Bone;
+  if (GetCameraBone(Bone)) _OutLocation = Bone.GetOrigin();
+}
+
+void UGloamCameraLockpick::ComputeRotation(FRotator& _OutRotation) {
+  FMatrix Bone;
+  if (GetCameraBone(Bone)) _OutRotation = GetLockpickViewRotation(Bone);
 }

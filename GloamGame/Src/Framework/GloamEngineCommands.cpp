@@ -55,6 +55,17 @@ void TeleportToActor(AActor* _Target) {
   if (_Target && GetTeleportTargets(Hero, Manager)) Manager->TeleportToShortcut(_Target, Hero);
 }
 
+// The shortcut of that name placed in the world; the map package's own object of the name (the
+// content it was placed from) is no destination with events. Any package's when none is placed.
+AActor* FindShortcut(const FString& _Name) {
+  if (GWorld) {
+    for (TActorIterator<AGloamShortcut> It(GWorld, TRUE); It; ++It) {
+      if (It->GetName().Equals(_Name, FALSE)) return *It;
+    }
+  }
+  return Cast<AActor>(UObject::StaticFindObject(AGloamShortcut::StaticClass(), ANY_PACKAGE, *_Name));
+}
+
 // Availability as the investigation lines report it: an object that is not being destroyed.
 INT GetAvailability(const UObject* _Object) { return _Object && !_Object->IsPendingKill() ? 1 : 0; }
 
@@ -214,7 +225,7 @@ UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
   if (ParseCommand(&Str, TEXT("Shortcut"))) {
     const FString Name = ParseToken(Str, FALSE);
     if (!Name.IsEmpty()) {
-      TeleportToActor(Cast<AActor>(StaticFindObject(AGloamShortcut::StaticClass(), ANY_PACKAGE, *Name)));
+      TeleportToActor(FindShortcut(Name));
     }
     return TRUE;
   }
@@ -238,7 +249,8 @@ UBOOL UGloamEngine::ExecGloamCommand(const TCHAR* _Cmd, FOutputDevice& _Ar) {
     AGloamPawn_Hero* Hero;
     UGloamShortcutManager* Manager;
     if (GetTeleportTargets(Hero, Manager)) {
-      Manager->TeleportToLocation(FVector((FLOAT)Coordinates[0], (FLOAT)Coordinates[1], (FLOAT)Coordinates[2]), Hero);
+      const FVector Location((FLOAT)Coordinates[0], (FLOAT)Coordinates[1], (FLOAT)Coordinates[2]);
+      Manager->TeleportToLocation(Location, FRotator(0, 0, 0), Hero);
     }
     return TRUE;
   }

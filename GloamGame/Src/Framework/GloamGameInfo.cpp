@@ -1,5 +1,7 @@
 #include "GloamGameInfo.h"
 
+#include "GloamCommandManager.h"
+
 #include "GloamHeroSettings.h"
 #include "GloamKynapseRoom.h"
 
@@ -25,6 +27,7 @@
 #include "GloamGameplayManagers.h"
 #include "GloamManager.h"
 #include "GloamVerozada.h"
+#include "GloamGameEntrySubManager.h"
 #include "GloamInventoryItemDatabase.h"
 #include "GloamInventorySystem.h"
 #include "GloamGameFlow.h"
@@ -77,6 +80,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ChaseManager);
   PROPERTY(POIManager);
   PROPERTY(VerozadaManager);
+  PROPERTY(GameEntrySubManager);
   PROPERTY(ItemDatabase);
   PROPERTY(FocusUpgradeInventory);
   PROPERTY(GearUpgradeInventory);
@@ -88,6 +92,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ShortcutManager);
   PROPERTY(GameplayEventsWriter);
   PROPERTY(DifficultyManager);
+  PROPERTY(FocusHero, CPF_Transient);
   PROPERTY_BOOL(bSkipUpgradeInventories, CPF_Config);
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);
@@ -180,6 +185,7 @@ void AGloamGameInfo::CreateManagers() {
   if (!PostProcessManagerWrapper) PostProcessManagerWrapper = ConstructObject<UGloamPostProcessManagerWrapper>(this);
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
+  if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
     // The kinds the native code starts itself; the script side may replace them or fill the others.

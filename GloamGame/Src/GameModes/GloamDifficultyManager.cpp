@@ -7,7 +7,10 @@ IMPLEMENT_STRUCT(FGloamDifficultyOption, GloamGame) {
   PROPERTY(SpeedFactor);
 }
 
-IMPLEMENT_CLASS(UGloamDifficultyManager) { PROPERTY(mCustomOptions); }
+IMPLEMENT_CLASS(UGloamDifficultyManager) {
+  PROPERTY(mCustomOptions);
+  PROPERTY(mDifficultyIndex);
+}
 
 namespace {
 UBOOL IsOptionIndex(INT _Option) { return _Option > 0 && _Option < DIFFICULTYOPTION_Count; }

@@ -3,6 +3,11 @@
 #include "GloamRestrictedClassObjectList.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_STRUCT(FGSOPicklockRange, GloamGame) {
+  PROPERTY(mMin);
+  PROPERTY(mMax);
+}
+
 IMPLEMENT_STRUCT(FGSOPicklockSetting, GloamGame) {
   PROPERTY(mId);
   PROPERTY_BOOL(mUseRandomTargets);
@@ -43,4 +48,14 @@ const FGSOPicklockSetting* UGSOGameplaySettingsPicklock::GetSetting(FName _Id) c
     if (Setting.mId == _Id) return &Setting;
   }
   return nullptr;
+}
+
+IMPLEMENT_CLASS(UGSOGameplaySettingsThrow) {
+  PROPERTY(mLaunchAngle, CPF_Edit);
+  PROPERTY(mSpeed, CPF_Edit);
+  PROPERTY(mStartValue, CPF_Edit);
+  PROPERTY(mSpinFactor, CPF_Edit);
+  PROPERTY(mPredictionDistance, CPF_Edit);
+  PROPERTY(mGravityScale, CPF_Edit);
+  PROPERTY(mSwapDelay, CPF_Edit);
 }

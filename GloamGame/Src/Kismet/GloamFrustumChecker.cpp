@@ -1,5 +1,7 @@
 #include "GloamFrustumChecker.h"
 
+#include "GloamFrustumCheckerRenderingComponent.h"
+
 #include "GloamCamera.h"
 #include "GloamGameInfo.h"
 #include "GloamGameplayManagers.h"
@@ -8,6 +10,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "UnClassBuilder.h"
+#include "UnCoreGlobals.h"
 #include "UnWorld.h"
 
 #include <cmath>
@@ -33,7 +36,15 @@ IMPLEMENT_CLASS(AGloamFrustumChecker) {
   PROPERTY(MaxDistance, CPF_Edit);
   PROPERTY(ViewConeAngle, CPF_Edit);
   PROPERTY(TimeInView, CPF_Transient);
+  PROPERTY(mRenderingComponent);
 }
+
+AGloamFrustumChecker::AGloamFrustumChecker() {
+  mRenderingComponent = CreateComponent<UGloamFrustumCheckerRenderingComponent>(TEXT("FrustumCheckerRendering0"));
+  Components.AddItem(mRenderingComponent);
+}
+
+UBOOL AGloamFrustumChecker::WantsConeDrawn() const { return GIsEditor || !bHidden; }
 
 void AGloamFrustumChecker::FireEvents(AController* _Instigator, INT _Output) {
   TArray<INT> Indices;

@@ -1,6 +1,7 @@
 #include "GloamPawn_NPC.h"
 
 #include "GloamAIEventStimulus.h"
+#include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
 #include "GloamNPCActionTasks.h"
 #include "GloamNPCAnimComponent.h"
@@ -64,6 +65,10 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mPatrol, CPF_Transient);
   PROPERTY(mPreviousPatrol, CPF_Transient);
   PROPERTY_BOOL(mbRouteForward, CPF_Transient);
+  PROPERTY(mImpactPoints, CPF_Edit);
+  PROPERTY_INT(mFocusFlags, CPF_Transient);
+  PROPERTY(mPendingDormantDialogue, CPF_Transient);
+  PROPERTY(mDormantDialogue, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(AGloamPawn_Critter) {}

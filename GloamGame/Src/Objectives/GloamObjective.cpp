@@ -2,10 +2,12 @@
 
 #include "GloamFramework.h"
 #include "GloamGameInfo.h"
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 
+IMPLEMENT_CLASS(UGloamObjectiveBase) { PROPERTY(mGoals); }
+
 IMPLEMENT_CLASS(UGloamObjective) {
-  PROPERTY(mGoals);
   PROPERTY(mJournalEntry);
   PROPERTY(mFlags);
 }
@@ -45,7 +47,10 @@ void UGloamObjectiveManager::SetObjectiveState(UGloamObjective* _Objective, INT 
       return;
     }
   }
-  mObjectives.AddItem(FGloamTrackedObjective{_Objective, _State});
+  FGloamTrackedObjective Entry;
+  Entry.mObjective = _Objective;
+  Entry.mState = _State;
+  mObjectives.AddItem(Entry);
 }
 
 INT UGloamObjectiveManager::GetObjectiveState(const UGloamObjective* _Objective) const {
@@ -86,3 +91,25 @@ INT GetObjectiveState(const UGloamObjective* _Objective) {
 UBOOL IsObjectiveCompleted(const UGloamObjective* _Objective) { return GetObjectiveState(_Objective) == GLOAMOBJ_Completed; }
 
 UBOOL IsObjectiveActive(const UGloamObjective* _Objective) { return GetObjectiveState(_Objective) == GLOAMOBJ_InProgress; }
+
+const FGloamTrackedObjective* UGloamObjectiveManager::FindRecord(const UGloamObjective* _Objective) const {
+  for (const FGloamTrackedObjective& Entry : mObjectives) {
+    if (_Objective && Entry.mObjective == _Objective) return &Entry;
+  }
+  return nullptr;
+}
+
+void UGloamObjectiveBase::CollectTargets(TArray<AActor*>& _Out, UBOOL _bRecursive) const {
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const UGloamObjective* Objective = Cast<UGloamObjective>(this);
+  if (!Game || !IsObjectiveActive(Objective)) return;
+  if (const FGloamTrackedObjective* Record = Game->mObjectiveManager ? Game->mObjectiveManager->FindRecord(Objective) : nullptr) {
+    for (const FGloamObjectPathReference& Target : Record->mTargets) {
+      if (AActor* Actor = Cast<AActor>(Target.Resolve())) _Out.AddItem(Actor);
+    }
+  }
+  if (!_bRecursive) return;
+  for (const UGloamObjective* Child : mGoals) {
+    if (Child) Child->CollectTargets(_Out, TRUE);
+  }
+}

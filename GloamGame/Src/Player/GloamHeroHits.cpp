@@ -112,7 +112,7 @@ UBOOL AGloamPawn_Hero::OnHitReceived(const FGloamHitRecord& _Hit, INT /*_A*/, IN
   if (m3CComponentManager && m3CComponentManager->HandleEvent(Received)) return Received.mResult;
 
   if ((Flags & HITDAMAGE_FocusAbsorbable) && mFocusComponent && mFocusComponent->IsInFocusMode()) {
-    mFocusComponent->ChangeFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
+    mFocusComponent->AddFocusResource(-(Computed.mMultiplier * Damage * GetUpgradeValue(HEROUPGRADES_First)));
   } else if (mHealthComponent) {
     // The health takes the hit as weighed here: the damage and the kind word this hero handles.
     FGloamHitRecord Taken = Hit;
@@ -297,6 +297,6 @@ void AGloamPawn_Hero::OnContactAdded(const FGloamPawnContact& _Contact) {
     const FVector Direction = Turn.RotateVector(Away);
     const FLOAT Magnitude = PushMagnitude * (0.8f + 0.2f * appRand() / 32768.f);
     const INT Frames = appRand() % 4;
-    Commands->ScheduleImpulse(Body, Direction * Magnitude, Element.Actor->Location, Frames * PushFrameTime);
+    Commands->AddCommand(FGloamImpulseCommand(Body, Direction * Magnitude, Element.Actor->Location), Frames * PushFrameTime);
   }
 }

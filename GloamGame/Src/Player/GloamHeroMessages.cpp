@@ -217,7 +217,7 @@ void AGloamPawn_Hero::OnSwitchToggledMessage(UObject* _Object, FName _Switch, IN
 
 void AGloamPawn_Hero::OnHUDRefreshMessage(INT _HealthFlag, INT _FocusFlag, INT _EquipmentFlag) {
   if (_HealthFlag && mHealthComponent) mHealthComponent->UpdateHealthGem();
-  if (_FocusFlag && mFocusComponent) mFocusComponent->RefreshGauge(FALSE);
+  if (_FocusFlag && mFocusComponent) mFocusComponent->UpdateFocusGauge(0);
   if (_EquipmentFlag && mEquipment) {
     mEquipment->RefreshHUD(mInventory, mHealthComponent ? (INT)mHealthComponent->GetState() : 0,
                            mFocusComponent ? mFocusComponent->GetHUDState() : 0);

@@ -5,6 +5,8 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "AkSoundAssets.h"
+#include "CollisionQuery.h"
+#include "FMemStack.h"
 #include "GloamActionMapManager.h"
 #include "GloamAudioDevice.h"
 #include "GloamCustomAction.h"
@@ -36,6 +38,8 @@ constexpr const TCHAR* ANIMVAR_OverCrouch = TEXT("Locomotion_bOverCrouch");
 constexpr const TCHAR* ACTION_CrouchExit = TEXT("Crouch_Exit");
 constexpr const TCHAR* INPUT_Fall = TEXT("Fall");
 constexpr const TCHAR* INPUT_Slide = TEXT("Slide");
+// The ground-clearance probe's query mode.
+constexpr BYTE GROUNDCLEARANCE_QueryMode = 3;
 
 // The low-ceiling overlap: world geometry and what blocks the hero.
 constexpr DWORD CEILING_TraceFlags = TRACE_World | TRACE_Blocking | TRACE_Pawns | TRACE_Others;
@@ -444,6 +448,19 @@ void AGloamPawn_Hero::UpdateLedgeTest() {
     mHeroFlags |= HEROFLAG_LedgeFound;
     mHangFeetHeight = Feet.Z;
   }
+}
+
+UBOOL AGloamPawn_Hero::HasGroundClearance() const {
+  const UGloamHeroFallSettings* Fall =
+      mHeroSettings && mHeroSettings->mFallSettings ? mHeroSettings->mFallSettings : GetDefault<UGloamHeroFallSettings>();
+  const FVector Start = GetFeetLocation();
+  const FVector End = Start - FVector(0.f, 0.f, Fall->mGroundProbeDistance);
+  // The query's gather and hit stay on the frame stack: the probe runs on every fall request.
+  FMemMark Mark(GMainThreadMemStack);
+  FCollisionQueryIterator* Hits = FCollisionQuery::CreateIterator(
+      FCollisionQuery::Line(Start, End, GCC_StaticWorld, 0, GROUNDCLEARANCE_QueryMode));
+  FCollisionQueryHit Hit;
+  return !(Hits && Hits->Next(Hit));
 }
 
 void AGloamPawn_Hero::SetPhysicsEnabled(UBOOL _bEnable) {

@@ -46,6 +46,7 @@ IMPLEMENT_CLASS(UGloamHeroFallSettings) {
   CONFIG(Engine);
   PROPERTY_INT(mFallFlags, CPF_Edit);
   PROPERTY(mLedgeFallHeight, CPF_Edit);
+  PROPERTY(mGroundProbeDistance, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGloamHeroMoveProbeSettings) {

@@ -147,6 +147,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mMaterialBlendDirection, CPF_Transient);
   PROPERTY(mPendingPhysics, CPF_Transient);
   PROPERTY(mRequiredLevelName, CPF_Edit);
+  PROPERTY(mPOIActionName, CPF_Transient);
   PROPERTY(mDragMode, CPF_Transient);
   PROPERTY(mSpeedScale, CPF_Transient);
   PROPERTY(mNoiseTimer, CPF_Edit);

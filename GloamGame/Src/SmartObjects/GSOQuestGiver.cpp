@@ -7,12 +7,19 @@
 #include "GloamPawn_Hero.h"
 #include "GloamSkeletalMeshComponent.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataGivers.h"
 #include "UnClassBuilder.h"
 #include "UnRandom.h"
 
 #include <algorithm>
 #include <cmath>
+
+IMPLEMENT_CLASS(UGloamGiverInteraction) {}
+
+void UGloamGiverInteraction::StartInteraction(const FGloamGiverContext&, INT) {}
+
+void UGloamGiverInteraction::StopInteraction(const FGloamGiverContext&) {}
 
 IMPLEMENT_CLASS(AGSOQuestGiver) {
   IMPLEMENTS(IGloamBarkRequesterInterface);
@@ -25,6 +32,7 @@ IMPLEMENT_CLASS(AGSOQuestGiver) {
   PROPERTY(mPendingBark, CPF_Transient);
   PROPERTY_BOOL(mLookingAtHero, CPF_Transient);
   PROPERTY(mBarkTimer, CPF_Transient);
+  PROPERTY(GiverInteraction);
 }
 
 namespace {
@@ -46,6 +54,68 @@ UActorComponent* AGSOQuestGiver::FindGiverComponent(FName _Name) const {
 void AGSOQuestGiver::OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) {
   AGloamSmartObject::OnSmartObjectInitializationDone(_SmartObject);
   if (_SmartObject == this) SetupGiverComponents();
+}
+
+void AGSOQuestGiver::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  AGloamSmartObject::Validate(_Messages);
+  if (!mDefinition) return;
+  TArray<UGSOConfigDataGiverBaseInstance*> Instances;
+  CollectGiverInstances(UGSOConfigDataGiverBase::StaticClass(), Instances, FALSE);
+  if (Instances.Num() == 0) {
+    FGSOValidationMessage& Message = _Messages(_Messages.Add());
+    Message.Level = 0;
+    Message.Flag = 0;
+    Message.Text = TEXT("GSOQuestGiver need a Config Data Instance that derive from GSOConfigDataGiverBaseInstance");
+  }
+}
+
+void AGSOQuestGiver::CollectGiverInstances(UClass* _ConfigClass, TArray<UGSOConfigDataGiverBaseInstance*>& _OutInstances,
+                                           UBOOL _bInstancesOnly) {
+  TArray<UGSOConfigData*> ConfigData;
+  const TArray<UGSOConfigDataInstance*>* Instances = &mConfigDataInstanceList;
+  if (bHasBegunPlay && IsConstructionValid() && mSystemComponent) {
+    ConfigData = mSystemComponent->mConfigDataList;
+    Instances = &mSystemComponent->mConfigDataInstances;
+  } else {
+    CollectDefinitionConfigData(ConfigData);
+  }
+  for (UGSOConfigData* Entry : ConfigData) {
+    UGSOConfigData* Data = Entry;
+    if (UGSOConfigDataReference* Reference = Cast<UGSOConfigDataReference>(Data)) Data = Reference->mReferencedConfigData;
+    if (!Data || (_ConfigClass && !Data->IsA(_ConfigClass))) continue;
+    if (Data->mInstanceClass) {
+      for (UGSOConfigDataInstance* Instance : *Instances) {
+        if (!Instance || !Instance->IsA(Data->mInstanceClass)) continue;
+        if (auto* Giver = Cast<UGSOConfigDataGiverBaseInstance>(Instance)) _OutInstances.AddUniqueItem(Giver);
+      }
+    } else if (!_bInstancesOnly) {
+      // Only what is a giver instance counts: a null in the list would hide a missing instance.
+      if (auto* Giver = Cast<UGSOConfigDataGiverBaseInstance>(static_cast<UObject*>(Data))) {
+        _OutInstances.AddItem(Giver);
+      } else {
+        debugf(NAME_Warning, TEXT("Cast of %s to %s failed"), *Data->GetFullName(),
+               *UGSOConfigDataGiverBaseInstance::StaticClass()->GetName());
+      }
+    }
+  }
+}
+
+FGloamGiverContext AGSOQuestGiver::MakeGiverContext() {
+  FGloamGiverContext Context;
+  Context.mQuestGiver = this;
+  Context.mReceiver = this;
+  return Context;
+}
+
+void AGSOQuestGiver::SetGiverInteractionActive(UBOOL _bActive) {
+  if (!GiverInteraction) return;
+  if (_bActive) GiverInteraction->StartInteraction(MakeGiverContext(), 0);
+  else GiverInteraction->StopInteraction(MakeGiverContext());
+}
+
+void AGSOQuestGiver::ClearComponents() {
+  AGloamSmartObject::ClearComponents();
+  if (GiverInteraction) GiverInteraction->StopInteraction(MakeGiverContext());
 }
 
 void AGSOQuestGiver::SetupGiverComponents() {

@@ -18,6 +18,9 @@
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamSocketTransforms.h"
+#include "UnLevelContent.h"
+#include "UnPlacedActorReferences.h"
 #include "UnClassBuilder.h"
 #include "UnConfig.h"
 #include "UnController.h"
@@ -25,6 +28,9 @@
 #include "UnCrc.h"
 #include "UnLevel.h"
 #include "UnProp.h"
+#include "UnParticleSystemComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 #include "UnTexture.h"
 
 IMPLEMENT_STRUCT(FGloamSOComponentEntry, GloamGame) {
@@ -240,6 +246,24 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
     if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
+  for (UParticleSystemComponent* Particle : mPooledParticles) {
+    if (Particle) ObjectArray.AddItem((UObject*)Particle);
+  }
+}
+
+FGuid* AGloamSmartObject::GetActorGuid() {
+  // Templates are never placed: they have no identity of their own to record.
+  for (const UObject* Object = this; Object; Object = Object->GetOuter()) {
+    if (Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return nullptr;
+  }
+  return &ActorGuid;
+}
+
+void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
+
+void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
+  if (&_OutEvents == &GeneratedEvents) return;
+  _OutEvents.Append(GeneratedEvents);
 }
 
 UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
@@ -369,12 +393,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     SetSOTickingPolicy(FALSE);
     return FALSE;
   }
-  // A placement made from another (a level's actor spawned from its content) holds that one's
-  // instances: it takes copies of its own, so that their owner is this object.
-  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
-    if (!Instance || Instance->GetOuter() == this) continue;
-    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
-  }
+  TakeOwnConfigDataInstances();
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   UGloamSmartObjectPoolsManager* Pools = Game ? Game->SmartObjectPoolsManager : nullptr;
   if (mSmartObjectFlags & SOF_Cooked) {
@@ -707,6 +726,78 @@ UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
     if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
   }
   return nullptr;
+}
+
+void AGloamSmartObject::TakeOwnConfigDataInstances() {
+  // A placement made from another (a level's actor spawned from its content) holds that one's
+  // instances: it takes copies of its own, so that their owner is this object.
+  for (UGSOConfigDataInstance*& Instance : mConfigDataInstanceList) {
+    if (!Instance || Instance->GetOuter() == this) continue;
+    Instance = Cast<UGSOConfigDataInstance>(StaticDuplicateObject(Instance, this, *Instance->GetName()));
+  }
+}
+
+namespace {
+// A level filled from content: the placed smart objects' instances name the placed actors (a
+// container's objects, a master's slaves), not the content's.
+void TakePlacedInstances(UWorld* /*_World*/, ULevel* /*_Level*/, const TArray<AActor*>& _Templates, const TArray<AActor*>& _Placed) {
+  FPlacedActorReferences Remap(_Templates, _Placed);
+  for (AActor* Actor : _Placed) {
+    auto* SmartObject = Cast<AGloamSmartObject>(Actor);
+    if (!SmartObject) continue;
+    SmartObject->TakeOwnConfigDataInstances();
+    for (UGSOConfigDataInstance* Instance : SmartObject->mConfigDataInstanceList) {
+      if (Instance) Instance->Serialize(Remap);
+    }
+  }
+}
+}  // namespace
+
+void RegisterSmartObjectPlacement() { GPopulateLevelHook.AddPermanent(&TakePlacedInstances); }
+
+UActorComponent* AGloamSmartObject::FindComponentByName(FName _DescriptorName) const {
+  if (_DescriptorName.IsNone()) return nullptr;
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (Entry.mComponent && (Entry.mIdentifier == _DescriptorName || Entry.mName == _DescriptorName)) return Entry.mComponent;
+  }
+  return nullptr;
+}
+
+UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh) {
+  if (!_Object || _Socket.IsNone()) return FALSE;
+  FVector Location, Scale;
+  FRotator Rotation;
+  if (!GetSocketWorldTransform(_Socket, _Mesh, Location, Rotation, Scale)) return FALSE;
+  _Object->DrawScale = 1.f;
+  _Object->SetLocation(Location);
+  _Object->SetRotation(Rotation);
+  // A skeletal mesh carries it on the socket's bone; a static one as a whole.
+  auto* Skeletal = Cast<USkeletalMeshComponent>(_Mesh);
+  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Skeletal, Skeletal ? _Socket : FName());
+  return TRUE;
+}
+
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
+  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
+  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
+}
+
+void AGloamSmartObject::RegisterPooledParticle(FName _Key, UParticleSystemComponent* _Component) {
+  UnregisterPooledParticle(_Key);
+  mPooledParticleKeys.AddItem(_Key);
+  mPooledParticles.AddItem(_Component);
+}
+
+UParticleSystemComponent* AGloamSmartObject::FindPooledParticle(FName _Key) const {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  return Index == INDEX_NONE ? nullptr : mPooledParticles(Index);
+}
+
+void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
+  const INT Index = mPooledParticleKeys.FindItemIndex(_Key);
+  if (Index == INDEX_NONE) return;
+  mPooledParticleKeys.Remove(Index);
+  mPooledParticles.Remove(Index);
 }
 
 void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }

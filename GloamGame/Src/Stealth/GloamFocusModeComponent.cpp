@@ -1,33 +1,375 @@
 #include "GloamFocusModeComponent.h"
 
+#include "GloamAudioManager.h"
+#include "GloamCamera.h"
+#include "GloamFocusContext.h"
+#include "GloamFocusImpactPoint.h"
+#include "GloamFocusModeSettings.h"
+#include "GloamGameInfo.h"
+#include "GloamHelpers.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObjectCandidates.h"
+#include "GloamUIFocusModeComponent.h"
+#include "GloamUIGem.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
+#include "UnPlayerInput.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnTemplate.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(UGloamFocusModeComponent) {
-  PROPERTY(mFocusResource);
-  PROPERTY(mMaxFocusResource, CPF_Edit);
-  PROPERTY_BOOL(mbFocusMode);
-  PROPERTY(mGaugeRatio, CPF_Transient);
-  PROPERTY_BOOL(mbGaugeAnimated, CPF_Transient);
-  PROPERTY_BOOL(mbSecondFocusState, CPF_Transient);
+  CONFIG(Engine);
+  PROPERTY(mHero, CPF_Transient);
+  PROPERTY(mPlayerController, CPF_Transient);
+  PROPERTY(mSettings, CPF_Edit);
+  PROPERTY(mGemWidget, CPF_Transient);
+  PROPERTY(mCrosshairsWidget, CPF_Transient);
+  PROPERTY(mFocusHUDWidget, CPF_Transient);
+  NATIVE(OnChangeController);
+  NATIVE(AddFocusResource);
+  NATIVE(OnEmptyFocusResource);
+  NATIVE(OnRefillFocusResource);
 }
 
-void UGloamFocusModeComponent::ChangeFocusResource(FLOAT _Amount) {
-  mFocusResource = Clamp(mFocusResource + _Amount, 0.f, mMaxFocusResource);
+namespace {
+
+constexpr INT FocusStatePageSize = 1024;
+constexpr DWORD FocusMachineFlags = 0x400;
+// The look stick picks a side only within 30 degrees of horizontal.
+constexpr FLOAT StickSideShare = 0.8660254f;
+
+const UGloamFocusModeSettings* SettingsOf(const UGloamFocusModeComponent* _Component) {
+  if (_Component->mSettings) return _Component->mSettings;
+  return UGloamFocusModeSettings::StaticClass()->GetDefaultObject<UGloamFocusModeSettings>();
 }
 
-void UGloamFocusModeComponent::OnRefillFocusResource() { mFocusResource = mMaxFocusResource; }
-
-void UGloamFocusModeComponent::RefreshGauge(UBOOL _bAnimate) {
-  mGaugeRatio = mMaxFocusResource > 0.f ? mFocusResource / mMaxFocusResource : 0.f;
-  mbGaugeAnimated = _bAnimate ? 1 : 0;
+// The object cast to T; a failure is logged and gives none.
+template <class T> T* CastLogged(UObject* _Object) {
+  T* Result = Cast<T>(_Object);
+  if (!Result) {
+    debugf(NAME_Warning, "Cast of %s to %s failed", _Object ? *_Object->GetName() : "NULL", *T::StaticClass()->GetName());
+  }
+  return Result;
 }
 
-void UGloamFocusModeComponent::CheckpointWrite(FArchive& Ar) { Ar << mFocusResource; }
+FVector FlatDirection(const FVector& _Vector) {
+  const FVector Flat(_Vector.X, _Vector.Y, 0.f);
+  const FLOAT SizeSquared = Flat.SizeSquared();
+  return SizeSquared < 1e-8f ? FVector(0.f, 0.f, 0.f) : Flat * (1.f / std::sqrt(SizeSquared));
+}
+
+FLOAT HorizontalDistanceSquared(const FVector& _A, const FVector& _B) {
+  const FLOAT X = _A.X - _B.X, Y = _A.Y - _B.Y;
+  return X * X + Y * Y;
+}
+
+UBOOL IsLocationOnScreen(const FVector& _Location) {
+  AGloamPlayerController* Player = GetLocalGloamPlayerController();
+  const AGloamCamera* Camera = Player ? Cast<AGloamCamera>(Player->PlayerCamera) : nullptr;
+  if (!Camera) return FALSE;
+  const FVector4 Clip = Camera->GetViewProjectionMatrix().TransformFVector4(FVector4(_Location, 1.f));
+  return Clip.W > 0.f && Abs(Clip.X) <= Clip.W && Abs(Clip.Y) <= Clip.W && Clip.Z >= 0.f && Clip.Z <= Clip.W;
+}
+
+// The last entry moves into the place of the one removed.
+template <class T> void RemoveSwap(TArray<T>& _Array, INT _Index) {
+  const INT Last = _Array.Num() - 1;
+  if (_Index != Last) _Array[_Index] = _Array[Last];
+  _Array.Remove(Last);
+}
+
+}  // namespace
+
+// == Life ===========================================================================================
+
+void UGloamFocusModeComponent::Attach() {
+  Super::Attach();
+  mHero = CastLogged<AGloamPawn_Hero>(GetOwner());
+  if (UGloamUIComponentManager* UI = GetUIComponentManager()) {
+    // A widget of the wrong class is not kept: the typed members are trusted by every caller.
+    UGloamUIComponent* Crosshairs = UI->GetComponent(GLOAMUI_MarksmanCrosshairs);
+    UGloamUIComponent* Gem = UI->GetComponent(GLOAMUI_HealthGem);
+    UGloamUIComponent* FocusHUD = UI->GetComponent(GLOAMUI_FocusMode);
+    mCrosshairsWidget = Crosshairs ? CastLogged<UGloamUIMarksmanCrosshairs>(Crosshairs) : nullptr;
+    mGemWidget = Gem ? CastLogged<UGloamUIGem>(Gem) : nullptr;
+    mFocusHUDWidget = FocusHUD ? CastLogged<UGloamUIFocusModeComponent>(FocusHUD) : nullptr;
+  }
+}
+
+void UGloamFocusModeComponent::BeginPlay() {
+  Super::BeginPlay();
+  StartFocusMachine();
+}
+
+void UGloamFocusModeComponent::StartFocusMachine() {
+  if (mStateMachine) return;
+  // A checkpoint read before play keeps the amount it restored.
+  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
+  mRegionStarts = new FGloamFocusRegionStarts(mFocusContext);
+  mStateMachine = new FGameStateMachine();
+  mStateMachine->Start(FGameStateMachineDesc{GetFocusRootStateFactory(), reinterpret_cast<QWORD>(&mRegionStarts->mDesc),
+                                             FocusMachineFlags},
+                       this, FocusStatePageSize);
+  RegisterGameStateMachine(GLOAM_FocusMachineName, mStateMachine);
+  if (mGemWidget) mGemWidget->SetFocusFill(1.f, 0);
+  if (AGloamGameInfo* Game = AGloamGameInfo::GetCurrent()) Game->FocusHero = mHero;
+}
+
+void UGloamFocusModeComponent::Tick(FLOAT DeltaSeconds) {
+  Super::Tick(DeltaSeconds);
+  if (mStateMachine) mStateMachine->Tick(DeltaSeconds);
+  UpdateHighlights(DeltaSeconds);
+}
+
+void UGloamFocusModeComponent::BeginDestroy() {
+  Super::BeginDestroy();
+  if (mStateMachine) {
+    DispatchFocusEvent(FGloamFocusBaseEvent(0));
+    mStateMachine->Stop(TRUE);
+    UnregisterGameStateMachine(mStateMachine);
+  }
+  delete mStateMachine;
+  mStateMachine = nullptr;
+  delete mRegionStarts;
+  mRegionStarts = nullptr;
+  delete mFocusContext;
+  mFocusContext = nullptr;
+  mGemWidget = nullptr;
+  mCrosshairsWidget = nullptr;
+  mFocusHUDWidget = nullptr;
+}
+
+void UGloamFocusModeComponent::GatherReferencedActors(TArray<UObject*>& _Out) const {
+  if (!mFocusContext) return;
+  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) _Out.AddItem(Target);
+  for (const FGloamFocusHighlight& Entry : mFocusContext->mHighlights) _Out.AddItem(Entry.mActor);
+}
+
+void UGloamFocusModeComponent::Serialize(FArchive& Ar) {
+  Super::Serialize(Ar);
+  if (!Ar.IsObjectReferenceCollector()) return;
+  TArray<UObject*> Actors;
+  GatherReferencedActors(Actors);
+  for (UObject*& Actor : Actors) Ar << Actor;
+}
+
+void UGloamFocusModeComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
+  GatherReferencedActors(ObjectArray);
+}
+
+// == The resource ===================================================================================
+
+void UGloamFocusModeComponent::OnChangeController(AController* _Controller) {
+  mPlayerController = _Controller ? CastLogged<AGloamPlayerController>(_Controller) : nullptr;
+  mControllerLink = mPlayerController ? static_cast<void*>(mPlayerController->PlayerInput) : nullptr;
+}
+
+void UGloamFocusModeComponent::AddFocusResource(FLOAT _Amount) {
+  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
+  mFocusContext->SetAmount(mFocusContext->mAmount + _Amount, 1);
+}
+
+void UGloamFocusModeComponent::OnEmptyFocusResource() {
+  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
+  mFocusContext->SetAmount(0.f, 1);
+}
+
+void UGloamFocusModeComponent::OnRefillFocusResource() {
+  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
+  mFocusContext->SetAmount(mFocusContext->GetMaximum(), 1);
+}
+
+FLOAT UGloamFocusModeComponent::GetFocusAmount() const {
+  return mFocusContext ? mFocusContext->mAmount : SettingsOf(this)->mBaseMaxFocus;
+}
+
+FLOAT UGloamFocusModeComponent::GetMaxFocusAmount() const {
+  return mFocusContext ? mFocusContext->GetMaximum() : FGloamFocusContext(mHero, nullptr).GetMaximum();
+}
+
+void UGloamFocusModeComponent::ResetFocusAmount() {
+  if (mFocusContext) mFocusContext->ResetAmount();
+}
+
+void UGloamFocusModeComponent::UpdateFocusGauge(INT _Kind) {
+  if (!mGemWidget) return;
+  const FLOAT Maximum = GetMaxFocusAmount();
+  mGemWidget->SetFocusFill(Maximum > 0.f ? GetFocusAmount() / Maximum : 0.f, _Kind);
+}
+
+UBOOL UGloamFocusModeComponent::IsFocusFull() const { return GetMaxFocusAmount() - GetFocusAmount() < 0.0001f; }
+
+UBOOL UGloamFocusModeComponent::DispatchFocusEvent(const FGameStateEvent& _Event) {
+  // Before the start step and after the end there is no machine to offer it to.
+  if (!mStateMachine || !mStateMachine->IsStarted()) return FALSE;
+  return mStateMachine->DispatchEvent(_Event) != 0;
+}
+
+UBOOL UGloamFocusModeComponent::IsFocusModeActive() const { return IsFocusHighlightStateA(this); }
+UBOOL UGloamFocusModeComponent::IsInSecondFocusState() const { return IsFocusHighlightStateB(this); }
+
+void UGloamFocusModeComponent::CheckpointWrite(FArchive& Ar) {
+  FLOAT Amount = GetFocusAmount();
+  Ar << Amount;
+}
 
 void UGloamFocusModeComponent::CheckpointRead(FArchive& Ar) {
-  FLOAT Value = mFocusResource;
+  FLOAT Value = GetFocusAmount();
   Ar << Value;
-  if (!Ar.IsError()) mFocusResource = Clamp(Value, 0.f, mMaxFocusResource);
+  if (Ar.IsError()) return;
+  if (!mFocusContext) mFocusContext = new FGloamFocusContext(mHero, this);
+  mFocusContext->SetAmount(Value, 0);
+}
+
+// == Targets ========================================================================================
+
+UBOOL UGloamFocusModeComponent::IsValidFocusTarget(AGloamPawn_NPC* _NPC, FLOAT _MaxDistance, UBOOL _bFullTest) {
+  if (!mHero || !IsActorLiveAndReady(_NPC) || _NPC->IsExcludedFromFocus()) return FALSE;
+  if (HorizontalDistanceSquared(_NPC->Location, mHero->Location) > _MaxDistance * _MaxDistance) return FALSE;
+  if (Abs(_NPC->Location.Z - mHero->Location.Z) > SettingsOf(this)->mCombatTargetMaxHeightDifference) return FALSE;
+  if (!_bFullTest) return TRUE;
+  if (!(_NPC->mStateFlags & AGloamPawn_NPC::NPCSTATE_FocusTargetable) || _NPC->IsFocusTargetingSuspended() ||
+      _NPC->IsFocusTargetingHeld()) {
+    return FALSE;
+  }
+  const INT Behavior = _NPC->GetBehaviorState();
+  if (Behavior == 12 || Behavior == 24) return FALSE;
+  const AWorldInfo* Info = GetWorld() ? GetWorld()->GetWorldInfo() : nullptr;
+  const FLOAT Now = Info ? Info->TimeSeconds : 0.f;
+  if (_NPC->LastRenderTime < Now - 1.f && !IsLocationOnScreen(_NPC->Location)) return FALSE;
+  for (const UGloamFocusImpactPoint* Point : _NPC->mImpactPoints) {
+    if (Point && IsImpactPointVisible(Point)) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGloamFocusModeComponent::GatherFocusTargets(TArray<AGloamPawn_NPC*>& _Out, FLOAT _MaxDistance, INT _GuidanceIndex,
+                                                  UBOOL _bFullTest) {
+  if (!mHero) return;
+  if (!mHero->mGuidance.CandidateOwner) mHero->mGuidance.CandidateOwner = mHero;
+  TArray<FGloamSmartObjectCandidate> Candidates;
+  mHero->mGuidance.GetCandidates(_GuidanceIndex == 0, Candidates);
+  TArray<UClass*> Classes;
+  Classes.AddItem(AGloamPawn_NPC::StaticClass());
+  RemoveEntriesUnlessClassListed(Candidates, Classes);
+  for (const FGloamSmartObjectCandidate& Candidate : Candidates) {
+    AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Candidate.mActor);
+    if (NPC && IsValidFocusTarget(NPC, _MaxDistance, _bFullTest)) _Out.AddItem(NPC);
+  }
+}
+
+void UGloamFocusModeComponent::RefreshFocusTargets() {
+  if (!mFocusContext) return;
+  const UGloamFocusModeSettings* Settings = SettingsOf(this);
+  TArray<AGloamPawn_NPC*> Fresh;
+  GatherFocusTargets(Fresh, Settings->mCombatTargetGatherRadius, 0, TRUE);
+  TArray<AGloamPawn_NPC*>& Targets = mFocusContext->mTargets;
+  for (INT Index = 0; Index < Targets.Num();) {
+    AGloamPawn_NPC* Target = Targets[Index];
+    if (IsValidFocusTarget(Target, Settings->mCombatTargetKeepRadius, TRUE)) {
+      const INT FreshIndex = Fresh.FindItemIndex(Target);
+      if (FreshIndex != INDEX_NONE) RemoveSwap(Fresh, FreshIndex);
+      ++Index;
+      continue;
+    }
+    if (Target == mFocusContext->mCurrentTarget) mFocusContext->mCurrentTarget = nullptr;
+    if (Target) {
+      for (UGloamFocusImpactPoint* Point : Target->mImpactPoints) {
+        if (Point) Point->ResetPoint();
+      }
+      Target->SetFocusTargetMark(FALSE);
+    }
+    RemoveSwap(Targets, Index);
+  }
+  for (AGloamPawn_NPC* NPC : Fresh) {
+    Targets.AddItem(NPC);
+    NPC->SetFocusTargetMark(TRUE);
+  }
+}
+
+FVector2D UGloamFocusModeComponent::GetLookStickDeflection() const {
+  const UPlayerInput* Input = mPlayerController ? mPlayerController->PlayerInput : nullptr;
+  return Input ? FVector2D(Input->aTurn, Input->aLookUp) : FVector2D(0.f, 0.f);
+}
+
+AGloamPawn_NPC* UGloamFocusModeComponent::SelectTargetByStick() {
+  if (!mFocusContext || !mHero) return nullptr;
+  const FVector2D Stick = GetLookStickDeflection();
+  const FLOAT SizeSquared = Stick.X * Stick.X + Stick.Y * Stick.Y;
+  const FLOAT Share = SizeSquared <= 1e-8f ? 0.f : Stick.X / std::sqrt(SizeSquared);
+  FLOAT Side;
+  if (Share > StickSideShare) Side = 1.f;
+  else if (Share < -StickSideShare) Side = -1.f;
+  else return nullptr;
+  const FVector LocalSide(0.f, Side, 0.f);
+  const FVector SideAxis = mHero->Mesh ? mHero->Mesh->LocalToWorld.TransformNormal(LocalSide)
+                                       : FRotationMatrix(mHero->Rotation).TransformNormal(LocalSide);
+  const FVector Facing = mHero->Rotation.Vector();
+  AGloamPawn_NPC* Best = nullptr;
+  FLOAT BestScore = 0.f;
+  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) {
+    if (!Target || Target == mFocusContext->mCurrentTarget) continue;
+    const FVector Direction = FlatDirection(Target->Location - mHero->Location);
+    FLOAT Score = Direction | Facing;
+    if ((Direction | SideAxis) < 0.f) Score = -2.f - Score;
+    if (!Best || Score > BestScore) {
+      Best = Target;
+      BestScore = Score;
+    }
+  }
+  return Best;
+}
+
+AGloamPawn_NPC* UGloamFocusModeComponent::SelectTargetInDirection(const FVector& _Direction) {
+  if (!mFocusContext || !mHero) return nullptr;
+  const FVector Wanted = FlatDirection(_Direction);
+  AGloamPawn_NPC* Best = nullptr;
+  FLOAT BestScore = 0.f;
+  for (AGloamPawn_NPC* Target : mFocusContext->mTargets) {
+    if (!Target) continue;
+    const FLOAT Score = FlatDirection(Target->Location - mHero->Location) | Wanted;
+    if (Score > BestScore) {
+      Best = Target;
+      BestScore = Score;
+    }
+  }
+  return Best;
+}
+
+// == Highlights and sound ===========================================================================
+
+void UGloamFocusModeComponent::UpdateHighlights(FLOAT _DeltaTime) {
+  if (!mFocusContext || mFocusContext->mHighlights.Num() == 0) return;
+  const UGloamFocusModeSettings* Settings = SettingsOf(this);
+  const UBOOL bInFocus = IsFocusHighlightStateA(this) && !IsFocusHighlightStateB(this);
+  const FLOAT Target = bInFocus ? Settings->mInFocusHighlightIntensity : 1.f;
+  const FLOAT Time = bInFocus ? Settings->mInFocusHighlightBlendTime : Settings->mDefaultHighlightBlendTime;
+  TArray<FGloamFocusHighlight>& Highlights = mFocusContext->mHighlights;
+  for (INT Index = Highlights.Num() - 1; Index >= 0; --Index) {
+    FGloamFocusHighlight& Entry = Highlights[Index];
+    if (!IsActorLiveAndReady(Entry.mActor)) {
+      Highlights.Remove(Index);
+      continue;
+    }
+    if (Entry.mBlend.Target != Target || (!Entry.mBlend.bRunning && Entry.mBlend.Value != Target)) {
+      Entry.mBlend.Start(Entry.mBlend.Value, Target, Time);
+    }
+    Entry.mBlend.Advance(_DeltaTime);
+  }
+}
+
+void UGloamFocusModeComponent::SetFocusSoundState(UBOOL _bOn) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamAudioManager* Audio = Game ? Game->AudioManager : nullptr;
+  if (!Audio) return;
+  if (_bOn) Audio->EnterAudioMode(UGloamAudioManager::AUDIOMODE_Focus);
+  else Audio->LeaveAudioMode();
+  PostFocusSound(_bOn ? FOCUSSOUND_On : FOCUSSOUND_Off, mHero);
 }

@@ -22,6 +22,7 @@ IMPLEMENT_STRUCT(FGloamShopStock, GloamGame) {
 IMPLEMENT_CLASS(UGloamInventorySystem) {
   PROPERTY(mItems);
   PROPERTY(mNotices, CPF_Transient);
+  PROPERTY(mSelectedItem, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGloamInventorySystem_Shop) { PROPERTY(mStock); }

@@ -1,4 +1,4 @@
-// The animation layer's small helpers: a sequence's entry and its markers, the root motion
+// The animation layer's small helpers: a sequence's record and its markers, the root motion
 // between two times (across the loop's end too), the split of a value, and the third-float order.
 #include "Animation/GloamAnimMath.h"
 #include "AnimSequenceTestSupport.h"
@@ -10,31 +10,31 @@
 
 namespace {
 
-TEST(GloamAnimMathTest, AnEntryIsFoundThroughItsSetAndItsFirstMarkerOfAnIdWins) {
+TEST(GloamAnimMathTest, ARecordIsFoundThroughItsSetAndItsFirstMarkerOfAKindWins) {
   UAnimSet* Set = ConstructObject<UAnimSet>();
   UAnimSequence* Walk = Set->AddSequence(FName(TEXT("Walk")));
   UAnimSequence* Run = Set->AddSequence(FName(TEXT("Run")));
   EXPECT_EQ(GetSequenceAnimInfoForActor(Walk), nullptr) << "no info on the set";
   UGloamSequenceAnimInfo* Info = ConstructObject<UGloamSequenceAnimInfo>();
   Set->SequenceAnimInfo = Info;
-  FGloamSequenceAnimEntry Entry;
-  Entry.mDisplacement = FVector(3.f, 4.f, 12.f);
-  Entry.mReferenceTranslation = FVector(10.f, 0.f, 0.f);
-  FGloamSequenceMarker First;
-  First.mId = 2;
-  First.mValue = 0.25f;
-  First.mTranslation = FVector(6.f, 8.f, 1.f);
-  FGloamSequenceMarker Second = First;
-  Second.mValue = 0.75f;
-  Entry.mMarkers = {First, Second};
-  Info->mEntries.Set(FName(TEXT("Walk")), Entry);
+  FGloamSequenceAnimRecord Record;
+  Record.Transforms[2].Translation = FVector(3.f, 4.f, 12.f);
+  Record.Transforms[0].Translation = FVector(10.f, 0.f, 0.f);
+  FGloamSequenceAnimMarker First;
+  First.Kind = 2;
+  First.Time = 0.25f;
+  First.Transform.Translation = FVector(6.f, 8.f, 1.f);
+  FGloamSequenceAnimMarker Second = First;
+  Second.Time = 0.75f;
+  Record.Markers = {First, Second};
+  Info->Records.Set(UGloamSequenceAnimInfo::MakeRecordKey(Walk), Record);
 
-  const FGloamSequenceAnimEntry* Found = GetSequenceAnimInfoForActor(Walk);
+  const FGloamSequenceAnimRecord* Found = GetSequenceAnimInfoForActor(Walk);
   ASSERT_TRUE(Found);
   EXPECT_EQ(GetSequenceAnimInfoForActor(Run), nullptr);
   EXPECT_EQ(GetSequenceAnimInfoForActor(nullptr), nullptr);
   EXPECT_FLOAT_EQ(GetDisplacement2D(*Found), 5.f);
-  EXPECT_FLOAT_EQ(GetMarkerDistance2D(Found->mMarkers(0)), 10.f);
+  EXPECT_FLOAT_EQ(GetMarkerDistance2D(Found->Markers(0)), 10.f);
   EXPECT_FLOAT_EQ(FindMarkerValue(*Found, 2), 0.25f) << "the first of two";
   EXPECT_FLOAT_EQ(FindMarkerValue(*Found, 7), -1.f);
   FBoneAtom Relative;

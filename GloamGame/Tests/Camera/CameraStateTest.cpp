@@ -16,6 +16,7 @@
 #include "TestFrames.h"
 #include "UnClassBuilder.h"
 #include "UnCurve.h"
+#include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnViewport.h"
 #include "ViewportRatioConstraints.h"
@@ -330,6 +331,50 @@ TEST_F(CameraFirstPersonTest, ANearHeadShowsTheFirstPersonBodyAFarOneTheFullBody
   Camera->mHeadDistance = 5.f;
   Camera->Update(Frame30Hz);
   EXPECT_FALSE(Hero->mbFirstPersonMode);
+}
+
+// The lock-picking view sits exactly on the camera bone of the lock-picking object's mesh.
+TEST_F(CameraFirstPersonTest, TheLockpickViewSitsOnTheLockpickMeshsBoneAndTurnsItsYawHalfATurn) {
+  UGloamCameraLockpick* Lockpick = ConstructObject<UGloamCameraLockpick>(Camera);
+  Lockpick->mConfig = Config;
+  Lockpick->mBoneName = FName(TEXT("Bone-Camera"));
+  Lockpick->Init(Player);
+  EXPECT_EQ(Lockpick->GetMesh(), nullptr) << "no lock-pick object: no mesh";
+  FVector Location(1, 2, 3);
+  FRotator Rotation(10, 20, 30);
+  Lockpick->ComputeEyeLocation(Rotation, Location, 0.f);
+  Lockpick->ComputeRotation(Rotation);
+  EXPECT_EQ(Location, FVector(1, 2, 3));
+  EXPECT_EQ(Rotation, FRotator(10, 20, 30));
+
+  // A bone whose axes remap to the identity: yaw 0, turned half a turn into the signed range.
+  FMatrix Bone = FMatrix::Identity;
+  Bone.SetAxis(0, FVector(0, -1, 0));
+  Bone.SetAxis(1, FVector(0, 0, -1));
+  Bone.SetAxis(2, FVector(1, 0, 0));
+  const FVector Places[] = {FVector(400, 0, 50), FVector(-200, 300, 90)};
+  AActor* Objects[2] = {};
+  for (INT i = 0; i < 2; ++i) {
+    ASkeletalMeshActor* Object = Level->Spawn<ASkeletalMeshActor>(Places[i]);
+    ASSERT_TRUE(Object && Object->SkeletalMeshComponent);
+    USkeletalMesh* Skeleton = ConstructObject<USkeletalMesh>(Level->GetPackage());
+    Skeleton->AddBone(FName(TEXT("Root")), NAME_None, FVector());
+    Skeleton->AddBone(FName(TEXT("Bone-Camera")), FName(TEXT("Root")), FVector(0, 0, 20), FQuat(Bone));
+    Object->SkeletalMeshComponent->SkeletalMesh = Skeleton;
+    Object->SkeletalMeshComponent->RefreshBoneTransforms();
+    Objects[i] = Object;
+  }
+  // The eye offset of the hero's first-person view does not apply.
+  Config->ViewOffset = FVector(10, 0, 0);
+  for (AActor* Object : Objects) {
+    Lockpick->mLockpickObject = Object;
+    FTPOV View;
+    Lockpick->UpdateView(Frame30Hz, View, FALSE);
+    EXPECT_LT((View.Location - (Object->Location + FVector(0, 0, 20))).Size(), 1e-3f) << "on the new mesh at once";
+    EXPECT_EQ(View.Rotation.Yaw, -32768);
+    EXPECT_EQ(View.Rotation.Pitch, 0);
+    EXPECT_EQ(View.Rotation.Roll, 0);
+  }
 }
 
 }  // namespace

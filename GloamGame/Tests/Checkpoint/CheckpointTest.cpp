@@ -146,19 +146,20 @@ TEST_F(FCheckpointTest, TheHerosRecordIsSavedAndTakenBackByTheLiveHeroNeverAResp
     return Count;
   };
   ASSERT_TRUE(Hero->SetCrouched(TRUE, TRUE));
-  Hero->mFocusComponent->mFocusResource = 0.25f;
+  Hero->mFocusComponent->OnEmptyFocusResource();
+  Hero->mFocusComponent->AddFocusResource(25.f);
   Engine->SetCurrentSaveSlot(2);
   Engine->SaveCheckpoint(Hero->Location, SaveKind_Checkpoint, TEXT(""));
   Engine->ServiceCheckpointRequest();
   ASSERT_TRUE(Engine->GetSaveSlotEntry(2, SaveKind_Checkpoint)->bPresent);
 
   ASSERT_TRUE(Hero->SetCrouched(FALSE, TRUE));
-  Hero->mFocusComponent->mFocusResource = 1.f;
+  Hero->mFocusComponent->OnRefillFocusResource();
   FScopedLogCapture Log;
   Engine->LoadCheckpoint(FALSE, FVector(), SaveKind_Checkpoint);
   Engine->ServiceCheckpointRequest();
   EXPECT_TRUE(Hero->IsHeroCrouched());
-  EXPECT_EQ(Hero->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Hero->mFocusComponent->GetFocusAmount(), 25.f);
   EXPECT_EQ(CountHeroes(), 1);
   EXPECT_FALSE(Log.Contains(TEXT("Saveable class type"))) << *Log.GetText();
   EXPECT_FALSE(GLoadTimeMeasurement.bRunning) << "the hero's pre-load ends the load's measurement";

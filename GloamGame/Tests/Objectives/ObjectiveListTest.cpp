@@ -30,7 +30,7 @@ protected:
     UObject* Group = ConstructObject<UGloamObjective>(Mission, FName(TEXT("Group")));
     SubDone = Track(ConstructObject<UObjectiveListTestSubObjective>(Group, FName(TEXT("SubDone"))), GLOAMOBJ_Completed);
     InLevel = Track(ConstructObject<UGloamObjective>(Level, FName(TEXT("InLevel"))), GLOAMOBJ_InProgress);
-    Manager->mObjectives.AddItem(FGloamTrackedObjective{nullptr, GLOAMOBJ_InProgress});
+    Manager->mObjectives.AddItem(FGloamTrackedObjective());
   }
   void TearDown() override {
     Manager->RemoveFromRoot();

@@ -44,6 +44,8 @@
 
 #include "GloamUpgradeManager.h"
 
+#include "FocusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -413,36 +415,40 @@ TEST_F(HeroMessagesHitsTest, UpgradeItemsRefillOnlyWhenTheirCountCrossesBetweenN
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->mHealthComponent->mHealth = 30.f;
-    Hero->mFocusComponent->mFocusResource = 0.25f;
+    Hero->mFocusComponent->OnEmptyFocusResource();
+    Hero->mFocusComponent->AddFocusResource(25.f);
     Hero->OnMessage(MakeMessage(BROADCAST_ItemCountChanged, {FBroadcastValue::MakeName(FName(Case.Item)),
                                                              FBroadcastValue::MakeInteger(Case.A),
                                                              FBroadcastValue::MakeInteger(Case.B)}));
     EXPECT_EQ(Hero->mHealthComponent->mHealth, Case.bHealed ? 100.f : 30.f);
-    EXPECT_EQ(Hero->mFocusComponent->mFocusResource, Case.bRefilled ? 1.f : 0.25f);
+    EXPECT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.bRefilled ? Hero->mFocusComponent->GetMaxFocusAmount() : 25.f);
   }
 }
 
 TEST_F(HeroMessagesHitsTest, RefreshRefillAndDifficultyMessagesReachTheirComponents) {
   Hero->mHealthComponent->mHealth = 25.f;
   Hero->mHealthComponent->mHUDGem = ConstructObject<UGloamUIGem>(Level.GetPackage());
-  Hero->mFocusComponent->mFocusResource = 0.5f;
+  Hero->mFocusComponent->mGemWidget = ConstructObject<UGloamUIGem>(Level.GetPackage());
+  Hero->mFocusComponent->OnEmptyFocusResource();
+  Hero->mFocusComponent->AddFocusResource(Hero->mFocusComponent->GetMaxFocusAmount() * 0.5f);
+  Hero->mFocusComponent->mGemWidget->mFocusFill = 1.f;
   Hero->mEquipment->mHUDItems.AddItem(FName(TEXT("Core_Gold")));
   Hero->mInventory->AddItemByName(FName(TEXT("Core_Gold")), 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(1), FBroadcastValue::MakeInteger(0),
                                                      FBroadcastValue::MakeInteger(0)}));
   EXPECT_EQ(Hero->mHealthComponent->mHUDGem->mFill, 0.25f);
-  EXPECT_EQ(Hero->mFocusComponent->mGaugeRatio, 1.f) << "flag 1 clear";
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 1.f) << "flag 1 clear";
   EXPECT_EQ(Hero->mEquipment->mHUDCounts.Num(), 0) << "flag 2 clear";
   Hero->OnMessage(MakeMessage(BROADCAST_HUDRefresh, {FBroadcastValue::MakeInteger(0), FBroadcastValue::MakeInteger(1),
                                                      FBroadcastValue::MakeInteger(1)}));
-  EXPECT_EQ(Hero->mFocusComponent->mGaugeRatio, 0.5f);
-  EXPECT_FALSE(Hero->mFocusComponent->mbGaugeAnimated);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusFill, 0.5f);
+  EXPECT_EQ(Hero->mFocusComponent->mGemWidget->mFocusKind, 0);
   ASSERT_EQ(Hero->mEquipment->mHUDCounts.Num(), 1);
   EXPECT_EQ(Hero->mEquipment->mHUDCounts(0), 7);
 
   Hero->OnMessage(MakeMessage(BROADCAST_FocusRefill, {}));
-  EXPECT_EQ(Hero->mFocusComponent->mFocusResource, 1.f);
+  EXPECT_TRUE(Hero->mFocusComponent->IsFocusFull());
 
   ASSERT_TRUE(Hero->m3CComponentManager->Controller);
   Hero->mHeroSettings->mBaseMoveSpeed = 321.f;
@@ -541,14 +547,15 @@ TEST_F(HeroMessagesHitsTest, DamageGoesToHealthOrFocusScaledByProjectileAndUpgra
   for (const FCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Hero->mHealthComponent->mHealth = 100.f;
-    Hero->mFocusComponent->mFocusResource = 1.f;
-    Hero->mFocusComponent->mbFocusMode = Case.bFocusMode;
+    Hero->mFocusComponent->OnEmptyFocusResource();
+    Hero->mFocusComponent->AddFocusResource(1.f);
+    SetFocusState(Hero->mFocusComponent, 0, Case.bFocusMode);
     FGloamHitRecord Hit = DamageHit(Case.Damage, Case.Flags);
     Hit.mSource = Case.Source;
     if (Case.HitName) Hit.mHitName = FName(Case.HitName, 3);
     EXPECT_TRUE(Hero->OnHitReceived(Hit));
     EXPECT_FLOAT_EQ(Hero->mHealthComponent->mHealth, Case.Health);
-    EXPECT_FLOAT_EQ(Hero->mFocusComponent->mFocusResource, Case.Focus);
+    EXPECT_FLOAT_EQ(Hero->mFocusComponent->GetFocusAmount(), Case.Focus);
   }
 }
 
@@ -803,7 +810,7 @@ TEST_F(HeroMessagesHitsTest, AContactHitsWhatReactsToHitsWithThePushImpulse) {
   EXPECT_EQ(Hit.mLocation, Contact.Location);
   EXPECT_EQ(Hit.mDirection, FVector(1, 0, 0));
   EXPECT_FLOAT_EQ(Hit.mStrength, 15.f);
-  EXPECT_FALSE(Game->CommandManager) << "the game's push switch is off";
+  EXPECT_FALSE(Game->CommandManager && Game->CommandManager->mCommands.Num()) << "the game's push switch is off";
 }
 
 TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOnceWithinThreeFrames) {
@@ -840,7 +847,7 @@ TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOn
   Contact.Normal = FVector(-1, 0, 0);
   Hero->OnContactAdded(Contact);
   ASSERT_TRUE(Game->CommandManager);
-  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 2) << "the two simulated smart objects, once each";
+  EXPECT_EQ(Game->CommandManager->mCommands.Num(), 2) << "the two simulated smart objects, once each";
 
   FVector Vased, Jugged;
   for (INT Frame = 0; Frame < 4; ++Frame) {
@@ -850,7 +857,7 @@ TEST_F(HeroMessagesHitsTest, RunningIntoAPushableMeshPushesEachSmartObjectOnItOn
     EXPECT_EQ(Fixed->TakePendingImpulse(), FVector());
     EXPECT_EQ(Other->TakePendingImpulse(), FVector());
   }
-  EXPECT_EQ(Game->CommandManager->mImpulses.Num(), 0) << "all within 0 to 3 frames";
+  EXPECT_EQ(Game->CommandManager->mCommands.Num(), 0) << "all within 0 to 3 frames";
   for (const FVector& Impulse : {Vased, Jugged}) {
     // Away from the hero, within 20 degrees, between 0.8 and 1 times push impulse by mass.
     EXPECT_GE(Impulse.Size(), 8.f - 1e-3f);
@@ -865,7 +872,7 @@ TEST(GloamCommandManager, ImpulsesArriveWhenTheirFramesHavePassed) {
   UStaticMeshComponent* Bodies[4];
   for (INT Frames = 0; Frames < 4; ++Frames) {
     Bodies[Frames] = ConstructObject<UStaticMeshComponent>();
-    Commands->ScheduleImpulse(Bodies[Frames], FVector(1.f + Frames, 0, 0), FVector(), Frames * 0.033333335f);
+    Commands->AddCommand(FGloamImpulseCommand(Bodies[Frames], FVector(1.f + Frames, 0, 0), FVector()), Frames * 0.033333335f);
   }
   for (INT Tick = 0; Tick < 4; ++Tick) {
     Commands->Tick(0.033333335f);
@@ -875,7 +882,7 @@ TEST(GloamCommandManager, ImpulsesArriveWhenTheirFramesHavePassed) {
       EXPECT_EQ(Taken.X, Frames == Tick ? 1.f + Frames : 0.f) << "tick " << Tick;
     }
   }
-  EXPECT_FALSE(Commands->IsTickable());
+  EXPECT_EQ(Commands->mCommands.Num(), 0);
 }
 
 }  // namespace

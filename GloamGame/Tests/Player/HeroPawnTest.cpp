@@ -647,7 +647,8 @@ protected:
   AGloamPawn_Hero* MakeStateHero() {
     AGloamPawn_Hero* Hero = SpawnHero();
     if (!Hero) return nullptr;
-    Hero->mFocusComponent->mFocusResource = 0.25f;
+    Hero->mFocusComponent->OnEmptyFocusResource();
+    Hero->mFocusComponent->AddFocusResource(25.f);
     Hero->mStaminaComponent->mStamina = 0.5f;
     Hero->mEquipment->mSelectedWeapon = 3;
     Hero->m3CComponentManager->mMode = FName(GLOAM3CMODE_Passive);
@@ -673,7 +674,7 @@ TEST_F(HeroRecordTest, TheRecordReadsBackIntoAFreshHero) {
   const FVector Placed = Loaded->Location;
   ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->Location, Placed) << "crouching back down must not move the hero";
-  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), 25.f);
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.5f);
   EXPECT_EQ(Loaded->mEquipment->mSelectedWeapon, 3);
   EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Passive));
@@ -719,7 +720,7 @@ TEST_F(HeroRecordTest, ADisabledStaminaComponentKeepsItsOwnValue) {
   Loaded->mStaminaComponent->mStaminaFlags &= ~UGloamStaminaComponent::STAMINA_Enabled;
   ASSERT_TRUE(Loaded->LoadCheckpointRecord(Record));
   EXPECT_EQ(Loaded->mStaminaComponent->mStamina, 0.9f);
-  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f) << "what follows still reads";
+  EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), 25.f) << "what follows still reads";
 }
 
 TEST_F(HeroRecordTest, TheVariationIndexAndMaterialsFromASaveAreCheckedAgainstTheMesh) {
@@ -859,14 +860,14 @@ TEST_F(HeroRecordTest, ADamagedRecordLeavesTheHeroAsItSpawned) {
   Saved->WriteCheckpointRecord(Record);
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
-  const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
+  const FLOAT Focus = Loaded->mFocusComponent->GetFocusAmount();
 
   for (const INT Cut : {0, 4, Record.Num() / 2, Record.Num() - 1}) {
     SCOPED_TRACE(Cut);
     TArray<BYTE> Short = Record;
     Short.Remove(Cut, Record.Num() - Cut);
     EXPECT_FALSE(Loaded->LoadCheckpointRecord(Short));
-    EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
+    EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), Focus);
     EXPECT_EQ(Loaded->m3CComponentManager->mMode, FName(GLOAM3CMODE_Default));
     EXPECT_FALSE(Loaded->IsHeroCrouched());
     EXPECT_TRUE(Loaded->mStoredLevelName.IsNone());
@@ -914,7 +915,7 @@ TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNo
   };
   AGloamPawn_Hero* Loaded = SpawnHero(300.f, 0.f);
   ASSERT_TRUE(Loaded);
-  const FLOAT Focus = Loaded->mFocusComponent->mFocusResource;
+  const FLOAT Focus = Loaded->mFocusComponent->GetFocusAmount();
   for (const INT Keep : {0, 4, Inner.Bytes.Num() - 1}) {
     SCOPED_TRACE(Keep);
     TArray<BYTE> Bytes = Inner.Bytes;
@@ -922,13 +923,13 @@ TEST_F(HeroRecordTest, TheCheckpointsRecordCarriesTheHeroAndADamagedOneChangesNo
     TArray<BYTE> Storage;
     ApplyScriptObjectRecord(Loaded, WithBytes(Bytes, Storage), StructName, FName(TEXT("ApplyCheckpointRecord")));
     EXPECT_FALSE(Loaded->IsHeroCrouched());
-    EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, Focus);
+    EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), Focus);
     EXPECT_TRUE(Loaded->mStoredLevelName.IsNone());
   }
 
   ASSERT_TRUE(ApplyScriptObjectRecord(Loaded, *Record, StructName, FName(TEXT("ApplyCheckpointRecord"))));
   EXPECT_TRUE(Loaded->IsHeroCrouched());
-  EXPECT_EQ(Loaded->mFocusComponent->mFocusResource, 0.25f);
+  EXPECT_EQ(Loaded->mFocusComponent->GetFocusAmount(), 25.f);
   EXPECT_EQ(Loaded->mStoredLevelName, FName(TEXT("HeroRecordLevel")));
 }
 

@@ -25,6 +25,8 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnVolume.h"
 
+#include "FocusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -256,8 +258,7 @@ TEST_F(HeroTickTest, MonstersInTheRoomNoticeTheHeroOncePerIntervalWhileFocusMode
   EXPECT_EQ(Near->mPresenceNoticeCount, 0) << "not in focus mode";
   EXPECT_EQ(Hero->mPresenceTimer, 0.f) << "the countdown waits for focus mode";
 
-  Focus->mbFocusMode = 1;
-  Focus->mbSecondFocusState = 0;
+  SetFocusState(Focus, 0, TRUE);
   for (INT Frame_ = 0; Frame_ < 5; ++Frame_) Hero->TickSpecial(Frame10Hz);  // 0.5 s: at 0, 0.3 (0.25 + tiny) s
   EXPECT_EQ(Near->mPresenceNoticeCount, 2);
   EXPECT_NEAR(Near->mLastPresenceDistanceMetres, 5.f, 0.01f);
@@ -483,16 +484,15 @@ TEST_F(HeroTickTest, TheFocusUpgradeCountsOnlyInFocusModeAndWhenOwned) {
   AddUpgradeList(Upgrades, 391, {TEXT("Upgrade_Other")}, {9.f});
   AddUpgradeList(Upgrades, 392, {TEXT("Upgrade_Focus_1"), TEXT("Upgrade_Focus_2")}, {1.5f, 2.5f});
   Hero->mUpgradeManagers[HEROUPGRADES_Second] = Upgrades;
-  Focus->mbFocusMode = 1;
-  Focus->mbSecondFocusState = 0;
+  SetFocusState(Focus, 0, TRUE);
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "not owned";
   Own(Upgrades, TEXT("Upgrade_Other"));
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "another entry";
   Own(Upgrades, TEXT("Upgrade_Focus_2"));
   EXPECT_TRUE(Hero->IsFocusUpgradeActive());
   EXPECT_EQ(Hero->GetFocusUpgradeValue(), 2.5f);
-  Focus->mbFocusMode = 0;
-  Focus->mbSecondFocusState = 1;
+  SetFocusState(Focus, 0, FALSE);
+  SetFocusState(Focus, 1, TRUE);
   EXPECT_FALSE(Hero->IsFocusUpgradeActive()) << "out of focus mode";
   EXPECT_TRUE(Hero->IsFocusSecondStateActive());
   Hero->mFocusComponent = nullptr;

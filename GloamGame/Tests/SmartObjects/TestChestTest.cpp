@@ -8,6 +8,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "Data/GloamSmartObjectPools.h"
+#include "GSOGameplaySettings.h"
 #include "GSOLogicImplementor.h"
 #include "GloamDrawTextSmartObjectComponent.h"
 #include "GameContent.h"
@@ -172,6 +173,44 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
   Dump.Empty();
   for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
   EXPECT_NE(Dump.InStr(TEXT("  Array Name : \"Lock\"")), INDEX_NONE) << *Dump;
+}
+
+TEST_F(TestChestTest, TheChestHoldsItsLootAtItsSocketAndTheLeverDrivesItsDoor) {
+  AGloamSmartObject* Chest = LoadMap();
+  auto Find = [this](const TCHAR* _Name) {
+    return Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), _Name));
+  };
+  AGloamSmartObject* Loot = Find(TEXT("TestChestLoot"));
+  AGloamSmartObject* Lever = Find(TEXT("TestLever"));
+  AGloamSmartObject* Door = Find(TEXT("TestLeverDoor"));
+  ASSERT_TRUE(Chest && Loot && Lever && Door);
+  // In the map's order, as the world starts them: the loot is built before its chest starts.
+  for (AGloamSmartObject* Object : {Loot, Chest, Lever, Door}) ASSERT_TRUE(Object->IsReadyForInitialization()) << *Object->GetName();
+
+  auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(
+      Chest->mSystemComponent->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
+  ASSERT_TRUE(Lock);
+  FGSOPicklockSetting Setting;
+  ASSERT_TRUE(Lock->GetSetting(Setting));
+  FGSOPropertyHandle Handle;
+  ASSERT_TRUE(Chest->FindProperty(Handle, FName(NAME_mRemainingAttempts), FName(TEXT("Lock"))));
+  EXPECT_EQ(static_cast<FGSOPropertyInt*>(Handle.Value)->Value, Setting.mAttemptCount);
+  EXPECT_EQ(Setting.mAttemptCount, 2);
+  EXPECT_EQ(Lock->mTargetAngles, (TArray<FLOAT>{30.f, 120.f, 210.f})) << "its preset targets";
+  EXPECT_EQ(Lock->mLastTumblerIndex, 2);
+
+  auto Flag = [](AGloamSmartObject* _Object, EName _Name) {
+    FGSOPropertyHandle Found;
+    return _Object->FindProperty(Found, FName(_Name), FName(TEXT("Default"))) && static_cast<FGSOPropertyBool*>(Found.Value)->Value;
+  };
+  EXPECT_TRUE(Flag(Lever, NAME_mIsAMaster));
+  EXPECT_TRUE(Flag(Door, NAME_mIsASlave));
+  EXPECT_TRUE(Lever->IsAMaster());
+  EXPECT_TRUE(Door->IsASlave());
+
+  // The loot rides on the chest, on its lid.
+  EXPECT_EQ(Loot->Base, Chest);
+  EXPECT_EQ(Loot->Location, FVector(-600, 0, 50));
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ public:
   DWORD mRecord[6] = {0, 0, 0, 0, 0, 0};
 };
 
+// Input actions the hero's 3C handlers offer, enabled or disabled as a list, in order.
+class FGloam3CActionListEvent : public Gloam3CEvent {
+public:
+  DECLARE_3C_EVENT_KIND(FGloam3CActionListEvent, Gloam3CEvent)
+  UBOOL mbEnable = TRUE;
+  TArray<FName> mActions;
+};
+
 // The 3C modes by name.
 inline constexpr const TCHAR* GLOAM3CMODE_Default = TEXT("Default");
 inline constexpr const TCHAR* GLOAM3CMODE_Passive = TEXT("Passive");
@@ -73,6 +81,8 @@ public:
   TArray<UObject*> mEventHandlers;
   // The inputs pushed since the state machine last took them, oldest first.
   TArray<FName> mPendingInputs;
+  // The input actions the 3C handlers offer now, in the order they were enabled.
+  TArray<FName> mOfferedActions;
   FName mMode;
   // What the 3C controller holds for the hero's posture: the crouch speed, and the silent flag
   // that keeps posture sounds quiet.

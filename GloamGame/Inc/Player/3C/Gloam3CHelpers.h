@@ -28,6 +28,9 @@ inline constexpr DWORD TraceSweepFlags = 0xC020DF;
 
 // Each null without what it goes through.
 AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller);
+// Whether a "Fall" may take the hero into his fall: not with the floor still within the probe
+// below his feet (that "Fall" is spent without a transition). Without a hero to ask, it may.
+UBOOL MayEnterFall(const FGloam3CController* _Controller);
 AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero);
 AGloamPlayerController* PlayerOf(const FGloam3CController* _Controller);
 UGloamActionMapManager* GetActionMaps(const AGloamPawn_Hero* _Hero);

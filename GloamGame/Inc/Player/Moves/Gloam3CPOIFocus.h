@@ -12,7 +12,7 @@
 class AActor;
 class AGloamPawn_Hero;
 class UGloamPOIManager;
-class UGloamPOISettings;
+class UGloamPOIConfig;
 
 // Level scripting: the hero focused the POI that owns the event (output 0) or let it go (output 1).
 class UGloamSeqEvt_POIFocused : public USequenceEvent {
@@ -86,7 +86,7 @@ public:
   FGloam3CPOIMove* GetMove() const { return GetContext<FGloam3CPOIMove>(); }
   AGloamPawn_Hero* GetPawn() const { return GetMove() ? GetMove()->Pawn : nullptr; }
   UGloamPOIManager* GetManager() const;
-  const UGloamPOISettings* GetSettings() const;
+  const UGloamPOIConfig* GetSettings() const;
   UBOOL IsInputRequested(const TCHAR* _Action) const;
   // The pawn may focus: alive and not in a cinematic.
   UBOOL CanUsePOIFocus() const;

@@ -8,6 +8,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnString.h"
 
 class UGloamDebugDrawComponent;
 class UGSOBehaviorTree;
@@ -110,12 +111,21 @@ public:
   FName mTargetName;
 
   BYTE GetFrameKind() const override { return GSOFRAME_Action; }
+  // Whether the node may start for the event.
+  virtual UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
+    (void)_Instance, (void)_Event;
+    return TRUE;
+  }
+  // No stack of the instance has the node as its root's active or pending-completed node.
+  UBOOL IsIdleOnInstance(const UGSOBehaviorTreeInstance* _Instance) const;
   // The group it acts on: its target name, else the group of the flow's event, else the
   // instance's.
   FName ResolveTargetName(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack) const;
   void Start(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
   void AddDebugText(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
                     UGloamDebugDrawComponent* _DrawComponent) override;
+  // Its line of the stack's debug text: the class and the target name; kinds append their values.
+  virtual FString GetDebugText() const;
   // Leaves: clears the running bit of its frame, pops it and reports the end to the tree.
   void FinishAction(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL _bSuccess);
 

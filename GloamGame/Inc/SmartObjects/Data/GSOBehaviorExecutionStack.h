@@ -6,6 +6,7 @@
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnVector.h"
 
 class UGloamDebugDrawComponent;
 class UGSOBehaviorTreeInstance;
@@ -50,11 +51,52 @@ struct FGSOBehaviorNodeFrame : FGSOBehaviorFrame {
 
 // The frame of an action node: the interactant its player-node steps keep.
 struct FGSOBehaviorActionFrame : FGSOBehaviorNodeFrame {
+  // Fills the word after the flags, so that a frame built where another was starts all clear.
+  DWORD Spare = 0;
   UObject* Interactant = nullptr;
   BYTE GetKind() const override { return GSOFRAME_Action; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
     FGSOBehaviorNodeFrame::ReportReferencedObjects(_Out);
     if (Interactant) _Out.AddItem(Interactant);
+  }
+};
+
+// The frame of a player node: the hero and his controller, and the animation it last asked of the
+// interactant.
+struct FGSOBehaviorPlayerFrame : FGSOBehaviorActionFrame {
+  UObject* Hero = nullptr;
+  UObject* Controller = nullptr;
+  FName RequestedAnimation;
+  QWORD Reserved = 0;
+  BYTE GetKind() const override { return GSOFRAME_PersistentPickUp; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorActionFrame::ReportReferencedObjects(_Out);
+    if (Hero) _Out.AddItem(Hero);
+    if (Controller) _Out.AddItem(Controller);
+  }
+};
+
+// The throw's own flags.
+enum : DWORD {
+  GSOTHROW_Throwing = 0x1,
+  GSOTHROW_Release = 0x2,
+  GSOTHROW_Aiming = 0x4,
+};
+
+struct FGSOBehaviorThrowFrame : FGSOBehaviorPlayerFrame {
+  FVector Direction;
+  // Counts down the swap between the throw and release actions.
+  FLOAT Timer = 0.f;
+  // In the space of the hero's skeletal mesh.
+  FVector LaunchOffset;
+  DWORD ThrowFlags = 0;
+  UObject* AimActor = nullptr;
+  // The record keeps the size its kind has always had.
+  BYTE Reserved2[152] = {};
+  BYTE GetKind() const override { return GSOFRAME_Throw; }
+  void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
+    FGSOBehaviorPlayerFrame::ReportReferencedObjects(_Out);
+    if (AimActor) _Out.AddItem(AimActor);
   }
 };
 
@@ -79,11 +121,28 @@ FGSOBehaviorFrame* ConstructBehaviorFrame(INT _Kind, void* _Memory);
 // Copies a frame through its kind into _Memory (the kind's size); null for an unknown kind.
 FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Memory);
 
+// A stack's frames, bottom first. Its room is made with the arena, for as many frames as the arena
+// can hold, so a push that fits the arena always fits here and nothing grows while a tree runs.
+class FGSOBehaviorFrameList {
+public:
+  INT Num() const { return static_cast<INT>(Top - Items); }
+  FGSOBehaviorFrame* operator[](INT _Index) const { return Items[_Index]; }
+  FGSOBehaviorFrame* Last() const { return Top[-1]; }
+  FGSOBehaviorFrame* const* begin() const { return Items; }
+  FGSOBehaviorFrame* const* end() const { return Top; }
+
+private:
+  friend class UGSOBehaviorExecutionStack;
+  FGSOBehaviorFrame** Items = nullptr;
+  // One past the top frame's entry.
+  FGSOBehaviorFrame** Top = nullptr;
+};
+
 class UGSOBehaviorExecutionStack : public UObject {
   DECLARE_CLASS(UGSOBehaviorExecutionStack, UObject, 0, GloamGame)
 
 public:
-  NOT_REFLECTED TArray<FGSOBehaviorFrame*> Frames;
+  NOT_REFLECTED FGSOBehaviorFrameList Frames;
   UGSOBehaviorTreeInstance* Instance = nullptr;
   BYTE FlowId = GSOFLOW_None;
   NOT_REFLECTED BYTE* ArenaBase = nullptr;
@@ -99,8 +158,8 @@ public:
   // Frames are never destroyed one by one, and each one was built at the top of the ones below it:
   // the top moves back to where the frame starts.
   FGSOBehaviorFrame* PopFrame() {
-    if (Frames.Num() == 0) return nullptr;
-    FGSOBehaviorFrame* Frame = Frames.Pop(FALSE);
+    if (Frames.Top == Frames.Items) return nullptr;
+    FGSOBehaviorFrame* Frame = *--Frames.Top;
     ArenaTop = reinterpret_cast<BYTE*>(Frame);
     return Frame;
   }

@@ -5,6 +5,8 @@
 
 #include "UnName.h"
 #include "UnObject.h"
+#include "UnRotator.h"
+#include "UnVector.h"
 
 class UGSOConfigData;
 
@@ -21,6 +23,10 @@ public:
 
 class UGSOComponentHitSourceInstanceDescriptor : public UGSOComponentInstanceDescriptor {
   DECLARE_CLASS(UGSOComponentHitSourceInstanceDescriptor, UGSOComponentInstanceDescriptor, 0, GloamGame)
+
+public:
+  // The object hits what it meets (a thrown breakable does).
+  BITFIELD mbEnabled : 1 = 0;
 };
 
 class UGSOComponentInstanceBasicMeshDescriptor : public UGSOComponentInstanceDescriptor {
@@ -84,6 +90,16 @@ class UGSOComponentInstanceLightDescriptor : public UGSOComponentInstanceFXGroup
 
 class UGSOComponentInstanceParticleSystemDescriptor : public UGSOComponentInstanceFXGroupDescriptor {
   DECLARE_CLASS(UGSOComponentInstanceParticleSystemDescriptor, UGSOComponentInstanceFXGroupDescriptor, 0, GloamGame)
+
+public:
+  class UParticleSystem* mTemplate = nullptr;
+  // Bit 0 goes to the particle component it plays in.
+  DWORD mFlags = 0;
+  FVector mLocationOffset;
+  FRotator mRotationOffset;
+  // Where on the object's mesh it plays; None: the mesh's origin.
+  FName mSocketName;
+  UBOOL IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const override;
 };
 
 // The configuration data a placed object runs with.

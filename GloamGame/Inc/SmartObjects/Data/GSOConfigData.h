@@ -15,6 +15,7 @@ class IGloamSmartObjectInterface;
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectDataSystem;
 class UGSOConfigDataReference;
+struct FGSOPropertyHandle;
 
 class UGSOConfigData : public UObject {
   DECLARE_ABSTRACT_CLASS(UGSOConfigData, UObject, CLASS_Config, GloamGame)
@@ -70,7 +71,23 @@ public:
 
   // The group again from the template (None without one).
   void RefreshGroupName();
+
+  // The value of that name on its smart object, in the list of _Group (None: its own group).
+  // FALSE, the handle left as it was, without a smart object or such a value.
+  UBOOL FindOwnerProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _Group = FName()) const;
 };
+
+// The configuration data of class _Class on a smart object, references followed: per entry, the
+// placement's instances of its instance class, or the entry itself without one (not with
+// _bInstancesOnly). A constructed smart object answers from its runtime component, another from
+// its definition and its own instance list.
+void CollectGSOConfigData(AGloamSmartObject* _SmartObject, UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly);
+
+// Sets the value with notification and, when it changed, tells the smart object's property
+// listeners through the handle. TRUE when it changed; FALSE on an invalid handle or another kind.
+UBOOL SetNotifiedBool(const FGSOPropertyHandle& _Handle, UBOOL _Value, UObject* _Instigator);
+UBOOL SetNotifiedInt(const FGSOPropertyHandle& _Handle, INT _Value, UObject* _Instigator);
+UBOOL SetNotifiedFloat(const FGSOPropertyHandle& _Handle, FLOAT _Value, UObject* _Instigator);
 
 class UGSOConfigDataReference : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataReference, UGSOConfigData, 0, GloamGame)

@@ -24,6 +24,8 @@ class UGSOConfigDataMixedAmmo : public UGSOConfigDataPickUp {
 struct FGSOLootEntry {
   UGloamItemSettings* mItem = nullptr;
   INT mCount = 1;
+  // Set once the editor has loaded it (mixed ammunition).
+  BYTE mSeen = 0;
 
   // An item is set and the count is not negative.
   UBOOL IsValid() const { return mItem && mCount >= 0; }
@@ -54,7 +56,17 @@ public:
   // One entry per difficulty level.
   TArray<FGSODifficultyAmmo> mContainedAmmo;
   UGloamItemSettings* mProjectile = nullptr;
+  // The ammunition of the running game's difficulty; run-time only.
+  NOT_REFLECTED TArray<FGSOLootEntry> mAmmoList;
+
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void InitializeRuntime() override;
+  // Marks every ammo entry seen; the package is marked modified when one was not.
+  void PostLoad() override;
+  // mProjectile offers the names of the item database's items.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+  // The ammunition of the current difficulty, the last one's beyond the list; empty without any.
+  void RefreshAmmoList();
 };
 
 // What a container's type byte names.
@@ -101,7 +113,20 @@ public:
   void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
   void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
 
+  // Drops the objects that are gone or not built, sets up the physics of the others when the
+  // container asks for it, then attaches them.
+  void InitializeRuntime() override;
+  // Each live object with a socket at that socket; the objects gone are dropped.
+  void RefreshComponents() override;
+  // mSocketName offers the sockets of the container's meshes.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+
   UBOOL ContainsObject(const AActor* _Object) const;
+  // The first entry that holds it goes, the last entry taking its place.
+  void RemoveObject(const AActor* _Object);
+  // At the entry's socket: on the mesh of its group, else on the smart object's main mesh; its
+  // sleeping rigid bodies are woken after. FALSE when neither mesh has the socket.
+  UBOOL AttachObject(const FGSOContainedObject& _Entry);
   // Appends {socket, object} unless the object is held already; a socket name that is not a valid
   // name is stored as None.
   void AddObject(AActor* _Object, FName _SocketName);
@@ -111,6 +136,10 @@ public:
 
 class UGSOConfigDataStashContainerInstance : public UGSOConfigDataContainerInstance {
   DECLARE_CLASS(UGSOConfigDataStashContainerInstance, UGSOConfigDataContainerInstance, 0, GloamGame)
+
+public:
+  // A stash holds one object at most.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 
 // The editor's component that draws the text of a container's contents.

@@ -186,14 +186,33 @@ public:
   UGSOConfigDataGiverBase* GetAsset() override;
 };
 
+// An item of a station's stock: its settings and an index; valid with settings and an index of 0
+// or more.
+struct FGSOStationItem {
+  UGloamItemSettings* mItem = nullptr;
+  INT mIndex = 0;
+  UBOOL IsValid() const { return mItem && mIndex >= 0; }
+};
+DECLARE_STRUCT(FGSOStationItem)
+
+// One stock of a station (one per revisit).
+struct FGSOStationItemList {
+  TArray<FGSOStationItem> mItems;
+};
+DECLARE_STRUCT(FGSOStationItemList)
+
 class UGSOConfigDataStationInstance : public UGSOConfigDataGiverBaseInstance {
   DECLARE_CLASS(UGSOConfigDataStationInstance, UGSOConfigDataGiverBaseInstance, 0, GloamGame)
 
 public:
+  // The single stock of older data; moved into mItemList on load.
+  TArray<FGSOStationItem> mLegacyItemList;
+  TArray<FGSOStationItemList> mItemList;
   // The shop also offers the game's extra inventory.
   BITFIELD mbUseExtraInventory : 1 = 0;
-  TArray<UGloamItemSettings*> mItemList;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // Older data's single stock becomes the first list.
+  void PostLoad() override;
   UGSOConfigDataGiverBase* GetAsset() override;
 };
 

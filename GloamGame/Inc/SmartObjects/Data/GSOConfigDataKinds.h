@@ -230,6 +230,11 @@ public:
 
 class UGSOConfigDataPickPocketInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataPickPocketInstance, UGSOConfigDataInstance, 0, GloamGame)
+
+public:
+  // What the pickpocket interaction plays its sounds from: its gameplay settings' audio; none
+  // without gameplay settings.
+  class UGloamPickPocketAudioSettings* GetAudioSettings() const;
 };
 
 class UGSOConfigDataSingleLootPickpocket : public UGSOConfigData {
@@ -440,3 +445,7 @@ INT MakeGSOFreshSeed();
 // The ContentPlatform rule of the instances that name a volume or an actor: TRUE when the actor
 // and the instance's owner agree (or either is missing).
 UBOOL GSOContentPlatformsMatch(const UGSOConfigData* _Owner, const AActor* _Actor);
+
+// Whether any action of the global configuration data, in order and passing over empty entries,
+// has the interaction (the actions' rule: interactant 4 any interactant, method 3 any method).
+UBOOL HasGSOInteraction(const class UGSOConfigDataGlobal* _Global, BYTE _InteractantType, BYTE _Method);

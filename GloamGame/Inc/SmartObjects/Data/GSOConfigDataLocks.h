@@ -7,6 +7,8 @@
 
 class AActor;
 class UGSOGameplaySettingsPicklock;
+class UGloamLockPickAudioSettings;
+struct FGSOPicklockSetting;
 
 class UGSOConfigDataPickingLock : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataPickingLock, UGSOConfigData, 0, GloamGame)
@@ -24,6 +26,28 @@ class UGSOConfigDataPickingLockInstance : public UGSOConfigDataInstance {
 public:
   // The entry of the gameplay settings' list this lock uses.
   FName mSettingId;
+  // The entry's tumbler count minus 1.
+  INT mLastTumblerIndex = 0;
+  // One of each per tumbler (mTargetValuesD: per drawn tumbler); rebuilt at each start of play.
+  TArray<FLOAT> mTargetValuesC;
+  TArray<FLOAT> mTargetAngles;
+  TArray<FLOAT> mTargetValuesB;
+  TArray<FLOAT> mTargetValuesA;
+  TArray<FLOAT> mTargetValuesD;
+
+  // Seeds from "mRandomSeedId", gives the attempts and fills the targets: the entry's presets,
+  // the missing ones drawn.
+  void InitializeRuntime() override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // mSettingId offers the entries' ids.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
+
+  // A copy of the entry of mSettingId; FALSE, _OutSetting untouched, without one.
+  UBOOL GetSetting(FGSOPicklockSetting& _OutSetting) const;
+  UGloamLockPickAudioSettings* GetAudioSettings() const;
+
+private:
+  const UGSOGameplaySettingsPicklock* GetGameplaySettings() const;
 };
 
 class UGSOConfigDataDial : public UGSOConfigData {
@@ -37,16 +61,29 @@ class UGSOConfigDataSafeDial : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataSafeDial, UGSOConfigData, 0, GloamGame)
 
 public:
+  // Positions on each dial.
+  INT mDialPositionCount = 0;
+  // Per dial: the socket of the safe's skeletal mesh that carries it, and its mesh's descriptor
+  // name (whose group holds the dial's "mDialAngle").
+  TArray<FName> mSocketNameList;
+  TArray<FName> mMeshNameList;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
 
 class UGSOConfigDataSafeDialInstance : public UGSOConfigDataInstance {
   DECLARE_CLASS(UGSOConfigDataSafeDialInstance, UGSOConfigDataInstance, 0, GloamGame)
 
 public:
+  // One position per dial.
   TArray<INT> mSuccessCode;
-  TArray<FName> mSocketNameList;
-  TArray<FName> mMeshNameList;
+  // Draws the angle of every dial not yet set, then fixes the dials to their sockets.
+  void InitializeRuntime() override;
+  void RefreshComponents() override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+
+private:
+  UGSOConfigDataSafeDial* GetSafeDial() const;
 };
 
 class UGSOConfigDataComboLockSlot : public UGSOConfigData {
@@ -64,12 +101,16 @@ public:
   INT mSlotMin = 0;
   INT mSlotMax = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // An unset (negative) "mComboSlotState" takes the slot's default.
+  void InitializeRuntime() override;
 };
 
 class UGSOConfigDataComboLock : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataComboLock, UGSOConfigData, 0, GloamGame)
 
 public:
+  // Per code position: the group of its slot's configuration data.
+  TArray<FName> mSlotGroupList;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
 };
 
@@ -78,6 +119,9 @@ class UGSOConfigDataComboLockInstance : public UGSOConfigDataInstance {
 
 public:
   TArray<INT> mSuccessCode;
-  // The slots' smart objects, in code order.
-  TArray<AActor*> mSlots;
+  INT mSlotCount = 0;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
 };
+
+// A success code as the checks print it: "%d " per position, trimmed.
+FString FormatGSOSuccessCode(const TArray<INT>& _Code);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Data/GSOConfigData.h"
+#include "Data/GSOPropertyHandle.h"
 #include "UnArray.h"
 
 class AActor;
@@ -26,8 +27,21 @@ class UGSOConfigDataObjectMasterInstance : public UGSOConfigDataInstance {
 
 public:
   TArray<AActor*> mSlaveList;
+  // mSlaveList as it stood before the editor's change of it.
+  TArray<AActor*> mSlaveListBeforeEdit;
+  // "mIsAMaster" of its group; empty until its start of play.
+  NOT_REFLECTED FGSOPropertyHandle mIsAMasterHandle;
+
   void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const override;
   UBOOL ReferencesOnlyStaticActors() override;
+  void InitializeRuntime() override;
+  // Drops stale links as it reports them.
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  // An edit of mSlaveList carries its master to the slave side: added, removed or replaced
+  // slaves hear of it, a slave that cannot take it is refused.
+  void PreEditChangeProperty(UProperty* PropertyAboutToChange) override;
+  void PostEditChangeProperty(FPropertyChangedEvent& PropertyChangedEvent) override;
+  void RemoveSlave(AActor* _Slave);
 };
 
 class UGSOConfigDataObjectSlaveInstance : public UGSOConfigDataInstance {
@@ -36,5 +50,16 @@ class UGSOConfigDataObjectSlaveInstance : public UGSOConfigDataInstance {
 public:
   // At most one master.
   TArray<AActor*> mMasterList;
+  // "mIsASlave" of its group; empty until its start of play.
+  NOT_REFLECTED FGSOPropertyHandle mIsASlaveHandle;
+
   void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const override;
+  void InitializeRuntime() override;
+  void Validate(TArray<FGSOValidationMessage>& _Messages) override;
+  void AddMaster(AActor* _Master);
+  void RemoveMaster(AActor* _Master);
 };
+
+// The relation instances (of the master or slave configuration class _Class) of another smart
+// object; none for an actor that is not a smart object.
+void CollectGSORelationInstances(AActor* _Object, UClass* _Class, TArray<UGSOConfigDataInstance*>& _Out);

@@ -129,6 +129,21 @@ public:
   void Cook() override;
 };
 
+// One material choice of a mesh: the material a slot takes under an option name.
+struct FGSOMaterialOptionEntry {
+  FName mOptionName;
+  INT mMaterialSlot = 0;
+  class UMaterialInterface* mMaterial = nullptr;
+};
+DECLARE_STRUCT(FGSOMaterialOptionEntry)
+
+// The material choices of the mesh of that descriptor name.
+struct FGSOMaterialOptionGroup {
+  FName mName;
+  TArray<FGSOMaterialOptionEntry> mEntries;
+};
+DECLARE_STRUCT(FGSOMaterialOptionGroup)
+
 // The definition of one placed object, built from its edition definition: what its system
 // component is set up from.
 class UGloamSmartObjectInstanceDefinition : public UGloamSmartObjectDefinition {
@@ -146,11 +161,14 @@ public:
   UGloamSmartObjectEditionDefinition* mEditionDefinition = nullptr;
   TArray<UObject*> mInstanceData;
   INT mElementCount = 0;
+  TArray<FGSOMaterialOptionGroup> mMaterialOptionGroups;
 
   INT GetDefinitionVersion() const override;
   virtual UGloamSmartObjectDescriptor* GetInstanceObjectDescriptor() const { return mInstanceObjectDescriptor; }
   // The first basic-mesh instance descriptor of that name; null when none.
   UGSOComponentInstanceBasicMeshDescriptor* FindBasicMeshInstanceDescriptor(FName _NameId) const;
+  // The material-option group of that name; null when none.
+  const FGSOMaterialOptionGroup* FindMaterialOptionGroup(FName _Name) const;
 };
 
 // What cooking moves the shared sub-objects of a definition into.

@@ -3,6 +3,7 @@
 #include "3C/Gloam3CController.h"
 #include "3C/Gloam3CRootState.h"
 #include "GloamActionMapManager.h"
+#include "GloamFocusModeComponent.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamRecordArchives.h"
@@ -49,6 +50,7 @@ IMPLEMENT_CLASS(UGloam3CComponentManager) {
   PROPERTY(mHero, CPF_Transient);
   PROPERTY(mEventHandlers, CPF_Transient);
   PROPERTY(mPendingInputs, CPF_Transient);
+  PROPERTY(mOfferedActions, CPF_Transient);
   PROPERTY(mMode);
   PROPERTY(mCrouchSpeed, CPF_Edit);
   PROPERTY_BOOL(mbSilent, CPF_Transient);
@@ -79,6 +81,12 @@ void UGloam3CComponentManager::Create3CMachine(AGloamPawn_Hero* _Hero) {
 
 UBOOL UGloam3CComponentManager::HandleEvent(Gloam3CEvent& _Event) {
   UBOOL bConsumed = FALSE;
+  if (const auto* List = _Event.As<FGloam3CActionListEvent>()) {
+    for (const FName& Action : List->mActions) {
+      if (List->mbEnable) mOfferedActions.AddItem(Action);
+      else mOfferedActions.RemoveItem(Action);
+    }
+  }
   if (!_Event.As<FGloam3CShutdownEvent>()) {
     // A handler may drop itself while it handles: walk a snapshot.
     const FHandlerSnapshot Handlers(mEventHandlers);
@@ -107,6 +115,8 @@ UBOOL UGloam3CComponentManager::HandleEvent(const FGameStateEvent& _Event) {
     IGloam3CEventHandler* Target = InterfaceCast<IGloam3CEventHandler>(Handler);
     if (Target && Target->Handle3CStateEvent(_Event)) bConsumed = TRUE;
   }
+  // The focus machine hears what the hero's 3C hears.
+  if (mHero && mHero->mFocusComponent && mHero->mFocusComponent->DispatchFocusEvent(_Event)) bConsumed = TRUE;
   if (StateMachine && StateMachine->DispatchEvent(_Event) != 0) bConsumed = TRUE;
   return bConsumed;
 }

@@ -135,6 +135,7 @@ INT FGloam3CDefaultState::OnInputAction(const FGloam3CInputActionEvent& _Event) 
   } else if (Action == GloamName<"DragNpc">()) {
     Target = Route(ROUTE_Drag);
   } else if (Action == GloamName<"Fall">()) {
+    if (!MayEnterFall(Controller)) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);
@@ -289,6 +290,7 @@ INT FGloam3CDashCompositeState::OnInputAction(const FGloam3CInputActionEvent& _E
   if (IsAction<"Interact", "InteractShortHold", "InteractThrowEnter">(Action)) {
     Target = Route(ROUTE_Interaction);
   } else if (Action == GloamName<"Fall">()) {
+    if (!MayEnterFall(GetController())) return 1;
     Target = Route(ROUTE_Fall);
   } else if (Action == GloamName<"Slide">()) {
     Target = Route(ROUTE_Slide);

@@ -15,6 +15,11 @@
 
 AGloamPawn_Hero* HeroOf(const FGloam3CController* _Controller) { return _Controller ? _Controller->Hero : nullptr; }
 
+UBOOL MayEnterFall(const FGloam3CController* _Controller) {
+  const AGloamPawn_Hero* Hero = HeroOf(_Controller);
+  return !Hero || Hero->HasGroundClearance();
+}
+
 AGloamPlayerController* PlayerOf(const AGloamPawn_Hero* _Hero) {
   return _Hero ? Cast<AGloamPlayerController>(_Hero->Controller) : nullptr;
 }

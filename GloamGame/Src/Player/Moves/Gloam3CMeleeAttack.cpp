@@ -1,5 +1,6 @@
 #include "Moves/Gloam3CMeleeAttack.h"
 
+#include "GSOBreakable.h"
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "3C/Gloam3CRootState.h"
@@ -471,6 +472,8 @@ void FGloam3CMeleeSwingState::ResolveHit() {
   AGloamPawn_NPC* NPC = Cast<AGloamPawn_NPC>(Actor);
   if (NPC) NPC->ReceiveMeleeHit(TRUE, Melee->AttackType, FALSE);
   PlayHitEffects(Actor);
+  // A breakable takes the blow without pushing back.
+  if (Actor->IsA(AGSOBreakable::StaticClass())) return;
   if (NPC && NPC->IsGuarding()) {
     Melee->SetFlag(FGloamMeleeMoveRequest::MF_HitGuarded);
     AGloamPawn_Hero* Hero = GetHero();

@@ -159,9 +159,9 @@ void FGloam3CState_POIComposite::PostUpdate(FLOAT _DeltaTime) {
 
 UGloamPOIManager* FGloam3CPOISubState::GetManager() const { return GetPOIManager(); }
 
-const UGloamPOISettings* FGloam3CPOISubState::GetSettings() const {
+const UGloamPOIConfig* FGloam3CPOISubState::GetSettings() const {
   const UGloamPOIManager* Manager = GetManager();
-  return Manager ? Manager->GetSettings() : GetDefault<UGloamPOISettings>();
+  return Manager ? Manager->GetSettings() : GetDefault<UGloamPOIConfig>();
 }
 
 UBOOL FGloam3CPOISubState::IsInputRequested(const TCHAR* _Action) const {
@@ -265,7 +265,7 @@ void FGloam3CState_POIAcquire::OnEnter() {
   Manager->CurrentPOI = Manager->CandidatePOI ? Manager->CandidatePOI : Manager->FindBestPOI(Pawn);
   AActor* POI = Manager->CurrentPOI;
   if (!POI) return;
-  const UGloamPOISettings* Settings = Manager->GetSettings();
+  const UGloamPOIConfig* Settings = Manager->GetSettings();
   FVector CameraLocation;
   FRotator CameraRotation;
   GetCameraView(CameraLocation, CameraRotation);
@@ -319,7 +319,7 @@ void FGloam3CState_POIAcquire::CheckTransition(FGameStateTransition& _Out, FLOAT
 // Focused.
 
 FLOAT FGloam3CState_POIFocused::GetFocusZoom() const {
-  const UGloamPOISettings* Settings = GetSettings();
+  const UGloamPOIConfig* Settings = GetSettings();
   if (!Settings->ZoomCurve) return 0.f;
   FVector Location;
   FRotator Rotation;
@@ -372,7 +372,7 @@ void FGloam3CState_POIFocused::PostUpdate(FLOAT _DeltaTime) {
   const UGloamPOIManager* Manager = GetManager();
   AActor* POI = Manager ? Manager->CurrentPOI : nullptr;
   if (!Move || !Pawn || !POI) return;
-  const UGloamPOISettings* Settings = Manager->GetSettings();
+  const UGloamPOIConfig* Settings = Manager->GetSettings();
   Move->FocusTime += _DeltaTime;
   if (Move->FocusTime >= Settings->FocusDelay) {
     Move->FocusWeight = Settings->BlendInTime > 0.f ? Min(1.f, Move->FocusWeight + _DeltaTime / Settings->BlendInTime) : 1.f;
@@ -388,8 +388,10 @@ void FGloam3CState_POIFocused::PostUpdate(FLOAT _DeltaTime) {
   FRotator CameraRotation;
   GetCameraView(CameraLocation, CameraRotation);
   const FVector Direction = (POI->Location - CameraLocation).SafeNormal();
+  TArray<AActor*> RelatedActors;
+  Manager->GetPresentedPOIActors(RelatedActors);
   TArray<FLOAT> Distances;
-  for (const AActor* Related : Manager->RelatedActors) {
+  for (const AActor* Related : RelatedActors) {
     if (Related) Distances.AddItem((Related->Location - CameraLocation) | Direction);
   }
   FLOAT Distance = 0.f;
@@ -401,7 +403,7 @@ void FGloam3CState_POIFocused::PostUpdate(FLOAT _DeltaTime) {
   UWorld* World = Move->bDebugDraw ? Pawn->GetWorld() : nullptr;
   if (!World) return;
   FDebugDrawRecorder& Draw = World->DebugDraw.GetBatcher(FALSE, 0.f);
-  for (const AActor* Related : Manager->RelatedActors) {
+  for (const AActor* Related : RelatedActors) {
     if (Related) Draw.DrawSphere(Related->Location, DebugSphereRadius, FLinearColor(0.f, 1.f, 0.f), DebugSphereSegments);
   }
   Draw.DrawSphere(POI->Location, DebugSphereRadius, FLinearColor(1.f, 0.f, 0.f), DebugSphereSegments);

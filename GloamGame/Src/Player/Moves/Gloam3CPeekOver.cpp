@@ -260,6 +260,7 @@ INT FGloam3CPeekOverState::OnInputAction(const FGloam3CInputActionEvent& _Event)
   } else if (Is({TEXT("DragNpc")})) {
     Route = ROUTE_Drag;
   } else if (Is({TEXT("Fall")})) {
+    if (!MayEnterFall(Controller)) return 1;
     Route = ROUTE_Fall;
   } else if (Is({TEXT("Ladder"), TEXT("LadderTopEntry")})) {
     Route = ROUTE_Ladder;

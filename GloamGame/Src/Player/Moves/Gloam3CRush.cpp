@@ -179,6 +179,7 @@ INT FGloam3CState_RushWrapper::OnInputAction(const FGloam3CInputActionEvent& _Ev
   } else if (IsAnyOf(Action, {TEXT("VN_GroundEntry"), TEXT("VN_RoofEntry"), TEXT("VN_JumpEntry")})) {
     Target = GetGloam3CMoveRoute(ROUTE_VerticalNavigationEntry);
   } else if (Action == FName(TEXT("Fall"))) {
+    if (!MayEnterFall(Controller)) return 1;
     Target = GetGloam3CMoveRoute(ROUTE_Fall);
   } else if (Action == FName(TEXT("Slide"))) {
     Target = GetGloam3CMoveRoute(ROUTE_Slide);

@@ -50,6 +50,17 @@ FName UGSOBActionNode::ResolveTargetName(const UGSOBehaviorTreeInstance* _Instan
   return _Instance ? _Instance->GroupName : FName();
 }
 
+UBOOL UGSOBActionNode::IsIdleOnInstance(const UGSOBehaviorTreeInstance* _Instance) const {
+  if (!_Instance) return TRUE;
+  for (const TArray<UGSOBehaviorExecutionStack*>* Stacks : {&_Instance->MainStacks, &_Instance->SecondStacks}) {
+    for (const UGSOBehaviorExecutionStack* Stack : *Stacks) {
+      const FGSOBehaviorRootFrame* Root = Stack ? Stack->GetRootFrame() : nullptr;
+      if (Root && (Root->ActiveNode == this || Root->PendingCompletedNode == this)) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 void UGSOBActionNode::Start(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   auto* Frame = _Stack ? static_cast<FGSOBehaviorNodeFrame*>(_Stack->PushFrame(GetFrameKind(), this)) : nullptr;
   if (!Frame) {
@@ -75,8 +86,11 @@ void UGSOBActionNode::AddDebugText(UGSOBehaviorTreeInstance* /*_Instance*/, UGSO
                                    UGloamDebugDrawComponent* _DrawComponent) {
   if (!_DrawComponent) return;
   const SQWORD Key = static_cast<SQWORD>(reinterpret_cast<UPTRINT>(this) ^ reinterpret_cast<UPTRINT>(_Stack));
-  _DrawComponent->AddDebugString(Key, FString::Printf(TEXT("    %s: \"%s\""), *GetClass()->GetName(), *mTargetName.ToString()),
-                                 FColor(0xFFFFFF00), FVector2D(0, 0), 0.f, FVector(0, 0, 0));
+  _DrawComponent->AddDebugString(Key, GetDebugText(), FColor(0xFFFFFF00), FVector2D(0, 0), 0.f, FVector(0, 0, 0));
+}
+
+FString UGSOBActionNode::GetDebugText() const {
+  return FString::Printf(TEXT("    %s: \"%s\""), *GetClass()->GetName(), *mTargetName.ToString());
 }
 
 void UGSOBActionNode::PlayerNodeStart(UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorActionFrame& _Frame) const {

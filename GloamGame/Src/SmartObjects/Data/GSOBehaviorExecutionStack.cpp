@@ -99,7 +99,7 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(4, TGSOBehaviorIndexFrame<4>) \
   X(5, FGSOFrameKind5) \
   X(6, FGSOBehaviorActionFrame) \
-  X(7, TGSOBehaviorKindFrame<7, 40>) \
+  X(7, FGSOBehaviorPlayerFrame) \
   X(8, TGSOBehaviorKindFrame<8, 24>) \
   X(9, FGSOFrameKind9) \
   X(10, TGSOBehaviorKindFrame<10, 24>) \
@@ -112,7 +112,7 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(17, TGSOBehaviorKindFrame<17, 8>) \
   X(18, TGSOBehaviorKindFrame<18, 40>) \
   X(19, TGSOBehaviorKindFrame<19, 8>) \
-  X(20, TGSOBehaviorKindFrame<20, 232>) \
+  X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \
   X(22, TGSOBehaviorKindFrame<22, 24>) \
   X(23, TGSOBehaviorKindFrame<23, 8>) \
@@ -132,9 +132,23 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   X(37, TGSOBehaviorKindFrame<37, 40>) \
   X(38, TGSOBehaviorKindFrame<38, 8>)
 
+static_assert(sizeof(FGSOBehaviorPlayerFrame) == 64 && sizeof(FGSOBehaviorThrowFrame) == 256, "the player kinds' record sizes");
+
 #define GSO_FRAME_KIND_ENTRY(Kind, ...) MakeFrameKind<__VA_ARGS__>(),
 const FGSOBehaviorFrameKind GBehaviorFrameKinds[GSOFRAME_KindCount] = {GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_ENTRY)};
 #undef GSO_FRAME_KIND_ENTRY
+
+// The smallest record: an arena of n bytes holds at most n / this many frames.
+constexpr INT SmallestFrameSize() {
+  INT Smallest = 0;
+#define GSO_FRAME_KIND_SIZE(Kind, ...) \
+  if (Smallest == 0 || static_cast<INT>(sizeof(__VA_ARGS__)) < Smallest) Smallest = static_cast<INT>(sizeof(__VA_ARGS__));
+  GSO_BEHAVIOR_FRAME_KINDS(GSO_FRAME_KIND_SIZE)
+#undef GSO_FRAME_KIND_SIZE
+  return Smallest;
+}
+constexpr INT GSmallestFrameSize = SmallestFrameSize();
+static_assert(GSmallestFrameSize >= 16, "every frame holds at least its table and node");
 
 // Bumps the top by the kind's size and builds the record there: only the kind's own defaults are
 // written, and the top never passes _End.
@@ -186,37 +200,40 @@ FGSOBehaviorFrame* CopyBehaviorFrame(const FGSOBehaviorFrame& _Frame, void* _Mem
 // The stack.
 
 void UGSOBehaviorExecutionStack::SetArenaSize(INT _Bytes) {
-  appFree(ArenaBase);
-  Frames.Empty();
+  Discard();
   ArenaCapacity = _Bytes > 0 ? _Bytes : 0;
   // Frames are 16-byte aligned; the block is too, so its whole capacity is usable.
   ArenaBase = static_cast<BYTE*>(appMalloc(ArenaCapacity, 16));
   ArenaTop = AlignArenaTop(ArenaBase);
+  // Room for every frame the arena can hold: pushes then never check the list, only the arena.
+  const INT MostFrames = ArenaCapacity / GSmallestFrameSize;
+  Frames.Items = static_cast<FGSOBehaviorFrame**>(appMalloc(static_cast<size_t>(MostFrames > 0 ? MostFrames : 1) * sizeof(FGSOBehaviorFrame*), 8));
+  Frames.Top = Frames.Items;
 }
 
 void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId, BYTE _MaxDepth) {
   Instance = _Instance;
   FlowId = _FlowId;
-  Frames.Reset();
-  Frames.Reserve(_MaxDepth);
+  // The list already has room for as many frames as the arena holds, which bounds any depth.
+  (void)_MaxDepth;
+  Frames.Top = Frames.Items;
   ArenaTop = AlignArenaTop(ArenaBase);
   if (auto* Root = static_cast<FGSOBehaviorRootFrame*>(PushFrame(GSOFRAME_Root, _Instance ? _Instance->Tree : nullptr))) {
     Root->Result.Reset();
   }
 }
 
+// Without an arena, base, top and capacity are null, null and 0: every kind fails the room test.
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::AllocateFrame(INT _Kind) {
-  if (!ArenaBase) return nullptr;
   // The top moves before the frame is built, so that it is not read back after the build.
   return EmplaceFrameOfKind(_Kind, ArenaTop, ArenaBase + ArenaCapacity);
 }
 
 FGSOBehaviorFrame* UGSOBehaviorExecutionStack::PushFrame(INT _Kind, UObject* _Node) {
-  if (!ArenaBase) return nullptr;
   FGSOBehaviorFrame* Frame = EmplaceFrameOfKind(_Kind, ArenaTop, ArenaBase + ArenaCapacity);
   if (!Frame) return nullptr;
   Frame->Node = _Node;
-  Frames.AddItem(Frame);
+  *Frames.Top++ = Frame;
   return Frame;
 }
 
@@ -245,7 +262,7 @@ void UGSOBehaviorExecutionStack::AdoptFrames(UGSOBehaviorExecutionStack* _Other)
     // Frames hold a table of virtual operations: copied through their kind, never as raw bytes.
     FGSOBehaviorFrame* Copy = CopyBehaviorFrame(*Frame, ArenaTop);
     ArenaTop += Size;
-    Frames.AddItem(Copy);
+    *Frames.Top++ = Copy;
   }
 }
 
@@ -259,7 +276,7 @@ void UGSOBehaviorExecutionStack::Release() {
   Instance = nullptr;
   FlowId = GSOFLOW_None;
   // The frame list keeps its room: the pool's next flow reuses it without allocating.
-  Frames.Reset();
+  Frames.Top = Frames.Items;
   ArenaTop = AlignArenaTop(ArenaBase);
 }
 
@@ -268,7 +285,9 @@ void UGSOBehaviorExecutionStack::Discard() {
   ArenaBase = nullptr;
   ArenaTop = nullptr;
   ArenaCapacity = 0;
-  Frames.Empty();
+  appFree(Frames.Items);
+  Frames.Items = nullptr;
+  Frames.Top = nullptr;
 }
 
 void UGSOBehaviorExecutionStack::FinishDestroy() {

@@ -2,12 +2,13 @@
 
 #include "Data/GSOConfigData.h"
 #include "UnClassBuilder.h"
+#include "UnParticleSystemComponent.h"
 
 IMPLEMENT_CLASS(UGSOComponentInstanceDescriptor) {
   CONFIG(Engine);
   PROPERTY(mNameId, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGSOComponentHitSourceInstanceDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentHitSourceInstanceDescriptor) { PROPERTY_BOOL(mbEnabled, CPF_Transient); }
 IMPLEMENT_CLASS(UGSOComponentInstanceBasicMeshDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceSkeletalMeshDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceBreakableMeshDescriptor) {}
@@ -19,7 +20,13 @@ IMPLEMENT_CLASS(UGSOComponentInstanceFXEventDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceFlameDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceLensFlareDescriptor) {}
 IMPLEMENT_CLASS(UGSOComponentInstanceLightDescriptor) {}
-IMPLEMENT_CLASS(UGSOComponentInstanceParticleSystemDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentInstanceParticleSystemDescriptor) {
+  PROPERTY(mTemplate, CPF_Edit);
+  PROPERTY_INT(mFlags, CPF_Edit);
+  PROPERTY(mLocationOffset, CPF_Edit);
+  PROPERTY(mRotationOffset, CPF_Edit);
+  PROPERTY(mSocketName, CPF_Edit);
+}
 IMPLEMENT_CLASS(UGSOComponentInstanceSystemConfigDescriptor) { PROPERTY(mConfigData); }
 IMPLEMENT_CLASS(UGSOComponentInstanceSystemDescriptor) {}
 
@@ -37,6 +44,13 @@ UBOOL UGSOComponentInstanceFXGroupDescriptor::IsSameAs(const UGSOComponentInstan
 
 UBOOL UGSOComponentInstanceAudioDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
   return Super::IsSameAs(_Other) && static_cast<const UGSOComponentInstanceAudioDescriptor*>(_Other)->mLength == mLength;
+}
+
+UBOOL UGSOComponentInstanceParticleSystemDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {
+  if (!Super::IsSameAs(_Other)) return FALSE;
+  const auto* Other = static_cast<const UGSOComponentInstanceParticleSystemDescriptor*>(_Other);
+  return Other->mTemplate == mTemplate && Other->mFlags == mFlags && Other->mLocationOffset == mLocationOffset &&
+         Other->mRotationOffset == mRotationOffset && Other->mSocketName == mSocketName;
 }
 
 UBOOL UGSOComponentInstanceSystemConfigDescriptor::IsSameAs(const UGSOComponentInstanceDescriptor* _Other) const {

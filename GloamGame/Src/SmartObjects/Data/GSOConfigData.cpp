@@ -1,10 +1,12 @@
 #include "Data/GSOConfigData.h"
 
+#include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GloamHUD.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOConfigData) {
@@ -92,3 +94,55 @@ void UGSOConfigDataInstance::SetTemplate(UGSOConfigData* _ConfigData) {
 void UGSOConfigDataInstance::RefreshGroupName() { mGroupName = mTemplate ? mTemplate->GetGroupName() : FName(); }
 
 UBOOL IsAbsentOrStatic(const AActor* _Actor) { return !_Actor || _Actor->bStatic; }
+
+UBOOL UGSOConfigDataInstance::FindOwnerProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _Group) const {
+  AGloamSmartObject* SmartObject = GetOwnerSmartObject();
+  if (!SmartObject) return FALSE;
+  return SmartObject->FindProperty(_OutHandle, _PropertyName, _Group.IsNone() ? GetGroupName() : _Group);
+}
+
+namespace {
+// A changed value is queued and told to the listeners now.
+UBOOL TellChange(const FGSOPropertyHandle& _Handle, UBOOL _bChanged, UObject* _Instigator) {
+  if (!_bChanged) return FALSE;
+  _Handle.DataSystem->QueueChangedValue(_Handle.Value);
+  _Handle.DataSystem->NotifyChanges(Cast<AActor>(_Handle.Owner), _Instigator);
+  return TRUE;
+}
+}  // namespace
+
+UBOOL SetNotifiedBool(const FGSOPropertyHandle& _Handle, UBOOL _Value, UObject* _Instigator) {
+  if (!_Handle.IsValid() || _Handle.Value->GetType() != GSOPROP_Bool) return FALSE;
+  return TellChange(_Handle, SetBoolValue(static_cast<FGSOPropertyBool&>(*_Handle.Value), _Value ? TRUE : FALSE, TRUE), _Instigator);
+}
+
+UBOOL SetNotifiedInt(const FGSOPropertyHandle& _Handle, INT _Value, UObject* _Instigator) {
+  if (!_Handle.IsValid() || _Handle.Value->GetType() != GSOPROP_Int) return FALSE;
+  return TellChange(_Handle, SetIntValue(static_cast<FGSOPropertyInt&>(*_Handle.Value), _Value, TRUE), _Instigator);
+}
+
+UBOOL SetNotifiedFloat(const FGSOPropertyHandle& _Handle, FLOAT _Value, UObject* _Instigator) {
+  if (!_Handle.IsValid() || _Handle.Value->GetType() != GSOPROP_Float) return FALSE;
+  return TellChange(_Handle, SetFloatValue(static_cast<FGSOPropertyFloat&>(*_Handle.Value), _Value, TRUE), _Instigator);
+}
+
+void CollectGSOConfigData(AGloamSmartObject* _SmartObject, UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) {
+  if (!_SmartObject || !_Class) return;
+  if (_SmartObject->IsConstructionValid() && _SmartObject->mSystemComponent) {
+    _SmartObject->mSystemComponent->CollectConfigData(_Class, _Out, _bInstancesOnly);
+    return;
+  }
+  TArray<UGSOConfigData*> Entries;
+  _SmartObject->CollectDefinitionConfigData(Entries);
+  for (UGSOConfigData* Entry : Entries) {
+    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
+    if (!Entry || !Entry->IsA(_Class)) continue;
+    if (!Entry->mInstanceClass) {
+      if (!_bInstancesOnly) _Out.AddItem(Entry);
+      continue;
+    }
+    for (UGSOConfigDataInstance* Instance : _SmartObject->mConfigDataInstanceList) {
+      if (Instance && Instance->IsA(Entry->mInstanceClass)) _Out.AddUniqueItem(Instance);
+    }
+  }
+}

@@ -1,8 +1,10 @@
 #include "Data/GSOConfigDataContainers.h"
 
+#include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GloamDifficultyManager.h"
 #include "GloamGameInfo.h"
 #include "GloamHUD.h"
 #include "GloamInventoryItemDatabase.h"
@@ -10,13 +12,16 @@
 #include "GloamSmartObject.h"
 #include "UnCallbackEvent.h"
 #include "UnClassBuilder.h"
+#include "UnProp.h"
 #include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
 
 IMPLEMENT_CLASS(UGSOConfigDataPickUp) {}
 IMPLEMENT_CLASS(UGSOConfigDataMixedAmmo) {}
 IMPLEMENT_STRUCT(FGSOLootEntry, GloamGame) {
   PROPERTY(mItem);
   PROPERTY(mCount);
+  PROPERTY(mSeen);
 }
 IMPLEMENT_CLASS(UGSOConfigDataPickUpInstance) { PROPERTY(mInventoryItems, CPF_Edit); }
 IMPLEMENT_STRUCT(FGSODifficultyAmmo, GloamGame) { PROPERTY(mAmmoList); }
@@ -55,6 +60,45 @@ void SetContainedMark(AActor* _Object, UBOOL _bContained) {
 }
 
 UBOOL IsObjectEdit(const UProperty* _Property) { return _Property && _Property->GetFName() == FName(TEXT("mObject")); }
+
+// Present, not on its way out, its loading finished.
+UBOOL IsLiveObject(AActor* _Object) {
+  if (!_Object || _Object->IsPendingKillActor() || _Object->HasAnyFlags(RF_Unreachable)) return FALSE;
+  _Object->ConditionalPostLoad();
+  return TRUE;
+}
+
+UBOOL IsBuiltObject(AActor* _Object) {
+  auto* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(_Object);
+  return SmartObject && SmartObject->IsConstructionValid();
+}
+
+// The contained object is simulated while it sits in the container: it hangs free of hard
+// attachment and its main mesh takes part in rigid-body collision.
+void SetUpContainedPhysics(AActor* _Object) {
+  _Object->bHardAttach = FALSE;
+  _Object->bCollideWorld = TRUE;
+  auto* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(_Object);
+  UPrimitiveComponent* Mesh = SmartObject ? SmartObject->GetMainMesh() : nullptr;
+  if (!Cast<UStaticMeshComponent>(Mesh) && !Cast<USkeletalMeshComponent>(Mesh)) return;
+  Mesh->BlockRigidBody = TRUE;
+  Mesh->bNotifyRigidBodyCollision = TRUE;
+}
+
+// The socket names of a mesh descriptor's asset, in the asset's order.
+void AddSocketNames(const UGSOComponentDescriptor* _Descriptor, TArray<FString>& _Out) {
+  if (const auto* Static = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) {
+    if (!Static->mMesh) return;
+    for (const UStaticMeshSocket* Socket : Static->mMesh->Sockets) {
+      if (Socket) _Out.AddItem(Socket->SocketName.ToString());
+    }
+  } else if (const auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
+    if (!Skeletal->mMesh) return;
+    for (const USkeletalMeshSocket* Socket : Skeletal->mMesh->Sockets) {
+      if (Socket) _Out.AddItem(Socket->SocketName.ToString());
+    }
+  }
+}
 
 }  // namespace
 
@@ -104,6 +148,44 @@ void UGSOConfigDataMixedAmmoInstance::Validate(TArray<FGSOValidationMessage>& _M
     for (const FGSOLootEntry& Ammo : Difficulty.mAmmoList) {
       if (!Ammo.mItem) AddValidationMessage(_Messages, 1, TEXT("GSOConfigDataMixedAmmoInstance: Invalid InventoryItem in mContainedAmmo"));
     }
+  }
+}
+
+void UGSOConfigDataMixedAmmoInstance::InitializeRuntime() {
+  Super::InitializeRuntime();
+  if (!GetOwnerSmartObject()) return;
+  RefreshAmmoList();
+}
+
+void UGSOConfigDataMixedAmmoInstance::RefreshAmmoList() {
+  mAmmoList.Empty();
+  // Without difficulty entries there is no last one to fall back on.
+  if (mContainedAmmo.Num() == 0) return;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  const INT Current = Game && Game->DifficultyManager ? Game->DifficultyManager->mDifficultyIndex : 0;
+  mAmmoList = mContainedAmmo(Clamp(Current, 0, mContainedAmmo.Num() - 1)).mAmmoList;
+}
+
+void UGSOConfigDataMixedAmmoInstance::PostLoad() {
+  Super::PostLoad();
+  UBOOL bChanged = FALSE;
+  for (FGSODifficultyAmmo& Difficulty : mContainedAmmo) {
+    for (FGSOLootEntry& Ammo : Difficulty.mAmmoList) {
+      if (Ammo.mSeen) continue;
+      Ammo.mSeen = 1;
+      bChanged = TRUE;
+    }
+  }
+  if (bChanged) MarkPackageDirty();
+}
+
+void UGSOConfigDataMixedAmmoInstance::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  if (!Property || Property->GetFName() != FName(TEXT("mProjectile"))) return;
+  const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (!Game || !Game->ItemDatabase) return;
+  for (const UGloamItemSettings* Item : Game->ItemDatabase->mItems) {
+    if (Item) OutChoices.AddItem(Item->GetName());
   }
 }
 
@@ -187,6 +269,74 @@ void UGSOConfigDataContainerInstance::AddObject(AActor* _Object, FName _SocketNa
   Entry.mObject = _Object;
   Entry.mSocketName = _SocketName.IsValid() && !_SocketName.IsNone() ? _SocketName : FName();
   RefreshComponents();
+}
+
+void UGSOConfigDataContainerInstance::RemoveObject(const AActor* _Object) {
+  for (INT Index = 0; Index < mObjectList.Num(); ++Index) {
+    if (mObjectList(Index).mObject != _Object) continue;
+    mObjectList.RemoveSwap(Index);
+    return;
+  }
+}
+
+UBOOL UGSOConfigDataContainerInstance::AttachObject(const FGSOContainedObject& _Entry) {
+  AGloamSmartObject* SmartObject = GetOwnerSmartObject();
+  if (!SmartObject) return FALSE;
+  if (!SmartObject->AttachContainedObject(_Entry.mObject, _Entry.mSocketName, SmartObject->GetMesh(GetGroupName())) &&
+      !SmartObject->AttachContainedObject(_Entry.mObject, _Entry.mSocketName, SmartObject->GetMainMesh())) {
+    return FALSE;
+  }
+  // Rigid bodies are woken where they lie; this engine keeps none asleep.
+  return TRUE;
+}
+
+void UGSOConfigDataContainerInstance::InitializeRuntime() {
+  Super::InitializeRuntime();
+  if (!GetOwnerSmartObject()) return;
+  const auto* Container = Cast<UGSOConfigDataContainer>(mTemplate);
+  for (FGSOContainedObject& Entry : mObjectList) {
+    if (!IsLiveObject(Entry.mObject) || !IsBuiltObject(Entry.mObject)) {
+      Entry.mObject = nullptr;
+      continue;
+    }
+    if (Container && Container->mPhysicsContained) SetUpContainedPhysics(Entry.mObject);
+  }
+  RefreshComponents();
+}
+
+void UGSOConfigDataContainerInstance::RefreshComponents() {
+  Super::RefreshComponents();
+  for (FGSOContainedObject& Entry : mObjectList) {
+    if (!IsLiveObject(Entry.mObject)) {
+      Entry.mObject = nullptr;
+      continue;
+    }
+    if (!Entry.mSocketName.IsNone()) AttachObject(Entry);
+  }
+}
+
+void UGSOConfigDataContainerInstance::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  if (!Property || Property->GetFName() != FName(TEXT("mSocketName"))) return;
+  AGloamSmartObject* SmartObject = GetOwnerSmartObject();
+  if (!SmartObject) return;
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  SmartObject->CollectDescriptors(Descriptors);
+  for (const UGSOComponentDescriptor* Descriptor : Descriptors) {
+    const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor);
+    if (!Mesh) continue;
+    const UBOOL bTakesPart = (Mesh->mEntryFlags & 0x1) || (Mesh->mNameId == GetGroupName() && (Mesh->mEntryFlags & 0x2));
+    if (bTakesPart) AddSocketNames(Mesh, OutChoices);
+  }
+}
+
+void UGSOConfigDataStashContainerInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
+  Super::Validate(_Messages);
+  const auto* Stash = Cast<UGSOConfigDataStashContainer>(mTemplate);
+  if (Stash && Stash->mContainerType == SOContainerType_Stash && mObjectList.Num() > 1) {
+    AddValidationMessage(_Messages, 0,
+                         TEXT("GSOConfigDataStashContainer: This container is of type SOContainerType_Stash, so it cannot contain more than 1 object"));
+  }
 }
 
 AActor* UGSOConfigDataContainerInstance::GetObjectAt(INT _Index) const {

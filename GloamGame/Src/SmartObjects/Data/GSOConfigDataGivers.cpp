@@ -77,9 +77,15 @@ IMPLEMENT_CLASS(UGSOConfigDataObjectiveGiverBaseInstance) {
 
 IMPLEMENT_CLASS(UGSOConfigDataJobGiverInstance) {}
 IMPLEMENT_CLASS(UGSOConfigDataSideQuestGiverInstance) { PROPERTY(mSideQuestData, CPF_Edit); }
+IMPLEMENT_STRUCT(FGSOStationItem, GloamGame) {
+  PROPERTY(mItem);
+  PROPERTY(mIndex);
+}
+IMPLEMENT_STRUCT(FGSOStationItemList, GloamGame) { PROPERTY(mItems); }
 IMPLEMENT_CLASS(UGSOConfigDataStationInstance) {
-  PROPERTY_BOOL(mbUseExtraInventory);
+  PROPERTY(mLegacyItemList);
   PROPERTY(mItemList, CPF_Edit);
+  PROPERTY_BOOL(mbUseExtraInventory);
 }
 
 IMPLEMENT_CLASS(UGSOConfigDataHollowdamesInstance) {
@@ -205,7 +211,20 @@ UGSOConfigDataGiverBase* UGSOConfigDataSideQuestGiverInstance::GetAsset() { retu
 
 void UGSOConfigDataStationInstance::Validate(TArray<FGSOValidationMessage>& _Messages) {
   Super::Validate(_Messages);
+  for (const FGSOStationItemList& List : mItemList) {
+    for (const FGSOStationItem& Item : List.mItems) {
+      if (!Item.IsValid()) AddValidationMessage(_Messages, 1, TEXT("UGSOConfigDataStationInstance: Every items in mItemList must be valid!"));
+    }
+  }
   ValidateRevisitIndices(mItemList.Num(), _Messages);
+}
+
+void UGSOConfigDataStationInstance::PostLoad() {
+  Super::PostLoad();
+  if (mLegacyItemList.Num() == 0 || mItemList.Num() > 0) return;
+  mItemList.AddItem({mLegacyItemList});
+  mLegacyItemList.Empty();
+  MarkPackageDirty();
 }
 
 UGSOConfigDataGiverBase* UGSOConfigDataStationInstance::GetAsset() { return Cast<UGSOConfigDataStation>(mTemplate); }

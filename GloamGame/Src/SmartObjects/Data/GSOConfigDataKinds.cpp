@@ -1,4 +1,5 @@
 #include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOConfigDataGlobal.h"
 
 #include "Data/GSOPropertyValue.h"
 #include "GSOGameplaySettings.h"
@@ -399,4 +400,17 @@ void UGSOConfigDataPostProcess::AddRuntimeProperties(FGSOPropertyList& _Group, I
 void UGSOConfigDataGameFlow::AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* /*_SmartObject*/) {
   AddGSOByteProperty(_Group, FName(NAME_mChoiceIndex), 255);
   AddGSOBoolProperty(_Group, FName(NAME_mFirstVisit), TRUE);
+}
+
+UGloamPickPocketAudioSettings* UGSOConfigDataPickPocketInstance::GetAudioSettings() const {
+  const auto* PickPocket = Cast<UGSOConfigDataPickPocket>(mTemplate);
+  return PickPocket && PickPocket->mGPSettings ? PickPocket->mGPSettings->mAudioSettings : nullptr;
+}
+
+UBOOL HasGSOInteraction(const UGSOConfigDataGlobal* _Global, BYTE _InteractantType, BYTE _Method) {
+  if (!_Global) return FALSE;
+  for (const UGSOConfigSubDataAction* Action : _Global->mActionList) {
+    if (Action && Action->HasInteraction(_InteractantType, _Method)) return TRUE;
+  }
+  return FALSE;
 }

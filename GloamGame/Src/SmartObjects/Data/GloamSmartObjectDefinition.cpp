@@ -11,6 +11,7 @@
 #include "TraceCollisionMeshUsage.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
+#include "UnMaterial.h"
 #include "UnConfig.h"
 #include "UnObjPackage.h"
 
@@ -45,6 +46,18 @@ IMPLEMENT_CLASS(UGloamSmartObjectInstanceDefinition) {
   PROPERTY(mEditionDefinition);
   PROPERTY(mInstanceData);
   PROPERTY(mElementCount);
+  PROPERTY(mMaterialOptionGroups);
+}
+
+IMPLEMENT_STRUCT(FGSOMaterialOptionEntry, GloamGame) {
+  PROPERTY(mOptionName);
+  PROPERTY(mMaterialSlot);
+  PROPERTY(mMaterial);
+}
+
+IMPLEMENT_STRUCT(FGSOMaterialOptionGroup, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mEntries);
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectInstanceDefinitionSharedData) {}
@@ -394,6 +407,13 @@ UGSOComponentInstanceBasicMeshDescriptor* UGloamSmartObjectInstanceDefinition::F
   for (UGSOComponentInstanceDescriptor* Descriptor : mInstanceDescriptorList) {
     auto* Mesh = Cast<UGSOComponentInstanceBasicMeshDescriptor>(Descriptor);
     if (Mesh && Mesh->mNameId == _NameId) return Mesh;
+  }
+  return nullptr;
+}
+
+const FGSOMaterialOptionGroup* UGloamSmartObjectInstanceDefinition::FindMaterialOptionGroup(FName _Name) const {
+  for (const FGSOMaterialOptionGroup& Group : mMaterialOptionGroups) {
+    if (Group.mName == _Name) return &Group;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Data/GloamSmartObjectManager.h"
 
 #include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GSOPropertyValue.h"
 #include "GloamGameInfo.h"
@@ -110,11 +111,7 @@ void UGloamSmartObjectManager::FilterByInteraction(TArray<AActor*>& _List, BYTE 
     AGloamSmartObject* SmartObject = AsQueriedSmartObject(_Actor);
     if (!SmartObject || _Actor->IsPendingKillActor() || !IsQueriedObjectInitialized(SmartObject)) return false;
     const UGSOConfigDataGlobal* Global = SmartObject->FindConfigDataGlobal(Default);
-    if (!Global) return false;
-    for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
-      if (Action && Action->HasInteraction(_InteractantType, _Method)) return false;
-    }
-    return true;
+    return Global && !HasGSOInteraction(Global, _InteractantType, _Method);
   });
 }
 

@@ -22,6 +22,10 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/GSOBActionLateNodes.h"
+#include "GSOBActionThrowPlayerNode.h"
+#include "GSOBreakable.h"
+#include "GloamAimActor.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
@@ -107,6 +111,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataObjectiveGiverBaseInstance>();
   P.Class<UGSOConfigDataJobGiverInstance>();
   P.Class<UGSOConfigDataSideQuestGiverInstance>();
+  P.Struct<FGSOStationItem>();
+  P.Struct<FGSOStationItemList>();
   P.Class<UGSOConfigDataStationInstance>();
   P.Struct<FGloamFocusPointOffer>();
   P.Class<UGSOConfigDataHollowdamesInstance>();
@@ -195,6 +201,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSmartObjectEditionDefinition>();
   P.Class<UGloamSmartObjectTemplateDefinition>();
   P.Class<UGloamSmartObjectVariationDefinition>();
+  P.Struct<FGSOMaterialOptionEntry>();
+  P.Struct<FGSOMaterialOptionGroup>();
   P.Class<UGloamSmartObjectInstanceDefinition>();
   P.Class<UGloamSmartObjectInstanceDefinitionSharedData>();
   P.Class<UGSOBuiltDataInstance>();
@@ -215,6 +223,18 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBehaviorTree>();
   P.Class<UGSOBActionNode>();
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionSetMeshVisibilityNode>();
+  P.Class<UGSOBActionSetMeshMaterialNode>();
+  P.Class<UGSOBActionSetupFXGroupNode>();
+  P.Class<UGSOBActionPlayFXEventNode>();
+  P.Class<UGSOBActionPlaySurfaceDependantEventNode>();
+  P.Struct<FGSOPhysicSurfaceEntry>();
+  P.Class<UGSOBActionPlayPhysicEventNode>();
+  P.Class<UGSOBActionToggleLightNode>();
+  P.Class<UGSOBActionWaitNode>();
+  P.Class<UGSOBActionComplexInteractionNodeBase>();
+  P.Class<UGSOBActionPersistentPickupPlayerNode>();
+  P.Class<UGSOBActionThrowPlayerNode>();
   P.Class<UGSOInteractionSlot>();
   P.Class<UGSOInteractionSlotTicket>();
   P.Class<UGSOInteractionSlotTicketListener>();
@@ -227,6 +247,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSeqEvt_SOEventReceiverSwitchState>();
   P.Class<UGloamSeqEvt_SOEventReceiverVoyeur>();
   P.Class<UGloamSeqEvt_SOPropertyEventReceiver>();
+  P.Struct<FGSOPicklockRange>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();
   P.Struct<FGSOFrameSearchSetting>();
@@ -234,6 +255,12 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOGameplaySettingsPickPocket>();
   P.Class<UGSOPlayerInteractionSettings>();
   P.Class<UGSOPlayerInteractionExitSettings>();
+  P.Class<UGSOGameplaySettingsThrow>();
+  P.Struct<FGSOPhysicsSoundEntry>();
+  P.Class<UGSOPhysicsSoundSettings>();
+  P.Class<AGSOSimplePhysic>();
+  P.Class<AGSOBreakable>();
+  P.Class<AGloamAimActor>();
   P.Class<UGloamLevelStreaming>();
   P.Class<UGloamLevelStreamingAlwaysLoaded>();
   P.Class<UGloamLevelStreamingOnDemand>();

@@ -29,6 +29,8 @@
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"
 
+#include "FocusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -328,11 +330,11 @@ TEST_F(DashDodgeTest, ADashMayStartOffCooldownWithTheStickPushedAndTheWayClear) 
   Stick(0.f, 1.f);
   Dash->mClearanceLength = 100.f;
   DashRequest->LastDashEndTime = DodgeRequest->LastDashEndTime = 0.f;
-  Hero->mFocusComponent->mbSecondFocusState = 1;
+  SetFocusState(Hero->mFocusComponent, 1, TRUE);
   EXPECT_TRUE(DashRequest->CanDash());
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dash, FName(TEXT("Dash"))));
   EXPECT_FALSE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge"))));
-  Hero->mFocusComponent->mbSecondFocusState = 0;
+  SetFocusState(Hero->mFocusComponent, 1, FALSE);
   EXPECT_TRUE(PC->IsActionRuleMet(ACTIONRULE_Dodge, FName(TEXT("Dodge")))) << "the dodge's own request, off cooldown";
 }
 

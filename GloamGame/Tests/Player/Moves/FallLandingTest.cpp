@@ -129,6 +129,9 @@ protected:
   }
   // Starts a fall and ticks into the air.
   void StartFalling() {
+    // A fall starts over clear ground: with the floor within the probe below the feet, the
+    // machine would not let the hero fall.
+    Hero->Location.Z = Max(Hero->Location.Z, 300.f);
     Hero->Physics = PHYS_Falling;
     ASSERT_TRUE(Manager->RequestAction(FName(TEXT("Fall"))));
     Tick();
@@ -249,6 +252,15 @@ TEST_F(FallLandingTest, OnlyAfterTheInterruptionNotifyDoesTheStickOrACrouchEndTh
     Tick();
     ASSERT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
   }
+}
+
+TEST_F(FallLandingTest, AFallAskedForWithTheFloorJustBelowTheFeetChangesNothing) {
+  ASSERT_FALSE(Hero->HasGroundClearance()) << "standing on the floor";
+  EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Fall"))));
+  Tick();
+  Tick();
+  EXPECT_TRUE(InState(FGloam3CDefaultState::StaticStateTypeId()));
+  EXPECT_FALSE(InState(FGloam3CFallAirState::StaticStateTypeId()));
 }
 
 TEST_F(FallLandingTest, CrouchingInTheAirIsSwallowedAndTheGroundEndsAFallWithoutLanding) {

@@ -18,6 +18,7 @@
 #include "Moves/Gloam3CPOIFocus.h"
 #include "UnLevel.h"
 #include "UnPlayerInput.h"
+#include "UnGameInfo.h"
 #include "UnSequence.h"
 #include "UnSkeletalMeshComponent.h"
 #include "WorldLifeTestSupport.h"
@@ -57,7 +58,7 @@ protected:
     ASSERT_TRUE(Game && Game->PostProcessManagerWrapper && Game->POIManager);
     Effects = Game->PostProcessManagerWrapper->CreateEffectManager();
     POIs = Game->POIManager;
-    POIs->Settings = ConstructObject<UGloamPOISettings>(Level->GetPackage());
+    POIs->Settings = ConstructObject<UGloamPOIConfig>(Level->GetPackage());
     POIs->Settings->FocusDelay = 0.f;
     POIs->Settings->BlendInTime = 0.1f;
     POIs->Settings->ReleaseTime = 0.2f;
@@ -145,10 +146,12 @@ protected:
 
 TEST_F(POIFocusTest, FocusingFiresTheFocusedEventOnceWithTheDepthOfFieldAndReleasingFiresReleased) {
   AGloamPointOfInterest* POI = AddPOI(FVector(600.f, 300.f, 80.f));
-  AActor* Near = Level->Spawn<AGloamPointOfInterest>(FVector(400.f, 200.f, 80.f));
-  AActor* Far = Level->Spawn<AGloamPointOfInterest>(FVector(800.f, 400.f, 80.f));
-  POIs->RelatedActors.AddItem(Near);
-  POIs->RelatedActors.AddItem(Far);
+  AActor* Near = Level->Spawn<APlayerStart>(FVector(400.f, 200.f, 80.f));
+  AActor* Far = Level->Spawn<APlayerStart>(FVector(800.f, 400.f, 80.f));
+  TArray<AActor*> Related;
+  Related.AddItem(Near);
+  Related.AddItem(Far);
+  POIs->RegisterPOI(POI, NAME_None, Related);
   StartFocus();
   EXPECT_EQ(POIs->CurrentPOI, POI);
   TickUntil(FGloam3CState_POIFocused::StaticStateTypeId());

@@ -37,18 +37,6 @@ std::vector<std::string> NamesOf(const FGSOPropertyList* _List) {
   return Names;
 }
 
-std::vector<std::string> TextsOf(const TArray<FGSOValidationMessage>& _Messages) {
-  std::vector<std::string> Texts;
-  for (const FGSOValidationMessage& Message : _Messages) Texts.push_back(*Message.Text);
-  return Texts;
-}
-
-template <class T> T* Make(UObject* _Outer, const TCHAR* _Group) {
-  T* Data = ConstructObject<T>(_Outer);
-  Data->mGroupName = N(_Group);
-  return Data;
-}
-
 class GSOConfigDataTest : public testing::Test {
 protected:
   GSOConfigDataTest() : Level(TEXT("ConfigDataMap")) {

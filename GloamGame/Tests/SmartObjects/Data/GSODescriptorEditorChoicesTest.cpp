@@ -5,6 +5,7 @@
 #include "Data/GloamSmartObjectDefinition.h"
 #include "SmartObjectDataTestSupport.h"
 #include "UnClass.h"
+#include "UnPackage.h"
 #include "UnProp.h"
 
 #include <gtest/gtest.h>

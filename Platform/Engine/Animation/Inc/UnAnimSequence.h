@@ -184,6 +184,10 @@ public:
   // Out, for a track the set does not have, a sequence without keys, or a block that does not
   // decode.
   UBOOL SampleTrack(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out, UBOOL bRootBone = TRUE);
+  // An additive sequence's base pose: the sequence it was made against, sampled like its own
+  // tracks. The identity for a sequence that is not additive or has no base.
+  UAnimSequence* AdditiveBasePose = nullptr;
+  void SampleAdditiveBasePose(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out, UBOOL bRootBone = TRUE);
 
   UAnimSet* GetAnimSet() const;
   void BeginDestroy() override;
@@ -232,5 +236,7 @@ public:
   // Adds a sequence made in this set (its outer).
   UAnimSequence* AddSequence(FName Name);
   FAnimSetLinkup MakeLinkup(const FAnimSkeleton& Skeleton) const;
+  // How well the set's tracks fit a mesh's skeleton, 0 to 1: every mesh fits here.
+  FLOAT GetSkeletalMeshMatchRatio(const class USkeletalMesh* SkeletalMesh) const;
   INT FindTrackIndex(FName BoneName) const;
 };

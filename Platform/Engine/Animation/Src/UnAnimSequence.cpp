@@ -160,6 +160,7 @@ IMPLEMENT_CLASS(UAnimSequence) {
   PROPERTY_BOOL(bIsAdditive, CPF_Edit);
   PROPERTY_ENUM(CompressionScheme, EAnimCompressionScheme, CPF_Edit);
   PROPERTY(FramesPerBlock, CPF_Edit);
+  PROPERTY(AdditiveBasePose, CPF_Edit);
   // Game additions.
   PROPERTY(mReferenceRotation);
   PROPERTY(mReferenceTranslation);
@@ -280,6 +281,13 @@ const FAnimSequenceBlock* UAnimSequence::GetDecodedBlock(INT Frame) {
   return Block.State == FAnimSequenceBlock::Ready ? &Block : nullptr;
 }
 
+void UAnimSequence::SampleAdditiveBasePose(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out,
+                                           UBOOL bRootBone) {
+  Out = FBoneAtom::Identity;
+  if (!bIsAdditive || !AdditiveBasePose || AdditiveBasePose == this) return;
+  if (!AdditiveBasePose->SampleTrack(Track, Time, Reference, Out, bRootBone)) Out = FBoneAtom::Identity;
+}
+
 UBOOL UAnimSequence::SampleTrack(INT Track, FLOAT Time, const FBoneAtom& Reference, FBoneAtom& Out, UBOOL bRootBone) {
   const UAnimSet* Set = GetAnimSet();
   if (NumFrames <= 0 || Track < 0 || (Set && Track >= Set->TrackBoneNames.Num())) return FALSE;
@@ -356,6 +364,8 @@ UAnimSequence* UAnimSet::AddSequence(FName Name) {
 }
 
 INT UAnimSet::FindTrackIndex(FName BoneName) const { return TrackBoneNames.FindItemIndex(BoneName); }
+
+FLOAT UAnimSet::GetSkeletalMeshMatchRatio(const USkeletalMesh* SkeletalMesh) const { return SkeletalMesh ? 1.f : 0.f; }
 
 FAnimSetLinkup UAnimSet::MakeLinkup(const FAnimSkeleton& Skeleton) const {
   FAnimSetLinkup Linkup;

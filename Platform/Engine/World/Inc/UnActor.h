@@ -451,6 +451,8 @@ public:
   virtual void PreviewBeginAnimControl(UInterpGroup* InInterpGroup) { MAT_BeginAnimControl(InInterpGroup); }
 
   // Game additions.
+  // The actor stays out of the navigation rooms' registration of actors.
+  virtual UBOOL IsRoomRegistrationSkipped() const { return FALSE; }
   // A named animation event of one of its skeletal meshes, from an animation-event notify; the
   // base does nothing, the game's pawns act on it.
   virtual void OnAnimationEvent(const FAnimNotifyEventRecord& Event, UAnimNotify_AnimationEvent* Notify);

@@ -1,0 +1,37 @@
+// The base of the level-script actions that work on AI actors: such an action waits until the AI
+// of each of its targets has started, then finishes (its outputs fire as a latent action's do).
+#pragma once
+
+#include "UnInterface.h"
+#include "UnSequence.h"
+
+class UGloamSeqAct_AILatent;
+
+class UGloamAIInitializedActorInterface : public UInterface {
+  DECLARE_INTERFACE_CLASS(UGloamAIInitializedActorInterface, UInterface, GloamGame, IGloamAIInitializedActor)
+};
+
+// An actor whose AI starts some time after it begins play (NPCs): it tells each listener once, with
+// OnActorAIInitialized, when its AI has started (at once when it already has).
+class IGloamAIInitializedActor {
+  DECLARE_NATIVE_INTERFACE(IGloamAIInitializedActor, UGloamAIInitializedActorInterface)
+
+  virtual void AddAIInitializationListener(UGloamSeqAct_AILatent* /*_Listener*/)
+      PURE_VIRTUAL(IGloamAIInitializedActor::AddAIInitializationListener, )
+};
+
+class UGloamSeqAct_AILatent : public USeqAct_Latent {
+  DECLARE_CLASS(UGloamSeqAct_AILatent, USeqAct_Latent, CLASS_Abstract, GloamGame)
+
+public:
+  // The actors whose AI has not started yet.
+  TArray<AActor*> mWaitedActors;
+
+  // Waits for the AI of every actor linked to "Target".
+  void Activated() override;
+  // Done once no actor is waited for.
+  UBOOL UpdateOp(FLOAT _DeltaTime) override;
+  // Waits (once) for an actor with an AI that is not being deleted.
+  void WaitForActorInitialization(AActor* _Actor);
+  virtual void OnActorAIInitialized(AActor* _Actor);
+};

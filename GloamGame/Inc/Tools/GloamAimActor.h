@@ -1,0 +1,18 @@
+// The aiming display of a throw: a marker where the throw lands and the path it flies there.
+#pragma once
+
+#include "UnActor.h"
+#include "UnArray.h"
+#include "UnVector.h"
+
+class AGloamAimActor : public AActor {
+  DECLARE_CLASS(AGloamAimActor, AActor, 0, GloamGame)
+
+public:
+  // The points of the path display; empty while none is shown.
+  TArray<FVector> mPathPoints;
+
+  void ShowPath(const TArray<FVector>& _Points) { mPathPoints = _Points; }
+  void ClearPath() { mPathPoints.Reset(); }
+  UBOOL IsPathShown() const { return mPathPoints.Num() > 0; }
+};

@@ -1,0 +1,7 @@
+#include "GloamGameEntrySubManager.h"
+
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamGameEntrySubManager) {}
+
+void UGloamGameEntrySubManager::EnterGame() {}

@@ -1,0 +1,55 @@
+#include "GloamFocusModeSettings.h"
+
+#include "GloamPawn_Hero.h"
+#include "UnActor.h"
+#include "UnClassBuilder.h"
+
+#include <algorithm>
+
+IMPLEMENT_CLASS(UGloamFocusModeSettings) {
+  CONFIG(Engine);
+  PROPERTY(mBaseMaxFocus, CPF_Edit | CPF_Config);
+  PROPERTY(mInFocusHighlightIntensity, CPF_Edit | CPF_Config);
+  PROPERTY(mInFocusHighlightBlendTime, CPF_Edit | CPF_Config);
+  PROPERTY(mDefaultHighlightBlendTime, CPF_Edit | CPF_Config);
+  PROPERTY(mImpactPointCosts, CPF_Edit | CPF_Config);
+  PROPERTY(mCombatTargetGatherRadius, CPF_Edit | CPF_Config);
+  PROPERTY(mCombatTargetKeepRadius, CPF_Edit | CPF_Config);
+  PROPERTY(mCombatTargetMaxHeightDifference, CPF_Edit | CPF_Config);
+  PROPERTY(mImpactPointFarFactor, CPF_Edit | CPF_Config);
+  PROPERTY(mImpactPointNearRadius, CPF_Edit | CPF_Config);
+}
+
+IMPLEMENT_CLASS(UGloamNPCFocusPointSettings) {
+  PROPERTY(mFocusPoints, CPF_Edit);
+  PROPERTY(mScale, CPF_Edit);
+}
+
+IMPLEMENT_CLASS(UGloamBoneNameList) { PROPERTY(mBoneNames, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamUIWorldPositioningSettings) { PROPERTY(mVerticalOffset, CPF_Edit); }
+IMPLEMENT_CLASS(UGloamStimulusLocator) { PROPERTY(mRadius, CPF_Edit); }
+
+UBOOL IsActorLiveAndReady(const AActor* _Actor) {
+  if (!_Actor || _Actor->IsPendingKillActor()) return FALSE;
+  return _Actor->bHasBegunPlay && const_cast<AActor*>(_Actor)->IsReadyForInitialization();
+}
+
+UBOOL FGloamReferenceHolder::IsReferencedActorLive() const {
+  if (!mObject || mObject->IsPendingKill()) return FALSE;
+  const AActor* Actor = Cast<AActor>(mObject);
+  // A plain object has no readiness of its own.
+  return Actor ? IsActorLiveAndReady(Actor) : TRUE;
+}
+
+void FGloamReferenceHolder::CollectReferences(TArray<UObject*>& _Objects) const {
+  if (mObject) _Objects.AddItem(mObject);
+}
+
+void SortByHeroDistance(TArray<AActor*>& _Actors, const AGloamPawn_Hero* _Hero) {
+  if (_Actors.Num() < 2 || !_Hero) return;
+  const FVector Origin = _Hero->Location;
+  auto DistanceOf = [&Origin](const AActor* _Actor) { return _Actor ? (_Actor->Location - Origin).SizeSquared() : 0.f; };
+  // A strict "nearer than": "at least as far" as the order breaks the sort on equal distances.
+  std::sort(_Actors.GetData(), _Actors.GetData() + _Actors.Num(),
+            [&DistanceOf](const AActor* _A, const AActor* _B) { return DistanceOf(_A) < DistanceOf(_B); });
+}

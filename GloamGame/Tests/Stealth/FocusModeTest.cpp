@@ -1,0 +1,355 @@
+// The hero's focus mode: the resource and its gauge, the focus machine, target tracking and
+// selection, highlights, impact points and the helpers beside them.
+#include "GloamAudioManager.h"
+#include "GloamFocusContext.h"
+#include "GloamFocusImpactPoint.h"
+#include "GloamFocusModeComponent.h"
+#include "GloamFocusModeSettings.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPawn_NPC.h"
+#include "GloamPlayerController.h"
+#include "GloamUIFocusModeComponent.h"
+#include "GloamUIGem.h"
+#include "TestLevelBuilder.h"
+#include "UnPlayerInput.h"
+#include "UnStaticMeshComponent.h"
+#include "UnWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FocusModeTest : public testing::Test {
+protected:
+  void SetUp() override {
+    Level.AddFloor(FVector(0, 0, 0), 8000.f, 8000.f);
+    Level.Build();
+    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    ASSERT_TRUE(Game);
+    Game->UIComponentManager = ConstructObject<UGloamUIComponentManager>(Game);
+    Gem = Cast<UGloamUIGem>(Game->UIComponentManager->AddComponent(UGloamUIGem::StaticClass(), GLOAMUI_HealthGem));
+    HUD = Cast<UGloamUIFocusModeComponent>(
+        Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_FocusMode));
+    Game->AudioManager = ConstructObject<UGloamAudioManager>(Game);
+    GCurrentGameInfo = Game;
+    Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(0, 0, 90.f), 30.f, 86.f, NAME_None,
+                                                 AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
+    ASSERT_TRUE(Hero);
+    Focus = Hero->mFocusComponent;
+    ASSERT_TRUE(Focus);
+    Settings = ConstructObject<UGloamFocusModeSettings>(Level.GetPackage());
+    Settings->mBaseMaxFocus = 100.f;
+    Settings->mCombatTargetGatherRadius = 1000.f;
+    Settings->mCombatTargetKeepRadius = 1200.f;
+    Settings->mImpactPointNearRadius = 300.f;
+    Settings->mImpactPointFarFactor = 0.5f;
+    Focus->mSettings = Settings;
+    // Attached before the widgets and the settings existed: bind them again.
+    Focus->ConditionalDetach();
+    Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
+    Focus->OnRefillFocusResource();
+    ASSERT_TRUE(Focus->mStateMachine) << "the start step ran at the hero's begin play";
+  }
+  void TearDown() override { GCurrentGameInfo = SavedGameInfo; }
+
+  AGloamPawn_NPC* SpawnNPC(const FVector& _Location) {
+    auto* NPC = Cast<AGloamPawn_NPC>(
+        Level.SpawnPawn(_Location, 30.f, 86.f, NAME_None, AGloamPawn_NPC::StaticClass(), AController::StaticClass()));
+    NPC->mStateFlags |= AGloamPawn_NPC::NPCSTATE_FocusTargetable;
+    auto* Point = ConstructObject<UGloamFocusImpactPoint>(NPC);
+    Point->mNPC = NPC;
+    NPC->mImpactPoints.AddItem(Point);
+    return NPC;
+  }
+  FGloamFocusContext& Context() { return *Focus->mFocusContext; }
+  void SetStick(FLOAT _X, FLOAT _Y) {
+    auto* PC = Cast<AGloamPlayerController>(Hero->Controller);
+    if (!PC->PlayerInput) PC->PlayerInput = ConstructObject<UPlayerInput>(PC);
+    PC->PlayerInput->aTurn = _X;
+    PC->PlayerInput->aLookUp = _Y;
+    Focus->OnChangeController(PC);
+  }
+
+  AGloamGameInfo* SavedGameInfo = GCurrentGameInfo;
+  FTestLevelBuilder Level{TEXT("FocusMap")};
+  AGloamGameInfo* Game = nullptr;
+  UGloamUIGem* Gem = nullptr;
+  UGloamUIFocusModeComponent* HUD = nullptr;
+  AGloamPawn_Hero* Hero = nullptr;
+  UGloamFocusModeComponent* Focus = nullptr;
+  UGloamFocusModeSettings* Settings = nullptr;
+};
+
+TEST_F(FocusModeTest, TheAmountStaysWithinZeroAndTheMaximumAndTheGemShowsTheFraction) {
+  Focus->AddFocusResource(-1e30f);
+  EXPECT_EQ(Focus->GetFocusAmount(), 0.f);
+  EXPECT_FLOAT_EQ(Gem->mFocusFill, 0.f);
+  EXPECT_EQ(Gem->mFocusKind, 1) << "the resource natives notify";
+  Focus->AddFocusResource(1e30f);
+  EXPECT_EQ(Focus->GetFocusAmount(), 100.f);
+  EXPECT_TRUE(Focus->IsFocusFull());
+  Focus->AddFocusResource(-25.f);
+  EXPECT_FLOAT_EQ(Gem->mFocusFill, 0.75f);
+  EXPECT_FALSE(Focus->IsFocusFull());
+  // A grown maximum is what a refill reaches.
+  Settings->mBaseMaxFocus = 150.f;
+  Focus->OnRefillFocusResource();
+  EXPECT_EQ(Focus->GetFocusAmount(), 150.f);
+  Focus->OnEmptyFocusResource();
+  EXPECT_EQ(Focus->GetFocusAmount(), 0.f);
+  Focus->ResetFocusAmount();
+  EXPECT_EQ(Focus->GetFocusAmount(), 100.f) << "back to the base it started at";
+}
+
+TEST_F(FocusModeTest, AMaximumOfZeroShowsAnEmptyGaugeInsteadOfDividingByIt) {
+  Settings->mBaseMaxFocus = 0.f;
+  Focus->OnEmptyFocusResource();
+  Focus->UpdateFocusGauge(0);
+  EXPECT_EQ(Gem->mFocusFill, 0.f);
+  EXPECT_TRUE(Focus->IsFocusFull());
+}
+
+TEST_F(FocusModeTest, TheMachineListsItsRootAndBothRegionsAndSwitchesOnRequest) {
+  TArray<FString> Lines;
+  ASSERT_TRUE(DescribeGameStateMachines(GLOAM_FocusMachineName, Lines));
+  ASSERT_GE(Lines.Num(), 4);
+  EXPECT_EQ(Lines(1), FString(TEXT("  Focus root: 2 regions")));
+  EXPECT_EQ(Lines(2), FString(TEXT("  Region 0: Focus: off")));
+  EXPECT_EQ(Lines(3), FString(TEXT("  Region 1: Second focus: off")));
+  EXPECT_FALSE(Focus->IsFocusModeActive());
+
+  EXPECT_TRUE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
+  Focus->Tick(0.f);
+  EXPECT_TRUE(Focus->IsFocusModeActive());
+  EXPECT_FALSE(Focus->IsInSecondFocusState());
+  EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_Focus);
+  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(1, TRUE));
+  Focus->Tick(0.f);
+  EXPECT_TRUE(Focus->IsInSecondFocusState());
+  EXPECT_EQ(Game->FocusHero, Hero);
+  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, FALSE));
+  Focus->Tick(0.f);
+  EXPECT_FALSE(Focus->IsFocusModeActive());
+  EXPECT_EQ(Game->AudioManager->mAudioMode, UGloamAudioManager::AUDIOMODE_None);
+}
+
+TEST_F(FocusModeTest, AfterBeginDestroyEventsAreRefusedAndTheWidgetsForgotten) {
+  UGloamFocusModeComponent* Other = ConstructObject<UGloamFocusModeComponent>(Hero);
+  EXPECT_FALSE(Other->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE))) << "no machine before the start step";
+  Focus->ConditionalBeginDestroy();
+  EXPECT_FALSE(Focus->mStateMachine);
+  EXPECT_FALSE(Focus->mGemWidget || Focus->mFocusHUDWidget || Focus->mCrosshairsWidget);
+  EXPECT_FALSE(Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE)));
+  TArray<FString> Lines;
+  EXPECT_FALSE(DescribeGameStateMachines(GLOAM_FocusMachineName, Lines));
+}
+
+TEST_F(FocusModeTest, AWidgetOfTheWrongClassIsNotKept) {
+  Game->UIComponentManager->AddComponent(UGloamUIFocusModeComponent::StaticClass(), GLOAMUI_HealthGem);
+  Focus->ConditionalDetach();
+  Focus->ConditionalAttach(Level.GetWorld(), Hero, FMatrix::Identity);
+  EXPECT_FALSE(Focus->mGemWidget);
+  EXPECT_EQ(Focus->mFocusHUDWidget, HUD);
+  Focus->UpdateFocusGauge(0);  // no gem: nothing to tell
+}
+
+TEST_F(FocusModeTest, TargetsAreGatheredKeptWithinTheKeepRadiusAndDropped) {
+  AGloamPawn_NPC* Near = SpawnNPC(FVector(500, 0, 90));
+  AGloamPawn_NPC* Far = SpawnNPC(FVector(-900, 0, 90));
+  SpawnNPC(FVector(0, 1100, 90));  // beyond the gather radius
+  Focus->RefreshFocusTargets();
+  ASSERT_EQ(Context().mTargets.Num(), 2);
+  EXPECT_TRUE(Near->IsFocusTargetMarked() && Far->IsFocusTargetMarked());
+  EXPECT_EQ(HUD->mTargetMarkers.Num(), 2);
+
+  Focus->RefreshFocusTargets();
+  EXPECT_EQ(Context().mTargets.Num(), 2) << "a tracked target is not added twice";
+
+  // Between the gather and the keep radius it stays; past the keep radius it goes.
+  Far->Location = FVector(-1150, 0, 90);
+  Focus->RefreshFocusTargets();
+  EXPECT_EQ(Context().mTargets.Num(), 2);
+  Context().mCurrentTarget = Far;
+  Far->mImpactPoints(0)->ShowIndicator(TRUE);
+  ASSERT_TRUE(Far->mImpactPoints(0)->mIndicator);
+  Far->Location = FVector(-1250, 0, 90);
+  Focus->RefreshFocusTargets();
+  ASSERT_EQ(Context().mTargets.Num(), 1);
+  EXPECT_EQ(Context().mTargets(0), Near);
+  EXPECT_FALSE(Context().mCurrentTarget);
+  EXPECT_FALSE(Far->IsFocusTargetMarked());
+  EXPECT_FALSE(Far->mImpactPoints(0)->mIndicator) << "its points were reset";
+  EXPECT_EQ(HUD->mTargetMarkers.Num(), 1);
+}
+
+TEST_F(FocusModeTest, TheFullTestExcludesUnmarkedBusyAndHiddenNPCs) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
+  EXPECT_TRUE(Focus->IsValidFocusTarget(NPC, 1000.f, TRUE));
+  EXPECT_FALSE(Focus->IsValidFocusTarget(NPC, 400.f, FALSE));
+  NPC->mAIStateValue = 12;
+  EXPECT_FALSE(Focus->IsValidFocusTarget(NPC, 1000.f, TRUE));
+  EXPECT_TRUE(Focus->IsValidFocusTarget(NPC, 1000.f, FALSE));
+  NPC->mAIStateValue = 0;
+  NPC->mStateFlags &= ~AGloamPawn_NPC::NPCSTATE_FocusTargetable;
+  EXPECT_FALSE(Focus->IsValidFocusTarget(NPC, 1000.f, TRUE));
+  NPC->mStateFlags |= AGloamPawn_NPC::NPCSTATE_FocusTargetable;
+  // A wall between the camera and its only point.
+  Level.SpawnStaticMeshBox(FBox(FVector(200, -300, 0), FVector(250, 300, 400)));
+  EXPECT_FALSE(Focus->IsValidFocusTarget(NPC, 1000.f, TRUE));
+  NPC->Location.Z += 400.f;
+  EXPECT_FALSE(Focus->IsValidFocusTarget(NPC, 1000.f, FALSE)) << "beyond the height difference";
+}
+
+TEST_F(FocusModeTest, TheStickPicksASideOnlyNearHorizontal) {
+  Hero->Rotation = FRotator(0, 0, 0);
+  AGloamPawn_NPC* Left = SpawnNPC(FVector(500, -300, 90));
+  AGloamPawn_NPC* Right = SpawnNPC(FVector(500, 300, 90));
+  Focus->RefreshFocusTargets();
+  ASSERT_EQ(Context().mTargets.Num(), 2);
+  struct FCase {
+    FLOAT X, Y;
+    AGloamPawn_NPC* Expected;
+  } Cases[] = {
+      {1.f, 0.f, Right}, {-1.f, 0.f, Left}, {1.f, 0.5f, Right},  // 26.6 degrees: still a side
+      {1.f, 0.6f, nullptr},                                      // 31 degrees: none
+      {0.f, 1.f, nullptr}, {0.f, 0.f, nullptr},
+  };
+  for (const FCase& Case : Cases) {
+    SetStick(Case.X, Case.Y);
+    EXPECT_EQ(Focus->SelectTargetByStick(), Case.Expected) << Case.X << ", " << Case.Y;
+  }
+  EXPECT_EQ(Focus->SelectTargetInDirection(FVector(0, 1, 0)), Right);
+  EXPECT_EQ(Focus->SelectTargetInDirection(FVector(-1, 0, 0)), nullptr) << "nothing lies behind";
+
+  Context().mTargets.Empty();
+  Context().mTargets.AddItem(Right);
+  Context().mCurrentTarget = Right;
+  SetStick(1.f, 0.f);
+  EXPECT_EQ(Focus->SelectTargetByStick(), nullptr) << "the current target alone offers no other";
+}
+
+TEST_F(FocusModeTest, HighlightsFadeToTheInFocusIntensityAndLoseDestroyedActors) {
+  Settings->mInFocusHighlightIntensity = 3.f;
+  Settings->mInFocusHighlightBlendTime = 1.f;
+  Settings->mDefaultHighlightBlendTime = 0.f;
+  AGloamPawn_NPC* Kept = SpawnNPC(FVector(500, 0, 90));
+  AGloamPawn_NPC* Gone = SpawnNPC(FVector(600, 0, 90));
+  for (AActor* Actor : {static_cast<AActor*>(Kept), static_cast<AActor*>(Gone)}) {
+    FGloamFocusHighlight Entry;
+    Entry.mBlend.Value = 1.f;
+    Entry.mActor = Actor;
+    Context().mHighlights.AddItem(Entry);
+  }
+  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, TRUE));
+  Focus->Tick(0.f);
+  Level.GetWorld()->DestroyActor(Gone);
+  Focus->UpdateHighlights(0.5f);
+  ASSERT_EQ(Context().mHighlights.Num(), 1);
+  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 2.f);
+  Focus->UpdateHighlights(0.5f);
+  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 3.f);
+  // Out of focus they go back to 1.0 over the default time.
+  Focus->DispatchFocusEvent(FGloamFocusRequestEvent(0, FALSE));
+  Focus->Tick(0.f);
+  EXPECT_FLOAT_EQ(Context().mHighlights(0).mBlend.Value, 1.f);
+}
+
+// -- Impact points -------------------------------------------------------------------------------
+
+TEST_F(FocusModeTest, TheDistanceFactorIsOneToTheNearRadiusThenFallsInAStraightLine) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(0, 0, 90));
+  struct FCase {
+    FLOAT Distance, Expected;
+  } Cases[] = {{0.f, 1.f}, {300.f, 1.f}, {750.f, 0.75f}, {1200.f, 0.5f}, {2100.f, 0.f}, {3000.f, -0.5f}};
+  for (const FCase& Case : Cases) {
+    NPC->Location = FVector(Case.Distance, 0, 500);  // height does not count
+    EXPECT_NEAR(Focus->DistanceFactor(NPC), Case.Expected, 1e-5f) << Case.Distance;
+  }
+  Settings->mImpactPointNearRadius = Settings->mCombatTargetKeepRadius;
+  EXPECT_EQ(Focus->DistanceFactor(NPC), 1.f) << "equal radii: no falloff";
+}
+
+TEST_F(FocusModeTest, ChargesDecayAlongTheirCurveAndACurveOfNoDurationHolds) {
+  UGloamFocusImpactPoint* Point = ConstructObject<UGloamFocusImpactPoint>(Level.GetPackage());
+  FGloamFocusChargeCurve Curve{1.f, 0.2f, 2.f};
+  Point->mChargeCurve = &Curve;
+  Point->mBaseScale = 2.f;
+  Point->ResetCharge();
+  Point->UpdatePoint(1.f, 0.5f, 0.f, 0.f);
+  EXPECT_FLOAT_EQ(Point->mCharge, 0.6f);
+  EXPECT_FLOAT_EQ(Point->mScale, 1.f);
+  Point->UpdatePoint(5.f, 1.f, 0.f, 0.f);
+  EXPECT_FLOAT_EQ(Point->mCharge, 0.2f) << "never below the end";
+  Curve.mDuration = 0.f;
+  Point->ResetCharge();
+  Point->UpdatePoint(1.f, 1.f, 0.f, 0.f);
+  EXPECT_FLOAT_EQ(Point->mCharge, 1.f);
+}
+
+TEST_F(FocusModeTest, APointIsChosenWhenTheFocusCoversItsCost) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
+  UGloamFocusImpactPoint* Point = NPC->mImpactPoints(0);
+  Settings->mImpactPointCosts[2] = 40.f;
+  Point->mKind = 2;
+  Focus->ChooseImpactPoint(Point);
+  EXPECT_FALSE(Context().mChosenImpactPoint) << "no indicator takes no choice";
+  Point->ShowIndicator(TRUE);
+  ASSERT_TRUE(Point->mIndicator && Point->mIndicator->mbShown);
+  Focus->OnEmptyFocusResource();
+  Focus->AddFocusResource(40.f);
+  Focus->UpdateImpactPoints(0.f, NPC);
+  EXPECT_TRUE(Point->mIndicator->mbAffordable);
+  EXPECT_TRUE(Point->mIndicator->mbVisible);
+  EXPECT_FLOAT_EQ(Point->mIndicator->mCostFraction, 0.4f);
+  Focus->ChooseImpactPoint(Point);
+  EXPECT_EQ(Context().mChosenImpactPoint, Point);
+  EXPECT_TRUE(Point->mIndicator->mbChosen);
+
+  Context().mChosenImpactPoint = nullptr;
+  Point->mKind = 7;  // outside the cost table
+  Focus->UpdateImpactPoints(0.f, NPC);
+  EXPECT_FALSE(Point->mIndicator->mbAffordable);
+  Focus->ChooseImpactPoint(Point);
+  EXPECT_FALSE(Context().mChosenImpactPoint);
+  EXPECT_FALSE(Point->mIndicator->mbChosen);
+}
+
+TEST_F(FocusModeTest, OnlyWhatTheNPCDoesNotCarryHidesItsPoints) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
+  UGloamFocusImpactPoint* Point = NPC->mImpactPoints(0);
+  AActor* Shield = Level.SpawnStaticMeshBox(FBox(FVector(300, -100, 0), FVector(350, 100, 400)));
+  Shield->Base = NPC;
+  EXPECT_TRUE(Focus->IsImpactPointVisible(Point));
+  Shield->Base = nullptr;
+  EXPECT_FALSE(Focus->IsImpactPointVisible(Point));
+}
+
+// -- Helpers ---------------------------------------------------------------------------------------
+
+TEST_F(FocusModeTest, SortByHeroDistanceOrdersNearestFirstAndKeepsEqualOnes) {
+  AActor* A = Level.Spawn<AGloamGameInfo>(FVector(300, 0, 90));
+  AActor* B = Level.Spawn<AGloamGameInfo>(FVector(0, 100, 90));
+  AActor* C = Level.Spawn<AGloamGameInfo>(FVector(-100, 0, 90));
+  TArray<AActor*> Actors;
+  for (AActor* Actor : {A, B, C}) Actors.AddItem(Actor);
+  SortByHeroDistance(Actors, Hero);
+  ASSERT_EQ(Actors.Num(), 3);
+  EXPECT_EQ(Actors(2), A);
+  EXPECT_TRUE((Actors(0) == B && Actors(1) == C) || (Actors(0) == C && Actors(1) == B));
+}
+
+TEST_F(FocusModeTest, AHolderOfAnActorPendingKillIsNotLive) {
+  AGloamPawn_NPC* NPC = SpawnNPC(FVector(500, 0, 90));
+  FGloamReferenceHolder Holder;
+  EXPECT_FALSE(Holder.IsReferencedActorLive());
+  Holder.mObject = NPC;
+  EXPECT_TRUE(Holder.IsReferencedActorLive());
+  TArray<UObject*> Collected;
+  Holder.CollectReferences(Collected);
+  EXPECT_EQ(Collected.Num(), 1);
+  Level.GetWorld()->DestroyActor(NPC);
+  EXPECT_FALSE(Holder.IsReferencedActorLive());
+}
+
+}  // namespace
