@@ -316,6 +316,114 @@ TEST_F(SaveLoadArchiveStreams, WriterPatchesInPlaceAfterSeekingBack) {
   Reader.Close();
 }
 
+// A word written across each place where the stream changes buffer (a chunk doubling in place, a
+// chunk chained on after a full one, whose header the positions skip), patched after what follows
+// it through the position Tell gave before it, as the checkpoint writer patches its counts.
+class SaveLoadArchiveBoundaries : public testing::Test {
+protected:
+  struct FLayout {
+    SQWORD WordPos;
+    SQWORD End;
+  };
+
+  // Data bytes from the stream's start to position _Pos (not inside a chunk header).
+  static INT FillerFor(SQWORD _Pos) { return (INT)(_Pos - 32 * (1 + (_Pos - 1) / 65536)); }
+
+  // Filler, a placeholder at the filler's end, the tail, a closing word; then the placeholder is
+  // patched to _Word.
+  static FLayout Write(ArchiveChunkedWriter& _Writer, const std::vector<BYTE>& _Filler, INT _Word) {
+    _Writer.Serialize((void*)_Filler.data(), (SQWORD)_Filler.size());
+    FLayout Layout;
+    Layout.WordPos = _Writer.Tell();
+    INT Placeholder = 0;
+    _Writer << Placeholder;
+    _Writer.Serialize((void*)Tail.data(), (SQWORD)Tail.size());
+    Layout.End = _Writer.Tell();
+    _Writer.Seek(Layout.WordPos);
+    _Writer << _Word;
+    _Writer.Seek(Layout.End);
+    INT Closing = ClosingWord;
+    _Writer << Closing;
+    return Layout;
+  }
+
+  // Seeks to the word and reads it, then reads what Write wrote from the start: the reader ends
+  // after the closing word.
+  static void Check(ArchiveChunkedReader& _Reader, const std::vector<BYTE>& _Filler, INT _Word, const FLayout& _Layout) {
+    INT Word = 0, Closing = 0;
+    _Reader.Seek(_Layout.WordPos);
+    _Reader << Word;
+    EXPECT_EQ(Word, _Word);
+    _Reader.Seek(32);
+    std::vector<BYTE> Filler(_Filler.size()), Back(Tail.size());
+    _Reader.Serialize(Filler.data(), (SQWORD)Filler.size());
+    Word = 0;
+    _Reader << Word;
+    _Reader.Serialize(Back.data(), (SQWORD)Back.size());
+    EXPECT_EQ(_Reader.Tell(), _Layout.End);
+    _Reader << Closing;
+    EXPECT_EQ(Filler, _Filler);
+    EXPECT_EQ(Word, _Word);
+    EXPECT_EQ(Back, Tail);
+    EXPECT_EQ(Closing, ClosingWord);
+  }
+
+  static inline const std::vector<BYTE> Tail = Pattern(3000, 9);
+  static constexpr INT ClosingWord = 0x5EA1ED;
+};
+
+TEST_F(SaveLoadArchiveBoundaries, AWordPatchedAcrossABoundaryReadsBackBeforeAndAfterALoad) {
+  const SQWORD Boundaries[] = {2048, 4096, 32768, 65536, 2 * 65536};
+  for (SQWORD Boundary : Boundaries) {
+    for (INT Before = 0; Before <= 4; ++Before) {
+      SCOPED_TRACE(testing::Message() << "boundary " << Boundary << ", " << Before << " bytes before it");
+      const std::vector<BYTE> Filler = Pattern(FillerFor(Boundary - Before), (INT)Boundary + Before);
+      const INT Word = 0x01020304 + Before;
+      ArchiveChunkedData List;
+      ArchiveChunkedWriter Writer(&List);
+      const FLayout Layout = Write(Writer, Filler, Word);
+      ASSERT_EQ(Layout.WordPos, Boundary - Before);
+      ASSERT_TRUE(Writer.Close());
+      {
+        ArchiveChunkedReader Reader(&List);
+        Check(Reader, Filler, Word, Layout);
+        EXPECT_TRUE(Reader.AtEnd());
+        EXPECT_TRUE(Reader.Close());
+      }
+
+      ArchiveChunkedData Loaded;
+      ASSERT_TRUE(Load(Loaded, Save(List)));
+      {
+        ArchiveChunkedReader Reader(&Loaded);
+        Check(Reader, Filler, Word, Layout);
+        EXPECT_TRUE(Reader.Close());
+      }
+
+      // Saved again, as a checkpoint keeps a loaded record: its chunks shared into a new stream
+      // that is patched across a boundary of its own.
+      ArchiveChunkedData Again;
+      FLayout Outer;
+      {
+        ArchiveChunkedWriter Resave(&Again);
+        Outer = Write(Resave, Filler, ~Word);
+        WriteChunkReferences(Resave, Loaded);
+        ASSERT_TRUE(Resave.Close());
+      }
+      ArchiveChunkedData Reloaded;
+      ASSERT_TRUE(Load(Reloaded, Save(Again)));
+      ArchiveChunkedReader Reader(&Reloaded);
+      Check(Reader, Filler, ~Word, Outer);
+      ArchiveChunkedData Shared;
+      EXPECT_TRUE(ReadChunkReferences(Reader, Shared));
+      EXPECT_TRUE(Reader.Close());
+      ArchiveChunkedReader Inner(&Shared);
+      Check(Inner, Filler, Word, Layout);
+      EXPECT_TRUE(Inner.AtEnd());
+      EXPECT_TRUE(Inner.Close());
+    }
+  }
+}
+
 TEST(SaveLoadArchiveRecords, RoundTripKeepsTheChunkList) {
   const std::vector<BYTE> Bytes = Pattern(200000);
   ArchiveChunkedData List;

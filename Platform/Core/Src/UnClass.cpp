@@ -107,12 +107,15 @@ struct FPropertyTag {
   BYTE BoolValue = 0;
 };
 
-void SerializeTagHeader(FArchive& Ar, FPropertyTag& Tag) {
+// _OutSizePos receives the archive's position of the size, for a writer to patch it in later.
+void SerializeTagHeader(FArchive& Ar, FPropertyTag& Tag, SQWORD* _OutSizePos = nullptr) {
   SerializeNameAsString(Ar, Tag.Name);
   if (Tag.Name.IsNone() || Ar.IsError()) return;
   SerializeNameAsString(Ar, Tag.Type);
   SerializeNameAsString(Ar, Tag.Extra);
-  Ar << Tag.ArrayIndex << Tag.Size;
+  Ar << Tag.ArrayIndex;
+  if (_OutSizePos) *_OutSizePos = Ar.Tell();
+  Ar << Tag.Size;
   if (Tag.Type == FName(NAME_BoolProperty)) Ar << Tag.BoolValue;
 }
 
@@ -207,10 +210,12 @@ void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, const BYTE* De
       Tag.ArrayIndex = i;
       const UBOOL bBool = Tag.Type == FName(NAME_BoolProperty);
       if (bBool) Tag.BoolValue = static_cast<UBoolProperty*>(Property)->GetPropertyValue(Value) ? 1 : 0;
-      SerializeTagHeader(Ar, Tag);
+      // The size goes before the value: write the value, then go back for it. Its position is
+      // asked of the archive, not worked out from the value's: a chunked archive's positions skip
+      // a header where a chunk ends.
+      SQWORD SizePos = INDEX_NONE;
+      SerializeTagHeader(Ar, Tag, &SizePos);
       if (bBool) continue;
-      // The size sits just before the value: write the value, then go back for it.
-      const SQWORD SizePos = Ar.Tell() - (SQWORD)sizeof(INT);
       const SQWORD Start = Ar.Tell();
       Property->SerializeItem(Ar, Value);
       const SQWORD End = Ar.Tell();
