@@ -38,6 +38,8 @@ public:
   UBOOL HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const;
   // The value of the first entry of that kind; 0 without one.
   QWORD FindValueByKind(BYTE _Kind) const;
+  // "mInputActionName" offers the hero's two interaction inputs after the engine's choices.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   void Validate(TArray<FGSOValidationMessage>& _Messages) const;
   // " ActionId: ..., Interaction: [...]" in green.
   void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const;
@@ -94,6 +96,8 @@ public:
   void DumpDebugText(UGloamDebugDrawComponent* _DebugDraw) const override;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   void AddRuntimeProperties(FGSOPropertyList& _Group, IGloamSmartObjectInterface* _SmartObject) override;
+  // As an action's: "mInputActionName" offers the hero's two interaction inputs.
+  void GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) override;
   // The action map from mActionList, when it is empty.
   virtual void FinalizeGlobalData();
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;

@@ -121,6 +121,25 @@ UBOOL UGSOConfigSubDataAction::HasInteraction(BYTE _InteractantType, BYTE _Inter
   return FALSE;
 }
 
+namespace {
+// The inputs the hero interacts through: a press, and a short hold.
+void AddInputActionChoices(const UProperty* _Property, TArray<FString>& _OutChoices) {
+  if (!_Property || _Property->GetFName() != FName(TEXT("mInputActionName"))) return;
+  _OutChoices.AddItem(TEXT("Interact"));
+  _OutChoices.AddItem(TEXT("InteractShortHold"));
+}
+}  // namespace
+
+void UGSOConfigSubDataAction::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  AddInputActionChoices(Property, OutChoices);
+}
+
+void UGSOConfigDataGlobal::GetPropertyValueChoices(const UProperty* Property, TArray<FString>& OutChoices) {
+  Super::GetPropertyValueChoices(Property, OutChoices);
+  AddInputActionChoices(Property, OutChoices);
+}
+
 QWORD UGSOConfigSubDataAction::FindValueByKind(BYTE _Kind) const {
   for (const FGSOActionKindValue& Entry : mKindValues) {
     if (Entry.mKind == _Kind) return Entry.mValue;

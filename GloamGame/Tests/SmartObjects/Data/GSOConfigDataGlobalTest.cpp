@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,6 +244,22 @@ TEST_F(GSOConfigDataGlobalTest, TheStateChoicesFollowAVariationsOverride) {
   ASSERT_EQ(Variation->GetLogicDescriptorOverride(), Override);
   EXPECT_EQ(Choices(TEXT("mSecureStateName")), (std::vector<std::string>{"None", "Closed", "Locked"}))
       << "the override's states of its group, in the template's order";
+}
+
+TEST_F(GSOConfigDataGlobalTest, TheInputActionIsChosenAmongTheHerosInteractionInputs) {
+  auto* Global = ConstructObject<UGSOConfigDataGlobal>(Level.GetPackage());
+  UGSOConfigSubDataAction* Open = Action(Global, TEXT("Open"));
+  const std::pair<UObject*, const TCHAR*> Cases[] = {{Global, TEXT("mSharedGroupName")}, {Open, TEXT("mReachPointLeftHandSocketName")}};
+  for (const auto& [Object, OtherName] : Cases) {
+    TArray<FString> Choices;
+    Object->GetPropertyValueChoices(Property(Object, TEXT("mInputActionName")), Choices);
+    EXPECT_EQ(Strings(Choices), (std::vector<std::string>{"None", "Interact", "InteractShortHold"}))
+        << *Object->GetClass()->GetName() << ": after the engine's own choice";
+    ASSERT_NE(Property(Object, OtherName), nullptr);
+    Choices.Empty();
+    Object->GetPropertyValueChoices(Property(Object, OtherName), Choices);
+    EXPECT_EQ(Strings(Choices), std::vector<std::string>{"None"}) << "another name offers only the engine's";
+  }
 }
 
 }  // namespace
