@@ -38,8 +38,9 @@ UBOOL SharesArchetypeOuter(const UObject* _Object) {
 }
 
 // What a record reads starts from the archetype's values, so that a property the record does not
-// carry (one newer than the save) keeps nothing of the state before the load. Transient members
-// (the running sequence's lists of active and nested ops) belong to the running game and stay.
+// carry (one newer than the save) keeps nothing of the state before the load: a record without the
+// sequence's queue (one saved before records carried it) leaves the queue empty. Transient members
+// (the running sequence's nested ops) belong to the running game and stay.
 void ResetToArchetype(UObject* _Object) {
   UObject* Archetype = _Object->GetArchetype();
   if (!Archetype) Archetype = _Object->GetClass()->GetDefaultObject();
@@ -200,15 +201,16 @@ UObject* FRecordObjectReader::MakeCheckCopy(UClass* _Class, UObject* _Template) 
 }
 
 void FRecordObjectReader::ReadContent(UObject* _Object, UObject* _Into) {
+  USequenceObject* SequenceObject = Cast<USequenceObject>(_Into);
+  // Which sequence holds an object is the level's to say: a record could close a loop with it. It is
+  // taken before the reset, which would leave it the archetype's (none) and the op out of its queue.
+  USequence* Parent = SequenceObject ? SequenceObject->ParentSequence : nullptr;
   if (mMode == Mode_Apply) {
     // A latent action read back waits for the actors of its record, not for those it waited for.
     if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(_Into)) Latent->ReleaseLatentActors();
     ResetToArchetype(_Into);
   }
   mRead.Set(_Object, mReadList.AddItem(_Object));
-  USequenceObject* SequenceObject = Cast<USequenceObject>(_Into);
-  // Which sequence holds an object is the level's to say: a record could close a loop with it.
-  USequence* Parent = SequenceObject ? SequenceObject->ParentSequence : nullptr;
   _Into->Serialize(*this);
   if (SequenceObject) {
     SequenceObject->SerializeCheckpointExtension(*this);
@@ -224,6 +226,14 @@ void FRecordObjectReader::ReadContent(UObject* _Object, UObject* _Into) {
   }
   if (mMode == Mode_Apply) {
     if (USeqAct_Interp* Matinee = Cast<USeqAct_Interp>(_Into)) mMatinees.AddUniqueItem(Matinee);
+    // The actors it waited for when saved work on it again.
+    if (USeqAct_Latent* Latent = Cast<USeqAct_Latent>(_Into)) {
+      const TArray<AActor*> Actors = Latent->LatentActors;
+      Latent->LatentActors.Empty();
+      for (AActor* Actor : Actors) {
+        if (Actor && !Actor->IsPendingKillActor()) Latent->AddLatentActor(Actor);
+      }
+    }
   }
   // A sequence lists only objects made inside it.
   if (const USequence* Sequence = Cast<USequence>(_Into)) {

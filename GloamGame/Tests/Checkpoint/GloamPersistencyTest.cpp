@@ -24,6 +24,7 @@
 #include "UnOutputDevice.h"
 #include "UnScriptHandlers.h"
 #include "UnSequence.h"
+#include "UnSequenceActions.h"
 #include "UnSequenceVariables.h"
 #include "UnSkeletalMeshActor.h"
 #include "UnSkeletalMeshComponent.h"
@@ -577,6 +578,77 @@ TEST_F(FPersistencyTest, AMatineeReadBackTakesUpItsPlaybackWithItsActorsAndAStop
   EXPECT_EQ(Stopped->GroupInst.Num(), 0) << "a stopped one keeps no groups";
   EXPECT_FALSE(Door->LatentActions.ContainsItem(Stopped));
   EXPECT_TRUE(Door->bHidden) << "the actors keep their visibility";
+}
+
+TEST_F(FPersistencyTest, ASequenceReadBackGoesOnWithTheOpsThatWereWaitingWhenItWasWritten) {
+  ULevel* Persistent = World()->PersistentLevel;
+  USequence* Root = ConstructObject<USequence>(Persistent, FName(TEXT("Main_Sequence")));
+  Persistent->GameSequences.AddItem(Root);
+  USeqAct_Delay* Delay = ConstructObject<USeqAct_Delay>(Root, FName(TEXT("Wait")));
+  Delay->Duration = 3.f;
+  USequenceAction* After = ConstructObject<USequenceAction>(Root, FName(TEXT("After")));
+  After->bCallHandler = 0;
+  ASSERT_TRUE(Delay->LinkOutput(0, After, 0));
+  ATestPersistentLitter* Guard = Level->Spawn<ATestPersistentLitter>(FVector(), FRotator(), FName(TEXT("LatentGuard")));
+  Guard->bLoadedWithLevel = 1;
+  USeqAct_Latent* Latent = ConstructObject<USeqAct_Latent>(Root, FName(TEXT("Latent")));
+  Latent->bCallHandler = 0;
+  for (USequenceObject* Object : std::initializer_list<USequenceObject*>{Delay, After, Latent}) {
+    Root->SequenceObjects.AddItem(Object);
+  }
+  Root->BeginPlay();
+  Delay->ForceActivateInput(0);
+  // A latent action that its actor works on.
+  Latent->bActive = 1;
+  Latent->AddLatentActor(Guard);
+  Root->QueueSequenceOp(Latent);
+  Root->ExecuteActiveOps(1.f);
+  ASSERT_FLOAT_EQ(Delay->RemainingTime, 2.f);
+
+  FChunkedData Chunks;
+  ArchiveChunkedWriter Writer(&Chunks);
+  { FRecordObjectWriter Archive(Root, Writer, nullptr, FRecordObjectWriter::Flavour_Checkpoint); }
+  Writer.Close();
+
+  // The load finds the script as a level that began play again leaves it.
+  Root->ActiveSequenceOps.Empty();
+  Delay->bActive = 0;
+  Delay->bWaiting = 0;
+  Delay->RemainingTime = 0.f;
+  Latent->ReleaseLatentActors();
+  Latent->bActive = 0;
+  ArchiveChunkedReader Reader(&Chunks);
+  { FRecordObjectReader Archive(Root, Reader, FRecordObjectReader::Flavour_Checkpoint); }
+  EXPECT_TRUE(Reader.Close());
+  EXPECT_TRUE(Root->ActiveSequenceOps.ContainsItem(Delay));
+  EXPECT_TRUE(Root->ActiveSequenceOps.ContainsItem(Latent));
+  EXPECT_FLOAT_EQ(Delay->RemainingTime, 2.f) << "the wait keeps what was left of it";
+  EXPECT_TRUE(Delay->bActive && Delay->bWaiting);
+  EXPECT_TRUE(Guard->LatentActions.ContainsItem(Latent)) << "its actor works on it again";
+  EXPECT_EQ(Latent->LatentActors, TArray<AActor*>{Guard});
+
+  Root->ExecuteActiveOps(1.5f);
+  EXPECT_EQ(After->ActivateCount, 0) << "half a second is still left";
+  Root->ExecuteActiveOps(1.f);
+  EXPECT_EQ(After->ActivateCount, 1);
+  Root->ExecuteActiveOps(5.f);
+  EXPECT_EQ(After->ActivateCount, 1) << "the wait ends once";
+  EXPECT_TRUE(Latent->bActive) << "still waiting for its actor";
+  Latent->LatentActorFinished(Guard);
+  Root->ExecuteActiveOps(0.1f);
+  EXPECT_FALSE(Latent->bActive);
+
+  // A record without the queue (written before records carried it) reads back with nothing queued.
+  Root->ActiveSequenceOps.Empty();
+  FChunkedData Idle;
+  ArchiveChunkedWriter IdleWriter(&Idle);
+  { FRecordObjectWriter Archive(Root, IdleWriter, nullptr, FRecordObjectWriter::Flavour_Checkpoint); }
+  IdleWriter.Close();
+  Root->ActiveSequenceOps.AddItem(Delay);
+  ArchiveChunkedReader IdleReader(&Idle);
+  { FRecordObjectReader Archive(Root, IdleReader, FRecordObjectReader::Flavour_Checkpoint); }
+  EXPECT_TRUE(IdleReader.Close());
+  EXPECT_EQ(Root->ActiveSequenceOps.Num(), 0);
 }
 
 TEST_F(FPersistencyTest, TheRootOfTheLevelTheWorldNamesIsRecordedAndALevelBeingAddedIsNot) {

@@ -413,7 +413,8 @@ void USequenceOp::PublishLinkedVariableValues() {
 
 IMPLEMENT_CLASS(USequence) {
   PROPERTY(SequenceObjects);
-  PROPERTY(ActiveSequenceOps, CPF_Transient);
+  // Records carry the queue, so that a loaded script goes on with what was running.
+  PROPERTY(ActiveSequenceOps);
   PROPERTY(NestedSequences, CPF_Transient);
   PROPERTY(DelayedActivatedOps, CPF_Transient);
   PROPERTY_BOOL(bEnabled);

@@ -63,7 +63,7 @@ void USequenceAction::Activated() {
 }
 
 IMPLEMENT_CLASS(USeqAct_Latent) {
-  PROPERTY(LatentActors, CPF_Transient);
+  PROPERTY(LatentActors);
   PROPERTY_BOOL(bAborted);
 }
 
