@@ -613,7 +613,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamFXDecal>();
     P.Class<UGloamFXAudioEvent>();
     P.Class<AGloamFXEvent>();
-    P.Class<UGloam3CSettings_Rope>();
+    P.Class<UGloamRopeSettings>();
     P.Class<UGloam3CSettings_Ladder>();
     P.Class<UGloam3CSettings_PeekOver>();
     P.Class<UGloamRopeConfigData>();

@@ -20,7 +20,7 @@ class UGloam3CSettings_GapJump;
 class UGloam3CSettings_Rush;
 class UGloam3CSettings_Slide;
 class UGloam3CSettings_MeleeCombat;
-class UGloam3CSettings_Rope;
+class UGloamRopeSettings;
 class UGloam3CSettings_Ladder;
 class UGloam3CSettings_PeekOver;
 
@@ -208,7 +208,7 @@ public:
   // The melee moves' tuning (class defaults without it).
   UGloam3CSettings_MeleeCombat* mMeleeCombat3CSettings = nullptr;
   // The rope move's tuning (class defaults without it).
-  UGloam3CSettings_Rope* mRopeSettings = nullptr;
+  UGloamRopeSettings* mRopeSettings = nullptr;
   // The ladder's and the peek-over's tuning (class defaults without them).
   UGloam3CSettings_Ladder* mLadder3CSettings = nullptr;
   UGloam3CSettings_PeekOver* mPeekOver3CSettings = nullptr;

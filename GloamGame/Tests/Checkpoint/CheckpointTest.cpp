@@ -188,7 +188,7 @@ TEST_F(FCheckpointTest, AHeroSavedOnARopeIsBackOnTheSameRopeAfterTheLoad) {
   ASSERT_TRUE(Player);
   if (!Player->PlayerInput) Player->PlayerInput = ConstructObject<UPlayerInput>(Player);
   Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level->GetPackage());
-  Hero->mHeroSettings->mRopeSettings = ConstructObject<UGloam3CSettings_Rope>(Level->GetPackage());
+  Hero->mHeroSettings->mRopeSettings = ConstructObject<UGloamRopeSettings>(Level->GetPackage());
   UGloam3CComponentManager* Manager = Hero->m3CComponentManager;
   ASSERT_TRUE(Manager && Manager->Controller && Manager->StateMachine);
   FGloam3CController& Controller = *Manager->Controller;

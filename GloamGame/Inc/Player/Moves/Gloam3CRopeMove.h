@@ -21,8 +21,8 @@ enum EGloamRopeMoveKind : INT {
 };
 
 // The hero's rope tuning.
-class UGloam3CSettings_Rope : public UObject {
-  DECLARE_CLASS(UGloam3CSettings_Rope, UObject, CLASS_Config, GloamGame)
+class UGloamRopeSettings : public UObject {
+  DECLARE_CLASS(UGloamRopeSettings, UObject, CLASS_Config, GloamGame)
 
 public:
   enum : DWORD {
@@ -99,7 +99,7 @@ public:
   // looked from. FALSE without targeting.
   virtual UBOOL FindTargets(UBOOL _bExit, TArray<FGloamTraversalCandidate>& _OutTargets, FVector& _OutOrigin);
 
-  const UGloam3CSettings_Rope* GetSettings() const;
+  const UGloamRopeSettings* GetSettings() const;
   // The hero mesh's floor height (the mesh's world height).
   FLOAT GetMeshFloorHeight() const;
 

@@ -35,7 +35,7 @@ public:
 
   FGloam3CRopeMove* GetMove() const { return GetContext<FGloam3CRopeMove>(); }
   AGloamPawn_Hero* GetPawn() const;
-  const UGloam3CSettings_Rope* GetSettings() const;
+  const UGloamRopeSettings* GetSettings() const;
   void SetVariable(const TCHAR* _Name, INT _Value) const;
   void SetVariable(const TCHAR* _Name, FLOAT _Value) const;
   // On the rope actor's mesh.

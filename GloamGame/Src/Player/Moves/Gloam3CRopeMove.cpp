@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-IMPLEMENT_CLASS(UGloam3CSettings_Rope) {
+IMPLEMENT_CLASS(UGloamRopeSettings) {
   CONFIG(Engine);
   PROPERTY(mGrabOffset, CPF_Edit);
   PROPERTY(mSwingFactor, CPF_Edit);
@@ -124,10 +124,10 @@ void FGloam3CRopeMove::Reset() {
   ExitRope.Clear();
 }
 
-const UGloam3CSettings_Rope* FGloam3CRopeMove::GetSettings() const {
+const UGloamRopeSettings* FGloam3CRopeMove::GetSettings() const {
   const UGloamHeroSettings* Settings = Pawn ? Pawn->mHeroSettings : nullptr;
   if (Settings && Settings->mRopeSettings) return Settings->mRopeSettings;
-  return GetDefault<UGloam3CSettings_Rope>();
+  return GetDefault<UGloamRopeSettings>();
 }
 
 FLOAT FGloam3CRopeMove::GetMeshFloorHeight() const {

@@ -187,9 +187,9 @@ AGloamPawn_Hero* FGloam3CRopeState::GetPawn() const {
   return Move ? Move->Pawn : nullptr;
 }
 
-const UGloam3CSettings_Rope* FGloam3CRopeState::GetSettings() const {
+const UGloamRopeSettings* FGloam3CRopeState::GetSettings() const {
   const FGloam3CRopeMove* Move = GetMove();
-  return Move ? Move->GetSettings() : GetDefault<UGloam3CSettings_Rope>();
+  return Move ? Move->GetSettings() : GetDefault<UGloamRopeSettings>();
 }
 
 void FGloam3CRopeState::SetVariable(const TCHAR* _Name, INT _Value) const {
@@ -463,12 +463,12 @@ void FGloam3CState_RopeOn::OnExit() {
 void FGloam3CState_RopeOn::Update(FLOAT /*_DeltaTime*/) {
   FGloam3CRopeMove* Move = GetMove();
   if (!Move) return;
-  const UGloam3CSettings_Rope* Settings = GetSettings();
+  const UGloamRopeSettings* Settings = GetSettings();
   const FLOAT Floor = Move->GetMeshFloorHeight();
   const FGloamTraversalEdge& Edge = Move->CurrentRope.Target.Edge;
   Move->bAtTop = Floor + Settings->mGrabOffset >= Edge.Start.Z - 1e-4f ? 1 : 0;
   Move->bAtBottom = Floor <= Edge.End.Z + 1e-4f ? 1 : 0;
-  if (Move->bHurt && (Settings->mRopeFlags & UGloam3CSettings_Rope::ROPESET_SlideWhenHurt)) {
+  if (Move->bHurt && (Settings->mRopeFlags & UGloamRopeSettings::ROPESET_SlideWhenHurt)) {
     Move->PendingInput = ROPE_NAME("Rope_Slide");
   }
 }
@@ -493,7 +493,7 @@ INT FGloam3CState_RopeOn::HandleEvent(const FGameStateEvent& _Event) {
       if (Move && Amount > 0.f && Health && Health->mHealth > 0.f) {
         Move->bHurt = 1;
         SetVariable(TEXT("Rope_bHurt"), 1);
-        Move->bBusy = (GetSettings()->mRopeFlags & UGloam3CSettings_Rope::ROPESET_HurtBlocks) ? 1 : 0;
+        Move->bBusy = (GetSettings()->mRopeFlags & UGloamRopeSettings::ROPESET_HurtBlocks) ? 1 : 0;
       }
       return 1;
     }
@@ -529,7 +529,7 @@ void FGloam3CState_RopeOn::PostUpdate(FLOAT _DeltaTime) {
   FGloam3CRopeMove* Move = GetMove();
   AGloamPawn_Hero* Pawn = GetPawn();
   if (!Move || !Pawn) return;
-  const UGloam3CSettings_Rope* Settings = GetSettings();
+  const UGloamRopeSettings* Settings = GetSettings();
   FRotator Swing;
   if (!Move->bBusy) {
     UGloamActionMapManager* Maps = GetActionMaps(Pawn);

@@ -65,7 +65,7 @@ protected:
                                                  AGloamPawn_Hero::StaticClass(), AGloamPlayerController::StaticClass()));
     ASSERT_TRUE(Hero);
     Hero->mHeroSettings = ConstructObject<UGloamHeroSettings>(Level.GetPackage());
-    Settings = ConstructObject<UGloam3CSettings_Rope>(Level.GetPackage());
+    Settings = ConstructObject<UGloamRopeSettings>(Level.GetPackage());
     Hero->mHeroSettings->mRopeSettings = Settings;
     Manager = Hero->m3CComponentManager;
     ASSERT_TRUE(Manager && Manager->StateMachine && Manager->Controller);
@@ -133,7 +133,7 @@ protected:
   AGloamPawn_Hero* Hero = nullptr;
   AGloamPlayerController* PC = nullptr;
   UGloam3CComponentManager* Manager = nullptr;
-  UGloam3CSettings_Rope* Settings = nullptr;
+  UGloamRopeSettings* Settings = nullptr;
   FTestRopeMove* Rope = nullptr;
   AGloamSmartObject* RopeActor = nullptr;
   AGloamGameInfo* Game = nullptr;
@@ -210,7 +210,7 @@ TEST_F(RopeMoveTest, ReleasingFallsTowardTheExitAndSlidingAtTheBottomLeavesTheRo
 }
 
 TEST_F(RopeMoveTest, AHurtHeroIsBusyUntilTheHurtEndsAndNoClimbStartsMeanwhile) {
-  Settings->mRopeFlags = UGloam3CSettings_Rope::ROPESET_HurtBlocks;
+  Settings->mRopeFlags = UGloamRopeSettings::ROPESET_HurtBlocks;
   Rope->Ropes(0).Target.Edge.Start.Z = -100.f;  // a rope whose bottom lies below the hero
   EnterRope();
   PC->PlayerInput->aForward = 1.f;
@@ -226,7 +226,7 @@ TEST_F(RopeMoveTest, AHurtHeroIsBusyUntilTheHurtEndsAndNoClimbStartsMeanwhile) {
   Tick();
   EXPECT_TRUE(InState(FGloam3CState_RopeClimbUp::StaticStateTypeId()));
 
-  Settings->mRopeFlags = UGloam3CSettings_Rope::ROPESET_SlideWhenHurt;
+  Settings->mRopeFlags = UGloamRopeSettings::ROPESET_SlideWhenHurt;
   PC->PlayerInput->aForward = 0.f;
   Hurt(10.f);
   Tick();
