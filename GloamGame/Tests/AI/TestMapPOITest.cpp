@@ -14,13 +14,6 @@
 
 namespace {
 
-template <class T> T* FindPlaced(UWorld* _World, const TCHAR* _Name) {
-  for (FActorIterator It(_World, TRUE); It; ++It) {
-    if (It->GetName() == _Name && It->IsA(T::StaticClass())) return static_cast<T*>(*It);
-  }
-  return nullptr;
-}
-
 TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStandsInTheNorthEast) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
@@ -38,7 +31,7 @@ TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStands
     ASSERT_TRUE(Hero);
     Level.BeginPlay();
 
-    AGloamPointOfInterest* POI = FindPlaced<AGloamPointOfInterest>(Level.GetWorld(), TEXT("TestPOI"));
+    AGloamPointOfInterest* POI = Level.FindActor<AGloamPointOfInterest>(TEXT("TestPOI"));
     ASSERT_TRUE(POI);
     const FGloamPOIEntry* Entry = Game->POIManager->FindEntry(POI);
     ASSERT_TRUE(Entry) << "registered as play began";
@@ -47,7 +40,7 @@ TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStands
     EXPECT_EQ(Game->POIManager->mNearestPOI, POI);
     EXPECT_EQ(Hero->mPOIActionName, FName(TEXT("FocusOnPOI")));
 
-    AGloamShortcut* Shortcut = FindPlaced<AGloamShortcut>(Level.GetWorld(), TEXT("TestShortcut"));
+    AGloamShortcut* Shortcut = Level.FindActor<AGloamShortcut>(TEXT("TestShortcut"));
     ASSERT_TRUE(Shortcut);
     EXPECT_EQ(Shortcut->Location.X, 900.f);
     EXPECT_EQ(Shortcut->Location.Y, 900.f);

@@ -108,10 +108,7 @@ TEST(TestMapFrustumCheckerTest, TheNorthWatchDrawsItsConeOverItsReach) {
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
   ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
   Level.BeginPlay();
-  AGloamFrustumChecker* Watch = nullptr;
-  for (FActorIterator It(Level.GetWorld(), TRUE); It; ++It) {
-    if (It->GetName() == TEXT("NorthWatch")) Watch = Cast<AGloamFrustumChecker>(*It);
-  }
+  AGloamFrustumChecker* Watch = Level.FindActor<AGloamFrustumChecker>(TEXT("NorthWatch"));
   ASSERT_TRUE(Watch && Watch->mRenderingComponent);
   Watch->mRenderingComponent->UpdateBounds();
   EXPECT_EQ(Watch->mRenderingComponent->Bounds.BoxExtent, FVector(600.f, 600.f, 600.f));

@@ -19,10 +19,7 @@ TEST(TestMapMatineeTest, TheDancerIsUnderTheMatineesControlForItsTwoSecondsAndFr
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
   ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-  ASkeletalMeshActorMAT* Dancer = nullptr;
-  for (FActorIterator It(Level.GetWorld(), TRUE); It; ++It) {
-    if (It->GetName() == TEXT("Dancer")) Dancer = Cast<ASkeletalMeshActorMAT>(*It);
-  }
+  ASkeletalMeshActorMAT* Dancer = Level.FindActor<ASkeletalMeshActorMAT>(TEXT("Dancer"));
   ASSERT_TRUE(Dancer && Dancer->SkeletalMeshComponent && Dancer->SkeletalMeshComponent->SkeletalMesh);
   const USkeletalMeshComponent* Body = Dancer->SkeletalMeshComponent;
 

@@ -19,13 +19,6 @@
 
 namespace {
 
-template <class T> T* FindPlaced(UWorld* _World, const TCHAR* _Name) {
-  for (FActorIterator It(_World, TRUE); It; ++It) {
-    if (It->GetName() == _Name && It->IsA(T::StaticClass())) return static_cast<T*>(*It);
-  }
-  return nullptr;
-}
-
 TEST(TestMapStealthTest, TheSmokeBesideThePillarRegistersGrowsAndBlocksSightAndTheLampLightsTheStart) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
   ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
@@ -39,7 +32,7 @@ TEST(TestMapStealthTest, TheSmokeBesideThePillarRegistersGrowsAndBlocksSightAndT
     ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
     Level.BeginPlay();
 
-    APointLight* Lamp = FindPlaced<APointLight>(Level.GetWorld(), TEXT("Lamp"));
+    APointLight* Lamp = Level.FindActor<APointLight>(TEXT("Lamp"));
     ASSERT_TRUE(Lamp);
     const ULightComponent* Light = Lamp->LightComponent;
     EXPECT_TRUE(Light->GetLightFlags() & LIGHTFLAG_CastShadows);
@@ -47,13 +40,13 @@ TEST(TestMapStealthTest, TheSmokeBesideThePillarRegistersGrowsAndBlocksSightAndT
     EXPECT_EQ(Light->GetAttenuation(FVector(900, -900, 100)), 0.f) << "the corner lies beyond its reach";
     EXPECT_EQ(Light->GetAttenuation(FVector(900, 0, 100)), 0.f) << "and so does the ledge";
 
-    AGloamLocalizedCloud* Smoke = FindPlaced<AGloamLocalizedCloud>(Level.GetWorld(), TEXT("Smoke"));
+    AGloamLocalizedCloud* Smoke = Level.FindActor<AGloamLocalizedCloud>(TEXT("Smoke"));
     ASSERT_TRUE(Smoke);
     EXPECT_TRUE(Game->ElementInteractionManager->mClouds.ContainsItem(Smoke));
     Level.Tick(1.f / 30.f, 90);
     ASSERT_GE(Smoke->CloudComponents.Num(), 1);
     EXPECT_GT(Smoke->CloudComponents[0]->GetNumCells(), 13);
-    const AGloamLocalizedCloudSpawner* Spawner = FindPlaced<AGloamLocalizedCloudSpawner>(Level.GetWorld(), TEXT("SmokeSpawner"));
+    const AGloamLocalizedCloudSpawner* Spawner = Level.FindActor<AGloamLocalizedCloudSpawner>(TEXT("SmokeSpawner"));
     ASSERT_TRUE(Spawner);
     EXPECT_GT(Spawner->EmittedAmount, 10.f);
 

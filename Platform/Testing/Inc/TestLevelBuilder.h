@@ -69,6 +69,9 @@ public:
   template <class T> T* Spawn(const FVector& Location, const FRotator& Rotation = FRotator(), FName Name = NAME_None) {
     return Cast<T>(Spawn(T::StaticClass(), Location, Rotation, Name));
   }
+  // The world's actor of that name and class (placed from content, or spawned); null when none.
+  AActor* FindActor(UClass* Class, const TCHAR* Name) const;
+  template <class T> T* FindActor(const TCHAR* Name) const { return static_cast<T*>(FindActor(T::StaticClass(), Name)); }
   // A pawn (of PawnClass, else APawn) with a cylinder of that size, possessed by a controller of
   // ControllerClass; with neither class given, by an AController; with only PawnClass, by none.
   APawn* SpawnPawn(const FVector& Location, FLOAT Radius, FLOAT HalfHeight, FName Name = NAME_None,

@@ -70,6 +70,13 @@ void FTestLevelBuilder::Build() {
   World->RefreshLevelGeometry();
 }
 
+AActor* FTestLevelBuilder::FindActor(UClass* Class, const TCHAR* Name) const {
+  for (FActorIterator It(GetWorld(), TRUE); It; ++It) {
+    if (It->GetName() == Name && It->IsA(Class)) return *It;
+  }
+  return nullptr;
+}
+
 AActor* FTestLevelBuilder::Spawn(UClass* Class, const FVector& Location, const FRotator& Rotation, FName Name) {
   return World->SpawnActor(Class, Name, Location, Rotation, nullptr, TRUE, FALSE, nullptr, nullptr, TRUE);
 }
