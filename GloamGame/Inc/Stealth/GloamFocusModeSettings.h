@@ -74,6 +74,9 @@ struct FGloamReferenceHolder {
 // The liveness test of a referenced actor: present, not pending kill, not marked for destruction,
 // ready for play.
 UBOOL IsActorLiveAndReady(const AActor* _Actor);
+// The live test of a reference holder's object: false for none or one pending kill; an actor must
+// also be live and ready, a plain object has no readiness of its own.
+UBOOL IsReferencedObjectLive(const UObject* _Object);
 
 // Nearest to the hero first, by squared 3D distance; fewer than two entries are left alone.
 void SortByHeroDistance(TArray<AActor*>& _Actors, const AGloamPawn_Hero* _Hero);

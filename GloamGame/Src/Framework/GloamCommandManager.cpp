@@ -1,5 +1,6 @@
 #include "GloamCommandManager.h"
 
+#include "GloamFocusModeSettings.h"
 #include "GloamGameInfo.h"
 #include "UnArchive.h"
 #include "UnClassBuilder.h"
@@ -12,11 +13,7 @@ namespace {
 constexpr FLOAT DelaySlack = 1e-4f;
 }
 
-UBOOL FGloamObjectCommand::CanExecute() const {
-  if (!mObject || mObject->IsPendingKill()) return FALSE;
-  const AActor* Actor = Cast<AActor>(mObject);
-  return !Actor || !Actor->bDeleteMe;
-}
+UBOOL FGloamObjectCommand::CanExecute() const { return IsReferencedObjectLive(mObject); }
 
 FGloamImpulseCommand::FGloamImpulseCommand(UPrimitiveComponent* _Component, const FVector& _Impulse, const FVector& _Location)
     : TGloamCommand(_Component), mImpulse(_Impulse), mLocation(_Location) {}

@@ -34,12 +34,13 @@ UBOOL IsActorLiveAndReady(const AActor* _Actor) {
   return _Actor->bHasBegunPlay && const_cast<AActor*>(_Actor)->IsReadyForInitialization();
 }
 
-UBOOL FGloamReferenceHolder::IsReferencedActorLive() const {
-  if (!mObject || mObject->IsPendingKill()) return FALSE;
-  const AActor* Actor = Cast<AActor>(mObject);
-  // A plain object has no readiness of its own.
+UBOOL IsReferencedObjectLive(const UObject* _Object) {
+  if (!_Object || _Object->IsPendingKill()) return FALSE;
+  const AActor* Actor = Cast<AActor>(_Object);
   return Actor ? IsActorLiveAndReady(Actor) : TRUE;
 }
+
+UBOOL FGloamReferenceHolder::IsReferencedActorLive() const { return IsReferencedObjectLive(mObject); }
 
 void FGloamReferenceHolder::CollectReferences(TArray<UObject*>& _Objects) const {
   if (mObject) _Objects.AddItem(mObject);
