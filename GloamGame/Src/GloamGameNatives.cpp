@@ -192,6 +192,7 @@
 #include "GloamSeqAct_ToggleAnimSounds.h"
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
+#include "GloamSeqAct_SOBase.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSkeletalMeshActor.h"
 #include "GloamSmartObjectTickManager.h"
@@ -845,6 +846,18 @@ void RegisterGloamGameNatives() {
     P.Class<UGSOBActionQuestGiverNode>();
     // Kismet.
     P.Class<UGloamSeqAct_PlayCustomAction>();
+    P.Class<UGloamSeqAct_SOBase>();
+    P.Class<UGloamSeqAct_SORequestState>();
+    P.Class<UGloamSeqAct_SORequestCancel>();
+    P.Class<UGloamSeqAct_SORequestAction>();
+    P.Class<UGloamSeqAct_SOSetInteractibility>();
+    P.Class<UGloamSeqAct_SODialSymbolFound>();
+    P.Class<UGloamSeqAct_SOMedallionSymbolFound>();
+    P.Class<UGloamSeqAct_SOComboLockOverride>();
+    P.Class<UGloamSeqAct_SOComboLockSetState>();
+    P.Class<UGloamSeqAct_SOComboLockIncState>();
+    P.Class<UGloamSeqAct_SOComboLockGetState>();
+    P.Class<UGloamSeqAct_SOSimulatePickUp>();
     P.Class<UGloamSeqAct_PCSingleButtonRunningJump>();
     P.Class<UGloamSeqAct_ToggleAnimSounds>();
     P.Class<UGloamSeqAct_Persistency>();

@@ -100,6 +100,8 @@ public:
   INT mSlotDefault = 0;
   INT mSlotMin = 0;
   INT mSlotMax = 0;
+  // Stepping past one end of the range comes round to the other.
+  BITFIELD mSlotWrap : 1 = 0;
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   // An unset (negative) "mComboSlotState" takes the slot's default.
   void InitializeRuntime() override;

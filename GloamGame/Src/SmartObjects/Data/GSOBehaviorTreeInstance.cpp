@@ -404,7 +404,7 @@ void UGSOBehaviorTreeInstance::NotifyEvent(UGSOBehaviorExecutionStack* _Stack, B
   if (_Kind == GSONOTIFY_PickUp) {
     const INT Worth = SmartObject ? GetPickUpValue(SmartObject, _Group) : 0;
     for (UObject* Generated : _Owner->GeneratedEvents) {
-      if (auto* PickUp = Cast<UGloamSeqEvt_SOEventReceiverObjectPickUp>(Generated)) PickUp->mPickUpValue = Worth;
+      if (auto* PickUp = Cast<UGloamSeqEvt_SOEventReceiverObjectPickUp>(Generated)) PickUp->mMonetaryValue = Worth;
     }
   }
   TArray<INT> Outputs;

@@ -39,6 +39,7 @@ IMPLEMENT_CLASS(UGSOConfigDataComboLockSlotInstance) {
   PROPERTY(mSlotDefault, CPF_Edit);
   PROPERTY(mSlotMin, CPF_Edit);
   PROPERTY(mSlotMax, CPF_Edit);
+  PROPERTY_BOOL(mSlotWrap, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOConfigDataComboLock) { PROPERTY(mSlotGroupList, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataComboLockInstance) {

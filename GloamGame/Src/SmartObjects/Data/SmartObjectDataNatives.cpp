@@ -250,6 +250,15 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGloamSeqEvt_SOEventReceiverSwitchState>();
   P.Class<UGloamSeqEvt_SOEventReceiverVoyeur>();
   P.Class<UGloamSeqEvt_SOPropertyEventReceiver>();
+  P.Class<UGloamSeqEvt_SOEventReceiverInteractionStatus>();
+  P.Class<UGloamSeqEvt_SOWaitingForKismetEvent>();
+  P.Class<UGloamSeqEvt_SOEventReceiverComboLock>();
+  P.Class<UGloamSeqEvt_SOEventReceiverRangeUpdate>();
+  P.Class<UGloamSeqEvt_SOEventReceiverComboLockSlotChange>();
+  P.Class<UGloamSeqEvt_SOEventReceiverComboLockStateChange>();
+  P.Class<UGloamSeqEvt_MedallionSucceeded>();
+  P.Class<UGloamSeqEvt_SOHandWheelProgressEvent>();
+  P.Class<UGloamSeqEvt_SOEventReceiverComboLockSuccess>();
   P.Struct<FGSOPicklockRange>();
   P.Struct<FGSOPicklockSetting>();
   P.Class<UGSOGameplaySettingsPicklock>();

@@ -143,14 +143,14 @@ TEST_F(GSOEventNotificationTest, APickUpSetsTheLootsWorthBeforeItsEventsFire) {
   auto* PickUp = PlaceEvent<UGloamSeqEvt_SOEventReceiverObjectPickUp>(TEXT("Loot"));
   auto* Other = PlaceEvent<UGloamSeqEvt_SOEventReceiverObjectPickUp>(TEXT("Shelf"));
   Instance->NotifyEvent(nullptr, GSONOTIFY_PickUp, FName(TEXT("Loot")), Object, nullptr);
-  EXPECT_EQ(PickUp->mPickUpValue, 25);
+  EXPECT_EQ(PickUp->mMonetaryValue, 25);
   EXPECT_EQ(ActivatedOutput(PickUp), 0) << "every output: none named";
   EXPECT_EQ(ActivatedOutput(Other), -1);
 
   // No pick-up data for the group: worth 0.
   Instance->NotifyEvent(nullptr, GSONOTIFY_PickUp, FName(TEXT("Shelf")), Object, nullptr);
-  EXPECT_EQ(Other->mPickUpValue, 0);
-  EXPECT_EQ(PickUp->mPickUpValue, 0);
+  EXPECT_EQ(Other->mMonetaryValue, 0);
+  EXPECT_EQ(PickUp->mMonetaryValue, 0);
 }
 
 }  // namespace

@@ -516,6 +516,9 @@ public:
   // Fires without the checks (enabled sequence and trigger count still apply through the queue).
   void ActivateEvent(AActor* InOriginator, AActor* InInstigator, const TArray<INT>* ActivateIndices = nullptr,
                      UBOOL bPushTop = FALSE);
+  // Fills the variables it writes as it fires, before its outputs pass the impulse on: the
+  // instigator's; subclasses add the values they publish.
+  virtual void InitializeLinkedVariableValues();
   // Puts the event in its originator's generated events (once), when it has one.
   virtual void RegisterEvent();
   // Whether the instigator counts as a player for bPlayerOnly.

@@ -200,16 +200,20 @@ void USequenceEvent::ActivateEvent(AActor* InOriginator, AActor* InInstigator, c
   } else {
     for (INT i = 0; i < OutputLinks.Num(); ++i) ActivateOutputLink(i);
   }
+  InitializeLinkedVariableValues();
+  bPendingActivation = TRUE;
+}
+
+void USequenceEvent::InitializeLinkedVariableValues() {
   for (const FSeqVarLink& Link : VariableLinks) {
     if (Link.LinkDesc != TEXT("Instigator")) continue;
     for (USequenceVariable* Variable : Link.LinkedVariables) {
       UObject** Ref = Variable ? Variable->GetObjectRef(0) : nullptr;
       if (!Ref) continue;
-      *Ref = InInstigator;
+      *Ref = Instigator;
       Variable->NotifyValueChanged();
     }
   }
-  bPendingActivation = TRUE;
 }
 
 void USequenceEvent::RegisterEvent() {
