@@ -194,6 +194,7 @@
 #include "GloamSeqAct_Persistency.h"
 #include "GloamSeqAct_PlayCustomAction.h"
 #include "GloamSeqAct_SOBase.h"
+#include "GloamLevelScriptTickets.h"
 #include "GloamSeqAct_SetHeroVariation.h"
 #include "GloamSkeletalMeshActor.h"
 #include "GloamSmartObjectTickManager.h"
@@ -316,6 +317,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
+    P.Class<UGloamLevelScriptTicketRegistry>();
     P.Class<AGloamAutoTestManager>();
     P.Class<UGloamSeqEvt_SentinelPointReach>();
     // Patrol and sentinel points, and what designers see of them.

@@ -114,6 +114,8 @@ public:
   UGloamSmartObjectPoolsManager* SmartObjectPoolsManager = nullptr;
   // The smart objects' debug switches.
   UGloamSmartObjectManager* SmartObjectManager = nullptr;
+  // The level scripts' smart-object tickets.
+  class UGloamLevelScriptTicketRegistry* LevelScriptTicketRegistry = nullptr;
   UGloamPostProcessManagerWrapper* PostProcessManagerWrapper = nullptr;
   UGloamChaseManager* ChaseManager = nullptr;
   // The points of interest the hero's focus turns to.

@@ -10,6 +10,7 @@ class AGloamSmartObject;
 class UGloamSmartObjectResultListener;
 class UGSOConfigDataComboLockInstance;
 class UGSOConfigDataComboLockSlotInstance;
+class UGSOInteractionSlotTicket;
 struct FGloamSORequestResult;
 
 class UGloamSeqAct_SOBase : public USequenceAction, public IGloamSmartObjectInitializationListener {
@@ -40,6 +41,9 @@ public:
   static UBOOL IsActorInitialized(const AActor* _Actor);
 
 protected:
+  // Drops the awaited targets that have started meanwhile (their start may have told its listeners
+  // before the action asked to be one); TRUE while any is still awaited.
+  UBOOL IsWaitingForTargets();
   // The global data of the first target's definition for the group (null when the targets differ
   // in class or it has none).
   class UGSOConfigDataGlobal* FindFirstTargetGlobal(FName _Group) const;
@@ -78,7 +82,7 @@ public:
   BITFIELD bResultFailed : 1 = 0;
   UGloamSmartObjectResultListener* mResultListener = nullptr;
   // The tickets of its requests still running (also in the game's level-script registry).
-  NOT_REFLECTED TArray<QWORD> mTickets;
+  TArray<UGSOInteractionSlotTicket*> mTickets;
 
   UGloamSeqAct_SORequestAction();
 
@@ -97,7 +101,7 @@ private:
   // The request of one target; FALSE when it was refused (output 1 is then set).
   UBOOL SendRequest(const TScriptInterface<IGloamSmartObjectInterface>& _Target);
   // The ticket's registry entry goes, its slot is given back and the listener leaves its object.
-  void ReleaseTicket(QWORD _Ticket);
+  void ReleaseTicket(UGSOInteractionSlotTicket* _Ticket);
 };
 
 class UGloamSeqAct_SOSetInteractibility : public UGloamSeqAct_SOBase {

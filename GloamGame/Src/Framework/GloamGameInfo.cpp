@@ -38,6 +38,7 @@
 #include "GloamPostProcessManagerWrapper.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectManager.h"
+#include "GloamLevelScriptTickets.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectTickManager.h"
 #include "GloamSoundManager.h"
@@ -76,6 +77,7 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY(ElementInteractionManager);
   PROPERTY(SmartObjectPoolsManager);
   PROPERTY(SmartObjectManager);
+  PROPERTY(LevelScriptTicketRegistry, CPF_Transient);
   PROPERTY(PostProcessManagerWrapper);
   PROPERTY(ChaseManager);
   PROPERTY(POIManager);
@@ -178,6 +180,7 @@ void AGloamGameInfo::CreateManagers() {
   }
   if (!ElementInteractionManager) ElementInteractionManager = ConstructObject<UGloamElementInteractionManager>(this);
   if (!SmartObjectManager) SmartObjectManager = ConstructObject<UGloamSmartObjectManager>(this);
+  if (!LevelScriptTicketRegistry) LevelScriptTicketRegistry = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
   if (!SmartObjectPoolsManager) {
     SmartObjectPoolsManager = ConstructObject<UGloamSmartObjectPoolsManager>(this);
     SmartObjectPoolsManager->Initialize();

@@ -2,11 +2,13 @@
 
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyHandle.h"
 #include "GloamNames.h"
 #include "GloamPropertyForwarding.h"
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "UnActor.h"
 #include "UnClassBuilder.h"
@@ -99,6 +101,14 @@ void UGloamSeqAct_SOBase::OnSmartObjectInitialized(AGloamSmartObject* _SmartObje
   _SmartObject->UnregisterInitListener(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
 }
 
+UBOOL UGloamSeqAct_SOBase::IsWaitingForTargets() {
+  for (INT i = mPendingTargets.Num() - 1; i >= 0; --i) {
+    AActor* Target = mPendingTargets(i);
+    if (Target && !Target->IsPendingKillActor() && IsActorInitialized(Target)) mPendingTargets.RemoveSwap(i);
+  }
+  return mPendingTargets.Num() > 0;
+}
+
 void UGloamSeqAct_SOBase::GetUsableTargets(TArray<TScriptInterface<IGloamSmartObjectInterface>>& _OutTargets) const {
   _OutTargets.Empty();
   if (mPendingTargets.Num() > 0) return;
@@ -153,12 +163,11 @@ void UGloamSeqAct_SOBase::GetPropertyValueChoices(const UProperty* Property, TAr
 // States, cancellations, interactivity.
 
 UBOOL UGloamSeqAct_SORequestState::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<TScriptInterface<IGloamSmartObjectInterface>> Targets;
   GetUsableTargets(Targets);
   for (const TScriptInterface<IGloamSmartObjectInterface>& Target : Targets) {
-    FGloamSORequestResult Result;
-    Target->RequestState(Result, mStateName, nullptr, mGroupName, 2);
+    Target->RequestState(mStateName.GetIndex(), nullptr, mGroupName, 2);
   }
   return TRUE;
 }
@@ -178,23 +187,23 @@ UGloamSeqAct_SORequestCancel::UGloamSeqAct_SORequestCancel() {
 }
 
 UBOOL UGloamSeqAct_SORequestCancel::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<TScriptInterface<IGloamSmartObjectInterface>> Targets;
   GetUsableTargets(Targets);
   if (Targets.Num() == 0) return FALSE;
   UBOOL bCancelled = FALSE;
-  const UGSOInteractionSlotTicket* Current = Targets(0)->GetCurrentTicket();
+  auto* SmartObject = Cast<AGloamSmartObject>(Targets(0).GetObject());
+  const UGSOInteractionSlot* Slot = SmartObject ? SmartObject->GetInteractionSlot() : nullptr;
+  UGSOInteractionSlotTicket* Current = Slot ? Slot->mCurrentTicket : nullptr;
   if (Current && Current->mInteractant && Current->mGroupName == mGroupName) {
-    FGloamSORequestResult Result;
-    Targets(0)->RequestInteractionCancellation(Result, Current->mTicketId, 1, 2);
-    bCancelled = Result.ResultMatchesMode(0);
+    bCancelled = Targets(0)->RequestInteractionCancellation(Current, 1, 2).ResultMatchesMode(0);
   }
   ActivateOutputLink(bCancelled ? 0 : 1);
   return TRUE;
 }
 
 UBOOL UGloamSeqAct_SOSetInteractibility::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<TScriptInterface<IGloamSmartObjectInterface>> Targets;
   GetUsableTargets(Targets);
   for (const TScriptInterface<IGloamSmartObjectInterface>& Target : Targets) {
@@ -208,7 +217,7 @@ UBOOL UGloamSeqAct_SOSetInteractibility::UpdateOp(FLOAT /*DeltaTime*/) {
 // Puzzle properties.
 
 UBOOL UGloamSeqAct_SODialSymbolFound::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<TScriptInterface<IGloamSmartObjectInterface>> Targets;
   GetUsableTargets(Targets);
   for (const TScriptInterface<IGloamSmartObjectInterface>& Target : Targets) {
@@ -218,7 +227,7 @@ UBOOL UGloamSeqAct_SODialSymbolFound::UpdateOp(FLOAT /*DeltaTime*/) {
 }
 
 UBOOL UGloamSeqAct_SOMedallionSymbolFound::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   static const EName Symbols[] = {NAME_mMedallionSymbol1Found, NAME_mMedallionSymbol2Found, NAME_mMedallionSymbol3Found,
                                   NAME_mMedallionSymbol4Found};
   if (mSymbolIndex < 0 || mSymbolIndex >= INT(ARRAY_COUNT(Symbols))) return TRUE;
@@ -231,7 +240,7 @@ UBOOL UGloamSeqAct_SOMedallionSymbolFound::UpdateOp(FLOAT /*DeltaTime*/) {
 }
 
 UBOOL UGloamSeqAct_SOComboLockOverride::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<TScriptInterface<IGloamSmartObjectInterface>> Targets;
   GetUsableTargets(Targets);
   for (const TScriptInterface<IGloamSmartObjectInterface>& Target : Targets) {
@@ -244,7 +253,7 @@ UBOOL UGloamSeqAct_SOComboLockOverride::UpdateOp(FLOAT /*DeltaTime*/) {
 // Picking up.
 
 UBOOL UGloamSeqAct_SOSimulatePickUp::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   if (auto* Actor = Cast<AActor>(mInteractant)) {
     if (Actor->IsPendingKillActor() || Actor->HasAnyFlags(RF_Unreachable) || !IsActorInitialized(Actor)) return FALSE;
   } else if (mInteractant && (mInteractant->IsPendingKill() || mInteractant->HasAnyFlags(RF_Unreachable))) {

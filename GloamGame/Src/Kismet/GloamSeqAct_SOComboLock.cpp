@@ -112,7 +112,7 @@ UGloamSeqAct_SOComboLockSetState::UGloamSeqAct_SOComboLockSetState() {
 }
 
 UBOOL UGloamSeqAct_SOComboLockSetState::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<FComboSlot> Slots;
   CollectComboSlots(this, mSlotIndex, Slots);
   for (FComboSlot& Slot : Slots) mNewState = MoveComboSlot(this, Slot, mSlotIndex, mState - Slot.GetState());
@@ -126,7 +126,7 @@ UGloamSeqAct_SOComboLockIncState::UGloamSeqAct_SOComboLockIncState() {
 }
 
 UBOOL UGloamSeqAct_SOComboLockIncState::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<FComboSlot> Slots;
   CollectComboSlots(this, mSlotIndex, Slots);
   for (FComboSlot& Slot : Slots) mNewState = MoveComboSlot(this, Slot, mSlotIndex, mIncrement);
@@ -139,7 +139,7 @@ UGloamSeqAct_SOComboLockGetState::UGloamSeqAct_SOComboLockGetState() {
 }
 
 UBOOL UGloamSeqAct_SOComboLockGetState::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   TArray<FComboSlot> Slots;
   CollectComboSlots(this, mSlotIndex, Slots);
   for (const FComboSlot& Slot : Slots) mState = Slot.GetState();

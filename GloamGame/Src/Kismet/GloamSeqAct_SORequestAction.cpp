@@ -3,6 +3,7 @@
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOInteractionSlot.h"
 #include "GloamGameInfo.h"
+#include "GloamLevelScriptTickets.h"
 #include "GloamSeqAct_SOBase.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
@@ -16,6 +17,7 @@ IMPLEMENT_CLASS(UGloamSeqAct_SORequestAction) {
   PROPERTY_BOOL(bRequestSent, CPF_Transient);
   PROPERTY_BOOL(bResultFailed, CPF_Transient);
   PROPERTY(mResultListener, CPF_Transient);
+  PROPERTY(mTickets, CPF_Transient);
   NATIVE(OnInteractionFailed);
   NATIVE(OnInteractionCompleted);
 }
@@ -27,7 +29,7 @@ UGloamSeqAct_SORequestAction::UGloamSeqAct_SORequestAction() {
 }
 
 UBOOL UGloamSeqAct_SORequestAction::UpdateOp(FLOAT /*DeltaTime*/) {
-  if (mPendingTargets.Num() > 0) return FALSE;
+  if (IsWaitingForTargets()) return FALSE;
   if (bWaitForResult && bRequestSent && bResultReceived) {
     ActivateOutputLink(0);
     return TRUE;
@@ -49,22 +51,31 @@ UBOOL UGloamSeqAct_SORequestAction::UpdateOp(FLOAT /*DeltaTime*/) {
   return TRUE;
 }
 
+namespace {
+
+// The running game's registry; null without one.
+UGloamLevelScriptTicketRegistry* GetTicketRegistry() {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  return Game ? Game->LevelScriptTicketRegistry : nullptr;
+}
+
+}  // namespace
+
 UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSmartObjectInterface>& _Target) {
-  FGloamLevelScriptTicketRegistry* Registry = FGloamLevelScriptTicketRegistry::Get();
+  UGloamLevelScriptTicketRegistry* Registry = GetTicketRegistry();
   // One request of an action at a time per object: the one still running keeps it.
   if (!Registry || Registry->HoldsAction(_Target.GetInterface(), mActionId)) {
     ActivateOutputLink(1);
     return FALSE;
   }
-  const QWORD Ticket = _Target->ReserveInteractionSlot(Registry->GetInteractant(), 2, 2, mActionId, mGroupName);
+  UGSOInteractionSlotTicket* Ticket = _Target->ReserveInteractionSlot(Registry, 2, 2, mActionId, mGroupName);
   if (!Ticket) {
     ActivateOutputLink(1);
     return FALSE;
   }
-  FGloamSORequestResult Result;
-  _Target->RequestInteraction(Result, Ticket, 0);
+  const FGloamSORequestResult Result = _Target->RequestInteraction(Ticket, FALSE);
   if (Result.mResultCode != 0 || !Result.ResultMatchesMode(0)) {
-    _Target->ReleaseInteractionSlot(Registry->GetInteractant(), Ticket);
+    _Target->ReleaseInteractionSlot(Registry, Ticket);
     ActivateOutputLink(1);
     return FALSE;
   }
@@ -90,29 +101,30 @@ void UGloamSeqAct_SORequestAction::OnInteractionCompleted(AActor* /*_SmartObject
 
 void UGloamSeqAct_SORequestAction::ForwardInteractionResult(const FGloamSORequestResult& _Result) { OnInteractionResult(_Result); }
 
-void UGloamSeqAct_SORequestAction::ReleaseTicket(QWORD _Ticket) {
-  FGloamLevelScriptTicketRegistry* Registry = FGloamLevelScriptTicketRegistry::Get();
-  if (!Registry) return;
-  if (IGloamSmartObjectInterface* SmartObject = Registry->FindSmartObject(_Ticket)) {
-    SmartObject->UnregisterResultListener(mResultListener);
-  }
+void UGloamSeqAct_SORequestAction::ReleaseTicket(UGSOInteractionSlotTicket* _Ticket) {
+  UGloamLevelScriptTicketRegistry* Registry = GetTicketRegistry();
+  if (IGloamSmartObjectInterface* SmartObject = Registry->FindSmartObject(_Ticket)) SmartObject->UnregisterResultListener(mResultListener);
   Registry->Release(_Ticket);
   mTickets.RemoveItem(_Ticket);
 }
 
 void UGloamSeqAct_SORequestAction::OnInteractionResult(const FGloamSORequestResult& _Result) {
-  if (!FGloamLevelScriptTicketRegistry::Get()) return;
+  if (!GetTicketRegistry()) return;
   if (_Result.ResultMatchesMode(0)) {
     if (!_Result.mTicket) {
       ActivateOutputLink(1);
       return;
     }
-    if (!mTickets.ContainsItem(_Result.mTicket)) return;
-    ReleaseTicket(_Result.mTicket);
-    if (bWaitForResult) bResultReceived = 1;
+    for (UGSOInteractionSlotTicket* Ticket : mTickets) {
+      if (!Ticket || Ticket->mTicketId != _Result.mTicket) continue;
+      ReleaseTicket(Ticket);
+      if (bWaitForResult) bResultReceived = 1;
+      return;
+    }
     return;
   }
   for (INT i = mTickets.Num() - 1; i >= 0; --i) ReleaseTicket(mTickets(i));
+  // Waiting, the action would otherwise never end: it ends through output 1.
   if (bWaitForResult) bResultFailed = 1;
 }
 
