@@ -279,6 +279,8 @@ UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Gro
 // The interaction slot.
 
 UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
+  // The system component's slot is the object's; an object without one keeps its own.
+  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
   if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
   return mInteractionSlot;
 }
@@ -425,8 +427,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     TArray<FScriptInterface> Listeners;
     Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
     Listeners.Append(mInitListeners);
-    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
-                                          Listeners);
+    mSystemComponent->Initialize(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr, Listeners);
     mPendingStateRecord.reset();
     // The slot's values live in the data system made for this start of play.
     GetInteractionSlot()->mSlotProperties =
