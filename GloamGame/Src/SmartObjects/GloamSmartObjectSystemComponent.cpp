@@ -204,13 +204,6 @@ void UGloamSmartObjectSystemComponent::OnDataSystemChange(const FGSOPropertyHand
   if (_Handle.Value) OnPropertyChanged.Broadcast(_ArrayName, *_Handle.Value);
 }
 
-void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
-  Super::Tick(DeltaSeconds);
-  if (mDataSystem && mDataSystem->ChangedValues.Num() > 0) mDataSystem->NotifyChanges(Cast<AActor>(GetOuter()), nullptr);
-  if (mLogicImplementor && mbInitialized) mLogicImplementor->Tick(DeltaSeconds);
-  DrawDebugTexts();
-}
-
 void UGloamSmartObjectSystemComponent::DrawDebugTexts() {
   if (!IsSmartObjectDebugFlagSet(GSODEBUG_Behavior | GSODEBUG_Properties)) return;
   auto* Actor = Cast<AActor>(GetOuter());
