@@ -13,15 +13,21 @@
 #include "UnVector.h"
 
 struct FAnimNotifyEventRecord;
-struct FGloamSOComponentEntry;
 struct FGSOGroupEntry;
+struct FGloamHitRecord;
+struct FGloamSOComponentEntry;
+struct FGloamSORequestResult;
+struct FGloamSmartObjectActionRequestEvent;
+struct FGloamSmartObjectEvent;
 class AGloamSmartObject;
+class APawn;
 class FGSOPropertyList;
 class IGloamSmartObjectInteractant;
 class IGloamSmartObjectInterface;
 class UAnimNotify_AnimationEvent;
 class UAnimSet;
 class UGloamDebugDrawComponent;
+class UGloamSmartObjectResultListener;
 class UGloamDrawTextSmartObjectComponent;
 class UGloamSmartObjectDataSystem;
 class UGloamSmartObjectDefinition;
@@ -208,9 +214,88 @@ public:
   // The debug lines the game's switches ask for, into the object's text component.
   void DrawDebugTexts();
 
-  // The per-frame tick (the request block runs the queues).
-  void Tick(FLOAT DeltaSeconds) override;
   // The logic stops: its flows go back to the pools.
   void StopLogic();
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+
+  // -- Requests and the event queue -------------------------------------------------------------
+  // A type (hit type, physic reaction, AI override or stimulus type) ignored while its time lasts.
+  struct FIgnoreTimer {
+    FLOAT mRemaining = 0.f;
+    BYTE mType = 0;
+  };
+
+  // Queued copies, owned here until the next tick runs or discards them.
+  NOT_REFLECTED TArray<FGloamSmartObjectActionRequestEvent*> mPendingRequests;
+  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mPendingEvents;
+  NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredHitTypes;
+  NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredPhysicReactions;
+  NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIOverrideTypes;
+  NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIStimulusTypes;
+  // Set by code that wants the queue run once more in this frame.
+  BITFIELD bRetickRequested : 1 = 0;
+
+  // The action id and group of a contextual action of the definition; FALSE (both None) for None.
+  UBOOL ResolveContextualAction(FName _Name, FName& _OutActionId, FName& _OutGroupName) const;
+  // Queues a copy of the record (requests apart from the rest) and asks the owner to tick.
+  void QueueEvent(const FGloamSmartObjectEvent& _Event, BYTE _ExecutionMode = 2);
+  UBOOL CanInteract(UObject* _Interactant, BYTE _InteractionMethod, FName _ActionId, FName _GroupName) const;
+
+  void RequestInteraction(UGSOInteractionSlotTicket* _Request, BYTE _ExecutionMode, UBOOL _bStartInAction,
+                          FGloamSORequestResult& _Result);
+  void RequestInteractionCancellation(UGSOInteractionSlotTicket* _Request, BYTE _CancelType, BYTE _ExecutionMode,
+                                      FGloamSORequestResult& _Result);
+  void RequestPhysicReaction(UObject* _Source, const FGloamHitRecord& _HitDescription, BYTE _Reaction,
+                             FName _GroupName, FGloamSORequestResult& _Result);
+  void RequestAIEvent(UObject* _AIObject, UBOOL _bFlag, FName _GroupName, FGloamSORequestResult& _Result);
+  void RequestAIKismetEvent(BYTE _EventType, UObject* _Source, FName _GroupName, FGloamSORequestResult& _Result);
+  void RequestCustomBTEvent(UObject* _Source, FName _EventId, FName _GroupName, FGloamSORequestResult& _Result);
+  void RequestSubActionEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);
+  void OnInteractantHitReceived(const FGloamHitRecord& _HitDescription, FName _GroupName, FName _AlternateGroupName,
+                                FGloamSORequestResult& _Result, UBOOL _bForwarded);
+  // The queue index of the accepted copy; INDEX_NONE when nothing was queued.
+  INT RequestState(UObject* _Source, FName _State, FName _GroupName, BYTE _ExecutionMode,
+                   FGloamSORequestResult& _Result);
+  UBOOL CanExecuteSubActionEvent(FGloamSmartObjectEvent& _Event, FName _GroupName);
+  UBOOL RequestGlobalInteractionCancellation(BYTE _CancelType, BYTE _ExecutionMode,
+                                             const TArray<FGloamSOComponentEntry>& _GroupEntries,
+                                             FGloamSORequestResult& _Result);
+  void StartGroups(const TArray<BYTE>* _Data, const TArray<FGloamSOComponentEntry>& _GroupEntries);
+  UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
+                                  FName _GroupName);
+  UGSOInteractionSlotTicket* ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
+                                                    FName _ActionId, FName _GroupName);
+  // The interactant takes the object: it leaves the world once.
+  void PickUp(UObject* _Interactant, AActor* _Object);
+  // An event ended: the listeners hear of it, newest first.
+  void ReportResult(const FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);
+  // Runs the queues, the ignore timers and the logic's frame; again while a retick is asked, a few
+  // times at most.
+  void Tick(FLOAT DeltaSeconds) override;
+  void ProcessPendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
+  // Deletes every queued record.
+  void ClearPendingEvents();
+  ~UGloamSmartObjectSystemComponent() override;
+
+  // Pawns that stay close to a pawn, and for how long.
+  struct OverlapTracker {
+    FLOAT mExtraRadius = 0.f;
+    FLOAT mRunningTime = 0.f;
+    TArray<AActor*> mHits;
+    APawn* mPawn = nullptr;
+    INT mValue = 0;
+
+    OverlapTracker() = default;
+    OverlapTracker(APawn* _Pawn, FLOAT _ExtraRadius, FLOAT _RunningTime);
+    void Update(FLOAT _DeltaTime);
+  };
+
+private:
+  void ConsolidatePendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
+  void ProcessActionRequestEvent(FGloamSmartObjectActionRequestEvent& _Event, FGloamSORequestResult& _Result);
+  void HandleHitEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);
+  BYTE ClassifyHitReaction(const FGloamHitRecord& _Hit, const UObject* _Settings, UBOOL _bResolve) const;
+  void UpdateIgnoreTimers(FLOAT _DeltaTime);
+  // The result listeners, newest first, with the callback the result's code and status pick.
+  void NotifyResultListeners(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result);
 };

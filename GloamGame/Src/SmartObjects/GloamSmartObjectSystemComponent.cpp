@@ -360,13 +360,6 @@ void UGloamSmartObjectSystemComponent::DrawDebugTexts() {
   DrawDebug(mDrawTextComponent);
 }
 
-void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
-  Super::Tick(DeltaSeconds);
-  if (mDataSystem && mDataSystem->ChangedValues.Num() > 0) mDataSystem->NotifyChanges(GetOwnerActor(), nullptr);
-  if (mLogicImplementor && mbInitialized) mLogicImplementor->Tick(DeltaSeconds);
-  DrawDebugTexts();
-}
-
 void UGloamSmartObjectSystemComponent::StopLogic() {
   if (mLogicImplementor) mLogicImplementor->Stop();
 }
