@@ -27,6 +27,7 @@
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnCrc.h"
+#include "UnDynamicLightEnvironment.h"
 #include "UnLevel.h"
 #include "UnProp.h"
 #include "UnParticleSystemComponent.h"
@@ -47,6 +48,14 @@ IMPLEMENT_STRUCT(FGloamSOElementEntry, GloamGame) {
   PROPERTY(mBuiltData);
   PROPERTY(mPosition);
   PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamSOMeshGroup, GloamGame) {
+  PROPERTY(mGroupName);
+  PROPERTY(mMeshComponent);
+  PROPERTY(mDescriptorName);
+  PROPERTY_INT(mGroupFlags);
+  PROPERTY(mHighlightGroupName);
 }
 
 IMPLEMENT_STRUCT(FSmartObjectStateRecord, GloamGame) {
@@ -86,7 +95,11 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY_BOOL(mbAttractsProjectiles, CPF_Edit);
   PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSupportedObjectTypes);
-  PROPERTY(mBuiltVersion);
+  PROPERTY(mTemplateVersion);
+  PROPERTY(mVariationVersion);
+  PROPERTY(mGroups);
+  PROPERTY(mLightEnvironment);
+  PROPERTY(mBuiltComponents);
   PROPERTY_BOOL(mbSaveState);
   PROPERTY_BOOL(mbAllowPhysicsPush);
   PROPERTY_BOOL(mbAllowPhysicsBreak);
@@ -148,7 +161,7 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
       ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
       mBuiltDataInstances.Empty();
       UpdateComponents();
-      TArray<FString> Messages;
+      TArray<FGSOValidationMessage> Messages;
       if (mDefinition) Instantiate(Messages, TRUE);
       else UpdateValidity(Messages);
     } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
@@ -186,7 +199,7 @@ void AGloamSmartObject::Cook() {
     }
     return;
   }
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   PrepareInstanceData(this, Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
@@ -224,7 +237,7 @@ void AGloamSmartObject::Cook() {
 }
 
 void AGloamSmartObject::PostEditImport() {
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   UpdateValidity(Messages);
   if (!IsConstructionValid()) return;
   RebuildFromDefinition(this, TRUE);
@@ -263,7 +276,7 @@ FGuid* AGloamSmartObject::GetActorGuid() {
 void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
 UBOOL AGloamSmartObject::RunFirstStage() {
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   PrepareInstanceData(this, Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
@@ -301,8 +314,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     TArray<FScriptInterface> Listeners;
     Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
     Listeners.Append(mInitListeners);
-    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
-                                          Listeners);
+    mSystemComponent->Initialize(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr, Listeners);
     mPendingStateRecord.reset();
     // The slot's values live in the data system made for this start of play.
     GetInteractionSlot()->mSlotProperties =
@@ -409,48 +421,28 @@ void AGloamSmartObject::BeginDestroy() {
 // Construction.
 
 void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
+  TArray<FGSOValidationMessage> Messages;
+  Instantiate(Messages, _bRebuild);
+  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
+}
+
+void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
+  TArray<FGSOValidationMessage> Messages;
+  UpdateValidity(Messages);
+  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
+}
+
+void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
   if (mSmartObjectFlags & SOF_Cooked) return;
   PrepareInstanceData(this, _Messages);
   if (!IsConstructionValid()) return;
   if (GetVersion() < GetDefinitionVersion()) {
-    if (auto* Archetype = Cast<AGloamSmartObject>(GetArchetype())) UpgradeToDefinitionVersion(this, Archetype);
-    UpgradeToDefinitionVersion(this, this);
+    if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
+    MigrateExposedDescriptors(this);
   }
   if (GIsEditor) SynchronizeConfigDataInstances();
-  RebuildFromDefinition(this, _bRebuild);
+  BuildFromDefinition(_bForce);
   UpdateValidity(_Messages);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  UBOOL bValid = FALSE;
-  if (!mDefinition) {
-    _Messages.AddItem(FString::Printf(TEXT("%s has no smart-object definition"), *GetName()));
-  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    bValid = Variation->mDefinitionTemplate != nullptr;
-    if (!bValid) _Messages.AddItem(FString::Printf(TEXT("%s: its variation has no template"), *GetName()));
-  } else {
-    bValid = TRUE;
-  }
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
-}
-
-WORD AGloamSmartObject::GetVersion() { return (WORD)mBuiltVersion; }
-
-WORD AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? (WORD)mDefinition->GetDefinitionVersion() : 0; }
-
-FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
-
-namespace {
-void AppendAsMessages(const TArray<FString>& _Texts, TArray<FGSOValidationMessage>& _Messages) {
-  for (const FString& Text : _Texts) AddValidationMessage(_Messages, 1, Text);
-}
-}  // namespace
-
-void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
-  TArray<FString> Texts;
-  Instantiate(Texts, _bForce);
-  AppendAsMessages(Texts, _Messages);
 }
 
 void AGloamSmartObject::Instantiate(UBOOL _bForce) {
@@ -459,9 +451,9 @@ void AGloamSmartObject::Instantiate(UBOOL _bForce) {
 }
 
 void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
-  TArray<FString> Texts;
-  UpdateValidity(Texts);
-  AppendAsMessages(Texts, _Messages);
+  if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
+  CheckPlacement(_Messages);
+  SetValidity(_Messages, FALSE);
 }
 
 void AGloamSmartObject::UpdateValidity() {
@@ -471,12 +463,50 @@ void AGloamSmartObject::UpdateValidity() {
 
 void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) {
   UBOOL bValid = !_bForceInvalid;
-  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Level == 0;
+  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Flag != 0;
   if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
   else mSmartObjectFlags &= ~SOF_ConstructionValid;
 }
 
 void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
+
+UBOOL AGloamSmartObject::ShouldBeSaved() { return FALSE; }
+
+void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages) {
+  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition);
+  if (Variation && !Variation->mDefinitionTemplate) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectVariationDefinition: mDefinitionTemplate is None"));
+  if (!mDefinition) AddValidationMessage(_Messages, 1, TEXT("Missing GloamSmartObjectEditionDefinition!"));
+}
+
+WORD AGloamSmartObject::GetVersion() { return (WORD)(mTemplateVersion + mVariationVersion); }
+
+WORD AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? (WORD)mDefinition->GetDefinitionVersion() : 0; }
+
+FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
+
+UBOOL AGloamSmartObject::IsDefinitionNewer() const { return mDefinition && const_cast<AGloamSmartObject*>(this)->GetVersion() < mDefinition->GetDefinitionVersion(); }
+
+AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return Cast<AGloamSmartObject>(GetArchetype()); }
+
+void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) { RebuildFromDefinition(this, _bForce); }
+
+void AGloamSmartObject::CreateComponents() {}
+
+void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach) {
+  ApplyExposedDescriptor(this, _Descriptor, _bReattach);
+}
+
+void AGloamSmartObject::PrepareComponents() {}
+
+void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) { ClearSmartObjectComponents(this, _Archetype); }
+
+void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) { UpgradeToDefinitionVersion(this, _Target); }
+
+UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor*) { return nullptr; }
+
+void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
+  CollectDescriptors(_OutDescriptors);
+}
 
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();

@@ -34,6 +34,13 @@ public:
   FRotator mRotation;
   // The number the smart-object interface hands the interactant for it.
   QWORD mTicketId = 0;
+  // GSOTICKETUSE_...
+  DWORD mUseFlags = 0;
+};
+
+enum : DWORD {
+  // Filled by the slot that made it; a release clears it.
+  GSOTICKETUSE_Initialized = 0x1,
 };
 
 // Told when the slot's current ticket is released.
@@ -69,6 +76,12 @@ public:
   void ActivateTicket(UGSOInteractionSlotTicket* _Ticket);
   void ReleaseCurrent(UObject* _Interactant);
   void AddTicketListener(UGSOInteractionSlotTicketListener* _Listener) { mTicketListeners.AddItem(_Listener); }
+  void RemoveTicketListener(UGSOInteractionSlotTicketListener* _Listener) { mTicketListeners.RemoveItem(_Listener); }
+  // A reservation given back: nothing for null or for the current ticket; otherwise the ticket
+  // loses GSOTICKETUSE_Initialized and leaves the list.
+  void ReleaseTicket(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket);
+  // Its two status lines, while the smart-object manager's slot switch is on.
+  void DrawDebug(class UGloamDebugDrawComponent* _DebugDraw) const;
   UGSOInteractionZone* FindZone(FName _Name) const;
   FName FindByKind(BYTE _Kind) const;
   void SetTicketPlacement(UGSOInteractionSlotTicket* _Ticket, UGSOInteractionZone* _Zone, const FVector& _Location,
