@@ -208,9 +208,12 @@ public:
   virtual UBOOL ShouldBeSaved();
   // Appends the placement messages; kinds add theirs.
   virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
+  // The first interaction an NPC may use must place the NPC on the floor.
+  void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
   // The old text forms, until every caller takes the records.
   void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
   void UpdateValidity(TArray<FString>& _Messages);
+  void PostLoad() override;
 
   // Its definition gained a version since the last build.
   UBOOL IsDefinitionNewer() const;
@@ -423,6 +426,9 @@ private:
   void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
+  // Instantiate's first check: the placement checks when up to date, else whether the definition
+  // can build at all.
+  void CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages);
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 
