@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(UGSOInteractionSlotTicket) {
   PROPERTY(mZone);
   PROPERTY(mLocation);
   PROPERTY(mRotation);
+  PROPERTY(mInteractionMethod);
+  PROPERTY_INT(mUseFlags);
 }
 
 IMPLEMENT_CLASS(UGSOInteractionSlotTicketListener) {}
@@ -117,4 +119,27 @@ UGSOInteractionSlotTicket* UGSOInteractionSlot::FindTicket(QWORD _TicketId) cons
     if (Ticket && Ticket->mTicketId == _TicketId) return Ticket;
   }
   return nullptr;
+}
+
+UGSOInteractionSlotTicket* UGSOInteractionSlot::CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind,
+                                                             FName _ActionId, FName _GroupName) {
+  if (mCurrentTicket && !(mCurrentTicket->mReservationMode == GSOTICKET_Shared && _SlotKind == GSOTICKET_Exclusive)) {
+    return nullptr;
+  }
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(this);
+  Ticket->mInteractant = _Interactant;
+  Ticket->mInteractionMethod = _InteractionMethod;
+  Ticket->mReservationMode = _SlotKind;
+  Ticket->mActionId = _ActionId;
+  Ticket->mGroupName = _GroupName;
+  Ticket->mUseFlags |= 1;
+  Ticket->mTicketId = ++mLastTicketId;
+  mTickets.AddItem(Ticket);
+  return Ticket;
+}
+
+void UGSOInteractionSlot::ReleaseTicket(UObject* /*_Interactant*/, UGSOInteractionSlotTicket* _Ticket) {
+  if (!_Ticket || _Ticket == mCurrentTicket) return;
+  _Ticket->mUseFlags &= ~1u;
+  mTickets.RemoveItem(_Ticket);
 }
