@@ -879,6 +879,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkelControlLimb>();
     P.Struct<FGloamSOComponentEntry>();
     P.Struct<FGloamSOElementEntry>();
+    P.Struct<FGloamSOMeshGroup>();
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();

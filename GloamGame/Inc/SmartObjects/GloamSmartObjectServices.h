@@ -11,6 +11,7 @@ class UGloamSmartObjectDefinition;
 class UGloamSmartObjectInstanceDefinition;
 class UGloamSODefinitionInstancePool;
 class UGSOComponentDescriptor;
+struct FGSOValidationMessage;
 
 // Class default objects, archetypes and objects inside a prefab: never built or cooked.
 UBOOL IsSmartObjectTemplate(const AGloamSmartObject* _SmartObject);
@@ -26,7 +27,7 @@ void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObje
 void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach);
 // Validity: for an object without cooked data its UpdateValidity; a cooked object's construction
 // is valid when it has its instance definition.
-void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FString>& _Messages);
+void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FGSOValidationMessage>& _Messages);
 // The object's instance definition built in the pool (the transient package without one).
 UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
                                                              UGloamSODefinitionInstancePool* _Pool);

@@ -14,6 +14,7 @@
 #include "GloamNames.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GSOInteractionSlot.h"
+#include "Data/GSOValidationMessage.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "GloamSmartObjectServices.h"
@@ -26,6 +27,7 @@
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnCrc.h"
+#include "UnDynamicLightEnvironment.h"
 #include "UnLevel.h"
 #include "UnProp.h"
 #include "UnParticleSystemComponent.h"
@@ -46,6 +48,14 @@ IMPLEMENT_STRUCT(FGloamSOElementEntry, GloamGame) {
   PROPERTY(mBuiltData);
   PROPERTY(mPosition);
   PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamSOMeshGroup, GloamGame) {
+  PROPERTY(mGroupName);
+  PROPERTY(mMeshComponent);
+  PROPERTY(mDescriptorName);
+  PROPERTY_INT(mGroupFlags);
+  PROPERTY(mHighlightGroupName);
 }
 
 IMPLEMENT_STRUCT(FSmartObjectStateRecord, GloamGame) {
@@ -85,7 +95,11 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY_BOOL(mbAttractsProjectiles, CPF_Edit);
   PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSupportedObjectTypes);
-  PROPERTY(mBuiltVersion);
+  PROPERTY(mTemplateVersion);
+  PROPERTY(mVariationVersion);
+  PROPERTY(mGroups);
+  PROPERTY(mLightEnvironment);
+  PROPERTY(mBuiltComponents);
   PROPERTY_BOOL(mbSaveState);
   PROPERTY_BOOL(mbAllowPhysicsPush);
   PROPERTY_BOOL(mbAllowPhysicsBreak);
@@ -147,7 +161,7 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
       ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
       mBuiltDataInstances.Empty();
       UpdateComponents();
-      TArray<FString> Messages;
+      TArray<FGSOValidationMessage> Messages;
       if (mDefinition) Instantiate(Messages, TRUE);
       else UpdateValidity(Messages);
     } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
@@ -185,7 +199,7 @@ void AGloamSmartObject::Cook() {
     }
     return;
   }
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   PrepareInstanceData(this, Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
@@ -223,7 +237,7 @@ void AGloamSmartObject::Cook() {
 }
 
 void AGloamSmartObject::PostEditImport() {
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   UpdateValidity(Messages);
   if (!IsConstructionValid()) return;
   RebuildFromDefinition(this, TRUE);
@@ -279,6 +293,8 @@ UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Gro
 // The interaction slot.
 
 UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
+  // The system component's slot is the object's; an object without one keeps its own.
+  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
   if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
   return mInteractionSlot;
 }
@@ -387,7 +403,7 @@ void AGloamSmartObject::RegisterResultListener(UGloamSOResultListener* _Listener
 void AGloamSmartObject::UnregisterResultListener(UGloamSOResultListener* _Listener) { mResultListeners.RemoveItem(_Listener); }
 
 UBOOL AGloamSmartObject::RunFirstStage() {
-  TArray<FString> Messages;
+  TArray<FGSOValidationMessage> Messages;
   PrepareInstanceData(this, Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
@@ -425,8 +441,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     TArray<FScriptInterface> Listeners;
     Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
     Listeners.Append(mInitListeners);
-    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
-                                          Listeners);
+    mSystemComponent->Initialize(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr, Listeners);
     mPendingStateRecord.reset();
     // The slot's values live in the data system made for this start of play.
     GetInteractionSlot()->mSlotProperties =
@@ -533,33 +548,92 @@ void AGloamSmartObject::BeginDestroy() {
 // Construction.
 
 void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
+  TArray<FGSOValidationMessage> Messages;
+  Instantiate(Messages, _bRebuild);
+  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
+}
+
+void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
+  TArray<FGSOValidationMessage> Messages;
+  UpdateValidity(Messages);
+  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
+}
+
+void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
   if (mSmartObjectFlags & SOF_Cooked) return;
   PrepareInstanceData(this, _Messages);
   if (!IsConstructionValid()) return;
   if (GetVersion() < GetDefinitionVersion()) {
-    if (auto* Archetype = Cast<AGloamSmartObject>(GetArchetype())) UpgradeToDefinitionVersion(this, Archetype);
-    UpgradeToDefinitionVersion(this, this);
+    if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
+    MigrateExposedDescriptors(this);
   }
   if (GIsEditor) SynchronizeConfigDataInstances();
-  RebuildFromDefinition(this, _bRebuild);
+  BuildFromDefinition(_bForce);
   UpdateValidity(_Messages);
 }
 
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  UBOOL bValid = FALSE;
-  if (!mDefinition) {
-    _Messages.AddItem(FString::Printf(TEXT("%s has no smart-object definition"), *GetName()));
-  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    bValid = Variation->mDefinitionTemplate != nullptr;
-    if (!bValid) _Messages.AddItem(FString::Printf(TEXT("%s: its variation has no template"), *GetName()));
-  } else {
-    bValid = TRUE;
-  }
+void AGloamSmartObject::Instantiate(UBOOL _bForce) {
+  TArray<FGSOValidationMessage> Messages;
+  Instantiate(Messages, _bForce);
+}
+
+void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
+  if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
+  CheckPlacement(_Messages);
+  SetValidity(_Messages, FALSE);
+}
+
+void AGloamSmartObject::UpdateValidity() {
+  TArray<FGSOValidationMessage> Messages;
+  UpdateValidity(Messages);
+}
+
+void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) {
+  UBOOL bValid = !_bForceInvalid;
+  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Flag != 0;
   if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
   else mSmartObjectFlags &= ~SOF_ConstructionValid;
 }
 
+void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
+
+UBOOL AGloamSmartObject::ShouldBeSaved() { return FALSE; }
+
+void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages) {
+  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition);
+  if (Variation && !Variation->mDefinitionTemplate) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectVariationDefinition: mDefinitionTemplate is None"));
+  if (!mDefinition) AddValidationMessage(_Messages, 1, TEXT("Missing GloamSmartObjectEditionDefinition!"));
+}
+
+INT AGloamSmartObject::GetVersion() { return mTemplateVersion + mVariationVersion; }
+
 INT AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? mDefinition->GetDefinitionVersion() : 0; }
+
+FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
+
+UBOOL AGloamSmartObject::IsDefinitionNewer() const { return mDefinition && const_cast<AGloamSmartObject*>(this)->GetVersion() < mDefinition->GetDefinitionVersion(); }
+
+AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return Cast<AGloamSmartObject>(GetArchetype()); }
+
+void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) { RebuildFromDefinition(this, _bForce); }
+
+void AGloamSmartObject::CreateComponents() {}
+
+void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach) {
+  ApplyExposedDescriptor(this, _Descriptor, _bReattach);
+}
+
+void AGloamSmartObject::PrepareComponents() {}
+
+void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) { ClearSmartObjectComponents(this, _Archetype); }
+
+void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) { UpgradeToDefinitionVersion(this, _Target); }
+
+UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor*) { return nullptr; }
+
+void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
+  CollectDescriptors(_OutDescriptors);
+}
 
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();

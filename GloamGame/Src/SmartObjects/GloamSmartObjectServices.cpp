@@ -89,7 +89,10 @@ void RebuildFromDefinition(AGloamSmartObject* _SmartObject, UBOOL /*_bRebuild*/)
   for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) {
     ApplyExposedDescriptor(_SmartObject, Descriptor, FALSE);
   }
-  _SmartObject->mBuiltVersion = _SmartObject->GetDefinitionVersion();
+  const auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(_SmartObject->mDefinition);
+  const auto* Template = Variation ? Variation->mDefinitionTemplate : Cast<UGloamSmartObjectTemplateDefinition>(_SmartObject->mDefinition);
+  _SmartObject->mTemplateVersion = Template ? (WORD)Template->mVersion : 0;
+  _SmartObject->mVariationVersion = Variation ? (WORD)Variation->mVersion : 0;
 }
 
 void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Source) {
@@ -113,7 +116,7 @@ void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescri
   if (FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, _Descriptor->mNameId)) Entry->mFlags = _Descriptor->mEntryFlags;
 }
 
-void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FString>& _Messages) {
+void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FGSOValidationMessage>& _Messages) {
   if (!_SmartObject) return;
   if (!(_SmartObject->mSmartObjectFlags & SOF_Cooked)) {
     _SmartObject->UpdateValidity(_Messages);
@@ -281,7 +284,7 @@ void BindSystemConfigData(AGloamSmartObject* _SmartObject) {
   const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition);
   const UGloamSmartObjectEditionDefinition* Edition =
       Instance ? Instance->mEditionDefinition : Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
-  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
-  _SmartObject->mSystemComponent->Instantiate(ConfigData, _SmartObject->mConfigDataInstanceList,
-                                              Logic ? Logic->mLogicImplementor : nullptr);
+  UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  _SmartObject->mSystemComponent->Instantiate(Logic, ConfigData, _SmartObject->mConfigDataInstanceList);
+  _SmartObject->mSystemComponent->CreateLogicImplementor(Logic ? Logic->mLogicImplementor : nullptr);
 }

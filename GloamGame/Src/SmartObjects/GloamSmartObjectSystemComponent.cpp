@@ -1,26 +1,38 @@
-// The smart object's runtime component.
+// The smart object's runtime component: set-up, start of play, look-ups and property services.
 #include "GloamSmartObjectSystemComponent.h"
 
+#include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataObjectLinks.h"
+#include "Data/GSOInteractionSlot.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GloamSmartObjectManager.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPropertyListener.h"
-#include "Data/GloamSmartObjectManager.h"
 #include "GloamDrawTextSmartObjectComponent.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectInteractantInterface.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSmartObjectSystemComponent) {
+  CONFIG(Engine);
+  PROPERTY(mResultListeners, CPF_Transient);
+  PROPERTY(mObjectAnimListeners, CPF_Transient);
+  PROPERTY(mInteractantAnimListeners, CPF_Transient);
+  PROPERTY(mHotspotEnabledFlags, CPF_Transient);
+  PROPERTY(mInteractionSlot, CPF_Transient);
+  PROPERTY(mConfigDataInstances);
+  PROPERTY(mLogicImplementor, CPF_Transient);
+  PROPERTY(mDataSystem, CPF_Transient);
+  PROPERTY(mSharedData, CPF_Transient);
+  PROPERTY(mConfigDataList);
+  PROPERTY(mGroupEnabledFlags, CPF_Transient);
+  PROPERTY_BOOL(mbInitialized, CPF_Transient);
   PROPERTY(mInstanceData, CPF_Transient);
   PROPERTY(mObjects, CPF_Transient);
   PROPERTY(mElementFlags, CPF_Transient);
-  PROPERTY(mConfigDataList);
-  PROPERTY(mConfigDataInstances);
-  PROPERTY(mDataSystem, CPF_Transient);
-  PROPERTY(mLogicImplementor, CPF_Transient);
-  PROPERTY_BOOL(mbInitialized, CPF_Transient);
   PROPERTY(mDrawTextComponent, CPF_Transient);
 }
 
@@ -40,6 +52,40 @@ void NotifyListeners(const TArray<FScriptInterface>& _Listeners, FInitNotificati
 
 }  // namespace
 
+UGloamSmartObjectSystemComponent::UGloamSmartObjectSystemComponent() = default;
+
+AActor* UGloamSmartObjectSystemComponent::GetOwnerActor() const {
+  return Owner ? Owner : Cast<AActor>(GetOuter());
+}
+
+IGloamSmartObjectInterface* UGloamSmartObjectSystemComponent::GetOwnerInterface() const {
+  return InterfaceCast<IGloamSmartObjectInterface>(GetOwnerActor());
+}
+
+// ----------------------------------------------------------------------------------------------
+// Set-up.
+
+void UGloamSmartObjectSystemComponent::Instantiate(UGSOComponentSystemDescriptor* _SharedData,
+                                                   const TArray<UGSOConfigData*>& _ConfigDataList,
+                                                   const TArray<UGSOConfigDataInstance*>& _ConfigDataInstances) {
+  mConfigDataInstances = _ConfigDataInstances;
+  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
+  mInteractionSlot->mZones = _SharedData ? _SharedData->mInteractionZones : TArray<UGSOInteractionZone*>();
+  mSharedData = _SharedData;
+  mConfigDataList = _ConfigDataList;
+  mGroupEnabledFlags.Empty();
+  if (_SharedData) {
+    for (const FGSOGroupEntry& Group : _SharedData->mGroupEntries) mGroupEnabledFlags.AddItem((Group.mFlags & 1) ? 1 : 0);
+  }
+}
+
+void UGloamSmartObjectSystemComponent::CreateLogicImplementor(const UGSOLogicImplementor* _Template) {
+  mLogicImplementor = nullptr;
+  if (!_Template) return;
+  mLogicImplementor = Cast<UGSOLogicImplementor>(StaticConstructObject(_Template->GetClass(), this));
+  if (mLogicImplementor) mLogicImplementor->CopyFrom(_Template);
+}
+
 void UGloamSmartObjectSystemComponent::InitFromInstanceData(const TArray<UObject*>& _InstanceData, INT _ElementCount,
                                                             const TArray<UObject*>& _Objects) {
   mInstanceData = _InstanceData;
@@ -50,24 +96,12 @@ void UGloamSmartObjectSystemComponent::InitFromInstanceData(const TArray<UObject
   }
 }
 
-void UGloamSmartObjectSystemComponent::Instantiate(const TArray<UGSOConfigData*>& _ConfigDataList,
-                                                   const TArray<UGSOConfigDataInstance*>& _Instances,
-                                                   const UGSOLogicImplementor* _LogicTemplate) {
-  mConfigDataList = _ConfigDataList;
-  mConfigDataInstances = _Instances;
-  mLogicImplementor = nullptr;
-  if (_LogicTemplate) {
-    mLogicImplementor = Cast<UGSOLogicImplementor>(StaticConstructObject(_LogicTemplate->GetClass(), this));
-    if (mLogicImplementor) mLogicImplementor->CopyFrom(_LogicTemplate);
-  }
-}
-
-void UGloamSmartObjectSystemComponent::InitSystemComponent(const TArray<FGloamSOComponentEntry>& _Entries,
-                                                           const TArray<BYTE>* _SavedStates,
-                                                           const TArray<FScriptInterface>& _Listeners) {
-  AGloamSmartObject* SmartObject = Cast<AGloamSmartObject>(GetOuter());
+void UGloamSmartObjectSystemComponent::Initialize(const TArray<FGloamSOComponentEntry>& _GroupEntries,
+                                                  const TArray<BYTE>* _SavedData,
+                                                  const TArray<FScriptInterface>& _InitListeners) {
+  AGloamSmartObject* SmartObject = Cast<AGloamSmartObject>(GetOwnerActor());
   mbInitialized = 1;
-  NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializing, SmartObject);
+  NotifyListeners(_InitListeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializing, SmartObject);
 
   // A new start of play builds its values anew.
   mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(this);
@@ -78,31 +112,39 @@ void UGloamSmartObjectSystemComponent::InitSystemComponent(const TArray<FGloamSO
   for (UGSOConfigData* ConfigData : mConfigDataList) {
     if (ConfigData) ConfigData->RegisterProperties(mDataSystem, References);
   }
-  for (const FGloamSOComponentEntry& Entry : _Entries) {
+  CreateProperties();
+  for (const FGloamSOComponentEntry& Entry : _GroupEntries) {
     if (!(Entry.mFlags & SOENTRY_Interactive)) continue;
     auto* List = new FGSOPropertyList(Entry.mName);
     List->AddValue(new FGSOPropertyBool(FName(NAME_mIsInteractible), FALSE));
     mDataSystem->AddProperty(List);
   }
-  mDataSystem->SetUpSlotProperties();
+  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
+  mInteractionSlot->mSlotProperties = mDataSystem->SetUpSlotProperties();
   if (mLogicImplementor) mLogicImplementor->Initialize(this);
-  if (_SavedStates && _SavedStates->Num() > 0) {
-    TArray<BYTE> Saved = *_SavedStates;
+  if (_SavedData && _SavedData->Num() > 0) {
+    TArray<BYTE> Saved = *_SavedData;
     if (!mDataSystem->LoadProperties(Saved)) {
       debugf(TEXT("%s: its saved values did not read back whole"), SmartObject ? *SmartObject->GetName() : *GetName());
     }
   }
-  NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitialized, SmartObject);
+  NotifyListeners(_InitListeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitialized, SmartObject);
   for (UGSOConfigData* ConfigData : mConfigDataList) {
     if (auto* Global = Cast<UGSOConfigDataGlobal>(ConfigData)) Global->FinalizeGlobalData();
   }
   for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
     if (Instance) Instance->InitializeRuntime();
   }
-  NotifyListeners(_Listeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializationDone, SmartObject);
+  ApplyAllPropertiesToMeshes();
+  NotifyListeners(_InitListeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializationDone, SmartObject);
   mDataSystem->FinishSetup();
   mConfigDataInstances.Shrink();
 }
+
+void UGloamSmartObjectSystemComponent::CreateProperties() {}
+
+// ----------------------------------------------------------------------------------------------
+// Saving.
 
 void UGloamSmartObjectSystemComponent::SaveSystemStates(TArray<BYTE>& _OutStates) const {
   if (mDataSystem) mDataSystem->SaveProperties(_OutStates);
@@ -125,12 +167,12 @@ void UGloamSmartObjectSystemComponent::SendPersistencyEvent(INT _First, INT _Sec
 // ----------------------------------------------------------------------------------------------
 // Configuration data.
 
-UGSOConfigData* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class, FName _Group, UBOOL _bInstance) const {
+UGSOConfigData* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class, FName _GroupName, UBOOL _bInstance) const {
   FName Group(TEXT("Default"));
-  if (auto* Owner = Cast<AGloamSmartObject>(GetOuter())) {
+  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) {
     if (const FName Targeted = Owner->GetTargetedGroup(); !Targeted.IsNone()) Group = Targeted;
   }
-  if (!_Group.IsNone()) Group = _Group;
+  if (!_GroupName.IsNone()) Group = _GroupName;
   for (UGSOConfigData* Entry : mConfigDataList) {
     if (!Entry || Entry->GetGroupName() != Group) continue;
     UGSOConfigData* Template = Entry;
@@ -152,6 +194,20 @@ UGSOConfigData* UGloamSmartObjectSystemComponent::FindConfigData(UClass* _Class,
   return nullptr;
 }
 
+UGSOConfigDataGlobal* UGloamSmartObjectSystemComponent::FindConfigDataGlobal(FName _GroupName) const {
+  return Cast<UGSOConfigDataGlobal>(FindConfigData(UGSOConfigDataGlobal::StaticClass(), _GroupName, FALSE));
+}
+
+UGSOConfigDataGlobalInstance* UGloamSmartObjectSystemComponent::FindConfigDataGlobalInstance(FName _GroupName) const {
+  return Cast<UGSOConfigDataGlobalInstance>(FindConfigData(UGSOConfigDataGlobal::StaticClass(), _GroupName, TRUE));
+}
+
+TArray<UGSOConfigDataInstance*> UGloamSmartObjectSystemComponent::GetConfigDataInstancesOf(UClass* _Class) const {
+  TArray<UGSOConfigDataInstance*> Result;
+  (void)_Class;
+  return Result;
+}
+
 void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) const {
   for (UGSOConfigData* Entry : mConfigDataList) {
     if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
@@ -166,6 +222,10 @@ void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<
   }
 }
 
+void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const { (void)_Out; }
+void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const { (void)_Out; }
+void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const { (void)_Out; }
+
 UObject* UGloamSmartObjectSystemComponent::FindConfigDataOfClass(UClass* _Class) const {
   for (UGSOConfigData* Entry : mConfigDataList) {
     if (Entry && Entry->IsA(_Class)) return Entry;
@@ -176,14 +236,35 @@ UObject* UGloamSmartObjectSystemComponent::FindConfigDataOfClass(UClass* _Class)
   return nullptr;
 }
 
+UGloamSmartObjectDefinition* UGloamSmartObjectSystemComponent::GetDefinition() const {
+  IGloamSmartObjectInterface* Owner = GetOwnerInterface();
+  return Owner ? Owner->GetDefinition() : nullptr;
+}
+
+UBOOL UGloamSmartObjectSystemComponent::GetSocketTransform(FName, FName, FVector&, FRotator&) const { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::IsInteractionSupported(BYTE, BYTE) const { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::IsObjectTypeSupported(BYTE) const { return FALSE; }
+void UGloamSmartObjectSystemComponent::AddSupportedObjectType(BYTE, FName) {}
+void UGloamSmartObjectSystemComponent::RemoveSupportedObjectType(BYTE, FName) {}
+void UGloamSmartObjectSystemComponent::GetMasterList(TArray<AActor*>&) const {}
+void UGloamSmartObjectSystemComponent::GetSlaveList(TArray<AActor*>&) const {}
+void UGloamSmartObjectSystemComponent::GetInterdependencyList(TArray<AGloamSmartObject*>&) const {}
+void UGloamSmartObjectSystemComponent::GetInteractantAnimSetList(BYTE, TArray<UAnimSet*>&) const {}
+
 // ----------------------------------------------------------------------------------------------
 // Properties.
 
 UBOOL UGloamSmartObjectSystemComponent::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) const {
   FGSOPropertyValue* Value = mDataSystem ? mDataSystem->FindPropertyInList(_ListKey, _PropertyName) : nullptr;
   if (!Value) return FALSE;
-  _OutHandle.Init(GetOuter(), mDataSystem, Value);
+  _OutHandle.Init(GetOwnerActor(), mDataSystem, Value);
   return TRUE;
+}
+
+FGSOPropertyHandle UGloamSmartObjectSystemComponent::FindDefinitionProperty(FName) const { return FGSOPropertyHandle(); }
+
+FGSOPropertyList* UGloamSmartObjectSystemComponent::FindPropertyList(FName _ListKey) const {
+  return mDataSystem ? mDataSystem->FindPropertyList(_ListKey) : nullptr;
 }
 
 void UGloamSmartObjectSystemComponent::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
@@ -197,25 +278,92 @@ void UGloamSmartObjectSystemComponent::UnregisterPropertyListener(FName _Propert
 void UGloamSmartObjectSystemComponent::ReportPropertyChange(FGSOPropertyValue* _Value, UObject* _Instigator) {
   if (!mDataSystem || !_Value) return;
   mDataSystem->QueueChangedValue(_Value);
-  mDataSystem->NotifyChanges(Cast<AActor>(GetOuter()), _Instigator);
+  mDataSystem->NotifyChanges(GetOwnerActor(), _Instigator);
 }
 
 void UGloamSmartObjectSystemComponent::OnDataSystemChange(const FGSOPropertyHandle& _Handle, FName _ArrayName) {
   if (_Handle.Value) OnPropertyChanged.Broadcast(_ArrayName, *_Handle.Value);
 }
 
+// ----------------------------------------------------------------------------------------------
+// Forwarding and listeners.
+
+void UGloamSmartObjectSystemComponent::Reset(FName) {}
+void UGloamSmartObjectSystemComponent::ReleaseInteractionSlot(UObject*, UGSOInteractionSlotTicket*) {}
+void UGloamSmartObjectSystemComponent::RegisterInteractionSlotTicketListener(UGSOInteractionSlotTicket*, UGSOInteractionSlotTicketListener*) {}
+void UGloamSmartObjectSystemComponent::UnregisterInteractionSlotTicketListener(UGSOInteractionSlotTicket*, UGSOInteractionSlotTicketListener*) {}
+FName UGloamSmartObjectSystemComponent::GetGroupFromInteractant(UObject*) const { return FName(); }
+IGloamSmartObjectInteractant* UGloamSmartObjectSystemComponent::GetCurrentInteractant() const { return nullptr; }
+void UGloamSmartObjectSystemComponent::RegisterResultListener(UObject* _Listener) {
+  if (_Listener) mResultListeners.AddUniqueItem(_Listener);
+}
+void UGloamSmartObjectSystemComponent::UnregisterResultListener(UObject* _Listener) { mResultListeners.RemoveItem(_Listener); }
+void UGloamSmartObjectSystemComponent::SetIsTargetingHotspotEnabled(FName, UBOOL) {}
+UBOOL UGloamSmartObjectSystemComponent::IsTargetingHotspotEnabled(FName) const { return FALSE; }
+void UGloamSmartObjectSystemComponent::RegisterObjectAnimListener(UObject*) {}
+void UGloamSmartObjectSystemComponent::UnregisterObjectAnimListener(UObject*) {}
+void UGloamSmartObjectSystemComponent::RegisterInteractantAnimListener(UObject*) {}
+void UGloamSmartObjectSystemComponent::UnregisterInteractantAnimListener(UObject*) {}
+void UGloamSmartObjectSystemComponent::DispatchAnimNotify(const FAnimNotifyEventRecord&, UAnimNotify_AnimationEvent*) {}
+UBOOL UGloamSmartObjectSystemComponent::HasPendingWork() const { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::IsMeshSimulating(UPrimitiveComponent*) { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::ShouldHighlight(UObject*, BYTE, FName) { return TRUE; }
+UBOOL UGloamSmartObjectSystemComponent::CanBeTargeted(UObject*, BYTE, FName&, UBOOL&, TArray<FName>&, TArray<UPrimitiveComponent*>&, FName) {
+  return TRUE;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Animation properties.
+
+void UGloamSmartObjectSystemComponent::SetObjectAnimState(FName, FName, UBOOL) {}
+void UGloamSmartObjectSystemComponent::SetInteractantAnimState(FName, UBOOL) {}
+void UGloamSmartObjectSystemComponent::ApplyPropertyToMeshes(const FGSOPropertyHandle&, FName) {}
+void UGloamSmartObjectSystemComponent::ApplyAllPropertiesToMeshes() {}
+void UGloamSmartObjectSystemComponent::ApplyPropertiesToInteractant(UObject*, FName) {}
+FName UGloamSmartObjectSystemComponent::GetBlackboardKey(FName, FName, UBOOL) { return FName(); }
+FName UGloamSmartObjectSystemComponent::GetBlackboardKey(UObject*, UPrimitiveComponent*, FName) { return FName(); }
+
+// ----------------------------------------------------------------------------------------------
+// Interaction placement.
+
+UBOOL UGloamSmartObjectSystemComponent::GetInteractionZoneTransform(FName, UGSOInteractionZone*, FVector&, FRotator&) const { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::ComputeApproachPlacement(FName, AActor*, UGSOInteractionZone*, UBOOL, FLOAT, FVector&, FVector&,
+                                                                 FRotator&, FLOAT&) const {
+  return FALSE;
+}
+UBOOL UGloamSmartObjectSystemComponent::AdjustToFloor(FLOAT, AActor*, FVector&) { return FALSE; }
+UBOOL UGloamSmartObjectSystemComponent::GetInteractionSocketTransforms(FName, FName, FVector&, FRotator&, FVector&, FRotator&) const {
+  return FALSE;
+}
+UBOOL UGloamSmartObjectSystemComponent::GetCurrentActionSocketTransforms(FName, FVector&, FRotator&, FVector&, FRotator&) const {
+  return FALSE;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Player range, debugging, tick.
+
+void UGloamSmartObjectSystemComponent::NotifyPlayerInteractionRange(FName, UObject*, UBOOL) {}
+
+void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _DebugDraw) {
+  if (mLogicImplementor) mLogicImplementor->DrawDebug(_DebugDraw);
+  if (mDataSystem && IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) mDataSystem->DrawDebug(_DebugDraw);
+}
+
 void UGloamSmartObjectSystemComponent::DrawDebugTexts() {
   if (!IsSmartObjectDebugFlagSet(GSODEBUG_Behavior | GSODEBUG_Properties)) return;
-  auto* Actor = Cast<AActor>(GetOuter());
+  AActor* Actor = GetOwnerActor();
   if (!Actor) return;
   if (!mDrawTextComponent) {
     mDrawTextComponent = ConstructObject<UGloamDrawTextSmartObjectComponent>(Actor);
     Actor->AttachComponent(mDrawTextComponent);
   }
-  if (mLogicImplementor) mLogicImplementor->DrawDebug(mDrawTextComponent);
-  if (mDataSystem && IsSmartObjectDebugFlagSet(GSODEBUG_Properties)) mDataSystem->DrawDebug(mDrawTextComponent);
+  DrawDebug(mDrawTextComponent);
 }
 
 void UGloamSmartObjectSystemComponent::StopLogic() {
   if (mLogicImplementor) mLogicImplementor->Stop();
+}
+
+void UGloamSmartObjectSystemComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
+  Super::AddReferencedObjects(ObjectArray);
 }
