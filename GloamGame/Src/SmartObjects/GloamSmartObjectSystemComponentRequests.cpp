@@ -12,7 +12,10 @@
 #include "GSOInteractants.h"
 #include "GloamCommandManager.h"
 #include "GSOLogicImplementor.h"
+#if __has_include("GloamAIEventOverride.h")
 #include "GloamAIEventOverride.h"
+#define HAVE_OVERRIDE 1
+#endif
 #include "GloamAIEventStimulus.h"
 #include "GloamNames.h"
 #include "GloamPawn_NPC.h"
@@ -243,10 +246,13 @@ void UGloamSmartObjectSystemComponent::RequestPhysicReaction(UObject* _Source, c
 void UGloamSmartObjectSystemComponent::RequestAIEvent(UObject* _AIObject, UBOOL _bFlag, FName _GroupName,
                                                       FGloamSORequestResult& _Result) {
   UObject* Instigator = nullptr;
+#ifdef HAVE_OVERRIDE
   if (auto* Override = Cast<UGloamAIEventOverride>(_AIObject)) {
-    if (HasTimer(mIgnoredAIOverrideTypes, Override->GetOverrideType())) return;
-    Instigator = Override->GetInstigator();
-  } else if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_AIObject)) {
+    if (HasTimer(mIgnoredAIOverrideTypes, Override->mType)) return;
+    Instigator = Override->mSource;
+  } else
+#endif
+  if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_AIObject)) {
     if (HasTimer(mIgnoredAIStimulusTypes, Stimulus->Kind)) return;
     Instigator = Stimulus->Instigator;
   } else {
@@ -626,11 +632,9 @@ void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartOb
     FGloamSmartObjectEvent* Event = _WorkList[Index];
     if (!Event) continue;
     FGloamSORequestResult Result;
-    UBOOL bReachedLogic = FALSE;
     if (!Event->bIsEventType) {
       if (Owner && Owner->IsInteractible(Event->mGroupName) && mLogicImplementor) {
         Owner->SetSOSkeletalMeshTickingPolicy(1, Event->mGroupName);
-        bReachedLogic = TRUE;
         if (Event->GetEventKind() == SOEVENTKIND_ActionRequest) {
           ProcessActionRequestEvent(*static_cast<FGloamSmartObjectActionRequestEvent*>(Event), Result);
         } else {
@@ -643,7 +647,6 @@ void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartOb
       if (Owner) Owner->SetSOSkeletalMeshTickingPolicy(1, Event->mGroupName);
       if (IsHitOrReaction(*Event)) HandleHitEvent(*Event, Result);
       if ((!IsHitOrReaction(*Event) || Result.mStatus != 0) && mLogicImplementor) {
-        bReachedLogic = TRUE;
         mLogicImplementor->ProcessEvent(Event, Event->mGroupName, 1, Result);
       }
     }
@@ -654,9 +657,8 @@ void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartOb
         NotifyResultListeners(*Event, Result);
       }
     }
-    // A queued run belongs to the flow that took it, which frees it when it goes back to the
-    // pool; every other record is done with here.
-    if (!(bReachedLogic && Event->mExecutionMode == SOEVENTMODE_OwnedByFlow)) delete Event;
+    // A flow that keeps running on the record took its own copy.
+    delete Event;
     _WorkList[Index] = nullptr;
   }
   _WorkList.Reset();
