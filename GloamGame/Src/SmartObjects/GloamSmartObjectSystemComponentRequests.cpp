@@ -12,10 +12,7 @@
 #include "GSOInteractants.h"
 #include "GloamCommandManager.h"
 #include "GSOLogicImplementor.h"
-#if __has_include("GloamAIEventOverride.h")
 #include "GloamAIEventOverride.h"
-#define HAVE_OVERRIDE 1
-#endif
 #include "GloamAIEventStimulus.h"
 #include "GloamNames.h"
 #include "GloamPawn_NPC.h"
@@ -246,13 +243,10 @@ void UGloamSmartObjectSystemComponent::RequestPhysicReaction(UObject* _Source, c
 void UGloamSmartObjectSystemComponent::RequestAIEvent(UObject* _AIObject, UBOOL _bFlag, FName _GroupName,
                                                       FGloamSORequestResult& _Result) {
   UObject* Instigator = nullptr;
-#ifdef HAVE_OVERRIDE
   if (auto* Override = Cast<UGloamAIEventOverride>(_AIObject)) {
     if (HasTimer(mIgnoredAIOverrideTypes, Override->mType)) return;
     Instigator = Override->mSource;
-  } else
-#endif
-  if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_AIObject)) {
+  } else if (auto* Stimulus = Cast<UGloamAIEventStimulus>(_AIObject)) {
     if (HasTimer(mIgnoredAIStimulusTypes, Stimulus->Kind)) return;
     Instigator = Stimulus->Instigator;
   } else {
