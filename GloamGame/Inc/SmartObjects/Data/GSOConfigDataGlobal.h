@@ -87,6 +87,8 @@ public:
   class UGSOTargetingFeedback* mTargetingFeedback = nullptr;
   // How the hero's interaction with it may be interrupted (1, 2 or 3).
   INT mInteractionMode = 1;
+  // The object types (SOTYPE_...) the object stands for, as the AI asks for them.
+  TArray<BYTE> mSupportedObjectTypes;
   // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
   NOT_REFLECTED TMap<FName, UGSOConfigSubDataAction*> mActionMap;
 
