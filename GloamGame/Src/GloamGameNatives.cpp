@@ -8,6 +8,7 @@
 #include "GloamGameNatives.h"
 
 #include "GloamKynapseRoom.h"
+#include "GloamNavigationObstacles.h"
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
@@ -359,6 +360,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
@@ -896,6 +898,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamSkelControlLimb>();
     P.Struct<FGloamSOComponentEntry>();
     P.Struct<FGloamSOElementEntry>();
+    P.Struct<FGloamSOMeshGroup>();
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();

@@ -13,8 +13,10 @@
 
 class UGloamSmartObjectDefinition;
 class UGloamSmartObjectSystemComponent;
+class UDynamicLightEnvironmentComponent;
 class UGSOBuiltDataInstance;
 class UGSOBuiltDataInstanceStaticMesh;
+class UGSOComponentBasicMeshDescriptor;
 class UGSOComponentDescriptor;
 class UGSOConfigData;
 class UGSOConfigDataInstance;
@@ -52,6 +54,27 @@ DECLARE_STRUCT(FGloamSOElementEntry)
 
 enum : DWORD { SOELEMENT_Registered = 0x1 };
 
+// A named group of the object: one per mesh built from a mesh descriptor, plus the groups that
+// targetable references add over an existing mesh.
+struct FGloamSOMeshGroup {
+  FName mGroupName;
+  UPrimitiveComponent* mMeshComponent = nullptr;
+  // The descriptor that built the mesh (its key in mComponentList).
+  FName mDescriptorName;
+  // SOGROUP_...
+  DWORD mGroupFlags = 0;
+  // The group whose highlight this mesh follows; None: its own only.
+  FName mHighlightGroupName;
+};
+DECLARE_STRUCT(FGloamSOMeshGroup)
+
+enum : DWORD {
+  // Hits on the mesh are not attributed to the group.
+  SOGROUP_NoHitAttribution = 0x1,
+  SOGROUP_Targetable = 0x2,
+  SOGROUP_MainMesh = 0x4,
+};
+
 // The state of one smart object in level records and checkpoints.
 struct FSmartObjectStateRecord {
   FVector Location;
@@ -77,8 +100,10 @@ enum : DWORD { SORECORD_Hidden = 0x1 };
 
 // The object's own flag word (mSmartObjectFlags).
 enum : DWORD {
-  // It stays out of the navigation-room registration.
+  // It stays out of the navigation-room registration, and its placement check skips the NPC
+  // waypoint test.
   SOF_SkipRoomRegistration = 0x4,
+  SOF_NoNPCWaypointCheck = 0x4,
   // Its definition's shared flag (GSOSHARED_ObjectFlag).
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
@@ -156,15 +181,63 @@ public:
   void PreBeginPlay() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
-  // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
-  // call to the system component; gated out they answer their neutral value.
+  // -- Construction and validity ----------------------------------------------------------------
+  // The versions it was built from (variation part plus template part), and the same sum over
+  // its definitions now; a larger second means it is out of date.
   WORD GetVersion() override;
   WORD GetDefinitionVersion() override;
   UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
+  // Empty without a definition.
   FString GetDefinitionPathName() override;
+  // Validates, brings the per-instance descriptors up to a newer definition, builds (always with
+  // _bForce, else only when out of date) and validates again. A cooked object keeps what it is.
   void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) override;
   void Instantiate(UBOOL _bForce) override;
+  // The placement and definition checks, then SetValidity; nothing for a cooked object in
+  // seek-free play.
+  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
+  void UpdateValidity() override;
+  // Valid unless forced invalid or a message blocks; an object left invalid in cooked play drops
+  // its components.
+  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
+  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
+  // Every configuration-data instance builds, then SetValidity.
+  void Build(TArray<FGSOValidationMessage>& _Messages) override;
+  // Its definition supports persistency.
+  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
+  virtual UBOOL ShouldBeSaved();
+  // Appends the placement messages; kinds add theirs.
+  virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
+  // The first interaction an NPC may use must place the NPC on the floor.
+  void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
+  // The old text forms, until every caller takes the records.
+  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
+  void UpdateValidity(TArray<FString>& _Messages);
+  void PostLoad() override;
+
+  // Its definition gained a version since the last build.
+  UBOOL IsDefinitionNewer() const;
+  // Its archetype when that is a smart object; null otherwise.
+  AGloamSmartObject* GetArchetypeSmartObject() const;
+  // The construction steps the hooks and Instantiate run.
+  void BuildFromDefinition(UBOOL _bForce);
+  void CreateComponents();
+  // The descriptor's settings into the component of its name (_bReattach: shown at once).
+  void ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach);
+  void PrepareComponents();
+  // Detaches and forgets every built component, here and on _Archetype when it is a smart object.
+  void ClearComponents(AGloamSmartObject* _Archetype);
+  using AActor::ClearComponents;
+  // _Target's per-instance descriptors and configuration-data instances follow the definition.
+  void MigrateExposedDescriptors(AGloamSmartObject* _Target);
+  // The mesh component of a mesh descriptor and its group; null when none is made.
+  UPrimitiveComponent* CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor);
+  // The effective descriptor list: the template's with the variation's replacing by name, the
+  // rest appended.
+  void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
+  // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
+  // call to the system component; gated out they answer their neutral value.
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   INT UnregisterInitListener(const FScriptInterface& _Listener) override;
   UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
@@ -232,11 +305,6 @@ public:
   void AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   IGloamSmartObjectInteractant* GetCurrentInteractant() override;
-  void UpdateValidity() override;
-  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
-  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
-  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
-  void Build(TArray<FGSOValidationMessage>& _Messages) override;
   FName GetAttachmentSocketName() override;
   void SetDebuggingMode(UBOOL /*_bEnabled*/) override {}
   UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
@@ -244,11 +312,8 @@ public:
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
   void SetSOTickingPolicy(UBOOL _bTickable) override;
   void SetSOTickingPriority(BYTE _Priority) override;
-  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
   // The level-script events placed on it, appended in order.
   void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
-  // Its state goes into saves: its definition's shared data asks for it.
-  virtual UBOOL ShouldBeSaved();
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() const { return (mSmartObjectFlags & SOF_ConstructionValid) && IsReadyForPlay(); }
@@ -266,9 +331,6 @@ public:
   void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
-  // The construction steps in the form the staged start of play and the editor hooks use.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
-  void UpdateValidity(TArray<FString>& _Messages);
   // The hero's interaction move and the ghost until they take the request road: one user at a
   // time, a reservation is a ticket number that the slot's later calls must show.
   UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);
@@ -326,8 +388,15 @@ public:
   // -- The AI's view of it -----------------------------------------------------------------------
   // The object types it stands for (SOTYPE_...).
   TArray<BYTE> mSupportedObjectTypes;
-  // The definition version it was built from.
-  INT mBuiltVersion = 0;
+  // The definition versions (16-bit) at the last build (the variation's 0 without one).
+  INT mTemplateVersion = 0;
+  INT mVariationVersion = 0;
+  // The mesh groups, in build order.
+  TArray<FGloamSOMeshGroup> mGroups;
+  // Made on demand for its meshes; null until then.
+  UDynamicLightEnvironmentComponent* mLightEnvironment = nullptr;
+  // What CreateComponents built, in order: the engine component list is a copy of it.
+  TArray<UActorComponent*> mBuiltComponents;
   // Allows capturing its state (it stands for the engine actor's flag).
   BITFIELD mbSaveState : 1 = 1;
   // Whether physics may push or break it; its definition's checks clear them when it lacks what
@@ -357,6 +426,9 @@ private:
   void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
+  // Instantiate's first check: the placement checks when up to date, else whether the definition
+  // can build at all.
+  void CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages);
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 

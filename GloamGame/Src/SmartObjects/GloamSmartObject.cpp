@@ -27,6 +27,7 @@
 #include "UnController.h"
 #include "UnCoreGlobals.h"
 #include "UnCrc.h"
+#include "UnDynamicLightEnvironment.h"
 #include "UnLevel.h"
 #include "UnProp.h"
 #include "UnParticleSystemComponent.h"
@@ -47,6 +48,14 @@ IMPLEMENT_STRUCT(FGloamSOElementEntry, GloamGame) {
   PROPERTY(mBuiltData);
   PROPERTY(mPosition);
   PROPERTY_INT(mFlags);
+}
+
+IMPLEMENT_STRUCT(FGloamSOMeshGroup, GloamGame) {
+  PROPERTY(mGroupName);
+  PROPERTY(mMeshComponent);
+  PROPERTY(mDescriptorName);
+  PROPERTY_INT(mGroupFlags);
+  PROPERTY(mHighlightGroupName);
 }
 
 IMPLEMENT_STRUCT(FSmartObjectStateRecord, GloamGame) {
@@ -86,7 +95,11 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
   PROPERTY_BOOL(mbAttractsProjectiles, CPF_Edit);
   PROPERTY(mSoundIndex, CPF_Edit);
   PROPERTY(mSupportedObjectTypes);
-  PROPERTY(mBuiltVersion);
+  PROPERTY(mTemplateVersion);
+  PROPERTY(mVariationVersion);
+  PROPERTY(mGroups);
+  PROPERTY(mLightEnvironment);
+  PROPERTY(mBuiltComponents);
   PROPERTY_BOOL(mbSaveState);
   PROPERTY_BOOL(mbAllowPhysicsPush);
   PROPERTY_BOOL(mbAllowPhysicsBreak);
@@ -142,18 +155,19 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
   if (UProperty* Property = PropertyChangedEvent.Property) {
     const FName Name = Property->GetFName();
     if (Name == FName(TEXT("mDefinition"))) {
-      mExposedDescriptorList.Empty();
+      mTemplateVersion = 0;
+      mVariationVersion = 0;
       mConfigDataInstanceList.Empty();
+      mExposedDescriptorList.Empty();
       mSystemComponentObjects.Empty();
-      ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
+      ClearComponents(GetArchetypeSmartObject());
       mBuiltDataInstances.Empty();
-      UpdateComponents();
-      TArray<FString> Messages;
-      if (mDefinition) Instantiate(Messages, TRUE);
-      else UpdateValidity(Messages);
+      AActor::ClearComponents();
+      if (mDefinition) Instantiate(TRUE);
+      else UpdateValidity();
     } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
       if (!IsSmartObjectTemplate(this)) {
-        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyExposedDescriptor(this, Descriptor, TRUE);
+        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyDescriptor(Descriptor, TRUE);
       }
     } else if (Name == FName(TEXT("mOverrideReflectionTexture"))) {
       ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) {
@@ -186,8 +200,8 @@ void AGloamSmartObject::Cook() {
     }
     return;
   }
-  TArray<FString> Messages;
-  PrepareInstanceData(this, Messages);
+  TArray<FGSOValidationMessage> Messages;
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
   if (!Level) return;
@@ -224,14 +238,12 @@ void AGloamSmartObject::Cook() {
 }
 
 void AGloamSmartObject::PostEditImport() {
-  TArray<FString> Messages;
-  UpdateValidity(Messages);
-  if (!IsConstructionValid()) return;
-  RebuildFromDefinition(this, TRUE);
-  UpdateComponents();
+  UpdateValidity();
+  if (IsConstructionValid()) BuildFromDefinition(TRUE);
+  ForceUpdateComponents(FALSE);
 }
 
-void AGloamSmartObject::PreCreateArchetype() { ClearSmartObjectComponents(this, nullptr); }
+void AGloamSmartObject::PreCreateArchetype() { ClearComponents(this); }
 
 void AGloamSmartObject::PreBeginPlay() {
   Super::PreBeginPlay();
@@ -263,8 +275,8 @@ FGuid* AGloamSmartObject::GetActorGuid() {
 void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
 UBOOL AGloamSmartObject::RunFirstStage() {
-  TArray<FString> Messages;
-  PrepareInstanceData(this, Messages);
+  TArray<FGSOValidationMessage> Messages;
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
     return FALSE;
@@ -282,7 +294,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     }
     Components = mCookedComponents;
   } else {
-    Instantiate(Messages, TRUE);
+    Instantiate(TRUE);
     FindSystemComponent(this);
     ApplyBuiltComponentData(this);
     UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
@@ -301,8 +313,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     TArray<FScriptInterface> Listeners;
     Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
     Listeners.Append(mInitListeners);
-    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
-                                          Listeners);
+    mSystemComponent->Initialize(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr, Listeners);
     mPendingStateRecord.reset();
     // The slot's values live in the data system made for this start of play.
     GetInteractionSlot()->mSlotProperties =
@@ -407,76 +418,6 @@ void AGloamSmartObject::BeginDestroy() {
 
 // ----------------------------------------------------------------------------------------------
 // Construction.
-
-void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
-  if (mSmartObjectFlags & SOF_Cooked) return;
-  PrepareInstanceData(this, _Messages);
-  if (!IsConstructionValid()) return;
-  if (GetVersion() < GetDefinitionVersion()) {
-    if (auto* Archetype = Cast<AGloamSmartObject>(GetArchetype())) UpgradeToDefinitionVersion(this, Archetype);
-    UpgradeToDefinitionVersion(this, this);
-  }
-  if (GIsEditor) SynchronizeConfigDataInstances();
-  RebuildFromDefinition(this, _bRebuild);
-  UpdateValidity(_Messages);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  UBOOL bValid = FALSE;
-  if (!mDefinition) {
-    _Messages.AddItem(FString::Printf(TEXT("%s has no smart-object definition"), *GetName()));
-  } else if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition)) {
-    bValid = Variation->mDefinitionTemplate != nullptr;
-    if (!bValid) _Messages.AddItem(FString::Printf(TEXT("%s: its variation has no template"), *GetName()));
-  } else {
-    bValid = TRUE;
-  }
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
-}
-
-WORD AGloamSmartObject::GetVersion() { return (WORD)mBuiltVersion; }
-
-WORD AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? (WORD)mDefinition->GetDefinitionVersion() : 0; }
-
-FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
-
-namespace {
-void AppendAsMessages(const TArray<FString>& _Texts, TArray<FGSOValidationMessage>& _Messages) {
-  for (const FString& Text : _Texts) AddValidationMessage(_Messages, 1, Text);
-}
-}  // namespace
-
-void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
-  TArray<FString> Texts;
-  Instantiate(Texts, _bForce);
-  AppendAsMessages(Texts, _Messages);
-}
-
-void AGloamSmartObject::Instantiate(UBOOL _bForce) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bForce);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
-  TArray<FString> Texts;
-  UpdateValidity(Texts);
-  AppendAsMessages(Texts, _Messages);
-}
-
-void AGloamSmartObject::UpdateValidity() {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-}
-
-void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) {
-  UBOOL bValid = !_bForceInvalid;
-  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Level == 0;
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
-}
-
-void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
 
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();
