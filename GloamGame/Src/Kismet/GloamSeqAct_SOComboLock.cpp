@@ -29,9 +29,9 @@ IMPLEMENT_CLASS(UGloamSeqAct_SOComboLockGetState) {
 INT StepComboState(INT _Value, INT _Delta, INT _Min, INT _Max, UBOOL _bWrap) {
   // Worked in offsets from the minimum, so that the result stays within _Min.._Max whatever the
   // minimum; a maximum below the minimum leaves the minimum alone as the range.
-  const INT64 Span = _Max > _Min ? INT64(_Max) - _Min : 0;
-  const INT64 Offset = INT64(_Value) - _Min + _Delta;
-  INT64 Result;
+  const SQWORD Span = _Max > _Min ? SQWORD(_Max) - _Min : 0;
+  const SQWORD Offset = SQWORD(_Value) - _Min + _Delta;
+  SQWORD Result;
   if (_bWrap) {
     Result = Offset % (Span + 1);
     if (Result < 0) Result += Span + 1;

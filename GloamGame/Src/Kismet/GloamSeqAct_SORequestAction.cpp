@@ -64,7 +64,7 @@ UGloamLevelScriptTicketRegistry* GetTicketRegistry() {
 UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSmartObjectInterface>& _Target) {
   UGloamLevelScriptTicketRegistry* Registry = GetTicketRegistry();
   // One request of an action at a time per object: the one still running keeps it.
-  if (!Registry || Registry->HoldsAction(_Target.GetInterface(), mActionId)) {
+  if (!Registry || Registry->HoldsAction(&*_Target, mActionId)) {
     ActivateOutputLink(1);
     return FALSE;
   }
@@ -79,7 +79,7 @@ UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSma
     ActivateOutputLink(1);
     return FALSE;
   }
-  Registry->Add(Ticket, _Target.GetInterface());
+  Registry->Add(Ticket, &*_Target);
   mTickets.AddItem(Ticket);
   if (!mResultListener) {
     mResultListener = ConstructObject<UGloamSmartObjectResultListener>(this);

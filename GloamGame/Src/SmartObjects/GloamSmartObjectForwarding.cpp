@@ -382,4 +382,3 @@ void AGloamSmartObject::SetSOTickingPriority(BYTE _Priority) {
   if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld())) Manager->SetTickPriority(this, _Priority != 0);
 }
 
-UBOOL AGloamSmartObject::ShouldBeSaved() { return mDefinition != nullptr; }
