@@ -889,7 +889,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
-    P.Class<UGloamSOResultListener>();
     P.Class<AGSOInteractantBase>();
     P.Class<AGSOInteractantGhost>();
     P.Class<AGSOInteractantKismet>();

@@ -686,7 +686,7 @@ void UGloamSmartObjectSystemComponent::SetObjectAnimState(FName _GroupName, FNam
   FGSOPropertyList* List = FindPropertyList(_GroupName);
   SetNotifiedName(*this, List, FName(NAME_mObjectAnimStateId), _StateId);
   SetNotifiedFlag(*this, List, FName(NAME_mObjectForceLastAnimFrame), _bForceLastFrame);
-  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1, NAME_None);
+  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1, _GroupName);
   if (!_bForceLastFrame) return;
   FGSOPropertyHandle Handle;
   if (FindProperty(Handle, FName(NAME_mObjectAnimStateId), _GroupName)) ApplyPropertyToMeshes(Handle, _GroupName);

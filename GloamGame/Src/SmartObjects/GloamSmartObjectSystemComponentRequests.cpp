@@ -483,7 +483,7 @@ void UGloamSmartObjectSystemComponent::NotifyResultListeners(const FGloamSmartOb
   const TArray<UGloamSmartObjectResultListener*> Listeners = mResultListeners;
   AActor* Owner = GetOwnerActor();
   for (INT i = Listeners.Num() - 1; i >= 0; --i) {
-    auto* Listener = Cast<UGloamSmartObjectResultListener>(Listeners[i]);
+    UGloamSmartObjectResultListener* Listener = Listeners[i];
     if (Listener && !Listener->IsPendingKill()) Listener->NotifyResult(Owner, _Event, _Result);
   }
 }
