@@ -111,14 +111,14 @@ UGloamSmartObjectTemplateDefinition* GetSmartObjectTemplateDefinition(const AGlo
 // ----------------------------------------------------------------------------------------------
 // Versions.
 
-INT AGloamSmartObject::GetVersion() {
+WORD AGloamSmartObject::GetVersion() {
   INT Version = 0;
   if (Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(this))) Version += mVariationVersion;
   if (GetSmartObjectTemplateDefinition(this)) Version += mTemplateVersion;
   return (WORD)Version;
 }
 
-INT AGloamSmartObject::GetDefinitionVersion() {
+WORD AGloamSmartObject::GetDefinitionVersion() {
   INT Template = 0, Variation = 0;
   GetDefinitionVersions(this, Template, Variation);
   return (WORD)(Template + Variation);
