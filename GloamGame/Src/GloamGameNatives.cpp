@@ -179,6 +179,7 @@
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIEventOverride.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -200,6 +201,7 @@
 #include "GloamSmartObject.h"
 #include "GSOPickUpObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamSmartObjectListeners.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "Data/SmartObjectDataNatives.h"
@@ -287,6 +289,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
+    P.Enum<EHitType>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Struct<FGloamHitDamage>();
@@ -362,6 +365,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
     P.Class<UGloamPawn_ProjectileListener>();
     P.Class<UGloamPawn_AudioCueListener>();
+    P.Class<UGloamPawnActionRequestListener>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamNPCFocusComponent>();
@@ -756,6 +760,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();
     P.Class<UGloamAIEventStimulus>();
+    P.Class<UGloamAIEventOverride>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
@@ -882,6 +887,19 @@ void RegisterGloamGameNatives() {
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
+    // Smart-object events and the listeners of their results.
+    P.Enum<SOEventType>();
+    P.Enum<SOActionEventType>();
+    P.Enum<SOPhysicReaction>();
+    P.Enum<SOCancellationType>();
+    P.Enum<SOInteractionMethod>();
+    P.Struct<FGloamSORequestResult>();
+    P.Class<UGloamSmartObjectResultListener>();
+    P.Class<UGloamSmartObjectInternalResultListener>();
+    P.Class<UGloamSmartObjectStreamingListener>();
+    P.Class<UGloamSOAIBehaviorListener>();
+    P.Class<UGloamSOAudioCueListener>();
+    P.Class<UGloamSOAIActionRequestListener>();
     P.Class<UGloamSmartObjectSystemComponent>();
   });
   // The game's fixed names and texts, before any game code runs.

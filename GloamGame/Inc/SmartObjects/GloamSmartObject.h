@@ -182,11 +182,39 @@ public:
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
   // -- Construction and validity ----------------------------------------------------------------
+  // The versions it was built from (variation part plus template part), and the same sum over
+  // its definitions now; a larger second means it is out of date.
+  WORD GetVersion() override;
+  WORD GetDefinitionVersion() override;
+  UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
+  // Empty without a definition.
+  FString GetDefinitionPathName() override;
+  // Validates, brings the per-instance descriptors up to a newer definition, builds (always with
+  // _bForce, else only when out of date) and validates again. A cooked object keeps what it is.
+  void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) override;
+  void Instantiate(UBOOL _bForce) override;
+  // The placement and definition checks, then SetValidity; nothing for a cooked object in
+  // seek-free play.
+  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
+  void UpdateValidity() override;
+  // Valid unless forced invalid or a message blocks; an object left invalid in cooked play drops
+  // its components.
+  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
+  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
+  // Every configuration-data instance builds, then SetValidity.
+  void Build(TArray<FGSOValidationMessage>& _Messages) override;
+  // Its definition supports persistency.
+  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
+  virtual UBOOL ShouldBeSaved();
   // Appends the placement messages; kinds add theirs.
   virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
   // The first interaction an NPC may use must place the NPC on the floor.
   void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
+  // The old text forms, until every caller takes the records.
+  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
+  void UpdateValidity(TArray<FString>& _Messages);
   void PostLoad() override;
+
   // Its definition gained a version since the last build.
   UBOOL IsDefinitionNewer() const;
   // Its archetype when that is a smart object; null otherwise.
@@ -207,16 +235,9 @@ public:
   // The effective descriptor list: the template's with the variation's replacing by name, the
   // rest appended.
   void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
-
   // -- IGloamSmartObjectInterface ---------------------------------------------------------------
   // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
   // call to the system component; gated out they answer their neutral value.
-  WORD GetVersion() override;
-  WORD GetDefinitionVersion() override;
-  UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
-  FString GetDefinitionPathName() override;
-  void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) override;
-  void Instantiate(UBOOL _bForce) override;
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   INT UnregisterInitListener(const FScriptInterface& _Listener) override;
   UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
@@ -284,11 +305,6 @@ public:
   void AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   IGloamSmartObjectInteractant* GetCurrentInteractant() override;
-  void UpdateValidity() override;
-  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
-  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
-  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
-  void Build(TArray<FGSOValidationMessage>& _Messages) override;
   FName GetAttachmentSocketName() override;
   void SetDebuggingMode(UBOOL /*_bEnabled*/) override {}
   UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
@@ -296,11 +312,8 @@ public:
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
   void SetSOTickingPolicy(UBOOL _bTickable) override;
   void SetSOTickingPriority(BYTE _Priority) override;
-  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
   // The level-script events placed on it, appended in order.
   void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
-  // Its state goes into saves: its definition's shared data asks for it.
-  virtual UBOOL ShouldBeSaved();
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() const { return (mSmartObjectFlags & SOF_ConstructionValid) && IsReadyForPlay(); }
@@ -318,9 +331,6 @@ public:
   void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
-  // The construction steps in the form the staged start of play and the editor hooks use.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
-  void UpdateValidity(TArray<FString>& _Messages);
   // The hero's interaction move and the ghost until they take the request road: one user at a
   // time, a reservation is a ticket number that the slot's later calls must show.
   UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);

@@ -313,8 +313,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     TArray<FScriptInterface> Listeners;
     Listeners.AddItem(TScriptInterface<IGloamSmartObjectInitializationListener>(this));
     Listeners.Append(mInitListeners);
-    mSystemComponent->InitSystemComponent(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr,
-                                          Listeners);
+    mSystemComponent->Initialize(mComponentList, mPendingStateRecord ? &mPendingStateRecord->SystemStates : nullptr, Listeners);
     mPendingStateRecord.reset();
     // The slot's values live in the data system made for this start of play.
     GetInteractionSlot()->mSlotProperties =

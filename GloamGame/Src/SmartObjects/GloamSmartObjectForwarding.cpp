@@ -45,6 +45,8 @@ UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Gro
 // The interaction slot.
 
 UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
+  // The system component's slot is the object's; an object without one keeps its own.
+  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
   if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
   return mInteractionSlot;
 }

@@ -556,7 +556,7 @@ void BindSystemConfigData(AGloamSmartObject* _SmartObject) {
   const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition);
   const UGloamSmartObjectEditionDefinition* Edition =
       Instance ? Instance->mEditionDefinition : Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
-  const UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
-  _SmartObject->mSystemComponent->Instantiate(ConfigData, _SmartObject->mConfigDataInstanceList,
-                                              Logic ? Logic->mLogicImplementor : nullptr);
+  UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  _SmartObject->mSystemComponent->Instantiate(Logic, ConfigData, _SmartObject->mConfigDataInstanceList);
+  _SmartObject->mSystemComponent->CreateLogicImplementor(Logic ? Logic->mLogicImplementor : nullptr);
 }

@@ -35,12 +35,27 @@ IMPLEMENT_STRUCT(FGSOGroupEntry, GloamGame) {
   PROPERTY(mGroupName);
 }
 
+IMPLEMENT_STRUCT(FGSOContextualActionEntry, GloamGame) {
+  PROPERTY(mContextualAction);
+  PROPERTY(mActionId);
+  PROPERTY(mGroupName);
+}
+
+IMPLEMENT_STRUCT(FGSOPropertyDeclaration, GloamGame) {
+  PROPERTY(mKind);
+  PROPERTY(mListKey);
+  PROPERTY(mName);
+  PROPERTY(mInitialValue);
+}
+
 IMPLEMENT_CLASS(UGSOComponentSystemDescriptor) {
   PROPERTY(mConfigData, CPF_Edit);
   PROPERTY(mLogicImplementor, CPF_Edit);
   PROPERTY(mInteractionZones, CPF_Edit);
   PROPERTY(mInteractionRecords, CPF_Edit);
   PROPERTY(mGroupEntries, CPF_Edit);
+  PROPERTY(mContextualActions, CPF_Edit);
+  PROPERTY(mPropertyDeclarations, CPF_Edit);
   PROPERTY(mNextConfigDataIndex);
 }
 

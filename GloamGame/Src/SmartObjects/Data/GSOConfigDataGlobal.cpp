@@ -56,6 +56,7 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
   PROPERTY(mInputActionName, CPF_Edit);
   PROPERTY(mTargetingFeedback, CPF_Edit);
   PROPERTY(mInteractionMode, CPF_Edit);
+  PROPERTY(mSupportedObjectTypes, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGSOConfigDataNPC) { PROPERTY_INT(mNPCStateFlags, CPF_Edit); }

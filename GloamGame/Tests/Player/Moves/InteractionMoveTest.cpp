@@ -45,6 +45,10 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     Request->NextName = FName(TEXT("Interact"));  // keeps the entry over the frame's clear
     Request->AddActionEntry(FName(TEXT("Interact")), Target);
     Step();  // the machine stands in its default state
+    // A built object in play (its start of play has passed): the interface refuses requests to
+    // anything less.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
+    SmartObject->bHasBegunPlay = TRUE;
     EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Interact"))));
     Step();
   }

@@ -134,6 +134,8 @@ TEST_F(GSOInteractionSlotTest, TheSmartObjectHandsOutTicketsThroughItsSlot) {
 TEST_F(GSOInteractionSlotTest, TheGhostWatchesUntilTheInteractionEndsThenGoes) {
   AGloamSmartObject* Chest = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 0));
   AGloamSmartObject* Other = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 0));
+  Other->mSmartObjectFlags |= SOF_ConstructionValid;
+  Other->bHasBegunPlay = TRUE;
   AGSOInteractantGhost* Ghost = Level.Spawn<AGSOInteractantGhost>(FVector(0, 0, 0));
   Ghost->BeginWatching(Chest, TScriptInterface<IGloamSmartObjectInterface>(Chest));
   UGloamSOResultListener* Listener = Ghost->mResultListener;

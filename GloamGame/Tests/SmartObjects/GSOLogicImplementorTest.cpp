@@ -1,0 +1,103 @@
+// The logic implementor's neutral answers, its owner and its debug line, and what the
+// behaviour-tree implementor answers by default.
+#include "GSOLogicImplementor.h"
+
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamGameInfo.h"
+#include "GloamHUD.h"
+#include "GloamSmartObjectEvent.h"
+#include "TestLevelBuilder.h"
+#include "UnClassBuilder.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
+
+#include <gtest/gtest.h>
+
+// The base's answers, unchanged.
+class UTestPlainImplementor : public UGSOLogicImplementor {
+  DECLARE_CLASS(UTestPlainImplementor, UGSOLogicImplementor, 0, SOImplementorTests)
+};
+IMPLEMENT_CLASS(UTestPlainImplementor) {}
+
+namespace {
+
+class GSOLogicImplementorTest : public testing::Test {
+protected:
+  GSOLogicImplementorTest() : Level(TEXT("ImplementorMap")) {
+    UObject::StaticRegisterNativePackage(TEXT("SOImplementorTests"), [](FNativePackageContents& P) { P.Class<UTestPlainImplementor>(); });
+    Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Level.GetWorld()->GetWorldInfo()->Game = Game;
+    Game->Init();
+    Implementor = ConstructObject<UTestPlainImplementor>(Game, FName(TEXT("ChestLogic")));
+  }
+
+  FTestLevelBuilder Level;
+  AGloamGameInfo* Game = nullptr;
+  UTestPlainImplementor* Implementor = nullptr;
+};
+
+TEST_F(GSOLogicImplementorTest, TheBaseAcceptsTargetingAndLeavesEveryResultEmpty) {
+  FGloamSmartObjectTargetingEvent Targeting;
+  EXPECT_TRUE(Implementor->ShouldHighlight(&Targeting, FName(TEXT("Lid"))));
+  EXPECT_TRUE(Implementor->CanBeTargeted(&Targeting, FName(TEXT("Lid"))));
+  EXPECT_TRUE(Implementor->AcceptsPendingEvent(&Targeting));
+  EXPECT_FALSE(Implementor->IsBusy());
+
+  FGloamSmartObjectEvent Event;
+  FGloamSmartObjectCancelEvent Cancel;
+  FGSOGroupEntry Entry;
+  FGloamSORequestResult Result;
+  Implementor->ProcessActionEvent(&Event, FName(TEXT("Lid")), Result);
+  Implementor->ProcessEvent(&Event, FName(TEXT("Lid")), 0, Result);
+  Implementor->ProcessCancelEvent(&Cancel, &Entry, Result);
+  Implementor->UpdateCancelledFlows(Result);
+  Implementor->WriteDefaultResult(&Event, Result);
+  EXPECT_EQ(Result.mResultCode, 3);
+  EXPECT_EQ(Result.mStatus, 6);
+  EXPECT_FALSE(Result.IsResultUsable());
+}
+
+TEST_F(GSOLogicImplementorTest, ANullOwnerKeepsTheOwnerAndDestructionClearsIt) {
+  Implementor->Initialize(Game);
+  Implementor->Initialize(nullptr);
+  EXPECT_EQ(Implementor->mOwner, Game);
+  Implementor->BeginDestroy();
+  EXPECT_EQ(Implementor->mOwner, nullptr);
+}
+
+TEST_F(GSOLogicImplementorTest, TheDebugLineNamesTheImplementorWhileIdentifiersAreShown) {
+  auto* Draw = ConstructObject<UGloamDebugDrawComponent>(Game);
+  Implementor->DrawDebug(Draw);
+  EXPECT_EQ(Draw->mDebugStrings.Num(), 0);
+  Game->SmartObjectManager->DebugFlags = 0x1;
+  Implementor->DrawDebug(Draw);
+  Implementor->DrawDebug(Draw);
+  ASSERT_EQ(Draw->mDebugStrings.Num(), 1) << "one keyed line";
+  EXPECT_STREQ(*Draw->mDebugStrings(0).mText, "UnrealID: \"ChestLogic\"");
+  EXPECT_EQ(Draw->mDebugStrings(0).mColor, FColor(0xFF00FF00));
+
+  // The tree implementor draws it too, first.
+  auto* Trees = ConstructObject<UGSOLogicBTImplementor>(Game, FName(TEXT("TreeLogic")));
+  Trees->DrawDebug(Draw);
+  ASSERT_EQ(Draw->mDebugStrings.Num(), 2);
+  EXPECT_STREQ(*Draw->mDebugStrings(1).mText, "UnrealID: \"TreeLogic\"");
+}
+
+TEST_F(GSOLogicImplementorTest, TheTreeImplementorsDefaultIsCodeZeroStatusSeven) {
+  auto* Trees = ConstructObject<UGSOLogicBTImplementor>(Game);
+  Trees->Initialize(Game);
+  FGloamSmartObjectEvent Event;
+  FGloamSORequestResult Result;
+  Trees->WriteDefaultResult(&Event, Result);
+  EXPECT_EQ(Result.mResultCode, 0);
+  EXPECT_EQ(Result.mStatus, 7);
+  // Without trees it is idle and leaves results alone.
+  EXPECT_FALSE(Trees->IsBusy());
+  Result.ResetRequestResult();
+  Trees->ProcessEvent(&Event, FName(), 1, Result);
+  EXPECT_EQ(Result.mStatus, 6);
+}
+
+}  // namespace
