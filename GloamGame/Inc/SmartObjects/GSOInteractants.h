@@ -31,7 +31,7 @@ public:
   // Made on first use and kept for the next watch.
   UGloamSOResultListener* mResultListener = nullptr;
   // The reservation it holds on the smart object, released when it ends.
-  NOT_REFLECTED QWORD mTicket = 0;
+  UGSOInteractionSlotTicket* mTicket = nullptr;
 
   void BeginWatching(AActor* _SmartObject, const TScriptInterface<IGloamSmartObjectInterface>& _Interface);
   // The interaction ended: the slot is given back, the listener leaves and the ghost goes.

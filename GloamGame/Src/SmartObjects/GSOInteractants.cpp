@@ -1,5 +1,6 @@
 #include "GSOInteractants.h"
 
+#include "Data/GSOInteractionSlot.h"
 #include "GloamSmartObject.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
@@ -13,6 +14,7 @@ IMPLEMENT_CLASS(AGSOInteractantBase) {
 
 IMPLEMENT_CLASS(AGSOInteractantGhost) {
   PROPERTY(mResultListener, CPF_Transient);
+  PROPERTY(mTicket, CPF_Transient);
   NATIVE(OnInteractionFailed);
   NATIVE(OnInteractionCompleted);
 }
@@ -33,15 +35,15 @@ void AGSOInteractantGhost::BeginWatching(AActor* _SmartObject, const TScriptInte
     mResultListener->__OnFailure__Delegate.Bind(this, FName(TEXT("OnInteractionFailed")));
     mResultListener->__OnCompletion__Delegate.Bind(this, FName(TEXT("OnInteractionCompleted")));
   }
-  if (mInterface.GetInterface()) mInterface->RegisterResultListener(mResultListener);
+  if (auto* Actor = Cast<AGloamSmartObject>(mSmartObject)) Actor->RegisterResultListener(mResultListener);
 }
 
 void AGSOInteractantGhost::EndWatching(INT /*_Reason*/) {
   if (mInterface.GetInterface()) {
     mInterface->ReleaseInteractionSlot(this, mTicket);
-    mInterface->UnregisterResultListener(mResultListener);
   }
-  mTicket = 0;
+  if (auto* Actor = Cast<AGloamSmartObject>(mSmartObject)) Actor->UnregisterResultListener(mResultListener);
+  mTicket = nullptr;
   mSmartObject = nullptr;
   mInterface = TScriptInterface<IGloamSmartObjectInterface>();
   Destroy();

@@ -275,133 +275,6 @@ FGuid* AGloamSmartObject::GetActorGuid() {
 
 void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
-void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
-  if (&_OutEvents == &GeneratedEvents) return;
-  _OutEvents.Append(GeneratedEvents);
-}
-
-UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
-  return mSystemComponent ? Cast<UGSOConfigDataGlobal>(mSystemComponent->FindConfigData(UGSOConfigDataGlobal::StaticClass(), _Group, FALSE))
-                          : nullptr;
-}
-
-UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Group) {
-  return mSystemComponent ? mSystemComponent->FindConfigData(_Class, _Group, TRUE) : nullptr;
-}
-
-// ----------------------------------------------------------------------------------------------
-// The interaction slot.
-
-UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
-  // The system component's slot is the object's; an object without one keeps its own.
-  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
-  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
-  return mInteractionSlot;
-}
-
-AActor* AGloamSmartObject::GetSlotUser() const {
-  return mInteractionSlot ? Cast<AActor>(mInteractionSlot->GetCurrentInteractant()) : nullptr;
-}
-
-QWORD AGloamSmartObject::GetSlotTicket() const {
-  return mInteractionSlot && mInteractionSlot->mCurrentTicket ? mInteractionSlot->mCurrentTicket->mTicketId : 0;
-}
-
-namespace {
-UGSOInteractionSlotTicket* FindUserTicket(const UGSOInteractionSlot* _Slot, const AActor* _User) {
-  if (!_Slot) return nullptr;
-  for (UGSOInteractionSlotTicket* Ticket : _Slot->mTickets) {
-    if (Ticket && Ticket->mInteractant == _User) return Ticket;
-  }
-  return nullptr;
-}
-}  // namespace
-
-UBOOL AGloamSmartObject::CanReserveInteractionSlot(AActor* _User, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) {
-  if (!_User || IsPendingKill() || bDeleteMe) return FALSE;
-  // One user at a time: a free slot, the user's own reservation, or a shared one it may join.
-  const UGSOInteractionSlot* Slot = mInteractionSlot;
-  return !Slot || Slot->mTickets.Num() == 0 || FindUserTicket(Slot, _User) || Slot->CanAccept(_User);
-}
-
-QWORD AGloamSmartObject::ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) {
-  if (!CanReserveInteractionSlot(_User, _Kind, _Flags, _Side)) return 0;
-  UGSOInteractionSlot* Slot = GetInteractionSlot();
-  if (UGSOInteractionSlotTicket* Held = FindUserTicket(Slot, _User)) return Held->mTicketId;
-  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(Slot);
-  Ticket->mInteractant = _User;
-  Ticket->mReservationMode = GSOTICKET_Exclusive;
-  Ticket->mTicketId = ++mLastTicket;
-  Slot->mTickets.AddItem(Ticket);
-  Slot->ActivateTicket(Ticket);
-  return Ticket->mTicketId;
-}
-
-void AGloamSmartObject::ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) {
-  UGSOInteractionSlotTicket* Ticket = mInteractionSlot ? mInteractionSlot->FindTicket(_Ticket) : nullptr;
-  if (!Ticket || Ticket->mInteractant != _User) return;
-  if (mInteractionSlot->mCurrentTicket == Ticket) {
-    mInteractionSlot->ReleaseCurrent(_User);
-    mbInteractionRunning = FALSE;
-  }
-  mInteractionSlot->mTickets.RemoveItem(Ticket);
-}
-
-FGloamSOInteractionAnswer AGloamSmartObject::RequestInteraction(QWORD _Ticket, UBOOL /*_bOption*/) {
-  FGloamSOInteractionAnswer Answer;
-  Answer.Status = 0;
-  if (_Ticket == 0 || _Ticket != GetSlotTicket() || mbInteractionRunning) {
-    Answer.Outcome = 1;
-    for (INT i = 0; i < mResultListeners.Num(); ++i) mResultListeners(i)->OnInteractionFailed(this, _Ticket);
-    return Answer;
-  }
-  mbInteractionRunning = TRUE;
-  // Its listeners hear of it on the next tick, not inside their own request.
-  mbStartPending = TRUE;
-  return Answer;
-}
-
-FGloamSOInteractionAnswer AGloamSmartObject::RequestInteractionCancellation(QWORD _Ticket, INT /*_Mode*/, INT /*_Kind*/) {
-  FGloamSOInteractionAnswer Answer;
-  if (_Ticket == 0 || _Ticket != GetSlotTicket() || !mbInteractionRunning) return Answer;
-  Answer.Status = 0;
-  CompleteInteraction();
-  return Answer;
-}
-
-void AGloamSmartObject::RequestGlobalInteractionCancellation() { CompleteInteraction(); }
-
-void AGloamSmartObject::CompleteInteraction() {
-  if (!mbInteractionRunning) return;
-  mbInteractionRunning = FALSE;
-  mbCompletePending = TRUE;
-}
-
-void AGloamSmartObject::TickSpecial(FLOAT DeltaSeconds) {
-  Super::TickSpecial(DeltaSeconds);
-  ReportInteractionResults();
-}
-
-void AGloamSmartObject::ReportInteractionResults() {
-  const QWORD Ticket = GetSlotTicket();
-  // A listener may unregister while it is told.
-  const TArray<UGloamSOResultListener*> Listeners = mResultListeners;
-  if (mbStartPending) {
-    mbStartPending = FALSE;
-    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionStarted(this, Ticket);
-  }
-  if (mbCompletePending) {
-    mbCompletePending = FALSE;
-    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionCompleted(this, Ticket);
-  }
-}
-
-void AGloamSmartObject::RegisterResultListener(UGloamSOResultListener* _Listener) {
-  if (_Listener) mResultListeners.AddUniqueItem(_Listener);
-}
-
-void AGloamSmartObject::UnregisterResultListener(UGloamSOResultListener* _Listener) { mResultListeners.RemoveItem(_Listener); }
-
 UBOOL AGloamSmartObject::RunFirstStage() {
   TArray<FGSOValidationMessage> Messages;
   PrepareInstanceData(this, Messages);
@@ -455,7 +328,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
       mSystemComponent->ReportPropertyChange(Handle.Value, this);
     }
   }
-  SetSOSkeletalMeshTickingPolicy(0);
+  SetSOSkeletalMeshTickingPolicy(0, NAME_None);
   if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
   if (Game && Game->SmartObjectManager) Game->SmartObjectManager->RegisterSmartObject(this);
   return TRUE;
@@ -605,9 +478,9 @@ void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages)
   if (!mDefinition) AddValidationMessage(_Messages, 1, TEXT("Missing GloamSmartObjectEditionDefinition!"));
 }
 
-INT AGloamSmartObject::GetVersion() { return mTemplateVersion + mVariationVersion; }
+WORD AGloamSmartObject::GetVersion() { return (WORD)(mTemplateVersion + mVariationVersion); }
 
-INT AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? mDefinition->GetDefinitionVersion() : 0; }
+WORD AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? (WORD)mDefinition->GetDefinitionVersion() : 0; }
 
 FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
 
@@ -714,94 +587,6 @@ void AGloamSmartObject::SynchronizeConfigDataInstances() {
   if (bChanged) MarkPackageDirty();
 }
 
-// ----------------------------------------------------------------------------------------------
-// Groups, properties and ticking.
-
-UBOOL AGloamSmartObject::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) {
-  return mSystemComponent && mSystemComponent->FindProperty(_OutHandle, _PropertyName, _ListKey);
-}
-
-void AGloamSmartObject::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
-  if (mSystemComponent) mSystemComponent->RegisterPropertyListener(_PropertyName, _Listener, _ListKey);
-}
-
-void AGloamSmartObject::UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
-  if (mSystemComponent) mSystemComponent->UnregisterPropertyListener(_PropertyName, _Listener, _ListKey);
-}
-
-UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
-  if (mInteractivityLayers.Num() == 0) return FALSE;
-  if (_Group.IsNone()) {
-    for (BYTE Layers : mInteractivityLayers) {
-      // Each layer by itself: set and interactible.
-      if ((Layers & 0x3) == 0x3 || (Layers & 0xC) == 0xC) return TRUE;
-    }
-    return FALSE;
-  }
-  for (INT i = 0; i < mComponentList.Num(); ++i) {
-    if (!(mComponentList[i].mFlags & SOENTRY_Interactive) || mComponentList[i].mName != _Group) continue;
-    if (!mInteractivityLayers.IsValidIndex(i)) return FALSE;
-    const BYTE Layers = mInteractivityLayers[i];
-    // Layer 1 overrides layer 0; no layer set: not interactible.
-    UBOOL bInteractible = FALSE;
-    for (INT Layer = 0; Layer < 2; ++Layer) {
-      if (Layers & (0x2 << (2 * Layer))) bInteractible = (Layers & (0x1 << (2 * Layer))) != 0;
-    }
-    return bInteractible;
-  }
-  return FALSE;
-}
-
-void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) {
-  if (_Layer < 0 || _Layer > 3) return;
-  const BYTE Field = (BYTE)(((_bSet ? 1 : 0) << 1) | (_bInteractible ? 1 : 0));
-  for (INT i = 0; i < mComponentList.Num() && i < mInteractivityLayers.Num(); ++i) {
-    const FGloamSOComponentEntry& Entry = mComponentList[i];
-    if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
-    BYTE& Layers = mInteractivityLayers[i];
-    Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
-    FGSOPropertyHandle Handle;
-    if (FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) && Handle.Value->GetType() == GSOPROP_Bool &&
-        SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->ReportPropertyChange(Handle.Value, this);
-    }
-    if (!_Group.IsNone()) return;
-  }
-}
-
-UBOOL AGloamSmartObject::IsASlave() {
-  TArray<AActor*> Masters;
-  GetMasterList(Masters);
-  return Masters.Num() > 0;
-}
-
-UBOOL AGloamSmartObject::IsAMaster() {
-  TArray<AActor*> Slaves;
-  GetSlaveList(Slaves);
-  return Slaves.Num() > 0;
-}
-
-void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
-  _OutMasters.Empty();
-  TArray<UGSOConfigDataObjectSlaveInstance*> Links;
-  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
-  for (const UGSOConfigDataObjectSlaveInstance* Link : Links) _OutMasters.Append(Link->mMasterList);
-}
-
-void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
-  _OutSlaves.Empty();
-  TArray<UGSOConfigDataObjectMasterInstance*> Links;
-  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
-  for (const UGSOConfigDataObjectMasterInstance* Link : Links) _OutSlaves.Append(Link->mSlaveList);
-}
-
-UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
-  }
-  return nullptr;
-}
-
 void AGloamSmartObject::TakeOwnConfigDataInstances() {
   // A placement made from another (a level's actor spawned from its content) holds that one's
   // instances: it takes copies of its own, so that their owner is this object.
@@ -851,11 +636,6 @@ UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, U
   return TRUE;
 }
 
-UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
-  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
-  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
-}
-
 void AGloamSmartObject::RegisterPooledParticle(FName _Key, UParticleSystemComponent* _Component) {
   UnregisterPooledParticle(_Key);
   mPooledParticleKeys.AddItem(_Key);
@@ -874,23 +654,8 @@ void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
   mPooledParticles.Remove(Index);
 }
 
-void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }
-
-void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(INT _Policy) {
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) Skeletal->bTickComponent = _Policy != 0;
-  }
-}
-
 // ----------------------------------------------------------------------------------------------
 // Start of play and state records.
-
-void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
-  // Only a start of play still to come tells its listeners.
-  if (mInitStage == SOSTAGE_NotStarted && _Listener.GetObject()) mInitListeners.AddUniqueItem(_Listener);
-}
-
-void AGloamSmartObject::UnregisterInitListener(const FScriptInterface& _Listener) { mInitListeners.RemoveItem(_Listener); }
 
 void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) {
   // Its own start of play only: another smart object's says nothing of this one's state.

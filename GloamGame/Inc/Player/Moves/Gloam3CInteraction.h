@@ -6,6 +6,8 @@
 // it, and returns to the default state once the smart object reports its end.
 #pragma once
 
+class UGSOInteractionSlotTicket;
+
 #include "3C/Gloam3CController.h"
 #include "3C/GloamMoveState.h"
 #include "Pawn/Gloam3CEvent.h"
@@ -93,7 +95,7 @@ public:
   FGloam3CActionData Current;
   FGloam3CActionData Pending;
   FName PendingName;
-  QWORD Ticket = 0;
+  UGSOInteractionSlotTicket* Ticket = nullptr;
   UGloam3CInteractionListener* ResultListener = nullptr;
   UGloamPlayerInteraction* PlayerInteraction = nullptr;
   INT PlayerInteractionWords[2] = {0, 0};
