@@ -480,10 +480,10 @@ void UGloamSmartObjectSystemComponent::NotifyResultListeners(const FGloamSmartOb
                                                              const FGloamSORequestResult& _Result) {
   if (_Result.mResultCode >= 3 || mResultListeners.Num() == 0) return;
   // A listener may register or unregister listeners while it is told.
-  const TArray<UObject*> Listeners = mResultListeners;
+  const TArray<UGloamSmartObjectResultListener*> Listeners = mResultListeners;
   AActor* Owner = GetOwnerActor();
   for (INT i = Listeners.Num() - 1; i >= 0; --i) {
-    auto* Listener = Cast<UGloamSmartObjectResultListener>(Listeners[i]);
+    UGloamSmartObjectResultListener* Listener = Listeners[i];
     if (Listener && !Listener->IsPendingKill()) Listener->NotifyResult(Owner, _Event, _Result);
   }
 }

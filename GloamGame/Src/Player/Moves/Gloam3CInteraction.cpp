@@ -56,7 +56,7 @@ void SetHeroAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bV
 }
 
 // Status 0 of a usable result: the smart object took the request.
-UBOOL IsAccepted(const FGloamSORequestResult& _Result) { return !_Result.IsEmpty() && _Result.mStatus == 0; }
+UBOOL IsAccepted(const FGloamSORequestResult& _Result) { return _Result.IsResultUsable() && _Result.mStatus == 0; }
 
 void RegisterResultListener(IGloamSmartObjectInterface* _SmartObject, UGloamSOResultListener* _Listener) {
   if (auto* Actor = _SmartObject ? Cast<AGloamSmartObject>(_SmartObject->GetImplementor()) : nullptr) {
