@@ -12,6 +12,9 @@ class UGSOInteractionSlotTicket;
 struct FGloamLevelScriptTicket {
   UGSOInteractionSlotTicket* mTicket = nullptr;
   IGloamSmartObjectInterface* mSmartObject = nullptr;
+  // What implements mSmartObject: kept from the collector while listed, and asked whether it is
+  // still in play before it is called.
+  UObject* mObject = nullptr;
 };
 
 class UGloamLevelScriptTicketRegistry : public UObject, public IGloamSmartObjectInteractant {
@@ -25,8 +28,8 @@ public:
   UBOOL IsInteracting() override { return mEntries.Num() > 0; }
   AGloamSmartObject* GetInteractingSmartObject() const override { return nullptr; }
 
-  void Add(UGSOInteractionSlotTicket* _Ticket, IGloamSmartObjectInterface* _SmartObject);
-  // The smart object the ticket was taken on; null when it is not registered.
+  void Add(UGSOInteractionSlotTicket* _Ticket, IGloamSmartObjectInterface* _SmartObject, UObject* _Object);
+  // The smart object the ticket was taken on; null when it is not registered or has gone.
   IGloamSmartObjectInterface* FindSmartObject(const UGSOInteractionSlotTicket* _Ticket) const;
   // A ticket of that action id is registered on the object.
   UBOOL HoldsAction(const IGloamSmartObjectInterface* _SmartObject, FName _ActionId) const;

@@ -79,7 +79,7 @@ UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSma
     ActivateOutputLink(1);
     return FALSE;
   }
-  Registry->Add(Ticket, &*_Target);
+  Registry->Add(Ticket, &*_Target, _Target.GetObject());
   mTickets.AddItem(Ticket);
   if (!mResultListener) {
     mResultListener = ConstructObject<UGloamSmartObjectResultListener>(this);
