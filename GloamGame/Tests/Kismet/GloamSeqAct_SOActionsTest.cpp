@@ -2,6 +2,7 @@
 // states and interactions (one running request per action id and object, through the game's
 // registry), set interactivity and puzzle properties, move combination-lock slots and pick up.
 #include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GloamSmartObjectDataSystem.h"
@@ -417,6 +418,42 @@ TEST_F(GloamSeqActSOActionsTest, APickUpHandsTheTargetsToTheInteractant) {
   ASSERT_EQ(Picker->PickedUp.Num(), 2);
   EXPECT_EQ(Picker->PickedUp(0), Target);
   EXPECT_EQ(Picker->PickedUp(1), Other);
+}
+
+TEST_F(GloamSeqActSOActionsTest, TheEditorOffersTheTargetsGroupsStatesAndLevelScriptActions) {
+  auto* Definition = ConstructObject<UGloamSmartObjectTemplateDefinition>(Level.GetPackage());
+  Definition->mLogicDescriptor = ConstructObject<UGSOComponentSystemDescriptor>(Definition);
+  auto* Global = ConstructObject<UGSOConfigDataGlobal>(Definition->mLogicDescriptor);
+  Global->mGroupName = FName(TEXT("Lid"));
+  Global->mStateNameList.AddItem(FName(TEXT("Shut")));
+  Global->mStateNameList.AddItem(FName(TEXT("Opened")));
+  for (const BYTE Interactant : {BYTE(0), BYTE(2)}) {
+    auto* Action = ConstructObject<UGSOConfigSubDataAction>(Global);
+    Action->mNameId = FName(Interactant == 2 ? TEXT("Open") : TEXT("PickLock"));
+    FGSOInteraction& Interaction = Action->mInteractions(Action->mInteractions.Add());
+    Interaction.mInteractantType = Interactant;
+    Interaction.mInteractionMethod = 2;
+    Global->mActionList.AddItem(Action);
+  }
+  Definition->mLogicDescriptor->mConfigData.AddItem(Global);
+  Target->mDefinition = Definition;
+  auto Choices = [](UObject* _Action, const TCHAR* _Property) {
+    TArray<FString> Offered;
+    _Action->GetPropertyValueChoices(_Action->GetClass()->FindPropertyByName(FName(_Property)), Offered);
+    std::vector<std::string> Out;
+    for (const FString& Choice : Offered) Out.push_back(std::string(*Choice));
+    return Out;
+  };
+
+  auto* State = MakeAction<UGloamSeqAct_SORequestState>(FName(TEXT("Lid")), {Target});
+  EXPECT_EQ(Choices(State, TEXT("mGroupName")), (std::vector<std::string>{"Default", "Lid"}));
+  EXPECT_EQ(Choices(State, TEXT("mStateName")), (std::vector<std::string>{"None", "Shut", "Opened"}));
+  auto* Request = MakeAction<UGloamSeqAct_SORequestAction>(FName(TEXT("Lid")), {Target});
+  EXPECT_EQ(Choices(Request, TEXT("mActionId")), (std::vector<std::string>{"None", "Open"})) << "only what a level script may run";
+
+  // Targets of different classes share no definition to offer.
+  auto* Mixed = MakeAction<UGloamSeqAct_SORequestState>(FName(TEXT("Lid")), {Target, Level.Spawn<AGloamSmartObject>(FVector(0, 0, 0))});
+  EXPECT_EQ(Choices(Mixed, TEXT("mGroupName")), std::vector<std::string>{"None"});
 }
 
 }  // namespace
