@@ -470,8 +470,6 @@ void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messag
 
 void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
 
-UBOOL AGloamSmartObject::ShouldBeSaved() { return FALSE; }
-
 void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages) {
   auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition);
   if (Variation && !Variation->mDefinitionTemplate) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectVariationDefinition: mDefinitionTemplate is None"));
