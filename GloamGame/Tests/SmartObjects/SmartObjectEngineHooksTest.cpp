@@ -183,7 +183,7 @@ TEST_F(SmartObjectEngineHooksTest, AnInvalidObjectIsReadyAtOnceWithTickingOff) {
   AGloamSmartObject* Broken = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
   EXPECT_TRUE(Broken->IsReadyForInitialization());
   EXPECT_EQ(Broken->mInitStage, SOSTAGE_NotStarted);
-  auto* Ticks = Cast<UGloamSmartObjectTickManager>(GetSmartObjectTickManager(Level.GetWorld()));
+  auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
   EXPECT_FALSE(Ticks && Ticks->mTickingActors.ContainsItem(Broken)) << "an invalid object is never made tickable";
   EXPECT_FALSE(Broken->IsConstructionValid());
   EXPECT_EQ(Broken->mComponentList.Num(), 0);
