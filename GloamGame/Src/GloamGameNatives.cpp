@@ -178,6 +178,7 @@
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIEventOverride.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -757,6 +758,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();
     P.Class<UGloamAIEventStimulus>();
+    P.Class<UGloamAIEventOverride>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();

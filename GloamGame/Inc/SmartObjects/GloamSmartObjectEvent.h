@@ -180,6 +180,7 @@ struct FGloamSmartObjectHitEvent : FGloamSmartObjectEvent {
 
   FGloamSmartObjectHitEvent() = default;
   FGloamSmartObjectHitEvent(const FGloamSmartObjectHitEvent& _Other);
+  FGloamSmartObjectHitEvent& operator=(const FGloamSmartObjectHitEvent&) = default;
   UBOOL IsEqual(const FGloamSmartObjectEvent& _Other) const override;
   INT GetEventKind() const override { return SOEVENTKIND_Hit; }
   void GetTypeName(FString& _Out) const override;
@@ -194,6 +195,7 @@ struct FGloamSmartObjectPhysicReactionEvent : FGloamSmartObjectEvent {
 
   FGloamSmartObjectPhysicReactionEvent() = default;
   FGloamSmartObjectPhysicReactionEvent(const FGloamSmartObjectPhysicReactionEvent& _Other);
+  FGloamSmartObjectPhysicReactionEvent& operator=(const FGloamSmartObjectPhysicReactionEvent&) = default;
   UBOOL IsEqual(const FGloamSmartObjectEvent& _Other) const override;
   INT GetEventKind() const override { return SOEVENTKIND_PhysicReaction; }
   void GetTypeName(FString& _Out) const override;
@@ -300,6 +302,7 @@ struct FGloamSmartObjectDialogueSubActionEvent : FGloamSmartObjectSubActionEvent
   FGloamSmartObjectDialogueSubActionEvent() = default;
   // Participants are copied into an array of its own.
   FGloamSmartObjectDialogueSubActionEvent(const FGloamSmartObjectDialogueSubActionEvent& _Other);
+  FGloamSmartObjectDialogueSubActionEvent& operator=(const FGloamSmartObjectDialogueSubActionEvent&) = default;
   UBOOL IsEqual(const FGloamSmartObjectEvent& _Other) const override;
   INT GetEventKind() const override { return SOEVENTKIND_Dialogue; }
   void GetTypeName(FString& _Out) const override;
@@ -313,6 +316,7 @@ struct FGloamSmartObjectFillInSubActionEvent : FGloamSmartObjectSubActionEvent {
 
   FGloamSmartObjectFillInSubActionEvent() = default;
   FGloamSmartObjectFillInSubActionEvent(const FGloamSmartObjectFillInSubActionEvent& _Other);
+  FGloamSmartObjectFillInSubActionEvent& operator=(const FGloamSmartObjectFillInSubActionEvent&) = default;
   INT GetEventKind() const override { return SOEVENTKIND_FillIn; }
   void GetTypeName(FString& _Out) const override;
 };

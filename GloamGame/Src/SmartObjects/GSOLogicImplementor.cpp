@@ -30,11 +30,11 @@ void UGSOLogicImplementor::BeginDestroy() {
 
 namespace {
 // Bit 0 of the smart-object manager's debug flags: the debug display names the objects.
-constexpr DWORD GSODEBUG_Identifiers = 0x1;
+constexpr DWORD GSODEBUG_ImplementorIdentifiers = 0x1;
 }  // namespace
 
 void UGSOLogicImplementor::DrawDebug(UGloamDebugDrawComponent* _DrawComponent) {
-  if (!_DrawComponent || !IsSmartObjectDebugFlagSet(GSODEBUG_Identifiers)) return;
+  if (!_DrawComponent || !IsSmartObjectDebugFlagSet(GSODEBUG_ImplementorIdentifiers)) return;
   _DrawComponent->AddDebugString(DebugStringKey(this), FString::Printf(TEXT("UnrealID: \"%s\""), *GetName()),
                                  FColor(0xFF00FF00), FVector2D(0, 0), 0.f, FVector(0, 0, 0));
 }
@@ -150,7 +150,7 @@ void UGSOLogicBTImplementor::Stop() {
 }
 
 namespace {
-FName RoutedGroup(FName _GroupName, const FGloamSmartObjectEvent* _Event) {
+FName SOImplementorRoutedGroup(FName _GroupName, const FGloamSmartObjectEvent* _Event) {
   return !_GroupName.IsNone() || !_Event ? _GroupName : _Event->mGroupName;
 }
 }  // namespace
@@ -167,13 +167,13 @@ UBOOL UGSOLogicBTImplementor::IsBusy() const {
 }
 
 void UGSOLogicBTImplementor::ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) {
-  ForEachRoutedInstance(mInstances, RoutedGroup(_GroupName, _Event),
+  ForEachRoutedInstance(mInstances, SOImplementorRoutedGroup(_GroupName, _Event),
                         [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleRequest(_Event, _Result); });
 }
 
 void UGSOLogicBTImplementor::ProcessCancelEvent(FGloamSmartObjectCancelEvent* _Event, const FGSOGroupEntry* _GroupEntry,
                                                 FGloamSORequestResult& _Result) {
-  const FName Group = RoutedGroup(_GroupEntry ? _GroupEntry->mGroupName : FName(), _Event);
+  const FName Group = SOImplementorRoutedGroup(_GroupEntry ? _GroupEntry->mGroupName : FName(), _Event);
   ForEachRoutedInstance(mInstances, Group, [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleEvent(_Event, _Result); });
 }
 
@@ -183,6 +183,6 @@ void UGSOLogicBTImplementor::WriteDefaultResult(const FGloamSmartObjectEvent* /*
 
 void UGSOLogicBTImplementor::ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE /*_Mode*/,
                                           FGloamSORequestResult& _Result) {
-  ForEachRoutedInstance(mInstances, RoutedGroup(_GroupName, _Event),
+  ForEachRoutedInstance(mInstances, SOImplementorRoutedGroup(_GroupName, _Event),
                         [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleEvent(_Event, _Result); });
 }

@@ -49,16 +49,14 @@ UBOOL FGloamSORequestResult::ResultMatchesMode(INT _Mode) const {
 namespace {
 
 // The value's name in the script enum of that name; "None" past its values or without the enum.
-FString EnumValueName(const TCHAR* _EnumName, INT _Value) {
+FString SOEventEnumValueName(const TCHAR* _EnumName, INT _Value) {
   const UEnum* Enum = FindObject<UEnum>(ANY_PACKAGE, _EnumName, TRUE);
   if (!Enum || _Value < 0 || _Value >= Enum->NumEnums()) return TEXT("None");
   return Enum->GetEnum(_Value).ToString();
 }
 
-FString ObjectName(const UObject* _Object) { return _Object ? _Object->GetName() : FString(TEXT("None")); }
-
-FString HitDescriptionString(const FGloamHitDescription& _Hit) {
-  return FString::Printf(TEXT("HitDescription: {Source:%s, Weapon Id: %s, Damage: %f, Hits:%s}"), *ObjectName(_Hit.mSource),
+FString SOEventHitDescriptionString(const FGloamHitDescription& _Hit) {
+  return FString::Printf(TEXT("HitDescription: {Source:%s, Weapon Id: %s, Damage: %f, Hits:%s}"), *GetNameSafe(_Hit.mSource),
                          *_Hit.mWeaponId.ToString(), (double)_Hit.GetDamage(), *HitTypesToString(_Hit.GetHitTypes()));
 }
 
@@ -99,8 +97,8 @@ UBOOL FGloamSmartObjectEvent::IsEqual(const FGloamSmartObjectEvent& _Other) cons
 void FGloamSmartObjectEvent::GetTypeName(FString& _Out) const { _Out = TEXT("GloamSmartObjectEvent"); }
 
 FString FGloamSmartObjectEvent::BaseString() const {
-  const FString Type = EnumValueName(bIsEventType ? TEXT("SOEventType") : TEXT("SOActionEventType"), mType);
-  return FString::Printf(TEXT("Type: %s, Source: %s, ActionId: %s, mGroupName: %s"), *Type, *ObjectName(mSource),
+  const FString Type = SOEventEnumValueName(bIsEventType ? TEXT("SOEventType") : TEXT("SOActionEventType"), mType);
+  return FString::Printf(TEXT("Type: %s, Source: %s, ActionId: %s, mGroupName: %s"), *Type, *GetNameSafe(mSource),
                          *mActionId.ToString(), *mGroupName.ToString());
 }
 
@@ -136,7 +134,7 @@ UBOOL FGloamSmartObjectHitEvent::IsEqual(const FGloamSmartObjectEvent& _Other) c
 void FGloamSmartObjectHitEvent::GetTypeName(FString& _Out) const { _Out = TEXT("GloamSmartObjectHitEvent"); }
 
 void FGloamSmartObjectHitEvent::ToString(FString& _Out) const {
-  _Out = FString::Printf(TEXT("%s, %s, Hit Forwarded: %d"), *BaseString(), *HitDescriptionString(mHitDescription),
+  _Out = FString::Printf(TEXT("%s, %s, Hit Forwarded: %d"), *BaseString(), *SOEventHitDescriptionString(mHitDescription),
                          bForwardedFromInteractant ? 1 : 0);
 }
 
@@ -161,8 +159,8 @@ void FGloamSmartObjectPhysicReactionEvent::GetTypeName(FString& _Out) const {
 }
 
 void FGloamSmartObjectPhysicReactionEvent::ToString(FString& _Out) const {
-  _Out = FString::Printf(TEXT("%s, %s, Physic Reaction: %s"), *BaseString(), *HitDescriptionString(mHitDescription),
-                         *EnumValueName(TEXT("SOPhysicReaction"), mPhysicReaction));
+  _Out = FString::Printf(TEXT("%s, %s, Physic Reaction: %s"), *BaseString(), *SOEventHitDescriptionString(mHitDescription),
+                         *SOEventEnumValueName(TEXT("SOPhysicReaction"), mPhysicReaction));
 }
 
 void FGloamSmartObjectPhysicReactionEvent::AddReferencedObjects(TArray<UObject*>& _Out) const {
@@ -201,7 +199,7 @@ UBOOL FGloamSmartObjectCancelEvent::IsEqual(const FGloamSmartObjectEvent& _Other
 void FGloamSmartObjectCancelEvent::GetTypeName(FString& _Out) const { _Out = TEXT("FGloamSmartObjectCancelEvent"); }
 
 void FGloamSmartObjectCancelEvent::ToString(FString& _Out) const {
-  _Out = FString::Printf(TEXT("%s, Cancel Type: %s"), *BaseString(), *EnumValueName(TEXT("SOCancellationType"), mCancelType));
+  _Out = FString::Printf(TEXT("%s, Cancel Type: %s"), *BaseString(), *SOEventEnumValueName(TEXT("SOCancellationType"), mCancelType));
 }
 
 UBOOL FGloamSmartObjectActionRequestEvent::IsEqual(const FGloamSmartObjectEvent& _Other) const {
@@ -258,7 +256,7 @@ void FGloamSmartObjectAISleepDisturbSubActionEvent::GetTypeName(FString& _Out) c
 }
 
 namespace {
-template <class TEvent> void CopyParticipants(TEvent& _To, const TEvent& _From) {
+template <class TEvent> void CopySOEventParticipants(TEvent& _To, const TEvent& _From) {
   _To.mParticipants.Empty(_From.mParticipants.Num());
   for (UObject* Participant : _From.mParticipants) _To.mParticipants.AddItem(Participant);
   _To.mDialogueData = _From.mDialogueData;
@@ -269,7 +267,7 @@ template <class TEvent> void CopyParticipants(TEvent& _To, const TEvent& _From) 
 FGloamSmartObjectDialogueSubActionEvent::FGloamSmartObjectDialogueSubActionEvent(
     const FGloamSmartObjectDialogueSubActionEvent& _Other)
     : FGloamSmartObjectSubActionEvent(_Other) {
-  CopyParticipants(*this, _Other);
+  CopySOEventParticipants(*this, _Other);
 }
 
 UBOOL FGloamSmartObjectDialogueSubActionEvent::IsEqual(const FGloamSmartObjectEvent& _Other) const {
@@ -288,7 +286,7 @@ void FGloamSmartObjectDialogueSubActionEvent::GetTypeName(FString& _Out) const {
 
 FGloamSmartObjectFillInSubActionEvent::FGloamSmartObjectFillInSubActionEvent(const FGloamSmartObjectFillInSubActionEvent& _Other)
     : FGloamSmartObjectSubActionEvent(_Other) {
-  CopyParticipants(*this, _Other);
+  CopySOEventParticipants(*this, _Other);
 }
 
 void FGloamSmartObjectFillInSubActionEvent::GetTypeName(FString& _Out) const {
