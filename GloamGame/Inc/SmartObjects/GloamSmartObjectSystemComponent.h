@@ -250,13 +250,12 @@ public:
   void OnInteractantHitReceived(const FGloamHitRecord& _HitDescription, FName _GroupName, FName _AlternateGroupName,
                                 FGloamSORequestResult& _Result, UBOOL _bForwarded);
   // The queue index of the accepted copy; INDEX_NONE when nothing was queued.
-  INT RequestState(UObject* _Source, FName _State, FName _GroupName, BYTE _ExecutionMode,
+  INT RequestState(UObject* _Source, INT _State, FName _GroupName, BYTE _ExecutionMode,
                    FGloamSORequestResult& _Result);
   UBOOL CanExecuteSubActionEvent(FGloamSmartObjectEvent& _Event, FName _GroupName);
-  UBOOL RequestGlobalInteractionCancellation(BYTE _CancelType, BYTE _ExecutionMode,
-                                             const TArray<FGloamSOComponentEntry>& _GroupEntries,
+  UBOOL RequestGlobalInteractionCancellation(BYTE _CancelType, BYTE _ExecutionMode, const TArray<FGSOGroupEntry>& _GroupEntries,
                                              FGloamSORequestResult& _Result);
-  void StartGroups(const TArray<BYTE>* _Data, const TArray<FGloamSOComponentEntry>& _GroupEntries);
+  void StartGroups(const TArray<BYTE>* _Data, const TArray<FGSOGroupEntry>& _GroupEntries);
   UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
                                   FName _GroupName);
   UGSOInteractionSlotTicket* ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
@@ -271,6 +270,8 @@ public:
   void ProcessPendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   // Deletes every queued record.
   void ClearPendingEvents();
+  // What the queued records reference, kept alive while they wait.
+  void AddPendingReferencedObjects(TArray<UObject*>& _Out) const;
   ~UGloamSmartObjectSystemComponent() override;
 
   // Pawns that stay close to a pawn, and for how long.
@@ -287,6 +288,11 @@ public:
   };
 
 private:
+  // The queues taken whole for one pass, and the records that pass runs, kept for their storage.
+  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkEvents;
+  NOT_REFLECTED TArray<FGloamSmartObjectActionRequestEvent*> mWorkRequests;
+  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkList;
+
   void ConsolidatePendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   void ProcessActionRequestEvent(FGloamSmartObjectActionRequestEvent& _Event, FGloamSORequestResult& _Result);
   void HandleHitEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);

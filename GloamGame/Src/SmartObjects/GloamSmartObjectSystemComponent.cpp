@@ -690,7 +690,7 @@ void UGloamSmartObjectSystemComponent::SetObjectAnimState(FName _GroupName, FNam
   FGSOPropertyList* List = FindPropertyList(_GroupName);
   SetNotifiedName(*this, List, FName(NAME_mObjectAnimStateId), _StateId);
   SetNotifiedFlag(*this, List, FName(NAME_mObjectForceLastAnimFrame), _bForceLastFrame);
-  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1);
+  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1, _GroupName);
   if (!_bForceLastFrame) return;
   FGSOPropertyHandle Handle;
   if (FindProperty(Handle, FName(NAME_mObjectAnimStateId), _GroupName)) ApplyPropertyToMeshes(Handle, _GroupName);
@@ -701,7 +701,7 @@ void UGloamSmartObjectSystemComponent::SetInteractantAnimState(FName _StateId, U
   FGSOPropertyList* List = mInteractionSlot ? mInteractionSlot->mSlotProperties : nullptr;
   SetNotifiedName(*this, List, FName(NAME_mInteractantAnimStateId), _StateId);
   SetNotifiedFlag(*this, List, FName(NAME_mInteractantForceLastAnimFrame), _bForceLastFrame);
-  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1);
+  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOSkeletalMeshTickingPolicy(1, NAME_None);
   if (!_bForceLastFrame) return;
   const FName Group = mInteractionSlot && mInteractionSlot->mCurrentTicket ? mInteractionSlot->mCurrentTicket->mGroupName : FName();
   ApplyPropertyToMeshes(FindDefinitionProperty(FName(NAME_mInteractantAnimStateId)), Group);

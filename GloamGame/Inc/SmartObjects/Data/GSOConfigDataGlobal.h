@@ -32,6 +32,8 @@ public:
   FName mReachPointLeftHandSocketName;
   FName mReachPointRightHandSocketName;
   TArray<FGSOInteraction> mInteractions;
+  // The interaction zone of each interactant kind (by index), by its name.
+  TArray<FName> mInteractionZoneKeys;
   NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
@@ -132,6 +134,9 @@ public:
   FName mSecureStateName;
   TArray<FName> mNPCDefinitionTypeList;
   TArray<BYTE> mNPCAnimationFamilies;
+  // An NPC of that kind (its animation family) may use the object: any kind while no family is
+  // listed.
+  UBOOL AcceptsNPCKind(BYTE _Kind) const { return mNPCAnimationFamilies.Num() == 0 || mNPCAnimationFamilies.ContainsItem(_Kind); }
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   // Below licensee version 120: every family, and the type list from the template's NPC entry.
   void Serialize(FArchive& Ar) override;

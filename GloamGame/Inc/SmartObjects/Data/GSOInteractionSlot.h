@@ -34,6 +34,7 @@ public:
   FRotator mRotation;
   // The number the smart-object interface hands the interactant for it.
   QWORD mTicketId = 0;
+  BYTE mInteractionMethod = 0;
   // GSOTICKETUSE_...
   DWORD mUseFlags = 0;
 };
@@ -89,4 +90,17 @@ public:
   void SetTicketGroupName(UGSOInteractionSlotTicket* _Ticket, FName _Name) const;
   // The live ticket of that number; null when none.
   UGSOInteractionSlotTicket* FindTicket(QWORD _TicketId) const;
+
+  // An interaction runs on the current ticket.
+  UBOOL IsTicketInProgress() const { return IsOccupied(); }
+  // A new reservation; null while a current ticket holds the slot, unless that one is shared
+  // (kind 2) and the new one exclusive (kind 1).
+  UGSOInteractionSlotTicket* CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind, FName _ActionId,
+                                          FName _GroupName);
+  // The interaction of the ticket starts, and the one of that interactant ends.
+  void StartTicket(UGSOInteractionSlotTicket* _Ticket) { ActivateTicket(_Ticket); }
+  void EndTicket(UObject* _Interactant) { ReleaseCurrent(_Interactant); }
+
+private:
+  NOT_REFLECTED QWORD mLastTicketId = 0;
 };

@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(UGSOInteractionSlotTicket) {
   PROPERTY(mZone);
   PROPERTY(mLocation);
   PROPERTY(mRotation);
+  PROPERTY(mInteractionMethod);
   PROPERTY_INT(mUseFlags, CPF_Transient);
 }
 
@@ -120,6 +121,23 @@ UGSOInteractionSlotTicket* UGSOInteractionSlot::FindTicket(QWORD _TicketId) cons
     if (Ticket && Ticket->mTicketId == _TicketId) return Ticket;
   }
   return nullptr;
+}
+
+UGSOInteractionSlotTicket* UGSOInteractionSlot::CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind,
+                                                             FName _ActionId, FName _GroupName) {
+  if (mCurrentTicket && !(mCurrentTicket->mReservationMode == GSOTICKET_Shared && _SlotKind == GSOTICKET_Exclusive)) {
+    return nullptr;
+  }
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(this);
+  Ticket->mInteractant = _Interactant;
+  Ticket->mInteractionMethod = _InteractionMethod;
+  Ticket->mReservationMode = _SlotKind;
+  Ticket->mActionId = _ActionId;
+  Ticket->mGroupName = _GroupName;
+  Ticket->mUseFlags |= GSOTICKETUSE_Initialized;
+  Ticket->mTicketId = ++mLastTicketId;
+  mTickets.AddItem(Ticket);
+  return Ticket;
 }
 
 void UGSOInteractionSlot::ReleaseTicket(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket) {

@@ -1,6 +1,7 @@
 // The hero's body interaction with a smart object: the slot reserved and the interaction asked
 // for on entry, the end reported by the smart object taking the hero back to walking, a refused
 // slot, the mode's input rows with their cancellations, and the checkpoint record.
+#include "Data/GSOInteractionSlot.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "Checkpoint/GloamRecordArchives.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -44,6 +45,10 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     Request->NextName = FName(TEXT("Interact"));  // keeps the entry over the frame's clear
     Request->AddActionEntry(FName(TEXT("Interact")), Target);
     Step();  // the machine stands in its default state
+    // A built object in play (its start of play has passed): the interface refuses requests to
+    // anything less.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
+    SmartObject->bHasBegunPlay = TRUE;
     EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Interact"))));
     Step();
   }
@@ -71,8 +76,8 @@ class InteractionMoveTest : public FHeroScenarioFixture {
 TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturnsToWalking) {
   StartInteraction();
   ASSERT_TRUE(InInteraction());
-  EXPECT_NE(Request->Ticket, 0u);
-  EXPECT_EQ(SmartObject->GetSlotTicket(), Request->Ticket);
+  ASSERT_TRUE(Request->Ticket);
+  EXPECT_EQ(SmartObject->GetSlotTicket(), Request->Ticket->mTicketId);
   EXPECT_EQ(SmartObject->GetSlotUser(), Hero);
   EXPECT_TRUE(SmartObject->mbInteractionRunning);
   EXPECT_EQ(Request->Mode, 1);

@@ -134,6 +134,8 @@ TEST_F(GSOInteractionSlotTest, TheSmartObjectHandsOutTicketsThroughItsSlot) {
 TEST_F(GSOInteractionSlotTest, TheGhostWatchesUntilTheInteractionEndsThenGoes) {
   AGloamSmartObject* Chest = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 0));
   AGloamSmartObject* Other = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 0));
+  Other->mSmartObjectFlags |= SOF_ConstructionValid;
+  Other->bHasBegunPlay = TRUE;
   AGSOInteractantGhost* Ghost = Level.Spawn<AGSOInteractantGhost>(FVector(0, 0, 0));
   Ghost->BeginWatching(Chest, TScriptInterface<IGloamSmartObjectInterface>(Chest));
   UGloamSOResultListener* Listener = Ghost->mResultListener;
@@ -145,9 +147,10 @@ TEST_F(GSOInteractionSlotTest, TheGhostWatchesUntilTheInteractionEndsThenGoes) {
   EXPECT_TRUE(Other->mResultListeners.ContainsItem(Listener));
   EXPECT_EQ(Ghost->GetInteractingSmartObject(), Other);
 
-  Ghost->mTicket = Other->ReserveInteractionSlot(Ghost, 0, 0, FName());
-  ASSERT_NE(Ghost->mTicket, 0u);
-  ASSERT_TRUE(Other->RequestInteraction(Ghost->mTicket, FALSE).IsAccepted());
+  const QWORD Id = Other->ReserveInteractionSlot(Ghost, 0, 0, FName());
+  Ghost->mTicket = Other->GetInteractionSlot()->FindTicket(Id);
+  ASSERT_TRUE(Ghost->mTicket);
+  ASSERT_TRUE(Other->RequestInteraction(Id, FALSE).IsAccepted());
   Other->CompleteInteraction();
   Other->ReportInteractionResults();
   EXPECT_TRUE(Ghost->IsPendingKillActor()) << "the end of the interaction ends the ghost";
