@@ -19,6 +19,7 @@
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
+#include "AnimNotifyEvents.h"
 #include "Data/SmartObjectDataTestSupport.h"
 
 #include <gtest/gtest.h>
