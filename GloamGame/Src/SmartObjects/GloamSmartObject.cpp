@@ -279,6 +279,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
+    // The policy answers valid objects only: an inert one stops its own ticking.
+    SetTickIsDisabled(TRUE);
     return FALSE;
   }
   TakeOwnConfigDataInstances();
