@@ -306,6 +306,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     mDefinition = Instance;
   }
   BindSystemConfigData(this);
+  SetTargetingGroup(NAME_None);
+  ForceUpdateComponents(FALSE);
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);
