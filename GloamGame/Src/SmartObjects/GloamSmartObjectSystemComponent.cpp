@@ -946,4 +946,5 @@ void UGloamSmartObjectSystemComponent::StopLogic() {
 
 void UGloamSmartObjectSystemComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+  AddPendingReferencedObjects(ObjectArray);
 }
