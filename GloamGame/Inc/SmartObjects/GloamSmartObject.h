@@ -123,6 +123,8 @@ enum : BYTE {
 
 // The object type under which the AI keeps a registry of smart objects.
 inline constexpr BYTE SOTYPE_AIRegistered = 18;
+// Objects an NPC reaches only while its access flag is set.
+inline constexpr BYTE SOTYPE_NPCRestricted = 11;
 
 class USkeletalMesh;
 
@@ -181,15 +183,63 @@ public:
   void PreBeginPlay() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
-  // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
-  // call to the system component; gated out they answer their neutral value.
+  // -- Construction and validity ----------------------------------------------------------------
+  // The versions it was built from (variation part plus template part), and the same sum over
+  // its definitions now; a larger second means it is out of date.
   WORD GetVersion() override;
   WORD GetDefinitionVersion() override;
   UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
+  // Empty without a definition.
   FString GetDefinitionPathName() override;
+  // Validates, brings the per-instance descriptors up to a newer definition, builds (always with
+  // _bForce, else only when out of date) and validates again. A cooked object keeps what it is.
   void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) override;
   void Instantiate(UBOOL _bForce) override;
+  // The placement and definition checks, then SetValidity; nothing for a cooked object in
+  // seek-free play.
+  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
+  void UpdateValidity() override;
+  // Valid unless forced invalid or a message blocks; an object left invalid in cooked play drops
+  // its components.
+  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
+  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
+  // Every configuration-data instance builds, then SetValidity.
+  void Build(TArray<FGSOValidationMessage>& _Messages) override;
+  // Its definition supports persistency.
+  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
+  virtual UBOOL ShouldBeSaved();
+  // Appends the placement messages; kinds add theirs.
+  virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
+  // The first interaction an NPC may use must place the NPC on the floor.
+  void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
+  // The old text forms, until every caller takes the records.
+  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
+  void UpdateValidity(TArray<FString>& _Messages);
+  void PostLoad() override;
+
+  // Its definition gained a version since the last build.
+  UBOOL IsDefinitionNewer() const;
+  // Its archetype when that is a smart object; null otherwise.
+  AGloamSmartObject* GetArchetypeSmartObject() const;
+  // The construction steps the hooks and Instantiate run.
+  void BuildFromDefinition(UBOOL _bForce);
+  void CreateComponents();
+  // The descriptor's settings into the component of its name (_bReattach: shown at once).
+  void ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach);
+  void PrepareComponents();
+  // Detaches and forgets every built component, here and on _Archetype when it is a smart object.
+  void ClearComponents(AGloamSmartObject* _Archetype);
+  using AActor::ClearComponents;
+  // _Target's per-instance descriptors and configuration-data instances follow the definition.
+  void MigrateExposedDescriptors(AGloamSmartObject* _Target);
+  // The mesh component of a mesh descriptor and its group; null when none is made.
+  UPrimitiveComponent* CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor);
+  // The effective descriptor list: the template's with the variation's replacing by name, the
+  // rest appended.
+  void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
+  // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
+  // call to the system component; gated out they answer their neutral value.
   void RegisterInitListener(const FScriptInterface& _Listener) override;
   INT UnregisterInitListener(const FScriptInterface& _Listener) override;
   UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
@@ -214,28 +264,6 @@ public:
   FGloamSORequestResult RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
   UBOOL CanExecuteSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
   void FindPropertyList(FName _ListKey, FGSOPropertyList*& _OutList) override;
-  // Appends the placement messages; kinds add theirs.
-  virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
-  // Its definition gained a version since the last build.
-  UBOOL IsDefinitionNewer() const;
-  // Its archetype when that is a smart object; null otherwise.
-  AGloamSmartObject* GetArchetypeSmartObject() const;
-  // The construction steps the hooks and Instantiate run.
-  void BuildFromDefinition(UBOOL _bForce);
-  void CreateComponents();
-  // The descriptor's settings into the component of its name (_bReattach: shown at once).
-  void ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach);
-  void PrepareComponents();
-  // Detaches and forgets every built component, here and on _Archetype when it is a smart object.
-  void ClearComponents(AGloamSmartObject* _Archetype);
-  using AActor::ClearComponents;
-  // _Target's per-instance descriptors and configuration-data instances follow the definition.
-  void MigrateExposedDescriptors(AGloamSmartObject* _Target);
-  // The mesh component of a mesh descriptor and its group; null when none is made.
-  UPrimitiveComponent* CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor);
-  // The effective descriptor list: the template's with the variation's replacing by name, the
-  // rest appended.
-  void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
   UBOOL FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) override;
   void RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
   void UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
@@ -279,11 +307,6 @@ public:
   void AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
   IGloamSmartObjectInteractant* GetCurrentInteractant() override;
-  void UpdateValidity() override;
-  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
-  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
-  UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
-  void Build(TArray<FGSOValidationMessage>& _Messages) override;
   FName GetAttachmentSocketName() override;
   void SetDebuggingMode(UBOOL /*_bEnabled*/) override {}
   UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
@@ -291,11 +314,11 @@ public:
   void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
   void SetSOTickingPolicy(UBOOL _bTickable) override;
   void SetSOTickingPriority(BYTE _Priority) override;
-  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
   // The level-script events placed on it, appended in order.
   void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
-  // Its state goes into saves: its definition's shared data asks for it.
-  virtual UBOOL ShouldBeSaved();
+  // Operations 10 and 11: some group interactible, and an NPC without access kept off objects of
+  // type 11.
+  UBOOL PassesInteractantRule(UObject* _Interactant);
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() const { return (mSmartObjectFlags & SOF_ConstructionValid) && IsReadyForPlay(); }
@@ -313,23 +336,6 @@ public:
   void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
-  // The construction steps in the form the staged start of play and the editor hooks use.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
-  void UpdateValidity(TArray<FString>& _Messages);
-  // The hero's interaction move and the ghost until they take the request road: one user at a
-  // time, a reservation is a ticket number that the slot's later calls must show.
-  UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);
-  QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);
-  void ReleaseInteractionSlot(AActor* _User, QWORD _Ticket);
-  FGloamSOInteractionAnswer RequestInteraction(QWORD _Ticket, UBOOL _bOption);
-  FGloamSOInteractionAnswer RequestInteractionCancellation(QWORD _Ticket, INT _Mode, INT _Kind);
-  void RegisterResultListener(UGloamSOResultListener* _Listener);
-  void UnregisterResultListener(UGloamSOResultListener* _Listener);
-  // The running interaction reached its end; the slot stays reserved until its user releases it.
-  void CompleteInteraction();
-  // What the listeners have to hear: a start, then an end (sent once a frame, from the tick).
-  void ReportInteractionResults();
-  void TickSpecial(FLOAT DeltaSeconds) override;
 
   // -- State records ----------------------------------------------------------------------------
   // Capture the object's state for a level record or a checkpoint (a record still pending comes
@@ -356,6 +362,9 @@ public:
   // Copies of the instances it holds of another object (the content it was placed from), owned
   // by itself.
   void TakeOwnConfigDataInstances();
+
+  // The loot of its pick-up data, in list order; empty while its construction is not valid.
+  void GetLootList(TArray<struct FGSOLootEntry>& _OutLoot);
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
@@ -391,26 +400,22 @@ public:
   // Checkpoints and level records take its state.
   UBOOL MayRecord() const override { return mbSaveState; }
 
-  // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
-  // objects) ----------------------------------------------------------------------------------
-  // Made on first need; its tickets carry the numbers the interface hands out.
+  // -- Its interaction slot: the system component's (run-time state, never saved) --------------
   NOT_REFLECTED UGSOInteractionSlot* mInteractionSlot = nullptr;
-  NOT_REFLECTED QWORD mLastTicket = 0;
   UGSOInteractionSlot* GetInteractionSlot();
-  // The current ticket's user and number (none and 0 while the slot is free).
-  AActor* GetSlotUser() const;
-  QWORD GetSlotTicket() const;
-  NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
-  NOT_REFLECTED UBOOL mbStartPending = FALSE;
-  NOT_REFLECTED UBOOL mbCompletePending = FALSE;
-  NOT_REFLECTED BYTE mTickPriority = 0;
-  NOT_REFLECTED TArray<UGloamSOResultListener*> mResultListeners;
+  // The group selected for targeting (SetTargetingGroup); None when none is.
+  NOT_REFLECTED FName mTargetedGroup;
+  // The navigation room it was added to at its begin-play (-1: none).
+  NOT_REFLECTED INT mRoomId = -1;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);
   void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
+  // Instantiate's first check: the placement checks when up to date, else whether the definition
+  // can build at all.
+  void CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages);
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 

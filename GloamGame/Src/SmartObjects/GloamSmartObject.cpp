@@ -112,10 +112,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
-IMPLEMENT_CLASS(UGloamSOResultListener) {
-  DELEGATE(OnFailure);
-  DELEGATE(OnCompletion);
-}
 
 namespace {
 
@@ -155,18 +151,19 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
   if (UProperty* Property = PropertyChangedEvent.Property) {
     const FName Name = Property->GetFName();
     if (Name == FName(TEXT("mDefinition"))) {
-      mExposedDescriptorList.Empty();
+      mTemplateVersion = 0;
+      mVariationVersion = 0;
       mConfigDataInstanceList.Empty();
+      mExposedDescriptorList.Empty();
       mSystemComponentObjects.Empty();
-      ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
+      ClearComponents(GetArchetypeSmartObject());
       mBuiltDataInstances.Empty();
-      UpdateComponents();
-      TArray<FGSOValidationMessage> Messages;
-      if (mDefinition) Instantiate(Messages, TRUE);
-      else UpdateValidity(Messages);
+      AActor::ClearComponents();
+      if (mDefinition) Instantiate(TRUE);
+      else UpdateValidity();
     } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
       if (!IsSmartObjectTemplate(this)) {
-        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyExposedDescriptor(this, Descriptor, TRUE);
+        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyDescriptor(Descriptor, TRUE);
       }
     } else if (Name == FName(TEXT("mOverrideReflectionTexture"))) {
       ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) {
@@ -200,7 +197,7 @@ void AGloamSmartObject::Cook() {
     return;
   }
   TArray<FGSOValidationMessage> Messages;
-  PrepareInstanceData(this, Messages);
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
   if (!Level) return;
@@ -237,14 +234,12 @@ void AGloamSmartObject::Cook() {
 }
 
 void AGloamSmartObject::PostEditImport() {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  if (!IsConstructionValid()) return;
-  RebuildFromDefinition(this, TRUE);
-  UpdateComponents();
+  UpdateValidity();
+  if (IsConstructionValid()) BuildFromDefinition(TRUE);
+  ForceUpdateComponents(FALSE);
 }
 
-void AGloamSmartObject::PreCreateArchetype() { ClearSmartObjectComponents(this, nullptr); }
+void AGloamSmartObject::PreCreateArchetype() { ClearComponents(this); }
 
 void AGloamSmartObject::PreBeginPlay() {
   Super::PreBeginPlay();
@@ -255,9 +250,6 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   for (const FScriptInterface& Listener : mInitListeners) {
     if (Listener.GetObject()) ObjectArray.AddItem(Listener.GetObject());
-  }
-  for (UGloamSOResultListener* Listener : mResultListeners) {
-    if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
   for (UParticleSystemComponent* Particle : mPooledParticles) {
@@ -277,7 +269,7 @@ void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
 UBOOL AGloamSmartObject::RunFirstStage() {
   TArray<FGSOValidationMessage> Messages;
-  PrepareInstanceData(this, Messages);
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
     return FALSE;
@@ -295,7 +287,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     }
     Components = mCookedComponents;
   } else {
-    Instantiate(Messages, TRUE);
+    Instantiate(TRUE);
     FindSystemComponent(this);
     ApplyBuiltComponentData(this);
     UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
@@ -419,92 +411,6 @@ void AGloamSmartObject::BeginDestroy() {
 
 // ----------------------------------------------------------------------------------------------
 // Construction.
-
-void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bRebuild);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
-  if (mSmartObjectFlags & SOF_Cooked) return;
-  PrepareInstanceData(this, _Messages);
-  if (!IsConstructionValid()) return;
-  if (GetVersion() < GetDefinitionVersion()) {
-    if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
-    MigrateExposedDescriptors(this);
-  }
-  if (GIsEditor) SynchronizeConfigDataInstances();
-  BuildFromDefinition(_bForce);
-  UpdateValidity(_Messages);
-}
-
-void AGloamSmartObject::Instantiate(UBOOL _bForce) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bForce);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
-  if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
-  CheckPlacement(_Messages);
-  SetValidity(_Messages, FALSE);
-}
-
-void AGloamSmartObject::UpdateValidity() {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-}
-
-void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) {
-  UBOOL bValid = !_bForceInvalid;
-  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Flag != 0;
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
-}
-
-void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
-
-void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages) {
-  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition);
-  if (Variation && !Variation->mDefinitionTemplate) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectVariationDefinition: mDefinitionTemplate is None"));
-  if (!mDefinition) AddValidationMessage(_Messages, 1, TEXT("Missing GloamSmartObjectEditionDefinition!"));
-}
-
-WORD AGloamSmartObject::GetVersion() { return (WORD)(mTemplateVersion + mVariationVersion); }
-
-WORD AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? (WORD)mDefinition->GetDefinitionVersion() : 0; }
-
-FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
-
-UBOOL AGloamSmartObject::IsDefinitionNewer() const { return mDefinition && const_cast<AGloamSmartObject*>(this)->GetVersion() < mDefinition->GetDefinitionVersion(); }
-
-AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return Cast<AGloamSmartObject>(GetArchetype()); }
-
-void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) { RebuildFromDefinition(this, _bForce); }
-
-void AGloamSmartObject::CreateComponents() {}
-
-void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach) {
-  ApplyExposedDescriptor(this, _Descriptor, _bReattach);
-}
-
-void AGloamSmartObject::PrepareComponents() {}
-
-void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) { ClearSmartObjectComponents(this, _Archetype); }
-
-void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) { UpgradeToDefinitionVersion(this, _Target); }
-
-UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor*) { return nullptr; }
-
-void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
-  CollectDescriptors(_OutDescriptors);
-}
 
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();

@@ -32,6 +32,8 @@ public:
   FName mReachPointLeftHandSocketName;
   FName mReachPointRightHandSocketName;
   TArray<FGSOInteraction> mInteractions;
+  // The interaction zone of each interactant kind (by index), by its name.
+  TArray<FName> mInteractionZoneKeys;
   NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.

@@ -30,6 +30,7 @@ IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
   PROPERTY(mReachPointLeftHandSocketName, CPF_Edit);
   PROPERTY(mReachPointRightHandSocketName, CPF_Edit);
   PROPERTY(mInteractions, CPF_Edit);
+  PROPERTY(mInteractionZoneKeys, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
