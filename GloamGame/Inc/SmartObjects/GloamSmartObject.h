@@ -321,8 +321,8 @@ public:
   UBOOL PassesInteractantRule(UObject* _Interactant);
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
-  UBOOL PassesGateB() const { return (mSmartObjectFlags & SOF_ConstructionValid) && IsReadyForPlay(); }
-  UBOOL PassesGateC() const;
+  UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }
+  UBOOL PassesGateC();
   // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
   // FALSE, the object left where it is, when that mesh has no such socket.
   UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);

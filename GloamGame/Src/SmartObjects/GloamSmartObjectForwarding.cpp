@@ -27,9 +27,9 @@
 
 UBOOL AGloamSmartObject::IsReadyForPlay() const { return bHasBegunPlay || bStatic; }
 
-UBOOL AGloamSmartObject::PassesGateC() const {
+UBOOL AGloamSmartObject::PassesGateC() {
   // Lookups and listeners pass while its level is still being loaded, before its play begins.
-  return (mSmartObjectFlags & SOF_ConstructionValid) && (IsReadyForPlay() || HasAnyFlags(RF_NeedLoad | RF_NeedPostLoad));
+  return IsConstructionValid() && (IsReadyForPlay() || HasAnyFlags(RF_NeedLoad | RF_NeedPostLoad));
 }
 
 void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
@@ -120,8 +120,9 @@ void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _Grou
 // Start of play.
 
 void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
-  if (!IsReadyForPlay()) return;
-  mInitListeners.AddItem(_Listener);
+  // Only a start of play still to come tells its listeners.
+  if (!IsReadyForPlay() || mInitStage != SOSTAGE_NotStarted || !_Listener.GetObject()) return;
+  mInitListeners.AddUniqueItem(_Listener);
 }
 
 INT AGloamSmartObject::UnregisterInitListener(const FScriptInterface& _Listener) {

@@ -204,7 +204,7 @@ UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
   if (Targeting && Targeting->FindInteractionTarget(_Name, Data) && Data.IsValidTarget()) {
     IGloamSmartObjectInterface* SmartObject = static_cast<IGloamSmartObjectInterface*>(Data.mInterface.GetInterface());
     const UGSOConfigDataGlobal* Config = SmartObject ? SmartObject->FindConfigDataGlobal(Data.mGroupName) : nullptr;
-    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, NAME_None) && Config &&
+    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, Data.mGroupName) && Config &&
         Config->mInputActionName == _Name) {
       AddActionEntry(_Name, Data);
       return TRUE;
@@ -372,8 +372,10 @@ void FGloam3CInteractionState::OnEnter() {
   const UBOOL bAlive = SmartObject && (!Actor || Actor->mInteractivityLayers.Num() == 0 || Actor->IsInteractible(Request->Current.mGroupName));
   if (bAlive) {
     if (Hero) Hero->ApplyMaterialSlotParams(FALSE);
-    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, NAME_None)) {
-      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, NAME_None);
+    // The slot is asked for the targeted group.
+    const FName Group = Request->Current.mGroupName;
+    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group)) {
+      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group);
     }
     const UBOOL bAccepted = Request->Ticket && [&] {
       SmartObject->RegisterResultListener(Request->GetResultListener());

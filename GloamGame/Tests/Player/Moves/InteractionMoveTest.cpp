@@ -53,6 +53,11 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     ASSERT_TRUE(Request) << "entry 3 is the interaction request";
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(120.f, 0.f, 90.f));
     ASSERT_TRUE(SmartObject);
+    // A built object in play, its start of play passed: the interface refuses requests to anything
+    // less.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
+    SmartObject->bHasBegunPlay = TRUE;
+    SmartObject->mInitStage = SOSTAGE_Complete;
     UStaticMeshComponent* Body = ConstructObject<UStaticMeshComponent>(SmartObject);
     SmartObject->AttachComponent(Body);
     // Its one group is interactible (layer 0 set and on).
@@ -85,10 +90,6 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     Request->NextName = FName(TEXT("Interact"));  // keeps the entry over the frame's clear
     Request->AddActionEntry(FName(TEXT("Interact")), Target);
     Step();  // the machine stands in its default state
-    // A built object in play (its start of play has passed): the interface refuses requests to
-    // anything less.
-    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
-    SmartObject->bHasBegunPlay = TRUE;
     EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Interact"))));
     Step();
   }
@@ -130,9 +131,10 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
   StartInteraction();
   ASSERT_TRUE(InInteraction());
   ASSERT_TRUE(Request->Ticket);
-  EXPECT_EQ(Component->mInteractionSlot->mCurrentTicket, Request->Ticket);
-  EXPECT_EQ(SlotUser(), Hero);
+  EXPECT_TRUE(Component->mInteractionSlot->mTickets.ContainsItem(Request->Ticket));
+  EXPECT_EQ(Request->Ticket->mInteractant, Hero);
   EXPECT_EQ(Logic->Requests, 1) << "the request was probed";
+  EXPECT_EQ(Component->mPendingRequests.Num(), 1) << "and queued for the object's next tick";
   EXPECT_EQ(Request->Mode, 1);
   ASSERT_TRUE(Request->ResultListener);
   EXPECT_TRUE(Component->mResultListeners.ContainsItem(Request->ResultListener));
@@ -146,6 +148,7 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
 
   ReportEnd();
   EXPECT_FALSE(Request->Ticket) << "the end releases the slot";
+  EXPECT_EQ(Component->mInteractionSlot->mTickets.Num(), 0);
   EXPECT_FALSE(Component->mResultListeners.ContainsItem(Request->ResultListener));
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
   Step();
@@ -156,9 +159,6 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
 TEST_F(InteractionMoveTest, ARefusedSlotEndsTheInteractionAtOnceWithNothingLeftRegistered) {
   AGSOInteractantKismet* Other = Level.Spawn<AGSOInteractantKismet>(FVector(-200.f, 0.f, 90.f));
   ASSERT_TRUE(Other);
-  SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
-  SmartObject->bHasBegunPlay = TRUE;
-  Config->mActionList.Empty();
   ASSERT_TRUE(Component->mInteractionSlot->CreateTicket(Other, 0, 0, NAME_None, DefaultGroupName())) << "someone else holds the slot";
   StartInteraction();
   Step();
@@ -242,14 +242,16 @@ TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEnd
   EXPECT_TRUE(InInteraction());
 }
 
-TEST_F(InteractionMoveTest, AnotherUsersReleaseLeavesTheSlotAlone) {
-  SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
-  SmartObject->bHasBegunPlay = TRUE;
+TEST_F(InteractionMoveTest, AStartedTicketStaysWithItsUserUntilItEnds) {
   UGSOInteractionSlotTicket* Ticket = SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None, DefaultGroupName());
   ASSERT_TRUE(Ticket);
-  SmartObject->ReleaseInteractionSlot(SmartObject, Ticket);
-  EXPECT_EQ(SlotUser(), Hero);
-  EXPECT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).ResultMatchesMode(0));
+  ASSERT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).ResultMatchesMode(0));
+  Component->mInteractionSlot->StartTicket(Ticket);
+  SmartObject->ReleaseInteractionSlot(Hero, Ticket);
+  EXPECT_EQ(SlotUser(), Hero) << "the running ticket is not released";
+  EXPECT_FALSE(SmartObject->CanReserveInteractionSlot(Level.Spawn<AGSOInteractantKismet>(FVector(0, 0, 0)), 2, 0, NAME_None,
+                                                      DefaultGroupName()))
+      << "one user at a time";
 }
 
 // -- The checkpoint record -------------------------------------------------------------------

@@ -125,9 +125,11 @@ TEST_F(GSOInteractionSlotTest, TheSlotHandsOutNumberedTicketsOneUserAtATime) {
   AGSOInteractantKismet* Npc = Interactant(1);
   UGSOInteractionSlotTicket* First = Slot->CreateTicket(Player, 0, 0, NAME_None, FName(TEXT("Default")));
   ASSERT_TRUE(First);
+  Slot->StartTicket(First);
   EXPECT_NE(First->mTicketId, 0u);
   EXPECT_FALSE(Slot->CanAccept(Npc)) << "one user at a time";
   EXPECT_EQ(Slot->GetCurrentInteractant(), Player);
+  Slot->ReleaseCurrent(Player);
   Slot->ReleaseTicket(Player, First);
   UGSOInteractionSlotTicket* Second = Slot->CreateTicket(Npc, 0, 0, NAME_None, FName(TEXT("Default")));
   ASSERT_TRUE(Second);
