@@ -1,40 +1,34 @@
-// The level scripts' interaction tickets: one registry for the running game, shared by every
-// level-script request. It is also the interactant the level scripts reserve slots as.
+// The game's registry of the tickets that level-script interaction requests hold: one list for
+// every such request, and the registry stands as the tickets' owner towards the smart objects.
 #pragma once
 
 #include "GloamSmartObjectInteractantInterface.h"
-#include "UnArray.h"
 #include "UnObject.h"
+#include "UnScript.h"
 
 class IGloamSmartObjectInterface;
 class UGSOInteractionSlotTicket;
 
-struct FGloamLevelScriptTicket {
+struct FGloamLevelScriptTicketEntry {
   UGSOInteractionSlotTicket* mTicket = nullptr;
-  IGloamSmartObjectInterface* mSmartObject = nullptr;
-  // What implements mSmartObject: kept from the collector while listed, and asked whether it is
-  // still in play before it is called.
-  UObject* mObject = nullptr;
+  TScriptInterface<IGloamSmartObjectInterface> mSmartObject;
 };
 
+// The level scripts reserve interaction slots as it: a level-script interactant.
 class UGloamLevelScriptTicketRegistry : public UObject, public IGloamSmartObjectInteractant {
   DECLARE_CLASS(UGloamLevelScriptTicketRegistry, UObject, 0, GloamGame)
 
 public:
-  NOT_REFLECTED TArray<FGloamLevelScriptTicket> mEntries;
+  NOT_REFLECTED TArray<FGloamLevelScriptTicketEntry> mEntries;
 
-  // A level-script interactant.
   BYTE GetInteractantType() override { return 2; }
   UBOOL IsInteracting() override { return mEntries.Num() > 0; }
   AGloamSmartObject* GetInteractingSmartObject() const override { return nullptr; }
 
-  void Add(UGSOInteractionSlotTicket* _Ticket, IGloamSmartObjectInterface* _SmartObject, UObject* _Object);
-  // The smart object the ticket was taken on; null when it is not registered or has gone.
-  IGloamSmartObjectInterface* FindSmartObject(const UGSOInteractionSlotTicket* _Ticket) const;
-  // A ticket of that action id is registered on the object.
-  UBOOL HoldsAction(const IGloamSmartObjectInterface* _SmartObject, FName _ActionId) const;
-  // The ticket's slot is given back on its smart object and its entry goes.
-  void Release(UGSOInteractionSlotTicket* _Ticket);
-
+  void Register(UGSOInteractionSlotTicket* _Ticket, const TScriptInterface<IGloamSmartObjectInterface>& _SmartObject);
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 };
+
+// The first entry of that ticket gives it back to its smart object (the registry as its owner) and
+// leaves the list; nothing for a ticket that is not registered or without a running game.
+void ReleaseLevelScriptTicket(UGSOInteractionSlotTicket* _Ticket);

@@ -1,57 +1,44 @@
 #include "GloamLevelScriptTickets.h"
 
 #include "Data/GSOInteractionSlot.h"
+#include "GloamGameInfo.h"
+#include "GloamSmartObjectDebugSettings.h"
 #include "GloamSmartObjectInterface.h"
-#include "UnActor.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamLevelScriptTicketRegistry) { IMPLEMENTS(IGloamSmartObjectInteractant); }
+IMPLEMENT_CLASS(UGloamSmartObjectDebugSettings) { PROPERTY_INT(mFlags); }
 
-namespace {
-
-UBOOL IsGone(const UObject* _Object) {
-  const auto* Actor = Cast<AActor>(_Object);
-  return !_Object || _Object->IsPendingKill() || (Actor && Actor->IsPendingKillActor());
-}
-
-}  // namespace
-
-void UGloamLevelScriptTicketRegistry::Add(UGSOInteractionSlotTicket* _Ticket, IGloamSmartObjectInterface* _SmartObject,
-                                          UObject* _Object) {
-  FGloamLevelScriptTicket& Entry = mEntries(mEntries.Add());
+void UGloamLevelScriptTicketRegistry::Register(UGSOInteractionSlotTicket* _Ticket,
+                                               const TScriptInterface<IGloamSmartObjectInterface>& _SmartObject) {
+  if (!_Ticket || !_SmartObject.GetInterface()) return;
+  FGloamLevelScriptTicketEntry Entry;
   Entry.mTicket = _Ticket;
   Entry.mSmartObject = _SmartObject;
-  Entry.mObject = _Object;
-}
-
-IGloamSmartObjectInterface* UGloamLevelScriptTicketRegistry::FindSmartObject(const UGSOInteractionSlotTicket* _Ticket) const {
-  for (const FGloamLevelScriptTicket& Entry : mEntries) {
-    if (Entry.mTicket == _Ticket) return IsGone(Entry.mObject) ? nullptr : Entry.mSmartObject;
-  }
-  return nullptr;
-}
-
-UBOOL UGloamLevelScriptTicketRegistry::HoldsAction(const IGloamSmartObjectInterface* _SmartObject, FName _ActionId) const {
-  for (const FGloamLevelScriptTicket& Entry : mEntries) {
-    if (Entry.mSmartObject == _SmartObject && Entry.mTicket && Entry.mTicket->mActionId == _ActionId) return TRUE;
-  }
-  return FALSE;
-}
-
-void UGloamLevelScriptTicketRegistry::Release(UGSOInteractionSlotTicket* _Ticket) {
-  for (INT i = 0; i < mEntries.Num(); ++i) {
-    if (mEntries(i).mTicket != _Ticket) continue;
-    IGloamSmartObjectInterface* SmartObject = IsGone(mEntries(i).mObject) ? nullptr : mEntries(i).mSmartObject;
-    mEntries.Remove(i);
-    if (SmartObject) SmartObject->ReleaseInteractionSlot(this, _Ticket);
-    return;
-  }
+  mEntries.AddItem(Entry);
 }
 
 void UGloamLevelScriptTicketRegistry::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
-  for (const FGloamLevelScriptTicket& Entry : mEntries) {
+  for (const FGloamLevelScriptTicketEntry& Entry : mEntries) {
     if (Entry.mTicket) ObjectArray.AddItem(Entry.mTicket);
-    if (Entry.mObject) ObjectArray.AddItem(Entry.mObject);
+    if (UObject* Object = Entry.mSmartObject.GetObject()) ObjectArray.AddItem(Object);
+  }
+}
+
+void ReleaseLevelScriptTicket(UGSOInteractionSlotTicket* _Ticket) {
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  UGloamLevelScriptTicketRegistry* Registry = Game ? Game->LevelScriptTickets : nullptr;
+  if (!Registry || !_Ticket) return;
+  for (INT Index = 0; Index < Registry->mEntries.Num(); ++Index) {
+    if (Registry->mEntries(Index).mTicket != _Ticket) continue;
+    const FGloamLevelScriptTicketEntry Entry = Registry->mEntries(Index);
+    if (auto* SmartObject = static_cast<IGloamSmartObjectInterface*>(Entry.mSmartObject.GetInterface())) {
+      SmartObject->ReleaseInteractionSlot(Registry, _Ticket);
+    }
+    // The release may have edited the list: find the entry again.
+    const INT Current = Registry->mEntries.IsValidIndex(Index) && Registry->mEntries(Index).mTicket == _Ticket ? Index : INDEX_NONE;
+    if (Current != INDEX_NONE) Registry->mEntries.Remove(Current);
+    return;
   }
 }

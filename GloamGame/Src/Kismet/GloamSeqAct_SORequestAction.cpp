@@ -56,7 +56,24 @@ namespace {
 // The running game's registry; null without one.
 UGloamLevelScriptTicketRegistry* GetTicketRegistry() {
   AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
-  return Game ? Game->LevelScriptTicketRegistry : nullptr;
+  return Game ? Game->LevelScriptTickets : nullptr;
+}
+
+// The registry's entry of the ticket; null when it holds none.
+const FGloamLevelScriptTicketEntry* FindTicketEntry(const UGloamLevelScriptTicketRegistry* _Registry,
+                                                    const UGSOInteractionSlotTicket* _Ticket) {
+  for (const FGloamLevelScriptTicketEntry& Entry : _Registry->mEntries) {
+    if (Entry.mTicket == _Ticket) return &Entry;
+  }
+  return nullptr;
+}
+
+// A request of that action id still holds a ticket on the object.
+UBOOL HoldsAction(const UGloamLevelScriptTicketRegistry* _Registry, const UObject* _SmartObject, FName _ActionId) {
+  for (const FGloamLevelScriptTicketEntry& Entry : _Registry->mEntries) {
+    if (Entry.mSmartObject.GetObject() == _SmartObject && Entry.mTicket && Entry.mTicket->mActionId == _ActionId) return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace
@@ -64,7 +81,7 @@ UGloamLevelScriptTicketRegistry* GetTicketRegistry() {
 UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSmartObjectInterface>& _Target) {
   UGloamLevelScriptTicketRegistry* Registry = GetTicketRegistry();
   // One request of an action at a time per object: the one still running keeps it.
-  if (!Registry || Registry->HoldsAction(&*_Target, mActionId)) {
+  if (!Registry || HoldsAction(Registry, _Target.GetObject(), mActionId)) {
     ActivateOutputLink(1);
     return FALSE;
   }
@@ -79,7 +96,7 @@ UBOOL UGloamSeqAct_SORequestAction::SendRequest(const TScriptInterface<IGloamSma
     ActivateOutputLink(1);
     return FALSE;
   }
-  Registry->Add(Ticket, &*_Target, _Target.GetObject());
+  Registry->Register(Ticket, _Target);
   mTickets.AddItem(Ticket);
   if (!mResultListener) {
     mResultListener = ConstructObject<UGloamSmartObjectResultListener>(this);
@@ -102,9 +119,11 @@ void UGloamSeqAct_SORequestAction::OnInteractionCompleted(AActor* /*_SmartObject
 void UGloamSeqAct_SORequestAction::ForwardInteractionResult(const FGloamSORequestResult& _Result) { OnInteractionResult(_Result); }
 
 void UGloamSeqAct_SORequestAction::ReleaseTicket(UGSOInteractionSlotTicket* _Ticket) {
-  UGloamLevelScriptTicketRegistry* Registry = GetTicketRegistry();
-  if (IGloamSmartObjectInterface* SmartObject = Registry->FindSmartObject(_Ticket)) SmartObject->UnregisterResultListener(mResultListener);
-  Registry->Release(_Ticket);
+  const FGloamLevelScriptTicketEntry* Entry = FindTicketEntry(GetTicketRegistry(), _Ticket);
+  if (auto* SmartObject = Entry ? static_cast<IGloamSmartObjectInterface*>(Entry->mSmartObject.GetInterface()) : nullptr) {
+    SmartObject->UnregisterResultListener(mResultListener);
+  }
+  ReleaseLevelScriptTicket(_Ticket);
   mTickets.RemoveItem(_Ticket);
 }
 

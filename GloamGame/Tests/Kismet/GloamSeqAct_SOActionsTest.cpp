@@ -134,7 +134,7 @@ protected:
     });
     SavedGameInfo = GCurrentGameInfo;
     GCurrentGameInfo = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
-    GCurrentGameInfo->LevelScriptTicketRegistry = ConstructObject<UGloamLevelScriptTicketRegistry>(GCurrentGameInfo);
+    GCurrentGameInfo->LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(GCurrentGameInfo);
     Target = MakeTarget();
     Sequence = ConstructObject<USequence>(Level.GetPackage());
   }
@@ -180,7 +180,7 @@ protected:
   static void ClearOutputs(USequenceOp* _Action) {
     for (FSeqOpOutputLink& Link : _Action->OutputLinks) Link.bHasImpulse = 0;
   }
-  UGloamLevelScriptTicketRegistry* Registry() const { return GCurrentGameInfo->LevelScriptTicketRegistry; }
+  UGloamLevelScriptTicketRegistry* Registry() const { return GCurrentGameInfo->LevelScriptTickets; }
 
   FTestLevelBuilder Level;
   AGloamGameInfo* SavedGameInfo = nullptr;

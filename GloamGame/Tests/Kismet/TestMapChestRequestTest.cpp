@@ -24,7 +24,7 @@ TEST(TestMapChestRequestTest, TheChestRefusesTheLevelScriptsOpenRequest) {
   FTestLevelBuilder Level(TEXT("GloamTestMap"));
   AGloamGameInfo* SavedGameInfo = GCurrentGameInfo;
   GCurrentGameInfo = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
-  GCurrentGameInfo->LevelScriptTicketRegistry = ConstructObject<UGloamLevelScriptTicketRegistry>(GCurrentGameInfo);
+  GCurrentGameInfo->LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(GCurrentGameInfo);
   ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
   AGloamSmartObject* Chest = Level.FindActor<AGloamSmartObject>(TEXT("TestChest"));
   ASSERT_NE(Chest, nullptr);
@@ -34,7 +34,7 @@ TEST(TestMapChestRequestTest, TheChestRefusesTheLevelScriptsOpenRequest) {
   Level.Tick(1.f / 30.f, 30);
   EXPECT_TRUE(Log.Contains(TEXT("TestChest refused")));
   EXPECT_FALSE(Log.Contains(TEXT("TestChest opened")));
-  EXPECT_EQ(GCurrentGameInfo->LevelScriptTicketRegistry->mEntries.Num(), 0);
+  EXPECT_EQ(GCurrentGameInfo->LevelScriptTickets->mEntries.Num(), 0);
   const UGSOInteractionSlot* Slot = Chest->GetInteractionSlot();
   EXPECT_TRUE(!Slot || Slot->mTickets.Num() == 0) << "the refused reservation holds nothing";
   GCurrentGameInfo = SavedGameInfo;
