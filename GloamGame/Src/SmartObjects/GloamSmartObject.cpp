@@ -215,7 +215,7 @@ void AGloamSmartObject::Cook() {
   }
   Instantiate(Messages, FALSE);
   RemoveCookedComponentEntries(this);
-  FindSystemComponent(this);
+  BindSystemComponent(this);
   Components = mCookedComponents;
   UpdateComponents();
   UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
@@ -297,8 +297,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     Components = mCookedComponents;
   } else {
     Instantiate(TRUE);
-    FindSystemComponent(this);
-    ApplyBuiltComponentData(this);
+    BindSystemComponent(this);
+    ApplyBuiltData(this);
     UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
     if (mSystemComponent && Instance) {
       mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
@@ -311,7 +311,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);
-  LinkBuiltMeshComponents(this);
+  ApplyStaticMeshAttachments(this);
   if (mSystemComponent) {
     // The object restores itself first (its restore hook), then the others hear of it.
     TArray<FScriptInterface> Listeners;

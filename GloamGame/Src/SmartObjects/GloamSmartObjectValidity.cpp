@@ -135,9 +135,9 @@ void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages)
     for (INT i = 0; i < mComponentList.Num(); ++i) {
       if (!mComponentList[i].mIdentifier.IsNone()) continue;
       AddMessage(_Messages, 1, 0,
-                 FString::Printf(TEXT("mComponentList contain a component identifier that contain an invalid name which will ")
-                                 TEXT("make it impossible to retrieved at index: %d!"),
-                                 i));
+                 FString::Printf(
+                     TEXT("mComponentList contain a component identifier that contain an invalid name which will make it impossible to retrieved at index: %d!"),
+                     i));
     }
     if (!(mSmartObjectFlags & SOF_NoNPCWaypointCheck)) CheckNPCWaypoint(_Messages);
   } else {
@@ -181,9 +181,9 @@ void AGloamSmartObject::CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Message
                                               TRACE_World | TRACE_StopAtAnyHit);
   if (!bClear) return;
   AddMessage(_Messages, 0, 1,
-             FString::Printf(TEXT("An NPC can use this object and the waypoint named: %s is not located on the floor, so NPC ")
-                             TEXT("won't be able to use this object correctly"),
-                             *Zone->mNameId.ToString()));
+             FString::Printf(
+                 TEXT("An NPC can use this object and the waypoint named: %s is not located on the floor, so NPC won't be able to use this object correctly"),
+                 *Zone->mNameId.ToString()));
 }
 
 void AGloamSmartObject::PostLoad() {

@@ -164,6 +164,21 @@ TEST_F(SmartObjectConstructionTest, ItBuildsItsSystemItsDebugTextAndAMeshAndGrou
   EXPECT_EQ(Crate->mGroups[2].mGroupFlags, (DWORD)(SOGROUP_NoHitAttribution | SOGROUP_Targetable));
 }
 
+TEST_F(SmartObjectConstructionTest, AVariationsDescriptorsSetTheTemplatesComponentsAndBuildNoneOfTheirOwn) {
+  UStaticMesh* Other = ConstructObject<UStaticMesh>(Package);
+  AddMesh(Variation, TEXT("Body"), 1, FALSE)->mMesh = Other;
+  AddMesh(Variation, TEXT("Extra"), 3, FALSE);
+  AGloamSmartObject* Crate = Spawn(Variation);
+  Crate->Instantiate(TRUE);
+  ASSERT_TRUE(Crate->IsConstructionValid());
+  EXPECT_EQ(Crate->mComponentList.Num(), 4) << "the template's components only";
+  EXPECT_FALSE(Crate->FindComponentByName(FName(TEXT("Extra"))));
+  auto* Body = Cast<UStaticMeshComponent>(Crate->FindComponentByName(FName(TEXT("Body"))));
+  ASSERT_TRUE(Body);
+  EXPECT_EQ(Body->StaticMesh, Other);
+  EXPECT_EQ(Cast<UStaticMeshComponent>(Crate->FindComponentByName(FName(TEXT("Lid"))))->StaticMesh, Mesh);
+}
+
 TEST_F(SmartObjectConstructionTest, VersionsSumTheVariationsAndTheTemplatesParts) {
   AGloamSmartObject* Plain = Spawn(Template);
   AGloamSmartObject* Varied = Spawn(Variation);
