@@ -7,6 +7,8 @@
 #include "Data/GSOValidationMessage.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GloamDrawTextSmartObjectComponent.h"
+#include "GloamElements.h"
+#include "GloamNavigationObstacles.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
@@ -177,6 +179,35 @@ TEST_F(SmartObjectConstructionTest, AVariationsDescriptorsSetTheTemplatesCompone
   ASSERT_TRUE(Body);
   EXPECT_EQ(Body->StaticMesh, Other);
   EXPECT_EQ(Cast<UStaticMeshComponent>(Crate->FindComponentByName(FName(TEXT("Lid"))))->StaticMesh, Mesh);
+}
+
+TEST_F(SmartObjectConstructionTest, AnAvoidanceDescriptorBuildsADoorsObstacleOnlyForADoorAndASensorTheElementProbe) {
+  for (UBOOL bDoor : {TRUE, FALSE}) {
+    auto* Avoidance = ConstructObject<UGSOComponentDynamicAvoidanceDescriptor>(Template);
+    Avoidance->mNameId = FName(TEXT("Avoid"));
+    Avoidance->mDoor = bDoor;
+    Avoidance->mStartEnabled = 1;
+    Avoidance->mObstacleLayer = 2;
+    Avoidance->mCylinderRadius = 40.f;
+    Template->mComponentDescriptorList.AddItem(Avoidance);
+    auto* Sensor = ConstructObject<UGSOComponentElementalSensorDescriptor>(Template);
+    Sensor->mNameId = FName(TEXT("Sensor"));
+    Template->mComponentDescriptorList.AddItem(Sensor);
+    AGloamSmartObject* Crate = Spawn(Template);
+    Crate->Instantiate(TRUE);
+    auto* Obstacle = Cast<UKynapseObstacleComponent>(Crate->FindComponentByName(FName(TEXT("Avoid"))));
+    ASSERT_TRUE(Obstacle);
+    auto* DoorObstacle = Cast<UGloamSODoorObstacleComponent>(Obstacle);
+    EXPECT_EQ(DoorObstacle != nullptr, bDoor != 0);
+    EXPECT_TRUE(!DoorObstacle || DoorObstacle->mbDoor);
+    EXPECT_TRUE(Obstacle->bStartEnabled);
+    EXPECT_FALSE(Obstacle->bObstacleEnabled);
+    EXPECT_EQ(Obstacle->mObstacleLayer, 2);
+    EXPECT_EQ(Obstacle->mCylinderRadius, 40.f);
+    EXPECT_TRUE(Cast<UGloamElementProbeComponent>(Crate->FindComponentByName(FName(TEXT("ElementProbe")))));
+    Template->mComponentDescriptorList.Pop();
+    Template->mComponentDescriptorList.Pop();
+  }
 }
 
 TEST_F(SmartObjectConstructionTest, VersionsSumTheVariationsAndTheTemplatesParts) {
