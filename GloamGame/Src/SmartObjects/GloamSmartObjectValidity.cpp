@@ -50,18 +50,6 @@ const UGSOInteractionZone* FindNPCZone(const UGSOComponentSystemDescriptor* _Sys
 
 }  // namespace
 
-void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bRebuild);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
 void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
   // A cooked object keeps the validity it was cooked with.
   if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
