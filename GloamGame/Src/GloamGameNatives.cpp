@@ -874,7 +874,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
-    P.Class<UGloamSOResultListener>();
     P.Class<AGSOInteractantBase>();
     P.Class<AGSOInteractantGhost>();
     P.Class<AGSOInteractantKismet>();
@@ -887,6 +886,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
+    P.Enum<InteractantType>();
     // Smart-object events and the listeners of their results.
     P.Enum<SOEventType>();
     P.Enum<SOActionEventType>();

@@ -123,6 +123,8 @@ enum : BYTE {
 
 // The object type under which the AI keeps a registry of smart objects.
 inline constexpr BYTE SOTYPE_AIRegistered = 18;
+// Objects an NPC reaches only while its access flag is set.
+inline constexpr BYTE SOTYPE_NPCRestricted = 11;
 
 class USkeletalMesh;
 
@@ -311,10 +313,13 @@ public:
   void SetSOTickingPriority(BYTE _Priority) override;
   // The level-script events placed on it, appended in order.
   void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
+  // Operations 10 and 11: some group interactible, and an NPC without access kept off objects of
+  // type 11.
+  UBOOL PassesInteractantRule(UObject* _Interactant);
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
-  UBOOL PassesGateB() const { return (mSmartObjectFlags & SOF_ConstructionValid) && IsReadyForPlay(); }
-  UBOOL PassesGateC() const;
+  UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }
+  UBOOL PassesGateC();
   // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
   // FALSE, the object left where it is, when that mesh has no such socket.
   UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);
@@ -328,20 +333,6 @@ public:
   void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
-  // The hero's interaction move and the ghost until they take the request road: one user at a
-  // time, a reservation is a ticket number that the slot's later calls must show.
-  UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);
-  QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side);
-  void ReleaseInteractionSlot(AActor* _User, QWORD _Ticket);
-  FGloamSOInteractionAnswer RequestInteraction(QWORD _Ticket, UBOOL _bOption);
-  FGloamSOInteractionAnswer RequestInteractionCancellation(QWORD _Ticket, INT _Mode, INT _Kind);
-  void RegisterResultListener(UGloamSOResultListener* _Listener);
-  void UnregisterResultListener(UGloamSOResultListener* _Listener);
-  // The running interaction reached its end; the slot stays reserved until its user releases it.
-  void CompleteInteraction();
-  // What the listeners have to hear: a start, then an end (sent once a frame, from the tick).
-  void ReportInteractionResults();
-  void TickSpecial(FLOAT DeltaSeconds) override;
 
   // -- State records ----------------------------------------------------------------------------
   // Capture the object's state for a level record or a checkpoint (a record still pending comes
@@ -403,20 +394,13 @@ public:
   // Checkpoints and level records take its state.
   UBOOL MayRecord() const override { return mbSaveState; }
 
-  // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
-  // objects) ----------------------------------------------------------------------------------
-  // Made on first need; its tickets carry the numbers the interface hands out.
+  // -- Its interaction slot: the system component's (run-time state, never saved) --------------
   NOT_REFLECTED UGSOInteractionSlot* mInteractionSlot = nullptr;
-  NOT_REFLECTED QWORD mLastTicket = 0;
   UGSOInteractionSlot* GetInteractionSlot();
-  // The current ticket's user and number (none and 0 while the slot is free).
-  AActor* GetSlotUser() const;
-  QWORD GetSlotTicket() const;
-  NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
-  NOT_REFLECTED UBOOL mbStartPending = FALSE;
-  NOT_REFLECTED UBOOL mbCompletePending = FALSE;
-  NOT_REFLECTED BYTE mTickPriority = 0;
-  NOT_REFLECTED TArray<UGloamSOResultListener*> mResultListeners;
+  // The group selected for targeting (SetTargetingGroup); None when none is.
+  NOT_REFLECTED FName mTargetedGroup;
+  // The navigation room it was added to at its begin-play (-1: none).
+  NOT_REFLECTED INT mRoomId = -1;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);

@@ -35,29 +35,6 @@ struct FGloamSmartObjectSubActionEvent;
 struct FGloamSOMeshGroup;
 struct FGloamTargetingHotspot;
 
-// A smart object's answer to an interaction request or a cancellation: Status 0 with Outcome 0 is
-// accepted, a non-zero Status means the request is still being processed. 6 is the answer given
-// when there is no interaction to ask.
-struct FGloamSOInteractionAnswer {
-  BYTE Status = 6;
-  BYTE Outcome = 0;
-  UBOOL IsAccepted() const { return Status == 0 && Outcome == 0; }
-};
-
-// What a smart object tells about the interactions it runs for a user.
-class UGloamSOResultListener : public UObject {
-  DECLARE_CLASS(UGloamSOResultListener, UObject, 0, GloamGame)
-
-public:
-  // What the base tells of a failure and an end: the functions bound by its maker.
-  SCRIPT_DELEGATE(void, OnFailure, (AActor * SmartObject))
-  SCRIPT_DELEGATE(void, OnCompletion, (AActor * SmartObject))
-
-  virtual void OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {}
-  virtual void OnInteractionFailed(AActor* _SmartObject, QWORD /*_Ticket*/) { delegateOnFailure(_SmartObject); }
-  virtual void OnInteractionCompleted(AActor* _SmartObject, QWORD /*_Ticket*/) { delegateOnCompletion(_SmartObject); }
-};
-
 class UGloamSmartObjectInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UGloamSmartObjectInterface, UInterface, GloamGame, IGloamSmartObjectInterface)
 };

@@ -2,6 +2,7 @@
 
 #include "Data/GSOInteractionSlot.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectListeners.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
 
@@ -31,27 +32,27 @@ void AGSOInteractantGhost::BeginWatching(AActor* _SmartObject, const TScriptInte
   mSmartObject = _SmartObject;
   mInterface = _Interface;
   if (!mResultListener) {
-    mResultListener = ConstructObject<UGloamSOResultListener>(GetTransientPackage());
-    mResultListener->__OnFailure__Delegate.Bind(this, FName(TEXT("OnInteractionFailed")));
-    mResultListener->__OnCompletion__Delegate.Bind(this, FName(TEXT("OnInteractionCompleted")));
+    mResultListener = ConstructObject<UGloamSmartObjectResultListener>(GetTransientPackage());
+    mResultListener->__OnInteractionFailed__Delegate.Bind(this, FName(TEXT("OnInteractionFailed")));
+    mResultListener->__OnInteractionCompleted__Delegate.Bind(this, FName(TEXT("OnInteractionCompleted")));
   }
-  if (auto* Actor = Cast<AGloamSmartObject>(mSmartObject)) Actor->RegisterResultListener(mResultListener);
+  if (mInterface.GetInterface()) mInterface->RegisterResultListener(mResultListener);
 }
 
 void AGSOInteractantGhost::EndWatching(INT /*_Reason*/) {
   if (mInterface.GetInterface()) {
     mInterface->ReleaseInteractionSlot(this, mTicket);
+    mInterface->UnregisterResultListener(mResultListener);
   }
-  if (auto* Actor = Cast<AGloamSmartObject>(mSmartObject)) Actor->UnregisterResultListener(mResultListener);
   mTicket = nullptr;
   mSmartObject = nullptr;
   mInterface = TScriptInterface<IGloamSmartObjectInterface>();
   Destroy();
 }
 
-void AGSOInteractantGhost::OnInteractionFailed(AActor* /*SmartObject*/) { EndWatching(1); }
+void AGSOInteractantGhost::OnInteractionFailed(AActor* /*SmartObject*/, FGloamSORequestResult /*Result*/) { EndWatching(1); }
 
-void AGSOInteractantGhost::OnInteractionCompleted(AActor* /*SmartObject*/) { EndWatching(0); }
+void AGSOInteractantGhost::OnInteractionCompleted(AActor* /*SmartObject*/, FGloamSORequestResult /*Result*/) { EndWatching(0); }
 
 void AGSOInteractantKismet::Reset() {
   mCurrentEntry = nullptr;

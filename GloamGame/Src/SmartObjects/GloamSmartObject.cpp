@@ -112,10 +112,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
-IMPLEMENT_CLASS(UGloamSOResultListener) {
-  DELEGATE(OnFailure);
-  DELEGATE(OnCompletion);
-}
 
 namespace {
 
@@ -254,9 +250,6 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   for (const FScriptInterface& Listener : mInitListeners) {
     if (Listener.GetObject()) ObjectArray.AddItem(Listener.GetObject());
-  }
-  for (UGloamSOResultListener* Listener : mResultListeners) {
-    if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
   for (UParticleSystemComponent* Particle : mPooledParticles) {

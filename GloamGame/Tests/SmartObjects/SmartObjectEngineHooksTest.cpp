@@ -20,6 +20,8 @@
 #include "UnController.h"
 #include "UnCrc.h"
 #include "UnLevel.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GameTick.h"
 #include "UnLightComponent.h"
 #include "UnProp.h"
 #include "UnTexture.h"
@@ -181,7 +183,8 @@ TEST_F(SmartObjectEngineHooksTest, AnInvalidObjectIsReadyAtOnceWithTickingOff) {
   AGloamSmartObject* Broken = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
   EXPECT_TRUE(Broken->IsReadyForInitialization());
   EXPECT_EQ(Broken->mInitStage, SOSTAGE_NotStarted);
-  EXPECT_TRUE(Broken->bTickIsDisabled);
+  auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
+  EXPECT_FALSE(Ticks && Ticks->mTickingActors.ContainsItem(Broken)) << "an invalid object is never made tickable";
   EXPECT_FALSE(Broken->IsConstructionValid());
   EXPECT_EQ(Broken->mComponentList.Num(), 0);
   // A variation without its template is no better.

@@ -28,6 +28,8 @@ class UGSOComponentSystemOverrideDescriptor;
 enum : DWORD {
   // Carried by the placed objects (their SOF_DefinitionFlag).
   GSOSHARED_ObjectFlag = 0x1,
+  // Its placed objects tick whatever their visibility or tick switch says.
+  GSOSHARED_AlwaysTickable = 0x4,
   // A cooked template or prefab object keeps its definition, and cooking leaves the definition
   // as it is.
   GSOSHARED_KeepCookedTemplateDefinition = 0x80,

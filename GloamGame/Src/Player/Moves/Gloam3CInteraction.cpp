@@ -55,20 +55,8 @@ void SetHeroAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bV
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
 }
 
-// Status 0 of a usable result: the smart object took the request.
-UBOOL IsAccepted(const FGloamSORequestResult& _Result) { return _Result.IsResultUsable() && _Result.mStatus == 0; }
-
-void RegisterResultListener(IGloamSmartObjectInterface* _SmartObject, UGloamSOResultListener* _Listener) {
-  if (auto* Actor = _SmartObject ? Cast<AGloamSmartObject>(_SmartObject->GetImplementor()) : nullptr) {
-    Actor->RegisterResultListener(_Listener);
-  }
-}
-
-void UnregisterResultListener(IGloamSmartObjectInterface* _SmartObject, UGloamSOResultListener* _Listener) {
-  if (auto* Actor = _SmartObject ? Cast<AGloamSmartObject>(_SmartObject->GetImplementor()) : nullptr) {
-    Actor->UnregisterResultListener(_Listener);
-  }
-}
+// The smart object took the request.
+UBOOL IsAccepted(const FGloamSORequestResult& _Result) { return _Result.ResultMatchesMode(0); }
 
 AGloamSmartObject* GetSmartObjectActor(const FGloam3CActionData& _Data) {
   if (AGloamSmartObject* Actor = Cast<AGloamSmartObject>(_Data.mTargetActor)) return Actor;
@@ -108,16 +96,14 @@ void SerializeActionData(FArchive& Ar, FGloam3CActionData& _Data) {
 // ----------------------------------------------------------------------------------------------
 // The result listener.
 
-void UGloam3CInteractionListener::OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionStarted(FGloamInteractionRecord());
-}
-
-void UGloam3CInteractionListener::OnInteractionFailed(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
-}
-
-void UGloam3CInteractionListener::OnInteractionCompleted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+void UGloam3CInteractionListener::NotifyResult(AActor* /*_SmartObject*/, const FGloamSmartObjectEvent& /*_Event*/,
+                                               const FGloamSORequestResult& _Result) {
+  if (!mPlayer || _Result.mResultCode > 2) return;
+  if (_Result.mResultCode == 0 && _Result.mStatus == 0) {
+    mPlayer->OnInteractionStarted(FGloamInteractionRecord());
+  } else {
+    mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+  }
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -218,7 +204,7 @@ UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
   if (Targeting && Targeting->FindInteractionTarget(_Name, Data) && Data.IsValidTarget()) {
     IGloamSmartObjectInterface* SmartObject = static_cast<IGloamSmartObjectInterface*>(Data.mInterface.GetInterface());
     const UGSOConfigDataGlobal* Config = SmartObject ? SmartObject->FindConfigDataGlobal(Data.mGroupName) : nullptr;
-    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, NAME_None) && Config &&
+    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, Data.mGroupName) && Config &&
         Config->mInputActionName == _Name) {
       AddActionEntry(_Name, Data);
       return TRUE;
@@ -386,11 +372,13 @@ void FGloam3CInteractionState::OnEnter() {
   const UBOOL bAlive = SmartObject && (!Actor || Actor->mInteractivityLayers.Num() == 0 || Actor->IsInteractible(Request->Current.mGroupName));
   if (bAlive) {
     if (Hero) Hero->ApplyMaterialSlotParams(FALSE);
-    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, NAME_None)) {
-      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, NAME_None);
+    // The slot is asked for the targeted group.
+    const FName Group = Request->Current.mGroupName;
+    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group)) {
+      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group);
     }
     const UBOOL bAccepted = Request->Ticket && [&] {
-      RegisterResultListener(SmartObject, Request->GetResultListener());
+      SmartObject->RegisterResultListener(Request->GetResultListener());
       SmartObject->SetTargetingGroup(Request->Current.mGroupName);
       return IsAccepted(SmartObject->RequestInteraction(Request->Ticket, FALSE));
     }();
@@ -419,7 +407,7 @@ void FGloam3CInteractionState::OnEnter() {
       }
     } else {
       if (Request->Ticket) SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
-      UnregisterResultListener(SmartObject, Request->ResultListener);
+      SmartObject->UnregisterResultListener(Request->ResultListener);
       Request->Current = FGloam3CActionData();
       Request->Ticket = nullptr;
       Ended = 1;
@@ -620,7 +608,7 @@ INT FGloam3CInteractionState::OnInteractionEnded() {
     SmartObject->SetSOTickingPriority(0);
     SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
     Request->Ticket = nullptr;
-    UnregisterResultListener(SmartObject, Request->ResultListener);
+    SmartObject->UnregisterResultListener(Request->ResultListener);
   }
   if (Controller) Controller->ClearCurrentMoveKind();
   // The hero stands on the floor below him, or falls to it.
