@@ -21,6 +21,8 @@ class UGSOInteractionZone : public UObject {
 public:
   FName mNameId;
   FName mSocketName;
+  // The mesh (descriptor name) whose socket places it; None: the main mesh.
+  FName mMeshName;
   FLOAT mMinDistance = 0.f;
   FLOAT mMaxDistance = 0.f;
   // Degrees.
@@ -55,6 +57,26 @@ struct FGSOGroupEntry {
 };
 DECLARE_STRUCT(FGSOGroupEntry)
 
+// A row of the contextual-action table: the name an interactant asks for, and the action and
+// group it stands for.
+struct FGSOContextualActionEntry {
+  FName mContextualAction;
+  FName mActionId;
+  FName mGroupName;
+};
+DECLARE_STRUCT(FGSOContextualActionEntry)
+
+// A typed property the system component creates at the start of play, in the list of mListKey
+// (a group name). mInitialValue is read by kind: "True"/"False", a number, a name, "X,Y,Z", or for
+// a reference "List.Name" of the value it stands for.
+struct FGSOPropertyDeclaration {
+  BYTE mKind = 0;
+  FName mListKey;
+  FName mName;
+  FString mInitialValue;
+};
+DECLARE_STRUCT(FGSOPropertyDeclaration)
+
 class UGSOComponentSystemDescriptor : public UGSOComponentDescriptor {
   DECLARE_CLASS(UGSOComponentSystemDescriptor, UGSOComponentDescriptor, 0, GloamGame)
 
@@ -65,6 +87,8 @@ public:
   TArray<UGSOInteractionZone*> mInteractionZones;
   TArray<FGSOInteractionRecord> mInteractionRecords;
   TArray<FGSOGroupEntry> mGroupEntries;
+  TArray<FGSOContextualActionEntry> mContextualActions;
+  TArray<FGSOPropertyDeclaration> mPropertyDeclarations;
   // The next id given to a configuration data of mConfigData.
   INT mNextConfigDataIndex = 0;
 

@@ -1,4 +1,6 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
+
+#include "GloamSmartObjectEvent.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 
 #include "Data/GSOBehaviorFrameKinds.h"
@@ -179,7 +181,14 @@ void UGSOBehaviorTree::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBeha
     _Result.mStatus = 2;
     return;
   }
-  Root->Event = _Event;
+  // A queued record is freed by its queue once dispatched: the flow keeps a copy of its own,
+  // freed when it is replaced or the flow goes back to the pool.
+  if (_Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) {
+    if (Root->Event && Root->Event != _Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) delete Root->Event;
+    Root->Event = CopySmartObjectEvent(*_Event);
+  } else {
+    Root->Event = _Event;
+  }
   RunNode(mEventNode, _Instance, _Stack);
   _Result.mResultCode = 0;
   _Result.mStatus = Root->ActiveNode ? 2 : (Root->PendingCompletedNode == mEventNode ? 0 : 7);

@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(UGSOInteractionZone) {
   CONFIG(Engine);
   PROPERTY(mNameId, CPF_Edit);
   PROPERTY(mSocketName, CPF_Edit);
+  PROPERTY(mMeshName, CPF_Edit);
   PROPERTY(mMinDistance, CPF_Edit);
   PROPERTY(mMaxDistance, CPF_Edit);
   PROPERTY(mAngle, CPF_Edit);
@@ -34,12 +35,27 @@ IMPLEMENT_STRUCT(FGSOGroupEntry, GloamGame) {
   PROPERTY(mGroupName);
 }
 
+IMPLEMENT_STRUCT(FGSOContextualActionEntry, GloamGame) {
+  PROPERTY(mContextualAction);
+  PROPERTY(mActionId);
+  PROPERTY(mGroupName);
+}
+
+IMPLEMENT_STRUCT(FGSOPropertyDeclaration, GloamGame) {
+  PROPERTY(mKind);
+  PROPERTY(mListKey);
+  PROPERTY(mName);
+  PROPERTY(mInitialValue);
+}
+
 IMPLEMENT_CLASS(UGSOComponentSystemDescriptor) {
   PROPERTY(mConfigData, CPF_Edit);
   PROPERTY(mLogicImplementor, CPF_Edit);
   PROPERTY(mInteractionZones, CPF_Edit);
   PROPERTY(mInteractionRecords, CPF_Edit);
   PROPERTY(mGroupEntries, CPF_Edit);
+  PROPERTY(mContextualActions, CPF_Edit);
+  PROPERTY(mPropertyDeclarations, CPF_Edit);
   PROPERTY(mNextConfigDataIndex);
 }
 

@@ -82,6 +82,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOInteractionZone>();
   P.Struct<FGSOInteractionRecord>();
   P.Struct<FGSOGroupEntry>();
+  P.Struct<FGSOContextualActionEntry>();
+  P.Struct<FGSOPropertyDeclaration>();
   P.Class<UGSOComponentSystemDescriptor>();
   P.Struct<FGSOGroupOverride>();
   P.Class<UGSOComponentSystemOverrideDescriptor>();

@@ -65,8 +65,8 @@ protected:
     AGloamSmartObject* SmartObject = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
     auto* System = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
     SmartObject->mSystemComponent = System;
-    System->Instantiate(_ConfigData, TArray<UGSOConfigDataInstance*>(), nullptr);
-    System->InitSystemComponent(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+    System->Instantiate(nullptr, _ConfigData, TArray<UGSOConfigDataInstance*>());
+    System->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
     return SmartObject;
   }
   UGSOConfigSubDataAction* Action(UGSOConfigDataGlobal* _Global, const TCHAR* _Name) {

@@ -64,8 +64,8 @@ protected:
   }
   // The configuration data's start of play on the smart object, with its instance list.
   static void Start(AGloamSmartObject* _Object, const TArray<UGSOConfigData*>& _ConfigData) {
-    _Object->mSystemComponent->Instantiate(_ConfigData, _Object->mConfigDataInstanceList, nullptr);
-    _Object->mSystemComponent->InitSystemComponent(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+    _Object->mSystemComponent->Instantiate(nullptr, _ConfigData, _Object->mConfigDataInstanceList);
+    _Object->mSystemComponent->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
   }
   static FGSOPropertyValue* Property(AGloamSmartObject* _Object, FName _Name, const TCHAR* _Group) {
     FGSOPropertyHandle Handle;

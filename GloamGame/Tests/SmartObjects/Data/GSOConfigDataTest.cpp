@@ -44,13 +44,15 @@ protected:
     Level.GetWorld()->GetWorldInfo()->Game = Game;
     Game->Init();
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
+    // Built: its interface answers lookups only then.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
     System = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
     SmartObject->mSystemComponent = System;
   }
   // The configuration data's start of play on the smart object.
   void Start(const TArray<UGSOConfigData*>& _ConfigData, const TArray<UGSOConfigDataInstance*>& _Instances = {}) {
-    System->Instantiate(_ConfigData, _Instances, nullptr);
-    System->InitSystemComponent(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
+    System->Instantiate(nullptr, _ConfigData, _Instances);
+    System->Initialize(TArray<FGloamSOComponentEntry>(), nullptr, TArray<FScriptInterface>());
   }
   const FGSOPropertyList* Group(const TCHAR* _Name) const { return System->mDataSystem->FindPropertyList(N(_Name)); }
 
@@ -146,7 +148,7 @@ TEST_F(GSOConfigDataTest, ConfigDataAndInstancesAreFoundByGroupAndReferencesRedi
   auto* Light = Make<UGSOConfigDataLight>(SmartObject, TEXT("Default"));
   auto* Instance = ConstructObject<UGSOConfigDataPickingLockInstance>(SmartObject);
   Instance->SetTemplate(Lock);
-  System->Instantiate({Lock, Reference, Light}, {Instance}, nullptr);
+  System->Instantiate(nullptr, {Lock, Reference, Light}, {Instance});
 
   EXPECT_EQ(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), N(TEXT("A")), TRUE), Instance);
   EXPECT_EQ(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), N(TEXT("A")), FALSE), Lock);
