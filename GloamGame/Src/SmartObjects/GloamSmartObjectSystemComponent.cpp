@@ -970,17 +970,22 @@ void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _Debu
   if (IsSmartObjectDebugFlagSet(GSODEBUG_InteractionZones) && mInteractionSlot) {
     TArray<UGSOConfigDataInstance*> Globals;
     CollectGlobalConfigDataInstances(Globals);
-    for (INT Global = 0; Global < Globals.Num(); ++Global) {
-      INT Line = 0;
-      for (INT Kind = 0; Kind < 4; ++Kind) {
-        for (UGSOInteractionZone* Zone : mInteractionSlot->mZones) {
-          if (!Zone) continue;
+    for (UGSOConfigDataInstance* Instance : Globals) {
+      const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
+      if (!Global) continue;
+      for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
+        if (!Action) continue;
+        INT Line = 0;
+        // The zone an interactant of each kind uses for the action.
+        for (INT Kind = 0; Kind < 4 && Kind < Action->mInteractionZoneKeys.Num(); ++Kind) {
+          UGSOInteractionZone* Zone = mInteractionSlot->FindZone(Action->mInteractionZoneKeys(Kind));
           FVector Location;
           FRotator Rotation;
-          GetInteractionZoneTransform(FName(), Zone, Location, Rotation);
+          if (!Zone || !GetInteractionZoneTransform(FName(), Zone, Location, Rotation)) continue;
           Zone->DrawDebug(_DebugDraw, Actor, Kind);
-          _DebugDraw->AddDebugString((SQWORD)(PTRINT)Zone * 4 + Kind, FString::Printf(TEXT("Zone: %s"), *Zone->mNameId.ToString()),
-                                     FColor::White, FVector2D(), 0.f, Zone->mWorldLocation + FVector(0.f, 0.f, 7.f * Line++));
+          _DebugDraw->AddDebugString((SQWORD)(PTRINT)Action * 4 + Kind,
+                                     FString::Printf(TEXT("%s: %s"), *Action->mNameId.ToString(), *Zone->mNameId.ToString()), FColor::White,
+                                     FVector2D(), 0.f, Location + FVector(0.f, 0.f, 7.f * Line++));
         }
       }
     }

@@ -9,7 +9,9 @@
 #include "GSOInteractants.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPickLockGameplayActor.h"
+#include "Data/GloamSmartObjectManager.h"
 #include "GloamGameInfo.h"
+#include "GloamHUD.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -361,6 +363,28 @@ TEST_F(SmartObjectSystemComponentTest, ActionSocketsGiveTheObjectAndInteractantT
   EXPECT_EQ(Object.mGroupName, N(TEXT("Lid")));
   EXPECT_EQ(Interactant.mLocation, FVector(0.f, 0.f, 0.f)) << "a socket not found: at the origin";
   EXPECT_EQ(Interactant.mSocketName, N(TEXT("Foot")));
+}
+
+TEST_F(SmartObjectSystemComponentTest, TheDebugOutputPrintsTheSlotStatusWhileItsSwitchIsOn) {
+  Start();
+  auto* Draw = ConstructObject<UGloamDebugDrawComponent>(SmartObject);
+  UGSOInteractionSlot* Slot = System->mInteractionSlot;
+  System->DrawDebug(Draw);
+  EXPECT_FALSE(Draw->FindDebugString((SQWORD)(PTRINT)Slot));
+  Game->SmartObjectManager->DebugFlags |= GSODEBUG_InteractionSlot;
+  auto* User = Level.Spawn<AGSOInteractantGhost>(FVector(100, 0, 0));
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(Slot);
+  Ticket->mInteractant = User;
+  Slot->mTickets.AddItem(Ticket);
+  Slot->ActivateTicket(Ticket);
+  System->DrawDebug(Draw);
+  const FGloamDebugString* Current = Draw->FindDebugString((SQWORD)(PTRINT)Slot);
+  const FGloamDebugString* Status = Draw->FindDebugString((SQWORD)(PTRINT)&Slot->mTickets);
+  ASSERT_TRUE(Current && Status);
+  EXPECT_EQ(std::string(*Current->mText), " Current[ActionId: None, InteractantAnimStateId: None]");
+  EXPECT_EQ(std::string(*Status->mText), " Status: [IsOccupied: " + std::string(*User->GetName()) +
+                                             ", IsReserved: 1, AliveTicketCount: 1, IsReservedExclusively : 0]");
+  EXPECT_EQ(Status->mColor, FColor::Red);
 }
 
 TEST_F(SmartObjectSystemComponentTest, BlackboardKeysAreBuiltOncePerPropertyAndGroup) {
