@@ -242,7 +242,7 @@ public:
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIOverrideTypes;
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIStimulusTypes;
   // Set by code that wants the queue run once more in this frame.
-  BITFIELD bRetickRequested : 1 = 0;
+  NOT_REFLECTED BITFIELD bRetickRequested : 1 = 0;
 
   // The action id and group of a contextual action of the definition; FALSE (both None) for None.
   UBOOL ResolveContextualAction(FName _Name, FName& _OutActionId, FName& _OutGroupName) const;
