@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GloamSmartObjectInteractantInterface.h"
+#include "UnInterface.h"
 #include "UnObject.h"
 #include "UnScript.h"
 
