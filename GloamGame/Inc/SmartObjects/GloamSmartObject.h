@@ -212,9 +212,6 @@ public:
   virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
   // The first interaction an NPC may use must place the NPC on the floor.
   void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
-  // The old text forms, until every caller takes the records.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
-  void UpdateValidity(TArray<FString>& _Messages);
   void PostLoad() override;
 
   // Its definition gained a version since the last build.
@@ -373,6 +370,9 @@ public:
   // Copies of the instances it holds of another object (the content it was placed from), owned
   // by itself.
   void TakeOwnConfigDataInstances();
+
+  // The loot of its pick-up data, in list order; empty while its construction is not valid.
+  void GetLootList(TArray<struct FGSOLootEntry>& _OutLoot);
 
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }

@@ -2,6 +2,8 @@
 // behaviour-tree implementor answers by default.
 #include "GSOLogicImplementor.h"
 
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GloamGameInfo.h"
@@ -21,12 +23,32 @@ class UTestPlainImplementor : public UGSOLogicImplementor {
 };
 IMPLEMENT_CLASS(UTestPlainImplementor) {}
 
+// Notes the group of each instance that an event or a request reaches.
+class UTestRoutingTree : public UGSOBehaviorTree {
+  DECLARE_CLASS(UTestRoutingTree, UGSOBehaviorTree, 0, SOImplementorTests)
+
+public:
+  TArray<FName> Reached;
+  void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
+                   FGloamSORequestResult&) override {
+    Reached.AddItem(_Instance->GroupName);
+  }
+  void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack*, FGloamSmartObjectEvent*,
+                     FGloamSORequestResult&) override {
+    Reached.AddItem(_Instance->GroupName);
+  }
+};
+IMPLEMENT_CLASS(UTestRoutingTree) {}
+
 namespace {
 
 class GSOLogicImplementorTest : public testing::Test {
 protected:
   GSOLogicImplementorTest() : Level(TEXT("ImplementorMap")) {
-    UObject::StaticRegisterNativePackage(TEXT("SOImplementorTests"), [](FNativePackageContents& P) { P.Class<UTestPlainImplementor>(); });
+    UObject::StaticRegisterNativePackage(TEXT("SOImplementorTests"), [](FNativePackageContents& P) {
+      P.Class<UTestPlainImplementor>();
+      P.Class<UTestRoutingTree>();
+    });
     Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
     Level.GetWorld()->GetWorldInfo()->Game = Game;
     Game->Init();
@@ -98,6 +120,46 @@ TEST_F(GSOLogicImplementorTest, TheTreeImplementorsDefaultIsCodeZeroStatusSeven)
   Result.ResetRequestResult();
   Trees->ProcessEvent(&Event, FName(), 1, Result);
   EXPECT_EQ(Result.mStatus, 6);
+}
+
+TEST_F(GSOLogicImplementorTest, TheTreeImplementorRoutesToTheGroupNamedElseTheEventsElseEveryGroup) {
+  auto* Tree = ConstructObject<UTestRoutingTree>(Game);
+  auto* Trees = ConstructObject<UGSOLogicBTImplementor>(Game);
+  const FName Lid(TEXT("Lid")), Body(TEXT("Body"));
+  for (FName Group : {Lid, Body}) {
+    FGSOBehaviorSystemAssociation Association;
+    Association.mSlotName = Group;
+    Association.mBehaviorSystem = Tree;
+    Trees->mBehaviorSystemAssociationList.AddItem(Association);
+  }
+  Trees->Initialize(Game);
+  ASSERT_EQ(Trees->mInstances.Num(), 2);
+
+  FGloamSmartObjectEvent Request;
+  Request.InitSmartObjectEvent(SOAET_Request, 0, nullptr, FName(TEXT("Open")), 0, 0, 0, Lid, 0);
+  FGloamSORequestResult Result;
+  Trees->ProcessActionEvent(&Request, FName(), Result);
+  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid})) << "the event's group";
+
+  FGloamSmartObjectEvent Event;
+  Event.InitSmartObjectEvent(SOET_CustomBTEvent, 1, nullptr, FName(), 4, 3, 0, FName(), 0);
+  Tree->Reached.Empty();
+  Trees->ProcessEvent(&Event, Body, 1, Result);
+  EXPECT_EQ(Tree->Reached, (TArray<FName>{Body})) << "the group named";
+  Tree->Reached.Empty();
+  Trees->ProcessEvent(&Event, FName(), 1, Result);
+  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid, Body})) << "no group anywhere: every instance";
+
+  FGloamSmartObjectCancelEvent Cancel;
+  Cancel.mGroupName = Lid;
+  FGSOGroupEntry Entry;
+  Entry.mGroupName = Body;
+  Tree->Reached.Empty();
+  Trees->ProcessCancelEvent(&Cancel, &Entry, Result);
+  EXPECT_EQ(Tree->Reached, (TArray<FName>{Body})) << "the entry's group";
+  Tree->Reached.Empty();
+  Trees->ProcessCancelEvent(&Cancel, nullptr, Result);
+  EXPECT_EQ(Tree->Reached, (TArray<FName>{Lid}));
 }
 
 }  // namespace

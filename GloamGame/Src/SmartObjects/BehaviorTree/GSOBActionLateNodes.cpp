@@ -357,7 +357,9 @@ UBOOL UGSOBActionPlayPhysicEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/,
       PlayPooledParticle(Owner, Template, Offset, FRotator(), FName(TEXT("PhysicEvent")));
       if (mFlags & 0x1) {
         const auto* HitEvent = static_cast<const FGloamSmartObjectHitEvent*>(Event);
-        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, HitEvent->mHitDescription.mLocation, HitEvent->mHitDescription.mNormal, Entry ? Entry->mDecal : nullptr);
+        const FGloamHitDescription& Described = HitEvent->mHitDescription;
+        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, Described.mLocation, Described.mNormal,
+                        Entry ? Entry->mDecal : nullptr);
       }
     }
     return TRUE;
