@@ -3,7 +3,7 @@
 #pragma once
 
 #include "UnObject.h"
-#include "UnScript.h"
+#include "UnInterface.h"
 
 class IGloamSmartObjectInterface;
 class UGSOInteractionSlotTicket;
