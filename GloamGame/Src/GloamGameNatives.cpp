@@ -886,6 +886,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
+    P.Enum<InteractantType>();
     // Smart-object events and the listeners of their results.
     P.Enum<SOEventType>();
     P.Enum<SOActionEventType>();
