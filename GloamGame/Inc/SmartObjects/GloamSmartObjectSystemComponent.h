@@ -25,6 +25,7 @@ class FGSOPropertyList;
 class IGloamSmartObjectInteractant;
 class IGloamSmartObjectInterface;
 class UAnimNotify_AnimationEvent;
+class UAnimSet;
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectAnimListener;
 class UGloamSmartObjectResultListener;
@@ -201,6 +202,18 @@ public:
                                  FLOAT _HeightOffset, FVector& _OutLocation, FVector& _OutDirection, FRotator& _OutRotation,
                                  FLOAT& _OutAngleDegrees) const;
   static UBOOL AdjustToFloor(FLOAT _HeightOffset, AActor* _Interactant, FVector& _InOutLocation);
+
+  // The group's action's object and interactant sockets (the second the first when both name one
+  // socket); TRUE when the object's was found.
+  UBOOL GetInteractionSocketTransforms(FName _GroupName, FName _ActionId, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
+                                       FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation,
+                                       UBOOL& _bOutInteractantFound) const;
+  // The same for the action "mCurrentActionId" names.
+  UBOOL GetCurrentActionSocketTransforms(FName _GroupName, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
+                                         FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation,
+                                         UBOOL& _bOutInteractantFound) const;
+  // Each set once, of every global configuration data.
+  void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) const;
 
   // -- Player range and debugging ----------------------------------------------------------------
   void NotifyPlayerInteractionRange(FName _GroupName, UObject* _Interactant, UBOOL _bOutside);
