@@ -5,7 +5,7 @@
 #include "GloamSmartObjectInteractantInterface.h"
 #include "UnInterface.h"
 #include "UnObject.h"
-#include "UnScript.h"
+#include "UnInterface.h"
 
 class IGloamSmartObjectInterface;
 class UGSOInteractionSlotTicket;
