@@ -68,6 +68,16 @@ struct FGloamSOMeshGroup {
 };
 DECLARE_STRUCT(FGloamSOMeshGroup)
 
+// Where an interaction puts the object or its interactant. mFlags: the interaction's anchoring
+// bits, bit 0 always set.
+struct FGloamSOInteractionAnchor {
+  FVector mLocation;
+  FRotator mRotation;
+  FName mSocketName;
+  DWORD mFlags = 0;
+  FName mGroupName;
+};
+
 enum : DWORD {
   // Hits on the mesh are not attributed to the group.
   SOGROUP_NoHitAttribution = 0x1,
@@ -316,6 +326,17 @@ public:
   // Operations 10 and 11: some group interactible, and an NPC without access kept off objects of
   // type 11.
   UBOOL PassesInteractantRule(UObject* _Interactant);
+  // -- Engine hooks of play: registrations with the level's services, ticking, notifies --------
+  // Begin-play: the registries, its room, and ticking; then, for a valid object, the AI's list of
+  // objects of type 18.
+  void PostBeginPlay() override;
+  // End of play: whatever runs is cancelled and the registrations are undone.
+  void PostScriptDestroyed() override;
+  // Shown again it ticks; the engine's tick switch stands for its ticking policy.
+  void SetHidden(UBOOL _bNewHidden) override;
+  void SetTickIsDisabled(UBOOL _bDisabled) override { SetSOTickingPolicy(!_bDisabled); }
+  // Its meshes' notifies go to its system component.
+  void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }
@@ -360,6 +381,10 @@ public:
   // by itself.
   void TakeOwnConfigDataInstances();
 
+  // The anchors of the group's action: its object's and its interactant's socket; FALSE without
+  // such an action.
+  UBOOL GetInteractionAnchors(FName _ActionId, FName _GroupName, struct FGloamSOInteractionAnchor& _OutObjectAnchor,
+                              struct FGloamSOInteractionAnchor& _OutInteractantAnchor);
   // The loot of its pick-up data, in list order; empty while its construction is not valid.
   void GetLootList(TArray<struct FGSOLootEntry>& _OutLoot);
 

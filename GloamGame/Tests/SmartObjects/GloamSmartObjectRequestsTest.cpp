@@ -1,6 +1,9 @@
 // A smart object's requests are probed by its logic at once, queued when accepted and run on the
 // component's next tick, after the queue is consolidated: duplicate requests and cancelled ones are
 // reported, hits of one origin merge, and what the dispatch queues waits for the next tick.
+#include "SaveTestSupport.h"
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOInteractionSlot.h"
@@ -16,12 +19,22 @@
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GameContent.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObjectTickManager.h"
 #include "TestLevelBuilder.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "UnClassBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -605,6 +618,137 @@ TEST_F(GloamSmartObjectRequestsTest, APickedUpObjectIsMarkedTellsItsTakerAndLeav
   Component->PickUp(Picker, Plain);
   EXPECT_EQ(Picker->Picked, nullptr);
   EXPECT_FALSE(Plain->bDeleteMe);
+}
+
+}  // namespace
+
+namespace {
+
+// The road of a request on the test map's chest, through its interface, with a logic of the
+// test's own in place of the chest's tree.
+class GloamSmartObjectRequestRoadTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    UObject::StaticRegisterNativePackage(TEXT("SmartObjectRequestsTest"), [](FNativePackageContents& P) {
+      P.Class<ATestRequestOwner>();
+      P.Class<UTestRequestLogic>();
+      P.Class<UTestResultListener>();
+      P.Class<ATestPicker>();
+    });
+    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
+    Game = Level->Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Level->GetWorld()->GetWorldInfo()->Game = Game;
+    Game->Init();
+    Level->SpawnPawn(FVector(-700, 0, 100), 30.f, 60.f, NAME_None, AGloamPawn::StaticClass(),
+                     AGloamPlayerController::StaticClass());
+    Level->Tick(1.f / 30.f, 3);
+    Chest = Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChest")));
+    ASSERT_TRUE(Chest && Chest->mSystemComponent);
+    Logic = ConstructObject<UTestRequestLogic>(Chest->mSystemComponent);
+    Chest->mSystemComponent->mLogicImplementor = Logic;
+    Interactant = Level->Spawn<AGSOInteractantKismet>(FVector(-650, 0, 100));
+  }
+  void TearDown() override {
+    Level.reset();
+    FSaveTest::TearDown();
+  }
+  UGloamSmartObjectTickManager* TickManager() const {
+    return Cast<UGloamSmartObjectTickManager>(Game->SmartObjectTickManager);
+  }
+  UTestResultListener* Listen(const char* _Name) {
+    auto* Listener = ConstructObject<UTestResultListener>(UObject::GetTransientPackage());
+    Listener->Name = _Name;
+    Listener->Heard = &Heard;
+    Chest->RegisterResultListener(Listener);
+    return Listener;
+  }
+
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamSmartObject* Chest = nullptr;
+  UTestRequestLogic* Logic = nullptr;
+  AGSOInteractantKismet* Interactant = nullptr;
+  std::vector<UTestResultListener::FHeard> Heard;
+};
+
+TEST_F(GloamSmartObjectRequestRoadTest, ARequestIsProbedQueuedTickedAndRunAndItsListenersHearNewestFirst) {
+  ASSERT_TRUE(Chest->IsConstructionValid());
+  Listen("first");
+  Listen("second");
+  // The chest rests: nothing makes it tick until a request comes.
+  ASSERT_TRUE(TickManager());
+  TickManager()->SetIsTickable(Chest, FALSE);
+  ASSERT_FALSE(TickManager()->mTickingActors.ContainsItem(Chest));
+
+  // Level scripts open the chest's lid by hand.
+  Interactant->mInteractantType = 2;
+  UGSOInteractionSlotTicket* Ticket = Chest->mSystemComponent->mInteractionSlot->CreateTicket(
+      Interactant, 0, GSOTICKET_Exclusive, FName(TEXT("Open")), FName(TEXT("Lid")));
+  const FGloamSORequestResult Result = Chest->RequestInteraction(Ticket, FALSE);
+  EXPECT_EQ(Result.mStatus, 0);
+  ASSERT_EQ(Logic->Calls.size(), 1u);
+  EXPECT_EQ(Logic->Calls[0].Kind, SOEVENTKIND_ActionRequest);
+  EXPECT_EQ(Logic->Calls[0].Mode, 0) << "probed first";
+  EXPECT_TRUE(TickManager()->mTickingActors.ContainsItem(Chest)) << "the request makes the chest tick";
+  EXPECT_TRUE(Logic->Runs().empty());
+
+  Level->Tick(1.f / 30.f, 1);
+  const auto Runs = Logic->Runs();
+  ASSERT_EQ(Runs.size(), 1u) << "run on the next tick";
+  EXPECT_EQ(Runs[0].Mode, SOEVENTMODE_OwnedByFlow);
+  EXPECT_EQ(Runs[0].Request, Ticket);
+  ASSERT_EQ(Heard.size(), 2u);
+  EXPECT_EQ(Heard[0].Listener, "second");
+  EXPECT_EQ(Heard[1].Listener, "first");
+}
+
+TEST_F(GloamSmartObjectRequestRoadTest, ARequestOnAnInvalidObjectIsAnsweredEmptyAndNeverReachesItsLogic) {
+  UGSOInteractionSlotTicket* Ticket = Chest->mSystemComponent->mInteractionSlot->CreateTicket(
+      Interactant, 0, GSOTICKET_Exclusive, FName(TEXT("Open")), FName(TEXT("Lid")));
+  Chest->mSmartObjectFlags &= ~SOF_ConstructionValid;
+  const FGloamSORequestResult Result = Chest->RequestInteraction(Ticket, FALSE);
+  EXPECT_EQ(Result.mResultCode, 3);
+  EXPECT_EQ(Result.mStatus, 6);
+  EXPECT_TRUE(Logic->Calls.empty());
+  EXPECT_EQ(Chest->mSystemComponent->mPendingRequests.Num(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The queue frees its records once they ran: a tree's flow that goes on with one keeps its own.
+TEST(GloamSmartObjectQueuedRunTest, AFlowKeepsItsOwnCopyOfAQueuedRecord) {
+  FTestLevelBuilder Level(TEXT("QueuedRunMap"));
+  auto* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  Level.GetWorld()->GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Tree = ConstructObject<UGSOBehaviorTree>(Level.GetPackage());
+  auto* Node = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
+  Node->mTargetName = FName(TEXT("Default"));
+  Tree->mEventNode = Node;
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree;
+  Instance->Initialize(nullptr);
+
+  auto* Queued = new FGloamSmartObjectCustomEvent;
+  Queued->InitSmartObjectEvent(SOET_CustomBTEvent, 1, nullptr, NAME_None, 4, SOIM_System, SOEVENTMODE_OwnedByFlow,
+                               FName(TEXT("Lid")), 0);
+  Queued->mEventId = FName(TEXT("Ping"));
+  FGloamSORequestResult Result;
+  Instance->HandleEvent(Queued, Result);
+  const FGloamSmartObjectEvent* Kept = Instance->GetFlowEvent(GSOFLOW_Main);
+  ASSERT_NE(Kept, nullptr);
+  EXPECT_NE(Kept, Queued);
+  delete Queued;
+  EXPECT_EQ(Kept->mGroupName, FName(TEXT("Lid"))) << "the flow's copy outlives the queue's record";
+  EXPECT_EQ(Kept->GetEventKind(), SOEVENTKIND_Custom);
+  Instance->ReleaseFlow(GSOFLOW_Main);
+  EXPECT_EQ(Instance->GetFlowEvent(GSOFLOW_Main), nullptr);
 }
 
 }  // namespace
