@@ -18,6 +18,8 @@
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
+#include "UnStaticMeshComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -385,6 +387,30 @@ TEST_F(SmartObjectSystemComponentTest, TheDebugOutputPrintsTheSlotStatusWhileIts
   EXPECT_EQ(std::string(*Status->mText), " Status: [IsOccupied: " + std::string(*User->GetName()) +
                                              ", IsReserved: 1, AliveTicketCount: 1, IsReservedExclusively : 0]");
   EXPECT_EQ(Status->mColor, FColor::Red);
+}
+
+TEST_F(SmartObjectSystemComponentTest, AMeshSimulatesWhileItsBodyOrElseItsOwnersFirstBodyIsAwake) {
+  auto MakeBody = [&](UPrimitiveComponent* _Component, const FVector& _Velocity) {
+    auto* Body = ConstructObject<URB_BodyInstance>(_Component);
+    Body->bHasActor = TRUE;
+    Body->LinearVelocity = _Velocity;
+    _Component->BodyInstance = Body;
+    return Body;
+  };
+  auto* Mesh = ConstructObject<UStaticMeshComponent>(SmartObject);
+  SmartObject->AttachComponent(Mesh);
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(nullptr));
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "no body";
+  URB_BodyInstance* Body = MakeBody(Mesh, FVector(0.f, 0.f, 0.f));
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "at rest";
+  Body->LinearVelocity = FVector(0.f, 0.f, -10.f);
+  EXPECT_TRUE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh));
+  Body->bFixed = TRUE;
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "a kinematic body does not simulate";
+  auto* Collision = ConstructObject<UStaticMeshComponent>(SmartObject);
+  SmartObject->CollisionComponent = Collision;
+  MakeBody(Collision, FVector(5.f, 0.f, 0.f));
+  EXPECT_TRUE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "the owner's first body moves";
 }
 
 TEST_F(SmartObjectSystemComponentTest, BlackboardKeysAreBuiltOncePerPropertyAndGroup) {
