@@ -413,6 +413,44 @@ TEST_F(SmartObjectSystemComponentTest, AMeshSimulatesWhileItsBodyOrElseItsOwners
   EXPECT_TRUE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "the owner's first body moves";
 }
 
+TEST_F(SmartObjectSystemComponentTest, AnApproachTurnsTowardsTheInteractantWithinTheZonesAngleAndStretchesToItsDistance) {
+  auto* Asset = ConstructObject<USkeletalMesh>(SmartObject);
+  FSocketTransformRecord Front;
+  Front.SocketName = N(TEXT("Front"));
+  Asset->mSocketTransforms.AddItem(Front);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
+  Mesh->SetSkeletalMesh(Asset);
+  SmartObject->AttachComponent(Mesh);
+  FGloamSOComponentEntry Entry;
+  Entry.mName = N(TEXT("Lid"));
+  Entry.mComponent = Mesh;
+  SmartObject->mComponentList.AddItem(Entry);
+  auto* Zone = ConstructObject<UGSOInteractionZone>(SmartObject);
+  Zone->mSocketName = N(TEXT("Front"));
+  Zone->mMinDistance = 40.f;
+  Zone->mMaxDistance = 80.f;
+  Zone->mAngle = 60.f;
+  Start();
+  const FVector Centre = Mesh->LocalToWorld.TransformFVector(FVector(0.f, 0.f, 0.f));
+  const FVector Facing = -Mesh->LocalToWorld.GetAxis(0).SafeNormal();
+  // Beyond the zone, 45 degrees off its facing towards its left.
+  const FVector Left(-Facing.Y, Facing.X, 0.f);
+  auto* User = Level.Spawn<AGSOInteractantGhost>(Centre + (Facing + Left) * 100.f);
+  User->Location = Centre + (Facing + Left) * 100.f;
+
+  FVector Location, Direction;
+  FRotator Rotation;
+  FLOAT Angle = 0.f;
+  ASSERT_TRUE(System->ComputeApproachPlacement(N(TEXT("Lid")), User, Zone, FALSE, -1.f, Location, Direction, Rotation, Angle));
+  EXPECT_NEAR(Abs(Angle), 45.f, 0.01f);
+  EXPECT_NEAR((Location - Centre).Size(), 80.f, 0.01f) << "stretched from 40 to the zone's maximum";
+  // Turned by half the zone's 60 degrees, on the interactant's side.
+  EXPECT_NEAR(Direction | Facing, appCos(30.f * PI / 180.f), 0.001f);
+  EXPECT_GT(Direction | Left, 0.f);
+  EXPECT_NEAR(Rotation.Vector() | (Centre - Location).SafeNormal(), 1.f, 0.001f) << "facing back to the centre";
+  EXPECT_FALSE(System->ComputeApproachPlacement(N(TEXT("Lid")), nullptr, Zone, FALSE, -1.f, Location, Direction, Rotation, Angle));
+}
+
 TEST_F(SmartObjectSystemComponentTest, BlackboardKeysAreBuiltOncePerPropertyAndGroup) {
   const struct {
     const TCHAR* Group;
