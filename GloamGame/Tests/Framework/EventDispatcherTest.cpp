@@ -4,6 +4,8 @@
 #include "UnHook.h"
 #include "UnPackage.h"
 
+#include "UnPackage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
