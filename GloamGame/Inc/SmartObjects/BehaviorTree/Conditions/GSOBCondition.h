@@ -9,7 +9,12 @@
 #include "UnString.h"
 
 class IGloamSmartObjectInterface;
+class UClass;
+class UGloamSmartObjectSystemComponent;
 class UGSOBehaviorTreeInstance;
+class UGSOConfigData;
+class UGSOConfigDataGlobal;
+class UGSOConfigDataGlobalInstance;
 struct FGloamSmartObjectEvent;
 
 enum GSOBConditionOperator : BYTE {
@@ -37,6 +42,14 @@ public:
   UBOOL CheckCondition(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface* _SmartObject);
   // mGroupName, else the event's group.
   FName GetEffectiveGroup(const FGloamSmartObjectEvent* _Event) const;
+
+  // The look-ups concrete conditions share, for the effective group; null when there is none.
+  static UGloamSmartObjectSystemComponent* GetSystemComponent(const UGSOBehaviorTreeInstance* _Instance);
+  // The object's per-instance configuration data of the class.
+  UGSOConfigData* FindConfigData(UClass* _Class, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const;
+  UGSOConfigDataGlobal* FindConfigDataGlobal(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const;
+  UGSOConfigDataGlobalInstance* FindConfigDataGlobalInstance(const UGSOBehaviorTreeInstance* _Instance,
+                                                             const FGloamSmartObjectEvent* _Event) const;
 
 protected:
   const TCHAR* GetNegationText() const { return mNot ? TEXT("NOT") : TEXT(""); }

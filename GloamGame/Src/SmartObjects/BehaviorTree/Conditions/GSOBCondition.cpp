@@ -1,7 +1,9 @@
 #include "BehaviorTree/Conditions/GSOBCondition.h"
 
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInterface.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_ENUM(GSOBConditionOperator, GloamGame, "GSOBCO_And|And", "GSOBCO_Or|Or")
@@ -42,6 +44,28 @@ UBOOL UGSOBCondition::CheckCondition(UGSOBehaviorTreeInstance* _Instance, FGloam
 FName UGSOBCondition::GetEffectiveGroup(const FGloamSmartObjectEvent* _Event) const {
   if (!mGroupName.IsNone()) return mGroupName;
   return _Event ? _Event->mGroupName : FName();
+}
+
+UGloamSmartObjectSystemComponent* UGSOBCondition::GetSystemComponent(const UGSOBehaviorTreeInstance* _Instance) {
+  return _Instance ? Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner) : nullptr;
+}
+
+UGSOConfigData* UGSOBCondition::FindConfigData(UClass* _Class, const UGSOBehaviorTreeInstance* _Instance,
+                                               const FGloamSmartObjectEvent* _Event) const {
+  const UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
+  return Component && _Class ? Component->FindConfigData(_Class, GetEffectiveGroup(_Event), TRUE) : nullptr;
+}
+
+UGSOConfigDataGlobal* UGSOBCondition::FindConfigDataGlobal(const UGSOBehaviorTreeInstance* _Instance,
+                                                           const FGloamSmartObjectEvent* _Event) const {
+  const UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
+  return Component ? Component->FindConfigDataGlobal(GetEffectiveGroup(_Event)) : nullptr;
+}
+
+UGSOConfigDataGlobalInstance* UGSOBCondition::FindConfigDataGlobalInstance(const UGSOBehaviorTreeInstance* _Instance,
+                                                                           const FGloamSmartObjectEvent* _Event) const {
+  const UGloamSmartObjectSystemComponent* Component = GetSystemComponent(_Instance);
+  return Component ? Component->FindConfigDataGlobalInstance(GetEffectiveGroup(_Event)) : nullptr;
 }
 
 FString UGSOBCondition::ToString() {
