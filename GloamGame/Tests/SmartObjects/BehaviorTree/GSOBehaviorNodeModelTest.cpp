@@ -10,6 +10,7 @@
 #include "GloamHUD.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
+#include "UnOutputDevice.h"
 #include "UnPackage.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -364,6 +365,20 @@ TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviour
   EXPECT_EQ(Description, FString(TEXT("\"Open\"")));
   Node->GetDescription(Description);
   EXPECT_EQ(Description.Len(), 0);
+}
+
+TEST_F(GSOBehaviorNodeModelTest, EveryNodeIsSeenByTheEditorAndUnsuppliedOperationsReportThemselves) {
+  auto* Action = New<UTestRecordingAction>();
+  IBTreeNodeInterface* Editor = InterfaceCast<IBTreeNodeInterface>(Action);
+  ASSERT_TRUE(Editor);
+  EXPECT_EQ(Editor->GetBTreeNodeObject(), Action);
+  FScopedLogCapture Log;
+  GErrorHist[0] = 0;
+  EXPECT_EQ(Editor->BTI_GetChildCount(), 0);
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetChildCount)");
+  EXPECT_FALSE(Editor->BTI_AddNode(System, -1, TEXT("Child")));
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_AddNode)");
+  EXPECT_FALSE(InterfaceCast<IBTreeNodeInterface>(New<UBTreeEmptyNode>())) << "the placeholder is no tree node";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // mNot; conditions have no side effects and keep no state between calls.
 #pragma once
 
+#include "UnErrors.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
