@@ -178,6 +178,7 @@
 #include "GloamNPCLite.h"
 #include "GloamNPCAnimComponent.h"
 #include "GloamAIEventStimulus.h"
+#include "GloamAIEventOverride.h"
 #include "GloamSoundPropagation.h"
 #include "GloamSeqEvt_ActionHandled.h"
 #include "GloamPlayerController.h"
@@ -199,6 +200,7 @@
 #include "GloamSmartObject.h"
 #include "GSOPickUpObject.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GloamSmartObjectListeners.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "Data/GloamSmartObjectPools.h"
 #include "Data/SmartObjectDataNatives.h"
@@ -286,6 +288,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamHitBloodSpray>();
     // Hit reactions.
     P.Struct<FGloamHitRecord>();
+    P.Enum<EHitType>();
     P.Class<UGloamHitReactionSystemInterface>();
     P.Class<UGloamHitReactionListenerInterface>();
     P.Struct<FGloamHitDamage>();
@@ -360,6 +363,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPawn_NPCRagdollRequestListener>();
     P.Class<UGloamPawn_ProjectileListener>();
     P.Class<UGloamPawn_AudioCueListener>();
+    P.Class<UGloamPawnActionRequestListener>();
     P.Struct<FGloamNPCAudioCue>();
     P.Class<UGloamNPCAnimComponent>();
     P.Class<UGloamNPCFocusComponent>();
@@ -754,6 +758,7 @@ void RegisterGloamGameNatives() {
     P.Class<AGloamPawn_Freak>();
     P.Class<AGloamNPCLite>();
     P.Class<UGloamAIEventStimulus>();
+    P.Class<UGloamAIEventOverride>();
     P.Class<UGloamSoundPropagation>();
     P.Class<UGloamSeqEvt_ActionHandled>();
     P.Struct<FGloamNPCDefinitionPackage>();
@@ -880,6 +885,19 @@ void RegisterGloamGameNatives() {
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
+    // Smart-object events and the listeners of their results.
+    P.Enum<SOEventType>();
+    P.Enum<SOActionEventType>();
+    P.Enum<SOPhysicReaction>();
+    P.Enum<SOCancellationType>();
+    P.Enum<SOInteractionMethod>();
+    P.Struct<FGloamSORequestResult>();
+    P.Class<UGloamSmartObjectResultListener>();
+    P.Class<UGloamSmartObjectInternalResultListener>();
+    P.Class<UGloamSmartObjectStreamingListener>();
+    P.Class<UGloamSOAIBehaviorListener>();
+    P.Class<UGloamSOAudioCueListener>();
+    P.Class<UGloamSOAIActionRequestListener>();
     P.Class<UGloamSmartObjectSystemComponent>();
   });
   // The game's fixed names and texts, before any game code runs.

@@ -2,6 +2,7 @@
 // and how a hit's sender asks whether something reacts to a kind of hit or element at all.
 #pragma once
 
+#include "UnArray.h"
 #include "UnInterface.h"
 #include "UnName.h"
 #include "UnVector.h"
@@ -38,12 +39,16 @@ struct FGloamHitDamage {
 };
 DECLARE_STRUCT(FGloamHitDamage)
 
-// One hit as it is delivered.
+// One hit as it is delivered (also known as the hit description).
 struct FGloamHitRecord {
-  // What hit (the arrow, the blast) and who it is from.
+  // What hit (the arrow, the blast): the hit source; and who it is from.
   UObject* mSource = nullptr;
   AActor* mInstigator = nullptr;
+  // The weapon it came from (None: no weapon).
+  FName mWeaponId;
   FVector mLocation;
+  // The struck surface's normal at mLocation.
+  FVector mNormal;
   // The direction it pushes in, and how hard.
   FVector mDirection;
   FLOAT mStrength = 0.f;
@@ -63,8 +68,33 @@ struct FGloamHitRecord {
   UObject* mSurfaceEventSource = nullptr;
   // HITDISPLAY_... bits: how the target shows the hit.
   BYTE mDisplayFlags = 0;
+
+  // The damage word as a float, and the hit-type bit set ("EHitType" bits: the kind word).
+  FLOAT GetDamage() const;
+  void SetDamage(FLOAT _Damage);
+  DWORD GetHitTypes() const { return mDamage.mWords[2]; }
+  void SetHitTypes(DWORD _HitTypes) { mDamage.mWords[2] = _HitTypes; }
+  // Appends every object the hit references (nulls included).
+  void AddReferencedObjects(TArray<UObject*>& _Out) const;
 };
 DECLARE_STRUCT(FGloamHitRecord)
+using FGloamHitDescription = FGloamHitRecord;
+
+// Values of the script enum "EHitType": the bit numbers of a hit-type set.
+enum EHitType : BYTE {
+  HT_Directional = 0,
+  HT_Melee = 1,
+  HT_Projectile = 2,
+  HT_Fire = 3,
+  HT_FireExempt = 4,
+  HT_Explosion = 5,
+  HT_Fall = 6,
+  HT_Water = 7,
+  HT_Gas = 8,
+  HT_FireSpread = 9,
+  HT_DirectionalPush = 10,
+};
+DECLARE_ENUM(EHitType)
 
 class UGloamHitReactionSystemInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UGloamHitReactionSystemInterface, UInterface, GloamGame, IGloamHitReactionSystemInterface)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "UnSequence.h"
+#include "UnString.h"
 
 struct FGloamHitRecord;
 
@@ -14,3 +15,7 @@ public:
   INT mHitCount = 0;
   virtual void NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit);
 };
+
+// The text of an "EHitType" bit set: the names of its set bits, lowest first, joined by '|';
+// "None" for an empty set. A bit past the enum's values shows as its number.
+FString HitTypesToString(DWORD _HitTypes);

@@ -50,6 +50,15 @@ public:
   SCRIPT_DELEGATE(void, OnAudioCue, (AGloamPawn_NPC * _NPC, FGloamNPCAudioCue _Cue, UObject* _CueObject))
 };
 
+// Told when an action the NPC was asked to do (a pawn action request) ends or is cancelled.
+class UGloamPawnActionRequestListener : public UObject {
+  DECLARE_CLASS(UGloamPawnActionRequestListener, UObject, 0, GloamGame)
+
+public:
+  SCRIPT_DELEGATE(void, OnRequestedActionEnded, (UObject * _Request))
+  SCRIPT_DELEGATE(void, OnRequestedActionCancelled, (UObject * _Request))
+};
+
 // A weapon binding the NPC's animation asked for, applied by the NPC at its next update.
 struct FGloamPendingWeaponBind {
   AGloamPawn_NPC* NPC = nullptr;
@@ -208,6 +217,8 @@ public:
   UGloamNPCAnimComponent* mAnimComponent = nullptr;
   TArray<UGloamPawn_ProjectileListener*> mProjectileListeners;
   TArray<UGloamPawn_AudioCueListener*> mAudioCueListeners;
+  // Told of the ends of its action requests, in order; a listener may stand more than once.
+  TArray<UGloamPawnActionRequestListener*> mActionRequestListeners;
   BYTE mBodyPosition = 0;
   DWORD mStateFlags = 0;
   // Bit n: takedown type n is allowed.
@@ -226,6 +237,15 @@ public:
   virtual void ActivateProjectile();
   // Every audio-cue listener hears the cue, while the NPC is live.
   void NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _CueObject);
+  // A null listener is ignored; adding one already there keeps a single entry.
+  virtual void AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
+  virtual void RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener);
+  virtual void AddActionRequestListener(UGloamPawnActionRequestListener* _Listener);
+  // Removes every occurrence.
+  virtual void RemoveActionRequestListener(UGloamPawnActionRequestListener* _Listener);
+  // Every action-request listener hears that the request ended, or was cancelled.
+  void NotifyRequestedActionEnded(UObject* _Request);
+  void NotifyRequestedActionCancelled(UObject* _Request);
   void QueueWeaponBind(INT _Mode, QWORD _Value);
   void SetBodyPosition(BYTE _Position) { mBodyPosition = _Position; }
   virtual void EnableDamage();

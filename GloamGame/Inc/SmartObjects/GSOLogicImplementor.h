@@ -10,28 +10,63 @@ class UGloamDebugDrawComponent;
 class UGloamSmartObjectDefinition;
 class UGSOBehaviorTreeInstance;
 class IGSOBActionNodeListener;
+class UGloamSmartObjectSystemComponent;
+struct FGloamSmartObjectCancelEvent;
 struct FGloamSmartObjectEvent;
+struct FGloamSmartObjectTargetingEvent;
 struct FGloamSORequestResult;
+struct FGSOGroupEntry;
 template <class I> class TScriptInterface;
 
 class UGSOLogicImplementor : public UObject {
   DECLARE_ABSTRACT_CLASS(UGSOLogicImplementor, UObject, CLASS_Config, GloamGame)
 
 public:
-  // The system component that owns it.
+  // The system component that owns it; cleared when it begins destruction.
   UObject* mOwner = nullptr;
 
+  // The neutral answers: targeting is accepted, every result record is left as it came (empty).
   virtual void CopyFrom(const UGSOLogicImplementor* /*_Other*/) {}
+  // A null owner keeps the one it has.
   virtual void Initialize(UObject* _Owner) {
     if (_Owner) mOwner = _Owner;
   }
+  virtual void StartGroup(UGloamSmartObjectSystemComponent* /*_Component*/, FName /*_GroupName*/) {}
+  virtual void ReservedHook() {}
+  // After a global cancellation; what it writes is the cancellation's answer.
+  virtual void UpdateCancelledFlows(FGloamSORequestResult& /*_Result*/) {}
+  // The smart object's frame.
+  virtual void Tick(FLOAT /*_DeltaTime*/) {}
+  virtual void Reset(FName /*_GroupName*/) {}
+  // Whether it still has work of its own (the component's pending-work test).
+  virtual UBOOL IsBusy() const { return FALSE; }
+  virtual UBOOL ShouldHighlight(FGloamSmartObjectTargetingEvent* /*_Event*/, FName /*_GroupName*/) { return TRUE; }
+  virtual UBOOL CanBeTargeted(FGloamSmartObjectTargetingEvent* /*_Event*/, FName /*_GroupName*/) { return TRUE; }
+  // Interaction requests, state requests and queued action events.
+  virtual void ProcessActionEvent(FGloamSmartObjectEvent* /*_Event*/, FName /*_GroupName*/, FGloamSORequestResult& /*_Result*/) {}
+  // Single cancellations (no group entry) and global ones (the entry cancelled).
+  virtual void ProcessCancelEvent(FGloamSmartObjectCancelEvent* /*_Event*/, const FGSOGroupEntry* /*_GroupEntry*/,
+                                  FGloamSORequestResult& /*_Result*/) {}
+  // Whether a queued record may stay while the component consolidates its queue.
+  virtual UBOOL AcceptsPendingEvent(const FGloamSmartObjectEvent* /*_Event*/) { return TRUE; }
+  virtual void WriteDefaultResult(const FGloamSmartObjectEvent* /*_Event*/, FGloamSORequestResult& /*_Result*/) {}
+  // Hits, physical reactions, AI events, AI level-script events and queued events; _Mode is the
+  // pass (0 probe, 1 run now).
+  using UObject::ProcessEvent;
+  virtual void ProcessEvent(FGloamSmartObjectEvent* /*_Event*/, FName /*_GroupName*/, BYTE /*_Mode*/,
+                            FGloamSORequestResult& /*_Result*/) {}
   // Whether its configuration differs from another implementor's.
   virtual UBOOL DiffersFrom(const UGSOLogicImplementor* /*_Other*/) const { return FALSE; }
+  // While the smart-object debug display shows identifiers: "UnrealID: ..." in green. Derived
+  // implementors draw this line first, then their own.
+  virtual void DrawDebug(UGloamDebugDrawComponent* _DrawComponent);
   // _Definition is the definition it belongs to, or null.
   virtual void Validate(TArray<FGSOValidationMessage>& /*_Messages*/, UGloamSmartObjectDefinition* /*_Definition*/) {}
-  // The smart object's frame, its debug texts (the manager's switches decide which), and its stop.
-  virtual void Tick(FLOAT /*_DeltaTime*/) {}
-  virtual void DrawDebug(UGloamDebugDrawComponent* /*_DrawComponent*/) {}
+  // Per-frame flow upkeep of derived implementors.
+  virtual void UpdatePendingFlows() {}
+  // A group entry started by hand (its first flag bit clear).
+  virtual void StartGroupEvent(const FGSOGroupEntry& /*_GroupEntry*/) {}
+  // Stops what it runs.
   virtual void Stop() {}
   void BeginDestroy() override;
 };
@@ -69,4 +104,16 @@ public:
   void Tick(FLOAT _DeltaTime) override;
   void DrawDebug(UGloamDebugDrawComponent* _DrawComponent) override;
   void Stop() override;
+
+  // The implementor's operations, answered by the instances of the group named (None: the
+  // event's group; an event naming none reaches every instance).
+  void Reset(FName _GroupName) override;
+  UBOOL IsBusy() const override;
+  void ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) override;
+  void ProcessCancelEvent(FGloamSmartObjectCancelEvent* _Event, const FGSOGroupEntry* _GroupEntry,
+                          FGloamSORequestResult& _Result) override;
+  // Code 0, status 7.
+  void WriteDefaultResult(const FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) override;
+  using UGSOLogicImplementor::ProcessEvent;
+  void ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE _Mode, FGloamSORequestResult& _Result) override;
 };

@@ -5,12 +5,16 @@
 #include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
+#include <cstring>
+
 IMPLEMENT_STRUCT(FGloamHitDamage, GloamGame) { PROPERTY_INT(mWords); }
 
 IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mSource);
   PROPERTY(mInstigator);
+  PROPERTY(mWeaponId);
   PROPERTY(mLocation);
+  PROPERTY(mNormal);
   PROPERTY(mDirection);
   PROPERTY(mStrength);
   PROPERTY(mBoneName);
@@ -24,6 +28,26 @@ IMPLEMENT_STRUCT(FGloamHitRecord, GloamGame) {
   PROPERTY(mPhysicalMaterial);
   PROPERTY(mSurfaceEventSource);
   PROPERTY(mDisplayFlags);
+}
+
+IMPLEMENT_ENUM(EHitType, GloamGame, "HT_Directional", "HT_Melee", "HT_Projectile", "HT_Fire", "HT_FireExempt", "HT_Explosion",
+               "HT_Fall", "HT_Water", "HT_Gas", "HT_FireSpread", "HT_DirectionalPush")
+
+FLOAT FGloamHitRecord::GetDamage() const {
+  FLOAT Damage;
+  std::memcpy(&Damage, &mDamage.mWords[0], sizeof(Damage));
+  return Damage;
+}
+
+void FGloamHitRecord::SetDamage(FLOAT _Damage) { std::memcpy(&mDamage.mWords[0], &_Damage, sizeof(_Damage)); }
+
+void FGloamHitRecord::AddReferencedObjects(TArray<UObject*>& _Out) const {
+  _Out.AddItem(mSource);
+  _Out.AddItem(mInstigator);
+  _Out.AddItem(mReactionListener);
+  _Out.AddItem(mStruckComponent);
+  _Out.AddItem(mPhysicalMaterial);
+  _Out.AddItem(mSurfaceEventSource);
 }
 
 IMPLEMENT_CLASS(UGloamHitReactionSystemInterface) {}

@@ -2,6 +2,7 @@
 
 #include "GloamHitReactionSystemInterface.h"
 #include "UnActor.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamSeqEvt_Hit) { PROPERTY(mHitCount, CPF_Transient); }
@@ -15,4 +16,20 @@ void UGloamSeqEvt_Hit::NotifyHit(AActor* _Target, const FGloamHitRecord& _Hit) {
   ++mHitCount;
   AActor* Instigator = _Hit.mInstigator ? _Hit.mInstigator : Cast<AActor>(_Hit.mSource);
   CheckActivate(_Target, Instigator ? Instigator : _Target, FALSE, nullptr);
+}
+
+FString HitTypesToString(DWORD _HitTypes) {
+  if (_HitTypes == 0) return TEXT("None");
+  const UEnum* HitTypes = FindObject<UEnum>(ANY_PACKAGE, TEXT("EHitType"), TRUE);
+  FString Text;
+  for (INT Bit = 0; Bit < 32; ++Bit) {
+    if (!(_HitTypes & (1u << Bit))) continue;
+    if (!Text.IsEmpty()) Text += TEXT("|");
+    if (HitTypes && Bit < HitTypes->NumEnums()) {
+      Text += HitTypes->GetEnum(Bit).ToString();
+    } else {
+      Text += FString::Printf(TEXT("%d"), Bit);
+    }
+  }
+  return Text;
 }

@@ -50,6 +50,7 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY(mAnimComponent, CPF_Transient);
   PROPERTY(mProjectileListeners, CPF_Transient);
   PROPERTY(mAudioCueListeners, CPF_Transient);
+  PROPERTY(mActionRequestListeners, CPF_Transient);
   PROPERTY(mBodyPosition, CPF_Transient);
   PROPERTY_INT(mStateFlags, CPF_Transient);
   PROPERTY_INT(mEnabledTakedownTypes);
@@ -139,6 +140,11 @@ void AGloamPawn_NPC::NotifyRagdollRequest() {
 IMPLEMENT_CLASS(UGloamPawn_ProjectileListener) { DELEGATE(OnProjectileActivated); }
 IMPLEMENT_CLASS(UGloamPawn_AudioCueListener) { DELEGATE(OnAudioCue); }
 
+IMPLEMENT_CLASS(UGloamPawnActionRequestListener) {
+  DELEGATE(OnRequestedActionEnded);
+  DELEGATE(OnRequestedActionCancelled);
+}
+
 IMPLEMENT_STRUCT(FGloamNPCAudioCue, GloamGame) {
   PROPERTY_INT(mFlags);
   PROPERTY(mRadius);
@@ -166,6 +172,35 @@ void AGloamPawn_NPC::NotifyAudioCue(const FGloamNPCAudioCue& _Cue, UObject* _Cue
   const TArray<UGloamPawn_AudioCueListener*> Listeners = mAudioCueListeners;
   for (UGloamPawn_AudioCueListener* Listener : Listeners) {
     if (Listener && !Listener->IsPendingKill()) Listener->delegateOnAudioCue(this, _Cue, _CueObject);
+  }
+}
+
+void AGloamPawn_NPC::AddAudioCueListener(UGloamPawn_AudioCueListener* _Listener) {
+  if (_Listener) mAudioCueListeners.AddUniqueItem(_Listener);
+}
+
+void AGloamPawn_NPC::RemoveAudioCueListener(UGloamPawn_AudioCueListener* _Listener) { mAudioCueListeners.RemoveItem(_Listener); }
+
+void AGloamPawn_NPC::AddActionRequestListener(UGloamPawnActionRequestListener* _Listener) {
+  if (_Listener) mActionRequestListeners.AddItem(_Listener);
+}
+
+void AGloamPawn_NPC::RemoveActionRequestListener(UGloamPawnActionRequestListener* _Listener) {
+  mActionRequestListeners.RemoveItem(_Listener);
+}
+
+// Listeners may leave while they are told: walk a copy.
+void AGloamPawn_NPC::NotifyRequestedActionEnded(UObject* _Request) {
+  const TArray<UGloamPawnActionRequestListener*> Listeners = mActionRequestListeners;
+  for (UGloamPawnActionRequestListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRequestedActionEnded(_Request);
+  }
+}
+
+void AGloamPawn_NPC::NotifyRequestedActionCancelled(UObject* _Request) {
+  const TArray<UGloamPawnActionRequestListener*> Listeners = mActionRequestListeners;
+  for (UGloamPawnActionRequestListener* Listener : Listeners) {
+    if (Listener && !Listener->IsPendingKill()) Listener->delegateOnRequestedActionCancelled(_Request);
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamHUD.h"
+#include "GloamSmartObjectEvent.h"
 #include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGSOLogicImplementor) {
@@ -22,6 +26,17 @@ IMPLEMENT_CLASS(UGSOLogicBTImplementor) {
 void UGSOLogicImplementor::BeginDestroy() {
   mOwner = nullptr;
   Super::BeginDestroy();
+}
+
+namespace {
+// Bit 0 of the smart-object manager's debug flags: the debug display names the objects.
+constexpr DWORD GSODEBUG_ImplementorIdentifiers = 0x1;
+}  // namespace
+
+void UGSOLogicImplementor::DrawDebug(UGloamDebugDrawComponent* _DrawComponent) {
+  if (!_DrawComponent || !IsSmartObjectDebugFlagSet(GSODEBUG_ImplementorIdentifiers)) return;
+  _DrawComponent->AddDebugString(DebugStringKey(this), FString::Printf(TEXT("UnrealID: \"%s\""), *GetName()),
+                                 FColor(0xFF00FF00), FVector2D(0, 0), 0.f, FVector(0, 0, 0));
 }
 
 void UGSOLogicBTImplementor::CopyFrom(const UGSOLogicImplementor* _Other) {
@@ -122,6 +137,7 @@ void UGSOLogicBTImplementor::Tick(FLOAT _DeltaTime) {
 }
 
 void UGSOLogicBTImplementor::DrawDebug(UGloamDebugDrawComponent* _DrawComponent) {
+  Super::DrawDebug(_DrawComponent);
   for (UGSOBehaviorTreeInstance* Instance : mInstances) {
     if (Instance) Instance->DumpAllStacks(_DrawComponent);
   }
@@ -131,4 +147,42 @@ void UGSOLogicBTImplementor::Stop() {
   for (UGSOBehaviorTreeInstance* Instance : mInstances) {
     if (Instance) Instance->StopFlows(GSOFLOW_None);
   }
+}
+
+namespace {
+FName SOImplementorRoutedGroup(FName _GroupName, const FGloamSmartObjectEvent* _Event) {
+  return !_GroupName.IsNone() || !_Event ? _GroupName : _Event->mGroupName;
+}
+}  // namespace
+
+void UGSOLogicBTImplementor::Reset(FName _GroupName) {
+  ForEachRoutedInstance(mInstances, _GroupName, [](UGSOBehaviorTreeInstance* Instance) { Instance->StopFlows(GSOFLOW_None); });
+}
+
+UBOOL UGSOLogicBTImplementor::IsBusy() const {
+  for (const UGSOBehaviorTreeInstance* Instance : mInstances) {
+    if (Instance && Instance->IsFlowBusy(nullptr)) return TRUE;
+  }
+  return FALSE;
+}
+
+void UGSOLogicBTImplementor::ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) {
+  ForEachRoutedInstance(mInstances, SOImplementorRoutedGroup(_GroupName, _Event),
+                        [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleRequest(_Event, _Result); });
+}
+
+void UGSOLogicBTImplementor::ProcessCancelEvent(FGloamSmartObjectCancelEvent* _Event, const FGSOGroupEntry* _GroupEntry,
+                                                FGloamSORequestResult& _Result) {
+  const FName Group = SOImplementorRoutedGroup(_GroupEntry ? _GroupEntry->mGroupName : FName(), _Event);
+  ForEachRoutedInstance(mInstances, Group, [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleEvent(_Event, _Result); });
+}
+
+void UGSOLogicBTImplementor::WriteDefaultResult(const FGloamSmartObjectEvent* /*_Event*/, FGloamSORequestResult& _Result) {
+  _Result.InitRequestResult(0, 7, nullptr, 0, 0);
+}
+
+void UGSOLogicBTImplementor::ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE /*_Mode*/,
+                                          FGloamSORequestResult& _Result) {
+  ForEachRoutedInstance(mInstances, SOImplementorRoutedGroup(_GroupName, _Event),
+                        [&](UGSOBehaviorTreeInstance* Instance) { Instance->HandleEvent(_Event, _Result); });
 }

@@ -66,14 +66,14 @@ UBOOL GetEventPlace(const FGloamSmartObjectEvent* _Event, FVector& _OutLocation,
   switch (_Event->GetEventKind()) {
     case SOEVENTKIND_Hit: {
       const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(_Event);
-      _OutLocation = Hit->mLocation;
-      _OutDirection = Hit->mNormal;
+      _OutLocation = Hit->mHitDescription.mLocation;
+      _OutDirection = Hit->mHitDescription.mNormal;
       return TRUE;
     }
     case SOEVENTKIND_PhysicReaction: {
       const auto* Reaction = static_cast<const FGloamSmartObjectPhysicReactionEvent*>(_Event);
-      _OutLocation = Reaction->mLocation;
-      _OutDirection = Reaction->mDirection;
+      _OutLocation = Reaction->mHitDescription.mLocation;
+      _OutDirection = Reaction->mHitDescription.mDirection;
       return TRUE;
     }
     default:
@@ -258,16 +258,16 @@ void UGSOBActionPlaySurfaceDependantEventNode::Perform(UGSOBehaviorTreeInstance*
   const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
   if (!Event || Event->GetEventKind() != SOEVENTKIND_Hit) return;
   const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(Event);
-  auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mSurfaceEffects);
+  auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mHitDescription.mSurfaceEventSource);
   if (!Table) return;
-  auto* Surface = Cast<UPhysicalMaterial>(Hit->mPhysMaterial);
+  auto* Surface = Cast<UPhysicalMaterial>(Hit->mHitDescription.mPhysicalMaterial);
   FSurfaceEffectRow Row;
   GetSurfaceTypeEntry(Surface, Table, Row);
   FSurfaceDependentEffectArgs Args;
   Args.Table = Table;
-  Args.Location = Hit->mLocation;
-  Args.Normal = Hit->mNormal;
-  Args.Instigator = Cast<AActor>(Hit->mHitInstigator);
+  Args.Location = Hit->mHitDescription.mLocation;
+  Args.Normal = Hit->mHitDescription.mNormal;
+  Args.Instigator = Hit->mHitDescription.mInstigator;
   Args.Owner = _Instance ? _Instance->GetOwnerActor() : nullptr;
   Args.Surface = Surface;
   if (mFlags & 0x1) {
@@ -293,7 +293,7 @@ FString UGSOBActionPlayPhysicEventNode::GetDebugText() const {
 
 BYTE UGSOBActionPlayPhysicEventNode::ChooseSoundKind(const FGloamSmartObjectEvent* _Event) {
   if (!_Event || _Event->GetEventKind() != SOEVENTKIND_PhysicReaction) return GSOPHYSSOUND_Hit;
-  switch (static_cast<const FGloamSmartObjectPhysicReactionEvent*>(_Event)->mReaction) {
+  switch (static_cast<const FGloamSmartObjectPhysicReactionEvent*>(_Event)->mPhysicReaction) {
     case 0: return GSOPHYSSOUND_Break;
     case 1: return GSOPHYSSOUND_Push;
     case 2: return GSOPHYSSOUND_Wobble;
@@ -341,11 +341,13 @@ void UGSOBActionPlayPhysicEventNode::Perform(UGSOBehaviorTreeInstance* _Instance
     const FGSOPhysicSurfaceEntry* SurfaceEntry = mSurfaceEntries.IsValidIndex(Surface) ? &mSurfaceEntries(Surface) : nullptr;
     if (bHit) {
       UParticleSystem* Template = Entry && Entry->mParticle ? Entry->mParticle : (SurfaceEntry ? SurfaceEntry->mParticle : nullptr);
-      const FVector Offset = static_cast<const FGloamSmartObjectHitEvent*>(Event)->mLocation - Owner->Location;
+      const FVector Offset = static_cast<const FGloamSmartObjectHitEvent*>(Event)->mHitDescription.mLocation - Owner->Location;
       PlayPooledParticle(Owner, Template, Offset, FRotator(), FName(TEXT("PhysicEvent")));
       if (mFlags & 0x1) {
         const auto* HitEvent = static_cast<const FGloamSmartObjectHitEvent*>(Event);
-        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, HitEvent->mLocation, HitEvent->mNormal, Entry ? Entry->mDecal : nullptr);
+        const FGloamHitDescription& Described = HitEvent->mHitDescription;
+        eventSpawnDecal(static_cast<AActor*>(Owner), HitEvent->mSource, Described.mLocation, Described.mNormal,
+                        Entry ? Entry->mDecal : nullptr);
       }
     }
     return;

@@ -19,7 +19,7 @@ IMPLEMENT_CLASS(UGSOBehaviorExecutionStack) {
 
 void FGSOBehaviorRootFrame::ReportReferencedObjects(TArray<UObject*>& _Out) const {
   FGSOBehaviorFrame::ReportReferencedObjects(_Out);
-  if (Event) Event->ReportReferencedObjects(_Out);
+  if (Event) Event->AddReferencedObjects(_Out);
   if (ActiveNode) _Out.AddItem(ActiveNode);
   if (PendingCompletedNode) _Out.AddItem(PendingCompletedNode);
   if (Result.mObject) _Out.AddItem(Result.mObject);
@@ -30,7 +30,7 @@ void FGSOBehaviorRootFrame::Clear() {
   Event = nullptr;
   ActiveNode = nullptr;
   PendingCompletedNode = nullptr;
-  Result.Reset();
+  Result.ResetRequestResult();
   InterruptedNode = nullptr;
   FlowFlags &= ~(GSOFLOWFLAG_Interrupted | GSOFLOWFLAG_ResumePassed | GSOFLOWFLAG_Replaced);
 }
@@ -129,7 +129,7 @@ void UGSOBehaviorExecutionStack::Initialize(UGSOBehaviorTreeInstance* _Instance,
   Frames.Top = Frames.Items;
   ArenaTop = AlignArenaTop(ArenaBase);
   if (FGSOBehaviorRootFrame* Root = PushFrame<GSOFRAME_Root>(_Instance ? _Instance->Tree : nullptr)) {
-    Root->Result.Reset();
+    Root->Result.ResetRequestResult();
   }
 }
 

@@ -287,7 +287,7 @@ UBOOL UGSOBehaviorTreeInstance::IsAnySecondFlowBusy() const {
 UBOOL UGSOBehaviorTreeInstance::IsSecondFlowResultSet(BYTE _FlowId) const {
   const UGSOBehaviorExecutionStack* Second = FindSecondStack(_FlowId);
   const FGSOBehaviorRootFrame* Root = Second ? Second->GetRootFrame() : nullptr;
-  return Root && !Root->Result.IsEmpty();
+  return Root && Root->Result.IsResultUsable();
 }
 
 FGSOBehaviorFrame* UGSOBehaviorTreeInstance::GetSecondTopFrame(BYTE _FlowId) const {
