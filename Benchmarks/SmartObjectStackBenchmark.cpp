@@ -125,7 +125,7 @@ void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
   Instance->HandleEvent(&Event, Result);
   const long long Before = GStackBenchAllocations.load();
   for (auto _ : State) {
-    Result.Reset();
+    Result.ResetRequestResult();
     Instance->HandleEvent(&Event, Result);
     Instance->Tick(1.f / 30.f);
     benchmark::DoNotOptimize(Result);

@@ -396,6 +396,12 @@ void URB_BodyInstance::WakeUp() {
   if (PxRigidDynamic* Actor = DynamicOf(this)) Actor->wakeUp();
 }
 
+UBOOL URB_BodyInstance::IsAwake() const {
+  if (!bHasActor || bFixed || !bRigidDynamic) return FALSE;
+  if (PxRigidDynamic* Actor = DynamicOf(this)) return !Actor->isSleeping();
+  return !LinearVelocity.IsZero() || !AngularVelocity.IsZero();
+}
+
 void URB_BodyInstance::SetGlobalPose(const FMatrix& Pose, UBOOL bWake) {
   if (!bHasActor) return;
   GlobalPose = Pose;

@@ -8,6 +8,7 @@
 #include "GloamGameNatives.h"
 
 #include "GloamKynapseRoom.h"
+#include "GloamNavigationObstacles.h"
 
 #include "KynapseEngineNatives.h"
 #include "GloamAIManager.h"
@@ -356,6 +357,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamTakedownComponent>();
     P.Class<AGloamShortcut>();
     P.Class<AGloamKynapseRoom>();
+    P.Class<UGloamSODoorObstacleComponent>();
     P.Class<UGloamRoomSystem>();
     P.Class<UGloamSeqEvt_Shortcut>();
     P.Class<UGloamShortcutManager>();
@@ -872,7 +874,6 @@ void RegisterGloamGameNatives() {
     P.Class<AGSOPickUpObject>();
     P.Struct<FGloamSOItemHandle>();
     P.Class<UGloamSmartObjectUse>();
-    P.Class<UGloamSOResultListener>();
     P.Class<AGSOInteractantBase>();
     P.Class<AGSOInteractantGhost>();
     P.Class<AGSOInteractantKismet>();

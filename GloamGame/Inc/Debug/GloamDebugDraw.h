@@ -7,6 +7,7 @@
 #include "UnColor.h"
 #include "UnMath.h"
 #include "UnName.h"
+#include "UnRotator.h"
 
 void DrawDebugLine(const FVector& _Start, const FVector& _End, const FColor& _Color, UBOOL _bPersistent, FLOAT _LifeTime,
                    FLOAT _Thickness = 0.f, BYTE _DepthPriority = 0);
@@ -24,6 +25,10 @@ void DrawDebugSphere(const FVector& _Center, FLOAT _Radius, INT _Segments, const
 // A full circle around the vertical axis.
 void DrawDebugHorizontalCircle(const FVector& _Center, FLOAT _Radius, INT _Segments, const FColor& _Color,
                                UBOOL _bPersistent, FLOAT _LifeTime);
+
+// The three axes of a rotation from a point: X red, Y green, Z blue, each _Size long.
+void DrawDebugAxes(const FVector& _Location, const FRotator& _Rotation, FLOAT _Size, UBOOL _bPersistent = FALSE,
+                   FLOAT _LifeTime = 0.f);
 
 // What is drawn while it lives goes to the render group of that name, kept _Duration seconds after
 // its last record went (negative: kept).

@@ -317,6 +317,10 @@ public:
   UObject* mDormantDialogue = nullptr;
 };
 
+// Bit 0 of the NPC's state word: while it is clear the NPC may not reserve the interaction slot of
+// a smart object that supports object type 11.
+inline UBOOL IsNPCAccessFlagSet(const AGloamPawn_NPC* _Npc) { return _Npc && (_Npc->mStateFlags & 0x1) != 0; }
+
 // The monster NPCs: they notice the hero's presence while it is in focus mode.
 class AGloamPawn_Freak : public AGloamPawn_NPC {
   DECLARE_CLASS(AGloamPawn_Freak, AGloamPawn_NPC, 0, GloamGame)

@@ -815,7 +815,7 @@ public:
   AActor* RetrieveObjectToPutBack() override { return nullptr; }
   void OnDropObject(AActor* /*_Object*/) override {}
   void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
-  void OnChildHitReceived(AActor* /*_Child*/) override {}
+  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
   FName GetLeftHandSocketName() override;
   FName GetRightHandSocketName() override;
   void OnPickUpObject(AActor* _Object) override;

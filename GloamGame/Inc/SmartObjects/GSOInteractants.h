@@ -29,15 +29,15 @@ public:
   // The smart object it watches, through its interface (mSmartObject keeps the object).
   NOT_REFLECTED TScriptInterface<IGloamSmartObjectInterface> mInterface;
   // Made on first use and kept for the next watch.
-  UGloamSOResultListener* mResultListener = nullptr;
+  UGloamSmartObjectResultListener* mResultListener = nullptr;
   // The reservation it holds on the smart object, released when it ends.
-  NOT_REFLECTED QWORD mTicket = 0;
+  UGSOInteractionSlotTicket* mTicket = nullptr;
 
   void BeginWatching(AActor* _SmartObject, const TScriptInterface<IGloamSmartObjectInterface>& _Interface);
   // The interaction ended: the slot is given back, the listener leaves and the ghost goes.
   void EndWatching(INT _Reason);
-  SCRIPT_NATIVE(void, OnInteractionFailed, (AActor * SmartObject))
-  SCRIPT_NATIVE(void, OnInteractionCompleted, (AActor * SmartObject))
+  SCRIPT_NATIVE(void, OnInteractionFailed, (AActor * SmartObject, FGloamSORequestResult Result))
+  SCRIPT_NATIVE(void, OnInteractionCompleted, (AActor * SmartObject, FGloamSORequestResult Result))
   UBOOL IsInteracting() override { return mSmartObject != nullptr; }
 };
 

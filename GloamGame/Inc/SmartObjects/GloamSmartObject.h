@@ -123,6 +123,8 @@ enum : BYTE {
 
 // The object type under which the AI keeps a registry of smart objects.
 inline constexpr BYTE SOTYPE_AIRegistered = 18;
+// Objects an NPC reaches only while its access flag is set.
+inline constexpr BYTE SOTYPE_NPCRestricted = 11;
 
 class USkeletalMesh;
 
@@ -158,7 +160,6 @@ public:
   BYTE mInitStage = SOSTAGE_NotStarted;
   // Arrows are drawn to it: the bow's sight test sweeps a small box rather than a line.
   BITFIELD mbAttractsProjectiles : 1 = 0;
-  virtual UBOOL ShouldAttractProjectile() const { return mbAttractsProjectiles; }
 
   // -- Engine hooks -----------------------------------------------------------------------------
   // Its identifier; none for a class default object or an archetype, or anything inside one.
@@ -185,33 +186,36 @@ public:
   // -- Construction and validity ----------------------------------------------------------------
   // The versions it was built from (variation part plus template part), and the same sum over
   // its definitions now; a larger second means it is out of date.
-  INT GetVersion() override;
-  INT GetDefinitionVersion() override;
+  WORD GetVersion() override;
+  WORD GetDefinitionVersion() override;
   UGloamSmartObjectDefinition* GetDefinition() override { return mDefinition; }
   // Empty without a definition.
-  FString GetDefinitionPathName();
+  FString GetDefinitionPathName() override;
   // Validates, brings the per-instance descriptors up to a newer definition, builds (always with
   // _bForce, else only when out of date) and validates again. A cooked object keeps what it is.
-  void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce);
-  void Instantiate(UBOOL _bForce);
+  void Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) override;
+  void Instantiate(UBOOL _bForce) override;
   // The placement and definition checks, then SetValidity; nothing for a cooked object in
   // seek-free play.
-  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages);
-  void UpdateValidity();
+  void UpdateValidity(TArray<FGSOValidationMessage>& _Messages) override;
+  void UpdateValidity() override;
   // Valid unless forced invalid or a message blocks; an object left invalid in cooked play drops
   // its components.
-  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid);
+  void SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) override;
   UBOOL IsConstructionValid() override { return (mSmartObjectFlags & SOF_ConstructionValid) != 0; }
   // Every configuration-data instance builds, then SetValidity.
-  void Build(TArray<FGSOValidationMessage>& _Messages);
+  void Build(TArray<FGSOValidationMessage>& _Messages) override;
   // Its definition supports persistency.
-  UBOOL SOShouldBeSaved() { return ShouldBeSaved(); }
+  UBOOL SOShouldBeSaved() override { return ShouldBeSaved(); }
   virtual UBOOL ShouldBeSaved();
   // Appends the placement messages; kinds add theirs.
   virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
+  // The first interaction an NPC may use must place the NPC on the floor.
+  void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
   // The old text forms, until every caller takes the records.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) override;
-  void UpdateValidity(TArray<FString>& _Messages) override;
+  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
+  void UpdateValidity(TArray<FString>& _Messages);
+  void PostLoad() override;
 
   // Its definition gained a version since the last build.
   UBOOL IsDefinitionNewer() const;
@@ -233,17 +237,95 @@ public:
   // The effective descriptor list: the template's with the variation's replacing by name, the
   // rest appended.
   void GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const;
+  // -- IGloamSmartObjectInterface ---------------------------------------------------------------
+  // Most operations ask a gate (IsConstructionValid, readiness for play, loading) and hand the
+  // call to the system component; gated out they answer their neutral value.
+  void RegisterInitListener(const FScriptInterface& _Listener) override;
+  INT UnregisterInitListener(const FScriptInterface& _Listener) override;
+  UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
+                                  FName _GroupName) override;
+  UGSOInteractionSlotTicket* ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
+                                                    FName _ActionId, FName _GroupName) override;
+  void ReleaseInteractionSlot(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket) override;
+  void Reset(FName _Value) override;
+  void RegisterInteractionSlotTicketListener(const FScriptInterface& _Listener) override;
+  void UnregisterInteractionSlotTicketListener(const FScriptInterface& _Listener) override;
+  UBOOL IsInteractionSupported(BYTE _InteractantType, BYTE _InteractionMethod) override;
+  FGloamSORequestResult RequestInteraction(UGSOInteractionSlotTicket* _Ticket, UBOOL _bStartInAction) override;
+  FGloamSORequestResult RequestInteractionCancellation(UGSOInteractionSlotTicket* _Ticket, BYTE _CancelType,
+                                                       BYTE _Mode) override;
+  UBOOL RequestGlobalInteractionCancellation() override;
+  UBOOL RegisterResultListener(UGloamSmartObjectResultListener* _Listener) override;
+  UBOOL UnregisterResultListener(UGloamSmartObjectResultListener* _Listener) override;
+  FGloamSORequestResult RequestState(INT _State, UObject* _Source, FName _GroupName, BYTE _ExecutionMode) override;
+  FGloamSORequestResult RequestAIEvent(UObject* _AIEvent, UBOOL _bFlag, UObject* _Interactant, FName _GroupName) override;
+  FGloamSORequestResult RequestAIKismetEvent(BYTE _EventType, UObject* _Source, FName _GroupName) override;
+  FGloamSORequestResult RequestCustomBTEvent(UObject* _Source, FName _EventId, FName _GroupName) override;
+  FGloamSORequestResult RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
+  UBOOL CanExecuteSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) override;
+  void FindPropertyList(FName _ListKey, FGSOPropertyList*& _OutList) override;
   UBOOL FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) override;
   void RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
   void UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) override;
-  UGSOConfigData* FindConfigDataType(UClass* _Class, FName _Group) override;
-  UBOOL IsInteractible(FName _Group) override;
-  void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) override;
+  UGSOConfigDataGlobalInstance* FindConfigDataGlobalInstance(FName _GroupName) override;
+  UGSOConfigDataGlobal* FindConfigDataGlobal(FName _GroupName) override;
+  UGSOConfigData* FindConfigDataType(UClass* _Class, FName _GroupName) override;
+  // From its configuration-data instances (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
+  UBOOL IsASlave() override;
+  void GetMasterList(TArray<AActor*>& _OutMasters) override;
+  UBOOL IsAMaster() override;
+  void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
+  void GetInterdependencyList(TArray<AGloamSmartObject*>& _OutList) override;
+  // The mesh component made for the descriptor of that name; null when none.
+  UPrimitiveComponent* GetMesh(FName _GroupName) override;
+  UPrimitiveComponent* GetTargetableMesh(FName _GroupName) override;
+  INT GetGroupCount() override;
+  UBOOL GetGroup(BYTE _Index, FGloamSOMeshGroup& _OutGroup) override;
+  FName GetGroupFromInteractant(UObject* _Interactant) override;
+  FName GetTargetedGroup() override;
+  void SetTargetingGroup(FName _GroupName) override;
+  FName GetGroupFromMesh(UPrimitiveComponent* _Mesh) override;
   UPrimitiveComponent* GetMainMesh() override;
+  UBOOL IsInteractible(FName _GroupName) override;
+  void SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _GroupName) override;
+  UBOOL IsTargetableSlow(AGloamPawn_Hero* _Hero, INT _Mode, FName& _OutActionName, UBOOL& _bOutRedirect,
+                         FString* _OutTexts5, FName _GroupName) override;
+  UBOOL IsTargetableFast() override;
+  INT GetTargetingHotspotCount() override;
+  UBOOL GetTargetingHotspot(INT _Index, FGloamTargetingHotspot& _OutHotspot) override;
+  UBOOL ShouldAttractProjectile() override { return mbAttractsProjectiles; }
+  void SetIsTargetingHotspotEnabled(FName _Hotspot, UBOOL _bEnabled) override;
+  UBOOL IsTargetingHotspotEnabled(FName _Hotspot) override;
+  UBOOL SupportTargeting() override { return TRUE; }
+  UObject* GetImplementor() override { return this; }
+  UGloamSmartObjectSystemComponent* GetSmartObjectComponent() override { return mSystemComponent; }
+  void OnOutsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target) override;
+  void OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target, UBOOL _bPrompt) override;
+  void OnOutsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) override {}
+  void OnInsideInterestingTargetRange(AGloamPawn_Hero* /*_Hero*/) override {}
+  UBOOL IsObjectTypeSupported(BYTE _ObjectType) override;
+  void AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
+  void RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) override;
+  IGloamSmartObjectInteractant* GetCurrentInteractant() override;
+  FName GetAttachmentSocketName() override;
+  void SetDebuggingMode(UBOOL /*_bEnabled*/) override {}
+  UBOOL OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) override;
+  void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) override;
+  void SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) override;
+  void SetSOTickingPolicy(UBOOL _bTickable) override;
+  void SetSOTickingPriority(BYTE _Priority) override;
+  // The level-script events placed on it, appended in order.
+  void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
+  // Operations 10 and 11: some group interactible, and an NPC without access kept off objects of
+  // type 11.
+  UBOOL PassesInteractantRule(UObject* _Interactant);
+  // The gates of the interface operations.
+  UBOOL IsReadyForPlay() const;
+  UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }
+  UBOOL PassesGateC();
   // Puts a contained object at the socket of one of its meshes (scale 1) and makes it ride on it;
   // FALSE, the object left where it is, when that mesh has no such socket.
   UBOOL AttachContainedObject(AActor* _Object, FName _Socket, UPrimitiveComponent* _Mesh);
-  UPrimitiveComponent* GetMesh(FName _DescriptorName) override;
   // The component its list holds under that descriptor name; null when none.
   UActorComponent* FindComponentByName(FName _DescriptorName) const;
   // Pooled particle components its effects play, by key (run-time only).
@@ -254,36 +336,6 @@ public:
   void UnregisterPooledParticle(FName _Key);
   // Whether the object's per-frame update matters now; kinds narrow it.
   virtual UBOOL IsRelevantForUpdate() { return TRUE; }
-  void SetSOTickingPolicy(UBOOL _bTick) override;
-  void SetSOSkeletalMeshTickingPolicy(INT _Policy) override;
-  UBOOL IsObjectTypeSupported(BYTE _Type) override { return mSupportedObjectTypes.ContainsItem(_Type); }
-  // From its configuration-data instances (UGSOConfigDataObjectSlave, UGSOConfigDataObjectMaster).
-  UBOOL IsASlave() override;
-  UBOOL IsAMaster() override;
-  void GetMasterList(TArray<AActor*>& _OutMasters) override;
-  void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
-  void RegisterInitListener(const FScriptInterface& _Listener) override;
-  void UnregisterInitListener(const FScriptInterface& _Listener) override;
-  UObject* GetImplementor() override { return this; }
-  // Its system component's; null without one.
-  UGSOConfigDataGlobal* FindConfigDataGlobal(FName _Group) override;
-  // The level-script events placed on it, appended in order.
-  void GetGeneratedEvents(TArray<UObject*>& _OutEvents) override;
-  // One user at a time: a reservation is a ticket that the slot's later calls must show.
-  UBOOL CanReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
-  QWORD ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) override;
-  void ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) override;
-  FGloamSOInteractionAnswer RequestInteraction(QWORD _Ticket, UBOOL _bOption) override;
-  FGloamSOInteractionAnswer RequestInteractionCancellation(QWORD _Ticket, INT _Mode, INT _Kind) override;
-  void RequestGlobalInteractionCancellation() override;
-  void RegisterResultListener(UGloamSOResultListener* _Listener) override;
-  void UnregisterResultListener(UGloamSOResultListener* _Listener) override;
-  void SetSOTickingPriority(BYTE _Priority) override { mTickPriority = _Priority; }
-  // The running interaction reached its end; the slot stays reserved until its user releases it.
-  void CompleteInteraction();
-  // What the listeners have to hear: a start, then an end (sent once a frame, from the tick).
-  void ReportInteractionResults();
-  void TickSpecial(FLOAT DeltaSeconds) override;
 
   // -- State records ----------------------------------------------------------------------------
   // Capture the object's state for a level record or a checkpoint (a record still pending comes
@@ -345,26 +397,22 @@ public:
   // Checkpoints and level records take its state.
   UBOOL MayRecord() const override { return mbSaveState; }
 
-  // -- Its interaction slot (run-time state, never saved; AddReferencedObjects reports the
-  // objects) ----------------------------------------------------------------------------------
-  // Made on first need; its tickets carry the numbers the interface hands out.
+  // -- Its interaction slot: the system component's (run-time state, never saved) --------------
   NOT_REFLECTED UGSOInteractionSlot* mInteractionSlot = nullptr;
-  NOT_REFLECTED QWORD mLastTicket = 0;
   UGSOInteractionSlot* GetInteractionSlot();
-  // The current ticket's user and number (none and 0 while the slot is free).
-  AActor* GetSlotUser() const;
-  QWORD GetSlotTicket() const;
-  NOT_REFLECTED UBOOL mbInteractionRunning = FALSE;
-  NOT_REFLECTED UBOOL mbStartPending = FALSE;
-  NOT_REFLECTED UBOOL mbCompletePending = FALSE;
-  NOT_REFLECTED BYTE mTickPriority = 0;
-  NOT_REFLECTED TArray<UGloamSOResultListener*> mResultListeners;
+  // The group selected for targeting (SetTargetingGroup); None when none is.
+  NOT_REFLECTED FName mTargetedGroup;
+  // The navigation room it was added to at its begin-play (-1: none).
+  NOT_REFLECTED INT mRoomId = -1;
 
 private:
   void CaptureStateRecord(FSmartObjectStateRecord& _OutRecord, UBOOL _bPersistent);
   void StorePendingRecord(const FSmartObjectStateRecord& _Record);
   // The stage 0 steps: set-up; FALSE when the construction is not valid.
   UBOOL RunFirstStage();
+  // Instantiate's first check: the placement checks when up to date, else whether the definition
+  // can build at all.
+  void CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages);
   NOT_REFLECTED std::unique_ptr<FSmartObjectStateRecord> mPendingStateRecord;
 };
 

@@ -10,6 +10,7 @@
 
 class AActor;
 class AGloamSmartObject;
+struct FGloamHitRecord;
 class FAnimBlackboard;
 class UAnimSet;
 class UAnimTree;
@@ -21,16 +22,20 @@ class UGloamSmartObjectInteractantInterface : public UInterface {
 class IGloamSmartObjectInteractant {
   DECLARE_NATIVE_INTERFACE(IGloamSmartObjectInteractant, UGloamSmartObjectInteractantInterface)
 
+  // Callers reach the operations through the table: their order is binding.
+  // What it is to a smart object (InteractantType; 4: the smart-object system).
   virtual BYTE GetInteractantType()
-      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractantType, PVS_Error, return 0;)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractantType, PVS_Error, return 4;)
   virtual UBOOL CanPickUpObject(AActor* /*_Object*/)
-      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::CanPickUpObject, PVS_Error, return FALSE;)
-  virtual void OnPickUpObject(AActor* /*_Object*/) PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnPickUpObject, PVS_Error, )
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::CanPickUpObject, PVS_Error, return TRUE;)
+  virtual void OnPickUpObject(AActor* /*_Object*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnPickUpObject, PVS_Error, )
   virtual void OnPutBackObject(AActor* /*_Object*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnPutBackObject, PVS_Error, )
   virtual AActor* RetrieveObjectToPutBack()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::RetrieveObjectToPutBack, PVS_Error, return nullptr;)
-  virtual void OnDropObject(AActor* /*_Object*/) PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnDropObject, PVS_Error, )
+  virtual void OnDropObject(AActor* /*_Object*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnDropObject, PVS_Error, )
   virtual void SetAnimationControlMode(BYTE /*_Mode*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::SetAnimationControlMode, PVS_Error, )
   // A tree in a sub-tree slot (none clears it).
@@ -44,7 +49,7 @@ class IGloamSmartObjectInteractant {
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::UseDefaultAimOffsetAnimation, PVS_Error, )
   virtual void ForceSOAnimationCleanUp()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::ForceSOAnimationCleanUp, PVS_Error, )
-  virtual FName GetSOSubtreeBlackboardKey(INT /*_Slot*/)
+  virtual FName GetSOSubtreeBlackboardKey(INT /*_Index*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetSOSubtreeBlackboardKey, PVS_Error, return NAME_None;)
   virtual FName GetLeftHandSocketName()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetLeftHandSocketName, PVS_Error, return NAME_None;)
@@ -54,9 +59,11 @@ class IGloamSmartObjectInteractant {
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetAnimationInputBlackboard, PVS_Error, return nullptr;)
   virtual FAnimBlackboard* GetAnimationOutputBlackboard()
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetAnimationOutputBlackboard, PVS_Error, return nullptr;)
-  virtual UBOOL IsInteracting() PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::IsInteracting, PVS_Error, return FALSE;)
+  virtual UBOOL IsInteracting()
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::IsInteracting, PVS_Error, return FALSE;)
   virtual AGloamSmartObject* GetInteractingSmartObject() const
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractingSmartObject, PVS_Error, return nullptr;)
-  virtual void OnChildHitReceived(AActor* /*_Child*/)
-      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnChildHitReceived, PVS_Error, )
+  // TRUE when it handles a hit that one of its held objects received.
+  virtual UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::OnChildHitReceived, PVS_Error, return FALSE;)
 };

@@ -1,6 +1,6 @@
-// The steps of building a smart object from its definition that its engine hooks run: clearing
-// and rebuilding its components, bringing its data up to its definition's version, building and
-// registering its definition instance, and the data its components keep from the editor's build.
+// The steps of building a smart object that its engine hooks run besides its own construction
+// operations: its definitions, its definition instance, and the data its components keep from the
+// editor's build.
 #pragma once
 
 #include "UnArray.h"
@@ -8,26 +8,18 @@
 
 class AGloamSmartObject;
 class UGloamSmartObjectDefinition;
+class UGloamSmartObjectEditionDefinition;
+class UGloamSmartObjectTemplateDefinition;
 class UGloamSmartObjectInstanceDefinition;
 class UGloamSODefinitionInstancePool;
 class UGSOComponentDescriptor;
-struct FGSOValidationMessage;
 
 // Class default objects, archetypes and objects inside a prefab: never built or cooked.
 UBOOL IsSmartObjectTemplate(const AGloamSmartObject* _SmartObject);
-// Detaches and forgets every component of the object (its entries, its component templates and
-// its system component), and the archetype's when it is a smart object.
-void ClearSmartObjectComponents(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Archetype);
-// Builds the object's component entries from its definition's descriptors and clears its cooked
-// bit; nothing for class default objects, archetypes and objects inside a prefab.
-void RebuildFromDefinition(AGloamSmartObject* _SmartObject, UBOOL _bRebuild);
-// Brings the object's data up to its definition's version, taking the values from _Source.
-void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Source);
-// Applies an exposed descriptor's values to the component entry of its name.
-void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach);
-// Validity: for an object without cooked data its UpdateValidity; a cooked object's construction
-// is valid when it has its instance definition.
-void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FGSOValidationMessage>& _Messages);
+// Its edition definition (the instance definition's once baked), and the template that definition
+// is or has; null when none.
+UGloamSmartObjectEditionDefinition* GetSmartObjectEditionDefinition(const AGloamSmartObject* _SmartObject);
+UGloamSmartObjectTemplateDefinition* GetSmartObjectTemplateDefinition(const AGloamSmartObject* _SmartObject);
 // The object's instance definition built in the pool (the transient package without one).
 UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* _SmartObject,
                                                              UGloamSODefinitionInstancePool* _Pool);

@@ -25,8 +25,8 @@ class FGSOPropertyList;
 class IGloamSmartObjectInteractant;
 class IGloamSmartObjectInterface;
 class UAnimNotify_AnimationEvent;
-class UAnimSet;
 class UGloamDebugDrawComponent;
+class UGloamSmartObjectAnimListener;
 class UGloamSmartObjectResultListener;
 class UGloamDrawTextSmartObjectComponent;
 class UGloamSmartObjectDataSystem;
@@ -51,10 +51,10 @@ public:
   UGloamSmartObjectSystemComponent();
 
   // Told of results newest first.
-  TArray<UObject*> mResultListeners;
+  TArray<UGloamSmartObjectResultListener*> mResultListeners;
   // Told of animation notifies from the object's own mesh, respectively from the interactant.
-  TArray<UObject*> mObjectAnimListeners;
-  TArray<UObject*> mInteractantAnimListeners;
+  TArray<UGloamSmartObjectAnimListener*> mObjectAnimListeners;
+  TArray<UGloamSmartObjectAnimListener*> mInteractantAnimListeners;
   // Parallel to the owner's targeting hotspots.
   TArray<BYTE> mHotspotEnabledFlags;
   // Holds the tickets and the definition-level list "DefaultSlotProperty".
@@ -151,7 +151,6 @@ public:
   void GetMasterList(TArray<AActor*>& _OutMasters) const;
   void GetSlaveList(TArray<AActor*>& _OutSlaves) const;
   void GetInterdependencyList(TArray<AGloamSmartObject*>& _OutObjects) const;
-  void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) const;
 
   // -- Forwarding and listeners ----------------------------------------------------------------
   void Reset(FName _GroupName);
@@ -167,22 +166,23 @@ public:
   void OnDataSystemChange(const FGSOPropertyHandle& _Handle, FName _ArrayName);
   FName GetGroupFromInteractant(UObject* _Interactant) const;
   IGloamSmartObjectInteractant* GetCurrentInteractant() const;
-  void RegisterResultListener(UObject* _Listener);
-  void UnregisterResultListener(UObject* _Listener);
+  void RegisterResultListener(UGloamSmartObjectResultListener* _Listener);
+  void UnregisterResultListener(UGloamSmartObjectResultListener* _Listener);
   void SetIsTargetingHotspotEnabled(FName _Name, UBOOL _bEnabled);
   UBOOL IsTargetingHotspotEnabled(FName _Name) const;
-  void RegisterObjectAnimListener(UObject* _Listener);
-  void UnregisterObjectAnimListener(UObject* _Listener);
-  void RegisterInteractantAnimListener(UObject* _Listener);
-  void UnregisterInteractantAnimListener(UObject* _Listener);
+  void RegisterObjectAnimListener(UGloamSmartObjectAnimListener* _Listener);
+  void UnregisterObjectAnimListener(UGloamSmartObjectAnimListener* _Listener);
+  void RegisterInteractantAnimListener(UGloamSmartObjectAnimListener* _Listener);
+  void UnregisterInteractantAnimListener(UGloamSmartObjectAnimListener* _Listener);
   // The object's listeners when the notify comes from its own mesh, else the interactant's; each
   // entry once, even when a listener edits the list during the call.
   void DispatchAnimNotify(const FAnimNotifyEventRecord& _Notify, UAnimNotify_AnimationEvent* _Param);
   UBOOL HasPendingWork() const;
   static UBOOL IsMeshSimulating(UPrimitiveComponent* _Mesh);
   UBOOL ShouldHighlight(UObject* _Interactant, BYTE _InteractionMethod, FName _GroupName);
+  // The event's contextual action, request-on-owner bit and targeting lists come back to the caller.
   UBOOL CanBeTargeted(UObject* _Interactant, BYTE _InteractionMethod, FName& _OutContextualAction, UBOOL& _bOutRequestOnOwner,
-                      TArray<FName>& _OutTargetingGroups, TArray<UPrimitiveComponent*>& _OutTargetingMeshes, FName _GroupName);
+                      TArray<UObject*> _OutTargetingData[5], FName _GroupName);
 
   // -- Animation properties ----------------------------------------------------------------------
   void SetObjectAnimState(FName _GroupName, FName _StateId, UBOOL _bForceLastFrame);
@@ -201,10 +201,6 @@ public:
                                  FLOAT _HeightOffset, FVector& _OutLocation, FVector& _OutDirection, FRotator& _OutRotation,
                                  FLOAT& _OutAngleDegrees) const;
   static UBOOL AdjustToFloor(FLOAT _HeightOffset, AActor* _Interactant, FVector& _InOutLocation);
-  UBOOL GetInteractionSocketTransforms(FName _GroupName, FName _ActionId, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
-                                       FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation) const;
-  UBOOL GetCurrentActionSocketTransforms(FName _GroupName, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
-                                         FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation) const;
 
   // -- Player range and debugging ----------------------------------------------------------------
   void NotifyPlayerInteractionRange(FName _GroupName, UObject* _Interactant, UBOOL _bOutside);
@@ -254,13 +250,12 @@ public:
   void OnInteractantHitReceived(const FGloamHitRecord& _HitDescription, FName _GroupName, FName _AlternateGroupName,
                                 FGloamSORequestResult& _Result, UBOOL _bForwarded);
   // The queue index of the accepted copy; INDEX_NONE when nothing was queued.
-  INT RequestState(UObject* _Source, FName _State, FName _GroupName, BYTE _ExecutionMode,
+  INT RequestState(UObject* _Source, INT _State, FName _GroupName, BYTE _ExecutionMode,
                    FGloamSORequestResult& _Result);
   UBOOL CanExecuteSubActionEvent(FGloamSmartObjectEvent& _Event, FName _GroupName);
-  UBOOL RequestGlobalInteractionCancellation(BYTE _CancelType, BYTE _ExecutionMode,
-                                             const TArray<FGloamSOComponentEntry>& _GroupEntries,
+  UBOOL RequestGlobalInteractionCancellation(BYTE _CancelType, BYTE _ExecutionMode, const TArray<FGSOGroupEntry>& _GroupEntries,
                                              FGloamSORequestResult& _Result);
-  void StartGroups(const TArray<BYTE>* _Data, const TArray<FGloamSOComponentEntry>& _GroupEntries);
+  void StartGroups(const TArray<BYTE>* _Data, const TArray<FGSOGroupEntry>& _GroupEntries);
   UBOOL CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
                                   FName _GroupName);
   UGSOInteractionSlotTicket* ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
@@ -275,6 +270,8 @@ public:
   void ProcessPendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   // Deletes every queued record.
   void ClearPendingEvents();
+  // What the queued records reference, kept alive while they wait.
+  void AddPendingReferencedObjects(TArray<UObject*>& _Out) const;
   ~UGloamSmartObjectSystemComponent() override;
 
   // Pawns that stay close to a pawn, and for how long.
@@ -291,6 +288,11 @@ public:
   };
 
 private:
+  // The queues taken whole for one pass, and the records that pass runs, kept for their storage.
+  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkEvents;
+  NOT_REFLECTED TArray<FGloamSmartObjectActionRequestEvent*> mWorkRequests;
+  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkList;
+
   void ConsolidatePendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   void ProcessActionRequestEvent(FGloamSmartObjectActionRequestEvent& _Event, FGloamSORequestResult& _Result);
   void HandleHitEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result);

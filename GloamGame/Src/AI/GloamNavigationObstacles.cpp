@@ -4,6 +4,9 @@
 #include "GloamSmartObject.h"
 #include "KynapseObstacleComponent.h"
 #include "UnClass.h"
+#include "UnClassBuilder.h"
+
+IMPLEMENT_CLASS(UGloamSODoorObstacleComponent) { PROPERTY_BOOL(mbDoor); }
 
 namespace {
 // The burnable static-mesh actors' class belongs to the elements' code; it is known by its name.

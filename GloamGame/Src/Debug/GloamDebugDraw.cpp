@@ -66,6 +66,13 @@ void DrawDebugHorizontalCircle(const FVector& _Center, FLOAT _Radius, INT _Segme
   });
 }
 
+void DrawDebugAxes(const FVector& _Location, const FRotator& _Rotation, FLOAT _Size, UBOOL _bPersistent, FLOAT _LifeTime) {
+  const FRotationMatrix Axes(_Rotation);
+  DrawDebugLine(_Location, _Location + Axes.GetAxis(0) * _Size, FColor::Red, _bPersistent, _LifeTime);
+  DrawDebugLine(_Location, _Location + Axes.GetAxis(1) * _Size, FColor::Green, _bPersistent, _LifeTime);
+  DrawDebugLine(_Location, _Location + Axes.GetAxis(2) * _Size, FColor::Blue, _bPersistent, _LifeTime);
+}
+
 FScopedDebugRenderGroup::FScopedDebugRenderGroup(FName _Name, FLOAT _Duration) : mName(_Name) {
   if (UGloamDebugGameComponent* Component = GetDebugGameComponent(GWorld)) Component->BeginRenderGroup(mName, _Duration);
 }

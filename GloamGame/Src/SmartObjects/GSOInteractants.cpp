@@ -1,6 +1,8 @@
 #include "GSOInteractants.h"
 
+#include "Data/GSOInteractionSlot.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectListeners.h"
 #include "UnClassBuilder.h"
 #include "UnPackage.h"
 
@@ -13,6 +15,7 @@ IMPLEMENT_CLASS(AGSOInteractantBase) {
 
 IMPLEMENT_CLASS(AGSOInteractantGhost) {
   PROPERTY(mResultListener, CPF_Transient);
+  PROPERTY(mTicket, CPF_Transient);
   NATIVE(OnInteractionFailed);
   NATIVE(OnInteractionCompleted);
 }
@@ -29,9 +32,9 @@ void AGSOInteractantGhost::BeginWatching(AActor* _SmartObject, const TScriptInte
   mSmartObject = _SmartObject;
   mInterface = _Interface;
   if (!mResultListener) {
-    mResultListener = ConstructObject<UGloamSOResultListener>(GetTransientPackage());
-    mResultListener->__OnFailure__Delegate.Bind(this, FName(TEXT("OnInteractionFailed")));
-    mResultListener->__OnCompletion__Delegate.Bind(this, FName(TEXT("OnInteractionCompleted")));
+    mResultListener = ConstructObject<UGloamSmartObjectResultListener>(GetTransientPackage());
+    mResultListener->__OnInteractionFailed__Delegate.Bind(this, FName(TEXT("OnInteractionFailed")));
+    mResultListener->__OnInteractionCompleted__Delegate.Bind(this, FName(TEXT("OnInteractionCompleted")));
   }
   if (mInterface.GetInterface()) mInterface->RegisterResultListener(mResultListener);
 }
@@ -41,15 +44,15 @@ void AGSOInteractantGhost::EndWatching(INT /*_Reason*/) {
     mInterface->ReleaseInteractionSlot(this, mTicket);
     mInterface->UnregisterResultListener(mResultListener);
   }
-  mTicket = 0;
+  mTicket = nullptr;
   mSmartObject = nullptr;
   mInterface = TScriptInterface<IGloamSmartObjectInterface>();
   Destroy();
 }
 
-void AGSOInteractantGhost::OnInteractionFailed(AActor* /*SmartObject*/) { EndWatching(1); }
+void AGSOInteractantGhost::OnInteractionFailed(AActor* /*SmartObject*/, FGloamSORequestResult /*Result*/) { EndWatching(1); }
 
-void AGSOInteractantGhost::OnInteractionCompleted(AActor* /*SmartObject*/) { EndWatching(0); }
+void AGSOInteractantGhost::OnInteractionCompleted(AActor* /*SmartObject*/, FGloamSORequestResult /*Result*/) { EndWatching(0); }
 
 void AGSOInteractantKismet::Reset() {
   mCurrentEntry = nullptr;

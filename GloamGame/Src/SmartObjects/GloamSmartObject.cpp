@@ -112,10 +112,6 @@ IMPLEMENT_CLASS(AGloamSmartObject) {
 }
 
 IMPLEMENT_CLASS(UGloamSmartObjectUse) { PROPERTY(mState); }
-IMPLEMENT_CLASS(UGloamSOResultListener) {
-  DELEGATE(OnFailure);
-  DELEGATE(OnCompletion);
-}
 
 namespace {
 
@@ -155,18 +151,19 @@ void AGloamSmartObject::PostEditChangeProperty(FPropertyChangedEvent& PropertyCh
   if (UProperty* Property = PropertyChangedEvent.Property) {
     const FName Name = Property->GetFName();
     if (Name == FName(TEXT("mDefinition"))) {
-      mExposedDescriptorList.Empty();
+      mTemplateVersion = 0;
+      mVariationVersion = 0;
       mConfigDataInstanceList.Empty();
+      mExposedDescriptorList.Empty();
       mSystemComponentObjects.Empty();
-      ClearSmartObjectComponents(this, Cast<AGloamSmartObject>(GetArchetype()));
+      ClearComponents(GetArchetypeSmartObject());
       mBuiltDataInstances.Empty();
-      UpdateComponents();
-      TArray<FGSOValidationMessage> Messages;
-      if (mDefinition) Instantiate(Messages, TRUE);
-      else UpdateValidity(Messages);
+      AActor::ClearComponents();
+      if (mDefinition) Instantiate(TRUE);
+      else UpdateValidity();
     } else if (Name == FName(TEXT("mExposedDescriptorList"))) {
       if (!IsSmartObjectTemplate(this)) {
-        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyExposedDescriptor(this, Descriptor, TRUE);
+        for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyDescriptor(Descriptor, TRUE);
       }
     } else if (Name == FName(TEXT("mOverrideReflectionTexture"))) {
       ForEachPrimitive(this, [this](UPrimitiveComponent* _Primitive) {
@@ -200,7 +197,7 @@ void AGloamSmartObject::Cook() {
     return;
   }
   TArray<FGSOValidationMessage> Messages;
-  PrepareInstanceData(this, Messages);
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) return;
   ULevel* Level = GetLevel();
   if (!Level) return;
@@ -237,14 +234,12 @@ void AGloamSmartObject::Cook() {
 }
 
 void AGloamSmartObject::PostEditImport() {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  if (!IsConstructionValid()) return;
-  RebuildFromDefinition(this, TRUE);
-  UpdateComponents();
+  UpdateValidity();
+  if (IsConstructionValid()) BuildFromDefinition(TRUE);
+  ForceUpdateComponents(FALSE);
 }
 
-void AGloamSmartObject::PreCreateArchetype() { ClearSmartObjectComponents(this, nullptr); }
+void AGloamSmartObject::PreCreateArchetype() { ClearComponents(this); }
 
 void AGloamSmartObject::PreBeginPlay() {
   Super::PreBeginPlay();
@@ -255,9 +250,6 @@ void AGloamSmartObject::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
   for (const FScriptInterface& Listener : mInitListeners) {
     if (Listener.GetObject()) ObjectArray.AddItem(Listener.GetObject());
-  }
-  for (UGloamSOResultListener* Listener : mResultListeners) {
-    if (Listener) ObjectArray.AddItem(Listener);
   }
   if (mInteractionSlot) ObjectArray.AddItem(mInteractionSlot);
   for (UParticleSystemComponent* Particle : mPooledParticles) {
@@ -275,136 +267,9 @@ FGuid* AGloamSmartObject::GetActorGuid() {
 
 void AGloamSmartObject::Validate(TArray<FGSOValidationMessage>&) {}
 
-void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
-  if (&_OutEvents == &GeneratedEvents) return;
-  _OutEvents.Append(GeneratedEvents);
-}
-
-UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _Group) {
-  return mSystemComponent ? Cast<UGSOConfigDataGlobal>(mSystemComponent->FindConfigData(UGSOConfigDataGlobal::StaticClass(), _Group, FALSE))
-                          : nullptr;
-}
-
-UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _Group) {
-  return mSystemComponent ? mSystemComponent->FindConfigData(_Class, _Group, TRUE) : nullptr;
-}
-
-// ----------------------------------------------------------------------------------------------
-// The interaction slot.
-
-UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
-  // The system component's slot is the object's; an object without one keeps its own.
-  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
-  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
-  return mInteractionSlot;
-}
-
-AActor* AGloamSmartObject::GetSlotUser() const {
-  return mInteractionSlot ? Cast<AActor>(mInteractionSlot->GetCurrentInteractant()) : nullptr;
-}
-
-QWORD AGloamSmartObject::GetSlotTicket() const {
-  return mInteractionSlot && mInteractionSlot->mCurrentTicket ? mInteractionSlot->mCurrentTicket->mTicketId : 0;
-}
-
-namespace {
-UGSOInteractionSlotTicket* FindUserTicket(const UGSOInteractionSlot* _Slot, const AActor* _User) {
-  if (!_Slot) return nullptr;
-  for (UGSOInteractionSlotTicket* Ticket : _Slot->mTickets) {
-    if (Ticket && Ticket->mInteractant == _User) return Ticket;
-  }
-  return nullptr;
-}
-}  // namespace
-
-UBOOL AGloamSmartObject::CanReserveInteractionSlot(AActor* _User, INT /*_Kind*/, INT /*_Flags*/, FName /*_Side*/) {
-  if (!_User || IsPendingKill() || bDeleteMe) return FALSE;
-  // One user at a time: a free slot, the user's own reservation, or a shared one it may join.
-  const UGSOInteractionSlot* Slot = mInteractionSlot;
-  return !Slot || Slot->mTickets.Num() == 0 || FindUserTicket(Slot, _User) || Slot->CanAccept(_User);
-}
-
-QWORD AGloamSmartObject::ReserveInteractionSlot(AActor* _User, INT _Kind, INT _Flags, FName _Side) {
-  if (!CanReserveInteractionSlot(_User, _Kind, _Flags, _Side)) return 0;
-  UGSOInteractionSlot* Slot = GetInteractionSlot();
-  if (UGSOInteractionSlotTicket* Held = FindUserTicket(Slot, _User)) return Held->mTicketId;
-  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(Slot);
-  Ticket->mInteractant = _User;
-  Ticket->mReservationMode = GSOTICKET_Exclusive;
-  Ticket->mTicketId = ++mLastTicket;
-  Slot->mTickets.AddItem(Ticket);
-  Slot->ActivateTicket(Ticket);
-  return Ticket->mTicketId;
-}
-
-void AGloamSmartObject::ReleaseInteractionSlot(AActor* _User, QWORD _Ticket) {
-  UGSOInteractionSlotTicket* Ticket = mInteractionSlot ? mInteractionSlot->FindTicket(_Ticket) : nullptr;
-  if (!Ticket || Ticket->mInteractant != _User) return;
-  if (mInteractionSlot->mCurrentTicket == Ticket) {
-    mInteractionSlot->ReleaseCurrent(_User);
-    mbInteractionRunning = FALSE;
-  }
-  mInteractionSlot->mTickets.RemoveItem(Ticket);
-}
-
-FGloamSOInteractionAnswer AGloamSmartObject::RequestInteraction(QWORD _Ticket, UBOOL /*_bOption*/) {
-  FGloamSOInteractionAnswer Answer;
-  Answer.Status = 0;
-  if (_Ticket == 0 || _Ticket != GetSlotTicket() || mbInteractionRunning) {
-    Answer.Outcome = 1;
-    for (INT i = 0; i < mResultListeners.Num(); ++i) mResultListeners(i)->OnInteractionFailed(this, _Ticket);
-    return Answer;
-  }
-  mbInteractionRunning = TRUE;
-  // Its listeners hear of it on the next tick, not inside their own request.
-  mbStartPending = TRUE;
-  return Answer;
-}
-
-FGloamSOInteractionAnswer AGloamSmartObject::RequestInteractionCancellation(QWORD _Ticket, INT /*_Mode*/, INT /*_Kind*/) {
-  FGloamSOInteractionAnswer Answer;
-  if (_Ticket == 0 || _Ticket != GetSlotTicket() || !mbInteractionRunning) return Answer;
-  Answer.Status = 0;
-  CompleteInteraction();
-  return Answer;
-}
-
-void AGloamSmartObject::RequestGlobalInteractionCancellation() { CompleteInteraction(); }
-
-void AGloamSmartObject::CompleteInteraction() {
-  if (!mbInteractionRunning) return;
-  mbInteractionRunning = FALSE;
-  mbCompletePending = TRUE;
-}
-
-void AGloamSmartObject::TickSpecial(FLOAT DeltaSeconds) {
-  Super::TickSpecial(DeltaSeconds);
-  ReportInteractionResults();
-}
-
-void AGloamSmartObject::ReportInteractionResults() {
-  const QWORD Ticket = GetSlotTicket();
-  // A listener may unregister while it is told.
-  const TArray<UGloamSOResultListener*> Listeners = mResultListeners;
-  if (mbStartPending) {
-    mbStartPending = FALSE;
-    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionStarted(this, Ticket);
-  }
-  if (mbCompletePending) {
-    mbCompletePending = FALSE;
-    for (UGloamSOResultListener* Listener : Listeners) Listener->OnInteractionCompleted(this, Ticket);
-  }
-}
-
-void AGloamSmartObject::RegisterResultListener(UGloamSOResultListener* _Listener) {
-  if (_Listener) mResultListeners.AddUniqueItem(_Listener);
-}
-
-void AGloamSmartObject::UnregisterResultListener(UGloamSOResultListener* _Listener) { mResultListeners.RemoveItem(_Listener); }
-
 UBOOL AGloamSmartObject::RunFirstStage() {
   TArray<FGSOValidationMessage> Messages;
-  PrepareInstanceData(this, Messages);
+  CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
     return FALSE;
@@ -422,7 +287,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     }
     Components = mCookedComponents;
   } else {
-    Instantiate(Messages, TRUE);
+    Instantiate(TRUE);
     FindSystemComponent(this);
     ApplyBuiltComponentData(this);
     UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
@@ -455,7 +320,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
       mSystemComponent->ReportPropertyChange(Handle.Value, this);
     }
   }
-  SetSOSkeletalMeshTickingPolicy(0);
+  SetSOSkeletalMeshTickingPolicy(0, NAME_None);
   if (Game && Game->AIManager && IsObjectTypeSupported(SOTYPE_AIRegistered)) AddSmartObject(Game->AIManager, this);
   if (Game && Game->SmartObjectManager) Game->SmartObjectManager->RegisterSmartObject(this);
   return TRUE;
@@ -547,94 +412,6 @@ void AGloamSmartObject::BeginDestroy() {
 // ----------------------------------------------------------------------------------------------
 // Construction.
 
-void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bRebuild);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
-  if (mSmartObjectFlags & SOF_Cooked) return;
-  PrepareInstanceData(this, _Messages);
-  if (!IsConstructionValid()) return;
-  if (GetVersion() < GetDefinitionVersion()) {
-    if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
-    MigrateExposedDescriptors(this);
-  }
-  if (GIsEditor) SynchronizeConfigDataInstances();
-  BuildFromDefinition(_bForce);
-  UpdateValidity(_Messages);
-}
-
-void AGloamSmartObject::Instantiate(UBOOL _bForce) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bForce);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
-  if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
-  CheckPlacement(_Messages);
-  SetValidity(_Messages, FALSE);
-}
-
-void AGloamSmartObject::UpdateValidity() {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-}
-
-void AGloamSmartObject::SetValidity(const TArray<FGSOValidationMessage>& _Messages, UBOOL _bForceInvalid) {
-  UBOOL bValid = !_bForceInvalid;
-  for (const FGSOValidationMessage& Message : _Messages) bValid = bValid && Message.Flag != 0;
-  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
-  else mSmartObjectFlags &= ~SOF_ConstructionValid;
-}
-
-void AGloamSmartObject::Build(TArray<FGSOValidationMessage>& _Messages) { SetValidity(_Messages, FALSE); }
-
-UBOOL AGloamSmartObject::ShouldBeSaved() { return FALSE; }
-
-void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages) {
-  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(mDefinition);
-  if (Variation && !Variation->mDefinitionTemplate) AddValidationMessage(_Messages, 1, TEXT("GloamSmartObjectVariationDefinition: mDefinitionTemplate is None"));
-  if (!mDefinition) AddValidationMessage(_Messages, 1, TEXT("Missing GloamSmartObjectEditionDefinition!"));
-}
-
-INT AGloamSmartObject::GetVersion() { return mTemplateVersion + mVariationVersion; }
-
-INT AGloamSmartObject::GetDefinitionVersion() { return mDefinition ? mDefinition->GetDefinitionVersion() : 0; }
-
-FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
-
-UBOOL AGloamSmartObject::IsDefinitionNewer() const { return mDefinition && const_cast<AGloamSmartObject*>(this)->GetVersion() < mDefinition->GetDefinitionVersion(); }
-
-AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return Cast<AGloamSmartObject>(GetArchetype()); }
-
-void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) { RebuildFromDefinition(this, _bForce); }
-
-void AGloamSmartObject::CreateComponents() {}
-
-void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL _bReattach) {
-  ApplyExposedDescriptor(this, _Descriptor, _bReattach);
-}
-
-void AGloamSmartObject::PrepareComponents() {}
-
-void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) { ClearSmartObjectComponents(this, _Archetype); }
-
-void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) { UpgradeToDefinitionVersion(this, _Target); }
-
-UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor*) { return nullptr; }
-
-void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
-  CollectDescriptors(_OutDescriptors);
-}
-
 UBOOL AGloamSmartObject::CollectDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
   const INT Before = _OutDescriptors.Num();
   if (auto* Template = Cast<UGloamSmartObjectTemplateDefinition>(mDefinition)) {
@@ -714,94 +491,6 @@ void AGloamSmartObject::SynchronizeConfigDataInstances() {
   if (bChanged) MarkPackageDirty();
 }
 
-// ----------------------------------------------------------------------------------------------
-// Groups, properties and ticking.
-
-UBOOL AGloamSmartObject::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) {
-  return mSystemComponent && mSystemComponent->FindProperty(_OutHandle, _PropertyName, _ListKey);
-}
-
-void AGloamSmartObject::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
-  if (mSystemComponent) mSystemComponent->RegisterPropertyListener(_PropertyName, _Listener, _ListKey);
-}
-
-void AGloamSmartObject::UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
-  if (mSystemComponent) mSystemComponent->UnregisterPropertyListener(_PropertyName, _Listener, _ListKey);
-}
-
-UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
-  if (mInteractivityLayers.Num() == 0) return FALSE;
-  if (_Group.IsNone()) {
-    for (BYTE Layers : mInteractivityLayers) {
-      // Each layer by itself: set and interactible.
-      if ((Layers & 0x3) == 0x3 || (Layers & 0xC) == 0xC) return TRUE;
-    }
-    return FALSE;
-  }
-  for (INT i = 0; i < mComponentList.Num(); ++i) {
-    if (!(mComponentList[i].mFlags & SOENTRY_Interactive) || mComponentList[i].mName != _Group) continue;
-    if (!mInteractivityLayers.IsValidIndex(i)) return FALSE;
-    const BYTE Layers = mInteractivityLayers[i];
-    // Layer 1 overrides layer 0; no layer set: not interactible.
-    UBOOL bInteractible = FALSE;
-    for (INT Layer = 0; Layer < 2; ++Layer) {
-      if (Layers & (0x2 << (2 * Layer))) bInteractible = (Layers & (0x1 << (2 * Layer))) != 0;
-    }
-    return bInteractible;
-  }
-  return FALSE;
-}
-
-void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) {
-  if (_Layer < 0 || _Layer > 3) return;
-  const BYTE Field = (BYTE)(((_bSet ? 1 : 0) << 1) | (_bInteractible ? 1 : 0));
-  for (INT i = 0; i < mComponentList.Num() && i < mInteractivityLayers.Num(); ++i) {
-    const FGloamSOComponentEntry& Entry = mComponentList[i];
-    if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
-    BYTE& Layers = mInteractivityLayers[i];
-    Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
-    FGSOPropertyHandle Handle;
-    if (FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) && Handle.Value->GetType() == GSOPROP_Bool &&
-        SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
-      mSystemComponent->ReportPropertyChange(Handle.Value, this);
-    }
-    if (!_Group.IsNone()) return;
-  }
-}
-
-UBOOL AGloamSmartObject::IsASlave() {
-  TArray<AActor*> Masters;
-  GetMasterList(Masters);
-  return Masters.Num() > 0;
-}
-
-UBOOL AGloamSmartObject::IsAMaster() {
-  TArray<AActor*> Slaves;
-  GetSlaveList(Slaves);
-  return Slaves.Num() > 0;
-}
-
-void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
-  _OutMasters.Empty();
-  TArray<UGSOConfigDataObjectSlaveInstance*> Links;
-  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
-  for (const UGSOConfigDataObjectSlaveInstance* Link : Links) _OutMasters.Append(Link->mMasterList);
-}
-
-void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
-  _OutSlaves.Empty();
-  TArray<UGSOConfigDataObjectMasterInstance*> Links;
-  if (mSystemComponent) mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
-  for (const UGSOConfigDataObjectMasterInstance* Link : Links) _OutSlaves.Append(Link->mSlaveList);
-}
-
-UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
-  }
-  return nullptr;
-}
-
 void AGloamSmartObject::TakeOwnConfigDataInstances() {
   // A placement made from another (a level's actor spawned from its content) holds that one's
   // instances: it takes copies of its own, so that their owner is this object.
@@ -851,11 +540,6 @@ UBOOL AGloamSmartObject::AttachContainedObject(AActor* _Object, FName _Socket, U
   return TRUE;
 }
 
-UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
-  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
-  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
-}
-
 void AGloamSmartObject::RegisterPooledParticle(FName _Key, UParticleSystemComponent* _Component) {
   UnregisterPooledParticle(_Key);
   mPooledParticleKeys.AddItem(_Key);
@@ -874,23 +558,8 @@ void AGloamSmartObject::UnregisterPooledParticle(FName _Key) {
   mPooledParticles.Remove(Index);
 }
 
-void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTick) { SetTickIsDisabled(!_bTick); }
-
-void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(INT _Policy) {
-  for (const FGloamSOComponentEntry& Entry : mComponentList) {
-    if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) Skeletal->bTickComponent = _Policy != 0;
-  }
-}
-
 // ----------------------------------------------------------------------------------------------
 // Start of play and state records.
-
-void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
-  // Only a start of play still to come tells its listeners.
-  if (mInitStage == SOSTAGE_NotStarted && _Listener.GetObject()) mInitListeners.AddUniqueItem(_Listener);
-}
-
-void AGloamSmartObject::UnregisterInitListener(const FScriptInterface& _Listener) { mInitListeners.RemoveItem(_Listener); }
 
 void AGloamSmartObject::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) {
   // Its own start of play only: another smart object's says nothing of this one's state.

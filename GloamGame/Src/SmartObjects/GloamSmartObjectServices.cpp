@@ -1,4 +1,5 @@
-// Building a smart object from its definition.
+// Building a smart object from its definition: its versions, its components and mesh groups, its
+// per-instance descriptors brought up to a newer definition.
 #include "GloamSmartObjectServices.h"
 
 #include "Data/GSOComponentInstance.h"
@@ -14,18 +15,26 @@
 #include "UnObjPackage.h"
 #include "UnPrefab.h"
 #include "UnStaticMeshComponent.h"
+#include "UnSkeletalMeshComponent.h"
+#include "Data/GSOConfigData.h"
+#include "Data/GloamSmartObjectDataSystem.h"
+#include "GloamDrawTextSmartObjectComponent.h"
+#include "GloamFlameComponent.h"
+#include "GloamLightScatteringComponent.h"
+#include "GloamNavigationObstacles.h"
 
 namespace {
 
-void ClearComponentsOf(AGloamSmartObject* _SmartObject) {
-  for (UActorComponent* Component : TArray<UActorComponent*>(_SmartObject->Components)) {
-    if (Component) _SmartObject->DetachComponent(Component);
-  }
-  _SmartObject->Components.Empty();
-  _SmartObject->mComponentList.Empty();
-  _SmartObject->mInteractivityLayers.Empty();
-  _SmartObject->mCookedComponents.Empty();
-  _SmartObject->mSystemComponent = nullptr;
+// The mesh descriptor's entry flags: its own, and interactive when the player targets it.
+DWORD EntryFlagsOf(const UGSOComponentDescriptor* _Descriptor) {
+  const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(_Descriptor);
+  return _Descriptor->mEntryFlags | (Mesh && Mesh->mTargetable ? (DWORD)SOENTRY_Interactive : 0u);
+}
+
+// The group a descriptor's entry stands for: a mesh's group, else its own name.
+FName EntryGroupOf(const UGSOComponentDescriptor* _Descriptor) {
+  const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(_Descriptor);
+  return Mesh && !Mesh->mGroupName.IsNone() ? Mesh->mGroupName : _Descriptor->mNameId;
 }
 
 FGloamSOComponentEntry* FindEntry(AGloamSmartObject* _SmartObject, FName _Identifier) {
@@ -35,95 +44,358 @@ FGloamSOComponentEntry* FindEntry(AGloamSmartObject* _SmartObject, FName _Identi
   return nullptr;
 }
 
-// The component a descriptor without a template of its own stands for: the system descriptor's
-// system component, a static mesh descriptor's mesh; none for the others.
-UActorComponent* MakeDescriptorComponent(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor) {
-  if (_Descriptor->IsA(UGSOComponentSystemDescriptor::StaticClass())) {
-    return ConstructObject<UGloamSmartObjectSystemComponent>(_SmartObject, _Descriptor->mNameId);
+void ClearComponentsOf(AGloamSmartObject* _SmartObject) {
+  _SmartObject->mBuiltComponents.Empty();
+  for (UActorComponent* Component : TArray<UActorComponent*>(_SmartObject->Components)) {
+    if (Component) _SmartObject->DetachComponent(Component);
   }
-  if (auto* Mesh = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor); Mesh && Mesh->mMesh) {
-    auto* Component = ConstructObject<UStaticMeshComponent>(_SmartObject, _Descriptor->mNameId);
-    Component->StaticMesh = Mesh->mMesh;
-    return Component;
+  _SmartObject->Components.Empty();
+  _SmartObject->mComponentList.Empty();
+  _SmartObject->mInteractivityLayers.Empty();
+  _SmartObject->mCookedComponents.Empty();
+  _SmartObject->mGroups.Empty();
+  _SmartObject->mSystemComponent = nullptr;
+  _SmartObject->mLightEnvironment = nullptr;
+}
+
+// The per-instance descriptor of _Target with that descriptor id; INDEX_NONE when none.
+INT FindInstanceDescriptor(const AGloamSmartObject* _Target, INT _DescriptorId) {
+  for (INT i = 0; i < _Target->mExposedDescriptorList.Num(); ++i) {
+    const UGSOComponentDescriptor* Descriptor = _Target->mExposedDescriptorList[i];
+    if (Descriptor && Descriptor->mDescriptorIndex == _DescriptorId) return i;
   }
-  return nullptr;
+  return INDEX_NONE;
+}
+
+// Template and variation parts of the current definitions' versions (16-bit each).
+void GetDefinitionVersions(const AGloamSmartObject* _SmartObject, INT& _OutTemplate, INT& _OutVariation) {
+  const auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(_SmartObject));
+  const UGloamSmartObjectTemplateDefinition* Template = GetSmartObjectTemplateDefinition(_SmartObject);
+  _OutTemplate = Template ? (WORD)Template->mVersion : 0;
+  _OutVariation = Variation ? (WORD)Variation->mVersion : 0;
+}
+
+void AddBuiltComponent(AGloamSmartObject* _SmartObject, FName _Identifier, FName _Group, UActorComponent* _Component,
+                       DWORD _Flags) {
+  if (!_Component) return;
+  FGloamSOComponentEntry Entry;
+  Entry.mName = _Group;
+  Entry.mIdentifier = _Identifier;
+  Entry.mComponent = _Component;
+  Entry.mFlags = _Flags;
+  _SmartObject->mComponentList.AddItem(Entry);
+  _SmartObject->mInteractivityLayers.AddItem(0);
+  _SmartObject->mBuiltComponents.AddItem(_Component);
 }
 
 }  // namespace
 
 UBOOL IsSmartObjectTemplate(const AGloamSmartObject* _SmartObject) {
-  if (_SmartObject->IsTemplate()) return TRUE;
-  for (const UObject* Outer = _SmartObject->GetOuter(); Outer; Outer = Outer->GetOuter()) {
-    if (Outer->IsA(UPrefab::StaticClass())) return TRUE;
+  for (const UObject* Object = _SmartObject; Object; Object = Object->GetOuter()) {
+    if (Object->IsTemplate() || Object->IsA(UPrefab::StaticClass())) return TRUE;
   }
   return FALSE;
 }
 
-void ClearSmartObjectComponents(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Archetype) {
-  if (_SmartObject) ClearComponentsOf(_SmartObject);
-  if (_Archetype && _Archetype != _SmartObject) ClearComponentsOf(_Archetype);
+UGloamSmartObjectEditionDefinition* GetSmartObjectEditionDefinition(const AGloamSmartObject* _SmartObject) {
+  if (const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition)) return Instance->mEditionDefinition;
+  return Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
 }
 
-void RebuildFromDefinition(AGloamSmartObject* _SmartObject, UBOOL /*_bRebuild*/) {
-  if (!_SmartObject || IsSmartObjectTemplate(_SmartObject)) return;
-  _SmartObject->mSmartObjectFlags &= ~SOF_Cooked;
-  ClearComponentsOf(_SmartObject);
+UGloamSmartObjectTemplateDefinition* GetSmartObjectTemplateDefinition(const AGloamSmartObject* _SmartObject) {
+  UGloamSmartObjectEditionDefinition* Edition = GetSmartObjectEditionDefinition(_SmartObject);
+  if (auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(Edition)) return Variation->mDefinitionTemplate;
+  return Cast<UGloamSmartObjectTemplateDefinition>(Edition);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Versions.
+
+WORD AGloamSmartObject::GetVersion() {
+  INT Version = 0;
+  if (Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(this))) Version += mVariationVersion;
+  if (GetSmartObjectTemplateDefinition(this)) Version += mTemplateVersion;
+  return (WORD)Version;
+}
+
+WORD AGloamSmartObject::GetDefinitionVersion() {
+  INT Template = 0, Variation = 0;
+  GetDefinitionVersions(this, Template, Variation);
+  return (WORD)(Template + Variation);
+}
+
+FString AGloamSmartObject::GetDefinitionPathName() { return mDefinition ? mDefinition->GetPathName() : FString(); }
+
+UBOOL AGloamSmartObject::IsDefinitionNewer() const {
+  if (!mDefinition) return FALSE;
+  INT Template = 0, Variation = 0;
+  GetDefinitionVersions(this, Template, Variation);
+  return Variation > mVariationVersion || Template > mTemplateVersion;
+}
+
+AGloamSmartObject* AGloamSmartObject::GetArchetypeSmartObject() const { return Cast<AGloamSmartObject>(GetArchetype()); }
+
+// ----------------------------------------------------------------------------------------------
+// Construction.
+
+void AGloamSmartObject::Instantiate(TArray<FGSOValidationMessage>& _Messages, UBOOL _bForce) {
+  if (mSmartObjectFlags & SOF_Cooked) return;
+  CheckInstantiationValidity(_Messages);
+  if (!IsConstructionValid()) return;
+  if (GetVersion() < GetDefinitionVersion()) {
+    if (AGloamSmartObject* Archetype = GetArchetypeSmartObject()) MigrateExposedDescriptors(Archetype);
+    MigrateExposedDescriptors(this);
+  }
+  if (GIsEditor) SynchronizeConfigDataInstances();
+  BuildFromDefinition(_bForce);
+  UpdateValidity(_Messages);
+}
+
+void AGloamSmartObject::Instantiate(UBOOL _bForce) {
+  TArray<FGSOValidationMessage> Messages;
+  Instantiate(Messages, _bForce);
+}
+
+void AGloamSmartObject::CheckInstantiationValidity(TArray<FGSOValidationMessage>& _Messages) {
+  if (!IsDefinitionNewer()) {
+    UpdateValidity(_Messages);
+    return;
+  }
+  // Out of date: the placement checks would look at components about to be rebuilt.
+  const auto* Edition = Cast<UGloamSmartObjectEditionDefinition>(mDefinition);
+  const UBOOL bValid = Edition && Edition->GetLogicDescriptor() && GetSmartObjectTemplateDefinition(this);
+  if (bValid) mSmartObjectFlags |= SOF_ConstructionValid;
+  else mSmartObjectFlags &= ~SOF_ConstructionValid;
+}
+
+void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) {
+  if (IsSmartObjectTemplate(this)) return;
+  mSmartObjectFlags &= ~SOF_Cooked;
+  const UBOOL bNewer = IsDefinitionNewer();
+  if (_bForce || bNewer) {
+    if (bNewer) {
+      // The built lighting no longer matches the components.
+      mBuiltDataInstances.Empty();
+      AActor::ClearComponents();
+      MarkPackageDirty();
+    }
+    ClearComponents(GetArchetypeSmartObject());
+    CreateComponents();
+    for (UActorComponent* Component : mBuiltComponents) AttachComponent(Component);
+    GetDefinitionVersions(this, mTemplateVersion, mVariationVersion);
+  }
+  PrepareComponents();
   TArray<UGSOComponentDescriptor*> Descriptors;
-  _SmartObject->CollectDescriptors(Descriptors);
-  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+  GetEffectiveDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) ApplyDescriptor(Descriptor, FALSE);
+  for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyDescriptor(Descriptor, FALSE);
+  ApplyDefinitionFlags(this);
+}
+
+void AGloamSmartObject::CreateComponents() {
+  UGloamSmartObjectEditionDefinition* Edition = GetSmartObjectEditionDefinition(this);
+  UGSOComponentSystemDescriptor* System = Edition ? Edition->GetLogicDescriptor() : nullptr;
+  const FName SystemName = System && !System->mNameId.IsNone() ? System->mNameId : FName(TEXT("System"));
+
+  auto* SystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(this, SystemName);
+  // Its runtime objects, owned by the component.
+  if (System && System->mLogicImplementor) {
+    const UGSOLogicImplementor* Implementor = System->mLogicImplementor;
+    SystemComponent->mLogicImplementor = Cast<UGSOLogicImplementor>(StaticConstructObject(Implementor->GetClass(), SystemComponent));
+    if (SystemComponent->mLogicImplementor) SystemComponent->mLogicImplementor->CopyFrom(Implementor);
+  }
+  SystemComponent->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(SystemComponent);
+  mSystemComponent = SystemComponent;
+  AddBuiltComponent(this, SystemName, SystemName, SystemComponent, SOENTRY_NoSavedState);
+
+  const FName DrawDebugName(TEXT("DrawDebug"));
+  auto* DrawDebug = ConstructObject<UGloamDrawTextSmartObjectComponent>(this, DrawDebugName);
+  SystemComponent->mDrawTextComponent = DrawDebug;
+  AddBuiltComponent(this, DrawDebugName, DrawDebugName, DrawDebug, SOENTRY_NoSavedState);
+
+  // The variation's own descriptors take effect through ApplyDescriptor only.
+  UGloamSmartObjectTemplateDefinition* Template = GetSmartObjectTemplateDefinition(this);
+  if (!Template) return;
+  for (UGSOComponentDescriptor* Descriptor : Template->mComponentDescriptorList) {
     if (!Descriptor) continue;
-    FGloamSOComponentEntry Entry;
-    Entry.mName = Descriptor->mNameId;
-    Entry.mIdentifier = Descriptor->mNameId;
-    Entry.mFlags = Descriptor->mEntryFlags;
-    if (UActorComponent* Template = Descriptor->mComponentTemplate) {
-      Entry.mComponent = Cast<UActorComponent>(UObject::StaticConstructObject(
-          Template->GetClass(), _SmartObject, Descriptor->mNameId, RF_NoFlags, Template));
-    } else {
-      Entry.mComponent = MakeDescriptorComponent(_SmartObject, Descriptor);
+    const FName Name = Descriptor->mNameId;
+    if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) {
+      AddBuiltComponent(this, Name, EntryGroupOf(Mesh), CreateComponentForDescriptor(Mesh), EntryFlagsOf(Mesh));
+    } else if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) {
+      if (UGSOComponentBasicMeshDescriptor* Normal = Breakable->mNormalMesh) {
+        UPrimitiveComponent* Component = CreateComponentForDescriptor(Normal);
+        if (Component) mGroups.Last().mDescriptorName = Name;
+        AddBuiltComponent(this, Name, EntryGroupOf(Normal), Component, EntryFlagsOf(Normal));
+      }
+    } else if (auto* Reference = Cast<UGSOComponentTargetableMeshReferenceDescriptor>(Descriptor)) {
+      // No component: one more targetable group over a mesh already built.
+      for (INT i = 0; i < mGroups.Num(); ++i) {
+        if (mGroups[i].mDescriptorName != Reference->mTargetableMeshComponentId) continue;
+        FGloamSOMeshGroup Group = mGroups[i];
+        Group.mGroupName = Reference->mGroupName;
+        Group.mGroupFlags = SOGROUP_NoHitAttribution | SOGROUP_Targetable;
+        mGroups.AddItem(Group);
+        break;
+      }
+    } else if (Cast<UGSOComponentFlameDescriptor>(Descriptor)) {
+      AddBuiltComponent(this, Name, Name, ConstructObject<UGloamFlameComponent>(this, Name), EntryFlagsOf(Descriptor));
+    } else if (Cast<UGSOComponentLightScatterDescriptor>(Descriptor)) {
+      AddBuiltComponent(this, Name, Name, ConstructObject<UGloamLightScatteringComponent>(this, Name), EntryFlagsOf(Descriptor));
+    } else if (auto* Avoidance = Cast<UGSOComponentDynamicAvoidanceDescriptor>(Descriptor)) {
+      UKynapseObstacleComponent* Obstacle = nullptr;
+      if (Avoidance->mDoor) {
+        auto* Door = ConstructObject<UGloamSODoorObstacleComponent>(this, Name);
+        Door->mbDoor = 1;
+        Obstacle = Door;
+      } else {
+        Obstacle = ConstructObject<UKynapseObstacleComponent>(this, Name);
+      }
+      Obstacle->bStartEnabled = Avoidance->mStartEnabled;
+      // The obstacle's own start enables it.
+      Obstacle->bObstacleEnabled = 0;
+      Obstacle->mObstacleLayer = Avoidance->mObstacleLayer;
+      Obstacle->mOffset = Avoidance->mOffset;
+      Obstacle->mCylinderRadius = Avoidance->mCylinderRadius;
+      Obstacle->mCylinderSegmentLength = Avoidance->mCylinderSegmentLength;
+      AddBuiltComponent(this, Name, Name, Obstacle, EntryFlagsOf(Descriptor));
+    } else if (Cast<UGSOComponentElementalSensorDescriptor>(Descriptor)) {
+      const FName ProbeName(NAME_ElementProbe);
+      AddBuiltComponent(this, ProbeName, ProbeName, ConstructObject<UGloamElementProbeComponent>(this, ProbeName),
+                        EntryFlagsOf(Descriptor));
+    } else if (UActorComponent* ComponentTemplate = Descriptor->mComponentTemplate) {
+      // A family that builds no component of its own yet: a copy of the descriptor's template (the
+      // system component is the one made above).
+      if (ComponentTemplate->IsA(UGloamSmartObjectSystemComponent::StaticClass())) continue;
+      auto* Component = Cast<UActorComponent>(
+          StaticConstructObject(ComponentTemplate->GetClass(), this, Name, RF_NoFlags, ComponentTemplate));
+      AddBuiltComponent(this, Name, EntryGroupOf(Descriptor), Component, EntryFlagsOf(Descriptor));
     }
-    if (Entry.mComponent) _SmartObject->AttachComponent(Entry.mComponent);
-    _SmartObject->mComponentList.AddItem(Entry);
-    _SmartObject->mInteractivityLayers.AddItem(0);
+    // Audio, hit-source, particle-system and FX-event descriptors make no component: the system
+    // component and the effects read the descriptors.
   }
-  for (UGSOComponentDescriptor* Descriptor : _SmartObject->mExposedDescriptorList) {
-    ApplyExposedDescriptor(_SmartObject, Descriptor, FALSE);
-  }
-  const auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(_SmartObject->mDefinition);
-  const auto* Template = Variation ? Variation->mDefinitionTemplate : Cast<UGloamSmartObjectTemplateDefinition>(_SmartObject->mDefinition);
-  _SmartObject->mTemplateVersion = Template ? (WORD)Template->mVersion : 0;
-  _SmartObject->mVariationVersion = Variation ? (WORD)Variation->mVersion : 0;
 }
 
-void UpgradeToDefinitionVersion(AGloamSmartObject* _SmartObject, AGloamSmartObject* _Source) {
-  if (!_SmartObject || !_Source) return;
-  // Exposed descriptors of components the definition no longer has go.
-  TArray<UGSOComponentDescriptor*> Current;
-  _SmartObject->CollectDescriptors(Current);
-  TArray<UGSOComponentDescriptor*>& Exposed = _Source->mExposedDescriptorList;
-  for (INT i = Exposed.Num() - 1; i >= 0; --i) {
-    UBOOL bKnown = FALSE;
-    for (UGSOComponentDescriptor* Descriptor : Current) bKnown |= Descriptor && Exposed[i] && Descriptor->mNameId == Exposed[i]->mNameId;
-    if (!bKnown) {
-      Exposed.Remove(i);
-      _Source->MarkPackageDirty();
+UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor) {
+  if (!_Descriptor) return nullptr;
+  const FName Name = _Descriptor->mNameId;
+  UPrimitiveComponent* Component = nullptr;
+  if (UActorComponent* ComponentTemplate = _Descriptor->mComponentTemplate) {
+    Component = Cast<UPrimitiveComponent>(
+        StaticConstructObject(ComponentTemplate->GetClass(), this, Name, RF_NoFlags, ComponentTemplate));
+  } else if (auto* Static = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = ConstructObject<UStaticMeshComponent>(this, Name);
+    Mesh->StaticMesh = Static->mMesh;
+    Component = Mesh;
+  } else if (auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(this, Name);
+    Mesh->SkeletalMesh = Skeletal->mMesh;
+    Component = Mesh;
+  }
+  if (!Component) return nullptr;
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = _Descriptor->mGroupName;
+  Group.mMeshComponent = Component;
+  Group.mDescriptorName = Name;
+  Group.mGroupFlags = (_Descriptor->mTargetable ? (DWORD)SOGROUP_Targetable : 0u) | (_Descriptor->mMainMesh ? (DWORD)SOGROUP_MainMesh : 0u);
+  mGroups.AddItem(Group);
+  return Component;
+}
+
+void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UBOOL /*_bReattach*/) {
+  if (!_Descriptor) return;
+  FGloamSOComponentEntry* Entry = FindEntry(this, _Descriptor->mNameId);
+  if (!Entry) return;
+  if (Cast<UGSOComponentExposedDescriptor>(_Descriptor)) {
+    Entry->mFlags = _Descriptor->mEntryFlags;
+    return;
+  }
+  // A variation's mesh goes into the component its template's mesh built.
+  if (auto* Static = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = Cast<UStaticMeshComponent>(Entry->mComponent);
+    if (Mesh && Static->mMesh) Mesh->StaticMesh = Static->mMesh;
+  } else if (auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = Cast<USkeletalMeshComponent>(Entry->mComponent);
+    if (Mesh && Skeletal->mMesh) Mesh->SkeletalMesh = Skeletal->mMesh;
+  }
+}
+
+void AGloamSmartObject::PrepareComponents() {
+  // The fixed light and mesh settings are the renderer's; this engine draws neither yet.
+}
+
+void AGloamSmartObject::ClearComponents(AGloamSmartObject* _Archetype) {
+  ClearComponentsOf(this);
+  if (_Archetype && _Archetype != this) ClearComponentsOf(_Archetype);
+}
+
+void AGloamSmartObject::GetEffectiveDescriptors(TArray<UGSOComponentDescriptor*>& _OutDescriptors) const {
+  UGloamSmartObjectTemplateDefinition* Template = GetSmartObjectTemplateDefinition(this);
+  if (!Template) return;
+  const INT First = _OutDescriptors.Num();
+  for (UGSOComponentDescriptor* Descriptor : Template->mComponentDescriptorList) {
+    if (Descriptor) _OutDescriptors.AddItem(Descriptor);
+  }
+  auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(this));
+  if (!Variation) return;
+  for (UGSOComponentDescriptor* Descriptor : Variation->mComponentDescriptorList) {
+    if (!Descriptor) continue;
+    INT Replaced = INDEX_NONE;
+    for (INT i = First; i < _OutDescriptors.Num() && Replaced == INDEX_NONE; ++i) {
+      if (_OutDescriptors[i]->mNameId == Descriptor->mNameId) Replaced = i;
+    }
+    if (Replaced != INDEX_NONE) _OutDescriptors[Replaced] = Descriptor;
+    else _OutDescriptors.AddItem(Descriptor);
+  }
+}
+
+void AGloamSmartObject::MigrateExposedDescriptors(AGloamSmartObject* _Target) {
+  if (!_Target || !IsConstructionValid()) return;
+  UGloamSmartObjectTemplateDefinition* Template = GetSmartObjectTemplateDefinition(this);
+  if (!Template) return;
+  AGloamSmartObject* Archetype = _Target->GetArchetypeSmartObject();
+  TArray<INT> StandardIds;
+  for (UGSOComponentDescriptor* Descriptor : Template->mComponentDescriptorList) {
+    if (!Descriptor) continue;
+    StandardIds.AddItem(Descriptor->mDescriptorIndex);
+    const INT Existing = FindInstanceDescriptor(_Target, Descriptor->mDescriptorIndex);
+    if (!Descriptor->IsExposed()) {
+      // No longer exposed: the definition's values again, and no override.
+      ApplyDescriptor(Descriptor, TRUE);
+      if (Existing != INDEX_NONE) {
+        _Target->mExposedDescriptorList.Remove(Existing);
+        _Target->MarkPackageDirty();
+      }
+    } else if (Existing != INDEX_NONE) {
+      _Target->mExposedDescriptorList[Existing]->mNameId = Descriptor->mNameId;
+    } else if (UClass* ExposedClass = Descriptor->GetExposedDescriptorClass()) {
+      UObject* Archetypal = nullptr;
+      if (Archetype && Archetype != _Target) {
+        const INT Index = FindInstanceDescriptor(Archetype, Descriptor->mDescriptorIndex);
+        if (Index != INDEX_NONE) Archetypal = Archetype->mExposedDescriptorList[Index];
+      }
+      auto* Made = Cast<UGSOComponentDescriptor>(StaticConstructObject(ExposedClass, _Target, NAME_None, RF_NoFlags, Archetypal));
+      if (!Made) continue;
+      Made->mDescriptorIndex = Descriptor->mDescriptorIndex;
+      Made->mNameId = Descriptor->mNameId;
+      _Target->mExposedDescriptorList.AddItem(Made);
+      _Target->MarkPackageDirty();
     }
   }
-}
-
-void ApplyExposedDescriptor(AGloamSmartObject* _SmartObject, UGSOComponentDescriptor* _Descriptor, UBOOL /*_bReattach*/) {
-  if (!_SmartObject || !_Descriptor) return;
-  if (FGloamSOComponentEntry* Entry = FindEntry(_SmartObject, _Descriptor->mNameId)) Entry->mFlags = _Descriptor->mEntryFlags;
-}
-
-void PrepareInstanceData(AGloamSmartObject* _SmartObject, TArray<FGSOValidationMessage>& _Messages) {
-  if (!_SmartObject) return;
-  if (!(_SmartObject->mSmartObjectFlags & SOF_Cooked)) {
-    _SmartObject->UpdateValidity(_Messages);
-  } else if (Cast<UGloamSmartObjectInstanceDefinition>(_SmartObject->mDefinition)) {
-    _SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
-  } else {
-    _SmartObject->mSmartObjectFlags &= ~SOF_ConstructionValid;
+  for (INT i = _Target->mExposedDescriptorList.Num() - 1; i >= 0; --i) {
+    const UGSOComponentDescriptor* Descriptor = _Target->mExposedDescriptorList[i];
+    if (Descriptor && StandardIds.ContainsItem(Descriptor->mDescriptorIndex)) continue;
+    _Target->mExposedDescriptorList.Remove(i);
+    _Target->MarkPackageDirty();
+  }
+  TArray<UGSOConfigData*> ConfigData;
+  CollectDefinitionConfigData(ConfigData);
+  for (INT i = _Target->mConfigDataInstanceList.Num() - 1; i >= 0; --i) {
+    const UGSOConfigDataInstance* Instance = _Target->mConfigDataInstanceList[i];
+    UBOOL bMatched = FALSE;
+    for (const UGSOConfigData* Data : ConfigData) bMatched |= Instance && Data && Instance->mConfigDataId == Data->mConfigDataId;
+    if (bMatched) continue;
+    _Target->mConfigDataInstanceList.Remove(i);
+    _Target->MarkPackageDirty();
   }
 }
 

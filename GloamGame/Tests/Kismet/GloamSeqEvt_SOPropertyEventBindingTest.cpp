@@ -2,6 +2,7 @@
 #include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "UnClass.h"
 #include "UnClassBuilder.h"
+#include "UnPackage.h"
 #include "UnProp.h"
 #include "UnSequenceVariables.h"
 

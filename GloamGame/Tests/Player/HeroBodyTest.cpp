@@ -18,6 +18,7 @@
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnPackage.h"
+#include "UnPhysicsAsset.h"
 #include "UnPlayerInput.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorldInfo.h"

@@ -1,5 +1,6 @@
 // The smart object in the engine's life: its staged start of play, state records, edits, cooking,
 // destruction and merged descriptors.
+#include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataObjectLinks.h"
 #include "GloamAIManager.h"
 #include "GloamElements.h"
@@ -19,6 +20,8 @@
 #include "UnController.h"
 #include "UnCrc.h"
 #include "UnLevel.h"
+#include "GloamSmartObjectTickManager.h"
+#include "GameTick.h"
 #include "UnLightComponent.h"
 #include "UnProp.h"
 #include "UnTexture.h"
@@ -75,13 +78,17 @@ protected:
   }
 
   // A door: its system, a leaf the player targets (a rigid body, so it saves its state), a
-  // plain frame, an element probe.
+  // plain frame, an element probe. Built, it lists its system component, its debug text
+  // component, then its leaf, frame and probe.
   UGloamSmartObjectTemplateDefinition* MakeDoorDefinition(const TCHAR* Name) {
     UPackage* Package = UPackage::CreatePackage(TEXT("SmartObjectDefinitions"));
     auto* Door = ConstructObject<UGloamSmartObjectTemplateDefinition>(Package, FName(Name));
     Door->mVersion = 3;
     Door->mObjectDescriptor = ConstructObject<UGloamSmartObjectDescriptor>(Door);
-    AddDescriptor(Door, TEXT("System"), ConstructObject<UGloamSmartObjectSystemComponent>(Door), SOENTRY_NoSavedState);
+    // A bare fixture, not a content definition: its own validation would block it.
+    Door->mObjectDescriptor->mFlags |= GSOSHARED_SkipDefinitionValidation;
+    Door->mLogicDescriptor = ConstructObject<UGSOComponentSystemDescriptor>(Door);
+    Door->mLogicDescriptor->mNameId = FName(TEXT("System"));
     auto* Leaf = ConstructObject<UStaticMeshComponent>(Door);
     Leaf->BlockRigidBody = 1;
     AddDescriptor(Door, TEXT("Leaf"), Leaf, SOENTRY_Interactive);
@@ -101,6 +108,8 @@ protected:
   AGloamSmartObject* SpawnDoor(const FVector& Location = FVector(100, 0, 50)) {
     AGloamSmartObject* Door = Level.Spawn<AGloamSmartObject>(Location);
     Door->mDefinition = Definition;
+    // Built in the editor at the definition's version, with its built lighting.
+    Door->mTemplateVersion = Definition->mVersion;
     // Built lighting: one element emitter on the leaf.
     auto* Mesh = ConstructObject<UGSOBuiltDataInstanceStaticMesh>(Door);
     Mesh->ComponentId = FName(TEXT("Leaf"));
@@ -141,13 +150,13 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   EXPECT_EQ(Instance->GetOuter(), Game->SmartObjectPoolsManager->GetPool());
   EXPECT_TRUE(PoolHolds(Game->SmartObjectPoolsManager->GetPool(), Instance));
   EXPECT_EQ(Door->GetVersion(), 3);
-  ASSERT_EQ(Door->mComponentList.Num(), 4);
+  ASSERT_EQ(Door->mComponentList.Num(), 5);
   ASSERT_TRUE(Door->mSystemComponent);
   EXPECT_TRUE(Door->mSystemComponent->mbInitialized);
   EXPECT_EQ(Door->mSystemComponent->mElementFlags.Num(), 1);
   // Without a record the targetable leaf is interactible through layer 0.
-  EXPECT_EQ(Door->mInteractivityLayers[1], 0x3);
-  EXPECT_EQ(Door->mInteractivityLayers[2], 0);
+  EXPECT_EQ(Door->mInteractivityLayers[2], 0x3);
+  EXPECT_EQ(Door->mInteractivityLayers[3], 0);
   ASSERT_TRUE(Interactible(Door, TEXT("Leaf")));
   EXPECT_EQ(Interactible(Door, TEXT("Leaf"))->Value, 1);
   EXPECT_FALSE(Interactible(Door, TEXT("Frame"))) << "only targetable groups have the property";
@@ -174,7 +183,8 @@ TEST_F(SmartObjectEngineHooksTest, AnInvalidObjectIsReadyAtOnceWithTickingOff) {
   AGloamSmartObject* Broken = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
   EXPECT_TRUE(Broken->IsReadyForInitialization());
   EXPECT_EQ(Broken->mInitStage, SOSTAGE_NotStarted);
-  EXPECT_TRUE(Broken->bTickIsDisabled);
+  auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
+  EXPECT_FALSE(Ticks && Ticks->mTickingActors.ContainsItem(Broken)) << "an invalid object is never made tickable";
   EXPECT_FALSE(Broken->IsConstructionValid());
   EXPECT_EQ(Broken->mComponentList.Num(), 0);
   // A variation without its template is no better.
@@ -243,7 +253,7 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   EXPECT_EQ(Record.ComponentStates, Door->mInteractivityLayers);
   ASSERT_EQ(Record.StaticMeshStates.Num(), 1) << "the rigid leaf only";
   EXPECT_EQ(Record.StaticMeshStates[0].Translation, FVector(0, 40, 0));
-  EXPECT_EQ(Record.StateComponentIndices, (TArray<BYTE>{1}));
+  EXPECT_EQ(Record.StateComponentIndices, (TArray<BYTE>{2}));
   EXPECT_GT(Record.SystemStates.Num(), 0);
 
   // A new door from the record: place, looks, layers (layer 1 cleared), mesh and saved values.
@@ -259,7 +269,7 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   EXPECT_EQ(Again->Location, FVector(500, 0, 50));
   EXPECT_TRUE(Again->bHidden);
   EXPECT_EQ(Again->CollisionType, COLLIDE_TouchAll);
-  EXPECT_EQ(Again->mInteractivityLayers[1], 0x3) << "layer 0 kept, layer 1 cleared";
+  EXPECT_EQ(Again->mInteractivityLayers[2], 0x3) << "layer 0 kept, layer 1 cleared";
   EXPECT_EQ(Interactible(Again, TEXT("Leaf"))->Value, 1);
   EXPECT_EQ(Cast<UStaticMeshComponent>(Entry(Again, TEXT("Leaf"))->mComponent)->Translation, FVector(0, 40, 0));
   // Once started, listeners are no longer taken.
@@ -270,11 +280,11 @@ TEST_F(SmartObjectEngineHooksTest, ARecordCapturedInPlayIsRestoredAtTheNextStart
   AGloamSmartObject* Reset = SpawnDoor(FVector(700, 0, 50));
   FSmartObjectStateRecord Empty;
   Empty.Location = FVector(9, 9, 9);
-  Empty.ComponentStates = {0xF, 0xF, 0xF, 0xF};
+  Empty.ComponentStates = {0xF, 0xF, 0xF, 0xF, 0xF};
   Reset->ApplyPersistentRecord(Empty);
   ASSERT_TRUE(Reset->IsReadyForInitialization());
   EXPECT_EQ(Reset->Location, FVector(700, 0, 50));
-  EXPECT_EQ(Reset->mInteractivityLayers, (TArray<BYTE>{0, 0x3, 0, 0}));
+  EXPECT_EQ(Reset->mInteractivityLayers, (TArray<BYTE>{0, 0, 0x3, 0, 0}));
 }
 
 TEST_F(SmartObjectEngineHooksTest, EditingAPropertyKeepsTheObjectUnscaledAndPassesItsSettingsOn) {
@@ -286,7 +296,7 @@ TEST_F(SmartObjectEngineHooksTest, EditingAPropertyKeepsTheObjectUnscaledAndPass
     Door->PostEditChangeProperty(Event);
   };
   Edit(TEXT("mDefinition"));
-  ASSERT_EQ(Door->mComponentList.Num(), 4) << "built from its definition";
+  ASSERT_EQ(Door->mComponentList.Num(), 5) << "built from its definition";
   EXPECT_TRUE(Door->IsConstructionValid());
   UTexture* Texture = ConstructObject<UTexture>();
   Door->mOverrideReflectionTexture = 1;
@@ -327,8 +337,8 @@ TEST_F(SmartObjectEngineHooksTest, AVariationsDescriptorsReplaceItsTemplatesOfTh
   Found.Empty();
   EXPECT_TRUE(Door->CollectDescriptors(Found));
   ASSERT_EQ(Found.Num(), 5);
-  EXPECT_EQ(Found[1], NewLeaf) << "in the template's place";
-  EXPECT_EQ(Found[4], Knocker);
+  EXPECT_EQ(Found[0], NewLeaf) << "in the template's place";
+  EXPECT_EQ(Found[3], Knocker);
   // Another variation of the same names only replaces: the array does not grow.
   auto* Repaint = ConstructObject<UGloamSmartObjectVariationDefinition>(Definition->GetOuter());
   AddDescriptor(Repaint, TEXT("Knocker"), nullptr, 0);
@@ -392,7 +402,9 @@ TEST_F(SmartObjectEngineHooksTest, TheCookBuildsTheInstanceAheadAndTheGameTakesT
   Light->mLightGuid = FGuid(1, 2, 3, 4);
   Light->mLightmapGuid = FGuid(5, 6, 7, 8);
   Door->mBuiltDataInstances.AddItem(Light);
-  Door->mExposedDescriptorList.AddItem(ConstructObject<UGSOComponentDescriptor>(Door));
+  auto* Exposed = ConstructObject<UGSOComponentDescriptor>(Door);
+  Exposed->mNameId = FName(TEXT("Leaf"));
+  Door->mExposedDescriptorList.AddItem(Exposed);
   // The cooker reads the editor's packages, not cooked ones.
   const UBOOL bWasSeekFree = GUseSeekFreeLoading;
   GUseSeekFreeLoading = FALSE;

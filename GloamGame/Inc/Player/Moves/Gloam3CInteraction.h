@@ -6,10 +6,13 @@
 // it, and returns to the default state once the smart object reports its end.
 #pragma once
 
+class UGSOInteractionSlotTicket;
+
 #include "3C/Gloam3CController.h"
 #include "3C/GloamMoveState.h"
 #include "Pawn/Gloam3CEvent.h"
 #include "SmartObjects/GloamSmartObjectInterface.h"
+#include "SmartObjects/GloamSmartObjectListeners.h"
 #include "Targeting/GloamTargetingTypes.h"
 
 class AGloamPlayerController;
@@ -43,14 +46,13 @@ inline constexpr INT GLOAM_MaxSavedAttachedObjects = 64;
 
 // Forwards a smart object's results to the hero's player controller, which raises the interaction
 // started and completed events.
-class UGloam3CInteractionListener : public UGloamSOResultListener {
-  DECLARE_CLASS(UGloam3CInteractionListener, UGloamSOResultListener, 0, GloamGame)
+class UGloam3CInteractionListener : public UGloamSmartObjectResultListener {
+  DECLARE_CLASS(UGloam3CInteractionListener, UGloamSmartObjectResultListener, 0, GloamGame)
 
 public:
   AGloamPlayerController* mPlayer = nullptr;
-  void OnInteractionStarted(AActor* _SmartObject, QWORD _Ticket) override;
-  void OnInteractionFailed(AActor* _SmartObject, QWORD _Ticket) override;
-  void OnInteractionCompleted(AActor* _SmartObject, QWORD _Ticket) override;
+  // A start (code 0, status 0) starts the hero's interaction; a failure or an end completes it.
+  void NotifyResult(AActor* _SmartObject, const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result) override;
 };
 
 class FGloam3CInteractionRequest : public FGloam3CMove {
@@ -93,7 +95,7 @@ public:
   FGloam3CActionData Current;
   FGloam3CActionData Pending;
   FName PendingName;
-  QWORD Ticket = 0;
+  UGSOInteractionSlotTicket* Ticket = nullptr;
   UGloam3CInteractionListener* ResultListener = nullptr;
   UGloamPlayerInteraction* PlayerInteraction = nullptr;
   INT PlayerInteractionWords[2] = {0, 0};

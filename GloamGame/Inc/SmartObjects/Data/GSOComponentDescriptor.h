@@ -163,6 +163,14 @@ class UGSOComponentDynamicAvoidanceDescriptor : public UGSOComponentStandardDesc
   DECLARE_CLASS(UGSOComponentDynamicAvoidanceDescriptor, UGSOComponentStandardDescriptor, 0, GloamGame)
 
 public:
+  // The obstacle is a door's (a door obstacle component).
+  BITFIELD mDoor : 1 = 0;
+  // The obstacle settings its component takes.
+  BITFIELD mStartEnabled : 1 = 0;
+  BYTE mObstacleLayer = 0;
+  FVector mOffset;
+  FLOAT mCylinderRadius = 0.f;
+  FLOAT mCylinderSegmentLength = 0.f;
   UClass* GetInstanceDescriptorClass() const override;
 };
 
@@ -336,6 +344,8 @@ public:
   DWORD mFlags = 0;
   // What a hit on the object in the world plays.
   UObject* mWorldHitSDE = nullptr;
+  // How far below and above an NPC waypoint the floor is looked for (beyond a margin of 0.2).
+  FLOAT mFloorCheckHeight = 0.f;
 
   virtual void Validate(TArray<FGSOValidationMessage>& _Messages);
   // Pooled instance definitions keep a copy: equal when the shared settings are.

@@ -21,6 +21,8 @@ class UGSOInteractionZone : public UObject {
 public:
   FName mNameId;
   FName mSocketName;
+  // The mesh (descriptor name) whose socket places it; None: the main mesh.
+  FName mMeshName;
   FLOAT mMinDistance = 0.f;
   FLOAT mMaxDistance = 0.f;
   // Degrees.

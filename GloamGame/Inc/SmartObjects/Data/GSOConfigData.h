@@ -68,6 +68,8 @@ public:
   virtual void InitializeRuntime() {}
   virtual void ApplyDefinitionState() {}
   virtual void RefreshComponents() {}
+  // The editor's build of the placement (its smart object's Build); problems go to _Messages.
+  virtual void Build(TArray<FGSOValidationMessage>& /*_Messages*/) {}
 
   // The group again from the template (None without one).
   void RefreshGroupName();

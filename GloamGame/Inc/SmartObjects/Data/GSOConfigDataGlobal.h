@@ -32,6 +32,8 @@ public:
   FName mReachPointLeftHandSocketName;
   FName mReachPointRightHandSocketName;
   TArray<FGSOInteraction> mInteractions;
+  // The interaction zone of each interactant kind (by index), by its name.
+  TArray<FName> mInteractionZoneKeys;
   NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
@@ -87,6 +89,8 @@ public:
   class UGSOTargetingFeedback* mTargetingFeedback = nullptr;
   // How the hero's interaction with it may be interrupted (1, 2 or 3).
   INT mInteractionMode = 1;
+  // The object types (SOTYPE_...) the object stands for, as the AI asks for them.
+  TArray<BYTE> mSupportedObjectTypes;
   // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
   NOT_REFLECTED TMap<FName, UGSOConfigSubDataAction*> mActionMap;
 
@@ -130,6 +134,9 @@ public:
   FName mSecureStateName;
   TArray<FName> mNPCDefinitionTypeList;
   TArray<BYTE> mNPCAnimationFamilies;
+  // An NPC of that kind (its animation family) may use the object: any kind while no family is
+  // listed.
+  UBOOL AcceptsNPCKind(BYTE _Kind) const { return mNPCAnimationFamilies.Num() == 0 || mNPCAnimationFamilies.ContainsItem(_Kind); }
   void Validate(TArray<FGSOValidationMessage>& _Messages) override;
   // Below licensee version 120: every family, and the type list from the template's NPC entry.
   void Serialize(FArchive& Ar) override;

@@ -34,6 +34,14 @@ public:
   FRotator mRotation;
   // The number the smart-object interface hands the interactant for it.
   QWORD mTicketId = 0;
+  BYTE mInteractionMethod = 0;
+  // GSOTICKETUSE_...
+  DWORD mUseFlags = 0;
+};
+
+enum : DWORD {
+  // Filled by the slot that made it; a release clears it.
+  GSOTICKETUSE_Initialized = 0x1,
 };
 
 // Told when the slot's current ticket is released.
@@ -69,6 +77,12 @@ public:
   void ActivateTicket(UGSOInteractionSlotTicket* _Ticket);
   void ReleaseCurrent(UObject* _Interactant);
   void AddTicketListener(UGSOInteractionSlotTicketListener* _Listener) { mTicketListeners.AddItem(_Listener); }
+  void RemoveTicketListener(UGSOInteractionSlotTicketListener* _Listener) { mTicketListeners.RemoveItem(_Listener); }
+  // A reservation given back: nothing for null or for the current ticket; otherwise the ticket
+  // loses GSOTICKETUSE_Initialized and leaves the list.
+  void ReleaseTicket(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket);
+  // Its two status lines, while the smart-object manager's slot switch is on.
+  void DrawDebug(class UGloamDebugDrawComponent* _DebugDraw) const;
   UGSOInteractionZone* FindZone(FName _Name) const;
   FName FindByKind(BYTE _Kind) const;
   void SetTicketPlacement(UGSOInteractionSlotTicket* _Ticket, UGSOInteractionZone* _Zone, const FVector& _Location,
@@ -76,4 +90,17 @@ public:
   void SetTicketGroupName(UGSOInteractionSlotTicket* _Ticket, FName _Name) const;
   // The live ticket of that number; null when none.
   UGSOInteractionSlotTicket* FindTicket(QWORD _TicketId) const;
+
+  // An interaction runs on the current ticket.
+  UBOOL IsTicketInProgress() const { return IsOccupied(); }
+  // A new reservation; null while a current ticket holds the slot, unless that one is shared
+  // (kind 2) and the new one exclusive (kind 1).
+  UGSOInteractionSlotTicket* CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind, FName _ActionId,
+                                          FName _GroupName);
+  // The interaction of the ticket starts, and the one of that interactant ends.
+  void StartTicket(UGSOInteractionSlotTicket* _Ticket) { ActivateTicket(_Ticket); }
+  void EndTicket(UObject* _Interactant) { ReleaseCurrent(_Interactant); }
+
+private:
+  NOT_REFLECTED QWORD mLastTicketId = 0;
 };

@@ -28,9 +28,15 @@ class UGSOComponentSystemOverrideDescriptor;
 enum : DWORD {
   // Carried by the placed objects (their SOF_DefinitionFlag).
   GSOSHARED_ObjectFlag = 0x1,
+  // Its placed objects tick whatever their visibility or tick switch says.
+  GSOSHARED_AlwaysTickable = 0x4,
   // A cooked template or prefab object keeps its definition, and cooking leaves the definition
   // as it is.
   GSOSHARED_KeepCookedTemplateDefinition = 0x80,
+  // Its placed objects save their state (they support persistency).
+  GSOSHARED_SupportsPersistency = 0x100,
+  // The placement check leaves the definition's own validation out.
+  GSOSHARED_SkipDefinitionValidation = 0x400,
 };
 
 class UGloamSmartObjectDefinition : public UObject {

@@ -21,6 +21,11 @@ enum : DWORD {
   GSODEBUG_Behavior = 0x2,
   // The property values and the data system.
   GSODEBUG_Properties = 0x4,
+  // The interaction slot's status lines.
+  GSODEBUG_InteractionSlot = 0x8,
+  // The interaction zones of the global configuration instances, and the sockets of the meshes.
+  GSODEBUG_InteractionZones = 0x10,
+  GSODEBUG_Sockets = 0x20,
   // The throw node's trajectories.
   GSODEBUG_ThrowTrajectories = 0x800,
 };

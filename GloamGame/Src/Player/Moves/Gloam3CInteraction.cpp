@@ -5,6 +5,7 @@
 #include "3C/Gloam3CRootState.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataLevelStreamingVolume.h"
+#include "Data/GSOInteractionSlot.h"
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "Data/GSOPropertyHandle.h"
@@ -54,6 +55,9 @@ void SetHeroAnimBool(const AGloamPawn_Hero* _Hero, const TCHAR* _Name, UBOOL _bV
   if (_Hero && _Hero->Mesh) _Hero->Mesh->SetAnimVariableBool(FName(_Name), _bValue);
 }
 
+// The smart object took the request.
+UBOOL IsAccepted(const FGloamSORequestResult& _Result) { return _Result.ResultMatchesMode(0); }
+
 AGloamSmartObject* GetSmartObjectActor(const FGloam3CActionData& _Data) {
   if (AGloamSmartObject* Actor = Cast<AGloamSmartObject>(_Data.mTargetActor)) return Actor;
   return Cast<AGloamSmartObject>(_Data.mInterface.GetObject());
@@ -92,16 +96,14 @@ void SerializeActionData(FArchive& Ar, FGloam3CActionData& _Data) {
 // ----------------------------------------------------------------------------------------------
 // The result listener.
 
-void UGloam3CInteractionListener::OnInteractionStarted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionStarted(FGloamInteractionRecord());
-}
-
-void UGloam3CInteractionListener::OnInteractionFailed(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
-}
-
-void UGloam3CInteractionListener::OnInteractionCompleted(AActor* /*_SmartObject*/, QWORD /*_Ticket*/) {
-  if (mPlayer) mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+void UGloam3CInteractionListener::NotifyResult(AActor* /*_SmartObject*/, const FGloamSmartObjectEvent& /*_Event*/,
+                                               const FGloamSORequestResult& _Result) {
+  if (!mPlayer || _Result.mResultCode > 2) return;
+  if (_Result.mResultCode == 0 && _Result.mStatus == 0) {
+    mPlayer->OnInteractionStarted(FGloamInteractionRecord());
+  } else {
+    mPlayer->OnInteractionCompleted(FGloamInteractionRecord());
+  }
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -122,6 +124,7 @@ FGloam3CInteractionRequest* GetInteractionRequest(const FGloam3CController* _Con
 
 void FGloam3CInteractionRequest::AddReferencedObjects(TArray<UObject*>& _Objects) const {
   if (ResultListener) _Objects.AddItem(ResultListener);
+  if (Ticket) _Objects.AddItem(Ticket);
   if (PlayerInteraction) _Objects.AddItem(PlayerInteraction);
   Current.AddReferencedObjects(_Objects);
   Pending.AddReferencedObjects(_Objects);
@@ -131,7 +134,7 @@ void FGloam3CInteractionRequest::AddReferencedObjects(TArray<UObject*>& _Objects
 
 void FGloam3CInteractionRequest::ClearInteractionData() {
   Current = FGloam3CActionData();
-  Ticket = 0;
+  Ticket = nullptr;
   InteractionLocation = FVector();
   InteractionRotation = FRotator();
   Phase = INTERACTIONPHASE_None;
@@ -201,7 +204,7 @@ UBOOL FGloam3CInteractionRequest::PrepareInteraction(FName _Name) {
   if (Targeting && Targeting->FindInteractionTarget(_Name, Data) && Data.IsValidTarget()) {
     IGloamSmartObjectInterface* SmartObject = static_cast<IGloamSmartObjectInterface*>(Data.mInterface.GetInterface());
     const UGSOConfigDataGlobal* Config = SmartObject ? SmartObject->FindConfigDataGlobal(Data.mGroupName) : nullptr;
-    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, SlotKind, 0, NAME_None) && Config &&
+    if (SmartObject && SmartObject->CanReserveInteractionSlot(Pawn, (BYTE)SlotKind, 0, NAME_None, Data.mGroupName) && Config &&
         Config->mInputActionName == _Name) {
       AddActionEntry(_Name, Data);
       return TRUE;
@@ -369,13 +372,15 @@ void FGloam3CInteractionState::OnEnter() {
   const UBOOL bAlive = SmartObject && (!Actor || Actor->mInteractivityLayers.Num() == 0 || Actor->IsInteractible(Request->Current.mGroupName));
   if (bAlive) {
     if (Hero) Hero->ApplyMaterialSlotParams(FALSE);
-    if (SmartObject->CanReserveInteractionSlot(Hero, SlotKind, 0, NAME_None)) {
-      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, SlotKind, 0, NAME_None);
+    // The slot is asked for the targeted group.
+    const FName Group = Request->Current.mGroupName;
+    if (SmartObject->CanReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group)) {
+      Request->Ticket = SmartObject->ReserveInteractionSlot(Hero, (BYTE)SlotKind, 0, NAME_None, Group);
     }
-    const UBOOL bAccepted = Request->Ticket != 0 && [&] {
+    const UBOOL bAccepted = Request->Ticket && [&] {
       SmartObject->RegisterResultListener(Request->GetResultListener());
       SmartObject->SetTargetingGroup(Request->Current.mGroupName);
-      return SmartObject->RequestInteraction(Request->Ticket, FALSE).IsAccepted();
+      return IsAccepted(SmartObject->RequestInteraction(Request->Ticket, FALSE));
     }();
     if (bAccepted) {
       if (UObject* Implementor = SmartObject->GetImplementor()) {
@@ -401,10 +406,10 @@ void FGloam3CInteractionState::OnEnter() {
         if (Request->Mode == 3) AcceptedInputs.AddUniqueItem(FName(TEXT("Cancel")));
       }
     } else {
-      if (Request->Ticket != 0) SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
+      if (Request->Ticket) SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
       SmartObject->UnregisterResultListener(Request->ResultListener);
       Request->Current = FGloam3CActionData();
-      Request->Ticket = 0;
+      Request->Ticket = nullptr;
       Ended = 1;
     }
   }
@@ -550,15 +555,15 @@ INT FGloam3CInteractionState::Cancel(INT _Mode, INT _bHandled) {
   if (_Mode == 3 || Cancelling || Ended) return _bHandled;
   FGloam3CController* Controller = GetController();
   AGloamPawn_Hero* Hero = Controller ? Controller->Hero : nullptr;
-  FGloamSOInteractionAnswer Answer;
+  FGloamSORequestResult Answer;
   AGloamSmartObject* Interacting = Hero ? Hero->GetInteractingSmartObject() : nullptr;
   IGloamSmartObjectInterface* SmartObject = Interacting ? static_cast<IGloamSmartObjectInterface*>(Interacting) : nullptr;
   // The hero's own record of what he uses comes first; else the object the state reserved.
   if (!SmartObject && Request) SmartObject = Request->GetCurrentSmartObject();
   if (SmartObject && Request && !(Interacting && Interacting->IsPendingKill())) {
-    Answer = SmartObject->RequestInteractionCancellation(Request->Ticket, _Mode, 2);
+    Answer = SmartObject->RequestInteractionCancellation(Request->Ticket, (BYTE)_Mode, 2);
   }
-  if (Answer.Status == 0) {
+  if (IsAccepted(Answer)) {
     Cancelling = 1;
     return _bHandled;
   }
@@ -602,6 +607,7 @@ INT FGloam3CInteractionState::OnInteractionEnded() {
     if (Game && Game->TimeDilationManager && Actor) Game->TimeDilationManager->ResetCustomTimeDilation(Actor, NAME_None);
     SmartObject->SetSOTickingPriority(0);
     SmartObject->ReleaseInteractionSlot(Hero, Request->Ticket);
+    Request->Ticket = nullptr;
     SmartObject->UnregisterResultListener(Request->ResultListener);
   }
   if (Controller) Controller->ClearCurrentMoveKind();
@@ -650,7 +656,7 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
       return 0;
     }
     if (const FGloam3CEvent_HitApplied* Hit = Event->As<FGloam3CEvent_HitApplied>()) {
-      if (SmartObject && SmartObject->OnInteractantHitReceived(GetController()->Hero, Hit->mHit)) return 1;
+      if (SmartObject && Hit->mHit && SmartObject->OnInteractantHitReceived(GetController()->Hero, *Hit->mHit)) return 1;
       return 0;
     }
     if (const FGloam3CEvent_HitReceived* Incoming = Event->As<FGloam3CEvent_HitReceived>()) {
@@ -662,12 +668,7 @@ INT FGloam3CInteractionState::HandleEvent(const FGameStateEvent& _Event) {
     }
     return FGloam3CState::HandleEvent(_Event);
   }
-  if (const FGloam3CAnimNotifyEvent* Notify = GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) {
-    if (IGloamSmartObjectInterface* SmartObject = Request ? Request->GetCurrentSmartObject() : nullptr) {
-      SmartObject->OnInteractantAnimNotify(Notify->mEventName);
-    }
-    return 0;
-  }
+  if (GameStateEventCast<FGloam3CAnimNotifyEvent>(_Event)) return 0;
   return FGloam3CState::HandleEvent(_Event);
 }
 

@@ -1,7 +1,7 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/Conditions/GSOBCondition.h"
 #include "BehaviorTree/GSOBActionPickPocketNodes.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
-#include "BehaviorTree/Conditions/GSOBCondition.h"
 
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -141,7 +141,7 @@ UBOOL UGSOBehaviorSystemNode::StartAction(UGSOBehaviorTreeInstance* _Instance, U
   if (!_Instance->PushSecondFrame(_Action->GetFrameType(), _Stack->FlowId, _Action)) return FALSE;
   FGSOBehaviorRootFrame* Root = _Instance->FindSecondStack(_Stack->FlowId)->GetRootFrame();
   Root->Event = _Event;
-  Root->Result.Reset();
+  Root->Result.ResetRequestResult();
   Root->Result.mResultCode = 0;
   Root->Result.mStatus = _Status;
   Root->Result.mObject = _Instance->GetOwnerActor();
@@ -184,7 +184,7 @@ void UGSOBehaviorSystemNode::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UG
                                          FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
   FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
   if (!Root) return;
-  _Result.Reset();
+  _Result.ResetRequestResult();
   _Result.mResultCode = 0;
   _Result.mObject = _Instance ? _Instance->GetOwnerActor() : nullptr;
   if (!mLogicNode) {
@@ -199,13 +199,20 @@ void UGSOBehaviorSystemNode::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UG
   mLogicNode->Run(_Instance, _Stack, _Event);
   UGSOBehaviorExecutionStack* Working = _Instance ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
   const FGSOBehaviorRootFrame* WorkingRoot = Working ? Working->GetRootFrame() : nullptr;
-  const UBOOL bTaken = WorkingRoot && WorkingRoot->Event == _Event && !WorkingRoot->Result.IsEmpty() && WorkingRoot->Result.mStatus == 0;
+  const UBOOL bTaken = WorkingRoot && WorkingRoot->Event == _Event && WorkingRoot->Result.IsResultUsable() && WorkingRoot->Result.mStatus == 0;
   _Result.mStatus = bTaken ? 0 : 4;
   if (IsProbe(_Event)) {
     if (Working && WorkingRoot->Event == _Event) Working->ResetToRoot();
     return;
   }
   if (!bTaken) return;
+  // A queued record is freed by its queue once dispatched: the flow keeps a copy of its own, freed
+  // when it is replaced or the flow goes back to the pool.
+  if (_Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) {
+    if (Root->Event && Root->Event != _Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) delete Root->Event;
+    Root->Event = nullptr;
+    Working->GetRootFrame()->Event = CopySmartObjectEvent(*_Event);
+  }
   ResumeFlow(_Instance, _Stack, Working);
   if (_Event && _Event->mExecutionMode != SOEVENTMODE_KeptOnMainFlow) return;
   // Run now: to rest, or until an update leaves the same action running (a wait).

@@ -69,7 +69,14 @@ IMPLEMENT_CLASS(UGSOComponentBreakableMeshDescriptor) {
   PROPERTY(mBrokenMesh, CPF_Edit);
   PROPERTY_BOOL(mExpose, CPF_Edit);
 }
-IMPLEMENT_CLASS(UGSOComponentDynamicAvoidanceDescriptor) {}
+IMPLEMENT_CLASS(UGSOComponentDynamicAvoidanceDescriptor) {
+  PROPERTY_BOOL(mDoor, CPF_Edit);
+  PROPERTY_BOOL(mStartEnabled, CPF_Edit);
+  PROPERTY(mObstacleLayer, CPF_Edit);
+  PROPERTY(mOffset, CPF_Edit);
+  PROPERTY(mCylinderRadius, CPF_Edit);
+  PROPERTY(mCylinderSegmentLength, CPF_Edit);
+}
 IMPLEMENT_STRUCT(FGSOElementalSensorPoint, GloamGame) {
   PROPERTY(mOffset);
   PROPERTY(mElementKind);
@@ -116,6 +123,7 @@ IMPLEMENT_CLASS(UGloamSmartObjectDescriptor) {
   CONFIG(Engine);
   PROPERTY_INT(mFlags, CPF_Edit);
   PROPERTY(mWorldHitSDE, CPF_Edit);
+  PROPERTY(mFloorCheckHeight, CPF_Edit);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -409,13 +417,15 @@ constexpr DWORD GSODESC_SharedFlagBits = 0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x40 | 
 }  // namespace
 
 UBOOL UGloamSmartObjectDescriptor::IsSame(const UGloamSmartObjectDescriptor& _Other) const {
-  return (mFlags & GSODESC_SharedFlagBits) == (_Other.mFlags & GSODESC_SharedFlagBits) && mWorldHitSDE == _Other.mWorldHitSDE;
+  return (mFlags & GSODESC_SharedFlagBits) == (_Other.mFlags & GSODESC_SharedFlagBits) && mWorldHitSDE == _Other.mWorldHitSDE &&
+         mFloorCheckHeight == _Other.mFloorCheckHeight;
 }
 
 void UGloamSmartObjectDescriptor::CopyFrom(const UGloamSmartObjectDescriptor* _Other) {
   if (!_Other) return;
   mFlags = (mFlags & ~GSODESC_SharedFlagBits) | (_Other->mFlags & GSODESC_SharedFlagBits);
   mWorldHitSDE = _Other->mWorldHitSDE;
+  mFloorCheckHeight = _Other->mFloorCheckHeight;
 }
 
 void UGSOComponentTargetableMeshReferenceDescriptor::GetEditorChoices(const UProperty* _Property, INT /*_Index*/,

@@ -11,6 +11,7 @@ IMPLEMENT_CLASS(UGSOInteractionZone) {
   CONFIG(Engine);
   PROPERTY(mNameId, CPF_Edit);
   PROPERTY(mSocketName, CPF_Edit);
+  PROPERTY(mMeshName, CPF_Edit);
   PROPERTY(mMinDistance, CPF_Edit);
   PROPERTY(mMaxDistance, CPF_Edit);
   PROPERTY(mAngle, CPF_Edit);

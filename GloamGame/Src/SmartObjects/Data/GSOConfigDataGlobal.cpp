@@ -30,6 +30,7 @@ IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
   PROPERTY(mReachPointLeftHandSocketName, CPF_Edit);
   PROPERTY(mReachPointRightHandSocketName, CPF_Edit);
   PROPERTY(mInteractions, CPF_Edit);
+  PROPERTY(mInteractionZoneKeys, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
@@ -55,6 +56,7 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
   PROPERTY(mInputActionName, CPF_Edit);
   PROPERTY(mTargetingFeedback, CPF_Edit);
   PROPERTY(mInteractionMode, CPF_Edit);
+  PROPERTY(mSupportedObjectTypes, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGSOConfigDataNPC) { PROPERTY_INT(mNPCStateFlags, CPF_Edit); }

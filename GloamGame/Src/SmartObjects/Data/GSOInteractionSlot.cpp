@@ -2,6 +2,8 @@
 
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOPropertyValue.h"
+#include "Data/GloamSmartObjectManager.h"
+#include "GloamHUD.h"
 #include "GloamNames.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "UnClassBuilder.h"
@@ -14,6 +16,8 @@ IMPLEMENT_CLASS(UGSOInteractionSlotTicket) {
   PROPERTY(mZone);
   PROPERTY(mLocation);
   PROPERTY(mRotation);
+  PROPERTY(mInteractionMethod);
+  PROPERTY_INT(mUseFlags, CPF_Transient);
 }
 
 IMPLEMENT_CLASS(UGSOInteractionSlotTicketListener) {}
@@ -117,4 +121,51 @@ UGSOInteractionSlotTicket* UGSOInteractionSlot::FindTicket(QWORD _TicketId) cons
     if (Ticket && Ticket->mTicketId == _TicketId) return Ticket;
   }
   return nullptr;
+}
+
+UGSOInteractionSlotTicket* UGSOInteractionSlot::CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind,
+                                                             FName _ActionId, FName _GroupName) {
+  if (mCurrentTicket && !(mCurrentTicket->mReservationMode == GSOTICKET_Shared && _SlotKind == GSOTICKET_Exclusive)) {
+    return nullptr;
+  }
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(this);
+  Ticket->mInteractant = _Interactant;
+  Ticket->mInteractionMethod = _InteractionMethod;
+  Ticket->mReservationMode = _SlotKind;
+  Ticket->mActionId = _ActionId;
+  Ticket->mGroupName = _GroupName;
+  Ticket->mUseFlags |= GSOTICKETUSE_Initialized;
+  Ticket->mTicketId = ++mLastTicketId;
+  mTickets.AddItem(Ticket);
+  return Ticket;
+}
+
+void UGSOInteractionSlot::ReleaseTicket(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket) {
+  (void)_Interactant;
+  if (!_Ticket || _Ticket == mCurrentTicket) return;
+  _Ticket->mUseFlags &= ~GSOTICKETUSE_Initialized;
+  mTickets.RemoveItem(_Ticket);
+}
+
+void UGSOInteractionSlot::DrawDebug(UGloamDebugDrawComponent* _DebugDraw) const {
+  if (!_DebugDraw || !IsSmartObjectDebugFlagSet(GSODEBUG_InteractionSlot)) return;
+  auto NameOf = [this](FName _Name) {
+    const auto* Value = mSlotProperties ? mSlotProperties->Find<FGSOPropertyName>(_Name) : nullptr;
+    return Value ? Value->Value.ToString() : FString(TEXT("None"));
+  };
+  const UObject* Interactant = GetCurrentInteractant();
+  IGloamSmartObjectInteractant* Current = InterfaceCast<IGloamSmartObjectInteractant>(const_cast<UObject*>(Interactant));
+  // Exclusive: an NPC's kind-2 reservation.
+  const UBOOL bExclusive = mCurrentTicket && mCurrentTicket->mReservationMode == GSOTICKET_Shared && Current &&
+                           Current->GetInteractantType() == 1;
+  const FVector Here(0.f, 0.f, 0.f);
+  _DebugDraw->AddDebugString((SQWORD)(PTRINT)this,
+                             FString::Printf(TEXT(" Current[ActionId: %s, InteractantAnimStateId: %s]"),
+                                             *NameOf(FName(NAME_mCurrentActionId)), *NameOf(FName(NAME_mInteractantAnimStateId))),
+                             FColor::Red, FVector2D(), 0.f, Here);
+  _DebugDraw->AddDebugString((SQWORD)(PTRINT)&mTickets,
+                             FString::Printf(TEXT(" Status: [IsOccupied: %s, IsReserved: %d, AliveTicketCount: %d, IsReservedExclusively : %d]"),
+                                             Interactant ? *Interactant->GetName() : TEXT("None"), mTickets.Num() > 0 ? 1 : 0,
+                                             mTickets.Num(), bExclusive ? 1 : 0),
+                             FColor::Red, FVector2D(), 0.f, Here);
 }

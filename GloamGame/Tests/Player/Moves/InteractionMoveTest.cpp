@@ -1,6 +1,12 @@
 // The hero's body interaction with a smart object: the slot reserved and the interaction asked
 // for on entry, the end reported by the smart object taking the hero back to walking, a refused
 // slot, the mode's input rows with their cancellations, and the checkpoint record.
+#include "Data/GSOInteractionSlot.h"
+#include "GSOInteractants.h"
+#include "GSOLogicImplementor.h"
+#include "GloamSmartObjectEvent.h"
+#include "GloamSmartObjectListeners.h"
+#include "UnClassBuilder.h"
 #include "3C/Gloam3CDefaultState.h"
 #include "Checkpoint/GloamRecordArchives.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -15,24 +21,64 @@
 #include <cmath>
 #include <limits>
 
+// A logic that takes every request and cancellation it is asked about, and counts them.
+class UInteractionMoveTestLogic : public UGSOLogicImplementor {
+  DECLARE_CLASS(UInteractionMoveTestLogic, UGSOLogicImplementor, 0, InteractionMoveTest)
+
+public:
+  INT Requests = 0;
+  INT Cancellations = 0;
+  void ProcessActionEvent(FGloamSmartObjectEvent*, FName, FGloamSORequestResult& _Result) override {
+    ++Requests;
+    _Result.InitRequestResult(0, 0, nullptr, 0, 0);
+  }
+  void ProcessCancelEvent(FGloamSmartObjectCancelEvent*, const FGSOGroupEntry*, FGloamSORequestResult& _Result) override {
+    ++Cancellations;
+    _Result.InitRequestResult(0, 0, nullptr, 0, 0);
+  }
+};
+IMPLEMENT_CLASS(UInteractionMoveTestLogic) {}
+
 namespace {
+
+FName DefaultGroupName() { return FName(TEXT("Default")); }
 
 class InteractionMoveTest : public FHeroScenarioFixture {
  protected:
   void SetUp() override {
     FHeroScenarioFixture::SetUp();
+    UObject::StaticRegisterNativePackage(TEXT("InteractionMoveTest"),
+                                         [](FNativePackageContents& P) { P.Class<UInteractionMoveTestLogic>(); });
     Request = GetInteractionRequest(Manager->Controller);
     ASSERT_TRUE(Request) << "entry 3 is the interaction request";
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(120.f, 0.f, 90.f));
     ASSERT_TRUE(SmartObject);
+    // A built object in play, its start of play passed: the interface refuses requests to anything
+    // less.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
+    SmartObject->bHasBegunPlay = TRUE;
+    SmartObject->mInitStage = SOSTAGE_Complete;
     UStaticMeshComponent* Body = ConstructObject<UStaticMeshComponent>(SmartObject);
     SmartObject->AttachComponent(Body);
-    SmartObject->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
+    // Its one group is interactible (layer 0 set and on).
+    FGloamSOComponentEntry Entry;
+    Entry.mName = DefaultGroupName();
+    Entry.mComponent = Body;
+    Entry.mFlags = SOENTRY_Interactive;
+    SmartObject->mComponentList.AddItem(Entry);
+    SmartObject->mInteractivityLayers.AddItem(0x3);
+    Component = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
+    SmartObject->mSystemComponent = Component;
+    Component->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Component);
+    Logic = ConstructObject<UInteractionMoveTestLogic>(Component);
+    Component->mLogicImplementor = Logic;
     Config = ConstructObject<UGSOConfigDataGlobal>(SmartObject);
     Config->mInputActionName = FName(TEXT("Interact"));
-    SmartObject->mSystemComponent->mConfigDataList.AddItem(Config);
+    Config->mGroupName = DefaultGroupName();
+    Component->mConfigDataList.AddItem(Config);
     Target.mTargetActor = SmartObject;
     Target.mTargetMesh = Body;
+    Target.mGroupName = DefaultGroupName();
     Target.mInterface = TScriptInterface<IGloamSmartObjectInterface>(SmartObject);
     ASSERT_TRUE(Target.IsValidTarget());
   }
@@ -47,8 +93,19 @@ class InteractionMoveTest : public FHeroScenarioFixture {
     EXPECT_TRUE(Manager->RequestAction(FName(TEXT("Interact"))));
     Step();
   }
-  // The smart object's results reach the hero through his player controller.
-  void ReportResults() { SmartObject->ReportInteractionResults(); }
+  // The smart object's results reach the hero through his result listener: a start (code 0,
+  // status 0), then an end (code 1).
+  void Report(BYTE _Code) {
+    FGloamSmartObjectActionRequestEvent Event;
+    Event.mRequest = Request->Ticket;
+    FGloamSORequestResult Result;
+    Result.InitRequestResult(_Code, 0, nullptr, 0, 0);
+    const TArray<UGloamSmartObjectResultListener*> Listeners = Component->mResultListeners;
+    for (UGloamSmartObjectResultListener* Listener : Listeners) Listener->NotifyResult(SmartObject, Event, Result);
+  }
+  void ReportStart() { Report(0); }
+  void ReportEnd() { Report(1); }
+  UObject* SlotUser() const { return Component->mInteractionSlot->GetCurrentInteractant(); }
   UBOOL Press(const TCHAR* _Action) { return Manager->RequestAction(FName(_Action)); }
   UBOOL InInteraction() const { return In(FGloam3CInteractionState::StaticStateTypeId()); }
   UBOOL InDefault() const { return In(FGloam3CDefaultState::StaticStateTypeId()); }
@@ -64,6 +121,8 @@ class InteractionMoveTest : public FHeroScenarioFixture {
 
   FGloam3CInteractionRequest* Request = nullptr;
   AGloamSmartObject* SmartObject = nullptr;
+  UGloamSmartObjectSystemComponent* Component = nullptr;
+  UInteractionMoveTestLogic* Logic = nullptr;
   UGSOConfigDataGlobal* Config = nullptr;
   FGloam3CActionData Target;
 };
@@ -71,25 +130,26 @@ class InteractionMoveTest : public FHeroScenarioFixture {
 TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturnsToWalking) {
   StartInteraction();
   ASSERT_TRUE(InInteraction());
-  EXPECT_NE(Request->Ticket, 0u);
-  EXPECT_EQ(SmartObject->GetSlotTicket(), Request->Ticket);
-  EXPECT_EQ(SmartObject->GetSlotUser(), Hero);
-  EXPECT_TRUE(SmartObject->mbInteractionRunning);
+  ASSERT_TRUE(Request->Ticket);
+  EXPECT_TRUE(Component->mInteractionSlot->mTickets.ContainsItem(Request->Ticket));
+  EXPECT_EQ(Request->Ticket->mInteractant, Hero);
+  EXPECT_EQ(Logic->Requests, 1) << "the request was probed";
+  EXPECT_EQ(Component->mPendingRequests.Num(), 1) << "and queued for the object's next tick";
   EXPECT_EQ(Request->Mode, 1);
   ASSERT_TRUE(Request->ResultListener);
-  EXPECT_TRUE(SmartObject->mResultListeners.ContainsItem(Request->ResultListener));
+  EXPECT_TRUE(Component->mResultListeners.ContainsItem(Request->ResultListener));
   EXPECT_TRUE(State()->AcceptedInputs.ContainsItem(FName(TEXT("CrossOver")))) << "mode 1 lets the traversals in";
 
-  ReportResults();
+  ReportStart();
   EXPECT_EQ(Request->StartName, FName(TEXT("Interact")));
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, GLOAM_InteractionMoveKind);
   Step();
   EXPECT_TRUE(InInteraction()) << "nothing ends it before the smart object says so";
 
-  SmartObject->CompleteInteraction();
-  ReportResults();
-  EXPECT_EQ(SmartObject->GetSlotTicket(), 0u) << "the end releases the slot";
-  EXPECT_FALSE(SmartObject->mResultListeners.ContainsItem(Request->ResultListener));
+  ReportEnd();
+  EXPECT_FALSE(Request->Ticket) << "the end releases the slot";
+  EXPECT_EQ(Component->mInteractionSlot->mTickets.Num(), 0);
+  EXPECT_FALSE(Component->mResultListeners.ContainsItem(Request->ResultListener));
   EXPECT_EQ(Manager->Controller->CurrentMoveKind, 0);
   Step();
   EXPECT_FALSE(InInteraction());
@@ -97,16 +157,15 @@ TEST_F(InteractionMoveTest, TheSlotIsReservedAndAskedForAndTheReportedEndReturns
 }
 
 TEST_F(InteractionMoveTest, ARefusedSlotEndsTheInteractionAtOnceWithNothingLeftRegistered) {
-  AGloamSmartObject* Other = Level.Spawn<AGloamSmartObject>(FVector(-200.f, 0.f, 90.f));
+  AGSOInteractantKismet* Other = Level.Spawn<AGSOInteractantKismet>(FVector(-200.f, 0.f, 90.f));
   ASSERT_TRUE(Other);
-  ASSERT_NE(SmartObject->ReserveInteractionSlot(Other, 2, 0, NAME_None), 0u) << "someone else holds the slot";
+  ASSERT_TRUE(Component->mInteractionSlot->CreateTicket(Other, 0, 0, NAME_None, DefaultGroupName())) << "someone else holds the slot";
   StartInteraction();
   Step();
   EXPECT_FALSE(InInteraction());
   EXPECT_TRUE(InDefault());
-  EXPECT_EQ(SmartObject->GetSlotUser(), Other);
-  EXPECT_FALSE(SmartObject->mbInteractionRunning);
-  EXPECT_EQ(SmartObject->mResultListeners.Num(), 0);
+  EXPECT_EQ(Logic->Requests, 0);
+  EXPECT_EQ(Component->mResultListeners.Num(), 0);
 }
 
 TEST_F(InteractionMoveTest, ModeOneInputsAreConsumedOrCancelAsTheirRowSays) {
@@ -127,16 +186,17 @@ TEST_F(InteractionMoveTest, ModeOneInputsAreConsumedOrCancelAsTheirRowSays) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Action);
     StartInteraction();
-    ReportResults();
+    ReportStart();
     ASSERT_TRUE(InInteraction());
+    const INT Before = Logic->Cancellations;
     EXPECT_EQ(Press(Case.Action), Case.bConsumed);
-    EXPECT_EQ(!SmartObject->mbInteractionRunning, Case.bCancels);
-    ReportResults();
+    EXPECT_EQ(Logic->Cancellations > Before, Case.bCancels);
+    // A taken cancellation ends the interaction when the smart object reports it.
+    if (Case.bCancels) ReportEnd();
     Step();
     EXPECT_EQ(InInteraction(), !Case.bCancels);
     if (!Case.bCancels) {
-      SmartObject->CompleteInteraction();
-      ReportResults();
+      ReportEnd();
       Step();
     }
     ASSERT_TRUE(InDefault());
@@ -148,7 +208,7 @@ TEST_F(InteractionMoveTest, AnAcceptedCancellationKeepsItsTransitionUntilTheInte
   const FScopedRoute Ghost(ROUTE_Ghost, FGloam3CRoute{Gloam3CFactory<FGloam3CInteractionHoldState>(),
                                                       FGloam3CInteractionHoldState::StaticStateTypeId()});
   StartInteraction();
-  ReportResults();
+  ReportStart();
   EXPECT_FALSE(Press(TEXT("GhostMode_Toggle"))) << "the ghost row leaves the action unconsumed";
   FGloam3CInteractionState* Interaction = State();
   ASSERT_TRUE(Interaction);
@@ -156,7 +216,7 @@ TEST_F(InteractionMoveTest, AnAcceptedCancellationKeepsItsTransitionUntilTheInte
   Step();
   EXPECT_TRUE(InInteraction()) << "the transition waits for the end";
   EXPECT_TRUE(Press(TEXT("GhostMode_Toggle"))) << "while cancelling, a pending transition counts as handled";
-  ReportResults();
+  ReportEnd();
   Step();
   EXPECT_FALSE(InInteraction());
   EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId())) << "the kept transition, not the default state";
@@ -164,7 +224,7 @@ TEST_F(InteractionMoveTest, AnAcceptedCancellationKeepsItsTransitionUntilTheInte
 
 TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEndedUp) {
   StartInteraction();
-  ReportResults();
+  ReportStart();
   FGloamBlendedMoveRequest* Blend = GetBlendedMoveRequest(Manager->Controller);
   ASSERT_TRUE(Blend);
   Blend->Duration = 0.1f;
@@ -182,15 +242,16 @@ TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEnd
   EXPECT_TRUE(InInteraction());
 }
 
-TEST_F(InteractionMoveTest, AnotherUsersReleaseOrAStaleTicketLeavesTheSlotAlone) {
-  const QWORD Ticket = SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None);
-  ASSERT_NE(Ticket, 0u);
-  EXPECT_EQ(SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None), Ticket) << "the holder keeps its ticket";
-  EXPECT_FALSE(SmartObject->RequestInteraction(Ticket + 1, FALSE).IsAccepted());
-  SmartObject->ReleaseInteractionSlot(SmartObject, Ticket);
-  EXPECT_EQ(SmartObject->GetSlotTicket(), Ticket);
-  EXPECT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted());
-  EXPECT_FALSE(SmartObject->RequestInteraction(Ticket, FALSE).IsAccepted()) << "one interaction at a time";
+TEST_F(InteractionMoveTest, AStartedTicketStaysWithItsUserUntilItEnds) {
+  UGSOInteractionSlotTicket* Ticket = SmartObject->ReserveInteractionSlot(Hero, 2, 0, NAME_None, DefaultGroupName());
+  ASSERT_TRUE(Ticket);
+  ASSERT_TRUE(SmartObject->RequestInteraction(Ticket, FALSE).ResultMatchesMode(0));
+  Component->mInteractionSlot->StartTicket(Ticket);
+  SmartObject->ReleaseInteractionSlot(Hero, Ticket);
+  EXPECT_EQ(SlotUser(), Hero) << "the running ticket is not released";
+  EXPECT_FALSE(SmartObject->CanReserveInteractionSlot(Level.Spawn<AGSOInteractantKismet>(FVector(0, 0, 0)), 2, 0, NAME_None,
+                                                      DefaultGroupName()))
+      << "one user at a time";
 }
 
 // -- The checkpoint record -------------------------------------------------------------------

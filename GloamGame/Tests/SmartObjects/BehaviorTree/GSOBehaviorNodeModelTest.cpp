@@ -245,7 +245,7 @@ TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
 
   // Moved onto the running stack, the action is running: it does not start a second time.
   System->ResumeFlow(Instance, Stack, Working());
-  Working()->GetRootFrame()->Result.Reset();
+  Working()->GetRootFrame()->Result.ResetRequestResult();
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, First);
   EXPECT_FALSE(First->CanStart(Instance, &Event));
   EXPECT_FALSE(First->Run(Instance, Stack, &Event));

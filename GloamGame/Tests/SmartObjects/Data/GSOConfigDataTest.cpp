@@ -44,6 +44,8 @@ protected:
     Level.GetWorld()->GetWorldInfo()->Game = Game;
     Game->Init();
     SmartObject = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
+    // Built: its interface answers lookups only then.
+    SmartObject->mSmartObjectFlags |= SOF_ConstructionValid;
     System = ConstructObject<UGloamSmartObjectSystemComponent>(SmartObject);
     SmartObject->mSystemComponent = System;
   }

@@ -7,6 +7,9 @@
 #include "GSOInteractants.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
+#include "GloamSmartObjectListeners.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnPackage.h"
 
@@ -116,44 +119,57 @@ TEST_F(GSOInteractionSlotTest, ReleasingTellsTheListenersAndResetsTheSlotValuesQ
   }
 }
 
-TEST_F(GSOInteractionSlotTest, TheSmartObjectHandsOutTicketsThroughItsSlot) {
-  AGloamSmartObject* Chest = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 0));
+TEST_F(GSOInteractionSlotTest, TheSlotHandsOutNumberedTicketsOneUserAtATime) {
+  UGSOInteractionSlot* Slot = ConstructObject<UGSOInteractionSlot>(UObject::GetTransientPackage());
   AGSOInteractantKismet* Player = Interactant(0);
   AGSOInteractantKismet* Npc = Interactant(1);
-  const QWORD First = Chest->ReserveInteractionSlot(Player, 0, 0, FName());
-  ASSERT_NE(First, 0u);
-  EXPECT_EQ(Chest->ReserveInteractionSlot(Player, 0, 0, FName()), First) << "the holder's own ticket";
-  EXPECT_EQ(Chest->ReserveInteractionSlot(Npc, 0, 0, FName()), 0u) << "one user at a time";
-  EXPECT_EQ(Chest->GetSlotUser(), Player);
-  Chest->ReleaseInteractionSlot(Player, First);
-  EXPECT_EQ(Chest->GetSlotTicket(), 0u);
-  const QWORD Second = Chest->ReserveInteractionSlot(Npc, 0, 0, FName());
-  EXPECT_GT(Second, First) << "numbers are never handed out twice";
+  UGSOInteractionSlotTicket* First = Slot->CreateTicket(Player, 0, 0, NAME_None, FName(TEXT("Default")));
+  ASSERT_TRUE(First);
+  Slot->StartTicket(First);
+  EXPECT_NE(First->mTicketId, 0u);
+  EXPECT_FALSE(Slot->CanAccept(Npc)) << "one user at a time";
+  EXPECT_EQ(Slot->GetCurrentInteractant(), Player);
+  Slot->ReleaseCurrent(Player);
+  Slot->ReleaseTicket(Player, First);
+  UGSOInteractionSlotTicket* Second = Slot->CreateTicket(Npc, 0, 0, NAME_None, FName(TEXT("Default")));
+  ASSERT_TRUE(Second);
+  EXPECT_GT(Second->mTicketId, First->mTicketId) << "numbers are never handed out twice";
 }
 
 TEST_F(GSOInteractionSlotTest, TheGhostWatchesUntilTheInteractionEndsThenGoes) {
-  AGloamSmartObject* Chest = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 0));
-  AGloamSmartObject* Other = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 0));
+  auto MakeInPlay = [this](FLOAT _X) {
+    AGloamSmartObject* Object = Level.Spawn<AGloamSmartObject>(FVector(_X, 0, 0));
+    Object->mSmartObjectFlags |= SOF_ConstructionValid;
+    Object->bHasBegunPlay = TRUE;
+    Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+    Object->mSystemComponent->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Object->mSystemComponent);
+    return Object;
+  };
+  AGloamSmartObject* Chest = MakeInPlay(0);
+  AGloamSmartObject* Other = MakeInPlay(100);
   AGSOInteractantGhost* Ghost = Level.Spawn<AGSOInteractantGhost>(FVector(0, 0, 0));
   Ghost->BeginWatching(Chest, TScriptInterface<IGloamSmartObjectInterface>(Chest));
-  UGloamSOResultListener* Listener = Ghost->mResultListener;
+  UGloamSmartObjectResultListener* Listener = Ghost->mResultListener;
   ASSERT_TRUE(Listener);
   EXPECT_EQ(Listener->GetOuter(), UObject::GetTransientPackage());
   // Watching again keeps the listener and registers it with the new object.
   Ghost->BeginWatching(Other, TScriptInterface<IGloamSmartObjectInterface>(Other));
   EXPECT_EQ(Ghost->mResultListener, Listener);
-  EXPECT_TRUE(Other->mResultListeners.ContainsItem(Listener));
+  UGloamSmartObjectSystemComponent* Component = Other->mSystemComponent;
+  EXPECT_TRUE(Component->mResultListeners.ContainsItem(Listener));
   EXPECT_EQ(Ghost->GetInteractingSmartObject(), Other);
 
-  Ghost->mTicket = Other->ReserveInteractionSlot(Ghost, 0, 0, FName());
-  ASSERT_NE(Ghost->mTicket, 0u);
-  ASSERT_TRUE(Other->RequestInteraction(Ghost->mTicket, FALSE).IsAccepted());
-  Other->CompleteInteraction();
-  Other->ReportInteractionResults();
+  Ghost->mTicket = Component->mInteractionSlot->CreateTicket(Ghost, 0, 0, NAME_None, FName(TEXT("Default")));
+  ASSERT_TRUE(Ghost->mTicket);
+  // The smart object reports the end of the interaction (code 1).
+  FGloamSmartObjectActionRequestEvent Event;
+  FGloamSORequestResult End;
+  End.InitRequestResult(1, 0, nullptr, 0, 0);
+  Listener->NotifyResult(Other, Event, End);
   EXPECT_TRUE(Ghost->IsPendingKillActor()) << "the end of the interaction ends the ghost";
-  EXPECT_EQ(Other->GetSlotTicket(), 0u) << "its slot is given back";
-  EXPECT_FALSE(Other->mResultListeners.ContainsItem(Listener));
+  EXPECT_FALSE(Component->mResultListeners.ContainsItem(Listener));
   EXPECT_FALSE(Ghost->mSmartObject);
+  EXPECT_FALSE(Ghost->mTicket);
 }
 
 TEST_F(GSOInteractionSlotTest, TheLevelScriptInteractantForgetsItsEntriesOnReset) {

@@ -47,6 +47,7 @@ protected:
   ATestQueryObject* Place(FLOAT _X, UBOOL _bHotspot = TRUE) {
     auto* Object = Level.Spawn<ATestQueryObject>(FVector(_X, 0, 0));
     Object->mInitStage = SOSTAGE_Complete;
+    Object->bHasBegunPlay = TRUE;
     Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
     Object->mSystemComponent->mbInitialized = 1;
     if (_bHotspot) {

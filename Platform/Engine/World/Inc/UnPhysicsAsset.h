@@ -120,6 +120,8 @@ public:
   virtual void TermBody();
   virtual void SetFixed(UBOOL bNewFixed);
   virtual void WakeUp();
+  // A simulated body that is moving: not asleep in its scene (without one, it has a velocity).
+  virtual UBOOL IsAwake() const;
   virtual void SetGlobalPose(const FMatrix& Pose, UBOOL bWake);
   virtual void SetVelocities(const FVector& Linear, const FVector& Angular);
   // Moves a fixed body to Target over the next step (it keeps its velocity meanwhile).

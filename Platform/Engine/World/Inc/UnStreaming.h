@@ -86,6 +86,8 @@ public:
 
   // The places the level belongs to (see ALevelStreamingVolume).
   TArray<ALevelStreamingVolume*> StreamingVolumes;
+  // How many other entries share this level; positive makes it a shared level.
+  INT SharingEntryCount = 0;
 
   // What the kind answers for one viewpoint.
   virtual UBOOL ShouldBeLoaded(const FVector& ViewLocation);

@@ -36,6 +36,7 @@ IMPLEMENT_CLASS(ULevelStreaming) {
   PROPERTY_BOOL(bSpare17);
   PROPERTY_BOOL(bUnloadRequested, CPF_Transient);
   PROPERTY(StreamingVolumes, CPF_Edit);
+  PROPERTY(SharingEntryCount, CPF_Edit);
   PROPERTY(VisibilityOverride);
   PROPERTY_ENUM(LoadPriorityType, ELoadPriorityType, CPF_Edit);
   PROPERTY(LoadPriorityName);

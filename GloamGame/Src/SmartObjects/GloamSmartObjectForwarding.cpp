@@ -1,0 +1,476 @@
+// What the smart object answers through its interface: most operations ask a gate and hand the
+// call to the system component; the rest answer from the actor's own state. Also the engine hooks
+// that only switch its ticking and its registrations with the level's services.
+#include "GloamSmartObject.h"
+
+#include "AI/GloamAIManager.h"
+#include "Data/GSOComponentDescriptor.h"
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataGlobal.h"
+#include "Data/GSOConfigDataObjectLinks.h"
+#include "Data/GSOInteractionSlot.h"
+#include "Data/GloamSmartObjectDataSystem.h"
+#include "Data/GloamSmartObjectDefinition.h"
+#include "GameTick.h"
+#include "GloamNames.h"
+#include "GSOLogicImplementor.h"
+#include "GloamPawn_NPC.h"
+#include "GloamSmartObjectListeners.h"
+#include "GloamSmartObjectSystemComponent.h"
+#include "SmartObjectTickManagerInterface.h"
+#include "Targeting/GloamTargetingTypes.h"
+#include "UnSkeletalMeshComponent.h"
+#include "UnStaticMeshComponent.h"
+
+// ----------------------------------------------------------------------------------------------
+// Gates.
+
+UBOOL AGloamSmartObject::IsReadyForPlay() const { return bHasBegunPlay || bStatic; }
+
+UBOOL AGloamSmartObject::PassesGateC() {
+  // Lookups and listeners pass while its level is still being loaded, before its play begins.
+  return IsConstructionValid() && (IsReadyForPlay() || HasAnyFlags(RF_NeedLoad | RF_NeedPostLoad));
+}
+
+void AGloamSmartObject::GetGeneratedEvents(TArray<UObject*>& _OutEvents) {
+  if (&_OutEvents == &GeneratedEvents) return;
+  _OutEvents.Append(GeneratedEvents);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The interaction slot.
+
+UGSOInteractionSlot* AGloamSmartObject::GetInteractionSlot() {
+  // The system component's slot is the object's; an object without one keeps its own.
+  if (mSystemComponent && mSystemComponent->mInteractionSlot) mInteractionSlot = mSystemComponent->mInteractionSlot;
+  if (!mInteractionSlot) mInteractionSlot = ConstructObject<UGSOInteractionSlot>(this);
+  return mInteractionSlot;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Groups, properties and ticking.
+
+UBOOL AGloamSmartObject::IsInteractible(FName _Group) {
+  if (mInteractivityLayers.Num() == 0) return FALSE;
+  if (_Group.IsNone()) {
+    for (BYTE Layers : mInteractivityLayers) {
+      // Each layer by itself: set and interactible.
+      if ((Layers & 0x3) == 0x3 || (Layers & 0xC) == 0xC) return TRUE;
+    }
+    return FALSE;
+  }
+  for (INT i = 0; i < mComponentList.Num(); ++i) {
+    if (!(mComponentList[i].mFlags & SOENTRY_Interactive) || mComponentList[i].mName != _Group) continue;
+    if (!mInteractivityLayers.IsValidIndex(i)) return FALSE;
+    const BYTE Layers = mInteractivityLayers[i];
+    // Layer 1 overrides layer 0; no layer set: not interactible.
+    UBOOL bInteractible = FALSE;
+    for (INT Layer = 0; Layer < 2; ++Layer) {
+      if (Layers & (0x2 << (2 * Layer))) bInteractible = (Layers & (0x1 << (2 * Layer))) != 0;
+    }
+    return bInteractible;
+  }
+  return FALSE;
+}
+
+void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bInteractible, FName _Group) {
+  if (_Layer < 0 || _Layer > 3) return;
+  const BYTE Field = (BYTE)(((_bSet ? 1 : 0) << 1) | (_bInteractible ? 1 : 0));
+  for (INT i = 0; i < mComponentList.Num() && i < mInteractivityLayers.Num(); ++i) {
+    const FGloamSOComponentEntry& Entry = mComponentList[i];
+    if (!_Group.IsNone() && (!(Entry.mFlags & SOENTRY_Interactive) || Entry.mName != _Group)) continue;
+    BYTE& Layers = mInteractivityLayers[i];
+    Layers = (BYTE)((Layers & ~(0x3 << (2 * _Layer))) | (Field << (2 * _Layer)));
+    FGSOPropertyHandle Handle;
+    if (FindProperty(Handle, FName(NAME_mIsInteractible), Entry.mName) && Handle.Value->GetType() == GSOPROP_Bool &&
+        SetBoolValue(*static_cast<FGSOPropertyBool*>(Handle.Value), IsInteractible(Entry.mName), TRUE)) {
+      mSystemComponent->ReportPropertyChange(Handle.Value, this);
+    }
+    if (!_Group.IsNone()) return;
+  }
+}
+
+UPrimitiveComponent* AGloamSmartObject::GetMainMesh() {
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Entry.mComponent)) return Primitive;
+  }
+  return nullptr;
+}
+
+
+UPrimitiveComponent* AGloamSmartObject::GetMesh(FName _DescriptorName) {
+  auto* Mesh = Cast<UPrimitiveComponent>(FindComponentByName(_DescriptorName));
+  return Mesh && (Mesh->IsA(UStaticMeshComponent::StaticClass()) || Mesh->IsA(USkeletalMeshComponent::StaticClass())) ? Mesh : nullptr;
+}
+
+
+
+void AGloamSmartObject::SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) {
+  if (!IsConstructionValid()) return;
+  for (const FGloamSOComponentEntry& Entry : mComponentList) {
+    if (!_GroupName.IsNone() && Entry.mName != _GroupName) continue;
+    if (auto* Skeletal = Cast<USkeletalMeshComponent>(Entry.mComponent)) Skeletal->bTickComponent = _Policy != 0;
+  }
+}
+
+
+
+
+// ----------------------------------------------------------------------------------------------
+// Start of play.
+
+void AGloamSmartObject::RegisterInitListener(const FScriptInterface& _Listener) {
+  // Only a start of play still to come tells its listeners.
+  if (!IsReadyForPlay() || mInitStage != SOSTAGE_NotStarted || !_Listener.GetObject()) return;
+  mInitListeners.AddUniqueItem(_Listener);
+}
+
+INT AGloamSmartObject::UnregisterInitListener(const FScriptInterface& _Listener) {
+  if (!IsReadyForPlay()) return 0;
+  // Equal: same object and same table; a null object matches only a null listener.
+  auto Matches = [&_Listener](const FScriptInterface& _Entry) {
+    return _Entry.GetObject() == _Listener.GetObject() && _Entry.GetInterface() == _Listener.GetInterface();
+  };
+  INT First = INDEX_NONE, Last = INDEX_NONE, Removed = 0;
+  for (INT i = 0; i < mInitListeners.Num(); ++i) {
+    if (!Matches(mInitListeners(i))) continue;
+    if (First == INDEX_NONE) First = i;
+    Last = i;
+    ++Removed;
+  }
+  if (Removed == 0) return 0;
+  if (Last - First + 1 == Removed) {
+    mInitListeners.Remove(First, Removed);
+    return Removed;
+  }
+  INT Kept = 0;
+  for (INT i = 0; i < mInitListeners.Num(); ++i) {
+    if (!Matches(mInitListeners(i))) mInitListeners(Kept++) = mInitListeners(i);
+  }
+  mInitListeners.Remove(Kept, mInitListeners.Num() - Kept);
+  return Removed;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Interaction slot and requests.
+
+namespace {
+// An empty result (code 3, status 6) turned into "not handled" (code 0, status 2).
+void MakeUsable(FGloamSORequestResult& _Result) {
+  if (!_Result.IsResultUsable()) _Result.InitRequestResult(0, 2, _Result.mObject, _Result.mTicket, _Result.mValue);
+}
+}  // namespace
+
+UBOOL AGloamSmartObject::PassesInteractantRule(UObject* _Interactant) {
+  if (!IsInteractible(NAME_None)) return FALSE;
+  // An NPC without access keeps off objects that support object type 11.
+  if (const auto* Npc = Cast<AGloamPawn_NPC>(_Interactant)) {
+    if (!IsNPCAccessFlagSet(Npc) && IsObjectTypeSupported(SOTYPE_NPCRestricted)) return FALSE;
+  }
+  return TRUE;
+}
+
+UBOOL AGloamSmartObject::CanReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod, FName _ActionId,
+                                                   FName _GroupName) {
+  if (!PassesGateB() || !mSystemComponent || !PassesInteractantRule(_Interactant)) return FALSE;
+  return mSystemComponent->CanReserveInteractionSlot(_Interactant, _SlotKind, _InteractionMethod, _ActionId, _GroupName);
+}
+
+UGSOInteractionSlotTicket* AGloamSmartObject::ReserveInteractionSlot(UObject* _Interactant, BYTE _SlotKind, BYTE _InteractionMethod,
+                                                                     FName _ActionId, FName _GroupName) {
+  if (!PassesGateB() || !mSystemComponent || !PassesInteractantRule(_Interactant)) return nullptr;
+  return mSystemComponent->ReserveInteractionSlot(_Interactant, _SlotKind, _InteractionMethod, _ActionId, _GroupName);
+}
+
+void AGloamSmartObject::ReleaseInteractionSlot(UObject* _Interactant, UGSOInteractionSlotTicket* _Ticket) {
+  if (PassesGateB() && mSystemComponent) mSystemComponent->ReleaseInteractionSlot(_Interactant, _Ticket);
+}
+
+void AGloamSmartObject::Reset(FName _Value) {
+  if (PassesGateB() && mSystemComponent && mSystemComponent->mLogicImplementor) mSystemComponent->mLogicImplementor->Reset(_Value);
+}
+
+void AGloamSmartObject::RegisterInteractionSlotTicketListener(const FScriptInterface& _Listener) {
+  if (!PassesGateB() || !mSystemComponent) return;
+  auto* Listener = Cast<UGSOInteractionSlotTicketListener>(_Listener.GetObject());
+  UGSOInteractionSlot* Slot = mSystemComponent->mInteractionSlot;
+  if (Listener && Slot) mSystemComponent->RegisterInteractionSlotTicketListener(Slot->mCurrentTicket, Listener);
+}
+
+void AGloamSmartObject::UnregisterInteractionSlotTicketListener(const FScriptInterface& _Listener) {
+  if (!PassesGateB() || !mSystemComponent) return;
+  auto* Listener = Cast<UGSOInteractionSlotTicketListener>(_Listener.GetObject());
+  UGSOInteractionSlot* Slot = mSystemComponent->mInteractionSlot;
+  if (Listener && Slot) mSystemComponent->UnregisterInteractionSlotTicketListener(Slot->mCurrentTicket, Listener);
+}
+
+UBOOL AGloamSmartObject::IsInteractionSupported(BYTE _InteractantType, BYTE _InteractionMethod) {
+  return IsConstructionValid() && mSystemComponent && mSystemComponent->IsInteractionSupported(_InteractantType, _InteractionMethod);
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestInteraction(UGSOInteractionSlotTicket* _Ticket, UBOOL _bStartInAction) {
+  FGloamSORequestResult Result;
+  if (PassesGateB() && mSystemComponent) mSystemComponent->RequestInteraction(_Ticket, 2, _bStartInAction, Result);
+  return Result;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestInteractionCancellation(UGSOInteractionSlotTicket* _Ticket, BYTE _CancelType,
+                                                                        BYTE _Mode) {
+  FGloamSORequestResult Result;
+  if (PassesGateB() && mSystemComponent) mSystemComponent->RequestInteractionCancellation(_Ticket, _CancelType, _Mode, Result);
+  return Result;
+}
+
+UBOOL AGloamSmartObject::RequestGlobalInteractionCancellation() {
+  if (!IsConstructionValid()) return FALSE;
+  UGloamSmartObjectSystemComponent* Component = mSystemComponent;
+  if (!Component || Component->IsPendingKill() || Component->HasAnyFlags(RF_Unreachable) || !Component->mbInitialized) return FALSE;
+  static const TArray<FGSOGroupEntry> NoGroups;
+  const TArray<FGSOGroupEntry>& Groups = Component->mSharedData ? Component->mSharedData->mGroupEntries : NoGroups;
+  FGloamSORequestResult Result;
+  return Component->RequestGlobalInteractionCancellation(0, 1, Groups, Result);
+}
+
+UBOOL AGloamSmartObject::RegisterResultListener(UGloamSmartObjectResultListener* _Listener) {
+  if (!PassesGateC() || !mSystemComponent) return FALSE;
+  mSystemComponent->RegisterResultListener(_Listener);
+  return TRUE;
+}
+
+UBOOL AGloamSmartObject::UnregisterResultListener(UGloamSmartObjectResultListener* _Listener) {
+  if (!PassesGateB() || !mSystemComponent) return FALSE;
+  mSystemComponent->UnregisterResultListener(_Listener);
+  return TRUE;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestState(INT _State, UObject* _Source, FName _GroupName, BYTE _ExecutionMode) {
+  FGloamSORequestResult Result;
+  if (!PassesGateB() || !mSystemComponent) return Result;
+  if (_GroupName.IsNone()) _GroupName = GetTargetedGroup();
+  mSystemComponent->RequestState(_Source, _State, _GroupName, _ExecutionMode, Result);
+  return Result;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestAIEvent(UObject* _AIEvent, UBOOL _bFlag, UObject* _Interactant, FName _GroupName) {
+  FGloamSORequestResult Result;
+  if (!PassesGateB() || !mSystemComponent) return Result;
+  if (_GroupName.IsNone()) _GroupName = GetGroupFromInteractant(_Interactant);
+  if (!_GroupName.IsNone()) mSystemComponent->RequestAIEvent(_AIEvent, _bFlag, _GroupName, Result);
+  MakeUsable(Result);
+  return Result;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestAIKismetEvent(BYTE _EventType, UObject* _Source, FName _GroupName) {
+  FGloamSORequestResult Result;
+  if (!PassesGateB() || !mSystemComponent) return Result;
+  if (_GroupName.IsNone()) _GroupName = GetGroupFromInteractant(_Source);
+  mSystemComponent->RequestAIKismetEvent(_EventType, _Source, _GroupName, Result);
+  return Result;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestCustomBTEvent(UObject* _Source, FName _EventId, FName _GroupName) {
+  FGloamSORequestResult Result;
+  if (PassesGateB() && mSystemComponent) mSystemComponent->RequestCustomBTEvent(_Source, _EventId, _GroupName, Result);
+  return Result;
+}
+
+FGloamSORequestResult AGloamSmartObject::RequestSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) {
+  FGloamSORequestResult Result;
+  if (!PassesGateB() || !mSystemComponent) return Result;
+  mSystemComponent->RequestSubActionEvent(_Event, Result);
+  MakeUsable(Result);
+  return Result;
+}
+
+UBOOL AGloamSmartObject::CanExecuteSubActionEvent(FGloamSmartObjectSubActionEvent& _Event) {
+  return PassesGateB() && mSystemComponent && mSystemComponent->CanExecuteSubActionEvent(_Event, _Event.mGroupName);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Properties, configuration data, relations.
+
+void AGloamSmartObject::FindPropertyList(FName _ListKey, FGSOPropertyList*& _OutList) {
+  if (PassesGateB() && mSystemComponent) _OutList = mSystemComponent->FindPropertyList(_ListKey);
+}
+
+UBOOL AGloamSmartObject::FindProperty(FGSOPropertyHandle& _OutHandle, FName _PropertyName, FName _ListKey) {
+  return PassesGateC() && mSystemComponent && mSystemComponent->FindProperty(_OutHandle, _PropertyName, _ListKey);
+}
+
+void AGloamSmartObject::RegisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (PassesGateC() && mSystemComponent) mSystemComponent->RegisterPropertyListener(_PropertyName, _Listener, _ListKey);
+}
+
+void AGloamSmartObject::UnregisterPropertyListener(FName _PropertyName, UGSOPropertyListener* _Listener, FName _ListKey) {
+  if (PassesGateB() && mSystemComponent) mSystemComponent->UnregisterPropertyListener(_PropertyName, _Listener, _ListKey);
+}
+
+UGSOConfigDataGlobalInstance* AGloamSmartObject::FindConfigDataGlobalInstance(FName _GroupName) {
+  return IsConstructionValid() && mSystemComponent ? mSystemComponent->FindConfigDataGlobalInstance(_GroupName) : nullptr;
+}
+
+UGSOConfigDataGlobal* AGloamSmartObject::FindConfigDataGlobal(FName _GroupName) {
+  return IsConstructionValid() && mSystemComponent ? mSystemComponent->FindConfigDataGlobal(_GroupName) : nullptr;
+}
+
+UGSOConfigData* AGloamSmartObject::FindConfigDataType(UClass* _Class, FName _GroupName) {
+  return IsConstructionValid() && mSystemComponent ? mSystemComponent->FindConfigData(_Class, _GroupName, TRUE) : nullptr;
+}
+
+UBOOL AGloamSmartObject::IsASlave() {
+  if (!IsConstructionValid() || !mSystemComponent) return FALSE;
+  TArray<UGSOConfigDataInstance*> Links;
+  mSystemComponent->CollectSlaveConfigDataInstances(Links);
+  for (const UGSOConfigDataInstance* Link : Links) {
+    const auto* Slave = Cast<UGSOConfigDataObjectSlaveInstance>(Link);
+    if (!Slave) continue;
+    for (const AActor* Master : Slave->mMasterList) {
+      if (Master && !Master->IsPendingKillActor()) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+UBOOL AGloamSmartObject::IsAMaster() {
+  if (!IsConstructionValid() || !mSystemComponent) return FALSE;
+  TArray<UGSOConfigDataInstance*> Links;
+  mSystemComponent->CollectMasterConfigDataInstances(Links);
+  for (const UGSOConfigDataInstance* Link : Links) {
+    const auto* Master = Cast<UGSOConfigDataObjectMasterInstance>(Link);
+    if (!Master) continue;
+    for (const AActor* Slave : Master->mSlaveList) {
+      if (Slave && !Slave->IsPendingKillActor()) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void AGloamSmartObject::GetMasterList(TArray<AActor*>& _OutMasters) {
+  if (IsConstructionValid() && mSystemComponent) mSystemComponent->GetMasterList(_OutMasters);
+}
+
+void AGloamSmartObject::GetSlaveList(TArray<AActor*>& _OutSlaves) {
+  if (IsConstructionValid() && mSystemComponent) mSystemComponent->GetSlaveList(_OutSlaves);
+}
+
+void AGloamSmartObject::GetInterdependencyList(TArray<AGloamSmartObject*>& _OutList) {
+  if (IsConstructionValid() && mSystemComponent) mSystemComponent->GetInterdependencyList(_OutList);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Groups and targeting, from the mesh groups the build made.
+
+namespace {
+const FGloamSOMeshGroup* FindGroup(const TArray<FGloamSOMeshGroup>& _Groups, FName _GroupName) {
+  for (const FGloamSOMeshGroup& Group : _Groups) {
+    if (Group.mGroupName == _GroupName) return &Group;
+  }
+  return nullptr;
+}
+}  // namespace
+
+UPrimitiveComponent* AGloamSmartObject::GetTargetableMesh(FName _GroupName) {
+  const FGloamSOMeshGroup* Group = FindGroup(mGroups, _GroupName);
+  return Group && (Group->mGroupFlags & SOGROUP_Targetable) ? Group->mMeshComponent : nullptr;
+}
+
+INT AGloamSmartObject::GetGroupCount() { return mGroups.Num(); }
+
+UBOOL AGloamSmartObject::GetGroup(BYTE _Index, FGloamSOMeshGroup& _OutGroup) {
+  if (!mGroups.IsValidIndex(_Index)) return FALSE;
+  _OutGroup = mGroups(_Index);
+  return TRUE;
+}
+
+FName AGloamSmartObject::GetGroupFromInteractant(UObject* _Interactant) {
+  return PassesGateB() && mSystemComponent ? mSystemComponent->GetGroupFromInteractant(_Interactant) : NAME_None;
+}
+
+FName AGloamSmartObject::GetTargetedGroup() { return PassesGateC() ? mTargetedGroup : NAME_None; }
+
+void AGloamSmartObject::SetTargetingGroup(FName _GroupName) {
+  if (!IsReadyForPlay()) return;
+  mTargetedGroup = FindGroup(mGroups, _GroupName) ? _GroupName : NAME_None;
+}
+
+FName AGloamSmartObject::GetGroupFromMesh(UPrimitiveComponent* _Mesh) {
+  for (const FGloamSOMeshGroup& Group : mGroups) {
+    if (_Mesh && Group.mMeshComponent == _Mesh) return Group.mGroupName;
+  }
+  return NAME_None;
+}
+
+UBOOL AGloamSmartObject::IsTargetableSlow(AGloamPawn_Hero*, INT, FName&, UBOOL&, FString*, FName) { return FALSE; }
+
+UBOOL AGloamSmartObject::IsTargetableFast() { return IsConstructionValid() && SupportTargeting() && IsInteractible(NAME_None); }
+
+// Its definitions carry no targeting hotspots yet: none to count or give.
+INT AGloamSmartObject::GetTargetingHotspotCount() { return 0; }
+
+UBOOL AGloamSmartObject::GetTargetingHotspot(INT, FGloamTargetingHotspot&) { return FALSE; }
+
+void AGloamSmartObject::SetIsTargetingHotspotEnabled(FName _Hotspot, UBOOL _bEnabled) {
+  if (PassesGateC() && mSystemComponent) mSystemComponent->SetIsTargetingHotspotEnabled(_Hotspot, _bEnabled);
+}
+
+UBOOL AGloamSmartObject::IsTargetingHotspotEnabled(FName _Hotspot) {
+  return !PassesGateB() || !mSystemComponent || mSystemComponent->IsTargetingHotspotEnabled(_Hotspot);
+}
+
+void AGloamSmartObject::OnOutsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target) {
+  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnOutsidePlayerInteractionRange(_Target.mGroupName, (UObject*)_Hero);
+}
+
+void AGloamSmartObject::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target, UBOOL) {
+  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, (UObject*)_Hero);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Object types, interactant, hits, ticking, the socket.
+
+UBOOL AGloamSmartObject::IsObjectTypeSupported(BYTE _ObjectType) {
+  // The types its own list names stand beside those of its configuration data.
+  if (mSupportedObjectTypes.ContainsItem(_ObjectType)) return TRUE;
+  return PassesGateC() && mSystemComponent && mSystemComponent->IsObjectTypeSupported(_ObjectType);
+}
+
+void AGloamSmartObject::AddSupportedObjectType(BYTE _ObjectType, FName _GroupName) {
+  if (PassesGateB() && mSystemComponent) mSystemComponent->AddSupportedObjectType(_ObjectType, _GroupName);
+}
+
+void AGloamSmartObject::RemoveSupportedObjectType(BYTE _ObjectType, FName _GroupName) {
+  if (PassesGateB() && mSystemComponent) mSystemComponent->RemoveSupportedObjectType(_ObjectType, _GroupName);
+}
+
+IGloamSmartObjectInteractant* AGloamSmartObject::GetCurrentInteractant() {
+  return PassesGateB() && mSystemComponent ? mSystemComponent->GetCurrentInteractant() : nullptr;
+}
+
+// Its definitions name no attachment socket yet.
+FName AGloamSmartObject::GetAttachmentSocketName() { return NAME_None; }
+
+UBOOL AGloamSmartObject::OnInteractantHitReceived(UObject* _Interactant, const FGloamHitRecord& _Hit) {
+  if (!PassesGateB() || !mSystemComponent) return FALSE;
+  const FName Group = mSystemComponent->GetGroupFromInteractant(_Interactant);
+  FGloamSORequestResult Result;
+  mSystemComponent->OnInteractantHitReceived(_Hit, Group, NAME_None, Result, TRUE);
+  return Result.mStatus == 0;
+}
+
+// Its configuration data lends the interactants no animation sets yet: the list stays as it is.
+void AGloamSmartObject::GetInteractantAnimSetList(BYTE, TArray<UAnimSet*>&) {}
+
+void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTickable) {
+  if (!IsConstructionValid()) return;
+  ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld());
+  if (!Manager) return;
+  const auto* Instance = Cast<UGloamSmartObjectInstanceDefinition>(mDefinition);
+  const UGloamSmartObjectDescriptor* Shared = Instance ? Instance->GetInstanceObjectDescriptor() : nullptr;
+  // An always-tickable object stays so whatever its visibility or tick switch says.
+  Manager->SetIsTickable(this, (Shared && (Shared->mFlags & GSOSHARED_AlwaysTickable)) ? TRUE : _bTickable);
+}
+
+void AGloamSmartObject::SetSOTickingPriority(BYTE _Priority) {
+  if (!IsConstructionValid()) return;
+  if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld())) Manager->SetTickPriority(this, _Priority);
+}
