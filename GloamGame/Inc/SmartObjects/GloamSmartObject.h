@@ -363,6 +363,9 @@ public:
   // by itself.
   void TakeOwnConfigDataInstances();
 
+  // The loot of its pick-up data, in list order; empty while its construction is not valid.
+  void GetLootList(TArray<struct FGSOLootEntry>& _OutLoot);
+
   // The state record that waits for the start of play; null when none.
   const FSmartObjectStateRecord* GetPendingStateRecord() const { return mPendingStateRecord.get(); }
 

@@ -3,6 +3,7 @@
 
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigData.h"
+#include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataObjectLinks.h"
 #include "Data/GSOInteractionSlot.h"
@@ -150,6 +151,11 @@ void UGloamSmartObjectSystemComponent::Initialize(const TArray<FGloamSOComponent
     if (Instance) Instance->InitializeRuntime();
   }
   ApplyAllPropertiesToMeshes();
+  if (mLogicImplementor) {
+    for (const FGloamSOComponentEntry& Entry : _GroupEntries) {
+      if ((Entry.mFlags & 0x2) && !(Entry.mFlags & 0x1)) mLogicImplementor->StartGroup(this, Entry.mName);
+    }
+  }
   NotifyListeners(_InitListeners, &IGloamSmartObjectInitializationListener::OnSmartObjectInitializationDone, SmartObject);
   mDataSystem->FinishSetup();
   mConfigDataInstances.Shrink();
@@ -544,8 +550,7 @@ void UGloamSmartObjectSystemComponent::RegisterObjectAnimListener(UGloamSmartObj
 }
 
 void UGloamSmartObjectSystemComponent::UnregisterObjectAnimListener(UGloamSmartObjectAnimListener* _Listener) {
-  while (mObjectAnimListeners.RemoveItem(_Listener) != INDEX_NONE) {
-  }
+  mObjectAnimListeners.RemoveItem(_Listener);
 }
 
 void UGloamSmartObjectSystemComponent::RegisterInteractantAnimListener(UGloamSmartObjectAnimListener* _Listener) {
@@ -553,8 +558,7 @@ void UGloamSmartObjectSystemComponent::RegisterInteractantAnimListener(UGloamSma
 }
 
 void UGloamSmartObjectSystemComponent::UnregisterInteractantAnimListener(UGloamSmartObjectAnimListener* _Listener) {
-  while (mInteractantAnimListeners.RemoveItem(_Listener) != INDEX_NONE) {
-  }
+  mInteractantAnimListeners.RemoveItem(_Listener);
 }
 
 void UGloamSmartObjectSystemComponent::DispatchAnimNotify(const FAnimNotifyEventRecord& _Notify, UAnimNotify_AnimationEvent* _Param) {
@@ -946,4 +950,12 @@ void UGloamSmartObjectSystemComponent::StopLogic() {
 
 void UGloamSmartObjectSystemComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+}
+
+void AGloamSmartObject::GetLootList(TArray<FGSOLootEntry>& _OutLoot) {
+  _OutLoot.Empty();
+  if (!IsConstructionValid() || !mSystemComponent) return;
+  TArray<UGSOConfigDataPickUpInstance*> PickUps;
+  mSystemComponent->CollectConfigData(UGSOConfigDataPickUp::StaticClass(), PickUps, TRUE);
+  for (const UGSOConfigDataPickUpInstance* PickUp : PickUps) _OutLoot.Append(PickUp->mInventoryItems);
 }
