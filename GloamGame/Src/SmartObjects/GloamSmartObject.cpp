@@ -272,6 +272,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   CheckInstantiationValidity(Messages);
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
+    // The policy answers valid objects only: an inert one stops its own ticking.
+    SetTickIsDisabled(TRUE);
     return FALSE;
   }
   TakeOwnConfigDataInstances();
@@ -297,6 +299,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     mDefinition = Instance;
   }
   BindSystemConfigData(this);
+  SetTargetingGroup(NAME_None);
+  ForceUpdateComponents(FALSE);
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);

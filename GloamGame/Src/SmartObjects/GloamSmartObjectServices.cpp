@@ -17,6 +17,7 @@
 #include "UnStaticMeshComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "Data/GSOConfigData.h"
+#include "Data/GSOInteractionSlot.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "GloamDrawTextSmartObjectComponent.h"
 #include "GloamFlameComponent.h"
@@ -199,12 +200,9 @@ void AGloamSmartObject::CreateComponents() {
 
   auto* SystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(this, SystemName);
   // Its runtime objects, owned by the component.
-  if (System && System->mLogicImplementor) {
-    const UGSOLogicImplementor* Implementor = System->mLogicImplementor;
-    SystemComponent->mLogicImplementor = Cast<UGSOLogicImplementor>(StaticConstructObject(Implementor->GetClass(), SystemComponent));
-    if (SystemComponent->mLogicImplementor) SystemComponent->mLogicImplementor->CopyFrom(Implementor);
-  }
+  SystemComponent->CreateLogicImplementor(System ? System->mLogicImplementor : nullptr);
   SystemComponent->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(SystemComponent);
+  SystemComponent->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(SystemComponent);
   mSystemComponent = SystemComponent;
   AddBuiltComponent(this, SystemName, SystemName, SystemComponent, SOENTRY_NoSavedState);
 
@@ -558,5 +556,8 @@ void BindSystemConfigData(AGloamSmartObject* _SmartObject) {
       Instance ? Instance->mEditionDefinition : Cast<UGloamSmartObjectEditionDefinition>(_SmartObject->mDefinition);
   UGSOComponentSystemDescriptor* Logic = Edition ? Edition->GetLogicDescriptor() : nullptr;
   _SmartObject->mSystemComponent->Instantiate(Logic, ConfigData, _SmartObject->mConfigDataInstanceList);
-  _SmartObject->mSystemComponent->CreateLogicImplementor(Logic ? Logic->mLogicImplementor : nullptr);
+  // An object built before its components made their runtime objects.
+  if (!_SmartObject->mSystemComponent->mLogicImplementor) {
+    _SmartObject->mSystemComponent->CreateLogicImplementor(Logic ? Logic->mLogicImplementor : nullptr);
+  }
 }

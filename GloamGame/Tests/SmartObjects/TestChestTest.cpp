@@ -2,6 +2,7 @@
 // registers its groups and sets up its instances; its lock's seed survives a checkpoint and a fresh
 // map draws another.
 #include "SaveTestSupport.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataLocks.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -71,6 +72,43 @@ protected:
   AGloamPlayerController* Player = nullptr;
 };
 
+TEST_F(TestChestTest, EveryChestStartsValidAndTheFirstAnswersItsVersionsAndStartingValues) {
+  AGloamSmartObject* Chest = LoadMap();
+  ASSERT_TRUE(Chest);
+  for (const TCHAR* Name : {TEXT("TestChest"), TEXT("TestChestTwin"), TEXT("TestChestVariation")}) {
+    auto* Each = Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), Name));
+    ASSERT_TRUE(Each) << Name;
+    ASSERT_TRUE(Each->IsReadyForInitialization()) << Name;
+    EXPECT_TRUE(Each->IsConstructionValid()) << Name;
+    ASSERT_GE(Each->mGroups.Num(), 2) << Name;
+    EXPECT_EQ(Each->mGroups[0].mGroupName, FName(TEXT("Lid"))) << Name;
+    EXPECT_EQ(Each->mGroups[0].mGroupFlags, (DWORD)(SOGROUP_Targetable | SOGROUP_MainMesh)) << Name;
+    EXPECT_EQ(Each->mGroups[1].mGroupName, FName(TEXT("Body"))) << Name;
+    EXPECT_EQ(Each->GetVersion(), Each->GetDefinitionVersion()) << Name;
+  }
+  auto* Varied = Cast<AGloamSmartObject>(
+      UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChestVariation")));
+  EXPECT_EQ(Varied->GetVersion(), 3) << "the variation's 2 over the template's 1";
+  EXPECT_EQ(Chest->GetVersion(), 1);
+  EXPECT_EQ(Chest->GetDefinitionVersion(), 1);
+  FGSOPropertyHandle Opened;
+  ASSERT_TRUE(Chest->FindProperty(Opened, FName(NAME_mIsOpened), FName(TEXT("Lid"))));
+  ASSERT_EQ(Opened.Value->GetType(), GSOPROP_Bool);
+  EXPECT_EQ(static_cast<FGSOPropertyBool*>(Opened.Value)->Value, 0);
+  FGSOPropertyHandle Persistent;
+  EXPECT_TRUE(Chest->FindProperty(Persistent, FName(NAME_mPersistentState), FName(TEXT("Lid"))));
+  FGSOPropertyHandle Action;
+  ASSERT_TRUE(Chest->FindProperty(Action, FName(NAME_mCurrentActionId), FName(TEXT("DefaultSlotProperty"))));
+  ASSERT_EQ(Action.Value->GetType(), GSOPROP_Name);
+  EXPECT_EQ(static_cast<FGSOPropertyName*>(Action.Value)->Value, FName());
+  // "Open" serves the player by hand and a level script's interactant.
+  UGSOConfigDataGlobal* LidGlobal = Chest->FindConfigDataGlobal(FName(TEXT("Lid")));
+  ASSERT_TRUE(LidGlobal && LidGlobal->FindAction(FName(TEXT("Open"))));
+  EXPECT_TRUE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(0, 0));
+  EXPECT_TRUE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(2, 2));
+  EXPECT_FALSE(LidGlobal->FindAction(FName(TEXT("Open")))->HasInteraction(1, 0));
+}
+
 TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACheckpoint) {
   AGloamSmartObject* Chest = LoadMap();
   ASSERT_TRUE(Chest && Player);
@@ -79,7 +117,7 @@ TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACh
   ASSERT_TRUE(Chest->IsConstructionValid());
   UGloamSmartObjectSystemComponent* System = Chest->mSystemComponent;
   ASSERT_TRUE(System && System->mDataSystem);
-  ASSERT_EQ(System->mConfigDataList.Num(), 3);
+  ASSERT_EQ(System->mConfigDataList.Num(), 5) << "\"Default\"'s two, the lock, \"Lid\"'s two";
   ASSERT_EQ(System->mConfigDataInstances.Num(), 2);
   auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
   ASSERT_TRUE(Lock) << "the placement's instance of the lock";
