@@ -4,7 +4,7 @@
 // with its heap allocations (none once the queues have their room).
 #include "GameObjectsStart.h"
 #include "Data/GSOInteractionSlot.h"
-#include "GSOInteractants.h"
+#include "GloamSmartObjectInteractantInterface.h"
 #include "GSOLogicImplementor.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInterface.h"
@@ -45,6 +45,16 @@ public:
 };
 IMPLEMENT_CLASS(ABenchRequestOwner) { IMPLEMENTS(IGloamSmartObjectInterface); }
 
+// The hero's stand-in: an interactant without an animation blackboard.
+class ABenchInteractant : public AActor, public IGloamSmartObjectInteractant {
+  DECLARE_CLASS(ABenchInteractant, AActor, 0, SmartObjectRequestsBenchmark)
+
+public:
+  BYTE GetInteractantType() override { return 0; }
+  FAnimBlackboard* GetAnimationInputBlackboard() override { return nullptr; }
+};
+IMPLEMENT_CLASS(ABenchInteractant) { IMPLEMENTS(IGloamSmartObjectInteractant); }
+
 // Takes every request, hit and event.
 class UBenchAcceptingLogic : public UGSOLogicImplementor {
   DECLARE_CLASS(UBenchAcceptingLogic, UGSOLogicImplementor, 0, SmartObjectRequestsBenchmark)
@@ -69,6 +79,7 @@ void StartRequestBenchObjects() {
     UObject::StaticRegisterNativePackage(TEXT("SmartObjectRequestsBenchmark"), [](FNativePackageContents& P) {
       P.Class<ABenchRequestOwner>();
       P.Class<UBenchAcceptingLogic>();
+      P.Class<ABenchInteractant>();
     });
     return true;
   }();
@@ -86,9 +97,10 @@ struct FBenchScene {
   FTestLevelBuilder Level{TEXT("RequestsBenchmarkMap")};
   std::vector<FBenchObject> Objects;
   FGloamHitDescription Hit;
+  FName Lid{TEXT("Lid")};
 
   explicit FBenchScene(INT _Count) {
-    AGSOInteractantKismet* Interactant = Level.Spawn<AGSOInteractantKismet>(FVector(0, 0, 0));
+    auto* Interactant = Level.Spawn<ABenchInteractant>(FVector(0, 0, 0));
     for (INT i = 0; i < _Count; ++i) {
       auto* Owner = Level.Spawn<ABenchRequestOwner>(FVector(FLOAT(i), 0, 0));
       auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Owner);
@@ -109,7 +121,7 @@ struct FBenchScene {
       FGloamSORequestResult Result;
       Object.Component->RequestInteraction(Object.Ticket, SOEVENTMODE_OwnedByFlow, FALSE, Result);
       FGloamSORequestResult HitResult;
-      Object.Component->OnInteractantHitReceived(Hit, FName(TEXT("Lid")), NAME_None, HitResult, TRUE);
+      Object.Component->OnInteractantHitReceived(Hit, Lid, NAME_None, HitResult, TRUE);
     }
   }
   void Tick() {
@@ -166,13 +178,17 @@ void BM_CopyCompareFreeAnchor(benchmark::State& State) {
     Hits[i].InitSmartObjectEvent(SOET_Hit, 1, nullptr, NAME_None, 4, SOIM_System, SOEVENTMODE_OwnedByFlow, FName(TEXT("Lid")), 0);
     CopyHitDescription(Hits[i].mHitDescription, Scene.Hit);
   }
+  // As in a frame, every object's copies are made before any is compared and freed.
+  std::vector<FGloamSmartObjectEvent*> Copies(GObjectCount * 2);
   for (auto _ : State) {
     for (INT i = 0; i < GObjectCount; ++i) {
-      FGloamSmartObjectEvent* Request = CopySmartObjectEvent(Requests[i]);
-      FGloamSmartObjectEvent* Hit = CopySmartObjectEvent(Hits[i]);
-      benchmark::DoNotOptimize(Hit->IsEqual(*Request));
-      delete Hit;
-      delete Request;
+      Copies[i * 2] = CopySmartObjectEvent(Requests[i]);
+      Copies[i * 2 + 1] = CopySmartObjectEvent(Hits[i]);
+    }
+    for (INT i = 0; i < GObjectCount; ++i) {
+      benchmark::DoNotOptimize(Copies[i * 2 + 1]->IsEqual(*Copies[i * 2]));
+      delete Copies[i * 2 + 1];
+      delete Copies[i * 2];
     }
   }
   State.SetItemsProcessed(State.iterations() * GObjectCount * 2);

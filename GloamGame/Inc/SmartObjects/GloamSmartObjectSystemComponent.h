@@ -292,6 +292,15 @@ private:
   NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkEvents;
   NOT_REFLECTED TArray<FGloamSmartObjectActionRequestEvent*> mWorkRequests;
   NOT_REFLECTED TArray<FGloamSmartObjectEvent*> mWorkList;
+  // The owner's casts, made once: the queue asks them for every record.
+  struct FQueueOwner {
+    UObject* mKey = nullptr;
+    AActor* mActor = nullptr;
+    IGloamSmartObjectInterface* mInterface = nullptr;
+    AGloamSmartObject* mSmartObject = nullptr;
+  };
+  NOT_REFLECTED FQueueOwner mQueueOwner;
+  const FQueueOwner& GetQueueOwner();
 
   void ConsolidatePendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList);
   void ProcessActionRequestEvent(FGloamSmartObjectActionRequestEvent& _Event, FGloamSORequestResult& _Result);

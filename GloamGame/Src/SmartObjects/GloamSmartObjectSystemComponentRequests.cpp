@@ -67,7 +67,8 @@ UBOOL HasTimer(const TArray<UGloamSmartObjectSystemComponent::FIgnoreTimer>& _Li
   return FALSE;
 }
 
-void TickTimers(TArray<UGloamSmartObjectSystemComponent::FIgnoreTimer>& _List, FLOAT _DeltaTime) {
+inline void TickTimers(TArray<UGloamSmartObjectSystemComponent::FIgnoreTimer>& _List, FLOAT _DeltaTime) {
+  if (_List.Num() == 0) return;
   for (INT i = _List.Num() - 1; i >= 0; --i) {
     _List[i].mRemaining -= _DeltaTime;
     if (_List[i].mRemaining <= 0.f) _List.Remove(i);
@@ -118,6 +119,19 @@ public:
 
 // -- Shared steps --------------------------------------------------------------------------------
 
+const UGloamSmartObjectSystemComponent::FQueueOwner& UGloamSmartObjectSystemComponent::GetQueueOwner() {
+  // The casts are made again only when the owner (or the outer that stands for it) changed.
+  UObject* Key = Owner ? static_cast<UObject*>(Owner) : GetOuter();
+  if (mQueueOwner.mKey != Key) {
+    AActor* Actor = GetOwnerActor();
+    mQueueOwner.mKey = Key;
+    mQueueOwner.mActor = Actor;
+    mQueueOwner.mInterface = InterfaceCast<IGloamSmartObjectInterface>(Actor);
+    mQueueOwner.mSmartObject = Cast<AGloamSmartObject>(Actor);
+  }
+  return mQueueOwner;
+}
+
 UBOOL UGloamSmartObjectSystemComponent::ResolveContextualAction(FName _Name, FName& _OutActionId,
                                                                 FName& _OutGroupName) const {
   _OutActionId = NAME_None;
@@ -142,7 +156,7 @@ void UGloamSmartObjectSystemComponent::QueueEvent(const FGloamSmartObjectEvent& 
   } else {
     mPendingEvents.AddItem(Copy);
   }
-  if (IGloamSmartObjectInterface* Owner = GetOwnerInterface()) Owner->SetSOTickingPolicy(TRUE);
+  if (IGloamSmartObjectInterface* Owner = GetQueueOwner().mInterface) Owner->SetSOTickingPolicy(TRUE);
 }
 
 UBOOL UGloamSmartObjectSystemComponent::CanInteract(UObject* _Interactant, BYTE _InteractionMethod, FName _ActionId,
@@ -521,11 +535,13 @@ void UGloamSmartObjectSystemComponent::ConsolidatePendingEvents(TArray<FGloamSma
   };
 
   // 1. Records equal to an earlier one go.
-  for (INT i = 0; i < Events.Num(); ++i) {
-    for (INT j = Events.Num() - 1; j > i; --j) {
-      if (!Events[i]->IsEqual(*Events[j])) continue;
-      delete Events[j];
-      Events.Remove(j);
+  if (Events.Num() > 1) {
+    for (INT i = 0; i < Events.Num(); ++i) {
+      for (INT j = Events.Num() - 1; j > i; --j) {
+        if (!Events[i]->IsEqual(*Events[j])) continue;
+        delete Events[j];
+        Events.Remove(j);
+      }
     }
   }
   // 2. Of the requests for one group only the latest stays.
@@ -540,8 +556,24 @@ void UGloamSmartObjectSystemComponent::ConsolidatePendingEvents(TArray<FGloamSma
   for (INT i = Requests.Num() - 1; i >= 0; --i) {
     if (!mLogicImplementor || !mLogicImplementor->AcceptsPendingEvent(Requests[i])) Refuse(i, 0, 4);
   }
+  // What the remaining steps look for, in one pass.
+  UBOOL bAnyCancellation = FALSE;
+  UBOOL bSuperseding = FALSE;
+  INT Hits = 0;
+  INT Slides = 0;
+  for (FGloamSmartObjectEvent* Event : Events) {
+    if (Event->bIsEventType && Event->mType == SOET_Cancel) bAnyCancellation = TRUE;
+    const INT Kind = Event->GetEventKind();
+    if (Kind == SOEVENTKIND_Hit) {
+      ++Hits;
+      if (AsHit(Event).mHitDescription.GetHitTypes() & HitTypeSupersedes) bSuperseding = TRUE;
+    } else if (Kind == SOEVENTKIND_PhysicReaction) {
+      const BYTE Reaction = static_cast<FGloamSmartObjectPhysicReactionEvent*>(Event)->mPhysicReaction;
+      if (Reaction == SOPR_Slide || Reaction == SOPR_SlideFast) ++Slides;
+    }
+  }
   // 4. A cancellation takes the requests of its group with it, and goes with them.
-  for (INT i = Events.Num() - 1; i >= 0; --i) {
+  for (INT i = Events.Num() - 1; bAnyCancellation && i >= 0; --i) {
     if (Events[i]->mType != SOET_Cancel || !Events[i]->bIsEventType) continue;
     UBOOL bCancelled = FALSE;
     for (INT j = Requests.Num() - 1; j >= 0; --j) {
@@ -555,18 +587,7 @@ void UGloamSmartObjectSystemComponent::ConsolidatePendingEvents(TArray<FGloamSma
     }
   }
   // 5. Hits made redundant by another, and a pair of slides that cancel out.
-  UBOOL bSuperseding = FALSE;
-  INT Slides = 0;
-  for (FGloamSmartObjectEvent* Event : Events) {
-    if (Event->GetEventKind() == SOEVENTKIND_Hit && (AsHit(Event).mHitDescription.GetHitTypes() & HitTypeSupersedes)) {
-      bSuperseding = TRUE;
-    }
-    if (Event->GetEventKind() == SOEVENTKIND_PhysicReaction) {
-      const BYTE Reaction = static_cast<FGloamSmartObjectPhysicReactionEvent*>(Event)->mPhysicReaction;
-      if (Reaction == SOPR_Slide || Reaction == SOPR_SlideFast) ++Slides;
-    }
-  }
-  for (INT i = Events.Num() - 1; i >= 0; --i) {
+  for (INT i = Events.Num() - 1; (bSuperseding || Slides == 2) && i >= 0; --i) {
     FGloamSmartObjectEvent* Event = Events[i];
     UBOOL bDrop = FALSE;
     if (bSuperseding && Event->GetEventKind() == SOEVENTKIND_Hit) {
@@ -581,7 +602,7 @@ void UGloamSmartObjectSystemComponent::ConsolidatePendingEvents(TArray<FGloamSma
   }
   // 6. Hits on one group with the same origin arrive as one: damage summed, types joined. Hits on
   // different groups stay apart, so a hit on one part is never reported on another.
-  for (INT i = 0; i < Events.Num(); ++i) {
+  for (INT i = 0; Hits > 1 && i < Events.Num(); ++i) {
     if (Events[i]->GetEventKind() != SOEVENTKIND_Hit) continue;
     FGloamSmartObjectHitEvent& First = AsHit(Events[i]);
     for (INT j = i + 1; j < Events.Num(); ++j) {
@@ -621,7 +642,7 @@ void UGloamSmartObjectSystemComponent::ProcessActionRequestEvent(FGloamSmartObje
 }
 
 void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartObjectEvent*>& _WorkList) {
-  IGloamSmartObjectInterface* Owner = GetOwnerInterface();
+  IGloamSmartObjectInterface* Owner = GetQueueOwner().mInterface;
   for (INT Index = 0; Index < _WorkList.Num(); ++Index) {
     FGloamSmartObjectEvent* Event = _WorkList[Index];
     if (!Event) continue;
@@ -639,8 +660,9 @@ void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartOb
       }
     } else {
       if (Owner) Owner->SetSOSkeletalMeshTickingPolicy(1, Event->mGroupName);
-      if (IsHitOrReaction(*Event)) HandleHitEvent(*Event, Result);
-      if ((!IsHitOrReaction(*Event) || Result.mStatus != 0) && mLogicImplementor) {
+      const UBOOL bHit = IsHitOrReaction(*Event);
+      if (bHit) HandleHitEvent(*Event, Result);
+      if ((!bHit || Result.mStatus != 0) && mLogicImplementor) {
         mLogicImplementor->ProcessEvent(Event, Event->mGroupName, 1, Result);
       }
     }
@@ -667,7 +689,7 @@ void UGloamSmartObjectSystemComponent::UpdateIgnoreTimers(FLOAT _DeltaTime) {
 
 void UGloamSmartObjectSystemComponent::Tick(FLOAT DeltaSeconds) {
   Super::Tick(DeltaSeconds);
-  IGloamSmartObjectInterface* Owner = GetOwnerInterface();
+  IGloamSmartObjectInterface* Owner = GetQueueOwner().mInterface;
   if (Owner && !Owner->IsConstructionValid()) return;
   for (INT Pass = 0; Pass < MaxQueuePassesPerFrame; ++Pass) {
     bRetickRequested = 0;
@@ -733,7 +755,7 @@ BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord
                                                            UBOOL _bResolve) const {
   const auto* Settings = Cast<UPhysicReactionBehavior>(_Settings);
   if (!Settings) return 0;
-  const auto* Owner = Cast<AGloamSmartObject>(GetOwnerActor());
+  const AGloamSmartObject* Owner = const_cast<UGloamSmartObjectSystemComponent*>(this)->GetQueueOwner().mSmartObject;
   const UBOOL bBreakEnabled = Owner && (Owner->mSmartObjectFlags & SOF_BreakReaction);
   const UBOOL bBreaks = _Hit.GetDamage() >= BreakDamageShare * Settings->BreakStrengthThreshold;
   const DWORD Types = _Hit.GetHitTypes();
@@ -763,7 +785,7 @@ BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord
 
 void UGloamSmartObjectSystemComponent::HandleHitEvent(FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result) {
   const FGloamHitDescription* Hit = GetHitDescription(_Event);
-  auto* Owner = Cast<AGloamSmartObject>(GetOwnerActor());
+  AGloamSmartObject* Owner = GetQueueOwner().mSmartObject;
   const UBOOL bExecuting = _Event.mExecutionMode != SOEVENTMODE_OneShot;
   const UPhysicReactionBehavior* Settings = Owner ? FindReactionSettings(Owner, _Event.mGroupName) : nullptr;
   UBOOL bHandled = FALSE;

@@ -98,7 +98,9 @@ public:
   UGSOInteractionSlotTicket* CreateTicket(UObject* _Interactant, BYTE _InteractionMethod, BYTE _SlotKind, FName _ActionId,
                                           FName _GroupName);
   // The interaction of the ticket starts, and the one of that interactant ends.
-  void StartTicket(UGSOInteractionSlotTicket* _Ticket) { ActivateTicket(_Ticket); }
+  void StartTicket(UGSOInteractionSlotTicket* _Ticket) {
+    if (_Ticket != mCurrentTicket) ActivateTicket(_Ticket);
+  }
   void EndTicket(UObject* _Interactant) { ReleaseCurrent(_Interactant); }
 
 private:
