@@ -112,6 +112,8 @@ public:
   // A new event on a flow: the root runs on it; a probe leaves nothing behind.
   virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                            FGloamSORequestResult& _Result);
+  // Whether the flow would take a request: 2 while it runs, else 0 or 4 from a pass that leaves
+  // nothing behind.
   virtual void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                              FGloamSORequestResult& _Result);
   // Ends a completed action, moves new work over and updates the active action.

@@ -223,13 +223,23 @@ void UGSOBehaviorSystemNode::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UG
   }
 }
 
-void UGSOBehaviorSystemNode::AnswerRequest(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
-                                           FGloamSmartObjectEvent* /*_Event*/, FGloamSORequestResult& _Result) {
+void UGSOBehaviorSystemNode::AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                           FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
   const FGSOBehaviorRootFrame* Root = _Stack ? _Stack->GetRootFrame() : nullptr;
   if (!Root || !mLogicNode) return;
-  // A flow busy with a node says it is still running; an idle one would take the request.
   _Result.mResultCode = 0;
-  _Result.mStatus = Root->ActiveNode ? 2 : 0;
+  // A flow busy with a node says it is still running.
+  if (Root->ActiveNode) {
+    _Result.mStatus = 2;
+    return;
+  }
+  // An idle one is asked whether the tree would take the request; the pass leaves nothing behind.
+  mLogicNode->Run(_Instance, _Stack, _Event);
+  UGSOBehaviorExecutionStack* Working = _Instance ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
+  const FGSOBehaviorRootFrame* WorkingRoot = Working ? Working->GetRootFrame() : nullptr;
+  const UBOOL bTaken = WorkingRoot && WorkingRoot->Result.IsResultUsable() && WorkingRoot->Result.mStatus == 0;
+  if (Working) Working->ResetToRoot();
+  _Result.mStatus = bTaken ? 0 : 4;
 }
 
 void UGSOBehaviorSystemNode::EndPendingAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
