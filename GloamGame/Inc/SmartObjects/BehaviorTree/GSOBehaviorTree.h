@@ -167,8 +167,9 @@ public:
   }
   virtual void GetDescription(FString& _OutText) const { _OutText.Empty(); }
 
-  // The system node of the tree the node is linked into; null before linking.
-  UGSOBehaviorSystemNode* GetSystemNode() const;
+  // The editor's slot every logic node has: "Event" takes a selector into an empty handler slot.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
 
 protected:
   // The node's own frame on top of the working stack of the flow, pushed when the top belongs to

@@ -500,3 +500,95 @@ IGloamSmartObjectInteractant* GetEventInteractant(const UGSOBehaviorTreeInstance
   if (IGloamSmartObjectInteractant* Current = Component ? Component->GetCurrentInteractant() : nullptr) return Current;
   return _Event ? InterfaceCast<IGloamSmartObjectInteractant>(_Event->mSource) : nullptr;
 }
+
+// ----------------------------------------------------------------------------------------------
+// What the tree editor asks of logic nodes.
+
+UBOOL UGSOBehaviorLogicNode::BTI_AddNode(UObject* _Node, INT /*_Index*/, const FString& _SlotName) {
+  auto* Selector = Cast<UGSOBSelectorNode>(_Node);
+  if (!Selector || _SlotName != TEXT("Event") || mEventHandler) return FALSE;
+  mEventHandler = Selector;
+  return TRUE;
+}
+
+void UGSOBehaviorLogicNode::BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) {
+  if (_Class && _Class->IsChildOf(UGSOBSelectorNode::StaticClass())) _OutSlotNames.AddItem(FString(TEXT("Event")));
+}
+
+UBOOL UGSOBConditionalNode::BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) {
+  if (Super::BTI_AddNode(_Node, _Index, _SlotName)) return TRUE;
+  auto* Logic = Cast<UGSOBehaviorLogicNode>(_Node);
+  if (!Logic) return FALSE;
+  UGSOBehaviorLogicNode** Slot = _SlotName == TEXT("True") ? &mTrueConditionAction : (_SlotName == TEXT("False") ? &mFalseConditionAction : nullptr);
+  // An occupied branch is never replaced.
+  if (!Slot || *Slot) return FALSE;
+  *Slot = Logic;
+  return TRUE;
+}
+
+UBOOL UGSOBConditionalNode::BTI_RemoveNode(INT _Index) {
+  UObject* Held = BTI_GetChild(_Index);
+  if (_Index == 0) {
+    mFalseConditionAction = nullptr;
+  } else if (_Index == 1) {
+    mTrueConditionAction = nullptr;
+  } else if (_Index >= 2) {
+    mEventHandler = nullptr;
+  }
+  return Held != nullptr;
+}
+
+UObject* UGSOBConditionalNode::BTI_GetChild(INT _Index) {
+  if (_Index < 0) return nullptr;
+  if (_Index == 0) return mFalseConditionAction;
+  if (_Index == 1) return mTrueConditionAction;
+  return mEventHandler;
+}
+
+void UGSOBConditionalNode::BTI_GetChildClass(TArray<UClass*>& _OutClasses) {
+  for (UClass* Class : {UGSOBActionNode::StaticClass(), UGSOBSequenceNode::StaticClass(), UGSOBSelectorNode::StaticClass(),
+                        UGSOBConditionalNode::StaticClass(), UGSOBParallelFlowNode::StaticClass()}) {
+    _OutClasses.AddItem(Class);
+  }
+}
+
+void UGSOBConditionalNode::BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) {
+  Super::BTI_GetChildClassMetaData(_Class, _OutSlotNames);
+  _OutSlotNames.AddItem(FString(TEXT("True")));
+  _OutSlotNames.AddItem(FString(TEXT("False")));
+}
+
+void UGSOBConditionalNode::BTI_GetExternChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) {
+  BTI_GetChildClassMetaData(_Class, _OutSlotNames);
+}
+
+UBOOL UGSOBConditionalNode::BTI_MoveChildNodeUp(UObject* _Child) {
+  if (!_Child) return FALSE;
+  if (_Child == mTrueConditionAction) {
+    Exchange(mTrueConditionAction, mFalseConditionAction);
+    return TRUE;
+  }
+  // The handler moves up into the True branch when that branch could be a handler.
+  if (_Child == mEventHandler && (!mTrueConditionAction || mTrueConditionAction->IsA(UGSOBSelectorNode::StaticClass()))) {
+    UGSOBSelectorNode* Handler = mEventHandler;
+    mEventHandler = Cast<UGSOBSelectorNode>(mTrueConditionAction);
+    mTrueConditionAction = Handler;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+UBOOL UGSOBConditionalNode::BTI_MoveChildNodeDown(UObject* _Child) {
+  if (!_Child) return FALSE;
+  if (_Child == mFalseConditionAction) {
+    Exchange(mTrueConditionAction, mFalseConditionAction);
+    return TRUE;
+  }
+  if (_Child == mTrueConditionAction && mTrueConditionAction->IsA(UGSOBSelectorNode::StaticClass())) {
+    UGSOBSelectorNode* Handler = mEventHandler;
+    mEventHandler = static_cast<UGSOBSelectorNode*>(mTrueConditionAction);
+    mTrueConditionAction = Handler;
+    return TRUE;
+  }
+  return FALSE;
+}

@@ -376,9 +376,62 @@ TEST_F(GSOBehaviorNodeModelTest, EveryNodeIsSeenByTheEditorAndUnsuppliedOperatio
   GErrorHist[0] = 0;
   EXPECT_EQ(Editor->BTI_GetChildCount(), 0);
   EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_GetChildCount)");
-  EXPECT_FALSE(Editor->BTI_AddNode(System, -1, TEXT("Child")));
-  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_AddNode)");
+  EXPECT_FALSE(Editor->BTI_CanRemove());
+  EXPECT_STREQ(GErrorHist, "Pure virtual not implemented (UBTreeNodeInterface::BTI_CanRemove)");
   EXPECT_FALSE(InterfaceCast<IBTreeNodeInterface>(New<UBTreeEmptyNode>())) << "the placeholder is no tree node";
+}
+
+TEST_F(GSOBehaviorNodeModelTest, TheConditionalsEditorSlotsAreFalseTrueAndTheHandler) {
+  auto* Node = New<UGSOBConditionalNode>();
+  auto* Sequence = New<UGSOBSequenceNode>();
+  auto* Selector = New<UGSOBSelectorNode>();
+  auto* Action = New<UTestRecordingAction>();
+  EXPECT_FALSE(Node->BTI_AddNode(Sequence, -1, TEXT("Event"))) << "the handler takes selectors only";
+  EXPECT_TRUE(Node->BTI_AddNode(Selector, -1, TEXT("event")));
+  EXPECT_EQ(Node->mEventHandler, Selector);
+  EXPECT_TRUE(Node->BTI_AddNode(Sequence, -1, TEXT("true")));
+  EXPECT_FALSE(Node->BTI_AddNode(Action, -1, TEXT("True"))) << "an occupied branch stays";
+  EXPECT_FALSE(Node->BTI_AddNode(Action, -1, TEXT("Child")));
+  EXPECT_FALSE(Node->BTI_AddNode(System, -1, TEXT("False"))) << "only logic nodes";
+  EXPECT_TRUE(Node->BTI_AddNode(Action, -1, TEXT("False")));
+  EXPECT_EQ(Node->BTI_GetChildCount(), 3);
+  EXPECT_EQ(Node->BTI_GetChild(0), Action);
+  EXPECT_EQ(Node->BTI_GetChild(1), Sequence);
+  EXPECT_EQ(Node->BTI_GetChild(2), Selector);
+  EXPECT_EQ(Node->BTI_GetChild(7), Selector);
+  EXPECT_EQ(Node->BTI_GetChild(-1), nullptr);
+
+  TArray<FString> Slots;
+  Node->BTI_GetChildClassMetaData(UGSOBSelectorNode::StaticClass(), Slots);
+  ASSERT_EQ(Slots.Num(), 3);
+  EXPECT_EQ(Slots[0], FString(TEXT("Event")));
+  EXPECT_EQ(Slots[1], FString(TEXT("True")));
+  EXPECT_EQ(Slots[2], FString(TEXT("False")));
+  TArray<UClass*> Classes;
+  Node->BTI_GetChildClass(Classes);
+  ASSERT_EQ(Classes.Num(), 5);
+  EXPECT_EQ(Classes[0], UGSOBActionNode::StaticClass());
+  EXPECT_EQ(Classes[4], UGSOBParallelFlowNode::StaticClass());
+  EXPECT_EQ(Node->BTI_GetIconExpand(), FString(TEXT("BTree_ConditionNode")));
+  EXPECT_EQ(Node->BTI_GetIconCollapsed(), FString(TEXT("BTree_ConditionNode2")));
+
+  // Up: True swaps with False; the handler goes up only over a True branch that could be one.
+  EXPECT_TRUE(Node->BTI_MoveChildNodeUp(Sequence));
+  EXPECT_EQ(Node->mFalseConditionAction, Sequence);
+  EXPECT_EQ(Node->mTrueConditionAction, Action);
+  EXPECT_FALSE(Node->BTI_MoveChildNodeUp(Selector)) << "an action in the True branch cannot become the handler";
+  EXPECT_TRUE(Node->BTI_MoveChildNodeDown(Sequence));
+  EXPECT_EQ(Node->mTrueConditionAction, Sequence);
+  EXPECT_TRUE(Node->BTI_RemoveNode(1));
+  EXPECT_FALSE(Node->BTI_RemoveNode(1));
+  EXPECT_TRUE(Node->BTI_MoveChildNodeUp(Selector)) << "over an empty True branch";
+  EXPECT_EQ(Node->mTrueConditionAction, Selector);
+  EXPECT_EQ(Node->mEventHandler, nullptr);
+  EXPECT_TRUE(Node->BTI_MoveChildNodeDown(Selector)) << "a selector in the True branch goes back down";
+  EXPECT_EQ(Node->mEventHandler, Selector);
+  EXPECT_EQ(Node->mTrueConditionAction, nullptr);
+  EXPECT_TRUE(Node->BTI_RemoveNode(5));
+  EXPECT_EQ(Node->mEventHandler, nullptr);
 }
 
 }  // namespace
