@@ -109,7 +109,8 @@ public:
   // -- Running a flow -------------------------------------------------------------------------
   // The instance starts: the root runs once on the main flow's stack, as the start of play.
   void StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack);
-  // A new event on a flow: the root runs on it; a probe leaves nothing behind.
+  // A new event on a flow: an action event runs the root, an event of the event family goes to
+  // the root's handler; a probe leaves nothing behind.
   virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                            FGloamSORequestResult& _Result);
   // Whether the flow would take a request: 2 while it runs, else 0 or 4 from a pass that leaves

@@ -196,11 +196,17 @@ void UGSOBehaviorSystemNode::HandleEvent(UGSOBehaviorTreeInstance* _Instance, UG
     _Result.mStatus = 2;
     return;
   }
-  mLogicNode->Run(_Instance, _Stack, _Event);
+  // An action event runs the tree; an event of the event family is offered to the root's handler.
+  const UBOOL bEventFamily = _Event && _Event->bIsEventType == 1;
+  if (bEventFamily) {
+    mLogicNode->HandleInterruption(_Instance, _Stack, _Event);
+  } else {
+    mLogicNode->Run(_Instance, _Stack, _Event);
+  }
   UGSOBehaviorExecutionStack* Working = _Instance ? _Instance->FindSecondStack(_Stack->FlowId) : nullptr;
   const FGSOBehaviorRootFrame* WorkingRoot = Working ? Working->GetRootFrame() : nullptr;
   const UBOOL bTaken = WorkingRoot && WorkingRoot->Event == _Event && WorkingRoot->Result.IsResultUsable() && WorkingRoot->Result.mStatus == 0;
-  _Result.mStatus = bTaken ? 0 : 4;
+  _Result.mStatus = bTaken ? 0 : (bEventFamily ? 2 : 4);
   if (IsProbe(_Event)) {
     if (Working && WorkingRoot->Event == _Event) Working->ResetToRoot();
     return;

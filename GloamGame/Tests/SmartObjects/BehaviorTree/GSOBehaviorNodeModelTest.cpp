@@ -341,6 +341,43 @@ TEST_F(GSOBehaviorNodeModelTest, AnEventHandlerTakesOnlyEventsAndMarksItsNodesFr
   EXPECT_EQ(Stack->Frames.Num(), 1) << "the base frame is the flow's";
 }
 
+TEST_F(GSOBehaviorNodeModelTest, AnActionEventRunsTheTreeAndAnEventReachesOnlyTheRootsHandler) {
+  UGSOBehaviorExecutionStack* Stack = MakeMainFlow();
+  auto* Action = New<UTestRecordingAction>();
+  System->mLogicNode = Action;
+  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
+  FGloamSORequestResult Result;
+  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  EXPECT_EQ(Result.mStatus, 2) << "an action is no handler";
+  EXPECT_EQ(Action->Starts, 0);
+
+  // Run now (mode 1): the action starts, ticks and, done in its tick, ends in the same call.
+  Action->bCompleteInTick = TRUE;
+  FGloamSmartObjectEvent Interaction = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 0);
+  System->HandleEvent(Instance, Stack, &Interaction, Result);
+  EXPECT_EQ(Result.mResultCode, 0);
+  EXPECT_EQ(Result.mStatus, 0);
+  EXPECT_EQ(Action->Starts, 1);
+  EXPECT_EQ(Action->Ticks, 1);
+  EXPECT_EQ(Action->Ends, 1);
+  EXPECT_FALSE(Instance->IsFlowBusy(Stack));
+  EXPECT_EQ(Stack->Frames.Num(), 1);
+
+  // A root whose handler starts the action takes the event.
+  auto* Root = New<UTestLogicNode>();
+  auto* Handler = New<UTestHandler>();
+  Handler->Action = Action;
+  Action->bCompleteInTick = FALSE;
+  Root->mEventHandler = Handler;
+  System->mLogicNode = Root;
+  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  EXPECT_EQ(Result.mStatus, 0);
+  EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Action);
+  EXPECT_EQ(Action->Starts, 2);
+  System->HandleEvent(Instance, Stack, &Interaction, Result);
+  EXPECT_EQ(Result.mStatus, 2) << "the flow is running";
+}
+
 TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviourDebugFlag) {
   UGSOBehaviorExecutionStack* Stack = MakeMainFlow();
   auto* Node = New<UTestLogicNode>();
