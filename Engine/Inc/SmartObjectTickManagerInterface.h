@@ -27,6 +27,7 @@ class ISmartObjectTickManagerInterface {
   virtual void UpdateComponents() PURE_VIRTUAL(SmartObjectTickManagerInterface::UpdateComponents, ;)
   virtual void SetIsTickable(AActor* /*_Actor*/, UBOOL /*_bTickable*/)
       PURE_VIRTUAL(SmartObjectTickManagerInterface::SetIsTickable, ;)
-  virtual void SetTickPriority(AActor* /*_Actor*/, UBOOL /*_bPriority*/)
+  // Priority 0 ticks in the normal pass, any other in the priority pass.
+  virtual void SetTickPriority(AActor* /*_Actor*/, BYTE /*_Priority*/)
       PURE_VIRTUAL(SmartObjectTickManagerInterface::SetTickPriority, ;)
 };

@@ -122,7 +122,7 @@ TEST(SmartObjectTickManagerInterfaceTest, EachOperationLeftUnimplementedSaysWhic
        "SmartObjectTickManagerInterface::UpdateComponents"},
       {[](ISmartObjectTickManagerInterface& M) { M.SetIsTickable(nullptr, TRUE); },
        "SmartObjectTickManagerInterface::SetIsTickable"},
-      {[](ISmartObjectTickManagerInterface& M) { M.SetTickPriority(nullptr, TRUE); },
+      {[](ISmartObjectTickManagerInterface& M) { M.SetTickPriority(nullptr, 1); },
        "SmartObjectTickManagerInterface::SetTickPriority"},
   };
   for (const auto& Case : Cases) {

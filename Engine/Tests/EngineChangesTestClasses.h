@@ -59,7 +59,7 @@ public:
   }
   void UpdateComponents() override { Calls.AddItem(FString(TEXT("Components"))); }
   void SetIsTickable(AActor*, UBOOL) override {}
-  void SetTickPriority(AActor*, UBOOL) override {}
+  void SetTickPriority(AActor*, BYTE) override {}
 };
 
 // A game that makes the recording manager and counts the level-visibility cheat menu's start.

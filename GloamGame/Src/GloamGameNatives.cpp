@@ -109,6 +109,9 @@
 #include "GloamFSM.h"
 #include "GloamGameFlow.h"
 #include "GloamGameInfo.h"
+#include "GloamEventDispatcher.h"
+#include "GloamLevelScriptTickets.h"
+#include "GloamSmartObjectDebugSettings.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
 #include "GloamGameplayManagers.h"
@@ -316,6 +319,10 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamEngine>();
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
+    P.Class<UGloamLevelScriptTicketRegistry>();
+    P.Class<UGloamSmartObjectDebugSettings>();
+    P.Class<UGloamEventDispatcher>();
+    P.Class<UGloamAudioCueDispatcher>();
     P.Class<AGloamAutoTestManager>();
     P.Class<UGloamSeqEvt_SentinelPointReach>();
     // Patrol and sentinel points, and what designers see of them.
@@ -886,6 +893,7 @@ void RegisterGloamGameNatives() {
     P.Struct<FSmartObjectStateRecord>();
     P.Class<UGloamSmartObjectInitializationListenerInterface>();
     P.Class<UGloamSmartObjectInterface>();
+    P.Enum<InteractantType>();
     // Smart-object events and the listeners of their results.
     P.Enum<SOEventType>();
     P.Enum<SOActionEventType>();

@@ -28,7 +28,7 @@ public:
   }
   void UpdateComponents() override { Calls.AddItem(FString(TEXT("Components"))); }
   void SetIsTickable(AActor*, UBOOL) override {}
-  void SetTickPriority(AActor*, UBOOL) override {}
+  void SetTickPriority(AActor*, BYTE) override {}
 };
 
 class AWorldLifeTestGameInfo : public AGloamGameInfo {

@@ -146,6 +146,11 @@ public:
   DWORD mGameFlags = 0;
   // Deferred commands (the hero's physics pushes); made on first use.
   class UGloamCommandManager* CommandManager = nullptr;
+  // The tickets of level-script interaction requests, the behaviour-tree debug switches and the
+  // audio cues the world raises; made with the managers.
+  class UGloamLevelScriptTicketRegistry* LevelScriptTickets = nullptr;
+  class UGloamSmartObjectDebugSettings* SmartObjectDebugSettings = nullptr;
+  class UGloamAudioCueDispatcher* AudioCueDispatcher = nullptr;
   // Demo mode ("DEMO"), as TryActivateDemoMode found it.
   BITFIELD bDemoModeActivated : 1 = 0;
   // Navigation obstacles of layer 2 are kept only while this is set.

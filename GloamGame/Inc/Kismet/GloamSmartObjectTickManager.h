@@ -24,8 +24,8 @@ public:
   void UpdateComponents() override;
   // The actor ticks through the manager (and no longer in the engine's passes), or stops.
   void SetIsTickable(AActor* _Actor, UBOOL _bTickable) override;
-  // Whether it ticks in the priority pass.
-  void SetTickPriority(AActor* _Actor, UBOOL _bPriority) override;
+  // Whether it ticks in the priority pass (any priority but 0).
+  void SetTickPriority(AActor* _Actor, BYTE _Priority) override;
 
 private:
   void TickList(const TArray<AActor*>& _Actors, ETickingGroup _TickGroup, ELevelTick _TickType, FLOAT _DeltaSeconds);

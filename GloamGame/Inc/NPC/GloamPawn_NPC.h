@@ -312,6 +312,34 @@ public:
   // Sets or clears the focus-target mark; a change adds or removes its focus HUD marker.
   void SetFocusTargetMark(UBOOL _bOn);
   UBOOL IsFocusTargetMarked() const { return (mFocusFlags & NPCFOCUS_FocusTarget) != 0; }
+  // -- As a smart object's interactant ------------------------------------------------------------
+  // The object it holds (picked up, to put back or drop), its hands' sockets, and the animation
+  // a smart object hands it (control mode, sub-tree and the sets lent with it).
+  AActor* mHeldObject = nullptr;
+  FName mLeftHandSocketName;
+  FName mRightHandSocketName;
+  BYTE mSOAnimationControlMode = 0;
+  UAnimTree* mSOSubAnimTree = nullptr;
+  TArray<UAnimSet*> mSOSubAnimTreeSets;
+  BYTE GetInteractantType() override { return IT_NPC; }
+  UBOOL CanPickUpObject(AActor* /*_Object*/) override { return TRUE; }
+  // A pick-up goes to its mesh at the object's attachment socket.
+  void OnPickUpObject(AActor* _Object) override;
+  void OnPutBackObject(AActor* _Object) override;
+  AActor* RetrieveObjectToPutBack() override { return mHeldObject; }
+  void OnDropObject(AActor* _Object) override;
+  void SetAnimationControlMode(BYTE _Mode) override { mSOAnimationControlMode = _Mode; }
+  void SetSubAnimTree(UAnimTree* _Tree, INT _Slot, UBOOL _bFlag) override;
+  void AddSubAnimTreeAnimSet(UAnimSet* _Set) override;
+  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void ForceSOAnimationCleanUp() override;
+  // Index 0 has the NPC's one sub-tree key.
+  FName GetSOSubtreeBlackboardKey(INT _Index) override;
+  FName GetLeftHandSocketName() override { return mLeftHandSocketName; }
+  FName GetRightHandSocketName() override { return mRightHandSocketName; }
+  UBOOL IsInteracting() override { return mInteractingSmartObject != nullptr; }
+  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
+
   // The dormant dialogue level scripts gave it, waiting for its AI to start it, and the one it holds.
   UObject* mPendingDormantDialogue = nullptr;
   UObject* mDormantDialogue = nullptr;

@@ -14,11 +14,27 @@ class AGSOInteractantBase : public AActor, public IGloamSmartObjectInteractant {
 public:
   AActor* mSmartObject = nullptr;
   INT mInteractantMode = 0;
-  // What it is to the smart object's slot (2: neither the player nor an NPC).
-  BYTE mInteractantType = 2;
+  // What it is to the smart object's slot (IT_Kismet; the ghost is IT_Ghost).
+  BYTE mInteractantType = IT_Kismet;
 
   BYTE GetInteractantType() override { return mInteractantType; }
+  // Nobody's hands: they neither carry objects nor take animation.
+  UBOOL CanPickUpObject(AActor* /*_Object*/) override { return FALSE; }
+  void OnPickUpObject(AActor* /*_Object*/) override {}
+  void OnPutBackObject(AActor* /*_Object*/) override {}
+  AActor* RetrieveObjectToPutBack() override { return nullptr; }
+  void OnDropObject(AActor* /*_Object*/) override {}
   void SetAnimationControlMode(BYTE _Mode) override { mInteractantMode = _Mode; }
+  void SetSubAnimTree(UAnimTree* /*_Tree*/, INT /*_Slot*/, UBOOL /*_bFlag*/) override {}
+  void AddSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void RemoveSubAnimTreeAnimSet(UAnimSet* /*_Set*/) override {}
+  void ForceSOAnimationCleanUp() override {}
+  FName GetSOSubtreeBlackboardKey(INT /*_Index*/) override { return NAME_None; }
+  FName GetLeftHandSocketName() override { return NAME_None; }
+  FName GetRightHandSocketName() override { return NAME_None; }
+  FAnimBlackboard* GetAnimationInputBlackboard() override { return nullptr; }
+  FAnimBlackboard* GetAnimationOutputBlackboard() override { return nullptr; }
+  UBOOL OnChildHitReceived(const FGloamHitRecord& /*_Hit*/) override { return FALSE; }
   AGloamSmartObject* GetInteractingSmartObject() const override;
 };
 
@@ -26,6 +42,7 @@ class AGSOInteractantGhost : public AGSOInteractantBase {
   DECLARE_CLASS(AGSOInteractantGhost, AGSOInteractantBase, 0, GloamGame)
 
 public:
+  AGSOInteractantGhost() { mInteractantType = IT_Ghost; }
   // The smart object it watches, through its interface (mSmartObject keeps the object).
   NOT_REFLECTED TScriptInterface<IGloamSmartObjectInterface> mInterface;
   // Made on first use and kept for the next watch.
@@ -45,6 +62,8 @@ class AGSOInteractantKismet : public AGSOInteractantBase {
   DECLARE_CLASS(AGSOInteractantKismet, AGSOInteractantBase, 0, GloamGame)
 
 public:
+  // The level script's interactant holds no object.
+  AGloamSmartObject* GetInteractingSmartObject() const override { return nullptr; }
   TArray<UObject*> mPendingEntries;
   UObject* mCurrentEntry = nullptr;
   // Interactions under way.

@@ -212,9 +212,6 @@ public:
   virtual void CheckPlacement(TArray<FGSOValidationMessage>& _Messages);
   // The first interaction an NPC may use must place the NPC on the floor.
   void CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Messages);
-  // The old text forms, until every caller takes the records.
-  void Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild);
-  void UpdateValidity(TArray<FString>& _Messages);
   void PostLoad() override;
 
   // Its definition gained a version since the last build.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "UnInterface.h"
+#include "UnObjBase.h"
 #include "UnName.h"
 
 class AActor;
@@ -15,6 +16,18 @@ class FAnimBlackboard;
 class UAnimSet;
 class UAnimTree;
 
+// What an interactant is to a smart object; the same numbers pick the approach waypoints of its
+// meshes (0 "WaypointPlayer", 1 "WaypointNPC").
+enum InteractantType : BYTE {
+  IT_Player = 0,
+  IT_NPC = 1,
+  IT_Kismet = 2,
+  IT_Ghost = 3,
+  // The smart-object system itself (an interactant that does not say, and the system's own events).
+  IT_SmartObjectSystem = 4,
+};
+DECLARE_ENUM(InteractantType)
+
 class UGloamSmartObjectInteractantInterface : public UInterface {
   DECLARE_INTERFACE_CLASS(UGloamSmartObjectInteractantInterface, UInterface, GloamGame, IGloamSmartObjectInteractant)
 };
@@ -23,9 +36,9 @@ class IGloamSmartObjectInteractant {
   DECLARE_NATIVE_INTERFACE(IGloamSmartObjectInteractant, UGloamSmartObjectInteractantInterface)
 
   // Callers reach the operations through the table: their order is binding.
-  // What it is to a smart object (InteractantType; 4: the smart-object system).
+  // What it is to a smart object (InteractantType).
   virtual BYTE GetInteractantType()
-      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractantType, PVS_Error, return 4;)
+      PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::GetInteractantType, PVS_Error, return IT_SmartObjectSystem;)
   virtual UBOOL CanPickUpObject(AActor* /*_Object*/)
       PURE_VIRTUAL_SEVERITY(UGloamSmartObjectInteractantInterface::CanPickUpObject, PVS_Error, return TRUE;)
   virtual void OnPickUpObject(AActor* /*_Object*/)

@@ -26,11 +26,11 @@ UGloamSmartObjectInstanceDefinition* BuildDefinitionInstance(AGloamSmartObject* 
 // The entries whose descriptor is marked for cooking leave the entry list for the cooked list.
 void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject);
 // The system component among the object's components.
-void FindSystemComponent(AGloamSmartObject* _SmartObject);
+void BindSystemComponent(AGloamSmartObject* _SmartObject);
 // Each built data instance's values go into the component of its identifier.
-void ApplyBuiltComponentData(AGloamSmartObject* _SmartObject);
+void ApplyBuiltData(AGloamSmartObject* _SmartObject);
 // The components a built static mesh lists follow that mesh.
-void LinkBuiltMeshComponents(AGloamSmartObject* _SmartObject);
+void ApplyStaticMeshAttachments(AGloamSmartObject* _SmartObject);
 // The definition's shared flags that the object carries.
 void ApplyDefinitionFlags(AGloamSmartObject* _SmartObject);
 // The element entries from the element emitters of the built static meshes, registered as probe

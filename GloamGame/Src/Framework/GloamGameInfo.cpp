@@ -1,5 +1,9 @@
 #include "GloamGameInfo.h"
 
+#include "GloamEventDispatcher.h"
+#include "GloamLevelScriptTickets.h"
+#include "GloamSmartObjectDebugSettings.h"
+
 #include "GloamCommandManager.h"
 
 #include "GloamHeroSettings.h"
@@ -97,6 +101,9 @@ IMPLEMENT_CLASS(AGloamGameInfo) {
   PROPERTY_BOOL(bCheckpointStateFlag);
   PROPERTY_INT(mGameFlags);
   PROPERTY_FORWARD(CommandManager, UGloamCommandManager);
+  PROPERTY(LevelScriptTickets, CPF_Transient);
+  PROPERTY(SmartObjectDebugSettings, CPF_Transient);
+  PROPERTY(AudioCueDispatcher, CPF_Transient);
   PROPERTY_BOOL(bDemoModeActivated, CPF_Transient);
   PROPERTY_BOOL(mbNavigationLayerTwoObstacles);
   PROPERTY(PendingSwitchController, CPF_Transient);
@@ -186,6 +193,9 @@ void AGloamGameInfo::CreateManagers() {
   if (!ChaseManager) ChaseManager = ConstructObject<UGloamChaseManager>(this);
   if (!POIManager) POIManager = ConstructObject<UGloamPOIManager>(this);
   if (!CommandManager) CommandManager = ConstructObject<UGloamCommandManager>(this);
+  if (!LevelScriptTickets) LevelScriptTickets = ConstructObject<UGloamLevelScriptTicketRegistry>(this);
+  if (!SmartObjectDebugSettings) SmartObjectDebugSettings = ConstructObject<UGloamSmartObjectDebugSettings>(this);
+  if (!AudioCueDispatcher) AudioCueDispatcher = ConstructObject<UGloamAudioCueDispatcher>(this);
   if (!VerozadaManager) {
     VerozadaManager = ConstructObject<UGloamVerozadaManager>(this);
     // The kinds the native code starts itself; the script side may replace them or fill the others.

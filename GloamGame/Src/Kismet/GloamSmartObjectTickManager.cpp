@@ -62,9 +62,9 @@ void UGloamSmartObjectTickManager::SetIsTickable(AActor* _Actor, UBOOL _bTickabl
   }
 }
 
-void UGloamSmartObjectTickManager::SetTickPriority(AActor* _Actor, UBOOL _bPriority) {
+void UGloamSmartObjectTickManager::SetTickPriority(AActor* _Actor, BYTE _Priority) {
   if (!_Actor || !mTickingActors.ContainsItem(_Actor)) return;
-  if (_bPriority) {
+  if (_Priority != 0) {
     mPriorityActors.AddUniqueItem(_Actor);
   } else {
     mPriorityActors.RemoveItem(_Actor);

@@ -1,5 +1,7 @@
 #include "GloamPawn_NPC.h"
 
+#include "GloamSmartObjectInterface.h"
+
 #include "GloamAIEventStimulus.h"
 #include "GloamFocusImpactPoint.h"
 #include "AnimNotifyEvents.h"
@@ -68,6 +70,12 @@ IMPLEMENT_CLASS(AGloamPawn_NPC) {
   PROPERTY_BOOL(mbRouteForward, CPF_Transient);
   PROPERTY(mImpactPoints, CPF_Edit);
   PROPERTY_INT(mFocusFlags, CPF_Transient);
+  PROPERTY(mHeldObject, CPF_Transient);
+  PROPERTY(mLeftHandSocketName, CPF_Edit);
+  PROPERTY(mRightHandSocketName, CPF_Edit);
+  PROPERTY(mSOAnimationControlMode, CPF_Transient);
+  PROPERTY(mSOSubAnimTree, CPF_Transient);
+  PROPERTY(mSOSubAnimTreeSets, CPF_Transient);
   PROPERTY(mPendingDormantDialogue, CPF_Transient);
   PROPERTY(mDormantDialogue, CPF_Transient);
 }
@@ -273,3 +281,41 @@ void AGloamPawn_NPC::Died(AController* _Killer, const FVector& _HitLocation) {
   NotifyPatrolMemberLost(this);
   Super::Died(_Killer, _HitLocation);
 }
+
+// ----------------------------------------------------------------------------------------------
+// As a smart object's interactant.
+
+void AGloamPawn_NPC::OnPickUpObject(AActor* _Object) {
+  if (!_Object) return;
+  mHeldObject = _Object;
+  IGloamSmartObjectInterface* Interface = InterfaceCast<IGloamSmartObjectInterface>(_Object);
+  const FName Socket = Interface ? Interface->GetAttachmentSocketName() : NAME_None;
+  _Object->SetBase(this, FVector(0.f, 0.f, 1.f), TRUE, Mesh, Mesh ? Socket : FName());
+}
+
+void AGloamPawn_NPC::OnPutBackObject(AActor* _Object) {
+  if (_Object && _Object == mHeldObject) mHeldObject = nullptr;
+}
+
+void AGloamPawn_NPC::OnDropObject(AActor* _Object) {
+  if (!_Object || _Object != mHeldObject) return;
+  _Object->SetBase(nullptr, FVector(0.f, 0.f, 1.f), TRUE, nullptr, FName());
+  mHeldObject = nullptr;
+}
+
+void AGloamPawn_NPC::SetSubAnimTree(UAnimTree* _Tree, INT /*_Slot*/, UBOOL /*_bFlag*/) {
+  mSOSubAnimTree = _Tree;
+  if (!_Tree) mSOSubAnimTreeSets.Empty();
+}
+
+void AGloamPawn_NPC::AddSubAnimTreeAnimSet(UAnimSet* _Set) {
+  if (_Set) mSOSubAnimTreeSets.AddUniqueItem(_Set);
+}
+
+void AGloamPawn_NPC::ForceSOAnimationCleanUp() {
+  mSOSubAnimTree = nullptr;
+  mSOSubAnimTreeSets.Empty();
+  mSOAnimationControlMode = 0;
+}
+
+FName AGloamPawn_NPC::GetSOSubtreeBlackboardKey(INT _Index) { return _Index == 0 ? FName(TEXT("SOSubtree")) : NAME_None; }

@@ -211,7 +211,7 @@ void AGloamSmartObject::Cook() {
   }
   Instantiate(Messages, FALSE);
   RemoveCookedComponentEntries(this);
-  FindSystemComponent(this);
+  BindSystemComponent(this);
   Components = mCookedComponents;
   UpdateComponents();
   UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, UserData->mDefinitionInstancePool);
@@ -290,8 +290,8 @@ UBOOL AGloamSmartObject::RunFirstStage() {
     Components = mCookedComponents;
   } else {
     Instantiate(TRUE);
-    FindSystemComponent(this);
-    ApplyBuiltComponentData(this);
+    BindSystemComponent(this);
+    ApplyBuiltData(this);
     UGloamSmartObjectInstanceDefinition* Instance = BuildDefinitionInstance(this, Pools ? Pools->GetPool() : nullptr);
     if (mSystemComponent && Instance) {
       mSystemComponent->InitFromInstanceData(Instance->mInstanceData, Instance->mElementCount, mSystemComponentObjects);
@@ -304,7 +304,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   UpdateComponents();
   InitRBPhys();
   ApplyDefinitionFlags(this);
-  LinkBuiltMeshComponents(this);
+  ApplyStaticMeshAttachments(this);
   if (mSystemComponent) {
     // The object restores itself first (its restore hook), then the others hear of it.
     TArray<FScriptInterface> Listeners;

@@ -68,6 +68,18 @@ INT FindInstanceDescriptor(const AGloamSmartObject* _Target, INT _DescriptorId) 
   return INDEX_NONE;
 }
 
+// The mesh settings of the descriptor into its component: a variation's mesh goes into the
+// component its template's mesh built.
+void ApplyMeshDescriptor(const UGSOComponentBasicMeshDescriptor* _Descriptor, UActorComponent* _Component) {
+  if (auto* Static = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = Cast<UStaticMeshComponent>(_Component);
+    if (Mesh && Static->mMesh) Mesh->StaticMesh = Static->mMesh;
+  } else if (auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
+    auto* Mesh = Cast<USkeletalMeshComponent>(_Component);
+    if (Mesh && Skeletal->mMesh) Mesh->SkeletalMesh = Skeletal->mMesh;
+  }
+}
+
 // Template and variation parts of the current definitions' versions (16-bit each).
 void GetDefinitionVersions(const AGloamSmartObject* _SmartObject, INT& _OutTemplate, INT& _OutVariation) {
   const auto* Variation = Cast<UGloamSmartObjectVariationDefinition>(GetSmartObjectEditionDefinition(_SmartObject));
@@ -307,14 +319,13 @@ void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UB
     Entry->mFlags = _Descriptor->mEntryFlags;
     return;
   }
-  // A variation's mesh goes into the component its template's mesh built.
-  if (auto* Static = Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) {
-    auto* Mesh = Cast<UStaticMeshComponent>(Entry->mComponent);
-    if (Mesh && Static->mMesh) Mesh->StaticMesh = Static->mMesh;
-  } else if (auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
-    auto* Mesh = Cast<USkeletalMeshComponent>(Entry->mComponent);
-    if (Mesh && Skeletal->mMesh) Mesh->SkeletalMesh = Skeletal->mMesh;
+  if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(_Descriptor)) {
+    ApplyMeshDescriptor(Mesh, Entry->mComponent);
+  } else if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(_Descriptor)) {
+    ApplyMeshDescriptor(Breakable->mNormalMesh, Entry->mComponent);
   }
+  // System, audio, hit-source, targetable-reference, particle, path-object, avoidance, sensor and
+  // FX-event descriptors change nothing here.
 }
 
 void AGloamSmartObject::PrepareComponents() {
@@ -451,7 +462,7 @@ void RemoveCookedComponentEntries(AGloamSmartObject* _SmartObject) {
   }
 }
 
-void FindSystemComponent(AGloamSmartObject* _SmartObject) {
+void BindSystemComponent(AGloamSmartObject* _SmartObject) {
   if (!_SmartObject) return;
   _SmartObject->mSystemComponent = nullptr;
   for (const FGloamSOComponentEntry& Entry : _SmartObject->mComponentList) {
@@ -462,7 +473,7 @@ void FindSystemComponent(AGloamSmartObject* _SmartObject) {
   }
 }
 
-void ApplyBuiltComponentData(AGloamSmartObject* _SmartObject) {
+void ApplyBuiltData(AGloamSmartObject* _SmartObject) {
   if (!_SmartObject) return;
   for (UGSOBuiltDataInstance* Built : _SmartObject->mBuiltDataInstances) {
     if (!Built) continue;
@@ -496,7 +507,7 @@ void ApplyBuiltComponentData(AGloamSmartObject* _SmartObject) {
   }
 }
 
-void LinkBuiltMeshComponents(AGloamSmartObject* /*_SmartObject*/) {
+void ApplyStaticMeshAttachments(AGloamSmartObject* /*_SmartObject*/) {
   // The link is the renderer's: a listed component is lit as part of its mesh. This engine draws
   // no lighting, so there is nothing to link yet.
 }

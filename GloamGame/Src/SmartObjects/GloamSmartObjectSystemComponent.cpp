@@ -950,6 +950,7 @@ void UGloamSmartObjectSystemComponent::StopLogic() {
 
 void UGloamSmartObjectSystemComponent::AddReferencedObjects(TArray<UObject*>& ObjectArray) {
   Super::AddReferencedObjects(ObjectArray);
+  AddPendingReferencedObjects(ObjectArray);
 }
 
 void AGloamSmartObject::GetLootList(TArray<FGSOLootEntry>& _OutLoot) {

@@ -50,18 +50,6 @@ const UGSOInteractionZone* FindNPCZone(const UGSOComponentSystemDescriptor* _Sys
 
 }  // namespace
 
-void AGloamSmartObject::Instantiate(TArray<FString>& _Messages, UBOOL _bRebuild) {
-  TArray<FGSOValidationMessage> Messages;
-  Instantiate(Messages, _bRebuild);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
-void AGloamSmartObject::UpdateValidity(TArray<FString>& _Messages) {
-  TArray<FGSOValidationMessage> Messages;
-  UpdateValidity(Messages);
-  for (const FGSOValidationMessage& Message : Messages) _Messages.AddItem(Message.Text);
-}
-
 void AGloamSmartObject::UpdateValidity(TArray<FGSOValidationMessage>& _Messages) {
   // A cooked object keeps the validity it was cooked with.
   if (GUseSeekFreeLoading && (mSmartObjectFlags & SOF_Cooked)) return;
@@ -135,9 +123,9 @@ void AGloamSmartObject::CheckPlacement(TArray<FGSOValidationMessage>& _Messages)
     for (INT i = 0; i < mComponentList.Num(); ++i) {
       if (!mComponentList[i].mIdentifier.IsNone()) continue;
       AddMessage(_Messages, 1, 0,
-                 FString::Printf(TEXT("mComponentList contain a component identifier that contain an invalid name which will ")
-                                 TEXT("make it impossible to retrieved at index: %d!"),
-                                 i));
+                 FString::Printf(
+                     TEXT("mComponentList contain a component identifier that contain an invalid name which will make it impossible to retrieved at index: %d!"),
+                     i));
     }
     if (!(mSmartObjectFlags & SOF_NoNPCWaypointCheck)) CheckNPCWaypoint(_Messages);
   } else {
@@ -181,9 +169,9 @@ void AGloamSmartObject::CheckNPCWaypoint(TArray<FGSOValidationMessage>& _Message
                                               TRACE_World | TRACE_StopAtAnyHit);
   if (!bClear) return;
   AddMessage(_Messages, 0, 1,
-             FString::Printf(TEXT("An NPC can use this object and the waypoint named: %s is not located on the floor, so NPC ")
-                             TEXT("won't be able to use this object correctly"),
-                             *Zone->mNameId.ToString()));
+             FString::Printf(
+                 TEXT("An NPC can use this object and the waypoint named: %s is not located on the floor, so NPC won't be able to use this object correctly"),
+                 *Zone->mNameId.ToString()));
 }
 
 void AGloamSmartObject::PostLoad() {

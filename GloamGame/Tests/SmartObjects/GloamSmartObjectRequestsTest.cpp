@@ -1,11 +1,16 @@
 // A smart object's requests are probed by its logic at once, queued when accepted and run on the
 // component's next tick, after the queue is consolidated: duplicate requests and cancelled ones are
 // reported, hits of one origin merge, and what the dispatch queues waits for the next tick.
+#include "Data/GSOComponentSystemDescriptor.h"
+#include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "GSOInteractants.h"
 #include "GSOLogicImplementor.h"
+#include "GloamAIEventOverride.h"
+#include "GloamAIEventStimulus.h"
+#include "GloamSmartObject.h"
 #include "GloamNames.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInterface.h"
@@ -31,6 +36,7 @@ public:
   INT TickRequests = 0;
 
   UObject* GetImplementor() override { return this; }
+  FName GetTargetedGroup() override { return NAME_None; }
   UBOOL IsConstructionValid() override { return bConstructionValid; }
   UBOOL IsInteractible(FName _GroupName) override { return !NotInteractible.ContainsItem(_GroupName); }
   void SetSOTickingPolicy(UBOOL _bTickable) override {
@@ -121,6 +127,16 @@ public:
 };
 IMPLEMENT_CLASS(UTestResultListener) {}
 
+// Takes what it picks up, and says so.
+class ATestPicker : public AGSOInteractantKismet {
+  DECLARE_CLASS(ATestPicker, AGSOInteractantKismet, 0, SmartObjectRequestsTest)
+
+public:
+  AActor* Picked = nullptr;
+  void OnPickUpObject(AActor* _Object) override { Picked = _Object; }
+};
+IMPLEMENT_CLASS(ATestPicker) {}
+
 namespace {
 
 class GloamSmartObjectRequestsTest : public testing::Test {
@@ -130,6 +146,7 @@ protected:
       P.Class<ATestRequestOwner>();
       P.Class<UTestRequestLogic>();
       P.Class<UTestResultListener>();
+      P.Class<ATestPicker>();
     });
     Owner = Level.Spawn<ATestRequestOwner>(FVector(0, 0, 0));
     Component = ConstructObject<UGloamSmartObjectSystemComponent>(Owner);
@@ -470,6 +487,124 @@ TEST_F(GloamSmartObjectRequestsTest, AReportedResultEndsTheInteractionOfItsSourc
   Result.InitRequestResult(3, 0, Owner, 0, 0);
   Component->ReportResult(Ended, Result);
   EXPECT_EQ(Heard.size(), 1u);
+}
+
+// A chest whose lid offers "Open" to level scripts by hand, and the contextual action "Use" that
+// stands for it.
+class GloamSmartObjectReservationTest : public GloamSmartObjectRequestsTest {
+protected:
+  GloamSmartObjectReservationTest() {
+    auto* Shared = ConstructObject<UGSOComponentSystemDescriptor>(Component);
+    Shared->mContextualActions.AddItem({FName(TEXT("Use")), Open, Lid});
+    Component->mSharedData = Shared;
+    auto* Global = ConstructObject<UGSOConfigDataGlobal>(Component);
+    Global->mGroupName = Lid;
+    auto* Action = ConstructObject<UGSOConfigSubDataAction>(Global);
+    Action->mNameId = Open;
+    Action->mInteractions.AddItem({2, 0});
+    Global->mActionList.AddItem(Action);
+    Global->FinalizeGlobalData();
+    Component->mConfigDataList.AddItem(Global);
+  }
+};
+
+TEST_F(GloamSmartObjectReservationTest, AReservationNeedsAnInteractionTheInteractantMayUse) {
+  struct FCase {
+    const char* What;
+    BYTE InteractantType;
+    BYTE Method;
+    const TCHAR* Action;
+    const TCHAR* Group;  // null: none
+    bool bReserves;
+  };
+  const FCase Cases[] = {
+      {"the level script opens the lid by hand", 2, 0, TEXT("Open"), TEXT("Lid"), true},
+      {"a contextual action resolves to its group", 2, 0, TEXT("Use"), nullptr, true},
+      {"another method is not offered", 2, 1, TEXT("Open"), TEXT("Lid"), false},
+      {"an NPC is not offered it", 1, 0, TEXT("Open"), TEXT("Lid"), false},
+      {"the player may always interact", 0, 1, TEXT("Open"), TEXT("Lid"), true},
+      {"no configuration for the body", 0, 0, TEXT("Open"), TEXT("Body"), false},
+      {"an unknown contextual action", 2, 0, TEXT("Peek"), nullptr, false},
+  };
+  for (const FCase& Case : Cases) {
+    Interactant->mInteractantType = Case.InteractantType;
+    const FName Action(Case.Action);
+    const FName Group = Case.Group ? FName(Case.Group) : FName();
+    EXPECT_EQ(!!Component->CanReserveInteractionSlot(Interactant, GSOTICKET_Exclusive, Case.Method, Action, Group), Case.bReserves)
+        << Case.What;
+    UGSOInteractionSlotTicket* Reserved =
+        Component->ReserveInteractionSlot(Interactant, GSOTICKET_Exclusive, Case.Method, Action, Group);
+    EXPECT_EQ(Reserved != nullptr, Case.bReserves) << Case.What;
+    if (!Reserved) continue;
+    EXPECT_EQ(Reserved->mGroupName, Lid) << Case.What;
+    EXPECT_EQ(Reserved->mActionId, Open) << Case.What;
+    EXPECT_EQ(Reserved->mInteractant, Interactant) << Case.What;
+    EXPECT_TRUE(Reserved->mUseFlags & GSOTICKETUSE_Initialized) << Case.What;
+    Component->mInteractionSlot->ReleaseTicket(Interactant, Reserved);
+  }
+  EXPECT_EQ(!!Component->CanReserveInteractionSlot(nullptr, GSOTICKET_Exclusive, 0, Open, Lid), false);
+}
+
+TEST_F(GloamSmartObjectReservationTest, NoReservationWhileAnInteractionRuns) {
+  Interactant->mInteractantType = 2;
+  UGSOInteractionSlotTicket* First = Component->ReserveInteractionSlot(Interactant, GSOTICKET_Exclusive, 0, Open, Lid);
+  ASSERT_NE(First, nullptr);
+  Request(First);
+  Component->Tick(0.1f);
+  ASSERT_EQ(Component->mInteractionSlot->mCurrentTicket, First);
+  EXPECT_EQ(Component->ReserveInteractionSlot(Interactant, GSOTICKET_Exclusive, 0, Open, Lid), nullptr);
+  EXPECT_FALSE(Component->CanReserveInteractionSlot(Interactant, GSOTICKET_Exclusive, 0, Open, Lid));
+}
+
+TEST_F(GloamSmartObjectReservationTest, ARequestThatNamesAContextualActionRunsOnItsGroup) {
+  Request(Ticket(NAME_None, FName(TEXT("Use"))));
+  ASSERT_EQ(Logic->Calls.size(), 1u);
+  EXPECT_EQ(Logic->Calls[0].Group, Lid);
+}
+
+TEST_F(GloamSmartObjectRequestsTest, AIEventsOfIgnoredTypesAreDropped) {
+  auto* Stimulus = ConstructObject<UGloamAIEventStimulus>(UObject::GetTransientPackage());
+  Stimulus->Kind = 5;
+  auto* Override = ConstructObject<UGloamAIEventOverride>(UObject::GetTransientPackage());
+  Override->mType = 3;
+  Component->mIgnoredAIStimulusTypes.AddItem({1.f, 5});
+  Component->mIgnoredAIOverrideTypes.AddItem({1.f, 3});
+  FGloamSORequestResult Result;
+  Component->RequestAIEvent(Stimulus, FALSE, Lid, Result);
+  Component->RequestAIEvent(Override, FALSE, Lid, Result);
+  Component->RequestAIEvent(Owner, FALSE, Lid, Result);
+  EXPECT_TRUE(Logic->Calls.empty());
+
+  Stimulus->Kind = 6;
+  Component->RequestAIEvent(Stimulus, TRUE, Lid, Result);
+  ASSERT_EQ(Logic->Calls.size(), 1u);
+  EXPECT_EQ(Logic->Calls[0].Kind, SOEVENTKIND_AI);
+  EXPECT_EQ(Component->mPendingEvents.Num(), 1);
+}
+
+TEST_F(GloamSmartObjectRequestsTest, APickedUpObjectIsMarkedTellsItsTakerAndLeaves) {
+  auto* Loot = Level.Spawn<AGloamSmartObject>(FVector(100, 0, 0));
+  ASSERT_NE(Loot, nullptr);
+  auto* LootComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Loot);
+  LootComponent->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(LootComponent);
+  auto* List = new FGSOPropertyList(FName(TEXT("Default")));
+  auto* PickedUp = new FGSOPropertyBool(FName(NAME_mIsPickedUp), 0);
+  List->AddValue(PickedUp);
+  LootComponent->mDataSystem->AddProperty(List);
+  Loot->mSystemComponent = LootComponent;
+  auto* Picker = Level.Spawn<ATestPicker>(FVector(0, 0, 0));
+
+  Component->PickUp(Picker, Loot);
+  EXPECT_EQ(PickedUp->Value, 1);
+  EXPECT_EQ(Picker->Picked, Loot);
+  EXPECT_TRUE(Loot->bDeleteMe || Loot->IsPendingKill()) << "it leaves the world";
+
+  // An actor without a system component is no smart object to pick up.
+  auto* Plain = Level.Spawn<AGloamSmartObject>(FVector(200, 0, 0));
+  Picker->Picked = nullptr;
+  Component->PickUp(Picker, Plain);
+  EXPECT_EQ(Picker->Picked, nullptr);
+  EXPECT_FALSE(Plain->bDeleteMe);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "Data/GSOValidationMessage.h"
 #include "Data/GloamSmartObjectDefinition.h"
 #include "GloamDrawTextSmartObjectComponent.h"
+#include "GloamElements.h"
+#include "GloamNavigationObstacles.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
@@ -162,6 +164,50 @@ TEST_F(SmartObjectConstructionTest, ItBuildsItsSystemItsDebugTextAndAMeshAndGrou
   EXPECT_EQ(Crate->mGroups[2].mGroupName, FName(TEXT("Handle")));
   EXPECT_EQ(Crate->mGroups[2].mMeshComponent, LidGroup.mMeshComponent);
   EXPECT_EQ(Crate->mGroups[2].mGroupFlags, (DWORD)(SOGROUP_NoHitAttribution | SOGROUP_Targetable));
+}
+
+TEST_F(SmartObjectConstructionTest, AVariationsDescriptorsSetTheTemplatesComponentsAndBuildNoneOfTheirOwn) {
+  UStaticMesh* Other = ConstructObject<UStaticMesh>(Package);
+  AddMesh(Variation, TEXT("Body"), 1, FALSE)->mMesh = Other;
+  AddMesh(Variation, TEXT("Extra"), 3, FALSE);
+  AGloamSmartObject* Crate = Spawn(Variation);
+  Crate->Instantiate(TRUE);
+  ASSERT_TRUE(Crate->IsConstructionValid());
+  EXPECT_EQ(Crate->mComponentList.Num(), 4) << "the template's components only";
+  EXPECT_FALSE(Crate->FindComponentByName(FName(TEXT("Extra"))));
+  auto* Body = Cast<UStaticMeshComponent>(Crate->FindComponentByName(FName(TEXT("Body"))));
+  ASSERT_TRUE(Body);
+  EXPECT_EQ(Body->StaticMesh, Other);
+  EXPECT_EQ(Cast<UStaticMeshComponent>(Crate->FindComponentByName(FName(TEXT("Lid"))))->StaticMesh, Mesh);
+}
+
+TEST_F(SmartObjectConstructionTest, AnAvoidanceDescriptorBuildsADoorsObstacleOnlyForADoorAndASensorTheElementProbe) {
+  for (UBOOL bDoor : {TRUE, FALSE}) {
+    auto* Avoidance = ConstructObject<UGSOComponentDynamicAvoidanceDescriptor>(Template);
+    Avoidance->mNameId = FName(TEXT("Avoid"));
+    Avoidance->mDoor = bDoor;
+    Avoidance->mStartEnabled = 1;
+    Avoidance->mObstacleLayer = 2;
+    Avoidance->mCylinderRadius = 40.f;
+    Template->mComponentDescriptorList.AddItem(Avoidance);
+    auto* Sensor = ConstructObject<UGSOComponentElementalSensorDescriptor>(Template);
+    Sensor->mNameId = FName(TEXT("Sensor"));
+    Template->mComponentDescriptorList.AddItem(Sensor);
+    AGloamSmartObject* Crate = Spawn(Template);
+    Crate->Instantiate(TRUE);
+    auto* Obstacle = Cast<UKynapseObstacleComponent>(Crate->FindComponentByName(FName(TEXT("Avoid"))));
+    ASSERT_TRUE(Obstacle);
+    auto* DoorObstacle = Cast<UGloamSODoorObstacleComponent>(Obstacle);
+    EXPECT_EQ(DoorObstacle != nullptr, bDoor != 0);
+    EXPECT_TRUE(!DoorObstacle || DoorObstacle->mbDoor);
+    EXPECT_TRUE(Obstacle->bStartEnabled);
+    EXPECT_FALSE(Obstacle->bObstacleEnabled);
+    EXPECT_EQ(Obstacle->mObstacleLayer, 2);
+    EXPECT_EQ(Obstacle->mCylinderRadius, 40.f);
+    EXPECT_TRUE(Cast<UGloamElementProbeComponent>(Crate->FindComponentByName(FName(TEXT("ElementProbe")))));
+    Template->mComponentDescriptorList.Pop();
+    Template->mComponentDescriptorList.Pop();
+  }
 }
 
 TEST_F(SmartObjectConstructionTest, VersionsSumTheVariationsAndTheTemplatesParts) {

@@ -124,7 +124,7 @@ TEST_F(GSOBuiltDataTest, TheSmartObjectsComponentsTakeTheirBuiltData) {
   BodyData->BuiltValues[1] = 42;
   SmartObject->mBuiltDataInstances = {LightData, MeshData, BodyData, nullptr};
 
-  ApplyBuiltComponentData(SmartObject);
+  ApplyBuiltData(SmartObject);
   EXPECT_EQ(Light->BuiltLightingValues[0], 100u);
   EXPECT_EQ(Light->BuiltLightingValues[9], 109u);
   EXPECT_TRUE(Light->bBuiltLightingFlag);

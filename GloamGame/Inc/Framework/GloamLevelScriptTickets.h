@@ -1,0 +1,28 @@
+// The game's registry of the tickets that level-script interaction requests hold: one list for
+// every such request, and the registry stands as the tickets' owner towards the smart objects.
+#pragma once
+
+#include "UnObject.h"
+#include "UnScript.h"
+
+class IGloamSmartObjectInterface;
+class UGSOInteractionSlotTicket;
+
+struct FGloamLevelScriptTicketEntry {
+  UGSOInteractionSlotTicket* mTicket = nullptr;
+  TScriptInterface<IGloamSmartObjectInterface> mSmartObject;
+};
+
+class UGloamLevelScriptTicketRegistry : public UObject {
+  DECLARE_CLASS(UGloamLevelScriptTicketRegistry, UObject, 0, GloamGame)
+
+public:
+  NOT_REFLECTED TArray<FGloamLevelScriptTicketEntry> mEntries;
+
+  void Register(UGSOInteractionSlotTicket* _Ticket, const TScriptInterface<IGloamSmartObjectInterface>& _SmartObject);
+  void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
+};
+
+// The first entry of that ticket gives it back to its smart object (the registry as its owner) and
+// leaves the list; nothing for a ticket that is not registered or without a running game.
+void ReleaseLevelScriptTicket(UGSOInteractionSlotTicket* _Ticket);
