@@ -68,6 +68,16 @@ struct FGloamSOMeshGroup {
 };
 DECLARE_STRUCT(FGloamSOMeshGroup)
 
+// Where an interaction puts the object or its interactant. mFlags: the interaction's anchoring
+// bits, bit 0 always set.
+struct FGloamSOInteractionAnchor {
+  FVector mLocation;
+  FRotator mRotation;
+  FName mSocketName;
+  DWORD mFlags = 0;
+  FName mGroupName;
+};
+
 enum : DWORD {
   // Hits on the mesh are not attributed to the group.
   SOGROUP_NoHitAttribution = 0x1,
@@ -360,6 +370,10 @@ public:
   // by itself.
   void TakeOwnConfigDataInstances();
 
+  // The anchors of the group's action: its object's and its interactant's socket; FALSE without
+  // such an action.
+  UBOOL GetInteractionAnchors(FName _ActionId, FName _GroupName, struct FGloamSOInteractionAnchor& _OutObjectAnchor,
+                              struct FGloamSOInteractionAnchor& _OutInteractantAnchor);
   // The loot of its pick-up data, in list order; empty while its construction is not valid.
   void GetLootList(TArray<struct FGSOLootEntry>& _OutLoot);
 

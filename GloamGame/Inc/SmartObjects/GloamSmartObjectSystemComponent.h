@@ -25,6 +25,7 @@ class FGSOPropertyList;
 class IGloamSmartObjectInteractant;
 class IGloamSmartObjectInterface;
 class UAnimNotify_AnimationEvent;
+class UAnimSet;
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectAnimListener;
 class UGloamSmartObjectResultListener;
@@ -202,6 +203,18 @@ public:
                                  FLOAT& _OutAngleDegrees) const;
   static UBOOL AdjustToFloor(FLOAT _HeightOffset, AActor* _Interactant, FVector& _InOutLocation);
 
+  // The group's action's object and interactant sockets (the second the first when both name one
+  // socket); TRUE when the object's was found.
+  UBOOL GetInteractionSocketTransforms(FName _GroupName, FName _ActionId, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
+                                       FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation,
+                                       UBOOL& _bOutInteractantFound) const;
+  // The same for the action "mCurrentActionId" names.
+  UBOOL GetCurrentActionSocketTransforms(FName _GroupName, FVector& _OutObjectLocation, FRotator& _OutObjectRotation,
+                                         FVector& _OutInteractantLocation, FRotator& _OutInteractantRotation,
+                                         UBOOL& _bOutInteractantFound) const;
+  // Each set once, of every global configuration data.
+  void GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) const;
+
   // -- Player range and debugging ----------------------------------------------------------------
   void NotifyPlayerInteractionRange(FName _GroupName, UObject* _Interactant, UBOOL _bOutside);
   void OnInsidePlayerInteractionRange(FName _GroupName, UObject* _Interactant) { NotifyPlayerInteractionRange(_GroupName, _Interactant, FALSE); }
@@ -229,7 +242,7 @@ public:
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIOverrideTypes;
   NOT_REFLECTED TArray<FIgnoreTimer> mIgnoredAIStimulusTypes;
   // Set by code that wants the queue run once more in this frame.
-  BITFIELD bRetickRequested : 1 = 0;
+  NOT_REFLECTED BITFIELD bRetickRequested : 1 = 0;
 
   // The action id and group of a contextual action of the definition; FALSE (both None) for None.
   UBOOL ResolveContextualAction(FName _Name, FName& _OutActionId, FName& _OutGroupName) const;

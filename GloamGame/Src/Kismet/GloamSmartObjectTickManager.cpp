@@ -27,7 +27,11 @@ void UGloamSmartObjectTickManager::TickList(const TArray<AActor*>& _Actors, ETic
   // A copy: an actor may stop ticking, or destroy itself, from its tick.
   const TArray<AActor*> Actors = _Actors;
   for (AActor* Actor : Actors) {
-    if (!IsGone(Actor) && Actor->TickGroup == _TickGroup) Actor->Tick(_DeltaSeconds, _TickType);
+    if (IsGone(Actor) || Actor->TickGroup != _TickGroup) continue;
+    // Its engine tick switch keeps it out of the world's own passes; here it is let through.
+    Actor->bTickIsDisabled = 0;
+    Actor->Tick(_DeltaSeconds, _TickType);
+    if (mTickingActors.ContainsItem(Actor)) Actor->bTickIsDisabled = 1;
   }
 }
 

@@ -878,6 +878,75 @@ UBOOL UGloamSmartObjectSystemComponent::AdjustToFloor(FLOAT _HeightOffset, AActo
   return FALSE;
 }
 
+UBOOL UGloamSmartObjectSystemComponent::GetInteractionSocketTransforms(FName _GroupName, FName _ActionId, FVector& _OutObjectLocation,
+                                                                     FRotator& _OutObjectRotation, FVector& _OutInteractantLocation,
+                                                                     FRotator& _OutInteractantRotation, UBOOL& _bOutInteractantFound) const {
+  _bOutInteractantFound = FALSE;
+  const UGSOConfigDataGlobal* Global = FindConfigDataGlobal(_GroupName);
+  const UGSOConfigSubDataAction* Action = Global ? Global->FindAction(_ActionId) : nullptr;
+  if (!Action) return FALSE;
+  const UBOOL bObject = GetSocketTransform(_GroupName, Action->mObjectSocketName, _OutObjectLocation, _OutObjectRotation);
+  if (Action->mInteractantSocketName == Action->mObjectSocketName) {
+    _OutInteractantLocation = _OutObjectLocation;
+    _OutInteractantRotation = _OutObjectRotation;
+    _bOutInteractantFound = bObject;
+    return bObject;
+  }
+  _bOutInteractantFound =
+      GetSocketTransform(_GroupName, Action->mInteractantSocketName, _OutInteractantLocation, _OutInteractantRotation);
+  return bObject;
+}
+
+UBOOL UGloamSmartObjectSystemComponent::GetCurrentActionSocketTransforms(FName _GroupName, FVector& _OutObjectLocation,
+                                                                       FRotator& _OutObjectRotation, FVector& _OutInteractantLocation,
+                                                                       FRotator& _OutInteractantRotation, UBOOL& _bOutInteractantFound) const {
+  _bOutInteractantFound = FALSE;
+  const FGSOPropertyHandle Handle = FindDefinitionProperty(FName(NAME_mCurrentActionId));
+  if (!Handle.IsValid() || Handle.Value->GetType() != GSOPROP_Name) return FALSE;
+  return GetInteractionSocketTransforms(_GroupName, static_cast<const FGSOPropertyName*>(Handle.Value)->Value, _OutObjectLocation,
+                                        _OutObjectRotation, _OutInteractantLocation, _OutInteractantRotation, _bOutInteractantFound);
+}
+
+void UGloamSmartObjectSystemComponent::GetInteractantAnimSetList(BYTE _InteractantKind, TArray<UAnimSet*>& _OutSets) const {
+  TArray<UGSOConfigData*> Globals;
+  CollectConfigData(UGSOConfigDataGlobal::StaticClass(), Globals, FALSE);
+  for (UGSOConfigData* Data : Globals) {
+    // An instance stands for its global.
+    const auto* Instance = Cast<UGSOConfigDataInstance>(Data);
+    const auto* Global = Cast<UGSOConfigDataGlobal>(Instance ? Instance->mTemplate : Data);
+    if (!Global) continue;
+    for (const FGSOInteractantAnimSets& Entry : Global->mInteractantAnimSets) {
+      if (Entry.mInteractantKind != _InteractantKind) continue;
+      for (UAnimSet* Set : Entry.mAnimSets) {
+        if (Set) _OutSets.AddUniqueItem(Set);
+      }
+    }
+  }
+}
+
+UBOOL AGloamSmartObject::GetInteractionAnchors(FName _ActionId, FName _GroupName, FGloamSOInteractionAnchor& _OutObjectAnchor,
+                                               FGloamSOInteractionAnchor& _OutInteractantAnchor) {
+  const UGSOConfigDataGlobal* Global = mSystemComponent ? mSystemComponent->FindConfigDataGlobal(_GroupName) : nullptr;
+  const UGSOConfigSubDataAction* Action = Global ? Global->FindAction(_ActionId) : nullptr;
+  if (!Action) return FALSE;
+  UBOOL bInteractantFound = FALSE;
+  FVector ObjectLocation, InteractantLocation;
+  FRotator ObjectRotation, InteractantRotation;
+  const UBOOL bObjectFound = mSystemComponent->GetInteractionSocketTransforms(
+      _GroupName, _ActionId, ObjectLocation, ObjectRotation, InteractantLocation, InteractantRotation, bInteractantFound);
+  auto Fill = [&](FGloamSOInteractionAnchor& _Anchor, UBOOL _bFound, const FVector& _Location, const FRotator& _Rotation, FName _Socket) {
+    // A socket that was not found leaves the anchor at the origin.
+    _Anchor.mLocation = _bFound ? _Location : FVector(0.f, 0.f, 0.f);
+    _Anchor.mRotation = _bFound ? _Rotation : FRotator(0, 0, 0);
+    _Anchor.mSocketName = _Socket;
+    _Anchor.mFlags = Action->mAnchorFlags | 1;
+    _Anchor.mGroupName = _GroupName;
+  };
+  Fill(_OutObjectAnchor, bObjectFound, ObjectLocation, ObjectRotation, Action->mObjectSocketName);
+  Fill(_OutInteractantAnchor, bInteractantFound, InteractantLocation, InteractantRotation, Action->mInteractantSocketName);
+  return TRUE;
+}
+
 // ----------------------------------------------------------------------------------------------
 // Player range, debugging, tick.
 
@@ -901,17 +970,22 @@ void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _Debu
   if (IsSmartObjectDebugFlagSet(GSODEBUG_InteractionZones) && mInteractionSlot) {
     TArray<UGSOConfigDataInstance*> Globals;
     CollectGlobalConfigDataInstances(Globals);
-    for (INT Global = 0; Global < Globals.Num(); ++Global) {
-      INT Line = 0;
-      for (INT Kind = 0; Kind < 4; ++Kind) {
-        for (UGSOInteractionZone* Zone : mInteractionSlot->mZones) {
-          if (!Zone) continue;
+    for (UGSOConfigDataInstance* Instance : Globals) {
+      const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
+      if (!Global) continue;
+      for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
+        if (!Action) continue;
+        INT Line = 0;
+        // The zone an interactant of each kind uses for the action.
+        for (INT Kind = 0; Kind < 4 && Kind < Action->mInteractionZoneKeys.Num(); ++Kind) {
+          UGSOInteractionZone* Zone = mInteractionSlot->FindZone(Action->mInteractionZoneKeys(Kind));
           FVector Location;
           FRotator Rotation;
-          GetInteractionZoneTransform(FName(), Zone, Location, Rotation);
+          if (!Zone || !GetInteractionZoneTransform(FName(), Zone, Location, Rotation)) continue;
           Zone->DrawDebug(_DebugDraw, Actor, Kind);
-          _DebugDraw->AddDebugString((SQWORD)(PTRINT)Zone * 4 + Kind, FString::Printf(TEXT("Zone: %s"), *Zone->mNameId.ToString()),
-                                     FColor::White, FVector2D(), 0.f, Zone->mWorldLocation + FVector(0.f, 0.f, 7.f * Line++));
+          _DebugDraw->AddDebugString((SQWORD)(PTRINT)Action * 4 + Kind,
+                                     FString::Printf(TEXT("%s: %s"), *Action->mNameId.ToString(), *Zone->mNameId.ToString()), FColor::White,
+                                     FVector2D(), 0.f, Location + FVector(0.f, 0.f, 7.f * Line++));
         }
       }
     }

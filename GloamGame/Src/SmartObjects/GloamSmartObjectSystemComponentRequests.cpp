@@ -759,7 +759,7 @@ BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord
   const UBOOL bBreakEnabled = Owner && (Owner->mSmartObjectFlags & SOF_BreakReaction);
   const UBOOL bBreaks = _Hit.GetDamage() >= BreakDamageShare * Settings->BreakStrengthThreshold;
   const DWORD Types = _Hit.GetHitTypes();
-  auto* Pawn = Cast<APawn>(_Hit.mSource);
+  auto* Pawn = Cast<AGloamPawn>(_Hit.mSource);
   BYTE Reaction = 0;
   if (Types & ((1u << 0) | (1u << 2))) {
     Reaction = Settings->Reactions[0];
@@ -768,7 +768,8 @@ BYTE UGloamSmartObjectSystemComponent::ClassifyHitReaction(const FGloamHitRecord
   } else if (Types & (1u << 17)) {
     Reaction = Settings->Reactions[2];
   } else if ((Types & (1u << 18)) && Pawn) {
-    Reaction = Settings->Reactions[Pawn->bIsCrouched ? 4 : 3];
+    // The pawn's own test picks the second byte; the pawn side does not tell it yet.
+    Reaction = Settings->Reactions[3];
   } else if ((Types & (1u << 19)) && Pawn) {
     Reaction = 0;
   } else if (Types & (1u << 20)) {

@@ -1,6 +1,7 @@
 // A smart object's requests are probed by its logic at once, queued when accepted and run on the
 // component's next tick, after the queue is consolidated: duplicate requests and cancelled ones are
 // reported, hits of one origin merge, and what the dispatch queues waits for the next tick.
+#include "SaveTestSupport.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOInteractionSlot.h"
@@ -16,12 +17,22 @@
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
+#include "GameContent.h"
+#include "GloamGameInfo.h"
+#include "GloamPawn.h"
+#include "GloamPlayerController.h"
+#include "GloamSmartObjectTickManager.h"
 #include "TestLevelBuilder.h"
+#include "UnLevelContent.h"
+#include "UnPackage.h"
+#include "UnWorld.h"
+#include "UnWorldInfo.h"
 #include "UnClassBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -605,6 +616,103 @@ TEST_F(GloamSmartObjectRequestsTest, APickedUpObjectIsMarkedTellsItsTakerAndLeav
   Component->PickUp(Picker, Plain);
   EXPECT_EQ(Picker->Picked, nullptr);
   EXPECT_FALSE(Plain->bDeleteMe);
+}
+
+}  // namespace
+
+namespace {
+
+// The road of a request on the test map's chest, through its interface, with a logic of the
+// test's own in place of the chest's tree.
+class GloamSmartObjectRequestRoadTest : public FSaveTest {
+protected:
+  void SetUp() override {
+    FSaveTest::SetUp();
+    ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
+    UObject::StaticRegisterNativePackage(TEXT("SmartObjectRequestsTest"), [](FNativePackageContents& P) {
+      P.Class<ATestRequestOwner>();
+      P.Class<UTestRequestLogic>();
+      P.Class<UTestResultListener>();
+      P.Class<ATestPicker>();
+    });
+    ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
+    Level = std::make_unique<FTestLevelBuilder>(TEXT("GloamTestMap"));
+    ASSERT_TRUE(PopulateLevel(Level->GetWorld(), Level->GetLevel()));
+    Game = Level->Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+    Level->GetWorld()->GetWorldInfo()->Game = Game;
+    Game->Init();
+    Level->SpawnPawn(FVector(-700, 0, 100), 30.f, 60.f, NAME_None, AGloamPawn::StaticClass(),
+                     AGloamPlayerController::StaticClass());
+    Level->Tick(1.f / 30.f, 3);
+    Chest = Cast<AGloamSmartObject>(UObject::StaticFindObject(AGloamSmartObject::StaticClass(), Level->GetLevel(), TEXT("TestChest")));
+    ASSERT_TRUE(Chest && Chest->mSystemComponent);
+    Logic = ConstructObject<UTestRequestLogic>(Chest->mSystemComponent);
+    Chest->mSystemComponent->mLogicImplementor = Logic;
+    Interactant = Level->Spawn<AGSOInteractantKismet>(FVector(-650, 0, 100));
+  }
+  void TearDown() override {
+    Level.reset();
+    FSaveTest::TearDown();
+  }
+  UGloamSmartObjectTickManager* TickManager() const {
+    return Cast<UGloamSmartObjectTickManager>(Game->SmartObjectTickManager);
+  }
+  UTestResultListener* Listen(const char* _Name) {
+    auto* Listener = ConstructObject<UTestResultListener>(UObject::GetTransientPackage());
+    Listener->Name = _Name;
+    Listener->Heard = &Heard;
+    Chest->RegisterResultListener(Listener);
+    return Listener;
+  }
+
+  std::unique_ptr<FTestLevelBuilder> Level;
+  AGloamGameInfo* Game = nullptr;
+  AGloamSmartObject* Chest = nullptr;
+  UTestRequestLogic* Logic = nullptr;
+  AGSOInteractantKismet* Interactant = nullptr;
+  std::vector<UTestResultListener::FHeard> Heard;
+};
+
+TEST_F(GloamSmartObjectRequestRoadTest, ARequestIsProbedQueuedTickedAndRunAndItsListenersHearNewestFirst) {
+  ASSERT_TRUE(Chest->IsConstructionValid());
+  Listen("first");
+  Listen("second");
+  // The chest rests: nothing makes it tick until a request comes.
+  ASSERT_TRUE(TickManager());
+  TickManager()->SetIsTickable(Chest, FALSE);
+  ASSERT_FALSE(TickManager()->mTickingActors.ContainsItem(Chest));
+
+  // Level scripts open the chest's lid by hand.
+  Interactant->mInteractantType = 2;
+  UGSOInteractionSlotTicket* Ticket = Chest->mSystemComponent->mInteractionSlot->CreateTicket(
+      Interactant, 0, GSOTICKET_Exclusive, FName(TEXT("Open")), FName(TEXT("Lid")));
+  const FGloamSORequestResult Result = Chest->RequestInteraction(Ticket, FALSE);
+  EXPECT_EQ(Result.mStatus, 0);
+  ASSERT_EQ(Logic->Calls.size(), 1u);
+  EXPECT_EQ(Logic->Calls[0].Kind, SOEVENTKIND_ActionRequest);
+  EXPECT_EQ(Logic->Calls[0].Mode, 0) << "probed first";
+  EXPECT_TRUE(TickManager()->mTickingActors.ContainsItem(Chest)) << "the request makes the chest tick";
+  EXPECT_TRUE(Logic->Runs().empty());
+
+  Level->Tick(1.f / 30.f, 1);
+  const auto Runs = Logic->Runs();
+  ASSERT_EQ(Runs.size(), 1u) << "run on the next tick";
+  EXPECT_EQ(Runs[0].Mode, SOEVENTMODE_OwnedByFlow);
+  EXPECT_EQ(Runs[0].Request, Ticket);
+  ASSERT_EQ(Heard.size(), 2u);
+  EXPECT_EQ(Heard[0].Listener, "second");
+  EXPECT_EQ(Heard[1].Listener, "first");
+}
+
+TEST_F(GloamSmartObjectRequestRoadTest, ARequestOnAnInvalidObjectIsAnsweredEmptyAndNeverReachesItsLogic) {
+  UGSOInteractionSlotTicket* Ticket = Chest->mSystemComponent->mInteractionSlot->CreateTicket(
+      Interactant, 0, GSOTICKET_Exclusive, FName(TEXT("Open")), FName(TEXT("Lid")));
+  Chest->mSmartObjectFlags &= ~SOF_ConstructionValid;
+  const FGloamSORequestResult Result = Chest->RequestInteraction(Ticket, FALSE);
+  EXPECT_EQ(Result.mResultCode, 3);
+  EXPECT_EQ(Result.mStatus, 6);
+  EXPECT_TRUE(Logic->Calls.empty());
+  EXPECT_EQ(Chest->mSystemComponent->mPendingRequests.Num(), 0);
 }
 
 }  // namespace

@@ -9,13 +9,16 @@
 #include "GSOInteractants.h"
 #include "GSOLogicImplementor.h"
 #include "GSOPickLockGameplayActor.h"
+#include "Data/GloamSmartObjectManager.h"
 #include "GloamGameInfo.h"
+#include "GloamHUD.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
 
@@ -305,6 +308,83 @@ TEST_F(SmartObjectSystemComponentTest, InteractionsObjectTypesAndLootComeFromThe
   System->GetInterdependencyList(Linked);
   ASSERT_EQ(Linked.Num(), 1) << "neither master nor slave: the object alone";
   EXPECT_EQ(Linked(0), SmartObject);
+}
+
+TEST_F(SmartObjectSystemComponentTest, ActionSocketsGiveTheObjectAndInteractantTransformsAndTheAnchors) {
+  auto* Asset = ConstructObject<USkeletalMesh>(SmartObject);
+  FSocketTransformRecord Hinge;
+  Hinge.SocketName = N(TEXT("Hinge"));
+  Hinge.Location = FVector(10.f, 0.f, 20.f);
+  Asset->mSocketTransforms.AddItem(Hinge);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
+  Mesh->SetSkeletalMesh(Asset);
+  SmartObject->AttachComponent(Mesh);
+  FGloamSOComponentEntry Entry;
+  Entry.mName = N(TEXT("Lid"));
+  Entry.mComponent = Mesh;
+  SmartObject->mComponentList.AddItem(Entry);
+
+  auto* Global = Make<UGSOConfigDataGlobal>(SmartObject, TEXT("Lid"));
+  auto AddAction = [&](const TCHAR* _Id, const TCHAR* _ObjectSocket, const TCHAR* _InteractantSocket) {
+    auto* Action = ConstructObject<UGSOConfigSubDataAction>(Global);
+    Action->mNameId = N(_Id);
+    Action->mObjectSocketName = N(_ObjectSocket);
+    Action->mInteractantSocketName = N(_InteractantSocket);
+    Action->mAnchorFlags = 0x4;
+    Global->mActionList.AddItem(Action);
+  };
+  AddAction(TEXT("Open"), TEXT("Hinge"), TEXT("Hinge"));
+  AddAction(TEXT("Kick"), TEXT("Hinge"), TEXT("Foot"));
+  Start({Global});
+  const FVector HingeAt = Mesh->LocalToWorld.TransformFVector(FVector(10.f, 0.f, 20.f));
+
+  FVector ObjectLocation, InteractantLocation(1.f, 1.f, 1.f);
+  FRotator ObjectRotation, InteractantRotation;
+  UBOOL bInteractant = FALSE;
+  ASSERT_TRUE(System->GetInteractionSocketTransforms(N(TEXT("Lid")), N(TEXT("Open")), ObjectLocation, ObjectRotation, InteractantLocation,
+                                                     InteractantRotation, bInteractant));
+  EXPECT_TRUE(bInteractant) << "one socket: the same found flag";
+  EXPECT_EQ(InteractantLocation, ObjectLocation);
+  EXPECT_EQ(InteractantRotation, ObjectRotation);
+  EXPECT_EQ(ObjectLocation, HingeAt);
+
+  EXPECT_TRUE(System->GetInteractionSocketTransforms(N(TEXT("Lid")), N(TEXT("Kick")), ObjectLocation, ObjectRotation, InteractantLocation,
+                                                     InteractantRotation, bInteractant));
+  EXPECT_FALSE(bInteractant);
+  EXPECT_FALSE(System->GetInteractionSocketTransforms(N(TEXT("Lid")), N(TEXT("Sing")), ObjectLocation, ObjectRotation,
+                                                      InteractantLocation, InteractantRotation, bInteractant));
+
+  FGloamSOInteractionAnchor Object, Interactant;
+  Interactant.mLocation = FVector(5.f, 5.f, 5.f);
+  ASSERT_TRUE(SmartObject->GetInteractionAnchors(N(TEXT("Kick")), N(TEXT("Lid")), Object, Interactant));
+  EXPECT_EQ(Object.mLocation, HingeAt);
+  EXPECT_EQ(Object.mSocketName, N(TEXT("Hinge")));
+  EXPECT_EQ(Object.mFlags, 0x5u) << "the anchoring bits, bit 0 always";
+  EXPECT_EQ(Object.mGroupName, N(TEXT("Lid")));
+  EXPECT_EQ(Interactant.mLocation, FVector(0.f, 0.f, 0.f)) << "a socket not found: at the origin";
+  EXPECT_EQ(Interactant.mSocketName, N(TEXT("Foot")));
+}
+
+TEST_F(SmartObjectSystemComponentTest, TheDebugOutputPrintsTheSlotStatusWhileItsSwitchIsOn) {
+  Start();
+  auto* Draw = ConstructObject<UGloamDebugDrawComponent>(SmartObject);
+  UGSOInteractionSlot* Slot = System->mInteractionSlot;
+  System->DrawDebug(Draw);
+  EXPECT_FALSE(Draw->FindDebugString((SQWORD)(PTRINT)Slot));
+  Game->SmartObjectManager->DebugFlags |= GSODEBUG_InteractionSlot;
+  auto* User = Level.Spawn<AGSOInteractantGhost>(FVector(100, 0, 0));
+  auto* Ticket = ConstructObject<UGSOInteractionSlotTicket>(Slot);
+  Ticket->mInteractant = User;
+  Slot->mTickets.AddItem(Ticket);
+  Slot->ActivateTicket(Ticket);
+  System->DrawDebug(Draw);
+  const FGloamDebugString* Current = Draw->FindDebugString((SQWORD)(PTRINT)Slot);
+  const FGloamDebugString* Status = Draw->FindDebugString((SQWORD)(PTRINT)&Slot->mTickets);
+  ASSERT_TRUE(Current && Status);
+  EXPECT_EQ(std::string(*Current->mText), " Current[ActionId: None, InteractantAnimStateId: None]");
+  EXPECT_EQ(std::string(*Status->mText), " Status: [IsOccupied: " + std::string(*User->GetName()) +
+                                             ", IsReserved: 1, AliveTicketCount: 1, IsReservedExclusively : 0]");
+  EXPECT_EQ(Status->mColor, FColor::Red);
 }
 
 TEST_F(SmartObjectSystemComponentTest, BlackboardKeysAreBuiltOncePerPropertyAndGroup) {

@@ -34,6 +34,11 @@ public:
   TArray<FGSOInteraction> mInteractions;
   // The interaction zone of each interactant kind (by index), by its name.
   TArray<FName> mInteractionZoneKeys;
+  // Where the object and the interactant meet: a socket of the object's meshes each, and the
+  // anchoring bits the anchors copy.
+  FName mObjectSocketName;
+  FName mInteractantSocketName;
+  DWORD mAnchorFlags = 0;
   NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
@@ -70,6 +75,12 @@ struct FGSOInteractantEntry {
 };
 DECLARE_STRUCT(FGSOInteractantEntry)
 
+struct FGSOInteractantAnimSets {
+  BYTE mInteractantKind = 0;
+  TArray<class UAnimSet*> mAnimSets;
+};
+DECLARE_STRUCT(FGSOInteractantAnimSets)
+
 class UGSOConfigDataGlobal : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataGlobal, UGSOConfigData, 0, GloamGame)
 
@@ -91,6 +102,8 @@ public:
   INT mInteractionMode = 1;
   // The object types (SOTYPE_...) the object stands for, as the AI asks for them.
   TArray<BYTE> mSupportedObjectTypes;
+  // The animation sets an interactant of each kind plays on the object.
+  TArray<FGSOInteractantAnimSets> mInteractantAnimSets;
   // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
   NOT_REFLECTED TMap<FName, UGSOConfigSubDataAction*> mActionMap;
 

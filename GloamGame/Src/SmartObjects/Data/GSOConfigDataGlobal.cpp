@@ -14,6 +14,7 @@
 #include "UnActor.h"
 #include "UnCString.h"
 #include "UnClass.h"
+#include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
 #include "UnObjArchive.h"
 #include "UnProp.h"
@@ -31,6 +32,9 @@ IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
   PROPERTY(mReachPointRightHandSocketName, CPF_Edit);
   PROPERTY(mInteractions, CPF_Edit);
   PROPERTY(mInteractionZoneKeys, CPF_Edit);
+  PROPERTY(mObjectSocketName, CPF_Edit);
+  PROPERTY(mInteractantSocketName, CPF_Edit);
+  PROPERTY_INT(mAnchorFlags, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
@@ -39,6 +43,11 @@ IMPLEMENT_STRUCT(FGSONPCAnimationRecord, GloamGame) {
   PROPERTY(mFamilies);
   PROPERTY(mValue);
 }
+IMPLEMENT_STRUCT(FGSOInteractantAnimSets, GloamGame) {
+  PROPERTY(mInteractantKind);
+  PROPERTY(mAnimSets);
+}
+
 IMPLEMENT_STRUCT(FGSOInteractantEntry, GloamGame) {
   PROPERTY(mInteractantType);
   PROPERTY(mAnimationRecords);
@@ -57,6 +66,7 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
   PROPERTY(mTargetingFeedback, CPF_Edit);
   PROPERTY(mInteractionMode, CPF_Edit);
   PROPERTY(mSupportedObjectTypes, CPF_Edit);
+  PROPERTY(mInteractantAnimSets, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGSOConfigDataNPC) { PROPERTY_INT(mNPCStateFlags, CPF_Edit); }

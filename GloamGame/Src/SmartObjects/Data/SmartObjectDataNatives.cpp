@@ -125,6 +125,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigSubDataAction>();
   P.Struct<FGSOAnimationFamilyRecord>();
   P.Struct<FGSONPCAnimationRecord>();
+  P.Struct<FGSOInteractantAnimSets>();
   P.Struct<FGSOInteractantEntry>();
   P.Class<UGSOConfigDataGlobal>();
   P.Class<UGSOConfigDataNPC>();
