@@ -2,6 +2,7 @@
 // every such request, and the registry stands as the tickets' owner towards the smart objects.
 #pragma once
 
+#include "UnInterface.h"
 #include "UnObject.h"
 #include "UnScript.h"
 
