@@ -2,6 +2,8 @@
 // component's next tick, after the queue is consolidated: duplicate requests and cancelled ones are
 // reported, hits of one origin merge, and what the dispatch queues waits for the next tick.
 #include "SaveTestSupport.h"
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOInteractionSlot.h"
@@ -713,6 +715,40 @@ TEST_F(GloamSmartObjectRequestRoadTest, ARequestOnAnInvalidObjectIsAnsweredEmpty
   EXPECT_EQ(Result.mStatus, 6);
   EXPECT_TRUE(Logic->Calls.empty());
   EXPECT_EQ(Chest->mSystemComponent->mPendingRequests.Num(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The queue frees its records once they ran: a tree's flow that goes on with one keeps its own.
+TEST(GloamSmartObjectQueuedRunTest, AFlowKeepsItsOwnCopyOfAQueuedRecord) {
+  FTestLevelBuilder Level(TEXT("QueuedRunMap"));
+  auto* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  Level.GetWorld()->GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Tree = ConstructObject<UGSOBehaviorTree>(Level.GetPackage());
+  auto* Node = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
+  Node->mTargetName = FName(TEXT("Default"));
+  Tree->mEventNode = Node;
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree;
+  Instance->Initialize(nullptr);
+
+  auto* Queued = new FGloamSmartObjectCustomEvent;
+  Queued->InitSmartObjectEvent(SOET_CustomBTEvent, 1, nullptr, NAME_None, 4, SOIM_System, SOEVENTMODE_OwnedByFlow,
+                               FName(TEXT("Lid")), 0);
+  Queued->mEventId = FName(TEXT("Ping"));
+  FGloamSORequestResult Result;
+  Instance->HandleEvent(Queued, Result);
+  const FGloamSmartObjectEvent* Kept = Instance->GetFlowEvent(GSOFLOW_Main);
+  ASSERT_NE(Kept, nullptr);
+  EXPECT_NE(Kept, Queued);
+  delete Queued;
+  EXPECT_EQ(Kept->mGroupName, FName(TEXT("Lid"))) << "the flow's copy outlives the queue's record";
+  EXPECT_EQ(Kept->GetEventKind(), SOEVENTKIND_Custom);
+  Instance->ReleaseFlow(GSOFLOW_Main);
+  EXPECT_EQ(Instance->GetFlowEvent(GSOFLOW_Main), nullptr);
 }
 
 }  // namespace
