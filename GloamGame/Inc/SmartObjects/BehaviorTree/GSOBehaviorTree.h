@@ -204,8 +204,9 @@ public:
   }
   virtual void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) { (void)_Instance, (void)_Stack; }
 
-  // The action's frame on the stack (searched from the top); null when it has none there.
-  FGSOBehaviorActionFrame* FindActionFrame(const UGSOBehaviorExecutionStack* _Stack) const;
+  // The action's frame on the stack (searched from the top); null when it has none there. Action
+  // classes' frames are node frames of their own kinds: the state is the node frame's byte.
+  FGSOBehaviorNodeFrame* FindActionFrame(const UGSOBehaviorExecutionStack* _Stack) const;
   // Its state on the stack; Idle without a frame.
   BYTE GetActionState(const UGSOBehaviorExecutionStack* _Stack) const;
   void SetActionState(UGSOBehaviorExecutionStack* _Stack, BYTE _State) const;

@@ -396,25 +396,22 @@ void UGSOBActionNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instanc
   _Table[_Row].Pop(Bytes);
 }
 
-FGSOBehaviorActionFrame* UGSOBActionNode::FindActionFrame(const UGSOBehaviorExecutionStack* _Stack) const {
+FGSOBehaviorNodeFrame* UGSOBActionNode::FindActionFrame(const UGSOBehaviorExecutionStack* _Stack) const {
   FGSOBehaviorFrame* Frame = _Stack ? _Stack->FindFrameForNode(this) : nullptr;
-  // Action classes' frames all derive from the action frame.
-  return Frame && Frame->GetKind() >= GSOFRAME_Action && Frame->GetKind() < GSOFRAME_KindCount
-             ? static_cast<FGSOBehaviorActionFrame*>(Frame)
-             : nullptr;
+  return Frame && Frame->GetKind() != GSOFRAME_Root ? AsNodeFrame(Frame) : nullptr;
 }
 
 BYTE UGSOBActionNode::GetActionState(const UGSOBehaviorExecutionStack* _Stack) const {
-  const FGSOBehaviorActionFrame* Frame = FindActionFrame(_Stack);
+  const FGSOBehaviorNodeFrame* Frame = FindActionFrame(_Stack);
   return Frame ? Frame->State : BYTE(GSOBSTATE_Idle);
 }
 
 void UGSOBActionNode::SetActionState(UGSOBehaviorExecutionStack* _Stack, BYTE _State) const {
-  if (FGSOBehaviorActionFrame* Frame = FindActionFrame(_Stack)) Frame->State = _State;
+  if (FGSOBehaviorNodeFrame* Frame = FindActionFrame(_Stack)) Frame->State = _State;
 }
 
 void UGSOBActionNode::Update(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
-  FGSOBehaviorActionFrame* Frame = FindActionFrame(_Stack);
+  FGSOBehaviorNodeFrame* Frame = FindActionFrame(_Stack);
   if (!Frame) return;
   switch (Frame->State) {
     case GSOBSTATE_Idle:
