@@ -121,6 +121,8 @@ public:
   TArray<FGloamAIRange> RangeTable;
 };
 
+INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject);
+
 class UGloamAIManager : public UGloamManager, public FTickableObject {
   DECLARE_CLASS(UGloamAIManager, UGloamManager, CLASS_Config, GloamGame)
 
@@ -174,7 +176,14 @@ public:
   FLOAT ReactionHoldTime = 0.f;
   FLOAT LastReactionDelay = 0.f;
   INT EngineStateHolds = 0;
+  // The smart objects of object type 18 (AddObjectOfType18).
   TArray<AActor*> mSmartObjects;
+  // Every smart object in play: added at its begin-play, removed at its end of play.
+  TArray<AActor*> mSmartObjectRegistry;
+  virtual void RegisterSmartObject(AActor* _SmartObject);
+  virtual void UnregisterSmartObject(AActor* _SmartObject);
+  void AddObjectOfType18(AActor* _SmartObject) { AddSmartObject(this, _SmartObject); }
+  void RemoveObjectOfType18(AActor* _SmartObject) { mSmartObjects.RemoveItem(_SmartObject); }
 
   // Its STAGE with the activity map, and its settings, when it has none yet.
   void CreateSubObjects();

@@ -31,6 +31,8 @@ public:
   // An actor leaves it (the flag is the caller's and not read here).
   virtual void RemoveActor(AActor* _Actor, INT _Flag);
   UBOOL Contains(const FVector& _Location) const;
+  // A room that enters play takes the actors that waited for it.
+  void PostBeginPlay() override;
 };
 
 // The room of the world with that id; null when none has it.
@@ -79,7 +81,21 @@ public:
   // Appends the live actors of the class in the room within the radius of the centre.
   void GatherRoomActorsOfClass(INT _RoomId, UClass* _Class, const FVector& _Center, FLOAT _Radius,
                                TArray<FGloamGatheredActor>& _OutActors) const;
+
+  // Actors waiting for their room to be loaded, with its id.
+  struct FPendingRoomActor {
+    AActor* Actor = nullptr;
+    INT RoomId = -1;
+  };
+  NOT_REFLECTED TArray<FPendingRoomActor> mPendingRoomActors;
+  // The waiting actors whose room is there now go into it.
+  void AddPendingRoomActors();
 };
+
+// The actor goes into the room of that id, or waits until the room is loaded; id -1 is ignored.
+void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId);
+// The actor leaves the room and the waiting list; id -1 is ignored.
+void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag);
 
 class APawn;
 // The room system of the game the pawn plays in; null without one.

@@ -4,7 +4,7 @@
 
 #include "UnInterface.h"
 #include "UnObject.h"
-#include "UnScript.h"
+#include "UnInterface.h"
 
 class IGloamSmartObjectInterface;
 class UGSOInteractionSlotTicket;

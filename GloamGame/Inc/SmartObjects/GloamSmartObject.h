@@ -326,6 +326,17 @@ public:
   // Operations 10 and 11: some group interactible, and an NPC without access kept off objects of
   // type 11.
   UBOOL PassesInteractantRule(UObject* _Interactant);
+  // -- Engine hooks of play: registrations with the level's services, ticking, notifies --------
+  // Begin-play: the registries, its room, and ticking; then, for a valid object, the AI's list of
+  // objects of type 18.
+  void PostBeginPlay() override;
+  // End of play: whatever runs is cancelled and the registrations are undone.
+  void PostScriptDestroyed() override;
+  // Shown again it ticks; the engine's tick switch stands for its ticking policy.
+  void SetHidden(UBOOL _bNewHidden) override;
+  void SetTickIsDisabled(UBOOL _bDisabled) override { SetSOTickingPolicy(!_bDisabled); }
+  // Its meshes' notifies go to its system component.
+  void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }

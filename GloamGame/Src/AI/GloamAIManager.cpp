@@ -120,6 +120,7 @@ IMPLEMENT_CLASS(UGloamAIManager) {
   PROPERTY(LastReactionDelay, CPF_Transient);
   PROPERTY(EngineStateHolds, CPF_Transient);
   PROPERTY(mSmartObjects);
+  PROPERTY(mSmartObjectRegistry, CPF_Transient);
 }
 
 // == Activity map, STAGE and behaviours ===============================================================
@@ -457,6 +458,12 @@ void UGloamAIManager::BeginDestroy() {
   Hero = nullptr;
   Super::BeginDestroy();
 }
+
+void UGloamAIManager::RegisterSmartObject(AActor* _SmartObject) {
+  if (_SmartObject) mSmartObjectRegistry.AddUniqueItem(_SmartObject);
+}
+
+void UGloamAIManager::UnregisterSmartObject(AActor* _SmartObject) { mSmartObjectRegistry.RemoveItem(_SmartObject); }
 
 INT AddSmartObject(UGloamAIManager* _Manager, AActor* _SmartObject) {
   if (!_Manager || !_SmartObject) return INDEX_NONE;

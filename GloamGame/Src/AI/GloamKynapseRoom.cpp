@@ -44,6 +44,40 @@ void AGloamKynapseRoom::AddActor(AActor* _Actor) {
 
 void AGloamKynapseRoom::RemoveActor(AActor* _Actor, INT /*_Flag*/) { mActors.RemoveItem(_Actor); }
 
+void AGloamKynapseRoom::PostBeginPlay() {
+  Super::PostBeginPlay();
+  if (GCurrentGameInfo && GCurrentGameInfo->RoomSystem) GCurrentGameInfo->RoomSystem->AddPendingRoomActors();
+}
+
+void UGloamRoomSystem::AddPendingRoomActors() {
+  for (INT i = mPendingRoomActors.Num() - 1; i >= 0; --i) {
+    AGloamKynapseRoom* Room = GetRoomByID(mPendingRoomActors[i].RoomId);
+    if (!Room) continue;
+    Room->AddActor(mPendingRoomActors[i].Actor);
+    mPendingRoomActors.Remove(i);
+  }
+}
+
+void AddActorToRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId) {
+  if (!_Rooms || !_Actor || _RoomId == -1) return;
+  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) {
+    Room->AddActor(_Actor);
+    return;
+  }
+  for (const UGloamRoomSystem::FPendingRoomActor& Pending : _Rooms->mPendingRoomActors) {
+    if (Pending.Actor == _Actor && Pending.RoomId == _RoomId) return;
+  }
+  _Rooms->mPendingRoomActors.AddItem({_Actor, _RoomId});
+}
+
+void RemoveActorFromRoom(UGloamRoomSystem* _Rooms, AActor* _Actor, INT _RoomId, INT _Flag) {
+  if (!_Rooms || !_Actor || _RoomId == -1) return;
+  if (AGloamKynapseRoom* Room = GetRoomByID(_RoomId)) Room->RemoveActor(_Actor, _Flag);
+  for (INT i = _Rooms->mPendingRoomActors.Num() - 1; i >= 0; --i) {
+    if (_Rooms->mPendingRoomActors[i].Actor == _Actor) _Rooms->mPendingRoomActors.Remove(i);
+  }
+}
+
 UBOOL AGloamKynapseRoom::Contains(const FVector& _Location) const {
   const FVector Offset = _Location - Location;
   return Abs(Offset.X) <= mExtent.X && Abs(Offset.Y) <= mExtent.Y && Abs(Offset.Z) <= mExtent.Z;

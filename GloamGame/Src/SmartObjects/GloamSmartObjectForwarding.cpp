@@ -11,7 +11,11 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "AI/GloamBarkManager.h"
+#include "AI/GloamKynapseRoom.h"
 #include "GameTick.h"
+#include "GloamAudioDevice.h"
+#include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GSOLogicImplementor.h"
 #include "GloamPawn_NPC.h"
@@ -473,4 +477,55 @@ void AGloamSmartObject::SetSOTickingPolicy(UBOOL _bTickable) {
 void AGloamSmartObject::SetSOTickingPriority(BYTE _Priority) {
   if (!IsConstructionValid()) return;
   if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld())) Manager->SetTickPriority(this, _Priority);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Engine hooks of play.
+
+void AGloamSmartObject::PostBeginPlay() {
+  Super::PostBeginPlay();
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->AIManager) Game->AIManager->RegisterSmartObject(this);
+  if (Game && Game->RoomSystem && !IsRoomRegistrationSkipped()) {
+    UBOOL bFound = FALSE;
+    FVector Where;
+    mRoomId = GetRoomIDAtLocation(Location, bFound, Where);
+    AddActorToRoom(Game->RoomSystem, this, mRoomId);
+  }
+  if (ISmartObjectTickManagerInterface* Manager = GetSmartObjectTickManager(GetWorld())) Manager->SetIsTickable(this, TRUE);
+
+  if (!IsConstructionValid() || !mSystemComponent || !Game || !Game->AIManager) return;
+  TArray<UGSOConfigDataInstance*> Globals;
+  mSystemComponent->CollectGlobalConfigDataInstances(Globals);
+  for (const UGSOConfigDataInstance* Instance : Globals) {
+    const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
+    if (Global && Global->mSupportedObjectTypes.ContainsItem(SOTYPE_AIRegistered)) {
+      Game->AIManager->AddObjectOfType18(this);
+      break;
+    }
+  }
+}
+
+void AGloamSmartObject::PostScriptDestroyed() {
+  RequestGlobalInteractionCancellation();
+  SetSOTickingPolicy(FALSE);
+  AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
+  if (Game && Game->BarkManager) Game->BarkManager->CancelRequestsOf(this);
+  if (Game && Game->AIManager) {
+    Game->AIManager->UnregisterSmartObject(this);
+    if (IsObjectTypeSupported(SOTYPE_AIRegistered)) Game->AIManager->RemoveObjectOfType18(this);
+  }
+  if (Game && Game->RoomSystem) RemoveActorFromRoom(Game->RoomSystem, this, mRoomId, 0);
+  mRoomId = -1;
+  if (UAkAudioDevice* Audio = UGloamAudioDevice::GetEngineAudioDevice()) Audio->StopAllOnActor(this);
+  Super::PostScriptDestroyed();
+}
+
+void AGloamSmartObject::SetHidden(UBOOL _bNewHidden) {
+  Super::SetHidden(_bNewHidden);
+  if (!_bNewHidden) SetSOTickingPolicy(TRUE);
+}
+
+void AGloamSmartObject::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
+  if (IsConstructionValid() && mSystemComponent) mSystemComponent->DispatchAnimNotify(_Event, _Notify);
 }

@@ -3,6 +3,8 @@
 #include "GloamEventDispatcher.h"
 #include "UnHook.h"
 
+#include "UnPackage.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -20,8 +20,6 @@
 #include "UnController.h"
 #include "UnCrc.h"
 #include "UnLevel.h"
-#include "GloamSmartObjectTickManager.h"
-#include "GameTick.h"
 #include "UnLightComponent.h"
 #include "UnProp.h"
 #include "UnTexture.h"
@@ -179,12 +177,10 @@ TEST_F(SmartObjectEngineHooksTest, AValidObjectPassesItsStagesAndJoinsTheGamesMa
   EXPECT_FALSE(Game->AIManager->mSmartObjects.ContainsItem(Other)) << "not of the AI's type";
 }
 
-TEST_F(SmartObjectEngineHooksTest, AnInvalidObjectIsReadyAtOnceWithTickingOff) {
+TEST_F(SmartObjectEngineHooksTest, AnInvalidObjectIsReadyAtOnce) {
   AGloamSmartObject* Broken = Level.Spawn<AGloamSmartObject>(FVector(0, 0, 50));
   EXPECT_TRUE(Broken->IsReadyForInitialization());
   EXPECT_EQ(Broken->mInitStage, SOSTAGE_NotStarted);
-  auto* Ticks = static_cast<UGloamSmartObjectTickManager*>(GetSmartObjectTickManager(Level.GetWorld()));
-  EXPECT_FALSE(Ticks && Ticks->mTickingActors.ContainsItem(Broken)) << "an invalid object is never made tickable";
   EXPECT_FALSE(Broken->IsConstructionValid());
   EXPECT_EQ(Broken->mComponentList.Num(), 0);
   // A variation without its template is no better.

@@ -256,7 +256,7 @@ public:
   void SetTickGroup(ETickingGroup NewGroup);
   // Enters or leaves its world's priority pass.
   void SetTickPriority(UBOOL bNewPriority);
-  void SetTickIsDisabled(UBOOL bNewDisabled) { bTickIsDisabled = bNewDisabled ? 1 : 0; }
+  virtual void SetTickIsDisabled(UBOOL bNewDisabled) { bTickIsDisabled = bNewDisabled ? 1 : 0; }
 
   // -- Placement --------------------------------------------------------------------------------
   // A move straight to the place (UWorld::FarMoveActor): FALSE, not moving, when it would not fit.
@@ -349,7 +349,7 @@ public:
   void GetCollidingPrimitives(TArray<UPrimitiveComponent*>& Out) const;
 
   // -- State ------------------------------------------------------------------------------------
-  void SetHidden(UBOOL bNewHidden);
+  virtual void SetHidden(UBOOL bNewHidden);
   // FALSE when NewOwner is this actor or owned by it.
   UBOOL SetOwner(AActor* NewOwner);
   // The actor's identity for records that outlive the run; null for actors without one.
