@@ -448,7 +448,9 @@ UGSOInteractionSlotTicket* UGloamSmartObjectSystemComponent::ReserveInteractionS
   const UGSOConfigDataGlobal* Global = FindConfigDataGlobal(GroupName);
   const UGSOConfigSubDataAction* Action = Global && !ActionId.IsNone() ? Global->FindAction(ActionId) : nullptr;
   UGSOInteractionZone* Zone = nullptr;
-  if ((Kind == 0 || Kind == 1) && Action) Zone = mInteractionSlot->FindZone(mInteractionSlot->FindByKind(Kind));
+  if ((Kind == 0 || Kind == 1) && Action && Kind < Action->mInteractionZoneKeys.Num()) {
+    Zone = mInteractionSlot->FindZone(Action->mInteractionZoneKeys(Kind));
+  }
   if (!Zone) {
     mInteractionSlot->SetTicketPlacement(Ticket, nullptr, FVector(0, 0, 0), FRotator(0, 0, 0));
     return Ticket;

@@ -2,6 +2,7 @@
 // what was sent until its time is up.
 #include "GloamEventDispatcher.h"
 #include "UnHook.h"
+#include "UnPackage.h"
 
 #include "UnPackage.h"
 

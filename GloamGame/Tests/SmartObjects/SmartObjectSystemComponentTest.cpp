@@ -18,6 +18,8 @@
 #include "TestLevelBuilder.h"
 #include "UnAnimSequence.h"
 #include "UnClassBuilder.h"
+#include "UnPhysicsAsset.h"
+#include "UnStaticMeshComponent.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnWorld.h"
 #include "UnWorldInfo.h"
@@ -385,6 +387,68 @@ TEST_F(SmartObjectSystemComponentTest, TheDebugOutputPrintsTheSlotStatusWhileIts
   EXPECT_EQ(std::string(*Status->mText), " Status: [IsOccupied: " + std::string(*User->GetName()) +
                                              ", IsReserved: 1, AliveTicketCount: 1, IsReservedExclusively : 0]");
   EXPECT_EQ(Status->mColor, FColor::Red);
+}
+
+TEST_F(SmartObjectSystemComponentTest, AMeshSimulatesWhileItsBodyOrElseItsOwnersFirstBodyIsAwake) {
+  auto MakeBody = [&](UPrimitiveComponent* _Component, const FVector& _Velocity) {
+    auto* Body = ConstructObject<URB_BodyInstance>(_Component);
+    Body->bHasActor = TRUE;
+    Body->LinearVelocity = _Velocity;
+    _Component->BodyInstance = Body;
+    return Body;
+  };
+  auto* Mesh = ConstructObject<UStaticMeshComponent>(SmartObject);
+  SmartObject->AttachComponent(Mesh);
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(nullptr));
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "no body";
+  URB_BodyInstance* Body = MakeBody(Mesh, FVector(0.f, 0.f, 0.f));
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "at rest";
+  Body->LinearVelocity = FVector(0.f, 0.f, -10.f);
+  EXPECT_TRUE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh));
+  Body->bFixed = TRUE;
+  EXPECT_FALSE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "a kinematic body does not simulate";
+  auto* Collision = ConstructObject<UStaticMeshComponent>(SmartObject);
+  SmartObject->CollisionComponent = Collision;
+  MakeBody(Collision, FVector(5.f, 0.f, 0.f));
+  EXPECT_TRUE(UGloamSmartObjectSystemComponent::IsMeshSimulating(Mesh)) << "the owner's first body moves";
+}
+
+TEST_F(SmartObjectSystemComponentTest, AnApproachTurnsTowardsTheInteractantWithinTheZonesAngleAndStretchesToItsDistance) {
+  auto* Asset = ConstructObject<USkeletalMesh>(SmartObject);
+  FSocketTransformRecord Front;
+  Front.SocketName = N(TEXT("Front"));
+  Asset->mSocketTransforms.AddItem(Front);
+  auto* Mesh = ConstructObject<USkeletalMeshComponent>(SmartObject);
+  Mesh->SetSkeletalMesh(Asset);
+  SmartObject->AttachComponent(Mesh);
+  FGloamSOComponentEntry Entry;
+  Entry.mName = N(TEXT("Lid"));
+  Entry.mComponent = Mesh;
+  SmartObject->mComponentList.AddItem(Entry);
+  auto* Zone = ConstructObject<UGSOInteractionZone>(SmartObject);
+  Zone->mSocketName = N(TEXT("Front"));
+  Zone->mMinDistance = 40.f;
+  Zone->mMaxDistance = 80.f;
+  Zone->mAngle = 60.f;
+  Start();
+  const FVector Centre = Mesh->LocalToWorld.TransformFVector(FVector(0.f, 0.f, 0.f));
+  const FVector Facing = -Mesh->LocalToWorld.GetAxis(0).SafeNormal();
+  // Beyond the zone, 45 degrees off its facing towards its left.
+  const FVector Left(-Facing.Y, Facing.X, 0.f);
+  auto* User = Level.Spawn<AGSOInteractantGhost>(Centre + (Facing + Left) * 100.f);
+  User->Location = Centre + (Facing + Left) * 100.f;
+
+  FVector Location, Direction;
+  FRotator Rotation;
+  FLOAT Angle = 0.f;
+  ASSERT_TRUE(System->ComputeApproachPlacement(N(TEXT("Lid")), User, Zone, FALSE, -1.f, Location, Direction, Rotation, Angle));
+  EXPECT_NEAR(Abs(Angle), 45.f, 0.01f);
+  EXPECT_NEAR((Location - Centre).Size(), 80.f, 0.01f) << "stretched from 40 to the zone's maximum";
+  // Turned by half the zone's 60 degrees, on the interactant's side.
+  EXPECT_NEAR(Direction | Facing, appCos(30.f * PI / 180.f), 0.001f);
+  EXPECT_GT(Direction | Left, 0.f);
+  EXPECT_NEAR(Rotation.Vector() | (Centre - Location).SafeNormal(), 1.f, 0.001f) << "facing back to the centre";
+  EXPECT_FALSE(System->ComputeApproachPlacement(N(TEXT("Lid")), nullptr, Zone, FALSE, -1.f, Location, Direction, Rotation, Angle));
 }
 
 TEST_F(SmartObjectSystemComponentTest, BlackboardKeysAreBuiltOncePerPropertyAndGroup) {
