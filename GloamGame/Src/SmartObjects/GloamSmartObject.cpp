@@ -273,7 +273,7 @@ UBOOL AGloamSmartObject::RunFirstStage() {
   if (!IsConstructionValid()) {
     SetSOTickingPolicy(FALSE);
     // The policy answers valid objects only: an inert one stops its own ticking.
-    SetTickIsDisabled(TRUE);
+    AActor::SetTickIsDisabled(TRUE);
     return FALSE;
   }
   TakeOwnConfigDataInstances();
