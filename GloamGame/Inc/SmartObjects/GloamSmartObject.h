@@ -114,6 +114,8 @@ enum : DWORD {
   // waypoint test.
   SOF_SkipRoomRegistration = 0x4,
   SOF_NoNPCWaypointCheck = 0x4,
+  // Set and cleared by behaviour-tree actions; the hit handling tests it.
+  SOF_Flag40 = 0x40,
   // Its definition's shared flag (GSOSHARED_ObjectFlag).
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
@@ -337,6 +339,11 @@ public:
   void SetTickIsDisabled(UBOOL _bDisabled) override { SetSOTickingPolicy(!_bDisabled); }
   // Its meshes' notifies go to its system component.
   void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
+  // Bit 0x40 of its flags, set and cleared by behaviour-tree actions.
+  void SetSmartObjectFlag40() { mSmartObjectFlags |= SOF_Flag40; }
+  void ClearSmartObjectFlag40() { mSmartObjectFlags &= ~SOF_Flag40; }
+  // A behaviour-tree logic updates its pending flows.
+  virtual void ForwardLogicImplementorHook();
   // The gates of the interface operations.
   UBOOL IsReadyForPlay() const;
   UBOOL PassesGateB() { return IsConstructionValid() && IsReadyForPlay(); }

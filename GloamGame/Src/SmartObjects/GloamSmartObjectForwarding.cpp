@@ -18,6 +18,7 @@
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GSOLogicImplementor.h"
+#include "GloamPawn_Hero.h"
 #include "GloamPawn_NPC.h"
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
@@ -422,11 +423,11 @@ UBOOL AGloamSmartObject::IsTargetingHotspotEnabled(FName _Hotspot) {
 }
 
 void AGloamSmartObject::OnOutsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target) {
-  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnOutsidePlayerInteractionRange(_Target.mGroupName, (UObject*)_Hero);
+  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnOutsidePlayerInteractionRange(_Target.mGroupName, _Hero);
 }
 
 void AGloamSmartObject::OnInsidePlayerInteractionRange(AGloamPawn_Hero* _Hero, const FGloam3CActionData& _Target, UBOOL) {
-  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, (UObject*)_Hero);
+  if (IsReadyForPlay() && mSystemComponent) mSystemComponent->OnInsidePlayerInteractionRange(_Target.mGroupName, _Hero);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -528,4 +529,10 @@ void AGloamSmartObject::SetHidden(UBOOL _bNewHidden) {
 
 void AGloamSmartObject::OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) {
   if (IsConstructionValid() && mSystemComponent) mSystemComponent->DispatchAnimNotify(_Event, _Notify);
+}
+
+void AGloamSmartObject::ForwardLogicImplementorHook() {
+  if (auto* Logic = mSystemComponent ? Cast<UGSOLogicBTImplementor>(mSystemComponent->mLogicImplementor) : nullptr) {
+    Logic->UpdatePendingFlows();
+  }
 }
