@@ -104,18 +104,18 @@ void BM_NewDeleteFrames(benchmark::State& State) {
 }
 BENCHMARK(BM_NewDeleteFrames)->Unit(benchmark::kMillisecond);
 
-// One-shot events on a chest-like tree: the flow's pair comes from the pool, its action node
-// pushes and pops its frame and tells the listeners, the pair goes back.
+// Probes on a chest-like tree: the flow's pair comes from the pool, its action node pushes its
+// frame on the working stack and writes the flow's result, the pair goes back.
 void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
   StartStackBenchObjects();
   FTestLevelBuilder Level(TEXT("StackBenchmarkMap"));
   AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
   Level.GetWorld()->GetWorldInfo()->Game = Game;
   Game->Init();
-  auto* Tree = ConstructObject<UGSOBehaviorTree>(Level.GetPackage());
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(Level.GetPackage());
   auto* Node = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
-  Node->mTargetName = FName(TEXT("Default"));
-  Tree->mEventNode = Node;
+  Node->mActionTag = FName(TEXT("Default"));
+  Tree->mLogicNode = Node;
   auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
   Instance->Tree = Tree;
   Instance->Initialize(nullptr);
@@ -125,7 +125,7 @@ void BM_TreeHandlesOneShotEvents(benchmark::State& State) {
   Instance->HandleEvent(&Event, Result);
   const long long Before = GStackBenchAllocations.load();
   for (auto _ : State) {
-    Result.Reset();
+    Result.ResetRequestResult();
     Instance->HandleEvent(&Event, Result);
     Instance->Tick(1.f / 30.f);
     benchmark::DoNotOptimize(Result);

@@ -12,19 +12,18 @@ class UGSOBActionComplexInteractionNodeBase : public UGSOBActionNode {
   DECLARE_ABSTRACT_CLASS(UGSOBActionComplexInteractionNodeBase, UGSOBActionNode, 0, GloamGame)
 
 public:
-  BYTE GetFrameKind() const override { return GSOFRAME_PersistentPickUp; }
-  UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* /*_Event*/) const override {
-    return IsIdleOnInstance(_Instance);
-  }
+  INT GetFrameType() const override { return GSOFRAME_PersistentPickUp; }
 
   // An input action of the hero while the node runs on the instance; TRUE when it took it.
   UBOOL HandleInputAction(UGSOBehaviorTreeInstance* _Instance, FName _Action);
   // An animation event (or an animation's end) of the interactant while the node runs.
   void HandleAnimationEvent(UGSOBehaviorTreeInstance* _Instance, FName _Event, UBOOL _bAnimationEnd);
 
-  void Update(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-              FLOAT _DeltaTime) override;
-  void Abort(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  // Keeps the hero and his controller, then OnPlayerStart; the node goes on running.
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  void OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) override;
+  // The exit step, once, when the executor ends or aborts the node.
+  void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
 
   // The node's frame on that stack; null when it does not run there.
   FGSOBehaviorPlayerFrame* FindPlayerFrame(const UGSOBehaviorExecutionStack* _Stack) const;
@@ -32,20 +31,17 @@ public:
   static AGloamPlayerController* GetController(const FGSOBehaviorPlayerFrame& _Frame);
   // Asks the interactant for an animation.
   void RequestAnimation(FGSOBehaviorPlayerFrame& _Frame, FName _Animation) const { _Frame.RequestedAnimation = _Animation; }
-  // The exit step, then the node reports its end.
-  void CompletePlayerNode(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                          UBOOL _bSuccess);
+  // The node reports its end: with success the flow goes on after it and its exit step comes when
+  // the executor ends it; a failure ends the flow, so the exit step runs now.
+  void CompletePlayerNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL _bSuccess);
 
 protected:
-  // Keeps the hero and his controller, then OnPlayerStart; the node goes on running.
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
   virtual void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame) {
     (void)_Instance, (void)_Stack, (void)_Frame;
   }
-  virtual void OnPlayerUpdate(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                              FGSOBehaviorPlayerFrame& _Frame, FLOAT _DeltaTime) {
-    (void)_Tree, (void)_Instance, (void)_Stack, (void)_Frame, (void)_DeltaTime;
+  virtual void OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,
+                              FLOAT _DeltaTime) {
+    (void)_Instance, (void)_Stack, (void)_Frame, (void)_DeltaTime;
   }
   virtual void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame) { (void)_Instance, (void)_Frame; }
   virtual UBOOL OnInputAction(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame, FName _Action) {
@@ -58,6 +54,7 @@ protected:
   }
 
 private:
+  void RunExitStep(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame);
   // The main stack of the instance on which the node runs, and its frame there.
   UGSOBehaviorExecutionStack* FindRunningStack(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame*& _OutFrame) const;
 };

@@ -22,7 +22,7 @@ class UGSOBActionThrowPlayerNode : public UGSOBActionComplexInteractionNodeBase 
 public:
   UGSOGameplaySettingsThrow* mSettings = nullptr;
 
-  BYTE GetFrameKind() const override { return GSOFRAME_Throw; }
+  INT GetFrameType() const override { return GSOFRAME_Throw; }
   // The hero's view, raised by the launch angle: the direction the object leaves in.
   FVector ComputeLaunchDirection(const FGSOBehaviorThrowFrame& _Frame) const;
   // The settings in use: the node's, else the class defaults.
@@ -30,8 +30,8 @@ public:
 
 protected:
   void OnPlayerStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame) override;
-  void OnPlayerUpdate(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      FGSOBehaviorPlayerFrame& _Frame, FLOAT _DeltaTime) override;
+  void OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,
+                      FLOAT _DeltaTime) override;
   void OnPlayerExit(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame) override;
   UBOOL OnInputAction(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame, FName _Action) override;
   void OnAnimationEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _Frame,

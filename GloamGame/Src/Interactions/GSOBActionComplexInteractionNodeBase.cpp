@@ -22,12 +22,11 @@ AGloamPlayerController* UGSOBActionComplexInteractionNodeBase::GetController(con
   return Cast<AGloamPlayerController>(_Frame.Controller);
 }
 
-UBOOL UGSOBActionComplexInteractionNodeBase::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                           UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
+void UGSOBActionComplexInteractionNodeBase::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack);
   if (!Frame) {
-    _bOutSuccess = FALSE;
-    return TRUE;
+    CompleteAction(_Instance, _Stack, FALSE);
+    return;
   }
   PlayerNodeStart(_Stack, *Frame);
   if (AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Frame->Interactant)) {
@@ -35,37 +34,37 @@ UBOOL UGSOBActionComplexInteractionNodeBase::OnActionStart(UGSOBehaviorTree* /*_
     Frame->Controller = Cast<AGloamPlayerController>(Hero->Controller);
   }
   OnPlayerStart(_Instance, _Stack, *Frame);
-  return FALSE;
 }
 
-void UGSOBActionComplexInteractionNodeBase::Update(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance,
-                                                   UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+void UGSOBActionComplexInteractionNodeBase::OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                                         FLOAT _DeltaTime) {
   FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack);
   if (!Frame) return;
   // The interactant went away: the interaction cannot go on.
   if (!PlayerNodeUpdate(*Frame)) {
-    CompletePlayerNode(_Tree, _Instance, _Stack, FALSE);
+    CompletePlayerNode(_Instance, _Stack, FALSE);
     return;
   }
-  OnPlayerUpdate(_Tree, _Instance, _Stack, *Frame, _DeltaTime);
+  OnPlayerUpdate(_Instance, _Stack, *Frame, _DeltaTime);
 }
 
-void UGSOBActionComplexInteractionNodeBase::CompletePlayerNode(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance,
-                                                               UGSOBehaviorExecutionStack* _Stack, UBOOL _bSuccess) {
-  if (FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack)) {
-    OnPlayerExit(_Instance, *Frame);
-    PlayerNodeExit(*Frame);
-  }
-  FinishAction(_Tree, _Instance, _Stack, _bSuccess);
+void UGSOBActionComplexInteractionNodeBase::OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack)) RunExitStep(_Instance, *Frame);
 }
 
-void UGSOBActionComplexInteractionNodeBase::Abort(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance,
-                                                  UGSOBehaviorExecutionStack* _Stack) {
-  if (FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack)) {
-    OnPlayerExit(_Instance, *Frame);
-    PlayerNodeExit(*Frame);
+void UGSOBActionComplexInteractionNodeBase::RunExitStep(UGSOBehaviorTreeInstance* _Instance, FGSOBehaviorPlayerFrame& _Frame) {
+  // The exit forgets the interactant: a second end finds nothing to undo.
+  if (!_Frame.Interactant) return;
+  OnPlayerExit(_Instance, _Frame);
+  PlayerNodeExit(_Frame);
+}
+
+void UGSOBActionComplexInteractionNodeBase::CompletePlayerNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                                               UBOOL _bSuccess) {
+  if (!_bSuccess) {
+    if (FGSOBehaviorPlayerFrame* Frame = FindPlayerFrame(_Stack)) RunExitStep(_Instance, *Frame);
   }
-  Super::Abort(_Tree, _Instance, _Stack);
+  CompleteAction(_Instance, _Stack, _bSuccess);
 }
 
 UGSOBehaviorExecutionStack* UGSOBActionComplexInteractionNodeBase::FindRunningStack(UGSOBehaviorTreeInstance* _Instance,

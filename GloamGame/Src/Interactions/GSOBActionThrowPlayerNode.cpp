@@ -100,7 +100,7 @@ void UGSOBActionPersistentPickupPlayerNode::OnAnimationEvent(UGSOBehaviorTreeIns
                                                              FGSOBehaviorPlayerFrame& /*_Frame*/, FName _Event, UBOOL _bAnimationEnd) {
   const FGSOBehaviorRootFrame* Root = _Stack->GetRootFrame();
   if (_bAnimationEnd && _Event == FName(TEXT("HoldLoop")) && Root && Root->ActiveNode == this) {
-    CompletePlayerNode(_Instance ? _Instance->Tree : nullptr, _Instance, _Stack, TRUE);
+    CompletePlayerNode(_Instance, _Stack, TRUE);
   }
 }
 
@@ -163,9 +163,8 @@ FVector UGSOBActionThrowPlayerNode::ComputeLaunchDirection(const FGSOBehaviorThr
   return View.Vector();
 }
 
-void UGSOBActionThrowPlayerNode::OnPlayerUpdate(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance,
-                                                UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorPlayerFrame& _PlayerFrame,
-                                                FLOAT _DeltaTime) {
+void UGSOBActionThrowPlayerNode::OnPlayerUpdate(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                                FGSOBehaviorPlayerFrame& _PlayerFrame, FLOAT _DeltaTime) {
   auto& Frame = static_cast<FGSOBehaviorThrowFrame&>(_PlayerFrame);
   if (Frame.ThrowFlags & GSOTHROW_Release) {
     Frame.Direction = ComputeLaunchDirection(Frame);
@@ -173,7 +172,7 @@ void UGSOBActionThrowPlayerNode::OnPlayerUpdate(UGSOBehaviorTree* _Tree, UGSOBeh
       Object->PreThrow();
       Release(Frame, Object);
     }
-    CompletePlayerNode(_Tree, _Instance, _Stack, TRUE);
+    CompletePlayerNode(_Instance, _Stack, TRUE);
     return;
   }
   if (!(Frame.ThrowFlags & GSOTHROW_Aiming)) return;

@@ -78,7 +78,7 @@ void UGSOLogicBTImplementor::Initialize(UObject* _Owner) {
   Stop();
   mInstances.Empty();
   for (const FGSOBehaviorSystemAssociation& Association : mBehaviorSystemAssociationList) {
-    auto* Tree = Cast<UGSOBehaviorTree>(Association.mBehaviorSystem);
+    auto* Tree = Cast<UGSOBehaviorSystemNode>(Association.mBehaviorSystem);
     if (!Tree || FindInstance(Association.mSlotName)) continue;
     auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(this);
     Instance->Tree = Tree;

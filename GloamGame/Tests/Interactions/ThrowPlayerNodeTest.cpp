@@ -109,8 +109,8 @@ protected:
     Node = ConstructObject<UGSOBActionThrowPlayerNode>(UObject::GetTransientPackage());
     Node->mSettings = Settings;
 
-    Tree = ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage());
-    Tree->mEventNode = Node;
+    Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
+    Tree->mLogicNode = Node;
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = Tree;
     Instance->Owner = Object;
@@ -127,14 +127,19 @@ protected:
   }
 
   void Start() {
-    Stack->GetRootFrame()->ActiveNode = Node;
-    Node->Start(Tree, Instance, Stack);
+    StartOnStack(Node);
   }
   FGSOBehaviorThrowFrame* Frame() const { return static_cast<FGSOBehaviorThrowFrame*>(Node->FindPlayerFrame(Stack)); }
   AGloamAimActor* Aim() const { return Frame() ? Cast<AGloamAimActor>(Frame()->AimActor) : nullptr; }
   const TArray<FName>& Offered() const { return Hero->m3CComponentManager->mOfferedActions; }
   UBOOL IsOffered(const TCHAR* _Action) const { return Offered().ContainsItem(N(_Action)); }
-  void Update(FLOAT _DeltaTime = 0.1f) { Node->Update(Tree, Instance, Stack, _DeltaTime); }
+  void Update(FLOAT _DeltaTime = 0.1f) { Node->Update(Instance, Stack, _DeltaTime); }
+  // As the executor starts an action on the flow: its frame, then its first update.
+  void StartOnStack(UGSOBActionNode* _Node) {
+    Stack->GetRootFrame()->ActiveNode = _Node;
+    Stack->PushFrame(_Node->GetFrameType(), _Node);
+    _Node->Update(Instance, Stack, 0.f);
+  }
 
   FTestLevelBuilder Level;
   AGloamGameInfo* SavedGameInfo = nullptr;
@@ -146,7 +151,7 @@ protected:
   UGSOComponentHitSourceInstanceDescriptor* HitSource = nullptr;
   UGSOGameplaySettingsThrow* Settings = nullptr;
   UGSOBActionThrowPlayerNode* Node = nullptr;
-  UGSOBehaviorTree* Tree = nullptr;
+  UGSOBehaviorSystemNode* Tree = nullptr;
   UGSOBehaviorTreeInstance* Instance = nullptr;
   UGSOBehaviorExecutionStack* Stack = nullptr;
   FGloamSmartObjectEvent Event;
@@ -256,6 +261,10 @@ TEST_F(ThrowPlayerNodeTest, TheReleaseComesInTheFirstUpdateAfterTheThrowAnimatio
   EXPECT_EQ(Object->mThrowInstigator, Hero);
   EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("Vase"))), 0);
   EXPECT_EQ(Hero->mInventory->GetItemCount(N(TEXT("Coin"))), 0);
+  EXPECT_TRUE(Controller->mControllerFlags & PCFLAG_HoldingThrowable) << "held until the executor ends the node";
+  Tree->UpdateStack(Instance, Stack, 0.f);
+  EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, nullptr);
+  EXPECT_EQ(Stack->Frames.Num(), 1) << "its frame goes as it ends";
   EXPECT_FALSE(Controller->mControllerFlags & PCFLAG_HoldingThrowable) << "the hold ends with the node";
   EXPECT_TRUE(AimActor->bDeleteMe);
 
@@ -271,7 +280,7 @@ TEST_F(ThrowPlayerNodeTest, TheReleaseComesInTheFirstUpdateAfterTheThrowAnimatio
 
 TEST_F(ThrowPlayerNodeTest, AnExitWithoutAThrowClearsTheHoldBit) {
   Start();
-  Node->Abort(Tree, Instance, Stack);
+  Tree->AbortStack(Instance, Stack);
   EXPECT_FALSE(Controller->mControllerFlags & PCFLAG_HoldingThrowable);
   EXPECT_FALSE(IsOffered(TEXT("InteractThrow")));
 }
@@ -298,9 +307,8 @@ TEST_F(ThrowPlayerNodeTest, APathOfMoreThanFiveSegmentsIsShown) {
 
 TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
   auto* Pickup = ConstructObject<UGSOBActionPersistentPickupPlayerNode>(UObject::GetTransientPackage());
-  EXPECT_EQ(Pickup->GetFrameKind(), GSOFRAME_PersistentPickUp);
-  Stack->GetRootFrame()->ActiveNode = Pickup;
-  Pickup->Start(Tree, Instance, Stack);
+  EXPECT_EQ(Pickup->GetFrameType(), GSOFRAME_PersistentPickUp);
+  StartOnStack(Pickup);
   FGSOBehaviorPlayerFrame* Held = Pickup->FindPlayerFrame(Stack);
   ASSERT_TRUE(Held);
   EXPECT_EQ(Held->Hero, Hero);
@@ -312,7 +320,8 @@ TEST_F(ThrowPlayerNodeTest, APersistentPickupHoldsUntilItsHoldLoopEnds) {
   Pickup->HandleAnimationEvent(Instance, N(TEXT("HoldLoop")), TRUE);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, nullptr);
   EXPECT_EQ(Stack->GetRootFrame()->PendingCompletedNode, Pickup);
-  EXPECT_FALSE(Pickup->FindPlayerFrame(Stack));
+  Tree->UpdateStack(Instance, Stack, 0.f);
+  EXPECT_FALSE(Pickup->FindPlayerFrame(Stack)) << "ended, its frame went with it";
 }
 
 TEST(ProjectilePathTest, ThePathEndsAtWhatItHits) {

@@ -24,8 +24,8 @@ class UTestPlainImplementor : public UGSOLogicImplementor {
 IMPLEMENT_CLASS(UTestPlainImplementor) {}
 
 // Notes the group of each instance that an event or a request reaches.
-class UTestRoutingTree : public UGSOBehaviorTree {
-  DECLARE_CLASS(UTestRoutingTree, UGSOBehaviorTree, 0, SOImplementorTests)
+class UTestRoutingTree : public UGSOBehaviorSystemNode {
+  DECLARE_CLASS(UTestRoutingTree, UGSOBehaviorSystemNode, 0, SOImplementorTests)
 
 public:
   TArray<FName> Reached;

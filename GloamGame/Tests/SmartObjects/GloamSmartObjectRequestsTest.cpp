@@ -2,6 +2,7 @@
 // component's next tick, after the queue is consolidated: duplicate requests and cancelled ones are
 // reported, hits of one origin merge, and what the dispatch queues waits for the next tick.
 #include "SaveTestSupport.h"
+#include "BehaviorTree/GSOBActionLateNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
@@ -727,16 +728,16 @@ TEST(GloamSmartObjectQueuedRunTest, AFlowKeepsItsOwnCopyOfAQueuedRecord) {
   auto* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
   Level.GetWorld()->GetWorldInfo()->Game = Game;
   Game->Init();
-  auto* Tree = ConstructObject<UGSOBehaviorTree>(Level.GetPackage());
-  auto* Node = ConstructObject<UGSOBActionSendKismetEventNode>(Tree);
-  Node->mTargetName = FName(TEXT("Default"));
-  Tree->mEventNode = Node;
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(Level.GetPackage());
+  auto* Node = ConstructObject<UGSOBActionWaitNode>(Tree);
+  Tree->mLogicNode = Node;
   auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
   Instance->Tree = Tree;
   Instance->Initialize(nullptr);
 
   auto* Queued = new FGloamSmartObjectCustomEvent;
-  Queued->InitSmartObjectEvent(SOET_CustomBTEvent, 1, nullptr, NAME_None, 4, SOIM_System, SOEVENTMODE_OwnedByFlow,
+  // An action event, which the tree's root action takes.
+  Queued->InitSmartObjectEvent(SOET_CustomBTEvent, 0, nullptr, NAME_None, 4, SOIM_System, SOEVENTMODE_OwnedByFlow,
                                FName(TEXT("Lid")), 0);
   Queued->mEventId = FName(TEXT("Ping"));
   FGloamSORequestResult Result;

@@ -192,7 +192,10 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
     bPooled |= Record.StackA == Main && (Record.Flags & GSOPOOL_InUse) && !(Record.Flags & GSOPOOL_OnDemand);
   }
   EXPECT_TRUE(bPooled);
-  EXPECT_EQ(Main->GetRootFrame()->PendingCompletedNode->GetName(), FString(TEXT("AnnounceReady")));
+  // The announcement ran to its end as play started: nothing is left on the flow.
+  EXPECT_FALSE(Main->GetRootFrame()->ActiveNode);
+  EXPECT_FALSE(Main->GetRootFrame()->PendingCompletedNode);
+  EXPECT_EQ(Main->Frames.Num(), 1);
 
   // The behaviour texts on: a tick gives the chest's draw component the stack's lines.
   Game->SmartObjectManager->DebugFlags = GSODEBUG_Behavior;
@@ -204,7 +207,7 @@ TEST_F(TestChestTest, BothChestsShareTheirInstanceDefinitionAndRunTheirTreeOnAPo
   for (const FGloamDebugString& Line : Draw->mDebugStrings) Dump += Line.mText + TEXT("\n");
   EXPECT_NE(Dump.InStr(TEXT("  Flow Id: \"2\"")), INDEX_NONE) << *Dump;
   EXPECT_NE(Dump.InStr(TEXT("  ActiveNode: \"None\"")), INDEX_NONE) << *Dump;
-  EXPECT_NE(Dump.InStr(TEXT("  PendingCompletedNode: \"AnnounceReady\"")), INDEX_NONE) << *Dump;
+  EXPECT_NE(Dump.InStr(TEXT("  PendingCompletedNode: \"None\"")), INDEX_NONE) << *Dump;
   EXPECT_EQ(Dump.InStr(TEXT("DataSystem")), INDEX_NONE) << "the property dumps have a switch of their own";
   Game->SmartObjectManager->DebugFlags = GSODEBUG_Properties;
   Chest->mSystemComponent->Tick(0.f);

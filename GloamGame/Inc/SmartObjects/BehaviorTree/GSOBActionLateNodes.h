@@ -1,6 +1,7 @@
 // The late action nodes of smart-object behaviour trees: meshes shown, hidden and re-skinned,
 // effect groups switched, effect, physics and surface events played, lights toggled, waits. Each
-// runs once and completes with success; none starts while it is still running on the instance.
+// does its work as it starts and completes with success; none starts while it is still running on
+// the instance.
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
@@ -13,38 +14,37 @@ class UParticleSystem;
 class USoundCue;
 class UGSOComponentInstanceParticleSystemDescriptor;
 
-// A late node starts only while it does not run on the instance.
-#define GSOB_LATE_NODE_START_TEST                                                                          \
-  UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* /*_Event*/) const override { \
-    return IsIdleOnInstance(_Instance);                                                                    \
+// A late node does its work as it starts and completes at once.
+#define GSOB_LATE_NODE_ONE_SHOT                                                                     \
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override { \
+    Perform(_Instance, _Stack);                                                                      \
+    CompleteAction(_Instance, _Stack, TRUE);                                                         \
   }
 
 class UGSOBActionSetMeshVisibilityNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionSetMeshVisibilityNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
   // Bit 0 and bit 1 of the node's flag word.
   BITFIELD mNoStateCommand : 1 = 0;
   BITFIELD mVisible : 1 = 0;
   FString GetDebugText() const override;
 
 protected:
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
 class UGSOBActionSetMeshMaterialNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionSetMeshMaterialNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
   FName mMaterialOptionName;
   FString GetDebugText() const override;
 
 protected:
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
 // Flag bits of the effect nodes.
@@ -57,7 +57,7 @@ class UGSOBActionSetupFXGroupNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionSetupFXGroupNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
   FName mGroupName;
   // GSOFXNODE_On: switch the group on (clear: off); GSOFXNODE_AtEventLocation: place its
   // particles where the event happened.
@@ -65,8 +65,7 @@ public:
   FString GetDebugText() const override;
 
 protected:
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 
 private:
   void PlayParticle(AGloamSmartObject* _Owner, const UGSOComponentInstanceParticleSystemDescriptor* _Descriptor,
@@ -78,7 +77,7 @@ class UGSOBActionPlayFXEventNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionPlayFXEventNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
   FName mFXEventName;
   INT mFXEventNumber = 0;
   // Bit 0: at the hit's or physic reaction's place.
@@ -87,23 +86,21 @@ public:
 
 protected:
   // Every matching entry of the object's list for the event spawns its effect and plays it.
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
 class UGSOBActionPlaySurfaceDependantEventNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionPlaySurfaceDependantEventNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
   // Bit 0: the event's extra value is passed on.
   DWORD mFlags = 0;
   FString GetDebugText() const override;
 
 protected:
   // A hit that carries a surface effect table plays its surface's effect there.
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
 // What a physics event plays on one surface type.
@@ -117,6 +114,7 @@ class UGSOBActionPlayPhysicEventNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionPlayPhysicEventNode, UGSOBActionNode, 0, GloamGame)
 
 public:
+  GSOB_LATE_NODE_ONE_SHOT
   // Bit 0: at the event's location (and a hit leaves a decal).
   DWORD mFlags = 0;
   // One per surface type; the last one (26) for objects without a physical material.
@@ -136,8 +134,7 @@ public:
   static const TCHAR* GetParticleName(BYTE _Kind);
 
 protected:
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+  void Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 
 private:
   // The node's pooled particle: bit 0 set plays it under the key, clear stops the one there.
@@ -149,13 +146,19 @@ class UGSOBActionToggleLightNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionToggleLightNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
+  GSOB_LATE_NODE_ONE_SHOT
+
+protected:
+  void Perform(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/) {}
 };
 
 class UGSOBActionWaitNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionWaitNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_START_TEST
-  BYTE GetFrameKind() const override { return 17; }
+  GSOB_LATE_NODE_ONE_SHOT
+  INT GetFrameType() const override { return 17; }
+
+protected:
+  void Perform(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/) {}
 };

@@ -1,32 +1,43 @@
-// A smart object's behaviour tree: the shared asset with its flow budgets and root nodes, the node
-// base and the action-node base. The tree runs on the execution stacks of a tree instance: it starts
-// the long-running flow, hands events and requests to the nodes and updates, resumes, suspends
-// and aborts what runs.
+// The node model of a smart object's behaviour trees: the tree node every node derives from, the
+// system node at the root of a tree asset (its per-flow stack requirements and the services it
+// gives action nodes), the logic-node base with its event handler, and the action-node base with
+// its state machine. Nodes are shared, read-only assets at run time: everything about one run
+// lives in frames on the execution stacks of a tree instance.
 #pragma once
 
+#include "BehaviorTree/BTreeNodeInterface.h"
 #include "Data/GSOBehaviorExecutionStack.h"
+#include "Data/GSOValidationMessage.h"
 #include "UnArray.h"
 #include "UnName.h"
 #include "UnObject.h"
 #include "UnString.h"
 
+class IGloamSmartObjectInteractant;
 class UGloamDebugDrawComponent;
-class UGSOBehaviorTree;
+class UGSOBActionNode;
+class UGSOBehaviorLogicNode;
+class UGSOBehaviorSystemNode;
 class UGSOBehaviorTreeInstance;
+class UGSOBSelectorNode;
 
-// What a flow needs: the arena bytes and frame depth measured once per tree.
+// One entry of a system node's stack requirements, a 32-bit word: bits 0-15 the largest frame
+// bytes the flow's stack needs, bits 16-23 the largest number of frames, bits 24-31 the flow id.
 struct FGSOFlowDescriptor {
   WORD mArenaBytes = 0;
   BYTE mMaxDepth = 0;
   BYTE mFlowId = GSOFLOW_None;
 };
+static_assert(sizeof(FGSOFlowDescriptor) == 4, "a requirement is one 32-bit entry");
 
-// One entry of a flow's measure: entry 0 is the flow itself, the others its parallel branches.
+// A row of the requirement table a tree is sized with: row 0 is the flow being sized, the others
+// belong to parallel-flow branches.
 struct FGSOFlowMeasure {
   INT mBytes = 0;
   INT mLargestBytes = 0;
   INT mDepth = 0;
   INT mLargestDepth = 0;
+  UBOOL mDone = FALSE;
 
   void Push(INT _Bytes) {
     mBytes += _Bytes;
@@ -40,116 +51,194 @@ struct FGSOFlowMeasure {
   }
 };
 
-class UGSOBNode : public UObject {
-  DECLARE_ABSTRACT_CLASS(UGSOBNode, UObject, 0, GloamGame)
+class UGSOBehaviorTreeNode : public UObject, public IBTreeNodeInterface {
+  DECLARE_ABSTRACT_CLASS(UGSOBehaviorTreeNode, UObject, 0, GloamGame)
 
 public:
-  // The frame kind it pushes while it runs; GSOFLOW_None (255) for none.
-  virtual BYTE GetFrameKind() const { return 255; }
-  // Adds its frame and its children's to the flow's measure entries.
-  virtual void Measure(TArray<FGSOFlowMeasure>& _Entries, INT _Entry) const;
-  // Runs the node on the stack; the node reports its end through the tree's CompleteNode.
-  virtual void Start(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-    (void)_Tree, (void)_Instance, (void)_Stack;
+  // The parent logic node or system node; set when the tree is linked for an instance.
+  UGSOBehaviorTreeNode* mParentNode = nullptr;
+  BITFIELD bLinked : 1 = 0;
+
+  UObject* GetBTreeNodeObject() override { return this; }
+
+  virtual void ResetRuntimeLinks();
+  // The frame type the node needs while it runs (GSOFRAME_...).
+  virtual INT GetFrameType() const { return GSOFRAME_None; }
+  virtual UGSOBehaviorTreeNode* GetParentNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) const;
+  virtual void DrawDebug(INT _LineNumber, UGSOBehaviorExecutionStack* _Stack, UGloamDebugDrawComponent* _DrawComponent) {
+    (void)_LineNumber, (void)_Stack, (void)_DrawComponent;
   }
-  virtual void Update(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      FLOAT _DeltaTime) {
-    (void)_Tree, (void)_Instance, (void)_Stack, (void)_DeltaTime;
-  }
-  virtual void Abort(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
-  // Still running on that instance (a frame of its own on one of its stacks).
-  virtual UBOOL IsRunningOn(const UGSOBehaviorTreeInstance* _Instance) const;
-  // Two frames of this node, the top one and one carried over from a second stack.
-  virtual void MergeFrames(FGSOBehaviorFrame* _Top, FGSOBehaviorFrame* _Other) { (void)_Top, (void)_Other; }
-  virtual void AddDebugText(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                            UGloamDebugDrawComponent* _DrawComponent) {
-    (void)_Instance, (void)_Stack, (void)_DrawComponent;
-  }
+  virtual void Validate(TArray<FGSOValidationMessage>& _Errors) { (void)_Errors; }
+
+  void BeginDestroy() override;
 };
 
-class UGSOBehaviorTree : public UObject {
-  DECLARE_CLASS(UGSOBehaviorTree, UObject, 0, GloamGame)
+class UGSOBehaviorSystemNode : public UGSOBehaviorTreeNode {
+  DECLARE_CLASS(UGSOBehaviorSystemNode, UGSOBehaviorTreeNode, 0, GloamGame)
 
 public:
-  // Run on the long-running flow from the instance's start.
-  UGSOBNode* mRootNode = nullptr;
-  // Run for each event and request on their flows.
-  UGSOBNode* mEventNode = nullptr;
-  // Measured once per tree, when its first instance starts.
-  NOT_REFLECTED TArray<FGSOFlowDescriptor> mFlowDescriptors;
+  UGSOBehaviorLogicNode* mLogicNode = nullptr;
+  // Filled lazily by the tree instance, emptied by ResetRuntimeLinks.
+  NOT_REFLECTED TArray<FGSOFlowDescriptor> mFlowRequirements;
 
-  const FGSOFlowDescriptor* FindFlowDescriptor(BYTE _FlowId) const;
-  void SetFlowDescriptor(BYTE _FlowId, INT _ArenaBytes, INT _MaxDepth);
-  // Walks the nodes of the flow: entry 0 the flow itself, then one entry per parallel branch; the
-  // root frame counts in every entry.
-  void MeasureFlow(BYTE _FlowId, TArray<FGSOFlowMeasure>& _OutEntries) const;
+  void ResetRuntimeLinks() override;
+  INT GetFrameType() const override { return GSOFRAME_Root; }
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
 
-  // The instance starts: the root node runs on the long-running flow's stack (none without one).
+  const FGSOFlowDescriptor* GetFlowRequirement(BYTE _FlowId) const;
+  void SetFlowRequirement(BYTE _FlowId, INT _Bytes, INT _Depth);
+  // Sizes a flow: row 0 of _OutRows is the flow itself, the further rows its parallel branches,
+  // each with the system frame counted in.
+  void ComputeFlowRequirement(UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId, TArray<FGSOFlowMeasure>& _OutRows);
+  // Links the whole tree under the root logic node, unless the root already has a parent.
+  void LinkTree(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+
+  // -- Services for action nodes --------------------------------------------------------------
+  // Pushes the action's frame on the working stack of the stack's flow and writes the flow's
+  // event and result; FALSE when the action already runs on the instance or its frame has no
+  // room.
+  UBOOL StartAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBActionNode* _Action,
+                    FGloamSmartObjectEvent* _Event, BYTE _Status);
+  // The action is done: it leaves the active node, and becomes the pending-completed one when the
+  // flow goes on.
+  void CompleteAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBActionNode* _Action,
+                      UBOOL _bContinueFlow);
+  void CompleteActiveAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  void SetDestroyOwnerOnFinish(UGSOBehaviorTreeInstance* _Instance, UBOOL _bDestroy);
+
+  // -- Running a flow -------------------------------------------------------------------------
+  // The instance starts: the root runs once on the main flow's stack, as the start of play.
   void StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack);
+  // A new event on a flow: an action event runs the root, an event of the event family goes to
+  // the root's handler; a probe leaves nothing behind.
   virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                   FGloamSORequestResult& _Result);
+                           FGloamSORequestResult& _Result);
+  // Whether the flow would take a request: 2 while it runs, else 0 or 4 from a pass that leaves
+  // nothing behind.
   virtual void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                     FGloamSORequestResult& _Result);
+                             FGloamSORequestResult& _Result);
+  // Ends a completed action, moves new work over and updates the active action.
   virtual void UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
-  // The second stack of the flow holds a running node that the main stack lacks: it moves over.
+  // The working stack holds new work while the running stack has no active node: it moves over.
   void ResumeFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Main, UGSOBehaviorExecutionStack* _Second);
   void SuspendStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // The running action ends at once and the stack goes back to its base frame.
   void AbortStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
-  // A node reports its end: the awaited one leaves ActiveNode, for PendingCompletedNode on success.
-  void CompleteNode(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBNode* _Node, UBOOL _bSuccess);
 
 private:
-  // Starts a node as the stack's awaited one.
-  void RunNode(UGSOBNode* _Node, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // Ends the pending-completed action of the flow: Ending, then its last update.
+  void EndPendingAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 
-// The base of the action nodes: what it acts on is named by its target name.
-class UGSOBActionNode : public UGSOBNode {
-  DECLARE_ABSTRACT_CLASS(UGSOBActionNode, UGSOBNode, 0, GloamGame)
+class UGSOBehaviorLogicNode : public UGSOBehaviorTreeNode {
+  DECLARE_ABSTRACT_CLASS(UGSOBehaviorLogicNode, UGSOBehaviorTreeNode, 0, GloamGame)
 
 public:
-  FName mTargetName;
+  // Decides what to do with an event that arrives while the node runs; editor slot "Event".
+  UGSOBSelectorNode* mEventHandler = nullptr;
 
-  BYTE GetFrameKind() const override { return GSOFRAME_Action; }
-  // Whether the node may start for the event.
-  virtual UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-    (void)_Instance, (void)_Event;
-    return TRUE;
+  void ResetRuntimeLinks() override;
+  INT GetFrameType() const override { return GSOFRAME_Logic; }
+  void DrawDebug(INT _LineNumber, UGSOBehaviorExecutionStack* _Stack, UGloamDebugDrawComponent* _DrawComponent) override;
+  void Validate(TArray<FGSOValidationMessage>& _Errors) override;
+
+  // Adds what a run on the flow needs to the table's row; the base sizes only the event handler.
+  virtual void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row);
+  // The first parent a node is linked to stays its parent.
+  virtual void LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode);
+  virtual void Update(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+    (void)_Instance, (void)_Stack, (void)_DeltaTime;
   }
-  // No stack of the instance has the node as its root's active or pending-completed node.
-  UBOOL IsIdleOnInstance(const UGSOBehaviorTreeInstance* _Instance) const;
-  // The group it acts on: its target name, else the group of the flow's event, else the
-  // instance's.
-  FName ResolveTargetName(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack) const;
-  void Start(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
-  void AddDebugText(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                    UGloamDebugDrawComponent* _DrawComponent) override;
-  // Its line of the stack's debug text: the class and the target name; kinds append their values.
+  virtual UBOOL IsInterruptionHandled(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  virtual UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) {
+    (void)_Instance, (void)_Stack, (void)_Node;
+    return FALSE;
+  }
+  virtual void PopFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
+  // TRUE when something was started or handled.
+  virtual UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) {
+    (void)_Instance, (void)_Stack, (void)_Event;
+    return FALSE;
+  }
+  // Offers an event that arrives while the node runs to its event handler.
+  virtual UBOOL HandleInterruption(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event);
+  virtual UBOOL QueryParentSequence(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+    (void)_Instance, (void)_Stack;
+    return FALSE;
+  }
+  virtual void GetDescription(FString& _OutText) const { _OutText.Empty(); }
+
+  // The editor's slot every logic node has: "Event" takes a selector into an empty handler slot.
+  UBOOL BTI_AddNode(UObject* _Node, INT _Index, const FString& _SlotName) override;
+  void BTI_GetChildClassMetaData(UClass* _Class, TArray<FString>& _OutSlotNames) override;
+
+protected:
+  // The node's own frame on top of the working stack of the flow, pushed when the top belongs to
+  // another node; null when the flow has no stack or no room.
+  FGSOBehaviorNodeFrame* EnsureOwnFrame(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutPushed);
+};
+
+class UGSOBActionNode : public UGSOBehaviorLogicNode {
+  DECLARE_ABSTRACT_CLASS(UGSOBActionNode, UGSOBehaviorLogicNode, 0, GloamGame)
+
+public:
+  // Shown after the node's name; the group the action works on when set.
+  FName mActionTag;
+
+  INT GetFrameType() const override { return GSOFRAME_Action; }
+  void ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row) override;
+  // The action state machine: Idle, Starting (OnActionStart), Running (OnActionTick), Ending
+  // (OnActionEnd, then Idle).
+  void Update(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) override;
+  UBOOL IsFinished(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UGSOBehaviorLogicNode* _Node) override;
+  UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
+  void GetDescription(FString& _OutText) const override;
+  void DrawDebug(INT _LineNumber, UGSOBehaviorExecutionStack* _Stack, UGloamDebugDrawComponent* _DrawComponent) override;
+
+  // TRUE unless the action is already the active or pending-completed node of a flow of the
+  // instance; action classes add their own tests.
+  virtual UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const;
+  virtual void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) { (void)_Instance, (void)_Stack; }
+  virtual void OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+    (void)_Instance, (void)_Stack, (void)_DeltaTime;
+  }
+  virtual void OnActionEnd(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) { (void)_Instance, (void)_Stack; }
+
+  // The action's frame on the stack (searched from the top); null when it has none there. Action
+  // classes' frames are node frames of their own kinds: the state is the node frame's byte.
+  FGSOBehaviorNodeFrame* FindActionFrame(const UGSOBehaviorExecutionStack* _Stack) const;
+  // Its state on the stack; Idle without a frame.
+  BYTE GetActionState(const UGSOBehaviorExecutionStack* _Stack) const;
+  void SetActionState(UGSOBehaviorExecutionStack* _Stack, BYTE _State) const;
+  // The group the action works on: mActionTag, else the event's group, else the group of the
+  // event of the stack's base frame.
+  FName GetActionGroup(const UGSOBehaviorTreeInstance* _Instance, const UGSOBehaviorExecutionStack* _Stack,
+                       const FGloamSmartObjectEvent* _Event) const;
+  // Says the action is done; the flow goes on after it when _bContinueFlow is set.
+  void CompleteAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL _bContinueFlow);
+  // Its line of the stack's debug text: the class and the tag; kinds append their values.
   virtual FString GetDebugText() const;
-  // Leaves: clears the running bit of its frame, pops it and reports the end to the tree.
-  void FinishAction(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, UBOOL _bSuccess);
 
   // The player nodes' shared steps: the start keeps the flow's interactant in the frame, the exit
   // forgets it, the update answers whether it is still there.
   void PlayerNodeStart(UGSOBehaviorExecutionStack* _Stack, FGSOBehaviorActionFrame& _Frame) const;
   void PlayerNodeExit(FGSOBehaviorActionFrame& _Frame) const;
   UBOOL PlayerNodeUpdate(const FGSOBehaviorActionFrame& _Frame) const;
-
-protected:
-  // What the node does when it starts; TRUE when it is done at once (with _bOutSuccess).
-  virtual UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                              UBOOL& _bOutSuccess) {
-    (void)_Tree, (void)_Instance, (void)_Stack;
-    _bOutSuccess = TRUE;
-    return TRUE;
-  }
 };
+
+// The tree editor's placeholder node; never part of a runnable tree.
+class UBTreeEmptyNode : public UObject {
+  DECLARE_CLASS(UBTreeEmptyNode, UObject, 0, GloamGame)
+};
+
+// The interactant of an event: the current interactant of the instance's component, else the
+// event's source; null when neither is one.
+IGloamSmartObjectInteractant* GetEventInteractant(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event);
 
 // Tells the tree instance's listeners and the object's level-script event receivers of the group.
 class UGSOBActionSendKismetEventNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionSendKismetEventNode, UGSOBActionNode, 0, GloamGame)
 
-protected:
-  UBOOL OnActionStart(UGSOBehaviorTree* _Tree, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
-                      UBOOL& _bOutSuccess) override;
+public:
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
 };

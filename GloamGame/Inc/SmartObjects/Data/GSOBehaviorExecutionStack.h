@@ -24,14 +24,43 @@ enum : BYTE {
 
 enum : BYTE {
   GSOFRAME_Root = 0,
+  GSOFRAME_Logic = 1,
+  GSOFRAME_SubTreeRoot = 2,
+  GSOFRAME_SubTreeHook = 3,
+  // Sequences, selectors and conditionals.
+  GSOFRAME_Branch = 4,
+  GSOFRAME_ParallelFlow = 5,
   GSOFRAME_Action = 6,
   GSOFRAME_PersistentPickUp = 7,
   GSOFRAME_Throw = 20,
   GSOFRAME_KindCount = 39,
+  // The tree-node base: a node that never runs has no frame.
+  GSOFRAME_None = 39,
 };
 
-// The flags word of a node's frame: bit 0 while the node runs.
-enum : DWORD { GSOFRAMEFLAG_Running = 0x1 };
+// The flags word of every frame: bit 0 once the node's event handler took an event.
+enum : DWORD { GSOFRAMEFLAG_Handled = 0x1 };
+
+// The flow flags of a base frame.
+enum : BYTE {
+  // An event handler took an event: the flow resumes at the interrupted node.
+  GSOFLOWFLAG_Interrupted = 0x1,
+  // The executor came back to the interrupted node.
+  GSOFLOWFLAG_ResumePassed = 0x2,
+  // The flow's old work was discarded for the handler's.
+  GSOFLOWFLAG_Replaced = 0x4,
+};
+
+// The state an action node keeps in its frame's byte.
+enum EGSOBActionState : BYTE {
+  GSOBSTATE_Idle = 0,
+  GSOBSTATE_Starting = 1,
+  GSOBSTATE_Running = 2,
+  GSOBSTATE_Ending = 3,
+};
+
+// A branch frame's byte before a child was chosen, and a parallel frame's flow id before its flow.
+constexpr BYTE GSOFRAME_NoChild = 255;
 
 // Every frame is a multiple of 16 bytes, so that the frames stacked after the first one stay
 // aligned for the pointers they hold.
@@ -46,15 +75,18 @@ struct alignas(16) FGSOBehaviorFrame {
   virtual BYTE GetKind() const = 0;
 };
 
-// The frame of a node: its flags word, then the kind's own state.
+// The frame of a node: its flags word and the byte its kind uses (a branch's child, 255 for none
+// yet; an action's state), then the kind's own state.
 struct FGSOBehaviorNodeFrame : FGSOBehaviorFrame {
   DWORD Flags = 0;
+  BYTE State = 0;
 };
 
 // The frame of an action node: the interactant its player-node steps keep.
 struct FGSOBehaviorActionFrame : FGSOBehaviorNodeFrame {
-  // Fills the word after the flags, so that a frame built where another was starts all clear.
-  DWORD Spare = 0;
+  // Fills the word after the flags and state, so that a frame built where another was starts all
+  // clear.
+  BYTE Spare[3] = {};
   UObject* Interactant = nullptr;
   BYTE GetKind() const override { return GSOFRAME_Action; }
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override {
@@ -102,13 +134,15 @@ struct FGSOBehaviorThrowFrame : FGSOBehaviorPlayerFrame {
   }
 };
 
-struct FGSOBehaviorRootFrame : FGSOBehaviorFrame {
+// A flow's base frame.
+struct FGSOBehaviorRootFrame : FGSOBehaviorNodeFrame {
   FGloamSmartObjectEvent* Event = nullptr;
   UObject* ActiveNode = nullptr;
   UObject* PendingCompletedNode = nullptr;
   FGloamSORequestResult Result;
-  UObject* ExtraObject = nullptr;
-  DWORD ExtraFlags = 0;
+  UObject* InterruptedNode = nullptr;
+  // GSOFLOWFLAG_...
+  BYTE FlowFlags = 0;
 
   void ReportReferencedObjects(TArray<UObject*>& _Out) const override;
   BYTE GetKind() const override { return GSOFRAME_Root; }

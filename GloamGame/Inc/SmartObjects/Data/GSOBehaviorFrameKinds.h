@@ -16,7 +16,7 @@
 // StateBytes: the kind's own state after the flags word (the record rounds up to 16 bytes).
 template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorNodeFrame {
   static_assert(StateBytes % 8 == 0, "the state is cleared in 8-byte words");
-  BYTE State[StateBytes];
+  BYTE Data[StateBytes];
   // Cleared as a run of word stores: a block clear the size of the larger states costs more than
   // the rest of a push.
   TGSOBehaviorKindFrame() { ClearState(std::make_index_sequence<StateBytes / 8>{}); }
@@ -25,14 +25,14 @@ template <INT Kind, INT StateBytes> struct TGSOBehaviorKindFrame : FGSOBehaviorN
 private:
   template <size_t... Words> void ClearState(std::index_sequence<Words...>) {
     constexpr QWORD Zero = 0;
-    (std::memcpy(State + Words * 8, &Zero, 8), ...);
+    (std::memcpy(Data + Words * 8, &Zero, 8), ...);
   }
 };
 
-// A frame whose first state field is a child index (sequences, selectors).
+// A frame whose byte is a child index, none chosen yet (sequences, selectors, conditionals).
 template <INT Kind> struct TGSOBehaviorIndexFrame : FGSOBehaviorNodeFrame {
-  BYTE Index = 255;
   INT Value = 0;
+  TGSOBehaviorIndexFrame() { State = GSOFRAME_NoChild; }
   BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
 };
 
@@ -41,8 +41,10 @@ template <INT Kind, INT Initial> struct TGSOBehaviorCountFrame : FGSOBehaviorNod
   BYTE GetKind() const override { return static_cast<BYTE>(Kind); }
 };
 
-struct FGSOFrameKind5 : TGSOBehaviorIndexFrame<5> {
-  FGSOFrameKind5() { Value = 0xFF; }
+// A parallel flow's frame: the flow id of its branch, none yet.
+struct FGSOFrameKind5 : FGSOBehaviorNodeFrame {
+  BYTE FlowId = GSOFRAME_NoChild;
+  BYTE GetKind() const override { return GSOFRAME_ParallelFlow; }
 };
 struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
   FGSOFrameKind9() { Flags |= 0x4; }

@@ -10,8 +10,7 @@
 #include "UnObject.h"
 
 class AActor;
-class UGSOBehaviorTree;
-class UGSOBNode;
+class UGSOBehaviorSystemNode;
 
 // What a listener hears of an action node.
 struct FGSOBActionNodeEvent {
@@ -52,11 +51,21 @@ enum : BYTE {
   GSONOTIFY_Voyeur = 8,
 };
 
+// The instance's flag word (RunTimeFlags).
+enum : DWORD {
+  // The owner is destroyed when the tree has finished.
+  GSOBINSTANCE_DestroyOwnerWhenIdle = 0x1,
+  // An event was posted: the tree does not report itself finished; the next action's start
+  // clears it.
+  GSOBINSTANCE_FollowUpPosted = 0x2,
+};
+
 class UGSOBehaviorTreeInstance : public UObject {
   DECLARE_CLASS(UGSOBehaviorTreeInstance, UObject, 0, GloamGame)
 
 public:
-  UGSOBehaviorTree* Tree = nullptr;
+  // The tree's system node.
+  UGSOBehaviorSystemNode* Tree = nullptr;
   // The smart object's system component.
   UObject* Owner = nullptr;
   UObject* RunTimeObject = nullptr;

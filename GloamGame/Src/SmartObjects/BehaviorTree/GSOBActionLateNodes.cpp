@@ -116,12 +116,10 @@ FString UGSOBActionSetMeshVisibilityNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, %d, %d"), *Super::GetDebugText(), mVisible ? 1 : 0, mNoStateCommand ? 1 : 0);
 }
 
-UBOOL UGSOBActionSetMeshVisibilityNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                      UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionSetMeshVisibilityNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   IGloamSmartObjectInterface* Owner = _Instance ? InterfaceCast<IGloamSmartObjectInterface>(_Instance->GetOwnerActor()) : nullptr;
-  UPrimitiveComponent* Mesh = Owner ? Owner->GetMesh(ResolveTargetName(_Instance, _Stack)) : nullptr;
-  if (!Mesh) return TRUE;
+  UPrimitiveComponent* Mesh = Owner ? Owner->GetMesh(GetActionGroup(_Instance, _Stack, nullptr)) : nullptr;
+  if (!Mesh) return;
   Mesh->SetHiddenGame(!mVisible);
   if (!mNoStateCommand) {
     if (UGloamCommandManager* Commands = UGloamCommandManager::Get()) {
@@ -129,30 +127,28 @@ UBOOL UGSOBActionSetMeshVisibilityNode::OnActionStart(UGSOBehaviorTree* /*_Tree*
       else Commands->AddCommand(FGloamMeshHideCommand(Mesh), 0.f);
     }
   }
-  return TRUE;
+  return;
 }
 
 FString UGSOBActionSetMeshMaterialNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, \"%s\""), *Super::GetDebugText(), *mMaterialOptionName.ToString());
 }
 
-UBOOL UGSOBActionSetMeshMaterialNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                    UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionSetMeshMaterialNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AGloamSmartObject* Owner = GetOwnerSmartObject(_Instance);
-  if (!Owner) return TRUE;
-  const FName Target = ResolveTargetName(_Instance, _Stack);
+  if (!Owner) return;
+  const FName Target = GetActionGroup(_Instance, _Stack, nullptr);
   auto* Mesh = Cast<UMeshComponent>(Owner->GetMesh(Target));
   const UGloamSmartObjectInstanceDefinition* Definition = GetInstanceDefinition(Owner);
   const FGSOMaterialOptionGroup* Group = Definition ? Definition->FindMaterialOptionGroup(Target) : nullptr;
-  if (!Mesh || !Group) return TRUE;
+  if (!Mesh || !Group) return;
   TArray<UMaterialInterface*>& Materials = Mesh->Materials;
   for (const FGSOMaterialOptionEntry& Entry : Group->mEntries) {
     if (Entry.mOptionName != mMaterialOptionName || Entry.mMaterialSlot < 0) continue;
     if (Materials.Num() <= Entry.mMaterialSlot) Materials.AddZeroed(Entry.mMaterialSlot + 1 - Materials.Num());
     Materials(Entry.mMaterialSlot) = Entry.mMaterial;
   }
-  return TRUE;
+  return;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -202,12 +198,10 @@ void UGSOBActionSetupFXGroupNode::SwitchLight(AGloamSmartObject* _Owner, FName _
   if (auto* Light = Cast<ULightComponent>(_Owner->FindComponentByName(_DescriptorName))) Light->SetEnabled((mFlags & GSOFXNODE_On) != 0);
 }
 
-UBOOL UGSOBActionSetupFXGroupNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                 UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionSetupFXGroupNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AGloamSmartObject* Owner = GetOwnerSmartObject(_Instance);
   const UGloamSmartObjectInstanceDefinition* Definition = GetInstanceDefinition(Owner);
-  if (!Definition) return TRUE;
+  if (!Definition) return;
   const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
   for (UGSOComponentInstanceDescriptor* Descriptor : Definition->mInstanceDescriptorList) {
     auto* Effect = Cast<UGSOComponentInstanceFXGroupDescriptor>(Descriptor);
@@ -220,18 +214,16 @@ UBOOL UGSOBActionSetupFXGroupNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UG
       if (auto* Flame = Cast<UGloamFlameComponent>(Owner->FindComponentByName(Effect->mNameId))) Flame->eventSetEnabled((mFlags & GSOFXNODE_On) ? TRUE : FALSE);
     }
   }
-  return TRUE;
+  return;
 }
 
 FString UGSOBActionPlayFXEventNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, \"%s\""), *Super::GetDebugText(), *mFXEventName.ToString());
 }
 
-UBOOL UGSOBActionPlayFXEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionPlayFXEventNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AGloamSmartObject* Owner = GetOwnerSmartObject(_Instance);
-  if (!Owner) return TRUE;
+  if (!Owner) return;
   // A built object's descriptors are those of the definition its instance definition came from.
   UGloamSmartObjectDefinition* Source = Owner->GetDefinition();
   if (auto* Built = Cast<UGloamSmartObjectInstanceDefinition>(Source)) Source = Built->mEditionDefinition;
@@ -255,21 +247,19 @@ UBOOL UGSOBActionPlayFXEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGS
       if (AGloamFXEvent* Effect = AGloamFXEvent::SpawnFXEvent(Owner->GetWorld(), Entry.mFXEvent, Location, Rotation, Owner)) Effect->Start();
     }
   }
-  return TRUE;
+  return;
 }
 
 FString UGSOBActionPlaySurfaceDependantEventNode::GetDebugText() const {
   return FString::Printf(TEXT("%s, %d"), *Super::GetDebugText(), (mFlags & 0x1) ? 1 : 0);
 }
 
-UBOOL UGSOBActionPlaySurfaceDependantEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                              UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionPlaySurfaceDependantEventNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
-  if (!Event || Event->GetEventKind() != SOEVENTKIND_Hit) return TRUE;
+  if (!Event || Event->GetEventKind() != SOEVENTKIND_Hit) return;
   const auto* Hit = static_cast<const FGloamSmartObjectHitEvent*>(Event);
   auto* Table = Cast<UGloamSurfaceDependentEvent>(Hit->mHitDescription.mSurfaceEventSource);
-  if (!Table) return TRUE;
+  if (!Table) return;
   auto* Surface = Cast<UPhysicalMaterial>(Hit->mHitDescription.mPhysicalMaterial);
   FSurfaceEffectRow Row;
   GetSurfaceTypeEntry(Surface, Table, Row);
@@ -286,7 +276,7 @@ UBOOL UGSOBActionPlaySurfaceDependantEventNode::OnActionStart(UGSOBehaviorTree* 
   } else {
     PlaySurfaceDependentEvent(Args, Row);
   }
-  return TRUE;
+  return;
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -294,7 +284,7 @@ UBOOL UGSOBActionPlaySurfaceDependantEventNode::OnActionStart(UGSOBehaviorTree* 
 
 UBOOL UGSOBActionPlayPhysicEventNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
   const INT Kind = _Event ? _Event->GetEventKind() : -1;
-  return (Kind == SOEVENTKIND_Hit || Kind == SOEVENTKIND_PhysicReaction) && IsIdleOnInstance(_Instance);
+  return (Kind == SOEVENTKIND_Hit || Kind == SOEVENTKIND_PhysicReaction) && Super::CanStart(_Instance, _Event);
 }
 
 FString UGSOBActionPlayPhysicEventNode::GetDebugText() const {
@@ -338,14 +328,12 @@ void UGSOBActionPlayPhysicEventNode::PlayPooledParticle(AGloamSmartObject* _Owne
   Component->ActivateSystem();
 }
 
-UBOOL UGSOBActionPlayPhysicEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/, UGSOBehaviorTreeInstance* _Instance,
-                                                    UGSOBehaviorExecutionStack* _Stack, UBOOL& _bOutSuccess) {
-  _bOutSuccess = TRUE;
+void UGSOBActionPlayPhysicEventNode::Perform(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   auto* Owner = Cast<AGSOSimplePhysic>(GetOwnerSmartObject(_Instance));
-  if (!Owner) return TRUE;
+  if (!Owner) return;
   const FGloamSmartObjectEvent* Event = GetFlowEvent(_Stack);
   const BYTE Kind = ChooseSoundKind(Event);
-  if (Kind >= GSOPHYSSOUND_Count) return TRUE;
+  if (Kind >= GSOPHYSSOUND_Count) return;
   const UBOOL bHit = Event && Event->GetEventKind() == SOEVENTKIND_Hit;
   if (const UGSOPhysicsSoundSettings* Settings = Owner->mPhysicsSoundSettings) {
     const FGSOPhysicsSoundEntry* Entry = Settings->GetEntry(Kind);
@@ -362,11 +350,11 @@ UBOOL UGSOBActionPlayPhysicEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/,
                         Entry ? Entry->mDecal : nullptr);
       }
     }
-    return TRUE;
+    return;
   }
   // Without settings: the particle descriptor the kind names.
   const UGloamSmartObjectInstanceDefinition* Definition = GetInstanceDefinition(Owner);
-  if (!Definition) return TRUE;
+  if (!Definition) return;
   const FName ParticleName(GetParticleName(Kind));
   for (UGSOComponentInstanceDescriptor* Descriptor : Definition->mInstanceDescriptorList) {
     auto* Particle = Cast<UGSOComponentInstanceParticleSystemDescriptor>(Descriptor);
@@ -374,5 +362,5 @@ UBOOL UGSOBActionPlayPhysicEventNode::OnActionStart(UGSOBehaviorTree* /*_Tree*/,
       PlayPooledParticle(Owner, Particle->mTemplate, Particle->mLocationOffset, Particle->mRotationOffset, Particle->mNameId);
     }
   }
-  return TRUE;
+  return;
 }

@@ -23,7 +23,7 @@ void FGSOBehaviorRootFrame::ReportReferencedObjects(TArray<UObject*>& _Out) cons
   if (ActiveNode) _Out.AddItem(ActiveNode);
   if (PendingCompletedNode) _Out.AddItem(PendingCompletedNode);
   if (Result.mObject) _Out.AddItem(Result.mObject);
-  if (ExtraObject) _Out.AddItem(ExtraObject);
+  if (InterruptedNode) _Out.AddItem(InterruptedNode);
 }
 
 void FGSOBehaviorRootFrame::Clear() {
@@ -31,8 +31,8 @@ void FGSOBehaviorRootFrame::Clear() {
   ActiveNode = nullptr;
   PendingCompletedNode = nullptr;
   Result.ResetRequestResult();
-  ExtraObject = nullptr;
-  ExtraFlags = 0;
+  InterruptedNode = nullptr;
+  FlowFlags &= ~(GSOFLOWFLAG_Interrupted | GSOFLOWFLAG_ResumePassed | GSOFLOWFLAG_Replaced);
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -167,7 +167,8 @@ void UGSOBehaviorExecutionStack::AdoptFrames(UGSOBehaviorExecutionStack* _Other)
     if (Frame->GetKind() == GSOFRAME_Root) continue;
     FGSOBehaviorFrame* Top = GetTopFrame();
     if (Top && Top->Node == Frame->Node) {
-      if (auto* Node = Cast<UGSOBNode>(Frame->Node)) Node->MergeFrames(Top, Frame);
+      // The node already has its frame here: what the pass marked on it (an event handled) joins.
+      if (Top->GetKind() != GSOFRAME_Root) static_cast<FGSOBehaviorNodeFrame*>(Top)->Flags |= static_cast<const FGSOBehaviorNodeFrame*>(Frame)->Flags;
       continue;
     }
     const INT Size = GetBehaviorFrameSize(Frame->GetKind());
@@ -221,10 +222,10 @@ void UGSOBehaviorExecutionStack::DumpDebugText(UGloamDebugDrawComponent* _DrawCo
   UObject* Active = Root ? Root->ActiveNode : nullptr;
   _DrawComponent->AddDebugString(Key + 1, FString::Printf(TEXT("  ActiveNode: \"%s\""), Active ? *Active->GetName() : TEXT("None")),
                                  Yellow, FVector2D(0, 0), 0.f, FVector(0, 0, 0));
-  if (auto* Node = Cast<UGSOBNode>(Active)) Node->AddDebugText(Instance, this, _DrawComponent);
+  if (auto* Node = Cast<UGSOBehaviorTreeNode>(Active)) Node->DrawDebug(1, this, _DrawComponent);
   UObject* Pending = Root ? Root->PendingCompletedNode : nullptr;
   _DrawComponent->AddDebugString(Key + 2,
                                  FString::Printf(TEXT("  PendingCompletedNode: \"%s\""), Pending ? *Pending->GetName() : TEXT("None")),
                                  Yellow, FVector2D(0, 0), 0.f, FVector(0, 0, 0));
-  if (auto* Node = Cast<UGSOBNode>(Pending)) Node->AddDebugText(Instance, this, _DrawComponent);
+  if (auto* Node = Cast<UGSOBehaviorTreeNode>(Pending)) Node->DrawDebug(2, this, _DrawComponent);
 }

@@ -62,7 +62,8 @@ void UGSOBehaviorTreeInstance::Initialize(UObject* _Owner) {
   ComputeFlowBudgets();
   if (!Tree) return;
   // The long-running flow is there from the start when the tree has anything to run on it.
-  if (Tree->mRootNode) EnsureFlow(GSOFLOW_Main);
+  if (Tree->mLogicNode) EnsureFlow(GSOFLOW_Main);
+  Tree->LinkTree(this, FindMainStack(GSOFLOW_Main));
   Tree->StartOnInstance(this, FindMainStack(GSOFLOW_Main));
 }
 
@@ -70,12 +71,12 @@ void UGSOBehaviorTreeInstance::ComputeFlowBudgets() {
   if (!Tree) return;
   INT Bytes = 0;
   for (BYTE Flow = GSOFLOW_Event; Flow <= GSOFLOW_Main; ++Flow) {
-    if (const FGSOFlowDescriptor* Descriptor = Tree->FindFlowDescriptor(Flow)) Bytes = Descriptor->mArenaBytes;
+    if (const FGSOFlowDescriptor* Descriptor = Tree->GetFlowRequirement(Flow)) Bytes = Descriptor->mArenaBytes;
     if (Bytes != 0) continue;
     TArray<FGSOFlowMeasure> Entries;
-    Tree->MeasureFlow(Flow, Entries);
+    Tree->ComputeFlowRequirement(this, Flow, Entries);
     if (Entries.Num() == 0) continue;
-    Tree->SetFlowDescriptor(Flow, Entries[0].mLargestBytes, Entries[0].mLargestDepth & 0xFF);
+    Tree->SetFlowRequirement(Flow, Entries[0].mLargestBytes, Entries[0].mLargestDepth & 0xFF);
     if (Flow != GSOFLOW_Main) continue;
     INT BranchBytes = 0;
     INT BranchDepth = 0;
@@ -84,7 +85,7 @@ void UGSOBehaviorTreeInstance::ComputeFlowBudgets() {
       if (Entries[i].mLargestDepth > BranchDepth) BranchDepth = Entries[i].mLargestDepth;
     }
     for (BYTE Branch = GSOFLOW_FirstBranch; Branch <= GSOFLOW_LastBranch; ++Branch) {
-      Tree->SetFlowDescriptor(Branch, BranchBytes, BranchDepth & 0xFF);
+      Tree->SetFlowRequirement(Branch, BranchBytes, BranchDepth & 0xFF);
     }
   }
 }
@@ -99,7 +100,7 @@ void UGSOBehaviorTreeInstance::EnsureFlow(BYTE _FlowId) {
   if (FindMainStack(_FlowId)) return;
   UGloamSmartObjectPoolsManager* Pools = GetRunningPoolsManager();
   if (!Pools || !Tree) return;
-  const FGSOFlowDescriptor* Descriptor = Tree->FindFlowDescriptor(_FlowId);
+  const FGSOFlowDescriptor* Descriptor = Tree->GetFlowRequirement(_FlowId);
   if (!Descriptor) return;
   AttachPair(_FlowId, Pools->AcquireStackPair(this, _FlowId, Descriptor->mArenaBytes, Descriptor->mMaxDepth));
 }
@@ -305,7 +306,7 @@ BYTE UGSOBehaviorTreeInstance::AllocateFlow() {
     }
   }
   if (Flow == GSOFLOW_None) return GSOFLOW_None;
-  const FGSOFlowDescriptor* Descriptor = Tree ? Tree->FindFlowDescriptor(Flow) : nullptr;
+  const FGSOFlowDescriptor* Descriptor = Tree ? Tree->GetFlowRequirement(Flow) : nullptr;
   if (!Descriptor) return Flow;
   AttachPair(Flow, Pools->AcquireStackPair(this, Flow, Descriptor->mArenaBytes, Descriptor->mMaxDepth));
   return Flow;

@@ -22,6 +22,8 @@
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
+#include "BehaviorTree/GSOBLogicNodes.h"
+#include "BehaviorTree/Conditions/GSOBCondition.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
@@ -223,9 +225,21 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBehaviorExecutionStack>();
   P.Class<UGSOBActionNodeListenerInterface>();
   P.Class<UGSOBehaviorTreeInstance>();
-  P.Class<UGSOBNode>();
-  P.Class<UGSOBehaviorTree>();
+  P.Class<UBTreeNodeInterface>();
+  P.Class<UGSOBehaviorTreeNode>();
+  P.Class<UGSOBehaviorSystemNode>();
+  P.Class<UGSOBehaviorLogicNode>();
+  P.Class<UGSOBSequenceNode>();
+  P.Class<UGSOBSelectorNode>();
+  P.Class<UGSOBConditionalNode>();
+  P.Class<UGSOBParallelFlowNode>();
+  P.Class<UGSOBSubTreeRootNode>();
+  P.Class<UGSOBSubTreeHookNode>();
   P.Class<UGSOBActionNode>();
+  P.Class<UBTreeEmptyNode>();
+  P.Enum<GSOBConditionOperator>();
+  P.Class<UGSOBCondition>();
+  P.Class<UGSOBConditionGroup>();
   P.Class<UGSOBActionSendKismetEventNode>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
   P.Class<UGSOBActionSetMeshMaterialNode>();

@@ -47,7 +47,7 @@ protected:
     Definition = ConstructObject<UGloamSmartObjectInstanceDefinition>(Object);
     Object->mDefinition = Definition;
 
-    Tree = ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage());
+    Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = Tree;
     Instance->Owner = Object;
@@ -67,12 +67,13 @@ protected:
     Root->Clear();
     Root->Event = _Event;
     Root->ActiveNode = _Node;
-    _Node->Start(Tree, Instance, Stack);
-    return Root->ActiveNode == nullptr && Root->PendingCompletedNode == _Node && Stack->Frames.Num() == 1;
+    Stack->PushFrame(_Node->GetFrameType(), _Node);
+    _Node->Update(Instance, Stack, 0.f);
+    return Root->ActiveNode == nullptr && Root->PendingCompletedNode == _Node;
   }
   template <class T> T* MakeNode(const TCHAR* _Target = TEXT("Lid")) {
     T* Node = ConstructObject<T>(UObject::GetTransientPackage());
-    Node->mTargetName = N(_Target);
+    Node->mActionTag = N(_Target);
     return Node;
   }
   INT PooledInUse() const {
@@ -87,7 +88,7 @@ protected:
   AGSOBreakable* Object = nullptr;
   UStaticMeshComponent* Mesh = nullptr;
   UGloamSmartObjectInstanceDefinition* Definition = nullptr;
-  UGSOBehaviorTree* Tree = nullptr;
+  UGSOBehaviorSystemNode* Tree = nullptr;
   UGSOBehaviorTreeInstance* Instance = nullptr;
   UGSOBehaviorExecutionStack* Stack = nullptr;
 };

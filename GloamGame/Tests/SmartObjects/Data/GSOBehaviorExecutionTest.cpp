@@ -20,8 +20,8 @@
 namespace {
 
 // A tree whose flows answer requests with the status each flow is given.
-class UTestAnsweringTree : public UGSOBehaviorTree {
-  DECLARE_CLASS(UTestAnsweringTree, UGSOBehaviorTree, 0, SOBehaviorTests)
+class UTestAnsweringTree : public UGSOBehaviorSystemNode {
+  DECLARE_CLASS(UTestAnsweringTree, UGSOBehaviorSystemNode, 0, SOBehaviorTests)
 
 public:
   TMap<INT, INT> StatusByFlow;
@@ -50,7 +50,7 @@ protected:
     Stack->SetArenaSize(_Capacity);
     return Stack;
   }
-  UGSOBehaviorTreeInstance* MakeInstance(UGSOBehaviorTree* _Tree) {
+  UGSOBehaviorTreeInstance* MakeInstance(UGSOBehaviorSystemNode* _Tree) {
     auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = _Tree;
     return Instance;
@@ -107,7 +107,7 @@ TEST_F(GSOBehaviorExecutionTest, EveryKindStaysAlignedWithItsDefaultsAndCopiesTh
   // Each frame a node of its own, so that adopting them copies rather than merges.
   TArray<UObject*> Nodes;
   for (INT Kind = 1; Kind < GSOFRAME_KindCount; ++Kind) {
-    Nodes.AddItem(ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage()));
+    Nodes.AddItem(ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage()));
     EXPECT_EQ(GetBehaviorFrameSize(Kind) % 16, 0) << Kind;
     FGSOBehaviorFrame* Frame = Stack->PushFrame(Kind, Nodes.Last());
     ASSERT_TRUE(Frame) << Kind;
@@ -280,8 +280,8 @@ TEST_F(GSOBehaviorExecutionTest, ARequestMergesTheAnswersOfEveryFlow) {
   };
   for (const FCase& Case : {FCase{2, 0, 0}, FCase{2, 5, 7}, FCase{2, 2, 2}, FCase{0, 0, 0}}) {
     auto* Tree = ConstructObject<UTestAnsweringTree>(UObject::GetTransientPackage());
-    Tree->SetFlowDescriptor(GSOFLOW_Main, 200, 4);
-    Tree->SetFlowDescriptor(3, 200, 4);
+    Tree->SetFlowRequirement(GSOFLOW_Main, 200, 4);
+    Tree->SetFlowRequirement(3, 200, 4);
     Tree->StatusByFlow.Set(GSOFLOW_Main, Case.First);
     Tree->StatusByFlow.Set(3, Case.Second);
     UGSOBehaviorTreeInstance* Instance = MakeInstance(Tree);
@@ -308,11 +308,11 @@ TEST_F(GSOBehaviorExecutionTest, ARequestMergesTheAnswersOfEveryFlow) {
 }
 
 TEST_F(GSOBehaviorExecutionTest, BranchFlowsTakeTheSmallestFreeIdAndBudgetsAreMeasuredOnce) {
-  auto* Tree = ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage());
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
   UGSOBehaviorTreeInstance* Instance = MakeInstance(Tree);
   Instance->ComputeFlowBudgets();
-  for (BYTE Flow = 0; Flow <= GSOFLOW_LastBranch; ++Flow) ASSERT_TRUE(Tree->FindFlowDescriptor(Flow)) << Flow;
-  EXPECT_EQ(Tree->FindFlowDescriptor(GSOFLOW_Main)->mArenaBytes, GetBehaviorFrameSize(GSOFRAME_Root));
+  for (BYTE Flow = 0; Flow <= GSOFLOW_LastBranch; ++Flow) ASSERT_TRUE(Tree->GetFlowRequirement(Flow)) << Flow;
+  EXPECT_EQ(Tree->GetFlowRequirement(GSOFLOW_Main)->mArenaBytes, GetBehaviorFrameSize(GSOFRAME_Root));
 
   for (BYTE Flow : {BYTE(2), BYTE(3), BYTE(5)}) Instance->EnsureFlow(Flow);
   Instance->EnsureFlow(3);
@@ -328,11 +328,11 @@ TEST_F(GSOBehaviorExecutionTest, BranchFlowsTakeTheSmallestFreeIdAndBudgetsAreMe
   for (const FGSOStackPoolRecord& Record : Pools->StackPool) EXPECT_FALSE(Record.Flags & GSOPOOL_InUse);
 
   // No descriptor for flow 1 but one for flow 0 with bytes: flow 1 is not measured.
-  auto* Given = ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage());
-  Given->SetFlowDescriptor(GSOFLOW_Event, 300, 3);
+  auto* Given = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
+  Given->SetFlowRequirement(GSOFLOW_Event, 300, 3);
   MakeInstance(Given)->ComputeFlowBudgets();
-  EXPECT_FALSE(Given->FindFlowDescriptor(GSOFLOW_Request));
-  EXPECT_EQ(Given->FindFlowDescriptor(GSOFLOW_Event)->mArenaBytes, 300);
+  EXPECT_FALSE(Given->GetFlowRequirement(GSOFLOW_Request));
+  EXPECT_EQ(Given->GetFlowRequirement(GSOFLOW_Event)->mArenaBytes, 300);
 }
 
 TEST_F(GSOBehaviorExecutionTest, AnEventOwnedByItsFlowGoesWithTheFlow) {
@@ -341,7 +341,7 @@ TEST_F(GSOBehaviorExecutionTest, AnEventOwnedByItsFlowGoesWithTheFlow) {
     explicit FCountedEvent(INT* _Deleted) : Deleted(_Deleted) {}
     ~FCountedEvent() override { ++*Deleted; }
   };
-  auto* Tree = ConstructObject<UGSOBehaviorTree>(UObject::GetTransientPackage());
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
   UGSOBehaviorTreeInstance* Instance = MakeInstance(Tree);
   Instance->ComputeFlowBudgets();
   Instance->EnsureFlow(GSOFLOW_Main);
