@@ -114,8 +114,9 @@ enum : DWORD {
   // waypoint test.
   SOF_SkipRoomRegistration = 0x4,
   SOF_NoNPCWaypointCheck = 0x4,
-  // Set and cleared by behaviour-tree actions; the hit handling tests it.
-  SOF_Flag40 = 0x40,
+  // Set and cleared by behaviour-tree actions; hits are classified into physical reactions only
+  // while it is set.
+  SOF_HitReactionsOn = 0x40,
   // Its definition's shared flag (GSOSHARED_ObjectFlag).
   SOF_DefinitionFlag = 0x80,
   // Its definition instance was built by the cook.
@@ -124,6 +125,10 @@ enum : DWORD {
   SOF_Contained = 0x200,
   // Its construction is valid (UpdateValidity; for a cooked object, its definition data).
   SOF_ConstructionValid = 0x400,
+  // The reactions its hits may start: break, physics mover, monostatic.
+  SOF_BreakReaction = 0x800,
+  SOF_PhysicsMoverReaction = 0x1000,
+  SOF_MonostaticReaction = 0x2000,
 };
 
 // The start of play (mInitStage).
@@ -340,8 +345,8 @@ public:
   // Its meshes' notifies go to its system component.
   void OnAnimationEvent(const FAnimNotifyEventRecord& _Event, UAnimNotify_AnimationEvent* _Notify) override;
   // Bit 0x40 of its flags, set and cleared by behaviour-tree actions.
-  void SetSmartObjectFlag40() { mSmartObjectFlags |= SOF_Flag40; }
-  void ClearSmartObjectFlag40() { mSmartObjectFlags &= ~SOF_Flag40; }
+  void SetSmartObjectFlag40() { mSmartObjectFlags |= SOF_HitReactionsOn; }
+  void ClearSmartObjectFlag40() { mSmartObjectFlags &= ~SOF_HitReactionsOn; }
   // A behaviour-tree logic updates its pending flows.
   virtual void ForwardLogicImplementorHook();
   // The gates of the interface operations.

@@ -52,11 +52,6 @@ constexpr FLOAT BreakDamageShare = 0.02f;
 // How far above and below an interaction zone its floor is looked for.
 constexpr FLOAT ZoneFloorReach = 0.2f;
 
-// Owner flags of the hit reactions.
-constexpr DWORD SOF_HitReactionsOn = 0x40;
-constexpr DWORD SOF_BreakReaction = 0x800;
-constexpr DWORD SOF_PhysicsMoverReaction = 0x1000;
-constexpr DWORD SOF_MonostaticReaction = 0x2000;
 
 UBOOL IsEmpty(const FGloamSORequestResult& _Result) { return _Result.mResultCode == 3 && _Result.mStatus == 6; }
 
