@@ -5,8 +5,13 @@
 #include "UnSequence.h"
 #include "UnVector.h"
 
+class AActor;
 class UGSOComponentSystemDescriptor;
 struct FGSOPropertyChange;
+
+// Fires output _Output of every level-script event of _EventClass among _Owner's generated events
+// that listens to _Group; TRUE when one fired.
+UBOOL ActivateSmartObjectCallbacks(AActor* _Owner, UClass* _EventClass, FName _Group, AActor* _Instigator, INT _Output);
 
 // The logic descriptor of the edition definition a smart object is (or was built) from; null for
 // anything else. The editor offers its groups to the level-script objects on the object.

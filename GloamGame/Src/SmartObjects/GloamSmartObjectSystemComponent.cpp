@@ -17,6 +17,7 @@
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectListeners.h"
+#include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamDebugDraw.h"
 #include "GloamHUD.h"
@@ -951,7 +952,8 @@ UBOOL AGloamSmartObject::GetInteractionAnchors(FName _ActionId, FName _GroupName
 // Player range, debugging, tick.
 
 void UGloamSmartObjectSystemComponent::NotifyPlayerInteractionRange(FName _GroupName, UObject* _Interactant, UBOOL _bOutside) {
-  (void)_GroupName, (void)_Interactant, (void)_bOutside;
+  ActivateSmartObjectCallbacks(GetOwnerActor(), UGloamSeqEvt_SOEventReceiverRangeUpdate::StaticClass(), _GroupName,
+                               Cast<AActor>(_Interactant), _bOutside ? 1 : 0);
 }
 
 void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _DebugDraw) {

@@ -21,6 +21,7 @@
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectListeners.h"
+#include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "PhysicReactionBehavior.h"
 #include "UnCollision.h"
 #include "UnPawn.h"
@@ -499,6 +500,16 @@ void UGloamSmartObjectSystemComponent::NotifyResultListeners(const FGloamSmartOb
   }
 }
 
+// The interaction-status events of the object that answered: output 0 when an action ran, 1 when
+// an interaction ended. A ghost's interactions stay out of the level script.
+static void ActivateInteractionStatus(const FGloamSmartObjectEvent& _Event, const FGloamSORequestResult& _Result,
+                                      INT _Output) {
+  AActor* Answered = Cast<AActor>(_Result.mObject);
+  if (!Answered || Cast<AGSOInteractantGhost>(_Event.mSource)) return;
+  ActivateSmartObjectCallbacks(Answered, UGloamSeqEvt_SOEventReceiverInteractionStatus::StaticClass(), _Event.mGroupName,
+                               Cast<AActor>(_Event.mSource), _Output);
+}
+
 void UGloamSmartObjectSystemComponent::ReportResult(const FGloamSmartObjectEvent& _Event, FGloamSORequestResult& _Result) {
   const UBOOL bEndsInteraction =
       _Event.bIsEventType || _Event.mType == SOAET_Request || _Event.mType == SOAET_SubActionReposted;
@@ -514,6 +525,7 @@ void UGloamSmartObjectSystemComponent::ReportResult(const FGloamSmartObjectEvent
     }
   }
   NotifyResultListeners(_Event, _Result);
+  if (_Result.mResultCode == 1 || _Result.mResultCode == 2) ActivateInteractionStatus(_Event, _Result, 1);
 }
 
 // -- The queue ---------------------------------------------------------------------------------------
@@ -668,6 +680,7 @@ void UGloamSmartObjectSystemComponent::ProcessPendingEvents(TArray<FGloamSmartOb
         if (Result.mStatus != 0 && Result.mStatus != 2) NotifyResultListeners(*Event, Result);
       } else if (Event->mType != SOAET_SubActionReposted) {
         NotifyResultListeners(*Event, Result);
+        ActivateInteractionStatus(*Event, Result, 0);
       }
     }
     // A flow that keeps running on the record took its own copy.

@@ -21,6 +21,7 @@
 #include "GloamSmartObjectListeners.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GameContent.h"
+#include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamGameInfo.h"
 #include "GloamPawn.h"
 #include "GloamPlayerController.h"
@@ -77,6 +78,8 @@ public:
   };
   BYTE ProbeStatus = 0;
   BYTE RunStatus = 0;
+  // The object the runs' results name.
+  UObject* Answerer = nullptr;
   std::vector<FCall> Calls;
   // Runs inside each dispatch (not the probes).
   std::function<void(FGloamSmartObjectEvent&)> OnRun;
@@ -100,7 +103,8 @@ public:
       Call.Request = static_cast<FGloamSmartObjectActionRequestEvent&>(*_Event).mRequest;
     }
     Calls.push_back(Call);
-    _Result.InitRequestResult(0, _Event->mExecutionMode == 0 ? ProbeStatus : RunStatus, nullptr, 0, 0);
+    _Result.InitRequestResult(0, _Event->mExecutionMode == 0 ? ProbeStatus : RunStatus,
+                              _Event->mExecutionMode == 0 ? nullptr : Answerer, 0, 0);
     if (_Event->mExecutionMode != 0 && OnRun) OnRun(*_Event);
   }
   void ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName, FGloamSORequestResult& _Result) override {
@@ -151,6 +155,31 @@ public:
 };
 IMPLEMENT_CLASS(ATestPicker) {}
 
+// Level-script events that note the outputs they are fired with.
+INT FiredOutput(const TArray<INT>* _Indices) { return _Indices && _Indices->Num() == 1 ? (*_Indices)(0) : -1; }
+class UTestStatusEvent : public UGloamSeqEvt_SOEventReceiverInteractionStatus {
+  DECLARE_CLASS(UTestStatusEvent, UGloamSeqEvt_SOEventReceiverInteractionStatus, 0, SmartObjectRequestsTest)
+
+public:
+  TArray<INT> Fired;
+  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>* ActivateIndices, UBOOL) override {
+    Fired.AddItem(FiredOutput(ActivateIndices));
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UTestStatusEvent) {}
+class UTestRangeEvent : public UGloamSeqEvt_SOEventReceiverRangeUpdate {
+  DECLARE_CLASS(UTestRangeEvent, UGloamSeqEvt_SOEventReceiverRangeUpdate, 0, SmartObjectRequestsTest)
+
+public:
+  TArray<INT> Fired;
+  UBOOL CheckActivate(AActor*, AActor*, UBOOL, const TArray<INT>* ActivateIndices, UBOOL) override {
+    Fired.AddItem(FiredOutput(ActivateIndices));
+    return TRUE;
+  }
+};
+IMPLEMENT_CLASS(UTestRangeEvent) {}
+
 namespace {
 
 class GloamSmartObjectRequestsTest : public testing::Test {
@@ -161,6 +190,8 @@ protected:
       P.Class<UTestRequestLogic>();
       P.Class<UTestResultListener>();
       P.Class<ATestPicker>();
+      P.Class<UTestStatusEvent>();
+      P.Class<UTestRangeEvent>();
     });
     Owner = Level.Spawn<ATestRequestOwner>(FVector(0, 0, 0));
     Component = ConstructObject<UGloamSmartObjectSystemComponent>(Owner);
@@ -501,6 +532,46 @@ TEST_F(GloamSmartObjectRequestsTest, AReportedResultEndsTheInteractionOfItsSourc
   Result.InitRequestResult(3, 0, Owner, 0, 0);
   Component->ReportResult(Ended, Result);
   EXPECT_EQ(Heard.size(), 1u);
+}
+
+template <class TEvent> TEvent* PlaceEvent(AActor* _Owner, FName _Group) {
+  auto* Event = ConstructObject<TEvent>(_Owner);
+  Event->mGroupName = _Group;
+  _Owner->GeneratedEvents.AddItem(Event);
+  return Event;
+}
+
+TEST_F(GloamSmartObjectRequestsTest, TheLevelScriptHearsOfTheInteractionsOfItsGroup) {
+  auto* LidStatus = PlaceEvent<UTestStatusEvent>(Owner, Lid);
+  auto* BodyStatus = PlaceEvent<UTestStatusEvent>(Owner, Body);
+  Logic->Answerer = Owner;
+  Request(Ticket(Lid));
+  Component->Tick(0.1f);
+  EXPECT_EQ(LidStatus->Fired, TArray<INT>({0})) << "the action ran";
+  EXPECT_EQ(BodyStatus->Fired.Num(), 0);
+
+  FGloamSmartObjectActionRequestEvent Ended;
+  Ended.InitSmartObjectEvent(SOAET_Request, 0, Interactant, Open, 2, 0, SOEVENTMODE_OwnedByFlow, Lid, 0);
+  FGloamSORequestResult Result;
+  Result.InitRequestResult(2, 0, Owner, 0, 0);
+  Component->ReportResult(Ended, Result);
+  EXPECT_EQ(LidStatus->Fired, TArray<INT>({0, 1})) << "the interaction ended";
+
+  // A ghost's interactions, and results that name no object, stay out of the level script.
+  Ended.mSource = Level.Spawn<AGSOInteractantGhost>(FVector(0, 0, 0));
+  Component->ReportResult(Ended, Result);
+  Ended.mSource = Interactant;
+  Result.InitRequestResult(1, 0, nullptr, 0, 0);
+  Component->ReportResult(Ended, Result);
+  EXPECT_EQ(LidStatus->Fired.Num(), 2);
+}
+
+TEST_F(GloamSmartObjectRequestsTest, RangeEventsOfTheGroupHearTheHeroComeAndGo) {
+  auto* LidRange = PlaceEvent<UTestRangeEvent>(Owner, Lid);
+  Component->OnInsidePlayerInteractionRange(Lid, Interactant);
+  Component->OnOutsidePlayerInteractionRange(Lid, Interactant);
+  Component->OnInsidePlayerInteractionRange(Body, Interactant);
+  EXPECT_EQ(LidRange->Fired, TArray<INT>({0, 1}));
 }
 
 // A chest whose lid offers "Open" to level scripts by hand, and the contextual action "Use" that
