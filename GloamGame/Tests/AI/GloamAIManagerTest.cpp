@@ -2,6 +2,7 @@
 // (event cooldowns, the bark budget, reaction delays, ranges, tokens, engine holds), its map-change
 // reset and the behaviour base's bark release.
 #include "WorldLifeTestSupport.h"
+#include "TestMapSupport.h"
 
 #include "GameContent.h"
 #include "TestLevelBuilder.h"
@@ -348,19 +349,12 @@ TEST_F(GloamAIManagerTest, TheBehaviourSucceedsOnlyWithoutASubBehaviour) {
 
 TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisNavigationPoint) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
   {
-    FTestLevelBuilder Level(TEXT("GloamTestMap"));
-    AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Game->CreateManagers();
-    GCurrentGameInfo = Game;
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-700, 0, 100), 34.f, 86.f, NAME_None,
-                                                                  AGloamPawn_Hero::StaticClass(),
-                                                                  AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
+    FTestMapWithHero Map(34.f, 86.f);
+    ASSERT_TRUE(Map.IsReady());
+    FTestLevelBuilder& Level = Map.Level;
+    AGloamGameInfo* Game = Map.Game;
+    AGloamPawn_Hero* Hero = Map.Hero;
     // The shipped settings, as the game reads them.
     const FString Ini = FString(std::getenv("GLOAM_SOURCE_DIR")) + TEXT("/GloamGame/Config/DefaultGame.ini");
     UGloamAIManager* Manager = Game->AIManager;
@@ -387,7 +381,6 @@ TEST(GloamAIManagerTestMapTest, TwoSecondsInTheHeroStandsStillUprightAndNearHisN
                                     UGloamAIManager::HERO_OutsideHeightBand),
               UGloamAIManager::HERO_Near);
   }
-  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 // The built-in map's point of interest and shortcut: the POI registers itself with its action as
 // play begins, and a hero at the player start sees it and carries its action's name.
-#include "GameContent.h"
 #include "GloamGameInfo.h"
 #include "GloamGameplayManagers.h"
 #include "GloamPOIManager.h"
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
-#include "TestLevelBuilder.h"
-#include "UnLevelContent.h"
-#include "UnPackage.h"
+#include "TestMapSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +13,12 @@ namespace {
 
 TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStandsInTheNorthEast) {
   ASSERT_TRUE(UseGameContent()) << "GLOAM_SOURCE_DIR is not set";
-  ASSERT_TRUE(UObject::LoadPackage(nullptr, TEXT("GloamTestMap"), LOAD_None));
-  AGloamGameInfo* const SavedGame = GCurrentGameInfo;
   {
-    FTestLevelBuilder Level(TEXT("GloamTestMap"));
-    AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector());
-    ASSERT_TRUE(Game);
-    Game->CreateManagers();
-    GCurrentGameInfo = Game;
-    ASSERT_TRUE(PopulateLevel(Level.GetWorld(), Level.GetLevel()));
-    AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Level.SpawnPawn(FVector(-700, 0, 100), 30.f, 80.f, NAME_None,
-                                                                  AGloamPawn_Hero::StaticClass(),
-                                                                  AGloamPlayerController::StaticClass()));
-    ASSERT_TRUE(Hero);
+    FTestMapWithHero Map;
+    ASSERT_TRUE(Map.IsReady());
+    FTestLevelBuilder& Level = Map.Level;
+    AGloamGameInfo* Game = Map.Game;
+    AGloamPawn_Hero* Hero = Map.Hero;
     Level.BeginPlay();
 
     AGloamPointOfInterest* POI = Level.FindActor<AGloamPointOfInterest>(TEXT("TestPOI"));
@@ -53,7 +43,6 @@ TEST(TestMapPOITest, ThePOINearTheStartGivesTheHeroItsActionAndTheShortcutStands
     Game->ShortcutManager->TeleportToShortcut(Shortcut, Hero);
     EXPECT_EQ(Arrived->TriggerCount, 1);
   }
-  GCurrentGameInfo = SavedGame;
 }
 
 }  // namespace
