@@ -9,8 +9,11 @@ class AActor;
 class UGSOComponentSystemDescriptor;
 struct FGSOPropertyChange;
 
-// Fires output _Output of every level-script event of _EventClass among _Owner's generated events
-// that listens to _Group; TRUE when one fired.
+// Fires the outputs _Outputs (null: every output) of every level-script event of _EventClass among
+// _Owner's generated events that listens to _Group; TRUE when one fired.
+UBOOL ActivateSmartObjectCallbacks(AActor* _Owner, UClass* _EventClass, FName _Group, AActor* _Instigator,
+                                   const TArray<INT>* _Outputs);
+// The same for the one output _Output.
 UBOOL ActivateSmartObjectCallbacks(AActor* _Owner, UClass* _EventClass, FName _Group, AActor* _Instigator, INT _Output);
 
 // The logic descriptor of the edition definition a smart object is (or was built) from; null for

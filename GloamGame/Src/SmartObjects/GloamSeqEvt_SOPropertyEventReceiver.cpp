@@ -85,15 +85,20 @@ INT GetVariableKind(const USequenceVariable* _Variable) {
 // The callback base.
 
 UBOOL ActivateSmartObjectCallbacks(AActor* _Owner, UClass* _EventClass, FName _Group, AActor* _Instigator, INT _Output) {
-  if (!_Owner || !_EventClass) return FALSE;
   const TArray<INT> Outputs{_Output};
+  return ActivateSmartObjectCallbacks(_Owner, _EventClass, _Group, _Instigator, &Outputs);
+}
+
+UBOOL ActivateSmartObjectCallbacks(AActor* _Owner, UClass* _EventClass, FName _Group, AActor* _Instigator,
+                                   const TArray<INT>* _Outputs) {
+  if (!_Owner || !_EventClass) return FALSE;
   UBOOL bFired = FALSE;
   // An event may fire a sequence that edits the list.
   const TArray<UObject*> Events = _Owner->GeneratedEvents;
   for (UObject* Generated : Events) {
     auto* Callback = Cast<UGloamSeqEvt_SmartObjectCallback>(Generated);
     if (!Callback || !Callback->IsA(_EventClass) || Callback->mGroupName != _Group) continue;
-    bFired |= Callback->CheckActivate(_Owner, _Instigator, FALSE, &Outputs);
+    bFired |= Callback->CheckActivate(_Owner, _Instigator, FALSE, _Outputs);
   }
   return bFired;
 }

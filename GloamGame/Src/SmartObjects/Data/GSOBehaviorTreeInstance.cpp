@@ -410,11 +410,7 @@ void UGSOBehaviorTreeInstance::NotifyEvent(UGSOBehaviorExecutionStack* _Stack, B
   }
   TArray<INT> Outputs;
   if (_Kind == GSONOTIFY_ToggleLight || _Kind == GSONOTIFY_ToggleSwitch || _Kind == GSONOTIFY_Voyeur) Outputs.AddItem(1 - (Value & 1));
-  for (INT i = 0; i < _Owner->GeneratedEvents.Num(); ++i) {
-    auto* Callback = Cast<UGloamSeqEvt_SmartObjectCallback>(_Owner->GeneratedEvents[i]);
-    if (!Callback || !Callback->IsA(EventClass) || Callback->mGroupName != _Group) continue;
-    Callback->CheckActivate(_Owner, Cast<AActor>(Record.Instigator), FALSE, Outputs.Num() ? &Outputs : nullptr, FALSE);
-  }
+  ActivateSmartObjectCallbacks(_Owner, EventClass, _Group, Cast<AActor>(Record.Instigator), Outputs.Num() ? &Outputs : nullptr);
 }
 
 // ----------------------------------------------------------------------------------------------
