@@ -365,15 +365,25 @@ UBOOL UGloamSmartObjectSystemComponent::GetSocketTransform(FName _MeshName, FNam
   return GetSocketWorldTransform(_SocketName, Owner->GetMainMesh(), _OutLocation, _OutRotation, Scale);
 }
 
-UBOOL UGloamSmartObjectSystemComponent::IsInteractionSupported(BYTE _InteractantType, BYTE _InteractionMethod) const {
+// The actions of the object's global configuration data, in order.
+static void CollectGlobalActions(const UGloamSmartObjectSystemComponent& _Component,
+                                 TArray<const UGSOConfigSubDataAction*>& _Out) {
   TArray<UGSOConfigDataInstance*> Globals;
-  CollectGlobalConfigDataInstances(Globals);
+  _Component.CollectGlobalConfigDataInstances(Globals);
   for (UGSOConfigDataInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (!Global) continue;
     for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
-      if (Action && Action->HasInteraction(_InteractantType, _InteractionMethod)) return TRUE;
+      if (Action) _Out.AddItem(Action);
     }
+  }
+}
+
+UBOOL UGloamSmartObjectSystemComponent::IsInteractionSupported(BYTE _InteractantType, BYTE _InteractionMethod) const {
+  TArray<const UGSOConfigSubDataAction*> Actions;
+  CollectGlobalActions(*this, Actions);
+  for (const UGSOConfigSubDataAction* Action : Actions) {
+    if (Action->HasInteraction(_InteractantType, _InteractionMethod)) return TRUE;
   }
   return FALSE;
 }
@@ -970,25 +980,20 @@ void UGloamSmartObjectSystemComponent::DrawDebug(UGloamDebugDrawComponent* _Debu
   AActor* Actor = GetOwnerActor();
   if (!Actor) return;
   if (IsSmartObjectDebugFlagSet(GSODEBUG_InteractionZones) && mInteractionSlot) {
-    TArray<UGSOConfigDataInstance*> Globals;
-    CollectGlobalConfigDataInstances(Globals);
-    for (UGSOConfigDataInstance* Instance : Globals) {
-      const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
-      if (!Global) continue;
-      for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
-        if (!Action) continue;
-        INT Line = 0;
-        // The zone an interactant of each kind uses for the action.
-        for (INT Kind = 0; Kind < 4 && Kind < Action->mInteractionZoneKeys.Num(); ++Kind) {
-          UGSOInteractionZone* Zone = mInteractionSlot->FindZone(Action->mInteractionZoneKeys(Kind));
-          FVector Location;
-          FRotator Rotation;
-          if (!Zone || !GetInteractionZoneTransform(FName(), Zone, Location, Rotation)) continue;
-          Zone->DrawDebug(_DebugDraw, Actor, Kind);
-          _DebugDraw->AddDebugString((SQWORD)(PTRINT)Action * 4 + Kind,
-                                     FString::Printf(TEXT("%s: %s"), *Action->mNameId.ToString(), *Zone->mNameId.ToString()), FColor::White,
-                                     FVector2D(), 0.f, Location + FVector(0.f, 0.f, 7.f * Line++));
-        }
+    TArray<const UGSOConfigSubDataAction*> Actions;
+    CollectGlobalActions(*this, Actions);
+    for (const UGSOConfigSubDataAction* Action : Actions) {
+      INT Line = 0;
+      // The zone an interactant of each kind uses for the action.
+      for (INT Kind = 0; Kind < 4 && Kind < Action->mInteractionZoneKeys.Num(); ++Kind) {
+        UGSOInteractionZone* Zone = mInteractionSlot->FindZone(Action->mInteractionZoneKeys(Kind));
+        FVector Location;
+        FRotator Rotation;
+        if (!Zone || !GetInteractionZoneTransform(FName(), Zone, Location, Rotation)) continue;
+        Zone->DrawDebug(_DebugDraw, Actor, Kind);
+        _DebugDraw->AddDebugString((SQWORD)(PTRINT)Action * 4 + Kind,
+                                   FString::Printf(TEXT("%s: %s"), *Action->mNameId.ToString(), *Zone->mNameId.ToString()), FColor::White,
+                                   FVector2D(), 0.f, Location + FVector(0.f, 0.f, 7.f * Line++));
       }
     }
   }
