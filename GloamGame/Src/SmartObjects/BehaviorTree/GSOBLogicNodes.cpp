@@ -245,13 +245,11 @@ void UGSOBSelectorNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
   Super::Validate(_Errors);
   if (mConditionList.Num() != mActionList.Num()) {
     AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in "
-                              "mActionList"));
+                         TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in mActionList"));
   }
   if (mConditionList.Num() == 0 && mActionList.Num() == 0 && !mDefaultAction) {
     AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly "
-                              "a default action"));
+                         TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action"));
   }
   RemoveEmptyEntries(this, mActionList);
   for (UGSOBehaviorLogicNode* Action : mActionList) Action->Validate(_Errors);
@@ -267,8 +265,7 @@ void UGSOBSelectorNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
     for (INT Member = 0; Member < Group->mConditions.Num(); ++Member) {
       if (Group->mConditions[Member]) continue;
       AddValidationMessage(_Errors, 1,
-                           FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid "
-                                                "condition at index %d"),
+                           FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid condition at index %d"),
                                            Index, Member));
     }
   }
