@@ -295,6 +295,28 @@ void UGSOBehaviorSystemNode::AbortStack(UGSOBehaviorTreeInstance* _Instance, UGS
   _Stack->ResetToRoot();
 }
 
+void UGSOBehaviorSystemNode::StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                        FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  if (_Stack) HandleEvent(_Instance, _Stack, _Event, _Result);
+}
+void UGSOBehaviorSystemNode::HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                               FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  if (_Stack) HandleEvent(_Instance, _Stack, _Event, _Result);
+}
+void UGSOBehaviorSystemNode::TickFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+  UpdateStack(_Instance, _Stack, _DeltaTime);
+}
+void UGSOBehaviorSystemNode::ContinueNode(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*, UGSOBehaviorLogicNode*) {}
+void UGSOBehaviorSystemNode::UnwindNode(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*, UGSOBehaviorLogicNode*) {}
+void UGSOBehaviorSystemNode::FinishFlow(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*) {}
+void UGSOBehaviorSystemNode::AbortFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  AbortStack(_Instance, _Stack);
+}
+void UGSOBehaviorSystemNode::MergeWorkingStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (_Instance && _Stack) ResumeFlow(_Instance, _Stack, _Instance->FindSecondStack(_Stack->FlowId));
+}
+void UGSOBehaviorSystemNode::ReportLatchedResult(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*) {}
+
 // ----------------------------------------------------------------------------------------------
 // Logic nodes.
 
