@@ -11,6 +11,7 @@
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInterface.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnObject.h"
@@ -203,13 +204,15 @@ void BM_TreeCanBeTargeted(benchmark::State& State) {
   Level.GetWorld()->GetWorldInfo()->Game = Game;
   Game->Init();
   auto* Object = Level.Spawn<ABenchSmartObject>(FVector(0, 0, 0));
-  auto* Logic = ConstructObject<UGSOLogicBTImplementor>(Object);
+  // The implementor's owner is the object's system component, as in the game.
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  auto* Logic = ConstructObject<UGSOLogicBTImplementor>(Component);
   Object->Logic = Logic;
   const FProbeTree Tree = FProbeTreeBuilder(Level.GetPackage()).Build();
   FGSOBehaviorSystemAssociation& Entry = Logic->mBehaviorSystemAssociationList(Logic->mBehaviorSystemAssociationList.AddZeroed());
   Entry.mSlotName = FName(TEXT("Default"));
   Entry.mBehaviorSystem = Tree.System;
-  Logic->Initialize(Object);
+  Logic->Initialize(Component);
 
   FGloamSmartObjectTargetingEvent Probe = MakeProbe();
   const FName Group(TEXT("Default"));
@@ -227,6 +230,40 @@ void BM_TreeCanBeTargeted(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_TreeCanBeTargeted);
+
+// The walk alone: the root logic node's run on a probe flow that stays, its working stack reset
+// after each probe; what CanBeTargeted adds is the flow's pair from the pool and back, and the
+// result.
+void BM_TreeWalkOnly(benchmark::State& State) {
+  StartProbeBenchObjects();
+  FTestLevelBuilder Level(TEXT("TreeWalkBenchmarkMap"));
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  Level.GetWorld()->GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Object = Level.Spawn<ABenchSmartObject>(FVector(0, 0, 0));
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  Object->Logic = Component;
+  const FProbeTree Tree = FProbeTreeBuilder(Level.GetPackage()).Build();
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree.System;
+  Instance->Initialize(Component);
+  Instance->EnsureFlow(GSOFLOW_Event);
+  UGSOBehaviorExecutionStack* Running = Instance->FindMainStack(GSOFLOW_Event);
+  UGSOBehaviorExecutionStack* Working = Instance->FindSecondStack(GSOFLOW_Event);
+  if (!Running || !Working) {
+    State.SkipWithError("no probe flow");
+    return;
+  }
+  FGloamSmartObjectTargetingEvent Probe = MakeProbe();
+  UGSOBehaviorLogicNode* Root = Tree.System->mLogicNode;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Root->Run(Instance, Running, &Probe));
+    Working->ResetToRoot();
+  }
+  if (!Root->Run(Instance, Running, &Probe)) State.SkipWithError("the probe found no action to start");
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_TreeWalkOnly);
 
 void BM_HandWrittenDecisions(benchmark::State& State) {
   StartProbeBenchObjects();
