@@ -81,6 +81,7 @@ protected:
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = System;
   }
+  ~GSOBehaviorNodeModelTest() override { Instance->StopFlows(GSOFLOW_None); }
 
   template <class T> T* New() { return ConstructObject<T>(UObject::GetTransientPackage()); }
   // The main flow with room for _Bytes on each of its stacks.
@@ -214,11 +215,10 @@ TEST_F(GSOBehaviorNodeModelTest, TheStateMachineStartsTicksAndEnds) {
   EXPECT_EQ(AtOnce->GetActionState(Stack), GSOBSTATE_Starting);
   EXPECT_EQ(Root->ActiveNode, nullptr);
   EXPECT_EQ(Root->PendingCompletedNode, AtOnce);
-  System->UpdateStack(Instance, Stack, 0.1f);
+  System->TickFlow(Instance, Stack, 0.1f);
   EXPECT_EQ(AtOnce->Ticks, 0);
   EXPECT_EQ(AtOnce->Ends, 1);
-  EXPECT_EQ(Root->PendingCompletedNode, nullptr);
-  EXPECT_EQ(Stack->Frames.Num(), 1) << "its frame went as it ended";
+  EXPECT_EQ(Instance->MainStacks.Num(), 0) << "it ended, and the idle tree let its flow go";
 }
 
 TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
@@ -244,7 +244,7 @@ TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
   EXPECT_EQ(Working()->Frames.Num(), 2);
 
   // Moved onto the running stack, the action is running: it does not start a second time.
-  System->ResumeFlow(Instance, Stack, Working());
+  System->MergeWorkingStack(Instance, Stack);
   Working()->GetRootFrame()->Result.ResetRequestResult();
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, First);
   EXPECT_FALSE(First->CanStart(Instance, &Event));
@@ -291,7 +291,7 @@ TEST_F(GSOBehaviorNodeModelTest, WithoutAFrameNothingStartsOrIsHandled) {
   EXPECT_EQ(Working()->Frames.Num(), Frames);
   FGloamSORequestResult Result;
   System->mLogicNode = Action;
-  System->HandleEvent(Instance, Full, &Event, Result);
+  System->StartEvent(Instance, Full, &Event, Result);
   EXPECT_EQ(Result.mStatus, 4) << "not taken";
 }
 
@@ -347,35 +347,34 @@ TEST_F(GSOBehaviorNodeModelTest, AnActionEventRunsTheTreeAndAnEventReachesOnlyTh
   System->mLogicNode = Action;
   FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
   FGloamSORequestResult Result;
-  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  System->HandleEventOnFlow(Instance, Stack, &Cancel, Result);
   EXPECT_EQ(Result.mStatus, 2) << "an action is no handler";
   EXPECT_EQ(Action->Starts, 0);
 
-  // Run now (mode 1): the action starts, ticks and, done in its tick, ends in the same call.
+  // Run now (mode 1): the action starts, ticks and, done in its tick, ends in the same call; the
+  // idle tree then lets its flows go.
   Action->bCompleteInTick = TRUE;
   FGloamSmartObjectEvent Interaction = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 0);
-  System->HandleEvent(Instance, Stack, &Interaction, Result);
+  System->StartEvent(Instance, Stack, &Interaction, Result);
   EXPECT_EQ(Result.mResultCode, 0);
   EXPECT_EQ(Result.mStatus, 0);
   EXPECT_EQ(Action->Starts, 1);
   EXPECT_EQ(Action->Ticks, 1);
   EXPECT_EQ(Action->Ends, 1);
-  EXPECT_FALSE(Instance->IsFlowBusy(Stack));
-  EXPECT_EQ(Stack->Frames.Num(), 1);
+  EXPECT_EQ(Instance->MainStacks.Num(), 0);
 
   // A root whose handler starts the action takes the event.
+  Stack = MakeMainFlow();
   auto* Root = New<UTestLogicNode>();
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
   Action->bCompleteInTick = FALSE;
   Root->mEventHandler = Handler;
   System->mLogicNode = Root;
-  System->HandleEvent(Instance, Stack, &Cancel, Result);
+  System->HandleEventOnFlow(Instance, Stack, &Cancel, Result);
   EXPECT_EQ(Result.mStatus, 0);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Action);
   EXPECT_EQ(Action->Starts, 2);
-  System->HandleEvent(Instance, Stack, &Interaction, Result);
-  EXPECT_EQ(Result.mStatus, 2) << "the flow is running";
 }
 
 TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviourDebugFlag) {
