@@ -33,17 +33,6 @@ IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mActionTag, CPF_Edit); }
 
 IMPLEMENT_CLASS(UBTreeEmptyNode) {}
 
-IMPLEMENT_CLASS(UGSOBSequenceNode) {}
-IMPLEMENT_CLASS(UGSOBSelectorNode) {}
-IMPLEMENT_CLASS(UGSOBConditionalNode) {
-  PROPERTY(mCondition, CPF_Edit);
-  PROPERTY(mTrueConditionAction, CPF_Edit);
-  PROPERTY(mFalseConditionAction, CPF_Edit);
-}
-IMPLEMENT_CLASS(UGSOBParallelFlowNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeRootNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeHookNode) {}
-
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
 IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
 IMPLEMENT_CLASS(UGSOBActionSingleLootPickpocketNode) {}
