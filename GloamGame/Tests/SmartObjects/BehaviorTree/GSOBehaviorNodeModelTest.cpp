@@ -81,7 +81,6 @@ protected:
     Instance = ConstructObject<UGSOBehaviorTreeInstance>(UObject::GetTransientPackage());
     Instance->Tree = System;
   }
-  ~GSOBehaviorNodeModelTest() override { Instance->StopFlows(GSOFLOW_None); }
 
   template <class T> T* New() { return ConstructObject<T>(UObject::GetTransientPackage()); }
   // The main flow with room for _Bytes on each of its stacks.
@@ -229,7 +228,7 @@ TEST_F(GSOBehaviorNodeModelTest, OneActionStartsPerFlowAndPass) {
   auto* Second = New<UTestRecordingAction>();
   auto* Refusing = New<UTestRecordingAction>();
   Refusing->bRefuse = TRUE;
-  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_OwnedByFlow);
+  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
 
   EXPECT_FALSE(Refusing->Run(Instance, Stack, &Event)) << "CanStart failed: nothing started";
   EXPECT_EQ(Working()->Frames.Num(), 1);
@@ -269,8 +268,8 @@ TEST_F(GSOBehaviorNodeModelTest, WithoutAFrameNothingStartsOrIsHandled) {
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
   Handled->mEventHandler = Handler;
-  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_OwnedByFlow);
-  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_OwnedByFlow, 1);
+  FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_KeptOnMainFlow);
+  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
 
   // A stack of a flow the instance has no pair for.
   auto* Orphan = New<UGSOBehaviorExecutionStack>();
@@ -304,10 +303,10 @@ TEST_F(GSOBehaviorNodeModelTest, AnEventHandlerTakesOnlyEventsAndMarksItsNodesFr
   auto* Handler = New<UTestHandler>();
   Handler->Action = Action;
 
-  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_OwnedByFlow, 1);
+  FGloamSmartObjectEvent Cancel = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 1);
   EXPECT_FALSE(Node->HandleInterruption(Instance, Stack, &Cancel)) << "no handler";
   Node->mEventHandler = Handler;
-  FGloamSmartObjectEvent Action0 = MakeEvent(SOEVENTMODE_OwnedByFlow, 0);
+  FGloamSmartObjectEvent Action0 = MakeEvent(SOEVENTMODE_KeptOnMainFlow, 0);
   EXPECT_FALSE(Node->HandleInterruption(Instance, Stack, &Action0)) << "an action event";
   EXPECT_EQ(Handler->Runs, 0);
   EXPECT_EQ(Working()->Frames.Num(), 1) << "no frame pushed";
@@ -377,6 +376,7 @@ TEST_F(GSOBehaviorNodeModelTest, AnActionEventRunsTheTreeAndAnEventReachesOnlyTh
   EXPECT_EQ(Result.mStatus, 0);
   EXPECT_EQ(Stack->GetRootFrame()->ActiveNode, Action);
   EXPECT_EQ(Action->Starts, 2);
+  Instance->StopFlows(GSOFLOW_None);
 }
 
 TEST_F(GSOBehaviorNodeModelTest, LogicNodesShowTheHandledBitOnlyWithTheBehaviourDebugFlag) {
