@@ -4,6 +4,7 @@
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamSmartObjectInterface.h"
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnOutputDevice.h"

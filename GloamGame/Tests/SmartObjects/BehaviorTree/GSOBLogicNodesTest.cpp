@@ -199,6 +199,16 @@ TEST_F(GSOBLogicNodesTest, ASequenceMovesPastAChildThatCannotStartAndSkipsEmptyE
   EXPECT_EQ(Refusing->Runs, 1);
   EXPECT_EQ(WorkingActive(), Taking);
   EXPECT_EQ(static_cast<FGSOBehaviorNodeFrame*>(Working()->FindFrameForNode(Node))->State, 2);
+  Working()->ResetToRoot();
+
+  // Past 128 children the frame byte cannot address a child: those are never run.
+  UGSOBSequenceNode* Long = Sequence({});
+  for (INT i = 0; i < UGSOBSequenceNode::MaxChildren; ++i) Long->mChildList.AddItem(Action(TRUE));
+  UTestKindAction* Beyond = Action();
+  Long->mChildList.AddItem(Beyond);
+  EXPECT_FALSE(Long->Run(Instance, Main, &Event));
+  EXPECT_EQ(Beyond->Runs, 0);
+  EXPECT_EQ(Working()->Frames.Num(), 1);
 }
 
 TEST_F(GSOBLogicNodesTest, AProbeWritesNoFrameAndTheNextEventStartsAtTheFirstChild) {
