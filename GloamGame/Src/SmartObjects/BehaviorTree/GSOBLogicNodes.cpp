@@ -563,9 +563,11 @@ FGSOFrameKind2* FindRootFrame(const UGSOBSubTreeRootNode* _Root, const UGSOBehav
 
 UBOOL UGSOBSubTreeRootNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) {
   if (!mSubTreeNode || !_Instance || !_Stack) return FALSE;
-  FGSOFrameKind2* Frame = FindRootFrame(this, _Instance, _Stack);
+  // A probe writes nothing into the frame.
+  const UBOOL bProbe = IsProbeEvent(_Event);
+  FGSOFrameKind2* Frame = bProbe ? nullptr : FindRootFrame(this, _Instance, _Stack);
   const UBOOL bResult = mSubTreeNode->Run(_Instance, _Stack, _Event);
-  if (!IsProbeEvent(_Event) && Frame && BranchHoldsResult(_Instance, _Stack->FlowId)) Frame->State |= 1;
+  if (Frame && BranchHoldsResult(_Instance, _Stack->FlowId)) Frame->State |= 1;
   return bResult;
 }
 
