@@ -490,6 +490,46 @@ TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
   EXPECT_EQ(Mismatch->mConditionList.Num(), 3);
 }
 
+TEST_F(GSOBLogicNodesTest, LinkingGivesEachKindsChildrenTheirParentAndASubTreeRootNone) {
+  UTestKindAction* Paired = Action();
+  UTestKindAction* Unpaired = Action();
+  UTestKindAction* Default = Action();
+  auto* Choice = New<UGSOBSelectorNode>();
+  Choice->mConditionList.AddItem(Condition(TRUE));
+  Choice->mConditionList.AddItem(nullptr);
+  Choice->mActionList.AddItem(Paired);
+  Choice->mActionList.AddItem(Unpaired);
+  Choice->mDefaultAction = Default;
+  UTestKindAction* Inside = Action();
+  UGSOBSubTreeRootNode* Root = SubTree(Inside);
+  UGSOBSubTreeHookNode* Caller = Hook(Root);
+  UTestKindAction* Branch = Action();
+  UGSOBParallelFlowNode* Fork = Parallel(Branch);
+  auto* Top = Sequence({Choice, Caller, Fork});
+  System->mLogicNode = Top;
+  System->LinkTree(Instance, nullptr);
+
+  EXPECT_EQ(Paired->mParentNode, Choice);
+  EXPECT_EQ(Unpaired->mParentNode, nullptr) << "an action without its condition is never chosen";
+  EXPECT_EQ(Default->mParentNode, Choice);
+  EXPECT_EQ(Caller->mParentNode, Top);
+  EXPECT_TRUE(Root->bLinked);
+  EXPECT_EQ(Root->mParentNode, nullptr) << "a sub-tree root is reached through hooks";
+  EXPECT_EQ(Inside->mParentNode, Root);
+  EXPECT_EQ(Branch->mParentNode, Fork);
+  FString Description;
+  Caller->GetDescription(Description);
+  EXPECT_EQ(Description, FString::Printf(TEXT("\"%s\""), *Root->GetPathName()));
+
+  // At run time a hook's reset leaves the shared sub-tree linked; the tree's own reset undoes the rest.
+  System->ResetRuntimeLinks();
+  EXPECT_EQ(Paired->mParentNode, nullptr);
+  EXPECT_EQ(Caller->mParentNode, nullptr);
+  EXPECT_EQ(Inside->mParentNode, Root);
+  Root->ResetRuntimeLinks();
+  EXPECT_EQ(Inside->mParentNode, nullptr);
+}
+
 TEST_F(GSOBLogicNodesTest, SizingCountsEachFlowAndGivesParallelBranchesTheirRows) {
   const INT Root = GetBehaviorFrameSize(GSOFRAME_Root);
   const INT Branch = GetBehaviorFrameSize(GSOFRAME_Branch);
