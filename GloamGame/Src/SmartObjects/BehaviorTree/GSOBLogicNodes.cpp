@@ -489,7 +489,7 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
     bPushed = TRUE;
   }
   // A queued event is freed by its queue once dispatched: the branch runs on a copy it owns.
-  FGloamSmartObjectEvent* Copy = _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? CopySmartObjectEvent(*_Event) : nullptr;
+  FGloamSmartObjectEvent* Copy = _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event) : nullptr;
   const UBOOL bResult = mFlowNode->Run(_Instance, FlowStack, Copy ? Copy : _Event);
   if (BranchHoldsResult(_Instance, Flow)) {
     Frame->State |= 1;
