@@ -38,7 +38,8 @@ UBOOL BranchHoldsResult(const UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId)
 }
 
 // The node's own frame: the top of the stack, when it is of the node's frame type and the node's.
-template <class T = FGSOBehaviorNodeFrame> T* FindOwnTopFrame(const UGSOBehaviorLogicNode* _Node, const UGSOBehaviorExecutionStack* _Stack) {
+template <class T = FGSOBehaviorNodeFrame>
+T* FindOwnTopFrame(const UGSOBehaviorLogicNode* _Node, const UGSOBehaviorExecutionStack* _Stack) {
   FGSOBehaviorFrame* Top = _Stack ? _Stack->GetTopFrame() : nullptr;
   return Top && Top->Node == _Node && Top->GetKind() == _Node->GetFrameType() ? static_cast<T*>(Top) : nullptr;
 }
@@ -136,9 +137,9 @@ void ReportHookLoop(UGSOBSubTreeHookNode* _Hook) {
 // Sizing of the counting kinds: the node's frame and one level on the row (unless the flow id is 0
 // and the node counts only on real flows), its event handler, its children while the row is not
 // done, then both taken off again.
-template <class VisitChildren>
-void SizeKindNode(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row,
-              UBOOL _bCount, VisitChildren&& _Visit) {
+template <class VisitChildren> void SizeKindNode(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Instance,
+                                                 TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row, UBOOL _bCount,
+                                                 VisitChildren&& _Visit) {
   if (!_Table.IsValidIndex(_Row)) return;
   const INT Bytes = GetBehaviorFrameSize(_Node->GetFrameType());
   if (_bCount) _Table[_Row].Push(Bytes);
@@ -150,8 +151,8 @@ void SizeKindNode(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Insta
 
 // A child is sized on the parent's row, unless it is a parallel flow on a real flow: that one gets
 // the next flow id and row in turn (_Next counts them).
-void SizeKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row,
-               INT& _Next) {
+void SizeKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
+                   INT _Row, INT& _Next) {
   if (!_Child) return;
   if (_FlowId != GSOFLOW_Event && _Child->IsA(UGSOBParallelFlowNode::StaticClass())) {
     ++_Next;
@@ -162,7 +163,7 @@ void SizeKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Ins
 }
 
 void LinkKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
-               UGSOBehaviorSystemNode* _SystemNode) {
+                   UGSOBehaviorSystemNode* _SystemNode) {
   if (_Child) _Child->LinkParents(_Instance, _Parent, _SystemNode);
 }
 
@@ -215,7 +216,8 @@ void UGSOBSequenceNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Insta
   });
 }
 
-void UGSOBSequenceNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) {
+void UGSOBSequenceNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
+                                    UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
   for (UGSOBehaviorLogicNode* Child : mChildList) LinkKindChild(Child, _Instance, this, _SystemNode);
@@ -257,12 +259,15 @@ void UGSOBSelectorNode::ResetRuntimeLinks() {
 void UGSOBSelectorNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
   Super::Validate(_Errors);
   if (mConditionList.Num() != mActionList.Num()) {
-    AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in mActionList"));
+    AddValidationMessage(
+        _Errors, 1,
+        TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in mActionList"));
   }
   if (mConditionList.Num() == 0 && mActionList.Num() == 0 && !mDefaultAction) {
-    AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action"));
+    AddValidationMessage(
+        _Errors, 1,
+        TEXT(
+            "GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action"));
   }
   RemoveEmptyKindEntries(this, mActionList);
   for (UGSOBehaviorLogicNode* Action : mActionList) Action->Validate(_Errors);
@@ -273,13 +278,16 @@ void UGSOBSelectorNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
     if (Group->mConditions.Num() == 0) {
       AddValidationMessage(
           _Errors, 1,
-          FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup must contain at least a condition"), Index));
+          FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup must contain at least a condition"),
+                          Index));
     }
     for (INT Member = 0; Member < Group->mConditions.Num(); ++Member) {
       if (Group->mConditions[Member]) continue;
-      AddValidationMessage(_Errors, 1,
-                           FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid condition at index %d"),
-                                           Index, Member));
+      AddValidationMessage(
+          _Errors, 1,
+          FString::Printf(
+              TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid condition at index %d"), Index,
+              Member));
     }
   }
 }
@@ -315,7 +323,8 @@ void UGSOBSelectorNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Insta
   });
 }
 
-void UGSOBSelectorNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) {
+void UGSOBSelectorNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
+                                    UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
   // Only the actions that can be chosen.
@@ -369,19 +378,22 @@ void UGSOBConditionalNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
     AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: mCondition must contain valid data"));
   } else if (const auto* Group = Cast<UGSOBConditionGroup>(mCondition)) {
     if (Group->mConditions.Num() == 0) {
-      AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup must contain at least a condition"));
+      AddValidationMessage(_Errors, 1,
+                           TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup must contain at least a condition"));
     }
     for (INT Member = 0; Member < Group->mConditions.Num(); ++Member) {
       if (Group->mConditions[Member]) continue;
       AddValidationMessage(
           _Errors, 1,
-          FString::Printf(TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup contain an invalid condition at index %d"), Member));
+          FString::Printf(TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup contain an invalid condition at index %d"),
+                          Member));
     }
   }
   if (mFalseConditionAction) {
     mFalseConditionAction->Validate(_Errors);
   } else if (!mTrueConditionAction) {
-    AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data"));
+    AddValidationMessage(_Errors, 1,
+                         TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data"));
   }
   if (mTrueConditionAction) mTrueConditionAction->Validate(_Errors);
 }
@@ -489,7 +501,8 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
     bPushed = TRUE;
   }
   // A queued event is freed by its queue once dispatched: the branch runs on a copy it owns.
-  FGloamSmartObjectEvent* Copy = _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event) : nullptr;
+  FGloamSmartObjectEvent* Copy =
+      _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event) : nullptr;
   const UBOOL bResult = mFlowNode->Run(_Instance, FlowStack, Copy ? Copy : _Event);
   if (BranchHoldsResult(_Instance, Flow)) {
     Frame->State |= 1;
@@ -505,7 +518,8 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
 // ----------------------------------------------------------------------------------------------
 // Sub-tree root.
 
-UGSOBehaviorTreeNode* UGSOBSubTreeRootNode::GetParentNode(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack) const {
+UGSOBehaviorTreeNode* UGSOBSubTreeRootNode::GetParentNode(UGSOBehaviorTreeInstance* /*_Instance*/,
+                                                          UGSOBehaviorExecutionStack* _Stack) const {
   const FGSOBehaviorFrame* Found = _Stack ? _Stack->FindFrameForNode(this) : nullptr;
   if (!Found || Found->GetKind() != GSOFRAME_SubTreeRoot) return nullptr;
   const auto* Frame = static_cast<const FGSOFrameKind2*>(Found);
@@ -553,7 +567,7 @@ namespace {
 
 // The root's frame: on top of the running stack, else the one its hook pushed on the working stack.
 FGSOFrameKind2* FindSubTreeRootFrame(const UGSOBSubTreeRootNode* _Root, const UGSOBehaviorTreeInstance* _Instance,
-                              const UGSOBehaviorExecutionStack* _Stack) {
+                                     const UGSOBehaviorExecutionStack* _Stack) {
   if (auto* Frame = FindOwnTopFrame<FGSOFrameKind2>(_Root, _Stack)) return Frame;
   FGSOBehaviorFrame* Top = _Instance && _Stack ? _Instance->GetSecondTopFrame(_Stack->FlowId) : nullptr;
   return Top && Top->Node == _Root && Top->GetKind() == GSOFRAME_SubTreeRoot ? static_cast<FGSOFrameKind2*>(Top) : nullptr;
@@ -593,7 +607,8 @@ UBOOL UGSOBSubTreeRootNode::EnterFromHook(UGSOBehaviorTreeInstance* _Instance, U
   return TRUE;
 }
 
-void UGSOBSubTreeRootNode::LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) {
+void UGSOBSubTreeRootNode::LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                       FGloamSmartObjectEvent* _Event) {
   if (IsProbeEvent(_Event)) return;
   FGSOFrameKind2* Frame = FindSubTreeRootFrame(this, _Instance, _Stack);
   if (Frame && Frame->HookCount > 0) Frame->Hooks[--Frame->HookCount] = nullptr;

@@ -249,12 +249,9 @@ TEST_F(GSOBLogicNodesTest, ASelectorRunsOneBranch) {
     INT Started;
   };
   const FCase Cases[] = {
-      {{FALSE, TRUE, TRUE}, 3, TRUE, 1},
-      {{TRUE, TRUE, TRUE}, 2, TRUE, 2},  // three conditions, two actions: only the default
-      {{TRUE, TRUE}, 3, FALSE, -1},      // lengths differ and no default
-      {{FALSE, FALSE}, 2, TRUE, 2},
-      {{FALSE, FALSE}, 2, FALSE, -1},
-      {{}, 0, TRUE, 0},
+      {{FALSE, TRUE, TRUE}, 3, TRUE, 1}, {{TRUE, TRUE, TRUE}, 2, TRUE, 2},  // three conditions, two actions: only the default
+      {{TRUE, TRUE}, 3, FALSE, -1},                                         // lengths differ and no default
+      {{FALSE, FALSE}, 2, TRUE, 2},      {{FALSE, FALSE}, 2, FALSE, -1},   {{}, 0, TRUE, 0},
   };
   for (const FCase& Case : Cases) {
     const INT Index = static_cast<INT>(&Case - Cases);
@@ -471,7 +468,8 @@ TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
         TEXT("GSOBSelectorNode: mConditionList index 2 containing a ConditionGroup contain an invalid condition at index 1"),
         TEXT("GSOBSelectorNode: mConditionList index 2 containing a ConditionGroup contain an invalid condition at index 2")}},
       {Nothing,
-       {TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action")}},
+       {TEXT(
+           "GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action")}},
       {NoCondition,
        {TEXT("GSOBConditionalNode: mCondition must contain valid data"),
         TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data")}},
