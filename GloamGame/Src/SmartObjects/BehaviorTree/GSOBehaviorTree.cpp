@@ -311,6 +311,8 @@ void UGSOBehaviorSystemNode::HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instan
       // The running action's frame is about to go, so it ends first (aborted, or ending as if it
       // had completed): OnActionEnd runs exactly once.
       if (!bLetRunningActionEnd || Candidate != Running) EndActionNow(_Instance, _Stack, Running);
+      // An action's end may have reset the whole tree.
+      if (!IsStackLive(_Instance, _Stack)) break;
       while (_Stack->Frames.Num() > 1 && _Stack->GetTopFrame()->Node != Candidate) {
         if (auto* TopNode = Cast<UGSOBehaviorLogicNode>(_Stack->GetTopFrame()->Node)) {
           TopNode->PopFrame(_Instance, _Stack);
