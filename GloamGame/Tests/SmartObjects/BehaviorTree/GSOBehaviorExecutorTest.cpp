@@ -222,9 +222,11 @@ TEST_F(GSOBehaviorExecutorTest, AnEventNoHandlerTakesUpToAParallelFlowLeavesTheA
   UGSOBSequenceNode* Root = Sequence({Parallel});
   Root->mEventHandler = Handler(Handled);
   UGSOBehaviorTreeInstance* Instance = Start(Root);
-  FGloamSmartObjectEvent Start = MakeAction(SOEVENTMODE_KeptOnMainFlow);
+  // A queued record, which its queue frees once it ran: only the branch takes it, on its copy.
+  auto* Queued = new FGloamSmartObjectEvent(MakeAction(SOEVENTMODE_OwnedByFlow));
   FGloamSORequestResult Result;
-  Instance->HandleActionEvent(&Start, Result);
+  Instance->HandleActionEvent(Queued, Result);
+  delete Queued;
   ASSERT_EQ(Result.mStatus, 0);
   ASSERT_TRUE(RootOf(Instance, GSOFLOW_FirstBranch));
   Instance->Tick(0.1f);
