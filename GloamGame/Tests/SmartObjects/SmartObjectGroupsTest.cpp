@@ -19,6 +19,7 @@
 #include "Targeting/GloamTargetingTypes.h"
 #include "UnLevelContent.h"
 #include "UnPackage.h"
+#include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 #include "UnWorldInfo.h"
 
@@ -211,6 +212,46 @@ TEST_F(SmartObjectGroupsTest, AHotspotWithoutSocketTakesTheMainMeshBoundsAndAtLe
   // A socket on a group without a targetable mesh: no hotspot.
   Shared->mTargetingHotspots[0].mName = FName(TEXT("Handle"));
   Shared->mTargetingHotspots[0].mGroupName = FName(TEXT("Body"));
+  EXPECT_FALSE(Object->GetTargetingHotspot(0, Hotspot));
+}
+
+TEST_F(SmartObjectGroupsTest, AHotspotOnASocketTakesItsPlaceOnTheGroupsMeshElseOnTheMainMesh) {
+  auto MakeMesh = [this](const TCHAR* _Socket, const FVector& _At) {
+    auto* Asset = ConstructObject<USkeletalMesh>(Object);
+    FSocketTransformRecord Socket;
+    Socket.SocketName = FName(_Socket);
+    Socket.Location = _At;
+    Asset->mSocketTransforms.AddItem(Socket);
+    auto* Mesh = ConstructObject<USkeletalMeshComponent>(Object);
+    Mesh->SetSkeletalMesh(Asset);
+    Object->AttachComponent(Mesh);
+    return Mesh;
+  };
+  USkeletalMeshComponent* Body = MakeMesh(TEXT("Rim"), FVector(0, 0, 30));
+  USkeletalMeshComponent* Lid = MakeMesh(TEXT("Handle"), FVector(10, 0, 20));
+  FGloamSOMeshGroup Group;
+  Group.mGroupName = FName(TEXT("Body"));
+  Group.mMeshComponent = Body;
+  Group.mGroupFlags = SOGROUP_MainMesh;
+  Object->mGroups.AddItem(Group);
+  Group.mGroupName = FName(TEXT("Lid"));
+  Group.mMeshComponent = Lid;
+  Group.mGroupFlags = Targetable;
+  Object->mGroups.AddItem(Group);
+  FGloamTargetingHotspot Stored;
+  Stored.mRadius = 3.f;
+  Stored.mName = FName(TEXT("Handle"));
+  Stored.mGroupName = FName(TEXT("Lid"));
+  Shared->mTargetingHotspots.AddItem(Stored);
+  FGloamTargetingHotspot Hotspot;
+  ASSERT_TRUE(Object->GetTargetingHotspot(0, Hotspot));
+  EXPECT_EQ(Hotspot.mCentre, Lid->LocalToWorld.TransformFVector(FVector(10, 0, 20)));
+  EXPECT_EQ(Hotspot.mRadius, 3.f) << "a socket's hotspot keeps its radius";
+  // The lid lacks the socket: the main mesh has it.
+  Shared->mTargetingHotspots[0].mName = FName(TEXT("Rim"));
+  ASSERT_TRUE(Object->GetTargetingHotspot(0, Hotspot));
+  EXPECT_EQ(Hotspot.mCentre, Body->LocalToWorld.TransformFVector(FVector(0, 0, 30)));
+  Shared->mTargetingHotspots[0].mName = FName(TEXT("Nowhere"));
   EXPECT_FALSE(Object->GetTargetingHotspot(0, Hotspot));
 }
 
