@@ -141,8 +141,10 @@ void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bI
     UpdateInteractibleProperty(_GroupName);
     return;
   }
-  if (mInteractivityLayers.Num() == 0) return;
-  for (INT i = 0; i < mGroups.Num(); ++i) Write(i);
+  // Every group's byte (an object without layers keeps none), then every group's property.
+  if (mInteractivityLayers.Num() > 0) {
+    for (INT i = 0; i < mGroups.Num(); ++i) Write(i);
+  }
   for (INT i = 0; i < mGroups.Num(); ++i) UpdateInteractibleProperty(mGroups[i].mGroupName);
 }
 

@@ -341,6 +341,7 @@ TEST_F(SmartObjectGroupsMapTest, TheLidsInteractibleValueFollowsItsLayers) {
   ASSERT_TRUE(Chest->GetTargetingHotspot(0, Hotspot));
   EXPECT_GE(Hotspot.mRadius, 6.f);
   EXPECT_EQ(Hotspot.mGroupName, FName(TEXT("Lid")));
+  EXPECT_TRUE(Chest->IsTargetingHotspotEnabled(Hotspot.mEnableKey)) << "the player's targeting may take it";
 }
 
 }  // namespace
