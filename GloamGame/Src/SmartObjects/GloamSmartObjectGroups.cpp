@@ -189,7 +189,7 @@ UBOOL AGloamSmartObject::GetTargetingHotspot(INT _Index, FGloamTargetingHotspot&
   if (!PassesGateB() || !Shared || !Shared->mTargetingHotspots.IsValidIndex(_Index)) return FALSE;
   _OutHotspot = Shared->mTargetingHotspots[_Index];
   if (_OutHotspot.mName.IsNone()) {
-    // No socket: the main mesh's bounds, never smaller than a hand's reach.
+    // No socket: the main mesh's bounds, at least 6 units across.
     UPrimitiveComponent* Main = GetMainMesh();
     if (!Main) return FALSE;
     _OutHotspot.mCentre = Main->Bounds.Origin;
