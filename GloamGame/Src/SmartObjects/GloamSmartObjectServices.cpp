@@ -97,7 +97,6 @@ void AddBuiltComponent(AGloamSmartObject* _SmartObject, FName _Identifier, FName
   Entry.mComponent = _Component;
   Entry.mFlags = _Flags;
   _SmartObject->mComponentList.AddItem(Entry);
-  _SmartObject->mInteractivityLayers.AddItem(0);
   _SmartObject->mBuiltComponents.AddItem(_Component);
 }
 
@@ -182,9 +181,6 @@ void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) {
     }
     ClearComponents(GetArchetypeSmartObject());
     CreateComponents();
-    // An interactivity byte per group, no layer set yet.
-    mInteractivityLayers.Empty();
-    mInteractivityLayers.AddZeroed(mGroups.Num());
     for (UActorComponent* Component : mBuiltComponents) AttachComponent(Component);
     GetDefinitionVersions(this, mTemplateVersion, mVariationVersion);
   }
@@ -236,6 +232,7 @@ void AGloamSmartObject::CreateComponents() {
         Group.mGroupName = Reference->mGroupName;
         Group.mGroupFlags = SOGROUP_NoHitAttribution | SOGROUP_Targetable;
         mGroups.AddItem(Group);
+        mInteractivityLayers.AddItem(0);
         break;
       }
     } else if (Cast<UGSOComponentFlameDescriptor>(Descriptor)) {
@@ -299,6 +296,8 @@ UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOCompone
   Group.mDescriptorName = Name;
   Group.mGroupFlags = (_Descriptor->mTargetable ? (DWORD)SOGROUP_Targetable : 0u) | (_Descriptor->mMainMesh ? (DWORD)SOGROUP_MainMesh : 0u);
   mGroups.AddItem(Group);
+  // Its interactivity byte: no layer set yet.
+  mInteractivityLayers.AddItem(0);
   return Component;
 }
 
