@@ -125,8 +125,8 @@ void BM_WaveletDecodeAndSample(benchmark::State& State) {
       const FWaveletBlockView View = PrepareTrackDecoder(Slot.data(), (INT)Slot.size(), FALSE);
       for (INT f = Block * kFramesPerBlock; f < (Block + 1) * kFramesPerBlock; ++f) {
         for (INT b = 0; b < kBones; ++b) {
-          DecodeTrackRotation(View, f, b, Reference, Pose[(size_t)b].Rotation);
-          DecodeTrackTranslation(View, f, b, Reference, Pose[(size_t)b].Translation);
+          SampleWaveletRotation(View, f, b, Reference, Pose[(size_t)b].Rotation);
+          SampleWaveletTranslation(View, f, b, Reference, Pose[(size_t)b].Translation);
         }
         benchmark::DoNotOptimize(Pose.data());
       }
