@@ -21,6 +21,7 @@
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
+#include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
@@ -254,6 +255,17 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionPlayPhysicEventNode>();
   P.Class<UGSOBActionToggleLightNode>();
   P.Class<UGSOBActionWaitNode>();
+  P.Class<UGSOBActionNull>();
+  P.Class<UGSOBActionDisplayDebugTextNode>();
+  P.Class<UGSOBActionWaitForConditionNode>();
+  P.Class<UGSOBActionWaitForKismetEventNode>();
+  P.Class<UGSOBActionSendCustomEventNode>();
+  P.Class<UGSOBActionSetCurrentActionIdNode>();
+  P.Class<UGSOBActionNotifySubActionDoneNode>();
+  P.Class<UGSOBActionForceActionOnSelf>();
+  P.Class<UGSOBActionForceActionOnSlaveNode>();
+  P.Class<UGSOBActionSaveCheckPointNode>();
+  P.Class<UGSOBActionDestroyNode>();
   P.Class<UGSOBActionComplexInteractionNodeBase>();
   P.Class<UGSOBActionPersistentPickupPlayerNode>();
   P.Class<UGSOBActionThrowPlayerNode>();
