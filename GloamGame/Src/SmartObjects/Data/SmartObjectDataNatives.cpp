@@ -27,6 +27,7 @@
 #include "BehaviorTree/Conditions/GSOBCondition.h"
 #include "BehaviorTree/Conditions/GSOBConditionEvents.h"
 #include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
+#include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
@@ -246,6 +247,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   RegisterSmartObjectEventConditionNatives(P);
   RegisterSmartObjectPlayerControlNatives(P);
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionCompleteCurrentAction>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
   P.Class<UGSOBActionSetMeshMaterialNode>();
   P.Class<UGSOBActionSetupFXGroupNode>();
