@@ -112,6 +112,7 @@
 #include "GloamGameInfo.h"
 #include "GloamEventDispatcher.h"
 #include "GloamLevelScriptTickets.h"
+#include "GloamContextualPrompts.h"
 #include "GloamSmartObjectDebugSettings.h"
 #include "GloamGameLevelInfo.h"
 #include "GloamGhostRecDriver.h"
@@ -322,6 +323,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamCookedUserData>();
     P.Class<AGloamGameInfo>();
     P.Class<UGloamLevelScriptTicketRegistry>();
+    P.Class<UGloamContextualPromptRegistry>();
     P.Class<UGloamSmartObjectDebugSettings>();
     P.Class<UGloamEventDispatcher>();
     P.Class<UGloamAudioCueDispatcher>();
