@@ -4,6 +4,7 @@
 #include "GloamSmartObject.h"
 
 #include "Data/GSOComponentDescriptor.h"
+#include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataGlobal.h"
