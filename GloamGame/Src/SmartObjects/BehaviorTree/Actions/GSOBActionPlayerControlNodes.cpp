@@ -349,13 +349,14 @@ UBOOL UGSOBActionGoToPositionPlayerNode::StartApproach(UGSOBehaviorTreeInstance*
 
   Move->ResetBlendedLocationRotation();
   AActor* Object = Component->GetOwnerActor();
-  if (mRelativeToObject && Object) {
+  if (mRelativeToObject) {
+    // The hero's dash carries him to a point held in the object's frame, so that he follows it.
     IGloamSmartObjectInterface* SmartObject = InterfaceCast<IGloamSmartObjectInterface>(Object);
     const UPrimitiveComponent* Mesh = SmartObject ? SmartObject->GetMesh(Group) : nullptr;
     const FVector Origin = Mesh ? Mesh->GetOrigin() : FVector();
     Move->MoveObject = Object;
     Move->TargetLocation = FVector();
-    Move->TargetOffset = FRotationMatrix(Object->Rotation).InverseTransformNormal(Standing - Origin);
+    Move->TargetOffset = Object ? FRotationMatrix(Object->Rotation).InverseTransformNormal(Standing - Origin) : FVector();
   } else {
     Move->MoveObject = nullptr;
     Move->TargetLocation = Standing;
@@ -371,7 +372,7 @@ UBOOL UGSOBActionGoToPositionPlayerNode::StartApproach(UGSOBehaviorTreeInstance*
     Move->Duration = Settings ? Settings->mDefaultScriptedMoveSpeed : 0.f;
   }
   Move->TurnSetting = (Interaction->mInteractionFlags & GSOACTION_NoApproachTurn) ? 0.f : GApproachTurnSetting;
-  if (Global && Global->mApproachMode == GSOAPPROACH_SnapToPlace && !(mRelativeToObject && Object)) {
+  if (Global && Global->mApproachMode == GSOAPPROACH_SnapToPlace && !mRelativeToObject) {
     Move->MoveFlags |= FGloam3CScriptedMove::bSnapOnExit;
   }
   Move->bApproachRequested = TRUE;
