@@ -367,8 +367,9 @@ void AGloamSmartObject::BeginDestroy() {
   Super::BeginDestroy();
   if (!bLive || !IsConstructionValid() || !mSystemComponent) return;
   // The collection has already cleared its partners' references to it when it was destroyed
-  // first: those go too.
-  if (IsASlave()) {
+  // first: those go too. The lists decide, not IsASlave / IsAMaster: their properties' handles
+  // are no longer valid while the object is being destroyed.
+  {
     TArray<AActor*> Masters;
     GetMasterList(Masters);
     for (AActor* Master : Masters) {
@@ -377,12 +378,13 @@ void AGloamSmartObject::BeginDestroy() {
       TArray<UGSOConfigDataObjectMasterInstance*> Links;
       MasterObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), Links, TRUE);
       for (UGSOConfigDataObjectMasterInstance* Link : Links) {
-        Link->mSlaveList.RemoveItem(this);
         Link->mSlaveList.RemoveItem(nullptr);
+        // Through the link, so its "mIsAMaster" follows.
+        Link->RemoveSlave(this);
       }
     }
   }
-  if (IsAMaster()) {
+  {
     TArray<AActor*> Slaves;
     GetSlaveList(Slaves);
     for (AActor* Slave : Slaves) {
@@ -391,8 +393,8 @@ void AGloamSmartObject::BeginDestroy() {
       TArray<UGSOConfigDataObjectSlaveInstance*> Links;
       SlaveObject->mSystemComponent->CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), Links, TRUE);
       for (UGSOConfigDataObjectSlaveInstance* Link : Links) {
-        Link->mMasterList.RemoveItem(this);
         Link->mMasterList.RemoveItem(nullptr);
+        Link->RemoveMaster(this);
       }
     }
   }
