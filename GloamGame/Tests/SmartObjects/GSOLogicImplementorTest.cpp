@@ -133,7 +133,7 @@ TEST_F(GSOLogicImplementorTest, TheTreeImplementorRoutesToTheGroupNamedElseTheEv
     Trees->mBehaviorSystemAssociationList.AddItem(Association);
   }
   Trees->Initialize(Game);
-  ASSERT_EQ(Trees->mInstances.Num(), 2);
+  ASSERT_EQ(Trees->mTreeInstances.Num(), 2);
 
   FGloamSmartObjectEvent Request;
   Request.InitSmartObjectEvent(SOAET_Request, 0, nullptr, FName(TEXT("Open")), 0, 0, 0, Lid, 0);

@@ -28,17 +28,6 @@ IMPLEMENT_CLASS(UGSOBActionNode) { PROPERTY(mActionTag, CPF_Edit); }
 
 IMPLEMENT_CLASS(UBTreeEmptyNode) {}
 
-IMPLEMENT_CLASS(UGSOBSequenceNode) {}
-IMPLEMENT_CLASS(UGSOBSelectorNode) {}
-IMPLEMENT_CLASS(UGSOBConditionalNode) {
-  PROPERTY(mCondition, CPF_Edit);
-  PROPERTY(mTrueConditionAction, CPF_Edit);
-  PROPERTY(mFalseConditionAction, CPF_Edit);
-}
-IMPLEMENT_CLASS(UGSOBParallelFlowNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeRootNode) {}
-IMPLEMENT_CLASS(UGSOBSubTreeHookNode) {}
-
 IMPLEMENT_CLASS(UGSOBActionSendKismetEventNode) {}
 IMPLEMENT_CLASS(UGSOBActionPickPocketPlayerNode) {}
 IMPLEMENT_CLASS(UGSOBActionSingleLootPickpocketNode) {}
@@ -305,6 +294,28 @@ void UGSOBehaviorSystemNode::AbortStack(UGSOBehaviorTreeInstance* _Instance, UGS
   Root->PendingCompletedNode = nullptr;
   _Stack->ResetToRoot();
 }
+
+void UGSOBehaviorSystemNode::StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                        FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  if (_Stack) HandleEvent(_Instance, _Stack, _Event, _Result);
+}
+void UGSOBehaviorSystemNode::HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                               FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  if (_Stack) HandleEvent(_Instance, _Stack, _Event, _Result);
+}
+void UGSOBehaviorSystemNode::TickFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+  UpdateStack(_Instance, _Stack, _DeltaTime);
+}
+void UGSOBehaviorSystemNode::ContinueNode(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*, UGSOBehaviorLogicNode*) {}
+void UGSOBehaviorSystemNode::UnwindNode(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*, UGSOBehaviorLogicNode*) {}
+void UGSOBehaviorSystemNode::FinishFlow(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*) {}
+void UGSOBehaviorSystemNode::AbortFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  AbortStack(_Instance, _Stack);
+}
+void UGSOBehaviorSystemNode::MergeWorkingStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  if (_Instance && _Stack) ResumeFlow(_Instance, _Stack, _Instance->FindSecondStack(_Stack->FlowId));
+}
+void UGSOBehaviorSystemNode::ReportLatchedResult(UGSOBehaviorTreeInstance*, UGSOBehaviorExecutionStack*) {}
 
 // ----------------------------------------------------------------------------------------------
 // Logic nodes.

@@ -25,6 +25,7 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
+#include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
 #include "GSOBreakable.h"
@@ -244,6 +245,7 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBCondition>();
   P.Class<UGSOBConditionGroup>();
   P.Class<UGSOBActionSendKismetEventNode>();
+  P.Class<UGSOBActionCompleteCurrentAction>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
   P.Class<UGSOBActionSetMeshMaterialNode>();
   P.Class<UGSOBActionSetupFXGroupNode>();

@@ -176,8 +176,10 @@ TEST_F(GSOBehaviorNodeModelTest, AnActionCountsItsFrameOverTheSystemFrame) {
   TArray<FGSOFlowMeasure> Rows;
   System->ComputeFlowRequirement(Instance, GSOFLOW_Main, Rows);
   ASSERT_EQ(Rows.Num(), 1);
-  EXPECT_EQ(Rows[0].mLargestBytes, GetBehaviorFrameSize(GSOFRAME_Root) + GetBehaviorFrameSize(GSOFRAME_Action));
-  EXPECT_EQ(Rows[0].mLargestDepth, 2);
+  // The handler, a selector, stacks its own frame over the action's.
+  EXPECT_EQ(Rows[0].mLargestBytes,
+            GetBehaviorFrameSize(GSOFRAME_Root) + GetBehaviorFrameSize(GSOFRAME_Action) + GetBehaviorFrameSize(GSOFRAME_Branch));
+  EXPECT_EQ(Rows[0].mLargestDepth, 3);
   EXPECT_EQ(Rows[0].mBytes, 0) << "every frame taken off again";
   EXPECT_EQ(Rows[0].mDepth, 0);
 }
