@@ -329,16 +329,43 @@ void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<
   }
 }
 
-void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataObjectSlave::StaticClass(), _Out, TRUE);
+namespace {
+// The collection walk: per entry of the class (references followed), the placement's instances
+// of its instance class, or the entry itself without one; only objects of the output's type.
+template <class T>
+void CollectTypedConfigData(const TArray<UGSOConfigData*>& _List, const TArray<UGSOConfigDataInstance*>& _Instances,
+                            UClass* _Class, TArray<T*>& _Out, UBOOL _bInstancesOnly) {
+  for (UGSOConfigData* Entry : _List) {
+    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
+    if (!Entry || (_Class && !Entry->IsA(_Class))) continue;
+    if (!Entry->mInstanceClass) {
+      if (T* Typed = _bInstancesOnly ? nullptr : Cast<T>(Entry)) _Out.AddItem(Typed);
+      continue;
+    }
+    for (UGSOConfigDataInstance* Instance : _Instances) {
+      if (!Instance || !Instance->IsA(Entry->mInstanceClass)) continue;
+      if (T* Typed = Cast<T>(Instance)) _Out.AddUniqueItem(Typed);
+    }
+  }
+}
+}  // namespace
+
+void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectSlaveInstance*>& _Out,
+                                                                       UBOOL _bInstancesOnly) const {
+  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectSlave::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
-void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataObjectMaster::StaticClass(), _Out, TRUE);
+void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectMasterInstance*>& _Out,
+                                                                        UBOOL _bInstancesOnly) const {
+  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectMaster::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
-void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(TArray<UGSOConfigDataInstance*>& _Out) const {
-  CollectConfigData(UGSOConfigDataGlobal::StaticClass(), _Out, TRUE);
+void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataGlobalInstance*>& _Out,
+                                                                        UBOOL _bInstancesOnly) const {
+  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataGlobal::StaticClass(), _Out,
+                         _bInstancesOnly);
 }
 
 UObject* UGloamSmartObjectSystemComponent::FindConfigDataOfClass(UClass* _Class) const {
@@ -368,9 +395,9 @@ UBOOL UGloamSmartObjectSystemComponent::GetSocketTransform(FName _MeshName, FNam
 // The actions of the object's global configuration data, in order.
 static void CollectGlobalActions(const UGloamSmartObjectSystemComponent& _Component,
                                  TArray<const UGSOConfigSubDataAction*>& _Out) {
-  TArray<UGSOConfigDataInstance*> Globals;
-  _Component.CollectGlobalConfigDataInstances(Globals);
-  for (UGSOConfigDataInstance* Instance : Globals) {
+  TArray<UGSOConfigDataGlobalInstance*> Globals;
+  _Component.CollectGlobalConfigDataInstances(nullptr, Globals);
+  for (UGSOConfigDataGlobalInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (!Global) continue;
     for (const UGSOConfigSubDataAction* Action : Global->mActionList) {
@@ -389,9 +416,9 @@ UBOOL UGloamSmartObjectSystemComponent::IsInteractionSupported(BYTE _Interactant
 }
 
 UBOOL UGloamSmartObjectSystemComponent::IsObjectTypeSupported(BYTE _Type) const {
-  TArray<UGSOConfigDataInstance*> Globals;
-  CollectGlobalConfigDataInstances(Globals);
-  for (UGSOConfigDataInstance* Instance : Globals) {
+  TArray<UGSOConfigDataGlobalInstance*> Globals;
+  CollectGlobalConfigDataInstances(nullptr, Globals);
+  for (UGSOConfigDataGlobalInstance* Instance : Globals) {
     const auto* Global = Instance ? Cast<UGSOConfigDataGlobal>(Instance->mTemplate) : nullptr;
     if (Global && Global->mSupportedObjectTypes.ContainsItem(_Type)) return TRUE;
   }
@@ -417,19 +444,15 @@ void AppendMembers(TArray<AActor*>& _Out, const TArray<AActor*>& _Members) {
 }  // namespace
 
 void UGloamSmartObjectSystemComponent::GetMasterList(TArray<AActor*>& _OutMasters) const {
-  TArray<UGSOConfigDataInstance*> Slaves;
-  CollectSlaveConfigDataInstances(Slaves);
-  for (UGSOConfigDataInstance* Instance : Slaves) {
-    if (auto* Slave = Cast<UGSOConfigDataObjectSlaveInstance>(Instance)) AppendMembers(_OutMasters, Slave->mMasterList);
-  }
+  TArray<UGSOConfigDataObjectSlaveInstance*> Slaves;
+  CollectSlaveConfigDataInstances(nullptr, Slaves);
+  for (UGSOConfigDataObjectSlaveInstance* Slave : Slaves) AppendMembers(_OutMasters, Slave->mMasterList);
 }
 
 void UGloamSmartObjectSystemComponent::GetSlaveList(TArray<AActor*>& _OutSlaves) const {
-  TArray<UGSOConfigDataInstance*> Masters;
-  CollectMasterConfigDataInstances(Masters);
-  for (UGSOConfigDataInstance* Instance : Masters) {
-    if (auto* Master = Cast<UGSOConfigDataObjectMasterInstance>(Instance)) AppendMembers(_OutSlaves, Master->mSlaveList);
-  }
+  TArray<UGSOConfigDataObjectMasterInstance*> Masters;
+  CollectMasterConfigDataInstances(nullptr, Masters);
+  for (UGSOConfigDataObjectMasterInstance* Master : Masters) AppendMembers(_OutSlaves, Master->mSlaveList);
 }
 
 void UGloamSmartObjectSystemComponent::GetInterdependencyList(TArray<AGloamSmartObject*>& _OutObjects) const {
