@@ -53,9 +53,10 @@ UBOOL HasHitType(const FGloamSmartObjectHitEvent& _HitEvent, INT _Bit);
 // name; null when the data or the entry is missing.
 UGSOConfigSubDataAction* FindConfigDataEntry(IGloamSmartObjectInterface* _SmartObject, UClass* _Class, FName _Name);
 
-// The tree instance of the object's behaviour-tree implementor that holds the item, and its entry.
+// The tree instance of the object's behaviour-tree implementor that holds the item (its tree, one
+// of its stacks, or the instance itself), and the group it is kept under.
 UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject* _Item, UGSOBehaviorTreeInstance*& _OutInstance,
-                         INT& _OutEntry);
+                         FName& _OutGroup);
 
 // Whether the object the pawn interacts with lists the item in its "Default" loot list.
 UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamItemSettings* _Item);

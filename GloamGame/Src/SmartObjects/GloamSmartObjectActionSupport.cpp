@@ -3,7 +3,9 @@
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataKinds.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "GSOBreakable.h"
+#include "GSOLogicImplementor.h"
 #include "GloamCamera.h"
 #include "GloamCameraModifiers.h"
 #include "GloamSmartObject.h"
@@ -34,6 +36,13 @@ const FGSOFOVEntry* FindFOVEntry(IGloamSmartObjectInterface* _SmartObject, FName
   return Data ? Data->FindEntry(_EntryName) : nullptr;
 }
 
+UBOOL HoldsStack(const TArray<UGSOBehaviorExecutionStack*>& _Stacks, const UObject* _Item) {
+  for (const UGSOBehaviorExecutionStack* Stack : _Stacks) {
+    if (Stack == _Item) return TRUE;
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 void StartPlayerLookAt(AGloamPawn_Hero* /*_Player*/, IGloamSmartObjectInterface* /*_SmartObject*/, FName /*_Group*/, FName /*_EntryName*/,
@@ -61,13 +70,12 @@ FLOAT GetHeightDifference(FLOAT _Offset, const FVector& _A, const FVector& _B) {
 void StartThrow(AActor* _Actor, const FVector& _Start, const FVector& _Velocity, FLOAT _Value, INT /*_Count*/, AActor* _Instigator) {
   auto* SmartObject = Cast<AGloamSmartObject>(_Actor);
   if (!SmartObject) return;
-  // Set directly: the flight sweeps from here.
-  SmartObject->Location = _Start;
   if (auto* Breakable = Cast<AGSOBreakable>(SmartObject)) {
-    Breakable->mThrowLocation = _Start;
-    Breakable->mThrowVelocity = _Velocity;
-    Breakable->mThrowGravityZ = _Value;
-    Breakable->mThrowInstigator = _Instigator;
+    // The breakable keeps its flight: the value is its gravity.
+    Breakable->Throw(_Start, _Velocity, _Value, 1.f, _Instigator);
+  } else {
+    // Set directly: the flight sweeps from here.
+    SmartObject->Location = _Start;
   }
   SmartObject->mSmartObjectFlags |= SOF_Thrown;
 }
@@ -100,10 +108,22 @@ UGSOConfigSubDataAction* FindConfigDataEntry(IGloamSmartObjectInterface* _SmartO
   return Entry && *Entry && (!_Class || (*Entry)->IsA(_Class)) ? *Entry : nullptr;
 }
 
-UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* /*_SmartObject*/, const UObject* /*_Item*/, UGSOBehaviorTreeInstance*& _OutInstance,
-                         INT& _OutEntry) {
+UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject* _Item, UGSOBehaviorTreeInstance*& _OutInstance,
+                         FName& _OutGroup) {
   _OutInstance = nullptr;
-  _OutEntry = -1;
+  _OutGroup = NAME_None;
+  UGloamSmartObjectSystemComponent* Component = _SmartObject ? _SmartObject->GetSmartObjectComponent() : nullptr;
+  const auto* Implementor = Component ? Cast<UGSOLogicBTImplementor>(Component->mLogicImplementor) : nullptr;
+  if (!Implementor || !_Item) return FALSE;
+  // An instance holds its tree, its stacks and itself.
+  for (TMap<FName, UGSOBehaviorTreeInstance*>::TConstIterator It(Implementor->mTreeInstances); It; ++It) {
+    UGSOBehaviorTreeInstance* Instance = It.Value();
+    if (!Instance) continue;
+    if (Instance != _Item && Instance->Tree != _Item && !HoldsStack(Instance->MainStacks, _Item) && !HoldsStack(Instance->SecondStacks, _Item)) continue;
+    _OutInstance = Instance;
+    _OutGroup = It.Key();
+    return TRUE;
+  }
   return FALSE;
 }
 

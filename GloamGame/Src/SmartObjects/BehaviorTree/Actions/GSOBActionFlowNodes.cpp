@@ -64,9 +64,6 @@ template <class TFrame> TFrame* GetTopFrameOfType(const UGSOBehaviorExecutionSta
   return Top && Top->GetKind() == _Kind ? static_cast<TFrame*>(Top) : nullptr;
 }
 
-// The request the instance is serving; none until the executor latches one.
-const FGloamSmartObjectEvent* GetLatchedEvent(const UGSOBehaviorTreeInstance* /*_Instance*/) { return nullptr; }
-
 UObject* GetInteractantObject(IGloamSmartObjectInteractant* _Interactant) { return dynamic_cast<UObject*>(_Interactant); }
 
 // A name property: kind 4 takes the name, kind 0 the low byte of its index; its listeners are told
@@ -284,7 +281,7 @@ void UGSOBActionForceActionOnSelf::OnActionStart(UGSOBehaviorTreeInstance* _Inst
     }
   } else if (Component) {
     // Without a latched event the flow's own event stands for it.
-    const FGloamSmartObjectEvent* Latched = GetLatchedEvent(_Instance);
+    const FGloamSmartObjectEvent* Latched = _Instance ? _Instance->LatchedEvent : nullptr;
     if (!Latched) Latched = Event;
     FGloamSmartObjectEvent Action;
     Action.mType = SOAET_Request;

@@ -298,6 +298,20 @@ TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSelfQueuesAnActionEventForTheNe
   EXPECT_EQ(Posted->mInteractantType, IT_Player);
   EXPECT_EQ(Posted->mInteractionMethod, SOIM_Targeted);
   EXPECT_TRUE(Instance->RunTimeFlags & GSOBINSTANCE_FollowUpPosted);
+
+  // The request the instance serves gives the source, type and method when there is one.
+  Component->ClearPendingEvents();
+  auto* Requester = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
+  FGloamSmartObjectEvent Request;
+  Request.InitSmartObjectEvent(SOAET_Request, 0, Requester, N(TEXT("Open")), IT_NPC, SOIM_Contextual, SOEVENTMODE_OneShot, N(TEXT("Lid")), 0);
+  Instance->LatchEvent(Request);
+  Start(Node, &Event);
+  ASSERT_TRUE(Update(Node, 0.f));
+  ASSERT_EQ(Component->mPendingEvents.Num(), 1);
+  EXPECT_EQ(Component->mPendingEvents[0]->mSource, Requester);
+  EXPECT_EQ(Component->mPendingEvents[0]->mInteractantType, IT_NPC);
+  EXPECT_EQ(Component->mPendingEvents[0]->mInteractionMethod, SOIM_Contextual);
+  Instance->ClearLatchedEvent();
 }
 
 TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKindsPostNothing) {
