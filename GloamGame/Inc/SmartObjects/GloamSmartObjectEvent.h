@@ -321,6 +321,9 @@ struct FGloamSmartObjectFillInSubActionEvent : FGloamSmartObjectSubActionEvent {
   void GetTypeName(FString& _Out) const override;
 };
 
+// The value's name in the script enum of that name; "None" past its values or without the enum.
+FString SOEventEnumValueName(const TCHAR* _EnumName, INT _Value);
+
 // Copies a hit description whole into another.
 void CopyHitDescription(FGloamHitDescription& _To, const FGloamHitDescription& _From);
 

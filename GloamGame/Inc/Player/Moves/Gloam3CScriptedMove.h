@@ -42,6 +42,8 @@ public:
   // When set, the hero's dash moves him relative to this object.
   UObject* MoveObject = nullptr;
   FLOAT Duration = 0.f;
+  // How the hero turns on the way: 30 for an approach that turns him while he walks, 0 for none.
+  FLOAT TurnSetting = 0.f;
   DWORD MoveFlags = 0;
   FBlendedVector Location;
   FBlendedRotator Rotation;

@@ -42,6 +42,7 @@ void FGloam3CScriptedMove::ResetBlendedLocationRotation() {
   TargetRotation = FRotator();
   MoveObject = nullptr;
   Duration = 0.f;
+  TurnSetting = 0.f;
   MoveFlags &= ~(DWORD)AllMoveFlags;
 }
 

@@ -25,6 +25,8 @@
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
+#include "BehaviorTree/Conditions/GSOBConditionEvents.h"
+#include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
 #include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
@@ -245,6 +247,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Enum<GSOBConditionOperator>();
   P.Class<UGSOBCondition>();
   P.Class<UGSOBConditionGroup>();
+  RegisterSmartObjectEventConditionNatives(P);
+  RegisterSmartObjectPlayerControlNatives(P);
   P.Class<UGSOBActionSendKismetEventNode>();
   P.Class<UGSOBActionCompleteCurrentAction>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
