@@ -1,13 +1,16 @@
 #include "GloamSmartObjectActionSupport.h"
 
+#include "3C/GloamPlayerLookAtController.h"
+#include "BehaviorTree/GSOBehaviorTree.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataGlobal.h"
 #include "Data/GSOConfigDataKinds.h"
-#include "Data/GSOBehaviorTreeInstance.h"
 #include "GSOBreakable.h"
 #include "GSOLogicImplementor.h"
 #include "GloamCamera.h"
 #include "GloamCameraModifiers.h"
+#include "GloamPawn_Hero.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInteractantInterface.h"
@@ -45,10 +48,43 @@ UBOOL HoldsStack(const TArray<UGSOBehaviorExecutionStack*>& _Stacks, const UObje
 
 }  // namespace
 
-void StartPlayerLookAt(AGloamPawn_Hero* /*_Player*/, IGloamSmartObjectInterface* /*_SmartObject*/, FName /*_Group*/, FName /*_EntryName*/,
-                       BYTE /*_Mode*/, FLOAT /*_BlendTime*/, UBOOL /*_bFlag*/) {}
+void StartPlayerLookAt(AGloamPawn_Hero* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, BYTE _Mode,
+                       FLOAT _BlendTime, UBOOL _bFlag) {
+  UGloamPlayerLookAtController* Controller = _Player ? _Player->mLookAtController : nullptr;
+  if (!Controller) return;
+  if (_Mode != 1 && _Mode != 2) {
+    Controller->SetModeAndBlendTime(_Mode, _BlendTime);
+    return;
+  }
+  const auto* Data =
+      _SmartObject ? Cast<UGSOConfigDataLookAt>(_SmartObject->FindConfigDataType(UGSOConfigDataLookAt::StaticClass(), _Group)) : nullptr;
+  const FGSOLookAtEntry* Entry = Data ? Data->FindEntry(_EntryName) : nullptr;
+  if (!Entry) return;
+  UPrimitiveComponent* Mesh = _SmartObject->GetMesh(Entry->mSocketName);
+  if (!Mesh) Mesh = _SmartObject->GetMainMesh();
+  if (!Mesh) return;
+  FVector Location = Mesh->GetOrigin();
+  if (const auto* Skeletal = Cast<USkeletalMeshComponent>(Mesh)) Skeletal->GetSocketWorldLocationAndRotation(Entry->mSocketName, Location);
+  Controller->StartLookAt(Mesh, Entry->mSocketName, Entry->mSettings, 0.f, Location, _bFlag);
+  Controller->SetModeAndBlendTime(_Mode, _BlendTime);
+}
 
-void StopPlayerLookAt(AGloamPawn_Hero* /*_Player*/, FLOAT /*_BlendOut*/, FLOAT /*_ExtraTime*/, UBOOL /*_bFlag*/) {}
+void StopPlayerLookAt(AGloamPawn_Hero* _Player, FLOAT _BlendOut, FLOAT _ExtraTime, UBOOL _bFlag) {
+  UGloamPlayerLookAtController* Controller = _Player ? _Player->mLookAtController : nullptr;
+  if (!Controller || !Controller->IsActive()) return;
+  if (Controller->IsBlending()) {
+    Controller->BlendOut(_BlendOut, _bFlag);
+    return;
+  }
+  Controller->Stop(_BlendOut + _ExtraTime + 0.5f);
+  if (AGloamCamera* Camera = GetGloamCamera(_Player->Controller)) {
+    FGloamCameraEvent Event;
+    Event.mCode = 513;
+    Event.mBlendTime = _BlendOut;
+    Event.mFlags = 0x25;
+    Camera->QueueCameraEvent(Event);
+  }
+}
 
 void ApplyPlayerFOV(AActor* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, FLOAT _BlendTime) {
   const FGSOFOVEntry* Entry = FindFOVEntry(_SmartObject, _Group, _EntryName);
@@ -119,7 +155,9 @@ UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject
   for (TMap<FName, UGSOBehaviorTreeInstance*>::TConstIterator It(Implementor->mTreeInstances); It; ++It) {
     UGSOBehaviorTreeInstance* Instance = It.Value();
     if (!Instance) continue;
-    if (Instance != _Item && Instance->Tree != _Item && !HoldsStack(Instance->MainStacks, _Item) && !HoldsStack(Instance->SecondStacks, _Item)) continue;
+    const UBOOL bHolds = Instance == _Item || static_cast<const UObject*>(Instance->Tree) == _Item ||
+                         HoldsStack(Instance->MainStacks, _Item) || HoldsStack(Instance->SecondStacks, _Item);
+    if (!bHolds) continue;
     _OutInstance = Instance;
     _OutGroup = It.Key();
     return TRUE;

@@ -4,7 +4,15 @@
 #include "GloamSmartObjectActionSupport.h"
 #include "GloamSmartObjectCommands.h"
 
+#include "3C/GloamPlayerLookAtController.h"
+#include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataContainers.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "GSOLogicImplementor.h"
+#include "GloamCamera.h"
+#include "GloamCameraModifiers.h"
+#include "GloamPawn_Hero.h"
+#include "GloamPlayerController.h"
 #include "GSOBreakable.h"
 #include "GloamCommandManager.h"
 #include "GloamGameInfo.h"
@@ -106,6 +114,15 @@ protected:
     GCurrentGameInfo = SavedGameInfo;
   }
 
+  // Configuration data of the object's group, the object valid and with a component.
+  template <class T> T* GiveConfigData(const TCHAR* _Group) {
+    if (!Object->mSystemComponent) Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+    Object->mSmartObjectFlags |= SOF_ConstructionValid;
+    T* Data = ConstructObject<T>(Object);
+    Data->mGroupName = N(_Group);
+    Object->mSystemComponent->mConfigDataList.AddItem(Data);
+    return Data;
+  }
   template <class T> T* SpawnReady(const FVector& _Location) {
     T* Spawned = Level.Spawn<T>(_Location);
     Spawned->mInitStage = SOSTAGE_Complete;
@@ -231,9 +248,7 @@ TEST_F(SmartObjectActionSupportTest, AThrowPlacesTheObjectAndMarksItWithABitOfIt
 }
 
 TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObjectInUse) {
-  Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
-  auto* Config = ConstructObject<UGSOConfigDataPickUp>(Object);
-  Config->mGroupName = N(TEXT("Default"));
+  auto* Config = GiveConfigData<UGSOConfigDataPickUp>(TEXT("Default"));
   Config->mInstanceClass = UGSOConfigDataPickUpInstance::StaticClass();
   auto* Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Object);
   Loot->mGroupName = N(TEXT("Default"));
@@ -248,7 +263,6 @@ TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObject
   Bad.mCount = -1;
   Loot->mInventoryItems.AddItem(Good);
   Loot->mInventoryItems.AddItem(Bad);
-  Object->mSystemComponent->mConfigDataList.AddItem(Config);
   Object->mSystemComponent->mConfigDataInstances.AddItem(Loot);
 
   auto* Bare = Level.Spawn<APawn>(FVector(0, 0, 0));
@@ -260,6 +274,106 @@ TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObject
   EXPECT_FALSE(IsInLootListOfInteractingObject(Pawn, Broken)) << "an entry with a negative count is no entry";
   EXPECT_FALSE(IsInLootListOfInteractingObject(Pawn, Elsewhere));
   EXPECT_FALSE(IsInLootListOfInteractingObject(Pawn, nullptr));
+}
+
+TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByItsState) {
+  auto* Data = GiveConfigData<UGSOConfigDataLookAt>(TEXT("Lid"));
+  FGSOLookAtEntry Entry;
+  Entry.mName = N(TEXT("Peek"));
+  Entry.mSocketName = N(TEXT("Knob"));
+  Entry.mSettings = 0.25f;
+  Data->mEntries.AddItem(Entry);
+  auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
+  FGloamSOComponentEntry Component;
+  Component.mName = N(TEXT("Body"));
+  Component.mComponent = Mesh;
+  Object->mComponentList.AddItem(Component);
+
+  auto* Hero = Level.Spawn<AGloamPawn_Hero>(FVector(0, 0, 100));
+  ASSERT_TRUE(Hero && Hero->mLookAtController);
+  UGloamPlayerLookAtController* LookAt = Hero->mLookAtController;
+  // Other modes only set the mode and the blend.
+  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Peek")), 3, 0.4f, TRUE);
+  EXPECT_FALSE(LookAt->IsActive());
+  EXPECT_EQ(LookAt->mMode, 3);
+  // An entry the object does not have starts nothing.
+  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Stare")), 1, 0.5f, TRUE);
+  EXPECT_FALSE(LookAt->IsActive());
+  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Peek")), 1, 0.5f, TRUE);
+  ASSERT_TRUE(LookAt->IsActive());
+  EXPECT_EQ(LookAt->mTargetMesh, Mesh) << "the main mesh when no group mesh has the socket's name";
+  EXPECT_EQ(LookAt->mTargetSocket, N(TEXT("Knob")));
+  EXPECT_FLOAT_EQ(LookAt->mSettingsValue, 0.25f);
+  EXPECT_EQ(LookAt->mMode, 1);
+  EXPECT_FLOAT_EQ(LookAt->mBlendTime, 0.5f);
+
+  // While it blends it blends out.
+  StopPlayerLookAt(Hero, 0.3f, 1.f, FALSE);
+  EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_BlendOut);
+  // In any other state it stops at once, holds for the blend-out, the extra time and half a second,
+  // and tells the camera.
+  auto* Controller = Level.Spawn<AGloamPlayerController>(FVector(0, 0, 100));
+  auto* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+  ASSERT_TRUE(Controller && Camera);
+  Controller->PlayerCamera = Camera;
+  Hero->Controller = Controller;
+  LookAt->mState = UGloamPlayerLookAtController::LOOKAT_Idle;
+  StopPlayerLookAt(Hero, 0.3f, 1.f, FALSE);
+  EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_Looking);
+  EXPECT_FLOAT_EQ(LookAt->mEndTime, 1.8f);
+  ASSERT_EQ(Camera->mQueuedEvents.Num(), 1);
+  EXPECT_EQ(Camera->mQueuedEvents[0].mCode, 513);
+  EXPECT_FLOAT_EQ(Camera->mQueuedEvents[0].mBlendTime, 0.3f);
+  EXPECT_EQ(Camera->mQueuedEvents[0].mFlags, 0x25u);
+  Hero->Controller = nullptr;
+}
+
+TEST_F(SmartObjectActionSupportTest, TheFieldOfViewTakesTheObjectsEntryAndGivesItBack) {
+  auto* Data = GiveConfigData<UGSOConfigDataFOV>(TEXT("Lid"));
+  FGSOFOVEntry Entry;
+  Entry.mName = N(TEXT("Peek"));
+  Entry.mFOV = 60.f;
+  Data->mEntries.AddItem(Entry);
+  auto* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+  ASSERT_TRUE(Camera);
+  auto* Modifier = Cast<UGloamCameraModifier_FOV>(Camera->CreateCameraModifier(UGloamCameraModifier_FOV::StaticClass()));
+  ASSERT_TRUE(Modifier);
+  Modifier->DisableModifier(TRUE);
+
+  ApplyPlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Squint")), 0.5f);
+  EXPECT_TRUE(Modifier->IsDisabled()) << "no entry, no change";
+  ApplyPlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Peek")), 0.5f);
+  EXPECT_FALSE(Modifier->IsDisabled());
+  EXPECT_FLOAT_EQ(Modifier->mTargetFOV, 60.f);
+  RestorePlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Peek")), 0.75f);
+  EXPECT_FLOAT_EQ(Modifier->mBlendOutTime, 0.75f);
+  EXPECT_TRUE(Modifier->bPendingDisable || Modifier->IsDisabled());
+}
+
+TEST_F(SmartObjectActionSupportTest, ATreeInstanceIsFoundByWhatItHolds) {
+  Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  Object->mSmartObjectFlags |= SOF_ConstructionValid;
+  UGSOBehaviorTreeInstance* Found = nullptr;
+  FName Group;
+  auto* Tree = ConstructObject<UGSOBehaviorSystemNode>(UObject::GetTransientPackage());
+  EXPECT_FALSE(FindTreeInstanceOf(Object, Tree, Found, Group)) << "no behaviour-tree implementor";
+  auto* Implementor = ConstructObject<UGSOLogicBTImplementor>(Object->mSystemComponent);
+  Object->mSystemComponent->mLogicImplementor = Implementor;
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Implementor);
+  Instance->Tree = Tree;
+  auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(Instance);
+  Instance->SecondStacks.AddItem(Stack);
+  Implementor->mTreeInstances.Set(N(TEXT("Lid")), Instance);
+  for (UObject* Item : {static_cast<UObject*>(Tree), static_cast<UObject*>(Stack), static_cast<UObject*>(Instance)}) {
+    Found = nullptr;
+    Group = FName();
+    EXPECT_TRUE(FindTreeInstanceOf(Object, Item, Found, Group)) << *Item->GetName();
+    EXPECT_EQ(Found, Instance);
+    EXPECT_EQ(Group, N(TEXT("Lid")));
+  }
+  EXPECT_FALSE(FindTreeInstanceOf(Object, Object, Found, Group));
+  EXPECT_EQ(Found, nullptr);
+  Implementor->mTreeInstances.Empty();
 }
 
 }  // namespace

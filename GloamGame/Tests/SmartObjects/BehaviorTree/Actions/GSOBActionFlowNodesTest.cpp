@@ -424,6 +424,8 @@ TEST_F(GSOBActionFlowNodesTest, DescriptionsAndCategoriesFollowTheirClasses) {
       {MakeNode<UGSOBActionSetCurrentActionIdNode>(), "\"Lid\", \"None\"", "Interactant: General"},
       {MakeNode<UGSOBActionSaveCheckPointNode>(), "\"Lid\", \"\"", "Interactant: Player"},
       {MakeNode<UGSOBActionDestroyNode>(), "\"Lid\"", "Object"},
+      {MakeNode<UGSOBActionSendKismetEventNode>(), "\"Lid\"", "Other"},
+      {MakeNode<UGSOBActionNotifySubActionDoneNode>(), "\"Lid\"", "Interactant: NPC"},
   };
   for (const auto& Case : Cases) {
     FString Description;
