@@ -10,6 +10,7 @@
 class UGloamDebugDrawComponent;
 class UGloamSmartObjectDefinition;
 class UGSOBehaviorExecutionStack;
+class UGSOBehaviorSystemNode;
 class UGSOBehaviorTreeInstance;
 class IGSOBActionNodeListener;
 class UGloamSmartObjectSystemComponent;
@@ -76,7 +77,7 @@ public:
 // A tree and the interaction group it serves.
 struct FGSOBehaviorSystemAssociation {
   FName mSlotName;
-  UObject* mBehaviorSystem = nullptr;
+  UGSOBehaviorSystemNode* mBehaviorSystem = nullptr;
 };
 DECLARE_STRUCT(FGSOBehaviorSystemAssociation)
 
@@ -133,4 +134,6 @@ public:
 private:
   // Each distinct instance once, in map order.
   void GetDistinctInstances(TArray<UGSOBehaviorTreeInstance*>& _Out) const;
+  // The instance of the group, or every instance when no group is named.
+  template <class FunctionType> void ForEachRoutedInstance(FName _GroupName, FGloamSORequestResult& _Result, FunctionType&& _Function);
 };

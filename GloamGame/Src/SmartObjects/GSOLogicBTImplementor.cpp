@@ -57,7 +57,7 @@ void UGSOLogicBTImplementor::Validate(TArray<FGSOValidationMessage>& _Messages, 
                               "LogicImplementor"));
   }
   for (INT Index = 0; Index < mBehaviorSystemAssociationList.Num(); ++Index) {
-    if (auto* System = Cast<UGSOBehaviorSystemNode>(mBehaviorSystemAssociationList(Index).mBehaviorSystem)) {
+    if (UGSOBehaviorSystemNode* System = mBehaviorSystemAssociationList(Index).mBehaviorSystem) {
       System->Validate(_Messages);
       continue;
     }
@@ -77,7 +77,7 @@ void UGSOLogicBTImplementor::Initialize(UObject* _Owner) {
 
 void UGSOLogicBTImplementor::CreateTreeInstances() {
   for (const FGSOBehaviorSystemAssociation& Association : mBehaviorSystemAssociationList) {
-    auto* System = Cast<UGSOBehaviorSystemNode>(Association.mBehaviorSystem);
+    UGSOBehaviorSystemNode* System = Association.mBehaviorSystem;
     if (!System) continue;
     UGSOBehaviorTreeInstance* Shared = nullptr;
     for (const auto& Pair : mTreeInstances) {
@@ -153,10 +153,28 @@ FName RoutedGroup(FName _GroupName, const FGloamSmartObjectEvent* _Event) {
 }
 }  // namespace
 
+template <class FunctionType>
+void UGSOLogicBTImplementor::ForEachRoutedInstance(FName _GroupName, FGloamSORequestResult& _Result, FunctionType&& _Function) {
+  if (!_GroupName.IsNone()) {
+    if (UGSOBehaviorTreeInstance* Instance = FindInstance(_GroupName)) _Function(Instance, _Result);
+    return;
+  }
+  // An event that names no group anywhere is every group's; the first instance that takes it
+  // gives the answer.
+  TArray<UGSOBehaviorTreeInstance*> Instances;
+  GetDistinctInstances(Instances);
+  for (UGSOBehaviorTreeInstance* Instance : Instances) {
+    FGloamSORequestResult Answer;
+    _Function(Instance, Answer);
+    if (Answer.IsResultUsable() && (!_Result.IsResultUsable() || _Result.mStatus != 0)) _Result = Answer;
+  }
+}
+
 void UGSOLogicBTImplementor::ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) {
-  UGSOBehaviorTreeInstance* Instance = _Event && !_Event->bIsEventType ? FindInstance(RoutedGroup(_GroupName, _Event)) : nullptr;
-  if (Instance) {
-    Instance->HandleActionEvent(_Event, _Result);
+  if (_Event && !_Event->bIsEventType) {
+    ForEachRoutedInstance(RoutedGroup(_GroupName, _Event), _Result, [&](UGSOBehaviorTreeInstance* _Instance, FGloamSORequestResult& _Answer) {
+      _Instance->HandleActionEvent(_Event, _Answer);
+    });
     if (_Event->mExecutionMode == SOEVENTMODE_OneShot) ClearSmartObjectDebugFlag(GSODEBUG_ProbeTrace);
   }
   MakeUsable(_Result, 7);
@@ -164,15 +182,20 @@ void UGSOLogicBTImplementor::ProcessActionEvent(FGloamSmartObjectEvent* _Event, 
 
 void UGSOLogicBTImplementor::ProcessCancelEvent(FGloamSmartObjectCancelEvent* _Event, const FGSOGroupEntry* _GroupEntry,
                                                 FGloamSORequestResult& _Result) {
-  const FName Group = RoutedGroup(_GroupEntry ? _GroupEntry->mGroupName : FName(), _Event);
-  UGSOBehaviorTreeInstance* Instance = _Event && _Event->bIsEventType ? FindInstance(Group) : nullptr;
-  if (Instance) Instance->HandleEventOnRunningFlows(_Event, _Result);
+  if (_Event && _Event->bIsEventType) {
+    ForEachRoutedInstance(RoutedGroup(_GroupEntry ? _GroupEntry->mGroupName : FName(), _Event), _Result,
+                          [&](UGSOBehaviorTreeInstance* _Instance, FGloamSORequestResult& _Answer) {
+                            _Instance->HandleEventOnRunningFlows(_Event, _Answer);
+                          });
+  }
   MakeUsable(_Result, 7);
 }
 
 void UGSOLogicBTImplementor::ProcessEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, BYTE _Mode, FGloamSORequestResult& _Result) {
-  UGSOBehaviorTreeInstance* Instance = _Event && _Event->bIsEventType ? FindInstance(RoutedGroup(_GroupName, _Event)) : nullptr;
-  if (Instance) Instance->HandleEvent(_Event, _Result);
+  if (_Event && _Event->bIsEventType) {
+    ForEachRoutedInstance(RoutedGroup(_GroupName, _Event), _Result,
+                          [&](UGSOBehaviorTreeInstance* _Instance, FGloamSORequestResult& _Answer) { _Instance->HandleEvent(_Event, _Answer); });
+  }
   MakeUsable(_Result, _Mode ? 7 : 2);
 }
 

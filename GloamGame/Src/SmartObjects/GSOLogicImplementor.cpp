@@ -1,5 +1,6 @@
 #include "GSOLogicImplementor.h"
 
+#include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GloamSmartObjectManager.h"
 #include "GloamHUD.h"
 #include "UnClassBuilder.h"

@@ -109,12 +109,12 @@ public:
   // -- The executor ---------------------------------------------------------------------------
   // A new event on the flow of _Stack (its running stack): the root evaluates it; taken work is
   // latched and merged, and an event of execution mode 1 runs to rest.
-  void StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
+  virtual void StartEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
                   FGloamSORequestResult& _Result);
   // An event offered to a flow that may be running: the running action and its ancestors' event
   // handlers are asked, up to a parallel-flow node. Status 0 taken, else 2.
-  void HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                         FGloamSORequestResult& _Result);
+  virtual void HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                 FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
   // Ends a completed action, merges new work and updates the active action; again while an action
   // completed during the pass.
   void TickFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
@@ -128,19 +128,7 @@ public:
   // New work of the flow's working stacks moves onto the running stack when it has no active node.
   void MergeWorkingStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 
-  // Interim executor, going away with the one above.
-  void StartOnInstance(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _MainStack);
-  virtual void HandleEvent(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                           FGloamSORequestResult& _Result);
-  virtual void AnswerRequest(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event,
-                             FGloamSORequestResult& _Result);
-  virtual void UpdateStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime);
-  void ResumeFlow(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Main, UGSOBehaviorExecutionStack* _Second);
-  void SuspendStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
-  void AbortStack(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
-
 private:
-  void EndPendingAction(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
   void ReportLatchedResult(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack);
 };
 

@@ -84,8 +84,6 @@ public:
   void EnsureFlow(BYTE _FlowId);
   // With no stack: any main stack.
   UBOOL IsFlowBusy(const UGSOBehaviorExecutionStack* _Stack) const;
-  void HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
-  void RunOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
   // -- Event entry -----------------------------------------------------------------------------
   // An action event starts on flow 2, a probe on flow 0, which is released at once.
   void HandleActionEvent(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result);
@@ -99,10 +97,9 @@ public:
   NOT_REFLECTED FGloamSmartObjectEvent* LatchedEvent = nullptr;
   void LatchEvent(const FGloamSmartObjectEvent& _Event);
   void ClearLatchedEvent();
-  // The events a flow keeps past the call that brought them: the caller's record is replaced by a
-  // copy the instance owns until its flows are released.
-  FGloamSmartObjectEvent* KeepEvent(FGloamSmartObjectEvent* _Event);
-  NOT_REFLECTED TArray<FGloamSmartObjectEvent*> KeptEvents;
+  // An event a flow keeps past the call that brought it: a copy the flow owns (execution mode 2),
+  // destroyed when the flow is released or its event replaced.
+  static FGloamSmartObjectEvent* MakeFlowCopy(const FGloamSmartObjectEvent& _Event);
   // Whether any running or working stack has an active or pending-completed node.
   UBOOL IsBusyAnywhere() const;
   UBOOL IsMainFlowIdle(const FGloamSmartObjectEvent* _Event) const;

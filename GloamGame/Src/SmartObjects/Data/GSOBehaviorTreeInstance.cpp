@@ -112,47 +112,6 @@ UBOOL UGSOBehaviorTreeInstance::IsFlowBusy(const UGSOBehaviorExecutionStack* _St
   return FALSE;
 }
 
-void UGSOBehaviorTreeInstance::HandleRequest(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  if (_Event && _Event->mType == SOEVENT_Request) {
-    EnsureFlow(GSOFLOW_Request);
-    if (Tree) Tree->AnswerRequest(this, FindMainStack(GSOFLOW_Request), _Event, _Result);
-    ReleaseFlow(GSOFLOW_Request);
-  } else if (MainStacks.Num() > 0) {
-    UBOOL bAllRunning = TRUE;
-    UBOOL bAnyFailed = FALSE;
-    for (INT i = 0; i < MainStacks.Num(); ++i) {
-      UGSOBehaviorExecutionStack* Stack = MainStacks[i];
-      FGloamSORequestResult Answer;
-      if (Tree) Tree->AnswerRequest(this, Stack, _Event, Answer);
-      if (Answer.mStatus != 2) bAllRunning = FALSE;
-      if (Answer.mStatus != 0 && Answer.mStatus != 2) bAnyFailed = TRUE;
-    }
-    _Result.mResultCode = 0;
-    _Result.mStatus = bAllRunning ? 2 : (bAnyFailed ? 7 : 0);
-    _Result.mObject = GetOwnerActor();
-    _Result.mValue = 0;
-  } else {
-    const BYTE Mode = _Event ? _Event->mExecutionMode : BYTE(SOEVENTMODE_OneShot);
-    const BYTE Flow = Mode != SOEVENTMODE_OneShot ? BYTE(GSOFLOW_Main) : BYTE(GSOFLOW_Event);
-    EnsureFlow(Flow);
-    FGloamSORequestResult Answer;
-    if (Tree) Tree->AnswerRequest(this, FindMainStack(Flow), _Event, Answer);
-    _Result = Answer;
-    if (Mode == SOEVENTMODE_OneShot) ReleaseFlow(Flow);
-  }
-  if (_Result.mStatus == 6 || _Result.mResultCode == 3) {
-    _Result.mResultCode = 0;
-    _Result.mStatus = 7;
-    _Result.mObject = nullptr;
-    _Result.mValue = 0;
-  }
-}
-
-void UGSOBehaviorTreeInstance::RunOnMainFlow(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
-  EnsureFlow(GSOFLOW_Main);
-  if (Tree) Tree->HandleEvent(this, FindMainStack(GSOFLOW_Main), _Event, _Result);
-}
-
 UBOOL UGSOBehaviorTreeInstance::IsMainFlowIdle(const FGloamSmartObjectEvent* /*_Event*/) const {
   const UGSOBehaviorExecutionStack* Main = FindMainStack(GSOFLOW_Main);
   const UGSOBehaviorExecutionStack* Second = FindSecondStack(GSOFLOW_Main);
@@ -236,13 +195,9 @@ void UGSOBehaviorTreeInstance::ClearLatchedEvent() {
   LatchedEvent = nullptr;
 }
 
-FGloamSmartObjectEvent* UGSOBehaviorTreeInstance::KeepEvent(FGloamSmartObjectEvent* _Event) {
-  if (!_Event || KeptEvents.ContainsItem(_Event)) return _Event;
-  FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(*_Event);
-  if (!Copy) return _Event;
-  // The instance owns it: the flow's release must not delete it as a queued record.
-  if (Copy->mExecutionMode == SOEVENTMODE_OwnedByFlow) Copy->mExecutionMode = SOEVENTMODE_KeptOnMainFlow;
-  KeptEvents.AddItem(Copy);
+FGloamSmartObjectEvent* UGSOBehaviorTreeInstance::MakeFlowCopy(const FGloamSmartObjectEvent& _Event) {
+  FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(_Event);
+  if (Copy) Copy->mExecutionMode = SOEVENTMODE_OwnedByFlow;
   return Copy;
 }
 
@@ -268,8 +223,11 @@ void UGSOBehaviorTreeInstance::DetachFlow(BYTE _FlowId, TArray<FGloamSmartObject
   UGSOBehaviorExecutionStack* Main = FindMainStack(_FlowId);
   UGSOBehaviorExecutionStack* Second = FindSecondStack(_FlowId);
   if (!Main || !Second) return;
-  const FGSOBehaviorRootFrame* Root = Main->GetRootFrame();
-  if (Root && Root->Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) _OutReleasedEvents.AddUniqueItem(Root->Event);
+  // The flow's own copies, on either stack (new work not merged yet holds its event).
+  for (const UGSOBehaviorExecutionStack* Stack : {Main, Second}) {
+    const FGSOBehaviorRootFrame* Root = Stack->GetRootFrame();
+    if (Root && Root->Event && Root->Event->mExecutionMode == SOEVENTMODE_OwnedByFlow) _OutReleasedEvents.AddUniqueItem(Root->Event);
+  }
   if (UGloamSmartObjectPoolsManager* Pools = GetRunningPoolsManager()) {
     Pools->ReleaseStackPair(Main, Second);
   } else {
@@ -315,7 +273,6 @@ void UGSOBehaviorTreeInstance::StopFlows(BYTE _FlowId) {
   RunTimeFlags &= ~GSOBINSTANCE_DestroyOwnerWhenIdle;
   ClearLatchedEvent();
   DeleteReleasedEvents(Released);
-  DeleteReleasedEvents(KeptEvents);
 }
 
 void UGSOBehaviorTreeInstance::AddListener(const TScriptInterface<IGSOBActionNodeListener>& _Listener) {
@@ -515,7 +472,6 @@ void UGSOBehaviorTreeInstance::AddReferencedObjects(TArray<UObject*>& ObjectArra
 
 void UGSOBehaviorTreeInstance::FinishDestroy() {
   ClearLatchedEvent();
-  DeleteReleasedEvents(KeptEvents);
   Super::FinishDestroy();
 }
 
