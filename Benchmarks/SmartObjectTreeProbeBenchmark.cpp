@@ -11,6 +11,7 @@
 #include "GloamGameInfo.h"
 #include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectInterface.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnClassBuilder.h"
 #include "UnObject.h"
@@ -96,6 +97,10 @@ constexpr INT GProbeAction = 17;
 struct FProbeTree {
   UGSOBehaviorSystemNode* System = nullptr;
   INT LogicNodes = 0;
+  // By action index, and the conditions in the order the tree asks them: the conditional's, the
+  // selector's four, the sub-tree conditional's.
+  UBenchAcceptAction* Actions[20] = {};
+  UBenchValueCondition* Conditions[6] = {};
 };
 
 class FProbeTreeBuilder {
@@ -122,6 +127,8 @@ public:
     Caller->mSubTree = Root;
     Tree.System->mLogicNode = Sequence({First, Choice, Fork, Caller});
     Tree.LogicNodes = Count;
+    for (INT i = 0; i < 20; ++i) Tree.Actions[i] = Actions[i];
+    for (INT i = 0; i < 6; ++i) Tree.Conditions[i] = Conditions[i];
     return Tree;
   }
 
@@ -133,11 +140,13 @@ private:
   UBenchAcceptAction* Action(INT _Index) {
     auto* Made = Node<UBenchAcceptAction>();
     Made->mAccepts = ActionId(_Index);
+    Actions[_Index] = Made;
     return Made;
   }
   UBenchValueCondition* Condition(INT _Value) {
     auto* Made = ConstructObject<UBenchValueCondition>(Outer);
     Made->mValue = _Value;
+    if (ConditionCount < 6) Conditions[ConditionCount++] = Made;
     return Made;
   }
   UGSOBSequenceNode* Sequence(std::initializer_list<UGSOBehaviorLogicNode*> _Children) {
@@ -155,6 +164,9 @@ private:
 
   UObject* Outer;
   INT Count = 0;
+  UBenchAcceptAction* Actions[20] = {};
+  UBenchValueCondition* Conditions[6] = {};
+  INT ConditionCount = 0;
 };
 
 // The same decisions written out: the conditional, the selector's pairs and default, the parallel
@@ -186,6 +198,32 @@ struct FHandTree {
   return Takes(16) || Takes(GProbeAction);
 }
 
+// The same decisions again by hand, but asked of the tree's own condition and action objects
+// (CheckCondition, CanStart): what the tree adds over its nodes' own tests.
+[[gnu::noinline]] bool HandCanBeTargetedThroughNodes(UGSOBehaviorTreeInstance* _Instance, FGloamSmartObjectEvent& _Event,
+                                                     IGloamSmartObjectInterface* _SmartObject, const FProbeTree& _Tree) {
+  auto Takes = [&](INT _Index) { return _Tree.Actions[_Index]->CanStart(_Instance, &_Event); };
+  auto Holds = [&](INT _Index) { return _Tree.Conditions[_Index]->CheckCondition(_Instance, &_Event, _SmartObject); };
+  if (Holds(0) ? (Takes(1) || Takes(2) || Takes(19)) : Takes(3)) return true;
+  bool bChosen = false;
+  if (Holds(1)) {
+    bChosen = Takes(4);
+  } else if (Holds(2)) {
+    bChosen = Takes(5);
+  } else if (Holds(3)) {
+    bChosen = Takes(6);
+  } else if (Holds(4)) {
+    bChosen = Takes(7) || Takes(8);
+  } else {
+    bChosen = Takes(9);
+  }
+  if (bChosen) return true;
+  if (Takes(10) || Takes(11) || Takes(18)) return true;
+  if (Takes(12) || Takes(13)) return true;
+  if (Holds(5) ? Takes(14) : Takes(15)) return true;
+  return Takes(16) || Takes(GProbeAction);
+}
+
 FGloamSmartObjectTargetingEvent MakeProbe() {
   FGloamSmartObjectTargetingEvent Probe;
   Probe.mExecutionMode = SOEVENTMODE_OneShot;
@@ -203,13 +241,15 @@ void BM_TreeCanBeTargeted(benchmark::State& State) {
   Level.GetWorld()->GetWorldInfo()->Game = Game;
   Game->Init();
   auto* Object = Level.Spawn<ABenchSmartObject>(FVector(0, 0, 0));
-  auto* Logic = ConstructObject<UGSOLogicBTImplementor>(Object);
+  // The implementor's owner is the object's system component, as in the game.
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  auto* Logic = ConstructObject<UGSOLogicBTImplementor>(Component);
   Object->Logic = Logic;
   const FProbeTree Tree = FProbeTreeBuilder(Level.GetPackage()).Build();
   FGSOBehaviorSystemAssociation& Entry = Logic->mBehaviorSystemAssociationList(Logic->mBehaviorSystemAssociationList.AddZeroed());
   Entry.mSlotName = FName(TEXT("Default"));
   Entry.mBehaviorSystem = Tree.System;
-  Logic->Initialize(Object);
+  Logic->Initialize(Component);
 
   FGloamSmartObjectTargetingEvent Probe = MakeProbe();
   const FName Group(TEXT("Default"));
@@ -228,6 +268,40 @@ void BM_TreeCanBeTargeted(benchmark::State& State) {
 }
 BENCHMARK(BM_TreeCanBeTargeted);
 
+// The walk alone: the root logic node's run on a probe flow that stays, its working stack reset
+// after each probe; what CanBeTargeted adds is the flow's pair from the pool and back, and the
+// result.
+void BM_TreeWalkOnly(benchmark::State& State) {
+  StartProbeBenchObjects();
+  FTestLevelBuilder Level(TEXT("TreeWalkBenchmarkMap"));
+  AGloamGameInfo* Game = Level.Spawn<AGloamGameInfo>(FVector(0, 0, 0));
+  Level.GetWorld()->GetWorldInfo()->Game = Game;
+  Game->Init();
+  auto* Object = Level.Spawn<ABenchSmartObject>(FVector(0, 0, 0));
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  Object->Logic = Component;
+  const FProbeTree Tree = FProbeTreeBuilder(Level.GetPackage()).Build();
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree.System;
+  Instance->Initialize(Component);
+  Instance->EnsureFlow(GSOFLOW_Event);
+  UGSOBehaviorExecutionStack* Running = Instance->FindMainStack(GSOFLOW_Event);
+  UGSOBehaviorExecutionStack* Working = Instance->FindSecondStack(GSOFLOW_Event);
+  if (!Running || !Working) {
+    State.SkipWithError("no probe flow");
+    return;
+  }
+  FGloamSmartObjectTargetingEvent Probe = MakeProbe();
+  UGSOBehaviorLogicNode* Root = Tree.System->mLogicNode;
+  for (auto _ : State) {
+    benchmark::DoNotOptimize(Root->Run(Instance, Running, &Probe));
+    Working->ResetToRoot();
+  }
+  if (!Root->Run(Instance, Running, &Probe)) State.SkipWithError("the probe found no action to start");
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_TreeWalkOnly);
+
 void BM_HandWrittenDecisions(benchmark::State& State) {
   StartProbeBenchObjects();
   FHandTree Tree;
@@ -241,6 +315,24 @@ void BM_HandWrittenDecisions(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_HandWrittenDecisions);
+
+void BM_HandWrittenThroughNodes(benchmark::State& State) {
+  StartProbeBenchObjects();
+  FTestLevelBuilder Level(TEXT("TreeHandBenchmarkMap"));
+  auto* Object = Level.Spawn<ABenchSmartObject>(FVector(0, 0, 0));
+  auto* Component = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
+  Object->Logic = Component;
+  const FProbeTree Tree = FProbeTreeBuilder(Level.GetPackage()).Build();
+  auto* Instance = ConstructObject<UGSOBehaviorTreeInstance>(Level.GetPackage());
+  Instance->Tree = Tree.System;
+  Instance->Owner = Component;
+  FGloamSmartObjectTargetingEvent Probe = MakeProbe();
+  IGloamSmartObjectInterface* SmartObject = Object;
+  if (!HandCanBeTargetedThroughNodes(Instance, Probe, SmartObject, Tree)) State.SkipWithError("the decisions differ from the tree's");
+  for (auto _ : State) benchmark::DoNotOptimize(HandCanBeTargetedThroughNodes(Instance, Probe, SmartObject, Tree));
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_HandWrittenThroughNodes);
 
 }  // namespace
 

@@ -155,5 +155,5 @@ public:
   UBOOL HandleInterruption(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
   // The path name of mSubTree between double quotes; empty without one.
   void GetDescription(FString& _OutText) const override;
-  UGSOBSubTreeRootNode* GetSubTree() const { return mSubTree; }
+  virtual UGSOBSubTreeRootNode* GetSubTree() const { return mSubTree; }
 };

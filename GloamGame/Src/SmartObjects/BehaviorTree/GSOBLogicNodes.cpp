@@ -4,6 +4,7 @@
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "GloamSmartObjectInterface.h"
+#include "UnActor.h"
 #include "UnClassBuilder.h"
 #include "UnCoreGlobals.h"
 #include "UnOutputDevice.h"
@@ -72,7 +73,15 @@ public:
 
   // A real event without a frame (no stack or no room) runs nothing.
   UBOOL CanRun() const { return bProbe || Frame; }
-  UBOOL HoldsResult() const { return BranchHoldsResult(Instance, FlowId); }
+  UBOOL HoldsResult() const {
+    // The flow's working stack stays the same through the pass: its base frame is looked up once.
+    if (!bWorkingBaseKnown) {
+      const UGSOBehaviorExecutionStack* Working = Instance->FindSecondStack(FlowId);
+      WorkingBase = Working ? Working->GetRootFrame() : nullptr;
+      bWorkingBaseKnown = TRUE;
+    }
+    return WorkingBase && WorkingBase->Result.IsResultUsable();
+  }
   // The frame byte; 255 (none) without a frame.
   BYTE GetByte() const { return Frame ? Frame->State : BYTE(GSOFRAME_NoChild); }
   void SetByte(BYTE _Value) const {
@@ -84,6 +93,10 @@ public:
   const UBOOL bProbe;
   FGSOBehaviorNodeFrame* Frame;
   UBOOL bPushed = FALSE;
+
+private:
+  mutable const FGSOBehaviorRootFrame* WorkingBase = nullptr;
+  mutable UBOOL bWorkingBaseKnown = FALSE;
 };
 
 // The hooks whose sub-tree is being run, sized or validated, outermost first: a hook met again

@@ -39,6 +39,25 @@ public:
 };
 IMPLEMENT_CLASS(UTestKindAction) {}
 
+// An action that counts its starts; it completes in its start, or in a tick once told to.
+class UTestStepAction : public UGSOBActionNode {
+  DECLARE_CLASS(UTestStepAction, UGSOBActionNode, 0, SOBLogicNodeTests)
+
+public:
+  INT Starts = 0;
+  UBOOL bCompleteInStart = FALSE;
+  UBOOL bDone = FALSE;
+
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override {
+    ++Starts;
+    if (bCompleteInStart) CompleteAction(_Instance, _Stack, TRUE);
+  }
+  void OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT) override {
+    if (bDone) CompleteAction(_Instance, _Stack, TRUE);
+  }
+};
+IMPLEMENT_CLASS(UTestStepAction) {}
+
 class UTestKindCondition : public UGSOBCondition {
   DECLARE_CLASS(UTestKindCondition, UGSOBCondition, 0, SOBLogicNodeTests)
 
@@ -67,6 +86,7 @@ protected:
   GSOBLogicNodesTest() : Level(TEXT("LogicNodesMap")) {
     UObject::StaticRegisterNativePackage(TEXT("SOBLogicNodeTests"), [](FNativePackageContents& P) {
       P.Class<UTestKindAction>();
+      P.Class<UTestStepAction>();
       P.Class<UTestKindCondition>();
       P.Class<ATestKindOwner>();
     });
@@ -179,6 +199,16 @@ TEST_F(GSOBLogicNodesTest, ASequenceMovesPastAChildThatCannotStartAndSkipsEmptyE
   EXPECT_EQ(Refusing->Runs, 1);
   EXPECT_EQ(WorkingActive(), Taking);
   EXPECT_EQ(static_cast<FGSOBehaviorNodeFrame*>(Working()->FindFrameForNode(Node))->State, 2);
+  Working()->ResetToRoot();
+
+  // Past 128 children the frame byte cannot address a child: those are never run.
+  UGSOBSequenceNode* Long = Sequence({});
+  for (INT i = 0; i < UGSOBSequenceNode::MaxChildren; ++i) Long->mChildList.AddItem(Action(TRUE));
+  UTestKindAction* Beyond = Action();
+  Long->mChildList.AddItem(Beyond);
+  EXPECT_FALSE(Long->Run(Instance, Main, &Event));
+  EXPECT_EQ(Beyond->Runs, 0);
+  EXPECT_EQ(Working()->Frames.Num(), 1);
 }
 
 TEST_F(GSOBLogicNodesTest, AProbeWritesNoFrameAndTheNextEventStartsAtTheFirstChild) {
@@ -491,6 +521,92 @@ TEST_F(GSOBLogicNodesTest, SizingCountsEachFlowAndGivesParallelBranchesTheirRows
   System->ComputeFlowRequirement(Instance, GSOFLOW_Request, Rows);
   EXPECT_EQ(Rows[0].mLargestDepth, 3) << "system, selector, second action";
   EXPECT_EQ(Asked->LastEventType, SOEVENT_Request) << "asked about the group event";
+}
+
+// The same kinds driven by the tree's executor: the instance sizes its flows from the tree and
+// runs events and ticks on them.
+class GSOBLogicNodesExecutorTest : public GSOBLogicNodesTest {
+protected:
+  // The flows still running give their event copies back.
+  void TearDown() override { Instance->StopFlows(GSOFLOW_None); }
+  UTestStepAction* Step(UBOOL _bCompleteInStart = FALSE) {
+    auto* Made = New<UTestStepAction>();
+    Made->bCompleteInStart = _bCompleteInStart;
+    return Made;
+  }
+  void Start(UGSOBehaviorLogicNode* _Root, BYTE _Mode) {
+    System->mLogicNode = _Root;
+    Instance->Initialize(Instance->Owner);
+    Event.mExecutionMode = _Mode;
+    FGloamSORequestResult Result;
+    Instance->StartEventOnMainFlow(&Event, Result);
+    EXPECT_EQ(Result.mStatus, 0) << "the tree takes the event";
+  }
+  static constexpr FLOAT Frame = 1.f / 30.f;
+};
+
+TEST_F(GSOBLogicNodesExecutorTest, ThreeActionsInASequenceStartOnePerPass) {
+  UTestStepAction* Actions[] = {Step(), Step(), Step()};
+  Start(Sequence({Actions[0], Actions[1], Actions[2]}), SOEVENTMODE_OwnedByFlow);
+  EXPECT_EQ(Actions[0]->Starts, 0) << "an action starts at the next update";
+  for (INT i = 0; i < 3; ++i) {
+    Instance->Tick(Frame);
+    for (INT j = 0; j < 3; ++j) EXPECT_EQ(Actions[j]->Starts, j <= i ? 1 : 0) << "tick " << i << ", action " << j;
+    Instance->Tick(Frame);
+    EXPECT_EQ(Actions[i]->Starts, 1) << "a running action is not started again";
+    Actions[i]->bDone = TRUE;
+  }
+  EXPECT_TRUE(Instance->IsFlowBusy(nullptr)) << "the last one runs until its tick";
+  Instance->Tick(Frame);
+  EXPECT_FALSE(Instance->IsBusyAnywhere()) << "the sequence finished after its third child";
+  EXPECT_EQ(Instance->MainStacks.Num(), 0) << "an idle instance lets its flows go";
+}
+
+TEST_F(GSOBLogicNodesExecutorTest, ARequestRunToRestRunsEverySequencedActionThatCompletesAtOnce) {
+  UTestStepAction* Actions[] = {Step(TRUE), Step(TRUE), Step(TRUE)};
+  Start(Sequence({Actions[0], Actions[1], Actions[2]}), SOEVENTMODE_KeptOnMainFlow);
+  for (UTestStepAction* Action : Actions) EXPECT_EQ(Action->Starts, 1);
+  EXPECT_FALSE(Instance->IsBusyAnywhere());
+}
+
+TEST_F(GSOBLogicNodesExecutorTest, AFifthParallelFlowIsNotStartedAndAFinishedBranchLetsItsFlowGo) {
+  std::vector<UTestStepAction*> Branches;
+  std::vector<UGSOBehaviorLogicNode*> Children;
+  for (INT i = 0; i < 5; ++i) Children.push_back(Parallel(Branches.emplace_back(Step())));
+  UTestStepAction* Own = Step();
+  auto* Root = Sequence({});
+  for (UGSOBehaviorLogicNode* Child : Children) Root->mChildList.AddItem(Child);
+  Root->mChildList.AddItem(Own);
+  Start(Root, SOEVENTMODE_OwnedByFlow);
+  for (BYTE Flow = GSOFLOW_FirstBranch; Flow <= GSOFLOW_LastBranch; ++Flow) EXPECT_NE(Instance->FindMainStack(Flow), nullptr) << Flow;
+  Instance->Tick(Frame);
+  for (INT i = 0; i < 4; ++i) EXPECT_EQ(Branches[i]->Starts, 1) << i;
+  EXPECT_EQ(Branches[4]->Starts, 0) << "no fifth parallel flow";
+  EXPECT_EQ(Own->Starts, 1) << "the main flow goes on beside its branches";
+
+  Branches[1]->bDone = TRUE;
+  Instance->Tick(Frame);
+  EXPECT_EQ(Instance->FindMainStack(GSOFLOW_FirstBranch + 1), nullptr) << "the finished branch's flow went back";
+  EXPECT_NE(Instance->FindMainStack(GSOFLOW_FirstBranch), nullptr);
+  EXPECT_TRUE(Instance->IsFlowBusy(Instance->FindMainStack(GSOFLOW_Main)));
+}
+
+TEST_F(GSOBLogicNodesExecutorTest, ASubTreeRunsThroughItsHookAndHandsBackToIt) {
+  UTestStepAction* Inside[] = {Step(), Step()};
+  UTestStepAction* After = Step();
+  UGSOBSubTreeHookNode* Caller = Hook(SubTree(Sequence({Inside[0], Inside[1]})));
+  Start(Sequence({Caller, After}), SOEVENTMODE_OwnedByFlow);
+  for (INT i = 0; i < 2; ++i) {
+    Instance->Tick(Frame);
+    EXPECT_EQ(Inside[i]->Starts, 1) << i;
+    Inside[i]->bDone = TRUE;
+  }
+  Instance->Tick(Frame);
+  EXPECT_EQ(After->Starts, 1) << "the hook's parent goes on once the sub-tree is done";
+  UGSOBehaviorExecutionStack* Running = Instance->FindMainStack(GSOFLOW_Main);
+  ASSERT_NE(Running, nullptr);
+  EXPECT_EQ(Running->FindFrameForNode(Caller), nullptr);
+  EXPECT_EQ(Running->FindFrameForNode(Caller->mSubTree), nullptr);
 }
 
 }  // namespace
