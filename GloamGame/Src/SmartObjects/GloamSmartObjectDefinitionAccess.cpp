@@ -4,6 +4,7 @@
 #include "GloamSmartObject.h"
 
 #include "Data/GSOComponentDescriptor.h"
+#include "Data/GSOComponentInstance.h"
 #include "Data/GSOComponentSystemDescriptor.h"
 #include "Data/GSOConfigData.h"
 #include "Data/GSOConfigDataGlobal.h"
@@ -128,19 +129,7 @@ void AGloamSmartObject::CollectGlobalConfigDataInstances(UClass* _Class, TArray<
     if (Instance->mSystemConfigInstanceDescriptor) List = &Instance->mSystemConfigInstanceDescriptor->mConfigData;
   }
   if (!List) return;
-  for (UGSOConfigData* Entry : *List) {
-    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
-    if (!Entry || (_Class && !Entry->IsA(_Class))) continue;
-    if (!Entry->mInstanceClass) {
-      // Only what is of the output's type goes in: a global data is none of its instances.
-      if (auto* Typed = _bInstancesOnly ? nullptr : Cast<UGSOConfigDataGlobalInstance>(Entry)) _OutInstances.AddItem(Typed);
-      continue;
-    }
-    for (UGSOConfigDataInstance* Instance : mConfigDataInstanceList) {
-      if (!Instance || !Instance->IsA(Entry->mInstanceClass)) continue;
-      if (auto* Typed = Cast<UGSOConfigDataGlobalInstance>(Instance)) _OutInstances.AddUniqueItem(Typed);
-    }
-  }
+  CollectConfigDataOfType(*List, mConfigDataInstanceList, _Class, _OutInstances, _bInstancesOnly);
 }
 
 UBOOL AGloamSmartObject::IsASlave() {

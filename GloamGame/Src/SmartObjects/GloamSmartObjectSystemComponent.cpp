@@ -316,55 +316,25 @@ TArray<UGSOConfigDataInstance*> UGloamSmartObjectSystemComponent::GetConfigDataI
 }
 
 void UGloamSmartObjectSystemComponent::CollectConfigData(UClass* _Class, TArray<UGSOConfigData*>& _Out, UBOOL _bInstancesOnly) const {
-  for (UGSOConfigData* Entry : mConfigDataList) {
-    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
-    if (!Entry || !Entry->IsA(_Class)) continue;
-    if (!Entry->mInstanceClass) {
-      if (!_bInstancesOnly) _Out.AddItem(Entry);
-      continue;
-    }
-    for (UGSOConfigDataInstance* Instance : mConfigDataInstances) {
-      if (Instance && Instance->IsA(Entry->mInstanceClass)) _Out.AddUniqueItem(Instance);
-    }
-  }
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class, _Out, _bInstancesOnly);
 }
 
-namespace {
-// The collection walk: per entry of the class (references followed), the placement's instances
-// of its instance class, or the entry itself without one; only objects of the output's type.
-template <class T>
-void CollectTypedConfigData(const TArray<UGSOConfigData*>& _List, const TArray<UGSOConfigDataInstance*>& _Instances,
-                            UClass* _Class, TArray<T*>& _Out, UBOOL _bInstancesOnly) {
-  for (UGSOConfigData* Entry : _List) {
-    if (auto* Reference = Cast<UGSOConfigDataReference>(Entry)) Entry = Reference->mReferencedConfigData;
-    if (!Entry || (_Class && !Entry->IsA(_Class))) continue;
-    if (!Entry->mInstanceClass) {
-      if (T* Typed = _bInstancesOnly ? nullptr : Cast<T>(Entry)) _Out.AddItem(Typed);
-      continue;
-    }
-    for (UGSOConfigDataInstance* Instance : _Instances) {
-      if (!Instance || !Instance->IsA(Entry->mInstanceClass)) continue;
-      if (T* Typed = Cast<T>(Instance)) _Out.AddUniqueItem(Typed);
-    }
-  }
-}
-}  // namespace
 
 void UGloamSmartObjectSystemComponent::CollectSlaveConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectSlaveInstance*>& _Out,
                                                                        UBOOL _bInstancesOnly) const {
-  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectSlave::StaticClass(), _Out,
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectSlave::StaticClass(), _Out,
                          _bInstancesOnly);
 }
 
 void UGloamSmartObjectSystemComponent::CollectMasterConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataObjectMasterInstance*>& _Out,
                                                                         UBOOL _bInstancesOnly) const {
-  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectMaster::StaticClass(), _Out,
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataObjectMaster::StaticClass(), _Out,
                          _bInstancesOnly);
 }
 
 void UGloamSmartObjectSystemComponent::CollectGlobalConfigDataInstances(UClass* _Class, TArray<UGSOConfigDataGlobalInstance*>& _Out,
                                                                         UBOOL _bInstancesOnly) const {
-  CollectTypedConfigData(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataGlobal::StaticClass(), _Out,
+  CollectConfigDataOfType(mConfigDataList, mConfigDataInstances, _Class ? _Class : UGSOConfigDataGlobal::StaticClass(), _Out,
                          _bInstancesOnly);
 }
 
