@@ -15,6 +15,7 @@
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
 #include "3C/GloamPlayerLookAtController.h"
+#include "GloamSelectionTextProvider.h"
 #include "3C/GloamLockToNPCComponent.h"
 #include "Pawn/GloamSkeletalMeshComponent.h"
 #include "Moves/Gloam3CDash.h"
@@ -710,6 +711,7 @@ void RegisterGloamGameNatives() {
     P.Class<UGloamPlayerLockSettings>();
     P.Class<UGloamRotationControl>();
     P.Class<UGloamPlayerLookAtController>();
+    P.Class<UGloamSelectionTextProvider>();
     P.Class<UGloamFirstPersonBody>();
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();

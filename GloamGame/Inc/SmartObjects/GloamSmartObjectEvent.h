@@ -162,8 +162,8 @@ protected:
 struct FGloamSmartObjectTargetingEvent : FGloamSmartObjectEvent {
   FName mContextualAction;
   DWORD bRequestOnOwner : 1 = 0;
-  // The lists a targeting query fills; the caller fixes what they hold.
-  TArray<UObject*> mTargetingData[5];
+  // What a targeting query fills: the five selection texts of the interaction being chosen.
+  FString mTargetingData[5];
 
   FGloamSmartObjectTargetingEvent() = default;
   FGloamSmartObjectTargetingEvent(const FGloamSmartObjectTargetingEvent&) = default;

@@ -13,9 +13,9 @@ class UGloamPlayerLookAtController : public UActorComponent {
   DECLARE_CLASS(UGloamPlayerLookAtController, UActorComponent, 0, GloamGame)
 
 public:
-  // What the controller does: 0 nothing, 1 blending in, 2 looking (also after a stop, until the end
-  // time passes), 3 blending out.
-  enum : BYTE { LOOKAT_Idle = 0, LOOKAT_BlendIn = 1, LOOKAT_Looking = 2, LOOKAT_BlendOut = 3 };
+  // What the controller does: 0 nothing, 1 blending in, 2 stopped (held until its end time), 3
+  // blending out, 4 looking. States 1 to 3 are its blending states.
+  enum : BYTE { LOOKAT_Idle = 0, LOOKAT_BlendIn = 1, LOOKAT_Stopped = 2, LOOKAT_BlendOut = 3, LOOKAT_Looking = 4 };
 
   BITFIELD mbActive : 1 = 0;
   // Passed by the caller with the look-at and the blend-out (what it means is the caller's).
@@ -39,7 +39,7 @@ public:
                            const FVector& _Location, UBOOL _bFlag);
   virtual void SetModeAndBlendTime(BYTE _Mode, FLOAT _BlendTime);
   virtual void BlendOut(FLOAT _BlendTime, UBOOL _bFlag);
-  // Stops at once: the controller holds its state 2 for _EndTime seconds, then goes idle.
+  // Stops at once: the controller holds state 2 for _EndTime seconds, then goes idle.
   virtual void Stop(FLOAT _EndTime);
   UBOOL IsActive() const { return mbActive != 0; }
   UBOOL IsBlending() const { return mState >= LOOKAT_BlendIn && mState <= LOOKAT_BlendOut; }

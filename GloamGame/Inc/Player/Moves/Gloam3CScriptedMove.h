@@ -45,6 +45,8 @@ public:
   // How the hero turns on the way: 30 for an approach that turns him while he walks, 0 for none.
   FLOAT TurnSetting = 0.f;
   DWORD MoveFlags = 0;
+  // A smart object filled the record for its approach: the interaction state runs the move next.
+  UBOOL bApproachRequested = FALSE;
   FBlendedVector Location;
   FBlendedRotator Rotation;
 };

@@ -48,7 +48,7 @@ void UGloamPlayerLookAtController::BlendOut(FLOAT _BlendTime, UBOOL _bFlag) {
 
 void UGloamPlayerLookAtController::Stop(FLOAT _EndTime) {
   if (!mbActive) return;
-  mState = LOOKAT_Looking;
+  mState = LOOKAT_Stopped;
   mEndTime = _EndTime > 0.f ? _EndTime : 0.f;
   mWeight = 0.f;
   if (mEndTime <= 0.f) Reset();
@@ -57,7 +57,7 @@ void UGloamPlayerLookAtController::Stop(FLOAT _EndTime) {
 void UGloamPlayerLookAtController::Tick(FLOAT DeltaSeconds) {
   if (!mbActive || DeltaSeconds <= 0.f) return;
   if (mTargetMesh && mTargetMesh->IsPendingKill()) mTargetMesh = nullptr;
-  if (mEndTime > 0.f) {
+  if (mState == LOOKAT_Stopped) {
     mEndTime -= DeltaSeconds;
     if (mEndTime <= 0.f) Reset();
     return;

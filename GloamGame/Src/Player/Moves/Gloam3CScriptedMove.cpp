@@ -43,6 +43,7 @@ void FGloam3CScriptedMove::ResetBlendedLocationRotation() {
   MoveObject = nullptr;
   Duration = 0.f;
   TurnSetting = 0.f;
+  bApproachRequested = FALSE;
   MoveFlags &= ~(DWORD)AllMoveFlags;
 }
 

@@ -147,6 +147,10 @@ public:
   DWORD GetFrameFlags(const UGSOBehaviorExecutionStack* _Stack) const;
   void SetFrameFlags(const UGSOBehaviorExecutionStack* _Stack, DWORD _Flags) const;
   enum : INT { GSOFRAME_GoToPosition = 29 };
+
+private:
+  // Fills the hero's scripted move for the approach; FALSE when something it needs is missing.
+  UBOOL StartApproach(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) const;
 };
 
 // The value of "SOLocomotionState" that selects the scripted approach.

@@ -218,6 +218,8 @@ UBOOL UGSOBConditionAIStimulus::Evaluate(UGSOBehaviorTreeInstance*, FGloamSmartO
 FString UGSOBConditionAIStimulus::GetParamsString() { return QuotedEnumValue(TEXT("EAIEventStimulusSeverity"), mSeverity); }
 
 UBOOL UGSOBConditionAIOverride::Evaluate(UGSOBehaviorTreeInstance*, FGloamSmartObjectEvent* _Event, IGloamSmartObjectInterface*) {
+  // A type whose name left the enumeration stands for no type at all.
+  if (mOverrideType == GSOBAIOVERRIDE_Unknown) return FALSE;
   const UGloamAIEventOverride* Override = AIEventOf<UGloamAIEventOverride>(_Event);
   return Override && Override->mType == mOverrideType;
 }
