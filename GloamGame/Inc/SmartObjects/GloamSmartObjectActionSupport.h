@@ -29,9 +29,9 @@ void StartPlayerLookAt(AGloamPawn_Hero* _Player, IGloamSmartObjectInterface* _Sm
                        FLOAT _BlendTime, UBOOL _bFlag);
 // Only while the controller is active: blends out, or stops at once and tells the camera.
 void StopPlayerLookAt(AGloamPawn_Hero* _Player, FLOAT _BlendOut, FLOAT _ExtraTime, UBOOL _bFlag);
-void ApplyPlayerFOV(AGloamPawn_Hero* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, FLOAT _BlendTime);
-void RestorePlayerFOV(AGloamPawn_Hero* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName,
-                      FLOAT _BlendOutTime);
+// The player: his camera, controller or pawn. Both need the object's UGSOConfigDataFOV entry.
+void ApplyPlayerFOV(AActor* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, FLOAT _BlendTime);
+void RestorePlayerFOV(AActor* _Player, IGloamSmartObjectInterface* _SmartObject, FName _Group, FName _EntryName, FLOAT _BlendOutTime);
 
 // a's height minus b's, plus the offset.
 FLOAT GetHeightDifference(FLOAT _Offset, const FVector& _A, const FVector& _B);
@@ -53,9 +53,10 @@ UBOOL HasHitType(const FGloamSmartObjectHitEvent& _HitEvent, INT _Bit);
 // name; null when the data or the entry is missing.
 UGSOConfigSubDataAction* FindConfigDataEntry(IGloamSmartObjectInterface* _SmartObject, UClass* _Class, FName _Name);
 
-// The tree instance of the object's behaviour-tree implementor that holds the item, and its entry.
+// The tree instance of the object's behaviour-tree implementor that holds the item (its tree, one
+// of its stacks, or the instance itself), and the group it is kept under.
 UBOOL FindTreeInstanceOf(IGloamSmartObjectInterface* _SmartObject, const UObject* _Item, UGSOBehaviorTreeInstance*& _OutInstance,
-                         INT& _OutEntry);
+                         FName& _OutGroup);
 
 // Whether the object the pawn interacts with lists the item in its "Default" loot list.
 UBOOL IsInLootListOfInteractingObject(APawn* _Pawn, const UGloamItemSettings* _Item);

@@ -29,6 +29,12 @@ void AddToPhysicsScene(UPrimitiveComponent* _Primitive) {
 
 void RemoveFromPhysicsScene(UPrimitiveComponent* _Primitive) { _Primitive->TermComponentRBPhys(nullptr); }
 
+// The pawn's attached components follow it again. The engine's re-attachment cannot fail here.
+UBOOL UpdatePawnAttachments(APawn* _Pawn) {
+  _Pawn->ForceUpdateComponents(FALSE);
+  return TRUE;
+}
+
 void AppendIfSet(TArray<UObject*>& _Objects, UObject* _Object) {
   if (_Object) _Objects.AddItem(_Object);
 }
@@ -128,6 +134,6 @@ void FGloamPushReactionCommand::Execute() {
 
 void FGloamPawnAttachmentCommand::Execute() {
   auto* Pawn = Cast<APawn>(mTargetActor);
-  if (!Pawn) return;
+  if (!Pawn || UpdatePawnAttachments(Pawn)) return;
   Pawn->SetPhysics(PHYS_Falling, nullptr, FVector(0.f, 0.f, 1.f));
 }

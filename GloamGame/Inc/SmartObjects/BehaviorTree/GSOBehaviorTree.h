@@ -245,4 +245,5 @@ class UGSOBActionSendKismetEventNode : public UGSOBActionNode {
 
 public:
   void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  FString BTI_GetCategory() override { return FString(TEXT("Other")); }
 };

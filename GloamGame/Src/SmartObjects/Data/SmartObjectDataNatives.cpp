@@ -185,7 +185,9 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataNPCBark>();
   P.Class<UGSOConfigDataHeroBark>();
   P.Class<UGSOConfigDataHeroBarkInstance>();
+  P.Struct<FGSOLookAtEntry>();
   P.Class<UGSOConfigDataLookAt>();
+  P.Struct<FGSOFOVEntry>();
   P.Class<UGSOConfigDataFOV>();
   P.Class<UGSOConfigDataGuidanceOverride>();
   P.Class<UGSOConfigDataGameFlow>();

@@ -19,6 +19,7 @@
 #include "GloamSmartObjectInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnActor.h"
+#include "UnClass.h"
 #include "UnClassBuilder.h"
 #include "UnColor.h"
 #include "UnScript.h"
@@ -105,22 +106,7 @@ void ActivateWaitingEvents(const UGSOBehaviorTreeInstance* _Instance, const UGSO
   }
 }
 
-UBOOL CanStartWithInteractantType(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance,
-                                  const FGloamSmartObjectEvent* _Event, BYTE _Type) {
-  if (!_Node->UGSOBActionNode::CanStart(_Instance, _Event)) return FALSE;
-  IGloamSmartObjectInteractant* Interactant = GetEventInteractant(_Instance, _Event);
-  return Interactant && Interactant->GetInteractantType() == _Type;
-}
-
 }  // namespace
-
-UBOOL CanStartWithPlayer(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
-  return CanStartWithInteractantType(_Node, _Instance, _Event, IT_Player);
-}
-
-UBOOL CanStartWithNPC(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
-  return CanStartWithInteractantType(_Node, _Instance, _Event, IT_NPC);
-}
 
 // ----------------------------------------------------------------------------------------------
 
@@ -262,7 +248,41 @@ FString UGSOBActionNotifySubActionDoneNode::BTI_GetCategory() { return TEXT("Int
 // ----------------------------------------------------------------------------------------------
 
 void UGSOBActionForceActionOnSelf::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
-  (void)_Instance, (void)_Stack;
+  const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
+  const FGloamSmartObjectEvent* Event = GetBaseEvent(_Stack);
+  UGloamSmartObjectSystemComponent* Component = GetOwnerComponent(_Instance);
+  UBOOL bPosted = FALSE;
+  if (Event && Event->bIsEventType == 1 && Event->mType == SOET_SubAction) {
+    // Only the sub-action kinds are re-posted, each as a copy of its own kind.
+    const INT Kind = Event->GetEventKind();
+    if (Kind >= SOEVENTKIND_SubAction && Kind <= SOEVENTKIND_FillIn && Component) {
+      FGloamSmartObjectEvent* Copy = CopySmartObjectEvent(*Event);
+      if (Copy) {
+        if (!mActionId.IsNone()) Copy->mActionId = mActionId;
+        Component->QueueEvent(*Copy, Copy->mExecutionMode);
+        delete Copy;
+        bPosted = TRUE;
+      }
+    }
+  } else if (Component) {
+    // Without a latched event the flow's own event stands for it.
+    const FGloamSmartObjectEvent* Latched = _Instance ? _Instance->LatchedEvent : nullptr;
+    if (!Latched) Latched = Event;
+    FGloamSmartObjectEvent Action;
+    Action.mType = SOAET_Request;
+    Action.bIsEventType = 0;
+    Action.mSource = Latched ? Latched->mSource : nullptr;
+    Action.mActionId = mActionId;
+    Action.mInteractantType = Latched ? Latched->mInteractantType : 0;
+    Action.mInteractionMethod = Latched ? Latched->mInteractionMethod : 0;
+    Action.mGroupName = Group;
+    Action.mEventValue = 100;
+    Component->QueueEvent(Action, SOEVENTMODE_OwnedByFlow);
+    bPosted = TRUE;
+  }
+  // The tree waits for what it posted; with nothing posted it may report itself finished.
+  if (bPosted && _Instance) _Instance->RunTimeFlags |= GSOBINSTANCE_FollowUpPosted;
+  CompleteAction(_Instance, _Stack, TRUE);
 }
 
 void UGSOBActionForceActionOnSelf::GetDescription(FString& _OutText) const {
@@ -274,10 +294,46 @@ void UGSOBActionForceActionOnSelf::GetDescription(FString& _OutText) const {
 // ----------------------------------------------------------------------------------------------
 
 UBOOL UGSOBActionForceActionOnSlaveNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return Super::CanStart(_Instance, _Event) && FALSE;
+  if (!Super::CanStart(_Instance, _Event)) return FALSE;
+  IGloamSmartObjectInterface* Interface = GetOwnerInterface(_Instance);
+  const UGloamSmartObjectSystemComponent* Component = GetOwnerComponent(_Instance);
+  if (!Interface || !Component || !Interface->IsAMaster()) return FALSE;
+  TArray<AActor*> Slaves;
+  Component->GetSlaveList(Slaves);
+  return Slaves.Num() > 0;
 }
 
 void UGSOBActionForceActionOnSlaveNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  IGloamSmartObjectInterface* Interface = GetOwnerInterface(_Instance);
+  const UGloamSmartObjectSystemComponent* Component = GetOwnerComponent(_Instance);
+  const FGloamSmartObjectEvent* Current = GetBaseEvent(_Stack);
+  if (!mActionId.IsNone() && Interface && Component && Current && Interface->IsAMaster()) {
+    TArray<AActor*> Slaves;
+    Component->GetSlaveList(Slaves);
+    const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
+    for (AActor* Slave : Slaves) {
+      IGloamSmartObjectInterface* SlaveInterface = InterfaceCast<IGloamSmartObjectInterface>(Slave);
+      UGloamSmartObjectSystemComponent* SlaveComponent = SlaveInterface ? SlaveInterface->GetSmartObjectComponent() : nullptr;
+      if (!SlaveComponent || !SlaveComponent->mLogicImplementor) continue;
+      // The implementor keeps a copy of what a flow goes on with.
+      FGloamSmartObjectEvent Action;
+      Action.mType = Current->mType == SOAET_Init ? SOAET_MasterAction : SOAET_MasterActionForced;
+      Action.bIsEventType = 0;
+      Action.mSource = Current->mSource;
+      Action.mInteractantType = Current->mInteractantType;
+      Action.mInteractionMethod = Current->mInteractionMethod;
+      Action.mActionId = mActionId;
+      Action.mExecutionMode = Current->mExecutionMode;
+      Action.mGroupName = Group;
+      Action.mEventValue = 0;
+      SlaveInterface->SetSOSkeletalMeshTickingPolicy(1, mSlaveGroup);
+      SlaveInterface->SetSOTickingPolicy(TRUE);
+      FGloamSORequestResult Result;
+      Result.InitRequestResult(3, 6, nullptr, 0, 0);
+      SlaveComponent->mLogicImplementor->ProcessActionEvent(&Action, mSlaveGroup, Result);
+      if (Result.ResultMatchesMode(0)) SetActionIdProperty(SlaveComponent->FindDefinitionProperty(FName(NAME_mCurrentActionId)), mActionId);
+    }
+  }
   CompleteAction(_Instance, _Stack, TRUE);
 }
 
@@ -292,7 +348,7 @@ void UGSOBActionForceActionOnSlaveNode::GetDescription(FString& _OutText) const 
 UBOOL UGSOBActionSaveCheckPointNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->IsChallengeModeGame()) return FALSE;
-  return CanStartWithPlayer(this, _Instance, _Event);
+  return CanStartWithPlayer(_Instance, _Event);
 }
 
 void UGSOBActionSaveCheckPointNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -306,7 +362,9 @@ void UGSOBActionSaveCheckPointNode::OnActionStart(UGSOBehaviorTreeInstance* _Ins
 void UGSOBActionSaveCheckPointNode::GetDescription(FString& _OutText) const {
   FString Base;
   Super::GetDescription(Base);
-  _OutText = FString::Printf(TEXT("%s, \"%s\""), *Base, TEXT(""));
+  const UEnum* Types = FindObject<UEnum>(ANY_PACKAGE, TEXT("ECheckpointType"), TRUE);
+  const FString Type = Types && mCheckpointType < Types->NumEnums() ? Types->GetEnum(mCheckpointType).ToString() : FString();
+  _OutText = FString::Printf(TEXT("%s, \"%s\""), *Base, *Type);
 }
 FString UGSOBActionSaveCheckPointNode::BTI_GetCategory() { return TEXT("Interactant: Player"); }
 
