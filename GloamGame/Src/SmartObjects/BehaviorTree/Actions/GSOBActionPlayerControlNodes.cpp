@@ -2,7 +2,6 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CHelpers.h"
-#include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -204,7 +203,7 @@ void UGSOBActionInputFilteringPlayerNode::OnActionStart(UGSOBehaviorTreeInstance
 
 UBOOL UGSOBActionSetPlayerLocomotionStateNode::CanStart(const UGSOBehaviorTreeInstance* _Instance,
                                                        const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(this, _Instance, _Event);
+  return CanStartWithPlayer(_Instance, _Event);
 }
 
 void UGSOBActionSetPlayerLocomotionStateNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -220,7 +219,7 @@ void UGSOBActionSetPlayerLocomotionStateNode::GetDescription(FString& _OutText) 
 }
 
 UBOOL UGSOBActionPlayerCrouchNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(this, _Instance, _Event);
+  return CanStartWithPlayer(_Instance, _Event);
 }
 
 void UGSOBActionPlayerCrouchNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -255,7 +254,7 @@ void UGSOBActionRequestActionPlayerNode::GetDescription(FString& _OutText) const
 }
 
 UBOOL UGSOBActionLookAtTarget::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(this, _Instance, _Event);
+  return CanStartWithPlayer(_Instance, _Event);
 }
 
 void UGSOBActionLookAtTarget::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -286,19 +285,19 @@ void UGSOBActionLookAtTarget::Serialize(FArchive& Ar) {
 }
 
 UBOOL UGSOBActionChangePlayerFOV::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(this, _Instance, _Event);
+  return CanStartWithPlayer(_Instance, _Event);
 }
 
 void UGSOBActionChangePlayerFOV::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   if (Player && !mFOVEntryName.IsNone()) {
-    AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Player->Pawn);
+    // The player's camera holds the field-of-view modifier; the controller leads to it.
     IGloamSmartObjectInterface* SmartObject = SmartObjectOf(_Instance);
     const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
     if (mApplyFOV) {
-      ApplyPlayerFOV(Hero, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
+      ApplyPlayerFOV(Player, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
     } else {
-      RestorePlayerFOV(Hero, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
+      RestorePlayerFOV(Player, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
     }
   }
   CompleteAction(_Instance, _Stack, TRUE);
