@@ -11,6 +11,7 @@
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GloamActionFilter.h"
 #include "GloamHeroStates.h"
 #include "GloamNames.h"
 #include "GloamPlayerController.h"
@@ -236,6 +237,17 @@ TEST_F(GSOBActionPlayerControlNodesTest, TheFieldOfViewActionWithoutAnEntryCompl
   FString Description;
   FOV->GetDescription(Description);
   EXPECT_EQ(Description, FString(TEXT("\"None\", 1, 55.00, \"None\"")));
+}
+
+TEST_F(GSOBActionPlayerControlNodesTest, TheCurrentActionsInputFilterGoesToThePlayersController) {
+  auto* Filtering = Node<UGSOBActionInputFilteringPlayerNode>();
+  EXPECT_TRUE(Start(Filtering)) << "an action without a filter";
+  EXPECT_EQ(Player->mInteractionInputFilter, nullptr);
+  auto* Filter = ConstructObject<UGloamActionFilter>(Open);
+  Open->mInputFilter = Filter;
+  EXPECT_TRUE(Start(Filtering));
+  EXPECT_EQ(Player->mInteractionInputFilter, Filter);
+  EXPECT_EQ(Player->mInteractionInputFilterMode, 1);
 }
 
 TEST_F(GSOBActionPlayerControlNodesTest, TheLocomotionStateSelectsTheInteractionsNextPhase) {
