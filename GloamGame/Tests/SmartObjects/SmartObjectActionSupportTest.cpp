@@ -33,7 +33,7 @@
 
 namespace {
 
-FName N(const TCHAR* _Name) { return FName(_Name); }
+FName SupportName(const TCHAR* _Name) { return FName(_Name); }
 
 TEST(SmartObjectActionSupport, DistanceClassesIncludeBothEnds) {
   const struct {
@@ -70,14 +70,14 @@ TEST(SmartObjectActionSupport, ParameterNamesTakeTheQualifierOnlyForPerGroupTree
   PerGroup->AnimTreeTemplate = ConstructObject<UAnimTree>(UObject::GetTransientPackage());
   PerGroup->AnimTreeTemplate->bExtendNameFromOwner = TRUE;
   auto* Static = ConstructObject<UStaticMeshComponent>(UObject::GetTransientPackage());
-  EXPECT_EQ(GetSmartObjectParameterName(N(TEXT("mOpen")), N(TEXT("Lid")), PerGroup).ToString(), FString(TEXT("//Lid/SmartObject_mOpen")));
-  EXPECT_EQ(GetSmartObjectParameterName(N(TEXT("mOpen")), N(TEXT("Lid")), Plain).ToString(), FString(TEXT("SmartObject_mOpen")));
-  EXPECT_EQ(GetSmartObjectParameterName(N(TEXT("mOpen")), N(TEXT("Lid")), Static).ToString(), FString(TEXT("SmartObject_mOpen")));
-  EXPECT_EQ(GetSmartObjectParameterName(N(TEXT("mOpen")), FName(), PerGroup).ToString(), FString(TEXT("SmartObject_mOpen")))
+  EXPECT_EQ(GetSmartObjectParameterName(SupportName(TEXT("mOpen")), SupportName(TEXT("Lid")), PerGroup).ToString(), FString(TEXT("//Lid/SmartObject_mOpen")));
+  EXPECT_EQ(GetSmartObjectParameterName(SupportName(TEXT("mOpen")), SupportName(TEXT("Lid")), Plain).ToString(), FString(TEXT("SmartObject_mOpen")));
+  EXPECT_EQ(GetSmartObjectParameterName(SupportName(TEXT("mOpen")), SupportName(TEXT("Lid")), Static).ToString(), FString(TEXT("SmartObject_mOpen")));
+  EXPECT_EQ(GetSmartObjectParameterName(SupportName(TEXT("mOpen")), FName(), PerGroup).ToString(), FString(TEXT("SmartObject_mOpen")))
       << "no qualifier, no prefix";
   // The blackboard keys of the component are the same names.
-  EXPECT_EQ(GetSmartObjectParameterName(N(TEXT("mOpen")), N(TEXT("Lid")), PerGroup),
-            UGloamSmartObjectSystemComponent::GetBlackboardKey(N(TEXT("mOpen")), N(TEXT("Lid")), TRUE));
+  EXPECT_EQ(GetSmartObjectParameterName(SupportName(TEXT("mOpen")), SupportName(TEXT("Lid")), PerGroup),
+            UGloamSmartObjectSystemComponent::GetBlackboardKey(SupportName(TEXT("mOpen")), SupportName(TEXT("Lid")), TRUE));
 }
 
 // A pawn whose interactant side interacts with the test's object.
@@ -120,7 +120,7 @@ protected:
     if (!Object->mSystemComponent) Object->mSystemComponent = ConstructObject<UGloamSmartObjectSystemComponent>(Object);
     Object->mSmartObjectFlags |= SOF_ConstructionValid;
     T* Data = ConstructObject<T>(Object);
-    Data->mGroupName = N(_Group);
+    Data->mGroupName = SupportName(_Group);
     Object->mSystemComponent->mConfigDataList.AddItem(Data);
     return Data;
   }
@@ -178,7 +178,7 @@ TEST_F(SmartObjectActionSupportTest, PendingCommandsKeepEveryObjectTheyHoldFromT
   Attach.mObjectMesh = Held;
   Attach.mParentMesh = Parent;
   Attach.mParentActor = ParentActor;
-  Attach.mSocketName = N(TEXT("Hand"));
+  Attach.mSocketName = SupportName(TEXT("Hand"));
   TArray<UObject*> Reported;
   Attach.CollectReferences(Reported);
   EXPECT_EQ(Reported.Num(), 5);
@@ -207,7 +207,7 @@ TEST_F(SmartObjectActionSupportTest, PhysicsCommandsSaveAndRestoreTheObjectsPhys
   auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
   Object->AttachComponent(Mesh);
   FGloamSOComponentEntry Entry;
-  Entry.mName = N(TEXT("Body"));
+  Entry.mName = SupportName(TEXT("Body"));
   Entry.mComponent = Mesh;
   Object->mComponentList.AddItem(Entry);
   ASSERT_EQ(Object->GetMainMesh(), Mesh);
@@ -252,7 +252,7 @@ TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObject
   auto* Config = GiveConfigData<UGSOConfigDataPickUp>(TEXT("Default"));
   Config->mInstanceClass = UGSOConfigDataPickUpInstance::StaticClass();
   auto* Loot = ConstructObject<UGSOConfigDataPickUpInstance>(Object);
-  Loot->mGroupName = N(TEXT("Default"));
+  Loot->mGroupName = SupportName(TEXT("Default"));
   Loot->mTemplate = Config;
   auto* Coin = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
   auto* Broken = ConstructObject<UGloamItemSettings>(UObject::GetTransientPackage());
@@ -280,13 +280,13 @@ TEST_F(SmartObjectActionSupportTest, TheLootTestLooksAtTheDefaultListOfTheObject
 TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByItsState) {
   auto* Data = GiveConfigData<UGSOConfigDataLookAt>(TEXT("Lid"));
   FGSOLookAtEntry Entry;
-  Entry.mName = N(TEXT("Peek"));
-  Entry.mSocketName = N(TEXT("Knob"));
+  Entry.mName = SupportName(TEXT("Peek"));
+  Entry.mSocketName = SupportName(TEXT("Knob"));
   Entry.mSettings = 0.25f;
   Data->mEntries.AddItem(Entry);
   auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
   FGloamSOComponentEntry Component;
-  Component.mName = N(TEXT("Body"));
+  Component.mName = SupportName(TEXT("Body"));
   Component.mComponent = Mesh;
   Object->mComponentList.AddItem(Component);
 
@@ -294,16 +294,16 @@ TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByI
   ASSERT_TRUE(Hero && Hero->mLookAtController);
   UGloamPlayerLookAtController* LookAt = Hero->mLookAtController;
   // Other modes only set the mode and the blend.
-  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Peek")), 3, 0.4f, TRUE);
+  StartPlayerLookAt(Hero, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Peek")), 3, 0.4f, TRUE);
   EXPECT_FALSE(LookAt->IsActive());
   EXPECT_EQ(LookAt->mMode, 3);
   // An entry the object does not have starts nothing.
-  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Stare")), 1, 0.5f, TRUE);
+  StartPlayerLookAt(Hero, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Stare")), 1, 0.5f, TRUE);
   EXPECT_FALSE(LookAt->IsActive());
-  StartPlayerLookAt(Hero, Object, N(TEXT("Lid")), N(TEXT("Peek")), 1, 0.5f, TRUE);
+  StartPlayerLookAt(Hero, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Peek")), 1, 0.5f, TRUE);
   ASSERT_TRUE(LookAt->IsActive());
   EXPECT_EQ(LookAt->mTargetMesh, Mesh) << "the main mesh when no group mesh has the socket's name";
-  EXPECT_EQ(LookAt->mTargetSocket, N(TEXT("Knob")));
+  EXPECT_EQ(LookAt->mTargetSocket, SupportName(TEXT("Knob")));
   EXPECT_FLOAT_EQ(LookAt->mSettingsValue, 0.25f);
   EXPECT_EQ(LookAt->mMode, 1);
   EXPECT_FLOAT_EQ(LookAt->mBlendTime, 0.5f);
@@ -332,7 +332,7 @@ TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByI
 TEST_F(SmartObjectActionSupportTest, TheFieldOfViewTakesTheObjectsEntryAndGivesItBack) {
   auto* Data = GiveConfigData<UGSOConfigDataFOV>(TEXT("Lid"));
   FGSOFOVEntry Entry;
-  Entry.mName = N(TEXT("Peek"));
+  Entry.mName = SupportName(TEXT("Peek"));
   Entry.mFOV = 60.f;
   Data->mEntries.AddItem(Entry);
   auto* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
@@ -341,12 +341,12 @@ TEST_F(SmartObjectActionSupportTest, TheFieldOfViewTakesTheObjectsEntryAndGivesI
   ASSERT_TRUE(Modifier);
   Modifier->DisableModifier(TRUE);
 
-  ApplyPlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Squint")), 0.5f);
+  ApplyPlayerFOV(Camera, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Squint")), 0.5f);
   EXPECT_TRUE(Modifier->IsDisabled()) << "no entry, no change";
-  ApplyPlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Peek")), 0.5f);
+  ApplyPlayerFOV(Camera, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Peek")), 0.5f);
   EXPECT_FALSE(Modifier->IsDisabled());
   EXPECT_FLOAT_EQ(Modifier->mTargetFOV, 60.f);
-  RestorePlayerFOV(Camera, Object, N(TEXT("Lid")), N(TEXT("Peek")), 0.75f);
+  RestorePlayerFOV(Camera, Object, SupportName(TEXT("Lid")), SupportName(TEXT("Peek")), 0.75f);
   EXPECT_FLOAT_EQ(Modifier->mBlendOutTime, 0.75f);
   EXPECT_TRUE(Modifier->bPendingDisable || Modifier->IsDisabled());
 }
@@ -364,13 +364,13 @@ TEST_F(SmartObjectActionSupportTest, ATreeInstanceIsFoundByWhatItHolds) {
   Instance->Tree = Tree;
   auto* Stack = ConstructObject<UGSOBehaviorExecutionStack>(Instance);
   Instance->SecondStacks.AddItem(Stack);
-  Implementor->mTreeInstances.Set(N(TEXT("Lid")), Instance);
+  Implementor->mTreeInstances.Set(SupportName(TEXT("Lid")), Instance);
   for (UObject* Item : {static_cast<UObject*>(Tree), static_cast<UObject*>(Stack), static_cast<UObject*>(Instance)}) {
     Found = nullptr;
     Group = FName();
     EXPECT_TRUE(FindTreeInstanceOf(Object, Item, Found, Group)) << *Item->GetName();
     EXPECT_EQ(Found, Instance);
-    EXPECT_EQ(Group, N(TEXT("Lid")));
+    EXPECT_EQ(Group, SupportName(TEXT("Lid")));
   }
   EXPECT_FALSE(FindTreeInstanceOf(Object, Object, Found, Group));
   EXPECT_EQ(Found, nullptr);

@@ -140,3 +140,8 @@ public:
   void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
   FString BTI_GetCategory() override;
 };
+
+// The start tests the actions share: the base test, and an interactant of the event that answers
+// the hero's (0) or an NPC's (1) interactant type.
+UBOOL CanStartWithPlayer(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event);
+UBOOL CanStartWithNPC(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event);

@@ -106,7 +106,22 @@ void ActivateWaitingEvents(const UGSOBehaviorTreeInstance* _Instance, const UGSO
   }
 }
 
+UBOOL CanStartWithInteractantType(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance,
+                                  const FGloamSmartObjectEvent* _Event, BYTE _Type) {
+  if (!_Node || !_Node->UGSOBActionNode::CanStart(_Instance, _Event)) return FALSE;
+  IGloamSmartObjectInteractant* Interactant = GetEventInteractant(_Instance, _Event);
+  return Interactant && Interactant->GetInteractantType() == _Type;
+}
+
 }  // namespace
+
+UBOOL CanStartWithPlayer(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
+  return CanStartWithInteractantType(_Node, _Instance, _Event, IT_Player);
+}
+
+UBOOL CanStartWithNPC(const UGSOBActionNode* _Node, const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) {
+  return CanStartWithInteractantType(_Node, _Instance, _Event, IT_NPC);
+}
 
 // ----------------------------------------------------------------------------------------------
 
@@ -348,7 +363,7 @@ void UGSOBActionForceActionOnSlaveNode::GetDescription(FString& _OutText) const 
 UBOOL UGSOBActionSaveCheckPointNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
   const AGloamGameInfo* Game = AGloamGameInfo::GetCurrent();
   if (Game && Game->IsChallengeModeGame()) return FALSE;
-  return CanStartWithPlayer(_Instance, _Event);
+  return CanStartWithPlayer(this, _Instance, _Event);
 }
 
 void UGSOBActionSaveCheckPointNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {

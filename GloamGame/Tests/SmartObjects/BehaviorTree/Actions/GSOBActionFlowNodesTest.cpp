@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace {
-FName N(const TCHAR* _Name) { return FName(_Name); }
+FName FlowName(const TCHAR* _Name) { return FName(_Name); }
 }  // namespace
 
 // Records the custom events it is sent.
@@ -147,7 +147,7 @@ protected:
   }
   template <class T> T* MakeNode(const TCHAR* _Tag = TEXT("Lid")) {
     T* Node = ConstructObject<T>(UObject::GetTransientPackage());
-    Node->mActionTag = _Tag ? N(_Tag) : FName();
+    Node->mActionTag = _Tag ? FlowName(_Tag) : FName();
     return Node;
   }
   void AddWaitData(FName _Group, std::initializer_list<FGSOWaitData> _Entries) {
@@ -163,7 +163,7 @@ protected:
   }
   static FGSOWaitData Wait(const TCHAR* _Name, FLOAT _Seconds) {
     FGSOWaitData Entry;
-    Entry.mWaitName = N(_Name);
+    Entry.mWaitName = FlowName(_Name);
     Entry.mWaitValue = _Seconds;
     return Entry;
   }
@@ -191,7 +191,7 @@ TEST_F(GSOBActionFlowNodesTest, ATimedWaitCompletesOnTheTickThatReachesItsTime) 
 }
 
 TEST_F(GSOBActionFlowNodesTest, AConfiguredWaitTakesItsEntryAndAWaitWithoutOneNeverEnds) {
-  AddWaitData(N(TEXT("Lid")), {Wait(TEXT("Short"), 0.3f), Wait(TEXT("Long"), 1.f), Wait(TEXT("Long"), 9.f)});
+  AddWaitData(FlowName(TEXT("Lid")), {Wait(TEXT("Short"), 0.3f), Wait(TEXT("Long"), 1.f), Wait(TEXT("Long"), 9.f)});
   const struct {
     const TCHAR* WaitId;
     const TCHAR* Tag;
@@ -208,7 +208,7 @@ TEST_F(GSOBActionFlowNodesTest, AConfiguredWaitTakesItsEntryAndAWaitWithoutOneNe
   for (const auto& Case : Cases) {
     SCOPED_TRACE(testing::Message() << (Case.WaitId ? Case.WaitId : TEXT("None")) << " " << Case.Tag);
     auto* Node = MakeNode<UGSOBActionWaitNode>(Case.Tag);
-    Node->mWaitId = Case.WaitId ? N(Case.WaitId) : FName();
+    Node->mWaitId = Case.WaitId ? FlowName(Case.WaitId) : FName();
     FGloamSmartObjectEvent Event;
     Start(Node, &Event);
     EXPECT_EQ(UpdatesToComplete(Node, 0.1f, 200), Case.Expected);
@@ -250,19 +250,19 @@ TEST_F(GSOBActionFlowNodesTest, ACustomEventReachesTheObjectAndItsReadySlavesByT
   MakeMasterOf(Object, {Slave, nullptr, Starting});
 
   auto* Node = MakeNode<UGSOBActionSendCustomEventNode>();
-  Node->mEventId = N(TEXT("Ring"));
+  Node->mEventId = FlowName(TEXT("Ring"));
   Node->mTargets = GSOBTARGET_Self | GSOBTARGET_Slaves;
-  Node->mTargetGroup = N(TEXT("Bell"));
+  Node->mTargetGroup = FlowName(TEXT("Bell"));
   FGloamSmartObjectEvent Event;
   Start(Node, &Event);
   ASSERT_TRUE(Update(Node, 0.f));
   ASSERT_EQ(Object->Received.size(), 1u);
   EXPECT_EQ(Object->Received[0].Sender, Object);
-  EXPECT_EQ(Object->Received[0].EventId, N(TEXT("Ring")));
-  EXPECT_EQ(Object->Received[0].Group, N(TEXT("Lid"))) << "the object under the action's group";
+  EXPECT_EQ(Object->Received[0].EventId, FlowName(TEXT("Ring")));
+  EXPECT_EQ(Object->Received[0].Group, FlowName(TEXT("Lid"))) << "the object under the action's group";
   ASSERT_EQ(Slave->Received.size(), 1u);
   EXPECT_EQ(Slave->Received[0].Sender, Object);
-  EXPECT_EQ(Slave->Received[0].Group, N(TEXT("Bell"))) << "slaves under the target group";
+  EXPECT_EQ(Slave->Received[0].Group, FlowName(TEXT("Bell"))) << "slaves under the target group";
   EXPECT_TRUE(Starting->Received.empty()) << "a slave still starting is skipped";
 
   // Without a target group only the object itself hears it.
@@ -278,9 +278,9 @@ TEST_F(GSOBActionFlowNodesTest, ACustomEventReachesTheObjectAndItsReadySlavesByT
 TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSelfQueuesAnActionEventForTheNextTick) {
   auto* Source = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
   auto* Node = MakeNode<UGSOBActionForceActionOnSelf>(nullptr);
-  Node->mActionId = N(TEXT("Close"));
+  Node->mActionId = FlowName(TEXT("Close"));
   FGloamSmartObjectEvent Event;
-  Event.InitSmartObjectEvent(SOAET_Init, 0, Source, N(TEXT("Open")), IT_Player, SOIM_Targeted, SOEVENTMODE_OneShot, N(TEXT("Lid")), 0);
+  Event.InitSmartObjectEvent(SOAET_Init, 0, Source, FlowName(TEXT("Open")), IT_Player, SOIM_Targeted, SOEVENTMODE_OneShot, FlowName(TEXT("Lid")), 0);
   Start(Node, &Event);
   ASSERT_TRUE(Update(Node, 0.f));
   ASSERT_EQ(Component->mPendingEvents.Num(), 1);
@@ -291,8 +291,8 @@ TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSelfQueuesAnActionEventForTheNe
   EXPECT_EQ(Posted->bIsEventType, 0);
   EXPECT_EQ(Posted->mEventValue, 100);
   EXPECT_EQ(Posted->mExecutionMode, SOEVENTMODE_OwnedByFlow);
-  EXPECT_EQ(Posted->mActionId, N(TEXT("Close")));
-  EXPECT_EQ(Posted->mGroupName, N(TEXT("Lid")));
+  EXPECT_EQ(Posted->mActionId, FlowName(TEXT("Close")));
+  EXPECT_EQ(Posted->mGroupName, FlowName(TEXT("Lid")));
   // No request is latched: the flow's own event gives the source.
   EXPECT_EQ(Posted->mSource, Source);
   EXPECT_EQ(Posted->mInteractantType, IT_Player);
@@ -303,7 +303,7 @@ TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSelfQueuesAnActionEventForTheNe
   Component->ClearPendingEvents();
   auto* Requester = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
   FGloamSmartObjectEvent Request;
-  Request.InitSmartObjectEvent(SOAET_Request, 0, Requester, N(TEXT("Open")), IT_NPC, SOIM_Contextual, SOEVENTMODE_OneShot, N(TEXT("Lid")), 0);
+  Request.InitSmartObjectEvent(SOAET_Request, 0, Requester, FlowName(TEXT("Open")), IT_NPC, SOIM_Contextual, SOEVENTMODE_OneShot, FlowName(TEXT("Lid")), 0);
   Instance->LatchEvent(Request);
   Start(Node, &Event);
   ASSERT_TRUE(Update(Node, 0.f));
@@ -316,17 +316,17 @@ TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSelfQueuesAnActionEventForTheNe
 
 TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKindsPostNothing) {
   auto* Node = MakeNode<UGSOBActionForceActionOnSelf>();
-  Node->mActionId = N(TEXT("Talk"));
+  Node->mActionId = FlowName(TEXT("Talk"));
   auto* Participant = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
   FGloamSmartObjectDialogueSubActionEvent Dialogue;
-  Dialogue.InitSmartObjectEvent(SOET_SubAction, 1, nullptr, N(TEXT("Chat")), IT_NPC, SOIM_System, SOEVENTMODE_OwnedByFlow, N(TEXT("Lid")), 0);
+  Dialogue.InitSmartObjectEvent(SOET_SubAction, 1, nullptr, FlowName(TEXT("Chat")), IT_NPC, SOIM_System, SOEVENTMODE_OwnedByFlow, FlowName(TEXT("Lid")), 0);
   Dialogue.mParticipants.AddItem(Participant);
   Start(Node, &Dialogue);
   ASSERT_TRUE(Update(Node, 0.f));
   ASSERT_EQ(Component->mPendingEvents.Num(), 1);
   const auto* Copy = static_cast<const FGloamSmartObjectDialogueSubActionEvent*>(Component->mPendingEvents[0]);
   ASSERT_EQ(Copy->GetEventKind(), SOEVENTKIND_Dialogue);
-  EXPECT_EQ(Copy->mActionId, N(TEXT("Talk")));
+  EXPECT_EQ(Copy->mActionId, FlowName(TEXT("Talk")));
   ASSERT_EQ(Copy->mParticipants.Num(), 1);
   EXPECT_EQ(Copy->mParticipants[0], Participant);
   EXPECT_NE(Copy->mParticipants.GetData(), Dialogue.mParticipants.GetData()) << "its own participant array";
@@ -337,7 +337,7 @@ TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKin
   Component->ClearPendingEvents();
   Instance->RunTimeFlags = 0;
   FGloamSmartObjectEvent Odd;
-  Odd.InitSmartObjectEvent(SOET_SubAction, 1, nullptr, N(TEXT("Chat")), IT_NPC, SOIM_System, SOEVENTMODE_OwnedByFlow, N(TEXT("Lid")), 0);
+  Odd.InitSmartObjectEvent(SOET_SubAction, 1, nullptr, FlowName(TEXT("Chat")), IT_NPC, SOIM_System, SOEVENTMODE_OwnedByFlow, FlowName(TEXT("Lid")), 0);
   Start(Node, &Odd);
   ASSERT_TRUE(Update(Node, 0.f));
   EXPECT_EQ(Component->mPendingEvents.Num() + Component->mPendingRequests.Num(), 0);
@@ -346,7 +346,7 @@ TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKin
 
 TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSlavesNeedsAMasterWithSlaves) {
   auto* Node = MakeNode<UGSOBActionForceActionOnSlaveNode>();
-  Node->mActionId = N(TEXT("Open"));
+  Node->mActionId = FlowName(TEXT("Open"));
   FGloamSmartObjectEvent Event;
   EXPECT_FALSE(Node->CanStart(Instance, &Event)) << "not a master";
   MakeMasterOf(Object, {});
@@ -366,15 +366,15 @@ TEST_F(GSOBActionFlowNodesTest, TheCurrentActionIdIsSetOnlyForEventsWithoutOne) 
   ASSERT_TRUE(Current);
 
   auto* Node = MakeNode<UGSOBActionSetCurrentActionIdNode>();
-  Node->mActionId = N(TEXT("Pick"));
+  Node->mActionId = FlowName(TEXT("Pick"));
   FGloamSmartObjectEvent WithId;
-  WithId.mActionId = N(TEXT("Open"));
+  WithId.mActionId = FlowName(TEXT("Open"));
   EXPECT_FALSE(Node->CanStart(Instance, &WithId));
   FGloamSmartObjectEvent Plain;
   EXPECT_TRUE(Node->CanStart(Instance, &Plain));
   Start(Node, &Plain);
   ASSERT_TRUE(Update(Node, 0.f));
-  EXPECT_EQ(Current->Value, N(TEXT("Pick")));
+  EXPECT_EQ(Current->Value, FlowName(TEXT("Pick")));
 }
 
 TEST_F(GSOBActionFlowNodesTest, TheCheckpointStartsOnlyForTheHeroOutsideChallengeMode) {
@@ -402,12 +402,12 @@ TEST_F(GSOBActionFlowNodesTest, DestroyHidesTheObjectAtOnceAndMarksItForTheEnd) 
 
 TEST_F(GSOBActionFlowNodesTest, DescriptionsAndCategoriesFollowTheirClasses) {
   auto* Wait = MakeNode<UGSOBActionWaitNode>();
-  Wait->mWaitId = N(TEXT("Long"));
+  Wait->mWaitId = FlowName(TEXT("Long"));
   Wait->mWaitTime = 1.5f;
   auto* Send = MakeNode<UGSOBActionSendCustomEventNode>();
-  Send->mEventId = N(TEXT("Ring"));
+  Send->mEventId = FlowName(TEXT("Ring"));
   auto* Slave = MakeNode<UGSOBActionForceActionOnSlaveNode>();
-  Slave->mActionId = N(TEXT("Open"));
+  Slave->mActionId = FlowName(TEXT("Open"));
   auto* Text = MakeNode<UGSOBActionDisplayDebugTextNode>();
   Text->mText = TEXT("hello");
   auto* Condition = MakeNode<UGSOBActionWaitForConditionNode>();
