@@ -202,8 +202,6 @@ public:
   // TRUE unless the action is already the active or pending-completed node of a flow of the
   // instance; action classes add their own tests.
   virtual UBOOL CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const;
-  // The base test, and the interactant of the event (GetEventInteractant) is the player.
-  UBOOL CanStartWithPlayer(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const;
   virtual void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) { (void)_Instance, (void)_Stack; }
   virtual void OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
     (void)_Instance, (void)_Stack, (void)_DeltaTime;

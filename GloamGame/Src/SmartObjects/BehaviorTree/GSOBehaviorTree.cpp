@@ -662,12 +662,6 @@ UBOOL UGSOBActionNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const
   return !_Instance || !_Instance->IsNodeRunning(this);
 }
 
-UBOOL UGSOBActionNode::CanStartWithPlayer(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  if (!UGSOBActionNode::CanStart(_Instance, _Event)) return FALSE;
-  IGloamSmartObjectInteractant* Interactant = GetEventInteractant(_Instance, _Event);
-  return Interactant && Interactant->GetInteractantType() == IT_Player;
-}
-
 FName UGSOBActionNode::GetActionGroup(const UGSOBehaviorTreeInstance* /*_Instance*/, const UGSOBehaviorExecutionStack* _Stack,
                                       const FGloamSmartObjectEvent* _Event) const {
   if (!mActionTag.IsNone()) return mActionTag;

@@ -2,6 +2,7 @@
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CHelpers.h"
+#include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
@@ -203,7 +204,7 @@ void UGSOBActionInputFilteringPlayerNode::OnActionStart(UGSOBehaviorTreeInstance
 
 UBOOL UGSOBActionSetPlayerLocomotionStateNode::CanStart(const UGSOBehaviorTreeInstance* _Instance,
                                                        const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(_Instance, _Event);
+  return CanStartWithPlayer(this, _Instance, _Event);
 }
 
 void UGSOBActionSetPlayerLocomotionStateNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -219,7 +220,7 @@ void UGSOBActionSetPlayerLocomotionStateNode::GetDescription(FString& _OutText) 
 }
 
 UBOOL UGSOBActionPlayerCrouchNode::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(_Instance, _Event);
+  return CanStartWithPlayer(this, _Instance, _Event);
 }
 
 void UGSOBActionPlayerCrouchNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -254,7 +255,7 @@ void UGSOBActionRequestActionPlayerNode::GetDescription(FString& _OutText) const
 }
 
 UBOOL UGSOBActionLookAtTarget::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(_Instance, _Event);
+  return CanStartWithPlayer(this, _Instance, _Event);
 }
 
 void UGSOBActionLookAtTarget::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
@@ -285,7 +286,7 @@ void UGSOBActionLookAtTarget::Serialize(FArchive& Ar) {
 }
 
 UBOOL UGSOBActionChangePlayerFOV::CanStart(const UGSOBehaviorTreeInstance* _Instance, const FGloamSmartObjectEvent* _Event) const {
-  return CanStartWithPlayer(_Instance, _Event);
+  return CanStartWithPlayer(this, _Instance, _Event);
 }
 
 void UGSOBActionChangePlayerFOV::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
