@@ -320,7 +320,7 @@ TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByI
   Hero->Controller = Controller;
   LookAt->mState = UGloamPlayerLookAtController::LOOKAT_Idle;
   StopPlayerLookAt(Hero, 0.3f, 1.f, FALSE);
-  EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_Looking);
+  EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_Stopped);
   EXPECT_FLOAT_EQ(LookAt->mEndTime, 1.8f);
   ASSERT_EQ(Camera->mQueuedEvents.Num(), 1);
   EXPECT_EQ(Camera->mQueuedEvents[0].mCode, 513);
