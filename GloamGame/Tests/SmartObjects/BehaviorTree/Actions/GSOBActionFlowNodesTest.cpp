@@ -11,6 +11,7 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "GSOLogicImplementor.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
 #include "GloamSmartObject.h"
@@ -70,6 +71,21 @@ public:
 IMPLEMENT_CLASS(UTestTimedCondition) { NATIVE(GetMaximumWaitTime); }
 void UTestTimedCondition::GetMaximumWaitTime(FLOAT& _OutTime) { _OutTime = MaximumWaitTime; }
 
+// Takes every action event it is handed and remembers it.
+class UTestFlowLogic : public UGSOLogicImplementor {
+  DECLARE_CLASS(UTestFlowLogic, UGSOLogicImplementor, 0, FlowNodesTest)
+
+public:
+  NOT_REFLECTED std::vector<FGloamSmartObjectEvent> Events;
+  NOT_REFLECTED std::vector<FName> Groups;
+  void ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) override {
+    Events.push_back(*_Event);
+    Groups.push_back(_GroupName);
+    _Result.InitRequestResult(0, 0, nullptr, 0, 0);
+  }
+};
+IMPLEMENT_CLASS(UTestFlowLogic) {}
+
 namespace {
 
 class GSOBActionFlowNodesTest : public testing::Test {
@@ -82,6 +98,7 @@ protected:
         P.Class<ATestFlowObject>();
         P.Class<UTestFlowInteractant>();
         P.Class<UTestTimedCondition>();
+        P.Class<UTestFlowLogic>();
       });
     }
     SavedGameInfo = GCurrentGameInfo;
@@ -115,13 +132,22 @@ protected:
     AController::RemovePendingInitialization(Spawned);
     return Spawned;
   }
+  // The master's link data lists the slaves and publishes "mIsAMaster" as its start of play does.
   void MakeMasterOf(ATestFlowObject* _Master, std::initializer_list<AActor*> _Slaves) {
+    UGloamSmartObjectSystemComponent* Links = _Master->mSystemComponent;
     auto* Config = ConstructObject<UGSOConfigDataObjectMaster>(_Master);
     Config->mInstanceClass = UGSOConfigDataObjectMasterInstance::StaticClass();
     auto* Data = ConstructObject<UGSOConfigDataObjectMasterInstance>(_Master);
+    Data->mTemplate = Config;
     for (AActor* Slave : _Slaves) Data->mSlaveList.AddItem(Slave);
-    _Master->mSystemComponent->mConfigDataList.AddItem(Config);
-    _Master->mSystemComponent->mConfigDataInstances.AddItem(Data);
+    Links->mConfigDataList.AddItem(Config);
+    Links->mConfigDataInstances.AddItem(Data);
+    if (!Links->mDataSystem) Links->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Links);
+    auto* List = new FGSOPropertyList(FlowName(TEXT("Links")));
+    auto* IsAMaster = new FGSOPropertyBool(FName(NAME_mIsAMaster), Data->mSlaveList.Num() > 0);
+    List->AddValue(IsAMaster);
+    Links->mDataSystem->AddProperty(List);
+    Data->mIsAMasterHandle.Init(_Master, Links->mDataSystem, IsAMaster);
   }
 
   // Starts the node as the flow's active action for the event.
@@ -344,18 +370,52 @@ TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKin
   EXPECT_FALSE(Instance->RunTimeFlags & GSOBINSTANCE_FollowUpPosted);
 }
 
-TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSlavesNeedsAMasterWithSlaves) {
+TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSlavesHandsEachSlaveAMastersActionEvent) {
   auto* Node = MakeNode<UGSOBActionForceActionOnSlaveNode>();
   Node->mActionId = FlowName(TEXT("Open"));
+  Node->mSlaveGroup = FlowName(TEXT("Door"));
   FGloamSmartObjectEvent Event;
   EXPECT_FALSE(Node->CanStart(Instance, &Event)) << "not a master";
-  MakeMasterOf(Object, {});
+  ATestFlowObject* Lonely = SpawnObject(FVector(0, 300, 50));
+  MakeMasterOf(Lonely, {});
+  Instance->Owner = Lonely->mSystemComponent;
   EXPECT_FALSE(Node->CanStart(Instance, &Event)) << "a master without slaves";
+  Instance->Owner = Component;
+
   ATestFlowObject* Slave = SpawnObject(FVector(300, 0, 50));
-  Object->mSystemComponent->mConfigDataInstances.Empty();
-  Object->mSystemComponent->mConfigDataList.Empty();
+  auto* Logic = ConstructObject<UTestFlowLogic>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mLogicImplementor = Logic;
+  Slave->mSystemComponent->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mInteractionSlot->mSlotProperties = Slave->mSystemComponent->mDataSystem->SetUpSlotProperties();
   MakeMasterOf(Object, {Slave});
-  EXPECT_TRUE(Node->CanStart(Instance, &Event));
+  ASSERT_TRUE(Node->CanStart(Instance, &Event));
+
+  auto* Source = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
+  Event.InitSmartObjectEvent(SOAET_Init, 0, Source, FlowName(TEXT("Use")), IT_Player, SOIM_Targeted, SOEVENTMODE_KeptOnMainFlow,
+                             FlowName(TEXT("Lever")), 7);
+  Start(Node, &Event);
+  ASSERT_TRUE(Update(Node, 0.f));
+  ASSERT_EQ(Logic->Events.size(), 1u);
+  const FGloamSmartObjectEvent& Given = Logic->Events[0];
+  EXPECT_EQ(Given.mType, SOAET_MasterAction) << "from an init event";
+  EXPECT_EQ(Given.bIsEventType, 0);
+  EXPECT_EQ(Given.mSource, Source);
+  EXPECT_EQ(Given.mActionId, FlowName(TEXT("Open")));
+  EXPECT_EQ(Given.mExecutionMode, SOEVENTMODE_KeptOnMainFlow);
+  EXPECT_EQ(Given.mGroupName, FlowName(TEXT("Lid"))) << "the action's group";
+  EXPECT_EQ(Given.mEventValue, 0);
+  EXPECT_EQ(Logic->Groups[0], FlowName(TEXT("Door"))) << "handed over under the slave group";
+  const auto* Current = static_cast<const FGSOPropertyName*>(Slave->mSystemComponent->FindDefinitionProperty(FName(NAME_mCurrentActionId)).Value);
+  ASSERT_TRUE(Current);
+  EXPECT_EQ(Current->Value, FlowName(TEXT("Open"))) << "the slave took it";
+
+  // Any other current event type makes it a forced master action.
+  Event.mType = SOAET_Request;
+  Start(Node, &Event);
+  ASSERT_TRUE(Update(Node, 0.f));
+  ASSERT_EQ(Logic->Events.size(), 2u);
+  EXPECT_EQ(Logic->Events[1].mType, SOAET_MasterActionForced);
 }
 
 TEST_F(GSOBActionFlowNodesTest, TheCurrentActionIdIsSetOnlyForEventsWithoutOne) {
