@@ -14,12 +14,14 @@
 #include "GSOLogicImplementor.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
+#include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnController.h"
 #include "UnScript.h"
+#include "UnSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,15 @@ public:
   BYTE GetInteractantType() override { return Type; }
 };
 IMPLEMENT_CLASS(UTestFlowInteractant) { IMPLEMENTS(IGloamSmartObjectInteractant); }
+
+// An actor on the interactant side (the level-script events take actors as instigators).
+class ATestFlowVisitor : public AActor, public IGloamSmartObjectInteractant {
+  DECLARE_CLASS(ATestFlowVisitor, AActor, 0, FlowNodesTest)
+
+public:
+  BYTE GetInteractantType() override { return IT_Player; }
+};
+IMPLEMENT_CLASS(ATestFlowVisitor) { IMPLEMENTS(IGloamSmartObjectInteractant); }
 
 // A condition that never holds, with a time limit of the test's choosing.
 class UTestTimedCondition : public UGSOBCondition {
@@ -99,6 +110,7 @@ protected:
         P.Class<UTestFlowInteractant>();
         P.Class<UTestTimedCondition>();
         P.Class<UTestFlowLogic>();
+        P.Class<ATestFlowVisitor>();
       });
     }
     SavedGameInfo = GCurrentGameInfo;
@@ -267,6 +279,47 @@ TEST_F(GSOBActionFlowNodesTest, AWaitForAConditionEndsWhenItHoldsOrItsTimeLimitI
   FGloamSmartObjectEvent Event;
   Start(Bare, &Event);
   EXPECT_EQ(UpdatesToComplete(Bare, 1.f, 50), 0) << "without a condition it waits for an interruption";
+}
+
+TEST_F(GSOBActionFlowNodesTest, TheLevelScriptWaitRaisesItsGroupsEventsAsItStartsAndEnds) {
+  USequence* Sequence = ConstructObject<USequence>(Level.GetPackage());
+  auto Place = [&](const TCHAR* _Group) {
+    auto* Waiting = ConstructObject<UGloamSeqEvt_SOWaitingForKismetEvent>(Sequence);
+    Waiting->mGroupName = FlowName(_Group);
+    Waiting->Originator = Object;
+    Waiting->ParentSequence = Sequence;
+    Waiting->MaxTriggerCount = 0;
+    Waiting->OutputLinks.AddItem(FSeqOpOutputLink());
+    Waiting->OutputLinks.AddItem(FSeqOpOutputLink());
+    Sequence->SequenceObjects.AddItem(Waiting);
+    Waiting->RegisterEvent();
+    return Waiting;
+  };
+  UGloamSeqEvt_SOWaitingForKismetEvent* Lid = Place(TEXT("Lid"));
+  UGloamSeqEvt_SOWaitingForKismetEvent* Drawer = Place(TEXT("Drawer"));
+  auto* Node = MakeNode<UGSOBActionWaitForKismetEventNode>();
+
+  // Without an interactant nothing is raised, and the action still waits.
+  FGloamSmartObjectEvent Nobody;
+  Start(Node, &Nobody);
+  EXPECT_FALSE(Update(Node, 1.f));
+  EXPECT_EQ(Lid->TriggerCount, 0);
+
+  auto* Visitor = Level.Spawn<ATestFlowVisitor>(FVector(0, 0, 0));
+  FGloamSmartObjectEvent Event;
+  Event.mSource = Visitor;
+  Start(Node, &Event);
+  EXPECT_FALSE(Update(Node, 1.f)) << "only an interruption ends it";
+  EXPECT_EQ(Lid->TriggerCount, 1);
+  EXPECT_TRUE(Lid->OutputLinks(0).bHasImpulse);
+  EXPECT_FALSE(Lid->OutputLinks(1).bHasImpulse);
+  EXPECT_EQ(Lid->Instigator, Visitor);
+  EXPECT_EQ(Drawer->TriggerCount, 0) << "another group's event";
+  Lid->OutputLinks(0).bHasImpulse = 0;
+  Node->OnActionEnd(Instance, Stack);
+  EXPECT_EQ(Lid->TriggerCount, 2);
+  EXPECT_TRUE(Lid->OutputLinks(1).bHasImpulse);
+  EXPECT_FALSE(Lid->OutputLinks(0).bHasImpulse);
 }
 
 TEST_F(GSOBActionFlowNodesTest, ACustomEventReachesTheObjectAndItsReadySlavesByTheirGroups) {
