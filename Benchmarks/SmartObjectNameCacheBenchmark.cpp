@@ -6,6 +6,7 @@
 #include "GloamSmartObjectSystemComponent.h"
 #include "UnAnimTree.h"
 #include "UnCString.h"
+#include "UnPackage.h"
 #include "UnSkeletalMeshComponent.h"
 
 #include <benchmark/benchmark.h>

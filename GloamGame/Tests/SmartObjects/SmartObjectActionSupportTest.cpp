@@ -6,6 +6,7 @@
 #include "GloamSmartObjectCommands.h"
 
 #include "3C/GloamPlayerLookAtController.h"
+#include "BehaviorTree/GSOBehaviorTree.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOConfigDataContainers.h"
 #include "Data/GSOConfigDataKinds.h"
@@ -124,6 +125,14 @@ protected:
     Object->mSystemComponent->mConfigDataList.AddItem(Data);
     return Data;
   }
+  // The object's main mesh, in its group "Body".
+  void GiveMainMesh(UPrimitiveComponent* _Mesh) {
+    FGloamSOMeshGroup Group;
+    Group.mGroupName = SupportName(TEXT("Body"));
+    Group.mMeshComponent = _Mesh;
+    Group.mGroupFlags = SOGROUP_MainMesh;
+    Object->mGroups.AddItem(Group);
+  }
   template <class T> T* SpawnReady(const FVector& _Location) {
     T* Spawned = Level.Spawn<T>(_Location);
     Spawned->mInitStage = SOSTAGE_Complete;
@@ -206,10 +215,7 @@ TEST_F(SmartObjectActionSupportTest, PendingCommandsKeepEveryObjectTheyHoldFromT
 TEST_F(SmartObjectActionSupportTest, PhysicsCommandsSaveAndRestoreTheObjectsPhysicsState) {
   auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
   Object->AttachComponent(Mesh);
-  FGloamSOComponentEntry Entry;
-  Entry.mName = SupportName(TEXT("Body"));
-  Entry.mComponent = Mesh;
-  Object->mComponentList.AddItem(Entry);
+  GiveMainMesh(Mesh);
   ASSERT_EQ(Object->GetMainMesh(), Mesh);
   Object->SetPhysics(PHYS_RigidBody);
   Object->mGameActorFlags |= 0x80000000u;
@@ -285,11 +291,12 @@ TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByI
   Entry.mSettings = 0.25f;
   Data->mEntries.AddItem(Entry);
   auto* Mesh = ConstructObject<UStaticMeshComponent>(Object);
-  FGloamSOComponentEntry Component;
-  Component.mName = SupportName(TEXT("Body"));
-  Component.mComponent = Mesh;
-  Object->mComponentList.AddItem(Component);
+  GiveMainMesh(Mesh);
 
+  auto* Controller = Level.Spawn<AGloamPlayerController>(FVector(0, 0, 100));
+  auto* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
+  ASSERT_TRUE(Controller && Camera);
+  Controller->PlayerCamera = Camera;
   auto* Hero = Level.Spawn<AGloamPawn_Hero>(FVector(0, 0, 100));
   ASSERT_TRUE(Hero && Hero->mLookAtController);
   UGloamPlayerLookAtController* LookAt = Hero->mLookAtController;
@@ -311,14 +318,10 @@ TEST_F(SmartObjectActionSupportTest, TheLookAtFollowsTheObjectsEntryAndLetsGoByI
   // While it blends it blends out.
   StopPlayerLookAt(Hero, 0.3f, 1.f, FALSE);
   EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_BlendOut);
-  // In any other state it stops at once, holds for the blend-out, the extra time and half a second,
-  // and tells the camera.
-  auto* Controller = Level.Spawn<AGloamPlayerController>(FVector(0, 0, 100));
-  auto* Camera = Level.Spawn<AGloamCamera>(FVector(0, 0, 150));
-  ASSERT_TRUE(Controller && Camera);
-  Controller->PlayerCamera = Camera;
+  // Once it looks it stops at once, holds for the blend-out, the extra time and half a second, and
+  // tells the camera.
   Hero->Controller = Controller;
-  LookAt->mState = UGloamPlayerLookAtController::LOOKAT_Idle;
+  LookAt->mState = UGloamPlayerLookAtController::LOOKAT_Looking;
   StopPlayerLookAt(Hero, 0.3f, 1.f, FALSE);
   EXPECT_EQ(LookAt->mState, UGloamPlayerLookAtController::LOOKAT_Stopped);
   EXPECT_FLOAT_EQ(LookAt->mEndTime, 1.8f);

@@ -11,14 +11,17 @@
 #include "Data/GSOInteractionSlot.h"
 #include "Data/GSOPropertyHandle.h"
 #include "Data/GloamSmartObjectDataSystem.h"
+#include "GSOLogicImplementor.h"
 #include "GloamGameInfo.h"
 #include "GloamNames.h"
+#include "GloamSeqEvt_SOPropertyEventReceiver.h"
 #include "GloamSmartObject.h"
 #include "GloamSmartObjectInteractantInterface.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "TestLevelBuilder.h"
 #include "UnController.h"
 #include "UnScript.h"
+#include "UnSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,15 @@ public:
 };
 IMPLEMENT_CLASS(UTestFlowInteractant) { IMPLEMENTS(IGloamSmartObjectInteractant); }
 
+// An actor on the interactant side (the level-script events take actors as instigators).
+class ATestFlowVisitor : public AActor, public IGloamSmartObjectInteractant {
+  DECLARE_CLASS(ATestFlowVisitor, AActor, 0, FlowNodesTest)
+
+public:
+  BYTE GetInteractantType() override { return IT_Player; }
+};
+IMPLEMENT_CLASS(ATestFlowVisitor) { IMPLEMENTS(IGloamSmartObjectInteractant); }
+
 // A condition that never holds, with a time limit of the test's choosing.
 class UTestTimedCondition : public UGSOBCondition {
   DECLARE_CLASS(UTestTimedCondition, UGSOBCondition, 0, FlowNodesTest)
@@ -70,6 +82,21 @@ public:
 IMPLEMENT_CLASS(UTestTimedCondition) { NATIVE(GetMaximumWaitTime); }
 void UTestTimedCondition::GetMaximumWaitTime(FLOAT& _OutTime) { _OutTime = MaximumWaitTime; }
 
+// Takes every action event it is handed and remembers it.
+class UTestFlowLogic : public UGSOLogicImplementor {
+  DECLARE_CLASS(UTestFlowLogic, UGSOLogicImplementor, 0, FlowNodesTest)
+
+public:
+  NOT_REFLECTED std::vector<FGloamSmartObjectEvent> Events;
+  NOT_REFLECTED std::vector<FName> Groups;
+  void ProcessActionEvent(FGloamSmartObjectEvent* _Event, FName _GroupName, FGloamSORequestResult& _Result) override {
+    Events.push_back(*_Event);
+    Groups.push_back(_GroupName);
+    _Result.InitRequestResult(0, 0, nullptr, 0, 0);
+  }
+};
+IMPLEMENT_CLASS(UTestFlowLogic) {}
+
 namespace {
 
 class GSOBActionFlowNodesTest : public testing::Test {
@@ -82,6 +109,8 @@ protected:
         P.Class<ATestFlowObject>();
         P.Class<UTestFlowInteractant>();
         P.Class<UTestTimedCondition>();
+        P.Class<UTestFlowLogic>();
+        P.Class<ATestFlowVisitor>();
       });
     }
     SavedGameInfo = GCurrentGameInfo;
@@ -115,13 +144,22 @@ protected:
     AController::RemovePendingInitialization(Spawned);
     return Spawned;
   }
+  // The master's link data lists the slaves and publishes "mIsAMaster" as its start of play does.
   void MakeMasterOf(ATestFlowObject* _Master, std::initializer_list<AActor*> _Slaves) {
+    UGloamSmartObjectSystemComponent* Links = _Master->mSystemComponent;
     auto* Config = ConstructObject<UGSOConfigDataObjectMaster>(_Master);
     Config->mInstanceClass = UGSOConfigDataObjectMasterInstance::StaticClass();
     auto* Data = ConstructObject<UGSOConfigDataObjectMasterInstance>(_Master);
+    Data->mTemplate = Config;
     for (AActor* Slave : _Slaves) Data->mSlaveList.AddItem(Slave);
-    _Master->mSystemComponent->mConfigDataList.AddItem(Config);
-    _Master->mSystemComponent->mConfigDataInstances.AddItem(Data);
+    Links->mConfigDataList.AddItem(Config);
+    Links->mConfigDataInstances.AddItem(Data);
+    if (!Links->mDataSystem) Links->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Links);
+    auto* List = new FGSOPropertyList(FlowName(TEXT("Links")));
+    auto* IsAMaster = new FGSOPropertyBool(FName(NAME_mIsAMaster), Data->mSlaveList.Num() > 0);
+    List->AddValue(IsAMaster);
+    Links->mDataSystem->AddProperty(List);
+    Data->mIsAMasterHandle.Init(_Master, Links->mDataSystem, IsAMaster);
   }
 
   // Starts the node as the flow's active action for the event.
@@ -243,6 +281,47 @@ TEST_F(GSOBActionFlowNodesTest, AWaitForAConditionEndsWhenItHoldsOrItsTimeLimitI
   EXPECT_EQ(UpdatesToComplete(Bare, 1.f, 50), 0) << "without a condition it waits for an interruption";
 }
 
+TEST_F(GSOBActionFlowNodesTest, TheLevelScriptWaitRaisesItsGroupsEventsAsItStartsAndEnds) {
+  USequence* Sequence = ConstructObject<USequence>(Level.GetPackage());
+  auto Place = [&](const TCHAR* _Group) {
+    auto* Waiting = ConstructObject<UGloamSeqEvt_SOWaitingForKismetEvent>(Sequence);
+    Waiting->mGroupName = FlowName(_Group);
+    Waiting->Originator = Object;
+    Waiting->ParentSequence = Sequence;
+    Waiting->MaxTriggerCount = 0;
+    Waiting->OutputLinks.AddItem(FSeqOpOutputLink());
+    Waiting->OutputLinks.AddItem(FSeqOpOutputLink());
+    Sequence->SequenceObjects.AddItem(Waiting);
+    Waiting->RegisterEvent();
+    return Waiting;
+  };
+  UGloamSeqEvt_SOWaitingForKismetEvent* Lid = Place(TEXT("Lid"));
+  UGloamSeqEvt_SOWaitingForKismetEvent* Drawer = Place(TEXT("Drawer"));
+  auto* Node = MakeNode<UGSOBActionWaitForKismetEventNode>();
+
+  // Without an interactant nothing is raised, and the action still waits.
+  FGloamSmartObjectEvent Nobody;
+  Start(Node, &Nobody);
+  EXPECT_FALSE(Update(Node, 1.f));
+  EXPECT_EQ(Lid->TriggerCount, 0);
+
+  auto* Visitor = Level.Spawn<ATestFlowVisitor>(FVector(0, 0, 0));
+  FGloamSmartObjectEvent Event;
+  Event.mSource = Visitor;
+  Start(Node, &Event);
+  EXPECT_FALSE(Update(Node, 1.f)) << "only an interruption ends it";
+  EXPECT_EQ(Lid->TriggerCount, 1);
+  EXPECT_TRUE(Lid->OutputLinks(0).bHasImpulse);
+  EXPECT_FALSE(Lid->OutputLinks(1).bHasImpulse);
+  EXPECT_EQ(Lid->Instigator, Visitor);
+  EXPECT_EQ(Drawer->TriggerCount, 0) << "another group's event";
+  Lid->OutputLinks(0).bHasImpulse = 0;
+  Node->OnActionEnd(Instance, Stack);
+  EXPECT_EQ(Lid->TriggerCount, 2);
+  EXPECT_TRUE(Lid->OutputLinks(1).bHasImpulse);
+  EXPECT_FALSE(Lid->OutputLinks(0).bHasImpulse);
+}
+
 TEST_F(GSOBActionFlowNodesTest, ACustomEventReachesTheObjectAndItsReadySlavesByTheirGroups) {
   ATestFlowObject* Slave = SpawnObject(FVector(300, 0, 50));
   ATestFlowObject* Starting = SpawnObject(FVector(500, 0, 50));
@@ -344,18 +423,52 @@ TEST_F(GSOBActionFlowNodesTest, ForcingASubActionOnSelfRepostsItsCopyAndOtherKin
   EXPECT_FALSE(Instance->RunTimeFlags & GSOBINSTANCE_FollowUpPosted);
 }
 
-TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSlavesNeedsAMasterWithSlaves) {
+TEST_F(GSOBActionFlowNodesTest, ForcingAnActionOnSlavesHandsEachSlaveAMastersActionEvent) {
   auto* Node = MakeNode<UGSOBActionForceActionOnSlaveNode>();
   Node->mActionId = FlowName(TEXT("Open"));
+  Node->mSlaveGroup = FlowName(TEXT("Door"));
   FGloamSmartObjectEvent Event;
   EXPECT_FALSE(Node->CanStart(Instance, &Event)) << "not a master";
-  MakeMasterOf(Object, {});
+  ATestFlowObject* Lonely = SpawnObject(FVector(0, 300, 50));
+  MakeMasterOf(Lonely, {});
+  Instance->Owner = Lonely->mSystemComponent;
   EXPECT_FALSE(Node->CanStart(Instance, &Event)) << "a master without slaves";
+  Instance->Owner = Component;
+
   ATestFlowObject* Slave = SpawnObject(FVector(300, 0, 50));
-  Object->mSystemComponent->mConfigDataInstances.Empty();
-  Object->mSystemComponent->mConfigDataList.Empty();
+  auto* Logic = ConstructObject<UTestFlowLogic>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mLogicImplementor = Logic;
+  Slave->mSystemComponent->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Slave->mSystemComponent);
+  Slave->mSystemComponent->mInteractionSlot->mSlotProperties = Slave->mSystemComponent->mDataSystem->SetUpSlotProperties();
   MakeMasterOf(Object, {Slave});
-  EXPECT_TRUE(Node->CanStart(Instance, &Event));
+  ASSERT_TRUE(Node->CanStart(Instance, &Event));
+
+  auto* Source = ConstructObject<UTestFlowInteractant>(UObject::GetTransientPackage());
+  Event.InitSmartObjectEvent(SOAET_Init, 0, Source, FlowName(TEXT("Use")), IT_Player, SOIM_Targeted, SOEVENTMODE_KeptOnMainFlow,
+                             FlowName(TEXT("Lever")), 7);
+  Start(Node, &Event);
+  ASSERT_TRUE(Update(Node, 0.f));
+  ASSERT_EQ(Logic->Events.size(), 1u);
+  const FGloamSmartObjectEvent& Given = Logic->Events[0];
+  EXPECT_EQ(Given.mType, SOAET_MasterAction) << "from an init event";
+  EXPECT_EQ(Given.bIsEventType, 0);
+  EXPECT_EQ(Given.mSource, Source);
+  EXPECT_EQ(Given.mActionId, FlowName(TEXT("Open")));
+  EXPECT_EQ(Given.mExecutionMode, SOEVENTMODE_KeptOnMainFlow);
+  EXPECT_EQ(Given.mGroupName, FlowName(TEXT("Lid"))) << "the action's group";
+  EXPECT_EQ(Given.mEventValue, 0);
+  EXPECT_EQ(Logic->Groups[0], FlowName(TEXT("Door"))) << "handed over under the slave group";
+  const auto* Current = static_cast<const FGSOPropertyName*>(Slave->mSystemComponent->FindDefinitionProperty(FName(NAME_mCurrentActionId)).Value);
+  ASSERT_TRUE(Current);
+  EXPECT_EQ(Current->Value, FlowName(TEXT("Open"))) << "the slave took it";
+
+  // Any other current event type makes it a forced master action.
+  Event.mType = SOAET_Request;
+  Start(Node, &Event);
+  ASSERT_TRUE(Update(Node, 0.f));
+  ASSERT_EQ(Logic->Events.size(), 2u);
+  EXPECT_EQ(Logic->Events[1].mType, SOAET_MasterActionForced);
 }
 
 TEST_F(GSOBActionFlowNodesTest, TheCurrentActionIdIsSetOnlyForEventsWithoutOne) {
