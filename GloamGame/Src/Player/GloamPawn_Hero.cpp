@@ -226,6 +226,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
   PROPERTY(mTakedownComponent);
+  PROPERTY(mLookAtController);
   // Messages, hits and barks.
   PROPERTY(mBarkVoice);
   PROPERTY(mMass);
