@@ -6,6 +6,7 @@
 
 #include "GloamCommandManager.h"
 #include "UnName.h"
+#include "UnRotator.h"
 #include "UnVector.h"
 
 class AActor;
