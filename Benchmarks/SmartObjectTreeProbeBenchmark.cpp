@@ -113,16 +113,17 @@ public:
     auto* First = Conditional(1, Sequence({Action(1), Action(2), Action(19)}), Action(3));
     auto* Choice = Node<UGSOBSelectorNode>();
     for (INT Value : {1, 2, 3, GProbeValue}) Choice->mConditionList.AddItem(Condition(Value));
-    for (UGSOBehaviorLogicNode* Branch : {static_cast<UGSOBehaviorLogicNode*>(Action(4)), static_cast<UGSOBehaviorLogicNode*>(Action(5)),
-                                          static_cast<UGSOBehaviorLogicNode*>(Action(6)),
-                                          static_cast<UGSOBehaviorLogicNode*>(Sequence({Action(7), Action(8)}))}) {
+    for (UGSOBehaviorLogicNode* Branch :
+         {static_cast<UGSOBehaviorLogicNode*>(Action(4)), static_cast<UGSOBehaviorLogicNode*>(Action(5)),
+          static_cast<UGSOBehaviorLogicNode*>(Action(6)), static_cast<UGSOBehaviorLogicNode*>(Sequence({Action(7), Action(8)}))}) {
       Choice->mActionList.AddItem(Branch);
     }
     Choice->mDefaultAction = Action(9);
     auto* Fork = Node<UGSOBParallelFlowNode>();
     Fork->mFlowNode = Sequence({Action(10), Action(11), Action(18)});
     auto* Root = Node<UGSOBSubTreeRootNode>();
-    Root->mSubTreeNode = Sequence({Action(12), Action(13), Conditional(GProbeValue, Action(14), Action(15)), Action(16), Action(GProbeAction)});
+    Root->mSubTreeNode =
+        Sequence({Action(12), Action(13), Conditional(GProbeValue, Action(14), Action(15)), Action(16), Action(GProbeAction)});
     auto* Caller = Node<UGSOBSubTreeHookNode>();
     Caller->mSubTree = Root;
     Tree.System->mLogicNode = Sequence({First, Choice, Fork, Caller});

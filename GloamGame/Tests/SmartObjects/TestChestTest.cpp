@@ -119,7 +119,7 @@ TEST_F(TestChestTest, TheChestRegistersItsGroupsAndItsLockKeepsItsSeedThroughACh
   UGloamSmartObjectSystemComponent* System = Chest->mSystemComponent;
   ASSERT_TRUE(System && System->mDataSystem);
   ASSERT_EQ(System->mConfigDataList.Num(), 5) << "\"Default\"'s two, the lock, \"Lid\"'s two";
-  ASSERT_EQ(System->mConfigDataInstances.Num(), 2);
+  ASSERT_EQ(System->mConfigDataInstances.Num(), 3) << "the lock's, the container's, the lid's global";
   auto* Lock = Cast<UGSOConfigDataPickingLockInstance>(System->FindConfigData(UGSOConfigDataPickingLock::StaticClass(), FName(TEXT("Lock")), TRUE));
   ASSERT_TRUE(Lock) << "the placement's instance of the lock";
   EXPECT_EQ(Lock->mSettingId, FName(TEXT("ChestLock")));
@@ -293,6 +293,25 @@ TEST_F(TestChestTest, TheDebugDisplayNamesEachGroupsTreeAndTheLidsTreeTakesNoOpe
   ASSERT_TRUE(Lid);
   EXPECT_FALSE(Lid->LatchedEvent);
   EXPECT_FALSE(Lid->FindMainStack(GSOFLOW_Event)) << "the probe left no flow";
+
+  // A saved state is the group's first event ("ChangeState"), and is consumed by it: the property
+  // is empty afterwards, kept for the next save and reported changed.
+  FGSOPropertyHandle State;
+  ASSERT_TRUE(Component->FindProperty(State, FName(NAME_mPersistentState), FName(TEXT("Lid"))));
+  auto* Saved = static_cast<FGSOPropertyName*>(State.GetValue());
+  ASSERT_EQ(Saved->GetType(), GSOPROP_Name);
+  Saved->Value = FName(TEXT("Opened"));
+  Component->mDataSystem->ChangedValues.Empty();
+  Logic->StartGroup(Component, FName(TEXT("Lid")));
+  EXPECT_EQ(Saved->Value, NAME_None);
+  EXPECT_EQ(Saved->LastValue, FName(TEXT("Opened")));
+  EXPECT_TRUE(Saved->IsSaved());
+  EXPECT_TRUE(Component->mDataSystem->ChangedValues.ContainsItem(Saved));
+  // Without one the group starts with "Init", and nothing is consumed.
+  Component->mDataSystem->ChangedValues.Empty();
+  Logic->StartGroup(Component, FName(TEXT("Lid")));
+  EXPECT_EQ(Saved->LastValue, FName(TEXT("Opened")));
+  EXPECT_EQ(Component->mDataSystem->ChangedValues.Num(), 0);
 }
 
 }  // namespace

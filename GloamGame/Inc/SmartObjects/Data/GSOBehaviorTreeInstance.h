@@ -141,4 +141,6 @@ private:
   // The objects of every frame of every stack, then the listeners.
   void GatherReferencedObjects(TArray<UObject*>& _Out) const;
   void AttachPair(BYTE _FlowId, const struct FGSOStackPoolRecord* _Record);
+  // Each flow's HandleEventOnFlow into its own answer, combined.
+  void OfferToFlows(FGloamSmartObjectEvent* _Event, UBOOL _bSkipReplaced, FGloamSORequestResult& _Result);
 };

@@ -28,8 +28,8 @@ namespace {
 
 // The marks of a sizing row: the selector's flow-1 sizing is under way, then done (nothing more is
 // visited on the row).
-constexpr UBOOL GSizingStarted = 1;
-constexpr UBOOL GSizingDone = 2;
+constexpr UBOOL GKindSizingStarted = 1;
+constexpr UBOOL GKindSizingDone = 2;
 
 UBOOL IsProbeEvent(const FGloamSmartObjectEvent* _Event) { return _Event && _Event->mExecutionMode == SOEVENTMODE_OneShot; }
 
@@ -38,7 +38,8 @@ UBOOL BranchHoldsResult(const UGSOBehaviorTreeInstance* _Instance, BYTE _FlowId)
 }
 
 // The node's own frame: the top of the stack, when it is of the node's frame type and the node's.
-template <class T = FGSOBehaviorNodeFrame> T* FindTopFrameOf(const UGSOBehaviorLogicNode* _Node, const UGSOBehaviorExecutionStack* _Stack) {
+template <class T = FGSOBehaviorNodeFrame>
+T* FindOwnTopFrame(const UGSOBehaviorLogicNode* _Node, const UGSOBehaviorExecutionStack* _Stack) {
   FGSOBehaviorFrame* Top = _Stack ? _Stack->GetTopFrame() : nullptr;
   return Top && Top->Node == _Node && Top->GetKind() == _Node->GetFrameType() ? static_cast<T*>(Top) : nullptr;
 }
@@ -60,7 +61,7 @@ class FKindRun {
 public:
   FKindRun(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
            const FGloamSmartObjectEvent* _Event)
-      : Instance(_Instance), FlowId(_Stack->FlowId), bProbe(IsProbeEvent(_Event)), Frame(FindTopFrameOf(_Node, _Stack)) {
+      : Instance(_Instance), FlowId(_Stack->FlowId), bProbe(IsProbeEvent(_Event)), Frame(FindOwnTopFrame(_Node, _Stack)) {
     if (Frame || bProbe) return;
     Frame = static_cast<FGSOBehaviorNodeFrame*>(_Instance->PushSecondFrame(_Node->GetFrameType(), FlowId, _Node));
     bPushed = Frame != nullptr;
@@ -136,22 +137,22 @@ void ReportHookLoop(UGSOBSubTreeHookNode* _Hook) {
 // Sizing of the counting kinds: the node's frame and one level on the row (unless the flow id is 0
 // and the node counts only on real flows), its event handler, its children while the row is not
 // done, then both taken off again.
-template <class VisitChildren>
-void SizeNode(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row,
-              UBOOL _bCount, VisitChildren&& _Visit) {
+template <class VisitChildren> void SizeKindNode(UGSOBehaviorLogicNode* _Node, UGSOBehaviorTreeInstance* _Instance,
+                                                 TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row, UBOOL _bCount,
+                                                 VisitChildren&& _Visit) {
   if (!_Table.IsValidIndex(_Row)) return;
   const INT Bytes = GetBehaviorFrameSize(_Node->GetFrameType());
   if (_bCount) _Table[_Row].Push(Bytes);
   if (_Node->mEventHandler) _Node->mEventHandler->ComputeFlowRequirements(_Instance, _Table, _FlowId, _Row);
   // Children may add rows: the row is looked up again after them.
-  if (_Table[_Row].mDone != GSizingDone) _Visit();
+  if (_Table[_Row].mDone != GKindSizingDone) _Visit();
   if (_bCount) _Table[_Row].Pop(Bytes);
 }
 
 // A child is sized on the parent's row, unless it is a parallel flow on a real flow: that one gets
 // the next flow id and row in turn (_Next counts them).
-void SizeChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId, INT _Row,
-               INT& _Next) {
+void SizeKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
+                   INT _Row, INT& _Next) {
   if (!_Child) return;
   if (_FlowId != GSOFLOW_Event && _Child->IsA(UGSOBParallelFlowNode::StaticClass())) {
     ++_Next;
@@ -161,17 +162,17 @@ void SizeChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instanc
   _Child->ComputeFlowRequirements(_Instance, _Table, _FlowId, _Row);
 }
 
-void LinkChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
-               UGSOBehaviorSystemNode* _SystemNode) {
+void LinkKindChild(UGSOBehaviorLogicNode* _Child, UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
+                   UGSOBehaviorSystemNode* _SystemNode) {
   if (_Child) _Child->LinkParents(_Instance, _Parent, _SystemNode);
 }
 
-void ResetChild(UGSOBehaviorTreeNode* _Child) {
+void ResetKindChild(UGSOBehaviorTreeNode* _Child) {
   if (_Child) _Child->ResetRuntimeLinks();
 }
 
 // Removes the empty entries of a list; the package is marked dirty when any went.
-template <class T> void RemoveEmptyEntries(UObject* _Owner, TArray<T*>& _List) {
+template <class T> void RemoveEmptyKindEntries(UObject* _Owner, TArray<T*>& _List) {
   UBOOL bRemoved = FALSE;
   for (INT i = _List.Num() - 1; i >= 0; --i) {
     if (!_List[i]) {
@@ -189,13 +190,13 @@ template <class T> void RemoveEmptyEntries(UObject* _Owner, TArray<T*>& _List) {
 
 void UGSOBSequenceNode::ResetRuntimeLinks() {
   Super::ResetRuntimeLinks();
-  for (UGSOBehaviorLogicNode* Child : mChildList) ResetChild(Child);
+  for (UGSOBehaviorLogicNode* Child : mChildList) ResetKindChild(Child);
 }
 
 void UGSOBSequenceNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
   Super::Validate(_Errors);
   if (mChildList.Num() == 0) AddValidationMessage(_Errors, 1, TEXT("GSOBSequenceNode: mChildList must have at least 1 child"));
-  RemoveEmptyEntries(this, mChildList);
+  RemoveEmptyKindEntries(this, mChildList);
   // The frame byte holds the child index as a signed byte.
   if (mChildList.Num() > MaxChildren) {
     AddValidationMessage(_Errors, 1,
@@ -209,21 +210,22 @@ void UGSOBSequenceNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
 
 void UGSOBSequenceNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
                                                 INT _Row) {
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
     INT Next = 0;
-    for (UGSOBehaviorLogicNode* Child : mChildList) SizeChild(Child, _Instance, _Table, _FlowId, _Row, Next);
+    for (UGSOBehaviorLogicNode* Child : mChildList) SizeKindChild(Child, _Instance, _Table, _FlowId, _Row, Next);
   });
 }
 
-void UGSOBSequenceNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) {
+void UGSOBSequenceNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
+                                    UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
-  for (UGSOBehaviorLogicNode* Child : mChildList) LinkChild(Child, _Instance, this, _SystemNode);
+  for (UGSOBehaviorLogicNode* Child : mChildList) LinkKindChild(Child, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBSequenceNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
                                     UGSOBehaviorLogicNode* /*_Node*/) {
-  const FGSOBehaviorNodeFrame* Frame = FindTopFrameOf(this, _Stack);
+  const FGSOBehaviorNodeFrame* Frame = FindOwnTopFrame(this, _Stack);
   // Without its frame there is nothing of this node left to run.
   if (!Frame) return TRUE;
   const INT Last = Min<INT>(mChildList.Num(), MaxChildren) - 1;
@@ -250,36 +252,42 @@ UBOOL UGSOBSequenceNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorEx
 
 void UGSOBSelectorNode::ResetRuntimeLinks() {
   Super::ResetRuntimeLinks();
-  for (UGSOBehaviorLogicNode* Action : mActionList) ResetChild(Action);
-  ResetChild(mDefaultAction);
+  for (UGSOBehaviorLogicNode* Action : mActionList) ResetKindChild(Action);
+  ResetKindChild(mDefaultAction);
 }
 
 void UGSOBSelectorNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
   Super::Validate(_Errors);
   if (mConditionList.Num() != mActionList.Num()) {
-    AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in mActionList"));
+    AddValidationMessage(
+        _Errors, 1,
+        TEXT("GSOBSelectorNode: For each condition specified in mConditionList, you must have a corresponding action in mActionList"));
   }
   if (mConditionList.Num() == 0 && mActionList.Num() == 0 && !mDefaultAction) {
-    AddValidationMessage(_Errors, 1,
-                         TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action"));
+    AddValidationMessage(
+        _Errors, 1,
+        TEXT(
+            "GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action"));
   }
-  RemoveEmptyEntries(this, mActionList);
+  RemoveEmptyKindEntries(this, mActionList);
   for (UGSOBehaviorLogicNode* Action : mActionList) Action->Validate(_Errors);
-  RemoveEmptyEntries(this, mConditionList);
+  RemoveEmptyKindEntries(this, mConditionList);
   for (INT Index = 0; Index < mConditionList.Num(); ++Index) {
     const auto* Group = Cast<UGSOBConditionGroup>(mConditionList[Index]);
     if (!Group) continue;
     if (Group->mConditions.Num() == 0) {
       AddValidationMessage(
           _Errors, 1,
-          FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup must contain at least a condition"), Index));
+          FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup must contain at least a condition"),
+                          Index));
     }
     for (INT Member = 0; Member < Group->mConditions.Num(); ++Member) {
       if (Group->mConditions[Member]) continue;
-      AddValidationMessage(_Errors, 1,
-                           FString::Printf(TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid condition at index %d"),
-                                           Index, Member));
+      AddValidationMessage(
+          _Errors, 1,
+          FString::Printf(
+              TEXT("GSOBSelectorNode: mConditionList index %d containing a ConditionGroup contain an invalid condition at index %d"), Index,
+              Member));
     }
   }
 }
@@ -290,46 +298,47 @@ void UGSOBSelectorNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Insta
   // The flow of internal group events runs the first action that takes the group event; it is
   // sized with that event alone.
   if (_FlowId == GSOFLOW_Request && _Table[_Row].mDone == 0) {
-    _Table[_Row].mDone = GSizingStarted;
+    _Table[_Row].mDone = GKindSizingStarted;
     FGloamSmartObjectEvent GroupEvent;
     GroupEvent.InitSmartObjectEvent(SOEVENT_Request, 1, _Instance ? _Instance->GetOwnerActor() : nullptr, FName(), 4, 3,
                                     SOEVENTMODE_KeptOnMainFlow, FName(), 0);
     IGloamSmartObjectInterface* SmartObject = GetTreeSmartObject(_Instance);
-    SizeNode(this, _Instance, _Table, _FlowId, _Row, TRUE, [&] {
+    SizeKindNode(this, _Instance, _Table, _FlowId, _Row, TRUE, [&] {
       if (!HasConditionPairs()) return;
       INT Next = 0;
       for (INT i = 0; i < mActionList.Num(); ++i) {
         UGSOBCondition* Condition = mConditionList[i];
         if (!mActionList[i] || !Condition || !Condition->CheckCondition(_Instance, &GroupEvent, SmartObject)) continue;
-        SizeChild(mActionList[i], _Instance, _Table, _FlowId, _Row, Next);
+        SizeKindChild(mActionList[i], _Instance, _Table, _FlowId, _Row, Next);
         break;
       }
     });
-    _Table[_Row].mDone = GSizingDone;
+    _Table[_Row].mDone = GKindSizingDone;
     return;
   }
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
     INT Next = 0;
-    for (UGSOBehaviorLogicNode* Action : mActionList) SizeChild(Action, _Instance, _Table, _FlowId, _Row, Next);
-    SizeChild(mDefaultAction, _Instance, _Table, _FlowId, _Row, Next);
+    for (UGSOBehaviorLogicNode* Action : mActionList) SizeKindChild(Action, _Instance, _Table, _FlowId, _Row, Next);
+    SizeKindChild(mDefaultAction, _Instance, _Table, _FlowId, _Row, Next);
   });
 }
 
-void UGSOBSelectorNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent, UGSOBehaviorSystemNode* _SystemNode) {
+void UGSOBSelectorNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorTreeNode* _Parent,
+                                    UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
   // Only the actions that can be chosen.
   if (HasConditionPairs()) {
     for (INT i = 0; i < mActionList.Num(); ++i) {
-      if (mConditionList[i]) LinkChild(mActionList[i], _Instance, this, _SystemNode);
+      if (mConditionList[i]) LinkKindChild(mActionList[i], _Instance, this, _SystemNode);
     }
   }
-  LinkChild(mDefaultAction, _Instance, this, _SystemNode);
+  LinkKindChild(mDefaultAction, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBSelectorNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
                                     UGSOBehaviorLogicNode* /*_Node*/) {
-  const FGSOBehaviorNodeFrame* Frame = FindTopFrameOf(this, _Stack);
+  const FGSOBehaviorNodeFrame* Frame = FindOwnTopFrame(this, _Stack);
   return !Frame || Frame->State != GSOFRAME_NoChild;
 }
 
@@ -359,8 +368,8 @@ UBOOL UGSOBSelectorNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorEx
 
 void UGSOBConditionalNode::ResetRuntimeLinks() {
   Super::ResetRuntimeLinks();
-  ResetChild(mTrueConditionAction);
-  ResetChild(mFalseConditionAction);
+  ResetKindChild(mTrueConditionAction);
+  ResetKindChild(mFalseConditionAction);
 }
 
 void UGSOBConditionalNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
@@ -369,29 +378,32 @@ void UGSOBConditionalNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
     AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: mCondition must contain valid data"));
   } else if (const auto* Group = Cast<UGSOBConditionGroup>(mCondition)) {
     if (Group->mConditions.Num() == 0) {
-      AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup must contain at least a condition"));
+      AddValidationMessage(_Errors, 1,
+                           TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup must contain at least a condition"));
     }
     for (INT Member = 0; Member < Group->mConditions.Num(); ++Member) {
       if (Group->mConditions[Member]) continue;
       AddValidationMessage(
           _Errors, 1,
-          FString::Printf(TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup contain an invalid condition at index %d"), Member));
+          FString::Printf(TEXT("GSOBConditionalNode: mCondition that contain a ConditionGroup contain an invalid condition at index %d"),
+                          Member));
     }
   }
   if (mFalseConditionAction) {
     mFalseConditionAction->Validate(_Errors);
   } else if (!mTrueConditionAction) {
-    AddValidationMessage(_Errors, 1, TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data"));
+    AddValidationMessage(_Errors, 1,
+                         TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data"));
   }
   if (mTrueConditionAction) mTrueConditionAction->Validate(_Errors);
 }
 
 void UGSOBConditionalNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
                                                    INT _Row) {
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
     INT Next = 0;
-    SizeChild(mTrueConditionAction, _Instance, _Table, _FlowId, _Row, Next);
-    SizeChild(mFalseConditionAction, _Instance, _Table, _FlowId, _Row, Next);
+    SizeKindChild(mTrueConditionAction, _Instance, _Table, _FlowId, _Row, Next);
+    SizeKindChild(mFalseConditionAction, _Instance, _Table, _FlowId, _Row, Next);
   });
 }
 
@@ -399,13 +411,13 @@ void UGSOBConditionalNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSO
                                        UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
-  LinkChild(mTrueConditionAction, _Instance, this, _SystemNode);
-  LinkChild(mFalseConditionAction, _Instance, this, _SystemNode);
+  LinkKindChild(mTrueConditionAction, _Instance, this, _SystemNode);
+  LinkKindChild(mFalseConditionAction, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBConditionalNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
                                        UGSOBehaviorLogicNode* /*_Node*/) {
-  const FGSOBehaviorNodeFrame* Frame = FindTopFrameOf(this, _Stack);
+  const FGSOBehaviorNodeFrame* Frame = FindOwnTopFrame(this, _Stack);
   return !Frame || Frame->State != GSOFRAME_NoChild;
 }
 
@@ -428,7 +440,7 @@ UBOOL UGSOBConditionalNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavio
 
 void UGSOBParallelFlowNode::ResetRuntimeLinks() {
   Super::ResetRuntimeLinks();
-  ResetChild(mFlowNode);
+  ResetKindChild(mFlowNode);
 }
 
 void UGSOBParallelFlowNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
@@ -441,7 +453,7 @@ void UGSOBParallelFlowNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _I
   if (_Row < 0) return;
   // Its branch is sized on a row of its own.
   if (_Row >= _Table.Num()) _Table.AddZeroed(_Row + 1 - _Table.Num());
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
     if (mFlowNode) mFlowNode->ComputeFlowRequirements(_Instance, _Table, _FlowId, _Row);
   });
 }
@@ -450,7 +462,7 @@ void UGSOBParallelFlowNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGS
                                         UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
-  LinkChild(mFlowNode, _Instance, this, _SystemNode);
+  LinkKindChild(mFlowNode, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBParallelFlowNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
@@ -477,7 +489,7 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
     _Instance->ReleaseFlowIfValid(Flow);
     return FALSE;
   }
-  FGSOFrameKind5* Frame = FindTopFrameOf<FGSOFrameKind5>(this, _Stack);
+  FGSOFrameKind5* Frame = FindOwnTopFrame<FGSOFrameKind5>(this, _Stack);
   UBOOL bPushed = FALSE;
   if (!Frame) {
     Frame = static_cast<FGSOFrameKind5*>(_Instance->PushSecondFrame(GSOFRAME_ParallelFlow, Flow, this));
@@ -489,7 +501,8 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
     bPushed = TRUE;
   }
   // A queued event is freed by its queue once dispatched: the branch runs on a copy it owns.
-  FGloamSmartObjectEvent* Copy = _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? CopySmartObjectEvent(*_Event) : nullptr;
+  FGloamSmartObjectEvent* Copy =
+      _Event && _Event->mExecutionMode == SOEVENTMODE_OwnedByFlow ? UGSOBehaviorTreeInstance::MakeFlowCopy(*_Event) : nullptr;
   const UBOOL bResult = mFlowNode->Run(_Instance, FlowStack, Copy ? Copy : _Event);
   if (BranchHoldsResult(_Instance, Flow)) {
     Frame->State |= 1;
@@ -505,7 +518,8 @@ UBOOL UGSOBParallelFlowNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehavi
 // ----------------------------------------------------------------------------------------------
 // Sub-tree root.
 
-UGSOBehaviorTreeNode* UGSOBSubTreeRootNode::GetParentNode(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack) const {
+UGSOBehaviorTreeNode* UGSOBSubTreeRootNode::GetParentNode(UGSOBehaviorTreeInstance* /*_Instance*/,
+                                                          UGSOBehaviorExecutionStack* _Stack) const {
   const FGSOBehaviorFrame* Found = _Stack ? _Stack->FindFrameForNode(this) : nullptr;
   if (!Found || Found->GetKind() != GSOFRAME_SubTreeRoot) return nullptr;
   const auto* Frame = static_cast<const FGSOFrameKind2*>(Found);
@@ -516,7 +530,7 @@ void UGSOBSubTreeRootNode::ResetRuntimeLinks() {
   // Reached through many hooks: only a linked root resets, so that a loop of hooks ends.
   if (!bLinked) return;
   Super::ResetRuntimeLinks();
-  ResetChild(mSubTreeNode);
+  ResetKindChild(mSubTreeNode);
 }
 
 void UGSOBSubTreeRootNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
@@ -526,9 +540,9 @@ void UGSOBSubTreeRootNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
 
 void UGSOBSubTreeRootNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
                                                    INT _Row) {
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, TRUE, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, TRUE, [&] {
     INT Next = 0;
-    SizeChild(mSubTreeNode, _Instance, _Table, _FlowId, _Row, Next);
+    SizeKindChild(mSubTreeNode, _Instance, _Table, _FlowId, _Row, Next);
   });
 }
 
@@ -538,8 +552,8 @@ void UGSOBSubTreeRootNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSO
   // Reached through hooks, it has no parent of its own.
   bLinked = 1;
   mParentNode = nullptr;
-  LinkChild(mEventHandler, _Instance, this, _SystemNode);
-  LinkChild(mSubTreeNode, _Instance, this, _SystemNode);
+  LinkKindChild(mEventHandler, _Instance, this, _SystemNode);
+  LinkKindChild(mSubTreeNode, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBSubTreeRootNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,
@@ -552,9 +566,9 @@ UBOOL UGSOBSubTreeRootNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, 
 namespace {
 
 // The root's frame: on top of the running stack, else the one its hook pushed on the working stack.
-FGSOFrameKind2* FindRootFrame(const UGSOBSubTreeRootNode* _Root, const UGSOBehaviorTreeInstance* _Instance,
-                              const UGSOBehaviorExecutionStack* _Stack) {
-  if (auto* Frame = FindTopFrameOf<FGSOFrameKind2>(_Root, _Stack)) return Frame;
+FGSOFrameKind2* FindSubTreeRootFrame(const UGSOBSubTreeRootNode* _Root, const UGSOBehaviorTreeInstance* _Instance,
+                                     const UGSOBehaviorExecutionStack* _Stack) {
+  if (auto* Frame = FindOwnTopFrame<FGSOFrameKind2>(_Root, _Stack)) return Frame;
   FGSOBehaviorFrame* Top = _Instance && _Stack ? _Instance->GetSecondTopFrame(_Stack->FlowId) : nullptr;
   return Top && Top->Node == _Root && Top->GetKind() == GSOFRAME_SubTreeRoot ? static_cast<FGSOFrameKind2*>(Top) : nullptr;
 }
@@ -563,9 +577,11 @@ FGSOFrameKind2* FindRootFrame(const UGSOBSubTreeRootNode* _Root, const UGSOBehav
 
 UBOOL UGSOBSubTreeRootNode::Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) {
   if (!mSubTreeNode || !_Instance || !_Stack) return FALSE;
-  FGSOFrameKind2* Frame = FindRootFrame(this, _Instance, _Stack);
+  // A probe writes nothing into the frame.
+  const UBOOL bProbe = IsProbeEvent(_Event);
+  FGSOFrameKind2* Frame = bProbe ? nullptr : FindSubTreeRootFrame(this, _Instance, _Stack);
   const UBOOL bResult = mSubTreeNode->Run(_Instance, _Stack, _Event);
-  if (!IsProbeEvent(_Event) && Frame && BranchHoldsResult(_Instance, _Stack->FlowId)) Frame->State |= 1;
+  if (Frame && BranchHoldsResult(_Instance, _Stack->FlowId)) Frame->State |= 1;
   return bResult;
 }
 
@@ -574,7 +590,7 @@ UBOOL UGSOBSubTreeRootNode::EnterFromHook(UGSOBehaviorTreeInstance* _Instance, U
   if (_bOutPushed) *_bOutPushed = FALSE;
   if (IsProbeEvent(_Event)) return TRUE;
   if (!_Instance || !_Stack) return FALSE;
-  FGSOFrameKind2* Frame = FindRootFrame(this, _Instance, _Stack);
+  FGSOFrameKind2* Frame = FindSubTreeRootFrame(this, _Instance, _Stack);
   if (!Frame) {
     Frame = static_cast<FGSOFrameKind2*>(_Instance->PushSecondFrame(GSOFRAME_SubTreeRoot, _Stack->FlowId, this));
     if (!Frame) return FALSE;
@@ -591,9 +607,10 @@ UBOOL UGSOBSubTreeRootNode::EnterFromHook(UGSOBehaviorTreeInstance* _Instance, U
   return TRUE;
 }
 
-void UGSOBSubTreeRootNode::LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) {
+void UGSOBSubTreeRootNode::LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack,
+                                       FGloamSmartObjectEvent* _Event) {
   if (IsProbeEvent(_Event)) return;
-  FGSOFrameKind2* Frame = FindRootFrame(this, _Instance, _Stack);
+  FGSOFrameKind2* Frame = FindSubTreeRootFrame(this, _Instance, _Stack);
   if (Frame && Frame->HookCount > 0) Frame->Hooks[--Frame->HookCount] = nullptr;
 }
 
@@ -603,7 +620,7 @@ void UGSOBSubTreeRootNode::LeaveToHook(UGSOBehaviorTreeInstance* _Instance, UGSO
 void UGSOBSubTreeHookNode::ResetRuntimeLinks() {
   Super::ResetRuntimeLinks();
   // At run time the sub-tree is another asset that other hooks share.
-  if (GIsEditor) ResetChild(mSubTree);
+  if (GIsEditor) ResetKindChild(mSubTree);
 }
 
 void UGSOBSubTreeHookNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
@@ -620,7 +637,7 @@ void UGSOBSubTreeHookNode::Validate(TArray<FGSOValidationMessage>& _Errors) {
 
 void UGSOBSubTreeHookNode::ComputeFlowRequirements(UGSOBehaviorTreeInstance* _Instance, TArray<FGSOFlowMeasure>& _Table, BYTE _FlowId,
                                                    INT _Row) {
-  SizeNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
+  SizeKindNode(this, _Instance, _Table, _FlowId, _Row, _FlowId != GSOFLOW_Event, [&] {
     if (!mSubTree) return;
     FHookPath Path(this);
     if (!Path.Entered()) {
@@ -635,7 +652,7 @@ void UGSOBSubTreeHookNode::LinkParents(UGSOBehaviorTreeInstance* _Instance, UGSO
                                        UGSOBehaviorSystemNode* _SystemNode) {
   if (bLinked && mParentNode) return;
   Super::LinkParents(_Instance, _Parent, _SystemNode);
-  LinkChild(mSubTree, _Instance, this, _SystemNode);
+  LinkKindChild(mSubTree, _Instance, this, _SystemNode);
 }
 
 UBOOL UGSOBSubTreeHookNode::IsFinished(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* _Stack,

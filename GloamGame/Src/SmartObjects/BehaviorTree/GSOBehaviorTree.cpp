@@ -258,7 +258,9 @@ void UGSOBehaviorSystemNode::StartEvent(UGSOBehaviorTreeInstance* _Instance, UGS
   // Without a stack nothing can run: the answer stays empty for the caller's default.
   if (!IsStackLive(_Instance, _Stack)) return;
   mLogicNode->Run(_Instance, _Stack, _Event);
-  const UBOOL bTaken = WasTaken(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event; });
+  // A parallel branch runs a queued event on a copy of its own: an equal record counts too.
+  const UBOOL bTaken =
+      _Event && WasTaken(_Instance, [&](const FGloamSmartObjectEvent* _Held) { return _Held == _Event || _Held->IsEqual(*_Event); });
   if (bTaken) LatchIfNew(_Instance, _Event);
   if (bTaken && !IsProbe(_Event)) {
     KeepTakenEvent(_Instance, _Event);
@@ -311,6 +313,8 @@ void UGSOBehaviorSystemNode::HandleEventOnFlow(UGSOBehaviorTreeInstance* _Instan
       // The running action's frame is about to go, so it ends first (aborted, or ending as if it
       // had completed): OnActionEnd runs exactly once.
       if (!bLetRunningActionEnd || Candidate != Running) EndActionNow(_Instance, _Stack, Running);
+      // An action's end may have reset the whole tree.
+      if (!IsStackLive(_Instance, _Stack)) break;
       while (_Stack->Frames.Num() > 1 && _Stack->GetTopFrame()->Node != Candidate) {
         if (auto* TopNode = Cast<UGSOBehaviorLogicNode>(_Stack->GetTopFrame()->Node)) {
           TopNode->PopFrame(_Instance, _Stack);

@@ -157,7 +157,7 @@ void UGSOBehaviorTreeInstance::HandleEvent(FGloamSmartObjectEvent* _Event, FGloa
     if (Tree) Tree->HandleEventOnFlow(this, FindMainStack(GSOFLOW_Request), _Event, _Result);
     ReleaseFlow(GSOFLOW_Request);
   } else if (MainStacks.Num() > 0) {
-    HandleEventOnRunningFlows(_Event, _Result);
+    OfferToFlows(_Event, FALSE, _Result);
   } else {
     const UBOOL bProbe = !_Event || _Event->mExecutionMode == SOEVENTMODE_OneShot;
     const BYTE Flow = bProbe ? BYTE(GSOFLOW_Event) : BYTE(GSOFLOW_Main);
@@ -171,13 +171,17 @@ void UGSOBehaviorTreeInstance::HandleEvent(FGloamSmartObjectEvent* _Event, FGloa
 }
 
 void UGSOBehaviorTreeInstance::HandleEventOnRunningFlows(FGloamSmartObjectEvent* _Event, FGloamSORequestResult& _Result) {
+  OfferToFlows(_Event, TRUE, _Result);
+}
+
+void UGSOBehaviorTreeInstance::OfferToFlows(FGloamSmartObjectEvent* _Event, UBOOL _bSkipReplaced, FGloamSORequestResult& _Result) {
   FFlowAnswers Answers;
   // By index against a copy: a flow may finish and go back to the pool while it is asked.
   const TArray<UGSOBehaviorExecutionStack*> Stacks = MainStacks;
   for (UGSOBehaviorExecutionStack* Stack : Stacks) {
     if (!MainStacks.ContainsItem(Stack)) continue;
     const FGSOBehaviorRootFrame* Root = Stack->GetRootFrame();
-    if (Root && (Root->FlowFlags & GSOFLOWFLAG_Replaced)) continue;
+    if (_bSkipReplaced && Root && (Root->FlowFlags & GSOFLOWFLAG_Replaced)) continue;
     FGloamSORequestResult Answer;
     if (Tree) Tree->HandleEventOnFlow(this, Stack, _Event, Answer);
     Answers.Add(Answer);
@@ -459,6 +463,8 @@ void UGSOBehaviorTreeInstance::GatherReferencedObjects(TArray<UObject*>& _Out) c
   for (const UGSOBehaviorExecutionStack* Stack : SecondStacks) {
     if (Stack) Stack->ReportFrameObjects(_Out);
   }
+  // The latched request is reported later, to its source.
+  if (LatchedEvent) LatchedEvent->AddReferencedObjects(_Out);
   // Listeners are called as present: they are kept as long as the instance.
   for (const TScriptInterface<IGSOBActionNodeListener>& Listener : Listeners) {
     if (Listener.GetObject()) _Out.AddItem(Listener.GetObject());

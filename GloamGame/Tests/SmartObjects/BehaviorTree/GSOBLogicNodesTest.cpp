@@ -249,12 +249,9 @@ TEST_F(GSOBLogicNodesTest, ASelectorRunsOneBranch) {
     INT Started;
   };
   const FCase Cases[] = {
-      {{FALSE, TRUE, TRUE}, 3, TRUE, 1},
-      {{TRUE, TRUE, TRUE}, 2, TRUE, 2},  // three conditions, two actions: only the default
-      {{TRUE, TRUE}, 3, FALSE, -1},      // lengths differ and no default
-      {{FALSE, FALSE}, 2, TRUE, 2},
-      {{FALSE, FALSE}, 2, FALSE, -1},
-      {{}, 0, TRUE, 0},
+      {{FALSE, TRUE, TRUE}, 3, TRUE, 1}, {{TRUE, TRUE, TRUE}, 2, TRUE, 2},  // three conditions, two actions: only the default
+      {{TRUE, TRUE}, 3, FALSE, -1},                                         // lengths differ and no default
+      {{FALSE, FALSE}, 2, TRUE, 2},      {{FALSE, FALSE}, 2, FALSE, -1},   {{}, 0, TRUE, 0},
   };
   for (const FCase& Case : Cases) {
     const INT Index = static_cast<INT>(&Case - Cases);
@@ -471,7 +468,8 @@ TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
         TEXT("GSOBSelectorNode: mConditionList index 2 containing a ConditionGroup contain an invalid condition at index 1"),
         TEXT("GSOBSelectorNode: mConditionList index 2 containing a ConditionGroup contain an invalid condition at index 2")}},
       {Nothing,
-       {TEXT("GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action")}},
+       {TEXT(
+           "GSOBSelectorNode: In a Selector node you must specified at least 1 condition->action mapping and optionaly a default action")}},
       {NoCondition,
        {TEXT("GSOBConditionalNode: mCondition must contain valid data"),
         TEXT("GSOBConditionalNode: Either mFalseConditionAction or mTrueConditionAction must contain valid data")}},
@@ -488,6 +486,46 @@ TEST_F(GSOBLogicNodesTest, ValidationReportsEachKindsProblems) {
   }
   EXPECT_EQ(Nulls->mChildList.Num(), 1) << "empty entries are removed";
   EXPECT_EQ(Mismatch->mConditionList.Num(), 3);
+}
+
+TEST_F(GSOBLogicNodesTest, LinkingGivesEachKindsChildrenTheirParentAndASubTreeRootNone) {
+  UTestKindAction* Paired = Action();
+  UTestKindAction* Unpaired = Action();
+  UTestKindAction* Default = Action();
+  auto* Choice = New<UGSOBSelectorNode>();
+  Choice->mConditionList.AddItem(Condition(TRUE));
+  Choice->mConditionList.AddItem(nullptr);
+  Choice->mActionList.AddItem(Paired);
+  Choice->mActionList.AddItem(Unpaired);
+  Choice->mDefaultAction = Default;
+  UTestKindAction* Inside = Action();
+  UGSOBSubTreeRootNode* Root = SubTree(Inside);
+  UGSOBSubTreeHookNode* Caller = Hook(Root);
+  UTestKindAction* Branch = Action();
+  UGSOBParallelFlowNode* Fork = Parallel(Branch);
+  auto* Top = Sequence({Choice, Caller, Fork});
+  System->mLogicNode = Top;
+  System->LinkTree(Instance, nullptr);
+
+  EXPECT_EQ(Paired->mParentNode, Choice);
+  EXPECT_EQ(Unpaired->mParentNode, nullptr) << "an action without its condition is never chosen";
+  EXPECT_EQ(Default->mParentNode, Choice);
+  EXPECT_EQ(Caller->mParentNode, Top);
+  EXPECT_TRUE(Root->bLinked);
+  EXPECT_EQ(Root->mParentNode, nullptr) << "a sub-tree root is reached through hooks";
+  EXPECT_EQ(Inside->mParentNode, Root);
+  EXPECT_EQ(Branch->mParentNode, Fork);
+  FString Description;
+  Caller->GetDescription(Description);
+  EXPECT_EQ(Description, FString::Printf(TEXT("\"%s\""), *Root->GetPathName()));
+
+  // At run time a hook's reset leaves the shared sub-tree linked; the tree's own reset undoes the rest.
+  System->ResetRuntimeLinks();
+  EXPECT_EQ(Paired->mParentNode, nullptr);
+  EXPECT_EQ(Caller->mParentNode, nullptr);
+  EXPECT_EQ(Inside->mParentNode, Root);
+  Root->ResetRuntimeLinks();
+  EXPECT_EQ(Inside->mParentNode, nullptr);
 }
 
 TEST_F(GSOBLogicNodesTest, SizingCountsEachFlowAndGivesParallelBranchesTheirRows) {

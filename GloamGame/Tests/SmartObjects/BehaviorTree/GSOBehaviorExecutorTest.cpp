@@ -222,9 +222,11 @@ TEST_F(GSOBehaviorExecutorTest, AnEventNoHandlerTakesUpToAParallelFlowLeavesTheA
   UGSOBSequenceNode* Root = Sequence({Parallel});
   Root->mEventHandler = Handler(Handled);
   UGSOBehaviorTreeInstance* Instance = Start(Root);
-  FGloamSmartObjectEvent Start = MakeAction(SOEVENTMODE_KeptOnMainFlow);
+  // A queued record, which its queue frees once it ran: only the branch takes it, on its copy.
+  auto* Queued = new FGloamSmartObjectEvent(MakeAction(SOEVENTMODE_OwnedByFlow));
   FGloamSORequestResult Result;
-  Instance->HandleActionEvent(&Start, Result);
+  Instance->HandleActionEvent(Queued, Result);
+  delete Queued;
   ASSERT_EQ(Result.mStatus, 0);
   ASSERT_TRUE(RootOf(Instance, GSOFLOW_FirstBranch));
   Instance->Tick(0.1f);
@@ -241,16 +243,23 @@ TEST_F(GSOBehaviorExecutorTest, AnEventNoHandlerTakesUpToAParallelFlowLeavesTheA
 }
 
 TEST_F(GSOBehaviorExecutorTest, ATakenEventAbortsTheRunningActionUnlessItsHandlerLetsItEnd) {
-  for (const UBOOL bLetItEnd : {FALSE, TRUE}) {
-    SCOPED_TRACE(bLetItEnd);
-    // Root: a sequence of the running action and the next one; the running action's handler
-    // takes the event with its own action, or with a complete-current-action node.
+  const struct {
+    UBOOL bLetItEnd;
+    // The handler sits on the running action, or on the inner sequence above it.
+    UBOOL bOnAncestor;
+  } Cases[] = {{FALSE, FALSE}, {TRUE, FALSE}, {FALSE, TRUE}, {TRUE, TRUE}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(testing::Message() << "let it end " << Case.bLetItEnd << ", on the ancestor " << Case.bOnAncestor);
+    // Root: a sequence of an inner sequence holding the running action, and the next action; the
+    // handler takes the event with an action of its own, or with a complete-current-action node.
     UTestExecutorAction* Running = Action();
     UTestExecutorAction* Next = Action();
     UTestExecutorAction* Reaction = Action(TRUE);
-    UGSOBehaviorLogicNode* Taker = bLetItEnd ? static_cast<UGSOBehaviorLogicNode*>(New<UGSOBActionCompleteCurrentAction>()) : Reaction;
-    Running->mEventHandler = Handler(Taker);
-    UGSOBehaviorTreeInstance* Instance = Start(Sequence({Running, Next}));
+    UGSOBehaviorLogicNode* Taker =
+        Case.bLetItEnd ? static_cast<UGSOBehaviorLogicNode*>(New<UGSOBActionCompleteCurrentAction>()) : Reaction;
+    UGSOBSequenceNode* Inner = Sequence({Running});
+    (Case.bOnAncestor ? static_cast<UGSOBehaviorLogicNode*>(Inner) : Running)->mEventHandler = Handler(Taker);
+    UGSOBehaviorTreeInstance* Instance = Start(Sequence({Inner, Next}));
     FGloamSmartObjectEvent Start = MakeAction(SOEVENTMODE_KeptOnMainFlow);
     FGloamSORequestResult Result;
     Instance->HandleActionEvent(&Start, Result);
@@ -259,15 +268,19 @@ TEST_F(GSOBehaviorExecutorTest, ATakenEventAbortsTheRunningActionUnlessItsHandle
     FGloamSmartObjectEvent Event = MakeEvent(SOEVENTMODE_OwnedByFlow);
     Instance->HandleEvent(&Event, Result);
     EXPECT_EQ(Result.mStatus, 0) << "taken";
-    EXPECT_EQ(Running->Ends, bLetItEnd ? 0 : 1) << "aborted at once, or left to end on the next update";
-    if (!bLetItEnd) {
+    if (!Case.bLetItEnd) {
+      EXPECT_EQ(Running->Ends, 1) << "aborted at once";
       EXPECT_TRUE(RootOf(Instance, GSOFLOW_Main)->FlowFlags & GSOFLOWFLAG_Replaced);
+    } else {
+      // Its own handler lets it end on the next update; one above it ends it as its frame goes.
+      EXPECT_EQ(Running->Ends, Case.bOnAncestor ? 1 : 0);
+      EXPECT_FALSE(RootOf(Instance, GSOFLOW_Main)->FlowFlags & GSOFLOWFLAG_Replaced);
     }
-    // The flow goes on: the handler's reaction (when there is one) runs and ends, then the
-    // sequence runs its next child.
+    // The flow goes on: the handler's reaction (when there is one) runs and ends, the finished
+    // inner sequence hands on, and the outer one runs its next child.
     for (INT Frame = 0; Frame < 4; ++Frame) Instance->Tick(0.1f);
     EXPECT_EQ(Running->Ends, 1) << "ended exactly once";
-    EXPECT_EQ(Reaction->Ends, bLetItEnd ? 0 : 1);
+    EXPECT_EQ(Reaction->Ends, Case.bLetItEnd ? 0 : 1);
     EXPECT_EQ(Next->Starts, 1);
     EXPECT_EQ(RootOf(Instance, GSOFLOW_Main)->ActiveNode, Next);
   }
