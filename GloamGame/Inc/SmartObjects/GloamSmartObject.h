@@ -330,7 +330,8 @@ public:
   UBOOL IsAMaster() override;
   void GetSlaveList(TArray<AActor*>& _OutSlaves) override;
   void GetInterdependencyList(TArray<AGloamSmartObject*>& _OutList) override;
-  // The mesh component made for the descriptor of that name; null when none.
+  // The mesh of the first group of that name (a targetable one for GetTargetableMesh); null when
+  // none. The rest of the group operations answer from mGroups too (GloamSmartObjectGroups.cpp).
   UPrimitiveComponent* GetMesh(FName _GroupName) override;
   UPrimitiveComponent* GetTargetableMesh(FName _GroupName) override;
   INT GetGroupCount() override;

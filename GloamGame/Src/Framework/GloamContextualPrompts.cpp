@@ -1,6 +1,7 @@
 #include "GloamContextualPrompts.h"
 
 #include "GloamGameInfo.h"
+#include "UnClassBuilder.h"
 
 IMPLEMENT_CLASS(UGloamContextualPromptRegistry) {}
 

@@ -141,8 +141,10 @@ void AGloamSmartObject::SetInteractivityLayer(INT _Layer, UBOOL _bSet, UBOOL _bI
     UpdateInteractibleProperty(_GroupName);
     return;
   }
-  if (mInteractivityLayers.Num() == 0) return;
-  for (INT i = 0; i < mGroups.Num(); ++i) Write(i);
+  // Every group's byte (an object without layers keeps none), then every group's property.
+  if (mInteractivityLayers.Num() > 0) {
+    for (INT i = 0; i < mGroups.Num(); ++i) Write(i);
+  }
   for (INT i = 0; i < mGroups.Num(); ++i) UpdateInteractibleProperty(mGroups[i].mGroupName);
 }
 
@@ -187,7 +189,7 @@ UBOOL AGloamSmartObject::GetTargetingHotspot(INT _Index, FGloamTargetingHotspot&
   if (!PassesGateB() || !Shared || !Shared->mTargetingHotspots.IsValidIndex(_Index)) return FALSE;
   _OutHotspot = Shared->mTargetingHotspots[_Index];
   if (_OutHotspot.mName.IsNone()) {
-    // No socket: the main mesh's bounds, never smaller than a hand's reach.
+    // No socket: the main mesh's bounds, at least 6 units across.
     UPrimitiveComponent* Main = GetMainMesh();
     if (!Main) return FALSE;
     _OutHotspot.mCentre = Main->Bounds.Origin;

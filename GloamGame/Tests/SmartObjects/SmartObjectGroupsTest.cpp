@@ -12,6 +12,7 @@
 #include "GloamPawn_Hero.h"
 #include "GloamPlayerController.h"
 #include "GloamSmartObject.h"
+#include "GloamSmartObjectEvent.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "PlatformManager.h"
 #include "SaveTestSupport.h"
@@ -37,6 +38,15 @@ public:
   UBOOL ShouldHighlight(FGloamSmartObjectTargetingEvent*, FName) override {
     ++Probes;
     return bHighlight;
+  }
+  // The groups asked whether they can be targeted, in order; only TargetedGroup says yes.
+  TArray<FName> Asked;
+  FName TargetedGroup;
+  UBOOL CanBeTargeted(FGloamSmartObjectTargetingEvent* _Event, FName _GroupName) override {
+    Asked.AddItem(_GroupName);
+    if (_GroupName != TargetedGroup) return FALSE;
+    _Event->mContextualAction = FName(TEXT("OpenLid"));
+    return TRUE;
   }
 };
 IMPLEMENT_CLASS(UTestHighlightLogic) {}
@@ -179,6 +189,26 @@ TEST_F(SmartObjectGroupsTest, LookupsAndTheTargetedGroupFollowTheGroupTable) {
   Object->SetTargetingGroup(NAME_None);
   EXPECT_EQ(Object->mTargetedGroupIndex, SOGROUP_NoneTargeted);
   EXPECT_EQ(Object->GetTargetedGroup(), NAME_None);
+}
+
+TEST_F(SmartObjectGroupsTest, TheSlowTargetingTestAsksTheLogicForEachInteractibleGroupUntilOnePasses) {
+  AddGroup(TEXT("Body"), Targetable, 0x3);
+  AddGroup(TEXT("Base"), Targetable, 0x2);
+  AddGroup(TEXT("Lid"), Targetable, 0x3);
+  AddGroup(TEXT("Latch"), Targetable, 0x3);
+  Logic->TargetedGroup = FName(TEXT("Lid"));
+  FName Action;
+  UBOOL bRedirect = FALSE;
+  EXPECT_TRUE(Object->IsTargetableSlow(nullptr, 0, Action, bRedirect, nullptr, NAME_None));
+  EXPECT_EQ(Logic->Asked, (TArray<FName>{FName(TEXT("Body")), FName(TEXT("Lid"))})) << "not the base, and no further";
+  EXPECT_EQ(Action, FName(TEXT("OpenLid")));
+  Logic->Asked.Empty();
+  EXPECT_FALSE(Object->IsTargetableSlow(nullptr, 0, Action, bRedirect, nullptr, FName(TEXT("Latch"))));
+  EXPECT_EQ(Logic->Asked, (TArray<FName>{FName(TEXT("Latch"))})) << "the requested group only";
+  Logic->Asked.Empty();
+  Object->mSmartObjectFlags &= ~SOF_ConstructionValid;
+  EXPECT_FALSE(Object->IsTargetableSlow(nullptr, 0, Action, bRedirect, nullptr, NAME_None));
+  EXPECT_EQ(Logic->Asked.Num(), 0);
 }
 
 TEST_F(SmartObjectGroupsTest, TheFastTargetingTestNeedsAnInteractibleGroup) {
@@ -341,6 +371,7 @@ TEST_F(SmartObjectGroupsMapTest, TheLidsInteractibleValueFollowsItsLayers) {
   ASSERT_TRUE(Chest->GetTargetingHotspot(0, Hotspot));
   EXPECT_GE(Hotspot.mRadius, 6.f);
   EXPECT_EQ(Hotspot.mGroupName, FName(TEXT("Lid")));
+  EXPECT_TRUE(Chest->IsTargetingHotspotEnabled(Hotspot.mEnableKey)) << "the player's targeting may take it";
 }
 
 }  // namespace

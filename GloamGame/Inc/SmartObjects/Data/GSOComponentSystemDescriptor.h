@@ -22,7 +22,7 @@ class UGSOInteractionZone : public UObject {
 public:
   FName mNameId;
   FName mSocketName;
-  // The mesh (descriptor name) whose socket places it; None: the main mesh.
+  // The mesh group whose socket places it; None: the main mesh.
   FName mMeshName;
   FLOAT mMinDistance = 0.f;
   FLOAT mMaxDistance = 0.f;
