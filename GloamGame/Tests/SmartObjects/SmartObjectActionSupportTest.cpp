@@ -1,6 +1,7 @@
 // The services of smart-object actions: distance classes, hit types, parameter names, the start
 // of a throw, the loot test and the deferred world commands (when they run, what they keep alive,
 // what they do).
+#include "BehaviorTree/GSOBehaviorTree.h"
 #include "GloamSmartObjectActionSupport.h"
 #include "GloamSmartObjectCommands.h"
 

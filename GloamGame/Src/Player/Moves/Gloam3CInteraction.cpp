@@ -697,7 +697,9 @@ void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT
   }
   if (!Request) return;
   const FGameState* Child = GetChild();
-  if (IsBlendedMoveStateAbove(this) && (!Child || Child->IsDone())) {
+  const UBOOL bPlacingMove = IsBlendedMoveStateAbove(this) ||
+                             (Child && Child->GetStateTypeId() == FGloam3CScriptedMoveState::StaticStateTypeId());
+  if (bPlacingMove && (!Child || Child->IsDone())) {
     Request->Phase = INTERACTIONPHASE_Hold;
     if (Controller && Controller->Hero) {
       Request->SavedLocation = Controller->Hero->Location;

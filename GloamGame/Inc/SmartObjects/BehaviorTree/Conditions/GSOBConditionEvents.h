@@ -167,7 +167,7 @@ class UGSOBConditionAIOverride : public UGSOBCondition {
 
 public:
   // A value of "EAIEventType"; 255 once the stored name left the enumeration.
-  BYTE mOverrideType = GSOBAIOVERRIDE_FirstEditable;
+  BYTE mOverrideType = 0;
   FName mOverrideTypeName;
 
   // The override types an editor may pick.

@@ -292,13 +292,13 @@ UBOOL UGSOBActionChangePlayerFOV::CanStart(const UGSOBehaviorTreeInstance* _Inst
 void UGSOBActionChangePlayerFOV::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
   AGloamPlayerController* Player = GetLocalGloamPlayerController();
   if (Player && !mFOVEntryName.IsNone()) {
-    AGloamPawn_Hero* Hero = Cast<AGloamPawn_Hero>(Player->Pawn);
+    // The player's camera holds the field-of-view modifier; the controller leads to it.
     IGloamSmartObjectInterface* SmartObject = SmartObjectOf(_Instance);
     const FName Group = GetActionGroup(_Instance, _Stack, nullptr);
     if (mApplyFOV) {
-      ApplyPlayerFOV(Hero, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
+      ApplyPlayerFOV(Player, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
     } else {
-      RestorePlayerFOV(Hero, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
+      RestorePlayerFOV(Player, SmartObject, Group, mFOVEntryName, mFOVBlendTime);
     }
   }
   CompleteAction(_Instance, _Stack, TRUE);

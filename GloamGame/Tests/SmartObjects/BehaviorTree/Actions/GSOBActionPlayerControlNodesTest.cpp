@@ -11,6 +11,7 @@
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
 #include "Data/GloamSmartObjectDefinition.h"
+#include "GloamActionFilter.h"
 #include "GloamHeroStates.h"
 #include "GloamNames.h"
 #include "GloamPlayerController.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-FName N(const TCHAR* _Name) { return FName(_Name); }
+FName ControlName(const TCHAR* _Name) { return FName(_Name); }
 
 class GSOBActionPlayerControlNodesTest : public FHeroScenarioFixture {
 protected:
@@ -41,12 +42,12 @@ protected:
     Lid = ConstructObject<USkeletalMeshComponent>(SmartObject);
     auto* Asset = ConstructObject<USkeletalMesh>(SmartObject);
     FSocketTransformRecord Front;
-    Front.SocketName = N(TEXT("Front"));
+    Front.SocketName = ControlName(TEXT("Front"));
     Asset->mSocketTransforms.AddItem(Front);
     Lid->SetSkeletalMesh(Asset);
     SmartObject->AttachComponent(Lid);
     FGloamSOMeshGroup Group;
-    Group.mGroupName = N(TEXT("Lid"));
+    Group.mGroupName = ControlName(TEXT("Lid"));
     Group.mMeshComponent = Lid;
     SmartObject->mGroups.AddItem(Group);
     SmartObject->mDefinition = ConstructObject<UGloamSmartObjectInstanceDefinition>(SmartObject);
@@ -55,22 +56,22 @@ protected:
     SmartObject->mSystemComponent = Component;
     Component->mDataSystem = ConstructObject<UGloamSmartObjectDataSystem>(Component);
     Component->mInteractionSlot = ConstructObject<UGSOInteractionSlot>(Component);
-    SlotProperties = std::make_unique<FGSOPropertyList>(N(TEXT("DefaultSlotProperty")));
-    SlotProperties->AddValue(new FGSOPropertyName(FName(NAME_mCurrentActionId), N(TEXT("Open"))));
+    SlotProperties = std::make_unique<FGSOPropertyList>(ControlName(TEXT("DefaultSlotProperty")));
+    SlotProperties->AddValue(new FGSOPropertyName(FName(NAME_mCurrentActionId), ControlName(TEXT("Open"))));
     Component->mInteractionSlot->mSlotProperties = SlotProperties.get();
     Zone = ConstructObject<UGSOInteractionZone>(Component);
-    Zone->mNameId = N(TEXT("FrontZone"));
-    Zone->mSocketName = N(TEXT("Front"));
+    Zone->mNameId = ControlName(TEXT("FrontZone"));
+    Zone->mSocketName = ControlName(TEXT("Front"));
     Zone->mMinDistance = 60.f;
     Zone->mMaxDistance = 60.f;
     Zone->mAngle = 360.f;
     Component->mInteractionSlot->mZones.AddItem(Zone);
 
     Global = ConstructObject<UGSOConfigDataGlobal>(SmartObject);
-    Global->mGroupName = N(TEXT("Lid"));
+    Global->mGroupName = ControlName(TEXT("Lid"));
     Open = ConstructObject<UGSOConfigSubDataAction>(Global);
-    Open->mNameId = N(TEXT("Open"));
-    Open->mInteractionZoneKeys.AddItem(N(TEXT("FrontZone")));
+    Open->mNameId = ControlName(TEXT("Open"));
+    Open->mInteractionZoneKeys.AddItem(ControlName(TEXT("FrontZone")));
     Global->mActionList.AddItem(Open);
     Global->FinalizeGlobalData();
     Component->mConfigDataList.AddItem(Global);
@@ -84,7 +85,7 @@ protected:
     Stack->Initialize(Instance, GSOFLOW_Main, 4);
     Instance->MainStacks.AddItem(Stack);
     Event.mSource = Hero;
-    Event.mGroupName = N(TEXT("Lid"));
+    Event.mGroupName = ControlName(TEXT("Lid"));
     Event.mExecutionMode = SOEVENTMODE_KeptOnMainFlow;
   }
 
@@ -124,17 +125,17 @@ TEST_F(GSOBActionPlayerControlNodesTest, TheConfirmActionFillsATargetingQueryEve
   for (INT Text = 0; Text < GLOAM_SelectionTextCount; ++Text) Provider->mEntries(1).mTexts[Text] = FString::Printf(TEXT("Text%d"), Text);
   Global->mSelectionTextProvider = Provider;
   auto* Confirm = Node<UGSOBActionConfirmInteractionSelection>();
-  Confirm->mContextualAction = N(TEXT("Open"));
+  Confirm->mContextualAction = ControlName(TEXT("Open"));
   Confirm->mRequestOnOwner = 1;
   Confirm->mSelectionIndex = 1;
   // The node already runs on the flow: its own start test refuses.
   Stack->GetRootFrame()->ActiveNode = Confirm;
 
   FGloamSmartObjectTargetingEvent Query;
-  Query.mGroupName = N(TEXT("Lid"));
+  Query.mGroupName = ControlName(TEXT("Lid"));
   Query.mTargetingData[4] = TEXT("Old");
   EXPECT_FALSE(Confirm->CanStart(Instance, &Query));
-  EXPECT_EQ(Query.mContextualAction, N(TEXT("Open")));
+  EXPECT_EQ(Query.mContextualAction, ControlName(TEXT("Open")));
   EXPECT_TRUE(Query.bRequestOnOwner);
   for (INT Text = 0; Text < GLOAM_SelectionTextCount; ++Text) {
     EXPECT_EQ(Query.mTargetingData[Text], FString::Printf(TEXT("Text%d"), Text)) << Text;
@@ -143,19 +144,19 @@ TEST_F(GSOBActionPlayerControlNodesTest, TheConfirmActionFillsATargetingQueryEve
   // A selection past the provider's entries leaves the texts; other event kinds are not touched.
   Confirm->mSelectionIndex = 7;
   FGloamSmartObjectTargetingEvent Past;
-  Past.mGroupName = N(TEXT("Lid"));
+  Past.mGroupName = ControlName(TEXT("Lid"));
   Past.mTargetingData[0] = TEXT("Kept");
   Confirm->CanStart(Instance, &Past);
   EXPECT_EQ(Past.mTargetingData[0], FString(TEXT("Kept")));
-  EXPECT_EQ(Past.mContextualAction, N(TEXT("Open")));
+  EXPECT_EQ(Past.mContextualAction, ControlName(TEXT("Open")));
   FGloamSmartObjectActionRequestEvent Request;
-  Request.mActionId = N(TEXT("Open"));
+  Request.mActionId = ControlName(TEXT("Open"));
   Stack->GetRootFrame()->ActiveNode = nullptr;
   EXPECT_TRUE(Confirm->CanStart(Instance, &Request));
-  EXPECT_EQ(Request.mActionId, N(TEXT("Open")));
+  EXPECT_EQ(Request.mActionId, ControlName(TEXT("Open")));
   EXPECT_TRUE(Start(Confirm));
   FString Description;
-  Confirm->mActionTag = N(TEXT("Lid"));
+  Confirm->mActionTag = ControlName(TEXT("Lid"));
   Confirm->GetDescription(Description);
   EXPECT_EQ(Description, FString(TEXT("\"Lid\", \"Open\"")));
 }
@@ -215,7 +216,7 @@ TEST_F(GSOBActionPlayerControlNodesTest, ALookAtForAHeroWithoutAPlayerController
   auto* LookAt = Node<UGSOBActionLookAtTarget>();
   LookAt->mLookAtEnabled = 1;
   LookAt->mLookAtMode = 1;
-  LookAt->mLookAtEntryName = N(TEXT("Keyhole"));
+  LookAt->mLookAtEntryName = ControlName(TEXT("Keyhole"));
   EXPECT_TRUE(Start(LookAt)) << "with its player controller";
   Hero->Controller = nullptr;
   Stack->GetRootFrame()->Clear();
@@ -236,6 +237,17 @@ TEST_F(GSOBActionPlayerControlNodesTest, TheFieldOfViewActionWithoutAnEntryCompl
   FString Description;
   FOV->GetDescription(Description);
   EXPECT_EQ(Description, FString(TEXT("\"None\", 1, 55.00, \"None\"")));
+}
+
+TEST_F(GSOBActionPlayerControlNodesTest, TheCurrentActionsInputFilterGoesToThePlayersController) {
+  auto* Filtering = Node<UGSOBActionInputFilteringPlayerNode>();
+  EXPECT_TRUE(Start(Filtering)) << "an action without a filter";
+  EXPECT_EQ(Player->mInteractionInputFilter, nullptr);
+  auto* Filter = ConstructObject<UGloamActionFilter>(Open);
+  Open->mInputFilter = Filter;
+  EXPECT_TRUE(Start(Filtering));
+  EXPECT_EQ(Player->mInteractionInputFilter, Filter);
+  EXPECT_EQ(Player->mInteractionInputFilterMode, 1);
 }
 
 TEST_F(GSOBActionPlayerControlNodesTest, TheLocomotionStateSelectsTheInteractionsNextPhase) {
@@ -275,7 +287,7 @@ TEST_F(GSOBActionPlayerControlNodesTest, TheWalkUpFillsTheScriptedMoveAndComplet
     EXPECT_EQ(GetInteractionRequest(Manager->Controller)->Phase, GSOLOCOMOTION_ScriptedApproach);
   }
   FLOAT Angle = 0.f;
-  EXPECT_TRUE(Mesh->GetAnimVariable(N(GSOApproachAngleAnimVariable), Angle));
+  EXPECT_TRUE(Mesh->GetAnimVariable(ControlName(GSOApproachAngleAnimVariable), Angle));
   EXPECT_LT(Abs(Angle), 180.1f) << "the signed approach angle, not the unset value";
 }
 
@@ -322,14 +334,14 @@ TEST_F(GSOBActionPlayerControlNodesTest, AWaitingWalkUpEndsOnlyOnceTheMoveWasSee
 TEST_F(GSOBActionPlayerControlNodesTest, AWalkUpWithoutAZoneOrInteractionCompletesAndMovesNothing) {
   auto* GoTo = Node<UGSOBActionGoToPositionPlayerNode>();
   GoTo->mWaitForArrival = 1;
-  Open->mInteractionZoneKeys(0) = N(TEXT("Elsewhere"));
+  Open->mInteractionZoneKeys(0) = ControlName(TEXT("Elsewhere"));
   EXPECT_TRUE(Start(GoTo)) << "no zone of that name";
   EXPECT_FALSE(Move()->bApproachRequested);
   EXPECT_FALSE(GoTo->CanStart(Instance, &Event)) << "nor does it start for a zone key of None";
   Open->mInteractionZoneKeys(0) = FName();
   EXPECT_FALSE(GoTo->CanStart(Instance, &Event));
-  static_cast<FGSOPropertyName*>(SlotProperties->FindByName(FName(NAME_mCurrentActionId)))->Value = N(TEXT("Close"));
-  Open->mInteractionZoneKeys(0) = N(TEXT("FrontZone"));
+  static_cast<FGSOPropertyName*>(SlotProperties->FindByName(FName(NAME_mCurrentActionId)))->Value = ControlName(TEXT("Close"));
+  Open->mInteractionZoneKeys(0) = ControlName(TEXT("FrontZone"));
   EXPECT_FALSE(GoTo->CanStart(Instance, &Event)) << "no interaction for the current action";
   EXPECT_TRUE(Start(GoTo));
 }

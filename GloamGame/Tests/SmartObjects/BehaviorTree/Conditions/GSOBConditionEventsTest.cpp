@@ -46,7 +46,7 @@ public:
 };
 IMPLEMENT_CLASS(UTestRequester) { IMPLEMENTS(IGloamSmartObjectInteractant); }
 
-struct FTestSmartObject : IGloamSmartObjectInterface {
+struct FEventConditionSmartObject : IGloamSmartObjectInterface {
   UObject* Implementor = nullptr;
   UObject* GetImplementor() override { return Implementor; }
 };
@@ -68,7 +68,7 @@ protected:
     return _Condition->CheckCondition(_Instance, _Event, &SmartObject);
   }
 
-  FTestSmartObject SmartObject;
+  FEventConditionSmartObject SmartObject;
   UTestHitReactor* Reactor = nullptr;
 };
 
