@@ -65,12 +65,9 @@ void FGloamEnablePhysicsCommand::Execute() {
       SmartObject->mGameActorFlags &= ~ActorFlagTopBit;
     }
     SmartObject->SetPhysics(PHYS_RigidBody);
-    const UBOOL bAwake = (SmartObject->mSmartObjectFlags & SOF_SavedBodyAwake) != 0;
-    if (UPrimitiveComponent* Main = SmartObject->GetMainMesh()) {
-      Main->BlockRigidBody = TRUE;
-      Main->bNotifyRigidBodyCollision = bAwake;
-      Main->InitComponentRBPhys(FALSE);
-    }
+    // This physics has no sleeping bodies: the saved awake bit (SOF_SavedBodyAwake) stays for the
+    // next disable to overwrite, and the body simply starts.
+    if (UPrimitiveComponent* Main = SmartObject->GetMainMesh()) AddToPhysicsScene(Main);
     ForEachAttachedPrimitive(SmartObject, AddToPhysicsScene);
     return;
   }
