@@ -14,6 +14,8 @@
 #include "GloamAIManager.h"
 #include "3C/GloamCameraAimComponent.h"
 #include "3C/GloamDashComponent.h"
+#include "3C/GloamPlayerLookAtController.h"
+#include "GloamSelectionTextProvider.h"
 #include "3C/GloamLockToNPCComponent.h"
 #include "Pawn/GloamSkeletalMeshComponent.h"
 #include "Moves/Gloam3CDash.h"
@@ -708,6 +710,8 @@ void RegisterGloamGameNatives() {
     P.Class<UGloam3CSettings_Sound>();
     P.Class<UGloamPlayerLockSettings>();
     P.Class<UGloamRotationControl>();
+    P.Class<UGloamPlayerLookAtController>();
+    P.Class<UGloamSelectionTextProvider>();
     P.Class<UGloamFirstPersonBody>();
     P.Class<UGloamAnimationSubTreesComponent>();
     P.Class<UGloamProxyLightSettings>();

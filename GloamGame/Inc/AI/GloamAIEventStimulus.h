@@ -23,6 +23,8 @@ public:
   // How loud the stimulus reached the receiver, and how much of it the way there absorbed.
   FLOAT Strength = 0.f;
   FLOAT Attenuation = 0.f;
+  // How serious it is, a value of "EAIEventStimulusSeverity"; set by whoever raises it.
+  BYTE mSeverity = 0;
 
   virtual void InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location, const FRotator& _Rotation,
                           INT _RoomID);

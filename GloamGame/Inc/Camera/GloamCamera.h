@@ -40,6 +40,8 @@ public:
 
 inline constexpr INT GLOAMCAMERA_NumStates = 43;
 inline constexpr INT GLOAMCAMERA_NumSlots = 16;
+// Events nobody took yet are not kept beyond this many.
+inline constexpr INT GLOAMCAMERA_MaxQueuedEvents = 16;
 // The behaviour slots the camera knows by number.
 inline constexpr INT GLOAMCAMERA_MarksmanSlot = 1;
 inline constexpr INT GLOAMCAMERA_VNavSlot = 11;
@@ -50,6 +52,13 @@ inline constexpr INT GLOAMCAMERA_AspectFree = 1;
 inline constexpr INT GLOAMCAMERA_AspectWide = 2;
 // The zoom effect's order in the post-process stack.
 inline constexpr DWORD GLOAMCAMERA_ZoomPriority = 722;
+
+// What a smart object tells the camera as the hero's gaze is let go at once (code 513).
+struct FGloamCameraEvent {
+  INT mCode = 0;
+  FLOAT mBlendTime = 0.f;
+  DWORD mFlags = 0;
+};
 
 class AGloamCamera : public ACamera {
   DECLARE_CLASS(AGloamCamera, ACamera, CLASS_Config, GloamGame)
@@ -127,6 +136,10 @@ public:
   void InitializeFor(APlayerController* PC) override;
   // The camera's modifier of exactly that class; null when it has none.
   UCameraModifier* FindModifierOfClass(UClass* _Class) const;
+  // The events waiting for the camera, oldest first; the oldest go once it holds
+  // GLOAMCAMERA_MaxQueuedEvents.
+  NOT_REFLECTED TArray<FGloamCameraEvent> mQueuedEvents;
+  void QueueCameraEvent(const FGloamCameraEvent& _Event);
   // Every behaviour slot without one gets its configured class's behaviour.
   void CreateBehaviors();
   UGloamCameraBehavior* GetCurrentBehavior() const { return Behaviors[GLOAMCAMERA_NumSlots]; }

@@ -149,6 +149,9 @@ public:
   FLOAT mCeilingProbeRise = 40.f;
   // Read through GetScaledMoveSpeed only.
   FLOAT mBaseMoveSpeed = 300.f;
+  // The scripted move's length when a smart object walks the hero up to it without a speed of
+  // its own.
+  FLOAT mDefaultScriptedMoveSpeed = 0.5f;
   FLOAT mCollisionRadius = 34.f;
   // Climbing: the reach of a ground and a jump entry at rest and at full speed.
   FLOAT GroundEntryReachSlow = 60.f;

@@ -40,6 +40,7 @@ class UGloamRotationControl;
 class UGloamStaminaComponent;
 class UGloamBasedMovementComponent;
 class UGloamTakedownComponent;
+class UGloamPlayerLookAtController;
 class AGloamPawn_NPC;
 class UGloamDreskStressComponent;
 class UGloamRope;
@@ -451,6 +452,8 @@ public:
 
   // -- Takedowns ------------------------------------------------------------------------------------
   UGloamTakedownComponent* mTakedownComponent = nullptr;
+  // Where the hero's gaze is held (smart objects start and stop it).
+  UGloamPlayerLookAtController* mLookAtController = nullptr;
 
   // == Posture and collision =======================================================================
   // FALSE, changing nothing, while a custom action runs.

@@ -58,6 +58,7 @@ DECLARE_STRUCT(FGloamPlayerCheckpointRecord)
 
 class AGloamPawn_Hero;
 class UGloamAIEventStimulus;
+class UGloamActionFilter;
 
 class AGloamPlayerController : public AGamePlayerController, public IGloamActionRequestRules {
   DECLARE_CLASS(AGloamPlayerController, AGamePlayerController, CLASS_Config, GloamGame)
@@ -269,4 +270,10 @@ public:
   // The script event "PauseVideo" (the UI's video manager pauses through it); nothing when no
   // script implements it.
   void eventPauseVideo();
+
+  // -- The interaction's input filter ---------------------------------------------------------------
+  // Installed by a smart object's action for the interaction that runs (mode 1); null: none.
+  UGloamActionFilter* mInteractionInputFilter = nullptr;
+  BYTE mInteractionInputFilterMode = 0;
+  virtual void SetInteractionInputFilter(BYTE _Mode, UGloamActionFilter* _Filter);
 };

@@ -162,8 +162,8 @@ protected:
 struct FGloamSmartObjectTargetingEvent : FGloamSmartObjectEvent {
   FName mContextualAction;
   DWORD bRequestOnOwner : 1 = 0;
-  // The lists a targeting query fills; the caller fixes what they hold.
-  TArray<UObject*> mTargetingData[5];
+  // What a targeting query fills: the five selection texts of the interaction being chosen.
+  FString mTargetingData[5];
 
   FGloamSmartObjectTargetingEvent() = default;
   FGloamSmartObjectTargetingEvent(const FGloamSmartObjectTargetingEvent&) = default;
@@ -320,6 +320,9 @@ struct FGloamSmartObjectFillInSubActionEvent : FGloamSmartObjectSubActionEvent {
   INT GetEventKind() const override { return SOEVENTKIND_FillIn; }
   void GetTypeName(FString& _Out) const override;
 };
+
+// The value's name in the script enum of that name; "None" past its values or without the enum.
+FString SOEventEnumValueName(const TCHAR* _EnumName, INT _Value);
 
 // Copies a hit description whole into another.
 void CopyHitDescription(FGloamHitDescription& _To, const FGloamHitDescription& _From);

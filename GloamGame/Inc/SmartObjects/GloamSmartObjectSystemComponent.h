@@ -190,7 +190,7 @@ public:
   UBOOL ShouldHighlight(UObject* _Interactant, BYTE _InteractionMethod, FName _GroupName);
   // The event's contextual action, request-on-owner bit and targeting lists come back to the caller.
   UBOOL CanBeTargeted(UObject* _Interactant, BYTE _InteractionMethod, FName& _OutContextualAction, UBOOL& _bOutRequestOnOwner,
-                      TArray<UObject*> _OutTargetingData[5], FName _GroupName);
+                      FString _OutTargetingData[5], FName _GroupName);
 
   // -- Animation properties ----------------------------------------------------------------------
   void SetObjectAnimState(FName _GroupName, FName _StateId, UBOOL _bForceLastFrame);

@@ -14,6 +14,7 @@ IMPLEMENT_CLASS(UGloamAIEventStimulus) {
   PROPERTY(RoomID);
   PROPERTY(Strength);
   PROPERTY(Attenuation);
+  PROPERTY(mSeverity);
 }
 
 void UGloamAIEventStimulus::InitForNPC(AActor* _Receiver, BYTE _Kind, const FVector& _Location,

@@ -201,6 +201,11 @@ UCameraModifier* AGloamCamera::FindModifierOfClass(UClass* _Class) const {
   return nullptr;
 }
 
+void AGloamCamera::QueueCameraEvent(const FGloamCameraEvent& _Event) {
+  if (mQueuedEvents.Num() >= GLOAMCAMERA_MaxQueuedEvents) mQueuedEvents.Remove(0);
+  mQueuedEvents.AddItem(_Event);
+}
+
 void AGloamCamera::CreateBehaviors() {
   for (INT Slot = 0; Slot < GLOAMCAMERA_NumSlots; ++Slot) {
     if (Behaviors[Slot] || mBehaviorClassNames[Slot].IsEmpty()) continue;

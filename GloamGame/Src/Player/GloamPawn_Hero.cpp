@@ -20,6 +20,7 @@
 #include "Moves/Gloam3CSlide.h"
 #include "Moves/Gloam3CRopeStates.h"
 #include "Moves/Gloam3CScriptedMove.h"
+#include "3C/GloamPlayerLookAtController.h"
 #include "Moves/GloamCornerLock.h"
 #include "AnimNotifyEvents.h"
 #include "Broadcast/BroadcastPublisher.h"
@@ -225,6 +226,7 @@ IMPLEMENT_CLASS(AGloamPawn_Hero) {
   PROPERTY(mUnsupportedTime, CPF_Transient);
   PROPERTY_BOOL(mbSuppressSupportProbes);
   PROPERTY(mTakedownComponent);
+  PROPERTY(mLookAtController);
   // Messages, hits and barks.
   PROPERTY(mBarkVoice);
   PROPERTY(mMass);
@@ -316,6 +318,7 @@ AGloamPawn_Hero::AGloamPawn_Hero() {
   mInteractionComponent = MakeHeroComponent<UGloamInteractionComponent>(TEXT("Interaction0"));
   mAnimationSubTrees = MakeHeroComponent<UGloamAnimationSubTreesComponent>(TEXT("AnimationSubTrees0"));
   mTakedownComponent = MakeHeroComponent<UGloamTakedownComponent>(TEXT("Takedown0"));
+  mLookAtController = MakeHeroComponent<UGloamPlayerLookAtController>(TEXT("LookAtController0"));
   // His body, with the values his archetype (Dresk_Pawn) gives it: a mesh, its animations and its
   // tree (PostInitProperties). A hero made from his class alone has none.
   CreateComponent<UGloamSkeletalMeshComponent>(HeroBodyName);

@@ -1,5 +1,7 @@
 #include "GloamPlayerController.h"
 
+#include "GloamActionFilter.h"
+
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CController.h"
 #include "3C/GloamActionRequest.h"
@@ -125,6 +127,8 @@ IMPLEMENT_CLASS(AGloamPlayerController) {
   NATIVE(SaveCheckpoint, FUNC_Exec);
   NATIVE(CreateCheckpointRecord);
   NATIVE(ApplyCheckpointRecord);
+  PROPERTY(mInteractionInputFilter, CPF_Transient);
+  PROPERTY(mInteractionInputFilterMode, CPF_Transient);
 }
 
 void AGloamPlayerController::PawnPhysics() {
@@ -719,4 +723,9 @@ void AGloamPlayerController::ApplyCheckpointRecord(FGloamPlayerCheckpointRecord&
 void AGloamPlayerController::eventPauseVideo() {
   if (UFunction* Function = FindFunction(FName(TEXT("PauseVideo"))); Function && Function->ParmsSize == 0)
     ProcessEvent(Function, nullptr);
+}
+
+void AGloamPlayerController::SetInteractionInputFilter(BYTE _Mode, UGloamActionFilter* _Filter) {
+  mInteractionInputFilterMode = _Filter ? _Mode : 0;
+  mInteractionInputFilter = _Filter;
 }

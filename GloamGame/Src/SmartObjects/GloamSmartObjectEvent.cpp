@@ -46,14 +46,13 @@ UBOOL FGloamSORequestResult::ResultMatchesMode(INT _Mode) const {
 // ----------------------------------------------------------------------------------------------
 // Texts.
 
-namespace {
-
-// The value's name in the script enum of that name; "None" past its values or without the enum.
 FString SOEventEnumValueName(const TCHAR* _EnumName, INT _Value) {
   const UEnum* Enum = FindObject<UEnum>(ANY_PACKAGE, _EnumName, TRUE);
   if (!Enum || _Value < 0 || _Value >= Enum->NumEnums()) return TEXT("None");
   return Enum->GetEnum(_Value).ToString();
 }
+
+namespace {
 
 FString SOEventHitDescriptionString(const FGloamHitDescription& _Hit) {
   return FString::Printf(TEXT("HitDescription: {Source:%s, Weapon Id: %s, Damage: %f, Hits:%s}"), *GetNameSafe(_Hit.mSource),

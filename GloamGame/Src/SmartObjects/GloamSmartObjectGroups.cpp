@@ -165,7 +165,7 @@ UBOOL AGloamSmartObject::IsTargetableSlow(AGloamPawn_Hero* _Hero, INT _Mode, FNa
   for (INT i = 0; i < mGroups.Num(); ++i) {
     const FName Group = mGroups[i].mGroupName;
     if (!IsInteractible(Group) || (!_GroupName.IsNone() && _GroupName != Group)) continue;
-    TArray<UObject*> TargetingData[5];
+    FString TargetingData[5];
     if (mSystemComponent->CanBeTargeted(_Hero, (BYTE)_Mode, _OutActionName, _bOutRedirect, TargetingData, Group)) return TRUE;
   }
   return FALSE;

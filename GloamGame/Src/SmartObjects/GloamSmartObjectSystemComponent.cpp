@@ -616,7 +616,7 @@ UBOOL UGloamSmartObjectSystemComponent::ShouldHighlight(UObject* _Interactant, B
 }
 
 UBOOL UGloamSmartObjectSystemComponent::CanBeTargeted(UObject* _Interactant, BYTE _InteractionMethod, FName& _OutContextualAction,
-                                                     UBOOL& _bOutRequestOnOwner, TArray<UObject*> _OutTargetingData[5],
+                                                     UBOOL& _bOutRequestOnOwner, FString _OutTargetingData[5],
                                                      FName _GroupName) {
   if (!mLogicImplementor) return FALSE;
   FGloamSmartObjectTargetingEvent Event;

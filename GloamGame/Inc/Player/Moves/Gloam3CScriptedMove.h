@@ -42,7 +42,11 @@ public:
   // When set, the hero's dash moves him relative to this object.
   UObject* MoveObject = nullptr;
   FLOAT Duration = 0.f;
+  // How the hero turns on the way: 30 for an approach that turns him while he walks, 0 for none.
+  FLOAT TurnSetting = 0.f;
   DWORD MoveFlags = 0;
+  // A smart object filled the record for its approach: the interaction state runs the move next.
+  UBOOL bApproachRequested = FALSE;
   FBlendedVector Location;
   FBlendedRotator Rotation;
 };

@@ -1,7 +1,7 @@
 // The late action nodes of smart-object behaviour trees: meshes shown, hidden and re-skinned,
 // effect groups switched, effect, physics and surface events played, lights toggled, waits. Each
-// does its work as it starts and completes with success; none starts while it is still running on
-// the instance.
+// but the wait does its work as it starts and completes with success; none starts while it is
+// still running on the instance.
 #pragma once
 
 #include "BehaviorTree/GSOBehaviorTree.h"
@@ -152,13 +152,17 @@ protected:
   void Perform(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/) {}
 };
 
+// Waits mWaitTime seconds or, without one, the duration of the UGSOConfigDataWait entry named
+// mWaitId; a wait with neither lasts until it is interrupted.
 class UGSOBActionWaitNode : public UGSOBActionNode {
   DECLARE_CLASS(UGSOBActionWaitNode, UGSOBActionNode, 0, GloamGame)
 
 public:
-  GSOB_LATE_NODE_ONE_SHOT
-  INT GetFrameType() const override { return 17; }
+  FName mWaitId;
+  FLOAT mWaitTime = 0.f;
 
-protected:
-  void Perform(UGSOBehaviorTreeInstance* /*_Instance*/, UGSOBehaviorExecutionStack* /*_Stack*/) {}
+  INT GetFrameType() const override { return GSOFRAME_Wait; }
+  void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  void OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) override;
+  void GetDescription(FString& _OutText) const override;
 };

@@ -196,6 +196,8 @@ public:
   UBOOL Run(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FGloamSmartObjectEvent* _Event) override;
   void GetDescription(FString& _OutText) const override;
   void DrawDebug(INT _LineNumber, UGSOBehaviorExecutionStack* _Stack, UGloamDebugDrawComponent* _DrawComponent) override;
+  // Action classes are "Flow" unless they say otherwise.
+  FString BTI_GetCategory() override { return FString(TEXT("Flow")); }
 
   // TRUE unless the action is already the active or pending-completed node of a flow of the
   // instance; action classes add their own tests.
@@ -243,4 +245,5 @@ class UGSOBActionSendKismetEventNode : public UGSOBActionNode {
 
 public:
   void OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) override;
+  FString BTI_GetCategory() override { return FString(TEXT("Other")); }
 };

@@ -32,6 +32,8 @@ enum : BYTE {
   GSOFRAME_ParallelFlow = 5,
   GSOFRAME_Action = 6,
   GSOFRAME_PersistentPickUp = 7,
+  GSOFRAME_Wait = 17,
+  GSOFRAME_WaitForCondition = 19,
   GSOFRAME_Throw = 20,
   GSOFRAME_KindCount = 39,
   // The tree-node base: a node that never runs has no frame.

@@ -61,6 +61,19 @@ struct FGSOFrameKind2 : FGSOBehaviorNodeFrame {
 struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
   FGSOFrameKind9() { Flags |= 0x4; }
 };
+// A wait: what it waits for, how long, and how long it has waited.
+struct FGSOFrameKind17 : FGSOBehaviorNodeFrame {
+  FName WaitName;
+  FLOAT Duration = 0.f;
+  FLOAT Elapsed = 0.f;
+  BYTE GetKind() const override { return GSOFRAME_Wait; }
+};
+// A wait for a condition: how long it has waited.
+struct FGSOFrameKind19 : FGSOBehaviorNodeFrame {
+  FLOAT Elapsed = 0.f;
+  BYTE Spare[4] = {};
+  BYTE GetKind() const override { return GSOFRAME_WaitForCondition; }
+};
 
 // Every kind in number order: the size table, the construction switch and the typed pushes are
 // made from it.
@@ -82,9 +95,9 @@ struct FGSOFrameKind9 : TGSOBehaviorKindFrame<9, 8> {
   X(14, TGSOBehaviorKindFrame<14, 24>) \
   X(15, TGSOBehaviorKindFrame<15, 8>) \
   X(16, TGSOBehaviorKindFrame<16, 24>) \
-  X(17, TGSOBehaviorKindFrame<17, 8>) \
+  X(17, FGSOFrameKind17) \
   X(18, TGSOBehaviorKindFrame<18, 40>) \
-  X(19, TGSOBehaviorKindFrame<19, 8>) \
+  X(19, FGSOFrameKind19) \
   X(20, FGSOBehaviorThrowFrame) \
   X(21, TGSOBehaviorKindFrame<21, 8>) \
   X(22, TGSOBehaviorKindFrame<22, 24>) \

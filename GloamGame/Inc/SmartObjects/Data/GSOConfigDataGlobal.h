@@ -16,6 +16,13 @@ struct FGSOInteraction {
 };
 DECLARE_STRUCT(FGSOInteraction)
 
+// Bits of UGSOConfigSubDataAction::mInteractionFlags.
+enum : DWORD {
+  GSOACTION_OwnSpeed = 0x80,
+  GSOACTION_VerticalAdjustment = 0x100,
+  GSOACTION_NoApproachTurn = 0x200,
+};
+
 // A value of the action keyed by a kind byte.
 struct FGSOActionKindValue {
   BYTE mKind = 0;
@@ -40,6 +47,13 @@ public:
   FName mInteractantSocketName;
   DWORD mAnchorFlags = 0;
   NOT_REFLECTED TArray<FGSOActionKindValue> mKindValues;
+  // The hero's walk up to the object (GSOACTION_... bits), the speed GSOACTION_OwnSpeed asks for,
+  // and how high above the standing place the floor is probed (below 0: not probed).
+  DWORD mInteractionFlags = 0;
+  FLOAT mSpeed = 0.f;
+  FLOAT mFloorProbeHeight = -1.f;
+  // Handed to the player's controller while the action runs.
+  class UGloamActionFilter* mInputFilter = nullptr;
 
   // Interactant 4 matches any interactant of the method, method 3 any method of the interactant.
   UBOOL HasInteraction(BYTE _InteractantType, BYTE _InteractionMethod) const;
@@ -104,6 +118,9 @@ public:
   TArray<BYTE> mSupportedObjectTypes;
   // The animation sets an interactant of each kind plays on the object.
   TArray<FGSOInteractantAnimSets> mInteractantAnimSets;
+  // How the hero approaches the object (GSOAPPROACH_...); the selection texts it shows.
+  BYTE mApproachMode = 0;
+  class UGloamSelectionTextProvider* mSelectionTextProvider = nullptr;
   // The actions by mNameId, built once (FinalizeGlobalData) and shared by its smart objects.
   NOT_REFLECTED TMap<FName, UGSOConfigSubDataAction*> mActionMap;
 
@@ -128,6 +145,9 @@ public:
   // Both taken as bytes; null past the list.
   UGSOConfigSubDataAction* GetAction(INT _Index) const;
 };
+
+// The approach mode whose walk ends exactly on the standing place.
+inline constexpr BYTE GSOAPPROACH_SnapToPlace = 3;
 
 class UGSOConfigDataNPC : public UGSOConfigDataGlobal {
   DECLARE_CLASS(UGSOConfigDataNPC, UGSOConfigDataGlobal, 0, GloamGame)

@@ -396,12 +396,37 @@ public:
   TArray<FGSOBarkData> BarkDataList;
 };
 
+// Where the hero looks while an action of the object runs, by entry name.
+struct FGSOLookAtEntry {
+  FName mName;
+  FName mSocketName;
+  // Handed to the look-at controller as it is.
+  FLOAT mSettings = 0.f;
+};
+DECLARE_STRUCT(FGSOLookAtEntry)
+
 class UGSOConfigDataLookAt : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataLookAt, UGSOConfigData, 0, GloamGame)
+
+public:
+  TArray<FGSOLookAtEntry> mEntries;
+  // The entry of that name; null for none.
+  const FGSOLookAtEntry* FindEntry(FName _Name) const;
 };
+
+// The hero's field of view while an action of the object runs, by entry name.
+struct FGSOFOVEntry {
+  FName mName;
+  FLOAT mFOV = 90.f;
+};
+DECLARE_STRUCT(FGSOFOVEntry)
 
 class UGSOConfigDataFOV : public UGSOConfigData {
   DECLARE_CLASS(UGSOConfigDataFOV, UGSOConfigData, 0, GloamGame)
+
+public:
+  TArray<FGSOFOVEntry> mEntries;
+  const FGSOFOVEntry* FindEntry(FName _Name) const;
 };
 
 class UGSOConfigDataGuidanceOverride : public UGSOConfigData {

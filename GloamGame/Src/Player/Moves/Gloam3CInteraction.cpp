@@ -1,4 +1,5 @@
 #include "Moves/Gloam3CInteraction.h"
+#include "Moves/Gloam3CScriptedMove.h"
 
 #include "3C/Gloam3CComponentManager.h"
 #include "3C/Gloam3CDefaultState.h"
@@ -696,7 +697,9 @@ void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT
   }
   if (!Request) return;
   const FGameState* Child = GetChild();
-  if (IsBlendedMoveStateAbove(this) && (!Child || Child->IsDone())) {
+  const UBOOL bPlacingMove = IsBlendedMoveStateAbove(this) ||
+                             (Child && Child->GetStateTypeId() == FGloam3CScriptedMoveState::StaticStateTypeId());
+  if (bPlacingMove && (!Child || Child->IsDone())) {
     Request->Phase = INTERACTIONPHASE_Hold;
     if (Controller && Controller->Hero) {
       Request->SavedLocation = Controller->Hero->Location;
@@ -716,7 +719,14 @@ void FGloam3CInteractionState::CheckTransition(FGameStateTransition& _Out, FLOAT
       }
       break;
     case INTERACTIONPHASE_Blend:
-      _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CBlendedMoveState>(), ContextWord(Controller));
+      // A smart object's approach walks the hero on the scripted move; any other blend is the
+      // controller's blended move.
+      if (FGloam3CScriptedMove* Scripted = GetScriptedMove(Controller); Scripted && Scripted->bApproachRequested) {
+        Scripted->bApproachRequested = FALSE;
+        _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CScriptedMoveState>(), ContextWord(Controller));
+      } else {
+        _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CBlendedMoveState>(), ContextWord(Controller));
+      }
       break;
     case INTERACTIONPHASE_Follow:
       _Out = FGameStateTransition::OpenChild(Gloam3CFactory<FGloam3CInteractionFollowState>(), ContextWord(Controller));

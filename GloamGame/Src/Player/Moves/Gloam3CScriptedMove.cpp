@@ -42,6 +42,8 @@ void FGloam3CScriptedMove::ResetBlendedLocationRotation() {
   TargetRotation = FRotator();
   MoveObject = nullptr;
   Duration = 0.f;
+  TurnSetting = 0.f;
+  bApproachRequested = FALSE;
   MoveFlags &= ~(DWORD)AllMoveFlags;
 }
 

@@ -1,6 +1,9 @@
 #include "BehaviorTree/GSOBActionLateNodes.h"
 
+#include "Data/GSOBehaviorFrameKinds.h"
 #include "Data/GSOBehaviorTreeInstance.h"
+#include "Data/GSOConfigDataKinds.h"
+#include "GloamSmartObjectSystemComponent.h"
 #include "Data/GSOComponentDescriptor.h"
 #include "Data/GSOComponentInstance.h"
 #include "Data/GloamSmartObjectDefinition.h"
@@ -47,7 +50,10 @@ IMPLEMENT_CLASS(UGSOBActionPlayPhysicEventNode) {
   PROPERTY(mSurfaceEntries, CPF_Edit);
 }
 IMPLEMENT_CLASS(UGSOBActionToggleLightNode) {}
-IMPLEMENT_CLASS(UGSOBActionWaitNode) {}
+IMPLEMENT_CLASS(UGSOBActionWaitNode) {
+  PROPERTY(mWaitId, CPF_Edit);
+  PROPERTY(mWaitTime, CPF_Edit);
+}
 
 namespace {
 
@@ -363,4 +369,51 @@ void UGSOBActionPlayPhysicEventNode::Perform(UGSOBehaviorTreeInstance* _Instance
     }
   }
   return;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Waits.
+
+namespace {
+
+FGSOFrameKind17* GetWaitFrame(const UGSOBehaviorExecutionStack* _Stack) {
+  FGSOBehaviorFrame* Top = _Stack ? _Stack->GetTopFrame() : nullptr;
+  return Top && Top->GetKind() == GSOFRAME_Wait ? static_cast<FGSOFrameKind17*>(Top) : nullptr;
+}
+
+}  // namespace
+
+void UGSOBActionWaitNode::OnActionStart(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack) {
+  FGSOFrameKind17* Frame = GetWaitFrame(_Stack);
+  if (!Frame) return;
+  if (mWaitTime > 0.f) {
+    Frame->WaitName = FName(NAME_BTWaitTime);
+    Frame->Duration = mWaitTime;
+    return;
+  }
+  const auto* Component = _Instance ? Cast<UGloamSmartObjectSystemComponent>(_Instance->Owner) : nullptr;
+  const auto* Data = Component ? Cast<UGSOConfigDataWaitInstance>(Component->FindConfigData(
+                                     UGSOConfigDataWait::StaticClass(), GetActionGroup(_Instance, _Stack, nullptr), TRUE))
+                               : nullptr;
+  if (!Data) return;
+  for (const FGSOWaitData& Entry : Data->mWaitDataList) {
+    if (Entry.mWaitName != mWaitId) continue;
+    Frame->WaitName = Entry.mWaitName;
+    Frame->Duration = Entry.mWaitValue;
+    return;
+  }
+}
+
+void UGSOBActionWaitNode::OnActionTick(UGSOBehaviorTreeInstance* _Instance, UGSOBehaviorExecutionStack* _Stack, FLOAT _DeltaTime) {
+  FGSOFrameKind17* Frame = GetWaitFrame(_Stack);
+  // Without a wait name or a duration only an interruption ends it.
+  if (!Frame || Frame->WaitName.IsNone() || !(Frame->Duration > 0.f)) return;
+  Frame->Elapsed += _DeltaTime;
+  if (Frame->Elapsed >= Frame->Duration) CompleteAction(_Instance, _Stack, TRUE);
+}
+
+void UGSOBActionWaitNode::GetDescription(FString& _OutText) const {
+  FString Base;
+  Super::GetDescription(Base);
+  _OutText = FString::Printf(TEXT("%s, \"%s\", %f"), *Base, *mWaitId.ToString(), mWaitTime);
 }

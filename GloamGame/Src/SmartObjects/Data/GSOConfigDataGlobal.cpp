@@ -1,5 +1,8 @@
 #include "Data/GSOConfigDataGlobal.h"
 
+#include "GloamActionFilter.h"
+#include "GloamSelectionTextProvider.h"
+
 #include "Data/GSOConfigDataKinds.h"
 #include "Data/GSOPropertyValue.h"
 #include "Data/GloamSmartObjectDataSystem.h"
@@ -35,6 +38,10 @@ IMPLEMENT_CLASS(UGSOConfigSubDataAction) {
   PROPERTY(mObjectSocketName, CPF_Edit);
   PROPERTY(mInteractantSocketName, CPF_Edit);
   PROPERTY_INT(mAnchorFlags, CPF_Edit);
+  PROPERTY_INT(mInteractionFlags, CPF_Edit);
+  PROPERTY(mSpeed, CPF_Edit);
+  PROPERTY(mFloorProbeHeight, CPF_Edit);
+  PROPERTY(mInputFilter, CPF_Edit);
 }
 
 IMPLEMENT_STRUCT(FGSOAnimationFamilyRecord, GloamGame) { PROPERTY(mFamilies); }
@@ -67,6 +74,8 @@ IMPLEMENT_CLASS(UGSOConfigDataGlobal) {
   PROPERTY(mInteractionMode, CPF_Edit);
   PROPERTY(mSupportedObjectTypes, CPF_Edit);
   PROPERTY(mInteractantAnimSets, CPF_Edit);
+  PROPERTY(mApproachMode, CPF_Edit);
+  PROPERTY(mSelectionTextProvider, CPF_Edit);
 }
 
 IMPLEMENT_CLASS(UGSOConfigDataNPC) { PROPERTY_INT(mNPCStateFlags, CPF_Edit); }

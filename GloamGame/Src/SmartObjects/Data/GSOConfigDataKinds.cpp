@@ -93,8 +93,31 @@ IMPLEMENT_STRUCT(FGSOBarkData, GloamGame) {
 IMPLEMENT_CLASS(UGSOConfigDataNPCBark) { PROPERTY(BarkDataList, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataHeroBark) { PROPERTY(mBarkVoiceDefinition, CPF_Edit); }
 IMPLEMENT_CLASS(UGSOConfigDataHeroBarkInstance) { PROPERTY(BarkDataList, CPF_Edit); }
-IMPLEMENT_CLASS(UGSOConfigDataLookAt) {}
-IMPLEMENT_CLASS(UGSOConfigDataFOV) {}
+IMPLEMENT_STRUCT(FGSOLookAtEntry, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mSocketName);
+  PROPERTY(mSettings);
+}
+IMPLEMENT_CLASS(UGSOConfigDataLookAt) { PROPERTY(mEntries, CPF_Edit); }
+IMPLEMENT_STRUCT(FGSOFOVEntry, GloamGame) {
+  PROPERTY(mName);
+  PROPERTY(mFOV);
+}
+IMPLEMENT_CLASS(UGSOConfigDataFOV) { PROPERTY(mEntries, CPF_Edit); }
+
+namespace {
+
+template <class TEntry> const TEntry* FindNamedEntry(const TArray<TEntry>& _Entries, FName _Name) {
+  for (const TEntry& Entry : _Entries) {
+    if (Entry.mName == _Name) return &Entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const FGSOLookAtEntry* UGSOConfigDataLookAt::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
+const FGSOFOVEntry* UGSOConfigDataFOV::FindEntry(FName _Name) const { return FindNamedEntry(mEntries, _Name); }
 IMPLEMENT_CLASS(UGSOConfigDataGuidanceOverride) {}
 IMPLEMENT_CLASS(UGSOConfigDataGameFlow) {}
 IMPLEMENT_STRUCT(FGSOQuestRecord, GloamGame) {

@@ -21,9 +21,12 @@
 #include "Data/GSOBehaviorExecutionStack.h"
 #include "Data/GSOBehaviorTreeInstance.h"
 #include "Data/GSOInteractionSlot.h"
+#include "BehaviorTree/Actions/GSOBActionFlowNodes.h"
 #include "BehaviorTree/GSOBehaviorTree.h"
 #include "BehaviorTree/GSOBLogicNodes.h"
 #include "BehaviorTree/Conditions/GSOBCondition.h"
+#include "BehaviorTree/Conditions/GSOBConditionEvents.h"
+#include "BehaviorTree/Actions/GSOBActionPlayerControlNodes.h"
 #include "BehaviorTree/Actions/GSOBActionCompleteCurrentAction.h"
 #include "BehaviorTree/GSOBActionLateNodes.h"
 #include "GSOBActionThrowPlayerNode.h"
@@ -182,7 +185,9 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOConfigDataNPCBark>();
   P.Class<UGSOConfigDataHeroBark>();
   P.Class<UGSOConfigDataHeroBarkInstance>();
+  P.Struct<FGSOLookAtEntry>();
   P.Class<UGSOConfigDataLookAt>();
+  P.Struct<FGSOFOVEntry>();
   P.Class<UGSOConfigDataFOV>();
   P.Class<UGSOConfigDataGuidanceOverride>();
   P.Class<UGSOConfigDataGameFlow>();
@@ -242,6 +247,8 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Enum<GSOBConditionOperator>();
   P.Class<UGSOBCondition>();
   P.Class<UGSOBConditionGroup>();
+  RegisterSmartObjectEventConditionNatives(P);
+  RegisterSmartObjectPlayerControlNatives(P);
   P.Class<UGSOBActionSendKismetEventNode>();
   P.Class<UGSOBActionCompleteCurrentAction>();
   P.Class<UGSOBActionSetMeshVisibilityNode>();
@@ -253,6 +260,17 @@ void RegisterSmartObjectDataNatives(FNativePackageContents& P) {
   P.Class<UGSOBActionPlayPhysicEventNode>();
   P.Class<UGSOBActionToggleLightNode>();
   P.Class<UGSOBActionWaitNode>();
+  P.Class<UGSOBActionNull>();
+  P.Class<UGSOBActionDisplayDebugTextNode>();
+  P.Class<UGSOBActionWaitForConditionNode>();
+  P.Class<UGSOBActionWaitForKismetEventNode>();
+  P.Class<UGSOBActionSendCustomEventNode>();
+  P.Class<UGSOBActionSetCurrentActionIdNode>();
+  P.Class<UGSOBActionNotifySubActionDoneNode>();
+  P.Class<UGSOBActionForceActionOnSelf>();
+  P.Class<UGSOBActionForceActionOnSlaveNode>();
+  P.Class<UGSOBActionSaveCheckPointNode>();
+  P.Class<UGSOBActionDestroyNode>();
   P.Class<UGSOBActionComplexInteractionNodeBase>();
   P.Class<UGSOBActionPersistentPickupPlayerNode>();
   P.Class<UGSOBActionThrowPlayerNode>();

@@ -16,6 +16,7 @@
 #include "MoveRouteTestSupport.h"
 #include "Moves/Gloam3CBlendedMove.h"
 #include "Moves/Gloam3CInteraction.h"
+#include "Moves/Gloam3CScriptedMove.h"
 #include "UnStaticMeshComponent.h"
 
 #include <cmath>
@@ -244,6 +245,28 @@ TEST_F(InteractionMoveTest, AFinishedBlendHandsOverToHoldingStillWhereTheHeroEnd
   EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId()));
   EXPECT_NEAR(Request->SavedLocation.X, Hero->Location.X, 0.01f) << "where the blend left him";
   EXPECT_GT(Request->SavedLocation.X, 19.f);
+  EXPECT_TRUE(InInteraction());
+}
+
+TEST_F(InteractionMoveTest, ASmartObjectsApproachPhaseWalksTheHeroOnTheScriptedMove) {
+  StartInteraction();
+  ReportStart();
+  FGloam3CScriptedMove* Scripted = GetScriptedMove(Manager->Controller);
+  ASSERT_TRUE(Scripted);
+  Scripted->ResetBlendedLocationRotation();
+  Scripted->TargetLocation = Hero->GetFeetLocation() + FVector(20.f, 0.f, 0.f);
+  Scripted->TargetRotation = Hero->Rotation;
+  Scripted->Duration = 0.1f;
+  Scripted->bApproachRequested = TRUE;
+  Request->Phase = INTERACTIONPHASE_Blend;
+  Step();
+  EXPECT_TRUE(In(FGloam3CScriptedMoveState::StaticStateTypeId()));
+  EXPECT_FALSE(In(FGloam3CBlendedMoveState::StaticStateTypeId()));
+  EXPECT_FALSE(Scripted->bApproachRequested) << "the request is taken once";
+  Step(10);
+  EXPECT_FALSE(In(FGloam3CScriptedMoveState::StaticStateTypeId()));
+  EXPECT_TRUE(In(FGloam3CInteractionHoldState::StaticStateTypeId())) << "placed: the hero holds still";
+  EXPECT_GT(Request->SavedLocation.X, 19.f) << "where the move left him";
   EXPECT_TRUE(InInteraction());
 }
 
