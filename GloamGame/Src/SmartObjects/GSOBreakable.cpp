@@ -1,55 +1,24 @@
 #include "GSOBreakable.h"
 
+#include "GloamBreakableMeshComponent.h"
 #include "GloamCommandManager.h"
-#include "GloamSurfaceTypes.h"
 #include "UnAudioComponent.h"
 #include "UnClassBuilder.h"
 #include "UnParticleSystemComponent.h"
-#include "UnPhysMaterial.h"
 #include "UnPrimitiveComponent.h"
 
-IMPLEMENT_STRUCT(FGSOPhysicsSoundEntry, GloamGame) {
-  PROPERTY(mSound);
-  PROPERTY(mParameter);
-  PROPERTY(mParticle);
-  PROPERTY(mDecal);
-}
-
-IMPLEMENT_CLASS(UGSOPhysicsSoundSettings) {
-  PROPERTY(mBreak);
-  PROPERTY(mPush);
-  PROPERTY(mWobble);
-  PROPERTY(mSlide);
-  PROPERTY(mHit);
-}
-
-IMPLEMENT_CLASS(AGSOSimplePhysic) {
-  PROPERTY(mPhysicsSoundSettings);
-  PROPERTY(mPhysicalMaterial);
-}
-
 IMPLEMENT_CLASS(AGSOBreakable) {
+  CONFIG(Engine);
   PROPERTY(mThrowLocation, CPF_Transient);
   PROPERTY(mThrowVelocity, CPF_Transient);
   PROPERTY(mThrowGravityZ, CPF_Transient);
   PROPERTY(mThrowGravityScale, CPF_Transient);
   PROPERTY(mThrowInstigator, CPF_Transient);
-}
-
-const FGSOPhysicsSoundEntry* UGSOPhysicsSoundSettings::GetEntry(BYTE _Kind) const {
-  switch (_Kind) {
-    case GSOPHYSSOUND_Break: return &mBreak;
-    case GSOPHYSSOUND_Push: return &mPush;
-    case GSOPHYSSOUND_Wobble: return &mWobble;
-    case GSOPHYSSOUND_Slide: return &mSlide;
-    case GSOPHYSSOUND_Hit: return &mHit;
-    default: return nullptr;
-  }
-}
-
-BYTE GetGSOSurfaceType(const UPhysicalMaterial* _Material) {
-  const auto* Property = _Material ? _Material->GetPhysicalMaterialProperty<UGloamPhysicalMaterialProperty>() : nullptr;
-  return Property ? Property->SurfaceType : static_cast<BYTE>(SURFACE_Default);
+  PROPERTY(mFlightTime, CPF_Transient);
+  PROPERTY(mFlightCarry, CPF_Transient);
+  PROPERTY(mFlightStep);
+  PROPERTY(mBreakableMesh, CPF_Transient);
+  PROPERTY(mBreakableMeshDescriptorComponent, CPF_Transient);
 }
 
 namespace {
@@ -105,3 +74,23 @@ void AGSOBreakable::UpdateFlightRigidBodyCollision() {
     Mesh->bNotifyRigidBodyCollision = TRUE;
   }
 }
+
+FVector AGSOBreakable::GetFlightPosition(FLOAT _Time) const {
+  FVector Position = mThrowLocation + mThrowVelocity * _Time;
+  Position.Z += 0.5f * GetThrowGravityZ() * _Time * _Time;
+  return Position;
+}
+
+UBOOL AGSOBreakable::IsBroken() const { return FALSE; }
+void AGSOBreakable::Break(const FCheckResult&, FLOAT, FLOAT) {}
+void AGSOBreakable::OnFlightImpact(const FCheckResult&) {}
+void AGSOBreakable::PerformPhysics(FLOAT _DeltaSeconds) { Super::PerformPhysics(_DeltaSeconds); }
+void AGSOBreakable::TickSpecial(FLOAT _DeltaSeconds) { Super::TickSpecial(_DeltaSeconds); }
+UBOOL AGSOBreakable::IsTargetableFast() { return Super::IsTargetableFast(); }
+void AGSOBreakable::SetSOSkeletalMeshTickingPolicy(BYTE _Policy, FName _GroupName) {
+  Super::SetSOSkeletalMeshTickingPolicy(_Policy, _GroupName);
+}
+void AGSOBreakable::OnSmartObjectInitialized(AGloamSmartObject* _SmartObject) { Super::OnSmartObjectInitialized(_SmartObject); }
+UBOOL AGSOBreakable::ShouldBeSaved() { return Super::ShouldBeSaved(); }
+void AGSOBreakable::AddReferencedObjects(TArray<UObject*>& ObjectArray) { Super::AddReferencedObjects(ObjectArray); }
+void AGSOBreakable::StepFlight(FLOAT) {}

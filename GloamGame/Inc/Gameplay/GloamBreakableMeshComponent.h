@@ -1,0 +1,33 @@
+// The broken form of a breakable: the pieces it falls into. Its state runs from whole (0) to
+// gone (4), when its owner lets it go.
+#pragma once
+
+#include "UnStaticMeshComponent.h"
+
+struct FCheckResult;
+class UMaterialInterface;
+
+enum : BYTE {
+  BREAKABLEMESH_Whole = 0,
+  BREAKABLEMESH_Broken = 1,
+  BREAKABLEMESH_Settling = 2,
+  BREAKABLEMESH_Fading = 3,
+  BREAKABLEMESH_Gone = 4,
+};
+
+class UGloamBreakableMeshComponent : public UStaticMeshComponent {
+  DECLARE_CLASS(UGloamBreakableMeshComponent, UStaticMeshComponent, 0, GloamGame)
+
+public:
+  NOT_REFLECTED BYTE mState = BREAKABLEMESH_Whole;
+  // Seconds each state after the break lasts before the next.
+  FLOAT mStateTime = 0.f;
+  FLOAT mBrokenDuration = 2.f;
+  FLOAT mFadeDuration = 1.f;
+
+  // The pieces of the mesh, drawn with the material (none: the mesh's own).
+  void SetUp(UStaticMesh* _Mesh, UMaterialInterface* _Material);
+  // Falls apart under the hit.
+  void BreakWithHit(const FCheckResult& _Hit, FLOAT _Param1, FLOAT _Param2);
+  void Tick(FLOAT DeltaSeconds) override;
+};
