@@ -15,8 +15,9 @@ enum : DWORD {
 
 // A frame's flight never takes more steps than this; the rest of the time waits for the next.
 inline constexpr INT GSOBREAKABLE_MaxFlightStepsPerFrame = 64;
-// The broadcast channel of a break.
-inline constexpr DWORD GSOBREAKABLE_BreakChannel = 0x20A0003;
+// Liquid surface types a flight crosses rather than hits.
+inline constexpr BYTE GSOBREAKABLE_LiquidSurfaceA = 13;
+inline constexpr BYTE GSOBREAKABLE_LiquidSurfaceB = 14;
 
 class AGSOBreakable : public AGSOSimplePhysic {
   DECLARE_CLASS(AGSOBreakable, AGSOSimplePhysic, CLASS_Config, GloamGame)
@@ -37,9 +38,12 @@ public:
   UGloamBreakableMeshComponent* mBreakableMesh = nullptr;
   // The component its breakable-mesh instance descriptor names.
   UActorComponent* mBreakableMeshDescriptorComponent = nullptr;
-  // The last liquid surface the flight crossed (13 or 14), 0 for none.
+  // The last liquid surface the flight crossed (13 or 14), 0 for none, and where: kept for the
+  // liquid reaction, which has no home yet.
   NOT_REFLECTED BYTE mCrossedLiquidSurface = 0;
   NOT_REFLECTED FVector mCrossedLiquidLocation;
+  // Tells of its break while somebody listens.
+  class UBroadcastPublisher* mBreakPublisher = nullptr;
 
   // Before the launch: it leaves the hand (its base) and stops blocking the hero, on the next tick.
   virtual void PreThrow();
@@ -68,6 +72,11 @@ public:
   UBOOL ShouldBeSaved() override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-  // One flight step of the physics (exposed for its tests): sweeps and moves.
+  // The flight of one physics step: sweeps along the curve in fixed steps and moves.
   void StepFlight(FLOAT _DeltaSeconds);
+
+private:
+  // The first blocking hit of the box swept from _Start to _End (liquids are crossed); FALSE when
+  // the path is clear.
+  UBOOL SweepFlight(const FVector& _Start, const FVector& _End, const FVector& _Extent, struct FCheckResult& _OutHit);
 };

@@ -2,10 +2,10 @@
 // towards the socket on the side they are to leave by.
 #pragma once
 
+#include "Data/GSOPropertyHandle.h"
 #include "GloamSmartObject.h"
 
 class AGloamPawn;
-struct FGSOPropertyHandle;
 
 // A pawn the door pushes, and whether it still stood in the door's way this frame.
 struct FGSODoorPushedPawn {
@@ -48,8 +48,11 @@ public:
   void OnSmartObjectInitializationDone(AGloamSmartObject* _SmartObject) override;
   void AddReferencedObjects(TArray<UObject*>& ObjectArray) override;
 
-private:
-  // The group's "mIsOpening", "mIsClosing" and "mIsOpenSideFront" while pushing.
-  NOT_REFLECTED FName mBoundGroup;
-  UBOOL ReadGroupBool(FName _Property) const;
+  // The group's "mIsOpening", "mIsClosing" and "mIsOpenSideFront", bound while pushing.
+  NOT_REFLECTED FGSOPropertyHandle mIsOpeningHandle;
+  NOT_REFLECTED FGSOPropertyHandle mIsClosingHandle;
+  NOT_REFLECTED FGSOPropertyHandle mIsOpenSideFrontHandle;
 };
+
+// The truth of a boolean, byte or integer value; FALSE for another kind or none.
+UBOOL IsGSOPropertyTrue(const FGSOPropertyValue* _Value);

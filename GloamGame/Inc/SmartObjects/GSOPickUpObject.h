@@ -40,6 +40,10 @@ public:
   FLOAT mGlintCountdown = 0.f;
   // The container it lies in; null when none.
   AGloamSmartObject* mContainer = nullptr;
+  // The "BlingEffect" particle descriptor of its definition: where and what the glint plays.
+  class UGSOComponentParticleSystemDescriptor* mGlintDescriptor = nullptr;
+  // Set while the glint is shown: its strength, 0 out of range.
+  FLOAT mGlintStrength = 0.f;
 
   // The item handles it holds, appended: its loot list's valid entries, else mItems.
   virtual void GetItemHandles(TArray<FGloamSOItemHandle>& _Out) const;
@@ -50,6 +54,8 @@ public:
   void StopGlint();
   // The glint's frame: counts down and shows itself while the hero sees the object in range.
   void UpdateGlint(FLOAT _DeltaTime);
+  // Whether the hero's camera sees the object (in its view cone, nothing between), and how far.
+  UBOOL IsSeenByHero(class AGloamPawn_Hero* _Hero, FLOAT& _OutDistance) const;
   void TickSpecial(FLOAT _DeltaSeconds) override;
   UBOOL IsRelevantForUpdate() override;
   virtual void OnPickUpCompleted(const FGloamSORequestResult& _Result);

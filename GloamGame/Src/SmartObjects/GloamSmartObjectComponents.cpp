@@ -16,7 +16,12 @@
 #include "GloamSmartObjectServices.h"
 #include "GloamSmartObjectSystemComponent.h"
 #include "GSOLogicImplementor.h"
+#include "GloamNPCFaceFXComponent.h"
+#include "GloamSkeletalMeshComponent.h"
+#include "UnCoreGlobals.h"
+#include "UnDynamicLightEnvironment.h"
 #include "UnLightComponent.h"
+#include "UnShaderPlatform.h"
 #include "UnSkeletalMeshComponent.h"
 #include "UnStaticMeshComponent.h"
 
@@ -64,6 +69,144 @@ void AddBuiltComponent(AGloamSmartObject* _SmartObject, FName _Identifier, FName
   _SmartObject->mComponentList.AddItem(Entry);
   _SmartObject->mInteractivityLayers.AddItem(0);
   _SmartObject->mBuiltComponents.AddItem(_Component);
+}
+
+
+// W1, W2 and W3 bits of the engine's primitive flag words that the smart object writes.
+constexpr DWORD W1_Render04 = 1u << 2;
+constexpr DWORD W1_Render08 = 1u << 3;
+constexpr DWORD W1_Render100 = 1u << 8;
+constexpr DWORD W1_StaticLighting = 1u << 9;
+constexpr DWORD W1_BaseSkeletal = 0x20000;
+constexpr DWORD W1_StaticShadows = 1u << 23;
+constexpr DWORD W1_LightingA = 1u << 24;
+constexpr DWORD W1_LightEnvironmentB = 1u << 25;
+constexpr DWORD W1_Render80 = 1u << 28;
+constexpr DWORD W1_LightEnvironmentStatic = 1u << 30;
+constexpr DWORD W1_LightEnvironmentDynamic = 1u << 31;
+constexpr DWORD W2_StaticLighting = 1u << 2;
+constexpr DWORD PRIMFLAGS3_DynamicOption = 1u << 1;
+constexpr DWORD PRIMFLAGS3_UpdateOption = 1u << 4;
+
+// The skeletal component's own flag bits the presets change.
+constexpr DWORD SKELFLAG_2000 = 0x2000;
+constexpr DWORD SKELFLAG_10000 = 0x10000;
+
+void SetFlag(DWORD& _Word, DWORD _Bit, UBOOL _bSet) {
+  if (_bSet) _Word |= _Bit;
+  else _Word &= ~_Bit;
+}
+
+// The renderer runs one of the high shader platforms (4 to 8).
+UBOOL IsHighEndRenderingPlatform() {
+  const INT Platform = (INT)GetRHIShaderPlatform();
+  return Platform >= 4 && Platform <= 8;
+}
+
+// Neither the object nor any outer is a class default object or an archetype.
+UBOOL IsPlacedInstance(const UObject* _Object) {
+  for (const UObject* Object = _Object; Object; Object = Object->GetOuter()) {
+    if (Object->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return FALSE;
+  }
+  return TRUE;
+}
+
+void ReattachComponent(UActorComponent* _Component) {
+  if (_Component && _Component->IsAttached()) _Component->BeginDeferredReattach();
+}
+
+void UseLightEnvironment(UPrimitiveComponent* _Mesh, UDynamicLightEnvironmentComponent* _Environment) {
+  _Mesh->PrimitiveFlags2 &= ~W2_StaticLighting;
+  _Mesh->PrimitiveFlags1 &= ~(W1_LightEnvironmentB | W1_LightEnvironmentDynamic);
+  _Mesh->PrimitiveFlags1 |= W1_LightEnvironmentStatic;
+  _Mesh->SetLightEnvironment(_Environment);
+}
+
+void UseStaticLighting(UPrimitiveComponent* _Mesh, BYTE _Mode) {
+  _Mesh->PrimitiveFlags1 |= W1_StaticLighting;
+  _Mesh->PrimitiveFlags2 |= W2_StaticLighting;
+  SetFlag(_Mesh->PrimitiveFlags1, W1_StaticShadows, _Mode == GSOLIGHTSHADOW_Static);
+}
+
+// The W2 bits a collision preset sets and clears, and the skeletal flag bits.
+struct FCollisionPresetRow {
+  DWORD Set;
+  DWORD Clear;
+  DWORD SkeletalSet;
+  DWORD SkeletalClear;
+};
+FCollisionPresetRow GetCollisionPresetRow(BYTE _Preset) {
+  switch (_Preset) {
+    case 1:
+    case 2: return {0x1100, 0x20000, SKELFLAG_2000 | SKELFLAG_10000, 0};
+    case 3: return {0x81100, 0x20000, SKELFLAG_2000, SKELFLAG_10000};
+    case 4: return {0x20100, 0x1000, 0, SKELFLAG_2000};
+    default: return {0x20000, 0x1100, 0, SKELFLAG_2000 | SKELFLAG_10000};
+  }
+}
+
+// A mesh descriptor's settings into a component: rendering options, the collision preset (placed
+// objects only: templates keep theirs) and the reaction bits.
+void ApplyMeshSettings(AGloamSmartObject* _SmartObject, const UGSOComponentBasicMeshDescriptor* _Descriptor,
+                       UPrimitiveComponent* _Component) {
+  const UBOOL bSkeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor) != nullptr;
+  if (!_Descriptor || _Descriptor->mDisabled || !_Component) return;
+  if (!bSkeletal && !Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) return;
+  const DWORD Options = _Descriptor->mMeshOptions;
+  DWORD& W1 = _Component->PrimitiveFlags1;
+  SetFlag(W1, W1_Render04, Options & GSOMESHOPT_Render04);
+  SetFlag(W1, W1_Render08, Options & GSOMESHOPT_Render08);
+  SetFlag(W1, W1_Render100, Options & GSOMESHOPT_Render100);
+  SetFlag(W1, W1_Render80, Options & GSOMESHOPT_Render80);
+  SetFlag(W1, W1_LightingA, Options & (IsHighEndRenderingPlatform() ? GSOMESHOPT_LightingA : GSOMESHOPT_LightingB));
+  SetFlag(_Component->PrimitiveFlags3, PRIMFLAGS3_UpdateOption, Options & GSOMESHOPT_Update);
+  for (INT i = 0; i < 6; ++i) _Component->GameRenderValues[i] = (DWORD)_Descriptor->mRenderValues[i];
+  for (INT i = 0; i < 8; ++i) _Component->GameRenderValues2[i] = (DWORD)_Descriptor->mRenderValues2[i];
+  _Component->MeshOptionValue = _SmartObject->mMeshOptionValue;
+
+  if (IsPlacedInstance(_SmartObject)) {
+    const BYTE Preset = _Descriptor->mCollisionType;
+    const FCollisionPresetRow Row = GetCollisionPresetRow(Preset);
+    _Component->PrimitiveFlags2 = (_Component->PrimitiveFlags2 | Row.Set) & ~Row.Clear;
+    if (auto* Skeletal = Cast<USkeletalMeshComponent>(_Component)) {
+      Skeletal->SkeletalFlags = (Skeletal->SkeletalFlags | Row.SkeletalSet) & ~Row.SkeletalClear;
+    }
+    if (Preset == 2 || Preset == 3) _SmartObject->mGameActorFlags |= AActor::ACTORFLAG_PhysicsDriven;
+    if (Preset == 3) {
+      _SmartObject->Physics = PHYS_RigidBody;
+      _Component->RBChannel = 6;
+    } else if (Preset == 5) {
+      _SmartObject->SetPhysics(PHYS_Interpolating, nullptr, FVector(0.f, 0.f, 1.f));
+    }
+    _Component->ApplyCollisionFlags();
+    if (Options & GSOMESHOPT_Update) _SmartObject->SetSOTickingPriority(2);
+  }
+
+  const DWORD Flags = _SmartObject->mSmartObjectFlags;
+  SetFlag(_Component->SmartObjectFlags, PRIMSO_BreakReaction, Flags & SOF_BreakReaction);
+  SetFlag(_Component->SmartObjectFlags, PRIMSO_MoverReaction, Flags & SOF_PhysicsMoverReaction);
+  SetFlag(_Component->SmartObjectFlags, PRIMSO_MonostaticReaction, Flags & SOF_MonostaticReaction);
+}
+
+// The basic-mesh descriptor of a group in the effective descriptor list; null when none.
+const UGSOComponentBasicMeshDescriptor* FindEffectiveMeshDescriptor(const AGloamSmartObject* _SmartObject, FName _Group) {
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  _SmartObject->GetEffectiveDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    const auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor);
+    if (Mesh && Mesh->mGroupName == _Group) return Mesh;
+  }
+  return nullptr;
+}
+
+// The mesh components of the object's basic-mesh descriptors, in descriptor order.
+void CollectBasicMeshes(AGloamSmartObject* _SmartObject, TArray<UMeshComponent*>& _OutMeshes) {
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  _SmartObject->GetEffectiveDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (!Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) continue;
+    if (auto* Mesh = Cast<UMeshComponent>(_SmartObject->FindComponentByName(Descriptor->mNameId))) _OutMeshes.AddItem(Mesh);
+  }
 }
 
 }  // namespace
@@ -149,7 +292,7 @@ void AGloamSmartObject::CreateComponents() {
 }
 
 UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor) {
-  if (!_Descriptor) return nullptr;
+  if (!_Descriptor || _Descriptor->mDisabled) return nullptr;
   const FName Name = _Descriptor->mNameId;
   UPrimitiveComponent* Component = nullptr;
   if (UActorComponent* ComponentTemplate = _Descriptor->mComponentTemplate) {
@@ -160,7 +303,17 @@ UPrimitiveComponent* AGloamSmartObject::CreateComponentForDescriptor(UGSOCompone
     Mesh->StaticMesh = Static->mMesh;
     Component = Mesh;
   } else if (auto* Skeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor)) {
-    auto* Mesh = ConstructObject<USkeletalMeshComponent>(this, Name);
+    USkeletalMeshComponent* Mesh = nullptr;
+    if (Skeletal->mbFaceFX) {
+      // A talking mesh: its face plays through a FaceFX component of its own.
+      Mesh = ConstructObject<UGloamSkeletalMeshComponent>(this, Name);
+      auto* FaceFX = ConstructObject<UGloamNPCFaceFXComponent>(this, FName(NAME_FaceFXComponent));
+      FaceFX->SetMesh(Mesh);
+      AddComponentEntry(FaceFX, FName(NAME_FaceFXComponent));
+      mBuiltComponents.AddItem(FaceFX);
+    } else {
+      Mesh = ConstructObject<USkeletalMeshComponent>(this, Name);
+    }
     Mesh->SkeletalMesh = Skeletal->mMesh;
     Component = Mesh;
   }
@@ -184,15 +337,29 @@ void AGloamSmartObject::ApplyDescriptor(UGSOComponentDescriptor* _Descriptor, UB
   }
   if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(_Descriptor)) {
     ApplyMeshAsset(Mesh, Entry->mComponent);
+    ApplyMeshDescriptor(Mesh);
   } else if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(_Descriptor)) {
     ApplyMeshAsset(Breakable->mNormalMesh, Entry->mComponent);
+    ApplyMeshSettings(this, Breakable->mNormalMesh, Cast<UPrimitiveComponent>(Entry->mComponent));
   }
   // System, audio, hit-source, targetable-reference, particle, path-object, avoidance, sensor and
   // FX-event descriptors change nothing here.
 }
 
 void AGloamSmartObject::PrepareComponents() {
-  // The fixed light and mesh settings are the renderer's; this engine draws neither yet.
+  if (!IsConstructionValid()) return;
+  TArray<UGSOComponentDescriptor*> Descriptors;
+  GetEffectiveDescriptors(Descriptors);
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    FGloamSOComponentEntry* Entry = FindEntry(this, Descriptor->mNameId);
+    auto* Component = Entry ? Cast<UPrimitiveComponent>(Entry->mComponent) : nullptr;
+    if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) {
+      ApplyMeshBaseSettings(Mesh, Component);
+    } else if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) {
+      ApplyMeshBaseSettings(Breakable->mNormalMesh, Component);
+      if (Component && Breakable->mNormalMesh && !Breakable->mNormalMesh->mDisabled) Component->RBChannel = 8;
+    }
+  }
 }
 
 void BindSystemComponent(AGloamSmartObject* _SmartObject) {
@@ -278,9 +445,93 @@ void AGloamSmartObject::RemoveComponentEntry(FName _Name) {
   if (mInteractivityLayers.IsValidIndex(Index)) mInteractivityLayers.Remove(Index);
 }
 
-void AGloamSmartObject::ApplyMeshDescriptor(UGSOComponentBasicMeshDescriptor*) {}
-void AGloamSmartObject::ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDescriptor*>&) {}
-void AGloamSmartObject::ApplyMeshBaseSettings(UGSOComponentBasicMeshDescriptor*, UPrimitiveComponent*) {}
-void AGloamSmartObject::RemoveDisabledGroups() {}
-void AGloamSmartObject::UpdateMeshComponentVisibility(UBOOL) { mSmartObjectFlags |= SOF_DynamicLightingApplied; }
-void AGloamSmartObject::RestoreMeshComponentLighting() { mSmartObjectFlags &= ~SOF_DynamicLightingApplied; }
+void AGloamSmartObject::ApplyMeshDescriptor(UGSOComponentBasicMeshDescriptor* _Descriptor) {
+  if (!_Descriptor) return;
+  ApplyMeshSettings(this, _Descriptor, Cast<UPrimitiveComponent>(FindComponentByName(_Descriptor->mNameId)));
+}
+
+void AGloamSmartObject::ApplyMeshBaseSettings(UGSOComponentBasicMeshDescriptor* _Descriptor, UPrimitiveComponent* _Component) {
+  if (!_Descriptor || _Descriptor->mDisabled || !_Component) return;
+  const UBOOL bSkeletal = Cast<UGSOComponentSkeletalMeshDescriptor>(_Descriptor) != nullptr;
+  if (!bSkeletal && !Cast<UGSOComponentStaticMeshDescriptor>(_Descriptor)) return;
+  _Component->RBChannel = 5;
+  _Component->RBEngineValue = 0;
+  if (!bSkeletal) return;
+  if (auto* Skeletal = Cast<USkeletalMeshComponent>(_Component)) Skeletal->SkeletalFlags &= ~0x2000u;
+  _Component->PrimitiveFlags2 |= 0x1640;
+  _Component->PrimitiveFlags1 |= 0x20000;
+}
+
+void AGloamSmartObject::ApplyMeshLighting(const TArray<UGSOComponentBasicMeshDescriptor*>& _Descriptors) {
+  for (UGSOComponentBasicMeshDescriptor* Descriptor : _Descriptors) {
+    if (!Descriptor || Descriptor->mDisabled) continue;
+    auto* Mesh = Cast<UMeshComponent>(FindComponentByName(Descriptor->mNameId));
+    if (!Mesh) continue;
+    const BYTE Mode = Descriptor->mLightShadowStrategy;
+    if ((Mode == GSOLIGHTSHADOW_Dynamic || Mode == GSOLIGHTSHADOW_StaticWithEnvironment) && !mLightEnvironment) {
+      mLightEnvironment = ConstructObject<UDynamicLightEnvironmentComponent>(this);
+      mBuiltComponents.AddItem(mLightEnvironment);
+      AttachComponent(mLightEnvironment);
+    }
+    if (!Mesh->IsA(UStaticMeshComponent::StaticClass())) {
+      UseLightEnvironment(Mesh, mLightEnvironment);
+    } else if (bStatic || (bNoDelete && !(mGameActorFlags & ACTORFLAG_PhysicsDriven))) {
+      UseStaticLighting(Mesh, Mode);
+    } else if (Mode == GSOLIGHTSHADOW_Dynamic) {
+      UseLightEnvironment(Mesh, mLightEnvironment);
+    } else if (Mode == GSOLIGHTSHADOW_Static || Mode == GSOLIGHTSHADOW_StaticWithEnvironment) {
+      UseStaticLighting(Mesh, Mode);
+    }
+    SetFlag(Mesh->PrimitiveFlags3, PRIMFLAGS3_DynamicOption, (mSmartObjectFlags & SOF_MeshOption) && Mode == GSOLIGHTSHADOW_Dynamic);
+    Mesh->LightEnvironmentValue = Mesh->LightEnvironment ? mLightEnvironmentValue : 1.f;
+    if (GIsGame && Mesh->IsAttached()) ReattachComponent(Mesh);
+  }
+}
+
+void AGloamSmartObject::RemoveDisabledGroups() {
+  for (INT i = mGroups.Num() - 1; i >= 0; --i) {
+    const UGSOComponentBasicMeshDescriptor* Descriptor = FindEffectiveMeshDescriptor(this, mGroups[i].mGroupName);
+    if (!Descriptor || !Descriptor->mDisabled) continue;
+    const FGloamSOMeshGroup Group = mGroups[i];
+    mBuiltComponents.RemoveItem(Group.mMeshComponent);
+    for (INT k = mComponentList.Num() - 1; k >= 0; --k) {
+      if (mComponentList[k].mIdentifier != Group.mDescriptorName) continue;
+      mComponentList.Remove(k);
+      if (mInteractivityLayers.IsValidIndex(k)) mInteractivityLayers.Remove(k);
+      break;
+    }
+    mGroups.Remove(i);
+  }
+}
+
+void AGloamSmartObject::UpdateMeshComponentVisibility(UBOOL _bMode) {
+  if (!IsConstructionValid()) return;
+  TArray<UMeshComponent*> Meshes;
+  CollectBasicMeshes(this, Meshes);
+  for (UMeshComponent* Mesh : Meshes) {
+    Mesh->PrimitiveFlags1 &= ~(W1_LightingA | W1_LightEnvironmentB | W1_LightEnvironmentStatic | W1_LightEnvironmentDynamic);
+    Mesh->PrimitiveFlags2 &= ~W2_StaticLighting;
+    Mesh->PrimitiveFlags1 |= (_bMode ? W1_LightEnvironmentDynamic : W1_LightEnvironmentStatic) | W1_LightingA;
+    SetFlag(Mesh->PrimitiveFlags3, PRIMFLAGS3_DynamicOption, (mSmartObjectFlags & SOF_MeshOption) != 0);
+    Mesh->LightEnvironmentValue = mLightEnvironmentValue;
+    if (Mesh->LightEnvironment != mLightEnvironment) Mesh->SetLightEnvironment(mLightEnvironment);
+    else ReattachComponent(Mesh);
+    Mesh->bRenderParametersDirty = TRUE;
+  }
+  mSmartObjectFlags |= SOF_DynamicLightingApplied;
+}
+
+void AGloamSmartObject::RestoreMeshComponentLighting() {
+  if (!IsConstructionValid()) return;
+  TArray<UMeshComponent*> Meshes;
+  CollectBasicMeshes(this, Meshes);
+  for (UMeshComponent* Mesh : Meshes) {
+    Mesh->PrimitiveFlags2 |= W2_StaticLighting;
+    Mesh->PrimitiveFlags1 |= W1_StaticLighting | W1_StaticShadows | W1_LightingA;
+    Mesh->PrimitiveFlags3 &= ~PRIMFLAGS3_DynamicOption;
+    Mesh->LightEnvironmentValue = 1.f;
+    if (Mesh->LightEnvironment) Mesh->SetLightEnvironment(nullptr);
+    else ReattachComponent(Mesh);
+  }
+  mSmartObjectFlags &= ~SOF_DynamicLightingApplied;
+}

@@ -158,6 +158,16 @@ void AGloamSmartObject::BuildFromDefinition(UBOOL _bForce) {
   GetEffectiveDescriptors(Descriptors);
   for (UGSOComponentDescriptor* Descriptor : Descriptors) ApplyDescriptor(Descriptor, FALSE);
   for (UGSOComponentDescriptor* Descriptor : mExposedDescriptorList) ApplyDescriptor(Descriptor, FALSE);
+  RemoveDisabledGroups();
+  // The meshes' lighting: the basic meshes and the whole form of each breakable mesh.
+  TArray<UGSOComponentBasicMeshDescriptor*> Meshes;
+  for (UGSOComponentDescriptor* Descriptor : Descriptors) {
+    if (auto* Mesh = Cast<UGSOComponentBasicMeshDescriptor>(Descriptor)) Meshes.AddItem(Mesh);
+    else if (auto* Breakable = Cast<UGSOComponentBreakableMeshDescriptor>(Descriptor)) {
+      if (Breakable->mNormalMesh) Meshes.AddItem(Breakable->mNormalMesh);
+    }
+  }
+  ApplyMeshLighting(Meshes);
   ApplyDefinitionFlags(this);
 }
 

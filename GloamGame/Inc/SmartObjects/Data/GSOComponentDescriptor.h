@@ -78,7 +78,10 @@ enum : BYTE {
   GSOCOLLISION_Static = 1,
   GSOCOLLISION_Kinematic = 2,
   GSOCOLLISION_Dynamic = 3,
+  GSOLIGHTSHADOW_Static = 0,
   GSOLIGHTSHADOW_Dynamic = 1,
+  // Static, with the light environment at hand.
+  GSOLIGHTSHADOW_StaticWithEnvironment = 2,
 };
 
 // A material a property's value puts on a mesh element: for the property mPropertyName (the

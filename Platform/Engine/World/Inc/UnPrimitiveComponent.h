@@ -177,8 +177,10 @@ public:
   // The game's rendering settings copied word for word (six and eight words), opaque here.
   DWORD GameRenderValues[6] = {};
   DWORD GameRenderValues2[8] = {};
-  // The smart-object word of mesh components (PRIMSO_...).
+  // The smart-object word of mesh components (PRIMSO_...), and the mesh option value its smart
+  // object gives every mesh it builds.
   DWORD SmartObjectFlags = 0;
+  DWORD MeshOptionValue = 0;
   // CollideActors, BlockActors and BlockRigidBody from W2, and the collision hash follows.
   void ApplyCollisionFlags();
   // The record of its body for the collision queries (Engine/): made on first use, its flags and
